@@ -1,0 +1,12 @@
+# Third-party libraries, all from Debian's packages (scripts/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(Threads REQUIRED)
+if(CORVESSA_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(CORVESSA_BENCH)
+    find_package(benchmark REQUIRED)
+endif()
