@@ -1,10 +1,15 @@
 # The newcomer's entry points. Each target installs missing packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps test bench fuzz clean
+.PHONY: deps run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
+
+run: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	build/release/src/corvessa
 
 test: deps
 	cmake --preset ci
