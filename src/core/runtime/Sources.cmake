@@ -1,3 +1,4 @@
 target_sources(corvessa_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Crc32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Random.cpp
 )

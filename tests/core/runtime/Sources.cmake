@@ -1,3 +1,6 @@
 target_sources(${CORVESSA_TEST_TARGET} PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RandomTest.cpp
 )
+target_sources(${CORVESSA_TEST_TARGET} PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Crc32Test.cpp
+)
