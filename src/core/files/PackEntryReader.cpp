@@ -18,8 +18,8 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 } // namespace
 
-bool CPackEntryReader::Open(const std::filesystem::path& archive, const SPackEntry& entry, uint8_t xorValue,
-                            bool* compressed)
+bool CPackEntryReader::Open(const std::filesystem::path& archive, uint64_t fileSize, const SPackEntry& entry,
+                            uint8_t xorValue, bool* compressed)
 {
     Close();
     m_uXor = xorValue;
@@ -28,12 +28,10 @@ bool CPackEntryReader::Open(const std::filesystem::path& archive, const SPackEnt
     if (archive.empty())
         return false;
     m_file.reset(std::fopen(archive.c_str(), "rb"));
-    if (!m_file || std::fseek(m_file.get(), 0, SEEK_END) != 0)
+    // A buffer of our choosing spares the C library the file status query it makes to size its own.
+    if (!m_file || std::setvbuf(m_file.get(), m_aStdio, _IOFBF, sizeof(m_aStdio)) != 0)
         return false;
-    const long fileSize = std::ftell(m_file.get());
-    if (fileSize < 0)
-        return false;
-    m_uFileSize = static_cast<uint64_t>(fileSize);
+    m_uFileSize = fileSize;
 
     uint8_t header[kLocalHeaderSize];
     if (uint64_t{entry.uLocalOffset} + kLocalHeaderSize > m_uFileSize ||

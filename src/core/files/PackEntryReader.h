@@ -21,10 +21,11 @@ public:
     CPackEntryReader(const CPackEntryReader&) = delete;
     CPackEntryReader& operator=(const CPackEntryReader&) = delete;
 
-    /// Opens the entry on its own handle of the archive. The local header must agree with the index entry
-    /// (method, sizes) and the data must lie inside the file. *compressed gets whether the method is not 0.
-    bool Open(const std::filesystem::path& archive, const SPackEntry& entry, uint8_t xorValue,
-              bool* compressed);
+    /// Opens the entry on its own handle of the archive (of the size it had when mounted). The local header
+    /// must agree with the index entry (method, sizes) and the data must lie inside the file. *compressed
+    /// gets whether the method is not 0.
+    bool Open(const std::filesystem::path& archive, uint64_t fileSize, const SPackEntry& entry,
+              uint8_t xorValue, bool* compressed);
     void Close();
 
     /// Reads from the position; a count below 0 reads nothing.
@@ -43,6 +44,7 @@ private:
 
     uint8_t m_aInput[kWindowSize];
     uint8_t m_aOutput[kWindowSize];
+    char m_aStdio[4096]; ///< the file's buffer: must outlive the file, which Close releases first
     bool m_bOpen = false;
     bool m_bInflateReady = false;
     platform::UniqueFile m_file;

@@ -34,6 +34,7 @@ int32_t CPackFile::Open(const char* path)
     const long size = std::ftell(file.get());
     if (size < 0)
         return PACK_ERR_FORMAT;
+    m_uFileSize = static_cast<uint64_t>(size);
     const auto read = [&file](uint64_t offset, void* buffer, size_t count)
     {
         return std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
@@ -55,6 +56,7 @@ void CPackFile::Close()
 {
     for (auto& reader : m_apReaders)
         reader.reset();
+    m_pSpareReader.reset();
     m_vIndex.clear();
     m_vIndex.shrink_to_fit();
     m_bOpen = false;
@@ -177,17 +179,26 @@ int32_t CPackFile::OpenEntry(std::string_view name, int32_t* slot, bool* compres
     const auto free = std::find(m_apReaders.begin(), m_apReaders.end(), nullptr);
     if (free == m_apReaders.end())
         return PACK_ERR_NO_SLOT;
-    free->reset(new (std::nothrow) CPackEntryReader);
+    *free = m_pSpareReader ? std::move(m_pSpareReader)
+                           : std::unique_ptr<CPackEntryReader>(new (std::nothrow) CPackEntryReader);
     if (!*free)
         return PACK_ERR_NO_MEMORY;
-    if (!(*free)->Open(m_hostPath, *entry, m_uXor, compressed))
+    if (!(*free)->Open(m_hostPath, m_uFileSize, *entry, m_uXor, compressed))
     {
-        free->reset();
+        RetireReader(*free);
         return PACK_ERR_ENTRY;
     }
     if (slot)
         *slot = static_cast<int32_t>(free - m_apReaders.begin());
     return PACK_OK;
+}
+
+void CPackFile::RetireReader(std::unique_ptr<CPackEntryReader>& reader)
+{
+    reader->Close();
+    if (!m_pSpareReader)
+        m_pSpareReader = std::move(reader);
+    reader.reset();
 }
 
 CPackEntryReader* CPackFile::SlotReader(int32_t slot, int32_t& code)
@@ -204,7 +215,7 @@ int32_t CPackFile::CloseEntry(int32_t slot)
 {
     int32_t code = PACK_OK;
     if (SlotReader(slot, code))
-        m_apReaders[static_cast<size_t>(slot)].reset();
+        RetireReader(m_apReaders[static_cast<size_t>(slot)]);
     return code;
 }
 

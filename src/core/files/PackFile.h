@@ -126,12 +126,17 @@ private:
     const SPackEntry* Find(std::string_view name) const;
     /// The reader in a slot, or null with the code that refuses it.
     CPackEntryReader* SlotReader(int32_t slot, int32_t& code);
+    /// Closes a slot's reader and keeps one for the next entry, so that opening entries one after another
+    /// does not allocate their buffers each time.
+    void RetireReader(std::unique_ptr<CPackEntryReader>& reader);
 
     bool m_bOpen = false;
-    std::string m_sPath;                                                       ///< as opened (game path)
-    std::filesystem::path m_hostPath;                                          ///< where it was found on disk
+    std::string m_sPath;              ///< as opened (game path)
+    std::filesystem::path m_hostPath; ///< where it was found on disk
+    uint64_t m_uFileSize = 0;
     std::array<std::unique_ptr<CPackEntryReader>, kPackSlotCount> m_apReaders; ///< null: free slot
-    std::vector<SPackEntry> m_vIndex;                                          ///< sorted by name
+    std::unique_ptr<CPackEntryReader> m_pSpareReader;
+    std::vector<SPackEntry> m_vIndex; ///< sorted by name
     size_t m_uIter = 0;
     int32_t m_iFindCursor = 0;
     uint8_t m_uXor = 0;

@@ -1,4 +1,4 @@
-// Mounted packs, latest first.
+// The mounted packs: mounted in order, asked from the latest.
 #include "core/files/Packs.h"
 
 #include "core/files/FileSystem.h"
@@ -6,7 +6,8 @@
 #include "core/files/MemoryStream.h"
 #include "core/files/PackEntryStream.h"
 #include "core/files/PackFile.h"
-#include "core/runtime/Crc32.h"
+
+#include <zlib.h>
 
 #include <memory>
 #include <new>
@@ -15,11 +16,18 @@
 
 namespace
 {
-std::vector<std::shared_ptr<CPackFile>> g_packs; ///< the pack mounted last first
+std::vector<std::shared_ptr<CPackFile>> g_packs; ///< in mount order; lookups walk it from the back
 
 std::string PackFullPath(std::string_view name)
 {
     return GetSearchPath(0).sPrefix + std::string(name);
+}
+
+// zlib's own CRC-32 (the zip one): its wide tables check a large entry several times faster than a
+// byte-wise table.
+uint32_t EntryCrc(const uint8_t* data, uint32_t size)
+{
+    return static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), data, size));
 }
 
 // A deflated entry is inflated once, whole; what comes out must be exactly what the index promised.
@@ -33,7 +41,7 @@ CStream* LoadDeflatedEntry(CPackFile& pack, int32_t slot, std::string_view name)
         pack.GetEntrySize(slot, &size) == PACK_OK && block && block->Alloc(size) &&
         pack.Locate(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &crc) &&
         (size == 0 || pack.ReadEntry(slot, block->GetData(), static_cast<int32_t>(size), &read) == PACK_OK) &&
-        static_cast<uint32_t>(read) == size && Crc32(block->GetData(), size) == crc;
+        static_cast<uint32_t>(read) == size && EntryCrc(block->GetData(), size) == crc;
     pack.CloseEntry(slot);
     if (!loaded)
         return nullptr;
@@ -64,7 +72,7 @@ bool MountPack(std::string_view name)
     auto pack = std::shared_ptr<CPackFile>(new (std::nothrow) CPackFile);
     if (!pack || pack->Open(PackFullPath(name).c_str()) != PACK_OK)
         return false;
-    g_packs.insert(g_packs.begin(), std::move(pack));
+    g_packs.push_back(std::move(pack));
     return true;
 }
 
@@ -85,8 +93,9 @@ void UnmountPacks()
 
 CStream* OpenInPacks(std::string_view name)
 {
-    for (const auto& pack : g_packs)
+    for (auto it = g_packs.rbegin(); it != g_packs.rend(); ++it)
     {
+        const std::shared_ptr<CPackFile>& pack = *it;
         int32_t slot = -1;
         bool compressed = false;
         if (pack->OpenEntry(name, &slot, &compressed) != PACK_OK)
@@ -107,8 +116,8 @@ CStream* OpenInPacks(std::string_view name)
 
 bool ExistsInPacks(std::string_view name)
 {
-    for (const auto& pack : g_packs)
-        if (pack->Locate(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
+    for (auto it = g_packs.rbegin(); it != g_packs.rend(); ++it)
+        if ((*it)->Locate(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
             return true;
     return false;
 }

@@ -13,7 +13,11 @@ UniqueFile OpenFile(std::string_view gamePath, const char* mode)
 {
     if (gamePath.empty() || !mode)
         return nullptr;
-    const fs::path path = ResolvePath(gamePath);
+    bool found = false;
+    const fs::path path = ResolvePath(gamePath, &found);
+    // Reading needs an existing file: a name the listings do not know costs no further system call.
+    if (!found && mode[0] == 'r')
+        return nullptr;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     const bool exists = fs::exists(status);

@@ -100,7 +100,7 @@ std::optional<std::string> FindInFolder(const fs::path& folder, const std::strin
 }
 } // namespace
 
-fs::path ResolvePath(std::string_view gamePath)
+fs::path ResolvePath(std::string_view gamePath, bool* found)
 {
     const std::string utf8 = AnsiToUtf8(gamePath);
     fs::path result;
@@ -124,14 +124,16 @@ fs::path ResolvePath(std::string_view gamePath)
             result /= component;
             continue;
         }
-        if (std::optional<std::string> found = FindInFolder(result, component))
-            result /= *found;
+        if (std::optional<std::string> onDisk = FindInFolder(result, component))
+            result /= *onDisk;
         else
         {
             missing = true;
             result /= component;
         }
     }
+    if (found)
+        *found = !missing;
     return result;
 }
 

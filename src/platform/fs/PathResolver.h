@@ -11,7 +11,8 @@ namespace platform
 /// spelling as given, so the result also names a file or folder about to be created. Empty and "."
 /// components are dropped and ".." is kept as written: callers keep names from data away from it.
 /// Folder listings are cached; a name missing from a cached listing re-reads the folder if it changed.
-std::filesystem::path ResolvePath(std::string_view gamePath);
+/// *found, when given, tells whether every component was found on disk.
+std::filesystem::path ResolvePath(std::string_view gamePath, bool* found = nullptr);
 
 /// Forgets the cached listing of one host folder, after this program added to or removed from it.
 void InvalidateFolderListing(const std::filesystem::path& folder);
