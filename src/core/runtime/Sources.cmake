@@ -1,3 +1,6 @@
 target_sources(corvessa_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Random.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameTimer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimedRamp.cpp
 )
