@@ -23,6 +23,7 @@ private:
     bool m_bRemovalPending = false; ///< removed during an update; skipped for the rest of that pass
 };
 
+/// Made through UpdateRegistryCreate: dying objects leave the program's registry, not any other one.
 class CUpdateRegistry
 {
 public:
