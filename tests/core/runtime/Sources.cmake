@@ -1,5 +1,8 @@
 target_sources(${CORVESSA_TEST_TARGET} PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RandomTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GameTimerTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TimedRampTest.cpp
 )
 target_sources(${CORVESSA_TEST_TARGET} PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Crc32Test.cpp
