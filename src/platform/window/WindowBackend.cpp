@@ -2,6 +2,7 @@
 #include "platform/window/WindowState.h"
 
 #include "platform/Log.h"
+#include "platform/system/Headless.h"
 
 #include <SDL.h>
 
@@ -116,8 +117,12 @@ bool EnsureWindowBackend()
         return true;
     if (sys.bFailed)
         return false;
-    const char* pszHeadless = std::getenv("CORVESSA_HEADLESS");
-    const bool bHeadless = pszHeadless != nullptr && std::string_view(pszHeadless) == "1";
+    bool bHeadless = IsHeadless();
+    if (!bHeadless && !IsDisplayAvailable())
+    {
+        LogLine("window: no display found, running headless");
+        bHeadless = true;
+    }
     if (WindowBackendStart(bHeadless ? "headless" : "sdl"))
         return true;
     sys.bFailed = true;
