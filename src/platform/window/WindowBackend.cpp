@@ -117,13 +117,7 @@ bool EnsureWindowBackend()
         return true;
     if (sys.bFailed)
         return false;
-    bool bHeadless = IsHeadless();
-    if (!bHeadless && !IsDisplayAvailable())
-    {
-        LogLine("window: no display found, running headless");
-        bHeadless = true;
-    }
-    if (WindowBackendStart(bHeadless ? "headless" : "sdl"))
+    if (WindowBackendStart(IsHeadless() ? "headless" : "sdl"))
         return true;
     sys.bFailed = true;
     return false;
