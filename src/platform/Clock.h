@@ -39,7 +39,10 @@ IClock& GetClock();
 void SetClock(IClock* clock);
 
 /// Shorthand for GetClock().NowMs(), the game's "time in milliseconds".
-inline uint32_t TimeGetTime() { return GetClock().NowMs(); }
+inline uint32_t TimeGetTime()
+{
+    return GetClock().NowMs();
+}
 
 /// Installs a clock for the lifetime of a scope, restoring the previous one afterwards.
 class ScopedClock

@@ -29,7 +29,9 @@ INSTANTIATE_TEST_SUITE_P(Windows1252, CodePageTable,
 
 TEST(CodePage, UnmappableWideCharactersBecomeTheDefaultCharacter)
 {
-    EXPECT_EQ(WideToAnsi(u"a\x4E2D" u"b"), "a?b");
+    EXPECT_EQ(WideToAnsi(u"a\x4E2D"
+                         u"b"),
+              "a?b");
     EXPECT_EQ(WideToAnsi(u"\xD83D\xDE00"), "?"); // a surrogate pair is one character
     EXPECT_EQ(WideToAnsi(u"\xDC00x"), "?x");     // a lone surrogate too
 }
@@ -47,7 +49,7 @@ TEST(CodePage, Utf8ConversionsReplaceBrokenSequences)
 {
     EXPECT_EQ(Utf16ToUtf8(u"\x00E9\x20AC\xD83D\xDE00"), "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(Utf8ToUtf16("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), u"\x00E9\x20AC\xD83D\xDE00");
-    EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\xFFFD");          // truncated sequence
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\xFFFD\xFFFD");  // overlong form
-    EXPECT_EQ(Utf16ToUtf8(u"\xD800"), "\xEF\xBF\xBD");    // unpaired surrogate
+    EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\xFFFD");         // truncated sequence
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\xFFFD\xFFFD"); // overlong form
+    EXPECT_EQ(Utf16ToUtf8(u"\xD800"), "\xEF\xBF\xBD");   // unpaired surrogate
 }

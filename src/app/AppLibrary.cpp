@@ -1,0 +1,2 @@
+// Anchor of the application library while it has no other sources.
+#include "platform/Safeguards.h"

@@ -1,0 +1,1 @@
+// Lets a test executable link while its library has no tests of its own yet.
