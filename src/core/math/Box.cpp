@@ -19,7 +19,7 @@ int ClassifyExtremes(const Plane& plane, const TVector3& farthest, const TVector
 
 CAABB CAABB::FromPoints(std::span<const TVector3> points)
 {
-    CAABB box;
+    CAABB box{};
     if (points.empty())
         return box;
     box.m_vMin = box.m_vMax = points[0];
@@ -104,7 +104,7 @@ void COBB::Transform(const TMatrix4& m)
 int COBB::ClassifyPlane(const Plane& plane) const
 {
     const TVector3 normal = plane.GetNormal();
-    TVector3 reach;
+    TVector3 reach{};
     for (int i = 0; i < 3; ++i)
     {
         const TVector3 span = m_vAxis[i] * m_fExtent[i];

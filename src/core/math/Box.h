@@ -30,8 +30,8 @@ class COBB
 {
 public:
     TVector3 m_vCentre;
-    TVector3 m_vAxis[3];     ///< unit axes
-    float m_fExtent[3] = {}; ///< half extent along each axis
+    TVector3 m_vAxis[3]; ///< unit axes
+    float m_fExtent[3];  ///< half extent along each axis
 
     static COBB FromAABB(const CAABB& box);
 

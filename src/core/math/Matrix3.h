@@ -6,7 +6,7 @@
 /// Three rows of three floats, element (r, c) at index 3r + c.
 struct TMatrix3
 {
-    float m[9] = {};
+    float m[9];
 };
 
 /// All nine elements times the factor.
@@ -24,7 +24,7 @@ void Matrix3Rotation2D(TMatrix3& out, float angle);
 /// The 2x2 rotation (cos a, sin a, -sin a, cos a), row-major.
 struct Rotation2D
 {
-    float m[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    float m[4];
 
     void Set(float angle);
 };

@@ -346,7 +346,7 @@ bool MatrixPerspective(TMatrix4& out, float fov, float aspect, float nearPlane, 
 {
     const float f = 1.0f / std::tan(fov / 2.0f);
     const float depth = farPlane - nearPlane;
-    TMatrix4 projection;
+    TMatrix4 projection{};
     projection.m[0] = f;
     projection.m[5] = f * aspect;
     projection.m[10] = farPlane / depth;

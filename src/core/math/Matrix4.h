@@ -6,7 +6,7 @@
 /// Element (row r, column c) at index 4r + c. The product A·B applies A first.
 struct TMatrix4
 {
-    float m[16] = {};
+    float m[16];
 };
 
 // Every output may be the same object as an input.

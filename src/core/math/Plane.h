@@ -11,10 +11,10 @@ inline constexpr int kPlaneStraddles = 4;
 /// The points p with a·p.x + b·p.y + c·p.z + d = 0; in front means a positive value.
 struct Plane
 {
-    float a = 0.0f;
-    float b = 0.0f;
-    float c = 0.0f;
-    float d = 0.0f;
+    float a;
+    float b;
+    float c;
+    float d;
 
     static Plane FromNormalAndPoint(const TVector3& normal, const TVector3& point);
     /// Normal = normalise((p1 - p0) × (p2 - p0)); points on one line give the zero plane (0, 0, 0, 0).
@@ -28,7 +28,7 @@ struct Plane
 struct Sphere
 {
     TVector3 centre;
-    float radius = 0.0f;
+    float radius;
 
     /// kPlaneBehind, kPlaneInFront or kPlaneStraddles; touching the plane counts as straddling.
     int ClassifyPlane(const Plane& plane) const;

@@ -5,10 +5,10 @@
 
 struct TQuaternion
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 1.0f;
+    float x;
+    float y;
+    float z;
+    float w;
 };
 
 void QuaternionIdentity(TQuaternion& q);

@@ -5,10 +5,10 @@
 
 struct Rect2D
 {
-    float x0 = 0.0f; ///< minimum corner
-    float y0 = 0.0f;
-    float x1 = 0.0f; ///< maximum corner
-    float y1 = 0.0f;
+    float x0; ///< minimum corner
+    float y0;
+    float x1; ///< maximum corner
+    float y1;
 
     TVector2 GetSize() const { return {x1 - x0, y1 - y0}; }
     /// True when the rectangles overlap, shared edges included; when they do, the overlap goes to
@@ -20,9 +20,9 @@ struct Rect2D
 struct Arc
 {
     TVector2 centre;
-    float radius = 0.0f;
-    float start = 0.0f;
-    float end = 0.0f;
+    float radius;
+    float start;
+    float end;
 
     /// True when the heading lies in the sector from start to end (IsAngleBetween).
     bool ContainsHeading(float heading) const;
@@ -33,10 +33,10 @@ TVector2 CirclePoint(const TVector2& centre, float radius, float heading, float 
 
 struct Ellipse2D
 {
-    float cx = 0.0f;
-    float cy = 0.0f;
-    float radiusY = 0.0f; ///< radius along y
-    float radiusX = 0.0f; ///< radius along x
+    float cx;
+    float cy;
+    float radiusY; ///< radius along y
+    float radiusX; ///< radius along x
 
     /// (cx + sin(h)·radiusX, cy + cos(h)·radiusY): heading 0 points along +y, π/2 along +x.
     TVector2 PointAtHeading(float heading) const;

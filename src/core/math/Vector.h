@@ -1,27 +1,30 @@
 // Two-, three- and four-component float vectors and the arithmetic the math library builds on.
 #pragma once
 
+// The math records are plain data, so that pooled lists can hold them: `TVector3 v{}` is zero, `TVector3 v;`
+// is left uninitialised.
+
 #include <cmath>
 
 struct TVector2
 {
-    float x = 0.0f;
-    float y = 0.0f;
+    float x;
+    float y;
 };
 
 struct TVector3
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+    float x;
+    float y;
+    float z;
 };
 
 struct TVector4
 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float w = 0.0f;
+    float x;
+    float y;
+    float z;
+    float w;
 };
 
 inline TVector2 operator+(const TVector2& a, const TVector2& b)

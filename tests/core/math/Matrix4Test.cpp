@@ -329,7 +329,7 @@ TEST(Matrix4, PerspectiveAgainstHandComputedValues)
 {
     TMatrix4 p;
     ASSERT_TRUE(MatrixPerspective(p, kHalfPi, 0.75f, 1.0f, 101.0f));
-    TMatrix4 expected;
+    TMatrix4 expected{};
     expected.m[0] = 1.0f;
     expected.m[5] = 0.75f;
     expected.m[10] = 1.01f;

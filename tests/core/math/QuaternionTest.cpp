@@ -106,7 +106,7 @@ TEST(Matrix3, InverseAdjugateScaleAndRows)
     EXPECT_EQ(m.m[0], 4.0f);
     EXPECT_EQ(m.m[8], 8.0f);
 
-    TMatrix3 singular;
+    TMatrix3 singular{};
     Matrix3SetRow(singular, 0, {1.0f, 2.0f, 3.0f});
     Matrix3SetRow(singular, 1, {2.0f, 4.0f, 6.0f});
     inverse.m[0] = 5.0f;
