@@ -49,6 +49,13 @@ std::string Located(lua_State* state, const char* message)
     return std::string(prefix) + message;
 }
 
+/// The name upvalue of the running native function; read only when an error needs it.
+const char* NativeName(lua_State* state)
+{
+    const char* name = lua_tostring(state, lua_upvalueindex(3));
+    return name ? name : "?";
+}
+
 bool CheckName(const char* name)
 {
     return name && *name;
@@ -262,10 +269,9 @@ int CScriptHost::DispatchNative(lua_State* state)
 {
     auto* callback = static_cast<IScriptCallback*>(lua_touserdata(state, lua_upvalueindex(1)));
     const int expected = static_cast<int>(lua_tointeger(state, lua_upvalueindex(2)));
-    const char* name = lua_tostring(state, lua_upvalueindex(3));
     const int given = lua_gettop(state);
     CScriptHost* host = Get();
-    if (!host || !callback || !name)
+    if (!host || !callback)
     {
         lua_pushliteral(state, "native function without a host");
         return -1;
@@ -274,15 +280,15 @@ int CScriptHost::DispatchNative(lua_State* state)
     {
         char message[kMaxErrorMessage + 1];
         std::snprintf(message, sizeof message,
-                      "Function [%s] call required %d arguments, but %d were provided", name, expected,
-                      given);
+                      "Function [%s] call required %d arguments, but %d were provided", NativeName(state),
+                      expected, given);
         lua_pushstring(state, Located(state, message).c_str());
         return -1;
     }
-    return host->RunNative(state, *callback, given, name);
+    return host->RunNative(state, *callback, given);
 }
 
-int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int given, const char* name)
+int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int given)
 {
     if (m_iNativeDepth >= kMaxNativeDepth)
     {
@@ -300,7 +306,7 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
         {
             args.clear();
             const std::string message =
-                std::string("Function [") + name + "]: arguments nested too deeply or too many";
+                std::string("Function [") + NativeName(state) + "]: arguments nested too deeply or too many";
             lua_pushstring(state, Located(state, message.c_str()).c_str());
             return -1;
         }

@@ -95,7 +95,7 @@ private:
     bool CanPushResult(int slots);
     void SetGlobalFromTop(lua_State* state, const char* name);
     void SetPendingError(lua_State* state, const char* message);
-    int RunNative(lua_State* state, IScriptCallback& callback, int given, const char* name);
+    int RunNative(lua_State* state, IScriptCallback& callback, int given);
 
     static int CallbackTrampoline(lua_State* state);
     static int DispatchNative(lua_State* state);

@@ -1,0 +1,87 @@
+// A native function called from Lua with three numbers: through the host's variant path, and as a bare
+// Lua C function doing the same work.
+#include "core/script/ScriptFiles.h"
+#include "core/script/ScriptHost.h"
+
+#include <benchmark/benchmark.h>
+#include <lua.hpp>
+
+#include <string>
+
+namespace
+{
+constexpr int kCallsPerRun = 1000;
+
+class CBenchScripts final : public IScriptFileSource
+{
+public:
+    bool ReadWhole(const std::string& name, std::string& contents, std::string& foundPath) override
+    {
+        if (name != "bench.lua")
+            return false;
+        contents =
+            "function loop(n) local s = 0 for i = 1, n do s = s + sum3(i, 2, 3) end return s end\n"
+            "function loop_bare(n) local s = 0 for i = 1, n do s = s + sum3_bare(i, 2, 3) end return s end";
+        foundPath = name;
+        return true;
+    }
+    bool Exists(const std::string& name) override { return name == "bench.lua"; }
+};
+
+int Sum3(const VariantList& args)
+{
+    bool ok = true;
+    size_t index = 0;
+    float values[3] = {};
+    for (float& value : values)
+        ScriptArgGetFloat(value, args, ok, index);
+    if (!ok)
+        return CScriptHost::Get()->Error("sum3 takes three numbers");
+    CScriptHost::Get()->PushReturnFloat(values[0] + values[1] + values[2]);
+    return 1;
+}
+
+int Sum3Bare(lua_State* state)
+{
+    const float a = static_cast<float>(luaL_checknumber(state, 1));
+    const float b = static_cast<float>(luaL_checknumber(state, 2));
+    const float c = static_cast<float>(luaL_checknumber(state, 3));
+    lua_pushnumber(state, a + b + c);
+    return 1;
+}
+
+void Run(benchmark::State& state, const char* function)
+{
+    CBenchScripts scripts;
+    IScriptFileSource* previous = ScriptSetFileSource(&scripts);
+    CScriptHost::Create();
+    CScriptHost* host = CScriptHost::Get();
+    host->RegisterFunction(std::make_unique<CScriptFunctionCallback>(Sum3), 3, "sum3");
+    lua_register(host->GetLuaState(), "sum3_bare", Sum3Bare);
+    host->ExecuteFile("bench.lua", false, false);
+    VariantList results;
+    for (auto _ : state)
+    {
+        host->BeginCall(function);
+        host->PushArgUInt(kCallsPerRun);
+        host->CallFunction(results);
+        benchmark::DoNotOptimize(results.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+    CScriptHost::Destroy();
+    ScriptSetFileSource(previous);
+}
+
+void BM_NativeThroughVariants(benchmark::State& state)
+{
+    Run(state, "loop");
+}
+
+void BM_BareLuaCFunction(benchmark::State& state)
+{
+    Run(state, "loop_bare");
+}
+} // namespace
+
+BENCHMARK(BM_NativeThroughVariants);
+BENCHMARK(BM_BareLuaCFunction);
