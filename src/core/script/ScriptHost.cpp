@@ -296,8 +296,8 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
         return -1;
     }
     if (static_cast<size_t>(m_iNativeDepth) >= m_argLists.size())
-        m_argLists.emplace_back();
-    VariantList& args = m_argLists[static_cast<size_t>(m_iNativeDepth)];
+        m_argLists.push_back(std::make_unique<VariantList>());
+    VariantList& args = *m_argLists[static_cast<size_t>(m_iNativeDepth)];
     args.clear();
     uint32_t budget = kMaxConvertedValues;
     for (int index = 1; index <= given; ++index)
@@ -314,7 +314,9 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
 
     lua_State* const outerActive = m_pActive;
     const uint32_t outerResults = m_uResultCount;
+    // An outer native function may have failed already and be calling scripts before it returns.
     const bool outerPending = std::exchange(m_bErrorPending, false);
+    std::string outerError = outerPending ? std::move(m_strPendingError) : std::string();
     m_pActive = state;
     m_uResultCount = 0;
     ++m_iNativeDepth;
@@ -339,8 +341,11 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
     {
         lua_settop(state, given);
         lua_pushstring(state, m_strPendingError.c_str());
-        return -1;
     }
+    if (outerPending)
+        m_strPendingError = std::move(outerError);
+    if (failed)
+        return -1;
     // The count the function claims can never reach below its own results.
     const int pushed = lua_gettop(state) - given;
     return std::clamp(returned, 0, std::max(pushed, 0));

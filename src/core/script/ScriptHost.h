@@ -6,7 +6,6 @@
 #include "core/script/ScriptCallback.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -126,5 +125,6 @@ private:
     std::string m_strPendingError;
     std::vector<std::unique_ptr<IScriptCallback>> m_callbacks;
     std::vector<std::string> m_scriptsRun;
-    std::deque<VariantList> m_argLists; ///< one reusable argument list per native nesting level
+    /// One reusable argument list per native nesting level, each at a fixed address while it is in use.
+    std::vector<std::unique_ptr<VariantList>> m_argLists;
 };

@@ -582,6 +582,23 @@ TEST_F(ScriptHostTest, NativesNestThroughScriptsAndCoroutines)
             "assert(co(1) == 2 and co(3) == 12)\n"
             "assert(select('#', liar()) == 1)"));
 
+    // An inner native's failure, caught by a script, leaves the outer native's own failure as it was.
+    Register("inner", 0, [this](const VariantList&) { return m_pHost->Error("inner failed"); });
+    Register("outer", 0,
+             [this](const VariantList&)
+             {
+                 m_pHost->Error("outer failed");
+                 m_pHost->BeginCall("call_inner");
+                 VariantList results;
+                 m_pHost->CallFunction(results);
+                 return 0;
+             });
+    ASSERT_TRUE(Run("function call_inner() assert(not pcall(inner)) end"));
+    EXPECT_FALSE(Run("outer()"));
+    ASSERT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_NE(m_log.Lines()[0].find("outer failed"), std::string::npos) << m_log.Lines()[0];
+    m_log.Clear();
+
     // Recreating the host from inside a script is refused.
     Register("recreate", 0,
              [this](const VariantList&)
