@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -59,6 +60,23 @@ const char* NativeName(lua_State* state)
 bool CheckName(const char* name)
 {
     return name && *name;
+}
+
+/// Script paths stay inside the data tree: relative, with no ".." folder and no drive.
+bool IsInsideDataTree(std::string_view path)
+{
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string_view::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 } // namespace
 
@@ -121,9 +139,9 @@ bool CScriptHost::ExecuteFile(const char* name, bool underScriptFolder, bool run
     if (!CheckName(name))
         return false;
     std::string path = underScriptFolder ? std::string(kScriptFolder) + name : std::string(name);
-    if (path.size() > kMaxScriptPathLength)
+    if (path.size() > kMaxScriptPathLength || !IsInsideDataTree(path))
     {
-        ScriptAlert("script path too long: " + path);
+        ScriptAlert("script path refused: " + path);
         return false;
     }
     // Listed before it runs, so a failing script counts as run.
@@ -534,7 +552,8 @@ int CScriptHost::FileExists(const VariantList& args)
     CScriptHost* host = Get();
     if (args.empty() || args.back().GetType() != VARIANT_TEXT || !args.back().GetText())
         return host->Error("Function [file_exists] call require 1 string argument");
-    host->PushReturnBool(ScriptFileExists(std::string(kScriptFolder) + args.back().GetText()));
+    const std::string path = std::string(kScriptFolder) + args.back().GetText();
+    host->PushReturnBool(IsInsideDataTree(path) && ScriptFileExists(path));
     return 1;
 }
 

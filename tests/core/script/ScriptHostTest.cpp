@@ -462,6 +462,20 @@ TEST_F(ScriptHostTest, FilesRunOncePerHostUnlessRunAgain)
     EXPECT_FALSE(m_pHost->ExecuteFile(longName.c_str(), true, true));
     EXPECT_EQ(m_scripts.m_reads["Game\\LuaScripts\\" + longName], 0);
 
+    // Names from scripts stay inside the data tree.
+    m_log.Clear();
+    for (const char* outside :
+         {"../x.lua", "a/..\\..\\x.lua", "/etc/x.lua", "\\x.lua", "C:x.lua", "..", "a/.."})
+    {
+        m_scripts.m_files[outside] = "";
+        EXPECT_FALSE(m_pHost->ExecuteFile(outside, false, true)) << outside;
+        EXPECT_EQ(m_scripts.m_reads[outside], 0) << outside;
+    }
+    EXPECT_EQ(m_log.Lines().size(), 7u);
+    m_scripts.m_files["Game\\LuaScripts\\..\\x.lua"] = "";
+    m_scripts.m_files["Game\\LuaScripts\\a..b\\.x.lua"] = "";
+    ASSERT_TRUE(Run("assert(not file_exists('..\\\\x.lua') and file_exists('a..b\\\\.x.lua'))"));
+
     // Bad arguments to the host's own functions.
     m_log.Clear();
     EXPECT_FALSE(Run("include_script()"));
