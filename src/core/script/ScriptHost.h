@@ -49,7 +49,8 @@ public:
     void PushArgUInt(uint32_t value);
     void PushArgPointer(void* pointer);
     void PushArgPointerTable(std::span<void* const> pointers);
-    /// Runs the prepared call; results in order (lists flattened). False and no results on an error.
+    /// Runs the prepared call; results in order (lists flattened). False and no results on an error. Texts
+    /// among the results belong to the interpreter: use or copy them before the next call into it.
     bool CallFunction(VariantList& results);
 
     /// The global name becomes a native function; argCount is the exact count of arguments, or -1 for any.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace
@@ -382,10 +383,8 @@ TEST_F(ScriptHostTest, BadScriptsFailOnTheLogAndLeaveTheStackBalanced)
         {"local function f(n) return 1 + f(n + 1) end f(1)", "stack overflow"},
         {"local t = {} t[1] = t swallow(t)", "nested too deeply or too many"},
         {"local t = {} for i = 1, 70000 do t[i] = i end swallow(t)", "nested too deeply or too many"},
-        {"local t = {} for i = 1, 3 do t = {t} end t[2] = {t, t, t, t} local u = {} for i = 1, 40 do u = {u} "
-         "end "
-         "swallow(u)",
-         "nested too deeply"},
+        {"local u = 5 for i = 1, 32 do u = {u} end swallow(u)", nullptr},
+        {"local u = 5 for i = 1, 40 do u = {u} end swallow(u)", "nested too deeply"},
         // Matching recurses once per pattern item: this one would end the C stack.
         {"string.find(string.rep('a', 100000), string.rep('a?', 100000) .. 'b')", "pattern too long"},
         {"assert(string.find(string.rep('a', 2000), string.rep('a?', 2000)) == 1)", nullptr},
