@@ -1,31 +1,48 @@
 // A native function called from Lua with three numbers: through the host's variant path, and as a bare
 // Lua C function doing the same work.
-#include "core/script/ScriptFiles.h"
+#include "core/files/FileSystem.h"
 #include "core/script/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
 {
 constexpr int kCallsPerRun = 1000;
 
-class CBenchScripts final : public IScriptFileSource
+constexpr const char* kBenchScript =
+    "function loop(n) local s = 0 for i = 1, n do s = s + sum3(i, 2, 3) end return s end\n"
+    "function loop_bare(n) local s = 0 for i = 1, n do s = s + sum3_bare(i, 2, 3) end return s end";
+
+/// A data folder holding the benchmark's script, removed at the end.
+class CBenchData
 {
 public:
-    bool ReadWhole(const std::string& name, std::string& contents, std::string& foundPath) override
+    CBenchData()
     {
-        if (name != "bench.lua")
-            return false;
-        contents =
-            "function loop(n) local s = 0 for i = 1, n do s = s + sum3(i, 2, 3) end return s end\n"
-            "function loop_bare(n) local s = 0 for i = 1, n do s = s + sum3_bare(i, 2, 3) end return s end";
-        foundPath = name;
-        return true;
+        std::string pattern = (std::filesystem::temp_directory_path() / "corvessa-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return;
+        m_path = pattern;
+        std::ofstream(m_path / "bench.lua") << kBenchScript;
+        AddSearchPath(m_path.string());
     }
-    bool Exists(const std::string& name) override { return name == "bench.lua"; }
+    ~CBenchData()
+    {
+        UnmountAll();
+        if (m_path.empty())
+            return;
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+private:
+    std::filesystem::path m_path;
 };
 
 int Sum3(const VariantList& args)
@@ -52,13 +69,13 @@ int Sum3Bare(lua_State* state)
 
 void Run(benchmark::State& state, const char* function)
 {
-    CBenchScripts scripts;
-    IScriptFileSource* previous = ScriptSetFileSource(&scripts);
+    CBenchData data;
     CScriptHost::Create();
     CScriptHost* host = CScriptHost::Get();
     host->RegisterFunction(std::make_unique<CScriptFunctionCallback>(Sum3), 3, "sum3");
     lua_register(host->GetLuaState(), "sum3_bare", Sum3Bare);
-    host->ExecuteFile("bench.lua", false, false);
+    if (!host->ExecuteFile("bench.lua", false, false))
+        state.SkipWithError("bench.lua could not be run");
     VariantList results;
     for (auto _ : state)
     {
@@ -69,7 +86,6 @@ void Run(benchmark::State& state, const char* function)
     }
     state.SetItemsProcessed(state.iterations() * kCallsPerRun);
     CScriptHost::Destroy();
-    ScriptSetFileSource(previous);
 }
 
 void BM_NativeThroughVariants(benchmark::State& state)

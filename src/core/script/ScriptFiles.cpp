@@ -1,28 +1,30 @@
-// The installed script-file source; without one, no script file exists.
+// Script files through the game's file system: one stream, its whole contents as one block.
 #include "core/script/ScriptFiles.h"
 
-#include <utility>
-
-namespace
-{
-IScriptFileSource* g_pScriptFileSource = nullptr;
-} // namespace
-
-IScriptFileSource* ScriptSetFileSource(IScriptFileSource* source)
-{
-    return std::exchange(g_pScriptFileSource, source);
-}
+#include "core/files/FileSystem.h"
+#include "core/files/MemoryBlock.h"
+#include "core/files/Stream.h"
 
 bool ScriptReadWholeFile(const std::string& name, std::string& contents, std::string& foundPath)
 {
     contents.clear();
     foundPath.clear();
-    return g_pScriptFileSource && g_pScriptFileSource->ReadWhole(name, contents, foundPath);
+    CStream* stream = FileOpen(name, FILE_MODE_READ, &foundPath);
+    if (!stream)
+        return false;
+    CMemoryBlock* block = stream->GetBlock();
+    StreamRelease(stream);
+    if (!block)
+        return false;
+    if (block->GetSize() > 0)
+        contents.assign(reinterpret_cast<const char*>(block->GetData()), block->GetSize());
+    block->Release();
+    return true;
 }
 
 bool ScriptFileExists(const std::string& name)
 {
-    return g_pScriptFileSource && g_pScriptFileSource->Exists(name);
+    return FileExists(name);
 }
 
 #include "platform/Safeguards.h"

@@ -1,42 +1,26 @@
 // The script host: files, calls by name, native functions, globals, libraries and the error path.
 #include "core/script/ScriptHost.h"
-#include "core/script/ScriptFiles.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Packs.h"
 #include "core/script/ScriptLibraries.h"
 
 #include "platform/CrtRand.h"
 #include "support/LogCapture.h"
+#include "support/PackWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 
 namespace
 {
-class CMemoryScripts final : public IScriptFileSource
-{
-public:
-    bool ReadWhole(const std::string& name, std::string& contents, std::string& foundPath) override
-    {
-        const auto it = m_files.find(name);
-        if (it == m_files.end())
-            return false;
-        contents = it->second;
-        foundPath = name;
-        ++m_reads[name];
-        return true;
-    }
-    bool Exists(const std::string& name) override { return m_files.count(name) != 0; }
-
-    std::map<std::string, std::string> m_files;
-    std::map<std::string, int> m_reads;
-};
-
 class CLambdaCallback final : public IScriptCallback
 {
 public:
@@ -101,20 +85,29 @@ class ScriptHostTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_pPreviousSource = ScriptSetFileSource(&m_scripts);
+        UnmountAll();
+        AddSearchPath(m_dir.Path().string());
         ASSERT_TRUE(CScriptHost::Create());
         m_pHost = CScriptHost::Get();
     }
     void TearDown() override
     {
         CScriptHost::Destroy();
-        ScriptSetFileSource(m_pPreviousSource);
+        UnmountAll();
     }
 
+    /// Writes a script file into the data folder; the name may use either separator.
+    void Write(std::string name, const std::string& text)
+    {
+        std::replace(name.begin(), name.end(), '\\', '/');
+        m_dir.Write(name, text);
+    }
+    /// The full path under which the data folder's file of that name is found.
+    std::string FoundPath(const std::string& name) const { return m_dir.Path().string() + "\\" + name; }
     /// Runs text as a script file of that name (again each time).
     bool Run(const std::string& text, const std::string& name = "t.lua")
     {
-        m_scripts.m_files[name] = text;
+        Write(name, text);
         return m_pHost->ExecuteFile(name.c_str(), false, true);
     }
     /// Calls a global script function with unsigned arguments and describes its results.
@@ -145,8 +138,7 @@ protected:
     int Top() const { return lua_gettop(m_pHost->GetLuaState()); }
 
     LogCapture m_log;
-    CMemoryScripts m_scripts;
-    IScriptFileSource* m_pPreviousSource = nullptr;
+    TempDir m_dir;
     CScriptHost* m_pHost = nullptr;
     std::string m_captured;
 };
@@ -349,8 +341,8 @@ TEST_F(ScriptHostTest, ArgumentCountIsCheckedBeforeTheNativeRuns)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Top(), top);
     ASSERT_EQ(m_log.Lines().size(), 2u);
-    EXPECT_EQ(m_log.Lines()[0], "ERROR EN SCRIPT: [string \"count.lua\"](2) : "
-                                "Function [add] call required 2 arguments, but 1 were provided");
+    EXPECT_EQ(m_log.Lines()[0], "ERROR EN SCRIPT: [string \"" + FoundPath("count.lua") +
+                                    "\"](2) : Function [add] call required 2 arguments, but 1 were provided");
     EXPECT_NE(m_log.Lines()[1].find("call required 2 arguments, but 3 were provided"), std::string::npos);
 }
 
@@ -419,9 +411,39 @@ TEST_F(ScriptHostTest, BadScriptsFailOnTheLogAndLeaveTheStackBalanced)
     EXPECT_TRUE(m_log.Lines().empty());
 }
 
+TEST_F(ScriptHostTest, ScriptsAreFoundInPacksToo)
+{
+    PackWriter()
+        .Add("Game/LuaScripts/packed.lua", "packed = (packed or 0) + 1 source = chunk_name()")
+        .Add("Game/LuaScripts/stored.lua", "error('stored fails')", false)
+        .WriteTo(m_dir.Path() / "DATA.PAK");
+    UnmountAll();
+    ASSERT_TRUE(MountDataPacks(m_dir.Path().string()));
+    lua_State* state = m_pHost->GetLuaState();
+    lua_pushcfunction(state,
+                      [](lua_State* L)
+                      {
+                          lua_Debug caller{};
+                          lua_getstack(L, 1, &caller);
+                          lua_getinfo(L, "S", &caller);
+                          lua_pushstring(L, caller.source);
+                          return 1;
+                      });
+    lua_setglobal(state, "chunk_name");
+
+    ASSERT_TRUE(Run("assert(file_exists('packed.lua') and file_exists('PACKED.LUA'))\n"
+                    "include_script('packed.lua') include_script('packed.lua')"));
+    EXPECT_STREQ(m_pHost->GetGlobalString("packed"), "2");
+    // A pack entry is named after search path 0.
+    EXPECT_EQ(std::string(m_pHost->GetGlobalString("source")), FoundPath("Game\\LuaScripts\\packed.lua"));
+    EXPECT_FALSE(m_pHost->ExecuteFile("stored.lua", true, false));
+    ASSERT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_NE(m_log.Lines()[0].find("stored fails"), std::string::npos);
+}
+
 TEST_F(ScriptHostTest, PrecompiledFilesAreRefused)
 {
-    m_scripts.m_files["binary.lua"] = std::string("\x1bLua\x51", 5);
+    Write("binary.lua", std::string("\x1bLua\x51", 5));
     EXPECT_FALSE(m_pHost->ExecuteFile("binary.lua", false, false));
     ASSERT_EQ(m_log.Lines().size(), 1u);
     EXPECT_NE(m_log.Lines()[0].find("precompiled"), std::string::npos);
@@ -429,9 +451,9 @@ TEST_F(ScriptHostTest, PrecompiledFilesAreRefused)
 
 TEST_F(ScriptHostTest, FilesRunOncePerHostUnlessRunAgain)
 {
-    m_scripts.m_files["once.lua"] = "runs = (runs or 0) + 1";
-    m_scripts.m_files["Game\\LuaScripts\\inc.lua"] = "includes = (includes or 0) + 1";
-    m_scripts.m_files["bad.lua"] = "error('bad')";
+    Write("once.lua", "runs = (runs or 0) + 1");
+    Write("Game\\LuaScripts\\inc.lua", "includes = (includes or 0) + 1");
+    Write("bad.lua", "bad = (bad or 0) + 1 error('bad')");
 
     EXPECT_TRUE(m_pHost->ExecuteFile("once.lua", false, false));
     EXPECT_FALSE(m_pHost->ExecuteFile("once.lua", false, false));
@@ -448,31 +470,30 @@ TEST_F(ScriptHostTest, FilesRunOncePerHostUnlessRunAgain)
     // A failing script counts as run; a missing file fails quietly; an over-long path fails.
     EXPECT_FALSE(m_pHost->ExecuteFile("bad.lua", false, false));
     EXPECT_FALSE(m_pHost->ExecuteFile("bad.lua", false, false));
-    EXPECT_EQ(m_scripts.m_reads["bad.lua"], 1);
+    EXPECT_STREQ(m_pHost->GetGlobalString("bad"), "1");
     EXPECT_EQ(m_log.Lines().size(), 1u);
     m_log.Clear();
     EXPECT_FALSE(m_pHost->ExecuteFile("missing.lua", false, true));
     EXPECT_FALSE(m_pHost->ExecuteFile(nullptr, false, true));
     EXPECT_TRUE(m_log.Lines().empty());
     const std::string longName(kMaxScriptPathLength - 15, 'n');
-    m_scripts.m_files["Game\\LuaScripts\\" + longName] = "";
-    m_scripts.m_files[longName] = "";
+    Write("Game\\LuaScripts\\" + longName, "");
+    Write(longName, "");
     EXPECT_TRUE(m_pHost->ExecuteFile(longName.c_str(), false, true));
+    EXPECT_TRUE(m_log.Lines().empty());
     EXPECT_FALSE(m_pHost->ExecuteFile(longName.c_str(), true, true));
-    EXPECT_EQ(m_scripts.m_reads["Game\\LuaScripts\\" + longName], 0);
+    EXPECT_EQ(m_log.Lines().size(), 1u);
 
     // Names from scripts stay inside the data tree.
     m_log.Clear();
-    for (const char* outside :
-         {"../x.lua", "a/..\\..\\x.lua", "/etc/x.lua", "\\x.lua", "C:x.lua", "..", "a/.."})
-    {
-        m_scripts.m_files[outside] = "";
-        EXPECT_FALSE(m_pHost->ExecuteFile(outside, false, true)) << outside;
-        EXPECT_EQ(m_scripts.m_reads[outside], 0) << outside;
-    }
+    Write("x.lua", "");
+    const std::string outsideName = m_dir.Path().filename().string() + "\\x.lua";
+    for (const std::string& outside :
+         {"../" + outsideName, "a/..\\..\\" + outsideName, FoundPath("x.lua"), std::string("\\x.lua"),
+          std::string("C:x.lua"), std::string(".."), std::string("a/..")})
+        EXPECT_FALSE(m_pHost->ExecuteFile(outside.c_str(), false, true)) << outside;
     EXPECT_EQ(m_log.Lines().size(), 7u);
-    m_scripts.m_files["Game\\LuaScripts\\..\\x.lua"] = "";
-    m_scripts.m_files["Game\\LuaScripts\\a..b\\.x.lua"] = "";
+    Write("Game\\LuaScripts\\a..b\\.x.lua", "");
     ASSERT_TRUE(Run("assert(not file_exists('..\\\\x.lua') and file_exists('a..b\\\\.x.lua'))"));
 
     // Bad arguments to the host's own functions.
@@ -639,7 +660,7 @@ TEST_F(ScriptHostTest, NativesNestThroughScriptsAndCoroutines)
     EXPECT_TRUE(Run("local function chain() coroutine.resume(coroutine.create(chain)) end chain()"));
     EXPECT_TRUE(m_log.Lines().empty());
 
-    m_scripts.m_files["Game\\LuaScripts\\self.lua"] = "depth = (depth or 0) + 1 include_script('self.lua')";
+    Write("Game\\LuaScripts\\self.lua", "depth = (depth or 0) + 1 include_script('self.lua')");
     EXPECT_TRUE(m_pHost->ExecuteFile("self.lua", true, false));
     EXPECT_FALSE(m_log.Lines().empty());
     EXPECT_EQ(Top(), top);
