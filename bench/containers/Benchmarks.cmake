@@ -1,0 +1,1 @@
+corvessa_benchmark(containers ${CMAKE_CURRENT_LIST_DIR}/ContainersBench.cpp)
