@@ -1,13 +1,17 @@
 // Definition documents: reference counting, node storage, copying and freeing of subtrees.
 #include "core/sb/SBDocument.h"
 
-#include <algorithm>
-
 namespace
 {
-// Blocks double from a small first one, so that the many tiny trees of includes stay cheap.
+// Blocks double from a small first one, so that the many tiny trees of includes stay cheap, up to a size
+// that the allocator still serves from its heap rather than mapping fresh pages for every document.
 constexpr uint32_t kFirstBlockNodes = 32;
-constexpr uint32_t kLargestBlockNodes = 4096;
+constexpr uint32_t kLargestBlockNodes = 1024;
+
+uint32_t BlockSize(size_t index)
+{
+    return index >= 5 ? kLargestBlockNodes : kFirstBlockNodes << index;
+}
 
 void ReleaseReferences(const SSBNodeData* pNode)
 {
@@ -52,11 +56,11 @@ SSBNodeData* CSBDocument::AllocNode()
         m_pFree = pNode->pNext;
     else
     {
-        if (m_uBlockUsed == m_uBlockSize)
+        if (m_Blocks.empty() || m_uBlockUsed == BlockSize(m_Blocks.size() - 1))
         {
-            m_uBlockSize =
-                m_Blocks.empty() ? kFirstBlockNodes : std::min(kLargestBlockNodes, m_uBlockSize * 2);
-            m_Blocks.push_back(std::make_unique<SSBNodeData[]>(m_uBlockSize));
+            const uint32_t size = BlockSize(m_Blocks.size());
+            // Raw storage: each node is written whole when it is handed out.
+            m_Blocks.emplace_back(static_cast<SSBNodeData*>(::operator new(size * sizeof(SSBNodeData))));
             m_uBlockUsed = 0;
         }
         pNode = &m_Blocks.back()[m_uBlockUsed++];
@@ -188,16 +192,22 @@ void CSBDocument::FreeNode(SSBNodeData* pNode)
     ReleaseNode(pNode);
 }
 
+// Freed nodes hold no references, so releasing every node handed out, block by block, frees the whole tree
+// in memory order.
 void CSBDocument::FreeTree()
 {
     if (!m_pRoot)
         return;
-    FreeChildren(m_pRoot);
-    ReleaseNode(m_pRoot);
+    for (size_t block = 0; block < m_Blocks.size(); ++block)
+    {
+        const uint32_t used = block + 1 == m_Blocks.size() ? m_uBlockUsed : BlockSize(block);
+        for (uint32_t i = 0; i < used; ++i)
+            ReleaseReferences(&m_Blocks[block][i]);
+    }
+    m_uLiveNodes = 0;
     m_pRoot = nullptr;
     m_pFree = nullptr;
     m_Blocks.clear();
-    m_uBlockSize = 0;
     m_uBlockUsed = 0;
 }
 

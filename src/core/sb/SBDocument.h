@@ -45,9 +45,13 @@ private:
 
     int32_t m_iRefs = 1;
     SSBNodeData* m_pRoot = nullptr;
-    std::vector<std::unique_ptr<SSBNodeData[]>> m_Blocks; ///< nodes come from blocks; freed ones are reused
-    uint32_t m_uBlockSize = 0;                            ///< nodes in the last block
-    uint32_t m_uBlockUsed = 0;                            ///< nodes handed out of the last block
-    SSBNodeData* m_pFree = nullptr;                       ///< freed nodes, linked through pNext
+    struct SBlockFree
+    {
+        void operator()(SSBNodeData* pBlock) const { ::operator delete(pBlock); }
+    };
+    /// Nodes come from blocks; freed ones are reused. Every node handed out of a block holds a valid record.
+    std::vector<std::unique_ptr<SSBNodeData[], SBlockFree>> m_Blocks;
+    uint32_t m_uBlockUsed = 0;      ///< nodes handed out of the last block
+    SSBNodeData* m_pFree = nullptr; ///< freed nodes, linked through pNext
     uint32_t m_uLiveNodes = 0;
 };

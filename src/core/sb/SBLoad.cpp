@@ -5,6 +5,7 @@
 #include "core/sb/SBFileName.h"
 #include "core/sb/SBParser.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +15,9 @@ namespace
 // The one place where a definition file is read by name.
 bool ReadWholeFile(const char* name, std::vector<uint8_t>& contents)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(name, error))
+        return false;
     std::ifstream in(name, std::ios::binary);
     if (!in)
         return false;

@@ -33,6 +33,9 @@ CSBParser::~CSBParser()
 bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstTable* pDefs)
 {
     target.CreateRoot();
+    m_uPos = 0;
+    m_bWide = m_bEnd = m_bFailed = m_bZero = m_bStrayClose = m_bPendingKey = false;
+    m_Stack.clear();
     m_pDoc = target.m_pDoc;
     m_pCurrent = m_pDoc->GetRoot();
     if (!pDefs)
