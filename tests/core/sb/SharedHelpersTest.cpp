@@ -1,6 +1,7 @@
 // Small shared helpers: nation sound names, sound states, the hidden text and the local date.
 #include "SBTestSupport.h"
 
+#include "core/sb/GameLoc.h"
 #include "core/sb/HiddenText.h"
 #include "core/sb/LocalDate.h"
 #include "core/sb/SoundNames.h"
@@ -95,4 +96,13 @@ TEST(LocalDate, FillsFromTheLocalTimeAndKeepsTheLeadingWord)
     EXPECT_GE(date.uYear, static_cast<uint32_t>(local.tm_year + 1900));
     EXPECT_GE(date.uMonth, 1u);
     EXPECT_LE(date.uMonth, 12u);
+}
+
+TEST(GameLoc, StartsAtZero)
+{
+    static_assert(sizeof(game::SGameLoc) == 20, "scenario, three floats and the heading, 32 bits each");
+    const game::SGameLoc loc{};
+    EXPECT_EQ(loc.uIDEscenario, 0u);
+    EXPECT_EQ(loc.pos.x + loc.pos.y + loc.pos.z, 0.0f);
+    EXPECT_EQ(loc.ang, 0);
 }
