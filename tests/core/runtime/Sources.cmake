@@ -3,6 +3,8 @@ target_sources(${CORVESSA_TEST_TARGET} PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GameTimerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimedRampTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SystemRegistryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProcTreeTest.cpp
 )
 target_sources(${CORVESSA_TEST_TARGET} PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Crc32Test.cpp
