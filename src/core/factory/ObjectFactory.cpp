@@ -2,6 +2,7 @@
 #include "core/factory/ObjectFactory.h"
 
 #include "core/runtime/Proc.h"
+#include "core/runtime/TextCompare.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
 
@@ -12,23 +13,6 @@ namespace
 {
 ProcCreator g_Creators[kFactoryKeyCount] = {};
 uint32_t g_uSerial = 0;
-
-char FoldAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool EqualNoCase(const char* a, const char* b)
-{
-    for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    {
-        if (FoldAscii(*a) != FoldAscii(*b))
-        {
-            return false;
-        }
-    }
-    return *a == *b;
-}
 
 /// Keys come from data files: the log gets a bounded, printable copy.
 std::string PrintableKey(const char* key)
@@ -57,7 +41,7 @@ int32_t CObjectFactory::FindKey(const char* key)
     }
     for (uint32_t index = 0; index < kFactoryKeyCount; ++index)
     {
-        if (EqualNoCase(GetFactoryKey(index), key))
+        if (StrCmpNoCase(GetFactoryKey(index), key) == 0)
         {
             return static_cast<int32_t>(index);
         }
