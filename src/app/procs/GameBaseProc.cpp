@@ -6,9 +6,7 @@
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
-CGameBaseProc::CGameBaseProc(CProc* pParent) : CProc(pParent)
-{
-}
+CGameBaseProc::CGameBaseProc(CProc* pParent) : CProc(pParent) {}
 
 CGameBaseProc::~CGameBaseProc()
 {

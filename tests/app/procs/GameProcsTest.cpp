@@ -126,7 +126,8 @@ TEST_F(GameProcsTest, TheStartupProcStartsTheFirstModeAndLeavesAtTheNextWalk)
         CFakeModeBase::s_Started.clear();
         CProc* pRoot = Build(kGame);
         ASSERT_NE(pRoot, nullptr);
-        EXPECT_EQ(CFakeModeBase::s_Started, (std::vector<uint32_t>{bLobby ? FourCC("NBAT") : FourCC("MENU")}));
+        EXPECT_EQ(CFakeModeBase::s_Started,
+                  (std::vector<uint32_t>{bLobby ? FourCC("NBAT") : FourCC("MENU")}));
         EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "CI", "modes", "GAME_STARTUP_PROC"}));
         m_pTree->UpdateAll();
         EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "CI", "modes"}));

@@ -134,10 +134,10 @@ TEST_F(StartProcsTest, StagesDivideTheBarAndNestInsideTheirEntry)
         [ .NAME "UIC_PANEL" ]
         [ .NAME "UIC_PANEL" .PARAMS [ .START_PROCS [ [ .NAME "UIC_TEXT" ] [ .NAME "UIC_TEXT" ] ] ] ]
         [ .NAME "UIC_PANEL" ] ])");
-    EXPECT_EQ(m_Bar.m_Calls,
-              (Names{"set 0.0", "begin 33.3", "set 0.0", "set 100.0", "end", "begin 66.7", "set 0.0", "begin 50.0",
-                     "set 0.0", "set 100.0", "end", "begin 100.0", "set 0.0", "set 100.0", "end", "set 100.0", "end",
-                     "begin 100.0", "set 0.0", "set 100.0", "end", "set 100.0"}));
+    EXPECT_EQ(m_Bar.m_Calls, (Names{"set 0.0", "begin 33.3", "set 0.0", "set 100.0", "end", "begin 66.7",
+                                    "set 0.0", "begin 50.0", "set 0.0", "set 100.0", "end", "begin 100.0",
+                                    "set 0.0", "set 100.0",  "end",     "set 100.0", "end", "begin 100.0",
+                                    "set 0.0", "set 100.0",  "end",     "set 100.0"}));
     Build(".START_PROCS [ ]");
     EXPECT_EQ(m_Bar.m_Calls, (Names{"set 0.0", "set 100.0"}));
     Build(".OTHER 1");
