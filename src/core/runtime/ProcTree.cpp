@@ -53,7 +53,7 @@ void CProcTree::Shutdown()
 
 SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
 {
-    if (!m_bActive || pProc == nullptr)
+    if (!m_bActive || pProc == nullptr || FindNode(pProc) != nullptr)
     {
         return nullptr;
     }

@@ -48,7 +48,7 @@ public:
     void Shutdown();
 
     /// Appends the proc as the last child of the parent's node (the root for a null or unknown parent) and
-    /// makes it the current node. Null when the tree is not active.
+    /// makes it the current node. Null when the tree is not active or already holds the proc.
     SProcNode* AddProc(CProc* pProc, CProc* pParent);
     /// One pre-order walk: Update on every live, non-suspended proc; dead subtrees are freed as it leaves
     /// them.

@@ -44,6 +44,20 @@ public:
     static inline CSBNode s_List;
 };
 
+/// Neither starts itself: the base Start answers whether the class has a mode code.
+class CPlainProc final : public CProc
+{
+public:
+    using CProc::CProc;
+};
+
+class CCodedProc final : public CProc
+{
+public:
+    using CProc::CProc;
+    uint32_t GetID() const override { return 0x4D454E55u; }
+};
+
 class CRecordingBar final : public ILoadingProgress
 {
 public:
@@ -74,6 +88,8 @@ protected:
             CObjectFactory::RegisterCreator(key, &CreateProcOf<CListProc>);
         }
         CObjectFactory::RegisterCreator("UIC_DIAL", &CreateProcOf<CLoopProc>);
+        CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CPlainProc>);
+        CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CCodedProc>);
         SetLoadingProgress(&m_Bar);
     }
     void TearDown() override
@@ -156,6 +172,15 @@ TEST_F(StartProcsTest, AProcThatDoesNotStartGoesWithEverythingItBuilt)
     EXPECT_EQ(Journal("stop"), (Names{"inner2", "inner1", "failed"}));
     EXPECT_EQ(Journal("free"), (Names{"inner2", "inner1", "failed"}));
     EXPECT_EQ(m_pTree->GetCurrentProc(), nullptr) << "the freed proc is no longer current";
+}
+
+TEST_F(StartProcsTest, TheBaseStartSucceedsOnlyForAClassWithACode)
+{
+    EXPECT_EQ(Build(R"(.START_PROCS [ [ .NAME "UIC_SLIDER" ] ])"), nullptr);
+    EXPECT_EQ(m_pTree->GetProcCount(), 0u);
+    CProc* pCoded = Build(R"(.START_PROCS [ [ .NAME "UIC_SPIN" ] ])");
+    ASSERT_NE(pCoded, nullptr);
+    EXPECT_EQ(pCoded->GetFactoryIndex(), 138);
 }
 
 TEST_F(StartProcsTest, ListsThatNestWithoutEndStopAtADepthLimit)

@@ -218,6 +218,7 @@ TEST_F(ProcTreeTest, ParentsAndCurrentProc)
     EXPECT_EQ(m_pTree->GetParentProc(m_Procs["A"]), nullptr);
     EXPECT_EQ(m_pTree->GetParentProc(m_Procs["A2a"]), m_Procs["A2"]);
     EXPECT_EQ(m_pTree->GetParentProc(nullptr), nullptr);
+    EXPECT_EQ(m_pTree->AddProc(m_Procs["A"], nullptr), nullptr) << "a proc joins once";
     EXPECT_EQ(m_pTree->GetCurrentProc(), m_Procs["B"]);
     Walk();
     EXPECT_EQ(m_pTree->GetCurrentProc(), nullptr);
