@@ -1,7 +1,9 @@
 target_sources(corvessa_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Crc32.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Random.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameTimer.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Random.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegistryKey.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextCompare.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TimedRamp.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/UpdateRegistry.cpp
 )

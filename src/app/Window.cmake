@@ -1,0 +1,1 @@
+target_sources(corvessa_app PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindow.cpp)

@@ -1,0 +1,136 @@
+// Loading hive files defensively and replacing them atomically.
+#include "platform/registry/HiveFile.h"
+
+#include "platform/registry/HiveText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace platform
+{
+namespace
+{
+struct FdCloser
+{
+    int fd;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+} // namespace
+
+HiveFile::HiveFile(std::string path, bool bReadOnly) : m_path(std::move(path)), m_bReadOnly(bReadOnly) {}
+
+HiveFile::FileStamp HiveFile::StampOf(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    FileStamp stamp;
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.bExists = true;
+    stamp.uDevice = info.st_dev;
+    stamp.uInode = info.st_ino;
+    stamp.iSize = info.st_size;
+    stamp.iModifiedSec = info.st_mtim.tv_sec;
+    stamp.iModifiedNsec = info.st_mtim.tv_nsec;
+    return stamp;
+}
+
+HiveKey& HiveFile::Current()
+{
+    const FileStamp stamp = StampOf(m_path);
+    if (!m_bLoaded || stamp != m_stamp)
+    {
+        m_stamp = stamp;
+        Load();
+    }
+    return m_root;
+}
+
+void HiveFile::Load()
+{
+    m_root = HiveKey();
+    m_bLoaded = true;
+    if (!m_stamp.bExists)
+        return;
+    FdCloser file{open(m_path.c_str(), O_RDONLY | O_CLOEXEC)};
+    struct stat info
+    {
+    };
+    if (file.fd < 0 || fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    std::string text;
+    text.reserve(static_cast<size_t>(std::min<int64_t>(info.st_size, kMaxHiveFileSize)));
+    char buffer[65536];
+    while (text.size() < kMaxHiveFileSize)
+    {
+        const ssize_t got = read(file.fd, buffer, std::min(sizeof buffer, kMaxHiveFileSize - text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break; // a read error keeps what was read before it
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ParseHiveText(text, m_root);
+}
+
+bool HiveFile::WriteTemporary(int fd, const std::string& text) const
+{
+    const size_t limit = m_bFailWrites ? text.size() / 2 : text.size();
+    size_t done = 0;
+    while (done < limit)
+    {
+        const ssize_t wrote = write(fd, text.data() + done, limit - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return !m_bFailWrites && fsync(fd) == 0;
+}
+
+bool HiveFile::Save()
+{
+    if (IsReadOnly())
+        return false;
+    const std::string text = WriteHiveText(m_root);
+    const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+    {
+        std::filesystem::create_directories(folder, error);
+        if (error)
+            return false;
+    }
+
+    std::string temporary = m_path + ".tmp.XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool bWritten = WriteTemporary(fd, text);
+    bWritten = close(fd) == 0 && bWritten;
+    if (!bWritten || rename(temporary.c_str(), m_path.c_str()) != 0)
+    {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable; the data is already on disk either way.
+    FdCloser directory{open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (directory.fd >= 0)
+        fsync(directory.fd);
+    m_stamp = StampOf(m_path);
+    return true;
+}
+} // namespace platform
+
+#include "platform/Safeguards.h"
