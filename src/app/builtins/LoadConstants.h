@@ -1,6 +1,9 @@
 // Durations, angles and colours fixed when the program is loaded, grouped by the part that uses them.
 #pragma once
 
+#include "core/math/Matrix4.h"
+#include "core/math/Vector.h"
+
 #include <cstdint>
 
 // Durations are fixed before the configuration is read, so they use the built-in logic rate whatever
@@ -118,3 +121,17 @@ inline constexpr uint32_t kOceanColours[10] = {
 };
 /// The two colours of campaign players.
 inline constexpr uint32_t kCampaignPlayerColours[2] = {LoadArgb(255, 95, 89, 88), LoadArgb(255, 69, 75, 88)};
+
+// Vectors and matrices.
+inline constexpr TVector3 kAxisX = {1.0f, 0.0f, 0.0f};
+inline constexpr TVector3 kAxisY = {0.0f, 1.0f, 0.0f};
+inline constexpr TVector3 kAxisZ = {0.0f, 0.0f, 1.0f};
+/// Camera, terrain decals, path planner, naval scenery.
+inline constexpr TVector3 kUp = kAxisY;
+inline constexpr TVector3 kDown = {-kAxisY.x, -kAxisY.y, -kAxisY.z};
+/// Listener axes of the sound manager.
+inline constexpr TVector3 kLeft = {-kAxisX.x, -kAxisX.y, -kAxisX.z};
+inline constexpr TVector3 kRight = kAxisX;
+inline constexpr TVector2 kZero2 = {0.0f, 0.0f};
+inline constexpr TMatrix4 kIdentity4 = {
+    {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}};

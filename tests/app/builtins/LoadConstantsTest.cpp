@@ -74,3 +74,16 @@ TEST(LoadConstantsTest, ColoursAndTheDefaultEnvironment)
     EXPECT_EQ(env.m_fFar, 55000.0f);
     EXPECT_EQ(env.m_fFov, 1.2f);
 }
+
+TEST(LoadConstantsTest, AxesAndIdentity)
+{
+    EXPECT_EQ(kDown.y, -1.0f);
+    EXPECT_EQ(kLeft.x, -1.0f);
+    EXPECT_EQ(kUp.y, 1.0f);
+    TMatrix4 identity;
+    MatrixIdentity(identity);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(kIdentity4.m[i], identity.m[i]) << i;
+    }
+}
