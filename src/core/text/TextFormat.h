@@ -36,6 +36,7 @@ public:
     /// A narrow character is its Windows-1252 byte.
     CFmtArg(char value) : m_eKind(EKind::Unsigned), m_uValue(static_cast<unsigned char>(value)) {}
     CFmtArg(double value) : m_eKind(EKind::Float), m_fValue(value) {}
+    CFmtArg(float value) : m_eKind(EKind::Float), m_fValue(static_cast<double>(value)) {}
     CFmtArg(const char* text);
     CFmtArg(const char16_t* text);
     CFmtArg(std::string_view text) : m_eKind(EKind::NarrowText), m_narrow(text) {}
