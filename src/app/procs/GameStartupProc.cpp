@@ -1,0 +1,64 @@
+// CGameStartupProc: starts the first game mode and leaves the tree at the next walk.
+#include "app/procs/GameStartupProc.h"
+
+#include "app/procs/ModeStarter.h"
+#include "core/runtime/ProcTree.h"
+#include "core/runtime/SystemRegistry.h"
+#include "core/sb/SBNode.h"
+
+namespace
+{
+bool (*g_pfnIsLobbyLaunched)() = nullptr;
+} // namespace
+
+void SetLobbyLaunchedQuery(bool (*pfnIsLobbyLaunched)())
+{
+    g_pfnIsLobbyLaunched = pfnIsLobbyLaunched;
+}
+
+bool IsLobbyLaunched()
+{
+    return g_pfnIsLobbyLaunched != nullptr && g_pfnIsLobbyLaunched();
+}
+
+CGameStartupProc::CGameStartupProc(CProc* pParent) : CProc(pParent)
+{
+    if (GetTree() != nullptr)
+    {
+        m_pModes = GetTree()->FindService<IModeStarter>();
+        m_bHoldsTree = SystemRegistryGet(kSystemRegistryCode) != nullptr;
+    }
+}
+
+CGameStartupProc::~CGameStartupProc()
+{
+    if (m_bHoldsTree)
+    {
+        SystemRegistryRelease(kSystemRegistryCode);
+    }
+}
+
+bool CGameStartupProc::Start(const CSBNode& params)
+{
+    if (m_bStarted)
+    {
+        return false;
+    }
+    bool bResult = false;
+    if (params.HasKey("START_MODE"))
+    {
+        const char* pszKey = IsLobbyLaunched() ? "NET_START_MODE" : "START_MODE";
+        const uint32_t uMode = static_cast<uint32_t>(params.GetChild(pszKey).GetInt(0));
+        bResult = m_pModes != nullptr && m_pModes->StartMode(uMode, false);
+    }
+    Kill();
+    m_bStarted = true;
+    return bResult;
+}
+
+void CGameStartupProc::Stop()
+{
+    m_bStarted = false;
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,19 @@
+// The registered loading bar.
+#include "core/factory/LoadingProgress.h"
+
+namespace
+{
+ILoadingProgress* g_pLoadingProgress = nullptr;
+} // namespace
+
+void SetLoadingProgress(ILoadingProgress* pProgress)
+{
+    g_pLoadingProgress = pProgress;
+}
+
+ILoadingProgress* GetLoadingProgress()
+{
+    return g_pLoadingProgress;
+}
+
+#include "platform/Safeguards.h"

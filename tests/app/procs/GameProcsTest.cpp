@@ -1,0 +1,225 @@
+// The game root, the start-up proc and the start of a game from its start file.
+#include "app/procs/ControlInterfaceHooks.h"
+#include "app/procs/GameApp.h"
+#include "app/procs/GameBaseProc.h"
+#include "app/procs/GameStartupProc.h"
+#include "app/procs/ModeStarter.h"
+#include "core/factory/ObjectFactory.h"
+#include "core/files/FileSystem.h"
+#include "core/runtime/FourCC.h"
+
+#include "support/LogCapture.h"
+#include "support/RecordingProc.h"
+#include "support/SbText.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+/// Stands for the game-mode base proc: offers the mode manager to the procs below it and builds its list.
+class CFakeModeBase final : public CRecordingProc, public IModeStarter
+{
+public:
+    explicit CFakeModeBase(CProc* pParent) : CRecordingProc(pParent, "modes")
+    {
+        GetTree()->AddService<IModeStarter>(this);
+    }
+    bool Start(const CSBNode& params) override
+    {
+        CRecordingProc::Start(params);
+        return CObjectFactory::CreateStartProcs(params, this) != nullptr;
+    }
+    bool StartMode(uint32_t uModeCode, bool bForce) override
+    {
+        s_Started.push_back(uModeCode);
+        EXPECT_FALSE(bForce);
+        return s_bResult;
+    }
+
+    static inline std::vector<uint32_t> s_Started;
+    static inline bool s_bResult = true;
+};
+
+bool g_bLobby = false;
+int g_iUnloads = 0;
+int g_iDestroys = 0;
+bool g_bCreateFails = false;
+
+CProc* CreateFakeInterfaces(CProc* pOwner)
+{
+    return g_bCreateFails ? nullptr : new CRecordingProc(pOwner, "CI");
+}
+
+class GameProcsTest : public ProcTreeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProcTreeFixture::SetUp();
+        StrHandleTableInit();
+        CObjectFactory::ClearCreators();
+        RegisterAppProcCreators();
+        CObjectFactory::RegisterCreator("GAME_MODE_BASE_PROC", &CreateProcOf<CFakeModeBase>);
+        CObjectFactory::RegisterCreator("UIC_PANEL", &CreateProcOf<CRecordingProc>);
+        SetLobbyLaunchedQuery([] { return g_bLobby; });
+        SetControlInterfaceHooks({&CreateFakeInterfaces, [] { ++g_iDestroys; }, [] { ++g_iUnloads; }});
+        CFakeModeBase::s_Started.clear();
+        CFakeModeBase::s_bResult = true;
+        g_bLobby = false;
+        g_iUnloads = g_iDestroys = 0;
+        g_bCreateFails = false;
+    }
+    void TearDown() override
+    {
+        SetControlInterfaceHooks({});
+        SetLobbyLaunchedQuery(nullptr);
+        CObjectFactory::ClearCreators();
+        ProcTreeFixture::TearDown();
+        SBFileCacheClear();
+        StrHandleTableShutdown();
+    }
+
+    CProc* Build(std::string_view text)
+    {
+        return CObjectFactory::CreateStartProcs(ParseSbText(text), nullptr);
+    }
+
+    /// Names in the tree, the procs of this library shown by their keys.
+    Names Tree() const
+    {
+        Names names;
+        Collect(m_pTree->GetRoot(), names);
+        return names;
+    }
+
+    LogCapture m_Log;
+
+private:
+    static void Collect(const SProcNode& node, Names& names)
+    {
+        for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+        {
+            if (const auto* pRecording = dynamic_cast<const CRecordingProc*>(pChild->pProc))
+            {
+                names.push_back(pRecording->m_Name);
+            }
+            else
+            {
+                names.push_back(GetFactoryKey(pChild->pProc->GetFactoryIndex()));
+            }
+            Collect(*pChild, names);
+        }
+    }
+};
+
+constexpr const char* kGame = R"(
+    .START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
+        [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [ .START_PROCS [
+            [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'MENU' .NET_START_MODE 'NBAT' ] ] ] ] ] ] ] ] ])";
+
+TEST_F(GameProcsTest, TheStartupProcStartsTheFirstModeAndLeavesAtTheNextWalk)
+{
+    for (const bool bLobby : {false, true})
+    {
+        g_bLobby = bLobby;
+        CFakeModeBase::s_Started.clear();
+        CProc* pRoot = Build(kGame);
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_EQ(CFakeModeBase::s_Started,
+                  (std::vector<uint32_t>{bLobby ? FourCC("NBAT") : FourCC("MENU")}));
+        EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "CI", "modes", "GAME_STARTUP_PROC"}));
+        m_pTree->UpdateAll();
+        EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "CI", "modes"}));
+        m_pTree->KillProc(pRoot);
+        EXPECT_EQ(g_iUnloads, bLobby ? 2 : 1);
+        EXPECT_EQ(g_iDestroys, bLobby ? 2 : 1);
+    }
+}
+
+TEST_F(GameProcsTest, AFirstModeThatDoesNotStartLeavesNothingHalfBuilt)
+{
+    CFakeModeBase::s_bResult = false;
+    EXPECT_EQ(Build(kGame), nullptr);
+    EXPECT_EQ(Tree(), (Names{}));
+    EXPECT_EQ(g_iDestroys, 1) << "the game root released its interfaces";
+}
+
+TEST_F(GameProcsTest, WithoutStartModeNoModeStartsAndTheStartupProcStillGoes)
+{
+    CProc* pModes = CObjectFactory::Create("GAME_MODE_BASE_PROC", nullptr);
+    CProc* pStartup = CObjectFactory::Create("GAME_STARTUP_PROC", pModes);
+    EXPECT_FALSE(pStartup->Start(ParseSbText(".NET_START_MODE 'NBAT'")));
+    EXPECT_FALSE(pStartup->Start(ParseSbText(".START_MODE 'MENU'"))) << "it starts once";
+    EXPECT_TRUE(CFakeModeBase::s_Started.empty());
+    EXPECT_TRUE(pStartup->IsDead());
+    m_pTree->UpdateAll();
+    EXPECT_EQ(Tree(), (Names{"modes"}));
+}
+
+TEST_F(GameProcsTest, WithoutAModeManagerTheStartupProcFails)
+{
+    CProc* pStartup = CObjectFactory::Create("GAME_STARTUP_PROC", nullptr);
+    EXPECT_FALSE(pStartup->Start(ParseSbText(".START_MODE 'MENU'")));
+    EXPECT_TRUE(pStartup->IsDead());
+}
+
+TEST_F(GameProcsTest, TheGameRootWithoutInterfacesPutsItsProcsAtTheTop)
+{
+    SetControlInterfaceHooks({});
+    CProc* pRoot = Build(R"(.START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
+        [ .NAME "UIC_PANEL" ] ] ] ] ])");
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "?"}));
+    EXPECT_TRUE(m_Log.Contains("skipped: control interfaces not built"));
+}
+
+TEST_F(GameProcsTest, InterfacesThatFailKillTheGameRootButNotItsProcs)
+{
+    g_bCreateFails = true;
+    CProc* pRoot = Build(R"(.START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
+        [ .NAME "UIC_PANEL" ] ] ] ] ])");
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_TRUE(pRoot->IsDead());
+    m_pTree->UpdateAll();
+    EXPECT_EQ(Tree(), (Names{"?"}));
+}
+
+TEST_F(GameProcsTest, TheGameRootStartsOnceAndNeedsAList)
+{
+    auto* pRoot = static_cast<CGameBaseProc*>(CObjectFactory::Create("GAME_BASE_PROC", nullptr));
+    EXPECT_FALSE(pRoot->Start(ParseSbText(".OTHER 1")));
+    EXPECT_TRUE(pRoot->IsStarted());
+    EXPECT_FALSE(pRoot->Start(ParseSbText(R"(.START_PROCS [ [ .NAME "UIC_PANEL" ] ])")));
+    EXPECT_EQ(Tree(), (Names{"GAME_BASE_PROC", "CI"}));
+    pRoot->Stop();
+    pRoot->Stop();
+    EXPECT_EQ(g_iUnloads, 1);
+    EXPECT_EQ(g_iDestroys, 1);
+}
+
+TEST_F(GameProcsTest, LoadGameAppCreatesTheListedProcsAtTheTopInOrder)
+{
+    const TempDir data;
+    data.Write("Game.sb", R"(# start file
+        .GAME_APP [ .START_PROCS [
+            [ .NAME "UIC_PANEL" .PARAMS [ ] ]
+            [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [ [ .NAME "UIC_PANEL" ] ] ] ] ] ])");
+    data.Write("NoApp.sb", ".OTHER [ ]");
+    data.Write("Broken.sb", ".GAME_APP [ .START_PROCS [ [ .NAME \"UIC_PANEL\" ] ]");
+    AddSearchPath(data.Path().string());
+
+    EXPECT_FALSE(LoadGameApp(StrHandle()));
+    for (const char* pszFile : {"missing.sb", "NoApp.sb", "Broken.sb"})
+    {
+        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile))) << pszFile;
+        EXPECT_EQ(Tree(), (Names{})) << pszFile;
+    }
+    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb")));
+    EXPECT_EQ(Tree(), (Names{"?", "GAME_BASE_PROC", "CI", "?"}));
+    EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().pLastChild->pProc), nullptr);
+    UnmountAll();
+}
+} // namespace
