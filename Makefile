@@ -6,10 +6,11 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# The game runs in its data folder; CORVESSA_FRAMES=N ends it after N frames.
 run: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
-	build/release/src/corvessa
+	cd data/sample && $(CURDIR)/build/release/src/corvessa
 
 test: deps
 	cmake --preset ci

@@ -1,8 +1,41 @@
-// The program entry.
-#include <cstdio>
+// The program entry: the command line and the display decide how the game runs;
+// the game does the rest.
+#include "app/GameMain.h"
+#include "platform/Log.h"
+#include "platform/system/Headless.h"
 
-int main()
+#include <cstdlib>
+#include <string>
+
+namespace
 {
-    std::puts("Corvessa: the program start-up is not built yet; run `make test` to exercise the core.");
-    return 0;
+/// CORVESSA_FRAMES=N ends the game after N frames (tests, CI); unset or 0: when
+/// the player quits.
+uint32_t FrameLimitFromEnvironment()
+{
+    const char* pszFrames = std::getenv("CORVESSA_FRAMES");
+    if (pszFrames == nullptr || *pszFrames == '\0')
+        return 0;
+    char* pszEnd = nullptr;
+    const unsigned long uFrames = std::strtoul(pszFrames, &pszEnd, 10);
+    if (*pszEnd != '\0' || uFrames > UINT32_MAX || pszFrames[0] == '-')
+    {
+        platform::LogLine(std::string("CORVESSA_FRAMES=") + pszFrames + " is not a frame count; ignored");
+        return 0;
+    }
+    return static_cast<uint32_t>(uFrames);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!platform::IsHeadless() && !platform::IsDisplayAvailable())
+    {
+        platform::SetHeadless(true);
+        platform::LogLine("no display found: running headless");
+    }
+    SGameRunOptions options;
+    options.uMaxFrames = FrameLimitFromEnvironment();
+    options.bPaceWithoutRenderer = true;
+    return RunGame(argc, argv, options);
 }

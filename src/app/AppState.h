@@ -1,0 +1,16 @@
+// The shell's process-wide state shared by start-up and the frame loop (main thread only).
+#pragma once
+
+#include <cstdint>
+
+class CProcTree;
+
+struct SAppState
+{
+    uint32_t uFrameCounter = 0;
+    bool bQuit = false;
+    bool bGameRunning = false;
+    CProcTree* pGameRoot = nullptr; ///< owned; exists while the game runs
+};
+
+SAppState& AppState();

@@ -1,0 +1,32 @@
+// The frame loop: pump the window messages, run the logic tick, render once; until the player quits.
+#pragma once
+
+#include <cstdint>
+
+class CProcTree;
+
+struct SFrameLoopOptions
+{
+    uint32_t uMaxFrames = 0; ///< after this many frames the loop quits; 0: no limit
+    bool bPaceWithoutRenderer =
+        false; ///< without a renderer to wait for the display, rest a little each frame
+};
+
+void SetFrameLoopOptions(const SFrameLoopOptions& options);
+
+/// Runs frames while no quit was requested; returns the message pump's last result (0).
+int RunMainLoop();
+/// One frame: messages, logic tick, render. Returns the message pump's result.
+int RunFrame();
+/// Once per frame: the network's hand-over, then whole logic steps from the game clock.
+void LogicTick();
+/// Draws the frame; with bVisible false only empties what the frame prepared.
+void RenderFrame(bool bVisible);
+/// One logic step of the game root.
+void GameRootTick();
+/// The process tree of the running game, or null.
+CProcTree* GetGameRoot();
+/// The step counter back to 0 and the game clock reset (the network lockstep starts a game so).
+void ResetLogicTime();
+/// Starts the game clock unless it runs, and resets it.
+void RestartClock();

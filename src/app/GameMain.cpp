@@ -1,0 +1,118 @@
+// The program's entry sequence.
+#include "app/GameMain.h"
+
+#include "app/AppState.h"
+#include "app/FrameLoop.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "app/StartupConfig.h"
+#include "app/SubsystemServices.h"
+#include "app/procs/GameApp.h"
+#include "core/runtime/GameTimer.h"
+#include "core/runtime/LogicStepCounter.h"
+#include "platform/Log.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace
+{
+void SetArchiveContext()
+{
+    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+        pArchive->Set();
+    else
+        platform::LogLine("skipped: member serialiser archive not built");
+}
+
+void ClearArchiveContext()
+{
+    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+        pArchive->Clear();
+}
+} // namespace
+
+CGameRun::CGameRun(const SGameRunOptions& options)
+{
+    if (!options.sDataFolder.empty())
+    {
+        std::error_code error;
+        const std::filesystem::path previous = std::filesystem::current_path(error);
+        if (!error)
+            std::filesystem::current_path(options.sDataFolder, error);
+        if (error)
+        {
+            platform::LogLine("start-up failed: cannot run in the data folder \"" + options.sDataFolder +
+                              "\": " + error.message());
+            m_bFolderOk = false;
+        }
+        else
+            m_sPreviousFolder = previous.string();
+    }
+    if (options.pClock != nullptr)
+        m_clock.emplace(*options.pClock);
+    // A run starts as the program does when loaded; the game clock reads its time base from this run's clock.
+    ResetGameTimer();
+    SetLogicStepCounter(0);
+    ResetStartupConfig();
+    AppState() = SAppState{};
+    SetFrameLoopOptions({options.uMaxFrames, options.bPaceWithoutRenderer});
+}
+
+CGameRun::~CGameRun()
+{
+    End();
+    SetFrameLoopOptions({});
+    m_clock.reset();
+    if (!m_sPreviousFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::current_path(m_sPreviousFolder, error);
+    }
+}
+
+bool CGameRun::Start(int argc, const char* const* argv)
+{
+    GetStartupConfig().SetCommandLine(argc, argv);
+    if (!m_bFolderOk)
+        return false;
+    SetArchiveContext();
+    m_bArchiveSet = true;
+    RegisterAppProcCreators();
+    m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);
+    return m_bStarted;
+}
+
+int CGameRun::Run()
+{
+    if (m_bStarted && !m_bEnded)
+        m_iResult = RunMainLoop();
+    return m_iResult;
+}
+
+int CGameRun::End()
+{
+    if (m_bEnded)
+        return m_iResult;
+    m_bEnded = true;
+    if (m_bFolderOk)
+        ShutdownApp();
+    if (std::exchange(m_bArchiveSet, false))
+        ClearArchiveContext();
+    if (GetMainWindow() != nullptr)
+        platform::LogLine("shutdown: window");
+    DestroyMainWindow();
+    platform::WindowBackendShutdown();
+    return m_iResult;
+}
+
+int RunGame(int argc, const char* const* argv, const SGameRunOptions& options)
+{
+    CGameRun run(options);
+    run.Start(argc, argv);
+    run.Run();
+    return run.End();
+}
+
+#include "platform/Safeguards.h"

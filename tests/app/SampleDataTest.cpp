@@ -1,0 +1,76 @@
+// The project's sample data tree: every definition file in it parses, and the game starts and ends on it.
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "core/sb/SBNode.h"
+#include "core/sb/SBParser.h"
+#include "core/strings/StrHandle.h"
+#include "core/text/TextTables.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/Headless.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::filesystem::path SampleFolder()
+{
+    return std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+}
+
+TEST(SampleData, EveryDefinitionFileParses)
+{
+    const std::filesystem::path folder = SampleFolder();
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    StrHandleTableInit();
+    size_t uFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        if (entry.path().extension() != ".sb")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CSBNode root;
+        CSBParser parser;
+        EXPECT_TRUE(parser.Parse(root, bytes.data(), bytes.size(), nullptr)) << entry.path();
+        ++uFiles;
+    }
+    StrHandleTableShutdown();
+    EXPECT_GE(uFiles, 4u);
+}
+
+TEST(SampleData, TheGameStartsOnItAndEndsInOrder)
+{
+    TempDir registry;
+    platform::RegistrySetHiveFolders(registry.Path().string(), "");
+    platform::SetHeadless(true);
+    const LogCapture log;
+    platform::FakeClock clock(1000);
+    SGameRunOptions options;
+    options.sDataFolder = SampleFolder().string();
+    options.pClock = &clock;
+    {
+        CGameRun run(options);
+        ASSERT_TRUE(run.Start(0, nullptr));
+        for (int i = 0; i < 5; ++i)
+        {
+            clock.Advance(100);
+            RunFrame();
+        }
+        EXPECT_EQ(GetLocalizedText(StrHandle("LTEXT_GAME_TITLE")).Text(), std::string("Corvessa"))
+            << "the configured language's texts are loaded";
+        EXPECT_EQ(run.End(), 0);
+    }
+    EXPECT_TRUE(log.Contains("start-up: game started from \"Game.sb\""));
+    EXPECT_TRUE(log.Contains("shutdown: string handles"));
+    platform::ResetHeadless();
+    platform::RegistryReset();
+}
+} // namespace
