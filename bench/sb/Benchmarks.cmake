@@ -1,0 +1,1 @@
+corvessa_benchmark(sb ${CMAKE_CURRENT_LIST_DIR}/SBParserBench.cpp)

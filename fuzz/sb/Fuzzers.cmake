@@ -1,0 +1,1 @@
+corvessa_fuzzer(sb_parser ${CMAKE_CURRENT_LIST_DIR}/SBParserFuzz.cpp)

@@ -1,0 +1,86 @@
+// CSBParser: reads one definition file in the ".sb" notation into the tree of a CSBNode's document.
+#pragma once
+
+#include "core/sb/SBNode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CSBConstTable;
+
+class CSBParser final
+{
+public:
+    CSBParser();
+    ~CSBParser();
+    CSBParser(const CSBParser&) = delete;
+    CSBParser& operator=(const CSBParser&) = delete;
+
+    /// Parses bytes in memory; the parser reads nothing outside them. The target ends pointing at the root of
+    /// a new document, also when the parse fails. Without a constant table the parse uses one of its own.
+    bool Parse(CSBNode& target, const void* pData, size_t size, CSBConstTable* pDefs);
+
+private:
+    // Characters.
+    void ReadChar();
+    void UnreadChar();
+    void SkipSpacesAndTabs();
+
+    // Tokens: 8-bit ones are views into the data, UTF-16 ones are collected.
+    bool ReadToken();
+    bool AddTokenChar();
+    size_t TokenLength() const;
+    uint32_t TokenChar(size_t index) const;
+    std::string TokenAnsi() const;
+    StrHandleId InternKey() const;
+    StrHandleId InternValue(size_t skip) const;
+
+    // The notation.
+    void Run();
+    void SkipComment();
+    void OpenBlock();
+    void CloseBracket();
+    void OpenKey();
+    void Bang();
+    void DefineConstant();
+    void Substitute(StrHandleId hName);
+    void ReadValue();
+    void Include();
+
+    // The tree.
+    SSBNodeData* NewNode(SSBNodeData* pParent, uint32_t kind, uint32_t value);
+    bool Push();
+    void Pop();
+    bool InBlock() const { return m_pCurrent->uKind == SB_KIND_BLOCK; }
+    void Fail() { m_bFailed = true; }
+
+    const uint8_t* m_pData = nullptr;
+    size_t m_uSize = 0;
+    size_t m_uPos = 0;
+    uint32_t m_uChar = 0;
+    bool m_bWide = false;
+    bool m_bEnd = false;
+
+    bool m_bQuoted = false;
+    size_t m_uTokenStart = 0;
+    size_t m_uTokenLength = 0;
+    std::u16string m_WideToken;
+
+    CSBDocument* m_pDoc = nullptr;
+    SSBNodeData* m_pCurrent = nullptr;
+    bool m_bPendingKey = false;
+    std::vector<SSBNodeData*> m_Stack;
+    SSBNodeData m_Constant; ///< the constant being defined stands as the current key while its value is read
+
+    CSBConstTable* m_pDefs = nullptr;
+    std::unique_ptr<CSBConstTable> m_pOwnDefs;
+    StrHandle m_hDef;
+
+    bool m_bFailed = false;     ///< reading stopped: overlong or unterminated token, limit reached
+    bool m_bZero = false;       ///< a zero character was read before the end
+    bool m_bStrayClose = false; ///< a "]" with nothing open
+};
