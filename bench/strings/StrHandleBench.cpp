@@ -17,8 +17,11 @@ std::vector<std::string> MakeKeys(size_t count, bool sequential)
     for (size_t i = 0; i < count; ++i)
     {
         state = state * 1664525u + 1013904223u;
-        keys.push_back(sequential ? "KEY_" + std::to_string(i)
-                                  : "K" + std::to_string(state) + "_" + std::to_string(i));
+        std::string key = sequential ? "KEY_" : "K";
+        if (!sequential)
+            key += std::to_string(state) + '_';
+        key += std::to_string(i);
+        keys.push_back(std::move(key));
     }
     return keys;
 }

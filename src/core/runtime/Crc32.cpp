@@ -1,6 +1,9 @@
 // CRC-32 with a table built at static initialisation.
 #include "core/runtime/Crc32.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <array>
 
 namespace
@@ -32,13 +35,18 @@ const uint32_t* GetCrc32Table()
     return kCrc32Table.data();
 }
 
+// zlib's routine computes the same CRC several bytes at a time.
 uint32_t Crc32Update(uint32_t crc, const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i)
-        crc = kCrc32Table[(crc ^ bytes[i]) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
+    const auto* bytes = static_cast<const Bytef*>(data);
+    while (size > 0)
+    {
+        const auto piece = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = static_cast<uint32_t>(crc32(crc, bytes, piece));
+        bytes += piece;
+        size -= piece;
+    }
+    return crc;
 }
 
 #include "platform/Safeguards.h"

@@ -1,30 +1,9 @@
-// Loading definition files by name: the safe-name check, the include chain and the last-file record.
+// Loading definition files by name through the file system: the include chain and the last-file record.
 #include "core/sb/SBNode.h"
 
+#include "core/files/FileSystem.h"
 #include "core/sb/SBConstTable.h"
-#include "core/sb/SBFileName.h"
 #include "core/sb/SBParser.h"
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
-
-namespace
-{
-// The one place where a definition file is read by name.
-bool ReadWholeFile(const char* name, std::vector<uint8_t>& contents)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error))
-        return false;
-    std::ifstream in(name, std::ios::binary);
-    if (!in)
-        return false;
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-} // namespace
 
 bool CSBNode::LoadFile(const StrHandle& hFileName)
 {
@@ -32,31 +11,39 @@ bool CSBNode::LoadFile(const StrHandle& hFileName)
     return LoadFileWithDefs(hFileName, &defs);
 }
 
+// Names from data reach FileOpen, which finds nothing for names that would leave the data tree.
 bool CSBNode::LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs)
 {
     Reset();
     if (!hFileName)
         return false;
     const std::string name = StrHandleGetString(hFileName.Id());
-    if (!SBIsSafeFileName(name))
-        return false;
     CSBConstTable ownDefs;
     if (!pDefs)
         pDefs = &ownDefs;
     if (!pDefs->EnterFile(name))
         return false;
-
-    std::vector<uint8_t> contents;
-    if (!ReadWholeFile(name.c_str(), contents))
+    CStream* pStream = FileOpen(name, FILE_MODE_READ);
+    if (!pStream)
     {
         pDefs->LeaveFile();
         return false;
     }
     CSBParser parser;
-    const bool parsed = parser.Parse(*this, contents.data(), contents.size(), pDefs);
+    const bool parsed = parser.Parse(*this, pStream, pDefs);
+    StreamRelease(pStream);
     pDefs->LeaveFile();
     SBFileCacheRemember(hFileName, *this);
     return parsed;
+}
+
+bool CSBNode::LoadFromStream(CStream* pStream)
+{
+    Reset();
+    if (!pStream)
+        return false;
+    CSBParser parser;
+    return parser.Parse(*this, pStream, nullptr);
 }
 
 #include "platform/Safeguards.h"

@@ -8,6 +8,7 @@
 
 class CSBDocument;
 class CSBConstTable;
+class CStream;
 
 /// Node kinds of a definition tree.
 enum ESBNodeKind : uint32_t
@@ -63,6 +64,8 @@ public:
     // Loading. The reference is emptied first; on a parse failure it still points at what was read.
     bool LoadFile(const StrHandle& hFileName);
     bool LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs);
+    /// Parses an open stream with a constant table of its own; no last-file record. Null gives false.
+    bool LoadFromStream(CStream* pStream);
 
     bool IsEmpty() const { return m_pNode == nullptr; }
     const SSBNodeData* GetData() const { return m_pNode; }

@@ -1,6 +1,8 @@
 // The ".sb" notation: characters, tokens, keys, blocks, numbers, constants and includes.
 #include "core/sb/SBParser.h"
 
+#include "core/files/MemoryBlock.h"
+#include "core/files/Stream.h"
 #include "core/sb/SBConstTable.h"
 #include "core/sb/SBDocument.h"
 #include "core/sb/SBNumber.h"
@@ -26,8 +28,23 @@ CSBParser::CSBParser() : m_hDef("DEF") {}
 
 CSBParser::~CSBParser()
 {
+    if (m_pBlock)
+        m_pBlock->Release();
     if (SBIsTextKind(m_Constant.uKind))
         StrHandleRelease(m_Constant.uValue);
+}
+
+bool CSBParser::Parse(CSBNode& target, CStream* pStream, CSBConstTable* pDefs)
+{
+    if (m_pBlock)
+        m_pBlock->Release();
+    m_pBlock = pStream ? pStream->GetBlock() : nullptr;
+    if (!m_pBlock)
+    {
+        target.CreateRoot();
+        return false;
+    }
+    return Parse(target, m_pBlock->GetData(), m_pBlock->GetSize(), pDefs);
 }
 
 bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstTable* pDefs)

@@ -11,6 +11,8 @@
 #include <vector>
 
 class CSBConstTable;
+class CStream;
+class CMemoryBlock;
 
 class CSBParser final
 {
@@ -20,8 +22,10 @@ public:
     CSBParser(const CSBParser&) = delete;
     CSBParser& operator=(const CSBParser&) = delete;
 
-    /// Parses bytes in memory; the parser reads nothing outside them. The target ends pointing at the root of
-    /// a new document, also when the parse fails. Without a constant table the parse uses one of its own.
+    /// Parses the stream's whole contents. The target ends pointing at the root of a new document, also when
+    /// the parse fails. Without a constant table the parse uses one of its own.
+    bool Parse(CSBNode& target, CStream* pStream, CSBConstTable* pDefs);
+    /// The same over bytes in memory; the parser reads nothing outside them.
     bool Parse(CSBNode& target, const void* pData, size_t size, CSBConstTable* pDefs);
 
 private:
@@ -79,6 +83,7 @@ private:
     CSBConstTable* m_pDefs = nullptr;
     std::unique_ptr<CSBConstTable> m_pOwnDefs;
     StrHandle m_hDef;
+    CMemoryBlock* m_pBlock = nullptr; ///< the stream's contents, held while they are read
 
     bool m_bFailed = false;     ///< reading stopped: overlong or unterminated token, limit reached
     bool m_bZero = false;       ///< a zero character was read before the end

@@ -82,6 +82,47 @@ template <typename Char> std::basic_string_view<Char> UpToZero(std::basic_string
     const size_t zero = text.find(Char(0));
     return zero == std::basic_string_view<Char>::npos ? text : text.substr(0, zero);
 }
+
+template <typename Char> const std::basic_string<Char>& TextOf(const SStrHandleEntry& entry)
+{
+    if constexpr (sizeof(Char) == 2)
+        return entry.wText;
+    else
+        return entry.sText;
+}
+
+// Narrow and wide texts intern alike; only entries of the same kind compare, so "abc" and u"abc" differ.
+template <typename Char> StrHandleId Intern(std::basic_string_view<Char> text)
+{
+    constexpr bool kWide = sizeof(Char) == 2;
+    uint32_t crc = 0;
+    if constexpr (kWide)
+        crc = CrcOfWide(text);
+    else
+        crc = CrcOfNarrow(text);
+    const auto [first, last] = g_table.byCrc.equal_range(crc);
+    for (auto it = first; it != last; ++it)
+    {
+        SStrHandleEntry* entry = it->second;
+        if (entry->bWide == kWide && TextOf<Char>(*entry) == text)
+        {
+            ++entry->iRefs;
+            return entry->uId;
+        }
+    }
+    auto entry = std::make_unique<SStrHandleEntry>();
+    entry->bWide = kWide;
+    entry->uLength = static_cast<uint32_t>(text.size());
+    entry->uCrc = crc;
+    if constexpr (kWide)
+    {
+        entry->wText.assign(text);
+        entry->sText = platform::WideToAnsi(text);
+    }
+    else
+        entry->sText.assign(text);
+    return Insert(std::move(entry));
+}
 } // namespace
 
 bool StrHandleTableInit()
@@ -118,50 +159,12 @@ StrHandleId StrHandleCreate(const char* text)
 
 StrHandleId StrHandleCreateFromString(std::string_view text)
 {
-    if (!g_table.bReady)
-        return 0;
-    text = UpToZero(text);
-    const uint32_t crc = CrcOfNarrow(text);
-    const auto [first, last] = g_table.byCrc.equal_range(crc);
-    for (auto it = first; it != last; ++it)
-    {
-        SStrHandleEntry* entry = it->second;
-        if (!entry->bWide && entry->sText == text)
-        {
-            ++entry->iRefs;
-            return entry->uId;
-        }
-    }
-    auto entry = std::make_unique<SStrHandleEntry>();
-    entry->uLength = static_cast<uint32_t>(text.size());
-    entry->uCrc = crc;
-    entry->sText.assign(text);
-    return Insert(std::move(entry));
+    return g_table.bReady ? Intern(UpToZero(text)) : 0;
 }
 
 StrHandleId StrHandleCreateFromWString(std::u16string_view text)
 {
-    if (!g_table.bReady)
-        return 0;
-    text = UpToZero(text);
-    const uint32_t crc = CrcOfWide(text);
-    const auto [first, last] = g_table.byCrc.equal_range(crc);
-    for (auto it = first; it != last; ++it)
-    {
-        SStrHandleEntry* entry = it->second;
-        if (entry->bWide && entry->wText == text)
-        {
-            ++entry->iRefs;
-            return entry->uId;
-        }
-    }
-    auto entry = std::make_unique<SStrHandleEntry>();
-    entry->bWide = true;
-    entry->uLength = static_cast<uint32_t>(text.size());
-    entry->uCrc = crc;
-    entry->wText.assign(text);
-    entry->sText = platform::WideToAnsi(text);
-    return Insert(std::move(entry));
+    return g_table.bReady ? Intern(UpToZero(text)) : 0;
 }
 
 StrHandleId StrHandleAddRef(StrHandleId id)

@@ -1,0 +1,167 @@
+// Reading a deflated pack entry beside zlib's own decoders, and FileOpen over three packs of 10,000 entries.
+#include "core/files/FileSystem.h"
+#include "core/files/Packs.h"
+#include "core/files/Stream.h"
+#include "core/strings/StrHandle.h"
+#include "support/PackWriter.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr size_t kEntryBytes = 1 << 20;
+
+std::string SampleText(size_t size)
+{
+    std::string text;
+    unsigned state = 5;
+    while (text.size() < size)
+    {
+        state = state * 1103515245u + 12345u;
+        text += "unit " + std::to_string((state >> 16) % 5000) + " marches to province " +
+                std::to_string((state >> 8) % 300) + "\n";
+    }
+    text.resize(size);
+    return text;
+}
+
+/// One mounted pack holding the sample text deflated, for the life of the program.
+struct SInflateFixture
+{
+    SInflateFixture()
+    {
+        StrHandleTableInit();
+        text = SampleText(kEntryBytes);
+        PackWriter().Add("big.txt", text).WriteTo(dir.Path() / "DATA.PAK");
+        MountDataPacks(dir.Path().string() + "/");
+        raw = PackWriter::Deflate(text);
+        uLongf bound = compressBound(static_cast<uLong>(text.size()));
+        wrapped.resize(bound);
+        compress2(reinterpret_cast<Bytef*>(wrapped.data()), &bound,
+                  reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()),
+                  Z_BEST_COMPRESSION);
+        wrapped.resize(bound);
+    }
+    TempDir dir;
+    std::string text;
+    std::string raw;     ///< raw deflate, as in the pack
+    std::string wrapped; ///< zlib wrapper (header and Adler-32), for uncompress
+};
+
+SInflateFixture& Inflate()
+{
+    static SInflateFixture fixture;
+    return fixture;
+}
+
+void BM_PackEntryDeflated(benchmark::State& state)
+{
+    Inflate();
+    for (auto _ : state)
+    {
+        CStream* stream = FileOpen("big.txt", FILE_MODE_READ);
+        benchmark::DoNotOptimize(stream);
+        StreamRelease(stream);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntryBytes));
+}
+BENCHMARK(BM_PackEntryDeflated)->Unit(benchmark::kMicrosecond);
+
+void BM_ZlibUncompress(benchmark::State& state)
+{
+    SInflateFixture& f = Inflate();
+    std::vector<Bytef> out(kEntryBytes);
+    for (auto _ : state)
+    {
+        uLongf size = static_cast<uLongf>(out.size());
+        uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(f.wrapped.data()),
+                   static_cast<uLong>(f.wrapped.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntryBytes));
+}
+BENCHMARK(BM_ZlibUncompress)->Unit(benchmark::kMicrosecond);
+
+void BM_ZlibRawInflateOneShot(benchmark::State& state)
+{
+    SInflateFixture& f = Inflate();
+    std::vector<Bytef> out(kEntryBytes);
+    for (auto _ : state)
+    {
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        z.next_in = reinterpret_cast<Bytef*>(f.raw.data());
+        z.avail_in = static_cast<uInt>(f.raw.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        inflate(&z, Z_FINISH);
+        inflateEnd(&z);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntryBytes));
+}
+BENCHMARK(BM_ZlibRawInflateOneShot)->Unit(benchmark::kMicrosecond);
+
+constexpr int kPacks = 3;
+constexpr int kEntriesPerPack = 10000;
+
+std::string EntryName(int pack, int entry)
+{
+    return "Data/Pack" + std::to_string(pack) + "/Folder" + std::to_string(entry % 50) + "/file" +
+           std::to_string(entry) + ".sb";
+}
+
+/// Three packs of 10,000 small entries (even entries deflated, odd stored), mounted with DATA1 and DATA2
+/// after DATA.
+struct SManyPacks
+{
+    SManyPacks()
+    {
+        StrHandleTableInit();
+        UnmountAll();
+        for (int p = 0; p < kPacks; ++p)
+        {
+            PackWriter writer;
+            for (int e = 0; e < kEntriesPerPack; ++e)
+                writer.Add(EntryName(p, e), "VALUE " + std::to_string(e) + " { A 1 B 2 C 3 }\n", e % 2 == 0);
+            writer.WriteTo(dir.Path() /
+                           (p == 0 ? std::string("DATA.PAK") : "DATA" + std::to_string(p) + ".PAK"));
+        }
+        MountDataPacks(dir.Path().string() + "/");
+    }
+    TempDir dir;
+};
+
+void BM_FileOpenThreePacks(benchmark::State& state)
+{
+    static SManyPacks packs;
+    const int pack = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (int e = 0; e < kEntriesPerPack; e += 97)
+        names.push_back(EntryName(pack, e));
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        CStream* stream = FileOpen(names[i++ % names.size()], FILE_MODE_READ);
+        if (!stream)
+            state.SkipWithError("entry not found");
+        StreamRelease(stream);
+    }
+}
+// 0: the first-mounted pack answers after both later ones missed; 2: the last-mounted answers at once.
+BENCHMARK(BM_FileOpenThreePacks)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_FileExistsMissThreePacks(benchmark::State& state)
+{
+    static SManyPacks packs;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FileExists("data/pack1/folder3/none.sb"));
+}
+BENCHMARK(BM_FileExistsMissThreePacks)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,1 @@
+corvessa_benchmark(script ${CMAKE_CURRENT_LIST_DIR}/ScriptBench.cpp)

@@ -1,0 +1,3 @@
+target_sources(corvessa_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/PathHelpers.cpp
+)

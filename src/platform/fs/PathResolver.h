@@ -1,0 +1,22 @@
+// Game paths to host paths: either separator and any letter case find the file on a case-sensitive disk.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace platform
+{
+/// The host path of a game path (Windows-1252 text, "\" or "/" separators, any letter case). Each component
+/// that exists on disk takes its on-disk spelling; from the first one that does not, the rest keep their
+/// spelling as given, so the result also names a file or folder about to be created. Empty and "."
+/// components are dropped and ".." is kept as written: callers keep names from data away from it.
+/// Folder listings are cached; a name missing from a cached listing re-reads the folder if it changed.
+/// *found, when given, tells whether every component was found on disk.
+std::filesystem::path ResolvePath(std::string_view gamePath, bool* found = nullptr);
+
+/// Forgets the cached listing of one host folder, after this program added to or removed from it.
+void InvalidateFolderListing(const std::filesystem::path& folder);
+
+/// Forgets every cached folder listing.
+void InvalidatePathCache();
+} // namespace platform

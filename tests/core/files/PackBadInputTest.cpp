@@ -1,0 +1,195 @@
+// Damaged packs: each flaw refuses the pack or the one entry, and leaves what was mounted before intact.
+#include "core/files/PackFile.h"
+#include "support/PackWriter.h"
+
+#include "FilesFixture.h"
+
+#include <functional>
+
+namespace
+{
+constexpr size_t kCentralSize = 12; // end record field offsets
+constexpr size_t kCentralOffset = 16;
+constexpr size_t kLocalMethod = 8; // local header field offsets
+constexpr size_t kLocalCompressed = 18;
+constexpr size_t kLocalSize = 22;
+constexpr size_t kCentralMethod = 10; // central header field offsets
+constexpr size_t kCentralCrc = 16;
+constexpr size_t kCentralCompressed = 20;
+constexpr size_t kCentralUncompressed = 24;
+
+const std::string kDeflatedText = LongText(50000, 7);
+
+/// Entry 0 "A.TXT" deflated, entry 1 "B.BIN" stored.
+SBuiltPack GoodPack()
+{
+    return PackWriter().Add("A.TXT", kDeflatedText).Add("B.BIN", "stored bytes", false).Build();
+}
+
+void SetSizes(SBuiltPack& p, size_t entry, size_t offset, uint32_t value)
+{
+    PokeLe32(p.sBytes, p.vLocalOffsets[entry] + offset, value);
+    PokeLe32(p.sBytes, p.vCentralOffsets[entry] + offset + 2, value); // central fields sit 2 bytes later
+}
+
+uint32_t ReadLe32Of(const SBuiltPack& p, size_t offset)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(static_cast<uint8_t>(p.sBytes[offset + i])) << (8 * i);
+    return value;
+}
+
+size_t DataStart(const SBuiltPack& p, size_t entry, size_t nameLength)
+{
+    return p.vLocalOffsets[entry] + 30 + nameLength;
+}
+
+/// What reading A.TXT gives once DATA1.PAK is damaged.
+enum class EResult
+{
+    Intact,    ///< its own contents: the damage was elsewhere
+    FirstPack, ///< the pack was refused, or the entry could not be opened: DATA.PAK answers
+    Nothing,   ///< the entry opened but did not inflate to what the index promised
+};
+
+struct BadPackCase
+{
+    const char* what;
+    std::function<void(SBuiltPack&)> damage;
+    bool mounts; ///< false: the pack is refused
+    EResult a;   ///< reading A.TXT (deflated)
+    bool bOpens; ///< B.BIN (stored) still reads
+};
+
+class BadPackTable : public FilesTest, public ::testing::WithParamInterface<BadPackCase>
+{
+};
+
+TEST_P(BadPackTable, FailsClearlyAndSpoilsNothing)
+{
+    PackWriter()
+        .Add("A.TXT", "from the first pack")
+        .Add("keep.txt", "kept")
+        .WriteTo(m_dir.Path() / "DATA.PAK");
+    SBuiltPack bad = GoodPack();
+    GetParam().damage(bad);
+    m_dir.Write("DATA1.PAK", bad.sBytes);
+    MountDataPacks(Root());
+
+    const BadPackCase& c = GetParam();
+    EXPECT_EQ(IsPackMounted("DATA1.PAK"), c.mounts) << c.what;
+    EXPECT_EQ(ReadData("keep.txt"), "kept");
+    const std::string expectedA = c.a == EResult::Intact      ? kDeflatedText
+                                  : c.a == EResult::FirstPack ? "from the first pack"
+                                                              : "";
+    EXPECT_EQ(ReadData("A.TXT"), expectedA) << c.what;
+    EXPECT_EQ(ReadData("B.BIN"), c.bOpens ? "stored bytes" : "") << c.what;
+}
+
+constexpr auto kRefused = EResult::FirstPack;
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BadPackTable,
+    ::testing::Values(
+        BadPackCase{"no end record", [](SBuiltPack& p) { p.sBytes[p.uEndOffset] = 'X'; }, false, kRefused,
+                    false},
+        BadPackCase{"truncated to half", [](SBuiltPack& p) { p.sBytes.resize(p.sBytes.size() / 2); }, false,
+                    kRefused, false},
+        BadPackCase{"entry counts differ", [](SBuiltPack& p) { PokeLe16(p.sBytes, p.uEndOffset + 8, 1); },
+                    false, kRefused, false},
+        BadPackCase{"count past the directory",
+                    [](SBuiltPack& p)
+                    {
+                        PokeLe16(p.sBytes, p.uEndOffset + 8, 900);
+                        PokeLe16(p.sBytes, p.uEndOffset + 10, 900);
+                    },
+                    false, kRefused, false},
+        BadPackCase{"both disk numbers set",
+                    [](SBuiltPack& p)
+                    {
+                        PokeLe16(p.sBytes, p.uEndOffset + 4, 1);
+                        PokeLe16(p.sBytes, p.uEndOffset + 6, 1);
+                    },
+                    false, kRefused, false},
+        BadPackCase{"directory past the end record",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.uEndOffset + kCentralSize, 0xFFFFFF00u); },
+                    false, kRefused, false},
+        BadPackCase{"directory offset wraps",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.uEndOffset + kCentralOffset, 0xFFFFFFF0u); },
+                    false, kRefused, false},
+        BadPackCase{"broken central signature", [](SBuiltPack& p) { p.sBytes[p.vCentralOffsets[1]] = 'Q'; },
+                    false, kRefused, false},
+        BadPackCase{"name runs past the directory",
+                    [](SBuiltPack& p) { PokeLe16(p.sBytes, p.vCentralOffsets[1] + 28, 0x4000); }, false,
+                    kRefused, false},
+        BadPackCase{"local offset past the file",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.vCentralOffsets[0] + 42, 0x7FFFFFF0u); }, true,
+                    EResult::FirstPack, true},
+        BadPackCase{"broken local signature", [](SBuiltPack& p) { p.sBytes[p.vLocalOffsets[0] + 1] = 'Q'; },
+                    true, EResult::FirstPack, true},
+        BadPackCase{"unsupported method",
+                    [](SBuiltPack& p)
+                    {
+                        PokeLe16(p.sBytes, p.vLocalOffsets[0] + kLocalMethod, 12);
+                        PokeLe16(p.sBytes, p.vCentralOffsets[0] + kCentralMethod, 12);
+                    },
+                    true, EResult::FirstPack, true},
+        BadPackCase{"encrypted", [](SBuiltPack& p) { PokeLe16(p.sBytes, p.vLocalOffsets[0] + 6, 1); }, true,
+                    EResult::FirstPack, true},
+        BadPackCase{"local and central sizes differ",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.vLocalOffsets[0] + kLocalSize, 49999); }, true,
+                    EResult::FirstPack, true},
+        BadPackCase{"compressed size past the file",
+                    [](SBuiltPack& p) { SetSizes(p, 0, kLocalCompressed, 0x7FFFFFFFu); }, true,
+                    EResult::FirstPack, true},
+        BadPackCase{"size beyond any deflate ratio",
+                    [](SBuiltPack& p) { SetSizes(p, 0, kLocalSize, 0xFFFFFFF0u); }, true, EResult::FirstPack,
+                    true},
+        BadPackCase{"size lies larger", [](SBuiltPack& p) { SetSizes(p, 0, kLocalSize, 50001); }, true,
+                    EResult::Nothing, true},
+        BadPackCase{"size lies smaller", [](SBuiltPack& p) { SetSizes(p, 0, kLocalSize, 40000); }, true,
+                    EResult::Nothing, true},
+        BadPackCase{"deflate stream cut short",
+                    [](SBuiltPack& p)
+                    {
+                        const uint32_t compressed = ReadLe32Of(p, p.vLocalOffsets[0] + kLocalCompressed);
+                        SetSizes(p, 0, kLocalCompressed, compressed / 2);
+                    },
+                    true, EResult::Nothing, true},
+        BadPackCase{"deflate stream garbled",
+                    [](SBuiltPack& p)
+                    {
+                        for (size_t i = 0; i < 64; ++i)
+                            p.sBytes[DataStart(p, 0, 5) + 20 + i] = static_cast<char>(0xFF - i);
+                    },
+                    true, EResult::Nothing, true},
+        BadPackCase{"wrong CRC",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.vCentralOffsets[0] + kCentralCrc, 1); }, true,
+                    EResult::Nothing, true},
+        BadPackCase{"stored entry whose sizes differ",
+                    [](SBuiltPack& p)
+                    {
+                        PokeLe32(p.sBytes, p.vLocalOffsets[1] + kLocalSize, 5);
+                        PokeLe32(p.sBytes, p.vCentralOffsets[1] + kCentralUncompressed, 5);
+                    },
+                    true, EResult::Intact, false}));
+
+TEST_F(FilesTest, NamesFromThePackNeverLeaveTheTree)
+{
+    PackWriter()
+        .Add("../evil.txt", "x")
+        .Add("a/../../evil.txt", "x")
+        .Add("/abs.txt", "x")
+        .Add("C:/drive.txt", "x")
+        .Add("\\\\server\\share.txt", "x")
+        .Add("fine.txt", "fine")
+        .WriteTo(m_dir.Path() / "DATA.PAK");
+    MountDataPacks(Root());
+    EXPECT_EQ(ReadData("fine.txt"), "fine");
+    CPackFile pack;
+    ASSERT_EQ(pack.Open((Root() + "DATA.PAK").c_str()), PACK_OK);
+    ASSERT_EQ(pack.GetIndex().size(), 1u);
+    EXPECT_EQ(pack.GetIndex()[0].sName, "FINE.TXT");
+}
+} // namespace
