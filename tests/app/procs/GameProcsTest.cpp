@@ -5,11 +5,13 @@
 #include "app/procs/GameStartupProc.h"
 #include "app/procs/ModeStarter.h"
 #include "core/factory/ObjectFactory.h"
+#include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"
 #include "support/RecordingProc.h"
 #include "support/SbText.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -198,10 +200,26 @@ TEST_F(GameProcsTest, TheGameRootStartsOnceAndNeedsAList)
     EXPECT_EQ(g_iDestroys, 1);
 }
 
-TEST_F(GameProcsTest, LoadGameAppNeedsAName)
+TEST_F(GameProcsTest, LoadGameAppCreatesTheListedProcsAtTheTopInOrder)
 {
+    const TempDir data;
+    data.Write("Game.sb", R"(# start file
+        .GAME_APP [ .START_PROCS [
+            [ .NAME "UIC_PANEL" .PARAMS [ ] ]
+            [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [ [ .NAME "UIC_PANEL" ] ] ] ] ] ])");
+    data.Write("NoApp.sb", ".OTHER [ ]");
+    data.Write("Broken.sb", ".GAME_APP [ .START_PROCS [ [ .NAME \"UIC_PANEL\" ] ]");
+    AddSearchPath(data.Path().string());
+
     EXPECT_FALSE(LoadGameApp(StrHandle()));
-    EXPECT_TRUE(LoadGameApp(StrHandle("missing.sb")));
-    EXPECT_EQ(Tree(), (Names{}));
+    for (const char* pszFile : {"missing.sb", "NoApp.sb", "Broken.sb"})
+    {
+        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile))) << pszFile;
+        EXPECT_EQ(Tree(), (Names{})) << pszFile;
+    }
+    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb")));
+    EXPECT_EQ(Tree(), (Names{"?", "GAME_BASE_PROC", "CI", "?"}));
+    EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().pLastChild->pProc), nullptr);
+    UnmountAll();
 }
 } // namespace
