@@ -3,6 +3,9 @@
 #include "app/frontend/InterfaceDefs.h"
 #include "app/procs/ControlInterfaceHooks.h"
 #include "app/procs/ModeFixture.h"
+#include "core/files/FileSystem.h"
+
+#include <filesystem>
 
 namespace modes_test
 {
@@ -139,9 +142,10 @@ TEST_F(FrontEndModesTest, TheLoadingModeLoadsItsInterfaceDefinitions)
 TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
 {
     // The data tree sits beside tests/ in the source tree.
-    const CScopedCurrentDir sample(
-        (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "sample")
-            .lexically_normal());
+    UnmountAll();
+    AddSearchPath((std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "sample")
+                      .lexically_normal()
+                      .string());
     const CProc* pBase = CObjectFactory::CreateStartProcs(
         ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS %modos/base.sb ] ])"), nullptr);
     ASSERT_NE(pBase, nullptr);

@@ -1,5 +1,5 @@
 // A process tree with the game-mode classes registered, files written to a temporary folder that is the
-// current folder, probe procs that stand for the procs of a mode, and a fake loading screen.
+// data tree, probe procs that stand for the procs of a mode, and a fake loading screen.
 #pragma once
 
 #include "app/frontend/FrontEndProcs.h"
@@ -9,6 +9,7 @@
 #include "app/procs/LoadingProgress.h"
 #include "app/procs/LoadingScreen.h"
 #include "core/factory/ObjectFactory.h"
+#include "core/files/FileSystem.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"
@@ -18,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -130,22 +130,6 @@ private:
     static void Note(const std::string& entry) { Journal().push_back(entry); }
 };
 
-/// Changes the current folder for the fixture's lifetime; definition files are found relative to it.
-class CScopedCurrentDir
-{
-public:
-    explicit CScopedCurrentDir(const std::filesystem::path& dir) : m_Previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(dir);
-    }
-    ~CScopedCurrentDir() { std::filesystem::current_path(m_Previous); }
-    CScopedCurrentDir(const CScopedCurrentDir&) = delete;
-    CScopedCurrentDir& operator=(const CScopedCurrentDir&) = delete;
-
-private:
-    std::filesystem::path m_Previous;
-};
-
 inline int& QuitRequests()
 {
     static int s_iQuits = 0;
@@ -180,7 +164,7 @@ protected:
         SetLoadingScreenControlsCreator(&CFakeLoadingControls::Create);
         QuitRequests() = 0;
         SetNoModeQuitRequest([] { ++QuitRequests(); });
-        m_pCurrentDir = std::make_unique<CScopedCurrentDir>(m_Dir.Path());
+        AddSearchPath(m_Dir.Path().string());
         Write("menu.sb", Probe("menu"));
         Write("batl.sb", Probe("batl"));
         Write("demo.sb", Probe("demo"));
@@ -189,7 +173,7 @@ protected:
     void TearDown() override
     {
         ProcTreeFixture::TearDown();
-        m_pCurrentDir.reset();
+        UnmountAll();
         CLoadingProgress::Get().Stop();
         SetLoadingProgress(nullptr);
         SetLoadingScreenControlsCreator(nullptr);
@@ -262,7 +246,5 @@ private:
             CollectNames(*pChild, names);
         }
     }
-
-    std::unique_ptr<CScopedCurrentDir> m_pCurrentDir;
 };
 } // namespace modes_test
