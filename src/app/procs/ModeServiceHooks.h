@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-class CSBNode;
 class StrHandle;
 
 /// In the order in which the game-mode base proc builds them.
