@@ -25,11 +25,13 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	@mkdir -p build/fuzz/corpus
 	@for f in build/fuzz/fuzz/fuzz_*; do \
-		name=$$(basename $$f); mkdir -p build/fuzz/corpus/$$name; \
+		name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
+		seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_SECONDS) s)"; \
-		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 build/fuzz/corpus/$$name fuzz/corpus/$$name 2>&1 | tail -n 3 || exit 1; \
+		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$corpus $$seeds > build/fuzz/$$name.log 2>&1 \
+			|| { tail -n 40 build/fuzz/$$name.log; exit 1; }; \
+		grep -E '^stat::(number_of_executed_units|new_units_added)' build/fuzz/$$name.log; \
 	done
 
 clean:

@@ -1,0 +1,1 @@
+corvessa_fuzzer(text_format ${CMAKE_CURRENT_LIST_DIR}/TextFormatFuzz.cpp)
