@@ -4,3 +4,4 @@ target_sources(corvessa_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GameBaseProc.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameStartupProc.cpp
 )
+include(${CMAKE_CURRENT_LIST_DIR}/Modes.cmake)

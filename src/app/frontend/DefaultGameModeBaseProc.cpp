@@ -1,0 +1,81 @@
+// CDefaultGameModeBaseProc: the generic root of a game mode.
+#include "app/frontend/DefaultGameModeBaseProc.h"
+
+#include "app/procs/GestorModos.h"
+#include "app/procs/ModeParams.h"
+#include "core/factory/ObjectFactory.h"
+#include "core/runtime/ProcTree.h"
+#include "core/sb/SBNode.h"
+#include "platform/Log.h"
+
+#include <string>
+
+CDefaultGameModeBaseProc::CDefaultGameModeBaseProc(CProc* pParent) : CProc(pParent)
+{
+    if (GetTree() != nullptr)
+    {
+        m_pGestorModos = GetTree()->FindService<svcGestorModos>();
+        GetTree()->AddService<IGameMode>(this);
+    }
+}
+
+CDefaultGameModeBaseProc::~CDefaultGameModeBaseProc()
+{
+    Stop();
+}
+
+bool CDefaultGameModeBaseProc::Start(const CSBNode& params)
+{
+    if (m_bStarted)
+    {
+        return false;
+    }
+    int32_t iCode = 0;
+    ReadIntParam(params, "ID", 0, iCode, "mode root");
+    m_uModeID = static_cast<uint32_t>(iCode);
+    const std::string owner = "mode " + ModeCodeText(m_uModeID);
+    if (m_uModeID == 0)
+    {
+        platform::LogLine(owner + ": no ID");
+    }
+    StrHandle hStartup;
+    ReadTextParam(params, "STARTUP", hStartup, owner);
+    if (hStartup)
+    {
+        CSBNode startup;
+        if (!startup.LoadFile(hStartup))
+        {
+            platform::LogLine(owner + ": the start-up file \"" + hStartup.Text() + "\" could not be read");
+        }
+        else if (startup.HasKey("START_PROCS"))
+        {
+            CObjectFactory::CreateStartProcs(startup, this);
+        }
+    }
+    m_bStarted = true;
+    return true;
+}
+
+void CDefaultGameModeBaseProc::Stop()
+{
+    if (!m_bStarted)
+    {
+        return;
+    }
+    if (m_pGestorModos != nullptr)
+    {
+        m_pGestorModos->RemoveModeNode(m_uModeID, this);
+    }
+    m_uModeID = 0;
+    m_bStarted = false;
+}
+
+void CDefaultGameModeBaseProc::StopOwnMode()
+{
+    if (m_uModeID != 0 && m_pGestorModos != nullptr)
+    {
+        m_pGestorModos->StopMode(m_uModeID);
+    }
+}
+
+#include "platform/Safeguards.h"

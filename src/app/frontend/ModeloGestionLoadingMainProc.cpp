@@ -1,0 +1,97 @@
+// CModeloGestionLoadingMainProc: the campaign loading mode's one step.
+#include "app/frontend/ModeloGestionLoadingMainProc.h"
+
+#include "app/frontend/GameMode.h"
+#include "app/frontend/InterfaceDefs.h"
+#include "app/procs/GestorModos.h"
+#include "app/procs/ModeParams.h"
+#include "app/services/DatosArranque.h"
+#include "core/runtime/ProcTree.h"
+#include "core/sb/SBNode.h"
+#include "platform/Log.h"
+
+#include <string>
+
+namespace
+{
+constexpr const char* kOwner = "campaign loading";
+
+void Log(const std::string& text)
+{
+    platform::LogLine(std::string(kOwner) + ": " + text);
+}
+} // namespace
+
+CModeloGestionLoadingMainProc::CModeloGestionLoadingMainProc(CProc* pParent) : CProc(pParent)
+{
+    if (CProcTree* pTree = GetTree())
+    {
+        m_pGestorModos = pTree->FindService<svcGestorModos>();
+        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
+        m_pGameMode = pTree->FindService<IGameMode>();
+    }
+}
+
+CModeloGestionLoadingMainProc::~CModeloGestionLoadingMainProc()
+{
+    Stop();
+}
+
+bool CModeloGestionLoadingMainProc::Start(const CSBNode& params)
+{
+    StrHandle hDefs;
+    if (!ReadTextParam(params, "UI_DEFS", hDefs, kOwner))
+    {
+        return false;
+    }
+    if (!hDefs)
+    {
+        Log("UI_DEFS is missing");
+        return false;
+    }
+    if (m_pDatosArranque == nullptr || m_pGestorModos == nullptr)
+    {
+        Log("not below a game-mode base proc");
+        return false;
+    }
+    if (!ReloadInterfaceDefs(hDefs))
+    {
+        Log(std::string("the interface definitions \"") + hDefs.Text() + "\" could not be loaded");
+        return false;
+    }
+    m_pDatosArranque->m_SGameLoading.bLoading = true;
+    m_bDone = false;
+    m_bStarted = true;
+    return true;
+}
+
+void CModeloGestionLoadingMainProc::Update()
+{
+    if (!m_bStarted || m_bDone)
+    {
+        return;
+    }
+    m_bDone = true;
+    const svcDatosArranque::TGameLoading& loading = m_pDatosArranque->m_SGameLoading;
+    if (loading.hFile)
+    {
+        // Loading a saved campaign needs the campaign state; without it the mode waits, as after a failed
+        // load.
+        platform::LogLine(std::string("skipped: campaign game state not built; \"") + loading.hFile.Text() +
+                          "\" not loaded");
+        return;
+    }
+    const uint32_t uLeave = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
+    m_pGestorModos->RequestModeChange(uLeave, loading.uIDGameModeToChange);
+}
+
+void CModeloGestionLoadingMainProc::Stop()
+{
+    if (m_bStarted && m_pDatosArranque != nullptr)
+    {
+        m_pDatosArranque->m_SGameLoading.bLoading = false;
+    }
+    m_bStarted = false;
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,165 @@
+// svcDatosArranque: what the front end leaves for the next game mode: the chosen action, the player, the
+// campaign settings, the battle set-ups and the loading request.
+#pragma once
+
+#include "app/services/TreeAttachment.h"
+#include "core/runtime/FourCC.h"
+#include "core/strings/StrHandle.h"
+
+#include <cstdint>
+#include <vector>
+
+class svcDatosArranque final
+{
+public:
+    /// Values of m_uAccion.
+    enum EAccion : uint32_t
+    {
+        ACCION_NINGUNA = 0,
+        ACCION_CREA_SINGLE = 1,
+        ACCION_CARGA_SINGLE = 2,
+        ACCION_CREA_RED = 3,
+        ACCION_UNIRSE_RED = 4,
+        ACCION_UNIRSE_LAN = 5,
+    };
+
+    struct SCreaSingle
+    {
+        StrHandle hszFicheroSbPartida;
+        uint32_t uLocalPlayerEmpire = 0;
+    };
+    struct SCargaSingle
+    {
+        StrHandle hszFicheroBinPartida;
+    };
+    struct SCreaRed
+    {
+        StrHandle hszNombrePartida;
+        StrHandle hszPasswordPartida; ///< as the host typed it; kept only in memory
+        uint32_t uIP = 0;
+        uint32_t uPuerto = 0;
+    };
+    struct SUnirseRed
+    {
+        StrHandle hszNombreJugador;
+        uint32_t uServidorIP = 0;
+        uint32_t uServidorPuerto = 0;
+    };
+    struct SUnirseLAN
+    {
+        StrHandle hszNombreSesionLAN;
+        int32_t iNumSesion = 0;
+    };
+    /// The parameters of each action. The records do not share storage: each owns its texts, and a word that
+    /// is a text in one record and a number in another could not be released safely.
+    struct UAccion
+    {
+        SCreaSingle m_SCreaSingle;
+        SCargaSingle m_SCargaSingle;
+        SCreaRed m_SCreaRed;
+        SUnirseRed m_SUnirseRed;
+        SUnirseLAN m_SUnirseLAN;
+    };
+
+    struct SConfigCampana
+    {
+        uint32_t Victoria = 1;
+        uint32_t Dif = 1;
+        bool bAyudaTooltip = true;
+        bool bAyudaAsistente = true;
+    };
+
+    struct STecnologiasDisponibles
+    {
+        bool bInstruccionOficiales = false;
+        bool bInfanteriaAvanzada = false;
+        bool bManiobrasMilitares = false;
+        bool bManiobrasNacionales = false;
+        bool bAltoMando = false;
+    };
+
+    struct TConfigArmy
+    {
+        std::vector<uint32_t> batallones;
+        std::vector<uint32_t> experiencia;
+        uint32_t uIdxJugador = 0;
+        bool bAtacante = false;
+        STecnologiasDisponibles tecnologias;
+    };
+
+    struct TConfigNavy
+    {
+        std::vector<uint32_t> flotas;
+        std::vector<uint32_t> experiencia;
+        uint32_t uIdxJugador = 0;
+        bool bAtacante = false;
+        STecnologiasDisponibles tecnologias;
+    };
+
+    struct SPartidaRapida
+    {
+        uint32_t TipoBatalla = 0;
+        bool bSeleccionLocal = false;
+        TConfigArmy CPUArmy;
+        TConfigArmy localArmy;
+        TConfigNavy CPUNavy;
+        TConfigNavy localNavy;
+        uint32_t uIdxProvincia = 0;
+        bool bBatallaHistorica = false;
+        std::vector<uint32_t> paisesAtacantes;
+        std::vector<uint32_t> paisesDefensores;
+    };
+
+    /// The set-up of a network battle, filled by the lobby dialogs. The meaning of the words is theirs; the
+    /// eight leading words travel to the other players.
+    struct SPartidaRed
+    {
+        uint32_t uImporte1 = 10000;
+        uint32_t uImporte2 = 10000;
+        uint32_t uValor = 3600;
+        uint32_t uEleccion = 1;
+        uint32_t uPalabra = 0;
+        uint32_t uTipo = 1;
+        uint32_t uDatoPartida1 = 0;
+        uint32_t uDatoPartida2 = 0; ///< the last word of the leading group
+        TConfigArmy ejercito1;
+        TConfigArmy ejercito2;
+        TConfigNavy flota1;
+        TConfigNavy flota2;
+        uint32_t uPartidaEncontrada = 0;
+    };
+
+    struct TGameLoading
+    {
+        bool bLoading = false;
+        StrHandle hFile; ///< the saved game to load, none for a mode change only
+        uint32_t uIDGameModeToChange = FourCC("PRES");
+        /// The picture the loading screen chose, for screens that show the same one; kept apart from hFile,
+        /// which names a saved game.
+        StrHandle hLoadingPicture;
+    };
+
+    /// Every field at its default; attaches itself to the proc being built.
+    svcDatosArranque();
+    svcDatosArranque(const svcDatosArranque&) = delete;
+    svcDatosArranque& operator=(const svcDatosArranque&) = delete;
+
+    uint32_t m_uAccion = ACCION_NINGUNA;
+    StrHandle hNombreJugador;
+    StrHandle hPasswdJugador; ///< typed by the player for a network game; kept only in memory
+    /// Copied by the quick-battle launcher into the battle scenario; set for a network game.
+    bool m_bPartidaRed = false;
+    /// The program runs the demonstration.
+    bool m_bDemo = false;
+    uint32_t m_uFlagTutoriales = 0;
+    UAccion un;
+    SConfigCampana m_SConfigCampana;
+    SPartidaRapida m_SPartidaRapida;
+    SPartidaRed m_SPartidaRed;
+    StrHandle hIntroDefensor;
+    StrHandle hIntroAtacante;
+    TGameLoading m_SGameLoading;
+
+private:
+    CTreeAttachment m_Tree;
+};
