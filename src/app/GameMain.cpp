@@ -7,7 +7,9 @@
 #include "app/Startup.h"
 #include "app/StartupConfig.h"
 #include "app/SubsystemServices.h"
+#include "app/frontend/FrontEndProcs.h"
 #include "app/procs/GameApp.h"
+#include "app/procs/GameModeBaseProc.h"
 #include "core/runtime/GameTimer.h"
 #include "core/runtime/LogicStepCounter.h"
 #include "platform/Log.h"
@@ -79,7 +81,10 @@ bool CGameRun::Start(int argc, const char* const* argv)
         return false;
     SetArchiveContext();
     m_bArchiveSet = true;
+    // The application's own proc classes; the libraries above it register theirs from the program's entry.
     RegisterAppProcCreators();
+    RegisterGameModeProcCreators();
+    RegisterFrontEndProcCreators();
     m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);
     return m_bStarted;
 }

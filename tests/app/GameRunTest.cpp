@@ -36,14 +36,14 @@ constexpr const char* kConfig = R"(
 .GAME [ .LANGUAGE 1 .LOGIC_FPS 10 .START_FILE "Game.sb" ]
 )";
 
-// Two keys whose classes belong to subsystems far above the shell stand for the test's procs.
-constexpr const char* kProcKeyA = "MODELO_BATALLA_BASE_PROC";
-constexpr const char* kProcKeyB = "NAVAL_MODEL_LOGIC_BASE_PROC";
+// Two keys whose classes belong to a subsystem far above the shell stand for the test's procs.
+constexpr const char* kProcKeyA = "NAVAL_MODEL_LOGIC_BASE_PROC";
+constexpr const char* kProcKeyB = "NAVAL_MODEL_ELEMENTS_BASE_PROC";
 
 constexpr const char* kGame = R"(
 .GAME_APP [ .START_PROCS [
-    [ .NAME "MODELO_BATALLA_BASE_PROC" ]
     [ .NAME "NAVAL_MODEL_LOGIC_BASE_PROC" ]
+    [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" ]
 ] ]
 )";
 

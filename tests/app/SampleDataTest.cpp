@@ -1,6 +1,7 @@
 // The project's sample data tree: every definition file in it parses, and the game starts and ends on it.
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
+#include "core/runtime/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"
@@ -66,8 +67,13 @@ TEST(SampleData, TheGameStartsOnItAndEndsInOrder)
         }
         EXPECT_EQ(GetLocalizedText(StrHandle("LTEXT_GAME_TITLE")).Text(), std::string("Corvessa"))
             << "the configured language's texts are loaded";
+        ASSERT_NE(GetGameRoot(), nullptr);
+        EXPECT_GE(GetGameRoot()->GetProcCount(), 3u)
+            << "the game base, the game-mode base and the menu's root";
         EXPECT_EQ(run.End(), 0);
     }
+    EXPECT_TRUE(log.Contains("game modes: mode 'MENU' started"));
+    EXPECT_FALSE(log.Contains("the game runs without procs"));
     EXPECT_TRUE(log.Contains("start-up: game started from \"Game.sb\""));
     EXPECT_TRUE(log.Contains("shutdown: string handles"));
     platform::ResetHeadless();
