@@ -60,7 +60,8 @@ TEST(SampleData, TheGameStartsOnItAndEndsInOrder)
     {
         CGameRun run(options);
         ASSERT_TRUE(run.Start(0, nullptr));
-        for (int i = 0; i < 5; ++i)
+        // The first mode asks for the presentation at once; the switch completes after ten logic steps.
+        for (int i = 0; i < 15; ++i)
         {
             clock.Advance(100);
             RunFrame();
@@ -69,10 +70,12 @@ TEST(SampleData, TheGameStartsOnItAndEndsInOrder)
             << "the configured language's texts are loaded";
         ASSERT_NE(GetGameRoot(), nullptr);
         EXPECT_GE(GetGameRoot()->GetProcCount(), 3u)
-            << "the game base, the game-mode base and the menu's root";
+            << "the game base, the game-mode base and the mode's root";
         EXPECT_EQ(run.End(), 0);
     }
-    EXPECT_TRUE(log.Contains("game modes: mode 'MENU' started"));
+    EXPECT_TRUE(log.Contains("game modes: mode 'GELO' started"));
+    EXPECT_TRUE(log.Contains("game modes: switching from 'GELO' to 'PRES' after 10 steps"));
+    EXPECT_TRUE(log.Contains("game modes: mode 'PRES' started"));
     EXPECT_FALSE(log.Contains("the game runs without procs"));
     EXPECT_TRUE(log.Contains("start-up: game started from \"Game.sb\""));
     EXPECT_TRUE(log.Contains("shutdown: string handles"));
