@@ -147,7 +147,10 @@ TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
                       .lexically_normal()
                       .string());
     const CProc* pBase = CObjectFactory::CreateStartProcs(
-        ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS %modos/base.sb ] ])"), nullptr);
+        ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [
+            .DEF_MODOS "Modos.sb" .PANTALLA_LOADING [ .DEFS "ui/pantalla_loading.sb" .TICKSTOCHANGE 10 ]
+            .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'GELO' ] ] ] ] ] ])"),
+        nullptr);
     ASSERT_NE(pBase, nullptr);
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
     Step(11);
