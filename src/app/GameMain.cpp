@@ -10,6 +10,9 @@
 #include "app/frontend/FrontEndProcs.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "app/procs/GestorModos.h"
+#include "app/procs/LoadingProgress.h"
+#include "app/services/GestorEstadisticas.h"
 #include "core/runtime/GameTimer.h"
 #include "core/runtime/LogicStepCounter.h"
 #include "platform/Log.h"
@@ -85,6 +88,11 @@ bool CGameRun::Start(int argc, const char* const* argv)
     RegisterAppProcCreators();
     RegisterGameModeProcCreators();
     RegisterFrontEndProcCreators();
+    // The mode framework reaches back into the shell through these: a game left with no mode ends, the
+    // loading screen draws frames during a switch, and statistics convert steps with the configured rate.
+    SetNoModeQuitRequest(&RequestQuit);
+    SetLoadingFrameRenderer(&RenderFrame);
+    SetStatisticsLogicFpsQuery([]() -> uint32_t { return GetStartupConfig().GetLogicFps(); });
     m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);
     return m_bStarted;
 }
