@@ -332,6 +332,11 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
 
     lua_State* const outerActive = m_pActive;
     const uint32_t outerResults = m_uResultCount;
+    // A call prepared outside waits untouched; one the function prepares lives and dies in its own frame.
+    const uint32_t outerArgCount = std::exchange(m_uArgCount, kNoCount);
+    lua_State* const outerCallState = m_pCallState;
+    const int outerCallBase = m_iCallBase;
+    std::string outerCallName = std::move(m_strCallName);
     // An outer native function may have failed already and be calling scripts before it returns.
     const bool outerPending = std::exchange(m_bErrorPending, false);
     std::string outerError = outerPending ? std::move(m_strPendingError) : std::string();
@@ -352,6 +357,11 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
     --m_iNativeDepth;
     m_pActive = outerActive;
     m_uResultCount = outerResults;
+    DropPreparedCall();
+    m_uArgCount = outerArgCount;
+    m_pCallState = outerCallState;
+    m_iCallBase = outerCallBase;
+    m_strCallName = std::move(outerCallName);
     const bool failed = std::exchange(m_bErrorPending, outerPending);
     args.clear();
 
@@ -367,6 +377,16 @@ int CScriptHost::RunNative(lua_State* state, IScriptCallback& callback, int give
     // The count the function claims can never reach below its own results.
     const int pushed = lua_gettop(state) - given;
     return std::clamp(returned, 0, std::max(pushed, 0));
+}
+
+void CScriptHost::DropPreparedCall()
+{
+    if (m_uArgCount == kNoCount)
+        return;
+    // Results pushed after the call was prepared sit above it and stay.
+    for (uint32_t slot = 0; slot <= m_uArgCount && m_iCallBase < lua_gettop(m_pCallState); ++slot)
+        lua_remove(m_pCallState, m_iCallBase + 1);
+    m_uArgCount = kNoCount;
 }
 
 void CScriptHost::SetPendingError(lua_State* state, const char* message)

@@ -96,6 +96,8 @@ private:
     void SetGlobalFromTop(lua_State* state, const char* name);
     void SetPendingError(lua_State* state, const char* message);
     int RunNative(lua_State* state, IScriptCallback& callback, int given);
+    /// Removes the function and arguments of a call that was prepared and never made.
+    void DropPreparedCall();
 
     static int CallbackTrampoline(lua_State* state);
     static int DispatchNative(lua_State* state);

@@ -69,7 +69,10 @@ SStrHandleEntry* Find(StrHandleId id)
 
 StrHandleId Insert(std::unique_ptr<SStrHandleEntry> entry)
 {
-    entry->uId = g_table.uNextId++;
+    // Once the 32-bit counter has gone round, 0 means "no text" and a live identifier names its own entry.
+    do
+        entry->uId = g_table.uNextId++;
+    while (entry->uId == 0 || g_table.byId.count(entry->uId) != 0);
     const StrHandleId id = entry->uId;
     g_table.byCrc.emplace(entry->uCrc, entry.get());
     g_table.byId.emplace(id, std::move(entry));
@@ -148,6 +151,12 @@ void StrHandleTableShutdown()
 bool StrHandleTableIsReady()
 {
     return g_table.bReady;
+}
+
+void StrHandleTableSetNextId(StrHandleId id)
+{
+    if (g_table.bReady)
+        g_table.uNextId = id;
 }
 
 StrHandleId StrHandleCreate(const char* text)

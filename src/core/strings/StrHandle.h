@@ -11,6 +11,8 @@ using StrHandleId = uint32_t;
 bool StrHandleTableInit();
 void StrHandleTableShutdown();
 bool StrHandleTableIsReady();
+/// For tests: the identifier the counter issues next (the counter's end is otherwise out of reach).
+void StrHandleTableSetNextId(StrHandleId id);
 
 // Creation returns the identifier with one new reference owned by the caller.
 StrHandleId StrHandleCreate(const char* text);

@@ -48,7 +48,7 @@ HiveFile::FileStamp HiveFile::StampOf(const std::string& path)
 HiveKey& HiveFile::Current()
 {
     const FileStamp stamp = StampOf(m_path);
-    if (!m_bLoaded || stamp != m_stamp)
+    if (!m_bLoaded || !m_bWhole || stamp != m_stamp)
     {
         m_stamp = stamp;
         Load();
@@ -60,7 +60,8 @@ void HiveFile::Load()
 {
     m_root = HiveKey();
     m_bLoaded = true;
-    if (!m_stamp.bExists)
+    m_bWhole = !m_stamp.bExists;
+    if (m_bWhole)
         return;
     FdCloser file{open(m_path.c_str(), O_RDONLY | O_CLOEXEC)};
     struct stat info
@@ -76,8 +77,13 @@ void HiveFile::Load()
         const ssize_t got = read(file.fd, buffer, std::min(sizeof buffer, kMaxHiveFileSize - text.size()));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got < 0)
             break; // a read error keeps what was read before it
+        if (got == 0)
+        {
+            m_bWhole = true;
+            break;
+        }
         text.append(buffer, static_cast<size_t>(got));
     }
     ParseHiveText(text, m_root);
@@ -101,7 +107,8 @@ bool HiveFile::WriteTemporary(int fd, const std::string& text) const
 
 bool HiveFile::Save()
 {
-    if (IsReadOnly())
+    // Writing what part of the file was read would lose the rest.
+    if (IsReadOnly() || !m_bWhole)
         return false;
     const std::string text = WriteHiveText(m_root);
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();

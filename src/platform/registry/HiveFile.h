@@ -8,7 +8,7 @@
 
 namespace platform
 {
-/// Hive files larger than this are read only up to it.
+/// Hive files larger than this are read only up to it, and then never written back.
 inline constexpr size_t kMaxHiveFileSize = 16u << 20;
 
 class HiveFile
@@ -20,7 +20,7 @@ public:
     /// The hive as its file now holds it; another process's writes are seen at the next call.
     HiveKey& Current();
     /// Replaces the file with the whole hive: a temporary file beside it, flushed, then renamed over it.
-    /// On failure the file keeps its old contents.
+    /// On failure the file keeps its old contents. Refused while the file could be read only in part.
     bool Save();
     /// Drops the hive in memory so that the next call of Current reads the file again.
     void Invalidate() { m_bLoaded = false; }
@@ -49,6 +49,7 @@ private:
     std::string m_path;
     bool m_bReadOnly;
     bool m_bLoaded = false;
+    bool m_bWhole = true; ///< the hive holds the whole file (or there is none); else it is read again
     bool m_bFailWrites = false;
     FileStamp m_stamp;
     HiveKey m_root;

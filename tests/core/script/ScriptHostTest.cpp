@@ -686,3 +686,40 @@ TEST_F(ScriptHostTest, GarbageThresholdCollectsWhenExceeded)
     m_pHost->SetGCThreshold(0);
     EXPECT_LT(lua_gc(state, LUA_GCCOUNT, 0), before);
 }
+
+TEST_F(ScriptHostTest, CallPreparedInsideANativeAndNeverMadeIsDropped)
+{
+    ASSERT_TRUE(Run("function noop() end"));
+    // A native that prepares a call, then gives up on it (an early error return, say).
+    Register("abandon", -1,
+             [this](const VariantList&)
+             {
+                 m_pHost->BeginCall("noop");
+                 m_pHost->PushArgUInt(7);
+                 m_pHost->PushReturnBool(true);
+                 return 1;
+             });
+    ASSERT_TRUE(Run("assert(abandon(1, 2, 3) == true)"));
+    EXPECT_EQ(Call("noop"), "");
+    EXPECT_EQ(Top(), 0);
+
+    // The same on a coroutine that is gone before the next call is prepared.
+    ASSERT_TRUE(Run("gone = setmetatable({}, {__mode = 'k'})\n"
+                    "local co = coroutine.create(function() abandon(1) end)\n"
+                    "gone[co] = true\n"
+                    "coroutine.resume(co)"));
+    ASSERT_TRUE(Run("collectgarbage() assert(next(gone) == nil)"));
+    EXPECT_EQ(Call("noop"), "");
+    EXPECT_EQ(Top(), 0);
+
+    // A call prepared outside, with a script run before it is made, keeps its function and arguments.
+    ASSERT_TRUE(Run("function echo(...) return ... end"));
+    m_pHost->BeginCall("echo");
+    m_pHost->PushArgUInt(5);
+    m_pHost->PushArgUInt(6);
+    ASSERT_TRUE(Run("abandon()"));
+    VariantList results;
+    EXPECT_TRUE(m_pHost->CallFunction(results));
+    EXPECT_EQ(Describe(results), "5 6");
+    EXPECT_EQ(Top(), 0);
+}

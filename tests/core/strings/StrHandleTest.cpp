@@ -129,3 +129,24 @@ TEST(StrHandleTable, HarmlessBeforeInitAndAfterShutdown)
     EXPECT_EQ(StrHandleCreate("again"), 1u); // identifiers restart at 1
     StrHandleTableShutdown();
 }
+
+TEST_F(StrHandleTest, CounterRunningOutSkipsZeroAndLiveIdentifiers)
+{
+    const StrHandleId kept = StrHandleCreate("kept");
+    StrHandleTableSetNextId(0xFFFFFFFFu);
+    const StrHandleId last = StrHandleCreate("last");
+    EXPECT_EQ(last, 0xFFFFFFFFu);
+    const StrHandleId wrapped = StrHandleCreate("wrapped");
+    const StrHandleId next = StrHandleCreate("next");
+    for (const StrHandleId id : {wrapped, next})
+    {
+        EXPECT_NE(id, 0u);
+        EXPECT_NE(id, kept);
+        EXPECT_NE(id, last);
+    }
+    EXPECT_NE(wrapped, next);
+    EXPECT_STREQ(StrHandleGetText(kept), "kept");
+    EXPECT_STREQ(StrHandleGetText(wrapped), "wrapped");
+    EXPECT_STREQ(StrHandleGetText(next), "next");
+    EXPECT_EQ(StrHandleCreate("next"), next);
+}

@@ -1,9 +1,15 @@
 // The registry stand-in: values shared through hive files, names without case, damaged files, atomic writes.
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/registry/HiveFile.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -324,6 +330,49 @@ TEST_F(RegistryStoreTest, HiveThatCannotBeReplacedReportsTheFailure)
     EXPECT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(std::filesystem::is_directory(UserFile()));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserFile().parent_path()), {}), 1);
+}
+
+/// While it lives, this process can open no further file.
+class ScopedNoFreeDescriptor
+{
+public:
+    ScopedNoFreeDescriptor()
+    {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(lowestFree);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~ScopedNoFreeDescriptor() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    ScopedNoFreeDescriptor(const ScopedNoFreeDescriptor&) = delete;
+    ScopedNoFreeDescriptor& operator=(const ScopedNoFreeDescriptor&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST_F(RegistryStoreTest, HiveReadOnlyInPartIsNeverWrittenBack)
+{
+    ASSERT_EQ(SetDword(*NewStore(), HKEY_CURRENT_USER, "Software\\Old", "Kept", 1), ERROR_SUCCESS);
+
+    // The file cannot be opened for a moment: nothing is read, and nothing read is taken for the hive.
+    auto store = NewStore();
+    {
+        ScopedNoFreeDescriptor noDescriptor;
+        EXPECT_EQ(QueryDword(*store, HKEY_CURRENT_USER, "Software\\Old", "Kept"), std::nullopt);
+    }
+    ASSERT_EQ(SetDword(*store, HKEY_CURRENT_USER, "Software\\New", "Added", 2), ERROR_SUCCESS);
+    EXPECT_EQ(QueryDword(*NewStore(), HKEY_CURRENT_USER, "Software\\Old", "Kept"), 1u);
+    EXPECT_EQ(QueryDword(*NewStore(), HKEY_CURRENT_USER, "Software\\New", "Added"), 2u);
+
+    // A file past the size read is read only up to it, and so is never replaced by that part.
+    std::string text = ReadWholeFile(UserFile());
+    text += "#" + std::string(kMaxHiveFileSize, 'x') + "\n[Late]\n\"v\"=dword:3\n";
+    WriteUserHive(text);
+    EXPECT_EQ(SetDword(*store, HKEY_CURRENT_USER, "Software\\New", "Added", 4), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(ReadWholeFile(UserFile()), text);
 }
 
 TEST_F(RegistryStoreTest, ProcessWideRegistryUsesTheFoldersGiven)
