@@ -1,6 +1,7 @@
 // A proc that writes its updates, starts, stops and destruction to one journal, and a fixture with a tree.
 #pragma once
 
+#include "core/factory/FactoryKeys.h"
 #include "core/runtime/Proc.h"
 #include "core/runtime/ProcTree.h"
 #include "core/runtime/SystemRegistry.h"
@@ -55,6 +56,19 @@ public:
     std::function<void(CRecordingProc&)> m_OnStop;
     std::function<bool(CRecordingProc&, const CSBNode&)> m_OnStart;
 };
+
+/// The procs below a node in pre-order: recording procs by their names, the others by their factory keys.
+inline void CollectProcNames(const SProcNode& node, std::vector<std::string>& names)
+{
+    for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+    {
+        if (const auto* pRecording = dynamic_cast<const CRecordingProc*>(pChild->pProc))
+            names.push_back(pRecording->m_Name);
+        else if (pChild->pProc != nullptr)
+            names.push_back(GetFactoryKey(pChild->pProc->GetFactoryIndex()));
+        CollectProcNames(*pChild, names);
+    }
+}
 
 /// A registry and a ready tree for each test; both are gone afterwards.
 class ProcTreeFixture : public ::testing::Test

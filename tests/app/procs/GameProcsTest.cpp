@@ -91,28 +91,11 @@ protected:
     Names Tree() const
     {
         Names names;
-        Collect(m_pTree->GetRoot(), names);
+        CollectProcNames(m_pTree->GetRoot(), names);
         return names;
     }
 
     LogCapture m_Log;
-
-private:
-    static void Collect(const SProcNode& node, Names& names)
-    {
-        for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        {
-            if (const auto* pRecording = dynamic_cast<const CRecordingProc*>(pChild->pProc))
-            {
-                names.push_back(pRecording->m_Name);
-            }
-            else
-            {
-                names.push_back(GetFactoryKey(pChild->pProc->GetFactoryIndex()));
-            }
-            Collect(*pChild, names);
-        }
-    }
 };
 
 constexpr const char* kGame = R"(

@@ -220,7 +220,7 @@ protected:
     Names Tree() const
     {
         Names names;
-        CollectNames(m_pTree->GetRoot(), names);
+        CollectProcNames(m_pTree->GetRoot(), names);
         return names;
     }
 
@@ -229,22 +229,5 @@ protected:
 
     TempDir m_Dir;
     LogCapture m_Log;
-
-private:
-    static void CollectNames(const SProcNode& node, Names& names)
-    {
-        for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        {
-            if (const auto* pRecording = dynamic_cast<const CRecordingProc*>(pChild->pProc))
-            {
-                names.push_back(pRecording->m_Name);
-            }
-            else if (pChild->pProc != nullptr)
-            {
-                names.push_back(GetFactoryKey(pChild->pProc->GetFactoryIndex()));
-            }
-            CollectNames(*pChild, names);
-        }
-    }
 };
 } // namespace modes_test
