@@ -1,0 +1,1 @@
+corvessa_benchmark(runtime ${CMAKE_CURRENT_LIST_DIR}/ProcTreeBench.cpp)
