@@ -415,10 +415,11 @@ SProcNode* CProcTree::FindNode(const CProc* pProc) const
 void CProcTree::DetachDestroyedProc(CProc* pProc)
 {
     SProcNode* pNode = FindNode(pProc);
-    if (pNode == nullptr || !pNode->bAttached)
+    if (pNode == nullptr)
     {
         return;
     }
+    // A proc already stopped by a kill that has not freed it yet must not be freed a second time.
     pNode->bAttached = false;
     pNode->pProc = nullptr;
     m_Index.erase(pProc);

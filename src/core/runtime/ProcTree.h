@@ -80,7 +80,7 @@ public:
     SProcNode* FindNode(const CProc* pProc) const;
     uint32_t GetProcCount() const { return static_cast<uint32_t>(m_Index.size()); }
 
-    /// A proc being destroyed while still attached: its subtree is killed, without destroying it again.
+    /// A proc being destroyed while still in the tree: its subtree is killed, without destroying it again.
     void DetachDestroyedProc(CProc* pProc);
 
 private:

@@ -203,6 +203,19 @@ TEST_F(ProcTreeTest, DeletingAnAttachedProcTakesItsSubtree)
     EXPECT_EQ(m_pTree->FindNode(m_Procs["A2"]), nullptr);
 }
 
+TEST_F(ProcTreeTest, DeletingAStoppedProcBeforeItsKillFreesItIsFreedOnce)
+{
+    // Children are all stopped before any is freed: B's stop deletes A, stopped but still in the tree.
+    CRecordingProc* pNode = Make("N");
+    CRecordingProc* pA = Make("A", pNode);
+    CRecordingProc* pB = Make("B", pNode);
+    pB->m_OnStop = [pA](CRecordingProc&) { delete pA; };
+    pNode->KillChildren();
+    EXPECT_EQ(Journal("stop"), (Names{"A", "B"}));
+    EXPECT_EQ(Journal("free"), (Names{"A", "B"}));
+    EXPECT_EQ(Live(), (Names{"N"}));
+}
+
 TEST_F(ProcTreeTest, DeletingTheProcBeingUpdatedLeavesItsNodeToTheWalk)
 {
     BuildShape();
