@@ -28,7 +28,7 @@ void SetArchiveContext()
     if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
         pArchive->Set();
     else
-        platform::LogLine("skipped: member serialiser archive not built");
+        platform::LogNotBuilt("member serialiser archive");
 }
 
 void ClearArchiveContext()

@@ -72,7 +72,7 @@ void Step(const std::string& what)
 
 void Skipped(const char* what)
 {
-    platform::LogLine(std::string("skipped: ") + what + " not built");
+    platform::LogNotBuilt(what);
 }
 
 void Released(const char* what)

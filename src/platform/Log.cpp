@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <utility>
 
 namespace platform
@@ -23,6 +24,14 @@ void LogLine(std::string_view line)
     }
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
+}
+
+void LogNotBuilt(std::string_view what)
+{
+    std::string line = "skipped: ";
+    line.append(what);
+    line += " not built";
+    LogLine(line);
 }
 
 LogSink LogSetSink(LogSink sink)

@@ -18,7 +18,7 @@ bool ReloadInterfaceDefs(const StrHandle& hFile)
 {
     if (g_pfnLoad == nullptr)
     {
-        platform::LogLine("skipped: interface definitions not built");
+        platform::LogNotBuilt("interface definitions");
         return true;
     }
     if (const auto pfnUnload = GetControlInterfaceHooks().pfnUnloadInterfaceDefs)

@@ -22,7 +22,7 @@ bool CGameBaseProc::Start(const CSBNode& params)
     const SControlInterfaceHooks& hooks = GetControlInterfaceHooks();
     if (hooks.pfnCreateControlInterfaces == nullptr)
     {
-        platform::LogLine("skipped: control interfaces not built");
+        platform::LogNotBuilt("control interfaces");
     }
     else
     {

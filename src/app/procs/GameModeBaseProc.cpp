@@ -53,7 +53,7 @@ bool CGameModeBaseProc::StartService(EModeService eService, const char* key, con
     const std::string name = GetModeServiceName(eService);
     if (!group.IsRegistered(eService))
     {
-        platform::LogLine("skipped: " + name + " not built");
+        platform::LogNotBuilt(name);
         return true;
     }
     StrHandle hFile;
@@ -259,7 +259,7 @@ bool CGameModeBaseProc::ShowLoadingScreen()
         m_pLoadingControls.reset(CreateLoadingScreenControls());
         if (m_pLoadingControls == nullptr)
         {
-            platform::LogLine("skipped: loading screen controls not built");
+            platform::LogNotBuilt("loading screen controls");
             return false;
         }
     }

@@ -49,7 +49,7 @@ void EndGameWithoutMode()
     }
     else
     {
-        platform::LogLine("skipped: program quit not built");
+        platform::LogNotBuilt("program quit");
     }
 }
 
