@@ -1,7 +1,7 @@
 // A reference-counted block of heap memory: the whole contents of a stream.
 #pragma once
 
-#include "core/files/RefCounted.h"
+#include "core/runtime/RefCounted.h"
 
 #include <cstdint>
 #include <memory>

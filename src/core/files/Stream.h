@@ -1,7 +1,7 @@
 // The byte stream through which every file is read and written, wherever its bytes live.
 #pragma once
 
-#include "core/files/RefCounted.h"
+#include "core/runtime/RefCounted.h"
 
 #include <cstdint>
 

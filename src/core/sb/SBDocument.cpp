@@ -36,19 +36,6 @@ CSBDocument::~CSBDocument()
     FreeTree();
 }
 
-int32_t CSBDocument::AddRef()
-{
-    return ++m_iRefs;
-}
-
-int32_t CSBDocument::Release()
-{
-    if (--m_iRefs > 0)
-        return m_iRefs;
-    delete this;
-    return 0;
-}
-
 SSBNodeData* CSBDocument::AllocNode()
 {
     SSBNodeData* pNode = m_pFree;

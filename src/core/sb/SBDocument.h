@@ -1,25 +1,21 @@
 // The reference-counted owner of one definition tree and of the storage of its nodes.
 #pragma once
 
+#include "core/runtime/RefCounted.h"
 #include "core/sb/SBNode.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class CSBDocument final
+/// The last Release frees the tree with the document.
+class CSBDocument final : public CRefCounted
 {
 public:
     /// A new document with a count of 1 owned by the caller and a root of kind none.
     static CSBDocument* Create();
 
-    virtual int32_t AddRef();
-    /// At zero the document frees its tree and destroys itself.
-    virtual int32_t Release();
-    virtual ~CSBDocument();
-
-    CSBDocument(const CSBDocument&) = delete;
-    CSBDocument& operator=(const CSBDocument&) = delete;
+    ~CSBDocument() override;
 
     SSBNodeData* GetRoot() const { return m_pRoot; }
 
@@ -43,7 +39,6 @@ private:
     void ReleaseNode(SSBNodeData* pNode);
     void FreeChildren(SSBNodeData* pNode);
 
-    int32_t m_iRefs = 1;
     SSBNodeData* m_pRoot = nullptr;
     struct SBlockFree
     {
