@@ -305,6 +305,31 @@ bool GetWindowRect(HWND hWnd, RECT* pRect)
     return true;
 }
 
+namespace
+{
+/// Adds (sign 1) or subtracts (sign -1) the client area's screen origin.
+bool OffsetByClientOrigin(HWND hWnd, POINT* pPoint, int sign)
+{
+    const TWindow* pWindow = LookupWindow(hWnd);
+    if (pWindow == nullptr || pPoint == nullptr)
+        return false;
+    const POINT origin = ClientOrigin(*pWindow);
+    pPoint->x += sign * origin.x;
+    pPoint->y += sign * origin.y;
+    return true;
+}
+} // namespace
+
+bool ClientToScreen(HWND hWnd, POINT* pPoint)
+{
+    return OffsetByClientOrigin(hWnd, pPoint, 1);
+}
+
+bool ScreenToClient(HWND hWnd, POINT* pPoint)
+{
+    return OffsetByClientOrigin(hWnd, pPoint, -1);
+}
+
 int GetSystemMetrics(int index)
 {
     switch (index)

@@ -273,7 +273,8 @@ constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w)
 
 // Backends. "sdl" drives a real display; "headless" is SDL's dummy video driver, where nothing is shown and
 // tests inject SDL events. Without an explicit start, the first call that needs a display starts "headless"
-// when platform::IsHeadless() (set by the program or CORVESSA_HEADLESS), else "sdl". A backend that fails says why on the log.
+// when platform::IsHeadless() (set by the program or CORVESSA_HEADLESS), else "sdl". A backend that fails
+// says why on the log.
 bool WindowBackendStart(std::string_view name);
 /// Destroys every window, forgets every class, empties the queue and stops the backend.
 void WindowBackendShutdown();
@@ -301,6 +302,9 @@ bool SetWindowPos(HWND hWnd, HWND hInsertAfter, int x, int y, int width, int hei
 bool GetClientRect(HWND hWnd, RECT* pRect);
 /// The outer rectangle in screen coordinates.
 bool GetWindowRect(HWND hWnd, RECT* pRect);
+/// Moves a point between the window's client coordinates and screen coordinates.
+bool ClientToScreen(HWND hWnd, POINT* pPoint);
+bool ScreenToClient(HWND hWnd, POINT* pPoint);
 int GetSystemMetrics(int index);
 uint32_t GetDoubleClickTime();
 

@@ -42,6 +42,15 @@ TEST_P(StyleMapping, ModeAndClientArea)
     EXPECT_EQ(rc.top, 20);
     EXPECT_EQ(rc.right, 656);
     EXPECT_EQ(rc.bottom, 525);
+    // The client area's bottom-right corner sits on the outer rectangle's, inside any frame.
+    POINT corner{c.clientWidth, c.clientHeight};
+    ASSERT_TRUE(ClientToScreen(hWnd, &corner));
+    EXPECT_EQ(corner.x, c.mode.bFullscreen ? 656 : 653);
+    EXPECT_EQ(corner.y, c.mode.bFullscreen ? 525 : 522);
+    ASSERT_TRUE(ScreenToClient(hWnd, &corner));
+    EXPECT_EQ(corner.x, c.clientWidth);
+    EXPECT_EQ(corner.y, c.clientHeight);
+    EXPECT_FALSE(ClientToScreen(nullptr, &corner));
 }
 
 INSTANTIATE_TEST_SUITE_P(
