@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace platform;
 
@@ -213,4 +214,77 @@ INSTANTIATE_TEST_SUITE_P(
                       TPositionCase{"FullScreen", true, false, {"position 50,25 now", "position 51,25 now"}},
                       TPositionCase{"FullScreenHardware", true, true, {}}),
     CaseName<TPositionCase>);
+
+/// Loads only the images that exist under a texture folder.
+class CSampleTextures final : public ICursorDevice
+{
+public:
+    explicit CSampleTextures(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+    std::vector<std::string> m_missing;
+
+    bool HasColourHardwareCursor() override { return false; }
+    uint32_t LoadTexture(const char* pszName) override
+    {
+        if (std::filesystem::is_regular_file(m_folder / pszName))
+            return ++m_uLoaded;
+        m_missing.emplace_back(pszName);
+        return 0;
+    }
+    void ReleaseTexture(uint32_t) override {}
+    bool SetCursorImage(int, int, uint32_t uTexture) override { return uTexture != 0; }
+    void SetCursorPosition(int, int, bool) override {}
+    bool ShowCursor(bool) override { return true; }
+    void AddResetListener(IDeviceResetListener*) override {}
+    void RemoveResetListener(IDeviceResetListener*) override {}
+
+private:
+    std::filesystem::path m_folder;
+    uint32_t m_uLoaded = 0;
+};
+
+TEST(SampleCursors, EveryCursorTheGameSelectsHasAnImageWithAHotSpotInside)
+{
+    const std::filesystem::path sample = std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+    ASSERT_TRUE(StrHandleTableIsReady() || StrHandleTableInit());
+    AddSearchPath(sample.string());
+    CSampleTextures textures(sample / "textures");
+    CGrxDeviceCursor cursor(&textures, false);
+    CMouseCursorManager manager;
+    manager.Bind(&cursor, &textures);
+    ASSERT_TRUE(manager.LoadDefinitions(StrHandle("cursores/cursores.sb"), StrHandle(kDefaultCursorName)));
+    EXPECT_EQ(textures.m_missing, std::vector<std::string>{});
+    EXPECT_EQ(std::string(manager.GetCurrentName().Text()), kDefaultCursorName);
+    for (const char* pszName : {"CUR_MB_SELECT_TROPA_AMIGA",
+                                "CUR_MB_POS_MOV_VALIDA",
+                                "CUR_MB_POS_MOV_NO_VALIDA",
+                                "CUR_MB_ATAQUE_CAC",
+                                "CUR_MB_ATAQUE_DIST",
+                                "CUR_MB_ATAQUE_ARTILLERIA",
+                                "CUR_MB_ATAQUE_ARTILLERIA_LEJOS",
+                                "CUR_MB_ATAQUE_CAC_DIST",
+                                "CUR_MB_ATAQUE_DIST_CAC",
+                                "CUR_MB_ATAQUE_CAC_X",
+                                "CUR_MB_ATAQUE_DIST_X",
+                                "CUR_MB_ATAQUE_ARTILLERIA_X",
+                                "CUR_MB_ATAQUE_CAC_DIST_X",
+                                "CUR_MB_ATAQUE_DIST_CAC_X",
+                                "CUR_MB_ATAQUE_NO_VALIDO",
+                                "CUR_MB_OCUPACION_EDIFICIO",
+                                "CUR_MB_OCUPACION_EDIFICIO_NO_VALIDA",
+                                "CUR_MB_DESOCUPACION_EDIFICIO",
+                                "CUR_MN_SELECT_TROPA_AMIGA",
+                                "CUR_MN_POS_MOV_VALIDA",
+                                "CUR_MN_ATAQUE"})
+        EXPECT_TRUE(manager.SetCursor(StrHandle(pszName))) << pszName;
+    for (const sCursorDef& def : manager.GetDefinitions())
+    {
+        EXPECT_NE(def.uTexture, 0u) << def.hName.Text();
+        EXPECT_TRUE(def.iHotX >= 0 && def.iHotX < 32 && def.iHotY >= 0 && def.iHotY < 32) << def.hName.Text();
+    }
+    manager.Unbind();
+    SBFileCacheClear();
+    UnmountAll();
+    StrHandleTableShutdown();
+}
 } // namespace
