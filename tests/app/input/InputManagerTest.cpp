@@ -215,6 +215,11 @@ TEST_F(InputTest, LosingTheFocusReleasesHeldKeysWithTheirPressModifiers)
     Key(true, SDL_SCANCODE_S, SDLK_s, 0);
     Key(false, SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0); // its press went with the focus
     EXPECT_EQ(Take(), (Journal{"keys KEY_DOWN 83 0"}));
+    // A press seen twice (its release was lost) is held once and released once.
+    Key(true, SDL_SCANCODE_S, SDLK_s, 0);
+    EXPECT_EQ(Input().GetHeldKeyCount(), 1u);
+    Focus(false);
+    EXPECT_EQ(Take(), (Journal{"keys KEY_DOWN 83 0", "keys KEY_UP 83 0"}));
 }
 
 TEST_F(InputTest, ASecondButtonDownWithoutAnUpResetsEverythingAndDeliversNothing)

@@ -208,6 +208,23 @@ TEST_P(CursorPositions, ArePushedInWindowPixelsOnlyFullScreenWithoutAHardwareCur
     EXPECT_EQ(Input().GetCursor()->GetPosition().x, 51);
 }
 
+TEST_F(MouseCursorTest, AFrozenCursorWaitsAndAClampedOneStaysInItsRectangle)
+{
+    StartWithCursors(true);
+    CGrxCursor& cursor = *Input().GetCursor();
+    cursor.Freeze();
+    cursor.SetPosition({100, 50});
+    EXPECT_EQ(m_device.Take(), Journal{});
+    cursor.Unfreeze();
+    EXPECT_EQ(m_device.Take(), (Journal{"position 50,25 now"}));
+    cursor.SetClampMin({10, 10});
+    cursor.SetClampMax({40, 20});
+    cursor.SetClampEnabled(true);
+    cursor.SetPosition({100, 0});
+    cursor.SetPosition({0, 100});
+    EXPECT_EQ(m_device.Take(), (Journal{"position 40,10 now", "position 10,20 now"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cursors, CursorPositions,
     ::testing::Values(TPositionCase{"Windowed", false, false, {}},

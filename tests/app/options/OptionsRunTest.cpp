@@ -18,13 +18,30 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace
 {
-TEST(OptionsRun, TheFirstRunOfTheSampleStoresEveryOptionRecord)
+TEST(OptionsRun, TheStoredModeSizesTheWindowAndTheFirstGameStoresEveryOptionRecord)
 {
     TempDir registry;
     platform::RegistrySetHiveFolders(registry.Path().string(), "");
+    {
+        CRegistryKey video;
+        ASSERT_TRUE(video.Create(platform::HKEY_CURRENT_USER, OptionRecordPath("", "\\VIDEO").c_str()));
+        for (const auto& [pszName, uValue] : {std::pair{"ResX", 800u},
+                                              {"ResY", 600u},
+                                              {"Bpp", 16u},
+                                              {"AniQual", 1u},
+                                              {"InterpAni", 1u},
+                                              {"PartQual", 1u},
+                                              {"GraphFil", 1u},
+                                              {"Shadows", 1u},
+                                              {"Metheo", 1u},
+                                              {"Alpha", 1u},
+                                              {"VSync", 0u}})
+            ASSERT_TRUE(video.WriteDword(pszName, uValue));
+    }
     platform::SetHeadless(true);
     RegisterInputAndOptionsServices();
     const LogCapture log;
@@ -47,11 +64,12 @@ TEST(OptionsRun, TheFirstRunOfTheSampleStoresEveryOptionRecord)
     EXPECT_TRUE(bInputWasUp);
     EXPECT_FALSE(GetInputManager().InputIsInitialised());
     EXPECT_TRUE(log.Contains("start-up: input"));
-    EXPECT_TRUE(log.Contains("start-up: window 1024x768, windowed"));
+    EXPECT_TRUE(log.Contains("start-up: window 800x600, windowed"));
     EXPECT_FALSE(log.Contains("skipped: video options"));
     uint32_t uValue = 0;
+    // Without a renderer the game keeps the stored mode.
     EXPECT_TRUE(RegistryReadDword(OptionRecordPath("", "\\VIDEO").c_str(), "ResX", &uValue));
-    EXPECT_EQ(uValue, 1024u);
+    EXPECT_EQ(uValue, 800u);
     EXPECT_TRUE(RegistryReadDword(OptionRecordPath("", "\\GAME").c_str(), "scrSpd", &uValue));
     EXPECT_EQ(uValue, 4u);
     EXPECT_TRUE(RegistryReadDword(OptionRecordPath("", "\\AUDIO").c_str(), "voicesVol", &uValue));
