@@ -141,11 +141,8 @@ TEST_F(FrontEndModesTest, TheLoadingModeLoadsItsInterfaceDefinitions)
 
 TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
 {
-    // The data tree sits beside tests/ in the source tree.
     UnmountAll();
-    AddSearchPath((std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "data" / "sample")
-                      .lexically_normal()
-                      .string());
+    AddSearchPath(std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal().string());
     const CProc* pBase = CObjectFactory::CreateStartProcs(
         ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [
             .DEF_MODOS "Modos.sb" .PANTALLA_LOADING [ .DEFS "ui/pantalla_loading.sb" .TICKSTOCHANGE 10 ]
