@@ -1,6 +1,7 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "campaign/defs/CampaignDefs.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
@@ -34,6 +35,9 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    // Services of the libraries above the shell.
+    RegisterCampaignDefsService();
+
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
