@@ -10,6 +10,17 @@
 namespace
 {
 constexpr const char* kLogPrefix = "campaign definitions: ";
+
+/// The identifier of a chunk whose header was refused, to name it; CHUNK_UNKNOWN when it is cut short.
+int32_t PeekChunkId(CStream* pStream, uint32_t uStart)
+{
+    uint8_t bytes[4];
+    if (!pStream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(uStart)) || pStream->Read(bytes, 4) != 4)
+        return CCampaignDefs::CHUNK_UNKNOWN;
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
+}
 } // namespace
 
 CCampaignDefs::CCampaignDefs()
@@ -63,7 +74,8 @@ bool CCampaignDefs::LoadFromStream(CStream* pStream, SDefsLoadFailure* pFailure)
         if (!bOk || chunks.Failed())
         {
             if (pFailure != nullptr)
-                *pFailure = {bHeaderOk ? static_cast<int32_t>(uId) : CHUNK_BAD_HEADER, uStart};
+                *pFailure = {bHeaderOk ? static_cast<int32_t>(uId) : PeekChunkId(pStream, uStart), uStart,
+                             !bHeaderOk};
             return false;
         }
         if (static_cast<int32_t>(uId) == CHUNK_END)
@@ -85,11 +97,12 @@ bool CCampaignDefs::LoadSvcDefs(const StrHandle& hFile)
     StreamRelease(pStream);
     if (!bOk)
     {
-        const std::string chunk = failure.iChunk == CHUNK_BAD_HEADER
-                                      ? std::string("a chunk header")
-                                      : "chunk " + std::to_string(failure.iChunk);
+        const std::string chunk = failure.iChunk == CHUNK_UNKNOWN ? std::string("a chunk")
+                                                                  : "chunk " + std::to_string(failure.iChunk);
+        const char* pszWhy =
+            failure.bBadHeader ? " has a size that does not fit the file" : " could not be read";
         platform::LogLine(kLogPrefix + name + " is damaged: " + chunk + " at offset " +
-                          std::to_string(failure.uOffset) + " could not be read");
+                          std::to_string(failure.uOffset) + pszWhy);
         return false;
     }
     platform::LogLine(kLogPrefix + name + ": " + DescribeCounts());

@@ -14,8 +14,9 @@ class CStream;
 /// Where reading the definitions file stopped, for the message that names it.
 struct SDefsLoadFailure
 {
-    int32_t iChunk = 0;   ///< the chunk identifier, or -2 for a chunk header that could not be read
-    uint32_t uOffset = 0; ///< where that chunk starts in the file
+    int32_t iChunk = 0;      ///< the chunk identifier; -2 when not even that could be read
+    uint32_t uOffset = 0;    ///< where that chunk starts in the file
+    bool bBadHeader = false; ///< its size is under 8 or reaches past the end of the file
 };
 
 class CCampaignDefs final
@@ -31,7 +32,7 @@ public:
         CHUNK_CAPITALES = 5,
         CHUNK_PUERTOS = 6,
         CHUNK_END = -1,
-        CHUNK_BAD_HEADER = -2, ///< not in files: a failure at a header that could not be read
+        CHUNK_UNKNOWN = -2, ///< not in files: a failure before a chunk identifier could be read
     };
     /// Chunk identifiers 0..16 can name a kind.
     static constexpr uint32_t kChunkKinds = 17;
