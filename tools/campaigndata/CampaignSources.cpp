@@ -368,7 +368,7 @@ void CRecordSource::Refs(const char* pszKey, EKind eKind, CKeyedPoolList& out, b
         if (bNotSelf && uIndex == m_uIndex && &m_Compiler.Kind(eKind) == &m_Kind)
             Error(member, "a " + std::string(kKinds[eKind].pszNoun) + " cannot be its own neighbour");
         else
-            out.Insert(uIndex);
+            DefSetInsert(out, uIndex);
     }
 }
 

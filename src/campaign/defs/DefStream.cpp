@@ -94,16 +94,22 @@ bool CDefReader::ReadSet(CKeyedPoolList& set)
     uint32_t uCount = 0;
     if (!ReadCount(uCount, 4))
         return false;
-    if (!set.IsActive() && !set.Init(16))
-        return Fail();
     for (uint32_t i = 0; i < uCount; ++i)
     {
         uint32_t uIndex = 0;
         if (!ReadU32(uIndex))
             return false;
-        set.Insert(uIndex);
+        DefSetInsert(set, uIndex);
     }
     return true;
+}
+
+bool DefSetInsert(CKeyedPoolList& set, uint32_t uIndex)
+{
+    constexpr uint32_t kBlock = 16;
+    if (!set.IsActive() && !set.Init(kBlock))
+        return false;
+    return set.Insert(uIndex);
 }
 
 void CDefWriter::WriteU32(uint32_t value)

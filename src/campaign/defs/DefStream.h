@@ -38,6 +38,10 @@ private:
     bool m_bFailed = false;
 };
 
+/// Adds an index to a set of a record, readying the set first when it has no member yet; false when it was
+/// there already or no memory could be had.
+bool DefSetInsert(CKeyedPoolList& set, uint32_t uIndex);
+
 /// Bytes of the smallest text (its length and the terminator).
 inline constexpr uint32_t kDefMinTextBytes = 3;
 

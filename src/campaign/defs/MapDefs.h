@@ -12,6 +12,9 @@ class CDefWriter;
 /// The indexes of a set in the order they were read.
 std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set);
 
+// Sets of records start inactive and are readied by their first member, so that the many empty sets of a
+// large file cost nothing.
+
 struct sDefPais final : sDefBase
 {
     struct sInfoColor
@@ -28,9 +31,9 @@ struct sDefPais final : sDefBase
 
     StrHandle hName;
     StrHandle hDesc;
-    CKeyedPoolList setProvIniciales{true}; ///< provinces the country holds when a campaign starts
-    CKeyedPoolList setInfluencia1{true};   ///< countries of its first influence level
-    CKeyedPoolList setInfluencia2{true};   ///< countries of its second influence level
+    CKeyedPoolList setProvIniciales{}; ///< provinces the country holds when a campaign starts
+    CKeyedPoolList setInfluencia1{};   ///< countries of its first influence level
+    CKeyedPoolList setInfluencia2{};   ///< countries of its second influence level
     sInfoColor clrNormal;
     sInfoColor clrSeleccionado;
     sInfoColor clrIluminado;
@@ -63,7 +66,7 @@ struct sDefProvincia final : sDefBase
     StrHandle hGrxFile;
     StrHandle hVolFile;
     StrHandle hEscenario;
-    CKeyedPoolList setProvAdyacentes{true};
+    CKeyedPoolList setProvAdyacentes{};
 };
 
 struct sDefCapital final : sDefBase
@@ -78,7 +81,7 @@ struct sDefCapital final : sDefBase
     StrHandle hDesc;
     StrHandle hGRXModel; ///< none when the file gives the empty text
     float grxModelProvPos[3] = {0.0f, 0.0f, 0.0f};
-    CKeyedPoolList capAdyacentes{true};
+    CKeyedPoolList capAdyacentes{};
     uint32_t uCategoria = 0;
 };
 
@@ -93,10 +96,10 @@ struct sDefPuerto final : sDefBase
     StrHandle hName;
     StrHandle hDesc;
     uint32_t uCategoria = 0;
-    CKeyedPoolList setPuertosAdyacentes{true};
-    CKeyedPoolList setNivelInfluencia1{true};
-    CKeyedPoolList setNivelInfluencia2{true};
-    CKeyedPoolList setNivelInfluencia3{true};
+    CKeyedPoolList setPuertosAdyacentes{};
+    CKeyedPoolList setNivelInfluencia1{};
+    CKeyedPoolList setNivelInfluencia2{};
+    CKeyedPoolList setNivelInfluencia3{};
 };
 
 class svcDefPaises final : public svcDefBase<sDefPais>

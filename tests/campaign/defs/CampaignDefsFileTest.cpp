@@ -271,4 +271,12 @@ TEST_F(SampleGameTest, DamagedFileEndsStartUpNamingFileChunkAndOffset)
     EXPECT_TRUE(bNamed);
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
+
+TEST_F(SampleGameTest, MissingFileEndsStartUp)
+{
+    std::filesystem::remove(m_Data.Path() / "campaign" / "definitions.dat");
+    Run();
+    EXPECT_TRUE(m_Log.Contains("campaign definitions: \"campaign/definitions.dat\" cannot be opened"));
+    EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
+}
 } // namespace

@@ -29,7 +29,7 @@ protected:
     static void Fill(CKeyedPoolList& set, std::initializer_list<uint32_t> members)
     {
         for (const uint32_t uMember : members)
-            set.Insert(uMember);
+            DefSetInsert(set, uMember);
     }
 };
 
@@ -171,7 +171,7 @@ TEST_F(MapDefsTest, NewCountryIsOpaqueWhiteAndRepeatedSetMembersAreHeldOnce)
         writer.WriteU32(value);
     stream.Seek(STREAM_SEEK_SET, 0);
     CDefReader reader(&stream, stream.Size());
-    CKeyedPoolList set(true);
+    CKeyedPoolList set;
     ASSERT_TRUE(reader.ReadSet(set));
     EXPECT_THAT(DefSetMembers(set), ElementsAre(5u, 9u));
 }
