@@ -1,6 +1,7 @@
 // The campaign data tool: the sample compiles to the same bytes every time and loads back field for field
 // as its sources say; faulty sources are refused with the file, line and record of each fault.
 #include "CampaignSources.h"
+#include "CampaignDump.h"
 
 #include "campaign/defs/CampaignDefs.h"
 #include "core/sb/SBParser.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace
 {
@@ -196,6 +198,24 @@ TEST_F(SampleSourcesTest, EveryCapitalAndPortAsItsSource)
         EXPECT_EQ(Names(def.setNivelInfluencia2, DEFCTX_PROVINCIAS), List(record, "INFLUENCE2"));
         EXPECT_EQ(Names(def.setNivelInfluencia3, DEFCTX_PROVINCIAS), List(record, "INFLUENCE3"));
     }
+}
+
+TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
+{
+    const TempDir data;
+    data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.end()));
+    std::ostringstream out;
+    ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
+    const std::string text = out.str();
+    for (const char* pszLine : {"countries: 7\n", "provinces: 15\n", "capitals: 6\n", "ports: 4\n",
+                                "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n",
+                                "    capital 1 \"PARIS\"\n", "    location 1 (sea)\n"})
+        EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
+
+    data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.begin() + 100));
+    std::ostringstream damaged;
+    EXPECT_FALSE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", damaged));
+    EXPECT_TRUE(damaged.str().empty());
 }
 
 // ---- faulty sources
