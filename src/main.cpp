@@ -2,6 +2,7 @@
 // the game does the rest.
 #include "app/GameMain.h"
 #include "app/input/InputRegistration.h"
+#include "campaign/defs/CampaignDefs.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
@@ -35,7 +36,10 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    // Services of the libraries above the shell.
     RegisterInputAndOptionsServices();
+    RegisterCampaignDefsService();
+
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;

@@ -33,6 +33,8 @@ public:
     /// Nodes in all blocks of the list.
     uint32_t GetCapacity() const { return m_list.GetCapacity(); }
 
+    /// The first node in insertion order, for walks that follow m_pNext without the cursor; null when empty.
+    const SNode* GetFirst() const { return m_bActive ? m_list.GetFirst() : nullptr; }
     /// Starts an iteration in insertion order: the first node, or null.
     const SNode* Begin();
     /// The node after the cursor, or null at the end.

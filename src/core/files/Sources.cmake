@@ -1,4 +1,5 @@
 target_sources(corvessa_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ByteStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChunkStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiskStream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp

@@ -27,6 +27,8 @@ struct SSBNodeData
     uint32_t uKind = SB_KIND_NONE;
     StrHandleId hKey = 0;
     uint32_t uValue = 0; ///< the number's 32 bits, or the text's identifier
+    uint32_t uLine =
+        0; ///< the line of its file where the parser made it (1 first); 0 for copies of included trees
     SSBNodeData* pParent = nullptr;
     SSBNodeData* pFirstChild = nullptr;
     SSBNodeData* pLastChild = nullptr;
@@ -94,6 +96,9 @@ public:
     StrHandle GetValueHandle(const StrHandle& hDefault = StrHandle()) const;
     /// The key (0 for an anonymous node); the default only for an empty reference.
     StrHandle GetKeyHandle(const StrHandle& hDefault = StrHandle()) const;
+    /// The line the node was read from, for messages about the data; 0 for an empty reference, a root or
+    /// a node copied from an included file.
+    uint32_t GetLine() const { return m_pNode ? m_pNode->uLine : 0; }
     /// Writes the values of the first n children of a block that has at least n; returns the position after
     /// the last value written, or the destination unchanged when nothing was written.
     int32_t* GetIntArray(int32_t* pDest, uint32_t n) const;

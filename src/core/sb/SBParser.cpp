@@ -51,6 +51,8 @@ bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstT
 {
     target.CreateRoot();
     m_uPos = 0;
+    m_uLine = 1;
+    m_uLinePos = 0;
     m_bWide = m_bEnd = m_bFailed = m_bZero = m_bStrayClose = m_bPendingKey = false;
     m_Stack.clear();
     m_pDoc = target.m_pDoc;
@@ -212,7 +214,27 @@ SSBNodeData* CSBParser::NewNode(SSBNodeData* pParent, uint32_t kind, uint32_t va
         Fail();
         return nullptr;
     }
-    return m_pDoc->AppendChild(pParent, kind, 0, value);
+    SSBNodeData* pNode = m_pDoc->AppendChild(pParent, kind, 0, value);
+    pNode->uLine = CurrentLine();
+    return pNode;
+}
+
+uint32_t CSBParser::CurrentLine()
+{
+    // A quoted text closed by its line end has consumed that end; it still belongs to the line it ends.
+    size_t end = m_uPos;
+    const size_t unit = m_bWide ? 2 : 1;
+    if ((m_uChar == '\n' || m_uChar == '\r') && !m_bEnd && end >= unit)
+        end -= unit;
+    for (; m_uLinePos + unit <= end; m_uLinePos += unit)
+    {
+        const uint32_t c = m_bWide
+                               ? static_cast<uint32_t>(m_pData[m_uLinePos] | (m_pData[m_uLinePos + 1] << 8))
+                               : m_pData[m_uLinePos];
+        if (c == '\n')
+            ++m_uLine;
+    }
+    return m_uLine;
 }
 
 bool CSBParser::Push()

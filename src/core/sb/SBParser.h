@@ -60,6 +60,8 @@ private:
     bool Push();
     void Pop();
     bool InBlock() const { return m_pCurrent->uKind == SB_KIND_BLOCK; }
+    /// The line of the read position, counting line ends only once each.
+    uint32_t CurrentLine();
     void Fail() { m_bFailed = true; }
 
     const uint8_t* m_pData = nullptr;
@@ -84,6 +86,9 @@ private:
     std::unique_ptr<CSBConstTable> m_pOwnDefs;
     StrHandle m_hDef;
     CMemoryBlock* m_pBlock = nullptr; ///< the stream's contents, held while they are read
+
+    uint32_t m_uLine = 1;  ///< the line at m_uLinePos
+    size_t m_uLinePos = 0; ///< how far line ends have been counted
 
     bool m_bFailed = false;     ///< reading stopped: overlong or unterminated token, limit reached
     bool m_bZero = false;       ///< a zero character was read before the end

@@ -234,3 +234,24 @@ TEST_F(SBTest, NestingLimit)
         keys += ".K ";
     EXPECT_FALSE(SBParseText(keys + "1").bOk);
 }
+
+TEST_F(SBTest, NodesKeepTheLineTheyWereReadFrom)
+{
+    // Keys take the line of their name, values in blocks their own line; a quoted text closed by its line
+    // end stays on that line, and "\r\n" counts once.
+    const SParsed parsed = SBParseText("# first\n.A 1\r\n.B [\n  x\n  \"open\n  7 ]\n\n.C\n  \"t\"");
+    ASSERT_TRUE(parsed.bOk);
+    EXPECT_EQ(parsed.root.GetLine(), 0u);
+    EXPECT_EQ(parsed.root.GetChild("A").GetLine(), 2u);
+    const CSBNode block = parsed.root.GetChild("B");
+    EXPECT_EQ(block.GetLine(), 3u);
+    EXPECT_EQ(block.GetChildAt(0).GetLine(), 4u);
+    EXPECT_EQ(block.GetChildAt(1).GetLine(), 5u);
+    EXPECT_EQ(block.GetChildAt(2).GetLine(), 6u);
+    EXPECT_EQ(parsed.root.GetChild("C").GetLine(), 8u);
+
+    const SParsed wide = SBParseText(SBUtf16File(u".A 1\n\n.B [ x\n y ]"));
+    ASSERT_TRUE(wide.bOk);
+    EXPECT_EQ(wide.root.GetChild("B").GetLine(), 3u);
+    EXPECT_EQ(wide.root.GetChild("B").GetChildAt(1).GetLine(), 4u);
+}

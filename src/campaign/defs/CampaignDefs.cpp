@@ -1,0 +1,147 @@
+// CCampaignDefs: building the definition services, the definitions file loop and the mode's service hooks.
+#include "campaign/defs/CampaignDefs.h"
+
+#include "app/procs/ModeServiceHooks.h"
+#include "core/files/ChunkStream.h"
+#include "core/files/FileSystem.h"
+#include "core/files/Stream.h"
+#include "platform/Log.h"
+
+namespace
+{
+constexpr const char* kLogPrefix = "campaign definitions: ";
+
+/// The identifier of a chunk whose header was refused, to name it; CHUNK_UNKNOWN when it is cut short.
+int32_t PeekChunkId(CStream* pStream, uint32_t uStart)
+{
+    uint8_t bytes[4];
+    if (!pStream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(uStart)) || pStream->Read(bytes, 4) != 4)
+        return CCampaignDefs::CHUNK_UNKNOWN;
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                (static_cast<uint32_t>(bytes[2]) << 16) |
+                                (static_cast<uint32_t>(bytes[3]) << 24));
+}
+} // namespace
+
+CCampaignDefs::CCampaignDefs()
+{
+    m_Tree.Attach<svcIdxDefsConverter>(&m_svcIdxDefsConverter);
+    AddKind(CHUNK_PAISES, m_svcDefPaises, "countries");
+    AddKind(CHUNK_PROVINCIAS, m_svcDefProvincias, "provinces");
+    AddKind(CHUNK_CAPITALES, m_svcDefCapitales, "capitals");
+    AddKind(CHUNK_PUERTOS, m_svcDefPuertos, "ports");
+}
+
+CCampaignDefs::~CCampaignDefs()
+{
+    Clear();
+}
+
+bool CCampaignDefs::ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream)
+{
+    if (uId == CHUNK_VERSION)
+    {
+        CDefReader reader(pStream, chunks.CurrentChunkEnd());
+        uint32_t uVersion = 0;
+        return reader.ReadU32(uVersion);
+    }
+    if (uId == CHUNK_CONVERTER)
+        return m_svcIdxDefsConverter.LoadFromChunk(chunks, pStream);
+    if (uId < kChunkKinds && m_aKinds[uId].pReader != nullptr)
+    {
+        CDefReader reader(pStream, chunks.CurrentChunkEnd());
+        return m_aKinds[uId].pReader->LoadFromChunk(reader);
+    }
+    // Unlisted identifiers (chunk 12 among them) are passed over whole.
+    return true;
+}
+
+bool CCampaignDefs::LoadFromStream(CStream* pStream, SDefsLoadFailure* pFailure)
+{
+    if (pStream == nullptr)
+        return false;
+    ChunkStream chunks(pStream);
+    for (;;)
+    {
+        const uint32_t uStart = pStream->Tell();
+        // The end of the data counts as chunk -1.
+        if (uStart >= pStream->Size())
+            return true;
+        const uint32_t uId = chunks.BeginReadChunk();
+        const bool bHeaderOk = !chunks.Failed();
+        const bool bOk = bHeaderOk && ReadChunk(uId, chunks, pStream);
+        chunks.EndReadChunk(true);
+        if (!bOk || chunks.Failed())
+        {
+            if (pFailure != nullptr)
+                *pFailure = {bHeaderOk ? static_cast<int32_t>(uId) : PeekChunkId(pStream, uStart), uStart,
+                             !bHeaderOk};
+            return false;
+        }
+        if (static_cast<int32_t>(uId) == CHUNK_END)
+            return true;
+    }
+}
+
+bool CCampaignDefs::LoadSvcDefs(const StrHandle& hFile)
+{
+    const std::string name = std::string("\"") + hFile.Text() + "\"";
+    CStream* pStream = FileOpen(hFile.Text(), FILE_MODE_READ | FILE_MODE_IN_MEMORY);
+    if (pStream == nullptr)
+    {
+        platform::LogLine(kLogPrefix + name + " cannot be opened");
+        return false;
+    }
+    SDefsLoadFailure failure;
+    const bool bOk = LoadFromStream(pStream, &failure);
+    StreamRelease(pStream);
+    if (!bOk)
+    {
+        const std::string chunk = failure.iChunk == CHUNK_UNKNOWN ? std::string("a chunk")
+                                                                  : "chunk " + std::to_string(failure.iChunk);
+        const char* pszWhy =
+            failure.bBadHeader ? " has a size that does not fit the file" : " could not be read";
+        platform::LogLine(kLogPrefix + name + " is damaged: " + chunk + " at offset " +
+                          std::to_string(failure.uOffset) + pszWhy);
+        return false;
+    }
+    platform::LogLine(kLogPrefix + name + ": " + DescribeCounts());
+    return true;
+}
+
+void CCampaignDefs::Clear()
+{
+    for (uint32_t i = kChunkKinds; i-- > 0;)
+    {
+        if (m_aKinds[i].pReader != nullptr)
+            m_aKinds[i].pReader->Release();
+    }
+    m_svcIdxDefsConverter.Clear();
+}
+
+std::string CCampaignDefs::DescribeCounts() const
+{
+    std::string text;
+    for (const SKind& kind : m_aKinds)
+    {
+        if (kind.pReader == nullptr)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(kind.pReader->GetCount()) + " " + kind.pszPlural;
+    }
+    return text;
+}
+
+void RegisterCampaignDefsService()
+{
+    SModeServiceHooks hooks;
+    hooks.pfnCreate = []() -> void* { return new CCampaignDefs(); };
+    hooks.pfnStart = [](void* pService, const StrHandle& hFile)
+    { return static_cast<CCampaignDefs*>(pService)->LoadSvcDefs(hFile); };
+    hooks.pfnClear = [](void* pService) { static_cast<CCampaignDefs*>(pService)->Clear(); };
+    hooks.pfnDestroy = [](void* pService) { delete static_cast<CCampaignDefs*>(pService); };
+    SetModeServiceHooks(EModeService::Definitions, hooks);
+}
+
+#include "platform/Safeguards.h"

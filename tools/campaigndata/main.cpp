@@ -1,0 +1,88 @@
+// corvessa-campaigndata: compiles the campaign's text sources into the definitions file, and prints one.
+#include "CampaignDump.h"
+#include "CampaignSources.h"
+
+#include "core/strings/StrHandle.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+namespace
+{
+constexpr const char* kUsage =
+    "usage: corvessa-campaigndata build SOURCES OUT\n"
+    "       corvessa-campaigndata dump DATA_DIR FILE\n"
+    "\n"
+    "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb) from the folder\n"
+    "       SOURCES and writes the campaign definitions file OUT; on any fault it prints\n"
+    "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1.\n"
+    "dump   loads FILE (as the start file names it) from the data folder DATA_DIR the way the game does\n"
+    "       and prints the count of each kind and every record.\n";
+
+/// Writes beside the target, then renames, so a failed write leaves no partial file.
+bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::error_code error;
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path(), error);
+    const std::filesystem::path temporary = path.string() + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+        {
+            std::cerr << path.string() << ":0: cannot be written\n";
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+    {
+        std::cerr << path.string() << ":0: cannot be written: " << error.message() << "\n";
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+int Build(const char* pszSources, const char* pszOut)
+{
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> errors;
+    if (!CompileCampaignSources(pszSources, bytes, errors))
+    {
+        for (const std::string& error : errors)
+            std::cerr << error << "\n";
+        return 1;
+    }
+    return WriteWhole(pszOut, bytes) ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (argc != 4 || (std::strcmp(argv[1], "build") != 0 && std::strcmp(argv[1], "dump") != 0))
+    {
+        std::cerr << kUsage;
+        return 2;
+    }
+    StrHandleTableInit();
+    int iResult = 0;
+    if (std::strcmp(argv[1], "build") == 0)
+        iResult = Build(argv[2], argv[3]);
+    else
+        iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout) ? 0 : 1;
+    StrHandleTableShutdown();
+    return iResult;
+}
+
+#include "platform/Safeguards.h"
