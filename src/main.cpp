@@ -1,8 +1,11 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
+#include "ui/framework/NullScene2D.h"
+#include "ui/framework/UIFramework.h"
 
 #include <cstdlib>
 #include <string>
@@ -34,6 +37,15 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
+    static CPngHeaderTextureSource s_Textures;
+    static CFixedFontSource s_Fonts;
+    static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
+    SUIPorts uiPorts;
+    uiPorts.pScene = &s_Scene;
+    RegisterUIFramework(uiPorts);
+    RegisterUIStyleTables();
+    platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
