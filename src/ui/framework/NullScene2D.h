@@ -44,7 +44,7 @@ public:
         : m_fAdvance(fAdvance), m_fLineHeight(fLineHeight)
     {
     }
-    bool Open(const StrHandle& hFile) override { return static_cast<bool>(hFile); }
+    bool Open(const StrHandle& hFile) override { return hFile && *hFile.Text() != 0; }
     float GetAdvance(const StrHandle&, char16_t) override { return m_fAdvance; }
     float GetLineHeight(const StrHandle&) override { return m_fLineHeight; }
 

@@ -28,6 +28,14 @@ uint32_t ReadComponent(const CSBNode& block, const char* key, uint32_t uDefault)
     return static_cast<uint32_t>(block.GetChild(key).GetInt(static_cast<int32_t>(uDefault))) & 0xFF;
 }
 
+/// Narrow and wide handles of the same letters are distinct entries; for the text shown they are the same.
+bool SameText(const StrHandle& a, const StrHandle& b)
+{
+    if (a == b)
+        return true;
+    return a && b && StrHandleGetWString(a.Id()) == StrHandleGetWString(b.Id());
+}
+
 std::u16string LocalisedText(const StrHandle& hKey)
 {
     const StrHandle hText = GetLocalizedText(hKey);
@@ -250,9 +258,11 @@ bool CUIC_Text::InitText(const sUICTextInitParams& params, bool bAlignFromParams
     IUIScene2D* pScene = GetUIPorts().pScene;
     // A control started again gives back what its first start built.
     ReleaseSegments();
-    if (pScene != nullptr && m_TextInfo.iFont >= 0)
-        pScene->ReleaseFont(m_TextInfo.iFont);
+    // The new font is taken before the old one is let go, so a font kept across the restart stays loaded.
+    const int32_t iOldFont = m_TextInfo.iFont;
     m_TextInfo.iFont = pScene != nullptr ? pScene->LoadFont(params.hFont) : -1;
+    if (pScene != nullptr && iOldFont >= 0)
+        pScene->ReleaseFont(iOldFont);
     if (m_TextInfo.iFont < 0)
         return false;
     m_TextInfo.hFontName = params.hFont;
@@ -386,7 +396,7 @@ void CUIC_Text::AnchorAt(int32_t iX, int32_t iY, const StrHandle& hText)
 
 void CUIC_Text::SetText(const StrHandle& hText)
 {
-    if (hText == m_TextInfo.hText || !m_bInit)
+    if (!m_bInit || SameText(hText, m_TextInfo.hText))
         return;
     ReleaseSegments();
     sUICTextInitParams params;
