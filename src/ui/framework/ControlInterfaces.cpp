@@ -335,9 +335,15 @@ bool LoadInterfaceDefs(const StrHandle& hFile)
     if (globals.pService == nullptr || !hFile)
         return false;
     CSBNode defs;
-    if (!defs.LoadFile(hFile))
+    return defs.LoadFile(hFile) && SetInterfaceDefs(defs);
+}
+
+bool SetInterfaceDefs(const CSBNode& defs)
+{
+    SGlobals& globals = Globals();
+    if (globals.pService == nullptr)
         return false;
-    globals.defs = std::move(defs);
+    globals.defs = defs;
     return true;
 }
 

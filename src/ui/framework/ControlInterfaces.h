@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CSBNode;
 class CUI;
 class IUIOwner;
 
@@ -93,6 +94,8 @@ void DestroyControlInterfaces();
 /// The live service, or null.
 CControlInterfaces* GetControlInterfaces();
 bool LoadInterfaceDefs(const StrHandle& hFile);
+/// The same with a tree already parsed; false while the service does not exist.
+bool SetInterfaceDefs(const CSBNode& defs);
 void UnloadInterfaceDefs();
 /// The last instance id given out.
 uint32_t GetInterfaceIdCounter();

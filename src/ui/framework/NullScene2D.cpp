@@ -316,20 +316,19 @@ CNullScene2D::~CNullScene2D() = default;
 
 IGrxSprite2D* CNullScene2D::CreateSprite()
 {
-    auto pSprite =
-        std::make_unique<CNullSprite>(this, static_cast<uint32_t>(m_Objects.size() + 1), m_pTextures);
+    auto pSprite = std::make_unique<CNullSprite>(this, ++m_uNextId, m_pTextures);
     CNullSprite* pRaw = pSprite.get();
     m_Objects.push_back(std::move(pSprite));
-    Log("sprite " + std::to_string(m_Objects.size()) + " created");
+    Log("sprite " + std::to_string(m_uNextId) + " created");
     return pRaw;
 }
 
 IGrxText2D* CNullScene2D::CreateText()
 {
-    auto pText = std::make_unique<CNullText>(this, static_cast<uint32_t>(m_Objects.size() + 1));
+    auto pText = std::make_unique<CNullText>(this, ++m_uNextId);
     CNullText* pRaw = pText.get();
     m_Objects.push_back(std::move(pText));
-    Log("text " + std::to_string(m_Objects.size()) + " created");
+    Log("text " + std::to_string(m_uNextId) + " created");
     return pRaw;
 }
 
@@ -412,6 +411,12 @@ float CNullScene2D::GetTextHeight(int32_t iFont, std::u16string_view, float fSca
     if (pFont == nullptr || m_pFonts == nullptr)
         return 0.0f;
     return m_pFonts->GetLineHeight(pFont->hFile) * fScale;
+}
+
+void CNullScene2D::ForgetReleased()
+{
+    std::erase_if(m_Objects,
+                  [](const std::unique_ptr<CObject>& pEntry) { return pEntry->m_State.bReleased; });
 }
 
 std::vector<const SNullObjectState*> CNullScene2D::GetObjects() const

@@ -118,6 +118,8 @@ public:
     /// One line per call, such as "sprite 3 SetPosition 110 50".
     const std::vector<std::string>& GetLog() const { return m_Log; }
     void ClearLog() { m_Log.clear(); }
+    /// Drops the states of released objects (long runs such as fuzzing).
+    void ForgetReleased();
     /// Every object ever created, released ones included, by id.
     std::vector<const SNullObjectState*> GetObjects() const;
     /// The live objects; released ones are gone.
@@ -150,6 +152,7 @@ private:
     IUIFontSource* m_pFonts;
     std::function<int32_t()> m_Clock;
     std::vector<std::unique_ptr<CObject>> m_Objects;
+    uint32_t m_uNextId = 0;
     std::vector<SFont> m_Fonts;
     std::vector<std::string> m_Log;
 };
