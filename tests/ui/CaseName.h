@@ -1,8 +1,10 @@
-// Names parameterised cases after their pszCase member, so a failing case says which one.
+// Names parameterised cases after their pszCase member, in the test's name and in CTest's listing, so a
+// failing case says which one (and no address reaches a test name).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 struct CaseName
@@ -12,3 +14,10 @@ struct CaseName
         return param.param.pszCase;
     }
 };
+
+template <class T>
+    requires requires(const T& t) { t.pszCase; }
+void PrintTo(const T& value, std::ostream* pOut)
+{
+    *pOut << value.pszCase;
+}
