@@ -16,7 +16,10 @@ struct CaseName
 };
 
 template <class T>
-    requires requires(const T& t) { t.pszCase; }
+requires requires(const T& t)
+{
+    t.pszCase;
+}
 void PrintTo(const T& value, std::ostream* pOut)
 {
     *pOut << value.pszCase;
