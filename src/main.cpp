@@ -3,8 +3,11 @@
 #include "app/GameMain.h"
 #include "app/input/InputRegistration.h"
 #include "campaign/defs/CampaignDefs.h"
+#include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
+#include "ui/framework/NullScene2D.h"
+#include "ui/framework/UIFramework.h"
 
 #include <cstdlib>
 #include <string>
@@ -39,6 +42,16 @@ int main(int argc, char** argv)
     // Services of the libraries above the shell.
     RegisterInputAndOptionsServices();
     RegisterCampaignDefsService();
+
+    // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
+    static CPngHeaderTextureSource s_Textures;
+    static CFixedFontSource s_Fonts;
+    static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
+    SUIPorts uiPorts;
+    uiPorts.pScene = &s_Scene;
+    RegisterUIFramework(uiPorts);
+    RegisterUIStyleTables();
+    platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
 
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();

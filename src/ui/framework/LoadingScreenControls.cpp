@@ -1,0 +1,59 @@
+// The loading screen's controls.
+#include "ui/framework/LoadingScreenControls.h"
+
+#include "core/runtime/FourCC.h"
+#include "platform/Log.h"
+#include "ui/framework/UIC.h"
+
+#include <string>
+
+CLoadingScreenControls::~CLoadingScreenControls()
+{
+    // The controls belong to the process tree; a set that goes away only forgets them.
+    m_Factory.Reset(false);
+}
+
+bool CLoadingScreenControls::Init(CProc* pOwner)
+{
+    if (pOwner == nullptr)
+        return false;
+    m_Factory.Reset(true);
+    // The owner is a proc, not a control: the controls hang under it and report to nobody.
+    return m_Factory.Init(nullptr, pOwner);
+}
+
+bool CLoadingScreenControls::CreateFromFile(const StrHandle& hFile)
+{
+    if (!m_Factory.IsInit() || !m_Factory.CreateFromFile(hFile))
+        return false;
+    platform::LogLine("loading screen: " + std::to_string(m_Factory.GetCount()) + " controls from \"" +
+                      hFile.Text() + "\"");
+    return true;
+}
+
+void CLoadingScreenControls::SetLayer(uint32_t uLayer)
+{
+    m_Factory.SetLayer(static_cast<int32_t>(uLayer));
+}
+
+bool CLoadingScreenControls::ShowRandomPicture(StrHandle&)
+{
+    return false;
+}
+
+void CLoadingScreenControls::SetActive(bool bActive)
+{
+    m_Factory.SetActive(bActive);
+}
+
+ILoadingBar* CLoadingScreenControls::FindProgressBar()
+{
+    return nullptr;
+}
+
+void CLoadingScreenControls::Reset()
+{
+    m_Factory.Reset(true);
+}
+
+#include "platform/Safeguards.h"

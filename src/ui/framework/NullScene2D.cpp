@@ -1,0 +1,510 @@
+// The null 2-D scene: object states, the call log, fades on the clock and fonts of fixed metrics.
+#include "ui/framework/NullScene2D.h"
+
+#include "core/files/FileSystem.h"
+#include "core/files/Stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+bool CPngHeaderTextureSource::GetSize(const StrHandle& hFile, int32_t& iWidth, int32_t& iHeight)
+{
+    if (!hFile)
+        return false;
+    CStream* pStream = FileOpen(hFile.Text(), FILE_MODE_READ);
+    if (pStream == nullptr)
+        return false;
+    // Signature (8 bytes), chunk length (4), "IHDR", then width and height big-endian.
+    unsigned char header[24] = {};
+    const int32_t iRead = pStream->Read(header, sizeof(header));
+    pStream->Release();
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (iRead != static_cast<int32_t>(sizeof(header)) || !std::equal(kSignature, kSignature + 8, header) ||
+        header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R')
+        return false;
+    const auto big = [&](int at)
+    {
+        return (static_cast<uint32_t>(header[at]) << 24) | (static_cast<uint32_t>(header[at + 1]) << 16) |
+               (static_cast<uint32_t>(header[at + 2]) << 8) | header[at + 3];
+    };
+    const uint32_t uWidth = big(16);
+    const uint32_t uHeight = big(20);
+    if (uWidth == 0 || uHeight == 0 || uWidth > 16384 || uHeight > 16384)
+        return false;
+    iWidth = static_cast<int32_t>(uWidth);
+    iHeight = static_cast<int32_t>(uHeight);
+    return true;
+}
+
+class CNullScene2D::CObject
+{
+public:
+    CObject(CNullScene2D* pScene, ENullObjectKind eKind, uint32_t uId) : m_pScene(pScene)
+    {
+        m_State.uId = uId;
+        m_State.eKind = eKind;
+    }
+    virtual ~CObject() = default;
+    virtual IGrxObject2D* AsObject() = 0;
+
+    SNullObjectState m_State;
+
+protected:
+    std::string Tag() const
+    {
+        return (m_State.eKind == ENullObjectKind::Sprite ? "sprite " : "text ") + std::to_string(m_State.uId);
+    }
+    void Log(const std::string& call) { m_pScene->Log(Tag() + " " + call); }
+    int32_t Now() const { return m_pScene->Now(); }
+
+    void DoSetActive(bool bActive)
+    {
+        Log(bActive ? "Show" : "Hide");
+        m_State.bActive = bActive;
+    }
+    void DoSetColour(uint32_t uArgb)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "SetColour %08X", uArgb);
+        Log(buffer);
+        m_State.afColour[0] = static_cast<float>((uArgb >> 16) & 0xFF) / 255.0f;
+        m_State.afColour[1] = static_cast<float>((uArgb >> 8) & 0xFF) / 255.0f;
+        m_State.afColour[2] = static_cast<float>(uArgb & 0xFF) / 255.0f;
+        StopFade(static_cast<float>(uArgb >> 24) / 255.0f);
+    }
+    void DoSetAlpha(float fAlpha)
+    {
+        Log("SetAlpha " + Format(fAlpha));
+        StopFade(fAlpha);
+    }
+    void DoFadeAlpha(float fTarget, uint32_t uMs)
+    {
+        Log("FadeAlpha " + Format(fTarget) + " " + std::to_string(uMs) + "ms");
+        m_State.fAlphaFrom = m_pScene->GetAlpha(m_State);
+        m_State.fAlphaTo = fTarget;
+        m_State.iFadeStart = Now();
+        m_State.uFadeMs = uMs;
+    }
+    void DoFadeColour(float fRed, float fGreen, float fBlue, uint32_t uMs)
+    {
+        // The null scene has no frames to fade through: the colour takes its target at once.
+        Log("FadeColour " + Format(fRed) + " " + Format(fGreen) + " " + Format(fBlue) + " " +
+            std::to_string(uMs) + "ms");
+        m_State.afColour[0] = fRed;
+        m_State.afColour[1] = fGreen;
+        m_State.afColour[2] = fBlue;
+    }
+    void DoSetLayer(int32_t iLayer)
+    {
+        Log("SetLayer " + std::to_string(iLayer));
+        m_State.iLayer = iLayer;
+    }
+    static std::string Format(float f)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof(buffer), "%.3g", static_cast<double>(f));
+        return buffer;
+    }
+
+private:
+    void StopFade(float fAlpha)
+    {
+        m_State.fAlphaFrom = fAlpha;
+        m_State.fAlphaTo = fAlpha;
+        m_State.uFadeMs = 0;
+    }
+
+    CNullScene2D* m_pScene;
+};
+
+namespace
+{
+/// The operations every kind of object shares, over the interface of the kind.
+template <class TInterface> class CNullObjectOf : public CNullScene2D::CObject, public TInterface
+{
+public:
+    using CObject::CObject;
+    IGrxObject2D* AsObject() override { return this; }
+
+    void SetActive(bool bActive) override { DoSetActive(bActive); }
+    bool IsActive() const override { return m_State.bActive; }
+    void SetColour(uint32_t uArgb) override { DoSetColour(uArgb); }
+    void SetAlpha(float fAlpha) override { DoSetAlpha(fAlpha); }
+    void FadeAlpha(float fTarget, uint32_t uMs) override { DoFadeAlpha(fTarget, uMs); }
+    void FadeColour(float r, float g, float b, uint32_t uMs) override { DoFadeColour(r, g, b, uMs); }
+    void SetLayer(int32_t iLayer) override { DoSetLayer(iLayer); }
+};
+
+class CNullSprite final : public CNullObjectOf<IGrxSprite2D>
+{
+public:
+    CNullSprite(CNullScene2D* pScene, uint32_t uId, IUITextureSource* pTextures)
+        : CNullObjectOf(pScene, ENullObjectKind::Sprite, uId), m_pTextures(pTextures)
+    {
+    }
+
+    bool InitFromFile(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
+                      int32_t iLayer) override
+    {
+        Log("InitFromFile \"" + std::string(hFile.Text()) + "\" " + Box(iX, iY, iWidth, iHeight) + " layer " +
+            std::to_string(iLayer));
+        int32_t iTexWidth = 0;
+        int32_t iTexHeight = 0;
+        if (m_pTextures == nullptr || !m_pTextures->GetSize(hFile, iTexWidth, iTexHeight))
+        {
+            Log("texture \"" + std::string(hFile.Text()) + "\" cannot be used");
+            return false;
+        }
+        m_State.hTexture = hFile;
+        m_State.iTexWidth = iTexWidth;
+        m_State.iTexHeight = iTexHeight;
+        return Place(iX, iY, iWidth, iHeight, iLayer);
+    }
+    bool InitPlain(int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight, int32_t iLayer) override
+    {
+        Log("InitPlain " + Box(iX, iY, iWidth, iHeight) + " layer " + std::to_string(iLayer));
+        return Place(iX, iY, iWidth, iHeight, iLayer);
+    }
+    void SetUVRect(int32_t iLeft, int32_t iTop, int32_t iRight, int32_t iBottom) override
+    {
+        Log("SetUVRect " + std::to_string(iLeft) + " " + std::to_string(iTop) + " " + std::to_string(iRight) +
+            " " + std::to_string(iBottom));
+        if (!m_State.hTexture)
+            return;
+        m_State.uv = {iLeft, iTop, iRight, iBottom};
+    }
+    void SetAlphaEnable(bool bEnable) override
+    {
+        Log(bEnable ? "SetAlphaEnable on" : "SetAlphaEnable off");
+        m_State.bAlphaEnable = bEnable;
+    }
+    void SetBlend(uint32_t uSource, uint32_t uDestination) override
+    {
+        Log("SetBlend " + std::to_string(uSource) + " " + std::to_string(uDestination));
+        m_State.uBlendSource = uSource;
+        m_State.uBlendDestination = uDestination;
+    }
+    void SetPriority(uint8_t uPriority) override
+    {
+        Log("SetPriority " + std::to_string(uPriority));
+        m_State.uPriority = uPriority;
+    }
+    uint8_t GetPriority() const override { return m_State.uPriority; }
+    void SetPosition(int32_t iX, int32_t iY) override
+    {
+        Log("SetPosition " + std::to_string(iX) + " " + std::to_string(iY));
+        m_State.iX = iX;
+        m_State.iY = iY;
+    }
+    void SetSize(int32_t iWidth, int32_t iHeight) override
+    {
+        Log("SetSize " + std::to_string(iWidth) + " " + std::to_string(iHeight));
+        m_State.iWidth = iWidth;
+        m_State.iHeight = iHeight;
+    }
+    int32_t GetX() const override { return m_State.iX; }
+    int32_t GetY() const override { return m_State.iY; }
+    int32_t GetWidth() const override { return m_State.iWidth; }
+    int32_t GetHeight() const override { return m_State.iHeight; }
+    uint32_t GetTexelColour(int32_t iX, int32_t iY) const override
+    {
+        if (!m_State.hTexture || m_pTextures == nullptr)
+            return 0;
+        return m_pTextures->GetTexel(m_State.hTexture, iX + m_State.uv.left, iY + m_State.uv.top);
+    }
+
+private:
+    static std::string Box(int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight)
+    {
+        return std::to_string(iX) + " " + std::to_string(iY) + " " + std::to_string(iWidth) + "x" +
+               std::to_string(iHeight);
+    }
+    bool Place(int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight, int32_t iLayer)
+    {
+        m_State.bInit = true;
+        m_State.iX = iX;
+        m_State.iY = iY;
+        m_State.iWidth = iWidth;
+        m_State.iHeight = iHeight;
+        m_State.iLayer = iLayer;
+        if (m_State.hTexture)
+            m_State.uv = {0, 0, m_State.iTexWidth, m_State.iTexHeight};
+        m_State.bActive = true;
+        return true;
+    }
+
+    IUITextureSource* m_pTextures;
+};
+
+class CNullText final : public CNullObjectOf<IGrxText2D>
+{
+public:
+    CNullText(CNullScene2D* pScene, uint32_t uId)
+        : CNullObjectOf(pScene, ENullObjectKind::Text, uId), m_pOwner(pScene)
+    {
+    }
+
+    bool Init(const SGrxTextParams& params, int32_t iLayer) override
+    {
+        Log("Init " + Describe(params) + " layer " + std::to_string(iLayer));
+        if (m_pOwner->GetFontRefs(params.iFont) == 0)
+        {
+            Log("font " + std::to_string(params.iFont) + " is not loaded");
+            return false;
+        }
+        m_State.bInit = true;
+        m_State.iLayer = iLayer;
+        m_State.bActive = true;
+        Apply(params);
+        return true;
+    }
+    bool Reinit(const SGrxTextParams& params) override
+    {
+        Log("Reinit " + Describe(params));
+        if (!m_State.bInit || m_pOwner->GetFontRefs(params.iFont) == 0)
+            return false;
+        Apply(params);
+        return true;
+    }
+    float GetWidth() const override
+    {
+        return m_pOwner->GetTextWidth(m_State.text.iFont, StrHandleGetWString(m_State.text.hText.Id()),
+                                      m_State.text.fScale);
+    }
+    float GetHeight() const override
+    {
+        return m_pOwner->GetTextHeight(m_State.text.iFont, StrHandleGetWString(m_State.text.hText.Id()),
+                                       m_State.text.fScale);
+    }
+
+private:
+    static std::string Describe(const SGrxTextParams& params)
+    {
+        char buffer[64];
+        std::snprintf(buffer, sizeof(buffer), " %d %d colour %08X scale %.3g", params.iX, params.iY,
+                      params.uColour, static_cast<double>(params.fScale));
+        return "\"" + std::string(params.hText.Text()) + "\" font " + std::to_string(params.iFont) + buffer +
+               (params.bShadow ? " shadow" : "");
+    }
+    void Apply(const SGrxTextParams& params)
+    {
+        m_State.text = params;
+        m_State.iX = params.iX;
+        m_State.iY = params.iY;
+        m_State.afColour[0] = static_cast<float>((params.uColour >> 16) & 0xFF) / 255.0f;
+        m_State.afColour[1] = static_cast<float>((params.uColour >> 8) & 0xFF) / 255.0f;
+        m_State.afColour[2] = static_cast<float>(params.uColour & 0xFF) / 255.0f;
+        const float fAlpha = static_cast<float>(params.uColour >> 24) / 255.0f;
+        m_State.fAlphaFrom = fAlpha;
+        m_State.fAlphaTo = fAlpha;
+        m_State.uFadeMs = 0;
+        m_State.iWidth = static_cast<int32_t>(GetWidth());
+        m_State.iHeight = static_cast<int32_t>(GetHeight());
+    }
+
+    CNullScene2D* m_pOwner;
+};
+} // namespace
+
+CNullScene2D::CNullScene2D(IUITextureSource* pTextures, IUIFontSource* pFonts, std::function<int32_t()> clock)
+    : m_pTextures(pTextures), m_pFonts(pFonts), m_Clock(std::move(clock))
+{
+}
+
+CNullScene2D::~CNullScene2D() = default;
+
+IGrxSprite2D* CNullScene2D::CreateSprite()
+{
+    auto pSprite = std::make_unique<CNullSprite>(this, ++m_uNextId, m_pTextures);
+    CNullSprite* pRaw = pSprite.get();
+    m_Objects.push_back(std::move(pSprite));
+    Log("sprite " + std::to_string(m_uNextId) + " created");
+    return pRaw;
+}
+
+IGrxText2D* CNullScene2D::CreateText()
+{
+    auto pText = std::make_unique<CNullText>(this, ++m_uNextId);
+    CNullText* pRaw = pText.get();
+    m_Objects.push_back(std::move(pText));
+    Log("text " + std::to_string(m_uNextId) + " created");
+    return pRaw;
+}
+
+void CNullScene2D::ReleaseObject(IGrxObject2D* pObject)
+{
+    for (const auto& pEntry : m_Objects)
+    {
+        if (pEntry->AsObject() == pObject && !pEntry->m_State.bReleased)
+        {
+            pEntry->m_State.bReleased = true;
+            pEntry->m_State.bActive = false;
+            Log((pEntry->m_State.eKind == ENullObjectKind::Sprite ? "sprite " : "text ") +
+                std::to_string(pEntry->m_State.uId) + " released");
+            return;
+        }
+    }
+    Log("release of an object this scene does not hold");
+}
+
+int32_t CNullScene2D::LoadFont(const StrHandle& hFile)
+{
+    for (size_t i = 0; i < m_Fonts.size(); ++i)
+    {
+        if (m_Fonts[i].uRefs > 0 && m_Fonts[i].hFile == hFile)
+        {
+            ++m_Fonts[i].uRefs;
+            return static_cast<int32_t>(i);
+        }
+    }
+    if (m_pFonts == nullptr || !m_pFonts->Open(hFile))
+    {
+        Log("font \"" + std::string(hFile.Text()) + "\" cannot be used");
+        return -1;
+    }
+    Log("font \"" + std::string(hFile.Text()) + "\" loaded as " + std::to_string(m_Fonts.size()));
+    m_Fonts.push_back({hFile, 1});
+    return static_cast<int32_t>(m_Fonts.size() - 1);
+}
+
+void CNullScene2D::ReleaseFont(int32_t iFont)
+{
+    if (iFont < 0 || static_cast<size_t>(iFont) >= m_Fonts.size() || m_Fonts[iFont].uRefs == 0)
+        return;
+    if (--m_Fonts[iFont].uRefs == 0)
+    {
+        Log("font " + std::to_string(iFont) + " freed");
+        m_Fonts[iFont].hFile = StrHandle();
+    }
+}
+
+const CNullScene2D::SFont* CNullScene2D::GetFont(int32_t iFont) const
+{
+    if (iFont < 0 || static_cast<size_t>(iFont) >= m_Fonts.size() || m_Fonts[iFont].uRefs == 0)
+        return nullptr;
+    return &m_Fonts[iFont];
+}
+
+float CNullScene2D::MeasureWidth(int32_t iFont, std::u16string_view text, float fScale)
+{
+    const SFont* pFont = GetFont(iFont);
+    if (pFont == nullptr || m_pFonts == nullptr)
+        return 0.0f;
+    float fWidth = 0.0f;
+    for (const char16_t c : text)
+    {
+        if (c > 19)
+            fWidth += m_pFonts->GetAdvance(pFont->hFile, c);
+    }
+    return fWidth * fScale;
+}
+
+float CNullScene2D::GetTextWidth(int32_t iFont, std::u16string_view text, float fScale)
+{
+    return MeasureWidth(iFont, text, fScale);
+}
+
+float CNullScene2D::GetTextHeight(int32_t iFont, std::u16string_view, float fScale)
+{
+    const SFont* pFont = GetFont(iFont);
+    if (pFont == nullptr || m_pFonts == nullptr)
+        return 0.0f;
+    return m_pFonts->GetLineHeight(pFont->hFile) * fScale;
+}
+
+void CNullScene2D::ForgetReleased()
+{
+    std::erase_if(m_Objects,
+                  [](const std::unique_ptr<CObject>& pEntry) { return pEntry->m_State.bReleased; });
+}
+
+std::vector<const SNullObjectState*> CNullScene2D::GetObjects() const
+{
+    std::vector<const SNullObjectState*> states;
+    for (const auto& pEntry : m_Objects)
+        states.push_back(&pEntry->m_State);
+    return states;
+}
+
+std::vector<const SNullObjectState*> CNullScene2D::GetLiveObjects() const
+{
+    std::vector<const SNullObjectState*> states;
+    for (const auto& pEntry : m_Objects)
+    {
+        if (!pEntry->m_State.bReleased)
+            states.push_back(&pEntry->m_State);
+    }
+    return states;
+}
+
+const SNullObjectState* CNullScene2D::Find(const IGrxObject2D* pObject) const
+{
+    for (const auto& pEntry : m_Objects)
+    {
+        if (pEntry->AsObject() == pObject)
+            return &pEntry->m_State;
+    }
+    return nullptr;
+}
+
+float CNullScene2D::GetAlpha(const SNullObjectState& state) const
+{
+    if (state.uFadeMs == 0)
+        return state.fAlphaTo;
+    // Elapsed time wraps with the clock, so it is taken as an unsigned difference.
+    const uint32_t uElapsed = static_cast<uint32_t>(Now()) - static_cast<uint32_t>(state.iFadeStart);
+    if (uElapsed >= state.uFadeMs)
+        return state.fAlphaTo;
+    const float fT = static_cast<float>(uElapsed) / static_cast<float>(state.uFadeMs);
+    return state.fAlphaFrom + (state.fAlphaTo - state.fAlphaFrom) * fT;
+}
+
+uint32_t CNullScene2D::GetColourArgb(const SNullObjectState& state) const
+{
+    const auto byte = [](float f)
+    { return static_cast<uint32_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); };
+    return (byte(GetAlpha(state)) << 24) | (byte(state.afColour[0]) << 16) | (byte(state.afColour[1]) << 8) |
+           byte(state.afColour[2]);
+}
+
+uint32_t CNullScene2D::GetFontRefs(int32_t iFont) const
+{
+    const SFont* pFont = GetFont(iFont);
+    return pFont != nullptr ? pFont->uRefs : 0;
+}
+
+std::string CNullScene2D::Describe(const SNullObjectState& state) const
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof(buffer), "%s %u %s layer %d priority %u at %d,%d size %dx%d colour %08X",
+                  state.eKind == ENullObjectKind::Sprite ? "sprite" : "text", state.uId,
+                  state.bActive ? "shown" : "hidden", state.iLayer, state.uPriority, state.iX, state.iY,
+                  state.iWidth, state.iHeight, GetColourArgb(state));
+    std::string line = buffer;
+    if (state.eKind == ENullObjectKind::Sprite)
+    {
+        if (state.hTexture)
+        {
+            line += " texture \"" + std::string(state.hTexture.Text()) + "\" uv " +
+                    std::to_string(state.uv.left) + "," + std::to_string(state.uv.top) + "-" +
+                    std::to_string(state.uv.right) + "," + std::to_string(state.uv.bottom);
+        }
+        else
+        {
+            line += " plain";
+        }
+        line += state.bAlphaEnable ? " blend " + std::to_string(state.uBlendSource) + "/" +
+                                         std::to_string(state.uBlendDestination)
+                                   : " opaque";
+    }
+    else
+    {
+        line += " \"" + std::string(state.text.hText.Text()) + "\" font " + std::to_string(state.text.iFont);
+        if (state.text.bShadow)
+            line += " shadow";
+    }
+    return line;
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,131 @@
+// Registration of the UI framework with the object factory and the shell.
+#include "ui/framework/UIFramework.h"
+
+#include "app/SubsystemServices.h"
+#include "app/frontend/InterfaceDefs.h"
+#include "app/procs/ControlInterfaceHooks.h"
+#include "app/procs/LoadingScreen.h"
+#include "core/factory/ObjectFactory.h"
+#include "platform/Log.h"
+#include "ui/framework/ControlInterfaces.h"
+#include "ui/framework/LoadingScreenControls.h"
+#include "ui/framework/UI.h"
+#include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIStyles.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace
+{
+SUIPorts g_Ports;
+
+/// The style tables exist for the whole run; shutdown empties them once.
+class CUIStyleTables final : public IUIStyleTables
+{
+public:
+    void SetReady() override { m_bReady = true; }
+    bool IsReady() override { return m_bReady; }
+    void Clear() override
+    {
+        ClearUIStyles();
+        m_bReady = false;
+    }
+
+private:
+    bool m_bReady = false;
+};
+
+template <class TRecord, bool (*Read)(const CSBNode&, TRecord&)> void RegisterStyle(uint32_t uKind)
+{
+    RegisterUIStyleReader(
+        uKind, []() -> std::unique_ptr<CUIC::sUICInitParams> { return std::make_unique<TRecord>(); },
+        [](const CSBNode& node, CUIC::sUICInitParams& params)
+        {
+            auto* pRecord = dynamic_cast<TRecord*>(&params);
+            return pRecord != nullptr && Read(node, *pRecord);
+        });
+}
+
+CProc* CreateServiceHook(CProc* pOwner)
+{
+    return CreateControlInterfaces(pOwner);
+}
+
+// The shell logs each step of start-up and shutdown; these adapters add the interface's steps.
+bool LoadDefsHook(const StrHandle& hFile)
+{
+    if (!LoadInterfaceDefs(hFile))
+        return false;
+    platform::LogLine(std::string("interface definitions: \"") + hFile.Text() + "\" loaded");
+    return true;
+}
+
+void DestroyServiceHook()
+{
+    // The tree may have freed the service proc with its parent's subtree already; the step counts all the
+    // same.
+    DestroyControlInterfaces();
+    platform::LogLine("shutdown: interface service");
+}
+
+ILoadingScreenControls* CreateLoadingControls()
+{
+    return new (std::nothrow) CLoadingScreenControls();
+}
+} // namespace
+
+void SetUIPorts(const SUIPorts& ports)
+{
+    g_Ports = ports;
+}
+
+const SUIPorts& GetUIPorts()
+{
+    return g_Ports;
+}
+
+void RegisterUIFrameworkCreators()
+{
+    CObjectFactory::RegisterCreator("UIC_BITMAP", &CreateProcOf<CUIC_Bitmap>);
+    CObjectFactory::RegisterCreator("UIC_TEXT", &CreateProcOf<CUIC_Text>);
+    CObjectFactory::RegisterCreator("UI_GENERICO", &CreateProcOf<CUIGenerico>);
+    CObjectFactory::RegisterCreator("CONTROL_INTERFACES", &CreateProcOf<CControlInterfaces>);
+    RegisterStyle<CUIC_Bitmap::sUICBitmapInitParams, &ReadBitmapParams>(UI_STYLE_BITMAP);
+    RegisterStyle<CUIC_Text::sUICTextInitParams, &ReadTextParams>(UI_STYLE_TEXT);
+}
+
+void RegisterUIFramework(const SUIPorts& ports)
+{
+    SetUIPorts(ports);
+    RegisterUIFrameworkCreators();
+    SControlInterfaceHooks hooks;
+    hooks.pfnCreateControlInterfaces = &CreateServiceHook;
+    hooks.pfnDestroyControlInterfaces = &DestroyServiceHook;
+    hooks.pfnUnloadInterfaceDefs = &UnloadInterfaceDefs;
+    SetControlInterfaceHooks(hooks);
+    SetInterfaceDefsLoader(&LoadDefsHook);
+    SetLoadingScreenControlsCreator(&CreateLoadingControls);
+}
+
+void RegisterUIStyleTables()
+{
+    static CUIStyleTables s_Tables;
+    SSubsystemServices services = GetSubsystemServices();
+    services.pUIStyleTables = &s_Tables;
+    SetSubsystemServices(services);
+}
+
+void UnregisterUIFramework()
+{
+    SetUIPorts(SUIPorts());
+    SetControlInterfaceHooks(SControlInterfaceHooks());
+    SetInterfaceDefsLoader(nullptr);
+    SetLoadingScreenControlsCreator(nullptr);
+    ClearUIStyleReaders();
+    ClearUIStyles();
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,52 @@
+// UI messages: the record controls send to their receivers, the names of the message numbers and the
+// input-event names that definitions list under "EVENTOS".
+#pragma once
+
+#include <cstdint>
+
+class CSBNode;
+
+/// Words after the number and the sender; parameter 1 is the first of them.
+inline constexpr uint32_t kUIMsgParamCount = 66;
+
+/// 68 words, copied whole by whoever forwards it.
+struct sUIMsg
+{
+    uint32_t uMsg = 0;
+    uint32_t uSender = 0; ///< the sending control's four-character identifier
+    uint32_t aParams[kUIMsgParamCount] = {};
+
+    /// Parameter 1 to 66; any other number reads a scratch word that nobody keeps.
+    uint32_t& Param(uint32_t uIndex);
+    uint32_t Param(uint32_t uIndex) const;
+};
+static_assert(sizeof(sUIMsg) == 68 * sizeof(uint32_t));
+
+enum EUIMsg : uint32_t
+{
+    MSG_NULO = 0,
+    MSG_MOUSE_MOVE = 1,
+    MSG_MOUSE_L_CLICK = 4,
+    MSG_KEY_DOWN = 17,
+    MSG_KEY_UP = 18,
+    MSG_GAME_CONTROL_FOCUS_NEXT = 44,
+    MSG_GAME_CONTROL_FOCUS_PREVIOUS = 45,
+    MSG_GAME_CONTROL_FOCUS_ACQUIRE = 46,
+    MSG_GAME_CONTROL_FOCUS_CHANGE_STATE = 47,
+};
+
+/// The name of a message number, or "Unknown".
+const char* GetUIMsgName(uint32_t uMsg);
+
+/// One name of the "EVENTOS" table with the input-event bits it stands for.
+struct SUIEventName
+{
+    const char* pszName;
+    uint32_t uMask;
+};
+inline constexpr uint32_t kUIEventNameCount = 31;
+/// The table in its fixed order; the first equal name decides.
+const SUIEventName* GetUIEventNames();
+
+/// The OR of the masks of the names listed under the node's "EVENTOS"; names outside the table add nothing.
+uint32_t ReadEventMask(const CSBNode& node);

@@ -1,0 +1,160 @@
+// The interface files of the sample data: their screens build whole from the pictures the art recipe
+// makes, the styles load, and the game shows its loading screen through the framework.
+#include "UIFixture.h"
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "platform/Clock.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/Headless.h"
+#include "support/LogCapture.h"
+#include "ui/framework/LoadingScreenControls.h"
+#include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/UIC_Text.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::filesystem::path SampleFolder()
+{
+    return std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+}
+
+/// The pictures the art recipe writes, under the names the definitions use, with their sizes.
+void AddRecipePictures(CFakeTextures& textures)
+{
+    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / "art.txt");
+    ASSERT_TRUE(in) << "the art recipe";
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string name;
+        int32_t iWidth = 0, iHeight = 0;
+        ASSERT_TRUE(fields >> name >> iWidth >> iHeight) << line;
+        textures.m_Sizes["ui/art/" + name] = {iWidth, iHeight};
+    }
+}
+} // namespace
+
+class SampleUiDataTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        m_Textures.m_Sizes.clear();
+        AddRecipePictures(m_Textures);
+        AddSearchPath(SampleFolder().string());
+        m_pService = CreateControlInterfaces(nullptr);
+    }
+    /// The screen of the definitions file, created and activated; null when it cannot be.
+    CUI* Build(const char* defs, const char* screen)
+    {
+        EXPECT_TRUE(LoadInterfaceDefs(StrHandle(defs))) << defs;
+        const uint32_t uId = m_pService->CreateInterface(StrHandle(screen), nullptr, nullptr);
+        StrHandle hName;
+        m_pService->ActivateInterface(hName, uId, true);
+        return m_pService->FindInterface(uId);
+    }
+    /// Controls whose start failed are killed; the walk frees them.
+    void ExpectEveryControlStarted(const CUI* pUI, uint32_t uCount)
+    {
+        m_pTree->UpdateAll();
+        EXPECT_EQ(pUI->GetControls().GetCount(), uCount);
+        EXPECT_EQ(m_pTree->FindNode(pUI)->pFirstChild != nullptr, uCount > 0);
+        uint32_t uChildren = 0;
+        for (const SProcNode* pChild = m_pTree->FindNode(pUI)->pFirstChild; pChild != nullptr;
+             pChild = pChild->pNext)
+            ++uChildren;
+        EXPECT_EQ(uChildren, uCount) << "a control of the file did not start";
+    }
+
+    CControlInterfaces* m_pService = nullptr;
+};
+
+TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
+{
+    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 11);
+    auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
+    ASSERT_NE(pVersion, nullptr);
+    EXPECT_EQ(pVersion->GetSegments().size(), 3u);
+    EXPECT_EQ(pVersion->GetSegments()[0].color, 0xFFA0A0A0u);
+}
+
+TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)
+{
+    CUI* pUI = Build("ui/modelo_gestion_loading.sb", "LOADING_GESTION");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 2);
+}
+
+TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
+{
+    auto* pOwner = new CUIC(nullptr);
+    CLoadingScreenControls controls;
+    ASSERT_TRUE(controls.Init(pOwner));
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/pantalla_loading.sb")));
+    EXPECT_EQ(controls.GetFactory().GetCount(), 3u);
+}
+
+TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 3u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 2u);
+    CUIC_Bitmap::sUICBitmapInitParams params;
+    ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
+    EXPECT_EQ(params.iVPos, 48);
+    auto* pBitmap = dynamic_cast<CUIC_Bitmap*>(CObjectFactory::Create("UIC_BITMAP", nullptr));
+    EXPECT_TRUE(pBitmap->Init(params)) << "the style's picture is one the recipe makes";
+}
+
+TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
+{
+    TempDir registry;
+    platform::RegistrySetHiveFolders(registry.Path().string(), "");
+    platform::SetHeadless(true);
+    CFakeTextures textures;
+    AddRecipePictures(textures);
+    CFixedFontSource fonts;
+    CNullScene2D scene(&textures, &fonts, [] { return 0; });
+    SUIPorts ports;
+    ports.pScene = &scene;
+    RegisterUIFramework(ports);
+    const LogCapture log;
+    platform::FakeClock clock(1000);
+    SGameRunOptions options;
+    options.sDataFolder = SampleFolder().string();
+    options.pClock = &clock;
+    {
+        CGameRun run(options);
+        ASSERT_TRUE(run.Start(0, nullptr));
+        for (int i = 0; i < 15; ++i)
+        {
+            clock.Advance(100);
+            RunFrame();
+        }
+        EXPECT_NE(GetControlInterfaces(), nullptr);
+        EXPECT_EQ(run.End(), 0);
+    }
+    EXPECT_TRUE(log.Contains("interface definitions: \"ui/modelo_gestion_loading.sb\" loaded"));
+    EXPECT_TRUE(log.Contains("loading screen: 3 controls from \"ui/pantalla_loading.sb\""));
+    EXPECT_TRUE(log.Contains("shutdown: interface service"));
+    EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
+    EXPECT_EQ(GetControlInterfaces(), nullptr);
+    EXPECT_TRUE(scene.GetLiveObjects().empty()) << "every 2-D object was given back";
+    UnregisterUIFramework();
+    ResetControlInterfacesForTests();
+    CObjectFactory::ClearCreators();
+    platform::ResetHeadless();
+    platform::RegistryReset();
+}

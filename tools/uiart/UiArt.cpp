@@ -1,0 +1,161 @@
+// uiart: writes the interface pictures a recipe lists as PNG files; the same recipe always gives the same
+// bytes.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_FOPEN_WARNING
+#include <stb/stb_image_write.h>
+
+namespace
+{
+struct SColour
+{
+    uint8_t r, g, b, a;
+};
+
+bool ParseColour(const std::string& text, SColour& colour)
+{
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return false;
+    const unsigned long value = std::stoul(text, nullptr, 16);
+    colour = {static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+              static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+    return true;
+}
+
+uint8_t Mix(uint8_t a, uint8_t b, int32_t i, int32_t n)
+{
+    return static_cast<uint8_t>((a * (n - i) + b * i) / n);
+}
+
+/// The picture's pixels, RGBA, row by row.
+bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2,
+           std::vector<uint8_t>& pixels)
+{
+    pixels.assign(static_cast<size_t>(w) * h * 4, 0);
+    for (int32_t y = 0; y < h; ++y)
+    {
+        for (int32_t x = 0; x < w; ++x)
+        {
+            SColour c = c1;
+            if (kind == "solid")
+            {
+            }
+            else if (kind == "vgradient")
+            {
+                c = {Mix(c1.r, c2.r, y, h), Mix(c1.g, c2.g, y, h), Mix(c1.b, c2.b, y, h),
+                     Mix(c1.a, c2.a, y, h)};
+            }
+            else if (kind == "frame")
+            {
+                const bool bEdge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+                c = bEdge ? c1 : c2;
+            }
+            else if (kind == "buttons")
+            {
+                // Two faces stacked: released on top, pressed below, each with a one-pixel rim.
+                const int32_t iFace = h / 2;
+                const int32_t yy = y % iFace;
+                const bool bRim = x == 0 || yy == 0 || x == w - 1 || yy == iFace - 1;
+                c = y < iFace ? c1 : c2;
+                if (bRim)
+                    c = {255, 240, 200, 255};
+            }
+            else
+            {
+                return false;
+            }
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    return true;
+}
+
+void WriteToVector(void* context, void* data, int size)
+{
+    auto* pOut = static_cast<std::vector<uint8_t>*>(context);
+    const auto* pBytes = static_cast<const uint8_t*>(data);
+    pOut->insert(pOut->end(), pBytes, pBytes + size);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::printf(
+            "usage: uiart <recipe> <output folder>\n"
+            "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
+            "frame, buttons. Lines starting with # are comments.\n");
+        return 0;
+    }
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: uiart <recipe> <output folder> (uiart --help)\n");
+        return 2;
+    }
+    const std::string recipe = argv[1];
+    std::ifstream in(recipe);
+    if (!in)
+    {
+        std::fprintf(stderr, "%s:0: cannot be read\n", recipe.c_str());
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(argv[2], error);
+    std::string line;
+    int iLine = 0;
+    int iWritten = 0;
+    while (std::getline(in, line))
+    {
+        ++iLine;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string name, kind, colour1, colour2;
+        int32_t w = 0, h = 0;
+        SColour c1{}, c2{};
+        if (!(fields >> name >> w >> h >> kind >> colour1 >> colour2) || w <= 0 || h <= 0 || w > 4096 ||
+            h > 4096 || !ParseColour(colour1, c1) || !ParseColour(colour2, c2) ||
+            name.find_first_of("/\\") != std::string::npos)
+        {
+            std::fprintf(stderr, "%s:%d: expected: name width height kind RRGGBBAA RRGGBBAA\n",
+                         recipe.c_str(), iLine);
+            return 1;
+        }
+        std::vector<uint8_t> pixels;
+        if (!Paint(kind, w, h, c1, c2, pixels))
+        {
+            std::fprintf(stderr, "%s:%d: unknown kind \"%s\"\n", recipe.c_str(), iLine, kind.c_str());
+            return 1;
+        }
+        std::vector<uint8_t> png;
+        if (stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4) == 0)
+        {
+            std::fprintf(stderr, "%s:%d: the picture could not be encoded\n", recipe.c_str(), iLine);
+            return 1;
+        }
+        const std::filesystem::path out = std::filesystem::path(argv[2]) / name;
+        std::ofstream file(out, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        if (!file)
+        {
+            std::fprintf(stderr, "%s:%d: %s cannot be written\n", recipe.c_str(), iLine,
+                         out.string().c_str());
+            return 1;
+        }
+        ++iWritten;
+    }
+    std::printf("uiart: %d pictures written to %s\n", iWritten, argv[2]);
+    return 0;
+}
