@@ -1,6 +1,8 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/SubsystemServices.h"
+#include "audio/AudioService.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
@@ -34,6 +36,12 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    // Subsystems built so far register their services with the shell.
+    static CAudioService audio;
+    SSubsystemServices services = GetSubsystemServices();
+    services.pAudio = &audio;
+    SetSubsystemServices(services);
+
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
