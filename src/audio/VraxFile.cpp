@@ -33,7 +33,8 @@ std::vector<uint8_t> BuildVraxFile(const SVraxHeader& header, const uint8_t* ogg
 {
     std::vector<uint8_t> out;
     out.reserve(kVraxHeaderSize + header.loops.size() * kVraxLoopRecordSize + oggSize);
-    out.insert(out.end(), {'O', 'g', 'g', 'S', 'V', 'R', 'A', 'X'});
+    for (const char c : {'O', 'g', 'g', 'S', 'V', 'R', 'A', 'X'})
+        out.push_back(static_cast<uint8_t>(c));
     PutU32(out, header.uSampleRate);
     PutU32(out, header.uFrames);
     PutU32(out, header.uChannels);

@@ -5,6 +5,12 @@
 
 namespace
 {
+void PutTag(std::vector<uint8_t>& out, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(tag[i]));
+}
+
 void Put(std::vector<uint8_t>& out, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -17,9 +23,10 @@ std::vector<uint8_t> BuildWav16(const int16_t* samples, size_t frames, uint32_t 
     const uint32_t uData = static_cast<uint32_t>(frames * channels * 2);
     std::vector<uint8_t> out;
     out.reserve(44 + uData);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    PutTag(out, "RIFF");
     Put(out, 36 + uData, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
     Put(out, 16, 4);
     Put(out, 1, 2);
     Put(out, channels, 2);
@@ -27,7 +34,7 @@ std::vector<uint8_t> BuildWav16(const int16_t* samples, size_t frames, uint32_t 
     Put(out, sampleRate * channels * 2, 4);
     Put(out, channels * 2, 2);
     Put(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutTag(out, "data");
     Put(out, uData, 4);
     for (size_t i = 0; i < frames * channels; ++i)
         Put(out, static_cast<uint16_t>(samples[i]), 2);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <set>
 
 namespace platform
 {
@@ -396,12 +397,10 @@ private:
 void LogOutputLine(const std::string& line)
 {
     static std::mutex mutex;
-    static std::string last;
+    static std::set<std::string> logged;
     std::lock_guard<std::mutex> lock(mutex);
-    if (line == last)
-        return;
-    last = line;
-    LogLine(line);
+    if (logged.insert(line).second)
+        LogLine(line);
 }
 
 const SOutputBackendEntry& ActiveOutputBackend()

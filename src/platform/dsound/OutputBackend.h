@@ -37,7 +37,7 @@ struct SOutputBackendEntry
 const SOutputBackendEntry& ActiveOutputBackend();
 
 const SOutputBackendEntry& SdlOutputBackend();
-/// Logs a line about the output unless it repeats the previous one (enumeration opens every device once).
+/// Logs a line about the output once per run (enumeration opens every device, then start-up one again).
 void LogOutputLine(const std::string& line);
 const SOutputBackendEntry& HeadlessOutputBackend();
 } // namespace platform

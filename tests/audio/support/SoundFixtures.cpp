@@ -30,7 +30,8 @@ Bytes BuildRiffWave(const std::vector<SWavChunk>& chunks)
     Bytes out{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     for (const SWavChunk& chunk : chunks)
     {
-        out.insert(out.end(), chunk.sTag.begin(), chunk.sTag.begin() + 4);
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(chunk.sTag[static_cast<size_t>(i)]));
         Put(out,
             chunk.uClaimedSize == UINT32_MAX ? static_cast<uint32_t>(chunk.body.size()) : chunk.uClaimedSize,
             4);
@@ -63,8 +64,8 @@ SWavChunk DataChunk(Bytes pcm)
 
 SWavChunk SmplChunk(uint32_t loops, uint32_t start, uint32_t end)
 {
-    SWavChunk chunk{"smpl", {}};
-    chunk.body.resize(28, 0);
+    SWavChunk chunk{"smpl", Bytes(28, 0)};
+    chunk.body.reserve(36 + 24 * size_t{loops});
     Put(chunk.body, loops, 4);
     Put(chunk.body, 0, 4);
     for (uint32_t i = 0; i < loops; ++i)
