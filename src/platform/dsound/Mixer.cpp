@@ -45,7 +45,31 @@ template <int Bits, int Channels> uint64_t MixVoiceFrames(SMixVoice& voice, int3
     const uint64_t uStart = voice.uPosition;
     uint64_t uPos = voice.uPosition;
     uint64_t uTravelled = 0;
-    for (uint32_t i = 0; i < count; ++i)
+    uint32_t i = 0;
+    if (uStep == kUnitStep && (uPos & (kUnitStep - 1)) == 0)
+    {
+        // At the mix rate on a whole frame: runs of frames up to the end of the data, no interpolation.
+        while (i < count && (uPos < uEnd || voice.bLooping))
+        {
+            if (uPos >= uEnd)
+                uPos %= uEnd;
+            const uint32_t uIndex = static_cast<uint32_t>(uPos >> 32);
+            const uint32_t uRun = std::min(count - i, uFrames - uIndex);
+            int32_t* pOut = pAcc + size_t{i} * 2;
+            for (uint32_t k = 0; k < uRun; ++k)
+            {
+                const int32_t iLeft = SampleAt<Bits>(pData, (uIndex + k) * Channels);
+                const int32_t iRight =
+                    Channels == 2 ? SampleAt<Bits>(pData, (uIndex + k) * Channels + 1) : iLeft;
+                pOut[2 * k] += static_cast<int32_t>((iLeft * iGainL) >> 16);
+                pOut[2 * k + 1] += static_cast<int32_t>((iRight * iGainR) >> 16);
+            }
+            i += uRun;
+            uPos += uint64_t{uRun} << 32;
+            uTravelled += uint64_t{uRun} << 32;
+        }
+    }
+    for (; i < count; ++i)
     {
         if (uPos >= uEnd)
         {
