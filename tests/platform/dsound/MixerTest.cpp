@@ -97,6 +97,20 @@ TEST_F(MixerTest, OneVoiceAtFullVolumeCentredAndAtTheMixRateIsBitExact)
     EXPECT_EQ(uStatus, 0u);
 }
 
+TEST_F(MixerTest, ALoopingVoiceWrapsWithoutAGap)
+{
+    const std::vector<int16_t> pcm = Noise(2 * 100);
+    IDirectSoundBuffer* pBuffer = Buffer(pcm.data(), 400, 2);
+    pBuffer->SetCurrentPosition(40 * 4);
+    pBuffer->Play(0, 0, DSBPLAY_LOOPING);
+    const std::vector<int16_t> mixed = Mix(250);
+    for (size_t f = 0; f < 250; ++f)
+    {
+        ASSERT_EQ(mixed[2 * f], pcm[2 * ((40 + f) % 100)]) << "frame " << f;
+        ASSERT_EQ(mixed[2 * f + 1], pcm[2 * ((40 + f) % 100) + 1]) << "frame " << f;
+    }
+}
+
 struct SGainCase
 {
     const char* pszName;
