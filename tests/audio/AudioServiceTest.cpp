@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace
 {
 class AudioServiceTest : public testing::Test
@@ -48,6 +50,22 @@ TEST_F(AudioServiceTest, OpensTheDeviceTheRequestNamesAndSaysWhich)
     ASSERT_TRUE(m_service.OpenDevice(request));
     EXPECT_TRUE(m_log.Contains("sound device: silent, as AUDIO/ENABLED asks"));
     EXPECT_EQ(GetAudioSystem().CreateSound(SSoundDesc{"a.wav", false}), nullptr);
+}
+
+TEST_F(AudioServiceTest, AnOutputSdlCannotOpenSaysWhyAndTheSilentDeviceTakesOver)
+{
+    // An audio driver SDL does not have fails the same way on every machine.
+    platform::SetHeadless(false);
+    setenv("SDL_AUDIODRIVER", "corvessa-no-such-driver", 1);
+    SSoundDeviceRequest request;
+    EXPECT_FALSE(m_service.OpenDevice(request));
+    request.uKind = kSoundDeviceNull;
+    EXPECT_TRUE(m_service.OpenDevice(request));
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_TRUE(m_log.Contains("sound output: SDL audio cannot start: "));
+    EXPECT_TRUE(m_log.Contains("corvessa-no-such-driver"));
+    EXPECT_TRUE(m_log.Contains("sound device: DirectSound did not open"));
+    EXPECT_TRUE(m_log.Contains("sound device: silent, because the output did not open"));
 }
 
 TEST_F(AudioServiceTest, TheSoundManagerIsSkippedWithOneLine)
