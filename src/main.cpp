@@ -1,7 +1,9 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/SubsystemServices.h"
 #include "app/input/InputRegistration.h"
+#include "audio/AudioService.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
@@ -40,6 +42,10 @@ int main(int argc, char** argv)
         platform::LogLine("no display found: running headless");
     }
     // Services of the libraries above the shell.
+    static CAudioService audio;
+    SSubsystemServices services = GetSubsystemServices();
+    services.pAudio = &audio;
+    SetSubsystemServices(services);
     RegisterInputAndOptionsServices();
     RegisterCampaignDefsService();
 

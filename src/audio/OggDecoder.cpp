@@ -1,0 +1,218 @@
+// Ogg Vorbis through libvorbisfile, reading the file stream past the container header.
+#include "audio/OggDecoder.h"
+
+#include "audio/VraxFile.h"
+#include "audio/WavDecoder.h"
+#include "core/files/Stream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr long kReadFrames = 1024;
+/// Holes in a damaged stream are skipped; this many in a row end the read.
+constexpr int kMaxHoles = 64;
+
+struct SOggSource
+{
+    CStream* pStream;
+    uint32_t uBase;
+    uint32_t uSize;
+};
+
+size_t ReadCallback(void* buffer, size_t size, size_t count, void* source)
+{
+    auto* pSource = static_cast<SOggSource*>(source);
+    if (size == 0)
+        return 0;
+    const size_t uWanted = std::min<size_t>(size * count, std::numeric_limits<int32_t>::max());
+    const int32_t iRead = pSource->pStream->Read(buffer, static_cast<int32_t>(uWanted));
+    return iRead > 0 ? static_cast<size_t>(iRead) / size : 0;
+}
+
+int SeekCallback(void* source, ogg_int64_t offset, int whence)
+{
+    auto* pSource = static_cast<SOggSource*>(source);
+    int64_t iTarget;
+    switch (whence)
+    {
+    case SEEK_SET:
+        iTarget = int64_t{pSource->uBase} + offset;
+        break;
+    case SEEK_CUR:
+        iTarget = int64_t{pSource->pStream->Tell()} + offset;
+        break;
+    case SEEK_END:
+        iTarget = int64_t{pSource->uSize} + offset;
+        break;
+    default:
+        return -1;
+    }
+    if (iTarget < pSource->uBase || iTarget > pSource->uSize)
+        return -1;
+    return pSource->pStream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(iTarget)) ? 0 : -1;
+}
+
+long TellCallback(void* source)
+{
+    auto* pSource = static_cast<SOggSource*>(source);
+    return static_cast<long>(pSource->pStream->Tell()) - static_cast<long>(pSource->uBase);
+}
+} // namespace
+
+int16_t Pcm16FromFloat(float sample)
+{
+    const float fScaled = sample * 32767.0f;
+    if (!(fScaled > -32768.0f))
+        return -32768;
+    if (fScaled >= 32767.0f)
+        return 32767;
+    return static_cast<int16_t>(std::lrintf(fScaled));
+}
+
+COggDecoder::COggDecoder() = default;
+
+COggDecoder::~COggDecoder()
+{
+    Close();
+}
+
+void COggDecoder::Close()
+{
+    if (m_file)
+    {
+        // ov_clear wipes the structure, the source pointer with it.
+        auto* pSource = static_cast<SOggSource*>(m_file->datasource);
+        ov_clear(m_file.get());
+        delete pSource;
+        m_file.reset();
+    }
+    m_stream.Reset();
+}
+
+bool COggDecoder::Open(CStream* stream)
+{
+    Close();
+    if (stream == nullptr || !stream->Seek(STREAM_SEEK_SET, 0))
+        return false;
+    const uint32_t uSize = stream->Size();
+    if (uSize > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
+        return false;
+    uint8_t header[kVraxHeaderSize];
+    if (stream->Read(header, kVraxHeaderSize) != static_cast<int32_t>(kVraxHeaderSize))
+        return false;
+    SVraxHeader info;
+    if (!ParseVraxHeader(header, info) || info.iLoopCount < 0 ||
+        uint64_t{kVraxHeaderSize} + uint64_t{static_cast<uint32_t>(info.iLoopCount)} * kVraxLoopRecordSize >
+            uSize)
+        return false;
+    int32_t iLoopStart = 0;
+    if (info.iLoopCount > 0)
+    {
+        uint8_t record[kVraxLoopRecordSize];
+        if (stream->Read(record, kVraxLoopRecordSize) != static_cast<int32_t>(kVraxLoopRecordSize))
+            return false;
+        iLoopStart = static_cast<int32_t>(record[0] | record[1] << 8 | record[2] << 16 |
+                                          static_cast<uint32_t>(record[3]) << 24);
+    }
+    const uint32_t uBase = kVraxHeaderSize + static_cast<uint32_t>(info.iLoopCount) * kVraxLoopRecordSize;
+    if (info.uChannels == 0 || !stream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(uBase)))
+        return false;
+
+    auto file = std::make_unique<OggVorbis_File>();
+    auto* pSource = new SOggSource{stream, uBase, uSize};
+    const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
+    if (ov_open_callbacks(pSource, file.get(), nullptr, 0, callbacks) != 0)
+    {
+        delete pSource;
+        return false;
+    }
+    m_file = std::move(file);
+    stream->AddRef();
+    m_stream = CRefPtr<CStream>::Adopt(stream);
+
+    // Every link must match the header's channels: the samples are laid out by them.
+    const ogg_int64_t iTotal = ov_pcm_total(m_file.get(), -1);
+    const long lLinks = ov_streams(m_file.get());
+    bool bGood = iTotal >= 0 && lLinks >= 1;
+    for (long i = 0; bGood && i < lLinks; ++i)
+    {
+        const vorbis_info* pInfo = ov_info(m_file.get(), static_cast<int>(i));
+        bGood = pInfo != nullptr && pInfo->channels == static_cast<int>(info.uChannels);
+    }
+    if (!bGood)
+    {
+        Close();
+        return false;
+    }
+
+    SAudioFormat format;
+    // A frame count above what the stream holds is cut to it.
+    format.uFrames = static_cast<uint32_t>(std::min<ogg_int64_t>(info.uFrames, iTotal));
+    format.uBits = 16;
+    format.uChannels = info.uChannels;
+    format.uSampleRate = info.uSampleRate;
+    format.iLoopStart = iLoopStart;
+    format.iLoopEnd = static_cast<int32_t>(format.uFrames) - 1;
+    format.bValid = true;
+    if (format.uSampleRate == 0 || format.BlockAlign() > 0xFFFF)
+    {
+        Close();
+        return false;
+    }
+    m_format = format;
+    m_uBase = uBase;
+    m_uSize = uSize;
+    m_uDecodePosition = 0;
+    m_uStreamPosition = 0;
+    return true;
+}
+
+bool COggDecoder::Read(void* destination, int32_t start, int32_t count)
+{
+    if (!m_file || !ResolveReadRange(m_format.uFrames, start, count))
+        return false;
+    if (static_cast<uint64_t>(start) != m_uDecodePosition)
+    {
+        if (ov_pcm_seek(m_file.get(), start) != 0)
+        {
+            m_uDecodePosition = std::numeric_limits<uint64_t>::max();
+            return false;
+        }
+        m_uDecodePosition = static_cast<uint32_t>(start);
+    }
+    auto* pOut = static_cast<int16_t*>(destination);
+    const uint32_t uChannels = m_format.uChannels;
+    uint32_t uLeft = static_cast<uint32_t>(count);
+    int iHoles = 0;
+    while (uLeft > 0)
+    {
+        float** ppPcm = nullptr;
+        int iLink = 0;
+        const long lGot = ov_read_float(m_file.get(), &ppPcm,
+                                        static_cast<int>(std::min<uint32_t>(uLeft, kReadFrames)), &iLink);
+        if (lGot == OV_HOLE && ++iHoles <= kMaxHoles)
+            continue;
+        if (lGot <= 0)
+        {
+            // The decoding position is no longer known; the next read seeks.
+            m_uDecodePosition = std::numeric_limits<uint64_t>::max();
+            return false;
+        }
+        iHoles = 0;
+        const uint32_t uGot = static_cast<uint32_t>(std::min<long>(lGot, uLeft));
+        for (uint32_t f = 0; f < uGot; ++f)
+        {
+            for (uint32_t c = 0; c < uChannels; ++c)
+                *pOut++ = Pcm16FromFloat(ppPcm[c][f]);
+        }
+        uLeft -= uGot;
+        m_uDecodePosition += uGot;
+    }
+    return true;
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,3 @@
+target_sources(${CORVESSA_TEST_TARGET} PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/ThreadsTest.cpp
+)
