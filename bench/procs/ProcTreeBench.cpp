@@ -1,8 +1,8 @@
 // One logic step over a process tree of 10,000 procs, 1% killed and replaced per step, beside the same
 // virtual calls over a plain vector.
-#include "core/runtime/Proc.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 
 #include <benchmark/benchmark.h>
 

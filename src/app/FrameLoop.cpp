@@ -7,10 +7,10 @@
 #include "app/QuitSignal.h"
 #include "app/Startup.h"
 #include "app/SubsystemServices.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/UpdateRegistry.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/LogicStepCounter.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/UpdateRegistry.h"
 #include "platform/Log.h"
 
 #include <chrono>

@@ -11,10 +11,10 @@
 #include "app/procs/GameApp.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
-#include "app/procs/LoadingProgress.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "app/services/GestorEstadisticas.h"
+#include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/LogicStepCounter.h"
 #include "platform/Log.h"
 
 #include <filesystem>

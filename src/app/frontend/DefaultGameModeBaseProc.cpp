@@ -3,8 +3,8 @@
 
 #include "app/procs/GestorModos.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 

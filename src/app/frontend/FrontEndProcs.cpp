@@ -3,7 +3,7 @@
 
 #include "app/frontend/DefaultGameModeBaseProc.h"
 #include "app/frontend/ModeloGestionLoadingMainProc.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 
 void RegisterFrontEndProcCreators()
 {

@@ -1,12 +1,12 @@
 // CModeloGestionLoadingMainProc: the campaign loading mode's one step.
 #include "app/frontend/ModeloGestionLoadingMainProc.h"
 
-#include "app/frontend/GameMode.h"
 #include "app/frontend/InterfaceDefs.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/procs/ModeParams.h"
 #include "app/services/DatosArranque.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/procs/GameBaseProc.h"
 #include "app/procs/GameStartupProc.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 
 bool LoadGameApp(StrHandle hStartFile)

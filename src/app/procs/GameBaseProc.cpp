@@ -2,7 +2,7 @@
 #include "app/procs/GameBaseProc.h"
 
 #include "app/procs/ControlInterfaceHooks.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 

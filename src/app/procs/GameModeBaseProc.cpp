@@ -1,10 +1,10 @@
 // CGameModeBaseProc: starting the shared services, the deferred mode switch and the loading screen.
 #include "app/procs/GameModeBaseProc.h"
 
-#include "app/procs/LoadingProgress.h"
 #include "app/procs/LoadingScreen.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 

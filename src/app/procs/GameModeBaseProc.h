@@ -7,7 +7,7 @@
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticas.h"
 #include "app/services/GestorEstadisticasNaval.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "app/procs/GameStartupProc.h"
 
 #include "app/procs/ModeStarter.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
 
 namespace

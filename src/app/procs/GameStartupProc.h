@@ -1,7 +1,7 @@
 // CGameStartupProc: lives for one start, in which it asks the mode manager for the first game mode.
 #pragma once
 
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 
 class IModeStarter;
 

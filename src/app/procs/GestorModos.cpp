@@ -1,11 +1,11 @@
 // svcGestorModos: starting and stopping the modes of the modes script, and the list of running modes.
 #include "app/procs/GestorModos.h"
 
-#include "app/frontend/GameMode.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/Proc.h"
 #include "platform/Log.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // CLoadingProgress: nested stages mapped onto one bar, and the frames drawn while loading blocks the loop;
 // also the maker of loading-screen control sets.
-#include "app/procs/LoadingProgress.h"
+#include "app/procs/LoadingScreenProgress.h"
 
 #include "app/procs/LoadingScreen.h"
 

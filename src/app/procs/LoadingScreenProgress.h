@@ -1,7 +1,7 @@
 // CLoadingProgress: the loading screen's bar, moved through nested stages while modes and screens load.
 #pragma once
 
-#include "core/factory/LoadingProgress.h"
+#include "core/procs/LoadingProgress.h"
 
 #include <cstdint>
 #include <vector>

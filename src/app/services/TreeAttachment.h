@@ -2,8 +2,8 @@
 // lives.
 #pragma once
 
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 
 class CTreeAttachment final
 {

@@ -1,5 +1,5 @@
 // Path and folder helpers over the platform's folder search.
-#include "core/paths/PathHelpers.h"
+#include "core/files/PathHelpers.h"
 
 #include "platform/fs/FolderSearch.h"
 #include "platform/fs/HostFile.h"

@@ -1,5 +1,5 @@
 // The object factory's key table: every key in table order, its position being the factory index.
-#include "core/factory/FactoryKeys.h"
+#include "core/procs/FactoryKeys.h"
 
 namespace
 {

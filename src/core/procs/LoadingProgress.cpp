@@ -1,5 +1,5 @@
 // The registered loading bar.
-#include "core/factory/LoadingProgress.h"
+#include "core/procs/LoadingProgress.h"
 
 namespace
 {

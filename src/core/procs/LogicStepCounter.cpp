@@ -1,5 +1,5 @@
 // The logic step counter.
-#include "core/runtime/LogicStepCounter.h"
+#include "core/procs/LogicStepCounter.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 // CObjectFactory: key lookup, creator registration and the stamping of new objects.
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 
-#include "core/runtime/Proc.h"
-#include "core/runtime/TextCompare.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
+#include "core/strings/TextCompare.h"
 #include "platform/Log.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // CObjectFactory: builds the game's objects from the upper-case keys that definition files name them by.
 #pragma once
 
-#include "core/factory/FactoryKeys.h"
+#include "core/procs/FactoryKeys.h"
 
 #include <cstdint>
 #include <new>

@@ -1,8 +1,8 @@
 // CProc: joining and leaving the process tree, and the default operations.
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 
 CProc::CProc(CProc* pParent)
 {

@@ -1,10 +1,10 @@
 // The process tree: adding, walking, killing and freeing procs, and the services on their nodes.
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/LogicStepCounter.h"
-#include "core/runtime/Proc.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/Proc.h"
+#include "core/procs/SystemRegistry.h"
 
 #include <new>
 

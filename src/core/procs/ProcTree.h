@@ -1,7 +1,7 @@
 // The process tree: the procs of a game, updated once per logic step, with services attached to their nodes.
 #pragma once
 
-#include "core/runtime/ServiceType.h"
+#include "core/procs/ServiceType.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,8 +1,8 @@
 // CObjectFactory::CreateStartProcs: builds the procs of a "START_PROCS" list, moving the loading bar.
-#include "core/factory/LoadingProgress.h"
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/Proc.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/LoadingProgress.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 

@@ -1,5 +1,5 @@
 // The system registry: entries owned by one table, created on first use and freed at shutdown.
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/SystemRegistry.h"
 
 #include <memory>
 #include <new>

@@ -1,5 +1,5 @@
 // The registry of per-frame updatable objects.
-#include "core/runtime/UpdateRegistry.h"
+#include "core/procs/UpdateRegistry.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // CRC-32 with a table built at static initialisation.
-#include "core/runtime/Crc32.h"
+#include "core/strings/Crc32.h"
 
 #include <zlib.h>
 

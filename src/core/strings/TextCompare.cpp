@@ -1,5 +1,5 @@
 // Case-folding and wildcard text comparisons.
-#include "core/runtime/TextCompare.h"
+#include "core/strings/TextCompare.h"
 
 namespace
 {

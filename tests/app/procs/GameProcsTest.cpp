@@ -4,8 +4,8 @@
 #include "app/procs/GameBaseProc.h"
 #include "app/procs/GameStartupProc.h"
 #include "app/procs/ModeStarter.h"
-#include "core/factory/ObjectFactory.h"
 #include "core/files/FileSystem.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"

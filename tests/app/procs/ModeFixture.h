@@ -3,13 +3,13 @@
 #pragma once
 
 #include "app/frontend/FrontEndProcs.h"
-#include "app/frontend/GameMode.h"
 #include "app/procs/GameApp.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
-#include "app/procs/LoadingProgress.h"
 #include "app/procs/LoadingScreen.h"
-#include "core/factory/ObjectFactory.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "core/files/FileSystem.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"

@@ -1,5 +1,5 @@
 // Splitting paths, creating folder paths and listing folders and files.
-#include "core/paths/PathHelpers.h"
+#include "core/files/PathHelpers.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // The object factory: its key table, case-blind lookup, stamps, serial numbers and refusals.
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 
 #include "core/strings/StrHandle.h"
 #include "support/LogCapture.h"

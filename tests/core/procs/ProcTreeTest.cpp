@@ -1,8 +1,8 @@
 // The process tree: the update walk, kills from inside and outside the walk, suspension and services.
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/LogicStepCounter.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
 #include "support/RecordingProc.h"
 
 #include <gtest/gtest.h>

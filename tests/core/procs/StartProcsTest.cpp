@@ -1,6 +1,6 @@
 // Start-proc lists: subtrees built in list order, the loading stages, and procs that do not start.
-#include "core/factory/LoadingProgress.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/LoadingProgress.h"
+#include "core/procs/ObjectFactory.h"
 
 #include "support/LogCapture.h"
 #include "support/RecordingProc.h"

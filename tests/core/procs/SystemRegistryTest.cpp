@@ -1,5 +1,5 @@
 // The system registry: its code, entries and reference counts, and the references the process tree takes.
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/SystemRegistry.h"
 
 #include "core/runtime/FourCC.h"
 #include "support/RecordingProc.h"

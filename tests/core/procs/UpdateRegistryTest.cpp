@@ -1,5 +1,5 @@
 // The per-frame update registry: order, duplicates, and objects that come, go or die during an update.
-#include "core/runtime/UpdateRegistry.h"
+#include "core/procs/UpdateRegistry.h"
 
 #include <gtest/gtest.h>
 

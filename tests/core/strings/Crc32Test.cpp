@@ -1,5 +1,5 @@
 // The CRC-32 agrees with zlib's on the same bytes.
-#include "core/runtime/Crc32.h"
+#include "core/strings/Crc32.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,5 +1,5 @@
 // Case-folding and wildcard comparisons, as tables of texts and results.
-#include "core/runtime/TextCompare.h"
+#include "core/strings/TextCompare.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+/// The game's two window styles: framed and full screen.
+inline constexpr uint32_t kWindowed = 0x00CA0008;
+inline constexpr uint32_t kFullscreen = 0x80000008;
+
 struct TRecordedMessage
 {
     platform::HWND hwnd;

@@ -12,9 +12,6 @@ using namespace platform;
 
 namespace
 {
-constexpr uint32_t kWindowed = 0x00CA0008;
-constexpr uint32_t kFullscreen = 0x80000008;
-
 struct TStyleCase
 {
     const char* name;
