@@ -313,7 +313,7 @@ void CGameModeBaseProc::HideLoadingScreen()
 void RegisterGameModeProcCreators()
 {
     CObjectFactory::RegisterCreator("GAME_MODE_BASE_PROC", &CreateProcOf<CGameModeBaseProc>);
-    SetLoadingProgress(&CLoadingProgress::Get());
+    CObjectFactory::SetLoadingProgress(&CLoadingProgress::Get());
 }
 
 #include "platform/Safeguards.h"

@@ -1,4 +1,5 @@
-// The loading bar as start-proc lists drive it; the game-mode framework supplies the bar and registers it.
+// The loading bar as start-proc lists drive it; the game-mode framework supplies the bar and hands it to the
+// object factory.
 #pragma once
 
 class ILoadingProgress
@@ -13,7 +14,3 @@ public:
 protected:
     ~ILoadingProgress() = default;
 };
-
-/// Null (the default) drives no bar.
-void SetLoadingProgress(ILoadingProgress* pProgress);
-ILoadingProgress* GetLoadingProgress();

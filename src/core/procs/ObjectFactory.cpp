@@ -2,6 +2,7 @@
 #include "core/procs/ObjectFactory.h"
 
 #include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
 #include "core/strings/StrHandle.h"
 #include "core/strings/TextCompare.h"
 #include "platform/Log.h"
@@ -12,7 +13,7 @@
 namespace
 {
 ProcCreator g_Creators[kFactoryKeyCount] = {};
-uint32_t g_uSerial = 0;
+ILoadingProgress* g_pLoadingProgress = nullptr;
 
 /// Keys come from data files: the log gets a bounded, printable copy.
 std::string PrintableKey(const char* key)
@@ -82,9 +83,7 @@ CProc* CObjectFactory::Create(const char* key, CProc* pParent)
                           GetFactoryKey(static_cast<uint32_t>(index)));
         return nullptr;
     }
-    pProc->m_uFactoryIndex = static_cast<uint8_t>(index);
-    pProc->m_uSerial = g_uSerial++;
-    pProc->m_iFactoryTag = -1;
+    pProc->SetFactoryStamp(static_cast<uint8_t>(index), pProc->GetTree()->TakeSerial());
     return pProc;
 }
 
@@ -113,22 +112,22 @@ ProcCreator CObjectFactory::GetCreator(uint32_t index)
     return index < kFactoryKeyCount ? g_Creators[index] : nullptr;
 }
 
+void CObjectFactory::SetLoadingProgress(ILoadingProgress* pProgress)
+{
+    g_pLoadingProgress = pProgress;
+}
+
+ILoadingProgress* CObjectFactory::GetLoadingProgress()
+{
+    return g_pLoadingProgress;
+}
+
 void CObjectFactory::ClearCreators()
 {
     for (ProcCreator& creator : g_Creators)
     {
         creator = nullptr;
     }
-}
-
-uint32_t CObjectFactory::GetSerial()
-{
-    return g_uSerial;
-}
-
-void CObjectFactory::ResetSerial()
-{
-    g_uSerial = 0;
 }
 
 #include "platform/Safeguards.h"

@@ -7,6 +7,7 @@
 #include <new>
 
 class CProc;
+class ILoadingProgress;
 class CSBNode;
 class StrHandle;
 
@@ -44,7 +45,7 @@ public:
     /// Forgets every creator (for tests and a full restart).
     static void ClearCreators();
 
-    /// The next serial number; the process tree sets it back to 0 when it is built.
-    static uint32_t GetSerial();
-    static void ResetSerial();
+    /// The bar that start-proc lists move; null (the default) drives no bar.
+    static void SetLoadingProgress(ILoadingProgress* pProgress);
+    static ILoadingProgress* GetLoadingProgress();
 };

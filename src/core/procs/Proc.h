@@ -50,10 +50,14 @@ public:
     uint8_t GetFactoryIndex() const { return m_uFactoryIndex; }
     uint32_t GetSerial() const { return m_uSerial; }
     int32_t GetFactoryTag() const { return m_iFactoryTag; }
+    /// Set once by the object factory when it creates the proc: its table index and the tree's serial.
+    void SetFactoryStamp(uint8_t uFactoryIndex, uint32_t uSerial)
+    {
+        m_uFactoryIndex = uFactoryIndex;
+        m_uSerial = uSerial;
+    }
 
 private:
-    friend class CObjectFactory;
-
     CProcTree* m_pProcTree = nullptr; ///< holds one system registry reference while set
     SProcNode* m_pNode = nullptr;
     uint8_t m_uFactoryIndex = kNoFactoryIndex;

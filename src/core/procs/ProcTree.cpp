@@ -2,16 +2,10 @@
 #include "core/procs/ProcTree.h"
 
 #include "core/procs/LogicStepCounter.h"
-#include "core/procs/ObjectFactory.h"
 #include "core/procs/Proc.h"
 #include "core/procs/SystemRegistry.h"
 
 #include <new>
-
-CProcTree::CProcTree()
-{
-    CObjectFactory::ResetSerial();
-}
 
 CProcTree::~CProcTree()
 {

@@ -34,8 +34,8 @@ struct SProcNode
 class CProcTree final
 {
 public:
-    /// Empty and active; the object factory's serial numbers start again from 0.
-    CProcTree();
+    /// Empty and active; creation serials start from 0.
+    CProcTree() = default;
     CProcTree(const CProcTree&) = delete;
     CProcTree& operator=(const CProcTree&) = delete;
     ~CProcTree();
@@ -80,6 +80,10 @@ public:
     SProcNode* FindNode(const CProc* pProc) const;
     uint32_t GetProcCount() const { return static_cast<uint32_t>(m_Index.size()); }
 
+    /// The creation serial for a new object of this tree; the next call gives the next number.
+    uint32_t TakeSerial() { return m_uNextSerial++; }
+    uint32_t GetNextSerial() const { return m_uNextSerial; }
+
     /// A proc being destroyed while still in the tree: its subtree is killed, without destroying it again.
     void DetachDestroyedProc(CProc* pProc);
 
@@ -108,4 +112,5 @@ private:
     bool m_bWalking = false;
     SProcNode* m_pPin = nullptr; ///< the node the walk is updating, or the one it goes to next
     uint32_t m_uKillDepth = 0;   ///< kills in progress; callbacks made from them only mark nodes dead
+    uint32_t m_uNextSerial = 0;
 };

@@ -175,7 +175,7 @@ protected:
         ProcTreeFixture::TearDown();
         UnmountAll();
         CLoadingProgress::Get().Stop();
-        SetLoadingProgress(nullptr);
+        CObjectFactory::SetLoadingProgress(nullptr);
         SetLoadingScreenControlsCreator(nullptr);
         SetNoModeQuitRequest(nullptr);
         CObjectFactory::ClearCreators();

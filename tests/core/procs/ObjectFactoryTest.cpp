@@ -130,7 +130,7 @@ TEST_F(ObjectFactoryTest, RefusalsGiveNullOneLogLineAndUseNoSerial)
     m_Log.Clear();
     EXPECT_EQ(CObjectFactory::CreateByHandle(StrHandle(), nullptr), nullptr);
     EXPECT_EQ(m_pTree->GetProcCount(), 0u);
-    EXPECT_EQ(CObjectFactory::GetSerial(), 0u);
+    EXPECT_EQ(m_pTree->GetNextSerial(), 0u);
     CProc* pProc = CObjectFactory::Create("UI_GENERICO", nullptr);
     ASSERT_NE(pProc, nullptr);
     EXPECT_EQ(pProc->GetSerial(), 0u);
@@ -148,7 +148,7 @@ TEST_F(ObjectFactoryTest, SerialsRestartWithANewTree)
 {
     CObjectFactory::Create("UI_GENERICO", nullptr);
     CObjectFactory::Create("UI_GENERICO", nullptr);
-    EXPECT_EQ(CObjectFactory::GetSerial(), 2u);
+    EXPECT_EQ(m_pTree->GetNextSerial(), 2u);
     m_pTree->Shutdown();
     delete m_pTree;
     m_pTree = CProcTree::Init();

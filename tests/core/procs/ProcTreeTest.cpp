@@ -2,7 +2,6 @@
 #include "core/procs/ProcTree.h"
 
 #include "core/procs/LogicStepCounter.h"
-#include "core/procs/ObjectFactory.h"
 #include "support/RecordingProc.h"
 
 #include <gtest/gtest.h>
@@ -294,7 +293,7 @@ TEST_F(ProcTreeTest, InitZeroesStepsAndSerialsAndShutdownFreesEverything)
     m_pTree = CProcTree::Init();
     ASSERT_NE(m_pTree, nullptr);
     EXPECT_EQ(GetLogicStepCounter(), 0u);
-    EXPECT_EQ(CObjectFactory::GetSerial(), 0u);
+    EXPECT_EQ(m_pTree->GetNextSerial(), 0u);
 }
 
 TEST_F(ProcTreeTest, ProcsWithoutATreeStandAlone)

@@ -90,11 +90,11 @@ protected:
         CObjectFactory::RegisterCreator("UIC_DIAL", &CreateProcOf<CLoopProc>);
         CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CPlainProc>);
         CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CCodedProc>);
-        SetLoadingProgress(&m_Bar);
+        CObjectFactory::SetLoadingProgress(&m_Bar);
     }
     void TearDown() override
     {
-        SetLoadingProgress(nullptr);
+        CObjectFactory::SetLoadingProgress(nullptr);
         CObjectFactory::ClearCreators();
         ProcTreeFixture::TearDown();
         SBFileCacheClear();
