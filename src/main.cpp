@@ -1,6 +1,7 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/Plugins.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
@@ -25,6 +26,10 @@ uint32_t FrameLimitFromEnvironment()
     }
     return static_cast<uint32_t>(uFrames);
 }
+
+/// The libraries built above the shell register their services and hooks here, before the game runs, one
+/// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
+void RegisterPlugins([[maybe_unused]] SPlugins& plugins) {}
 } // namespace
 
 int main(int argc, char** argv)
@@ -34,6 +39,7 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    RegisterPlugins(Plugins());
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;

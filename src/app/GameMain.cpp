@@ -4,9 +4,9 @@
 #include "app/AppState.h"
 #include "app/FrameLoop.h"
 #include "app/MainWindow.h"
+#include "app/Plugins.h"
 #include "app/Startup.h"
 #include "app/StartupConfig.h"
-#include "app/SubsystemServices.h"
 #include "app/frontend/FrontEndProcs.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameModeBaseProc.h"
@@ -25,7 +25,7 @@ namespace
 {
 void SetArchiveContext()
 {
-    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+    if (IArchiveContext* pArchive = Plugins().pArchive)
         pArchive->Set();
     else
         platform::LogNotBuilt("member serialiser archive");
@@ -33,7 +33,7 @@ void SetArchiveContext()
 
 void ClearArchiveContext()
 {
-    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+    if (IArchiveContext* pArchive = Plugins().pArchive)
         pArchive->Clear();
 }
 } // namespace
@@ -90,9 +90,10 @@ bool CGameRun::Start(int argc, const char* const* argv)
     RegisterFrontEndProcCreators();
     // The mode framework reaches back into the shell through these: a game left with no mode ends, the
     // loading screen draws frames during a switch, and statistics convert steps with the configured rate.
-    SetNoModeQuitRequest(&RequestQuit);
-    SetLoadingFrameRenderer(&RenderFrame);
-    SetStatisticsLogicFpsQuery([]() -> uint32_t { return GetStartupConfig().GetLogicFps(); });
+    SPlugins& plugins = Plugins();
+    plugins.pfnRequestQuit = &RequestQuit;
+    plugins.pfnRenderLoadingFrame = &RenderFrame;
+    plugins.pfnLogicFps = []() -> uint32_t { return GetStartupConfig().GetLogicFps(); };
     m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);
     return m_bStarted;
 }

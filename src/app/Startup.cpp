@@ -4,8 +4,8 @@
 #include "app/AppState.h"
 #include "app/DirectXCheck.h"
 #include "app/MainWindow.h"
+#include "app/Plugins.h"
 #include "app/StartupConfig.h"
-#include "app/SubsystemServices.h"
 #include "app/builtins/BuiltinNames.h"
 #include "app/procs/GameApp.h"
 #include "core/files/FileSystem.h"
@@ -60,9 +60,9 @@ struct SBroughtUp
 
 SBroughtUp g_up;
 
-const SSubsystemServices& Services()
+const SPlugins& Services()
 {
-    return GetSubsystemServices();
+    return Plugins();
 }
 
 void Step(const std::string& what)

@@ -1,5 +1,6 @@
 // The main window: creation, mode and size, the pump's quit flag and the window procedure's handling.
 #include "app/MainWindow.h"
+#include "app/Plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -65,23 +66,21 @@ protected:
         ASSERT_TRUE(WindowBackendStart("headless"));
         g_scales.clear();
         g_socketNotes.clear();
-        SetScreenScaleHandler([](float fX, float fY) { g_scales.emplace_back(fX, fY); });
-        SetSocketNotifyHandler([](WPARAM w, LPARAM l) { g_socketNotes.emplace_back(w, l); });
+        Plugins().pfnScreenScale = [](float fX, float fY) { g_scales.emplace_back(fX, fY); };
+        Plugins().pfnSocketNotify = [](WPARAM w, LPARAM l) { g_socketNotes.emplace_back(w, l); };
     }
 
     void TearDown() override
     {
         DestroyMainWindow();
-        SetWindowInput(nullptr);
-        SetScreenScaleHandler(nullptr);
-        SetSocketNotifyHandler(nullptr);
+        ResetPlugins();
         WindowBackendShutdown();
     }
 
     /// Creates the window with the input service up and the given client size.
     HWND Create(int width = 640, int height = 480, bool bFullscreen = false)
     {
-        SetWindowInput(&m_input);
+        Plugins().pWindowInput = &m_input;
         SetFullscreen(bFullscreen, true);
         SetWindowClientSize(width, height);
         EXPECT_TRUE(CreateMainWindow(nullptr, SW_SHOWDEFAULT, kClassName, "Corvessa", 10, 20));
@@ -340,7 +339,7 @@ TEST_F(MainWindowTest, WithoutTheInputServiceMessagesGoToTheDefaultProcedure)
     SetCursor(nullptr);
     EXPECT_EQ(Call(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
-    SetWindowInput(nullptr);
+    Plugins().pWindowInput = nullptr;
     EXPECT_EQ(Call(WM_MOUSEMOVE, 0, 0), 0);
 }
 

@@ -1,4 +1,5 @@
-// The control-interface operations the game root needs, supplied by the interface library at start-up.
+// The control-interface operations the game root needs, supplied by the interface library through the
+// plug-ins; empty hooks (the default) mean that library is not built.
 #pragma once
 
 class CProc;
@@ -10,7 +11,3 @@ struct SControlInterfaceHooks
     void (*pfnDestroyControlInterfaces)() = nullptr;
     void (*pfnUnloadInterfaceDefs)() = nullptr;
 };
-
-/// Installs the hooks; empty hooks (the default) mean the interface library is not built.
-void SetControlInterfaceHooks(const SControlInterfaceHooks& hooks);
-const SControlInterfaceHooks& GetControlInterfaceHooks();

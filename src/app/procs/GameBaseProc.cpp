@@ -1,7 +1,7 @@
 // CGameBaseProc: creates the control interfaces, then the start-up procs below them.
 #include "app/procs/GameBaseProc.h"
 
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/Plugins.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
@@ -19,7 +19,7 @@ bool CGameBaseProc::Start(const CSBNode& params)
     {
         return false;
     }
-    const SControlInterfaceHooks& hooks = GetControlInterfaceHooks();
+    const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnCreateControlInterfaces == nullptr)
     {
         platform::LogNotBuilt("control interfaces");
@@ -53,7 +53,7 @@ void CGameBaseProc::Release()
     {
         return;
     }
-    const SControlInterfaceHooks& hooks = GetControlInterfaceHooks();
+    const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnUnloadInterfaceDefs != nullptr)
     {
         hooks.pfnUnloadInterfaceDefs();

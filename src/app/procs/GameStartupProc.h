@@ -23,6 +23,5 @@ private:
     bool m_bStarted = false;
 };
 
-/// Whether a network lobby launched the program; supplied by the network library, false without one.
-void SetLobbyLaunchedQuery(bool (*pfnIsLobbyLaunched)());
+/// Whether a network lobby launched the program; the network library's answer, false without it.
 bool IsLobbyLaunched();

@@ -1,6 +1,7 @@
 // svcGestorModos: starting and stopping the modes of the modes script, and the list of running modes.
 #include "app/procs/GestorModos.h"
 
+#include "app/Plugins.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/ModeParams.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-void (*g_pfnRequestQuit)() = nullptr;
 
 constexpr uint32_t kInitialModeNodes = 4;
 
@@ -35,17 +35,12 @@ std::vector<CProc*> ChildProcs(const SProcNode* pNode)
 }
 } // namespace
 
-void SetNoModeQuitRequest(void (*pfnRequestQuit)())
-{
-    g_pfnRequestQuit = pfnRequestQuit;
-}
-
 void EndGameWithoutMode()
 {
     Log("no mode is running; the game ends");
-    if (g_pfnRequestQuit != nullptr)
+    if (const auto pfnRequestQuit = Plugins().pfnRequestQuit)
     {
-        g_pfnRequestQuit();
+        pfnRequestQuit();
     }
     else
     {

@@ -2,29 +2,15 @@
 // also the maker of loading-screen control sets.
 #include "app/procs/LoadingScreenProgress.h"
 
+#include "app/Plugins.h"
 #include "app/procs/LoadingScreen.h"
 
 #include <algorithm>
 
-namespace
-{
-void (*g_pfnRenderFrame)(bool) = nullptr;
-ILoadingScreenControls* (*g_pfnCreateControls)() = nullptr;
-} // namespace
-
-void SetLoadingFrameRenderer(void (*pfnRenderFrame)(bool bVisible))
-{
-    g_pfnRenderFrame = pfnRenderFrame;
-}
-
-void SetLoadingScreenControlsCreator(ILoadingScreenControls* (*pfnCreate)())
-{
-    g_pfnCreateControls = pfnCreate;
-}
-
 ILoadingScreenControls* CreateLoadingScreenControls()
 {
-    return g_pfnCreateControls != nullptr ? g_pfnCreateControls() : nullptr;
+    const auto pfnCreate = Plugins().pfnCreateLoadingScreenControls;
+    return pfnCreate != nullptr ? pfnCreate() : nullptr;
 }
 
 CLoadingProgress& CLoadingProgress::Get()
@@ -77,9 +63,9 @@ void CLoadingProgress::SetProgress(float fPercent)
     }
     m_fPercent = std::clamp(Map(fPercent), 0.0f, 100.0f);
     m_pBar->SetPosition(static_cast<int32_t>(m_fPercent * 0.01f * static_cast<float>(m_pBar->GetMaximum())));
-    if (g_pfnRenderFrame != nullptr)
+    if (const auto pfnRenderFrame = Plugins().pfnRenderLoadingFrame)
     {
-        g_pfnRenderFrame(true);
+        pfnRenderFrame(true);
     }
 }
 

@@ -8,9 +8,6 @@
 
 class ILoadingBar;
 
-/// Draws one frame at once while loading holds the frame loop; supplied by the frame loop, none by default.
-void SetLoadingFrameRenderer(void (*pfnRenderFrame)(bool bVisible));
-
 class CLoadingProgress final : public ILoadingProgress
 {
 public:

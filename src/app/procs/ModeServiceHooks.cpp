@@ -1,11 +1,11 @@
-// The registration table of the game-mode base proc's services of other subsystems.
+// The game-mode base proc's services of other subsystems, built from their registrations in the plug-ins.
 #include "app/procs/ModeServiceHooks.h"
+
+#include "app/Plugins.h"
 
 namespace
 {
 constexpr uint32_t kCount = static_cast<uint32_t>(EModeService::Count);
-
-SModeServiceHooks g_aHooks[kCount];
 
 constexpr const char* kNames[kCount] = {
     "combat model",      "campaign definitions", "technology tree",       "adjacency tables",
@@ -19,28 +19,6 @@ uint32_t Index(EModeService eService)
 }
 } // namespace
 
-void SetModeServiceHooks(EModeService eService, const SModeServiceHooks& hooks)
-{
-    if (Index(eService) < kCount)
-    {
-        g_aHooks[Index(eService)] = hooks;
-    }
-}
-
-const SModeServiceHooks& GetModeServiceHooks(EModeService eService)
-{
-    static const SModeServiceHooks s_None;
-    return Index(eService) < kCount ? g_aHooks[Index(eService)] : s_None;
-}
-
-void ClearModeServiceHooks()
-{
-    for (SModeServiceHooks& hooks : g_aHooks)
-    {
-        hooks = SModeServiceHooks();
-    }
-}
-
 const char* GetModeServiceName(EModeService eService)
 {
     return Index(eService) < kCount ? kNames[Index(eService)] : "service";
@@ -51,7 +29,7 @@ CModeServiceGroup::CModeServiceGroup(EModeService eFirst, EModeService eLast)
 {
     for (uint32_t i = m_uFirst; i <= m_uLast; ++i)
     {
-        m_aHooks[i] = g_aHooks[i];
+        m_aHooks[i] = Plugins().aModeServices[i];
         if (m_aHooks[i].pfnCreate != nullptr)
         {
             m_apServices[i] = m_aHooks[i].pfnCreate();

@@ -1,5 +1,6 @@
 // The services of other subsystems that the game-mode base proc holds for every mode, registered by their
-// libraries at start-up; a service that nobody registered is absent and its steps are skipped.
+// libraries in the plug-ins at start-up; a service that nobody registered is absent and its steps are
+// skipped.
 #pragma once
 
 #include <cstdint>
@@ -37,10 +38,6 @@ struct SModeServiceHooks
     void (*pfnDestroy)(void* pService) = nullptr;
 };
 
-void SetModeServiceHooks(EModeService eService, const SModeServiceHooks& hooks);
-const SModeServiceHooks& GetModeServiceHooks(EModeService eService);
-/// Forgets every registration (for tests and a full restart).
-void ClearModeServiceHooks();
 /// The service's name for the log ("combat model").
 const char* GetModeServiceName(EModeService eService);
 

@@ -1,4 +1,5 @@
 // The game root, the start-up proc and the start of a game from its start file.
+#include "app/Plugins.h"
 #include "app/procs/ControlInterfaceHooks.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameBaseProc.h"
@@ -64,8 +65,8 @@ protected:
         RegisterAppProcCreators();
         CObjectFactory::RegisterCreator("GAME_MODE_BASE_PROC", &CreateProcOf<CFakeModeBase>);
         CObjectFactory::RegisterCreator("UIC_PANEL", &CreateProcOf<CRecordingProc>);
-        SetLobbyLaunchedQuery([] { return g_bLobby; });
-        SetControlInterfaceHooks({&CreateFakeInterfaces, [] { ++g_iDestroys; }, [] { ++g_iUnloads; }});
+        Plugins().pfnIsLobbyLaunched = [] { return g_bLobby; };
+        Plugins().controlInterfaces = {&CreateFakeInterfaces, [] { ++g_iDestroys; }, [] { ++g_iUnloads; }};
         CFakeModeBase::s_Started.clear();
         CFakeModeBase::s_bResult = true;
         g_bLobby = false;
@@ -74,8 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        SetControlInterfaceHooks({});
-        SetLobbyLaunchedQuery(nullptr);
+        ResetPlugins();
         CObjectFactory::ClearCreators();
         ProcTreeFixture::TearDown();
         SBFileCacheClear();
@@ -151,7 +151,7 @@ TEST_F(GameProcsTest, WithoutAModeManagerTheStartupProcFails)
 
 TEST_F(GameProcsTest, TheGameRootWithoutInterfacesPutsItsProcsAtTheTop)
 {
-    SetControlInterfaceHooks({});
+    Plugins().controlInterfaces = {};
     CProc* pRoot = Build(R"(.START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
         [ .NAME "UIC_PANEL" ] ] ] ] ])");
     ASSERT_NE(pRoot, nullptr);

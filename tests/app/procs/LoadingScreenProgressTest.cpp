@@ -1,4 +1,5 @@
 // The loading bar: nested stages of start-proc lists mapped onto one bar.
+#include "app/Plugins.h"
 #include "app/procs/ModeFixture.h"
 
 #include <algorithm>
@@ -13,13 +14,8 @@ protected:
     void SetUp() override
     {
         ModeFixture::SetUp();
-        SetLoadingFrameRenderer([](bool bVisible) { Frames() += bVisible ? 1 : 100; });
+        Plugins().pfnRenderLoadingFrame = [](bool bVisible) { Frames() += bVisible ? 1 : 100; };
         Frames() = 0;
-    }
-    void TearDown() override
-    {
-        SetLoadingFrameRenderer(nullptr);
-        ModeFixture::TearDown();
     }
 
     static int& Frames()

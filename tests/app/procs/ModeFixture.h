@@ -2,6 +2,7 @@
 // data tree, probe procs that stand for the procs of a mode, and a fake loading screen.
 #pragma once
 
+#include "app/Plugins.h"
 #include "app/frontend/FrontEndProcs.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameMode.h"
@@ -161,9 +162,9 @@ protected:
         CModeProbe::OnUpdate().clear();
         CFakeLoadingControls::Config() = {};
         CFakeLoadingControls::Journal().clear();
-        SetLoadingScreenControlsCreator(&CFakeLoadingControls::Create);
+        Plugins().pfnCreateLoadingScreenControls = &CFakeLoadingControls::Create;
         QuitRequests() = 0;
-        SetNoModeQuitRequest([] { ++QuitRequests(); });
+        Plugins().pfnRequestQuit = [] { ++QuitRequests(); };
         AddSearchPath(m_Dir.Path().string());
         Write("menu.sb", Probe("menu"));
         Write("batl.sb", Probe("batl"));
@@ -176,8 +177,7 @@ protected:
         UnmountAll();
         CLoadingProgress::Get().Stop();
         CObjectFactory::SetLoadingProgress(nullptr);
-        SetLoadingScreenControlsCreator(nullptr);
-        SetNoModeQuitRequest(nullptr);
+        ResetPlugins();
         CObjectFactory::ClearCreators();
         SBFileCacheClear();
         StrHandleTableShutdown();

@@ -1,0 +1,59 @@
+// The plug-ins of the libraries built above the shell, in one place: the services they implement and the
+// hooks they fill, set from main before the game runs. Whatever nobody set is not built, and its step is
+// skipped with one line in the log.
+#pragma once
+
+#include "app/MainWindow.h"
+#include "app/SubsystemServices.h"
+#include "app/procs/ControlInterfaceHooks.h"
+#include "app/procs/ModeServiceHooks.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class ILoadingScreenControls;
+class StrHandle;
+
+struct SPlugins
+{
+    // Services that start-up, the logic step and the frame call; each must outlive the run.
+    IRendererService* pRenderer = nullptr;
+    IAudioService* pAudio = nullptr;
+    INetworkService* pNetwork = nullptr;
+    ISceneManagerService* pSceneManager = nullptr;
+    IEffectsService* pEffects = nullptr;
+    IEnvironmentService* pEnvironment = nullptr;
+    IInputService* pInput = nullptr;
+    IFontService* pFont = nullptr;
+    IVideoOptionsService* pVideoOptions = nullptr;
+    IUIStyleTables* pUIStyleTables = nullptr;
+    IArchiveContext* pArchive = nullptr;
+
+    // The window procedure's receivers.
+    IWindowInput* pWindowInput =
+        nullptr; ///< the input service; none, or not initialised: input counts as down
+    ScreenScaleHandler pfnScreenScale = nullptr;   ///< the renderer's 2-D modules
+    SocketNotifyHandler pfnSocketNotify = nullptr; ///< the network's socket notification
+
+    // The game root and the game modes.
+    SControlInterfaceHooks controlInterfaces; ///< the interface library's control interfaces
+    bool (*pfnIsLobbyLaunched)() = nullptr;   ///< the network library: a lobby launched the program
+    std::array<SModeServiceHooks, static_cast<size_t>(EModeService::Count)> aModeServices{};
+    ILoadingScreenControls* (*pfnCreateLoadingScreenControls)() = nullptr; ///< the interface library
+    bool (*pfnLoadInterfaceDefs)(const StrHandle& hFile) = nullptr;        ///< the interface library
+
+    // The shell's own answers to the mode framework, set by the game run: a game left without a mode ends,
+    // the loading screen draws frames while a switch blocks the loop, statistics convert steps to time.
+    void (*pfnRequestQuit)() = nullptr;
+    void (*pfnRenderLoadingFrame)(bool bVisible) = nullptr;
+    uint32_t (*pfnLogicFps)() = nullptr;
+
+    /// The hooks of one game-mode service slot.
+    SModeServiceHooks& ModeService(EModeService eService);
+};
+
+/// The one set of plug-ins.
+SPlugins& Plugins();
+/// Every plug-in back to absent, in one call (tests, a full restart).
+void ResetPlugins();
