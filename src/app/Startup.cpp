@@ -25,7 +25,9 @@
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -106,8 +108,14 @@ bool LoadConfigFile(CSBNode& config)
         return true;
     // A failed load leaves the reference empty only when the file could not be opened.
     if (config.IsEmpty())
+    {
+        std::string folder = FindInstallFolder();
+        std::error_code error;
+        if (folder.empty())
+            folder = std::filesystem::current_path(error).string();
         platform::LogLine(std::string("start-up failed: ") + kConfigFileName +
-                          " not found in the install folder");
+                          " not found in the install folder \"" + folder + "\"");
+    }
     else
         platform::LogLine(std::string("start-up failed: ") + kConfigFileName + " does not parse");
     return false;
@@ -221,15 +229,16 @@ bool InitInputAndFont()
     return bResult;
 }
 
-/// Says why a game started without procs.
-void ReportEmptyGame(const std::string& startFile)
+/// Says why a game started without procs, from what the start file's loader found.
+void ReportEmptyGame(const std::string& startFile, EStartFileState eState)
 {
-    CSBNode root;
-    std::string why;
-    if (root.LoadFile(StrHandle(std::string_view(startFile))))
-        why = root.HasKey("GAME_APP") ? "none of its GAME_APP procs is running" : "it has no GAME_APP";
-    else
-        why = root.IsEmpty() ? "it was not found" : "it does not parse";
+    const char* why = "none of its GAME_APP procs is running";
+    if (eState == EStartFileState::NotFound)
+        why = "it was not found";
+    else if (eState == EStartFileState::Broken)
+        why = "it does not parse";
+    else if (eState == EStartFileState::NoGameApp)
+        why = "it has no GAME_APP";
     platform::LogLine("start file \"" + startFile + "\": " + why + "; the game runs without procs");
 }
 } // namespace
@@ -414,9 +423,10 @@ bool StartGame(const char* startFile)
         return false;
     }
     const std::string name = startFile != nullptr ? startFile : "";
-    LoadGameApp(StrHandle(std::string_view(name)));
+    EStartFileState eStartFile = EStartFileState::Loaded;
+    LoadGameApp(StrHandle(std::string_view(name)), &eStartFile);
     if (state.pGameRoot->GetProcCount() == 0)
-        ReportEmptyGame(name);
+        ReportEmptyGame(name, eStartFile);
     CGameTimer& timer = GetGameTimer();
     timer.Start();
     timer.Reset();

@@ -195,12 +195,19 @@ TEST_F(GameProcsTest, LoadGameAppCreatesTheListedProcsAtTheTopInOrder)
     AddSearchPath(data.Path().string());
 
     EXPECT_FALSE(LoadGameApp(StrHandle()));
-    for (const char* pszFile : {"missing.sb", "NoApp.sb", "Broken.sb"})
+    const std::pair<const char*, EStartFileState> failures[] = {{"missing.sb", EStartFileState::NotFound},
+                                                                {"NoApp.sb", EStartFileState::NoGameApp},
+                                                                {"Broken.sb", EStartFileState::Broken}};
+    for (const auto& [pszFile, eExpected] : failures)
     {
-        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile))) << pszFile;
+        EStartFileState eState = EStartFileState::Loaded;
+        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile), &eState)) << pszFile;
+        EXPECT_EQ(eState, eExpected) << pszFile;
         EXPECT_EQ(Tree(), (Names{})) << pszFile;
     }
-    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb")));
+    EStartFileState eState = EStartFileState::NotFound;
+    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb"), &eState));
+    EXPECT_EQ(eState, EStartFileState::Loaded);
     EXPECT_EQ(Tree(), (Names{"?", "GAME_BASE_PROC", "CI", "?"}));
     EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().pLastChild->pProc), nullptr);
     UnmountAll();
