@@ -15,6 +15,7 @@
 #include "platform/system/DirectXVersion.h"
 #include "platform/system/Headless.h"
 #include "platform/system/MessageBox.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
@@ -345,6 +346,11 @@ struct SBadInputCase
     bool bStarts;
     const char* logLine;
 };
+
+void PrintTo(const SBadInputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GameRunBadInputTest : public GameRunTest, public ::testing::WithParamInterface<SBadInputCase>
 {

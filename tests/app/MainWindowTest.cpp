@@ -1,6 +1,7 @@
 // The main window: creation, mode and size, the pump's quit flag and the window procedure's handling.
 #include "app/MainWindow.h"
 #include "app/Plugins.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,12 @@ struct TCentreCase
     int y;
 };
 
+void PrintTo(const TCentreCase& c, std::ostream* os)
+{
+    *os << "Screen" << c.screenWidth << "x" << c.screenHeight << " Client" << c.clientWidth << "x"
+        << c.clientHeight;
+}
+
 class Centring : public ::testing::TestWithParam<TCentreCase>
 {
 };
@@ -155,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
                                            TCentreCase{1920, 1080, 1024, 768, 448, 156},
                                            TCentreCase{1024, 768, 1025, 769, 0, 0},
                                            TCentreCase{1024, 768, 1280, 1024, -128, -128},
-                                           TCentreCase{801, 601, 320, 200, 240, 200}));
+                                           TCentreCase{801, 601, 320, 200, 240, 200}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, CentredOnThePrimaryScreen)
 {
@@ -215,6 +223,11 @@ struct TKeyCase
     const char* call; ///< "" when the input service is not called
 };
 
+void PrintTo(const TKeyCase& c, std::ostream* os)
+{
+    *os << "Message" << std::hex << c.message << " Key" << c.key << " Bits" << c.lParam;
+}
+
 class KeyHandling : public MainWindowTest, public ::testing::WithParamInterface<TKeyCase>
 {
 };
@@ -242,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyHandling,
                                            TKeyCase{WM_KEYUP, VK_CONTROL, 0xC1000001, "KeyUp 163"},
                                            TKeyCase{WM_SYSKEYUP, VK_MENU, 0xE0000001, "KeyUp 164"},
                                            TKeyCase{WM_CHAR, 0xE9, 1, "Char 233"},
-                                           TKeyCase{WM_SYSCHAR, 'x', 1, "Char 120"}));
+                                           TKeyCase{WM_SYSCHAR, 'x', 1, "Char 120"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, AHeldKeyGivesOneDownAndOneUp)
 {
@@ -284,6 +298,11 @@ struct TMouseCase
     const char* call;
 };
 
+void PrintTo(const TMouseCase& c, std::ostream* os)
+{
+    *os << (*c.call != '\0' ? c.call : "NoCall") << " Message" << std::hex << c.message;
+}
+
 class MouseHandling : public MainWindowTest, public ::testing::WithParamInterface<TMouseCase>
 {
 };
@@ -305,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MouseHandling,
                                            TMouseCase{WM_RBUTTONDBLCLK, "RightDouble 512 384"},
                                            TMouseCase{WM_MBUTTONDOWN, "MiddleDown 512 384"},
                                            TMouseCase{WM_MBUTTONUP, "MiddleUp 512 384"},
-                                           TMouseCase{WM_MBUTTONDBLCLK, "MiddleDouble 512 384"}));
+                                           TMouseCase{WM_MBUTTONDBLCLK, "MiddleDouble 512 384"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, PositionsTruncateTowardsZeroAndKeepTheirSign)
 {
@@ -382,6 +402,12 @@ struct TWheelCase
     const char* call;
 };
 
+void PrintTo(const TWheelCase& c, std::ostream* os)
+{
+    *os << (c.bFullscreen ? "FullScreen" : "Windowed") << " Delta" << (c.delta < 0 ? "Minus" : "")
+        << std::abs(c.delta);
+}
+
 class WheelHandling : public MainWindowTest, public ::testing::WithParamInterface<TWheelCase>
 {
 };
@@ -405,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Wheel, WheelHandling,
                          ::testing::Values(TWheelCase{false, 240, "Wheel 512 384 2"},
                                            TWheelCase{false, -360, "Wheel 512 384 -3"},
                                            TWheelCase{false, -119, "Wheel 512 384 0"},
-                                           TWheelCase{true, 130, "Wheel 512 384 1"}));
+                                           TWheelCase{true, 130, "Wheel 512 384 1"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, FullScreenSkipsBackgroundAndFramePainting)
 {

@@ -1,6 +1,7 @@
 // Splitting paths, creating folder paths and listing folders and files.
 #include "core/files/PathHelpers.h"
 
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,11 @@ struct SplitCase
     const char* path;
     std::vector<std::string> components;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.path;
+}
 
 class SplitPathTable : public ::testing::TestWithParam<SplitCase>
 {
@@ -34,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, SplitPathTable,
                                            SplitCase{"/home//user/", {"/", "home/", "user/"}},
                                            SplitCase{"\\\\server\\share\\folder",
                                                      {"\\\\server\\", "share\\"}},
-                                           SplitCase{"file.sav", {}}, SplitCase{"a\\/b\\c", {"a\\", "b\\"}}));
+                                           SplitCase{"file.sav", {}}, SplitCase{"a\\/b\\c", {"a\\", "b\\"}}),
+                         SCaseNameFromPrint());
 
 TEST(PathHelpers, SplitPathRefusesEmptyInput)
 {

@@ -2,6 +2,7 @@
 #include "core/procs/ProcTree.h"
 
 #include "core/procs/LogicStepCounter.h"
+#include "support/CaseNames.h"
 #include "support/RecordingProc.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,11 @@ struct SKillCase
     Names secondWalk;
 };
 
+void PrintTo(const SKillCase& c, std::ostream* os)
+{
+    *os << c.pszKiller << " Kills " << c.pszVictim << (c.bNow ? " Now" : " AtTheWalk");
+}
+
 class ProcTreeKillTest : public ProcTreeTest, public ::testing::WithParamInterface<SKillCase>
 {
 };
@@ -131,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         SKillCase{"A1", "A2", true, {"A", "A1", "B"}, {"A2a", "A2"}, {"A", "A1", "B"}},
         // At once, itself or an ancestor: held back until the walk leaves it, never freed under it.
         SKillCase{"A2a", "A2a", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a"}, {"A", "A1", "A2", "B"}},
-        SKillCase{"A2a", "A", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a", "A2", "A1", "A"}, {"B"}}));
+        SKillCase{"A2a", "A", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a", "A2", "A1", "A"}, {"B"}}),
+    SCaseNameFromPrint());
 
 TEST_F(ProcTreeTest, KillProcStopsChildrenFirstLastChildFirst)
 {

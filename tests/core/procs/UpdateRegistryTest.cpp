@@ -1,5 +1,6 @@
 // The per-frame update registry: order, duplicates, and objects that come, go or die during an update.
 #include "core/procs/UpdateRegistry.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,11 @@ struct SScenario
     const char* pszFirstPass;
     const char* pszSecondPass;
 };
+
+void PrintTo(const SScenario& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 class UpdateRegistryDuringUpdateTest : public UpdateRegistryTest,
                                        public ::testing::WithParamInterface<SScenario>

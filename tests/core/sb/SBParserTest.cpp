@@ -3,6 +3,7 @@
 
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNumber.h"
+#include "support/CaseNames.h"
 
 #include <climits>
 #include <limits>
@@ -18,6 +19,11 @@ struct SNotationCase
     std::string tree;
     bool bOk = true;
 };
+
+void PrintTo(const SNotationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::vector<SNotationCase> NotationCases()
 {

@@ -1,5 +1,6 @@
 // Case-folding and wildcard comparisons, as tables of texts and results.
 #include "core/strings/TextCompare.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"_", "a", 1}, CompareCase{"a", "_", -1},
                       // '*' and '?' are plain characters here.
                       CompareCase{"a*", "abc", -1}, CompareCase{nullptr, "", 0},
-                      CompareCase{nullptr, "a", -1}));
+                      CompareCase{nullptr, "a", -1}),
+    SCaseNameFromPrint());
 
 TEST_P(StrMatchWildcardTable, Matches)
 {
@@ -55,4 +57,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, StrMatchWildcardTable,
                                            CompareCase{"", "*", 0}, CompareCase{"a?c", "abd", -1},
                                            CompareCase{"?", "", -1}, CompareCase{"", "?", 1},
                                            CompareCase{"ab", "abc", -1}, CompareCase{"\xE4", "\xC4", 1},
-                                           CompareCase{"_", "a", 1}, CompareCase{nullptr, "*", 0}));
+                                           CompareCase{"_", "a", 1}, CompareCase{nullptr, "*", 0}),
+                         SCaseNameFromPrint());

@@ -3,6 +3,7 @@
 
 #include "platform/registry/HiveFile.h"
 
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,11 @@ struct DamagedHiveCase
     std::string text;
     std::optional<uint32_t> a, b, c;
 };
+
+void PrintTo(const DamagedHiveCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
 
 class DamagedHiveFile : public RegistryStoreTest, public ::testing::WithParamInterface<DamagedHiveCase>
 {
