@@ -21,9 +21,7 @@ void RegisterFrontEndProcCreators()
         "MODELO_ESTADISTICA_NAVAL_BASE_PROC",
     };
     for (const char* key : kModeRootKeys)
-    {
         CObjectFactory::RegisterCreator(key, &CreateProcOf<CDefaultGameModeBaseProc>);
-    }
     CObjectFactory::RegisterCreator("MODELO_GESTION_MAIN_PROC_LOADING",
                                     &CreateProcOf<CModeloGestionLoadingMainProc>);
 }

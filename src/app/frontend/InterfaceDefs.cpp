@@ -13,9 +13,7 @@ bool ReloadInterfaceDefs(const StrHandle& hFile)
         return true;
     }
     if (const auto pfnUnload = Plugins().controlInterfaces.pfnUnloadInterfaceDefs)
-    {
         pfnUnload();
-    }
     return pfnLoad(hFile);
 }
 

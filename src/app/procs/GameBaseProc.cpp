@@ -16,9 +16,7 @@ CGameBaseProc::~CGameBaseProc()
 bool CGameBaseProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
     const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnCreateControlInterfaces == nullptr)
     {
@@ -28,9 +26,7 @@ bool CGameBaseProc::Start(const CSBNode& params)
     {
         m_pCI = hooks.pfnCreateControlInterfaces(this);
         if (m_pCI == nullptr)
-        {
             Kill();
-        }
     }
     if (!params.HasKey("START_PROCS"))
     {
@@ -50,18 +46,12 @@ void CGameBaseProc::Stop()
 void CGameBaseProc::Release()
 {
     if (!m_bStarted)
-    {
         return;
-    }
     const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnUnloadInterfaceDefs != nullptr)
-    {
         hooks.pfnUnloadInterfaceDefs();
-    }
     if (hooks.pfnDestroyControlInterfaces != nullptr)
-    {
         hooks.pfnDestroyControlInterfaces();
-    }
     m_pCI = nullptr;
     m_bStarted = false;
 }

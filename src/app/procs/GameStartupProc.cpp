@@ -25,17 +25,13 @@ CGameStartupProc::CGameStartupProc(CProc* pParent) : CProc(pParent)
 CGameStartupProc::~CGameStartupProc()
 {
     if (m_bHoldsTree)
-    {
         SystemRegistryRelease(kSystemRegistryCode);
-    }
 }
 
 bool CGameStartupProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
     bool bResult = false;
     if (params.HasKey("START_MODE"))
     {

@@ -28,9 +28,7 @@ std::vector<CProc*> ChildProcs(const SProcNode* pNode)
     std::vector<CProc*> procs;
     for (const SProcNode* pChild = pNode != nullptr ? pNode->pFirstChild : nullptr; pChild != nullptr;
          pChild = pChild->pNext)
-    {
         procs.push_back(pChild->pProc);
-    }
     return procs;
 }
 } // namespace
@@ -39,13 +37,9 @@ void EndGameWithoutMode()
 {
     Log("no mode is running; the game ends");
     if (const auto pfnRequestQuit = Plugins().pfnRequestQuit)
-    {
         pfnRequestQuit();
-    }
     else
-    {
         platform::LogNotBuilt("program quit");
-    }
 }
 
 svcGestorModos::svcGestorModos(CGameModeBaseProc* pOwner) : m_pOwner(pOwner)
@@ -62,17 +56,13 @@ svcGestorModos::~svcGestorModos()
 bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
 {
     if (m_bInit)
-    {
         return false;
-    }
     m_listaModos.Init(kInitialModeNodes);
     m_indiceModos.Init();
     m_bInit = true;
     m_pProcParentModos = pParent;
     if (!hScript)
-    {
         return false;
-    }
     CSBNode script;
     if (!script.LoadFile(hScript))
     {
@@ -82,9 +72,7 @@ bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
     m_scriptModos = script;
     m_scriptModosName = hScript;
     if (!m_scriptModos.HasKey("MODES"))
-    {
         Log("the modes script \"" + std::string(hScript.Text()) + "\" has no MODES");
-    }
     return true;
 }
 
@@ -98,9 +86,7 @@ CSBNode svcGestorModos::FindModeEntry(uint32_t uCode) const
         const CSBNode code = entry.GetChild("MODO");
         if (!code.IsEmpty() && code.GetData()->uKind == SB_KIND_KEYED_NUMBER &&
             static_cast<uint32_t>(code.GetInt(0)) == uCode)
-        {
             return entry;
-        }
     }
     return CSBNode();
 }
@@ -136,25 +122,17 @@ bool svcGestorModos::IsModeRunning(uint32_t uCode) const
 bool svcGestorModos::IsAnyModeRunning() const
 {
     if (!m_bInit)
-    {
         return false;
-    }
     for (const auto* pItem = m_listaModos.GetFirst(); pItem != nullptr; pItem = pItem->m_pNext)
-    {
         if (IsRunning(pItem->m_data))
-        {
             return true;
-        }
-    }
     return false;
 }
 
 void svcGestorModos::ReleaseNode(MODE_NODE* pNode)
 {
     if (FindIndexed(pNode->uFliID) == pNode)
-    {
         m_indiceModos.Remove(pNode->uFliID);
-    }
     m_listaModos.Release(CPoolList<MODE_NODE>::NodeOf(pNode));
 }
 
@@ -173,49 +151,33 @@ bool svcGestorModos::FailStart(uint32_t uCode, const char* reason)
 {
     Log("mode " + ModeCodeText(uCode) + " not started: " + reason);
     if (!IsAnyModeRunning())
-    {
         EndGameWithoutMode();
-    }
     return false;
 }
 
 bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
 {
     if (!m_bInit)
-    {
         return FailStart(uCode, "the mode manager is not initialised");
-    }
     if (MODE_NODE* pIndexed = FindIndexed(uCode))
     {
         if (!IsRunning(*pIndexed))
-        {
             DropStale(pIndexed);
-        }
         else if (!bForce)
-        {
             return FailStart(uCode, "it is already running");
-        }
     }
     const CSBNode entry = FindModeEntry(uCode);
     if (entry.IsEmpty())
-    {
         return FailStart(uCode, "it is not in the modes script");
-    }
     if (entry.GetChild("START_PROCS").GetCount() == 0)
-    {
         return FailStart(uCode, "it has no procs");
-    }
     CProcTree* pTree = m_Tree.GetTree();
     if (pTree == nullptr)
-    {
         return FailStart(uCode, "there is no process tree");
-    }
     // An unknown parent puts the procs at the top of the tree, as the tree itself does.
     const SProcNode* pParentNode = pTree->FindNode(m_pProcParentModos);
     if (pParentNode == nullptr)
-    {
         pParentNode = &pTree->GetRoot();
-    }
     const std::vector<CProc*> before = ChildProcs(pParentNode);
 
     CProc* pRoot = CObjectFactory::CreateStartProcs(entry, m_pProcParentModos);
@@ -223,12 +185,8 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
     {
         // Nothing half-built stays: every proc this list put under the parent goes.
         for (CProc* pProc : ChildProcs(pParentNode))
-        {
             if (std::find(before.begin(), before.end(), pProc) == before.end())
-            {
                 pTree->KillProc(pProc);
-            }
-        }
         return FailStart(uCode, "its procs did not build a live root");
     }
     auto* pItem = m_listaModos.PushBack();
@@ -241,9 +199,7 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
     m_indiceModos.Insert(uCode, &pItem->m_data, false);
     const IGameMode* pMode = dynamic_cast<const IGameMode*>(pRoot);
     if (pMode != nullptr && pMode->GetModeCode() != uCode)
-    {
         Log("mode " + ModeCodeText(uCode) + ": its root calls itself " + ModeCodeText(pMode->GetModeCode()));
-    }
     Log("mode " + ModeCodeText(uCode) + " started");
     return true;
 }
@@ -252,13 +208,9 @@ void svcGestorModos::StopMode(uint32_t uCode)
 {
     MODE_NODE* pNode = FindIndexed(uCode);
     if (pNode == nullptr || pNode->pModeBaseProc == nullptr)
-    {
         return;
-    }
     if (IsRootAlive(*pNode))
-    {
         pNode->pModeBaseProc->Kill();
-    }
     pNode->pModeBaseProc = nullptr;
     Log("mode " + ModeCodeText(uCode) + " stopped");
 }
@@ -266,15 +218,11 @@ void svcGestorModos::StopMode(uint32_t uCode)
 void svcGestorModos::RemoveModeNode(uint32_t uCode, const CProc* pRoot)
 {
     if (!m_bInit)
-    {
         return;
-    }
     if (pRoot == nullptr)
     {
         if (MODE_NODE* pNode = FindIndexed(uCode))
-        {
             ReleaseNode(pNode);
-        }
         return;
     }
     for (auto* pItem = m_listaModos.GetFirst(); pItem != nullptr; pItem = pItem->m_pNext)

@@ -22,9 +22,7 @@ CLoadingProgress& CLoadingProgress::Get()
 void CLoadingProgress::Start(ILoadingBar* pBar)
 {
     if (m_bActive)
-    {
         return;
-    }
     m_pBar = pBar;
     m_fPercent = 0.0f;
     m_Stages.clear();
@@ -35,9 +33,7 @@ void CLoadingProgress::Start(ILoadingBar* pBar)
 void CLoadingProgress::Stop()
 {
     if (!m_bActive)
-    {
         return;
-    }
     EndStage();
     m_Stages.clear();
     m_Stages.shrink_to_fit();
@@ -48,9 +44,7 @@ void CLoadingProgress::Stop()
 float CLoadingProgress::Map(float fPercent) const
 {
     if (m_Stages.empty())
-    {
         return fPercent;
-    }
     const SStage& stage = m_Stages.back();
     return stage.fBase + fPercent * 0.01f * stage.fSpan;
 }
@@ -58,23 +52,17 @@ float CLoadingProgress::Map(float fPercent) const
 void CLoadingProgress::SetProgress(float fPercent)
 {
     if (!m_bActive || m_pBar == nullptr)
-    {
         return;
-    }
     m_fPercent = std::clamp(Map(fPercent), 0.0f, 100.0f);
     m_pBar->SetPosition(static_cast<int32_t>(m_fPercent * 0.01f * static_cast<float>(m_pBar->GetMaximum())));
     if (const auto pfnRenderFrame = Plugins().pfnRenderLoadingFrame)
-    {
         pfnRenderFrame(true);
-    }
 }
 
 void CLoadingProgress::BeginStage(float fEndPercent)
 {
     if (!m_bActive)
-    {
         return;
-    }
     const float fBase = m_fPercent;
     const float fEnd = Map(fEndPercent);
     m_Stages.push_back({fBase, fEnd, fEnd - fBase});
@@ -84,9 +72,7 @@ void CLoadingProgress::BeginStage(float fEndPercent)
 void CLoadingProgress::EndStage()
 {
     if (!m_bActive || m_Stages.empty())
-    {
         return;
-    }
     SetProgress(100.0f);
     m_Stages.pop_back();
 }

@@ -31,21 +31,15 @@ CModeServiceGroup::CModeServiceGroup(EModeService eFirst, EModeService eLast)
     {
         m_aHooks[i] = Plugins().aModeServices[i];
         if (m_aHooks[i].pfnCreate != nullptr)
-        {
             m_apServices[i] = m_aHooks[i].pfnCreate();
-        }
     }
 }
 
 CModeServiceGroup::~CModeServiceGroup()
 {
     for (uint32_t i = m_uLast + 1; i-- > m_uFirst;)
-    {
         if (m_apServices[i] != nullptr && m_aHooks[i].pfnDestroy != nullptr)
-        {
             m_aHooks[i].pfnDestroy(m_apServices[i]);
-        }
-    }
 }
 
 bool CModeServiceGroup::Holds(EModeService eService) const
@@ -67,9 +61,7 @@ bool CModeServiceGroup::Start(EModeService eService, const StrHandle& hFile) con
 {
     void* pService = Get(eService);
     if (pService == nullptr)
-    {
         return false;
-    }
     const auto pfnStart = m_aHooks[Index(eService)].pfnStart;
     return pfnStart == nullptr || pfnStart(pService, hFile);
 }
@@ -77,12 +69,8 @@ bool CModeServiceGroup::Start(EModeService eService, const StrHandle& hFile) con
 void CModeServiceGroup::Clear()
 {
     for (uint32_t i = m_uLast + 1; i-- > m_uFirst;)
-    {
         if (m_apServices[i] != nullptr && m_aHooks[i].pfnClear != nullptr)
-        {
             m_aHooks[i].pfnClear(m_apServices[i]);
-        }
-    }
 }
 
 #include "platform/Safeguards.h"

@@ -81,9 +81,7 @@ StrHandle svcGestorEstadisticas::GetElapsedTimeText() const
 void svcGestorEstadisticas::Release()
 {
     if (!m_bInit)
-    {
         return;
-    }
     Clear();
     m_numBandos = 0;
     m_bInit = false;

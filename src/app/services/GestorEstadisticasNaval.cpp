@@ -103,9 +103,7 @@ void svcGestorEstadisticasNaval::SetElapsedTime(int32_t iHours, int32_t iMinutes
 void svcGestorEstadisticasNaval::Release()
 {
     if (!m_bInit)
-    {
         return;
-    }
     StrHandleClear(m_hAtacante);
     StrHandleClear(m_hDefensor);
     m_bInit = false;

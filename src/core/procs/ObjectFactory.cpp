@@ -27,9 +27,7 @@ std::string PrintableKey(const char* key)
         shown.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
     }
     if (text.size() > kMaxShown)
-    {
         shown += "...";
-    }
     return shown;
 }
 } // namespace
@@ -37,16 +35,10 @@ std::string PrintableKey(const char* key)
 int32_t CObjectFactory::FindKey(const char* key)
 {
     if (key == nullptr || *key == '\0')
-    {
         return -1;
-    }
     for (uint32_t index = 0; index < kFactoryKeyCount; ++index)
-    {
         if (StrCmpNoCase(GetFactoryKey(index), key) == 0)
-        {
             return static_cast<int32_t>(index);
-        }
-    }
     return -1;
 }
 
@@ -72,9 +64,7 @@ CProc* CObjectFactory::Create(const char* key, CProc* pParent)
     }
     CProc* pProc = creator(pParent);
     if (pProc == nullptr)
-    {
         return nullptr;
-    }
     if (pProc->GetNode() == nullptr)
     {
         // Nothing would ever free an object outside the tree.
@@ -90,9 +80,7 @@ CProc* CObjectFactory::Create(const char* key, CProc* pParent)
 CProc* CObjectFactory::CreateByHandle(const StrHandle& key, CProc* pParent)
 {
     if (!key)
-    {
         return nullptr;
-    }
     return Create(key.Text(), pParent);
 }
 
@@ -100,9 +88,7 @@ bool CObjectFactory::RegisterCreator(const char* key, ProcCreator creator)
 {
     const int32_t index = FindKey(key);
     if (index < 0)
-    {
         return false;
-    }
     g_Creators[index] = creator;
     return true;
 }
@@ -125,9 +111,7 @@ ILoadingProgress* CObjectFactory::GetLoadingProgress()
 void CObjectFactory::ClearCreators()
 {
     for (ProcCreator& creator : g_Creators)
-    {
         creator = nullptr;
-    }
 }
 
 #include "platform/Safeguards.h"

@@ -8,9 +8,7 @@ CProc::CProc(CProc* pParent)
 {
     m_pProcTree = static_cast<CProcTree*>(SystemRegistryGet(kSystemRegistryCode));
     if (m_pProcTree != nullptr)
-    {
         m_pNode = m_pProcTree->AddProc(this, pParent);
-    }
 }
 
 CProc::~CProc()
@@ -40,25 +38,19 @@ void CProc::Update() {}
 void CProc::Resume()
 {
     if (m_pNode != nullptr)
-    {
         m_pNode->bSuspended = false;
-    }
 }
 
 void CProc::Suspend()
 {
     if (m_pNode != nullptr)
-    {
         m_pNode->bSuspended = true;
-    }
 }
 
 void CProc::Kill()
 {
     if (m_pNode != nullptr)
-    {
         m_pNode->bDead = true;
-    }
 }
 
 void CProc::Serialize() {}
@@ -68,9 +60,7 @@ void CProc::Hook() {}
 void CProc::KillChildren()
 {
     if (m_pProcTree != nullptr && IsAttached())
-    {
         m_pProcTree->KillChildren(this);
-    }
 }
 
 bool CProc::IsAttached() const

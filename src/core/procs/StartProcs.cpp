@@ -27,19 +27,13 @@ CProc* CreateAndStart(const CSBNode& entry, CProc* pParent)
 {
     const StrHandle hName = entry.GetChild("NAME").GetValueHandle();
     if (!hName)
-    {
         return nullptr;
-    }
     CProc* pProc = CObjectFactory::Create(hName.Text(), pParent);
     if (pProc == nullptr)
-    {
         return nullptr;
-    }
     CProcTree* pTree = pProc->GetTree();
     if (pProc->Start(entry.GetChild("PARAMS")))
-    {
         return pProc;
-    }
     pTree->KillProc(pProc);
     return nullptr;
 }
@@ -55,9 +49,7 @@ CProc* CObjectFactory::CreateStartProcs(const CSBNode& node, CProc* pParent)
     const CDepthGuard depth;
     ILoadingProgress* pBar = GetLoadingProgress();
     if (pBar != nullptr)
-    {
         pBar->SetProgress(0.0f);
-    }
     CProc* pLast = nullptr;
     const CSBNode list = node.GetChild("START_PROCS");
     const uint32_t uCount = list.GetCount();
@@ -67,24 +59,16 @@ CProc* CObjectFactory::CreateStartProcs(const CSBNode& node, CProc* pParent)
         for (uint32_t i = 0; i < uCount; ++i)
         {
             if (pBar != nullptr)
-            {
                 pBar->BeginStage(static_cast<float>(i + 1) * fStep);
-            }
             const CSBNode entry = list.GetChildAt(i);
             if (entry.HasKey("NAME"))
-            {
                 pLast = CreateAndStart(entry, pParent);
-            }
             if (pBar != nullptr)
-            {
                 pBar->EndStage();
-            }
         }
     }
     if (pBar != nullptr)
-    {
         pBar->SetProgress(100.0f);
-    }
     return pLast;
 }
 

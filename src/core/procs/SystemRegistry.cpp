@@ -20,9 +20,7 @@ std::unique_ptr<RegistryTable> g_pRegistry;
 SRegistryEntry* FindEntry(uint32_t code)
 {
     if (!g_pRegistry)
-    {
         return nullptr;
-    }
     const auto it = g_pRegistry->find(code);
     return it == g_pRegistry->end() ? nullptr : &it->second;
 }
@@ -31,18 +29,14 @@ SRegistryEntry* FindEntry(uint32_t code)
 bool SystemRegistryInit()
 {
     if (!g_pRegistry)
-    {
         g_pRegistry.reset(new (std::nothrow) RegistryTable());
-    }
     return g_pRegistry != nullptr;
 }
 
 bool SystemRegistryAdd(uint32_t code, void* object)
 {
     if (!g_pRegistry || FindEntry(code) != nullptr)
-    {
         return false;
-    }
     g_pRegistry->emplace(code, SRegistryEntry{1, object});
     return true;
 }
@@ -51,9 +45,7 @@ void* SystemRegistryGet(uint32_t code)
 {
     SRegistryEntry* pEntry = FindEntry(code);
     if (pEntry == nullptr)
-    {
         return nullptr;
-    }
     ++pEntry->uRefCount;
     return pEntry->pObject;
 }
@@ -62,22 +54,16 @@ void SystemRegistryRelease(uint32_t code)
 {
     SRegistryEntry* pEntry = FindEntry(code);
     if (pEntry == nullptr)
-    {
         return;
-    }
     // An entry whose count reaches zero must leave the table too, or the table would point at nothing.
     if (--pEntry->uRefCount == 0)
-    {
         g_pRegistry->erase(code);
-    }
 }
 
 bool SystemRegistryRemove(uint32_t code)
 {
     if (FindEntry(code) == nullptr)
-    {
         return false;
-    }
     g_pRegistry->erase(code);
     return true;
 }

@@ -17,17 +17,13 @@ CUpdateRegistry::~CUpdateRegistry()
 {
     PurgeRemoved();
     for (const SEntry& entry : m_Entries)
-    {
         entry.pObject->m_bRegistered = false;
-    }
 }
 
 void CUpdateRegistry::Add(IUpdatable* object)
 {
     if (object == nullptr || object->m_bRegistered)
-    {
         return;
-    }
     m_Entries.push_back({object, false});
     object->m_bRegistered = true;
 }
@@ -35,15 +31,11 @@ void CUpdateRegistry::Add(IUpdatable* object)
 void CUpdateRegistry::Remove(IUpdatable* object)
 {
     if (object == nullptr || !object->m_bRegistered)
-    {
         return;
-    }
     for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
     {
         if (it->pObject != object || it->bRemoved)
-        {
             continue;
-        }
         object->m_bRegistered = false;
         if (m_bUpdating)
         {
@@ -69,9 +61,7 @@ void CUpdateRegistry::Update(float frameMs)
     {
         // A live entry always points at a live object: destruction removes it first.
         if (!entry.bRemoved && !entry.pObject->m_bRemovalPending)
-        {
             entry.pObject->Update(frameMs);
-        }
     }
     m_bUpdating = false;
     PurgeRemoved();
@@ -80,23 +70,17 @@ void CUpdateRegistry::Update(float frameMs)
 void CUpdateRegistry::PurgeRemoved()
 {
     if (!m_bRemovalsPending)
-    {
         return;
-    }
     m_Entries.remove_if([](const SEntry& entry) { return entry.bRemoved; });
     for (const SEntry& entry : m_Entries)
-    {
         entry.pObject->m_bRemovalPending = false;
-    }
     m_bRemovalsPending = false;
 }
 
 bool UpdateRegistryCreate()
 {
     if (!g_pUpdateRegistry)
-    {
         g_pUpdateRegistry = std::make_unique<CUpdateRegistry>();
-    }
     return true;
 }
 
@@ -113,34 +97,24 @@ CUpdateRegistry* GetUpdateRegistry()
 void UpdateRegistryAdd(IUpdatable* object)
 {
     if (g_pUpdateRegistry)
-    {
         g_pUpdateRegistry->Add(object);
-    }
 }
 
 void UpdateRegistryRemove(IUpdatable* object)
 {
     if (g_pUpdateRegistry)
-    {
         g_pUpdateRegistry->Remove(object);
-    }
 }
 
 void SetUpdateActive(IUpdatable* object, bool& active, bool on)
 {
     if (active == on)
-    {
         return;
-    }
     active = on;
     if (on)
-    {
         UpdateRegistryAdd(object);
-    }
     else
-    {
         UpdateRegistryRemove(object);
-    }
 }
 
 #include "platform/Safeguards.h"

@@ -12,9 +12,7 @@ namespace
 CKeyedPoolList* MakeSet(CKeyedPoolList& set, std::initializer_list<uint32_t> keys)
 {
     for (uint32_t key : keys)
-    {
         EXPECT_TRUE(set.Insert(key));
-    }
     return &set;
 }
 
@@ -22,9 +20,7 @@ std::vector<uint32_t> Keys(CKeyedPoolList& set)
 {
     std::vector<uint32_t> keys;
     for (const CKeyedPoolList::SNode* p = set.Begin(); p != nullptr; p = set.Next())
-    {
         keys.push_back(p->m_data);
-    }
     return keys;
 }
 
@@ -73,12 +69,8 @@ TEST_P(KeyedPoolListRemoval, IterationContinuesWithTheRemovedNodesSuccessor)
     {
         visited.push_back(p->m_data);
         if (p->m_data == c.m_at)
-        {
             for (uint32_t key : c.m_remove)
-            {
                 EXPECT_TRUE(set.Remove(key));
-            }
-        }
     }
     EXPECT_EQ(visited, c.m_visited);
 }
@@ -113,9 +105,7 @@ TEST(KeyedPoolList, GrowsByABlockOnlyWhenMoreKeysThanNodesAreHeld)
 {
     CKeyedPoolList set(true);
     for (uint32_t key = 100; key < 116; ++key)
-    {
         ASSERT_TRUE(set.Insert(key));
-    }
     EXPECT_EQ(set.GetCapacity(), 16u);
     for (int round = 0; round < 3; ++round)
     {
