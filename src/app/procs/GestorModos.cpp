@@ -58,7 +58,7 @@ bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
     if (m_bInit)
         return false;
     m_listaModos.Init(kInitialModeNodes);
-    m_indiceModos.Init();
+    m_modeIndex.Init();
     m_bInit = true;
     m_pProcParentModos = pParent;
     if (!hScript)
@@ -69,16 +69,16 @@ bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
         Log("the modes script \"" + std::string(hScript.Text()) + "\" could not be read");
         return false;
     }
-    m_scriptModos = script;
+    m_modesScript = script;
     m_scriptModosName = hScript;
-    if (!m_scriptModos.HasKey("MODES"))
+    if (!m_modesScript.HasKey("MODES"))
         Log("the modes script \"" + std::string(hScript.Text()) + "\" has no MODES");
     return true;
 }
 
 CSBNode svcGestorModos::FindModeEntry(uint32_t uCode) const
 {
-    const CSBNode modes = m_scriptModos.GetChild("MODES");
+    const CSBNode modes = m_modesScript.GetChild("MODES");
     const uint32_t uCount = modes.GetCount();
     for (uint32_t i = 0; i < uCount; ++i)
     {
@@ -98,7 +98,7 @@ bool svcGestorModos::HasMode(uint32_t uCode) const
 
 svcGestorModos::MODE_NODE* svcGestorModos::FindIndexed(uint32_t uCode) const
 {
-    return m_bInit ? static_cast<MODE_NODE*>(m_indiceModos.Find(uCode)) : nullptr;
+    return m_bInit ? static_cast<MODE_NODE*>(m_modeIndex.Find(uCode)) : nullptr;
 }
 
 bool svcGestorModos::IsRootAlive(const MODE_NODE& node) const
@@ -132,7 +132,7 @@ bool svcGestorModos::IsAnyModeRunning() const
 void svcGestorModos::ReleaseNode(MODE_NODE* pNode)
 {
     if (FindIndexed(pNode->uFliID) == pNode)
-        m_indiceModos.Remove(pNode->uFliID);
+        m_modeIndex.Remove(pNode->uFliID);
     m_listaModos.Release(CPoolList<MODE_NODE>::NodeOf(pNode));
 }
 
@@ -144,7 +144,7 @@ void svcGestorModos::DropStale(MODE_NODE* pNode)
         return;
     }
     // The old root still removes its own node when the walk frees it.
-    m_indiceModos.Remove(pNode->uFliID);
+    m_modeIndex.Remove(pNode->uFliID);
 }
 
 bool svcGestorModos::FailStart(uint32_t uCode, const char* reason)
@@ -196,7 +196,7 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
         return FailStart(uCode, "out of memory");
     }
     pItem->m_data = {uCode, pRoot, pRoot, pRoot->GetSerial()};
-    m_indiceModos.Insert(uCode, &pItem->m_data, false);
+    m_modeIndex.Insert(uCode, &pItem->m_data, false);
     const IGameMode* pMode = dynamic_cast<const IGameMode*>(pRoot);
     if (pMode != nullptr && pMode->GetModeCode() != uCode)
         Log("mode " + ModeCodeText(uCode) + ": its root calls itself " + ModeCodeText(pMode->GetModeCode()));
@@ -248,8 +248,8 @@ bool svcGestorModos::RequestModeChange(uint32_t uLeave, uint32_t uEnter)
 void svcGestorModos::Clear()
 {
     m_listaModos.Destroy();
-    m_indiceModos.Destroy();
-    m_scriptModos = CSBNode();
+    m_modeIndex.Destroy();
+    m_modesScript = CSBNode();
     StrHandleClear(m_scriptModosName);
     m_bInit = false;
 }

@@ -76,9 +76,9 @@ private:
 
     bool m_bInit = false;
     StrHandle m_scriptModosName;
-    CSBNode m_scriptModos;
+    CSBNode m_modesScript;
     CPoolList<MODE_NODE> m_listaModos;
-    CIdTrie m_indiceModos;
+    CIdTrie m_modeIndex;
     CProc* m_pProcParentModos = nullptr;
     CGameModeBaseProc* m_pOwner;
     CTreeAttachment m_Tree;

@@ -80,7 +80,7 @@ bool IsInsideDataTree(std::string_view path)
 }
 } // namespace
 
-void LuaStateDeleter::operator()(lua_State* state) const
+void SLuaStateDeleter::operator()(lua_State* state) const
 {
     lua_close(state);
 }

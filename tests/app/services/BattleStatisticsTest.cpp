@@ -106,7 +106,7 @@ TEST_F(BattleStatisticsTest, TheNavalRecordTakesSideOneFirst)
     EXPECT_STREQ(stats.GetElapsedTimeText().Text(), "00:12:05");
 
     stats.m_hAtacante = StrHandle("Gran Bretanya");
-    stats.m_BandoGanador = svcGestorEstadisticasNaval::BANDO_1;
+    stats.m_BandoGanador = svcGestorEstadisticasNaval::SIDE_1;
     EXPECT_FALSE(stats.WinnerIsNotSideOne());
     ASSERT_TRUE(stats.Init());
     EXPECT_EQ(stats.m_aTotal[1].Total(), 0u);
