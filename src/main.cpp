@@ -1,7 +1,7 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 

@@ -1,7 +1,7 @@
 // The main window: class registration, window mode and size, the message pump and the window procedure.
 #include "app/MainWindow.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 
 #include <string>
 

@@ -38,13 +38,6 @@ public:
     virtual void InputOnMouseWheel(int x, int y, int iNotches) = 0;
 };
 
-/// The renderer's 2-D drawing modules take the virtual-screen scale from here whenever the client size is
-/// set.
-using ScreenScaleHandler = void (*)(float fScaleX, float fScaleY);
-
-/// The network's socket notification (WM_USER + 1) goes here, wParam and lParam unchanged.
-using SocketNotifyHandler = void (*)(platform::WPARAM wParam, platform::LPARAM lParam);
-
 inline constexpr uint32_t WM_SOCKET_NOTIFY = platform::WM_USER + 1;
 
 /// Style of the full-screen window: WS_POPUP with the low style bit 0x8.

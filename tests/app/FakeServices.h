@@ -1,7 +1,8 @@
 // Recording stand-ins of the services that subsystems above the shell register, writing to one journal.
 #pragma once
 
-#include "app/Plugins.h"
+#include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 // The main window: creation, mode and size, the pump's quit flag and the window procedure's handling.
 #include "app/MainWindow.h"
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>

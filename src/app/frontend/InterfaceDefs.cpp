@@ -1,7 +1,7 @@
 // Replacing the loaded interface definitions.
 #include "app/frontend/InterfaceDefs.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "platform/Log.h"
 
 bool ReloadInterfaceDefs(const StrHandle& hFile)

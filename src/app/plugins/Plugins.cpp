@@ -1,5 +1,5 @@
 // The one set of plug-ins of the libraries built above the shell.
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 
 namespace
 {

@@ -3,16 +3,29 @@
 // skipped with one line in the log.
 #pragma once
 
-#include "app/MainWindow.h"
-#include "app/SubsystemServices.h"
-#include "app/procs/ControlInterfaceHooks.h"
-#include "app/procs/ModeServiceHooks.h"
+#include "app/plugins/ControlInterfaceHooks.h"
+#include "app/plugins/ModeServiceHooks.h"
+#include "platform/window/Window.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+// The interfaces are declared beside the code that calls them (app/SubsystemServices.h, app/MainWindow.h,
+// app/procs/LoadingScreen.h); a registration includes the interface it implements.
+class IArchiveContext;
+class IAudioService;
+class IEffectsService;
+class IEnvironmentService;
+class IFontService;
+class IInputService;
 class ILoadingScreenControls;
+class INetworkService;
+class IRendererService;
+class ISceneManagerService;
+class IUIStyleTables;
+class IVideoOptionsService;
+class IWindowInput;
 class StrHandle;
 
 struct SPlugins
@@ -33,8 +46,10 @@ struct SPlugins
     // The window procedure's receivers.
     IWindowInput* pWindowInput =
         nullptr; ///< the input service; none, or not initialised: input counts as down
-    ScreenScaleHandler pfnScreenScale = nullptr;   ///< the renderer's 2-D modules
-    SocketNotifyHandler pfnSocketNotify = nullptr; ///< the network's socket notification
+    /// The renderer's 2-D drawing modules take the virtual-screen scale whenever the client size is set.
+    void (*pfnScreenScale)(float fScaleX, float fScaleY) = nullptr;
+    /// The network's socket notification (WM_USER + 1), wParam and lParam unchanged.
+    void (*pfnSocketNotify)(platform::WPARAM wParam, platform::LPARAM lParam) = nullptr;
 
     // The game root and the game modes.
     SControlInterfaceHooks controlInterfaces; ///< the interface library's control interfaces

@@ -1,7 +1,7 @@
 // CGameBaseProc: creates the control interfaces, then the start-up procs below them.
 #include "app/procs/GameBaseProc.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/procs/GestorModos.h"
-#include "app/procs/ModeServiceHooks.h"
+#include "app/procs/ModeServiceGroup.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticas.h"
 #include "app/services/GestorEstadisticasNaval.h"

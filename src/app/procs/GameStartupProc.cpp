@@ -1,7 +1,7 @@
 // CGameStartupProc: starts the first game mode and leaves the tree at the next walk.
 #include "app/procs/GameStartupProc.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeStarter.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"

@@ -1,7 +1,7 @@
 // svcGestorModos: starting and stopping the modes of the modes script, and the list of running modes.
 #include "app/procs/GestorModos.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/ModeParams.h"

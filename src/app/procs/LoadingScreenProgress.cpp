@@ -2,7 +2,7 @@
 // also the maker of loading-screen control sets.
 #include "app/procs/LoadingScreenProgress.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/LoadingScreen.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The game-mode base proc's services of other subsystems, built from their registrations in the plug-ins.
-#include "app/procs/ModeServiceHooks.h"
+#include "app/procs/ModeServiceGroup.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // svcGestorEstadisticas: clearing the land-battle figures and turning the duration into its text.
 #include "app/services/GestorEstadisticas.h"
 
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 
 #include <cstdio>
 

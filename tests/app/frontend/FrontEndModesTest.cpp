@@ -1,7 +1,7 @@
 // The mode root, the campaign loading mode and the sample data's modes.
-#include "app/Plugins.h"
 #include "app/frontend/DefaultGameModeBaseProc.h"
 #include "app/frontend/InterfaceDefs.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeFixture.h"
 #include "core/files/FileSystem.h"
 

@@ -1,8 +1,8 @@
 // The game-mode base proc: its services, the deferred mode switch and the loading screen.
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeFixture.h"
 
-#include "app/procs/ModeServiceHooks.h"
+#include "app/procs/ModeServiceGroup.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The game root, the start-up proc and the start of a game from its start file.
-#include "app/Plugins.h"
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/plugins/ControlInterfaceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameBaseProc.h"
 #include "app/procs/GameStartupProc.h"

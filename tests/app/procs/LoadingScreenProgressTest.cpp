@@ -1,5 +1,5 @@
 // The loading bar: nested stages of start-proc lists mapped onto one bar.
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeFixture.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // data tree, probe procs that stand for the procs of a mode, and a fake loading screen.
 #pragma once
 
-#include "app/Plugins.h"
 #include "app/frontend/FrontEndProcs.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"

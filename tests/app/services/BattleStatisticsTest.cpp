@@ -1,5 +1,5 @@
 // The land and naval battle statistics: their records, their resets and the duration texts.
-#include "app/Plugins.h"
+#include "app/plugins/Plugins.h"
 #include "app/services/GestorEstadisticas.h"
 #include "app/services/GestorEstadisticasNaval.h"
 
