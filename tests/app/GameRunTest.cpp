@@ -548,7 +548,9 @@ TEST_F(GameRunTest, ClosingTheWindowOrASignalEndsTheRunAfterThatFrame)
         }
         EXPECT_TRUE(m_log.Contains("shutdown: string handles")) << c.name;
         if (c.logLine != nullptr)
+        {
             EXPECT_TRUE(m_log.Contains(c.logLine)) << c.name;
+        }
     }
 }
 

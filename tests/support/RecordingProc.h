@@ -38,13 +38,17 @@ public:
     {
         ProcJournal().push_back("update:" + m_Name);
         if (const auto action = m_OnUpdate)
+        {
             action(*this);
+        }
     }
     void Stop() override
     {
         ProcJournal().push_back("stop:" + m_Name);
         if (const auto action = m_OnStop)
+        {
             action(*this);
+        }
     }
 
     std::string m_Name;
@@ -97,8 +101,12 @@ protected:
     {
         std::vector<std::string> names;
         for (const std::string& entry : ProcJournal())
+        {
             if (entry.compare(0, kind.size() + 1, kind + ":") == 0)
+            {
                 names.push_back(entry.substr(kind.size() + 1));
+            }
+        }
         return names;
     }
 

@@ -18,7 +18,9 @@ TEST(BattleEffectsTest, LookupByName)
         {"Disparo", 52},   {"rompiente", -1},           {"", -1},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(FindBattleEffect(c.name), c.index) << c.name;
+    }
     EXPECT_EQ(FindBattleEffect(nullptr), -1);
     EXPECT_EQ(GetBattleEffect(kBattleEffectCount), nullptr);
 }

@@ -22,10 +22,14 @@ TEST(LoadConstantsTest, DurationsUseTheBuiltInRate)
         {kLobbyDialogSteps, 2},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
+    {
         EXPECT_EQ(cases[i].value, cases[i].expected) << i;
+    }
     const int32_t reload[5] = {80, 60, 45, 35, 20};
     for (int i = 0; i < 5; ++i)
+    {
         EXPECT_EQ(kReloadTimeSteps[i], reload[i]);
+    }
     EXPECT_EQ(kCannonballFlightSteps[0], 12.5f);
     EXPECT_EQ(kCannonballFlightSteps[3], 27.5f);
     EXPECT_EQ(kMoveAccelIncrement, 1.5f * 0.1f);
@@ -45,7 +49,9 @@ TEST(LoadConstantsTest, AnglesMatchTheRuntimeConversion)
         {kRad0_005, 0.005}, {kRad45, 45},   {kLookAroundMin, -30}, {kLookAroundMax, 30},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(c.value, static_cast<float>(c.degrees * 2.0 * pi / 360.0)) << c.degrees;
+    }
     EXPECT_EQ(kCos45, static_cast<float>(std::cos(static_cast<double>(kRad45))));
     EXPECT_EQ(kSin45, static_cast<float>(std::sin(static_cast<double>(kRad45))));
     EXPECT_FLOAT_EQ(kLookAroundMax, 0.5235988f);
@@ -68,5 +74,7 @@ TEST(LoadConstantsTest, IdentityMatchesTheMatrixRoutine)
     TMatrix4 identity;
     MatrixIdentity(identity);
     for (int i = 0; i < 16; ++i)
+    {
         EXPECT_EQ(kIdentity4.m[i], identity.m[i]) << i;
+    }
 }

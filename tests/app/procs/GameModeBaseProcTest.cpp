@@ -139,7 +139,9 @@ TEST_F(GameModeBaseProcTest, EveryCountdownEnds)
                      R"( .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'MENU' ] ] ])");
         ASSERT_NE(pBase, nullptr);
         if (test.szLog != nullptr)
+        {
             EXPECT_TRUE(m_Log.Contains(test.szLog));
+        }
         pBase->GetGestorModos().RequestModeChange(kMenu, kBatl);
         Step(test.iStepsToSwitch - 1);
         EXPECT_TRUE(pBase->GetGestorModos().IsModeRunning(kMenu));
@@ -206,7 +208,9 @@ TEST_F(GameModeBaseProcTest, WithoutAModesScriptTheServicesStartButNoMode)
           "skipped: technology tree not built", "skipped: adjacency tables not built",
           "skipped: game options not built", "skipped: quick-battle launcher not built",
           "skipped: common message boxes not built", "skipped: tutorial window not built"})
+    {
         EXPECT_TRUE(m_Log.Contains(line)) << line;
+    }
 }
 
 TEST_F(GameModeBaseProcTest, ABaseProcThatCannotStartLeavesNothingAndEndsTheGame)
@@ -314,8 +318,12 @@ protected:
     {
         Names names;
         for (const std::string& entry : ServiceJournal())
+        {
             if (entry.compare(0, kind.size() + 1, kind + ":") == 0)
+            {
                 names.push_back(entry.substr(kind.size() + 1));
+            }
+        }
         return names;
     }
 

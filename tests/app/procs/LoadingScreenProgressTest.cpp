@@ -29,8 +29,12 @@ protected:
     {
         std::vector<int> positions;
         for (const std::string& entry : CFakeLoadingControls::Journal())
+        {
             if (entry.compare(0, 4, "bar:") == 0)
+            {
                 positions.push_back(std::stoi(entry.substr(4)));
+            }
+        }
         return positions;
     }
 
@@ -68,7 +72,9 @@ TEST_F(LoadingProgressTest, NestedListsMoveTheBarThroughTheirParentsStage)
     const std::vector<float> expected = {0.0f, 25.0f, 25.0f, 37.5f, 50.0f, 50.0f, 75.0f};
     ASSERT_EQ(percents.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
+    {
         EXPECT_FLOAT_EQ(percents[i], expected[i]) << "start " << i;
+    }
     EXPECT_FLOAT_EQ(progress.GetPercent(), 100.0f);
     const std::vector<int> positions = Positions();
     EXPECT_EQ(positions.back(), 200);

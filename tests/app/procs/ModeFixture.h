@@ -114,7 +114,9 @@ public:
     bool ShowRandomPicture(StrHandle& hName) override
     {
         if (Config().szPicture == nullptr)
+        {
             return false;
+        }
         Note("picture");
         hName = StrHandle(Config().szPicture);
         return true;
@@ -209,7 +211,9 @@ protected:
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
+        {
             m_pTree->UpdateAll();
+        }
     }
 
     /// The procs of the tree, pre-order: probes by tag, others by factory key.

@@ -70,7 +70,9 @@ TEST_F(BattleStatisticsTest, ShipsAreCountedByClass)
 {
     TNaves naves;
     for (const uint32_t uClase : {0u, 1u, 1u, 2u, 5u, 3u})
+    {
         naves.Count(uClase);
+    }
     EXPECT_EQ(naves.m_uNavios, 1u);
     EXPECT_EQ(naves.m_uFragatas, 2u);
     EXPECT_EQ(naves.m_uCorbetas, 1u);
@@ -122,6 +124,8 @@ TEST_F(BattleStatisticsTest, TheWinnerComesFromTheFinalState)
 {
     const uint32_t expected[] = {3, 1, 0, 0, 1, 3, 3};
     for (uint32_t uState = 0; uState < 7; ++uState)
+    {
         EXPECT_EQ(svcGestorEstadisticasNaval::WinnerFromFinalState(uState), expected[uState]) << uState;
+    }
 }
 } // namespace

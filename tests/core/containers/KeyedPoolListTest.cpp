@@ -12,7 +12,9 @@ namespace
 CKeyedPoolList* MakeSet(CKeyedPoolList& set, std::initializer_list<uint32_t> keys)
 {
     for (uint32_t key : keys)
+    {
         EXPECT_TRUE(set.Insert(key));
+    }
     return &set;
 }
 
@@ -20,7 +22,9 @@ std::vector<uint32_t> Keys(CKeyedPoolList& set)
 {
     std::vector<uint32_t> keys;
     for (const CKeyedPoolList::SNode* p = set.Begin(); p != nullptr; p = set.Next())
+    {
         keys.push_back(p->m_data);
+    }
     return keys;
 }
 
@@ -69,8 +73,12 @@ TEST_P(KeyedPoolListRemoval, IterationContinuesWithTheRemovedNodesSuccessor)
     {
         visited.push_back(p->m_data);
         if (p->m_data == c.m_at)
+        {
             for (uint32_t key : c.m_remove)
+            {
                 EXPECT_TRUE(set.Remove(key));
+            }
+        }
     }
     EXPECT_EQ(visited, c.m_visited);
 }
@@ -105,7 +113,9 @@ TEST(KeyedPoolList, GrowsByABlockOnlyWhenMoreKeysThanNodesAreHeld)
 {
     CKeyedPoolList set(true);
     for (uint32_t key = 100; key < 116; ++key)
+    {
         ASSERT_TRUE(set.Insert(key));
+    }
     EXPECT_EQ(set.GetCapacity(), 16u);
     for (int round = 0; round < 3; ++round)
     {

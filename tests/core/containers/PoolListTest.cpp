@@ -20,7 +20,9 @@ std::vector<uint32_t> Forward(const List& list)
 {
     std::vector<uint32_t> keys;
     for (const List::SNode* p = list.GetFirst(); p != nullptr; p = p->m_pNext)
+    {
         keys.push_back(p->m_data.m_uKey);
+    }
     return keys;
 }
 
@@ -28,7 +30,9 @@ std::vector<uint32_t> Backward(const List& list)
 {
     std::vector<uint32_t> keys;
     for (const List::SNode* p = list.GetLast(); p != nullptr; p = p->m_pPrev)
+    {
         keys.insert(keys.begin(), p->m_data.m_uKey);
+    }
     return keys;
 }
 
@@ -97,7 +101,9 @@ TEST_F(PoolListTest, ReleasedNodesAreReusedZeroedBeforeAnyNewBlock)
     m_list.Clear();
     EXPECT_EQ(m_list.GetCount(), 0u);
     for (int i = 0; i < 5; ++i)
+    {
         ASSERT_NE(m_list.PushBack(), nullptr);
+    }
     EXPECT_EQ(m_list.GetCapacity(), 5u) << "a cleared list keeps its blocks";
 }
 

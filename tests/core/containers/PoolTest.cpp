@@ -34,7 +34,9 @@ TEST(Pool, HandsOutInAddressOrderWithRunningIdentifiersAndGrowsByTheIncrement)
         ASSERT_NE(nodes.back(), nullptr);
         EXPECT_EQ(nodes.back()->m_id, i);
         if (i > 0)
+        {
             EXPECT_TRUE(Below(nodes[i - 1], nodes[i]));
+        }
     }
     EXPECT_EQ(pool.GetNumFree(), 0u);
     CIcon* pSeventeenth = pool.Alloc();
@@ -49,7 +51,9 @@ TEST(Pool, FreedNodeIsReusedByLowestAddressWithANewIdentifierAndItsOwnState)
     CPool<CIcon> pool(8, 0);
     std::vector<CIcon*> nodes;
     for (int i = 0; i < 8; ++i)
+    {
         nodes.push_back(pool.Alloc());
+    }
     nodes[5]->m_iState = 55;
     EXPECT_TRUE(pool.Free(nodes[5]));
     EXPECT_TRUE(pool.Free(nodes[2]));

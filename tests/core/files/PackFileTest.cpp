@@ -233,8 +233,8 @@ TEST_P(PackEntryTest, SeeksReadsAndEnds)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, PackEntryTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info)
-                         { return info.param ? "Deflated" : "Stored"; });
+                         [](const ::testing::TestParamInfo<bool>& testInfo)
+                         { return testInfo.param ? "Deflated" : "Stored"; });
 
 TEST_F(PackTest, StreamsOverOneStoredEntryKeepTheirOwnPositions)
 {

@@ -17,9 +17,13 @@ public:
     {
         m_Received.push_back(*pMsg);
         if (m_pLog != nullptr)
+        {
             m_pLog->push_back(std::string(GetName().Text()) + ":" + std::to_string(pMsg->m_uMsg));
+        }
         if (m_onMessage)
+        {
             m_onMessage(pMsg);
+        }
     }
 
     std::vector<sMsg> m_Received;
@@ -208,7 +212,9 @@ TEST_F(MsgTest, ReceiversMayLeaveOrDieWhileHandlingAMessage)
     {
         SCOPED_TRACE(static_cast<int>(action));
         if (!MsgRegistryExists())
+        {
             ASSERT_TRUE(CreateMsgRegistry());
+        }
         CRecorder bystander;
         ASSERT_TRUE(bystander.Register(StrHandle("bystander")));
         auto* pSender = new CRecorder();
@@ -219,7 +225,9 @@ TEST_F(MsgTest, ReceiversMayLeaveOrDieWhileHandlingAMessage)
         pReceiver->m_onMessage = [&, pReceiver](const sMsg* pMsg)
         {
             if (pMsg->m_uMsg != 1)
+            {
                 return;
+            }
             // The closure dies with the receiver, so everything it needs is copied out first.
             const EAction what = action;
             CRecorder*& rpSender = pSender;
@@ -252,10 +260,14 @@ TEST_F(MsgTest, ReceiversMayLeaveOrDieWhileHandlingAMessage)
         SendMsg(StrHandle("bystander"), &msg);
         EXPECT_EQ(bystander.m_Received.size(), action == EAction::DestroyRegistry ? 0u : 1u);
         if (action == EAction::DeleteSender)
+        {
             EXPECT_EQ(pReceiver->m_Received.size(), 2u);
+        }
         if (action == EAction::UnregisterSelf || action == EAction::DeleteSender ||
             action == EAction::DestroyRegistry)
+        {
             delete pReceiver;
+        }
         delete pSender;
     }
 }

@@ -78,7 +78,9 @@ TEST(FactoryKeys, TableHoldsDistinctUpperCaseKeysInOrder)
                  {"", -1},
                  {"UI GENERICO", -1}};
     for (const auto& entry : known)
+    {
         EXPECT_EQ(CObjectFactory::FindKey(entry.pszKey), entry.iIndex) << entry.pszKey;
+    }
     EXPECT_EQ(CObjectFactory::FindKey(nullptr), -1);
 }
 

@@ -84,7 +84,9 @@ protected:
         StrHandleTableInit();
         CObjectFactory::ClearCreators();
         for (const char* key : {"UI_GENERICO", "UIC_BITMAP", "UIC_TEXT", "UIC_PANEL"})
+        {
             CObjectFactory::RegisterCreator(key, &CreateProcOf<CListProc>);
+        }
         CObjectFactory::RegisterCreator("UIC_DIAL", &CreateProcOf<CLoopProc>);
         CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CPlainProc>);
         CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CCodedProc>);

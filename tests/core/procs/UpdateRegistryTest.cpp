@@ -39,7 +39,9 @@ public:
     {
         ASSERT_TRUE(UpdateRegistryCreate());
         for (char name : std::string("ABCD"))
+        {
             m_Probes[name - 'A'] = std::make_unique<CProbe>(name, m_Log);
+        }
     }
 
     void TearDown() override { UpdateRegistryDestroy(); }
@@ -50,7 +52,9 @@ public:
     void Register(const std::string& names)
     {
         for (char name : names)
+        {
             UpdateRegistryAdd(Probe(name));
+        }
     }
 
     std::string Pass(float frameMs = 16.0f)

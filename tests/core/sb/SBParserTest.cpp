@@ -157,7 +157,9 @@ TEST_F(SBTest, NumberConversions)
         SCOPED_TRACE(c.token);
         EXPECT_EQ(SBHasNumberShape(std::string_view(c.token)), c.bShape);
         if (c.bShape)
+        {
             EXPECT_EQ(SBConvertNumber(c.token), c.uValue);
+        }
     }
     // Decimals beyond the range of a double become an infinity or zero, with their sign.
     const std::string huge = "1" + std::string(400, '0') + ".5";

@@ -128,13 +128,12 @@ protected:
     /// A native "capture" that keeps a description of its arguments and returns them unchanged.
     void RegisterCapture()
     {
-        Register(
-            "capture", -1,
-            [this](const VariantList& args)
-            {
-                m_captured = Describe(args);
-                return m_pHost->PushReturnVariantList(args);
-            });
+        Register("capture", -1,
+                 [this](const VariantList& args)
+                 {
+                     m_captured = Describe(args);
+                     return m_pHost->PushReturnVariantList(args);
+                 });
     }
     int Top() const { return lua_gettop(m_pHost->GetLuaState()); }
 
@@ -349,21 +348,19 @@ TEST_F(ScriptHostTest, ArgumentCountIsCheckedBeforeTheNativeRuns)
 
 TEST_F(ScriptHostTest, BadScriptsFailOnTheLogAndLeaveTheStackBalanced)
 {
-    Register(
-        "strict", 1,
-        [this](const VariantList& args)
-        {
-            bool ok = true;
-            size_t index = 0;
-            float value = 0;
-            ScriptArgGetFloat(value, args, ok, index);
-            if (!ok)
-                return m_pHost->Error("strict wants a number, got %s", "something else");
-            m_pHost->PushReturnFloat(value);
-            return 1;
-        });
-    Register(
-        "throws", 0, [](const VariantList&) -> int { throw std::runtime_error("native fault"); });
+    Register("strict", 1,
+             [this](const VariantList& args)
+             {
+                 bool ok = true;
+                 size_t index = 0;
+                 float value = 0;
+                 ScriptArgGetFloat(value, args, ok, index);
+                 if (!ok)
+                     return m_pHost->Error("strict wants a number, got %s", "something else");
+                 m_pHost->PushReturnFloat(value);
+                 return 1;
+             });
+    Register("throws", 0, [](const VariantList&) -> int { throw std::runtime_error("native fault"); });
     Register("swallow", -1, [](const VariantList&) { return 0; });
     const struct
     {

@@ -38,7 +38,9 @@ TEST(KeyNamesTest, NamesToCodes)
         {"KEY_F1 ", 256},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(KeyCodeFromName(c.name), c.code) << c.name;
+    }
     EXPECT_EQ(KeyCodeFromName(nullptr), kKeyInvalid);
 }
 
@@ -53,9 +55,13 @@ TEST(KeyNamesTest, TableShape)
         std::snprintf(hex, sizeof(hex), "KEY_0x%02X", code);
         const std::string name = KeyNameFromCode(code);
         if (name == hex)
+        {
             ++hexCount;
+        }
         else
+        {
             named.insert(name);
+        }
     }
     EXPECT_EQ(256 - hexCount, 113u);
     EXPECT_EQ(named.size(), 112u);
@@ -75,6 +81,8 @@ TEST(KeyNamesTest, ModifierBits)
         {"R_SHIFT", 16}, {"SHIFT", 0}, {"l_alt", 0},  {"", 0},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(ModifierBitFromName(c.name), c.bit) << c.name;
+    }
     EXPECT_EQ(ModifierBitFromName(nullptr), 0u);
 }

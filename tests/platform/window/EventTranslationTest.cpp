@@ -303,7 +303,9 @@ TEST_P(WheelTranslation, GivesDeltasOf120PerNotchAtTheScreenPosition)
     const std::vector<TRecordedMessage> got = Pump();
     EXPECT_EQ(got, expected);
     if (!got.empty())
+    {
         EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(got[0].wParam), GetParam().delta);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wheel, WheelTranslation,
