@@ -39,7 +39,10 @@ struct SVariant
     SVariant() { m_variable.m_number = 0.0; }
     SVariant(bool value) : m_variable_type(VARIANT_BOOL) { m_variable.m_bool = value; }
     SVariant(int value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
-    SVariant(float value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
+    SVariant(float value) : m_variable_type(VARIANT_NUMBER)
+    {
+        m_variable.m_number = static_cast<double>(value);
+    }
     SVariant(double value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
     /// Only the pointer is kept: the text belongs to whoever made it.
     SVariant(const char* text) : m_variable_type(VARIANT_TEXT) { m_variable.m_pchar = text; }

@@ -440,7 +440,7 @@ void CScriptHost::PushReturnUInt(uint32_t value)
 
 void CScriptHost::PushReturnFloat(float value)
 {
-    PushReturnDouble(value);
+    PushReturnDouble(static_cast<double>(value));
 }
 
 void CScriptHost::PushReturnDouble(double value)
