@@ -18,9 +18,9 @@ test: deps
 	ctest --preset ci -j $(JOBS)
 
 bench: deps
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@for b in build/bench/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -1,8 +1,8 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
-#include "app/SubsystemServices.h"
 #include "app/input/InputRegistration.h"
+#include "app/plugins/Plugins.h"
 #include "audio/AudioService.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "core/runtime/GameTimer.h"
@@ -32,6 +32,26 @@ uint32_t FrameLimitFromEnvironment()
     }
     return static_cast<uint32_t>(uFrames);
 }
+
+/// The libraries built above the shell register their services and hooks here, before the game runs, one
+/// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
+void RegisterPlugins(SPlugins& plugins)
+{
+    static CAudioService s_Audio;
+    plugins.pAudio = &s_Audio;
+    RegisterInputAndOptions(plugins);
+    RegisterCampaignDefs(plugins);
+
+    // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
+    static CPngHeaderTextureSource s_Textures;
+    static CFixedFontSource s_Fonts;
+    static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
+    SUIPorts uiPorts;
+    uiPorts.pScene = &s_Scene;
+    RegisterUIFramework(plugins, uiPorts);
+    RegisterUIStyleTables(plugins);
+    platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -41,23 +61,7 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
-    // Services of the libraries above the shell.
-    static CAudioService audio;
-    SSubsystemServices services = GetSubsystemServices();
-    services.pAudio = &audio;
-    SetSubsystemServices(services);
-    RegisterInputAndOptionsServices();
-    RegisterCampaignDefsService();
-
-    // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
-    static CPngHeaderTextureSource s_Textures;
-    static CFixedFontSource s_Fonts;
-    static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
-    SUIPorts uiPorts;
-    uiPorts.pScene = &s_Scene;
-    RegisterUIFramework(uiPorts);
-    RegisterUIStyleTables();
-    platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
+    RegisterPlugins(Plugins());
 
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();

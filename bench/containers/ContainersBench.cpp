@@ -22,9 +22,7 @@ std::vector<uint32_t> MakeKeys(EKeys kind, size_t count)
     std::vector<uint32_t> keys(count);
     std::mt19937 gen(20240531);
     for (size_t i = 0; i < count; ++i)
-    {
         keys[i] = kind == EKeys::Sequential ? static_cast<uint32_t>(i + 1) : static_cast<uint32_t>(gen());
-    }
     return keys;
 }
 
@@ -57,9 +55,7 @@ void TrieInsert(benchmark::State& state, EKeys kind)
         CIdTrie trie;
         trie.Init();
         for (uint32_t key : keys)
-        {
             trie.Insert(key, ValueOf(key), false);
-        }
         benchmark::DoNotOptimize(trie.GetCount());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -72,9 +68,7 @@ void MapInsert(benchmark::State& state, EKeys kind)
     {
         std::unordered_map<uint32_t, void*> map;
         for (uint32_t key : keys)
-        {
             map.emplace(key, ValueOf(key));
-        }
         benchmark::DoNotOptimize(map.size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
@@ -87,16 +81,10 @@ void TrieFind(benchmark::State& state, EKeys kind)
     CIdTrie trie;
     trie.Init();
     for (uint32_t key : keys)
-    {
         trie.Insert(key, ValueOf(key), false);
-    }
     for (auto _ : state)
-    {
         for (uint32_t key : probes)
-        {
             benchmark::DoNotOptimize(trie.Find(key));
-        }
-    }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 
@@ -106,9 +94,7 @@ void MapFind(benchmark::State& state, EKeys kind)
     const std::vector<uint32_t> probes = Shuffled(keys);
     std::unordered_map<uint32_t, void*> map;
     for (uint32_t key : keys)
-    {
         map.emplace(key, ValueOf(key));
-    }
     for (auto _ : state)
     {
         for (uint32_t key : probes)

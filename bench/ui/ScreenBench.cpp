@@ -2,8 +2,8 @@
 // its definition text.
 #include "core/messaging/ReceptorMsg.h"
 #include "core/runtime/FourCC.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"

@@ -9,9 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
-    {
         return 0;
-    }
     const size_t argCount = data[0] % 8;
     size_t pos = 1;
     std::vector<CFmtArg> args;
@@ -41,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::u16string templ;
     for (; pos + 1 < size; pos += 2)
-    {
         templ.push_back(static_cast<char16_t>(data[pos] | (data[pos + 1] << 8)));
-    }
     const std::u16string out = FormatTextV(templ, args);
     return out.size() > 1u << 24 ? 1 : 0;
 }

@@ -1,9 +1,9 @@
 // Builds every screen of arbitrary interface-definition text in a null 2-D scene, shows, hides, stacks and
 // destroys them, and frees everything before the next input.
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"

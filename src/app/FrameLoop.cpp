@@ -7,10 +7,11 @@
 #include "app/QuitSignal.h"
 #include "app/Startup.h"
 #include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/UpdateRegistry.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/LogicStepCounter.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/UpdateRegistry.h"
 #include "platform/Log.h"
 
 #include <chrono>
@@ -93,7 +94,7 @@ int RunMainLoop()
                               " frames run; quitting");
             RequestQuit();
         }
-        if (g_options.bPaceWithoutRenderer && GetSubsystemServices().pRenderer == nullptr)
+        if (g_options.bPaceWithoutRenderer && Plugins().pRenderer == nullptr)
             std::this_thread::sleep_for(kRestWithoutRenderer);
     }
     return iResult;
@@ -120,7 +121,7 @@ void LogicTick()
     SAppState& state = AppState();
     ++state.uFrameCounter;
 
-    INetworkService* pNetwork = GetSubsystemServices().pNetwork;
+    INetworkService* pNetwork = Plugins().pNetwork;
     if (pNetwork != nullptr)
     {
         pNetwork->DispatchMessages();
@@ -135,8 +136,8 @@ void LogicTick()
     if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
         pRegistry->Update(timer.GetFrameTime());
 
-    IRendererService* pRenderer = GetSubsystemServices().pRenderer;
-    IAudioService* pAudio = GetSubsystemServices().pAudio;
+    IRendererService* pRenderer = Plugins().pRenderer;
+    IAudioService* pAudio = Plugins().pAudio;
     for (uint32_t i = 0; i < uSteps; ++i)
     {
         if (pRenderer != nullptr)
@@ -158,7 +159,7 @@ void LogicTick()
 
 void RenderFrame(bool bVisible)
 {
-    const SSubsystemServices& services = GetSubsystemServices();
+    const SPlugins& services = Plugins();
     if (services.pRenderer == nullptr)
         return;
     RenderPasses(*services.pRenderer, services.pEnvironment, services.pSceneManager, bVisible);

@@ -8,13 +8,14 @@
 #include "app/StartupConfig.h"
 #include "app/SubsystemServices.h"
 #include "app/frontend/FrontEndProcs.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
-#include "app/procs/LoadingProgress.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "app/services/GestorEstadisticas.h"
+#include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/LogicStepCounter.h"
 #include "platform/Log.h"
 
 #include <filesystem>
@@ -25,7 +26,7 @@ namespace
 {
 void SetArchiveContext()
 {
-    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+    if (IArchiveContext* pArchive = Plugins().pArchive)
         pArchive->Set();
     else
         platform::LogNotBuilt("member serialiser archive");
@@ -33,7 +34,7 @@ void SetArchiveContext()
 
 void ClearArchiveContext()
 {
-    if (IArchiveContext* pArchive = GetSubsystemServices().pArchive)
+    if (IArchiveContext* pArchive = Plugins().pArchive)
         pArchive->Clear();
 }
 } // namespace
@@ -90,9 +91,10 @@ bool CGameRun::Start(int argc, const char* const* argv)
     RegisterFrontEndProcCreators();
     // The mode framework reaches back into the shell through these: a game left with no mode ends, the
     // loading screen draws frames during a switch, and statistics convert steps with the configured rate.
-    SetNoModeQuitRequest(&RequestQuit);
-    SetLoadingFrameRenderer(&RenderFrame);
-    SetStatisticsLogicFpsQuery([]() -> uint32_t { return GetStartupConfig().GetLogicFps(); });
+    SPlugins& plugins = Plugins();
+    plugins.pfnRequestQuit = &RequestQuit;
+    plugins.pfnRenderLoadingFrame = &RenderFrame;
+    plugins.pfnLogicFps = []() -> uint32_t { return GetStartupConfig().GetLogicFps(); };
     m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);
     return m_bStarted;
 }

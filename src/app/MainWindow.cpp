@@ -1,6 +1,8 @@
 // The main window: class registration, window mode and size, the message pump and the window procedure.
 #include "app/MainWindow.h"
 
+#include "app/plugins/Plugins.h"
+
 #include <string>
 
 using namespace platform;
@@ -25,13 +27,15 @@ struct TMainWindowState
 };
 
 TMainWindowState g_window;
-IWindowInput* g_pInput = nullptr;
-ScreenScaleHandler g_pfnScreenScale = nullptr;
-SocketNotifyHandler g_pfnSocketNotify = nullptr;
+
+IWindowInput* WindowInput()
+{
+    return Plugins().pWindowInput;
+}
 
 bool InputIsUp()
 {
-    return g_pInput != nullptr && g_pInput->InputIsInitialised();
+    return WindowInput() != nullptr && WindowInput()->InputIsInitialised();
 }
 
 /// Client pixels to virtual-screen units, truncated towards zero. A zero client size gives 0 rather than
@@ -107,7 +111,7 @@ bool RouteMouse(uint32_t uMsg, LPARAM lParam)
         if (!InputIsUp())
             return false;
         // Signed: a captured mouse left or above the client area has negative coordinates.
-        (g_pInput->*route.pfnInput)(ToVirtualX(GET_X_LPARAM(lParam)), ToVirtualY(GET_Y_LPARAM(lParam)));
+        (WindowInput()->*route.pfnInput)(ToVirtualX(GET_X_LPARAM(lParam)), ToVirtualY(GET_Y_LPARAM(lParam)));
         return true;
     }
     return false;
@@ -139,24 +143,10 @@ void OnMouseWheel(WPARAM wParam, LPARAM lParam)
         x -= GetSystemMetrics(SM_CXDLGFRAME);
         y -= GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYDLGFRAME);
     }
-    g_pInput->InputOnMouseWheel(ToVirtualX(x), ToVirtualY(y), GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
+    WindowInput()->InputOnMouseWheel(ToVirtualX(x), ToVirtualY(y),
+                                     GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
 }
 } // namespace
-
-void SetWindowInput(IWindowInput* pInput)
-{
-    g_pInput = pInput;
-}
-
-void SetScreenScaleHandler(ScreenScaleHandler pfnHandler)
-{
-    g_pfnScreenScale = pfnHandler;
-}
-
-void SetSocketNotifyHandler(SocketNotifyHandler pfnHandler)
-{
-    g_pfnSocketNotify = pfnHandler;
-}
 
 bool CreateMainWindow(HINSTANCE hInstance, int cmdShow, const char* className, const char* title, int x,
                       int y)
@@ -222,8 +212,8 @@ void SetWindowClientSize(int width, int height)
         g_window.iWindowWidth += 2 * GetSystemMetrics(SM_CXDLGFRAME);
         g_window.iWindowHeight += GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
     }
-    if (g_pfnScreenScale != nullptr)
-        g_pfnScreenScale(GetScreenScaleX(), GetScreenScaleY());
+    if (Plugins().pfnScreenScale != nullptr)
+        Plugins().pfnScreenScale(GetScreenScaleX(), GetScreenScaleY());
 }
 
 void SetFullscreen(bool bFullscreen, bool bForce)
@@ -337,7 +327,7 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
     case WM_ACTIVATEAPP:
         g_window.bActive = LOWORD(wParam) != 0;
         if (InputIsUp())
-            g_pInput->InputOnActivate(g_window.bActive);
+            WindowInput()->InputOnActivate(g_window.bActive);
         break;
     case WM_CLOSE:
         // The frame loop ends at the next pump; the entry point destroys the window after shutdown.
@@ -355,7 +345,7 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
         if (InputIsUp() && g_window.bMouseInside)
         {
             SetCursor(nullptr);
-            g_pInput->InputSetCursorVisible(g_pInput->InputIsCursorVisible());
+            WindowInput()->InputSetCursorVisible(WindowInput()->InputIsCursorVisible());
             return 1;
         }
         break;
@@ -364,8 +354,8 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
     case WM_NCMOUSEMOVE:
         if (g_window.bMouseInside)
         {
-            if (g_pInput != nullptr && !g_pInput->InputIsHardwareCursor())
-                g_pInput->InputSetCursorVisible(false);
+            if (WindowInput() != nullptr && !WindowInput()->InputIsHardwareCursor())
+                WindowInput()->InputSetCursorVisible(false);
             g_window.bMouseInside = false;
         }
         break;
@@ -373,7 +363,7 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
     case WM_SYSCHAR:
         if (InputIsUp())
         {
-            g_pInput->InputOnChar(static_cast<uint32_t>(wParam));
+            WindowInput()->InputOnChar(static_cast<uint32_t>(wParam));
             return 0;
         }
         break;
@@ -385,7 +375,7 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
         if (InputIsUp())
         {
             if (!IsAutoRepeat(lParam))
-                g_pInput->InputOnKeyDown(TranslateKeyCode(wParam, lParam));
+                WindowInput()->InputOnKeyDown(TranslateKeyCode(wParam, lParam));
             return 0;
         }
         break;
@@ -395,7 +385,7 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
             break;
         if (InputIsUp())
         {
-            g_pInput->InputOnKeyUp(TranslateKeyCode(wParam, lParam));
+            WindowInput()->InputOnKeyUp(TranslateKeyCode(wParam, lParam));
             return 0;
         }
         break;
@@ -409,11 +399,11 @@ LRESULT WndProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CAPTURECHANGED:
         if (InputIsUp())
-            g_pInput->InputOnCaptureChanged();
+            WindowInput()->InputOnCaptureChanged();
         break;
     case WM_SOCKET_NOTIFY:
-        if (g_pfnSocketNotify != nullptr)
-            g_pfnSocketNotify(wParam, lParam);
+        if (Plugins().pfnSocketNotify != nullptr)
+            Plugins().pfnSocketNotify(wParam, lParam);
         break;
     default:
         if (RouteMouse(uMsg, lParam))

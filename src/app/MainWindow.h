@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-/// The input service as the window procedure sees it. The input service registers itself with
-/// SetWindowInput; while none is registered, or it is not initialised, the input service counts as down.
+/// The input service as the window procedure sees it, registered in the plug-ins; while none is registered,
+/// or it is not initialised, the input service counts as down.
 class IWindowInput
 {
 public:
@@ -37,17 +37,6 @@ public:
     virtual void InputOnMiddleDoubleClick(int x, int y) = 0;
     virtual void InputOnMouseWheel(int x, int y, int iNotches) = 0;
 };
-
-void SetWindowInput(IWindowInput* pInput);
-
-/// The renderer's 2-D drawing modules take the virtual-screen scale from here whenever the client size is
-/// set.
-using ScreenScaleHandler = void (*)(float fScaleX, float fScaleY);
-void SetScreenScaleHandler(ScreenScaleHandler pfnHandler);
-
-/// The network's socket notification (WM_USER + 1) goes here, wParam and lParam unchanged.
-using SocketNotifyHandler = void (*)(platform::WPARAM wParam, platform::LPARAM lParam);
-void SetSocketNotifyHandler(SocketNotifyHandler pfnHandler);
 
 inline constexpr uint32_t WM_SOCKET_NOTIFY = platform::WM_USER + 1;
 

@@ -7,16 +7,17 @@
 #include "app/StartupConfig.h"
 #include "app/SubsystemServices.h"
 #include "app/builtins/BuiltinNames.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Packs.h"
 #include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
+#include "core/procs/UpdateRegistry.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/ProcTree.h"
 #include "core/runtime/Random.h"
 #include "core/runtime/RegistryKey.h"
-#include "core/runtime/SystemRegistry.h"
-#include "core/runtime/UpdateRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/script/ScriptHost.h"
 #include "core/strings/StrHandle.h"
@@ -25,7 +26,9 @@
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -60,9 +63,9 @@ struct SBroughtUp
 
 SBroughtUp g_up;
 
-const SSubsystemServices& Services()
+const SPlugins& Services()
 {
-    return GetSubsystemServices();
+    return Plugins();
 }
 
 void Step(const std::string& what)
@@ -106,8 +109,14 @@ bool LoadConfigFile(CSBNode& config)
         return true;
     // A failed load leaves the reference empty only when the file could not be opened.
     if (config.IsEmpty())
+    {
+        std::string folder = FindInstallFolder();
+        std::error_code error;
+        if (folder.empty())
+            folder = std::filesystem::current_path(error).string();
         platform::LogLine(std::string("start-up failed: ") + kConfigFileName +
-                          " not found in the install folder");
+                          " not found in the install folder \"" + folder + "\"");
+    }
     else
         platform::LogLine(std::string("start-up failed: ") + kConfigFileName + " does not parse");
     return false;
@@ -221,15 +230,16 @@ bool InitInputAndFont()
     return bResult;
 }
 
-/// Says why a game started without procs.
-void ReportEmptyGame(const std::string& startFile)
+/// Says why a game started without procs, from what the start file's loader found.
+void ReportEmptyGame(const std::string& startFile, EStartFileState eState)
 {
-    CSBNode root;
-    std::string why;
-    if (root.LoadFile(StrHandle(std::string_view(startFile))))
-        why = root.HasKey("GAME_APP") ? "none of its GAME_APP procs is running" : "it has no GAME_APP";
-    else
-        why = root.IsEmpty() ? "it was not found" : "it does not parse";
+    const char* why = "none of its GAME_APP procs is running";
+    if (eState == EStartFileState::NotFound)
+        why = "it was not found";
+    else if (eState == EStartFileState::Broken)
+        why = "it does not parse";
+    else if (eState == EStartFileState::NoGameApp)
+        why = "it has no GAME_APP";
     platform::LogLine("start file \"" + startFile + "\": " + why + "; the game runs without procs");
 }
 } // namespace
@@ -414,9 +424,10 @@ bool StartGame(const char* startFile)
         return false;
     }
     const std::string name = startFile != nullptr ? startFile : "";
-    LoadGameApp(StrHandle(std::string_view(name)));
+    EStartFileState eStartFile = EStartFileState::Loaded;
+    LoadGameApp(StrHandle(std::string_view(name)), &eStartFile);
     if (state.pGameRoot->GetProcCount() == 0)
-        ReportEmptyGame(name);
+        ReportEmptyGame(name, eStartFile);
     CGameTimer& timer = GetGameTimer();
     timer.Start();
     timer.Reset();

@@ -1,6 +1,6 @@
 // The services of subsystems built above the shell, as start-up, the logic step and the frame call them.
-// Each subsystem registers its implementation when the program starts; a service nobody registered is not
-// built, and its start-up step is skipped with one line in the log.
+// Each subsystem registers its implementation in the plug-ins (app/Plugins.h) when the program starts; a
+// service nobody registered is not built, and its start-up step is skipped with one line in the log.
 #pragma once
 
 #include "platform/window/Window.h"
@@ -231,22 +231,3 @@ public:
 protected:
     ~IArchiveContext() = default;
 };
-
-struct SSubsystemServices
-{
-    IRendererService* pRenderer = nullptr;
-    IAudioService* pAudio = nullptr;
-    INetworkService* pNetwork = nullptr;
-    ISceneManagerService* pSceneManager = nullptr;
-    IEffectsService* pEffects = nullptr;
-    IEnvironmentService* pEnvironment = nullptr;
-    IInputService* pInput = nullptr;
-    IFontService* pFont = nullptr;
-    IVideoOptionsService* pVideoOptions = nullptr;
-    IUIStyleTables* pUIStyleTables = nullptr;
-    IArchiveContext* pArchive = nullptr;
-};
-
-/// Replaces every registration at once; the services must outlive the run.
-void SetSubsystemServices(const SSubsystemServices& services);
-const SSubsystemServices& GetSubsystemServices();

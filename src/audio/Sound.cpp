@@ -3,7 +3,7 @@
 
 #include "audio/AudioCommandQueue.h"
 #include "audio/AudioDevice.h"
-#include "core/runtime/Crc32.h"
+#include "core/strings/Crc32.h"
 #include "platform/CrtRand.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 
 #include <string>
 #include <utility>
@@ -242,10 +243,20 @@ class CFakeServices
 public:
     CFakeServices()
     {
-        SetSubsystemServices({&m_renderer, &m_audio, &m_network, &m_scene, &m_effects, &m_environment,
-                              &m_input, &m_font, &m_video, &m_styles, &m_archive});
+        SPlugins& plugins = Plugins();
+        plugins.pRenderer = &m_renderer;
+        plugins.pAudio = &m_audio;
+        plugins.pNetwork = &m_network;
+        plugins.pSceneManager = &m_scene;
+        plugins.pEffects = &m_effects;
+        plugins.pEnvironment = &m_environment;
+        plugins.pInput = &m_input;
+        plugins.pFont = &m_font;
+        plugins.pVideoOptions = &m_video;
+        plugins.pUIStyleTables = &m_styles;
+        plugins.pArchive = &m_archive;
     }
-    ~CFakeServices() { SetSubsystemServices({}); }
+    ~CFakeServices() { ResetPlugins(); }
     CFakeServices(const CFakeServices&) = delete;
     CFakeServices& operator=(const CFakeServices&) = delete;
 

@@ -6,15 +6,16 @@
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 #include "app/StartupConfig.h"
-#include "core/factory/ObjectFactory.h"
 #include "core/messaging/ReceptorMsg.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/LogicStepCounter.h"
 #include "core/runtime/RegistryKey.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DirectXVersion.h"
 #include "platform/system/Headless.h"
 #include "platform/system/MessageBox.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
@@ -346,6 +347,11 @@ struct SBadInputCase
     const char* logLine;
 };
 
+void PrintTo(const SBadInputCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class GameRunBadInputTest : public GameRunTest, public ::testing::WithParamInterface<SBadInputCase>
 {
 };
@@ -362,31 +368,36 @@ TEST_P(GameRunBadInputTest, StartUpEndsOrGoesOnWithOneClearLine)
     if (c.bStarts)
         Frames({100, 100});
     EXPECT_EQ(run.End(), 0);
+    // The line names the folder the game ran in, where it says "{folder}".
+    std::string expected = c.logLine;
+    if (const size_t uAt = expected.find("{folder}"); uAt != std::string::npos)
+        expected.replace(uAt, 8, std::filesystem::weakly_canonical(m_dir.Path() / "game").string());
     size_t uMatches = 0;
     for (const std::string& line : m_log.Lines())
-        uMatches += line.find(c.logLine) != std::string::npos ? 1 : 0;
-    EXPECT_EQ(uMatches, 1u) << c.logLine;
+        uMatches += line.find(expected) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(uMatches, 1u) << expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameRunBadInputTest,
-    ::testing::Values(SBadInputCase{"ConfigMissing", "config.sb", nullptr, false,
-                                    "start-up failed: config.sb not found in the install folder"},
-                      SBadInputCase{"ConfigBroken", "config.sb", ".VENTANA [ .SX 800", false,
-                                    "start-up failed: config.sb does not parse"},
-                      SBadInputCase{"StartFileMissing", "Game.sb", nullptr, true,
-                                    "start file \"Game.sb\": it was not found; the game runs without procs"},
-                      SBadInputCase{"StartFileBroken", "Game.sb", ".GAME_APP [", true,
-                                    "start file \"Game.sb\": it does not parse"},
-                      SBadInputCase{"NoGameApp", "Game.sb", ".START_PROCS [ ]", true,
-                                    "start file \"Game.sb\": it has no GAME_APP"},
-                      SBadInputCase{"UnknownProcKey", "Game.sb",
-                                    ".GAME_APP [ .START_PROCS [ [ .NAME \"NO_SUCH_PROC\" ] ] ]", true,
-                                    "unknown key \"NO_SUCH_PROC\""},
-                      SBadInputCase{"LanguageWithoutFolder", "config.sb", ".GAME [ .LANGUAGE 42 ]", true,
-                                    "config.sb: LANGUAGE 42 has no text folder; using 1"},
-                      SBadInputCase{"LogicFpsZero", "config.sb", ".GAME [ .LOGIC_FPS 0 ]", true,
-                                    "config.sb: LOGIC_FPS 0 is no rate; using 10 steps per second"}),
+    ::testing::Values(
+        SBadInputCase{"ConfigMissing", "config.sb", nullptr, false,
+                      "start-up failed: config.sb not found in the install folder \"{folder}\""},
+        SBadInputCase{"ConfigBroken", "config.sb", ".VENTANA [ .SX 800", false,
+                      "start-up failed: config.sb does not parse"},
+        SBadInputCase{"StartFileMissing", "Game.sb", nullptr, true,
+                      "start file \"Game.sb\": it was not found; the game runs without procs"},
+        SBadInputCase{"StartFileBroken", "Game.sb", ".GAME_APP [", true,
+                      "start file \"Game.sb\": it does not parse"},
+        SBadInputCase{"NoGameApp", "Game.sb", ".START_PROCS [ ]", true,
+                      "start file \"Game.sb\": it has no GAME_APP"},
+        SBadInputCase{"UnknownProcKey", "Game.sb",
+                      ".GAME_APP [ .START_PROCS [ [ .NAME \"NO_SUCH_PROC\" ] ] ]", true,
+                      "unknown key \"NO_SUCH_PROC\""},
+        SBadInputCase{"LanguageWithoutFolder", "config.sb", ".GAME [ .LANGUAGE 42 ]", true,
+                      "config.sb: LANGUAGE 42 has no text folder; using 1"},
+        SBadInputCase{"LogicFpsZero", "config.sb", ".GAME [ .LOGIC_FPS 0 ]", true,
+                      "config.sb: LOGIC_FPS 0 is no rate; using 10 steps per second"}),
     [](const ::testing::TestParamInfo<SBadInputCase>& param) { return std::string(param.param.name); });
 
 TEST_F(GameRunTest, LogicFpsZeroRunsAtTheBuiltInRate)

@@ -1,5 +1,7 @@
 // The main window: creation, mode and size, the pump's quit flag and the window procedure's handling.
 #include "app/MainWindow.h"
+#include "app/plugins/Plugins.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -65,23 +67,21 @@ protected:
         ASSERT_TRUE(WindowBackendStart("headless"));
         g_scales.clear();
         g_socketNotes.clear();
-        SetScreenScaleHandler([](float fX, float fY) { g_scales.emplace_back(fX, fY); });
-        SetSocketNotifyHandler([](WPARAM w, LPARAM l) { g_socketNotes.emplace_back(w, l); });
+        Plugins().pfnScreenScale = [](float fX, float fY) { g_scales.emplace_back(fX, fY); };
+        Plugins().pfnSocketNotify = [](WPARAM w, LPARAM l) { g_socketNotes.emplace_back(w, l); };
     }
 
     void TearDown() override
     {
         DestroyMainWindow();
-        SetWindowInput(nullptr);
-        SetScreenScaleHandler(nullptr);
-        SetSocketNotifyHandler(nullptr);
+        ResetPlugins();
         WindowBackendShutdown();
     }
 
     /// Creates the window with the input service up and the given client size.
     HWND Create(int width = 640, int height = 480, bool bFullscreen = false)
     {
-        SetWindowInput(&m_input);
+        Plugins().pWindowInput = &m_input;
         SetFullscreen(bFullscreen, true);
         SetWindowClientSize(width, height);
         EXPECT_TRUE(CreateMainWindow(nullptr, SW_SHOWDEFAULT, kClassName, "Corvessa", 10, 20));
@@ -138,6 +138,12 @@ struct TCentreCase
     int y;
 };
 
+void PrintTo(const TCentreCase& c, std::ostream* os)
+{
+    *os << "Screen" << c.screenWidth << "x" << c.screenHeight << " Client" << c.clientWidth << "x"
+        << c.clientHeight;
+}
+
 class Centring : public ::testing::TestWithParam<TCentreCase>
 {
 };
@@ -156,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Centring,
                                            TCentreCase{1920, 1080, 1024, 768, 448, 156},
                                            TCentreCase{1024, 768, 1025, 769, 0, 0},
                                            TCentreCase{1024, 768, 1280, 1024, -128, -128},
-                                           TCentreCase{801, 601, 320, 200, 240, 200}));
+                                           TCentreCase{801, 601, 320, 200, 240, 200}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, CentredOnThePrimaryScreen)
 {
@@ -216,6 +223,11 @@ struct TKeyCase
     const char* call; ///< "" when the input service is not called
 };
 
+void PrintTo(const TKeyCase& c, std::ostream* os)
+{
+    *os << "Message" << std::hex << c.message << " Key" << c.key << " Bits" << c.lParam;
+}
+
 class KeyHandling : public MainWindowTest, public ::testing::WithParamInterface<TKeyCase>
 {
 };
@@ -243,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyHandling,
                                            TKeyCase{WM_KEYUP, VK_CONTROL, 0xC1000001, "KeyUp 163"},
                                            TKeyCase{WM_SYSKEYUP, VK_MENU, 0xE0000001, "KeyUp 164"},
                                            TKeyCase{WM_CHAR, 0xE9, 1, "Char 233"},
-                                           TKeyCase{WM_SYSCHAR, 'x', 1, "Char 120"}));
+                                           TKeyCase{WM_SYSCHAR, 'x', 1, "Char 120"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, AHeldKeyGivesOneDownAndOneUp)
 {
@@ -285,6 +298,11 @@ struct TMouseCase
     const char* call;
 };
 
+void PrintTo(const TMouseCase& c, std::ostream* os)
+{
+    *os << (*c.call != '\0' ? c.call : "NoCall") << " Message" << std::hex << c.message;
+}
+
 class MouseHandling : public MainWindowTest, public ::testing::WithParamInterface<TMouseCase>
 {
 };
@@ -306,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, MouseHandling,
                                            TMouseCase{WM_RBUTTONDBLCLK, "RightDouble 512 384"},
                                            TMouseCase{WM_MBUTTONDOWN, "MiddleDown 512 384"},
                                            TMouseCase{WM_MBUTTONUP, "MiddleUp 512 384"},
-                                           TMouseCase{WM_MBUTTONDBLCLK, "MiddleDouble 512 384"}));
+                                           TMouseCase{WM_MBUTTONDBLCLK, "MiddleDouble 512 384"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, PositionsTruncateTowardsZeroAndKeepTheirSign)
 {
@@ -340,7 +359,7 @@ TEST_F(MainWindowTest, WithoutTheInputServiceMessagesGoToTheDefaultProcedure)
     SetCursor(nullptr);
     EXPECT_EQ(Call(WM_SETCURSOR, 0, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)), 1);
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
-    SetWindowInput(nullptr);
+    Plugins().pWindowInput = nullptr;
     EXPECT_EQ(Call(WM_MOUSEMOVE, 0, 0), 0);
 }
 
@@ -383,6 +402,12 @@ struct TWheelCase
     const char* call;
 };
 
+void PrintTo(const TWheelCase& c, std::ostream* os)
+{
+    *os << (c.bFullscreen ? "FullScreen" : "Windowed") << " Delta" << (c.delta < 0 ? "Minus" : "")
+        << std::abs(c.delta);
+}
+
 class WheelHandling : public MainWindowTest, public ::testing::WithParamInterface<TWheelCase>
 {
 };
@@ -406,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(Wheel, WheelHandling,
                          ::testing::Values(TWheelCase{false, 240, "Wheel 512 384 2"},
                                            TWheelCase{false, -360, "Wheel 512 384 -3"},
                                            TWheelCase{false, -119, "Wheel 512 384 0"},
-                                           TWheelCase{true, 130, "Wheel 512 384 1"}));
+                                           TWheelCase{true, 130, "Wheel 512 384 1"}),
+                         SCaseNameFromPrint());
 
 TEST_F(MainWindowTest, FullScreenSkipsBackgroundAndFramePainting)
 {

@@ -1,7 +1,7 @@
 // The project's sample data tree: every definition file in it parses, and the game starts and ends on it.
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"
@@ -10,6 +10,8 @@
 #include "platform/system/Headless.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+
+#include "SampleDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ namespace
 {
 std::filesystem::path SampleFolder()
 {
-    return std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+    return std::filesystem::path(kSampleDataFolder).lexically_normal();
 }
 
 TEST(SampleData, EveryDefinitionFileParses)

@@ -1,5 +1,6 @@
 // Windows-1252 and UTF-8 conversions over UTF-16.
 #include "platform/CodePage.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,11 @@ struct CodePageCase
     unsigned char ansi;
     char16_t wide;
 };
+
+void PrintTo(const CodePageCase& c, std::ostream* os)
+{
+    *os << "Byte" << std::hex << std::uppercase << static_cast<int>(c.ansi);
+}
 
 class CodePageTable : public ::testing::TestWithParam<CodePageCase>
 {
@@ -25,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Windows1252, CodePageTable,
                          ::testing::Values(CodePageCase{'A', u'A'}, CodePageCase{0x80, u'\x20AC'},
                                            CodePageCase{0x81, u'\x0081'}, CodePageCase{0x8C, u'\x0152'},
                                            CodePageCase{0x9F, u'\x0178'}, CodePageCase{0xA0, u'\x00A0'},
-                                           CodePageCase{0xE9, u'\x00E9'}, CodePageCase{0xFF, u'\x00FF'}));
+                                           CodePageCase{0xE9, u'\x00E9'}, CodePageCase{0xFF, u'\x00FF'}),
+                         SCaseNameFromPrint());
 
 TEST(CodePage, UnmappableWideCharactersBecomeTheDefaultCharacter)
 {

@@ -1,7 +1,7 @@
 // The test pack writer.
 #include "support/PackWriter.h"
 
-#include "core/runtime/Crc32.h"
+#include "core/strings/Crc32.h"
 
 #include <zlib.h>
 

@@ -1,10 +1,10 @@
 // A proc that writes its updates, starts, stops and destruction to one journal, and a fixture with a tree.
 #pragma once
 
-#include "core/factory/FactoryKeys.h"
-#include "core/runtime/Proc.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/FactoryKeys.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 
 #include <gtest/gtest.h>
 

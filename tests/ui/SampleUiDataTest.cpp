@@ -1,5 +1,7 @@
 // The interface files of the sample data: their screens build whole from the pictures the art recipe
 // makes, the styles load, and the game shows its loading screen through the framework.
+#include "app/plugins/Plugins.h"
+#include "SampleDataFolder.h"
 #include "UIFixture.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -21,7 +23,7 @@ namespace
 {
 std::filesystem::path SampleFolder()
 {
-    return std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+    return std::filesystem::path(kSampleDataFolder).lexically_normal();
 }
 
 /// The pictures the art recipe writes, under the names the definitions use, with their sizes.
@@ -129,7 +131,7 @@ TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
     CNullScene2D scene(&textures, &fonts, [] { return 0; });
     SUIPorts ports;
     ports.pScene = &scene;
-    RegisterUIFramework(ports);
+    RegisterUIFramework(Plugins(), ports);
     const LogCapture log;
     platform::FakeClock clock(1000);
     SGameRunOptions options;
@@ -152,7 +154,7 @@ TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
     EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
     EXPECT_EQ(GetControlInterfaces(), nullptr);
     EXPECT_TRUE(scene.GetLiveObjects().empty()) << "every 2-D object was given back";
-    UnregisterUIFramework();
+    UnregisterUIFramework(Plugins());
     ResetControlInterfacesForTests();
     CObjectFactory::ClearCreators();
     platform::ResetHeadless();

@@ -9,7 +9,7 @@
 
 namespace
 {
-class COwner final : public IUIOwner
+class CScreenOwner final : public IUIOwner
 {
 public:
     void OnUIMessage(sUIMsg& msg) override { m_Received.push_back(msg.uMsg); }
@@ -179,7 +179,7 @@ TEST_F(ScreensTest, HidingAndShowingRestoresExactlyTheActiveControls)
 
 TEST_F(ScreensTest, NothingReachesTheOwnerAfterAKill)
 {
-    COwner owner;
+    CScreenOwner owner;
     const uint32_t uId = Create("MENU", &owner);
     CUI* pUI = m_pService->FindInterface(uId);
     CUIC* pControl = pUI->GetControl(FourCC("TEXT"));

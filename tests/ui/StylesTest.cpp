@@ -1,4 +1,5 @@
 // Named styles: loading order, first name wins, failures that stop a load, lookup and clearing.
+#include "app/plugins/Plugins.h"
 #include "CaseName.h"
 #include "UIFixture.h"
 #include "app/SubsystemServices.h"
@@ -129,13 +130,13 @@ TEST_F(StylesTest, AFileThatCannotBeLoadedKeepsWhatTheTablesHeld)
 
 TEST_F(StylesTest, TheShellsStyleTablesEmptyThemOnce)
 {
-    RegisterUIStyleTables();
-    IUIStyleTables* pTables = GetSubsystemServices().pUIStyleTables;
+    RegisterUIStyleTables(Plugins());
+    IUIStyleTables* pTables = Plugins().pUIStyleTables;
     ASSERT_NE(pTables, nullptr);
     pTables->SetReady();
     ASSERT_TRUE(Load(std::string(".BITMAP_PARAMS [ ") + kBitmapOk + " ]"));
     pTables->Clear();
     EXPECT_FALSE(pTables->IsReady());
     EXPECT_EQ(Bitmap("FONDO"), nullptr);
-    SetSubsystemServices(SSubsystemServices());
+    ResetPlugins();
 }

@@ -2,12 +2,13 @@
 // framework's creators, for every test of the interface framework.
 #pragma once
 
-#include "core/factory/ObjectFactory.h"
+#include "app/plugins/Plugins.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/runtime/FourCC.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "support/SbText.h"
@@ -127,7 +128,7 @@ protected:
         ports.pInput = &m_Input;
         ports.pCursor = &m_CursorMusic;
         ports.pMusic = &m_CursorMusic;
-        RegisterUIFramework(ports);
+        RegisterUIFramework(Plugins(), ports);
         m_Textures.m_Sizes["pic.png"] = {256, 128};
         AddSearchPath(m_Dir.Path().string());
     }
@@ -136,7 +137,7 @@ protected:
         m_pTree->Shutdown();
         delete m_pTree;
         ResetControlInterfacesForTests();
-        UnregisterUIFramework();
+        UnregisterUIFramework(Plugins());
         CObjectFactory::ClearCreators();
         SystemRegistryShutdown();
         DestroyMsgRegistry();

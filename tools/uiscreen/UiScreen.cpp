@@ -1,11 +1,11 @@
 // uiscreen: builds one screen of an interface definitions file in a null 2-D scene and prints its
 // controls and the 2-D objects they made.
-#include "core/factory/FactoryKeys.h"
+#include "core/procs/FactoryKeys.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/runtime/FourCC.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/strings/StrHandle.h"
 #include "core/text/TextTables.h"
 #include "platform/Log.h"

@@ -94,16 +94,10 @@ const SBattleEffectName* GetBattleEffect(uint32_t index)
 int32_t FindBattleEffect(const char* name)
 {
     if (name == nullptr)
-    {
         return -1;
-    }
     for (uint32_t i = 0; i < kBattleEffectCount; ++i)
-    {
         if (std::strcmp(kEffects[i].m_pName, name) == 0)
-        {
             return static_cast<int32_t>(i);
-        }
-    }
     return -1;
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/procs/GestorModos.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
@@ -27,30 +27,22 @@ CDefaultGameModeBaseProc::~CDefaultGameModeBaseProc()
 bool CDefaultGameModeBaseProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
     int32_t iCode = 0;
     ReadIntParam(params, "ID", 0, iCode, "mode root");
     m_uModeID = static_cast<uint32_t>(iCode);
     const std::string owner = "mode " + ModeCodeText(m_uModeID);
     if (m_uModeID == 0)
-    {
         platform::LogLine(owner + ": no ID");
-    }
     StrHandle hStartup;
     ReadTextParam(params, "STARTUP", hStartup, owner);
     if (hStartup)
     {
         CSBNode startup;
         if (!startup.LoadFile(hStartup))
-        {
             platform::LogLine(owner + ": the start-up file \"" + hStartup.Text() + "\" could not be read");
-        }
         else if (startup.HasKey("START_PROCS"))
-        {
             CObjectFactory::CreateStartProcs(startup, this);
-        }
     }
     m_bStarted = true;
     return true;
@@ -59,13 +51,9 @@ bool CDefaultGameModeBaseProc::Start(const CSBNode& params)
 void CDefaultGameModeBaseProc::Stop()
 {
     if (!m_bStarted)
-    {
         return;
-    }
     if (m_pGestorModos != nullptr)
-    {
         m_pGestorModos->RemoveModeNode(m_uModeID, this);
-    }
     m_uModeID = 0;
     m_bStarted = false;
 }
@@ -73,9 +61,7 @@ void CDefaultGameModeBaseProc::Stop()
 void CDefaultGameModeBaseProc::StopOwnMode()
 {
     if (m_uModeID != 0 && m_pGestorModos != nullptr)
-    {
         m_pGestorModos->StopMode(m_uModeID);
-    }
 }
 
 #include "platform/Safeguards.h"

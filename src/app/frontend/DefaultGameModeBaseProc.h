@@ -2,8 +2,8 @@
 // the mode's own procs from a start-up file.
 #pragma once
 
-#include "app/frontend/GameMode.h"
-#include "core/runtime/Proc.h"
+#include "app/procs/GameMode.h"
+#include "core/procs/Proc.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 
 #include "app/frontend/DefaultGameModeBaseProc.h"
 #include "app/frontend/ModeloGestionLoadingMainProc.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 
 void RegisterFrontEndProcCreators()
 {
@@ -21,9 +21,7 @@ void RegisterFrontEndProcCreators()
         "MODELO_ESTADISTICA_NAVAL_BASE_PROC",
     };
     for (const char* key : kModeRootKeys)
-    {
         CObjectFactory::RegisterCreator(key, &CreateProcOf<CDefaultGameModeBaseProc>);
-    }
     CObjectFactory::RegisterCreator("MODELO_GESTION_MAIN_PROC_LOADING",
                                     &CreateProcOf<CModeloGestionLoadingMainProc>);
 }

@@ -1,31 +1,20 @@
 // Replacing the loaded interface definitions.
 #include "app/frontend/InterfaceDefs.h"
 
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "platform/Log.h"
-
-namespace
-{
-bool (*g_pfnLoad)(const StrHandle&) = nullptr;
-} // namespace
-
-void SetInterfaceDefsLoader(bool (*pfnLoad)(const StrHandle& hFile))
-{
-    g_pfnLoad = pfnLoad;
-}
 
 bool ReloadInterfaceDefs(const StrHandle& hFile)
 {
-    if (g_pfnLoad == nullptr)
+    const auto pfnLoad = Plugins().pfnLoadInterfaceDefs;
+    if (pfnLoad == nullptr)
     {
         platform::LogNotBuilt("interface definitions");
         return true;
     }
-    if (const auto pfnUnload = GetControlInterfaceHooks().pfnUnloadInterfaceDefs)
-    {
+    if (const auto pfnUnload = Plugins().controlInterfaces.pfnUnloadInterfaceDefs)
         pfnUnload();
-    }
-    return g_pfnLoad(hFile);
+    return pfnLoad(hFile);
 }
 
 #include "platform/Safeguards.h"

@@ -1,12 +1,12 @@
 // CModeloGestionLoadingMainProc: the campaign loading mode's one step.
 #include "app/frontend/ModeloGestionLoadingMainProc.h"
 
-#include "app/frontend/GameMode.h"
 #include "app/frontend/InterfaceDefs.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/procs/ModeParams.h"
 #include "app/services/DatosArranque.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
@@ -41,9 +41,7 @@ bool CModeloGestionLoadingMainProc::Start(const CSBNode& params)
 {
     StrHandle hDefs;
     if (!ReadTextParam(params, "UI_DEFS", hDefs, kOwner))
-    {
         return false;
-    }
     if (!hDefs)
     {
         Log("UI_DEFS is missing");
@@ -68,9 +66,7 @@ bool CModeloGestionLoadingMainProc::Start(const CSBNode& params)
 void CModeloGestionLoadingMainProc::Update()
 {
     if (!m_bStarted || m_bDone)
-    {
         return;
-    }
     m_bDone = true;
     const svcDatosArranque::TGameLoading& loading = m_pDatosArranque->m_SGameLoading;
     if (loading.hFile)
@@ -88,9 +84,7 @@ void CModeloGestionLoadingMainProc::Update()
 void CModeloGestionLoadingMainProc::Stop()
 {
     if (m_bStarted && m_pDatosArranque != nullptr)
-    {
         m_pDatosArranque->m_SGameLoading.bLoading = false;
-    }
     m_bStarted = false;
 }
 

@@ -2,7 +2,7 @@
 // when one is named and then hands over to the next mode.
 #pragma once
 
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 
 class IGameMode;
 class svcDatosArranque;

@@ -1,19 +1,11 @@
 // The registered links of the input service, the cursors and the options.
 #include "app/input/DeviceLinks.h"
 
-namespace
-{
-SInputOptionsLinks g_links;
-} // namespace
-
-void SetInputOptionsLinks(const SInputOptionsLinks& links)
-{
-    g_links = links;
-}
+#include "app/plugins/Plugins.h"
 
 const SInputOptionsLinks& GetInputOptionsLinks()
 {
-    return g_links;
+    return Plugins().inputLinks;
 }
 
 #include "platform/Safeguards.h"

@@ -13,6 +13,5 @@ struct SInputOptionsLinks
     ISoundGroups* pSoundGroups = nullptr;
 };
 
-/// Replaces every link at once; the objects must outlive their use.
-void SetInputOptionsLinks(const SInputOptionsLinks& links);
+/// The links registered in the plug-ins (SPlugins::inputLinks).
 const SInputOptionsLinks& GetInputOptionsLinks();

@@ -1,20 +1,17 @@
 // The registrations of the input service and the options, made once from the program's start.
 #include "app/input/InputRegistration.h"
 
-#include "app/MainWindow.h"
-#include "app/SubsystemServices.h"
 #include "app/input/InputManager.h"
 #include "app/options/OpcionesJuego.h"
+#include "app/plugins/Plugins.h"
 
-void RegisterInputAndOptionsServices()
+void RegisterInputAndOptions(SPlugins& plugins)
 {
     static CStoredVideoOptions s_storedVideoOptions;
-    SSubsystemServices services = GetSubsystemServices();
-    services.pInput = &GetInputManager();
-    services.pVideoOptions = &s_storedVideoOptions;
-    SetSubsystemServices(services);
-    SetWindowInput(&GetInputManager());
-    RegisterOptionsModeService();
+    plugins.pInput = &GetInputManager();
+    plugins.pVideoOptions = &s_storedVideoOptions;
+    plugins.pWindowInput = &GetInputManager();
+    RegisterOptionsModeService(plugins);
 }
 
 #include "platform/Safeguards.h"

@@ -2,4 +2,6 @@
 // options, and the options service of the game modes.
 #pragma once
 
-void RegisterInputAndOptionsServices();
+struct SPlugins;
+
+void RegisterInputAndOptions(SPlugins& plugins);

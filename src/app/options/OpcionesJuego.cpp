@@ -2,7 +2,7 @@
 // reading of the stored video mode.
 #include "app/options/OpcionesJuego.h"
 
-#include "app/procs/ModeServiceHooks.h"
+#include "app/plugins/Plugins.h"
 
 svcOpcionesJuego::svcOpcionesJuego()
 {
@@ -34,14 +34,14 @@ bool CStoredVideoOptions::ReadStored(SStoredVideoMode* pMode)
     return true;
 }
 
-void RegisterOptionsModeService()
+void RegisterOptionsModeService(SPlugins& plugins)
 {
     SModeServiceHooks hooks;
     hooks.pfnCreate = []() -> void* { return new svcOpcionesJuego(); };
     hooks.pfnStart = [](void* pService, const StrHandle&)
     { return static_cast<svcOpcionesJuego*>(pService)->Init(); };
     hooks.pfnDestroy = [](void* pService) { delete static_cast<svcOpcionesJuego*>(pService); };
-    SetModeServiceHooks(EModeService::Options, hooks);
+    plugins.ModeService(EModeService::Options) = hooks;
 }
 
 #include "platform/Safeguards.h"

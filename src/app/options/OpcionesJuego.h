@@ -4,6 +4,8 @@
 
 #include "app/SubsystemServices.h"
 #include "app/options/DatosOpcionesJuego.h"
+
+struct SPlugins;
 #include "app/options/DatosOpcionesVideo.h"
 #include "app/services/TreeAttachment.h"
 
@@ -40,4 +42,4 @@ public:
 };
 
 /// Makes svcOpcionesJuego the game-mode base proc's options service.
-void RegisterOptionsModeService();
+void RegisterOptionsModeService(SPlugins& plugins);

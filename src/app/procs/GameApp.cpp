@@ -3,24 +3,31 @@
 
 #include "app/procs/GameBaseProc.h"
 #include "app/procs/GameStartupProc.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 
-bool LoadGameApp(StrHandle hStartFile)
+bool LoadGameApp(StrHandle hStartFile, EStartFileState* pState)
 {
+    EStartFileState eIgnored = EStartFileState::Loaded;
+    EStartFileState& eState = pState != nullptr ? *pState : eIgnored;
+    eState = EStartFileState::NotFound;
     if (!hStartFile)
-    {
         return false;
-    }
     CSBNode root;
-    if (root.LoadFile(hStartFile))
+    if (!root.LoadFile(hStartFile))
     {
-        const CSBNode gameApp = root.GetChild("GAME_APP");
-        if (!gameApp.IsEmpty())
-        {
-            CObjectFactory::CreateStartProcs(gameApp, nullptr);
-        }
+        // A failed load leaves the reference empty only when the file could not be opened.
+        eState = root.IsEmpty() ? EStartFileState::NotFound : EStartFileState::Broken;
+        return true;
     }
+    const CSBNode gameApp = root.GetChild("GAME_APP");
+    if (gameApp.IsEmpty())
+    {
+        eState = EStartFileState::NoGameApp;
+        return true;
+    }
+    CObjectFactory::CreateStartProcs(gameApp, nullptr);
+    eState = EStartFileState::Loaded;
     return true;
 }
 

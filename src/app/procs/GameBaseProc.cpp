@@ -1,8 +1,8 @@
 // CGameBaseProc: creates the control interfaces, then the start-up procs below them.
 #include "app/procs/GameBaseProc.h"
 
-#include "app/procs/ControlInterfaceHooks.h"
-#include "core/factory/ObjectFactory.h"
+#include "app/plugins/Plugins.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
@@ -16,10 +16,8 @@ CGameBaseProc::~CGameBaseProc()
 bool CGameBaseProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
-    const SControlInterfaceHooks& hooks = GetControlInterfaceHooks();
+    const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnCreateControlInterfaces == nullptr)
     {
         platform::LogNotBuilt("control interfaces");
@@ -28,9 +26,7 @@ bool CGameBaseProc::Start(const CSBNode& params)
     {
         m_pCI = hooks.pfnCreateControlInterfaces(this);
         if (m_pCI == nullptr)
-        {
             Kill();
-        }
     }
     if (!params.HasKey("START_PROCS"))
     {
@@ -50,18 +46,12 @@ void CGameBaseProc::Stop()
 void CGameBaseProc::Release()
 {
     if (!m_bStarted)
-    {
         return;
-    }
-    const SControlInterfaceHooks& hooks = GetControlInterfaceHooks();
+    const SControlInterfaceHooks& hooks = Plugins().controlInterfaces;
     if (hooks.pfnUnloadInterfaceDefs != nullptr)
-    {
         hooks.pfnUnloadInterfaceDefs();
-    }
     if (hooks.pfnDestroyControlInterfaces != nullptr)
-    {
         hooks.pfnDestroyControlInterfaces();
-    }
     m_pCI = nullptr;
     m_bStarted = false;
 }

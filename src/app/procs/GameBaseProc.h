@@ -1,7 +1,7 @@
 // CGameBaseProc: the game root, which creates the control interfaces and the start-up procs under them.
 #pragma once
 
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 
 class CGameBaseProc final : public CProc
 {

@@ -1,10 +1,10 @@
 // CGameModeBaseProc: starting the shared services, the deferred mode switch and the loading screen.
 #include "app/procs/GameModeBaseProc.h"
 
-#include "app/procs/LoadingProgress.h"
 #include "app/procs/LoadingScreen.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
@@ -27,18 +27,14 @@ CGameModeBaseProc::~CGameModeBaseProc()
 {
     // The mode roots below stop while the mode manager they report to still exists.
     if (IsAttached())
-    {
         KillChildren();
-    }
     Stop();
 }
 
 const CModeServiceGroup* CGameModeBaseProc::GroupOf(EModeService eService) const
 {
     if (m_svcDefinitionGroup.Holds(eService))
-    {
         return &m_svcDefinitionGroup;
-    }
     return m_svcStateGroup.Holds(eService) ? &m_svcStateGroup : &m_svcLateGroup;
 }
 
@@ -60,9 +56,7 @@ bool CGameModeBaseProc::StartService(EModeService eService, const char* key, con
     if (key != nullptr)
     {
         if (!ReadTextParam(params, key, hFile, kOwner))
-        {
             return false;
-        }
         if (!hFile)
         {
             Log(std::string(key) + " is missing");
@@ -83,9 +77,7 @@ bool CGameModeBaseProc::StartModes(const CSBNode& params)
     // A script name of the wrong kind counts as none, like a script that cannot be read.
     ReadTextParam(params, "DEF_MODOS", hScript, kOwner);
     if (!hScript || !m_svcGestorModos.Init(hScript, this) || !params.HasKey("START_PROCS"))
-    {
         return true;
-    }
     return CObjectFactory::CreateStartProcs(params, this) != nullptr;
 }
 
@@ -93,14 +85,10 @@ bool CGameModeBaseProc::ReadLoadingScreen(const CSBNode& params)
 {
     const CSBNode screen = params.GetChild("PANTALLA_LOADING");
     if (screen.IsEmpty())
-    {
         return true;
-    }
     StrHandle hDefs;
     if (!ReadTextParam(screen, "DEFS", hDefs, "game modes: PANTALLA_LOADING"))
-    {
         return false;
-    }
     if (!hDefs)
     {
         Log("PANTALLA_LOADING has no DEFS");
@@ -122,9 +110,7 @@ bool CGameModeBaseProc::ReadLoadingScreen(const CSBNode& params)
 bool CGameModeBaseProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
     bool bResult = StartService(EModeService::Camera, nullptr, params) &&
                    StartService(EModeService::CombatModel, "MODELO_COMBATE", params) &&
                    StartService(EModeService::Definitions, "SVC_DEFS", params) &&
@@ -153,9 +139,7 @@ void CGameModeBaseProc::Stop()
     HideLoadingScreen();
     m_ActStateInfo = TStateInfo();
     if (!m_bStarted)
-    {
         return;
-    }
     m_svcDefinitionGroup.Clear();
     m_svcGestorModos.Clear();
     m_svcGestorEstadisticas.Release();
@@ -192,9 +176,7 @@ void CGameModeBaseProc::UpdateModeChange()
     {
     case STATE_COUNTING:
         if (m_ActStateInfo.uCounter > 0)
-        {
             --m_ActStateInfo.uCounter;
-        }
         if (m_ActStateInfo.uCounter == 0)
         {
             m_ActStateInfo.uActState = STATE_SWITCH_DUE;
@@ -209,9 +191,7 @@ void CGameModeBaseProc::UpdateModeChange()
         m_ActStateInfo = TStateInfo();
         SwitchModes(uSrc, uDst);
         if (m_ActStateInfo.uActState == STATE_IDLE)
-        {
             HideLoadingScreen();
-        }
         break;
     }
     default:
@@ -237,13 +217,9 @@ void CGameModeBaseProc::SwitchModes(uint32_t uSrc, uint32_t uDst)
     // The new mode is built before the old one is told to stop, so a mode that fails to build leaves the
     // old one running.
     if (modes.StartMode(uDst, false))
-    {
         modes.StopMode(uSrc);
-    }
     else if (modes.IsModeRunning(uSrc))
-    {
         Log("mode " + ModeCodeText(uSrc) + " keeps running");
-    }
 }
 
 bool CGameModeBaseProc::ShowLoadingScreen()
@@ -251,9 +227,7 @@ bool CGameModeBaseProc::ShowLoadingScreen()
     // A screen of an earlier request goes first.
     HideLoadingScreen();
     if (!m_hDefsPantallaLoadingName)
-    {
         return false;
-    }
     if (m_pLoadingControls == nullptr)
     {
         m_pLoadingControls.reset(CreateLoadingScreenControls());
@@ -274,9 +248,7 @@ bool CGameModeBaseProc::ShowLoadingScreen()
     controls.SetLayer(kLoadingScreenLayer);
     StrHandle hPicture;
     if (controls.ShowRandomPicture(hPicture))
-    {
         m_svcDatosArranque.m_SGameLoading.hLoadingPicture = hPicture;
-    }
     controls.SetActive(true);
     m_bLoadingScreenShown = true;
     if (ILoadingBar* pBar = controls.FindProgressBar())
@@ -284,9 +256,7 @@ bool CGameModeBaseProc::ShowLoadingScreen()
         CLoadingProgress& progress = CLoadingProgress::Get();
         progress.Start(pBar);
         if (progress.GetBar() == pBar)
-        {
             m_pLoadingBar = pBar;
-        }
     }
     return true;
 }
@@ -297,9 +267,7 @@ void CGameModeBaseProc::HideLoadingScreen()
     {
         CLoadingProgress& progress = CLoadingProgress::Get();
         if (progress.GetBar() == m_pLoadingBar)
-        {
             progress.Stop();
-        }
         m_pLoadingBar = nullptr;
     }
     if (m_bLoadingScreenShown && m_pLoadingControls != nullptr)
@@ -313,7 +281,7 @@ void CGameModeBaseProc::HideLoadingScreen()
 void RegisterGameModeProcCreators()
 {
     CObjectFactory::RegisterCreator("GAME_MODE_BASE_PROC", &CreateProcOf<CGameModeBaseProc>);
-    SetLoadingProgress(&CLoadingProgress::Get());
+    CObjectFactory::SetLoadingProgress(&CLoadingProgress::Get());
 }
 
 #include "platform/Safeguards.h"

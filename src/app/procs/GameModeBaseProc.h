@@ -3,11 +3,11 @@
 #pragma once
 
 #include "app/procs/GestorModos.h"
-#include "app/procs/ModeServiceHooks.h"
+#include "app/procs/ModeServiceGroup.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticas.h"
 #include "app/services/GestorEstadisticasNaval.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

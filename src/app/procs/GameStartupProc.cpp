@@ -1,24 +1,16 @@
 // CGameStartupProc: starts the first game mode and leaves the tree at the next walk.
 #include "app/procs/GameStartupProc.h"
 
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeStarter.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
-
-namespace
-{
-bool (*g_pfnIsLobbyLaunched)() = nullptr;
-} // namespace
-
-void SetLobbyLaunchedQuery(bool (*pfnIsLobbyLaunched)())
-{
-    g_pfnIsLobbyLaunched = pfnIsLobbyLaunched;
-}
 
 bool IsLobbyLaunched()
 {
-    return g_pfnIsLobbyLaunched != nullptr && g_pfnIsLobbyLaunched();
+    const auto pfnIsLobbyLaunched = Plugins().pfnIsLobbyLaunched;
+    return pfnIsLobbyLaunched != nullptr && pfnIsLobbyLaunched();
 }
 
 CGameStartupProc::CGameStartupProc(CProc* pParent) : CProc(pParent)
@@ -33,17 +25,13 @@ CGameStartupProc::CGameStartupProc(CProc* pParent) : CProc(pParent)
 CGameStartupProc::~CGameStartupProc()
 {
     if (m_bHoldsTree)
-    {
         SystemRegistryRelease(kSystemRegistryCode);
-    }
 }
 
 bool CGameStartupProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
-    {
         return false;
-    }
     bool bResult = false;
     if (params.HasKey("START_MODE"))
     {

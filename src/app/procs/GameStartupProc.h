@@ -1,7 +1,7 @@
 // CGameStartupProc: lives for one start, in which it asks the mode manager for the first game mode.
 #pragma once
 
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 
 class IModeStarter;
 
@@ -23,6 +23,5 @@ private:
     bool m_bStarted = false;
 };
 
-/// Whether a network lobby launched the program; supplied by the network library, false without one.
-void SetLobbyLaunchedQuery(bool (*pfnIsLobbyLaunched)());
+/// Whether a network lobby launched the program; the network library's answer, false without it.
 bool IsLobbyLaunched();

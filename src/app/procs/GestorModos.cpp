@@ -1,11 +1,12 @@
 // svcGestorModos: starting and stopping the modes of the modes script, and the list of running modes.
 #include "app/procs/GestorModos.h"
 
-#include "app/frontend/GameMode.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/ModeParams.h"
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/Proc.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace
 {
-void (*g_pfnRequestQuit)() = nullptr;
 
 constexpr uint32_t kInitialModeNodes = 4;
 
@@ -28,29 +28,18 @@ std::vector<CProc*> ChildProcs(const SProcNode* pNode)
     std::vector<CProc*> procs;
     for (const SProcNode* pChild = pNode != nullptr ? pNode->pFirstChild : nullptr; pChild != nullptr;
          pChild = pChild->pNext)
-    {
         procs.push_back(pChild->pProc);
-    }
     return procs;
 }
 } // namespace
 
-void SetNoModeQuitRequest(void (*pfnRequestQuit)())
-{
-    g_pfnRequestQuit = pfnRequestQuit;
-}
-
 void EndGameWithoutMode()
 {
     Log("no mode is running; the game ends");
-    if (g_pfnRequestQuit != nullptr)
-    {
-        g_pfnRequestQuit();
-    }
+    if (const auto pfnRequestQuit = Plugins().pfnRequestQuit)
+        pfnRequestQuit();
     else
-    {
         platform::LogNotBuilt("program quit");
-    }
 }
 
 svcGestorModos::svcGestorModos(CGameModeBaseProc* pOwner) : m_pOwner(pOwner)
@@ -67,35 +56,29 @@ svcGestorModos::~svcGestorModos()
 bool svcGestorModos::Init(const StrHandle& hScript, CProc* pParent)
 {
     if (m_bInit)
-    {
         return false;
-    }
     m_listaModos.Init(kInitialModeNodes);
-    m_indiceModos.Init();
+    m_modeIndex.Init();
     m_bInit = true;
     m_pProcParentModos = pParent;
     if (!hScript)
-    {
         return false;
-    }
     CSBNode script;
     if (!script.LoadFile(hScript))
     {
         Log("the modes script \"" + std::string(hScript.Text()) + "\" could not be read");
         return false;
     }
-    m_scriptModos = script;
+    m_modesScript = script;
     m_scriptModosName = hScript;
-    if (!m_scriptModos.HasKey("MODES"))
-    {
+    if (!m_modesScript.HasKey("MODES"))
         Log("the modes script \"" + std::string(hScript.Text()) + "\" has no MODES");
-    }
     return true;
 }
 
 CSBNode svcGestorModos::FindModeEntry(uint32_t uCode) const
 {
-    const CSBNode modes = m_scriptModos.GetChild("MODES");
+    const CSBNode modes = m_modesScript.GetChild("MODES");
     const uint32_t uCount = modes.GetCount();
     for (uint32_t i = 0; i < uCount; ++i)
     {
@@ -103,9 +86,7 @@ CSBNode svcGestorModos::FindModeEntry(uint32_t uCode) const
         const CSBNode code = entry.GetChild("MODO");
         if (!code.IsEmpty() && code.GetData()->uKind == SB_KIND_KEYED_NUMBER &&
             static_cast<uint32_t>(code.GetInt(0)) == uCode)
-        {
             return entry;
-        }
     }
     return CSBNode();
 }
@@ -117,7 +98,7 @@ bool svcGestorModos::HasMode(uint32_t uCode) const
 
 svcGestorModos::MODE_NODE* svcGestorModos::FindIndexed(uint32_t uCode) const
 {
-    return m_bInit ? static_cast<MODE_NODE*>(m_indiceModos.Find(uCode)) : nullptr;
+    return m_bInit ? static_cast<MODE_NODE*>(m_modeIndex.Find(uCode)) : nullptr;
 }
 
 bool svcGestorModos::IsRootAlive(const MODE_NODE& node) const
@@ -141,25 +122,17 @@ bool svcGestorModos::IsModeRunning(uint32_t uCode) const
 bool svcGestorModos::IsAnyModeRunning() const
 {
     if (!m_bInit)
-    {
         return false;
-    }
     for (const auto* pItem = m_listaModos.GetFirst(); pItem != nullptr; pItem = pItem->m_pNext)
-    {
         if (IsRunning(pItem->m_data))
-        {
             return true;
-        }
-    }
     return false;
 }
 
 void svcGestorModos::ReleaseNode(MODE_NODE* pNode)
 {
     if (FindIndexed(pNode->uFliID) == pNode)
-    {
-        m_indiceModos.Remove(pNode->uFliID);
-    }
+        m_modeIndex.Remove(pNode->uFliID);
     m_listaModos.Release(CPoolList<MODE_NODE>::NodeOf(pNode));
 }
 
@@ -171,56 +144,40 @@ void svcGestorModos::DropStale(MODE_NODE* pNode)
         return;
     }
     // The old root still removes its own node when the walk frees it.
-    m_indiceModos.Remove(pNode->uFliID);
+    m_modeIndex.Remove(pNode->uFliID);
 }
 
 bool svcGestorModos::FailStart(uint32_t uCode, const char* reason)
 {
     Log("mode " + ModeCodeText(uCode) + " not started: " + reason);
     if (!IsAnyModeRunning())
-    {
         EndGameWithoutMode();
-    }
     return false;
 }
 
 bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
 {
     if (!m_bInit)
-    {
         return FailStart(uCode, "the mode manager is not initialised");
-    }
     if (MODE_NODE* pIndexed = FindIndexed(uCode))
     {
         if (!IsRunning(*pIndexed))
-        {
             DropStale(pIndexed);
-        }
         else if (!bForce)
-        {
             return FailStart(uCode, "it is already running");
-        }
     }
     const CSBNode entry = FindModeEntry(uCode);
     if (entry.IsEmpty())
-    {
         return FailStart(uCode, "it is not in the modes script");
-    }
     if (entry.GetChild("START_PROCS").GetCount() == 0)
-    {
         return FailStart(uCode, "it has no procs");
-    }
     CProcTree* pTree = m_Tree.GetTree();
     if (pTree == nullptr)
-    {
         return FailStart(uCode, "there is no process tree");
-    }
     // An unknown parent puts the procs at the top of the tree, as the tree itself does.
     const SProcNode* pParentNode = pTree->FindNode(m_pProcParentModos);
     if (pParentNode == nullptr)
-    {
         pParentNode = &pTree->GetRoot();
-    }
     const std::vector<CProc*> before = ChildProcs(pParentNode);
 
     CProc* pRoot = CObjectFactory::CreateStartProcs(entry, m_pProcParentModos);
@@ -228,12 +185,8 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
     {
         // Nothing half-built stays: every proc this list put under the parent goes.
         for (CProc* pProc : ChildProcs(pParentNode))
-        {
             if (std::find(before.begin(), before.end(), pProc) == before.end())
-            {
                 pTree->KillProc(pProc);
-            }
-        }
         return FailStart(uCode, "its procs did not build a live root");
     }
     auto* pItem = m_listaModos.PushBack();
@@ -243,12 +196,10 @@ bool svcGestorModos::StartMode(uint32_t uCode, bool bForce)
         return FailStart(uCode, "out of memory");
     }
     pItem->m_data = {uCode, pRoot, pRoot, pRoot->GetSerial()};
-    m_indiceModos.Insert(uCode, &pItem->m_data, false);
+    m_modeIndex.Insert(uCode, &pItem->m_data, false);
     const IGameMode* pMode = dynamic_cast<const IGameMode*>(pRoot);
     if (pMode != nullptr && pMode->GetModeCode() != uCode)
-    {
         Log("mode " + ModeCodeText(uCode) + ": its root calls itself " + ModeCodeText(pMode->GetModeCode()));
-    }
     Log("mode " + ModeCodeText(uCode) + " started");
     return true;
 }
@@ -257,13 +208,9 @@ void svcGestorModos::StopMode(uint32_t uCode)
 {
     MODE_NODE* pNode = FindIndexed(uCode);
     if (pNode == nullptr || pNode->pModeBaseProc == nullptr)
-    {
         return;
-    }
     if (IsRootAlive(*pNode))
-    {
         pNode->pModeBaseProc->Kill();
-    }
     pNode->pModeBaseProc = nullptr;
     Log("mode " + ModeCodeText(uCode) + " stopped");
 }
@@ -271,15 +218,11 @@ void svcGestorModos::StopMode(uint32_t uCode)
 void svcGestorModos::RemoveModeNode(uint32_t uCode, const CProc* pRoot)
 {
     if (!m_bInit)
-    {
         return;
-    }
     if (pRoot == nullptr)
     {
         if (MODE_NODE* pNode = FindIndexed(uCode))
-        {
             ReleaseNode(pNode);
-        }
         return;
     }
     for (auto* pItem = m_listaModos.GetFirst(); pItem != nullptr; pItem = pItem->m_pNext)
@@ -305,8 +248,8 @@ bool svcGestorModos::RequestModeChange(uint32_t uLeave, uint32_t uEnter)
 void svcGestorModos::Clear()
 {
     m_listaModos.Destroy();
-    m_indiceModos.Destroy();
-    m_scriptModos = CSBNode();
+    m_modeIndex.Destroy();
+    m_modesScript = CSBNode();
     StrHandleClear(m_scriptModosName);
     m_bInit = false;
 }

@@ -14,10 +14,8 @@
 class CGameModeBaseProc;
 class CProc;
 
-/// Ends the program when a failed start leaves no mode running; supplied by the program's start-up. Without
-/// it the game goes on with no mode.
-void SetNoModeQuitRequest(void (*pfnRequestQuit)());
-/// Logs that no mode can run and asks the program to end.
+/// Logs that no mode can run and asks the program to end through the shell's quit request (a plug-in);
+/// without it the game goes on with no mode.
 void EndGameWithoutMode();
 
 class svcGestorModos final : public IModeStarter
@@ -78,9 +76,9 @@ private:
 
     bool m_bInit = false;
     StrHandle m_scriptModosName;
-    CSBNode m_scriptModos;
+    CSBNode m_modesScript;
     CPoolList<MODE_NODE> m_listaModos;
-    CIdTrie m_indiceModos;
+    CIdTrie m_modeIndex;
     CProc* m_pProcParentModos = nullptr;
     CGameModeBaseProc* m_pOwner;
     CTreeAttachment m_Tree;

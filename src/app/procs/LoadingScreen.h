@@ -38,7 +38,5 @@ public:
     virtual void Reset() = 0;
 };
 
-/// The interface library's maker of control sets; none (the default) while that library is not built.
-void SetLoadingScreenControlsCreator(ILoadingScreenControls* (*pfnCreate)());
-/// A new control set, or null without a maker.
+/// A new control set from the interface library's maker (a plug-in), or null while that library is not built.
 ILoadingScreenControls* CreateLoadingScreenControls();

@@ -35,9 +35,7 @@ bool ReadTextParam(const CSBNode& params, const char* key, StrHandle& hOut, std:
     StrHandleClear(hOut);
     const CSBNode value = params.GetChild(key);
     if (value.IsEmpty())
-    {
         return true;
-    }
     if (!SBIsTextKind(value.GetData()->uKind))
     {
         LogWrongKind(owner, key, "a text");
@@ -53,9 +51,7 @@ bool ReadIntParam(const CSBNode& params, const char* key, int32_t iDefault, int3
     iOut = iDefault;
     const CSBNode value = params.GetChild(key);
     if (value.IsEmpty())
-    {
         return true;
-    }
     if (value.GetData()->uKind != SB_KIND_KEYED_NUMBER)
     {
         LogWrongKind(owner, key, "a number");

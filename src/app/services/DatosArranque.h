@@ -13,14 +13,14 @@ class svcDatosArranque final
 {
 public:
     /// Values of m_uAccion.
-    enum EAccion : uint32_t
+    enum EAction : uint32_t
     {
-        ACCION_NINGUNA = 0,
-        ACCION_CREA_SINGLE = 1,
-        ACCION_CARGA_SINGLE = 2,
-        ACCION_CREA_RED = 3,
-        ACCION_UNIRSE_RED = 4,
-        ACCION_UNIRSE_LAN = 5,
+        ACTION_NONE = 0,
+        ACTION_NEW_SINGLE = 1,
+        ACTION_LOAD_SINGLE = 2,
+        ACTION_HOST_NETWORK = 3,
+        ACTION_JOIN_NETWORK = 4,
+        ACTION_JOIN_LAN = 5,
     };
 
     struct SCreaSingle
@@ -52,7 +52,7 @@ public:
     };
     /// The parameters of each action. The records do not share storage: each owns its texts, and a word that
     /// is a text in one record and a number in another could not be released safely.
-    struct UAccion
+    struct SActionRecords
     {
         SCreaSingle m_SCreaSingle;
         SCargaSingle m_SCargaSingle;
@@ -144,7 +144,7 @@ public:
     svcDatosArranque(const svcDatosArranque&) = delete;
     svcDatosArranque& operator=(const svcDatosArranque&) = delete;
 
-    uint32_t m_uAccion = ACCION_NINGUNA;
+    uint32_t m_uAccion = ACTION_NONE;
     StrHandle hNombreJugador;
     StrHandle hPasswdJugador; ///< typed by the player for a network game; kept only in memory
     /// Copied by the quick-battle launcher into the battle scenario; set for a network game.
@@ -152,7 +152,7 @@ public:
     /// The program runs the demonstration.
     bool m_bDemo = false;
     uint32_t m_uFlagTutoriales = 0;
-    UAccion un;
+    SActionRecords un;
     SConfigCampana m_SConfigCampana;
     SPartidaRapida m_SPartidaRapida;
     SPartidaRed m_SPartidaRed;

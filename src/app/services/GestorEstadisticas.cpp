@@ -1,11 +1,12 @@
 // svcGestorEstadisticas: clearing the land-battle figures and turning the duration into its text.
 #include "app/services/GestorEstadisticas.h"
 
+#include "app/plugins/Plugins.h"
+
 #include <cstdio>
 
 namespace
 {
-uint32_t (*g_pfnLogicFps)() = nullptr;
 
 /// The start-up configuration's rate before any file is read.
 constexpr uint32_t kBuiltInLogicFps = 10;
@@ -16,11 +17,6 @@ StrHandle MakeElapsedTimeText(int32_t iHours, int32_t iMinutes, int32_t iSeconds
     char szText[40];
     std::snprintf(szText, sizeof(szText), "%02d:%02d:%02d", iHours, iMinutes, iSeconds);
     return StrHandle(szText);
-}
-
-void SetStatisticsLogicFpsQuery(uint32_t (*pfnLogicFps)())
-{
-    g_pfnLogicFps = pfnLogicFps;
 }
 
 svcGestorEstadisticas::svcGestorEstadisticas()
@@ -63,7 +59,8 @@ void svcGestorEstadisticas::Clear()
 void svcGestorEstadisticas::SetElapsedTicks(int32_t iTicks)
 {
     m_iElapsedTicks = iTicks;
-    const uint32_t uFps = g_pfnLogicFps != nullptr ? g_pfnLogicFps() : kBuiltInLogicFps;
+    const auto pfnLogicFps = Plugins().pfnLogicFps;
+    const uint32_t uFps = pfnLogicFps != nullptr ? pfnLogicFps() : kBuiltInLogicFps;
     if (uFps == 0)
     {
         // A configuration without a step rate has no duration to show.
@@ -84,9 +81,7 @@ StrHandle svcGestorEstadisticas::GetElapsedTimeText() const
 void svcGestorEstadisticas::Release()
 {
     if (!m_bInit)
-    {
         return;
-    }
     Clear();
     m_numBandos = 0;
     m_bInit = false;

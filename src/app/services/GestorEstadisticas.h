@@ -10,10 +10,6 @@
 /// The duration text "hh:mm:ss".
 StrHandle MakeElapsedTimeText(int32_t iHours, int32_t iMinutes, int32_t iSeconds);
 
-/// Logic steps per second as the start-up configuration gives them; installed at start-up. Without it the
-/// configuration's built-in rate of 10 applies.
-void SetStatisticsLogicFpsQuery(uint32_t (*pfnLogicFps)());
-
 class svcGestorEstadisticas final
 {
 public:

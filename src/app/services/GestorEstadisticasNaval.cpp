@@ -21,18 +21,18 @@ void TNaves::Count(uint32_t uClase)
     }
 }
 
-uint32_t svcGestorEstadisticasNaval::WinnerFromFinalState(uint32_t uEstadoFinal)
+uint32_t svcGestorEstadisticasNaval::WinnerFromFinalState(uint32_t uFinalState)
 {
-    switch (uEstadoFinal)
+    switch (uFinalState)
     {
     case 1:
     case 4:
-        return BANDO_1;
+        return SIDE_1;
     case 2:
     case 3:
-        return BANDO_0;
+        return SIDE_0;
     default:
-        return BANDO_NINGUNO;
+        return SIDE_NONE;
     }
 }
 
@@ -49,8 +49,8 @@ svcGestorEstadisticasNaval::~svcGestorEstadisticasNaval()
 
 void svcGestorEstadisticasNaval::Reset()
 {
-    m_BandoGanador = BANDO_0;
-    m_BandoJugador = BANDO_0;
+    m_BandoGanador = SIDE_0;
+    m_BandoJugador = SIDE_0;
     m_aTotal = {};
     m_aHundidos = {};
     m_aCapturados = {};
@@ -103,9 +103,7 @@ void svcGestorEstadisticasNaval::SetElapsedTime(int32_t iHours, int32_t iMinutes
 void svcGestorEstadisticasNaval::Release()
 {
     if (!m_bInit)
-    {
         return;
-    }
     StrHandleClear(m_hAtacante);
     StrHandleClear(m_hDefensor);
     m_bInit = false;

@@ -33,15 +33,15 @@ class svcGestorEstadisticasNaval final
 {
 public:
     /// Values of m_BandoGanador and m_BandoJugador.
-    enum EBando : uint32_t
+    enum ESide : uint32_t
     {
-        BANDO_0 = 0,
-        BANDO_1 = 1,
-        BANDO_NINGUNO = 3, ///< neither side won
+        SIDE_0 = 0,
+        SIDE_1 = 1,
+        SIDE_NONE = 3, ///< neither side won
     };
 
     /// The winner that a naval battle's final state gives: 1 and 4 side 1, 2 and 3 side 0, else neither.
-    static uint32_t WinnerFromFinalState(uint32_t uEstadoFinal);
+    static uint32_t WinnerFromFinalState(uint32_t uFinalState);
 
     /// All counts 0, sides 0, the default side names, no duration; attaches itself to the proc being built.
     svcGestorEstadisticasNaval();
@@ -59,13 +59,13 @@ public:
     void SetElapsedTime(int32_t iHours, int32_t iMinutes, int32_t iSeconds);
     /// The duration text, none while no duration was set.
     StrHandle GetElapsedTimeText() const { return m_hElapsedTime; }
-    bool WinnerIsNotSideOne() const { return m_BandoGanador != BANDO_1; }
+    bool WinnerIsNotSideOne() const { return m_BandoGanador != SIDE_1; }
     /// Releases the side names once initialised, and clears the initialised flag.
     void Release();
     bool IsInit() const { return m_bInit; }
 
-    uint32_t m_BandoGanador = BANDO_0;
-    uint32_t m_BandoJugador = BANDO_0;
+    uint32_t m_BandoGanador = SIDE_0;
+    uint32_t m_BandoJugador = SIDE_0;
     std::array<TNaves, 2> m_aTotal{};
     std::array<TNaves, 2> m_aHundidos{};
     std::array<TNaves, 2> m_aCapturados{};

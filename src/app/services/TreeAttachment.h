@@ -2,8 +2,8 @@
 // lives.
 #pragma once
 
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 
 class CTreeAttachment final
 {
@@ -12,9 +12,7 @@ public:
     ~CTreeAttachment()
     {
         if (m_pTree != nullptr)
-        {
             SystemRegistryRelease(kSystemRegistryCode);
-        }
     }
     CTreeAttachment(const CTreeAttachment&) = delete;
     CTreeAttachment& operator=(const CTreeAttachment&) = delete;
@@ -23,9 +21,7 @@ public:
     template <class T> void Attach(T* pService)
     {
         if (m_pTree != nullptr)
-        {
             m_pTree->AddService<T>(pService);
-        }
     }
 
     /// Null when no process tree existed when the service was built.

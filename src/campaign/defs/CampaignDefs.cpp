@@ -1,7 +1,7 @@
 // CCampaignDefs: building the definition services, the definitions file loop and the mode's service hooks.
 #include "campaign/defs/CampaignDefs.h"
 
-#include "app/procs/ModeServiceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Stream.h"
@@ -133,7 +133,7 @@ std::string CCampaignDefs::DescribeCounts() const
     return text;
 }
 
-void RegisterCampaignDefsService()
+void RegisterCampaignDefs(SPlugins& plugins)
 {
     SModeServiceHooks hooks;
     hooks.pfnCreate = []() -> void* { return new CCampaignDefs(); };
@@ -141,7 +141,7 @@ void RegisterCampaignDefsService()
     { return static_cast<CCampaignDefs*>(pService)->LoadSvcDefs(hFile); };
     hooks.pfnClear = [](void* pService) { static_cast<CCampaignDefs*>(pService)->Clear(); };
     hooks.pfnDestroy = [](void* pService) { delete static_cast<CCampaignDefs*>(pService); };
-    SetModeServiceHooks(EModeService::Definitions, hooks);
+    plugins.ModeService(EModeService::Definitions) = hooks;
 }
 
 #include "platform/Safeguards.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 class CStream;
+struct SPlugins;
 
 /// Where reading the definitions file stopped, for the message that names it.
 struct SDefsLoadFailure
@@ -87,4 +88,4 @@ private:
 };
 
 /// Makes the game-mode base proc build, load and empty the campaign definitions.
-void RegisterCampaignDefsService();
+void RegisterCampaignDefs(SPlugins& plugins);

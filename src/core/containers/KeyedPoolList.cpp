@@ -4,17 +4,13 @@
 CKeyedPoolList::CKeyedPoolList(bool bInit)
 {
     if (bInit)
-    {
         Init(kDefaultBlock);
-    }
 }
 
 bool CKeyedPoolList::Init(uint32_t n)
 {
     if (m_bActive || n == 0)
-    {
         return false;
-    }
     if (!m_list.Init(n, n) || !m_index.Init())
     {
         m_list.Destroy();
@@ -39,14 +35,10 @@ void CKeyedPoolList::Destroy()
 bool CKeyedPoolList::Insert(uint32_t key)
 {
     if (!m_bActive || m_index.Find(key) != nullptr)
-    {
         return false;
-    }
     SNode* pNode = m_list.PushBack();
     if (pNode == nullptr)
-    {
         return false;
-    }
     pNode->m_data = key;
     if (!m_index.Insert(key, pNode, false))
     {
@@ -59,14 +51,10 @@ bool CKeyedPoolList::Insert(uint32_t key)
 bool CKeyedPoolList::Remove(uint32_t key)
 {
     if (!m_bActive)
-    {
         return false;
-    }
     auto* pNode = static_cast<SNode*>(m_index.Find(key));
     if (pNode == nullptr)
-    {
         return false;
-    }
     if (pNode == m_pCursor)
     {
         // Step back so that the next step lands on the removed node's successor.

@@ -58,17 +58,13 @@ private:
 template <typename T> CPool<T>::~CPool()
 {
     for (auto& block : m_blocks)
-    {
         delete[] block.first;
-    }
 }
 
 template <typename T> bool CPool<T>::Init(uint32_t uInitMem, uint32_t uIncMem)
 {
     if (m_bInit)
-    {
         return false;
-    }
     m_uNumNodes = 0;
     m_uInitMem = uInitMem;
     m_uIncMem = uIncMem;
@@ -79,19 +75,13 @@ template <typename T> bool CPool<T>::Init(uint32_t uInitMem, uint32_t uIncMem)
 template <typename T> bool CPool<T>::Grow(uint32_t count)
 {
     if (count == 0 || count > kMaxNodes - m_uNumNodes)
-    {
         return false;
-    }
     T* pNodes = new (std::nothrow) T[count];
     if (pNodes == nullptr)
-    {
         return false;
-    }
     m_blocks.emplace(pNodes, count);
     for (uint32_t i = 0; i < count; ++i)
-    {
         m_free.insert(m_free.end(), &pNodes[i]);
-    }
     m_uNumNodes += count;
     return true;
 }
@@ -99,13 +89,9 @@ template <typename T> bool CPool<T>::Grow(uint32_t count)
 template <typename T> T* CPool<T>::Alloc()
 {
     if (m_free.empty() && m_uIncMem != 0)
-    {
         Grow(m_uIncMem);
-    }
     if (m_free.empty())
-    {
         return nullptr;
-    }
     T* pNode = *m_free.begin();
     m_free.erase(m_free.begin());
     pNode->m_id = m_uNextFreeId++;
@@ -117,15 +103,11 @@ template <typename T> bool CPool<T>::Free(T* pNode)
     // The block that starts at or below the node is the only one that can hold it.
     auto it = m_blocks.upper_bound(pNode);
     if (pNode == nullptr || it == m_blocks.begin())
-    {
         return false;
-    }
     --it;
     T* pFirst = it->first;
     if (!std::less<T*>()(pNode, pFirst + it->second))
-    {
         return false;
-    }
     m_free.insert(pNode);
     return true;
 }

@@ -77,9 +77,7 @@ private:
 template <typename T> bool CPoolList<T>::Init(uint32_t n, uint32_t growth)
 {
     if (IsInitialised())
-    {
         return false;
-    }
     m_pFirst = m_pLast = m_pFree = nullptr;
     m_uCount = 0;
     m_uGrowth = growth != 0 ? growth : n;
@@ -90,14 +88,10 @@ template <typename T> bool CPoolList<T>::Init(uint32_t n, uint32_t growth)
 template <typename T> bool CPoolList<T>::AddBlock(uint32_t n)
 {
     if (n == 0 || n > UINT32_MAX - m_uCapacity)
-    {
         return false;
-    }
     SBlock* pBlock = new (std::nothrow) SBlock{m_pBlocks, nullptr};
     if (pBlock == nullptr)
-    {
         return false;
-    }
     pBlock->m_pNodes = new (std::nothrow) SNode[n];
     if (pBlock->m_pNodes == nullptr)
     {
@@ -124,13 +118,9 @@ template <typename T> void CPoolList<T>::PoolChainFreeNodes(SNode* pNodes, uint3
 template <typename T> typename CPoolList<T>::SNode* CPoolList<T>::AllocNode()
 {
     if (!IsInitialised())
-    {
         return nullptr;
-    }
     if (m_pFree == nullptr && !AddBlock(m_uGrowth))
-    {
         return nullptr;
-    }
     SNode* pNode = m_pFree;
     m_pFree = pNode->m_pNext;
     *pNode = SNode{};
@@ -141,18 +131,12 @@ template <typename T> typename CPoolList<T>::SNode* CPoolList<T>::PushBack()
 {
     SNode* pNode = AllocNode();
     if (pNode == nullptr)
-    {
         return nullptr;
-    }
     pNode->m_pPrev = m_pLast;
     if (m_pLast != nullptr)
-    {
         m_pLast->m_pNext = pNode;
-    }
     else
-    {
         m_pFirst = pNode;
-    }
     m_pLast = pNode;
     ++m_uCount;
     return pNode;
@@ -161,25 +145,15 @@ template <typename T> typename CPoolList<T>::SNode* CPoolList<T>::PushBack()
 template <typename T> typename CPoolList<T>::SNode* CPoolList<T>::Release(SNode* pNode)
 {
     if (pNode == nullptr)
-    {
         return nullptr;
-    }
     if (pNode->m_pPrev != nullptr)
-    {
         pNode->m_pPrev->m_pNext = pNode->m_pNext;
-    }
     else
-    {
         m_pFirst = pNode->m_pNext;
-    }
     if (pNode->m_pNext != nullptr)
-    {
         pNode->m_pNext->m_pPrev = pNode->m_pPrev;
-    }
     else
-    {
         m_pLast = pNode->m_pPrev;
-    }
     pNode->m_pPrev = nullptr;
     pNode->m_pNext = m_pFree;
     m_pFree = pNode;
@@ -190,9 +164,7 @@ template <typename T> typename CPoolList<T>::SNode* CPoolList<T>::Release(SNode*
 template <typename T> void CPoolList<T>::Clear()
 {
     while (m_pLast != nullptr)
-    {
         Release(m_pLast);
-    }
 }
 
 template <typename T> void CPoolList<T>::Destroy()

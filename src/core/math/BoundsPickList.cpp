@@ -8,10 +8,10 @@ bool BoundsPickList::Init(uint32_t nodeCount)
     return m_pool.IsActive();
 }
 
-BoundsPickNode* BoundsPickList::Add(Sphere* pSphere, COBB* pBox, IPickBoundsOwner* pOwner, uint32_t user1,
-                                    uint32_t user2)
+SBoundsPickNode* BoundsPickList::Add(Sphere* pSphere, COBB* pBox, IPickBoundsOwner* pOwner, uint32_t user1,
+                                     uint32_t user2)
 {
-    BoundsPickNode* pNode = m_pool.Allocate();
+    SBoundsPickNode* pNode = m_pool.Allocate();
     if (pNode == nullptr)
         return nullptr;
     pNode->m_pSphere = pSphere;
@@ -22,7 +22,7 @@ BoundsPickNode* BoundsPickList::Add(Sphere* pSphere, COBB* pBox, IPickBoundsOwne
     return pNode;
 }
 
-bool BoundsPickList::Remove(BoundsPickNode* pNode)
+bool BoundsPickList::Remove(SBoundsPickNode* pNode)
 {
     if (!m_pool.Free(pNode))
         return false;
@@ -33,7 +33,7 @@ bool BoundsPickList::Remove(BoundsPickNode* pNode)
     return true;
 }
 
-bool BoundsPickList::Passes(const BoundsPickNode& node, const CRay& ray)
+bool BoundsPickList::Passes(const SBoundsPickNode& node, const CRay& ray)
 {
     if (node.m_pBox != nullptr)
     {
@@ -58,13 +58,13 @@ bool BoundsPickList::Pick(const CRay& ray)
     m_ray = ray;
     m_pNearest = nullptr;
     m_hits.clear();
-    for (BoundsPickNode* pNode = m_pool.GetFirst(); pNode != nullptr; pNode = m_pool.GetNext(pNode))
+    for (SBoundsPickNode* pNode = m_pool.GetFirst(); pNode != nullptr; pNode = m_pool.GetNext(pNode))
         if (Passes(*pNode, m_ray))
             m_hits.push_back(pNode);
 
     m_ray.m_vDirection = Normalise(m_ray.m_vDirection);
     float nearest = 0.0f;
-    for (BoundsPickNode* pHit : m_hits)
+    for (SBoundsPickNode* pHit : m_hits)
     {
         const TVector3& centre =
             pHit->m_pSphere != nullptr ? pHit->m_pSphere->centre : pHit->m_pBox->m_vCentre;

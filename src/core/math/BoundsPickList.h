@@ -20,7 +20,7 @@ protected:
 };
 
 /// Plain data: nodes live in a pooled list.
-struct BoundsPickNode
+struct SBoundsPickNode
 {
     Sphere* m_pSphere;          ///< the owner's sphere, or null
     COBB* m_pBox;               ///< the owner's box, or null; its first three floats are its reference point
@@ -44,10 +44,10 @@ public:
     uint32_t GetCount() const { return m_pool.GetCount(); }
 
     /// Null when inactive. The sphere, box and owner stay the caller's.
-    BoundsPickNode* Add(Sphere* pSphere, COBB* pBox, IPickBoundsOwner* pOwner, uint32_t user1,
-                        uint32_t user2);
+    SBoundsPickNode* Add(Sphere* pSphere, COBB* pBox, IPickBoundsOwner* pOwner, uint32_t user1,
+                         uint32_t user2);
     /// False for a node not in use in this list.
-    bool Remove(BoundsPickNode* pNode);
+    bool Remove(SBoundsPickNode* pNode);
     /// Tests every node: a box, when present, must be hit, then a sphere, when present, decides; a node with
     /// neither is skipped. True when something was hit; the nearest hit is the one whose centre (the
     /// sphere's, else the box's) projects least far along the ray, the later node on a tie.
@@ -55,16 +55,16 @@ public:
     /// Frees the index and the nodes; the list becomes inactive.
     void Clear();
 
-    BoundsPickNode* GetNearest() const { return m_pNearest; }
-    const std::vector<BoundsPickNode*>& GetHits() const { return m_hits; }
+    SBoundsPickNode* GetNearest() const { return m_pNearest; }
+    const std::vector<SBoundsPickNode*>& GetHits() const { return m_hits; }
     /// The last picked ray, its direction made unit length.
     const CRay& GetRay() const { return m_ray; }
 
 private:
-    static bool Passes(const BoundsPickNode& node, const CRay& ray);
+    static bool Passes(const SBoundsPickNode& node, const CRay& ray);
 
-    CPickPool<BoundsPickNode> m_pool;
+    CPickPool<SBoundsPickNode> m_pool;
     CRay m_ray{};
-    std::vector<BoundsPickNode*> m_hits;
-    BoundsPickNode* m_pNearest = nullptr;
+    std::vector<SBoundsPickNode*> m_hits;
+    SBoundsPickNode* m_pNearest = nullptr;
 };

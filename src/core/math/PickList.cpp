@@ -36,7 +36,7 @@ void PickRecord::SetAttachmentB(void* pObject)
     m_pAttachmentB = pObject;
 }
 
-TVector3 PickHitWorldPoint(const PickHit& hit)
+TVector3 PickHitWorldPoint(const SPickHit& hit)
 {
     const TVector3* p = hit.m_vCorners;
     const TVector3 model = p[0] + (p[1] - p[0]) * hit.m_fU + (p[2] - p[0]) * hit.m_fV;

@@ -62,7 +62,7 @@ struct PickRecord
 };
 
 /// A triangle hit by the ray picker.
-struct PickHit
+struct SPickHit
 {
     PickRecord* m_pRecord;
     float m_fT; ///< ray parameter
@@ -72,7 +72,7 @@ struct PickHit
 };
 
 /// The hit's point on its triangle, in world space (model space for a hit without a record).
-TVector3 PickHitWorldPoint(const PickHit& hit);
+TVector3 PickHitWorldPoint(const SPickHit& hit);
 
 class PickList final
 {

@@ -10,13 +10,9 @@ bool CMsgQueueReceiver::Init(const StrHandle& name)
 {
     m_bInit = true;
     if (!CReceptorMsg::Register(name))
-    {
         return false;
-    }
     if (!m_pQueue)
-    {
         m_pQueue = std::make_unique<std::deque<sMsg>>();
-    }
     return true;
 }
 
@@ -29,16 +25,12 @@ bool CMsgQueueReceiver::Init(const char* name)
 void CMsgQueueReceiver::Done()
 {
     if (!m_bInit)
-    {
         return;
-    }
     CReceptorMsg::Unregister();
     if (m_pQueue)
     {
         while (!m_pQueue->empty())
-        {
             m_pQueue->pop_back();
-        }
         m_pQueue.reset();
     }
     m_bInit = false;
@@ -47,9 +39,7 @@ void CMsgQueueReceiver::Done()
 void CMsgQueueReceiver::OnMessage(const sMsg* pMsg)
 {
     if (pMsg != nullptr && m_pQueue)
-    {
         m_pQueue->push_back(*pMsg);
-    }
 }
 
 #include "platform/Safeguards.h"

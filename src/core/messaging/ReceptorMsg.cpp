@@ -15,9 +15,7 @@ CIdTrie* g_pRegistry = nullptr;
 CReceptorMsg* FindReceiver(StrHandleId id)
 {
     if (g_pRegistry == nullptr || id == 0)
-    {
         return nullptr;
-    }
     return static_cast<CReceptorMsg*>(g_pRegistry->Find(id));
 }
 } // namespace
@@ -25,9 +23,7 @@ CReceptorMsg* FindReceiver(StrHandleId id)
 bool CreateMsgRegistry()
 {
     if (g_bRegistryCreated)
-    {
         return false;
-    }
     g_bRegistryCreated = true;
     g_pRegistry = new (std::nothrow) CIdTrie();
     if (g_pRegistry != nullptr && !g_pRegistry->Init())
@@ -41,9 +37,7 @@ bool CreateMsgRegistry()
 void DestroyMsgRegistry()
 {
     if (!g_bRegistryCreated)
-    {
         return;
-    }
     delete g_pRegistry;
     g_pRegistry = nullptr;
     g_bRegistryCreated = false;
@@ -58,9 +52,7 @@ void SendMsg(const StrHandle& target, const sMsg* pMsg)
 {
     CReceptorMsg* pReceiver = FindReceiver(target.Id());
     if (pReceiver == nullptr || pMsg == nullptr)
-    {
         return;
-    }
     // Nothing of the registry or the receiver is touched after this: the receiver may unregister or
     // destroy itself, or others, while it handles the message.
     pReceiver->OnMessage(pMsg);
@@ -74,22 +66,16 @@ CReceptorMsg::~CReceptorMsg()
 bool CReceptorMsg::Register(const StrHandle& name)
 {
     if (!g_bRegistryCreated)
-    {
         return false;
-    }
     if (m_Name)
     {
         if (FindReceiver(m_Name.Id()) == this)
-        {
             return true;
-        }
         // A name left over from a registry destroyed since then: it no longer counts.
         StrHandleClear(m_Name);
     }
     if (g_pRegistry == nullptr || !name)
-    {
         return false;
-    }
     m_Name = name;
     if (!g_pRegistry->Insert(m_Name.Id(), this, false))
     {
@@ -103,15 +89,11 @@ bool CReceptorMsg::Register(const StrHandle& name)
 void CReceptorMsg::Unregister()
 {
     if (!m_Name)
-    {
         return;
-    }
     // Only our own entry goes: after the registry was destroyed and made anew, another receiver may hold
     // the same name.
     if (FindReceiver(m_Name.Id()) == this)
-    {
         g_pRegistry->Remove(m_Name.Id());
-    }
     StrHandleClear(m_Name);
 }
 

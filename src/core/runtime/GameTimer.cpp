@@ -12,22 +12,16 @@ namespace
 uint32_t WholeSteps(float whole)
 {
     if (!(whole > 0.0f))
-    {
         return 0;
-    }
     if (whole >= 4294967296.0f)
-    {
         return std::numeric_limits<uint32_t>::max();
-    }
     return static_cast<uint32_t>(whole);
 }
 
 int32_t TruncateMs(float ms)
 {
     if (ms >= 2147483648.0f)
-    {
         return std::numeric_limits<int32_t>::max();
-    }
     return static_cast<int32_t>(ms);
 }
 } // namespace
@@ -40,14 +34,10 @@ CGameTimer::CGameTimer()
 bool CGameTimer::Init(uint32_t rate)
 {
     if (m_bInit)
-    {
         return true;
-    }
     // A configured rate of 0 would make the step length infinite; keep the default instead.
     if (rate == 0)
-    {
         return false;
-    }
     m_uRate = rate;
     m_fStepLength = 1000.0f / static_cast<float>(rate);
     m_bStarted = false;
@@ -133,17 +123,13 @@ uint32_t CGameTimer::Tick()
     {
         m_uShortFrames = 0;
         if (m_uMaxStepsPerFrame > 1)
-        {
             --m_uMaxStepsPerFrame;
-        }
     }
     else if (++m_uShortFrames == kShortFramesToRaise)
     {
         m_uShortFrames = 0;
         if (m_uMaxStepsPerFrame < 2)
-        {
             ++m_uMaxStepsPerFrame;
-        }
     }
 
     if (m_bStepMode)
@@ -153,15 +139,11 @@ uint32_t CGameTimer::Tick()
     }
     const uint32_t limit = m_bStepMode ? kStepModeLimit : m_uMaxStepsPerFrame;
     if (steps > limit)
-    {
         steps = m_uMaxStepsPerFrame;
-    }
 
     m_uStepsThisFrame = steps;
     if (m_bStepMode)
-    {
         m_iStepBudget -= static_cast<int32_t>(steps);
-    }
     // Time held back by the limit stays here and is caught up in later frames.
     m_fRemainder = accumulated - static_cast<float>(steps) * m_fStepLength;
     m_iFrameTimeWhole = TruncateMs(m_fFrameTime);
@@ -172,17 +154,13 @@ void CGameTimer::SetStepMode(bool on)
 {
     m_bStepMode = on;
     if (on)
-    {
         m_iStepBudget = 0;
-    }
 }
 
 void CGameTimer::AddStepBudget(int32_t steps)
 {
     if (steps <= 0)
-    {
         return;
-    }
     const int32_t room = std::numeric_limits<int32_t>::max() - m_iStepBudget;
     m_iStepBudget += steps < room ? steps : room;
 }

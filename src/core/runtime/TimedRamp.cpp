@@ -26,17 +26,11 @@ void CTimedRamp::Update()
 {
     float target = 0.0f;
     if (m_iMode == kRise)
-    {
         target = m_fMax;
-    }
     else if (m_iMode == kFall)
-    {
         target = m_fMin;
-    }
     else
-    {
         return;
-    }
 
     const float distance = std::fabs(target - m_fCurrent);
     if (distance < kSnapDistance)

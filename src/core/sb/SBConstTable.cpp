@@ -10,12 +10,10 @@ std::string FoldFileName(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
-    {
         if (c == '\\')
             c = '/';
         else if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    }
     return folded;
 }
 } // namespace
@@ -23,10 +21,8 @@ std::string FoldFileName(std::string_view name)
 CSBConstTable::~CSBConstTable()
 {
     for (auto& entry : m_Constants)
-    {
         if (SBIsTextKind(entry.second.uKind))
             StrHandleRelease(entry.second.uValue);
-    }
 }
 
 const CSBConstTable::SConstant* CSBConstTable::Find(StrHandleId hName) const

@@ -81,10 +81,8 @@ const SSBNodeData* SBFindKeyedChild(const SSBNodeData* pNode, StrHandleId hKey)
     if (!pNode || hKey == 0)
         return nullptr;
     for (const SSBNodeData* pChild = pNode->pFirstChild; pChild; pChild = pChild->pNext)
-    {
         if (pChild->hKey == hKey && SBIsKeyedKind(pChild->uKind))
             return pChild;
-    }
     return nullptr;
 }
 
@@ -125,10 +123,8 @@ uint32_t CSBNode::GetCount() const
 {
     uint32_t count = 0;
     if (m_pNode)
-    {
         for (const SSBNodeData* pChild = m_pNode->pFirstChild; pChild; pChild = pChild->pNext)
             ++count;
-    }
     return count;
 }
 

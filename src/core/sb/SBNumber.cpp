@@ -39,10 +39,8 @@ template <typename Char> bool IsHex(std::basic_string_view<Char> token)
     if (token.empty() || Unit(token[0]) != '$')
         return false;
     for (size_t i = 1; i < token.size(); ++i)
-    {
         if (!IsHexDigit(Unit(token[i])))
             return false;
-    }
     return true;
 }
 
@@ -127,9 +125,7 @@ bool SBHasNumberShape(std::u16string_view token)
 uint32_t SBConvertNumber(std::string_view token)
 {
     if (IsFourCC(token))
-    {
         return (Unit(token[1]) << 24) | (Unit(token[2]) << 16) | (Unit(token[3]) << 8) | Unit(token[4]);
-    }
     if (IsPlain(token))
     {
         size_t points = 0;

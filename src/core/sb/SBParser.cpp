@@ -147,9 +147,10 @@ bool CSBParser::ReadToken()
         for (;;)
         {
             ReadChar();
-            if (m_uChar == '"' || m_uChar == '\r' || m_uChar == '\n')
+            // The end of the data closes a quoted text as a line end does.
+            if (m_uChar == '"' || m_uChar == '\r' || m_uChar == '\n' || m_bEnd)
                 return true;
-            // A quoted text cut by the end of the data (or a zero character) is unterminated.
+            // A zero character stops reading: the text is unterminated.
             if (m_uChar == 0 || !AddTokenChar())
             {
                 Fail();

@@ -49,10 +49,8 @@ int SoundStateIndex(const StrHandle& hName)
 {
     const char* text = StrHandleGetText(hName.Id());
     for (int i = 0; i < kSoundStateCount; ++i)
-    {
         if (std::strcmp(text, kSoundStateNames[i]) == 0)
             return i;
-    }
     return -1;
 }
 

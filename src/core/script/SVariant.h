@@ -29,7 +29,7 @@ enum EVariantType : uint32_t
 };
 
 /// Tag for building a list marker.
-struct ArraySize
+struct SArraySize
 {
     uint32_t uSize;
 };
@@ -39,12 +39,15 @@ struct SVariant
     SVariant() { m_variable.m_number = 0.0; }
     SVariant(bool value) : m_variable_type(VARIANT_BOOL) { m_variable.m_bool = value; }
     SVariant(int value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
-    SVariant(float value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
+    SVariant(float value) : m_variable_type(VARIANT_NUMBER)
+    {
+        m_variable.m_number = static_cast<double>(value);
+    }
     SVariant(double value) : m_variable_type(VARIANT_NUMBER) { m_variable.m_number = value; }
     /// Only the pointer is kept: the text belongs to whoever made it.
     SVariant(const char* text) : m_variable_type(VARIANT_TEXT) { m_variable.m_pchar = text; }
     SVariant(void* pointer) : m_variable_type(VARIANT_POINTER) { m_variable.m_pvoid = pointer; }
-    SVariant(ArraySize size) : m_variable_type(VARIANT_ARRAY_SIZE) { m_variable.m_array_size = size.uSize; }
+    SVariant(SArraySize size) : m_variable_type(VARIANT_ARRAY_SIZE) { m_variable.m_array_size = size.uSize; }
     /// Copies the record; null stays null.
     SVariant(const game::SAI_FightPower* record);
     SVariant(const game::CAI_NeededResources* record);

@@ -80,7 +80,7 @@ bool IsInsideDataTree(std::string_view path)
 }
 } // namespace
 
-void LuaStateDeleter::operator()(lua_State* state) const
+void SLuaStateDeleter::operator()(lua_State* state) const
 {
     lua_close(state);
 }
@@ -440,7 +440,7 @@ void CScriptHost::PushReturnUInt(uint32_t value)
 
 void CScriptHost::PushReturnFloat(float value)
 {
-    PushReturnDouble(value);
+    PushReturnDouble(static_cast<double>(value));
 }
 
 void CScriptHost::PushReturnDouble(double value)

@@ -13,11 +13,11 @@
 
 struct lua_State;
 
-struct LuaStateDeleter
+struct SLuaStateDeleter
 {
     void operator()(lua_State* state) const;
 };
-using LuaStatePtr = std::unique_ptr<lua_State, LuaStateDeleter>;
+using LuaStatePtr = std::unique_ptr<lua_State, SLuaStateDeleter>;
 
 inline constexpr const char* kScriptFolder = "Game\\LuaScripts\\";
 /// Longest script path, folder included.

@@ -63,7 +63,7 @@ bool CScriptHost::GetVariant(lua_State* state, int index, VariantList& out, uint
     if (index < 0)
         index = lua_gettop(state) + index + 1;
     const size_t marker = out.size();
-    out.emplace_back(ArraySize{0});
+    out.emplace_back(SArraySize{0});
     uint32_t count = 0;
     lua_pushnil(state);
     while (lua_next(state, index) != 0)
@@ -76,7 +76,7 @@ bool CScriptHost::GetVariant(lua_State* state, int index, VariantList& out, uint
         lua_pop(state, 1);
         ++count;
     }
-    out[marker] = SVariant(ArraySize{count});
+    out[marker] = SVariant(SArraySize{count});
     return true;
 }
 

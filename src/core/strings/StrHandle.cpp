@@ -1,7 +1,7 @@
 // The global table of interned texts.
 #include "core/strings/StrHandle.h"
 
-#include "core/runtime/Crc32.h"
+#include "core/strings/Crc32.h"
 #include "platform/CodePage.h"
 
 #include <array>

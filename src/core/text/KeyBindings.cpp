@@ -49,22 +49,16 @@ bool KeyBindingTableInit()
 bool KeyBindingLoadFileList(const CSBNode& list, bool bClear)
 {
     if (bClear)
-    {
         KeyBindingTableClear();
-    }
     const uint32_t count = list.GetCount();
     for (uint32_t i = 0; i < count; ++i)
     {
         const char* name = ListedFileName(list.GetChildAt(i));
         if (name == nullptr)
-        {
             continue;
-        }
         CSBNode root;
         if (!root.LoadFile(StrHandle(name)) || !KeyBindingLoadEntries(root, false))
-        {
             return false;
-        }
     }
     return true;
 }
@@ -73,13 +67,9 @@ bool KeyBindingLoadEntries(const CSBNode& node, bool bClear)
 {
     const CSBNode entries = node.GetChild("ENTRADAS");
     if (!g_keys.bInit || entries.IsEmpty())
-    {
         return false;
-    }
     if (bClear)
-    {
         KeyBindingTableClear();
-    }
     bool bAllKnown = true;
     const uint32_t count = entries.GetCount();
     for (uint32_t i = 0; i < count; ++i)
@@ -92,20 +82,14 @@ bool KeyBindingLoadEntries(const CSBNode& node, bool bClear)
         {
             bAllKnown = false;
             if (!action)
-            {
                 continue; // nothing to bind without an action name
-            }
         }
         auto* pNode = g_keys.bindings.PushBack();
         if (pNode == nullptr)
-        {
             return false;
-        }
         // The first binding of an action stays the one that is found.
         if (g_keys.index.Find(action.Id()) == nullptr)
-        {
             g_keys.index.Insert(action.Id(), &pNode->m_data, false);
-        }
         pNode->m_data = {action.Detach(), code, ModifierMaskFromList(entry)};
     }
     return bAllKnown;
@@ -153,9 +137,7 @@ uint32_t ModifierMaskFromList(const CSBNode& node)
     uint32_t mask = 0;
     const uint32_t count = list.GetCount();
     for (uint32_t i = 0; i < count; ++i)
-    {
         mask |= ModifierBitFromName(list.GetChildAt(i).GetText(nullptr));
-    }
     return mask;
 }
 

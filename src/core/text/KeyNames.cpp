@@ -97,32 +97,20 @@ const char* KeyNameFromCode(uint32_t code)
 uint32_t KeyCodeFromName(const char* name)
 {
     if (name == nullptr)
-    {
         return kKeyInvalid;
-    }
     for (uint32_t code = 0; code < kKeyNameCount; ++code)
-    {
         if (std::strcmp(kKeyNames[code], name) == 0)
-        {
             return code;
-        }
-    }
     return kKeyInvalid;
 }
 
 uint32_t ModifierBitFromName(const char* name)
 {
     if (name == nullptr)
-    {
         return 0;
-    }
     for (const SModifier& modifier : kModifiers)
-    {
         if (std::strcmp(modifier.name, name) == 0)
-        {
             return modifier.bit;
-        }
-    }
     return 0;
 }
 

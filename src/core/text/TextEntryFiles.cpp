@@ -11,14 +11,10 @@ const char* ListedFileName(const CSBNode& child)
 bool ReadEntryPair(const CSBNode& entry, StrHandle& key, StrHandle& text)
 {
     if (entry.IsEmpty() || entry.GetData()->uKind != SB_KIND_BLOCK)
-    {
         return false;
-    }
     const CSBNode first = entry.GetChildAt(0);
     if (first.IsEmpty() || first.GetData()->uKind != SB_KIND_KEYED_TEXT)
-    {
         return false;
-    }
     key = first.GetKeyHandle();
     text = first.GetValueHandle();
     return key && text;

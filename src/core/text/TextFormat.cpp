@@ -38,9 +38,7 @@ bool ReadNumber(std::u16string_view templ, size_t& pos, uint32_t& value)
     {
         value = value * 10 + static_cast<uint32_t>(templ[pos] - u'0');
         if (value > kMaxField)
-        {
             return false;
-        }
         ++pos;
     }
     return true;
@@ -64,9 +62,7 @@ public:
             const size_t percent = m_templ.find(u'%', pos);
             m_out.append(m_templ.substr(pos, percent - pos));
             if (percent == std::u16string_view::npos)
-            {
                 break;
-            }
             pos = Directive(percent);
         }
         return std::move(m_out);
@@ -92,9 +88,7 @@ private:
         if (pArg == nullptr || !Convert(d, *pArg))
         {
             if (!bParsed || pArg == nullptr)
-            {
                 m_uNextArg = argsBefore;
-            }
             m_out.append(m_templ.substr(start, end - start));
         }
         return end;
@@ -107,9 +101,7 @@ private:
     {
         const CFmtArg* pArg = NextArg();
         if (pArg == nullptr || !pArg->IsInteger())
-        {
             return false;
-        }
         value = static_cast<int32_t>(pArg->Bits());
         return value >= -static_cast<int64_t>(kMaxField) && value <= static_cast<int64_t>(kMaxField);
     }
@@ -138,9 +130,7 @@ private:
             ++pos;
             int64_t width = 0;
             if (!StarValue(width))
-            {
                 return false;
-            }
             d.bLeft = d.bLeft || width < 0;
             d.uWidth = static_cast<uint32_t>(width < 0 ? -width : width);
         }
@@ -157,14 +147,10 @@ private:
                 ++pos;
                 int64_t value = 0;
                 if (!StarValue(value))
-                {
                     return false;
-                }
                 // A negative precision counts as none.
                 if (value >= 0)
-                {
                     d.precision = static_cast<uint32_t>(value);
-                }
             }
             else if (!ReadNumber(m_templ, pos, precision))
             {
@@ -177,9 +163,7 @@ private:
         }
         ParseLength(pos, d);
         if (pos >= m_templ.size())
-        {
             return false;
-        }
         d.conv = m_templ[pos++];
         return std::u16string_view(u"%diuxXocCsSfFeEgG").find(d.conv) != std::u16string_view::npos;
     }
@@ -220,32 +204,22 @@ private:
         if (conv.find_first_of(u"diuxXocC") != std::u16string_view::npos)
         {
             if (!arg.IsInteger())
-            {
                 return false;
-            }
             if (d.conv == u'c' || d.conv == u'C')
-            {
                 Char(d, arg.Bits());
-            }
             else
-            {
                 Integer(d, arg.Bits());
-            }
         }
         else if (d.conv == u's' || d.conv == u'S')
         {
             if (!arg.IsText())
-            {
                 return false;
-            }
             Text(d, arg);
         }
         else
         {
             if (arg.Kind() != CFmtArg::EKind::Float)
-            {
                 return false;
-            }
             Floating(d, arg.Float());
         }
         return true;
@@ -257,17 +231,11 @@ private:
         const size_t length = prefix.size() + body.size();
         const size_t pad = d.uWidth > length ? d.uWidth - length : 0;
         if (d.bLeft)
-        {
             m_out.append(prefix).append(body).append(pad, u' ');
-        }
         else if (bZeroPad)
-        {
             m_out.append(prefix).append(pad, u'0').append(body);
-        }
         else
-        {
             m_out.append(pad, u' ').append(prefix).append(body);
-        }
     }
 
     void Integer(const SDirective& d, uint64_t bits)
@@ -292,23 +260,15 @@ private:
         {
             body.assign(precision > count ? precision - count : 0, u'0');
             for (const char* p = digits; p != result.ptr; ++p)
-            {
                 body.push_back(static_cast<char16_t>(d.conv == u'X' && *p >= 'a' ? *p - 0x20 : *p));
-            }
         }
         std::u16string prefix;
         if (bSigned)
-        {
             prefix = bNegative ? u"-" : d.bPlus ? u"+" : d.bSpace ? u" " : u"";
-        }
         else if (d.bAlt && magnitude != 0 && base == 16)
-        {
             prefix = d.conv == u'X' ? u"0X" : u"0x";
-        }
         else if (d.bAlt && base == 8 && (body.empty() || body[0] != u'0'))
-        {
             body.insert(body.begin(), u'0');
-        }
         Field(d, prefix, body, d.bZero && !d.bLeft && !d.precision);
     }
 
@@ -338,9 +298,7 @@ private:
             text = converted;
         }
         if (d.precision && *d.precision < text.size())
-        {
             text = text.substr(0, *d.precision);
-        }
         Field(d, {}, text, false);
     }
 
@@ -361,9 +319,7 @@ private:
                                                              : std::chars_format::general;
             int precision = static_cast<int>(d.precision.value_or(6));
             if (lower == u'g' && precision == 0)
-            {
                 precision = 1;
-            }
             // Fixed notation of the largest double with the largest precision fits.
             char digits[2 * kMaxField];
             const auto result =
@@ -377,12 +333,8 @@ private:
             body = platform::AnsiToWide(text);
         }
         if (bUpper)
-        {
             for (char16_t& c : body)
-            {
                 c = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
-            }
-        }
         Field(d, prefix, body, d.bZero && !d.bLeft && std::isfinite(value));
     }
 
@@ -396,17 +348,13 @@ private:
 CFmtArg::CFmtArg(const char* text) : m_eKind(EKind::NarrowText), m_bNullText(text == nullptr), m_iValue(0)
 {
     if (text != nullptr)
-    {
         m_narrow = text;
-    }
 }
 
 CFmtArg::CFmtArg(const char16_t* text) : m_eKind(EKind::WideText), m_bNullText(text == nullptr), m_iValue(0)
 {
     if (text != nullptr)
-    {
         m_wide = text;
-    }
 }
 
 CFmtArg::CFmtArg(const StrHandle& text) : m_iValue(0)

@@ -44,14 +44,10 @@ public:
     void Add(StrHandle key, StrHandle text)
     {
         if (!m_index.IsActive() || m_index.Find(key.Id()) != nullptr)
-        {
             return;
-        }
         auto* pNode = m_entries.PushBack();
         if (pNode == nullptr)
-        {
             return;
-        }
         if (!m_index.Insert(key.Id(), &pNode->m_data, false))
         {
             m_entries.Release(pNode);
@@ -99,9 +95,7 @@ StrHandleId FindInBoth(StrHandleId key)
 bool TextTableInit(int32_t language, const char* listFile)
 {
     if (g_bReady)
-    {
         return false;
-    }
     const bool bMain = g_mainTable.Init();
     const bool bSecondary = g_secondaryTable.Init();
     if (!bMain || !bSecondary)
@@ -116,9 +110,7 @@ bool TextTableInit(int32_t language, const char* listFile)
 
     CSBNode list;
     if (listFile != nullptr && list.LoadFile(StrHandle(listFile)))
-    {
         TextTableLoadFileList(list, false);
-    }
     return true;
 }
 
@@ -130,9 +122,7 @@ bool TextTableLoadFileList(const CSBNode& list, bool bSecondary)
     {
         const char* name = ListedFileName(list.GetChildAt(i));
         if (name != nullptr && !TextTableLoadFile(name, bSecondary))
-        {
             bAll = false;
-        }
     }
     return bAll;
 }
@@ -140,9 +130,7 @@ bool TextTableLoadFileList(const CSBNode& list, bool bSecondary)
 bool TextTableLoadFile(const char* name, bool bSecondary)
 {
     if (!g_bReady || name == nullptr)
-    {
         return false;
-    }
     const std::string path = std::string(GetTextFolder(g_iLanguage)) + name;
     CSBNode root;
     // A file that does not parse whole adds nothing.
@@ -153,9 +141,7 @@ bool TextTableLoadEntries(const CSBNode& node, bool bSecondary)
 {
     const CSBNode entries = node.GetChild("ENTRADAS");
     if (!g_bReady || entries.IsEmpty())
-    {
         return false;
-    }
     CTextTable& table = TableOf(bSecondary);
     const uint32_t count = entries.GetCount();
     for (uint32_t i = 0; i < count; ++i)
@@ -163,9 +149,7 @@ bool TextTableLoadEntries(const CSBNode& node, bool bSecondary)
         StrHandle key;
         StrHandle text;
         if (ReadEntryPair(entries.GetChildAt(i), key, text))
-        {
             table.Add(std::move(key), std::move(text));
-        }
     }
     return true;
 }
@@ -173,9 +157,7 @@ bool TextTableLoadEntries(const CSBNode& node, bool bSecondary)
 StrHandle GetLocalizedText(StrHandle key)
 {
     if (!g_bReady || !key)
-    {
         return key;
-    }
     StrHandleId text = FindInBoth(key.Id());
     if (text == 0 && StrHandleIsWide(key.Id()))
     {
@@ -194,9 +176,7 @@ void TextTableClearSecondary()
 void TextTableShutdown()
 {
     if (!g_bReady)
-    {
         return;
-    }
     g_mainTable.Destroy();
     g_secondaryTable.Destroy();
     g_bReady = false;

@@ -20,7 +20,6 @@ bool MatchFolded(std::u16string_view pattern, std::u16string_view name)
     size_t starP = std::u16string_view::npos;
     size_t starN = 0;
     while (n < name.size())
-    {
         if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n]))
             ++p, ++n;
         else if (p < pattern.size() && pattern[p] == u'*')
@@ -29,7 +28,6 @@ bool MatchFolded(std::u16string_view pattern, std::u16string_view name)
             p = starP + 1, n = ++starN;
         else
             return false;
-    }
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();

@@ -4,6 +4,7 @@
 #include "platform/registry/HiveText.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,6 +106,62 @@ bool HiveFile::WriteTemporary(int fd, const std::string& text) const
     return !m_bFailWrites && fsync(fd) == 0;
 }
 
+bool HiveFile::EnsureFolder() const
+{
+    const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return true;
+    std::filesystem::create_directories(folder, error);
+    return !error;
+}
+
+void HiveFile::RemoveStaleTemporaries() const
+{
+    const std::filesystem::path hive(m_path);
+    const std::filesystem::path folder = hive.parent_path().empty() ? "." : hive.parent_path();
+    const std::string prefix = hive.filename().string() + ".tmp.";
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters after the prefix; nothing else of ours or anybody's.
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlink(it->path().c_str());
+    }
+}
+
+int HiveFile::AcquireWriteLock()
+{
+    if (IsReadOnly() || !EnsureFolder())
+        return -1;
+    // The hive file itself is replaced by every write, so the lock lives in a file of its own.
+    const std::string lockPath = m_path + ".lock";
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    int locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR)
+        locked = flock(fd, LOCK_EX);
+    if (locked != 0)
+    {
+        close(fd);
+        return -1;
+    }
+    // Every writer holds the lock while its temporary file exists, so the ones found now are orphans.
+    RemoveStaleTemporaries();
+    Invalidate();
+    return fd;
+}
+
+void HiveFile::ReleaseWriteLock(int fd)
+{
+    if (fd < 0)
+        return;
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
 bool HiveFile::Save()
 {
     // Writing what part of the file was read would lose the rest.
@@ -112,13 +169,8 @@ bool HiveFile::Save()
         return false;
     const std::string text = WriteHiveText(m_root);
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-    {
-        std::filesystem::create_directories(folder, error);
-        if (error)
-            return false;
-    }
+    if (!EnsureFolder())
+        return false;
 
     std::string temporary = m_path + ".tmp.XXXXXX";
     const int fd = mkstemp(temporary.data());

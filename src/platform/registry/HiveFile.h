@@ -24,6 +24,13 @@ public:
     bool Save();
     /// Drops the hive in memory so that the next call of Current reads the file again.
     void Invalidate() { m_bLoaded = false; }
+    /// Takes the advisory lock that every writer of this hive holds from its re-read to its rename, so two
+    /// processes never write back views that miss each other's changes; the hive is read again under it,
+    /// and temporary files that a writer killed mid-write left beside the hive are removed. Returns the
+    /// lock's descriptor for ReleaseWriteLock, -1 when the hive has no file, is read-only, or the lock file
+    /// cannot be opened (the write then goes ahead unlocked).
+    int AcquireWriteLock();
+    static void ReleaseWriteLock(int fd);
 
     bool IsReadOnly() const { return m_bReadOnly || m_path.empty(); }
     const std::string& GetPath() const { return m_path; }
@@ -45,6 +52,8 @@ private:
     static FileStamp StampOf(const std::string& path);
     void Load();
     bool WriteTemporary(int fd, const std::string& text) const;
+    bool EnsureFolder() const;
+    void RemoveStaleTemporaries() const;
 
     std::string m_path;
     bool m_bReadOnly;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,19 @@ std::string HivePath(const std::string& folder, const char* fileName)
         return {};
     return folder.back() == '/' ? folder + fileName : folder + '/' + fileName;
 }
+
+/// A hive's write lock held for one change, from the re-read to the rename.
+class ScopedHiveWrite
+{
+public:
+    explicit ScopedHiveWrite(HiveFile& hive) : m_fd(hive.AcquireWriteLock()) {}
+    ~ScopedHiveWrite() { HiveFile::ReleaseWriteLock(m_fd); }
+    ScopedHiveWrite(const ScopedHiveWrite&) = delete;
+    ScopedHiveWrite& operator=(const ScopedHiveWrite&) = delete;
+
+private:
+    int m_fd;
+};
 
 /// Appends the levels of a sub-key text to path; false for an empty or overlong level.
 bool AppendSubKey(const char* subKey, std::vector<std::string>& path)
@@ -84,8 +98,10 @@ struct RegistryStore::Impl
         return it == keys.end() ? nullptr : &it->second;
     }
 
-    /// The hive and key of a handle that was opened with the needed right; the caller holds the lock.
-    LONG Target(HKEY key, REGSAM needed, HiveFile** hive, HiveKey** target)
+    /// The hive and key of a handle that was opened with the needed right; the caller holds the mutex. For
+    /// a write, the hive's write lock is taken into writeLock before the hive is read.
+    LONG Target(HKEY key, REGSAM needed, HiveFile** hive, HiveKey** target,
+                std::optional<ScopedHiveWrite>* writeLock = nullptr)
     {
         OpenKeyRecord root;
         const OpenKeyRecord* record = Resolve(key, root);
@@ -94,6 +110,8 @@ struct RegistryStore::Impl
         *hive = &hives[record->iHive];
         if ((record->access & needed) != needed || (needed == KEY_SET_VALUE && (*hive)->IsReadOnly()))
             return ERROR_ACCESS_DENIED;
+        if (writeLock)
+            writeLock->emplace(**hive);
         *target = (*hive)->Current().Find(record->path);
         return *target ? ERROR_SUCCESS : ERROR_KEY_DELETED;
     }
@@ -131,6 +149,9 @@ struct RegistryStore::Impl
         if (!AppendSubKey(subKey, record.path))
             return ERROR_INVALID_PARAMETER;
         HiveFile& hive = hives[record.iHive];
+        std::optional<ScopedHiveWrite> writeLock;
+        if (bCreate && !hive.IsReadOnly() && (parent->access & KEY_CREATE_SUB_KEY))
+            writeLock.emplace(hive);
         HiveKey* current = hive.Current().Find(parent->path);
         if (!current)
             return ERROR_KEY_DELETED;
@@ -190,7 +211,9 @@ LONG RegistryStore::SetValue(HKEY key, const char* valueName, DWORD type, const 
     std::lock_guard lock(m_pImpl->mutex);
     HiveFile* hive = nullptr;
     HiveKey* target = nullptr;
-    if (const LONG found = m_pImpl->Target(key, KEY_SET_VALUE, &hive, &target); found != ERROR_SUCCESS)
+    std::optional<ScopedHiveWrite> writeLock;
+    if (const LONG found = m_pImpl->Target(key, KEY_SET_VALUE, &hive, &target, &writeLock);
+        found != ERROR_SUCCESS)
         return found;
     HiveValue value{type, std::vector<uint8_t>(data, data + size)};
     if (type == REG_SZ && (value.data.empty() || value.data.back() != 0))

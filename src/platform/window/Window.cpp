@@ -180,7 +180,8 @@ bool DestroyWindow(HWND hWnd)
         sys.hCapture = nullptr;
         SDL_CaptureMouse(SDL_FALSE);
     }
-    std::erase_if(sys.queue, [hWnd](const TQueuedMessage& queued) { return queued.msg.hwnd == hWnd; });
+    std::erase_if(
+        sys.queue, [hWnd](const TQueuedMessage& queued) { return queued.msg.hwnd == hWnd; });
     std::erase_if(sys.windows, [hWnd](const auto& pOwned) { return pOwned.get() == hWnd; });
     return true;
 }

@@ -1,8 +1,8 @@
 // The interface service: the definitions, the global service proc, and the created and active screens.
 #include "ui/framework/ControlInterfaces.h"
 
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/UI.h"
 #include "ui/framework/UIPorts.h"

@@ -4,7 +4,7 @@
 
 #include "core/containers/IdTrie.h"
 #include "core/containers/PoolList.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

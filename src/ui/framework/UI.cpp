@@ -2,8 +2,8 @@
 // resume.
 #include "ui/framework/UI.h"
 
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/UIC.h"

@@ -5,7 +5,7 @@
 #include "core/containers/IdTrie.h"
 #include "core/containers/PoolList.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/UIMsg.h"
 

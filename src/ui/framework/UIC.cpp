@@ -2,7 +2,7 @@
 // delivery and focus keys.
 #include "ui/framework/UIC.h"
 
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/UI.h"
 

@@ -1,7 +1,7 @@
 // CUIC: the base of every control, with its init-parameter record, its input receiver and its focus keys.
 #pragma once
 
-#include "core/runtime/Proc.h"
+#include "core/procs/Proc.h"
 #include "ui/framework/UIMsg.h"
 #include "ui/framework/UIPorts.h"
 

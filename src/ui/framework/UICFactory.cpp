@@ -1,8 +1,8 @@
 // The child-control factory.
 #include "ui/framework/UICFactory.h"
 
-#include "core/factory/ObjectFactory.h"
-#include "core/runtime/ProcTree.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/UIC.h"
 

@@ -2,10 +2,11 @@
 #include "ui/framework/UIFramework.h"
 
 #include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 #include "app/frontend/InterfaceDefs.h"
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/plugins/ControlInterfaceHooks.h"
 #include "app/procs/LoadingScreen.h"
-#include "core/factory/ObjectFactory.h"
+#include "core/procs/ObjectFactory.h"
 #include "platform/Log.h"
 #include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/LoadingScreenControls.h"
@@ -97,33 +98,30 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_Text::sUICTextInitParams, &ReadTextParams>(UI_STYLE_TEXT);
 }
 
-void RegisterUIFramework(const SUIPorts& ports)
+void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)
 {
     SetUIPorts(ports);
     RegisterUIFrameworkCreators();
-    SControlInterfaceHooks hooks;
-    hooks.pfnCreateControlInterfaces = &CreateServiceHook;
-    hooks.pfnDestroyControlInterfaces = &DestroyServiceHook;
-    hooks.pfnUnloadInterfaceDefs = &UnloadInterfaceDefs;
-    SetControlInterfaceHooks(hooks);
-    SetInterfaceDefsLoader(&LoadDefsHook);
-    SetLoadingScreenControlsCreator(&CreateLoadingControls);
+    plugins.controlInterfaces.pfnCreateControlInterfaces = &CreateServiceHook;
+    plugins.controlInterfaces.pfnDestroyControlInterfaces = &DestroyServiceHook;
+    plugins.controlInterfaces.pfnUnloadInterfaceDefs = &UnloadInterfaceDefs;
+    plugins.pfnLoadInterfaceDefs = &LoadDefsHook;
+    plugins.pfnCreateLoadingScreenControls = &CreateLoadingControls;
 }
 
-void RegisterUIStyleTables()
+void RegisterUIStyleTables(SPlugins& plugins)
 {
     static CUIStyleTables s_Tables;
-    SSubsystemServices services = GetSubsystemServices();
-    services.pUIStyleTables = &s_Tables;
-    SetSubsystemServices(services);
+    plugins.pUIStyleTables = &s_Tables;
 }
 
-void UnregisterUIFramework()
+void UnregisterUIFramework(SPlugins& plugins)
 {
     SetUIPorts(SUIPorts());
-    SetControlInterfaceHooks(SControlInterfaceHooks());
-    SetInterfaceDefsLoader(nullptr);
-    SetLoadingScreenControlsCreator(nullptr);
+    plugins.controlInterfaces = SControlInterfaceHooks();
+    plugins.pfnLoadInterfaceDefs = nullptr;
+    plugins.pfnCreateLoadingScreenControls = nullptr;
+    plugins.pUIStyleTables = nullptr;
     ClearUIStyleReaders();
     ClearUIStyles();
 }

@@ -1,4 +1,5 @@
-// Values fixed at load: steps at the built-in rate with 32-bit float products, angles and colours.
+// Values fixed at load: steps at the built-in rate with 32-bit float products, angles, the default
+// environment and the identity matrix.
 #include "app/builtins/LoadConstants.h"
 #include "app/builtins/DefaultEnvironment.h"
 
@@ -56,15 +57,8 @@ TEST(LoadConstantsTest, AnglesMatchTheRuntimeConversion)
     EXPECT_FLOAT_EQ(kLookAroundMax, 0.5235988f);
 }
 
-TEST(LoadConstantsTest, ColoursAndTheDefaultEnvironment)
+TEST(LoadConstantsTest, TheDefaultEnvironment)
 {
-    EXPECT_EQ(kOceanColours[0], 0xFFFF0000u);
-    EXPECT_EQ(kOceanColours[1], 0xFF9B0000u);
-    EXPECT_EQ(kOceanColours[5], 0xFF00009Bu);
-    EXPECT_EQ(kOceanColours[9], 0xFFFFFFFFu);
-    EXPECT_EQ(kCampaignPlayerColours[0], 0xFF5F5958u);
-    EXPECT_EQ(kCampaignPlayerColours[1], 0xFF454B58u);
-
     const SEnvironmentRecord env = GetDefaultEnvironment();
     EXPECT_FALSE(env.m_bSky);
     EXPECT_EQ(env.m_SkyModel, "Models/SkyBox.V3D");
@@ -75,11 +69,8 @@ TEST(LoadConstantsTest, ColoursAndTheDefaultEnvironment)
     EXPECT_EQ(env.m_fFov, 1.2f);
 }
 
-TEST(LoadConstantsTest, AxesAndIdentity)
+TEST(LoadConstantsTest, IdentityMatchesTheMatrixRoutine)
 {
-    EXPECT_EQ(kDown.y, -1.0f);
-    EXPECT_EQ(kLeft.x, -1.0f);
-    EXPECT_EQ(kUp.y, 1.0f);
     TMatrix4 identity;
     MatrixIdentity(identity);
     for (int i = 0; i < 16; ++i)

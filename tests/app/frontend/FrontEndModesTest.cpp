@@ -1,7 +1,8 @@
 // The mode root, the campaign loading mode and the sample data's modes.
+#include "SampleDataFolder.h"
 #include "app/frontend/DefaultGameModeBaseProc.h"
 #include "app/frontend/InterfaceDefs.h"
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeFixture.h"
 #include "core/files/FileSystem.h"
 
@@ -31,12 +32,6 @@ protected:
         Write("pres.sb", Probe("pres"));
         g_Loads.clear();
         g_iUnloads = 0;
-    }
-    void TearDown() override
-    {
-        SetInterfaceDefsLoader(nullptr);
-        SetControlInterfaceHooks({});
-        ModeFixture::TearDown();
     }
 
     CGameModeBaseProc* MakeGameIn(const char* firstMode)
@@ -111,13 +106,12 @@ TEST_F(FrontEndModesTest, TheLoadingModeWaitsWhenTheSavedGameCannotBeLoaded)
 
 TEST_F(FrontEndModesTest, TheLoadingModeLoadsItsInterfaceDefinitions)
 {
-    SetControlInterfaceHooks({nullptr, nullptr, [] { ++g_iUnloads; }});
-    SetInterfaceDefsLoader(
-        [](const StrHandle& hFile)
-        {
-            g_Loads.push_back(hFile.Text());
-            return g_Loads.size() == 1;
-        });
+    Plugins().controlInterfaces = {nullptr, nullptr, [] { ++g_iUnloads; }};
+    Plugins().pfnLoadInterfaceDefs = [](const StrHandle& hFile)
+    {
+        g_Loads.push_back(hFile.Text());
+        return g_Loads.size() == 1;
+    };
     CGameModeBaseProc* pBase = MakeBase(R"(.DEF_MODOS "modes.sb")");
     svcGestorModos& modes = pBase->GetGestorModos();
     EXPECT_TRUE(modes.StartMode(kGelo, false));
@@ -142,12 +136,12 @@ TEST_F(FrontEndModesTest, TheLoadingModeLoadsItsInterfaceDefinitions)
 TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
 {
     UnmountAll();
-    AddSearchPath(std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal().string());
+    AddSearchPath(std::filesystem::path(kSampleDataFolder).lexically_normal().string());
     const CProc* pBase = CObjectFactory::CreateStartProcs(
         ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [
             .DEF_MODOS "Modos.sb" .PANTALLA_LOADING [ .DEFS "ui/pantalla_loading.sb" .TICKSTOCHANGE 10 ]
             .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'GELO' ] ] ] ] ] ])"),
-        nullptr);
+                                         nullptr);
     ASSERT_NE(pBase, nullptr);
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
     Step(11);

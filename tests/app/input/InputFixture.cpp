@@ -1,4 +1,5 @@
 // The headless window and event injection of the input tests.
+#include "app/plugins/Plugins.h"
 #include "InputFixture.h"
 
 #include "app/MainWindow.h"
@@ -26,8 +27,8 @@ void InputFixture::SetUp()
 void InputFixture::TearDown()
 {
     Input().InputShutdown();
-    SetInputOptionsLinks({});
-    SetWindowInput(nullptr);
+    Plugins().inputLinks = SInputOptionsLinks();
+    Plugins().pWindowInput = nullptr;
     DestroyMainWindow();
     WindowBackendShutdown();
 }
@@ -36,11 +37,11 @@ void InputFixture::StartWindow(int width, int height, bool bFullscreen, bool bCu
 {
     SInputOptionsLinks links;
     links.pCursorDevice = bCursorDevice ? &m_device : nullptr;
-    SetInputOptionsLinks(links);
+    Plugins().inputLinks = links;
     SetFullscreen(bFullscreen, true);
     SetWindowClientSize(width, height);
     ASSERT_TRUE(CreateMainWindow(nullptr, SW_SHOWDEFAULT, "ClassTamblinCorvessa", "Corvessa", 0, 0));
-    SetWindowInput(&Input());
+    Plugins().pWindowInput = &Input();
     ASSERT_TRUE(Input().InputInit());
     Pump();
     Take();

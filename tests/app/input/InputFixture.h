@@ -6,6 +6,8 @@
 #include "app/input/InputManager.h"
 #include "platform/Clock.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,12 +17,6 @@
 inline constexpr int kButtonLeft = 1;
 inline constexpr int kButtonMiddle = 2;
 inline constexpr int kButtonRight = 3;
-
-/// Names a parameterised case after the name field of its row.
-template <typename TCase> std::string CaseName(const ::testing::TestParamInfo<TCase>& param)
-{
-    return param.param.name;
-}
 
 class InputFixture : public ::testing::Test
 {

@@ -1,5 +1,6 @@
 // The mouse cursors: definitions files, selection by name, visibility, device resets and where the device
 // cursor is put, with a recording cursor device behind the input service.
+#include "SampleDataFolder.h"
 #include "InputFixture.h"
 
 #include "app/MainWindow.h"
@@ -262,7 +263,7 @@ private:
 
 TEST(SampleCursors, EveryCursorTheGameSelectsHasAnImageWithAHotSpotInside)
 {
-    const std::filesystem::path sample = std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal();
+    const std::filesystem::path sample = std::filesystem::path(kSampleDataFolder).lexically_normal();
     ASSERT_TRUE(StrHandleTableIsReady() || StrHandleTableInit());
     AddSearchPath(sample.string());
     CSampleTextures textures(sample / "textures");

@@ -1,4 +1,5 @@
 // The options tests' registry, links and record helpers.
+#include "app/plugins/Plugins.h"
 #include "OptionsFixture.h"
 
 #include "core/runtime/RegistryKey.h"
@@ -14,7 +15,7 @@ void OptionsFixture::SetUp()
 
 void OptionsFixture::TearDown()
 {
-    SetInputOptionsLinks({});
+    Plugins().inputLinks = SInputOptionsLinks();
     platform::RegistryReset();
     StrHandleTableShutdown();
 }
@@ -25,7 +26,7 @@ void OptionsFixture::Link(bool bRenderer)
     links.pVideoRenderer = bRenderer ? &m_renderer : nullptr;
     links.pVideoGraphics = &m_graphics;
     links.pSoundGroups = &m_sound;
-    SetInputOptionsLinks(links);
+    Plugins().inputLinks = links;
 }
 
 void OptionsFixture::Store(const char* pszRecordKey, const StoredRecord& record)

@@ -6,6 +6,8 @@
 #include "app/options/OptionRecord.h"
 #include "support/TempDir.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -95,8 +97,3 @@ protected:
     CFakeSoundGroups m_sound{m_calls};
 };
 
-/// Names a parameterised case after the name field of its row.
-template <typename TCase> std::string CaseName(const ::testing::TestParamInfo<TCase>& param)
-{
-    return param.param.name;
-}

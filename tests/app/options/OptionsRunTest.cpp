@@ -1,6 +1,8 @@
 // The sample game with the input service and the options registered as the program registers them: start-up
 // reads the stored video mode, the input service comes up with the window, and the first game mode leaves
 // complete option records behind.
+#include "app/plugins/Plugins.h"
+#include "SampleDataFolder.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/MainWindow.h"
@@ -8,7 +10,7 @@
 #include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "app/options/OptionRecord.h"
-#include "app/procs/ModeServiceHooks.h"
+#include "app/plugins/ModeServiceHooks.h"
 #include "core/runtime/RegistryKey.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -43,11 +45,11 @@ TEST(OptionsRun, TheStoredModeSizesTheWindowAndTheFirstGameStoresEveryOptionReco
             ASSERT_TRUE(video.WriteDword(pszName, uValue));
     }
     platform::SetHeadless(true);
-    RegisterInputAndOptionsServices();
+    RegisterInputAndOptions(Plugins());
     const LogCapture log;
     platform::FakeClock clock(1000);
     SGameRunOptions options;
-    options.sDataFolder = std::filesystem::path(CORVESSA_SAMPLE_DATA).lexically_normal().string();
+    options.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
     options.pClock = &clock;
     bool bInputWasUp = false;
     {
@@ -75,9 +77,7 @@ TEST(OptionsRun, TheStoredModeSizesTheWindowAndTheFirstGameStoresEveryOptionReco
     EXPECT_TRUE(RegistryReadDword(OptionRecordPath("", "\\AUDIO").c_str(), "voicesVol", &uValue));
     EXPECT_EQ(uValue, 9u);
 
-    SetSubsystemServices({});
-    SetWindowInput(nullptr);
-    ClearModeServiceHooks();
+    ResetPlugins();
     platform::ResetHeadless();
     platform::RegistryReset();
 }

@@ -1,7 +1,8 @@
 // The game-mode base proc: its services, the deferred mode switch and the loading screen.
+#include "app/plugins/Plugins.h"
 #include "app/procs/ModeFixture.h"
 
-#include "app/procs/ModeServiceHooks.h"
+#include "app/procs/ModeServiceGroup.h"
 
 #include <algorithm>
 
@@ -262,7 +263,7 @@ TEST_F(GameModeBaseProcTest, ALoadingScreenThatCannotBeBuiltDoesNotStopTheSwitch
     Step(2);
     EXPECT_TRUE(pBase->GetGestorModos().IsModeRunning(kBatl));
 
-    SetLoadingScreenControlsCreator(nullptr);
+    Plugins().pfnCreateLoadingScreenControls = nullptr;
     CGameModeBaseProc* pOther = MakeRunningGame(1);
     EXPECT_FALSE(pOther->GetGestorModos().RequestModeChange(kMenu, kBatl));
     EXPECT_TRUE(m_Log.Contains("skipped: loading screen controls not built"));
@@ -294,7 +295,7 @@ template <EModeService E> struct SRecordingService
         ServiceJournal().push_back("destroy:" + Name());
         delete static_cast<int*>(pService);
     }
-    static void Register() { SetModeServiceHooks(E, {&Create, &Start, &Clear, &Destroy}); }
+    static void Register() { Plugins().ModeService(E) = {&Create, &Start, &Clear, &Destroy}; }
 };
 
 template <uint32_t... I> void RegisterRecordingServices(std::integer_sequence<uint32_t, I...>)
@@ -311,11 +312,6 @@ protected:
         ServiceJournal().clear();
         RegisterRecordingServices(
             std::make_integer_sequence<uint32_t, static_cast<uint32_t>(EModeService::Count)>());
-    }
-    void TearDown() override
-    {
-        GameModeBaseProcTest::TearDown();
-        ClearModeServiceHooks();
     }
 
     static Names Entries(const std::string& kind)

@@ -1,11 +1,12 @@
 // The game root, the start-up proc and the start of a game from its start file.
-#include "app/procs/ControlInterfaceHooks.h"
+#include "app/plugins/ControlInterfaceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
 #include "app/procs/GameBaseProc.h"
 #include "app/procs/GameStartupProc.h"
 #include "app/procs/ModeStarter.h"
-#include "core/factory/ObjectFactory.h"
 #include "core/files/FileSystem.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"
@@ -64,8 +65,8 @@ protected:
         RegisterAppProcCreators();
         CObjectFactory::RegisterCreator("GAME_MODE_BASE_PROC", &CreateProcOf<CFakeModeBase>);
         CObjectFactory::RegisterCreator("UIC_PANEL", &CreateProcOf<CRecordingProc>);
-        SetLobbyLaunchedQuery([] { return g_bLobby; });
-        SetControlInterfaceHooks({&CreateFakeInterfaces, [] { ++g_iDestroys; }, [] { ++g_iUnloads; }});
+        Plugins().pfnIsLobbyLaunched = [] { return g_bLobby; };
+        Plugins().controlInterfaces = {&CreateFakeInterfaces, [] { ++g_iDestroys; }, [] { ++g_iUnloads; }};
         CFakeModeBase::s_Started.clear();
         CFakeModeBase::s_bResult = true;
         g_bLobby = false;
@@ -74,8 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        SetControlInterfaceHooks({});
-        SetLobbyLaunchedQuery(nullptr);
+        ResetPlugins();
         CObjectFactory::ClearCreators();
         ProcTreeFixture::TearDown();
         SBFileCacheClear();
@@ -151,7 +151,7 @@ TEST_F(GameProcsTest, WithoutAModeManagerTheStartupProcFails)
 
 TEST_F(GameProcsTest, TheGameRootWithoutInterfacesPutsItsProcsAtTheTop)
 {
-    SetControlInterfaceHooks({});
+    Plugins().controlInterfaces = {};
     CProc* pRoot = Build(R"(.START_PROCS [ [ .NAME "GAME_BASE_PROC" .PARAMS [ .START_PROCS [
         [ .NAME "UIC_PANEL" ] ] ] ] ])");
     ASSERT_NE(pRoot, nullptr);
@@ -195,12 +195,19 @@ TEST_F(GameProcsTest, LoadGameAppCreatesTheListedProcsAtTheTopInOrder)
     AddSearchPath(data.Path().string());
 
     EXPECT_FALSE(LoadGameApp(StrHandle()));
-    for (const char* pszFile : {"missing.sb", "NoApp.sb", "Broken.sb"})
+    const std::pair<const char*, EStartFileState> failures[] = {{"missing.sb", EStartFileState::NotFound},
+                                                                {"NoApp.sb", EStartFileState::NoGameApp},
+                                                                {"Broken.sb", EStartFileState::Broken}};
+    for (const auto& [pszFile, eExpected] : failures)
     {
-        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile))) << pszFile;
+        EStartFileState eState = EStartFileState::Loaded;
+        EXPECT_TRUE(LoadGameApp(StrHandle(pszFile), &eState)) << pszFile;
+        EXPECT_EQ(eState, eExpected) << pszFile;
         EXPECT_EQ(Tree(), (Names{})) << pszFile;
     }
-    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb")));
+    EStartFileState eState = EStartFileState::NotFound;
+    EXPECT_TRUE(LoadGameApp(StrHandle("game.sb"), &eState));
+    EXPECT_EQ(eState, EStartFileState::Loaded);
     EXPECT_EQ(Tree(), (Names{"?", "GAME_BASE_PROC", "CI", "?"}));
     EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().pLastChild->pProc), nullptr);
     UnmountAll();

@@ -3,7 +3,7 @@
 
 namespace modes_test
 {
-namespace
+namespace gestor_modos
 {
 const uint32_t kMenu = FourCC("MENU");
 const uint32_t kBatl = FourCC("BATL");
@@ -72,10 +72,12 @@ TEST_F(GestorModosTest, ModesThatCannotStartLeaveNothingBehind)
          "it is not in the modes script"},
         {R"([ .MODO 'MENU' ])", "it has no procs"},
         {R"([ .MODO 'MENU' .START_PROCS [ ] ])", "it has no procs"},
-        {R"([ .MODO 'MENU' .START_PROCS [ [ .NAME "NO_SUCH_KEY" ] ] ])", "its procs did not build a live root"},
+        {R"([ .MODO 'MENU' .START_PROCS [ [ .NAME "NO_SUCH_KEY" ] ] ])",
+         "its procs did not build a live root"},
         {R"([ .MODO 'MENU' .START_PROCS [ [ .NAME "PRESENTACION_MAIN_PROC" ] [ .NAME 7 ] ] ])",
          "its procs did not build a live root"},
-        {R"([ .MODO 'MENU' .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" ] ] ])", "its procs did not build a live root"},
+        {R"([ .MODO 'MENU' .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" ] ] ])",
+         "its procs did not build a live root"},
     };
     for (const SCase& test : cases)
     {

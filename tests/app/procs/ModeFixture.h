@@ -3,13 +3,14 @@
 #pragma once
 
 #include "app/frontend/FrontEndProcs.h"
-#include "app/frontend/GameMode.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
+#include "app/procs/GameMode.h"
 #include "app/procs/GameModeBaseProc.h"
-#include "app/procs/LoadingProgress.h"
 #include "app/procs/LoadingScreen.h"
-#include "core/factory/ObjectFactory.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "core/files/FileSystem.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 
 #include "support/LogCapture.h"
@@ -161,9 +162,9 @@ protected:
         CModeProbe::OnUpdate().clear();
         CFakeLoadingControls::Config() = {};
         CFakeLoadingControls::Journal().clear();
-        SetLoadingScreenControlsCreator(&CFakeLoadingControls::Create);
+        Plugins().pfnCreateLoadingScreenControls = &CFakeLoadingControls::Create;
         QuitRequests() = 0;
-        SetNoModeQuitRequest([] { ++QuitRequests(); });
+        Plugins().pfnRequestQuit = [] { ++QuitRequests(); };
         AddSearchPath(m_Dir.Path().string());
         Write("menu.sb", Probe("menu"));
         Write("batl.sb", Probe("batl"));
@@ -175,9 +176,8 @@ protected:
         ProcTreeFixture::TearDown();
         UnmountAll();
         CLoadingProgress::Get().Stop();
-        SetLoadingProgress(nullptr);
-        SetLoadingScreenControlsCreator(nullptr);
-        SetNoModeQuitRequest(nullptr);
+        CObjectFactory::SetLoadingProgress(nullptr);
+        ResetPlugins();
         CObjectFactory::ClearCreators();
         SBFileCacheClear();
         StrHandleTableShutdown();

@@ -1,4 +1,5 @@
 // The land and naval battle statistics: their records, their resets and the duration texts.
+#include "app/plugins/Plugins.h"
 #include "app/services/GestorEstadisticas.h"
 #include "app/services/GestorEstadisticasNaval.h"
 
@@ -12,7 +13,7 @@ protected:
     void SetUp() override { StrHandleTableInit(); }
     void TearDown() override
     {
-        SetStatisticsLogicFpsQuery(nullptr);
+        ResetPlugins();
         StrHandleTableShutdown();
     }
 
@@ -24,7 +25,7 @@ TEST_F(BattleStatisticsTest, TheLandDurationFollowsTheLogicRate)
     svcGestorEstadisticas stats;
     ASSERT_TRUE(stats.Init());
     EXPECT_STREQ(stats.GetElapsedTimeText().Text(), "00:00:00") << "before any battle";
-    SetStatisticsLogicFpsQuery([] { return s_uFps; });
+    Plugins().pfnLogicFps = [] { return s_uFps; };
     struct SCase
     {
         uint32_t uFps;
@@ -107,7 +108,7 @@ TEST_F(BattleStatisticsTest, TheNavalRecordTakesSideOneFirst)
     EXPECT_STREQ(stats.GetElapsedTimeText().Text(), "00:12:05");
 
     stats.m_hAtacante = StrHandle("Gran Bretanya");
-    stats.m_BandoGanador = svcGestorEstadisticasNaval::BANDO_1;
+    stats.m_BandoGanador = svcGestorEstadisticasNaval::SIDE_1;
     EXPECT_FALSE(stats.WinnerIsNotSideOne());
     ASSERT_TRUE(stats.Init());
     EXPECT_EQ(stats.m_aTotal[1].Total(), 0u);

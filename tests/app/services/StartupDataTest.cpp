@@ -25,7 +25,7 @@ protected:
 TEST_F(StartupDataTest, AFreshRecordHoldsTheDefaults)
 {
     const svcDatosArranque data;
-    EXPECT_EQ(data.m_uAccion, svcDatosArranque::ACCION_NINGUNA);
+    EXPECT_EQ(data.m_uAccion, svcDatosArranque::ACTION_NONE);
     EXPECT_FALSE(data.hNombreJugador);
     EXPECT_FALSE(data.m_bPartidaRed);
     EXPECT_FALSE(data.m_bDemo);
@@ -50,10 +50,10 @@ TEST_F(StartupDataTest, AFreshRecordHoldsTheDefaults)
 TEST_F(StartupDataTest, EachActionKeepsItsOwnTexts)
 {
     svcDatosArranque data;
-    data.m_uAccion = svcDatosArranque::ACCION_CREA_RED;
+    data.m_uAccion = svcDatosArranque::ACTION_HOST_NETWORK;
     data.un.m_SCreaRed.hszNombrePartida = StrHandle("partida");
     data.un.m_SCreaRed.hszPasswordPartida = StrHandle("secreto");
-    data.m_uAccion = svcDatosArranque::ACCION_CARGA_SINGLE;
+    data.m_uAccion = svcDatosArranque::ACTION_LOAD_SINGLE;
     data.un.m_SCargaSingle.hszFicheroBinPartida = StrHandle("save1.sav");
     EXPECT_STREQ(data.un.m_SCargaSingle.hszFicheroBinPartida.Text(), "save1.sav");
     EXPECT_STREQ(data.un.m_SCreaRed.hszPasswordPartida.Text(), "secreto") << "an earlier action's texts stay";

@@ -1,12 +1,14 @@
 // The definitions file: the chunk loop, where it stops and why, the services in the process tree, and the
 // game starting on the sample campaign or refusing a damaged file.
+#include "app/plugins/Plugins.h"
+#include "SampleDataFolder.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
-#include "app/procs/ModeServiceHooks.h"
+#include "app/plugins/ModeServiceHooks.h"
 #include "campaign/defs/CampaignDefs.h"
-#include "core/runtime/Proc.h"
-#include "core/runtime/ProcTree.h"
-#include "core/runtime/SystemRegistry.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "defs/DefsTestSupport.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -213,14 +215,14 @@ protected:
     {
         platform::RegistrySetHiveFolders(m_Registry.Path().string(), "");
         platform::SetHeadless(true);
-        std::filesystem::copy(CORVESSA_SAMPLE_DATA, m_Data.Path(),
+        std::filesystem::copy(kSampleDataFolder, m_Data.Path(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
-        RegisterCampaignDefsService();
+        RegisterCampaignDefs(Plugins());
     }
     void TearDown() override
     {
-        ClearModeServiceHooks();
+        ResetPlugins();
         platform::ResetHeadless();
         platform::RegistryReset();
     }

@@ -1,5 +1,6 @@
 // The campaign data tool: the sample compiles to the same bytes every time and loads back field for field
 // as its sources say; faulty sources are refused with the file, line and record of each fault.
+#include "SampleDataFolder.h"
 #include "CampaignSources.h"
 #include "CampaignDump.h"
 
@@ -96,7 +97,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     ASSERT_TRUE(CompileCampaignSources(CORVESSA_CAMPAIGN_SOURCES, again, errors));
     EXPECT_EQ(again, m_Bytes);
     const std::string built =
-        ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / "campaign/definitions.dat");
+        ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/definitions.dat");
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(), "7 countries, 15 provinces, 6 capitals, 4 ports");

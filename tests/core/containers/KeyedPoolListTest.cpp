@@ -1,5 +1,6 @@
 // The identifier set: insertion order, removal during an iteration, block growth and the inactive state.
 #include "core/containers/KeyedPoolList.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,11 @@ struct SRemovalCase
     std::vector<uint32_t> m_remove; ///< keys removed there, in order
     std::vector<uint32_t> m_visited;
 };
+
+void PrintTo(const SRemovalCase& c, std::ostream* os)
+{
+    *os << c.m_name;
+}
 
 class KeyedPoolListRemoval : public ::testing::TestWithParam<SRemovalCase>
 {

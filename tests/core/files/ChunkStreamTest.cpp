@@ -5,6 +5,7 @@
 #include "core/files/MemoryStream.h"
 
 #include "FilesFixture.h"
+#include "support/CaseNames.h"
 
 #include <cstring>
 #include <fstream>
@@ -129,6 +130,11 @@ struct BadChunkCase
     std::string bytes;
 };
 
+void PrintTo(const BadChunkCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class BadChunkTable : public ::testing::TestWithParam<BadChunkCase>
 {
 };
@@ -160,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    Le32(1) + Le32(24) + Le32(2) + Le32(20) + std::string(20, 'x')},
                       BadChunkCase{"past the stream", Le32(1) + Le32(64) + Le32(2) + Le32(8)},
                       BadChunkCase{"short header", Le32(1) + Le32(12) + Le32(2)},
-                      BadChunkCase{"huge size", Le32(1) + Le32(24) + Le32(2) + Le32(0xFFFFFFF8u) + Le32(0)}));
+                      BadChunkCase{"huge size", Le32(1) + Le32(24) + Le32(2) + Le32(0xFFFFFFF8u) + Le32(0)}),
+    SCaseNameFromPrint());
 
 TEST(LengthPrefixedString, RefusesWhatCannotFitTheBuffer)
 {

@@ -3,6 +3,7 @@
 #include "support/PackWriter.h"
 
 #include "FilesFixture.h"
+#include "support/CaseNames.h"
 
 #include <functional>
 
@@ -61,6 +62,11 @@ struct BadPackCase
     EResult a;   ///< reading A.TXT (deflated)
     bool bOpens; ///< B.BIN (stored) still reads
 };
+
+void PrintTo(const BadPackCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BadPackTable : public FilesTest, public ::testing::WithParamInterface<BadPackCase>
 {
@@ -173,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                         PokeLe32(p.sBytes, p.vLocalOffsets[1] + kLocalSize, 5);
                         PokeLe32(p.sBytes, p.vCentralOffsets[1] + kCentralUncompressed, 5);
                     },
-                    true, EResult::Intact, false}));
+                    true, EResult::Intact, false}),
+    SCaseNameFromPrint());
 
 TEST_F(FilesTest, NamesFromThePackNeverLeaveTheTree)
 {

@@ -5,6 +5,7 @@
 #include "support/PackWriter.h"
 
 #include "FilesFixture.h"
+#include "support/CaseNames.h"
 
 #include <memory>
 
@@ -64,6 +65,11 @@ struct LookupCase
     bool found;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PackLookupTable : public PackTest, public ::testing::WithParamInterface<LookupCase>
 {
 };
@@ -84,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"FONTS\\/\\DEFAULT.FNT", true}, LookupCase{"\"fonts/default.fnt\"", true},
                       LookupCase{"./FONTS/DEFAULT.FNT", false}, LookupCase{"/FONTS/DEFAULT.FNT", false},
                       LookupCase{"FONTS/DEFAULT", false}, LookupCase{"FONTS", false},
-                      LookupCase{"M\xDASICA\\A\xD1O.OGG", true}, LookupCase{"m\xFAsica/a\xF1o.OGG", true}));
+                      LookupCase{"M\xDASICA\\A\xD1O.OGG", true}, LookupCase{"m\xFAsica/a\xF1o.OGG", true}),
+    SCaseNameFromPrint());
 
 TEST_F(PackTest, DisguisedPacksAreReadThroughTheKey)
 {
@@ -225,7 +232,9 @@ TEST_P(PackEntryTest, SeeksReadsAndEnds)
     EXPECT_EQ(pack->EntryAtEnd(slot), PACK_END_OF_ENTRY);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, PackEntryTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, PackEntryTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& testInfo)
+                         { return testInfo.param ? "Deflated" : "Stored"; });
 
 TEST_F(PackTest, StreamsOverOneStoredEntryKeepTheirOwnPositions)
 {

@@ -4,6 +4,7 @@
 #include "core/files/MemoryStream.h"
 
 #include "FilesFixture.h"
+#include "support/CaseNames.h"
 
 #include <cstring>
 #include <fstream>
@@ -123,6 +124,11 @@ struct ModeCase
     const char* after; ///< file contents after writing "new"
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << "Mode" << std::hex << c.mode << (c.existsBefore ? " Existing" : " New");
+}
+
 class OpenModeTable : public ::testing::TestWithParam<ModeCase>
 {
 };
@@ -158,5 +164,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, OpenModeTable,
                                            ModeCase{0x05, true, true, true, false, "old"},
                                            ModeCase{0x41, true, true, true, false, "old"},
                                            ModeCase{0x00, true, true, true, false, "old"},
-                                           ModeCase{0x01, false, false, false, false, ""}));
+                                           ModeCase{0x01, false, false, false, false, ""}),
+                         SCaseNameFromPrint());
 } // namespace

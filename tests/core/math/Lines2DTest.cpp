@@ -3,6 +3,7 @@
 #include "core/math/Angles.h"
 
 #include "MathExpect.h"
+#include "support/CaseNames.h"
 
 TEST(Segment2D, DistanceToPointIsMeasuredToTheNearestPoint)
 {
@@ -65,6 +66,11 @@ struct SegmentCase
     float first;
     float second;
 };
+
+void PrintTo(const SegmentCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SegmentIntersect : public ::testing::TestWithParam<SegmentCase>
 {

@@ -3,6 +3,7 @@
 #include "core/math/Angles.h"
 
 #include "MathExpect.h"
+#include "support/CaseNames.h"
 
 #include <cmath>
 
@@ -158,6 +159,11 @@ struct RotationOrderCase
     TVector3 point;
     TVector3 expected;
 };
+
+void PrintTo(const RotationOrderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RotationOrder : public ::testing::TestWithParam<RotationOrderCase>
 {

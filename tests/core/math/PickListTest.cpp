@@ -242,13 +242,13 @@ TEST_F(PickListFixture, DestroyingTheListGivesBackWhatRecordsHold)
     EXPECT_EQ(RefsOf(m_node.m_pMesh), 1u);
 }
 
-TEST(PickHit, WorldPointFromBarycentricCoordinates)
+TEST(SPickHit, WorldPointFromBarycentricCoordinates)
 {
     PickRecord record{};
     MatrixTranslation(record.m_mWorld, 0.0f, 0.0f, 5.0f);
-    const PickHit hit{&record, 2.0f, 0.25f, 0.5f, {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}};
+    const SPickHit hit{&record, 2.0f, 0.25f, 0.5f, {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}};
     EXPECT_VEC3_NEAR(PickHitWorldPoint(hit), 1.0f, 4.0f, 5.0f);
-    const PickHit loose{nullptr, 2.0f, 0.25f, 0.5f, {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}};
+    const SPickHit loose{nullptr, 2.0f, 0.25f, 0.5f, {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}}};
     EXPECT_VEC3_NEAR(PickHitWorldPoint(loose), 1.0f, 4.0f, 0.0f);
 }
 
@@ -301,9 +301,9 @@ TEST(BoundsPickList, BoxThenSphereDecide)
     COBB missedBox = BoxAt(8, 3, 0, 1);
 
     // Box hit, sphere missed: no hit. Box missed: the sphere is not even consulted.
-    BoundsPickNode* pBoxHitSphereMissed = list.Add(&missedSphere, &hitBox, &owner, 1, 0);
-    BoundsPickNode* pBoxMissed = list.Add(&hitSphere, &missedBox, &owner, 2, 0);
-    BoundsPickNode* pNeither = list.Add(nullptr, nullptr, &owner, 3, 0);
+    SBoundsPickNode* pBoxHitSphereMissed = list.Add(&missedSphere, &hitBox, &owner, 1, 0);
+    SBoundsPickNode* pBoxMissed = list.Add(&hitSphere, &missedBox, &owner, 2, 0);
+    SBoundsPickNode* pNeither = list.Add(nullptr, nullptr, &owner, 3, 0);
     ASSERT_NE(pNeither, nullptr);
     EXPECT_FALSE(list.Pick(kAlongX));
     EXPECT_EQ(owner.m_iBoxUpdates, 2);
@@ -313,8 +313,8 @@ TEST(BoundsPickList, BoxThenSphereDecide)
     // Box only, and sphere only without an owner.
     COBB aheadBox = BoxAt(20, 0, 0, 1);
     Sphere nearSphere{{12, 0, 0}, 1};
-    BoundsPickNode* pBoxOnly = list.Add(nullptr, &aheadBox, nullptr, 4, 0);
-    BoundsPickNode* pSphereOnly = list.Add(&nearSphere, nullptr, nullptr, 5, 0);
+    SBoundsPickNode* pBoxOnly = list.Add(nullptr, &aheadBox, nullptr, 4, 0);
+    SBoundsPickNode* pSphereOnly = list.Add(&nearSphere, nullptr, nullptr, 5, 0);
     ASSERT_TRUE(list.Pick(kAlongX));
     ASSERT_EQ(list.GetHits().size(), 2u);
     EXPECT_EQ(list.GetHits()[0], pBoxOnly);
@@ -339,11 +339,11 @@ TEST(BoundsPickList, EqualProjectionsGoToTheLaterNode)
     Sphere second{{10, 1, 0}, 2};
     Sphere behind{{-0.5f, 0, 0}, 1}; // holds the origin, projects to -0.5
     list.Add(&first, nullptr, nullptr, 1, 0);
-    BoundsPickNode* pSecond = list.Add(&second, nullptr, nullptr, 2, 0);
+    SBoundsPickNode* pSecond = list.Add(&second, nullptr, nullptr, 2, 0);
     ASSERT_TRUE(list.Pick(kAlongX));
     EXPECT_EQ(list.GetNearest(), pSecond);
 
-    BoundsPickNode* pBehind = list.Add(&behind, nullptr, nullptr, 3, 0);
+    SBoundsPickNode* pBehind = list.Add(&behind, nullptr, nullptr, 3, 0);
     ASSERT_TRUE(list.Pick(kAlongX));
     EXPECT_EQ(list.GetNearest(), pBehind);
     EXPECT_EQ(list.GetHits().size(), 3u);

@@ -3,6 +3,7 @@
 #include "core/math/Angles.h"
 
 #include "MathExpect.h"
+#include "support/CaseNames.h"
 
 #include <cmath>
 #include <vector>
@@ -19,6 +20,11 @@ struct PointInPolygonCase
     TVector2 p;
     bool inside;
 };
+
+void PrintTo(const PointInPolygonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PointInPolygonTable : public ::testing::TestWithParam<PointInPolygonCase>
 {

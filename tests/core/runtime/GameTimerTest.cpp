@@ -2,6 +2,7 @@
 #include "core/runtime/GameTimer.h"
 
 #include "platform/Clock.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,11 @@ struct SRateCase
     uint32_t auSteps[3]; ///< three frames of uFrameMs
 };
 
+void PrintTo(const SRateCase& c, std::ostream* os)
+{
+    *os << "Rate" << c.uRate << " Frame" << c.uFrameMs << "ms";
+}
+
 class GameTimerRateTest : public GameTimerTest, public ::testing::WithParamInterface<SRateCase>
 {
 };
@@ -308,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         SRateCase{1, 1000.0f, 500, {0, 1, 0}}, SRateCase{10, 100.0f, 100, {1, 1, 1}},
         SRateCase{20, 50.0f, 50, {1, 1, 1}}, SRateCase{30, 1000.0f / 30.0f, 50, {1, 1, 1}},
         SRateCase{1000, 1.0f, 16, {1, 1, 1}},
-        SRateCase{std::numeric_limits<uint32_t>::max(), 1000.0f / 4294967296.0f, 16, {1, 1, 1}}));
+        SRateCase{std::numeric_limits<uint32_t>::max(), 1000.0f / 4294967296.0f, 16, {1, 1, 1}}),
+    SCaseNameFromPrint());
 
 struct SWrapCase
 {
@@ -316,6 +323,11 @@ struct SWrapCase
     uint32_t uStartMs; ///< platform reading just before the boundary
     const char* pszName;
 };
+
+void PrintTo(const SWrapCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 // The 32-bit platform counter wraps, and the clock's own signed reading changes sign; neither may disturb
 // the steps.

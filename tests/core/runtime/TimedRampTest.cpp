@@ -2,6 +2,7 @@
 #include "core/runtime/TimedRamp.h"
 
 #include "platform/Clock.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,11 @@ struct SRampCase
     uint32_t uElapsedMs;
     float fExpected;
 };
+
+void PrintTo(const SRampCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
 
 class TimedRampCaseTest : public TimedRampTest, public ::testing::WithParamInterface<SRampCase>
 {

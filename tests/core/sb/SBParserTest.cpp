@@ -3,6 +3,7 @@
 
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNumber.h"
+#include "support/CaseNames.h"
 
 #include <climits>
 #include <limits>
@@ -19,6 +20,11 @@ struct SNotationCase
     bool bOk = true;
 };
 
+void PrintTo(const SNotationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::vector<SNotationCase> NotationCases()
 {
     return {
@@ -33,6 +39,8 @@ std::vector<SNotationCase> NotationCases()
         {"QuotedNumberIsText", ".A \"123\"", "A=\"123\""},
         {"EmptyQuotedText", ".A \"\"", "A=\"\""},
         {"QuotedTextEndsAtLineEnd", ".A \"abc\n.B 1", "A=\"abc\" B=1"},
+        {"QuotedTextEndsAtEndOfData", ".A 1 .B \"abc", "A=1 B=\"abc\""},
+        {"EmptyQuotedTextAtEndOfData", ".A \"", "A=\"\""},
         {"PlusSignIsText", ".A +5", "A=\"+5\""},
         {"ExponentIsText", ".A 1e5", "A=\"1e5\""},
         {"TwoPointsReadAsInteger", ".A 1.2.3", "A=1"},
@@ -76,8 +84,7 @@ std::vector<SNotationCase> NotationCases()
         {"MoreOpeningThanClosing", "[[ ]", "[[]]", false},
         {"EmptyFile", "", "", false},
         {"CloseWithNothingOpen", "] .A 1", "A=1", false},
-        {"UnterminatedQuotedText", ".A 1 .B \"abc", "A=1 B=0", false},
-        {"UnterminatedQuotedTextInBlock", "[\"abc", "[]", false},
+        {"QuotedTextAtEndOfDataInUnclosedBlock", "[\"abc", "[\"abc\"]", false},
         {"ZeroCharacterStopsReading", std::string(".A 1\0.B 2", 9), "A=1", false},
         {"ZeroCharacterInsideQuotedText", std::string(".A \"a\0b\" .B 2", 13), "A=0", false},
         {"ZeroCharacterInComment", std::string("#a\0\n.B 2", 8), "", false},
@@ -191,8 +198,10 @@ TEST_F(SBTest, Utf16BadInput)
     EXPECT_FALSE(parsed.bOk);
     EXPECT_EQ(SBDump(parsed.root), "A=1");
 
+    // A quoted text cut by the end of the data ends there, in UTF-16 as in narrow files.
     parsed = SBParseText(SBUtf16File(u".A \"open"));
-    EXPECT_FALSE(parsed.bOk);
+    EXPECT_TRUE(parsed.bOk);
+    EXPECT_EQ(SBDump(parsed.root), "A=W\"open\"");
 }
 
 TEST_F(SBTest, TokenLengthLimit)

@@ -50,7 +50,7 @@ TEST(SVariant, ConstructorsGiveTheirTypes)
         {SVariant(-1e300), VARIANT_NUMBER, true, false},
         {SVariant("text"), VARIANT_TEXT, false, true},
         {SVariant(static_cast<void*>(&marker)), VARIANT_POINTER, false, true},
-        {SVariant(ArraySize{3}), VARIANT_ARRAY_SIZE, false, false},
+        {SVariant(SArraySize{3}), VARIANT_ARRAY_SIZE, false, false},
     };
     for (const auto& c : cases)
     {
@@ -60,7 +60,7 @@ TEST(SVariant, ConstructorsGiveTheirTypes)
     }
     EXPECT_EQ(SVariant(7).GetNumber(), 7.0);
     EXPECT_EQ(SVariant(2.5f).GetNumber(), 2.5);
-    EXPECT_EQ(SVariant(ArraySize{3}).GetArraySize(), 3u);
+    EXPECT_EQ(SVariant(SArraySize{3}).GetArraySize(), 3u);
     EXPECT_EQ(SVariant(static_cast<void*>(&marker)).GetPointer(), &marker);
     const char* text = "kept by its maker";
     EXPECT_EQ(SVariant(text).GetText(), text);

@@ -186,8 +186,8 @@ TEST_F(ScriptHostTest, VariantsReachScriptsAndComeBack)
              [this](const VariantList&)
              {
                  const VariantList values{
-                     SVariant(1),    SVariant(ArraySize{3}), SVariant("a"), SVariant(ArraySize{2}),
-                     SVariant(true), SVariant(2.5),          SVariant("b"), SVariant(false)};
+                     SVariant(1),    SVariant(SArraySize{3}), SVariant("a"), SVariant(SArraySize{2}),
+                     SVariant(true), SVariant(2.5),           SVariant("b"), SVariant(false)};
                  return m_pHost->PushReturnVariantList(values);
              });
     ASSERT_TRUE(Run("result = {make()}\n"
@@ -199,7 +199,7 @@ TEST_F(ScriptHostTest, VariantsReachScriptsAndComeBack)
     Register("ragged", 0,
              [this](const VariantList&)
              {
-                 const VariantList values{SVariant(), SVariant(ArraySize{5}), SVariant(1), SVariant(2)};
+                 const VariantList values{SVariant(), SVariant(SArraySize{5}), SVariant(1), SVariant(2)};
                  return m_pHost->PushReturnVariantList(values);
              });
     ASSERT_TRUE(Run("local a, b = ragged() assert(a == nil and #b == 2 and b[2] == 2)"));

@@ -1,6 +1,7 @@
 // Wildcard patterns and folder listings.
 #include "platform/fs/FolderSearch.h"
 
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,11 @@ struct WildcardCase
     const char* name;
     bool match;
 };
+
+void PrintTo(const WildcardCase& c, std::ostream* os)
+{
+    *os << c.pattern << " on " << c.name;
+}
 
 class WildcardTable : public ::testing::TestWithParam<WildcardCase>
 {
@@ -32,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WildcardCase{"g?me*.sav", "GAME12.sav", true},
                       WildcardCase{"g?me*.sav", "gme.sav", false}, WildcardCase{"*a*b*c", "xaxbxbxc", true},
                       WildcardCase{"*a*b*c", "xaxbxbx", false}, WildcardCase{"\xC9*", "\xE9t\xE9", true},
-                      WildcardCase{"abc", "ABC", true}, WildcardCase{"abc", "abcd", false}));
+                      WildcardCase{"abc", "ABC", true}, WildcardCase{"abc", "abcd", false}),
+    SCaseNameFromPrint());
 
 TEST(FolderSearch, ListsMatchingEntriesInNameOrder)
 {

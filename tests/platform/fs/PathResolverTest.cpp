@@ -1,6 +1,7 @@
 // Game paths in any case and with either separator find their files on a case-sensitive disk.
 #include "platform/fs/PathResolver.h"
 
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,11 @@ struct ResolveCase
     const char* gamePath; ///< Windows-1252, relative to the test folder
     const char* expected; ///< UTF-8, relative to the test folder
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os)
+{
+    *os << c.gamePath;
+}
 
 class PathResolverTable : public ::testing::TestWithParam<ResolveCase>
 {
@@ -60,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResolveCase{"twins/README.TXT", "Twins/README.TXT"},
                       ResolveCase{"twins/ReadMe.Txt", "Twins/README.TXT"},
                       ResolveCase{"data/texto/Missing.sb", "Data/Texto/Missing.sb"},
-                      ResolveCase{"NoDir\\Sub\\File.sb", "NoDir/Sub/File.sb"}));
+                      ResolveCase{"NoDir\\Sub\\File.sb", "NoDir/Sub/File.sb"}),
+    SCaseNameFromPrint());
 
 TEST(PathResolver, SeesAFileCreatedAfterItsFolderWasListed)
 {

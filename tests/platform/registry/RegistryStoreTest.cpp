@@ -3,6 +3,7 @@
 
 #include "platform/registry/HiveFile.h"
 
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 using namespace platform;
 using namespace std::string_literals;
@@ -94,6 +97,14 @@ protected:
     {
         return m_dir.Write(std::string("user/") + kUserHiveFileName, text);
     }
+    /// Files beside the user hive that are neither the hive nor its lock file.
+    int TemporaryFileCount() const
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(UserFile().parent_path()))
+            count += entry.path() != UserFile() && entry.path().extension() != ".lock";
+        return count;
+    }
     std::unique_ptr<RegistryStore> NewStore() const
     {
         return std::make_unique<RegistryStore>(UserFolder(), MachineFolder());
@@ -131,6 +142,56 @@ TEST_F(RegistryStoreTest, AnotherStoreOnTheSameFolderSeesEveryWrite)
         EXPECT_EQ(QueryDword(*store, HKEY_CURRENT_USER, "Software\\Tamblin\\Corvessa", "Width"), 800u);
         EXPECT_EQ(QueryDword(*store, HKEY_CURRENT_USER, "Software\\Tamblin\\Corvessa", "Height"), 600u);
     }
+}
+
+TEST_F(RegistryStoreTest, WritersAtTheSameMomentKeepEveryWrite)
+{
+    // Each store stands for a process: its own view of the hive, written back whole.
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 12;
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kWriters; ++w)
+    {
+        writers.emplace_back(
+            [&, w]
+            {
+                auto store = NewStore();
+                for (int i = 0; i < kValuesEach; ++i)
+                {
+                    const std::string name = "W" + std::to_string(w) + "V" + std::to_string(i);
+                    if (SetDword(*store, HKEY_CURRENT_USER, "Software\\Race", name.c_str(), i) !=
+                        ERROR_SUCCESS)
+                        ++failures;
+                }
+            });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    ASSERT_EQ(failures, 0);
+    const auto reader = NewStore();
+    int lost = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValuesEach; ++i)
+        {
+            const std::string name = "W" + std::to_string(w) + "V" + std::to_string(i);
+            if (QueryDword(*reader, HKEY_CURRENT_USER, "Software\\Race", name.c_str()) !=
+                static_cast<uint32_t>(i))
+                ++lost;
+        }
+    EXPECT_EQ(lost, 0) << "writes reported as done but missing from the hive";
+}
+
+TEST_F(RegistryStoreTest, TemporaryFilesOfAWriterThatDiedAreRemovedByTheNextWrite)
+{
+    const std::filesystem::path stale =
+        m_dir.Write(std::string("user/") + kUserHiveFileName + ".tmp.Ab12Cd", "Half");
+    const std::filesystem::path other = m_dir.Write("user/notes.tmp.Ab12Cd", "not ours");
+    const auto store = NewStore();
+    ASSERT_EQ(SetDword(*store, HKEY_CURRENT_USER, "Software\\Corvessa", "Width", 640), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(QueryDword(*NewStore(), HKEY_CURRENT_USER, "Software\\Corvessa", "Width"), 640u);
 }
 
 TEST_F(RegistryStoreTest, NamesIgnoreAsciiCaseAndKeepTheirFirstSpelling)
@@ -251,6 +312,11 @@ struct DamagedHiveCase
     std::optional<uint32_t> a, b, c;
 };
 
+void PrintTo(const DamagedHiveCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class DamagedHiveFile : public RegistryStoreTest, public ::testing::WithParamInterface<DamagedHiveCase>
 {
 };
@@ -308,8 +374,7 @@ TEST_F(RegistryStoreTest, FailedWriteKeepsTheOldFileAndTheOldValues)
     EXPECT_EQ(SetDword(*store, HKEY_CURRENT_USER, "Software", "Kept", 2), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(SetDword(*store, HKEY_CURRENT_USER, "Software\\New", "Lost", 3), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(ReadWholeFile(UserFile()), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserFile().parent_path()), {}), 1)
-        << "a temporary file was left behind";
+    EXPECT_EQ(TemporaryFileCount(), 0) << "a temporary file was left behind";
     // A failed write is not reported as stored, not even to the store that made it.
     EXPECT_EQ(QueryDword(*store, HKEY_CURRENT_USER, "Software", "Kept"), 1u);
     HKEY key{};
@@ -329,7 +394,7 @@ TEST_F(RegistryStoreTest, HiveThatCannotBeReplacedReportsTheFailure)
     HKEY key{};
     EXPECT_EQ(store->OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ, &key), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(std::filesystem::is_directory(UserFile()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(UserFile().parent_path()), {}), 1);
+    EXPECT_EQ(TemporaryFileCount(), 0);
 }
 
 /// While it lives, this process can open no further file.

@@ -1,5 +1,6 @@
 // The DirectX version provider answers 9.0c unless a test says otherwise; versions order part by part.
 #include "platform/system/DirectXVersion.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,12 @@ struct VersionCase
     bool bOlder;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os)
+{
+    *os << "Version" << c.version.uMajor << "_" << c.version.uMinor
+        << (c.version.cLetter == ' ' ? std::string("NoLetter") : std::string(1, c.version.cLetter));
+}
+
 class DirectXVersionOrder : public ::testing::TestWithParam<VersionCase>
 {
 };
@@ -53,4 +60,5 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{{10, 0, ' '}, 0xA0000, false},
                       // Older, although a minor part too large for its byte
                       // makes the code read newer.
-                      VersionCase{{8, 300, ' '}, 0x92C00, true}));
+                      VersionCase{{8, 300, ' '}, 0x92C00, true}),
+    SCaseNameFromPrint());

@@ -3,14 +3,12 @@
 #include "WindowFixture.h"
 
 #include "platform/window/WindowStyle.h"
+#include "support/CaseNames.h"
 
 using namespace platform;
 
 namespace
 {
-constexpr uint32_t kWindowed = 0x00CA0008;
-constexpr uint32_t kFullscreen = 0x80000008;
-
 class EventTranslation : public WindowFixture
 {
 protected:
@@ -39,6 +37,11 @@ struct TKeyCase
     uint32_t lParam;
     uint32_t charAfter; ///< the character TranslateMessage adds, or 0
 };
+
+void PrintTo(const TKeyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KeyTranslation : public EventTranslation, public ::testing::WithParamInterface<TKeyCase>
 {
@@ -127,6 +130,11 @@ struct TTextCase
     std::vector<WPARAM> chars;
 };
 
+void PrintTo(const TTextCase& c, std::ostream* os)
+{
+    *os << c.utf8;
+}
+
 class TextTranslation : public EventTranslation, public ::testing::WithParamInterface<TTextCase>
 {
 };
@@ -146,7 +154,8 @@ TEST_P(TextTranslation, TypesCharactersOfTheAnsiCodePage)
 INSTANTIATE_TEST_SUITE_P(Text, TextTranslation,
                          ::testing::Values(TTextCase{"ab", {'a', 'b'}}, TTextCase{"\xC3\xA9", {0xE9}},
                                            TTextCase{"\xE2\x82\xAC", {0x80}},
-                                           TTextCase{"\xE4\xB8\xAD", {'?'}}));
+                                           TTextCase{"\xE4\xB8\xAD", {'?'}}),
+                         SCaseNameFromPrint());
 
 TEST_F(EventTranslation, MouseMessagesCarryClientPositionsAndAskForTheCursorFirst)
 {
@@ -199,6 +208,11 @@ struct TDoubleClickCase
     uint32_t classStyle;
     uint32_t secondMessage;
 };
+
+void PrintTo(const TDoubleClickCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DoubleClick : public WindowFixture, public ::testing::WithParamInterface<TDoubleClickCase>
 {
@@ -261,6 +275,11 @@ struct TWheelCase
     bool bFlipped;
     int delta; ///< 0: no message
 };
+
+void PrintTo(const TWheelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WheelTranslation : public EventTranslation, public ::testing::WithParamInterface<TWheelCase>
 {

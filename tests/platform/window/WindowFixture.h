@@ -3,12 +3,18 @@
 
 #include "platform/Clock.h"
 #include "platform/window/Window.h"
+#include "support/CaseNames.h"
 
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+/// The game's two window styles: framed and full screen.
+inline constexpr uint32_t kWindowed = 0x00CA0008;
+inline constexpr uint32_t kFullscreen = 0x80000008;
 
 struct TRecordedMessage
 {
@@ -21,12 +27,6 @@ struct TRecordedMessage
 };
 
 void PrintTo(const TRecordedMessage& message, std::ostream* pOut);
-
-/// Names a parameterised case after the name field of its row.
-template <typename TCase> std::string CaseName(const ::testing::TestParamInfo<TCase>& param)
-{
-    return param.param.name;
-}
 
 class WindowFixture : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 
 #include "platform/window/DoubleClick.h"
 #include "platform/window/WindowStyle.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 
 #include <cstdlib>
@@ -12,9 +13,6 @@ using namespace platform;
 
 namespace
 {
-constexpr uint32_t kWindowed = 0x00CA0008;
-constexpr uint32_t kFullscreen = 0x80000008;
-
 struct TStyleCase
 {
     const char* name;
@@ -23,6 +21,11 @@ struct TStyleCase
     int clientWidth; ///< of an outer rectangle of 646 by 505
     int clientHeight;
 };
+
+void PrintTo(const TStyleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StyleMapping : public WindowFixture, public ::testing::WithParamInterface<TStyleCase>
 {

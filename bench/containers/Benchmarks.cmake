@@ -1,1 +1,0 @@
-corvessa_benchmark(containers ${CMAKE_CURRENT_LIST_DIR}/ContainersBench.cpp)

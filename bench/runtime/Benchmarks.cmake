@@ -1,1 +1,0 @@
-corvessa_benchmark(runtime ${CMAKE_CURRENT_LIST_DIR}/ProcTreeBench.cpp)

@@ -1,1 +1,0 @@
-corvessa_benchmark(sb ${CMAKE_CURRENT_LIST_DIR}/SBParserBench.cpp)

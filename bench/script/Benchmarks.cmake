@@ -1,1 +1,0 @@
-corvessa_benchmark(script ${CMAKE_CURRENT_LIST_DIR}/ScriptBench.cpp)

@@ -1,1 +1,0 @@
-corvessa_benchmark(strings ${CMAKE_CURRENT_LIST_DIR}/StrHandleBench.cpp)

@@ -1,1 +1,0 @@
-corvessa_fuzzer(sb_parser ${CMAKE_CURRENT_LIST_DIR}/SBParserFuzz.cpp)

@@ -1,2 +1,0 @@
-// Anchor of the application library while it has no other sources.
-#include "platform/Safeguards.h"

@@ -1,0 +1,116 @@
+// The process tree: the procs of a game, updated once per logic step, with services attached to their nodes.
+#pragma once
+
+#include "core/procs/ServiceType.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+class CProc;
+
+/// One attached service; the newest entry of a node comes first.
+struct SServiceEntry
+{
+    ServiceTypeKey pKey;
+    void* pService; ///< belongs to whoever attached it
+    SServiceEntry* pNext;
+};
+
+struct SProcNode
+{
+    CProc* pProc = nullptr; ///< owned by the node; null for the root
+    SServiceEntry* pServices = nullptr;
+    bool bAttached = false; ///< the proc has not been stopped yet
+    bool bSuspended = false;
+    bool bDead = false;
+    bool bFreeing = false; ///< a kill is stopping and freeing this node right now
+    SProcNode* pParent = nullptr;
+    SProcNode* pFirstChild = nullptr;
+    SProcNode* pLastChild = nullptr;
+    SProcNode* pPrev = nullptr;
+    SProcNode* pNext = nullptr;
+};
+
+class CProcTree final
+{
+public:
+    /// Empty and active; creation serials start from 0.
+    CProcTree() = default;
+    CProcTree(const CProcTree&) = delete;
+    CProcTree& operator=(const CProcTree&) = delete;
+    ~CProcTree();
+
+    /// Builds a tree registered under the system registry code, ready, with the logic step counter at 0.
+    /// Null when the registry is missing or the code is taken. The caller owns the tree and ends it with
+    /// Shutdown before deleting it.
+    static CProcTree* Init();
+    /// Kills every proc, then leaves the system registry and frees the tree's contents.
+    void Shutdown();
+
+    /// Appends the proc as the last child of the parent's node (the root for a null or unknown parent) and
+    /// makes it the current node. Null when the tree is not active or already holds the proc.
+    SProcNode* AddProc(CProc* pProc, CProc* pParent);
+    /// One pre-order walk: Update on every live, non-suspended proc; dead subtrees are freed as it leaves
+    /// them.
+    void UpdateAll();
+    /// Stops and frees the proc with its subtree at once, children first.
+    void KillProc(CProc* pProc);
+    /// Stops and frees every proc below an attached proc at once; the proc itself stays.
+    void KillChildren(CProc* pProc);
+    void KillAll();
+    void Destroy();
+
+    /// Attaches to the current node; nothing when there is none.
+    void AddService(ServiceTypeKey key, void* pService);
+    /// Searches from the current node up to the root, newest attachment first; null outside construction.
+    void* FindService(ServiceTypeKey key) const;
+
+    template <class T> void AddService(T* pService) { AddService(ServiceType<T>(), pService); }
+    template <class T> T* FindService() const { return static_cast<T*>(FindService(ServiceType<T>())); }
+
+    CProc* GetCurrentProc() const;
+    /// Null for an unknown proc and for a top-level one.
+    CProc* GetParentProc(const CProc* pProc) const;
+
+    bool IsActive() const { return m_bActive; }
+    bool IsReady() const { return m_bReady; }
+    bool IsWalking() const { return m_bWalking; }
+    const SProcNode& GetRoot() const { return m_Root; }
+    /// The proc's node, or null when it is not in the tree.
+    SProcNode* FindNode(const CProc* pProc) const;
+    uint32_t GetProcCount() const { return static_cast<uint32_t>(m_Index.size()); }
+
+    /// The creation serial for a new object of this tree; the next call gives the next number.
+    uint32_t TakeSerial() { return m_uNextSerial++; }
+    uint32_t GetNextSerial() const { return m_uNextSerial; }
+
+    /// A proc being destroyed while still in the tree: its subtree is killed, without destroying it again.
+    void DetachDestroyedProc(CProc* pProc);
+
+private:
+    /// True when freeing now would pull a node from under the walk or from under a kill in progress:
+    /// during a kill, or when the walk's node lies in the part to be freed (the target's subtree, or only
+    /// below the target when `bBelowOnly`).
+    bool MustDefer(const SProcNode* pTarget, bool bBelowOnly) const;
+    static void MarkSubtree(SProcNode* pNode, bool bFreeing);
+
+    /// Kills a node and its subtree now, or marks it dead for the walk when that is not safe.
+    void KillNode(SProcNode* pNode);
+    void KillNodeNow(SProcNode* pNode);
+    void StopAndFree(SProcNode* pNode);
+    void FreeNode(SProcNode* pNode);
+    void Unlink(SProcNode* pNode);
+
+    SProcNode* LeaveNodes(SProcNode* pNode);
+
+    SProcNode m_Root;
+    /// Procs by address; addresses do not fit the 32-bit keys of the radix trie.
+    std::unordered_map<const CProc*, SProcNode*> m_Index;
+    SProcNode* m_pCurrent = nullptr;
+    bool m_bActive = true;
+    bool m_bReady = false;
+    bool m_bWalking = false;
+    SProcNode* m_pPin = nullptr; ///< the node the walk is updating, or the one it goes to next
+    uint32_t m_uKillDepth = 0;   ///< kills in progress; callbacks made from them only mark nodes dead
+    uint32_t m_uNextSerial = 0;
+};

@@ -1,1 +1,0 @@
-target_sources(${CORVESSA_TEST_TARGET} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/MainWindowTest.cpp)

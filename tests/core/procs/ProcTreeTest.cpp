@@ -1,0 +1,317 @@
+// The process tree: the update walk, kills from inside and outside the walk, suspension and services.
+#include "core/procs/ProcTree.h"
+
+#include "core/procs/LogicStepCounter.h"
+#include "support/CaseNames.h"
+#include "support/RecordingProc.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+using Names = std::vector<std::string>;
+
+class ProcTreeTest : public ProcTreeFixture
+{
+protected:
+    /// Root -> A(A1, A2(A2a)), B: the shape most tests use.
+    void BuildShape()
+    {
+        m_Procs["A"] = Make("A");
+        m_Procs["A1"] = Make("A1", m_Procs["A"]);
+        m_Procs["A2"] = Make("A2", m_Procs["A"]);
+        m_Procs["A2a"] = Make("A2a", m_Procs["A2"]);
+        m_Procs["B"] = Make("B");
+    }
+    Names Walk()
+    {
+        ProcJournal().clear();
+        m_pTree->UpdateAll();
+        return Journal("update");
+    }
+
+    std::map<std::string, CRecordingProc*> m_Procs;
+};
+
+TEST_F(ProcTreeTest, WalksPreOrderAndSkipsSuspendedSubtrees)
+{
+    BuildShape();
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "A2a", "B"}));
+    m_Procs["A2"]->Suspend();
+    EXPECT_TRUE(m_Procs["A2"]->IsSuspended());
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "B"}));
+    m_Procs["A"]->Suspend();
+    EXPECT_EQ(Walk(), (Names{"B"}));
+    m_Procs["A"]->Resume();
+    m_Procs["A2"]->Resume();
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "A2a", "B"}));
+    EXPECT_EQ(Live(), (Names{"A", "A1", "A2", "A2a", "B"}));
+}
+
+TEST_F(ProcTreeTest, ANotReadyTreeDoesNotWalk)
+{
+    CProcTree tree; // neither registered nor ready
+    tree.UpdateAll();
+    EXPECT_TRUE(tree.IsActive());
+    EXPECT_FALSE(tree.IsReady());
+}
+
+TEST_F(ProcTreeTest, ProcsAddedDuringTheWalkBelowTheUpdatedNodeRunInTheSameWalk)
+{
+    BuildShape();
+    m_Procs["A1"]->m_OnUpdate = [this](CRecordingProc& self)
+    {
+        self.m_OnUpdate = nullptr;
+        Make("A1x", &self);
+        Make("Ax", m_Procs["A"]);
+    };
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A1x", "A2", "A2a", "Ax", "B"}));
+}
+
+// Kills requested from inside Update, by the proc named first, of the proc named second.
+struct SKillCase
+{
+    const char* pszKiller;
+    const char* pszVictim;
+    bool bNow; ///< CProcTree::KillProc rather than CProc::Kill
+    Names firstWalk;
+    Names stoppedInFirstWalk;
+    Names secondWalk;
+};
+
+void PrintTo(const SKillCase& c, std::ostream* os)
+{
+    *os << c.pszKiller << " Kills " << c.pszVictim << (c.bNow ? " Now" : " AtTheWalk");
+}
+
+class ProcTreeKillTest : public ProcTreeTest, public ::testing::WithParamInterface<SKillCase>
+{
+};
+
+TEST_P(ProcTreeKillTest, FreesKilledSubtreesOnceAndKeepsWalking)
+{
+    const SKillCase& kill = GetParam();
+    BuildShape();
+    CRecordingProc* pVictim = m_Procs[kill.pszVictim];
+    const bool bNow = kill.bNow;
+    m_Procs[kill.pszKiller]->m_OnUpdate = [this, pVictim, bNow](CRecordingProc& self)
+    {
+        self.m_OnUpdate = nullptr;
+        if (bNow)
+        {
+            m_pTree->KillProc(pVictim);
+        }
+        else
+        {
+            pVictim->Kill();
+            pVictim->Kill(); // twice: still one stop and one free
+        }
+    };
+    EXPECT_EQ(Walk(), kill.firstWalk);
+    EXPECT_EQ(Journal("stop"), kill.stoppedInFirstWalk);
+    EXPECT_EQ(Journal("free"), kill.stoppedInFirstWalk);
+    const Names stillRunning = Walk();
+    EXPECT_EQ(stillRunning, kill.secondWalk);
+    EXPECT_EQ(Live(), kill.secondWalk);
+    const Names lateStops = Journal("stop");
+    Names all = kill.stoppedInFirstWalk;
+    all.insert(all.end(), lateStops.begin(), lateStops.end());
+    EXPECT_EQ(all.size() + stillRunning.size(), 5u) << "every proc is stopped exactly once or still runs";
+    EXPECT_EQ(m_pTree->GetProcCount(), stillRunning.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kills, ProcTreeKillTest,
+    ::testing::Values(
+        // Itself: not descended into, freed children first as the walk leaves it.
+        SKillCase{"A2", "A2", false, {"A", "A1", "A2", "B"}, {"A2a", "A2"}, {"A", "A1", "B"}},
+        // A later sibling: skipped and freed in the same walk.
+        SKillCase{"A", "B", false, {"A", "A1", "A2", "A2a"}, {"B"}, {"A", "A1", "A2", "A2a"}},
+        // An earlier sibling, already left: freed by the next walk.
+        SKillCase{"B", "A", false, {"A", "A1", "A2", "A2a", "B"}, {}, {"B"}},
+        // Its parent: the rest of the parent's subtree still runs, then all is freed on leaving it.
+        SKillCase{"A1", "A", false, {"A", "A1", "A2", "A2a", "B"}, {"A2a", "A2", "A1", "A"}, {"B"}},
+        // At once, a sibling outside the walk's path: gone before the walk reaches it.
+        SKillCase{"A1", "A2", true, {"A", "A1", "B"}, {"A2a", "A2"}, {"A", "A1", "B"}},
+        // At once, itself or an ancestor: held back until the walk leaves it, never freed under it.
+        SKillCase{"A2a", "A2a", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a"}, {"A", "A1", "A2", "B"}},
+        SKillCase{"A2a", "A", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a", "A2", "A1", "A"}, {"B"}}),
+    SCaseNameFromPrint());
+
+TEST_F(ProcTreeTest, KillProcStopsChildrenFirstLastChildFirst)
+{
+    CRecordingProc* pNode = Make("N");
+    CRecordingProc* pA = Make("A", pNode);
+    Make("A1", pA);
+    Make("B", pNode);
+    m_pTree->KillProc(pNode);
+    EXPECT_EQ(Journal("stop"), (Names{"B", "A1", "A", "N"}));
+    EXPECT_EQ(Journal("free"), (Names{"B", "A1", "A", "N"}));
+    EXPECT_EQ(m_pTree->GetProcCount(), 0u);
+}
+
+TEST_F(ProcTreeTest, KillChildrenStopsParentsFirstAndKeepsTheProc)
+{
+    CRecordingProc* pNode = Make("N");
+    CRecordingProc* pA = Make("A", pNode);
+    Make("A1", pA);
+    Make("B", pNode);
+    pNode->KillChildren();
+    EXPECT_EQ(Journal("stop"), (Names{"A", "A1", "B"}));
+    EXPECT_EQ(Live(), (Names{"N"}));
+    EXPECT_TRUE(pNode->IsAttached());
+}
+
+TEST_F(ProcTreeTest, KillChildrenOfAnAncestorDuringTheWalkWaitsForTheWalk)
+{
+    BuildShape();
+    m_Procs["A2a"]->m_OnUpdate = [this](CRecordingProc& self)
+    {
+        self.m_OnUpdate = nullptr;
+        m_Procs["A"]->KillChildren();
+    };
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "A2a", "B"}));
+    EXPECT_EQ(Journal("stop"), (Names{"A2a", "A2"}));
+    EXPECT_EQ(Live(), (Names{"A", "A1", "B"})) << "A1 was left before the request";
+    EXPECT_TRUE(m_Procs["A1"]->IsDead());
+    EXPECT_EQ(Walk(), (Names{"A", "B"}));
+    EXPECT_EQ(Journal("stop"), (Names{"A1"}));
+    EXPECT_EQ(Live(), (Names{"A", "B"}));
+}
+
+TEST_F(ProcTreeTest, CallbacksOfAKillMayKillAndCreateSafely)
+{
+    BuildShape();
+    // A stop that kills its parent's sibling and a proc that is being freed with it, and adds a proc.
+    m_Procs["A2a"]->m_OnStop = [this](CRecordingProc&)
+    {
+        m_pTree->KillProc(m_Procs["B"]);
+        m_pTree->KillProc(m_Procs["A1"]);
+        Make("late", m_Procs["A"]);
+    };
+    m_pTree->KillProc(m_Procs["A"]);
+    EXPECT_EQ(Journal("stop"), (Names{"A2a", "A2", "late", "A1", "A"}));
+    EXPECT_EQ(Live(), (Names{"B"})) << "a kill requested from a kill is left to the walk";
+    EXPECT_TRUE(m_Procs["B"]->IsDead());
+    Walk();
+    EXPECT_EQ(Live(), (Names{}));
+}
+
+TEST_F(ProcTreeTest, DeletingAnAttachedProcTakesItsSubtree)
+{
+    BuildShape();
+    delete m_Procs["A2"];
+    EXPECT_EQ(Journal("stop"), (Names{"A2a"}));
+    EXPECT_EQ(Journal("free"), (Names{"A2", "A2a"}));
+    EXPECT_EQ(Live(), (Names{"A", "A1", "B"}));
+    EXPECT_EQ(m_pTree->FindNode(m_Procs["A2"]), nullptr);
+}
+
+TEST_F(ProcTreeTest, DeletingAStoppedProcBeforeItsKillFreesItIsFreedOnce)
+{
+    // Children are all stopped before any is freed: B's stop deletes A, stopped but still in the tree.
+    CRecordingProc* pNode = Make("N");
+    CRecordingProc* pA = Make("A", pNode);
+    CRecordingProc* pB = Make("B", pNode);
+    pB->m_OnStop = [pA](CRecordingProc&) { delete pA; };
+    pNode->KillChildren();
+    EXPECT_EQ(Journal("stop"), (Names{"A", "B"}));
+    EXPECT_EQ(Journal("free"), (Names{"A", "B"}));
+    EXPECT_EQ(Live(), (Names{"N"}));
+}
+
+TEST_F(ProcTreeTest, DeletingTheProcBeingUpdatedLeavesItsNodeToTheWalk)
+{
+    BuildShape();
+    m_Procs["A2"]->m_OnUpdate = [](CRecordingProc& self) { delete &self; };
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "B"}));
+    EXPECT_EQ(Live(), (Names{"A", "A1", "B"}));
+    EXPECT_EQ(Journal("free"), (Names{"A2", "A2a"}));
+}
+
+TEST_F(ProcTreeTest, ParentsAndCurrentProc)
+{
+    BuildShape();
+    EXPECT_EQ(m_pTree->GetParentProc(m_Procs["A"]), nullptr);
+    EXPECT_EQ(m_pTree->GetParentProc(m_Procs["A2a"]), m_Procs["A2"]);
+    EXPECT_EQ(m_pTree->GetParentProc(nullptr), nullptr);
+    EXPECT_EQ(m_pTree->AddProc(m_Procs["A"], nullptr), nullptr) << "a proc joins once";
+    EXPECT_EQ(m_pTree->GetCurrentProc(), m_Procs["B"]);
+    Walk();
+    EXPECT_EQ(m_pTree->GetCurrentProc(), nullptr);
+}
+
+struct SServiceA
+{
+    int iValue;
+};
+
+/// A proc that attaches a service while it is built, as services do.
+class CServiceProc final : public CRecordingProc
+{
+public:
+    CServiceProc(CProc* pParent, const std::string& name, SServiceA* pService) : CRecordingProc(pParent, name)
+    {
+        GetTree()->AddService(pService);
+    }
+};
+
+TEST_F(ProcTreeTest, ServicesAreFoundFromTheCurrentNodeUpwardsNewestFirst)
+{
+    SServiceA parentService{1};
+    SServiceA childService{2};
+    SServiceA laterService{3};
+    auto* pParent = new CServiceProc(nullptr, "P", &parentService);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), &parentService);
+    auto* pChild = new CServiceProc(pParent, "C", &childService);
+    Make("C1", pChild);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), &childService) << "from a descendant of the child";
+    Make("S", pParent);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), &parentService) << "from the child's sibling";
+    EXPECT_EQ(m_pTree->FindService(ServiceType<int>()), nullptr);
+    new CServiceProc(pParent, "S2", &childService);
+    m_pTree->AddService(&laterService);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), &laterService) << "a later attachment hides an earlier one";
+    Walk();
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), nullptr) << "no current node after a walk";
+    m_pTree->AddService(&laterService);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), nullptr);
+}
+
+TEST_F(ProcTreeTest, AFreedCurrentNodeIsForgotten)
+{
+    SServiceA service{1};
+    auto* pProc = new CServiceProc(nullptr, "P", &service);
+    m_pTree->KillProc(pProc);
+    EXPECT_EQ(m_pTree->GetCurrentProc(), nullptr);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), nullptr);
+}
+
+TEST_F(ProcTreeTest, InitZeroesStepsAndSerialsAndShutdownFreesEverything)
+{
+    BuildShape();
+    m_pTree->Shutdown();
+    EXPECT_EQ(Journal("stop"), (Names{"B", "A2a", "A2", "A1", "A"}));
+    EXPECT_EQ(Journal("free").size(), 5u);
+    delete m_pTree;
+    SetLogicStepCounter(12);
+    m_pTree = CProcTree::Init();
+    ASSERT_NE(m_pTree, nullptr);
+    EXPECT_EQ(GetLogicStepCounter(), 0u);
+    EXPECT_EQ(m_pTree->GetNextSerial(), 0u);
+}
+
+TEST_F(ProcTreeTest, ProcsWithoutATreeStandAlone)
+{
+    m_pTree->Shutdown();
+    CRecordingProc loose(nullptr, "loose");
+    EXPECT_EQ(loose.GetTree(), nullptr);
+    EXPECT_EQ(loose.GetNode(), nullptr);
+    loose.Kill();
+    loose.Suspend();
+    loose.KillChildren();
+    EXPECT_FALSE(loose.IsAttached());
+}
+} // namespace
