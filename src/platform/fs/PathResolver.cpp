@@ -65,7 +65,7 @@ std::optional<std::string> FindInListing(const SListing& listing, const std::str
 }
 
 // The on-disk spelling of one name in a folder; the caller holds g_mutex.
-std::optional<std::string> FindInFolder(const fs::path& folder, const std::string& name)
+std::optional<std::string> FindInFolder(const fs::path& folder, const std::string& name, bool recheckMisses)
 {
     const fs::path readable = FolderToRead(folder);
     auto it = g_listings.find(readable.string());
@@ -84,6 +84,8 @@ std::optional<std::string> FindInFolder(const fs::path& folder, const std::strin
     }
     if (auto found = FindInListing(it->second, name))
         return found;
+    if (!recheckMisses)
+        return std::nullopt;
 
     std::error_code error;
     const fs::file_time_type now = fs::last_write_time(readable, error);
@@ -100,7 +102,7 @@ std::optional<std::string> FindInFolder(const fs::path& folder, const std::strin
 }
 } // namespace
 
-fs::path ResolvePath(std::string_view gamePath, bool* found)
+fs::path ResolvePath(std::string_view gamePath, bool* found, bool recheckMisses)
 {
     const std::string utf8 = AnsiToUtf8(gamePath);
     fs::path result;
@@ -124,7 +126,7 @@ fs::path ResolvePath(std::string_view gamePath, bool* found)
             result /= component;
             continue;
         }
-        if (std::optional<std::string> onDisk = FindInFolder(result, component))
+        if (std::optional<std::string> onDisk = FindInFolder(result, component, recheckMisses))
             result /= *onDisk;
         else
         {

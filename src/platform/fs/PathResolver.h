@@ -10,9 +10,11 @@ namespace platform
 /// that exists on disk takes its on-disk spelling; from the first one that does not, the rest keep their
 /// spelling as given, so the result also names a file or folder about to be created. Empty and "."
 /// components are dropped and ".." is kept as written: callers keep names from data away from it.
-/// Folder listings are cached; a name missing from a cached listing re-reads the folder if it changed.
-/// *found, when given, tells whether every component was found on disk.
-std::filesystem::path ResolvePath(std::string_view gamePath, bool* found = nullptr);
+/// Folder listings are cached; a name missing from a cached listing re-reads the folder if it changed,
+/// unless `recheckMisses` is clear: then the cached listings answer alone, with no system call once every
+/// folder on the way has been listed. *found, when given, tells whether every component was found on disk.
+std::filesystem::path ResolvePath(std::string_view gamePath, bool* found = nullptr,
+                                  bool recheckMisses = true);
 
 /// Forgets the cached listing of one host folder, after this program added to or removed from it.
 void InvalidateFolderListing(const std::filesystem::path& folder);
