@@ -87,6 +87,21 @@ bool AddRatioGoal(const std::string& measured, const std::string& peer, double m
     return true;
 }
 
+bool AddRatioGoals(const std::string& measured, const std::string& peer,
+                   std::initializer_list<const char*> kinds, std::initializer_list<const char*> sizes,
+                   double maxRatio)
+{
+    for (const char* kind : kinds)
+    {
+        for (const char* size : sizes)
+        {
+            const std::string suffix = std::string("/") + kind + "/" + size;
+            AddRatioGoal(measured + suffix, peer + suffix, maxRatio);
+        }
+    }
+    return true;
+}
+
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds)
 {
     Goals().push_back(SGoal{measured, std::string(), maxMicroseconds});

@@ -177,20 +177,10 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 /// The trie at most as slow as the map, for finds and inserts, at every size and key kind.
-bool AddGoals()
-{
-    for (const char* kind : {"Sequential", "Random"})
-    {
-        for (const char* size : {"1000", "10000", "100000", "1000000"})
-        {
-            const std::string suffix = std::string("/") + kind + "/" + size;
-            bench::AddRatioGoal("TrieFind" + suffix, "MapFind" + suffix, 1.0);
-            bench::AddRatioGoal("TrieInsert" + suffix, "MapInsert" + suffix, 1.0);
-        }
-    }
-    return true;
-}
-const bool g_bGoals = AddGoals();
+const bool g_bGoals = bench::AddRatioGoals("TrieFind", "MapFind", {"Sequential", "Random"},
+                                           {"1000", "10000", "100000", "1000000"}, 1.0) &&
+                      bench::AddRatioGoals("TrieInsert", "MapInsert", {"Sequential", "Random"},
+                                           {"1000", "10000", "100000", "1000000"}, 1.0);
 } // namespace
 
 BENCHMARK_CAPTURE(TrieInsert, Sequential, EKeys::Sequential)->Apply(Sizes);
