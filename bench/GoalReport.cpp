@@ -32,7 +32,10 @@ public:
     {
         for (const Run& run : reports)
         {
-            const std::string name = run.run_name.str();
+            // The function and its arguments name a case; settings such as a minimum time do not.
+            const std::string name = run.run_name.args.empty()
+                                         ? run.run_name.function_name
+                                         : run.run_name.function_name + "/" + run.run_name.args;
             if (run.error_occurred)
             {
                 m_failed[name] = run.error_message;
@@ -132,7 +135,7 @@ int main(int argc, char** argv)
         {
             if (measured < 0.0)
             {
-                // Left out by a filter: nothing to say unless the case failed.
+                std::printf("  %-58s not measured\n", goal.m_measured.c_str());
                 bOk = bOk && !reporter.FailedCase(goal.m_measured);
                 continue;
             }
@@ -144,6 +147,7 @@ int main(int argc, char** argv)
         const double peer = reporter.TimeOf(goal.m_peer);
         if (measured < 0.0 || peer <= 0.0)
         {
+            std::printf("  %-58s not measured beside %s\n", goal.m_measured.c_str(), goal.m_peer.c_str());
             bOk = bOk && !reporter.FailedCase(goal.m_measured) && !reporter.FailedCase(goal.m_peer);
             continue;
         }

@@ -31,13 +31,17 @@ struct SSlot
     SStrHandleEntry* pEntry; ///< null: empty
 };
 
-/// Linear probing in a power-of-two array, at most three quarters full; removal moves later slots of the run
-/// back, so no probe stops early at a hole.
+/// Marks the slot of a removed identifier (its key is 0, which no lookup asks for).
+SStrHandleEntry g_removedMark;
+
+/// Linear probing in a power-of-two array, at most three quarters full. Keys are either hashes, already
+/// spread: a removal moves later slots of the run back, so no probe stops early at a hole. Or identifiers,
+/// which count up and sit in the slot of their low bits, so consecutive ones are neighbours and never
+/// collide: a removal leaves a mark there (moving back would walk the whole dense run), and the table is
+/// rebuilt when marks and entries fill it.
 class CSlotTable
 {
 public:
-    /// Keys that are hashes already spread; identifiers count up, so consecutive ones take neighbouring
-    /// slots and never collide until the counter passes the table's size.
     explicit CSlotTable(bool bSpreadKeys) : m_bSpreadKeys(bSpreadKeys) {}
 
     /// The slot index where the key's run starts.
@@ -46,13 +50,16 @@ public:
     const SSlot& At(uint32_t i) const { return m_slots[i]; }
     bool IsEmpty() const { return m_slots.empty(); }
 
+    /// The key must not be in the table already.
     bool Insert(uint32_t key, SStrHandleEntry* pEntry)
     {
-        if ((m_uCount + 1) * 4 > m_slots.size() * 3 && !Grow())
+        if ((m_uCount + m_uRemoved + 1) * 4 > m_slots.size() * 3 && !Grow())
             return false;
         uint32_t i = Home(key);
-        while (m_slots[i].pEntry != nullptr)
+        while (m_slots[i].pEntry != nullptr && m_slots[i].pEntry != &g_removedMark)
             i = Next(i);
+        if (m_slots[i].pEntry == &g_removedMark)
+            --m_uRemoved;
         m_slots[i] = SSlot{key, pEntry};
         ++m_uCount;
         return true;
@@ -70,6 +77,12 @@ public:
             i = Next(i);
         }
         --m_uCount;
+        if (!m_bSpreadKeys)
+        {
+            m_slots[i] = SSlot{0, &g_removedMark};
+            ++m_uRemoved;
+            return;
+        }
         for (uint32_t j = Next(i); m_slots[j].pEntry != nullptr; j = Next(j))
         {
             const uint32_t home = Home(m_slots[j].uKey);
@@ -89,12 +102,16 @@ public:
         m_uMask = 0;
         m_uShift = 32;
         m_uCount = 0;
+        m_uRemoved = 0;
     }
 
 private:
+    /// Rebuilds the table without removal marks, twice as large unless the marks made it full.
     bool Grow()
     {
-        const size_t size = m_slots.empty() ? 256 : m_slots.size() * 2;
+        size_t size = m_slots.empty() ? 256 : m_slots.size();
+        if ((m_uCount + 1) * 2 > size)
+            size *= 2;
         if (size > (size_t{1} << 31))
             return false;
         std::vector<SSlot> old;
@@ -102,9 +119,10 @@ private:
         m_slots.assign(size, SSlot{0, nullptr});
         m_uMask = static_cast<uint32_t>(size - 1);
         m_uShift = 32 - static_cast<uint32_t>(__builtin_ctzll(size));
+        m_uRemoved = 0;
         for (const SSlot& slot : old)
         {
-            if (slot.pEntry == nullptr)
+            if (slot.pEntry == nullptr || slot.pEntry == &g_removedMark)
                 continue;
             uint32_t i = Home(slot.uKey);
             while (m_slots[i].pEntry != nullptr)
@@ -119,6 +137,7 @@ private:
     uint32_t m_uMask = 0;
     uint32_t m_uShift = 32;
     uint32_t m_uCount = 0;
+    uint32_t m_uRemoved = 0; ///< slots holding the removal mark
 };
 
 struct CStrHandleTable
