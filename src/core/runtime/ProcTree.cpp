@@ -282,10 +282,19 @@ void CProcTree::UpdateAll()
             m_pCurrent = nullptr;
         }
         // The links are read only now: the update may have added or killed procs.
-        if (!pNode->bSuspended && !pNode->bDead && pNode->pFirstChild != nullptr)
+        if (!pNode->bDead)
         {
-            pNode = pNode->pFirstChild;
-            continue;
+            if (!pNode->bSuspended && pNode->pFirstChild != nullptr)
+            {
+                pNode = pNode->pFirstChild;
+                continue;
+            }
+            // The common step, to a live node's next sibling, needs no climbing.
+            if (pNode->pNext != nullptr)
+            {
+                pNode = pNode->pNext;
+                continue;
+            }
         }
         pNode = LeaveNodes(pNode);
     }
