@@ -13,6 +13,9 @@ UniqueFile OpenFile(std::string_view gamePath, const char* mode, bool recheckMis
 {
     if (gamePath.empty() || !mode)
         return nullptr;
+    // A name known to be absent is answered from memory, with no path built.
+    if (!recheckMisses && mode[0] == 'r' && CachedListingsLack(gamePath))
+        return nullptr;
     bool found = false;
     const fs::path path = ResolvePath(gamePath, &found, recheckMisses || mode[0] != 'r');
     // Reading needs an existing file: a name the listings do not know costs no further system call.

@@ -16,6 +16,11 @@ namespace platform
 std::filesystem::path ResolvePath(std::string_view gamePath, bool* found = nullptr,
                                   bool recheckMisses = true);
 
+/// True when the cached folder listings show that the game path names nothing on disk: ResolvePath with
+/// `recheckMisses` clear would not find it. The answer for a path is remembered until a listing changes,
+/// so asking again costs no more than a lookup.
+bool CachedListingsLack(std::string_view gamePath);
+
 /// Forgets the cached listing of one host folder, after this program added to or removed from it.
 void InvalidateFolderListing(const std::filesystem::path& folder);
 
