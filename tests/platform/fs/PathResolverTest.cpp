@@ -72,28 +72,14 @@ TEST(PathResolver, SeesAFileCreatedAfterItsFolderWasListed)
     fs::last_write_time(saves, fs::last_write_time(saves) - std::chrono::hours(1));
     const std::string root = dir.Path().string() + "/";
     EXPECT_EQ(ResolvePath(root + "SAVES/ONE.SAV"), saves / "one.sav");
+    EXPECT_FALSE(CachedListingsLack(root + "SAVES/ONE.SAV"));
+    EXPECT_TRUE(CachedListingsLack(root + "saves/two.SAV"));
 
     dir.Write("Saves/Two.sav", "2");
-    EXPECT_EQ(ResolvePath(root + "saves/two.SAV"), saves / "Two.sav");
-}
-
-TEST(PathResolver, RemembersWhatTheListingsLackUntilAListingChanges)
-{
-    TempDir dir;
-    dir.Write("Data/one.sb", "1");
-    const fs::path data = dir.Path() / "Data";
-    fs::last_write_time(data, fs::last_write_time(data) - std::chrono::hours(1));
-    const std::string root = dir.Path().string() + "/";
-    // An ordinary lookup first, so that the listings above the new folder know it.
-    EXPECT_EQ(ResolvePath(root + "DATA/ONE.SB"), data / "one.sb");
-    EXPECT_FALSE(CachedListingsLack(root + "DATA/ONE.SB"));
-    EXPECT_TRUE(CachedListingsLack(root + "data/two.sb"));
-
-    dir.Write("Data/Two.sb", "2");
-    EXPECT_TRUE(CachedListingsLack(root + "data/two.sb")) << "the cached listings alone answer";
+    EXPECT_TRUE(CachedListingsLack(root + "saves/two.SAV")) << "the cached listings alone answer";
     // An ordinary lookup re-reads the changed folder; what was remembered goes with the old listing.
-    EXPECT_EQ(ResolvePath(root + "data/two.sb"), data / "Two.sb");
-    EXPECT_FALSE(CachedListingsLack(root + "data/two.sb"));
+    EXPECT_EQ(ResolvePath(root + "saves/two.SAV"), saves / "Two.sav");
+    EXPECT_FALSE(CachedListingsLack(root + "saves/two.SAV"));
 }
 
 TEST(PathResolver, KeepsParentComponentsAndRelativePaths)
