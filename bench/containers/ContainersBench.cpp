@@ -1,11 +1,15 @@
 // The radix trie against std::unordered_map on the same keys: sequential identifiers and random keys.
 #include "core/containers/IdTrie.h"
 
+#include "GoalReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +41,50 @@ std::vector<uint32_t> Shuffled(std::vector<uint32_t> keys)
 void* ValueOf(uint32_t key)
 {
     return reinterpret_cast<void*>(static_cast<uintptr_t>(key) + 1);
+}
+
+/// Counts the bytes a map holds through its allocator: nodes and bucket array.
+size_t g_uMapBytes = 0;
+
+template <typename T> struct SCountingAllocator
+{
+    using value_type = T;
+    SCountingAllocator() = default;
+    template <typename U> SCountingAllocator(const SCountingAllocator<U>& /*other*/) {}
+    T* allocate(size_t n)
+    {
+        g_uMapBytes += n * sizeof(T);
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, size_t n)
+    {
+        g_uMapBytes -= n * sizeof(T);
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <typename U> bool operator==(const SCountingAllocator<U>& /*other*/) const { return true; }
+};
+
+/// Bytes per key of a map holding the keys, as the allocator sees them (the heap's own headers come on top,
+/// about 8 bytes per node).
+double MapBytesPerKey(const std::vector<uint32_t>& keys)
+{
+    g_uMapBytes = 0;
+    std::unordered_map<uint32_t, void*, std::hash<uint32_t>, std::equal_to<uint32_t>,
+                       SCountingAllocator<std::pair<const uint32_t, void*>>>
+        map;
+    for (uint32_t key : keys)
+    {
+        map.emplace(key, ValueOf(key));
+    }
+    return static_cast<double>(g_uMapBytes) / static_cast<double>(keys.size());
+}
+
+/// Bytes per key of the trie's nodes in use.
+double TrieBytesPerKey(const CIdTrie& trie, const CIdTrie::SPoolStats& before)
+{
+    const CIdTrie::SPoolStats after = CIdTrie::GetPoolStats();
+    return static_cast<double>(after.m_uNodesInUse - before.m_uNodesInUse) * after.m_uNodeBytes /
+           static_cast<double>(trie.GetCount());
 }
 
 /// Keeps one trie active so that the shared pools, like in the running game, outlive each measured trie.
@@ -80,8 +128,10 @@ void TrieFind(benchmark::State& state, EKeys kind)
     const std::vector<uint32_t> probes = Shuffled(keys);
     CIdTrie trie;
     trie.Init();
+    const CIdTrie::SPoolStats before = CIdTrie::GetPoolStats();
     for (uint32_t key : keys)
         trie.Insert(key, ValueOf(key), false);
+    state.counters["bytes_per_key"] = TrieBytesPerKey(trie, before);
     for (auto _ : state)
         for (uint32_t key : probes)
             benchmark::DoNotOptimize(trie.Find(key));
@@ -95,6 +145,7 @@ void MapFind(benchmark::State& state, EKeys kind)
     std::unordered_map<uint32_t, void*> map;
     for (uint32_t key : keys)
         map.emplace(key, ValueOf(key));
+    state.counters["bytes_per_key"] = MapBytesPerKey(keys);
     for (auto _ : state)
     {
         for (uint32_t key : probes)
@@ -110,6 +161,12 @@ void Sizes(benchmark::internal::Benchmark* b)
 {
     b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
 }
+
+/// The trie at most as slow as the map, for finds and inserts, at every size and key kind.
+const bool g_bGoals = bench::AddRatioGoals("TrieFind", "MapFind", {"Sequential", "Random"},
+                                           {"1000", "10000", "100000", "1000000"}, 1.0) &&
+                      bench::AddRatioGoals("TrieInsert", "MapInsert", {"Sequential", "Random"},
+                                           {"1000", "10000", "100000", "1000000"}, 1.0);
 } // namespace
 
 BENCHMARK_CAPTURE(TrieInsert, Sequential, EKeys::Sequential)->Apply(Sizes);

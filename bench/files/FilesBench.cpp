@@ -1,10 +1,13 @@
 // Reading a deflated pack entry beside zlib's own decoders, and FileOpen over three packs of 10,000 entries.
+// Each case mounts its own packs when it starts, and fails loudly when an open fails.
 #include "core/files/FileSystem.h"
 #include "core/files/Packs.h"
 #include "core/files/Stream.h"
 #include "core/strings/StrHandle.h"
 #include "support/PackWriter.h"
 #include "support/TempDir.h"
+
+#include "GoalReport.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -31,7 +34,14 @@ std::string SampleText(size_t size)
     return text;
 }
 
-/// One mounted pack holding the sample text deflated, for the life of the program.
+/// Mounts only the packs of one folder, whatever another case mounted before.
+void MountOnly(const TempDir& dir)
+{
+    UnmountAll();
+    MountDataPacks(dir.Path().string() + "/");
+}
+
+/// One pack holding the sample text deflated, written once for the life of the program.
 struct SInflateFixture
 {
     SInflateFixture()
@@ -39,7 +49,6 @@ struct SInflateFixture
         StrHandleTableInit();
         text = SampleText(kEntryBytes);
         PackWriter().Add("big.txt", text).WriteTo(dir.Path() / "DATA.PAK");
-        MountDataPacks(dir.Path().string() + "/");
         raw = PackWriter::Deflate(text);
         uLongf bound = compressBound(static_cast<uLong>(text.size()));
         wrapped.resize(bound);
@@ -62,11 +71,16 @@ SInflateFixture& Inflate()
 
 void BM_PackEntryDeflated(benchmark::State& state)
 {
-    Inflate();
+    MountOnly(Inflate().dir);
     for (auto _ : state)
     {
         CStream* stream = FileOpen("big.txt", FILE_MODE_READ);
-        benchmark::DoNotOptimize(stream);
+        if (!stream || stream->Size() != kEntryBytes)
+        {
+            state.SkipWithError("big.txt did not open whole");
+            StreamRelease(stream);
+            break;
+        }
         StreamRelease(stream);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntryBytes));
@@ -80,8 +94,12 @@ void BM_ZlibUncompress(benchmark::State& state)
     for (auto _ : state)
     {
         uLongf size = static_cast<uLongf>(out.size());
-        uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(f.wrapped.data()),
-                   static_cast<uLong>(f.wrapped.size()));
+        if (uncompress(out.data(), &size, reinterpret_cast<const Bytef*>(f.wrapped.data()),
+                       static_cast<uLong>(f.wrapped.size())) != Z_OK)
+        {
+            state.SkipWithError("uncompress failed");
+            break;
+        }
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kEntryBytes));
@@ -118,13 +136,12 @@ std::string EntryName(int pack, int entry)
 }
 
 /// Three packs of 10,000 small entries (even entries deflated, odd stored), mounted with DATA1 and DATA2
-/// after DATA.
+/// after DATA by each case that uses them.
 struct SManyPacks
 {
     SManyPacks()
     {
         StrHandleTableInit();
-        UnmountAll();
         for (int p = 0; p < kPacks; ++p)
         {
             PackWriter writer;
@@ -133,14 +150,19 @@ struct SManyPacks
             writer.WriteTo(dir.Path() /
                            (p == 0 ? std::string("DATA.PAK") : "DATA" + std::to_string(p) + ".PAK"));
         }
-        MountDataPacks(dir.Path().string() + "/");
     }
     TempDir dir;
 };
 
-void BM_FileOpenThreePacks(benchmark::State& state)
+SManyPacks& ManyPacks()
 {
     static SManyPacks packs;
+    return packs;
+}
+
+void BM_FileOpenThreePacks(benchmark::State& state)
+{
+    MountOnly(ManyPacks().dir);
     const int pack = static_cast<int>(state.range(0));
     std::vector<std::string> names;
     for (int e = 0; e < kEntriesPerPack; e += 97)
@@ -150,7 +172,10 @@ void BM_FileOpenThreePacks(benchmark::State& state)
     {
         CStream* stream = FileOpen(names[i++ % names.size()], FILE_MODE_READ);
         if (!stream)
+        {
             state.SkipWithError("entry not found");
+            break;
+        }
         StreamRelease(stream);
     }
 }
@@ -159,9 +184,64 @@ BENCHMARK(BM_FileOpenThreePacks)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_FileExistsMissThreePacks(benchmark::State& state)
 {
-    static SManyPacks packs;
+    MountOnly(ManyPacks().dir);
+    if (!FileExists(EntryName(1, 3)))
+        state.SkipWithError("the packs are not mounted");
     for (auto _ : state)
         benchmark::DoNotOptimize(FileExists("data/pack1/folder3/none.sb"));
 }
 BENCHMARK(BM_FileExistsMissThreePacks)->Unit(benchmark::kMicrosecond);
+
+constexpr int kSmallEntries = 1000;
+constexpr size_t kSmallBytes = 4096;
+
+/// One pack of 1,000 stored entries of 4 KiB under a few folders, as the game's definition files lie.
+struct SStoredPack
+{
+    SStoredPack()
+    {
+        StrHandleTableInit();
+        PackWriter writer;
+        for (int e = 0; e < kSmallEntries; ++e)
+            writer.Add(Name(e), SampleText(kSmallBytes), false);
+        writer.WriteTo(dir.Path() / "DATA.PAK");
+    }
+    static std::string Name(int entry)
+    {
+        return "Interface/Screen" + std::to_string(entry % 20) + "/panel" + std::to_string(entry) + ".sb";
+    }
+    TempDir dir;
+};
+
+/// FileOpen of a 4 KiB stored entry, its whole contents read, and the stream released.
+void BM_FileOpenRead4KStored(benchmark::State& state)
+{
+    static SStoredPack pack;
+    MountOnly(pack.dir);
+    std::vector<std::string> names;
+    for (int e = 0; e < kSmallEntries; e += 7)
+        names.push_back(SStoredPack::Name(e));
+    std::vector<char> buffer(kSmallBytes);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        CStream* stream = FileOpen(names[i++ % names.size()], FILE_MODE_READ);
+        if (!stream || stream->Read(buffer.data(), static_cast<int32_t>(kSmallBytes)) !=
+                           static_cast<int32_t>(kSmallBytes))
+        {
+            state.SkipWithError("a stored entry did not open or read whole");
+            StreamRelease(stream);
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        StreamRelease(stream);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallBytes));
+}
+BENCHMARK(BM_FileOpenRead4KStored)->Unit(benchmark::kMicrosecond);
+
+// A deflated entry at least 0.9 times the speed of uncompress (time at most 1/0.9); a stored 4 KiB
+// entry opened and read in 2 us.
+const bool g_bGoals = bench::AddRatioGoal("BM_PackEntryDeflated", "BM_ZlibUncompress", 1.0 / 0.9) &&
+                      bench::AddTimeGoal("BM_FileOpenRead4KStored", 2.0);
 } // namespace

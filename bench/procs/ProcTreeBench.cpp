@@ -4,6 +4,8 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 
+#include "GoalReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,6 +110,7 @@ void BM_VectorStep(benchmark::State& state)
     benchmark::DoNotOptimize(g_uWork);
     state.SetItemsProcessed(state.iterations() * kGroups * (kPerGroup + 1));
 }
+const bool g_bGoal = bench::AddRatioGoal("BM_ProcTreeStep", "BM_VectorStep", 1.3);
 } // namespace
 
 BENCHMARK(BM_ProcTreeStep);

@@ -2,6 +2,8 @@
 // constructor.
 #include "core/sb/SBParser.h"
 
+#include "GoalReport.h"
+
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -58,7 +60,8 @@ void BM_SBParse(benchmark::State& state)
     StrHandleTableShutdown();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_SBParse)->Unit(benchmark::kMillisecond);
+// Each run takes tens of milliseconds: a second per case gives enough of them for a stable median.
+BENCHMARK(BM_SBParse)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 struct SLuaClose
 {
@@ -78,5 +81,7 @@ void BM_LuaLoadBuffer(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_LuaLoadBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaLoadBuffer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+const bool g_bGoal = bench::AddRatioGoal("BM_SBParse", "BM_LuaLoadBuffer", 0.7);
 } // namespace

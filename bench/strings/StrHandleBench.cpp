@@ -1,6 +1,8 @@
 // String-handle interning and lookup beside std::unordered_map on the same keys.
 #include "core/strings/StrHandle.h"
 
+#include "GoalReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -94,6 +96,12 @@ void BM_UnorderedMapLookup(benchmark::State& state, bool sequential)
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
 }
+/// Create and lookup at most 1.5 times the map's time, for both key kinds at every size.
+const bool g_bGoals =
+    bench::AddRatioGoals("BM_StrHandleCreate", "BM_UnorderedMapCreate", {"sequential", "random"},
+                         {"1000", "10000", "100000", "1000000"}, 1.5) &&
+    bench::AddRatioGoals("BM_StrHandleLookup", "BM_UnorderedMapLookup", {"sequential", "random"},
+                         {"1000", "10000", "100000", "1000000"}, 1.5);
 } // namespace
 
 BENCHMARK_CAPTURE(BM_StrHandleCreate, sequential, true)->RangeMultiplier(10)->Range(1000, 1000000);

@@ -1,6 +1,8 @@
 // Windows-1252 and UTF-8 conversions over UTF-16.
 #include "platform/CodePage.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 
@@ -160,6 +162,9 @@ std::u16string Utf8ToUtf16(std::string_view text)
 
 std::string AnsiToUtf8(std::string_view text)
 {
+    // Plain ASCII, the usual path or file name, reads the same in both.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
     return Utf16ToUtf8(AnsiToWide(text));
 }
 

@@ -1,56 +1,63 @@
-// The radix trie's lookups and the pools of nodes and leaves that every trie shares.
+// The radix trie's insertion and removal, and the pool of nodes that every trie shares.
 #include "core/containers/IdTrie.h"
 
-#include "core/containers/PoolList.h"
+#include <bit>
+#include <cstring>
+#include <new>
 
 namespace
 {
-constexpr uint32_t kSlots = 16;
-constexpr uint32_t kLevels = 8; ///< four key bits per level
 constexpr uint32_t kNodePoolBlock = 1024;
-constexpr uint32_t kLeafPoolBlock = 2048;
+constexpr std::align_val_t kNodeAlign{64};
 
-uint32_t Digit(uint32_t key, uint32_t level)
+/// Key bits above the digit at `shift`; they are what every key below a node at that shift shares.
+uint32_t HighBits(uint32_t key, uint32_t shift)
 {
-    return (key >> (4 * level)) & (kSlots - 1);
+    return shift + 4 >= 32 ? 0u : key & (~0u << (shift + 4));
 }
+
+/// Nodes come from blocks that live until the last trie goes; a free node links to the next through its
+/// first slot. No list of nodes in use: a free touches only the node itself.
+struct SIdTrieNodePool
+{
+    struct SBlock
+    {
+        SBlock* m_pNext;
+        void* m_pNodes;
+    };
+    SBlock* m_pBlocks = nullptr;
+    void* m_pFree = nullptr;
+    uint32_t m_uInUse = 0;
+    uint32_t m_uCapacity = 0;
+    uint32_t m_uActiveTries = 0;
+
+    ~SIdTrieNodePool()
+    {
+        while (m_pBlocks != nullptr)
+        {
+            SBlock* pNext = m_pBlocks->m_pNext;
+            ::operator delete(m_pBlocks->m_pNodes, kNodeAlign);
+            delete m_pBlocks;
+            m_pBlocks = pNext;
+        }
+    }
+};
+
+SIdTrieNodePool* g_pNodePool = nullptr; ///< exists while a trie is active
 } // namespace
-
-struct CIdTrie::STrieNode
-{
-    uint32_t m_uLeafMask; ///< bit i set: slot i holds a leaf, else a child node or nothing
-    void* m_apSlots[kSlots];
-    STrieNode* m_pParent;
-};
-
-struct CIdTrie::STrieLeaf
-{
-    uint32_t m_uKey;
-    void* m_pValue;
-};
-
-struct CIdTrie::SPools
-{
-    CPoolList<STrieNode> m_nodes;
-    CPoolList<STrieLeaf> m_leaves;
-};
-
-CIdTrie::SPools* CIdTrie::s_pPools = nullptr;
-uint32_t CIdTrie::s_uActiveTries = 0;
 
 uint32_t CIdTrie::GetActiveCount()
 {
-    return s_uActiveTries;
+    return g_pNodePool == nullptr ? 0 : g_pNodePool->m_uActiveTries;
 }
 
 CIdTrie::SPoolStats CIdTrie::GetPoolStats()
 {
-    if (s_pPools == nullptr)
+    if (g_pNodePool == nullptr)
     {
         return SPoolStats{};
     }
-    return SPoolStats{s_pPools->m_nodes.GetCount(), s_pPools->m_nodes.GetCapacity(),
-                      s_pPools->m_leaves.GetCount(), s_pPools->m_leaves.GetCapacity()};
+    return SPoolStats{g_pNodePool->m_uInUse, g_pNodePool->m_uCapacity, kSlots * sizeof(SSlot)};
 }
 
 bool CIdTrie::Init()
@@ -59,18 +66,24 @@ bool CIdTrie::Init()
     {
         return true;
     }
-    if (s_pPools == nullptr)
+    if (g_pNodePool == nullptr)
     {
-        s_pPools = new (std::nothrow) SPools;
-        if (s_pPools == nullptr || !s_pPools->m_nodes.Init(kNodePoolBlock) ||
-            !s_pPools->m_leaves.Init(kLeafPoolBlock))
+        g_pNodePool = new (std::nothrow) SIdTrieNodePool;
+        if (g_pNodePool == nullptr)
         {
-            delete s_pPools;
-            s_pPools = nullptr;
             return false;
         }
+        // The first block is built at once, as the pool always starts with one.
+        SSlot* pFirst = NewNode();
+        if (pFirst == nullptr)
+        {
+            delete g_pNodePool;
+            g_pNodePool = nullptr;
+            return false;
+        }
+        FreeNode(pFirst);
     }
-    ++s_uActiveTries;
+    ++g_pNodePool->m_uActiveTries;
     m_bActive = true;
     return true;
 }
@@ -81,39 +94,77 @@ void CIdTrie::Destroy()
     {
         return;
     }
-    if (m_pRoot != nullptr)
+    if (m_root.m_uTag >= kNodeTag)
     {
-        FreeSubtree(m_pRoot, nullptr, 0);
+        FreeSubtree(static_cast<SSlot*>(m_root.m_pPtr));
     }
-    m_pRoot = nullptr;
+    m_root = SSlot{};
     m_uCount = 0;
     m_bActive = false;
-    if (--s_uActiveTries == 0)
+    if (--g_pNodePool->m_uActiveTries == 0)
     {
-        delete s_pPools;
-        s_pPools = nullptr;
+        delete g_pNodePool;
+        g_pNodePool = nullptr;
     }
 }
 
-CIdTrie::STrieNode* CIdTrie::NewNode(STrieNode* pParent)
+CIdTrie::SSlot* CIdTrie::NewNode()
 {
-    auto* pPoolNode = s_pPools->m_nodes.PushBack();
-    if (pPoolNode == nullptr)
+    SIdTrieNodePool& pool = *g_pNodePool;
+    if (pool.m_pFree == nullptr)
     {
-        return nullptr;
+        if (pool.m_uCapacity > UINT32_MAX - kNodePoolBlock)
+        {
+            return nullptr;
+        }
+        auto* pBlock = new (std::nothrow) SIdTrieNodePool::SBlock{pool.m_pBlocks, nullptr};
+        if (pBlock == nullptr)
+        {
+            return nullptr;
+        }
+        pBlock->m_pNodes = ::operator new(sizeof(SSlot) * kSlots * kNodePoolBlock, kNodeAlign, std::nothrow);
+        if (pBlock->m_pNodes == nullptr)
+        {
+            delete pBlock;
+            return nullptr;
+        }
+        pool.m_pBlocks = pBlock;
+        // Chained in address order, so a growing trie fills the block front to back.
+        auto* pNodes = static_cast<SSlot*>(pBlock->m_pNodes);
+        for (uint32_t i = 0; i < kNodePoolBlock; ++i)
+        {
+            pNodes[i * kSlots].m_pPtr = i + 1 < kNodePoolBlock ? &pNodes[(i + 1) * kSlots] : nullptr;
+        }
+        pool.m_pFree = pNodes;
+        pool.m_uCapacity += kNodePoolBlock;
     }
-    pPoolNode->m_data.m_pParent = pParent;
-    return &pPoolNode->m_data;
+    auto* pNode = static_cast<SSlot*>(pool.m_pFree);
+    pool.m_pFree = pNode->m_pPtr;
+    for (uint32_t i = 0; i < kSlots; ++i)
+    {
+        pNode[i] = SSlot{};
+    }
+    ++pool.m_uInUse;
+    return pNode;
 }
 
-void CIdTrie::FreeNode(STrieNode* pNode)
+void CIdTrie::FreeNode(SSlot* pNode)
 {
-    s_pPools->m_nodes.Release(CPoolList<STrieNode>::NodeOf(pNode));
+    pNode->m_pPtr = g_pNodePool->m_pFree;
+    g_pNodePool->m_pFree = pNode;
+    --g_pNodePool->m_uInUse;
 }
 
-void CIdTrie::FreeLeaf(STrieLeaf* pLeaf)
+void CIdTrie::FreeSubtree(SSlot* pNode)
 {
-    s_pPools->m_leaves.Release(CPoolList<STrieLeaf>::NodeOf(pLeaf));
+    for (uint32_t i = 0; i < kSlots; ++i)
+    {
+        if (pNode[i].m_uTag >= kNodeTag)
+        {
+            FreeSubtree(static_cast<SSlot*>(pNode[i].m_pPtr));
+        }
+    }
+    FreeNode(pNode);
 }
 
 bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
@@ -122,181 +173,95 @@ bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
     {
         return false;
     }
-    if (m_pRoot == nullptr)
+    SSlot* pSlot = &m_root;
+    uint32_t diff = 0;
+    for (;;)
     {
-        m_pRoot = NewNode(nullptr);
-        if (m_pRoot == nullptr)
+        if (pSlot->m_uTag == 0)
         {
-            return false;
-        }
-    }
-    STrieNode* pNode = m_pRoot;
-    for (uint32_t level = 0; level < kLevels; ++level)
-    {
-        const uint32_t slot = Digit(key, level);
-        const uint32_t bit = 1u << slot;
-        if ((pNode->m_uLeafMask & bit) != 0)
-        {
-            auto* pLeaf = static_cast<STrieLeaf*>(pNode->m_apSlots[slot]);
-            if (pLeaf->m_uKey == key)
-            {
-                if (!replace)
-                {
-                    return false;
-                }
-                pLeaf->m_pValue = value;
-                return true;
-            }
-            // Two keys that agree on every nibble so far: the old leaf moves one level down. Keys that agree
-            // on all eight nibbles are equal, so this never happens on the last level.
-            STrieNode* pChild = NewNode(pNode);
-            if (pChild == nullptr)
-            {
-                return false;
-            }
-            const uint32_t childSlot = Digit(pLeaf->m_uKey, level + 1);
-            pChild->m_apSlots[childSlot] = pLeaf;
-            pChild->m_uLeafMask = 1u << childSlot;
-            pNode->m_apSlots[slot] = pChild;
-            pNode->m_uLeafMask &= ~bit;
-            pNode = pChild;
-            continue;
-        }
-        if (pNode->m_apSlots[slot] != nullptr)
-        {
-            pNode = static_cast<STrieNode*>(pNode->m_apSlots[slot]);
-            continue;
-        }
-        auto* pPoolLeaf = s_pPools->m_leaves.PushBack();
-        if (pPoolLeaf == nullptr)
-        {
-            // Only a root made for this key can be left empty.
-            if (IsNodeEmpty(m_pRoot))
-            {
-                FreeSubtree(m_pRoot, nullptr, 0);
-            }
-            return false;
-        }
-        pPoolLeaf->m_data.m_uKey = key;
-        pPoolLeaf->m_data.m_pValue = value;
-        pNode->m_apSlots[slot] = &pPoolLeaf->m_data;
-        pNode->m_uLeafMask |= bit;
-        ++m_uCount;
-        return true;
-    }
-    return false;
-}
-
-void* CIdTrie::Find(uint32_t key) const
-{
-    const STrieNode* pNode = m_pRoot;
-    for (uint32_t level = 0; level < kLevels && pNode != nullptr; ++level)
-    {
-        const uint32_t slot = Digit(key, level);
-        if ((pNode->m_uLeafMask & (1u << slot)) != 0)
-        {
-            const auto* pLeaf = static_cast<const STrieLeaf*>(pNode->m_apSlots[slot]);
-            return pLeaf->m_uKey == key ? pLeaf->m_pValue : nullptr;
-        }
-        pNode = static_cast<const STrieNode*>(pNode->m_apSlots[slot]);
-    }
-    return nullptr;
-}
-
-bool CIdTrie::FindPath(uint32_t key, SPath& path) const
-{
-    path = SPath{};
-    STrieNode* pNode = m_pRoot;
-    for (uint32_t level = 0; level < kLevels && pNode != nullptr; ++level)
-    {
-        const uint32_t slot = Digit(key, level);
-        path.m_pNode = pNode;
-        path.m_uSlot = slot;
-        if ((pNode->m_uLeafMask & (1u << slot)) != 0)
-        {
+            *pSlot = SSlot{key, kLeafTag, value};
+            ++m_uCount;
             return true;
         }
-        path.m_pParent = pNode;
-        path.m_uParentSlot = slot;
-        pNode = static_cast<STrieNode*>(pNode->m_apSlots[slot]);
+        if (pSlot->m_uTag == kLeafTag)
+        {
+            if (pSlot->m_uKey == key)
+            {
+                if (replace)
+                {
+                    pSlot->m_pPtr = value;
+                }
+                return replace;
+            }
+            diff = key ^ pSlot->m_uKey;
+            break;
+        }
+        const uint32_t shift = ShiftOf(pSlot->m_uTag);
+        diff = HighBits(key, shift) ^ pSlot->m_uKey;
+        if (diff != 0)
+        {
+            break;
+        }
+        pSlot = &static_cast<SSlot*>(pSlot->m_pPtr)[(key >> shift) & (kSlots - 1)];
     }
-    return false;
+    // The key leaves the path here: a new node at the highest nibble where they differ takes both the
+    // slot's old content and the new leaf. Shifts only fall along a path, so a path is at most 8 nodes.
+    SSlot* pNode = NewNode();
+    if (pNode == nullptr)
+    {
+        return false;
+    }
+    const uint32_t shift = static_cast<uint32_t>(31 - std::countl_zero(diff)) & ~3u;
+    pNode[(pSlot->m_uKey >> shift) & (kSlots - 1)] = *pSlot;
+    pNode[(key >> shift) & (kSlots - 1)] = SSlot{key, kLeafTag, value};
+    *pSlot = SSlot{HighBits(key, shift), NodeTag(shift), pNode};
+    ++m_uCount;
+    return true;
 }
 
 bool CIdTrie::Remove(uint32_t key)
 {
-    SPath path;
-    if (!m_bActive || !FindPath(key, path))
+    if (!m_bActive)
     {
         return false;
     }
-    auto* pLeaf = static_cast<STrieLeaf*>(path.m_pNode->m_apSlots[path.m_uSlot]);
-    if (pLeaf->m_uKey != key)
+    constexpr uint32_t kMaxDepth = 8;
+    SSlot* apOwners[kMaxDepth]; // the slots that lead to each node on the path
+    uint32_t depth = 0;
+    SSlot* pSlot = &m_root;
+    while (pSlot->m_uTag >= kNodeTag && depth < kMaxDepth)
+    {
+        apOwners[depth++] = pSlot;
+        pSlot = &static_cast<SSlot*>(pSlot->m_pPtr)[(key >> ShiftOf(pSlot->m_uTag)) & (kSlots - 1)];
+    }
+    if (pSlot->m_uTag != kLeafTag || pSlot->m_uKey != key)
     {
         return false;
     }
+    *pSlot = SSlot{};
     --m_uCount;
-    FreeLeaf(pLeaf);
-    path.m_pNode->m_apSlots[path.m_uSlot] = nullptr;
-    path.m_pNode->m_uLeafMask &= ~(1u << path.m_uSlot);
-    if (IsNodeEmpty(path.m_pNode))
+    if (depth == 0)
     {
-        FreeSubtree(path.m_pNode, path.m_pParent, path.m_uParentSlot);
+        return true;
     }
-    return true;
-}
-
-bool CIdTrie::IsNodeEmpty(const STrieNode* pNode)
-{
-    for (const void* pSlot : pNode->m_apSlots)
+    // Every node holds at least two entries; one left alone takes its node's place in the slot above.
+    SSlot* pOwner = apOwners[depth - 1];
+    auto* pNode = static_cast<SSlot*>(pOwner->m_pPtr);
+    const SSlot* pOnly = nullptr;
+    for (uint32_t i = 0; i < kSlots; ++i)
     {
-        if (pSlot != nullptr)
+        if (pNode[i].m_uTag != 0)
         {
-            return false;
-        }
-    }
-    return true;
-}
-
-void CIdTrie::FreeSubtree(STrieNode* pNode, STrieNode* pParent, uint32_t parentSlot)
-{
-    for (uint32_t slot = 0; slot < kSlots; ++slot)
-    {
-        void* pSlot = pNode->m_apSlots[slot];
-        if (pSlot == nullptr)
-        {
-            continue;
-        }
-        if ((pNode->m_uLeafMask & (1u << slot)) != 0)
-        {
-            FreeLeaf(static_cast<STrieLeaf*>(pSlot));
-        }
-        else
-        {
-            FreeSubtree(static_cast<STrieNode*>(pSlot), nullptr, 0);
+            if (pOnly != nullptr)
+            {
+                return true;
+            }
+            pOnly = &pNode[i];
         }
     }
+    *pOwner = pOnly != nullptr ? *pOnly : SSlot{};
     FreeNode(pNode);
-    if (pNode == m_pRoot)
-    {
-        m_pRoot = nullptr;
-    }
-    if (pParent == nullptr || parentSlot >= kSlots || pParent->m_apSlots[parentSlot] != pNode)
-    {
-        return;
-    }
-    pParent->m_apSlots[parentSlot] = nullptr;
-    if (!IsNodeEmpty(pParent))
-    {
-        return;
-    }
-    STrieNode* pGrandParent = pParent->m_pParent;
-    uint32_t grandSlot = 0;
-    while (pGrandParent != nullptr && grandSlot < kSlots && pGrandParent->m_apSlots[grandSlot] != pParent)
-    {
-        ++grandSlot;
-    }
-    FreeSubtree(pParent, grandSlot < kSlots ? pGrandParent : nullptr, grandSlot);
+    return true;
 }
 
 #include "platform/Safeguards.h"

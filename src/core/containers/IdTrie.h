@@ -1,6 +1,7 @@
-// CIdTrie: map from a 32-bit key to a pointer, a 16-way radix trie over the key's nibbles from the low end.
+// CIdTrie: map from a 32-bit key to a pointer, a 16-way radix trie over the key's nibbles from the high end.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 class CIdTrie final
@@ -11,58 +12,72 @@ public:
     CIdTrie& operator=(const CIdTrie&) = delete;
     ~CIdTrie() { Destroy(); }
 
-    /// Activates the trie; the first active trie creates the shared pools. False only when they cannot be
+    /// Activates the trie; the first active trie creates the shared node pool. False only when it cannot be
     /// made.
     bool Init();
-    /// Gives every node and leaf back; the last active trie frees the shared pools.
+    /// Gives every node back; the last active trie frees the shared pool.
     void Destroy();
     /// False when the key is present and `replace` is clear, when inactive, or when no memory can be had.
     bool Insert(uint32_t key, void* value, bool replace);
     /// The stored value, or null; a stored null cannot be told from absence.
-    void* Find(uint32_t key) const;
+    void* Find(uint32_t key) const
+    {
+        // Each level reads one slot: a leaf ends the path, a node names the nibble to take next.
+        const SSlot* pSlot = &m_root;
+        uint32_t tag = pSlot->m_uTag;
+        while (tag >= kNodeTag)
+        {
+            pSlot = reinterpret_cast<const SSlot*>(static_cast<const char*>(pSlot->m_pPtr) +
+                                                   SlotOffset(key, tag));
+            tag = pSlot->m_uTag;
+        }
+        return tag == kLeafTag && pSlot->m_uKey == key ? pSlot->m_pPtr : nullptr;
+    }
     /// True when the key was held and is now gone.
     bool Remove(uint32_t key);
 
     bool IsActive() const { return m_bActive; }
     uint32_t GetCount() const { return m_uCount; }
 
-    /// The shared pools, for checks and tests; all zero while no trie is active.
+    /// The shared node pool, for checks, tests and memory figures; all zero while no trie is active.
     struct SPoolStats
     {
         uint32_t m_uNodesInUse;
         uint32_t m_uNodeCapacity;
-        uint32_t m_uLeavesInUse;
-        uint32_t m_uLeafCapacity;
+        uint32_t m_uNodeBytes; ///< size of one node
     };
     static SPoolStats GetPoolStats();
     static uint32_t GetActiveCount();
 
 private:
-    struct STrieNode;
-    struct STrieLeaf;
-    struct SPools;
+    static constexpr uint32_t kSlots = 16;
+    static constexpr uint32_t kLeafTag = 1;
+    /// A node's tag is kNodeTag or more: the rotation that brings its digit to bits 4..7, so that masking
+    /// gives the slot's byte offset at once (a rotation counts modulo 32).
+    static constexpr uint32_t kNodeTag = 32;
 
-    struct SPath
+    static constexpr uint32_t NodeTag(uint32_t shift) { return kNodeTag + ((shift + 28) & 31); }
+    static constexpr uint32_t ShiftOf(uint32_t nodeTag) { return (nodeTag + 4) & 31; }
+    static uint32_t SlotOffset(uint32_t key, uint32_t nodeTag)
     {
-        STrieNode* m_pNode = nullptr; ///< node whose slot ends the key's path
-        uint32_t m_uSlot = 0;
-        STrieNode* m_pParent = nullptr; ///< the node above it, null for the root
-        uint32_t m_uParentSlot = 0;
+        return std::rotr(key, static_cast<int>(nodeTag)) & ((kSlots - 1) << 4);
+    }
+
+    /// One slot of a node (a node is 16 of them), or the root: empty (tag 0), a leaf holding key and value,
+    /// or a child node with the key bits above its digit that every key below it shares.
+    struct alignas(16) SSlot
+    {
+        uint32_t m_uKey; ///< a leaf's key, or a node's shared high bits (lower bits zero)
+        uint32_t m_uTag;
+        void* m_pPtr; ///< a leaf's value, or the node's 16 slots
     };
+    static_assert(sizeof(SSlot) == 16, "a slot's offset is its digit times 16");
 
-    /// True when the key's path ends in a leaf (of any key); false when it ends in an empty slot.
-    bool FindPath(uint32_t key, SPath& path) const;
-    static bool IsNodeEmpty(const STrieNode* pNode);
-    void FreeSubtree(STrieNode* pNode, STrieNode* pParent, uint32_t parentSlot);
+    static SSlot* NewNode();
+    static void FreeNode(SSlot* pNode);
+    static void FreeSubtree(SSlot* pNode);
 
-    static STrieNode* NewNode(STrieNode* pParent);
-    static void FreeNode(STrieNode* pNode);
-    static void FreeLeaf(STrieLeaf* pLeaf);
-
-    static SPools* s_pPools; ///< shared by every trie; exists while one is active
-    static uint32_t s_uActiveTries;
-
-    STrieNode* m_pRoot = nullptr;
+    SSlot m_root{};
     bool m_bActive = false;
     uint32_t m_uCount = 0;
 };

@@ -23,6 +23,24 @@ const char* OpenModeText(uint32_t mode)
         return (mode & FILE_MODE_CREATE) ? "w+b" : "r+b";
     return write ? "wb" : "rb";
 }
+
+CStream* OpenDiskFileAs(std::string_view fullPath, uint32_t mode, bool recheckMisses)
+{
+    platform::UniqueFile file = platform::OpenFile(fullPath, OpenModeText(mode), recheckMisses);
+    if (!file)
+        return nullptr;
+    CStream* disk = new (std::nothrow) CDiskStream(std::move(file));
+    if (!disk || !(mode & FILE_MODE_IN_MEMORY))
+        return disk;
+    CRefPtr<CMemoryBlock> block = CRefPtr<CMemoryBlock>::Adopt(disk->GetBlock());
+    if (!block)
+        return disk;
+    CStream* memory = new (std::nothrow) CMemoryStream(block.Get());
+    if (!memory)
+        return disk;
+    disk->Release();
+    return memory;
+}
 } // namespace
 
 uint32_t AddSearchPath(std::string_view folder)
@@ -74,20 +92,28 @@ CStream* FileOpen(std::string_view name, uint32_t mode, std::string* fullPath)
 {
     if (!IsInsideDataTree(name))
         return nullptr;
+    // The packs come after the first folder and before the others; they are asked once, since their
+    // answer cannot change from one folder to the next. A name they hold is looked for in that first
+    // folder through its cached listing only, so opening a packed file costs no system call but the read.
+    const bool usePacks = !(mode & (FILE_MODE_WRITE | FILE_MODE_DISK_ONLY));
+    SPackLookup lookup;
+    const bool packed = usePacks && FindInPacks(name, lookup);
+    bool packsAsked = !usePacks;
     for (const SSearchPath& path : g_searchPaths)
     {
         if (!path.bInUse)
             continue;
         std::string full = path.sPrefix + std::string(name);
-        if (CStream* stream = OpenDiskFile(full, mode))
+        if (CStream* stream = OpenDiskFileAs(full, mode, packsAsked || !packed))
         {
             if (fullPath)
                 *fullPath = std::move(full);
             return stream;
         }
-        if (mode & (FILE_MODE_WRITE | FILE_MODE_DISK_ONLY))
+        if (packsAsked)
             continue;
-        if (CStream* stream = OpenInPacks(name))
+        packsAsked = true;
+        if (CStream* stream = packed ? OpenInPacks(lookup) : nullptr)
         {
             if (fullPath)
                 *fullPath = GetSearchPath(0).sPrefix + std::string(name);
@@ -99,17 +125,7 @@ CStream* FileOpen(std::string_view name, uint32_t mode, std::string* fullPath)
 
 CStream* OpenDiskFile(std::string_view fullPath, uint32_t mode)
 {
-    CStream* disk = OpenDiskStream(std::string(fullPath).c_str(), mode);
-    if (!disk || !(mode & FILE_MODE_IN_MEMORY))
-        return disk;
-    CRefPtr<CMemoryBlock> block = CRefPtr<CMemoryBlock>::Adopt(disk->GetBlock());
-    if (!block)
-        return disk;
-    CStream* memory = new (std::nothrow) CMemoryStream(block.Get());
-    if (!memory)
-        return disk;
-    disk->Release();
-    return memory;
+    return OpenDiskFileAs(fullPath, mode, true);
 }
 
 CStream* OpenDiskStream(const char* fullPath, uint32_t mode)

@@ -3,6 +3,7 @@
 
 #include "core/files/PackFile.h"
 #include "core/files/PackIndex.h"
+#include "core/strings/Crc32.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,27 +19,35 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 } // namespace
 
-bool CPackEntryReader::Open(const std::filesystem::path& archive, uint64_t fileSize, const SPackEntry& entry,
-                            uint8_t xorValue, bool* compressed)
+bool CPackEntryReader::ReadAt(uint64_t offset, void* buffer, uint32_t count) const
+{
+    if (!PackReadAt(m_iFd, offset, buffer, count))
+        return false;
+    PackXor(buffer, count, m_uXor);
+    return true;
+}
+
+bool CPackEntryReader::Open(int fd, uint64_t fileSize, const SPackEntry& entry, uint8_t xorValue,
+                            bool* compressed)
 {
     Close();
     m_uXor = xorValue;
+    m_iFd = fd;
+    m_uFileSize = fileSize;
     if (compressed)
         *compressed = entry.uMethod != kStored;
-    if (archive.empty())
+    if (fd < 0 || uint64_t{entry.uLocalOffset} + kLocalHeaderSize > m_uFileSize)
         return false;
-    m_file.reset(std::fopen(archive.c_str(), "rb"));
-    // A buffer of our choosing spares the C library the file status query it makes to size its own.
-    if (!m_file || std::setvbuf(m_file.get(), m_aStdio, _IOFBF, sizeof(m_aStdio)) != 0)
-        return false;
-    m_uFileSize = fileSize;
 
-    uint8_t header[kLocalHeaderSize];
-    if (uint64_t{entry.uLocalOffset} + kLocalHeaderSize > m_uFileSize ||
-        std::fseek(m_file.get(), static_cast<long>(entry.uLocalOffset), SEEK_SET) != 0 ||
-        std::fread(header, 1, sizeof(header), m_file.get()) != sizeof(header))
+    // The header, its name and extra field (as long as the central directory's, as a rule) and the first
+    // window of data, in one read.
+    const uint64_t wanted = uint64_t{kLocalHeaderSize} + entry.uNameExtraLength +
+                            std::min<uint64_t>(entry.uCompressedSize, kWindowSize - kLocalHeaderSize);
+    const auto first = static_cast<uint32_t>(
+        std::min<uint64_t>({wanted, m_uFileSize - entry.uLocalOffset, uint64_t{kWindowSize}}));
+    if (!ReadAt(entry.uLocalOffset, m_aInput, first))
         return false;
-    PackXor(header, sizeof(header), m_uXor);
+    const uint8_t* header = m_aInput;
     if (ReadLe32(header) != kLocalSignature)
         return false;
 
@@ -48,8 +57,8 @@ bool CPackEntryReader::Open(const std::filesystem::path& archive, uint64_t fileS
     m_uSize = ReadLe32(header + 22);
     if (compressed)
         *compressed = method != kStored;
-    m_uDataStart =
-        uint64_t{entry.uLocalOffset} + kLocalHeaderSize + ReadLe16(header + 26) + ReadLe16(header + 28);
+    const uint32_t headerBytes = kLocalHeaderSize + ReadLe16(header + 26) + ReadLe16(header + 28);
+    m_uDataStart = uint64_t{entry.uLocalOffset} + headerBytes;
 
     // The index and the local header must tell the same story, and the data must be in the file.
     if ((flags & kFlagEncrypted) || method != entry.uMethod || m_uCompressedSize != entry.uCompressedSize ||
@@ -60,8 +69,13 @@ bool CPackEntryReader::Open(const std::filesystem::path& archive, uint64_t fileS
             : method != kDeflated || m_uSize > (m_uCompressedSize + uint64_t{1}) * kMaxDeflateRatio)
         return false;
     m_iMethod = method;
-    if (!Rewind())
-        return false;
+    m_uExpectedCrc = entry.uCrc;
+    m_uPrefetched = first > headerBytes ? std::min(first - headerBytes, m_uCompressedSize) : 0;
+    m_pWindow = m_aInput + headerBytes;
+    m_uPosition = 0;
+    m_uWindowStart = 0;
+    m_uWindowEnd = method == kStored ? m_uPrefetched : 0;
+    m_bNeedRewind = method == kDeflated;
     m_bOpen = true;
     m_bAtEnd = false;
     return true;
@@ -77,22 +91,29 @@ void CPackEntryReader::EndInflate()
 void CPackEntryReader::Close()
 {
     EndInflate();
-    m_file.reset();
+    m_iFd = -1;
     m_bOpen = false;
     m_bAtEnd = true;
+    m_bCorrupt = false;
+    m_bNeedRewind = false;
+    m_uPrefetched = 0;
+    m_uRunningCrc = 0;
+    m_uCrcDone = 0;
+    m_pWindow = nullptr;
+    m_uWindowStart = m_uWindowEnd = 0;
 }
 
 bool CPackEntryReader::Rewind()
 {
+    m_bNeedRewind = false;
     m_uPosition = 0;
     m_uWindowStart = 0;
     m_uWindowEnd = 0;
+    m_uPrefetched = 0; // the input buffer is reused from here on
     EndInflate();
     m_uReadOffset = m_uDataStart;
     m_uRemainingIn = m_uCompressedSize;
     m_uRemainingOut = m_uSize;
-    if (m_iMethod != kDeflated)
-        return true;
     m_zStream = z_stream{};
     if (inflateInit2(&m_zStream, -MAX_WBITS) != Z_OK)
         return false;
@@ -105,10 +126,20 @@ bool CPackEntryReader::DecodeNextWindow()
 {
     m_uWindowStart = m_uWindowEnd;
     m_uPosition = m_uWindowEnd;
+    m_pWindow = m_aOutput;
     if (!m_bInflateReady)
         return false;
     const uint32_t room = std::min(m_uRemainingOut, kWindowSize);
-    m_zStream.next_out = m_aOutput;
+    InflateInto(m_aOutput, room, Z_SYNC_FLUSH);
+    const uint32_t produced = room - m_zStream.avail_out;
+    m_uRemainingOut -= produced;
+    m_uWindowEnd = m_uWindowStart + produced;
+    return produced > 0;
+}
+
+void CPackEntryReader::InflateInto(uint8_t* out, uint32_t room, int flush)
+{
+    m_zStream.next_out = out;
     m_zStream.avail_out = room;
     int result = Z_OK;
     while (result == Z_OK && m_zStream.avail_out > 0)
@@ -116,59 +147,98 @@ bool CPackEntryReader::DecodeNextWindow()
         if (m_zStream.avail_in == 0 && m_uRemainingIn > 0)
         {
             const uint32_t piece = std::min(m_uRemainingIn, kWindowSize);
-            if (std::fseek(m_file.get(), static_cast<long>(m_uReadOffset), SEEK_SET) != 0 ||
-                std::fread(m_aInput, 1, piece, m_file.get()) != piece)
+            if (!ReadAt(m_uReadOffset, m_aInput, piece))
                 break;
-            PackXor(m_aInput, piece, m_uXor);
             m_uReadOffset += piece;
             m_uRemainingIn -= piece;
             m_zStream.next_in = m_aInput;
             m_zStream.avail_in = piece;
         }
-        result = inflate(&m_zStream, Z_SYNC_FLUSH);
+        result = inflate(&m_zStream, flush);
     }
-    const uint32_t produced = room - m_zStream.avail_out;
-    m_uRemainingOut -= produced;
-    m_uWindowEnd = m_uWindowStart + produced;
-    return produced > 0;
+}
+
+bool CPackEntryReader::FillStoredWindow(uint32_t position)
+{
+    const uint32_t piece = std::min(kWindowSize, m_uSize - position);
+    m_pWindow = m_aOutput;
+    m_uWindowStart = m_uWindowEnd = position;
+    if (piece == 0 || !ReadAt(m_uDataStart + position, m_aOutput, piece))
+        return false;
+    m_uWindowEnd = position + piece;
+    return true;
+}
+
+bool CPackEntryReader::CheckDelivered(const uint8_t* data, uint32_t position, uint32_t count)
+{
+    // Only bytes that continue the run checked so far count; a read after a seek forward adds nothing.
+    if (position <= m_uCrcDone && position + count > m_uCrcDone)
+    {
+        const uint32_t skip = m_uCrcDone - position;
+        m_uRunningCrc = Crc32Update(m_uRunningCrc, data + skip, count - skip);
+        m_uCrcDone = position + count;
+        if (m_uCrcDone == m_uSize && m_uRunningCrc != m_uExpectedCrc)
+            m_bCorrupt = true;
+    }
+    return !m_bCorrupt;
 }
 
 int32_t CPackEntryReader::Read(void* buffer, int32_t count)
 {
-    if (!m_bOpen || count <= 0 || !buffer)
+    if (!m_bOpen || m_bCorrupt || count <= 0 || !buffer)
+        return 0;
+    if (m_bNeedRewind && !Rewind())
         return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     const auto wanted = static_cast<uint32_t>(count);
+    const uint32_t start = m_uPosition;
+    uint32_t copied = 0;
     if (m_iMethod == kStored)
     {
         m_bAtEnd = m_uPosition == m_uSize;
-        const uint32_t piece = std::min(wanted, m_uSize - m_uPosition);
-        if (piece == 0 ||
-            std::fseek(m_file.get(), static_cast<long>(m_uDataStart + m_uPosition), SEEK_SET) != 0)
-            return 0;
-        const auto got = static_cast<uint32_t>(std::fread(out, 1, piece, m_file.get()));
-        PackXor(out, got, m_uXor);
-        m_uPosition += got;
-        return static_cast<int32_t>(got);
-    }
-
-    m_bAtEnd = false;
-    uint32_t copied = 0;
-    while (copied < wanted)
-    {
-        if (m_uPosition >= m_uWindowEnd)
-            DecodeNextWindow();
-        const uint32_t available = m_uWindowEnd - m_uPosition;
-        if (available == 0)
+        const uint32_t total = std::min(wanted, m_uSize - m_uPosition);
+        while (copied < total)
         {
-            m_bAtEnd = true;
-            break;
+            if (m_uPosition >= m_uWindowStart && m_uPosition < m_uWindowEnd)
+            {
+                const uint32_t piece = std::min(m_uWindowEnd - m_uPosition, total - copied);
+                std::memcpy(out + copied, m_pWindow + (m_uPosition - m_uWindowStart), piece);
+                m_uPosition += piece;
+                copied += piece;
+            }
+            else if (total - copied >= kWindowSize)
+            {
+                // Large reads go straight into the caller's buffer.
+                if (!ReadAt(m_uDataStart + m_uPosition, out + copied, total - copied))
+                    break;
+                m_uPosition += total - copied;
+                copied = total;
+            }
+            else if (!FillStoredWindow(m_uPosition))
+                break;
         }
-        const uint32_t piece = std::min(available, wanted - copied);
-        std::memcpy(out + copied, m_aOutput + (m_uPosition - m_uWindowStart), piece);
-        m_uPosition += piece;
-        copied += piece;
     }
+    else
+    {
+        m_bAtEnd = false;
+        while (copied < wanted)
+        {
+            if (m_uPosition >= m_uWindowEnd)
+                DecodeNextWindow();
+            const uint32_t available = m_uWindowEnd - m_uPosition;
+            if (available == 0)
+            {
+                m_bAtEnd = true;
+                break;
+            }
+            const uint32_t piece = std::min(available, wanted - copied);
+            std::memcpy(out + copied, m_pWindow + (m_uPosition - m_uWindowStart), piece);
+            m_uPosition += piece;
+            copied += piece;
+        }
+    }
+    if (!CheckDelivered(out, start, copied))
+        return 0;
     return static_cast<int32_t>(copied);
 }
 
@@ -182,7 +252,7 @@ void CPackEntryReader::Seek(uint32_t target)
             m_uPosition = target;
         return;
     }
-    if (target < m_uWindowStart && !Rewind())
+    if ((m_bNeedRewind || target < m_uWindowStart) && !Rewind())
         return;
     while (target >= m_uWindowEnd)
     {
@@ -193,6 +263,42 @@ void CPackEntryReader::Seek(uint32_t target)
         }
     }
     m_uPosition = target;
+}
+
+bool CPackEntryReader::LoadWhole(uint8_t* out)
+{
+    if (!m_bOpen || m_bCorrupt || (m_uSize > 0 && !out))
+        return false;
+    bool loaded = false;
+    if (m_iMethod == kStored)
+    {
+        const uint32_t ready = m_uWindowStart == 0 ? std::min(m_uWindowEnd, m_uSize) : 0;
+        std::memcpy(out, m_pWindow, ready);
+        loaded = ready == m_uSize || ReadAt(m_uDataStart + ready, out + ready, m_uSize - ready);
+    }
+    else
+    {
+        // One pass straight into the caller's memory: the input comes in windows, the output never
+        // touches our own buffers.
+        EndInflate();
+        m_bNeedRewind = true;
+        m_zStream = z_stream{};
+        if (inflateInit2(&m_zStream, -MAX_WBITS) != Z_OK)
+            return false;
+        m_bInflateReady = true;
+        const bool prefetched = m_uPrefetched > 0 && m_pWindow != m_aOutput;
+        const uint32_t ready = prefetched ? m_uPrefetched : 0;
+        m_uReadOffset = m_uDataStart + ready;
+        m_uRemainingIn = m_uCompressedSize - ready;
+        m_zStream.next_in = prefetched ? const_cast<uint8_t*>(m_pWindow) : m_aInput;
+        m_zStream.avail_in = ready;
+        InflateInto(out, m_uSize, Z_NO_FLUSH);
+        loaded = m_zStream.avail_out == 0 && m_zStream.total_out == m_uSize;
+        EndInflate();
+        m_uPrefetched = 0;
+    }
+    m_uPosition = 0;
+    return loaded && Crc32(out, m_uSize) == m_uExpectedCrc;
 }
 
 #include "platform/Safeguards.h"

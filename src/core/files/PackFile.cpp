@@ -4,7 +4,8 @@
 #include "core/files/PackEntryReader.h"
 #include "core/files/PackIndex.h"
 #include "core/files/PackName.h"
-#include "platform/fs/PathResolver.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -25,21 +26,19 @@ int32_t CPackFile::Open(const char* path)
     if (text.size() > 1 && text.front() == '"')
         text = text.substr(1, text.size() - 2);
     m_sPath = text;
-    m_hostPath = platform::ResolvePath(m_sPath);
-    platform::UniqueFile file = platform::OpenFile(m_sPath, "rb");
-    if (!file)
+    m_file = platform::OpenFile(m_sPath, "rb");
+    if (!m_file)
         return PACK_ERR_OPEN;
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return PACK_ERR_FORMAT;
-    const long size = std::ftell(file.get());
+    const int fd = fileno(m_file.get());
+    const off_t size = lseek(fd, 0, SEEK_END);
     if (size < 0)
-        return PACK_ERR_FORMAT;
-    m_uFileSize = static_cast<uint64_t>(size);
-    const auto read = [&file](uint64_t offset, void* buffer, size_t count)
     {
-        return std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-               std::fread(buffer, 1, count, file.get()) == count;
-    };
+        Close();
+        return PACK_ERR_FORMAT;
+    }
+    m_uFileSize = static_cast<uint64_t>(size);
+    const auto read = [fd](uint64_t offset, void* buffer, size_t count)
+    { return PackReadAt(fd, offset, buffer, count); };
     const int32_t code = ReadPackIndex(static_cast<uint64_t>(size), read, m_uXor, m_vIndex);
     if (code != PACK_OK)
     {
@@ -57,6 +56,7 @@ void CPackFile::Close()
     for (auto& reader : m_apReaders)
         reader.reset();
     m_pSpareReader.reset();
+    m_file.reset();
     m_vIndex.clear();
     m_vIndex.shrink_to_fit();
     m_bOpen = false;
@@ -66,6 +66,13 @@ const SPackEntry* CPackFile::Find(std::string_view name) const
 {
     std::string key;
     if (!m_bOpen || !NormalisePackName(name, key))
+        return nullptr;
+    return FindNormalised(key);
+}
+
+const SPackEntry* CPackFile::FindNormalised(const std::string& key) const
+{
+    if (!m_bOpen)
         return nullptr;
     const auto it =
         std::lower_bound(m_vIndex.begin(), m_vIndex.end(), key,
@@ -176,6 +183,15 @@ int32_t CPackFile::OpenEntry(std::string_view name, int32_t* slot, bool* compres
     const SPackEntry* entry = Find(name);
     if (!entry)
         return PACK_ERR_NOT_FOUND;
+    return OpenIndexEntry(*entry, slot, compressed);
+}
+
+int32_t CPackFile::OpenIndexEntry(const SPackEntry& entry, int32_t* slot, bool* compressed)
+{
+    if (slot)
+        *slot = -1;
+    if (!m_bOpen)
+        return PACK_ERR_NOT_OPEN;
     const auto free = std::find(m_apReaders.begin(), m_apReaders.end(), nullptr);
     if (free == m_apReaders.end())
         return PACK_ERR_NO_SLOT;
@@ -183,7 +199,7 @@ int32_t CPackFile::OpenEntry(std::string_view name, int32_t* slot, bool* compres
                            : std::unique_ptr<CPackEntryReader>(new (std::nothrow) CPackEntryReader);
     if (!*free)
         return PACK_ERR_NO_MEMORY;
-    if (!(*free)->Open(m_hostPath, m_uFileSize, *entry, m_uXor, compressed))
+    if (!(*free)->Open(fileno(m_file.get()), m_uFileSize, entry, m_uXor, compressed))
     {
         RetireReader(*free);
         return PACK_ERR_ENTRY;
@@ -209,6 +225,13 @@ CPackEntryReader* CPackFile::SlotReader(int32_t slot, int32_t& code)
     else if (slot < 0 || slot >= kPackSlotCount || !m_apReaders[static_cast<size_t>(slot)])
         code = PACK_ERR_BAD_SLOT;
     return code == PACK_OK ? m_apReaders[static_cast<size_t>(slot)].get() : nullptr;
+}
+
+bool CPackFile::LoadEntry(int32_t slot, uint8_t* out)
+{
+    int32_t code = PACK_OK;
+    CPackEntryReader* reader = SlotReader(slot, code);
+    return reader && reader->LoadWhole(out);
 }
 
 int32_t CPackFile::CloseEntry(int32_t slot)

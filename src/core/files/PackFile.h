@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/strings/StrHandle.h"
+#include "platform/fs/HostFile.h"
 
 #include <array>
 #include <cstdint>
@@ -122,6 +123,14 @@ public:
     uint8_t GetXor() const { return m_uXor; }
     const std::vector<SPackEntry>& GetIndex() const { return m_vIndex; }
 
+    /// The index entry of a name already normalised (PackName.h), or null.
+    const SPackEntry* FindNormalised(const std::string& key) const;
+    /// OpenEntry for an entry of this pack's index, found before: no second lookup.
+    int32_t OpenIndexEntry(const SPackEntry& entry, int32_t* slot, bool* compressed);
+    /// The slot's whole entry into `out` (its size in bytes), inflated and checked against its CRC-32;
+    /// false when it cannot be read or does not check.
+    bool LoadEntry(int32_t slot, uint8_t* out);
+
 private:
     const SPackEntry* Find(std::string_view name) const;
     /// The reader in a slot, or null with the code that refuses it.
@@ -131,8 +140,8 @@ private:
     void RetireReader(std::unique_ptr<CPackEntryReader>& reader);
 
     bool m_bOpen = false;
-    std::string m_sPath;              ///< as opened (game path)
-    std::filesystem::path m_hostPath; ///< where it was found on disk
+    std::string m_sPath;         ///< as opened (game path)
+    platform::UniqueFile m_file; ///< open from mount to close; entries are read at their offsets
     uint64_t m_uFileSize = 0;
     std::array<std::unique_ptr<CPackEntryReader>, kPackSlotCount> m_apReaders; ///< null: free slot
     std::unique_ptr<CPackEntryReader> m_pSpareReader;

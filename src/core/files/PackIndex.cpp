@@ -3,7 +3,10 @@
 
 #include "core/files/PackName.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace
 {
@@ -77,6 +80,21 @@ bool ParseCentralDirectory(const std::vector<uint8_t>& directory, uint32_t count
     return true;
 }
 } // namespace
+
+bool PackReadAt(int fd, uint64_t offset, void* buffer, size_t count)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    for (size_t done = 0; done < count;)
+    {
+        const ssize_t got = pread(fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
 
 void PackXor(void* data, size_t size, uint8_t value)
 {

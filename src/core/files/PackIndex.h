@@ -29,5 +29,9 @@ inline uint32_t ReadLe32(const uint8_t* p)
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+/// Exactly `count` bytes of an open file at `offset`, through positional reads (the file's position is
+/// not used, so readers of one descriptor do not disturb each other); false otherwise.
+bool PackReadAt(int fd, uint64_t offset, void* buffer, size_t count);
+
 /// XORs a run of bytes with a pack's value (0 leaves them).
 void PackXor(void* data, size_t size, uint8_t value);

@@ -6,6 +6,7 @@
 #include "core/files/MemoryStream.h"
 #include "core/files/PackEntryStream.h"
 #include "core/files/PackFile.h"
+#include "core/files/PackName.h"
 
 #include <zlib.h>
 
@@ -23,29 +24,40 @@ std::string PackFullPath(std::string_view name)
     return GetSearchPath(0).sPrefix + std::string(name);
 }
 
-// zlib's own CRC-32 (the zip one): its wide tables check a large entry several times faster than a
-// byte-wise table.
-uint32_t EntryCrc(const uint8_t* data, uint32_t size)
-{
-    return static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), data, size));
-}
-
-// A deflated entry is inflated once, whole; what comes out must be exactly what the index promised.
-CStream* LoadDeflatedEntry(CPackFile& pack, int32_t slot, std::string_view name)
+// A deflated entry is inflated once, whole, straight into its block; what comes out must be exactly what
+// the index promised.
+CStream* LoadDeflatedEntry(CPackFile& pack, int32_t slot)
 {
     uint32_t size = 0;
-    uint32_t crc = 0;
     CRefPtr<CMemoryBlock> block = CRefPtr<CMemoryBlock>::Adopt(new (std::nothrow) CMemoryBlock);
-    int32_t read = 0;
-    const bool loaded =
-        pack.GetEntrySize(slot, &size) == PACK_OK && block && block->Alloc(size) &&
-        pack.Locate(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &crc) &&
-        (size == 0 || pack.ReadEntry(slot, block->GetData(), static_cast<int32_t>(size), &read) == PACK_OK) &&
-        static_cast<uint32_t>(read) == size && EntryCrc(block->GetData(), size) == crc;
+    const bool loaded = pack.GetEntrySize(slot, &size) == PACK_OK && block && block->Alloc(size) &&
+                        pack.LoadEntry(slot, block->GetData());
     pack.CloseEntry(slot);
     if (!loaded)
         return nullptr;
     return new (std::nothrow) CMemoryStream(block.Get());
+}
+
+/// Opens the entry in the pack at a mount position. Null with `opened` clear when the entry cannot be
+/// opened; null with it set when it opened but did not load.
+CStream* OpenEntryOf(size_t packIndex, const SPackEntry& entry, std::string_view name, bool& opened)
+{
+    const std::shared_ptr<CPackFile>& pack = g_packs[packIndex];
+    int32_t slot = -1;
+    bool compressed = false;
+    opened = pack->OpenIndexEntry(entry, &slot, &compressed) == PACK_OK;
+    if (!opened)
+        return nullptr;
+    if (compressed)
+        return LoadDeflatedEntry(*pack, slot);
+    auto* stream = new (std::nothrow) CPackEntryStream;
+    if (!stream)
+    {
+        pack->CloseEntry(slot);
+        return nullptr;
+    }
+    stream->Bind(pack, slot, StrHandle(name));
+    return stream;
 }
 } // namespace
 
@@ -91,35 +103,53 @@ void UnmountPacks()
     g_packs.shrink_to_fit();
 }
 
-CStream* OpenInPacks(std::string_view name)
+bool FindInPacks(std::string_view name, SPackLookup& lookup)
 {
-    for (auto it = g_packs.rbegin(); it != g_packs.rend(); ++it)
+    lookup.bFound = false;
+    lookup.sName = name;
+    if (g_packs.empty() || !NormalisePackName(name, lookup.sKey))
+        return false;
+    for (size_t i = g_packs.size(); i-- > 0;)
     {
-        const std::shared_ptr<CPackFile>& pack = *it;
-        int32_t slot = -1;
-        bool compressed = false;
-        if (pack->OpenEntry(name, &slot, &compressed) != PACK_OK)
-            continue;
-        if (compressed)
-            return LoadDeflatedEntry(*pack, slot, name);
-        auto* stream = new (std::nothrow) CPackEntryStream;
-        if (!stream)
+        if (g_packs[i]->FindNormalised(lookup.sKey))
         {
-            pack->CloseEntry(slot);
-            return nullptr;
+            lookup.uPack = i;
+            lookup.bFound = true;
+            return true;
         }
-        stream->Bind(pack, slot, StrHandle(name));
-        return stream;
+    }
+    return false;
+}
+
+CStream* OpenInPacks(const SPackLookup& lookup)
+{
+    if (!lookup.bFound || lookup.uPack >= g_packs.size())
+        return nullptr;
+    // An entry that cannot be opened leaves the name to the packs mounted before; one that opened but did
+    // not load is a damaged file, and no older copy stands in for it.
+    for (size_t i = lookup.uPack + 1; i-- > 0;)
+    {
+        if (const SPackEntry* entry = g_packs[i]->FindNormalised(lookup.sKey))
+        {
+            bool opened = false;
+            CStream* stream = OpenEntryOf(i, *entry, lookup.sName, opened);
+            if (opened)
+                return stream;
+        }
     }
     return nullptr;
 }
 
+CStream* OpenInPacks(std::string_view name)
+{
+    SPackLookup lookup;
+    return FindInPacks(name, lookup) ? OpenInPacks(lookup) : nullptr;
+}
+
 bool ExistsInPacks(std::string_view name)
 {
-    for (auto it = g_packs.rbegin(); it != g_packs.rend(); ++it)
-        if ((*it)->Locate(name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr))
-            return true;
-    return false;
+    SPackLookup lookup;
+    return FindInPacks(name, lookup);
 }
 
 #include "platform/Safeguards.h"

@@ -1,6 +1,8 @@
 // The list of mounted packs: mounting the data packs of the install folder and opening entries by name.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 class CStream;
@@ -15,6 +17,20 @@ bool IsPackMounted(std::string_view name);
 void UnmountPacks();
 
 /// A stream over the entry of the latest-mounted pack that can open the name, or null. Stored entries are
-/// read on demand; deflated ones are inflated whole and checked against their size and CRC-32.
+/// read on demand (a read that completes one checks its CRC-32); deflated ones are inflated whole and
+/// checked against their size and CRC-32.
 CStream* OpenInPacks(std::string_view name);
 bool ExistsInPacks(std::string_view name);
+
+/// A name looked up in the mounted packs' indexes once, in memory: the latest pack that holds it.
+struct SPackLookup
+{
+    std::string_view sName; ///< as the caller gave it (not owned)
+    std::string sKey;       ///< the normalised name
+    size_t uPack = 0;       ///< mount position of the pack that holds it, when found
+    bool bFound = false;
+};
+/// Fills the lookup; false when no mounted pack holds the name.
+bool FindInPacks(std::string_view name, SPackLookup& lookup);
+/// OpenInPacks for a name already looked up (its text still alive); null when it was not found.
+CStream* OpenInPacks(const SPackLookup& lookup);

@@ -5,7 +5,20 @@
 #include "core/procs/Proc.h"
 #include "core/procs/SystemRegistry.h"
 
+#include <cstring>
 #include <new>
+
+namespace
+{
+constexpr uint32_t kNodesPerBlock = 256;
+constexpr uint32_t kFirstIndexSlots = 64;
+} // namespace
+
+struct CProcTree::SNodeBlock
+{
+    SNodeBlock* pNext;
+    SProcNode aNodes[kNodesPerBlock];
+};
 
 CProcTree::~CProcTree()
 {
@@ -14,6 +27,166 @@ CProcTree::~CProcTree()
         Shutdown();
     }
     Destroy();
+    FreeNodeBlocks();
+}
+
+SProcNode* CProcTree::NewNode()
+{
+    if (m_pFreeNodes == nullptr)
+    {
+        auto* pBlock = new (std::nothrow) SNodeBlock;
+        if (pBlock == nullptr)
+        {
+            return nullptr;
+        }
+        pBlock->pNext = m_pNodeBlocks;
+        m_pNodeBlocks = pBlock;
+        // Chained so that the block is handed out front to back.
+        for (uint32_t i = 0; i < kNodesPerBlock; ++i)
+        {
+            pBlock->aNodes[i].pNext = i + 1 < kNodesPerBlock ? &pBlock->aNodes[i + 1] : nullptr;
+        }
+        m_pFreeNodes = pBlock->aNodes;
+    }
+    SProcNode* pNode = m_pFreeNodes;
+    m_pFreeNodes = pNode->pNext;
+    *pNode = SProcNode{};
+    return pNode;
+}
+
+void CProcTree::DeleteNode(SProcNode* pNode)
+{
+    *pNode = SProcNode{};
+    pNode->pNext = m_pFreeNodes;
+    m_pFreeNodes = pNode;
+}
+
+void CProcTree::FreeNodeBlocks()
+{
+    while (m_pNodeBlocks != nullptr)
+    {
+        SNodeBlock* pNext = m_pNodeBlocks->pNext;
+        delete m_pNodeBlocks;
+        m_pNodeBlocks = pNext;
+    }
+    m_pFreeNodes = nullptr;
+    m_Index.Clear();
+}
+
+uint32_t CProcTree::SProcIndex::Home(const CProc* pProc) const
+{
+    // Objects are at least 8-byte aligned; a multiplicative hash spreads the rest.
+    const uint64_t x = (reinterpret_cast<uintptr_t>(pProc) >> 3) * 0x9E3779B97F4A7C15ull;
+    return static_cast<uint32_t>(x >> 32) & m_uMask;
+}
+
+SProcNode* CProcTree::SProcIndex::Find(const CProc* pProc) const
+{
+    if (m_pEntries == nullptr)
+    {
+        return nullptr;
+    }
+    for (uint32_t i = Home(pProc);; i = (i + 1) & m_uMask)
+    {
+        if (m_pEntries[i].pProc == pProc)
+        {
+            return m_pEntries[i].pNode;
+        }
+        if (m_pEntries[i].pProc == nullptr)
+        {
+            return nullptr;
+        }
+    }
+}
+
+bool CProcTree::SProcIndex::Grow()
+{
+    const uint32_t uSlots = m_pEntries == nullptr ? kFirstIndexSlots : (m_uMask + 1) * 2;
+    if (uSlots == 0)
+    {
+        return false;
+    }
+    auto* pEntries = new (std::nothrow) SEntry[uSlots]();
+    if (pEntries == nullptr)
+    {
+        return false;
+    }
+    SEntry* pOld = m_pEntries;
+    const uint32_t uOldSlots = pOld == nullptr ? 0 : m_uMask + 1;
+    m_pEntries = pEntries;
+    m_uMask = uSlots - 1;
+    for (uint32_t i = 0; i < uOldSlots; ++i)
+    {
+        if (pOld[i].pProc != nullptr)
+        {
+            uint32_t j = Home(pOld[i].pProc);
+            while (m_pEntries[j].pProc != nullptr)
+            {
+                j = (j + 1) & m_uMask;
+            }
+            m_pEntries[j] = pOld[i];
+        }
+    }
+    delete[] pOld;
+    return true;
+}
+
+bool CProcTree::SProcIndex::Insert(const CProc* pProc, SProcNode* pNode)
+{
+    // At most half full, so probes stay short.
+    if ((m_pEntries == nullptr || (m_uCount + 1) * 2 > m_uMask + 1) && !Grow())
+    {
+        return false;
+    }
+    uint32_t i = Home(pProc);
+    while (m_pEntries[i].pProc != nullptr && m_pEntries[i].pProc != pProc)
+    {
+        i = (i + 1) & m_uMask;
+    }
+    if (m_pEntries[i].pProc == nullptr)
+    {
+        ++m_uCount;
+    }
+    m_pEntries[i] = SEntry{pProc, pNode};
+    return true;
+}
+
+void CProcTree::SProcIndex::Erase(const CProc* pProc)
+{
+    if (m_pEntries == nullptr)
+    {
+        return;
+    }
+    uint32_t i = Home(pProc);
+    while (m_pEntries[i].pProc != pProc)
+    {
+        if (m_pEntries[i].pProc == nullptr)
+        {
+            return;
+        }
+        i = (i + 1) & m_uMask;
+    }
+    --m_uCount;
+    // Later entries of the same run move back into the gap when their home allows it, so no probe stops
+    // early at a hole.
+    for (uint32_t j = (i + 1) & m_uMask; m_pEntries[j].pProc != nullptr; j = (j + 1) & m_uMask)
+    {
+        const uint32_t home = Home(m_pEntries[j].pProc);
+        if (((j - home) & m_uMask) >= ((j - i) & m_uMask))
+        {
+            m_pEntries[i] = m_pEntries[j];
+            i = j;
+        }
+    }
+    m_pEntries[i] = SEntry{};
+}
+
+void CProcTree::SProcIndex::Clear()
+{
+    delete[] m_pEntries;
+    m_pEntries = nullptr;
+    m_uMask = 0;
+    m_uCount = 0;
 }
 
 CProcTree* CProcTree::Init()
@@ -56,9 +229,14 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
     {
         pParentNode = &m_Root;
     }
-    SProcNode* pNode = new (std::nothrow) SProcNode();
+    SProcNode* pNode = NewNode();
     if (pNode == nullptr)
     {
+        return nullptr;
+    }
+    if (!m_Index.Insert(pProc, pNode))
+    {
+        DeleteNode(pNode);
         return nullptr;
     }
     pNode->pProc = pProc;
@@ -76,7 +254,6 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
     pParentNode->pLastChild = pNode;
     // A node added below one that is being freed goes with it.
     pNode->bDead = pParentNode->bFreeing;
-    m_Index[pProc] = pNode;
     m_pCurrent = pNode;
     return pNode;
 }
@@ -99,10 +276,19 @@ void CProcTree::UpdateAll()
             m_pCurrent = nullptr;
         }
         // The links are read only now: the update may have added or killed procs.
-        if (!pNode->bSuspended && !pNode->bDead && pNode->pFirstChild != nullptr)
+        if (!pNode->bDead)
         {
-            pNode = pNode->pFirstChild;
-            continue;
+            if (!pNode->bSuspended && pNode->pFirstChild != nullptr)
+            {
+                pNode = pNode->pFirstChild;
+                continue;
+            }
+            // The common step, to a live node's next sibling, needs no climbing.
+            if (pNode->pNext != nullptr)
+            {
+                pNode = pNode->pNext;
+                continue;
+            }
         }
         pNode = LeaveNodes(pNode);
     }
@@ -220,7 +406,7 @@ void CProcTree::FreeNode(SProcNode* pNode)
     CProc* pProc = pNode->pProc;
     if (pProc != nullptr)
     {
-        m_Index.erase(pProc);
+        m_Index.Erase(pProc);
     }
     while (pNode->pServices != nullptr)
     {
@@ -229,7 +415,7 @@ void CProcTree::FreeNode(SProcNode* pNode)
         delete pEntry;
     }
     delete pProc;
-    delete pNode;
+    DeleteNode(pNode);
 }
 
 void CProcTree::Unlink(SProcNode* pNode)
@@ -349,7 +535,7 @@ void CProcTree::Destroy()
         m_Root.pServices = pEntry->pNext;
         delete pEntry;
     }
-    m_Index.clear();
+    m_Index.Clear();
     m_pCurrent = nullptr;
 }
 
@@ -402,8 +588,7 @@ SProcNode* CProcTree::FindNode(const CProc* pProc) const
     {
         return nullptr;
     }
-    const auto it = m_Index.find(pProc);
-    return it == m_Index.end() ? nullptr : it->second;
+    return m_Index.Find(pProc);
 }
 
 void CProcTree::DetachDestroyedProc(CProc* pProc)
@@ -416,7 +601,7 @@ void CProcTree::DetachDestroyedProc(CProc* pProc)
     // A proc already stopped by a kill that has not freed it yet must not be freed a second time.
     pNode->bAttached = false;
     pNode->pProc = nullptr;
-    m_Index.erase(pProc);
+    m_Index.Erase(pProc);
     if (pNode->bFreeing || MustDefer(pNode, false))
     {
         // The node stays, dead and without proc, until the walk or the running kill frees it.

@@ -4,7 +4,6 @@
 #include "core/procs/ServiceType.h"
 
 #include <cstdint>
-#include <unordered_map>
 
 class CProc;
 
@@ -16,19 +15,20 @@ struct SServiceEntry
     SServiceEntry* pNext;
 };
 
-struct SProcNode
+/// One cache line, the fields the walk reads first.
+struct alignas(64) SProcNode
 {
     CProc* pProc = nullptr; ///< owned by the node; null for the root
-    SServiceEntry* pServices = nullptr;
     bool bAttached = false; ///< the proc has not been stopped yet
     bool bSuspended = false;
     bool bDead = false;
     bool bFreeing = false; ///< a kill is stopping and freeing this node right now
-    SProcNode* pParent = nullptr;
     SProcNode* pFirstChild = nullptr;
+    SProcNode* pNext = nullptr;
+    SProcNode* pParent = nullptr;
     SProcNode* pLastChild = nullptr;
     SProcNode* pPrev = nullptr;
-    SProcNode* pNext = nullptr;
+    SServiceEntry* pServices = nullptr;
 };
 
 class CProcTree final
@@ -78,7 +78,7 @@ public:
     const SProcNode& GetRoot() const { return m_Root; }
     /// The proc's node, or null when it is not in the tree.
     SProcNode* FindNode(const CProc* pProc) const;
-    uint32_t GetProcCount() const { return static_cast<uint32_t>(m_Index.size()); }
+    uint32_t GetProcCount() const { return m_Index.m_uCount; }
 
     /// The creation serial for a new object of this tree; the next call gives the next number.
     uint32_t TakeSerial() { return m_uNextSerial++; }
@@ -103,9 +103,38 @@ private:
 
     SProcNode* LeaveNodes(SProcNode* pNode);
 
+    /// Procs by address (addresses do not fit the 32-bit keys of the radix trie): open addressing in one
+    /// array, so adding and removing a proc allocates nothing, and an address is checked without reading it.
+    struct SProcIndex
+    {
+        struct SEntry
+        {
+            const CProc* pProc;
+            SProcNode* pNode;
+        };
+        SEntry* m_pEntries = nullptr;
+        uint32_t m_uMask = 0; ///< slots - 1, a power of two less one
+        uint32_t m_uCount = 0;
+
+        SProcNode* Find(const CProc* pProc) const;
+        bool Insert(const CProc* pProc, SProcNode* pNode);
+        void Erase(const CProc* pProc);
+        void Clear();
+        uint32_t Home(const CProc* pProc) const;
+        bool Grow();
+    };
+
+    /// Nodes come from blocks of the tree's own and are reused, so the walk stays within a few pages.
+    SProcNode* NewNode();
+    void DeleteNode(SProcNode* pNode);
+    void FreeNodeBlocks();
+
+    struct SNodeBlock;
+    SNodeBlock* m_pNodeBlocks = nullptr;
+    SProcNode* m_pFreeNodes = nullptr; ///< linked through pNext
+
     SProcNode m_Root;
-    /// Procs by address; addresses do not fit the 32-bit keys of the radix trie.
-    std::unordered_map<const CProc*, SProcNode*> m_Index;
+    SProcIndex m_Index;
     SProcNode* m_pCurrent = nullptr;
     bool m_bActive = true;
     bool m_bReady = false;

@@ -9,12 +9,15 @@ namespace platform
 {
 namespace fs = std::filesystem;
 
-UniqueFile OpenFile(std::string_view gamePath, const char* mode)
+UniqueFile OpenFile(std::string_view gamePath, const char* mode, bool recheckMisses)
 {
     if (gamePath.empty() || !mode)
         return nullptr;
+    // A name known to be absent is answered from memory, with no path built.
+    if (!recheckMisses && mode[0] == 'r' && CachedListingsLack(gamePath))
+        return nullptr;
     bool found = false;
-    const fs::path path = ResolvePath(gamePath, &found);
+    const fs::path path = ResolvePath(gamePath, &found, recheckMisses || mode[0] != 'r');
     // Reading needs an existing file: a name the listings do not know costs no further system call.
     if (!found && mode[0] == 'r')
         return nullptr;

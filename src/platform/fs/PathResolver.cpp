@@ -27,6 +27,8 @@ struct SListing
 
 std::mutex g_mutex;
 std::unordered_map<std::string, SListing> g_listings; ///< keyed by the host folder as ResolvePath built it
+/// Game paths that the listings lack, valid while no listing has been read, refreshed or dropped since.
+std::unordered_set<std::string> g_lacking;
 
 fs::path FolderToRead(const fs::path& folder)
 {
@@ -65,7 +67,7 @@ std::optional<std::string> FindInListing(const SListing& listing, const std::str
 }
 
 // The on-disk spelling of one name in a folder; the caller holds g_mutex.
-std::optional<std::string> FindInFolder(const fs::path& folder, const std::string& name)
+std::optional<std::string> FindInFolder(const fs::path& folder, const std::string& name, bool recheckMisses)
 {
     const fs::path readable = FolderToRead(folder);
     auto it = g_listings.find(readable.string());
@@ -81,14 +83,18 @@ std::optional<std::string> FindInFolder(const fs::path& folder, const std::strin
             return std::nullopt;
         }
         it = g_listings.emplace(readable.string(), std::move(*listing)).first;
+        g_lacking.clear();
     }
     if (auto found = FindInListing(it->second, name))
         return found;
+    if (!recheckMisses)
+        return std::nullopt;
 
     std::error_code error;
     const fs::file_time_type now = fs::last_write_time(readable, error);
     if (error || now == it->second.mtime)
         return std::nullopt;
+    g_lacking.clear();
     std::optional<SListing> fresh = ReadListing(readable);
     if (!fresh)
     {
@@ -100,14 +106,16 @@ std::optional<std::string> FindInFolder(const fs::path& folder, const std::strin
 }
 } // namespace
 
-fs::path ResolvePath(std::string_view gamePath, bool* found)
+namespace
+{
+// The caller holds g_mutex.
+fs::path ResolveLocked(std::string_view gamePath, bool* found, bool recheckMisses)
 {
     const std::string utf8 = AnsiToUtf8(gamePath);
     fs::path result;
     if (!utf8.empty() && (utf8.front() == '/' || utf8.front() == '\\'))
         result = "/";
 
-    std::lock_guard<std::mutex> lock(g_mutex);
     bool missing = false;
     size_t start = 0;
     while (start <= utf8.size())
@@ -124,7 +132,7 @@ fs::path ResolvePath(std::string_view gamePath, bool* found)
             result /= component;
             continue;
         }
-        if (std::optional<std::string> onDisk = FindInFolder(result, component))
+        if (std::optional<std::string> onDisk = FindInFolder(result, component, recheckMisses))
             result /= *onDisk;
         else
         {
@@ -136,17 +144,40 @@ fs::path ResolvePath(std::string_view gamePath, bool* found)
         *found = !missing;
     return result;
 }
+} // namespace
+
+fs::path ResolvePath(std::string_view gamePath, bool* found, bool recheckMisses)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return ResolveLocked(gamePath, found, recheckMisses);
+}
+
+bool CachedListingsLack(std::string_view gamePath)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_lacking.count(std::string(gamePath)) != 0)
+        return true;
+    bool found = false;
+    ResolveLocked(gamePath, &found, false);
+    if (found)
+        return false;
+    // Resolving may have read a listing, which empties the set: the answer goes in afterwards.
+    g_lacking.emplace(gamePath);
+    return true;
+}
 
 void InvalidateFolderListing(const fs::path& folder)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_listings.erase(FolderToRead(folder).string());
+    g_lacking.clear();
 }
 
 void InvalidatePathCache()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_listings.clear();
+    g_lacking.clear();
 }
 } // namespace platform
 

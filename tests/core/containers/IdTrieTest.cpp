@@ -1,4 +1,4 @@
-// The radix trie: splitting and merging of paths, edge keys, replacement, and the shared pools' lifetime.
+// The radix trie: splitting and merging of paths, edge keys, replacement, and the shared pool's lifetime.
 #include "core/containers/IdTrie.h"
 
 #include <gtest/gtest.h>
@@ -25,18 +25,17 @@ protected:
 
     /// Pool use by this test's trie, whatever other tries hold.
     uint32_t NodesInUse() const { return CIdTrie::GetPoolStats().m_uNodesInUse - m_base.m_uNodesInUse; }
-    uint32_t LeavesInUse() const { return CIdTrie::GetPoolStats().m_uLeavesInUse - m_base.m_uLeavesInUse; }
 
     CIdTrie m_trie;
     CIdTrie::SPoolStats m_base{};
 };
 
-TEST_F(IdTrieTest, KeysSharingARootSlotSplitIntoAChildAndMergeBackOnRemoval)
+TEST_F(IdTrieTest, KeysThatDifferInOneNibbleShareOneNodeAndMergeBackOnRemoval)
 {
     ASSERT_TRUE(m_trie.Insert(0x12, Value(1), false));
-    EXPECT_EQ(NodesInUse(), 1u);
+    EXPECT_EQ(NodesInUse(), 0u) << "a lone key needs no node";
     ASSERT_TRUE(m_trie.Insert(0x22, Value(2), false));
-    EXPECT_EQ(NodesInUse(), 2u) << "root slot 2 now leads to a child holding both leaves";
+    EXPECT_EQ(NodesInUse(), 1u) << "one node at the nibble where they differ holds both";
     EXPECT_EQ(m_trie.GetCount(), 2u);
     EXPECT_EQ(m_trie.Find(0x12), Value(1));
     EXPECT_EQ(m_trie.Find(0x22), Value(2));
@@ -46,9 +45,8 @@ TEST_F(IdTrieTest, KeysSharingARootSlotSplitIntoAChildAndMergeBackOnRemoval)
     EXPECT_TRUE(m_trie.Remove(0x12));
     EXPECT_EQ(m_trie.Find(0x12), nullptr);
     EXPECT_EQ(m_trie.Find(0x22), Value(2));
+    EXPECT_EQ(NodesInUse(), 0u) << "the node goes once one key is left";
     EXPECT_TRUE(m_trie.Remove(0x22));
-    EXPECT_EQ(NodesInUse(), 0u) << "child and root are freed once empty";
-    EXPECT_EQ(LeavesInUse(), 0u);
     EXPECT_EQ(m_trie.GetCount(), 0u);
 
     EXPECT_TRUE(m_trie.Insert(0x22, Value(3), false)) << "an emptied trie takes keys again";
@@ -57,7 +55,8 @@ TEST_F(IdTrieTest, KeysSharingARootSlotSplitIntoAChildAndMergeBackOnRemoval)
 
 TEST_F(IdTrieTest, EdgeKeysLiveSideBySideDownToTheLastLevel)
 {
-    // 0 and 0x10000000 agree on seven nibbles, as do 0x0FFFFFFF and 0xFFFFFFFF: paths eight levels deep.
+    // Pairs that differ only in the top nibble (0 and 0x10000000) or only in the bottom one (0 and 1):
+    // splits at both ends of the key.
     const std::vector<uint32_t> keys = {0u,          0x10000000u, 0xFFFFFFFFu, 0x0FFFFFFFu, 0x80000000u,
                                         0x00000001u, 0x00000010u, 0x7FFFFFFFu, 0xF0000000u};
     for (size_t i = 0; i < keys.size(); ++i)
@@ -83,7 +82,6 @@ TEST_F(IdTrieTest, EdgeKeysLiveSideBySideDownToTheLastLevel)
         }
     }
     EXPECT_EQ(NodesInUse(), 0u);
-    EXPECT_EQ(LeavesInUse(), 0u);
 }
 
 TEST_F(IdTrieTest, PresentKeyIsKeptWithoutTheReplaceFlagAndReplacedWithIt)
@@ -121,7 +119,6 @@ TEST_F(IdTrieTest, RemovingAnAbsentKeyOnAStoredKeysPathChangesNothing)
     EXPECT_EQ(m_trie.Find(0x1234), Value(2));
     EXPECT_EQ(m_trie.GetCount(), 2u);
     EXPECT_EQ(NodesInUse(), nodes);
-    EXPECT_EQ(LeavesInUse(), 2u);
 }
 
 TEST_F(IdTrieTest, MatchesAStandardMapThroughRandomInsertsAndRemovals)
@@ -161,7 +158,6 @@ TEST_F(IdTrieTest, MatchesAStandardMapThroughRandomInsertsAndRemovals)
         ASSERT_TRUE(m_trie.Remove(key));
     }
     EXPECT_EQ(NodesInUse(), 0u);
-    EXPECT_EQ(LeavesInUse(), 0u);
 }
 
 TEST(IdTrie, InactiveTrieAnswersNothing)
@@ -182,7 +178,7 @@ TEST(IdTrie, InactiveTrieAnswersNothing)
     EXPECT_FALSE(trie.Insert(1, Value(1), false));
 }
 
-TEST(IdTrie, SharedPoolsLiveFromTheFirstInitToTheLastDestroy)
+TEST(IdTrie, SharedPoolLivesFromTheFirstInitToTheLastDestroy)
 {
     ASSERT_EQ(CIdTrie::GetActiveCount(), 0u) << "another test left a trie active";
     EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 0u);
@@ -195,29 +191,29 @@ TEST(IdTrie, SharedPoolsLiveFromTheFirstInitToTheLastDestroy)
         ASSERT_TRUE(b.Init());
         EXPECT_EQ(CIdTrie::GetActiveCount(), 2u);
         EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 1024u);
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeafCapacity, 2048u);
 
-        // The leaf pool grows by whole blocks and keeps them while any trie is active.
-        for (uint32_t key = 0; key < 2049; ++key)
+        // Dense identifiers fill whole nodes: 0..16383 take 1024 + 64 + 4 + 1 nodes, so the pool grows by a
+        // block and keeps it while any trie is active.
+        for (uint32_t key = 0; key < 16384; ++key)
         {
             ASSERT_TRUE(a.Insert(key, Value(key + 1), false));
         }
         ASSERT_TRUE(b.Insert(7, Value(70), false));
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeafCapacity, 4096u);
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeavesInUse, 2050u);
+        ASSERT_TRUE(b.Insert(8, Value(80), false));
+        EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodesInUse, 1024u + 64u + 4u + 1u + 1u);
+        EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 2048u);
 
         a.Destroy();
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeavesInUse, 1u) << "a's leaves went back, b's stayed";
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodesInUse, 1u);
-        EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeafCapacity, 4096u);
+        EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodesInUse, 1u) << "a's nodes went back, b's stayed";
+        EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 2048u);
         EXPECT_EQ(b.Find(7), Value(70));
+        EXPECT_EQ(b.Find(8), Value(80));
     } // b's destructor destroys the last active trie
 
     EXPECT_EQ(CIdTrie::GetActiveCount(), 0u);
-    EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeafCapacity, 0u);
+    EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 0u);
     CIdTrie again;
     ASSERT_TRUE(again.Init());
-    EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 1024u) << "pools made afresh";
-    EXPECT_EQ(CIdTrie::GetPoolStats().m_uLeafCapacity, 2048u);
+    EXPECT_EQ(CIdTrie::GetPoolStats().m_uNodeCapacity, 1024u) << "pool made afresh";
 }
 } // namespace

@@ -173,6 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadPackCase{"wrong CRC",
                     [](SBuiltPack& p) { PokeLe32(p.sBytes, p.vCentralOffsets[0] + kCentralCrc, 1); }, true,
                     EResult::Nothing, true},
+        BadPackCase{"stored entry with a damaged byte",
+                    [](SBuiltPack& p) { p.sBytes[DataStart(p, 1, 5) + 3] ^= 0x20; }, true, EResult::Intact,
+                    false},
+        BadPackCase{"stored entry with a wrong CRC",
+                    [](SBuiltPack& p) { PokeLe32(p.sBytes, p.vCentralOffsets[1] + kCentralCrc, 1); }, true,
+                    EResult::Intact, false},
         BadPackCase{"stored entry whose sizes differ",
                     [](SBuiltPack& p)
                     {
@@ -181,6 +187,29 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true, EResult::Intact, false}),
     SCaseNameFromPrint());
+
+TEST_F(FilesTest, ADamagedStoredEntryIsRefusedOnceReadToItsEnd)
+{
+    // Larger than a read window, damaged in its last byte: the bytes before it read as they are, but
+    // neither the whole entry nor the read that completes it is served.
+    const std::string text = LongText(40000, 3);
+    SBuiltPack pack = PackWriter().Add("BIG.BIN", text, false).Build();
+    pack.sBytes[DataStart(pack, 0, 7) + text.size() - 1] ^= 0x01;
+    m_dir.Write("DATA.PAK", pack.sBytes);
+    MountDataPacks(Root());
+
+    CStream* stream = FileOpen("big.bin", FILE_MODE_READ);
+    ASSERT_NE(stream, nullptr);
+    std::string head(30000, '\0');
+    ASSERT_EQ(stream->Read(head.data(), 30000), 30000);
+    EXPECT_EQ(head, text.substr(0, 30000));
+    EXPECT_EQ(stream->GetBlock(), nullptr);
+    ASSERT_TRUE(stream->Seek(STREAM_SEEK_SET, 30000));
+    std::string tail(10000, '\0');
+    EXPECT_EQ(stream->Read(tail.data(), 10000), 0);
+    stream->Release();
+    EXPECT_EQ(ReadData("big.bin"), text.substr(0, 9 * 4096)) << "reads of 4 KiB stop before the last one";
+}
 
 TEST_F(FilesTest, NamesFromThePackNeverLeaveTheTree)
 {

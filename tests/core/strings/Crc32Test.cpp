@@ -20,6 +20,30 @@ TEST(Crc32, MatchesZlib)
     EXPECT_EQ(Crc32("123456789", 9), 0xCBF43926u); // the standard check value
 }
 
+TEST(Crc32, RunsOfEveryLengthAndAlignmentMatchZlib)
+{
+    // Long runs take a faster path in 64- and 16-byte steps; lengths around those steps and unaligned
+    // starts must all agree, and so must a run continued from a CRC in progress.
+    std::vector<uint8_t> bytes(4096 + 8);
+    uint32_t state = 99;
+    for (uint8_t& b : bytes)
+    {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 16);
+    }
+    for (size_t offset = 0; offset < 4; ++offset)
+    {
+        for (size_t size = 0; size <= 300; ++size)
+        {
+            const uint8_t* data = bytes.data() + offset;
+            ASSERT_EQ(Crc32(data, size), crc32(0, data, static_cast<uInt>(size))) << offset << " " << size;
+            ASSERT_EQ(Crc32Update(0x12345678u, data, size), crc32(0x12345678u, data, static_cast<uInt>(size)))
+                << offset << " " << size;
+        }
+    }
+    EXPECT_EQ(Crc32(bytes.data() + 1, 4096), crc32(0, bytes.data() + 1, 4096));
+}
+
 TEST(Crc32, UpdatingInPiecesEqualsOnePass)
 {
     const std::string text = "The quick brown fox";

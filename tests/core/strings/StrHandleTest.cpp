@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -28,6 +30,39 @@ TEST_F(StrHandleTest, EqualTextsShareOneCountedEntry)
     EXPECT_EQ(StrHandleAddRef(a), 0u);
     const StrHandleId again = StrHandleCreate("infantry");
     EXPECT_GT(again, a); // identifiers are never reissued while the table lives
+}
+
+TEST_F(StrHandleTest, TextsThatComeAndGoInWavesKeepEveryLiveOneFindable)
+{
+    // Waves of new texts with most of each released again: the tables grow, fill with removed entries and
+    // are rebuilt many times over, while a few texts of every wave stay.
+    std::map<StrHandleId, std::string> live;
+    std::vector<StrHandleId> gone;
+    for (int wave = 0; wave < 20; ++wave)
+    {
+        std::vector<StrHandleId> made;
+        for (int i = 0; i < 3000; ++i)
+            made.push_back(StrHandleCreateFromString("w" + std::to_string(wave) + "_" + std::to_string(i)));
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            if (i % 10 == 0)
+                live[made[i]] = "w" + std::to_string(wave) + "_" + std::to_string(i);
+            else
+            {
+                StrHandleRelease(made[i]);
+                gone.push_back(made[i]);
+            }
+        }
+    }
+    for (const auto& [id, text] : live)
+    {
+        ASSERT_STREQ(StrHandleGetText(id), text.c_str());
+        const StrHandleId again = StrHandleCreateFromString(text);
+        ASSERT_EQ(again, id) << text;
+        StrHandleRelease(again);
+    }
+    for (StrHandleId id : gone)
+        ASSERT_EQ(StrHandleAddRef(id), 0u) << id;
 }
 
 TEST_F(StrHandleTest, NarrowAndWideOfTheSameLettersAreDistinct)

@@ -9,6 +9,7 @@
 #include <chrono>
 
 namespace fs = std::filesystem;
+using platform::CachedListingsLack;
 using platform::ResolvePath;
 
 namespace
@@ -78,9 +79,14 @@ TEST(PathResolver, SeesAFileCreatedAfterItsFolderWasListed)
     fs::last_write_time(saves, fs::last_write_time(saves) - std::chrono::hours(1));
     const std::string root = dir.Path().string() + "/";
     EXPECT_EQ(ResolvePath(root + "SAVES/ONE.SAV"), saves / "one.sav");
+    EXPECT_FALSE(CachedListingsLack(root + "SAVES/ONE.SAV"));
+    EXPECT_TRUE(CachedListingsLack(root + "saves/two.SAV"));
 
     dir.Write("Saves/Two.sav", "2");
+    EXPECT_TRUE(CachedListingsLack(root + "saves/two.SAV")) << "the cached listings alone answer";
+    // An ordinary lookup re-reads the changed folder; what was remembered goes with the old listing.
     EXPECT_EQ(ResolvePath(root + "saves/two.SAV"), saves / "Two.sav");
+    EXPECT_FALSE(CachedListingsLack(root + "saves/two.SAV"));
 }
 
 TEST(PathResolver, KeepsParentComponentsAndRelativePaths)

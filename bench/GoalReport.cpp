@@ -1,0 +1,163 @@
+// The benchmark programs' main: runs the cases, then prints every goal with its ratio; a case that failed
+// or a goal whose cases did not run makes the program fail.
+#include "GoalReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace
+{
+struct SGoal
+{
+    std::string m_measured;
+    std::string m_peer; ///< empty for a time goal
+    double m_limit;     ///< a ratio, or microseconds for a time goal
+};
+
+std::vector<SGoal>& Goals()
+{
+    static std::vector<SGoal> goals;
+    return goals;
+}
+
+/// Prints as the console reporter does and keeps the CPU time per iteration of each case, in seconds:
+/// the median of repetitions when there is one, else the last run.
+class CGoalReporter final : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& reports) override
+    {
+        for (const Run& run : reports)
+        {
+            // The function and its arguments name a case; settings such as a minimum time do not.
+            const std::string name = run.run_name.args.empty()
+                                         ? run.run_name.function_name
+                                         : run.run_name.function_name + "/" + run.run_name.args;
+            if (run.error_occurred)
+            {
+                m_failed[name] = run.error_message;
+                continue;
+            }
+            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate)
+            {
+                if (run.aggregate_name == "median")
+                {
+                    m_medians[name] = seconds;
+                }
+            }
+            else
+            {
+                m_lastRuns[name] = seconds;
+            }
+        }
+        ConsoleReporter::ReportRuns(reports);
+    }
+
+    bool Failed() const { return !m_failed.empty(); }
+
+    /// The case's time in seconds, or a negative value when it did not run.
+    double TimeOf(const std::string& name) const
+    {
+        if (const auto it = m_medians.find(name); it != m_medians.end())
+        {
+            return it->second;
+        }
+        if (const auto it = m_lastRuns.find(name); it != m_lastRuns.end())
+        {
+            return it->second;
+        }
+        return -1.0;
+    }
+
+    bool FailedCase(const std::string& name) const { return m_failed.count(name) != 0; }
+
+private:
+    std::map<std::string, double> m_medians;
+    std::map<std::string, double> m_lastRuns;
+    std::map<std::string, std::string> m_failed;
+};
+} // namespace
+
+namespace bench
+{
+bool AddRatioGoal(const std::string& measured, const std::string& peer, double maxRatio)
+{
+    Goals().push_back(SGoal{measured, peer, maxRatio});
+    return true;
+}
+
+bool AddRatioGoals(const std::string& measured, const std::string& peer,
+                   std::initializer_list<const char*> kinds, std::initializer_list<const char*> sizes,
+                   double maxRatio)
+{
+    for (const char* kind : kinds)
+    {
+        for (const char* size : sizes)
+        {
+            const std::string suffix = std::string("/") + kind + "/" + size;
+            AddRatioGoal(measured + suffix, peer + suffix, maxRatio);
+        }
+    }
+    return true;
+}
+
+bool AddTimeGoal(const std::string& measured, double maxMicroseconds)
+{
+    Goals().push_back(SGoal{measured, std::string(), maxMicroseconds});
+    return true;
+}
+} // namespace bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    CGoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool bOk = !reporter.Failed();
+    if (!Goals().empty())
+    {
+        std::printf("\nGoals (CPU time; median of repetitions where run):\n");
+    }
+    for (const SGoal& goal : Goals())
+    {
+        const double measured = reporter.TimeOf(goal.m_measured);
+        if (goal.m_peer.empty())
+        {
+            if (measured < 0.0)
+            {
+                std::printf("  %-58s not measured\n", goal.m_measured.c_str());
+                bOk = bOk && !reporter.FailedCase(goal.m_measured);
+                continue;
+            }
+            const double us = measured * 1e6;
+            std::printf("  %-58s %9.3f us   goal <= %.2f us  %s\n", goal.m_measured.c_str(), us, goal.m_limit,
+                        us <= goal.m_limit ? "met" : "MISSED");
+            continue;
+        }
+        const double peer = reporter.TimeOf(goal.m_peer);
+        if (measured < 0.0 || peer <= 0.0)
+        {
+            std::printf("  %-58s not measured beside %s\n", goal.m_measured.c_str(), goal.m_peer.c_str());
+            bOk = bOk && !reporter.FailedCase(goal.m_measured) && !reporter.FailedCase(goal.m_peer);
+            continue;
+        }
+        const double ratio = measured / peer;
+        std::printf("  %-58s %6.2fx %-36s goal <= %.2fx  %s\n", goal.m_measured.c_str(), ratio,
+                    goal.m_peer.c_str(), goal.m_limit, ratio <= goal.m_limit ? "met" : "MISSED");
+    }
+    if (reporter.Failed())
+    {
+        std::printf("\nSome cases failed; their figures are not valid.\n");
+    }
+    return bOk ? 0 : 1;
+}

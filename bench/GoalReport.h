@@ -1,0 +1,19 @@
+// Speed goals of the benchmark programs: each compares a measured case with its peer or with a time limit,
+// and the program prints the ratio after the run.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace bench
+{
+/// The case `measured` must take at most `maxRatio` times the time of `peer` (CPU time per iteration;
+/// the median when repetitions are run).
+bool AddRatioGoal(const std::string& measured, const std::string& peer, double maxRatio);
+/// One ratio goal per kind and size: "<measured>/<kind>/<size>" against "<peer>/<kind>/<size>".
+bool AddRatioGoals(const std::string& measured, const std::string& peer,
+                   std::initializer_list<const char*> kinds, std::initializer_list<const char*> sizes,
+                   double maxRatio);
+/// The case `measured` must take at most `maxMicroseconds` per iteration.
+bool AddTimeGoal(const std::string& measured, double maxMicroseconds);
+} // namespace bench
