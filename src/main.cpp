@@ -1,8 +1,11 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/SubsystemServices.h"
 #include "platform/Log.h"
+#include "platform/d3d9/D3D9.h"
 #include "platform/system/Headless.h"
+#include "render/RendererService.h"
 
 #include <cstdlib>
 #include <string>
@@ -34,6 +37,12 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
+    // The null Direct3D backend is the only one built so far: chosen by name, headless or not.
+    platform::d3d9::SelectBackend("null");
+    SSubsystemServices services = GetSubsystemServices();
+    services.pRenderer = GetRendererService();
+    SetSubsystemServices(services);
+
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
