@@ -48,10 +48,68 @@ bool IsDefault(UINT value)
     return value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2 || value == 0;
 }
 
-/// Decodes a TGA, BMP, PNG or JPG file; false for anything stb_image refuses or sizes above the limit.
+uint32_t Le(const uint8_t* p, uint32_t bytes)
+{
+    uint32_t value = 0;
+    for (uint32_t i = 0; i < bytes; ++i)
+        value |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return value;
+}
+
+/// stb_image pads cut-short BMP, TGA and JPG files with zeros; those files are refused here instead. PNG's
+/// own checksums already catch a cut.
+bool IsComplete(const uint8_t* p, UINT size)
+{
+    if (size >= 54 && p[0] == 'B' && p[1] == 'M')
+    {
+        const uint32_t offset = Le(p + 10, 4), width = Le(p + 18, 4), bits = Le(p + 28, 2),
+                       compression = Le(p + 30, 4);
+        const int32_t height = static_cast<int32_t>(Le(p + 22, 4));
+        if (compression != 0 && compression != 3)
+            return true; // run-length data: stb checks as it goes
+        const uint64_t rows =
+            height < 0 ? 0ull - static_cast<int64_t>(height) : static_cast<uint64_t>(height);
+        const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+        return static_cast<uint64_t>(offset) + rows * stride <= size;
+    }
+    if (size >= 2 && p[0] == 0xFF && p[1] == 0xD8)
+    {
+        // A whole JPEG ends with its end-of-image marker (trailing padding aside).
+        for (UINT i = size; i >= 2 && i + 16 >= size; --i)
+        {
+            if (p[i - 2] == 0xFF && p[i - 1] == 0xD9)
+                return true;
+        }
+        return false;
+    }
+    if (size >= 18 && p[1] <= 1 && (p[2] == 2 || p[2] == 3 || p[2] == 10 || p[2] == 11))
+    {
+        // True-colour or grey TGA: header, identifier, colour map, then every pixel, plain or in run packets.
+        const uint64_t pixels = static_cast<uint64_t>(Le(p + 12, 2)) * Le(p + 14, 2);
+        const uint64_t bytesPerPixel = (p[16] + 7u) / 8u;
+        uint64_t at =
+            18ull + p[0] + (p[1] == 1 ? static_cast<uint64_t>(Le(p + 5, 2)) * ((p[7] + 7u) / 8u) : 0);
+        if (p[2] == 2 || p[2] == 3)
+            return at + pixels * bytesPerPixel <= size;
+        for (uint64_t done = 0; done < pixels;)
+        {
+            if (at >= size)
+                return false;
+            const uint8_t packet = p[at++];
+            const uint64_t count = (packet & 0x7Fu) + 1u;
+            at += (packet & 0x80u) ? bytesPerPixel : count * bytesPerPixel;
+            done += count;
+        }
+        return at <= size;
+    }
+    return true;
+}
+
+/// Decodes a TGA, BMP, PNG or JPG file; false for anything stb_image refuses, files cut short or sizes above
+/// the limit.
 bool DecodeImage(const void* pData, UINT size, SArgbImage* pImage, bool* pHasAlpha)
 {
-    if (size > static_cast<UINT>(INT32_MAX))
+    if (size > static_cast<UINT>(INT32_MAX) || !IsComplete(static_cast<const uint8_t*>(pData), size))
         return false;
     const auto* bytes = static_cast<const stbi_uc*>(pData);
     int width = 0, height = 0, components = 0;

@@ -187,10 +187,20 @@ bool StreamHolds(CStream* pStream, uint64_t bytes)
     return bytes <= INT32_MAX && at <= size && bytes <= size - at;
 }
 
-/// Fills a locked range from the stream; returns false on a short read.
-bool FillFromStream(CStream* pStream, void* pData, uint32_t bytes)
+/// Fills a new buffer from the stream (discarding a dynamic one); the buffer, kept when the lock fails, or
+/// null (the buffer released) after a short read.
+template <typename Buffer> Buffer* FillFromStream(Buffer* pBuffer, CStream* pStream, uint32_t bytes)
 {
-    return pStream->Read(pData, static_cast<int32_t>(bytes)) == static_cast<int32_t>(bytes);
+    void* data =
+        pBuffer->Lock((pBuffer->GetUsage() & D3DUSAGE_DYNAMIC) ? uint32_t(D3DLOCK_DISCARD) : 0u, 0, 0);
+    if (data == nullptr)
+        return pBuffer;
+    const bool bRead = pStream->Read(data, static_cast<int32_t>(bytes)) == static_cast<int32_t>(bytes);
+    pBuffer->Unlock();
+    if (bRead)
+        return pBuffer;
+    pBuffer->Release();
+    return nullptr;
 }
 
 std::unique_ptr<float[]> Transform(CGrxVertexBuffer* pBuffer, const TMatrix4& m, bool bXZ)
@@ -359,18 +369,7 @@ CGrxVertexBuffer* ReadVertexBuffer(IGrxDevice* pDevice, CStream* pStream, uint32
     CGrxVertexBuffer* buffer = pDevice->CreateVertexBuffer(count, size, uUsage, fvf, uPool);
     if (buffer == nullptr)
         return nullptr;
-    void* data = buffer->Lock((buffer->GetUsage() & D3DUSAGE_DYNAMIC) ? uint32_t(D3DLOCK_DISCARD) : 0u, 0, 0);
-    if (data != nullptr)
-    {
-        const bool bRead = FillFromStream(pStream, data, static_cast<uint32_t>(bytes));
-        buffer->Unlock();
-        if (!bRead)
-        {
-            buffer->Release();
-            return nullptr;
-        }
-    }
-    return buffer;
+    return FillFromStream(buffer, pStream, static_cast<uint32_t>(bytes));
 }
 
 CGrxIndexBuffer* ReadIndexBuffer(IGrxDevice* pDevice, CStream* pStream, uint32_t uUsage, uint32_t uPool)
@@ -387,18 +386,7 @@ CGrxIndexBuffer* ReadIndexBuffer(IGrxDevice* pDevice, CStream* pStream, uint32_t
         pDevice->CreateIndexBuffer(count, uUsage, size == 2 ? D3DFMT_INDEX16 : D3DFMT_INDEX32, uPool);
     if (buffer == nullptr)
         return nullptr;
-    void* data = buffer->Lock((buffer->GetUsage() & D3DUSAGE_DYNAMIC) ? uint32_t(D3DLOCK_DISCARD) : 0u, 0, 0);
-    if (data != nullptr)
-    {
-        const bool bRead = FillFromStream(pStream, data, static_cast<uint32_t>(bytes));
-        buffer->Unlock();
-        if (!bRead)
-        {
-            buffer->Release();
-            return nullptr;
-        }
-    }
-    return buffer;
+    return FillFromStream(buffer, pStream, static_cast<uint32_t>(bytes));
 }
 
 std::unique_ptr<uint16_t[]> CopyIndices(CGrxIndexBuffer* pBuffer)

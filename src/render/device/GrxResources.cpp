@@ -28,6 +28,28 @@ bool ByteRange(uint32_t first, uint32_t count, uint32_t size, UINT* pOffset, UIN
     return true;
 }
 
+/// Locks elements first .. first + count of a Direct3D buffer and moves the lock cursor past them.
+template <typename Buffer>
+void* LockElements(Buffer* pBuffer, uint32_t flags, uint32_t first, uint32_t count, uint32_t elementSize,
+                   uint32_t elementCount, uint32_t* pCursor)
+{
+    UINT offset = 0, length = 0;
+    void* data = nullptr;
+    if (pBuffer == nullptr || !ByteRange(first, count, elementSize, &offset, &length) ||
+        FAILED(pBuffer->Lock(offset, length, &data, flags)))
+        return nullptr;
+    const uint64_t end = static_cast<uint64_t>(first) + count;
+    *pCursor = end < elementCount ? static_cast<uint32_t>(end) : 0;
+    return data;
+}
+
+template <typename T> void ReleaseObject(T*& pObject)
+{
+    if (pObject != nullptr)
+        pObject->Release();
+    pObject = nullptr;
+}
+
 void SetDesc(const D3DSURFACE_DESC& d3d, SGrxSurfaceDesc* pDesc)
 {
     *pDesc = {d3d.Format, d3d.Type, d3d.Usage, d3d.Pool, d3d.MultiSampleQuality, d3d.Width, d3d.Height};
@@ -102,20 +124,12 @@ CGrxVertexBuffer* CGrxVertexBuffer::Create(IDirect3DDevice9* pDevice, uint32_t u
 CGrxVertexBuffer::~CGrxVertexBuffer()
 {
     ResetListRemove(this);
-    if (m_pBuffer != nullptr)
-        m_pBuffer->Release();
+    ReleaseObject(m_pBuffer);
 }
 
 void* CGrxVertexBuffer::Lock(uint32_t uFlags, uint32_t uFirst, uint32_t uCount)
 {
-    UINT offset = 0, length = 0;
-    void* data = nullptr;
-    if (m_pBuffer == nullptr || !ByteRange(uFirst, uCount, m_uVertexSize, &offset, &length) ||
-        FAILED(m_pBuffer->Lock(offset, length, &data, uFlags)))
-        return nullptr;
-    const uint64_t end = static_cast<uint64_t>(uFirst) + uCount;
-    m_uCursor = end < m_uVertexCount ? static_cast<uint32_t>(end) : 0;
-    return data;
+    return LockElements(m_pBuffer, uFlags, uFirst, uCount, m_uVertexSize, m_uVertexCount, &m_uCursor);
 }
 
 void CGrxVertexBuffer::Unlock()
@@ -126,9 +140,7 @@ void CGrxVertexBuffer::Unlock()
 
 void CGrxVertexBuffer::OnLostDevice()
 {
-    if (m_pBuffer != nullptr)
-        m_pBuffer->Release();
-    m_pBuffer = nullptr;
+    ReleaseObject(m_pBuffer);
 }
 
 void CGrxVertexBuffer::OnResetDevice()
@@ -171,20 +183,12 @@ CGrxIndexBuffer* CGrxIndexBuffer::Create(IDirect3DDevice9* pDevice, uint32_t uCo
 CGrxIndexBuffer::~CGrxIndexBuffer()
 {
     ResetListRemove(this);
-    if (m_pBuffer != nullptr)
-        m_pBuffer->Release();
+    ReleaseObject(m_pBuffer);
 }
 
 void* CGrxIndexBuffer::Lock(uint32_t uFlags, uint32_t uFirst, uint32_t uCount)
 {
-    UINT offset = 0, length = 0;
-    void* data = nullptr;
-    if (m_pBuffer == nullptr || !ByteRange(uFirst, uCount, m_uIndexSize, &offset, &length) ||
-        FAILED(m_pBuffer->Lock(offset, length, &data, uFlags)))
-        return nullptr;
-    const uint64_t end = static_cast<uint64_t>(uFirst) + uCount;
-    m_uCursor = end < m_uIndexCount ? static_cast<uint32_t>(end) : 0;
-    return data;
+    return LockElements(m_pBuffer, uFlags, uFirst, uCount, m_uIndexSize, m_uIndexCount, &m_uCursor);
 }
 
 void CGrxIndexBuffer::Unlock()
@@ -195,9 +199,7 @@ void CGrxIndexBuffer::Unlock()
 
 void CGrxIndexBuffer::OnLostDevice()
 {
-    if (m_pBuffer != nullptr)
-        m_pBuffer->Release();
-    m_pBuffer = nullptr;
+    ReleaseObject(m_pBuffer);
 }
 
 void CGrxIndexBuffer::OnResetDevice()
