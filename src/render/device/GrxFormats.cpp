@@ -296,7 +296,7 @@ SFvfInfo FvfDecode(uint32_t uFvf)
     info.bPosition = position != 0;
     info.bW = position == D3DFVF_XYZRHW || position == D3DFVF_XYZW;
     if (position >= D3DFVF_XYZB1 && position <= D3DFVF_XYZB5)
-        info.uBlendWeights = (position - D3DFVF_XYZ) / 2;
+        info.uBlendWeights = (position - D3DFVF_XYZRHW) / 2;
     info.uTexSets = (uFvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
     return info;
 }
