@@ -3,7 +3,7 @@
 #include "app/GameMain.h"
 #include "app/SubsystemServices.h"
 #include "platform/Log.h"
-#include "platform/d3d9/D3D9.h"
+#include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
 #include "render/RendererService.h"
 
@@ -37,8 +37,10 @@ int main(int argc, char** argv)
         platform::SetHeadless(true);
         platform::LogLine("no display found: running headless");
     }
-    // The null Direct3D backend is the only one built so far: chosen by name, headless or not.
+    // The null Direct3D backend is the only one built so far: chosen by name, headless or not. Its Present
+    // rests 10 ms, as the frame loop did while no renderer was registered, so the loop does not spin.
     platform::d3d9::SelectBackend("null");
+    platform::d3d9::NullControl().uPresentPauseMs = 10;
     SSubsystemServices services = GetSubsystemServices();
     services.pRenderer = GetRendererService();
     SetSubsystemServices(services);

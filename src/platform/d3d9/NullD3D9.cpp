@@ -5,7 +5,9 @@
 #include "platform/d3d9/PixelFormat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -683,6 +685,8 @@ public:
         if (m_eState != EState::Ok)
             return D3DERR_DEVICELOST;
         SNullControl& control = NullControl();
+        if (control.uPresentPauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(control.uPresentPauseMs));
         if (control.uPresentsLost > 0)
         {
             --control.uPresentsLost;

@@ -87,6 +87,8 @@ struct SNullControl
     bool bRecord = false;
     std::vector<SNullCall> vCalls;
 
+    /// Each Present waits this long, standing in for a display's refresh (0 for tests and benchmarks).
+    uint32_t uPresentPauseMs = 0;
     /// The next n Presents report the device lost.
     uint32_t uPresentsLost = 0;
     /// A lost device answers TestCooperativeLevel with "lost" this many times, then "not reset".
