@@ -319,6 +319,30 @@ uint32_t FvfGetVertexSize(uint32_t uFvf)
     return size + 8 * info.uTexSets;
 }
 
+SFvfLayout FvfGetLayout(uint32_t uFvf)
+{
+    const SFvfInfo info = FvfDecode(uFvf);
+    SFvfLayout layout;
+    int32_t at = 0;
+    auto place = [&](bool bPresent, int32_t* pOffset, int32_t bytes)
+    {
+        if (!bPresent)
+            return;
+        *pOffset = at;
+        at += bytes;
+    };
+    place(info.bPosition, &layout.iPosition, info.bW ? 16 : 12);
+    place(info.uBlendWeights != 0, &layout.iWeights, 4 * static_cast<int32_t>(info.uBlendWeights));
+    place((uFvf & D3DFVF_LASTBETA_D3DCOLOR) != 0, &layout.iBlendIndices, 4);
+    place((uFvf & D3DFVF_NORMAL) != 0, &layout.iNormal, 12);
+    place((uFvf & D3DFVF_PSIZE) != 0, &layout.iPointSize, 4);
+    place((uFvf & D3DFVF_DIFFUSE) != 0, &layout.iDiffuse, 4);
+    place((uFvf & D3DFVF_SPECULAR) != 0, &layout.iSpecular, 4);
+    for (uint32_t i = 0; i < info.uTexSets; ++i)
+        place(true, &layout.aiTexCoords[i], 8);
+    return layout;
+}
+
 bool ConvertVertices(const void* pSource, uint32_t uSourceFvf, void* pDest, uint32_t uDestFvf,
                      uint32_t uCount)
 {
@@ -338,6 +362,9 @@ bool ConvertVertices(const void* pSource, uint32_t uSourceFvf, void* pDest, uint
     program.Component(s.bW, d.bW, 1);
     for (uint32_t i = 0; i < std::max(s.uBlendWeights, d.uBlendWeights); ++i)
         program.Component(i < s.uBlendWeights, i < d.uBlendWeights, 1);
+    // The word of bit 0x8000 sits after the weights; copied or skipped like them.
+    program.Component((uSourceFvf & D3DFVF_LASTBETA_D3DCOLOR) != 0,
+                      (uDestFvf & D3DFVF_LASTBETA_D3DCOLOR) != 0, 1);
     for (uint32_t flag : {uint32_t(D3DFVF_NORMAL), uint32_t(D3DFVF_PSIZE), uint32_t(D3DFVF_DIFFUSE),
                           uint32_t(D3DFVF_SPECULAR)})
         program.Component((uSourceFvf & flag) != 0, (uDestFvf & flag) != 0, flag == D3DFVF_NORMAL ? 3 : 1);
@@ -346,7 +373,7 @@ bool ConvertVertices(const void* pSource, uint32_t uSourceFvf, void* pDest, uint
         program.Component(i < s.uTexSets, i < d.uTexSets, 1);
         program.Component(i < s.uTexSets, i < d.uTexSets, 1);
     }
-    // Each vertex starts at its own stride, so the extra word of 0x8000 formats is stepped over (and zeroed).
+    // Each vertex starts at its own stride and is zeroed first: what the program leaves unwritten is 0.
     const auto* src = static_cast<const uint8_t*>(pSource);
     auto* dst = static_cast<uint8_t*>(pDest);
     for (uint32_t i = 0; i < uCount; ++i)

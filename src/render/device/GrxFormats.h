@@ -31,6 +31,21 @@ struct SFvfInfo
 
 SFvfInfo FvfDecode(uint32_t uFvf);
 uint32_t FvfGetVertexSize(uint32_t uFvf);
+
+/// Byte offsets of a format's components in one vertex; -1 for a component it lacks. The word that bit 0x8000
+/// adds (the blend indices of the instancing format) follows the position and its weights.
+struct SFvfLayout
+{
+    int32_t iPosition = -1;
+    int32_t iWeights = -1;
+    int32_t iBlendIndices = -1;
+    int32_t iNormal = -1;
+    int32_t iPointSize = -1;
+    int32_t iDiffuse = -1;
+    int32_t iSpecular = -1;
+    int32_t aiTexCoords[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+SFvfLayout FvfGetLayout(uint32_t uFvf);
 /// Copies vertices between formats, writing zeros for what the source lacks; fails only on null pointers.
 bool ConvertVertices(const void* pSource, uint32_t uSourceFvf, void* pDest, uint32_t uDestFvf,
                      uint32_t uCount);

@@ -192,3 +192,48 @@ TEST_F(GrxBufferRecords, SurfacePixelsAreReadOnlyFromA8R8G8B8)
     rgb565->Release();
 }
 } // namespace
+
+namespace
+{
+struct LayoutCase
+{
+    const char* name;
+    uint32_t fvf;
+    int32_t position, blendIndices, normal, diffuse, tex0, tex1;
+};
+
+class FvfLayouts : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+// The codes of the shader table and their declarations' offsets.
+TEST_P(FvfLayouts, MatchTheDeclarationsOfTheShaderTable)
+{
+    const LayoutCase& c = GetParam();
+    const SFvfLayout layout = FvfGetLayout(c.fvf);
+    EXPECT_EQ(layout.iPosition, c.position);
+    EXPECT_EQ(layout.iBlendIndices, c.blendIndices);
+    EXPECT_EQ(layout.iNormal, c.normal);
+    EXPECT_EQ(layout.iDiffuse, c.diffuse);
+    EXPECT_EQ(layout.aiTexCoords[0], c.tex0);
+    EXPECT_EQ(layout.aiTexCoords[1], c.tex1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShaderTable, FvfLayouts,
+                         ::testing::Values(LayoutCase{"Tween", 0x100, -1, -1, -1, -1, 0, -1},
+                                           LayoutCase{"TweenLightmap", 0x200, -1, -1, -1, -1, 0, 8},
+                                           LayoutCase{"WaterSurface", 0x152, 0, -1, 12, 24, 28, -1},
+                                           LayoutCase{"OceanSurface", 0x112, 0, -1, 12, -1, 24, -1},
+                                           LayoutCase{"Instancing", 0x8102, 0, 12, -1, -1, 16, -1}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param)
+                         { return std::string(param.param.name); });
+
+TEST(GrxFormats, ConversionFromTheInstancingFormatSkipsItsBlendIndex)
+{
+    const float source[6] = {1, 2, 3, 9, 0.5f, 0.25f};
+    float dest[5] = {};
+    ASSERT_TRUE(ConvertVertices(source, 0x8102, dest, D3DFVF_XYZ | D3DFVF_TEX1, 1));
+    const float expected[5] = {1, 2, 3, 0.5f, 0.25f};
+    EXPECT_EQ(std::memcmp(dest, expected, sizeof(dest)), 0);
+}
+} // namespace
