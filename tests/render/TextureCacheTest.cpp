@@ -1,8 +1,10 @@
 // The texture cache: one load per found path in any letter case, shared indices, releases and missing files.
 #include "RenderFixture.h"
+#include "core/files/Packs.h"
 #include "render/device/GrxResources.h"
 #include "support/ImageWriter.h"
 #include "support/LogCapture.h"
+#include "support/PackWriter.h"
 
 #include "platform/Safeguards.h"
 
@@ -48,6 +50,22 @@ TEST_F(TextureCacheTest, OneFileInAnyLetterCaseIsLoadedOnceAndShared)
     const uint32_t again = Cache().Load("grass.png");
     EXPECT_GT(again, first) << "indices are never reused";
     Cache().Release(again);
+}
+
+TEST_F(TextureCacheTest, TexturesInAMountedPackAreFoundInAnyLetterCase)
+{
+    PackWriter()
+        .Add("textures/Packed.tga", EncodeTga(TestImage::Filled(4, 4, 0xFF112233u), false))
+        .WriteTo(m_dir.Path() / "DATA.PAK");
+    ASSERT_TRUE(MountPack("DATA.PAK"));
+    const uint32_t index = Cache().Load("packed.TGA");
+    ASSERT_NE(index, 0u);
+    EXPECT_EQ(Cache().Load("PACKED.tga"), index);
+    SGrxSurfaceDesc desc;
+    ASSERT_TRUE(Cache().GetTexture(index)->GetLevelDesc(0, &desc));
+    EXPECT_EQ(desc.uWidth, 4u);
+    Cache().Release(index);
+    Cache().Release(index);
 }
 
 TEST_F(TextureCacheTest, MissingFilesGiveIndexZeroAndOneLogLine)
