@@ -40,6 +40,8 @@ public:
         d3d->Release(); // the device holds its own reference
         if (!bCreated)
         {
+            // A device whose creation failed stays registered; it goes now, whether or not shutdown follows.
+            DestroyRenderDevice();
             platform::LogLine("renderer: the render device cannot be created");
             return false;
         }
@@ -53,10 +55,11 @@ public:
         return true;
     }
 
+    /// The texture cache lets go before the device, as the full renderer shutdown orders it.
     void Shutdown() override
     {
-        DestroyRenderDevice();
         GetTextureCache().ReleaseAll();
+        DestroyRenderDevice();
     }
 
     void AddTextureFolder(const char* pszFolder) override

@@ -39,5 +39,11 @@ TEST_F(RenderTest, TheRendererSaysWhyItCannotStart)
     EXPECT_FALSE(GetRendererService()->Start(kRenderDeviceDirect3D9, nullptr, request));
     EXPECT_TRUE(log.Contains("Direct3D cannot be created"));
     EXPECT_EQ(GetGrxDevice(), nullptr);
+
+    platform::d3d9::SelectBackend("null");
+    platform::d3d9::NullControl().config.createDeviceResult = D3DERR_NOTAVAILABLE;
+    EXPECT_FALSE(GetRendererService()->Start(kRenderDeviceDirect3D9, nullptr, request));
+    EXPECT_TRUE(log.Contains("the render device cannot be created"));
+    EXPECT_EQ(GetGrxDevice(), nullptr) << "nothing half-made is left behind";
 }
 } // namespace
