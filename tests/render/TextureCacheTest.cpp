@@ -116,6 +116,27 @@ TEST_F(TextureCacheTest, ADdsChainKeepsOneSurfacePerLevel)
     Cache().Release(index);
 }
 
+TEST_F(TextureCacheTest, CubeMapsAreLoadedByTheirPathAndNeverShared)
+{
+    m_dir.Write("sky/Sky.dds", DxtFile(8, 8, 2, 6));
+    const uint32_t cube = Cache().LoadCube("sky\\sky.dds");
+    ASSERT_NE(cube, 0u);
+    const uint32_t second = Cache().LoadCube("sky\\sky.dds");
+    EXPECT_NE(second, cube);
+    CGrxBaseTexture* texture = Cache().GetTexture(cube);
+    EXPECT_EQ(texture->GetLevelCount(), 1u);
+    EXPECT_EQ(texture->GetLevelSurface(0), nullptr);
+    D3DLOCKED_RECT locked;
+    EXPECT_FALSE(texture->LockRect(0, nullptr, &locked, 0));
+    SGrxSurfaceDesc desc;
+    ASSERT_TRUE(texture->GetLevelDesc(1, &desc));
+    EXPECT_EQ(desc.uWidth, 4u);
+    EXPECT_EQ(Cache().LoadCube("Mipped.dds"), 0u) << "not looked up in the folders";
+    EXPECT_EQ(Cache().LoadCube("textures\\Mipped.dds"), 0u) << "a single face is no cube";
+    Cache().Release(cube);
+    Cache().Release(second);
+}
+
 TEST_F(TextureCacheTest, ReleaseAllDropsOneReferenceOfEachAndReportsWhetherAnyLived)
 {
     const uint32_t shared = Cache().Load("Grass.png");

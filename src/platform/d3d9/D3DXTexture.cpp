@@ -150,6 +150,17 @@ bool CopyRawLevel(IDirect3DSurface9* pSurface, const uint8_t* pSource, D3DFORMAT
     return true;
 }
 
+/// CopyRawLevel into a surface just fetched (with its result); releases the surface.
+bool CopyRawInto(HRESULT fetched, IDirect3DSurface9* pSurface, const uint8_t* pSource, D3DFORMAT format)
+{
+    D3DSURFACE_DESC desc;
+    const bool bOk = SUCCEEDED(fetched) && pSurface != nullptr && SUCCEEDED(pSurface->GetDesc(&desc)) &&
+                     CopyRawLevel(pSurface, pSource, format, desc.Width, desc.Height);
+    if (pSurface != nullptr)
+        pSurface->Release();
+    return bOk;
+}
+
 /// Fills every level of a texture from the top image, each lower level halved from the one above.
 HRESULT FillChain(IDirect3DTexture9* pTexture, SArgbImage image, DWORD filter, DWORD mipFilter)
 {
@@ -199,12 +210,8 @@ HRESULT TextureFromDds(IDirect3DDevice9* pDevice, const SDdsImage& dds, const ui
         for (UINT level = 0; level < texture->GetLevelCount() && level < dds.uLevels; ++level)
         {
             IDirect3DSurface9* surface = nullptr;
-            D3DSURFACE_DESC desc;
-            bool bOk =
-                SUCCEEDED(texture->GetSurfaceLevel(level, &surface)) && SUCCEEDED(surface->GetDesc(&desc)) &&
-                CopyRawLevel(surface, pFile + dds.vOffsets[level], dds.format, desc.Width, desc.Height);
-            if (surface != nullptr)
-                surface->Release();
+            const HRESULT fetched = texture->GetSurfaceLevel(level, &surface);
+            const bool bOk = CopyRawInto(fetched, surface, pFile + dds.vOffsets[level], dds.format);
             if (!bOk)
             {
                 texture->Release();
@@ -345,14 +352,10 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(IDirect3DDevice9* pDevice, const v
         for (UINT level = 0; level < dds.uLevels; ++level)
         {
             IDirect3DSurface9* surface = nullptr;
-            D3DSURFACE_DESC desc;
-            bool bOk =
-                SUCCEEDED(texture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), level, &surface)) &&
-                SUCCEEDED(surface->GetDesc(&desc)) &&
-                CopyRawLevel(surface, file + dds.vOffsets[face * dds.uLevels + level], dds.format, desc.Width,
-                             desc.Height);
-            if (surface != nullptr)
-                surface->Release();
+            const HRESULT fetched =
+                texture->GetCubeMapSurface(static_cast<D3DCUBEMAP_FACES>(face), level, &surface);
+            const bool bOk =
+                CopyRawInto(fetched, surface, file + dds.vOffsets[face * dds.uLevels + level], dds.format);
             if (!bOk)
             {
                 texture->Release();
