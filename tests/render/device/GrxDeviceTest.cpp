@@ -255,6 +255,13 @@ TEST_F(GrxDeviceTest, CreationReadsCapsBackBufferAndViewport)
     EXPECT_FALSE(Device().SetViewport(tooBig));
     EXPECT_EQ(Device().GetViewport()->Width, 800u) << "kept what Direct3D accepted";
     EXPECT_EQ(Device().GetDisplayMode()->uWidth, 800u);
+
+    TMatrix4 world, back;
+    MatrixTranslation(world, 1.0f, 2.0f, 3.0f);
+    ASSERT_TRUE(Device().SetTransform(D3DTS_WORLD, world));
+    ASSERT_TRUE(Device().GetTransform(D3DTS_WORLD, &back));
+    EXPECT_FLOAT_EQ(back.m[13], 2.0f) << "row-major, translation in the last row";
+    EXPECT_FALSE(Device().SetTransform(1, world)) << "no such transform";
 }
 
 TEST_F(GrxDeviceTest, ScreenshotsAreWritten)
