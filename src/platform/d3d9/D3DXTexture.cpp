@@ -105,12 +105,51 @@ bool IsComplete(const uint8_t* p, UINT size)
     return true;
 }
 
+uint32_t Be32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+/// A copy of a PNG file without its empty image-data chunks (stb_image copies from a null buffer for one that
+/// comes first); false when there is none and the file can be used as it is.
+bool WithoutEmptyPngData(const uint8_t* p, UINT size, std::vector<uint8_t>* pCopy)
+{
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(p, kSignature, 8) != 0)
+        return false;
+    bool bFound = false;
+    size_t at = 8, copied = 0;
+    while (size - at >= 12)
+    {
+        const uint32_t length = Be32(p + at);
+        if (length > size - at - 12)
+            break;
+        if (length == 0 && std::memcmp(p + at + 4, "IDAT", 4) == 0)
+        {
+            pCopy->insert(pCopy->end(), p + copied, p + at);
+            copied = at + 12;
+            bFound = true;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    if (bFound)
+        pCopy->insert(pCopy->end(), p + copied, p + size);
+    return bFound;
+}
+
 /// Decodes a TGA, BMP, PNG or JPG file; false for anything stb_image refuses, files cut short or sizes above
 /// the limit.
 bool DecodeImage(const void* pData, UINT size, SArgbImage* pImage, bool* pHasAlpha)
 {
     if (size > static_cast<UINT>(INT32_MAX) || !IsComplete(static_cast<const uint8_t*>(pData), size))
         return false;
+    std::vector<uint8_t> cleaned;
+    if (WithoutEmptyPngData(static_cast<const uint8_t*>(pData), size, &cleaned))
+    {
+        pData = cleaned.data();
+        size = static_cast<UINT>(cleaned.size());
+    }
     const auto* bytes = static_cast<const stbi_uc*>(pData);
     int width = 0, height = 0, components = 0;
     if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &components) || width <= 0 ||

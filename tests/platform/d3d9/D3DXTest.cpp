@@ -81,6 +81,17 @@ TEST_F(D3DXTest, OpaqueImagesAreX8R8G8B8AndAColourKeyMakesThemTransparent)
     keyed->Release();
 }
 
+TEST_F(D3DXTest, PngWithAnEmptyLeadingDataChunkStillDecodes)
+{
+    std::string png = EncodePng(TestImage::Filled(3, 3, 0xFF336699u), false);
+    // After the signature (8 bytes) and the header chunk (25 bytes): length 0, "IDAT", its checksum.
+    png.insert(33, std::string("\0\0\0\0IDAT\x35\xAF\x06\x1E", 12));
+    IDirect3DTexture9* texture = Load(png);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(Pixel(texture, 0, 2, 2) & 0xFFFFFFu, 0x336699u) << "X8R8G8B8: no alpha kept";
+    texture->Release();
+}
+
 TEST_F(D3DXTest, DdsKeepsItsCompressedLevels)
 {
     const std::string file = DxtFile(8, 8, 3);
