@@ -72,6 +72,15 @@ std::string EncodeTga(const TestImage& image, bool bAlpha)
     return out;
 }
 
+std::string EncodeJpg(const TestImage& image)
+{
+    std::string out;
+    const std::vector<unsigned char> bytes = Bytes(image, false);
+    stbi_write_jpg_to_func(&Sink, &out, static_cast<int>(image.uWidth), static_cast<int>(image.uHeight), 3,
+                           bytes.data(), 90);
+    return out;
+}
+
 std::string DdsHeader(uint32_t width, uint32_t height, uint32_t mipCount, uint32_t fourCC, uint32_t caps2)
 {
     std::string bytes(128, '\0');

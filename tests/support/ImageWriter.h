@@ -19,6 +19,8 @@ struct TestImage
 std::string EncodePng(const TestImage& image, bool bAlpha);
 std::string EncodeBmp(const TestImage& image);
 std::string EncodeTga(const TestImage& image, bool bAlpha);
+/// Baseline JPEG at quality 90.
+std::string EncodeJpg(const TestImage& image);
 
 /// A DDS header (128 bytes with the magic) for a size, mip count and pixel format; fourCC 0 with bits 32
 /// gives A8R8G8B8 masks. caps2 marks cube maps (0xFE00) or volumes (0x200000).

@@ -73,6 +73,12 @@ TEST_F(D3DXTest, OpaqueImagesAreX8R8G8B8AndAColourKeyMakesThemTransparent)
     EXPECT_EQ(Format(bmp), D3DFMT_X8R8G8B8);
     bmp->Release();
 
+    IDirect3DTexture9* jpg = Load(EncodeJpg(TestImage::Filled(16, 8, 0xFF808080u)));
+    ASSERT_NE(jpg, nullptr);
+    EXPECT_EQ(Format(jpg), D3DFMT_X8R8G8B8);
+    EXPECT_EQ(jpg->GetLevelCount(), 5u);
+    jpg->Release();
+
     IDirect3DTexture9* keyed = Load(EncodeTga(image, false), 0xFFFF00FFu);
     ASSERT_NE(keyed, nullptr);
     EXPECT_EQ(Format(keyed), D3DFMT_A8R8G8B8);
@@ -157,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {
                      const std::string file = EncodeTga(TestImage::Filled(16, 16, 0xFF000000u), false);
                      return file.substr(0, file.size() - 4);
+                 }},
+        BadImage{"TruncatedJpg",
+                 []
+                 {
+                     const std::string file = EncodeJpg(TestImage::Filled(32, 32, 0xFF204060u));
+                     return file.substr(0, file.size() / 2);
                  }},
         BadImage{"DdsLevelsPastTheData", [] { return DxtFile(64, 64, 7).substr(0, 600); }},
         BadImage{"DdsUnsupported", [] { return DdsHeader(4, 4, 1, 0x30303030) + std::string(64, 0); }}),
