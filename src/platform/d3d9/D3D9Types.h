@@ -1,9 +1,16 @@
 // The Direct3D 9 stand-in's plain types, result codes and the numbers of its states, formats and flags.
 #pragma once
 
-#include "platform/window/Window.h"
-
 #include <cstdint>
+
+// The window stand-in's handle and rectangle (platform/window/Window.h), named without pulling that header
+// in.
+namespace platform
+{
+struct TWindow;
+using HWND = TWindow*;
+struct RECT;
+} // namespace platform
 
 using HRESULT = int32_t;
 using DWORD = uint32_t;

@@ -3,6 +3,7 @@
 
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/PixelFormat.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <chrono>

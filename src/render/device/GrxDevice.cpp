@@ -6,6 +6,7 @@
 #include "core/files/Stream.h"
 #include "platform/Log.h"
 #include "platform/d3d9/D3DX9.h"
+#include "platform/window/Window.h"
 #include "render/TextureCache.h"
 #include "render/device/GrxResources.h"
 

@@ -2,6 +2,7 @@
 // choice.
 #include "render/device/GrxDirect3D.h"
 
+#include "platform/window/Window.h"
 #include "render/device/GrxFormats.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The null Direct3D backend: default states, lock rules, draw checks, scripted loss and occlusion answers.
 #include "NullDeviceFixture.h"
+#include "platform/window/Window.h"
 
 #include <string>
 
