@@ -7,7 +7,9 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
+#include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
+#include "render/RendererService.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/UIFramework.h"
 
@@ -37,6 +39,11 @@ uint32_t FrameLimitFromEnvironment()
 /// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
 void RegisterPlugins(SPlugins& plugins)
 {
+    // The null Direct3D backend is the only one built so far: chosen by name, headless or not. Its Present
+    // rests 10 ms, as the frame loop did while no renderer was registered, so the loop does not spin.
+    platform::d3d9::SelectBackend("null");
+    platform::d3d9::NullControl().uPresentPauseMs = 10;
+    plugins.pRenderer = GetRendererService();
     static CAudioService s_Audio;
     plugins.pAudio = &s_Audio;
     RegisterInputAndOptions(plugins);
