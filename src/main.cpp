@@ -42,11 +42,8 @@ int main(int argc, char** argv)
         platform::LogLine("no display found: running headless");
     }
     // Services of the libraries above the shell.
-    static CAudioService audio;
-    SSubsystemServices services = GetSubsystemServices();
-    services.pAudio = &audio;
-    SetSubsystemServices(services);
     RegisterInputAndOptionsServices();
+    RegisterAudioServices();
     RegisterCampaignDefsService();
 
     // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
