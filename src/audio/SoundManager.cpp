@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 
 namespace
 {
@@ -356,13 +355,13 @@ void CSoundManager::UpdateVoices()
         ACTION_PAUSE,
         ACTION_STOP_MUSIC,
     };
-    std::list<uint32_t> playing; // ascending volume
-    std::list<uint32_t> waiting; // descending volume
-    const auto volumeOf = [this](uint32_t uHandle)
-    {
-        const SVoice* pVoice = FindVoice(uHandle);
-        return pVoice != nullptr ? pVoice->fVolume : 0.0f;
-    };
+    // Both lists stay sorted as they grow: playing by ascending volume, a voice going before the first of
+    // equal or greater volume; waiting by descending volume, a voice going before the first quieter one.
+    using SRanked = SRankedVoice;
+    std::vector<SRanked>& playing = m_vPlaying;
+    std::vector<SRanked>& waiting = m_vWaiting;
+    playing.clear();
+    waiting.clear();
     uint32_t uBuffers = 0;
     const bool bMasterOn = m_Groups[SOUND_GROUP_MASTER].bEnabled;
 
@@ -412,9 +411,10 @@ void CSoundManager::UpdateVoices()
         case ACTION_KEEP:
             if (voice.pSound != nullptr && def.uType != SOUND_TYPE_MUSIC)
             {
-                auto at = std::find_if(playing.begin(), playing.end(),
-                                       [&](uint32_t h) { return volumeOf(h) >= voice.fVolume; });
-                playing.insert(at, voice.uHandle);
+                const auto at =
+                    std::partition_point(playing.begin(), playing.end(),
+                                         [&](const SRanked& r) { return r.fVolume < voice.fVolume; });
+                playing.insert(at, {voice.uHandle, voice.fVolume});
             }
             break;
         case ACTION_RELEASE:
@@ -422,9 +422,9 @@ void CSoundManager::UpdateVoices()
             break;
         case ACTION_WANT:
         {
-            auto at = std::find_if(waiting.begin(), waiting.end(),
-                                   [&](uint32_t h) { return volumeOf(h) < voice.fVolume; });
-            waiting.insert(at, voice.uHandle);
+            const auto at = std::partition_point(
+                waiting.begin(), waiting.end(), [&](const SRanked& r) { return r.fVolume >= voice.fVolume; });
+            waiting.insert(at, {voice.uHandle, voice.fVolume});
             break;
         }
         case ACTION_PAUSE:
@@ -438,27 +438,29 @@ void CSoundManager::UpdateVoices()
         ++i;
     }
 
-    for (const uint32_t uWaiting : waiting)
+    size_t uFront = 0; // playing voices before it have given up their buffers
+    for (const SRanked& ranked : waiting)
     {
+        const uint32_t uWaiting = ranked.uHandle;
         const SVoice* pWaiting = FindVoice(uWaiting);
         if (pWaiting == nullptr || pWaiting->pSound != nullptr)
             continue;
         if (uBuffers >= kMaxSoundBuffers)
         {
-            while (!playing.empty())
+            while (uFront < playing.size())
             {
-                const SVoice* pFront = FindVoice(playing.front());
+                const SVoice* pFront = FindVoice(playing[uFront].uHandle);
                 if (pFront != nullptr && pFront->pSound != nullptr)
                     break;
-                playing.pop_front();
+                ++uFront;
             }
-            if (playing.empty())
+            if (uFront == playing.size())
                 break;
-            SVoice* pQuietest = Lookup(playing.front());
+            SVoice* pQuietest = Lookup(playing[uFront].uHandle);
             if (!(pQuietest->fVolume < pWaiting->fVolume))
                 break;
             ReleaseVoiceSound(*pQuietest);
-            playing.pop_front();
+            ++uFront;
             --uBuffers;
         }
         StartVoiceBuffer(uWaiting, false);

@@ -139,6 +139,14 @@ private:
         float fVolume = 1.0f;
     };
     std::array<SGroup, kSoundGroupCount> m_Groups{};
+    struct SRankedVoice
+    {
+        uint32_t uHandle;
+        float fVolume;
+    };
+    /// The tick's working lists, kept to reuse their storage.
+    std::vector<SRankedVoice> m_vPlaying;
+    std::vector<SRankedVoice> m_vWaiting;
 };
 
 /// The one sound manager of the run.
