@@ -535,7 +535,9 @@ uint32_t CSoundManager::GetGroupVolume(uint32_t uGroup) const
 {
     if (uGroup >= kSoundGroupCount)
         return 0;
-    return static_cast<uint32_t>(std::max(m_Groups[uGroup].fVolume * 100.0f, 0.0f));
+    // Rounded, not truncated: 30 % is stored as 0.29999998, and a truncated 29 written back by the options
+    // screen would lose a percent on every save.
+    return static_cast<uint32_t>(std::lround(std::max(m_Groups[uGroup].fVolume * 100.0f, 0.0f)));
 }
 
 void CSoundManager::SetGroupEnabled(uint32_t uGroup, bool bEnabled)
@@ -558,7 +560,7 @@ void CSoundManager::UpdateVideoVolume()
     const SGroup& effect = m_Groups[SOUND_GROUP_EFFECT];
     const float fPercent =
         master.bEnabled && effect.bEnabled ? effect.fVolume * master.fVolume * 100.0f : 0.0f;
-    SetVideoSoundVolume(static_cast<int32_t>(std::clamp(fPercent, 0.0f, 100.0f)));
+    SetVideoSoundVolume(static_cast<int32_t>(std::lround(std::clamp(fPercent, 0.0f, 100.0f))));
 }
 
 #include "platform/Safeguards.h"

@@ -70,6 +70,11 @@ TEST_F(SoundManagerGameTest, EveryLogicStepTicksTheSoundManagerOnce)
     EXPECT_TRUE(m_log.Contains("sound manager: started"));
     ISoundManagerHooks* pHooks = GetSoundManagerHooks();
     ASSERT_NE(pHooks, nullptr);
+    // The audio options reach the manager's groups through their link.
+    ASSERT_EQ(GetInputOptionsLinks().pSoundGroups, pHooks);
+    GetInputOptionsLinks().pSoundGroups->SetGroupVolume(SOUND_GROUP_EFFECT, 30);
+    EXPECT_EQ(pHooks->GetGroupVolume(SOUND_GROUP_EFFECT), 30u);
+    EXPECT_EQ(GetVideoSoundVolume(), 30);
     pHooks->LoadBankList(StrHandle("sonido/bancos.sb"));
     ASSERT_NE(pHooks->PlayMusic(StrHandle("MENU"), false), 0u);
     ASSERT_NE(pHooks->PlayMusic(StrHandle("MAPA"), true), 0u);

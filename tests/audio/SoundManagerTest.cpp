@@ -331,6 +331,16 @@ TEST_F(SoundVoicesTest, GroupsScaleAndSilenceTheirSoundsAndSetTheVideoVolume)
     EXPECT_EQ(m_output.LiveCount(), 0u);
 }
 
+TEST_F(SoundVoicesTest, EveryPercentReadsBackAsSetAndReachesTheVideoVolume)
+{
+    for (int32_t iPercent = 0; iPercent <= 100; ++iPercent)
+    {
+        m_manager.SetGroupVolume(SOUND_GROUP_EFFECT, iPercent);
+        ASSERT_EQ(m_manager.GetGroupVolume(SOUND_GROUP_EFFECT), static_cast<uint32_t>(iPercent));
+        ASSERT_EQ(GetVideoSoundVolume(), iPercent);
+    }
+}
+
 TEST_F(SoundVoicesTest, ShutdownFreesEverySoundAndPlayNeedsBanks)
 {
     Play("HUM");
