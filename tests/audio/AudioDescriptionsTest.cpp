@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using AudioDescriptionsTest = SoundManagerTest;
@@ -140,6 +142,11 @@ struct SBrokenSection
     const char* pszName;
     Bytes bytes;
 };
+
+void PrintTo(const SBrokenSection& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 class BrokenMapAudioSection : public BattleScriptsTest, public testing::WithParamInterface<SBrokenSection>
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace
 {
 using SoundBankSetTest = SoundManagerTest;
@@ -74,6 +76,11 @@ struct SDistanceCase
     float fMin;
     float fMax;
 };
+
+void PrintTo(const SDistanceCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 class BankDistanceLimits : public SoundBankSetTest, public testing::WithParamInterface<SDistanceCase>
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace
@@ -93,6 +95,11 @@ struct SFadeCase
     float fVolume;
 };
 
+void PrintTo(const SFadeCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
+
 class DistanceFade : public SoundVoicesTest, public testing::WithParamInterface<SFadeCase>
 {
 };
@@ -122,6 +129,11 @@ struct SPanCase
     TVector3 position;
     float fPan;
 };
+
+void PrintTo(const SPanCase& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 class PanOfASource : public SoundVoicesTest, public testing::WithParamInterface<SPanCase>
 {
