@@ -44,8 +44,7 @@ void RegisterPlugins(SPlugins& plugins)
     platform::d3d9::SelectBackend("null");
     platform::d3d9::NullControl().uPresentPauseMs = 10;
     plugins.pRenderer = GetRendererService();
-    static CAudioService s_Audio;
-    plugins.pAudio = &s_Audio;
+    RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
 

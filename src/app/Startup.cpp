@@ -371,11 +371,10 @@ bool InitAudio()
     if (!Started(pAudio, g_up.pSoundDevice, bOpen,
                  request.uKind == kSoundDeviceNull ? "sound device (silent)" : "sound device"))
         return false;
-    Started(pAudio, g_up.pSoundManager,
-            pAudio->StartSoundManager(config.GetLanguage(), config.IsMusicEnabled(), config.IsFxEnabled(),
-                                      config.GetVolume(), false),
-            "sound manager");
-    return true;
+    return Started(pAudio, g_up.pSoundManager,
+                   pAudio->StartSoundManager(config.GetLanguage(), config.IsMusicEnabled(),
+                                             config.IsFxEnabled(), config.GetVolume(), false),
+                   "sound manager");
 }
 
 bool InitNetwork()

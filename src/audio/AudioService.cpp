@@ -1,9 +1,16 @@
 // Opening and closing the sound device for start-up and shutdown, with one log line saying which device.
 #include "audio/AudioService.h"
 
+#include "app/plugins/Plugins.h"
+
+#include "app/input/DeviceLinks.h"
 #include "audio/AudioSystem.h"
+#include "audio/MusicChannel.h"
+#include "audio/SoundManager.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 void CAudioService::EnumerateDevices()
@@ -41,14 +48,72 @@ void CAudioService::CloseDevice()
     m_bLastOpenFailed = false;
 }
 
-bool CAudioService::StartSoundManager(int32_t, bool, bool, float, bool)
+bool CAudioService::StartSoundManager(int32_t iLanguage, bool bMusic, bool bFx, float fVolume, bool bFlag)
 {
-    platform::LogNotBuilt("sound manager");
-    return true;
+    const bool bStarted = GetSoundManager().Init(iLanguage, bMusic, bFx, fVolume, bFlag);
+    platform::LogLine(bStarted ? "sound manager: started" : "sound manager: did not start");
+    return bStarted;
 }
 
-void CAudioService::ShutdownSoundManager() {}
+void CAudioService::ShutdownSoundManager()
+{
+    GetSoundManager().Shutdown();
+}
 
-void CAudioService::TickSoundManager() {}
+void CAudioService::TickSoundManager()
+{
+    GetSoundManager().Tick();
+}
+
+void CSoundManagerHooks::SetGroupEnabled(uint32_t uGroup, bool bEnabled)
+{
+    GetSoundManager().SetGroupEnabled(uGroup, bEnabled);
+}
+
+void CSoundManagerHooks::SetGroupVolume(uint32_t uGroup, uint32_t uPercent)
+{
+    GetSoundManager().SetGroupVolume(uGroup, static_cast<int32_t>(std::min<uint32_t>(uPercent, INT32_MAX)));
+}
+
+void CSoundManagerHooks::LoadBankList(const StrHandle& hFile)
+{
+    if (CSoundBankSet* pBanks = GetSoundManager().GetBanks())
+        pBanks->LoadFileList(hFile);
+}
+
+uint32_t CSoundManagerHooks::GetGroupVolume(uint32_t uGroup) const
+{
+    return GetSoundManager().GetGroupVolume(uGroup);
+}
+
+bool CSoundManagerHooks::IsGroupEnabled(uint32_t uGroup) const
+{
+    return GetSoundManager().IsGroupEnabled(uGroup);
+}
+
+void CSoundManagerHooks::SetPaused(bool bPaused)
+{
+    GetSoundManager().SetPaused(bPaused);
+}
+
+void CSoundManagerHooks::StopAll()
+{
+    GetSoundManager().StopAll();
+}
+
+uint32_t CSoundManagerHooks::PlayMusic(const StrHandle& hSound, bool bCrossFade)
+{
+    CMusicChannel* pMusic = GetSoundManager().GetMusic();
+    return pMusic != nullptr ? pMusic->Play(hSound, bCrossFade) : 0;
+}
+
+void RegisterAudioServices(SPlugins& plugins)
+{
+    static CAudioService s_Audio;
+    static CSoundManagerHooks s_Hooks;
+    plugins.pAudio = &s_Audio;
+    plugins.pSoundManager = &s_Hooks;
+    plugins.inputLinks.pSoundGroups = &s_Hooks;
+}
 
 #include "platform/Safeguards.h"

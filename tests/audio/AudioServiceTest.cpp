@@ -1,6 +1,7 @@
-// The shell's audio service: the device it opens, the line it logs, the sound manager not yet built.
+// The shell's audio service: the device it opens, the lines it logs, the sound manager it starts and stops.
 #include "audio/AudioService.h"
 #include "audio/AudioSystem.h"
+#include "audio/SoundManager.h"
 
 #include "platform/system/Headless.h"
 #include "support/LogCapture.h"
@@ -68,12 +69,23 @@ TEST_F(AudioServiceTest, AnOutputSdlCannotOpenSaysWhyAndTheSilentDeviceTakesOver
     EXPECT_TRUE(m_log.Contains("sound device: silent, because the output did not open"));
 }
 
-TEST_F(AudioServiceTest, TheSoundManagerIsSkippedWithOneLine)
+TEST_F(AudioServiceTest, StartsTheSoundManagerOnTheOpenDeviceAndStopsIt)
 {
-    EXPECT_TRUE(m_service.StartSoundManager(1, true, true, 1.0f, false));
-    EXPECT_EQ(m_log.Lines(), std::vector<std::string>{"skipped: sound manager not built"});
+    StrHandleTableInit();
+    SSoundDeviceRequest request;
+    request.uKind = kSoundDeviceNull;
+    ASSERT_TRUE(m_service.OpenDevice(request));
+    EXPECT_TRUE(m_service.StartSoundManager(2, false, true, 0.5f, false));
+    EXPECT_TRUE(m_log.Contains("sound manager: started"));
+    EXPECT_TRUE(GetSoundManager().IsInitialised());
+    EXPECT_EQ(GetSoundManager().GetBanks()->GetLanguage(), 2);
+    EXPECT_FALSE(GetSoundManager().IsGroupEnabled(SOUND_GROUP_MUSIC));
+    EXPECT_EQ(GetSoundManager().GetGroupVolume(SOUND_GROUP_MASTER), 50u);
+    EXPECT_EQ(GetVideoSoundVolume(), 50);
     m_service.TickSoundManager();
     m_service.ShutdownSoundManager();
-    EXPECT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_FALSE(GetSoundManager().IsInitialised());
+    StrHandleTableShutdown();
 }
+
 } // namespace

@@ -20,6 +20,7 @@ class IEffectsService;
 class IEnvironmentService;
 class IFontService;
 class IInputService;
+class ISoundManagerHooks;
 class ILoadingScreenControls;
 class INetworkService;
 class IRendererService;
@@ -43,6 +44,7 @@ struct SPlugins
     IVideoOptionsService* pVideoOptions = nullptr;
     IUIStyleTables* pUIStyleTables = nullptr;
     IArchiveContext* pArchive = nullptr;
+    ISoundManagerHooks* pSoundManager = nullptr; ///< the sound manager as lower code asks it
 
     // The window procedure's receivers.
     IWindowInput* pWindowInput =
