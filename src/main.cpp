@@ -10,6 +10,8 @@
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
 #include "render/RendererService.h"
+#include "render/device/GrxCursorDevice.h"
+#include "render/device/GrxVideoModes.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/UIFramework.h"
 
@@ -44,6 +46,8 @@ void RegisterPlugins(SPlugins& plugins)
     platform::d3d9::SelectBackend("null");
     platform::d3d9::NullControl().uPresentPauseMs = 10;
     plugins.pRenderer = GetRendererService();
+    plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
+    plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);

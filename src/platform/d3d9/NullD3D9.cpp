@@ -1465,6 +1465,11 @@ D3DCAPS9 DefaultNullCaps()
     caps.MaxTextureWidth = 4096;
     caps.MaxTextureHeight = 4096;
     caps.MaxAnisotropy = 16;
+    caps.CursorCaps = D3DCURSORCAPS_COLOR;
+    caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR |
+                             D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MIPFPOINT |
+                             D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT |
+                             D3DPTFILTERCAPS_MAGFLINEAR | D3DPTFILTERCAPS_MAGFANISOTROPIC;
     caps.MaxTextureBlendStages = 8;
     caps.MaxSimultaneousTextures = 8;
     caps.MaxActiveLights = 8;

@@ -28,7 +28,8 @@ struct SNullConfig
 };
 
 /// One adapter with desktop 1024x768 X8R8G8B8 and modes from 640x480 to 1600x1200 in X8R8G8B8 and R5G6B5;
-/// a hardware device with transform and lighting, a pure device, shaders 2.0 and every presentation interval;
+/// a hardware device with transform and lighting, a pure device, shaders 2.0, every presentation interval,
+/// every texture filter and a colour cursor;
 /// depth formats D24S8, D24X8, D16.
 SNullConfig DefaultNullConfig();
 /// The capabilities DefaultNullConfig gives its adapter.
