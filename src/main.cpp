@@ -1,13 +1,16 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 #include "ui/framework/NullScene2D.h"
+#include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/UIInputAdapter.h"
 
 #include <cstdlib>
 #include <string>
@@ -49,6 +52,10 @@ int main(int argc, char** argv)
     static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
     SUIPorts uiPorts;
     uiPorts.pScene = &s_Scene;
+    static CUIInputAdapter s_UIInput(GetInputManager());
+    static CNullUISound s_Sound;
+    uiPorts.pInput = &s_UIInput;
+    uiPorts.pSound = &s_Sound;
     RegisterUIFramework(uiPorts);
     RegisterUIStyleTables();
     platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
