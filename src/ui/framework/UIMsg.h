@@ -2,6 +2,8 @@
 // input-event names that definitions list under "EVENTOS".
 #pragma once
 
+#include "app/input/InputEvents.h"
+
 #include <cstdint>
 
 class CSBNode;
@@ -22,28 +24,10 @@ struct sUIMsg
 };
 static_assert(sizeof(sUIMsg) == 68 * sizeof(uint32_t));
 
+/// Numbers 1 to 19 are the input events' own (EInputEvent).
 enum EUIMsg : uint32_t
 {
     MSG_NULO = 0,
-    MSG_MOUSE_MOVE = 1,
-    MSG_MOUSE_ENTER = 2,
-    MSG_MOUSE_LEAVE = 3,
-    MSG_MOUSE_L_CLICK = 4,
-    MSG_MOUSE_L_DBLCLICK = 5,
-    MSG_MOUSE_L_RELEASE = 6,
-    MSG_MOUSE_L_DRAG = 7,
-    MSG_MOUSE_M_CLICK = 8,
-    MSG_MOUSE_M_DBLCLICK = 9,
-    MSG_MOUSE_M_RELEASE = 10,
-    MSG_MOUSE_M_DRAG = 11,
-    MSG_MOUSE_R_CLICK = 12,
-    MSG_MOUSE_R_DBLCLICK = 13,
-    MSG_MOUSE_R_RELEASE = 14,
-    MSG_MOUSE_R_DRAG = 15,
-    MSG_MOUSE_WHEEL = 16,
-    MSG_KEY_DOWN = 17,
-    MSG_KEY_UP = 18,
-    MSG_CHAR = 19,
     MSG_GAME_BUTTON_SELECT = 21,
     MSG_GAME_BUTTON_NO_SELECT = 22,
     MSG_GAME_BUTTON_DBCLICK = 23,
