@@ -70,9 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Press(kLeft, 110, 105);
+                                                              f.Press(kLeftButton, 110, 105);
                                                               f.Move(300, 300);
-                                                              f.Release(kLeft, 300, 300);
+                                                              f.Release(kLeftButton, 300, 300);
                                                           },
                                                           {21, 1, 24, 22, 26},
                                                           false,
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Click(kLeft, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
                                                           },
                                                           {21, 1, 24, 25},
                                                           false,
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Click(kLeft, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
                                                           },
                                                           {21, 24, 25},
                                                           true,
@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Click(kLeft, 110, 105);
-                                                              f.Click(kLeft, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
                                                           },
                                                           {21, 24, 25, 24, 25},
                                                           false,
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Click(kLeft, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
                                                               f.Move(300, 300);
                                                           },
                                                           {21, 24, 25, 22},
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           [](ButtonFixture& f)
                                                           {
                                                               f.Move(110, 105);
-                                                              f.Click(kLeft, 110, 105);
-                                                              f.Click(kRight, 110, 105);
+                                                              f.Click(kLeftButton, 110, 105);
+                                                              f.Click(kRightButton, 110, 105);
                                                           },
                                                           {21, 1, 4, 6, 24, 25},
                                                           false,
@@ -170,7 +170,7 @@ TEST_F(ButtonFixture, AReleaseReachingAnUnpressedButtonIsAReleaseOutside)
 {
     CUIC_BotonTexto* pButton = AddButton("");
     ASSERT_NE(pButton, nullptr);
-    Press(kLeft, 300, 300);
+    Press(kLeftButton, 300, 300);
     Move(110, 105);
     SUIInputEvent release;
     release.uType = MSG_MOUSE_L_RELEASE;
@@ -178,7 +178,7 @@ TEST_F(ButtonFixture, AReleaseReachingAnUnpressedButtonIsAReleaseOutside)
     EXPECT_TRUE(pButton->GetZone()->GetInputReceiver().OnInputEvent(release));
     EXPECT_EQ(Numbers(), (std::vector<uint32_t>{21, 1, 26}));
     EXPECT_TRUE(pButton->IsInArea());
-    Release(kLeft, 110, 105);
+    Release(kLeftButton, 110, 105);
 }
 
 TEST_F(ButtonFixture, ManualTurnsKeysIntoEnterAndClick)
@@ -199,7 +199,7 @@ TEST_F(ButtonFixture, ADraggableButtonFollowsThePointerAndGoesBackOnRelease)
     CUIC_BotonTexto* pButton = AddButton(".CANUSEDRAG TRUE");
     ASSERT_NE(pButton, nullptr);
     Move(110, 105);
-    Press(kLeft, 110, 105);
+    Press(kLeftButton, 110, 105);
     Move(120, 125);
     Move(125, 125);
     std::vector<SReceived> drags;
@@ -213,7 +213,7 @@ TEST_F(ButtonFixture, ADraggableButtonFollowsThePointerAndGoesBackOnRelease)
     EXPECT_EQ(drags[1].a[1], 120);
     EXPECT_TRUE(pButton->IsDragging());
     EXPECT_EQ(pButton->GetX(), 100) << "the button's own place does not move while dragged";
-    Release(kLeft, 125, 125);
+    Release(kLeftButton, 125, 125);
     EXPECT_FALSE(pButton->IsDragging());
     EXPECT_EQ(pButton->GetZone()->GetX(), 100);
     EXPECT_EQ(pButton->GetZone()->GetY(), 100);
@@ -223,7 +223,7 @@ TEST_F(ButtonFixture, WithoutCanUseDragTheZoneStays)
 {
     CUIC_BotonTexto* pButton = AddButton("");
     ASSERT_NE(pButton, nullptr);
-    Press(kLeft, 110, 105);
+    Press(kLeftButton, 110, 105);
     Move(120, 110);
     EXPECT_EQ(pButton->GetZone()->GetX(), 100);
     EXPECT_FALSE(pButton->IsDragging());
@@ -243,11 +243,11 @@ TEST_F(ButtonFixture, AReceiverMayKillTheButtonWhileHandlingItsMessage)
                     m_pTree->KillProc(pControl);
         };
         Move(110, 105);
-        Press(kLeft, 110, 105);
+        Press(kLeftButton, 110, 105);
         Move(300, 300);
-        Release(kLeft, 300, 300);
+        Release(kLeftButton, 300, 300);
         Move(110, 105);
-        Click(kLeft, 110, 105);
+        Click(kLeftButton, 110, 105);
         EXPECT_EQ(m_pScreen->GetControl(FourCC("BOTN")), nullptr) << uKillOn;
         m_Owner.m_OnMessage = nullptr;
         Move(20, 20);
@@ -296,7 +296,7 @@ TEST_F(ButtonFixture, ARunningTutorialSequenceSeesAndMayBlockTheMessages)
     m_pInputAdapter->UpdateHover();
     Take();
     Move(110, 105);
-    Click(kLeft, 110, 105);
+    Click(kLeftButton, 110, 105);
     EXPECT_EQ(sequence.m_Seen, (std::vector<uint32_t>{2, 1, 4, 6}));
     EXPECT_EQ(Numbers(), (std::vector<uint32_t>{21, 1, 26})) << "the blocked click never pressed the button";
 }

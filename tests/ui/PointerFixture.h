@@ -34,9 +34,9 @@ public:
 };
 
 // SDL's button numbers.
-inline constexpr int kLeft = 1;
-inline constexpr int kMiddle = 2;
-inline constexpr int kRight = 3;
+inline constexpr int kLeftButton = 1;
+inline constexpr int kMiddleButton = 2;
+inline constexpr int kRightButton = 3;
 
 class PointerFixture : public UIFixture
 {

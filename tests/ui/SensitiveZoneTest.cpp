@@ -57,29 +57,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SZoneCase{"MoveInside", "", [](ZoneFixture& f) { f.Move(160, 150); }, {1}},
         SZoneCase{"Leave", "", [](ZoneFixture& f) { f.Move(400, 150); }, {3}},
-        SZoneCase{"LeftClick", "", [](ZoneFixture& f) { f.Click(kLeft, 150, 150); }, {4, 6}},
-        SZoneCase{"MiddleClick", "", [](ZoneFixture& f) { f.Click(kMiddle, 150, 150); }, {8, 10}},
-        SZoneCase{"RightClick", "", [](ZoneFixture& f) { f.Click(kRight, 150, 150); }, {12, 14}},
+        SZoneCase{"LeftClick", "", [](ZoneFixture& f) { f.Click(kLeftButton, 150, 150); }, {4, 6}},
+        SZoneCase{"MiddleClick", "", [](ZoneFixture& f) { f.Click(kMiddleButton, 150, 150); }, {8, 10}},
+        SZoneCase{"RightClick", "", [](ZoneFixture& f) { f.Click(kRightButton, 150, 150); }, {12, 14}},
         // The input service gives a receiver that takes double clicks no release after the double click.
-        SZoneCase{"LeftDoubleClick", "", [](ZoneFixture& f) { f.DoubleClick(kLeft, 150, 150); }, {4, 6, 5}},
+        SZoneCase{
+            "LeftDoubleClick", "", [](ZoneFixture& f) { f.DoubleClick(kLeftButton, 150, 150); }, {4, 6, 5}},
         SZoneCase{"LeftDoubleClickAsRelease",
                   ".DBCLICK_AS_RELEASE TRUE",
-                  [](ZoneFixture& f) { f.DoubleClick(kLeft, 150, 150); },
+                  [](ZoneFixture& f) { f.DoubleClick(kLeftButton, 150, 150); },
                   {4, 6, 6}},
         SZoneCase{"RightDoubleClickAsRelease",
                   ".DBCLICK_AS_RELEASE TRUE",
-                  [](ZoneFixture& f) { f.DoubleClick(kRight, 150, 150); },
+                  [](ZoneFixture& f) { f.DoubleClick(kRightButton, 150, 150); },
                   {12, 14, 14}},
         SZoneCase{"MiddleDoubleClickNeverARelease",
                   ".DBCLICK_AS_RELEASE TRUE",
-                  [](ZoneFixture& f) { f.DoubleClick(kMiddle, 150, 150); },
+                  [](ZoneFixture& f) { f.DoubleClick(kMiddleButton, 150, 150); },
                   {8, 10, 9}},
         SZoneCase{"Wheel", "", [](ZoneFixture& f) { f.Wheel(2); }, {16}},
         SZoneCase{"LeftDrag",
                   "",
                   [](ZoneFixture& f)
                   {
-                      f.Press(kLeft, 150, 150);
+                      f.Press(kLeftButton, 150, 150);
                       f.Move(170, 160);
                   },
                   {4, 1, 7}},
@@ -105,9 +106,9 @@ TEST_F(ZoneFixture, MessagesCarryTheirParameters)
 {
     ASSERT_NE(AddZone(""), nullptr);
     Key(true, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL);
-    Press(kLeft, 150, 150);
+    Press(kLeftButton, 150, 150);
     Move(170, 160);
-    Release(kLeft, 170, 160);
+    Release(kLeftButton, 170, 160);
     Wheel(-1);
     const std::vector<SReceived> received = Take();
     ASSERT_EQ(received.size(), 5u);
@@ -150,14 +151,14 @@ TEST_F(ZoneFixture, AnInactiveOrSuspendedZoneTakesNothing)
     CUIC_ZonaSensible* pZone = AddZone("");
     ASSERT_NE(pZone, nullptr);
     pZone->SetActive(false);
-    Click(kLeft, 150, 150);
+    Click(kLeftButton, 150, 150);
     EXPECT_TRUE(Take().empty());
     pZone->SetActive(true);
     pZone->Suspend();
-    Click(kLeft, 150, 150);
+    Click(kLeftButton, 150, 150);
     EXPECT_TRUE(Take().empty());
     pZone->Resume();
-    Click(kLeft, 150, 150);
+    Click(kLeftButton, 150, 150);
     EXPECT_EQ(Numbers(), (std::vector<uint32_t>{4, 6}));
 }
 
@@ -169,11 +170,11 @@ TEST_F(ZoneFixture, MovingKeepsTheSizeAndTakesInputAtTheNewPlace)
     EXPECT_EQ(pZone->GetWidth(), 200);
     EXPECT_EQ(pZone->GetHeight(), 100);
     Take();
-    Click(kLeft, 150, 150);
-    Click(kLeft, 600, 450);
+    Click(kLeftButton, 150, 150);
+    Click(kLeftButton, 600, 450);
     const std::vector<uint32_t> numbers = Numbers();
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 4u), numbers.end());
-    Click(kLeft, 150, 150);
+    Click(kLeftButton, 150, 150);
     EXPECT_TRUE(Numbers().empty());
 }
 
@@ -182,7 +183,7 @@ TEST_F(ZoneFixture, InvertedAndOffScreenRectanglesTakeNoPointerEvent)
     ASSERT_NE(Add<CUIC_ZonaSensible>("UIC_ZONASENSIBLE", ".RECT [ 300 200 100 100 ]", "INVE"), nullptr);
     ASSERT_NE(Add<CUIC_ZonaSensible>("UIC_ZONASENSIBLE", ".RECT [ 2000 2000 3000 3000 ]", "FUER"), nullptr);
     Move(150, 150);
-    Click(kLeft, 150, 150);
+    Click(kLeftButton, 150, 150);
     Move(5000, 5000);
     EXPECT_TRUE(Take().empty());
 }

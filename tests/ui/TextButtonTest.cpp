@@ -55,16 +55,16 @@ TEST_F(TextButtonTest, EachStateShowsItsLook)
     Move(90, 45);
     EXPECT_TRUE(shown(CUIC_BotonTexto::LOOK_SELECCIONADO));
     EXPECT_FALSE(shown(CUIC_BotonTexto::LOOK_SOLTADO));
-    Press(kLeft, 90, 45);
+    Press(kLeftButton, 90, 45);
     EXPECT_TRUE(shown(CUIC_BotonTexto::LOOK_PULSADO));
     EXPECT_FALSE(shown(CUIC_BotonTexto::LOOK_SELECCIONADO));
     EXPECT_EQ(caption()->iX, iX + 2) << "pressed, the caption moves by (2, 2)";
     EXPECT_EQ(caption()->iY, iY + 2);
-    Release(kLeft, 90, 45);
+    Release(kLeftButton, 90, 45);
     EXPECT_EQ(caption()->iX, iX);
     EXPECT_TRUE(shown(CUIC_BotonTexto::LOOK_SELECCIONADO));
     pButton->Enable(false);
-    Click(kLeft, 90, 45);
+    Click(kLeftButton, 90, 45);
     EXPECT_FALSE(pButton->IsPressed()) << "a disabled button takes no input";
 }
 
@@ -223,9 +223,9 @@ TEST_F(CheckBoxTest, ClicksToggleAndReport)
     CUIC_CheckBox* pBox = AddBox(".COMPORTAMIENTO \"FIJO\"");
     ASSERT_NE(pBox, nullptr);
     Move(110, 105);
-    Click(kLeft, 110, 105);
+    Click(kLeftButton, 110, 105);
     EXPECT_TRUE(pBox->IsChecked());
-    Click(kLeft, 110, 105);
+    Click(kLeftButton, 110, 105);
     EXPECT_FALSE(pBox->IsChecked());
     std::vector<SReceived> pushed;
     for (const SReceived& received : Take())
