@@ -111,6 +111,27 @@ TEST_F(FrameTest, ASideFrameNarrowerThanItsEndsHasACentreOfNoWidth)
     EXPECT_EQ(Box(pFrame->GetImage(I::IMG_RIGHT)), (SBox{88, 0, 12, 10}));
 }
 
+TEST_F(FrameTest, OnlyACentreAloneFrameTurns)
+{
+    auto* pFull = Make<CUIC_ImagenTileable>("UIC_IMAGENTILEABLE", FullFrame(""));
+    auto* pCentre = Make<CUIC_ImagenTileable>("UIC_IMAGENTILEABLE",
+                                              ".MODO_TILEADO \"CENTRAL\" " + Image("IMG_CENTRAL", 30, 20));
+    ASSERT_NE(pFull, nullptr);
+    ASSERT_NE(pCentre, nullptr);
+    for (CUIC_ImagenTileable* pFrame : {pFull, pCentre})
+    {
+        pFrame->SetRotation(1.5f);
+        pFrame->SetRotationCentre(0.25f, 0.75f);
+    }
+    const SNullObjectState* pFullCentre =
+        State(pFull->GetImage(CUIC_ImagenTileable::IMG_CENTRE)->GetSprite());
+    EXPECT_EQ(pFullCentre->fRotation, 0.0f);
+    const SNullObjectState* pTurned = State(pCentre->GetImage(CUIC_ImagenTileable::IMG_CENTRE)->GetSprite());
+    EXPECT_EQ(pTurned->fRotation, 1.5f);
+    EXPECT_EQ(pTurned->afRotationCentre[0], 0.25f);
+    EXPECT_EQ(pTurned->afRotationCentre[1], 0.75f);
+}
+
 TEST_F(FrameTest, BadBlocksFailAndLeaveNoPicture)
 {
     for (const std::string& block :

@@ -329,6 +329,20 @@ void CUIC_ImagenTileable::FadeToAlpha(float fSeconds, uint8_t uAlpha)
         });
 }
 
+void CUIC_ImagenTileable::SetRotation(float fRadians)
+{
+    const CUIC_Bitmap* pCentre = m_Imagenes[IMG_CENTRE];
+    if (m_ModoTileado == TILE_CENTRAL && pCentre != nullptr && pCentre->GetSprite() != nullptr)
+        pCentre->GetSprite()->SetRotation(fRadians);
+}
+
+void CUIC_ImagenTileable::SetRotationCentre(float fX, float fY)
+{
+    const CUIC_Bitmap* pCentre = m_Imagenes[IMG_CENTRE];
+    if (m_ModoTileado == TILE_CENTRAL && pCentre != nullptr && pCentre->GetSprite() != nullptr)
+        pCentre->GetSprite()->SetRotationCentre(fX, fY);
+}
+
 uint8_t CUIC_ImagenTileable::GetPriority() const
 {
     const CUIC_Bitmap* pCentre = m_Imagenes[IMG_CENTRE];

@@ -72,6 +72,9 @@ public:
     void SetWidth(int32_t iWidth, bool bRelayout);
     void SetSize(int32_t iWidth, int32_t iHeight);
     void FadeToAlpha(float fSeconds, uint8_t uAlpha);
+    /// Only a centre-alone frame turns; other modes do nothing.
+    void SetRotation(float fRadians);
+    void SetRotationCentre(float fX, float fY);
     /// The centre picture's drawing priority; 0 without one.
     uint8_t GetPriority() const;
 

@@ -68,6 +68,10 @@ public:
     virtual int32_t GetHeight() const = 0;
     /// The texel at (x, y) from the region's top-left corner; 0 without a texture.
     virtual uint32_t GetTexelColour(int32_t iX, int32_t iY) const = 0;
+    /// The angle in radians the quad turns about its rotation centre; the quad is rebuilt.
+    virtual void SetRotation(float fRadians) = 0;
+    /// The rotation centre as fractions of the width and height; the quad is rebuilt.
+    virtual void SetRotationCentre(float fX, float fY) = 0;
 
 protected:
     ~IGrxSprite2D() = default;
