@@ -94,6 +94,8 @@ public:
     /// The message numbers of a mouse button (0 left, 1 middle, 2 right); others leave them unchanged.
     static void GetButtonEvents(uint32_t uButton, sButtonEvents& events);
 
+    /// A slider makes its thumb draggable with this.
+    void SetCanUseDrag(bool bCanUseDrag) { m_bCanUseDrag = bCanUseDrag; }
     bool IsPressed() const { return m_bIsPulsado; }
     bool IsInArea() const { return m_bIsInArea; }
     bool IsDragging() const { return m_DragInfo.bIsDragActive; }
