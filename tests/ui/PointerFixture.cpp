@@ -6,26 +6,10 @@
 #include "core/text/KeyBindings.h"
 #include "platform/Clock.h"
 
-#include <SDL.h>
+#include "support/WindowEvents.h"
 
 namespace
 {
-void Push(SDL_Event event)
-{
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
-
-void PushButton(uint32_t type, int button, int x, int y)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = static_cast<uint8_t>(button);
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    Push(event);
-}
-
 platform::FakeClock g_Clock{1000};
 } // namespace
 
@@ -76,24 +60,20 @@ void PointerFixture::Pump()
 
 void PointerFixture::Move(int x, int y)
 {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    Push(event);
+    window_events::PushMove(x, y);
     Pump();
 }
 
 void PointerFixture::Press(int button, int x, int y)
 {
     g_Clock.Advance(500);
-    PushButton(SDL_MOUSEBUTTONDOWN, button, x, y);
+    window_events::PushButton(true, button, x, y);
     Pump();
 }
 
 void PointerFixture::Release(int button, int x, int y)
 {
-    PushButton(SDL_MOUSEBUTTONUP, button, x, y);
+    window_events::PushButton(false, button, x, y);
     Pump();
 }
 
@@ -106,34 +86,19 @@ void PointerFixture::Click(int button, int x, int y)
 void PointerFixture::DoubleClick(int button, int x, int y)
 {
     g_Clock.Advance(500);
-    for (int i = 0; i < 2; ++i)
-    {
-        PushButton(SDL_MOUSEBUTTONDOWN, button, x, y);
-        PushButton(SDL_MOUSEBUTTONUP, button, x, y);
-    }
+    window_events::PushDoubleClick(button, x, y);
     Pump();
 }
 
 void PointerFixture::Wheel(int notches)
 {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = notches;
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    Push(event);
+    window_events::PushWheel(notches);
     Pump();
 }
 
 void PointerFixture::Key(bool bDown, int scancode, int keycode, uint16_t modifiers, bool bRepeat)
 {
-    SDL_Event event{};
-    event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.repeat = bRepeat ? 1 : 0;
-    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
-    event.key.keysym.sym = keycode;
-    event.key.keysym.mod = modifiers;
-    Push(event);
+    window_events::PushKey(bDown, scancode, keycode, modifiers, bRepeat);
     Pump();
 }
 
