@@ -3,7 +3,7 @@
 #include "CaseName.h"
 #include "PointerFixture.h"
 #include "app/services/GestorVentanaTutorial.h"
-#include "ui/framework/UIC_BotonTexto.h"
+#include "ui/framework/UIC_BotonIntermitente.h"
 
 #include <SDL.h>
 
@@ -299,4 +299,23 @@ TEST_F(ButtonFixture, ARunningTutorialSequenceSeesAndMayBlockTheMessages)
     Click(kLeftButton, 110, 105);
     EXPECT_EQ(sequence.m_Seen, (std::vector<uint32_t>{2, 1, 4, 6}));
     EXPECT_EQ(Numbers(), (std::vector<uint32_t>{21, 1, 26})) << "the blocked click never pressed the button";
+}
+
+TEST_F(ButtonFixture, ACheckBoxOnlyAsksTheSequenceWhetherAMessageIsBlocked)
+{
+    svcGestorVentanaTutorial service;
+    CBlockingSequence sequence;
+    service.m_pLuaManagerTutorial = &sequence;
+    auto* pHolder = new CUIC(nullptr);
+    m_pTree->AddService(&service);
+    auto* pBox = dynamic_cast<CUIC_CheckBox*>(CObjectFactory::Create("UIC_CHECKBOX", pHolder));
+    ASSERT_NE(pBox, nullptr);
+    pBox->SetReceiverScreen(m_pScreen);
+    ASSERT_TRUE(pBox->Start(ParseSbText(ButtonBlock(".COMPORTAMIENTO \"FIJO\""))));
+    pBox->SetActive(true);
+    m_pInputAdapter->UpdateHover();
+    Move(110, 105);
+    Click(kLeftButton, 110, 105);
+    EXPECT_FALSE(pBox->IsChecked()) << "the click was blocked";
+    EXPECT_TRUE(sequence.m_Seen.empty());
 }
