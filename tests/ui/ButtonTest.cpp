@@ -280,42 +280,47 @@ public:
 };
 } // namespace
 
-TEST_F(ButtonFixture, ARunningTutorialSequenceSeesAndMayBlockTheMessages)
+/// A button of the key built below a holder that carries a tutorial service with a running sequence.
+class TutorialButtonTest : public ButtonFixture
 {
-    svcGestorVentanaTutorial service;
-    CBlockingSequence sequence;
-    service.m_pLuaManagerTutorial = &sequence;
-    auto* pHolder = new CUIC(nullptr);
-    m_pTree->AddService(&service);
-    auto* pButton = dynamic_cast<CUIC_BotonTexto*>(CObjectFactory::Create("UIC_BOTONTEXTO", pHolder));
-    ASSERT_NE(pButton, nullptr);
-    pButton->SetReceiverScreen(m_pScreen);
-    pButton->m_uFliID = FourCC("TUTO");
-    ASSERT_TRUE(pButton->Start(ParseSbText(ButtonBlock(""))));
-    pButton->SetActive(true);
-    m_pInputAdapter->UpdateHover();
-    Take();
+protected:
+    template <class T> T* MakeUnderTutorial(const char* key, const std::string& extra)
+    {
+        m_Service.m_pLuaManagerTutorial = &m_Sequence;
+        auto* pHolder = new CUIC(nullptr);
+        m_pTree->AddService(&m_Service);
+        auto* pButton = dynamic_cast<T*>(CObjectFactory::Create(key, pHolder));
+        if (pButton == nullptr)
+            return nullptr;
+        pButton->SetReceiverScreen(m_pScreen);
+        pButton->m_uFliID = FourCC("TUTO");
+        if (!pButton->Start(ParseSbText(ButtonBlock(extra))))
+            return nullptr;
+        pButton->SetActive(true);
+        m_pInputAdapter->UpdateHover();
+        Take();
+        return pButton;
+    }
+
+    svcGestorVentanaTutorial m_Service;
+    CBlockingSequence m_Sequence;
+};
+
+TEST_F(TutorialButtonTest, ARunningSequenceSeesAndMayBlockTheMessages)
+{
+    ASSERT_NE(MakeUnderTutorial<CUIC_BotonTexto>("UIC_BOTONTEXTO", ""), nullptr);
     Move(110, 105);
     Click(kLeftButton, 110, 105);
-    EXPECT_EQ(sequence.m_Seen, (std::vector<uint32_t>{2, 1, 4, 6}));
+    EXPECT_EQ(m_Sequence.m_Seen, (std::vector<uint32_t>{2, 1, 4, 6}));
     EXPECT_EQ(Numbers(), (std::vector<uint32_t>{21, 1, 26})) << "the blocked click never pressed the button";
 }
 
-TEST_F(ButtonFixture, ACheckBoxOnlyAsksTheSequenceWhetherAMessageIsBlocked)
+TEST_F(TutorialButtonTest, ACheckBoxOnlyAsksWhetherAMessageIsBlocked)
 {
-    svcGestorVentanaTutorial service;
-    CBlockingSequence sequence;
-    service.m_pLuaManagerTutorial = &sequence;
-    auto* pHolder = new CUIC(nullptr);
-    m_pTree->AddService(&service);
-    auto* pBox = dynamic_cast<CUIC_CheckBox*>(CObjectFactory::Create("UIC_CHECKBOX", pHolder));
+    auto* pBox = MakeUnderTutorial<CUIC_CheckBox>("UIC_CHECKBOX", ".COMPORTAMIENTO \"FIJO\"");
     ASSERT_NE(pBox, nullptr);
-    pBox->SetReceiverScreen(m_pScreen);
-    ASSERT_TRUE(pBox->Start(ParseSbText(ButtonBlock(".COMPORTAMIENTO \"FIJO\""))));
-    pBox->SetActive(true);
-    m_pInputAdapter->UpdateHover();
     Move(110, 105);
     Click(kLeftButton, 110, 105);
     EXPECT_FALSE(pBox->IsChecked()) << "the click was blocked";
-    EXPECT_TRUE(sequence.m_Seen.empty());
+    EXPECT_TRUE(m_Sequence.m_Seen.empty());
 }
