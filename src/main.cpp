@@ -1,6 +1,7 @@
 // The program entry: the command line and the display decide how the game runs;
 // the game does the rest.
 #include "app/GameMain.h"
+#include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "app/plugins/Plugins.h"
 #include "audio/AudioService.h"
@@ -13,7 +14,9 @@
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
 #include "ui/framework/NullScene2D.h"
+#include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/UIInputAdapter.h"
 
 #include <cstdlib>
 #include <string>
@@ -58,6 +61,10 @@ void RegisterPlugins(SPlugins& plugins)
     static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
     SUIPorts uiPorts;
     uiPorts.pScene = &s_Scene;
+    static CUIInputAdapter s_UIInput(GetInputManager());
+    static CNullUISound s_Sound;
+    uiPorts.pInput = &s_UIInput;
+    uiPorts.pSound = &s_Sound;
     RegisterUIFramework(plugins, uiPorts);
     RegisterUIStyleTables(plugins);
     platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");

@@ -1,4 +1,5 @@
 // The sample data's banks, scripts and audio set load, and every file they name exists and decodes.
+#include "SampleDataFolder.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioDescriptions.h"
 #include "core/files/FileSystem.h"
@@ -14,7 +15,7 @@ protected:
     SampleSoundsTest()
     {
         UnmountAll();
-        AddSearchPath(CORVESSA_SAMPLE_DATA);
+        AddSearchPath(kSampleDataFolder);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "ui/framework/LoadingScreenControls.h"
 #include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/UIC_BotonTexto.h"
 #include "ui/framework/UIC_Text.h"
 
 #include <filesystem>
@@ -85,11 +86,22 @@ TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
 {
     CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 11);
+    ExpectEveryControlStarted(pUI, 7);
     auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
     ASSERT_NE(pVersion, nullptr);
     EXPECT_EQ(pVersion->GetSegments().size(), 3u);
     EXPECT_EQ(pVersion->GetSegments()[0].color, 0xFFA0A0A0u);
+    // Text buttons with their four looks; Quit answers Escape and Options explains itself.
+    auto* pQuit = dynamic_cast<CUIC_BotonTexto*>(pUI->GetControl(FourCC("BSAL")));
+    ASSERT_NE(pQuit, nullptr);
+    for (uint32_t uLook = 0; uLook < CUIC_BotonTexto::LOOK_COUNT; ++uLook)
+        EXPECT_NE(pQuit->GetBackground(uLook), nullptr) << uLook;
+    ASSERT_NE(pQuit->GetKey(), nullptr);
+    EXPECT_EQ(pQuit->GetKey()->GetKey(), 27u);
+    auto* pOptions = dynamic_cast<CUIC_BotonTexto*>(pUI->GetControl(FourCC("BOPC")));
+    ASSERT_NE(pOptions, nullptr);
+    ASSERT_NE(pOptions->GetZone()->GetToolTip(), nullptr);
+    EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
 }
 
 TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)

@@ -87,10 +87,31 @@ public:
         return true;
     }
     void UpdateHover() override { ++m_uHoverUpdates; }
+    void SetMask(CInputReceiver* pReceiver, uint32_t uMask) override
+    {
+        const auto found = m_Registered.find(pReceiver);
+        if (found != m_Registered.end())
+            found->second.uMask = uMask;
+    }
+    void SetArea(CInputReceiver* pReceiver, const SUIRect* pArea) override
+    {
+        const auto found = m_Registered.find(pReceiver);
+        if (found == m_Registered.end())
+            return;
+        found->second.bHasArea = pArea != nullptr;
+        found->second.area = pArea != nullptr ? *pArea : SUIRect();
+    }
+    bool GetMousePosition(int32_t& iX, int32_t& iY) override
+    {
+        iX = m_Mouse[0];
+        iY = m_Mouse[1];
+        return true;
+    }
 
     std::map<CInputReceiver*, SRegistration> m_Registered;
     uint32_t m_uRegistrations = 0;
     uint32_t m_uHoverUpdates = 0;
+    int32_t m_Mouse[2] = {0, 0};
 };
 
 /// The cursor and music calls, as "cursor NAME", "cursor shown", "music NAME", "music stop".

@@ -1,5 +1,7 @@
-// uiscreen: builds one screen of an interface definitions file in a null 2-D scene and prints its
-// controls and the 2-D objects they made.
+// uiscreen: builds one screen of an interface definitions file in a null 2-D scene, prints its controls
+// and the 2-D objects they made, then plays pointer and key events through the input service and prints
+// the UI messages the screen receives.
+#include "app/input/InputManager.h"
 #include "core/procs/FactoryKeys.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -7,21 +9,109 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/strings/StrHandle.h"
+#include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 #include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/UI.h"
 #include "ui/framework/UIC.h"
+#include "ui/framework/UIC_ToolTip.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/UIInputAdapter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
+/// Prints every message the screen passes on.
+class CPrintingOwner final : public IUIOwner
+{
+public:
+    void OnUIMessage(sUIMsg& msg) override
+    {
+        std::printf("  %s from '%s' (%d, %d)\n", GetUIMsgName(msg.uMsg), FourCCToString(msg.uSender).c_str(),
+                    static_cast<int32_t>(msg.Param(1)), static_cast<int32_t>(msg.Param(2)));
+    }
+};
+
+bool ReadNumber(const std::string& text, int32_t& iValue)
+{
+    char* pszEnd = nullptr;
+    const long lValue = std::strtol(text.c_str(), &pszEnd, 10);
+    if (text.empty() || *pszEnd != '\0' || lValue < -32768 || lValue > 32767)
+        return false;
+    iValue = static_cast<int32_t>(lValue);
+    return true;
+}
+
+/// Plays the events in order: "move X Y", "click X Y", "release X Y", "key NAME", "step N"; false, with
+/// the position of the word, at the first event it cannot read.
+bool PlayEvents(const std::vector<std::string>& words, CProcTree& tree, const CNullScene2D& scene)
+{
+    CInputManager& input = GetInputManager();
+    size_t i = 0;
+    const auto fail = [&i](const char* pszWhat)
+    {
+        std::fprintf(stderr, "events:%zu: %s\n", i + 1, pszWhat);
+        return false;
+    };
+    while (i < words.size())
+    {
+        const std::string& event = words[i];
+        int32_t x = 0;
+        int32_t y = 0;
+        if (event == "move" || event == "click" || event == "release")
+        {
+            if (i + 2 >= words.size() || !ReadNumber(words[i + 1], x) || !ReadNumber(words[i + 2], y))
+                return fail("a pointer event needs two numbers");
+            std::printf("%s %d %d\n", event.c_str(), x, y);
+            if (event == "move")
+                input.InputOnMouseMove(x, y);
+            else if (event == "click")
+                input.InputOnLeftButtonDown(x, y);
+            else
+                input.InputOnLeftButtonUp(x, y);
+            i += 3;
+        }
+        else if (event == "key")
+        {
+            if (i + 1 >= words.size())
+                return fail("\"key\" needs a key name");
+            const uint32_t uKey = KeyBindingGet(StrHandle(words[i + 1].c_str())).m_uKey;
+            if (uKey >= 256)
+                return fail("no key has that name");
+            std::printf("key %s\n", words[i + 1].c_str());
+            input.InputOnKeyDown(uKey);
+            input.InputOnKeyUp(uKey);
+            i += 2;
+        }
+        else if (event == "step")
+        {
+            if (i + 1 >= words.size() || !ReadNumber(words[i + 1], x) || x < 0)
+                return fail("\"step\" needs a count");
+            std::printf("step %d\n", x);
+            for (int32_t n = 0; n < x; ++n)
+                tree.UpdateAll();
+            // Tooltips draw on their own layer.
+            for (const SNullObjectState* pState : scene.GetLiveObjects())
+                if (pState->bActive && pState->iLayer == CUIC_ToolTip::kLayer)
+                    std::printf("  shown: %s\n", scene.Describe(*pState).c_str());
+            i += 2;
+        }
+        else
+        {
+            return fail("unknown event (move, click, release, key, step)");
+        }
+    }
+    return true;
+}
+
 /// Prints the screen; false when it cannot be built.
-bool PrintScreen(const std::string& defs, const std::string& screen, CNullScene2D& scene)
+bool PrintScreen(const std::string& defs, const std::string& screen, CNullScene2D& scene, IUIOwner* pOwner)
 {
     CControlInterfaces* pService = CreateControlInterfaces(nullptr);
     if (pService == nullptr)
@@ -34,7 +124,7 @@ bool PrintScreen(const std::string& defs, const std::string& screen, CNullScene2
         std::fprintf(stderr, "%s:0: cannot be loaded as interface definitions\n", defs.c_str());
         return false;
     }
-    const uint32_t uId = pService->CreateInterface(StrHandle(screen.c_str()), nullptr, nullptr);
+    const uint32_t uId = pService->CreateInterface(StrHandle(screen.c_str()), pOwner, nullptr);
     CUI* pUI = pService->FindInterface(uId);
     if (pUI == nullptr)
     {
@@ -71,15 +161,22 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]) == "--help")
     {
         std::printf(
-            "usage: uiscreen <data dir> <defs> <screen>\n"
+            "usage: uiscreen <data dir> <defs> <screen> [event ...]\n"
             "Builds the screen named <screen> of the interface definitions file <defs> (relative to\n"
             "<data dir>) without a display and prints its controls and 2-D objects. Pictures must be\n"
-            "PNG files; every font has fixed metrics (8 pixels a character, 16 a line).\n");
+            "PNG files; every font has fixed metrics (8 pixels a character, 16 a line).\n"
+            "Events then go through the input service in order, in the 1024 by 768 screen, and each\n"
+            "UI message the screen receives is printed:\n"
+            "  move X Y      the pointer moves to (X, Y)\n"
+            "  click X Y     the left button goes down at (X, Y)\n"
+            "  release X Y   the left button comes up at (X, Y)\n"
+            "  key NAME      the key of that name (KEY_ESCAPE, KEY_F1...) is pressed and released\n"
+            "  step N        N logic steps (tooltips count their delay in steps)\n");
         return 0;
     }
-    if (argc != 4)
+    if (argc < 4)
     {
-        std::fprintf(stderr, "usage: uiscreen <data dir> <defs> <screen> (uiscreen --help)\n");
+        std::fprintf(stderr, "usage: uiscreen <data dir> <defs> <screen> [event ...] (uiscreen --help)\n");
         return 2;
     }
     // Log lines of the libraries would mix with the listing.
@@ -94,11 +191,21 @@ int main(int argc, char** argv)
     CPngHeaderTextureSource textures;
     CFixedFontSource fonts;
     CNullScene2D scene(&textures, &fonts, [] { return 0; });
+    KeyBindingTableInit();
+    GetInputManager().InputInit();
+    CUIInputAdapter input(GetInputManager());
     SUIPorts ports;
     ports.pScene = &scene;
+    ports.pInput = &input;
     SetUIPorts(ports);
     RegisterUIFrameworkCreators();
-    const bool bOk = pTree != nullptr && PrintScreen(argv[2], argv[3], scene);
+    CPrintingOwner owner;
+    bool bOk = pTree != nullptr && PrintScreen(argv[2], argv[3], scene, &owner);
+    if (bOk && argc > 4)
+    {
+        std::printf("events:\n");
+        bOk = PlayEvents(std::vector<std::string>(argv + 4, argv + argc), *pTree, scene);
+    }
     DestroyControlInterfaces();
     if (pTree != nullptr)
     {
@@ -106,6 +213,8 @@ int main(int argc, char** argv)
         delete pTree;
     }
     SetUIPorts(SUIPorts());
+    GetInputManager().InputShutdown();
+    KeyBindingTableShutdown();
     TextTableShutdown();
     SystemRegistryShutdown();
     DestroyMsgRegistry();

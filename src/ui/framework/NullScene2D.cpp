@@ -166,6 +166,17 @@ public:
         Log("InitPlain " + Box(iX, iY, iWidth, iHeight) + " layer " + std::to_string(iLayer));
         return Place(iX, iY, iWidth, iHeight, iLayer);
     }
+    void SetRotation(float fRadians) override
+    {
+        Log("SetRotation " + std::to_string(fRadians));
+        m_State.fRotation = fRadians;
+    }
+    void SetRotationCentre(float fX, float fY) override
+    {
+        Log("SetRotationCentre " + std::to_string(fX) + " " + std::to_string(fY));
+        m_State.afRotationCentre[0] = fX;
+        m_State.afRotationCentre[1] = fY;
+    }
     void SetUVRect(int32_t iLeft, int32_t iTop, int32_t iRight, int32_t iBottom) override
     {
         Log("SetUVRect " + std::to_string(iLeft) + " " + std::to_string(iTop) + " " + std::to_string(iRight) +

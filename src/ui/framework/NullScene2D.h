@@ -84,7 +84,9 @@ struct SNullObjectState
     StrHandle hTexture;    ///< none for a plain quad and for texts
     int32_t iTexWidth = 0; ///< 0 without a texture
     int32_t iTexHeight = 0;
-    SUIRect uv; ///< texels
+    SUIRect uv;                               ///< texels
+    float fRotation = 0.0f;                   ///< radians
+    float afRotationCentre[2] = {0.5f, 0.5f}; ///< fractions of the width and height
     bool bAlphaEnable = false;
     uint32_t uBlendSource = UI_BLEND_SRCALPHA;
     uint32_t uBlendDestination = UI_BLEND_INVSRCALPHA;

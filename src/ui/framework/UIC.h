@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/procs/Proc.h"
+#include "ui/framework/InputReceiver.h"
 #include "ui/framework/UIMsg.h"
 #include "ui/framework/UIPorts.h"
 
@@ -11,26 +12,6 @@ class CProcTree;
 class CSBNode;
 class CUI;
 class CUIC;
-
-/// The part of every control that the input service calls.
-class CInputReceiver
-{
-public:
-    CInputReceiver() = default;
-    CInputReceiver(const CInputReceiver&) = delete;
-    CInputReceiver& operator=(const CInputReceiver&) = delete;
-    virtual ~CInputReceiver();
-    /// True when the event was consumed; the base consumes nothing.
-    virtual bool OnInputEvent(const SUIInputEvent& event);
-
-    /// Registers under the mask and area when not registered yet.
-    void Register(uint32_t uMask, const SUIRect* pArea);
-    void Unregister();
-    bool IsRegistered() const { return m_bRegistered; }
-
-private:
-    bool m_bRegistered = false;
-};
 
 /// Lets a focus manager move the keyboard focus between controls; the key controls are not owned.
 class CFocusKeys

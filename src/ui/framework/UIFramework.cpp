@@ -12,6 +12,7 @@
 #include "ui/framework/LoadingScreenControls.h"
 #include "ui/framework/UI.h"
 #include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIStyles.h"
 
@@ -96,6 +97,19 @@ void RegisterUIFrameworkCreators()
     CObjectFactory::RegisterCreator("CONTROL_INTERFACES", &CreateProcOf<CControlInterfaces>);
     RegisterStyle<CUIC_Bitmap::sUICBitmapInitParams, &ReadBitmapParams>(UI_STYLE_BITMAP);
     RegisterStyle<CUIC_Text::sUICTextInitParams, &ReadTextParams>(UI_STYLE_TEXT);
+    CObjectFactory::RegisterCreator("UIC_IMAGENTILEABLE", &CreateProcOf<CUIC_ImagenTileable>);
+    CObjectFactory::RegisterCreator("UIC_TOOLTIP", &CreateProcOf<CUIC_ToolTip>);
+    CObjectFactory::RegisterCreator("UIC_ZONASENSIBLE", &CreateProcOf<CUIC_ZonaSensible>);
+    CObjectFactory::RegisterCreator("UIC_SOUND", &CreateProcOf<CUIC_Sound>);
+    CObjectFactory::RegisterCreator("UIC_TECLA", &CreateProcOf<CUIC_Tecla>);
+    // A graphic button is a text button whose block gives pictures.
+    CObjectFactory::RegisterCreator("UIC_BOTONTEXTO", &CreateProcOf<CUIC_BotonTexto>);
+    CObjectFactory::RegisterCreator("UIC_BOTONGRAFICO", &CreateProcOf<CUIC_BotonTexto>);
+    CObjectFactory::RegisterCreator("UIC_BOTONINTERMITENTE", &CreateProcOf<CUIC_BotonIntermitente>);
+    CObjectFactory::RegisterCreator("UIC_CHECKBOX", &CreateProcOf<CUIC_CheckBox>);
+    RegisterStyle<CUIC_BotonTexto::sUICBotonTextoInitParams, &ReadBotonTextoParams>(UI_STYLE_BTNTEXTO);
+    RegisterStyle<sUICBotonGraficoInitParams, &ReadBotonGraficoParams>(UI_STYLE_BTNGRAFICO);
+    RegisterStyle<CUIC_ToolTip::sUICToolTipInitParams, &ReadToolTipParams>(UI_STYLE_TOOLTIP);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)

@@ -2,6 +2,8 @@
 // input-event names that definitions list under "EVENTOS".
 #pragma once
 
+#include "app/input/InputEvents.h"
+
 #include <cstdint>
 
 class CSBNode;
@@ -22,17 +24,25 @@ struct sUIMsg
 };
 static_assert(sizeof(sUIMsg) == 68 * sizeof(uint32_t));
 
+/// Numbers 1 to 19 are the input events' own (EInputEvent).
 enum EUIMsg : uint32_t
 {
     MSG_NULO = 0,
-    MSG_MOUSE_MOVE = 1,
-    MSG_MOUSE_L_CLICK = 4,
-    MSG_KEY_DOWN = 17,
-    MSG_KEY_UP = 18,
+    MSG_GAME_BUTTON_SELECT = 21,
+    MSG_GAME_BUTTON_NO_SELECT = 22,
+    MSG_GAME_BUTTON_DBCLICK = 23,
+    MSG_GAME_BUTTON_DOWN = 24,
+    MSG_GAME_BUTTON_RELEASE = 25,
+    MSG_GAME_BUTTON_RELEASE_OUT = 26,
+    MSG_GAME_AUX_BUTTON_DBCLICK = 27,
+    MSG_GAME_AUX_BUTTON_DOWN = 28,
+    MSG_GAME_AUX_BUTTON_RELEASE = 29,
+    MSG_GAME_BUTTON_DRAG = 31,
     MSG_GAME_CONTROL_FOCUS_NEXT = 44,
     MSG_GAME_CONTROL_FOCUS_PREVIOUS = 45,
     MSG_GAME_CONTROL_FOCUS_ACQUIRE = 46,
     MSG_GAME_CONTROL_FOCUS_CHANGE_STATE = 47,
+    MSG_GAME_CHECKBOX_PUSHED = 95,
 };
 
 /// The name of a message number, or "Unknown".

@@ -1,5 +1,6 @@
 // The narrow ports through which controls reach what other subsystems own: the 2-D scene with its fonts,
-// input registration, the mouse cursor and the music channel. Each is absent until a backend is installed.
+// input registration, the mouse cursor, the sounds and the music channel. Each is absent until a backend is
+// installed.
 #pragma once
 
 #include "core/strings/StrHandle.h"
@@ -67,6 +68,10 @@ public:
     virtual int32_t GetHeight() const = 0;
     /// The texel at (x, y) from the region's top-left corner; 0 without a texture.
     virtual uint32_t GetTexelColour(int32_t iX, int32_t iY) const = 0;
+    /// The angle in radians the quad turns about its rotation centre; the quad is rebuilt.
+    virtual void SetRotation(float fRadians) = 0;
+    /// The rotation centre as fractions of the width and height; the quad is rebuilt.
+    virtual void SetRotationCentre(float fX, float fY) = 0;
 
 protected:
     ~IGrxSprite2D() = default;
@@ -147,6 +152,12 @@ public:
     virtual bool GetArea(CInputReceiver* pReceiver, SUIRect& area) = 0;
     /// Re-runs hover detection at the current mouse position.
     virtual void UpdateHover() = 0;
+    /// Replaces a registered receiver's mask; nothing for one not registered.
+    virtual void SetMask(CInputReceiver* pReceiver, uint32_t uMask) = 0;
+    /// Replaces a registered receiver's area; null means none.
+    virtual void SetArea(CInputReceiver* pReceiver, const SUIRect* pArea) = 0;
+    /// The pointer in the 1024 by 768 virtual screen; false while input is off.
+    virtual bool GetMousePosition(int32_t& iX, int32_t& iY) = 0;
 
 protected:
     ~IUIInput() = default;
@@ -172,12 +183,30 @@ protected:
     ~IUIMusic() = default;
 };
 
+/// The sound manager's named sounds. Instance handles are never 0; 0 means no instance.
+class IUISound
+{
+public:
+    /// Plays a named sound at the default position with the volume factor; 0 when no sound has that name.
+    virtual uint32_t Play(const StrHandle& hName, float fVolume) = 0;
+    /// True while the instance has neither ended nor been stopped.
+    virtual bool IsPlaying(uint32_t uInstance) = 0;
+    /// Stops the instance; 0 or an ended instance does nothing.
+    virtual void StopSound(uint32_t uInstance) = 0;
+    /// Milliseconds of the sound's first file; 0 for an unknown name.
+    virtual uint32_t GetSoundLength(const StrHandle& hName) = 0;
+
+protected:
+    ~IUISound() = default;
+};
+
 struct SUIPorts
 {
     IUIScene2D* pScene = nullptr;
     IUIInput* pInput = nullptr;
     IUICursor* pCursor = nullptr;
     IUIMusic* pMusic = nullptr;
+    IUISound* pSound = nullptr;
 };
 
 /// Replaces every port at once; the backends must outlive every control.

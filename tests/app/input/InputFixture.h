@@ -52,8 +52,6 @@ protected:
     CFakeCursorDevice m_device; ///< linked when StartWindow asks for a cursor device
 
 private:
-    void PushButton(uint32_t type, int button, int x, int y);
-
     platform::ScopedClock m_scopedClock{m_clock};
     std::vector<std::unique_ptr<CRecordingReceiver>> m_receivers;
 };
