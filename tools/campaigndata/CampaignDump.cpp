@@ -19,6 +19,12 @@ public:
         PrintKind("provinces", m_Defs.GetDefProvincias(), &CPrinter::PrintProvince);
         PrintKind("capitals", m_Defs.GetDefCapitales(), &CPrinter::PrintCapital);
         PrintKind("ports", m_Defs.GetDefPuertos(), &CPrinter::PrintPort);
+        PrintKind("troop variants", m_Defs.GetDefTropas(), &CPrinter::PrintTroop);
+        PrintKind("improvements", m_Defs.GetDefMejoras(), &CPrinter::PrintImprovement);
+        PrintKind("buildings", m_Defs.GetDefConstrucciones(), &CPrinter::PrintBuilding);
+        PrintPositions();
+        PrintKind("troop instances", m_Defs.GetDefInstTropas(), &CPrinter::PrintTroopInstance);
+        PrintKind("ship variants", m_Defs.GetDefBarcos(), &CPrinter::PrintShip);
     }
 
 private:
@@ -58,6 +64,14 @@ private:
         for (const uint32_t uIdx : DefSetMembers(set))
             text += " " + Ref(uIdx, iContext);
         return text + " ]";
+    }
+    static std::string Number(uint32_t value) { return std::to_string(value); }
+    /// The five amounts a file gives, named.
+    static std::string Cost(const sRiquezas& cost)
+    {
+        return "money " + std::to_string(cost.iDinero) + " raw " + std::to_string(cost.iMatPrimas) +
+               " food " + std::to_string(cost.iComida) + " population " + std::to_string(cost.iPoblacion) +
+               " science " + std::to_string(cost.iCiencia);
     }
     static std::string Wealth(const sRiquezas& wealth)
     {
@@ -129,6 +143,114 @@ private:
         Field("influence1", Set(def.setNivelInfluencia1, DEFCTX_PROVINCIAS));
         Field("influence2", Set(def.setNivelInfluencia2, DEFCTX_PROVINCIAS));
         Field("influence3", Set(def.setNivelInfluencia3, DEFCTX_PROVINCIAS));
+    }
+
+    /// What troops and ships have alike.
+    template <class T> void PrintUnitHead(const T& def)
+    {
+        Field("country", Ref(def.uIdxPais, DEFCTX_PAISES));
+        Field("name", Text(def.hName));
+        Field("desc", Text(def.hDesc));
+        Field("desc short", Text(def.hDescShort));
+        Field("model", Text(def.hGRXModelMapaGestFile));
+        Field("textures", Text(def.hPathTexturas));
+    }
+
+    void PrintTroop(const sDefTropa& def)
+    {
+        PrintUnitHead(def);
+        Field("type", Hex(def.tipo));
+        Field("cost", Cost(def.coste));
+        Field("upgrade", Ref(def.uIdxDefTropaUpgrade, DEFCTX_TROPAS));
+        Field("mobility", Hex(def.dwFlagsMovilidad));
+        Field("turns", Number(def.uTurnos));
+        Field("location class", Number(def.ubicacion));
+        Field("rank", Number(def.rango));
+        Field("experience", Number(def.uExperiencia));
+        Field("morale", Number(def.uBonusMoral));
+        Field("men", Number(def.uMaxTropas));
+        Field("credits", Number(def.uCreditos));
+        Field("percent", "rate of fire " + Number(def.uPorcCadencia) + " charge " + Number(def.uPorcCarga) +
+                             " defence " + Number(def.uPorcDefensa) + " firing " + Number(def.uPorcDisparo) +
+                             " precision " + Number(def.uPorcPrecision) + " speed " +
+                             Number(def.uPorcVelocidad));
+        Field("upkeep", "food " + Number(def.uGastoComida) + " money " + Number(def.uGastoDinero));
+        Field("button", Text(m_Defs.GetDefTropas().GetTexturaBoton(def.uIdxIDThis)));
+        Field("info button", Text(m_Defs.GetDefTropas().GetClaveBotonInfo(def.uIdxIDThis)));
+    }
+
+    void PrintTroopInstance(const sDefInstTropa& def)
+    {
+        Field("rank", Number(def.rango));
+        Field("experience", Number(def.uExperiencia));
+        Field("morale", Number(def.uBonusMoral));
+        Field("men", Number(def.uMaxTropas));
+    }
+
+    void PrintShip(const sDefBarco& def)
+    {
+        PrintUnitHead(def);
+        Field("type", Number(def.tipo));
+        Field("cost", Cost(def.coste));
+        Field("upgrade", Ref(def.uIdxDefBarcoUpgrade, DEFCTX_BARCOS));
+        Field("experience", Number(def.uExperiencia));
+        Field("crew type", Number(def.tipoTripulacion));
+        Field("turns", Number(def.uTurnos));
+        Field("credits", Number(def.uCreditos));
+        Field("percent", "firing " + Number(def.uPorcDisparo) + " boarding " + Number(def.uPorcAbordaje) +
+                             " speed " + Number(def.uPorcVelocidad) + " manoeuvre " +
+                             Number(def.uPorcManiobra) + " defence " + Number(def.uPorcDefensa) + " crew " +
+                             Number(def.uPorcTripulacion));
+        const sDefBarco::TDatosReparacion& rep = def.datosReparacion;
+        Field("repair cost", Cost(rep.coste));
+        Field("repair points", "hull " + Number(rep.uPuntosCasco) + " sails " + Number(rep.uPuntosVelamen) +
+                                   " crew " + Number(rep.uPuntosTripulacion));
+        Field("upkeep", "food " + Number(def.uGastoComida) + " money " + Number(def.uGastoDinero));
+        Field("capacity", Hex(def.uFlagsCapacidad));
+        Field("men", Number(def.uMaxTropas));
+        Field("button", Text(m_Defs.GetDefBarcos().GetTexturaBoton(def.uIdxIDThis)));
+    }
+
+    void PrintImprovement(const sDefMejora& def)
+    {
+        Field("name", Text(def.hName));
+        Field("desc", Text(def.hDesc));
+        Field("effect", Number(def.efecto.uIDTipo));
+    }
+
+    void PrintBuilding(const sDefConstruccion& def)
+    {
+        const svcDefConstrucciones& buildings = m_Defs.GetDefConstrucciones();
+        Field("name", Text(def.hName));
+        Field("desc", Text(def.hDesc));
+        Field("desc short", Text(def.hDescShort));
+        Field("tech desc", Text(def.hDescTecnologia));
+        Field("upgrade", Ref(def.uIdxUpgrade, DEFCTX_CONSTRUCCIONES));
+        Field("requires", Ref(def.uIdxRequerida, DEFCTX_CONSTRUCCIONES));
+        Field("turns", Number(def.uTurnos));
+        Field("branch", Number(def.rama));
+        Field("flags", Hex(def.uFlagsAplicacion));
+        Field("type", Number(def.tipo));
+        Field("cost", Cost(def.coste));
+        Field("model", Text(def.hModeloMapGestion));
+        Field("troops", Set(def.setTropasHabilitadas, DEFCTX_TROPAS));
+        Field("ships", Set(def.setBarcosHabilitados, DEFCTX_BARCOS));
+        Field("predecessor", Ref(buildings.GetIdxPredecesor(def.uIdxIDThis), DEFCTX_CONSTRUCCIONES));
+        Field("shown model", Text(buildings.GetModeloMapGestion(def.uIdxIDThis)));
+        CKeyedPoolList chain(true);
+        const sDefConstruccion* pRoot = buildings.GetCadenaRequeridas(def.uIdxIDThis, chain);
+        Field("required chain", Set(chain, DEFCTX_CONSTRUCCIONES) + " root " +
+                                    Ref(pRoot != nullptr ? pRoot->uIdxIDThis : 0, DEFCTX_CONSTRUCCIONES));
+    }
+
+    void PrintPositions()
+    {
+        const svcDefLocalizadorConstrucciones& locator = m_Defs.GetDefLocalizadorConstrucciones();
+        m_Out << "building positions: " << locator.GetCount() << "\n";
+        for (const auto& entry : locator.GetLocalizaciones())
+            m_Out << "  " << Ref(entry.uIdxConstruccion, DEFCTX_CONSTRUCCIONES) << " in "
+                  << Ref(entry.uIdxProvincia, DEFCTX_PROVINCIAS) << " at " << entry.posicion.x << " "
+                  << entry.posicion.y << " " << entry.posicion.z << "\n";
     }
 
     const CCampaignDefs& m_Defs;

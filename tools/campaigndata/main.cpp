@@ -16,8 +16,11 @@ constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT\n"
     "       corvessa-campaigndata dump DATA_DIR FILE\n"
     "\n"
-    "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb) from the folder\n"
-    "       SOURCES and writes the campaign definitions file OUT; on any fault it prints\n"
+    "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb, troops.sb,\n"
+    "       improvements.sb, buildings.sb, building_positions.sb, troop_instances.sb, ships.sb) from the\n"
+    "       folder SOURCES and writes the campaign definitions file OUT; troop and ship kinds become one\n"
+    "       definition per country of their COUNTRIES, with that country's OVERRIDES; on any fault it "
+    "prints\n"
     "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1.\n"
     "dump   loads FILE (as the start file names it) from the data folder DATA_DIR the way the game does\n"
     "       and prints the count of each kind and every record.\n";

@@ -26,10 +26,16 @@ int32_t PeekChunkId(CStream* pStream, uint32_t uStart)
 CCampaignDefs::CCampaignDefs()
 {
     m_Tree.Attach<svcIdxDefsConverter>(&m_svcIdxDefsConverter);
+    AddKind(CHUNK_CONSTRUCCIONES, m_svcDefConstrucciones, "buildings");
     AddKind(CHUNK_PAISES, m_svcDefPaises, "countries");
     AddKind(CHUNK_PROVINCIAS, m_svcDefProvincias, "provinces");
+    AddKind(CHUNK_TROPAS, m_svcDefTropas, "troop variants");
     AddKind(CHUNK_CAPITALES, m_svcDefCapitales, "capitals");
     AddKind(CHUNK_PUERTOS, m_svcDefPuertos, "ports");
+    AddKind(CHUNK_MEJORAS, m_svcDefMejoras, "improvements");
+    AddKind(CHUNK_LOCALIZADOR_CONSTRUCCIONES, m_svcDefLocalizadorConstrucciones, "building positions");
+    AddKind(CHUNK_INSTTROPAS, m_svcDefInstTropas, "troop instances");
+    AddKind(CHUNK_BARCOS, m_svcDefBarcos, "ship variants");
 }
 
 CCampaignDefs::~CCampaignDefs()

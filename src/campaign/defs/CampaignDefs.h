@@ -3,8 +3,11 @@
 #pragma once
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/TropaDefs.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +34,12 @@ public:
         CHUNK_PROVINCIAS = 4,
         CHUNK_CAPITALES = 5,
         CHUNK_PUERTOS = 6,
+        CHUNK_TROPAS = 7,
+        CHUNK_MEJORAS = 8,
+        CHUNK_CONSTRUCCIONES = 9,
+        CHUNK_LOCALIZADOR_CONSTRUCCIONES = 13,
+        CHUNK_INSTTROPAS = 14,
+        CHUNK_BARCOS = 15,
         CHUNK_END = -1,
         CHUNK_UNKNOWN = -2, ///< not in files: a failure before a chunk identifier could be read
     };
@@ -61,6 +70,15 @@ public:
     const svcDefProvincias& GetDefProvincias() const { return m_svcDefProvincias; }
     const svcDefCapitales& GetDefCapitales() const { return m_svcDefCapitales; }
     const svcDefPuertos& GetDefPuertos() const { return m_svcDefPuertos; }
+    const svcDefTropas& GetDefTropas() const { return m_svcDefTropas; }
+    const svcDefMejoras& GetDefMejoras() const { return m_svcDefMejoras; }
+    const svcDefConstrucciones& GetDefConstrucciones() const { return m_svcDefConstrucciones; }
+    const svcDefLocalizadorConstrucciones& GetDefLocalizadorConstrucciones() const
+    {
+        return m_svcDefLocalizadorConstrucciones;
+    }
+    const svcDefInstTropas& GetDefInstTropas() const { return m_svcDefInstTropas; }
+    const svcDefBarcos& GetDefBarcos() const { return m_svcDefBarcos; }
 
 private:
     struct SKind
@@ -80,10 +98,17 @@ private:
     SKind m_aKinds[kChunkKinds];
     // Built in this order, each finding those before it.
     svcIdxDefsConverter m_svcIdxDefsConverter;
+    svcDefConstrucciones m_svcDefConstrucciones{&m_svcIdxDefsConverter};
     svcDefPaises m_svcDefPaises{&m_svcIdxDefsConverter};
     svcDefProvincias m_svcDefProvincias{&m_svcIdxDefsConverter};
+    svcDefTropas m_svcDefTropas{&m_svcIdxDefsConverter};
     svcDefCapitales m_svcDefCapitales{&m_svcIdxDefsConverter};
     svcDefPuertos m_svcDefPuertos{&m_svcIdxDefsConverter};
+    svcDefMejoras m_svcDefMejoras{&m_svcIdxDefsConverter};
+    svcDefLocalizadorConstrucciones m_svcDefLocalizadorConstrucciones{&m_svcIdxDefsConverter,
+                                                                      &m_svcDefConstrucciones};
+    svcDefInstTropas m_svcDefInstTropas{&m_svcIdxDefsConverter};
+    svcDefBarcos m_svcDefBarcos{&m_svcIdxDefsConverter};
 };
 
 /// Makes the game-mode base proc build, load and empty the campaign definitions.

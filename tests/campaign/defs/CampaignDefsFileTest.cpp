@@ -253,7 +253,8 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     Run();
     EXPECT_TRUE(
         m_Log.Contains("campaign definitions: \"campaign/definitions.dat\": 7 countries, 15 provinces, "
-                       "6 capitals, 4 ports"));
+                       "6 capitals, 4 ports, 30 troop variants, 3 improvements, 11 buildings, "
+                       "9 building positions, 3 troop instances, 13 ship variants"));
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
@@ -266,7 +267,7 @@ TEST_F(SampleGameTest, DamagedFileEndsStartUpNamingFileChunkAndOffset)
     bool bNamed = false;
     for (const std::string& line : m_Log.Lines())
         bNamed =
-            bNamed || (line.find("campaign definitions: \"campaign/definitions.dat\" is damaged: chunk 6 at "
+            bNamed || (line.find("campaign definitions: \"campaign/definitions.dat\" is damaged: chunk 15 at "
                                  "offset ") == 0);
     EXPECT_TRUE(bNamed);
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));

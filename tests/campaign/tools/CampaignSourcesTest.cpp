@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace
@@ -85,6 +86,13 @@ protected:
         EXPECT_EQ(std::string(def.hDesc.Text()), Text(record, "DESC"));
     }
 
+public:
+    uint32_t CountryIndex(const std::string& country) const
+    {
+        return m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(country.c_str()), DEFCTX_PAISES);
+    }
+
+protected:
     std::vector<uint8_t> m_Bytes;
     CCampaignDefs m_Defs;
 };
@@ -99,7 +107,10 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / "campaign/definitions.dat");
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
-    EXPECT_EQ(m_Defs.DescribeCounts(), "7 countries, 15 provinces, 6 capitals, 4 ports");
+    EXPECT_EQ(m_Defs.DescribeCounts(),
+              "7 countries, 15 provinces, 6 capitals, 4 ports, 30 troop variants, "
+              "3 improvements, 11 buildings, 9 building positions, 3 troop instances, "
+              "13 ship variants");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -200,6 +211,221 @@ TEST_F(SampleSourcesTest, EveryCapitalAndPortAsItsSource)
     }
 }
 
+/// A number of a record of a kind fielded per country: the country's own value when it gives one.
+uint32_t Own(const CSBNode& record, const CSBNode& own, const char* pszKey)
+{
+    const CSBNode value = own.GetChild(pszKey).IsEmpty() ? record.GetChild(pszKey) : own.GetChild(pszKey);
+    EXPECT_FALSE(value.IsEmpty()) << pszKey;
+    return static_cast<uint32_t>(value.GetInt(0));
+}
+
+std::string OwnText(const CSBNode& record, const CSBNode& own, const char* pszKey)
+{
+    const CSBNode value = own.GetChild(pszKey).IsEmpty() ? record.GetChild(pszKey) : own.GetChild(pszKey);
+    return value.GetText("?");
+}
+
+/// The five amounts of a cost as the source writes them: money, raw materials, food, population, science.
+std::vector<int32_t> CostOf(const CSBNode& record, const CSBNode& own, const char* pszKey)
+{
+    const CSBNode value = own.GetChild(pszKey).IsEmpty() ? record.GetChild(pszKey) : own.GetChild(pszKey);
+    std::vector<int32_t> amounts;
+    for (uint32_t i = 0; i < value.GetCount(); ++i)
+        amounts.push_back(value.GetChildAt(i).GetInt(0));
+    return amounts;
+}
+
+std::vector<int32_t> Amounts(const sRiquezas& cost)
+{
+    EXPECT_EQ(cost.iValorComercial, 0);
+    return {cost.iDinero, cost.iMatPrimas, cost.iComida, cost.iPoblacion, cost.iCiencia};
+}
+
+std::string TextOrEmpty(const StrHandle& hText)
+{
+    return hText ? hText.Text() : "";
+}
+
+/// Checks what troops and ships have alike for the variant of every country of every record of the file,
+/// then calls check(def, uPais, record, own); the service must hold no other definitions.
+template <class TService, class TCheck>
+void CheckVariants(SampleSourcesTest& test, const CSBNode& source, const TService& service, TCheck check)
+{
+    uint32_t uVariants = 0;
+    for (uint32_t i = 0; i < source.GetCount(); ++i)
+    {
+        const CSBNode record = source.GetChildAt(i);
+        const StrHandle hID = record.GetKeyHandle();
+        for (uint32_t k = 0; k < record.GetChild("COUNTRIES").GetCount(); ++k)
+        {
+            const std::string country = record.GetChild("COUNTRIES").GetChildAt(k).GetText("");
+            SCOPED_TRACE(std::string(hID.Text()) + " of " + country);
+            const uint32_t uPais = test.CountryIndex(country);
+            const auto* pDef = service.FindDefPais(hID, uPais);
+            ASSERT_NE(pDef, nullptr);
+            ++uVariants;
+            const CSBNode own = record.GetChild("OVERRIDES").GetChild(country.c_str());
+            EXPECT_EQ(pDef->uIdxPais, uPais);
+            EXPECT_EQ(std::string(pDef->hName.Text()), OwnText(record, own, "NAME"));
+            EXPECT_EQ(std::string(pDef->hDesc.Text()), OwnText(record, own, "DESC"));
+            EXPECT_EQ(std::string(pDef->hDescShort.Text()), OwnText(record, own, "DESC") + "_SHORT");
+            EXPECT_EQ(TextOrEmpty(pDef->hGRXModelMapaGestFile), OwnText(record, own, "MODEL"));
+            EXPECT_EQ(TextOrEmpty(pDef->hPathTexturas), OwnText(record, own, "TEXTURES"));
+            EXPECT_EQ(Amounts(pDef->coste), CostOf(record, own, "COST"));
+            check(*pDef, uPais, record, own);
+        }
+    }
+    EXPECT_EQ(service.GetCount(), uVariants);
+}
+
+TEST_F(SampleSourcesTest, EveryTroopVariantAsItsSource)
+{
+    const svcDefTropas& tropas = m_Defs.GetDefTropas();
+    std::set<uint32_t> tipos;
+    CheckVariants(*this, Source("troops.sb"), tropas,
+                  [&](const sDefTropa& def, uint32_t uPais, const CSBNode& record, const CSBNode& own)
+                  {
+                      const std::pair<const char*, uint32_t sDefTropa::*> numbers[] = {
+                          {"TYPE", &sDefTropa::tipo},
+                          {"MOBILITY", &sDefTropa::dwFlagsMovilidad},
+                          {"TURNS", &sDefTropa::uTurnos},
+                          {"LOCATION_CLASS", &sDefTropa::ubicacion},
+                          {"RANK", &sDefTropa::rango},
+                          {"EXPERIENCE", &sDefTropa::uExperiencia},
+                          {"MORALE", &sDefTropa::uBonusMoral},
+                          {"MEN", &sDefTropa::uMaxTropas},
+                          {"CREDITS", &sDefTropa::uCreditos},
+                          {"RATE_OF_FIRE", &sDefTropa::uPorcCadencia},
+                          {"CHARGE", &sDefTropa::uPorcCarga},
+                          {"DEFENCE", &sDefTropa::uPorcDefensa},
+                          {"FIRING", &sDefTropa::uPorcDisparo},
+                          {"PRECISION", &sDefTropa::uPorcPrecision},
+                          {"SPEED", &sDefTropa::uPorcVelocidad},
+                          {"FOOD_UPKEEP", &sDefTropa::uGastoComida},
+                          {"MONEY_UPKEEP", &sDefTropa::uGastoDinero}};
+                      for (const auto& [pszKey, pMember] : numbers)
+                          EXPECT_EQ(def.*pMember, Own(record, own, pszKey)) << pszKey;
+                      const std::string upgrade = record.GetChild("UPGRADE").GetText("");
+                      EXPECT_EQ(def.uIdxDefTropaUpgrade,
+                                upgrade.empty() ? 0u
+                                                : tropas.GetIdxDefPais(StrHandle(upgrade.c_str()), uPais))
+                          << "the same country's variant";
+                      tipos.insert(def.tipo);
+                  });
+    EXPECT_EQ(tipos, std::set<uint32_t>({0x1, 0x80, 0x1000, 0x40000, 0x100000}));
+
+    const CSBNode instances = Source("troop_instances.sb");
+    ASSERT_EQ(m_Defs.GetDefInstTropas().GetCount(), instances.GetCount());
+    for (uint32_t i = 0; i < instances.GetCount(); ++i)
+    {
+        const CSBNode record = instances.GetChildAt(i);
+        const sDefInstTropa& def = *m_Defs.GetDefInstTropas().GetAt(i);
+        EXPECT_EQ(Name(def.uIdxIDThis, DEFCTX_INSTTROPAS), record.GetKeyHandle().Text());
+        EXPECT_EQ(def.rango, Own(record, CSBNode(), "RANK"));
+        EXPECT_EQ(def.uExperiencia, Own(record, CSBNode(), "EXPERIENCE"));
+        EXPECT_EQ(def.uBonusMoral, Own(record, CSBNode(), "MORALE"));
+        EXPECT_EQ(def.uMaxTropas, Own(record, CSBNode(), "MEN"));
+    }
+}
+
+TEST_F(SampleSourcesTest, EveryShipVariantAsItsSource)
+{
+    const svcDefBarcos& barcos = m_Defs.GetDefBarcos();
+    CheckVariants(*this, Source("ships.sb"), barcos,
+                  [&](const sDefBarco& def, uint32_t uPais, const CSBNode& record, const CSBNode& own)
+                  {
+                      EXPECT_EQ(Amounts(def.datosReparacion.coste), CostOf(record, own, "REPAIR_COST"));
+                      const std::pair<const char*, const uint32_t*> numbers[] = {
+                          {"TYPE", &def.tipo},
+                          {"EXPERIENCE", &def.uExperiencia},
+                          {"CREW_TYPE", &def.tipoTripulacion},
+                          {"TURNS", &def.uTurnos},
+                          {"CREDITS", &def.uCreditos},
+                          {"FIRING", &def.uPorcDisparo},
+                          {"BOARDING", &def.uPorcAbordaje},
+                          {"SPEED", &def.uPorcVelocidad},
+                          {"MANOEUVRE", &def.uPorcManiobra},
+                          {"DEFENCE", &def.uPorcDefensa},
+                          {"CREW", &def.uPorcTripulacion},
+                          {"REPAIR_HULL", &def.datosReparacion.uPuntosCasco},
+                          {"REPAIR_SAILS", &def.datosReparacion.uPuntosVelamen},
+                          {"REPAIR_CREW", &def.datosReparacion.uPuntosTripulacion},
+                          {"FOOD_UPKEEP", &def.uGastoComida},
+                          {"MONEY_UPKEEP", &def.uGastoDinero},
+                          {"CAPACITY", &def.uFlagsCapacidad},
+                          {"MEN", &def.uMaxTropas}};
+                      for (const auto& [pszKey, pValue] : numbers)
+                          EXPECT_EQ(*pValue, Own(record, own, pszKey)) << pszKey;
+                      EXPECT_EQ(barcos.GetIdxDefPorTipoPais(def.tipo, uPais), def.uIdxIDThis);
+                  });
+    EXPECT_EQ(barcos.GetIdxDefPais(StrHandle("FRAGATA"), CountryIndex("SAJONIA")), 0u)
+        << "the minor country sails none";
+}
+
+TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
+{
+    const CSBNode source = Source("buildings.sb");
+    const svcDefConstrucciones& edificios = m_Defs.GetDefConstrucciones();
+    ASSERT_EQ(edificios.GetCount(), source.GetCount());
+    std::set<uint32_t> tipos;
+    for (uint32_t i = 0; i < source.GetCount(); ++i)
+    {
+        const CSBNode record = source.GetChildAt(i);
+        SCOPED_TRACE(record.GetKeyHandle().Text());
+        const sDefConstruccion& def = *edificios.GetAt(i);
+        CheckBase(def, record, i + 1);
+        EXPECT_EQ(std::string(def.hDescTecnologia.Text()), Text(record, "TECH_DESC"));
+        EXPECT_EQ(Name(def.uIdxUpgrade, DEFCTX_CONSTRUCCIONES), record.GetChild("UPGRADE").GetText(""));
+        EXPECT_EQ(Name(def.uIdxRequerida, DEFCTX_CONSTRUCCIONES), record.GetChild("REQUIRES").GetText(""));
+        EXPECT_EQ(def.uTurnos, Own(record, CSBNode(), "TURNS"));
+        EXPECT_EQ(def.rama, Own(record, CSBNode(), "BRANCH"));
+        EXPECT_EQ(def.uFlagsAplicacion, Own(record, CSBNode(), "FLAGS"));
+        EXPECT_EQ(def.tipo, Own(record, CSBNode(), "TYPE"));
+        EXPECT_EQ(Amounts(def.coste), CostOf(record, CSBNode(), "COST"));
+        EXPECT_EQ(TextOrEmpty(def.hModeloMapGestion), Text(record, "MODEL"));
+        EXPECT_EQ(Names(def.setTropasHabilitadas, DEFCTX_TROPAS), List(record, "TROOPS"));
+        EXPECT_EQ(Names(def.setBarcosHabilitados, DEFCTX_BARCOS), List(record, "SHIPS"));
+        tipos.insert(def.tipo);
+    }
+    EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6}));
+    const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_3"));
+    EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "mapa/edificios/cuartel_2.grx");
+    CKeyedPoolList diplomaticos(true);
+    edificios.AddEdificiosDiplomaticos(diplomaticos);
+    EXPECT_EQ(Names(diplomaticos, DEFCTX_CONSTRUCCIONES),
+              std::vector<std::string>({"MINISTERIO_ASUNTOS_EXTERIORES", "DPTO_INFORMACION"}));
+
+    const CSBNode improvements = Source("improvements.sb");
+    ASSERT_EQ(m_Defs.GetDefMejoras().GetCount(), improvements.GetCount());
+    for (uint32_t i = 0; i < improvements.GetCount(); ++i)
+    {
+        const sDefMejora& def = *m_Defs.GetDefMejoras().GetAt(i);
+        CheckBase(def, improvements.GetChildAt(i), i + 1);
+        EXPECT_EQ(def.efecto.uIDTipo, 0u);
+    }
+}
+
+TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
+{
+    const svcDefLocalizadorConstrucciones& locator = m_Defs.GetDefLocalizadorConstrucciones();
+    const auto at = [this, &locator](const char* pszBuilding, const char* pszProvince)
+    {
+        const TVector3 pos = locator.GetPosicion(
+            m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszBuilding), DEFCTX_CONSTRUCCIONES),
+            m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszProvince), DEFCTX_PROVINCIAS));
+        return std::vector<float>{pos.x, pos.y, pos.z};
+    };
+    EXPECT_EQ(at("CUARTEL_2", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "own place";
+    EXPECT_EQ(at("CUARTEL_3", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "the required one's";
+    EXPECT_EQ(at("CUARTEL_3", "BAJA_AUSTRIA"), std::vector<float>({20, 0, 22})) << "two steps back";
+    EXPECT_EQ(at("CUARTEL_3", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
+    EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({30, 0.5f, 32}));
+    EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({40, 0.5f, 42})) << "the landing stage";
+    EXPECT_EQ(at("MINA", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
+    EXPECT_EQ(at("MERCADO", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
+    EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({46, 0, 44}));
+}
+
 TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
 {
     const TempDir data;
@@ -207,9 +433,16 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     std::ostringstream out;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
     const std::string text = out.str();
-    for (const char* pszLine : {"countries: 7\n", "provinces: 15\n", "capitals: 6\n", "ports: 4\n",
-                                "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n",
-                                "    capital 1 \"PARIS\"\n", "    location 1 (sea)\n"})
+    for (const char* pszLine :
+         {"countries: 7\n", "provinces: 15\n", "capitals: 6\n", "ports: 4\n",
+          "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
+          "    location 1 (sea)\n", "troop variants: 30\n", "improvements: 3\n", "buildings: 11\n",
+          "building positions: 9\n", "troop instances: 3\n", "ship variants: 13\n",
+          "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
+          "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
+          "    required chain [ 3 \"CUARTEL_2\" 2 \"CUARTEL_1\" ] root 2 \"CUARTEL_1\"\n",
+          "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 30 0.5 32\n",
+          "    repair points hull 40 sails 35 crew 25\n"})
         EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
 
     data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.begin() + 100));
@@ -263,6 +496,45 @@ struct SSources
                         "    .CATEGORY 0\n"
                         "    .INFLUENCE1 [ \"Q\" ]\n"
                         "]\n";
+    std::string troops =
+        ".T [\n"
+        "    .NAME \"TROPA_T\"\n"
+        "    .DESC \"\"\n"
+        "    .MODEL \"\"\n"
+        "    .TEXTURES \"\"\n"
+        "    .TYPE $00000001\n"
+        "    .COST [ 1 2 3 4 5 ]\n"
+        "    .MOBILITY 0 .TURNS 1 .LOCATION_CLASS 0 .RANK 0 .EXPERIENCE 0 .MORALE 0 .MEN 10 .CREDITS 0\n"
+        "    .RATE_OF_FIRE 0 .CHARGE 0 .DEFENCE 0 .FIRING 0 .PRECISION 0 .SPEED 0 .FOOD_UPKEEP 0 "
+        ".MONEY_UPKEEP 0\n"
+        "    .COUNTRIES [ \"A\" ]\n"
+        "    .OVERRIDES [ .A [ .MEN 20 ] ]\n"
+        "]\n";
+    std::string improvements = ".M [ .NAME \"MEJORA_M\" .DESC \"\" ]\n";
+    std::string buildings = ".B1 [\n"
+                            "    .NAME \"EDIF_B1\" .DESC \"\" .TECH_DESC \"\"\n"
+                            "    .UPGRADE \"B2\"\n"
+                            "    .TURNS 1 .BRANCH 0 .FLAGS 0 .TYPE 0 .COST [ 0 0 0 0 0 ] .MODEL \"\"\n"
+                            "    .TROOPS [ \"T\" ] .SHIPS [ \"S\" ]\n"
+                            "]\n"
+                            ".B2 [\n"
+                            "    .NAME \"EDIF_B2\" .DESC \"\" .TECH_DESC \"\"\n"
+                            "    .REQUIRES \"B1\"\n"
+                            "    .TURNS 1 .BRANCH 0 .FLAGS 0 .TYPE 3 .COST [ 0 0 0 0 0 ] .MODEL \"\"\n"
+                            "]\n";
+    std::string positions = ".B1 [\n"
+                            "    .P [ 1.0 2.0 3.0 ]\n"
+                            "]\n";
+    std::string instances = ".I [ .RANK 0 .EXPERIENCE 0 .MORALE 0 .MEN 10 ]\n";
+    std::string ships =
+        ".S [\n"
+        "    .NAME \"BARCO_S\" .DESC \"\" .MODEL \"\" .TEXTURES \"\" .TYPE 0 .COST [ 0 0 0 0 0 ]\n"
+        "    .EXPERIENCE 0 .CREW_TYPE 0 .TURNS 1 .CREDITS 0\n"
+        "    .FIRING 0 .BOARDING 0 .SPEED 0 .MANOEUVRE 0 .DEFENCE 0 .CREW 0\n"
+        "    .REPAIR_COST [ 0 0 0 0 0 ] .REPAIR_HULL 0 .REPAIR_SAILS 0 .REPAIR_CREW 0\n"
+        "    .FOOD_UPKEEP 0 .MONEY_UPKEEP 0 .CAPACITY 0 .MEN 0\n"
+        "    .COUNTRIES [ \"A\" ]\n"
+        "]\n";
 };
 
 struct SFaultCase
@@ -285,11 +557,35 @@ class SourceFaults : public DefsTest, public ::testing::WithParamInterface<SFaul
 
 std::string& TextOf(SSources& sources, const std::string& file)
 {
-    if (file == "countries.sb")
-        return sources.countries;
-    if (file == "provinces.sb")
-        return sources.provinces;
-    return file == "capitals.sb" ? sources.capitals : sources.ports;
+    const std::pair<const char*, std::string*> files[] = {{"countries.sb", &sources.countries},
+                                                          {"provinces.sb", &sources.provinces},
+                                                          {"capitals.sb", &sources.capitals},
+                                                          {"ports.sb", &sources.ports},
+                                                          {"troops.sb", &sources.troops},
+                                                          {"improvements.sb", &sources.improvements},
+                                                          {"buildings.sb", &sources.buildings},
+                                                          {"building_positions.sb", &sources.positions},
+                                                          {"troop_instances.sb", &sources.instances},
+                                                          {"ships.sb", &sources.ships}};
+    for (const auto& [pszFile, pText] : files)
+    {
+        if (file == pszFile)
+            return *pText;
+    }
+    ADD_FAILURE() << "no source text for " << file;
+    return sources.ports;
+}
+
+TEST_F(DefsTest, TheSmallestSourcesCompile)
+{
+    SSources sources;
+    const TempDir folder;
+    for (const std::string& file : CampaignSourceFiles())
+        folder.Write(file, TextOf(sources, file));
+    std::vector<uint8_t> bytes;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(CompileCampaignSources(folder.Path(), bytes, errors))
+        << (errors.empty() ? "" : errors.front());
 }
 
 TEST_P(SourceFaults, AreReportedAndNothingIsGiven)
@@ -352,6 +648,42 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: expected a record: .IDENTIFIER [ keys ]"},
         SFaultCase{"BrokenNotation", "ports.sb", "[ \"Q\" ]\n]", "[ \"Q\" ]\n]\n]",
                    ":5: the notation cannot be read past this line"},
-        SFaultCase{"MissingFile", "ports.sb", ".H", "MISSING", ":0: the file cannot be read"}),
+        SFaultCase{"MissingFile", "ports.sb", ".H", "MISSING", ":0: the file cannot be read"},
+        SFaultCase{"TroopTypeOfTwoBits", "troops.sb", ".TYPE $00000001", ".TYPE $00000003",
+                   ":6: record \"T\": \"TYPE\" $00000003 is not a single bit"},
+        SFaultCase{"TroopTypeZero", "troops.sb", ".TYPE $00000001", ".TYPE 0",
+                   ":6: record \"T\": \"TYPE\" $00000000 is not a single bit"},
+        SFaultCase{"OverrideOfAnUnknownKey", "troops.sb", ".MEN 20", ".MEN 20 .HORSES 2",
+                   ":11: record \"T\": unknown key \"HORSES\""},
+        SFaultCase{
+            "OverrideOfACountryNotFielding", "troops.sb", ".A [ .MEN 20 ]", ".A [ .MEN 20 ] .P [ .MEN 5 ]",
+            ":11: record \"T\": \"OVERRIDES\" holds \"P\", not a country of \"COUNTRIES\" with a block of "
+            "values"},
+        SFaultCase{"OverrideWithAWrongValue", "troops.sb", ".MEN 20", ".MEN \"20\"",
+                   ":11: record \"T\": wrong value kind: \"MEN\" takes a number"},
+        SFaultCase{"UnknownCountry", "ships.sb", "[ \"A\" ]", "[ \"A\" \"X\" ]",
+                   ":7: record \"S\": \"COUNTRIES\" names an unknown country \"X\""},
+        SFaultCase{"NoCountries", "ships.sb", "    .COUNTRIES [ \"A\" ]\n", "",
+                   ":1: record \"S\": \"COUNTRIES\" must name the countries that field it"},
+        SFaultCase{"NegativeCount", "troop_instances.sb", ".MEN 10", ".MEN -1",
+                   ":1: record \"I\": \"MEN\" -1 is negative"},
+        SFaultCase{"BranchAboveThree", "buildings.sb", ".BRANCH 0 .FLAGS 0 .TYPE 0",
+                   ".BRANCH 4 .FLAGS 0 .TYPE 0", ":4: record \"B1\": \"BRANCH\" 4 is outside 0..3"},
+        SFaultCase{"BuildingTypeAboveSix", "buildings.sb", ".TYPE 3", ".TYPE 7",
+                   ":10: record \"B2\": \"TYPE\" 7 is outside 0..6"},
+        SFaultCase{"UnknownTroop", "buildings.sb", "[ \"T\" ]", "[ \"Q\" ]",
+                   ":5: record \"B1\": \"TROOPS\" names an unknown troop \"Q\""},
+        SFaultCase{"RequirementCycle", "buildings.sb", ".UPGRADE \"B2\"", ".UPGRADE \"B2\" .REQUIRES \"B2\"",
+                   ":1: record \"B1\": requirement cycle: B1 -> B2 -> B1"},
+        SFaultCase{"RequiresItself", "buildings.sb", ".REQUIRES \"B1\"", ".REQUIRES \"B2\"",
+                   ":7: record \"B2\": requirement cycle: B2 -> B2"},
+        SFaultCase{"UpgradeCycle", "buildings.sb", ".REQUIRES \"B1\"", ".REQUIRES \"B1\" .UPGRADE \"B1\"",
+                   ":1: record \"B1\": upgrade cycle: B1 -> B2 -> B1"},
+        SFaultCase{"PositionOfAnUnknownBuilding", "building_positions.sb", ".B1 [", ".B9 [",
+                   ":1: record \"B9\": unknown building"},
+        SFaultCase{"PositionInAnUnknownProvince", "building_positions.sb", ".P [", ".Z [",
+                   ":2: record \"B1\": unknown province \"Z\""},
+        SFaultCase{"PositionOfTwoNumbers", "building_positions.sb", "[ 1.0 2.0 3.0 ]", "[ 1.0 2.0 ]",
+                   ":2: record \"B1\": wrong value kind: \"P\" takes 3 numbers"}),
     [](const ::testing::TestParamInfo<SFaultCase>& param) { return std::string(param.param.pszName); });
 } // namespace
