@@ -5,7 +5,10 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/DefStream.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/QuestDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
@@ -35,6 +38,10 @@ enum EKind : uint32_t
     KIND_LOCATOR,
     KIND_TROOP_INSTANCE,
     KIND_SHIP,
+    KIND_TECHNOLOGY,
+    KIND_QUEST,
+    KIND_TECHNOLOGY_LEVEL,
+    KIND_PLAYER,
     KIND_COUNT,
 };
 
@@ -82,7 +89,7 @@ public:
     /// The fields of definition uIndex (1..n) of the kind.
     CRecordSource(CCompiler& compiler, const SKindSource& kind, uint32_t uIndex)
         : m_Compiler(compiler), m_Kind(kind), m_Variant(kind.variants[uIndex - 1]),
-          m_Node(kind.records[m_Variant.uRecord - 1]), m_uIndex(uIndex)
+          m_Record(kind.records[m_Variant.uRecord - 1]), m_Node(m_Record), m_uIndex(uIndex)
     {
         // Read when the kind's definitions were made.
         if (m_Variant.uCountry != 0)
@@ -90,6 +97,24 @@ public:
     }
 
     uint32_t Country() const { return m_Variant.uCountry; }
+    uint32_t Index() const { return m_uIndex; }
+    StrHandle Identifier() const { return m_Record.GetKeyHandle(); }
+    /// The fields of a block nested in the record, reported under the record's name; uCountry chooses the
+    /// variants its references to troops and ships stand for.
+    CRecordSource Nested(const CSBNode& node, uint32_t uCountry) const
+    {
+        CRecordSource nested(*this);
+        nested.m_Node = node;
+        nested.m_uCountry = uCountry;
+        nested.m_Used.clear();
+        return nested;
+    }
+    /// The blocks of a key holding a block of blocks; absent: none.
+    std::vector<CSBNode> Blocks(const char* pszKey);
+    /// Identifiers of a kind in order, repeats kept; absent: none.
+    void RefList(const char* pszKey, EKind eKind, std::vector<uint32_t>& out);
+    /// Names of the improvement flags, as bits.
+    uint32_t FlagNames(const char* pszKey);
     StrHandle Text(const char* pszKey);
     int32_t Int(const char* pszKey);
     /// A whole number of at least 0.
@@ -103,6 +128,9 @@ public:
     /// A reference to a kind fielded per country: this definition's country's variant when there is one,
     /// else the first; 0 when the key is absent.
     uint32_t CountryRef(const char* pszKey, EKind eKind);
+    /// The variant of the same kind as definition uFirst for this definition's country; uFirst when the
+    /// country has none.
+    uint32_t VariantOf(uint32_t uFirst, EKind eKind) const;
     /// The index of this record's identifier among another kind's records; 0 (reported) when unknown.
     uint32_t SelfAs(EKind eKind);
     /// Every key of the record names a province and holds a position [ x y z ].
@@ -121,9 +149,9 @@ public:
     /// Reports every key that no getter asked for, and repeated keys.
     void Finish();
     void Error(const CSBNode& node, const std::string& message);
+    CSBNode Find(const char* pszKey, bool bRequired);
 
 private:
-    CSBNode Find(const char* pszKey, bool bRequired);
     void FinishNode(const CSBNode& node);
     bool ExpectKind(const CSBNode& node, const char* pszKey, uint32_t uKind, const char* pszWhat);
     uint32_t Resolve(const CSBNode& node, const char* pszKey, EKind eKind);
@@ -131,8 +159,10 @@ private:
     CCompiler& m_Compiler;
     const SKindSource& m_Kind;
     const SVariant& m_Variant;
-    const CSBNode& m_Node;
+    CSBNode m_Record;
+    CSBNode m_Node; ///< where the keys are read: the record or a block nested in it
     uint32_t m_uIndex;
+    uint32_t m_uCountry = 0; ///< for references to kinds fielded per country
     std::set<std::string> m_Used;
 };
 
@@ -393,6 +423,165 @@ void WriteLocator(CCompiler& compiler, const SKindSource& kind, CDefWriter& writ
     }
 }
 
+void FillTechnology(CRecordSource& src, sDefTecnologia& def)
+{
+    def.hName = src.Text("NAME");
+    def.hDesc = src.Text("DESC");
+    def.coste.iCiencia = static_cast<int32_t>(src.Unsigned("SCIENCE"));
+    def.uIDConstruccionPermitida = src.OptionalRef("BUILDING", KIND_BUILDING);
+    def.uIDMejoraActivada = src.OptionalRef("IMPROVEMENT", KIND_IMPROVEMENT);
+    def.uIDQuestActivado = src.OptionalRef("QUEST", KIND_QUEST);
+    def.uTurnos = src.Unsigned("TURNS");
+    def.uMaxCienciaInvertible = src.Unsigned("MAX_SCIENCE");
+    uint32_t params[4] = {};
+    src.Numbers("PARAMS", 4, params);
+    def.uParam1 = params[0];
+    def.uParam2 = params[1];
+    def.uParam3 = params[2];
+    def.uParam4 = params[3];
+    def.rama = src.Unsigned("BRANCH", kMaxBranch);
+    def.uFlagsMejora = src.FlagNames("FLAGS");
+}
+
+void FillTechnologyLevel(CRecordSource& src, sDefNivelTecnologia& def)
+{
+    def.hName = src.Identifier();
+    def.hCaption = src.Text("CAPTION");
+    def.hDesc = src.Text("DESC");
+    def.hWelcome = src.Text("WELCOME");
+    def.hReward = src.Text("REWARD");
+    def.uIdxEdificio = src.OptionalRef("BUILDING", KIND_BUILDING);
+}
+
+/// Four amounts [ money raw-materials food population ] of a quest.
+void QuestAmounts(CRecordSource& src, const char* pszKey, sRiquezas& out)
+{
+    uint32_t amounts[4] = {};
+    src.Numbers(pszKey, 4, amounts);
+    for (uint32_t i = 0; i < 4; ++i)
+        out.Set(i, static_cast<int32_t>(amounts[i]));
+}
+
+/// Up to three identifiers of a kind into three slots.
+void ThreeRefs(CRecordSource& src, const char* pszKey, EKind eKind, uint32_t* pFirst, uint32_t* pSecond,
+               uint32_t* pThird)
+{
+    std::vector<uint32_t> refs;
+    src.RefList(pszKey, eKind, refs);
+    if (refs.size() > 3)
+        src.Error(src.Find(pszKey, false), "\"" + std::string(pszKey) + "\" names more than three");
+    refs.resize(3, 0);
+    *pFirst = refs[0];
+    *pSecond = refs[1];
+    *pThird = refs[2];
+}
+
+void FillQuest(CRecordSource& src, sDefQuest& def)
+{
+    def.hName = src.Text("NAME");
+    def.hDesc = src.Text("DESC");
+    def.hRecompensa = src.Text("REWARD");
+    def.uDisponibilidad = src.Unsigned("AVAILABILITY");
+    def.uPorcSegunda = src.Unsigned("SECOND");
+    def.uPorcTercera = src.Unsigned("THIRD");
+    def.condicion.uIdxTecnologia = src.OptionalRef("TECHNOLOGY", KIND_TECHNOLOGY);
+    def.condicion.uTurnosActivacion = src.Unsigned("ACTIVATION_TURNS");
+    def.coste.uTropas = src.Unsigned("BATTALIONS");
+    def.coste.uBarcos = src.Unsigned("SHIPS");
+    QuestAmounts(src, "COST", def.coste.recursos);
+    QuestAmounts(src, "BENEFITS", def.beneficios);
+    sDefQuest::TObjetivosQuest& obj = def.objetivos;
+    obj.uNumRutasTerrestres = src.Unsigned("LAND_ROUTES");
+    obj.uNumRutasMaritimas = src.Unsigned("SEA_ROUTES");
+    obj.uIdxPais = src.OptionalRef("COUNTRY", KIND_COUNTRY);
+    ThreeRefs(src, "CAPITALS", KIND_CAPITAL, &obj.uIdxCapital1, &obj.uIdxCapital2, &obj.uIdxCapital3);
+    ThreeRefs(src, "PORTS", KIND_PORT, &obj.uIdxPuerto1, &obj.uIdxPuerto2, &obj.uIdxPuerto3);
+    src.RefList("BUILDINGS", KIND_BUILDING, obj.vConstrucciones);
+}
+
+/// A reference that must be given.
+uint32_t RequiredRef(CRecordSource& src, const char* pszKey, EKind eKind, bool bOfCountry)
+{
+    const uint32_t uIdx = bOfCountry ? src.CountryRef(pszKey, eKind) : src.OptionalRef(pszKey, eKind);
+    if (uIdx == 0 && src.Find(pszKey, false).IsEmpty())
+        src.Find(pszKey, true);
+    return uIdx;
+}
+
+/// A battalion block: NAME, TROOP (the player's country's variant) and INSTANCE (optional).
+sDefJugador::sBatallon Battalion(CRecordSource src)
+{
+    sDefJugador::sBatallon batallon;
+    batallon.hName = src.Text("NAME");
+    batallon.uIdxBatallon = RequiredRef(src, "TROOP", KIND_TROOP, true);
+    batallon.uIdxInstBatallon = src.OptionalRef("INSTANCE", KIND_TROOP_INSTANCE);
+    src.Finish();
+    return batallon;
+}
+
+void FillPlayer(CRecordSource& src, sDefJugador& def)
+{
+    def.hName = src.Text("NAME");
+    def.hDesc = src.Text("DESC");
+    def.uIdxIDPaisGobernado = RequiredRef(src, "COUNTRY", KIND_COUNTRY, false);
+    const uint32_t uPais = def.uIdxIDPaisGobernado;
+    src.Cost("RESOURCES", def.recursos);
+    for (const CSBNode& block : src.Blocks("BUILDINGS"))
+    {
+        CRecordSource b = src.Nested(block, uPais);
+        sDefJugador::sConstruccion c;
+        c.uIdxConstruccion = RequiredRef(b, "BUILDING", KIND_BUILDING, false);
+        c.uIdxUbicProvincia = b.OptionalRef("PROVINCE", KIND_PROVINCE);
+        c.uIdxUbicCapitalImp = b.OptionalRef("CAPITAL_IMP", KIND_CAPITAL);
+        c.uIdxUbicCapital = b.OptionalRef("CAPITAL", KIND_CAPITAL);
+        c.uIdxUbicCapitalAjena = b.OptionalRef("FOREIGN_CAPITAL", KIND_CAPITAL);
+        b.Finish();
+        def.listConstrucciones.push_back(c);
+    }
+    for (const CSBNode& block : src.Blocks("ARMIES"))
+    {
+        CRecordSource a = src.Nested(block, uPais);
+        sDefJugador::sEjercitos army;
+        army.hName = a.Text("NAME");
+        army.uIdxProvincia = RequiredRef(a, "PROVINCE", KIND_PROVINCE, false);
+        const CSBNode commander = a.Find("COMMANDER", true);
+        if (!commander.IsEmpty())
+            army.mando = Battalion(a.Nested(commander, uPais));
+        for (const CSBNode& battalion : a.Blocks("BATTALIONS"))
+            army.idxDefBatallones.push_back(Battalion(a.Nested(battalion, uPais)));
+        a.Finish();
+        def.listEjercitosIniciales.push_back(std::move(army));
+    }
+    for (const CSBNode& block : src.Blocks("QUARTERED"))
+    {
+        CRecordSource q = src.Nested(block, uPais);
+        sDefJugador::sBatallonesAcuartelados group;
+        group.uIdxProvincia = RequiredRef(q, "PROVINCE", KIND_PROVINCE, false);
+        for (const CSBNode& battalion : q.Blocks("BATTALIONS"))
+            group.idxDefBatallones.push_back(Battalion(q.Nested(battalion, uPais)));
+        q.Finish();
+        def.listBatallonesAcuartelados.push_back(std::move(group));
+    }
+    for (const CSBNode& block : src.Blocks("FLEETS"))
+    {
+        CRecordSource f = src.Nested(block, uPais);
+        sDefJugador::sFlotas fleet;
+        fleet.hName = f.Text("NAME");
+        fleet.uIdxProvincia = RequiredRef(f, "PROVINCE", KIND_PROVINCE, false);
+        fleet.mando.uIdxBatallon = RequiredRef(f, "FLAGSHIP", KIND_SHIP, true);
+        std::vector<uint32_t> ships;
+        f.RefList("SHIPS", KIND_SHIP, ships);
+        for (const uint32_t uShip : ships)
+        {
+            sDefJugador::sBatallon ship;
+            ship.uIdxBatallon = f.VariantOf(uShip, KIND_SHIP);
+            fleet.idxDefBarcos.push_back(ship);
+        }
+        f.Finish();
+        def.listFlotasIniciales.push_back(std::move(fleet));
+    }
+}
+
 /// Every kind the tool writes, in file order; indexed by EKind.
 const SKindSpec kKinds[KIND_COUNT] = {
     {"countries.sb", "country", CCampaignDefs::CHUNK_PAISES, DEFCTX_PAISES, false,
@@ -415,6 +604,14 @@ const SKindSpec kKinds[KIND_COUNT] = {
      &WriteRecords<sDefInstTropa, FillTroopInstance>},
     {"ships.sb", "ship", CCampaignDefs::CHUNK_BARCOS, DEFCTX_BARCOS, true,
      &WriteRecords<sDefBarco, FillShip>},
+    {"technologies.sb", "technology", CCampaignDefs::CHUNK_TECNOLOGIAS, DEFCTX_TECNOLOGIAS, false,
+     &WriteRecords<sDefTecnologia, FillTechnology>},
+    {"quests.sb", "quest", CCampaignDefs::CHUNK_QUESTS, DEFCTX_QUESTS, false,
+     &WriteRecords<sDefQuest, FillQuest>},
+    {"technology_levels.sb", "technology level", CCampaignDefs::CHUNK_NIVELES_TECNOLOGIAS, -1, false,
+     &WriteRecords<sDefNivelTecnologia, FillTechnologyLevel>},
+    {"players.sb", "player", CCampaignDefs::CHUNK_JUGADORES, DEFCTX_JUGADORES, false,
+     &WriteRecords<sDefJugador, FillPlayer>},
 };
 
 // ---- record fields
@@ -422,7 +619,8 @@ const SKindSpec kKinds[KIND_COUNT] = {
 void CRecordSource::Error(const CSBNode& node, const std::string& message)
 {
     const uint32_t uLine = node.GetLine() != 0 ? node.GetLine() : m_Node.GetLine();
-    m_Compiler.Error(m_Kind.sFile, uLine, "record " + Quoted(m_Node.GetKeyHandle().Text()) + ": " + message);
+    m_Compiler.Error(m_Kind.sFile, uLine,
+                     "record " + Quoted(m_Record.GetKeyHandle().Text()) + ": " + message);
 }
 
 CSBNode CRecordSource::Find(const char* pszKey, bool bRequired)
@@ -523,22 +721,79 @@ void CRecordSource::Cost(const char* pszKey, sRiquezas& out)
 
 uint32_t CRecordSource::CountryRef(const char* pszKey, EKind eKind)
 {
-    const uint32_t uFirst = OptionalRef(pszKey, eKind);
+    return VariantOf(OptionalRef(pszKey, eKind), eKind);
+}
+
+uint32_t CRecordSource::VariantOf(uint32_t uFirst, EKind eKind) const
+{
     if (uFirst == 0)
         return 0;
     const SKindSource& target = m_Compiler.Kind(eKind);
     const uint32_t uRecord = target.variants[uFirst - 1].uRecord;
     for (uint32_t i = uFirst; i <= target.variants.size() && target.variants[i - 1].uRecord == uRecord; ++i)
     {
-        if (target.variants[i - 1].uCountry == m_Variant.uCountry)
+        if (target.variants[i - 1].uCountry == (m_uCountry != 0 ? m_uCountry : m_Variant.uCountry))
             return i;
     }
     return uFirst;
 }
 
+std::vector<CSBNode> CRecordSource::Blocks(const char* pszKey)
+{
+    std::vector<CSBNode> blocks;
+    const CSBNode node = Find(pszKey, false);
+    if (node.IsEmpty() || !ExpectKind(node, pszKey, SB_KIND_BLOCK, "a block of blocks"))
+        return blocks;
+    for (uint32_t i = 0; i < node.GetCount(); ++i)
+    {
+        const CSBNode block = node.GetChildAt(i);
+        if (block.GetData()->uKind != SB_KIND_BLOCK)
+            Error(block, "wrong value kind: " + Quoted(pszKey) + " takes a block of blocks");
+        else
+            blocks.push_back(block);
+    }
+    return blocks;
+}
+
+void CRecordSource::RefList(const char* pszKey, EKind eKind, std::vector<uint32_t>& out)
+{
+    const CSBNode node = Find(pszKey, false);
+    if (node.IsEmpty() || !ExpectKind(node, pszKey, SB_KIND_BLOCK, "a block of identifiers"))
+        return;
+    for (uint32_t i = 0; i < node.GetCount(); ++i)
+    {
+        const CSBNode member = node.GetChildAt(i);
+        if (member.GetData()->uKind != SB_KIND_TEXT)
+            Error(member, "wrong value kind: " + Quoted(pszKey) + " takes a block of identifiers");
+        else if (const uint32_t uIdx = Resolve(member, pszKey, eKind); uIdx != 0)
+            out.push_back(uIdx);
+    }
+}
+
+uint32_t CRecordSource::FlagNames(const char* pszKey)
+{
+    uint32_t uFlags = 0;
+    const CSBNode node = Find(pszKey, false);
+    if (node.IsEmpty() || !ExpectKind(node, pszKey, SB_KIND_BLOCK, "a block of flag names"))
+        return 0;
+    for (uint32_t i = 0; i < node.GetCount(); ++i)
+    {
+        const CSBNode member = node.GetChildAt(i);
+        const std::string name = member.GetText("");
+        uint32_t uBit = 0;
+        while (uBit < sDefTecnologia::kFlagsMejora && name != sDefTecnologia::kNombresFlagsMejora[uBit])
+            ++uBit;
+        if (member.GetData()->uKind != SB_KIND_TEXT || uBit == sDefTecnologia::kFlagsMejora)
+            Error(member, Quoted(pszKey) + " names an unknown improvement flag " + Quoted(name.c_str()));
+        else
+            uFlags |= 1u << uBit;
+    }
+    return uFlags;
+}
+
 uint32_t CRecordSource::SelfAs(EKind eKind)
 {
-    const uint32_t uIdx = m_Compiler.Kind(eKind).IndexOf(m_Node.GetKeyHandle().Id());
+    const uint32_t uIdx = m_Compiler.Kind(eKind).IndexOf(m_Record.GetKeyHandle().Id());
     if (uIdx == 0)
         Error(m_Node, std::string("unknown ") + kKinds[eKind].pszNoun);
     return uIdx;

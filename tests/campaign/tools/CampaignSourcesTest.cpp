@@ -4,6 +4,7 @@
 #include "CampaignDump.h"
 
 #include "campaign/defs/CampaignDefs.h"
+#include "core/files/FileSystem.h"
 #include "core/sb/SBParser.h"
 #include "defs/DefsTestSupport.h"
 #include "support/TempDir.h"
@@ -33,8 +34,11 @@ protected:
         ASSERT_TRUE(CompileCampaignSources(CORVESSA_CAMPAIGN_SOURCES, m_Bytes, errors))
             << (errors.empty() ? "" : errors.front());
         const CRefPtr<CStream> stream = StreamOver(std::string(m_Bytes.begin(), m_Bytes.end()));
+        // The players' reader reads the sample's debugging fleets.
+        AddSearchPath(CORVESSA_SAMPLE_DATA);
         ASSERT_TRUE(m_Defs.LoadFromStream(stream.Get()));
     }
+    void TearDown() override { UnmountAll(); }
     CSBNode Source(const char* pszFile)
     {
         const std::string text = ReadFile(std::filesystem::path(CORVESSA_CAMPAIGN_SOURCES) / pszFile);
@@ -108,9 +112,9 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
-              "7 countries, 15 provinces, 6 capitals, 4 ports, 30 troop variants, "
-              "3 improvements, 11 buildings, 9 building positions, 3 troop instances, "
-              "13 ship variants");
+              "6 players, 7 countries, 15 provinces, 6 capitals, 4 ports, 30 troop variants, 3 improvements, "
+              "11 buildings, 11 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "13 ship variants, 3 technology levels");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -430,6 +434,8 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
 {
     const TempDir data;
     data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.end()));
+    data.Write(svcDefJugadores::kFlotasDebugFile,
+               ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / svcDefJugadores::kFlotasDebugFile));
     std::ostringstream out;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
     const std::string text = out.str();
@@ -535,6 +541,27 @@ struct SSources
         "    .FOOD_UPKEEP 0 .MONEY_UPKEEP 0 .CAPACITY 0 .MEN 0\n"
         "    .COUNTRIES [ \"A\" ]\n"
         "]\n";
+    std::string technologies = ".TEC [\n"
+                               "    .NAME \"TEC\" .DESC \"\" .SCIENCE 10 .BUILDING \"B1\" .QUEST \"Q\"\n"
+                               "    .TURNS 1 .MAX_SCIENCE 5 .PARAMS [ 0 0 0 0 ] .BRANCH 2\n"
+                               "    .FLAGS [ \"MEJORA_CREAR_MANDO\" ]\n"
+                               "]\n";
+    std::string quests =
+        ".Q [\n"
+        "    .NAME \"Q\" .DESC \"\" .REWARD \"\" .AVAILABILITY 0 .SECOND 0 .THIRD 0 .ACTIVATION_TURNS 0\n"
+        "    .BATTALIONS 0 .SHIPS 0 .COST [ 0 0 0 0 ] .BENEFITS [ 0 0 0 0 ] .LAND_ROUTES 0 .SEA_ROUTES 0\n"
+        "    .CAPITALS [ \"C\" ]\n"
+        "]\n";
+    std::string levels =
+        ".LTEXT_RAMA_I [ .CAPTION \"\" .DESC \"\" .WELCOME \"\" .REWARD \"\" .BUILDING \"B1\" ]\n";
+    std::string players =
+        ".J [\n"
+        "    .NAME \"J\" .DESC \"\" .COUNTRY \"A\" .RESOURCES [ 0 0 0 0 0 ]\n"
+        "    .BUILDINGS [ [ .BUILDING \"B1\" .PROVINCE \"P\" ] ]\n"
+        "    .ARMIES [ [ .NAME \"E\" .PROVINCE \"P\" .COMMANDER [ .NAME \"G\" .TROOP \"T\" ]\n"
+        "                .BATTALIONS [ [ .NAME \"B\" .TROOP \"T\" .INSTANCE \"I\" ] ] ] ]\n"
+        "    .FLEETS [ [ .NAME \"F\" .PROVINCE \"Q\" .FLAGSHIP \"S\" .SHIPS [ \"S\" ] ] ]\n"
+        "]\n";
 };
 
 struct SFaultCase
@@ -566,7 +593,11 @@ std::string& TextOf(SSources& sources, const std::string& file)
                                                           {"buildings.sb", &sources.buildings},
                                                           {"building_positions.sb", &sources.positions},
                                                           {"troop_instances.sb", &sources.instances},
-                                                          {"ships.sb", &sources.ships}};
+                                                          {"ships.sb", &sources.ships},
+                                                          {"technologies.sb", &sources.technologies},
+                                                          {"quests.sb", &sources.quests},
+                                                          {"technology_levels.sb", &sources.levels},
+                                                          {"players.sb", &sources.players}};
     for (const auto& [pszFile, pText] : files)
     {
         if (file == pszFile)
@@ -683,6 +714,18 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: record \"B9\": unknown building"},
         SFaultCase{"PositionInAnUnknownProvince", "building_positions.sb", ".P [", ".Z [",
                    ":2: record \"B1\": unknown province \"Z\""},
+        SFaultCase{"UnknownImprovementFlag", "technologies.sb", "\"MEJORA_CREAR_MANDO\"", "\"MEJORA_VOLAR\"",
+                   ":4: record \"TEC\": \"FLAGS\" names an unknown improvement flag \"MEJORA_VOLAR\""},
+        SFaultCase{"FourCapitals", "quests.sb", "[ \"C\" ]", "[ \"C\" \"C\" \"C\" \"C\" ]",
+                   ":4: record \"Q\": \"CAPITALS\" names more than three"},
+        SFaultCase{"BattalionWithoutTroop", "players.sb", ".NAME \"B\" .TROOP \"T\"", ".NAME \"B\"",
+                   ":5: record \"J\": missing key \"TROOP\""},
+        SFaultCase{"ArmyWithoutCommander", "players.sb", ".COMMANDER [ .NAME \"G\" .TROOP \"T\" ]", "",
+                   ":4: record \"J\": missing key \"COMMANDER\""},
+        SFaultCase{"UnknownKeyInABuilding", "players.sb", ".PROVINCE \"P\" ] ]",
+                   ".PROVINCE \"P\" .FLOOR 2 ] ]", ":3: record \"J\": unknown key \"FLOOR\""},
+        SFaultCase{"FleetOfAnUnknownShip", "players.sb", ".SHIPS [ \"S\" ]", ".SHIPS [ \"X\" ]",
+                   ":6: record \"J\": \"SHIPS\" names an unknown ship \"X\""},
         SFaultCase{"PositionOfTwoNumbers", "building_positions.sb", "[ 1.0 2.0 3.0 ]", "[ 1.0 2.0 ]",
                    ":2: record \"B1\": wrong value kind: \"P\" takes 3 numbers"}),
     [](const ::testing::TestParamInfo<SFaultCase>& param) { return std::string(param.param.pszName); });
