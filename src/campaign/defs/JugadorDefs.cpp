@@ -224,7 +224,9 @@ void svcDefJugadores::AddFlotasDebug(sDefJugador& def, const CSBNode& fleets) co
     {
         const CSBNode block = blocks.GetChildAt(i);
         sDefJugador::sFlotas fleet;
-        fleet.hName = block.GetChild("NOMBRE").GetValueHandle();
+        const CSBNode nombre = block.GetChild("NOMBRE");
+        if (!nombre.IsEmpty())
+            fleet.hName = nombre.GetValueHandle();
         fleet.uIdxProvincia = index(block.GetChild("PROVINCIA"), DEFCTX_PROVINCIAS);
         fleet.mando.uIdxBatallon = index(block.GetChild("BARCO_INICIAL"), DEFCTX_BARCOS);
         const CSBNode ships = block.GetChild("BARCOS");

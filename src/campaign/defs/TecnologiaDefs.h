@@ -8,8 +8,8 @@
 
 struct sDefTecnologia final : sDefBase
 {
-    /// Index, two texts and thirteen numbers.
-    static constexpr uint32_t kMinBytes = 4 + 2 * kDefMinTextBytes + 13 * 4;
+    /// Index, two texts and twelve numbers.
+    static constexpr uint32_t kMinBytes = 4 + 2 * kDefMinTextBytes + 12 * 4;
     /// The improvement flags by bit number, as the campaign's scripts name them.
     static constexpr uint32_t kFlagsMejora = 29;
     static const char* const kNombresFlagsMejora[kFlagsMejora];

@@ -3,6 +3,8 @@
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/DefsStyle.h"
+#include "campaign/defs/JugadorDefs.h"
+#include "campaign/defs/QuestDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "defs/DefsTestSupport.h"
 
@@ -58,6 +60,10 @@ TEST(DefRecordSizeTest, TheSmallestRecordOfEachKindTakesItsMinimum)
     EXPECT_EQ(SmallestBytes<sDefBarco>(), sDefBarco::kMinBytes);
     EXPECT_EQ(SmallestBytes<sDefConstruccion>(), sDefConstruccion::kMinBytes);
     EXPECT_EQ(SmallestBytes<sDefMejora>(), sDefMejora::kMinBytes);
+    EXPECT_EQ(SmallestBytes<sDefTecnologia>(), sDefTecnologia::kMinBytes);
+    EXPECT_EQ(SmallestBytes<sDefNivelTecnologia>(), sDefNivelTecnologia::kMinBytes);
+    EXPECT_EQ(SmallestBytes<sDefQuest>(), sDefQuest::kMinBytes);
+    EXPECT_EQ(SmallestBytes<sDefJugador>(), sDefJugador::kMinBytes);
 }
 
 TEST(DefsStyleTest, AnswersFalseWhileNoQueryIsRegistered)
