@@ -6,6 +6,7 @@
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
 #include "core/runtime/RefCounted.h"
+#include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,12 @@
 struct SStringTableScope
 {
     SStringTableScope() { StrHandleTableInit(); }
-    ~SStringTableScope() { StrHandleTableShutdown(); }
+    // The record of the last definition file read holds handles of this table: it goes first.
+    ~SStringTableScope()
+    {
+        SBFileCacheClear();
+        StrHandleTableShutdown();
+    }
     SStringTableScope(const SStringTableScope&) = delete;
     SStringTableScope& operator=(const SStringTableScope&) = delete;
 };

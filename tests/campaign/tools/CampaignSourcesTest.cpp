@@ -9,6 +9,7 @@
 #include "defs/DefsTestSupport.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,222 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
     EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({46, 0, 44}));
 }
 
+TEST_F(SampleSourcesTest, EveryTechnologyLevelAndQuestAsItsSource)
+{
+    const CSBNode technologies = Source("technologies.sb");
+    const svcDefTecnologias& tecnologias = m_Defs.GetDefTecnologias();
+    ASSERT_EQ(tecnologias.GetCount(), technologies.GetCount());
+    std::set<uint32_t> ramas;
+    for (uint32_t i = 0; i < technologies.GetCount(); ++i)
+    {
+        const CSBNode record = technologies.GetChildAt(i);
+        SCOPED_TRACE(record.GetKeyHandle().Text());
+        const sDefTecnologia& def = *tecnologias.GetAt(i);
+        CheckBase(def, record, i + 1);
+        EXPECT_EQ(def.coste, sRiquezas(0, 0, 0, 0, record.GetChild("SCIENCE").GetInt(-1), 0));
+        EXPECT_EQ(Name(def.uIDConstruccionPermitida, DEFCTX_CONSTRUCCIONES),
+                  record.GetChild("BUILDING").GetText(""));
+        EXPECT_EQ(Name(def.uIDMejoraActivada, DEFCTX_MEJORAS), record.GetChild("IMPROVEMENT").GetText(""));
+        EXPECT_EQ(Name(def.uIDQuestActivado, DEFCTX_QUESTS), record.GetChild("QUEST").GetText(""));
+        EXPECT_EQ(def.uTurnos, Own(record, CSBNode(), "TURNS"));
+        EXPECT_EQ(def.uMaxCienciaInvertible, Own(record, CSBNode(), "MAX_SCIENCE"));
+        EXPECT_EQ(std::vector<uint32_t>({def.uParam1, def.uParam2, def.uParam3, def.uParam4}),
+                  std::vector<uint32_t>({Number(record, "PARAMS", 0), Number(record, "PARAMS", 1),
+                                         Number(record, "PARAMS", 2), Number(record, "PARAMS", 3)}));
+        EXPECT_EQ(def.rama, Own(record, CSBNode(), "BRANCH"));
+        std::vector<std::string> flags;
+        for (uint32_t uBit = 0; uBit < 32; ++uBit)
+        {
+            if ((def.uFlagsMejora >> uBit) & 1u)
+                flags.emplace_back(sDefTecnologia::kNombresFlagsMejora[uBit]);
+        }
+        std::vector<std::string> written = List(record, "FLAGS");
+        std::sort(written.begin(), written.end());
+        std::sort(flags.begin(), flags.end());
+        EXPECT_EQ(flags, written);
+        ramas.insert(def.rama);
+    }
+    EXPECT_EQ(ramas, std::set<uint32_t>({0, 1, 2, 3}));
+    const uint32_t uMercado = m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("MERCADO"));
+    EXPECT_EQ(Name(tecnologias.FindTecnologiaPorConstruccion(uMercado), DEFCTX_TECNOLOGIAS), "TEC_COMERCIO");
+
+    const CSBNode levels = Source("technology_levels.sb");
+    const svcDefNivelesTecnologias& niveles = m_Defs.GetDefNivelesTecnologias();
+    ASSERT_EQ(niveles.GetCount(), levels.GetCount());
+    for (uint32_t i = 0; i < levels.GetCount(); ++i)
+    {
+        const CSBNode record = levels.GetChildAt(i);
+        const sDefNivelTecnologia* pDef = niveles.GetDefByID(record.GetKeyHandle());
+        ASSERT_NE(pDef, nullptr) << record.GetKeyHandle().Text();
+        EXPECT_EQ(pDef, niveles.GetAt(i));
+        EXPECT_EQ(std::string(pDef->hCaption.Text()), Text(record, "CAPTION"));
+        EXPECT_EQ(std::string(pDef->hDesc.Text()), Text(record, "DESC"));
+        EXPECT_EQ(std::string(pDef->hWelcome.Text()), Text(record, "WELCOME"));
+        EXPECT_EQ(std::string(pDef->hReward.Text()), Text(record, "REWARD"));
+        EXPECT_EQ(Name(pDef->uIdxEdificio, DEFCTX_CONSTRUCCIONES), Text(record, "BUILDING"));
+    }
+
+    const CSBNode quests = Source("quests.sb");
+    ASSERT_EQ(m_Defs.GetDefQuests().GetCount(), quests.GetCount());
+    for (uint32_t i = 0; i < quests.GetCount(); ++i)
+    {
+        const CSBNode record = quests.GetChildAt(i);
+        SCOPED_TRACE(record.GetKeyHandle().Text());
+        const sDefQuest& def = *m_Defs.GetDefQuests().GetAt(i);
+        CheckBase(def, record, i + 1);
+        EXPECT_EQ(std::string(def.hRecompensa.Text()), Text(record, "REWARD"));
+        EXPECT_EQ(def.uDisponibilidad, Own(record, CSBNode(), "AVAILABILITY"));
+        EXPECT_EQ(def.uPorcSegunda, Own(record, CSBNode(), "SECOND"));
+        EXPECT_EQ(def.uPorcTercera, Own(record, CSBNode(), "THIRD"));
+        EXPECT_EQ(Name(def.condicion.uIdxTecnologia, DEFCTX_TECNOLOGIAS),
+                  record.GetChild("TECHNOLOGY").GetText(""));
+        EXPECT_EQ(def.condicion.uTurnosActivacion, Own(record, CSBNode(), "ACTIVATION_TURNS"));
+        EXPECT_EQ(def.coste.uTropas, Own(record, CSBNode(), "BATTALIONS"));
+        EXPECT_EQ(def.coste.uBarcos, Own(record, CSBNode(), "SHIPS"));
+        const std::vector<int32_t> cost = CostOf(record, CSBNode(), "COST");
+        const std::vector<int32_t> benefits = CostOf(record, CSBNode(), "BENEFITS");
+        EXPECT_EQ(def.coste.recursos, sRiquezas(cost[0], cost[1], cost[2], cost[3], 0, 0));
+        EXPECT_EQ(def.beneficios, sRiquezas(benefits[0], benefits[1], benefits[2], benefits[3], 0, 0));
+        const sDefQuest::TObjetivosQuest& obj = def.objetivos;
+        EXPECT_EQ(obj.uNumRutasTerrestres, Own(record, CSBNode(), "LAND_ROUTES"));
+        EXPECT_EQ(obj.uNumRutasMaritimas, Own(record, CSBNode(), "SEA_ROUTES"));
+        EXPECT_EQ(Name(obj.uIdxPais, DEFCTX_PAISES), record.GetChild("COUNTRY").GetText(""));
+        std::vector<std::string> capitals = List(record, "CAPITALS");
+        std::vector<std::string> ports = List(record, "PORTS");
+        capitals.resize(3);
+        ports.resize(3);
+        EXPECT_EQ(std::vector<std::string>({Name(obj.uIdxCapital1, DEFCTX_CAPITALES),
+                                            Name(obj.uIdxCapital2, DEFCTX_CAPITALES),
+                                            Name(obj.uIdxCapital3, DEFCTX_CAPITALES)}),
+                  capitals);
+        EXPECT_EQ(std::vector<std::string>({Name(obj.uIdxPuerto1, DEFCTX_PUERTOS),
+                                            Name(obj.uIdxPuerto2, DEFCTX_PUERTOS),
+                                            Name(obj.uIdxPuerto3, DEFCTX_PUERTOS)}),
+                  ports);
+        std::vector<std::string> buildings;
+        for (const uint32_t uIdx : obj.vConstrucciones)
+            buildings.push_back(Name(uIdx, DEFCTX_CONSTRUCCIONES));
+        EXPECT_EQ(buildings, List(record, "BUILDINGS")) << "repeats kept";
+    }
+}
+
+/// A battalion of a player's source: its name, its troop's identifier and its instance's.
+std::vector<std::string> SourceUnit(const CSBNode& block)
+{
+    return {block.GetChild("NAME").GetText(""), block.GetChild("TROOP").GetText(""),
+            block.GetChild("INSTANCE").GetText("")};
+}
+
+TEST_F(SampleSourcesTest, EveryPlayerAsItsSourceWithTheDebuggingFleetsAfterItsOwn)
+{
+    const CSBNode source = Source("players.sb");
+    const svcDefJugadores& jugadores = m_Defs.GetDefJugadores();
+    ASSERT_EQ(jugadores.GetCount(), source.GetCount());
+    const auto unit = [this](const sDefJugador::sBatallon& b) -> std::vector<std::string>
+    {
+        return {b.hName ? b.hName.Text() : "", Name(b.uIdxBatallon, DEFCTX_TROPAS),
+                Name(b.uIdxInstBatallon, DEFCTX_INSTTROPAS)};
+    };
+    for (uint32_t i = 0; i < source.GetCount(); ++i)
+    {
+        const CSBNode record = source.GetChildAt(i);
+        SCOPED_TRACE(record.GetKeyHandle().Text());
+        const sDefJugador& def = *jugadores.GetAt(i);
+        CheckBase(def, record, i + 1);
+        EXPECT_EQ(Name(def.uIdxIDPaisGobernado, DEFCTX_PAISES), Text(record, "COUNTRY"));
+        EXPECT_EQ(Amounts(def.recursos), CostOf(record, CSBNode(), "RESOURCES"));
+        EXPECT_EQ(def.setTecnologias.GetCount(), 0u);
+        const CSBNode buildings = record.GetChild("BUILDINGS");
+        ASSERT_EQ(def.listConstrucciones.size(), buildings.GetCount());
+        for (uint32_t k = 0; k < buildings.GetCount(); ++k)
+        {
+            const CSBNode b = buildings.GetChildAt(k);
+            const sDefJugador::sConstruccion& c = def.listConstrucciones[k];
+            EXPECT_EQ(Name(c.uIdxConstruccion, DEFCTX_CONSTRUCCIONES), b.GetChild("BUILDING").GetText(""));
+            EXPECT_EQ(Name(c.uIdxUbicProvincia, DEFCTX_PROVINCIAS), b.GetChild("PROVINCE").GetText(""));
+            EXPECT_EQ(Name(c.uIdxUbicCapitalImp, DEFCTX_CAPITALES), b.GetChild("CAPITAL_IMP").GetText(""));
+            EXPECT_EQ(Name(c.uIdxUbicCapital, DEFCTX_CAPITALES), b.GetChild("CAPITAL").GetText(""));
+            EXPECT_EQ(Name(c.uIdxUbicCapitalAjena, DEFCTX_CAPITALES),
+                      b.GetChild("FOREIGN_CAPITAL").GetText(""));
+        }
+        EXPECT_EQ(Name(jugadores.FindConstruccionInicialTipo5(def.uIdxIDThis), DEFCTX_CONSTRUCCIONES),
+                  "PALACIO_GOBIERNO");
+        const CSBNode armies = record.GetChild("ARMIES");
+        ASSERT_EQ(def.listEjercitosIniciales.size(), armies.GetCount());
+        for (uint32_t k = 0; k < armies.GetCount(); ++k)
+        {
+            const CSBNode a = armies.GetChildAt(k);
+            const sDefJugador::sEjercitos& army = def.listEjercitosIniciales[k];
+            EXPECT_EQ(std::string(army.hName.Text()), Text(a, "NAME"));
+            EXPECT_EQ(Name(army.uIdxProvincia, DEFCTX_PROVINCIAS), Text(a, "PROVINCE"));
+            EXPECT_EQ(unit(army.mando), SourceUnit(a.GetChild("COMMANDER")));
+            EXPECT_EQ(m_Defs.GetDefTropas().GetIdxPais(army.mando.uIdxBatallon), def.uIdxIDPaisGobernado)
+                << "the player's country's variant";
+            const CSBNode battalions = a.GetChild("BATTALIONS");
+            ASSERT_EQ(army.idxDefBatallones.size(), battalions.GetCount());
+            for (uint32_t n = 0; n < battalions.GetCount(); ++n)
+                EXPECT_EQ(unit(army.idxDefBatallones[n]), SourceUnit(battalions.GetChildAt(n)));
+        }
+        // Groups of one province merge, in file order.
+        std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> quartered;
+        const CSBNode groups = record.GetChild("QUARTERED");
+        for (uint32_t k = 0; k < groups.GetCount(); ++k)
+        {
+            const std::string province = groups.GetChildAt(k).GetChild("PROVINCE").GetText("");
+            auto it = std::find_if(quartered.begin(), quartered.end(),
+                                   [&](const auto& g) { return g.first == province; });
+            if (it == quartered.end())
+                it = quartered.insert(quartered.end(), {province, {}});
+            const CSBNode battalions = groups.GetChildAt(k).GetChild("BATTALIONS");
+            for (uint32_t n = 0; n < battalions.GetCount(); ++n)
+                it->second.push_back(SourceUnit(battalions.GetChildAt(n)));
+        }
+        ASSERT_EQ(def.listBatallonesAcuartelados.size(), quartered.size());
+        for (size_t k = 0; k < quartered.size(); ++k)
+        {
+            EXPECT_EQ(Name(def.listBatallonesAcuartelados[k].uIdxProvincia, DEFCTX_PROVINCIAS),
+                      quartered[k].first);
+            std::vector<std::vector<std::string>> units;
+            for (const auto& b : def.listBatallonesAcuartelados[k].idxDefBatallones)
+                units.push_back(unit(b));
+            EXPECT_EQ(units, quartered[k].second);
+        }
+        // The chunk's fleets without ships equal to their flagship, then the debugging file's.
+        const CSBNode fleets = record.GetChild("FLEETS");
+        ASSERT_GE(def.listFlotasIniciales.size(), fleets.GetCount());
+        for (uint32_t k = 0; k < fleets.GetCount(); ++k)
+        {
+            const CSBNode f = fleets.GetChildAt(k);
+            const sDefJugador::sFlotas& fleet = def.listFlotasIniciales[k];
+            EXPECT_EQ(std::string(fleet.hName.Text()), Text(f, "NAME"));
+            EXPECT_EQ(Name(fleet.uIdxProvincia, DEFCTX_PROVINCIAS), Text(f, "PROVINCE"));
+            EXPECT_EQ(Name(fleet.mando.uIdxBatallon, DEFCTX_BARCOS), Text(f, "FLAGSHIP"));
+            std::vector<std::string> ships;
+            for (const std::string& ship : List(f, "SHIPS"))
+            {
+                if (ship != Text(f, "FLAGSHIP"))
+                    ships.push_back(ship);
+            }
+            std::vector<std::string> loaded;
+            for (const auto& ship : fleet.idxDefBarcos)
+                loaded.push_back(Name(ship.uIdxBatallon, DEFCTX_BARCOS));
+            EXPECT_EQ(loaded, ships);
+        }
+        const size_t uDebug = def.listFlotasIniciales.size() - fleets.GetCount();
+        EXPECT_EQ(uDebug, std::string(record.GetKeyHandle().Text()) == "JUG_GRAN_BRETANYA" ? 1u : 0u);
+        if (uDebug == 1)
+        {
+            const sDefJugador::sFlotas& extra = def.listFlotasIniciales.back();
+            EXPECT_STREQ(extra.hName.Text(), "FLOTA_PRUEBAS");
+            EXPECT_EQ(Name(extra.mando.uIdxBatallon, DEFCTX_BARCOS), "NAVIO");
+            EXPECT_EQ(extra.idxDefBarcos.size(), 2u) << "the debugging file's ships are not filtered";
+        }
+    }
+    std::vector<const sDefJugador*> principales;
+    jugadores.GetJugadoresPrincipales(principales);
+    EXPECT_EQ(principales.size(), 5u);
+}
+
 TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
 {
     const TempDir data;
@@ -450,6 +667,24 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 30 0.5 32\n",
           "    repair points hull 40 sails 35 crew 25\n"})
         EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
+
+    data.Write("campaign/balanceo.sb",
+               ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / "campaign/balanceo.sb"));
+    std::ostringstream balanced;
+    ASSERT_TRUE(
+        DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", balanced, "campaign/balanceo.sb"));
+    for (const char* pszLine : {"balance of 1 \"JUG_FRANCIA\"\n    coefficients commercial 1.000000 "
+                                "political 1.100000 military 0.950000 "
+                                "resources 1.000000\n",
+                                "    \"TEC_DIPLOMACIA\" money 0 raw 0 food 0 population 0 science 165\n",
+                                "    \"CUARTEL_1\" money 95 raw 47 food 0 population 0 science 0\n",
+                                "balance of 6 \"JUG_SAJONIA\"\n    coefficients commercial 1.000000 "
+                                "political 1.250000 military 1.250000 "
+                                "resources 1.000000\n"})
+        EXPECT_NE(balanced.str().find(pszLine), std::string::npos) << pszLine;
+    std::ostringstream unbalanced;
+    EXPECT_FALSE(
+        DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", unbalanced, "campaign/no.sb"));
 
     data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.begin() + 100));
     std::ostringstream damaged;
