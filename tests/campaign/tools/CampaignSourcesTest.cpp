@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 15 provinces, 6 capitals, 4 ports, 30 troop variants, 3 improvements, "
               "11 buildings, 11 technologies, 2 quests, 9 building positions, 3 troop instances, "
-              "13 ship variants, 3 technology levels");
+              "14 ship variants, 3 technology levels");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -364,7 +364,7 @@ TEST_F(SampleSourcesTest, EveryShipVariantAsItsSource)
                       EXPECT_EQ(barcos.GetIdxDefPorTipoPais(def.tipo, uPais), def.uIdxIDThis);
                   });
     EXPECT_EQ(barcos.GetIdxDefPais(StrHandle("FRAGATA"), CountryIndex("SAJONIA")), 0u)
-        << "the minor country sails none";
+        << "the minor country has no warships";
 }
 
 TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
@@ -556,6 +556,8 @@ TEST_F(SampleSourcesTest, EveryPlayerAsItsSourceWithTheDebuggingFleetsAfterItsOw
         EXPECT_EQ(Name(def.uIdxIDPaisGobernado, DEFCTX_PAISES), Text(record, "COUNTRY"));
         EXPECT_EQ(Amounts(def.recursos), CostOf(record, CSBNode(), "RESOURCES"));
         EXPECT_EQ(def.setTecnologias.GetCount(), 0u);
+        EXPECT_FALSE(def.listEjercitosIniciales.empty()) << "every player starts with an army";
+        EXPECT_FALSE(def.listFlotasIniciales.empty()) << "and a fleet";
         const CSBNode buildings = record.GetChild("BUILDINGS");
         ASSERT_EQ(def.listConstrucciones.size(), buildings.GetCount());
         for (uint32_t k = 0; k < buildings.GetCount(); ++k)
@@ -660,7 +662,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
          {"countries: 7\n", "provinces: 15\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
           "    location 1 (sea)\n", "troop variants: 30\n", "improvements: 3\n", "buildings: 11\n",
-          "building positions: 9\n", "troop instances: 3\n", "ship variants: 13\n",
+          "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
           "    required chain [ 3 \"CUARTEL_2\" 2 \"CUARTEL_1\" ] root 2 \"CUARTEL_1\"\n",
