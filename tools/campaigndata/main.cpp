@@ -14,13 +14,19 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT\n"
-    "       corvessa-campaigndata dump DATA_DIR FILE\n"
+    "       corvessa-campaigndata dump DATA_DIR FILE [--balance BALANCE_FILE]\n"
     "\n"
-    "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb) from the folder\n"
-    "       SOURCES and writes the campaign definitions file OUT; on any fault it prints\n"
+    "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb, troops.sb,\n"
+    "       improvements.sb, buildings.sb, building_positions.sb, troop_instances.sb, ships.sb,\n"
+    "       technologies.sb, quests.sb, technology_levels.sb, players.sb) from the folder SOURCES and "
+    "writes\n"
+    "       the campaign definitions file OUT; troop and ship kinds become one definition per country of\n"
+    "       their COUNTRIES, with that country's OVERRIDES; on any fault it prints\n"
     "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1.\n"
     "dump   loads FILE (as the start file names it) from the data folder DATA_DIR the way the game does\n"
-    "       and prints the count of each kind and every record.\n";
+    "       and prints the count of each kind and every record; with --balance it also loads the\n"
+    "       balancing file BALANCE_FILE (from DATA_DIR) and prints each player's coefficients and the\n"
+    "       costs of every technology and building scaled for that player.\n";
 
 /// Writes beside the target, then renames, so a failed write leaves no partial file.
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
@@ -70,17 +76,20 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
-    if (argc != 4 || (std::strcmp(argv[1], "build") != 0 && std::strcmp(argv[1], "dump") != 0))
+    const bool bBuild = argc == 4 && std::strcmp(argv[1], "build") == 0;
+    const bool bDump = argc >= 4 && std::strcmp(argv[1], "dump") == 0 &&
+                       (argc == 4 || (argc == 6 && std::strcmp(argv[4], "--balance") == 0));
+    if (!bBuild && !bDump)
     {
         std::cerr << kUsage;
         return 2;
     }
     StrHandleTableInit();
     int iResult = 0;
-    if (std::strcmp(argv[1], "build") == 0)
+    if (bBuild)
         iResult = Build(argv[2], argv[3]);
     else
-        iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout) ? 0 : 1;
+        iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout, argc == 6 ? argv[5] : "") ? 0 : 1;
     StrHandleTableShutdown();
     return iResult;
 }

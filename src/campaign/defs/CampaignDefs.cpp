@@ -26,15 +26,29 @@ int32_t PeekChunkId(CStream* pStream, uint32_t uStart)
 CCampaignDefs::CCampaignDefs()
 {
     m_Tree.Attach<svcIdxDefsConverter>(&m_svcIdxDefsConverter);
+    AddKind(CHUNK_CONSTRUCCIONES, m_svcDefConstrucciones, "buildings");
+    AddKind(CHUNK_TECNOLOGIAS, m_svcDefTecnologias, "technologies");
+    AddKind(CHUNK_JUGADORES, m_svcDefJugadores, "players");
     AddKind(CHUNK_PAISES, m_svcDefPaises, "countries");
     AddKind(CHUNK_PROVINCIAS, m_svcDefProvincias, "provinces");
+    AddKind(CHUNK_TROPAS, m_svcDefTropas, "troop variants");
     AddKind(CHUNK_CAPITALES, m_svcDefCapitales, "capitals");
     AddKind(CHUNK_PUERTOS, m_svcDefPuertos, "ports");
+    AddKind(CHUNK_MEJORAS, m_svcDefMejoras, "improvements");
+    AddKind(CHUNK_QUESTS, m_svcDefQuests, "quests");
+    // No chunk holds these two kinds.
+    m_Tree.Attach<svcDefSisPoliticos>(&m_svcDefSisPoliticos);
+    m_Tree.Attach<svcDefMsjDiplomaticos>(&m_svcDefMsjDiplomaticos);
+    AddKind(CHUNK_LOCALIZADOR_CONSTRUCCIONES, m_svcDefLocalizadorConstrucciones, "building positions");
+    AddKind(CHUNK_INSTTROPAS, m_svcDefInstTropas, "troop instances");
+    AddKind(CHUNK_BARCOS, m_svcDefBarcos, "ship variants");
+    AddKind(CHUNK_NIVELES_TECNOLOGIAS, m_svcDefNivelesTecnologias, "technology levels", true);
 }
 
 CCampaignDefs::~CCampaignDefs()
 {
     Clear();
+    m_svcDefNivelesTecnologias.Release();
 }
 
 bool CCampaignDefs::ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream)
@@ -106,6 +120,14 @@ bool CCampaignDefs::LoadSvcDefs(const StrHandle& hFile)
         return false;
     }
     platform::LogLine(kLogPrefix + name + ": " + DescribeCounts());
+    std::vector<const sDefJugador*> principales;
+    m_svcDefJugadores.GetJugadoresPrincipales(principales);
+    std::string powers;
+    for (const sDefJugador* pDef : principales)
+        powers += std::string(powers.empty() ? "" : ", ") +
+                  m_svcIdxDefsConverter.GetIDFromIdx(pDef->uIdxIDThis, DEFCTX_JUGADORES).Text();
+    platform::LogLine(std::string(kLogPrefix) +
+                      "great powers: " + (powers.empty() ? std::string("none") : powers));
     return true;
 }
 
@@ -113,7 +135,7 @@ void CCampaignDefs::Clear()
 {
     for (uint32_t i = kChunkKinds; i-- > 0;)
     {
-        if (m_aKinds[i].pReader != nullptr)
+        if (m_aKinds[i].pReader != nullptr && !m_aKinds[i].bKeptOnClear)
             m_aKinds[i].pReader->Release();
     }
     m_svcIdxDefsConverter.Clear();

@@ -3,8 +3,14 @@
 #pragma once
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/QuestDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/defs/TropaDefs.h"
 
 #include <cstdint>
 #include <string>
@@ -28,10 +34,20 @@ public:
     {
         CHUNK_VERSION = 0,
         CHUNK_CONVERTER = 1,
+        CHUNK_JUGADORES = 2,
         CHUNK_PAISES = 3,
         CHUNK_PROVINCIAS = 4,
         CHUNK_CAPITALES = 5,
         CHUNK_PUERTOS = 6,
+        CHUNK_TROPAS = 7,
+        CHUNK_MEJORAS = 8,
+        CHUNK_CONSTRUCCIONES = 9,
+        CHUNK_TECNOLOGIAS = 10,
+        CHUNK_QUESTS = 11,
+        CHUNK_LOCALIZADOR_CONSTRUCCIONES = 13,
+        CHUNK_INSTTROPAS = 14,
+        CHUNK_BARCOS = 15,
+        CHUNK_NIVELES_TECNOLOGIAS = 16,
         CHUNK_END = -1,
         CHUNK_UNKNOWN = -2, ///< not in files: a failure before a chunk identifier could be read
     };
@@ -51,7 +67,8 @@ public:
     /// Reads the chunks from the stream's position to chunk -1 or the end of the data. False as soon as a
     /// reader fails or a chunk is damaged; the services read before keep their definitions.
     bool LoadFromStream(CStream* pStream, SDefsLoadFailure* pFailure = nullptr);
-    /// The mode's stop: every service and the converter emptied.
+    /// The mode's stop: every service and the converter emptied, except the technology levels, which stay
+    /// until the holder goes.
     void Clear();
 
     /// "7 countries, 15 provinces, ...": the count of every kind.
@@ -62,18 +79,37 @@ public:
     const svcDefProvincias& GetDefProvincias() const { return m_svcDefProvincias; }
     const svcDefCapitales& GetDefCapitales() const { return m_svcDefCapitales; }
     const svcDefPuertos& GetDefPuertos() const { return m_svcDefPuertos; }
+    const svcDefTropas& GetDefTropas() const { return m_svcDefTropas; }
+    const svcDefMejoras& GetDefMejoras() const { return m_svcDefMejoras; }
+    const svcDefConstrucciones& GetDefConstrucciones() const { return m_svcDefConstrucciones; }
+    const svcDefLocalizadorConstrucciones& GetDefLocalizadorConstrucciones() const
+    {
+        return m_svcDefLocalizadorConstrucciones;
+    }
+    const svcDefInstTropas& GetDefInstTropas() const { return m_svcDefInstTropas; }
+    const svcDefBarcos& GetDefBarcos() const { return m_svcDefBarcos; }
+    const svcDefJugadores& GetDefJugadores() const { return m_svcDefJugadores; }
+    /// The campaign start-up loads the balancing coefficients into the player service.
+    svcDefJugadores& GetDefJugadores() { return m_svcDefJugadores; }
+    const svcDefTecnologias& GetDefTecnologias() const { return m_svcDefTecnologias; }
+    const svcDefNivelesTecnologias& GetDefNivelesTecnologias() const { return m_svcDefNivelesTecnologias; }
+    const svcDefQuests& GetDefQuests() const { return m_svcDefQuests; }
+    const svcDefMsjDiplomaticos& GetDefMsjDiplomaticos() const { return m_svcDefMsjDiplomaticos; }
+    const svcDefSisPoliticos& GetDefSisPoliticos() const { return m_svcDefSisPoliticos; }
 
 private:
     struct SKind
     {
         IDefChunkReader* pReader = nullptr;
         const char* pszPlural = nullptr; ///< for the log: "countries"
+        bool bKeptOnClear = false;
     };
     /// Attaches the service under its own type and makes it the reader of its chunk.
-    template <class TService> void AddKind(int32_t iChunk, TService& service, const char* pszPlural)
+    template <class TService>
+    void AddKind(int32_t iChunk, TService& service, const char* pszPlural, bool bKeptOnClear = false)
     {
         m_Tree.Attach<TService>(&service);
-        m_aKinds[static_cast<uint32_t>(iChunk)] = {&service, pszPlural};
+        m_aKinds[static_cast<uint32_t>(iChunk)] = {&service, pszPlural, bKeptOnClear};
     }
     bool ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream);
 
@@ -81,10 +117,23 @@ private:
     SKind m_aKinds[kChunkKinds];
     // Built in this order, each finding those before it.
     svcIdxDefsConverter m_svcIdxDefsConverter;
+    svcDefConstrucciones m_svcDefConstrucciones{&m_svcIdxDefsConverter};
+    svcDefTecnologias m_svcDefTecnologias{&m_svcIdxDefsConverter};
+    svcDefJugadores m_svcDefJugadores{&m_svcIdxDefsConverter, &m_svcDefConstrucciones, &m_svcDefTecnologias};
     svcDefPaises m_svcDefPaises{&m_svcIdxDefsConverter};
     svcDefProvincias m_svcDefProvincias{&m_svcIdxDefsConverter};
+    svcDefTropas m_svcDefTropas{&m_svcIdxDefsConverter};
     svcDefCapitales m_svcDefCapitales{&m_svcIdxDefsConverter};
     svcDefPuertos m_svcDefPuertos{&m_svcIdxDefsConverter};
+    svcDefMejoras m_svcDefMejoras{&m_svcIdxDefsConverter};
+    svcDefQuests m_svcDefQuests{&m_svcIdxDefsConverter};
+    svcDefSisPoliticos m_svcDefSisPoliticos{&m_svcIdxDefsConverter};
+    svcDefMsjDiplomaticos m_svcDefMsjDiplomaticos{&m_svcIdxDefsConverter};
+    svcDefLocalizadorConstrucciones m_svcDefLocalizadorConstrucciones{&m_svcIdxDefsConverter,
+                                                                      &m_svcDefConstrucciones};
+    svcDefInstTropas m_svcDefInstTropas{&m_svcIdxDefsConverter};
+    svcDefBarcos m_svcDefBarcos{&m_svcIdxDefsConverter};
+    svcDefNivelesTecnologias m_svcDefNivelesTecnologias{&m_svcIdxDefsConverter};
 };
 
 /// Makes the game-mode base proc build, load and empty the campaign definitions.

@@ -117,6 +117,8 @@ public:
     const svcIdxDefsConverter* GetConverter() const { return m_pIdxDefsConverter; }
 
 protected:
+    /// The i-th record loaded, for services that complete their records after the frame has read them.
+    T* GetMutableAt(uint32_t i) { return i < m_Defs.size() ? m_Defs[i].get() : nullptr; }
     void Append(std::unique_ptr<T> pDef)
     {
         m_ByIndex.emplace(pDef->uIdxIDThis, pDef.get());

@@ -1,6 +1,7 @@
 // Field readers and writers of definition records.
 #include "campaign/defs/DefStream.h"
 
+#include "campaign/state/Riquezas.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/files/LengthPrefixedString.h"
 #include "core/files/Stream.h"
@@ -80,6 +81,46 @@ bool CDefReader::ReadText(StrHandle& out)
     return true;
 }
 
+bool CDefReader::ReadTextOrNone(StrHandle& out)
+{
+    if (!ReadText(out))
+        return false;
+    if (StrHandleGetLength(out.Id()) == 0)
+        StrHandleClear(out);
+    return true;
+}
+
+namespace
+{
+/// The member number (sRiquezas::Get) of each amount, in the order the chunk gives them.
+const uint32_t* CostOrder(EDefCostOrder eOrder)
+{
+    static constexpr uint32_t kMemberOrder[5] = {0, 1, 2, 3, 4};
+    static constexpr uint32_t kScienceFirst[5] = {sRiquezas::KIND_CIENCIA, sRiquezas::KIND_COMIDA,
+                                                  sRiquezas::KIND_DINERO, sRiquezas::KIND_MATPRIMAS,
+                                                  sRiquezas::KIND_POBLACION};
+    return eOrder == DEF_COST_SCIENCE_FIRST ? kScienceFirst : kMemberOrder;
+}
+} // namespace
+
+bool CDefReader::ReadCost(sRiquezas& out, EDefCostOrder eOrder)
+{
+    const uint32_t* pOrder = CostOrder(eOrder);
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        int32_t iAmount = 0;
+        if (!ReadI32(iAmount))
+            return false;
+        out.Set(pOrder[i], iAmount);
+    }
+    return true;
+}
+
+StrHandle DefMakeDescShort(const StrHandle& hDesc)
+{
+    return StrHandle(std::u16string_view(StrHandleGetWString(hDesc.Id()) + u"_SHORT"));
+}
+
 bool CDefReader::ReadCount(uint32_t& out, uint32_t uMinBytes)
 {
     if (!ReadU32(out))
@@ -112,6 +153,15 @@ bool DefSetInsert(CKeyedPoolList& set, uint32_t uIndex)
     return set.Insert(uIndex);
 }
 
+std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set)
+{
+    std::vector<uint32_t> members;
+    members.reserve(set.GetCount());
+    for (const CKeyedPoolList::SNode* pNode = set.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
+        members.push_back(pNode->m_data);
+    return members;
+}
+
 void CDefWriter::WriteU32(uint32_t value)
 {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
@@ -139,6 +189,13 @@ void CDefWriter::WriteSet(const CKeyedPoolList& set)
     WriteU32(set.GetCount());
     for (const CKeyedPoolList::SNode* pNode = set.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
         WriteU32(pNode->m_data);
+}
+
+void CDefWriter::WriteCost(const sRiquezas& cost, EDefCostOrder eOrder)
+{
+    const uint32_t* pOrder = CostOrder(eOrder);
+    for (uint32_t i = 0; i < 5; ++i)
+        WriteI32(cost.Get(pOrder[i]));
 }
 
 #include "platform/Safeguards.h"

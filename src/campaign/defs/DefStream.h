@@ -4,9 +4,18 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <vector>
 
 class CKeyedPoolList;
 class CStream;
+struct sRiquezas;
+
+/// The orders in which chunks give the five amounts of a cost; the trade value is never given.
+enum EDefCostOrder : uint32_t
+{
+    DEF_COST_MEMBER_ORDER,  ///< money, raw materials, food, population, science
+    DEF_COST_SCIENCE_FIRST, ///< science, food, money, raw materials, population
+};
 
 /// Reads the fields of the records of one chunk. The first read that would pass the chunk's end, a bad
 /// text, or a count that the bytes left could not hold fails it, and every later read fails too.
@@ -21,6 +30,10 @@ public:
     bool ReadF32(float& out);
     /// A length-prefixed text interned as a handle; the empty text is a handle of its own.
     bool ReadText(StrHandle& out);
+    /// A text as ReadText, but the empty text leaves no handle.
+    bool ReadTextOrNone(StrHandle& out);
+    /// The five amounts of a cost in the given order.
+    bool ReadCost(sRiquezas& out, EDefCostOrder eOrder);
     /// A count, then that many 32-bit indexes; each index not yet in the set is appended.
     bool ReadSet(CKeyedPoolList& set);
     /// A count of items that take at least uMinBytes each; fails when the bytes left cannot hold them.
@@ -41,9 +54,16 @@ private:
 /// Adds an index to a set of a record, readying the set first when it has no member yet; false when it was
 /// there already or no memory could be had.
 bool DefSetInsert(CKeyedPoolList& set, uint32_t uIndex);
+/// The indexes of a set in the order they were read.
+std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set);
+
+/// The short-description key of a description key: its wide text followed by "_SHORT", as a wide handle.
+StrHandle DefMakeDescShort(const StrHandle& hDesc);
 
 /// Bytes of the smallest text (its length and the terminator).
 inline constexpr uint32_t kDefMinTextBytes = 3;
+/// Bytes of a cost in a chunk.
+inline constexpr uint32_t kDefCostBytes = 5 * 4;
 
 /// Writes the fields of definition records in the form CDefReader reads.
 class CDefWriter final
@@ -57,6 +77,7 @@ public:
     /// The handle's text; none is written as the empty text, a text over 255 characters is cut.
     void WriteText(const StrHandle& hText);
     void WriteSet(const CKeyedPoolList& set);
+    void WriteCost(const sRiquezas& cost, EDefCostOrder eOrder);
 
 private:
     CStream* m_pStream;

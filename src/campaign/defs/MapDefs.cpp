@@ -33,15 +33,6 @@ void WriteWealth(CDefWriter& writer, const sRiquezas& wealth)
 }
 } // namespace
 
-std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set)
-{
-    std::vector<uint32_t> members;
-    members.reserve(set.GetCount());
-    for (const CKeyedPoolList::SNode* pNode = set.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
-        members.push_back(pNode->m_data);
-    return members;
-}
-
 bool sDefPais::Read(CDefReader& reader)
 {
     return reader.ReadU32(uIdxIDThis) && reader.ReadText(hName) && reader.ReadText(hDesc) &&

@@ -9,9 +9,6 @@
 
 class CDefWriter;
 
-/// The indexes of a set in the order they were read.
-std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set);
-
 // Sets of records start inactive and are readied by their first member, so that the many empty sets of a
 // large file cost nothing.
 

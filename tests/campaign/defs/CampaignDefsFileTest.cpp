@@ -253,9 +253,12 @@ protected:
 TEST_F(SampleGameTest, LogsTheSampleCampaign)
 {
     Run();
-    EXPECT_TRUE(
-        m_Log.Contains("campaign definitions: \"campaign/definitions.dat\": 7 countries, 15 provinces, "
-                       "6 capitals, 4 ports"));
+    EXPECT_TRUE(m_Log.Contains(
+        "campaign definitions: \"campaign/definitions.dat\": 6 players, 7 countries, 15 provinces, "
+        "6 capitals, 4 ports, 30 troop variants, 3 improvements, 11 buildings, 11 technologies, "
+        "2 quests, 9 building positions, 3 troop instances, 14 ship variants, 3 technology levels"));
+    EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
+                               "JUG_RUSIA, JUG_GRAN_BRETANYA"));
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
@@ -268,8 +271,23 @@ TEST_F(SampleGameTest, DamagedFileEndsStartUpNamingFileChunkAndOffset)
     bool bNamed = false;
     for (const std::string& line : m_Log.Lines())
         bNamed =
-            bNamed || (line.find("campaign definitions: \"campaign/definitions.dat\" is damaged: chunk 6 at "
+            bNamed || (line.find("campaign definitions: \"campaign/definitions.dat\" is damaged: chunk 2 at "
                                  "offset ") == 0);
+    EXPECT_TRUE(bNamed);
+    EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
+}
+
+TEST_F(SampleGameTest, WithoutTheDebuggingFleetsThePlayerChunkFailsAndStartUpEnds)
+{
+    std::filesystem::remove(m_Data.Path() / "Game/GameModes/Gestion/dbgDefFlotasIniciales.sb");
+    Run();
+    EXPECT_TRUE(
+        m_Log.Contains("player definitions: \"Game/GameModes/Gestion/dbgDefFlotasIniciales.sb\" cannot be "
+                       "read"));
+    bool bNamed = false;
+    for (const std::string& line : m_Log.Lines())
+        bNamed = bNamed || line.find("\"campaign/definitions.dat\" is damaged: chunk 2 at offset ") !=
+                               std::string::npos;
     EXPECT_TRUE(bNamed);
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }

@@ -25,6 +25,16 @@ CDefsFileBuilder& CDefsFileBuilder::Converter(const std::vector<SConverterEntry>
     return End();
 }
 
+bool LoadConverterEntries(svcIdxDefsConverter& converter, const std::vector<SConverterEntry>& entries)
+{
+    CDefsFileBuilder file;
+    file.Converter(entries);
+    const CRefPtr<CStream> stream = StreamOver(file.Bytes());
+    ChunkStream chunks(stream.Get());
+    chunks.BeginReadChunk();
+    return converter.LoadFromChunk(chunks, stream.Get());
+}
+
 CRefPtr<CStream> StreamOver(std::string_view bytes)
 {
     return CRefPtr<CStream>::Adopt(new CByteStream(bytes.data(), bytes.size()));

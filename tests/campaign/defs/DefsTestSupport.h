@@ -2,14 +2,17 @@
 #pragma once
 
 #include "campaign/defs/DefStream.h"
+#include "campaign/defs/IdxDefsConverter.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
 #include "core/runtime/RefCounted.h"
+#include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +21,12 @@
 struct SStringTableScope
 {
     SStringTableScope() { StrHandleTableInit(); }
-    ~SStringTableScope() { StrHandleTableShutdown(); }
+    // The record of the last definition file read holds handles of this table: it goes first.
+    ~SStringTableScope()
+    {
+        SBFileCacheClear();
+        StrHandleTableShutdown();
+    }
     SStringTableScope(const SStringTableScope&) = delete;
     SStringTableScope& operator=(const SStringTableScope&) = delete;
 };
@@ -100,6 +108,37 @@ private:
     ChunkStream m_Chunks;
     CDefWriter m_Writer;
 };
+
+/// Writes the record and reads it back into a new one; null when the reader fails or leaves bytes. The
+/// bytes written go to pBytes when given.
+template <class T> std::unique_ptr<T> RoundTrip(const T& record, std::string* pBytes = nullptr)
+{
+    CByteStream stream;
+    CDefWriter writer(&stream);
+    record.Write(writer);
+    if (pBytes != nullptr)
+        *pBytes = std::string(stream.Bytes().begin(), stream.Bytes().end());
+    stream.Seek(STREAM_SEEK_SET, 0);
+    CDefReader reader(&stream, stream.Size());
+    auto pBack = std::make_unique<T>();
+    if (!pBack->Read(reader) || reader.Remaining() != 0)
+        return nullptr;
+    return pBack;
+}
+
+/// Loads a converter chunk of the entries into the converter.
+bool LoadConverterEntries(svcIdxDefsConverter& converter, const std::vector<SConverterEntry>& entries);
+
+/// Gives a service (or the locator) the payload that write puts out, as one chunk of its kind.
+template <class TReader, class TWrite> bool LoadPayload(TReader& reader, TWrite write)
+{
+    CByteStream stream;
+    CDefWriter writer(&stream);
+    write(writer);
+    stream.Seek(STREAM_SEEK_SET, 0);
+    CDefReader defReader(&stream, stream.Size());
+    return reader.LoadFromChunk(defReader);
+}
 
 /// A stream over bytes, with one reference held.
 CRefPtr<CStream> StreamOver(std::string_view bytes);

@@ -13,19 +13,6 @@ using ::testing::ElementsAre;
 class MapDefsTest : public DefsTest
 {
 protected:
-    /// Writes the record and reads it back into a new one; null when the reader fails.
-    template <class T> std::unique_ptr<T> RoundTrip(const T& record)
-    {
-        CByteStream stream;
-        CDefWriter writer(&stream);
-        record.Write(writer);
-        stream.Seek(STREAM_SEEK_SET, 0);
-        CDefReader reader(&stream, stream.Size());
-        auto pBack = std::make_unique<T>();
-        if (!pBack->Read(reader) || reader.Remaining() != 0)
-            return nullptr;
-        return pBack;
-    }
     static void Fill(CKeyedPoolList& set, std::initializer_list<uint32_t> members)
     {
         for (const uint32_t uMember : members)
