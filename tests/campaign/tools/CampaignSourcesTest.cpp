@@ -37,7 +37,7 @@ protected:
             << (errors.empty() ? "" : errors.front());
         const CRefPtr<CStream> stream = StreamOver(std::string(m_Bytes.begin(), m_Bytes.end()));
         // The players' reader reads the sample's debugging fleets.
-        AddSearchPath(CORVESSA_SAMPLE_DATA);
+        AddSearchPath(kSampleDataFolder);
         ASSERT_TRUE(m_Defs.LoadFromStream(stream.Get()));
     }
     void TearDown() override { UnmountAll(); }
@@ -655,7 +655,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     const TempDir data;
     data.Write("campaign/defs.dat", std::string(m_Bytes.begin(), m_Bytes.end()));
     data.Write(svcDefJugadores::kFlotasDebugFile,
-               ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / svcDefJugadores::kFlotasDebugFile));
+               ReadFile(std::filesystem::path(kSampleDataFolder) / svcDefJugadores::kFlotasDebugFile));
     std::ostringstream out;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
     const std::string text = out.str();
@@ -672,7 +672,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
         EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
 
     data.Write("campaign/balanceo.sb",
-               ReadFile(std::filesystem::path(CORVESSA_SAMPLE_DATA) / "campaign/balanceo.sb"));
+               ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/balanceo.sb"));
     std::ostringstream balanced;
     ASSERT_TRUE(
         DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", balanced, "campaign/balanceo.sb"));
