@@ -166,7 +166,9 @@ int32_t CRenderQueue::AddBucket(CGrxRenderBucket& description)
     if (description.IsBlended())
     {
         ++m_uBlended;
-        m_vOrder.insert(m_vOrder.begin(), iIndex);
+        // Newest blended bucket first (appended, then rotated to the front).
+        m_vOrder.push_back(iIndex);
+        std::rotate(m_vOrder.begin(), m_vOrder.end() - 1, m_vOrder.end());
     }
     else
     {

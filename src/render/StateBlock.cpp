@@ -55,40 +55,44 @@ void CGrxStateEntryBase::Pop()
     Write(uValue);
 }
 
-uint32_t CGrxRenderStateEntry::Read() const
+void CGrxStateEntryBase::Apply()
 {
-    IGrxDevice* device = GetGrxDevice();
-    return device != nullptr ? device->GetRenderState(m_uState) : 0;
+    Write(m_uValue);
 }
 
-void CGrxRenderStateEntry::Write(uint32_t uValue) const
+uint32_t CGrxStateEntryBase::Read() const
 {
-    if (IGrxDevice* device = GetGrxDevice())
+    IGrxDevice* device = GetGrxDevice();
+    if (device == nullptr)
+        return 0;
+    switch (m_uKind)
+    {
+    case kStateKindRender:
+        return device->GetRenderState(m_uState);
+    case kStateKindTextureStage:
+        return device->GetTextureStageState(m_uUnit, m_uState);
+    default:
+        return device->GetSamplerState(m_uUnit, m_uState);
+    }
+}
+
+void CGrxStateEntryBase::Write(uint32_t uValue) const
+{
+    IGrxDevice* device = GetGrxDevice();
+    if (device == nullptr)
+        return;
+    switch (m_uKind)
+    {
+    case kStateKindRender:
         device->SetRenderState(m_uState, uValue);
-}
-
-uint32_t CGrxTextureStageStateEntry::Read() const
-{
-    IGrxDevice* device = GetGrxDevice();
-    return device != nullptr ? device->GetTextureStageState(m_uUnit, m_uState) : 0;
-}
-
-void CGrxTextureStageStateEntry::Write(uint32_t uValue) const
-{
-    if (IGrxDevice* device = GetGrxDevice())
+        break;
+    case kStateKindTextureStage:
         device->SetTextureStageState(m_uUnit, m_uState, uValue);
-}
-
-uint32_t CGrxSamplerStateEntry::Read() const
-{
-    IGrxDevice* device = GetGrxDevice();
-    return device != nullptr ? device->GetSamplerState(m_uUnit, m_uState) : 0;
-}
-
-void CGrxSamplerStateEntry::Write(uint32_t uValue) const
-{
-    if (IGrxDevice* device = GetGrxDevice())
+        break;
+    default:
         device->SetSamplerState(m_uUnit, m_uState, uValue);
+        break;
+    }
 }
 
 CGrxStateBlock::CGrxStateBlock(size_t uCapacityHint)

@@ -27,8 +27,8 @@ inline constexpr uint32_t kStateKindRender = 1;
 inline constexpr uint32_t kStateKindTextureStage = 2;
 inline constexpr uint32_t kStateKindSampler = 3;
 
-/// The three kinds share one layout: a unit (stage or sampler; 0 for render states), a state, a value and the
-/// stack of saved values.
+/// The three kinds share one layout and one way to the device: a unit (stage or sampler; 0 for render
+/// states), a state, a value and the stack of saved values.
 class CGrxStateEntryBase : public IGrxStateEntry
 {
 public:
@@ -36,6 +36,7 @@ public:
     bool SameKey(const IGrxStateEntry& other) const override;
     void CopyValue(const IGrxStateEntry& other) override;
     bool Equals(const IGrxStateEntry& other) const override;
+    void Apply() override;
     void Push() override;
     void Pop() override;
 
@@ -46,8 +47,9 @@ public:
 
 protected:
     CGrxStateEntryBase(uint32_t uKind, uint32_t uUnit, uint32_t uState, uint32_t uValue);
-    virtual uint32_t Read() const = 0;
-    virtual void Write(uint32_t uValue) const = 0;
+    /// The device's value and a new value for the entry's key, by its kind.
+    uint32_t Read() const;
+    void Write(uint32_t uValue) const;
 
     uint32_t m_uKind;
     uint32_t m_uUnit;
@@ -63,12 +65,7 @@ public:
         : CGrxStateEntryBase(kStateKindRender, 0, uState, uValue)
     {
     }
-    void Apply() override { Write(m_uValue); }
     IGrxStateEntry* Clone() const override { return new CGrxRenderStateEntry(m_uState, m_uValue); }
-
-private:
-    uint32_t Read() const override;
-    void Write(uint32_t uValue) const override;
 };
 
 class CGrxTextureStageStateEntry final : public CGrxStateEntryBase
@@ -78,15 +75,10 @@ public:
         : CGrxStateEntryBase(kStateKindTextureStage, uStage, uState, uValue)
     {
     }
-    void Apply() override { Write(m_uValue); }
     IGrxStateEntry* Clone() const override
     {
         return new CGrxTextureStageStateEntry(m_uUnit, m_uState, m_uValue);
     }
-
-private:
-    uint32_t Read() const override;
-    void Write(uint32_t uValue) const override;
 };
 
 class CGrxSamplerStateEntry final : public CGrxStateEntryBase
@@ -96,12 +88,7 @@ public:
         : CGrxStateEntryBase(kStateKindSampler, uSampler, uState, uValue)
     {
     }
-    void Apply() override { Write(m_uValue); }
     IGrxStateEntry* Clone() const override { return new CGrxSamplerStateEntry(m_uUnit, m_uState, m_uValue); }
-
-private:
-    uint32_t Read() const override;
-    void Write(uint32_t uValue) const override;
 };
 
 /// A reference-counted, ordered list of owned entries.

@@ -42,6 +42,19 @@ TEST_F(RendererTest, StartUpLoadsTheTwelveShadersAndSetsTheDefaultStates)
     EXPECT_EQ(GetStatePresets(), nullptr);
 }
 
+TEST_F(RendererTest, TheVirtualScreenIsScaledToTheBackBuffer)
+{
+    ASSERT_TRUE(StartRenderer(800, 600));
+    for (const EScreenScaleUser user :
+         {EScreenScaleUser::Sprites, EScreenScaleUser::Texts, EScreenScaleUser::DebugLines})
+    {
+        EXPECT_FLOAT_EQ(GetScreenScale(user).fX, 800.0f / 1024.0f);
+        EXPECT_FLOAT_EQ(GetScreenScale(user).fY, 600.0f / 768.0f);
+    }
+    ShutdownRenderer();
+    EXPECT_FLOAT_EQ(GetScreenScale(EScreenScaleUser::Texts).fX, 1.0f);
+}
+
 TEST_F(RendererTest, AMissingOrBrokenShaderLeavesItsEntryEmptyAndStartUpGoesOn)
 {
     std::filesystem::remove(m_dir.Path() / "engine" / "WaterSurface.vsh");
