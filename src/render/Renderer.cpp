@@ -458,6 +458,18 @@ void SetDefaultMaxAnisotropy(uint32_t uValue)
     SetDefaultSamplerState(D3DSAMP_MAXANISOTROPY, uValue);
 }
 
+const std::vector<CGrxDirect3D::SResolution>* GetResolutionListOfDevice()
+{
+    IGrxDevice* device = GetGrxDevice();
+    return device != nullptr ? device->GetResolutionList() : nullptr;
+}
+
+const CGrxDirect3D::SDisplayMode* GetDisplayModeOfDevice()
+{
+    IGrxDevice* device = GetGrxDevice();
+    return device != nullptr ? device->GetDisplayMode() : nullptr;
+}
+
 CGrxStatePresets* GetStatePresets()
 {
     return Globals().pPresets;

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "app/SubsystemServices.h"
+#include "render/device/GrxDirect3D.h"
 #include "render/device/GrxResources.h"
 
 #include <cstdint>
+#include <vector>
 
 class CGrxStatePresets;
 class CGrxDrawLists;
@@ -45,6 +47,10 @@ void SetAnisotropyFactor(float fFactor);
 float GetAnisotropyFactor();
 void SetDefaultSamplerState(uint32_t uState, uint32_t uValue);
 void SetDefaultMaxAnisotropy(uint32_t uValue);
+
+/// For the video options; null without a device.
+const std::vector<CGrxDirect3D::SResolution>* GetResolutionListOfDevice();
+const CGrxDirect3D::SDisplayMode* GetDisplayModeOfDevice();
 
 CGrxStatePresets* GetStatePresets();
 CGrxDrawLists* GetMainDrawLists();

@@ -1,6 +1,7 @@
 // Renderer start-up and shutdown: the shader table from the engine's files, default states and filtering,
 // capability tests, and what a missing or broken shader file does.
 #include "RendererFixture.h"
+#include "render/RenderQueue.h"
 #include "render/StateBlock.h"
 #include "render/frame/QuadBuffers.h"
 #include "support/LogCapture.h"
@@ -120,6 +121,24 @@ TEST_F(RendererTest, SoftwareProcessingIsSwitchedOnceAndUnbindsTheStreams)
     EXPECT_TRUE(CanBlendTextures(3));
     EXPECT_TRUE(HasVertexShaders());
     EXPECT_TRUE(HasPixelShaders());
+}
+
+TEST_F(RendererTest, ResettingTheBindingsBetweenModesEnablesEveryBucketAndUnbindsEverything)
+{
+    ASSERT_TRUE(StartRenderer());
+    CRenderQueue& queue = GetRenderQueue();
+    CGrxRenderBucket description;
+    const int32_t index = queue.GetBucketIndex(description);
+    queue.GetBucket(index)->bEnabled = false;
+    Device().SetStreamSource(3, GetSharedVertexBuffer(), 0);
+    Device().SetIndices(GetSharedIndexBuffer());
+    Device().SetVertexShader(GetShaderEntry(1)->pShader);
+    platform::d3d9::NullControl().ClearCounts();
+    RendererResetBindings();
+    EXPECT_TRUE(queue.GetBucket(index)->bEnabled);
+    EXPECT_EQ(Calls(platform::d3d9::ENullCall::SetStreamSource), 1u);
+    EXPECT_EQ(Calls(platform::d3d9::ENullCall::SetIndices), 1u);
+    EXPECT_EQ(Calls(platform::d3d9::ENullCall::SetVertexShader), 1u);
 }
 
 TEST_F(RendererTest, AFailedStartLeavesNothingForShutdownToTrip)
