@@ -120,6 +120,25 @@ TEST_F(RenderQueueTest, EqualDescriptionsShareABucketAndOrderOfStatesCounts)
     EXPECT_EQ(m_queue.OpaqueCount(), 2u) << "ALPHABLENDENABLE FALSE is opaque";
 }
 
+TEST_F(RenderQueueTest, AShaderBucketOnADeviceWithoutShadersRunsInSoftware)
+{
+    platform::d3d9::NullControl().config.vAdapters[0].caps.VertexShaderVersion = 0;
+    ASSERT_TRUE(MakeDevice());
+    ASSERT_FALSE(HasVertexShaders());
+    const char kShader[] = "vs_1_1\ndcl_position0 v0\nmov oPos, v0\n";
+    CGrxVertexShader* shader = Device().CreateVertexShaderFromText(kShader, sizeof kShader - 1);
+    ASSERT_NE(shader, nullptr);
+    CGrxRenderBucket bucket;
+    bucket.SetVertexShader(shader);
+    shader->Release();
+    bucket.Begin();
+    EXPECT_TRUE(Device().GetSoftwareVertexProcessing());
+    EXPECT_FALSE(bucket.m_bSoftware);
+    bucket.End();
+    EXPECT_FALSE(Device().GetSoftwareVertexProcessing());
+    EXPECT_TRUE(bucket.m_bSoftware);
+}
+
 TEST_F(RenderQueueTest, ADisabledBucketIsSkippedUntilTheBindingsAreReset)
 {
     ASSERT_TRUE(MakeDevice());
