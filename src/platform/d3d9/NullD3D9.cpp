@@ -1184,19 +1184,25 @@ private:
     {
         const bool bAuto = m_params.EnableAutoDepthStencil != 0;
         for (uint32_t state = 0; state < kD3DRenderStateCount; ++state)
+        {
             if (!DefaultRenderState(state, bAuto, &m_aRenderStates[state]))
                 m_aRenderStates[state] = 0;
+        }
         for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             for (uint32_t state = 0; state < kD3DTextureStageStateCount; ++state)
+            {
                 if (!DefaultTextureStageState(stage, state, &m_aStageStates[stage][state]))
                     m_aStageStates[stage][state] = 0;
+            }
         }
         for (auto& sampler : m_aSamplerStates)
         {
             for (uint32_t state = 0; state < kD3DSamplerStateCount; ++state)
+            {
                 if (!DefaultSamplerState(state, &sampler[state]))
                     sampler[state] = 0;
+            }
         }
         D3DMATRIX identity{};
         for (int i = 0; i < 4; ++i)
@@ -1487,8 +1493,10 @@ SNullConfig DefaultNullConfig()
     adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
     const UINT sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
+    {
         for (const auto& size : sizes)
             adapter.vModes.push_back({size[0], size[1], 60, format});
+    }
     adapter.caps = DefaultNullCaps();
     SNullConfig config;
     config.vAdapters.push_back(adapter);
