@@ -6,6 +6,8 @@
 #include "render/frame/QuadBuffers.h"
 #include "support/CaseNames.h"
 
+#include <vector>
+
 #include "platform/Safeguards.h"
 
 namespace
@@ -41,6 +43,37 @@ TEST(GrxWorldTest, LayersTakeOnlyTheListsTheirFlagsName)
     EXPECT_TRUE(layer->m_drawLists.sprites.vFirst.empty()) << "refilled every frame";
     delete world;
     ClearCurrentDrawLists();
+}
+
+TEST_F(RendererTest, ALayerRendersItsNodesAndWrapsItsPassesInItsStateBlock)
+{
+    ASSERT_TRUE(StartRenderer());
+    static int s_iRendered = 0;
+    s_iRendered = 0;
+    FrameHooks().pfnRenderNode = [](CGrxNode*) { ++s_iRendered; };
+    CGrxWorld* world = CGrxWorld::Create();
+    CGrxRenderLayer* nodes = world->GetLayer(world->AddLayer(kLayerNodes));
+    CGrxRenderLayer* sprites = world->GetLayer(world->AddLayer(kLayerSprites));
+    int node = 0;
+    nodes->AddNode(reinterpret_cast<CGrxNode*>(&node));
+    sprites->AddNode(reinterpret_cast<CGrxNode*>(&node));
+    world->Prepare();
+    EXPECT_EQ(s_iRendered, 1) << "only the layer whose flags name its nodes renders them";
+
+    auto* block = new CGrxStateBlock;
+    block->SetRender(D3DRS_FOGENABLE, 1);
+    nodes->SetStateBlock(block);
+    auto& control = platform::d3d9::NullControl();
+    control.bRecord = true;
+    world->DrawBlended();
+    control.bRecord = false;
+    std::vector<uint32_t> fog;
+    for (const platform::d3d9::SNullCall& call : control.vCalls)
+        if (call.kind == platform::d3d9::ENullCall::SetRenderState && call.a == D3DRS_FOGENABLE)
+            fog.push_back(call.b);
+    EXPECT_EQ(fog, (std::vector<uint32_t>{1, 0})) << "pushed around the layer's pass, then restored";
+    delete world;
+    FrameHooks().pfnRenderNode = nullptr;
 }
 
 TEST_F(RendererTest, EmptyDrawListsStillLeaveTheirBaseStates)
