@@ -1,5 +1,6 @@
 // Setting 100,000 render states, half of them to the value they already hold: through the device's state
 // cache and straight to the null backend, with the backend calls each makes.
+#include "NullDeviceScope.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
@@ -7,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -40,23 +40,6 @@ std::vector<SSet> MakeSets()
     return sets;
 }
 
-class CDeviceScope
-{
-public:
-    CDeviceScope()
-    {
-        platform::d3d9::SelectBackend("null");
-        CGrxDirect3D* d3d = CreateDirect3D(1);
-        if (!d3d->Init() || !d3d->ChooseSettings(false, 800, 600, 32, false) ||
-            !CreateRenderDevice(kGrxDeviceDirect3D9, d3d, nullptr))
-            std::fprintf(stderr, "render device could not be made\n");
-        d3d->Release();
-    }
-    ~CDeviceScope() { DestroyRenderDevice(); }
-    CDeviceScope(const CDeviceScope&) = delete;
-    CDeviceScope& operator=(const CDeviceScope&) = delete;
-};
-
 uint32_t BackendCalls()
 {
     return platform::d3d9::NullControl().Count(platform::d3d9::ENullCall::SetRenderState);
@@ -78,7 +61,7 @@ void RunPassThrough(const std::vector<SSet>& sets)
 
 template <void (*Run)(const std::vector<SSet>&)> void BM_SetRenderStates(benchmark::State& state)
 {
-    CDeviceScope scope;
+    CNullDeviceScope scope;
     const std::vector<SSet> sets = MakeSets();
     uint32_t calls = 0;
     for (auto _ : state)
@@ -97,7 +80,7 @@ template <void (*Run)(const std::vector<SSet>&)> void BM_SetRenderStates(benchma
 /// Both passes timed in one run, so that the ratio shows beside them.
 void BM_CachedOverPassThrough(benchmark::State& state)
 {
-    CDeviceScope scope;
+    CNullDeviceScope scope;
     const std::vector<SSet> sets = MakeSets();
     double cached = 0, passThrough = 0;
     for (auto _ : state)

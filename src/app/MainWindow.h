@@ -2,6 +2,7 @@
 // window procedure, which hands mouse and keyboard input to the input service in virtual-screen units.
 #pragma once
 
+#include "app/VirtualScreen.h"
 #include "platform/window/Window.h"
 
 #include <cstdint>
@@ -44,9 +45,6 @@ inline constexpr uint32_t WM_SOCKET_NOTIFY = platform::WM_USER + 1;
 inline constexpr uint32_t kFullscreenStyle = 0x80000008;
 /// Style of the framed window: WS_CAPTION, WS_SYSMENU and WS_MINIMIZEBOX with the low style bit 0x8.
 inline constexpr uint32_t kWindowedStyle = 0x00CA0008;
-
-inline constexpr float kVirtualScreenWidth = 1024.0f;
-inline constexpr float kVirtualScreenHeight = 768.0f;
 
 /// Registers the class and creates the window at (x, y) with the current mode and size; only the first
 /// successful call creates a window.

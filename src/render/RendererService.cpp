@@ -1,10 +1,14 @@
-// The renderer service: brings the Direct3D object and the render device up and down for the shell.
+// The renderer service: brings the renderer up and down for the shell and draws the frame passes.
 #include "render/RendererService.h"
 
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9.h"
+#include "render/RenderQueue.h"
+#include "render/Renderer.h"
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
+#include "render/frame/DrawLists.h"
+#include "render/frame/GrxWorld.h"
 
 #include <string>
 
@@ -17,49 +21,35 @@ class CRendererService final : public IRendererService
 public:
     bool Start(uint32_t uDeviceKind, platform::HWND hWnd, const SRendererRequest& request) override
     {
-        CGrxDirect3D* d3d = CreateDirect3D(1);
-        if (d3d == nullptr || !d3d->Init())
+        if (!InitRenderer(uDeviceKind, hWnd, request))
         {
-            platform::LogLine("renderer: Direct3D cannot be created");
-            if (d3d != nullptr)
-                d3d->Release();
+            // Nothing half-made is left behind, whether or not the program's shutdown follows.
+            ShutdownRenderer();
             return false;
         }
-        const uint32_t width = request.iWidth > 0 ? static_cast<uint32_t>(request.iWidth) : 0;
-        const uint32_t height = request.iHeight > 0 ? static_cast<uint32_t>(request.iHeight) : 0;
-        const uint32_t bpp = request.iBpp > 0 ? static_cast<uint32_t>(request.iBpp) : 0;
-        if (!d3d->ChooseSettings(request.bFullscreen, width, height, bpp, request.bVSync))
+        // The environment makes the world when it exists; until then the renderer keeps the standard one so
+        // that every frame has its layers.
+        m_bOwnsWorld = GetGrxWorld() == nullptr;
+        if (m_bOwnsWorld && !CreateGrxWorld())
         {
-            platform::LogLine("renderer: no display setting fits " + std::to_string(width) + "x" +
-                              std::to_string(height) + " at " + std::to_string(bpp) + " bits" +
-                              (request.bFullscreen ? " in full screen" : " in a window"));
-            d3d->Release();
-            return false;
-        }
-        const bool bCreated = CreateRenderDevice(uDeviceKind, d3d, hWnd);
-        d3d->Release(); // the device holds its own reference
-        if (!bCreated)
-        {
-            // A device whose creation failed stays registered; it goes now, whether or not shutdown follows.
-            DestroyRenderDevice();
-            platform::LogLine("renderer: the render device cannot be created");
+            platform::LogLine("renderer: the render world cannot be made");
+            ShutdownRenderer();
             return false;
         }
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
-                          " device (" +
-                          (device != nullptr ? std::to_string(device->GetBackBufferWidth()) + "x" +
-                                                   std::to_string(device->GetBackBufferHeight())
-                                             : std::string("no device")) +
+                          " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
+                          std::to_string(device->GetBackBufferHeight()) +
                           (request.bFullscreen ? ", full screen)" : ", windowed)"));
         return true;
     }
 
-    /// The texture cache lets go before the device, as the full renderer shutdown orders it.
     void Shutdown() override
     {
-        GetTextureCache().ReleaseAll();
-        DestroyRenderDevice();
+        if (m_bOwnsWorld)
+            DestroyGrxWorld();
+        m_bOwnsWorld = false;
+        ShutdownRenderer();
     }
 
     void AddTextureFolder(const char* pszFolder) override
@@ -68,28 +58,57 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    // The frame passes beyond the scene bracket and Present come with the frame renderer.
+    // Debug drawing, queued texts, particles and instanced batches plug in here when they exist.
     void ClearDebug() override {}
     void ClearQueuedTexts() override {}
     void SetDebugRecording(bool) override {}
     void ClearParticleList() override {}
-    void MakeDrawListsCurrent() override {}
-    void PrepareWorld() override {}
-    void FlushDrawLists() override {}
+    void MakeDrawListsCurrent() override
+    {
+        if (CGrxDrawLists* lists = GetMainDrawLists())
+            lists->MakeCurrent();
+    }
+    void PrepareWorld() override
+    {
+        if (CGrxWorld* world = GetGrxWorld())
+            world->Prepare();
+    }
+    void FlushDrawLists() override
+    {
+        if (CGrxDrawLists* lists = GetMainDrawLists())
+            lists->Clear();
+        GetRenderQueue().ClearItems();
+    }
     bool BeginScene() override
     {
         IGrxDevice* device = GetGrxDevice();
         return device != nullptr && device->BeginScene();
     }
-    void DrawWorldOpaque() override {}
-    void DrawListsOpaque() override {}
-    void DrawQueue(uint32_t) override {}
+    void DrawWorldOpaque() override
+    {
+        if (CGrxWorld* world = GetGrxWorld())
+            world->DrawOpaque();
+    }
+    void DrawListsOpaque() override
+    {
+        if (CGrxDrawLists* lists = GetMainDrawLists())
+            lists->DrawOpaque();
+    }
+    void DrawQueue(uint32_t uGroup) override { GetRenderQueue().Draw(uGroup); }
     void DrawTerrainDecals() override {}
     void DrawBatches() override {}
-    void DrawListsBlended() override {}
+    void DrawListsBlended() override
+    {
+        if (CGrxDrawLists* lists = GetMainDrawLists())
+            lists->DrawBlended();
+    }
     void DrawParticles() override {}
     void DrawOcclusion() override {}
-    void DrawWorldBlended() override {}
+    void DrawWorldBlended() override
+    {
+        if (CGrxWorld* world = GetGrxWorld())
+            world->DrawBlended();
+    }
     void DrawDebug() override {}
     void DrawQueuedTexts() override {}
     void EndScene() override
@@ -102,6 +121,9 @@ public:
         if (IGrxDevice* device = GetGrxDevice())
             device->Present();
     }
+
+private:
+    bool m_bOwnsWorld = false;
 };
 } // namespace
 

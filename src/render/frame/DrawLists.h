@@ -1,0 +1,97 @@
+// The draw lists of a frame: billboard, sprite and text-mesh bins with their state blocks, the current
+// instance that receives submissions, and the hooks through which the drawing code of each kind plugs in.
+#pragma once
+
+#include "render/StateBlock.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGrxBillboard;
+class CGrxScreenSprite;
+class CGrxTextMesh;
+class CGrxNode;
+
+struct SBillboardEntry
+{
+    CGrxBillboard* pBillboard;
+    uint32_t uTextureId;
+};
+
+/// The drawing code of nodes, billboards, sprites and texts registers these; a hook left null draws
+/// nothing (and a billboard then counts as opaque with no texture, a sprite as the first kind).
+struct SGrxFrameHooks
+{
+    /// A layer's node: Render(true, true), which queues its geometry.
+    void (*pfnRenderNode)(CGrxNode* pNode) = nullptr;
+    bool (*pfnBillboardBlended)(const CGrxBillboard* pBillboard) = nullptr;
+    uint32_t (*pfnBillboardTexture)(const CGrxBillboard* pBillboard) = nullptr;
+    bool (*pfnSpriteSecondKind)(const CGrxScreenSprite* pSprite) = nullptr;
+    void (*pfnDrawBillboards)(const std::vector<SBillboardEntry>& billboards) = nullptr;
+    void (*pfnDrawSprites)(const std::vector<CGrxScreenSprite*>& sprites) = nullptr;
+    void (*pfnDrawTextMeshes)(const std::vector<CGrxTextMesh*>& meshes) = nullptr;
+};
+
+SGrxFrameHooks& FrameHooks();
+
+/// The shared layout of the three bin objects: an owned state block and two vectors.
+template <typename TEntry> struct TGrxBins
+{
+    CGrxStateBlock* pStateBlock = nullptr;
+    std::vector<TEntry> vFirst;
+    std::vector<TEntry> vSecond;
+};
+
+class CGrxBillboardBins : public TGrxBins<SBillboardEntry>
+{
+public:
+    CGrxBillboardBins();
+    ~CGrxBillboardBins();
+    CGrxBillboardBins(const CGrxBillboardBins&) = delete;
+    CGrxBillboardBins& operator=(const CGrxBillboardBins&) = delete;
+};
+
+class CGrxSpriteBins : public TGrxBins<CGrxScreenSprite*>
+{
+public:
+    CGrxSpriteBins();
+    ~CGrxSpriteBins();
+    CGrxSpriteBins(const CGrxSpriteBins&) = delete;
+    CGrxSpriteBins& operator=(const CGrxSpriteBins&) = delete;
+};
+
+/// Only the second vector is filled.
+class CGrxTextMeshList : public TGrxBins<CGrxTextMesh*>
+{
+public:
+    CGrxTextMeshList();
+    ~CGrxTextMeshList();
+    CGrxTextMeshList(const CGrxTextMeshList&) = delete;
+    CGrxTextMeshList& operator=(const CGrxTextMeshList&) = delete;
+};
+
+class CGrxDrawLists
+{
+public:
+    CGrxBillboardBins billboards;
+    CGrxSpriteBins sprites;
+    CGrxTextMeshList texts;
+
+    void MakeCurrent();
+    /// Empties every vector, keeping its storage.
+    void Clear();
+    void DrawOpaque();
+    void DrawBlended();
+};
+
+CGrxDrawLists* GetCurrentDrawLists();
+CGrxBillboardBins* GetCurrentBillboardBins();
+CGrxSpriteBins* GetCurrentSpriteBins();
+CGrxTextMeshList* GetCurrentTextMeshList();
+/// Back to no current lists (renderer shutdown).
+void ClearCurrentDrawLists();
+
+/// The submissions of game graphics go to the current lists; false when none are current.
+bool SubmitBillboard(CGrxBillboard* pBillboard, bool bBlended, uint32_t uTextureId);
+bool SubmitSprite(CGrxScreenSprite* pSprite, bool bSecondKind);
+bool SubmitTextMesh(CGrxTextMesh* pMesh);
