@@ -15,7 +15,8 @@ CProc::~CProc()
 {
     if (m_pProcTree != nullptr)
     {
-        m_pProcTree->DetachDestroyedProc(this);
+        if (m_pNode != nullptr && m_pNode->pProc == this)
+            m_pProcTree->DetachDestroyedProc(this);
         m_pNode = nullptr;
         SystemRegistryRelease(kSystemRegistryCode);
     }

@@ -14,6 +14,19 @@ constexpr uint32_t kNodesPerBlock = 256;
 constexpr uint32_t kFirstIndexSlots = 64;
 } // namespace
 
+/// The header of a node's child array; the slots follow it. Holes (null slots) left by removals are squeezed
+/// out by the walk, or at once when half the slots are holes and no walk is reading the array.
+struct SProcKids
+{
+    SServiceEntry* pServices;
+    uint32_t uCount; ///< slots in use, holes included
+    uint32_t uCapacity;
+    uint32_t uHoles;
+    bool bOpen; ///< a walk frame is reading the array: slots must not move under it
+
+    SProcNode** Slots() { return reinterpret_cast<SProcNode**>(this + 1); }
+};
+
 struct CProcTree::SNodeBlock
 {
     SNodeBlock* pNext;
@@ -23,11 +36,84 @@ struct CProcTree::SNodeBlock
 CProcTree::~CProcTree()
 {
     if (m_bReady)
-    {
         Shutdown();
-    }
     Destroy();
+    FreeKids(&m_Root);
     FreeNodeBlocks();
+}
+
+SProcKids* CProcTree::GetKids(SProcNode* pNode, uint32_t uMinCapacity)
+{
+    SProcKids* pOld = pNode->pKids;
+    if (pOld != nullptr && pOld->uCapacity >= uMinCapacity)
+        return pOld;
+    uint32_t uCapacity = pOld == nullptr ? 0 : pOld->uCapacity;
+    while (uCapacity < uMinCapacity)
+        uCapacity = uCapacity == 0 ? 4 : uCapacity * 2;
+    void* pMemory = ::operator new(sizeof(SProcKids) + sizeof(SProcNode*) * uCapacity, std::nothrow);
+    if (pMemory == nullptr)
+        return nullptr;
+    auto* pKids = new (pMemory) SProcKids{};
+    if (pOld != nullptr)
+    {
+        *pKids = *pOld;
+        if (pOld->uCount > 0)
+            std::memcpy(pKids->Slots(), pOld->Slots(), sizeof(SProcNode*) * pOld->uCount);
+        ::operator delete(pOld);
+    }
+    pKids->uCapacity = uCapacity;
+    pNode->pKids = pKids;
+    return pKids;
+}
+
+void CProcTree::FreeKids(SProcNode* pNode)
+{
+    SProcKids* pKids = pNode->pKids;
+    if (pKids == nullptr)
+        return;
+    while (pKids->pServices != nullptr)
+    {
+        SServiceEntry* pEntry = pKids->pServices;
+        pKids->pServices = pEntry->pNext;
+        delete pEntry;
+    }
+    ::operator delete(pKids);
+    pNode->pKids = nullptr;
+}
+
+void CProcTree::RemoveFromArray(SProcNode* pNode)
+{
+    SProcKids* pKids = pNode->pParent->pKids;
+    SProcNode** apSlots = pKids->Slots();
+    apSlots[pNode->uSlot] = nullptr;
+    ++pKids->uHoles;
+    if (pKids->bOpen)
+        return;
+    while (pKids->uCount > 0 && apSlots[pKids->uCount - 1] == nullptr)
+    {
+        --pKids->uCount;
+        --pKids->uHoles;
+    }
+    if (pKids->uHoles * 2 > pKids->uCount)
+        SqueezeArray(pKids);
+}
+
+void CProcTree::SqueezeArray(SProcKids* pKids)
+{
+    SProcNode** apSlots = pKids->Slots();
+    uint32_t uWrite = 0;
+    for (uint32_t uRead = 0; uRead < pKids->uCount; ++uRead)
+    {
+        SProcNode* pNode = apSlots[uRead];
+        if (pNode != nullptr)
+        {
+            apSlots[uWrite] = pNode;
+            pNode->uSlot = uWrite;
+            ++uWrite;
+        }
+    }
+    pKids->uCount = uWrite;
+    pKids->uHoles = 0;
 }
 
 SProcNode* CProcTree::NewNode()
@@ -36,16 +122,12 @@ SProcNode* CProcTree::NewNode()
     {
         auto* pBlock = new (std::nothrow) SNodeBlock;
         if (pBlock == nullptr)
-        {
             return nullptr;
-        }
         pBlock->pNext = m_pNodeBlocks;
         m_pNodeBlocks = pBlock;
         // Chained so that the block is handed out front to back.
         for (uint32_t i = 0; i < kNodesPerBlock; ++i)
-        {
             pBlock->aNodes[i].pNext = i + 1 < kNodesPerBlock ? &pBlock->aNodes[i + 1] : nullptr;
-        }
         m_pFreeNodes = pBlock->aNodes;
     }
     SProcNode* pNode = m_pFreeNodes;
@@ -83,19 +165,13 @@ uint32_t CProcTree::SProcIndex::Home(const CProc* pProc) const
 SProcNode* CProcTree::SProcIndex::Find(const CProc* pProc) const
 {
     if (m_pEntries == nullptr)
-    {
         return nullptr;
-    }
     for (uint32_t i = Home(pProc);; i = (i + 1) & m_uMask)
     {
         if (m_pEntries[i].pProc == pProc)
-        {
             return m_pEntries[i].pNode;
-        }
         if (m_pEntries[i].pProc == nullptr)
-        {
             return nullptr;
-        }
     }
 }
 
@@ -103,14 +179,10 @@ bool CProcTree::SProcIndex::Grow()
 {
     const uint32_t uSlots = m_pEntries == nullptr ? kFirstIndexSlots : (m_uMask + 1) * 2;
     if (uSlots == 0)
-    {
         return false;
-    }
     auto* pEntries = new (std::nothrow) SEntry[uSlots]();
     if (pEntries == nullptr)
-    {
         return false;
-    }
     SEntry* pOld = m_pEntries;
     const uint32_t uOldSlots = pOld == nullptr ? 0 : m_uMask + 1;
     m_pEntries = pEntries;
@@ -121,9 +193,7 @@ bool CProcTree::SProcIndex::Grow()
         {
             uint32_t j = Home(pOld[i].pProc);
             while (m_pEntries[j].pProc != nullptr)
-            {
                 j = (j + 1) & m_uMask;
-            }
             m_pEntries[j] = pOld[i];
         }
     }
@@ -135,18 +205,15 @@ bool CProcTree::SProcIndex::Insert(const CProc* pProc, SProcNode* pNode)
 {
     // At most half full, so probes stay short.
     if ((m_pEntries == nullptr || (m_uCount + 1) * 2 > m_uMask + 1) && !Grow())
-    {
         return false;
-    }
     uint32_t i = Home(pProc);
-    while (m_pEntries[i].pProc != nullptr && m_pEntries[i].pProc != pProc)
+    while (m_pEntries[i].pProc != nullptr)
     {
+        if (m_pEntries[i].pProc == pProc)
+            return false;
         i = (i + 1) & m_uMask;
     }
-    if (m_pEntries[i].pProc == nullptr)
-    {
-        ++m_uCount;
-    }
+    ++m_uCount;
     m_pEntries[i] = SEntry{pProc, pNode};
     return true;
 }
@@ -154,16 +221,12 @@ bool CProcTree::SProcIndex::Insert(const CProc* pProc, SProcNode* pNode)
 void CProcTree::SProcIndex::Erase(const CProc* pProc)
 {
     if (m_pEntries == nullptr)
-    {
         return;
-    }
     uint32_t i = Home(pProc);
     while (m_pEntries[i].pProc != pProc)
     {
         if (m_pEntries[i].pProc == nullptr)
-        {
             return;
-        }
         i = (i + 1) & m_uMask;
     }
     --m_uCount;
@@ -193,9 +256,7 @@ CProcTree* CProcTree::Init()
 {
     CProcTree* pTree = new (std::nothrow) CProcTree();
     if (pTree == nullptr)
-    {
         return nullptr;
-    }
     if (!SystemRegistryAdd(kSystemRegistryCode, pTree))
     {
         delete pTree;
@@ -212,29 +273,24 @@ void CProcTree::Shutdown()
     m_bReady = false;
     KillAll();
     if (bRegistered)
-    {
         SystemRegistryRemove(kSystemRegistryCode);
-    }
     Destroy();
 }
 
 SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
 {
-    if (!m_bActive || pProc == nullptr || FindNode(pProc) != nullptr)
-    {
+    // A proc already in the tree is refused by the index below.
+    if (!m_bActive || pProc == nullptr)
         return nullptr;
-    }
     SProcNode* pParentNode = FindNode(pParent);
     if (pParentNode == nullptr)
-    {
         pParentNode = &m_Root;
-    }
     SProcNode* pNode = NewNode();
     if (pNode == nullptr)
-    {
         return nullptr;
-    }
-    if (!m_Index.Insert(pProc, pNode))
+    const uint32_t uSlot = pParentNode->pKids == nullptr ? 0 : pParentNode->pKids->uCount;
+    SProcKids* pKids = GetKids(pParentNode, uSlot + 1);
+    if (pKids == nullptr || !m_Index.Insert(pProc, pNode))
     {
         DeleteNode(pNode);
         return nullptr;
@@ -244,14 +300,13 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
     pNode->pParent = pParentNode;
     pNode->pPrev = pParentNode->pLastChild;
     if (pParentNode->pLastChild != nullptr)
-    {
         pParentNode->pLastChild->pNext = pNode;
-    }
     else
-    {
         pParentNode->pFirstChild = pNode;
-    }
     pParentNode->pLastChild = pNode;
+    pKids->Slots()[uSlot] = pNode;
+    pNode->uSlot = uSlot;
+    pKids->uCount = uSlot + 1;
     // A node added below one that is being freed goes with it.
     pNode->bDead = pParentNode->bFreeing;
     m_pCurrent = pNode;
@@ -261,83 +316,142 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
 void CProcTree::UpdateAll()
 {
     if (!m_bActive || !m_bReady || m_bWalking)
-    {
         return;
-    }
     m_bWalking = true;
     m_pCurrent = nullptr;
-    SProcNode* pNode = m_Root.pFirstChild;
-    while (pNode != nullptr)
+    if (m_Root.pFirstChild != nullptr)
     {
-        if (!pNode->bSuspended && !pNode->bDead)
+        m_Root.pKids->bOpen = true;
+        m_Walk.push_back(SWalkFrame{&m_Root, 0, 0});
+    }
+    while (!m_Walk.empty())
+    {
+        // The frame's positions stay in registers while its array is read.
+        SProcNode* const pParent = m_Walk.back().pParent;
+        uint32_t uRead = m_Walk.back().uRead;
+        uint32_t uWrite = m_Walk.back().uWrite;
+        for (;;)
         {
-            m_pPin = pNode;
-            pNode->pProc->Update();
-            m_pCurrent = nullptr;
-        }
-        // The links are read only now: the update may have added or killed procs.
-        if (!pNode->bDead)
-        {
-            if (!pNode->bSuspended && pNode->pFirstChild != nullptr)
+            SProcKids* pKids = pParent->pKids;
+            if (uRead >= pKids->uCount)
             {
-                pNode = pNode->pFirstChild;
+                m_Walk.back().uRead = uRead;
+                m_Walk.back().uWrite = uWrite;
+                LeaveFrames();
+                break;
+            }
+            SProcNode** apSlots = pKids->Slots();
+            SProcNode* pNode = apSlots[uRead];
+            if (pNode == nullptr)
+            {
+                ++uRead;
+                --pKids->uHoles;
                 continue;
             }
-            // The common step, to a live node's next sibling, needs no climbing.
-            if (pNode->pNext != nullptr)
+            if (uWrite != uRead)
             {
-                pNode = pNode->pNext;
-                continue;
+                apSlots[uWrite] = pNode;
+                pNode->uSlot = uWrite;
+            }
+            ++uRead;
+            ++uWrite;
+            if (!pNode->bSuspended && !pNode->bDead)
+            {
+                m_pPin = pNode;
+                pNode->pProc->Update();
+                m_pCurrent = nullptr;
+            }
+            // The flags are read only now: the update may have added, suspended or killed procs.
+            if (!pNode->bDead)
+            {
+                if (pNode->bSuspended || pNode->pFirstChild == nullptr)
+                    continue;
+                m_Walk.back().uRead = uRead;
+                m_Walk.back().uWrite = uWrite;
+                pNode->pKids->bOpen = true;
+                m_Walk.push_back(SWalkFrame{pNode, 0, 0});
+                break;
+            }
+            m_Walk.back().uRead = uRead;
+            m_Walk.back().uWrite = uWrite;
+            const bool bLast = KillReached(m_Walk.back(), pNode);
+            uWrite = m_Walk.back().uWrite;
+            if (bLast)
+            {
+                LeaveFrames();
+                break;
             }
         }
-        pNode = LeaveNodes(pNode);
     }
     m_pPin = nullptr;
     m_bWalking = false;
 }
 
-SProcNode* CProcTree::LeaveNodes(SProcNode* pNode)
+bool CProcTree::KillReached(SWalkFrame& frame, SProcNode* pNode)
+{
+    // Decided before the kill: procs its callbacks add to the parent wait for the next walk.
+    const bool bLast = pNode->pNext == nullptr;
+    // Callbacks of this kill only mark nodes, so the parent stays.
+    m_pPin = frame.pParent;
+    KillNodeNow(pNode);
+    SProcKids* pKids = frame.pParent->pKids;
+    if (frame.uWrite > 0 && pKids->Slots()[frame.uWrite - 1] == nullptr)
+    {
+        --frame.uWrite;
+        --pKids->uHoles;
+    }
+    return bLast;
+}
+
+void CProcTree::LeaveFrames()
 {
     for (;;)
     {
-        const bool bClimb = pNode->pNext == nullptr;
-        SProcNode* pNext = bClimb ? pNode->pParent : pNode->pNext;
-        if (pNode->bDead)
+        const SWalkFrame frame = m_Walk.back();
+        m_Walk.pop_back();
+        CloseFrame(frame);
+        if (m_Walk.empty() || !frame.pParent->bDead || !KillReached(m_Walk.back(), frame.pParent))
+            return;
+    }
+}
+
+void CProcTree::CloseFrame(const SWalkFrame& frame)
+{
+    // Slots past the read position (added by a kill's callbacks after the walk decided to leave) move down.
+    SProcKids* pKids = frame.pParent->pKids;
+    SProcNode** apSlots = pKids->Slots();
+    uint32_t uWrite = frame.uWrite;
+    for (uint32_t uRead = frame.uRead; uRead < pKids->uCount; ++uRead)
+    {
+        SProcNode* pNode = apSlots[uRead];
+        if (pNode == nullptr)
         {
-            // Callbacks of this kill cannot free the node the walk goes to next (they only mark).
-            m_pPin = pNext;
-            KillNodeNow(pNode);
+            --pKids->uHoles;
+            continue;
         }
-        if (!bClimb)
-        {
-            return pNext;
-        }
-        if (pNext == &m_Root)
-        {
-            return nullptr;
-        }
-        pNode = pNext;
+        apSlots[uWrite] = pNode;
+        pNode->uSlot = uWrite;
+        ++uWrite;
+    }
+    pKids->uCount = uWrite;
+    pKids->bOpen = false;
+    while (pKids->uCount > 0 && apSlots[pKids->uCount - 1] == nullptr)
+    {
+        --pKids->uCount;
+        --pKids->uHoles;
     }
 }
 
 bool CProcTree::MustDefer(const SProcNode* pTarget, bool bBelowOnly) const
 {
     if (m_uKillDepth > 0)
-    {
         return true;
-    }
     if (!m_bWalking || m_pPin == nullptr)
-    {
         return false;
-    }
     for (const SProcNode* pNode = bBelowOnly ? m_pPin->pParent : m_pPin; pNode != nullptr;
          pNode = pNode->pParent)
-    {
         if (pNode == pTarget)
-        {
             return true;
-        }
-    }
     return false;
 }
 
@@ -346,17 +460,13 @@ void CProcTree::MarkSubtree(SProcNode* pNode, bool bFreeing)
     pNode->bDead = true;
     pNode->bFreeing = pNode->bFreeing || bFreeing;
     for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-    {
         MarkSubtree(pChild, bFreeing);
-    }
 }
 
 void CProcTree::KillNode(SProcNode* pNode)
 {
     if (!m_bActive || pNode == nullptr || pNode == &m_Root || pNode->bFreeing)
-    {
         return;
-    }
     if (MustDefer(pNode, false))
     {
         MarkSubtree(pNode, false);
@@ -377,16 +487,12 @@ void CProcTree::StopAndFree(SProcNode* pNode)
 {
     // Children first, last child first; the node is stopped after its whole subtree.
     while (pNode->pLastChild != nullptr)
-    {
         StopAndFree(pNode->pLastChild);
-    }
     if (pNode->bAttached)
     {
         pNode->bAttached = false;
         if (pNode->pProc != nullptr)
-        {
             pNode->pProc->Stop();
-        }
     }
     FreeNode(pNode);
 }
@@ -395,25 +501,18 @@ void CProcTree::FreeNode(SProcNode* pNode)
 {
     // Stop may have added procs below the node.
     while (pNode->pLastChild != nullptr)
-    {
         StopAndFree(pNode->pLastChild);
-    }
     Unlink(pNode);
     if (m_pCurrent == pNode)
-    {
         m_pCurrent = nullptr;
-    }
     CProc* pProc = pNode->pProc;
     if (pProc != nullptr)
     {
         m_Index.Erase(pProc);
+        // Tells the proc's destructor that the tree is freeing it already.
+        pNode->pProc = nullptr;
     }
-    while (pNode->pServices != nullptr)
-    {
-        SServiceEntry* pEntry = pNode->pServices;
-        pNode->pServices = pEntry->pNext;
-        delete pEntry;
-    }
+    FreeKids(pNode);
     delete pProc;
     DeleteNode(pNode);
 }
@@ -422,25 +521,16 @@ void CProcTree::Unlink(SProcNode* pNode)
 {
     SProcNode* pParent = pNode->pParent;
     if (pParent == nullptr)
-    {
         return;
-    }
+    RemoveFromArray(pNode);
     if (pNode->pPrev != nullptr)
-    {
         pNode->pPrev->pNext = pNode->pNext;
-    }
     else
-    {
         pParent->pFirstChild = pNode->pNext;
-    }
     if (pNode->pNext != nullptr)
-    {
         pNode->pNext->pPrev = pNode->pPrev;
-    }
     else
-    {
         pParent->pLastChild = pNode->pPrev;
-    }
     pNode->pParent = nullptr;
     pNode->pPrev = nullptr;
     pNode->pNext = nullptr;
@@ -455,22 +545,16 @@ void CProcTree::KillChildren(CProc* pProc)
 {
     SProcNode* pNode = FindNode(pProc);
     if (!m_bActive || pNode == nullptr || !pNode->bAttached || pNode->bFreeing)
-    {
         return;
-    }
     if (MustDefer(pNode, true))
     {
         for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        {
             MarkSubtree(pChild, false);
-        }
         return;
     }
     ++m_uKillDepth;
     for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-    {
         MarkSubtree(pChild, true);
-    }
     // Stopped parent before children, first child first; then freed.
     SProcNode* pVisit = pNode->pFirstChild;
     while (pVisit != nullptr)
@@ -479,9 +563,7 @@ void CProcTree::KillChildren(CProc* pProc)
         {
             pVisit->bAttached = false;
             if (pVisit->pProc != nullptr)
-            {
                 pVisit->pProc->Stop();
-            }
         }
         if (pVisit->pFirstChild != nullptr)
         {
@@ -489,51 +571,42 @@ void CProcTree::KillChildren(CProc* pProc)
             continue;
         }
         while (pVisit != pNode && pVisit->pNext == nullptr)
-        {
             pVisit = pVisit->pParent;
-        }
         pVisit = pVisit == pNode ? nullptr : pVisit->pNext;
     }
     while (pNode->pFirstChild != nullptr)
-    {
         StopAndFree(pNode->pFirstChild);
-    }
     --m_uKillDepth;
 }
 
 void CProcTree::KillAll()
 {
     if (!m_bActive)
-    {
         return;
-    }
     if (m_bWalking || m_uKillDepth > 0)
     {
         for (SProcNode* pChild = m_Root.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        {
             MarkSubtree(pChild, false);
-        }
         return;
     }
     while (m_Root.pLastChild != nullptr)
-    {
         KillNodeNow(m_Root.pLastChild);
-    }
 }
 
 void CProcTree::Destroy()
 {
     if (!m_bActive)
-    {
         return;
-    }
     KillAll();
     m_bActive = false;
-    while (m_Root.pServices != nullptr)
+    if (m_Root.pKids != nullptr)
     {
-        SServiceEntry* pEntry = m_Root.pServices;
-        m_Root.pServices = pEntry->pNext;
-        delete pEntry;
+        while (m_Root.pKids->pServices != nullptr)
+        {
+            SServiceEntry* pEntry = m_Root.pKids->pServices;
+            m_Root.pKids->pServices = pEntry->pNext;
+            delete pEntry;
+        }
     }
     m_Index.Clear();
     m_pCurrent = nullptr;
@@ -542,27 +615,23 @@ void CProcTree::Destroy()
 void CProcTree::AddService(ServiceTypeKey key, void* pService)
 {
     if (m_pCurrent == nullptr)
-    {
         return;
-    }
-    SServiceEntry* pEntry = new (std::nothrow) SServiceEntry{key, pService, m_pCurrent->pServices};
+    SProcKids* pKids = GetKids(m_pCurrent, 0);
+    if (pKids == nullptr)
+        return;
+    SServiceEntry* pEntry = new (std::nothrow) SServiceEntry{key, pService, pKids->pServices};
     if (pEntry != nullptr)
-    {
-        m_pCurrent->pServices = pEntry;
-    }
+        pKids->pServices = pEntry;
 }
 
 void* CProcTree::FindService(ServiceTypeKey key) const
 {
     for (const SProcNode* pNode = m_pCurrent; pNode != nullptr; pNode = pNode->pParent)
     {
-        for (const SServiceEntry* pEntry = pNode->pServices; pEntry != nullptr; pEntry = pEntry->pNext)
-        {
+        const SServiceEntry* pFirst = pNode->pKids == nullptr ? nullptr : pNode->pKids->pServices;
+        for (const SServiceEntry* pEntry = pFirst; pEntry != nullptr; pEntry = pEntry->pNext)
             if (pEntry->pKey == key)
-            {
                 return pEntry->pService;
-            }
-        }
     }
     return nullptr;
 }
@@ -576,18 +645,14 @@ CProc* CProcTree::GetParentProc(const CProc* pProc) const
 {
     const SProcNode* pNode = FindNode(pProc);
     if (pNode == nullptr || pNode->pParent == nullptr)
-    {
         return nullptr;
-    }
     return pNode->pParent->pProc;
 }
 
 SProcNode* CProcTree::FindNode(const CProc* pProc) const
 {
     if (pProc == nullptr)
-    {
         return nullptr;
-    }
     return m_Index.Find(pProc);
 }
 
@@ -595,9 +660,7 @@ void CProcTree::DetachDestroyedProc(CProc* pProc)
 {
     SProcNode* pNode = FindNode(pProc);
     if (pNode == nullptr)
-    {
         return;
-    }
     // A proc already stopped by a kill that has not freed it yet must not be freed a second time.
     pNode->bAttached = false;
     pNode->pProc = nullptr;

@@ -4,8 +4,10 @@
 #include "core/procs/ServiceType.h"
 
 #include <cstdint>
+#include <vector>
 
 class CProc;
+struct SProcKids;
 
 /// One attached service; the newest entry of a node comes first.
 struct SServiceEntry
@@ -23,12 +25,13 @@ struct alignas(64) SProcNode
     bool bSuspended = false;
     bool bDead = false;
     bool bFreeing = false; ///< a kill is stopping and freeing this node right now
+    uint32_t uSlot = 0;    ///< the node's place in its parent's child array
     SProcNode* pFirstChild = nullptr;
     SProcNode* pNext = nullptr;
     SProcNode* pParent = nullptr;
     SProcNode* pLastChild = nullptr;
     SProcNode* pPrev = nullptr;
-    SServiceEntry* pServices = nullptr;
+    SProcKids* pKids = nullptr; ///< the children as an array, and the services; made on first need
 };
 
 class CProcTree final
@@ -85,6 +88,7 @@ public:
     uint32_t GetNextSerial() const { return m_uNextSerial; }
 
     /// A proc being destroyed while still in the tree: its subtree is killed, without destroying it again.
+    /// Not needed when the node no longer names the proc (the tree itself is freeing it).
     void DetachDestroyedProc(CProc* pProc);
 
 private:
@@ -101,7 +105,25 @@ private:
     void FreeNode(SProcNode* pNode);
     void Unlink(SProcNode* pNode);
 
-    SProcNode* LeaveNodes(SProcNode* pNode);
+    /// The walk reads children from arrays, so the next node's address never waits for the last one's
+    /// links. A frame squeezes out the holes of its array as it reads it; the array stays open (holes only,
+    /// no moves from outside) until the frame closes.
+    struct SWalkFrame
+    {
+        SProcNode* pParent;
+        uint32_t uRead;
+        uint32_t uWrite;
+    };
+    void CloseFrame(const SWalkFrame& frame);
+    /// Kills a dead node the walk has reached; true when it was its parent's last child.
+    bool KillReached(SWalkFrame& frame, SProcNode* pNode);
+    /// Closes the top frame, and the ones above it while their parent is dead and was the last child.
+    void LeaveFrames();
+
+    static SProcKids* GetKids(SProcNode* pNode, uint32_t uMinCapacity);
+    static void FreeKids(SProcNode* pNode);
+    static void RemoveFromArray(SProcNode* pNode);
+    static void SqueezeArray(SProcKids* pKids);
 
     /// Procs by address (addresses do not fit the 32-bit keys of the radix trie): open addressing in one
     /// array, so adding and removing a proc allocates nothing, and an address is checked without reading it.
@@ -117,6 +139,7 @@ private:
         uint32_t m_uCount = 0;
 
         SProcNode* Find(const CProc* pProc) const;
+        /// False when the proc is there already or memory runs out.
         bool Insert(const CProc* pProc, SProcNode* pNode);
         void Erase(const CProc* pProc);
         void Clear();
@@ -135,6 +158,7 @@ private:
 
     SProcNode m_Root;
     SProcIndex m_Index;
+    std::vector<SWalkFrame> m_Walk;
     SProcNode* m_pCurrent = nullptr;
     bool m_bActive = true;
     bool m_bReady = false;

@@ -140,6 +140,75 @@ INSTANTIATE_TEST_SUITE_P(
         SKillCase{"A2a", "A", true, {"A", "A1", "A2", "A2a", "B"}, {"A2a", "A2", "A1", "A"}, {"B"}}),
     SCaseNameFromPrint());
 
+// Many rounds of kills and additions under one parent, from outside the walk and from inside it, before and
+// after the updated proc, with a burst that removes most children at once: the walk keeps the order of the
+// children as they were added.
+TEST_F(ProcTreeTest, ChurnKeepsTheWalkInTheOrderChildrenWereAdded)
+{
+    CRecordingProc* pParent = Make("P");
+    std::vector<CRecordingProc*> kids;
+    int iNextName = 0;
+    const auto addKid = [&] { return Make("k" + std::to_string(iNextName++), pParent); };
+    const auto names = [](const std::vector<CRecordingProc*>& procs)
+    {
+        Names out{"P"};
+        for (const CRecordingProc* pProc : procs)
+            out.push_back(pProc->m_Name);
+        return out;
+    };
+    for (int i = 0; i < 40; ++i)
+        kids.push_back(addKid());
+    for (size_t round = 0; round < 30; ++round)
+    {
+        if (round == 10)
+        {
+            // Two of every three at once, outside the walk.
+            std::vector<CRecordingProc*> kept;
+            for (size_t i = 0; i < kids.size(); ++i)
+            {
+                if (i % 3 == 0)
+                    kept.push_back(kids[i]);
+                else
+                    m_pTree->KillProc(kids[i]);
+            }
+            kids = kept;
+            for (int i = 0; i < 20; ++i)
+                kids.push_back(addKid());
+        }
+        const size_t outside = (round * 7) % kids.size();
+        m_pTree->KillProc(kids[outside]);
+        kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(outside));
+        kids.push_back(addKid());
+
+        const size_t updater = kids.size() / 2 + round % 5 - 2;
+        CRecordingProc* pLater = kids[updater + 2];
+        CRecordingProc* pEarlier = kids[updater - 3];
+        CRecordingProc* pAdded = nullptr;
+        kids[updater]->m_OnUpdate = [&](CRecordingProc& self)
+        {
+            self.m_OnUpdate = nullptr;
+            pLater->Kill();
+            m_pTree->KillProc(pEarlier);
+            pAdded = addKid();
+        };
+        std::vector<CRecordingProc*> updated = kids;
+        updated.erase(updated.begin() + static_cast<std::ptrdiff_t>(updater + 2));
+        const Names expected = names(updated);
+        Names walked = Walk();
+        ASSERT_NE(pAdded, nullptr);
+        ASSERT_EQ(walked.back(), pAdded->m_Name)
+            << "round " << round << ": a proc added in the walk runs in it";
+        walked.pop_back();
+        ASSERT_EQ(walked, expected) << "round " << round;
+
+        kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(updater + 2));
+        kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(updater - 3));
+        kids.push_back(pAdded);
+        ASSERT_EQ(Live(), names(kids)) << "round " << round;
+    }
+    EXPECT_EQ(Walk(), names(kids));
+}
+
 TEST_F(ProcTreeTest, KillProcStopsChildrenFirstLastChildFirst)
 {
     CRecordingProc* pNode = Make("N");
