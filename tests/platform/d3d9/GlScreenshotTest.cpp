@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,17 +29,11 @@
 #include <link.h>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/Safeguards.h"
 
 using namespace platform;
-
-/// The display's libraries keep a few allocations until exit (D-Bus, started by SDL's video subsystem);
-/// they are not the game's.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\nleak:libLLVM\n";
-}
 
 namespace
 {
@@ -330,7 +325,15 @@ protected:
         if (GlShotDisplayMissing())
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(d3d9::SelectBackend("opengl"));
-        ASSERT_TRUE(WindowBackendStart("sdl"));
+        // Many test processes connect to one virtual display at once; a refused connection is tried again.
+        bool bStarted = false;
+        for (int attempt = 0; attempt < 5 && !bStarted; ++attempt)
+        {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            bStarted = WindowBackendStart("sdl");
+        }
+        ASSERT_TRUE(bStarted);
         WNDCLASSEX windowClass{};
         windowClass.cbSize = sizeof(WNDCLASSEX);
         windowClass.lpfnWndProc = GlShotProc;
