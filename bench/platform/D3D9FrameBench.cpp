@@ -6,6 +6,7 @@
 #include "platform/d3d9/gl/GlD3D9.h"
 #include "platform/system/Headless.h"
 #include "platform/window/Window.h"
+#include "support/D3D9Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,12 +29,6 @@ struct SBenchVertex
 };
 constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-platform::LRESULT BenchProc(platform::HWND hWnd, uint32_t uMsg, platform::WPARAM wParam,
-                            platform::LPARAM lParam)
-{
-    return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
 /// The window, device, textures and the quads' vertex buffer of one backend.
 class CBenchScene
 {
@@ -47,25 +42,9 @@ public:
             m_error = "no window backend";
             return;
         }
-        platform::WNDCLASSEX windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = BenchProc;
-        windowClass.lpszClassName = kClass;
-        platform::RegisterClassEx(&windowClass);
-        m_hWnd = platform::CreateWindowEx(0, kClass, "bench", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0,
-                                          kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
+        m_hWnd = MakeDrawingWindow(kClass, kWidth, kHeight);
         m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS params{};
-        params.BackBufferWidth = kWidth;
-        params.BackBufferHeight = kHeight;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = m_hWnd;
-        params.Windowed = 1;
-        params.EnableAutoDepthStencil = 1;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = WindowedPresentParameters(m_hWnd, kWidth, kHeight);
         if (m_hWnd == nullptr || m_pD3D == nullptr ||
             m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
                                  &m_pDevice) != D3D_OK)

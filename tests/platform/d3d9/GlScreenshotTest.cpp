@@ -11,6 +11,7 @@
 #include "platform/window/Window.h"
 
 #include "support/CaseNames.h"
+#include "support/D3D9Window.h"
 #include "support/ImageWriter.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -312,11 +313,6 @@ void GlShotPinDriverLibraries()
         nullptr);
 }
 
-LRESULT GlShotProc(HWND hWnd, uint32_t uMsg, WPARAM wParam, LPARAM lParam)
-{
-    return DefWindowProc(hWnd, uMsg, wParam, lParam);
-}
-
 class GlScreenshot : public ::testing::TestWithParam<GlShotCase>
 {
 protected:
@@ -334,27 +330,11 @@ protected:
             bStarted = WindowBackendStart("sdl");
         }
         ASSERT_TRUE(bStarted);
-        WNDCLASSEX windowClass{};
-        windowClass.cbSize = sizeof(WNDCLASSEX);
-        windowClass.lpfnWndProc = GlShotProc;
-        windowClass.lpszClassName = kShotClass;
-        ASSERT_NE(RegisterClassEx(&windowClass), 0);
-        m_hWnd = CreateWindowEx(0, kShotClass, "screenshot", WS_POPUP | WS_VISIBLE, 0, 0, kShotSize,
-                                kShotSize, nullptr, nullptr, nullptr, nullptr);
+        m_hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize);
         ASSERT_NE(m_hWnd, nullptr);
         m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_pD3D, nullptr);
-        D3DPRESENT_PARAMETERS params{};
-        params.BackBufferWidth = kShotSize;
-        params.BackBufferHeight = kShotSize;
-        params.BackBufferFormat = D3DFMT_X8R8G8B8;
-        params.BackBufferCount = 1;
-        params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        params.hDeviceWindow = m_hWnd;
-        params.Windowed = 1;
-        params.EnableAutoDepthStencil = 1;
-        params.AutoDepthStencilFormat = D3DFMT_D24S8;
-        params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        D3DPRESENT_PARAMETERS params = WindowedPresentParameters(m_hWnd, kShotSize, kShotSize);
         ASSERT_EQ(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                        &params, &m_pDevice),
                   D3D_OK)
