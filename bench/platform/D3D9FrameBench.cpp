@@ -37,7 +37,7 @@ public:
     {
         platform::d3d9::SelectBackend(pszBackend);
         const bool bGl = std::string(pszBackend) == "opengl";
-        if (!platform::WindowBackendStart(bGl ? "sdl" : "headless"))
+        if (!StartWindowBackendPatiently(bGl ? "sdl" : "headless"))
         {
             m_error = "no window backend";
             return;

@@ -3,6 +3,9 @@
 
 #include "platform/window/Window.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/Safeguards.h"
 
 namespace
@@ -13,6 +16,18 @@ platform::LRESULT DrawingWindowProc(platform::HWND hWnd, uint32_t uMsg, platform
     return platform::DefWindowProc(hWnd, uMsg, wParam, lParam);
 }
 } // namespace
+
+bool StartWindowBackendPatiently(const char* pszName)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (platform::WindowBackendStart(pszName))
+            return true;
+    }
+    return false;
+}
 
 platform::HWND MakeDrawingWindow(const char* pszClass, int width, int height)
 {

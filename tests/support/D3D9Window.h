@@ -3,6 +3,10 @@
 
 #include "platform/d3d9/D3D9.h"
 
+/// Starts the window backend, trying a few times: many test processes connect to one virtual display at once,
+/// and it may refuse one.
+bool StartWindowBackendPatiently(const char* pszName);
+
 /// Registers the class (if new) and makes a visible borderless window whose client area is width x height;
 /// null when the window backend cannot make it.
 platform::HWND MakeDrawingWindow(const char* pszClass, int width, int height);

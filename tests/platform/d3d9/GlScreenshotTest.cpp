@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +29,6 @@
 #include <link.h>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "platform/Safeguards.h"
 
@@ -321,15 +319,7 @@ protected:
         if (GlShotDisplayMissing())
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(d3d9::SelectBackend("opengl"));
-        // Many test processes connect to one virtual display at once; a refused connection is tried again.
-        bool bStarted = false;
-        for (int attempt = 0; attempt < 5 && !bStarted; ++attempt)
-        {
-            if (attempt > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            bStarted = WindowBackendStart("sdl");
-        }
-        ASSERT_TRUE(bStarted);
+        ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
         m_hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize);
         ASSERT_NE(m_hWnd, nullptr);
         m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
