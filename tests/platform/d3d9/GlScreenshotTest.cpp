@@ -311,7 +311,8 @@ void GlShotPinDriverLibraries()
         nullptr);
 }
 
-class GlScreenshot : public ::testing::TestWithParam<GlShotCase>
+/// A 64x64 OpenGL device in its window, unlit and without culling.
+class GlDeviceFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -346,6 +347,10 @@ protected:
     HWND m_hWnd = nullptr;
     IDirect3D9* m_pD3D = nullptr;
     IDirect3DDevice9* m_pDevice = nullptr;
+};
+
+class GlScreenshot : public GlDeviceFixture, public ::testing::WithParamInterface<GlShotCase>
+{
 };
 
 TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
@@ -409,6 +414,42 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
                                            GlShotCase{"Dxt1Texture", SceneDxt1},
                                            GlShotCase{"Cursor", SceneCursor}),
                          CaseName<GlShotCase>);
+
+using GlOcclusionQuery = GlDeviceFixture;
+
+DWORD GlShotQueryAnswer(IDirect3DQuery9* pQuery)
+{
+    DWORD samples = 0xFFFFFFFF;
+    HRESULT hr = S_FALSE;
+    for (int poll = 0; poll < 100000 && hr == S_FALSE; ++poll)
+        hr = pQuery->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH);
+    EXPECT_EQ(hr, D3D_OK);
+    return samples;
+}
+
+TEST_F(GlOcclusionQuery, CountsTheSamplesThatPassTheDepthTest)
+{
+    IDirect3DQuery9* pQuery = nullptr;
+    ASSERT_EQ(m_pDevice->CreateQuery(D3DQUERYTYPE_OCCLUSION, &pQuery), D3D_OK);
+    EXPECT_EQ(pQuery->GetData(nullptr, 0, 0), D3DERR_INVALIDCALL) << "never issued";
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pQuery->Issue(D3DISSUE_BEGIN);
+    GlShotQuad(m_pDevice, 8.0f, 8.0f, 40.0f, 40.0f, 0xFFFF0000); // 32 x 32 pixels at depth 0.5
+    pQuery->Issue(D3DISSUE_END);
+    EXPECT_EQ(GlShotQueryAnswer(pQuery), 32u * 32u);
+
+    // Under LESS a square at the same depth passes only where the first one is not.
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    pQuery->Issue(D3DISSUE_BEGIN);
+    GlShotQuad(m_pDevice, 24.0f, 8.0f, 56.0f, 40.0f, 0xFF00FF00);
+    pQuery->Issue(D3DISSUE_END);
+    EXPECT_EQ(GlShotQueryAnswer(pQuery), 16u * 32u) << "only the half right of the first square";
+    m_pDevice->EndScene();
+    pQuery->Release();
+}
 
 TEST(GlBackendStart, WithoutAWindowItSaysWhyAndCreatesNothing)
 {

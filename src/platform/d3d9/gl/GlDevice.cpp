@@ -280,6 +280,85 @@ private:
     DWORD m_aApplied[kD3DSamplerStateCount];
 };
 
+/// An occlusion query counts the samples that passed between its begin and end on OpenGL; the memory-backend
+/// query beside it keeps the issue rules.
+class CGlOcclusionQuery final : public TGlObject<IDirect3DQuery9>
+{
+public:
+    CGlOcclusionQuery(GlContextPtr pContext, IDirect3DQuery9* pInner)
+        : m_pContext(std::move(pContext)), m_pInner(pInner)
+    {
+        glGenQueries(1, &m_name);
+    }
+    ~CGlOcclusionQuery() override
+    {
+        if (m_bActive)
+            glEndQuery(GL_SAMPLES_PASSED);
+        glDeleteQueries(1, &m_name);
+        m_pInner->Release();
+    }
+    D3DQUERYTYPE GetType() override { return m_pInner->GetType(); }
+    DWORD GetDataSize() override { return m_pInner->GetDataSize(); }
+    HRESULT Issue(DWORD flags) override
+    {
+        const HRESULT hr = m_pInner->Issue(flags);
+        if (FAILED(hr))
+            return hr;
+        if (flags & D3DISSUE_BEGIN)
+        {
+            if (m_bActive)
+                glEndQuery(GL_SAMPLES_PASSED);
+            glBeginQuery(GL_SAMPLES_PASSED, m_name);
+            m_bActive = true;
+            m_eAnswer = EAnswer::None;
+        }
+        if (flags & D3DISSUE_END)
+        {
+            // An end without a begin counts nothing.
+            m_eAnswer = m_bActive ? EAnswer::Counted : EAnswer::Empty;
+            if (m_bActive)
+                glEndQuery(GL_SAMPLES_PASSED);
+            m_bActive = false;
+        }
+        return hr;
+    }
+    HRESULT GetData(void* pData, DWORD size, DWORD flags) override
+    {
+        if (m_eAnswer == EAnswer::None)
+            return D3DERR_INVALIDCALL;
+        GLuint samples = 0;
+        if (m_eAnswer == EAnswer::Counted)
+        {
+            GLuint available = 0;
+            glGetQueryObjectuiv(m_name, GL_QUERY_RESULT_AVAILABLE, &available);
+            if (available == 0)
+            {
+                if (flags & D3DGETDATA_FLUSH)
+                    glFlush();
+                return S_FALSE;
+            }
+            glGetQueryObjectuiv(m_name, GL_QUERY_RESULT, &samples);
+        }
+        const DWORD answer = samples;
+        if (pData != nullptr && size >= sizeof(DWORD))
+            std::memcpy(pData, &answer, sizeof(DWORD));
+        return D3D_OK;
+    }
+
+private:
+    enum class EAnswer
+    {
+        None,
+        Counted,
+        Empty
+    };
+    GlContextPtr m_pContext;
+    IDirect3DQuery9* m_pInner;
+    GLuint m_name = 0;
+    bool m_bActive = false;
+    EAnswer m_eAnswer = EAnswer::None;
+};
+
 D3DMATRIX Identity()
 {
     D3DMATRIX m{};
@@ -808,7 +887,13 @@ public:
     }
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** ppQuery) override
     {
-        return m_pInner->CreateQuery(type, ppQuery);
+        if (type != D3DQUERYTYPE_OCCLUSION || ppQuery == nullptr)
+            return m_pInner->CreateQuery(type, ppQuery); // event queries: every call has finished already
+        IDirect3DQuery9* pInner = nullptr;
+        const HRESULT hr = m_pInner->CreateQuery(type, &pInner);
+        if (SUCCEEDED(hr))
+            *ppQuery = new CGlOcclusionQuery(m_pContext, pInner);
+        return hr;
     }
 
     /// Reads the back buffer's picture into its memory copy (top row first), the cursor drawn over it.
