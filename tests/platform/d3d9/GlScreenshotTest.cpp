@@ -241,6 +241,54 @@ void SceneDxt1(IDirect3DDevice9* pDevice)
     pTexture->Release();
 }
 
+struct GlShotLitVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+};
+constexpr DWORD kGlShotLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
+
+/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
+/// default culling removes.
+void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    D3DMATRIX projection{};
+    projection.m[0][0] = 1.0f;
+    projection.m[1][1] = 1.0f;
+    projection.m[2][2] = 100.0f / 99.0f;
+    projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -100.0f / 99.0f;
+    pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+    pDevice->SetRenderState(D3DRS_LIGHTING, 1);
+    pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    pDevice->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    pDevice->SetMaterial(&material);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f}; // away from the viewer, onto the quads' fronts
+    pDevice->SetLight(0, &light);
+    pDevice->LightEnable(0, 1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    const GlShotLitVertex aQuads[] = {
+        {-4.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},  {0.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {-4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}, {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {4.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},   {0.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},  {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, kGlShotLitFvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(kGlShotLitFvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotLitVertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pBuffer->Release();
+}
+
 /// An 8x8 triangle cursor with its hot spot at (1, 1), placed at (20, 30).
 void SceneCursor(IDirect3DDevice9* pDevice)
 {
@@ -412,6 +460,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
                                            GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
                                            GlShotCase{"LinearFog", SceneFog},
                                            GlShotCase{"Dxt1Texture", SceneDxt1},
+                                           GlShotCase{"LitAndCulled", SceneLitAndCulled},
                                            GlShotCase{"Cursor", SceneCursor}),
                          CaseName<GlShotCase>);
 
@@ -449,6 +498,36 @@ TEST_F(GlOcclusionQuery, CountsTheSamplesThatPassTheDepthTest)
     EXPECT_EQ(GlShotQueryAnswer(pQuery), 16u * 32u) << "only the half right of the first square";
     m_pDevice->EndScene();
     pQuery->Release();
+}
+
+using GlLockRules = GlDeviceFixture;
+
+TEST_F(GlLockRules, AreTheNullDevicesRules)
+{
+    IDirect3DVertexBuffer9* pStatic = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &pStatic, nullptr), D3D_OK);
+    void* pData = nullptr;
+    EXPECT_EQ(pStatic->Lock(0, 0, &pData, D3DLOCK_DISCARD), D3DERR_INVALIDCALL)
+        << "discard needs dynamic usage";
+    EXPECT_EQ(pStatic->Lock(60, 8, &pData, 0), D3DERR_INVALIDCALL) << "past the end";
+    ASSERT_EQ(pStatic->Lock(0, 0, &pData, 0), D3D_OK);
+    EXPECT_EQ(pStatic->Lock(0, 0, &pData, 0), D3DERR_INVALIDCALL) << "locked twice";
+    EXPECT_EQ(pStatic->Unlock(), D3D_OK);
+    EXPECT_EQ(pStatic->Unlock(), D3DERR_INVALIDCALL) << "not locked";
+    pStatic->Release();
+
+    IDirect3DTexture9* pDxt = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &pDxt, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    const RECT unaligned{2, 0, 8, 8};
+    EXPECT_EQ(pDxt->LockRect(0, &locked, &unaligned, 0), D3DERR_INVALIDCALL) << "inside a 4x4 block";
+    EXPECT_EQ(pDxt->LockRect(1, &locked, nullptr, 0), D3DERR_INVALIDCALL) << "no such level";
+    pDxt->Release();
+
+    IDirect3DTexture9* pPalette = nullptr;
+    EXPECT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &pPalette, nullptr),
+              D3DERR_INVALIDCALL)
+        << "a format OpenGL cannot show";
 }
 
 TEST(GlBackendStart, WithoutAWindowItSaysWhyAndCreatesNothing)
