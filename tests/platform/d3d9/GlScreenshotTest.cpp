@@ -70,6 +70,19 @@ IDirect3DVertexBuffer9* GlShotBuffer(IDirect3DDevice9* pDevice, const Vertex (&a
     return pBuffer;
 }
 
+/// Two quads of four strip vertices each, drawn from one buffer.
+template <typename Vertex>
+void GlShotTwoQuads(IDirect3DDevice9* pDevice, const Vertex (&aQuads)[8], DWORD fvf)
+{
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, fvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(fvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(Vertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pBuffer->Release();
+}
+
 /// A screen rectangle as a strip of two triangles, texture coordinates over the whole texture.
 void GlShotQuad(IDirect3DDevice9* pDevice, float left, float top, float right, float bottom, D3DCOLOR color)
 {
@@ -208,13 +221,7 @@ void SceneFog(IDirect3DDevice9* pDevice)
                                         {-2.0f, -2.0f, 2.0f, red}, {0.0f, -2.0f, 2.0f, red},
                                         {0.0f, 8.0f, 8.0f, red},   {8.0f, 8.0f, 8.0f, red},
                                         {0.0f, -8.0f, 8.0f, red},  {8.0f, -8.0f, 8.0f, red}};
-    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, kGlShotWorldFvf);
-    ASSERT_NE(pBuffer, nullptr);
-    pDevice->SetFVF(kGlShotWorldFvf);
-    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotWorldVertex));
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
-    pBuffer->Release();
+    GlShotTwoQuads(pDevice, aQuads, kGlShotWorldFvf);
 }
 
 /// An 8x8 DXT1 texture of four blocks: red, blue, green, and black and white rows.
@@ -280,13 +287,7 @@ void SceneLitAndCulled(IDirect3DDevice9* pDevice)
         {-4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}, {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
         {4.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},   {0.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
         {4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},  {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}};
-    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, kGlShotLitFvf);
-    ASSERT_NE(pBuffer, nullptr);
-    pDevice->SetFVF(kGlShotLitFvf);
-    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotLitVertex));
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
-    pBuffer->Release();
+    GlShotTwoQuads(pDevice, aQuads, kGlShotLitFvf);
 }
 
 /// An 8x8 triangle cursor with its hot spot at (1, 1), placed at (20, 30).
