@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include <link.h>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/Safeguards.h"
 
@@ -471,8 +473,11 @@ DWORD GlShotQueryAnswer(IDirect3DQuery9* pQuery)
 {
     DWORD samples = 0xFFFFFFFF;
     HRESULT hr = S_FALSE;
-    for (int poll = 0; poll < 100000 && hr == S_FALSE; ++poll)
-        hr = pQuery->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH);
+    // The software renderer finishes on its own threads: a busy machine may need a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((hr = pQuery->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH)) == S_FALSE &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(hr, D3D_OK);
     return samples;
 }

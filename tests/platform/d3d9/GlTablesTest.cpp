@@ -318,6 +318,11 @@ TEST(GlVertexInput, RefusesFormatsWithoutPositionAndUnreadableDeclarations)
     const D3DVERTEXELEMENT9 aNoPosition[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
                                              D3DDECL_END()};
     EXPECT_FALSE(GlDeclarationInput(aNoPosition, 2, &input));
+    const D3DVERTEXELEMENT9 aFarStream[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+        {kD3DMaxStreams, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+        D3DDECL_END()};
+    EXPECT_FALSE(GlDeclarationInput(aFarStream, 3, &input));
 }
 
 TEST(GlVertexInput, DeclarationsReadStreamsAndSkipWhatTheFixedPipelineIgnores)

@@ -258,7 +258,8 @@ private:
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, aBorder);
         const GLint lastLevel = static_cast<GLint>(m_vDirty.size()) - 1;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
-                        std::min(static_cast<GLint>(pSampler[D3DSAMP_MAXMIPLEVEL]), lastLevel));
+                        static_cast<GLint>(
+                            std::min<DWORD>(pSampler[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(lastLevel))));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
         float bias = 0.0f;
         std::memcpy(&bias, &pSampler[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
@@ -779,8 +780,8 @@ public:
                                                           primitiveCount);
         GLenum mode = 0;
         uint32_t indices = 0;
-        if (FAILED(hr) || m_pIndices == nullptr || !GlPrimitive(type, primitiveCount, &mode, &indices) ||
-            !PrepareDraw(baseVertex))
+        if (FAILED(hr) || m_pIndices == nullptr || numVertices == 0 ||
+            !GlPrimitive(type, primitiveCount, &mode, &indices) || !PrepareDraw(baseVertex))
             return hr;
         D3DINDEXBUFFER_DESC desc{};
         m_pIndices->GetDesc(&desc);

@@ -531,6 +531,8 @@ bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlV
         }
         if (pTarget == nullptr)
             continue;
+        if (element.Stream >= kD3DMaxStreams)
+            return false;
         int32_t size = 0;
         uint32_t type = 0;
         if (!DeclType(element.Type, &size, &type))

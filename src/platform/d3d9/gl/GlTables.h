@@ -80,7 +80,8 @@ struct SGlVertexInput
 
 /// The attributes of a flexible vertex format in stream 0; false for a format without a position.
 bool GlFvfInput(DWORD fvf, SGlVertexInput* pInput);
-/// The attributes of a declaration (closed by its end element); false for an element type GL cannot read.
+/// The attributes of a declaration (closed by its end element); false for an element type GL cannot read
+/// or a stream past the last one.
 /// Elements the fixed pipeline does not use (tangents, blend data) are skipped.
 bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlVertexInput* pInput);
 } // namespace platform::d3d9
