@@ -12,10 +12,11 @@ run: deps
 	cmake --build --preset release -j $(JOBS)
 	cd data/sample && $(CURDIR)/build/release/src/corvessa
 
+# The OpenGL screenshot tests need a display: the suite runs inside a virtual one (Mesa's software renderer).
 test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
-	ctest --preset ci -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS)
 
 bench: deps
 	cmake --preset bench

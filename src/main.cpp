@@ -44,10 +44,10 @@ uint32_t FrameLimitFromEnvironment()
 /// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
 void RegisterPlugins(SPlugins& plugins)
 {
-    // The null Direct3D backend is the only one built so far: chosen by name, headless or not. Its Present
-    // rests 10 ms, as the frame loop did while no renderer was registered, so the loop does not spin.
-    platform::d3d9::SelectBackend("null");
-    platform::d3d9::NullControl().uPresentPauseMs = 10;
+    // OpenGL draws when there is a display to show it on; headless runs keep the null device, whose Present
+    // rests 10 ms so the frame loop does not spin.
+    platform::d3d9::SelectBackend(platform::IsHeadless() ? "null" : "opengl");
+    platform::d3d9::NullControl().uPresentPauseMs = platform::IsHeadless() ? 10 : 0;
     plugins.pRenderer = GetRendererService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
+#include "platform/d3d9/gl/GlD3D9.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ struct SBackend
 
 struct SRegistry
 {
-    std::vector<SBackend> vBackends{{"null", &CreateNullDirect3D9}};
+    std::vector<SBackend> vBackends{{"null", &CreateNullDirect3D9}, {"opengl", &CreateGlDirect3D9}};
     std::string sSelected;
 };
 
@@ -34,10 +35,8 @@ SRegistry& Registry()
 const SBackend* FindBackend(const std::string& name)
 {
     for (const SBackend& backend : Registry().vBackends)
-    {
         if (backend.sName == name)
             return &backend;
-    }
     return nullptr;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The null Direct3D backend: every state, buffer, texture and surface kept in memory, no pixels drawn.
 #include "platform/d3d9/NullD3D9.h"
 
+#include "platform/d3d9/D3D9Object.h"
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/PixelFormat.h"
 #include "platform/window/Window.h"
@@ -37,40 +38,7 @@ void Note(ENullCall kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0)
         control.vCalls.push_back({kind, a, b, c});
 }
 
-template <typename Interface> class TNullObject : public Interface
-{
-public:
-    ULONG AddRef() override { return ++m_uRefs; }
-    ULONG Release() override
-    {
-        const ULONG refs = --m_uRefs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
-    virtual ~TNullObject() = default;
-
-protected:
-    TNullObject() = default;
-
-private:
-    ULONG m_uRefs = 1;
-};
-
-template <typename T> void SafeRelease(T*& p)
-{
-    if (p != nullptr)
-        p->Release();
-    p = nullptr;
-}
-
-template <typename T> void Rebind(T*& slot, T* value)
-{
-    if (value != nullptr)
-        value->AddRef();
-    SafeRelease(slot);
-    slot = value;
-}
+template <typename Interface> using TNullObject = TD3DObject<Interface>;
 
 /// Counts the object among the live default-pool resources while it lives.
 class CDefaultPoolTicket

@@ -3,6 +3,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/Log.h"
+#include "platform/d3d9/D3D9.h"
 #include "platform/window/WindowStyle.h"
 
 #include <SDL.h>
@@ -151,6 +152,14 @@ HWND CreateWindowEx(uint32_t exStyle, const char* className, const char* title, 
     uint32_t uSdlFlags = SDL_WINDOW_HIDDEN;
     uSdlFlags |= mode.bFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     uSdlFlags |= mode.bBordered ? 0 : SDL_WINDOW_BORDERLESS;
+    if (std::string_view(d3d9::SelectedBackend()) == "opengl")
+    {
+        // The pixel format is chosen with the window: the OpenGL device needs depth and stencil in it.
+        uSdlFlags |= SDL_WINDOW_OPENGL;
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    }
     const std::string utf8Title = AnsiToUtf8(title != nullptr ? title : "");
     pWindow->pSdl.reset(SDL_CreateWindow(utf8Title.c_str(), origin.x, origin.y, std::max(1, size.x),
                                          std::max(1, size.y), uSdlFlags));

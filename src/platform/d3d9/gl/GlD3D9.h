@@ -1,0 +1,14 @@
+// The OpenGL backend of the Direct3D 9 stand-in: a 2.1 compatibility context in the device's SDL window.
+#pragma once
+
+#include "platform/d3d9/D3D9.h"
+
+namespace platform::d3d9
+{
+/// The OpenGL backend's Direct3D object (registered as "opengl"). Adapters, modes and formats are the null
+/// backend's; every resource keeps its memory copy there, so lock rules are the same on both backends.
+IDirect3D9* CreateGlDirect3D9();
+
+/// Why the last OpenGL device creation failed ("" after a success).
+const char* GlLastError();
+} // namespace platform::d3d9

@@ -1,0 +1,558 @@
+// Screenshots of the OpenGL backend: known device-level scenes saved from the back buffer and compared with
+// reference pictures. They need a display (CI runs them under xvfb-run); without one they skip.
+//
+// Regenerate the references (after checking the new pictures by eye):
+//   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
+//   build/ci/tests/platform/corvessa_platform_tests --gtest_filter='Scenes/GlScreenshot*'
+//   (one command line).
+#include "platform/d3d9/D3DX9.h"
+#include "platform/d3d9/gl/GlD3D9.h"
+#include "platform/system/Headless.h"
+#include "platform/window/Window.h"
+
+#include "support/CaseNames.h"
+#include "support/D3D9Window.h"
+#include "support/ImageWriter.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <link.h>
+#include <ostream>
+#include <string>
+#include <thread>
+
+#include "platform/Safeguards.h"
+
+using namespace platform;
+
+namespace
+{
+constexpr int kShotSize = 64;
+/// Largest difference allowed in any channel of any pixel: rasterisers may round blends and fog differently.
+constexpr int kShotTolerance = 8;
+constexpr char kShotClass[] = "GlShotWindow";
+
+struct GlShotScreenVertex
+{
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+constexpr DWORD kGlShotScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct GlShotWorldVertex
+{
+    float x, y, z;
+    D3DCOLOR color;
+};
+constexpr DWORD kGlShotWorldFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+template <typename Vertex, size_t N>
+IDirect3DVertexBuffer9* GlShotBuffer(IDirect3DDevice9* pDevice, const Vertex (&aVertices)[N], DWORD fvf)
+{
+    IDirect3DVertexBuffer9* pBuffer = nullptr;
+    if (pDevice->CreateVertexBuffer(sizeof(aVertices), D3DUSAGE_WRITEONLY, fvf, D3DPOOL_MANAGED, &pBuffer,
+                                    nullptr) != D3D_OK)
+        return nullptr;
+    void* pData = nullptr;
+    pBuffer->Lock(0, 0, &pData, 0);
+    std::memcpy(pData, aVertices, sizeof(aVertices));
+    pBuffer->Unlock();
+    return pBuffer;
+}
+
+/// Two quads of four strip vertices each, drawn from one buffer.
+template <typename Vertex>
+void GlShotTwoQuads(IDirect3DDevice9* pDevice, const Vertex (&aQuads)[8], DWORD fvf)
+{
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, fvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(fvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(Vertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pBuffer->Release();
+}
+
+/// A screen rectangle as a strip of two triangles, texture coordinates over the whole texture.
+void GlShotQuad(IDirect3DDevice9* pDevice, float left, float top, float right, float bottom, D3DCOLOR color)
+{
+    const GlShotScreenVertex aQuad[] = {{left, top, 0.5f, 1.0f, color, 0.0f, 0.0f},
+                                        {right, top, 0.5f, 1.0f, color, 1.0f, 0.0f},
+                                        {left, bottom, 0.5f, 1.0f, color, 0.0f, 1.0f},
+                                        {right, bottom, 0.5f, 1.0f, color, 1.0f, 1.0f}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotScreenFvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(kGlShotScreenFvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotScreenVertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    pBuffer->Release();
+}
+
+IDirect3DTexture9* GlShotTextureFromPng(IDirect3DDevice9* pDevice, const TestImage& image)
+{
+    const std::string png = EncodePng(image, true);
+    IDirect3DTexture9* pTexture = nullptr;
+    EXPECT_EQ(
+        D3DXCreateTextureFromFileInMemory(pDevice, png.data(), static_cast<UINT>(png.size()), &pTexture),
+        D3D_OK);
+    return pTexture;
+}
+
+void GlShotPointSampling(IDirect3DDevice9* pDevice)
+{
+    pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+}
+
+void SceneClear(IDirect3DDevice9* pDevice)
+{
+    EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF336699, 1.0f, 0), D3D_OK);
+}
+
+/// Sixteen texels of different colours from a PNG, drawn from vertex and index buffers.
+void SceneTexturedQuad(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    TestImage image = TestImage::Filled(4, 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        image.vPixels[i] = 0xFF000000u | ((i * 16u) << 16) | (((15u - i) * 16u) << 8) | ((i % 4u) * 80u);
+    IDirect3DTexture9* pTexture = GlShotTextureFromPng(pDevice, image);
+    ASSERT_NE(pTexture, nullptr);
+    const float size = static_cast<float>(kShotSize);
+    const GlShotScreenVertex aCorners[] = {{0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                           {size, 0.0f, 0.5f, 1.0f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                           {size, size, 0.5f, 1.0f, 0xFFFFFFFF, 1.0f, 1.0f},
+                                           {0.0f, size, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 1.0f}};
+    IDirect3DVertexBuffer9* pVertices = GlShotBuffer(pDevice, aCorners, kGlShotScreenFvf);
+    IDirect3DIndexBuffer9* pIndices = nullptr;
+    ASSERT_EQ(pDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &pIndices,
+                                         nullptr),
+              D3D_OK);
+    void* pData = nullptr;
+    pIndices->Lock(0, 0, &pData, 0);
+    const uint16_t aIndices[6] = {0, 1, 2, 0, 2, 3};
+    std::memcpy(pData, aIndices, sizeof(aIndices));
+    pIndices->Unlock();
+    GlShotPointSampling(pDevice);
+    pDevice->SetTexture(0, pTexture);
+    pDevice->SetFVF(kGlShotScreenFvf);
+    pDevice->SetStreamSource(0, pVertices, 0, sizeof(GlShotScreenVertex));
+    pDevice->SetIndices(pIndices);
+    EXPECT_EQ(pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    pDevice->SetTexture(0, nullptr);
+    pDevice->SetIndices(nullptr);
+    pIndices->Release();
+    pVertices->Release();
+    pTexture->Release();
+}
+
+/// Half-transparent red over blue on the left; green added to blue on the right.
+void SceneAlphaBlend(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    GlShotQuad(pDevice, 0.0f, 0.0f, 32.0f, 64.0f, 0x80FF0000);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    GlShotQuad(pDevice, 32.0f, 16.0f, 64.0f, 48.0f, 0xFF008000);
+}
+
+/// A texture whose left half is nearly transparent: the alpha test keeps only its right half.
+void SceneAlphaTest(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    TestImage image = TestImage::Filled(4, 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        image.vPixels[i] = (i % 4 < 2 ? 0x20000000u : 0xE0000000u) | 0x00FFFF00u;
+    IDirect3DTexture9* pTexture = GlShotTextureFromPng(pDevice, image);
+    ASSERT_NE(pTexture, nullptr);
+    GlShotPointSampling(pDevice);
+    pDevice->SetTexture(0, pTexture);
+    pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+    pDevice->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    pDevice->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    GlShotQuad(pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    pDevice->SetTexture(0, nullptr);
+    pTexture->Release();
+}
+
+/// Two red quads in perspective, near on the left and far on the right, in grey linear fog.
+void SceneFog(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    D3DMATRIX projection{};
+    const float zn = 1.0f, zf = 100.0f;
+    projection.m[0][0] = 1.0f; // a field of view of 90 degrees, square
+    projection.m[1][1] = 1.0f;
+    projection.m[2][2] = zf / (zf - zn);
+    projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -zn * zf / (zf - zn);
+    pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetRenderState(D3DRS_FOGENABLE, 1);
+    pDevice->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+    pDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFF808080);
+    const float start = 1.0f, end = 10.0f;
+    DWORD bits = 0;
+    std::memcpy(&bits, &start, sizeof(bits));
+    pDevice->SetRenderState(D3DRS_FOGSTART, bits);
+    std::memcpy(&bits, &end, sizeof(bits));
+    pDevice->SetRenderState(D3DRS_FOGEND, bits);
+    const D3DCOLOR red = 0xFFFF0000;
+    const GlShotWorldVertex aQuads[] = {{-2.0f, 2.0f, 2.0f, red},  {0.0f, 2.0f, 2.0f, red},
+                                        {-2.0f, -2.0f, 2.0f, red}, {0.0f, -2.0f, 2.0f, red},
+                                        {0.0f, 8.0f, 8.0f, red},   {8.0f, 8.0f, 8.0f, red},
+                                        {0.0f, -8.0f, 8.0f, red},  {8.0f, -8.0f, 8.0f, red}};
+    GlShotTwoQuads(pDevice, aQuads, kGlShotWorldFvf);
+}
+
+/// An 8x8 DXT1 texture of four blocks: red, blue, green, and black and white rows.
+void SceneDxt1(IDirect3DDevice9* pDevice)
+{
+    IDirect3DTexture9* pTexture = nullptr;
+    ASSERT_EQ(pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &pTexture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(pTexture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    // Each block: two RGB565 colours (the first larger: four-colour mode), then 2-bit indices, a byte per
+    // row.
+    const uint8_t aBlocks[4][8] = {{0x00, 0xF8, 0x1F, 0x00, 0x00, 0x00, 0x00, 0x00},
+                                   {0x00, 0xF8, 0x1F, 0x00, 0x55, 0x55, 0x55, 0x55},
+                                   {0xE0, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                                   {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x55, 0x00, 0x55}};
+    for (int row = 0; row < 2; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, aBlocks[row * 2], 16);
+    pTexture->UnlockRect(0);
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    GlShotPointSampling(pDevice);
+    pDevice->SetTexture(0, pTexture);
+    GlShotQuad(pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    pDevice->SetTexture(0, nullptr);
+    pTexture->Release();
+}
+
+struct GlShotLitVertex
+{
+    float x, y, z;
+    float nx, ny, nz;
+};
+constexpr DWORD kGlShotLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
+
+/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
+/// default culling removes.
+void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    D3DMATRIX projection{};
+    projection.m[0][0] = 1.0f;
+    projection.m[1][1] = 1.0f;
+    projection.m[2][2] = 100.0f / 99.0f;
+    projection.m[2][3] = 1.0f;
+    projection.m[3][2] = -100.0f / 99.0f;
+    pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+    pDevice->SetRenderState(D3DRS_LIGHTING, 1);
+    pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    pDevice->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    pDevice->SetMaterial(&material);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f}; // away from the viewer, onto the quads' fronts
+    pDevice->SetLight(0, &light);
+    pDevice->LightEnable(0, 1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    const GlShotLitVertex aQuads[] = {
+        {-4.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},  {0.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {-4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}, {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {4.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},   {0.0f, 4.0f, 4.0f, 0.0f, 0.0f, -1.0f},
+        {4.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f},  {0.0f, -4.0f, 4.0f, 0.0f, 0.0f, -1.0f}};
+    GlShotTwoQuads(pDevice, aQuads, kGlShotLitFvf);
+}
+
+/// An 8x8 triangle cursor with its hot spot at (1, 1), placed at (20, 30).
+void SceneCursor(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    IDirect3DSurface9* pCursor = nullptr;
+    ASSERT_EQ(
+        pDevice->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &pCursor, nullptr),
+        D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(pCursor->LockRect(&locked, nullptr, 0), D3D_OK);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const uint32_t pixel = x <= y ? (x == y ? 0xFF000000u : 0xFFFFFFFFu) : 0x00FF00FFu;
+            std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &pixel, 4);
+        }
+    pCursor->UnlockRect();
+    EXPECT_EQ(pDevice->SetCursorProperties(1, 1, pCursor), D3D_OK);
+    pDevice->SetCursorPosition(20, 30, 0);
+    pDevice->ShowCursor(1);
+    pCursor->Release();
+}
+
+using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
+
+struct GlShotCase
+{
+    const char* name;
+    GlShotScene scene;
+};
+
+void PrintTo(const GlShotCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+std::string GlShotReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// The skip message is printed once per run, not once per scene.
+bool GlShotDisplayMissing()
+{
+    static const bool s_bMissing = []
+    {
+        const bool bMissing = !IsDisplayAvailable();
+        if (bMissing)
+            std::fprintf(stderr, "OpenGL screenshot tests skipped: no display (run them under xvfb-run)\n");
+        return bMissing;
+    }();
+    return s_bMissing;
+}
+
+/// Keeps the software rasteriser's libraries loaded after SDL unloads OpenGL, so that the leak checker can
+/// still name them (their allocations live until exit).
+void GlShotPinDriverLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* pInfo, size_t, void*)
+        {
+            const std::string name = pInfo->dlpi_name != nullptr ? pInfo->dlpi_name : "";
+            if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+/// A 64x64 OpenGL device in its window, unlit and without culling.
+class GlDeviceFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (GlShotDisplayMissing())
+            GTEST_SKIP() << "no display";
+        ASSERT_TRUE(d3d9::SelectBackend("opengl"));
+        ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
+        m_hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize);
+        ASSERT_NE(m_hWnd, nullptr);
+        m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(m_pD3D, nullptr);
+        D3DPRESENT_PARAMETERS params = WindowedPresentParameters(m_hWnd, kShotSize, kShotSize);
+        ASSERT_EQ(m_pD3D->CreateDevice(0, D3DDEVTYPE_HAL, m_hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                       &params, &m_pDevice),
+                  D3D_OK)
+            << d3d9::GlLastError();
+        GlShotPinDriverLibraries();
+        m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
+        m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    }
+    void TearDown() override
+    {
+        if (m_pDevice != nullptr)
+            m_pDevice->Release();
+        if (m_pD3D != nullptr)
+            m_pD3D->Release();
+        WindowBackendShutdown();
+        d3d9::ResetBackend();
+    }
+
+    HWND m_hWnd = nullptr;
+    IDirect3D9* m_pD3D = nullptr;
+    IDirect3DDevice9* m_pDevice = nullptr;
+};
+
+class GlScreenshot : public GlDeviceFixture, public ::testing::WithParamInterface<GlShotCase>
+{
+};
+
+TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
+{
+    const GlShotCase& c = GetParam();
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    c.scene(m_pDevice);
+    ASSERT_EQ(m_pDevice->EndScene(), D3D_OK);
+    TempDir dir;
+    const std::string shot = (dir.Path() / "shot.bmp").string();
+    IDirect3DSurface9* pBack = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(shot.c_str(), D3DXIFF_BMP, pBack, nullptr, nullptr), D3D_OK);
+    pBack->Release();
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+    const std::filesystem::path reference =
+        std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) / (std::string(c.name) + ".bmp");
+    if (std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
+    {
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference written: " << reference;
+    }
+    const std::string actualBytes = GlShotReadFile(shot);
+    const std::string expectedBytes = GlShotReadFile(reference);
+    ASSERT_FALSE(expectedBytes.empty()) << "no reference " << reference;
+    int aw = 0, ah = 0, ac = 0, ew = 0, eh = 0, ec = 0;
+    unsigned char* pActual = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(actualBytes.data()),
+                                                   static_cast<int>(actualBytes.size()), &aw, &ah, &ac, 3);
+    unsigned char* pExpected =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(expectedBytes.data()),
+                              static_cast<int>(expectedBytes.size()), &ew, &eh, &ec, 3);
+    ASSERT_NE(pActual, nullptr);
+    ASSERT_NE(pExpected, nullptr);
+    EXPECT_EQ(aw, ew);
+    EXPECT_EQ(ah, eh);
+    int worst = 0, worstIndex = 0;
+    const int count = std::min(aw * ah, ew * eh) * 3;
+    for (int i = 0; i < count; ++i)
+    {
+        const int difference = std::abs(static_cast<int>(pActual[i]) - static_cast<int>(pExpected[i]));
+        if (difference > worst)
+        {
+            worst = difference;
+            worstIndex = i;
+        }
+    }
+    EXPECT_LE(worst, kShotTolerance) << "pixel (" << (worstIndex / 3) % aw << ", " << (worstIndex / 3) / aw
+                                     << ") channel " << worstIndex % 3 << ": got " << int(pActual[worstIndex])
+                                     << ", reference " << int(pExpected[worstIndex]);
+    stbi_image_free(pActual);
+    stbi_image_free(pExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
+                         ::testing::Values(GlShotCase{"ClearColour", SceneClear},
+                                           GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
+                                           GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend},
+                                           GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
+                                           GlShotCase{"LinearFog", SceneFog},
+                                           GlShotCase{"Dxt1Texture", SceneDxt1},
+                                           GlShotCase{"LitAndCulled", SceneLitAndCulled},
+                                           GlShotCase{"Cursor", SceneCursor}),
+                         CaseName<GlShotCase>);
+
+using GlOcclusionQuery = GlDeviceFixture;
+
+DWORD GlShotQueryAnswer(IDirect3DQuery9* pQuery)
+{
+    DWORD samples = 0xFFFFFFFF;
+    HRESULT hr = S_FALSE;
+    // The software renderer finishes on its own threads: a busy machine may need a while.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((hr = pQuery->GetData(&samples, sizeof(samples), D3DGETDATA_FLUSH)) == S_FALSE &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(hr, D3D_OK);
+    return samples;
+}
+
+TEST_F(GlOcclusionQuery, CountsTheSamplesThatPassTheDepthTest)
+{
+    IDirect3DQuery9* pQuery = nullptr;
+    ASSERT_EQ(m_pDevice->CreateQuery(D3DQUERYTYPE_OCCLUSION, &pQuery), D3D_OK);
+    EXPECT_EQ(pQuery->GetData(nullptr, 0, 0), D3DERR_INVALIDCALL) << "never issued";
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pQuery->Issue(D3DISSUE_BEGIN);
+    GlShotQuad(m_pDevice, 8.0f, 8.0f, 40.0f, 40.0f, 0xFFFF0000); // 32 x 32 pixels at depth 0.5
+    pQuery->Issue(D3DISSUE_END);
+    EXPECT_EQ(GlShotQueryAnswer(pQuery), 32u * 32u);
+
+    // Under LESS a square at the same depth passes only where the first one is not.
+    m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    pQuery->Issue(D3DISSUE_BEGIN);
+    GlShotQuad(m_pDevice, 24.0f, 8.0f, 56.0f, 40.0f, 0xFF00FF00);
+    pQuery->Issue(D3DISSUE_END);
+    EXPECT_EQ(GlShotQueryAnswer(pQuery), 16u * 32u) << "only the half right of the first square";
+    m_pDevice->EndScene();
+    pQuery->Release();
+}
+
+using GlLockRules = GlDeviceFixture;
+
+TEST_F(GlLockRules, AreTheNullDevicesRules)
+{
+    IDirect3DVertexBuffer9* pStatic = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &pStatic, nullptr), D3D_OK);
+    void* pData = nullptr;
+    EXPECT_EQ(pStatic->Lock(0, 0, &pData, D3DLOCK_DISCARD), D3DERR_INVALIDCALL)
+        << "discard needs dynamic usage";
+    EXPECT_EQ(pStatic->Lock(60, 8, &pData, 0), D3DERR_INVALIDCALL) << "past the end";
+    ASSERT_EQ(pStatic->Lock(0, 0, &pData, 0), D3D_OK);
+    EXPECT_EQ(pStatic->Lock(0, 0, &pData, 0), D3DERR_INVALIDCALL) << "locked twice";
+    EXPECT_EQ(pStatic->Unlock(), D3D_OK);
+    EXPECT_EQ(pStatic->Unlock(), D3DERR_INVALIDCALL) << "not locked";
+    pStatic->Release();
+
+    IDirect3DTexture9* pDxt = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &pDxt, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    const RECT unaligned{2, 0, 8, 8};
+    EXPECT_EQ(pDxt->LockRect(0, &locked, &unaligned, 0), D3DERR_INVALIDCALL) << "inside a 4x4 block";
+    EXPECT_EQ(pDxt->LockRect(1, &locked, nullptr, 0), D3DERR_INVALIDCALL) << "no such level";
+    pDxt->Release();
+
+    IDirect3DTexture9* pPalette = nullptr;
+    EXPECT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_P8, D3DPOOL_MANAGED, &pPalette, nullptr),
+              D3DERR_INVALIDCALL)
+        << "a format OpenGL cannot show";
+}
+
+TEST(GlBackendStart, WithoutAWindowItSaysWhyAndCreatesNothing)
+{
+    ASSERT_TRUE(d3d9::SelectBackend("opengl"));
+    IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(pD3D, nullptr);
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.Windowed = 1;
+    IDirect3DDevice9* pDevice = nullptr;
+    LogCapture log;
+    EXPECT_EQ(pD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                                 &pDevice),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(pDevice, nullptr);
+    EXPECT_NE(std::string(d3d9::GlLastError()).find("no window"), std::string::npos);
+    EXPECT_TRUE(log.Contains("opengl: the device has no window"));
+    pD3D->Release();
+    d3d9::ResetBackend();
+}
+} // namespace

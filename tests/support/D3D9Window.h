@@ -1,0 +1,15 @@
+// A window and windowed present parameters for tests and benchmarks that draw through a Direct3D backend.
+#pragma once
+
+#include "platform/d3d9/D3D9.h"
+
+/// Starts the window backend, trying a few times: many test processes connect to one virtual display at once,
+/// and it may refuse one.
+bool StartWindowBackendPatiently(const char* pszName);
+
+/// Registers the class (if new) and makes a visible borderless window whose client area is width x height;
+/// null when the window backend cannot make it.
+platform::HWND MakeDrawingWindow(const char* pszClass, int width, int height);
+
+/// Windowed X8R8G8B8 with a D24S8 depth buffer, presenting immediately into the window.
+D3DPRESENT_PARAMETERS WindowedPresentParameters(platform::HWND hWnd, UINT width, UINT height);
