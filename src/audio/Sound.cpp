@@ -149,6 +149,12 @@ void ISound::PlayBuffer(bool bLoop, int32_t iStartMode)
         m_pBuffer->SetCurrentPosition(RandomStartOffset(CrtRand(), m_uSize));
     else if (iStartMode == SOUND_START_BEGINNING)
         m_pBuffer->SetCurrentPosition(0);
+    StartBuffer(bLoop);
+}
+
+void ISound::StartBuffer(bool bLoop)
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_pBuffer->Play(0, 0, bLoop ? DSBPLAY_LOOPING : 0);
     m_iState = SOUND_PLAYING;
 }
