@@ -86,28 +86,27 @@ void ISound::Stop(bool bKeepPosition)
     Post(std::move(command));
 }
 
-void ISound::SetVolume(float fVolume)
+void ISound::PostSetting(int32_t iKind, float fValue)
 {
     SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_VOLUME;
-    command.fValue = fVolume;
+    command.iKind = iKind;
+    command.fValue = fValue;
     Post(std::move(command));
+}
+
+void ISound::SetVolume(float fVolume)
+{
+    PostSetting(AUDIO_COMMAND_SET_VOLUME, fVolume);
 }
 
 void ISound::SetPan(float fPan)
 {
-    SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_PAN;
-    command.fValue = fPan;
-    Post(std::move(command));
+    PostSetting(AUDIO_COMMAND_SET_PAN, fPan);
 }
 
 void ISound::SetFrequency(float fFactor)
 {
-    SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_FREQUENCY;
-    command.fValue = fFactor;
-    Post(std::move(command));
+    PostSetting(AUDIO_COMMAND_SET_FREQUENCY, fFactor);
 }
 
 bool ISound::IsPlaying()

@@ -84,6 +84,8 @@ public:
 protected:
     ISound() = default;
     void Post(SAudioCommand command);
+    /// Posts a volume, pan or frequency command.
+    void PostSetting(int32_t iKind, float fValue);
     /// Runs a command of the kinds both sounds share; Play goes to StartPlaying.
     void ExecuteShared(const SAudioCommand& command);
     virtual void StartPlaying(bool bLoop, int32_t iStartMode) = 0;
