@@ -86,28 +86,27 @@ void ISound::Stop(bool bKeepPosition)
     Post(std::move(command));
 }
 
-void ISound::SetVolume(float fVolume)
+void ISound::PostSetting(int32_t iKind, float fValue)
 {
     SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_VOLUME;
-    command.fValue = fVolume;
+    command.iKind = iKind;
+    command.fValue = fValue;
     Post(std::move(command));
+}
+
+void ISound::SetVolume(float fVolume)
+{
+    PostSetting(AUDIO_COMMAND_SET_VOLUME, fVolume);
 }
 
 void ISound::SetPan(float fPan)
 {
-    SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_PAN;
-    command.fValue = fPan;
-    Post(std::move(command));
+    PostSetting(AUDIO_COMMAND_SET_PAN, fPan);
 }
 
 void ISound::SetFrequency(float fFactor)
 {
-    SAudioCommand command;
-    command.iKind = AUDIO_COMMAND_SET_FREQUENCY;
-    command.fValue = fFactor;
-    Post(std::move(command));
+    PostSetting(AUDIO_COMMAND_SET_FREQUENCY, fFactor);
 }
 
 bool ISound::IsPlaying()
@@ -149,6 +148,12 @@ void ISound::PlayBuffer(bool bLoop, int32_t iStartMode)
         m_pBuffer->SetCurrentPosition(RandomStartOffset(CrtRand(), m_uSize));
     else if (iStartMode == SOUND_START_BEGINNING)
         m_pBuffer->SetCurrentPosition(0);
+    StartBuffer(bLoop);
+}
+
+void ISound::StartBuffer(bool bLoop)
+{
+    std::lock_guard<std::mutex> lock(m_bufferMutex);
     m_pBuffer->Play(0, 0, bLoop ? DSBPLAY_LOOPING : 0);
     m_iState = SOUND_PLAYING;
 }

@@ -84,11 +84,16 @@ public:
 protected:
     ISound() = default;
     void Post(SAudioCommand command);
+    /// Posts a volume, pan or frequency command.
+    void PostSetting(int32_t iKind, float fValue);
     /// Runs a command of the kinds both sounds share; Play goes to StartPlaying.
     void ExecuteShared(const SAudioCommand& command);
     virtual void StartPlaying(bool bLoop, int32_t iStartMode) = 0;
     /// Starts the buffer from the place the start mode asks for.
     void PlayBuffer(bool bLoop, int32_t iStartMode);
+    /// Plays the buffer and marks the sound playing in one step under the lock IsPlaying reads the buffer
+    /// with, so that a status read just before the start cannot mark the restarted sound stopped.
+    void StartBuffer(bool bLoop);
     void StopBuffer(bool bKeepPosition);
     /// Volume, pan or frequency, after a successful Prepare.
     void ApplySetting(const SAudioCommand& command);

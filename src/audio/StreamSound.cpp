@@ -145,8 +145,7 @@ void CStreamSound::PlayStream(bool bLoop, int32_t iStartMode)
     if (iState == SOUND_STOPPED || iState == SOUND_CREATED || iStartMode == SOUND_START_BEGINNING)
         Fill(0, kHalfFrames, iStartMode == SOUND_START_BEGINNING);
     m_iEndCountdown = -1;
-    m_pBuffer->Play(0, 0, DSBPLAY_LOOPING);
-    m_iState = SOUND_PLAYING;
+    StartBuffer(true);
 }
 
 void CStreamSound::RefillLoop()

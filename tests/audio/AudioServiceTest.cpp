@@ -75,6 +75,8 @@ TEST_F(AudioServiceTest, StartsTheSoundManagerOnTheOpenDeviceAndStopsIt)
     SSoundDeviceRequest request;
     request.uKind = kSoundDeviceNull;
     ASSERT_TRUE(m_service.OpenDevice(request));
+    // The run's one sound manager keeps group volumes between starts; earlier tests may have changed it.
+    GetSoundManager().SetGroupVolume(SOUND_GROUP_EFFECT, 100);
     EXPECT_TRUE(m_service.StartSoundManager(2, false, true, 0.5f, false));
     EXPECT_TRUE(m_log.Contains("sound manager: started"));
     EXPECT_TRUE(GetSoundManager().IsInitialised());

@@ -1,19 +1,20 @@
 // The sound manager inside a headless game run: started with the game, advanced once per logic step.
-#include "app/plugins/Plugins.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/SoundHooks.h"
 #include "app/SubsystemServices.h"
 #include "app/input/DeviceLinks.h"
+#include "app/plugins/Plugins.h"
 #include "audio/AudioService.h"
 #include "audio/AudioSystem.h"
 #include "audio/MusicChannel.h"
 #include "audio/SoundManager.h"
-#include "core/procs/ObjectFactory.h"
 #include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
+#include "platform/threads/Threads.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
@@ -82,6 +83,9 @@ TEST_F(SoundManagerGameTest, EveryLogicStepTicksTheSoundManagerOnce)
     const uint32_t uFirstStep = GetLogicStepCounter();
     for (const uint32_t uMs : {100u, 250u, 30u, 420u})
     {
+        // The device's command thread reads the clock too (the sample cache's ages); the fake clock is a
+        // plain number, so it moves only while that thread waits.
+        ASSERT_TRUE(platform::WaitForWorkersIdle(10000));
         m_clock.Advance(uMs);
         RunFrame();
     }

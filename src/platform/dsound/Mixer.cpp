@@ -32,6 +32,16 @@ template <int Bits> int32_t SampleAt(const uint8_t* pData, uint32_t index)
     }
 }
 
+/// Stops a voice that is not looping at the end of its data and rests it at 0; returns the source frames it
+/// moved over from uStart, counted up to the last frame: a buffer that ends passes no notification at its
+/// start.
+uint64_t EndVoice(SMixVoice& voice, uint64_t uStart, uint64_t uEnd)
+{
+    voice.bPlaying = false;
+    voice.uPosition = 0;
+    return (uEnd - (uStart & ~(kUnitStep - 1))) / kUnitStep - 1;
+}
+
 /// Mixes `count` output frames of one voice into the accumulator; returns the source frames it moved over.
 template <int Bits, int Channels> uint64_t MixVoiceFrames(SMixVoice& voice, int32_t* pAcc, uint32_t count)
 {
@@ -74,12 +84,7 @@ template <int Bits, int Channels> uint64_t MixVoiceFrames(SMixVoice& voice, int3
         if (uPos >= uEnd)
         {
             if (!voice.bLooping)
-            {
-                // Counted up to the last frame: a buffer that ends passes no notification at its start.
-                voice.bPlaying = false;
-                voice.uPosition = 0;
-                return (uEnd - (uStart & ~(kUnitStep - 1))) / kUnitStep - 1;
-            }
+                return EndVoice(voice, uStart, uEnd);
             uPos %= uEnd;
         }
         const uint32_t uIndex = static_cast<uint32_t>(uPos >> 32);
@@ -118,11 +123,7 @@ template <int Bits, int Channels> uint64_t MixVoiceFrames(SMixVoice& voice, int3
     if (uPos >= uEnd)
     {
         if (!voice.bLooping)
-        {
-            voice.bPlaying = false;
-            voice.uPosition = 0;
-            return (uEnd - (uStart & ~(kUnitStep - 1))) / kUnitStep - 1;
-        }
+            return EndVoice(voice, uStart, uEnd);
         uPos %= uEnd;
     }
     voice.uPosition = uPos;
@@ -183,10 +184,8 @@ void CMixer::StartVoice(SMixVoice& voice, bool bLooping)
     voice.bPlaying = true;
     const uint32_t uFrame = static_cast<uint32_t>(voice.uPosition >> 32);
     for (const SMixNotify& notify : voice.notifies)
-    {
         if (notify.uFrame == uFrame && (voice.uPosition & (kUnitStep - 1)) == 0)
             notify.pEvent->Set();
-    }
 }
 
 uint32_t CMixer::FramesToNextNotify(const SMixVoice& voice) const
@@ -214,10 +213,8 @@ uint32_t CMixer::Mix(int16_t* out, uint32_t frames, bool bStopAtNotification)
         if (bStopAtNotification)
         {
             for (const SMixVoice* pVoice : m_voices)
-            {
                 if (pVoice->bPlaying && pVoice->uFrequency != 0 && pVoice->pcm->uFrames != 0)
                     uBlock = std::min(uBlock, FramesToNextNotify(*pVoice));
-            }
         }
         m_accumulator.assign(size_t{uBlock} * 2, 0);
         bool bFired = false;
