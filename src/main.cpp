@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
+#include "render/Renderer.h"
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
@@ -51,6 +52,7 @@ void RegisterPlugins(SPlugins& plugins)
     plugins.pRenderer = GetRendererService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
+    GetGrxVideoModes().SetTargets({&SetTextureFilter, nullptr});
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);

@@ -1,6 +1,8 @@
 // Renderer start-up and shutdown, the vertex-shader table, capability tests and texture filtering.
 #include "render/Renderer.h"
 
+#include "render/device/GrxVideoModes.h"
+
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/RenderQueue.h"
@@ -8,6 +10,7 @@
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
 #include "render/device/GrxDirect3D.h"
+#include "render/device/GrxVideoModes.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
 
@@ -378,21 +381,9 @@ bool CanBlendTextures(uint32_t uKind)
 
 bool SupportsTextureFilter(uint32_t uLevel)
 {
-    const uint32_t caps = FilterCaps();
-    switch (uLevel)
-    {
-    case 0:
-        return (caps & (D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MIPFPOINT)) !=
-               0;
-    case 1:
-        return Has(caps, kLinearMinMag | D3DPTFILTERCAPS_MIPFPOINT);
-    case 2:
-        return Has(caps, kLinearMinMag | D3DPTFILTERCAPS_MIPFLINEAR);
-    case 3:
-        return (caps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0;
-    default:
-        return false;
-    }
+    IGrxDevice* device = GetGrxDevice();
+    const D3DCAPS9* caps = device != nullptr ? device->GetCaps() : nullptr;
+    return caps != nullptr && GrxSupportsTextureFilter(*caps, uLevel);
 }
 
 void SetTextureFilter(uint32_t uLevel)
