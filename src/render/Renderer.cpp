@@ -1,8 +1,6 @@
 // Renderer start-up and shutdown, the vertex-shader table, capability tests and texture filtering.
 #include "render/Renderer.h"
 
-#include "render/device/GrxVideoModes.h"
-
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/RenderQueue.h"
