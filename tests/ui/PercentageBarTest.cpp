@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-using Bar = CUIC_BarraPorcentaje;
+using PercentBar = CUIC_BarraPorcentaje;
 
 struct SBarLengthCase
 {
@@ -28,7 +28,7 @@ TEST_P(PercentageBarLengthTest, BarPicture)
 {
     const SBarLengthCase& c = GetParam();
     bool bStarted = false;
-    Bar* pBar = Make<Bar>("UIC_BARRAPORCENTAJE", c.pszBlock, &bStarted);
+    PercentBar* pBar = Make<PercentBar>("UIC_BARRAPORCENTAJE", c.pszBlock, &bStarted);
     ASSERT_TRUE(bStarted);
     EXPECT_EQ(pBar->GetValue(), pBar->GetMaxValue()); // a new bar is full
     pBar->SetValue(c.uValue);
@@ -60,7 +60,7 @@ using PercentageBarTest = UIFixture;
 
 TEST_F(PercentageBarTest, BackgroundSitsBelowTheBar)
 {
-    Bar* pBar = Make<Bar>(
+    PercentBar* pBar = Make<PercentBar>(
         "UIC_BARRAPORCENTAJE",
         ".FONDO [ .FILE \"pic.png\" .U 3 ] .SUPERIOR [ .FILE \"pic.png\" ] .SX 50 .SY 5 .PRIORITY 4");
     ASSERT_TRUE(pBar->IsInit());
@@ -74,7 +74,8 @@ TEST_F(PercentageBarTest, BackgroundSitsBelowTheBar)
 
 TEST_F(PercentageBarTest, MaximumChangesRescaleAndClamp)
 {
-    Bar* pBar = Make<Bar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"pic.png\" ] .SX 200 .SY 10");
+    PercentBar* pBar =
+        Make<PercentBar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"pic.png\" ] .SX 200 .SY 10");
     pBar->SetValue(80);
     pBar->SetMaxValue(100); // the same maximum changes nothing
     EXPECT_EQ(pBar->GetWidth(), 160);
@@ -87,7 +88,8 @@ TEST_F(PercentageBarTest, MaximumChangesRescaleAndClamp)
 
 TEST_F(PercentageBarTest, IncreaseSaturatesAndDecreaseStopsAtZero)
 {
-    Bar* pBar = Make<Bar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"pic.png\" ] .SX 200 .SY 10");
+    PercentBar* pBar =
+        Make<PercentBar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"pic.png\" ] .SX 200 .SY 10");
     pBar->SetMaxValue(std::numeric_limits<uint32_t>::max());
     pBar->SetValue(10);
     pBar->Increase(std::numeric_limits<uint32_t>::max());
@@ -100,6 +102,6 @@ TEST_F(PercentageBarTest, IncreaseSaturatesAndDecreaseStopsAtZero)
 TEST_F(PercentageBarTest, ABarWithoutItsPictureFails)
 {
     bool bStarted = true;
-    Make<Bar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"missing.png\" ] .SX 20 .SY 10", &bStarted);
+    Make<PercentBar>("UIC_BARRAPORCENTAJE", ".SUPERIOR [ .FILE \"missing.png\" ] .SX 20 .SY 10", &bStarted);
     EXPECT_FALSE(bStarted);
 }

@@ -10,23 +10,23 @@
 
 namespace
 {
-using Layout = CWrapTextLayout;
+using WrapLayout = CWrapTextLayout;
 
-std::u16string Wide(const std::string& text)
+std::u16string WrapWide(const std::string& text)
 {
     return std::u16string(text.begin(), text.end());
 }
 
-std::string Narrow(const std::u16string& text)
+std::string WrapNarrow(const std::u16string& text)
 {
     return std::string(text.begin(), text.end());
 }
 
 /// A line as "<align>|text|font|scale".
-std::string Describe(const Layout::SLine& line)
+std::string DescribeWrapLine(const WrapLayout::SLine& line)
 {
     const char* pszFont = line.hFont ? line.hFont.Text() : "";
-    return std::to_string(line.iAlign) + "|" + Narrow(line.text) + "|" + pszFont + "|" +
+    return std::to_string(line.iAlign) + "|" + WrapNarrow(line.text) + "|" + pszFont + "|" +
            std::to_string(static_cast<int>(line.fScale * 10.0f));
 }
 
@@ -34,19 +34,19 @@ std::string Describe(const Layout::SLine& line)
 class WrapLayoutFixture : public UIFixture
 {
 protected:
-    Layout MakeLayout(int32_t iWidth, int32_t iAlign, float fScale = 1.0f)
+    WrapLayout MakeLayout(int32_t iWidth, int32_t iAlign, float fScale = 1.0f)
     {
         const StrHandle hFont("Fonts/Default.fnt");
-        Layout layout;
+        WrapLayout layout;
         layout.Configure(m_pScene.get(), m_pScene->LoadFont(hFont), hFont, fScale, iAlign);
         layout.SetWidth(iWidth);
         return layout;
     }
-    static std::vector<std::string> Texts(const Layout& layout)
+    static std::vector<std::string> Texts(const WrapLayout& layout)
     {
         std::vector<std::string> texts;
-        for (const Layout::SLine& line : layout.GetLines())
-            texts.push_back(Narrow(line.text));
+        for (const WrapLayout::SLine& line : layout.GetLines())
+            texts.push_back(WrapNarrow(line.text));
         return texts;
     }
 };
@@ -67,8 +67,8 @@ class WrapTextGoldenTest : public WrapLayoutFixture, public ::testing::WithParam
 TEST_P(WrapTextGoldenTest, Lines)
 {
     const SWrapCase& c = GetParam();
-    Layout layout = MakeLayout(c.iWidth, c.iAlign);
-    layout.SetText(Wide(c.pszText));
+    WrapLayout layout = MakeLayout(c.iWidth, c.iAlign);
+    layout.SetText(WrapWide(c.pszText));
     EXPECT_EQ(Texts(layout), c.lines);
 }
 
@@ -115,11 +115,11 @@ class TextCodesLayoutTest : public WrapLayoutFixture, public ::testing::WithPara
 TEST_P(TextCodesLayoutTest, Lines)
 {
     const SCodeCase& c = GetParam();
-    Layout layout = MakeLayout(800, 0);
-    layout.SetText(Wide(c.pszText));
+    WrapLayout layout = MakeLayout(800, 0);
+    layout.SetText(WrapWide(c.pszText));
     std::vector<std::string> lines;
-    for (const Layout::SLine& line : layout.GetLines())
-        lines.push_back(Describe(line));
+    for (const WrapLayout::SLine& line : layout.GetLines())
+        lines.push_back(DescribeWrapLine(line));
     EXPECT_EQ(lines, c.lines);
 }
 
@@ -176,11 +176,11 @@ using WrapTextLayoutTest = WrapLayoutFixture;
 
 TEST_F(WrapTextLayoutTest, CallersAlignmentAndColour)
 {
-    Layout layout = MakeLayout(80, -1);
+    WrapLayout layout = MakeLayout(80, -1);
     layout.SetText(u"one two three four five", 1, 0xFF00FF00u);
     EXPECT_FALSE(layout.IsJustified());
     EXPECT_EQ(Texts(layout), (std::vector<std::string>{"one two ", "three ", "four five"}));
-    for (const Layout::SLine& line : layout.GetLines())
+    for (const WrapLayout::SLine& line : layout.GetLines())
     {
         EXPECT_EQ(line.iAlign, 1);
         EXPECT_EQ(line.colour, std::optional<uint32_t>(0xFF00FF00u));
@@ -192,7 +192,7 @@ TEST_F(WrapTextLayoutTest, CallersAlignmentAndColour)
 
 TEST_F(WrapTextLayoutTest, WithoutResetTheLastScaleStays)
 {
-    Layout layout = MakeLayout(800, 0);
+    WrapLayout layout = MakeLayout(800, 0);
     layout.SetText(u"a\\N\\K2b");
     layout.SetText(u"c", -1, std::nullopt, false);
     ASSERT_EQ(layout.GetLines().size(), 1u);
@@ -201,7 +201,7 @@ TEST_F(WrapTextLayoutTest, WithoutResetTheLastScaleStays)
 
 TEST_F(WrapTextLayoutTest, ANewWidthLaysTheTextOutAgain)
 {
-    Layout layout = MakeLayout(80, 0);
+    WrapLayout layout = MakeLayout(80, 0);
     layout.SetText(u"one two three four five");
     layout.SetWidth(200);
     layout.SetText(u"one two three four five");
@@ -210,7 +210,7 @@ TEST_F(WrapTextLayoutTest, ANewWidthLaysTheTextOutAgain)
 
 TEST_F(WrapTextLayoutTest, LinesAreMeasuredAtTheirParagraphsScale)
 {
-    Layout layout = MakeLayout(80, 0);
+    WrapLayout layout = MakeLayout(80, 0);
     layout.SetText(u"abcdef\\N\\K2abcdef");
     EXPECT_EQ(Texts(layout), (std::vector<std::string>{"abcdef", "", "abcdef"}));
 }
@@ -219,7 +219,7 @@ TEST_F(WrapTextLayoutTest, ScalesOfZeroOrBelowEndWithoutStretching)
 {
     for (const float fScale : {0.0f, -1.0f, 0.001f})
     {
-        Layout layout = MakeLayout(80, -1, fScale);
+        WrapLayout layout = MakeLayout(80, -1, fScale);
         layout.SetText(u"a b c d e f g h i j k l m n o p q r s t u v w x y z");
         EXPECT_FALSE(layout.GetLines().empty()) << fScale;
     }
@@ -228,14 +228,14 @@ TEST_F(WrapTextLayoutTest, ScalesOfZeroOrBelowEndWithoutStretching)
 TEST_F(WrapTextLayoutTest, LongLinesAreWhole)
 {
     // No fixed buffer: words far longer than any line stay whole, each on its own line.
-    Layout layout = MakeLayout(8000, -1);
+    WrapLayout layout = MakeLayout(8000, -1);
     const std::u16string word(3000, u'w');
     layout.SetText(word + u" " + word + u" " + word);
     EXPECT_EQ(layout.GetLines().size(), 4u);
     EXPECT_EQ(layout.GetLines().back().text, word);
     layout.SetText(std::u16string(2000, u'x') + u" " + std::u16string(5000, u'y'));
     std::u16string joined;
-    for (const Layout::SLine& line : layout.GetLines())
+    for (const WrapLayout::SLine& line : layout.GetLines())
         joined += line.text;
     EXPECT_EQ(joined.size(), 7001u);
 }
@@ -254,7 +254,7 @@ TEST_F(WrapTextLayoutTest, JustifyingWithSpacesWithoutWidthEnds)
     CNoSpaceFont font;
     CNullScene2D scene(&m_Textures, &font, [] { return 0; });
     const StrHandle hFont("Fonts/Default.fnt");
-    Layout layout;
+    WrapLayout layout;
     layout.Configure(&scene, scene.LoadFont(hFont), hFont, 1.0f, -1);
     layout.SetWidth(40);
     layout.SetText(u"ab cd ef gh");

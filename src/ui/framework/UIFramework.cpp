@@ -14,6 +14,7 @@
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
+#include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIStyles.h"
 
@@ -100,6 +101,8 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_Text::sUICTextInitParams, &ReadTextParams>(UI_STYLE_TEXT);
     CObjectFactory::RegisterCreator("UIC_IMAGENTILEABLE", &CreateProcOf<CUIC_ImagenTileable>);
     CObjectFactory::RegisterCreator("UIC_BARRAPORCENTAJE", &CreateProcOf<CUIC_BarraPorcentaje>);
+    CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CUIC_Slider>);
+    RegisterStyle<CUIC_Slider::sUICSliderInitParams, &ReadSliderParams>(UI_STYLE_SLIDER);
     CObjectFactory::RegisterCreator("UIC_TOOLTIP", &CreateProcOf<CUIC_ToolTip>);
     CObjectFactory::RegisterCreator("UIC_ZONASENSIBLE", &CreateProcOf<CUIC_ZonaSensible>);
     CObjectFactory::RegisterCreator("UIC_SOUND", &CreateProcOf<CUIC_Sound>);
