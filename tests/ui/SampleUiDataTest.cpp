@@ -1,10 +1,10 @@
 // The interface files of the sample data: their screens build whole from the pictures the art recipe
 // makes, the styles load, and the game shows its loading screen through the framework.
-#include "app/plugins/Plugins.h"
 #include "SampleDataFolder.h"
 #include "UIFixture.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
