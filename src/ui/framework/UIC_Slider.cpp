@@ -76,7 +76,7 @@ bool CUIC_Slider::Start(const CSBNode& params)
     return ReadSliderParams(params, record) && Init(record);
 }
 
-void CUIC_Slider::KillChildren()
+void CUIC_Slider::KillParts()
 {
     KillChild(m_pBitBarra);
     KillChild(m_pZonaSensible);
@@ -111,7 +111,7 @@ CUIC* CUIC_Slider::CreatePart(uint32_t uId, const CSBNode& block, int32_t iPrior
 
 bool CUIC_Slider::Init(const sUICSliderInitParams& params)
 {
-    KillChildren();
+    KillParts();
     bool bOk = CUIC::Init(params);
     m_bHorizontal = params.bHorizontal;
     if (bOk)
@@ -142,7 +142,7 @@ bool CUIC_Slider::Init(const sUICSliderInitParams& params)
     {
         fprintf(stderr, "DBG slider fail bitbarra=%p zone=%p b1=%p b2=%p c=%p\n", (void*)m_pBitBarra,
                 (void*)m_pZonaSensible, (void*)m_pBtn1, (void*)m_pBtn2, (void*)m_pBtnCentral);
-        KillChildren();
+        KillParts();
         Stop();
         return false;
     }

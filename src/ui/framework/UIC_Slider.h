@@ -78,7 +78,7 @@ public:
     CUIC_ZonaSensible* GetZone() const { return m_pZonaSensible; }
 
 private:
-    void KillChildren();
+    void KillParts();
     CUIC* CreatePart(uint32_t uId, const CSBNode& block, int32_t iPriority);
     int32_t Along(const CUIC* pControl) const;
     int32_t Length() const;
