@@ -1,15 +1,16 @@
 // The interface files of the sample data: their screens build whole from the pictures the art recipe
 // makes, the styles load, and the game shows its loading screen through the framework.
-#include "app/plugins/Plugins.h"
 #include "SampleDataFolder.h"
 #include "UIFixture.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
 #include "support/LogCapture.h"
 #include "ui/framework/LoadingScreenControls.h"
+#include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonTexto.h"
 #include "ui/framework/UIC_Text.h"
@@ -117,7 +118,17 @@ TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
     CLoadingScreenControls controls;
     ASSERT_TRUE(controls.Init(pOwner));
     ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/pantalla_loading.sb")));
-    EXPECT_EQ(controls.GetFactory().GetCount(), 3u);
+    EXPECT_EQ(controls.GetFactory().GetCount(), 4u);
+    // The loading progress moves the bar 'BPLO' through the loading-bar port.
+    ILoadingBar* pBar = controls.FindProgressBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->GetMaximum(), 100);
+    pBar->SetPosition(25);
+    auto* pPercent = dynamic_cast<CUIC_BarraPorcentaje*>(controls.GetFactory().GetControl(FourCC("BPLO")));
+    ASSERT_NE(pPercent, nullptr);
+    EXPECT_EQ(pPercent->GetWidth(), 94);
+    pBar->SetPosition(-5);
+    EXPECT_EQ(pPercent->GetWidth(), 0);
 }
 
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
@@ -161,7 +172,7 @@ TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
         EXPECT_EQ(run.End(), 0);
     }
     EXPECT_TRUE(log.Contains("interface definitions: \"ui/modelo_gestion_loading.sb\" loaded"));
-    EXPECT_TRUE(log.Contains("loading screen: 3 controls from \"ui/pantalla_loading.sb\""));
+    EXPECT_TRUE(log.Contains("loading screen: 4 controls from \"ui/pantalla_loading.sb\""));
     EXPECT_TRUE(log.Contains("shutdown: interface service"));
     EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
     EXPECT_EQ(GetControlInterfaces(), nullptr);

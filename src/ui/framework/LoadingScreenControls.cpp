@@ -4,6 +4,10 @@
 #include "core/runtime/FourCC.h"
 #include "platform/Log.h"
 #include "ui/framework/UIC.h"
+#include "ui/framework/UIC_BarraPorcentaje.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <string>
 
@@ -46,9 +50,29 @@ void CLoadingScreenControls::SetActive(bool bActive)
     m_Factory.SetActive(bActive);
 }
 
+namespace
+{
+CUIC_BarraPorcentaje* FindBar(const game::UICFactory& factory)
+{
+    return dynamic_cast<CUIC_BarraPorcentaje*>(factory.GetControl(FourCC("BPLO")));
+}
+} // namespace
+
+int32_t CLoadingScreenControls::CBarLink::GetMaximum() const
+{
+    const CUIC_BarraPorcentaje* pBar = FindBar(m_Factory);
+    return pBar != nullptr ? static_cast<int32_t>(std::min<uint32_t>(pBar->GetMaxValue(), INT32_MAX)) : 0;
+}
+
+void CLoadingScreenControls::CBarLink::SetPosition(int32_t iPosition)
+{
+    if (CUIC_BarraPorcentaje* pBar = FindBar(m_Factory))
+        pBar->SetValue(static_cast<uint32_t>(std::max(iPosition, 0)));
+}
+
 ILoadingBar* CLoadingScreenControls::FindProgressBar()
 {
-    return nullptr;
+    return FindBar(m_Factory) != nullptr ? &m_BarLink : nullptr;
 }
 
 void CLoadingScreenControls::Reset()

@@ -14,12 +14,26 @@ public:
     /// The bitmap loader is a later control; without it there is no picture to show.
     bool ShowRandomPicture(StrHandle& hName) override;
     void SetActive(bool bActive) override;
-    /// The discrete progress bar is a later control; none until then.
+    /// The percentage bar 'BPLO', when the screen has one.
     ILoadingBar* FindProgressBar() override;
     void Reset() override;
 
     const game::UICFactory& GetFactory() const { return m_Factory; }
 
 private:
+    /// The loading progress drives the bar through this; it looks the bar up on every call because the
+    /// tree may free the controls meanwhile.
+    class CBarLink final : public ILoadingBar
+    {
+    public:
+        explicit CBarLink(const game::UICFactory& factory) : m_Factory(factory) {}
+        int32_t GetMaximum() const override;
+        void SetPosition(int32_t iPosition) override;
+
+    private:
+        const game::UICFactory& m_Factory;
+    };
+
     game::UICFactory m_Factory;
+    CBarLink m_BarLink{m_Factory};
 };

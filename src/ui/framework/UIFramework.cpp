@@ -2,17 +2,19 @@
 #include "ui/framework/UIFramework.h"
 
 #include "app/SubsystemServices.h"
-#include "app/plugins/Plugins.h"
 #include "app/frontend/InterfaceDefs.h"
 #include "app/plugins/ControlInterfaceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/LoadingScreen.h"
 #include "core/procs/ObjectFactory.h"
 #include "platform/Log.h"
 #include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/LoadingScreenControls.h"
 #include "ui/framework/UI.h"
+#include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
+#include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIStyles.h"
 
@@ -98,6 +100,9 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_Bitmap::sUICBitmapInitParams, &ReadBitmapParams>(UI_STYLE_BITMAP);
     RegisterStyle<CUIC_Text::sUICTextInitParams, &ReadTextParams>(UI_STYLE_TEXT);
     CObjectFactory::RegisterCreator("UIC_IMAGENTILEABLE", &CreateProcOf<CUIC_ImagenTileable>);
+    CObjectFactory::RegisterCreator("UIC_BARRAPORCENTAJE", &CreateProcOf<CUIC_BarraPorcentaje>);
+    CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CUIC_Slider>);
+    RegisterStyle<CUIC_Slider::sUICSliderInitParams, &ReadSliderParams>(UI_STYLE_SLIDER);
     CObjectFactory::RegisterCreator("UIC_TOOLTIP", &CreateProcOf<CUIC_ToolTip>);
     CObjectFactory::RegisterCreator("UIC_ZONASENSIBLE", &CreateProcOf<CUIC_ZonaSensible>);
     CObjectFactory::RegisterCreator("UIC_SOUND", &CreateProcOf<CUIC_Sound>);
