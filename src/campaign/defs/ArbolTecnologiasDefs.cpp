@@ -2,6 +2,7 @@
 // the queries over them.
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 
+#include "campaign/defs/DefStream.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
@@ -221,6 +222,86 @@ void svcDefArbolTecnologias::GetSucesores(uint32_t uIdxTecnologia, CKeyedPoolLis
             if (!set.Contains(z))
                 set.Insert(z);
     }
+}
+
+void svcDefArbolTecnologias::GetRamasTecnologia(uint32_t uIdxTecnologia, std::vector<StrHandle>& out) const
+{
+    if (m_pConverter == nullptr)
+        return;
+    std::vector<CNodoArbol*> nodos;
+    m_Arbol.GetNodosDeClave(m_pConverter->GetIDFromIdx(uIdxTecnologia, DEFCTX_TECNOLOGIAS), nodos);
+    for (const CNodoArbol* pNodo : nodos)
+        out.push_back(m_Arbol.GetGrupoDeRama(pNodo->pRama->strNombre));
+}
+
+StrHandle svcDefArbolTecnologias::GetNombreRamaLista(uint32_t uPos) const
+{
+    return uPos < m_Arbol.GetGrupos().size() ? m_Arbol.GetGrupos()[uPos] : StrHandle();
+}
+
+void svcDefArbolTecnologias::GetIndicesRamasSiguientes(const StrHandle& hRama,
+                                                       std::vector<uint32_t>& out) const
+{
+    out.clear();
+    std::vector<StrHandle> nombres{hRama};
+    std::vector<StrHandle> siguientes;
+    m_Arbol.GetGruposDestino(hRama, siguientes);
+    nombres.insert(nombres.end(), siguientes.begin(), siguientes.end());
+    for (const StrHandle& hNombre : nombres)
+        if (const int32_t iPos = m_Arbol.GetIndiceGrupo(hNombre); iPos >= 0)
+            out.push_back(static_cast<uint32_t>(iPos));
+}
+
+void svcDefArbolTecnologias::LlenarSet(const std::vector<StrHandle>& claves, CKeyedPoolList& set) const
+{
+    for (const uint32_t uMiembro : DefSetMembers(set))
+        set.Remove(uMiembro);
+    for (const StrHandle& hClave : claves)
+        if (const uint32_t u = IdxDeClave(hClave); u != 0 && !set.Contains(u))
+            set.Insert(u);
+}
+
+void svcDefArbolTecnologias::GetTecnologiasIniciales(CKeyedPoolList& set) const
+{
+    std::vector<StrHandle> raices;
+    m_Arbol.GetRaices(StrHandle("LTEXT_RAMA_I"), raices);
+    LlenarSet(raices, set);
+}
+
+void svcDefArbolTecnologias::GetTecnologiasDeJugador(const StrHandle& hJugador, CKeyedPoolList& set) const
+{
+    std::vector<StrHandle> claves;
+    m_Arbol.GetClavesAsociadas(hJugador, claves);
+    LlenarSet(claves, set);
+}
+
+void svcDefArbolTecnologias::GetPrerrequisitos(uint32_t uIdxTecnologia, CKeyedPoolList& set,
+                                               const StrHandle& hRama) const
+{
+    std::vector<StrHandle> claves;
+    const CNodoArbol* pNodo =
+        m_pConverter != nullptr
+            ? m_Arbol.GetNodo(m_pConverter->GetIDFromIdx(uIdxTecnologia, DEFCTX_TECNOLOGIAS), hRama)
+            : nullptr;
+    if (pNodo != nullptr)
+        pNodo->GetClavesAnteriores(claves);
+    LlenarSet(claves, set);
+}
+
+void svcDefArbolTecnologias::GetSucesoresConjunto(const CKeyedPoolList& tecnologias,
+                                                  CKeyedPoolList& out) const
+{
+    LlenarSet({}, out);
+    for (const uint32_t u : DefSetMembers(tecnologias))
+        GetSucesores(u, out);
+}
+
+void svcDefArbolTecnologias::GetTecnologiasTablaNodo(const StrHandle& hRama, const StrHandle& hNodo,
+                                                     CKeyedPoolList& set) const
+{
+    std::vector<StrHandle> claves;
+    m_Arbol.GetClavesRelacionadas(hRama, hNodo, claves);
+    LlenarSet(claves, set);
 }
 
 bool svcDefArbolTecnologias::Excluida(uint32_t uIdxTecnologia, const std::vector<StrHandle>& excluidas) const

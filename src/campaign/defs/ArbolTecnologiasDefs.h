@@ -58,6 +58,44 @@ public:
     /// Adds (readied sets only, each index once) the technologies after every node of the technology.
     void GetSucesores(uint32_t uIdxTecnologia, CKeyedPoolList& set) const;
     const std::vector<CNodoArbol*>& GetNodos(uint32_t uIdxTecnologia) const;
+    /// Appends the branch name of every node of the technology, in node order.
+    void GetRamasTecnologia(uint32_t uIdxTecnologia, std::vector<StrHandle>& out) const;
+    StrHandle GetNombreRamaInicial() const { return m_Arbol.GetPrimerGrupo(); }
+    /// The branch name at that position of the tree's list; none past its end.
+    StrHandle GetNombreRamaLista(uint32_t uPos) const;
+    void GetIDsRamas(const StrHandle& hRama, std::vector<StrHandle>& out) const
+    {
+        m_Arbol.GetRamasDeGrupo(hRama, out);
+    }
+    void GetRamasSiguientes(const StrHandle& hRama, std::vector<StrHandle>& out) const
+    {
+        m_Arbol.GetGruposDestino(hRama, out);
+    }
+    /// Empties the list; the position of the name when the list of names has it, then those of the
+    /// following names that it has.
+    void GetIndicesRamasSiguientes(const StrHandle& hRama, std::vector<uint32_t>& out) const;
+    const CRamaArbol* FindRama(const StrHandle& hID) const { return m_Arbol.GetRama(hID); }
+    const CNodoArbol* FindNodo(const StrHandle& hNombre, const StrHandle& hRama = StrHandle()) const
+    {
+        return m_Arbol.GetNodo(hNombre, hRama);
+    }
+    void GetRaicesRama(const StrHandle& hRama, std::vector<StrHandle>& out) const
+    {
+        m_Arbol.GetRaices(hRama, out);
+    }
+    void GetNodosMarcadosRama(const StrHandle& hRama, std::vector<StrHandle>& out) const
+    {
+        m_Arbol.GetClavesIndicadas(out, hRama);
+    }
+    /// The sets below are emptied first, then filled when readied; names that are no technology are skipped.
+    void GetTecnologiasIniciales(CKeyedPoolList& set) const;
+    void GetTecnologiasDeJugador(const StrHandle& hJugador, CKeyedPoolList& set) const;
+    /// The technologies before the technology's node (the first of its ID, in the branch when one is given):
+    /// its linked predecessors and its required technologies.
+    void GetPrerrequisitos(uint32_t uIdxTecnologia, CKeyedPoolList& set,
+                           const StrHandle& hRama = StrHandle()) const;
+    void GetSucesoresConjunto(const CKeyedPoolList& tecnologias, CKeyedPoolList& out) const;
+    void GetTecnologiasTablaNodo(const StrHandle& hRama, const StrHandle& hNodo, CKeyedPoolList& set) const;
     const TArbolSucesores& GetSucesoresTabla() const { return m_Sucesores; }
 
     /// Research steps between two technologies; 0 for the same one, for one out of reach and when either
@@ -73,6 +111,8 @@ private:
     bool Excluida(uint32_t uIdxTecnologia, const std::vector<StrHandle>& excluidas) const;
     static uint32_t Buscar(const TTabla& tabla, uint32_t uDesde, uint32_t uHasta);
     uint32_t IdxDeClave(const StrHandle& hClave) const;
+    /// Empties the set, then adds the technologies of the names.
+    void LlenarSet(const std::vector<StrHandle>& claves, CKeyedPoolList& set) const;
 
     bool m_bCargado = false;
     CArbolTecnologias m_Arbol;

@@ -55,7 +55,8 @@ TEST(ArbolDistanciasTest, NegativeWeightsCountAsZeroAndHugeSumsStayReached)
 }
 
 /// Converter and technologies TEC_A..TEC_E (1..5). Branch R1 of "LTEXT_RAMA_I": A -> B -> C. Branch R2 of
-/// "LTEXT_RAMA_IIB": E, which requires C. D has no node.
+/// "LTEXT_RAMA_IIB": E, which requires C. D has no node. A and E are JUG_FRANCIA's, R1 leads to R2, and
+/// R1's table lists C for B.
 class ArbolTecnologiasDefsTest : public DefsTest
 {
 protected:
@@ -95,7 +96,12 @@ protected:
         CRamaArbol& r2 = arbol.AddRama();
         r2.strNombre = StrHandle("R2");
         r2.strGrupo = StrHandle("LTEXT_RAMA_IIB");
-        AddNodo(r2, "TEC_E").ClavesRequisito = {StrHandle("TEC_C"), StrHandle("TEC_NINGUNA")};
+        CNodoArbol& e = AddNodo(r2, "TEC_E");
+        e.ClavesRequisito = {StrHandle("TEC_C"), StrHandle("TEC_NINGUNA")};
+        e.ClavesAsociadas = {StrHandle("JUG_FRANCIA")};
+        r1.Nodos[0]->ClavesAsociadas = {StrHandle("JUG_FRANCIA")};
+        r1.RamasDestino = {StrHandle("R2")};
+        r1.Relaciones = {{2, {3, 77}}};
         m_Arbol.BuildTablas();
     }
 
@@ -178,5 +184,43 @@ TEST_F(ArbolTecnologiasDefsTest, BranchesSuccessorsAndEras)
                                                                                      {"LTEXT_RAMA_IV", 3},
                                                                                      {"", 3}})
         EXPECT_EQ(svcDefArbolTecnologias::GetEra(StrHandle(pszRama)), uEra) << pszRama;
+}
+TEST_F(ArbolTecnologiasDefsTest, BranchListsAndTechnologySets)
+{
+    const StrHandle hI("LTEXT_RAMA_I");
+    const StrHandle hIIB("LTEXT_RAMA_IIB");
+    std::vector<StrHandle> ramas{StrHandle("antes")};
+    m_Arbol.GetRamasTecnologia(5, ramas);
+    ASSERT_EQ(ramas.size(), 2u);
+    EXPECT_EQ(ramas[1], hIIB);
+    EXPECT_EQ(m_Arbol.GetNombreRamaInicial(), hI);
+    EXPECT_EQ(m_Arbol.GetNombreRamaLista(1), hIIB);
+    EXPECT_FALSE(m_Arbol.GetNombreRamaLista(2));
+    std::vector<uint32_t> indices{9};
+    m_Arbol.GetIndicesRamasSiguientes(hI, indices);
+    EXPECT_THAT(indices, ElementsAre(0u, 1u));
+    m_Arbol.GetIndicesRamasSiguientes(StrHandle("LTEXT_RAMA_IV"), indices);
+    EXPECT_THAT(indices, ::testing::IsEmpty());
+    EXPECT_EQ(m_Arbol.FindNodo(StrHandle("TEC_E"), hI), nullptr);
+    EXPECT_NE(m_Arbol.FindNodo(StrHandle("TEC_E")), nullptr);
+
+    CKeyedPoolList set(true);
+    set.Insert(42);
+    m_Arbol.GetTecnologiasIniciales(set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(1u));
+    m_Arbol.GetTecnologiasDeJugador(StrHandle("JUG_FRANCIA"), set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(1u, 5u));
+    // E's predecessors: none linked, C required (the unknown requirement skipped).
+    m_Arbol.GetPrerrequisitos(5, set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(3u));
+    m_Arbol.GetPrerrequisitos(5, set, hI);
+    EXPECT_THAT(DefSetMembers(set), ::testing::IsEmpty());
+    m_Arbol.GetTecnologiasTablaNodo(hI, StrHandle("TEC_B"), set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(3u));
+    CKeyedPoolList entrada(true);
+    entrada.Insert(1);
+    entrada.Insert(3);
+    m_Arbol.GetSucesoresConjunto(entrada, set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(2u, 5u));
 }
 } // namespace
