@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "audio/AudioService.h"
 #include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
@@ -56,6 +57,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
+    RegisterGestorAdyacencias(plugins);
 
     // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
     static CPngHeaderTextureSource s_Textures;

@@ -162,6 +162,11 @@ std::vector<uint32_t> DefSetMembers(const CKeyedPoolList& set)
     return members;
 }
 
+void CDefWriter::WriteU8(uint8_t value)
+{
+    m_pStream->Write(&value, 1);
+}
+
 void CDefWriter::WriteU32(uint32_t value)
 {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),

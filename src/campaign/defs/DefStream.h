@@ -25,6 +25,7 @@ public:
     /// Reads from the stream's position up to uEnd (an offset in the stream).
     CDefReader(CStream* pStream, uint32_t uEnd);
 
+    bool ReadU8(uint8_t& out) { return Take(&out, 1); }
     bool ReadU32(uint32_t& out);
     bool ReadI32(int32_t& out);
     bool ReadF32(float& out);
@@ -71,6 +72,7 @@ class CDefWriter final
 public:
     explicit CDefWriter(CStream* pStream) : m_pStream(pStream) {}
 
+    void WriteU8(uint8_t value);
     void WriteU32(uint32_t value);
     void WriteI32(int32_t value);
     void WriteF32(float value);

@@ -1,11 +1,12 @@
 // The definitions file: the chunk loop, where it stops and why, the services in the process tree, and the
 // game starting on the sample campaign or refusing a damaged file.
-#include "app/plugins/Plugins.h"
 #include "SampleDataFolder.h"
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/plugins/ModeServiceHooks.h"
+#include "app/plugins/Plugins.h"
 #include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/GestorAdyacencias.h"
 #include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
@@ -219,6 +220,7 @@ protected:
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         RegisterCampaignDefs(Plugins());
+        RegisterGestorAdyacencias(Plugins());
     }
     void TearDown() override
     {
@@ -260,6 +262,8 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
                                "JUG_RUSIA, JUG_GRAN_BRETANYA"));
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
+    EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 15 provinces"));
+    EXPECT_FALSE(m_Log.Contains("skipped: adjacency tables not built"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 
