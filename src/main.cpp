@@ -13,6 +13,7 @@
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
+#include "render/text/FontService.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
@@ -49,6 +50,7 @@ void RegisterPlugins(SPlugins& plugins)
     platform::d3d9::SelectBackend("null");
     platform::d3d9::NullControl().uPresentPauseMs = 10;
     plugins.pRenderer = GetRendererService();
+    plugins.pFont = GetFontService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     RegisterAudioServices(plugins);

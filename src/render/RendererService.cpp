@@ -9,6 +9,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/text/Font.h"
 
 #include <string>
 
@@ -36,6 +37,7 @@ public:
             ShutdownRenderer();
             return false;
         }
+        RegisterTextDrawing();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
                           " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
@@ -49,6 +51,7 @@ public:
         if (m_bOwnsWorld)
             DestroyGrxWorld();
         m_bOwnsWorld = false;
+        ClearQueuedTexts();
         ShutdownRenderer();
     }
 
@@ -60,7 +63,7 @@ public:
 
     // Debug drawing, queued texts, particles and instanced batches plug in here when they exist.
     void ClearDebug() override {}
-    void ClearQueuedTexts() override {}
+    void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
     void SetDebugRecording(bool) override {}
     void ClearParticleList() override {}
     void MakeDrawListsCurrent() override
@@ -110,7 +113,7 @@ public:
             world->DrawBlended();
     }
     void DrawDebug() override {}
-    void DrawQueuedTexts() override {}
+    void DrawQueuedTexts() override { ::DrawQueuedTexts(); }
     void EndScene() override
     {
         if (IGrxDevice* device = GetGrxDevice())

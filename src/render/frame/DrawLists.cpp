@@ -145,7 +145,7 @@ void CGrxDrawLists::DrawBlended()
             hooks.pfnDrawSprites(sprites.vSecond);
     }
     if (!texts.vSecond.empty() && hooks.pfnDrawTextMeshes != nullptr)
-        hooks.pfnDrawTextMeshes(texts.vSecond);
+        hooks.pfnDrawTextMeshes(texts);
 }
 
 CGrxDrawLists* GetCurrentDrawLists()

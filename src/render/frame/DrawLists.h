@@ -11,6 +11,7 @@ class CGrxBillboard;
 class CGrxScreenSprite;
 class CGrxTextMesh;
 class CGrxNode;
+class CGrxTextMeshList;
 
 struct SBillboardEntry
 {
@@ -29,7 +30,8 @@ struct SGrxFrameHooks
     bool (*pfnSpriteSecondKind)(const CGrxScreenSprite* pSprite) = nullptr;
     void (*pfnDrawBillboards)(const std::vector<SBillboardEntry>& billboards) = nullptr;
     void (*pfnDrawSprites)(const std::vector<CGrxScreenSprite*>& sprites) = nullptr;
-    void (*pfnDrawTextMeshes)(const std::vector<CGrxTextMesh*>& meshes) = nullptr;
+    /// Receives the whole list: the pass applies its state block around the meshes.
+    void (*pfnDrawTextMeshes)(const CGrxTextMeshList& list) = nullptr;
 };
 
 SGrxFrameHooks& FrameHooks();
