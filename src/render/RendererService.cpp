@@ -9,6 +9,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
 
 #include <string>
@@ -38,6 +39,7 @@ public:
             return false;
         }
         RegisterTextDrawing();
+        RegisterSpriteDrawing();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
                           " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
