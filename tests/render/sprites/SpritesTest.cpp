@@ -93,12 +93,15 @@ protected:
         RenderTest::TearDown();
     }
 
-    std::vector<SNullCall> RecordBlendedPass()
+    std::vector<SNullCall> RecordPass(bool bBlended = true)
     {
         NullControl().vCalls.clear();
         NullControl().bRecord = true;
         EXPECT_TRUE(Device().BeginScene());
-        m_pLists->DrawBlended();
+        if (bBlended)
+            m_pLists->DrawBlended();
+        else
+            m_pLists->DrawOpaque();
         Device().EndScene();
         NullControl().bRecord = false;
         return NullControl().vCalls;
@@ -140,7 +143,7 @@ TEST_F(SpritePassTest, SpritesDrawByLayerThenTextureWithTheScreenScale)
     for (CGrxScreenSprite* p : {pUpper, pLower, pOther})
         p->Submit();
 
-    const std::vector<SNullCall> calls = RecordBlendedPass();
+    const std::vector<SNullCall> calls = RecordPass();
     // Layer 1 (two textures: two batches), then layer 2.
     EXPECT_EQ(CountDraws(calls), 3u);
     const auto v = ReadVertices<SGrxSpriteVertex>(GetScreenQuadVertices(), 12);
@@ -162,7 +165,7 @@ TEST_F(SpritePassTest, BlendedSpritesUseTheTextureAlphaOnlyWhenItHasOne)
         p->m_bSecondKind = true;
         p->Submit();
     }
-    const std::vector<SNullCall> calls = RecordBlendedPass();
+    const std::vector<SNullCall> calls = RecordPass();
     std::vector<uint32_t> alphaOps;
     for (const SNullCall& call : calls)
         if (call.kind == ENullCall::SetTextureStageState && call.a == 0 && call.b == D3DTSS_ALPHAOP)
@@ -245,7 +248,7 @@ TEST_F(SpritePassTest, BillboardsFaceTheCameraAndBlendPerBatch)
     pMix->m_bBlended = true;
     for (CGrxBillboard* p : {pAdd, pMix})
         p->Submit();
-    const std::vector<SNullCall> calls = RecordBlendedPass();
+    const std::vector<SNullCall> calls = RecordPass();
     EXPECT_EQ(CountDraws(calls), 2u) << "one texture, two blends";
     uint32_t uFirst = 0;
     for (const SNullCall& call : calls)
