@@ -6,6 +6,7 @@
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "render/debug/DebugDraw.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
@@ -38,6 +39,12 @@ public:
             ShutdownRenderer();
             return false;
         }
+        if (!InitDebugDraw())
+        {
+            platform::LogLine("renderer: debug drawing cannot be made");
+            Shutdown();
+            return false;
+        }
         RegisterTextDrawing();
         RegisterSpriteDrawing();
         IGrxDevice* device = GetGrxDevice();
@@ -54,6 +61,7 @@ public:
             DestroyGrxWorld();
         m_bOwnsWorld = false;
         ClearQueuedTexts();
+        ShutdownDebugDraw();
         ShutdownRenderer();
     }
 
@@ -63,10 +71,10 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    // Debug drawing, queued texts, particles and instanced batches plug in here when they exist.
-    void ClearDebug() override {}
+    // Particles and instanced batches plug in here when they exist.
+    void ClearDebug() override { ::ClearDebug(); }
     void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
-    void SetDebugRecording(bool) override {}
+    void SetDebugRecording(bool bOn) override { ::SetDebugRecording(bOn); }
     void ClearParticleList() override {}
     void MakeDrawListsCurrent() override
     {
@@ -114,7 +122,7 @@ public:
         if (CGrxWorld* world = GetGrxWorld())
             world->DrawBlended();
     }
-    void DrawDebug() override {}
+    void DrawDebug() override { ::DrawDebug(); }
     void DrawQueuedTexts() override { ::DrawQueuedTexts(); }
     void EndScene() override
     {
