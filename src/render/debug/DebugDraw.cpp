@@ -38,11 +38,7 @@ struct SScreenLine
     TVector2 a, b;
     uint32_t uColour;
 };
-struct SWorldTriangle
-{
-    TVector3 a, b, c;
-    uint32_t uColour;
-};
+using SWorldTriangle = SDebugWorldTriangle;
 struct SScreenTriangle
 {
     TVector2 a, b, c;
@@ -268,6 +264,22 @@ void Disc(const TVector3& c, float r, uint32_t n, uint32_t uColour, bool bTwoSid
         previous = next;
     }
 }
+/// Unit direction from a to b in the horizontal plane as (x, z); zero for coincident points.
+TVector2 FlatDirection(const TVector3& a, const TVector3& b)
+{
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    const float fLength = std::sqrt(dx * dx + dz * dz);
+    return fLength > 0.0f ? TVector2{dx / fLength, dz / fLength} : TVector2{0.0f, 0.0f};
+}
+
+/// The normalised mean of the left normals (-e.z, e.x) of two directions.
+TVector2 Mitre(const TVector2& e0, const TVector2& e1)
+{
+    const TVector2 m{(-e0.y - e1.y) / 2.0f, (e0.x + e1.x) / 2.0f};
+    const float fLength = std::sqrt(m.x * m.x + m.y * m.y);
+    return fLength > 0.0f ? TVector2{m.x / fLength, m.y / fLength} : m;
+}
 } // namespace
 
 bool InitDebugDraw()
@@ -409,6 +421,11 @@ SDebugCounts GetDebugCounts()
 const std::vector<SDebugWorldLine>& GetDebugWorldLines()
 {
     return State().vWorldLines;
+}
+
+const std::vector<SDebugWorldTriangle>& GetDebugWorldTriangles()
+{
+    return State().vWorldTriangles;
 }
 
 void DebugDrawLine(const TVector3& a, const TVector3& b, uint32_t uColour)
@@ -638,4 +655,41 @@ void DebugDrawArrow2D(const TVector2& a, const TVector2& b, float fHeadWidth, fl
     DebugDrawLine2D({q.x - s.x, q.y - s.y}, b, uColour);
     DebugDrawLine2D({q.x + s.x, q.y + s.y}, b, uColour);
     DebugDrawLine2D({q.x - s.x, q.y - s.y}, {q.x + s.x, q.y + s.y}, uColour);
+}
+
+void DebugDrawFence(const TVector3* pPoints, uint32_t uCount, uint32_t uColour, float fBandWidth,
+                    int32_t iLevels, float fSpread, float fBaseHeight, float fLevelDrop, float fSlopeDivisor,
+                    uint32_t uAlpha)
+{
+    if (pPoints == nullptr || uCount == 0 || iLevels < 0)
+        return;
+    const uint32_t uBand = (uAlpha << 24) | (uColour & 0x00FFFFFFu);
+    // A divisor of 0 would make every side direction infinite: the bands then stand upright.
+    const float fSlopeScale = fSlopeDivisor != 0.0f ? 1.0f / fSlopeDivisor : 0.0f;
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        const TVector3& previous = pPoints[(i + uCount - 1) % uCount];
+        const TVector3& p0 = pPoints[i];
+        const TVector3& p1 = pPoints[(i + 1) % uCount];
+        const TVector3& after = pPoints[(i + 2) % uCount];
+        const TVector2 e0 = FlatDirection(previous, p0);
+        const TVector2 e1 = FlatDirection(p0, p1);
+        const TVector2 e2 = FlatDirection(p1, after);
+        const TVector2 m0 = Mitre(e0, e1);
+        const TVector2 m1 = Mitre(e1, e2);
+        for (int32_t j = iLevels; j >= 0; --j)
+        {
+            const auto fLevel = static_cast<float>(j);
+            const float fLift = fBaseHeight - fLevelDrop * fLevel;
+            const float fSlope = fLevel * fSlopeScale;
+            for (const float fSign : {-1.0f, 1.0f})
+            {
+                const float d = fSign * fLevel * fSpread;
+                const TVector3 a{p0.x + d * m0.x, p0.y + fLift, p0.z + d * m0.y};
+                const TVector3 b{p1.x + d * m1.x, p1.y + fLift, p1.z + d * m1.y};
+                DebugFillBand(a, b, uBand, fBandWidth, true, {m0.x, -fSign * fSlope, m0.y},
+                              {m1.x, -fSign * fSlope, m1.y});
+            }
+        }
+    }
 }

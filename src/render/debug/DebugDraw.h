@@ -38,8 +38,16 @@ struct SDebugWorldLine
     TVector3 b;
     uint32_t uColour;
 };
-/// The world lines recorded so far this frame.
+struct SDebugWorldTriangle
+{
+    TVector3 a;
+    TVector3 b;
+    TVector3 c;
+    uint32_t uColour;
+};
+/// The world lines and triangles recorded so far this frame.
 const std::vector<SDebugWorldLine>& GetDebugWorldLines();
+const std::vector<SDebugWorldTriangle>& GetDebugWorldTriangles();
 
 void DebugDrawLine(const TVector3& a, const TVector3& b, uint32_t uColour);
 void DebugDrawLine2D(const TVector2& a, const TVector2& b, uint32_t uColour);
@@ -77,3 +85,8 @@ void DebugFillBand(const TVector3& a, const TVector3& b, uint32_t uColour, float
 void DebugFillArrow(const TVector3& a, const TVector3& b, float fHeadWidth, float fHeadLength,
                     float fBandWidth, uint32_t uColour);
 void DebugFillStar(const TVector3& c, float s, uint32_t uColour, float fWidth, bool bTwoSided);
+/// Layered translucent bands along a closed polygon: levels L down to 0, each lower by the drop and spread
+/// inward and outward along the corners' mitres; a negative level count draws nothing.
+void DebugDrawFence(const TVector3* pPoints, uint32_t uCount, uint32_t uColour, float fBandWidth,
+                    int32_t iLevels, float fSpread, float fBaseHeight, float fLevelDrop, float fSlopeDivisor,
+                    uint32_t uAlpha);

@@ -29,8 +29,8 @@ protected:
         RenderTest::TearDown();
     }
 
-    /// The draws of one debug pass: primitive type and count of each.
-    static std::vector<std::pair<uint32_t, uint32_t>> DrawPass()
+    /// The calls of one debug pass.
+    static std::vector<SNullCall> RecordPass()
     {
         NullControl().vCalls.clear();
         NullControl().bRecord = true;
@@ -38,6 +38,13 @@ protected:
         DrawDebug();
         Device().EndScene();
         NullControl().bRecord = false;
+        return NullControl().vCalls;
+    }
+
+    /// The draws of one debug pass: primitive type and count of each.
+    static std::vector<std::pair<uint32_t, uint32_t>> DrawPass()
+    {
+        RecordPass();
         std::vector<std::pair<uint32_t, uint32_t>> draws;
         for (const SNullCall& call : NullControl().vCalls)
             if (call.kind == ENullCall::DrawPrimitive)
@@ -125,6 +132,20 @@ const SDebugShape kDebugShapes[] = {
          DebugDrawHeadingArrow({0, 0, 0}, 1.0f, 0.0f, 1, 1, 1);
      },
      {0, 0, 0, 0, 0}},
+    {"FenceOfASquareWithTwoLevels",
+     []
+     {
+         const TVector3 p[4] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+         DebugDrawFence(p, 4, 0xFF00FF00u, 5, 1, 2, 65, 7, 100, 35);
+     },
+     {0, 0, 4 * 2 * 2 * 4, 0, 0}},
+    {"FenceWithNegativeLevelsDrawsNothing",
+     []
+     {
+         const TVector3 p[3] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
+         DebugDrawFence(p, 3, 1, 5, -1, 2, 65, 7, 100, 35);
+     },
+     {0, 0, 0, 0, 0}},
     {"PointArrowDrawsNothing",
      [] {
          DebugDrawArrow({1, 1, 1}, {1, 1, 1}, 2, 3, 1);
@@ -189,17 +210,12 @@ TEST_F(DebugDrawTest, ScopesDrawUnderTheirBlockButScreenLinesDrawLastWithout)
     DebugDrawLine({0, 0, 0}, {2, 0, 0}, 1); // after the scope: a second implicit scope
 
     const uint32_t uAlphaRef = Device().GetRenderState(D3DRS_ALPHAREF);
-    NullControl().vCalls.clear();
-    NullControl().bRecord = true;
-    ASSERT_TRUE(Device().BeginScene());
-    DrawDebug();
-    Device().EndScene();
-    NullControl().bRecord = false;
+    const std::vector<SNullCall> calls = RecordPass();
     EXPECT_EQ(GetDebugCounts().uScopes, 3u);
     // The scope's line is drawn while ALPHAREF is 77; the screen line after it is restored.
     bool bInScope = false;
     std::vector<std::pair<uint32_t, bool>> draws;
-    for (const SNullCall& call : NullControl().vCalls)
+    for (const SNullCall& call : calls)
     {
         if (call.kind == ENullCall::SetRenderState && call.a == D3DRS_ALPHAREF)
             bInScope = call.b == 77;
@@ -237,5 +253,27 @@ TEST_F(DebugDrawTest, ACircleOfFourSegmentsIsTheSquareThroughItsAxes)
     EXPECT_FLOAT_EQ(base.a.x, -1.0f);
     EXPECT_FLOAT_EQ(base.b.x, 1.0f);
     EXPECT_FLOAT_EQ(base.a.z, 0.0f);
+}
+
+TEST_F(DebugDrawTest, FenceBandsTakeTheAlphaAndSpreadAlongTheMitres)
+{
+    const TVector3 p[4] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    // Band width 0: each band's triangles collapse onto its two ends, which the test reads back.
+    DebugDrawFence(p, 4, 0xFF123456u, 0.0f, 1, 2.0f, 65.0f, 7.0f, 100.0f, 35);
+    const std::vector<SDebugWorldTriangle>& t = GetDebugWorldTriangles();
+    ASSERT_EQ(t.size(), 64u);
+    const float r = std::sqrt(2.0f);
+    // Edge (0,0)-(10,0), level 1 first: the band moved by -2 along the mitres (1,1)/r and (-1,1)/r, 58 high.
+    EXPECT_EQ(t[0].uColour, 0x23123456u) << "the polygon's colour with alpha 35";
+    EXPECT_NEAR(t[0].a.x, 10.0f + r, 1e-4f);
+    EXPECT_NEAR(t[0].a.z, -r, 1e-4f);
+    EXPECT_FLOAT_EQ(t[0].a.y, 58.0f);
+    EXPECT_NEAR(t[0].b.x, -r, 1e-4f);
+    EXPECT_NEAR(t[0].b.z, -r, 1e-4f);
+    // Then the band moved by +2 (two-sided: four triangles per band), then level 0 at the base height.
+    EXPECT_NEAR(t[4].a.x, 10.0f - r, 1e-4f);
+    EXPECT_NEAR(t[4].a.z, r, 1e-4f);
+    EXPECT_FLOAT_EQ(t[8].a.y, 65.0f);
+    EXPECT_FLOAT_EQ(t[8].a.x, 10.0f);
 }
 } // namespace
