@@ -6,6 +6,7 @@
 #include "render/frame/QuadBuffers.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Safeguards.h"
