@@ -250,6 +250,27 @@ TEST_F(FontTest, TextMeshKeepsOneRangePerPageAndRecoloursItsShadow)
     pEmpty->Release();
 }
 
+TEST_F(FontTest, TextMeshesDrawInTheBlendedPassOfTheDrawLists)
+{
+    RegisterTextDrawing();
+    auto* pLists = new CGrxDrawLists;
+    pLists->MakeCurrent();
+    CGrxTextMesh* pMesh = m_pFont->CreateTextMesh(0, 0, "ABD", 0xFFFFFFFFu, 1.0f, false, 0, 0);
+    ASSERT_TRUE(SubmitTextMesh(pMesh));
+    const uint32_t uColorOp = Device().GetTextureStageState(0, D3DTSS_COLOROP);
+    NullControl().ClearCounts();
+    ASSERT_TRUE(Device().BeginScene());
+    pLists->DrawBlended();
+    Device().EndScene();
+    EXPECT_EQ(Calls(ENullCall::DrawIndexedPrimitive), 2u) << "pages 0 and 2";
+    EXPECT_EQ(Device().GetRenderState(D3DRS_ALPHABLENDENABLE), 0u);
+    EXPECT_EQ(Device().GetTextureStageState(0, D3DTSS_COLOROP), uColorOp);
+    FrameHooks() = SGrxFrameHooks{};
+    ClearCurrentDrawLists();
+    delete pLists;
+    pMesh->Release();
+}
+
 TEST_F(FontTest, LoadsThroughTheFileSystemAndFailsForAMissingFile)
 {
     const std::vector<uint8_t> bytes = WriteFntFile(FontTestFile());
