@@ -15,6 +15,7 @@
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
+#include "render/text/FontService.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
@@ -51,6 +52,7 @@ void RegisterPlugins(SPlugins& plugins)
     platform::d3d9::SelectBackend(platform::IsHeadless() ? "null" : "opengl");
     platform::d3d9::NullControl().uPresentPauseMs = platform::IsHeadless() ? 10 : 0;
     plugins.pRenderer = GetRendererService();
+    plugins.pFont = GetFontService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     GetGrxVideoModes().SetTargets({&SetTextureFilter, nullptr});

@@ -6,9 +6,12 @@
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
+#include "render/debug/DebugDraw.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/sprites/Sprites.h"
+#include "render/text/Font.h"
 
 #include <string>
 
@@ -36,6 +39,14 @@ public:
             ShutdownRenderer();
             return false;
         }
+        if (!InitDebugDraw())
+        {
+            platform::LogLine("renderer: debug drawing cannot be made");
+            Shutdown();
+            return false;
+        }
+        RegisterTextDrawing();
+        RegisterSpriteDrawing();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
                           " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
@@ -49,6 +60,8 @@ public:
         if (m_bOwnsWorld)
             DestroyGrxWorld();
         m_bOwnsWorld = false;
+        ClearQueuedTexts();
+        ShutdownDebugDraw();
         ShutdownRenderer();
     }
 
@@ -58,10 +71,10 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    // Debug drawing, queued texts, particles and instanced batches plug in here when they exist.
-    void ClearDebug() override {}
-    void ClearQueuedTexts() override {}
-    void SetDebugRecording(bool) override {}
+    // Particles and instanced batches plug in here when they exist.
+    void ClearDebug() override { ::ClearDebug(); }
+    void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
+    void SetDebugRecording(bool bOn) override { ::SetDebugRecording(bOn); }
     void ClearParticleList() override {}
     void MakeDrawListsCurrent() override
     {
@@ -109,8 +122,8 @@ public:
         if (CGrxWorld* world = GetGrxWorld())
             world->DrawBlended();
     }
-    void DrawDebug() override {}
-    void DrawQueuedTexts() override {}
+    void DrawDebug() override { ::DrawDebug(); }
+    void DrawQueuedTexts() override { ::DrawQueuedTexts(); }
     void EndScene() override
     {
         if (IGrxDevice* device = GetGrxDevice())

@@ -11,6 +11,8 @@
 #include "render/RenderQueue.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
+#include "render/text/Font.h"
+#include "render/text/FontService.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -166,5 +168,33 @@ TEST_F(RenderFrameTest, OneFrameDrawsItsPassesInOrder)
     EXPECT_TRUE(GetRenderQueue().GetBucket(0)->vItems.empty());
     EXPECT_EQ(run.End(), 0);
     EXPECT_EQ(GetGrxDevice(), nullptr);
+}
+
+TEST_F(RenderFrameTest, StartUpLoadsTheSampleDefaultFontCoveringWindows1252)
+{
+    Plugins().pFont = GetFontService();
+    SGameRunOptions options;
+    options.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
+    options.pClock = &m_clock;
+    CGameRun run(options);
+    ASSERT_TRUE(run.Start(0, nullptr));
+    const CFont* pFont = GetDefaultFont();
+    ASSERT_NE(pFont, nullptr);
+    EXPECT_GT(pFont->GetLineHeight(), 0.0f);
+    for (uint32_t p = 0; p < pFont->GetPageCount(); ++p)
+        EXPECT_NE(pFont->GetPageTexture(p), 0u) << "page " << p;
+    for (uint32_t c = 32; c < 256; ++c)
+    {
+        // 127, 0x81, 0x8D, 0x8F, 0x90 and 0x9D are not characters of the code page.
+        const bool bUndefined = c == 127 || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+        EXPECT_EQ(pFont->FindGlyph(c) != nullptr, !bUndefined) << "character " << c;
+    }
+    const SGrxGlyph* pEuro = pFont->FindGlyph(0x20AC);
+    ASSERT_NE(pEuro, nullptr) << "wide texts find the euro sign by its Unicode code";
+    EXPECT_EQ(pEuro->fULeft, pFont->FindGlyph(0x80)->fULeft);
+    EXPECT_EQ(pEuro->fAdvance, pFont->FindGlyph(0x80)->fAdvance);
+    EXPECT_GT(pFont->GetTextWidth("Corvessa \x80 \xE9", 1.0f), pFont->GetTextWidth("Corvessa", 1.0f));
+    EXPECT_EQ(run.End(), 0);
+    EXPECT_EQ(GetDefaultFont(), nullptr);
 }
 } // namespace

@@ -120,7 +120,7 @@ void CGrxDrawLists::DrawOpaque()
     device->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 2);
     if (!billboards.vFirst.empty() && FrameHooks().pfnDrawBillboards != nullptr)
-        FrameHooks().pfnDrawBillboards(billboards.vFirst);
+        FrameHooks().pfnDrawBillboards(billboards, false);
 }
 
 void CGrxDrawLists::DrawBlended()
@@ -136,16 +136,16 @@ void CGrxDrawLists::DrawBlended()
     device->SetRenderState(D3DRS_ALPHAREF, 80);
     const SGrxFrameHooks& hooks = FrameHooks();
     if (!billboards.vSecond.empty() && hooks.pfnDrawBillboards != nullptr)
-        hooks.pfnDrawBillboards(billboards.vSecond);
+        hooks.pfnDrawBillboards(billboards, true);
     if (hooks.pfnDrawSprites != nullptr)
     {
         if (!sprites.vFirst.empty())
-            hooks.pfnDrawSprites(sprites.vFirst);
+            hooks.pfnDrawSprites(sprites, false);
         if (!sprites.vSecond.empty())
-            hooks.pfnDrawSprites(sprites.vSecond);
+            hooks.pfnDrawSprites(sprites, true);
     }
     if (!texts.vSecond.empty() && hooks.pfnDrawTextMeshes != nullptr)
-        hooks.pfnDrawTextMeshes(texts.vSecond);
+        hooks.pfnDrawTextMeshes(texts);
 }
 
 CGrxDrawLists* GetCurrentDrawLists()

@@ -11,6 +11,9 @@ class CGrxBillboard;
 class CGrxScreenSprite;
 class CGrxTextMesh;
 class CGrxNode;
+class CGrxBillboardBins;
+class CGrxSpriteBins;
+class CGrxTextMeshList;
 
 struct SBillboardEntry
 {
@@ -27,9 +30,10 @@ struct SGrxFrameHooks
     bool (*pfnBillboardBlended)(const CGrxBillboard* pBillboard) = nullptr;
     uint32_t (*pfnBillboardTexture)(const CGrxBillboard* pBillboard) = nullptr;
     bool (*pfnSpriteSecondKind)(const CGrxScreenSprite* pSprite) = nullptr;
-    void (*pfnDrawBillboards)(const std::vector<SBillboardEntry>& billboards) = nullptr;
-    void (*pfnDrawSprites)(const std::vector<CGrxScreenSprite*>& sprites) = nullptr;
-    void (*pfnDrawTextMeshes)(const std::vector<CGrxTextMesh*>& meshes) = nullptr;
+    /// Each pass receives its bins (whose state block it applies) and which of the two vectors to draw.
+    void (*pfnDrawBillboards)(const CGrxBillboardBins& bins, bool bBlended) = nullptr;
+    void (*pfnDrawSprites)(const CGrxSpriteBins& bins, bool bSecondKind) = nullptr;
+    void (*pfnDrawTextMeshes)(const CGrxTextMeshList& list) = nullptr;
 };
 
 SGrxFrameHooks& FrameHooks();
