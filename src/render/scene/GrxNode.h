@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CGrxAnimController;
+class CAnimController;
 
 /// Type bits; HasFlags tests them as a run-time type check.
 enum EGrxNodeFlags : uint32_t
@@ -90,7 +90,7 @@ public:
     virtual void Invalidate();
     void InvalidateTree();
     virtual void Refresh() {}
-    virtual CGrxAnimController* GetController() { return nullptr; }
+    virtual CAnimController* GetController() { return nullptr; }
     /// A copy without parent, with children copied too when deep.
     virtual CGrxNode* Clone(bool bDeep);
     /// A null argument leaves the parent in place; only RemoveChild clears it.
