@@ -102,8 +102,22 @@ bool CGrxNode::AddChild(CGrxNode* pChild, bool bKeepWorld, bool bKeepController)
     m_vChildren.push_back(pChild);
     pChild->SetParent(this);
     pChild->InvalidateTree();
-    (void)bKeepController;
+    if (!bKeepController)
+        if (CAnimController* controller = GetController())
+            HandDownController(pChild, controller);
     return true;
+}
+
+void CGrxNode::HandDownController(CGrxNode* pNode, CAnimController* pController)
+{
+    if (pNode->HasFlags(kGrxNodeModelRoot))
+        if (CAnimController* own = pNode->GetController())
+            pController = own;
+    if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
+        pNode->SetController(pController);
+    for (CGrxNode* child : pNode->m_vChildren)
+        if (child != nullptr)
+            HandDownController(child, pController);
 }
 
 bool CGrxNode::RemoveChild(CGrxNode* pChild, bool bKeepWorld)

@@ -91,6 +91,8 @@ public:
     void InvalidateTree();
     virtual void Refresh() {}
     virtual CAnimController* GetController() { return nullptr; }
+    /// Vertex-animated geometry takes the controller of the subtree it is attached to; others ignore it.
+    virtual void SetController(CAnimController* pController) { (void)pController; }
     /// A copy without parent, with children copied too when deep.
     virtual CGrxNode* Clone(bool bDeep);
     /// A null argument leaves the parent in place; only RemoveChild clears it.
@@ -102,6 +104,9 @@ protected:
     void AddFlags(uint32_t flags) { m_uFlags |= flags; }
 
 private:
+    /// Gives the controller to every vertex-animated node of the subtree, except below a model root that
+    /// has a controller of its own.
+    static void HandDownController(CGrxNode* pNode, CAnimController* pController);
     template <typename Match> CGrxNode* FindIf(const Match& match, bool bRecursive);
     void EditLocal(const TMatrix4& frame, const TMatrix4& edit);
 
