@@ -46,6 +46,7 @@ public:
     void SetListener(const StrHandle& name) { m_Listener = name; }
     void SetPaused(bool bPaused) { m_bPaused = bPaused; }
     void SetLoop(uint8_t loop) { m_current.loop = loop; }
+    uint8_t GetLoop() const { return m_current.loop; }
     void ClearAnimation() { m_current.pAnimation = nullptr; }
 
     /// Starts the request at once, or queues it to fade in when a transition time is given and something
