@@ -353,3 +353,59 @@ CGrxNode* CGrxTweenGeometry::Clone(bool bDeep)
     copy->m_uFrameList = m_uFrameList;
     return copy;
 }
+
+namespace
+{
+template <typename Action> void ForEachGeometry(CGrxNode* pNode, bool bRecursive, const Action& action)
+{
+    if (pNode == nullptr)
+        return;
+    if (pNode->HasFlags(kGrxNodeGeometry))
+        action(static_cast<CGrxGeometry&>(*pNode));
+    if (bRecursive)
+        for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+            ForEachGeometry(pNode->GetChild(i), true, action);
+}
+} // namespace
+
+void SetSubtreeTint(CGrxNode* pNode, float r, float g, float b, bool bRecursive)
+{
+    ForEachGeometry(
+        pNode, bRecursive,
+        [=](CGrxGeometry& geometry) {
+            geometry.SetTint({r, g, b, geometry.GetTint().a});
+        });
+}
+
+void SetSubtreeAlpha(CGrxNode* pNode, float alpha, bool bRebuild, bool bBlended, bool bRecursive)
+{
+    ForEachGeometry(
+        pNode, bRecursive,
+        [=](CGrxGeometry& geometry)
+        {
+            SGrxColour tint = geometry.GetTint();
+            tint.a = alpha;
+            geometry.SetTint(tint);
+            if (!bRebuild)
+                return;
+            geometry.SetForceBlended(bBlended);
+            if (bBlended)
+                geometry.SetBlendFactors(5, 6);
+            geometry.BuildStates();
+        });
+}
+
+void CloneSubtreeMaterials(CGrxNode* pNode, bool bRecursive)
+{
+    ForEachGeometry(
+        pNode, bRecursive,
+        [](CGrxGeometry& geometry)
+        {
+            CGrxMesh* mesh = geometry.GetMesh();
+            if (mesh == nullptr || mesh->GetMaterialSet() == nullptr)
+                return;
+            CGrxMaterialSet* copy = mesh->GetMaterialSet()->Clone();
+            mesh->SetMaterialSet(copy);
+            copy->Release();
+        });
+}

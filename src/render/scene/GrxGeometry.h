@@ -117,3 +117,12 @@ private:
     CGrxVertexBuffer* m_pStaticFrame = nullptr;
     uint32_t m_uFrameList = 0;
 };
+
+// Walks of a node and (when recursive) its descendants, acting on every geometry node met.
+/// Tint colour (r, g, b) with each node's own tint alpha kept.
+void SetSubtreeTint(CGrxNode* pNode, float r, float g, float b, bool bRecursive);
+/// Tint alpha; with rebuild, force blended becomes `bBlended` (blend factors 5 and 6 when set) and the
+/// states are built again.
+void SetSubtreeAlpha(CGrxNode* pNode, float alpha, bool bRebuild, bool bBlended, bool bRecursive);
+/// Each mesh takes a clone of its material set, so its materials can change without touching other copies.
+void CloneSubtreeMaterials(CGrxNode* pNode, bool bRecursive);

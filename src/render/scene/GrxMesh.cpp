@@ -252,3 +252,42 @@ CGrxFrameList* CGrxVertexAnimation::GetList(uint32_t uIndex) const
 {
     return uIndex < m_vLists.size() ? m_vLists[uIndex] : nullptr;
 }
+
+namespace
+{
+bool GridFits(uint32_t width, uint32_t height)
+{
+    return width >= 2 && height >= 2 && static_cast<uint64_t>(width) * height <= 0x10000;
+}
+} // namespace
+
+uint16_t* BuildGridStrip(uint16_t* out, uint32_t width, uint32_t height)
+{
+    if (!GridFits(width, height))
+        return out;
+    for (uint32_t row = 0; row + 1 < height; ++row)
+    {
+        for (uint32_t column = 0; column < width; ++column)
+        {
+            const uint32_t k = row * width + column;
+            *out++ = static_cast<uint16_t>(k);
+            *out++ = static_cast<uint16_t>(k + width);
+        }
+        if (row + 2 < height)
+        {
+            *out++ = static_cast<uint16_t>((row + 2) * width - 1);
+            *out++ = static_cast<uint16_t>((row + 1) * width);
+        }
+    }
+    return out;
+}
+
+uint32_t StripIndexCount(uint32_t width, uint32_t height)
+{
+    return GridFits(width, height) ? 2 * (width + 1) * (height - 1) - 2 : 0;
+}
+
+uint32_t StripTriangleCount(uint32_t width, uint32_t height)
+{
+    return GridFits(width, height) ? 2 * (width + 1) * (height - 1) - 4 : 0;
+}

@@ -157,3 +157,12 @@ private:
     std::vector<CGrxFrameList*> m_vLists;
     float m_fFps = 30.0f;
 };
+
+/// Indices of one triangle strip over a width x height grid numbered row by row, rows joined by repeated
+/// indices. Returns the position after the last index written; nothing is written for a grid with fewer than
+/// two rows or columns, or one whose vertices 16-bit indices cannot number.
+uint16_t* BuildGridStrip(uint16_t* out, uint32_t width, uint32_t height);
+/// Indices BuildGridStrip writes: 2·(width + 1)·(height - 1) - 2 (0 for a grid it refuses).
+uint32_t StripIndexCount(uint32_t width, uint32_t height);
+/// Triangles of that strip, degenerate joins included: 2·(width + 1)·(height - 1) - 4 (0 when refused).
+uint32_t StripTriangleCount(uint32_t width, uint32_t height);

@@ -324,3 +324,49 @@ TEST_F(GrxTweenGeometryTest, KeyFramesComeFromTheControllersPairOrTheStaticFrame
     animation->Release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxGeometryTest, AMeshCloneStillDrawsAfterItsSourceIsGone)
+{
+    CGrxGeometry* node = MakeNode(0);
+    CGrxMesh* copy = node->GetMesh()->Clone();
+    node->Release();
+    NullControl().ClearCounts();
+    ASSERT_TRUE(Device().BeginScene());
+    EXPECT_TRUE(copy->DrawSubset(0));
+    EXPECT_FALSE(copy->DrawSubset(2));
+    copy->DrawAll();
+    ASSERT_TRUE(Device().EndScene());
+    EXPECT_EQ(NullControl().Count(ENullCall::DrawIndexedPrimitive), 3u);
+    copy->Release();
+}
+
+TEST_F(GrxGeometryTest, SubtreeTintAlphaAndMaterialCopiesReachEveryGeometryNode)
+{
+    CGrxGeometry* root = MakeNode(0);
+    CGrxGeometry* child = MakeNode(0);
+    ASSERT_TRUE(child->AttachTo(root, false, false));
+    CGrxMaterial* shared = m_pMaterial;
+    shared->AddRef(); // the node's set gives it up when it takes its copy
+
+    SetSubtreeAlpha(root, 0.5f, false, false, true);
+    SetSubtreeTint(root, 0.0f, 1.0f, 0.0f, true);
+    EXPECT_EQ(child->GetPackedTint(), 0x7F00FF00u) << "the tint keeps its alpha";
+    SetSubtreeTint(root, 1.0f, 1.0f, 1.0f, false);
+    EXPECT_EQ(root->GetPackedTint(), 0x7FFFFFFFu);
+    EXPECT_EQ(child->GetPackedTint(), 0x7F00FF00u) << "not recursive";
+
+    SetSubtreeAlpha(root, 0.25f, true, true, true);
+    EXPECT_TRUE(child->IsDepthSorted());
+    EXPECT_EQ(BucketState(*child, 1, D3DRS_ALPHABLENDENABLE), 1);
+
+    CloneSubtreeMaterials(root, true);
+    CGrxMaterial* own = child->GetMesh()->GetMaterialSet()->GetMaterial(0);
+    EXPECT_NE(own, shared);
+    own->SetFlags(kMaterialTwoSided);
+    EXPECT_EQ(shared->GetFlags(), 0u);
+    shared->Release();
+    root->Release();
+}
+} // namespace
