@@ -9,6 +9,7 @@
 #include "render/scene/GrxCamera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/Safeguards.h"
@@ -308,20 +309,32 @@ CGrxTweenGeometry::SKeyFrame CGrxTweenGeometry::KeyFrame(const IGrxAnimation* pA
     return {entry->pBuffer, entry->uByteOffset};
 }
 
+void CGrxTweenGeometry::CurrentFrames(SKeyFrame& from, SKeyFrame& to, float& t) const
+{
+    SAnimFramePair pair;
+    if (m_pController != nullptr)
+        pair = m_pController->GetFramePair();
+    if (pair.pFrom == nullptr)
+    {
+        from = to = {m_pStaticFrame, 0};
+        t = 0.0f;
+        return;
+    }
+    from = KeyFrame(pair.pFrom, pair.uFromFrame);
+    to = KeyFrame(pair.pTo, pair.uToFrame);
+    t = pair.fBlend;
+}
+
 void CGrxTweenGeometry::Bind()
 {
     IGrxDevice* device = GetGrxDevice();
     CGrxCameraNode* camera = GetCurrentCamera();
     if (device == nullptr || m_pMesh == nullptr)
         return;
-    SAnimFramePair pair;
-    if (m_pController != nullptr)
-        pair = m_pController->GetFramePair();
-    const bool bAnimated = pair.pFrom != nullptr;
-    const SKeyFrame from = bAnimated ? KeyFrame(pair.pFrom, pair.uFromFrame) : SKeyFrame{m_pStaticFrame, 0};
-    const SKeyFrame to = bAnimated ? KeyFrame(pair.pTo, pair.uToFrame) : SKeyFrame{m_pStaticFrame, 0};
-    const float t = bAnimated ? pair.fBlend : 0.0f;
-
+    SKeyFrame from{};
+    SKeyFrame to{};
+    float t = 0.0f;
+    CurrentFrames(from, to, t);
     TMatrix4 transform = *GetWorldMatrix();
     if (camera != nullptr)
         MatrixMultiplyInPlace(transform, *camera->GetViewProjection());
@@ -336,6 +349,78 @@ void CGrxTweenGeometry::Bind()
     device->SetIndices(m_pMesh->GetData()->pIndexBuffer);
 }
 
+void CGrxTweenFogGeometry::Bind()
+{
+    IGrxDevice* device = GetGrxDevice();
+    CGrxCameraNode* camera = GetCurrentCamera();
+    if (device == nullptr || m_pMesh == nullptr)
+        return;
+    SKeyFrame from{};
+    SKeyFrame to{};
+    float t = 0.0f;
+    CurrentFrames(from, to, t);
+    TMatrix4 viewProjection;
+    MatrixIdentity(viewProjection);
+    TVector3 eye{};
+    if (camera != nullptr)
+    {
+        viewProjection = *camera->GetViewProjection();
+        const TMatrix4& placement = *camera->GetCameraMatrix();
+        eye = {placement.m[12], placement.m[13], placement.m[14]};
+    }
+    MatrixTransposeInPlace(viewProjection);
+    device->SetVertexShaderConstantF(0, viewProjection.m, 4);
+    const float blend[4] = {t, 1.0f - t, 1.0f, 0.0f};
+    device->SetVertexShaderConstantF(5, blend, 1);
+    const float position[4] = {eye.x, eye.y, eye.z, 1.0f};
+    device->SetVertexShaderConstantF(6, position, 1);
+    const float fogStart = std::bit_cast<float>(device->GetRenderState(D3DRS_FOGSTART));
+    const float fogEnd = std::bit_cast<float>(device->GetRenderState(D3DRS_FOGEND));
+    // Equal fog distances have no fog range: no fog rather than a division by zero.
+    const float range = fogEnd - fogStart;
+    const float fog[4] = {range != 0.0f ? fogEnd / range : 0.0f, range != 0.0f ? 1.0f / range : 0.0f, 1.0f,
+                          0.0f};
+    device->SetVertexShaderConstantF(7, fog, 1);
+    TMatrix4 world = *GetWorldMatrix();
+    MatrixTransposeInPlace(world);
+    device->SetVertexShaderConstantF(8, world.m, 4);
+    device->SetStreamSource(0, m_pMesh->GetData()->pVertexBuffer, 0);
+    device->SetStreamSource(1, from.pBuffer, from.uOffset);
+    device->SetStreamSource(2, to.pBuffer, to.uOffset);
+    device->SetIndices(m_pMesh->GetData()->pIndexBuffer);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, GetPackedTint());
+}
+
+CGrxNode* CGrxTweenFogGeometry::Clone(bool bDeep)
+{
+    auto* copy = new CGrxTweenFogGeometry;
+    CloneTweenInto(copy, bDeep);
+    return copy;
+}
+
+void CGrxFrameGeometry::Bind()
+{
+    IGrxDevice* device = GetGrxDevice();
+    if (device == nullptr || m_pMesh == nullptr)
+        return;
+    SKeyFrame from{};
+    SKeyFrame to{};
+    float t = 0.0f;
+    CurrentFrames(from, to, t);
+    device->SetTransform(D3DTS_WORLD, *GetWorldMatrix());
+    device->SetStreamSource(0, m_pMesh->GetData()->pVertexBuffer, 0);
+    device->SetStreamSource(1, from.pBuffer, from.uOffset);
+    device->SetIndices(m_pMesh->GetData()->pIndexBuffer);
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, GetPackedTint());
+}
+
+CGrxNode* CGrxFrameGeometry::Clone(bool bDeep)
+{
+    auto* copy = new CGrxFrameGeometry;
+    CloneTweenInto(copy, bDeep);
+    return copy;
+}
+
 void CGrxTweenGeometry::DrawSubset(uint32_t uSubset)
 {
     if (m_pMesh == nullptr || uSubset >= m_pMesh->GetData()->vSubsets.size())
@@ -345,12 +430,17 @@ void CGrxTweenGeometry::DrawSubset(uint32_t uSubset)
     CGrxMesh::DrawSubsetTriangles(subset);
 }
 
+void CGrxTweenGeometry::CloneTweenInto(CGrxTweenGeometry* pCopy, bool bDeep)
+{
+    CloneGeometryInto(pCopy, bDeep);
+    pCopy->SetStaticFrameBuffer(m_pStaticFrame);
+    pCopy->m_uFrameList = m_uFrameList;
+}
+
 CGrxNode* CGrxTweenGeometry::Clone(bool bDeep)
 {
     auto* copy = new CGrxTweenGeometry;
-    CloneGeometryInto(copy, bDeep);
-    copy->SetStaticFrameBuffer(m_pStaticFrame);
-    copy->m_uFrameList = m_uFrameList;
+    CloneTweenInto(copy, bDeep);
     return copy;
 }
 

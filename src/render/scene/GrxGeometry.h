@@ -104,18 +104,42 @@ public:
     void DrawSubset(uint32_t uSubset) override;
     CGrxNode* Clone(bool bDeep) override;
 
-private:
+protected:
     struct SKeyFrame
     {
         CGrxVertexBuffer* pBuffer;
         uint32_t uOffset;
     };
+    /// The controller's two key frames and blend factor; the static frame twice and 0 without an animation.
+    void CurrentFrames(SKeyFrame& from, SKeyFrame& to, float& t) const;
+    /// Copies the tween fields into a clone of the caller's class.
+    void CloneTweenInto(CGrxTweenGeometry* pCopy, bool bDeep);
+
+private:
     /// The frame's buffer and offset, or the static frame when the animation has no such frame.
     SKeyFrame KeyFrame(const IGrxAnimation* pAnimation, uint32_t uFrame) const;
 
     CAnimController* m_pController = nullptr;
     CGrxVertexBuffer* m_pStaticFrame = nullptr;
     uint32_t m_uFrameList = 0;
+};
+
+/// The tweened form with per-vertex fog: world and view-projection go to the shader separately.
+class CGrxTweenFogGeometry final : public CGrxTweenGeometry
+{
+public:
+    CGrxTweenFogGeometry() { m_uShaderKind = 7; }
+    void Bind() override;
+    CGrxNode* Clone(bool bDeep) override;
+};
+
+/// Shows the controller's current key frame without blending.
+class CGrxFrameGeometry final : public CGrxTweenGeometry
+{
+public:
+    CGrxFrameGeometry() { m_uShaderKind = 9; }
+    void Bind() override;
+    CGrxNode* Clone(bool bDeep) override;
 };
 
 // Walks of a node and (when recursive) its descendants, acting on every geometry node met.

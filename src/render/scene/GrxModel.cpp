@@ -52,14 +52,26 @@ CGrxAnimatedModel::~CGrxAnimatedModel()
 CGrxNode* CGrxAnimatedModel::Clone(bool bDeep)
 {
     auto* copy = new CGrxAnimatedModel(m_pController != nullptr);
-    if (m_pController != nullptr)
+    CloneAnimatedInto(copy, bDeep);
+    return copy;
+}
+
+CGrxNode* CGrxFogAnimatedModel::Clone(bool bDeep)
+{
+    auto* copy = new CGrxFogAnimatedModel;
+    CloneAnimatedInto(copy, bDeep);
+    return copy;
+}
+
+void CGrxAnimatedModel::CloneAnimatedInto(CGrxAnimatedModel* pCopy, bool bDeep)
+{
+    if (m_pController != nullptr && pCopy->m_pController != nullptr)
     {
         CAnimController& mine = *m_pController;
-        CAnimController& theirs = *copy->m_pController;
+        CAnimController& theirs = *pCopy->m_pController;
         theirs.SetRateAndSpeed(mine.GetRate(), mine.GetSpeed());
         if (mine.GetAnimation() != nullptr)
             theirs.Play(mine.GetAnimation(), mine.GetStartFrame(), mine.GetEndFrame(), 0, mine.GetLoop());
     }
-    CloneModelInto(copy, bDeep);
-    return copy;
+    CloneModelInto(pCopy, bDeep);
 }

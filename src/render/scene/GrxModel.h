@@ -54,6 +54,20 @@ public:
     CAnimController* GetController() override { return m_pController; }
     CGrxNode* Clone(bool bDeep) override;
 
+protected:
+    /// The copy's controller takes this one's rate, speed and playing segment, then the node fields follow.
+    void CloneAnimatedInto(CGrxAnimatedModel* pCopy, bool bDeep);
+
 private:
     CAnimController* m_pController = nullptr;
+};
+
+/// Animated models drawn with per-vertex fog: only vertex-animated geometry, always with a controller.
+class CGrxFogAnimatedModel final : public CGrxAnimatedModel
+{
+public:
+    CGrxFogAnimatedModel() : CGrxAnimatedModel(true) {}
+    CGrxGeometry* CreateStaticGeometry() override { return nullptr; }
+    CGrxGeometry* CreateAnimatedGeometry() override { return new CGrxTweenFogGeometry; }
+    CGrxNode* Clone(bool bDeep) override;
 };

@@ -7,7 +7,9 @@
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
 
+#include <bit>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -369,4 +371,74 @@ TEST_F(GrxGeometryTest, SubtreeTintAlphaAndMaterialCopiesReachEveryGeometryNode)
     shared->Release();
     root->Release();
 }
+} // namespace
+
+namespace
+{
+struct SFormCase
+{
+    const char* name;
+    CGrxTweenGeometry* (*make)();
+    uint32_t uShaderKind;
+    std::vector<uint32_t> streams;        ///< streams bound, in order
+    std::vector<uint32_t> constantStarts; ///< first registers of the constants uploaded, in order
+    bool bWorldTransform;
+};
+
+class GrxAnimatedFormTest : public GrxTweenGeometryTest, public ::testing::WithParamInterface<SFormCase>
+{
+};
+
+TEST_P(GrxAnimatedFormTest, EachAnimatedFormFeedsThePipelineItsOwnWay)
+{
+    const SFormCase& c = GetParam();
+    CGrxTweenGeometry* node = c.make();
+    MakeNode(0, node);
+    node->SetStaticFrameBuffer(m_pVertices);
+    EXPECT_EQ(node->GetShaderKind(), c.uShaderKind);
+    Device().SetRenderState(D3DRS_FOGSTART, std::bit_cast<uint32_t>(100.0f));
+    Device().SetRenderState(D3DRS_FOGEND,
+                            std::bit_cast<uint32_t>(100.0f)); // no fog range: no division by zero
+
+    NullControl().bRecord = true;
+    NullControl().vCalls.clear();
+    node->Bind();
+    NullControl().bRecord = false;
+    std::vector<uint32_t> streams;
+    std::vector<uint32_t> starts;
+    bool bWorld = false;
+    for (const auto& call : NullControl().vCalls)
+    {
+        if (call.kind == ENullCall::SetStreamSource)
+            streams.push_back(call.a);
+        if (call.kind == ENullCall::SetShaderConstant)
+            starts.push_back(call.a);
+        if (call.kind == ENullCall::SetTransform && call.a == D3DTS_WORLD)
+            bWorld = true;
+    }
+    EXPECT_EQ(streams, c.streams);
+    EXPECT_EQ(starts, c.constantStarts);
+    EXPECT_EQ(bWorld, c.bWorldTransform);
+    EXPECT_EQ(Device().GetRenderState(D3DRS_TEXTUREFACTOR), node->GetPackedTint());
+
+    CGrxNode* copy = node->Clone(false);
+    EXPECT_EQ(static_cast<CGrxTweenGeometry*>(copy)->GetShaderKind(), c.uShaderKind)
+        << "a clone keeps its class";
+    copy->Release();
+    node->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GrxAnimatedFormTest,
+    ::testing::Values(
+        SFormCase{"Tweened", [] { return new CGrxTweenGeometry; }, 1, {0, 1, 2}, {0, 5}, false},
+        SFormCase{"TweenedWithFog",
+                  []() -> CGrxTweenGeometry* { return new CGrxTweenFogGeometry; },
+                  7,
+                  {0, 1, 2},
+                  {0, 5, 6, 7, 8},
+                  false},
+        SFormCase{
+            "OneFrame", []() -> CGrxTweenGeometry* { return new CGrxFrameGeometry; }, 9, {0, 1}, {}, true}),
+    [](const ::testing::TestParamInfo<SFormCase>& formCase) { return std::string(formCase.param.name); });
 } // namespace

@@ -122,3 +122,24 @@ TEST_F(GrxModelTest, DeepClonesCountOnThePrototypeAndPlayOnTheirOwn)
     prototype->Release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxModelTest, FogAnimatedRootsMakeOnlyFoggedAnimatedGeometryAndCloneAsTheirClass)
+{
+    auto* root = new CGrxFogAnimatedModel;
+    EXPECT_EQ(root->CreateStaticGeometry(), nullptr);
+    CGrxGeometry* fogged = root->CreateAnimatedGeometry();
+    ASSERT_NE(fogged, nullptr);
+    EXPECT_EQ(fogged->GetShaderKind(), 7u);
+    ASSERT_TRUE(fogged->AttachTo(root, false, false));
+    EXPECT_NE(root->GetController(), nullptr);
+    EXPECT_EQ(fogged->GetController(), root->GetController());
+
+    CGrxNode* copy = root->Clone(true);
+    EXPECT_NE(dynamic_cast<CGrxFogAnimatedModel*>(copy), nullptr);
+    EXPECT_EQ(copy->GetChild(0)->GetController(), copy->GetController());
+    copy->Release();
+    root->Release();
+}
+} // namespace
