@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numbers>
 
 #include "platform/Safeguards.h"
 
@@ -498,4 +499,122 @@ void CloneSubtreeMaterials(CGrxNode* pNode, bool bRecursive)
             mesh->SetMaterialSet(copy);
             copy->Release();
         });
+}
+
+CGrxWaterGeometry::CGrxWaterGeometry()
+    : m_aConstants{{0.0f, 2.0f * std::numbers::pi_v<float>, 0.5f, 1.0f},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {},
+                   {0.75f, 0.5625f, -1500.0f, 0.0f},
+                   {0.707f, 0.707f, 40.0f, 34.0f},
+                   {-0.707f, 0.707f, 0.5f, 0.8f},
+                   {-1.0f / 6.0f, 1.0f / 120.0f, -1.0f / 5040.0f, 1.0f},
+                   {4.0f, 4.0f, 0.0f, 0.5f},
+                   {0.0002f, 0.0002f, 0.0f, 0.0f}}
+{
+    AddFlags(kGrxNodeWater);
+    IGrxDevice* device = GetGrxDevice();
+    const D3DCAPS9* caps = device != nullptr ? device->GetCaps() : nullptr;
+    m_uShaderKind = caps != nullptr && caps->MaxSimultaneousTextures >= 3 ? 3 : 4;
+    if (CUpdateRegistry* registry = GetUpdateRegistry())
+        registry->Add(&m_clock);
+}
+
+void CGrxWaterGeometry::SetWave(uint32_t uWave, float dirX, float dirZ, float p, float rSource, float q)
+{
+    const float length = std::sqrt(dirX * dirX + dirZ * dirZ);
+    const float scale = length > 0.0f ? 1.0f / length : 0.0f;
+    m_aConstants[10 + uWave][0] = dirX * scale;
+    m_aConstants[10 + uWave][1] = dirZ * scale;
+    m_aConstants[10][2 + uWave] = p;
+    m_aConstants[11][2 + uWave] = q;
+    m_aConstants[13][uWave] = rSource != 0.0f ? 1.0f / rSource : 0.0f;
+}
+
+void CGrxWaterGeometry::SetWave1(float dirX, float dirZ, float p, float rSource, float q)
+{
+    SetWave(0, dirX, dirZ, p, rSource, q);
+}
+
+void CGrxWaterGeometry::SetWave2(float dirX, float dirZ, float p, float rSource, float q)
+{
+    SetWave(1, dirX, dirZ, p, rSource, q);
+}
+
+void CGrxWaterGeometry::SetSurfaceA(float value)
+{
+    m_aConstants[9][0] = value;
+    m_aConstants[9][1] = value * value;
+}
+
+void CGrxWaterGeometry::SetSurfaceB(float value)
+{
+    m_aConstants[9][2] = value;
+}
+
+void CGrxWaterGeometry::SetValuesCD(float c, float d)
+{
+    m_aConstants[13][2] = c;
+    m_aConstants[13][3] = d;
+}
+
+void CGrxWaterGeometry::SetValuesEF(float e, float f)
+{
+    m_aConstants[14][0] = e;
+    m_aConstants[14][1] = f;
+}
+
+void CGrxWaterGeometry::UseIceShading()
+{
+    m_uShaderKind = 5;
+    if (m_pMesh != nullptr && m_pMesh->GetMaterialSet() != nullptr)
+    {
+        const CGrxMaterialSet& materials = *m_pMesh->GetMaterialSet();
+        for (uint32_t i = 0; i < materials.GetCount(); ++i)
+            materials.GetMaterial(static_cast<int32_t>(i))->SetPreset(14);
+    }
+    BuildStates();
+}
+
+void CGrxWaterGeometry::Bind()
+{
+    IGrxDevice* device = GetGrxDevice();
+    if (device == nullptr)
+        return;
+    const TMatrix4& world = *GetWorldMatrix();
+    for (uint32_t row = 0; row < 3; ++row)
+        for (uint32_t column = 0; column < 4; ++column)
+            m_aConstants[1 + row][column] = world.m[4 * column + row];
+    if (CGrxCameraNode* camera = GetCurrentCamera())
+    {
+        const TMatrix4& viewProjection = *camera->GetViewProjection();
+        for (uint32_t row = 0; row < 4; ++row)
+            for (uint32_t column = 0; column < 4; ++column)
+                m_aConstants[4 + row][column] = viewProjection.m[4 * column + row];
+        const TMatrix4& placement = *camera->GetCameraMatrix();
+        m_aConstants[8][0] = placement.m[12];
+        m_aConstants[8][1] = placement.m[13];
+        m_aConstants[8][2] = placement.m[14];
+    }
+    const float fogStart = std::bit_cast<float>(device->GetRenderState(D3DRS_FOGSTART));
+    const float fogEnd = std::bit_cast<float>(device->GetRenderState(D3DRS_FOGEND));
+    const float range = fogEnd - fogStart;
+    m_aConstants[14][2] = range != 0.0f ? fogEnd / range : 0.0f;
+    m_aConstants[14][3] = range != 0.0f ? 1.0f / range : 0.0f;
+    device->SetVertexShaderConstantF(0, &m_aConstants[0][0], kRegisters);
+}
+
+CGrxNode* CGrxWaterGeometry::Clone(bool bDeep)
+{
+    auto* copy = new CGrxWaterGeometry;
+    CloneGeometryInto(copy, bDeep);
+    std::copy(&m_aConstants[0][0], &m_aConstants[0][0] + kRegisters * 4, &copy->m_aConstants[0][0]);
+    copy->m_aConstants[8][3] = 0.0f;
+    return copy;
 }

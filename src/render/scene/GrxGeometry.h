@@ -2,6 +2,7 @@
 // render item per subset; the tweened form blends two key frames of a vertex animation in a vertex shader.
 #pragma once
 
+#include "core/procs/UpdateRegistry.h"
 #include "render/RenderQueue.h"
 #include "render/scene/GrxMesh.h"
 #include "render/scene/GrxNode.h"
@@ -140,6 +141,44 @@ public:
     CGrxFrameGeometry() { m_uShaderKind = 9; }
     void Bind() override;
     CGrxNode* Clone(bool bDeep) override;
+};
+
+/// A surface displaced by two waves in the water shader; its 15 constant registers are uploaded whole.
+class CGrxWaterGeometry final : public CGrxGeometry
+{
+public:
+    static constexpr uint32_t kRegisters = 15;
+
+    CGrxWaterGeometry();
+    void Bind() override;
+    CGrxNode* Clone(bool bDeep) override;
+    /// The direction is normalised in the plane; R = 1 / rSource (0 for a source of 0).
+    void SetWave1(float dirX, float dirZ, float p, float rSource, float q);
+    void SetWave2(float dirX, float dirZ, float p, float rSource, float q);
+    void SetSurfaceA(float value);
+    void SetSurfaceB(float value);
+    void SetValuesCD(float c, float d);
+    void SetValuesEF(float e, float f);
+    /// The ice shader, preset 14 on every material of the mesh, then the states again.
+    void UseIceShading();
+    const float* GetRegister(uint32_t uIndex) const { return m_aConstants[uIndex < kRegisters ? uIndex : 0]; }
+    float GetWaterTime() const { return m_aConstants[8][3]; }
+
+private:
+    /// Adds the frame time to the water time while registered.
+    class CClock final : public IUpdatable
+    {
+    public:
+        explicit CClock(CGrxWaterGeometry& owner) : m_owner(owner) {}
+        void Update(float frameMs) override { m_owner.m_aConstants[8][3] += frameMs * 0.001f; }
+
+    private:
+        CGrxWaterGeometry& m_owner;
+    };
+    void SetWave(uint32_t uWave, float dirX, float dirZ, float p, float rSource, float q);
+
+    float m_aConstants[kRegisters][4];
+    CClock m_clock{*this};
 };
 
 // Walks of a node and (when recursive) its descendants, acting on every geometry node met.

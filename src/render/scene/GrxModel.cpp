@@ -36,6 +36,13 @@ CGrxNode* CGrxStaticModel::Clone(bool bDeep)
     return copy;
 }
 
+CGrxNode* CGrxWaterModel::Clone(bool bDeep)
+{
+    auto* copy = new CGrxWaterModel;
+    CloneModelInto(copy, bDeep);
+    return copy;
+}
+
 CGrxAnimatedModel::CGrxAnimatedModel(bool bWithController)
 {
     AddFlags(kGrxNodeAnimated);

@@ -71,3 +71,13 @@ public:
     CGrxGeometry* CreateAnimatedGeometry() override { return new CGrxTweenFogGeometry; }
     CGrxNode* Clone(bool bDeep) override;
 };
+
+/// Water surfaces: only static geometry, made as water geometry.
+class CGrxWaterModel final : public CGrxModel
+{
+public:
+    CGrxWaterModel() { AddFlags(kGrxNodeWater); }
+    CGrxGeometry* CreateStaticGeometry() override { return new CGrxWaterGeometry; }
+    CGrxGeometry* CreateAnimatedGeometry() override { return nullptr; }
+    CGrxNode* Clone(bool bDeep) override;
+};

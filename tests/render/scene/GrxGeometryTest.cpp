@@ -442,3 +442,50 @@ INSTANTIATE_TEST_SUITE_P(
             "OneFrame", []() -> CGrxTweenGeometry* { return new CGrxFrameGeometry; }, 9, {0, 1}, {}, true}),
     [](const ::testing::TestParamInfo<SFormCase>& formCase) { return std::string(formCase.param.name); });
 } // namespace
+
+namespace
+{
+TEST_F(GrxGeometryTest, WaterKeepsItsWaveConstantsTimeAndPlacementForTheShader)
+{
+    ASSERT_TRUE(UpdateRegistryCreate());
+    auto* water = new CGrxWaterGeometry;
+    MakeNode(0, water);
+    EXPECT_TRUE(water->HasFlags(kGrxNodeGeometry | kGrxNodeWater));
+    EXPECT_EQ(water->GetShaderKind(), Device().GetCaps()->MaxSimultaneousTextures >= 3 ? 3u : 4u);
+    EXPECT_FLOAT_EQ(water->GetRegister(9)[1], 0.5625f);
+    EXPECT_FLOAT_EQ(water->GetRegister(12)[2], -1.0f / 5040.0f);
+
+    water->SetWave1(3.0f, 4.0f, 12.0f, 8.0f, 0.25f);
+    water->SetSurfaceA(2.0f);
+    EXPECT_FLOAT_EQ(water->GetRegister(10)[0], 0.6f);
+    EXPECT_FLOAT_EQ(water->GetRegister(10)[1], 0.8f);
+    EXPECT_FLOAT_EQ(water->GetRegister(10)[2], 12.0f);
+    EXPECT_FLOAT_EQ(water->GetRegister(11)[2], 0.25f);
+    EXPECT_FLOAT_EQ(water->GetRegister(13)[0], 0.125f);
+    EXPECT_FLOAT_EQ(water->GetRegister(9)[1], 4.0f);
+    water->SetWave2(0.0f, 0.0f, 1.0f, 0.0f, 1.0f); // no direction, no R source: zeros, not NaN
+    EXPECT_EQ(water->GetRegister(11)[0], 0.0f);
+    EXPECT_EQ(water->GetRegister(13)[1], 0.0f);
+
+    GetUpdateRegistry()->Update(1500.0f);
+    EXPECT_FLOAT_EQ(water->GetWaterTime(), 1.5f);
+
+    m_pCamera->SetPosition({1.0f, 2.0f, 3.0f});
+    NullControl().bRecord = true;
+    NullControl().vCalls.clear();
+    water->Bind();
+    NullControl().bRecord = false;
+    ASSERT_EQ(NullControl().vCalls.size(), 1u);
+    EXPECT_EQ(NullControl().vCalls[0], (platform::d3d9::SNullCall{ENullCall::SetShaderConstant, 0, 15, 0}));
+    EXPECT_FLOAT_EQ(water->GetRegister(3)[3], 50.0f) << "c3.w: the world's z translation";
+    EXPECT_FLOAT_EQ(water->GetRegister(8)[1], 2.0f);
+
+    water->UseIceShading();
+    EXPECT_EQ(water->GetShaderKind(), 5u);
+    EXPECT_EQ(m_pMaterial->GetPreset(), 14u);
+    water->Release();
+    EXPECT_EQ(GetUpdateRegistry()->IsUpdating(), false);
+    GetUpdateRegistry()->Update(10.0f); // the dead node left the registry
+    UpdateRegistryDestroy();
+}
+} // namespace

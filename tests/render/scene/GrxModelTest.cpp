@@ -143,3 +143,16 @@ TEST_F(GrxModelTest, FogAnimatedRootsMakeOnlyFoggedAnimatedGeometryAndCloneAsThe
     root->Release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxModelTest, WaterRootsMakeOnlyWaterGeometry)
+{
+    CGrxWaterModel root;
+    EXPECT_TRUE(root.HasFlags(kGrxNodeModelRoot | kGrxNodeWater));
+    EXPECT_EQ(root.CreateAnimatedGeometry(), nullptr);
+    CGrxGeometry* surface = root.CreateStaticGeometry();
+    EXPECT_TRUE(surface->HasFlags(kGrxNodeWater));
+    surface->Release();
+}
+} // namespace
