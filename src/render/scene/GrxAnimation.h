@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CGrxNode;
+
 class IGrxAnimation : public CRefCounted
 {
 public:
@@ -13,6 +15,12 @@ public:
     virtual uint32_t GetListCount() const = 0;
     virtual float GetFps() const = 0;
     virtual void SetFps(float fps) = 0;
+    /// Whether the animation can drive the node's subtree (camera paths drive anything).
+    virtual bool IsCompatible(CGrxNode* pNode) const
+    {
+        (void)pNode;
+        return true;
+    }
 
     /// The word the controller's messages report for this animation.
     const StrHandle& GetNameWord() const { return m_NameWord; }

@@ -3,7 +3,9 @@
 
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
+#include "render/device/GrxFormats.h"
 #include "render/device/GrxResources.h"
+#include "render/scene/GrxGeometry.h"
 
 #include "platform/Safeguards.h"
 
@@ -128,6 +130,35 @@ void SGrxMeshData::SetIndexBuffer(CGrxIndexBuffer* pBuffer)
     ReplaceReference(pIndexBuffer, pBuffer);
 }
 
+bool SGrxMeshData::ConvertVertexFormat(uint32_t uFvf)
+{
+    if (pVertexBuffer == nullptr)
+        return false;
+    if (pVertexBuffer->GetFVF() == uFvf)
+        return true;
+    IGrxDevice* device = GetGrxDevice();
+    const uint32_t count = pVertexBuffer->GetVertexCount();
+    CGrxVertexBuffer* converted =
+        device != nullptr
+            ? device->CreateVertexBuffer(count, FvfGetVertexSize(uFvf), pVertexBuffer->GetUsage(), uFvf,
+                                         pVertexBuffer->GetPool())
+            : nullptr;
+    if (converted == nullptr)
+        return false;
+    const void* source = pVertexBuffer->Lock(D3DLOCK_READONLY, 0, 0);
+    void* destination = source != nullptr ? converted->Lock(0, 0, 0) : nullptr;
+    if (destination != nullptr)
+    {
+        ConvertVertices(source, pVertexBuffer->GetFVF(), destination, uFvf, count);
+        converted->Unlock();
+    }
+    if (source != nullptr)
+        pVertexBuffer->Unlock();
+    SetVertexBuffer(converted);
+    converted->Release();
+    return true;
+}
+
 CGrxMesh::~CGrxMesh()
 {
     SetMaterialSet(nullptr);
@@ -235,6 +266,29 @@ CGrxVertexAnimation::~CGrxVertexAnimation()
 {
     for (CGrxFrameList* list : m_vLists)
         list->Release();
+}
+
+bool CGrxVertexAnimation::IsCompatible(CGrxNode* pNode) const
+{
+    if (pNode == nullptr)
+        return false;
+    if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
+    {
+        const auto* geometry = dynamic_cast<const CGrxTweenGeometry*>(pNode);
+        if (geometry == nullptr)
+            return false;
+        const CGrxFrameList* list = GetList(geometry->GetFrameListIndex());
+        const CGrxFrameList::SEntry* first = list != nullptr ? list->GetEntry(0) : nullptr;
+        const CGrxMesh* mesh = geometry->GetMesh();
+        CGrxVertexBuffer* vertices = mesh != nullptr ? mesh->GetData()->pVertexBuffer : nullptr;
+        if (first == nullptr || first->pBuffer == nullptr || vertices == nullptr ||
+            first->uVertexCount != vertices->GetVertexCount())
+            return false;
+    }
+    for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+        if (!IsCompatible(pNode->GetChild(i)))
+            return false;
+    return true;
 }
 
 uint32_t CGrxVertexAnimation::GetFrameCount() const

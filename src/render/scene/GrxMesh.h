@@ -89,6 +89,9 @@ struct SGrxMeshData
 
     void SetVertexBuffer(CGrxVertexBuffer* pBuffer);
     void SetIndexBuffer(CGrxIndexBuffer* pBuffer);
+    /// Replaces the vertex buffer by one of the format with every vertex converted. False without a buffer
+    /// or when the new one cannot be made; true with nothing copied when a lock fails.
+    bool ConvertVertexFormat(uint32_t uFvf);
 };
 
 class CGrxMesh final : public CRefCounted
@@ -97,6 +100,7 @@ public:
     ~CGrxMesh() override;
 
     SGrxMeshData* GetData() { return &m_data; }
+    const SGrxMeshData* GetData() const { return &m_data; }
     CGrxMaterialSet* GetMaterialSet() const { return m_pMaterialSet; }
     void SetMaterialSet(CGrxMaterialSet* pSet);
     /// Shares the other's buffers and copies its subsets.
@@ -148,6 +152,9 @@ public:
     uint32_t GetListCount() const override { return static_cast<uint32_t>(m_vLists.size()); }
     float GetFps() const override { return m_fFps; }
     void SetFps(float fps) override { m_fFps = fps; }
+    /// Every vertex-animated node of the subtree finds a frame list whose first frame has as many vertices
+    /// as its mesh; a null child is incompatible.
+    bool IsCompatible(CGrxNode* pNode) const override;
     /// Takes the caller's reference.
     void AddList(CGrxFrameList* pList);
     /// Null for an index the animation does not hold.

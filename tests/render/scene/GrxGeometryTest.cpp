@@ -489,3 +489,54 @@ TEST_F(GrxGeometryTest, WaterKeepsItsWaveConstantsTimeAndPlacementForTheShader)
     UpdateRegistryDestroy();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxTweenGeometryTest, AVertexAnimationFitsOnlyMeshesWithItsVertexCount)
+{
+    CGrxNode* root = new CGrxNode;
+    auto* node = new CGrxTweenGeometry;
+    MakeNode(0, node);
+    ASSERT_TRUE(node->AttachTo(root, false, false));
+    auto* fitting = new CGrxFrameList;
+    ASSERT_TRUE(fitting->Add(m_pVertices, 0, 0)); // all 30 vertices
+    auto* partial = new CGrxFrameList;
+    ASSERT_TRUE(partial->Add(m_pVertices, 0, 10));
+    auto* animation = new CGrxVertexAnimation;
+    animation->AddList(fitting);
+    animation->AddList(partial);
+
+    EXPECT_TRUE(animation->IsCompatible(root));
+    node->SetFrameListIndex(1);
+    EXPECT_FALSE(animation->IsCompatible(root)) << "fewer vertices than the mesh";
+    node->SetFrameListIndex(2);
+    EXPECT_FALSE(animation->IsCompatible(root)) << "no such frame list";
+    animation->Release();
+    root->Release();
+}
+
+TEST_F(GrxGeometryTest, VerticesConvertToAnotherFormatWithMissingPartsZeroed)
+{
+    float* source = static_cast<float*>(m_pVertices->Lock(0, 0, 0));
+    ASSERT_NE(source, nullptr);
+    for (uint32_t i = 0; i < 30 * 5; ++i)
+        source[i] = static_cast<float>(i + 1);
+    m_pVertices->Unlock();
+
+    SGrxMeshData data;
+    EXPECT_FALSE(data.ConvertVertexFormat(0x112)) << "no buffer";
+    data.SetVertexBuffer(m_pVertices);
+    EXPECT_TRUE(data.ConvertVertexFormat(kGeometryFvf));
+    EXPECT_EQ(data.pVertexBuffer, m_pVertices);
+    ASSERT_TRUE(data.ConvertVertexFormat(0x112)); // position, normal, one texture pair: 32 bytes
+    ASSERT_NE(data.pVertexBuffer, m_pVertices);
+    EXPECT_EQ(data.pVertexBuffer->GetVertexSize(), 32u);
+    EXPECT_EQ(data.pVertexBuffer->GetVertexCount(), 30u);
+    const float* converted = static_cast<const float*>(data.pVertexBuffer->Lock(D3DLOCK_READONLY, 1, 1));
+    ASSERT_NE(converted, nullptr);
+    const std::vector<float> second(converted, converted + 8);
+    data.pVertexBuffer->Unlock();
+    EXPECT_EQ(second, (std::vector<float>{6, 7, 8, 0, 0, 0, 9, 10}));
+    data.SetVertexBuffer(nullptr);
+}
+} // namespace
