@@ -2,6 +2,7 @@
 #include "render/scene/GrxCamera.h"
 
 #include "render/device/GrxDevice.h"
+#include "render/scene/AnimController.h"
 
 #include <numbers>
 #include <vector>
@@ -32,7 +33,8 @@ bool HorizontalAxis(TVector3 axis, float epsilon, TVector3& out)
 }
 } // namespace
 
-CGrxCameraNode::CGrxCameraNode() : m_fFov(std::numbers::pi_v<float> / 4.0f)
+CGrxCameraNode::CGrxCameraNode()
+    : m_pController(CAnimController::Create()), m_fFov(std::numbers::pi_v<float> / 4.0f)
 {
     AddFlags(kGrxNodeCamera);
     MatrixIdentity(m_view);
@@ -52,6 +54,55 @@ CGrxCameraNode::~CGrxCameraNode()
     // pointer.
     if (g_pCurrentCamera == this)
         g_pCurrentCamera = nullptr;
+    m_pController->Release();
+}
+
+bool CGrxCameraNode::PlayPath(CGrxCameraPath* pPath, bool bLoop, uint32_t uMode)
+{
+    if (pPath == nullptr || pPath->GetFrameCount() == 0)
+        return false;
+    m_pController->SetRate(pPath->GetFps());
+    if (!m_pController->Play(pPath, 0, kAnimLastFrame, 0, bLoop ? kAnimLoopForever : 1))
+        return false;
+    m_bPlaying = true;
+    m_uReferenceMode = uMode;
+    return true;
+}
+
+void CGrxCameraNode::AdvancePath(uint32_t elapsedMs)
+{
+    if (m_bPlaying)
+        m_pController->Update(elapsedMs);
+}
+
+void CGrxCameraNode::FinishPath()
+{
+    m_pController->SetLoop(0);
+    const float length = std::fabs(static_cast<float>(m_pController->GetEndFrame()) -
+                                   static_cast<float>(m_pController->GetStartFrame()));
+    const float perMs = m_pController->GetRate() * m_pController->GetSpeed();
+    if (length != 0.0f && perMs > 0.0f)
+        m_pController->Update(static_cast<uint32_t>(std::ceil(length * 1000.0f / perMs)));
+}
+
+float CGrxCameraNode::GetPathRate() const
+{
+    return m_pController->GetRate();
+}
+
+bool CGrxCameraNode::PathKeys(const SGrxCameraKey*& pFrom, const SGrxCameraKey*& pTo, float& t) const
+{
+    if (!m_bPlaying)
+        return false;
+    const SAnimFramePair pair = m_pController->GetFramePair();
+    const auto* from = dynamic_cast<const CGrxCameraPath*>(pair.pFrom);
+    const auto* to = dynamic_cast<const CGrxCameraPath*>(pair.pTo);
+    if (from == nullptr || to == nullptr)
+        return false;
+    pFrom = &from->GetKey(pair.uFromFrame);
+    pTo = &to->GetKey(pair.uToFrame);
+    t = pair.fBlend;
+    return true;
 }
 
 const TMatrix4* CGrxCameraNode::GetView()
@@ -217,6 +268,7 @@ void CGrxCameraNode::Pop()
 
 void CGrxCameraNode::Apply()
 {
+    FollowPath();
     if (IGrxDevice* device = GetGrxDevice())
     {
         device->SetTransform(D3DTS_VIEW, *GetView());
@@ -353,6 +405,13 @@ void CGrxFreeCamera::SetViewport(const D3DVIEWPORT9& viewport)
     InvalidateAll();
 }
 
+const TVector3* CGrxFreeCamera::GetWorldPosition()
+{
+    const TMatrix4& placement = *GetCameraMatrix();
+    m_vPlacement = {placement.m[12], placement.m[13], placement.m[14]};
+    return &m_vPlacement;
+}
+
 const TVector3* CGrxFreeCamera::GetAngles()
 {
     if (!m_bAnglesValid)
@@ -460,6 +519,57 @@ CGrxNode* CGrxFreeCamera::Clone(bool bDeep)
     copy->m_vOrientationPosition = m_vOrientationPosition;
     copy->InvalidateAll();
     return copy;
+}
+
+void CGrxFreeCamera::FollowPath()
+{
+    const SGrxCameraKey* from = nullptr;
+    const SGrxCameraKey* to = nullptr;
+    float t = 0.0f;
+    if (!PathKeys(from, to, t))
+        return;
+    m_fFov = from->fFov + (to->fFov - from->fFov) * t;
+    LensChanged();
+    const bool bSecond = m_uReferenceMode == 1;
+    TQuaternion orientation{};
+    QuaternionSlerp(orientation, bSecond ? from->qSecond : from->qFirst, bSecond ? to->qSecond : to->qFirst,
+                    t);
+    const TVector3 a = bSecond ? from->vSecond : from->vFirst;
+    const TVector3 b = bSecond ? to->vSecond : to->vFirst;
+    SetOrientation(orientation, a + (b - a) * t);
+    // The last key of a path played once stays; the camera stops following.
+    if (m_pController->IsFinished())
+        m_bPlaying = false;
+}
+
+void CGrxTargetCamera::FollowPath()
+{
+    const SGrxCameraKey* from = nullptr;
+    const SGrxCameraKey* to = nullptr;
+    float t = 0.0f;
+    if (!PathKeys(from, to, t))
+        return;
+    m_fNear = from->fNear + (to->fNear - from->fNear) * t;
+    m_fFar = from->fFar + (to->fFar - from->fFar) * t;
+    m_fFov = from->fFov + (to->fFov - from->fFov) * t;
+    m_fRoll = from->fRoll + (to->fRoll - from->fRoll) * t;
+    const auto placement = [t](const TMatrix4& a, const TMatrix4& b)
+    {
+        TQuaternion qa{};
+        TQuaternion qb{};
+        QuaternionFromMatrix(qa, a);
+        QuaternionFromMatrix(qb, b);
+        TQuaternion q{};
+        QuaternionSlerp(q, qa, qb, t);
+        TMatrix4 m;
+        QuaternionToMatrix(m, q);
+        return m;
+    };
+    SetLocalMatrix(placement(from->aCamera[2], to->aCamera[2]));
+    m_pTarget->SetLocalMatrix(placement(from->aTarget[2], to->aTarget[2]));
+    InvalidateAll();
+    if (m_pController->IsFinished())
+        m_bPlaying = false;
 }
 
 CGrxTargetCamera::CGrxTargetCamera() : m_pTarget(new CGrxNode) {}

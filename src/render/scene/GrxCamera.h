@@ -4,6 +4,7 @@
 
 #include "core/math/Frustum.h"
 #include "platform/d3d9/D3D9Types.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxNode.h"
 
 /// The part both camera classes share: viewport, lens, cached matrices and frustum.
@@ -12,6 +13,18 @@ class CGrxCameraNode : public CGrxNode
 public:
     CGrxCameraNode();
     ~CGrxCameraNode() override;
+
+    CAnimController* GetController() override { return m_pController; }
+    /// Plays the path from its first to its last key, for ever when looping, else once. Mode 0: the first
+    /// form of the keys; 1: the second form. False for a null or empty path.
+    bool PlayPath(CGrxCameraPath* pPath, bool bLoop, uint32_t uMode);
+    bool PlayPathOnce(CGrxCameraPath* pPath, uint32_t uMode) { return PlayPath(pPath, false, uMode); }
+    /// Advances a playing path by the elapsed time.
+    void AdvancePath(uint32_t elapsedMs);
+    bool IsPlaying() const { return m_bPlaying; }
+    /// Ends the path at once (its last key is shown at the next Apply).
+    void FinishPath();
+    float GetPathRate() const;
 
     const TMatrix4* GetView();
     const TMatrix4* GetProjection();
@@ -74,6 +87,14 @@ protected:
     void UpdateFrustum();
     /// A change of near, far or field of view: the free camera rebuilds projection and frustum only.
     virtual void LensChanged() = 0;
+    /// Poses the camera from the controller's current keys of the playing path.
+    virtual void FollowPath() = 0;
+    /// The path's two keys and blend factor; false when nothing plays.
+    bool PathKeys(const SGrxCameraKey*& pFrom, const SGrxCameraKey*& pTo, float& t) const;
+
+    CAnimController* m_pController;
+    bool m_bPlaying = false;
+    uint32_t m_uReferenceMode = 0;
 
     TMatrix4 m_view;
     TMatrix4 m_cameraMatrix;
@@ -104,6 +125,8 @@ public:
     TVector3 GetDirection() override;
     void SetPosition(const TVector3& position) override;
     void SetViewport(const D3DVIEWPORT9& viewport) override;
+    /// Where the camera sits: the translation of its camera matrix.
+    const TVector3* GetWorldPosition() override;
     const TVector3* GetAngles();
     void SetAngles(const TVector3& angles);
     /// Overrides the viewport's width / height in the projection.
@@ -118,6 +141,7 @@ protected:
     void FallbackAxes(TVector3& right, TVector3& forward) override;
     float HorizontalEpsilon() const override { return 1e-6f; }
     void LensChanged() override;
+    void FollowPath() override;
 
 private:
     float m_fAspect = 1.0f;
@@ -128,6 +152,7 @@ private:
     bool m_bOrientationSet = false;
     TQuaternion m_orientation{0.0f, 0.0f, 0.0f, 1.0f};
     TVector3 m_vOrientationPosition{};
+    TVector3 m_vPlacement{};
 };
 
 /// Looks from its own node towards a target node it owns (not a child).
@@ -156,6 +181,7 @@ protected:
     void FallbackAxes(TVector3& right, TVector3& forward) override;
     float HorizontalEpsilon() const override { return 0.0f; }
     void LensChanged() override { InvalidateAll(); }
+    void FollowPath() override;
 
 private:
     CGrxNode* m_pTarget;

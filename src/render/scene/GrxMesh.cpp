@@ -345,3 +345,18 @@ uint32_t StripTriangleCount(uint32_t width, uint32_t height)
 {
     return GridFits(width, height) ? 2 * (width + 1) * (height - 1) - 4 : 0;
 }
+
+CGrxCameraPath::CGrxCameraPath(uint32_t uKeyCount) : m_vKeys(uKeyCount, SGrxCameraKey{})
+{
+    for (SGrxCameraKey& key : m_vKeys)
+    {
+        QuaternionIdentity(key.qFirst);
+        QuaternionIdentity(key.qSecond);
+    }
+}
+
+const SGrxCameraKey& CGrxCameraPath::GetKey(uint32_t uIndex) const
+{
+    static const SGrxCameraKey kZeroKey{};
+    return uIndex < m_vKeys.size() ? m_vKeys[uIndex] : kZeroKey;
+}

@@ -2,6 +2,7 @@
 // whose key frames are vertex buffers.
 #pragma once
 
+#include "core/math/Quaternion.h"
 #include "core/runtime/RefCounted.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/scene/GrxAnimation.h"
@@ -173,3 +174,42 @@ uint16_t* BuildGridStrip(uint16_t* out, uint32_t width, uint32_t height);
 uint32_t StripIndexCount(uint32_t width, uint32_t height);
 /// Triangles of that strip, degenerate joins included: 2·(width + 1)·(height - 1) - 4 (0 when refused).
 uint32_t StripTriangleCount(uint32_t width, uint32_t height);
+
+/// One key of a camera path: lens, the camera's and the target's matrices, and the camera's orientation and
+/// position in two forms (the second is relative to the frame stored when the path started).
+struct SGrxCameraKey
+{
+    float fNear;
+    float fFar;
+    float fFov;
+    float fRoll;
+    float fUnused;
+    TMatrix4 aCamera[3]; ///< the third is the camera's placement
+    TQuaternion qFirst;
+    TVector3 vFirst;
+    TQuaternion qSecond;
+    TVector3 vSecond;
+    TMatrix4 aTarget[3]; ///< the third is the target's placement
+};
+
+class CGrxCameraPath final : public IGrxAnimation
+{
+public:
+    /// Keys start zero with identity orientations.
+    explicit CGrxCameraPath(uint32_t uKeyCount);
+    uint32_t GetFrameCount() const override { return static_cast<uint32_t>(m_vKeys.size()); }
+    uint32_t GetListCount() const override { return 2; }
+    float GetFps() const override { return m_fFps; }
+    void SetFps(float fps) override { m_fFps = fps; }
+    /// A shared all-zero key for an index past the keys.
+    const SGrxCameraKey& GetKey(uint32_t uIndex) const;
+    /// Null for an index past the keys.
+    SGrxCameraKey* GetKeyForWriting(uint32_t uIndex)
+    {
+        return uIndex < m_vKeys.size() ? &m_vKeys[uIndex] : nullptr;
+    }
+
+private:
+    std::vector<SGrxCameraKey> m_vKeys;
+    float m_fFps = 30.0f; ///< files that give no rate play at 30 frames per second
+};

@@ -280,3 +280,81 @@ TEST_F(GrxCameraTest, PopRestoresThePreviousCameraOnTheDevice)
     EXPECT_EQ(GetCurrentCamera(), nullptr);
 }
 } // namespace
+
+namespace
+{
+/// Three keys 100 ms apart: the camera moves along x by 10 per key, its field of view narrows from 1.0 by
+/// 0.25 per key; the second form sits 100 higher.
+CGrxCameraPath* MakeSlidingPath()
+{
+    auto* path = new CGrxCameraPath(3);
+    path->SetFps(10.0f);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        SGrxCameraKey& key = *path->GetKeyForWriting(i);
+        key.fNear = 1.0f + static_cast<float>(i);
+        key.fFar = 100.0f * static_cast<float>(i + 1);
+        key.fFov = 1.0f - 0.25f * static_cast<float>(i);
+        key.fRoll = 0.1f * static_cast<float>(i);
+        key.vFirst = {10.0f * static_cast<float>(i), 0.0f, 0.0f};
+        key.vSecond = {10.0f * static_cast<float>(i), 100.0f, 0.0f};
+        for (TMatrix4& m : key.aCamera)
+            MatrixRotationY(m, 0.5f * static_cast<float>(i));
+        for (TMatrix4& m : key.aTarget)
+            MatrixIdentity(m);
+    }
+    return path;
+}
+
+TEST_F(GrxCameraTest, AFreeCameraFollowsItsPathAndStopsAtTheEndOfAOncePath)
+{
+    CGrxCameraPath* path = MakeSlidingPath();
+    CGrxFreeCamera camera;
+    EXPECT_FALSE(camera.PlayPath(nullptr, false, 0));
+    CGrxCameraPath* empty = new CGrxCameraPath(0);
+    EXPECT_FALSE(camera.PlayPathOnce(empty, 0));
+    EXPECT_FALSE(camera.IsPlaying());
+    EXPECT_EQ(path->GetKey(7).fFar, 0.0f) << "a key past the path reads as zero";
+
+    ASSERT_TRUE(camera.PlayPathOnce(path, 0));
+    EXPECT_FLOAT_EQ(camera.GetPathRate(), 10.0f);
+    camera.AdvancePath(150);
+    camera.Apply();
+    EXPECT_NEAR(camera.GetWorldPosition()->x, 15.0f, 1e-3f);
+    EXPECT_NEAR(camera.GetFov(), 0.625f, 1e-4f);
+    EXPECT_NEAR(camera.GetCameraMatrix()->m[12], 15.0f, 1e-3f);
+
+    camera.AdvancePath(1000);
+    camera.Apply();
+    EXPECT_FALSE(camera.IsPlaying());
+    EXPECT_NEAR(camera.GetCameraMatrix()->m[12], 19.9f, 1e-2f);
+
+    // The second form, looping, ended at once by FinishPath.
+    ASSERT_TRUE(camera.PlayPath(path, true, 1));
+    camera.AdvancePath(50);
+    camera.Apply();
+    EXPECT_NEAR(camera.GetCameraMatrix()->m[13], 100.0f, 1e-3f);
+    camera.FinishPath();
+    camera.Apply();
+    EXPECT_FALSE(camera.IsPlaying());
+    empty->Release();
+    path->Release();
+}
+
+TEST_F(GrxCameraTest, ATargetCameraTakesItsLensAndTurnFromThePathKeys)
+{
+    CGrxCameraPath* path = MakeSlidingPath();
+    CGrxTargetCamera camera;
+    ASSERT_TRUE(camera.PlayPathOnce(path, 0));
+    camera.AdvancePath(50);
+    camera.Apply();
+    EXPECT_NEAR(camera.GetNear(), 1.5f, 1e-4f);
+    EXPECT_NEAR(camera.GetFar(), 150.0f, 1e-3f);
+    EXPECT_NEAR(camera.GetRoll(), 0.05f, 1e-5f);
+    TMatrix4 expected;
+    MatrixRotationY(expected, 0.25f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(camera.GetLocalMatrix()->m[i], expected.m[i], 1e-4f) << "element " << i;
+    path->Release();
+}
+} // namespace
