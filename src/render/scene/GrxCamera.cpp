@@ -603,6 +603,36 @@ void CGrxTargetCamera::SetRoll(float roll)
     InvalidateFrustum();
 }
 
+void CGrxTargetCamera::OrbitTarget(float angleX, float angleY, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    TMatrix4 turn;
+    MatrixRotationXYZ(turn, {angleX, angleY, 0.0f}, true);
+    const TVector3 target = *GetTargetPosition();
+    TVector3 offset = *GetWorldPosition() - target;
+    if (mode == 1)
+        offset =
+            TransformVector(TransformVector(TransformVector(offset, *GetView()), turn), *GetCameraMatrix());
+    else
+        offset = TransformVector(offset, turn);
+    SetWorldPosition(target + offset);
+    InvalidateView();
+    InvalidateFrustum();
+}
+
+void CGrxTargetCamera::TurnAroundCamera(float angleX, float angleY, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    TMatrix4 turn;
+    MatrixRotationXYZ(turn, {angleX, angleY, 0.0f}, true);
+    if (mode == 1)
+        MatrixTransposeInPlace(turn);
+    const TVector3 inView = TransformPoint(*GetTargetPosition(), *GetView());
+    SetTarget(TransformPoint(TransformVector(inView, turn), *GetCameraMatrix()));
+}
+
 void CGrxTargetCamera::SetPositionKeepAim(const TVector3& position)
 {
     MoveBy(position - *GetWorldPosition());

@@ -169,6 +169,10 @@ public:
     CGrxNode* GetTarget() const { return m_pTarget; }
     void SetTarget(const TVector3& position);
     void SetRoll(float roll);
+    /// Turns the camera about its target by Rx(x)·Ry(y): in world axes (mode 0) or view axes (mode 1).
+    void OrbitTarget(float angleX, float angleY, int mode);
+    /// Turns the target about the camera: by that rotation in view space (mode 0) or its inverse (mode 1).
+    void TurnAroundCamera(float angleX, float angleY, int mode);
     /// Moves the camera to the point and the target by the same offset.
     void SetPositionKeepAim(const TVector3& position);
     void Refresh() override;

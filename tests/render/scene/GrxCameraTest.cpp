@@ -358,3 +358,31 @@ TEST_F(GrxCameraTest, ATargetCameraTakesItsLensAndTurnFromThePathKeys)
     path->Release();
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxCameraTest, ATargetCameraOrbitsItsTargetAndTurnsItsTargetAroundItself)
+{
+    CGrxTargetCamera camera;
+    camera.SetPosition({0.0f, 0.0f, -10.0f});
+    camera.SetTarget({0.0f, 0.0f, 0.0f});
+    // A quarter turn about Y takes the offset (0, 0, -10) to (-10, 0, 0) in world axes.
+    camera.OrbitTarget(0.0f, kCameraPi / 2.0f, 0);
+    EXPECT_NEAR(camera.GetWorldPosition()->x, -10.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetWorldPosition()->z, 0.0f, 1e-4f);
+    camera.OrbitTarget(0.0f, kCameraPi / 2.0f, 1); // in view axes: another quarter turn the same way
+    EXPECT_NEAR(camera.GetWorldPosition()->x, 0.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetWorldPosition()->z, 10.0f, 1e-4f);
+    camera.OrbitTarget(1.0f, 1.0f, 2);
+    EXPECT_NEAR(camera.GetWorldPosition()->z, 10.0f, 1e-4f) << "other modes do nothing";
+
+    // Back at (0, 0, -10) looking along +z: a quarter turn of the target in view space puts it to the side.
+    camera.SetPosition({0.0f, 0.0f, -10.0f});
+    camera.TurnAroundCamera(0.0f, kCameraPi / 2.0f, 0);
+    EXPECT_NEAR(camera.GetTargetPosition()->x, 10.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetTargetPosition()->z, -10.0f, 1e-4f);
+    camera.TurnAroundCamera(0.0f, kCameraPi / 2.0f, 1); // the inverse turn brings it back ahead
+    EXPECT_NEAR(camera.GetTargetPosition()->x, 0.0f, 1e-4f);
+    EXPECT_NEAR(camera.GetTargetPosition()->z, 0.0f, 1e-4f);
+}
+} // namespace
