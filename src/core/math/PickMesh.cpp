@@ -21,19 +21,6 @@ PickMesh* PickMesh::Create(std::vector<TVector3> vertices, std::vector<uint16_t>
     return new (std::nothrow) PickMesh(std::move(vertices), std::move(indices));
 }
 
-uint32_t PickMesh::AddRef()
-{
-    return ++m_uRefCount;
-}
-
-uint32_t PickMesh::Release()
-{
-    const uint32_t count = --m_uRefCount;
-    if (count == 0)
-        delete this;
-    return count;
-}
-
 bool PickMesh::IntersectSegment(const TVector3& start, const TVector3& end, TVector3& hitPoint,
                                 int32_t& triangle) const
 {

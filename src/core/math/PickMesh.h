@@ -1,24 +1,19 @@
-// PickMesh: a reference-counted triangle mesh that rays and segments are tested against when picking.
+// PickMesh: a triangle mesh, shared by counted references, that rays and segments are tested against when
+// picking.
 #pragma once
 
 #include "core/math/Vector.h"
+#include "core/runtime/RefCounted.h"
 
 #include <cstdint>
 #include <vector>
 
-class PickMesh final
+class PickMesh final : public CRefCounted
 {
 public:
     /// A mesh with one reference for the caller; null when the index count is not a multiple of 3 or an
     /// index lies past the last vertex (mesh data comes from model files).
     static PickMesh* Create(std::vector<TVector3> vertices, std::vector<uint16_t> indices);
-
-    PickMesh(const PickMesh&) = delete;
-    PickMesh& operator=(const PickMesh&) = delete;
-
-    virtual uint32_t AddRef();
-    /// Destroys the mesh when the last reference goes.
-    virtual uint32_t Release();
 
     /// The triangle crossed by the segment nearest its start (0 <= t < 1; the first of equal ones): its
     /// point and number. False, with triangle -1 and the point untouched, when none is crossed.
@@ -31,9 +26,8 @@ public:
 
 private:
     PickMesh(std::vector<TVector3> vertices, std::vector<uint16_t> indices);
-    virtual ~PickMesh() = default;
+    ~PickMesh() override = default;
 
-    uint32_t m_uRefCount = 1;
     std::vector<TVector3> m_vertices;
     std::vector<uint16_t> m_indices; ///< three per triangle
 };
