@@ -2,12 +2,14 @@
 // the queries over them.
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 
+#include "app/plugins/Plugins.h"
 #include "campaign/defs/DefStream.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/Riquezas.h"
 #include "core/containers/KeyedPoolList.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,6 +78,7 @@ svcDefArbolTecnologias::svcDefArbolTecnologias(const svcIdxDefsConverter* pConve
                                                const svcDefJugadores* pJugadores)
     : m_pConverter(pConverter), m_pTecnologias(pTecnologias), m_pJugadores(pJugadores)
 {
+    m_Tree.Attach<svcDefArbolTecnologias>(this);
 }
 
 bool svcDefArbolTecnologias::Load(const StrHandle& hFile)
@@ -339,6 +342,44 @@ int32_t svcDefArbolTecnologias::GetCoste(uint32_t uIdxJugador, uint32_t uDesde, 
     if (uCoste == 0 && bAmbos)
         uCoste = Buscar(it->second, uHasta, uDesde);
     return static_cast<int32_t>(std::min<uint32_t>(uCoste, INT32_MAX));
+}
+
+void RegisterArbolTecnologias(SPlugins& plugins)
+{
+    SModeServiceHooks hooks;
+    hooks.pfnCreate = []() -> void*
+    {
+        // The definitions are built before this service, on the same proc's node.
+        CTreeAttachment tree;
+        if (tree.GetTree() == nullptr)
+            return nullptr;
+        const CProcTree& procs = *tree.GetTree();
+        return new svcDefArbolTecnologias(procs.FindService<svcIdxDefsConverter>(),
+                                          procs.FindService<svcDefTecnologias>(),
+                                          procs.FindService<svcDefJugadores>());
+    };
+    hooks.pfnStart = [](void* pService, const StrHandle& hFile)
+    {
+        auto* pArbol = static_cast<svcDefArbolTecnologias*>(pService);
+        if (!hFile)
+        {
+            platform::LogLine("technology tree: SVC_ARBOLTECNOLOGIAS names no file");
+            return false;
+        }
+        if (!pArbol->Load(hFile))
+            return false;
+        const CArbolTecnologias& arbol = pArbol->GetArbol();
+        size_t uNodos = 0;
+        for (const auto& pRama : arbol.GetRamas())
+            uNodos += pRama->Nodos.size();
+        platform::LogLine("technology tree: " + std::to_string(arbol.GetGrupos().size()) + " groups, " +
+                          std::to_string(arbol.GetRamas().size()) + " branches, " + std::to_string(uNodos) +
+                          " technology nodes");
+        return true;
+    };
+    hooks.pfnClear = [](void* pService) { static_cast<svcDefArbolTecnologias*>(pService)->Release(); };
+    hooks.pfnDestroy = [](void* pService) { delete static_cast<svcDefArbolTecnologias*>(pService); };
+    plugins.ModeService(EModeService::TechTree) = hooks;
 }
 
 #include "platform/Safeguards.h"

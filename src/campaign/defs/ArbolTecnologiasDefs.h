@@ -2,6 +2,7 @@
 // every technology, and the research steps and science costs between technologies.
 #pragma once
 
+#include "app/services/TreeAttachment.h"
 #include "campaign/diplomacy/ArbolTecnologias.h"
 #include "core/strings/StrHandle.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 class CKeyedPoolList;
+struct SPlugins;
 class svcDefJugadores;
 class svcDefTecnologias;
 class svcIdxDefsConverter;
@@ -125,4 +127,9 @@ private:
     const svcIdxDefsConverter* m_pConverter;
     const svcDefTecnologias* m_pTecnologias;
     const svcDefJugadores* m_pJugadores;
+    CTreeAttachment m_Tree;
 };
+
+/// Registers the service as the game-mode base proc's technology tree: built from the definitions on the
+/// same proc's node, its start reads the file "SVC_ARBOLTECNOLOGIAS" names and logs what the tree holds.
+void RegisterArbolTecnologias(SPlugins& plugins);
