@@ -462,7 +462,7 @@ bool DumpCampaignDefinitions(const std::string& dataFolder, const std::string& f
     if (bOk && !treeFile.empty())
     {
         svcDefArbolTecnologias tree(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
-                                    &defs.GetDefJugadores());
+                                    &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
         bOk = tree.Load(StrHandle(treeFile.c_str()));
         if (!bOk)
             std::cerr << treeFile << ":0: the technology tree cannot be read\n";

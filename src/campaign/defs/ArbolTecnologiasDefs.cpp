@@ -3,6 +3,7 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/DefStream.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
@@ -75,8 +76,10 @@ void ArbolCalcularDistancias(uint32_t uFuente, const TArbolSucesores& sucesores,
 
 svcDefArbolTecnologias::svcDefArbolTecnologias(const svcIdxDefsConverter* pConverter,
                                                const svcDefTecnologias* pTecnologias,
-                                               const svcDefJugadores* pJugadores)
-    : m_pConverter(pConverter), m_pTecnologias(pTecnologias), m_pJugadores(pJugadores)
+                                               const svcDefJugadores* pJugadores,
+                                               const svcDefConstrucciones* pConstrucciones)
+    : m_pConverter(pConverter), m_pTecnologias(pTecnologias), m_pJugadores(pJugadores),
+      m_pConstrucciones(pConstrucciones)
 {
     m_Tree.Attach<svcDefArbolTecnologias>(this);
 }
@@ -201,6 +204,28 @@ StrHandle svcDefArbolTecnologias::GetRamaTecnologiaEntre(uint32_t uIdxTecnologia
             if (Contiene(candidatas, hRama))
                 return hRama;
     return StrHandle(" ");
+}
+
+StrHandle svcDefArbolTecnologias::GetRamaTecnologiaEntre(const StrHandle& hIDTecnologia,
+                                                         const std::vector<StrHandle>& candidatas) const
+{
+    const uint32_t uIdx =
+        m_pConverter != nullptr ? m_pConverter->GetIdxFromID(hIDTecnologia, DEFCTX_TECNOLOGIAS) : 0;
+    return GetRamaTecnologiaEntre(uIdx, candidatas);
+}
+
+void svcDefArbolTecnologias::GetConstruccionesRama(const StrHandle& hRama, CKeyedPoolList& set) const
+{
+    if (!set.IsActive() || m_pConstrucciones == nullptr || m_pTecnologias == nullptr)
+        return;
+    const std::vector<StrHandle> candidata{hRama};
+    for (const auto& pDef : m_pConstrucciones->GetDefs())
+    {
+        const uint32_t uTecnologia = m_pTecnologias->FindTecnologiaPorConstruccion(pDef->uIdxIDThis);
+        if (uTecnologia != 0 && GetRamaTecnologiaEntre(uTecnologia, candidata) == hRama &&
+            !set.Contains(pDef->uIdxIDThis))
+            set.Insert(pDef->uIdxIDThis);
+    }
 }
 
 const std::vector<CNodoArbol*>& svcDefArbolTecnologias::GetNodos(uint32_t uIdxTecnologia) const
@@ -354,9 +379,9 @@ void RegisterArbolTecnologias(SPlugins& plugins)
         if (tree.GetTree() == nullptr)
             return nullptr;
         const CProcTree& procs = *tree.GetTree();
-        return new svcDefArbolTecnologias(procs.FindService<svcIdxDefsConverter>(),
-                                          procs.FindService<svcDefTecnologias>(),
-                                          procs.FindService<svcDefJugadores>());
+        return new svcDefArbolTecnologias(
+            procs.FindService<svcIdxDefsConverter>(), procs.FindService<svcDefTecnologias>(),
+            procs.FindService<svcDefJugadores>(), procs.FindService<svcDefConstrucciones>());
     };
     hooks.pfnStart = [](void* pService, const StrHandle& hFile)
     {

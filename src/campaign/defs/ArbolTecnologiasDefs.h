@@ -14,6 +14,7 @@
 
 class CKeyedPoolList;
 struct SPlugins;
+class svcDefConstrucciones;
 class svcDefJugadores;
 class svcDefTecnologias;
 class svcIdxDefsConverter;
@@ -35,7 +36,7 @@ class svcDefArbolTecnologias final
 {
 public:
     svcDefArbolTecnologias(const svcIdxDefsConverter* pConverter, const svcDefTecnologias* pTecnologias,
-                           const svcDefJugadores* pJugadores);
+                           const svcDefJugadores* pJugadores, const svcDefConstrucciones* pConstrucciones);
     svcDefArbolTecnologias(const svcDefArbolTecnologias&) = delete;
     svcDefArbolTecnologias& operator=(const svcDefArbolTecnologias&) = delete;
 
@@ -57,6 +58,12 @@ public:
     StrHandle GetRamaTecnologia(uint32_t uIdxTecnologia) const;
     /// The first branch name of the technology among the candidates; " " when none is.
     StrHandle GetRamaTecnologiaEntre(uint32_t uIdxTecnologia, const std::vector<StrHandle>& candidatas) const;
+    /// The same for a technology named by its identifier.
+    StrHandle GetRamaTecnologiaEntre(const StrHandle& hIDTecnologia,
+                                     const std::vector<StrHandle>& candidatas) const;
+    /// Adds (readied sets only, each index once), in building list order, every building whose enabling
+    /// technology has a node in a branch of that name.
+    void GetConstruccionesRama(const StrHandle& hRama, CKeyedPoolList& set) const;
     /// Adds (readied sets only, each index once) the technologies after every node of the technology.
     void GetSucesores(uint32_t uIdxTecnologia, CKeyedPoolList& set) const;
     const std::vector<CNodoArbol*>& GetNodos(uint32_t uIdxTecnologia) const;
@@ -127,6 +134,7 @@ private:
     const svcIdxDefsConverter* m_pConverter;
     const svcDefTecnologias* m_pTecnologias;
     const svcDefJugadores* m_pJugadores;
+    const svcDefConstrucciones* m_pConstrucciones;
     CTreeAttachment m_Tree;
 };
 

@@ -241,5 +241,3 @@ INSTANTIATE_TEST_SUITE_P(
                    ":12: wrong value kind: \"NODES\" holds blocks [ ... ]"}),
     [](const ::testing::TestParamInfo<STreeFault>& caseInfo) { return std::string(caseInfo.param.pszName); });
 } // namespace
-
-#include "platform/Safeguards.h"
