@@ -16,7 +16,7 @@ namespace
 constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT\n"
     "       corvessa-campaigndata tree SOURCE OUT\n"
-    "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE --balance BALANCE_FILE]\n"
+    "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE] [--balance BALANCE_FILE]\n"
     "\n"
     "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb, troops.sb,\n"
     "       improvements.sb, buildings.sb, building_positions.sb, troop_instances.sb, ships.sb,\n"
