@@ -5,6 +5,7 @@
 #include "app/input/InputRegistration.h"
 #include "app/plugins/Plugins.h"
 #include "audio/AudioService.h"
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
@@ -59,6 +60,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
+    RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);
 
     // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.

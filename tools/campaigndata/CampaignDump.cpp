@@ -1,6 +1,7 @@
 // The dump: every record of every kind, references shown with the identifiers they stand for.
 #include "CampaignDump.h"
 
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "core/files/FileSystem.h"
 
@@ -341,10 +342,8 @@ private:
         Field("branch", Number(def.rama));
         std::string flags;
         for (uint32_t uBit = 0; uBit < sDefTecnologia::kFlagsMejora; ++uBit)
-        {
             if ((def.uFlagsMejora >> uBit) & 1u)
                 flags += std::string(" ") + sDefTecnologia::kNombresFlagsMejora[uBit];
-        }
         Field("flags", Hex(def.uFlagsMejora) + flags);
     }
 
@@ -399,8 +398,50 @@ private:
 };
 } // namespace
 
+namespace
+{
+/// The tree's groups and branches, then the research steps between technologies and each player's science
+/// cost of every chain, as the distance tables hold them.
+void PrintTree(const CCampaignDefs& defs, const svcDefArbolTecnologias& tree, std::ostream& out)
+{
+    const CArbolTecnologias& arbol = tree.GetArbol();
+    const auto Name = [&](uint32_t uIdx, int32_t iContext)
+    {
+        const StrHandle hID = defs.GetIdxDefsConverter().GetIDFromIdx(uIdx, iContext);
+        return std::string(hID ? hID.Text() : "?");
+    };
+    out << "technology tree: " << arbol.GetGrupos().size() << " groups, " << arbol.GetRamas().size()
+        << " branches\n";
+    for (const auto& pRama : arbol.GetRamas())
+    {
+        out << "  branch " << pRama->strNombre.Text() << " (" << pRama->strGrupo.Text() << "):";
+        for (const auto& pNodo : pRama->Nodos)
+            out << " " << (ArbolTextoVacio(pNodo->strClave) ? "\"\"" : pNodo->strClave.Text());
+        out << "\n";
+    }
+    std::vector<uint32_t> techs;
+    for (const auto& pDef : defs.GetDefTecnologias().GetDefs())
+        techs.push_back(pDef->uIdxIDThis);
+    out << "research steps\n";
+    for (const uint32_t uDesde : techs)
+        for (const uint32_t uHasta : techs)
+            if (const uint32_t uPasos = tree.GetPasos(uDesde, uHasta, {}, false))
+                out << "  " << Name(uDesde, DEFCTX_TECNOLOGIAS) << " -> " << Name(uHasta, DEFCTX_TECNOLOGIAS)
+                    << ": " << uPasos << "\n";
+    for (const auto& pJugador : defs.GetDefJugadores().GetDefs())
+    {
+        out << "science costs of " << Name(pJugador->uIdxIDThis, DEFCTX_JUGADORES) << "\n";
+        for (const uint32_t uDesde : techs)
+            for (const uint32_t uHasta : techs)
+                if (const int32_t iCoste = tree.GetCoste(pJugador->uIdxIDThis, uDesde, uHasta, {}, false))
+                    out << "  " << Name(uDesde, DEFCTX_TECNOLOGIAS) << " -> "
+                        << Name(uHasta, DEFCTX_TECNOLOGIAS) << ": " << iCoste << "\n";
+    }
+}
+} // namespace
+
 bool DumpCampaignDefinitions(const std::string& dataFolder, const std::string& file, std::ostream& out,
-                             const std::string& balanceFile)
+                             const std::string& balanceFile, const std::string& treeFile)
 {
     AddSearchPath(dataFolder);
     CCampaignDefs defs;
@@ -417,6 +458,19 @@ bool DumpCampaignDefinitions(const std::string& dataFolder, const std::string& f
         printer.Print();
         if (!balanceFile.empty())
             printer.PrintBalance();
+    }
+    if (bOk && !treeFile.empty())
+    {
+        svcDefArbolTecnologias tree(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
+                                    &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
+        bOk = tree.Load(StrHandle(treeFile.c_str()));
+        if (!bOk)
+            std::cerr << treeFile << ":0: the technology tree cannot be read\n";
+        else
+        {
+            tree.BuildTablas();
+            PrintTree(defs, tree, out);
+        }
     }
     UnmountAll();
     return bOk;

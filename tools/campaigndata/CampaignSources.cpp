@@ -731,10 +731,8 @@ uint32_t CRecordSource::VariantOf(uint32_t uFirst, EKind eKind) const
     const SKindSource& target = m_Compiler.Kind(eKind);
     const uint32_t uRecord = target.variants[uFirst - 1].uRecord;
     for (uint32_t i = uFirst; i <= target.variants.size() && target.variants[i - 1].uRecord == uRecord; ++i)
-    {
         if (target.variants[i - 1].uCountry == (m_uCountry != 0 ? m_uCountry : m_Variant.uCountry))
             return i;
-    }
     return uFirst;
 }
 

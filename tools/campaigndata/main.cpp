@@ -1,6 +1,7 @@
 // corvessa-campaigndata: compiles the campaign's text sources into the definitions file, and prints one.
 #include "CampaignDump.h"
 #include "CampaignSources.h"
+#include "TechTreeSource.h"
 
 #include "core/strings/StrHandle.h"
 
@@ -14,7 +15,8 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT\n"
-    "       corvessa-campaigndata dump DATA_DIR FILE [--balance BALANCE_FILE]\n"
+    "       corvessa-campaigndata tree SOURCE OUT\n"
+    "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE] [--balance BALANCE_FILE]\n"
     "\n"
     "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb, troops.sb,\n"
     "       improvements.sb, buildings.sb, building_positions.sb, troop_instances.sb, ships.sb,\n"
@@ -23,10 +25,16 @@ constexpr const char* kUsage =
     "       the campaign definitions file OUT; troop and ship kinds become one definition per country of\n"
     "       their COUNTRIES, with that country's OVERRIDES; on any fault it prints\n"
     "       'file:line: record \"ID\": message' lines, writes nothing and exits with 1.\n"
+    "tree   reads the technology tree source SOURCE (GROUPS, then BRANCHES with their NODES, DESTINATIONS\n"
+    "       and RELATIONS) and writes the tree file OUT; unknown keys, unknown names and node boxes that\n"
+    "       touch are faults, printed as 'file:line: message'; nothing is written and it exits with 1.\n"
     "dump   loads FILE (as the start file names it) from the data folder DATA_DIR the way the game does\n"
     "       and prints the count of each kind and every record; with --balance it also loads the\n"
     "       balancing file BALANCE_FILE (from DATA_DIR) and prints each player's coefficients and the\n"
-    "       costs of every technology and building scaled for that player.\n";
+    "       costs of every technology and building scaled for that player; with --tree it also loads the\n"
+    "       technology tree TREE_FILE (from DATA_DIR), builds its distance tables and prints its groups\n"
+    "       and branches, the research steps between technologies and every player's science cost of\n"
+    "       each chain.\n";
 
 /// Writes beside the target, then renames, so a failed write leaves no partial file.
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
@@ -55,11 +63,13 @@ bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& b
     return true;
 }
 
-int Build(const char* pszSources, const char* pszOut)
+int Build(const char* pszSources, const char* pszOut, bool bTree)
 {
     std::vector<uint8_t> bytes;
     std::vector<std::string> errors;
-    if (!CompileCampaignSources(pszSources, bytes, errors))
+    const bool bCompiled = bTree ? CompileTechTreeSource(pszSources, bytes, errors)
+                                 : CompileCampaignSources(pszSources, bytes, errors);
+    if (!bCompiled)
     {
         for (const std::string& error : errors)
             std::cerr << error << "\n";
@@ -76,20 +86,31 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return 0;
     }
+    const bool bTree = argc == 4 && std::strcmp(argv[1], "tree") == 0;
     const bool bBuild = argc == 4 && std::strcmp(argv[1], "build") == 0;
-    const bool bDump = argc >= 4 && std::strcmp(argv[1], "dump") == 0 &&
-                       (argc == 4 || (argc == 6 && std::strcmp(argv[4], "--balance") == 0));
-    if (!bBuild && !bDump)
+    // dump DATA_DIR FILE, then --tree TREE_FILE and --balance BALANCE_FILE, each at most once, any order.
+    std::string balanceFile;
+    std::string treeFile;
+    bool bDump = argc >= 4 && argc % 2 == 0 && std::strcmp(argv[1], "dump") == 0;
+    for (int i = 4; bDump && i + 1 < argc; i += 2)
+    {
+        std::string& target = std::strcmp(argv[i], "--balance") == 0 ? balanceFile : treeFile;
+        bDump = (std::strcmp(argv[i], "--balance") == 0 || std::strcmp(argv[i], "--tree") == 0) &&
+                target.empty() && argv[i + 1][0] != '\0';
+        if (bDump)
+            target = argv[i + 1];
+    }
+    if (!bBuild && !bTree && !bDump)
     {
         std::cerr << kUsage;
         return 2;
     }
     StrHandleTableInit();
     int iResult = 0;
-    if (bBuild)
-        iResult = Build(argv[2], argv[3]);
+    if (bBuild || bTree)
+        iResult = Build(argv[2], argv[3], bTree);
     else
-        iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout, argc == 6 ? argv[5] : "") ? 0 : 1;
+        iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout, balanceFile, treeFile) ? 0 : 1;
     StrHandleTableShutdown();
     return iResult;
 }

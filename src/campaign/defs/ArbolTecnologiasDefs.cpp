@@ -2,12 +2,15 @@
 // the queries over them.
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 
+#include "app/plugins/Plugins.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/DefStream.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/Riquezas.h"
 #include "core/containers/KeyedPoolList.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -73,9 +76,12 @@ void ArbolCalcularDistancias(uint32_t uFuente, const TArbolSucesores& sucesores,
 
 svcDefArbolTecnologias::svcDefArbolTecnologias(const svcIdxDefsConverter* pConverter,
                                                const svcDefTecnologias* pTecnologias,
-                                               const svcDefJugadores* pJugadores)
-    : m_pConverter(pConverter), m_pTecnologias(pTecnologias), m_pJugadores(pJugadores)
+                                               const svcDefJugadores* pJugadores,
+                                               const svcDefConstrucciones* pConstrucciones)
+    : m_pConverter(pConverter), m_pTecnologias(pTecnologias), m_pJugadores(pJugadores),
+      m_pConstrucciones(pConstrucciones)
 {
+    m_Tree.Attach<svcDefArbolTecnologias>(this);
 }
 
 bool svcDefArbolTecnologias::Load(const StrHandle& hFile)
@@ -198,6 +204,28 @@ StrHandle svcDefArbolTecnologias::GetRamaTecnologiaEntre(uint32_t uIdxTecnologia
             if (Contiene(candidatas, hRama))
                 return hRama;
     return StrHandle(" ");
+}
+
+StrHandle svcDefArbolTecnologias::GetRamaTecnologiaEntre(const StrHandle& hIDTecnologia,
+                                                         const std::vector<StrHandle>& candidatas) const
+{
+    const uint32_t uIdx =
+        m_pConverter != nullptr ? m_pConverter->GetIdxFromID(hIDTecnologia, DEFCTX_TECNOLOGIAS) : 0;
+    return GetRamaTecnologiaEntre(uIdx, candidatas);
+}
+
+void svcDefArbolTecnologias::GetConstruccionesRama(const StrHandle& hRama, CKeyedPoolList& set) const
+{
+    if (!set.IsActive() || m_pConstrucciones == nullptr || m_pTecnologias == nullptr)
+        return;
+    const std::vector<StrHandle> candidata{hRama};
+    for (const auto& pDef : m_pConstrucciones->GetDefs())
+    {
+        const uint32_t uTecnologia = m_pTecnologias->FindTecnologiaPorConstruccion(pDef->uIdxIDThis);
+        if (uTecnologia != 0 && GetRamaTecnologiaEntre(uTecnologia, candidata) == hRama &&
+            !set.Contains(pDef->uIdxIDThis))
+            set.Insert(pDef->uIdxIDThis);
+    }
 }
 
 const std::vector<CNodoArbol*>& svcDefArbolTecnologias::GetNodos(uint32_t uIdxTecnologia) const
@@ -339,6 +367,44 @@ int32_t svcDefArbolTecnologias::GetCoste(uint32_t uIdxJugador, uint32_t uDesde, 
     if (uCoste == 0 && bAmbos)
         uCoste = Buscar(it->second, uHasta, uDesde);
     return static_cast<int32_t>(std::min<uint32_t>(uCoste, INT32_MAX));
+}
+
+void RegisterArbolTecnologias(SPlugins& plugins)
+{
+    SModeServiceHooks hooks;
+    hooks.pfnCreate = []() -> void*
+    {
+        // The definitions are built before this service, on the same proc's node.
+        CTreeAttachment tree;
+        if (tree.GetTree() == nullptr)
+            return nullptr;
+        const CProcTree& procs = *tree.GetTree();
+        return new svcDefArbolTecnologias(
+            procs.FindService<svcIdxDefsConverter>(), procs.FindService<svcDefTecnologias>(),
+            procs.FindService<svcDefJugadores>(), procs.FindService<svcDefConstrucciones>());
+    };
+    hooks.pfnStart = [](void* pService, const StrHandle& hFile)
+    {
+        auto* pArbol = static_cast<svcDefArbolTecnologias*>(pService);
+        if (!hFile)
+        {
+            platform::LogLine("technology tree: SVC_ARBOLTECNOLOGIAS names no file");
+            return false;
+        }
+        if (!pArbol->Load(hFile))
+            return false;
+        const CArbolTecnologias& arbol = pArbol->GetArbol();
+        size_t uNodos = 0;
+        for (const auto& pRama : arbol.GetRamas())
+            uNodos += pRama->Nodos.size();
+        platform::LogLine("technology tree: " + std::to_string(arbol.GetGrupos().size()) + " groups, " +
+                          std::to_string(arbol.GetRamas().size()) + " branches, " + std::to_string(uNodos) +
+                          " technology nodes");
+        return true;
+    };
+    hooks.pfnClear = [](void* pService) { static_cast<svcDefArbolTecnologias*>(pService)->Release(); };
+    hooks.pfnDestroy = [](void* pService) { delete static_cast<svcDefArbolTecnologias*>(pService); };
+    plugins.ModeService(EModeService::TechTree) = hooks;
 }
 
 #include "platform/Safeguards.h"

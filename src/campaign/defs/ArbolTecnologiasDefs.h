@@ -2,6 +2,7 @@
 // every technology, and the research steps and science costs between technologies.
 #pragma once
 
+#include "app/services/TreeAttachment.h"
 #include "campaign/diplomacy/ArbolTecnologias.h"
 #include "core/strings/StrHandle.h"
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 class CKeyedPoolList;
+struct SPlugins;
+class svcDefConstrucciones;
 class svcDefJugadores;
 class svcDefTecnologias;
 class svcIdxDefsConverter;
@@ -33,7 +36,7 @@ class svcDefArbolTecnologias final
 {
 public:
     svcDefArbolTecnologias(const svcIdxDefsConverter* pConverter, const svcDefTecnologias* pTecnologias,
-                           const svcDefJugadores* pJugadores);
+                           const svcDefJugadores* pJugadores, const svcDefConstrucciones* pConstrucciones);
     svcDefArbolTecnologias(const svcDefArbolTecnologias&) = delete;
     svcDefArbolTecnologias& operator=(const svcDefArbolTecnologias&) = delete;
 
@@ -55,6 +58,12 @@ public:
     StrHandle GetRamaTecnologia(uint32_t uIdxTecnologia) const;
     /// The first branch name of the technology among the candidates; " " when none is.
     StrHandle GetRamaTecnologiaEntre(uint32_t uIdxTecnologia, const std::vector<StrHandle>& candidatas) const;
+    /// The same for a technology named by its identifier.
+    StrHandle GetRamaTecnologiaEntre(const StrHandle& hIDTecnologia,
+                                     const std::vector<StrHandle>& candidatas) const;
+    /// Adds (readied sets only, each index once), in building list order, every building whose enabling
+    /// technology has a node in a branch of that name.
+    void GetConstruccionesRama(const StrHandle& hRama, CKeyedPoolList& set) const;
     /// Adds (readied sets only, each index once) the technologies after every node of the technology.
     void GetSucesores(uint32_t uIdxTecnologia, CKeyedPoolList& set) const;
     const std::vector<CNodoArbol*>& GetNodos(uint32_t uIdxTecnologia) const;
@@ -125,4 +134,10 @@ private:
     const svcIdxDefsConverter* m_pConverter;
     const svcDefTecnologias* m_pTecnologias;
     const svcDefJugadores* m_pJugadores;
+    const svcDefConstrucciones* m_pConstrucciones;
+    CTreeAttachment m_Tree;
 };
+
+/// Registers the service as the game-mode base proc's technology tree: built from the definitions on the
+/// same proc's node, its start reads the file "SVC_ARBOLTECNOLOGIAS" names and logs what the tree holds.
+void RegisterArbolTecnologias(SPlugins& plugins);

@@ -1,9 +1,13 @@
 // Technology tree definitions: shortest chains in steps and science, the tables built from a small tree,
 // eras, branches and successors.
 #include "campaign/defs/ArbolTecnologiasDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "core/containers/KeyedPoolList.h"
+#include "core/files/FileSystem.h"
 #include "defs/DefsTestSupport.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +56,16 @@ TEST(ArbolDistanciasTest, NegativeWeightsCountAsZeroAndHugeSumsStayReached)
     ASSERT_EQ(costes.size(), 4u);
     EXPECT_EQ(costes[2], 0xFFFFFFFEu);
     EXPECT_EQ(costes[4], 0xFFFFFFFEu);
+}
+
+CNodoArbol& AddNodo(CRamaArbol& rama, const char* pszClave)
+{
+    auto pNodo = std::make_unique<CNodoArbol>();
+    pNodo->pRama = &rama;
+    pNodo->uID = static_cast<uint32_t>(rama.Nodos.size() + 1);
+    pNodo->strClave = StrHandle(pszClave);
+    rama.Nodos.push_back(std::move(pNodo));
+    return *rama.Nodos.back();
 }
 
 /// Converter and technologies TEC_A..TEC_E (1..5). Branch R1 of "LTEXT_RAMA_I": A -> B -> C. Branch R2 of
@@ -105,19 +119,9 @@ protected:
         m_Arbol.BuildTablas();
     }
 
-    static CNodoArbol& AddNodo(CRamaArbol& rama, const char* pszClave)
-    {
-        auto pNodo = std::make_unique<CNodoArbol>();
-        pNodo->pRama = &rama;
-        pNodo->uID = static_cast<uint32_t>(rama.Nodos.size() + 1);
-        pNodo->strClave = StrHandle(pszClave);
-        rama.Nodos.push_back(std::move(pNodo));
-        return *rama.Nodos.back();
-    }
-
     svcIdxDefsConverter m_Converter;
     svcDefTecnologias m_Tecnologias{&m_Converter};
-    svcDefArbolTecnologias m_Arbol{&m_Converter, &m_Tecnologias, nullptr};
+    svcDefArbolTecnologias m_Arbol{&m_Converter, &m_Tecnologias, nullptr, nullptr};
 };
 
 struct SPasosCase
@@ -222,5 +226,137 @@ TEST_F(ArbolTecnologiasDefsTest, BranchListsAndTechnologySets)
     entrada.Insert(3);
     m_Arbol.GetSucesoresConjunto(entrada, set);
     EXPECT_THAT(DefSetMembers(set), ElementsAre(2u, 5u));
+}
+/// Real technology, building and player definitions under a tree. Technologies TEC_A, TEC_B, TEC_C (1..3) of
+/// the commercial class cost 10, 20 and 30 science and stand in "LTEXT_RAMA_I" as A -> B -> C; TEC_B also
+/// stands in "LTEXT_RAMA_IIA"; TEC_D (4) has no node. TEC_A enables MERCADO (1), TEC_B PUERTO (2), TEC_D
+/// MINA (4); CUARTEL (3) has no technology. JUG_FRANCIA (1) pays commercial research at 0.95.
+class ArbolCostesJugadorTest : public DefsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadConverterEntries(m_Converter, {{DEFCTX_TECNOLOGIAS, 1, "TEC_A"},
+                                                       {DEFCTX_TECNOLOGIAS, 2, "TEC_B"},
+                                                       {DEFCTX_TECNOLOGIAS, 3, "TEC_C"},
+                                                       {DEFCTX_TECNOLOGIAS, 4, "TEC_D"},
+                                                       {DEFCTX_CONSTRUCCIONES, 1, "MERCADO"},
+                                                       {DEFCTX_CONSTRUCCIONES, 2, "PUERTO"},
+                                                       {DEFCTX_CONSTRUCCIONES, 3, "CUARTEL"},
+                                                       {DEFCTX_CONSTRUCCIONES, 4, "MINA"},
+                                                       {DEFCTX_JUGADORES, 1, "JUG_FRANCIA"}}));
+        ASSERT_TRUE(LoadPayload(m_Construcciones,
+                                [](CDefWriter& writer)
+                                {
+                                    writer.WriteU32(4);
+                                    for (uint32_t i = 1; i <= 4; ++i)
+                                    {
+                                        sDefConstruccion def;
+                                        def.uIdxIDThis = i;
+                                        def.Write(writer);
+                                    }
+                                }));
+        ASSERT_TRUE(LoadPayload(m_Tecnologias,
+                                [](CDefWriter& writer)
+                                {
+                                    writer.WriteU32(4);
+                                    for (const auto& [uIdx, iCiencia, uRama, uEdificio] :
+                                         {std::tuple{1u, 10, 0u, 1u}, std::tuple{2u, 20, 0u, 2u},
+                                          std::tuple{3u, 30, 0u, 0u}, std::tuple{4u, 40, 3u, 4u}})
+                                    {
+                                        sDefTecnologia def;
+                                        def.uIdxIDThis = uIdx;
+                                        def.coste.iCiencia = iCiencia;
+                                        def.rama = uRama;
+                                        def.uIDConstruccionPermitida = uEdificio;
+                                        def.Write(writer);
+                                    }
+                                }));
+        m_Data.Write(svcDefJugadores::kFlotasDebugFile, "# no debugging fleets\n");
+        m_Data.Write("balanceo.sb", ".COSTES [ .JUG_FRANCIA [ .COMERCIAL 0.95 ] ]");
+        AddSearchPath(m_Data.Path().string());
+        ASSERT_TRUE(LoadPayload(m_Jugadores,
+                                [](CDefWriter& writer)
+                                {
+                                    sDefJugador francia;
+                                    francia.uIdxIDThis = 1;
+                                    francia.hName = StrHandle("JUG_FRANCIA");
+                                    francia.hDesc = StrHandle("");
+                                    writer.WriteU32(1);
+                                    francia.Write(writer);
+                                }));
+        ASSERT_TRUE(m_Jugadores.LoadCoeficientes(StrHandle("balanceo.sb")));
+
+        CArbolTecnologias& arbol = m_Arbol.GetArbol();
+        arbol.AddGrupo(StrHandle("LTEXT_RAMA_I"));
+        arbol.AddGrupo(StrHandle("LTEXT_RAMA_IIA"));
+        arbol.AddGrupo(StrHandle("LTEXT_RAMA_IIB"));
+        CRamaArbol& r0 = arbol.AddRama();
+        r0.strNombre = StrHandle("R0");
+        r0.strGrupo = StrHandle("LTEXT_RAMA_I");
+        CNodoArbol& a = AddNodo(r0, "TEC_A");
+        CNodoArbol& b = AddNodo(r0, "TEC_B");
+        CNodoArbol& c = AddNodo(r0, "TEC_C");
+        a.Siguientes = {&b};
+        b.Anteriores = {&a};
+        b.Siguientes = {&c};
+        c.Anteriores = {&b};
+        CRamaArbol& r1 = arbol.AddRama();
+        r1.strNombre = StrHandle("R1");
+        r1.strGrupo = StrHandle("LTEXT_RAMA_IIA");
+        AddNodo(r1, "TEC_B");
+        m_Arbol.BuildTablas();
+    }
+    void TearDown() override { UnmountAll(); }
+
+    TempDir m_Data;
+    svcIdxDefsConverter m_Converter;
+    svcDefConstrucciones m_Construcciones{&m_Converter};
+    svcDefTecnologias m_Tecnologias{&m_Converter};
+    svcDefJugadores m_Jugadores{&m_Converter, &m_Construcciones, &m_Tecnologias};
+    svcDefArbolTecnologias m_Arbol{&m_Converter, &m_Tecnologias, &m_Jugadores, &m_Construcciones};
+};
+
+TEST_F(ArbolCostesJugadorTest, CostsSumThePlayersScaledScienceAlongTheChain)
+{
+    EXPECT_EQ(m_Arbol.GetPasos(1, 3, {}, false), 2u);
+    // 10, 20 and 30 at 0.95: 9 + 19 + 28.
+    EXPECT_EQ(m_Arbol.GetCoste(1, 1, 3, {}, false), 56);
+    EXPECT_EQ(m_Arbol.GetCoste(1, 1, 2, {}, false), 9 + 19) << "a direct successor: both costs";
+    EXPECT_EQ(m_Arbol.GetCoste(1, 1, 1, {}, false), 9) << "a technology to itself costs its own research";
+    EXPECT_EQ(m_Arbol.GetCoste(1, 3, 1, {}, false), 0) << "no chain runs backwards";
+    EXPECT_EQ(m_Arbol.GetCoste(1, 3, 1, {}, true), 56) << "both ways finds the reverse chain";
+    EXPECT_EQ(m_Arbol.GetCoste(1, 1, 3, {StrHandle("LTEXT_RAMA_I")}, false), 0) << "excluded branch";
+    EXPECT_EQ(m_Arbol.GetCoste(0, 1, 3, {}, false), 0) << "player 0 has no table";
+    EXPECT_EQ(m_Arbol.GetCoste(2, 1, 3, {}, false), 0) << "nor has a player past the last";
+    EXPECT_EQ(m_Arbol.GetCoste(1, 4, 4, {}, false), 0) << "a technology without a node";
+}
+
+TEST_F(ArbolCostesJugadorTest, BranchOfATechnologyByItsIdentifier)
+{
+    const std::vector<StrHandle> segunda{StrHandle("LTEXT_RAMA_IIA")};
+    EXPECT_STREQ(m_Arbol.GetRamaTecnologiaEntre(StrHandle("TEC_B"), segunda).Text(), "LTEXT_RAMA_IIA");
+    EXPECT_STREQ(m_Arbol.GetRamaTecnologiaEntre(StrHandle("TEC_A"), segunda).Text(), " ");
+    EXPECT_STREQ(m_Arbol.GetRamaTecnologiaEntre(StrHandle("TEC_NINGUNA"), segunda).Text(), " ");
+}
+
+TEST_F(ArbolCostesJugadorTest, BuildingsOfABranchAreThoseItsTechnologiesEnable)
+{
+    CKeyedPoolList set(true);
+    set.Insert(3);
+    m_Arbol.GetConstruccionesRama(StrHandle("LTEXT_RAMA_I"), set);
+    m_Arbol.GetConstruccionesRama(StrHandle("LTEXT_RAMA_IIA"), set);
+    EXPECT_THAT(DefSetMembers(set), ElementsAre(3u, 1u, 2u)) << "added to what the set held, each once";
+
+    CKeyedPoolList segunda(true);
+    m_Arbol.GetConstruccionesRama(StrHandle("LTEXT_RAMA_IIA"), segunda);
+    EXPECT_THAT(DefSetMembers(segunda), ElementsAre(2u));
+    // No technology stands in "LTEXT_RAMA_IIB"; the mine's TEC_D stands nowhere.
+    CKeyedPoolList vacia(true);
+    m_Arbol.GetConstruccionesRama(StrHandle("LTEXT_RAMA_IIB"), vacia);
+    EXPECT_EQ(vacia.GetCount(), 0u);
+    CKeyedPoolList inactive;
+    m_Arbol.GetConstruccionesRama(StrHandle("LTEXT_RAMA_I"), inactive);
+    EXPECT_EQ(inactive.GetCount(), 0u);
 }
 } // namespace

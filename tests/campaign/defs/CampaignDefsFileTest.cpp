@@ -5,6 +5,7 @@
 #include "app/GameMain.h"
 #include "app/plugins/ModeServiceHooks.h"
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/procs/Proc.h"
@@ -220,6 +221,7 @@ protected:
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         RegisterCampaignDefs(Plugins());
+        RegisterArbolTecnologias(Plugins());
         RegisterGestorAdyacencias(Plugins());
     }
     void TearDown() override
@@ -262,9 +264,21 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
                                "JUG_RUSIA, JUG_GRAN_BRETANYA"));
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
+    EXPECT_TRUE(m_Log.Contains("technology tree: 3 groups, 4 branches, 10 technology nodes"));
+    EXPECT_FALSE(m_Log.Contains("skipped: technology tree not built"));
     EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 15 provinces"));
     EXPECT_FALSE(m_Log.Contains("skipped: adjacency tables not built"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
+}
+
+TEST_F(SampleGameTest, DamagedTechnologyTreeEndsStartUpNamingTheFile)
+{
+    const std::filesystem::path file = m_Data.Path() / "campaign" / "tree.dat";
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 9);
+    Run();
+    EXPECT_TRUE(m_Log.Contains("technology tree: \"campaign/tree.dat\" is damaged"));
+    EXPECT_FALSE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 15 provinces"));
+    EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 
 TEST_F(SampleGameTest, DamagedFileEndsStartUpNamingFileChunkAndOffset)

@@ -1,8 +1,8 @@
 // The campaign data tool: the sample compiles to the same bytes every time and loads back field for field
 // as its sources say; faulty sources are refused with the file, line and record of each fault.
-#include "SampleDataFolder.h"
 #include "CampaignSources.h"
 #include "CampaignDump.h"
+#include "SampleDataFolder.h"
 
 #include "campaign/defs/CampaignDefs.h"
 #include "core/files/FileSystem.h"
@@ -109,8 +109,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     std::vector<std::string> errors;
     ASSERT_TRUE(CompileCampaignSources(CORVESSA_CAMPAIGN_SOURCES, again, errors));
     EXPECT_EQ(again, m_Bytes);
-    const std::string built =
-        ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/definitions.dat");
+    const std::string built = ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/definitions.dat");
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
@@ -685,6 +684,25 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
                                 "political 1.250000 military 1.250000 "
                                 "resources 1.000000\n"})
         EXPECT_NE(balanced.str().find(pszLine), std::string::npos) << pszLine;
+    // The tree's research steps, and science costs scaled by each player's coefficients: France's
+    // military 0.95 gives 285 for artillery's 300, so mining (120) then artillery costs 405.
+    data.Write("campaign/tree.dat", ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/tree.dat"));
+    std::ostringstream tree;
+    ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", tree,
+                                        "campaign/balanceo.sb", "campaign/tree.dat"));
+    for (const char* pszLine :
+         {"technology tree: 3 groups, 4 branches\n",
+          "  branch RAMA_MILITAR (LTEXT_RAMA_IIA): TEC_RECLUTAMIENTO TEC_FUSIL_RAYADO TEC_ARTILLERIA "
+          "TEC_CASCO_COBRE\n",
+          "research steps\n", "  TEC_RECLUTAMIENTO -> TEC_CASCO_COBRE: 2\n",
+          "  TEC_MINERIA -> TEC_ARTILLERIA: 1\n",
+          "science costs of JUG_FRANCIA\n  TEC_COMERCIO -> TEC_COMERCIO: 100\n",
+          "  TEC_MINERIA -> TEC_ARTILLERIA: 405\n"})
+        EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
+    EXPECT_EQ(tree.str().find("TEC_MERCADO_NACIONAL ->"), std::string::npos) << "it has no node";
+    std::ostringstream noTree;
+    EXPECT_FALSE(
+        DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", noTree, "", "campaign/none.dat"));
     std::ostringstream unbalanced;
     EXPECT_FALSE(
         DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", unbalanced, "campaign/no.sb"));
