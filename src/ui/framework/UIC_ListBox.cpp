@@ -596,9 +596,11 @@ void CUIC_ListBox::RemoveItem(int32_t iIndex, bool bDeactivate, bool bRelayout)
     if (pItem == nullptr)
         return;
     m_iOcupado -= pItem->iAlto;
-    if (!m_bDone && pItem->pControl != nullptr)
-        pItem->pControl->Kill();
+    // Released before the kill, so a deactivation never reaches a control the tree has let go.
+    CUIC* pControl = pItem->pControl;
     pItem->Release(bDeactivate && !m_bDone);
+    if (!m_bDone && pControl != nullptr)
+        pControl->Kill();
     delete pItem;
     m_Lista.erase(m_Lista.begin() + iIndex);
     if (m_iLineaSeleccionada == iIndex)
