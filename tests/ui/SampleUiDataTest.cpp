@@ -5,6 +5,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
+#include "core/text/TextTables.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -14,6 +15,7 @@
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonTexto.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_WrapText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -87,7 +89,7 @@ TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
 {
     CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 7);
+    ExpectEveryControlStarted(pUI, 8);
     auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
     ASSERT_NE(pVersion, nullptr);
     EXPECT_EQ(pVersion->GetSegments().size(), 3u);
@@ -103,6 +105,28 @@ TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
     ASSERT_NE(pOptions, nullptr);
     ASSERT_NE(pOptions->GetZone()->GetToolTip(), nullptr);
     EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
+}
+
+TEST_F(SampleUiDataTest, MainMenuCreditsAreWrappedFromTheTextTable)
+{
+    ASSERT_TRUE(TextTableInit(1, "texto/DefText.sb"));
+    const struct SShutdown
+    {
+        ~SShutdown() { TextTableShutdown(); }
+    } shutdown;
+    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
+    ASSERT_NE(pUI, nullptr);
+    auto* pCredits = dynamic_cast<CUIC_WrapText*>(pUI->GetControl(FourCC("CRED")));
+    ASSERT_NE(pCredits, nullptr);
+    ASSERT_GT(pCredits->GetLineCount(), 4);
+    const auto* pTitle = static_cast<const iListBoxText*>(pCredits->GetItem(0));
+    EXPECT_STREQ(pTitle->hText.Text(), "Corvessa credits");
+    EXPECT_EQ(pTitle->iAlineacion, 1);
+    const auto* pLast = static_cast<const iListBoxText*>(pCredits->GetItem(pCredits->GetLineCount() - 1));
+    EXPECT_STREQ(pLast->hText.Text(), "Thanks for playing.");
+    EXPECT_EQ(pLast->iAlineacion, 2);
+    // The second paragraph is three quarters of the 16-pixel font: 12 + 2 pixels.
+    EXPECT_EQ(pCredits->GetItem(1)->iAlto, 14);
 }
 
 TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)

@@ -140,8 +140,6 @@ bool CUIC_Slider::Init(const sUICSliderInitParams& params)
     bOk = bOk && (m_pBtnCentral = CreatePart(ID_THUMB, params.btnCentral, iPartPriority)) != nullptr;
     if (!bOk)
     {
-        fprintf(stderr, "DBG slider fail bitbarra=%p zone=%p b1=%p b2=%p c=%p\n", (void*)m_pBitBarra,
-                (void*)m_pZonaSensible, (void*)m_pBtn1, (void*)m_pBtn2, (void*)m_pBtnCentral);
         KillParts();
         Stop();
         return false;
@@ -348,6 +346,14 @@ void CUIC_Slider::SetValue(int32_t iValue)
         return;
     m_iValorActual = iValue;
     PlaceThumb(iValue);
+}
+
+void CUIC_Slider::SetRange(int32_t iMinimum, int32_t iMaximum)
+{
+    m_iValorMinimo = iMinimum;
+    m_iValorMaximo = iMaximum;
+    m_iValorActual = std::clamp(m_iValorActual, iMinimum, std::max(iMinimum, iMaximum));
+    PlaceThumb(m_iValorActual);
 }
 
 void CUIC_Slider::SetToStart()

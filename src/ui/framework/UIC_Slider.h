@@ -51,6 +51,8 @@ public:
 
     /// Values outside the range change nothing.
     void SetValue(int32_t iValue);
+    /// The value is kept inside the new range and the thumb placed on it.
+    void SetRange(int32_t iMinimum, int32_t iMaximum);
     void SetToStart();
     void SetToEnd();
     void SetSize(int32_t iWidth, int32_t iHeight);

@@ -16,6 +16,7 @@
 #include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
 
 #include <memory>
@@ -103,6 +104,10 @@ void RegisterUIFrameworkCreators()
     CObjectFactory::RegisterCreator("UIC_BARRAPORCENTAJE", &CreateProcOf<CUIC_BarraPorcentaje>);
     CObjectFactory::RegisterCreator("UIC_SLIDER", &CreateProcOf<CUIC_Slider>);
     RegisterStyle<CUIC_Slider::sUICSliderInitParams, &ReadSliderParams>(UI_STYLE_SLIDER);
+    CObjectFactory::RegisterCreator("UIC_LISTBOX", &CreateProcOf<CUIC_ListBox>);
+    CObjectFactory::RegisterCreator("UIC_LISTBOXTEXT", &CreateProcOf<CUIC_ListBoxText>);
+    CObjectFactory::RegisterCreator("UIC_WRAPTEXT", &CreateProcOf<CUIC_WrapText>);
+    RegisterStyle<CUIC_WrapText::sUICWrapTextInitParams, &ReadWrapTextParams>(UI_STYLE_WRAP_TEXT);
     CObjectFactory::RegisterCreator("UIC_TOOLTIP", &CreateProcOf<CUIC_ToolTip>);
     CObjectFactory::RegisterCreator("UIC_ZONASENSIBLE", &CreateProcOf<CUIC_ZonaSensible>);
     CObjectFactory::RegisterCreator("UIC_SOUND", &CreateProcOf<CUIC_Sound>);
