@@ -513,7 +513,9 @@ bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlV
             input.bPretransformed = true;
             [[fallthrough]];
         case D3DDECLUSAGE_POSITION:
-            pTarget = element.UsageIndex == 0 ? &input.position : nullptr;
+            pTarget = element.UsageIndex == 0                                             ? &input.position
+                      : element.UsageIndex == 1 && element.Usage == D3DDECLUSAGE_POSITION ? &input.position1
+                                                                                          : nullptr;
             break;
         case D3DDECLUSAGE_NORMAL:
             pTarget = element.UsageIndex == 0 ? &input.normal : nullptr;

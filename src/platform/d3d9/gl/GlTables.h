@@ -70,6 +70,7 @@ struct SGlAttribute
 struct SGlVertexInput
 {
     SGlAttribute position;
+    SGlAttribute position1;       ///< the second position of a declaration (shaders blend key frames with it)
     bool bPretransformed = false; ///< screen coordinates (x, y, z, 1/w)
     SGlAttribute normal;
     SGlAttribute diffuse;
