@@ -400,6 +400,53 @@ void SceneVertexShaderTweenFog(IDirect3DDevice9* pDevice)
     GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true);
 }
 
+struct GlShotInstanceVertex
+{
+    float x, y, z;
+    uint8_t instance[4];
+    float u, v;
+};
+
+/// Two squares from one buffer through the instancing shader: each vertex's instance number picks its
+/// matrix among the constants through a0, moving the first square up-left and the second down-right.
+void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    IDirect3DVertexShader9* pShader = GlShotSampleShader(pDevice, "ShaderInstancing.vsh");
+    ASSERT_NE(pShader, nullptr);
+    GlShotInstanceVertex aQuads[8];
+    const float aCorners[4][2] = {{-0.25f, 0.25f}, {0.25f, 0.25f}, {-0.25f, -0.25f}, {0.25f, -0.25f}};
+    for (int i = 0; i < 8; ++i)
+        aQuads[i] = {
+            aCorners[i % 4][0], aCorners[i % 4][1], 0.5f, {static_cast<uint8_t>(i / 4), 0, 0, 0}, 0, 0};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    const D3DVERTEXELEMENT9 aElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {0, 12, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                           {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                           D3DDECL_END()};
+    IDirect3DVertexDeclaration9* pDeclaration = nullptr;
+    ASSERT_EQ(pDevice->CreateVertexDeclaration(aElements, &pDeclaration), D3D_OK);
+    const float aColour[2][4] = {{0.0f, 1.0f, 0.5f, 1.0f}, {4.0f, 0, 0, 0}};
+    pDevice->SetVertexShaderConstantF(4, &aColour[0][0], 2);
+    const float aMatrices[8][4] = {{1, 0, 0, -0.5f}, {0, 1, 0, 0.5f},  {0, 0, 1, 0}, {0, 0, 0, 1},
+                                   {1, 0, 0, 0.5f},  {0, 1, 0, -0.5f}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    pDevice->SetVertexShaderConstantF(8, &aMatrices[0][0], 8);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetVertexDeclaration(pDeclaration);
+    pDevice->SetVertexShader(pShader);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotInstanceVertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pDevice->SetVertexShader(nullptr);
+    pDevice->SetStreamSource(0, nullptr, 0, 0);
+    pDevice->SetVertexDeclaration(nullptr);
+    pDeclaration->Release();
+    pBuffer->Release();
+    pShader->Release();
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
@@ -551,7 +598,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
                                            GlShotCase{"LitAndCulled", SceneLitAndCulled},
                                            GlShotCase{"Cursor", SceneCursor},
                                            GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
-                                           GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog}),
+                                           GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
+                                           GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances}),
                          CaseName<GlShotCase>);
 
 using GlOcclusionQuery = GlDeviceFixture;
@@ -648,6 +696,24 @@ TEST_F(GlVertexShaderDraw, AShaderThatCannotBeTranslatedIsLoggedOnceAndItsDrawsS
     pDeclaration->Release();
     pBuffer->Release();
     pShader->Release();
+}
+
+TEST_F(GlVertexShaderDraw, TheDriverAcceptsEverySampleShader)
+{
+    LogCapture log;
+    for (const char* pFile : {"IceSurface.vsh", "LinearTween.vsh", "LinearTweenFog.vsh",
+                              "LinearTweenLightmap.vsh", "OceanSurface.vsh", "OceanSurface_simple.vsh",
+                              "ShaderInstancing.vsh", "WaterSurface.vsh", "WaterSurfaceSimple.vsh"})
+    {
+        IDirect3DVertexShader9* pShader = GlShotSampleShader(m_pDevice, pFile);
+        ASSERT_NE(pShader, nullptr) << pFile;
+        EXPECT_EQ(m_pDevice->SetVertexShader(pShader), D3D_OK);
+        EXPECT_FALSE(log.Contains("opengl:"))
+            << pFile << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+        log.Clear();
+        m_pDevice->SetVertexShader(nullptr);
+        pShader->Release();
+    }
 }
 
 using GlLockRules = GlDeviceFixture;

@@ -1438,6 +1438,9 @@ private:
         apSlots[GlShaderAttribute(D3DDECLUSAGE_NORMAL, 0)] = &input.normal;
         apSlots[GlShaderAttribute(D3DDECLUSAGE_COLOR, 0)] = &input.diffuse;
         apSlots[GlShaderAttribute(D3DDECLUSAGE_COLOR, 1)] = &input.specular;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_BLENDWEIGHT, 0)] = &input.blendWeight;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_BLENDINDICES, 0)] = &input.blendIndices;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_PSIZE, 0)] = &input.pointSize;
         for (uint32_t set = 0; set < 8; ++set)
             apSlots[GlShaderAttribute(D3DDECLUSAGE_TEXCOORD, set)] = &input.aTexCoord[set];
         uint32_t enabled = 0;

@@ -528,6 +528,15 @@ bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlV
         case D3DDECLUSAGE_TEXCOORD:
             pTarget = element.UsageIndex < 8 ? &input.aTexCoord[element.UsageIndex] : nullptr;
             break;
+        case D3DDECLUSAGE_BLENDWEIGHT:
+            pTarget = element.UsageIndex == 0 ? &input.blendWeight : nullptr;
+            break;
+        case D3DDECLUSAGE_BLENDINDICES:
+            pTarget = element.UsageIndex == 0 ? &input.blendIndices : nullptr;
+            break;
+        case D3DDECLUSAGE_PSIZE:
+            pTarget = element.UsageIndex == 0 ? &input.pointSize : nullptr;
+            break;
         default:
             break;
         }
