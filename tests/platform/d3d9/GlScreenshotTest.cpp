@@ -315,6 +315,138 @@ void SceneCursor(IDirect3DDevice9* pDevice)
     pCursor->Release();
 }
 
+/// A vertex shader of the sample's engine folder, assembled and created; null on failure.
+IDirect3DVertexShader9* GlShotSampleShader(IDirect3DDevice9* pDevice, const char* pFile)
+{
+    std::ifstream in(std::filesystem::path(CORVESSA_SAMPLE_ENGINE) / pFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ID3DXBuffer* pCode = nullptr;
+    if (text.empty() || D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0,
+                                           &pCode, nullptr) != D3D_OK)
+        return nullptr;
+    IDirect3DVertexShader9* pShader = nullptr;
+    pDevice->CreateVertexShader(static_cast<const DWORD*>(pCode->GetBufferPointer()), &pShader);
+    pCode->Release();
+    return pShader;
+}
+
+/// The tween shaders' vertex: a texture pair and two key-frame positions.
+struct GlShotTweenVertex
+{
+    float u, v;
+    float x0, y0, z0;
+    float x1, y1, z1;
+};
+
+/// A quad whose two key frames lie 32 pixels apart, drawn through a tween shader half-way between them: it
+/// lands between the two. With `bFog` the shader's fog factor (0.25) mixes in the fog colour, and the
+/// second key frame comes from a second stream.
+void GlShotTweenQuad(IDirect3DDevice9* pDevice, const char* pFile, bool bFog)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
+    IDirect3DVertexShader9* pShader = GlShotSampleShader(pDevice, pFile);
+    ASSERT_NE(pShader, nullptr) << pFile;
+    // Clip x -1 is pixel 0, +1 pixel 64: the key frames' left edges at pixels 8 and 40, the tween's at 24.
+    const GlShotTweenVertex aQuad[] = {{0, 0, -0.75f, 0.5f, 0.5f, 0.25f, 0.5f, 0.5f},
+                                       {1, 0, -0.25f, 0.5f, 0.5f, 0.75f, 0.5f, 0.5f},
+                                       {0, 1, -0.75f, -0.5f, 0.5f, 0.25f, -0.5f, 0.5f},
+                                       {1, 1, -0.25f, -0.5f, 0.5f, 0.75f, -0.5f, 0.5f}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    const D3DVERTEXELEMENT9 aOneStream[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                            {0, 8, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                            {0, 20, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1},
+                                            D3DDECL_END()};
+    const D3DVERTEXELEMENT9 aTwoStreams[] = {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                             {0, 8, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                             {1, 20, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1},
+                                             D3DDECL_END()};
+    IDirect3DVertexDeclaration9* pDeclaration = nullptr;
+    ASSERT_EQ(pDevice->CreateVertexDeclaration(bFog ? aTwoStreams : aOneStream, &pDeclaration), D3D_OK);
+    const float aConstants[7][4] = {{1, 0, 0, 0},       {0, 1, 0, 0},    {0, 0, 1, 0},
+                                    {0, 0, 0, 1},       {0.5f, 0, 0, 0}, {1.0f, 0.5f, 0.0f, 1.0f},
+                                    {0.25f, 2.0f, 0, 0}}; // fog (2 - w) / 4 = 0.25
+    pDevice->SetVertexShaderConstantF(0, &aConstants[0][0], 7);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    if (bFog)
+    {
+        pDevice->SetRenderState(D3DRS_FOGENABLE, 1);
+        pDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FFFF);
+    }
+    pDevice->SetVertexDeclaration(pDeclaration);
+    pDevice->SetVertexShader(pShader);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotTweenVertex));
+    pDevice->SetStreamSource(1, pBuffer, 0, sizeof(GlShotTweenVertex));
+    pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    pDevice->SetVertexShader(nullptr);
+    pDevice->SetStreamSource(0, nullptr, 0, 0);
+    pDevice->SetStreamSource(1, nullptr, 0, 0);
+    pDevice->SetVertexDeclaration(nullptr);
+    pDeclaration->Release();
+    pBuffer->Release();
+    pShader->Release();
+    // A fixed-function draw after the shader's is not affected by it.
+    GlShotQuad(pDevice, 4.0f, 52.0f, 12.0f, 60.0f, 0xFF00FF00);
+}
+
+void SceneVertexShaderTween(IDirect3DDevice9* pDevice)
+{
+    GlShotTweenQuad(pDevice, "LinearTween.vsh", false);
+}
+
+void SceneVertexShaderTweenFog(IDirect3DDevice9* pDevice)
+{
+    GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true);
+}
+
+struct GlShotInstanceVertex
+{
+    float x, y, z;
+    uint8_t instance[4];
+    float u, v;
+};
+
+/// Two squares from one buffer through the instancing shader: each vertex's instance number picks its
+/// matrix among the constants through a0, moving the first square up-left and the second down-right.
+void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    IDirect3DVertexShader9* pShader = GlShotSampleShader(pDevice, "ShaderInstancing.vsh");
+    ASSERT_NE(pShader, nullptr);
+    GlShotInstanceVertex aQuads[8];
+    const float aCorners[4][2] = {{-0.25f, 0.25f}, {0.25f, 0.25f}, {-0.25f, -0.25f}, {0.25f, -0.25f}};
+    for (int i = 0; i < 8; ++i)
+        aQuads[i] = {
+            aCorners[i % 4][0], aCorners[i % 4][1], 0.5f, {static_cast<uint8_t>(i / 4), 0, 0, 0}, 0, 0};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    const D3DVERTEXELEMENT9 aElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {0, 12, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                           {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                           D3DDECL_END()};
+    IDirect3DVertexDeclaration9* pDeclaration = nullptr;
+    ASSERT_EQ(pDevice->CreateVertexDeclaration(aElements, &pDeclaration), D3D_OK);
+    const float aColour[2][4] = {{0.0f, 1.0f, 0.5f, 1.0f}, {4.0f, 0, 0, 0}};
+    pDevice->SetVertexShaderConstantF(4, &aColour[0][0], 2);
+    const float aMatrices[8][4] = {{1, 0, 0, -0.5f}, {0, 1, 0, 0.5f},  {0, 0, 1, 0}, {0, 0, 0, 1},
+                                   {1, 0, 0, 0.5f},  {0, 1, 0, -0.5f}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    pDevice->SetVertexShaderConstantF(8, &aMatrices[0][0], 8);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetVertexDeclaration(pDeclaration);
+    pDevice->SetVertexShader(pShader);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotInstanceVertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pDevice->SetVertexShader(nullptr);
+    pDevice->SetStreamSource(0, nullptr, 0, 0);
+    pDevice->SetVertexDeclaration(nullptr);
+    pDeclaration->Release();
+    pBuffer->Release();
+    pShader->Release();
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
@@ -464,7 +596,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
                                            GlShotCase{"LinearFog", SceneFog},
                                            GlShotCase{"Dxt1Texture", SceneDxt1},
                                            GlShotCase{"LitAndCulled", SceneLitAndCulled},
-                                           GlShotCase{"Cursor", SceneCursor}),
+                                           GlShotCase{"Cursor", SceneCursor},
+                                           GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
+                                           GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
+                                           GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances}),
                          CaseName<GlShotCase>);
 
 using GlOcclusionQuery = GlDeviceFixture;
@@ -504,6 +639,81 @@ TEST_F(GlOcclusionQuery, CountsTheSamplesThatPassTheDepthTest)
     EXPECT_EQ(GlShotQueryAnswer(pQuery), 16u * 32u) << "only the half right of the first square";
     m_pDevice->EndScene();
     pQuery->Release();
+}
+
+using GlVertexShaderDraw = GlDeviceFixture;
+
+TEST_F(GlVertexShaderDraw, AShaderThatCannotBeTranslatedIsLoggedOnceAndItsDrawsSkipped)
+{
+    LogCapture log;
+    const std::string text = "vs_1_1\ndcl_tangent0 v0\nmov oPos, v0\n";
+    ID3DXBuffer* pCode = nullptr;
+    ASSERT_EQ(
+        D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &pCode, nullptr),
+        D3D_OK);
+    IDirect3DVertexShader9* pShader = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexShader(static_cast<const DWORD*>(pCode->GetBufferPointer()), &pShader),
+              D3D_OK);
+    pCode->Release();
+    const float aTriangle[3][3] = {{-1, -1, 0.5f}, {-1, 3, 0.5f}, {3, -1, 0.5f}}; // covers the whole target
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(m_pDevice, aTriangle, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    // A position as well, so that only the shader stops the draw.
+    const D3DVERTEXELEMENT9 aElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+                                           D3DDECL_END()};
+    IDirect3DVertexDeclaration9* pDeclaration = nullptr;
+    ASSERT_EQ(m_pDevice->CreateVertexDeclaration(aElements, &pDeclaration), D3D_OK);
+
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    m_pDevice->SetVertexDeclaration(pDeclaration);
+    m_pDevice->SetStreamSource(0, pBuffer, 0, sizeof(aTriangle[0]));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(m_pDevice->SetVertexShader(pShader), D3D_OK);
+        EXPECT_EQ(m_pDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK) << "the call itself is valid";
+    }
+    m_pDevice->EndScene();
+    size_t lines = 0;
+    for (const std::string& line : log.Lines())
+        lines +=
+            line.find("opengl: a vertex shader cannot be translated: input usage 6") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+
+    IDirect3DSurface9* pBack = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    uint32_t centre = 0;
+    std::memcpy(&centre, static_cast<const uint8_t*>(locked.pBits) + 32 * locked.Pitch + 32 * 4, 4);
+    pBack->UnlockRect();
+    pBack->Release();
+    EXPECT_EQ(centre & 0xFFFFFF, 0x102030u) << "nothing drawn over the clear colour";
+    m_pDevice->SetVertexShader(nullptr);
+    m_pDevice->SetStreamSource(0, nullptr, 0, 0);
+    m_pDevice->SetVertexDeclaration(nullptr);
+    pDeclaration->Release();
+    pBuffer->Release();
+    pShader->Release();
+}
+
+TEST_F(GlVertexShaderDraw, TheDriverAcceptsEverySampleShader)
+{
+    LogCapture log;
+    for (const char* pFile : {"IceSurface.vsh", "LinearTween.vsh", "LinearTweenFog.vsh",
+                              "LinearTweenLightmap.vsh", "OceanSurface.vsh", "OceanSurface_simple.vsh",
+                              "ShaderInstancing.vsh", "WaterSurface.vsh", "WaterSurfaceSimple.vsh"})
+    {
+        IDirect3DVertexShader9* pShader = GlShotSampleShader(m_pDevice, pFile);
+        ASSERT_NE(pShader, nullptr) << pFile;
+        EXPECT_EQ(m_pDevice->SetVertexShader(pShader), D3D_OK);
+        EXPECT_FALSE(log.Contains("opengl:"))
+            << pFile << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+        log.Clear();
+        m_pDevice->SetVertexShader(nullptr);
+        pShader->Release();
+    }
 }
 
 using GlLockRules = GlDeviceFixture;

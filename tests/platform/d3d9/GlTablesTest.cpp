@@ -341,4 +341,23 @@ TEST(GlVertexInput, DeclarationsReadStreamsAndSkipWhatTheFixedPipelineIgnores)
     EXPECT_EQ(input.aTexCoord[3].stream, 1u);
     EXPECT_EQ(input.uStride, 0u);
 }
+
+TEST(GlVertexInput, DeclarationsKeepWhatOnlyShadersRead)
+{
+    // The tween shaders' second key frame and the instancing shader's instance number.
+    const D3DVERTEXELEMENT9 aElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {2, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 1},
+                                           {1, 8, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                           {1, 12, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_PSIZE, 0},
+                                           D3DDECL_END()};
+    SGlVertexInput input;
+    ASSERT_TRUE(GlDeclarationInput(aElements, 5, &input));
+    EXPECT_EQ(input.position.stream, 0u);
+    EXPECT_EQ(input.position1.stream, 2u);
+    EXPECT_EQ(input.position1.size, 3);
+    EXPECT_EQ(input.blendIndices.offset, 8u);
+    EXPECT_EQ(input.blendIndices.size, 4) << "UBYTE4 stays four unnormalised bytes";
+    EXPECT_EQ(input.pointSize.size, 1);
+    EXPECT_FALSE(input.blendWeight.bOn);
+}
 } // namespace

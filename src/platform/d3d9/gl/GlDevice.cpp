@@ -7,6 +7,7 @@
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/d3d9/PixelFormat.h"
+#include "platform/d3d9/gl/GlShaderText.h"
 #include "platform/d3d9/gl/GlTables.h"
 #include "platform/window/WindowState.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -53,6 +55,8 @@ public:
     SDL_Window* Window() const { return m_pWindow; }
     bool bS3tc = false;
     bool bAnisotropy = false;
+    bool bVertexPrograms = false;
+    uint32_t uEnvParameters = 0; ///< vertex program environment parameters (shader constants)
 
 private:
     SDL_Window* m_pWindow;
@@ -445,6 +449,9 @@ public:
         UnbindAll();
         glDeleteTextures(1, &m_whiteTexture);
         glDeleteTextures(1, &m_cursorTexture);
+        for (const auto& [tokens, program] : m_programs)
+            if (program != 0)
+                glDeleteProgramsARB(1, &program);
         m_pInner->Release();
     }
 
@@ -828,12 +835,18 @@ public:
     {
         const HRESULT hr = m_pInner->SetVertexShader(pShader);
         if (SUCCEEDED(hr))
+            m_vertexProgram = pShader != nullptr ? VertexProgram(pShader) : 0;
+        if (SUCCEEDED(hr))
             m_bVertexShader = pShader != nullptr;
         return hr;
     }
     HRESULT SetVertexShaderConstantF(UINT start, const float* pData, UINT count) override
     {
-        return m_pInner->SetVertexShaderConstantF(start, pData, count);
+        const HRESULT hr = m_pInner->SetVertexShaderConstantF(start, pData, count);
+        if (SUCCEEDED(hr) && m_pContext->bVertexPrograms)
+            for (UINT i = 0; i < count && start + i < m_pContext->uEnvParameters; ++i)
+                glProgramEnvParameter4fvARB(GL_VERTEX_PROGRAM_ARB, start + i, pData + 4 * i);
+        return hr;
     }
     HRESULT SetVertexShaderConstantI(UINT start, const int32_t* pData, UINT count) override
     {
@@ -955,6 +968,7 @@ private:
             bOn = false;
         m_fvf = 0;
         m_bVertexShader = m_bPixelShader = false;
+        m_vertexProgram = 0;
         m_bRenderDirty = m_bStagesDirty = m_bTransformDirty = m_bLightsDirty = m_bViewportDirty = true;
     }
 
@@ -1330,16 +1344,148 @@ private:
         return true;
     }
 
+    /// The ARB program of a vertex shader, translated and compiled the first time its tokens are seen; 0
+    /// (with one log line) when it cannot be translated or the driver refuses it.
+    GLuint VertexProgram(IDirect3DVertexShader9* pShader)
+    {
+        if (!m_pContext->bVertexPrograms)
+            return 0;
+        UINT size = 0;
+        if (FAILED(pShader->GetFunction(nullptr, &size)) || size == 0 || size % sizeof(uint32_t) != 0)
+            return 0;
+        std::vector<uint32_t> tokens(size / sizeof(uint32_t));
+        if (FAILED(pShader->GetFunction(tokens.data(), &size)))
+            return 0;
+        const auto found = m_programs.find(tokens);
+        if (found != m_programs.end())
+            return found->second;
+        GLuint program = 0;
+        std::string text;
+        std::string error;
+        if (!TranslateVertexShader(tokens.data(), tokens.size(), m_pContext->uEnvParameters, &text, &error))
+            LogLine("opengl: a vertex shader cannot be translated: " + error);
+        else
+        {
+            glGenProgramsARB(1, &program);
+            glBindProgramARB(GL_VERTEX_PROGRAM_ARB, program);
+            glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
+                               static_cast<GLsizei>(text.size()), text.data());
+            GLint errorAt = -1;
+            glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
+            if (errorAt != -1)
+            {
+                const auto* pWhy = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+                std::string why = pWhy != nullptr ? pWhy : "";
+                std::replace(why.begin(), why.end(), '\n', ' ');
+                LogLine("opengl: the driver refused a vertex program at character " +
+                        std::to_string(errorAt) + ": " + why);
+                glDeleteProgramsARB(1, &program);
+                program = 0;
+                while (glGetError() != GL_NO_ERROR)
+                {
+                }
+            }
+        }
+        m_programs.emplace(std::move(tokens), program);
+        return program;
+    }
+
+    /// Turns off the generic attribute arrays not in `keep`.
+    void DisableShaderAttributes(uint32_t keep)
+    {
+        for (uint32_t slot = 0; slot < kGlShaderAttributes; ++slot)
+            if ((m_uShaderAttributes >> slot & 1u) != 0 && (keep >> slot & 1u) == 0)
+                glDisableVertexAttribArrayARB(slot);
+        m_uShaderAttributes = keep;
+    }
+
+    /// Binds the vertex program and points its generic attributes at the streams.
+    bool SetupShaderDraw(const SGlVertexInput& input, int32_t baseVertex)
+    {
+        glEnable(GL_VERTEX_PROGRAM_ARB);
+        glBindProgramARB(GL_VERTEX_PROGRAM_ARB, m_vertexProgram);
+        // The same pixel-centre shift the fixed pipeline's projection gets.
+        const float shift[4] = {1.0f / static_cast<float>(m_viewport.Width),
+                                -2.0f * kRowCentre / static_cast<float>(m_viewport.Height), 0.0f, 0.0f};
+        glProgramLocalParameter4fvARB(GL_VERTEX_PROGRAM_ARB, 0, shift);
+        m_bShaderDrawn = true;
+        if (Rs(D3DRS_FOGENABLE) != 0 && Rs(D3DRS_FOGTABLEMODE) == D3DFOG_NONE)
+        {
+            // The shader writes Direct3D's fog factor itself (1 clear, 0 fogged): a linear ramp from 1 to 0
+            // makes OpenGL's factor equal to it.
+            glEnable(GL_FOG);
+            glFogi(GL_FOG_MODE, GL_LINEAR);
+            glFogf(GL_FOG_START, 1.0f);
+            glFogf(GL_FOG_END, 0.0f);
+            float color[4];
+            ColorToFloats(Rs(D3DRS_FOGCOLOR), color);
+            glFogfv(GL_FOG_COLOR, color);
+            m_bFogForShader = true;
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
+        {
+            glClientActiveTexture(GL_TEXTURE0 + stage);
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        glClientActiveTexture(GL_TEXTURE0);
+        const SGlAttribute* apSlots[kGlShaderAttributes] = {};
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_POSITION, 0)] = &input.position;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_POSITION, 1)] = &input.position1;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_NORMAL, 0)] = &input.normal;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_COLOR, 0)] = &input.diffuse;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_COLOR, 1)] = &input.specular;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_BLENDWEIGHT, 0)] = &input.blendWeight;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_BLENDINDICES, 0)] = &input.blendIndices;
+        apSlots[GlShaderAttribute(D3DDECLUSAGE_PSIZE, 0)] = &input.pointSize;
+        for (uint32_t set = 0; set < 8; ++set)
+            apSlots[GlShaderAttribute(D3DDECLUSAGE_TEXCOORD, set)] = &input.aTexCoord[set];
+        uint32_t enabled = 0;
+        for (uint32_t slot = 0; slot < kGlShaderAttributes; ++slot)
+        {
+            const SGlAttribute* pAttribute = apSlots[slot];
+            if (pAttribute == nullptr || !pAttribute->bOn)
+                continue;
+            bool bOk = true;
+            const void* pPointer = nullptr;
+            GLsizei stride = 0;
+            Pointer(*pAttribute, baseVertex, input.uStride, &pPointer, &stride, &bOk);
+            if (!bOk)
+            {
+                DisableShaderAttributes(enabled);
+                return false;
+            }
+            // Direct3D colours (BGRA bytes) read as 0..1; UBYTE4 and SHORT data as they are.
+            glVertexAttribPointerARB(slot, pAttribute->size, pAttribute->type,
+                                     pAttribute->size == GL_BGRA ? GL_TRUE : GL_FALSE, stride, pPointer);
+            glEnableVertexAttribArrayARB(slot);
+            enabled |= 1u << slot;
+        }
+        DisableShaderAttributes(enabled);
+        // Direct3D's values for colours the vertices lack.
+        if (!input.diffuse.bOn)
+            glVertexAttrib4fARB(static_cast<GLuint>(GlShaderAttribute(D3DDECLUSAGE_COLOR, 0)), 1.0f, 1.0f,
+                                1.0f, 1.0f);
+        if (!input.specular.bOn)
+            glVertexAttrib4fARB(static_cast<GLuint>(GlShaderAttribute(D3DDECLUSAGE_COLOR, 1)), 0.0f, 0.0f,
+                                0.0f, 0.0f);
+        return true;
+    }
+
     /// Applies what changed since the last draw and points the arrays at the streams; false when the draw
     /// cannot be shown (reported once).
     bool PrepareDraw(int32_t baseVertex)
     {
-        if (m_bVertexShader || m_bPixelShader)
+        if (m_bPixelShader)
         {
-            ReportOnce("drawing with shaders, shader count",
-                       static_cast<uint32_t>(m_bVertexShader) + m_bPixelShader);
+            ReportOnce("drawing with a pixel shader, shader count", 1);
             return false;
         }
+        if (m_bVertexShader && m_vertexProgram == 0)
+            return false; // the refusal was logged when the shader was set
         SGlVertexInput input;
         if (m_fvf != 0)
         {
@@ -1365,6 +1511,21 @@ private:
         ApplyViewport();
         if (m_bRenderDirty)
             ApplyRenderStates();
+        if (m_bVertexShader)
+        {
+            if (m_bStagesDirty)
+                ApplyStages(input);
+            return SetupShaderDraw(input, baseVertex);
+        }
+        if (m_bShaderDrawn)
+        {
+            glDisable(GL_VERTEX_PROGRAM_ARB);
+            DisableShaderAttributes(0);
+            m_bShaderDrawn = false;
+            if (m_bFogForShader)
+                ApplyRenderStates(); // the fog equation was set up for the shader's fog factor
+            m_bFogForShader = false;
+        }
         if (m_bLightsDirty || input.bPretransformed != m_bLastPretransformed)
             ApplyLights(input);
         if (m_bTransformDirty || input.bPretransformed != m_bLastPretransformed)
@@ -1469,6 +1630,12 @@ private:
     DWORD m_fvf = 0;
     bool m_bVertexShader = false;
     bool m_bPixelShader = false;
+    GLuint m_vertexProgram = 0; ///< of the vertex shader set; 0 when none or the translation was refused
+    /// Programs by token stream (0: refused), so a shader set again is not translated again.
+    std::map<std::vector<uint32_t>, GLuint> m_programs;
+    uint32_t m_uShaderAttributes = 0; ///< generic attribute arrays enabled, one bit each
+    bool m_bShaderDrawn = false;      ///< the last draw ran a vertex program
+    bool m_bFogForShader = false;     ///< OpenGL's fog holds the shader's ramp, not the render states' fog
     bool m_bRenderDirty = true;
     bool m_bStagesDirty = true;
     bool m_bTransformDirty = true;
@@ -1612,6 +1779,15 @@ public:
         if (!pContext->bS3tc)
             LogLine("opengl: no GL_EXT_texture_compression_s3tc: DXT textures are refused");
         pContext->bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+        pContext->bVertexPrograms = epoxy_has_gl_extension("GL_ARB_vertex_program");
+        if (pContext->bVertexPrograms)
+        {
+            GLint envParameters = 0;
+            glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_MAX_PROGRAM_ENV_PARAMETERS_ARB, &envParameters);
+            pContext->uEnvParameters = static_cast<uint32_t>(std::clamp(envParameters, 0, 256));
+        }
+        else
+            LogLine("opengl: no GL_ARB_vertex_program: draws with vertex shaders are skipped");
         const bool bImmediate = pParams->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
         SDL_GL_SetSwapInterval(bImmediate ? 0 : 1);
 

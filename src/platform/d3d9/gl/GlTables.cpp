@@ -513,7 +513,9 @@ bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlV
             input.bPretransformed = true;
             [[fallthrough]];
         case D3DDECLUSAGE_POSITION:
-            pTarget = element.UsageIndex == 0 ? &input.position : nullptr;
+            pTarget = element.UsageIndex == 0                                             ? &input.position
+                      : element.UsageIndex == 1 && element.Usage == D3DDECLUSAGE_POSITION ? &input.position1
+                                                                                          : nullptr;
             break;
         case D3DDECLUSAGE_NORMAL:
             pTarget = element.UsageIndex == 0 ? &input.normal : nullptr;
@@ -525,6 +527,15 @@ bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlV
             break;
         case D3DDECLUSAGE_TEXCOORD:
             pTarget = element.UsageIndex < 8 ? &input.aTexCoord[element.UsageIndex] : nullptr;
+            break;
+        case D3DDECLUSAGE_BLENDWEIGHT:
+            pTarget = element.UsageIndex == 0 ? &input.blendWeight : nullptr;
+            break;
+        case D3DDECLUSAGE_BLENDINDICES:
+            pTarget = element.UsageIndex == 0 ? &input.blendIndices : nullptr;
+            break;
+        case D3DDECLUSAGE_PSIZE:
+            pTarget = element.UsageIndex == 0 ? &input.pointSize : nullptr;
             break;
         default:
             break;

@@ -70,11 +70,16 @@ struct SGlAttribute
 struct SGlVertexInput
 {
     SGlAttribute position;
+    SGlAttribute position1;       ///< the second position of a declaration (shaders blend key frames with it)
     bool bPretransformed = false; ///< screen coordinates (x, y, z, 1/w)
     SGlAttribute normal;
     SGlAttribute diffuse;
     SGlAttribute specular;
     SGlAttribute aTexCoord[8];
+    /// Read by vertex shaders only: blend weight and indices (an instance number, say), point size.
+    SGlAttribute blendWeight;
+    SGlAttribute blendIndices;
+    SGlAttribute pointSize;
     uint32_t uStride = 0; ///< of stream 0 for a vertex format; 0 for a declaration (streams give theirs)
 };
 
@@ -82,6 +87,6 @@ struct SGlVertexInput
 bool GlFvfInput(DWORD fvf, SGlVertexInput* pInput);
 /// The attributes of a declaration (closed by its end element); false for an element type GL cannot read
 /// or a stream past the last one.
-/// Elements the fixed pipeline does not use (tangents, blend data) are skipped.
+/// Elements neither the fixed pipeline nor the shaders' attributes take (tangents, binormals) are skipped.
 bool GlDeclarationInput(const D3DVERTEXELEMENT9* pElements, uint32_t count, SGlVertexInput* pInput);
 } // namespace platform::d3d9

@@ -1,0 +1,533 @@
+// Translation of vertex shader token streams into ARB vertex program text for the OpenGL backend.
+#include "platform/d3d9/gl/GlShaderText.h"
+
+#include "platform/d3d9/D3D9Types.h"
+#include "platform/d3d9/ShaderAssembler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace platform::d3d9
+{
+namespace
+{
+constexpr uint16_t kOpNop = 0;
+constexpr uint16_t kOpMov = 1;
+constexpr uint16_t kOpDcl = 31;
+constexpr uint16_t kOpMova = 46;
+constexpr uint16_t kOpDef = 81;
+constexpr uint16_t kOpDefB = 47;
+constexpr uint16_t kOpDefI = 48;
+constexpr uint16_t kOpComment = 0xFFFE;
+constexpr uint16_t kOpEnd = 0xFFFF;
+/// ARB vertex programs take relative offsets in [-64, 63].
+constexpr int32_t kMaxRelativeOffset = 63;
+constexpr const char* kComponents = "xyzw";
+
+/// How an opcode translates: one ARB instruction over vector or scalar sources, or a matrix product
+/// (rows of DP3/DP4), or something written out by hand.
+enum class EForm : uint8_t
+{
+    Vector,
+    Scalar,
+    Matrix,
+    Special,
+};
+
+struct SOpForm
+{
+    uint16_t opcode;
+    const char* pArb;
+    uint8_t sources;
+    EForm form;
+    uint8_t rows; ///< matrix products: rows written; the row length is in pArb (DP3 or DP4)
+};
+
+constexpr SOpForm kForms[] = {
+    {1, "MOV", 1, EForm::Vector, 0},   {2, "ADD", 2, EForm::Vector, 0},  {3, "SUB", 2, EForm::Vector, 0},
+    {4, "MAD", 3, EForm::Vector, 0},   {5, "MUL", 2, EForm::Vector, 0},  {6, "RCP", 1, EForm::Scalar, 0},
+    {7, "RSQ", 1, EForm::Scalar, 0},   {8, "DP3", 2, EForm::Vector, 0},  {9, "DP4", 2, EForm::Vector, 0},
+    {10, "MIN", 2, EForm::Vector, 0},  {11, "MAX", 2, EForm::Vector, 0}, {12, "SLT", 2, EForm::Vector, 0},
+    {13, "SGE", 2, EForm::Vector, 0},  {14, "EX2", 1, EForm::Scalar, 0}, {15, "LG2", 1, EForm::Special, 0},
+    {16, "LIT", 1, EForm::Vector, 0},  {17, "DST", 2, EForm::Vector, 0}, {19, "FRC", 1, EForm::Vector, 0},
+    {20, "DP4", 2, EForm::Matrix, 4},  {21, "DP4", 2, EForm::Matrix, 3}, {22, "DP3", 2, EForm::Matrix, 4},
+    {23, "DP3", 2, EForm::Matrix, 3},  {24, "DP3", 2, EForm::Matrix, 2}, {32, "POW", 2, EForm::Special, 0},
+    {33, "XPD", 2, EForm::Vector, 0},  {35, "ABS", 1, EForm::Vector, 0}, {36, "NRM", 1, EForm::Special, 0},
+    {46, "ARL", 1, EForm::Special, 0}, {78, "EXP", 1, EForm::Scalar, 0}, {79, "LOG", 1, EForm::Scalar, 0},
+};
+
+const SOpForm* FindForm(uint16_t opcode)
+{
+    for (const SOpForm& form : kForms)
+        if (form.opcode == opcode)
+            return &form;
+    return nullptr;
+}
+
+uint8_t RegisterType(uint32_t token)
+{
+    return static_cast<uint8_t>(((token >> 28) & 7u) | (((token >> 11) & 3u) << 3));
+}
+
+struct SSource
+{
+    uint8_t type = 0;
+    uint32_t index = 0;
+    uint8_t swizzle = 0xE4;
+    uint8_t modifier = 0;
+    bool bRelative = false;
+    uint8_t relativeComponent = 0;
+};
+
+struct SDest
+{
+    uint8_t type = 0;
+    uint32_t index = 0;
+    uint8_t mask = 0xF;
+    bool bSaturate = false;
+    int32_t shift = 0;
+};
+
+class CTranslator
+{
+public:
+    CTranslator(uint32_t constantCount, std::string* pError) : m_uConstants(constantCount), m_error(*pError)
+    {
+    }
+
+    bool Run(const uint32_t* pTokens, size_t count, std::string* pProgram)
+    {
+        if (pTokens == nullptr || count == 0)
+            return Fail("no tokens");
+        const uint32_t version = pTokens[0];
+        if ((version & 0xFFFF0000u) != 0xFFFE0000u)
+            return Fail("not a vertex shader");
+        const uint32_t major = (version >> 8) & 0xFF;
+        if (major < 1 || major > 2)
+            return Fail("vertex shader version " + std::to_string(major) + "." +
+                        std::to_string(version & 0xFF) + " is not translated");
+        size_t at = 1;
+        bool bEnded = false;
+        while (at < count)
+        {
+            const uint32_t token = pTokens[at];
+            const uint16_t opcode = static_cast<uint16_t>(token & 0xFFFF);
+            if (opcode == kOpEnd)
+            {
+                bEnded = true;
+                break;
+            }
+            const size_t length = opcode == kOpComment ? (token >> 16) & 0x7FFF : (token >> 24) & 0xF;
+            if (length > count - at - 1)
+                return Fail("instruction " + std::to_string(m_uInstruction) + " runs past the end");
+            if (opcode != kOpComment && !Instruction(opcode, pTokens + at + 1, length))
+                return false;
+            at += length + 1;
+            ++m_uInstruction;
+        }
+        if (!bEnded)
+            return Fail("no end token");
+        for (uint32_t input : m_inputsUsed)
+            if (m_aInputSlot[input] < 0)
+                return Fail("v" + std::to_string(input) + " is read without a dcl");
+        // Direct3D's clip depth runs over [0, w], OpenGL's over [-w, w]; its pixel centres sit beside
+        // OpenGL's by the shift the device puts in program.local[0].xy (clip units per w).
+        m_body += "MAD result.position.xy, opos.w, program.local[0], opos;\n"
+                  "MAD result.position.z, opos.z, 2.0, -opos.w;\n"
+                  "MOV result.position.w, opos.w;\n";
+        *pProgram = Header() + m_body + "END\n";
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& why)
+    {
+        m_error = why;
+        return false;
+    }
+
+    bool Instruction(uint16_t opcode, const uint32_t* p, size_t length)
+    {
+        if (opcode == kOpNop)
+            return true;
+        if (opcode == kOpDcl)
+            return Declare(p, length);
+        if (opcode == kOpDef)
+            return Define(p, length);
+        if (opcode == kOpDefI || opcode == kOpDefB)
+            return true; // integer and boolean constants only steer flow control, which is refused below
+        const SOpForm* pForm = FindForm(opcode);
+        if (pForm == nullptr)
+            return Fail("opcode " + std::to_string(opcode) + " is not translated");
+        SDest dest;
+        std::vector<SSource> sources;
+        if (!Operands(p, length, pForm->sources, &dest, &sources))
+            return false;
+        if (dest.bSaturate || dest.shift != 0)
+            return Fail("a vertex shader result cannot be saturated or shifted");
+        if (dest.type == SHADER_REG_ADDR)
+        {
+            if (opcode != kOpMov && opcode != kOpMova)
+                return Fail("a0 is written by mov or mova only");
+            return Address(opcode, sources[0]);
+        }
+        std::string destText;
+        if (!Destination(dest, &destText))
+            return false;
+        std::vector<std::string> texts;
+        for (const SSource& source : sources)
+        {
+            std::string text;
+            const bool bBare =
+                pForm->form == EForm::Scalar || (pForm->form == EForm::Special && opcode != 36);
+            if (!Source(source, bBare, &text))
+                return false;
+            texts.push_back(text);
+        }
+        switch (pForm->form)
+        {
+        case EForm::Vector:
+            Emit(pForm->pArb, destText + Mask(dest.mask), texts);
+            return true;
+        case EForm::Scalar:
+            Emit(pForm->pArb, destText + Mask(dest.mask), {ScalarOf(sources[0], texts[0])});
+            return true;
+        case EForm::Matrix:
+            return Matrix(*pForm, dest, destText, sources);
+        case EForm::Special:
+            break;
+        }
+        if (opcode == 15) // log: the logarithm of the magnitude
+        {
+            Emit("ABS", "s0.x", {ScalarOf(sources[0], texts[0])});
+            Emit("LG2", destText + Mask(dest.mask), {"s0.x"});
+        }
+        else if (opcode == 32) // pow: of the magnitude, as Direct3D does
+        {
+            Emit("ABS", "s0.x", {ScalarOf(sources[0], texts[0])});
+            Emit("POW", destText + Mask(dest.mask), {"s0.x", ScalarOf(sources[1], texts[1])});
+        }
+        else // nrm
+        {
+            Emit("DP3", "s0.w", {texts[0], texts[0]});
+            Emit("RSQ", "s0.w", {"s0.w"});
+            Emit("MUL", destText + Mask(dest.mask), {texts[0], "s0.w"});
+        }
+        m_bScratch = true;
+        return true;
+    }
+
+    bool Declare(const uint32_t* p, size_t length)
+    {
+        if (length != 2)
+            return Fail("dcl has " + std::to_string(length) + " tokens");
+        const uint32_t usage = p[0] & 0x1F;
+        const uint32_t usageIndex = (p[0] >> 16) & 0xF;
+        if (RegisterType(p[1]) != SHADER_REG_INPUT)
+            return Fail("dcl of an output register is not translated");
+        const uint32_t index = p[1] & 0x7FF;
+        if (index >= 16)
+            return Fail("dcl of v" + std::to_string(index));
+        const int32_t slot = GlShaderAttribute(usage, usageIndex);
+        if (slot < 0)
+            return Fail("input usage " + std::to_string(usage) + " index " + std::to_string(usageIndex) +
+                        " has no attribute");
+        m_aInputSlot[index] = slot;
+        return true;
+    }
+
+    bool Define(const uint32_t* p, size_t length)
+    {
+        if (length != 5 || RegisterType(p[0]) != SHADER_REG_CONST)
+            return Fail("def is malformed");
+        const uint32_t index = p[0] & 0x7FF;
+        float values[4];
+        for (int i = 0; i < 4; ++i)
+            values[i] = std::bit_cast<float>(p[1 + i]);
+        std::string text = "PARAM d" + std::to_string(index) + " = {";
+        for (int i = 0; i < 4; ++i)
+            text += (i != 0 ? ", " : "") + Number(values[i]);
+        m_defines += text + "};\n";
+        m_defined.insert(index);
+        return true;
+    }
+
+    static std::string Number(float value)
+    {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+        return buffer;
+    }
+
+    bool Operands(const uint32_t* p, size_t length, uint32_t wanted, SDest* pDest,
+                  std::vector<SSource>* pSources)
+    {
+        size_t at = 0;
+        if (at >= length)
+            return Fail("an instruction lacks its result register");
+        const uint32_t d = p[at++];
+        pDest->type = RegisterType(d);
+        pDest->index = d & 0x7FF;
+        pDest->mask = static_cast<uint8_t>((d >> 16) & 0xF);
+        pDest->bSaturate = ((d >> 20) & 1) != 0;
+        pDest->shift = static_cast<int32_t>((d >> 24) & 0xF);
+        while (at < length)
+        {
+            const uint32_t s = p[at++];
+            SSource source;
+            source.type = RegisterType(s);
+            source.index = s & 0x7FF;
+            source.swizzle = static_cast<uint8_t>((s >> 16) & 0xFF);
+            source.modifier = static_cast<uint8_t>((s >> 24) & 0xF);
+            source.bRelative = ((s >> 13) & 1) != 0;
+            if (source.bRelative && at < length && RegisterType(p[at]) == SHADER_REG_ADDR)
+                source.relativeComponent = static_cast<uint8_t>((p[at++] >> 16) & 3);
+            pSources->push_back(source);
+        }
+        if (pSources->size() != wanted)
+            return Fail("an instruction has " + std::to_string(pSources->size()) + " sources, " +
+                        std::to_string(wanted) + " wanted");
+        return true;
+    }
+
+    bool Destination(const SDest& dest, std::string* pText)
+    {
+        switch (dest.type)
+        {
+        case SHADER_REG_TEMP:
+            if (dest.index >= 32)
+                return Fail("r" + std::to_string(dest.index) + " does not exist");
+            m_temps.insert(dest.index);
+            *pText = "r" + std::to_string(dest.index);
+            return true;
+        case SHADER_REG_RASTOUT:
+            if (dest.index > 2)
+                break;
+            *pText = dest.index == 0 ? "opos" : dest.index == 1 ? "result.fogcoord" : "result.pointsize";
+            return true;
+        case SHADER_REG_ATTROUT:
+            if (dest.index > 1)
+                break;
+            *pText = dest.index == 0 ? "result.color.primary" : "result.color.secondary";
+            return true;
+        case SHADER_REG_TEXCRDOUT:
+            if (dest.index > 7)
+                break;
+            *pText = "result.texcoord[" + std::to_string(dest.index) + "]";
+            return true;
+        default:
+            break;
+        }
+        return Fail("result register type " + std::to_string(dest.type) + " index " +
+                    std::to_string(dest.index) + " is not translated");
+    }
+
+    static std::string Mask(uint8_t mask)
+    {
+        if (mask == 0xF || mask == 0)
+            return {};
+        std::string text = ".";
+        for (int i = 0; i < 4; ++i)
+            if ((mask >> i) & 1)
+                text += kComponents[i];
+        return text;
+    }
+
+    /// The register text with its swizzle and sign; scalar uses take a component later.
+    bool Source(const SSource& source, bool bBare, std::string* pText)
+    {
+        std::string base;
+        if (!SourceBase(source, 0, &base))
+            return false;
+        if (source.modifier != SHADER_SRC_NONE && source.modifier != SHADER_SRC_NEG)
+            return Fail("source modifier " + std::to_string(source.modifier) + " is not translated");
+        std::string swizzle;
+        if (source.swizzle != 0xE4 && !bBare)
+        {
+            swizzle = ".";
+            for (int i = 0; i < 4; ++i)
+                swizzle += kComponents[(source.swizzle >> (2 * i)) & 3];
+        }
+        *pText = (source.modifier == SHADER_SRC_NEG ? "-" : "") + base + swizzle;
+        return true;
+    }
+
+    /// Direct3D's scalar instructions read the component the swizzle puts in w (the replicated one).
+    static std::string ScalarOf(const SSource& source, const std::string& text)
+    {
+        return text + "." + kComponents[(source.swizzle >> 6) & 3];
+    }
+
+    bool SourceBase(const SSource& source, uint32_t row, std::string* pText)
+    {
+        const uint32_t index = source.index + row;
+        switch (source.type)
+        {
+        case SHADER_REG_TEMP:
+            if (index >= 32)
+                return Fail("r" + std::to_string(index) + " does not exist");
+            m_temps.insert(index);
+            *pText = "r" + std::to_string(index);
+            return true;
+        case SHADER_REG_INPUT:
+            if (index >= 16)
+                return Fail("v" + std::to_string(index) + " does not exist");
+            m_inputsUsed.insert(index);
+            *pText = "v" + std::to_string(index);
+            return true;
+        case SHADER_REG_CONST:
+            if (source.bRelative)
+            {
+                if (static_cast<int32_t>(index) > kMaxRelativeOffset)
+                    return Fail("relative offset " + std::to_string(index) + " is past 63");
+                m_bRelative = true;
+                m_bAddress = true;
+                *pText = "c[a0.x + " + std::to_string(index) + "]";
+                return true;
+            }
+            if (m_defined.count(index) != 0)
+            {
+                *pText = "d" + std::to_string(index);
+                return true;
+            }
+            if (index >= m_uConstants)
+                return Fail("c" + std::to_string(index) + " is past the " + std::to_string(m_uConstants) +
+                            " constants");
+            m_uHighestConstant = std::max(m_uHighestConstant, index + 1);
+            *pText = "c[" + std::to_string(index) + "]";
+            return true;
+        default:
+            return Fail("source register type " + std::to_string(source.type) + " is not translated");
+        }
+    }
+
+    bool Address(uint16_t opcode, const SSource& source)
+    {
+        std::string text;
+        if (!Source(source, true, &text))
+            return false;
+        const std::string scalar = text + "." + kComponents[source.swizzle & 3];
+        m_bAddress = true;
+        if (opcode == kOpMova) // mova rounds to the nearest; ARL takes the floor
+        {
+            Emit("ADD", "s0.x", {scalar, "0.5"});
+            Emit("ARL", "a0.x", {"s0.x"});
+            m_bScratch = true;
+        }
+        else
+            Emit("ARL", "a0.x", {scalar});
+        return true;
+    }
+
+    bool Matrix(const SOpForm& form, const SDest& dest, const std::string& destText,
+                const std::vector<SSource>& sources)
+    {
+        std::string vector;
+        if (!Source(sources[0], false, &vector))
+            return false;
+        for (uint32_t row = 0; row < form.rows; ++row)
+        {
+            if (((dest.mask >> row) & 1) == 0)
+                continue;
+            std::string base;
+            if (!SourceBase(sources[1], row, &base))
+                return false;
+            if (sources[1].modifier != SHADER_SRC_NONE)
+                return Fail("a matrix cannot be negated");
+            Emit(form.pArb, destText + "." + kComponents[row], {vector, base});
+        }
+        return true;
+    }
+
+    void Emit(const char* pOp, const std::string& dest, const std::vector<std::string>& sources)
+    {
+        m_body += pOp;
+        m_body += " " + dest;
+        for (const std::string& source : sources)
+            m_body += ", " + source;
+        m_body += ";\n";
+    }
+
+    std::string Header() const
+    {
+        std::string text = "!!ARBvp1.0\n";
+        const uint32_t constants = m_bRelative ? m_uConstants : m_uHighestConstant;
+        if (constants != 0)
+            text += "PARAM c[" + std::to_string(constants) + "] = { program.env[0.." +
+                    std::to_string(constants - 1) + "] };\n";
+        text += m_defines;
+        for (uint32_t input = 0; input < 16; ++input)
+            if (m_aInputSlot[input] >= 0 && m_inputsUsed.count(input) != 0)
+                text += "ATTRIB v" + std::to_string(input) + " = vertex.attrib[" +
+                        std::to_string(m_aInputSlot[input]) + "];\n";
+        for (uint32_t temp : m_temps)
+            text += "TEMP r" + std::to_string(temp) + ";\n";
+        text += "TEMP opos;\n";
+        if (m_bScratch)
+            text += "TEMP s0;\n";
+        if (m_bAddress)
+            text += "ADDRESS a0;\n";
+        return text;
+    }
+
+    uint32_t m_uConstants;
+    std::string& m_error;
+    uint32_t m_uInstruction = 0;
+    int32_t m_aInputSlot[16] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::set<uint32_t> m_inputsUsed;
+    std::set<uint32_t> m_temps;
+    std::set<uint32_t> m_defined;
+    std::string m_defines;
+    std::string m_body;
+    uint32_t m_uHighestConstant = 0;
+    bool m_bRelative = false;
+    bool m_bAddress = false;
+    bool m_bScratch = false;
+};
+} // namespace
+
+int32_t GlShaderAttribute(uint32_t usage, uint32_t usageIndex)
+{
+    switch (usage)
+    {
+    case D3DDECLUSAGE_POSITION:
+        return usageIndex == 0 ? 0 : usageIndex == 1 ? 6 : -1;
+    case D3DDECLUSAGE_BLENDWEIGHT:
+        return usageIndex == 0 ? 1 : -1;
+    case D3DDECLUSAGE_NORMAL:
+        return usageIndex == 0 ? 2 : -1;
+    case D3DDECLUSAGE_COLOR:
+        return usageIndex < 2 ? 3 + static_cast<int32_t>(usageIndex) : -1;
+    case D3DDECLUSAGE_PSIZE:
+        return usageIndex == 0 ? 5 : -1;
+    case D3DDECLUSAGE_BLENDINDICES:
+        return usageIndex == 0 ? 7 : -1;
+    case D3DDECLUSAGE_TEXCOORD:
+        return usageIndex < 8 ? 8 + static_cast<int32_t>(usageIndex) : -1;
+    default:
+        return -1;
+    }
+}
+
+bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
+                           std::string* pProgram, std::string* pError)
+{
+    std::string error;
+    CTranslator translator(constantCount, &error);
+    std::string program;
+    if (!translator.Run(pTokens, tokenCount, &program))
+    {
+        if (pError != nullptr)
+            *pError = error;
+        return false;
+    }
+    *pProgram = std::move(program);
+    return true;
+}
+} // namespace platform::d3d9

@@ -1,0 +1,24 @@
+// Translation of vertex shader token streams into ARB vertex program text for the OpenGL backend.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform::d3d9
+{
+/// Generic vertex attributes a vertex shader's inputs are read from, by declaration usage and usage index;
+/// the backend points the same attributes at the declaration's elements.
+constexpr uint32_t kGlShaderAttributes = 16;
+
+/// The generic attribute of a usage (Direct3D's D3DDECLUSAGE numbers), or -1 when shaders cannot read it.
+int32_t GlShaderAttribute(uint32_t usage, uint32_t usageIndex);
+
+/// Translates a vs_1_1 / vs_2_0 token stream (version token to end token, `tokenCount` at most) into an
+/// ARB vertex program; constants c# become program environment parameters 0..constantCount-1. oPos is
+/// turned into OpenGL's clip position (depth [-w, w]) shifted by program.local[0].xy times w, which the
+/// device sets to its pixel-centre shift. False with
+/// one line naming the reason in `pError` for anything the translation cannot express.
+bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
+                           std::string* pProgram, std::string* pError);
+} // namespace platform::d3d9
