@@ -3,10 +3,12 @@
 #include "render/particles/PtcFile.h"
 
 #include "../RenderFixture.h"
+#include "SampleDataFolder.h"
 #include "render/TextureCache.h"
 #include "support/ImageWriter.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/Safeguards.h"
 
@@ -219,4 +221,43 @@ TEST(PtcFile, UnknownChunksAreSkippedAndAMissingFileGivesNull)
     EXPECT_EQ(read.vSystems[0].uPlayValue, 7u);
     EXPECT_EQ(LoadParticles("NO\\SUCH.PTC", 0), nullptr);
 }
+struct SPtcSampleCase
+{
+    const char* pszName;
+    const char* pszFile;
+    size_t uFrames;
+    uint32_t uSlots;
+};
+
+class PtcSampleTest : public ::testing::TestWithParam<SPtcSampleCase>
+{
+};
+
+const SPtcSampleCase kPtcSampleCases[] = {
+    {"Smoke", "FX/SMOKE.PTC", 24, 8},
+    {"MusketFlash", "FX/MUSKETFLASH.PTC", 5, 5},
+};
+
+TEST_P(PtcSampleTest, SampleEffectLoadsAndPlaysOnceToItsLastFrame)
+{
+    std::ifstream in(std::filesystem::path(kSampleDataFolder) / GetParam().pszFile, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    CGrxParticleSystem* p = LoadParticlesFromBytes(GetParam().pszFile, 0, bytes.data(), bytes.size());
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetNext(), nullptr);
+    const CGrxParticleFrames& frames = *p->GetFrames();
+    ASSERT_EQ(frames.m_vFrames.size(), GetParam().uFrames);
+    EXPECT_EQ(frames.m_uSlotCount, GetParam().uSlots);
+    EXPECT_GT(frames.m_uMaxParticles, 0u);
+    EXPECT_GT(frames.m_aSphere[3], 0.0f) << "the tool computes the effect's bounds";
+    p->m_clock.uLoopMode = kParticleOnce;
+    for (int i = 0; i < 100; ++i)
+        p->Advance(33.0f);
+    EXPECT_NE(p->m_clock.uFinished, 0u);
+    EXPECT_EQ(static_cast<size_t>(p->m_clock.fFrame), GetParam().uFrames - 2);
+    p->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ptc, PtcSampleTest, ::testing::ValuesIn(kPtcSampleCases),
+                         [](const auto& param) { return std::string(param.param.pszName); });
 } // namespace
