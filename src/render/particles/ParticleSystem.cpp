@@ -161,8 +161,7 @@ void CGrxParticleSystem::CopyParameters(CGrxParticleSystem* pTarget) const
     pTarget->m_uPlayValue = m_uPlayValue;
     pTarget->SetTexture(m_uTexture);
     pTarget->SetFrames(m_pFrames);
-    // The copy shares the source: the original counts its copies.
-    const_cast<CGrxParticleSystem*>(this)->m_uCopies += 1;
+    m_uCopies += 1;
 }
 
 CGrxParticleSystem* CGrxParticleSystem::Clone(bool bDeep) const

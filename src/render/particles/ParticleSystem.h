@@ -100,7 +100,8 @@ public:
     SGrxParticleClock m_clock;
     uint32_t m_uBlendMode = 1;
     uint32_t m_uPlayValue = 0;
-    uint32_t m_uCopies = 0;
+    /// How many systems were copied from this one (the copies share its source).
+    mutable uint32_t m_uCopies = 0;
 
 private:
     CGrxParticleSystem();
