@@ -10,6 +10,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/particles/ParticleSystem.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
 
@@ -61,6 +62,7 @@ public:
             DestroyGrxWorld();
         m_bOwnsWorld = false;
         ClearQueuedTexts();
+        ::ClearParticleList();
         ShutdownDebugDraw();
         ShutdownRenderer();
     }
@@ -71,11 +73,11 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    // Particles and instanced batches plug in here when they exist.
+    // Instanced batches plug in here when they exist.
     void ClearDebug() override { ::ClearDebug(); }
     void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
     void SetDebugRecording(bool bOn) override { ::SetDebugRecording(bOn); }
-    void ClearParticleList() override {}
+    void ClearParticleList() override { ::ClearParticleList(); }
     void MakeDrawListsCurrent() override
     {
         if (CGrxDrawLists* lists = GetMainDrawLists())
@@ -115,7 +117,7 @@ public:
         if (CGrxDrawLists* lists = GetMainDrawLists())
             lists->DrawBlended();
     }
-    void DrawParticles() override {}
+    void DrawParticles() override { ::DrawParticles(); }
     void DrawOcclusion() override {}
     void DrawWorldBlended() override
     {
