@@ -10,6 +10,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
 
@@ -47,6 +48,8 @@ public:
         }
         RegisterTextDrawing();
         RegisterSpriteDrawing();
+        // The game's scene manager is not built; until it is, the renderer installs what its start would.
+        StartSceneRendering();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
                           " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
@@ -62,6 +65,7 @@ public:
         m_bOwnsWorld = false;
         ClearQueuedTexts();
         ShutdownDebugDraw();
+        StopSceneRendering();
         ShutdownRenderer();
     }
 

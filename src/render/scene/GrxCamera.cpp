@@ -3,6 +3,7 @@
 
 #include "render/device/GrxDevice.h"
 #include "render/scene/AnimController.h"
+#include "render/sprites/Sprites.h"
 
 #include <numbers>
 #include <vector>
@@ -281,6 +282,8 @@ void CGrxCameraNode::Apply()
             device->SetViewport(m_viewport);
     }
     g_pCurrentCamera = this;
+    // Billboards face whichever camera draws the frame.
+    SetBillboardCameraWorld(*GetCameraMatrix());
 }
 
 void CGrxCameraNode::SetViewport(const D3DVIEWPORT9& viewport)

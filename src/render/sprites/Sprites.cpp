@@ -414,6 +414,11 @@ void SetBillboardCameraWorld(const TMatrix4& world)
     CameraWorld() = world;
 }
 
+const TMatrix4& GetBillboardCameraWorld()
+{
+    return CameraWorld();
+}
+
 void RegisterSpriteDrawing()
 {
     SGrxFrameHooks& hooks = FrameHooks();

@@ -102,5 +102,6 @@ CGrxScreenSprite* CreateSpriteFromFile(const char* pszFile);
 /// The camera's world matrix, whose first two rows give billboards their right and up axes (identity until
 /// a camera sets it).
 void SetBillboardCameraWorld(const TMatrix4& world);
+const TMatrix4& GetBillboardCameraWorld();
 /// Installs the billboard and sprite passes and the layer questions in the frame hooks.
 void RegisterSpriteDrawing();

@@ -3,6 +3,7 @@
 #include "render/scene/GrxCamera.h"
 
 #include "RenderFixture.h"
+#include "render/sprites/Sprites.h"
 
 #include <numbers>
 #include <string>
@@ -250,6 +251,25 @@ TEST_F(GrxCameraTest, TargetCameraLooksAtItsTargetAndMovesItAlong)
     EXPECT_NEAR(camera.GetTargetPosition()->x, 0.0f, 1e-5f);
     EXPECT_TRUE(camera.HasFlags(kGrxNodeCamera));
     EXPECT_EQ(camera.GetTarget()->GetParent(), nullptr) << "the target is not a child";
+}
+
+TEST_F(GrxCameraTest, BillboardsFaceTheCameraAppliedLast)
+{
+    CGrxFreeCamera turned;
+    turned.SetPosition({3.0f, 4.0f, 5.0f});
+    turned.SetAngles({0.0f, kCameraPi / 2.0f, 0.0f});
+    CGrxFreeCamera straight;
+    for (CGrxFreeCamera* camera : {&turned, &straight})
+    {
+        camera->Apply();
+        const TMatrix4& expected = *camera->GetCameraMatrix();
+        const TMatrix4& world = GetBillboardCameraWorld();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(world.m[i], expected.m[i]) << "element " << i;
+    }
+    // The turned camera's right axis is not the world's x: a stale matrix would show here.
+    turned.Apply();
+    EXPECT_NEAR(GetBillboardCameraWorld().m[0], 0.0f, 1e-6f);
 }
 
 TEST_F(GrxCameraTest, PopRestoresThePreviousCameraOnTheDevice)
