@@ -336,6 +336,8 @@ TEST_F(GrxCameraTest, AFreeCameraFollowsItsPathAndStopsAtTheEndOfAOncePath)
     EXPECT_FALSE(camera.PlayPathOnce(empty, 0));
     EXPECT_FALSE(camera.IsPlaying());
     EXPECT_EQ(path->GetKey(7).fFar, 0.0f) << "a key past the path reads as zero";
+    EXPECT_EQ(path->GetSphere().radius, 0.0f) << "no bounds until the reader sets them";
+    EXPECT_FALSE(path->GetSourceName());
 
     ASSERT_TRUE(camera.PlayPathOnce(path, 0));
     EXPECT_FLOAT_EQ(camera.GetPathRate(), 10.0f);
