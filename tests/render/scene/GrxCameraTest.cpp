@@ -3,6 +3,7 @@
 #include "render/scene/GrxCamera.h"
 
 #include "RenderFixture.h"
+#include "render/scene/AnimController.h"
 #include "render/sprites/Sprites.h"
 
 #include <cstdint>
