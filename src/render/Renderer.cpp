@@ -11,6 +11,7 @@
 #include "render/device/GrxVideoModes.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
+#include "render/scene/GrxCamera.h"
 
 #include <cmath>
 #include <new>
@@ -209,6 +210,8 @@ bool InitRenderer(uint32_t uKind, platform::HWND hWnd, const SRendererRequest& r
 
 void ShutdownRenderer()
 {
+    // The stack's cameras are released even without a device: they hold nothing of it.
+    ClearCameraStack();
     if (GetGrxDevice() == nullptr)
         return;
     SRendererGlobals& globals = Globals();

@@ -11,6 +11,7 @@
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
 #include "render/particles/ParticleSystem.h"
+#include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
 
@@ -48,6 +49,8 @@ public:
         }
         RegisterTextDrawing();
         RegisterSpriteDrawing();
+        // The game's scene manager is not built; until it is, the renderer installs what its start would.
+        StartSceneRendering();
         IGrxDevice* device = GetGrxDevice();
         platform::LogLine(std::string("renderer started on the ") + platform::d3d9::SelectedBackend() +
                           " device (" + std::to_string(device->GetBackBufferWidth()) + "x" +
@@ -64,6 +67,7 @@ public:
         ClearQueuedTexts();
         ::ClearParticleList();
         ShutdownDebugDraw();
+        StopSceneRendering();
         ShutdownRenderer();
     }
 

@@ -1,7 +1,12 @@
 // The renderer service: start-up on the null device, its log line, and shutdown.
 #include "render/RendererService.h"
 #include "RenderFixture.h"
+#include "render/frame/GrxWorld.h"
+#include "render/scene/GrxCamera.h"
 #include "support/LogCapture.h"
+
+#include <utility>
+#include <vector>
 
 #include "platform/Safeguards.h"
 
@@ -22,6 +27,38 @@ TEST_F(RenderTest, TheRendererStartsOnTheNullDeviceAndShutsDown)
     GetRendererService()->Present();
     GetRendererService()->Shutdown();
     EXPECT_EQ(GetGrxDevice(), nullptr);
+}
+
+/// Records how the frame passes ask it to render.
+class CRenderRecordingNode final : public CGrxNode
+{
+public:
+    void Render(bool bRecurse, bool bCull) override { vCalls.emplace_back(bRecurse, bCull); }
+    std::vector<std::pair<bool, bool>> vCalls;
+};
+
+TEST_F(RenderTest, TheStartedRendererRendersLayerNodesAndLetsGoOfItsCamerasAtShutdown)
+{
+    SRendererRequest request;
+    request.iWidth = 640;
+    request.iHeight = 480;
+    request.iBpp = 32;
+    ASSERT_TRUE(GetRendererService()->Start(kRenderDeviceDirect3D9, nullptr, request));
+    auto* node = new CRenderRecordingNode;
+    CGrxRenderLayer* layer = GetGrxWorld()->GetLayer(GetGrxWorld()->AddLayer(1));
+    ASSERT_NE(layer, nullptr);
+    layer->AddNode(node);
+    GetRendererService()->PrepareWorld();
+    const std::vector<std::pair<bool, bool>> expected{{true, true}};
+    EXPECT_EQ(node->vCalls, expected) << "subtree and culling both asked for";
+
+    auto* camera = new CGrxFreeCamera;
+    camera->Push();
+    GetRendererService()->Shutdown();
+    EXPECT_EQ(GetCurrentCamera(), nullptr);
+    EXPECT_EQ(camera->Release(), 0) << "the stack gave back its reference";
+    EXPECT_EQ(FrameHooks().pfnRenderNode, nullptr);
+    node->Release();
 }
 
 TEST_F(RenderTest, TheRendererSaysWhyItCannotStart)

@@ -44,6 +44,7 @@ public:
     float GetRate() const { return m_fRate; }
     float GetSpeed() const { return m_fSpeed; }
     void SetListener(const StrHandle& name) { m_Listener = name; }
+    const StrHandle& GetListener() const { return m_Listener; }
     void SetPaused(bool bPaused) { m_bPaused = bPaused; }
     void SetLoop(uint8_t loop) { m_current.loop = loop; }
     uint8_t GetLoop() const { return m_current.loop; }

@@ -3,8 +3,11 @@
 
 #include "render/device/GrxDevice.h"
 #include "render/scene/AnimController.h"
+#include "render/sprites/Sprites.h"
 
+#include <cstdint>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -37,6 +40,7 @@ CGrxCameraNode::CGrxCameraNode()
     : m_pController(CAnimController::Create()), m_fFov(std::numbers::pi_v<float> / 4.0f)
 {
     AddFlags(kGrxNodeCamera);
+    MatrixTranslation(m_fixedFrame, 10000.0f, 0.0f, 5000.0f);
     MatrixIdentity(m_view);
     MatrixIdentity(m_cameraMatrix);
     MatrixIdentity(m_projection);
@@ -65,8 +69,32 @@ bool CGrxCameraNode::PlayPath(CGrxCameraPath* pPath, bool bLoop, uint32_t uMode)
     if (!m_pController->Play(pPath, 0, kAnimLastFrame, 0, bLoop ? kAnimLoopForever : 1))
         return false;
     m_bPlaying = true;
+    StartingPath(uMode);
     m_uReferenceMode = uMode;
+    InvalidateView();
+    InvalidateFrustum();
     return true;
+}
+
+void CGrxCameraNode::SetFixedFrame(const TMatrix4& frame)
+{
+    m_fixedFrame = frame;
+    if (m_uReferenceMode == 2)
+    {
+        InvalidateView();
+        InvalidateFrustum();
+    }
+}
+
+TMatrix4 CGrxCameraNode::ReferenceFrame()
+{
+    TMatrix4 frame;
+    MatrixIdentity(frame);
+    if (m_uReferenceMode == 2)
+        frame = m_fixedFrame;
+    else if (m_uReferenceMode == 3 && GetParent() != nullptr)
+        frame = *GetParent()->GetWorldMatrix();
+    return frame;
 }
 
 void CGrxCameraNode::AdvancePath(uint32_t elapsedMs)
@@ -281,6 +309,8 @@ void CGrxCameraNode::Apply()
             device->SetViewport(m_viewport);
     }
     g_pCurrentCamera = this;
+    // Billboards face whichever camera draws the frame.
+    SetBillboardCameraWorld(*GetCameraMatrix());
 }
 
 void CGrxCameraNode::SetViewport(const D3DVIEWPORT9& viewport)
@@ -455,16 +485,52 @@ void CGrxFreeCamera::SetOrientation(const TQuaternion& orientation, const TVecto
 
 void CGrxFreeCamera::UpdateView()
 {
+    // The pose is built in the reference frame, then carried into the world by it.
+    TMatrix4 local;
     if (m_bOrientationSet)
     {
-        QuaternionToMatrix(m_cameraMatrix, m_orientation);
-        MatrixSetTranslation(m_cameraMatrix, m_vOrientationPosition);
-        MatrixInverse(m_view, m_cameraMatrix);
+        QuaternionToMatrix(local, m_orientation);
+        MatrixSetTranslation(local, m_vOrientationPosition);
         m_vPosition = m_vOrientationPosition;
-        return;
     }
-    MatrixView(m_view, m_vPosition, m_vAngles);
-    MatrixInverse(m_cameraMatrix, m_view);
+    else
+    {
+        TMatrix4 view;
+        MatrixView(view, m_vPosition, m_vAngles);
+        MatrixInverse(local, view);
+    }
+    if (m_uReferenceMode == 0)
+        m_cameraMatrix = local;
+    else
+        MatrixMultiply(m_cameraMatrix, local, ReferenceFrame());
+    MatrixInverse(m_view, m_cameraMatrix);
+}
+
+CGrxFreeCamera::CGrxFreeCamera()
+{
+    MatrixIdentity(m_storedFrame);
+    if (Register(StrHandle(std::to_string(reinterpret_cast<std::uintptr_t>(this)))))
+        m_pController->SetListener(CReceptorMsg::GetName());
+}
+
+void CGrxFreeCamera::OnMessage(const sMsg* pMsg)
+{
+    if (pMsg != nullptr && pMsg->m_uMsg == kAnimEnded)
+        m_bFinished = true;
+}
+
+void CGrxFreeCamera::StartingPath(uint32_t uMode)
+{
+    m_bFinished = false;
+    if (uMode == 1)
+        m_storedFrame = *GetCameraMatrix();
+}
+
+TMatrix4 CGrxFreeCamera::ReferenceFrame()
+{
+    if (m_uReferenceMode == 1)
+        return m_storedFrame;
+    return CGrxCameraNode::ReferenceFrame();
 }
 
 void CGrxFreeCamera::GetAspectSize(float& width, float& height)
@@ -537,9 +603,13 @@ void CGrxFreeCamera::FollowPath()
     const TVector3 a = bSecond ? from->vSecond : from->vFirst;
     const TVector3 b = bSecond ? to->vSecond : to->vFirst;
     SetOrientation(orientation, a + (b - a) * t);
-    // The last key of a path played once stays; the camera stops following.
-    if (m_pController->IsFinished())
+    // The last key of a path played once stays; the camera stops following. Without a message registry the
+    // controller's own state says so.
+    if (m_bFinished || m_pController->IsFinished())
+    {
         m_bPlaying = false;
+        m_bFinished = false;
+    }
 }
 
 void CGrxTargetCamera::FollowPath()

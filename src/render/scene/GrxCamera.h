@@ -3,20 +3,25 @@
 #pragma once
 
 #include "core/math/Frustum.h"
+#include "core/messaging/ReceptorMsg.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/scene/GrxMesh.h"
 #include "render/scene/GrxNode.h"
 
 /// The part both camera classes share: viewport, lens, cached matrices and frustum.
-class CGrxCameraNode : public CGrxNode
+class CGrxCameraNode : public CGrxNode, public CReceptorMsg
 {
 public:
     CGrxCameraNode();
     ~CGrxCameraNode() override;
+    /// The node's name; the receiver name is CReceptorMsg::GetName.
+    using CGrxNode::GetName;
 
     CAnimController* GetController() override { return m_pController; }
-    /// Plays the path from its first to its last key, for ever when looping, else once. Mode 0: the first
-    /// form of the keys; 1: the second form. False for a null or empty path.
+    /// Plays the path from its first to its last key, for ever when looping, else once. The mode is also the
+    /// reference mode: 0 the first form of the keys, absolute; 1 the second form, relative to the camera's
+    /// placement when the path starts; 2 relative to the fixed frame; 3 relative to the parent. False for a
+    /// null or empty path.
     bool PlayPath(CGrxCameraPath* pPath, bool bLoop, uint32_t uMode);
     bool PlayPathOnce(CGrxCameraPath* pPath, uint32_t uMode) { return PlayPath(pPath, false, uMode); }
     /// Advances a playing path by the elapsed time.
@@ -25,6 +30,9 @@ public:
     /// Ends the path at once (its last key is shown at the next Apply).
     void FinishPath();
     float GetPathRate() const;
+    /// The frame poses are relative to in reference mode 2 (a translation by (10000, 0, 5000) at first).
+    void SetFixedFrame(const TMatrix4& frame);
+    uint32_t GetReferenceMode() const { return m_uReferenceMode; }
 
     const TMatrix4* GetView();
     const TMatrix4* GetProjection();
@@ -89,12 +97,17 @@ protected:
     virtual void LensChanged() = 0;
     /// Poses the camera from the controller's current keys of the playing path.
     virtual void FollowPath() = 0;
+    /// Called by PlayPath before the reference mode changes.
+    virtual void StartingPath(uint32_t uMode) { (void)uMode; }
+    /// The frame the pose is relative to: identity in mode 0 and in mode 3 without a parent.
+    virtual TMatrix4 ReferenceFrame();
     /// The path's two keys and blend factor; false when nothing plays.
     bool PathKeys(const SGrxCameraKey*& pFrom, const SGrxCameraKey*& pTo, float& t) const;
 
     CAnimController* m_pController;
     bool m_bPlaying = false;
     uint32_t m_uReferenceMode = 0;
+    TMatrix4 m_fixedFrame;
 
     TMatrix4 m_view;
     TMatrix4 m_cameraMatrix;
@@ -119,7 +132,9 @@ private:
 class CGrxFreeCamera final : public CGrxCameraNode
 {
 public:
-    CGrxFreeCamera() = default;
+    /// Registers under the decimal text of its address and has its controller report there.
+    CGrxFreeCamera();
+    void OnMessage(const sMsg* pMsg) override;
 
     float GetRoll() override;
     TVector3 GetDirection() override;
@@ -142,8 +157,12 @@ protected:
     float HorizontalEpsilon() const override { return 1e-6f; }
     void LensChanged() override;
     void FollowPath() override;
+    void StartingPath(uint32_t uMode) override;
+    TMatrix4 ReferenceFrame() override;
 
 private:
+    TMatrix4 m_storedFrame;
+    bool m_bFinished = false;
     float m_fAspect = 1.0f;
     bool m_bAspectSet = false;
     bool m_bAnglesValid = true;
@@ -162,6 +181,8 @@ public:
     CGrxTargetCamera();
     ~CGrxTargetCamera() override;
 
+    /// Target cameras take no messages.
+    void OnMessage(const sMsg* pMsg) override { (void)pMsg; }
     float GetRoll() override { return m_fRoll; }
     TVector3 GetDirection() override;
     void SetPosition(const TVector3& position) override;

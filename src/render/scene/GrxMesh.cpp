@@ -57,6 +57,28 @@ void CGrxMaterial::SetTexture(uint32_t uTextureIndex, uint32_t uSlot)
     m_vSlots[uSlot] = uTextureIndex;
 }
 
+uint32_t CGrxMaterial::LoadTexture(const char* pszFile, uint32_t uWidth, uint32_t uHeight, uint32_t uLevels,
+                                   uint32_t uFormat, uint32_t uPool, uint32_t uFilter, uint32_t uMipFilter,
+                                   const uint32_t* pColorKey, uint32_t uSlot)
+{
+    const uint32_t index = GetTextureCache().Load(pszFile, uWidth, uHeight, uLevels, uFormat, uPool, uFilter,
+                                                  uMipFilter, pColorKey);
+    return KeepLoaded(index, uSlot);
+}
+
+uint32_t CGrxMaterial::LoadTextureDefault(const char* pszFile, uint32_t uSlot)
+{
+    return KeepLoaded(GetTextureCache().Load(pszFile), uSlot);
+}
+
+uint32_t CGrxMaterial::KeepLoaded(uint32_t uIndex, uint32_t uSlot)
+{
+    SetTexture(uIndex, uSlot);
+    if (uIndex != 0)
+        GetTextureCache().Release(uIndex);
+    return GetTexture(uSlot);
+}
+
 uint32_t CGrxMaterial::GetTexture(uint32_t uSlot) const
 {
     return uSlot < m_vSlots.size() ? m_vSlots[uSlot] : 0;

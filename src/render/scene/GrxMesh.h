@@ -42,6 +42,13 @@ public:
     const std::string& GetName() const { return m_sName; }
     /// Replaces the slot's texture-cache reference; nothing for a slot out of range or an equal index.
     void SetTexture(uint32_t uTextureIndex, uint32_t uSlot);
+    /// Loads the file through the texture cache into the slot (0, an empty slot, when it cannot be loaded);
+    /// the slot keeps the only reference the load made. Returns the slot's new index.
+    uint32_t LoadTexture(const char* pszFile, uint32_t uWidth, uint32_t uHeight, uint32_t uLevels,
+                         uint32_t uFormat, uint32_t uPool, uint32_t uFilter, uint32_t uMipFilter,
+                         const uint32_t* pColorKey, uint32_t uSlot);
+    /// LoadTexture with the texture cache's default parameters.
+    uint32_t LoadTextureDefault(const char* pszFile, uint32_t uSlot);
     /// 0 for a slot out of range.
     uint32_t GetTexture(uint32_t uSlot) const;
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_vSlots.size()); }
@@ -57,6 +64,9 @@ public:
     CGrxMaterial* Clone() const;
 
 private:
+    /// Puts a fresh load into the slot and gives back the load's own reference.
+    uint32_t KeepLoaded(uint32_t uIndex, uint32_t uSlot);
+
     std::string m_sName;
     uint32_t m_uPreset = 0;
     D3DMATERIAL9 m_record{};

@@ -5,12 +5,6 @@
 
 #include "platform/Safeguards.h"
 
-void CGrxSourceName::CopySourceNameFrom(CGrxSourceName& other)
-{
-    m_SourceName = other.m_SourceName;
-    ++other.m_uCopyCount;
-}
-
 CGrxModel::CGrxModel()
 {
     AddFlags(kGrxNodeModelRoot);

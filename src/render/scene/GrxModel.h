@@ -2,28 +2,12 @@
 // animated models, own the controller their vertex-animated geometry follows.
 #pragma once
 
-#include "core/strings/StrHandle.h"
 #include "render/scene/GrxGeometry.h"
+#include "render/scene/GrxSourceName.h"
 
 #include <cstdint>
 
 class CAnimController;
-
-/// The file an object was read from, and how many copies took that name from it.
-class CGrxSourceName
-{
-public:
-    virtual ~CGrxSourceName() = default;
-    const StrHandle& GetSourceName() const { return m_SourceName; }
-    void SetSourceName(const StrHandle& name) { m_SourceName = name; }
-    /// Takes the other's name and counts the copy on the other.
-    void CopySourceNameFrom(CGrxSourceName& other);
-    uint32_t GetCopyCount() const { return m_uCopyCount; }
-
-private:
-    StrHandle m_SourceName;
-    uint32_t m_uCopyCount = 0;
-};
 
 class CGrxModel : public CGrxNode, public CGrxSourceName
 {

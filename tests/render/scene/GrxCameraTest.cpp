@@ -3,7 +3,10 @@
 #include "render/scene/GrxCamera.h"
 
 #include "RenderFixture.h"
+#include "render/scene/AnimController.h"
+#include "render/sprites/Sprites.h"
 
+#include <cstdint>
 #include <numbers>
 #include <string>
 
@@ -252,6 +255,25 @@ TEST_F(GrxCameraTest, TargetCameraLooksAtItsTargetAndMovesItAlong)
     EXPECT_EQ(camera.GetTarget()->GetParent(), nullptr) << "the target is not a child";
 }
 
+TEST_F(GrxCameraTest, BillboardsFaceTheCameraAppliedLast)
+{
+    CGrxFreeCamera turned;
+    turned.SetPosition({3.0f, 4.0f, 5.0f});
+    turned.SetAngles({0.0f, kCameraPi / 2.0f, 0.0f});
+    CGrxFreeCamera straight;
+    for (CGrxFreeCamera* camera : {&turned, &straight})
+    {
+        camera->Apply();
+        const TMatrix4& expected = *camera->GetCameraMatrix();
+        const TMatrix4& world = GetBillboardCameraWorld();
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(world.m[i], expected.m[i]) << "element " << i;
+    }
+    // The turned camera's right axis is not the world's x: a stale matrix would show here.
+    turned.Apply();
+    EXPECT_NEAR(GetBillboardCameraWorld().m[0], 0.0f, 1e-6f);
+}
+
 TEST_F(GrxCameraTest, PopRestoresThePreviousCameraOnTheDevice)
 {
     auto* wide = new CGrxFreeCamera;
@@ -315,6 +337,8 @@ TEST_F(GrxCameraTest, AFreeCameraFollowsItsPathAndStopsAtTheEndOfAOncePath)
     EXPECT_FALSE(camera.PlayPathOnce(empty, 0));
     EXPECT_FALSE(camera.IsPlaying());
     EXPECT_EQ(path->GetKey(7).fFar, 0.0f) << "a key past the path reads as zero";
+    EXPECT_EQ(path->GetSphere().radius, 0.0f) << "no bounds until the reader sets them";
+    EXPECT_FALSE(path->GetSourceName());
 
     ASSERT_TRUE(camera.PlayPathOnce(path, 0));
     EXPECT_FLOAT_EQ(camera.GetPathRate(), 10.0f);
@@ -339,6 +363,92 @@ TEST_F(GrxCameraTest, AFreeCameraFollowsItsPathAndStopsAtTheEndOfAOncePath)
     EXPECT_FALSE(camera.IsPlaying());
     empty->Release();
     path->Release();
+}
+
+struct SReferenceCase
+{
+    const char* name;
+    uint32_t mode;
+    bool bParent;        ///< under a parent placed at (0, 0, 7)
+    bool bOwnFixedFrame; ///< fixed frame replaced by a translation by (1, 2, 3)
+    TVector3 expected;   ///< where the first key puts the camera
+};
+
+class GrxCameraReferenceTest : public GrxCameraTest, public ::testing::WithParamInterface<SReferenceCase>
+{
+};
+
+// The first key sits at the origin (first form) or at (0, 100, 0) (second form); before the path the camera
+// stands at (5, 0, 0) turned a quarter about y, which leaves the second form's height along y.
+TEST_P(GrxCameraReferenceTest, PathPosesAreCarriedIntoTheWorldByTheReferenceFrame)
+{
+    const SReferenceCase& c = GetParam();
+    CGrxCameraPath* path = MakeSlidingPath();
+    auto* parent = new CGrxDummyNode;
+    TMatrix4 place;
+    MatrixTranslation(place, 0.0f, 0.0f, 7.0f);
+    parent->SetLocalMatrix(place);
+    auto* camera = new CGrxFreeCamera;
+    if (c.bParent)
+    {
+        ASSERT_TRUE(parent->AddChild(camera, false, false));
+    }
+    if (c.bOwnFixedFrame)
+    {
+        MatrixTranslation(place, 1.0f, 2.0f, 3.0f);
+        camera->SetFixedFrame(place);
+    }
+    camera->SetPosition({5.0f, 0.0f, 0.0f});
+    camera->SetAngles({0.0f, kCameraPi / 2.0f, 0.0f});
+    ASSERT_TRUE(camera->PlayPath(path, true, c.mode));
+    EXPECT_EQ(camera->GetReferenceMode(), c.mode);
+    camera->Apply();
+    const TVector3 position = *camera->GetWorldPosition();
+    EXPECT_NEAR(position.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(position.y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(position.z, c.expected.z, 1e-3f);
+    TMatrix4 product;
+    MatrixMultiply(product, *camera->GetView(), *camera->GetCameraMatrix());
+    EXPECT_NEAR(product.m[0] + product.m[5] + product.m[10] + product.m[15], 4.0f, 1e-4f)
+        << "view inverts it";
+    camera->Release();
+    parent->Release();
+    path->Release();
+}
+
+const SReferenceCase kReferenceCases[] = {
+    {"Absolute", 0, false, false, {0.0f, 0.0f, 0.0f}},
+    {"PlacementAtTheStart", 1, false, false, {5.0f, 100.0f, 0.0f}},
+    {"DefaultFixedFrame", 2, false, false, {10000.0f, 0.0f, 5000.0f}},
+    {"ReplacedFixedFrame", 2, false, true, {1.0f, 2.0f, 3.0f}},
+    {"Parent", 3, true, false, {0.0f, 0.0f, 7.0f}},
+    {"NoParentIsAbsolute", 3, false, false, {0.0f, 0.0f, 0.0f}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, GrxCameraReferenceTest, ::testing::ValuesIn(kReferenceCases),
+                         [](const ::testing::TestParamInfo<SReferenceCase>& named)
+                         { return std::string(named.param.name); });
+
+TEST_F(GrxCameraTest, AFreeCameraHearsItsPathEndThroughItsReceiverName)
+{
+    ASSERT_TRUE(CreateMsgRegistry());
+    CGrxCameraPath* path = MakeSlidingPath();
+    {
+        CGrxFreeCamera camera;
+        const std::string expected = std::to_string(reinterpret_cast<std::uintptr_t>(&camera));
+        ASSERT_TRUE(camera.IsRegistered());
+        EXPECT_EQ(std::string(camera.CReceptorMsg::GetName().Text()), expected);
+        EXPECT_EQ(camera.GetController()->GetListener(), camera.CReceptorMsg::GetName());
+
+        ASSERT_TRUE(camera.PlayPathOnce(path, 0));
+        camera.AdvancePath(1000);
+        // The end reached the camera as a message; the next Apply shows the last key and stops following.
+        camera.Apply();
+        EXPECT_FALSE(camera.IsPlaying());
+        EXPECT_NEAR(camera.GetWorldPosition()->x, 19.9f, 1e-2f);
+    }
+    path->Release();
+    DestroyMsgRegistry();
 }
 
 TEST_F(GrxCameraTest, ATargetCameraTakesItsLensAndTurnFromThePathKeys)

@@ -1,5 +1,12 @@
-// Material sets and slots refusing indices they do not hold, and the triangle-strip indices of grids.
+// Material sets and slots refusing indices they do not hold, materials loading their textures through the
+// texture cache, and the triangle-strip indices of grids.
 #include "render/scene/GrxMesh.h"
+
+#include "RenderFixture.h"
+#include "platform/d3d9/D3DX9.h"
+#include "render/TextureCache.h"
+#include "render/device/GrxResources.h"
+#include "support/ImageWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +43,56 @@ TEST(GrxMaterialSetTest, IndicesOutsideTheSetOrTheSlotsGiveNothing)
     copy->Release();
     material->Release();
     set->Release();
+}
+
+class GrxMaterialTextureTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        ASSERT_TRUE(MakeDevice());
+        m_dir.Write("art/Hull.png", EncodePng(TestImage::Filled(8, 8, 0xFF804020u), false));
+        m_dir.Write("art/Sail.png", EncodePng(TestImage::Filled(4, 4, 0xFFFFFFFFu), false));
+        GetTextureCache().AddFolder("art");
+    }
+
+    /// References the cache entry holds, or 0 once it is gone.
+    static int32_t References(uint32_t index)
+    {
+        CGrxBaseTexture* texture = GetTextureCache().GetTexture(index);
+        if (texture == nullptr)
+            return 0;
+        texture->AddRef();
+        return texture->Release();
+    }
+};
+
+TEST_F(GrxMaterialTextureTest, SlotsHoldTheOnlyReferenceOfTheTexturesTheyLoad)
+{
+    auto* material = new CGrxMaterial;
+    material->AddSlots(1);
+    const uint32_t hull = material->LoadTextureDefault("Hull.png", 0);
+    ASSERT_NE(hull, 0u);
+    EXPECT_EQ(material->GetTexture(0), hull);
+    EXPECT_EQ(References(hull), 1);
+
+    const uint32_t sail = material->LoadTexture("Sail.png", D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_UNKNOWN,
+                                                D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, nullptr, 1);
+    ASSERT_NE(sail, 0u);
+    EXPECT_EQ(material->GetTexture(1), sail);
+    EXPECT_EQ(material->LoadTextureDefault("Hull.png", 1), hull) << "the cache shares the file";
+    EXPECT_EQ(References(hull), 2);
+    EXPECT_EQ(References(sail), 0) << "the replaced texture was given back";
+
+    // A file that cannot be found empties the slot; a slot the material lacks keeps nothing.
+    EXPECT_EQ(material->LoadTextureDefault("Nowhere.png", 1), 0u);
+    EXPECT_EQ(material->GetTexture(1), 0u);
+    EXPECT_EQ(material->LoadTextureDefault("Sail.png", 5), 0u);
+    EXPECT_EQ(GetTextureCache().FindIndex("art\\Sail.png"), 0u);
+
+    material->Release();
+    EXPECT_EQ(References(hull), 0);
 }
 
 struct SGridCase
