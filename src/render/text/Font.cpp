@@ -1,4 +1,5 @@
-// Fonts: reading, measuring and laying out texts, the 2-D text queue and its overlay pass, text meshes.
+// Fonts: reading, measuring and laying out texts, the 2-D and 3-D text queues and their overlay pass, text
+// meshes.
 #include "render/text/Font.h"
 
 #include "core/files/FileSystem.h"
@@ -11,6 +12,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
+#include "render/scene/GrxCamera.h"
 #include "render/text/FntFile.h"
 
 #include <algorithm>
@@ -31,6 +33,12 @@ static_assert(sizeof(SScreenVertex) == kScreenQuadVertexSize);
 std::vector<CGrxTextBatch>& TextQueue()
 {
     static std::vector<CGrxTextBatch> s_queue;
+    return s_queue;
+}
+
+std::vector<CGrxTextBatch3D>& TextQueue3D()
+{
+    static std::vector<CGrxTextBatch3D> s_queue;
     return s_queue;
 }
 
@@ -62,9 +70,29 @@ struct SQuadStyle
     float fShadowOffset = static_cast<float>(kQueuedTextShadowOffset);
 };
 
-/// Writes one glyph (after its shadow when there is one); returns the vertices written (4 or 8).
-uint32_t WriteGlyphQuad(SScreenVertex* pOut, const SGrxGlyphQuad& quad, const SQuadStyle& style)
+/// Depth of the vertices: none (z 0, reciprocal w 1), or each quad's view depth between the near and far
+/// distances.
+struct SQuadDepth
 {
+    bool bDepthTest = false;
+    float fNear = 1.0f;
+    float fFar = 1000.0f;
+};
+
+/// Writes one glyph (after its shadow when there is one); returns the vertices written (4 or 8).
+uint32_t WriteGlyphQuad(SScreenVertex* pOut, const SGrxGlyphQuad& quad, const SQuadStyle& style,
+                        const SQuadDepth& depth = {})
+{
+    float z = 0.0f;
+    float rhw = 1.0f;
+    if (depth.bDepthTest)
+    {
+        const float d = quad.fDepth;
+        const float n = depth.fNear;
+        const float f = depth.fFar;
+        z = (d * f / (f - n) - n * f / (f - n)) / d;
+        rhw = 1.0f / d;
+    }
     const SGrxGlyph& g = *quad.pGlyph;
     const float w = style.fScale * g.fWidth;
     const float h = style.fScale * g.fHeight;
@@ -82,10 +110,10 @@ uint32_t WriteGlyphQuad(SScreenVertex* pOut, const SGrxGlyphQuad& quad, const SQ
         const float aDx[4] = {0.9f * u, 1.1f * u, 1.1f * u, 0.9f * u};
         const float aDy[4] = {0.9f * u, 0.9f * u, 1.1f * u, 1.1f * u};
         for (int i = 0; i < 4; ++i)
-            pOut[n++] = {aX[i] + aDx[i], aY[i] + aDy[i], 0.0f, 1.0f, style.uShadowColour, aU[i], aV[i]};
+            pOut[n++] = {aX[i] + aDx[i], aY[i] + aDy[i], z, rhw, style.uShadowColour, aU[i], aV[i]};
     }
     for (int i = 0; i < 4; ++i)
-        pOut[n++] = {aX[i], aY[i], 0.0f, 1.0f, style.uColour, aU[i], aV[i]};
+        pOut[n++] = {aX[i], aY[i], z, rhw, style.uColour, aU[i], aV[i]};
     const SScreenScale scale = GetScreenScale(EScreenScaleUser::Texts);
     for (uint32_t i = 0; i < n; ++i)
     {
@@ -169,8 +197,8 @@ uint32_t RunVertices(const std::vector<CGrxTextBatch>& batches, size_t b, size_t
     return n;
 }
 
-/// The queued batches drawn without depth test, sharing the screen-space dynamic buffer.
-void DrawBatchList(const std::vector<CGrxTextBatch>& batches)
+/// The queued batches drawn with or without depth test, sharing the screen-space dynamic buffer.
+void DrawBatchList(const std::vector<CGrxTextBatch>& batches, const SQuadDepth& depth)
 {
     IGrxDevice* device = GetGrxDevice();
     CGrxVertexBuffer* pVertices = GetScreenQuadVertices();
@@ -184,7 +212,8 @@ void DrawBatchList(const std::vector<CGrxTextBatch>& batches)
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     device->SetRenderState(D3DRS_ZWRITEENABLE, 0u);
-    device->SetRenderState(D3DRS_ZENABLE, 0u);
+    if (!depth.bDepthTest)
+        device->SetRenderState(D3DRS_ZENABLE, 0u);
     device->SetStreamSource(0, pVertices, 0);
     device->SetFVF(kScreenQuadFvf);
     device->SetIndices(GetScreenQuadIndices());
@@ -228,7 +257,7 @@ void DrawBatchList(const std::vector<CGrxTextBatch>& batches)
                         break;
                     }
                 }
-                uWritten += WriteGlyphQuad(pOut + uWritten, quad, style);
+                uWritten += WriteGlyphQuad(pOut + uWritten, quad, style, depth);
             }
         }
         if (pOut != nullptr)
@@ -446,6 +475,20 @@ void CFont::DrawText(int32_t x, int32_t y, const char* pszText, uint32_t uColour
     TextQueue().push_back(std::move(batch));
 }
 
+void CFont::DrawText3D(const TVector3& position, const char* pszText, uint32_t uColour, float fScale,
+                       bool bShadow) const
+{
+    if (pszText == nullptr || pszText[0] == 0)
+        return;
+    CGrxTextBatch3D batch;
+    LayoutText(batch.run, 0, 0, pszText, fScale);
+    batch.fScale = fScale;
+    batch.uColour = uColour;
+    batch.bShadow = bShadow;
+    batch.vPosition = position;
+    TextQueue3D().push_back(std::move(batch));
+}
+
 CGrxTextMesh* CFont::CreateTextMesh(int32_t x, int32_t y, const char* pszText, uint32_t uColour, float fScale,
                                     bool bShadow, uint32_t uShadowColour, int32_t iShadowOffset) const
 {
@@ -540,19 +583,57 @@ void CGrxTextMesh::Draw()
     }
 }
 
+std::vector<CGrxTextBatch> ProjectQueuedTexts3D()
+{
+    std::vector<CGrxTextBatch> projected;
+    CGrxCameraNode* pCamera = GetCurrentCamera();
+    if (pCamera == nullptr || TextQueue3D().empty())
+        return projected;
+    const TMatrix4& view = *pCamera->GetView();
+    const float fNear = pCamera->GetNear();
+    for (const CGrxTextBatch3D& batch : TextQueue3D())
+    {
+        const TVector3 inView = TransformPoint(batch.vPosition, view);
+        if (!(inView.z >= fNear)) // behind the camera (or not a number)
+            continue;
+        const TVector2 screen = pCamera->Project(inView, 1);
+        CGrxTextBatch moved = batch;
+        const float dx = screen.x - moved.run.fWidth / 2.0f;
+        const float dy = screen.y - moved.run.fHeight / 2.0f;
+        for (SGrxGlyphQuad& quad : moved.run.vQuads)
+        {
+            quad.fX += dx;
+            quad.fY += dy;
+            quad.fDepth = inView.z;
+        }
+        projected.push_back(std::move(moved));
+    }
+    return projected;
+}
+
 void DrawQueuedTexts()
 {
-    DrawBatchList(TextQueue());
+    DrawBatchList(TextQueue(), {});
+    CGrxCameraNode* pCamera = GetCurrentCamera();
+    if (pCamera == nullptr || TextQueue3D().empty())
+        return;
+    DrawBatchList(ProjectQueuedTexts3D(), {true, pCamera->GetNear(), pCamera->GetFar()});
 }
 
 void ClearQueuedTexts()
 {
     std::vector<CGrxTextBatch>().swap(TextQueue());
+    std::vector<CGrxTextBatch3D>().swap(TextQueue3D());
 }
 
 const std::vector<CGrxTextBatch>& GetQueuedTexts()
 {
     return TextQueue();
+}
+
+const std::vector<CGrxTextBatch3D>& GetQueuedTexts3D()
+{
+    return TextQueue3D();
 }
 
 void DrawTextMeshes(const CGrxTextMeshList& list)

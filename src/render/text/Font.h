@@ -1,7 +1,9 @@
-// Bitmap fonts read from ".FNT" files, laid-out texts, the per-frame 2-D text queue and built text meshes.
+// Bitmap fonts read from ".FNT" files, laid-out texts, the per-frame 2-D and 3-D text queues and built text
+// meshes.
 #pragma once
 
 #include "core/containers/IdTrie.h"
+#include "core/math/Vector.h"
 #include "core/runtime/RefCounted.h"
 
 #include <cstdint>
@@ -55,6 +57,12 @@ struct CGrxTextBatch
     bool bShadow = false;
 };
 
+/// A queued text anchored at a world point; its run is laid out at (0, 0) and moved when projected.
+struct CGrxTextBatch3D : CGrxTextBatch
+{
+    TVector3 vPosition{};
+};
+
 inline constexpr uint32_t kQueuedTextShadowColour = 0xFF000000u;
 inline constexpr int32_t kQueuedTextShadowOffset = 2;
 /// A text mesh's shadow offset of this value means a quarter of the line height.
@@ -81,6 +89,10 @@ public:
     /// Queues a 2-D text for this frame; an empty text queues nothing.
     void DrawText(int32_t x, int32_t y, const char* pszText, uint32_t uColour, float fScale,
                   bool bShadow) const;
+    /// Queues a text drawn centred on the projection of a world point this frame; an empty text queues
+    /// nothing.
+    void DrawText3D(const TVector3& position, const char* pszText, uint32_t uColour, float fScale,
+                    bool bShadow) const;
     /// A new mesh (one reference, the caller's), empty when the text lays out to nothing; null only when the
     /// object cannot be made.
     CGrxTextMesh* CreateTextMesh(int32_t x, int32_t y, const char* pszText, uint32_t uColour, float fScale,
@@ -155,10 +167,16 @@ private:
     std::vector<SGrxTextRange> m_vRanges;
 };
 
-/// The overlay pass: every queued 2-D text, without depth test.
+/// The overlay pass: every queued 2-D text without depth test, then the 3-D texts in front of the current
+/// camera with depth test.
 void DrawQueuedTexts();
 void ClearQueuedTexts();
 const std::vector<CGrxTextBatch>& GetQueuedTexts();
+const std::vector<CGrxTextBatch3D>& GetQueuedTexts3D();
+/// The 3-D texts as screen batches for the current camera: moved to centre on their anchors' projections,
+/// each quad's depth the anchor's view depth; anchors nearer than the near plane are left out. Empty
+/// without a current camera.
+std::vector<CGrxTextBatch> ProjectQueuedTexts3D();
 /// The text-mesh pass of the draw lists: the list's state block around its meshes (installed in the frame
 /// hooks by RegisterTextDrawing).
 void DrawTextMeshes(const CGrxTextMeshList& list);

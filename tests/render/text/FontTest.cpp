@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
+#include "render/scene/GrxCamera.h"
 #include "render/text/FntFile.h"
 #include "support/ImageWriter.h"
 
@@ -54,6 +55,22 @@ SFntFile FontTestFile()
         page.bImagePresent = true;
     }
     return file;
+}
+
+/// Runs the overlay pass in a scene with the null backend recording its calls into NullControl().vCalls.
+bool RecordQueuedTextsPass()
+{
+    NullControl().bRecord = true;
+    NullControl().vCalls.clear();
+    IGrxDevice* device = GetGrxDevice();
+    const bool bScene = device != nullptr && device->BeginScene();
+    if (bScene)
+    {
+        DrawQueuedTexts();
+        device->EndScene();
+    }
+    NullControl().bRecord = false;
+    return bScene;
 }
 
 class FontTest : public RenderTest
@@ -160,12 +177,7 @@ TEST_F(FontTest, QueuedTextsDrawOneCallPerTextureWithTheShadowFirst)
 
     const uint32_t uZEnable = Device().GetRenderState(D3DRS_ZENABLE);
     const uint32_t uColorOp = Device().GetTextureStageState(0, D3DTSS_COLOROP);
-    NullControl().bRecord = true;
-    NullControl().vCalls.clear();
-    ASSERT_TRUE(Device().BeginScene());
-    DrawQueuedTexts();
-    Device().EndScene();
-    NullControl().bRecord = false;
+    ASSERT_TRUE(RecordQueuedTextsPass());
 
     // 'A', 'B' (shadowed: 8 vertices each) and 'B' share page 0; 'D' is page 2: two draws.
     std::vector<platform::d3d9::SNullCall> draws;
@@ -303,6 +315,102 @@ TEST_F(FontTest, APageThatCannotBeReadLeavesItAndTheLaterPagesWithoutTexture)
     EXPECT_NE(pFont->GetPageTexture(1), 0u);
     EXPECT_EQ(pFont->GetPageTexture(2), 0u);
     pFont->Release();
+}
+
+/// A free camera at the origin looking along +z (near 1, far 1000) on the 1024x768 device, made current.
+class Text3DTest : public FontTest
+{
+protected:
+    void SetUp() override
+    {
+        FontTest::SetUp();
+        // Made before the device, so it is given the screen's viewport here.
+        m_camera.SetViewport({0, 0, 1024, 768, 0.0f, 1.0f});
+        m_camera.Apply();
+        ASSERT_EQ(GetCurrentCamera(), &m_camera);
+    }
+    void TearDown() override
+    {
+        ClearCameraStack();
+        FontTest::TearDown();
+    }
+
+    CGrxFreeCamera m_camera;
+};
+
+TEST_F(Text3DTest, QueuesTextsCentredOnTheirAnchorsProjectionInFrontOfTheCamera)
+{
+    m_pFont->DrawText3D({0.0f, 0.0f, 5.0f}, "", 0xFFFFFFFFu, 1.0f, false);
+    EXPECT_TRUE(GetQueuedTexts3D().empty()) << "an empty text queues nothing";
+    m_pFont->DrawText3D({0.0f, 0.0f, 10.0f}, "AB", 0xFF00FF00u, 1.0f, true);   // centre of the view
+    m_pFont->DrawText3D({0.0f, 0.0f, -10.0f}, "A", 0xFFFFFFFFu, 1.0f, false);  // behind the camera
+    m_pFont->DrawText3D({0.0f, 0.0f, 0.5f}, "A", 0xFFFFFFFFu, 1.0f, false);    // nearer than the near plane
+    m_pFont->DrawText3D({100.0f, 0.0f, 10.0f}, "C", 0xFFFFFFFFu, 1.0f, false); // far right of the view
+    ASSERT_EQ(GetQueuedTexts3D().size(), 4u);
+    EXPECT_TRUE(GetQueuedTexts().empty()) << "3-D texts have a queue of their own";
+    EXPECT_FLOAT_EQ(GetQueuedTexts3D()[0].vPosition.z, 10.0f);
+    EXPECT_FLOAT_EQ(GetQueuedTexts3D()[0].run.vQuads[0].fX, 0.5f) << "laid out at (0, 0)";
+
+    const std::vector<CGrxTextBatch> projected = ProjectQueuedTexts3D();
+    ASSERT_EQ(projected.size(), 2u) << "the two anchors behind the near plane are left out";
+    // "AB" is 18.5 wide and 15.5 high; its anchor projects to (512, 384).
+    const CGrxTextBatch& centre = projected[0];
+    ASSERT_EQ(centre.run.vQuads.size(), 2u);
+    EXPECT_FLOAT_EQ(centre.run.vQuads[0].fX, 0.5f + 512.0f - 9.25f);
+    EXPECT_FLOAT_EQ(centre.run.vQuads[0].fY, 5.5f + 384.0f - 7.75f);
+    EXPECT_FLOAT_EQ(centre.run.vQuads[1].fDepth, 10.0f) << "every quad takes the view depth";
+    EXPECT_EQ(centre.uColour, 0xFF00FF00u);
+    EXPECT_TRUE(centre.bShadow);
+    // An anchor outside the view projects outside the viewport, so nothing of it reaches the screen.
+    EXPECT_GT(projected[1].run.vQuads[0].fX, 1024.0f);
+
+    ClearCameraStack();
+    EXPECT_TRUE(ProjectQueuedTexts3D().empty()) << "no current camera, nothing to project";
+    ClearQueuedTexts();
+    EXPECT_TRUE(GetQueuedTexts3D().empty()) << "the queue empties every frame";
+}
+
+TEST_F(Text3DTest, DrawsWithDepthTestAfterTheTwoDimensionalTexts)
+{
+    m_pFont->DrawText(10, 10, "A", 0xFFFFFFFFu, 1.0f, false);
+    m_pFont->DrawText3D({0.0f, 0.0f, 10.0f}, "D", 0xFFFFFFFFu, 1.0f, false);
+    m_pFont->DrawText3D({0.0f, 0.0f, 2000.0f}, "D", 0xFFFFFFFFu, 1.0f, false); // beyond the far plane
+    Device().SetRenderState(D3DRS_ZENABLE, 1u);
+
+    ASSERT_TRUE(RecordQueuedTextsPass());
+
+    std::vector<platform::d3d9::SNullCall> draws;
+    bool bZOffWhenDrawing3D = false;
+    bool bZOff = false;
+    for (const auto& call : NullControl().vCalls)
+    {
+        if (call.kind == ENullCall::SetRenderState && call.a == D3DRS_ZENABLE)
+            bZOff = call.b == 0u;
+        if (call.kind == ENullCall::DrawIndexedPrimitive)
+        {
+            if (!draws.empty())
+                bZOffWhenDrawing3D = bZOff;
+            draws.push_back(call);
+        }
+    }
+    ASSERT_EQ(draws.size(), 2u) << "the 2-D text, then both 3-D texts sharing page 2";
+    EXPECT_EQ(draws[1].c, 4u) << "two quads";
+    EXPECT_FALSE(bZOffWhenDrawing3D) << "3-D texts keep the depth test";
+    EXPECT_EQ(Device().GetRenderState(D3DRS_ZENABLE), 1u) << "states restored";
+
+    // The 3-D quads' vertices: z from the view depth between near 1 and far 1000, reciprocal w 1 / depth.
+    const uint32_t uFirst = draws[1].b / 6u * 4u;
+    CGrxVertexBuffer* pBuffer = GetScreenQuadVertices();
+    std::vector<SMeshVertex> v(8);
+    const void* p = pBuffer->Lock(0, 0, 0);
+    ASSERT_NE(p, nullptr);
+    std::memcpy(v.data(), static_cast<const SMeshVertex*>(p) + uFirst, 8 * sizeof(SMeshVertex));
+    pBuffer->Unlock();
+    const float fDepthScale = 1000.0f / 999.0f;
+    EXPECT_FLOAT_EQ(v[0].fZ, (10.0f * fDepthScale - fDepthScale) / 10.0f);
+    EXPECT_FLOAT_EQ(v[0].fRhw, 0.1f);
+    EXPECT_GT(v[4].fZ, 1.0f) << "beyond the far plane: outside the depth range, clipped";
+    EXPECT_FLOAT_EQ(v[4].fRhw, 1.0f / 2000.0f);
 }
 
 struct SBrokenFont
