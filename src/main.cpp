@@ -4,6 +4,7 @@
 #include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "app/plugins/Plugins.h"
+#include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -57,6 +58,7 @@ void RegisterPlugins(SPlugins& plugins)
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     GetGrxVideoModes().SetTargets({&SetTextureFilter, nullptr});
+    RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);

@@ -10,8 +10,10 @@
 #include "render/device/GrxDirect3D.h"
 #include "render/device/GrxVideoModes.h"
 #include "render/frame/DrawLists.h"
+#include "render/frame/GrxOcclusion.h"
 #include "render/frame/QuadBuffers.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxInstancing.h"
 
 #include <cmath>
 #include <new>
@@ -178,6 +180,11 @@ bool InitRenderer(uint32_t uKind, platform::HWND hWnd, const SRendererRequest& r
         return false;
     globals.pDrawLists->MakeCurrent();
     SetScreenScale(device->GetBackBufferWidth(), device->GetBackBufferHeight());
+    if (!CreateBatchList())
+    {
+        platform::LogLine("renderer: the instanced-batch list cannot be made");
+        return false;
+    }
 
     const float afDirection[3] = {10.0f, -10.0f, 100.0f};
     const float afColour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -192,6 +199,8 @@ bool InitRenderer(uint32_t uKind, platform::HWND hWnd, const SRendererRequest& r
         platform::LogLine("renderer: the shared index buffer cannot be made");
         return false;
     }
+    // Devices without occlusion queries simply have no occlusion manager.
+    CreateOcclusionManager();
 
     const uint32_t caps = FilterCaps();
     if ((caps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0)
@@ -215,6 +224,7 @@ void ShutdownRenderer()
     if (GetGrxDevice() == nullptr)
         return;
     SRendererGlobals& globals = Globals();
+    DestroyOcclusionManager();
     RendererResetBindings();
     ReleaseShaderTable();
     if (globals.pPresets != nullptr)
@@ -223,6 +233,7 @@ void ShutdownRenderer()
         delete globals.pPresets;
         globals.pPresets = nullptr;
     }
+    DestroyBatchList();
     ReleaseWorldQuadBuffers();
     ReleaseScreenQuadBuffers();
     if (globals.pDrawLists != nullptr)

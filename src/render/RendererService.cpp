@@ -9,8 +9,10 @@
 #include "render/debug/DebugDraw.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/DrawLists.h"
+#include "render/frame/GrxOcclusion.h"
 #include "render/frame/GrxWorld.h"
 #include "render/particles/ParticleSystem.h"
+#include "render/scene/GrxInstancing.h"
 #include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
@@ -77,7 +79,6 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    // Instanced batches plug in here when they exist.
     void ClearDebug() override { ::ClearDebug(); }
     void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
     void SetDebugRecording(bool bOn) override { ::SetDebugRecording(bOn); }
@@ -97,6 +98,8 @@ public:
         if (CGrxDrawLists* lists = GetMainDrawLists())
             lists->Clear();
         GetRenderQueue().ClearItems();
+        if (CGrxBatchList* batches = GetBatchList())
+            batches->EndFrame();
     }
     bool BeginScene() override
     {
@@ -115,14 +118,22 @@ public:
     }
     void DrawQueue(uint32_t uGroup) override { GetRenderQueue().Draw(uGroup); }
     void DrawTerrainDecals() override {}
-    void DrawBatches() override {}
+    void DrawBatches() override
+    {
+        if (CGrxBatchList* batches = GetBatchList())
+            batches->Draw();
+    }
     void DrawListsBlended() override
     {
         if (CGrxDrawLists* lists = GetMainDrawLists())
             lists->DrawBlended();
     }
     void DrawParticles() override { ::DrawParticles(); }
-    void DrawOcclusion() override {}
+    void DrawOcclusion() override
+    {
+        if (CGrxOcclusionManager* occlusion = GetOcclusionManager())
+            occlusion->Draw();
+    }
     void DrawWorldBlended() override
     {
         if (CGrxWorld* world = GetGrxWorld())

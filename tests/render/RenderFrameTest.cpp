@@ -150,6 +150,9 @@ TEST_F(RenderFrameTest, OneFrameDrawsItsPassesInOrder)
         RS(D3DRS_ALPHAREF, 2),
         {ENullCall::SetTextureStageState, 2, D3DTSS_TEXCOORDINDEX, 7},
         RS(D3DRS_LIGHTING, 1),
+        // the occlusion pass pushes and pops its query states even with no item
+        RS(D3DRS_LIGHTING, 0),
+        RS(D3DRS_LIGHTING, 1),
         // the world's layers, blended
         RS(D3DRS_ALPHAREF, 80),
         {ENullCall::EndScene, 0, 0, 0},

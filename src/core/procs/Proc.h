@@ -50,6 +50,8 @@ public:
     uint8_t GetFactoryIndex() const { return m_uFactoryIndex; }
     uint32_t GetSerial() const { return m_uSerial; }
     int32_t GetFactoryTag() const { return m_iFactoryTag; }
+    /// The process tree numbers the proc when an archive first stores a reference to it.
+    void SetFactoryTag(int32_t iTag) { m_iFactoryTag = iTag; }
     /// Set once by the object factory when it creates the proc: its table index and the tree's serial.
     void SetFactoryStamp(uint8_t uFactoryIndex, uint32_t uSerial)
     {

@@ -2,6 +2,7 @@
 #include "core/procs/ProcTree.h"
 
 #include "core/procs/LogicStepCounter.h"
+#include "core/procs/MemberSerialiser.h"
 #include "core/procs/Proc.h"
 #include "core/procs/SystemRegistry.h"
 
@@ -672,6 +673,32 @@ void CProcTree::DetachDestroyedProc(CProc* pProc)
         return;
     }
     KillNodeNow(pNode);
+}
+
+void CProcTree::NumberForArchive(CProc* pProc) const
+{
+    if (GetArchiveContext().uStatus == 0 || pProc == nullptr)
+        return;
+    int32_t count = 0;
+    const SProcNode* node = m_Root.pFirstChild;
+    while (node != nullptr)
+    {
+        ++count;
+        if (node->pProc == pProc)
+        {
+            pProc->SetFactoryTag(count);
+            return;
+        }
+        // Pre-order through the links: children first, then the next sibling of the nearest ancestor.
+        if (node->pFirstChild != nullptr)
+            node = node->pFirstChild;
+        else
+        {
+            while (node != nullptr && node != &m_Root && node->pNext == nullptr)
+                node = node->pParent;
+            node = node != nullptr && node != &m_Root ? node->pNext : nullptr;
+        }
+    }
 }
 
 #include "platform/Safeguards.h"

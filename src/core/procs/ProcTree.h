@@ -82,6 +82,9 @@ public:
     /// The proc's node, or null when it is not in the tree.
     SProcNode* FindNode(const CProc* pProc) const;
     uint32_t GetProcCount() const { return m_Index.m_uCount; }
+    /// Gives the proc its pre-order position (1 for the root's first child, every node counted, suspended or
+    /// dead) as its archive tag; nothing while the archive context's status is 0 or for a proc not found.
+    void NumberForArchive(CProc* pProc) const;
 
     /// The creation serial for a new object of this tree; the next call gives the next number.
     uint32_t TakeSerial() { return m_uNextSerial++; }

@@ -1039,7 +1039,10 @@ public:
     }
     HRESULT SetVertexShaderConstantF(UINT start, const float* pData, UINT count) override
     {
-        return Constants(start, pData, count, kMaxVertexShaderConstantsF);
+        const HRESULT hr = Constants(start, pData, count, kMaxVertexShaderConstantsF);
+        if (SUCCEEDED(hr) && count > 0)
+            std::memcpy(NullControl().afVertexConstants[start], pData, count * 4 * sizeof(float));
+        return hr;
     }
     HRESULT SetVertexShaderConstantI(UINT start, const int32_t* pData, UINT count) override
     {
@@ -1095,6 +1098,8 @@ public:
     HRESULT CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** ppQuery) override
     {
         if (type != D3DQUERYTYPE_OCCLUSION && type != D3DQUERYTYPE_EVENT)
+            return D3DERR_NOTAVAILABLE;
+        if (type == D3DQUERYTYPE_OCCLUSION && !NullControl().bOcclusionQueries)
             return D3DERR_NOTAVAILABLE;
         if (ppQuery != nullptr)
             *ppQuery = new CNullQuery(type);
@@ -1152,25 +1157,19 @@ private:
     {
         const bool bAuto = m_params.EnableAutoDepthStencil != 0;
         for (uint32_t state = 0; state < kD3DRenderStateCount; ++state)
-        {
             if (!DefaultRenderState(state, bAuto, &m_aRenderStates[state]))
                 m_aRenderStates[state] = 0;
-        }
         for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             for (uint32_t state = 0; state < kD3DTextureStageStateCount; ++state)
-            {
                 if (!DefaultTextureStageState(stage, state, &m_aStageStates[stage][state]))
                     m_aStageStates[stage][state] = 0;
-            }
         }
         for (auto& sampler : m_aSamplerStates)
         {
             for (uint32_t state = 0; state < kD3DSamplerStateCount; ++state)
-            {
                 if (!DefaultSamplerState(state, &sampler[state]))
                     sampler[state] = 0;
-            }
         }
         D3DMATRIX identity{};
         for (int i = 0; i < 4; ++i)
@@ -1462,10 +1461,8 @@ SNullConfig DefaultNullConfig()
     adapter.desktop = {1024, 768, 60, D3DFMT_X8R8G8B8};
     const UINT sizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}, {1600, 1200}};
     for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5})
-    {
         for (const auto& size : sizes)
             adapter.vModes.push_back({size[0], size[1], 60, format});
-    }
     adapter.caps = DefaultNullCaps();
     SNullConfig config;
     config.vAdapters.push_back(adapter);

@@ -97,11 +97,16 @@ struct SNullControl
     /// Answers of the next Resets in order; D3D_OK once they are used up.
     std::vector<HRESULT> vResetResults;
 
+    /// False makes the device a card without occlusion queries.
+    bool bOcclusionQueries = true;
     /// An occlusion query answers "not ready" this many times after its end was issued...
     uint32_t uQueryWaits = 0;
     /// ...then the front of this list (removed), or uQueryPixels when the list is empty.
     std::vector<DWORD> vQueryAnswers;
     DWORD uQueryPixels = 100;
+
+    /// The float vertex-shader constants as last set, four floats a register.
+    float afVertexConstants[256][4] = {};
 
     uint32_t Count(ENullCall kind) const { return aCounts[static_cast<uint32_t>(kind)]; }
     void ClearCounts();

@@ -7,6 +7,7 @@
 #include "render/device/GrxResources.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxInstancing.h"
 
 #include <algorithm>
 #include <bit>
@@ -85,7 +86,10 @@ void CGrxGeometry::Render(bool bRecurse, bool bCull)
         }
         const CGrxMaterialSet* materials = m_pMesh->GetMaterialSet();
         const std::vector<sGrxSubset>& subsets = m_pMesh->GetData()->vSubsets;
-        for (uint32_t j = 0; j < subsets.size(); ++j)
+        const bool bInstanced = m_bInstancingOn && m_bInstancingAllowed && IsInstancingEnabled();
+        if (bInstanced)
+            GetBatchList()->AddInstance(this);
+        for (uint32_t j = 0; j < subsets.size() && !bInstanced; ++j)
         {
             if (subsets[j].iBucket < 0)
                 continue;
@@ -263,6 +267,8 @@ void CGrxGeometry::CloneGeometryInto(CGrxGeometry* pCopy, bool bDeep)
     pCopy->m_bForceBlended = m_bForceBlended;
     pCopy->m_bDepthSorted = m_bDepthSorted;
     pCopy->m_uRenderFlags = m_uRenderFlags;
+    pCopy->m_bInstancingOn = m_bInstancingOn;
+    pCopy->m_iInstanceSlot = m_iInstanceSlot;
     pCopy->m_uBucketTag = m_uBucketTag;
 }
 

@@ -63,6 +63,16 @@ public:
     void SetTint(const SGrxColour& tint);
     const SGrxColour& GetTint() const { return m_tint; }
     uint32_t GetPackedTint() const { return m_uPackedTint; }
+    /// Instanced drawing: set by the batch list's registration; the slot is the batch, the datum (set by the
+    /// node's owner) the texture batch within it.
+    bool IsInstancingOn() const { return m_bInstancingOn; }
+    void SetInstancingOn(bool bOn) { m_bInstancingOn = bOn; }
+    int32_t GetInstanceSlot() const { return m_iInstanceSlot; }
+    void SetInstanceSlot(int32_t iSlot) { m_iInstanceSlot = iSlot; }
+    uint32_t GetInstanceDatum() const { return m_uInstanceDatum; }
+    void SetInstanceDatum(uint32_t uDatum) { m_uInstanceDatum = uDatum; }
+    bool IsInstancingAllowed() const { return m_bInstancingAllowed; }
+    void SetInstancingAllowed(bool bAllowed) { m_bInstancingAllowed = bAllowed; }
 
 protected:
     /// Copies the fields a clone keeps (not the tint, not the hidden byte) and clones the mesh.
@@ -85,7 +95,11 @@ private:
     bool m_bForceBlended = false;
     SGrxColour m_tint{1.0f, 1.0f, 1.0f, 1.0f};
     uint32_t m_uPackedTint = 0xFFFFFFFF;
+    bool m_bInstancingOn = false;
+    int32_t m_iInstanceSlot = -1;
+    uint32_t m_uInstanceDatum = 0;
     bool m_bHidden = false;
+    bool m_bInstancingAllowed = true;
 };
 
 /// Blends two key frames of the controller's vertex animation (or shows its static frame without one).

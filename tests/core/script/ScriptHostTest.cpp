@@ -74,7 +74,7 @@ std::string Describe(const VariantList& values)
     return text;
 }
 
-struct TFakeFightPower
+struct THostFightPower
 {
     float values[5];
 };
@@ -229,14 +229,14 @@ TEST_F(ScriptHostTest, VariantsReachScriptsAndComeBack)
 
 TEST_F(ScriptHostTest, FightPowerTravelsAsATaggedUserValue)
 {
-    const TFakeFightPower power{{1, 2, 3, 4, 5}};
+    const THostFightPower power{{1, 2, 3, 4, 5}};
     Register("make_power", 0,
              [this, &power](const VariantList&)
              {
                  m_pHost->PushReturnFightPower(reinterpret_cast<const game::SAI_FightPower*>(&power));
                  return 1;
              });
-    TFakeFightPower received{};
+    THostFightPower received{};
     bool ok = true;
     Register("take_power", 1,
              [&](const VariantList& args)

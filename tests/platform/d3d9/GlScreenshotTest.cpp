@@ -403,12 +403,12 @@ void SceneVertexShaderTweenFog(IDirect3DDevice9* pDevice)
 struct GlShotInstanceVertex
 {
     float x, y, z;
-    uint8_t instance[4];
+    float copy;
     float u, v;
 };
 
-/// Two squares from one buffer through the instancing shader: each vertex's instance number picks its
-/// matrix among the constants through a0, moving the first square up-left and the second down-right.
+/// Two squares from one buffer through the instancing shader: each vertex's copy number picks its three
+/// placement rows among the constants through a0, moving the first square up-left and the second down-right.
 void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
@@ -417,23 +417,23 @@ void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
     GlShotInstanceVertex aQuads[8];
     const float aCorners[4][2] = {{-0.25f, 0.25f}, {0.25f, 0.25f}, {-0.25f, -0.25f}, {0.25f, -0.25f}};
     for (int i = 0; i < 8; ++i)
-        aQuads[i] = {
-            aCorners[i % 4][0], aCorners[i % 4][1], 0.5f, {static_cast<uint8_t>(i / 4), 0, 0, 0}, 0, 0};
+        aQuads[i] = {aCorners[i % 4][0], aCorners[i % 4][1], 0.5f, static_cast<float>(i / 4), 0, 0};
     IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, 0);
     ASSERT_NE(pBuffer, nullptr);
     const D3DVERTEXELEMENT9 aElements[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                           {0, 12, D3DDECLTYPE_UBYTE4, 0, D3DDECLUSAGE_BLENDINDICES, 0},
+                                           {0, 12, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_BLENDINDICES, 0},
                                            {0, 16, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
                                            D3DDECL_END()};
     IDirect3DVertexDeclaration9* pDeclaration = nullptr;
     ASSERT_EQ(pDevice->CreateVertexDeclaration(aElements, &pDeclaration), D3D_OK);
-    const float aColour[2][4] = {{0.0f, 1.0f, 0.5f, 1.0f}, {4.0f, 0, 0, 0}};
-    pDevice->SetVertexShaderConstantF(4, &aColour[0][0], 2);
-    const float aMatrices[8][4] = {{1, 0, 0, -0.5f}, {0, 1, 0, 0.5f},  {0, 0, 1, 0}, {0, 0, 0, 1},
-                                   {1, 0, 0, 0.5f},  {0, 1, 0, -0.5f}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    pDevice->SetVertexShaderConstantF(8, &aMatrices[0][0], 8);
+    // c0, the identity as view-projection (c1-c4), then each copy's three rows.
+    const float aConstants[11][4] = {{0, 0, 3, 1},    {1, 0, 0, 0},     {0, 1, 0, 0},    {0, 0, 1, 0},
+                                     {0, 0, 0, 1},    {1, 0, 0, -0.5f}, {0, 1, 0, 0.5f}, {0, 0, 1, 0},
+                                     {1, 0, 0, 0.5f}, {0, 1, 0, -0.5f}, {0, 0, 1, 0}};
+    pDevice->SetVertexShaderConstantF(0, &aConstants[0][0], 11);
+    pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF80);
     pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
     pDevice->SetVertexDeclaration(pDeclaration);
     pDevice->SetVertexShader(pShader);
     pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotInstanceVertex));
