@@ -56,7 +56,7 @@ void RegisterPlugins(SPlugins& plugins)
     plugins.pFont = GetFontService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
-    GetGrxVideoModes().SetTargets({&SetTextureFilter, nullptr});
+    GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);

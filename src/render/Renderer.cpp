@@ -9,6 +9,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/device/GrxDirect3D.h"
 #include "render/device/GrxVideoModes.h"
+#include "render/files/ModelLoader.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
 #include "render/scene/GrxCamera.h"
@@ -192,6 +193,7 @@ bool InitRenderer(uint32_t uKind, platform::HWND hWnd, const SRendererRequest& r
         platform::LogLine("renderer: the shared index buffer cannot be made");
         return false;
     }
+    CreateModelLoader();
 
     const uint32_t caps = FilterCaps();
     if ((caps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0)
@@ -216,6 +218,7 @@ void ShutdownRenderer()
         return;
     SRendererGlobals& globals = Globals();
     RendererResetBindings();
+    ReleaseModelLoader();
     ReleaseShaderTable();
     if (globals.pPresets != nullptr)
     {
@@ -255,6 +258,12 @@ void RendererResetBindings()
         device->SetStreamSource(stream, nullptr, 0);
     device->SetIndices(nullptr);
     device->SetVertexShader(nullptr);
+}
+
+void SetModelLoadLevel(uint32_t uLevel)
+{
+    if (CGrxModelLoader* loader = GetModelLoader())
+        loader->SetDecimationLevel(uLevel);
 }
 
 const SGrxShaderEntry* GetShaderEntry(uint32_t uIndex)
