@@ -258,9 +258,9 @@ bool CGrxModelLoader::BuildChunk(const SV3dChunk& chunk)
     else if (const auto* pGeometry = std::get_if<SV3dGeometry>(&chunk))
         return BuildGeometry(*pGeometry);
     else if (const auto* pCamera = std::get_if<SV3dCamera>(&chunk))
-        BuildCamera(*pCamera);
+        return BuildCamera(*pCamera);
     else if (const auto* pDummy = std::get_if<SV3dDummy>(&chunk))
-        BuildDummy(*pDummy);
+        return BuildDummy(*pDummy);
     else if (const auto* pAnimation = std::get_if<SV3dAnimation>(&chunk))
         BuildAnimation(*pAnimation);
     else if (const auto* pFrame = std::get_if<SV3dStaticFrame>(&chunk))
@@ -270,16 +270,29 @@ bool CGrxModelLoader::BuildChunk(const SV3dChunk& chunk)
     return true;
 }
 
-void CGrxModelLoader::PlaceNode(CGrxNode* pNode, const SV3dNodeHeader& header, const TMatrix4& local)
+bool CGrxModelLoader::PlaceNode(CGrxNode* pNode, const SV3dNodeHeader& header, const TMatrix4& local)
 {
     if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
         if (auto* pTween = dynamic_cast<CGrxTweenGeometry*>(pNode))
             pTween->SetFrameListIndex(header.uFrameList);
     pNode->SetName(header.name);
     CGrxNode* pParent = header.parent.empty() ? nullptr : m_pRoot->FindByName(header.parent.c_str(), true);
-    pNode->AttachTo(pParent != nullptr ? pParent : m_pRoot, false, false);
+    if (pParent == nullptr)
+        pParent = m_pRoot;
+    uint32_t uDepth = 1;
+    for (const CGrxNode* p = pParent; p != m_pRoot; p = p->GetParent())
+        ++uDepth;
+    if (uDepth > kMaxNodeDepth)
+    {
+        platform::LogLine("models: node \"" + header.name + "\" lies deeper than " +
+                          std::to_string(kMaxNodeDepth) + " levels");
+        pNode->Release();
+        return false;
+    }
+    pNode->AttachTo(pParent, false, false);
     pNode->SetLocalMatrix(local);
     m_pCurrent = pNode;
+    return true;
 }
 
 bool CGrxModelLoader::BuildGeometry(const SV3dGeometry& source)
@@ -290,7 +303,8 @@ bool CGrxModelLoader::BuildGeometry(const SV3dGeometry& source)
         return false;
     pNode->SetBucketTag(m_settings.uBucketTag);
     pNode->SetRenderFlags(source.uRenderFlags);
-    PlaceNode(pNode, source.header, source.local);
+    if (!PlaceNode(pNode, source.header, source.local))
+        return false;
     pNode->SetColour({source.aColour[0], source.aColour[1], source.aColour[2], source.aColour[3]});
     SGrxLocalBox box{{source.aBox[0], source.aBox[1], source.aBox[2]},
                      {source.aBox[3], source.aBox[4], source.aBox[5]}};
@@ -322,23 +336,27 @@ bool CGrxModelLoader::BuildGeometry(const SV3dGeometry& source)
     return true;
 }
 
-void CGrxModelLoader::BuildCamera(const SV3dCamera& source)
+bool CGrxModelLoader::BuildCamera(const SV3dCamera& source)
 {
     auto* pCamera = new CGrxTargetCamera;
-    PlaceNode(pCamera, source.header, source.local);
+    if (!PlaceNode(pCamera, source.header, source.local))
+        return false;
     pCamera->GetTarget()->SetLocalMatrix(source.targetLocal);
     pCamera->SetFov(source.fFov);
     pCamera->SetNear(source.fNear == 0.0f ? 1.0f : source.fNear);
     pCamera->SetFar(source.fFar);
     pCamera->SetRoll(source.fRoll);
+    return true;
 }
 
-void CGrxModelLoader::BuildDummy(const SV3dDummy& source)
+bool CGrxModelLoader::BuildDummy(const SV3dDummy& source)
 {
     auto* pDummy = new CGrxDummyNode;
-    PlaceNode(pDummy, source.header, source.local);
+    if (!PlaceNode(pDummy, source.header, source.local))
+        return false;
     pDummy->SetLocalBox(
         {{source.aBox[0], source.aBox[1], source.aBox[2]}, {source.aBox[3], source.aBox[4], source.aBox[5]}});
+    return true;
 }
 
 void CGrxModelLoader::BuildMaterialSets(const SV3dMaterialSets& source)

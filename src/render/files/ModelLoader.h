@@ -22,6 +22,9 @@ class CGrxIndexBuffer;
 class CGrxModelLoader final : public CRefCounted
 {
 public:
+    /// Levels of nodes below a model root: the tree's walks recurse, so a file cannot make it deeper.
+    static constexpr uint32_t kMaxNodeDepth = 256;
+
     /// The six load settings, in their stored order.
     struct SSettings
     {
@@ -69,15 +72,16 @@ public:
 private:
     bool BuildChunk(const SV3dChunk& chunk);
     bool BuildGeometry(const SV3dGeometry& source);
-    void BuildCamera(const SV3dCamera& source);
-    void BuildDummy(const SV3dDummy& source);
+    bool BuildCamera(const SV3dCamera& source);
+    bool BuildDummy(const SV3dDummy& source);
     void BuildMaterialSets(const SV3dMaterialSets& source);
     CGrxMaterial* BuildMaterial(const SV3dMaterial& source);
     void BuildAnimation(const SV3dAnimation& source);
     void BuildStaticFrame(const SV3dStaticFrame& source);
     void BuildCameraPath(const SV3dCameraPath& source);
-    /// Names the node, hangs it under its parent (or the root) and makes it the current node.
-    void PlaceNode(CGrxNode* pNode, const SV3dNodeHeader& header, const TMatrix4& local);
+    /// Names the node, hangs it under its parent (or the root) and makes it the current node. False (the node
+    /// released) when the parent already lies kMaxNodeDepth levels below the root.
+    bool PlaceNode(CGrxNode* pNode, const SV3dNodeHeader& header, const TMatrix4& local);
     CGrxMesh* BuildMesh(const SV3dMesh& source, uint32_t uVertexUsage, uint32_t uIndexUsage);
     CGrxVertexBuffer* BuildVertexBuffer(const SV3dVertexBlock& block, uint32_t uUsage, uint32_t uCountFactor);
     CGrxIndexBuffer* BuildIndexBuffer(const SV3dIndexBlock& block, uint32_t uUsage);

@@ -239,6 +239,21 @@ TEST_F(ModelLoaderTest, RefusedFilesAndRootsThatCannotMakeTheGeometryLeaveNothin
     EXPECT_NE(dynamic_cast<CGrxWaterGeometry*>(pWater->FindByName("w", false)), nullptr);
     pWater->Release();
 
+    // A chain of dummies as deep as the tree may go loads; one more level is refused.
+    SV3dFile chain;
+    for (uint32_t k = 0; k <= CGrxModelLoader::kMaxNodeDepth; ++k)
+    {
+        SV3dDummy dummy;
+        dummy.header.name = "d" + std::to_string(k);
+        dummy.header.parent = k == 0 ? "" : "d" + std::to_string(k - 1);
+        chain.vChunks.emplace_back(dummy);
+    }
+    EXPECT_EQ(Load(chain), nullptr);
+    chain.vChunks.pop_back();
+    CGrxModel* pChain = Load(chain);
+    ASSERT_NE(pChain, nullptr);
+    pChain->Release();
+
     std::vector<uint8_t> bytes = WriteV3dFile(V3dEveryChunk(133));
     bytes.resize(bytes.size() / 2);
     EXPECT_EQ(GetModelLoader()->LoadModelFromBytes("m.v3d", 0, bytes.data(), bytes.size()), nullptr);
