@@ -575,7 +575,7 @@ void CGrxModelLoader::BuildAnimation(const SV3dAnimation& source)
         for (uint32_t k = 0; k < uKept; ++k)
         {
             CGrxVertexBuffer* pBuffer = pSingle;
-            if (pBuffer == nullptr)
+            if (pBuffer == nullptr && !source.bSingleBlock)
                 pBuffer = BuildVertexBuffer(source.vFrames[vKept[k]].block, uUsage, 1);
             if (pBuffer != nullptr)
                 pList->Add(pBuffer, 0, pBuffer->GetVertexCount());

@@ -464,6 +464,25 @@ TEST_F(ModelLoaderTest, VertexAnimationsNeedTheHeaderFlag)
     pAnimation->Release();
 }
 
+TEST(ModelLoaderWithoutDeviceTest, BuildsAnimationsWithoutBuffers)
+{
+    // Found by fuzzing: a single-block animation whose one buffer cannot be made read past its frames.
+    SV3dFile file;
+    file.header.uHasVertexAnimation = 1;
+    file.vChunks.emplace_back(V3dAnimation(3, 2, true));
+    file.vChunks.emplace_back(V3dAnimation(2, 2, false));
+    const std::vector<uint8_t> bytes = WriteV3dFile(file);
+    auto* pLoader = new CGrxModelLoader;
+    CGrxVertexAnimation* pAnimation =
+        pLoader->LoadVertexAnimationFromBytes("a.v3d", 0, bytes.data(), bytes.size());
+    ASSERT_NE(pAnimation, nullptr);
+    ASSERT_EQ(pAnimation->GetListCount(), 2u);
+    EXPECT_EQ(pAnimation->GetList(0)->GetCount(), 0u);
+    EXPECT_EQ(pAnimation->GetList(1)->GetCount(), 0u);
+    pAnimation->Release();
+    pLoader->Release();
+}
+
 TEST_F(ModelLoaderTest, CameraPathsAreHandedOutFirstAndTheOthersKept)
 {
     Start();
