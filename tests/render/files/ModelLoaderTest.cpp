@@ -38,10 +38,12 @@ protected:
 
     /// Starts the renderer on an adapter with the given texture stages and stream-offset support, and puts a
     /// free camera at the origin looking along +z.
-    void Start(uint32_t uTextures = 8, bool bStreamOffsets = true)
+    void Start(uint32_t uTextures = 8, bool bStreamOffsets = true, bool bVertexShaders = true)
     {
         D3DCAPS9& caps = NullControl().config.vAdapters[0].caps;
         caps.MaxSimultaneousTextures = uTextures;
+        if (!bVertexShaders)
+            caps.VertexShaderVersion = 0;
         caps.DevCaps2 = bStreamOffsets ? uint32_t{D3DDEVCAPS2_STREAMOFFSET} : 0u;
         ASSERT_TRUE(StartRenderer());
         ASSERT_NE(GetModelLoader(), nullptr);
@@ -189,6 +191,26 @@ TEST_F(ModelLoaderTest, NodesHangUnderTheirParentsAndTakeTheirHeaders)
     ASSERT_NE(pAnimation, nullptr);
     EXPECT_TRUE(pAnimation->IsCompatible(pAnim));
     EXPECT_EQ(GetModelLoader()->TakeVertexAnimation(), nullptr);
+    pAnimation->Release();
+    pRoot->Release();
+}
+
+TEST_F(ModelLoaderTest, WithoutVertexShadersShadedBuffersAreProcessedInSoftware)
+{
+    Start(8, true, false);
+    CGrxModel* pRoot = Load(V3dEveryChunk(133));
+    ASSERT_NE(pRoot, nullptr);
+    const auto usage = [pRoot](const char* pszName)
+    {
+        auto* pNode = dynamic_cast<CGrxGeometry*>(pRoot->FindByName(pszName, true));
+        return pNode->GetMesh()->GetData()->pVertexBuffer->GetUsage() & D3DUSAGE_SOFTWAREPROCESSING;
+    };
+    EXPECT_EQ(usage("Base"), 0u);
+    EXPECT_EQ(usage("Anim"), uint32_t{D3DUSAGE_SOFTWAREPROCESSING});
+    CGrxVertexAnimation* pAnimation = GetModelLoader()->TakeVertexAnimation();
+    ASSERT_NE(pAnimation, nullptr);
+    EXPECT_EQ(pAnimation->GetList(0)->GetEntry(0)->pBuffer->GetUsage() & D3DUSAGE_SOFTWAREPROCESSING,
+              uint32_t{D3DUSAGE_SOFTWAREPROCESSING});
     pAnimation->Release();
     pRoot->Release();
 }
