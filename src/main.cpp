@@ -57,7 +57,7 @@ void RegisterPlugins(SPlugins& plugins)
     plugins.pFont = GetFontService();
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
-    GetGrxVideoModes().SetTargets({&SetTextureFilter, nullptr});
+    GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});
     RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
     RegisterInputAndOptions(plugins);

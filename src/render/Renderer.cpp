@@ -9,6 +9,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/device/GrxDirect3D.h"
 #include "render/device/GrxVideoModes.h"
+#include "render/files/ModelLoader.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxOcclusion.h"
 #include "render/frame/QuadBuffers.h"
@@ -201,6 +202,7 @@ bool InitRenderer(uint32_t uKind, platform::HWND hWnd, const SRendererRequest& r
     }
     // Devices without occlusion queries simply have no occlusion manager.
     CreateOcclusionManager();
+    CreateModelLoader();
 
     const uint32_t caps = FilterCaps();
     if ((caps & (D3DPTFILTERCAPS_MINFANISOTROPIC | D3DPTFILTERCAPS_MAGFANISOTROPIC)) != 0)
@@ -226,6 +228,7 @@ void ShutdownRenderer()
     SRendererGlobals& globals = Globals();
     DestroyOcclusionManager();
     RendererResetBindings();
+    ReleaseModelLoader();
     ReleaseShaderTable();
     if (globals.pPresets != nullptr)
     {
@@ -266,6 +269,12 @@ void RendererResetBindings()
         device->SetStreamSource(stream, nullptr, 0);
     device->SetIndices(nullptr);
     device->SetVertexShader(nullptr);
+}
+
+void SetModelLoadLevel(uint32_t uLevel)
+{
+    if (CGrxModelLoader* loader = GetModelLoader())
+        loader->SetDecimationLevel(uLevel);
 }
 
 const SGrxShaderEntry* GetShaderEntry(uint32_t uIndex)

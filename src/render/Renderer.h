@@ -47,6 +47,9 @@ void SetAnisotropyFactor(float fFactor);
 float GetAnisotropyFactor();
 void SetDefaultSamplerState(uint32_t uState, uint32_t uValue);
 void SetDefaultMaxAnisotropy(uint32_t uValue);
+/// The model loader's animation decimation level (the video options' animation quality); nothing without a
+/// loader.
+void SetModelLoadLevel(uint32_t uLevel);
 
 /// For the video options; null without a device.
 const std::vector<CGrxDirect3D::SResolution>* GetResolutionListOfDevice();

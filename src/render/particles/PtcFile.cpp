@@ -1,6 +1,7 @@
 // Reading and writing PTC particle files, and building particle-system chains from them.
 #include "render/particles/PtcFile.h"
 
+#include "core/files/ByteCursor.h"
 #include "core/files/FileSystem.h"
 #include "core/files/MemoryBlock.h"
 #include "core/files/Stream.h"
@@ -15,94 +16,6 @@
 namespace
 {
 constexpr uint32_t kPtcFrameMinBytes = 24 + 16 + 4 + 4;
-constexpr size_t kPtcStringMax = 256;
-
-class CPtcCursor
-{
-public:
-    CPtcCursor(const uint8_t* pData, size_t uSize) : m_pData(pData), m_uEnd(uSize) {}
-
-    bool Bytes(void* pOut, size_t uCount)
-    {
-        if (uCount > m_uEnd - m_uPos)
-            return false;
-        if (uCount > 0)
-            std::memcpy(pOut, m_pData + m_uPos, uCount);
-        m_uPos += uCount;
-        return true;
-    }
-    bool U32(uint32_t& u)
-    {
-        uint8_t b[4];
-        if (!Bytes(b, 4))
-            return false;
-        u = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-            static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-        return true;
-    }
-    bool Float(float& f)
-    {
-        uint32_t u = 0;
-        if (!U32(u))
-            return false;
-        std::memcpy(&f, &u, 4);
-        return true;
-    }
-    bool Floats(float* p, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            if (!Float(p[i]))
-                return false;
-        return true;
-    }
-    /// A 16-bit length (terminator included, 1 to 256) and the bytes, up to the first zero, which must exist.
-    bool String(std::string& out)
-    {
-        uint8_t b[2];
-        if (!Bytes(b, 2))
-            return false;
-        const size_t uLength = static_cast<size_t>(b[0]) | static_cast<size_t>(b[1]) << 8;
-        if (uLength == 0 || uLength > kPtcStringMax || uLength > m_uEnd - m_uPos)
-            return false;
-        const auto* pText = reinterpret_cast<const char*>(m_pData + m_uPos);
-        const void* pZero = std::memchr(pText, 0, uLength);
-        if (pZero == nullptr)
-            return false;
-        out.assign(pText, static_cast<const char*>(pZero));
-        m_uPos += uLength;
-        return true;
-    }
-    bool Particle(SGrxParticle& p)
-    {
-        return Float(p.fX) && Float(p.fY) && Float(p.fZ) && Float(p.fSize) && Float(p.fAngle) &&
-               U32(p.uColour);
-    }
-    /// Opens a chunk inside the current bounds: its identifier, and the bounds become the chunk's. False for
-    /// a size under 8 or a chunk reaching past the current end.
-    bool BeginChunk(uint32_t& uId, size_t& uSavedEnd)
-    {
-        const size_t uStart = m_uPos;
-        uint32_t uSize = 0;
-        if (!U32(uId) || !U32(uSize) || uSize < 8 || uSize > m_uEnd - uStart)
-            return false;
-        uSavedEnd = m_uEnd;
-        m_uEnd = uStart + uSize;
-        return true;
-    }
-    /// Skips what is left of the chunk and restores the outer bounds.
-    void EndChunk(size_t uSavedEnd)
-    {
-        m_uPos = m_uEnd;
-        m_uEnd = uSavedEnd;
-    }
-    size_t Left() const { return m_uEnd - m_uPos; }
-    size_t Position() const { return m_uPos; }
-
-private:
-    const uint8_t* m_pData;
-    size_t m_uEnd;
-    size_t m_uPos = 0;
-};
 
 bool Fail(std::string* pWhy, const std::string& why)
 {
@@ -111,7 +24,13 @@ bool Fail(std::string* pWhy, const std::string& why)
     return false;
 }
 
-bool ReadFrame(CPtcCursor& in, SPtcFrame& frame, std::string* pWhy)
+bool ReadParticle(CByteCursor& in, SGrxParticle& p)
+{
+    return in.Float(p.fX) && in.Float(p.fY) && in.Float(p.fZ) && in.Float(p.fSize) && in.Float(p.fAngle) &&
+           in.U32(p.uColour);
+}
+
+bool ReadFrame(CByteCursor& in, SPtcFrame& frame, std::string* pWhy)
 {
     uint32_t n = 0;
     uint32_t m = 0;
@@ -135,7 +54,7 @@ bool ReadFrame(CPtcCursor& in, SPtcFrame& frame, std::string* pWhy)
             continue;
         if (uUsed == n)
             return Fail(pWhy, "more present slots than the particle count " + std::to_string(n));
-        if (!in.Particle(frame.vParticles[uUsed]))
+        if (!ReadParticle(in, frame.vParticles[uUsed]))
             return Fail(pWhy, "particle record cut short");
         frame.vPresent[i] = 1;
         ++uUsed;
@@ -143,7 +62,7 @@ bool ReadFrame(CPtcCursor& in, SPtcFrame& frame, std::string* pWhy)
     return true;
 }
 
-bool ReadSystem(CPtcCursor& in, SPtcSystem& system, std::string* pWhy)
+bool ReadSystem(CByteCursor& in, SPtcSystem& system, std::string* pWhy)
 {
     uint32_t aValues[6] = {};
     if (!in.String(system.nameA) || !in.String(system.nameB))
@@ -163,49 +82,6 @@ bool ReadSystem(CPtcCursor& in, SPtcSystem& system, std::string* pWhy)
         return Fail(pWhy, "effect bounds cut short");
     return true;
 }
-
-class CPtcWriter
-{
-public:
-    void U32(uint32_t u)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_v.push_back(static_cast<uint8_t>(u >> (8 * i)));
-    }
-    void Float(float f)
-    {
-        uint32_t u = 0;
-        std::memcpy(&u, &f, 4);
-        U32(u);
-    }
-    void Floats(const float* p, size_t n)
-    {
-        for (size_t i = 0; i < n; ++i)
-            Float(p[i]);
-    }
-    void String(const std::string& text)
-    {
-        const size_t uLength = std::min(text.size(), kPtcStringMax - 1) + 1;
-        m_v.push_back(static_cast<uint8_t>(uLength));
-        m_v.push_back(static_cast<uint8_t>(uLength >> 8));
-        m_v.insert(m_v.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(uLength - 1));
-        m_v.push_back(0);
-    }
-    size_t BeginChunk(uint32_t uId)
-    {
-        const size_t uStart = m_v.size();
-        U32(uId);
-        U32(0);
-        return uStart;
-    }
-    void EndChunk(size_t uStart)
-    {
-        const auto uSize = static_cast<uint32_t>(m_v.size() - uStart);
-        for (int i = 0; i < 4; ++i)
-            m_v[uStart + 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(uSize >> (8 * i));
-    }
-    std::vector<uint8_t> m_v;
-};
 
 uint32_t LoadSystemTexture(const std::string& folder, uint32_t uLoadFlags, const SPtcSystem& system)
 {
@@ -263,7 +139,7 @@ CGrxParticleSystem* BuildSystem(const std::string& folder, uint32_t uLoadFlags, 
 bool ReadPtcFile(const uint8_t* pData, size_t uSize, SPtcFile& file, std::string* pWhy)
 {
     file = SPtcFile{};
-    CPtcCursor in(pData, pData != nullptr ? uSize : 0);
+    CByteCursor in(pData, pData != nullptr ? uSize : 0);
     uint32_t uId = 0;
     size_t uOuter = 0;
     if (!in.BeginChunk(uId, uOuter) || uId != kPtcHeaderChunk)
@@ -301,7 +177,7 @@ bool ReadPtcFile(const uint8_t* pData, size_t uSize, SPtcFile& file, std::string
 
 std::vector<uint8_t> WritePtcFile(const SPtcFile& file)
 {
-    CPtcWriter out;
+    CByteWriter out;
     size_t uChunk = out.BeginChunk(kPtcHeaderChunk);
     out.String("PTC File");
     out.String("Quom");
@@ -330,7 +206,7 @@ std::vector<uint8_t> WritePtcFile(const SPtcFile& file)
             for (const uint8_t uPresent : frame.vPresent)
             {
                 const bool bWrite = uPresent != 0 && uNext < frame.vParticles.size();
-                out.m_v.push_back(bWrite ? 1 : 0);
+                out.U8(bWrite ? 1 : 0);
                 if (!bWrite)
                     continue;
                 const SGrxParticle& p = frame.vParticles[uNext++];

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes the sample models' OBJ files (boxes, a cone, a dome, a waving cloth) into this folder.
+
+The OBJ files are checked in; run this again after changing a shape. The recipes (*.txt) and material
+libraries (*.mtl) are written by hand.
+"""
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Obj:
+    def __init__(self, mtllib):
+        self.lines = ["# Written by shapes.py.", "mtllib " + mtllib]
+        self.count = 0
+
+    def vertex(self, x, y, z):
+        self.lines.append("v %.4f %.4f %.4f" % (x, y, z))
+        self.count += 1
+        return self.count
+
+    def begin(self, name, material):
+        self.lines += ["o " + name, "usemtl " + material]
+
+    def face(self, *corners):
+        self.lines.append("f " + " ".join(str(c) for c in corners))
+
+    def box(self, name, material, lo, hi):
+        self.begin(name, material)
+        v = [self.vertex(x, y, z) for z in (lo[2], hi[2]) for y in (lo[1], hi[1]) for x in (lo[0], hi[0])]
+        # Corners: bit 0 x, bit 1 y, bit 2 z; faces wound counter-clockwise seen from outside.
+        for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
+            self.face(v[a], v[b], v[c], v[d])
+
+    def save(self, name):
+        with open(os.path.join(HERE, name), "w") as out:
+            out.write("\n".join(self.lines) + "\n")
+
+
+def soldier():
+    o = Obj("soldado.mtl")
+    o.box("Piernas", "blanco", (-0.2, 0.0, -0.12), (0.2, 0.9, 0.12))
+    o.box("Cuerpo", "azul", (-0.25, 0.9, -0.15), (0.25, 1.5, 0.15))
+    o.box("Cabeza", "piel", (-0.12, 1.5, -0.12), (0.12, 1.75, 0.12))
+    o.box("Mosquete", "madera", (0.28, 0.4, -0.03), (0.34, 1.8, 0.03))
+    o.begin("Sombra", "sombra")
+    q = [o.vertex(x, 0.01, z) for z in (-0.5, 0.5) for x in (-0.5, 0.5)]
+    o.face(q[0], q[2], q[3], q[1])
+    o.save("soldado.obj")
+
+
+def tree():
+    o = Obj("arbol.mtl")
+    o.box("Tronco", "corteza", (-0.15, 0.0, -0.15), (0.15, 2.0, 0.15))
+    o.begin("Copa", "hojas")
+    sides = 8
+    ring = [o.vertex(1.5 * math.cos(2 * math.pi * i / sides), 1.5, 1.5 * math.sin(2 * math.pi * i / sides))
+            for i in range(sides)]
+    top = o.vertex(0.0, 5.0, 0.0)
+    for i in range(sides):
+        o.face(ring[i], top, ring[(i + 1) % sides])
+    o.face(*ring)
+    o.save("arbol.obj")
+
+
+def sky():
+    o = Obj("skybox.mtl")
+    o.begin("Cielo", "cielo")
+    radius, rings, segments = 500.0, 4, 12
+    rows = []
+    for r in range(rings):
+        a = (math.pi / 2) * r / rings
+        rows.append([o.vertex(radius * math.cos(a) * math.cos(2 * math.pi * s / segments), radius * math.sin(a),
+                              radius * math.cos(a) * math.sin(2 * math.pi * s / segments)) for s in range(segments)])
+    top = o.vertex(0.0, radius, 0.0)
+    # Wound to be seen from inside the dome.
+    for r in range(rings - 1):
+        for s in range(segments):
+            t = (s + 1) % segments
+            o.face(rows[r][s], rows[r][t], rows[r + 1][t], rows[r + 1][s])
+    for s in range(segments):
+        o.face(rows[-1][s], rows[-1][(s + 1) % segments], top)
+    o.save("skybox.obj")
+
+
+def cloth(o, phase):
+    """A 4 x 3 grid of cloth hanging from the pole's top, waving along z."""
+    o.begin("Tela", "tela")
+    grid = [[o.vertex(0.05 + 0.4 * c, 2.2 + 0.4 * r, 0.12 * (c / 3.0) * math.sin(phase + 1.6 * c))
+             for c in range(4)] for r in range(3)]
+    for r in range(2):
+        for c in range(3):
+            o.face(grid[r][c], grid[r][c + 1], grid[r + 1][c + 1], grid[r + 1][c])
+
+
+def flag():
+    o = Obj("bandera.mtl")
+    o.box("Mastil", "madera", (-0.04, 0.0, -0.04), (0.04, 3.0, 0.04))
+    cloth(o, 0.0)
+    o.save("bandera.obj")
+    for k in range(4):
+        f = Obj("bandera.mtl")
+        cloth(f, k * math.pi / 2)
+        f.save("bandera_%d.obj" % k)
+
+
+if __name__ == "__main__":
+    soldier()
+    tree()
+    sky()
+    flag()
