@@ -259,6 +259,9 @@ struct SBinkDecoder
     bool Rewind();
     bool DecodeNext();
     void FeedSound(const AVPacket& packet);
+    /// Opens the sound track with that id and its buffer on the device; a track that cannot be played is left
+    /// out.
+    void OpenSoundTrack(uint32_t uId, IDirectSound8* device);
     uint32_t CountVideoPackets();
 };
 
@@ -416,6 +419,58 @@ bool SBinkDecoder::DecodeNext()
             FeedSound(*packet);
         av_packet_unref(packet.get());
     }
+}
+
+void SBinkDecoder::OpenSoundTrack(uint32_t uId, IDirectSound8* device)
+{
+    // A track id counts the file's sound streams in order.
+    int iStream = -1;
+    uint32_t uSeen = 0;
+    for (unsigned i = 0; i < format->nb_streams && iStream < 0; ++i)
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && uSeen++ == uId)
+            iStream = static_cast<int>(i);
+    if (iStream < 0)
+        return;
+    auto track = std::make_unique<SBinkTrack>();
+    track->uId = uId;
+    track->iStream = iStream;
+    track->codec = OpenCodec(*format->streams[iStream]);
+    if (!track->codec)
+        return;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    SwrContext* resampler = nullptr;
+    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate),
+                            &track->codec->ch_layout, track->codec->sample_fmt, track->codec->sample_rate, 0,
+                            nullptr) < 0 ||
+        swr_init(resampler) < 0)
+    {
+        swr_free(&resampler);
+        return;
+    }
+    track->resampler.reset(resampler);
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = WAVE_FORMAT_PCM;
+    wave.nChannels = kMixChannels;
+    wave.nSamplesPerSec = kMixRate;
+    wave.wBitsPerSample = 16;
+    wave.nBlockAlign = kMixChannels * 2;
+    wave.nAvgBytesPerSec = kSoundBytesPerSecond;
+    DSBUFFERDESC desc{};
+    desc.dwSize = kDSBufferDescSize;
+    desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_LOCSOFTWARE;
+    desc.dwBufferBytes = kSoundBufferBytes;
+    desc.lpwfxFormat = &wave;
+    if (FAILED(device->CreateSoundBuffer(&desc, &track->pBuffer, nullptr)))
+    {
+        track->pBuffer = nullptr;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(System().soundLock);
+        System().vLiveTracks.push_back(track.get());
+    }
+    System().keeper.EnsureRunning();
+    vTracks.push_back(std::move(track));
 }
 
 void SBinkDecoder::FeedSound(const AVPacket& input)
@@ -603,59 +658,8 @@ HBINK BinkOpenSource(std::unique_ptr<IVideoSource> source, uint32_t flags)
     SSoundSystem& system = System();
     IDirectSound8* device = system.pExplicit != nullptr ? system.pExplicit : system.pRegistered;
     if (system.bOpened && device != nullptr && (flags & BINK_OPEN_SOUND_TRACK) != 0)
-    {
         for (uint32_t uId : system.vTracks)
-        {
-            // A track id counts the file's sound streams in order.
-            int iStream = -1;
-            uint32_t uSeen = 0;
-            for (unsigned i = 0; i < decoder->format->nb_streams && iStream < 0; ++i)
-                if (decoder->format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && uSeen++ == uId)
-                    iStream = static_cast<int>(i);
-            if (iStream < 0)
-                continue;
-            auto track = std::make_unique<SBinkTrack>();
-            track->uId = uId;
-            track->iStream = iStream;
-            track->codec = OpenCodec(*decoder->format->streams[iStream]);
-            if (!track->codec)
-                continue;
-            AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-            SwrContext* resampler = nullptr;
-            if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate),
-                                    &track->codec->ch_layout, track->codec->sample_fmt,
-                                    track->codec->sample_rate, 0, nullptr) < 0 ||
-                swr_init(resampler) < 0)
-            {
-                swr_free(&resampler);
-                continue;
-            }
-            track->resampler.reset(resampler);
-            WAVEFORMATEX wave{};
-            wave.wFormatTag = WAVE_FORMAT_PCM;
-            wave.nChannels = kMixChannels;
-            wave.nSamplesPerSec = kMixRate;
-            wave.wBitsPerSample = 16;
-            wave.nBlockAlign = kMixChannels * 2;
-            wave.nAvgBytesPerSec = kSoundBytesPerSecond;
-            DSBUFFERDESC desc{};
-            desc.dwSize = kDSBufferDescSize;
-            desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_LOCSOFTWARE;
-            desc.dwBufferBytes = kSoundBufferBytes;
-            desc.lpwfxFormat = &wave;
-            if (FAILED(device->CreateSoundBuffer(&desc, &track->pBuffer, nullptr)))
-            {
-                track->pBuffer = nullptr;
-                continue;
-            }
-            {
-                std::lock_guard<std::mutex> lock(system.soundLock);
-                system.vLiveTracks.push_back(track.get());
-            }
-            system.keeper.EnsureRunning();
-            decoder->vTracks.push_back(std::move(track));
-        }
-    }
+            decoder->OpenSoundTrack(uId, device);
 
     bink->pDecoder = decoder.release();
     system.vOpen.push_back(bink.get());
