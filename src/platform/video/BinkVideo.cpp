@@ -248,6 +248,7 @@ struct SBinkDecoder
     AVPixelFormat eConvertedFormat = AV_PIX_FMT_NONE;
     std::vector<std::unique_ptr<SBinkTrack>> vTracks;
     bool bSoundOn = false;
+    bool bBroken = false; ///< a rewind failed: no more frames
 
     ~SBinkDecoder()
     {
@@ -363,7 +364,11 @@ bool SBinkDecoder::Rewind()
     // Reopening works for every container, seekable or not, and short game videos make it cheap.
     const int iStreams = format ? static_cast<int>(format->nb_streams) : 0;
     if (!OpenDemuxer() || static_cast<int>(format->nb_streams) != iStreams)
+    {
+        // Whatever was left half-open is not read again.
+        bBroken = true;
         return false;
+    }
     avcodec_flush_buffers(video.get());
     for (auto& track : vTracks)
         avcodec_flush_buffers(track->codec.get());
@@ -682,6 +687,8 @@ int32_t BinkDoFrame(HBINK bink)
     if (bink == nullptr || bink->pDecoder == nullptr)
         return 1;
     SBinkDecoder& decoder = *bink->pDecoder;
+    if (decoder.bBroken)
+        return 1;
     const uint32_t uTarget = bink->FrameNum;
     if (decoder.uDecoded == uTarget)
         return 0;
