@@ -668,6 +668,8 @@ HBINK BinkOpenSource(std::unique_ptr<IVideoSource> source, uint32_t flags)
 
     bink->pDecoder = decoder.release();
     system.vOpen.push_back(bink.get());
+    // A video opens playing, its sound on.
+    BinkSetSoundOnOff(bink.get(), 1);
     return bink.release();
 }
 

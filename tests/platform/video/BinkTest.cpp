@@ -255,6 +255,7 @@ TEST_F(BinkSoundTest, TheTrackPlaysThroughTheRegisteredDeviceAtItsVolume)
     SetVideoSoundDevice(m_pDs);
     Open();
     ASSERT_NE(m_bink, nullptr);
+    EXPECT_TRUE(BinkIsSoundPlaying(m_bink.get())) << "a video opens with its sound on";
     int32_t volume = 1;
     ASSERT_TRUE(BinkGetTrackBufferVolume(m_bink.get(), 0, &volume));
     BinkSetVolume(m_bink.get(), 0, 65535);
