@@ -3,6 +3,7 @@
 
 #include "audio/SampleSound.h"
 #include "audio/StreamSound.h"
+#include "platform/video/Bink.h"
 
 #include <vector>
 
@@ -53,6 +54,8 @@ bool CDirectSoundDevice::Open(const SAudioDeviceConfig& config, const SAudioDevi
     }
     m_caps.dwSize = kDSCapsSize;
     m_pDirectSound->GetCaps(&m_caps);
+    // Videos play their sound tracks through the game's device.
+    SetVideoSoundDevice(m_pDirectSound);
     return true;
 }
 
@@ -60,6 +63,7 @@ void CDirectSoundDevice::Close()
 {
     if (m_pDirectSound == nullptr)
         return;
+    SetVideoSoundDevice(nullptr);
     m_bStop = true;
     if (m_thread.IsRunning())
     {
@@ -135,10 +139,8 @@ void CDirectSoundDevice::GetStats(SAudioStats* pStats)
         std::lock_guard<std::mutex> lock(m_deviceLock);
         pStats->uSounds = static_cast<uint32_t>(m_liveSounds.size());
         for (auto& [pKey, pSound] : m_liveSounds)
-        {
             if (!pSound->IsPlaying())
                 ++pStats->uSoundsNotPlaying;
-        }
     }
     if (m_cache)
         m_cache->GetStats(&pStats->uSampleBytes, &pStats->uSampleBytesInUse);

@@ -8,6 +8,7 @@
 #include "render/device/GrxFormats.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
+#include "render/video/GrxVideo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,7 @@ uint64_t SpriteBlend(CGrxScreenSprite* const& s)
 }
 void WriteSprite(CGrxScreenSprite* const& s, SGrxSpriteVertex* pOut)
 {
+    s->UpdateVideo();
     const SScreenScale scale = GetScreenScale(EScreenScaleUser::Sprites);
     for (int i = 0; i < 4; ++i)
     {
@@ -301,6 +303,35 @@ CGrxScreenSprite::~CGrxScreenSprite()
     SwapTexture(m_uTexture, 0);
 }
 
+bool CGrxScreenSprite::AttachVideo(const char* pszFile, uint8_t uFlags, uint32_t uFrameRate)
+{
+    m_pVideo.reset();
+    m_pVideo = std::make_unique<CGrxVideo>();
+    return m_pVideo->Open(pszFile, uFlags, uFrameRate);
+}
+
+void CGrxScreenSprite::PlayVideo(bool bOn)
+{
+    if (m_pVideo != nullptr && m_pVideo->GetHandle() != nullptr)
+        m_pVideo->Play(bOn);
+}
+
+void CGrxScreenSprite::SkipVideo()
+{
+    if (m_pVideo != nullptr)
+        m_pVideo->SetSkipToEnd();
+}
+
+void CGrxScreenSprite::UpdateVideo()
+{
+    if (!m_bVideoTexture || m_uTexture == 0 || m_pVideo == nullptr || !m_pVideo->IsPlaying())
+        return;
+    CGrxBaseTexture* pTexture = GetTextureCache().GetTexture(m_uTexture);
+    if (pTexture == nullptr || pTexture->GetLevelCount() == 0)
+        return;
+    m_pVideo->Update(pTexture->GetLevelSurface(0));
+}
+
 void CGrxScreenSprite::SetTexture(uint32_t uTexture)
 {
     SwapTexture(m_uTexture, uTexture);
@@ -404,6 +435,30 @@ CGrxScreenSprite* CreateSpriteFromFile(const char* pszFile)
     const uint32_t uTexture = GetTextureCache().Load(pszFile, D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_UNKNOWN,
                                                      D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, nullptr);
     CGrxScreenSprite* pSprite = CreateSprite(uTexture);
+    if (uTexture != 0)
+        GetTextureCache().Release(uTexture);
+    return pSprite;
+}
+
+CGrxScreenSprite* CreateVideoSprite(const char* pszFile, uint8_t uFlags, uint32_t uFrameRate)
+{
+    auto* pSprite = new CGrxScreenSprite;
+    pSprite->m_bVideoTexture = true;
+    pSprite->AttachVideo(pszFile, uFlags, uFrameRate);
+    const auto nextPowerOfTwo = [](int32_t iSize)
+    {
+        uint32_t u = 1;
+        if (iSize <= 0)
+            return 0u;
+        while (u < static_cast<uint32_t>(iSize))
+            u <<= 1;
+        return u;
+    };
+    const CGrxVideo* pVideo = pSprite->GetVideo();
+    const uint32_t uTexture = GetTextureCache().Create(nextPowerOfTwo(pVideo->GetDimension(1)),
+                                                       nextPowerOfTwo(pVideo->GetDimension(0)), 0,
+                                                       D3DFMT_A8B8G8R8, D3DPOOL_MANAGED);
+    pSprite->SetTexture(uTexture);
     if (uTexture != 0)
         GetTextureCache().Release(uTexture);
     return pSprite;

@@ -6,6 +6,9 @@
 #include "core/runtime/RefCounted.h"
 
 #include <cstdint>
+#include <memory>
+
+class CGrxVideo;
 
 class CGrxBillboard final : public CRefCounted
 {
@@ -70,6 +73,16 @@ public:
     /// Into the current sprite bins: the second vector for the second kind.
     void Submit();
 
+    /// Replaces the sprite's video by a new one opened from the file (first sound track); whether it opened.
+    bool AttachVideo(const char* pszFile, uint8_t uFlags, uint32_t uFrameRate);
+    /// The video's Play, when it has an open one.
+    void PlayVideo(bool bOn);
+    /// The video runs out its remaining frames at the next draw.
+    void SkipVideo();
+    /// Decodes the video's due frames into the first level of the texture, for a playing video sprite.
+    void UpdateVideo();
+    CGrxVideo* GetVideo() const { return m_pVideo.get(); }
+
     uint32_t GetTexture() const { return m_uTexture; }
     uint32_t GetSortKey() const { return m_uSortKey; }
     const SGrxSpriteVertex* GetVertices() const { return m_aVertices; }
@@ -92,12 +105,21 @@ private:
     uint32_t m_uColour = 0xFFFFFFFFu;
     uint32_t m_uSortKey = 0;
     uint8_t m_uLayer = 0;
+
+public:
+    bool m_bVideoTexture = false;
+
+private:
+    std::unique_ptr<CGrxVideo> m_pVideo;
 };
 
 /// A new sprite with a reference to the texture (0: none).
 CGrxScreenSprite* CreateSprite(uint32_t uTexture);
 /// Loads the texture through the cache (one level, managed); the sprite keeps the only reference.
 CGrxScreenSprite* CreateSpriteFromFile(const char* pszFile);
+/// A video sprite: the video opened from the file, shown in a new texture whose sides are the powers of two
+/// at or above the video's (size 0 when the video does not open); the sprite keeps the only reference.
+CGrxScreenSprite* CreateVideoSprite(const char* pszFile, uint8_t uFlags, uint32_t uFrameRate);
 
 /// The camera's world matrix, whose first two rows give billboards their right and up axes (identity until
 /// a camera sets it).

@@ -2,11 +2,17 @@
 // the draw lists as the null device records them.
 #include "render/sprites/Sprites.h"
 #include "RenderFixture.h"
+#include "platform/Clock.h"
 #include "render/frame/DrawLists.h"
 #include "render/frame/QuadBuffers.h"
+#include "render/video/GrxVideo.h"
+
+#include "SampleDataFolder.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "platform/Safeguards.h"
@@ -262,5 +268,86 @@ TEST_F(SpritePassTest, BillboardsFaceTheCameraAndBlendPerBatch)
     EXPECT_EQ(Device().GetRenderState(D3DRS_ALPHABLENDENABLE), 0u);
     for (CGrxBillboard* p : {pOpaque, pAdd, pMix})
         p->Release();
+}
+
+class VideoSpriteTest : public SpritePassTest
+{
+protected:
+    void SetUp() override
+    {
+        SpritePassTest::SetUp();
+        std::ifstream file(std::string(kSampleDataFolder) + "/video/INTRO.avi", std::ios::binary);
+        m_dir.Write("video/INTRO.avi",
+                    std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        ResetGrxVideoSystem();
+    }
+    void TearDown() override
+    {
+        ResetGrxVideoSystem();
+        SpritePassTest::TearDown();
+    }
+    /// The red channel at (8, 8) of the sprite's texture (A8B8G8R8: red first).
+    static int CornerRed(const CGrxScreenSprite* pSprite)
+    {
+        CGrxSurface* surface = GetTextureCache().GetTexture(pSprite->GetTexture())->GetLevelSurface(0);
+        D3DLOCKED_RECT locked{};
+        EXPECT_TRUE(surface->LockRect(nullptr, &locked, 0));
+        const int red = static_cast<const uint8_t*>(locked.pBits)[8 * locked.Pitch + 8 * 4];
+        surface->UnlockRect();
+        return red;
+    }
+    void Draw(CGrxScreenSprite* pSprite)
+    {
+        m_pLists->Clear();
+        pSprite->Submit();
+        RecordPass();
+    }
+
+    platform::FakeClock m_clock{500};
+    platform::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(VideoSpriteTest, AVideoSpriteDecodesIntoAPowerOfTwoTextureOnlyWhileDrawn)
+{
+    CGrxScreenSprite* pSprite = CreateVideoSprite("video/INTRO.avi", kGrxVideoNoSound, 0);
+    ASSERT_NE(pSprite->GetVideo(), nullptr);
+    ASSERT_TRUE(pSprite->GetVideo()->IsOpened());
+    SGrxSurfaceDesc desc{};
+    ASSERT_TRUE(GetTextureCache().GetTexture(pSprite->GetTexture())->GetLevelDesc(0, &desc));
+    EXPECT_EQ(desc.uWidth, 256u);
+    EXPECT_EQ(desc.uHeight, 128u);
+    EXPECT_EQ(desc.uFormat, static_cast<uint32_t>(D3DFMT_A8B8G8R8));
+
+    Draw(pSprite);
+    EXPECT_EQ(pSprite->GetVideo()->GetCurrentFrame(), 1u);
+    EXPECT_GT(CornerRed(pSprite), 200);
+    m_clock.Advance(2500);
+    EXPECT_EQ(pSprite->GetVideo()->GetCurrentFrame(), 1u) << "not drawn, not decoded";
+    Draw(pSprite);
+    EXPECT_EQ(pSprite->GetVideo()->GetCurrentFrame(), 38u);
+    EXPECT_LT(CornerRed(pSprite), 60) << "blue by now";
+
+    pSprite->PlayVideo(false);
+    Draw(pSprite);
+    EXPECT_EQ(pSprite->GetVideo()->GetCurrentFrame(), 0u) << "a stopped video is not updated";
+    pSprite->PlayVideo(true);
+    pSprite->SkipVideo();
+    Draw(pSprite);
+    EXPECT_EQ(pSprite->GetVideo()->GetCurrentFrame(), 45u);
+    pSprite->Release();
+}
+
+TEST_F(VideoSpriteTest, AVideoThatDoesNotOpenLeavesASpriteThatStillDraws)
+{
+    CGrxScreenSprite* pSprite = CreateVideoSprite("video/missing.avi", 0, 0);
+    ASSERT_NE(pSprite, nullptr);
+    EXPECT_FALSE(pSprite->GetVideo()->IsOpened());
+    pSprite->PlayVideo(true);
+    pSprite->SkipVideo();
+    Draw(pSprite);
+    EXPECT_FALSE(pSprite->AttachVideo("video/missing.avi", 0, 0));
+    EXPECT_TRUE(pSprite->AttachVideo("video/INTRO.avi", kGrxVideoNoSound, 0));
+    EXPECT_EQ(pSprite->GetVideo()->GetDimension(1), 160);
+    pSprite->Release();
 }
 } // namespace
