@@ -13,6 +13,7 @@
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
+#include "render/terrain/GrxTerrain.h"
 #include "render/text/Font.h"
 
 #include <string>
@@ -114,7 +115,12 @@ public:
             lists->DrawOpaque();
     }
     void DrawQueue(uint32_t uGroup) override { GetRenderQueue().Draw(uGroup); }
-    void DrawTerrainDecals() override {}
+    void DrawTerrainDecals() override
+    {
+        CGrxWorld* world = GetGrxWorld();
+        if (auto* terrain = world != nullptr ? dynamic_cast<CGrxTerrain*>(world->GetTerrain()) : nullptr)
+            terrain->DrawDecals();
+    }
     void DrawBatches() override {}
     void DrawListsBlended() override
     {
