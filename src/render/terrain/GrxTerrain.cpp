@@ -73,7 +73,10 @@ CGrxMaterial* MakeTerrainMaterial(const std::string& folder, const std::string (
 {
     auto* material = new CGrxMaterial;
     material->SetPreset(bThree ? 3 : 4);
-    material->AddSlots(bThree ? 3 : 2);
+    // A new material already has one slot.
+    const uint32_t slots = bThree ? 3 : 2;
+    if (material->GetSlotCount() < slots)
+        material->AddSlots(slots - material->GetSlotCount());
     material->LoadTextureDefault((folder + names[0]).c_str(), 0);
     if (bThree)
     {
@@ -203,11 +206,11 @@ bool CGrxTerrain::Read(CStream* pStream, const char* pszTextureFolder)
     if (pStream == nullptr || device == nullptr)
         return Fail("no stream or no render device");
     uint32_t header[5];
-    float values[9];
+    float values[7];
     for (uint32_t& word : header)
         if (!ReadBlockU32(pStream, &word))
             return Fail("the header is cut short");
-    if (!ReadBlockFloats(pStream, values, 9))
+    if (!ReadBlockFloats(pStream, values, 7))
         return Fail("the header is cut short");
     const uint32_t width = header[0], depth = header[1];
     if (width < 2 || depth < 2)
