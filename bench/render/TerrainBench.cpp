@@ -4,7 +4,7 @@
 #include "core/files/ByteStream.h"
 #include "render/scene/GrxCamera.h"
 #include "render/terrain/GrxTerrain.h"
-#include "support/TerrainWriter.h"
+#include "TerrainWriter.h"
 
 #include <benchmark/benchmark.h>
 

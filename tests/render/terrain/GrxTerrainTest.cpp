@@ -1,14 +1,17 @@
 // The terrain: ground heights inside, on the edges of and outside the grid; reading the terrain block and the
-// height grid, and refusing short, lying or inconsistent ones; decals laid, clipped, batched and drawn.
+// height grid, and refusing short, lying or inconsistent ones; decals laid, clipped, batched and drawn; the
+// sample battlefield's terrain chunks.
 #include "render/terrain/GrxTerrain.h"
 
 #include "TerrainFixture.h"
+#include "core/files/ChunkStream.h"
 #include "render/TextureCache.h"
 #include "render/scene/GrxMesh.h"
 #include "support/CaseNames.h"
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace
@@ -405,5 +408,49 @@ TEST_F(TerrainDecalTest, AnOpaqueUntexturedBatchIsDrawnWithoutBlendingAndAFadedO
     EXPECT_EQ(blendingAtDraw(), 1u);
     EXPECT_FALSE(m_pTerrain->GetDecalBatches().front().bTranslucent);
     Device().EndScene();
+}
+} // namespace
+
+namespace
+{
+TEST_F(TerrainTest, TheSampleBattlefieldReadsChunkByChunkWithItsTextures)
+{
+    std::filesystem::copy(std::filesystem::path(kSampleDataFolder) / "battlefields",
+                          m_dir.Path() / "battlefields");
+    std::ifstream file(m_dir.Path() / "battlefields" / "SAMPLE.TER", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    auto* stream = new CByteStream(bytes.data(), bytes.size());
+    ChunkStream chunks(stream);
+    ASSERT_EQ(chunks.BeginReadChunk(), 0xA000u);
+    m_pTerrain = CGrxTerrain::Create();
+    bool read = false, gridSet = false;
+    for (uint32_t id = chunks.BeginReadChunk(); id != 0 && id != 0xAFFFu; id = chunks.BeginReadChunk())
+    {
+        if (id == kTerrainBlockChunk)
+            read = m_pTerrain->Read(stream, "battlefields\\");
+        else if (id == kHeightGridChunk)
+        {
+            auto* grid = new CGrxHeightGrid;
+            gridSet = grid->Load(stream) && m_pTerrain->SetHeightGrid(grid);
+            grid->Release();
+        }
+        chunks.EndReadChunk(true);
+    }
+    stream->Release();
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(gridSet);
+    EXPECT_FALSE(chunks.Failed());
+    EXPECT_EQ(m_pTerrain->GetGridWidth(), 65u);
+    EXPECT_FLOAT_EQ(m_pTerrain->GetExtent().x, 1280.0f);
+    EXPECT_EQ(m_pTerrain->GetMesh()->GetData()->vSubsets.size(), 64u);
+    EXPECT_NE(m_pTerrain->GetMesh()->GetMaterialSet()->GetMaterial(0)->GetTexture(0), 0u);
+    const float* heights = m_pTerrain->GetHeightGrid()->GetHeights();
+    EXPECT_EQ(m_pTerrain->GetHeight(200.0f, 400.0f), heights[20 * 65 + 10]);
+    for (float h : {heights[0], heights[65 * 65 - 1], heights[32 * 65 + 32]})
+    {
+        EXPECT_GE(h, 0.0f);
+        EXPECT_LE(h, 120.0f);
+    }
 }
 } // namespace

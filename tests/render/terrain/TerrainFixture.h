@@ -5,7 +5,7 @@
 #include "core/files/ByteStream.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/ImageWriter.h"
-#include "support/TerrainWriter.h"
+#include "TerrainWriter.h"
 
 #include <filesystem>
 #include <fstream>

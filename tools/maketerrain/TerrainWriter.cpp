@@ -1,5 +1,5 @@
 // The terrain block, height grid and spatial tree writers.
-#include "support/TerrainWriter.h"
+#include "TerrainWriter.h"
 
 #include <algorithm>
 #include <cmath>
