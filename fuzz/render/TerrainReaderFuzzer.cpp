@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (float z : xs)
                     (void)terrain->GetHeight(x, z + (o.z - o.x));
             terrain->Prepare();
-            SGrxDecalRequest decal{{o.x + 1.0f, 0.0f, o.z + 1.0f},
-                                   {4.0f, 4.0f, 4.0f},
+            // A few cells across, whatever the cell size: the work of a decal grows with the cells it covers.
+            const float size = 4.0f * std::fmax(terrain->GetCellSizeX(), terrain->GetCellSizeZ());
+            SGrxDecalRequest decal{{o.x + size, 0.0f, o.z + size},
+                                   {size, size, size},
                                    {0.0f, 0.0f, 1.0f},
                                    {0.0f, 0.0f},
                                    {1.0f, 1.0f},

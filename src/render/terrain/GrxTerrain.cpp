@@ -427,9 +427,22 @@ CGrxDecal* CGrxTerrain::CreateDecal(const SGrxDecalRequest& request)
         const float x = static_cast<float>(minX + i) * m_fCellX, z = static_cast<float>(minZ + j) * m_fCellZ;
         return TVector3{x, GetHeight(x, z), z};
     };
+    // Cells outside the axis-aligned box of the decal's own rectangle (plus a cell) are clipped away whole,
+    // so only the cells within it are visited: the same triangles in the same order, without walking the
+    // margin.
+    const float hx = std::fabs(side.x) * s.x / 2 + std::fabs(d.x) * s.z / 2;
+    const float hz = std::fabs(side.z) * s.x / 2 + std::fabs(d.z) * s.z / 2;
+    const int64_t firstColumn =
+        std::max<int64_t>(0, TruncateCoordinate(std::floor((c.x - hx) * m_fInverseCellX)) - 1 - minX);
+    const int64_t endColumn =
+        std::min(columns, TruncateCoordinate(std::floor((c.x + hx) * m_fInverseCellX)) + 2 - minX);
+    const int64_t firstRow =
+        std::max<int64_t>(0, TruncateCoordinate(std::floor((c.z - hz) * m_fInverseCellZ)) - 1 - minZ);
+    const int64_t endRow =
+        std::min(rows, TruncateCoordinate(std::floor((c.z + hz) * m_fInverseCellZ)) + 2 - minZ);
     bool bFull = false;
-    for (int64_t j = 0; j < rows && !bFull; ++j)
-        for (int64_t i = 0; i < columns && !bFull; ++i)
+    for (int64_t j = firstRow; j < endRow && !bFull; ++j)
+        for (int64_t i = firstColumn; i < endColumn && !bFull; ++i)
         {
             const TVector3 first[3] = {point(i, j), point(i, j + 1), point(i + 1, j + 1)};
             ClipIntoDecal(decal, first, bFull);
