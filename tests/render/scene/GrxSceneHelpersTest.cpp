@@ -151,6 +151,26 @@ TEST_F(SceneHelpersTest, MovingEveryChildLeavesTheSourceEmptyInOrder)
     EXPECT_EQ(set.GetElementCount(), 0u);
 }
 
+TEST_F(SceneHelpersTest, VertexColoursAddTheDiffuseColourAndSwitchOneAndTwoSlotMaterials)
+{
+    ASSERT_TRUE(MakeDevice());
+    m_pRoot = Geometry({0, 3, 3});
+    Material(m_pRoot, 1)->AddSlots(1);
+    Material(m_pRoot, 2)->AddSlots(2);
+    CGrxMesh* mesh = static_cast<CGrxGeometry*>(m_pRoot)->GetMesh();
+    CGrxVertexBuffer* plain = Device().CreateVertexBuffer(4, 20, 0, 0x102, D3DPOOL_MANAGED);
+    mesh->GetData()->SetVertexBuffer(plain);
+    plain->Release();
+    UseVertexColours(m_pRoot, false);
+    EXPECT_EQ(mesh->GetData()->pVertexBuffer->GetFVF(), 0x142u);
+    EXPECT_EQ(mesh->GetData()->pVertexBuffer->GetVertexCount(), 4u);
+    EXPECT_EQ(Material(m_pRoot, 0)->GetPreset(), 7u);
+    EXPECT_EQ(Material(m_pRoot, 1)->GetPreset(), 8u);
+    EXPECT_EQ(Material(m_pRoot, 2)->GetPreset(), 3u) << "three slots keep their preset";
+    m_pRoot->Release();
+    m_pRoot = nullptr;
+}
+
 TEST_F(SceneHelpersTest, ARayMovesByATranslationWithoutTurning)
 {
     TMatrix4 move;

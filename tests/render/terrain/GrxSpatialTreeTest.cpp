@@ -3,8 +3,10 @@
 #include "render/terrain/GrxSpatialTree.h"
 
 #include "TerrainFixture.h"
+#include "render/frame/GrxWorld.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxSceneHelpers.h"
+#include "render/scene/SceneRendering.h"
 
 #include <set>
 
@@ -130,6 +132,29 @@ TEST_F(SpatialTreeTest, ALargeTerrainCullsToTheLeavesInView)
     m_pTerrain->SetShown(false);
     m_pTerrain->Prepare();
     EXPECT_TRUE(m_pTerrain->GetVisibleCells().GetPairs().empty());
+}
+
+TEST_F(SpatialTreeTest, TheWorldCullsAndDrawsItsTerrainOnceSceneRenderingStarts)
+{
+    ASSERT_TRUE(MakeTerrain(33, 33, 10.0f, std::vector<float>(33 * 33, 0.0f), 4));
+    Look({160.0f, 50.0f, -100.0f}, 0.0f);
+    const bool ownWorld = GetGrxWorld() == nullptr;
+    ASSERT_TRUE(!ownWorld || CreateGrxWorld());
+    CGrxWorld* world = GetGrxWorld();
+    world->SetTerrain(m_pTerrain);
+    StartSceneRendering();
+    world->Prepare();
+    const size_t visible = m_pTerrain->GetVisibleCells().GetPairs().size();
+    EXPECT_GT(visible, 0u);
+    Device().BeginScene();
+    platform::d3d9::NullControl().ClearCounts();
+    world->DrawOpaque();
+    EXPECT_EQ(Calls(ENullCall::DrawIndexedPrimitive), visible);
+    Device().EndScene();
+    StopSceneRendering();
+    world->SetTerrain(nullptr);
+    if (ownWorld)
+        DestroyGrxWorld();
 }
 
 TEST_F(SpatialTreeTest, ATreeBehindTheCameraSubmitsNothing)
