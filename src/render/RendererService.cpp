@@ -15,6 +15,7 @@
 #include "render/scene/GrxInstancing.h"
 #include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
+#include "render/terrain/GrxTerrain.h"
 #include "render/text/Font.h"
 
 #include <string>
@@ -117,7 +118,12 @@ public:
             lists->DrawOpaque();
     }
     void DrawQueue(uint32_t uGroup) override { GetRenderQueue().Draw(uGroup); }
-    void DrawTerrainDecals() override {}
+    void DrawTerrainDecals() override
+    {
+        CGrxWorld* world = GetGrxWorld();
+        if (auto* terrain = world != nullptr ? dynamic_cast<CGrxTerrain*>(world->GetTerrain()) : nullptr)
+            terrain->DrawDecals();
+    }
     void DrawBatches() override
     {
         if (CGrxBatchList* batches = GetBatchList())

@@ -2,6 +2,7 @@
 #include "render/scene/GrxNode.h"
 
 #include "core/strings/TextCompare.h"
+#include "render/scene/GrxSceneHelpers.h"
 
 #include <algorithm>
 
@@ -104,20 +105,8 @@ bool CGrxNode::AddChild(CGrxNode* pChild, bool bKeepWorld, bool bKeepController)
     pChild->InvalidateTree();
     if (!bKeepController)
         if (CAnimController* controller = GetController())
-            HandDownController(pChild, controller);
+            PassControllerDown(pChild, controller);
     return true;
-}
-
-void CGrxNode::HandDownController(CGrxNode* pNode, CAnimController* pController)
-{
-    if (pNode->HasFlags(kGrxNodeModelRoot))
-        if (CAnimController* own = pNode->GetController())
-            pController = own;
-    if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
-        pNode->SetController(pController);
-    for (CGrxNode* child : pNode->m_vChildren)
-        if (child != nullptr)
-            HandDownController(child, pController);
 }
 
 bool CGrxNode::RemoveChild(CGrxNode* pChild, bool bKeepWorld)

@@ -104,9 +104,6 @@ protected:
     void AddFlags(uint32_t flags) { m_uFlags |= flags; }
 
 private:
-    /// Gives the controller to every vertex-animated node of the subtree, except below a model root that
-    /// has a controller of its own.
-    static void HandDownController(CGrxNode* pNode, CAnimController* pController);
     template <typename Match> CGrxNode* FindIf(const Match& match, bool bRecursive);
     void EditLocal(const TMatrix4& frame, const TMatrix4& edit);
 

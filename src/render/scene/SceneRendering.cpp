@@ -4,6 +4,7 @@
 #include "render/RenderQueue.h"
 #include "render/frame/DrawLists.h"
 #include "render/scene/GrxNode.h"
+#include "render/terrain/GrxTerrain.h"
 
 #include "platform/Safeguards.h"
 
@@ -20,6 +21,7 @@ void StartSceneRendering()
 {
     FrameHooks().pfnRenderNode = RenderLayerNode;
     GetRenderQueue().SetBucketComparator(BucketHigherPriorityFirst);
+    StartTerrainRendering();
 }
 
 void StopSceneRendering()
@@ -27,4 +29,5 @@ void StopSceneRendering()
     if (FrameHooks().pfnRenderNode == RenderLayerNode)
         FrameHooks().pfnRenderNode = nullptr;
     GetRenderQueue().SetBucketComparator(nullptr);
+    StopTerrainRendering();
 }

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the terrain block reader on the null device, then what follows to the height-grid
+// reader; an accepted pair must answer heights, cull and lay a decal without reading out of bounds.
+#include "core/files/ByteStream.h"
+#include "platform/d3d9/NullD3D9.h"
+#include "render/device/GrxDevice.h"
+#include "render/terrain/GrxTerrain.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+bool MakeNullDevice()
+{
+    platform::d3d9::SelectBackend("null");
+    CGrxDirect3D* d3d = CreateDirect3D(1);
+    const bool ok = d3d->Init() && d3d->ChooseSettings(false, 64, 64, 32, false) &&
+                    CreateRenderDevice(kGrxDeviceDirect3D9, d3d, nullptr);
+    d3d->Release();
+    return ok;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool device = MakeNullDevice();
+    if (!device)
+        std::abort();
+    auto* stream = new CByteStream(data, size);
+    CGrxTerrain* terrain = CGrxTerrain::Create();
+    if (terrain->Read(stream, "FUZZ\\"))
+    {
+        auto* grid = new CGrxHeightGrid;
+        if (grid->Load(stream) && terrain->SetHeightGrid(grid))
+        {
+            const TVector3& o = terrain->GetOrigin();
+            const float xs[] = {o.x, o.x - 1.0e6f, o.x + 1.0e6f, NAN, o.x + terrain->GetCellSizeX() * 0.5f};
+            for (float x : xs)
+                for (float z : xs)
+                    (void)terrain->GetHeight(x, z + (o.z - o.x));
+            terrain->Prepare();
+            // A few cells across, whatever the cell size: the work of a decal grows with the cells it covers.
+            const float size = 4.0f * std::fmax(terrain->GetCellSizeX(), terrain->GetCellSizeZ());
+            SGrxDecalRequest decal{{o.x + size, 0.0f, o.z + size},
+                                   {size, size, size},
+                                   {0.0f, 0.0f, 1.0f},
+                                   {0.0f, 0.0f},
+                                   {1.0f, 1.0f},
+                                   0,
+                                   0xFFFFFFFFu,
+                                   0,
+                                   false};
+            if (CGrxDecal* laid = terrain->CreateDecal(decal))
+                if (laid->uVertexCount > kDecalMaxVertices || laid->uTriangleCount > kDecalMaxTriangles)
+                    std::abort();
+        }
+        grid->Release();
+    }
+    terrain->Release();
+    stream->Release();
+    return 0;
+}
