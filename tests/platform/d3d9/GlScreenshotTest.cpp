@@ -110,6 +110,15 @@ IDirect3DTexture9* GlShotTextureFromPng(IDirect3DDevice9* pDevice, const TestIma
     return pTexture;
 }
 
+/// A 4x4 texture of sixteen different colours.
+IDirect3DTexture9* GlShotSixteenColours(IDirect3DDevice9* pDevice)
+{
+    TestImage image = TestImage::Filled(4, 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        image.vPixels[i] = 0xFF000000u | ((i * 16u) << 16) | (((15u - i) * 16u) << 8) | ((i % 4u) * 80u);
+    return GlShotTextureFromPng(pDevice, image);
+}
+
 void GlShotPointSampling(IDirect3DDevice9* pDevice)
 {
     pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
@@ -126,10 +135,7 @@ void SceneClear(IDirect3DDevice9* pDevice)
 void SceneTexturedQuad(IDirect3DDevice9* pDevice)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    TestImage image = TestImage::Filled(4, 4, 0);
-    for (uint32_t i = 0; i < 16; ++i)
-        image.vPixels[i] = 0xFF000000u | ((i * 16u) << 16) | (((15u - i) * 16u) << 8) | ((i % 4u) * 80u);
-    IDirect3DTexture9* pTexture = GlShotTextureFromPng(pDevice, image);
+    IDirect3DTexture9* pTexture = GlShotSixteenColours(pDevice);
     ASSERT_NE(pTexture, nullptr);
     const float size = static_cast<float>(kShotSize);
     const GlShotScreenVertex aCorners[] = {{0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
@@ -447,12 +453,131 @@ void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
     pShader->Release();
 }
 
+/// A pixel shader assembled from text and created; null on failure.
+IDirect3DPixelShader9* GlShotPixelShader(IDirect3DDevice9* pDevice, const std::string& text)
+{
+    ID3DXBuffer* pCode = nullptr;
+    ID3DXBuffer* pErrors = nullptr;
+    if (D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &pCode,
+                           &pErrors) != D3D_OK)
+    {
+        ADD_FAILURE() << (pErrors != nullptr ? static_cast<const char*>(pErrors->GetBufferPointer()) : text);
+        if (pErrors != nullptr)
+            pErrors->Release();
+        return nullptr;
+    }
+    IDirect3DPixelShader9* pShader = nullptr;
+    pDevice->CreatePixelShader(static_cast<const DWORD*>(pCode->GetBufferPointer()), &pShader);
+    pCode->Release();
+    return pShader;
+}
+
+/// A 4x4 texture of sixteen colours on two stages: through a ps_1_1 shader on the left (the texture mixed
+/// half and half with the vertex colour by c0.a), through a ps_2_0 shader on the right (stage 1's texture on
+/// the right half of the quad, the constant c0 on its left half, chosen by cmp).
+void ScenePixelShaders(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    IDirect3DTexture9* pTexture = GlShotSixteenColours(pDevice);
+    ASSERT_NE(pTexture, nullptr);
+    IDirect3DPixelShader9* pMix = GlShotPixelShader(pDevice, "ps_1_1\ntex t0\nlrp r0, c0.a, t0, v0\n");
+    IDirect3DPixelShader9* pChoose =
+        GlShotPixelShader(pDevice, "ps_2_0\ndef c1, 0.5, 0.5, 0.5, 0\ndcl t0.xy\ndcl_2d s1\n"
+                                   "texld r0, t0, s1\nsub r1, t0.x, c1.x\ncmp r0.rgb, r1.x, r0, c0\n"
+                                   "mov oC0, r0\n");
+    ASSERT_NE(pMix, nullptr);
+    ASSERT_NE(pChoose, nullptr);
+    GlShotPointSampling(pDevice);
+    pDevice->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    pDevice->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    pDevice->SetTexture(0, pTexture);
+    pDevice->SetTexture(1, pTexture);
+    const float aHalf[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+    pDevice->SetPixelShaderConstantF(0, aHalf, 1);
+    EXPECT_EQ(pDevice->SetPixelShader(pMix), D3D_OK);
+    GlShotQuad(pDevice, 0.0f, 0.0f, 32.0f, 64.0f, 0xFFFF0000);
+    const float aYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    pDevice->SetPixelShaderConstantF(0, aYellow, 1);
+    EXPECT_EQ(pDevice->SetPixelShader(pChoose), D3D_OK);
+    GlShotQuad(pDevice, 32.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    // Without a shader the stages draw again: stage 0's texture, and stage 1 is off by default.
+    pDevice->SetPixelShader(nullptr);
+    GlShotQuad(pDevice, 28.0f, 28.0f, 36.0f, 36.0f, 0xFFFFFFFF);
+    pDevice->SetTexture(0, nullptr);
+    pDevice->SetTexture(1, nullptr);
+    pMix->Release();
+    pChoose->Release();
+    pTexture->Release();
+}
+
+struct GlShotCoordinateVertex
+{
+    float x, y, z, rhw;
+    float u, v;
+};
+
+/// Top: a ps_1_1 shader kills the pixels whose coordinate u is below zero (the left half). Bottom: a ps_1_4
+/// shader shows its texture coordinates as red and green, through a second phase.
+void ScenePixelShaderKillAndCoordinates(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
+    IDirect3DPixelShader9* pKill = GlShotPixelShader(pDevice, "ps_1_1\ntexkill t0\nmov r0, c0\n");
+    IDirect3DPixelShader9* pCoordinates =
+        GlShotPixelShader(pDevice, "ps_1_4\ntexcrd r1.rgb, t0\nphase\nmov r0.rgb, r1\n+mov r0.a, c0\n");
+    ASSERT_NE(pKill, nullptr);
+    ASSERT_NE(pCoordinates, nullptr);
+    const GlShotCoordinateVertex aQuads[] = {
+        {0.0f, 0.0f, 0.5f, 1.0f, -1.0f, 0.0f},  {64.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f},
+        {0.0f, 32.0f, 0.5f, 1.0f, -1.0f, 1.0f}, {64.0f, 32.0f, 0.5f, 1.0f, 1.0f, 1.0f},
+        {0.0f, 32.0f, 0.5f, 1.0f, 0.0f, 0.0f},  {64.0f, 32.0f, 0.5f, 1.0f, 1.0f, 0.0f},
+        {0.0f, 64.0f, 0.5f, 1.0f, 0.0f, 1.0f},  {64.0f, 64.0f, 0.5f, 1.0f, 1.0f, 1.0f}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    const float aWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    pDevice->SetPixelShaderConstantF(0, aWhite, 1);
+    pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotCoordinateVertex));
+    pDevice->SetPixelShader(pKill);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    pDevice->SetPixelShader(pCoordinates);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pDevice->SetPixelShader(nullptr);
+    pDevice->SetStreamSource(0, nullptr, 0, 0);
+    pBuffer->Release();
+    pKill->Release();
+    pCoordinates->Release();
+}
+
+/// The fog scene drawn through a pixel shader that returns the vertex colour: fogged as the stages are.
+void ScenePixelShaderFog(IDirect3DDevice9* pDevice)
+{
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_2_0\ndcl v0\nmov oC0, v0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    SceneFog(pDevice);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
+/// The vertex shader's fog scene with a pixel shader returning the vertex colour: the shader's fog factor
+/// still mixes in the fog colour.
+void ScenePixelShaderVertexShaderFog(IDirect3DDevice9* pDevice)
+{
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_1_1\nmov r0, v0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
 {
     const char* name;
     GlShotScene scene;
+    const char* reference = nullptr; ///< another case's picture this one must match; its own when null
 };
 
 void PrintTo(const GlShotCase& c, std::ostream* pOut)
@@ -551,8 +676,9 @@ TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
     EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
     const std::filesystem::path reference =
-        std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) / (std::string(c.name) + ".bmp");
-    if (std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
+        std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) /
+        (std::string(c.reference != nullptr ? c.reference : c.name) + ".bmp");
+    if (std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr && c.reference == nullptr)
     {
         std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
         GTEST_SKIP() << "reference written: " << reference;
@@ -588,19 +714,21 @@ TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
     stbi_image_free(pExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
-                         ::testing::Values(GlShotCase{"ClearColour", SceneClear},
-                                           GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
-                                           GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend},
-                                           GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
-                                           GlShotCase{"LinearFog", SceneFog},
-                                           GlShotCase{"Dxt1Texture", SceneDxt1},
-                                           GlShotCase{"LitAndCulled", SceneLitAndCulled},
-                                           GlShotCase{"Cursor", SceneCursor},
-                                           GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
-                                           GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
-                                           GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances}),
-                         CaseName<GlShotCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GlScreenshot,
+    ::testing::Values(
+        GlShotCase{"ClearColour", SceneClear}, GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
+        GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend}, GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
+        GlShotCase{"LinearFog", SceneFog}, GlShotCase{"Dxt1Texture", SceneDxt1},
+        GlShotCase{"LitAndCulled", SceneLitAndCulled}, GlShotCase{"Cursor", SceneCursor},
+        GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
+        GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
+        GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances},
+        GlShotCase{"PixelShaders", ScenePixelShaders},
+        GlShotCase{"PixelShaderKillAndCoordinates", ScenePixelShaderKillAndCoordinates},
+        GlShotCase{"PixelShaderFog", ScenePixelShaderFog, "LinearFog"},
+        GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
+    CaseName<GlShotCase>);
 
 using GlOcclusionQuery = GlDeviceFixture;
 
@@ -714,6 +842,84 @@ TEST_F(GlVertexShaderDraw, TheDriverAcceptsEverySampleShader)
         m_pDevice->SetVertexShader(nullptr);
         pShader->Release();
     }
+}
+
+using GlPixelShaderDraw = GlDeviceFixture;
+
+/// The centre pixel of the back buffer, as read back.
+uint32_t GlShotCentrePixel(IDirect3DDevice9* pDevice)
+{
+    IDirect3DSurface9* pBack = nullptr;
+    uint32_t centre = 0;
+    D3DLOCKED_RECT locked{};
+    if (pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack) != D3D_OK)
+        return 0;
+    if (pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+    {
+        std::memcpy(&centre, static_cast<const uint8_t*>(locked.pBits) + 32 * locked.Pitch + 32 * 4, 4);
+        pBack->UnlockRect();
+    }
+    pBack->Release();
+    return centre & 0xFFFFFF;
+}
+
+TEST_F(GlPixelShaderDraw, AShaderThatCannotBeTranslatedIsLoggedOnceAndItsDrawsSkipped)
+{
+    LogCapture log;
+    IDirect3DPixelShader9* pShader =
+        GlShotPixelShader(m_pDevice, "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n");
+    ASSERT_NE(pShader, nullptr);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(m_pDevice->SetPixelShader(pShader), D3D_OK);
+        GlShotQuad(m_pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    }
+    m_pDevice->EndScene();
+    size_t lines = 0;
+    for (const std::string& line : log.Lines())
+        lines += line.find("opengl: a pixel shader cannot be translated: opcode 67") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(GlShotCentrePixel(m_pDevice), 0x102030u) << "nothing drawn over the clear colour";
+    m_pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
+TEST_F(GlPixelShaderDraw, TheDriverAcceptsEveryTranslatedForm)
+{
+    LogCapture log;
+    const char* const apShaders[] = {
+        "ps_1_1\ntex t0\ntexcoord t1\ntexkill t2\nmul_x2 r0.rgb, t0_bx2, 1-v0\n+add_d2 r0.a, t1_bias, "
+        "-v1_bias\n"
+        "cnd_sat r0, r0.a, t0, v0\nlrp r1, v0.a, r0, c1\nmad_x4 r0, r1, c0, -t1\n",
+        "ps_1_3\ntex t0\ndp3_sat r1, t0_bx2, v0_bx2\ndp4 r0, r1, c2\ncmp r0, r1, r0, t0\nsub_x2 r0, r0, c7\n",
+        "ps_1_4\ndef c5, 0.5, 0.25, 0, 1\ntexld r1, t0\ntexcrd r2.rgb, t1\nphase\ntexld r3, r2\n"
+        "add_x2 r0, r1, r3_x2\nmul r0.rgb, r0, c5\n+mov r0.a, c5.b\n",
+        "ps_2_0\ndef c3, 0.5, 2, 0.25, 1\ndcl t0.xy\ndcl t1\ndcl v0\ndcl_2d s0\ntexld r0, t0, s0\n"
+        "rcp r1.x, v0.x\nrsq r1.y, v0.y\nexp r1.z, c3.z\nlog r1.w, c3.y\npow r2.x, r1.x, c3.y\n"
+        "nrm r3.xyz, t1\ndp2add r4, t0, c3, c3.w\nsincos r5.xy, c3.z, c0, c1\nmin r6, r0, -r1_abs\n"
+        "max r6, r6, r2.x\nfrc r6, r6\ncrs r7.xyz, r3, t1\nslt r8, r0, r1\nsge r9, r0, r1\n"
+        "add r0, r0, r4\nmad r0, r5.x, r6, r0\nadd r0, r0, r7.x\nadd r0, r0, r8\nadd_sat r0, r0, r9\n"
+        "abs r0, r0\ntexkill t1\nmov oC0, r0\n",
+    };
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    for (const char* pText : apShaders)
+        for (DWORD fog : {D3DFOG_NONE, D3DFOG_LINEAR, D3DFOG_EXP, D3DFOG_EXP2})
+        {
+            IDirect3DPixelShader9* pShader = GlShotPixelShader(m_pDevice, pText);
+            ASSERT_NE(pShader, nullptr) << pText;
+            m_pDevice->SetRenderState(D3DRS_FOGENABLE, fog != D3DFOG_NONE);
+            m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, fog);
+            EXPECT_EQ(m_pDevice->SetPixelShader(pShader), D3D_OK);
+            GlShotQuad(m_pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+            EXPECT_FALSE(log.Contains("opengl:"))
+                << pText << "\nfog " << fog << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+            log.Clear();
+            m_pDevice->SetPixelShader(nullptr);
+            pShader->Release();
+        }
+    m_pDevice->EndScene();
 }
 
 using GlLockRules = GlDeviceFixture;

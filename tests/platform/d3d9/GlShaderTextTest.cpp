@@ -350,10 +350,12 @@ const SPixelCase kPixelCases[] = {
      "TEX r0, fragment.texcoord[0], texture[3], 2D;\nMOV result.color, r0;\n"},
     {"ps_2_0 cmp swaps its choices", "ps_2_0\ndcl v0\ncmp r0, v0, c0, c1\nmov oC0, r0\n",
      "CMP r0, fragment.color.primary, c[1], c[0];\nMOV result.color, r0;\n"},
-    {"ps_2_0 scalar instructions", "ps_2_0\ndcl v0\nrcp r0.x, v0.y\nrsq r0.y, v0.z\nexp r0.z, v0.w\nmov oC0, r0\n",
+    {"ps_2_0 scalar instructions",
+     "ps_2_0\ndcl v0\nrcp r0.x, v0.y\nrsq r0.y, v0.z\nexp r0.z, v0.w\nmov oC0, r0\n",
      "RCP r0.x, fragment.color.primary.y;\nRSQ r0.y, fragment.color.primary.z;\n"
      "EX2 r0.z, fragment.color.primary.w;\nMOV result.color, r0;\n"},
-    {"ps_2_0 log and pow of the magnitude", "ps_2_0\ndcl v0\nlog r0, v0.x\npow r0.x, r0.y, c1.z\nmov oC0, r0\n",
+    {"ps_2_0 log and pow of the magnitude",
+     "ps_2_0\ndcl v0\nlog r0, v0.x\npow r0.x, r0.y, c1.z\nmov oC0, r0\n",
      "ABS s0.x, fragment.color.primary.x;\nLG2 r0, s0.x;\nABS s0.x, r0.y;\nPOW r0.x, s0.x, c[1].z;\n"
      "MOV result.color, r0;\n"},
     {"ps_2_0 nrm saturated", "ps_2_0\ndcl t1\nnrm_sat r0.xyz, t1\nmov oC0, r0\n",
@@ -364,13 +366,15 @@ const SPixelCase kPixelCases[] = {
      "MOV result.color, r0;\n"},
     {"ps_2_0 sincos", "ps_2_0\ndcl t0\nsincos r0.xy, t0.x, c0, c1\nmov oC0, r0\n",
      "SCS r0.xy, fragment.texcoord[0].x;\nMOV result.color, r0;\n"},
-    {"ps_2_0 abs modifier and def", "ps_2_0\ndef c4, 0.25, 0.5, 1, 2\ndcl t0\nmul r0, -t0_abs, c4\nmov oC0, r0\n",
+    {"ps_2_0 abs modifier and def",
+     "ps_2_0\ndef c4, 0.25, 0.5, 1, 2\ndcl t0\nmul r0, -t0_abs, c4\nmov oC0, r0\n",
      "ABS m0, fragment.texcoord[0];\nMUL r0, -m0, d4;\nMOV result.color, r0;\n"},
     {"ps_2_0 texkill of a register", "ps_2_0\ndcl t0\nmov r1, t0\ntexkill r1\nmov oC0, r1\n",
      "MOV r1, fragment.texcoord[0];\nKIL r1.xyzz;\nMOV result.color, r1;\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PixelShaderInstructions, ::testing::ValuesIn(kPixelCases), SCaseNameFromPrint());
+INSTANTIATE_TEST_SUITE_P(Table, PixelShaderInstructions, ::testing::ValuesIn(kPixelCases),
+                         SCaseNameFromPrint());
 
 TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
 {
@@ -421,10 +425,9 @@ TEST_P(PixelShaderRefusals, GiveOneReasonAndNoProgram)
     const SPixelRefusal& c = GetParam();
     std::string program = "untouched";
     std::string error;
-    const bool bOk = !c.assembly.empty()
-                         ? TranslatePixel(c.assembly, &program, &error)
-                         : TranslatePixelShader(c.raw.data(), c.raw.size(), kPixelConstants,
-                                                EGlProgramFog::None, &program, &error);
+    const bool bOk = !c.assembly.empty() ? TranslatePixel(c.assembly, &program, &error)
+                                         : TranslatePixelShader(c.raw.data(), c.raw.size(), kPixelConstants,
+                                                                EGlProgramFog::None, &program, &error);
     EXPECT_FALSE(bOk);
     EXPECT_EQ(program, "untouched");
     EXPECT_NE(error.find(c.pError), std::string::npos) << error;
@@ -448,5 +451,6 @@ const SPixelRefusal kPixelRefusals[] = {
     {"no tokens", "", {}, "no tokens"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, PixelShaderRefusals, ::testing::ValuesIn(kPixelRefusals), SCaseNameFromPrint());
+INSTANTIATE_TEST_SUITE_P(Table, PixelShaderRefusals, ::testing::ValuesIn(kPixelRefusals),
+                         SCaseNameFromPrint());
 } // namespace

@@ -57,6 +57,8 @@ public:
     bool bAnisotropy = false;
     bool bVertexPrograms = false;
     uint32_t uEnvParameters = 0; ///< vertex program environment parameters (shader constants)
+    bool bFragmentPrograms = false;
+    uint32_t uFragmentEnvParameters = 0; ///< fragment program environment parameters
 
 private:
     SDL_Window* m_pWindow;
@@ -429,18 +431,26 @@ struct SGlStates
     }
 };
 
+/// A 1x1 texture of one colour, point sampled.
+GLuint OnePixelTexture(uint32_t bgra)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &bgra);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
 class CGlDevice final : public TGlObject<IDirect3DDevice9>
 {
 public:
     CGlDevice(GlContextPtr pContext, IDirect3DDevice9* pInner, const D3DPRESENT_PARAMETERS& params)
         : m_pContext(std::move(pContext)), m_pInner(pInner), m_params(params)
     {
-        glGenTextures(1, &m_whiteTexture);
-        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-        const uint32_t white = 0xFFFFFFFFu;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_whiteTexture = OnePixelTexture(0xFFFFFFFFu);
+        m_blackTexture = OnePixelTexture(0xFF000000u);
         glGenTextures(1, &m_cursorTexture);
         ResetStates();
     }
@@ -448,8 +458,12 @@ public:
     {
         UnbindAll();
         glDeleteTextures(1, &m_whiteTexture);
+        glDeleteTextures(1, &m_blackTexture);
         glDeleteTextures(1, &m_cursorTexture);
         for (const auto& [tokens, program] : m_programs)
+            if (program != 0)
+                glDeleteProgramsARB(1, &program);
+        for (const auto& [key, program] : m_pixelPrograms)
             if (program != 0)
                 glDeleteProgramsARB(1, &program);
         m_pInner->Release();
@@ -883,13 +897,29 @@ public:
     HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override
     {
         const HRESULT hr = m_pInner->SetPixelShader(pShader);
-        if (SUCCEEDED(hr))
-            m_bPixelShader = pShader != nullptr;
+        if (FAILED(hr))
+            return hr;
+        m_vPixelTokens.clear();
+        UINT size = 0;
+        if (pShader != nullptr && SUCCEEDED(pShader->GetFunction(nullptr, &size)) &&
+            size % sizeof(uint32_t) == 0)
+        {
+            m_vPixelTokens.resize(size / sizeof(uint32_t));
+            if (FAILED(pShader->GetFunction(m_vPixelTokens.data(), &size)))
+                m_vPixelTokens.clear();
+        }
+        // Stages bind differently under a shader (every stage's texture, no combiners).
+        m_bStagesDirty |= m_bPixelShader != (pShader != nullptr);
+        m_bPixelShader = pShader != nullptr;
         return hr;
     }
     HRESULT SetPixelShaderConstantF(UINT start, const float* pData, UINT count) override
     {
-        return m_pInner->SetPixelShaderConstantF(start, pData, count);
+        const HRESULT hr = m_pInner->SetPixelShaderConstantF(start, pData, count);
+        if (SUCCEEDED(hr) && m_pContext->bFragmentPrograms)
+            for (UINT i = 0; i < count && start + i < m_pContext->uFragmentEnvParameters; ++i)
+                glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, start + i, pData + 4 * i);
+        return hr;
     }
     HRESULT SetPixelShaderConstantI(UINT start, const int32_t* pData, UINT count) override
     {
@@ -969,6 +999,7 @@ private:
         m_fvf = 0;
         m_bVertexShader = m_bPixelShader = false;
         m_vertexProgram = 0;
+        m_vPixelTokens.clear();
         m_bRenderDirty = m_bStagesDirty = m_bTransformDirty = m_bLightsDirty = m_bViewportDirty = true;
     }
 
@@ -1227,7 +1258,8 @@ private:
         for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             glActiveTexture(GL_TEXTURE0 + stage);
-            bOn = bOn && m_states.aStage[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
+            // A pixel shader reads every stage's texture and coordinates; the stages' operations are unused.
+            bOn = m_bPixelShader || (bOn && m_states.aStage[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE);
             Enable(GL_TEXTURE_2D, bOn);
             if (!bOn)
                 continue;
@@ -1239,7 +1271,8 @@ private:
             {
                 if (m_apTextures[stage] != nullptr)
                     ReportOnce("texture type", m_apTextures[stage]->GetType());
-                glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+                // Direct3D's shaders read opaque black from a stage without a texture.
+                glBindTexture(GL_TEXTURE_2D, m_bPixelShader ? m_blackTexture : m_whiteTexture);
             }
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
@@ -1365,28 +1398,82 @@ private:
         if (!TranslateVertexShader(tokens.data(), tokens.size(), m_pContext->uEnvParameters, &text, &error))
             LogLine("opengl: a vertex shader cannot be translated: " + error);
         else
-        {
-            glGenProgramsARB(1, &program);
-            glBindProgramARB(GL_VERTEX_PROGRAM_ARB, program);
-            glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                               static_cast<GLsizei>(text.size()), text.data());
-            GLint errorAt = -1;
-            glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
-            if (errorAt != -1)
-            {
-                const auto* pWhy = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-                std::string why = pWhy != nullptr ? pWhy : "";
-                std::replace(why.begin(), why.end(), '\n', ' ');
-                LogLine("opengl: the driver refused a vertex program at character " +
-                        std::to_string(errorAt) + ": " + why);
-                glDeleteProgramsARB(1, &program);
-                program = 0;
-                while (glGetError() != GL_NO_ERROR)
-                {
-                }
-            }
-        }
+            program = CompileProgram(GL_VERTEX_PROGRAM_ARB, text, "vertex");
         m_programs.emplace(std::move(tokens), program);
+        return program;
+    }
+
+    /// An ARB program compiled by the driver; 0 with one log line when it refuses the text.
+    static GLuint CompileProgram(GLenum target, const std::string& text, const char* pszKind)
+    {
+        GLuint program = 0;
+        glGenProgramsARB(1, &program);
+        glBindProgramARB(target, program);
+        glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
+                           text.data());
+        GLint errorAt = -1;
+        glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
+        if (errorAt == -1)
+            return program;
+        const auto* pWhy = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+        std::string why = pWhy != nullptr ? pWhy : "";
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        LogLine(std::string("opengl: the driver refused a ") + pszKind + " program at character " +
+                std::to_string(errorAt) + ": " + why);
+        glDeleteProgramsARB(1, &program);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        return 0;
+    }
+
+    /// The fog the fragment program must apply: Direct3D fogs a pixel shader's colour as it fogs the
+    /// stages' (OpenGL leaves it to the program).
+    EGlProgramFog ProgramFog() const
+    {
+        if (Rs(D3DRS_FOGENABLE) == 0)
+            return EGlProgramFog::None;
+        if (m_bVertexShader && Rs(D3DRS_FOGTABLEMODE) == D3DFOG_NONE)
+            return EGlProgramFog::Linear; // the shader's oFog through the ramp SetupShaderDraw sets
+        const DWORD mode =
+            Rs(D3DRS_FOGTABLEMODE) != D3DFOG_NONE ? Rs(D3DRS_FOGTABLEMODE) : Rs(D3DRS_FOGVERTEXMODE);
+        switch (mode)
+        {
+        case D3DFOG_LINEAR:
+            return EGlProgramFog::Linear;
+        case D3DFOG_EXP:
+            return EGlProgramFog::Exp;
+        case D3DFOG_EXP2:
+            return EGlProgramFog::Exp2;
+        default:
+            return EGlProgramFog::None;
+        }
+    }
+
+    /// The fragment program of the pixel shader set under the current fog, translated and compiled the
+    /// first time; 0 (with one log line) when it cannot be.
+    GLuint PixelProgram()
+    {
+        if (!m_pContext->bFragmentPrograms)
+        {
+            ReportOnce("drawing with a pixel shader without GL_ARB_fragment_program, shader count", 1);
+            return 0;
+        }
+        const EGlProgramFog fog = ProgramFog();
+        std::vector<uint32_t> key = m_vPixelTokens;
+        key.push_back(static_cast<uint32_t>(fog));
+        const auto found = m_pixelPrograms.find(key);
+        if (found != m_pixelPrograms.end())
+            return found->second;
+        GLuint program = 0;
+        std::string text;
+        std::string error;
+        if (!TranslatePixelShader(m_vPixelTokens.data(), m_vPixelTokens.size(),
+                                  m_pContext->uFragmentEnvParameters, fog, &text, &error))
+            LogLine("opengl: a pixel shader cannot be translated: " + error);
+        else
+            program = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, text, "fragment");
+        m_pixelPrograms.emplace(std::move(key), program);
         return program;
     }
 
@@ -1479,13 +1566,10 @@ private:
     /// cannot be shown (reported once).
     bool PrepareDraw(int32_t baseVertex)
     {
-        if (m_bPixelShader)
-        {
-            ReportOnce("drawing with a pixel shader, shader count", 1);
-            return false;
-        }
         if (m_bVertexShader && m_vertexProgram == 0)
             return false; // the refusal was logged when the shader was set
+        if (!UseFragmentProgram())
+            return false;
         SGlVertexInput input;
         if (m_fvf != 0)
         {
@@ -1535,6 +1619,26 @@ private:
         return SetupArrays(input, baseVertex);
     }
 
+    /// Binds the pixel shader's fragment program, or leaves OpenGL's fixed stages on without one; false when
+    /// the shader set cannot be drawn with (reported once).
+    bool UseFragmentProgram()
+    {
+        if (!m_bPixelShader)
+        {
+            if (m_bFragmentProgramOn)
+                glDisable(GL_FRAGMENT_PROGRAM_ARB);
+            m_bFragmentProgramOn = false;
+            return true;
+        }
+        const GLuint program = PixelProgram();
+        if (program == 0)
+            return false;
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+        m_bFragmentProgramOn = true;
+        return true;
+    }
+
     /// The cursor's top-left corner on the back buffer.
     int32_t CursorLeft() const { return m_cursorX - static_cast<int32_t>(m_uHotX); }
     int32_t CursorTop() const { return m_cursorY - static_cast<int32_t>(m_uHotY); }
@@ -1542,6 +1646,10 @@ private:
     void DrawCursor()
     {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
+        if (m_bFragmentProgramOn)
+            glDisable(GL_FRAGMENT_PROGRAM_ARB);
+        if (m_bShaderDrawn)
+            glDisable(GL_VERTEX_PROGRAM_ARB);
         glViewport(0, 0, static_cast<GLsizei>(m_params.BackBufferWidth),
                    static_cast<GLsizei>(m_params.BackBufferHeight));
         for (uint32_t stage = 1; stage < kD3DMaxTextureStages; ++stage)
@@ -1636,6 +1744,10 @@ private:
     uint32_t m_uShaderAttributes = 0; ///< generic attribute arrays enabled, one bit each
     bool m_bShaderDrawn = false;      ///< the last draw ran a vertex program
     bool m_bFogForShader = false;     ///< OpenGL's fog holds the shader's ramp, not the render states' fog
+    std::vector<uint32_t> m_vPixelTokens; ///< of the pixel shader set
+    /// Fragment programs by pixel shader token stream and fog (the last element of the key); 0: refused.
+    std::map<std::vector<uint32_t>, GLuint> m_pixelPrograms;
+    bool m_bFragmentProgramOn = false; ///< GL_FRAGMENT_PROGRAM_ARB is enabled
     bool m_bRenderDirty = true;
     bool m_bStagesDirty = true;
     bool m_bTransformDirty = true;
@@ -1644,6 +1756,7 @@ private:
     bool m_bLastPretransformed = false;
     uint32_t m_uActiveStages = 0;
     GLuint m_whiteTexture = 0;
+    GLuint m_blackTexture = 0;
     GLuint m_cursorTexture = 0;
     std::vector<D3DCOLOR> m_vCursor;
     UINT m_uCursorWidth = 0;
@@ -1687,6 +1800,22 @@ HRESULT CGlSurface::UnlockRect()
     if (SUCCEEDED(hr) && m_bWrite && m_pOwner != nullptr)
         m_pOwner->MarkDirty(m_uLevel);
     return hr;
+}
+
+/// Whether the driver runs ARB programs of one kind, and how many environment parameters (shader constants)
+/// they have; one log line when it does not.
+bool ProgramsAvailable(const char* pszExtension, GLenum target, const char* pszShaders, uint32_t* pConstants)
+{
+    if (!epoxy_has_gl_extension(pszExtension))
+    {
+        LogLine(std::string("opengl: no ") + pszExtension + ": draws with " + pszShaders +
+                " shaders are skipped");
+        return false;
+    }
+    GLint envParameters = 0;
+    glGetProgramivARB(target, GL_MAX_PROGRAM_ENV_PARAMETERS_ARB, &envParameters);
+    *pConstants = static_cast<uint32_t>(std::clamp(envParameters, 0, 256));
+    return true;
 }
 
 HRESULT Fail(const std::string& reason, HRESULT hr)
@@ -1779,15 +1908,10 @@ public:
         if (!pContext->bS3tc)
             LogLine("opengl: no GL_EXT_texture_compression_s3tc: DXT textures are refused");
         pContext->bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
-        pContext->bVertexPrograms = epoxy_has_gl_extension("GL_ARB_vertex_program");
-        if (pContext->bVertexPrograms)
-        {
-            GLint envParameters = 0;
-            glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_MAX_PROGRAM_ENV_PARAMETERS_ARB, &envParameters);
-            pContext->uEnvParameters = static_cast<uint32_t>(std::clamp(envParameters, 0, 256));
-        }
-        else
-            LogLine("opengl: no GL_ARB_vertex_program: draws with vertex shaders are skipped");
+        pContext->bVertexPrograms = ProgramsAvailable("GL_ARB_vertex_program", GL_VERTEX_PROGRAM_ARB,
+                                                      "vertex", &pContext->uEnvParameters);
+        pContext->bFragmentPrograms = ProgramsAvailable("GL_ARB_fragment_program", GL_FRAGMENT_PROGRAM_ARB,
+                                                        "pixel", &pContext->uFragmentEnvParameters);
         const bool bImmediate = pParams->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
         SDL_GL_SetSwapInterval(bImmediate ? 0 : 1);
 

@@ -381,7 +381,8 @@ private:
             return false;
         if (source.modifier != SHADER_SRC_NONE && source.modifier != SHADER_SRC_NEG)
             return Fail("source modifier " + std::to_string(source.modifier) + " is not translated");
-        *pText = (source.modifier == SHADER_SRC_NEG ? "-" : "") + base + (bBare ? "" : Swizzle(source.swizzle));
+        *pText =
+            (source.modifier == SHADER_SRC_NEG ? "-" : "") + base + (bBare ? "" : Swizzle(source.swizzle));
         return true;
     }
 
@@ -549,7 +550,8 @@ constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
 class CPixelTranslator
 {
 public:
-    CPixelTranslator(uint32_t constantCount, std::string* pError) : m_uConstants(constantCount), m_error(*pError)
+    CPixelTranslator(uint32_t constantCount, std::string* pError)
+        : m_uConstants(constantCount), m_error(*pError)
     {
     }
 
@@ -629,9 +631,9 @@ private:
                         std::to_string(wanted) + " wanted");
         // Sources read as scalars take their component later (see Component).
         const uint32_t scalars = pForm->form == EForm::Scalar || opcode == 15 || opcode == 37 ? 1u
-                                 : opcode == 32                                              ? 3u
-                                 : opcode == 90                                              ? 4u
-                                                                                             : 0u;
+                                 : opcode == 32                                               ? 3u
+                                 : opcode == 90                                               ? 4u
+                                                                                              : 0u;
         std::vector<std::string> texts;
         for (size_t i = 0; i < sources.size() && (opcode != 37 || i == 0); ++i)
         {
@@ -643,7 +645,8 @@ private:
         std::string destText;
         if (!Destination(dest, &destText))
             return false;
-        // Shifted results and saturated ones of the hand-written forms are computed into a scratch register first.
+        // Shifted results and saturated ones of the hand-written forms are computed into a scratch register
+        // first.
         const bool bPost = dest.shift != 0 || (dest.bSaturate && pForm->form == EForm::Special);
         const std::string target = (bPost ? std::string("sd") : destText) + Mask(dest.mask);
         const std::string op = pForm->pArb + std::string(dest.bSaturate && !bPost ? "_SAT" : "");
@@ -788,7 +791,8 @@ private:
         {
             if (!sources.empty() || dest.type != SHADER_REG_ADDR || !Destination(dest, &destText))
                 return Fail("texcoord writes a t register and reads nothing");
-            Emit("MOV_SAT", destText + Mask(dest.mask), {"fragment.texcoord[" + std::to_string(dest.index) + "]"});
+            Emit("MOV_SAT", destText + Mask(dest.mask),
+                 {"fragment.texcoord[" + std::to_string(dest.index) + "]"});
             return true;
         }
         std::string source;
@@ -946,8 +950,8 @@ private:
         default:
             break;
         }
-        return Fail("source register type " + std::to_string(source.type) + " index " + std::to_string(index) +
-                    " is not translated");
+        return Fail("source register type " + std::to_string(source.type) + " index " +
+                    std::to_string(index) + " is not translated");
     }
 
     /// Scalar instructions read the component the swizzle puts in w (the replicated one).
@@ -1051,8 +1055,8 @@ bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t 
     *pProgram = std::move(program);
     return true;
 }
-bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount, EGlProgramFog fog,
-                          std::string* pProgram, std::string* pError)
+bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
+                          EGlProgramFog fog, std::string* pProgram, std::string* pError)
 {
     std::string error;
     CPixelTranslator translator(constantCount, &error);

@@ -36,6 +36,6 @@ enum class EGlProgramFog : uint8_t
 /// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D), v0/v1 the primary and
 /// secondary colours, t# the texture coordinates. Shader model 1 returns r0. False with one line naming the
 /// reason in `pError` for anything the translation cannot express.
-bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount, EGlProgramFog fog,
-                          std::string* pProgram, std::string* pError);
+bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
+                          EGlProgramFog fog, std::string* pProgram, std::string* pError);
 } // namespace platform::d3d9
