@@ -7,27 +7,22 @@
 //   (one command line).
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/gl/GlD3D9.h"
-#include "platform/system/Headless.h"
 #include "platform/window/Window.h"
 
 #include "support/CaseNames.h"
 #include "support/D3D9Window.h"
 #include "support/ImageWriter.h"
 #include "support/LogCapture.h"
+#include "support/Screenshots.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <link.h>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -39,8 +34,6 @@ using namespace platform;
 namespace
 {
 constexpr int kShotSize = 64;
-/// Largest difference allowed in any channel of any pixel: rasterisers may round blends and fog differently.
-constexpr int kShotTolerance = 8;
 constexpr char kShotClass[] = "GlShotWindow";
 
 struct GlShotScreenVertex
@@ -585,47 +578,13 @@ void PrintTo(const GlShotCase& c, std::ostream* pOut)
     *pOut << c.name;
 }
 
-std::string GlShotReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/// The skip message is printed once per run, not once per scene.
-bool GlShotDisplayMissing()
-{
-    static const bool s_bMissing = []
-    {
-        const bool bMissing = !IsDisplayAvailable();
-        if (bMissing)
-            std::fprintf(stderr, "OpenGL screenshot tests skipped: no display (run them under xvfb-run)\n");
-        return bMissing;
-    }();
-    return s_bMissing;
-}
-
-/// Keeps the software rasteriser's libraries loaded after SDL unloads OpenGL, so that the leak checker can
-/// still name them (their allocations live until exit).
-void GlShotPinDriverLibraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* pInfo, size_t, void*)
-        {
-            const std::string name = pInfo->dlpi_name != nullptr ? pInfo->dlpi_name : "";
-            if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 /// A 64x64 OpenGL device in its window, unlit and without culling.
 class GlDeviceFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (GlShotDisplayMissing())
+        if (ScreenshotDisplayMissing())
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(d3d9::SelectBackend("opengl"));
         ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
@@ -638,7 +597,7 @@ protected:
                                        &params, &m_pDevice),
                   D3D_OK)
             << d3d9::GlLastError();
-        GlShotPinDriverLibraries();
+        PinDriverLibraries();
         m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
         m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     }
@@ -678,40 +637,10 @@ TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
     const std::filesystem::path reference =
         std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) /
         (std::string(c.reference != nullptr ? c.reference : c.name) + ".bmp");
-    if (std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr && c.reference == nullptr)
-    {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written: " << reference;
-    }
-    const std::string actualBytes = GlShotReadFile(shot);
-    const std::string expectedBytes = GlShotReadFile(reference);
-    ASSERT_FALSE(expectedBytes.empty()) << "no reference " << reference;
-    int aw = 0, ah = 0, ac = 0, ew = 0, eh = 0, ec = 0;
-    unsigned char* pActual = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(actualBytes.data()),
-                                                   static_cast<int>(actualBytes.size()), &aw, &ah, &ac, 3);
-    unsigned char* pExpected =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(expectedBytes.data()),
-                              static_cast<int>(expectedBytes.size()), &ew, &eh, &ec, 3);
-    ASSERT_NE(pActual, nullptr);
-    ASSERT_NE(pExpected, nullptr);
-    EXPECT_EQ(aw, ew);
-    EXPECT_EQ(ah, eh);
-    int worst = 0, worstIndex = 0;
-    const int count = std::min(aw * ah, ew * eh) * 3;
-    for (int i = 0; i < count; ++i)
-    {
-        const int difference = std::abs(static_cast<int>(pActual[i]) - static_cast<int>(pExpected[i]));
-        if (difference > worst)
-        {
-            worst = difference;
-            worstIndex = i;
-        }
-    }
-    EXPECT_LE(worst, kShotTolerance) << "pixel (" << (worstIndex / 3) % aw << ", " << (worstIndex / 3) / aw
-                                     << ") channel " << worstIndex % 3 << ": got " << int(pActual[worstIndex])
-                                     << ", reference " << int(pExpected[worstIndex]);
-    stbi_image_free(pActual);
-    stbi_image_free(pExpected);
+    const SScreenshotCheck check = CheckScreenshot(shot, reference, c.reference == nullptr);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
