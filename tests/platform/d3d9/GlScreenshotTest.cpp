@@ -256,11 +256,9 @@ struct GlShotLitVertex
 };
 constexpr DWORD kGlShotLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
 
-/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
-/// default culling removes.
-void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+/// A perspective of 90 degrees, square, depth from 1 to 100.
+void GlShotSquareProjection(IDirect3DDevice9* pDevice)
 {
-    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     D3DMATRIX projection{};
     projection.m[0][0] = 1.0f;
     projection.m[1][1] = 1.0f;
@@ -268,6 +266,14 @@ void SceneLitAndCulled(IDirect3DDevice9* pDevice)
     projection.m[2][3] = 1.0f;
     projection.m[3][2] = -100.0f / 99.0f;
     pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
+/// default culling removes.
+void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    GlShotSquareProjection(pDevice);
     pDevice->SetRenderState(D3DRS_LIGHTING, 1);
     pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     pDevice->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
@@ -564,6 +570,91 @@ void ScenePixelShaderVertexShaderFog(IDirect3DDevice9* pDevice)
     pShader->Release();
 }
 
+struct GlShotCubeVertex
+{
+    float x, y, z, rhw;
+    float u, v, w;
+};
+constexpr DWORD kGlShotCubeFvf = D3DFVF_XYZRHW | D3DFVF_TEX1 | (1u << 16); // three coordinates in set 0
+
+/// A screen rectangle whose four corners all sample the cube map in one direction.
+void GlShotCubeQuad(IDirect3DDevice9* pDevice, float left, float top, float size, float u, float v, float w)
+{
+    const GlShotCubeVertex aQuad[] = {{left, top, 0.5f, 1.0f, u, v, w},
+                                      {left + size, top, 0.5f, 1.0f, u, v, w},
+                                      {left, top + size, 0.5f, 1.0f, u, v, w},
+                                      {left + size, top + size, 0.5f, 1.0f, u, v, w}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotCubeFvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(kGlShotCubeFvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotCubeVertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    pBuffer->Release();
+}
+
+/// A cube map of six colours (+x red, -x green, +y blue, -y yellow, +z magenta, -z cyan). Top row: the
+/// faces +x, -x, +y, -y by explicit coordinates. Middle: +z and -z through a ps_2_0 shader. Bottom: three
+/// quads in perspective with generated coordinates: camera-space normals (1, 0, 0) give +x, the reflection of
+/// the view off a quad facing the camera gives -z, camera-space positions in front of the camera give +z.
+void SceneCubeTexture(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    IDirect3DCubeTexture9* pCube = nullptr;
+    ASSERT_EQ(pDevice->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pCube, nullptr), D3D_OK);
+    const uint32_t aFaces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(pCube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &aFaces[face], 4);
+        pCube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    }
+    GlShotPointSampling(pDevice);
+    pDevice->SetTexture(0, pCube);
+    const float aDirections[4][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int i = 0; i < 4; ++i)
+        GlShotCubeQuad(pDevice, 16.0f * static_cast<float>(i), 0.0f, 16.0f, aDirections[i][0],
+                       aDirections[i][1], aDirections[i][2]);
+    IDirect3DPixelShader9* pShader =
+        GlShotPixelShader(pDevice, "ps_2_0\ndcl t0.xyz\ndcl_cube s0\ntexld r0, t0, s0\nmov oC0, r0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    GlShotCubeQuad(pDevice, 8.0f, 16.0f, 16.0f, 0.0f, 0.0f, 1.0f);
+    GlShotCubeQuad(pDevice, 40.0f, 16.0f, 16.0f, 0.0f, 0.0f, -1.0f);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+
+    GlShotSquareProjection(pDevice);
+    struct SCase
+    {
+        DWORD generation;
+        float left, right;
+        float nx, nz;
+    };
+    const SCase aCases[] = {{D3DTSS_TCI_CAMERASPACENORMAL, -3.8f, -1.4f, 1.0f, 0.0f},
+                            {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, -1.1f, 1.1f, 0.0f, -1.0f},
+                            {D3DTSS_TCI_CAMERASPACEPOSITION, 1.4f, 3.6f, 0.0f, -1.0f}};
+    for (const SCase& c : aCases)
+    {
+        const GlShotLitVertex aQuad[] = {{c.left, 0.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.right, 0.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.left, -2.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.right, -2.0f, 4.0f, c.nx, 0.0f, c.nz}};
+        IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotLitFvf);
+        ASSERT_NE(pBuffer, nullptr);
+        pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.generation);
+        pDevice->SetFVF(kGlShotLitFvf);
+        pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotLitVertex));
+        EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+        pBuffer->Release();
+    }
+    pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    pDevice->SetTexture(0, nullptr);
+    pCube->Release();
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
@@ -656,6 +747,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlShotCase{"PixelShaders", ScenePixelShaders},
         GlShotCase{"PixelShaderKillAndCoordinates", ScenePixelShaderKillAndCoordinates},
         GlShotCase{"PixelShaderFog", ScenePixelShaderFog, "LinearFog"},
+        GlShotCase{"CubeTexture", SceneCubeTexture},
         GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
     CaseName<GlShotCase>);
 

@@ -121,14 +121,161 @@ private:
 using CGlVertexBuffer = TGlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, GL_ARRAY_BUFFER>;
 using CGlIndexBuffer = TGlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, GL_ELEMENT_ARRAY_BUFFER>;
 
-class CGlTexture;
 class CGlDevice;
 
-/// A surface of a texture level (changes reach the texture) or the back buffer (locks read the picture).
+/// The OpenGL side of a texture: its name and target, which levels of which faces changed since they were
+/// sent, and the sampler states it last got. Its owner locks the memory copy for it.
+class CGlTextureMirror
+{
+public:
+    using LockLevel = HRESULT (*)(void* pOwner, UINT face, UINT level, D3DLOCKED_RECT* pLocked);
+    using UnlockLevel = void (*)(void* pOwner, UINT face, UINT level);
+
+    CGlTextureMirror(GlContextPtr pContext, GLenum target, const SGlFormat& format, D3DFORMAT d3dFormat,
+                     UINT width, UINT height, UINT levels, UINT faces)
+        : m_pContext(std::move(pContext)), m_target(target), m_format(format), m_d3dFormat(d3dFormat),
+          m_uWidth(width), m_uHeight(height), m_uLevels(levels),
+          m_vDirty(static_cast<size_t>(levels) * faces, true)
+    {
+        std::fill(std::begin(m_aApplied), std::end(m_aApplied), 0xFFFFFFFFu);
+        glGenTextures(1, &m_name);
+    }
+    ~CGlTextureMirror() { glDeleteTextures(1, &m_name); }
+    CGlTextureMirror(const CGlTextureMirror&) = delete;
+    CGlTextureMirror& operator=(const CGlTextureMirror&) = delete;
+
+    GLenum Target() const { return m_target; }
+
+    void MarkDirty(UINT face, UINT level)
+    {
+        const size_t index = static_cast<size_t>(face) * m_uLevels + level;
+        if (level < m_uLevels && index < m_vDirty.size())
+            m_vDirty[index] = true;
+    }
+
+    /// Binds the texture to the active unit, sending changed levels and the stage's sampler states.
+    void Bind(const DWORD* pSampler, void* pOwner, LockLevel lock, UnlockLevel unlock)
+    {
+        glBindTexture(m_target, m_name);
+        Upload(pOwner, lock, unlock);
+        ApplySampler(pSampler);
+    }
+
+private:
+    void Upload(void* pOwner, LockLevel lock, UnlockLevel unlock)
+    {
+        for (size_t index = 0; index < m_vDirty.size(); ++index)
+        {
+            if (!m_vDirty[index])
+                continue;
+            const UINT face = static_cast<UINT>(index / m_uLevels);
+            const UINT level = static_cast<UINT>(index % m_uLevels);
+            D3DLOCKED_RECT locked{};
+            if (FAILED(lock(pOwner, face, level, &locked)))
+                continue; // still locked by its owner: sent at a later bind
+            const GLsizei width = static_cast<GLsizei>(std::max(1u, m_uWidth >> level));
+            const GLsizei height = static_cast<GLsizei>(std::max(1u, m_uHeight >> level));
+            // Direct3D's faces +x, -x, +y, -y, +z, -z are OpenGL's in the same order.
+            const GLenum target =
+                m_target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : m_target;
+            if (m_format.bCompressed)
+            {
+                const UINT rows = FormatRows(m_d3dFormat, static_cast<UINT>(height));
+                const GLsizei bytes =
+                    static_cast<GLsizei>(static_cast<uint64_t>(static_cast<uint32_t>(locked.Pitch)) * rows);
+                glCompressedTexImage2D(target, static_cast<GLint>(level), m_format.internalFormat, width,
+                                       height, 0, bytes, locked.pBits);
+            }
+            else
+            {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(static_cast<uint32_t>(locked.Pitch) /
+                                                                       FormatBytesPerPixel(m_d3dFormat)));
+                glTexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(m_format.internalFormat),
+                             width, height, 0, m_format.format, m_format.type, locked.pBits);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            }
+            unlock(pOwner, face, level);
+            m_vDirty[index] = false;
+        }
+    }
+
+    void ApplySampler(const DWORD* pSampler)
+    {
+        if (std::equal(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied))
+            return;
+        std::copy(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied);
+        uint32_t value = 0;
+        const std::pair<GLenum, D3DSAMPLERSTATETYPE> aAddresses[] = {{GL_TEXTURE_WRAP_S, D3DSAMP_ADDRESSU},
+                                                                     {GL_TEXTURE_WRAP_T, D3DSAMP_ADDRESSV},
+                                                                     {GL_TEXTURE_WRAP_R, D3DSAMP_ADDRESSW}};
+        for (const auto& [wrap, state] : aAddresses)
+        {
+            if (wrap == GL_TEXTURE_WRAP_R && m_target != GL_TEXTURE_CUBE_MAP)
+                continue;
+            if (GlTextureAddress(pSampler[state], &value))
+                glTexParameteri(m_target, wrap, static_cast<GLint>(value));
+            else
+                ReportOnce("texture address", pSampler[state]);
+        }
+        const DWORD mip = m_uLevels > 1 ? pSampler[D3DSAMP_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
+        if (GlMinFilter(pSampler[D3DSAMP_MINFILTER], mip, &value))
+            glTexParameteri(m_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(value));
+        else
+            ReportOnce("min/mip filter", pSampler[D3DSAMP_MINFILTER] * 16 + mip);
+        if (GlMagFilter(pSampler[D3DSAMP_MAGFILTER], &value))
+            glTexParameteri(m_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(value));
+        else
+            ReportOnce("mag filter", pSampler[D3DSAMP_MAGFILTER]);
+        const D3DCOLOR border = pSampler[D3DSAMP_BORDERCOLOR];
+        const float aBorder[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
+        glTexParameterfv(m_target, GL_TEXTURE_BORDER_COLOR, aBorder);
+        const GLint lastLevel = static_cast<GLint>(m_uLevels) - 1;
+        glTexParameteri(m_target, GL_TEXTURE_BASE_LEVEL,
+                        static_cast<GLint>(
+                            std::min<DWORD>(pSampler[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(lastLevel))));
+        glTexParameteri(m_target, GL_TEXTURE_MAX_LEVEL, lastLevel);
+        float bias = 0.0f;
+        std::memcpy(&bias, &pSampler[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
+        glTexParameterf(m_target, GL_TEXTURE_LOD_BIAS, bias);
+        if (m_pContext->bAnisotropy)
+            glTexParameterf(m_target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            pSampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC
+                                ? static_cast<float>(std::max<DWORD>(1, pSampler[D3DSAMP_MAXANISOTROPY]))
+                                : 1.0f);
+    }
+
+    GlContextPtr m_pContext;
+    GLenum m_target;
+    SGlFormat m_format;
+    D3DFORMAT m_d3dFormat;
+    UINT m_uWidth;
+    UINT m_uHeight;
+    UINT m_uLevels;
+    std::vector<bool> m_vDirty; ///< face by face, level by level
+    GLuint m_name = 0;
+    DWORD m_aApplied[kD3DSamplerStateCount];
+};
+
+/// What the device binds on a stage: a 2-D or a cube texture.
+class IGlStageTexture
+{
+public:
+    virtual void Bind(const DWORD* pSampler) = 0;
+    virtual GLenum Target() const = 0;
+
+protected:
+    ~IGlStageTexture() = default;
+};
+
+/// A surface of a texture level (writes reach the texture's mirror) or the back buffer (locks read the
+/// picture).
 class CGlSurface final : public TGlObject<IDirect3DSurface9>
 {
 public:
-    CGlSurface(IDirect3DSurface9* pInner, CGlTexture* pOwner, UINT level, CGlDevice* pDevice);
+    CGlSurface(IDirect3DSurface9* pInner, IDirect3DBaseTexture9* pOwner, CGlTextureMirror* pMirror, UINT face,
+               UINT level, CGlDevice* pDevice);
     ~CGlSurface() override;
     HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override { return m_pInner->GetDesc(pDesc); }
     HRESULT LockRect(D3DLOCKED_RECT* pLocked, const platform::RECT* pRect, DWORD flags) override;
@@ -137,28 +284,24 @@ public:
 
 private:
     IDirect3DSurface9* m_pInner;
-    CGlTexture* m_pOwner;
+    IDirect3DBaseTexture9* m_pOwner; ///< holds the mirror alive
+    CGlTextureMirror* m_pMirror;
+    UINT m_uFace;
     UINT m_uLevel;
     CGlDevice* m_pDevice;
     bool m_bWrite = false;
 };
 
-class CGlTexture final : public TGlObject<IDirect3DTexture9>
+class CGlTexture final : public TGlObject<IDirect3DTexture9>, public IGlStageTexture
 {
 public:
-    CGlTexture(GlContextPtr pContext, IDirect3DTexture9* pInner, const SGlFormat& format, UINT width,
-               UINT height)
-        : m_pContext(std::move(pContext)), m_pInner(pInner), m_format(format), m_uWidth(width),
-          m_uHeight(height), m_vDirty(pInner->GetLevelCount(), true)
+    CGlTexture(GlContextPtr pContext, IDirect3DTexture9* pInner, const SGlFormat& format, D3DFORMAT d3dFormat,
+               UINT width, UINT height)
+        : m_pInner(pInner), m_mirror(std::move(pContext), GL_TEXTURE_2D, format, d3dFormat, width, height,
+                                     pInner->GetLevelCount(), 1)
     {
-        std::fill(std::begin(m_aApplied), std::end(m_aApplied), 0xFFFFFFFFu);
-        glGenTextures(1, &m_name);
     }
-    ~CGlTexture() override
-    {
-        glDeleteTextures(1, &m_name);
-        m_pInner->Release();
-    }
+    ~CGlTexture() override { m_pInner->Release(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return m_pInner->GetLevelCount(); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* pDesc) override
@@ -170,121 +313,94 @@ public:
         IDirect3DSurface9* pInner = nullptr;
         const HRESULT hr = m_pInner->GetSurfaceLevel(level, &pInner);
         if (SUCCEEDED(hr))
-            *ppSurface = new CGlSurface(pInner, this, level, nullptr);
+            *ppSurface = new CGlSurface(pInner, this, &m_mirror, 0, level, nullptr);
         return hr;
     }
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* pLocked, const platform::RECT* pRect, DWORD flags) override
     {
         const HRESULT hr = m_pInner->LockRect(level, pLocked, pRect, flags);
         if (SUCCEEDED(hr) && !(flags & D3DLOCK_READONLY))
-            MarkDirty(level);
+            m_mirror.MarkDirty(0, level);
         return hr;
     }
     HRESULT UnlockRect(UINT level) override { return m_pInner->UnlockRect(level); }
-
-    void MarkDirty(UINT level)
-    {
-        if (level < m_vDirty.size())
-            m_vDirty[level] = true;
-    }
     IDirect3DTexture9* Inner() const { return m_pInner; }
 
-    /// Binds the texture to the active unit, sending changed levels and the stage's sampler states.
-    void Bind(const DWORD* pSampler)
+    void Bind(const DWORD* pSampler) override
     {
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        Upload();
-        ApplySampler(pSampler);
+        m_mirror.Bind(
+            pSampler, m_pInner,
+            [](void* p, UINT, UINT level, D3DLOCKED_RECT* pLocked) {
+                return static_cast<IDirect3DTexture9*>(p)->LockRect(level, pLocked, nullptr,
+                                                                    D3DLOCK_READONLY);
+            },
+            [](void* p, UINT, UINT level) { static_cast<IDirect3DTexture9*>(p)->UnlockRect(level); });
     }
+    GLenum Target() const override { return GL_TEXTURE_2D; }
 
 private:
-    void Upload()
-    {
-        const UINT levels = static_cast<UINT>(m_vDirty.size());
-        for (UINT level = 0; level < levels; ++level)
-        {
-            if (!m_vDirty[level])
-                continue;
-            D3DLOCKED_RECT locked{};
-            if (FAILED(m_pInner->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
-                continue; // still locked by its owner: sent at a later bind
-            const GLsizei width = static_cast<GLsizei>(std::max(1u, m_uWidth >> level));
-            const GLsizei height = static_cast<GLsizei>(std::max(1u, m_uHeight >> level));
-            D3DSURFACE_DESC desc{};
-            m_pInner->GetLevelDesc(level, &desc);
-            if (m_format.bCompressed)
-            {
-                const GLsizei bytes = static_cast<GLsizei>(static_cast<uint64_t>(locked.Pitch) *
-                                                           FormatRows(desc.Format, desc.Height));
-                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), m_format.internalFormat,
-                                       width, height, 0, bytes, locked.pBits);
-            }
-            else
-            {
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(static_cast<uint32_t>(locked.Pitch) /
-                                                                       FormatBytesPerPixel(desc.Format)));
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                             static_cast<GLint>(m_format.internalFormat), width, height, 0, m_format.format,
-                             m_format.type, locked.pBits);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            }
-            m_pInner->UnlockRect(level);
-            m_vDirty[level] = false;
-        }
-    }
-
-    void ApplySampler(const DWORD* pSampler)
-    {
-        if (std::equal(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied))
-            return;
-        std::copy(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied);
-        uint32_t value = 0;
-        if (GlTextureAddress(pSampler[D3DSAMP_ADDRESSU], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(value));
-        else
-            ReportOnce("texture address", pSampler[D3DSAMP_ADDRESSU]);
-        if (GlTextureAddress(pSampler[D3DSAMP_ADDRESSV], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(value));
-        else
-            ReportOnce("texture address", pSampler[D3DSAMP_ADDRESSV]);
-        const DWORD mip =
-            m_vDirty.size() > 1 ? pSampler[D3DSAMP_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
-        if (GlMinFilter(pSampler[D3DSAMP_MINFILTER], mip, &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(value));
-        else
-            ReportOnce("min/mip filter", pSampler[D3DSAMP_MINFILTER] * 16 + mip);
-        if (GlMagFilter(pSampler[D3DSAMP_MAGFILTER], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(value));
-        else
-            ReportOnce("mag filter", pSampler[D3DSAMP_MAGFILTER]);
-        const D3DCOLOR border = pSampler[D3DSAMP_BORDERCOLOR];
-        const float aBorder[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, aBorder);
-        const GLint lastLevel = static_cast<GLint>(m_vDirty.size()) - 1;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
-                        static_cast<GLint>(
-                            std::min<DWORD>(pSampler[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(lastLevel))));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
-        float bias = 0.0f;
-        std::memcpy(&bias, &pSampler[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, bias);
-        if (m_pContext->bAnisotropy)
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                            pSampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC
-                                ? static_cast<float>(std::max<DWORD>(1, pSampler[D3DSAMP_MAXANISOTROPY]))
-                                : 1.0f);
-    }
-
-    GlContextPtr m_pContext;
     IDirect3DTexture9* m_pInner;
-    SGlFormat m_format;
-    UINT m_uWidth;
-    UINT m_uHeight;
-    std::vector<bool> m_vDirty;
-    GLuint m_name = 0;
-    DWORD m_aApplied[kD3DSamplerStateCount];
+    CGlTextureMirror m_mirror;
+};
+
+/// A cube texture: six faces of the memory copy mirrored into an OpenGL cube map.
+class CGlCubeTexture final : public TGlObject<IDirect3DCubeTexture9>, public IGlStageTexture
+{
+public:
+    CGlCubeTexture(GlContextPtr pContext, IDirect3DCubeTexture9* pInner, const SGlFormat& format,
+                   D3DFORMAT d3dFormat, UINT edge)
+        : m_pInner(pInner), m_mirror(std::move(pContext), GL_TEXTURE_CUBE_MAP, format, d3dFormat, edge, edge,
+                                     pInner->GetLevelCount(), 6)
+    {
+    }
+    ~CGlCubeTexture() override { m_pInner->Release(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return m_pInner->GetLevelCount(); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* pDesc) override
+    {
+        return m_pInner->GetLevelDesc(level, pDesc);
+    }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** ppSurface) override
+    {
+        IDirect3DSurface9* pInner = nullptr;
+        const HRESULT hr = m_pInner->GetCubeMapSurface(face, level, &pInner);
+        if (SUCCEEDED(hr))
+            *ppSurface = new CGlSurface(pInner, this, &m_mirror, face, level, nullptr);
+        return hr;
+    }
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* pLocked, const platform::RECT* pRect,
+                     DWORD flags) override
+    {
+        const HRESULT hr = m_pInner->LockRect(face, level, pLocked, pRect, flags);
+        if (SUCCEEDED(hr) && !(flags & D3DLOCK_READONLY))
+            m_mirror.MarkDirty(face, level);
+        return hr;
+    }
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override
+    {
+        return m_pInner->UnlockRect(face, level);
+    }
+    IDirect3DCubeTexture9* Inner() const { return m_pInner; }
+
+    void Bind(const DWORD* pSampler) override
+    {
+        m_mirror.Bind(
+            pSampler, m_pInner,
+            [](void* p, UINT face, UINT level, D3DLOCKED_RECT* pLocked)
+            {
+                return static_cast<IDirect3DCubeTexture9*>(p)->LockRect(
+                    static_cast<D3DCUBEMAP_FACES>(face), level, pLocked, nullptr, D3DLOCK_READONLY);
+            },
+            [](void* p, UINT face, UINT level) {
+                static_cast<IDirect3DCubeTexture9*>(p)->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face),
+                                                                   level);
+            });
+    }
+    GLenum Target() const override { return GL_TEXTURE_CUBE_MAP; }
+
+private:
+    IDirect3DCubeTexture9* m_pInner;
+    CGlTextureMirror m_mirror;
 };
 
 /// An occlusion query counts the samples that passed between its begin and end on OpenGL; the memory-backend
@@ -545,7 +661,7 @@ public:
         IDirect3DSurface9* pInner = nullptr;
         const HRESULT hr = m_pInner->GetBackBuffer(swapChain, index, type, &pInner);
         if (SUCCEEDED(hr))
-            *ppSurface = new CGlSurface(pInner, nullptr, 0, this);
+            *ppSurface = new CGlSurface(pInner, nullptr, nullptr, 0, 0, this);
         return hr;
     }
     HRESULT SetDialogBoxMode(BOOL bEnable) override { return m_pInner->SetDialogBoxMode(bEnable); }
@@ -563,14 +679,23 @@ public:
         const HRESULT hr =
             m_pInner->CreateTexture(width, height, levels, usage, format, pool, &pInner, pShared);
         if (SUCCEEDED(hr))
-            *ppTexture = new CGlTexture(m_pContext, pInner, glFormat, width, height);
+            *ppTexture = new CGlTexture(m_pContext, pInner, glFormat, format, width, height);
         return hr;
     }
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture9** ppTexture, void* pShared) override
     {
-        // Kept in memory only: stages bound to a cube texture draw as if untextured.
-        return m_pInner->CreateCubeTexture(edge, levels, usage, format, pool, ppTexture, pShared);
+        SGlFormat glFormat{};
+        if (!GlTextureFormat(format, &glFormat) || (glFormat.bCompressed && !m_pContext->bS3tc))
+        {
+            ReportOnce("texture format", format);
+            return D3DERR_INVALIDCALL;
+        }
+        IDirect3DCubeTexture9* pInner = nullptr;
+        const HRESULT hr = m_pInner->CreateCubeTexture(edge, levels, usage, format, pool, &pInner, pShared);
+        if (SUCCEEDED(hr))
+            *ppTexture = new CGlCubeTexture(m_pContext, pInner, glFormat, format, edge);
+        return hr;
     }
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                IDirect3DVertexBuffer9** ppBuffer, void* pShared) override
@@ -731,9 +856,12 @@ public:
     }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* pTexture) override
     {
-        auto* pGl = dynamic_cast<CGlTexture*>(pTexture);
-        const HRESULT hr =
-            m_pInner->SetTexture(stage, pGl ? static_cast<IDirect3DBaseTexture9*>(pGl->Inner()) : pTexture);
+        IDirect3DBaseTexture9* pInnerTexture = pTexture;
+        if (auto* pGl = dynamic_cast<CGlTexture*>(pTexture))
+            pInnerTexture = pGl->Inner();
+        else if (auto* pCube = dynamic_cast<CGlCubeTexture*>(pTexture))
+            pInnerTexture = pCube->Inner();
+        const HRESULT hr = m_pInner->SetTexture(stage, pInnerTexture);
         if (SUCCEEDED(hr) && stage < kD3DMaxTextureStages)
         {
             Rebind(m_apTextures[stage], pTexture);
@@ -1260,11 +1388,16 @@ private:
             glActiveTexture(GL_TEXTURE0 + stage);
             // A pixel shader reads every stage's texture and coordinates; the stages' operations are unused.
             bOn = m_bPixelShader || (bOn && m_states.aStage[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE);
-            Enable(GL_TEXTURE_2D, bOn);
+            auto* pTexture = bOn ? dynamic_cast<IGlStageTexture*>(m_apTextures[stage]) : nullptr;
+            const GLenum target = pTexture != nullptr ? pTexture->Target() : GL_TEXTURE_2D;
+            Enable(GL_TEXTURE_2D, bOn && target == GL_TEXTURE_2D);
+            Enable(GL_TEXTURE_CUBE_MAP, bOn && target == GL_TEXTURE_CUBE_MAP);
             if (!bOn)
+            {
+                GenerateCoordinates(D3DTSS_TCI_PASSTHRU);
                 continue;
+            }
             m_uActiveStages = stage + 1;
-            auto* pTexture = dynamic_cast<CGlTexture*>(m_apTextures[stage]);
             if (pTexture != nullptr)
                 pTexture->Bind(m_states.aSampler[stage]);
             else
@@ -1274,6 +1407,8 @@ private:
                 // Direct3D's shaders read opaque black from a stage without a texture.
                 glBindTexture(GL_TEXTURE_2D, m_bPixelShader ? m_blackTexture : m_whiteTexture);
             }
+            const DWORD generation = m_states.aStage[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
+            GenerateCoordinates(input.bPretransformed ? static_cast<DWORD>(D3DTSS_TCI_PASSTHRU) : generation);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
             ApplyCombiner(stage, false);
@@ -1284,7 +1419,7 @@ private:
             {
                 matrix = m_aTexture[stage];
                 const uint32_t set = m_states.aStage[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-                if (set < 8 && input.aTexCoord[set].size == 2)
+                if (set < 8 && input.aTexCoord[set].size == 2 && generation == D3DTSS_TCI_PASSTHRU)
                     std::swap(matrix.m[2],
                               matrix.m[3]); // two coordinates take their offset from the third row
             }
@@ -1292,6 +1427,50 @@ private:
         }
         glActiveTexture(GL_TEXTURE0);
         m_bStagesDirty = false;
+    }
+
+    /// Texture coordinates the vertex pipeline makes for the active unit from camera-space normals, positions
+    /// or reflection vectors (OpenGL's eye space is Direct3D's camera space here: the matrices are its own).
+    static void GenerateCoordinates(DWORD generation)
+    {
+        static constexpr GLenum kCoordinates[3] = {GL_S, GL_T, GL_R};
+        static constexpr GLenum kEnables[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
+        GLint mode = 0;
+        switch (generation)
+        {
+        case D3DTSS_TCI_PASSTHRU:
+            break;
+        case D3DTSS_TCI_CAMERASPACENORMAL:
+            mode = GL_NORMAL_MAP;
+            break;
+        case D3DTSS_TCI_CAMERASPACEPOSITION:
+            mode = GL_EYE_LINEAR;
+            break;
+        case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR:
+            mode = GL_REFLECTION_MAP;
+            break;
+        default:
+            ReportOnce("texture coordinate generation", generation);
+            break;
+        }
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            Enable(kEnables[i], mode != 0);
+            if (mode == 0)
+                continue;
+            glTexGeni(kCoordinates[i], GL_TEXTURE_GEN_MODE, mode);
+            if (mode == GL_EYE_LINEAR)
+            {
+                // Eye planes are taken through the inverse of the model-view matrix current when set.
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                glLoadIdentity();
+                float plane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                plane[i] = 1.0f;
+                glTexGenfv(kCoordinates[i], GL_EYE_PLANE, plane);
+                glPopMatrix();
+            }
+        }
     }
 
     void Pointer(const SGlAttribute& attribute, int32_t baseVertex, uint32_t fvfStride,
@@ -1652,10 +1831,12 @@ private:
             glDisable(GL_VERTEX_PROGRAM_ARB);
         glViewport(0, 0, static_cast<GLsizei>(m_params.BackBufferWidth),
                    static_cast<GLsizei>(m_params.BackBufferHeight));
-        for (uint32_t stage = 1; stage < kD3DMaxTextureStages; ++stage)
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             glActiveTexture(GL_TEXTURE0 + stage);
             glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
+            GenerateCoordinates(D3DTSS_TCI_PASSTHRU);
         }
         glActiveTexture(GL_TEXTURE0);
         glDisable(GL_DEPTH_TEST);
@@ -1768,8 +1949,10 @@ private:
     bool m_bCursorShown = false;
 };
 
-CGlSurface::CGlSurface(IDirect3DSurface9* pInner, CGlTexture* pOwner, UINT level, CGlDevice* pDevice)
-    : m_pInner(pInner), m_pOwner(pOwner), m_uLevel(level), m_pDevice(pDevice)
+CGlSurface::CGlSurface(IDirect3DSurface9* pInner, IDirect3DBaseTexture9* pOwner, CGlTextureMirror* pMirror,
+                       UINT face, UINT level, CGlDevice* pDevice)
+    : m_pInner(pInner), m_pOwner(pOwner), m_pMirror(pMirror), m_uFace(face), m_uLevel(level),
+      m_pDevice(pDevice)
 {
     if (m_pOwner != nullptr)
         m_pOwner->AddRef();
@@ -1797,8 +1980,8 @@ HRESULT CGlSurface::LockRect(D3DLOCKED_RECT* pLocked, const platform::RECT* pRec
 HRESULT CGlSurface::UnlockRect()
 {
     const HRESULT hr = m_pInner->UnlockRect();
-    if (SUCCEEDED(hr) && m_bWrite && m_pOwner != nullptr)
-        m_pOwner->MarkDirty(m_uLevel);
+    if (SUCCEEDED(hr) && m_bWrite && m_pMirror != nullptr)
+        m_pMirror->MarkDirty(m_uFace, m_uLevel);
     return hr;
 }
 

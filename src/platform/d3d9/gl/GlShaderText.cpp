@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -726,9 +727,9 @@ private:
                 return Fail("sampler s" + std::to_string(index) + " is past the " +
                             std::to_string(kPixelSamplers) + " texture stages");
             const uint32_t type = (p[0] >> 27) & 0xF;
-            if (type != 2)
+            if (type != 2 && type != 3)
                 return Fail("sampler type " + std::to_string(type) + " is not translated");
-            m_samplers.insert(index);
+            m_samplers[index] = type == 3 ? "CUBE" : "2D";
             return true;
         }
         case SHADER_REG_INPUT:
@@ -745,6 +746,7 @@ private:
     {
         std::string coordinates;
         uint32_t stage = dest.index;
+        const char* target = "2D"; // shader model 1 samples 2-D textures
         if (Legacy())
         {
             if (!sources.empty() || dest.type != SHADER_REG_ADDR)
@@ -764,8 +766,10 @@ private:
                 if (sources[1].type != SHADER_REG_SAMPLER)
                     return Fail("texld samples a register that is not a sampler");
                 stage = sources[1].index;
-                if (m_samplers.count(stage) == 0)
+                const auto found = m_samplers.find(stage);
+                if (found == m_samplers.end())
                     return Fail("s" + std::to_string(stage) + " is sampled without a dcl");
+                target = found->second;
             }
         }
         if (stage >= kPixelSamplers)
@@ -779,7 +783,7 @@ private:
         if (pOp == nullptr)
             return Fail("texld control " + std::to_string(control) + " is not translated");
         Emit(std::string(pOp) + (dest.bSaturate ? "_SAT" : ""), destText + Mask(dest.mask),
-             {coordinates, "texture[" + std::to_string(stage) + "]", "2D"});
+             {coordinates, "texture[" + std::to_string(stage) + "]", target});
         return true;
     }
 
@@ -1007,7 +1011,7 @@ private:
     std::set<std::string> m_temps; ///< r# and (1.1-1.3) t# written so far
     std::set<std::string> m_modifierScratch;
     std::set<uint32_t> m_defined;
-    std::set<uint32_t> m_samplers;
+    std::map<uint32_t, const char*> m_samplers; ///< declared samplers and their texture targets
     std::string m_defines;
     std::string m_body;
     uint32_t m_uHighestConstant = 0;

@@ -33,7 +33,8 @@ enum class EGlProgramFog : uint8_t
 };
 
 /// Translates a ps_1_1 - ps_1_4 / ps_2_0 token stream into an ARB fragment program: c# become program
-/// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D), v0/v1 the primary and
+/// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D, or a cube map
+/// where ps_2_0 declares one), v0/v1 the primary and
 /// secondary colours, t# the texture coordinates. Shader model 1 returns r0. False with one line naming the
 /// reason in `pError` for anything the translation cannot express.
 bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
