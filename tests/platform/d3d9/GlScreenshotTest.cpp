@@ -65,6 +65,18 @@ IDirect3DVertexBuffer9* GlShotBuffer(IDirect3DDevice9* pDevice, const Vertex (&a
     return pBuffer;
 }
 
+/// One triangle strip from a buffer of its own.
+template <typename Vertex, size_t N>
+void GlShotStrip(IDirect3DDevice9* pDevice, const Vertex (&aStrip)[N], DWORD fvf)
+{
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aStrip, fvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(fvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(Vertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, N - 2), D3D_OK);
+    pBuffer->Release();
+}
+
 /// Two quads of four strip vertices each, drawn from one buffer.
 template <typename Vertex>
 void GlShotTwoQuads(IDirect3DDevice9* pDevice, const Vertex (&aQuads)[8], DWORD fvf)
@@ -85,12 +97,7 @@ void GlShotQuad(IDirect3DDevice9* pDevice, float left, float top, float right, f
                                         {right, top, 0.5f, 1.0f, color, 1.0f, 0.0f},
                                         {left, bottom, 0.5f, 1.0f, color, 0.0f, 1.0f},
                                         {right, bottom, 0.5f, 1.0f, color, 1.0f, 1.0f}};
-    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotScreenFvf);
-    ASSERT_NE(pBuffer, nullptr);
-    pDevice->SetFVF(kGlShotScreenFvf);
-    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotScreenVertex));
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    pBuffer->Release();
+    GlShotStrip(pDevice, aQuad, kGlShotScreenFvf);
 }
 
 IDirect3DTexture9* GlShotTextureFromPng(IDirect3DDevice9* pDevice, const TestImage& image)
@@ -584,12 +591,7 @@ void GlShotCubeQuad(IDirect3DDevice9* pDevice, float left, float top, float size
                                       {left + size, top, 0.5f, 1.0f, u, v, w},
                                       {left, top + size, 0.5f, 1.0f, u, v, w},
                                       {left + size, top + size, 0.5f, 1.0f, u, v, w}};
-    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotCubeFvf);
-    ASSERT_NE(pBuffer, nullptr);
-    pDevice->SetFVF(kGlShotCubeFvf);
-    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotCubeVertex));
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    pBuffer->Release();
+    GlShotStrip(pDevice, aQuad, kGlShotCubeFvf);
 }
 
 /// A cube map of six colours (+x red, -x green, +y blue, -y yellow, +z magenta, -z cyan). Top row: the
@@ -642,13 +644,8 @@ void SceneCubeTexture(IDirect3DDevice9* pDevice)
                                          {c.right, 0.0f, 4.0f, c.nx, 0.0f, c.nz},
                                          {c.left, -2.0f, 4.0f, c.nx, 0.0f, c.nz},
                                          {c.right, -2.0f, 4.0f, c.nx, 0.0f, c.nz}};
-        IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotLitFvf);
-        ASSERT_NE(pBuffer, nullptr);
         pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.generation);
-        pDevice->SetFVF(kGlShotLitFvf);
-        pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotLitVertex));
-        EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-        pBuffer->Release();
+        GlShotStrip(pDevice, aQuad, kGlShotLitFvf);
     }
     pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     pDevice->SetTexture(0, nullptr);
