@@ -652,6 +652,64 @@ void SceneCubeTexture(IDirect3DDevice9* pDevice)
     pCube->Release();
 }
 
+struct GlShotTwoColourVertex
+{
+    float x, y, z, rhw;
+    D3DCOLOR diffuse, specular;
+};
+
+/// A screen square with a diffuse and a specular colour.
+void GlShotTwoColourQuad(IDirect3DDevice9* pDevice, float left, float top, D3DCOLOR diffuse,
+                         D3DCOLOR specular)
+{
+    const GlShotTwoColourVertex aQuad[] = {{left, top, 0.5f, 1.0f, diffuse, specular},
+                                           {left + 32.0f, top, 0.5f, 1.0f, diffuse, specular},
+                                           {left, top + 32.0f, 0.5f, 1.0f, diffuse, specular},
+                                           {left + 32.0f, top + 32.0f, 0.5f, 1.0f, diffuse, specular}};
+    GlShotStrip(pDevice, aQuad, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+}
+
+/// Stage setups texture_env_combine has no form for, drawn through a stage program. Top left: ADDSMOOTH of
+/// the diffuse colour (0.5, 0, 0) and the factor (0.5, 0.5, 0) gives (0.75, 0.5, 0). Top right: MULTIPLYADD,
+/// specular (0, 0, 0.5) + diffuse (1, 0.5, 0) x factor gives (0.5, 0.25, 0.5). Bottom left: the factor into
+/// the temporary register, then diffuse (0, 0, 1) + temporary, and the specular (0, 0.25, 0) added after the
+/// stages: (0.5, 0.75, 1). Bottom right: white with the specular colour's alpha (0.25) blended over the
+/// background.
+void SceneStageProgram(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80808000u);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADDSMOOTH);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    GlShotTwoColourQuad(pDevice, 0.0f, 0.0f, 0xFF800000u, 0);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG0, D3DTA_SPECULAR);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    GlShotTwoColourQuad(pDevice, 32.0f, 0.0f, 0xFFFF8000u, 0x00000080u);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    pDevice->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_TEMP);
+    pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEMP);
+    pDevice->SetRenderState(D3DRS_SPECULARENABLE, 1);
+    GlShotTwoColourQuad(pDevice, 0.0f, 32.0f, 0xFF0000FFu, 0x00004000u);
+    pDevice->SetRenderState(D3DRS_SPECULARENABLE, 0);
+    pDevice->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_SPECULAR);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    GlShotTwoColourQuad(pDevice, 32.0f, 32.0f, 0xFFFFFFFFu, 0x40000000u);
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
@@ -744,7 +802,7 @@ INSTANTIATE_TEST_SUITE_P(
         GlShotCase{"PixelShaders", ScenePixelShaders},
         GlShotCase{"PixelShaderKillAndCoordinates", ScenePixelShaderKillAndCoordinates},
         GlShotCase{"PixelShaderFog", ScenePixelShaderFog, "LinearFog"},
-        GlShotCase{"CubeTexture", SceneCubeTexture},
+        GlShotCase{"CubeTexture", SceneCubeTexture}, GlShotCase{"StageProgram", SceneStageProgram},
         GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
     CaseName<GlShotCase>);
 
@@ -937,6 +995,28 @@ TEST_F(GlPixelShaderDraw, TheDriverAcceptsEveryTranslatedForm)
             m_pDevice->SetPixelShader(nullptr);
             pShader->Release();
         }
+    m_pDevice->EndScene();
+}
+
+using GlStageProgramDraw = GlDeviceFixture;
+
+TEST_F(GlStageProgramDraw, TheDriverAcceptsEveryTranslatedOperation)
+{
+    LogCapture log;
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG0, D3DTA_SPECULAR);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TEMP | D3DTA_COMPLEMENT);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_SPECULAR);
+    for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op)
+    {
+        if (op == D3DTOP_PREMODULATE || op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE)
+            continue;
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, op);
+        GlShotQuad(m_pDevice, 0.0f, 0.0f, 16.0f, 16.0f, 0xFFFFFFFF);
+        EXPECT_FALSE(log.Contains("opengl:")) << "operation " << op << ": " << log.Lines().back();
+        log.Clear();
+    }
     m_pDevice->EndScene();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/d3d9/PixelFormat.h"
 #include "platform/d3d9/gl/GlShaderText.h"
+#include "platform/d3d9/gl/GlStageProgram.h"
 #include "platform/d3d9/gl/GlTables.h"
 #include "platform/window/WindowState.h"
 
@@ -1336,7 +1337,9 @@ private:
         m_bLightsDirty = false;
     }
 
-    void ApplyCombiner(uint32_t stage, bool bAlpha)
+    /// The stage's texture_env_combine setting; `bQuiet` when a stage program draws instead (the combiners
+    /// stay set up as its fallback).
+    void ApplyCombiner(uint32_t stage, bool bAlpha, bool bQuiet)
     {
         const DWORD* pStage = m_states.aStage[stage];
         DWORD op = pStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
@@ -1348,7 +1351,8 @@ private:
             combine = {GL_REPLACE, 1.0f, {kGlFixedAlpha, 0, 0}, 1, GL_PREVIOUS};
         else if (!GlCombineOp(op, bAlpha, &combine))
         {
-            ReportOnce(bAlpha ? "alpha operation" : "colour operation", op);
+            if (!bQuiet)
+                ReportOnce(bAlpha ? "alpha operation" : "colour operation", op);
             combine = {GL_MODULATE, 1.0f, {1, 2, 0}, 2, 0};
         }
         glTexEnvi(GL_TEXTURE_ENV, bAlpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB,
@@ -1368,7 +1372,8 @@ private:
                        GL_SRC_ALPHA};
             else if (!GlCombineArgument(aArgs[combine.aArg[i]], bAlpha, stage == 0, &arg))
             {
-                ReportOnce("texture argument", aArgs[combine.aArg[i]]);
+                if (!bQuiet)
+                    ReportOnce("texture argument", aArgs[combine.aArg[i]]);
                 arg = {GL_PRIMARY_COLOR,
                        bAlpha ? static_cast<uint32_t>(GL_SRC_ALPHA) : static_cast<uint32_t>(GL_SRC_COLOR)};
             }
@@ -1381,6 +1386,7 @@ private:
     {
         float factor[4];
         ColorToFloats(Rs(D3DRS_TEXTUREFACTOR), factor);
+        const bool bStageProgram = UpdateStageProgramKey();
         bool bOn = true;
         m_uActiveStages = 0;
         for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
@@ -1411,8 +1417,8 @@ private:
             GenerateCoordinates(input.bPretransformed ? static_cast<DWORD>(D3DTSS_TCI_PASSTHRU) : generation);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-            ApplyCombiner(stage, false);
-            ApplyCombiner(stage, true);
+            ApplyCombiner(stage, false, bStageProgram);
+            ApplyCombiner(stage, true, bStageProgram);
             const DWORD flags = m_states.aStage[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
             D3DMATRIX matrix = Identity();
             if (flags != D3DTTFF_DISABLE && !input.bPretransformed)
@@ -1568,17 +1574,31 @@ private:
         std::vector<uint32_t> tokens(size / sizeof(uint32_t));
         if (FAILED(pShader->GetFunction(tokens.data(), &size)))
             return 0;
-        const auto found = m_programs.find(tokens);
-        if (found != m_programs.end())
+        return CachedProgram(m_programs, std::move(tokens), GL_VERTEX_PROGRAM_ARB, "a vertex shader",
+                             [this](const std::vector<uint32_t>& key, std::string* pText, std::string* pError)
+                             {
+                                 return TranslateVertexShader(key.data(), key.size(),
+                                                              m_pContext->uEnvParameters, pText, pError);
+                             });
+    }
+
+    /// The program cached under `key`; the first time, `translate` makes its text (or says why not) and the
+    /// driver compiles it. 0 when either refuses, logged once per key.
+    template <typename Translate>
+    static GLuint CachedProgram(std::map<std::vector<uint32_t>, GLuint>& cache, std::vector<uint32_t> key,
+                                GLenum target, const char* pszWhat, Translate translate)
+    {
+        const auto found = cache.find(key);
+        if (found != cache.end())
             return found->second;
         GLuint program = 0;
         std::string text;
         std::string error;
-        if (!TranslateVertexShader(tokens.data(), tokens.size(), m_pContext->uEnvParameters, &text, &error))
-            LogLine("opengl: a vertex shader cannot be translated: " + error);
+        if (!translate(key, &text, &error))
+            LogLine(std::string("opengl: ") + pszWhat + " cannot be translated: " + error);
         else
-            program = CompileProgram(GL_VERTEX_PROGRAM_ARB, text, "vertex");
-        m_programs.emplace(std::move(tokens), program);
+            program = CompileProgram(target, text, target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment");
+        cache.emplace(std::move(key), program);
         return program;
     }
 
@@ -1641,19 +1661,13 @@ private:
         const EGlProgramFog fog = ProgramFog();
         std::vector<uint32_t> key = m_vPixelTokens;
         key.push_back(static_cast<uint32_t>(fog));
-        const auto found = m_pixelPrograms.find(key);
-        if (found != m_pixelPrograms.end())
-            return found->second;
-        GLuint program = 0;
-        std::string text;
-        std::string error;
-        if (!TranslatePixelShader(m_vPixelTokens.data(), m_vPixelTokens.size(),
-                                  m_pContext->uFragmentEnvParameters, fog, &text, &error))
-            LogLine("opengl: a pixel shader cannot be translated: " + error);
-        else
-            program = CompileProgram(GL_FRAGMENT_PROGRAM_ARB, text, "fragment");
-        m_pixelPrograms.emplace(std::move(key), program);
-        return program;
+        return CachedProgram(m_pixelPrograms, std::move(key), GL_FRAGMENT_PROGRAM_ARB, "a pixel shader",
+                             [&](const std::vector<uint32_t>&, std::string* pText, std::string* pError)
+                             {
+                                 return TranslatePixelShader(m_vPixelTokens.data(), m_vPixelTokens.size(),
+                                                             m_pContext->uFragmentEnvParameters, fog, pText,
+                                                             pError);
+                             });
     }
 
     /// Turns off the generic attribute arrays not in `keep`.
@@ -1747,8 +1761,6 @@ private:
     {
         if (m_bVertexShader && m_vertexProgram == 0)
             return false; // the refusal was logged when the shader was set
-        if (!UseFragmentProgram())
-            return false;
         SGlVertexInput input;
         if (m_fvf != 0)
         {
@@ -1778,7 +1790,7 @@ private:
         {
             if (m_bStagesDirty)
                 ApplyStages(input);
-            return SetupShaderDraw(input, baseVertex);
+            return UseFragmentProgram() && SetupShaderDraw(input, baseVertex);
         }
         if (m_bShaderDrawn)
         {
@@ -1795,23 +1807,88 @@ private:
             ApplyTransforms(input.bPretransformed);
         if (m_bStagesDirty)
             ApplyStages(input);
-        return SetupArrays(input, baseVertex);
+        return UseFragmentProgram() && SetupArrays(input, baseVertex);
     }
 
-    /// Binds the pixel shader's fragment program, or leaves OpenGL's fixed stages on without one; false when
-    /// the shader set cannot be drawn with (reported once).
+    /// Snapshots the stages for a stage program when texture_env_combine cannot express them (and no pixel
+    /// shader replaces them); true when one is needed.
+    bool UpdateStageProgramKey()
+    {
+        m_vStageKey.clear();
+        m_vStages.clear();
+        if (m_bPixelShader || !m_pContext->bFragmentPrograms)
+            return false;
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
+        {
+            const DWORD* p = m_states.aStage[stage];
+            if (p[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+                break;
+            SGlStage s;
+            s.colorOp = p[D3DTSS_COLOROP];
+            s.aColorArgs[0] = p[D3DTSS_COLORARG0];
+            s.aColorArgs[1] = p[D3DTSS_COLORARG1];
+            s.aColorArgs[2] = p[D3DTSS_COLORARG2];
+            s.alphaOp = p[D3DTSS_ALPHAOP];
+            s.aAlphaArgs[0] = p[D3DTSS_ALPHAARG0];
+            s.aAlphaArgs[1] = p[D3DTSS_ALPHAARG1];
+            s.aAlphaArgs[2] = p[D3DTSS_ALPHAARG2];
+            s.resultArg = p[D3DTSS_RESULTARG];
+            auto* pTexture = dynamic_cast<IGlStageTexture*>(m_apTextures[stage]);
+            s.bCube = pTexture != nullptr && pTexture->Target() == GL_TEXTURE_CUBE_MAP;
+            m_vStages.push_back(s);
+        }
+        if (!GlStagesNeedProgram(m_vStages.data(), static_cast<uint32_t>(m_vStages.size())))
+        {
+            m_vStages.clear();
+            return false;
+        }
+        m_vStageKey.push_back(0); // no shader token stream starts with 0
+        for (const SGlStage& s : m_vStages)
+            m_vStageKey.insert(m_vStageKey.end(),
+                               {s.colorOp, s.aColorArgs[0], s.aColorArgs[1], s.aColorArgs[2], s.alphaOp,
+                                s.aAlphaArgs[0], s.aAlphaArgs[1], s.aAlphaArgs[2], s.resultArg,
+                                s.bCube ? 1u : 0u});
+        return true;
+    }
+
+    /// The stage program under the current fog and specular states; 0 (with one log line) when the stages
+    /// cannot be translated, and the combiners draw.
+    GLuint StageProgram()
+    {
+        const EGlProgramFog fog = ProgramFog();
+        const bool bSpecular = Rs(D3DRS_SPECULARENABLE) != 0;
+        std::vector<uint32_t> key = m_vStageKey;
+        key.push_back(static_cast<uint32_t>(fog));
+        key.push_back(bSpecular ? 1u : 0u);
+        return CachedProgram(m_pixelPrograms, std::move(key), GL_FRAGMENT_PROGRAM_ARB, "texture stages",
+                             [&](const std::vector<uint32_t>&, std::string* pText, std::string* pError)
+                             {
+                                 return TranslateTextureStages(m_vStages.data(),
+                                                               static_cast<uint32_t>(m_vStages.size()),
+                                                               bSpecular, fog, pText, pError);
+                             });
+    }
+
+    /// Binds the pixel shader's fragment program, or the stage program, or leaves OpenGL's fixed stages on;
+    /// false when the pixel shader set cannot be drawn with (reported once).
     bool UseFragmentProgram()
     {
-        if (!m_bPixelShader)
+        GLuint program = 0;
+        if (m_bPixelShader)
+        {
+            program = PixelProgram();
+            if (program == 0)
+                return false;
+        }
+        else if (!m_vStageKey.empty())
+            program = StageProgram();
+        if (program == 0)
         {
             if (m_bFragmentProgramOn)
                 glDisable(GL_FRAGMENT_PROGRAM_ARB);
             m_bFragmentProgramOn = false;
             return true;
         }
-        const GLuint program = PixelProgram();
-        if (program == 0)
-            return false;
         glEnable(GL_FRAGMENT_PROGRAM_ARB);
         glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
         m_bFragmentProgramOn = true;
@@ -1926,9 +2003,13 @@ private:
     bool m_bShaderDrawn = false;      ///< the last draw ran a vertex program
     bool m_bFogForShader = false;     ///< OpenGL's fog holds the shader's ramp, not the render states' fog
     std::vector<uint32_t> m_vPixelTokens; ///< of the pixel shader set
-    /// Fragment programs by pixel shader token stream and fog (the last element of the key); 0: refused.
+    /// Fragment programs by pixel shader token stream and fog (the last element of the key), and stage
+    /// programs by their stages, fog and specular; 0: refused.
     std::map<std::vector<uint32_t>, GLuint> m_pixelPrograms;
     bool m_bFragmentProgramOn = false; ///< GL_FRAGMENT_PROGRAM_ARB is enabled
+    /// The stages a stage program draws, and their key (empty when the combiners can draw them).
+    std::vector<SGlStage> m_vStages;
+    std::vector<uint32_t> m_vStageKey;
     bool m_bRenderDirty = true;
     bool m_bStagesDirty = true;
     bool m_bTransformDirty = true;
