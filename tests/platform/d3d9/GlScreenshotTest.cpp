@@ -7,27 +7,22 @@
 //   (one command line).
 #include "platform/d3d9/D3DX9.h"
 #include "platform/d3d9/gl/GlD3D9.h"
-#include "platform/system/Headless.h"
 #include "platform/window/Window.h"
 
 #include "support/CaseNames.h"
 #include "support/D3D9Window.h"
 #include "support/ImageWriter.h"
 #include "support/LogCapture.h"
+#include "support/Screenshots.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <link.h>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -39,8 +34,6 @@ using namespace platform;
 namespace
 {
 constexpr int kShotSize = 64;
-/// Largest difference allowed in any channel of any pixel: rasterisers may round blends and fog differently.
-constexpr int kShotTolerance = 8;
 constexpr char kShotClass[] = "GlShotWindow";
 
 struct GlShotScreenVertex
@@ -72,6 +65,18 @@ IDirect3DVertexBuffer9* GlShotBuffer(IDirect3DDevice9* pDevice, const Vertex (&a
     return pBuffer;
 }
 
+/// One triangle strip from a buffer of its own.
+template <typename Vertex, size_t N>
+void GlShotStrip(IDirect3DDevice9* pDevice, const Vertex (&aStrip)[N], DWORD fvf)
+{
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aStrip, fvf);
+    ASSERT_NE(pBuffer, nullptr);
+    pDevice->SetFVF(fvf);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(Vertex));
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, N - 2), D3D_OK);
+    pBuffer->Release();
+}
+
 /// Two quads of four strip vertices each, drawn from one buffer.
 template <typename Vertex>
 void GlShotTwoQuads(IDirect3DDevice9* pDevice, const Vertex (&aQuads)[8], DWORD fvf)
@@ -92,12 +97,7 @@ void GlShotQuad(IDirect3DDevice9* pDevice, float left, float top, float right, f
                                         {right, top, 0.5f, 1.0f, color, 1.0f, 0.0f},
                                         {left, bottom, 0.5f, 1.0f, color, 0.0f, 1.0f},
                                         {right, bottom, 0.5f, 1.0f, color, 1.0f, 1.0f}};
-    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuad, kGlShotScreenFvf);
-    ASSERT_NE(pBuffer, nullptr);
-    pDevice->SetFVF(kGlShotScreenFvf);
-    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotScreenVertex));
-    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
-    pBuffer->Release();
+    GlShotStrip(pDevice, aQuad, kGlShotScreenFvf);
 }
 
 IDirect3DTexture9* GlShotTextureFromPng(IDirect3DDevice9* pDevice, const TestImage& image)
@@ -108,6 +108,15 @@ IDirect3DTexture9* GlShotTextureFromPng(IDirect3DDevice9* pDevice, const TestIma
         D3DXCreateTextureFromFileInMemory(pDevice, png.data(), static_cast<UINT>(png.size()), &pTexture),
         D3D_OK);
     return pTexture;
+}
+
+/// A 4x4 texture of sixteen different colours.
+IDirect3DTexture9* GlShotSixteenColours(IDirect3DDevice9* pDevice)
+{
+    TestImage image = TestImage::Filled(4, 4, 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        image.vPixels[i] = 0xFF000000u | ((i * 16u) << 16) | (((15u - i) * 16u) << 8) | ((i % 4u) * 80u);
+    return GlShotTextureFromPng(pDevice, image);
 }
 
 void GlShotPointSampling(IDirect3DDevice9* pDevice)
@@ -126,10 +135,7 @@ void SceneClear(IDirect3DDevice9* pDevice)
 void SceneTexturedQuad(IDirect3DDevice9* pDevice)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    TestImage image = TestImage::Filled(4, 4, 0);
-    for (uint32_t i = 0; i < 16; ++i)
-        image.vPixels[i] = 0xFF000000u | ((i * 16u) << 16) | (((15u - i) * 16u) << 8) | ((i % 4u) * 80u);
-    IDirect3DTexture9* pTexture = GlShotTextureFromPng(pDevice, image);
+    IDirect3DTexture9* pTexture = GlShotSixteenColours(pDevice);
     ASSERT_NE(pTexture, nullptr);
     const float size = static_cast<float>(kShotSize);
     const GlShotScreenVertex aCorners[] = {{0.0f, 0.0f, 0.5f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
@@ -257,11 +263,9 @@ struct GlShotLitVertex
 };
 constexpr DWORD kGlShotLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL;
 
-/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
-/// default culling removes.
-void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+/// A perspective of 90 degrees, square, depth from 1 to 100.
+void GlShotSquareProjection(IDirect3DDevice9* pDevice)
 {
-    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     D3DMATRIX projection{};
     projection.m[0][0] = 1.0f;
     projection.m[1][1] = 1.0f;
@@ -269,6 +273,14 @@ void SceneLitAndCulled(IDirect3DDevice9* pDevice)
     projection.m[2][3] = 1.0f;
     projection.m[3][2] = -100.0f / 99.0f;
     pDevice->SetTransform(D3DTS_PROJECTION, &projection);
+}
+
+/// A red quad lit by a white directional light and a dim ambient, beside a quad wound the other way that the
+/// default culling removes.
+void SceneLitAndCulled(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    GlShotSquareProjection(pDevice);
     pDevice->SetRenderState(D3DRS_LIGHTING, 1);
     pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
     pDevice->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
@@ -447,51 +459,269 @@ void SceneVertexShaderInstances(IDirect3DDevice9* pDevice)
     pShader->Release();
 }
 
+/// A pixel shader assembled from text and created; null on failure.
+IDirect3DPixelShader9* GlShotPixelShader(IDirect3DDevice9* pDevice, const std::string& text)
+{
+    ID3DXBuffer* pCode = nullptr;
+    ID3DXBuffer* pErrors = nullptr;
+    if (D3DXAssembleShader(text.data(), static_cast<UINT>(text.size()), nullptr, nullptr, 0, &pCode,
+                           &pErrors) != D3D_OK)
+    {
+        ADD_FAILURE() << (pErrors != nullptr ? static_cast<const char*>(pErrors->GetBufferPointer()) : text);
+        if (pErrors != nullptr)
+            pErrors->Release();
+        return nullptr;
+    }
+    IDirect3DPixelShader9* pShader = nullptr;
+    pDevice->CreatePixelShader(static_cast<const DWORD*>(pCode->GetBufferPointer()), &pShader);
+    pCode->Release();
+    return pShader;
+}
+
+/// A 4x4 texture of sixteen colours on two stages: through a ps_1_1 shader on the left (the texture mixed
+/// half and half with the vertex colour by c0.a), through a ps_2_0 shader on the right (stage 1's texture on
+/// the right half of the quad, the constant c0 on its left half, chosen by cmp).
+void ScenePixelShaders(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    IDirect3DTexture9* pTexture = GlShotSixteenColours(pDevice);
+    ASSERT_NE(pTexture, nullptr);
+    IDirect3DPixelShader9* pMix = GlShotPixelShader(pDevice, "ps_1_1\ntex t0\nlrp r0, c0.a, t0, v0\n");
+    IDirect3DPixelShader9* pChoose =
+        GlShotPixelShader(pDevice, "ps_2_0\ndef c1, 0.5, 0.5, 0.5, 0\ndcl t0.xy\ndcl_2d s1\n"
+                                   "texld r0, t0, s1\nsub r1, t0.x, c1.x\ncmp r0.rgb, r1.x, r0, c0\n"
+                                   "mov oC0, r0\n");
+    ASSERT_NE(pMix, nullptr);
+    ASSERT_NE(pChoose, nullptr);
+    GlShotPointSampling(pDevice);
+    pDevice->SetSamplerState(1, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    pDevice->SetSamplerState(1, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    pDevice->SetTexture(0, pTexture);
+    pDevice->SetTexture(1, pTexture);
+    const float aHalf[4] = {0.0f, 0.0f, 1.0f, 0.5f};
+    pDevice->SetPixelShaderConstantF(0, aHalf, 1);
+    EXPECT_EQ(pDevice->SetPixelShader(pMix), D3D_OK);
+    GlShotQuad(pDevice, 0.0f, 0.0f, 32.0f, 64.0f, 0xFFFF0000);
+    const float aYellow[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    pDevice->SetPixelShaderConstantF(0, aYellow, 1);
+    EXPECT_EQ(pDevice->SetPixelShader(pChoose), D3D_OK);
+    GlShotQuad(pDevice, 32.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    // Without a shader the stages draw again: stage 0's texture, and stage 1 is off by default.
+    pDevice->SetPixelShader(nullptr);
+    GlShotQuad(pDevice, 28.0f, 28.0f, 36.0f, 36.0f, 0xFFFFFFFF);
+    pDevice->SetTexture(0, nullptr);
+    pDevice->SetTexture(1, nullptr);
+    pMix->Release();
+    pChoose->Release();
+    pTexture->Release();
+}
+
+struct GlShotCoordinateVertex
+{
+    float x, y, z, rhw;
+    float u, v;
+};
+
+/// Top: a ps_1_1 shader kills the pixels whose coordinate u is below zero (the left half). Bottom: a ps_1_4
+/// shader shows its texture coordinates as red and green, through a second phase.
+void ScenePixelShaderKillAndCoordinates(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
+    IDirect3DPixelShader9* pKill = GlShotPixelShader(pDevice, "ps_1_1\ntexkill t0\nmov r0, c0\n");
+    IDirect3DPixelShader9* pCoordinates =
+        GlShotPixelShader(pDevice, "ps_1_4\ntexcrd r1.rgb, t0\nphase\nmov r0.rgb, r1\n+mov r0.a, c0\n");
+    ASSERT_NE(pKill, nullptr);
+    ASSERT_NE(pCoordinates, nullptr);
+    const GlShotCoordinateVertex aQuads[] = {
+        {0.0f, 0.0f, 0.5f, 1.0f, -1.0f, 0.0f},  {64.0f, 0.0f, 0.5f, 1.0f, 1.0f, 0.0f},
+        {0.0f, 32.0f, 0.5f, 1.0f, -1.0f, 1.0f}, {64.0f, 32.0f, 0.5f, 1.0f, 1.0f, 1.0f},
+        {0.0f, 32.0f, 0.5f, 1.0f, 0.0f, 0.0f},  {64.0f, 32.0f, 0.5f, 1.0f, 1.0f, 0.0f},
+        {0.0f, 64.0f, 0.5f, 1.0f, 0.0f, 1.0f},  {64.0f, 64.0f, 0.5f, 1.0f, 1.0f, 1.0f}};
+    IDirect3DVertexBuffer9* pBuffer = GlShotBuffer(pDevice, aQuads, 0);
+    ASSERT_NE(pBuffer, nullptr);
+    const float aWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    pDevice->SetPixelShaderConstantF(0, aWhite, 1);
+    pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotCoordinateVertex));
+    pDevice->SetPixelShader(pKill);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    pDevice->SetPixelShader(pCoordinates);
+    EXPECT_EQ(pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    pDevice->SetPixelShader(nullptr);
+    pDevice->SetStreamSource(0, nullptr, 0, 0);
+    pBuffer->Release();
+    pKill->Release();
+    pCoordinates->Release();
+}
+
+/// The fog scene drawn through a pixel shader that returns the vertex colour: fogged as the stages are.
+void ScenePixelShaderFog(IDirect3DDevice9* pDevice)
+{
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_2_0\ndcl v0\nmov oC0, v0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    SceneFog(pDevice);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
+/// The vertex shader's fog scene with a pixel shader returning the vertex colour: the shader's fog factor
+/// still mixes in the fog colour.
+void ScenePixelShaderVertexShaderFog(IDirect3DDevice9* pDevice)
+{
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_1_1\nmov r0, v0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
+struct GlShotCubeVertex
+{
+    float x, y, z, rhw;
+    float u, v, w;
+};
+constexpr DWORD kGlShotCubeFvf = D3DFVF_XYZRHW | D3DFVF_TEX1 | (1u << 16); // three coordinates in set 0
+
+/// A screen rectangle whose four corners all sample the cube map in one direction.
+void GlShotCubeQuad(IDirect3DDevice9* pDevice, float left, float top, float size, float u, float v, float w)
+{
+    const GlShotCubeVertex aQuad[] = {{left, top, 0.5f, 1.0f, u, v, w},
+                                      {left + size, top, 0.5f, 1.0f, u, v, w},
+                                      {left, top + size, 0.5f, 1.0f, u, v, w},
+                                      {left + size, top + size, 0.5f, 1.0f, u, v, w}};
+    GlShotStrip(pDevice, aQuad, kGlShotCubeFvf);
+}
+
+/// A cube map of six colours (+x red, -x green, +y blue, -y yellow, +z magenta, -z cyan). Top row: the
+/// faces +x, -x, +y, -y by explicit coordinates. Middle: +z and -z through a ps_2_0 shader. Bottom: three
+/// quads in perspective with generated coordinates: camera-space normals (1, 0, 0) give +x, the reflection of
+/// the view off a quad facing the camera gives -z, camera-space positions in front of the camera give +z.
+void SceneCubeTexture(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    IDirect3DCubeTexture9* pCube = nullptr;
+    ASSERT_EQ(pDevice->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &pCube, nullptr), D3D_OK);
+    const uint32_t aFaces[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFFFF00FFu, 0xFF00FFFFu};
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(pCube->LockRect(static_cast<D3DCUBEMAP_FACES>(face), 0, &locked, nullptr, 0), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, &aFaces[face], 4);
+        pCube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face), 0);
+    }
+    GlShotPointSampling(pDevice);
+    pDevice->SetTexture(0, pCube);
+    const float aDirections[4][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int i = 0; i < 4; ++i)
+        GlShotCubeQuad(pDevice, 16.0f * static_cast<float>(i), 0.0f, 16.0f, aDirections[i][0],
+                       aDirections[i][1], aDirections[i][2]);
+    IDirect3DPixelShader9* pShader =
+        GlShotPixelShader(pDevice, "ps_2_0\ndcl t0.xyz\ndcl_cube s0\ntexld r0, t0, s0\nmov oC0, r0\n");
+    ASSERT_NE(pShader, nullptr);
+    pDevice->SetPixelShader(pShader);
+    GlShotCubeQuad(pDevice, 8.0f, 16.0f, 16.0f, 0.0f, 0.0f, 1.0f);
+    GlShotCubeQuad(pDevice, 40.0f, 16.0f, 16.0f, 0.0f, 0.0f, -1.0f);
+    pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+
+    GlShotSquareProjection(pDevice);
+    struct SCase
+    {
+        DWORD generation;
+        float left, right;
+        float nx, nz;
+    };
+    const SCase aCases[] = {{D3DTSS_TCI_CAMERASPACENORMAL, -3.8f, -1.4f, 1.0f, 0.0f},
+                            {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, -1.1f, 1.1f, 0.0f, -1.0f},
+                            {D3DTSS_TCI_CAMERASPACEPOSITION, 1.4f, 3.6f, 0.0f, -1.0f}};
+    for (const SCase& c : aCases)
+    {
+        const GlShotLitVertex aQuad[] = {{c.left, 0.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.right, 0.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.left, -2.0f, 4.0f, c.nx, 0.0f, c.nz},
+                                         {c.right, -2.0f, 4.0f, c.nx, 0.0f, c.nz}};
+        pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, c.generation);
+        GlShotStrip(pDevice, aQuad, kGlShotLitFvf);
+    }
+    pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    pDevice->SetTexture(0, nullptr);
+    pCube->Release();
+}
+
+struct GlShotTwoColourVertex
+{
+    float x, y, z, rhw;
+    D3DCOLOR diffuse, specular;
+};
+
+/// A screen square with a diffuse and a specular colour.
+void GlShotTwoColourQuad(IDirect3DDevice9* pDevice, float left, float top, D3DCOLOR diffuse,
+                         D3DCOLOR specular)
+{
+    const GlShotTwoColourVertex aQuad[] = {{left, top, 0.5f, 1.0f, diffuse, specular},
+                                           {left + 32.0f, top, 0.5f, 1.0f, diffuse, specular},
+                                           {left, top + 32.0f, 0.5f, 1.0f, diffuse, specular},
+                                           {left + 32.0f, top + 32.0f, 0.5f, 1.0f, diffuse, specular}};
+    GlShotStrip(pDevice, aQuad, D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+}
+
+/// Stage setups texture_env_combine has no form for, drawn through a stage program. Top left: ADDSMOOTH of
+/// the diffuse colour (0.5, 0, 0) and the factor (0.5, 0.5, 0) gives (0.75, 0.5, 0). Top right: MULTIPLYADD,
+/// specular (0, 0, 0.5) + diffuse (1, 0.5, 0) x factor gives (0.5, 0.25, 0.5). Bottom left: the factor into
+/// the temporary register, then diffuse (0, 0, 1) + temporary, and the specular (0, 0.25, 0) added after the
+/// stages: (0.5, 0.75, 1). Bottom right: white with the specular colour's alpha (0.25) blended over the
+/// background.
+void SceneStageProgram(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0x80808000u);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_ADDSMOOTH);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+    GlShotTwoColourQuad(pDevice, 0.0f, 0.0f, 0xFF800000u, 0);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MULTIPLYADD);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG0, D3DTA_SPECULAR);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    GlShotTwoColourQuad(pDevice, 32.0f, 0.0f, 0xFFFF8000u, 0x00000080u);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+    pDevice->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_TEMP);
+    pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADD);
+    pDevice->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_TEMP);
+    pDevice->SetRenderState(D3DRS_SPECULARENABLE, 1);
+    GlShotTwoColourQuad(pDevice, 0.0f, 32.0f, 0xFF0000FFu, 0x00004000u);
+    pDevice->SetRenderState(D3DRS_SPECULARENABLE, 0);
+    pDevice->SetTextureStageState(0, D3DTSS_RESULTARG, D3DTA_CURRENT);
+    pDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_SPECULAR);
+    pDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    pDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    pDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    GlShotTwoColourQuad(pDevice, 32.0f, 32.0f, 0xFFFFFFFFu, 0x40000000u);
+}
+
 using GlShotScene = void (*)(IDirect3DDevice9* pDevice);
 
 struct GlShotCase
 {
     const char* name;
     GlShotScene scene;
+    const char* reference = nullptr; ///< another case's picture this one must match; its own when null
 };
 
 void PrintTo(const GlShotCase& c, std::ostream* pOut)
 {
     *pOut << c.name;
-}
-
-std::string GlShotReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-/// The skip message is printed once per run, not once per scene.
-bool GlShotDisplayMissing()
-{
-    static const bool s_bMissing = []
-    {
-        const bool bMissing = !IsDisplayAvailable();
-        if (bMissing)
-            std::fprintf(stderr, "OpenGL screenshot tests skipped: no display (run them under xvfb-run)\n");
-        return bMissing;
-    }();
-    return s_bMissing;
-}
-
-/// Keeps the software rasteriser's libraries loaded after SDL unloads OpenGL, so that the leak checker can
-/// still name them (their allocations live until exit).
-void GlShotPinDriverLibraries()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* pInfo, size_t, void*)
-        {
-            const std::string name = pInfo->dlpi_name != nullptr ? pInfo->dlpi_name : "";
-            if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }
 
 /// A 64x64 OpenGL device in its window, unlit and without culling.
@@ -500,7 +730,7 @@ class GlDeviceFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (GlShotDisplayMissing())
+        if (ScreenshotDisplayMissing())
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(d3d9::SelectBackend("opengl"));
         ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
@@ -513,7 +743,7 @@ protected:
                                        &params, &m_pDevice),
                   D3D_OK)
             << d3d9::GlLastError();
-        GlShotPinDriverLibraries();
+        PinDriverLibraries();
         m_pDevice->SetRenderState(D3DRS_LIGHTING, 0);
         m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     }
@@ -551,56 +781,30 @@ TEST_P(GlScreenshot, BackBufferMatchesItsReferencePicture)
     EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
 
     const std::filesystem::path reference =
-        std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) / (std::string(c.name) + ".bmp");
-    if (std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
-    {
-        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
-        GTEST_SKIP() << "reference written: " << reference;
-    }
-    const std::string actualBytes = GlShotReadFile(shot);
-    const std::string expectedBytes = GlShotReadFile(reference);
-    ASSERT_FALSE(expectedBytes.empty()) << "no reference " << reference;
-    int aw = 0, ah = 0, ac = 0, ew = 0, eh = 0, ec = 0;
-    unsigned char* pActual = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(actualBytes.data()),
-                                                   static_cast<int>(actualBytes.size()), &aw, &ah, &ac, 3);
-    unsigned char* pExpected =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(expectedBytes.data()),
-                              static_cast<int>(expectedBytes.size()), &ew, &eh, &ec, 3);
-    ASSERT_NE(pActual, nullptr);
-    ASSERT_NE(pExpected, nullptr);
-    EXPECT_EQ(aw, ew);
-    EXPECT_EQ(ah, eh);
-    int worst = 0, worstIndex = 0;
-    const int count = std::min(aw * ah, ew * eh) * 3;
-    for (int i = 0; i < count; ++i)
-    {
-        const int difference = std::abs(static_cast<int>(pActual[i]) - static_cast<int>(pExpected[i]));
-        if (difference > worst)
-        {
-            worst = difference;
-            worstIndex = i;
-        }
-    }
-    EXPECT_LE(worst, kShotTolerance) << "pixel (" << (worstIndex / 3) % aw << ", " << (worstIndex / 3) / aw
-                                     << ") channel " << worstIndex % 3 << ": got " << int(pActual[worstIndex])
-                                     << ", reference " << int(pExpected[worstIndex]);
-    stbi_image_free(pActual);
-    stbi_image_free(pExpected);
+        std::filesystem::path(CORVESSA_SCREENSHOT_REFERENCES) /
+        (std::string(c.reference != nullptr ? c.reference : c.name) + ".bmp");
+    const SScreenshotCheck check = CheckScreenshot(shot, reference, c.reference == nullptr);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, GlScreenshot,
-                         ::testing::Values(GlShotCase{"ClearColour", SceneClear},
-                                           GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
-                                           GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend},
-                                           GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
-                                           GlShotCase{"LinearFog", SceneFog},
-                                           GlShotCase{"Dxt1Texture", SceneDxt1},
-                                           GlShotCase{"LitAndCulled", SceneLitAndCulled},
-                                           GlShotCase{"Cursor", SceneCursor},
-                                           GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
-                                           GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
-                                           GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances}),
-                         CaseName<GlShotCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Scenes, GlScreenshot,
+    ::testing::Values(
+        GlShotCase{"ClearColour", SceneClear}, GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
+        GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend}, GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
+        GlShotCase{"LinearFog", SceneFog}, GlShotCase{"Dxt1Texture", SceneDxt1},
+        GlShotCase{"LitAndCulled", SceneLitAndCulled}, GlShotCase{"Cursor", SceneCursor},
+        GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
+        GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
+        GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances},
+        GlShotCase{"PixelShaders", ScenePixelShaders},
+        GlShotCase{"PixelShaderKillAndCoordinates", ScenePixelShaderKillAndCoordinates},
+        GlShotCase{"PixelShaderFog", ScenePixelShaderFog, "LinearFog"},
+        GlShotCase{"CubeTexture", SceneCubeTexture}, GlShotCase{"StageProgram", SceneStageProgram},
+        GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
+    CaseName<GlShotCase>);
 
 using GlOcclusionQuery = GlDeviceFixture;
 
@@ -714,6 +918,106 @@ TEST_F(GlVertexShaderDraw, TheDriverAcceptsEverySampleShader)
         m_pDevice->SetVertexShader(nullptr);
         pShader->Release();
     }
+}
+
+using GlPixelShaderDraw = GlDeviceFixture;
+
+/// The centre pixel of the back buffer, as read back.
+uint32_t GlShotCentrePixel(IDirect3DDevice9* pDevice)
+{
+    IDirect3DSurface9* pBack = nullptr;
+    uint32_t centre = 0;
+    D3DLOCKED_RECT locked{};
+    if (pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack) != D3D_OK)
+        return 0;
+    if (pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+    {
+        std::memcpy(&centre, static_cast<const uint8_t*>(locked.pBits) + 32 * locked.Pitch + 32 * 4, 4);
+        pBack->UnlockRect();
+    }
+    pBack->Release();
+    return centre & 0xFFFFFF;
+}
+
+TEST_F(GlPixelShaderDraw, AShaderThatCannotBeTranslatedIsLoggedOnceAndItsDrawsSkipped)
+{
+    LogCapture log;
+    IDirect3DPixelShader9* pShader =
+        GlShotPixelShader(m_pDevice, "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n");
+    ASSERT_NE(pShader, nullptr);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(m_pDevice->SetPixelShader(pShader), D3D_OK);
+        GlShotQuad(m_pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+    }
+    m_pDevice->EndScene();
+    size_t lines = 0;
+    for (const std::string& line : log.Lines())
+        lines += line.find("opengl: a pixel shader cannot be translated: opcode 67") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+    EXPECT_EQ(GlShotCentrePixel(m_pDevice), 0x102030u) << "nothing drawn over the clear colour";
+    m_pDevice->SetPixelShader(nullptr);
+    pShader->Release();
+}
+
+TEST_F(GlPixelShaderDraw, TheDriverAcceptsEveryTranslatedForm)
+{
+    LogCapture log;
+    const char* const apShaders[] = {
+        "ps_1_1\ntex t0\ntexcoord t1\ntexkill t2\nmul_x2 r0.rgb, t0_bx2, 1-v0\n+add_d2 r0.a, t1_bias, "
+        "-v1_bias\n"
+        "cnd_sat r0, r0.a, t0, v0\nlrp r1, v0.a, r0, c1\nmad_x4 r0, r1, c0, -t1\n",
+        "ps_1_3\ntex t0\ndp3_sat r1, t0_bx2, v0_bx2\ndp4 r0, r1, c2\ncmp r0, r1, r0, t0\nsub_x2 r0, r0, c7\n",
+        "ps_1_4\ndef c5, 0.5, 0.25, 0, 1\ntexld r1, t0\ntexcrd r2.rgb, t1\nphase\ntexld r3, r2\n"
+        "add_x2 r0, r1, r3_x2\nmul r0.rgb, r0, c5\n+mov r0.a, c5.b\n",
+        "ps_2_0\ndef c3, 0.5, 2, 0.25, 1\ndcl t0.xy\ndcl t1\ndcl v0\ndcl_2d s0\ntexld r0, t0, s0\n"
+        "rcp r1.x, v0.x\nrsq r1.y, v0.y\nexp r1.z, c3.z\nlog r1.w, c3.y\npow r2.x, r1.x, c3.y\n"
+        "nrm r3.xyz, t1\ndp2add r4, t0, c3, c3.w\nsincos r5.xy, c3.z, c0, c1\nmin r6, r0, -r1_abs\n"
+        "max r6, r6, r2.x\nfrc r6, r6\ncrs r7.xyz, r3, t1\nslt r8, r0, r1\nsge r9, r0, r1\n"
+        "add r0, r0, r4\nmad r0, r5.x, r6, r0\nadd r0, r0, r7.x\nadd r0, r0, r8\nadd_sat r0, r0, r9\n"
+        "abs r0, r0\ntexkill t1\nmov oC0, r0\n",
+    };
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    for (const char* pText : apShaders)
+        for (DWORD fog : {D3DFOG_NONE, D3DFOG_LINEAR, D3DFOG_EXP, D3DFOG_EXP2})
+        {
+            IDirect3DPixelShader9* pShader = GlShotPixelShader(m_pDevice, pText);
+            ASSERT_NE(pShader, nullptr) << pText;
+            m_pDevice->SetRenderState(D3DRS_FOGENABLE, fog != D3DFOG_NONE);
+            m_pDevice->SetRenderState(D3DRS_FOGTABLEMODE, fog);
+            EXPECT_EQ(m_pDevice->SetPixelShader(pShader), D3D_OK);
+            GlShotQuad(m_pDevice, 0.0f, 0.0f, 64.0f, 64.0f, 0xFFFFFFFF);
+            EXPECT_FALSE(log.Contains("opengl:"))
+                << pText << "\nfog " << fog << ": " << (log.Lines().empty() ? "" : log.Lines().back());
+            log.Clear();
+            m_pDevice->SetPixelShader(nullptr);
+            pShader->Release();
+        }
+    m_pDevice->EndScene();
+}
+
+using GlStageProgramDraw = GlDeviceFixture;
+
+TEST_F(GlStageProgramDraw, TheDriverAcceptsEveryTranslatedOperation)
+{
+    LogCapture log;
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG0, D3DTA_SPECULAR);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
+    m_pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TEMP | D3DTA_COMPLEMENT);
+    m_pDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_SPECULAR);
+    for (DWORD op = D3DTOP_SELECTARG1; op <= D3DTOP_LERP; ++op)
+    {
+        if (op == D3DTOP_PREMODULATE || op == D3DTOP_BUMPENVMAP || op == D3DTOP_BUMPENVMAPLUMINANCE)
+            continue;
+        m_pDevice->SetTextureStageState(0, D3DTSS_COLOROP, op);
+        GlShotQuad(m_pDevice, 0.0f, 0.0f, 16.0f, 16.0f, 0xFFFFFFFF);
+        EXPECT_FALSE(log.Contains("opengl:")) << "operation " << op << ": " << log.Lines().back();
+        log.Clear();
+    }
+    m_pDevice->EndScene();
 }
 
 using GlLockRules = GlDeviceFixture;

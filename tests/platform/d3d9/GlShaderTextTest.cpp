@@ -250,3 +250,212 @@ TEST(VertexShaderAttributes, EachUsageHasItsOwnAttribute)
     EXPECT_EQ(GlShaderAttribute(D3DDECLUSAGE_TEXCOORD, 8), -1);
 }
 } // namespace
+
+namespace
+{
+constexpr uint32_t kPixelConstants = 32;
+
+/// Assembles pixel shader text and translates it with the fog given.
+bool TranslatePixel(const std::string& text, std::string* pProgram, std::string* pError,
+                    EGlProgramFog fog = EGlProgramFog::None)
+{
+    SShaderProgram program;
+    std::string errors;
+    if (!AssembleShaderText(text.data(), text.size(), &program, &errors))
+    {
+        *pError = "assembly: " + errors;
+        return false;
+    }
+    const std::vector<uint32_t> tokens = EncodeShader(program);
+    return TranslatePixelShader(tokens.data(), tokens.size(), kPixelConstants, fog, pProgram, pError);
+}
+
+/// The instructions of a fragment program: what follows the declarations, before END.
+std::string PixelBody(const std::string& program)
+{
+    std::string body;
+    size_t at = 0;
+    while (at < program.size())
+    {
+        const size_t end = program.find('\n', at);
+        const std::string line = program.substr(at, end - at);
+        at = end == std::string::npos ? program.size() : end + 1;
+        if (line.rfind("!!", 0) == 0 || line.rfind("OPTION", 0) == 0 || line.rfind("PARAM", 0) == 0 ||
+            line.rfind("TEMP", 0) == 0 || line == "END")
+            continue;
+        body += line + "\n";
+    }
+    return body;
+}
+
+struct SPixelCase
+{
+    const char* pName;
+    const char* pAssembly; ///< the whole shader
+    const char* pArb;      ///< the instructions expected
+};
+
+void PrintTo(const SPixelCase& c, std::ostream* pOut)
+{
+    *pOut << c.pName;
+}
+
+class PixelShaderInstructions : public ::testing::TestWithParam<SPixelCase>
+{
+};
+
+TEST_P(PixelShaderInstructions, TranslateToTheirArbInstructions)
+{
+    const SPixelCase& c = GetParam();
+    std::string program;
+    std::string error;
+    ASSERT_TRUE(TranslatePixel(c.pAssembly, &program, &error)) << error;
+    EXPECT_EQ(PixelBody(program), c.pArb) << program;
+}
+
+const SPixelCase kPixelCases[] = {
+    {"ps_1_1 texture times colour", "ps_1_1\ntex t0\nmul r0, t0, v0\n",
+     "TEX t0, fragment.texcoord[0], texture[0], 2D;\nMUL r0, t0, fragment.color.primary;\n"
+     "MOV result.color, r0;\n"},
+    {"ps_1_1 co-issued colour and alpha", "ps_1_1\ntex t1\nmul r0.rgb, t1, v1\n+mov r0.a, c2\n",
+     "TEX t1, fragment.texcoord[1], texture[1], 2D;\nMUL r0.xyz, t1, fragment.color.secondary;\n"
+     "MOV r0.w, c[2];\nMOV result.color, r0;\n"},
+    {"texcoord clamps", "ps_1_1\ntexcoord t2\nmov r0, t2\n",
+     "MOV_SAT t2, fragment.texcoord[2];\nMOV r0, t2;\nMOV result.color, r0;\n"},
+    {"signed scale", "ps_1_1\ntex t0\ndp3_sat r0, t0_bx2, v0_bx2\n",
+     "TEX t0, fragment.texcoord[0], texture[0], 2D;\nMAD m0, t0, 2.0, -1.0;\n"
+     "MAD m1, fragment.color.primary, 2.0, -1.0;\nDP3_SAT r0, m0, m1;\nMOV result.color, r0;\n"},
+    {"bias, complement, negated bias", "ps_1_1\nadd r0, v0_bias, 1-v1\nsub r0, r0, -v0_bias\n",
+     "ADD m0, fragment.color.primary, -0.5;\nSUB m1, 1.0, fragment.color.secondary;\nADD r0, m0, m1;\n"
+     "SUB m1, 0.5, fragment.color.primary;\nSUB r0, r0, m1;\nMOV result.color, r0;\n"},
+    {"result shifts", "ps_1_1\nmul_x2 r0, v0, v1\nadd_d2 r0.a, r0, v0\n",
+     "MUL sd, fragment.color.primary, fragment.color.secondary;\nMUL r0, sd, 2;\n"
+     "ADD sd.w, r0, fragment.color.primary;\nMUL r0.w, sd, 0.5;\nMOV result.color, r0;\n"},
+    {"saturated shift", "ps_1_1\nmul_x4_sat r0, v0, v1\n",
+     "MUL sd, fragment.color.primary, fragment.color.secondary;\nMUL_SAT r0, sd, 4;\n"
+     "MOV result.color, r0;\n"},
+    {"cnd on r0.a", "ps_1_1\nmov r0, v0\ncnd r0, r0.a, c0, c1\n",
+     "MOV r0, fragment.color.primary;\nSUB s0, 0.5, r0.wwww;\nCMP r0, s0, c[0], c[1];\n"
+     "MOV result.color, r0;\n"},
+    {"lrp", "ps_1_1\nlrp r0, v0.a, c0, v1\n",
+     "LRP r0, fragment.color.primary.wwww, c[0], fragment.color.secondary;\nMOV result.color, r0;\n"},
+    {"texkill by coordinates", "ps_1_1\ntexkill t3\nmov r0, v0\n",
+     "KIL fragment.texcoord[3].xyzz;\nMOV r0, fragment.color.primary;\nMOV result.color, r0;\n"},
+    {"ps_1_4 texld and texcrd", "ps_1_4\ntexld r1, t0\ntexcrd r2.rgb, t3\nphase\nmul r0, r1, r2\n",
+     "TEX r1, fragment.texcoord[0], texture[1], 2D;\nMOV r2.xyz, fragment.texcoord[3];\n"
+     "MUL r0, r1, r2;\nMOV result.color, r0;\n"},
+    {"ps_1_4 dependent read", "ps_1_4\ntexcrd r0.rgb, t0\nphase\ntexld r2, r0\nmov r0, r2\n",
+     "MOV r0.xyz, fragment.texcoord[0];\nTEX r2, r0, texture[2], 2D;\nMOV r0, r2;\nMOV result.color, r0;\n"},
+    {"ps_2_0 texld", "ps_2_0\ndcl t0.xy\ndcl_2d s3\ntexld r0, t0, s3\nmov oC0, r0\n",
+     "TEX r0, fragment.texcoord[0], texture[3], 2D;\nMOV result.color, r0;\n"},
+    {"ps_2_0 cube sampler", "ps_2_0\ndcl t0.xyz\ndcl_cube s2\ntexld r0, t0, s2\nmov oC0, r0\n",
+     "TEX r0, fragment.texcoord[0], texture[2], CUBE;\nMOV result.color, r0;\n"},
+    {"ps_2_0 cmp swaps its choices", "ps_2_0\ndcl v0\ncmp r0, v0, c0, c1\nmov oC0, r0\n",
+     "CMP r0, fragment.color.primary, c[1], c[0];\nMOV result.color, r0;\n"},
+    {"ps_2_0 scalar instructions",
+     "ps_2_0\ndcl v0\nrcp r0.x, v0.y\nrsq r0.y, v0.z\nexp r0.z, v0.w\nmov oC0, r0\n",
+     "RCP r0.x, fragment.color.primary.y;\nRSQ r0.y, fragment.color.primary.z;\n"
+     "EX2 r0.z, fragment.color.primary.w;\nMOV result.color, r0;\n"},
+    {"ps_2_0 log and pow of the magnitude",
+     "ps_2_0\ndcl v0\nlog r0, v0.x\npow r0.x, r0.y, c1.z\nmov oC0, r0\n",
+     "ABS s0.x, fragment.color.primary.x;\nLG2 r0, s0.x;\nABS s0.x, r0.y;\nPOW r0.x, s0.x, c[1].z;\n"
+     "MOV result.color, r0;\n"},
+    {"ps_2_0 nrm saturated", "ps_2_0\ndcl t1\nnrm_sat r0.xyz, t1\nmov oC0, r0\n",
+     "DP3 s0.w, fragment.texcoord[1], fragment.texcoord[1];\nRSQ s0.w, s0.w;\n"
+     "MUL sd.xyz, fragment.texcoord[1], s0.w;\nMOV_SAT r0.xyz, sd;\nMOV result.color, r0;\n"},
+    {"ps_2_0 dp2add", "ps_2_0\ndcl t0\ndp2add r0, t0, c0, c1.w\nmov oC0, r0\n",
+     "MUL s0, fragment.texcoord[0], c[0];\nADD s0.x, s0.x, s0.y;\nADD r0, s0.x, c[1].w;\n"
+     "MOV result.color, r0;\n"},
+    {"ps_2_0 sincos", "ps_2_0\ndcl t0\nsincos r0.xy, t0.x, c0, c1\nmov oC0, r0\n",
+     "SCS r0.xy, fragment.texcoord[0].x;\nMOV result.color, r0;\n"},
+    {"ps_2_0 abs modifier and def",
+     "ps_2_0\ndef c4, 0.25, 0.5, 1, 2\ndcl t0\nmul r0, -t0_abs, c4\nmov oC0, r0\n",
+     "ABS m0, fragment.texcoord[0];\nMUL r0, -m0, d4;\nMOV result.color, r0;\n"},
+    {"ps_2_0 texkill of a register", "ps_2_0\ndcl t0\nmov r1, t0\ntexkill r1\nmov oC0, r1\n",
+     "MOV r1, fragment.texcoord[0];\nKIL r1.xyzz;\nMOV result.color, r1;\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PixelShaderInstructions, ::testing::ValuesIn(kPixelCases),
+                         SCaseNameFromPrint());
+
+TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
+{
+    std::string program;
+    std::string error;
+    ASSERT_TRUE(TranslatePixel("ps_1_1\ndef c1, 1, 0.5, 0, 1\ntex t0\nmad r0, t0, c3, c1\n", &program, &error,
+                               EGlProgramFog::Linear))
+        << error;
+    EXPECT_EQ(program, "!!ARBfp1.0\n"
+                       "OPTION ARB_fog_linear;\n"
+                       "PARAM c[4] = { program.env[0..3] };\n"
+                       "PARAM d1 = {1, 0.5, 0, 1};\n"
+                       "TEMP r0;\n"
+                       "TEMP t0;\n"
+                       "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+                       "MAD r0, t0, c[3], d1;\n"
+                       "MOV result.color, r0;\n"
+                       "END\n");
+    for (const auto& [fog, pOption] : {std::pair{EGlProgramFog::Exp, "OPTION ARB_fog_exp;\n"},
+                                       std::pair{EGlProgramFog::Exp2, "OPTION ARB_fog_exp2;\n"}})
+    {
+        ASSERT_TRUE(TranslatePixel("ps_1_1\nmov r0, v0\n", &program, &error, fog)) << error;
+        EXPECT_NE(program.find(pOption), std::string::npos) << program;
+    }
+    ASSERT_TRUE(TranslatePixel("ps_1_1\nmov r0, v0\n", &program, &error));
+    EXPECT_EQ(program.find("OPTION"), std::string::npos) << program;
+}
+
+struct SPixelRefusal
+{
+    const char* pName;
+    std::string assembly; ///< empty for the raw token cases
+    std::vector<uint32_t> raw;
+    const char* pError;
+};
+
+void PrintTo(const SPixelRefusal& c, std::ostream* pOut)
+{
+    *pOut << c.pName;
+}
+
+class PixelShaderRefusals : public ::testing::TestWithParam<SPixelRefusal>
+{
+};
+
+TEST_P(PixelShaderRefusals, GiveOneReasonAndNoProgram)
+{
+    const SPixelRefusal& c = GetParam();
+    std::string program = "untouched";
+    std::string error;
+    const bool bOk = !c.assembly.empty() ? TranslatePixel(c.assembly, &program, &error)
+                                         : TranslatePixelShader(c.raw.data(), c.raw.size(), kPixelConstants,
+                                                                EGlProgramFog::None, &program, &error);
+    EXPECT_FALSE(bOk);
+    EXPECT_EQ(program, "untouched");
+    EXPECT_NE(error.find(c.pError), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+const SPixelRefusal kPixelRefusals[] = {
+    {"vertex shader", "", {0xFFFE0101u, 0x0000FFFFu}, "not a pixel shader"},
+    {"pixel shader 3.0", "ps_3_0\nmov oC0, c0\n", {}, "version 3.0"},
+    {"r0 never written", "ps_1_1\ntex t0\n", {}, "r0 is never written"},
+    {"oC0 never written", "ps_2_0\ndcl t0\nmov r0, t0\n", {}, "oC0 is never written"},
+    {"t read before tex", "ps_1_1\nmov r0, t1\n", {}, "t1 is read before tex"},
+    {"temporary read before written", "ps_2_0\nadd r0, r1, c0\nmov oC0, r0\n", {}, "r1 is read before"},
+    {"sampler without dcl", "ps_2_0\ndcl t0\ntexld r0, t0, s1\nmov oC0, r0\n", {}, "s1 is sampled without"},
+    {"volume sampler",
+     "ps_2_0\ndcl_volume s0\ndcl t0\ntexld r0, t0, s0\nmov oC0, r0\n",
+     {},
+     "sampler type 4"},
+    {"sampler past the stages", "ps_2_0\ndcl_2d s9\nmov oC0, c0\n", {}, "s9 is past the 8"},
+    {"bump mapping", "ps_1_1\ntex t0\ntexbem t1, t0\nmov r0, t1\n", {}, "opcode 67"},
+    {"second colour output", "ps_2_0\nmov oC1, c0\nmov oC0, c0\n", {}, "result register type 8 index 1"},
+    {"projective divide modifier", "ps_1_4\ntexld r0, t0_dw.xyw\n", {}, "source modifier 10"},
+    {"no end token", "", {0xFFFF0101u, 0x02000001u, 0x800F0000u, 0x90E40000u}, "no end token"},
+    {"no tokens", "", {}, "no tokens"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PixelShaderRefusals, ::testing::ValuesIn(kPixelRefusals),
+                         SCaseNameFromPrint());
+} // namespace

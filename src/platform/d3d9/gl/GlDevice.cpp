@@ -8,6 +8,7 @@
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/d3d9/PixelFormat.h"
 #include "platform/d3d9/gl/GlShaderText.h"
+#include "platform/d3d9/gl/GlStageProgram.h"
 #include "platform/d3d9/gl/GlTables.h"
 #include "platform/window/WindowState.h"
 
@@ -57,6 +58,8 @@ public:
     bool bAnisotropy = false;
     bool bVertexPrograms = false;
     uint32_t uEnvParameters = 0; ///< vertex program environment parameters (shader constants)
+    bool bFragmentPrograms = false;
+    uint32_t uFragmentEnvParameters = 0; ///< fragment program environment parameters
 
 private:
     SDL_Window* m_pWindow;
@@ -119,14 +122,161 @@ private:
 using CGlVertexBuffer = TGlBuffer<IDirect3DVertexBuffer9, D3DVERTEXBUFFER_DESC, GL_ARRAY_BUFFER>;
 using CGlIndexBuffer = TGlBuffer<IDirect3DIndexBuffer9, D3DINDEXBUFFER_DESC, GL_ELEMENT_ARRAY_BUFFER>;
 
-class CGlTexture;
 class CGlDevice;
 
-/// A surface of a texture level (changes reach the texture) or the back buffer (locks read the picture).
+/// The OpenGL side of a texture: its name and target, which levels of which faces changed since they were
+/// sent, and the sampler states it last got. Its owner locks the memory copy for it.
+class CGlTextureMirror
+{
+public:
+    using LockLevel = HRESULT (*)(void* pOwner, UINT face, UINT level, D3DLOCKED_RECT* pLocked);
+    using UnlockLevel = void (*)(void* pOwner, UINT face, UINT level);
+
+    CGlTextureMirror(GlContextPtr pContext, GLenum target, const SGlFormat& format, D3DFORMAT d3dFormat,
+                     UINT width, UINT height, UINT levels, UINT faces)
+        : m_pContext(std::move(pContext)), m_target(target), m_format(format), m_d3dFormat(d3dFormat),
+          m_uWidth(width), m_uHeight(height), m_uLevels(levels),
+          m_vDirty(static_cast<size_t>(levels) * faces, true)
+    {
+        std::fill(std::begin(m_aApplied), std::end(m_aApplied), 0xFFFFFFFFu);
+        glGenTextures(1, &m_name);
+    }
+    ~CGlTextureMirror() { glDeleteTextures(1, &m_name); }
+    CGlTextureMirror(const CGlTextureMirror&) = delete;
+    CGlTextureMirror& operator=(const CGlTextureMirror&) = delete;
+
+    GLenum Target() const { return m_target; }
+
+    void MarkDirty(UINT face, UINT level)
+    {
+        const size_t index = static_cast<size_t>(face) * m_uLevels + level;
+        if (level < m_uLevels && index < m_vDirty.size())
+            m_vDirty[index] = true;
+    }
+
+    /// Binds the texture to the active unit, sending changed levels and the stage's sampler states.
+    void Bind(const DWORD* pSampler, void* pOwner, LockLevel lock, UnlockLevel unlock)
+    {
+        glBindTexture(m_target, m_name);
+        Upload(pOwner, lock, unlock);
+        ApplySampler(pSampler);
+    }
+
+private:
+    void Upload(void* pOwner, LockLevel lock, UnlockLevel unlock)
+    {
+        for (size_t index = 0; index < m_vDirty.size(); ++index)
+        {
+            if (!m_vDirty[index])
+                continue;
+            const UINT face = static_cast<UINT>(index / m_uLevels);
+            const UINT level = static_cast<UINT>(index % m_uLevels);
+            D3DLOCKED_RECT locked{};
+            if (FAILED(lock(pOwner, face, level, &locked)))
+                continue; // still locked by its owner: sent at a later bind
+            const GLsizei width = static_cast<GLsizei>(std::max(1u, m_uWidth >> level));
+            const GLsizei height = static_cast<GLsizei>(std::max(1u, m_uHeight >> level));
+            // Direct3D's faces +x, -x, +y, -y, +z, -z are OpenGL's in the same order.
+            const GLenum target =
+                m_target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : m_target;
+            if (m_format.bCompressed)
+            {
+                const UINT rows = FormatRows(m_d3dFormat, static_cast<UINT>(height));
+                const GLsizei bytes =
+                    static_cast<GLsizei>(static_cast<uint64_t>(static_cast<uint32_t>(locked.Pitch)) * rows);
+                glCompressedTexImage2D(target, static_cast<GLint>(level), m_format.internalFormat, width,
+                                       height, 0, bytes, locked.pBits);
+            }
+            else
+            {
+                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(static_cast<uint32_t>(locked.Pitch) /
+                                                                       FormatBytesPerPixel(m_d3dFormat)));
+                glTexImage2D(target, static_cast<GLint>(level), static_cast<GLint>(m_format.internalFormat),
+                             width, height, 0, m_format.format, m_format.type, locked.pBits);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            }
+            unlock(pOwner, face, level);
+            m_vDirty[index] = false;
+        }
+    }
+
+    void ApplySampler(const DWORD* pSampler)
+    {
+        if (std::equal(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied))
+            return;
+        std::copy(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied);
+        uint32_t value = 0;
+        const std::pair<GLenum, D3DSAMPLERSTATETYPE> aAddresses[] = {{GL_TEXTURE_WRAP_S, D3DSAMP_ADDRESSU},
+                                                                     {GL_TEXTURE_WRAP_T, D3DSAMP_ADDRESSV},
+                                                                     {GL_TEXTURE_WRAP_R, D3DSAMP_ADDRESSW}};
+        for (const auto& [wrap, state] : aAddresses)
+        {
+            if (wrap == GL_TEXTURE_WRAP_R && m_target != GL_TEXTURE_CUBE_MAP)
+                continue;
+            if (GlTextureAddress(pSampler[state], &value))
+                glTexParameteri(m_target, wrap, static_cast<GLint>(value));
+            else
+                ReportOnce("texture address", pSampler[state]);
+        }
+        const DWORD mip = m_uLevels > 1 ? pSampler[D3DSAMP_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
+        if (GlMinFilter(pSampler[D3DSAMP_MINFILTER], mip, &value))
+            glTexParameteri(m_target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(value));
+        else
+            ReportOnce("min/mip filter", pSampler[D3DSAMP_MINFILTER] * 16 + mip);
+        if (GlMagFilter(pSampler[D3DSAMP_MAGFILTER], &value))
+            glTexParameteri(m_target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(value));
+        else
+            ReportOnce("mag filter", pSampler[D3DSAMP_MAGFILTER]);
+        const D3DCOLOR border = pSampler[D3DSAMP_BORDERCOLOR];
+        const float aBorder[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
+        glTexParameterfv(m_target, GL_TEXTURE_BORDER_COLOR, aBorder);
+        const GLint lastLevel = static_cast<GLint>(m_uLevels) - 1;
+        glTexParameteri(m_target, GL_TEXTURE_BASE_LEVEL,
+                        static_cast<GLint>(
+                            std::min<DWORD>(pSampler[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(lastLevel))));
+        glTexParameteri(m_target, GL_TEXTURE_MAX_LEVEL, lastLevel);
+        float bias = 0.0f;
+        std::memcpy(&bias, &pSampler[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
+        glTexParameterf(m_target, GL_TEXTURE_LOD_BIAS, bias);
+        if (m_pContext->bAnisotropy)
+            glTexParameterf(m_target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                            pSampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC
+                                ? static_cast<float>(std::max<DWORD>(1, pSampler[D3DSAMP_MAXANISOTROPY]))
+                                : 1.0f);
+    }
+
+    GlContextPtr m_pContext;
+    GLenum m_target;
+    SGlFormat m_format;
+    D3DFORMAT m_d3dFormat;
+    UINT m_uWidth;
+    UINT m_uHeight;
+    UINT m_uLevels;
+    std::vector<bool> m_vDirty; ///< face by face, level by level
+    GLuint m_name = 0;
+    DWORD m_aApplied[kD3DSamplerStateCount];
+};
+
+/// What the device binds on a stage: a 2-D or a cube texture.
+class IGlStageTexture
+{
+public:
+    virtual void Bind(const DWORD* pSampler) = 0;
+    virtual GLenum Target() const = 0;
+
+protected:
+    ~IGlStageTexture() = default;
+};
+
+/// A surface of a texture level (writes reach the texture's mirror) or the back buffer (locks read the
+/// picture).
 class CGlSurface final : public TGlObject<IDirect3DSurface9>
 {
 public:
-    CGlSurface(IDirect3DSurface9* pInner, CGlTexture* pOwner, UINT level, CGlDevice* pDevice);
+    CGlSurface(IDirect3DSurface9* pInner, IDirect3DBaseTexture9* pOwner, CGlTextureMirror* pMirror, UINT face,
+               UINT level, CGlDevice* pDevice);
     ~CGlSurface() override;
     HRESULT GetDesc(D3DSURFACE_DESC* pDesc) override { return m_pInner->GetDesc(pDesc); }
     HRESULT LockRect(D3DLOCKED_RECT* pLocked, const platform::RECT* pRect, DWORD flags) override;
@@ -135,28 +285,24 @@ public:
 
 private:
     IDirect3DSurface9* m_pInner;
-    CGlTexture* m_pOwner;
+    IDirect3DBaseTexture9* m_pOwner; ///< holds the mirror alive
+    CGlTextureMirror* m_pMirror;
+    UINT m_uFace;
     UINT m_uLevel;
     CGlDevice* m_pDevice;
     bool m_bWrite = false;
 };
 
-class CGlTexture final : public TGlObject<IDirect3DTexture9>
+class CGlTexture final : public TGlObject<IDirect3DTexture9>, public IGlStageTexture
 {
 public:
-    CGlTexture(GlContextPtr pContext, IDirect3DTexture9* pInner, const SGlFormat& format, UINT width,
-               UINT height)
-        : m_pContext(std::move(pContext)), m_pInner(pInner), m_format(format), m_uWidth(width),
-          m_uHeight(height), m_vDirty(pInner->GetLevelCount(), true)
+    CGlTexture(GlContextPtr pContext, IDirect3DTexture9* pInner, const SGlFormat& format, D3DFORMAT d3dFormat,
+               UINT width, UINT height)
+        : m_pInner(pInner), m_mirror(std::move(pContext), GL_TEXTURE_2D, format, d3dFormat, width, height,
+                                     pInner->GetLevelCount(), 1)
     {
-        std::fill(std::begin(m_aApplied), std::end(m_aApplied), 0xFFFFFFFFu);
-        glGenTextures(1, &m_name);
     }
-    ~CGlTexture() override
-    {
-        glDeleteTextures(1, &m_name);
-        m_pInner->Release();
-    }
+    ~CGlTexture() override { m_pInner->Release(); }
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override { return m_pInner->GetLevelCount(); }
     HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* pDesc) override
@@ -168,121 +314,94 @@ public:
         IDirect3DSurface9* pInner = nullptr;
         const HRESULT hr = m_pInner->GetSurfaceLevel(level, &pInner);
         if (SUCCEEDED(hr))
-            *ppSurface = new CGlSurface(pInner, this, level, nullptr);
+            *ppSurface = new CGlSurface(pInner, this, &m_mirror, 0, level, nullptr);
         return hr;
     }
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* pLocked, const platform::RECT* pRect, DWORD flags) override
     {
         const HRESULT hr = m_pInner->LockRect(level, pLocked, pRect, flags);
         if (SUCCEEDED(hr) && !(flags & D3DLOCK_READONLY))
-            MarkDirty(level);
+            m_mirror.MarkDirty(0, level);
         return hr;
     }
     HRESULT UnlockRect(UINT level) override { return m_pInner->UnlockRect(level); }
-
-    void MarkDirty(UINT level)
-    {
-        if (level < m_vDirty.size())
-            m_vDirty[level] = true;
-    }
     IDirect3DTexture9* Inner() const { return m_pInner; }
 
-    /// Binds the texture to the active unit, sending changed levels and the stage's sampler states.
-    void Bind(const DWORD* pSampler)
+    void Bind(const DWORD* pSampler) override
     {
-        glBindTexture(GL_TEXTURE_2D, m_name);
-        Upload();
-        ApplySampler(pSampler);
+        m_mirror.Bind(
+            pSampler, m_pInner,
+            [](void* p, UINT, UINT level, D3DLOCKED_RECT* pLocked) {
+                return static_cast<IDirect3DTexture9*>(p)->LockRect(level, pLocked, nullptr,
+                                                                    D3DLOCK_READONLY);
+            },
+            [](void* p, UINT, UINT level) { static_cast<IDirect3DTexture9*>(p)->UnlockRect(level); });
     }
+    GLenum Target() const override { return GL_TEXTURE_2D; }
 
 private:
-    void Upload()
-    {
-        const UINT levels = static_cast<UINT>(m_vDirty.size());
-        for (UINT level = 0; level < levels; ++level)
-        {
-            if (!m_vDirty[level])
-                continue;
-            D3DLOCKED_RECT locked{};
-            if (FAILED(m_pInner->LockRect(level, &locked, nullptr, D3DLOCK_READONLY)))
-                continue; // still locked by its owner: sent at a later bind
-            const GLsizei width = static_cast<GLsizei>(std::max(1u, m_uWidth >> level));
-            const GLsizei height = static_cast<GLsizei>(std::max(1u, m_uHeight >> level));
-            D3DSURFACE_DESC desc{};
-            m_pInner->GetLevelDesc(level, &desc);
-            if (m_format.bCompressed)
-            {
-                const GLsizei bytes = static_cast<GLsizei>(static_cast<uint64_t>(locked.Pitch) *
-                                                           FormatRows(desc.Format, desc.Height));
-                glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), m_format.internalFormat,
-                                       width, height, 0, bytes, locked.pBits);
-            }
-            else
-            {
-                glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(static_cast<uint32_t>(locked.Pitch) /
-                                                                       FormatBytesPerPixel(desc.Format)));
-                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level),
-                             static_cast<GLint>(m_format.internalFormat), width, height, 0, m_format.format,
-                             m_format.type, locked.pBits);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            }
-            m_pInner->UnlockRect(level);
-            m_vDirty[level] = false;
-        }
-    }
-
-    void ApplySampler(const DWORD* pSampler)
-    {
-        if (std::equal(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied))
-            return;
-        std::copy(pSampler, pSampler + kD3DSamplerStateCount, m_aApplied);
-        uint32_t value = 0;
-        if (GlTextureAddress(pSampler[D3DSAMP_ADDRESSU], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(value));
-        else
-            ReportOnce("texture address", pSampler[D3DSAMP_ADDRESSU]);
-        if (GlTextureAddress(pSampler[D3DSAMP_ADDRESSV], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(value));
-        else
-            ReportOnce("texture address", pSampler[D3DSAMP_ADDRESSV]);
-        const DWORD mip =
-            m_vDirty.size() > 1 ? pSampler[D3DSAMP_MIPFILTER] : static_cast<DWORD>(D3DTEXF_NONE);
-        if (GlMinFilter(pSampler[D3DSAMP_MINFILTER], mip, &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(value));
-        else
-            ReportOnce("min/mip filter", pSampler[D3DSAMP_MINFILTER] * 16 + mip);
-        if (GlMagFilter(pSampler[D3DSAMP_MAGFILTER], &value))
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(value));
-        else
-            ReportOnce("mag filter", pSampler[D3DSAMP_MAGFILTER]);
-        const D3DCOLOR border = pSampler[D3DSAMP_BORDERCOLOR];
-        const float aBorder[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
-                                  (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, aBorder);
-        const GLint lastLevel = static_cast<GLint>(m_vDirty.size()) - 1;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
-                        static_cast<GLint>(
-                            std::min<DWORD>(pSampler[D3DSAMP_MAXMIPLEVEL], static_cast<DWORD>(lastLevel))));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, lastLevel);
-        float bias = 0.0f;
-        std::memcpy(&bias, &pSampler[D3DSAMP_MIPMAPLODBIAS], sizeof(bias));
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, bias);
-        if (m_pContext->bAnisotropy)
-            glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                            pSampler[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC
-                                ? static_cast<float>(std::max<DWORD>(1, pSampler[D3DSAMP_MAXANISOTROPY]))
-                                : 1.0f);
-    }
-
-    GlContextPtr m_pContext;
     IDirect3DTexture9* m_pInner;
-    SGlFormat m_format;
-    UINT m_uWidth;
-    UINT m_uHeight;
-    std::vector<bool> m_vDirty;
-    GLuint m_name = 0;
-    DWORD m_aApplied[kD3DSamplerStateCount];
+    CGlTextureMirror m_mirror;
+};
+
+/// A cube texture: six faces of the memory copy mirrored into an OpenGL cube map.
+class CGlCubeTexture final : public TGlObject<IDirect3DCubeTexture9>, public IGlStageTexture
+{
+public:
+    CGlCubeTexture(GlContextPtr pContext, IDirect3DCubeTexture9* pInner, const SGlFormat& format,
+                   D3DFORMAT d3dFormat, UINT edge)
+        : m_pInner(pInner), m_mirror(std::move(pContext), GL_TEXTURE_CUBE_MAP, format, d3dFormat, edge, edge,
+                                     pInner->GetLevelCount(), 6)
+    {
+    }
+    ~CGlCubeTexture() override { m_pInner->Release(); }
+    D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
+    DWORD GetLevelCount() override { return m_pInner->GetLevelCount(); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* pDesc) override
+    {
+        return m_pInner->GetLevelDesc(level, pDesc);
+    }
+    HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level, IDirect3DSurface9** ppSurface) override
+    {
+        IDirect3DSurface9* pInner = nullptr;
+        const HRESULT hr = m_pInner->GetCubeMapSurface(face, level, &pInner);
+        if (SUCCEEDED(hr))
+            *ppSurface = new CGlSurface(pInner, this, &m_mirror, face, level, nullptr);
+        return hr;
+    }
+    HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* pLocked, const platform::RECT* pRect,
+                     DWORD flags) override
+    {
+        const HRESULT hr = m_pInner->LockRect(face, level, pLocked, pRect, flags);
+        if (SUCCEEDED(hr) && !(flags & D3DLOCK_READONLY))
+            m_mirror.MarkDirty(face, level);
+        return hr;
+    }
+    HRESULT UnlockRect(D3DCUBEMAP_FACES face, UINT level) override
+    {
+        return m_pInner->UnlockRect(face, level);
+    }
+    IDirect3DCubeTexture9* Inner() const { return m_pInner; }
+
+    void Bind(const DWORD* pSampler) override
+    {
+        m_mirror.Bind(
+            pSampler, m_pInner,
+            [](void* p, UINT face, UINT level, D3DLOCKED_RECT* pLocked)
+            {
+                return static_cast<IDirect3DCubeTexture9*>(p)->LockRect(
+                    static_cast<D3DCUBEMAP_FACES>(face), level, pLocked, nullptr, D3DLOCK_READONLY);
+            },
+            [](void* p, UINT face, UINT level) {
+                static_cast<IDirect3DCubeTexture9*>(p)->UnlockRect(static_cast<D3DCUBEMAP_FACES>(face),
+                                                                   level);
+            });
+    }
+    GLenum Target() const override { return GL_TEXTURE_CUBE_MAP; }
+
+private:
+    IDirect3DCubeTexture9* m_pInner;
+    CGlTextureMirror m_mirror;
 };
 
 /// An occlusion query counts the samples that passed between its begin and end on OpenGL; the memory-backend
@@ -429,18 +548,26 @@ struct SGlStates
     }
 };
 
+/// A 1x1 texture of one colour, point sampled.
+GLuint OnePixelTexture(uint32_t bgra)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &bgra);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return name;
+}
+
 class CGlDevice final : public TGlObject<IDirect3DDevice9>
 {
 public:
     CGlDevice(GlContextPtr pContext, IDirect3DDevice9* pInner, const D3DPRESENT_PARAMETERS& params)
         : m_pContext(std::move(pContext)), m_pInner(pInner), m_params(params)
     {
-        glGenTextures(1, &m_whiteTexture);
-        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-        const uint32_t white = 0xFFFFFFFFu;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        m_whiteTexture = OnePixelTexture(0xFFFFFFFFu);
+        m_blackTexture = OnePixelTexture(0xFF000000u);
         glGenTextures(1, &m_cursorTexture);
         ResetStates();
     }
@@ -448,8 +575,12 @@ public:
     {
         UnbindAll();
         glDeleteTextures(1, &m_whiteTexture);
+        glDeleteTextures(1, &m_blackTexture);
         glDeleteTextures(1, &m_cursorTexture);
         for (const auto& [tokens, program] : m_programs)
+            if (program != 0)
+                glDeleteProgramsARB(1, &program);
+        for (const auto& [key, program] : m_pixelPrograms)
             if (program != 0)
                 glDeleteProgramsARB(1, &program);
         m_pInner->Release();
@@ -531,7 +662,7 @@ public:
         IDirect3DSurface9* pInner = nullptr;
         const HRESULT hr = m_pInner->GetBackBuffer(swapChain, index, type, &pInner);
         if (SUCCEEDED(hr))
-            *ppSurface = new CGlSurface(pInner, nullptr, 0, this);
+            *ppSurface = new CGlSurface(pInner, nullptr, nullptr, 0, 0, this);
         return hr;
     }
     HRESULT SetDialogBoxMode(BOOL bEnable) override { return m_pInner->SetDialogBoxMode(bEnable); }
@@ -549,14 +680,23 @@ public:
         const HRESULT hr =
             m_pInner->CreateTexture(width, height, levels, usage, format, pool, &pInner, pShared);
         if (SUCCEEDED(hr))
-            *ppTexture = new CGlTexture(m_pContext, pInner, glFormat, width, height);
+            *ppTexture = new CGlTexture(m_pContext, pInner, glFormat, format, width, height);
         return hr;
     }
     HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DCubeTexture9** ppTexture, void* pShared) override
     {
-        // Kept in memory only: stages bound to a cube texture draw as if untextured.
-        return m_pInner->CreateCubeTexture(edge, levels, usage, format, pool, ppTexture, pShared);
+        SGlFormat glFormat{};
+        if (!GlTextureFormat(format, &glFormat) || (glFormat.bCompressed && !m_pContext->bS3tc))
+        {
+            ReportOnce("texture format", format);
+            return D3DERR_INVALIDCALL;
+        }
+        IDirect3DCubeTexture9* pInner = nullptr;
+        const HRESULT hr = m_pInner->CreateCubeTexture(edge, levels, usage, format, pool, &pInner, pShared);
+        if (SUCCEEDED(hr))
+            *ppTexture = new CGlCubeTexture(m_pContext, pInner, glFormat, format, edge);
+        return hr;
     }
     HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                IDirect3DVertexBuffer9** ppBuffer, void* pShared) override
@@ -717,9 +857,12 @@ public:
     }
     HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* pTexture) override
     {
-        auto* pGl = dynamic_cast<CGlTexture*>(pTexture);
-        const HRESULT hr =
-            m_pInner->SetTexture(stage, pGl ? static_cast<IDirect3DBaseTexture9*>(pGl->Inner()) : pTexture);
+        IDirect3DBaseTexture9* pInnerTexture = pTexture;
+        if (auto* pGl = dynamic_cast<CGlTexture*>(pTexture))
+            pInnerTexture = pGl->Inner();
+        else if (auto* pCube = dynamic_cast<CGlCubeTexture*>(pTexture))
+            pInnerTexture = pCube->Inner();
+        const HRESULT hr = m_pInner->SetTexture(stage, pInnerTexture);
         if (SUCCEEDED(hr) && stage < kD3DMaxTextureStages)
         {
             Rebind(m_apTextures[stage], pTexture);
@@ -883,13 +1026,29 @@ public:
     HRESULT SetPixelShader(IDirect3DPixelShader9* pShader) override
     {
         const HRESULT hr = m_pInner->SetPixelShader(pShader);
-        if (SUCCEEDED(hr))
-            m_bPixelShader = pShader != nullptr;
+        if (FAILED(hr))
+            return hr;
+        m_vPixelTokens.clear();
+        UINT size = 0;
+        if (pShader != nullptr && SUCCEEDED(pShader->GetFunction(nullptr, &size)) &&
+            size % sizeof(uint32_t) == 0)
+        {
+            m_vPixelTokens.resize(size / sizeof(uint32_t));
+            if (FAILED(pShader->GetFunction(m_vPixelTokens.data(), &size)))
+                m_vPixelTokens.clear();
+        }
+        // Stages bind differently under a shader (every stage's texture, no combiners).
+        m_bStagesDirty |= m_bPixelShader != (pShader != nullptr);
+        m_bPixelShader = pShader != nullptr;
         return hr;
     }
     HRESULT SetPixelShaderConstantF(UINT start, const float* pData, UINT count) override
     {
-        return m_pInner->SetPixelShaderConstantF(start, pData, count);
+        const HRESULT hr = m_pInner->SetPixelShaderConstantF(start, pData, count);
+        if (SUCCEEDED(hr) && m_pContext->bFragmentPrograms)
+            for (UINT i = 0; i < count && start + i < m_pContext->uFragmentEnvParameters; ++i)
+                glProgramEnvParameter4fvARB(GL_FRAGMENT_PROGRAM_ARB, start + i, pData + 4 * i);
+        return hr;
     }
     HRESULT SetPixelShaderConstantI(UINT start, const int32_t* pData, UINT count) override
     {
@@ -969,6 +1128,7 @@ private:
         m_fvf = 0;
         m_bVertexShader = m_bPixelShader = false;
         m_vertexProgram = 0;
+        m_vPixelTokens.clear();
         m_bRenderDirty = m_bStagesDirty = m_bTransformDirty = m_bLightsDirty = m_bViewportDirty = true;
     }
 
@@ -1177,7 +1337,9 @@ private:
         m_bLightsDirty = false;
     }
 
-    void ApplyCombiner(uint32_t stage, bool bAlpha)
+    /// The stage's texture_env_combine setting; `bQuiet` when a stage program draws instead (the combiners
+    /// stay set up as its fallback).
+    void ApplyCombiner(uint32_t stage, bool bAlpha, bool bQuiet)
     {
         const DWORD* pStage = m_states.aStage[stage];
         DWORD op = pStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
@@ -1189,7 +1351,8 @@ private:
             combine = {GL_REPLACE, 1.0f, {kGlFixedAlpha, 0, 0}, 1, GL_PREVIOUS};
         else if (!GlCombineOp(op, bAlpha, &combine))
         {
-            ReportOnce(bAlpha ? "alpha operation" : "colour operation", op);
+            if (!bQuiet)
+                ReportOnce(bAlpha ? "alpha operation" : "colour operation", op);
             combine = {GL_MODULATE, 1.0f, {1, 2, 0}, 2, 0};
         }
         glTexEnvi(GL_TEXTURE_ENV, bAlpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB,
@@ -1209,7 +1372,8 @@ private:
                        GL_SRC_ALPHA};
             else if (!GlCombineArgument(aArgs[combine.aArg[i]], bAlpha, stage == 0, &arg))
             {
-                ReportOnce("texture argument", aArgs[combine.aArg[i]]);
+                if (!bQuiet)
+                    ReportOnce("texture argument", aArgs[combine.aArg[i]]);
                 arg = {GL_PRIMARY_COLOR,
                        bAlpha ? static_cast<uint32_t>(GL_SRC_ALPHA) : static_cast<uint32_t>(GL_SRC_COLOR)};
             }
@@ -1222,36 +1386,46 @@ private:
     {
         float factor[4];
         ColorToFloats(Rs(D3DRS_TEXTUREFACTOR), factor);
+        const bool bStageProgram = UpdateStageProgramKey();
         bool bOn = true;
         m_uActiveStages = 0;
         for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             glActiveTexture(GL_TEXTURE0 + stage);
-            bOn = bOn && m_states.aStage[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE;
-            Enable(GL_TEXTURE_2D, bOn);
+            // A pixel shader reads every stage's texture and coordinates; the stages' operations are unused.
+            bOn = m_bPixelShader || (bOn && m_states.aStage[stage][D3DTSS_COLOROP] != D3DTOP_DISABLE);
+            auto* pTexture = bOn ? dynamic_cast<IGlStageTexture*>(m_apTextures[stage]) : nullptr;
+            const GLenum target = pTexture != nullptr ? pTexture->Target() : GL_TEXTURE_2D;
+            Enable(GL_TEXTURE_2D, bOn && target == GL_TEXTURE_2D);
+            Enable(GL_TEXTURE_CUBE_MAP, bOn && target == GL_TEXTURE_CUBE_MAP);
             if (!bOn)
+            {
+                GenerateCoordinates(D3DTSS_TCI_PASSTHRU);
                 continue;
+            }
             m_uActiveStages = stage + 1;
-            auto* pTexture = dynamic_cast<CGlTexture*>(m_apTextures[stage]);
             if (pTexture != nullptr)
                 pTexture->Bind(m_states.aSampler[stage]);
             else
             {
                 if (m_apTextures[stage] != nullptr)
                     ReportOnce("texture type", m_apTextures[stage]->GetType());
-                glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+                // Direct3D's shaders read opaque black from a stage without a texture.
+                glBindTexture(GL_TEXTURE_2D, m_bPixelShader ? m_blackTexture : m_whiteTexture);
             }
+            const DWORD generation = m_states.aStage[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF0000u;
+            GenerateCoordinates(input.bPretransformed ? static_cast<DWORD>(D3DTSS_TCI_PASSTHRU) : generation);
             glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
             glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-            ApplyCombiner(stage, false);
-            ApplyCombiner(stage, true);
+            ApplyCombiner(stage, false, bStageProgram);
+            ApplyCombiner(stage, true, bStageProgram);
             const DWORD flags = m_states.aStage[stage][D3DTSS_TEXTURETRANSFORMFLAGS];
             D3DMATRIX matrix = Identity();
             if (flags != D3DTTFF_DISABLE && !input.bPretransformed)
             {
                 matrix = m_aTexture[stage];
                 const uint32_t set = m_states.aStage[stage][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
-                if (set < 8 && input.aTexCoord[set].size == 2)
+                if (set < 8 && input.aTexCoord[set].size == 2 && generation == D3DTSS_TCI_PASSTHRU)
                     std::swap(matrix.m[2],
                               matrix.m[3]); // two coordinates take their offset from the third row
             }
@@ -1259,6 +1433,50 @@ private:
         }
         glActiveTexture(GL_TEXTURE0);
         m_bStagesDirty = false;
+    }
+
+    /// Texture coordinates the vertex pipeline makes for the active unit from camera-space normals, positions
+    /// or reflection vectors (OpenGL's eye space is Direct3D's camera space here: the matrices are its own).
+    static void GenerateCoordinates(DWORD generation)
+    {
+        static constexpr GLenum kCoordinates[3] = {GL_S, GL_T, GL_R};
+        static constexpr GLenum kEnables[3] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R};
+        GLint mode = 0;
+        switch (generation)
+        {
+        case D3DTSS_TCI_PASSTHRU:
+            break;
+        case D3DTSS_TCI_CAMERASPACENORMAL:
+            mode = GL_NORMAL_MAP;
+            break;
+        case D3DTSS_TCI_CAMERASPACEPOSITION:
+            mode = GL_EYE_LINEAR;
+            break;
+        case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR:
+            mode = GL_REFLECTION_MAP;
+            break;
+        default:
+            ReportOnce("texture coordinate generation", generation);
+            break;
+        }
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            Enable(kEnables[i], mode != 0);
+            if (mode == 0)
+                continue;
+            glTexGeni(kCoordinates[i], GL_TEXTURE_GEN_MODE, mode);
+            if (mode == GL_EYE_LINEAR)
+            {
+                // Eye planes are taken through the inverse of the model-view matrix current when set.
+                glMatrixMode(GL_MODELVIEW);
+                glPushMatrix();
+                glLoadIdentity();
+                float plane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                plane[i] = 1.0f;
+                glTexGenfv(kCoordinates[i], GL_EYE_PLANE, plane);
+                glPopMatrix();
+            }
+        }
     }
 
     void Pointer(const SGlAttribute& attribute, int32_t baseVertex, uint32_t fvfStride,
@@ -1356,38 +1574,100 @@ private:
         std::vector<uint32_t> tokens(size / sizeof(uint32_t));
         if (FAILED(pShader->GetFunction(tokens.data(), &size)))
             return 0;
-        const auto found = m_programs.find(tokens);
-        if (found != m_programs.end())
+        return CachedProgram(m_programs, std::move(tokens), GL_VERTEX_PROGRAM_ARB, "a vertex shader",
+                             [this](const std::vector<uint32_t>& key, std::string* pText, std::string* pError)
+                             {
+                                 return TranslateVertexShader(key.data(), key.size(),
+                                                              m_pContext->uEnvParameters, pText, pError);
+                             });
+    }
+
+    /// The program cached under `key`; the first time, `translate` makes its text (or says why not) and the
+    /// driver compiles it. 0 when either refuses, logged once per key.
+    template <typename Translate>
+    static GLuint CachedProgram(std::map<std::vector<uint32_t>, GLuint>& cache, std::vector<uint32_t> key,
+                                GLenum target, const char* pszWhat, Translate translate)
+    {
+        const auto found = cache.find(key);
+        if (found != cache.end())
             return found->second;
         GLuint program = 0;
         std::string text;
         std::string error;
-        if (!TranslateVertexShader(tokens.data(), tokens.size(), m_pContext->uEnvParameters, &text, &error))
-            LogLine("opengl: a vertex shader cannot be translated: " + error);
+        if (!translate(key, &text, &error))
+            LogLine(std::string("opengl: ") + pszWhat + " cannot be translated: " + error);
         else
-        {
-            glGenProgramsARB(1, &program);
-            glBindProgramARB(GL_VERTEX_PROGRAM_ARB, program);
-            glProgramStringARB(GL_VERTEX_PROGRAM_ARB, GL_PROGRAM_FORMAT_ASCII_ARB,
-                               static_cast<GLsizei>(text.size()), text.data());
-            GLint errorAt = -1;
-            glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
-            if (errorAt != -1)
-            {
-                const auto* pWhy = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
-                std::string why = pWhy != nullptr ? pWhy : "";
-                std::replace(why.begin(), why.end(), '\n', ' ');
-                LogLine("opengl: the driver refused a vertex program at character " +
-                        std::to_string(errorAt) + ": " + why);
-                glDeleteProgramsARB(1, &program);
-                program = 0;
-                while (glGetError() != GL_NO_ERROR)
-                {
-                }
-            }
-        }
-        m_programs.emplace(std::move(tokens), program);
+            program = CompileProgram(target, text, target == GL_VERTEX_PROGRAM_ARB ? "vertex" : "fragment");
+        cache.emplace(std::move(key), program);
         return program;
+    }
+
+    /// An ARB program compiled by the driver; 0 with one log line when it refuses the text.
+    static GLuint CompileProgram(GLenum target, const std::string& text, const char* pszKind)
+    {
+        GLuint program = 0;
+        glGenProgramsARB(1, &program);
+        glBindProgramARB(target, program);
+        glProgramStringARB(target, GL_PROGRAM_FORMAT_ASCII_ARB, static_cast<GLsizei>(text.size()),
+                           text.data());
+        GLint errorAt = -1;
+        glGetIntegerv(GL_PROGRAM_ERROR_POSITION_ARB, &errorAt);
+        if (errorAt == -1)
+            return program;
+        const auto* pWhy = reinterpret_cast<const char*>(glGetString(GL_PROGRAM_ERROR_STRING_ARB));
+        std::string why = pWhy != nullptr ? pWhy : "";
+        std::replace(why.begin(), why.end(), '\n', ' ');
+        LogLine(std::string("opengl: the driver refused a ") + pszKind + " program at character " +
+                std::to_string(errorAt) + ": " + why);
+        glDeleteProgramsARB(1, &program);
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+        return 0;
+    }
+
+    /// The fog the fragment program must apply: Direct3D fogs a pixel shader's colour as it fogs the
+    /// stages' (OpenGL leaves it to the program).
+    EGlProgramFog ProgramFog() const
+    {
+        if (Rs(D3DRS_FOGENABLE) == 0)
+            return EGlProgramFog::None;
+        if (m_bVertexShader && Rs(D3DRS_FOGTABLEMODE) == D3DFOG_NONE)
+            return EGlProgramFog::Linear; // the shader's oFog through the ramp SetupShaderDraw sets
+        const DWORD mode =
+            Rs(D3DRS_FOGTABLEMODE) != D3DFOG_NONE ? Rs(D3DRS_FOGTABLEMODE) : Rs(D3DRS_FOGVERTEXMODE);
+        switch (mode)
+        {
+        case D3DFOG_LINEAR:
+            return EGlProgramFog::Linear;
+        case D3DFOG_EXP:
+            return EGlProgramFog::Exp;
+        case D3DFOG_EXP2:
+            return EGlProgramFog::Exp2;
+        default:
+            return EGlProgramFog::None;
+        }
+    }
+
+    /// The fragment program of the pixel shader set under the current fog, translated and compiled the
+    /// first time; 0 (with one log line) when it cannot be.
+    GLuint PixelProgram()
+    {
+        if (!m_pContext->bFragmentPrograms)
+        {
+            ReportOnce("drawing with a pixel shader without GL_ARB_fragment_program, shader count", 1);
+            return 0;
+        }
+        const EGlProgramFog fog = ProgramFog();
+        std::vector<uint32_t> key = m_vPixelTokens;
+        key.push_back(static_cast<uint32_t>(fog));
+        return CachedProgram(m_pixelPrograms, std::move(key), GL_FRAGMENT_PROGRAM_ARB, "a pixel shader",
+                             [&](const std::vector<uint32_t>&, std::string* pText, std::string* pError)
+                             {
+                                 return TranslatePixelShader(m_vPixelTokens.data(), m_vPixelTokens.size(),
+                                                             m_pContext->uFragmentEnvParameters, fog, pText,
+                                                             pError);
+                             });
     }
 
     /// Turns off the generic attribute arrays not in `keep`.
@@ -1479,11 +1759,6 @@ private:
     /// cannot be shown (reported once).
     bool PrepareDraw(int32_t baseVertex)
     {
-        if (m_bPixelShader)
-        {
-            ReportOnce("drawing with a pixel shader, shader count", 1);
-            return false;
-        }
         if (m_bVertexShader && m_vertexProgram == 0)
             return false; // the refusal was logged when the shader was set
         SGlVertexInput input;
@@ -1515,7 +1790,7 @@ private:
         {
             if (m_bStagesDirty)
                 ApplyStages(input);
-            return SetupShaderDraw(input, baseVertex);
+            return UseFragmentProgram() && SetupShaderDraw(input, baseVertex);
         }
         if (m_bShaderDrawn)
         {
@@ -1532,7 +1807,92 @@ private:
             ApplyTransforms(input.bPretransformed);
         if (m_bStagesDirty)
             ApplyStages(input);
-        return SetupArrays(input, baseVertex);
+        return UseFragmentProgram() && SetupArrays(input, baseVertex);
+    }
+
+    /// Snapshots the stages for a stage program when texture_env_combine cannot express them (and no pixel
+    /// shader replaces them); true when one is needed.
+    bool UpdateStageProgramKey()
+    {
+        m_vStageKey.clear();
+        m_vStages.clear();
+        if (m_bPixelShader || !m_pContext->bFragmentPrograms)
+            return false;
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
+        {
+            const DWORD* p = m_states.aStage[stage];
+            if (p[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+                break;
+            SGlStage s;
+            s.colorOp = p[D3DTSS_COLOROP];
+            s.aColorArgs[0] = p[D3DTSS_COLORARG0];
+            s.aColorArgs[1] = p[D3DTSS_COLORARG1];
+            s.aColorArgs[2] = p[D3DTSS_COLORARG2];
+            s.alphaOp = p[D3DTSS_ALPHAOP];
+            s.aAlphaArgs[0] = p[D3DTSS_ALPHAARG0];
+            s.aAlphaArgs[1] = p[D3DTSS_ALPHAARG1];
+            s.aAlphaArgs[2] = p[D3DTSS_ALPHAARG2];
+            s.resultArg = p[D3DTSS_RESULTARG];
+            auto* pTexture = dynamic_cast<IGlStageTexture*>(m_apTextures[stage]);
+            s.bCube = pTexture != nullptr && pTexture->Target() == GL_TEXTURE_CUBE_MAP;
+            m_vStages.push_back(s);
+        }
+        if (!GlStagesNeedProgram(m_vStages.data(), static_cast<uint32_t>(m_vStages.size())))
+        {
+            m_vStages.clear();
+            return false;
+        }
+        m_vStageKey.push_back(0); // no shader token stream starts with 0
+        for (const SGlStage& s : m_vStages)
+            m_vStageKey.insert(m_vStageKey.end(),
+                               {s.colorOp, s.aColorArgs[0], s.aColorArgs[1], s.aColorArgs[2], s.alphaOp,
+                                s.aAlphaArgs[0], s.aAlphaArgs[1], s.aAlphaArgs[2], s.resultArg,
+                                s.bCube ? 1u : 0u});
+        return true;
+    }
+
+    /// The stage program under the current fog and specular states; 0 (with one log line) when the stages
+    /// cannot be translated, and the combiners draw.
+    GLuint StageProgram()
+    {
+        const EGlProgramFog fog = ProgramFog();
+        const bool bSpecular = Rs(D3DRS_SPECULARENABLE) != 0;
+        std::vector<uint32_t> key = m_vStageKey;
+        key.push_back(static_cast<uint32_t>(fog));
+        key.push_back(bSpecular ? 1u : 0u);
+        return CachedProgram(m_pixelPrograms, std::move(key), GL_FRAGMENT_PROGRAM_ARB, "texture stages",
+                             [&](const std::vector<uint32_t>&, std::string* pText, std::string* pError)
+                             {
+                                 return TranslateTextureStages(m_vStages.data(),
+                                                               static_cast<uint32_t>(m_vStages.size()),
+                                                               bSpecular, fog, pText, pError);
+                             });
+    }
+
+    /// Binds the pixel shader's fragment program, or the stage program, or leaves OpenGL's fixed stages on;
+    /// false when the pixel shader set cannot be drawn with (reported once).
+    bool UseFragmentProgram()
+    {
+        GLuint program = 0;
+        if (m_bPixelShader)
+        {
+            program = PixelProgram();
+            if (program == 0)
+                return false;
+        }
+        else if (!m_vStageKey.empty())
+            program = StageProgram();
+        if (program == 0)
+        {
+            if (m_bFragmentProgramOn)
+                glDisable(GL_FRAGMENT_PROGRAM_ARB);
+            m_bFragmentProgramOn = false;
+            return true;
+        }
+        glEnable(GL_FRAGMENT_PROGRAM_ARB);
+        glBindProgramARB(GL_FRAGMENT_PROGRAM_ARB, program);
+        m_bFragmentProgramOn = true;
+        return true;
     }
 
     /// The cursor's top-left corner on the back buffer.
@@ -1542,12 +1902,18 @@ private:
     void DrawCursor()
     {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
+        if (m_bFragmentProgramOn)
+            glDisable(GL_FRAGMENT_PROGRAM_ARB);
+        if (m_bShaderDrawn)
+            glDisable(GL_VERTEX_PROGRAM_ARB);
         glViewport(0, 0, static_cast<GLsizei>(m_params.BackBufferWidth),
                    static_cast<GLsizei>(m_params.BackBufferHeight));
-        for (uint32_t stage = 1; stage < kD3DMaxTextureStages; ++stage)
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
         {
             glActiveTexture(GL_TEXTURE0 + stage);
             glDisable(GL_TEXTURE_2D);
+            glDisable(GL_TEXTURE_CUBE_MAP);
+            GenerateCoordinates(D3DTSS_TCI_PASSTHRU);
         }
         glActiveTexture(GL_TEXTURE0);
         glDisable(GL_DEPTH_TEST);
@@ -1636,6 +2002,14 @@ private:
     uint32_t m_uShaderAttributes = 0; ///< generic attribute arrays enabled, one bit each
     bool m_bShaderDrawn = false;      ///< the last draw ran a vertex program
     bool m_bFogForShader = false;     ///< OpenGL's fog holds the shader's ramp, not the render states' fog
+    std::vector<uint32_t> m_vPixelTokens; ///< of the pixel shader set
+    /// Fragment programs by pixel shader token stream and fog (the last element of the key), and stage
+    /// programs by their stages, fog and specular; 0: refused.
+    std::map<std::vector<uint32_t>, GLuint> m_pixelPrograms;
+    bool m_bFragmentProgramOn = false; ///< GL_FRAGMENT_PROGRAM_ARB is enabled
+    /// The stages a stage program draws, and their key (empty when the combiners can draw them).
+    std::vector<SGlStage> m_vStages;
+    std::vector<uint32_t> m_vStageKey;
     bool m_bRenderDirty = true;
     bool m_bStagesDirty = true;
     bool m_bTransformDirty = true;
@@ -1644,6 +2018,7 @@ private:
     bool m_bLastPretransformed = false;
     uint32_t m_uActiveStages = 0;
     GLuint m_whiteTexture = 0;
+    GLuint m_blackTexture = 0;
     GLuint m_cursorTexture = 0;
     std::vector<D3DCOLOR> m_vCursor;
     UINT m_uCursorWidth = 0;
@@ -1655,8 +2030,10 @@ private:
     bool m_bCursorShown = false;
 };
 
-CGlSurface::CGlSurface(IDirect3DSurface9* pInner, CGlTexture* pOwner, UINT level, CGlDevice* pDevice)
-    : m_pInner(pInner), m_pOwner(pOwner), m_uLevel(level), m_pDevice(pDevice)
+CGlSurface::CGlSurface(IDirect3DSurface9* pInner, IDirect3DBaseTexture9* pOwner, CGlTextureMirror* pMirror,
+                       UINT face, UINT level, CGlDevice* pDevice)
+    : m_pInner(pInner), m_pOwner(pOwner), m_pMirror(pMirror), m_uFace(face), m_uLevel(level),
+      m_pDevice(pDevice)
 {
     if (m_pOwner != nullptr)
         m_pOwner->AddRef();
@@ -1684,9 +2061,25 @@ HRESULT CGlSurface::LockRect(D3DLOCKED_RECT* pLocked, const platform::RECT* pRec
 HRESULT CGlSurface::UnlockRect()
 {
     const HRESULT hr = m_pInner->UnlockRect();
-    if (SUCCEEDED(hr) && m_bWrite && m_pOwner != nullptr)
-        m_pOwner->MarkDirty(m_uLevel);
+    if (SUCCEEDED(hr) && m_bWrite && m_pMirror != nullptr)
+        m_pMirror->MarkDirty(m_uFace, m_uLevel);
     return hr;
+}
+
+/// Whether the driver runs ARB programs of one kind, and how many environment parameters (shader constants)
+/// they have; one log line when it does not.
+bool ProgramsAvailable(const char* pszExtension, GLenum target, const char* pszShaders, uint32_t* pConstants)
+{
+    if (!epoxy_has_gl_extension(pszExtension))
+    {
+        LogLine(std::string("opengl: no ") + pszExtension + ": draws with " + pszShaders +
+                " shaders are skipped");
+        return false;
+    }
+    GLint envParameters = 0;
+    glGetProgramivARB(target, GL_MAX_PROGRAM_ENV_PARAMETERS_ARB, &envParameters);
+    *pConstants = static_cast<uint32_t>(std::clamp(envParameters, 0, 256));
+    return true;
 }
 
 HRESULT Fail(const std::string& reason, HRESULT hr)
@@ -1779,15 +2172,10 @@ public:
         if (!pContext->bS3tc)
             LogLine("opengl: no GL_EXT_texture_compression_s3tc: DXT textures are refused");
         pContext->bAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
-        pContext->bVertexPrograms = epoxy_has_gl_extension("GL_ARB_vertex_program");
-        if (pContext->bVertexPrograms)
-        {
-            GLint envParameters = 0;
-            glGetProgramivARB(GL_VERTEX_PROGRAM_ARB, GL_MAX_PROGRAM_ENV_PARAMETERS_ARB, &envParameters);
-            pContext->uEnvParameters = static_cast<uint32_t>(std::clamp(envParameters, 0, 256));
-        }
-        else
-            LogLine("opengl: no GL_ARB_vertex_program: draws with vertex shaders are skipped");
+        pContext->bVertexPrograms = ProgramsAvailable("GL_ARB_vertex_program", GL_VERTEX_PROGRAM_ARB,
+                                                      "vertex", &pContext->uEnvParameters);
+        pContext->bFragmentPrograms = ProgramsAvailable("GL_ARB_fragment_program", GL_FRAGMENT_PROGRAM_ARB,
+                                                        "pixel", &pContext->uFragmentEnvParameters);
         const bool bImmediate = pParams->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE;
         SDL_GL_SetSwapInterval(bImmediate ? 0 : 1);
 

@@ -1,4 +1,4 @@
-// Translation of vertex shader token streams into ARB vertex program text for the OpenGL backend.
+// Translation of shader token streams into ARB vertex and fragment program text for the OpenGL backend.
 #pragma once
 
 #include <cstddef>
@@ -21,4 +21,22 @@ int32_t GlShaderAttribute(uint32_t usage, uint32_t usageIndex);
 /// one line naming the reason in `pError` for anything the translation cannot express.
 bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
                            std::string* pProgram, std::string* pError);
+
+/// The fog a fragment program applies to its colour, as Direct3D fogs what a pixel shader returns: OpenGL's
+/// fog equation over the fog coordinate (the vertex pipeline's or the vertex shader's oFog).
+enum class EGlProgramFog : uint8_t
+{
+    None,
+    Linear,
+    Exp,
+    Exp2,
+};
+
+/// Translates a ps_1_1 - ps_1_4 / ps_2_0 token stream into an ARB fragment program: c# become program
+/// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D, or a cube map
+/// where ps_2_0 declares one), v0/v1 the primary and
+/// secondary colours, t# the texture coordinates. Shader model 1 returns r0. False with one line naming the
+/// reason in `pError` for anything the translation cannot express.
+bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
+                          EGlProgramFog fog, std::string* pProgram, std::string* pError);
 } // namespace platform::d3d9

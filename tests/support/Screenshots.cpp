@@ -1,0 +1,123 @@
+// Screenshot checks shared by the OpenGL tests: the display question, the driver libraries kept loaded, and
+// the comparison of a saved picture with its checked-in reference.
+#include "Screenshots.h"
+
+#include "platform/system/Headless.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <iterator>
+#include <link.h>
+#include <memory>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct SPicture
+{
+    std::unique_ptr<unsigned char, void (*)(void*)> pPixels{nullptr, stbi_image_free};
+    int width = 0;
+    int height = 0;
+};
+
+/// The picture as RGB bytes; no pixels when the file is missing or unreadable.
+SPicture LoadPicture(const std::filesystem::path& path)
+{
+    SPicture picture;
+    const std::string bytes = ReadWholeFile(path);
+    int channels = 0;
+    if (!bytes.empty())
+        picture.pPixels.reset(stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), &picture.width,
+                                                    &picture.height, &channels, 3));
+    return picture;
+}
+} // namespace
+
+bool ScreenshotDisplayMissing()
+{
+    static const bool s_bMissing = []
+    {
+        const bool bMissing = !platform::IsDisplayAvailable();
+        if (bMissing)
+            std::fprintf(stderr, "OpenGL screenshot tests skipped: no display (run them under xvfb-run)\n");
+        return bMissing;
+    }();
+    return s_bMissing;
+}
+
+void PinDriverLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* pInfo, size_t, void*)
+        {
+            const std::string name = pInfo->dlpi_name != nullptr ? pInfo->dlpi_name : "";
+            if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
+                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+SScreenshotCheck CheckScreenshot(const std::filesystem::path& shot, const std::filesystem::path& reference,
+                                 bool bMayWrite)
+{
+    SScreenshotCheck check;
+    if (bMayWrite && std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
+    {
+        std::error_code error;
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing, error);
+        check.eResult = error ? EScreenshotCheck::Differs : EScreenshotCheck::Written;
+        check.message = (error ? "cannot write " : "reference written: ") + reference.string();
+        return check;
+    }
+    const SPicture actual = LoadPicture(shot);
+    const SPicture expected = LoadPicture(reference);
+    if (!actual.pPixels || !expected.pPixels)
+    {
+        check.message = "cannot read " + (!actual.pPixels ? shot : reference).string();
+        return check;
+    }
+    if (actual.width != expected.width || actual.height != expected.height)
+    {
+        check.message = "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
+                        ", reference " + std::to_string(expected.width) + "x" +
+                        std::to_string(expected.height);
+        return check;
+    }
+    int worst = 0, worstIndex = 0;
+    const int count = actual.width * actual.height * 3;
+    for (int i = 0; i < count; ++i)
+    {
+        const int difference =
+            std::abs(static_cast<int>(actual.pPixels.get()[i]) - static_cast<int>(expected.pPixels.get()[i]));
+        if (difference > worst)
+        {
+            worst = difference;
+            worstIndex = i;
+        }
+    }
+    if (worst <= kScreenshotTolerance)
+    {
+        check.eResult = EScreenshotCheck::Matches;
+        return check;
+    }
+    check.message = "pixel (" + std::to_string((worstIndex / 3) % actual.width) + ", " +
+                    std::to_string((worstIndex / 3) / actual.width) + ") channel " +
+                    std::to_string(worstIndex % 3) + ": got " +
+                    std::to_string(actual.pPixels.get()[worstIndex]) + ", reference " +
+                    std::to_string(expected.pPixels.get()[worstIndex]) + " (" + reference.string() + ")";
+    return check;
+}
