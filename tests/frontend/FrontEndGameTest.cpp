@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 namespace
 {
@@ -149,6 +150,44 @@ TEST_F(FrontEndGame, WithoutItsVideoThePresentationGoesOnToTheMenu)
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' started"));
     EXPECT_TRUE(m_Log.Contains("presentation: the intro cannot be shown; skipped"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' stopped"));
+}
+
+/// The intro video exists: two seconds at ten frames a second.
+class FrontEndGameWithIntro : public FrontEndGame
+{
+protected:
+    void SetUp() override
+    {
+        m_Videos.SetProbe(
+            [](const StrHandle& hFile, uint32_t& uFrames, float& fRate)
+            {
+                uFrames = 21;
+                fRate = 10.0f;
+                return std::string_view(hFile.Text()) == "video/INTRO.avi";
+            });
+        FrontEndGame::SetUp();
+    }
+};
+
+TEST_F(FrontEndGameWithIntro, TheIntroPlaysToItsEndThenTheMenuStarts)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    Frames(10);
+    EXPECT_FALSE(m_Log.Contains("switching from 'PRES' to 'MENU'")) << "one second of two";
+    ASSERT_TRUE(FramesUntil("game modes: switching from 'PRES' to 'MENU'"));
+    EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    EXPECT_FALSE(m_Log.Contains("the intro cannot be shown"));
+}
+
+TEST_F(FrontEndGameWithIntro, EscapeSkipsTheIntro)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    Frames(2);
+    window_events::PushKey(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Frames(1);
+    window_events::PushKey(false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Frames(1);
+    EXPECT_TRUE(m_Log.Contains("game modes: switching from 'PRES' to 'MENU'"));
 }
 
 TEST_F(FrontEndGame, YesToTheExitBoxEndsTheGameAndLaterClicksAreIgnored)

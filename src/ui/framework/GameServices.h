@@ -99,7 +99,6 @@ private:
 
     std::list<sVideoID> m_lVideos;
     std::list<sVideoID> m_lVideosFadeOut;
-    bool m_bInitOk = true;
     int32_t (*m_pfnNowMs)();
 };
 
