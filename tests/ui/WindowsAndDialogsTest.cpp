@@ -278,6 +278,17 @@ TEST_P(MessageBoxFlags, GiveTheStandardButtons)
     expected.push_back(256);
     EXPECT_EQ(ids, expected);
     EXPECT_TRUE(pBox->IsActive());
+
+    // A custom button reports itself as added, with its index.
+    m_pRecorder->m_Msgs.clear();
+    sUIMsg release = Msg(MSG_GAME_BUTTON_RELEASE, 256);
+    pBox->OnChildMessage(release);
+    ASSERT_EQ(m_pRecorder->m_Msgs.size(), 1u);
+    EXPECT_EQ(m_pRecorder->m_Msgs[0].uMsg, MSG_GAME_CLOSE_DIALOGO);
+    EXPECT_EQ(m_pRecorder->m_Msgs[0].Param(1), 256u);
+    EXPECT_EQ(m_pRecorder->m_Msgs[0].Param(2), 1u);
+    EXPECT_EQ(m_pRecorder->m_Msgs[0].Param(3), 0u);
+    EXPECT_FALSE(pBox->IsActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxFlags,
@@ -417,7 +428,9 @@ protected:
         WindowsFixture::SetUp();
         WriteFile("mb.sb",
                   std::string(".MB_NORMAL [ ") + kBox + kBoxButtons + " ] .MB_GIGANTE [ " + kBox + " ]");
-        WriteFile("vt.sb", R"(.MARCA [ .PARAMS [ .FILE "pic.png" .SX 20 .SY 10 ] ])");
+        WriteFile("vt.sb", R"(.MARCA [ .PARAMS [ .FILE "pic.png" .SX 20 .SY 10 ] ]
+            .VIDEO [ .PARAMS [ .FILE "intro.avi" .SX 20 .SY 10 ] ] .NADA [ .PARAMS [ .FILE "missing.png" ] ]
+            .VT_NORMAL [ .FONDO [ .FILE "win.png" ] ])");
         ASSERT_TRUE(m_Box.Init(StrHandle("mb.sb")));
     }
     void WriteFile(const char* name, const std::string& text)
@@ -450,6 +463,21 @@ TEST_F(ServicesFixture, ASecondBoxClosesTheFirst)
                                            CUIC_Bitmap::sUICBitmapInitParams()));
 }
 
+TEST_F(ServicesFixture, TheTutorialWindowOpensNothingYet)
+{
+    CVentanaTutorialService tutorial;
+    ASSERT_TRUE(tutorial.Init(StrHandle("vt.sb")));
+    EXPECT_FALSE(tutorial.OpenWindow(m_pRecorder, FourCC("ABCD"), 0, 10, 10, StrHandle("T"), StrHandle("B"),
+                                     StrHandle("S"), true));
+    EXPECT_FALSE(tutorial.OpenWindow(m_pRecorder, FourCC("ABCD"), 3, 10, 10, StrHandle("T"), StrHandle("B"),
+                                     StrHandle("S"), true));
+    EXPECT_EQ(tutorial.GetOpenWindow(), nullptr);
+    tutorial.AddMarker(StrHandle("MARCA"), 4, 1, 2, 1.0f);
+    EXPECT_EQ(tutorial.GetMarks().GetMarks().size(), 1u);
+    tutorial.Reset();
+    EXPECT_TRUE(tutorial.GetMarks().GetMarks().empty());
+}
+
 TEST_F(ServicesFixture, AFadingMarkGoesAtTheFirstUpdateAfterItsFade)
 {
     CGestorMarcasGraficas marks(nullptr);
@@ -460,6 +488,11 @@ TEST_F(ServicesFixture, AFadingMarkGoesAtTheFirstUpdateAfterItsFade)
     ASSERT_TRUE(marks.Add(defs.GetChild("MARCA"), 7, 10, 20, 1.0f));
     ASSERT_TRUE(marks.Add(defs.GetChild("MARCA"), 7, 30, 20, 2.0f));
     ASSERT_TRUE(marks.Add(defs.GetChild("MARCA"), 8, 30, 20, 1.0f));
+    ASSERT_TRUE(marks.Add(defs.GetChild("VIDEO"), 9, 0, 0, 1.0f));
+    EXPECT_EQ(State(marks.GetMarks().back().pObject)->eKind, ENullObjectKind::Video) << "a video file";
+    EXPECT_EQ(State(marks.GetMarks().front().pObject)->eKind, ENullObjectKind::Sprite) << "a picture";
+    EXPECT_FALSE(marks.Add(defs.GetChild("NADA"), 10, 0, 0, 1.0f));
+    marks.Remove(9, 0.0f);
     EXPECT_EQ(marks.GetMarks().back().paramVideo.iAncho, 20);
     marks.Remove(8, 0.0f);
     EXPECT_EQ(marks.GetMarks().size(), 2u);
