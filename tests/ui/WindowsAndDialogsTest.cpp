@@ -308,6 +308,20 @@ TEST_F(WindowsFixture, AMessageBoxWithoutButtonBlockTakesNoCustomTexts)
     EXPECT_EQ(Child<CUIC_MessageBox>("UIC_MESSAGEBOX", kWindow400), nullptr) << "no TEXT block";
 }
 
+TEST_F(WindowsFixture, AMessageBoxStyleGivesTheWholeDefinition)
+{
+    ASSERT_TRUE(
+        LoadStyleTable(ParseSbText(std::string(R"([ .KEY "MB" .PARAMS [ )") + kBox + kBoxButtons + " ] ]"),
+                       UI_STYLE_MESSAGEBOX));
+    auto* pBox = Child<CUIC_MessageBox>("UIC_MESSAGEBOX", R"(.STYLE "MB" .FADE TRUE)");
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->GetWidth(), 400);
+    EXPECT_TRUE(pBox->GetInfoBtns().bCanUse);
+    EXPECT_EQ(pBox->GetInfoText().iYTopMargen, 110);
+    EXPECT_EQ(Child<CUIC_MessageBox>("UIC_MESSAGEBOX", R"(.STYLE "NONE")"), nullptr);
+    ClearUIStyles();
+}
+
 TEST_F(WindowsFixture, TheIconIsCentredAndPushesTheBodyDown)
 {
     auto* pBox = Child<CUIC_MessageBox>("UIC_MESSAGEBOX", kBox);
