@@ -95,7 +95,8 @@ void svcCommonMB::CloseOpenBox()
     m_pMessageBox = nullptr;
     if (!StillThere(pBox, m_uBoxSerial))
         return;
-    pBox->CUIC::SetActive(false);
+    // The whole box goes inactive at once, so nothing of it takes input before the tree frees it.
+    pBox->SetActive(false);
     pBox->Kill();
 }
 
