@@ -10,6 +10,7 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
+#include "frontend/FrontEndMainProcs.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
@@ -18,6 +19,7 @@
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
 #include "render/text/FontService.h"
+#include "ui/framework/GameServices.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
@@ -69,6 +71,9 @@ void RegisterPlugins(SPlugins& plugins)
     static CPngHeaderTextureSource s_Textures;
     static CFixedFontSource s_Fonts;
     static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
+    // The video decoder's probe replaces the assumed length once it is registered here.
+    static CFileVideoSource s_Videos;
+    s_Scene.SetVideoSource(&s_Videos);
     SUIPorts uiPorts;
     uiPorts.pScene = &s_Scene;
     static CUIInputAdapter s_UIInput(GetInputManager());
@@ -77,6 +82,8 @@ void RegisterPlugins(SPlugins& plugins)
     uiPorts.pSound = &s_Sound;
     RegisterUIFramework(plugins, uiPorts);
     RegisterUIStyleTables(plugins);
+    RegisterGameServices(plugins);
+    RegisterFrontEndMainProcs();
     platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
 }
 } // namespace

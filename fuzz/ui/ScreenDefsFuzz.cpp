@@ -1,7 +1,7 @@
-// Builds every screen of arbitrary interface-definition text in a null 2-D scene, shows, hides, stacks and
-// destroys them, and frees everything before the next input.
-#include "core/procs/ObjectFactory.h"
+// Builds every screen of arbitrary interface-definition text in a null 2-D scene, shows, hides, runs, stacks
+// and destroys them, and frees everything before the next input.
 #include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
@@ -32,6 +32,18 @@ public:
     uint32_t GetTexel(const StrHandle&, int32_t, int32_t) override { return 0; }
 };
 
+/// Every video exists: five frames at ten a second.
+class CAnyVideo final : public IUIVideoSource
+{
+public:
+    bool Probe(const StrHandle& hFile, uint32_t& uFrames, float& fRate) override
+    {
+        uFrames = 5;
+        fRate = 10.0f;
+        return static_cast<bool>(hFile);
+    }
+};
+
 struct SWorld
 {
     SWorld()
@@ -42,6 +54,7 @@ struct SWorld
         SystemRegistryInit();
         pTree = CProcTree::Init();
         pScene = new CNullScene2D(&textures, &fonts, [] { return 0; });
+        pScene->SetVideoSource(&videos);
         SUIPorts ports;
         ports.pScene = pScene;
         SetUIPorts(ports);
@@ -50,6 +63,7 @@ struct SWorld
     }
     CAnyTexture textures;
     CFixedFontSource fonts;
+    CAnyVideo videos;
     CNullScene2D* pScene = nullptr;
     CProcTree* pTree = nullptr;
     CControlInterfaces* pService = nullptr;
@@ -81,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             pService->ShowInterface(uId, true);
             ids.push_back(uId);
         }
+        // Dialogs count their fades and videos look for their end while the screens run.
+        s_World.pTree->UpdateAll();
+        s_World.pTree->UpdateAll();
         for (size_t i = 0; i < ids.size(); i += 2)
             pService->DeactivateInterface(ids[i], false);
         for (const uint32_t uId : ids)

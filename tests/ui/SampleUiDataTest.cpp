@@ -14,6 +14,7 @@
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonTexto.h"
+#include "ui/framework/UIC_GestorMenus.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_WrapText.h"
 
@@ -89,19 +90,22 @@ TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
 {
     CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 8);
+    ExpectEveryControlStarted(pUI, 4);
+    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
+    ASSERT_NE(pMenus, nullptr);
+    EXPECT_EQ(pMenus->GetMenus().size(), 2u);
     auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
     ASSERT_NE(pVersion, nullptr);
     EXPECT_EQ(pVersion->GetSegments().size(), 3u);
     EXPECT_EQ(pVersion->GetSegments()[0].color, 0xFFA0A0A0u);
     // Text buttons with their four looks; Quit answers Escape and Options explains itself.
-    auto* pQuit = dynamic_cast<CUIC_BotonTexto*>(pUI->GetControl(FourCC("BSAL")));
+    auto* pQuit = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("OP_X")));
     ASSERT_NE(pQuit, nullptr);
     for (uint32_t uLook = 0; uLook < CUIC_BotonTexto::LOOK_COUNT; ++uLook)
         EXPECT_NE(pQuit->GetBackground(uLook), nullptr) << uLook;
     ASSERT_NE(pQuit->GetKey(), nullptr);
     EXPECT_EQ(pQuit->GetKey()->GetKey(), 27u);
-    auto* pOptions = dynamic_cast<CUIC_BotonTexto*>(pUI->GetControl(FourCC("BOPC")));
+    auto* pOptions = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("BOPC")));
     ASSERT_NE(pOptions, nullptr);
     ASSERT_NE(pOptions->GetZone()->GetToolTip(), nullptr);
     EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
@@ -116,7 +120,9 @@ TEST_F(SampleUiDataTest, MainMenuCreditsAreWrappedFromTheTextTable)
     } shutdown;
     CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
     ASSERT_NE(pUI, nullptr);
-    auto* pCredits = dynamic_cast<CUIC_WrapText*>(pUI->GetControl(FourCC("CRED")));
+    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
+    ASSERT_NE(pMenus, nullptr);
+    auto* pCredits = dynamic_cast<CUIC_WrapText*>(pMenus->GetControl(FourCC("MCRD"), FourCC("CRED")));
     ASSERT_NE(pCredits, nullptr);
     ASSERT_GT(pCredits->GetLineCount(), 4);
     const auto* pTitle = static_cast<const iListBoxText*>(pCredits->GetItem(0));

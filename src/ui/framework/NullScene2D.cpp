@@ -8,6 +8,25 @@
 #include <cmath>
 #include <cstdio>
 
+bool CFileVideoSource::Probe(const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)
+{
+    if (m_Probe)
+        return m_Probe(hFile, uFrames, fFramesPerSecond);
+    if (!hFile)
+        return false;
+    CStream* pStream = FileOpen(hFile.Text(), FILE_MODE_READ);
+    if (pStream == nullptr)
+        return false;
+    unsigned char byte = 0;
+    const int32_t iRead = pStream->Read(&byte, 1);
+    pStream->Release();
+    if (iRead != 1)
+        return false;
+    uFrames = kAssumedFrames;
+    fFramesPerSecond = kAssumedFrameRate;
+    return true;
+}
+
 bool CPngHeaderTextureSource::GetSize(const StrHandle& hFile, int32_t& iWidth, int32_t& iHeight)
 {
     if (!hFile)
@@ -37,6 +56,22 @@ bool CPngHeaderTextureSource::GetSize(const StrHandle& hFile, int32_t& iWidth, i
     return true;
 }
 
+namespace
+{
+const char* KindName(ENullObjectKind eKind)
+{
+    switch (eKind)
+    {
+    case ENullObjectKind::Sprite:
+        return "sprite";
+    case ENullObjectKind::Video:
+        return "video";
+    default:
+        return "text";
+    }
+}
+} // namespace
+
 class CNullScene2D::CObject
 {
 public:
@@ -53,7 +88,7 @@ public:
 protected:
     std::string Tag() const
     {
-        return (m_State.eKind == ENullObjectKind::Sprite ? "sprite " : "text ") + std::to_string(m_State.uId);
+        return std::string(KindName(m_State.eKind)) + " " + std::to_string(m_State.uId);
     }
     void Log(const std::string& call) { m_pScene->Log(Tag() + " " + call); }
     int32_t Now() const { return m_pScene->Now(); }
@@ -136,12 +171,76 @@ public:
     void SetLayer(int32_t iLayer) override { DoSetLayer(iLayer); }
 };
 
-class CNullSprite final : public CNullObjectOf<IGrxSprite2D>
+/// A sprite; made as a video, it also plays on the clock with the frame count and rate of its file.
+class CNullSprite final : public CNullObjectOf<IGrxVideo2D>
 {
 public:
-    CNullSprite(CNullScene2D* pScene, uint32_t uId, IUITextureSource* pTextures)
-        : CNullObjectOf(pScene, ENullObjectKind::Sprite, uId), m_pTextures(pTextures)
+    CNullSprite(CNullScene2D* pScene, uint32_t uId, IUITextureSource* pTextures, ENullObjectKind eKind,
+                IUIVideoSource* pVideos)
+        : CNullObjectOf(pScene, eKind, uId), m_pTextures(pTextures), m_pVideos(pVideos)
     {
+    }
+
+    bool OpenVideo(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
+                   uint32_t uFlags, uint32_t uFrameRate, int32_t iLayer) override
+    {
+        Log("OpenVideo \"" + std::string(hFile.Text()) + "\" " + Box(iX, iY, iWidth, iHeight) + " flags " +
+            std::to_string(uFlags) + " rate " + std::to_string(uFrameRate) + " layer " +
+            std::to_string(iLayer));
+        uint32_t uFrames = 0;
+        float fRate = 0.0f;
+        if (m_State.eKind != ENullObjectKind::Video || m_pVideos == nullptr ||
+            !m_pVideos->Probe(hFile, uFrames, fRate))
+        {
+            Log("video \"" + std::string(hFile.Text()) + "\" cannot be opened");
+            return false;
+        }
+        m_State.hTexture = hFile;
+        m_State.uFrames = uFrames;
+        m_State.fFrameRate = (uFlags & UI_VIDEO_FRAME_RATE) != 0 ? static_cast<float>(uFrameRate) : fRate;
+        m_State.bLoop = (uFlags & UI_VIDEO_LOOP) != 0;
+        m_State.bPlaying = false;
+        m_State.iPlayedMs = 0;
+        Place(iX, iY, iWidth, iHeight, iLayer);
+        m_State.bActive = false;
+        return true;
+    }
+    void SetPlaying(bool bPlay) override
+    {
+        Log(bPlay ? "Play" : "Stop");
+        if (bPlay && !m_State.bPlaying)
+        {
+            m_State.bPlaying = true;
+            m_State.iPlayStart = Now();
+        }
+        else if (!bPlay)
+        {
+            m_State.bPlaying = false;
+            m_State.iPlayedMs = 0;
+        }
+    }
+    void SetSound(bool bOn, float fVolume) override
+    {
+        Log(bOn ? "SoundOn " + Format(fVolume) : std::string("SoundOff"));
+        m_State.bSound = bOn;
+    }
+    void SkipToEnd() override
+    {
+        Log("SkipToEnd");
+        m_State.bSkipped = true;
+    }
+    bool IsLastFrameReached() const override
+    {
+        if (m_State.eKind != ENullObjectKind::Video || !m_State.bInit)
+            return false;
+        if (m_State.bSkipped || m_State.uFrames <= 1)
+            return true;
+        // A looping video starts again instead of stopping on its last frame.
+        if (m_State.bLoop || !(m_State.fFrameRate > 0.0f))
+            return false;
+        const int64_t iMs = m_State.iPlayedMs + (m_State.bPlaying ? Now() - m_State.iPlayStart : 0);
+        return static_cast<double>(iMs) * static_cast<double>(m_State.fFrameRate) / 1000.0 >=
+               static_cast<double>(m_State.uFrames - 1);
     }
 
     bool InitFromFile(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
@@ -246,6 +345,7 @@ private:
     }
 
     IUITextureSource* m_pTextures;
+    IUIVideoSource* m_pVideos;
 };
 
 class CNullText final : public CNullObjectOf<IGrxText2D>
@@ -327,10 +427,21 @@ CNullScene2D::~CNullScene2D() = default;
 
 IGrxSprite2D* CNullScene2D::CreateSprite()
 {
-    auto pSprite = std::make_unique<CNullSprite>(this, ++m_uNextId, m_pTextures);
+    auto pSprite =
+        std::make_unique<CNullSprite>(this, ++m_uNextId, m_pTextures, ENullObjectKind::Sprite, m_pVideos);
     CNullSprite* pRaw = pSprite.get();
     m_Objects.push_back(std::move(pSprite));
     Log("sprite " + std::to_string(m_uNextId) + " created");
+    return pRaw;
+}
+
+IGrxVideo2D* CNullScene2D::CreateVideo()
+{
+    auto pVideo =
+        std::make_unique<CNullSprite>(this, ++m_uNextId, m_pTextures, ENullObjectKind::Video, m_pVideos);
+    CNullSprite* pRaw = pVideo.get();
+    m_Objects.push_back(std::move(pVideo));
+    Log("video " + std::to_string(m_uNextId) + " created");
     return pRaw;
 }
 
@@ -351,8 +462,8 @@ void CNullScene2D::ReleaseObject(IGrxObject2D* pObject)
         {
             pEntry->m_State.bReleased = true;
             pEntry->m_State.bActive = false;
-            Log((pEntry->m_State.eKind == ENullObjectKind::Sprite ? "sprite " : "text ") +
-                std::to_string(pEntry->m_State.uId) + " released");
+            Log(std::string(KindName(pEntry->m_State.eKind)) + " " + std::to_string(pEntry->m_State.uId) +
+                " released");
             return;
         }
     }
@@ -404,10 +515,8 @@ float CNullScene2D::MeasureWidth(int32_t iFont, std::u16string_view text, float 
         return 0.0f;
     float fWidth = 0.0f;
     for (const char16_t c : text)
-    {
         if (c > 19)
             fWidth += m_pFonts->GetAdvance(pFont->hFile, c);
-    }
     return fWidth * fScale;
 }
 
@@ -426,8 +535,8 @@ float CNullScene2D::GetTextHeight(int32_t iFont, std::u16string_view, float fSca
 
 void CNullScene2D::ForgetReleased()
 {
-    std::erase_if(m_Objects,
-                  [](const std::unique_ptr<CObject>& pEntry) { return pEntry->m_State.bReleased; });
+    std::erase_if(
+        m_Objects, [](const std::unique_ptr<CObject>& pEntry) { return pEntry->m_State.bReleased; });
 }
 
 std::vector<const SNullObjectState*> CNullScene2D::GetObjects() const
@@ -442,20 +551,16 @@ std::vector<const SNullObjectState*> CNullScene2D::GetLiveObjects() const
 {
     std::vector<const SNullObjectState*> states;
     for (const auto& pEntry : m_Objects)
-    {
         if (!pEntry->m_State.bReleased)
             states.push_back(&pEntry->m_State);
-    }
     return states;
 }
 
 const SNullObjectState* CNullScene2D::Find(const IGrxObject2D* pObject) const
 {
     for (const auto& pEntry : m_Objects)
-    {
         if (pEntry->AsObject() == pObject)
             return &pEntry->m_State;
-    }
     return nullptr;
 }
 
@@ -489,11 +594,10 @@ std::string CNullScene2D::Describe(const SNullObjectState& state) const
 {
     char buffer[160];
     std::snprintf(buffer, sizeof(buffer), "%s %u %s layer %d priority %u at %d,%d size %dx%d colour %08X",
-                  state.eKind == ENullObjectKind::Sprite ? "sprite" : "text", state.uId,
-                  state.bActive ? "shown" : "hidden", state.iLayer, state.uPriority, state.iX, state.iY,
-                  state.iWidth, state.iHeight, GetColourArgb(state));
+                  KindName(state.eKind), state.uId, state.bActive ? "shown" : "hidden", state.iLayer,
+                  state.uPriority, state.iX, state.iY, state.iWidth, state.iHeight, GetColourArgb(state));
     std::string line = buffer;
-    if (state.eKind == ENullObjectKind::Sprite)
+    if (state.eKind != ENullObjectKind::Text)
     {
         if (state.hTexture)
         {

@@ -61,10 +61,38 @@ public:
     uint32_t GetTexel(const StrHandle&, int32_t, int32_t) override { return 0; }
 };
 
+/// The frame count and rate of video files, as the video decoder will give them.
+class IUIVideoSource
+{
+public:
+    /// False when the file cannot be opened as a video.
+    virtual bool Probe(const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond) = 0;
+
+protected:
+    ~IUIVideoSource() = default;
+};
+
+/// Asks the probe it is given (the video decoder's); without one, any non-empty file found through the file
+/// system counts as a video of kAssumedFrames frames at kAssumedFrameRate.
+class CFileVideoSource final : public IUIVideoSource
+{
+public:
+    using Probe_t = std::function<bool(const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)>;
+    static constexpr uint32_t kAssumedFrames = 20;
+    static constexpr float kAssumedFrameRate = 10.0f;
+
+    void SetProbe(Probe_t probe) { m_Probe = std::move(probe); }
+    bool Probe(const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond) override;
+
+private:
+    Probe_t m_Probe;
+};
+
 enum class ENullObjectKind
 {
     Sprite,
     Text,
+    Video,
 };
 
 /// Everything the null scene knows of one object.
@@ -97,6 +125,15 @@ struct SNullObjectState
     int32_t iFadeStart = 0;
     uint32_t uFadeMs = 0;
     SGrxTextParams text; ///< texts only
+    // Videos only: the file's frames, the rate played, and the time played before the current run.
+    uint32_t uFrames = 0;
+    float fFrameRate = 0.0f;
+    bool bLoop = false;
+    bool bPlaying = false;
+    bool bSound = false;
+    bool bSkipped = false;
+    int32_t iPlayStart = 0;
+    int32_t iPlayedMs = 0;
 };
 
 class CNullScene2D final : public IUIScene2D
@@ -110,6 +147,9 @@ public:
 
     IGrxSprite2D* CreateSprite() override;
     IGrxText2D* CreateText() override;
+    IGrxVideo2D* CreateVideo() override;
+    /// Where videos get their frame count and rate; none opens no video. Not owned.
+    void SetVideoSource(IUIVideoSource* pVideos) { m_pVideos = pVideos; }
     void ReleaseObject(IGrxObject2D* pObject) override;
     int32_t LoadFont(const StrHandle& hFile) override;
     void ReleaseFont(int32_t iFont) override;
@@ -152,6 +192,7 @@ private:
 
     IUITextureSource* m_pTextures;
     IUIFontSource* m_pFonts;
+    IUIVideoSource* m_pVideos = nullptr;
     std::function<int32_t()> m_Clock;
     std::vector<std::unique_ptr<CObject>> m_Objects;
     uint32_t m_uNextId = 0;

@@ -23,6 +23,23 @@ template <class T> T* CreateChildControl(const char* key, CUIC* pParent)
     return pControl;
 }
 
+/// A control of the factory key (a handle) under the parent, reporting to it, with the id; null, with
+/// nothing left behind, when the key makes no control.
+inline CUIC* CreateControlUnder(const StrHandle& hKey, CUIC* pParent, uint32_t uId)
+{
+    CProc* pProc = hKey ? CObjectFactory::CreateByHandle(hKey, pParent) : nullptr;
+    auto* pControl = dynamic_cast<CUIC*>(pProc);
+    if (pControl == nullptr)
+    {
+        if (pProc != nullptr)
+            pProc->Kill();
+        return nullptr;
+    }
+    pControl->SetReceiverControl(pParent);
+    pControl->m_uFliID = uId;
+    return pControl;
+}
+
 /// Kills a child and clears the caller's pointer to it.
 template <class T> void KillChild(T*& pChild)
 {

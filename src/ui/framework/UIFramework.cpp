@@ -14,6 +14,8 @@
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
+#include "ui/framework/UIC_GestorMenus.h"
+#include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_WrapText.h"
@@ -120,6 +122,14 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_BotonTexto::sUICBotonTextoInitParams, &ReadBotonTextoParams>(UI_STYLE_BTNTEXTO);
     RegisterStyle<sUICBotonGraficoInitParams, &ReadBotonGraficoParams>(UI_STYLE_BTNGRAFICO);
     RegisterStyle<CUIC_ToolTip::sUICToolTipInitParams, &ReadToolTipParams>(UI_STYLE_TOOLTIP);
+    CObjectFactory::RegisterCreator("UIC_VIDEO", &CreateProcOf<CUIC_Video>);
+    CObjectFactory::RegisterCreator("UIC_VENTANA", &CreateProcOf<CUIC_Ventana>);
+    CObjectFactory::RegisterCreator("UIC_DIALOGO", &CreateProcOf<CUIC_Dialogo>);
+    CObjectFactory::RegisterCreator("UIC_MESSAGEBOX", &CreateProcOf<CUIC_MessageBox>);
+    CObjectFactory::RegisterCreator("UIC_GESTORMENUS", &CreateProcOf<CUIC_GestorMenus>);
+    RegisterStyle<CUIC_MessageBox::sUICMessageBoxInitParams, &ReadMessageBoxParams>(UI_STYLE_MESSAGEBOX);
+    RegisterStyle<CUIC_Ventana::sUICVentanaInitParams, &ReadVentanaParams>(UI_STYLE_VENTANA);
+    RegisterStyle<CUIC_Dialogo::sUICDialogoInitParams, &ReadDialogoParams>(UI_STYLE_DIALOGO);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)

@@ -77,6 +77,34 @@ protected:
     ~IGrxSprite2D() = default;
 };
 
+/// Flags of a video: loop, no sound, the frame rate given is used.
+enum EUIVideoFlags : uint32_t
+{
+    UI_VIDEO_LOOP = 1,
+    UI_VIDEO_NO_SOUND = 2,
+    UI_VIDEO_FRAME_RATE = 4,
+};
+
+/// A video drawn as a textured quad (the scene's object type 5); its texture shows the current frame.
+class IGrxVideo2D : public IGrxSprite2D
+{
+public:
+    /// Opens the file and places the quad, hidden and stopped at the first frame; false when the file cannot
+    /// be opened as a video.
+    virtual bool OpenVideo(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
+                           uint32_t uFlags, uint32_t uFrameRate, int32_t iLayer) = 0;
+    /// Plays from where it stands, or stops and goes back to the first frame.
+    virtual void SetPlaying(bool bPlay) = 0;
+    /// Sound on at the volume (0 to 1), or off.
+    virtual void SetSound(bool bOn, float fVolume) = 0;
+    /// Jumps to the last frame at once.
+    virtual void SkipToEnd() = 0;
+    virtual bool IsLastFrameReached() const = 0;
+
+protected:
+    ~IGrxVideo2D() = default;
+};
+
 /// The drawing parameters of one on-screen text.
 struct SGrxTextParams
 {
@@ -112,6 +140,7 @@ class IUIScene2D
 public:
     virtual IGrxSprite2D* CreateSprite() = 0;
     virtual IGrxText2D* CreateText() = 0;
+    virtual IGrxVideo2D* CreateVideo() = 0;
     /// The only way a control gives an object back.
     virtual void ReleaseObject(IGrxObject2D* pObject) = 0;
 

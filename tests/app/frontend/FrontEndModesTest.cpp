@@ -150,7 +150,8 @@ TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
     Step();
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' started"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' stopped"));
-    EXPECT_EQ(Tree(), (Names{"GAME_MODE_BASE_PROC", "PRESENTACION_BASE_PROC"}));
+    // The presentation's start-up file makes its main proc (a probe here).
+    EXPECT_EQ(Tree(), (Names{"GAME_MODE_BASE_PROC", "PRESENTACION_BASE_PROC", "probe"}));
     EXPECT_EQ(QuitRequests(), 0);
 }
 } // namespace

@@ -1,0 +1,217 @@
+// The sample game from the presentation to the main menu, and its exit asked and answered with clicks.
+#include "SampleDataFolder.h"
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/Startup.h"
+#include "app/input/InputManager.h"
+#include "app/input/InputRegistration.h"
+#include "app/plugins/Plugins.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "frontend/FrontEndMainProcs.h"
+#include "platform/Clock.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/Headless.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "support/WindowEvents.h"
+#include "ui/framework/ControlInterfaces.h"
+#include "ui/framework/GameServices.h"
+#include "ui/framework/NullScene2D.h"
+#include "ui/framework/UIC_MessageBox.h"
+#include "ui/framework/UIFramework.h"
+#include "ui/framework/UIInputAdapter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace
+{
+/// Every proc of the game's tree, depth first.
+void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit)
+{
+    for (const SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+    {
+        if (pChild->pProc != nullptr)
+            visit(pChild->pProc);
+        ForEachProc(pChild, visit);
+    }
+}
+
+/// The sample game run headless on a fake clock, its input fed with window events.
+class FrontEndGame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::RegistrySetHiveFolders(m_Registry.Path().string(), "");
+        platform::SetHeadless(true);
+        m_pScene = std::make_unique<CNullScene2D>(&m_Textures, &m_Fonts, [this] { return m_iNowMs; });
+        m_pScene->SetVideoSource(&m_Videos);
+        RegisterInputAndOptions(Plugins());
+        m_pInput = std::make_unique<CUIInputAdapter>(GetInputManager());
+        SUIPorts ports;
+        ports.pScene = m_pScene.get();
+        ports.pInput = m_pInput.get();
+        RegisterUIFramework(Plugins(), ports);
+        RegisterGameServices(Plugins());
+        RegisterFrontEndMainProcs();
+        SGameRunOptions options;
+        options.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
+        options.pClock = &m_Clock;
+        m_pRun = std::make_unique<CGameRun>(options);
+        ASSERT_TRUE(m_pRun->Start(0, nullptr));
+    }
+    void TearDown() override
+    {
+        if (m_pRun != nullptr)
+            m_pRun->End();
+        m_pRun.reset();
+        UnregisterUIFramework(Plugins());
+        ResetPlugins();
+        ResetControlInterfacesForTests();
+        CObjectFactory::ClearCreators();
+        m_pInput.reset();
+        m_pScene.reset();
+        platform::ResetHeadless();
+        platform::RegistryReset();
+    }
+    void Frames(int iCount)
+    {
+        for (int i = 0; i < iCount; ++i)
+        {
+            m_Clock.Advance(100);
+            m_iNowMs += 100;
+            RunFrame();
+        }
+    }
+    /// Frames until the log has the line; false after 200 frames.
+    bool FramesUntil(const char* line)
+    {
+        for (int i = 0; i < 200 && !m_Log.Contains(line); ++i)
+            Frames(1);
+        return m_Log.Contains(line);
+    }
+    void Click(int x, int y)
+    {
+        window_events::PushMove(x, y);
+        Frames(1);
+        window_events::PushButton(true, 1, x, y);
+        Frames(1);
+        window_events::PushButton(false, 1, x, y);
+        Frames(1);
+    }
+    CUIC_MessageBox* OpenBox()
+    {
+        CUIC_MessageBox* pFound = nullptr;
+        if (CProcTree* pTree = GetGameRoot())
+            ForEachProc(&pTree->GetRoot(),
+                        [&](CProc* pProc)
+                        {
+                            auto* pBox = dynamic_cast<CUIC_MessageBox*>(pProc);
+                            if (pBox != nullptr && !pBox->IsDead() && pBox->IsActive())
+                                pFound = pBox;
+                        });
+        return pFound;
+    }
+    /// Clicks Exit and then the box's button of the id.
+    void ExitAndAnswer(uint32_t uButton)
+    {
+        ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+        Frames(2);
+        Click(500, 600);
+        CUIC_MessageBox* pBox = OpenBox();
+        ASSERT_NE(pBox, nullptr) << "Exit opens the box";
+        ASSERT_EQ(pBox->GetButtons().size(), 2u);
+        CUIC* pButton = pBox->GetButton(uButton);
+        ASSERT_NE(pButton, nullptr);
+        Frames(5);
+        Click(pButton->GetX() + 10, pButton->GetY() + 10);
+    }
+
+    TempDir m_Registry;
+    CPngHeaderTextureSource m_Textures;
+    CFixedFontSource m_Fonts;
+    CFileVideoSource m_Videos;
+    int32_t m_iNowMs = 0;
+    std::unique_ptr<CNullScene2D> m_pScene;
+    std::unique_ptr<CUIInputAdapter> m_pInput;
+    platform::FakeClock m_Clock{1000};
+    const LogCapture m_Log;
+    std::unique_ptr<CGameRun> m_pRun;
+};
+
+TEST_F(FrontEndGame, WithoutItsVideoThePresentationGoesOnToTheMenu)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' started"));
+    EXPECT_TRUE(m_Log.Contains("presentation: the intro cannot be shown; skipped"));
+    EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' stopped"));
+}
+
+/// The intro video exists: two seconds at ten frames a second.
+class FrontEndGameWithIntro : public FrontEndGame
+{
+protected:
+    void SetUp() override
+    {
+        m_Videos.SetProbe(
+            [](const StrHandle& hFile, uint32_t& uFrames, float& fRate)
+            {
+                uFrames = 21;
+                fRate = 10.0f;
+                return std::string_view(hFile.Text()) == "video/INTRO.avi";
+            });
+        FrontEndGame::SetUp();
+    }
+};
+
+TEST_F(FrontEndGameWithIntro, TheIntroPlaysToItsEndThenTheMenuStarts)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    Frames(10);
+    EXPECT_FALSE(m_Log.Contains("switching from 'PRES' to 'MENU'")) << "one second of two";
+    ASSERT_TRUE(FramesUntil("game modes: switching from 'PRES' to 'MENU'"));
+    EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    EXPECT_FALSE(m_Log.Contains("the intro cannot be shown"));
+}
+
+TEST_F(FrontEndGameWithIntro, EscapeSkipsTheIntro)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    Frames(2);
+    window_events::PushKey(true, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Frames(1);
+    window_events::PushKey(false, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, false);
+    Frames(1);
+    EXPECT_TRUE(m_Log.Contains("game modes: switching from 'PRES' to 'MENU'"));
+}
+
+TEST_F(FrontEndGame, YesToTheExitBoxEndsTheGameAndLaterClicksAreIgnored)
+{
+    ExitAndAnswer(130);
+    EXPECT_TRUE(m_Log.Contains("main menu: exit confirmed"));
+    // Clicks while quitting open nothing.
+    Click(500, 600);
+    EXPECT_EQ(OpenBox(), nullptr);
+    EXPECT_TRUE(IsQuitRequested());
+    EXPECT_EQ(m_pRun->End(), 0);
+    m_pRun.reset();
+    EXPECT_TRUE(m_Log.Contains("shutdown: game stopped"));
+    EXPECT_TRUE(m_pScene->GetLiveObjects().empty()) << "every 2-D object was given back";
+}
+
+TEST_F(FrontEndGame, NoKeepsTheMenuRunning)
+{
+    ExitAndAnswer(131);
+    Frames(5);
+    EXPECT_FALSE(m_Log.Contains("main menu: exit confirmed"));
+    EXPECT_FALSE(IsQuitRequested());
+    EXPECT_EQ(OpenBox(), nullptr) << "the box closed";
+    Click(500, 600);
+    EXPECT_NE(OpenBox(), nullptr) << "Exit opens it again";
+}
+} // namespace
