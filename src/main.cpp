@@ -19,6 +19,7 @@
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
 #include "render/text/FontService.h"
+#include "render/video/GrxVideo.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/NullScene2D.h"
 #include "ui/framework/NullSound.h"
@@ -71,8 +72,17 @@ void RegisterPlugins(SPlugins& plugins)
     static CPngHeaderTextureSource s_Textures;
     static CFixedFontSource s_Fonts;
     static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
-    // The video decoder's probe replaces the assumed length once it is registered here.
     static CFileVideoSource s_Videos;
+    s_Videos.SetProbe(
+        [](const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)
+        {
+            CGrxVideo video;
+            if (!video.Open(hFile.Text(), kGrxVideoNoSound, 0) || !(video.GetFrameTime() > 0.0f))
+                return false;
+            uFrames = video.GetFrameCount();
+            fFramesPerSecond = 1000.0f / video.GetFrameTime();
+            return fFramesPerSecond > 0.0f;
+        });
     s_Scene.SetVideoSource(&s_Videos);
     SUIPorts uiPorts;
     uiPorts.pScene = &s_Scene;

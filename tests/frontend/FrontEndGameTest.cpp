@@ -41,10 +41,16 @@ void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visi
     }
 }
 
-/// The sample game run headless on a fake clock, its input fed with window events.
+/// The sample game run headless on a fake clock, its input fed with window events. No video decodes here
+/// unless a test says so, whatever files the sample holds.
 class FrontEndGame : public ::testing::Test
 {
 protected:
+    FrontEndGame()
+    {
+        m_Videos.SetProbe([](const StrHandle&, uint32_t&, float&) { return false; });
+    }
+
     void SetUp() override
     {
         platform::RegistrySetHiveFolders(m_Registry.Path().string(), "");
