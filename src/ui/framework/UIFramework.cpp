@@ -14,7 +14,11 @@
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
+#include "ui/framework/UIC_EditBox.h"
+#include "ui/framework/UIC_OpcionGrafica.h"
+#include "ui/framework/UIC_OpcionTexto.h"
 #include "ui/framework/UIC_Slider.h"
+#include "ui/framework/UIC_Spin.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
@@ -120,6 +124,10 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_BotonTexto::sUICBotonTextoInitParams, &ReadBotonTextoParams>(UI_STYLE_BTNTEXTO);
     RegisterStyle<sUICBotonGraficoInitParams, &ReadBotonGraficoParams>(UI_STYLE_BTNGRAFICO);
     RegisterStyle<CUIC_ToolTip::sUICToolTipInitParams, &ReadToolTipParams>(UI_STYLE_TOOLTIP);
+    CObjectFactory::RegisterCreator("UIC_OPCIONGRAFICA", &CreateProcOf<CUIC_OpcionGrafica>);
+    CObjectFactory::RegisterCreator("UIC_OPCIONTEXTO", &CreateProcOf<CUIC_OpcionTexto>);
+    CObjectFactory::RegisterCreator("UIC_EDITBOX", &CreateProcOf<CUIC_EditBox>);
+    CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CUIC_Spin>);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)
