@@ -172,8 +172,8 @@ bool CUIC_EditBox::Init(const sUICEditBoxInitParams& params, bool bFull)
     }
     m_pZonaSensible = CreateChildControl<CUIC_ZonaSensible>("UIC_ZONASENSIBLE", this);
     CUIC_ZonaSensible::sUICZonaSensibleInitParams zone;
+    // Enabled: an active control whose enabled flag is off suspends itself and would take no clicks.
     zone.bIsActive = false;
-    zone.bIsEnabled = false;
     zone.bWantFadeIn = false;
     zone.bWantFadeOut = false;
     zone.rZona = params.rAreaZona;
