@@ -13,11 +13,6 @@
 class EditBoxFixture : public PointerFixture
 {
 protected:
-    void SetUp() override
-    {
-        PointerFixture::SetUp();
-        m_Textures.m_Sizes["Game/UI/Comun/DummyCursor.tga"] = {16, 16};
-    }
     /// A SIMPLE box at (100, 100) of 200 by 30, already editing after a click; the extra keys come first
     /// and so win over those defaults.
     CUIC_EditBox* AddEditing(const std::string& extra)

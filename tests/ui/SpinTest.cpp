@@ -20,11 +20,6 @@ std::string SpinBlock(const std::string& extra)
 class SpinFixture : public PointerFixture
 {
 protected:
-    void SetUp() override
-    {
-        PointerFixture::SetUp();
-        m_Textures.m_Sizes["Game/UI/Comun/DummyCursor.tga"] = {16, 16};
-    }
     CUIC_Spin* AddSpin(const std::string& extra)
     {
         auto* pSpin = Add<CUIC_Spin>("UIC_SPIN", SpinBlock(extra), "SPIN");

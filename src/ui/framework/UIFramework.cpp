@@ -20,6 +20,7 @@
 #include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Spin.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
 
@@ -128,6 +129,7 @@ void RegisterUIFrameworkCreators()
     CObjectFactory::RegisterCreator("UIC_OPCIONTEXTO", &CreateProcOf<CUIC_OpcionTexto>);
     CObjectFactory::RegisterCreator("UIC_EDITBOX", &CreateProcOf<CUIC_EditBox>);
     CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CUIC_Spin>);
+    CObjectFactory::RegisterCreator("UIC_VISORMATRIZCTRLS", &CreateProcOf<CUIC_VisorMatrizCtrls>);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)
