@@ -15,6 +15,7 @@
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/framework/UIC_EditBox.h"
+#include "ui/framework/UIC_Flecha.h"
 #include "ui/framework/UIC_OpcionGrafica.h"
 #include "ui/framework/UIC_OpcionTexto.h"
 #include "ui/framework/UIC_Slider.h"
@@ -130,6 +131,7 @@ void RegisterUIFrameworkCreators()
     CObjectFactory::RegisterCreator("UIC_EDITBOX", &CreateProcOf<CUIC_EditBox>);
     CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CUIC_Spin>);
     CObjectFactory::RegisterCreator("UIC_VISORMATRIZCTRLS", &CreateProcOf<CUIC_VisorMatrizCtrls>);
+    CObjectFactory::RegisterCreator("UIC_FLECHA", &CreateProcOf<CUIC_Flecha>);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)
