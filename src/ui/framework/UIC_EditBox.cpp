@@ -172,8 +172,9 @@ bool CUIC_EditBox::Init(const sUICEditBoxInitParams& params, bool bFull)
     }
     m_pZonaSensible = CreateChildControl<CUIC_ZonaSensible>("UIC_ZONASENSIBLE", this);
     CUIC_ZonaSensible::sUICZonaSensibleInitParams zone;
-    // Enabled: an active control whose enabled flag is off suspends itself and would take no clicks.
-    zone.bIsActive = false;
+    // The zone follows the box: screens resume their controls without activating them again. It stays
+    // enabled, as an active disabled control suspends itself and would take no clicks.
+    zone.bIsActive = m_bIsActive && (m_uFlagsTipo & MODE_BATALLA) == 0;
     zone.bWantFadeIn = false;
     zone.bWantFadeOut = false;
     zone.rZona = params.rAreaZona;

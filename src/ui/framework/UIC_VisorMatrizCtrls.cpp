@@ -132,8 +132,9 @@ bool CUIC_VisorMatrizCtrls::StartChildren(const CSBNode& params)
         }
     }
     CUIC_ZonaSensible::sUICZonaSensibleInitParams zone;
-    // Inactive until the viewer is; the enabled flag stays on, as an active disabled control suspends itself.
-    zone.bIsActive = false;
+    // The viewer's zone follows the viewer (screens resume their controls without activating them again);
+    // the enabled flag stays on, as an active disabled control suspends itself.
+    zone.bIsActive = m_bIsActive;
     zone.bWantFadeIn = false;
     zone.bWantFadeOut = false;
     zone.rZona = whole;
