@@ -92,6 +92,7 @@ public:
     }
     bool MatchesUIMessage(const sUIMsg& msg) const override;
     bool PassesUIMessage(const sUIMsg& msg) const override { return !MatchesUIMessage(msg); }
+    uint32_t GetDialog() const { return m_uDialog; }
 
 private:
     uint32_t m_uDialog; ///< kept, never compared
