@@ -1,6 +1,6 @@
 // The headless window, the input service and the screen of the pointer tests.
-#include "app/plugins/Plugins.h"
 #include "PointerFixture.h"
+#include "app/plugins/Plugins.h"
 
 #include "app/MainWindow.h"
 #include "app/input/InputManager.h"
@@ -35,6 +35,8 @@ void PointerFixture::SetUp()
     SetUIPorts(ports);
     m_Sound.m_Lengths = {{"CLICK", 300}, {"HOVER", 200}};
     m_Textures.m_Sizes["btn.png"] = {64, 64};
+    // The edit box's default caret.
+    m_Textures.m_Sizes["Game/UI/Comun/DummyCursor.tga"] = {16, 16};
     m_pScreen = dynamic_cast<CUI*>(CObjectFactory::Create("UI_GENERICO", nullptr));
     ASSERT_NE(m_pScreen, nullptr);
     ASSERT_TRUE(m_pScreen->Open(StrHandle("PRUEBA"), &m_Owner, 1, CSBNode()));

@@ -10,16 +10,21 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
 #include "support/LogCapture.h"
+#include "ui/framework/IconVisorMatrizObj.h"
 #include "ui/framework/LoadingScreenControls.h"
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonTexto.h"
 #include "ui/framework/UIC_GestorMenus.h"
+#include "ui/framework/UIC_OpcionTexto.h"
+#include "ui/framework/UIC_Spin.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,11 +36,11 @@ std::filesystem::path SampleFolder()
     return std::filesystem::path(kSampleDataFolder).lexically_normal();
 }
 
-/// The pictures the art recipe writes, under the names the definitions use, with their sizes.
-void AddRecipePictures(CFakeTextures& textures)
+/// The pictures a recipe writes, under the folder the definitions name them in, with their sizes.
+void AddRecipe(CFakeTextures& textures, const char* pszRecipe, const std::string& folder)
 {
-    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / "art.txt");
-    ASSERT_TRUE(in) << "the art recipe";
+    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / pszRecipe);
+    ASSERT_TRUE(in) << pszRecipe;
     std::string line;
     while (std::getline(in, line))
     {
@@ -45,8 +50,15 @@ void AddRecipePictures(CFakeTextures& textures)
         std::string name;
         int32_t iWidth = 0, iHeight = 0;
         ASSERT_TRUE(fields >> name >> iWidth >> iHeight) << line;
-        textures.m_Sizes["ui/art/" + name] = {iWidth, iHeight};
+        textures.m_Sizes[folder + name] = {iWidth, iHeight};
     }
+}
+
+/// The pictures both interface recipes write.
+void AddRecipePictures(CFakeTextures& textures)
+{
+    AddRecipe(textures, "art.txt", "ui/art/");
+    AddRecipe(textures, "comun.txt", "Game/UI/Comun/");
 }
 } // namespace
 
@@ -111,6 +123,40 @@ TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
     EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
 }
 
+TEST_F(SampleUiDataTest, OptionsPageBuildsWholeAndItsGridScrolls)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    CUI* pUI = Build("ui/menu.sb", "MENU_OPCIONES");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 14);
+    auto* pVolume = dynamic_cast<CUIC_Spin*>(pUI->GetControl(FourCC("SVOL")));
+    ASSERT_NE(pVolume, nullptr);
+    EXPECT_EQ(pVolume->GetValue(), 7);
+    EXPECT_EQ(pVolume->GetEditBox()->GetModeFlags() & CUIC_EditBox::MODE_NUMERIC, CUIC_EditBox::MODE_NUMERIC);
+    auto* pName = dynamic_cast<CUIC_EditBox*>(pUI->GetControl(FourCC("ENOM")));
+    ASSERT_NE(pName, nullptr);
+    EXPECT_EQ(pName->GetMaxText(), 16);
+    EXPECT_STREQ(pName->GetCursor()->GetParams().hFileName.Text(), "Game/UI/Comun/DummyCursor.tga");
+    ASSERT_NE(dynamic_cast<CUIC_OpcionTexto*>(pUI->GetControl(FourCC("ODAL"))), nullptr);
+    // Ten banners from the style need three rows of four: the slider takes one row of scrolling.
+    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("GICO")));
+    ASSERT_NE(pGrid, nullptr);
+    std::vector<std::unique_ptr<CIconVisorMatrizObj>> banners;
+    const StrHandle hStyle("ESTANDARTE");
+    for (int i = 0; i < 10; ++i)
+    {
+        banners.push_back(std::make_unique<CIconVisorMatrizObj>());
+        ASSERT_TRUE(banners.back()->InitWithState(pGrid, &hStyle, nullptr, nullptr, nullptr, nullptr, 0));
+        EXPECT_EQ(pGrid->AddObj(banners.back().get()), static_cast<uint32_t>(i + 1));
+    }
+    ASSERT_NE(pGrid->GetSlider(), nullptr);
+    EXPECT_TRUE(pGrid->GetSlider()->IsActive());
+    EXPECT_EQ(pGrid->GetSlider()->GetMaximum(), 1);
+    EXPECT_TRUE(banners[7]->IsShown());
+    EXPECT_FALSE(banners[8]->IsShown());
+    pGrid->Clear();
+}
+
 TEST_F(SampleUiDataTest, MainMenuCreditsAreWrappedFromTheTextTable)
 {
     ASSERT_TRUE(TextTableInit(1, "texto/DefText.sb"));
@@ -164,7 +210,7 @@ TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 3u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 4u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 2u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));

@@ -57,6 +57,11 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 const bool bEdge = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
                 c = bEdge ? c1 : c2;
             }
+            else if (kind == "lbar")
+            {
+                // A bar two pixels wide at the left edge, the rest the second colour: a text caret.
+                c = x < 2 ? c1 : c2;
+            }
             else if (kind == "buttons")
             {
                 // Two faces stacked: released on top, pressed below, each with a one-pixel rim.
@@ -96,7 +101,9 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, buttons. Lines starting with # are comments.\n");
+            "frame, lbar, buttons. Names ending in .tga are written as Targa, others as PNG. Lines starting "
+            "with #\n"
+            "are comments.\n");
         return 0;
     }
     if (argc != 3)
@@ -104,6 +111,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: uiart <recipe> <output folder> (uiart --help)\n");
         return 2;
     }
+    // Plain Targa files: every reader takes them.
+    stbi_write_tga_with_rle = 0;
     const std::string recipe = argv[1];
     std::ifstream in(recipe);
     if (!in)
@@ -140,7 +149,12 @@ int main(int argc, char** argv)
             return 1;
         }
         std::vector<uint8_t> png;
-        if (stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4) == 0)
+        // A name ending in ".tga" is written as a Targa file, as some definitions name their pictures.
+        const bool bTarga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
+        const int iEncoded =
+            bTarga ? stbi_write_tga_to_func(&WriteToVector, &png, w, h, 4, pixels.data())
+                   : stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4);
+        if (iEncoded == 0)
         {
             std::fprintf(stderr, "%s:%d: the picture could not be encoded\n", recipe.c_str(), iLine);
             return 1;

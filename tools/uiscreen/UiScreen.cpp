@@ -2,12 +2,12 @@
 // and the 2-D objects they made, then plays pointer and key events through the input service and prints
 // the UI messages the screen receives.
 #include "app/input/InputManager.h"
-#include "core/procs/FactoryKeys.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "core/runtime/FourCC.h"
+#include "core/procs/FactoryKeys.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/runtime/FourCC.h"
 #include "core/strings/StrHandle.h"
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
@@ -48,8 +48,8 @@ bool ReadNumber(const std::string& text, int32_t& iValue)
     return true;
 }
 
-/// Plays the events in order: "move X Y", "click X Y", "release X Y", "key NAME", "step N"; false, with
-/// the position of the word, at the first event it cannot read.
+/// Plays the events in order: "move X Y", "click X Y", "release X Y", "key NAME", "type TEXT", "step N";
+/// false, with the position of the word, at the first event it cannot read.
 bool PlayEvents(const std::vector<std::string>& words, CProcTree& tree, const CNullScene2D& scene)
 {
     CInputManager& input = GetInputManager();
@@ -89,6 +89,16 @@ bool PlayEvents(const std::vector<std::string>& words, CProcTree& tree, const CN
             input.InputOnKeyUp(uKey);
             i += 2;
         }
+        else if (event == "type")
+        {
+            if (i + 1 >= words.size())
+                return fail("\"type\" needs a text");
+            std::printf("type %s\n", words[i + 1].c_str());
+            // One character event per byte, as a keyboard of the code page would give them.
+            for (const char c : words[i + 1])
+                input.InputOnChar(static_cast<unsigned char>(c));
+            i += 2;
+        }
         else if (event == "step")
         {
             if (i + 1 >= words.size() || !ReadNumber(words[i + 1], x) || x < 0)
@@ -104,7 +114,7 @@ bool PlayEvents(const std::vector<std::string>& words, CProcTree& tree, const CN
         }
         else
         {
-            return fail("unknown event (move, click, release, key, step)");
+            return fail("unknown event (move, click, release, key, type, step)");
         }
     }
     return true;
@@ -148,10 +158,8 @@ bool PrintScreen(const std::string& defs, const std::string& screen, CNullScene2
     for (const SNullObjectState* pState : objects)
         std::printf("  %s\n", scene.Describe(*pState).c_str());
     for (const std::string& line : scene.GetLog())
-    {
         if (line.find("cannot") != std::string::npos || line.find("not loaded") != std::string::npos)
             std::printf("note: %s\n", line.c_str());
-    }
     return true;
 }
 } // namespace
@@ -171,6 +179,7 @@ int main(int argc, char** argv)
             "  click X Y     the left button goes down at (X, Y)\n"
             "  release X Y   the left button comes up at (X, Y)\n"
             "  key NAME      the key of that name (KEY_ESCAPE, KEY_F1...) is pressed and released\n"
+            "  type TEXT     one character event per byte of TEXT\n"
             "  step N        N logic steps (tooltips count their delay in steps)\n");
         return 0;
     }

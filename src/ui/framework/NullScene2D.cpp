@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 bool CFileVideoSource::Probe(const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)
 {
@@ -39,8 +40,28 @@ bool CPngHeaderTextureSource::GetSize(const StrHandle& hFile, int32_t& iWidth, i
     const int32_t iRead = pStream->Read(header, sizeof(header));
     pStream->Release();
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (iRead != static_cast<int32_t>(sizeof(header)) || !std::equal(kSignature, kSignature + 8, header) ||
-        header[12] != 'I' || header[13] != 'H' || header[14] != 'D' || header[15] != 'R')
+    if (iRead < 18)
+        return false;
+    if (!std::equal(kSignature, kSignature + 8, header))
+    {
+        // A Targa file: no signature, an 18-byte header with a true-colour or grey image type and the size
+        // little-endian at bytes 12 and 14.
+        const std::string_view name = hFile.Text();
+        const bool bTargaName = name.size() > 4 && (name.substr(name.size() - 4) == ".tga" ||
+                                                    name.substr(name.size() - 4) == ".TGA");
+        const unsigned char uType = header[2];
+        if (!bTargaName || header[1] != 0 || (uType != 2 && uType != 3 && uType != 10 && uType != 11))
+            return false;
+        const int32_t iTgaWidth = header[12] | (header[13] << 8);
+        const int32_t iTgaHeight = header[14] | (header[15] << 8);
+        if (iTgaWidth == 0 || iTgaHeight == 0 || iTgaWidth > 16384 || iTgaHeight > 16384)
+            return false;
+        iWidth = iTgaWidth;
+        iHeight = iTgaHeight;
+        return true;
+    }
+    if (iRead != static_cast<int32_t>(sizeof(header)) || header[12] != 'I' || header[13] != 'H' ||
+        header[14] != 'D' || header[15] != 'R')
         return false;
     const auto big = [&](int at)
     {

@@ -53,7 +53,8 @@ private:
     float m_fLineHeight;
 };
 
-/// Reads the width and height from the header of a PNG file found through the file system; no texels.
+/// Reads the width and height from the header of a PNG or Targa file found through the file system; no
+/// texels.
 class CPngHeaderTextureSource final : public IUITextureSource
 {
 public:

@@ -46,10 +46,8 @@ int32_t CFocusKeys::TestKey(const sUIMsg& msg) const
         return 0;
     const CUIC* apKeys[3] = {m_pFocusKeyNext, m_pFocusKeyPrev, m_pFocusKeyChangeState};
     for (int32_t i = 0; i < 3; ++i)
-    {
         if (apKeys[i] != nullptr && apKeys[i]->m_uFliID == msg.uSender)
             return i + 1;
-    }
     return 0;
 }
 
@@ -197,7 +195,7 @@ void CUIC::SendMessageIfAlive(sUIMsg& msg)
 
 int32_t CUIC::HandleFocusKeys(const sUIMsg& msg)
 {
-    const int32_t iClass = m_FocusKeys.TestKey(msg);
+    const int32_t iClass = m_pFocusKeys->TestKey(msg);
     static constexpr uint32_t kFocusMsgs[5] = {
         0, MSG_GAME_CONTROL_FOCUS_NEXT, MSG_GAME_CONTROL_FOCUS_PREVIOUS, MSG_GAME_CONTROL_FOCUS_CHANGE_STATE,
         MSG_GAME_CONTROL_FOCUS_ACQUIRE};

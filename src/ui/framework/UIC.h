@@ -116,7 +116,7 @@ public:
     bool IsActive() const { return m_bIsActive; }
     bool IsInitEnabled() const { return m_bInitEnabled; }
     CInputReceiver& GetInputReceiver() { return m_InputReceiver; }
-    CFocusKeys& GetFocusKeys() { return m_FocusKeys; }
+    CFocusKeys& GetFocusKeys() { return *m_pFocusKeys; }
 
     uint32_t m_uFliID = 0;                 ///< four-character identifier, set by the creator before Start
     uint32_t m_uFlagsEventosInterface = 0; ///< input event mask; 0 takes no input
@@ -124,6 +124,9 @@ public:
 protected:
     /// Applies the base flags of a record the first time.
     void ApplyBaseParams(const sUICInitParams& params);
+    /// Controls that act on focus changes put their own focus-key part in place of the plain one; it must
+    /// live as long as the control.
+    void ReplaceFocusKeys(CFocusKeys& keys) { m_pFocusKeys = &keys; }
 
     bool m_bInit = false;
     bool m_bIsActive = false;
@@ -148,6 +151,7 @@ private:
 
     CControlInput m_InputReceiver{*this};
     CFocusKeys m_FocusKeys;
+    CFocusKeys* m_pFocusKeys = &m_FocusKeys;
 
 protected:
     /// The control kinds that take input answer their events here; the base consumes nothing.

@@ -16,8 +16,14 @@
 #include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/framework/UIC_GestorMenus.h"
 #include "ui/framework/UIC_MessageBox.h"
+#include "ui/framework/UIC_EditBox.h"
+#include "ui/framework/UIC_Flecha.h"
+#include "ui/framework/UIC_OpcionGrafica.h"
+#include "ui/framework/UIC_OpcionTexto.h"
 #include "ui/framework/UIC_Slider.h"
+#include "ui/framework/UIC_Spin.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
 
@@ -130,6 +136,12 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<CUIC_MessageBox::sUICMessageBoxInitParams, &ReadMessageBoxParams>(UI_STYLE_MESSAGEBOX);
     RegisterStyle<CUIC_Ventana::sUICVentanaInitParams, &ReadVentanaParams>(UI_STYLE_VENTANA);
     RegisterStyle<CUIC_Dialogo::sUICDialogoInitParams, &ReadDialogoParams>(UI_STYLE_DIALOGO);
+    CObjectFactory::RegisterCreator("UIC_OPCIONGRAFICA", &CreateProcOf<CUIC_OpcionGrafica>);
+    CObjectFactory::RegisterCreator("UIC_OPCIONTEXTO", &CreateProcOf<CUIC_OpcionTexto>);
+    CObjectFactory::RegisterCreator("UIC_EDITBOX", &CreateProcOf<CUIC_EditBox>);
+    CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CUIC_Spin>);
+    CObjectFactory::RegisterCreator("UIC_VISORMATRIZCTRLS", &CreateProcOf<CUIC_VisorMatrizCtrls>);
+    CObjectFactory::RegisterCreator("UIC_FLECHA", &CreateProcOf<CUIC_Flecha>);
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)

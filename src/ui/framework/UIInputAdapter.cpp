@@ -155,4 +155,9 @@ bool CUIInputAdapter::GetMousePosition(int32_t& iX, int32_t& iY)
     return true;
 }
 
+void CUIInputAdapter::SetHardwareCursorVisible(bool bVisible)
+{
+    m_Input.InputSetCursorVisible(bVisible);
+}
+
 #include "platform/Safeguards.h"

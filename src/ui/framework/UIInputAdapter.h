@@ -26,6 +26,7 @@ public:
     void SetMask(CInputReceiver* pReceiver, uint32_t uMask) override;
     void SetArea(CInputReceiver* pReceiver, const SUIRect* pArea) override;
     bool GetMousePosition(int32_t& iX, int32_t& iY) override;
+    void SetHardwareCursorVisible(bool bVisible) override;
 
     /// The three words of a control's event from a service record: drags pack the press point, the pointer
     /// and the moved corner, x in the low half and y in the high half of each word.

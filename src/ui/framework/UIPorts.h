@@ -187,6 +187,8 @@ public:
     virtual void SetArea(CInputReceiver* pReceiver, const SUIRect* pArea) = 0;
     /// The pointer in the 1024 by 768 virtual screen; false while input is off.
     virtual bool GetMousePosition(int32_t& iX, int32_t& iY) = 0;
+    /// Shows or hides the hardware cursor object, if there is one (a dragged picture stands in for it).
+    virtual void SetHardwareCursorVisible(bool) {}
 
 protected:
     ~IUIInput() = default;
