@@ -3,6 +3,7 @@
 #include "graphics/scene/AnimationSet.h"
 
 #include "CacheFixture.h"
+#include "core/files/FileSystem.h"
 #include "render/scene/GrxAnimation.h"
 #include "render/scene/GrxModel.h"
 #include "support/CaseNames.h"
@@ -189,3 +190,40 @@ TEST_F(AnimationSetTest, BindingNeedsAControllerAndAnimationsThatFitTheModel)
     GetModelCache().Release(pPlain);
 }
 } // namespace
+
+TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
+{
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    const CSBNode unit = root.GetChild("UNIDAD");
+    for (const char* pszKey : {"GRX", "ANM", "RANDOMTEX", "SHADOW"})
+        EXPECT_TRUE(unit.HasKey(pszKey)) << pszKey;
+    for (const char* pszTexture :
+         {"Models/Unidades/Fusilero1.tga", "Models/Unidades/Fusilero2.tga", "Models/Unidades/Fusilero3.tga"})
+        EXPECT_TRUE(FileExists(pszTexture)) << pszTexture;
+
+    CModelCache& cache = GetModelCache();
+    CGrxModel* pModel = cache.LoadAnimatedModel(unit.GetChild("GRX").GetText(""), kCacheFreeWhenUnused);
+    ASSERT_NE(pModel, nullptr);
+    EXPECT_NE(cache.TakeAnimationSet(), nullptr);
+    CGrxModel* pShadow = cache.LoadSkinnedModel(unit.GetChild("SHADOW").GetText(""), kCacheFreeAtShutdown);
+    ASSERT_NE(pShadow, nullptr);
+    EXPECT_NE(pShadow->FindByName("Sombra", true), nullptr);
+
+    ASSERT_TRUE(m_set.ReadSoldierSet(unit.GetChild("ANM").GetText("")));
+    EXPECT_TRUE(m_set.Bind(pModel));
+    const SAnimationEntry* pRun = m_set.GetEntry(8);
+    const SAnimationEntry* pDie = m_set.GetEntry(31);
+    ASSERT_NE(pRun->pAnimation, nullptr);
+    ASSERT_NE(pDie->pAnimation, nullptr);
+    EXPECT_EQ(pRun->uSteps, 4u);
+    EXPECT_EQ(pRun->uWeight, 112u);
+    EXPECT_FLOAT_EQ(pRun->fMovePerStep, 0.4f);
+    EXPECT_EQ(pDie->uSteps, 13u);
+    EXPECT_FLOAT_EQ(pDie->pAnimation->GetFps(), 4.0f / 1.3f);
+    EXPECT_EQ(pDie->uWeight, 450u);
+    EXPECT_FALSE(pDie->bLoop);
+    cache.Release(pModel);
+    cache.Release(pShadow);
+}

@@ -4,6 +4,7 @@
 
 #include "../../render/RendererFixture.h"
 #include "V3dWriter.h"
+#include "core/sb/SBNode.h"
 #include "graphics/scene/ModelCache.h"
 #include "render/particles/PtcFile.h"
 
@@ -33,6 +34,8 @@ protected:
         EXPECT_EQ(GetModelCache().GetEntryCount(), 0u) << "a test kept a model";
         EXPECT_EQ(GetAnimationCache().GetEntryCount(), 0u) << "a test kept an animation";
         EXPECT_EQ(GetParticleSystemCache().GetEntryCount(), 0u) << "a test kept a particle system";
+        // The last ".sb" file read is remembered by name, and names are numbered afresh in the next test.
+        SBFileCacheClear();
         RendererTest::TearDown();
     }
 
