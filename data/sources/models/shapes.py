@@ -105,8 +105,67 @@ def flag():
         f.save("bandera_%d.obj" % k)
 
 
+def figure(o, swing, bob, fall):
+    """The rifleman's body as one object: legs swinging by `swing` along z, the whole bobbing by `bob` and
+    leaning forward by `fall` (0 standing, 1 lying on the ground)."""
+    o.begin("Figura", "uniforme")
+
+    def place(x, y, z):
+        # Leaning turns the point about the feet towards -z.
+        a = fall * math.pi / 2
+        return o.vertex(x, y * math.cos(a) + bob, z * math.cos(a) - y * math.sin(a))
+
+    def box(lo, hi, dz):
+        v = [place(x, y, z + (dz if y < 0.45 else 0.0)) for z in (lo[2], hi[2]) for y in (lo[1], hi[1])
+             for x in (lo[0], hi[0])]
+        for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
+            o.face(v[a], v[b], v[c], v[d])
+
+    box((-0.2, 0.0, -0.12), (-0.02, 0.9, 0.12), swing)
+    box((0.02, 0.0, -0.12), (0.2, 0.9, 0.12), -swing)
+    box((-0.25, 0.9, -0.15), (0.25, 1.5, 0.15), 0.0)
+    box((-0.12, 1.5, -0.12), (0.12, 1.75, 0.12), 0.0)
+
+
+def rifleman():
+    """The animated rifleman of the unit block, its shadow, and the key frames of its animations."""
+    o = Obj("fusilero.mtl")
+    figure(o, 0.0, 0.0, 0.0)
+    o.box("Mosquete", "madera", (0.28, 0.4, -0.03), (0.34, 1.8, 0.03))
+    o.save("fusilero.obj")
+    frames = {
+        "descansar": [(0.0, 0.0, 0.0), (0.0, -0.02, 0.0)],
+        "andar": [(0.0, 0.0, 0.0), (0.15, 0.03, 0.0), (0.0, 0.0, 0.0), (-0.15, 0.03, 0.0)],
+        "morir": [(0.0, 0.0, 0.0), (0.0, 0.0, 0.3), (0.0, 0.0, 0.7), (0.0, 0.0, 1.0)],
+    }
+    for name, keys in frames.items():
+        for k, (swing, bob, fall) in enumerate(keys):
+            f = Obj("fusilero.mtl")
+            figure(f, swing, bob, fall)
+            f.save("fusilero_%s_%d.obj" % (name, k))
+    s = Obj("fusilero.mtl")
+    s.begin("Sombra", "sombra")
+    q = [s.vertex(x, 0.01, z) for z in (-0.5, 0.5) for x in (-0.5, 0.5)]
+    s.face(q[0], q[2], q[3], q[1])
+    s.save("sombra_fusilero.obj")
+
+
+def uniform_textures():
+    """Three 8 x 8 uncompressed TGA uniforms (blue, red, green with a white belt) for RANDOMTEX."""
+    for k, (r, g, b) in enumerate(((40, 60, 150), (150, 40, 40), (40, 110, 60)), start=1):
+        header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0])
+        pixels = bytearray()
+        for y in range(8):
+            for x in range(8):
+                pixels += bytes((230, 230, 230)) if y == 4 else bytes((b, g, r))
+        with open(os.path.join(HERE, "Fusilero%d.tga" % k), "wb") as out:
+            out.write(header + pixels)
+
+
 if __name__ == "__main__":
     soldier()
     tree()
     sky()
     flag()
+    rifleman()
+    uniform_textures()
