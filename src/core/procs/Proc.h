@@ -1,7 +1,9 @@
 // CProc: the base of everything that runs in the process tree.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 class CProcTree;
 class CSBNode;
@@ -20,6 +22,23 @@ public:
     CProc& operator=(const CProc&) = delete;
     /// A proc destroyed outside a kill takes its subtree with it.
     virtual ~CProc();
+
+    /// A proc made with `new` gets its tree node in front of it in the same allocation. When the proc is
+    /// destroyed while the tree still holds its node, the allocation is freed with the node.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pMemory) noexcept;
+    static void operator delete(void* pMemory, const std::nothrow_t&) noexcept;
+    /// Over-aligned procs take their nodes from the tree's blocks.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pMemory, std::align_val_t align) noexcept;
+    static void operator delete(void* pMemory, std::align_val_t align, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t size, void* pPlace) noexcept
+    {
+        return ::operator new(size, pPlace);
+    }
+    static void operator delete(void* pMemory, void* pPlace) noexcept { ::operator delete(pMemory, pPlace); }
 
     /// 0 in nearly every class; a mode's code comes from its mode interface.
     virtual uint32_t GetID() const;

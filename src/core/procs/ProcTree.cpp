@@ -30,8 +30,8 @@ struct SProcKids
 
 struct CProcTree::SNodeBlock
 {
+    alignas(64) SProcNode aNodes[kNodesPerBlock]; ///< one cache line each
     SNodeBlock* pNext;
-    SProcNode aNodes[kNodesPerBlock];
 };
 
 CProcTree::~CProcTree()
@@ -139,7 +139,20 @@ SProcNode* CProcTree::NewNode()
 
 void CProcTree::DeleteNode(SProcNode* pNode)
 {
+    const uint8_t uHome = pNode->uHome;
+    if (uHome == SProcNode::kHomeFrontKept)
+    {
+        // The proc was destroyed while its node stayed in the tree; the allocation goes with the node.
+        FreeProcAllocation(pNode);
+        return;
+    }
     *pNode = SProcNode{};
+    if (uHome != SProcNode::kHomeBlock)
+    {
+        // The proc's own delete frees the allocation.
+        pNode->uHome = SProcNode::kHomeFrontIdle;
+        return;
+    }
     pNode->pNext = m_pFreeNodes;
     m_pFreeNodes = pNode;
 }
@@ -278,7 +291,7 @@ void CProcTree::Shutdown()
     Destroy();
 }
 
-SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
+SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront)
 {
     // A proc already in the tree is refused by the index below.
     if (!m_bActive || pProc == nullptr)
@@ -286,9 +299,18 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent)
     SProcNode* pParentNode = FindNode(pParent);
     if (pParentNode == nullptr)
         pParentNode = &m_Root;
-    SProcNode* pNode = NewNode();
-    if (pNode == nullptr)
-        return nullptr;
+    SProcNode* pNode = nullptr;
+    if (pFront != nullptr && pFront->uHome == SProcNode::kHomeFrontIdle)
+    {
+        pNode = pFront;
+        pNode->uHome = SProcNode::kHomeFront;
+    }
+    else
+    {
+        pNode = NewNode();
+        if (pNode == nullptr)
+            return nullptr;
+    }
     const uint32_t uSlot = pParentNode->pKids == nullptr ? 0 : pParentNode->pKids->uCount;
     SProcKids* pKids = GetKids(pParentNode, uSlot + 1);
     if (pKids == nullptr || !m_Index.Insert(pProc, pNode))

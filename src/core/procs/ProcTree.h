@@ -8,6 +8,10 @@
 
 class CProc;
 struct SProcKids;
+struct SProcNode;
+
+/// Frees the allocation of a proc made with `new` whose node sits in front of it.
+void FreeProcAllocation(SProcNode* pFront);
 
 /// One attached service; the newest entry of a node comes first.
 struct SServiceEntry
@@ -17,22 +21,31 @@ struct SServiceEntry
     SServiceEntry* pNext;
 };
 
-/// One cache line, the fields the walk reads first.
-struct alignas(64) SProcNode
+/// 64 bytes. A proc made with `new` carries its node in front of it in the same allocation, so the walk
+/// reaches the node and the proc in one place; the fields the walk reads lie next to the proc.
+struct SProcNode
 {
-    CProc* pProc = nullptr; ///< owned by the node; null for the root
-    bool bAttached = false; ///< the proc has not been stopped yet
-    bool bSuspended = false;
-    bool bDead = false;
-    bool bFreeing = false; ///< a kill is stopping and freeing this node right now
-    uint32_t uSlot = 0;    ///< the node's place in its parent's child array
-    SProcNode* pFirstChild = nullptr;
+    /// Where the node's memory lives (`uHome`).
+    static constexpr uint8_t kHomeBlock = 0;     ///< the tree's blocks
+    static constexpr uint8_t kHomeFrontIdle = 1; ///< in front of its proc, not in the tree
+    static constexpr uint8_t kHomeFront = 2;     ///< in front of its proc, in the tree
+    static constexpr uint8_t kHomeFrontKept = 3; ///< in front of a destroyed proc; freed with the node
+
     SProcNode* pNext = nullptr;
     SProcNode* pParent = nullptr;
     SProcNode* pLastChild = nullptr;
     SProcNode* pPrev = nullptr;
     SProcKids* pKids = nullptr; ///< the children as an array, and the services; made on first need
+    SProcNode* pFirstChild = nullptr;
+    CProc* pProc = nullptr; ///< owned by the node; null for the root
+    bool bAttached = false; ///< the proc has not been stopped yet
+    bool bSuspended = false;
+    bool bDead = false;
+    bool bFreeing : 1 = false; ///< a kill is stopping and freeing this node right now
+    uint8_t uHome : 2 = kHomeBlock;
+    uint32_t uSlot = 0; ///< the node's place in its parent's child array
 };
+static_assert(sizeof(SProcNode) == 64 && alignof(SProcNode) <= 16, "a node sits in front of its proc");
 
 class CProcTree final
 {
@@ -51,8 +64,9 @@ public:
     void Shutdown();
 
     /// Appends the proc as the last child of the parent's node (the root for a null or unknown parent) and
-    /// makes it the current node. Null when the tree is not active or already holds the proc.
-    SProcNode* AddProc(CProc* pProc, CProc* pParent);
+    /// makes it the current node. Null when the tree is not active or already holds the proc. `pFront` is
+    /// the idle node in front of the proc's allocation, used in place of a node from the tree's blocks.
+    SProcNode* AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront = nullptr);
     /// One pre-order walk: Update on every live, non-suspended proc; dead subtrees are freed as it leaves
     /// them.
     void UpdateAll();

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <new>
 
 namespace
 {
@@ -298,6 +301,151 @@ TEST_F(ProcTreeTest, DeletingTheProcBeingUpdatedLeavesItsNodeToTheWalk)
     EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "B"}));
     EXPECT_EQ(Live(), (Names{"A", "A1", "B"}));
     EXPECT_EQ(Journal("free"), (Names{"A2", "A2a"}));
+}
+
+// A proc made with `new` carries its node in front of it; the other ways of making one take the tree's nodes.
+/// Polymorphic, so the ABI puts it first.
+class CFirstBase
+{
+public:
+    virtual ~CFirstBase() = default;
+    uint64_t m_uPad = 0;
+};
+
+/// The proc base lies after another base, so its address is not the allocation's.
+class CSecondBaseProc final : public CFirstBase, public CRecordingProc
+{
+public:
+    CSecondBaseProc(CProc* pParent, const std::string& name) : CRecordingProc(pParent, name) {}
+};
+
+class alignas(64) CAlignedProc final : public CRecordingProc
+{
+public:
+    CAlignedProc(CProc* pParent, const std::string& name) : CRecordingProc(pParent, name) {}
+};
+
+enum class EProcMaking
+{
+    New,
+    NothrowNew,
+    SecondBase,
+    MadeWhileItsNewRuns, ///< another proc's new-expression runs between its allocation and its construction
+    OverAligned,
+};
+
+enum class EProcEnd
+{
+    KilledAndWalked,
+    DeletedInItsUpdate,
+    DeletedOutside,
+};
+
+struct SProcHomeCase
+{
+    EProcMaking making;
+    EProcEnd end;
+    bool bFrontNode;
+};
+
+void PrintTo(const SProcHomeCase& c, std::ostream* os)
+{
+    static const char* const s_apszMakings[] = {"New", "NothrowNew", "SecondBase", "MadeWhileItsNewRuns",
+                                                "OverAligned"};
+    static const char* const s_apszEnds[] = {"KilledAndWalked", "DeletedInItsUpdate", "DeletedOutside"};
+    *os << s_apszMakings[static_cast<int>(c.making)] << " " << s_apszEnds[static_cast<int>(c.end)];
+}
+
+class ProcHomeTest : public ProcTreeTest, public ::testing::WithParamInterface<SProcHomeCase>
+{
+protected:
+    CRecordingProc* MakeX(CProc* pParent)
+    {
+        switch (GetParam().making)
+        {
+        case EProcMaking::New:
+            return new CRecordingProc(pParent, "X");
+        case EProcMaking::NothrowNew:
+            return new (std::nothrow) CRecordingProc(pParent, "X");
+        case EProcMaking::SecondBase:
+            return new CSecondBaseProc(pParent, "X");
+        case EProcMaking::MadeWhileItsNewRuns:
+            return new CRecordingProc(new CRecordingProc(pParent, "W"), "X");
+        case EProcMaking::OverAligned:
+            return new CAlignedProc(pParent, "X");
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(ProcHomeTest, EveryWayOfMakingAProcWalksAndFreesOnce)
+{
+    const SProcHomeCase& c = GetParam();
+    CRecordingProc* pP = Make("P");
+    CRecordingProc* pX = MakeX(pP);
+    ASSERT_NE(pX, nullptr);
+    Make("Xc", pX);
+    Make("Q", pP);
+    const bool bFront =
+        reinterpret_cast<const char*>(pX->GetNode()) + sizeof(SProcNode) == reinterpret_cast<const char*>(pX);
+    EXPECT_EQ(bFront, c.bFrontNode);
+    if (c.making == EProcMaking::OverAligned)
+    {
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(pX) % 64, 0u);
+    }
+    const Names before = Live();
+    EXPECT_EQ(Walk(), before);
+
+    ProcJournal().clear();
+    if (c.end == EProcEnd::KilledAndWalked)
+    {
+        pX->Kill();
+        Walk();
+    }
+    else if (c.end == EProcEnd::DeletedInItsUpdate)
+    {
+        pX->m_OnUpdate = [](CRecordingProc& self) { delete &self; };
+        Walk();
+    }
+    else
+        delete pX;
+    Names freed = Journal("free");
+    std::sort(freed.begin(), freed.end());
+    EXPECT_EQ(freed, (Names{"X", "Xc"}));
+    EXPECT_EQ(m_pTree->FindNode(pX), nullptr);
+    Names after = before;
+    std::erase_if(after, [](const std::string& name) { return name == "X" || name == "Xc"; });
+    EXPECT_EQ(Live(), after);
+    EXPECT_EQ(Walk(), after);
+    EXPECT_EQ(m_pTree->GetProcCount(), after.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homes, ProcHomeTest,
+    ::testing::Values(SProcHomeCase{EProcMaking::New, EProcEnd::KilledAndWalked, true},
+                      SProcHomeCase{EProcMaking::New, EProcEnd::DeletedInItsUpdate, true},
+                      SProcHomeCase{EProcMaking::New, EProcEnd::DeletedOutside, true},
+                      SProcHomeCase{EProcMaking::NothrowNew, EProcEnd::DeletedInItsUpdate, true},
+                      SProcHomeCase{EProcMaking::SecondBase, EProcEnd::KilledAndWalked, false},
+                      SProcHomeCase{EProcMaking::SecondBase, EProcEnd::DeletedInItsUpdate, false},
+                      SProcHomeCase{EProcMaking::SecondBase, EProcEnd::DeletedOutside, false},
+                      SProcHomeCase{EProcMaking::MadeWhileItsNewRuns, EProcEnd::KilledAndWalked, false},
+                      SProcHomeCase{EProcMaking::MadeWhileItsNewRuns, EProcEnd::DeletedInItsUpdate, false},
+                      SProcHomeCase{EProcMaking::OverAligned, EProcEnd::DeletedInItsUpdate, false},
+                      SProcHomeCase{EProcMaking::OverAligned, EProcEnd::DeletedOutside, false}),
+    SCaseNameFromPrint());
+
+TEST_F(ProcTreeTest, AProcOnTheStackJoinsTheTreeUntilItGoes)
+{
+    CRecordingProc* pP = Make("P");
+    {
+        CRecordingProc onStack(pP, "S");
+        Make("Sc", &onStack);
+        EXPECT_EQ(Walk(), (Names{"P", "S", "Sc"}));
+    }
+    EXPECT_EQ(Journal("free"), (Names{"S", "Sc"}));
+    EXPECT_EQ(Live(), (Names{"P"}));
+    EXPECT_EQ(m_pTree->GetProcCount(), 1u);
 }
 
 TEST_F(ProcTreeTest, ParentsAndCurrentProc)
