@@ -12,7 +12,9 @@
 #include "render/files/ModelLoader.h"
 #include "render/files/V3dFile.h"
 #include "render/frame/GrxWorld.h"
+#include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
 #include "render/terrain/GrxTerrain.h"
@@ -34,8 +36,10 @@ struct SPlacement
 constexpr SPlacement kPlacements[] = {
     {"Models/Soldado.V3D", 638.0f, 408.0f, 0.3f},  {"Models/Soldado.V3D", 640.5f, 409.0f, 0.0f},
     {"Models/Soldado.V3D", 643.0f, 408.5f, -0.4f}, {"Models/Arbol.V3D", 632.5f, 418.0f, 0.0f},
-    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},
+    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},    {"Models/Banderas/BanderaA.V3D", 645.5f, 412.0f, 0.4f},
 };
+/// The flag's cloth half-way between its second and third key frames (2 frames per second).
+constexpr uint32_t kFlagTimeMs = 750;
 constexpr float kCameraX = 640.5f;
 constexpr float kCameraZ = 401.0f;
 constexpr float kCameraHeight = 2.2f; ///< above the ground
@@ -87,6 +91,8 @@ CSampleBattlefield::~CSampleBattlefield()
 {
     for (CGrxModel* pModel : m_vModels)
         pModel->Release();
+    for (CGrxVertexAnimation* pAnimation : m_vAnimations)
+        pAnimation->Release();
     if (m_pCamera != nullptr)
     {
         ClearCameraStack();
@@ -141,6 +147,8 @@ bool CSampleBattlefield::ReadTerrain(std::string& why)
 
 CGrxModel* CSampleBattlefield::PlaceModel(const char* pszPath, float x, float z, float fYaw, std::string& why)
 {
+    // An animated root plays the vertex animation a file carries (the flag's cloth).
+    GetModelLoader()->SetRoot(new CGrxAnimatedModel(true));
     CGrxModel* pModel = GetModelLoader()->LoadModel(pszPath, kV3dTextureFolderNameB);
     if (pModel == nullptr)
     {
@@ -148,6 +156,17 @@ CGrxModel* CSampleBattlefield::PlaceModel(const char* pszPath, float x, float z,
         return nullptr;
     }
     m_vModels.push_back(pModel);
+    if (CGrxVertexAnimation* pAnimation = GetModelLoader()->TakeVertexAnimation())
+    {
+        m_vAnimations.push_back(pAnimation);
+        CAnimController* pController = pModel->GetController();
+        if (pController == nullptr || !pController->Play(pAnimation, 0, kAnimLastFrame, 0, kAnimLoopForever))
+        {
+            why = std::string(pszPath) + ": its animation cannot be played";
+            return nullptr;
+        }
+        pController->Update(kFlagTimeMs);
+    }
     TMatrix4 turn, place;
     MatrixRotationYawPitchRoll(turn, {0.0f, fYaw, 0.0f}, true);
     MatrixTranslation(place, x, m_pTerrain->GetHeight(x, z), z);

@@ -12,6 +12,7 @@
 class CGrxFreeCamera;
 class CGrxModel;
 class CGrxTerrain;
+class CGrxVertexAnimation;
 
 /// Runs the frame passes in the frame loop's order (no environment or scene manager: the target is cleared to
 /// the background and `submit` puts the scene in the frame) up to EndScene; the caller presents. False when
@@ -30,10 +31,10 @@ public:
     CSampleBattlefield& operator=(const CSampleBattlefield&) = delete;
 
     /// Needs the renderer started and the sample data on the search path. Reads battlefields/SAMPLE.TER into
-    /// the world, stands three soldiers and two trees on it (textured: a
-    /// weave under the material colours, leaves on the crowns), sets the
-    /// main light and pushes a camera looking at them over a viewport of width x height. False, with the
-    /// reason, when something is missing.
+    /// the world, stands three soldiers, two trees and a flag (its cloth
+    /// half-way between two key frames) on it, textured: a weave under the material colours, leaves on the
+    /// crowns, sets the main light and pushes a camera looking at them over a viewport of width x height.
+    /// False, with the reason, when something is missing.
     bool Build(uint32_t uWidth, uint32_t uHeight, std::string& why);
     /// Puts the models in the frame's render queue.
     void Submit();
@@ -44,6 +45,7 @@ private:
 
     CGrxTerrain* m_pTerrain = nullptr;
     std::vector<CGrxModel*> m_vModels;
+    std::vector<CGrxVertexAnimation*> m_vAnimations;
     CGrxFreeCamera* m_pCamera = nullptr;
     uint32_t m_uCloth = 0;
     uint32_t m_uLeaves = 0;
