@@ -36,7 +36,7 @@ struct SPlacement
 constexpr SPlacement kPlacements[] = {
     {"Models/Soldado.V3D", 638.0f, 408.0f, 0.3f},  {"Models/Soldado.V3D", 640.5f, 409.0f, 0.0f},
     {"Models/Soldado.V3D", 643.0f, 408.5f, -0.4f}, {"Models/Arbol.V3D", 632.5f, 418.0f, 0.0f},
-    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},    {"Models/Banderas/BanderaA.V3D", 645.5f, 412.0f, 0.4f},
+    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},    {"Models/Banderas/BanderaA.V3D", 642.0f, 416.0f, 0.3f},
 };
 /// The flag's cloth half-way between its second and third key frames (2 frames per second).
 constexpr uint32_t kFlagTimeMs = 750;
@@ -98,7 +98,7 @@ CSampleBattlefield::~CSampleBattlefield()
         ClearCameraStack();
         m_pCamera->Release();
     }
-    for (uint32_t uTexture : {m_uCloth, m_uLeaves})
+    for (uint32_t uTexture : {m_uCloth, m_uLeaves, m_uBanner})
         if (uTexture != 0)
             GetTextureCache().Release(uTexture);
     if (m_pTerrain != nullptr)
@@ -187,10 +187,11 @@ bool CSampleBattlefield::Build(uint32_t uWidth, uint32_t uHeight, std::string& w
         return false;
     pWorld->SetTerrain(m_pTerrain);
     // The sample models carry colours but no textures: a light weave over everything shows the material
-    // colours through the lit texture preset, and the trees' crowns get leaves.
+    // colours through the lit texture preset, the trees' crowns get leaves and the flag a red and gold cloth.
     m_uCloth = SpottedTexture(0xFFFFFFFFu, 0xFFC8C8C8u);
     m_uLeaves = SpottedTexture(0xFF2E6B1Fu, 0xFF8CC850u);
-    if (m_uCloth == 0 || m_uLeaves == 0)
+    m_uBanner = SpottedTexture(0xFFC01818u, 0xFFE8C040u);
+    if (m_uCloth == 0 || m_uLeaves == 0 || m_uBanner == 0)
     {
         why = "the models' textures cannot be made";
         return false;
@@ -203,6 +204,9 @@ bool CSampleBattlefield::Build(uint32_t uWidth, uint32_t uHeight, std::string& w
         SetSubtreeTexture(pModel, m_uCloth, true);
         if (CGrxNode* pCrown = pModel->FindByName("Copa", true))
             SetSubtreeTexture(pCrown, m_uLeaves, true);
+        // The cloth is drawn by the tween shader, unlit: its colour comes from its texture alone.
+        if (CGrxNode* pCloth = pModel->FindByName("Tela", true))
+            SetSubtreeTexture(pCloth, m_uBanner, true);
         SetSubtreePreset(pModel, kLitTexturePreset, true);
         BuildSubtreeStates(pModel, true);
     }

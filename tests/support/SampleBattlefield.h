@@ -49,4 +49,5 @@ private:
     CGrxFreeCamera* m_pCamera = nullptr;
     uint32_t m_uCloth = 0;
     uint32_t m_uLeaves = 0;
+    uint32_t m_uBanner = 0;
 };
