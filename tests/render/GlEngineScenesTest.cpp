@@ -27,6 +27,7 @@
 #include "support/CaseNames.h"
 #include "support/D3D9Window.h"
 #include "support/ImageWriter.h"
+#include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 
@@ -77,35 +78,13 @@ public:
     virtual D3DCOLOR Background() const = 0;
 };
 
-/// Runs one frame through the renderer service in the frame loop's order (no environment or scene manager:
-/// the test clears the target and submits the scene) and saves the back buffer before presenting.
+/// Runs one frame through the renderer service and saves the back buffer before presenting.
 bool EngineShotFrame(IEngineShotScene& scene, const std::string& shot)
 {
-    IRendererService& renderer = *GetRendererService();
-    renderer.ClearParticleList();
-    renderer.MakeDrawListsCurrent();
-    scene.Submit();
-    renderer.PrepareWorld();
-    if (!renderer.BeginScene())
+    if (!DrawEngineFrame(scene.Background(), [&scene]() { scene.Submit(); }))
         return false;
-    const uint32_t uBackground = scene.Background();
-    GetGrxDevice()->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, &uBackground, 1.0f, 0);
-    renderer.DrawWorldOpaque();
-    renderer.DrawListsOpaque();
-    renderer.DrawQueue(1);
-    renderer.DrawTerrainDecals();
-    renderer.DrawBatches();
-    renderer.DrawListsBlended();
-    renderer.DrawQueue(2);
-    renderer.DrawParticles();
-    renderer.DrawOcclusion();
-    renderer.DrawWorldBlended();
-    renderer.FlushDrawLists();
-    renderer.DrawDebug();
-    renderer.DrawQueuedTexts();
-    renderer.EndScene();
     const bool bSaved = GetGrxDevice()->SaveScreenshot(shot.c_str());
-    renderer.Present();
+    GetRendererService()->Present();
     return bSaved;
 }
 
@@ -362,6 +341,26 @@ private:
     CGrxGeometry* m_apCubes[2] = {};
 };
 
+/// The sample's terrain-and-models scene: soldiers and trees (leaf-textured crowns) standing on the sample
+/// battlefield, lit by the main light; the terrain is drawn through the world's hooks, the models through the
+/// render queue.
+class CTerrainAndModels final : public IEngineShotScene
+{
+public:
+    bool Build() override
+    {
+        std::string why;
+        const bool bBuilt = m_battlefield.Build(kEngineShotWidth, kEngineShotHeight, why);
+        EXPECT_TRUE(bBuilt) << why;
+        return bBuilt;
+    }
+    void Submit() override { m_battlefield.Submit(); }
+    D3DCOLOR Background() const override { return CSampleBattlefield::kSky; }
+
+private:
+    CSampleBattlefield m_battlefield;
+};
+
 struct SEngineShotCase
 {
     const char* name;
@@ -437,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SEngineShotCase{"TextAndSprites", []() -> IEngineShotScene* { return new CTextAndSprites; }},
         SEngineShotCase{"Smoke", []() -> IEngineShotScene* { return new CSmoke; }},
-        SEngineShotCase{"LitFoggedCubes", []() -> IEngineShotScene* { return new CLitFoggedCubes; }}),
+        SEngineShotCase{"LitFoggedCubes", []() -> IEngineShotScene* { return new CLitFoggedCubes; }},
+        SEngineShotCase{"TerrainAndModels", []() -> IEngineShotScene* { return new CTerrainAndModels; }}),
     CaseName<SEngineShotCase>);
 } // namespace

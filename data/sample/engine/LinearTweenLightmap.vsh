@@ -1,14 +1,14 @@
 ; Key-frame tween with a light map: as the plain tween, with a second texture pair.
-; c0-c3 world-view-projection (transposed), c4.x tween factor, c5 colour (w = 1).
+; c0-c3 world-view-projection (transposed), c5 = (t, 1 - t, 1, 0) with t the tween factor.
 vs_1_1
 dcl_texcoord0 v0
 dcl_texcoord1 v3
 dcl_position0 v1
 dcl_position1 v2
-sub r0, v2, v1
-mad r0, r0, c4.x, v1
-mov r0.w, c5.w
+mul r0, v1, c5.y
+mad r0, v2, c5.x, r0
+mov r0.w, c5.z
 m4x4 oPos, r0, c0
 mov oT0, v0
 mov oT1, v3
-mov oD0, c5
+mov oD0, c5.z

@@ -355,18 +355,26 @@ public:
             return D3D_OK;
         const HRESULT hr = m_pDevice->SetFVF(uFvf);
         m_fvf = {uFvf, SUCCEEDED(hr)};
+        // The device's FVF and declaration are one input layout: each replaces the other.
+        m_declaration.bKnown = false;
         return hr;
     }
 
     HRESULT SetVertexShader(CGrxVertexShader* pShader) override
     {
-        return Bind(m_vertexShader, pShader != nullptr ? pShader->GetD3DObject() : nullptr,
-                    [&](IDirect3DVertexShader9* p) { return m_pDevice->SetVertexShader(p); });
+        return Bind(
+            m_vertexShader, pShader != nullptr ? pShader->GetD3DObject() : nullptr,
+            [&](IDirect3DVertexShader9* p) { return m_pDevice->SetVertexShader(p); });
     }
 
     HRESULT SetVertexDeclaration(CGrxVertexDeclaration* pDeclaration) override
     {
-        return Bind(m_declaration, pDeclaration != nullptr ? pDeclaration->GetD3DObject() : nullptr,
+        IDirect3DVertexDeclaration9* wanted =
+            pDeclaration != nullptr ? pDeclaration->GetD3DObject() : nullptr;
+        if (m_declaration.bKnown && m_declaration.pBound == wanted)
+            return D3D_OK;
+        m_fvf.bKnown = false;
+        return Bind(m_declaration, wanted,
                     [&](IDirect3DVertexDeclaration9* p) { return m_pDevice->SetVertexDeclaration(p); });
     }
 
@@ -404,8 +412,9 @@ public:
 
     HRESULT SetPixelShader(CGrxPixelShader* pShader) override
     {
-        return Bind(m_pixelShader, pShader != nullptr ? pShader->GetD3DObject() : nullptr,
-                    [&](IDirect3DPixelShader9* p) { return m_pDevice->SetPixelShader(p); });
+        return Bind(
+            m_pixelShader, pShader != nullptr ? pShader->GetD3DObject() : nullptr,
+            [&](IDirect3DPixelShader9* p) { return m_pDevice->SetPixelShader(p); });
     }
 
     bool SetSoftwareVertexProcessing(bool bOn) override
@@ -556,17 +565,13 @@ public:
         if (m_pDevice != nullptr)
         {
             for (uint32_t stream = 0; stream < kD3DMaxStreams; ++stream)
-            {
                 if (m_apStreams[stream] != nullptr)
                     SetStreamSource(stream, nullptr, 0);
-            }
             if (m_pIndices != nullptr)
                 SetIndices(nullptr);
             for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
-            {
                 if (m_auTextures[stage] != 0)
                     SetTexture(0, stage);
-            }
             m_pDevice->Release();
             m_pDevice = nullptr;
         }

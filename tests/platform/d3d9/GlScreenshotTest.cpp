@@ -352,8 +352,9 @@ struct GlShotTweenVertex
 
 /// A quad whose two key frames lie 32 pixels apart, drawn through a tween shader half-way between them: it
 /// lands between the two. With `bFog` the shader's fog factor (0.25) mixes in the fog colour, and the
-/// second key frame comes from a second stream.
-void GlShotTweenQuad(IDirect3DDevice9* pDevice, const char* pFile, bool bFog)
+/// second key frame comes from a second stream. A pixel shader, when given, draws the tween quad.
+void GlShotTweenQuad(IDirect3DDevice9* pDevice, const char* pFile, bool bFog,
+                     IDirect3DPixelShader9* pPixelShader = nullptr)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000040, 1.0f, 0);
     IDirect3DVertexShader9* pShader = GlShotSampleShader(pDevice, pFile);
@@ -375,12 +376,17 @@ void GlShotTweenQuad(IDirect3DDevice9* pDevice, const char* pFile, bool bFog)
                                              D3DDECL_END()};
     IDirect3DVertexDeclaration9* pDeclaration = nullptr;
     ASSERT_EQ(pDevice->CreateVertexDeclaration(bFog ? aTwoStreams : aOneStream, &pDeclaration), D3D_OK);
-    const float aConstants[7][4] = {{1, 0, 0, 0},       {0, 1, 0, 0},    {0, 0, 1, 0},
-                                    {0, 0, 0, 1},       {0.5f, 0, 0, 0}, {1.0f, 0.5f, 0.0f, 1.0f},
-                                    {0.25f, 2.0f, 0, 0}}; // fog (2 - w) / 4 = 0.25
-    pDevice->SetVertexShaderConstantF(0, &aConstants[0][0], 7);
-    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // Identity matrices (c0-c3, and c8-c11 the fog shader's world), half-way (c5), a camera at the origin
+    // (c6) and a fog ramp that ignores the distance: factor 0.25 (c7).
+    const float aConstants[12][4] = {{1, 0, 0, 0}, {0, 1, 0, 0},       {0, 0, 1, 0}, {0, 0, 0, 1},
+                                     {0, 0, 0, 0}, {0.5f, 0.5f, 1, 0}, {0, 0, 0, 1}, {0.25f, 0, 1, 0},
+                                     {1, 0, 0, 0}, {0, 1, 0, 0},       {0, 0, 1, 0}, {0, 0, 0, 1}};
+    pDevice->SetVertexShaderConstantF(0, &aConstants[0][0], 12);
+    // The shader's colour is white; the texture factor tints it, as the engine's tint does.
+    pDevice->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFFFF8000);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     pDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    pDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
     if (bFog)
     {
         pDevice->SetRenderState(D3DRS_FOGENABLE, 1);
@@ -390,11 +396,14 @@ void GlShotTweenQuad(IDirect3DDevice9* pDevice, const char* pFile, bool bFog)
     pDevice->SetVertexShader(pShader);
     pDevice->SetStreamSource(0, pBuffer, 0, sizeof(GlShotTweenVertex));
     pDevice->SetStreamSource(1, pBuffer, 0, sizeof(GlShotTweenVertex));
+    pDevice->SetPixelShader(pPixelShader);
     pDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    pDevice->SetPixelShader(nullptr);
     pDevice->SetVertexShader(nullptr);
     pDevice->SetStreamSource(0, nullptr, 0, 0);
     pDevice->SetStreamSource(1, nullptr, 0, 0);
     pDevice->SetVertexDeclaration(nullptr);
+    pDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
     pDeclaration->Release();
     pBuffer->Release();
     pShader->Release();
@@ -565,15 +574,15 @@ void ScenePixelShaderFog(IDirect3DDevice9* pDevice)
     pShader->Release();
 }
 
-/// The vertex shader's fog scene with a pixel shader returning the vertex colour: the shader's fog factor
-/// still mixes in the fog colour.
+/// The vertex shader's fog scene with a pixel shader tinting the vertex colour as the stages do: the shader's
+/// fog factor still mixes in the fog colour.
 void ScenePixelShaderVertexShaderFog(IDirect3DDevice9* pDevice)
 {
-    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_1_1\nmov r0, v0\n");
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, "ps_1_1\nmul r0, v0, c0\n");
     ASSERT_NE(pShader, nullptr);
-    pDevice->SetPixelShader(pShader);
-    GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true);
-    pDevice->SetPixelShader(nullptr);
+    const float afTint[4] = {1.0f, 0.5f, 0.0f, 1.0f}; // the stages' texture factor
+    pDevice->SetPixelShaderConstantF(0, afTint, 1);
+    GlShotTweenQuad(pDevice, "LinearTweenFog.vsh", true, pShader);
     pShader->Release();
 }
 

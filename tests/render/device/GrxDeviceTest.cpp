@@ -50,6 +50,24 @@ TEST_F(GrxDeviceTest, StatesReachDirect3DOnlyWhenTheyChange)
     EXPECT_EQ(Device().GetRenderState(3), 0xFFFFFFFFu);
 }
 
+TEST_F(GrxDeviceTest, AnFvfAndADeclarationEachReplaceTheOther)
+{
+    const D3DVERTEXELEMENT9 aElements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+    CGrxVertexDeclaration* declaration = Device().CreateVertexDeclaration(aElements);
+    ASSERT_NE(declaration, nullptr);
+    Device().SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    Device().SetVertexDeclaration(declaration);
+    Device().SetVertexDeclaration(declaration);
+    EXPECT_EQ(Calls(ENullCall::SetVertexDeclaration), 1u);
+    // The declaration took the FVF's place: the same FVF again must reach the device.
+    Device().SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    EXPECT_EQ(Calls(ENullCall::SetFVF), 2u);
+    Device().SetVertexDeclaration(declaration);
+    EXPECT_EQ(Calls(ENullCall::SetVertexDeclaration), 2u);
+    declaration->Release();
+}
+
 TEST_F(GrxDeviceTest, StreamBindsAreCachedByBufferAndOffsetAndHoldAReference)
 {
     CGrxVertexBuffer* buffer = Device().CreateVertexBuffer(10, 12, 0, D3DFVF_XYZ, D3DPOOL_MANAGED);
