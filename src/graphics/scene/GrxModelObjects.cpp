@@ -23,11 +23,21 @@ namespace
 {
 FOceanSurfaceFactory g_pfnOceanFactory = nullptr;
 
-void PlaceAndDraw(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale)
+} // namespace
+
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate)
 {
+    object.Interpolate(GetFrameTiming().fFraction);
+    object.ApplyColourChanges();
+    if (pModel == nullptr)
+        return;
     TMatrix4 world;
     BuildDrawMatrix(world, object.GetDrawnPosition(), object.GetDrawnAngles().y, pScale);
     pModel->SetLocalMatrix(world);
+    if (bAnimate)
+        AdvanceAnimation(pModel);
+    if (object.IsVisible())
+        pModel->Render(true, object.GetDrawFlag());
 }
 
 void AdvanceAnimation(CGrxModel* pModel)
@@ -35,7 +45,25 @@ void AdvanceAnimation(CGrxModel* pModel)
     if (CAnimController* pController = pModel->GetController())
         pController->Update(static_cast<uint32_t>(std::max(GetFrameTiming().iFrameMs, 0)));
 }
-} // namespace
+
+void GiveBackModel(StrHandle& name, CGrxModel*& pModel)
+{
+    StrHandleClear(name);
+    GetModelCache().Release(pModel);
+    pModel = nullptr;
+}
+
+void ApplyModelColour(CGrxModel* pModel, const SGrxColour& colour)
+{
+    if (pModel != nullptr)
+        SetSubtreeTint(pModel, colour.r, colour.g, colour.b, true);
+}
+
+void ApplyModelAlpha(CGrxModel* pModel, float alpha, bool bChanged, bool bTranslucent)
+{
+    if (pModel != nullptr)
+        SetSubtreeAlpha(pModel, alpha, bChanged, bTranslucent, true);
+}
 
 void BuildDrawMatrix(TMatrix4& out, const TVector3& position, float yaw, const TVector3* pScale)
 {
@@ -68,32 +96,7 @@ bool CGrxStaticModel::Load(const StrHandle& name, uint32_t flags)
 
 void CGrxStaticModel::Update()
 {
-    Interpolate(GetFrameTiming().fFraction);
-    ApplyColourChanges();
-    if (m_pModel == nullptr)
-        return;
-    PlaceAndDraw(*this, m_pModel, &m_vScale);
-    if (IsVisible())
-        m_pModel->Render(true, GetDrawFlag());
-}
-
-void CGrxStaticModel::ReleaseResources()
-{
-    StrHandleClear(m_Name);
-    GetModelCache().Release(m_pModel);
-    m_pModel = nullptr;
-}
-
-void CGrxStaticModel::ApplyColour(const SGrxColour& colour)
-{
-    if (m_pModel != nullptr)
-        SetSubtreeTint(m_pModel, colour.r, colour.g, colour.b, true);
-}
-
-void CGrxStaticModel::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
-{
-    if (m_pModel != nullptr)
-        SetSubtreeAlpha(m_pModel, alpha, bChanged, bTranslucent, true);
+    UpdateModelObject(*this, m_pModel, &m_vScale, false);
 }
 
 // Kind 1.
@@ -125,33 +128,7 @@ void CGrxAnimatedModel::SetLayerVariant(bool bOn)
 
 void CGrxAnimatedModel::Update()
 {
-    Interpolate(GetFrameTiming().fFraction);
-    ApplyColourChanges();
-    if (m_pModel == nullptr)
-        return;
-    PlaceAndDraw(*this, m_pModel, m_bUseScale ? &m_vScale : nullptr);
-    AdvanceAnimation(m_pModel);
-    if (IsVisible())
-        m_pModel->Render(true, GetDrawFlag());
-}
-
-void CGrxAnimatedModel::ReleaseResources()
-{
-    StrHandleClear(m_Name);
-    GetModelCache().Release(m_pModel);
-    m_pModel = nullptr;
-}
-
-void CGrxAnimatedModel::ApplyColour(const SGrxColour& colour)
-{
-    if (m_pModel != nullptr)
-        SetSubtreeTint(m_pModel, colour.r, colour.g, colour.b, true);
-}
-
-void CGrxAnimatedModel::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
-{
-    if (m_pModel != nullptr)
-        SetSubtreeAlpha(m_pModel, alpha, bChanged, bTranslucent, true);
+    UpdateModelObject(*this, m_pModel, m_bUseScale ? &m_vScale : nullptr, true);
 }
 
 // Kind 6.
@@ -197,10 +174,8 @@ void CGrxInstancedModel::WithdrawInstances()
 
 void CGrxInstancedModel::ReleaseResources()
 {
-    StrHandleClear(m_Name);
     m_vBatchNodes.clear();
-    GetModelCache().Release(m_pModel);
-    m_pModel = nullptr;
+    GiveBackModel(m_Name, m_pModel);
 }
 
 // Kind 21.

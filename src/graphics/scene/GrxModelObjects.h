@@ -14,6 +14,14 @@ namespace game
 {
 /// Builds the world matrix of a drawn object: yaw, then scale, then the drawn position.
 void BuildDrawMatrix(TMatrix4& out, const TVector3& position, float yaw, const TVector3* pScale);
+/// The per-frame step of the positioned model kinds: interpolate, apply colour, place, animate, draw.
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate);
+/// Advances the model's controller by the scene's frame time.
+void AdvanceAnimation(CGrxModel* pModel);
+/// Releases the name and gives the model back to the model cache.
+void GiveBackModel(StrHandle& name, CGrxModel*& pModel);
+void ApplyModelColour(CGrxModel* pModel, const SGrxColour& colour);
+void ApplyModelAlpha(CGrxModel* pModel, float alpha, bool bChanged, bool bTranslucent);
 
 class CGrxStaticModel : public CGrxModelObject
 {
@@ -21,9 +29,12 @@ public:
     int32_t GetType() const override { return kGrxStaticModel; }
     CGrxNode* GetNode() override;
     void Update() override;
-    void ReleaseResources() override;
-    void ApplyColour(const SGrxColour& colour) override;
-    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
+    void ReleaseResources() override { GiveBackModel(m_Name, m_pModel); }
+    void ApplyColour(const SGrxColour& colour) override { ApplyModelColour(m_pModel, colour); }
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override
+    {
+        ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+    }
     /// True also when the file is missing: the object then draws nothing.
     virtual bool Load(const StrHandle& name, uint32_t flags);
 
@@ -42,9 +53,12 @@ public:
     int32_t GetType() const override { return kGrxAnimatedModel; }
     CGrxNode* GetNode() override;
     void Update() override;
-    void ReleaseResources() override;
-    void ApplyColour(const SGrxColour& colour) override;
-    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
+    void ReleaseResources() override { GiveBackModel(m_Name, m_pModel); }
+    void ApplyColour(const SGrxColour& colour) override { ApplyModelColour(m_pModel, colour); }
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override
+    {
+        ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+    }
     /// True also when the file is missing; the model starts the animation its file brought.
     virtual bool Load(const StrHandle& name, uint32_t flags);
     /// Swaps every material layer between its normal and its alternative blending.

@@ -28,24 +28,12 @@ bool CGrxUnitModel::Load(const StrHandle& name, uint32_t flags)
 
 void CGrxUnitModel::Update()
 {
-    Interpolate(GetFrameTiming().fFraction);
-    ApplyColourChanges();
-    if (m_pModel == nullptr)
-        return;
-    TMatrix4 world;
-    BuildDrawMatrix(world, GetDrawnPosition(), GetDrawnAngles().y, nullptr);
-    m_pModel->SetLocalMatrix(world);
-    if (CAnimController* pController = m_pModel->GetController())
-        pController->Update(static_cast<uint32_t>(std::max(GetFrameTiming().iFrameMs, 0)));
-    if (IsVisible())
-        m_pModel->Render(true, GetDrawFlag());
+    UpdateModelObject(*this, m_pModel, nullptr, true);
 }
 
 void CGrxUnitModel::ReleaseResources()
 {
-    StrHandleClear(m_Name);
-    GetModelCache().Release(m_pModel);
-    m_pModel = nullptr;
+    GiveBackModel(m_Name, m_pModel);
 }
 
 void CGrxUnitModel::JoinGroup(CGrxTroopGroup* pGroup)
