@@ -205,3 +205,69 @@ TEST_F(GrxModelObjectsTest, TheOceanFailsToLoadUntilASurfaceCanBeMade)
     SetOceanSurfaceFactory(nullptr);
 }
 } // namespace
+
+namespace
+{
+class GrxTroopGroupTest : public GrxModelObjectsTest
+{
+protected:
+    CGrxTroopGroup* Troop(const TVector3& centre, const std::vector<TVector3>& soldiers)
+    {
+        auto* pGroup = static_cast<CGrxTroopGroup*>(m_scene.CreateObject(kGrxTroopGroup));
+        pGroup->SetCentre(centre);
+        for (const TVector3& p : soldiers)
+        {
+            auto* pUnit = Create<CGrxUnitModel>(kGrxUnitModel, kTree);
+            pUnit->SetPosition(p);
+            pUnit->JoinGroup(pGroup);
+        }
+        return pGroup;
+    }
+};
+
+TEST_F(GrxTroopGroupTest, TheCullingSphereHoldsEverySoldierWithAMargin)
+{
+    CGrxTroopGroup* pClose = Troop({0.0f, 0.0f, 100.0f}, {{50.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 0.0f}});
+    CGrxTroopGroup* pWide = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 600.0f}, {10.0f, 0.0f, 100.0f}});
+    Frame();
+    EXPECT_FLOAT_EQ(pClose->GetRadius(), 400.0f);
+    EXPECT_NEAR(pWide->GetRadius(), 640.3f, 0.05f);
+    EXPECT_FALSE(pClose->IsCulled());
+}
+
+TEST_F(GrxTroopGroupTest, ACulledGroupDrawsAndUpdatesNoneOfItsSoldiers)
+{
+    CGrxTroopGroup* pSeen = Troop({0.0f, 0.0f, 50.0f}, {{0.0f, 0.0f, 50.0f}, {5.0f, 0.0f, 50.0f}});
+    const uint32_t uSeen = Frame();
+    EXPECT_GT(uSeen, 0u);
+    CGrxTroopGroup* pBehind = Troop({0.0f, 0.0f, -5000.0f}, {{0.0f, 0.0f, -5000.0f}});
+    EXPECT_EQ(Frame(), uSeen);
+    EXPECT_TRUE(pBehind->IsCulled());
+    EXPECT_EQ(pBehind->GetChildren()[0]->GetUpdateCount(), 0);
+    EXPECT_EQ(pSeen->GetChildren()[0]->GetUpdateCount(), 2);
+}
+
+TEST_F(GrxTroopGroupTest, DistanceFromTheCameraMakesAGroupFarOrVeryFar)
+{
+    CGrxTroopGroup* pNear = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pFar = Troop({0.0f, 0.0f, 12000.0f}, {{0.0f, 0.0f, 12000.0f}});
+    CGrxTroopGroup* pVeryFar = Troop({0.0f, 0.0f, 30000.0f}, {{0.0f, 0.0f, 30000.0f}});
+    m_pCamera->SetFar(100000.0f);
+    Frame();
+    EXPECT_FALSE(pNear->IsFar());
+    EXPECT_TRUE(pFar->IsFar());
+    EXPECT_FALSE(pFar->IsVeryFar());
+    EXPECT_TRUE(pVeryFar->IsVeryFar());
+    EXPECT_TRUE(pVeryFar->GetChildren()[0]->IsVeryFar());
+}
+
+TEST_F(GrxTroopGroupTest, JoiningTheSameGroupTwiceLeavesTheModelInNone)
+{
+    CGrxTroopGroup* pGroup = Troop({0.0f, 0.0f, 0.0f}, {{0.0f, 0.0f, 0.0f}});
+    CGrxUnitModel* pUnit = pGroup->GetChildren()[0];
+    pUnit->JoinGroup(pGroup);
+    EXPECT_EQ(pUnit->GetGroup(), nullptr);
+    EXPECT_TRUE(pGroup->GetChildren().empty());
+    EXPECT_EQ(m_scene.GetDrawables(), std::vector<CGrxObject*>{pUnit});
+}
+} // namespace
