@@ -25,14 +25,17 @@ FOceanSurfaceFactory g_pfnOceanFactory = nullptr;
 
 } // namespace
 
-void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate)
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate,
+                       float lift)
 {
     object.Interpolate(GetFrameTiming().fFraction);
     object.ApplyColourChanges();
     if (pModel == nullptr)
         return;
     TMatrix4 world;
-    BuildDrawMatrix(world, object.GetDrawnPosition(), object.GetDrawnAngles().y, pScale);
+    TVector3 at = object.GetDrawnPosition();
+    at.y += lift;
+    BuildDrawMatrix(world, at, object.GetDrawnAngles().y, pScale);
     pModel->SetLocalMatrix(world);
     if (bAnimate)
         AdvanceAnimation(pModel);

@@ -13,6 +13,12 @@
 
 namespace game
 {
+namespace
+{
+/// Soldiers are drawn this far above their logic height.
+constexpr float kLift = 10.0f;
+} // namespace
+
 CGrxNode* CGrxUnitModel::GetNode()
 {
     return m_pModel;
@@ -29,14 +35,26 @@ bool CGrxUnitModel::Load(const StrHandle& name, uint32_t flags)
 void CGrxUnitModel::Update()
 {
     ++m_iUpdates;
-    UpdateModelObject(*this, m_pModel, nullptr, true);
+    UpdateModelObject(*this, m_pModel, nullptr, true, kLift);
 }
 
 void CGrxUnitModel::SelectVariant(bool bFar, bool bVeryFar)
 {
+    const CGrxScene* pScene = GetScene();
+    const bool bInterpolation = pScene != nullptr && pScene->GetAnimationInterpolation();
+    m_iVariant = !bInterpolation || bFar ? 0 : 1;
     m_bFar = bFar;
     m_bVeryFar = bVeryFar;
     Update();
+}
+
+void CGrxUnitModel::OnDeath()
+{
+    if (m_pGroup != nullptr)
+        if (CGrxScene* pScene = GetScene())
+            pScene->DetachFromGroup(this);
+    m_iVariant = 0;
+    FadeColour(0.6f, 0.6f, 0.6f, 1000.0f);
 }
 
 void CGrxUnitModel::ReleaseResources()
@@ -58,8 +76,11 @@ void CGrxUnitModel::JoinGroup(CGrxTroopGroup* pGroup)
 
 void CGrxUnitModel::LeaveGroup()
 {
+    if (m_pGroup == nullptr)
+        return;
     if (CGrxScene* pScene = GetScene())
         pScene->DetachFromGroup(this);
+    m_iVariant = 1;
 }
 
 void CGrxTroopGroup::Update()

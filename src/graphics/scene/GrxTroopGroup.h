@@ -23,8 +23,12 @@ public:
     /// Loads the soldier's model through the model cache; true also when the file is missing.
     bool Load(const StrHandle& name, uint32_t flags);
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
-    /// The group's distance decision for this frame, then the update.
+    /// The group's distance decision for this frame: variant 0 when far or without animation
+    /// interpolation, else 1; then the update.
     void SelectVariant(bool bFar, bool bVeryFar);
+    /// A dying soldier is drawn on its own, in variant 0, greying.
+    void OnDeath();
+    int32_t GetVariant() const { return m_iVariant; }
     bool GetShadowOption() const { return m_bShadows; }
     /// Through the scene manager: leaves the drawable list for the group's child list.
     void JoinGroup(CGrxTroopGroup* pGroup);
@@ -42,8 +46,9 @@ private:
     bool m_bFar = false;
     bool m_bVeryFar = false;
     int32_t m_iUpdates = 0; ///< frames this model was updated
+    int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
-    bool m_bShadows = false;
+    bool m_bShadows = true;
 };
 
 class CGrxTroopGroup : public CGrxObject

@@ -271,3 +271,36 @@ TEST_F(GrxTroopGroupTest, JoiningTheSameGroupTwiceLeavesTheModelInNone)
     EXPECT_EQ(m_scene.GetDrawables(), std::vector<CGrxObject*>{pUnit});
 }
 } // namespace
+
+namespace
+{
+TEST_F(GrxTroopGroupTest, VariantsFollowDistanceAndTheInterpolationOption)
+{
+    CGrxTroopGroup* pNear = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pFar = Troop({0.0f, 0.0f, 12000.0f}, {{0.0f, 0.0f, 12000.0f}});
+    m_pCamera->SetFar(100000.0f);
+    CGrxUnitModel* pNearUnit = pNear->GetChildren()[0];
+    CGrxUnitModel* pFarUnit = pFar->GetChildren()[0];
+    EXPECT_EQ(pNearUnit->GetVariant(), 1);
+
+    Frame();
+    EXPECT_EQ(pNearUnit->GetVariant(), 0);
+    m_scene.SetAnimationInterpolation(true);
+    Frame();
+    EXPECT_EQ(pNearUnit->GetVariant(), 1);
+    EXPECT_EQ(pFarUnit->GetVariant(), 0);
+    // Soldiers stand 10 units above their logic height.
+    EXPECT_FLOAT_EQ(pNearUnit->GetModel()->GetWorldMatrix()->m[13], 10.0f);
+
+    pFarUnit->LeaveGroup();
+    EXPECT_EQ(pFarUnit->GetVariant(), 1);
+    EXPECT_EQ(pFarUnit->GetGroup(), nullptr);
+
+    pNearUnit->OnDeath();
+    EXPECT_EQ(pNearUnit->GetGroup(), nullptr);
+    EXPECT_EQ(pNearUnit->GetVariant(), 0);
+    EXPECT_TRUE(pNearUnit->GetColourController().IsChangingColour());
+    const std::vector<CGrxObject*> expected = {pFarUnit, pNearUnit};
+    EXPECT_EQ(m_scene.GetDrawables(), expected);
+}
+} // namespace

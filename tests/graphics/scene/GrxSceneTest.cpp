@@ -282,11 +282,12 @@ TEST_F(GrxSceneTest, ShutdownDeletesTheCameraFirstThenTheDrawablesInOrderAndTheR
 TEST_F(GrxSceneTest, ShadowOptionReachesUnitModelsInTheDrawableList)
 {
     CGrxUnitModel* pUnit = Unit();
-    m_scene.SetShadowOption(true);
     EXPECT_TRUE(pUnit->GetShadowOption());
+    m_scene.SetShadowOption(false);
+    EXPECT_FALSE(pUnit->GetShadowOption());
     CGrxUnitModel* pLater = Unit();
     m_scene.RefreshSceneObjects();
-    EXPECT_TRUE(pLater->GetShadowOption());
+    EXPECT_FALSE(pLater->GetShadowOption());
 }
 
 TEST_F(GrxSceneTest, AnObjectInNoListIsReleasedButNotDeleted)
