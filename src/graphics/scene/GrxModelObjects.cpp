@@ -229,14 +229,18 @@ void CGrxOcean::ReleaseResources()
 
 uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace)
 {
-    (void)bReplace;
     if (pObject == nullptr || pszFile == nullptr)
         return 0;
     const uint32_t uTexture = GetTextureCache().Load(pszFile);
     if (uTexture == 0)
         return 0;
     if (CGrxNode* pNode = pObject->GetNode())
+    {
+        // Instances share the cached model's materials until they take copies of their own.
+        if (bReplace)
+            CloneSubtreeMaterials(pNode, true);
         SetSubtreeTexture(pNode, uTexture, true);
+    }
     // The materials hold their own references now.
     GetTextureCache().Release(uTexture);
     return uTexture;

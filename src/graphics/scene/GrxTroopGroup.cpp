@@ -38,6 +38,16 @@ void CGrxUnitModel::Update()
     UpdateModelObject(*this, m_pModel, nullptr, true, kLift);
 }
 
+void CGrxUnitModel::ApplyColour(const SGrxColour& colour)
+{
+    ApplyModelColour(m_pModel, colour);
+}
+
+void CGrxUnitModel::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+}
+
 void CGrxUnitModel::SelectVariant(bool bFar, bool bVeryFar)
 {
     const CGrxScene* pScene = GetScene();

@@ -19,6 +19,8 @@ public:
     CGrxNode* GetNode() override;
     void Update() override;
     void ReleaseResources() override;
+    void ApplyColour(const SGrxColour& colour) override;
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
 
     /// Loads the soldier's model through the model cache; true also when the file is missing.
     bool Load(const StrHandle& name, uint32_t flags);

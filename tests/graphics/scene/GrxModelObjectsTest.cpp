@@ -10,7 +10,9 @@
 #include "render/files/ModelLoader.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
+#include "render/scene/GrxSceneHelpers.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -302,5 +304,26 @@ TEST_F(GrxTroopGroupTest, VariantsFollowDistanceAndTheInterpolationOption)
     EXPECT_TRUE(pNearUnit->GetColourController().IsChangingColour());
     const std::vector<CGrxObject*> expected = {pFarUnit, pNearUnit};
     EXPECT_EQ(m_scene.GetDrawables(), expected);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxModelObjectsTest, AnAppliedTextureReachesEveryMaterialOfThatObjectOnly)
+{
+    auto* pTextured = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    auto* pPlain = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    const uint32_t uTexture = ApplyTextureFile(pTextured, "ui\\art\\botones.png", true);
+    ASSERT_NE(uTexture, 0u);
+    std::vector<CGrxMaterial*> materials;
+    CollectMaterials(pTextured->GetModel(), materials, true);
+    ASSERT_FALSE(materials.empty());
+    for (CGrxMaterial* pMaterial : materials)
+        EXPECT_EQ(pMaterial->GetTexture(0), uTexture);
+    materials.clear();
+    CollectMaterials(pPlain->GetModel(), materials, true);
+    for (CGrxMaterial* pMaterial : materials)
+        EXPECT_NE(pMaterial->GetTexture(0), uTexture);
+    EXPECT_EQ(ApplyTextureFile(pTextured, "ui\\art\\missing.png", true), 0u);
 }
 } // namespace
