@@ -10,6 +10,7 @@
 #include "render/files/ModelLoader.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxInstancing.h"
 #include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
@@ -325,5 +326,22 @@ TEST_F(GrxModelObjectsTest, AnAppliedTextureReachesEveryMaterialOfThatObjectOnly
     for (CGrxMaterial* pMaterial : materials)
         EXPECT_NE(pMaterial->GetTexture(0), uTexture);
     EXPECT_EQ(ApplyTextureFile(pTextured, "ui\\art\\missing.png", true), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
+{
+    ASSERT_NE(GetBatchList(), nullptr);
+    const uint32_t uBefore = GetBatchList()->GetBatchCount();
+    auto* pInstanced = Create<CGrxInstancedModel>(kGrxInstancedModel, kTree);
+    ASSERT_GT(pInstanced->GetBatchNodeCount(), 0u);
+    EXPECT_FALSE(pInstanced->IsCommitted());
+    m_scene.RefreshSceneObjects();
+    EXPECT_TRUE(pInstanced->IsCommitted());
+    EXPECT_GT(GetBatchList()->GetBatchCount(), uBefore);
+    m_scene.ReleaseObject(pInstanced);
+    EXPECT_TRUE(m_scene.GetInstancedModels().empty());
 }
 } // namespace
