@@ -1,8 +1,9 @@
 // The target node: its owner hears of every move, invalidation reaches direct children only, copies keep the
-// owner, and a target camera's view follows its target.
+// owner, and a target camera's view follows its target; deletable objects go through their base.
 #include "render/scene/GrxTargetNode.h"
 
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxDeletable.h"
 
 #include <gtest/gtest.h>
 
@@ -105,5 +106,19 @@ TEST(GrxTargetNodeTest, ATargetCameraLooksAtItsMovedTarget)
     EXPECT_EQ(static_cast<CGrxTargetCamera*>(pCopy)->GetTarget()->GetChildCount(), 0u);
     pCopy->Release();
     pCamera->Release();
+}
+
+TEST(GrxDeletableTest, DeletingThroughTheBaseRunsTheDerivedDestructor)
+{
+    struct SCounted final : IGrxDeletable
+    {
+        explicit SCounted(int& deletions) : m_deletions(deletions) {}
+        ~SCounted() override { ++m_deletions; }
+        int& m_deletions;
+    };
+    int deletions = 0;
+    IGrxDeletable* pObject = new SCounted(deletions);
+    delete pObject;
+    EXPECT_EQ(deletions, 1);
 }
 } // namespace
