@@ -1,13 +1,19 @@
 // Troop groups and unit models: a troop's soldiers updated together, outside the scene's drawable list.
 #include "graphics/scene/GrxTroopGroup.h"
 
+#include "core/sb/SBNode.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
+#include "platform/CrtRand.h"
+#include "render/TextureCache.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxGeometry.h"
 #include "render/scene/GrxModel.h"
+#include "render/scene/GrxSceneHelpers.h"
 
 #include <cmath>
+#include <string>
 
 #include "platform/Safeguards.h"
 
@@ -17,6 +23,39 @@ namespace
 {
 /// Soldiers are drawn this far above their logic height.
 constexpr float kLift = 10.0f;
+
+/// "TEX" names the texture as it is; "RANDOMTEX" gets a digit 1 to 3 before the extension (or at the end).
+std::string TextureOfKey(const CSBNode& definition, const char* pszPlain, const char* pszRandom)
+{
+    if (const char* pszText = definition.GetChild(pszPlain).GetText(nullptr))
+        return pszText;
+    const char* pszText = definition.GetChild(pszRandom).GetText(nullptr);
+    if (pszText == nullptr)
+        return {};
+    std::string name = pszText;
+    const char digit = static_cast<char>('1' + platform::CrtRand() * 3 / (platform::kCrtRandMax + 1));
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        name += digit;
+    else
+        name.insert(dot, 1, digit);
+    return name;
+}
+
+/// Puts the texture on the sub-node's own material copies; nothing when the model has no such sub-node.
+void TextureSubNode(CGrxModel* pModel, uint32_t uIndex, const std::string& file)
+{
+    if (pModel == nullptr || file.empty() || pModel->GetChildCount() <= uIndex)
+        return;
+    const uint32_t uTexture = GetTextureCache().Load(file.c_str());
+    if (uTexture == 0)
+        return;
+    CGrxNode* pNode = pModel->GetChild(uIndex);
+    CloneSubtreeMaterials(pNode, true);
+    SetSubtreeTexture(pNode, uTexture, true);
+    GetTextureCache().Release(uTexture);
+}
 } // namespace
 
 CGrxNode* CGrxUnitModel::GetNode()
@@ -28,6 +67,55 @@ bool CGrxUnitModel::Load(const StrHandle& name, uint32_t flags)
 {
     m_pModel = GetModelCache().LoadAnimatedModel(name, flags);
     m_Name = name;
+    SetVisible(true);
+    return true;
+}
+
+bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder,
+                                       bool bHighlights)
+{
+    const std::string folder = pszTextureFolder != nullptr ? pszTextureFolder : "";
+    m_Name = definition.GetChild("GRX").GetValueHandle();
+    m_AnimationSet = definition.GetChild("ANM").GetValueHandle();
+    m_pModel = GetModelCache().LoadAnimatedModel(m_Name, kCacheFreeWhenUnused);
+    // One draw per key, in this order, so that the random textures repeat with the sequence.
+    const std::string first = TextureOfKey(definition, "TEX", "RANDOMTEX");
+    const std::string second = TextureOfKey(definition, "TEX2", "RANDOMTEX2");
+    TextureSubNode(m_pModel, 0, first.empty() ? first : folder + first);
+    TextureSubNode(m_pModel, 1, second.empty() ? second : folder + second);
+
+    m_pShadow = nullptr;
+    m_bHighlightLayers = false;
+    const StrHandle shadowFile = definition.GetChild("SHADOW").GetValueHandle();
+    if (m_pModel != nullptr && shadowFile)
+    {
+        CGrxModel* pShadowModel = GetModelCache().LoadAnimatedModel(shadowFile, kCacheFreeAtShutdown);
+        if (pShadowModel != nullptr && pShadowModel->GetChildCount() > 0)
+        {
+            // The reference moves with the node from the shadow model to the soldier's model.
+            CGrxNode* pNode = pShadowModel->GetChild(0);
+            pNode->Detach(true);
+            if (pNode->AttachTo(m_pModel, false, false))
+                m_pShadow = pNode;
+            else
+                pNode->Release();
+        }
+        GetModelCache().Release(pShadowModel);
+        m_bHighlightLayers = bHighlights;
+    }
+    else if (m_pModel != nullptr)
+    {
+        CGrxNode* pNode = m_pModel->FindByPattern("sombra*", true);
+        if (pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry))
+            m_pShadow = pNode;
+        const char* pszOwnFolder = definition.GetChild("USEOWNSHADOWFROMFOLDER").GetText(nullptr);
+        if (m_pShadow != nullptr && pszOwnFolder != nullptr)
+        {
+            m_bHighlightLayers = bHighlights;
+            CloneSubtreeMaterials(m_pShadow, false);
+            RetextureSubtree(m_pShadow, pszOwnFolder, false);
+        }
+    }
     SetVisible(true);
     return true;
 }
@@ -69,6 +157,8 @@ void CGrxUnitModel::OnDeath()
 
 void CGrxUnitModel::ReleaseResources()
 {
+    m_pShadow = nullptr;
+    StrHandleClear(m_AnimationSet);
     GiveBackModel(m_Name, m_pModel);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class CGrxModel;
+class CSBNode;
 
 namespace game
 {
@@ -24,6 +25,12 @@ public:
 
     /// Loads the soldier's model through the model cache; true also when the file is missing.
     bool Load(const StrHandle& name, uint32_t flags);
+    /// From a unit block: "GRX" model, "ANM" animation set, "TEX"/"RANDOMTEX" and "TEX2"/"RANDOMTEX2"
+    /// textures (paths after `pszTextureFolder`), "SHADOW" model or the model's own "sombra*" mesh.
+    bool LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder, bool bHighlights);
+    CGrxNode* GetShadowNode() const { return m_pShadow; }
+    const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
+    bool HasHighlightLayers() const { return m_bHighlightLayers; }
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
     /// The group's distance decision for this frame: variant 0 when far or without animation
     /// interpolation, else 1; then the update.
@@ -50,6 +57,9 @@ private:
     int32_t m_iUpdates = 0; ///< frames this model was updated
     int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
+    CGrxNode* m_pShadow = nullptr; ///< inside the model, not a counted reference
+    StrHandle m_AnimationSet;      ///< the "ANM" file, bound once animation sets exist
+    bool m_bHighlightLayers = false;
     bool m_bShadows = true;
 };
 

@@ -3,6 +3,7 @@
 #include "graphics/scene/GrxModelObjects.h"
 
 #include "RendererFixture.h"
+#include "core/sb/SBNode.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "platform/Safeguards.h"
@@ -343,5 +346,74 @@ TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
     EXPECT_GT(GetBatchList()->GetBatchCount(), uBefore);
     m_scene.ReleaseObject(pInstanced);
     EXPECT_TRUE(m_scene.GetInstancedModels().empty());
+}
+} // namespace
+
+namespace
+{
+class GrxUnitBlockTest : public GrxModelObjectsTest
+{
+protected:
+    CGrxUnitModel* LoadBlock(const std::string& block)
+    {
+        const std::string name = "Unidad" + std::to_string(++m_iBlocks) + ".sb";
+        std::ofstream(m_dir.Path() / name, std::ios::binary) << block << "\n";
+        CSBNode definition;
+        EXPECT_TRUE(definition.LoadFile(StrHandle(name.c_str())));
+        auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+        EXPECT_TRUE(pUnit->LoadFromDefinition(definition, "ui\\art\\", true));
+        return pUnit;
+    }
+
+    static uint32_t FirstTexture(CGrxNode* pNode)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pNode, materials, true);
+        return materials.empty() ? 0 : materials.front()->GetTexture(0);
+    }
+
+    // The last-file record of the definition reader outlives the string table each test makes.
+    void TearDown() override
+    {
+        SBFileCacheClear();
+        GrxModelObjectsTest::TearDown();
+    }
+
+    int m_iBlocks = 0;
+};
+
+TEST_F(GrxUnitBlockTest, TheBlockNamesTheModelTexturesAndShadow)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models\\Soldado.V3D\" .ANM \"Models\\Soldado.sb\" "
+                                     ".RANDOMTEX \"boton.png\" .SHADOW \"Models\\Arbol.V3D\" .VAR 3");
+    ASSERT_NE(pUnit->GetModel(), nullptr);
+    EXPECT_TRUE(pUnit->IsVisible());
+    EXPECT_STREQ(pUnit->GetName().Text(), "Models\\Soldado.V3D");
+    EXPECT_STREQ(pUnit->GetAnimationSetName().Text(), "Models\\Soldado.sb");
+    ASSERT_NE(pUnit->GetShadowNode(), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode()->GetParent(), pUnit->GetModel());
+    EXPECT_TRUE(pUnit->HasHighlightLayers());
+    EXPECT_GT(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, AMissingModelLeavesAVisibleUnitThatDrawsNothing)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models\\Nada.V3D\" .TEX \"botones.png\"");
+    EXPECT_EQ(pUnit->GetModel(), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode(), nullptr);
+    EXPECT_TRUE(pUnit->IsVisible());
+    EXPECT_EQ(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, ATextureGoesOnTheFirstSubNodeOfThisUnitOnly)
+{
+    CGrxUnitModel* pPlain = LoadBlock(".GRX \"Models\\Soldado.V3D\"");
+    CGrxUnitModel* pTextured = LoadBlock(".GRX \"Models\\Soldado.V3D\" .TEX \"botones.png\"");
+    ASSERT_NE(pPlain->GetModel(), nullptr) << pPlain->GetName().Text();
+    ASSERT_NE(pTextured->GetModel(), nullptr) << pTextured->GetName().Text();
+    ASSERT_NE(pTextured->GetModel()->GetChildCount(), 0u);
+    const uint32_t uApplied = FirstTexture(pTextured->GetModel()->GetChild(0));
+    EXPECT_NE(uApplied, 0u);
+    EXPECT_NE(FirstTexture(pPlain->GetModel()->GetChild(0)), uApplied);
 }
 } // namespace
