@@ -7,11 +7,13 @@
 #include "graphics/scene/ModelCache.h"
 #include "platform/CrtRand.h"
 #include "render/TextureCache.h"
+#include "render/frame/GrxOcclusion.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxGeometry.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -183,25 +185,50 @@ void CGrxUnitModel::LeaveGroup()
     m_iVariant = 1;
 }
 
+CGrxTroopGroup::CGrxTroopGroup()
+{
+    if (CGrxOcclusionManager* pManager = GetOcclusionManager())
+        m_pOcclusion = pManager->AddItem();
+}
+
+CGrxTroopGroup::~CGrxTroopGroup()
+{
+    if (CGrxOcclusionManager* pManager = GetOcclusionManager())
+        pManager->RemoveItem(m_pOcclusion);
+}
+
 void CGrxTroopGroup::Update()
 {
     float r2 = kMinRadiusSquared;
+    TVector3 half{kVolumeMarginXZ, kVolumeMarginXZ, kVolumeMarginXZ};
     for (const CGrxUnitModel* pChild : m_vChildren)
     {
         const TVector3& p = pChild->GetPosition();
-        const float dx = p.x - m_vCentre.x;
-        const float dy = p.y - m_vCentre.y;
-        const float dz = p.z - m_vCentre.z;
-        const float d2 = dx * dx + dy * dy + dz * dz;
+        const TVector3 d{p.x - m_vCentre.x, p.y - m_vCentre.y, p.z - m_vCentre.z};
+        const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
         if (d2 > r2)
             r2 = d2 + kMinRadiusSquared;
+        half.x = std::max(half.x, std::fabs(d.x));
+        half.y = std::max(half.y, std::fabs(d.y));
+        half.z = std::max(half.z, std::fabs(d.z));
     }
     m_fRadius = std::sqrt(r2);
+    if (m_pOcclusion != nullptr)
+        m_pOcclusion->SetPlacement(
+            m_vCentre, {half.x + kVolumeMarginXZ, half.y + kVolumeMarginY, half.z + kVolumeMarginXZ},
+            kVolumeSizeFactor * r2);
     CGrxCameraNode* pCamera = GetCurrentCamera();
     if (pCamera != nullptr)
     {
         const Sphere sphere{m_vCentre, m_fRadius};
         m_bCulled = pCamera->GetFrustum()->ClassifySphere(sphere) == kFrustumOutside;
+        if (m_pOcclusion != nullptr)
+        {
+            m_pOcclusion->SetActive(!m_bCulled);
+            // Hidden by what stood in front of it in the last frame.
+            if (!m_bCulled && m_pOcclusion->IsHidden())
+                m_bCulled = true;
+        }
         if (m_bCulled)
             return;
         const TVector3* pEye = pCamera->GetWorldPosition();

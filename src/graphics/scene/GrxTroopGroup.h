@@ -7,6 +7,7 @@
 #include <vector>
 
 class CGrxModel;
+class CGrxOcclusionItem;
 class CSBNode;
 
 namespace game
@@ -69,6 +70,13 @@ public:
     static constexpr float kMinRadiusSquared = 160000.0f;
     static constexpr float kFarDistance = 10000.0f;
     static constexpr float kVeryFarDistance = 25000.0f;
+    static constexpr float kVolumeMarginXZ = 150.0f;
+    static constexpr float kVolumeMarginY = 300.0f;
+    static constexpr float kVolumeSizeFactor = 2.4f;
+
+    /// Takes an occlusion volume when the renderer has occlusion queries.
+    CGrxTroopGroup();
+    ~CGrxTroopGroup() override;
 
     int32_t GetType() const override { return kGrxTroopGroup; }
     void SetVisible(bool) override {}
@@ -84,9 +92,11 @@ public:
     bool IsCulled() const { return m_bCulled; }
     bool IsFar() const { return m_bFar; }
     bool IsVeryFar() const { return m_bVeryFar; }
+    CGrxOcclusionItem* GetOcclusionVolume() const { return m_pOcclusion; }
 
 private:
     std::vector<CGrxUnitModel*> m_vChildren;
+    CGrxOcclusionItem* m_pOcclusion = nullptr; ///< the renderer's occlusion manager owns it
     TVector3 m_vCentre{0.0f, 0.0f, 0.0f};
     float m_fRadius = 0.0f;
     bool m_bFar = false;

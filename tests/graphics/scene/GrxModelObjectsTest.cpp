@@ -9,6 +9,7 @@
 #include "graphics/scene/ModelCache.h"
 #include "render/RenderQueue.h"
 #include "render/files/ModelLoader.h"
+#include "render/frame/GrxOcclusion.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxInstancing.h"
@@ -415,5 +416,27 @@ TEST_F(GrxUnitBlockTest, ATextureGoesOnTheFirstSubNodeOfThisUnitOnly)
     const uint32_t uApplied = FirstTexture(pTextured->GetModel()->GetChild(0));
     EXPECT_NE(uApplied, 0u);
     EXPECT_NE(FirstTexture(pPlain->GetModel()->GetChild(0)), uApplied);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxTroopGroupTest, AGroupHoldsAnOcclusionVolumeWhileItLives)
+{
+    CGrxOcclusionManager* pManager = GetOcclusionManager();
+    if (pManager == nullptr)
+        GTEST_SKIP() << "the device has no occlusion queries";
+    const uint32_t uBefore = pManager->GetItemCount();
+    CGrxTroopGroup* pSeen = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pBehind = Troop({0.0f, 0.0f, -5000.0f}, {{0.0f, 0.0f, -5000.0f}});
+    EXPECT_EQ(pManager->GetItemCount(), uBefore + 2);
+    Frame();
+    EXPECT_TRUE(pSeen->GetOcclusionVolume()->IsActive());
+    EXPECT_FALSE(pBehind->GetOcclusionVolume()->IsActive());
+    // A volume 150 and 300 wider than the troop, drawn whole when the camera is within its size factor.
+    EXPECT_FLOAT_EQ(pSeen->GetOcclusionVolume()->GetNearThreshold(), 2.4f * 160000.0f);
+    m_scene.ReleaseObject(pSeen);
+    m_scene.ReleaseObject(pBehind);
+    EXPECT_EQ(pManager->GetItemCount(), uBefore);
 }
 } // namespace
