@@ -1,10 +1,10 @@
 // The scene manager: the kind table, filing and release rules, the camera, troop-group membership, deferred
-// releases, the paused frame times and the shutdown order, with probe objects in the kinds' slots.
+// releases, the paused frame times and the shutdown order, with probe objects in the kinds' slots; and the
+// service the shell and the video options call.
 #include "graphics/scene/GrxScene.h"
 
 #include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
-
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "support/LogCapture.h"
