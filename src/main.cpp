@@ -11,6 +11,7 @@
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "graphics/scene/GrxScene.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
@@ -63,6 +64,7 @@ void RegisterPlugins(SPlugins& plugins)
     GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});
     RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
+    game::RegisterSceneManager(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
