@@ -1,0 +1,138 @@
+// The font list: the default font at start-up (and its absence), shared names, releases, checked indices,
+// and the printing functions' formatting, cutting and world-point projection.
+#include "graphics/scene/GrxFonts.h"
+
+#include "RenderFixture.h"
+#include "render/scene/GrxCamera.h"
+#include "render/text/FntFile.h"
+#include "render/text/Font.h"
+#include "support/ImageWriter.h"
+
+#include <fstream>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+void WriteTestFont(const std::filesystem::path& path)
+{
+    SFntFile file;
+    file.uLineHeight = 16;
+    file.uPageWidth = 64;
+    file.uPageHeight = 64;
+    file.vPages.resize(1);
+    for (uint16_t c = 33; c < 127; ++c)
+        file.vPages[0].vGlyphs.push_back({c, 0, 0, 7, 11, 1, 10, 8});
+    const std::string png = EncodePng(TestImage::Filled(64, 64, 0xFFFFFFFFu), true);
+    file.vPages[0].vImage.assign(png.begin(), png.end());
+    file.vPages[0].bImagePresent = true;
+    const std::vector<uint8_t> bytes = WriteFntFile(file);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class GrxFontsTest : public RenderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        ASSERT_TRUE(MakeDevice(false, 1024, 768));
+        WriteTestFont(m_dir.Path() / "FONTS" / "DEFAULT.FNT");
+        WriteTestFont(m_dir.Path() / "FONTS" / "OTHER.FNT");
+    }
+    void TearDown() override
+    {
+        game::ShutdownFonts();
+        ClearQueuedTexts();
+        ClearCameraStack();
+        RenderTest::TearDown();
+    }
+};
+
+TEST_F(GrxFontsTest, DefaultFontIsIndexZeroAndASecondLoadSharesItsEntry)
+{
+    ASSERT_TRUE(game::InitFonts());
+    EXPECT_TRUE(game::AreFontsInitialised());
+    ASSERT_NE(game::GetFontByIndex(0), nullptr);
+    const int32_t other = game::LoadFont(StrHandle("FONTS/OTHER.FNT"));
+    EXPECT_EQ(other, 1);
+    EXPECT_EQ(game::LoadFont(StrHandle("FONTS/OTHER.FNT")), other);
+    EXPECT_EQ(game::FindFontIndex(StrHandle("FONTS/OTHER.FNT")), other);
+    EXPECT_EQ(game::GetFontCount(), 2u);
+
+    EXPECT_NE(game::ReleaseFont(other), nullptr) << "two loads need two releases";
+    EXPECT_EQ(game::ReleaseFont(other), nullptr);
+    EXPECT_EQ(game::GetFontByIndex(other), nullptr);
+    EXPECT_EQ(game::FindFontIndex(StrHandle("FONTS/OTHER.FNT")), -1);
+    EXPECT_EQ(game::GetFontCount(), 2u) << "the entry keeps its place";
+    EXPECT_EQ(game::LoadFont(StrHandle("FONTS/OTHER.FNT")), 2) << "a fresh load appends";
+}
+
+TEST_F(GrxFontsTest, BadIndicesHaveNoFontAndAMissingFileGivesTheDefault)
+{
+    ASSERT_TRUE(game::InitFonts());
+    CFont* pDefault = game::GetFontByIndex(0);
+    EXPECT_EQ(game::ReleaseFont(-1), nullptr);
+    EXPECT_EQ(game::ReleaseFont(7), nullptr);
+    EXPECT_EQ(game::GetFontByIndex(0), pDefault) << "a bad release changes nothing";
+    EXPECT_EQ(game::GetFontByIndex(-1), nullptr);
+    EXPECT_EQ(game::GetFontByIndex(1), nullptr);
+    EXPECT_EQ(game::LoadFont(StrHandle("FONTS/NONE.FNT")), 0);
+    EXPECT_EQ(game::FindFontIndex(StrHandle("FONTS/NONE.FNT")), -1);
+    EXPECT_EQ(game::GetFontCount(), 1u);
+}
+
+TEST_F(GrxFontsTest, MissingDefaultFontFailsStartUpAndIndexZeroDrawsNothing)
+{
+    std::filesystem::remove(m_dir.Path() / "FONTS" / "DEFAULT.FNT");
+    EXPECT_FALSE(game::InitFonts());
+    EXPECT_FALSE(game::AreFontsInitialised());
+    EXPECT_EQ(game::GetFontByIndex(0), nullptr);
+    EXPECT_EQ(game::LoadFont(StrHandle("FONTS/OTHER.FNT")), 1) << "index 0 stays the missing default";
+    game::DebugText(10, 10, u"%d", 5);
+    EXPECT_TRUE(GetQueuedTexts().empty());
+    game::ShutdownFonts();
+    EXPECT_EQ(game::GetFontCount(), 0u);
+}
+
+TEST_F(GrxFontsTest, PrintFormatsTheTemplateAndCutsLongTexts)
+{
+    ASSERT_TRUE(game::InitFonts());
+    game::PrintText(0, 5, 6, 0xFF00FF00u, 1.0f, 0, u"%d men %s", 12, "left");
+    ASSERT_EQ(GetQueuedTexts().size(), 1u);
+    EXPECT_EQ(GetQueuedTexts()[0].run.vQuads.size(), 9u) << "\"12 men left\" less its spaces";
+    EXPECT_EQ(GetQueuedTexts()[0].uColour, 0xFF00FF00u);
+
+    const std::u16string data(3000, u'x');
+    EXPECT_EQ(game::FormatPrintText(u"%s", std::array<CFmtArg, 1>{CFmtArg(data)}).size(),
+              game::kPrintBufferLength);
+    EXPECT_EQ(game::FormatPrintText(u"%s", std::array<CFmtArg, 1>{CFmtArg(u"%d%s")}), u"%d%s")
+        << "a text from data is never a format";
+}
+
+TEST_F(GrxFontsTest, TextAtAWorldPointBehindTheCameraDrawsNothing)
+{
+    ASSERT_TRUE(game::InitFonts());
+    game::PrintTextAtWorld(0, {0.0f, 0.0f, 100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"A");
+    EXPECT_TRUE(GetQueuedTexts().empty()) << "no camera";
+
+    auto* pCamera = new CGrxFreeCamera;
+    pCamera->SetPosition({0.0f, 0.0f, 0.0f});
+    pCamera->SetAngles({0.0f, 0.0f, 0.0f});
+    pCamera->Push();
+    pCamera->Release();
+    game::PrintTextAtWorld(0, {0.0f, 0.0f, -100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"A");
+    game::PrintTextAtWorld(0, {0.0f, 0.0f, 0.5f}, 0xFFFFFFFFu, 1.0f, 0, u"A");
+    EXPECT_TRUE(GetQueuedTexts().empty()) << "behind the camera and before its near plane";
+    game::PrintTextAtWorld(0, {0.0f, 0.0f, 100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"A");
+    ASSERT_EQ(GetQueuedTexts().size(), 1u);
+    ASSERT_EQ(GetQueuedTexts()[0].run.vQuads.size(), 1u);
+
+    game::PrintTextInWorld(0, {0.0f, 0.0f, 100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"");
+    EXPECT_TRUE(GetQueuedTexts3D().empty());
+    game::PrintTextInWorld(0, {0.0f, 0.0f, 100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"B%d", 1);
+    EXPECT_EQ(GetQueuedTexts3D().size(), 1u);
+}
+} // namespace
