@@ -2,6 +2,7 @@
 // none entry and unknown names ignored, and a missing file leaving empty records.
 #include "graphics/scene/EffectTable.h"
 
+#include "SampleDataFolder.h"
 #include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
@@ -125,4 +126,19 @@ TEST_F(EffectTableTest, MissingFileLeavesEmptyRecordsAndAReloadStartsAfresh)
     ASSERT_TRUE(game::LoadEffectTable());
     EXPECT_TRUE(Record("HumoEdificio").vModels.empty());
 }
+TEST_F(EffectTableTest, SampleTableHasARandomFlashAndEndlessSmoke)
+{
+    std::filesystem::create_directories(m_dir.Path() / "Effects");
+    std::filesystem::copy_file(std::filesystem::path(kSampleDataFolder) / "Effects" / "Effects.sb",
+                               m_dir.Path() / "Effects" / "Effects.sb");
+    platform::InvalidatePathCache();
+    ASSERT_TRUE(game::LoadEffectTable());
+    const game::SEffectRecord& flash = Record("DisparoInfDePie1");
+    EXPECT_TRUE(flash.bRandom);
+    EXPECT_EQ(flash.vParticles.size(), 3u);
+    EXPECT_FLOAT_EQ(flash.vParticles[2].fFadeFrames, 2.0f);
+    EXPECT_FLOAT_EQ(Record("HumoEdificio").fTime, game::kEffectEndless);
+    EXPECT_EQ(Record("DestruccionEdificio").vModels.size(), 1u);
+}
+
 } // namespace
