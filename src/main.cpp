@@ -14,6 +14,7 @@
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
+#include "graphics/scene/GrxScene.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
@@ -67,6 +68,7 @@ void RegisterPlugins(SPlugins& plugins)
     GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});
     RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
+    game::RegisterSceneManager(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);

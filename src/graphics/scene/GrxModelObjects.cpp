@@ -1,0 +1,241 @@
+// The single-model kinds: cached models placed at their interpolated position and yaw, instanced models,
+// the sea surface, and texture replacement on an object's model.
+#include "graphics/scene/GrxModelObjects.h"
+
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/ModelCache.h"
+#include "platform/Log.h"
+#include "render/TextureCache.h"
+#include "render/debug/DebugDraw.h"
+#include "render/scene/AnimController.h"
+#include "render/scene/GrxGeometry.h"
+#include "render/scene/GrxInstancing.h"
+#include "render/scene/GrxModel.h"
+#include "render/scene/GrxSceneHelpers.h"
+
+#include <algorithm>
+
+#include "platform/Safeguards.h"
+
+namespace game
+{
+namespace
+{
+FOceanSurfaceFactory g_pfnOceanFactory = nullptr;
+
+} // namespace
+
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate)
+{
+    object.Interpolate(GetFrameTiming().fFraction);
+    object.ApplyColourChanges();
+    if (pModel == nullptr)
+        return;
+    TMatrix4 world;
+    BuildDrawMatrix(world, object.GetDrawnPosition(), object.GetDrawnAngles().y, pScale);
+    pModel->SetLocalMatrix(world);
+    if (bAnimate)
+        AdvanceAnimation(pModel);
+    if (object.IsVisible())
+        pModel->Render(true, object.GetDrawFlag());
+}
+
+void AdvanceAnimation(CGrxModel* pModel)
+{
+    if (CAnimController* pController = pModel->GetController())
+        pController->Update(static_cast<uint32_t>(std::max(GetFrameTiming().iFrameMs, 0)));
+}
+
+void GiveBackModel(StrHandle& name, CGrxModel*& pModel)
+{
+    StrHandleClear(name);
+    GetModelCache().Release(pModel);
+    pModel = nullptr;
+}
+
+void ApplyModelColour(CGrxModel* pModel, const SGrxColour& colour)
+{
+    if (pModel != nullptr)
+        SetSubtreeTint(pModel, colour.r, colour.g, colour.b, true);
+}
+
+void ApplyModelAlpha(CGrxModel* pModel, float alpha, bool bChanged, bool bTranslucent)
+{
+    if (pModel != nullptr)
+        SetSubtreeAlpha(pModel, alpha, bChanged, bTranslucent, true);
+}
+
+void BuildDrawMatrix(TMatrix4& out, const TVector3& position, float yaw, const TVector3* pScale)
+{
+    MatrixRotationY(out, yaw);
+    if (pScale != nullptr)
+    {
+        TMatrix4 scale;
+        MatrixScaling(scale, pScale->x, pScale->y, pScale->z);
+        MatrixMultiplyInPlace(out, scale);
+    }
+    TMatrix4 move;
+    MatrixTranslation(move, position.x, position.y, position.z);
+    MatrixMultiplyInPlace(out, move);
+}
+
+// Kind 0.
+
+CGrxNode* CGrxStaticModel::GetNode()
+{
+    return m_pModel;
+}
+
+bool CGrxStaticModel::Load(const StrHandle& name, uint32_t flags)
+{
+    m_pModel = GetModelCache().LoadModel(name, flags);
+    m_Name = name;
+    SetVisible(true);
+    return true;
+}
+
+void CGrxStaticModel::Update()
+{
+    UpdateModelObject(*this, m_pModel, &m_vScale, false);
+}
+
+// Kind 1.
+
+CGrxNode* CGrxAnimatedModel::GetNode()
+{
+    return m_pModel;
+}
+
+bool CGrxAnimatedModel::Load(const StrHandle& name, uint32_t flags)
+{
+    m_pModel = GetModelCache().LoadAnimatedModel(name, flags);
+    m_Name = name;
+    SetVisible(true);
+    return true;
+}
+
+void CGrxAnimatedModel::SetLayerVariant(bool bOn)
+{
+    if (bOn == m_bLayerVariant)
+        return;
+    if (m_pModel != nullptr)
+    {
+        SetSubtreePresetVariant(m_pModel, bOn, true);
+        BuildSubtreeStates(m_pModel, true);
+    }
+    m_bLayerVariant = bOn;
+}
+
+void CGrxAnimatedModel::Update()
+{
+    UpdateModelObject(*this, m_pModel, m_bUseScale ? &m_vScale : nullptr, true);
+}
+
+// Kind 6.
+
+CGrxNode* CGrxInstancedModel::GetNode()
+{
+    return m_pModel;
+}
+
+bool CGrxInstancedModel::Load(const StrHandle& name, uint32_t flags)
+{
+    m_pModel = GetModelCache().LoadAnimatedModel(name, flags);
+    m_Name = name;
+    SetVisible(true);
+    m_vBatchNodes.clear();
+    if (m_pModel != nullptr)
+        for (uint32_t i = 0; i < m_pModel->GetChildCount(); ++i)
+            if (m_pModel->GetChild(i)->HasFlags(kGrxNodeGeometry))
+                m_vBatchNodes.push_back(m_pModel->GetChild(i));
+    return true;
+}
+
+void CGrxInstancedModel::Update()
+{
+    if (m_pModel != nullptr)
+        AdvanceAnimation(m_pModel);
+}
+
+void CGrxInstancedModel::CommitInstances()
+{
+    CGrxBatchList* pBatches = GetBatchList();
+    if (pBatches == nullptr || m_bCommitted)
+        return;
+    for (CGrxNode* pNode : m_vBatchNodes)
+        pBatches->RegisterInstancedGeometry(pNode, m_Name);
+    m_bCommitted = true;
+}
+
+void CGrxInstancedModel::WithdrawInstances()
+{
+    m_bCommitted = false;
+}
+
+void CGrxInstancedModel::ReleaseResources()
+{
+    m_vBatchNodes.clear();
+    GiveBackModel(m_Name, m_pModel);
+}
+
+// Kind 21.
+
+void SetOceanSurfaceFactory(FOceanSurfaceFactory pfnCreate)
+{
+    g_pfnOceanFactory = pfnCreate;
+}
+
+CGrxOcean::~CGrxOcean()
+{
+    delete m_pSurface;
+}
+
+bool CGrxOcean::Load()
+{
+    m_Name = StrHandle("MAR");
+    SetVisible(true);
+    if (m_pSurface == nullptr)
+        m_pSurface = g_pfnOceanFactory != nullptr ? g_pfnOceanFactory() : nullptr;
+    if (m_pSurface == nullptr)
+    {
+        platform::LogLine("ocean surface: not built");
+        return false;
+    }
+    m_pSurface->Enable(true);
+    return true;
+}
+
+void CGrxOcean::Update()
+{
+    if (m_pSurface != nullptr)
+        m_pSurface->Update(GetFrameTiming().fFrameMs);
+    const TVector3 origin{0.0f, 0.0f, 0.0f};
+    DebugDrawArrow(origin, {5000.0f, 0.0f, 0.0f}, 200.0f, 300.0f, 0xFF0000FF);
+    DebugDrawArrow(origin, {0.0f, 5000.0f, 0.0f}, 200.0f, 300.0f, 0xFFFFFF00);
+    DebugDrawArrow(origin, {0.0f, 0.0f, 5000.0f}, 200.0f, 300.0f, 0xFFFF0000);
+}
+
+void CGrxOcean::ReleaseResources()
+{
+    StrHandleClear(m_Name);
+    if (m_pSurface != nullptr)
+        m_pSurface->Enable(false);
+    delete m_pSurface;
+    m_pSurface = nullptr;
+}
+
+uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace)
+{
+    (void)bReplace;
+    if (pObject == nullptr || pszFile == nullptr)
+        return 0;
+    const uint32_t uTexture = GetTextureCache().Load(pszFile);
+    if (uTexture == 0)
+        return 0;
+    if (CGrxNode* pNode = pObject->GetNode())
+        SetSubtreeTexture(pNode, uTexture, true);
+    // The materials hold their own references now.
+    GetTextureCache().Release(uTexture);
+    return uTexture;
+}
+} // namespace game

@@ -1,0 +1,158 @@
+// The single-model kinds: static (0), animated (1) and instanced (6) models and the sea surface (21), with
+// the operations on any object's renderer nodes (texture replacement, node flags, shadow nodes).
+#pragma once
+
+#include "core/math/Matrix4.h"
+#include "graphics/scene/GrxObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class CGrxModel;
+
+namespace game
+{
+/// Builds the world matrix of a drawn object: yaw, then scale, then the drawn position.
+void BuildDrawMatrix(TMatrix4& out, const TVector3& position, float yaw, const TVector3* pScale);
+/// The per-frame step of the positioned model kinds: interpolate, apply colour, place, animate, draw.
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate);
+/// Advances the model's controller by the scene's frame time.
+void AdvanceAnimation(CGrxModel* pModel);
+/// Releases the name and gives the model back to the model cache.
+void GiveBackModel(StrHandle& name, CGrxModel*& pModel);
+void ApplyModelColour(CGrxModel* pModel, const SGrxColour& colour);
+void ApplyModelAlpha(CGrxModel* pModel, float alpha, bool bChanged, bool bTranslucent);
+
+class CGrxStaticModel : public CGrxModelObject
+{
+public:
+    int32_t GetType() const override { return kGrxStaticModel; }
+    CGrxNode* GetNode() override;
+    void Update() override;
+    void ReleaseResources() override { GiveBackModel(m_Name, m_pModel); }
+    void ApplyColour(const SGrxColour& colour) override { ApplyModelColour(m_pModel, colour); }
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override
+    {
+        ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+    }
+    /// True also when the file is missing: the object then draws nothing.
+    virtual bool Load(const StrHandle& name, uint32_t flags);
+
+    void SetScale(const TVector3& scale) { m_vScale = scale; }
+    const TVector3& GetScale() const { return m_vScale; }
+    CGrxModel* GetModel() const { return m_pModel; }
+
+private:
+    CGrxModel* m_pModel = nullptr;
+    TVector3 m_vScale{1.0f, 1.0f, 1.0f};
+};
+
+class CGrxAnimatedModel : public CGrxModelObject
+{
+public:
+    int32_t GetType() const override { return kGrxAnimatedModel; }
+    CGrxNode* GetNode() override;
+    void Update() override;
+    void ReleaseResources() override { GiveBackModel(m_Name, m_pModel); }
+    void ApplyColour(const SGrxColour& colour) override { ApplyModelColour(m_pModel, colour); }
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override
+    {
+        ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+    }
+    /// True also when the file is missing; the model starts the animation its file brought.
+    virtual bool Load(const StrHandle& name, uint32_t flags);
+    /// Swaps every material layer between its normal and its alternative blending.
+    virtual void SetLayerVariant(bool bOn);
+
+    void SetScale(const TVector3& scale) { m_vScale = scale; }
+    void SetUseScale(bool bUse) { m_bUseScale = bUse; }
+    bool GetLayerVariant() const { return m_bLayerVariant; }
+    CGrxModel* GetModel() const { return m_pModel; }
+
+protected:
+    CGrxModel* m_pModel = nullptr;
+
+private:
+    bool m_bLayerVariant = false;
+    TVector3 m_vScale{1.0f, 1.0f, 1.0f};
+    bool m_bUseScale = false;
+};
+
+/// Drawn in batches by the renderer's instancing pass; the derived kinds place the instances.
+class CGrxInstancedModel : public CGrxObject
+{
+public:
+    int32_t GetType() const override { return kGrxInstancedModel; }
+    const StrHandle& GetName() const override { return m_Name; }
+    void SetVisible(bool bVisible) override { m_bVisible = bVisible; }
+    bool IsVisible() const override { return m_bVisible; }
+    CGrxNode* GetNode() override;
+    /// Advances the model's animation by the frame time.
+    void Update() override;
+    void ReleaseResources() override;
+    void ApplyColour(const SGrxColour&) override {}
+    void ApplyAlpha(float, bool, bool) override {}
+    virtual bool Load(const StrHandle& name, uint32_t flags);
+
+    /// Hands the batch's meshes to the renderer's instancing pass.
+    virtual void CommitInstances();
+    /// Takes them back; a no-op when the renderer's batches are gone.
+    virtual void WithdrawInstances();
+    /// The per-frame instances, gathered afresh while drawing.
+    virtual void ClearFrameInstances() { m_uFrameInstances = 0; }
+
+    uint32_t GetBatchNodeCount() const { return static_cast<uint32_t>(m_vBatchNodes.size()); }
+    uint32_t GetFrameInstanceCount() const { return m_uFrameInstances; }
+    bool IsCommitted() const { return m_bCommitted; }
+
+protected:
+    uint32_t m_uFrameInstances = 0;
+
+private:
+    StrHandle m_Name;
+    CGrxModel* m_pModel = nullptr;
+    std::vector<CGrxNode*> m_vBatchNodes; ///< the model's drawable top-level nodes, not counted references
+    bool m_bVisible = false;
+    bool m_bCommitted = false;
+};
+
+/// The sea surface as the ocean object drives it; the ocean's library registers the factory.
+class IOceanSurface
+{
+public:
+    virtual ~IOceanSurface() = default;
+    virtual void Update(float frameMs) = 0;
+    virtual void Enable(bool bOn) = 0;
+    virtual void Draw() = 0;
+    virtual float GetHeight(float x, float z) = 0;
+};
+
+using FOceanSurfaceFactory = IOceanSurface* (*)();
+void SetOceanSurfaceFactory(FOceanSurfaceFactory pfnCreate);
+
+class CGrxOcean : public CGrxObject
+{
+public:
+    ~CGrxOcean() override;
+    int32_t GetType() const override { return kGrxOcean; }
+    const StrHandle& GetName() const override { return m_Name; }
+    void SetVisible(bool bVisible) override { m_bVisible = bVisible; }
+    bool IsVisible() const override { return m_bVisible; }
+    void Update() override;
+    void ReleaseResources() override;
+    void ApplyColour(const SGrxColour&) override {}
+    void ApplyAlpha(float, bool, bool) override {}
+    /// False, with one log line, while no ocean surface can be made.
+    virtual bool Load();
+
+    IOceanSurface* GetSurface() const { return m_pSurface; }
+
+private:
+    StrHandle m_Name;
+    IOceanSurface* m_pSurface = nullptr;
+    bool m_bVisible = false;
+};
+
+/// Loads the texture and puts it on the first stage of every material of the object's model; 0 on failure.
+uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace);
+} // namespace game

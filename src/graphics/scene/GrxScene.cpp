@@ -1,0 +1,340 @@
+// The scene manager: the kind table, the filing and release rules of its lists and the per-frame update.
+#include "graphics/scene/GrxScene.h"
+
+#include "app/SubsystemServices.h"
+#include "app/options/OptionTargets.h"
+#include "app/plugins/Plugins.h"
+#include "core/runtime/GameTimer.h"
+#include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxTroopGroup.h"
+#include "graphics/scene/ModelCache.h"
+#include "platform/Log.h"
+#include "render/RenderQueue.h"
+#include "render/scene/GrxInstancing.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Safeguards.h"
+
+namespace game
+{
+namespace
+{
+SGrxFrameTiming g_timing;
+CGrxScene* g_pScene = nullptr;
+std::array<FGrxCreator, kGrxKindCount> g_aCreators{};
+
+/// Removes the first entry equal to the object; false when there is none.
+template <typename T> bool RemoveFirst(std::vector<T*>& list, const CGrxObject* pObject)
+{
+    const auto it = std::find(list.begin(), list.end(), pObject);
+    if (it == list.end())
+        return false;
+    list.erase(it);
+    return true;
+}
+
+/// Sorted-queue order of the scene: the higher unsigned key first.
+bool CompareBuckets(const CGrxRenderBucket& a, const CGrxRenderBucket& b)
+{
+    return b.m_uPriority < a.m_uPriority;
+}
+
+template <typename T> CGrxObject* Make()
+{
+    return new T;
+}
+} // namespace
+
+const SGrxFrameTiming& GetFrameTiming()
+{
+    return g_timing;
+}
+
+void SetKindCreator(int32_t kind, FGrxCreator pfnCreate)
+{
+    if (kind >= 0 && kind < kGrxKindCount)
+        g_aCreators[static_cast<size_t>(kind)] = pfnCreate;
+}
+
+FGrxCreator GetKindCreator(int32_t kind)
+{
+    if (kind < 0 || kind >= kGrxKindCount)
+        return nullptr;
+    return g_aCreators[static_cast<size_t>(kind)];
+}
+
+void ResetKindCreators()
+{
+    g_aCreators.fill(nullptr);
+}
+
+void RegisterBaseKinds()
+{
+    SetKindCreator(kGrxStaticModel, &Make<CGrxStaticModel>);
+    SetKindCreator(kGrxAnimatedModel, &Make<CGrxAnimatedModel>);
+    SetKindCreator(kGrxInstancedModel, &Make<CGrxInstancedModel>);
+    SetKindCreator(kGrxUnitModel, &Make<CGrxUnitModel>);
+    SetKindCreator(kGrxTroopGroup, &Make<CGrxTroopGroup>);
+    SetKindCreator(kGrxOcean, &Make<CGrxOcean>);
+}
+
+CGrxScene::~CGrxScene() = default;
+
+bool CGrxScene::Init()
+{
+    GetModelCache().Init();
+    g_pScene = this;
+    GetRenderQueue().SetBucketComparator(&CompareBuckets);
+    m_bInitialised = true;
+    return true;
+}
+
+void CGrxScene::Shutdown()
+{
+    g_pScene = nullptr;
+    // Newest first, so that the current camera goes first.
+    while (!m_vCameras.empty())
+        ReleaseObject(m_vCameras.back());
+    FlushDeferredReleases();
+    m_vDeferred = m_vDrawables;
+    FlushDeferredReleases();
+    // Troop groups and instanced models left over hold cache references: they go before the caches do.
+    while (!m_vTroopGroups.empty())
+        ReleaseObject(m_vTroopGroups.front());
+    FlushDeferredReleases();
+    m_vDeferred = m_vDrawables;
+    FlushDeferredReleases();
+    while (!m_vInstanced.empty())
+        ReleaseObject(m_vInstanced.front());
+    m_vDrawables.clear();
+    m_vDrawables.shrink_to_fit();
+    GetModelCache().Shutdown();
+    m_bInitialised = false;
+}
+
+CGrxObject* CGrxScene::CreateObject(int32_t kind)
+{
+    if (kind < 0 || kind >= kGrxKindCount)
+        return nullptr;
+    const FGrxCreator pfnCreate = g_aCreators[static_cast<size_t>(kind)];
+    if (pfnCreate == nullptr)
+    {
+        platform::LogLine("graphic object kind " + std::to_string(kind) + ": not built");
+        return nullptr;
+    }
+    CGrxObject* pObject = pfnCreate();
+    if (pObject == nullptr)
+        return nullptr;
+    switch (kind)
+    {
+    case kGrxCamera:
+        m_vCameras.push_back(pObject);
+        m_pCamera = pObject;
+        break;
+    case kGrxTroopGroup:
+        if (auto* pGroup = dynamic_cast<CGrxTroopGroup*>(pObject))
+        {
+            m_vTroopGroups.push_back(pGroup);
+            break;
+        }
+        [[fallthrough]];
+    case kGrxInstancedModel:
+    case kGrxSwayingModel:
+        if (auto* pInstanced = dynamic_cast<CGrxInstancedModel*>(pObject))
+        {
+            m_vInstanced.push_back(pInstanced);
+            break;
+        }
+        // A creator that made the wrong class is a program fault: nothing is filed.
+        platform::LogLine("graphic object kind " + std::to_string(kind) + ": creator made another class");
+        delete pObject;
+        return nullptr;
+    default:
+        m_vDrawables.push_back(pObject);
+        break;
+    }
+    return pObject;
+}
+
+void CGrxScene::ReleaseObject(CGrxObject* pObject)
+{
+    if (pObject == nullptr)
+        return;
+    pObject->ReleaseResources();
+    const int32_t type = pObject->GetType();
+    if (type == kGrxCamera)
+    {
+        if (RemoveFirst(m_vCameras, pObject))
+        {
+            delete pObject;
+            m_pCamera = m_vCameras.empty() ? nullptr : m_vCameras.back();
+            return;
+        }
+    }
+    if (type == kGrxTroopGroup)
+    {
+        auto* pGroup = static_cast<CGrxTroopGroup*>(pObject);
+        for (CGrxUnitModel* pUnit : pGroup->GetChildren())
+        {
+            pUnit->SetGroup(nullptr);
+            m_vDrawables.push_back(pUnit);
+        }
+        pGroup->GetChildren().clear();
+        if (RemoveFirst(m_vTroopGroups, pObject))
+        {
+            delete pObject;
+            return;
+        }
+    }
+    if (type == kGrxUnitModel || type == kGrxCreatureModel)
+    {
+        auto* pUnit = dynamic_cast<CGrxUnitModel*>(pObject);
+        if (pUnit != nullptr && pUnit->GetGroup() != nullptr)
+            DetachFromGroup(pUnit);
+    }
+    if (RemoveFirst(m_vDrawables, pObject))
+    {
+        delete pObject;
+        return;
+    }
+    const auto it = std::find(m_vInstanced.begin(), m_vInstanced.end(), pObject);
+    if (it != m_vInstanced.end())
+    {
+        if (GetBatchList() != nullptr)
+            (*it)->WithdrawInstances();
+        m_vInstanced.erase(it);
+        delete pObject;
+    }
+}
+
+void CGrxScene::DeferRelease(CGrxObject* pObject)
+{
+    m_vDeferred.push_back(pObject);
+}
+
+void CGrxScene::FlushDeferredReleases()
+{
+    // Releases may defer more; those wait for the next flush.
+    std::vector<CGrxObject*> pending;
+    pending.swap(m_vDeferred);
+    for (CGrxObject* pObject : pending)
+        ReleaseObject(pObject);
+}
+
+void CGrxScene::Update()
+{
+    CGameTimer& clock = GetGameTimer();
+    Update({clock.GetFraction(), clock.GetFrameTime(), clock.GetFrameTimeWhole()});
+}
+
+void CGrxScene::Update(const SGrxFrameTiming& clock)
+{
+    if (!m_bPaused)
+    {
+        g_timing = clock;
+    }
+    else
+    {
+        g_timing.fFrameMs = 0.0f;
+        g_timing.iFrameMs = 0;
+    }
+    for (CGrxInstancedModel* pModel : m_vInstanced)
+        pModel->ClearFrameInstances();
+    FlushDeferredReleases();
+    for (size_t i = 0; i < m_vTroopGroups.size(); ++i)
+        m_vTroopGroups[i]->Update();
+    for (size_t i = 0; i < m_vDrawables.size(); ++i)
+        m_vDrawables[i]->Update();
+    if (m_pCamera != nullptr)
+        m_pCamera->Update();
+}
+
+void CGrxScene::SetShadowOption(bool bOn)
+{
+    m_bShadows = bOn;
+    for (CGrxObject* pObject : m_vDrawables)
+        if (pObject->GetType() == kGrxUnitModel)
+            if (auto* pUnit = dynamic_cast<CGrxUnitModel*>(pObject))
+                pUnit->SetShadowOption(bOn);
+}
+
+void CGrxScene::RefreshSceneObjects()
+{
+    SetShadowOption(m_bShadows);
+    for (CGrxInstancedModel* pModel : m_vInstanced)
+        pModel->CommitInstances();
+}
+
+void CGrxScene::AttachToGroup(CGrxUnitModel* pObject, CGrxTroopGroup* pGroup)
+{
+    if (pObject == nullptr || pGroup == nullptr)
+        return;
+    if (CGrxTroopGroup* pCurrent = pObject->GetGroup())
+    {
+        // A move between groups leaves the model in none: the caller joins again on purpose.
+        if (pCurrent != pGroup)
+            DetachFromGroup(pObject);
+        return;
+    }
+    RemoveFirst(m_vDrawables, pObject);
+    std::vector<CGrxUnitModel*>& children = pGroup->GetChildren();
+    if (std::find(children.begin(), children.end(), pObject) == children.end())
+        children.push_back(pObject);
+    pObject->SetGroup(pGroup);
+}
+
+void CGrxScene::DetachFromGroup(CGrxUnitModel* pObject)
+{
+    if (pObject == nullptr || pObject->GetGroup() == nullptr)
+        return;
+    std::vector<CGrxUnitModel*>& children = pObject->GetGroup()->GetChildren();
+    const auto it = std::find(children.begin(), children.end(), pObject);
+    if (it != children.end())
+        children.erase(it);
+    m_vDrawables.push_back(pObject);
+    pObject->SetGroup(nullptr);
+}
+
+CGrxScene* GetScene()
+{
+    return g_pScene;
+}
+
+CGrxScene& GetSceneInstance()
+{
+    static CGrxScene s_Scene;
+    return s_Scene;
+}
+
+namespace
+{
+class CSceneManagerService final : public ISceneManagerService, public IVideoGraphics
+{
+public:
+    bool Init() override { return GetSceneInstance().Init(); }
+    void Shutdown() override { GetSceneInstance().Shutdown(); }
+    void UpdateFrame() override { GetSceneInstance().Update(); }
+    // Ship wakes are the only trails; none exist yet.
+    void DrawTrails() override {}
+
+    void SetAnimationInterpolation(bool bOn) override { m_bInterpolation = bOn; }
+    void SetShadows(bool bOn) override { GetSceneInstance().SetShadowOption(bOn); }
+    // The weather's switch belongs to the environment, which is not built yet.
+    void SetWeatherEnabled(bool) override {}
+
+private:
+    bool m_bInterpolation = false;
+};
+
+CSceneManagerService g_service;
+} // namespace
+
+void RegisterSceneManager(SPlugins& plugins)
+{
+    RegisterBaseKinds();
+    plugins.pSceneManager = &g_service;
+    plugins.inputLinks.pVideoGraphics = &g_service;
+}
+} // namespace game

@@ -1,0 +1,273 @@
+// The model kinds on the null device: a frame draws each visible model once and nothing of hidden ones, a
+// missing file gives a model that draws nothing, the cache reads a file once, and kinds 1 and 21's rules.
+#include "graphics/scene/GrxModelObjects.h"
+
+#include "RendererFixture.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/GrxTroopGroup.h"
+#include "graphics/scene/ModelCache.h"
+#include "render/RenderQueue.h"
+#include "render/files/ModelLoader.h"
+#include "render/scene/AnimController.h"
+#include "render/scene/GrxCamera.h"
+#include "render/scene/GrxModel.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+using namespace game;
+using platform::d3d9::ENullCall;
+using platform::d3d9::NullControl;
+
+constexpr const char* kTree = "Models\\Arbol.V3D";
+constexpr const char* kFlag = "Models\\Banderas\\BanderaA.V3D";
+
+class GrxModelObjectsTest : public RendererTest
+{
+protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        ASSERT_TRUE(StartRenderer());
+        AddSearchPath(std::string(kSampleDataFolder) + "/");
+        m_pCamera = new CGrxFreeCamera;
+        m_pCamera->Push();
+        m_pCamera->SetPosition({0.0f, 2.0f, -30.0f});
+        ResetKindCreators();
+        RegisterBaseKinds();
+        ASSERT_TRUE(m_scene.Init());
+    }
+
+    void TearDown() override
+    {
+        m_scene.Shutdown();
+        EXPECT_EQ(GetModelCache().GetEntryCount(), 0u);
+        ResetKindCreators();
+        ClearCameraStack();
+        m_pCamera->Release();
+        RendererTest::TearDown();
+    }
+
+    template <typename T> T* Create(int32_t kind, const char* pszFile)
+    {
+        auto* pObject = static_cast<T*>(m_scene.CreateObject(kind));
+        EXPECT_NE(pObject, nullptr);
+        if constexpr (!std::is_same_v<T, CGrxOcean>)
+        {
+            if (pObject != nullptr && pszFile != nullptr)
+            {
+                EXPECT_TRUE(pObject->Load(StrHandle(pszFile), kCacheFreeWhenUnused));
+            }
+        }
+        return pObject;
+    }
+
+    /// Runs the scene's frame and draws the render queue; the number of indexed draws.
+    uint32_t Frame(const SGrxFrameTiming& timing = {0.0f, 0.0f, 0})
+    {
+        GetRenderQueue().ClearItems();
+        m_scene.Update(timing);
+        NullControl().vCalls.clear();
+        NullControl().bRecord = true;
+        EXPECT_TRUE(Device().BeginScene());
+        GetRenderQueue().Draw(3);
+        EXPECT_TRUE(Device().EndScene());
+        NullControl().bRecord = false;
+        uint32_t uDraws = 0;
+        for (const auto& call : NullControl().vCalls)
+            if (call.kind == ENullCall::DrawIndexedPrimitive)
+                ++uDraws;
+        return uDraws;
+    }
+
+    CGrxScene m_scene;
+    CGrxFreeCamera* m_pCamera = nullptr;
+};
+
+TEST_F(GrxModelObjectsTest, AFrameDrawsEachVisibleModelOnce)
+{
+    auto* pFirst = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    const uint32_t uOne = Frame();
+    ASSERT_GT(uOne, 0u);
+
+    auto* pSecond = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    pSecond->SetPosition({5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(GetModelCache().GetEntryCount(), 1u);
+    EXPECT_EQ(Frame(), 2 * uOne);
+
+    pFirst->SetVisible(false);
+    EXPECT_EQ(Frame(), uOne);
+
+    // Behind the camera the model culls itself.
+    pSecond->SetPosition({0.0f, 0.0f, -500.0f});
+    EXPECT_EQ(Frame(), 0u);
+
+    m_scene.ReleaseObject(pFirst);
+    m_scene.ReleaseObject(pSecond);
+    EXPECT_EQ(GetModelCache().GetEntryCount(), 0u);
+    EXPECT_EQ(Frame(), 0u);
+}
+
+TEST_F(GrxModelObjectsTest, TheModelStandsAtTheInterpolatedPlaceWithItsScale)
+{
+    auto* pModel = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    pModel->SetScale({2.0f, 2.0f, 2.0f});
+    pModel->MoveTo({10.0f, 0.0f, 0.0f});
+    Frame({0.25f, 10.0f, 10});
+    const TMatrix4* pWorld = pModel->GetModel()->GetWorldMatrix();
+    EXPECT_FLOAT_EQ(pWorld->m[12], 2.5f);
+    EXPECT_FLOAT_EQ(pWorld->m[0], 2.0f);
+
+    auto* pAnimated = Create<game::CGrxAnimatedModel>(kGrxAnimatedModel, kFlag);
+    pAnimated->SetScale({3.0f, 3.0f, 3.0f});
+    Frame();
+    EXPECT_FLOAT_EQ(pAnimated->GetModel()->GetWorldMatrix()->m[0], 1.0f);
+    pAnimated->SetUseScale(true);
+    Frame();
+    EXPECT_FLOAT_EQ(pAnimated->GetModel()->GetWorldMatrix()->m[0], 3.0f);
+}
+
+TEST_F(GrxModelObjectsTest, AnAnimatedModelAdvancesByTheFrameTimeOnly)
+{
+    auto* pAnimated = Create<game::CGrxAnimatedModel>(kGrxAnimatedModel, kFlag);
+    CAnimController* pController = pAnimated->GetModel()->GetController();
+    ASSERT_NE(pController, nullptr);
+    ASSERT_NE(pController->GetAnimation(), nullptr);
+    const float start = pController->GetFrame();
+    Frame({0.5f, 0.0f, 0});
+    EXPECT_FLOAT_EQ(pController->GetFrame(), start);
+    Frame({0.5f, 50.0f, 50});
+    EXPECT_NE(pController->GetFrame(), start);
+}
+
+TEST_F(GrxModelObjectsTest, AMissingFileGivesAVisibleModelThatDrawsNothing)
+{
+    auto* pModel = Create<game::CGrxStaticModel>(kGrxStaticModel, "Models\\Missing.V3D");
+    EXPECT_TRUE(pModel->IsVisible());
+    EXPECT_EQ(pModel->GetModel(), nullptr);
+    EXPECT_STREQ(pModel->GetName().Text(), "Models\\Missing.V3D");
+    EXPECT_EQ(Frame(), 0u);
+    EXPECT_EQ(GetModelCache().GetEntryCount(), 0u);
+    m_scene.ReleaseObject(pModel);
+}
+
+TEST_F(GrxModelObjectsTest, TheLayerVariantChangesTheMaterialsOnce)
+{
+    auto* pAnimated = Create<game::CGrxAnimatedModel>(kGrxAnimatedModel, kTree);
+    pAnimated->SetLayerVariant(true);
+    EXPECT_TRUE(pAnimated->GetLayerVariant());
+    pAnimated->SetLayerVariant(true);
+    EXPECT_TRUE(pAnimated->GetLayerVariant());
+    pAnimated->SetLayerVariant(false);
+    EXPECT_FALSE(pAnimated->GetLayerVariant());
+}
+
+TEST_F(GrxModelObjectsTest, ShutdownGivesBackTheModelsOfGroupsAndInstancedModels)
+{
+    auto* pGroup = static_cast<CGrxTroopGroup*>(m_scene.CreateObject(kGrxTroopGroup));
+    auto* pUnit = Create<CGrxUnitModel>(kGrxUnitModel, kTree);
+    pUnit->JoinGroup(pGroup);
+    auto* pInstanced = Create<CGrxInstancedModel>(kGrxInstancedModel, kFlag);
+    EXPECT_GT(pInstanced->GetBatchNodeCount(), 0u);
+    EXPECT_EQ(GetModelCache().GetEntryCount(), 2u);
+    // TearDown checks that the cache is empty after the shutdown.
+}
+
+TEST_F(GrxModelObjectsTest, TheOceanFailsToLoadUntilASurfaceCanBeMade)
+{
+    auto* pOcean = Create<CGrxOcean>(kGrxOcean, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(pOcean->Load());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_STREQ(pOcean->GetName().Text(), "MAR");
+
+    struct SSurface final : IOceanSurface
+    {
+        void Update(float frameMs) override { ms += frameMs; }
+        void Enable(bool bOn) override { on = bOn; }
+        void Draw() override {}
+        float GetHeight(float, float) override { return 0.0f; }
+        float ms = 0.0f;
+        bool on = false;
+    };
+    SetOceanSurfaceFactory([]() -> IOceanSurface* { return new SSurface; });
+    EXPECT_TRUE(pOcean->Load());
+    auto* pSurface = static_cast<SSurface*>(pOcean->GetSurface());
+    EXPECT_TRUE(pSurface->on);
+    Frame({0.0f, 16.0f, 16});
+    EXPECT_FLOAT_EQ(pSurface->ms, 16.0f);
+    SetOceanSurfaceFactory(nullptr);
+}
+} // namespace
+
+namespace
+{
+class GrxTroopGroupTest : public GrxModelObjectsTest
+{
+protected:
+    CGrxTroopGroup* Troop(const TVector3& centre, const std::vector<TVector3>& soldiers)
+    {
+        auto* pGroup = static_cast<CGrxTroopGroup*>(m_scene.CreateObject(kGrxTroopGroup));
+        pGroup->SetCentre(centre);
+        for (const TVector3& p : soldiers)
+        {
+            auto* pUnit = Create<CGrxUnitModel>(kGrxUnitModel, kTree);
+            pUnit->SetPosition(p);
+            pUnit->JoinGroup(pGroup);
+        }
+        return pGroup;
+    }
+};
+
+TEST_F(GrxTroopGroupTest, TheCullingSphereHoldsEverySoldierWithAMargin)
+{
+    CGrxTroopGroup* pClose = Troop({0.0f, 0.0f, 100.0f}, {{50.0f, 0.0f, 100.0f}, {0.0f, 0.0f, 0.0f}});
+    CGrxTroopGroup* pWide = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 600.0f}, {10.0f, 0.0f, 100.0f}});
+    Frame();
+    EXPECT_FLOAT_EQ(pClose->GetRadius(), 400.0f);
+    EXPECT_NEAR(pWide->GetRadius(), 640.3f, 0.05f);
+    EXPECT_FALSE(pClose->IsCulled());
+}
+
+TEST_F(GrxTroopGroupTest, ACulledGroupDrawsAndUpdatesNoneOfItsSoldiers)
+{
+    CGrxTroopGroup* pSeen = Troop({0.0f, 0.0f, 50.0f}, {{0.0f, 0.0f, 50.0f}, {5.0f, 0.0f, 50.0f}});
+    const uint32_t uSeen = Frame();
+    EXPECT_GT(uSeen, 0u);
+    CGrxTroopGroup* pBehind = Troop({0.0f, 0.0f, -5000.0f}, {{0.0f, 0.0f, -5000.0f}});
+    EXPECT_EQ(Frame(), uSeen);
+    EXPECT_TRUE(pBehind->IsCulled());
+    EXPECT_EQ(pBehind->GetChildren()[0]->GetUpdateCount(), 0);
+    EXPECT_EQ(pSeen->GetChildren()[0]->GetUpdateCount(), 2);
+}
+
+TEST_F(GrxTroopGroupTest, DistanceFromTheCameraMakesAGroupFarOrVeryFar)
+{
+    CGrxTroopGroup* pNear = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pFar = Troop({0.0f, 0.0f, 12000.0f}, {{0.0f, 0.0f, 12000.0f}});
+    CGrxTroopGroup* pVeryFar = Troop({0.0f, 0.0f, 30000.0f}, {{0.0f, 0.0f, 30000.0f}});
+    m_pCamera->SetFar(100000.0f);
+    Frame();
+    EXPECT_FALSE(pNear->IsFar());
+    EXPECT_TRUE(pFar->IsFar());
+    EXPECT_FALSE(pFar->IsVeryFar());
+    EXPECT_TRUE(pVeryFar->IsVeryFar());
+    EXPECT_TRUE(pVeryFar->GetChildren()[0]->IsVeryFar());
+}
+
+TEST_F(GrxTroopGroupTest, JoiningTheSameGroupTwiceLeavesTheModelInNone)
+{
+    CGrxTroopGroup* pGroup = Troop({0.0f, 0.0f, 0.0f}, {{0.0f, 0.0f, 0.0f}});
+    CGrxUnitModel* pUnit = pGroup->GetChildren()[0];
+    pUnit->JoinGroup(pGroup);
+    EXPECT_EQ(pUnit->GetGroup(), nullptr);
+    EXPECT_TRUE(pGroup->GetChildren().empty());
+    EXPECT_EQ(m_scene.GetDrawables(), std::vector<CGrxObject*>{pUnit});
+}
+} // namespace
