@@ -6,6 +6,7 @@
 #include "app/builtins/BuiltinNames.h"
 #include "app/plugins/Plugins.h"
 #include "core/sb/SBNode.h"
+#include "graphics/scene/GrxParticles.h"
 
 #include <cstring>
 
@@ -122,5 +123,6 @@ void RegisterEffects(SPlugins& plugins)
 {
     static CEffectsService s_service;
     plugins.pEffects = &s_service;
+    RegisterEffectKind();
 }
 } // namespace game
