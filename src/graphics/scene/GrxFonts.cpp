@@ -4,6 +4,7 @@
 #include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
 #include "core/math/Matrix4.h"
+#include "graphics/scene/GrxSprites.h"
 #include "platform/CodePage.h"
 #include "render/scene/GrxCamera.h"
 #include "render/text/Font.h"
@@ -192,5 +193,6 @@ void RegisterFonts(SPlugins& plugins)
 {
     static CFontListService s_service;
     plugins.pFont = &s_service;
+    RegisterSpriteKinds();
 }
 } // namespace game

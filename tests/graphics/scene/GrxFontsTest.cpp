@@ -2,6 +2,11 @@
 // and the printing functions' formatting, cutting and world-point projection.
 #include "graphics/scene/GrxFonts.h"
 
+#include "graphics/scene/GrxSprites.h"
+#include "platform/fs/PathResolver.h"
+#include "render/frame/GrxWorld.h"
+#include "render/sprites/Sprites.h"
+
 #include "RenderFixture.h"
 #include "render/scene/GrxCamera.h"
 #include "render/text/FntFile.h"
@@ -135,4 +140,83 @@ TEST_F(GrxFontsTest, TextAtAWorldPointBehindTheCameraDrawsNothing)
     game::PrintTextInWorld(0, {0.0f, 0.0f, 100.0f}, 0xFFFFFFFFu, 1.0f, 0, u"B%d", 1);
     EXPECT_EQ(GetQueuedTexts3D().size(), 1u);
 }
+class GrxSpritesTest : public GrxFontsTest
+{
+protected:
+    void SetUp() override
+    {
+        GrxFontsTest::SetUp();
+        const std::string png = EncodePng(TestImage::Filled(16, 8, 0xFF336699u), true);
+        std::ofstream(m_dir.Path() / "pic.png", std::ios::binary)
+            .write(png.data(), static_cast<std::streamsize>(png.size()));
+        platform::InvalidatePathCache();
+        ASSERT_TRUE(CreateGrxWorld());
+        ASSERT_TRUE(game::InitFonts());
+    }
+    void TearDown() override
+    {
+        delete m_pText;
+        delete m_pSprite;
+        DestroyGrxWorld();
+        GrxFontsTest::TearDown();
+    }
+    static size_t TextsIn(int32_t layer) { return GetGrxWorld()->GetLayer(layer)->m_lTextMeshes.size(); }
+    static size_t SpritesIn(int32_t layer) { return GetGrxWorld()->GetLayer(layer)->m_lSprites.size(); }
+
+    game::CGrxText* m_pText = new game::CGrxText;
+    game::CGrxSprite* m_pSprite = new game::CGrxSprite;
+};
+
+TEST_F(GrxSpritesTest, TextColourBytesAreBlueGreenRedInMemoryOrder)
+{
+    ASSERT_TRUE(m_pText->Create(0, 10, 20, StrHandle("AB"), 0x00302010u, 1.0f, 3));
+    EXPECT_TRUE(m_pText->IsVisible());
+    EXPECT_EQ(TextsIn(3), 1u);
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+    m_pText->GetColourController().GetColour(r, g, b, a);
+    EXPECT_FLOAT_EQ(r, 0x30 / 255.0f);
+    EXPECT_FLOAT_EQ(g, 0x20 / 255.0f);
+    EXPECT_FLOAT_EQ(b, 0x10 / 255.0f);
+    m_pText->Update();
+    EXPECT_EQ(m_pText->GetPackedColour(), 0xFF302010u);
+    EXPECT_FLOAT_EQ(m_pText->GetTextWidth(), 16.0f);
+}
+
+TEST_F(GrxSpritesTest, TextKeepsAFontReferenceAndMovesBetweenLayers)
+{
+    const int32_t other = game::LoadFont(StrHandle("FONTS/OTHER.FNT"));
+    ASSERT_TRUE(m_pText->Create(other, 0, 0, StrHandle(std::u16string_view(u"wide")), 0, 1.0f, 1));
+    EXPECT_NE(game::ReleaseFont(other), nullptr) << "the text holds the font";
+    m_pText->SetLayer(2);
+    EXPECT_EQ(TextsIn(1), 0u);
+    EXPECT_EQ(TextsIn(2), 1u);
+    m_pText->MoveTo(50, 60);
+    EXPECT_EQ(TextsIn(2), 1u);
+    m_pText->ReleaseResources();
+    EXPECT_EQ(TextsIn(2), 0u);
+    EXPECT_EQ(game::GetFontByIndex(other), nullptr) << "its reference went with it";
+    EXPECT_FALSE(m_pText->Create(7, 0, 0, StrHandle("A"), 0, 1.0f, 1)) << "no font at that index";
+}
+
+TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotShowIt)
+{
+    EXPECT_FALSE(m_pSprite->LoadFromFile(StrHandle("none.png"), 0, 0, 16, 8, 0));
+    EXPECT_FALSE(m_pSprite->IsVisible());
+    ASSERT_TRUE(m_pSprite->LoadFromFile(StrHandle("pic.png"), 100, 50, 16, 8, 4));
+    EXPECT_EQ(SpritesIn(4), 1u);
+    m_pSprite->SetVisible(false);
+    m_pSprite->SetLayer(5);
+    EXPECT_FALSE(m_pSprite->IsVisible());
+    EXPECT_EQ(SpritesIn(4) + SpritesIn(5), 0u);
+    m_pSprite->SetVisible(true);
+    EXPECT_EQ(SpritesIn(5), 1u);
+
+    m_pSprite->SetColourARGB(0x80102030u);
+    m_pSprite->Update();
+    EXPECT_EQ(m_pSprite->GetPackedColour(), 0x80102030u);
+    EXPECT_TRUE(m_pSprite->IsBlended());
+    m_pSprite->ReleaseResources();
+    EXPECT_EQ(SpritesIn(5), 0u);
+}
+
 } // namespace

@@ -1,0 +1,361 @@
+// Screen sprites and on-screen texts.
+#include "graphics/scene/GrxSprites.h"
+
+#include "graphics/scene/GrxFonts.h"
+#include "graphics/scene/GrxScene.h"
+#include "render/TextureCache.h"
+#include "render/sprites/Sprites.h"
+#include "render/text/Font.h"
+
+#include <algorithm>
+
+#include "platform/Safeguards.h"
+
+namespace game
+{
+namespace
+{
+/// Source alpha and inverse source alpha.
+constexpr uint32_t kBlendSourceAlpha = 5;
+constexpr uint32_t kBlendInverseSourceAlpha = 6;
+
+CGrxRenderLayer* Layer(int32_t index)
+{
+    CGrxWorld* pWorld = GetGrxWorld();
+    return pWorld != nullptr ? pWorld->GetLayer(index) : nullptr;
+}
+
+uint32_t Byte(float value)
+{
+    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
+}
+} // namespace
+
+CGrxSprite::CGrxSprite()
+{
+    SetAlphaMode(1);
+}
+
+CGrxSprite::~CGrxSprite()
+{
+    ReleaseResources();
+}
+
+void CGrxSprite::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    if (bVisible)
+    {
+        CGrxRenderLayer* pLayer = Layer(m_iLayer);
+        if (pLayer != nullptr && m_pQuad != nullptr)
+        {
+            m_entry = pLayer->AddSprite(m_pQuad);
+            m_bInLayer = true;
+        }
+    }
+    else if (m_bInLayer)
+    {
+        if (CGrxRenderLayer* pLayer = Layer(m_iLayer))
+            pLayer->RemoveSprite(m_entry);
+        m_bInLayer = false;
+    }
+}
+
+void CGrxSprite::Update()
+{
+    if (m_pQuad != nullptr)
+        ApplyColourChanges();
+}
+
+void CGrxSprite::ReleaseResources()
+{
+    if (m_bLoaded)
+    {
+        SetVisible(false);
+        if (m_pQuad != nullptr)
+            m_pQuad->Release();
+        m_pQuad = nullptr;
+        if (m_uTexture != 0)
+            GetTextureCache().Release(m_uTexture);
+        m_uTexture = 0;
+        m_bLoaded = false;
+    }
+    StrHandleClear(m_hName);
+}
+
+void CGrxSprite::ApplyColour(const SGrxColour& colour)
+{
+    m_uColour = (m_uColour & 0xFF000000u) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+    if (m_pQuad != nullptr)
+        m_pQuad->SetColour(m_uColour);
+}
+
+void CGrxSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    m_uColour = (m_uColour & 0x00FFFFFFu) | (Byte(alpha) << 24);
+    if (m_bForceBlend)
+        m_bBlended = true;
+    else if (bChanged)
+        m_bBlended = bTranslucent;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetColour(m_uColour);
+}
+
+bool CGrxSprite::Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer)
+{
+    m_pQuad = new CGrxScreenSprite;
+    m_pQuad->SetTexture(texture);
+    m_uTexture = texture;
+    m_iX = x;
+    m_iY = y;
+    m_iWidth = width;
+    m_iHeight = height;
+    m_iLayer = layer;
+    m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
+    m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    m_bLoaded = true;
+    SetVisible(true);
+    SetColourNow(1.0f, 1.0f, 1.0f);
+    SetAlpha(1.0f);
+    return true;
+}
+
+bool CGrxSprite::LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                              int32_t layer)
+{
+    ReleaseResources();
+    const uint32_t texture = hFile ? GetTextureCache().Load(hFile.Text()) : 0;
+    if (texture == 0)
+        return false;
+    m_hName = hFile;
+    return Make(texture, x, y, width, height, layer);
+}
+
+bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t layer)
+{
+    ReleaseResources();
+    if (texture == 0 || GetTextureCache().GetTexture(texture) == nullptr)
+        return false;
+    GetTextureCache().AddRef(texture);
+    m_hName = StrHandle("SPR: initFromTexture");
+    return Make(texture, x, y, width, height, layer);
+}
+
+void CGrxSprite::SetLayer(int32_t layer)
+{
+    if (layer == m_iLayer)
+        return;
+    if (m_bVisible)
+    {
+        SetVisible(false);
+        m_iLayer = layer;
+        SetVisible(true);
+    }
+    else
+        m_iLayer = layer;
+}
+
+void CGrxSprite::SetSize(int32_t width, int32_t height)
+{
+    m_iWidth = width;
+    m_iHeight = height;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CGrxSprite::SetRotation(float radians)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->SetAngle(radians);
+}
+
+void CGrxSprite::SetPivot(float px, float py)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->SetPivot(px, py);
+}
+
+void CGrxSprite::SetBlend(uint32_t source, uint32_t destination)
+{
+    if (m_pQuad == nullptr)
+        return;
+    m_pQuad->m_uSrcBlend = source;
+    m_pQuad->m_uDestBlend = destination;
+}
+
+void CGrxSprite::SetAlphaByte(uint32_t alpha)
+{
+    SetAlpha(static_cast<float>(std::min(alpha, 255u)) / 255.0f);
+}
+
+void CGrxSprite::SetColourARGB(uint32_t colour)
+{
+    SetColourNow(static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
+                 static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
+                 static_cast<float>(colour & 0xFFu) / 255.0f);
+    SetAlpha(static_cast<float>(colour >> 24) / 255.0f);
+}
+
+CGrxText::CGrxText()
+{
+    SetAlphaMode(2);
+}
+
+CGrxText::~CGrxText()
+{
+    ReleaseResources();
+}
+
+void CGrxText::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    if (bVisible)
+    {
+        CGrxRenderLayer* pLayer = Layer(m_iLayer);
+        if (pLayer != nullptr && m_pMesh != nullptr)
+        {
+            m_entry = pLayer->AddTextMesh(m_pMesh);
+            m_bInLayer = true;
+        }
+    }
+    else
+        Hide();
+}
+
+void CGrxText::Hide()
+{
+    if (m_bInLayer)
+        if (CGrxRenderLayer* pLayer = Layer(m_iLayer))
+            pLayer->RemoveTextMesh(m_entry);
+    m_bInLayer = false;
+}
+
+void CGrxText::Update()
+{
+    if (m_pMesh != nullptr)
+        ApplyColourChanges();
+}
+
+void CGrxText::ReleaseResources()
+{
+    if (m_pMesh == nullptr && m_iFont < 0)
+        return;
+    SetVisible(false);
+    Hide();
+    if (m_pMesh != nullptr)
+        m_pMesh->Release();
+    m_pMesh = nullptr;
+    if (m_iFont >= 0)
+        ReleaseFont(m_iFont);
+    m_iFont = -1;
+}
+
+void CGrxText::ApplyColour(const SGrxColour& colour)
+{
+    const uint32_t packed =
+        (Byte(colour.a) << 24) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+    if (packed == m_uPacked && !m_bForceColour)
+        return;
+    m_uPacked = packed;
+    m_bForceColour = false;
+    if (m_pMesh != nullptr)
+        m_pMesh->SetColour(packed);
+}
+
+void CGrxText::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    (void)alpha;
+    (void)bChanged;
+    (void)bTranslucent;
+}
+
+bool CGrxText::Build()
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    if (pFont == nullptr || !m_hText)
+        return false;
+    m_pMesh = StrHandleIsWide(m_hText.Id())
+                  ? pFont->CreateTextMeshW(m_iX, m_iY, StrHandleGetTextW(m_hText.Id()), m_uPacked, m_fScale,
+                                           false, kQueuedTextShadowColour, kQueuedTextShadowOffset)
+                  : pFont->CreateTextMesh(m_iX, m_iY, m_hText.Text(), m_uPacked, m_fScale, false,
+                                          kQueuedTextShadowColour, kQueuedTextShadowOffset);
+    return m_pMesh != nullptr;
+}
+
+bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                      float scale, int32_t layer)
+{
+    ReleaseResources();
+    SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
+                 static_cast<float>((colourBytes >> 8) & 0xFFu) / 255.0f,
+                 static_cast<float>(colourBytes & 0xFFu) / 255.0f);
+    m_iX = x;
+    m_iY = y;
+    m_hText = hText;
+    m_fScale = scale;
+    m_iLayer = layer;
+    m_iFont = font;
+    m_bForceColour = true;
+    if (!Build())
+    {
+        m_iFont = -1;
+        return false;
+    }
+    GetFontByIndex(font)->AddRef();
+    SetVisible(true);
+    return true;
+}
+
+void CGrxText::MoveTo(int32_t x, int32_t y)
+{
+    if ((x == m_iX && y == m_iY) || m_pMesh == nullptr)
+        return;
+    const bool bVisible = m_bVisible;
+    SetVisible(false);
+    m_pMesh->Release();
+    m_pMesh = nullptr;
+    m_iX = x;
+    m_iY = y;
+    Build();
+    if (bVisible)
+        SetVisible(true);
+}
+
+void CGrxText::SetLayer(int32_t layer)
+{
+    if (layer == m_iLayer)
+        return;
+    if (m_bVisible)
+    {
+        SetVisible(false);
+        m_iLayer = layer;
+        SetVisible(true);
+    }
+    else
+        m_iLayer = layer;
+}
+
+float CGrxText::GetTextWidth() const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && m_hText ? pFont->GetTextWidth(m_hText, m_fScale) : 0.0f;
+}
+
+float CGrxText::GetTextHeight() const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && m_hText ? pFont->GetTextHeight(m_hText, m_fScale) : 0.0f;
+}
+
+void RegisterSpriteKinds()
+{
+    SetKindCreator(
+        kGrxSprite, []() -> CGrxObject* { return new CGrxSprite; });
+    SetKindCreator(kGrxText, []() -> CGrxObject* { return new CGrxText; });
+}
+} // namespace game
