@@ -25,6 +25,39 @@ CGrxRenderLayer* Layer(int32_t index)
     return pWorld != nullptr ? pWorld->GetLayer(index) : nullptr;
 }
 
+/// Puts an item into its layer (keeping its entry) or takes it out by that entry.
+template <typename T, typename THandle>
+void PlaceInLayer(bool bShow, int32_t layer, T* pItem, THandle& entry, bool& bInLayer,
+                  THandle (CGrxRenderLayer::*pfnAdd)(T*), void (CGrxRenderLayer::*pfnRemove)(THandle))
+{
+    CGrxRenderLayer* pLayer = Layer(layer);
+    if (bShow)
+    {
+        if (pLayer != nullptr && pItem != nullptr)
+        {
+            entry = (pLayer->*pfnAdd)(pItem);
+            bInLayer = true;
+        }
+        return;
+    }
+    if (bInLayer && pLayer != nullptr)
+        (pLayer->*pfnRemove)(entry);
+    bInLayer = false;
+}
+
+/// A shown object is hidden, moved and shown again; a hidden one only changes its layer.
+template <typename TObject> void ChangeLayer(TObject& object, int32_t& current, int32_t layer)
+{
+    if (layer == current)
+        return;
+    const bool bVisible = object.IsVisible();
+    if (bVisible)
+        object.SetVisible(false);
+    current = layer;
+    if (bVisible)
+        object.SetVisible(true);
+}
+
 uint32_t Byte(float value)
 {
     return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
@@ -46,21 +79,8 @@ void CGrxSprite::SetVisible(bool bVisible)
     if (bVisible == m_bVisible)
         return;
     m_bVisible = bVisible;
-    if (bVisible)
-    {
-        CGrxRenderLayer* pLayer = Layer(m_iLayer);
-        if (pLayer != nullptr && m_pQuad != nullptr)
-        {
-            m_entry = pLayer->AddSprite(m_pQuad);
-            m_bInLayer = true;
-        }
-    }
-    else if (m_bInLayer)
-    {
-        if (CGrxRenderLayer* pLayer = Layer(m_iLayer))
-            pLayer->RemoveSprite(m_entry);
-        m_bInLayer = false;
-    }
+    PlaceInLayer(bVisible, m_iLayer, m_pQuad, m_entry, m_bInLayer, &CGrxRenderLayer::AddSprite,
+                 &CGrxRenderLayer::RemoveSprite);
 }
 
 void CGrxSprite::Update()
@@ -146,16 +166,7 @@ bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t
 
 void CGrxSprite::SetLayer(int32_t layer)
 {
-    if (layer == m_iLayer)
-        return;
-    if (m_bVisible)
-    {
-        SetVisible(false);
-        m_iLayer = layer;
-        SetVisible(true);
-    }
-    else
-        m_iLayer = layer;
+    ChangeLayer(*this, m_iLayer, layer);
 }
 
 void CGrxSprite::SetSize(int32_t width, int32_t height)
@@ -214,25 +225,8 @@ void CGrxText::SetVisible(bool bVisible)
     if (bVisible == m_bVisible)
         return;
     m_bVisible = bVisible;
-    if (bVisible)
-    {
-        CGrxRenderLayer* pLayer = Layer(m_iLayer);
-        if (pLayer != nullptr && m_pMesh != nullptr)
-        {
-            m_entry = pLayer->AddTextMesh(m_pMesh);
-            m_bInLayer = true;
-        }
-    }
-    else
-        Hide();
-}
-
-void CGrxText::Hide()
-{
-    if (m_bInLayer)
-        if (CGrxRenderLayer* pLayer = Layer(m_iLayer))
-            pLayer->RemoveTextMesh(m_entry);
-    m_bInLayer = false;
+    PlaceInLayer(bVisible, m_iLayer, m_pMesh, m_entry, m_bInLayer, &CGrxRenderLayer::AddTextMesh,
+                 &CGrxRenderLayer::RemoveTextMesh);
 }
 
 void CGrxText::Update()
@@ -246,7 +240,6 @@ void CGrxText::ReleaseResources()
     if (m_pMesh == nullptr && m_iFont < 0)
         return;
     SetVisible(false);
-    Hide();
     if (m_pMesh != nullptr)
         m_pMesh->Release();
     m_pMesh = nullptr;
@@ -328,16 +321,7 @@ void CGrxText::MoveTo(int32_t x, int32_t y)
 
 void CGrxText::SetLayer(int32_t layer)
 {
-    if (layer == m_iLayer)
-        return;
-    if (m_bVisible)
-    {
-        SetVisible(false);
-        m_iLayer = layer;
-        SetVisible(true);
-    }
-    else
-        m_iLayer = layer;
+    ChangeLayer(*this, m_iLayer, layer);
 }
 
 float CGrxText::GetTextWidth() const

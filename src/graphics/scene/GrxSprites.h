@@ -100,7 +100,6 @@ public:
 
 private:
     bool Build();
-    void Hide();
 
     int32_t m_iFont = -1; ///< holds a reference while the text is built
     CGrxTextMesh* m_pMesh = nullptr;
