@@ -223,6 +223,22 @@ void CGrxParticles::SetTransform(const TMatrix4& world)
         SetEmitterMatrix(pSystem, world);
 }
 
+void CGrxParticles::SetTransformRelative(const TMatrix4& world)
+{
+    for (CGrxModel* pModel : m_vModels)
+    {
+        TMatrix4 product;
+        MatrixMultiply(product, *pModel->GetLocalMatrix(), world);
+        pModel->SetLocalMatrix(product);
+    }
+    for (CGrxParticleSystem* pSystem : m_vSystems)
+    {
+        TMatrix4 product;
+        MatrixMultiply(product, pSystem->m_world, world);
+        SetEmitterMatrix(pSystem, product);
+    }
+}
+
 CGrxParticles* CreateObjectFromDefinition(const CEffectTable& table, uint32_t index, uint32_t cacheFlags)
 {
     CGrxScene* pScene = GetScene();

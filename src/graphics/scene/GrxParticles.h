@@ -48,6 +48,8 @@ public:
     float ComputeLength() const;
     /// Every model and every particle system (and its chained emitters) takes the matrix.
     void SetTransform(const TMatrix4& world);
+    /// Every model's own matrix and every particle system's emitter matrix multiplied by the given one.
+    void SetTransformRelative(const TMatrix4& world);
 
     uint32_t GetElapsed() const { return m_uElapsed; }
     uint32_t GetDuration() const { return m_uDuration; }

@@ -4,6 +4,7 @@
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "render/TextureCache.h"
+#include "render/device/GrxResources.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
 
@@ -175,6 +176,18 @@ void CGrxSprite::SetSize(int32_t width, int32_t height)
     m_iHeight = height;
     if (m_pQuad != nullptr)
         m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CGrxSprite::SetSourceRect(float x0, float y0, float x1, float y1)
+{
+    CGrxBaseTexture* pTexture = m_uTexture != 0 ? GetTextureCache().GetTexture(m_uTexture) : nullptr;
+    SGrxSurfaceDesc desc{};
+    if (m_pQuad == nullptr || pTexture == nullptr || !pTexture->GetLevelDesc(0, &desc) || desc.uWidth == 0 ||
+        desc.uHeight == 0)
+        return;
+    const float width = static_cast<float>(desc.uWidth);
+    const float height = static_cast<float>(desc.uHeight);
+    m_pQuad->SetUV(x0 / width, y0 / height, x1 / width, y1 / height);
 }
 
 void CGrxSprite::SetRotation(float radians)

@@ -38,6 +38,8 @@ public:
     void SetLayer(int32_t layer);
     int32_t GetLayer() const { return m_iLayer; }
     void SetSize(int32_t width, int32_t height);
+    /// Texel coordinates of the picture's part to show; nothing without a readable texture.
+    void SetSourceRect(float x0, float y0, float x1, float y1);
     void SetRotation(float radians);
     void SetPivot(float px, float py);
     void SetBlend(uint32_t source, uint32_t destination);

@@ -211,6 +211,19 @@ TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotSho
     m_pSprite->SetVisible(true);
     EXPECT_EQ(SpritesIn(5), 1u);
 
+    m_pSprite->SetSourceRect(4.0f, 2.0f, 12.0f, 8.0f);
+    const SGrxSpriteVertex* pVertices = m_pSprite->GetQuad()->GetVertices();
+    float uMin = 1.0f, uMax = 0.0f, vMax = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        uMin = std::min(uMin, pVertices[i].fU);
+        uMax = std::max(uMax, pVertices[i].fU);
+        vMax = std::max(vMax, pVertices[i].fV);
+    }
+    EXPECT_FLOAT_EQ(uMin, 0.25f) << "texels over the 16 x 8 picture";
+    EXPECT_FLOAT_EQ(uMax, 0.75f);
+    EXPECT_FLOAT_EQ(vMax, 1.0f);
+
     m_pSprite->SetColourARGB(0x80102030u);
     m_pSprite->Update();
     EXPECT_EQ(m_pSprite->GetPackedColour(), 0x80102030u);

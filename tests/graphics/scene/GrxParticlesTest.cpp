@@ -19,6 +19,15 @@ namespace
 {
 using namespace game;
 
+/// The x of the emitter matrix of the systems the effect submits in one frame.
+float GetParticleListFront(CGrxParticles& effect)
+{
+    ClearParticleList();
+    effect.Update();
+    const std::vector<CGrxParticleSystem*>& list = GetParticleList();
+    return list.empty() ? -1.0f : list.front()->m_world.m[12];
+}
+
 class GrxParticlesTest : public RendererTest
 {
 protected:
@@ -120,6 +129,11 @@ TEST_F(GrxParticlesTest, RecordPartsAllInOrderOrOneAtRandomAndMissingFilesSkippe
     EXPECT_EQ(pAll->GetParticleSystemCount(), 2u);
     EXPECT_GT(pAll->GetDuration(), 0u) << "as long as its longest part";
     EXPECT_EQ(pAll->GetDuration(), static_cast<uint32_t>(pAll->ComputeLength() * 1000.0f));
+    TMatrix4 moved;
+    MatrixTranslation(moved, 5.0f, 0.0f, 0.0f);
+    pAll->SetTransform(moved);
+    pAll->SetTransformRelative(moved);
+    EXPECT_FLOAT_EQ(GetParticleListFront(*pAll), 10.0f) << "the relative move adds to the placed one";
 
     auto* pRandom = static_cast<CGrxParticles*>(m_scene.CreateObject(kGrxParticles));
     ASSERT_TRUE(pRandom->InitFromRecord(Smokes(3, true), kCacheFreeWhenUnused));
