@@ -300,6 +300,7 @@ bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText
     SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
                  static_cast<float>((colourBytes >> 8) & 0xFFu) / 255.0f,
                  static_cast<float>(colourBytes & 0xFFu) / 255.0f);
+    m_uColourBytes = colourBytes & 0x00FFFFFFu;
     m_iX = x;
     m_iY = y;
     m_hText = hText;
@@ -315,6 +316,29 @@ bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText
     GetFontByIndex(font)->AddRef();
     SetVisible(true);
     return true;
+}
+
+bool CGrxText::Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                           float scale, int32_t layer)
+{
+    const bool bSameColour = (colourBytes & 0x00FFFFFFu) == m_uColourBytes;
+    if (m_pMesh != nullptr && font == m_iFont && x == m_iX && y == m_iY && hText == m_hText &&
+        scale == m_fScale && layer == m_iLayer)
+    {
+        if (!bSameColour)
+        {
+            m_uColourBytes = colourBytes & 0x00FFFFFFu;
+            SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
+                         static_cast<float>((colourBytes >> 8) & 0xFFu) / 255.0f,
+                         static_cast<float>(colourBytes & 0xFFu) / 255.0f);
+        }
+        return true;
+    }
+    const bool bVisible = m_pMesh == nullptr || m_bVisible;
+    const bool bBuilt = Create(font, x, y, hText, colourBytes, scale, layer);
+    if (bBuilt && !bVisible)
+        SetVisible(false);
+    return bBuilt;
 }
 
 void CGrxText::MoveTo(int32_t x, int32_t y)
@@ -347,6 +371,12 @@ float CGrxText::GetTextHeight() const
 {
     const CFont* pFont = GetFontByIndex(m_iFont);
     return pFont != nullptr && m_hText ? pFont->GetTextHeight(m_hText, m_fScale) : 0.0f;
+}
+
+float CGrxText::MeasureText(const StrHandle& hText) const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && hText ? pFont->GetTextWidth(hText, m_fScale) : 0.0f;
 }
 
 void RegisterSpriteKinds()

@@ -92,11 +92,17 @@ public:
     /// or wide as its handle holds it. False when the font index has no font or the mesh cannot be built.
     bool Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes, float scale,
                 int32_t layer);
+    /// Nothing when every value is the present one; only a new colour is applied at once; anything else
+    /// rebuilds the text, which keeps its visibility.
+    bool Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                     float scale, int32_t layer);
     /// Rebuilds at the new position, keeping colour and visibility.
     void MoveTo(int32_t x, int32_t y);
     void SetLayer(int32_t layer);
     float GetTextWidth() const;
     float GetTextHeight() const;
+    /// Another text's width in this text's font and scale.
+    float MeasureText(const StrHandle& hText) const;
     uint32_t GetPackedColour() const { return m_uPacked; }
     bool IsLoaded() const { return m_pMesh != nullptr; }
 
@@ -115,6 +121,7 @@ private:
     bool m_bVisible = false;
     uint32_t m_uPacked = 0xFFFFFFFFu;
     bool m_bForceColour = false;
+    uint32_t m_uColourBytes = 0;
 };
 
 /// Registers kinds 2 and 4 with the scene manager.

@@ -198,6 +198,27 @@ TEST_F(GrxSpritesTest, TextKeepsAFontReferenceAndMovesBetweenLayers)
     EXPECT_FALSE(m_pText->Create(7, 0, 0, StrHandle("A"), 0, 1.0f, 1)) << "no font at that index";
 }
 
+TEST_F(GrxSpritesTest, ReconfigureRebuildsOnlyWhatChangedAndKeepsVisibility)
+{
+    const StrHandle hText("AB");
+    ASSERT_TRUE(m_pText->Create(0, 10, 20, hText, 0x00FFFFFFu, 1.0f, 3));
+    m_pText->Update();
+    const CGrxTextMesh* pMesh = GetGrxWorld()->GetLayer(3)->m_lTextMeshes.front();
+    ASSERT_TRUE(m_pText->Reconfigure(0, 10, 20, hText, 0x00FFFFFFu, 1.0f, 3));
+    EXPECT_EQ(GetGrxWorld()->GetLayer(3)->m_lTextMeshes.front(), pMesh) << "nothing changed, nothing rebuilt";
+    ASSERT_TRUE(m_pText->Reconfigure(0, 10, 20, hText, 0x000000FFu, 1.0f, 3));
+    EXPECT_EQ(GetGrxWorld()->GetLayer(3)->m_lTextMeshes.front(), pMesh) << "a colour is applied, not rebuilt";
+    m_pText->Update();
+    EXPECT_EQ(m_pText->GetPackedColour(), 0xFF0000FFu);
+
+    m_pText->SetVisible(false);
+    ASSERT_TRUE(m_pText->Reconfigure(0, 10, 20, StrHandle("ABC"), 0x000000FFu, 2.0f, 3));
+    EXPECT_FALSE(m_pText->IsVisible()) << "a rebuilt hidden text stays hidden";
+    EXPECT_EQ(TextsIn(3), 0u);
+    EXPECT_FLOAT_EQ(m_pText->GetTextWidth(), 48.0f);
+    EXPECT_FLOAT_EQ(m_pText->MeasureText(StrHandle("A")), 16.0f);
+}
+
 TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotShowIt)
 {
     EXPECT_FALSE(m_pSprite->LoadFromFile(StrHandle("none.png"), 0, 0, 16, 8, 0));
