@@ -16,10 +16,6 @@ namespace game
 {
 namespace
 {
-/// Source alpha and inverse source alpha.
-constexpr uint32_t kBlendSourceAlpha = 5;
-constexpr uint32_t kBlendInverseSourceAlpha = 6;
-
 CGrxRenderLayer* Layer(int32_t index)
 {
     CGrxWorld* pWorld = GetGrxWorld();
