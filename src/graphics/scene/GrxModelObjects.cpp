@@ -25,14 +25,17 @@ FOceanSurfaceFactory g_pfnOceanFactory = nullptr;
 
 } // namespace
 
-void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate)
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate,
+                       float lift)
 {
     object.Interpolate(GetFrameTiming().fFraction);
     object.ApplyColourChanges();
     if (pModel == nullptr)
         return;
     TMatrix4 world;
-    BuildDrawMatrix(world, object.GetDrawnPosition(), object.GetDrawnAngles().y, pScale);
+    TVector3 at = object.GetDrawnPosition();
+    at.y += lift;
+    BuildDrawMatrix(world, at, object.GetDrawnAngles().y, pScale);
     pModel->SetLocalMatrix(world);
     if (bAnimate)
         AdvanceAnimation(pModel);
@@ -226,14 +229,18 @@ void CGrxOcean::ReleaseResources()
 
 uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace)
 {
-    (void)bReplace;
     if (pObject == nullptr || pszFile == nullptr)
         return 0;
     const uint32_t uTexture = GetTextureCache().Load(pszFile);
     if (uTexture == 0)
         return 0;
     if (CGrxNode* pNode = pObject->GetNode())
+    {
+        // Instances share the cached model's materials until they take copies of their own.
+        if (bReplace)
+            CloneSubtreeMaterials(pNode, true);
         SetSubtreeTexture(pNode, uTexture, true);
+    }
     // The materials hold their own references now.
     GetTextureCache().Release(uTexture);
     return uTexture;

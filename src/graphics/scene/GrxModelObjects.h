@@ -14,8 +14,10 @@ namespace game
 {
 /// Builds the world matrix of a drawn object: yaw, then scale, then the drawn position.
 void BuildDrawMatrix(TMatrix4& out, const TVector3& position, float yaw, const TVector3* pScale);
-/// The per-frame step of the positioned model kinds: interpolate, apply colour, place, animate, draw.
-void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate);
+/// The per-frame step of the positioned model kinds: interpolate, apply colour, place (raised by `lift`),
+/// animate, draw.
+void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector3* pScale, bool bAnimate,
+                       float lift = 0.0f);
 /// Advances the model's controller by the scene's frame time.
 void AdvanceAnimation(CGrxModel* pModel);
 /// Releases the name and gives the model back to the model cache.

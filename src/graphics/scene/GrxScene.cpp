@@ -319,13 +319,10 @@ public:
     // Ship wakes are the only trails; none exist yet.
     void DrawTrails() override {}
 
-    void SetAnimationInterpolation(bool bOn) override { m_bInterpolation = bOn; }
+    void SetAnimationInterpolation(bool bOn) override { GetSceneInstance().SetAnimationInterpolation(bOn); }
     void SetShadows(bool bOn) override { GetSceneInstance().SetShadowOption(bOn); }
     // The weather's switch belongs to the environment, which is not built yet.
     void SetWeatherEnabled(bool) override {}
-
-private:
-    bool m_bInterpolation = false;
 };
 
 CSceneManagerService g_service;

@@ -64,6 +64,9 @@ public:
     void SetShadowOption(bool bOn);
     bool GetShadowOption() const { return m_bShadows; }
     void RefreshSceneObjects();
+    /// The video option that lets near troops use their interpolated model variant.
+    void SetAnimationInterpolation(bool bOn) { m_bInterpolation = bOn; }
+    bool GetAnimationInterpolation() const { return m_bInterpolation; }
 
     CGrxObject* GetCamera() const { return m_pCamera; }
     const std::vector<CGrxObject*>& GetDrawables() const { return m_vDrawables; }
@@ -81,6 +84,7 @@ private:
     std::vector<CGrxTroopGroup*> m_vTroopGroups;
     std::vector<CGrxInstancedModel*> m_vInstanced;
     bool m_bShadows = false;
+    bool m_bInterpolation = false;
     bool m_bPaused = false;
     bool m_bInitialised = false;
 };

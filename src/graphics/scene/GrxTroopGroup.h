@@ -7,6 +7,8 @@
 #include <vector>
 
 class CGrxModel;
+class CGrxOcclusionItem;
+class CSBNode;
 
 namespace game
 {
@@ -19,12 +21,24 @@ public:
     CGrxNode* GetNode() override;
     void Update() override;
     void ReleaseResources() override;
+    void ApplyColour(const SGrxColour& colour) override;
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
 
     /// Loads the soldier's model through the model cache; true also when the file is missing.
     bool Load(const StrHandle& name, uint32_t flags);
+    /// From a unit block: "GRX" model, "ANM" animation set, "TEX"/"RANDOMTEX" and "TEX2"/"RANDOMTEX2"
+    /// textures (paths after `pszTextureFolder`), "SHADOW" model or the model's own "sombra*" mesh.
+    bool LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder, bool bHighlights);
+    CGrxNode* GetShadowNode() const { return m_pShadow; }
+    const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
+    bool HasHighlightLayers() const { return m_bHighlightLayers; }
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
-    /// The group's distance decision for this frame, then the update.
+    /// The group's distance decision for this frame: variant 0 when far or without animation
+    /// interpolation, else 1; then the update.
     void SelectVariant(bool bFar, bool bVeryFar);
+    /// A dying soldier is drawn on its own, in variant 0, greying.
+    void OnDeath();
+    int32_t GetVariant() const { return m_iVariant; }
     bool GetShadowOption() const { return m_bShadows; }
     /// Through the scene manager: leaves the drawable list for the group's child list.
     void JoinGroup(CGrxTroopGroup* pGroup);
@@ -42,8 +56,12 @@ private:
     bool m_bFar = false;
     bool m_bVeryFar = false;
     int32_t m_iUpdates = 0; ///< frames this model was updated
+    int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
-    bool m_bShadows = false;
+    CGrxNode* m_pShadow = nullptr; ///< inside the model, not a counted reference
+    StrHandle m_AnimationSet;      ///< the "ANM" file, bound once animation sets exist
+    bool m_bHighlightLayers = false;
+    bool m_bShadows = true;
 };
 
 class CGrxTroopGroup : public CGrxObject
@@ -52,6 +70,13 @@ public:
     static constexpr float kMinRadiusSquared = 160000.0f;
     static constexpr float kFarDistance = 10000.0f;
     static constexpr float kVeryFarDistance = 25000.0f;
+    static constexpr float kVolumeMarginXZ = 150.0f;
+    static constexpr float kVolumeMarginY = 300.0f;
+    static constexpr float kVolumeSizeFactor = 2.4f;
+
+    /// Takes an occlusion volume when the renderer has occlusion queries.
+    CGrxTroopGroup();
+    ~CGrxTroopGroup() override;
 
     int32_t GetType() const override { return kGrxTroopGroup; }
     void SetVisible(bool) override {}
@@ -67,9 +92,11 @@ public:
     bool IsCulled() const { return m_bCulled; }
     bool IsFar() const { return m_bFar; }
     bool IsVeryFar() const { return m_bVeryFar; }
+    CGrxOcclusionItem* GetOcclusionVolume() const { return m_pOcclusion; }
 
 private:
     std::vector<CGrxUnitModel*> m_vChildren;
+    CGrxOcclusionItem* m_pOcclusion = nullptr; ///< the renderer's occlusion manager owns it
     TVector3 m_vCentre{0.0f, 0.0f, 0.0f};
     float m_fRadius = 0.0f;
     bool m_bFar = false;

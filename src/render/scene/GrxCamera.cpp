@@ -642,7 +642,16 @@ void CGrxTargetCamera::FollowPath()
         m_bPlaying = false;
 }
 
-CGrxTargetCamera::CGrxTargetCamera() : m_pTarget(new CGrxNode) {}
+CGrxTargetCamera::CGrxTargetCamera() : m_pTarget(new CGrxTargetNode)
+{
+    m_pTarget->SetOwner(this);
+}
+
+void CGrxTargetCamera::OnTargetMoved()
+{
+    InvalidateView();
+    InvalidateFrustum();
+}
 
 CGrxTargetCamera::~CGrxTargetCamera()
 {

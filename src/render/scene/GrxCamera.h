@@ -7,6 +7,7 @@
 #include "platform/d3d9/D3D9Types.h"
 #include "render/scene/GrxMesh.h"
 #include "render/scene/GrxNode.h"
+#include "render/scene/GrxTargetNode.h"
 
 /// The part both camera classes share: viewport, lens, cached matrices and frustum.
 class CGrxCameraNode : public CGrxNode, public CReceptorMsg
@@ -198,6 +199,8 @@ public:
     void SetPositionKeepAim(const TVector3& position);
     void Refresh() override;
     CGrxNode* Clone(bool bDeep) override;
+    /// The target node moved: view and frustum are built again.
+    void OnTargetMoved() override;
 
 protected:
     void UpdateView() override;
@@ -209,7 +212,7 @@ protected:
     void FollowPath() override;
 
 private:
-    CGrxNode* m_pTarget;
+    CGrxTargetNode* m_pTarget;
     float m_fRoll = 0.0f;
 };
 

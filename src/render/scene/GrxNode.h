@@ -88,7 +88,9 @@ public:
     void SetWorldPosition(const TVector3& p);
 
     virtual void Invalidate();
-    void InvalidateTree();
+    virtual void InvalidateTree();
+    /// Called by a target node this node owns when the target moved; nothing in a plain node.
+    virtual void OnTargetMoved() {}
     virtual void Refresh() {}
     virtual CAnimController* GetController() { return nullptr; }
     /// Vertex-animated geometry takes the controller of the subtree it is attached to; others ignore it.
@@ -102,6 +104,9 @@ protected:
     /// Copies the base fields into a fresh node of the caller's class, then its children when deep.
     void CloneInto(CGrxNode* pCopy, bool bDeep);
     void AddFlags(uint32_t flags) { m_uFlags |= flags; }
+    /// Drops only the cached world matrix; the cached bounds stay.
+    void InvalidateWorldMatrix() { m_bWorldValid = false; }
+    bool IsWorldValid() const { return m_bWorldValid; }
 
 private:
     template <typename Match> CGrxNode* FindIf(const Match& match, bool bRecursive);

@@ -3,18 +3,25 @@
 #include "graphics/scene/GrxModelObjects.h"
 
 #include "RendererFixture.h"
+#include "core/sb/SBNode.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "render/RenderQueue.h"
 #include "render/files/ModelLoader.h"
+#include "render/frame/GrxOcclusion.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxInstancing.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
+#include "render/scene/GrxSceneHelpers.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <type_traits>
 
 #include "platform/Safeguards.h"
@@ -269,5 +276,167 @@ TEST_F(GrxTroopGroupTest, JoiningTheSameGroupTwiceLeavesTheModelInNone)
     EXPECT_EQ(pUnit->GetGroup(), nullptr);
     EXPECT_TRUE(pGroup->GetChildren().empty());
     EXPECT_EQ(m_scene.GetDrawables(), std::vector<CGrxObject*>{pUnit});
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxTroopGroupTest, VariantsFollowDistanceAndTheInterpolationOption)
+{
+    CGrxTroopGroup* pNear = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pFar = Troop({0.0f, 0.0f, 12000.0f}, {{0.0f, 0.0f, 12000.0f}});
+    m_pCamera->SetFar(100000.0f);
+    CGrxUnitModel* pNearUnit = pNear->GetChildren()[0];
+    CGrxUnitModel* pFarUnit = pFar->GetChildren()[0];
+    EXPECT_EQ(pNearUnit->GetVariant(), 1);
+
+    Frame();
+    EXPECT_EQ(pNearUnit->GetVariant(), 0);
+    m_scene.SetAnimationInterpolation(true);
+    Frame();
+    EXPECT_EQ(pNearUnit->GetVariant(), 1);
+    EXPECT_EQ(pFarUnit->GetVariant(), 0);
+    // Soldiers stand 10 units above their logic height.
+    EXPECT_FLOAT_EQ(pNearUnit->GetModel()->GetWorldMatrix()->m[13], 10.0f);
+
+    pFarUnit->LeaveGroup();
+    EXPECT_EQ(pFarUnit->GetVariant(), 1);
+    EXPECT_EQ(pFarUnit->GetGroup(), nullptr);
+
+    pNearUnit->OnDeath();
+    EXPECT_EQ(pNearUnit->GetGroup(), nullptr);
+    EXPECT_EQ(pNearUnit->GetVariant(), 0);
+    EXPECT_TRUE(pNearUnit->GetColourController().IsChangingColour());
+    const std::vector<CGrxObject*> expected = {pFarUnit, pNearUnit};
+    EXPECT_EQ(m_scene.GetDrawables(), expected);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxModelObjectsTest, AnAppliedTextureReachesEveryMaterialOfThatObjectOnly)
+{
+    auto* pTextured = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    auto* pPlain = Create<game::CGrxStaticModel>(kGrxStaticModel, kTree);
+    const uint32_t uTexture = ApplyTextureFile(pTextured, "ui\\art\\botones.png", true);
+    ASSERT_NE(uTexture, 0u);
+    std::vector<CGrxMaterial*> materials;
+    CollectMaterials(pTextured->GetModel(), materials, true);
+    ASSERT_FALSE(materials.empty());
+    for (CGrxMaterial* pMaterial : materials)
+        EXPECT_EQ(pMaterial->GetTexture(0), uTexture);
+    materials.clear();
+    CollectMaterials(pPlain->GetModel(), materials, true);
+    for (CGrxMaterial* pMaterial : materials)
+        EXPECT_NE(pMaterial->GetTexture(0), uTexture);
+    EXPECT_EQ(ApplyTextureFile(pTextured, "ui\\art\\missing.png", true), 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
+{
+    ASSERT_NE(GetBatchList(), nullptr);
+    const uint32_t uBefore = GetBatchList()->GetBatchCount();
+    auto* pInstanced = Create<CGrxInstancedModel>(kGrxInstancedModel, kTree);
+    ASSERT_GT(pInstanced->GetBatchNodeCount(), 0u);
+    EXPECT_FALSE(pInstanced->IsCommitted());
+    m_scene.RefreshSceneObjects();
+    EXPECT_TRUE(pInstanced->IsCommitted());
+    EXPECT_GT(GetBatchList()->GetBatchCount(), uBefore);
+    m_scene.ReleaseObject(pInstanced);
+    EXPECT_TRUE(m_scene.GetInstancedModels().empty());
+}
+} // namespace
+
+namespace
+{
+class GrxUnitBlockTest : public GrxModelObjectsTest
+{
+protected:
+    CGrxUnitModel* LoadBlock(const std::string& block)
+    {
+        const std::string name = "Unidad" + std::to_string(++m_iBlocks) + ".sb";
+        std::ofstream(m_dir.Path() / name, std::ios::binary) << block << "\n";
+        CSBNode definition;
+        EXPECT_TRUE(definition.LoadFile(StrHandle(name.c_str())));
+        auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+        EXPECT_TRUE(pUnit->LoadFromDefinition(definition, "ui\\art\\", true));
+        return pUnit;
+    }
+
+    static uint32_t FirstTexture(CGrxNode* pNode)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pNode, materials, true);
+        return materials.empty() ? 0 : materials.front()->GetTexture(0);
+    }
+
+    // The last-file record of the definition reader outlives the string table each test makes.
+    void TearDown() override
+    {
+        SBFileCacheClear();
+        GrxModelObjectsTest::TearDown();
+    }
+
+    int m_iBlocks = 0;
+};
+
+TEST_F(GrxUnitBlockTest, TheBlockNamesTheModelTexturesAndShadow)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models\\Soldado.V3D\" .ANM \"Models\\Soldado.sb\" "
+                                     ".RANDOMTEX \"boton.png\" .SHADOW \"Models\\Arbol.V3D\" .VAR 3");
+    ASSERT_NE(pUnit->GetModel(), nullptr);
+    EXPECT_TRUE(pUnit->IsVisible());
+    EXPECT_STREQ(pUnit->GetName().Text(), "Models\\Soldado.V3D");
+    EXPECT_STREQ(pUnit->GetAnimationSetName().Text(), "Models\\Soldado.sb");
+    ASSERT_NE(pUnit->GetShadowNode(), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode()->GetParent(), pUnit->GetModel());
+    EXPECT_TRUE(pUnit->HasHighlightLayers());
+    EXPECT_GT(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, AMissingModelLeavesAVisibleUnitThatDrawsNothing)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models\\Nada.V3D\" .TEX \"botones.png\"");
+    EXPECT_EQ(pUnit->GetModel(), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode(), nullptr);
+    EXPECT_TRUE(pUnit->IsVisible());
+    EXPECT_EQ(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, ATextureGoesOnTheFirstSubNodeOfThisUnitOnly)
+{
+    CGrxUnitModel* pPlain = LoadBlock(".GRX \"Models\\Soldado.V3D\"");
+    CGrxUnitModel* pTextured = LoadBlock(".GRX \"Models\\Soldado.V3D\" .TEX \"botones.png\"");
+    ASSERT_NE(pPlain->GetModel(), nullptr) << pPlain->GetName().Text();
+    ASSERT_NE(pTextured->GetModel(), nullptr) << pTextured->GetName().Text();
+    ASSERT_NE(pTextured->GetModel()->GetChildCount(), 0u);
+    const uint32_t uApplied = FirstTexture(pTextured->GetModel()->GetChild(0));
+    EXPECT_NE(uApplied, 0u);
+    EXPECT_NE(FirstTexture(pPlain->GetModel()->GetChild(0)), uApplied);
+}
+} // namespace
+
+namespace
+{
+TEST_F(GrxTroopGroupTest, AGroupHoldsAnOcclusionVolumeWhileItLives)
+{
+    CGrxOcclusionManager* pManager = GetOcclusionManager();
+    if (pManager == nullptr)
+        GTEST_SKIP() << "the device has no occlusion queries";
+    const uint32_t uBefore = pManager->GetItemCount();
+    CGrxTroopGroup* pSeen = Troop({0.0f, 0.0f, 100.0f}, {{0.0f, 0.0f, 100.0f}});
+    CGrxTroopGroup* pBehind = Troop({0.0f, 0.0f, -5000.0f}, {{0.0f, 0.0f, -5000.0f}});
+    EXPECT_EQ(pManager->GetItemCount(), uBefore + 2);
+    Frame();
+    EXPECT_TRUE(pSeen->GetOcclusionVolume()->IsActive());
+    EXPECT_FALSE(pBehind->GetOcclusionVolume()->IsActive());
+    // A volume 150 and 300 wider than the troop, drawn whole when the camera is within its size factor.
+    EXPECT_FLOAT_EQ(pSeen->GetOcclusionVolume()->GetNearThreshold(), 2.4f * 160000.0f);
+    m_scene.ReleaseObject(pSeen);
+    m_scene.ReleaseObject(pBehind);
+    EXPECT_EQ(pManager->GetItemCount(), uBefore);
 }
 } // namespace

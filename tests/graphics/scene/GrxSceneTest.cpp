@@ -1,7 +1,10 @@
 // The scene manager: the kind table, filing and release rules, the camera, troop-group membership, deferred
-// releases, the paused frame times and the shutdown order, with probe objects in the kinds' slots.
+// releases, the paused frame times and the shutdown order, with probe objects in the kinds' slots; and the
+// service the shell and the video options call.
 #include "graphics/scene/GrxScene.h"
 
+#include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "support/LogCapture.h"
@@ -282,11 +285,12 @@ TEST_F(GrxSceneTest, ShutdownDeletesTheCameraFirstThenTheDrawablesInOrderAndTheR
 TEST_F(GrxSceneTest, ShadowOptionReachesUnitModelsInTheDrawableList)
 {
     CGrxUnitModel* pUnit = Unit();
-    m_scene.SetShadowOption(true);
     EXPECT_TRUE(pUnit->GetShadowOption());
+    m_scene.SetShadowOption(false);
+    EXPECT_FALSE(pUnit->GetShadowOption());
     CGrxUnitModel* pLater = Unit();
     m_scene.RefreshSceneObjects();
-    EXPECT_TRUE(pLater->GetShadowOption());
+    EXPECT_FALSE(pLater->GetShadowOption());
 }
 
 TEST_F(GrxSceneTest, AnObjectInNoListIsReleasedButNotDeleted)
@@ -295,5 +299,30 @@ TEST_F(GrxSceneTest, AnObjectInNoListIsReleasedButNotDeleted)
     m_scene.ReleaseObject(&outside);
     EXPECT_EQ(g_events, std::vector<std::string>{"release " + std::to_string(outside.m_id)});
     m_scene.ReleaseObject(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(GrxSceneServiceTest, TheServiceAndTheVideoHandlersDriveTheOneSceneManager)
+{
+    SPlugins plugins;
+    RegisterSceneManager(plugins);
+    ASSERT_NE(plugins.pSceneManager, nullptr);
+    ASSERT_NE(plugins.inputLinks.pVideoGraphics, nullptr);
+    ASSERT_TRUE(plugins.pSceneManager->Init());
+    EXPECT_EQ(GetScene(), &GetSceneInstance());
+
+    plugins.inputLinks.pVideoGraphics->SetShadows(true);
+    EXPECT_TRUE(GetSceneInstance().GetShadowOption());
+    plugins.inputLinks.pVideoGraphics->SetAnimationInterpolation(true);
+    EXPECT_TRUE(GetSceneInstance().GetAnimationInterpolation());
+    plugins.inputLinks.pVideoGraphics->SetAnimationInterpolation(false);
+    EXPECT_FALSE(GetSceneInstance().GetAnimationInterpolation());
+
+    plugins.pSceneManager->UpdateFrame();
+    plugins.pSceneManager->Shutdown();
+    EXPECT_EQ(GetScene(), nullptr);
+    ResetKindCreators();
 }
 } // namespace

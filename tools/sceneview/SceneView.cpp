@@ -1,0 +1,207 @@
+// sceneview: starts the renderer on the null device, creates graphic objects by kind from its arguments,
+// runs frames at a fixed frame time through the scene manager, prints each frame's draw calls and can save
+// the last frame as a screenshot.
+#include "core/files/FileSystem.h"
+#include "core/strings/StrHandle.h"
+#include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/GrxTroopGroup.h"
+#include "graphics/scene/ModelCache.h"
+#include "platform/d3d9/NullD3D9.h"
+#include "render/RenderQueue.h"
+#include "render/Renderer.h"
+#include "render/device/GrxDevice.h"
+#include "render/scene/GrxCamera.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+void PrintHelp()
+{
+    std::printf(
+        "usage: sceneview [options] KIND[:MODEL][@X,Y,Z] ...\n"
+        "  Creates one graphic object per argument (kinds 0, 1, 6 and 8 load MODEL through the model\n"
+        "  cache) on the null render device and prints the draw calls of each frame.\n"
+        "options:\n"
+        "  --data DIR        data folder (default: the current folder)\n"
+        "  --frames N        frames to run (default 1)\n"
+        "  --frame-ms MS     frame time in milliseconds (default 33)\n"
+        "  --camera X,Y,Z    camera position, looking along +z (default 0,2,-30)\n"
+        "  --screenshot FILE saves the last frame as a BMP file\n"
+        "  --help            this text\n");
+}
+
+bool ReadInt(const char* pszText, int& value)
+{
+    char* pszEnd = nullptr;
+    const long lValue = std::strtol(pszText, &pszEnd, 10);
+    if (*pszText == '\0' || *pszEnd != '\0' || lValue < 0 || lValue > 1000000)
+        return false;
+    value = static_cast<int>(lValue);
+    return true;
+}
+
+bool ReadPoint(const std::string& text, TVector3& point)
+{
+    return std::sscanf(text.c_str(), "%f,%f,%f", &point.x, &point.y, &point.z) == 3;
+}
+
+struct SObjectArg
+{
+    int kind = 0;
+    std::string model;
+    TVector3 position{0.0f, 0.0f, 0.0f};
+};
+
+/// "KIND[:MODEL][@X,Y,Z]".
+bool ReadObject(const std::string& text, SObjectArg& object)
+{
+    std::string rest = text;
+    const size_t at = rest.find('@');
+    if (at != std::string::npos)
+    {
+        if (!ReadPoint(rest.substr(at + 1), object.position))
+            return false;
+        rest.resize(at);
+    }
+    const size_t colon = rest.find(':');
+    if (colon != std::string::npos)
+    {
+        object.model = rest.substr(colon + 1);
+        rest.resize(colon);
+    }
+    return ReadInt(rest.c_str(), object.kind);
+}
+
+bool LoadInto(game::CGrxObject* pObject, const SObjectArg& arg)
+{
+    const StrHandle name(arg.model.c_str());
+    const uint32_t flags = game::kCacheFreeWhenUnused;
+    auto* pPlaced = dynamic_cast<game::CGrxModelObject*>(pObject);
+    if (pPlaced != nullptr)
+        pPlaced->SetPosition(arg.position);
+    if (auto* p = dynamic_cast<game::CGrxStaticModel*>(pObject))
+        return p->Load(name, flags);
+    if (auto* p = dynamic_cast<game::CGrxAnimatedModel*>(pObject))
+        return p->Load(name, flags);
+    if (auto* p = dynamic_cast<game::CGrxUnitModel*>(pObject))
+        return p->Load(name, flags);
+    if (auto* p = dynamic_cast<game::CGrxInstancedModel*>(pObject))
+        return p->Load(name, flags);
+    if (auto* p = dynamic_cast<game::CGrxOcean*>(pObject))
+        return p->Load();
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string dataFolder = ".";
+    std::string screenshot;
+    int frames = 1;
+    int frameMs = 33;
+    TVector3 cameraAt{0.0f, 2.0f, -30.0f};
+    std::vector<SObjectArg> objects;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        const bool bHasValue = i + 1 < argc;
+        bool bOk = true;
+        if (arg == "--help" || arg == "-h")
+        {
+            PrintHelp();
+            return 0;
+        }
+        if (arg == "--data" && bHasValue)
+            dataFolder = argv[++i];
+        else if (arg == "--frames" && bHasValue)
+            bOk = ReadInt(argv[++i], frames);
+        else if (arg == "--frame-ms" && bHasValue)
+            bOk = ReadInt(argv[++i], frameMs);
+        else if (arg == "--camera" && bHasValue)
+            bOk = ReadPoint(argv[++i], cameraAt);
+        else if (arg == "--screenshot" && bHasValue)
+            screenshot = argv[++i];
+        else if (arg.rfind("--", 0) == 0)
+            bOk = false;
+        else
+        {
+            objects.emplace_back();
+            bOk = ReadObject(arg, objects.back());
+        }
+        if (!bOk)
+        {
+            std::fprintf(stderr, "arguments:%d: cannot read '%s' (see --help)\n", i, argv[i]);
+            return 2;
+        }
+    }
+
+    StrHandleTableInit();
+    AddSearchPath(dataFolder + "/");
+    platform::d3d9::SelectBackend("null");
+    SRendererRequest request;
+    request.iWidth = 1024;
+    request.iHeight = 768;
+    request.iBpp = 32;
+    if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
+    {
+        std::fprintf(stderr, "%s:1: the renderer could not be started\n", dataFolder.c_str());
+        return 1;
+    }
+    auto* pCamera = new CGrxFreeCamera;
+    pCamera->SetPosition(cameraAt);
+    pCamera->Push();
+    game::RegisterBaseKinds();
+    game::CGrxScene& scene = game::GetSceneInstance();
+    scene.Init();
+
+    int result = 0;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        game::CGrxObject* pObject = scene.CreateObject(objects[i].kind);
+        if (pObject == nullptr)
+        {
+            std::fprintf(stderr, "arguments:%zu: kind %d cannot be created\n", i + 1, objects[i].kind);
+            result = 1;
+            continue;
+        }
+        if (!LoadInto(pObject, objects[i]))
+            std::fprintf(stderr, "arguments:%zu: kind %d did not load\n", i + 1, objects[i].kind);
+    }
+
+    using platform::d3d9::ENullCall;
+    IGrxDevice* pDevice = GetGrxDevice();
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        GetRenderQueue().ClearItems();
+        scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
+        platform::d3d9::NullControl().ClearCounts();
+        if (pDevice->BeginScene())
+        {
+            GetRenderQueue().Draw(3);
+            pDevice->EndScene();
+        }
+        std::printf("frame %d: %u draw calls\n", frame + 1,
+                    platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
+    }
+    if (!screenshot.empty() && !pDevice->SaveScreenshot(screenshot.c_str()))
+    {
+        std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", screenshot.c_str());
+        result = 1;
+    }
+
+    scene.Shutdown();
+    ClearCameraStack();
+    pCamera->Release();
+    ShutdownRenderer();
+    UnmountAll();
+    StrHandleTableShutdown();
+    return result;
+}
