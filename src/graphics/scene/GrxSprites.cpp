@@ -9,6 +9,7 @@
 #include "render/text/Font.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Safeguards.h"
 
@@ -183,7 +184,42 @@ void CGrxSprite::SetSourceRect(float x0, float y0, float x1, float y1)
         return;
     const float width = static_cast<float>(desc.uWidth);
     const float height = static_cast<float>(desc.uHeight);
-    m_pQuad->SetUV(x0 / width, y0 / height, x1 / width, y1 / height);
+    m_aSource[0] = x0 / width;
+    m_aSource[1] = y0 / height;
+    m_aSource[2] = x1 / width;
+    m_aSource[3] = y1 / height;
+    m_pQuad->SetUV(m_aSource[0], m_aSource[1], m_aSource[2], m_aSource[3]);
+}
+
+uint32_t CGrxSprite::GetTexelAt(int32_t x, int32_t y)
+{
+    CGrxBaseTexture* pTexture = m_uTexture != 0 ? GetTextureCache().GetTexture(m_uTexture) : nullptr;
+    SGrxSurfaceDesc desc{};
+    if (pTexture == nullptr || m_iWidth <= 0 || m_iHeight <= 0 || !pTexture->GetLevelDesc(0, &desc) ||
+        desc.uWidth == 0 || desc.uHeight == 0 ||
+        (desc.uFormat != D3DFMT_A8R8G8B8 && desc.uFormat != D3DFMT_X8R8G8B8))
+        return 0;
+    // The source rectangle in texels, its far edge the last texel.
+    const float fx = std::clamp(static_cast<float>(x - m_iX) / static_cast<float>(m_iWidth), 0.0f, 1.0f);
+    const float fy = std::clamp(static_cast<float>(y - m_iY) / static_cast<float>(m_iHeight), 0.0f, 1.0f);
+    const float lastX = static_cast<float>(desc.uWidth - 1);
+    const float lastY = static_cast<float>(desc.uHeight - 1);
+    const float u = (m_aSource[0] + (m_aSource[2] - m_aSource[0]) * fx) * lastX;
+    const float v = (m_aSource[1] + (m_aSource[3] - m_aSource[1]) * fy) * lastY;
+    const auto column = static_cast<uint32_t>(std::clamp(u, 0.0f, lastX));
+    const auto row = static_cast<uint32_t>(std::clamp(v, 0.0f, lastY));
+    D3DLOCKED_RECT locked{};
+    if (!pTexture->LockRect(0, nullptr, &locked, D3DLOCK_READONLY))
+        return 0;
+    uint32_t texel = 0;
+    if (locked.pBits != nullptr && locked.Pitch >= static_cast<int32_t>(desc.uWidth * 4))
+        std::memcpy(&texel,
+                    static_cast<const uint8_t*>(locked.pBits) +
+                        static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch) +
+                        static_cast<size_t>(column) * 4,
+                    sizeof texel);
+    pTexture->UnlockRect(0);
+    return texel;
 }
 
 void CGrxSprite::SetRotation(float radians)

@@ -42,6 +42,8 @@ public:
     void SetSourceRect(float x0, float y0, float x1, float y1);
     void SetRotation(float radians);
     void SetPivot(float px, float py);
+    /// The packed colour of the texel under a screen point of the sprite; 0 when the texture cannot be read.
+    uint32_t GetTexelAt(int32_t x, int32_t y);
     void SetBlend(uint32_t source, uint32_t destination);
     void SetAlphaByte(uint32_t alpha);
     void SetForceBlend(bool bForce) { m_bForceBlend = bForce; }
@@ -66,6 +68,7 @@ private:
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;
     uint32_t m_uColour = 0xFFFFFFFFu;
+    float m_aSource[4] = {0.0f, 0.0f, 1.0f, 1.0f}; ///< the shown part of the texture, as fractions
     bool m_bForceBlend = false;
     bool m_bBlended = false;
     bool m_bVisible = false;

@@ -146,7 +146,12 @@ protected:
     void SetUp() override
     {
         GrxFontsTest::SetUp();
-        const std::string png = EncodePng(TestImage::Filled(16, 8, 0xFF336699u), true);
+        // The right half of the picture is another colour, so that a texel read shows where it looked.
+        TestImage image = TestImage::Filled(16, 8, 0xFF336699u);
+        for (uint32_t y = 0; y < 8; ++y)
+            for (uint32_t x = 8; x < 16; ++x)
+                image.vPixels[y * 16 + x] = 0xFFCC0011u;
+        const std::string png = EncodePng(image, true);
         std::ofstream(m_dir.Path() / "pic.png", std::ios::binary)
             .write(png.data(), static_cast<std::streamsize>(png.size()));
         platform::InvalidatePathCache();
@@ -244,6 +249,10 @@ TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotSho
     EXPECT_FLOAT_EQ(uMin, 0.25f) << "texels over the 16 x 8 picture";
     EXPECT_FLOAT_EQ(uMax, 0.75f);
     EXPECT_FLOAT_EQ(vMax, 1.0f);
+
+    // The source rectangle shows texels 4 to 12: the sprite's left edge is texel 4, its right edge texel 11.
+    EXPECT_EQ(m_pSprite->GetTexelAt(100, 50), 0xFF336699u);
+    EXPECT_EQ(m_pSprite->GetTexelAt(115, 57), 0xFFCC0011u);
 
     m_pSprite->SetColourARGB(0x80102030u);
     m_pSprite->Update();
