@@ -11,6 +11,9 @@
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "graphics/environment/Environment.h"
+#include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
@@ -19,7 +22,6 @@
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
-#include "render/text/FontService.h"
 #include "render/video/GrxVideo.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/NullScene2D.h"
@@ -58,7 +60,9 @@ void RegisterPlugins(SPlugins& plugins)
     platform::d3d9::SelectBackend(platform::IsHeadless() ? "null" : "opengl");
     platform::d3d9::NullControl().uPresentPauseMs = platform::IsHeadless() ? 10 : 0;
     plugins.pRenderer = GetRendererService();
-    plugins.pFont = GetFontService();
+    game::RegisterFonts(plugins);
+    game::RegisterEffects(plugins);
+    game::RegisterEnvironment(plugins);
     plugins.inputLinks.pCursorDevice = &GetGrxCursorDevice();
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});

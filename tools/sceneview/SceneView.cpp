@@ -1,9 +1,14 @@
 // sceneview: starts the renderer on the null device, creates graphic objects by kind from its arguments,
 // runs frames at a fixed frame time through the scene manager, prints each frame's draw calls and can save
 // the last frame as a screenshot.
+#include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
+#include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "graphics/environment/Environment.h"
+#include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
@@ -11,6 +16,7 @@
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 #include "render/device/GrxDevice.h"
+#include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
 
 #include <cstdio>
@@ -35,6 +41,9 @@ void PrintHelp()
         "  --frame-ms MS     frame time in milliseconds (default 33)\n"
         "  --camera X,Y,Z    camera position, looking along +z (default 0,2,-30)\n"
         "  --screenshot FILE saves the last frame as a BMP file\n"
+        "  --effect NAME[@X,Y,Z]  an effect of \"Effects\\Effects.sb\" by its battle effect name\n"
+        "  --fog             the start-up environment with its fog on\n"
+        "  --sky MODEL       the start-up environment with MODEL as its sky\n"
         "  --help            this text\n");
 }
 
@@ -109,6 +118,9 @@ int main(int argc, char** argv)
     int frameMs = 33;
     TVector3 cameraAt{0.0f, 2.0f, -30.0f};
     std::vector<SObjectArg> objects;
+    std::vector<SObjectArg> effects;
+    bool bEnvironment = false;
+    SEnvironmentRecord environment = GetDefaultEnvironment();
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -129,6 +141,22 @@ int main(int argc, char** argv)
             bOk = ReadPoint(argv[++i], cameraAt);
         else if (arg == "--screenshot" && bHasValue)
             screenshot = argv[++i];
+        else if (arg == "--effect" && bHasValue)
+        {
+            effects.emplace_back();
+            const std::string text = argv[++i];
+            const size_t at = text.find('@');
+            effects.back().model = text.substr(0, at);
+            bOk = FindBattleEffect(effects.back().model.c_str()) > 0 &&
+                  (at == std::string::npos || ReadPoint(text.substr(at + 1), effects.back().position));
+        }
+        else if (arg == "--fog")
+            bEnvironment = environment.m_bFog = true;
+        else if (arg == "--sky" && bHasValue)
+        {
+            bEnvironment = environment.m_bSky = true;
+            environment.m_SkyModel = argv[++i];
+        }
         else if (arg.rfind("--", 0) == 0)
             bOk = false;
         else
@@ -176,6 +204,32 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "arguments:%zu: kind %d did not load\n", i + 1, objects[i].kind);
     }
 
+    if (!effects.empty())
+        game::LoadEffectTable();
+    game::RegisterEffectKind();
+    for (const SObjectArg& effect : effects)
+    {
+        const auto index = static_cast<uint32_t>(FindBattleEffect(effect.model.c_str()));
+        game::CGrxParticles* pEffect =
+            game::CreateObjectFromDefinition(game::GetEffectTable(), index, kCacheFreeWhenUnused);
+        if (pEffect == nullptr)
+        {
+            std::fprintf(stderr, "arguments:1: effect %s cannot be created\n", effect.model.c_str());
+            result = 1;
+            continue;
+        }
+        TMatrix4 place;
+        MatrixTranslation(place, effect.position.x, effect.position.y, effect.position.z);
+        pEffect->SetTransform(place);
+    }
+    if (bEnvironment)
+    {
+        game::InitEnvironment(environment);
+        if (environment.m_bSky && !game::GetCurrentEnvironment().m_bSky)
+            std::fprintf(stderr, "%s:1: the sky model could not be loaded\n", environment.m_SkyModel.c_str());
+        pCamera->Apply();
+    }
+
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
@@ -183,9 +237,12 @@ int main(int argc, char** argv)
         GetRenderQueue().ClearItems();
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
         platform::d3d9::NullControl().ClearCounts();
+        game::ClearBackground();
         if (pDevice->BeginScene())
         {
+            game::DrawSkyPass();
             GetRenderQueue().Draw(3);
+            DrawParticles();
             pDevice->EndScene();
         }
         std::printf("frame %d: %u draw calls\n", frame + 1,
@@ -198,9 +255,13 @@ int main(int argc, char** argv)
     }
 
     scene.Shutdown();
+    game::ShutdownEnvironment();
+    game::GetEffectTable().Clear();
+    ClearParticleList();
     ClearCameraStack();
     pCamera->Release();
     ShutdownRenderer();
+    SBFileCacheClear();
     UnmountAll();
     StrHandleTableShutdown();
     return result;

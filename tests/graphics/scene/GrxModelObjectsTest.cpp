@@ -26,9 +26,11 @@
 
 #include "platform/Safeguards.h"
 
+// Inside the graphics namespace: a using-directive would leak into the other files of a unity batch.
+namespace game
+{
 namespace
 {
-using namespace game;
 using platform::d3d9::ENullCall;
 using platform::d3d9::NullControl;
 
@@ -440,3 +442,4 @@ TEST_F(GrxTroopGroupTest, AGroupHoldsAnOcclusionVolumeWhileItLives)
     EXPECT_EQ(pManager->GetItemCount(), uBefore);
 }
 } // namespace
+} // namespace game

@@ -11,9 +11,11 @@
 
 #include "platform/Safeguards.h"
 
+// Inside the graphics namespace: a using-directive would leak into the other files of a unity batch.
+namespace game
+{
 namespace
 {
-using namespace game;
 
 /// Notes the visibility calls and the last ApplyAlpha arguments.
 class CRecordingObject final : public CGrxModelObject
@@ -217,3 +219,4 @@ TEST(GrxObjectTest, AlphaModeTwoCarriesTheAlphaInTheColour)
     EXPECT_EQ(object.m_iColourCalls, 1);
 }
 } // namespace
+} // namespace game

@@ -16,9 +16,11 @@
 
 #include "platform/Safeguards.h"
 
+// Inside the graphics namespace: a using-directive would leak into the other files of a unity batch.
+namespace game
+{
 namespace
 {
-using namespace game;
 
 std::vector<std::string> g_events;
 int g_iNextProbe = 0;
@@ -326,3 +328,4 @@ TEST(GrxSceneServiceTest, TheServiceAndTheVideoHandlersDriveTheOneSceneManager)
     ResetKindCreators();
 }
 } // namespace
+} // namespace game

@@ -1,0 +1,420 @@
+// Screen sprites and on-screen texts.
+#include "graphics/scene/GrxSprites.h"
+
+#include "graphics/scene/GrxFonts.h"
+#include "graphics/scene/GrxScene.h"
+#include "render/TextureCache.h"
+#include "render/device/GrxResources.h"
+#include "render/sprites/Sprites.h"
+#include "render/text/Font.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Safeguards.h"
+
+namespace game
+{
+namespace
+{
+CGrxRenderLayer* Layer(int32_t index)
+{
+    CGrxWorld* pWorld = GetGrxWorld();
+    return pWorld != nullptr ? pWorld->GetLayer(index) : nullptr;
+}
+
+/// Puts an item into its layer (keeping its entry) or takes it out by that entry.
+template <typename T, typename THandle>
+void PlaceInLayer(bool bShow, int32_t layer, T* pItem, THandle& entry, bool& bInLayer,
+                  THandle (CGrxRenderLayer::*pfnAdd)(T*), void (CGrxRenderLayer::*pfnRemove)(THandle))
+{
+    CGrxRenderLayer* pLayer = Layer(layer);
+    if (bShow)
+    {
+        if (pLayer != nullptr && pItem != nullptr)
+        {
+            entry = (pLayer->*pfnAdd)(pItem);
+            bInLayer = true;
+        }
+        return;
+    }
+    if (bInLayer && pLayer != nullptr)
+        (pLayer->*pfnRemove)(entry);
+    bInLayer = false;
+}
+
+/// A shown object is hidden, moved and shown again; a hidden one only changes its layer.
+template <typename TObject> void ChangeLayer(TObject& object, int32_t& current, int32_t layer)
+{
+    if (layer == current)
+        return;
+    const bool bVisible = object.IsVisible();
+    if (bVisible)
+        object.SetVisible(false);
+    current = layer;
+    if (bVisible)
+        object.SetVisible(true);
+}
+
+uint32_t Byte(float value)
+{
+    return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
+}
+} // namespace
+
+CGrxSprite::CGrxSprite()
+{
+    SetAlphaMode(1);
+}
+
+CGrxSprite::~CGrxSprite()
+{
+    ReleaseResources();
+}
+
+void CGrxSprite::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    PlaceInLayer(bVisible, m_iLayer, m_pQuad, m_entry, m_bInLayer, &CGrxRenderLayer::AddSprite,
+                 &CGrxRenderLayer::RemoveSprite);
+}
+
+void CGrxSprite::Update()
+{
+    if (m_pQuad != nullptr)
+        ApplyColourChanges();
+}
+
+void CGrxSprite::ReleaseResources()
+{
+    if (m_bLoaded)
+    {
+        SetVisible(false);
+        if (m_pQuad != nullptr)
+            m_pQuad->Release();
+        m_pQuad = nullptr;
+        if (m_uTexture != 0)
+            GetTextureCache().Release(m_uTexture);
+        m_uTexture = 0;
+        m_bLoaded = false;
+    }
+    StrHandleClear(m_hName);
+}
+
+void CGrxSprite::ApplyColour(const SGrxColour& colour)
+{
+    m_uColour = (m_uColour & 0xFF000000u) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+    if (m_pQuad != nullptr)
+        m_pQuad->SetColour(m_uColour);
+}
+
+void CGrxSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    m_uColour = (m_uColour & 0x00FFFFFFu) | (Byte(alpha) << 24);
+    if (m_bForceBlend)
+        m_bBlended = true;
+    else if (bChanged)
+        m_bBlended = bTranslucent;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetColour(m_uColour);
+}
+
+bool CGrxSprite::Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer)
+{
+    m_pQuad = new CGrxScreenSprite;
+    m_pQuad->SetTexture(texture);
+    m_uTexture = texture;
+    m_iX = x;
+    m_iY = y;
+    m_iWidth = width;
+    m_iHeight = height;
+    m_iLayer = layer;
+    m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
+    m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    m_bLoaded = true;
+    SetVisible(true);
+    SetColourNow(1.0f, 1.0f, 1.0f);
+    SetAlpha(1.0f);
+    return true;
+}
+
+bool CGrxSprite::LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                              int32_t layer)
+{
+    ReleaseResources();
+    const uint32_t texture = hFile ? GetTextureCache().Load(hFile.Text()) : 0;
+    if (texture == 0)
+        return false;
+    m_hName = hFile;
+    return Make(texture, x, y, width, height, layer);
+}
+
+bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 int32_t layer)
+{
+    ReleaseResources();
+    if (texture == 0 || GetTextureCache().GetTexture(texture) == nullptr)
+        return false;
+    GetTextureCache().AddRef(texture);
+    m_hName = StrHandle("SPR: initFromTexture");
+    return Make(texture, x, y, width, height, layer);
+}
+
+void CGrxSprite::SetLayer(int32_t layer)
+{
+    ChangeLayer(*this, m_iLayer, layer);
+}
+
+void CGrxSprite::SetSize(int32_t width, int32_t height)
+{
+    m_iWidth = width;
+    m_iHeight = height;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+void CGrxSprite::SetSourceRect(float x0, float y0, float x1, float y1)
+{
+    CGrxBaseTexture* pTexture = m_uTexture != 0 ? GetTextureCache().GetTexture(m_uTexture) : nullptr;
+    SGrxSurfaceDesc desc{};
+    if (m_pQuad == nullptr || pTexture == nullptr || !pTexture->GetLevelDesc(0, &desc) || desc.uWidth == 0 ||
+        desc.uHeight == 0)
+        return;
+    const float width = static_cast<float>(desc.uWidth);
+    const float height = static_cast<float>(desc.uHeight);
+    m_aSource[0] = x0 / width;
+    m_aSource[1] = y0 / height;
+    m_aSource[2] = x1 / width;
+    m_aSource[3] = y1 / height;
+    m_pQuad->SetUV(m_aSource[0], m_aSource[1], m_aSource[2], m_aSource[3]);
+}
+
+uint32_t CGrxSprite::GetTexelAt(int32_t x, int32_t y)
+{
+    CGrxBaseTexture* pTexture = m_uTexture != 0 ? GetTextureCache().GetTexture(m_uTexture) : nullptr;
+    SGrxSurfaceDesc desc{};
+    if (pTexture == nullptr || m_iWidth <= 0 || m_iHeight <= 0 || !pTexture->GetLevelDesc(0, &desc) ||
+        desc.uWidth == 0 || desc.uHeight == 0 ||
+        (desc.uFormat != D3DFMT_A8R8G8B8 && desc.uFormat != D3DFMT_X8R8G8B8))
+        return 0;
+    // The source rectangle in texels, its far edge the last texel.
+    const float fx = std::clamp(static_cast<float>(x - m_iX) / static_cast<float>(m_iWidth), 0.0f, 1.0f);
+    const float fy = std::clamp(static_cast<float>(y - m_iY) / static_cast<float>(m_iHeight), 0.0f, 1.0f);
+    const float lastX = static_cast<float>(desc.uWidth - 1);
+    const float lastY = static_cast<float>(desc.uHeight - 1);
+    const float u = (m_aSource[0] + (m_aSource[2] - m_aSource[0]) * fx) * lastX;
+    const float v = (m_aSource[1] + (m_aSource[3] - m_aSource[1]) * fy) * lastY;
+    const auto column = static_cast<uint32_t>(std::clamp(u, 0.0f, lastX));
+    const auto row = static_cast<uint32_t>(std::clamp(v, 0.0f, lastY));
+    D3DLOCKED_RECT locked{};
+    if (!pTexture->LockRect(0, nullptr, &locked, D3DLOCK_READONLY))
+        return 0;
+    uint32_t texel = 0;
+    if (locked.pBits != nullptr && locked.Pitch >= static_cast<int32_t>(desc.uWidth * 4))
+        std::memcpy(&texel,
+                    static_cast<const uint8_t*>(locked.pBits) +
+                        static_cast<size_t>(row) * static_cast<size_t>(locked.Pitch) +
+                        static_cast<size_t>(column) * 4,
+                    sizeof texel);
+    pTexture->UnlockRect(0);
+    return texel;
+}
+
+void CGrxSprite::SetRotation(float radians)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->SetAngle(radians);
+}
+
+void CGrxSprite::SetPivot(float px, float py)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->SetPivot(px, py);
+}
+
+void CGrxSprite::SetBlend(uint32_t source, uint32_t destination)
+{
+    if (m_pQuad == nullptr)
+        return;
+    m_pQuad->m_uSrcBlend = source;
+    m_pQuad->m_uDestBlend = destination;
+}
+
+void CGrxSprite::SetAlphaByte(uint32_t alpha)
+{
+    SetAlpha(static_cast<float>(std::min(alpha, 255u)) / 255.0f);
+}
+
+void CGrxSprite::SetColourARGB(uint32_t colour)
+{
+    SetColourNow(static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
+                 static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
+                 static_cast<float>(colour & 0xFFu) / 255.0f);
+    SetAlpha(static_cast<float>(colour >> 24) / 255.0f);
+}
+
+CGrxText::CGrxText()
+{
+    SetAlphaMode(2);
+}
+
+CGrxText::~CGrxText()
+{
+    ReleaseResources();
+}
+
+void CGrxText::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    PlaceInLayer(bVisible, m_iLayer, m_pMesh, m_entry, m_bInLayer, &CGrxRenderLayer::AddTextMesh,
+                 &CGrxRenderLayer::RemoveTextMesh);
+}
+
+void CGrxText::Update()
+{
+    if (m_pMesh != nullptr)
+        ApplyColourChanges();
+}
+
+void CGrxText::ReleaseResources()
+{
+    if (m_pMesh == nullptr && m_iFont < 0)
+        return;
+    SetVisible(false);
+    if (m_pMesh != nullptr)
+        m_pMesh->Release();
+    m_pMesh = nullptr;
+    if (m_iFont >= 0)
+        ReleaseFont(m_iFont);
+    m_iFont = -1;
+}
+
+void CGrxText::ApplyColour(const SGrxColour& colour)
+{
+    const uint32_t packed =
+        (Byte(colour.a) << 24) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+    if (packed == m_uPacked && !m_bForceColour)
+        return;
+    m_uPacked = packed;
+    m_bForceColour = false;
+    if (m_pMesh != nullptr)
+        m_pMesh->SetColour(packed);
+}
+
+void CGrxText::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    (void)alpha;
+    (void)bChanged;
+    (void)bTranslucent;
+}
+
+bool CGrxText::Build()
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    if (pFont == nullptr || !m_hText)
+        return false;
+    m_pMesh = StrHandleIsWide(m_hText.Id())
+                  ? pFont->CreateTextMeshW(m_iX, m_iY, StrHandleGetTextW(m_hText.Id()), m_uPacked, m_fScale,
+                                           false, kQueuedTextShadowColour, kQueuedTextShadowOffset)
+                  : pFont->CreateTextMesh(m_iX, m_iY, m_hText.Text(), m_uPacked, m_fScale, false,
+                                          kQueuedTextShadowColour, kQueuedTextShadowOffset);
+    return m_pMesh != nullptr;
+}
+
+bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                      float scale, int32_t layer)
+{
+    ReleaseResources();
+    SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
+                 static_cast<float>((colourBytes >> 8) & 0xFFu) / 255.0f,
+                 static_cast<float>(colourBytes & 0xFFu) / 255.0f);
+    m_uColourBytes = colourBytes & 0x00FFFFFFu;
+    m_iX = x;
+    m_iY = y;
+    m_hText = hText;
+    m_fScale = scale;
+    m_iLayer = layer;
+    m_iFont = font;
+    m_bForceColour = true;
+    if (!Build())
+    {
+        m_iFont = -1;
+        return false;
+    }
+    GetFontByIndex(font)->AddRef();
+    SetVisible(true);
+    return true;
+}
+
+bool CGrxText::Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                           float scale, int32_t layer)
+{
+    const bool bSameColour = (colourBytes & 0x00FFFFFFu) == m_uColourBytes;
+    if (m_pMesh != nullptr && font == m_iFont && x == m_iX && y == m_iY && hText == m_hText &&
+        scale == m_fScale && layer == m_iLayer)
+    {
+        if (!bSameColour)
+        {
+            m_uColourBytes = colourBytes & 0x00FFFFFFu;
+            SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
+                         static_cast<float>((colourBytes >> 8) & 0xFFu) / 255.0f,
+                         static_cast<float>(colourBytes & 0xFFu) / 255.0f);
+        }
+        return true;
+    }
+    const bool bVisible = m_pMesh == nullptr || m_bVisible;
+    const bool bBuilt = Create(font, x, y, hText, colourBytes, scale, layer);
+    if (bBuilt && !bVisible)
+        SetVisible(false);
+    return bBuilt;
+}
+
+void CGrxText::MoveTo(int32_t x, int32_t y)
+{
+    if ((x == m_iX && y == m_iY) || m_pMesh == nullptr)
+        return;
+    const bool bVisible = m_bVisible;
+    SetVisible(false);
+    m_pMesh->Release();
+    m_pMesh = nullptr;
+    m_iX = x;
+    m_iY = y;
+    Build();
+    if (bVisible)
+        SetVisible(true);
+}
+
+void CGrxText::SetLayer(int32_t layer)
+{
+    ChangeLayer(*this, m_iLayer, layer);
+}
+
+float CGrxText::GetTextWidth() const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && m_hText ? pFont->GetTextWidth(m_hText, m_fScale) : 0.0f;
+}
+
+float CGrxText::GetTextHeight() const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && m_hText ? pFont->GetTextHeight(m_hText, m_fScale) : 0.0f;
+}
+
+float CGrxText::MeasureText(const StrHandle& hText) const
+{
+    const CFont* pFont = GetFontByIndex(m_iFont);
+    return pFont != nullptr && hText ? pFont->GetTextWidth(hText, m_fScale) : 0.0f;
+}
+
+void RegisterSpriteKinds()
+{
+    SetKindCreator(
+        kGrxSprite, []() -> CGrxObject* { return new CGrxSprite; });
+    SetKindCreator(kGrxText, []() -> CGrxObject* { return new CGrxText; });
+}
+} // namespace game

@@ -1,0 +1,132 @@
+// Screen sprites (kind 2) and on-screen texts (kind 4): one renderer quad or text mesh each, shown by putting
+// it into one of the render world's numbered 2-D layers.
+#pragma once
+
+#include "graphics/scene/GrxObject.h"
+#include "render/frame/GrxWorld.h"
+
+#include <cstdint>
+
+class CGrxScreenSprite;
+class CGrxTextMesh;
+
+namespace game
+{
+class CGrxSprite final : public CGrxObject
+{
+public:
+    CGrxSprite();
+    ~CGrxSprite() override;
+
+    int32_t GetType() const override { return kGrxSprite; }
+    const StrHandle& GetName() const override { return m_hName; }
+    /// Puts the quad into its layer or takes it out; nothing when unchanged.
+    void SetVisible(bool bVisible) override;
+    bool IsVisible() const override { return m_bVisible; }
+    void Update() override;
+    void ReleaseResources() override;
+    void ApplyColour(const SGrxColour& colour) override;
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
+
+    /// A picture at its own size; false, the sprite empty and hidden, when it cannot be loaded.
+    bool LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t layer);
+    /// The same from a loaded texture (the sprite takes a reference of its own).
+    bool LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                         int32_t layer);
+    /// A hidden sprite stays hidden.
+    void SetLayer(int32_t layer);
+    int32_t GetLayer() const { return m_iLayer; }
+    void SetSize(int32_t width, int32_t height);
+    /// Texel coordinates of the picture's part to show; nothing without a readable texture.
+    void SetSourceRect(float x0, float y0, float x1, float y1);
+    void SetRotation(float radians);
+    void SetPivot(float px, float py);
+    /// The packed colour of the texel under a screen point of the sprite; 0 when the texture cannot be read.
+    uint32_t GetTexelAt(int32_t x, int32_t y);
+    void SetBlend(uint32_t source, uint32_t destination);
+    void SetAlphaByte(uint32_t alpha);
+    void SetForceBlend(bool bForce) { m_bForceBlend = bForce; }
+    /// The colour from its red, green and blue bytes and the alpha from its alpha byte.
+    void SetColourARGB(uint32_t colour);
+    bool IsLoaded() const { return m_bLoaded; }
+    uint32_t GetPackedColour() const { return m_uColour; }
+    bool IsBlended() const { return m_bBlended; }
+    CGrxScreenSprite* GetQuad() const { return m_pQuad; }
+
+private:
+    bool Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer);
+
+    StrHandle m_hName;
+    CGrxScreenSprite* m_pQuad = nullptr;
+    uint32_t m_uTexture = 0;
+    CGrxRenderLayer::TSpriteHandle m_entry{};
+    bool m_bInLayer = false;
+    int32_t m_iLayer = 0;
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    uint32_t m_uColour = 0xFFFFFFFFu;
+    float m_aSource[4] = {0.0f, 0.0f, 1.0f, 1.0f}; ///< the shown part of the texture, as fractions
+    bool m_bForceBlend = false;
+    bool m_bBlended = false;
+    bool m_bVisible = false;
+    bool m_bLoaded = false;
+};
+
+class CGrxText final : public CGrxObject
+{
+public:
+    CGrxText();
+    ~CGrxText() override;
+
+    int32_t GetType() const override { return kGrxText; }
+    const StrHandle& GetName() const override { return m_hText; }
+    void SetVisible(bool bVisible) override;
+    bool IsVisible() const override { return m_bVisible; }
+    void Update() override;
+    void ReleaseResources() override;
+    /// The packed colour (alpha included) to the text mesh when it differs from the last one or is forced.
+    void ApplyColour(const SGrxColour& colour) override;
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
+
+    /// Colour bytes in memory order blue, green, red (the packed value's bytes 0, 1, 2). The text is narrow
+    /// or wide as its handle holds it. False when the font index has no font or the mesh cannot be built.
+    bool Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes, float scale,
+                int32_t layer);
+    /// Nothing when every value is the present one; only a new colour is applied at once; anything else
+    /// rebuilds the text, which keeps its visibility.
+    bool Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
+                     float scale, int32_t layer);
+    /// Rebuilds at the new position, keeping colour and visibility.
+    void MoveTo(int32_t x, int32_t y);
+    void SetLayer(int32_t layer);
+    float GetTextWidth() const;
+    float GetTextHeight() const;
+    /// Another text's width in this text's font and scale.
+    float MeasureText(const StrHandle& hText) const;
+    uint32_t GetPackedColour() const { return m_uPacked; }
+    bool IsLoaded() const { return m_pMesh != nullptr; }
+
+private:
+    bool Build();
+
+    int32_t m_iFont = -1; ///< holds a reference while the text is built
+    CGrxTextMesh* m_pMesh = nullptr;
+    CGrxRenderLayer::TTextMeshHandle m_entry{};
+    bool m_bInLayer = false;
+    StrHandle m_hText;
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+    float m_fScale = 1.0f;
+    int32_t m_iLayer = 0;
+    bool m_bVisible = false;
+    uint32_t m_uPacked = 0xFFFFFFFFu;
+    bool m_bForceColour = false;
+    uint32_t m_uColourBytes = 0;
+};
+
+/// Registers kinds 2 and 4 with the scene manager.
+void RegisterSpriteKinds();
+} // namespace game
