@@ -46,8 +46,9 @@ bool IsBool(const VariantList& args, size_t i)
     return i < args.size() && args[i].GetType() == VARIANT_BOOL;
 }
 
-/// A script number as int32: truncated, NaN as 0, out-of-range values saturated.
-int32_t ToInt32(double value)
+} // namespace
+
+int32_t ScriptNumberToInt32(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -58,8 +59,7 @@ int32_t ToInt32(double value)
     return static_cast<int32_t>(value);
 }
 
-/// A script number as a single-precision value; non-finite and huge values become 0 or the float limit.
-float ToFloat(double value)
+float ScriptNumberToFloat(double value)
 {
     if (std::isnan(value))
         return 0.0f;
@@ -71,8 +71,7 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
-/// The low eight bits of the number taken as an integer.
-uint32_t LowByte(double value)
+uint32_t ScriptNumberLowByte(double value)
 {
     if (!std::isfinite(value))
         return 0;
@@ -81,6 +80,8 @@ uint32_t LowByte(double value)
     return static_cast<uint32_t>(iByte) & 0xFFu;
 }
 
+namespace
+{
 std::u16string LocalizedWide(const char* pszKey)
 {
     const StrHandle hText = GetLocalizedText(StrHandle(pszKey));
@@ -482,7 +483,7 @@ int CUI_LUAManager::LuaMax(const VariantList& args)
     {
         if (!value.IsNumber() || std::isnan(value.GetNumber()))
             continue;
-        const float fValue = ToFloat(value.GetNumber());
+        const float fValue = ScriptNumberToFloat(value.GetNumber());
         if (!bAny || fValue > fMax)
             fMax = fValue;
         bAny = true;
@@ -499,7 +500,7 @@ int CUI_LUAManager::LuaTemporizador(const VariantList& args)
     m_bTimerSet = true;
     m_sFuncionTemporizador = args[1].GetText();
     m_nTicsTemporizador = 0;
-    m_nTicsTemporizadorFin = SecondsToSteps(ToFloat(args[0].GetNumber()), LogicFps());
+    m_nTicsTemporizadorFin = SecondsToSteps(ScriptNumberToFloat(args[0].GetNumber()), LogicFps());
     return 0;
 }
 
@@ -510,7 +511,7 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
     if (IsText(args, 0) && args[0].GetText()[0] != '\0' && m_pCamara != nullptr)
     {
         const bool bRepeat = IsBool(args, 2) && args[2].GetBool();
-        const float fSpeed = IsNumber(args, 3) ? ToFloat(args[3].GetNumber()) : 1.0f;
+        const float fSpeed = IsNumber(args, 3) ? ScriptNumberToFloat(args[3].GetNumber()) : 1.0f;
         const StrHandle hName(args[0].GetText());
         IGrxCamera* pGrx = m_pCamara->GetGrxCamera();
         if (args.size() == 1)
@@ -521,7 +522,7 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
                 m_pCamara->FinishPath();
             m_pCamara->PlayPath(hName, bRepeat, 2);
             if (IsNumber(args, 1) && pGrx != nullptr)
-                pGrx->SetPathTransform(0.0f, ToFloat(args[1].GetNumber() * 100.0), 0.0f);
+                pGrx->SetPathTransform(0.0f, ScriptNumberToFloat(args[1].GetNumber() * 100.0), 0.0f);
         }
         if (pGrx != nullptr)
         {
@@ -532,7 +533,7 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
             {
                 const double fResult =
                     (1.0 / static_cast<double>(fSpeed)) / fRate * pGrx->GetPathFrameCount();
-                fSeconds = std::isfinite(fResult) ? ToFloat(fResult) : 0.0f;
+                fSeconds = std::isfinite(fResult) ? ScriptNumberToFloat(fResult) : 0.0f;
             }
         }
     }
@@ -610,12 +611,14 @@ int CUI_LUAManager::LuaFadeColor(const VariantList& args)
             return 0;
     auto colour = [&args](size_t i)
     {
-        return (LowByte(args[i + 3].GetNumber()) << 24) | (LowByte(args[i].GetNumber()) << 16) |
-               (LowByte(args[i + 1].GetNumber()) << 8) | LowByte(args[i + 2].GetNumber());
+        return (ScriptNumberLowByte(args[i + 3].GetNumber()) << 24) |
+               (ScriptNumberLowByte(args[i].GetNumber()) << 16) |
+               (ScriptNumberLowByte(args[i + 1].GetNumber()) << 8) |
+               ScriptNumberLowByte(args[i + 2].GetNumber());
     };
     SFade fade;
-    fade.m_fDelay = ToFloat(args[8].GetNumber());
-    fade.m_fDuration = ToFloat(args[9].GetNumber());
+    fade.m_fDelay = ScriptNumberToFloat(args[8].GetNumber());
+    fade.m_fDuration = ScriptNumberToFloat(args[9].GetNumber());
     fade.m_nTicsToStart = SecondsToSteps(fade.m_fDelay, LogicFps());
     fade.m_ColorInicial = colour(0);
     fade.m_ColorFinal = colour(4);
@@ -634,8 +637,8 @@ int CUI_LUAManager::LuaAbrirVentanaTutorial(const VariantList& args)
     if (pParent == nullptr)
         return 0;
     m_pGestorVentanaTutorial->OpenWindow(
-        pParent, kTutorialWindowId, static_cast<uint32_t>(ToInt32(args[2].GetNumber())),
-        ToInt32(args[0].GetNumber()), ToInt32(args[1].GetNumber()),
+        pParent, kTutorialWindowId, static_cast<uint32_t>(ScriptNumberToInt32(args[2].GetNumber())),
+        ScriptNumberToInt32(args[0].GetNumber()), ScriptNumberToInt32(args[1].GetNumber()),
         GetLocalizedText(StrHandle(args[3].GetText())), GetLocalizedText(StrHandle(args[4].GetText())),
         GetLocalizedText(StrHandle(args[5].GetText())), args[6].GetBool());
     return 0;
@@ -654,8 +657,9 @@ int CUI_LUAManager::LuaNuevaMarcaGrafica(const VariantList& args)
         !IsNumber(args, 4) || m_pGestorVentanaTutorial == nullptr)
         return 0;
     m_pGestorVentanaTutorial->AddMarker(
-        StrHandle(args[0].GetText()), static_cast<uint32_t>(ToInt32(args[1].GetNumber())),
-        ToInt32(args[2].GetNumber()), ToInt32(args[3].GetNumber()), ToFloat(args[4].GetNumber()));
+        StrHandle(args[0].GetText()), static_cast<uint32_t>(ScriptNumberToInt32(args[1].GetNumber())),
+        ScriptNumberToInt32(args[2].GetNumber()), ScriptNumberToInt32(args[3].GetNumber()),
+        ScriptNumberToFloat(args[4].GetNumber()));
     return 0;
 }
 
@@ -663,8 +667,9 @@ int CUI_LUAManager::LuaEliminaMarcaGrafica(const VariantList& args)
 {
     if (!IsNumber(args, 0) || !IsNumber(args, 1) || m_pGestorVentanaTutorial == nullptr)
         return 0;
-    m_pGestorVentanaTutorial->GetMarks().Remove(static_cast<uint32_t>(ToInt32(args[0].GetNumber())),
-                                                ToFloat(args[1].GetNumber()));
+    m_pGestorVentanaTutorial->GetMarks().Remove(
+        static_cast<uint32_t>(ScriptNumberToInt32(args[0].GetNumber())),
+        ScriptNumberToFloat(args[1].GetNumber()));
     return 0;
 }
 
@@ -672,7 +677,7 @@ int CUI_LUAManager::LuaEliminaTodasMarcas(const VariantList& args)
 {
     if (!IsNumber(args, 0) || m_pGestorVentanaTutorial == nullptr)
         return 0;
-    m_pGestorVentanaTutorial->GetMarks().RemoveAll(ToFloat(args[0].GetNumber()));
+    m_pGestorVentanaTutorial->GetMarks().RemoveAll(ScriptNumberToFloat(args[0].GetNumber()));
     return 0;
 }
 
@@ -688,11 +693,11 @@ int CUI_LUAManager::LuaSetCameraTarget(const VariantList& args)
     if (args.size() < 3 || !IsNumber(args, 0) || !IsNumber(args, 1) || !IsNumber(args, 2) ||
         m_pCamara == nullptr)
         return 0;
-    const float fX = ToFloat(args[0].GetNumber());
-    const float fY = ToFloat(args[1].GetNumber());
-    const uint32_t uMs = FadeSecondsToMs(ToFloat(args[2].GetNumber()));
+    const float fX = ScriptNumberToFloat(args[0].GetNumber());
+    const float fY = ScriptNumberToFloat(args[1].GetNumber());
+    const uint32_t uMs = FadeSecondsToMs(ScriptNumberToFloat(args[2].GetNumber()));
     if (IsNumber(args, 3))
-        m_pCamara->GoToWithAngle(fX, fY, ToFloat(args[3].GetNumber()), uMs);
+        m_pCamara->GoToWithAngle(fX, fY, ScriptNumberToFloat(args[3].GetNumber()), uMs);
     else
         m_pCamara->GoTo(fX, fY, uMs);
     return 0;
@@ -702,15 +707,15 @@ int CUI_LUAManager::LuaSetCameraZoom(const VariantList& args)
 {
     if (!IsNumber(args, 0) || m_pCamara == nullptr)
         return 0;
-    switch (ToInt32(args[0].GetNumber()))
+    switch (ScriptNumberToInt32(args[0].GetNumber()))
     {
     case 0: // the scripts' zoom in moves the camera away
         if (IsNumber(args, 1))
-            m_pCamara->ZoomOut(ToFloat(args[1].GetNumber()));
+            m_pCamara->ZoomOut(ScriptNumberToFloat(args[1].GetNumber()));
         break;
     case 1:
         if (IsNumber(args, 1))
-            m_pCamara->ZoomIn(ToFloat(args[1].GetNumber()));
+            m_pCamara->ZoomIn(ScriptNumberToFloat(args[1].GetNumber()));
         break;
     case 2:
         m_pCamara->ResetZoom();
@@ -731,8 +736,8 @@ int CUI_LUAManager::LuaOpenMessagebox(const VariantList& args)
         if (IsText(args, i))
             labels.push_back(GetLocalizedText(StrHandle(args[i].GetText())));
     const uint32_t uStyle = labels.empty() ? 0xC0000001u : 0xC0000000u;
-    const uint32_t uId = static_cast<uint32_t>(ToInt32(args[0].GetNumber()));
-    const uint32_t uSize = static_cast<uint32_t>(ToInt32(args[3].GetNumber()));
+    const uint32_t uId = static_cast<uint32_t>(ScriptNumberToInt32(args[0].GetNumber()));
+    const uint32_t uSize = static_cast<uint32_t>(ScriptNumberToInt32(args[3].GetNumber()));
     const StrHandle hTitle = GetLocalizedText(StrHandle(args[1].GetText()));
     const StrHandle hBody = GetLocalizedText(StrHandle(args[2].GetText()));
     const CUIC_Bitmap::sUICBitmapInitParams background;

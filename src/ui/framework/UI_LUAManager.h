@@ -55,6 +55,12 @@ private:
     Method m_pMethod;
 };
 
+/// A script number as int32: truncated, NaN as 0, out-of-range values saturated.
+int32_t ScriptNumberToInt32(double value);
+/// A script number in single precision: NaN as 0, values beyond the float range held at its ends.
+float ScriptNumberToFloat(double value);
+/// The low eight bits of the number taken as an integer; 0 for what is not finite.
+uint32_t ScriptNumberLowByte(double value);
 /// The step count of a time: seconds times steps per second, rounded; negative, NaN or huge times clamp.
 int32_t SecondsToSteps(double fSeconds, uint32_t uStepsPerSecond);
 
