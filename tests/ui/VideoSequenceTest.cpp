@@ -55,6 +55,7 @@ const char* const kSequenceBlock = R"(
     [ .ID 1 .PARAMS [ .FILE "one.avi" ] ]
     [ .ID 3 .PARAMS [ .FILE "three.avi" ] ]
     [ .ID 4 ]
+    [ .ID 5 .PARAMS [ .FILE "five.mp4" ] ]
 ]
 .CONTROLES [ [ .TIPO "UI_VISOR_TEXTO_EMERGENTE" .ID 'VTEM' .PARAMS [ ] ] ]
 )";
@@ -179,6 +180,16 @@ TEST_F(VideoSequenceTest, AKeyReleaseStopsTheScriptAndClosesOnce)
     Call("twice");
     Release(CUIC_VideoSecuencia::kModalZone2Id);
     EXPECT_EQ(m_pRecorder->m_Msgs, (std::vector<uint32_t>{MSG_GAME_CLOSE_DIALOGO}));
+}
+
+TEST_F(VideoSequenceTest, AVideoThatCannotPlayCountsAsEndedInTheNextStep)
+{
+    m_pSequence->SetActive(true);
+    Call("play", {5});
+    EXPECT_EQ(m_pSequence->GetCurrentVideo(), nullptr);
+    EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("ended"), "0");
+    m_pTree->UpdateAll();
+    EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("ended"), "5");
 }
 
 TEST_F(VideoSequenceTest, TheScriptEndingTwiceClosesOnce)

@@ -9,6 +9,8 @@
 #include "ui/framework/UIC_ZonaSensible.h"
 #include "ui/framework/UIChildControl.h"
 
+#include <utility>
+
 #include "platform/Safeguards.h"
 
 namespace
@@ -338,6 +340,7 @@ void CUIC_VideoSecuencia::OnChildMessage(sUIMsg& msg)
 
 void CUIC_VideoSecuencia::PlayVideo(uint32_t uId)
 {
+    m_uVideoFallido = 0;
     if (m_pVideoActual != nullptr)
     {
         m_pVideoActual->SetActive(false);
@@ -357,7 +360,9 @@ void CUIC_VideoSecuencia::PlayVideo(uint32_t uId)
         pVideo->SetReceiverControl(this);
         if (!pVideo->Init(datos.videoParams))
         {
+            // A video that cannot play counts as ended, in the next step: the script must not wait for it.
             pVideo->Kill();
+            m_uVideoFallido = uId;
             return;
         }
         m_pVideoActual = pVideo;
@@ -366,6 +371,13 @@ void CUIC_VideoSecuencia::PlayVideo(uint32_t uId)
             pVideo->SetActive(true);
         return;
     }
+}
+
+void CUIC_VideoSecuencia::Update()
+{
+    const uint32_t uFailed = std::exchange(m_uVideoFallido, 0);
+    if (uFailed != 0 && m_bSecuenciaIniciada && m_pLuaVideoSequencer != nullptr)
+        m_pLuaVideoSequencer->OnVideoEnd(uFailed);
 }
 
 void CUIC_VideoSecuencia::EndSequence()

@@ -82,6 +82,8 @@ public:
 
     bool Start(const CSBNode& params) override;
     void Stop() override;
+    /// Reports a video that could not play as ended.
+    void Update() override;
     void SetActive(bool bActive) override;
     void OnChildMessage(sUIMsg& msg) override;
 
@@ -116,6 +118,7 @@ private:
     bool m_bBloquearActivacion = false;
     bool m_bUseModal = false;
     bool m_bFinSolicitado = false; ///< the close was sent for this run of the sequence
+    uint32_t m_uVideoFallido = 0;  ///< a video asked for that could not play, reported in the next step
     CUIC_ZonaSensible* m_pZModal = nullptr;
     CUIC_ZonaSensible* m_pZModal2 = nullptr;
 };
