@@ -63,7 +63,7 @@ float ScriptNumberToFloat(double value)
 {
     if (std::isnan(value))
         return 0.0f;
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     if (value > kMax)
         return std::numeric_limits<float>::max();
     if (value < -kMax)
@@ -309,7 +309,7 @@ void CUI_LUAManager::CreateFadeBitmap(SFade& fade)
     if (IGrxSprite2D* pSprite = pBitmap->GetSprite())
         pSprite->SetColour(fade.m_ColorInicial);
     pBitmap->FadeToColour(fade.m_fDuration, fade.m_ColorFinal);
-    fade.m_nTicsVida = SecondsToSteps(fade.m_fDuration, LogicFps());
+    fade.m_nTicsVida = SecondsToSteps(static_cast<double>(fade.m_fDuration), LogicFps());
     fade.m_pBmp = pBitmap;
 }
 
@@ -500,7 +500,8 @@ int CUI_LUAManager::LuaTemporizador(const VariantList& args)
     m_bTimerSet = true;
     m_sFuncionTemporizador = args[1].GetText();
     m_nTicsTemporizador = 0;
-    m_nTicsTemporizadorFin = SecondsToSteps(ScriptNumberToFloat(args[0].GetNumber()), LogicFps());
+    m_nTicsTemporizadorFin =
+        SecondsToSteps(static_cast<double>(ScriptNumberToFloat(args[0].GetNumber())), LogicFps());
     return 0;
 }
 
@@ -619,7 +620,7 @@ int CUI_LUAManager::LuaFadeColor(const VariantList& args)
     SFade fade;
     fade.m_fDelay = ScriptNumberToFloat(args[8].GetNumber());
     fade.m_fDuration = ScriptNumberToFloat(args[9].GetNumber());
-    fade.m_nTicsToStart = SecondsToSteps(fade.m_fDelay, LogicFps());
+    fade.m_nTicsToStart = SecondsToSteps(static_cast<double>(fade.m_fDelay), LogicFps());
     fade.m_ColorInicial = colour(0);
     fade.m_ColorFinal = colour(4);
     m_fades.push_back(fade);
