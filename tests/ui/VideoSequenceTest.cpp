@@ -192,6 +192,15 @@ TEST_F(VideoSequenceTest, AVideoThatCannotPlayCountsAsEndedInTheNextStep)
     EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("ended"), "5");
 }
 
+TEST_F(VideoSequenceTest, GlobalsReachTheScriptThroughTheSequencer)
+{
+    m_pSequence->SetActive(true);
+    m_pSequence->SetScriptGlobal(SVariant(5), "victoria");
+    m_pSequence->SetScriptGlobal(SVariant("Ana"), "jugador");
+    EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("victoria"), "5");
+    EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("jugador"), "Ana");
+}
+
 TEST_F(VideoSequenceTest, TheScriptEndingTwiceClosesOnce)
 {
     m_pSequence->SetActive(true);
