@@ -77,6 +77,7 @@ function texts()
     return transforma_texto("NO_SUCH_KEY")
 end
 function twice() finaliza_secuencia() finaliza_secuencia() end
+function fade() fade_color(0, 0, 0, 0, 0, 0, 0, 255, 0, 5) end
 )";
 } // namespace
 
@@ -199,6 +200,19 @@ TEST_F(VideoSequenceTest, GlobalsReachTheScriptThroughTheSequencer)
     m_pSequence->SetScriptGlobal(SVariant("Ana"), "jugador");
     EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("victoria"), "5");
     EXPECT_STREQ(CScriptHost::Get()->GetGlobalString("jugador"), "Ana");
+}
+
+TEST_F(VideoSequenceTest, KillingTheSequenceDuringAFadeFreesItsBitmapOnce)
+{
+    m_pSequence->SetActive(true);
+    Call("fade");
+    m_pTree->UpdateAll();
+    ASSERT_EQ(m_pSequence->GetSequencer()->GetFades().size(), 1u);
+    ASSERT_NE(m_pSequence->GetSequencer()->GetFades().front().m_pBmp, nullptr);
+    // The tree frees the bitmap (a child of the sequencer) before it stops the sequencer.
+    m_pTree->KillProc(m_pSequence);
+    m_pTree->UpdateAll();
+    EXPECT_TRUE(m_pRecorder->IsAttached());
 }
 
 TEST_F(VideoSequenceTest, TheScriptEndingTwiceClosesOnce)

@@ -272,7 +272,7 @@ void CUI_LUAManager::UpdateFades()
         {
             if (fade.m_nTicsVida == 0)
             {
-                fade.m_pBmp->Kill();
+                KillFadeBitmap(fade);
                 it = m_fades.erase(it);
                 continue;
             }
@@ -311,6 +311,14 @@ void CUI_LUAManager::CreateFadeBitmap(SFade& fade)
     pBitmap->FadeToColour(fade.m_fDuration, fade.m_ColorFinal);
     fade.m_nTicsVida = SecondsToSteps(static_cast<double>(fade.m_fDuration), LogicFps());
     fade.m_pBmp = pBitmap;
+    fade.m_uBmpSerial = pBitmap->GetSerial();
+}
+
+void CUI_LUAManager::KillFadeBitmap(SFade& fade)
+{
+    if (fade.m_pBmp != nullptr && IsControlAlive(GetTree(), fade.m_pBmp, fade.m_uBmpSerial))
+        fade.m_pBmp->Kill();
+    fade.m_pBmp = nullptr;
 }
 
 void CUI_LUAManager::DispatchNames(std::vector<std::string>& names)
@@ -404,8 +412,7 @@ void CUI_LUAManager::EndSequence()
             pSound->StopSound(uVoice);
     m_locuciones.clear();
     for (SFade& fade : m_fades)
-        if (fade.m_pBmp != nullptr)
-            fade.m_pBmp->Kill();
+        KillFadeBitmap(fade);
     m_fades.clear();
     if (m_pCamara != nullptr)
     {

@@ -83,6 +83,7 @@ public:
         uint32_t m_ColorInicial = 0;
         uint32_t m_ColorFinal = 0;
         CUIC_Bitmap* m_pBmp = nullptr;
+        uint32_t m_uBmpSerial = 0; ///< tells a live bitmap from one the tree already freed
     };
 
     /// Kinds of tutorial window, zoom modes and message-box sizes as the scripts name them.
@@ -153,6 +154,8 @@ private:
     void DispatchNames(std::vector<std::string>& names);
     void UpdateFades();
     void CreateFadeBitmap(SFade& fade);
+    /// Kills the fade's bitmap unless the tree freed it already (it is this manager's child).
+    void KillFadeBitmap(SFade& fade);
     uint32_t ModeCode() const;
 
     int LuaMax(const VariantList& args);
