@@ -109,6 +109,9 @@ bool CPresentacionMainProc::Start(const CSBNode& params)
 {
     if (m_bStarted)
         return false;
+    // The intro is a scripted sequence; the main menu makes the host anew when it starts.
+    if (CScriptHost::Get() == nullptr && !CScriptHost::Create())
+        Log("presentation", "the script host could not be made");
     const StrHandle hDefs = params.GetChild("UI_DEFS").GetValueHandle();
     if (hDefs && ReloadInterfaceDefs(hDefs))
     {

@@ -152,9 +152,11 @@ protected:
 
 TEST_F(FrontEndGame, WithoutItsVideoThePresentationGoesOnToTheMenu)
 {
+    // The intro script hears that its videos ended at once, and ends the sequence after its pause.
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    Frames(5);
+    EXPECT_FALSE(m_Log.Contains("switching from 'PRES' to 'MENU'")) << "the pause between the videos";
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' started"));
-    EXPECT_TRUE(m_Log.Contains("presentation: the intro cannot be shown; skipped"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'PRES' stopped"));
 }
 

@@ -14,15 +14,16 @@
 #include "ui/framework/UIC_BarraPorcentaje.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
-#include "ui/framework/UIC_GestorMenus.h"
-#include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIC_EditBox.h"
 #include "ui/framework/UIC_Flecha.h"
+#include "ui/framework/UIC_GestorMenus.h"
+#include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIC_OpcionGrafica.h"
 #include "ui/framework/UIC_OpcionTexto.h"
 #include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIC_Spin.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIC_VideoSecuencia.h"
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
@@ -129,6 +130,8 @@ void RegisterUIFrameworkCreators()
     RegisterStyle<sUICBotonGraficoInitParams, &ReadBotonGraficoParams>(UI_STYLE_BTNGRAFICO);
     RegisterStyle<CUIC_ToolTip::sUICToolTipInitParams, &ReadToolTipParams>(UI_STYLE_TOOLTIP);
     CObjectFactory::RegisterCreator("UIC_VIDEO", &CreateProcOf<CUIC_Video>);
+    CObjectFactory::RegisterCreator("UIC_VIDEOSECUENCIA", &CreateProcOf<CUIC_VideoSecuencia>);
+    CObjectFactory::RegisterCreator("UI_GAME_VIDEO_SEQUENCER", &CreateProcOf<CUI_LUAVideoSequencer>);
     CObjectFactory::RegisterCreator("UIC_VENTANA", &CreateProcOf<CUIC_Ventana>);
     CObjectFactory::RegisterCreator("UIC_DIALOGO", &CreateProcOf<CUIC_Dialogo>);
     CObjectFactory::RegisterCreator("UIC_MESSAGEBOX", &CreateProcOf<CUIC_MessageBox>);
