@@ -202,7 +202,7 @@ void SceneAlphaTest(IDirect3DDevice9* pDevice)
 }
 
 /// Two red quads in perspective, near on the left and far on the right, in grey linear fog.
-void SceneFog(IDirect3DDevice9* pDevice)
+void GlShotFogQuads(IDirect3DDevice9* pDevice, float start, float end)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     D3DMATRIX projection{};
@@ -218,7 +218,6 @@ void SceneFog(IDirect3DDevice9* pDevice)
     pDevice->SetRenderState(D3DRS_FOGENABLE, 1);
     pDevice->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
     pDevice->SetRenderState(D3DRS_FOGCOLOR, 0xFF808080);
-    const float start = 1.0f, end = 10.0f;
     DWORD bits = 0;
     std::memcpy(&bits, &start, sizeof(bits));
     pDevice->SetRenderState(D3DRS_FOGSTART, bits);
@@ -230,6 +229,17 @@ void SceneFog(IDirect3DDevice9* pDevice)
                                         {0.0f, 8.0f, 8.0f, red},   {8.0f, 8.0f, 8.0f, red},
                                         {0.0f, -8.0f, 8.0f, red},  {8.0f, -8.0f, 8.0f, red}};
     GlShotTwoQuads(pDevice, aQuads, kGlShotWorldFvf);
+}
+
+void SceneFog(IDirect3DDevice9* pDevice)
+{
+    GlShotFogQuads(pDevice, 1.0f, 10.0f);
+}
+
+/// Fog that starts where it ends is a step: the near quad stays red, the far one is all fog.
+void SceneFogStep(IDirect3DDevice9* pDevice)
+{
+    GlShotFogQuads(pDevice, 5.0f, 5.0f);
 }
 
 /// An 8x8 DXT1 texture of four blocks: red, blue, green, and black and white rows.
@@ -803,9 +813,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GlShotCase{"ClearColour", SceneClear}, GlShotCase{"TexturedQuadFromPng", SceneTexturedQuad},
         GlShotCase{"AlphaBlendedQuads", SceneAlphaBlend}, GlShotCase{"AlphaTestedQuad", SceneAlphaTest},
-        GlShotCase{"LinearFog", SceneFog}, GlShotCase{"Dxt1Texture", SceneDxt1},
-        GlShotCase{"LitAndCulled", SceneLitAndCulled}, GlShotCase{"Cursor", SceneCursor},
-        GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
+        GlShotCase{"LinearFog", SceneFog}, GlShotCase{"LinearFogStep", SceneFogStep},
+        GlShotCase{"Dxt1Texture", SceneDxt1}, GlShotCase{"LitAndCulled", SceneLitAndCulled},
+        GlShotCase{"Cursor", SceneCursor}, GlShotCase{"VertexShaderTween", SceneVertexShaderTween},
         GlShotCase{"VertexShaderTweenFog", SceneVertexShaderTweenFog},
         GlShotCase{"VertexShaderInstances", SceneVertexShaderInstances},
         GlShotCase{"PixelShaders", ScenePixelShaders},

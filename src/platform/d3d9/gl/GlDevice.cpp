@@ -16,6 +16,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -1229,8 +1230,13 @@ private:
             float color[4];
             ColorToFloats(Rs(D3DRS_FOGCOLOR), color);
             glFogfv(GL_FOG_COLOR, color);
-            glFogf(GL_FOG_START, AsFloat(Rs(D3DRS_FOGSTART)));
-            glFogf(GL_FOG_END, AsFloat(Rs(D3DRS_FOGEND)));
+            const float fogStart = AsFloat(Rs(D3DRS_FOGSTART));
+            float fogEnd = AsFloat(Rs(D3DRS_FOGEND));
+            // Linear fog divides by end - start: fog that ends where it starts is drawn as a step.
+            if (fogEnd == fogStart)
+                fogEnd = fogStart + std::max(1e-3f, std::fabs(fogStart) * 1e-5f);
+            glFogf(GL_FOG_START, fogStart);
+            glFogf(GL_FOG_END, fogEnd);
             glFogf(GL_FOG_DENSITY, AsFloat(Rs(D3DRS_FOGDENSITY)));
         }
         Enable(GL_COLOR_SUM, Rs(D3DRS_SPECULARENABLE) != 0);
