@@ -1,23 +1,29 @@
 // sceneview: starts the renderer on the null device, creates graphic objects by kind from its arguments,
-// runs frames at a fixed frame time through the scene manager, prints each frame's draw calls and can save
-// the last frame as a screenshot.
+// shows sprites, videos and texts in the render world's layers, runs frames at a fixed frame time through the
+// scene manager, prints each frame's draw calls and can save the last frame as a screenshot.
 #include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
+#include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 #include "render/device/GrxDevice.h"
+#include "render/frame/GrxWorld.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
+#include "render/sprites/Sprites.h"
+#include "render/text/Font.h"
+#include "render/video/GrxVideo.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +50,9 @@ void PrintHelp()
         "  --effect NAME[@X,Y,Z]  an effect of \"Effects\\Effects.sb\" by its battle effect name\n"
         "  --fog             the start-up environment with its fog on\n"
         "  --sky MODEL       the start-up environment with MODEL as its sky\n"
+        "  --sprite FILE[@X,Y,W,H[,LAYER]]  a picture on the screen (default 0,0,64,64 in layer 0)\n"
+        "  --video FILE[@X,Y,W,H[,LAYER]]   a video sprite, played without sound\n"
+        "  --text TEXT[@X,Y[,LAYER]]        a text in the default font \"FONTS/DEFAULT.FNT\"\n"
         "  --help            this text\n");
 }
 
@@ -60,6 +69,63 @@ bool ReadInt(const char* pszText, int& value)
 bool ReadPoint(const std::string& text, TVector3& point)
 {
     return std::sscanf(text.c_str(), "%f,%f,%f", &point.x, &point.y, &point.z) == 3;
+}
+
+/// A sprite, video or text: "NAME[@X,Y,W,H[,LAYER]]" (texts "NAME[@X,Y[,LAYER]]").
+struct SScreenArg
+{
+    enum EKind
+    {
+        kSprite,
+        kVideo,
+        kText
+    } kind = kSprite;
+    std::string name;
+    int values[5] = {0, 0, 64, 64, 0};
+};
+
+bool ReadScreenArg(SScreenArg::EKind kind, const std::string& text, SScreenArg& screen)
+{
+    screen.kind = kind;
+    const size_t at = text.rfind('@');
+    screen.name = text.substr(0, at);
+    if (screen.name.empty())
+        return false;
+    if (at == std::string::npos)
+        return true;
+    int* v = screen.values;
+    int* pLayer = kind == SScreenArg::kText ? &v[2] : &v[4];
+    char tail = 0;
+    const int read = kind == SScreenArg::kText
+                         ? std::sscanf(text.c_str() + at + 1, "%d,%d,%d%c", &v[0], &v[1], pLayer, &tail)
+                         : std::sscanf(text.c_str() + at + 1, "%d,%d,%d,%d,%d%c", &v[0], &v[1], &v[2], &v[3],
+                                       pLayer, &tail);
+    const int needed = kind == SScreenArg::kText ? 2 : 4;
+    return (read == needed || read == needed + 1) && *pLayer >= 0 &&
+           static_cast<uint32_t>(*pLayer) < kStandardLayerCount;
+}
+
+/// Creates the sprite, video or text through the scene manager; false when it cannot be shown.
+bool ShowOnScreen(game::CGrxScene& scene, const SScreenArg& arg)
+{
+    const StrHandle name(arg.name.c_str());
+    const int* v = arg.values;
+    switch (arg.kind)
+    {
+    case SScreenArg::kSprite:
+        if (auto* p = static_cast<game::CGrxSprite*>(scene.CreateObject(game::kGrxSprite)))
+            return p->LoadFromFile(name, v[0], v[1], v[2], v[3], v[4]);
+        return false;
+    case SScreenArg::kVideo:
+        if (auto* p = static_cast<game::CGrxMovieSprite*>(scene.CreateObject(game::kGrxMovieSprite)))
+            return p->LoadFromFile(name, v[0], v[1], v[2], v[3], v[4], kGrxVideoNoSound);
+        return false;
+    case SScreenArg::kText:
+        if (auto* p = static_cast<game::CGrxText*>(scene.CreateObject(game::kGrxText)))
+            return p->Create(0, v[0], v[1], name, 0xFFFFFFu, 1.0f, v[2]);
+        return false;
+    }
+    return false;
 }
 
 struct SObjectArg
@@ -119,6 +185,7 @@ int main(int argc, char** argv)
     TVector3 cameraAt{0.0f, 2.0f, -30.0f};
     std::vector<SObjectArg> objects;
     std::vector<SObjectArg> effects;
+    std::vector<SScreenArg> screen;
     bool bEnvironment = false;
     SEnvironmentRecord environment = GetDefaultEnvironment();
     for (int i = 1; i < argc; ++i)
@@ -157,6 +224,14 @@ int main(int argc, char** argv)
             bEnvironment = environment.m_bSky = true;
             environment.m_SkyModel = argv[++i];
         }
+        else if ((arg == "--sprite" || arg == "--video" || arg == "--text") && bHasValue)
+        {
+            screen.emplace_back();
+            const SScreenArg::EKind kind = arg == "--sprite"  ? SScreenArg::kSprite
+                                           : arg == "--video" ? SScreenArg::kVideo
+                                                              : SScreenArg::kText;
+            bOk = ReadScreenArg(kind, argv[++i], screen.back());
+        }
         else if (arg.rfind("--", 0) == 0)
             bOk = false;
         else
@@ -183,14 +258,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s:1: the renderer could not be started\n", dataFolder.c_str());
         return 1;
     }
+    RegisterTextDrawing();
+    RegisterSpriteDrawing();
     auto* pCamera = new CGrxFreeCamera;
     pCamera->SetPosition(cameraAt);
     pCamera->Push();
     game::RegisterBaseKinds();
+    game::RegisterSpriteKinds();
     game::CGrxScene& scene = game::GetSceneInstance();
     scene.Init();
 
     int result = 0;
+    if (!screen.empty() && !game::InitRenderLayers())
+    {
+        std::fprintf(stderr, "%s:1: the render world could not be made\n", dataFolder.c_str());
+        result = 1;
+    }
+    for (const SScreenArg& arg : screen)
+    {
+        if (arg.kind == SScreenArg::kText && !game::InitFonts())
+            std::fprintf(stderr, "%s:1: the default font could not be loaded\n", game::kDefaultFontName);
+        if (!ShowOnScreen(scene, arg))
+        {
+            std::fprintf(stderr, "%s:1: cannot be shown\n", arg.name.c_str());
+            result = 1;
+        }
+    }
     for (size_t i = 0; i < objects.size(); ++i)
     {
         game::CGrxObject* pObject = scene.CreateObject(objects[i].kind);
@@ -243,6 +336,12 @@ int main(int argc, char** argv)
             game::DrawSkyPass();
             GetRenderQueue().Draw(3);
             DrawParticles();
+            if (CGrxWorld* pWorld = GetGrxWorld())
+            {
+                pWorld->Prepare();
+                pWorld->DrawOpaque();
+                pWorld->DrawBlended();
+            }
             pDevice->EndScene();
         }
         std::printf("frame %d: %u draw calls\n", frame + 1,
@@ -255,7 +354,9 @@ int main(int argc, char** argv)
     }
 
     scene.Shutdown();
+    game::ShutdownFonts();
     game::ShutdownEnvironment();
+    game::ShutdownRenderLayers();
     game::GetEffectTable().Clear();
     ClearParticleList();
     ClearCameraStack();

@@ -2,6 +2,7 @@
 #include "graphics/scene/GrxParticles.h"
 
 #include "app/builtins/BattleEffects.h"
+#include "core/strings/TextCompare.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/CrtRand.h"
@@ -21,6 +22,26 @@ namespace
 {
 /// Load option of particle files.
 constexpr uint8_t kPlayForever = 255;
+/// Load option of locator models: marker nodes kept.
+constexpr uint32_t kLocatorLoadOption = 1071;
+
+/// The number formed by the digits that end the name, minus one; -1 without digits or past any list.
+int64_t LocatorIndex(const std::string& name)
+{
+    size_t first = name.size();
+    while (first > 0 && name[first - 1] >= '0' && name[first - 1] <= '9')
+        --first;
+    if (first == name.size() || name.size() - first > 9)
+        return -1;
+    return std::stoll(name.substr(first)) - 1;
+}
+
+/// The listed part the marker names, or null when the number is outside the list.
+template <typename T> T* PartAt(const std::vector<T*>& parts, int64_t index)
+{
+    return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)]
+                                                                   : nullptr;
+}
 
 /// count x rand() / 32768: a visual choice, so it draws from the C-runtime sequence.
 uint32_t RandomPick(size_t count)
@@ -216,6 +237,34 @@ void CGrxParticles::SetTransform(const TMatrix4& world)
         pModel->SetLocalMatrix(world);
     for (CGrxParticleSystem* pSystem : m_vSystems)
         SetEmitterMatrix(pSystem, world);
+}
+
+void CGrxParticles::PlaceAtLocators(const StrHandle& hFile)
+{
+    CGrxModelLoader* pLoader = GetModelLoader();
+    CGrxModel* pLocators =
+        pLoader != nullptr && hFile ? pLoader->LoadModel(hFile.Text(), kLocatorLoadOption) : nullptr;
+    if (pLocators == nullptr)
+        return;
+    for (uint32_t i = 0; i < pLocators->GetChildCount(); ++i)
+    {
+        CGrxNode* pNode = pLocators->GetChild(i);
+        if (!pNode->HasFlags(kGrxNodeDummy))
+            continue;
+        const std::string& name = pNode->GetName();
+        const int64_t index = LocatorIndex(name);
+        if (StrMatchWildcard(name.c_str(), "Particula*") == 0)
+        {
+            if (CGrxParticleSystem* pSystem = PartAt(m_vSystems, index))
+                SetEmitterMatrix(pSystem, *pNode->GetWorldMatrix());
+        }
+        else if (StrMatchWildcard(name.c_str(), "Modelo*") == 0)
+        {
+            if (CGrxModel* pModel = PartAt(m_vModels, index))
+                pModel->SetLocalMatrix(*pNode->GetWorldMatrix());
+        }
+    }
+    pLocators->Release();
 }
 
 void CGrxParticles::SetTransformRelative(const TMatrix4& world)

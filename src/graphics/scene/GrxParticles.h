@@ -50,11 +50,16 @@ public:
     void SetTransform(const TMatrix4& world);
     /// Every model's own matrix and every particle system's emitter matrix multiplied by the given one.
     void SetTransformRelative(const TMatrix4& world);
+    /// Places parts at the marker nodes of the top level of a locator model: "Particula<n>" places particle
+    /// system n, "Modelo<n>" model n, counted from 1. Other nodes and numbers out of range are ignored.
+    void PlaceAtLocators(const StrHandle& hFile);
 
     uint32_t GetElapsed() const { return m_uElapsed; }
     uint32_t GetDuration() const { return m_uDuration; }
     size_t GetParticleSystemCount() const { return m_vSystems.size(); }
     size_t GetModelCount() const { return m_vModels.size(); }
+    CGrxParticleSystem* GetParticleSystem(size_t index) const { return m_vSystems.at(index); }
+    CGrxModel* GetModel(size_t index) const { return m_vModels.at(index); }
     /// Frames in which the parts were advanced and submitted (tests and statistics).
     uint32_t GetDrawnFrames() const { return m_uDrawnFrames; }
 

@@ -1,4 +1,4 @@
-// Screen sprites and on-screen texts.
+// Screen, world and video sprites and on-screen texts.
 #include "graphics/scene/GrxSprites.h"
 
 #include "graphics/scene/GrxFonts.h"
@@ -7,6 +7,7 @@
 #include "render/device/GrxResources.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
+#include "render/video/GrxVideo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,6 +61,69 @@ uint32_t Byte(float value)
 {
     return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f);
 }
+
+/// Red, green and blue into a packed colour, its alpha byte kept.
+uint32_t WithColour(uint32_t packed, const SGrxColour& colour)
+{
+    return (packed & 0xFF000000u) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+}
+
+uint32_t WithAlpha(uint32_t packed, float alpha)
+{
+    return (packed & 0x00FFFFFFu) | (Byte(alpha) << 24);
+}
+
+/// Blending after an alpha pass: always with force blend, else as the pass says when it changed.
+void UpdateBlend(bool& bBlended, bool bForce, bool bChanged, bool bTranslucent)
+{
+    if (bForce)
+        bBlended = true;
+    else if (bChanged)
+        bBlended = bTranslucent;
+}
+
+void SetObjectColourARGB(CGrxObject& object, uint32_t colour)
+{
+    object.SetColourNow(static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
+                        static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
+                        static_cast<float>(colour & 0xFFu) / 255.0f);
+    object.SetAlpha(static_cast<float>(colour >> 24) / 255.0f);
+}
+
+/// Gives back the quad and the sprite's texture reference.
+template <typename TQuad> void ReleaseQuad(TQuad*& pQuad, uint32_t& texture)
+{
+    if (pQuad != nullptr)
+        pQuad->Release();
+    pQuad = nullptr;
+    if (texture != 0)
+        GetTextureCache().Release(texture);
+    texture = 0;
+}
+
+/// The texture with a reference for the sprite; 0 when the cache has no such texture.
+uint32_t ReferenceTexture(uint32_t texture)
+{
+    if (texture == 0 || GetTextureCache().GetTexture(texture) == nullptr)
+        return 0;
+    GetTextureCache().AddRef(texture);
+    return texture;
+}
+
+/// Texel coordinates as fractions of the texture's size; false without a readable texture.
+bool TexelsToFractions(uint32_t texture, const float (&texels)[4], float (&fractions)[4])
+{
+    CGrxBaseTexture* pTexture = texture != 0 ? GetTextureCache().GetTexture(texture) : nullptr;
+    SGrxSurfaceDesc desc{};
+    if (pTexture == nullptr || !pTexture->GetLevelDesc(0, &desc) || desc.uWidth == 0 || desc.uHeight == 0)
+        return false;
+    for (int i = 0; i < 4; i += 2)
+    {
+        fractions[i] = texels[i] / static_cast<float>(desc.uWidth);
+        fractions[i + 1] = texels[i + 1] / static_cast<float>(desc.uHeight);
+    }
+    return true;
+}
 } // namespace
 
 CGrxSprite::CGrxSprite()
@@ -92,12 +156,7 @@ void CGrxSprite::ReleaseResources()
     if (m_bLoaded)
     {
         SetVisible(false);
-        if (m_pQuad != nullptr)
-            m_pQuad->Release();
-        m_pQuad = nullptr;
-        if (m_uTexture != 0)
-            GetTextureCache().Release(m_uTexture);
-        m_uTexture = 0;
+        ReleaseQuad(m_pQuad, m_uTexture);
         m_bLoaded = false;
     }
     StrHandleClear(m_hName);
@@ -105,26 +164,23 @@ void CGrxSprite::ReleaseResources()
 
 void CGrxSprite::ApplyColour(const SGrxColour& colour)
 {
-    m_uColour = (m_uColour & 0xFF000000u) | (Byte(colour.r) << 16) | (Byte(colour.g) << 8) | Byte(colour.b);
+    m_uColour = WithColour(m_uColour, colour);
     if (m_pQuad != nullptr)
         m_pQuad->SetColour(m_uColour);
 }
 
 void CGrxSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
 {
-    m_uColour = (m_uColour & 0x00FFFFFFu) | (Byte(alpha) << 24);
-    if (m_bForceBlend)
-        m_bBlended = true;
-    else if (bChanged)
-        m_bBlended = bTranslucent;
+    m_uColour = WithAlpha(m_uColour, alpha);
+    UpdateBlend(m_bBlended, m_bForceBlend, bChanged, bTranslucent);
     if (m_pQuad != nullptr)
         m_pQuad->SetColour(m_uColour);
 }
 
-bool CGrxSprite::Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer)
+bool CGrxSprite::Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int32_t y, int32_t width,
+                      int32_t height, int32_t layer, bool bWhite)
 {
-    m_pQuad = new CGrxScreenSprite;
-    m_pQuad->SetTexture(texture);
+    m_pQuad = pQuad;
     m_uTexture = texture;
     m_iX = x;
     m_iY = y;
@@ -135,8 +191,16 @@ bool CGrxSprite::Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int
     m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
     m_bLoaded = true;
     SetVisible(true);
-    SetColourNow(1.0f, 1.0f, 1.0f);
-    SetAlpha(1.0f);
+    if (bWhite)
+    {
+        SetColourNow(1.0f, 1.0f, 1.0f);
+        SetAlpha(1.0f);
+    }
+    else
+    {
+        // The quad starts white: give it the colour the sprite already has.
+        m_pQuad->SetColour(m_uColour);
+    }
     return true;
 }
 
@@ -148,18 +212,17 @@ bool CGrxSprite::LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int3
     if (texture == 0)
         return false;
     m_hName = hFile;
-    return Make(texture, x, y, width, height, layer);
+    return Make(CreateSprite(texture), texture, x, y, width, height, layer, true);
 }
 
 bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                                  int32_t layer)
 {
     ReleaseResources();
-    if (texture == 0 || GetTextureCache().GetTexture(texture) == nullptr)
+    if (ReferenceTexture(texture) == 0)
         return false;
-    GetTextureCache().AddRef(texture);
     m_hName = StrHandle("SPR: initFromTexture");
-    return Make(texture, x, y, width, height, layer);
+    return Make(CreateSprite(texture), texture, x, y, width, height, layer, true);
 }
 
 void CGrxSprite::SetLayer(int32_t layer)
@@ -177,17 +240,8 @@ void CGrxSprite::SetSize(int32_t width, int32_t height)
 
 void CGrxSprite::SetSourceRect(float x0, float y0, float x1, float y1)
 {
-    CGrxBaseTexture* pTexture = m_uTexture != 0 ? GetTextureCache().GetTexture(m_uTexture) : nullptr;
-    SGrxSurfaceDesc desc{};
-    if (m_pQuad == nullptr || pTexture == nullptr || !pTexture->GetLevelDesc(0, &desc) || desc.uWidth == 0 ||
-        desc.uHeight == 0)
+    if (m_pQuad == nullptr || !TexelsToFractions(m_uTexture, {x0, y0, x1, y1}, m_aSource))
         return;
-    const float width = static_cast<float>(desc.uWidth);
-    const float height = static_cast<float>(desc.uHeight);
-    m_aSource[0] = x0 / width;
-    m_aSource[1] = y0 / height;
-    m_aSource[2] = x1 / width;
-    m_aSource[3] = y1 / height;
     m_pQuad->SetUV(m_aSource[0], m_aSource[1], m_aSource[2], m_aSource[3]);
 }
 
@@ -249,10 +303,185 @@ void CGrxSprite::SetAlphaByte(uint32_t alpha)
 
 void CGrxSprite::SetColourARGB(uint32_t colour)
 {
-    SetColourNow(static_cast<float>((colour >> 16) & 0xFFu) / 255.0f,
-                 static_cast<float>((colour >> 8) & 0xFFu) / 255.0f,
-                 static_cast<float>(colour & 0xFFu) / 255.0f);
-    SetAlpha(static_cast<float>(colour >> 24) / 255.0f);
+    SetObjectColourARGB(*this, colour);
+}
+
+bool CGrxMovieSprite::LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int32_t width,
+                                   int32_t height, int32_t layer, uint8_t flags, uint32_t frameRate)
+{
+    ReleaseResources();
+    if (!hFile)
+        return false;
+    CGrxScreenSprite* pQuad = CreateVideoSprite(hFile.Text(), flags, frameRate);
+    if (pQuad->GetVideo() == nullptr || !pQuad->GetVideo()->IsOpened() || pQuad->GetTexture() == 0)
+    {
+        pQuad->Release();
+        return false;
+    }
+    const uint32_t texture = pQuad->GetTexture();
+    GetTextureCache().AddRef(texture);
+    m_hName = hFile;
+    return Make(pQuad, texture, x, y, width, height, layer, false);
+}
+
+void CGrxMovieSprite::PlayVideo(bool bOn)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->PlayVideo(bOn);
+}
+
+void CGrxMovieSprite::SkipVideo()
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->SkipVideo();
+}
+
+CGrxWorldSprite::CGrxWorldSprite()
+{
+    SetAlphaMode(1);
+}
+
+CGrxWorldSprite::~CGrxWorldSprite()
+{
+    ReleaseResources();
+}
+
+void CGrxWorldSprite::SetVisible(bool bVisible)
+{
+    if (bVisible == m_bVisible)
+        return;
+    m_bVisible = bVisible;
+    PlaceInLayer(bVisible, m_iLayer, m_pQuad, m_entry, m_bInLayer, &CGrxRenderLayer::AddBillboard,
+                 &CGrxRenderLayer::RemoveBillboard);
+}
+
+void CGrxWorldSprite::Update()
+{
+    if (m_pQuad != nullptr)
+        ApplyColourChanges();
+}
+
+void CGrxWorldSprite::ReleaseResources()
+{
+    if (m_bLoaded)
+    {
+        SetVisible(false);
+        ReleaseQuad(m_pQuad, m_uTexture);
+        m_bLoaded = false;
+    }
+    StrHandleClear(m_hName);
+}
+
+void CGrxWorldSprite::ApplyColour(const SGrxColour& colour)
+{
+    m_uColour = WithColour(m_uColour, colour);
+    if (m_pQuad != nullptr)
+        m_pQuad->SetColour(m_uColour);
+}
+
+void CGrxWorldSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
+{
+    m_uColour = WithAlpha(m_uColour, alpha);
+    if (m_pQuad == nullptr)
+        return;
+    UpdateBlend(m_pQuad->m_bBlended, m_bForceBlend, bChanged, bTranslucent);
+    m_pQuad->SetColour(m_uColour);
+}
+
+bool CGrxWorldSprite::Make(uint32_t texture, const TVector3& position, int32_t width, int32_t height,
+                           int32_t layer)
+{
+    m_pQuad = CreateBillboard(texture);
+    m_uTexture = texture;
+    m_iLayer = layer;
+    m_bLoaded = true;
+    SetSize(width, height);
+    SetPosition(position);
+    SetVisible(true);
+    SetColourNow(1.0f, 1.0f, 1.0f);
+    SetAlpha(1.0f);
+    return true;
+}
+
+bool CGrxWorldSprite::LoadFromFile(const StrHandle& hFile, const TVector3& position, int32_t width,
+                                   int32_t height, int32_t layer)
+{
+    ReleaseResources();
+    const uint32_t texture = hFile ? GetTextureCache().Load(hFile.Text()) : 0;
+    if (texture == 0)
+        return false;
+    m_hName = hFile;
+    return Make(texture, position, width, height, layer);
+}
+
+bool CGrxWorldSprite::LoadFromTexture(uint32_t texture, const TVector3& position, int32_t width,
+                                      int32_t height, int32_t layer)
+{
+    ReleaseResources();
+    if (ReferenceTexture(texture) == 0)
+        return false;
+    m_hName = StrHandle("SPR: initFromTexture");
+    return Make(texture, position, width, height, layer);
+}
+
+void CGrxWorldSprite::SetLayer(int32_t layer)
+{
+    ChangeLayer(*this, m_iLayer, layer);
+}
+
+void CGrxWorldSprite::SetPosition(const TVector3& position)
+{
+    m_position = position;
+    if (m_pQuad != nullptr)
+        m_pQuad->m_position = position;
+}
+
+void CGrxWorldSprite::SetSize(int32_t width, int32_t height)
+{
+    m_iWidth = width;
+    m_iHeight = height;
+    if (m_pQuad == nullptr)
+        return;
+    m_pQuad->m_size = {static_cast<float>(width), static_cast<float>(height)};
+    m_pQuad->RecomputeAxes();
+}
+
+void CGrxWorldSprite::SetSourceRect(float x0, float y0, float x1, float y1)
+{
+    if (m_pQuad != nullptr)
+        TexelsToFractions(m_uTexture, {x0, y0, x1, y1}, m_pQuad->m_aUV);
+}
+
+void CGrxWorldSprite::SetRotation(float radians)
+{
+    if (m_pQuad == nullptr)
+        return;
+    m_pQuad->m_fAngle = radians;
+    m_pQuad->RecomputeAxes();
+}
+
+void CGrxWorldSprite::SetPivot(float px, float py)
+{
+    if (m_pQuad != nullptr)
+        m_pQuad->m_pivot = {px, py};
+}
+
+void CGrxWorldSprite::SetBlend(uint32_t source, uint32_t destination)
+{
+    if (m_pQuad == nullptr)
+        return;
+    m_pQuad->m_uSrcBlend = source;
+    m_pQuad->m_uDestBlend = destination;
+}
+
+void CGrxWorldSprite::SetAlphaByte(uint32_t alpha)
+{
+    SetAlpha(static_cast<float>(std::min(alpha, 255u)) / 255.0f);
+}
+
+void CGrxWorldSprite::SetColourARGB(uint32_t colour)
+{
+    SetObjectColourARGB(*this, colour);
 }
 
 CGrxText::CGrxText()
@@ -415,6 +644,8 @@ void RegisterSpriteKinds()
 {
     SetKindCreator(
         kGrxSprite, []() -> CGrxObject* { return new CGrxSprite; });
-    SetKindCreator(kGrxText, []() -> CGrxObject* { return new CGrxText; });
+    SetKindCreator(
+        kGrxText, []() -> CGrxObject* { return new CGrxText; });
+    SetKindCreator(kGrxMovieSprite, []() -> CGrxObject* { return new CGrxMovieSprite; });
 }
 } // namespace game

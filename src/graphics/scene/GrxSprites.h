@@ -1,18 +1,20 @@
-// Screen sprites (kind 2) and on-screen texts (kind 4): one renderer quad or text mesh each, shown by putting
-// it into one of the render world's numbered 2-D layers.
+// Screen sprites (kind 2), world sprites (kind 3), on-screen texts (kind 4) and video sprites (kind 5): one
+// renderer quad or text mesh each, shown by putting it into one of the render world's numbered 2-D layers.
 #pragma once
 
+#include "core/math/Matrix4.h"
 #include "graphics/scene/GrxObject.h"
 #include "render/frame/GrxWorld.h"
 
 #include <cstdint>
 
+class CGrxBillboard;
 class CGrxScreenSprite;
 class CGrxTextMesh;
 
 namespace game
 {
-class CGrxSprite final : public CGrxObject
+class CGrxSprite : public CGrxObject
 {
 public:
     CGrxSprite();
@@ -54,8 +56,10 @@ public:
     bool IsBlended() const { return m_bBlended; }
     CGrxScreenSprite* GetQuad() const { return m_pQuad; }
 
-private:
-    bool Make(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer);
+protected:
+    /// Takes the quad and one texture reference; opaque white when asked.
+    bool Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+              int32_t layer, bool bWhite);
 
     StrHandle m_hName;
     CGrxScreenSprite* m_pQuad = nullptr;
@@ -71,6 +75,76 @@ private:
     float m_aSource[4] = {0.0f, 0.0f, 1.0f, 1.0f}; ///< the shown part of the texture, as fractions
     bool m_bForceBlend = false;
     bool m_bBlended = false;
+    bool m_bVisible = false;
+    bool m_bLoaded = false;
+};
+
+/// A picture or a video on the screen.
+class CGrxMovieSprite final : public CGrxSprite
+{
+public:
+    int32_t GetType() const override { return kGrxMovieSprite; }
+    /// A video quad whose texture has the video's sides rounded up to powers of two; the colour is kept.
+    /// False, the sprite empty and hidden, when the video does not open.
+    bool LoadFromFile(const StrHandle& hFile, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t layer, uint8_t flags = 0, uint32_t frameRate = 0);
+    /// On: plays, with its sound unless opened without; off: silent, back at frame 1, stopped.
+    void PlayVideo(bool bOn);
+    /// The video runs to its end at its next update.
+    void SkipVideo();
+};
+
+/// A picture on a quad placed at a point of the world.
+class CGrxWorldSprite final : public CGrxObject
+{
+public:
+    CGrxWorldSprite();
+    ~CGrxWorldSprite() override;
+
+    int32_t GetType() const override { return kGrxWorldSprite; }
+    const StrHandle& GetName() const override { return m_hName; }
+    void SetVisible(bool bVisible) override;
+    bool IsVisible() const override { return m_bVisible; }
+    void Update() override;
+    void ReleaseResources() override;
+    void ApplyColour(const SGrxColour& colour) override;
+    void ApplyAlpha(float alpha, bool bChanged, bool bTranslucent) override;
+
+    /// A picture loaded with the texture cache's defaults; false, the sprite empty and hidden, when it cannot
+    /// be loaded.
+    bool LoadFromFile(const StrHandle& hFile, const TVector3& position, int32_t width, int32_t height,
+                      int32_t layer);
+    bool LoadFromTexture(uint32_t texture, const TVector3& position, int32_t width, int32_t height,
+                         int32_t layer);
+    void SetLayer(int32_t layer);
+    int32_t GetLayer() const { return m_iLayer; }
+    void SetPosition(const TVector3& position);
+    void SetSize(int32_t width, int32_t height);
+    void SetSourceRect(float x0, float y0, float x1, float y1);
+    void SetRotation(float radians);
+    void SetPivot(float px, float py);
+    void SetBlend(uint32_t source, uint32_t destination);
+    void SetAlphaByte(uint32_t alpha);
+    void SetForceBlend(bool bForce) { m_bForceBlend = bForce; }
+    void SetColourARGB(uint32_t colour);
+    bool IsLoaded() const { return m_bLoaded; }
+    uint32_t GetPackedColour() const { return m_uColour; }
+    CGrxBillboard* GetQuad() const { return m_pQuad; }
+
+private:
+    bool Make(uint32_t texture, const TVector3& position, int32_t width, int32_t height, int32_t layer);
+
+    StrHandle m_hName;
+    CGrxBillboard* m_pQuad = nullptr;
+    uint32_t m_uTexture = 0;
+    CGrxRenderLayer::TBillboardHandle m_entry{};
+    bool m_bInLayer = false;
+    int32_t m_iLayer = 0;
+    TVector3 m_position{0.0f, 0.0f, 0.0f};
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+    uint32_t m_uColour = 0xFFFFFFFFu;
+    bool m_bForceBlend = false;
     bool m_bVisible = false;
     bool m_bLoaded = false;
 };
@@ -127,6 +201,6 @@ private:
     uint32_t m_uColourBytes = 0;
 };
 
-/// Registers kinds 2 and 4 with the scene manager.
+/// Registers kinds 2, 4 and 5 with the scene manager (world sprites are made directly).
 void RegisterSpriteKinds();
 } // namespace game

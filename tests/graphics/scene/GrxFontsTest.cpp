@@ -8,12 +8,15 @@
 #include "render/sprites/Sprites.h"
 
 #include "RenderFixture.h"
+#include "SampleDataFolder.h"
 #include "render/scene/GrxCamera.h"
 #include "render/text/FntFile.h"
 #include "render/text/Font.h"
+#include "render/video/GrxVideo.h"
 #include "support/ImageWriter.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "platform/Safeguards.h"
 
@@ -260,6 +263,114 @@ TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotSho
     EXPECT_TRUE(m_pSprite->IsBlended());
     m_pSprite->ReleaseResources();
     EXPECT_EQ(SpritesIn(5), 0u);
+}
+
+TEST_F(GrxSpritesTest, WorldSpriteIsABillboardAtItsPointInItsLayer)
+{
+    game::CGrxWorldSprite sprite;
+    EXPECT_FALSE(sprite.LoadFromFile(StrHandle("none.png"), {1.0f, 2.0f, 3.0f}, 16, 8, 2));
+    EXPECT_FALSE(sprite.IsVisible());
+    EXPECT_EQ(sprite.GetQuad(), nullptr);
+
+    sprite.SetColourARGB(0x80102030u);
+    ASSERT_TRUE(sprite.LoadFromFile(StrHandle("pic.png"), {1.0f, 2.0f, 3.0f}, 16, 8, 2));
+    EXPECT_EQ(sprite.GetPackedColour(), 0xFFFFFFFFu) << "loading resets the colour to opaque white";
+    CGrxRenderLayer* pLayer = GetGrxWorld()->GetLayer(2);
+    ASSERT_EQ(pLayer->m_lBillboards.size(), 1u);
+    CGrxBillboard* pQuad = pLayer->m_lBillboards.front();
+    EXPECT_EQ(pQuad, sprite.GetQuad());
+    EXPECT_EQ(pQuad->m_position.z, 3.0f);
+    EXPECT_EQ(pQuad->m_size.x, 16.0f);
+    EXPECT_EQ(pQuad->m_size.y, 8.0f);
+
+    sprite.SetVisible(false);
+    sprite.SetLayer(3);
+    EXPECT_TRUE(pLayer->m_lBillboards.empty());
+    EXPECT_TRUE(GetGrxWorld()->GetLayer(3)->m_lBillboards.empty()) << "a hidden sprite stays hidden";
+    sprite.SetVisible(true);
+    EXPECT_EQ(GetGrxWorld()->GetLayer(3)->m_lBillboards.size(), 1u);
+
+    sprite.SetSourceRect(8.0f, 0.0f, 16.0f, 8.0f);
+    EXPECT_EQ(pQuad->m_aUV[0], 0.5f);
+    EXPECT_EQ(pQuad->m_aUV[2], 1.0f);
+    sprite.SetColourARGB(0x80102030u);
+    sprite.Update();
+    EXPECT_EQ(pQuad->m_uColour, 0x80102030u);
+    EXPECT_TRUE(pQuad->m_bBlended);
+    sprite.SetAlphaByte(255);
+    sprite.Update();
+    EXPECT_FALSE(pQuad->m_bBlended);
+    sprite.SetForceBlend(true);
+    sprite.SetAlphaByte(255);
+    sprite.Update();
+    EXPECT_TRUE(pQuad->m_bBlended) << "force blend keeps an opaque sprite blended";
+
+    sprite.ReleaseResources();
+    EXPECT_TRUE(GetGrxWorld()->GetLayer(3)->m_lBillboards.empty());
+    EXPECT_FALSE(sprite.IsLoaded());
+}
+
+class GrxMovieSpriteTest : public GrxSpritesTest
+{
+protected:
+    void SetUp() override
+    {
+        GrxSpritesTest::SetUp();
+        std::ifstream file(std::string(kSampleDataFolder) + "/video/INTRO.avi", std::ios::binary);
+        m_dir.Write("video/INTRO.avi",
+                    std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        platform::InvalidatePathCache();
+        ResetGrxVideoSystem();
+    }
+    void TearDown() override
+    {
+        delete m_pMovie;
+        m_pMovie = nullptr;
+        ResetGrxVideoSystem();
+        GrxSpritesTest::TearDown();
+    }
+    game::CGrxMovieSprite* m_pMovie = new game::CGrxMovieSprite;
+};
+
+TEST_F(GrxMovieSpriteTest, AVideoThatDoesNotOpenLeavesTheSpriteEmptyAndHidden)
+{
+    EXPECT_FALSE(m_pMovie->LoadFromFile(StrHandle("video/missing.avi"), 0, 0, 160, 90, 1, kGrxVideoNoSound));
+    EXPECT_FALSE(m_pMovie->IsVisible());
+    EXPECT_FALSE(m_pMovie->IsLoaded());
+    EXPECT_EQ(SpritesIn(1), 0u);
+    m_pMovie->PlayVideo(true);
+    m_pMovie->SkipVideo();
+    EXPECT_EQ(m_pMovie->GetType(), game::kGrxMovieSprite);
+}
+
+TEST_F(GrxMovieSpriteTest, AVideoShowsInAPowerOfTwoTextureAndKeepsTheSpritesColour)
+{
+    m_pMovie->SetColourARGB(0x80102030u);
+    ASSERT_TRUE(m_pMovie->LoadFromFile(StrHandle("video/INTRO.avi"), 10, 20, 160, 90, 1, kGrxVideoNoSound));
+    EXPECT_TRUE(m_pMovie->IsVisible());
+    EXPECT_EQ(SpritesIn(1), 1u);
+    m_pMovie->Update();
+    EXPECT_EQ(m_pMovie->GetPackedColour(), 0x80102030u) << "a video sprite is not made white";
+    EXPECT_EQ(m_pMovie->GetQuad()->GetVertices()[0].uColour, 0x80102030u);
+    SGrxSurfaceDesc desc{};
+    ASSERT_TRUE(GetTextureCache().GetTexture(m_pMovie->GetQuad()->GetTexture())->GetLevelDesc(0, &desc));
+    EXPECT_EQ(desc.uWidth, 256u);
+    EXPECT_EQ(desc.uHeight, 128u);
+
+    CGrxVideo* pVideo = m_pMovie->GetQuad()->GetVideo();
+    ASSERT_NE(pVideo, nullptr);
+    EXPECT_TRUE(pVideo->IsPlaying());
+    m_pMovie->PlayVideo(false);
+    EXPECT_FALSE(pVideo->IsPlaying());
+    m_pMovie->PlayVideo(true);
+    EXPECT_TRUE(pVideo->IsPlaying());
+
+    // Loading again replaces the video; releasing takes the quad out of its layer.
+    ASSERT_TRUE(m_pMovie->LoadFromFile(StrHandle("video/INTRO.avi"), 0, 0, 160, 90, 2, kGrxVideoNoSound));
+    EXPECT_EQ(SpritesIn(1), 0u);
+    EXPECT_EQ(SpritesIn(2), 1u);
+    m_pMovie->ReleaseResources();
+    EXPECT_EQ(SpritesIn(2), 0u);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // Effect instances: parts from a record (all, or one at random), their lifetime against the frame times,
-// endless and restarted instances, creation by index, random lists and the preloading counts.
+// endless and restarted instances, creation by index, random lists, the preloading counts and placing parts
+// at a locator model's markers.
 #include "graphics/scene/GrxParticles.h"
 
 #include "RendererFixture.h"
+#include "V3dWriter.h"
 #include "app/builtins/BattleEffects.h"
 #include "core/sb/SBNode.h"
 #include "graphics/scene/GrxScene.h"
@@ -10,6 +12,7 @@
 #include "platform/fs/PathResolver.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxModel.h"
 
 #include <fstream>
 
@@ -176,6 +179,44 @@ TEST_F(GrxParticlesTest, CreationByIndexRandomListsAndPreloadCounts)
     GetEffectTable().SetPendingPreload(kEffectKindNaval);
     EXPECT_EQ(ReloadAndPreload(GetEffectTable()), 15u);
     EXPECT_EQ(GetEffectTable().GetPendingPreload(), 0u);
+}
+TEST_F(GrxParticlesTest, LocatorMarkersPlaceTheNumberedPartsAndNothingElse)
+{
+    auto* pEffect = static_cast<CGrxParticles*>(m_scene.CreateObject(kGrxParticles));
+    ASSERT_TRUE(pEffect->AddParticleSystem(StrHandle("FX/SMOKE.PTC"), false, 0.0f, kCacheFreeWhenUnused));
+    ASSERT_TRUE(pEffect->AddParticleSystem(StrHandle("FX/SMOKE.PTC"), false, 0.0f, kCacheFreeWhenUnused));
+    ASSERT_TRUE(pEffect->AddModel(StrHandle("Models/Arbol.V3D"), false, kCacheFreeWhenUnused));
+    TMatrix4 start;
+    MatrixTranslation(start, 1.0f, 0.0f, 0.0f);
+    pEffect->SetTransform(start);
+
+    SV3dFile file;
+    const auto marker = [&file](const char* name, float x, const char* parent = "")
+    {
+        SV3dDummy dummy;
+        dummy.header.name = name;
+        dummy.header.parent = parent;
+        MatrixTranslation(dummy.local, x, 0.0f, 0.0f);
+        file.vChunks.emplace_back(dummy);
+    };
+    marker("Particula2", 10.0f);
+    marker("MODELO1", 20.0f);
+    marker("Particula3", 30.0f); // past the list
+    marker("Particula", 40.0f);  // no number
+    marker("Particula0", 50.0f); // numbers count from 1
+    marker("Humo1", 60.0f);
+    marker("Particula1", 70.0f, "Humo1"); // not on the top level
+    const std::vector<uint8_t> bytes = WriteV3dFile(file);
+    m_dir.Write("FX/LOCATORS.V3D", std::string(bytes.begin(), bytes.end()));
+    platform::InvalidatePathCache();
+
+    pEffect->PlaceAtLocators(StrHandle("FX/LOCATORS.V3D"));
+    EXPECT_FLOAT_EQ(pEffect->GetParticleSystem(0)->m_world.m[12], 1.0f);
+    EXPECT_FLOAT_EQ(pEffect->GetParticleSystem(1)->m_world.m[12], 10.0f);
+    EXPECT_FLOAT_EQ(pEffect->GetModel(0)->GetLocalMatrix()->m[12], 20.0f);
+
+    pEffect->PlaceAtLocators(StrHandle("FX/MISSING.V3D"));
+    EXPECT_FLOAT_EQ(pEffect->GetParticleSystem(1)->m_world.m[12], 10.0f);
 }
 } // namespace
 } // namespace game
