@@ -39,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (float z : xs)
                     (void)terrain->GetHeight(x, z + (o.z - o.x));
             terrain->Prepare();
-            // A few cells across, whatever the cell size: the work of a decal grows with the cells it covers.
-            const float size = 4.0f * std::fmax(terrain->GetCellSizeX(), terrain->GetCellSizeZ());
-            SGrxDecalRequest decal{{o.x + size, 0.0f, o.z + size},
-                                   {size, size, size},
+            // Two cells across on each axis, one cell in from the origin, whatever the cell sizes: the work
+            // of a decal grows with the cells it covers, so one size for both axes covers billions of the
+            // smaller cells when the two differ, and a window past the largest float spans a billion cells.
+            const float cellX = terrain->GetCellSizeX(), cellZ = terrain->GetCellSizeZ();
+            SGrxDecalRequest decal{{o.x + cellX, 0.0f, o.z + cellZ},
+                                   {2.0f * cellX, 2.0f * std::fmax(cellX, cellZ), 2.0f * cellZ},
                                    {0.0f, 0.0f, 1.0f},
                                    {0.0f, 0.0f},
                                    {1.0f, 1.0f},
