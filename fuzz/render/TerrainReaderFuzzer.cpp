@@ -39,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (float z : xs)
                     (void)terrain->GetHeight(x, z + (o.z - o.x));
             terrain->Prepare();
-            // Two cells across on each axis, one cell in from the origin, whatever the cell sizes: the work
+            // One cell across on each axis, half a cell in from the origin, whatever the cell sizes: the work
             // of a decal grows with the cells it covers, so one size for both axes covers billions of the
-            // smaller cells when the two differ, and a window past the largest float spans a billion cells.
+            // smaller cells when the two differ, and a size or window past the largest float spans a billion
+            // cells.
             const float cellX = terrain->GetCellSizeX(), cellZ = terrain->GetCellSizeZ();
-            SGrxDecalRequest decal{{o.x + cellX, 0.0f, o.z + cellZ},
-                                   {2.0f * cellX, 2.0f * std::fmax(cellX, cellZ), 2.0f * cellZ},
+            SGrxDecalRequest decal{{o.x + 0.5f * cellX, 0.0f, o.z + 0.5f * cellZ},
+                                   {cellX, std::fmax(cellX, cellZ), cellZ},
                                    {0.0f, 0.0f, 1.0f},
                                    {0.0f, 0.0f},
                                    {1.0f, 1.0f},
