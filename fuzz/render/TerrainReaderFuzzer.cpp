@@ -39,10 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (float z : xs)
                     (void)terrain->GetHeight(x, z + (o.z - o.x));
             terrain->Prepare();
-            // A few cells across, whatever the cell size: the work of a decal grows with the cells it covers.
-            const float size = 4.0f * std::fmax(terrain->GetCellSizeX(), terrain->GetCellSizeZ());
-            SGrxDecalRequest decal{{o.x + size, 0.0f, o.z + size},
-                                   {size, size, size},
+            // One cell across on each axis, half a cell in from the origin, whatever the cell sizes: the work
+            // of a decal grows with the cells it covers, so one size for both axes covers billions of the
+            // smaller cells when the two differ, and a size or window past the largest float spans a billion
+            // cells.
+            const float cellX = terrain->GetCellSizeX(), cellZ = terrain->GetCellSizeZ();
+            SGrxDecalRequest decal{{o.x + 0.5f * cellX, 0.0f, o.z + 0.5f * cellZ},
+                                   {cellX, std::fmax(cellX, cellZ), cellZ},
                                    {0.0f, 0.0f, 1.0f},
                                    {0.0f, 0.0f},
                                    {1.0f, 1.0f},

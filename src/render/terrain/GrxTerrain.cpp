@@ -215,7 +215,9 @@ bool CGrxTerrain::Read(CStream* pStream, const char* pszTextureFolder)
     const uint32_t width = header[0], depth = header[1];
     if (width < 2 || depth < 2)
         return Fail("the grid has fewer than 2 x 2 points");
-    if (!(values[0] > 0.0f) || !(values[1] > 0.0f) || !std::isfinite(values[0]) || !std::isfinite(values[1]))
+    // A size so small that its inverse is infinite would turn every grid coordinate into infinity or NaN.
+    if (!(values[0] > 0.0f) || !(values[1] > 0.0f) || !std::isfinite(values[0]) ||
+        !std::isfinite(values[1]) || !std::isfinite(1.0f / values[0]) || !std::isfinite(1.0f / values[1]))
         return Fail("a cell size is not a positive number");
 
     auto vertices = CRefPtr<CGrxVertexBuffer>::Adopt(ReadVertexBuffer(device, pStream, 0, D3DPOOL_MANAGED));

@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         SBadBlockCase{"GridOnePointWide", [](STerrainBlockDesc& b) { b.uWidth = 1; }, nullptr},
         SBadBlockCase{"ZeroCellSize", [](STerrainBlockDesc& b) { b.fCellZ = 0.0f; }, nullptr},
         SBadBlockCase{"NegativeCellSize", [](STerrainBlockDesc& b) { b.fCellX = -1.0f; }, nullptr},
+        // Positive, but its inverse is infinite: every height and decal lookup would be lost.
+        SBadBlockCase{"CellSizeWithoutAnInverse", [](STerrainBlockDesc& b) { b.fCellX = 1.0e-41f; }, nullptr},
         SBadBlockCase{"IndexSizeThree", [](STerrainBlockDesc& b) { b.uIndexSize = 3; }, nullptr},
         SBadBlockCase{"VertexCountPastTheBlock", [](STerrainBlockDesc& b) { b.uVertexCount += 1000; },
                       nullptr},
