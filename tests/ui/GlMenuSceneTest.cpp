@@ -34,8 +34,8 @@
 
 namespace
 {
-constexpr int32_t kMenuShotWidth = 256;
-constexpr int32_t kMenuShotHeight = 192;
+constexpr uint32_t kMenuShotWidth = 256;
+constexpr uint32_t kMenuShotHeight = 192;
 
 class GlMenuScene : public ::testing::Test
 {
@@ -44,20 +44,9 @@ protected:
     {
         if (ScreenshotDisplayMissing())
             GTEST_SKIP() << "no display";
-        StrHandleTableInit();
-        m_bStarted = true;
-        ASSERT_TRUE(platform::d3d9::SelectBackend("opengl"));
-        ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
-        m_hWnd = MakeDrawingWindow("GlMenuShotWindow", kMenuShotWidth, kMenuShotHeight);
-        ASSERT_NE(m_hWnd, nullptr);
-        AddSearchPath(std::string(kSampleDataFolder) + "/");
-        SRendererRequest request;
-        request.iWidth = kMenuShotWidth;
-        request.iHeight = kMenuShotHeight;
-        request.iBpp = 32;
-        ASSERT_TRUE(GetRendererService()->Start(kRenderDeviceDirect3D9, m_hWnd, request));
-        m_bRenderer = true;
-        PinDriverLibraries();
+        std::string why;
+        ASSERT_TRUE(m_window.Start("GlMenuShotWindow", kMenuShotWidth, kMenuShotHeight, why)) << why;
+        m_bWorld = true;
         ASSERT_TRUE(CreateGrxWorld());
         ASSERT_TRUE(game::InitFonts());
         game::ResetKindCreators();
@@ -66,24 +55,18 @@ protected:
     }
     void TearDown() override
     {
-        m_grx.Shutdown();
-        game::ResetKindCreators();
-        game::ShutdownFonts();
-        DestroyGrxWorld();
-        if (m_bRenderer)
-            GetRendererService()->Shutdown();
-        if (!m_bStarted)
-            return;
-        EXPECT_TRUE(GetTextureCache().ReleaseAll()) << "the menu kept a texture";
-        UnmountAll();
-        platform::WindowBackendShutdown();
-        platform::d3d9::ResetBackend();
-        StrHandleTableShutdown();
+        if (m_bWorld)
+        {
+            m_grx.Shutdown();
+            game::ResetKindCreators();
+            game::ShutdownFonts();
+            DestroyGrxWorld();
+        }
+        EXPECT_TRUE(m_window.Stop()) << "the menu kept a texture";
     }
 
-    platform::HWND m_hWnd = nullptr;
-    bool m_bStarted = false;
-    bool m_bRenderer = false;
+    CGlEngineWindow m_window;
+    bool m_bWorld = false;
     game::CGrxScene m_grx;
 };
 
