@@ -24,7 +24,7 @@
 #include "render/device/GrxVideoModes.h"
 #include "render/video/GrxVideo.h"
 #include "ui/framework/GameServices.h"
-#include "ui/framework/NullScene2D.h"
+#include "ui/framework/GrxScene2D.h"
 #include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
 #include "ui/framework/UIInputAdapter.h"
@@ -74,10 +74,10 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);
 
-    // Until the graphic objects exist, the interface draws into a scene that only keeps its objects' state.
+    // Sprites and texts are graphic objects; videos still only keep their state.
     static CPngHeaderTextureSource s_Textures;
     static CFixedFontSource s_Fonts;
-    static CNullScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
+    static CGrxScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
     static CFileVideoSource s_Videos;
     s_Videos.SetProbe(
         [](const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)
@@ -100,7 +100,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterUIStyleTables(plugins);
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
-    platform::LogLine("2-D scene: null backend (interface objects are kept, not drawn)");
+    platform::LogLine("2-D scene: graphic objects (videos are kept, not drawn)");
 }
 } // namespace
 

@@ -380,38 +380,12 @@ protected:
     {
         if (ScreenshotDisplayMissing())
             GTEST_SKIP() << "no display";
-        StrHandleTableInit();
-        m_bStarted = true;
-        ASSERT_TRUE(platform::d3d9::SelectBackend("opengl"));
-        ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
-        m_hWnd = MakeDrawingWindow("GlEngineShotWindow", static_cast<int>(kEngineShotWidth),
-                                   static_cast<int>(kEngineShotHeight));
-        ASSERT_NE(m_hWnd, nullptr);
-        AddSearchPath(std::string(kSampleDataFolder) + "/");
-        SRendererRequest request;
-        request.iWidth = static_cast<int32_t>(kEngineShotWidth);
-        request.iHeight = static_cast<int32_t>(kEngineShotHeight);
-        request.iBpp = 32;
-        ASSERT_TRUE(GetRendererService()->Start(kRenderDeviceDirect3D9, m_hWnd, request));
-        m_bRenderer = true;
-        PinDriverLibraries();
+        std::string why;
+        ASSERT_TRUE(m_window.Start("GlEngineShotWindow", kEngineShotWidth, kEngineShotHeight, why)) << why;
     }
-    void TearDown() override
-    {
-        if (m_bRenderer)
-            GetRendererService()->Shutdown();
-        if (!m_bStarted)
-            return;
-        EXPECT_TRUE(GetTextureCache().ReleaseAll()) << "a scene kept a texture";
-        UnmountAll();
-        platform::WindowBackendShutdown();
-        platform::d3d9::ResetBackend();
-        StrHandleTableShutdown();
-    }
+    void TearDown() override { EXPECT_TRUE(m_window.Stop()) << "a scene kept a texture"; }
 
-    platform::HWND m_hWnd = nullptr;
-    bool m_bStarted = false;
-    bool m_bRenderer = false;
+    CGlEngineWindow m_window;
 };
 
 TEST_P(GlEngineScene, FrameMatchesItsReferencePicture)

@@ -1,10 +1,13 @@
 // The sample's terrain-and-models scene and the engine frame that draws it.
 #include "support/SampleBattlefield.h"
 
+#include "SampleDataFolder.h"
 #include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Matrix4.h"
+#include "core/strings/StrHandle.h"
 #include "platform/d3d9/D3DX9.h"
+#include "platform/window/Window.h"
 #include "render/Renderer.h"
 #include "render/RendererService.h"
 #include "render/TextureCache.h"
@@ -18,7 +21,9 @@
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
 #include "render/terrain/GrxTerrain.h"
+#include "support/D3D9Window.h"
 #include "support/ImageWriter.h"
+#include "support/Screenshots.h"
 
 #include "platform/Safeguards.h"
 
@@ -59,6 +64,52 @@ uint32_t SpottedTexture(uint32_t uBase, uint32_t uSpots)
                                             D3DX_DEFAULT, nullptr);
 }
 } // namespace
+
+bool CGlEngineWindow::Start(const char* pszClass, uint32_t uWidth, uint32_t uHeight, std::string& why)
+{
+    StrHandleTableInit();
+    m_bStarted = true;
+    if (!platform::d3d9::SelectBackend("opengl") || !StartWindowBackendPatiently("sdl"))
+    {
+        why = "no OpenGL backend or window backend";
+        return false;
+    }
+    platform::HWND hWnd = MakeDrawingWindow(pszClass, static_cast<int>(uWidth), static_cast<int>(uHeight));
+    if (hWnd == nullptr)
+    {
+        why = "no window";
+        return false;
+    }
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    SRendererRequest request;
+    request.iWidth = static_cast<int32_t>(uWidth);
+    request.iHeight = static_cast<int32_t>(uHeight);
+    request.iBpp = 32;
+    if (!GetRendererService()->Start(kRenderDeviceDirect3D9, hWnd, request))
+    {
+        why = "the renderer did not start";
+        return false;
+    }
+    m_bRenderer = true;
+    PinDriverLibraries();
+    return true;
+}
+
+bool CGlEngineWindow::Stop()
+{
+    if (m_bRenderer)
+        GetRendererService()->Shutdown();
+    m_bRenderer = false;
+    if (!m_bStarted)
+        return true;
+    m_bStarted = false;
+    const bool bReleased = GetTextureCache().ReleaseAll();
+    UnmountAll();
+    platform::WindowBackendShutdown();
+    platform::d3d9::ResetBackend();
+    StrHandleTableShutdown();
+    return bReleased;
+}
 
 bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit)
 {

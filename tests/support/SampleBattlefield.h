@@ -19,6 +19,22 @@ class CGrxVertexAnimation;
 /// the scene cannot begin.
 bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit);
 
+/// The renderer started on the OpenGL backend in a window of its own, with the sample data as the file
+/// system and the string handles up.
+class CGlEngineWindow
+{
+public:
+    /// False, with the reason, when the backend, the window or the renderer cannot start; Stop undoes what
+    /// did.
+    bool Start(const char* pszClass, uint32_t uWidth, uint32_t uHeight, std::string& why);
+    /// Shuts everything Start began; false when a texture was still held after the renderer stopped.
+    bool Stop();
+
+private:
+    bool m_bStarted = false;
+    bool m_bRenderer = false;
+};
+
 class CSampleBattlefield
 {
 public:

@@ -1,0 +1,113 @@
+// A menu drawn by the interface's 2-D scene through the renderer on the OpenGL backend: the sample's menu
+// background, two framed buttons and their labels in the default font, in three 2-D layers. The back
+// buffer is compared with a reference picture. It needs a display (CI runs it under xvfb-run); without one
+// it skips.
+//
+// Regenerate the reference (after checking the new picture by eye):
+//   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
+//   build/ci/tests/ui/corvessa_ui_tests --gtest_filter='GlMenuScene*'
+//   (one command line).
+#include "SampleDataFolder.h"
+#include "core/files/FileSystem.h"
+#include "core/strings/StrHandle.h"
+#include "graphics/scene/GrxFonts.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/GrxSprites.h"
+#include "platform/d3d9/D3D9.h"
+#include "platform/window/Window.h"
+#include "render/RendererService.h"
+#include "render/TextureCache.h"
+#include "render/device/GrxDevice.h"
+#include "render/frame/GrxWorld.h"
+#include "support/D3D9Window.h"
+#include "support/SampleBattlefield.h"
+#include "support/Screenshots.h"
+#include "support/TempDir.h"
+#include "ui/framework/GrxScene2D.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+constexpr uint32_t kMenuShotWidth = 256;
+constexpr uint32_t kMenuShotHeight = 192;
+
+class GlMenuScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ScreenshotDisplayMissing())
+            GTEST_SKIP() << "no display";
+        std::string why;
+        ASSERT_TRUE(m_window.Start("GlMenuShotWindow", kMenuShotWidth, kMenuShotHeight, why)) << why;
+        m_bWorld = true;
+        ASSERT_TRUE(CreateGrxWorld());
+        ASSERT_TRUE(game::InitFonts());
+        game::ResetKindCreators();
+        game::RegisterSpriteKinds();
+        ASSERT_TRUE(m_grx.Init());
+    }
+    void TearDown() override
+    {
+        if (m_bWorld)
+        {
+            m_grx.Shutdown();
+            game::ResetKindCreators();
+            game::ShutdownFonts();
+            DestroyGrxWorld();
+        }
+        EXPECT_TRUE(m_window.Stop()) << "the menu kept a texture";
+    }
+
+    CGlEngineWindow m_window;
+    bool m_bWorld = false;
+    game::CGrxScene m_grx;
+};
+
+TEST_F(GlMenuScene, MenuMatchesItsReferencePicture)
+{
+    TempDir dir;
+    const std::string shot = (dir.Path() / "shot.bmp").string();
+    {
+        CPngHeaderTextureSource textures;
+        CFixedFontSource fonts;
+        CGrxScene2D scene(&textures, &fonts, [] { return 0; });
+        IGrxSprite2D* pBackground = scene.CreateSprite();
+        ASSERT_NE(pBackground, nullptr);
+        ASSERT_TRUE(pBackground->InitFromFile(StrHandle("ui/art/fondo_menu.png"), 0, 0, 1024, 768, 0));
+        const char* apszLabels[2] = {"Campaign", "Quit"};
+        for (int i = 0; i < 2; ++i)
+        {
+            IGrxSprite2D* pButton = scene.CreateSprite();
+            ASSERT_NE(pButton, nullptr);
+            ASSERT_TRUE(
+                pButton->InitFromFile(StrHandle("ui/art/boton_gris.png"), 384, 300 + 160 * i, 256, 96, 1));
+            IGrxText2D* pLabel = scene.CreateText();
+            ASSERT_NE(pLabel, nullptr);
+            SGrxTextParams params;
+            params.iFont = 0;
+            params.iX = 400;
+            params.iY = 320 + 160 * i;
+            params.hText = StrHandle(apszLabels[i]);
+            params.uColour = 0xFFFFE080u;
+            params.fScale = 2.0f;
+            ASSERT_TRUE(pLabel->Init(params, 2));
+        }
+        m_grx.Update({0.0f, 16.0f, 16});
+        ASSERT_TRUE(DrawEngineFrame(0xFF000000u, [] {}));
+        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(shot.c_str()));
+        GetRendererService()->Present();
+    }
+    const SScreenshotCheck check =
+        CheckScreenshot(shot, std::filesystem::path(CORVESSA_UI_SCREENSHOTS) / "MainMenu.bmp", true);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
+}
+} // namespace
