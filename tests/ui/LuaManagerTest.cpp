@@ -1,5 +1,6 @@
 // The interface's script bridge: registration, timer, narrated lines, voices, fades, handlers, filters,
 // camera functions, and scripts that call everything with bad arguments.
+#include "CaseName.h"
 #include "FakeSound.h"
 #include "UIFixture.h"
 #include "app/procs/GameMode.h"
