@@ -8,6 +8,7 @@
 #include "platform/CrtRand.h"
 #include "render/TextureCache.h"
 #include "render/frame/GrxOcclusion.h"
+#include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxGeometry.h"
 #include "render/scene/GrxModel.h"
@@ -91,7 +92,7 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
     const StrHandle shadowFile = definition.GetChild("SHADOW").GetValueHandle();
     if (m_pModel != nullptr && shadowFile)
     {
-        CGrxModel* pShadowModel = GetModelCache().LoadAnimatedModel(shadowFile.Text(), kCacheFreeAtShutdown);
+        CGrxModel* pShadowModel = GetModelCache().LoadSkinnedModel(shadowFile.Text(), kCacheFreeAtShutdown);
         if (pShadowModel != nullptr && pShadowModel->GetChildCount() > 0)
         {
             // The reference moves with the node from the shadow model to the soldier's model.
@@ -118,6 +119,11 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
             RetextureSubtree(m_pShadow, pszOwnFolder, false);
         }
     }
+
+    // A set that fails to read leaves a soldier that stands still, still loaded.
+    m_pAnimationSet = std::make_unique<CAnimationSet>();
+    if (m_AnimationSet && m_pAnimationSet->ReadSoldierSet(m_AnimationSet.Text()))
+        m_pAnimationSet->Bind(m_pModel);
     SetVisible(true);
     return true;
 }
@@ -157,11 +163,41 @@ void CGrxUnitModel::OnDeath()
     FadeColour(0.6f, 0.6f, 0.6f, 1000.0f);
 }
 
+CAnimController* CGrxUnitModel::GetAnimationController()
+{
+    return m_pModel != nullptr ? m_pModel->GetController() : nullptr;
+}
+
+bool CGrxUnitModel::PlayAnimation(uint32_t uId, float fStartFraction)
+{
+    const SAnimationEntry* pEntry = m_pAnimationSet != nullptr ? m_pAnimationSet->GetEntry(uId) : nullptr;
+    return pEntry != nullptr && PlayAnimationWithTransition(uId, fStartFraction, pEntry->uWeight);
+}
+
+bool CGrxUnitModel::PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight)
+{
+    const SAnimationEntry* pEntry = m_pAnimationSet != nullptr ? m_pAnimationSet->GetEntry(uId) : nullptr;
+    CAnimController* pController = GetAnimationController();
+    if (pEntry == nullptr || pEntry->pAnimation == nullptr || pController == nullptr)
+        return false;
+    IGrxAnimation* pAnimation = pEntry->pAnimation;
+    const uint32_t uLast = pAnimation->GetFrameCount() > 0 ? pAnimation->GetFrameCount() - 1 : 0;
+    // The fraction comes from game state: outside [0, 1] (or NaN) it would pick a frame the animation lacks.
+    const float fraction = std::isnan(fStartFraction) ? 0.0f : std::clamp(fStartFraction, 0.0f, 1.0f);
+    const auto uStart = static_cast<uint32_t>(static_cast<float>(uLast) * fraction);
+    if (!pController->Play(pAnimation, uStart, kAnimLastFrame, uWeight, pEntry->bLoop ? kAnimLoopForever : 1))
+        return false;
+    pController->SetRateAndSpeed(pAnimation->GetFps(), 1.0f);
+    return true;
+}
+
 void CGrxUnitModel::ReleaseResources()
 {
     m_pShadow = nullptr;
     StrHandleClear(m_AnimationSet);
+    // The model goes first: its controller may still point at one of the set's animations.
     GiveBackModel(m_Name, m_pModel);
+    m_pAnimationSet.reset();
 }
 
 void CGrxUnitModel::JoinGroup(CGrxTroopGroup* pGroup)

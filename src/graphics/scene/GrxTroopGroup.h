@@ -2,10 +2,13 @@
 // (kind 8), the soldiers' models.
 #pragma once
 
+#include "graphics/scene/AnimationSet.h"
 #include "graphics/scene/GrxObject.h"
 
+#include <memory>
 #include <vector>
 
+class CAnimController;
 class CGrxModel;
 class CGrxOcclusionItem;
 class CSBNode;
@@ -31,6 +34,15 @@ public:
     bool LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder, bool bHighlights);
     CGrxNode* GetShadowNode() const { return m_pShadow; }
     const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
+    /// The soldier set read from "ANM"; null before loading and after release.
+    const CAnimationSet* GetAnimationSet() const { return m_pAnimationSet.get(); }
+    /// The current variant's controller; null without a model.
+    CAnimController* GetAnimationController();
+    /// Plays the set's animation for the identifier from that fraction of its frames to its end with the
+    /// entry's own transition weight; false (nothing changed) when the set has no such animation.
+    bool PlayAnimation(uint32_t uId, float fStartFraction);
+    /// The same with the caller's transition weight.
+    bool PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight);
     bool HasHighlightLayers() const { return m_bHighlightLayers; }
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
     /// The group's distance decision for this frame: variant 0 when far or without animation
@@ -59,7 +71,8 @@ private:
     int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
     CGrxNode* m_pShadow = nullptr; ///< inside the model, not a counted reference
-    StrHandle m_AnimationSet;      ///< the "ANM" file, bound once animation sets exist
+    StrHandle m_AnimationSet;      ///< the "ANM" file
+    std::unique_ptr<CAnimationSet> m_pAnimationSet;
     bool m_bHighlightLayers = false;
     bool m_bShadows = true;
 };

@@ -118,6 +118,8 @@ public:
     void Bind() override;
     void DrawSubset(uint32_t uSubset) override;
     CGrxNode* Clone(bool bDeep) override;
+    /// The same mesh as a frame geometry, which shows key frames without blending (count 1, not attached).
+    CGrxTweenGeometry* CloneAsFrameGeometry(bool bDeep);
 
 protected:
     struct SKeyFrame

@@ -399,6 +399,58 @@ TEST_F(GrxUnitBlockTest, TheBlockNamesTheModelTexturesAndShadow)
     EXPECT_GT(Frame(), 0u);
 }
 
+TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    const CAnimationSet* pSet = pUnit->GetAnimationSet();
+    ASSERT_NE(pSet, nullptr);
+    ASSERT_TRUE(pSet->IsLoaded());
+    CAnimController* pController = pUnit->GetAnimationController();
+    ASSERT_NE(pController, nullptr);
+    const SAnimationEntry* pRun = pSet->GetEntry(8);  // CORRER1: 4 frames, loops
+    const SAnimationEntry* pDie = pSet->GetEntry(31); // MORIR1: 4 frames, once, weight 450
+    ASSERT_NE(pRun->pAnimation, nullptr);
+    ASSERT_NE(pDie->pAnimation, nullptr);
+
+    // Half of the 3 steps between first and last frame starts at frame 1; the set's rate, speed 1.
+    pController->SetSpeed(3.0f);
+    ASSERT_TRUE(pUnit->PlayAnimationWithTransition(8, 0.5f, 0));
+    EXPECT_EQ(pController->GetAnimation(), pRun->pAnimation);
+    EXPECT_EQ(pController->GetStartFrame(), 1u);
+    EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
+    EXPECT_FLOAT_EQ(pController->GetRate(), pRun->pAnimation->GetFps());
+    EXPECT_FLOAT_EQ(pController->GetSpeed(), 1.0f);
+
+    // Nothing playing: the entry's own weight starts it at once, played once; a fraction past 1 is the last.
+    pController->ClearAnimation();
+    ASSERT_TRUE(pUnit->PlayAnimation(31, 2.0f));
+    EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
+    EXPECT_EQ(pController->GetStartFrame(), 3u);
+    EXPECT_EQ(pController->GetLoop(), 1u);
+
+    // An empty slot and an identifier past the table change nothing.
+    EXPECT_EQ(pSet->GetEntry(2)->pAnimation, nullptr);
+    EXPECT_FALSE(pUnit->PlayAnimation(2, 0.0f));
+    EXPECT_FALSE(pUnit->PlayAnimationWithTransition(88, 0.0f, 0));
+    EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
+    EXPECT_GT(Frame(), 0u);
+
+    m_scene.ReleaseObject(pUnit);
+    m_scene.FlushDeferredReleases();
+}
+
+TEST_F(GrxUnitBlockTest, WithoutASetTheUnitLoadsAndPlaysNothing)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models/Unidades/Fusilero.V3D\" .ANM \"Models/Nada.sb\"");
+    ASSERT_NE(pUnit->GetModel(), nullptr);
+    ASSERT_NE(pUnit->GetAnimationSet(), nullptr);
+    EXPECT_FALSE(pUnit->GetAnimationSet()->IsLoaded());
+    EXPECT_FALSE(pUnit->PlayAnimation(0, 0.0f));
+}
+
 TEST_F(GrxUnitBlockTest, AMissingModelLeavesAVisibleUnitThatDrawsNothing)
 {
     CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models\\Nada.V3D\" .TEX \"botones.png\"");
