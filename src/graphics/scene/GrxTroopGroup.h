@@ -32,7 +32,9 @@ public:
     /// From a unit block: "GRX" model, "ANM" animation set, "TEX"/"RANDOMTEX" and "TEX2"/"RANDOMTEX2"
     /// textures (paths after `pszTextureFolder`), "SHADOW" model or the model's own "sombra*" mesh.
     bool LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder, bool bHighlights);
-    CGrxNode* GetShadowNode() const { return m_pShadow; }
+    /// The shadow node of variant 1 (inside its model), or null.
+    CGrxNode* GetShadowNode() const { return m_apShadows[1]; }
+    CGrxNode* GetShadowNode(int32_t iVariant) const { return m_apShadows[iVariant != 0 ? 1 : 0]; }
     const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
     /// The soldier set read from "ANM"; null before loading and after release.
     const CAnimationSet* GetAnimationSet() const { return m_pAnimationSet.get(); }
@@ -58,7 +60,10 @@ public:
 
     CGrxTroopGroup* GetGroup() const { return m_pGroup; }
     void SetGroup(CGrxTroopGroup* pGroup) { m_pGroup = pGroup; }
+    /// Variant 1, the model from the cache.
     CGrxModel* GetModel() const { return m_pModel; }
+    /// Variant 1, or variant 0: its copy showing whole key frames, which follows variant 1's controller.
+    CGrxModel* GetVariantModel(int32_t iVariant) const { return iVariant != 0 ? m_pModel : m_pFrameModel; }
     bool IsFar() const { return m_bFar; }
     bool IsVeryFar() const { return m_bVeryFar; }
     int32_t GetUpdateCount() const { return m_iUpdates; }
@@ -70,8 +75,9 @@ private:
     int32_t m_iUpdates = 0; ///< frames this model was updated
     int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
-    CGrxNode* m_pShadow = nullptr; ///< inside the model, not a counted reference
-    StrHandle m_AnimationSet;      ///< the "ANM" file
+    CGrxModel* m_pFrameModel = nullptr; ///< variant 0, owned
+    CGrxNode* m_apShadows[2] = {};      ///< inside the variants, not counted references
+    StrHandle m_AnimationSet;           ///< the "ANM" file
     std::unique_ptr<CAnimationSet> m_pAnimationSet;
     bool m_bHighlightLayers = false;
     bool m_bShadows = true;

@@ -442,6 +442,54 @@ TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
     m_scene.FlushDeferredReleases();
 }
 
+TEST_F(GrxUnitBlockTest, VariantZeroShowsWholeKeyFramesOnTheSharedController)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    CGrxModel* pNear = pUnit->GetVariantModel(1);
+    CGrxModel* pFar = pUnit->GetVariantModel(0);
+    ASSERT_NE(pNear, nullptr);
+    ASSERT_NE(pFar, nullptr);
+    ASSERT_NE(pFar, pNear);
+    EXPECT_EQ(pFar->GetChildCount(), pNear->GetChildCount());
+    CAnimController* pShared = pUnit->GetAnimationController();
+    ASSERT_NE(pShared, nullptr);
+
+    // Every vertex-animated mesh: tweened in variant 1, whole frames in variant 0, one controller for both.
+    const auto animatedMeshes = [](CGrxNode* pRoot)
+    {
+        std::vector<CGrxNode*> nodes;
+        for (CGrxNode* pNode = pRoot; pNode != nullptr; pNode = pNode->GetNextInTree())
+            if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
+                nodes.push_back(pNode);
+        return nodes;
+    };
+    const std::vector<CGrxNode*> nearMeshes = animatedMeshes(pNear);
+    const std::vector<CGrxNode*> farMeshes = animatedMeshes(pFar);
+    ASSERT_FALSE(nearMeshes.empty());
+    ASSERT_EQ(farMeshes.size(), nearMeshes.size());
+    for (size_t i = 0; i < nearMeshes.size(); ++i)
+    {
+        EXPECT_EQ(dynamic_cast<CGrxFrameGeometry*>(nearMeshes[i]), nullptr) << nearMeshes[i]->GetName();
+        EXPECT_NE(dynamic_cast<CGrxFrameGeometry*>(farMeshes[i]), nullptr) << farMeshes[i]->GetName();
+        EXPECT_EQ(farMeshes[i]->GetController(), pShared) << farMeshes[i]->GetName();
+        EXPECT_EQ(nearMeshes[i]->GetController(), pShared) << nearMeshes[i]->GetName();
+    }
+
+    // Each variant has its own shadow node; the group's choice picks the drawn variant.
+    ASSERT_NE(pUnit->GetShadowNode(0), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode(0)->GetParent(), pFar);
+    EXPECT_EQ(pUnit->GetShadowNode(1)->GetParent(), pNear);
+    m_scene.SetAnimationInterpolation(true);
+    pUnit->SelectVariant(true, false);
+    EXPECT_EQ(pUnit->GetNode(), pFar);
+    pUnit->SelectVariant(false, false);
+    EXPECT_EQ(pUnit->GetNode(), pNear);
+    EXPECT_GT(Frame(), 0u);
+}
+
 TEST_F(GrxUnitBlockTest, WithoutASetTheUnitLoadsAndPlaysNothing)
 {
     CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models/Unidades/Fusilero.V3D\" .ANM \"Models/Nada.sb\"");
