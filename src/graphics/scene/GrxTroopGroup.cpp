@@ -7,10 +7,12 @@
 #include "graphics/scene/ModelCache.h"
 #include "platform/CrtRand.h"
 #include "render/TextureCache.h"
+#include "render/device/GrxResources.h"
 #include "render/frame/GrxOcclusion.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxGeometry.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
 
@@ -27,6 +29,18 @@ namespace
 /// Soldiers are drawn this far above their logic height.
 constexpr float kLift = 10.0f;
 
+/// The file name with the text before its extension (or at its end without one).
+std::string InsertBeforeExtension(std::string name, const std::string& text)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        name += text;
+    else
+        name.insert(dot, text);
+    return name;
+}
+
 /// "TEX" names the texture as it is; "RANDOMTEX" gets a digit 1 to 3 before the extension (or at the end).
 std::string TextureOfKey(const CSBNode& definition, const char* pszPlain, const char* pszRandom)
 {
@@ -35,15 +49,8 @@ std::string TextureOfKey(const CSBNode& definition, const char* pszPlain, const 
     const char* pszText = definition.GetChild(pszRandom).GetText(nullptr);
     if (pszText == nullptr)
         return {};
-    std::string name = pszText;
     const char digit = static_cast<char>('1' + platform::CrtRand() * 3 / (platform::kCrtRandMax + 1));
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        name += digit;
-    else
-        name.insert(dot, 1, digit);
-    return name;
+    return InsertBeforeExtension(pszText, std::string(1, digit));
 }
 
 /// Puts the texture on the sub-node's own material copies; nothing when the model has no such sub-node.
@@ -122,6 +129,31 @@ CGrxNode* AttachShadowFile(CGrxModel* pVariant, const StrHandle& shadowFile, CAn
     return pShadow;
 }
 
+/// Gives each one-layer material of the shadow the selection and team layers, named after its texture.
+void AddHighlightLayers(CGrxNode* pShadow)
+{
+    if (pShadow == nullptr)
+        return;
+    CloneSubtreeMaterials(pShadow, false);
+    std::vector<CGrxMaterial*> materials;
+    CollectMaterials(pShadow, materials, false);
+    for (CGrxMaterial* pMaterial : materials)
+    {
+        CGrxBaseTexture* pTexture = GetTextureCache().GetTexture(pMaterial->GetTexture(0));
+        if (pMaterial->GetSlotCount() != 1 || pTexture == nullptr)
+            continue;
+        const std::string name = pTexture->GetName();
+        for (const auto& [pszSuffix, uBit] :
+             {std::pair{"Sel", CGrxUnitModel::kHighlightSelected}, {"Team", CGrxUnitModel::kHighlightTeam}})
+        {
+            pMaterial->AddSlots(1);
+            const uint32_t uSlot = pMaterial->GetSlotCount() - 1;
+            pMaterial->LoadTextureDefault(InsertBeforeExtension(name, pszSuffix).c_str(), uSlot);
+            pMaterial->SetSlotHighlightBits(uSlot, uBit);
+        }
+    }
+}
+
 /// The variant's own shadow: the first mesh named "sombra*".
 CGrxNode* FindOwnShadow(CGrxModel* pVariant)
 {
@@ -186,6 +218,13 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
         }
     }
 
+    if (m_bHighlightLayers)
+    {
+        AddHighlightLayers(m_apShadows[0]);
+        AddHighlightLayers(m_apShadows[1]);
+        ApplyHighlights();
+    }
+
     // A set that fails to read leaves a soldier that stands still, still loaded.
     m_pAnimationSet = std::make_unique<CAnimationSet>();
     if (m_AnimationSet && m_pAnimationSet->ReadSoldierSet(m_AnimationSet.Text()))
@@ -247,6 +286,35 @@ void CGrxUnitModel::OnDeath()
             pScene->DetachFromGroup(this);
     m_iVariant = 0;
     FadeColour(0.6f, 0.6f, 0.6f, 1000.0f);
+}
+
+void CGrxUnitModel::SetHighlight(int32_t iWhich)
+{
+    (iWhich == 0 ? m_bSelected : m_bTeamShown) = true;
+    if (m_bHighlightLayers)
+        ApplyHighlights();
+}
+
+void CGrxUnitModel::ClearHighlight(int32_t iWhich)
+{
+    (iWhich == 0 ? m_bSelected : m_bTeamShown) = false;
+    if (m_bHighlightLayers)
+        ApplyHighlights();
+}
+
+uint32_t CGrxUnitModel::GetHighlightState() const
+{
+    return (m_bSelected ? kHighlightSelected : 0u) | (m_bTeamShown ? kHighlightTeam : 0u);
+}
+
+void CGrxUnitModel::ApplyHighlights()
+{
+    std::vector<CGrxMaterial*> materials;
+    for (CGrxNode* pShadow : m_apShadows)
+        if (pShadow != nullptr)
+            CollectMaterials(pShadow, materials, false);
+    for (CGrxMaterial* pMaterial : materials)
+        pMaterial->SetHighlight(GetHighlightState());
 }
 
 CAnimController* CGrxUnitModel::GetAnimationController()

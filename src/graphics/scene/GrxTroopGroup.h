@@ -46,6 +46,13 @@ public:
     /// The same with the caller's transition weight.
     bool PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight);
     bool HasHighlightLayers() const { return m_bHighlightLayers; }
+    static constexpr uint32_t kHighlightSelected = 1;
+    static constexpr uint32_t kHighlightTeam = 2;
+    /// 0 the selection, 1 the team colour; the shadow's layers show them when it has highlight layers.
+    void SetHighlight(int32_t iWhich);
+    void ClearHighlight(int32_t iWhich);
+    /// 0 none, 1 selected, 2 team, 3 both.
+    uint32_t GetHighlightState() const;
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
     /// The group's distance decision for this frame: variant 0 when far or without animation
     /// interpolation, else 1; then the update.
@@ -69,6 +76,9 @@ public:
     int32_t GetUpdateCount() const { return m_iUpdates; }
 
 private:
+    /// Writes the highlight state into every material of both shadow nodes.
+    void ApplyHighlights();
+
     CGrxTroopGroup* m_pGroup = nullptr;
     bool m_bFar = false;
     bool m_bVeryFar = false;
@@ -80,6 +90,8 @@ private:
     StrHandle m_AnimationSet;           ///< the "ANM" file
     std::unique_ptr<CAnimationSet> m_pAnimationSet;
     bool m_bHighlightLayers = false;
+    bool m_bSelected = false;
+    bool m_bTeamShown = false;
     bool m_bShadows = true;
 };
 

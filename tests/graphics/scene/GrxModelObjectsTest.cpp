@@ -8,6 +8,7 @@
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "render/RenderQueue.h"
+#include "render/TextureCache.h"
 #include "render/files/ModelLoader.h"
 #include "render/frame/GrxOcclusion.h"
 #include "render/scene/AnimController.h"
@@ -488,6 +489,67 @@ TEST_F(GrxUnitBlockTest, VariantZeroShowsWholeKeyFramesOnTheSharedController)
     pUnit->SelectVariant(false, false);
     EXPECT_EQ(pUnit->GetNode(), pNear);
     EXPECT_GT(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, HighlightLayersShowTheSelectionAndTeamState)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    ASSERT_TRUE(pUnit->HasHighlightLayers());
+    auto* pPlain = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pPlain->LoadFromDefinition(root.GetChild("UNIDAD"), "", false));
+    EXPECT_FALSE(pPlain->HasHighlightLayers());
+
+    // The shadow's textured materials (its mesh shares the rifleman's material set).
+    const auto shadowMaterials = [](CGrxUnitModel* pOwner, int32_t iVariant)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pOwner->GetShadowNode(iVariant), materials, false);
+        std::erase_if(materials, [](const CGrxMaterial* pMaterial) { return pMaterial->GetTexture(0) == 0; });
+        return materials;
+    };
+    const uint32_t uSel = GetTextureCache().FindIndex("MODELS/UNIDADES/SOMBRASEL.TGA");
+    const uint32_t uTeam = GetTextureCache().FindIndex("MODELS/UNIDADES/SOMBRATEAM.TGA");
+    EXPECT_NE(uSel, 0u);
+    EXPECT_NE(uTeam, 0u);
+    for (int32_t iVariant : {0, 1})
+    {
+        const std::vector<CGrxMaterial*> materials = shadowMaterials(pUnit, iVariant);
+        ASSERT_EQ(materials.size(), 1u);
+        ASSERT_EQ(materials[0]->GetSlotCount(), 3u);
+        EXPECT_EQ(materials[0]->GetTexture(1), uSel);
+        EXPECT_EQ(materials[0]->GetTexture(2), uTeam);
+        EXPECT_TRUE(materials[0]->IsSlotShown(0));
+        EXPECT_FALSE(materials[0]->IsSlotShown(1));
+        EXPECT_FALSE(materials[0]->IsSlotShown(2));
+        // The plain unit's shadow keeps its one layer and the cached shadow is not changed under it.
+        EXPECT_EQ(shadowMaterials(pPlain, iVariant)[0]->GetSlotCount(), 1u);
+    }
+
+    struct SStep
+    {
+        bool bSet;
+        int32_t iWhich;
+        uint32_t uState;
+    };
+    for (const SStep& step : {SStep{true, 0, 1}, SStep{true, 1, 3}, SStep{false, 0, 2}, SStep{false, 1, 0}})
+    {
+        step.bSet ? pUnit->SetHighlight(step.iWhich) : pUnit->ClearHighlight(step.iWhich);
+        EXPECT_EQ(pUnit->GetHighlightState(), step.uState);
+        for (int32_t iVariant : {0, 1})
+        {
+            CGrxMaterial* pMaterial = shadowMaterials(pUnit, iVariant)[0];
+            EXPECT_EQ(pMaterial->GetHighlight(), step.uState);
+            EXPECT_EQ(pMaterial->IsSlotShown(1), (step.uState & 1) != 0);
+            EXPECT_EQ(pMaterial->IsSlotShown(2), (step.uState & 2) != 0);
+        }
+    }
+    // Without layers the state is kept and nothing is written.
+    pPlain->SetHighlight(1);
+    EXPECT_EQ(pPlain->GetHighlightState(), 2u);
+    EXPECT_EQ(shadowMaterials(pPlain, 1)[0]->GetHighlight(), 0u);
 }
 
 TEST_F(GrxUnitBlockTest, WithoutASetTheUnitLoadsAndPlaysNothing)
