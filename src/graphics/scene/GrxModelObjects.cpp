@@ -245,4 +245,52 @@ uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplac
     GetTextureCache().Release(uTexture);
     return uTexture;
 }
+
+bool MarkShadowNode(CGrxNode* pNode)
+{
+    auto* pMesh =
+        pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry) ? dynamic_cast<CGrxGeometry*>(pNode) : nullptr;
+    if (pMesh == nullptr)
+        return false;
+    pMesh->AddMarks(kGrxNodeShadow);
+    pMesh->SetBucketTag(kShadowBucketTag);
+    pMesh->BuildStates();
+    return true;
+}
+
+bool PrepareShadowNode(CGrxObject* pObject, const char* pszName)
+{
+    CGrxNode* pRoot = pObject != nullptr ? pObject->GetNode() : nullptr;
+    if (pRoot == nullptr || pszName == nullptr)
+        return false;
+    return MarkShadowNode(pRoot->FindByPattern(pszName, true));
+}
+
+void SetNodeFlags(CGrxObject* pObject, int32_t iWhich, bool bRefresh, bool bRecursive)
+{
+    CGrxNode* pFirst = pObject != nullptr ? pObject->GetNode() : nullptr;
+    if (pFirst == nullptr)
+        return;
+    // These are marks of their own: the renderer's type bits must stay true to each node's class.
+    const uint32_t uMark = iWhich == 0 ? kGrxNodeMarker : iWhich == 1 ? kGrxNodeStaticGeometry : 0u;
+    std::vector<CGrxNode*> nodes{pFirst};
+    if (CGrxNode* pParent = pFirst->GetParent(); pParent != nullptr && bRecursive)
+    {
+        bool bAfter = false;
+        for (uint32_t i = 0; i < pParent->GetChildCount(); ++i)
+        {
+            CGrxNode* pNode = pParent->GetChild(i);
+            if (bAfter)
+                nodes.push_back(pNode);
+            bAfter = bAfter || pNode == pFirst;
+        }
+    }
+    for (CGrxNode* pNode : nodes)
+    {
+        if (uMark != 0 && pNode->HasFlags(kGrxNodeGeometry))
+            pNode->AddMarks(uMark);
+        if (bRefresh)
+            BuildSubtreeStates(pNode, bRecursive);
+    }
+}
 } // namespace game

@@ -155,6 +155,18 @@ private:
     bool m_bVisible = false;
 };
 
+/// The bucket tag that queues shadow meshes together.
+inline constexpr uint32_t kShadowBucketTag = 4;
+/// Marks a mesh as a shadow, tags it for the shadow bucket and re-queues it; false (nothing changed) for a
+/// node that is not a mesh.
+bool MarkShadowNode(CGrxNode* pNode);
+/// The first node of that name anywhere in the object's model, when it is a mesh, becomes a shadow.
+bool PrepareShadowNode(CGrxObject* pObject, const char* pszName);
+/// Marks the object's node (and, when recursive, the nodes after it on its level) that are meshes: which 0
+/// as markers, 1 as static geometry, anything else nothing; with refresh they are re-queued (their
+/// subtrees too when recursive).
+void SetNodeFlags(CGrxObject* pObject, int32_t iWhich, bool bRefresh, bool bRecursive);
+
 /// Loads the texture and puts it on the first stage of every material of the object's model; 0 on failure.
 uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace);
 } // namespace game

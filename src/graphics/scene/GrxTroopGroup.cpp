@@ -224,6 +224,8 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
         AddHighlightLayers(m_apShadows[1]);
         ApplyHighlights();
     }
+    for (CGrxNode* pShadow : m_apShadows)
+        MarkShadowNode(pShadow);
 
     // A set that fails to read leaves a soldier that stands still, still loaded.
     m_pAnimationSet = std::make_unique<CAnimationSet>();

@@ -54,6 +54,7 @@ public:
     uint32_t GetRenderFlags() const { return m_uRenderFlags; }
     void SetRenderFlags(uint32_t uFlags) { m_uRenderFlags = uFlags; }
     void SetBucketTag(uint32_t uTag) { m_uBucketTag = uTag; }
+    uint32_t GetBucketTag() const { return m_uBucketTag; }
     void SetBlendFactors(uint32_t uSource, uint32_t uDestination);
     void SetForceBlended(bool bBlended) { m_bForceBlended = bBlended; }
     bool IsDepthSorted() const { return m_bDepthSorted; }

@@ -338,6 +338,74 @@ TEST_F(GrxModelObjectsTest, AnAppliedTextureReachesEveryMaterialOfThatObjectOnly
 
 namespace
 {
+TEST_F(GrxModelObjectsTest, PrepareShadowNodeTakesOnlyAMeshOfThatName)
+{
+    auto* pObject = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/Fusilero.V3D");
+    CGrxNode* pRoot = pObject->GetNode();
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_TRUE(PrepareShadowNode(pObject, "mosq*"));
+    auto* pGun = dynamic_cast<CGrxGeometry*>(pRoot->FindByName("Mosquete", true));
+    ASSERT_NE(pGun, nullptr);
+    EXPECT_TRUE(pGun->HasFlags(kGrxNodeShadow | kGrxNodeGeometry));
+    EXPECT_EQ(pGun->GetBucketTag(), kShadowBucketTag);
+    // A dummy and a missing name are no shadows.
+    EXPECT_FALSE(PrepareShadowNode(pObject, "Sel"));
+    EXPECT_FALSE(pRoot->FindByName("Sel", true)->HasFlags(kGrxNodeShadow));
+    EXPECT_FALSE(PrepareShadowNode(pObject, "Nada"));
+    EXPECT_FALSE(PrepareShadowNode(nullptr, "mosq*"));
+}
+
+/// Hands out one node of a model as its own, as map figures do with a province mesh.
+class CNodeHolder final : public CGrxObject
+{
+public:
+    explicit CNodeHolder(CGrxNode* pNode) : m_pNode(pNode) {}
+    int32_t GetType() const override { return kGrxStaticModel; }
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+    CGrxNode* GetNode() override { return m_pNode; }
+    void ApplyColour(const SGrxColour&) override {}
+    void ApplyAlpha(float, bool, bool) override {}
+
+private:
+    CGrxNode* m_pNode;
+};
+
+TEST_F(GrxModelObjectsTest, SetNodeFlagsMarksTheMeshesFromTheObjectsNodeOnItsLevel)
+{
+    struct SCase
+    {
+        int32_t iWhich;
+        bool bRecursive;
+        uint32_t uMark;
+        bool bFigure; // the object's node
+        bool bGun;    // the mesh after it
+    };
+    for (const SCase& c :
+         {SCase{0, false, kGrxNodeMarker, true, false}, SCase{0, true, kGrxNodeMarker, true, true},
+          SCase{1, true, kGrxNodeStaticGeometry, true, true}, SCase{2, true, kGrxNodeMarks, false, false}})
+    {
+        CGrxModel* pModel =
+            GetModelCache().LoadAnimatedModel("Models/Unidades/Fusilero.V3D", kCacheFreeWhenUnused);
+        ASSERT_NE(pModel, nullptr);
+        CGrxNode* pFigure = pModel->FindByName("Figura", false);
+        CGrxNode* pGun = pModel->FindByName("Mosquete", false);
+        CGrxNode* pDummy = pModel->FindByName("Sel", false);
+        ASSERT_NE(pFigure, nullptr);
+        ASSERT_NE(pGun, nullptr);
+        ASSERT_NE(pDummy, nullptr);
+        CNodeHolder holder(pFigure);
+        SetNodeFlags(&holder, c.iWhich, true, c.bRecursive);
+        const std::string label = std::to_string(c.iWhich) + (c.bRecursive ? " recursive" : "");
+        EXPECT_EQ((pFigure->GetFlags() & c.uMark) != 0, c.bFigure) << label;
+        EXPECT_EQ((pGun->GetFlags() & c.uMark) != 0, c.bGun) << label;
+        // A dummy is not a mesh; type bits never change.
+        EXPECT_EQ(pDummy->GetFlags() & kGrxNodeMarks, 0u) << label;
+        EXPECT_FALSE(pFigure->HasFlags(kGrxNodeDummy) || pFigure->HasFlags(kGrxNodeWater)) << label;
+        GetModelCache().Release(pModel);
+    }
+}
+
 TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
 {
     ASSERT_NE(GetBatchList(), nullptr);
@@ -516,6 +584,7 @@ TEST_F(GrxUnitBlockTest, HighlightLayersShowTheSelectionAndTeamState)
     EXPECT_NE(uTeam, 0u);
     for (int32_t iVariant : {0, 1})
     {
+        EXPECT_TRUE(pUnit->GetShadowNode(iVariant)->HasFlags(kGrxNodeShadow));
         const std::vector<CGrxMaterial*> materials = shadowMaterials(pUnit, iVariant);
         ASSERT_EQ(materials.size(), 1u);
         ASSERT_EQ(materials[0]->GetSlotCount(), 3u);
