@@ -14,6 +14,7 @@
 #include "render/scene/GrxSceneHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Safeguards.h"
 
@@ -41,6 +42,22 @@ void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector
         AdvanceAnimation(pModel);
     if (object.IsVisible())
         pModel->Render(true, object.GetDrawFlag());
+}
+
+bool PlaySetEntry(CAnimController* pController, const SAnimationEntry* pEntry, float fStartFraction,
+                  uint32_t uWeight)
+{
+    if (pController == nullptr || pEntry == nullptr || pEntry->pAnimation == nullptr)
+        return false;
+    IGrxAnimation* pAnimation = pEntry->pAnimation;
+    const uint32_t uLast = pAnimation->GetFrameCount() > 0 ? pAnimation->GetFrameCount() - 1 : 0;
+    // The fraction comes from game state: outside [0, 1] (or NaN) it would pick a frame the animation lacks.
+    const float fraction = std::isnan(fStartFraction) ? 0.0f : std::clamp(fStartFraction, 0.0f, 1.0f);
+    const auto uStart = static_cast<uint32_t>(static_cast<float>(uLast) * fraction);
+    if (!pController->Play(pAnimation, uStart, kAnimLastFrame, uWeight, pEntry->bLoop ? kAnimLoopForever : 1))
+        return false;
+    pController->SetRateAndSpeed(pAnimation->GetFps(), 1.0f);
+    return true;
 }
 
 void AdvanceAnimation(CGrxModel* pModel)
@@ -115,6 +132,35 @@ bool CGrxAnimatedModel::Load(const StrHandle& name, uint32_t flags)
     m_Name = name;
     SetVisible(true);
     return true;
+}
+
+bool CGrxAnimatedModel::LoadShipAnimationSet(const char* pszFile)
+{
+    m_pShipSet = std::make_unique<CAnimationSet>();
+    return pszFile != nullptr && m_pShipSet->ReadShipSet(pszFile) && m_pShipSet->Bind(m_pModel);
+}
+
+bool CGrxAnimatedModel::PlayShipAnimation(uint32_t uId)
+{
+    m_bAfterKill = uId == kShipKillAnimation;
+    const SAnimationEntry* pEntry = m_pShipSet != nullptr ? m_pShipSet->GetEntry(uId) : nullptr;
+    return pEntry != nullptr && m_pModel != nullptr &&
+           PlaySetEntry(m_pModel->GetController(), pEntry, 0.0f, pEntry->uWeight);
+}
+
+void CGrxAnimatedModel::ReplaceTexturesFromFolder(const char* pszFolder)
+{
+    if (m_pModel == nullptr)
+        return;
+    CloneSubtreeMaterials(m_pModel, true);
+    RetextureSubtree(m_pModel, pszFolder, true);
+}
+
+void CGrxAnimatedModel::ReleaseShipPart()
+{
+    // The model goes first: its controller may still point at one of the set's animations.
+    GiveBackModel(m_Name, m_pModel);
+    m_pShipSet.reset();
 }
 
 void CGrxAnimatedModel::SetLayerVariant(bool bOn)

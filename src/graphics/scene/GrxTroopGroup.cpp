@@ -334,18 +334,7 @@ bool CGrxUnitModel::PlayAnimation(uint32_t uId, float fStartFraction)
 bool CGrxUnitModel::PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight)
 {
     const SAnimationEntry* pEntry = m_pAnimationSet != nullptr ? m_pAnimationSet->GetEntry(uId) : nullptr;
-    CAnimController* pController = GetAnimationController();
-    if (pEntry == nullptr || pEntry->pAnimation == nullptr || pController == nullptr)
-        return false;
-    IGrxAnimation* pAnimation = pEntry->pAnimation;
-    const uint32_t uLast = pAnimation->GetFrameCount() > 0 ? pAnimation->GetFrameCount() - 1 : 0;
-    // The fraction comes from game state: outside [0, 1] (or NaN) it would pick a frame the animation lacks.
-    const float fraction = std::isnan(fStartFraction) ? 0.0f : std::clamp(fStartFraction, 0.0f, 1.0f);
-    const auto uStart = static_cast<uint32_t>(static_cast<float>(uLast) * fraction);
-    if (!pController->Play(pAnimation, uStart, kAnimLastFrame, uWeight, pEntry->bLoop ? kAnimLoopForever : 1))
-        return false;
-    pController->SetRateAndSpeed(pAnimation->GetFps(), 1.0f);
-    return true;
+    return PlaySetEntry(GetAnimationController(), pEntry, fStartFraction, uWeight);
 }
 
 void CGrxUnitModel::ReleaseResources()

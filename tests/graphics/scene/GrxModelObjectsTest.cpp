@@ -406,6 +406,65 @@ TEST_F(GrxModelObjectsTest, SetNodeFlagsMarksTheMeshesFromTheObjectsNodeOnItsLev
     }
 }
 
+TEST_F(GrxModelObjectsTest, AShipPartPlaysItsSetAndRemembersTheKill)
+{
+    std::ofstream(m_dir.Path() / "Barco.sb", std::ios::binary)
+        << ".ANIMATIONS [ [ .ID \"TRIP_NAVEGAR\" .FILE \"Models/Animaciones/Andar.V3D\" .LOOP TRUE ]\n"
+           "[ .ID \"TRIP_MATAR\" .FILE \"Models/Animaciones/Morir.V3D\" .FACTORTRANSITION 0.5 ] ]\n";
+    auto* pPart = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/Fusilero.V3D");
+    ASSERT_NE(pPart->GetModel(), nullptr);
+    EXPECT_FALSE(pPart->LoadShipAnimationSet("Nada.sb"));
+    ASSERT_TRUE(pPart->LoadShipAnimationSet("Barco.sb"));
+    CAnimController* pController = pPart->GetModel()->GetController();
+    ASSERT_NE(pController, nullptr);
+    const SAnimationEntry* pSail = pPart->GetShipAnimationSet()->GetEntry(10);
+    ASSERT_NE(pSail->pAnimation, nullptr);
+
+    ASSERT_TRUE(pPart->PlayShipAnimation(13));
+    EXPECT_TRUE(pPart->IsAfterKill());
+    pController->ClearAnimation();
+    ASSERT_TRUE(pPart->PlayShipAnimation(13));
+    EXPECT_EQ(pController->GetStartFrame(), 0u);
+    EXPECT_EQ(pController->GetLoop(), 1u);
+    // An empty slot plays nothing but still clears the kill.
+    EXPECT_FALSE(pPart->PlayShipAnimation(0));
+    EXPECT_FALSE(pPart->IsAfterKill());
+    pController->ClearAnimation();
+    ASSERT_TRUE(pPart->PlayShipAnimation(10));
+    EXPECT_EQ(pController->GetAnimation(), pSail->pAnimation);
+    EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
+    EXPECT_FLOAT_EQ(pController->GetRate(), pSail->pAnimation->GetFps());
+
+    pPart->ReleaseShipPart();
+    EXPECT_EQ(pPart->GetModel(), nullptr);
+    EXPECT_EQ(pPart->GetShipAnimationSet(), nullptr);
+    EXPECT_FALSE(pPart->PlayShipAnimation(10));
+    // The definition reader's last-file record would answer a later file of this handle with this tree.
+    SBFileCacheClear();
+}
+
+TEST_F(GrxModelObjectsTest, AShipPartTakesTexturesOfTheSameNameFromAFolder)
+{
+    auto* pPart = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/SombraFusilero.V3D");
+    auto* pOther = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/SombraFusilero.V3D");
+    const auto texture = [](CGrxAnimatedModel* pObject)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pObject->GetModel(), materials, true);
+        std::erase_if(materials, [](const CGrxMaterial* pMaterial) { return pMaterial->GetTexture(0) == 0; });
+        return materials.empty() ? 0u : materials.front()->GetTexture(0);
+    };
+    const uint32_t uCached = texture(pPart);
+    ASSERT_NE(uCached, 0u);
+    std::filesystem::create_directories(m_dir.Path() / "Otra");
+    std::filesystem::copy_file(std::filesystem::path(kSampleDataFolder) / "Models/Unidades/SombraTeam.tga",
+                               m_dir.Path() / "Otra" / "Sombra.tga");
+    pPart->ReplaceTexturesFromFolder("Otra");
+    EXPECT_NE(texture(pPart), uCached);
+    EXPECT_NE(texture(pPart), 0u);
+    EXPECT_EQ(texture(pOther), uCached);
+}
+
 TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
 {
     ASSERT_NE(GetBatchList(), nullptr);
