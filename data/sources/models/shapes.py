@@ -162,6 +162,19 @@ def uniform_textures():
             out.write(header + pixels)
 
 
+def shadow_textures():
+    """The shadow's 8 x 8 TGA and its selection and team highlight layers (white and yellow rings)."""
+    for name, ring in (("Sombra", None), ("SombraSel", (255, 255, 255)), ("SombraTeam", (40, 220, 240))):
+        header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 8, 0, 24, 0])
+        pixels = bytearray()
+        for y in range(8):
+            for x in range(8):
+                edge = x in (0, 7) or y in (0, 7)
+                pixels += bytes(ring) if ring is not None and edge else bytes((20, 20, 20))
+        with open(os.path.join(HERE, name + ".tga"), "wb") as out:
+            out.write(header + pixels)
+
+
 if __name__ == "__main__":
     soldier()
     tree()
@@ -169,3 +182,4 @@ if __name__ == "__main__":
     flag()
     rifleman()
     uniform_textures()
+    shadow_textures()

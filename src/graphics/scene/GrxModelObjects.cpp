@@ -14,6 +14,7 @@
 #include "render/scene/GrxSceneHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Safeguards.h"
 
@@ -41,6 +42,22 @@ void UpdateModelObject(CGrxModelObject& object, CGrxModel* pModel, const TVector
         AdvanceAnimation(pModel);
     if (object.IsVisible())
         pModel->Render(true, object.GetDrawFlag());
+}
+
+bool PlaySetEntry(CAnimController* pController, const SAnimationEntry* pEntry, float fStartFraction,
+                  uint32_t uWeight)
+{
+    if (pController == nullptr || pEntry == nullptr || pEntry->pAnimation == nullptr)
+        return false;
+    IGrxAnimation* pAnimation = pEntry->pAnimation;
+    const uint32_t uLast = pAnimation->GetFrameCount() > 0 ? pAnimation->GetFrameCount() - 1 : 0;
+    // The fraction comes from game state: outside [0, 1] (or NaN) it would pick a frame the animation lacks.
+    const float fraction = std::isnan(fStartFraction) ? 0.0f : std::clamp(fStartFraction, 0.0f, 1.0f);
+    const auto uStart = static_cast<uint32_t>(static_cast<float>(uLast) * fraction);
+    if (!pController->Play(pAnimation, uStart, kAnimLastFrame, uWeight, pEntry->bLoop ? kAnimLoopForever : 1))
+        return false;
+    pController->SetRateAndSpeed(pAnimation->GetFps(), 1.0f);
+    return true;
 }
 
 void AdvanceAnimation(CGrxModel* pModel)
@@ -115,6 +132,35 @@ bool CGrxAnimatedModel::Load(const StrHandle& name, uint32_t flags)
     m_Name = name;
     SetVisible(true);
     return true;
+}
+
+bool CGrxAnimatedModel::LoadShipAnimationSet(const char* pszFile)
+{
+    m_pShipSet = std::make_unique<CAnimationSet>();
+    return pszFile != nullptr && m_pShipSet->ReadShipSet(pszFile) && m_pShipSet->Bind(m_pModel);
+}
+
+bool CGrxAnimatedModel::PlayShipAnimation(uint32_t uId)
+{
+    m_bAfterKill = uId == kShipKillAnimation;
+    const SAnimationEntry* pEntry = m_pShipSet != nullptr ? m_pShipSet->GetEntry(uId) : nullptr;
+    return pEntry != nullptr && m_pModel != nullptr &&
+           PlaySetEntry(m_pModel->GetController(), pEntry, 0.0f, pEntry->uWeight);
+}
+
+void CGrxAnimatedModel::ReplaceTexturesFromFolder(const char* pszFolder)
+{
+    if (m_pModel == nullptr)
+        return;
+    CloneSubtreeMaterials(m_pModel, true);
+    RetextureSubtree(m_pModel, pszFolder, true);
+}
+
+void CGrxAnimatedModel::ReleaseShipPart()
+{
+    // The model goes first: its controller may still point at one of the set's animations.
+    GiveBackModel(m_Name, m_pModel);
+    m_pShipSet.reset();
 }
 
 void CGrxAnimatedModel::SetLayerVariant(bool bOn)
@@ -244,5 +290,53 @@ uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplac
     // The materials hold their own references now.
     GetTextureCache().Release(uTexture);
     return uTexture;
+}
+
+bool MarkShadowNode(CGrxNode* pNode)
+{
+    auto* pMesh =
+        pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry) ? dynamic_cast<CGrxGeometry*>(pNode) : nullptr;
+    if (pMesh == nullptr)
+        return false;
+    pMesh->AddMarks(kGrxNodeShadow);
+    pMesh->SetBucketTag(kShadowBucketTag);
+    pMesh->BuildStates();
+    return true;
+}
+
+bool PrepareShadowNode(CGrxObject* pObject, const char* pszName)
+{
+    CGrxNode* pRoot = pObject != nullptr ? pObject->GetNode() : nullptr;
+    if (pRoot == nullptr || pszName == nullptr)
+        return false;
+    return MarkShadowNode(pRoot->FindByPattern(pszName, true));
+}
+
+void SetNodeFlags(CGrxObject* pObject, int32_t iWhich, bool bRefresh, bool bRecursive)
+{
+    CGrxNode* pFirst = pObject != nullptr ? pObject->GetNode() : nullptr;
+    if (pFirst == nullptr)
+        return;
+    // These are marks of their own: the renderer's type bits must stay true to each node's class.
+    const uint32_t uMark = iWhich == 0 ? kGrxNodeMarker : iWhich == 1 ? kGrxNodeStaticGeometry : 0u;
+    std::vector<CGrxNode*> nodes{pFirst};
+    if (CGrxNode* pParent = pFirst->GetParent(); pParent != nullptr && bRecursive)
+    {
+        bool bAfter = false;
+        for (uint32_t i = 0; i < pParent->GetChildCount(); ++i)
+        {
+            CGrxNode* pNode = pParent->GetChild(i);
+            if (bAfter)
+                nodes.push_back(pNode);
+            bAfter = bAfter || pNode == pFirst;
+        }
+    }
+    for (CGrxNode* pNode : nodes)
+    {
+        if (uMark != 0 && pNode->HasFlags(kGrxNodeGeometry))
+            pNode->AddMarks(uMark);
+        if (bRefresh)
+            BuildSubtreeStates(pNode, bRecursive);
+    }
 }
 } // namespace game

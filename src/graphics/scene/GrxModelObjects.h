@@ -3,11 +3,14 @@
 #pragma once
 
 #include "core/math/Matrix4.h"
+#include "graphics/scene/AnimationSet.h"
 #include "graphics/scene/GrxObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class CAnimController;
 class CGrxModel;
 
 namespace game
@@ -23,6 +26,11 @@ void AdvanceAnimation(CGrxModel* pModel);
 /// Releases the name and gives the model back to the model cache.
 void GiveBackModel(StrHandle& name, CGrxModel*& pModel);
 void ApplyModelColour(CGrxModel* pModel, const SGrxColour& colour);
+/// Plays the set entry's animation from that fraction of its frames to its end with the transition weight,
+/// repeating when the entry loops, then takes its rate at speed 1; false (nothing changed) without an
+/// animation or controller.
+bool PlaySetEntry(CAnimController* pController, const SAnimationEntry* pEntry, float fStartFraction,
+                  uint32_t uWeight);
 void ApplyModelAlpha(CGrxModel* pModel, float alpha, bool bChanged, bool bTranslucent);
 
 class CGrxStaticModel : public CGrxModelObject
@@ -71,10 +79,26 @@ public:
     bool GetLayerVariant() const { return m_bLayerVariant; }
     CGrxModel* GetModel() const { return m_pModel; }
 
+    // Ship parts.
+    /// Reads a ship set from the file and binds it to the model; false when either fails.
+    bool LoadShipAnimationSet(const char* pszFile);
+    /// Plays the entry from its first frame; remembers whether it is the kill animation.
+    bool PlayShipAnimation(uint32_t uId);
+    bool IsAfterKill() const { return m_bAfterKill; }
+    const CAnimationSet* GetShipAnimationSet() const { return m_pShipSet.get(); }
+    /// Own material copies whose textures come from the folder's files of the same names.
+    void ReplaceTexturesFromFolder(const char* pszFolder);
+    /// Gives the model back to the cache and drops the ship set.
+    void ReleaseShipPart();
+
+    static constexpr uint32_t kShipKillAnimation = 13;
+
 protected:
     CGrxModel* m_pModel = nullptr;
 
 private:
+    std::unique_ptr<CAnimationSet> m_pShipSet;
+    bool m_bAfterKill = false;
     bool m_bLayerVariant = false;
     TVector3 m_vScale{1.0f, 1.0f, 1.0f};
     bool m_bUseScale = false;
@@ -154,6 +178,18 @@ private:
     IOceanSurface* m_pSurface = nullptr;
     bool m_bVisible = false;
 };
+
+/// The bucket tag that queues shadow meshes together.
+inline constexpr uint32_t kShadowBucketTag = 4;
+/// Marks a mesh as a shadow, tags it for the shadow bucket and re-queues it; false (nothing changed) for a
+/// node that is not a mesh.
+bool MarkShadowNode(CGrxNode* pNode);
+/// The first node of that name anywhere in the object's model, when it is a mesh, becomes a shadow.
+bool PrepareShadowNode(CGrxObject* pObject, const char* pszName);
+/// Marks the object's node (and, when recursive, the nodes after it on its level) that are meshes: which 0
+/// as markers, 1 as static geometry, anything else nothing; with refresh they are re-queued (their
+/// subtrees too when recursive).
+void SetNodeFlags(CGrxObject* pObject, int32_t iWhich, bool bRefresh, bool bRecursive);
 
 /// Loads the texture and puts it on the first stage of every material of the object's model; 0 on failure.
 uint32_t ApplyTextureFile(CGrxObject* pObject, const char* pszFile, bool bReplace);

@@ -7,9 +7,12 @@
 #include "graphics/scene/ModelCache.h"
 #include "platform/CrtRand.h"
 #include "render/TextureCache.h"
+#include "render/device/GrxResources.h"
 #include "render/frame/GrxOcclusion.h"
+#include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxGeometry.h"
+#include "render/scene/GrxMesh.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxSceneHelpers.h"
 
@@ -26,6 +29,18 @@ namespace
 /// Soldiers are drawn this far above their logic height.
 constexpr float kLift = 10.0f;
 
+/// The file name with the text before its extension (or at its end without one).
+std::string InsertBeforeExtension(std::string name, const std::string& text)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        name += text;
+    else
+        name.insert(dot, text);
+    return name;
+}
+
 /// "TEX" names the texture as it is; "RANDOMTEX" gets a digit 1 to 3 before the extension (or at the end).
 std::string TextureOfKey(const CSBNode& definition, const char* pszPlain, const char* pszRandom)
 {
@@ -34,15 +49,8 @@ std::string TextureOfKey(const CSBNode& definition, const char* pszPlain, const 
     const char* pszText = definition.GetChild(pszRandom).GetText(nullptr);
     if (pszText == nullptr)
         return {};
-    std::string name = pszText;
     const char digit = static_cast<char>('1' + platform::CrtRand() * 3 / (platform::kCrtRandMax + 1));
-    const size_t dot = name.find_last_of('.');
-    const size_t slash = name.find_last_of("\\/");
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        name += digit;
-    else
-        name.insert(dot, 1, digit);
-    return name;
+    return InsertBeforeExtension(pszText, std::string(1, digit));
 }
 
 /// Puts the texture on the sub-node's own material copies; nothing when the model has no such sub-node.
@@ -58,16 +66,113 @@ void TextureSubNode(CGrxModel* pModel, uint32_t uIndex, const std::string& file)
     SetSubtreeTexture(pNode, uTexture, true);
     GetTextureCache().Release(uTexture);
 }
+
+/// A copy of the subtree in which every vertex-animated mesh shows whole key frames.
+CGrxNode* CloneForFrames(CGrxNode* pNode)
+{
+    auto* pTween = pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated)
+                       ? dynamic_cast<CGrxTweenGeometry*>(pNode)
+                       : nullptr;
+    CGrxNode* pCopy = pTween != nullptr ? pTween->CloneAsFrameGeometry(false) : pNode->Clone(false);
+    if (pCopy == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < pNode->GetChildCount(); ++i)
+        if (CGrxNode* pChild = CloneForFrames(pNode->GetChild(i)))
+            if (!pChild->AttachTo(pCopy, false, false))
+                pChild->Release();
+    return pCopy;
+}
+
+/// Variant 0 of a unit: drawn far away and without animation interpolation. Its meshes follow the model's
+/// own controller, so that switching variants keeps the pose and costs nothing.
+CGrxModel* BuildFrameVariant(CGrxModel* pModel)
+{
+    if (pModel == nullptr)
+        return nullptr;
+    CGrxNode* pCopy = CloneForFrames(pModel);
+    auto* pFrameModel = dynamic_cast<CGrxModel*>(pCopy);
+    if (pFrameModel == nullptr)
+    {
+        if (pCopy != nullptr)
+            pCopy->Release();
+        return nullptr;
+    }
+    if (CAnimController* pShared = pModel->GetController())
+        for (uint32_t i = 0; i < pFrameModel->GetChildCount(); ++i)
+            PassControllerDown(pFrameModel->GetChild(i), pShared);
+    return pFrameModel;
+}
+
+/// Moves the shadow file's first node into the variant, following the controller; null when there is none
+/// to move.
+CGrxNode* AttachShadowFile(CGrxModel* pVariant, const StrHandle& shadowFile, CAnimController* pController)
+{
+    if (pVariant == nullptr)
+        return nullptr;
+    CGrxNode* pShadow = nullptr;
+    CGrxModel* pShadowModel = GetModelCache().LoadSkinnedModel(shadowFile.Text(), kCacheFreeAtShutdown);
+    if (pShadowModel != nullptr && pShadowModel->GetChildCount() > 0)
+    {
+        // The reference moves with the node from the shadow model to the soldier's model.
+        CGrxNode* pNode = pShadowModel->GetChild(0);
+        pNode->Detach(true);
+        if (pNode->AttachTo(pVariant, false, true))
+        {
+            pShadow = pNode;
+            if (pController != nullptr)
+                PassControllerDown(pNode, pController);
+        }
+        else
+            pNode->Release();
+    }
+    GetModelCache().Release(pShadowModel);
+    return pShadow;
+}
+
+/// Gives each one-layer material of the shadow the selection and team layers, named after its texture.
+void AddHighlightLayers(CGrxNode* pShadow)
+{
+    if (pShadow == nullptr)
+        return;
+    CloneSubtreeMaterials(pShadow, false);
+    std::vector<CGrxMaterial*> materials;
+    CollectMaterials(pShadow, materials, false);
+    for (CGrxMaterial* pMaterial : materials)
+    {
+        CGrxBaseTexture* pTexture = GetTextureCache().GetTexture(pMaterial->GetTexture(0));
+        if (pMaterial->GetSlotCount() != 1 || pTexture == nullptr)
+            continue;
+        const std::string name = pTexture->GetName();
+        for (const auto& [pszSuffix, uBit] :
+             {std::pair{"Sel", CGrxUnitModel::kHighlightSelected}, {"Team", CGrxUnitModel::kHighlightTeam}})
+        {
+            pMaterial->AddSlots(1);
+            const uint32_t uSlot = pMaterial->GetSlotCount() - 1;
+            pMaterial->LoadTextureDefault(InsertBeforeExtension(name, pszSuffix).c_str(), uSlot);
+            pMaterial->SetSlotHighlightBits(uSlot, uBit);
+        }
+    }
+}
+
+/// The variant's own shadow: the first mesh named "sombra*".
+CGrxNode* FindOwnShadow(CGrxModel* pVariant)
+{
+    if (pVariant == nullptr)
+        return nullptr;
+    CGrxNode* pNode = pVariant->FindByPattern("sombra*", true);
+    return pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry) ? pNode : nullptr;
+}
 } // namespace
 
 CGrxNode* CGrxUnitModel::GetNode()
 {
-    return m_pModel;
+    return GetVariantModel(m_iVariant);
 }
 
 bool CGrxUnitModel::Load(const StrHandle& name, uint32_t flags)
 {
     m_pModel = GetModelCache().LoadAnimatedModel(name.Text(), flags);
+    m_pFrameModel = BuildFrameVariant(m_pModel);
     m_Name = name;
     SetVisible(true);
     return true;
@@ -80,43 +185,54 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
     m_Name = definition.GetChild("GRX").GetValueHandle();
     m_AnimationSet = definition.GetChild("ANM").GetValueHandle();
     m_pModel = GetModelCache().LoadAnimatedModel(m_Name.Text(), kCacheFreeWhenUnused);
+    m_pFrameModel = BuildFrameVariant(m_pModel);
     // One draw per key, in this order, so that the random textures repeat with the sequence.
     const std::string first = TextureOfKey(definition, "TEX", "RANDOMTEX");
     const std::string second = TextureOfKey(definition, "TEX2", "RANDOMTEX2");
-    TextureSubNode(m_pModel, 0, first.empty() ? first : folder + first);
-    TextureSubNode(m_pModel, 1, second.empty() ? second : folder + second);
+    CGrxModel* const apVariants[2] = {m_pFrameModel, m_pModel};
+    for (CGrxModel* pVariant : apVariants)
+    {
+        TextureSubNode(pVariant, 0, first.empty() ? first : folder + first);
+        TextureSubNode(pVariant, 1, second.empty() ? second : folder + second);
+    }
 
-    m_pShadow = nullptr;
     m_bHighlightLayers = false;
     const StrHandle shadowFile = definition.GetChild("SHADOW").GetValueHandle();
-    if (m_pModel != nullptr && shadowFile)
+    const char* pszOwnFolder = definition.GetChild("USEOWNSHADOWFROMFOLDER").GetText(nullptr);
+    for (int32_t iVariant = 0; iVariant < 2; ++iVariant)
     {
-        CGrxModel* pShadowModel = GetModelCache().LoadAnimatedModel(shadowFile.Text(), kCacheFreeAtShutdown);
-        if (pShadowModel != nullptr && pShadowModel->GetChildCount() > 0)
+        CGrxModel* pVariant = apVariants[iVariant];
+        CGrxNode*& pShadow = m_apShadows[iVariant];
+        if (shadowFile)
         {
-            // The reference moves with the node from the shadow model to the soldier's model.
-            CGrxNode* pNode = pShadowModel->GetChild(0);
-            pNode->Detach(true);
-            if (pNode->AttachTo(m_pModel, false, false))
-                m_pShadow = pNode;
-            else
-                pNode->Release();
+            pShadow = AttachShadowFile(pVariant, shadowFile, GetAnimationController());
+            m_bHighlightLayers = bHighlights && pVariant != nullptr;
+            continue;
         }
-        GetModelCache().Release(pShadowModel);
-        m_bHighlightLayers = bHighlights;
-    }
-    else if (m_pModel != nullptr)
-    {
-        CGrxNode* pNode = m_pModel->FindByPattern("sombra*", true);
-        if (pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry))
-            m_pShadow = pNode;
-        const char* pszOwnFolder = definition.GetChild("USEOWNSHADOWFROMFOLDER").GetText(nullptr);
-        if (m_pShadow != nullptr && pszOwnFolder != nullptr)
+        pShadow = FindOwnShadow(pVariant);
+        if (pShadow != nullptr && pszOwnFolder != nullptr)
         {
             m_bHighlightLayers = bHighlights;
-            CloneSubtreeMaterials(m_pShadow, false);
-            RetextureSubtree(m_pShadow, pszOwnFolder, false);
+            CloneSubtreeMaterials(pShadow, false);
+            RetextureSubtree(pShadow, pszOwnFolder, false);
         }
+    }
+
+    if (m_bHighlightLayers)
+    {
+        AddHighlightLayers(m_apShadows[0]);
+        AddHighlightLayers(m_apShadows[1]);
+        ApplyHighlights();
+    }
+    for (CGrxNode* pShadow : m_apShadows)
+        MarkShadowNode(pShadow);
+
+    // A set that fails to read leaves a soldier that stands still, still loaded.
+    m_pAnimationSet = std::make_unique<CAnimationSet>();
+    if (m_AnimationSet && m_pAnimationSet->ReadSoldierSet(m_AnimationSet.Text()))
+    {
+        m_pAnimationSet->Bind(m_pModel);
+        m_pAnimationSet->Bind(m_pFrameModel);
     }
     SetVisible(true);
     return true;
@@ -125,17 +241,34 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
 void CGrxUnitModel::Update()
 {
     ++m_iUpdates;
-    UpdateModelObject(*this, m_pModel, nullptr, true, kLift);
+    Interpolate(GetFrameTiming().fFraction);
+    ApplyColourChanges();
+    CGrxModel* pCurrent = GetVariantModel(m_iVariant);
+    if (pCurrent == nullptr)
+        return;
+    TMatrix4 world;
+    TVector3 at = GetDrawnPosition();
+    at.y += kLift;
+    BuildDrawMatrix(world, at, GetDrawnAngles().y, nullptr);
+    m_pModel->SetLocalMatrix(world);
+    if (m_pFrameModel != nullptr)
+        m_pFrameModel->SetLocalMatrix(world);
+    // Both variants follow variant 1's controller.
+    AdvanceAnimation(m_pModel);
+    if (IsVisible())
+        pCurrent->Render(true, GetDrawFlag());
 }
 
 void CGrxUnitModel::ApplyColour(const SGrxColour& colour)
 {
     ApplyModelColour(m_pModel, colour);
+    ApplyModelColour(m_pFrameModel, colour);
 }
 
 void CGrxUnitModel::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
 {
     ApplyModelAlpha(m_pModel, alpha, bChanged, bTranslucent);
+    ApplyModelAlpha(m_pFrameModel, alpha, bChanged, bTranslucent);
 }
 
 void CGrxUnitModel::SelectVariant(bool bFar, bool bVeryFar)
@@ -157,11 +290,63 @@ void CGrxUnitModel::OnDeath()
     FadeColour(0.6f, 0.6f, 0.6f, 1000.0f);
 }
 
+void CGrxUnitModel::SetHighlight(int32_t iWhich)
+{
+    (iWhich == 0 ? m_bSelected : m_bTeamShown) = true;
+    if (m_bHighlightLayers)
+        ApplyHighlights();
+}
+
+void CGrxUnitModel::ClearHighlight(int32_t iWhich)
+{
+    (iWhich == 0 ? m_bSelected : m_bTeamShown) = false;
+    if (m_bHighlightLayers)
+        ApplyHighlights();
+}
+
+uint32_t CGrxUnitModel::GetHighlightState() const
+{
+    return (m_bSelected ? kHighlightSelected : 0u) | (m_bTeamShown ? kHighlightTeam : 0u);
+}
+
+void CGrxUnitModel::ApplyHighlights()
+{
+    std::vector<CGrxMaterial*> materials;
+    for (CGrxNode* pShadow : m_apShadows)
+        if (pShadow != nullptr)
+            CollectMaterials(pShadow, materials, false);
+    for (CGrxMaterial* pMaterial : materials)
+        pMaterial->SetHighlight(GetHighlightState());
+}
+
+CAnimController* CGrxUnitModel::GetAnimationController()
+{
+    // The variants share variant 1's controller.
+    return m_pModel != nullptr ? m_pModel->GetController() : nullptr;
+}
+
+bool CGrxUnitModel::PlayAnimation(uint32_t uId, float fStartFraction)
+{
+    const SAnimationEntry* pEntry = m_pAnimationSet != nullptr ? m_pAnimationSet->GetEntry(uId) : nullptr;
+    return pEntry != nullptr && PlayAnimationWithTransition(uId, fStartFraction, pEntry->uWeight);
+}
+
+bool CGrxUnitModel::PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight)
+{
+    const SAnimationEntry* pEntry = m_pAnimationSet != nullptr ? m_pAnimationSet->GetEntry(uId) : nullptr;
+    return PlaySetEntry(GetAnimationController(), pEntry, fStartFraction, uWeight);
+}
+
 void CGrxUnitModel::ReleaseResources()
 {
-    m_pShadow = nullptr;
+    m_apShadows[0] = m_apShadows[1] = nullptr;
     StrHandleClear(m_AnimationSet);
+    // The models go first: their controller may still point at one of the set's animations.
+    if (m_pFrameModel != nullptr)
+        m_pFrameModel->Release();
+    m_pFrameModel = nullptr;
     GiveBackModel(m_Name, m_pModel);
+    m_pAnimationSet.reset();
 }
 
 void CGrxUnitModel::JoinGroup(CGrxTroopGroup* pGroup)

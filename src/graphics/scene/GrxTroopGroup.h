@@ -2,10 +2,13 @@
 // (kind 8), the soldiers' models.
 #pragma once
 
+#include "graphics/scene/AnimationSet.h"
 #include "graphics/scene/GrxObject.h"
 
+#include <memory>
 #include <vector>
 
+class CAnimController;
 class CGrxModel;
 class CGrxOcclusionItem;
 class CSBNode;
@@ -29,9 +32,27 @@ public:
     /// From a unit block: "GRX" model, "ANM" animation set, "TEX"/"RANDOMTEX" and "TEX2"/"RANDOMTEX2"
     /// textures (paths after `pszTextureFolder`), "SHADOW" model or the model's own "sombra*" mesh.
     bool LoadFromDefinition(const CSBNode& definition, const char* pszTextureFolder, bool bHighlights);
-    CGrxNode* GetShadowNode() const { return m_pShadow; }
+    /// The shadow node of variant 1 (inside its model), or null.
+    CGrxNode* GetShadowNode() const { return m_apShadows[1]; }
+    CGrxNode* GetShadowNode(int32_t iVariant) const { return m_apShadows[iVariant != 0 ? 1 : 0]; }
     const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
+    /// The soldier set read from "ANM"; null before loading and after release.
+    const CAnimationSet* GetAnimationSet() const { return m_pAnimationSet.get(); }
+    /// The current variant's controller; null without a model.
+    CAnimController* GetAnimationController();
+    /// Plays the set's animation for the identifier from that fraction of its frames to its end with the
+    /// entry's own transition weight; false (nothing changed) when the set has no such animation.
+    bool PlayAnimation(uint32_t uId, float fStartFraction);
+    /// The same with the caller's transition weight.
+    bool PlayAnimationWithTransition(uint32_t uId, float fStartFraction, uint32_t uWeight);
     bool HasHighlightLayers() const { return m_bHighlightLayers; }
+    static constexpr uint32_t kHighlightSelected = 1;
+    static constexpr uint32_t kHighlightTeam = 2;
+    /// 0 the selection, 1 the team colour; the shadow's layers show them when it has highlight layers.
+    void SetHighlight(int32_t iWhich);
+    void ClearHighlight(int32_t iWhich);
+    /// 0 none, 1 selected, 2 team, 3 both.
+    uint32_t GetHighlightState() const;
     virtual void SetShadowOption(bool bOn) { m_bShadows = bOn; }
     /// The group's distance decision for this frame: variant 0 when far or without animation
     /// interpolation, else 1; then the update.
@@ -46,21 +67,31 @@ public:
 
     CGrxTroopGroup* GetGroup() const { return m_pGroup; }
     void SetGroup(CGrxTroopGroup* pGroup) { m_pGroup = pGroup; }
+    /// Variant 1, the model from the cache.
     CGrxModel* GetModel() const { return m_pModel; }
+    /// Variant 1, or variant 0: its copy showing whole key frames, which follows variant 1's controller.
+    CGrxModel* GetVariantModel(int32_t iVariant) const { return iVariant != 0 ? m_pModel : m_pFrameModel; }
     bool IsFar() const { return m_bFar; }
     bool IsVeryFar() const { return m_bVeryFar; }
     int32_t GetUpdateCount() const { return m_iUpdates; }
 
 private:
+    /// Writes the highlight state into every material of both shadow nodes.
+    void ApplyHighlights();
+
     CGrxTroopGroup* m_pGroup = nullptr;
     bool m_bFar = false;
     bool m_bVeryFar = false;
     int32_t m_iUpdates = 0; ///< frames this model was updated
     int32_t m_iVariant = 1;
     CGrxModel* m_pModel = nullptr;
-    CGrxNode* m_pShadow = nullptr; ///< inside the model, not a counted reference
-    StrHandle m_AnimationSet;      ///< the "ANM" file, bound once animation sets exist
+    CGrxModel* m_pFrameModel = nullptr; ///< variant 0, owned
+    CGrxNode* m_apShadows[2] = {};      ///< inside the variants, not counted references
+    StrHandle m_AnimationSet;           ///< the "ANM" file
+    std::unique_ptr<CAnimationSet> m_pAnimationSet;
     bool m_bHighlightLayers = false;
+    bool m_bSelected = false;
+    bool m_bTeamShown = false;
     bool m_bShadows = true;
 };
 

@@ -423,6 +423,11 @@ void CGrxFrameGeometry::Bind()
 
 CGrxNode* CGrxFrameGeometry::Clone(bool bDeep)
 {
+    return CloneAsFrameGeometry(bDeep);
+}
+
+CGrxTweenGeometry* CGrxTweenGeometry::CloneAsFrameGeometry(bool bDeep)
+{
     auto* copy = new CGrxFrameGeometry;
     CloneTweenInto(copy, bDeep);
     return copy;

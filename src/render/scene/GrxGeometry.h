@@ -54,6 +54,7 @@ public:
     uint32_t GetRenderFlags() const { return m_uRenderFlags; }
     void SetRenderFlags(uint32_t uFlags) { m_uRenderFlags = uFlags; }
     void SetBucketTag(uint32_t uTag) { m_uBucketTag = uTag; }
+    uint32_t GetBucketTag() const { return m_uBucketTag; }
     void SetBlendFactors(uint32_t uSource, uint32_t uDestination);
     void SetForceBlended(bool bBlended) { m_bForceBlended = bBlended; }
     bool IsDepthSorted() const { return m_bDepthSorted; }
@@ -118,6 +119,8 @@ public:
     void Bind() override;
     void DrawSubset(uint32_t uSubset) override;
     CGrxNode* Clone(bool bDeep) override;
+    /// The same mesh as a frame geometry, which shows key frames without blending (count 1, not attached).
+    CGrxTweenGeometry* CloneAsFrameGeometry(bool bDeep);
 
 protected:
     struct SKeyFrame

@@ -37,7 +37,7 @@ D3DMATERIAL9& GetDefaultMaterialRecord()
     return record;
 }
 
-CGrxMaterial::CGrxMaterial() : m_record(WhiteMaterial()), m_vSlots(1, 0) {}
+CGrxMaterial::CGrxMaterial() : m_record(WhiteMaterial()), m_vSlots(1, 0), m_vShowBits(1, 0) {}
 
 CGrxMaterial::~CGrxMaterial()
 {
@@ -90,7 +90,7 @@ void CGrxMaterial::Apply() const
     if (device == nullptr)
         return;
     for (uint32_t stage = 0; stage < m_vSlots.size(); ++stage)
-        device->SetTexture(m_vSlots[stage], stage);
+        device->SetTexture(IsSlotShown(stage) ? m_vSlots[stage] : 0, stage);
     device->SetMaterial(m_record);
 }
 
@@ -102,6 +102,8 @@ CGrxMaterial* CGrxMaterial::Clone() const
     copy->m_record = m_record;
     copy->m_uFlags = m_uFlags;
     copy->m_vSlots.assign(m_vSlots.size(), 0);
+    copy->m_vShowBits = m_vShowBits;
+    copy->m_uHighlight = m_uHighlight;
     for (uint32_t slot = 0; slot < m_vSlots.size(); ++slot)
         copy->SetTexture(m_vSlots[slot], slot);
     return copy;

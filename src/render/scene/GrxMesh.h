@@ -52,7 +52,30 @@ public:
     /// 0 for a slot out of range.
     uint32_t GetTexture(uint32_t uSlot) const;
     uint32_t GetSlotCount() const { return static_cast<uint32_t>(m_vSlots.size()); }
-    void AddSlots(uint32_t uCount) { m_vSlots.resize(m_vSlots.size() + uCount, 0); }
+    void AddSlots(uint32_t uCount)
+    {
+        m_vSlots.resize(m_vSlots.size() + uCount, 0);
+        m_vShowBits.resize(m_vSlots.size(), 0);
+    }
+    /// Makes the slot a highlight layer: drawn only while the highlight state has one of the bits.
+    void SetSlotHighlightBits(uint32_t uSlot, uint32_t uBits)
+    {
+        if (uSlot < m_vShowBits.size())
+            m_vShowBits[uSlot] = uBits;
+    }
+    uint32_t GetSlotHighlightBits(uint32_t uSlot) const
+    {
+        return uSlot < m_vShowBits.size() ? m_vShowBits[uSlot] : 0;
+    }
+    /// Which highlight layers show: bit 0 the selection, bit 1 the team.
+    void SetHighlight(uint32_t uState) { m_uHighlight = uState; }
+    uint32_t GetHighlight() const { return m_uHighlight; }
+    /// Whether the slot's texture is bound when the material is applied.
+    bool IsSlotShown(uint32_t uSlot) const
+    {
+        const uint32_t uBits = GetSlotHighlightBits(uSlot);
+        return uBits == 0 || (uBits & m_uHighlight) != 0;
+    }
     uint32_t GetPreset() const { return m_uPreset; }
     void SetPreset(uint32_t uPreset) { m_uPreset = uPreset; }
     uint32_t GetFlags() const { return m_uFlags; }
@@ -71,7 +94,9 @@ private:
     uint32_t m_uPreset = 0;
     D3DMATERIAL9 m_record{};
     uint32_t m_uFlags = 0;
-    std::vector<uint32_t> m_vSlots; ///< texture-cache indices, 0 = none
+    std::vector<uint32_t> m_vSlots;    ///< texture-cache indices, 0 = none
+    std::vector<uint32_t> m_vShowBits; ///< per slot: 0 always drawn, else the highlight bits that show it
+    uint32_t m_uHighlight = 0;
 };
 
 class CGrxMaterialSet final : public CRefCounted

@@ -22,6 +22,11 @@ enum EGrxNodeFlags : uint32_t
     kGrxNodeCamera = 0x80,
     kGrxNodeDummy = 0x100,
     kGrxNodeWater = 0x200,
+    // Marks, not types: the game sets them on nodes of any class.
+    kGrxNodeShadow = 0x40,           ///< a shadow mesh, queued with bucket tag 4
+    kGrxNodeMarker = 0x1000,         ///< a mesh treated as a marker, like dummy nodes
+    kGrxNodeStaticGeometry = 0x2000, ///< a mesh treated as static geometry
+    kGrxNodeMarks = kGrxNodeShadow | kGrxNodeMarker | kGrxNodeStaticGeometry,
 };
 
 /// Axis-aligned box in the node's own space: minimum then maximum.
@@ -99,6 +104,8 @@ public:
     virtual CGrxNode* Clone(bool bDeep);
     /// A null argument leaves the parent in place; only RemoveChild clears it.
     void SetParent(CGrxNode* pParent);
+    /// Sets mark bits only (`kGrxNodeMarks`); copies do not take them.
+    void AddMarks(uint32_t uMarks) { m_uFlags |= uMarks & kGrxNodeMarks; }
 
 protected:
     /// Copies the base fields into a fresh node of the caller's class, then its children when deep.

@@ -8,6 +8,7 @@
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "render/RenderQueue.h"
+#include "render/TextureCache.h"
 #include "render/files/ModelLoader.h"
 #include "render/frame/GrxOcclusion.h"
 #include "render/scene/AnimController.h"
@@ -337,6 +338,133 @@ TEST_F(GrxModelObjectsTest, AnAppliedTextureReachesEveryMaterialOfThatObjectOnly
 
 namespace
 {
+TEST_F(GrxModelObjectsTest, PrepareShadowNodeTakesOnlyAMeshOfThatName)
+{
+    auto* pObject = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/Fusilero.V3D");
+    CGrxNode* pRoot = pObject->GetNode();
+    ASSERT_NE(pRoot, nullptr);
+    EXPECT_TRUE(PrepareShadowNode(pObject, "mosq*"));
+    auto* pGun = dynamic_cast<CGrxGeometry*>(pRoot->FindByName("Mosquete", true));
+    ASSERT_NE(pGun, nullptr);
+    EXPECT_TRUE(pGun->HasFlags(kGrxNodeShadow | kGrxNodeGeometry));
+    EXPECT_EQ(pGun->GetBucketTag(), kShadowBucketTag);
+    // A dummy and a missing name are no shadows.
+    EXPECT_FALSE(PrepareShadowNode(pObject, "Sel"));
+    EXPECT_FALSE(pRoot->FindByName("Sel", true)->HasFlags(kGrxNodeShadow));
+    EXPECT_FALSE(PrepareShadowNode(pObject, "Nada"));
+    EXPECT_FALSE(PrepareShadowNode(nullptr, "mosq*"));
+}
+
+/// Hands out one node of a model as its own, as map figures do with a province mesh.
+class CNodeHolder final : public CGrxObject
+{
+public:
+    explicit CNodeHolder(CGrxNode* pNode) : m_pNode(pNode) {}
+    int32_t GetType() const override { return kGrxStaticModel; }
+    void SetVisible(bool) override {}
+    bool IsVisible() const override { return true; }
+    CGrxNode* GetNode() override { return m_pNode; }
+    void ApplyColour(const SGrxColour&) override {}
+    void ApplyAlpha(float, bool, bool) override {}
+
+private:
+    CGrxNode* m_pNode;
+};
+
+TEST_F(GrxModelObjectsTest, SetNodeFlagsMarksTheMeshesFromTheObjectsNodeOnItsLevel)
+{
+    struct SCase
+    {
+        int32_t iWhich;
+        bool bRecursive;
+        uint32_t uMark;
+        bool bFigure; // the object's node
+        bool bGun;    // the mesh after it
+    };
+    for (const SCase& c :
+         {SCase{0, false, kGrxNodeMarker, true, false}, SCase{0, true, kGrxNodeMarker, true, true},
+          SCase{1, true, kGrxNodeStaticGeometry, true, true}, SCase{2, true, kGrxNodeMarks, false, false}})
+    {
+        CGrxModel* pModel =
+            GetModelCache().LoadAnimatedModel("Models/Unidades/Fusilero.V3D", kCacheFreeWhenUnused);
+        ASSERT_NE(pModel, nullptr);
+        CGrxNode* pFigure = pModel->FindByName("Figura", false);
+        CGrxNode* pGun = pModel->FindByName("Mosquete", false);
+        CGrxNode* pDummy = pModel->FindByName("Sel", false);
+        ASSERT_NE(pFigure, nullptr);
+        ASSERT_NE(pGun, nullptr);
+        ASSERT_NE(pDummy, nullptr);
+        CNodeHolder holder(pFigure);
+        SetNodeFlags(&holder, c.iWhich, true, c.bRecursive);
+        const std::string label = std::to_string(c.iWhich) + (c.bRecursive ? " recursive" : "");
+        EXPECT_EQ((pFigure->GetFlags() & c.uMark) != 0, c.bFigure) << label;
+        EXPECT_EQ((pGun->GetFlags() & c.uMark) != 0, c.bGun) << label;
+        // A dummy is not a mesh; type bits never change.
+        EXPECT_EQ(pDummy->GetFlags() & kGrxNodeMarks, 0u) << label;
+        EXPECT_FALSE(pFigure->HasFlags(kGrxNodeDummy) || pFigure->HasFlags(kGrxNodeWater)) << label;
+        GetModelCache().Release(pModel);
+    }
+}
+
+TEST_F(GrxModelObjectsTest, AShipPartPlaysItsSetAndRemembersTheKill)
+{
+    std::ofstream(m_dir.Path() / "Barco.sb", std::ios::binary)
+        << ".ANIMATIONS [ [ .ID \"TRIP_NAVEGAR\" .FILE \"Models/Animaciones/Andar.V3D\" .LOOP TRUE ]\n"
+           "[ .ID \"TRIP_MATAR\" .FILE \"Models/Animaciones/Morir.V3D\" .FACTORTRANSITION 0.5 ] ]\n";
+    auto* pPart = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/Fusilero.V3D");
+    ASSERT_NE(pPart->GetModel(), nullptr);
+    EXPECT_FALSE(pPart->LoadShipAnimationSet("Nada.sb"));
+    ASSERT_TRUE(pPart->LoadShipAnimationSet("Barco.sb"));
+    CAnimController* pController = pPart->GetModel()->GetController();
+    ASSERT_NE(pController, nullptr);
+    const SAnimationEntry* pSail = pPart->GetShipAnimationSet()->GetEntry(10);
+    ASSERT_NE(pSail->pAnimation, nullptr);
+
+    ASSERT_TRUE(pPart->PlayShipAnimation(13));
+    EXPECT_TRUE(pPart->IsAfterKill());
+    pController->ClearAnimation();
+    ASSERT_TRUE(pPart->PlayShipAnimation(13));
+    EXPECT_EQ(pController->GetStartFrame(), 0u);
+    EXPECT_EQ(pController->GetLoop(), 1u);
+    // An empty slot plays nothing but still clears the kill.
+    EXPECT_FALSE(pPart->PlayShipAnimation(0));
+    EXPECT_FALSE(pPart->IsAfterKill());
+    pController->ClearAnimation();
+    ASSERT_TRUE(pPart->PlayShipAnimation(10));
+    EXPECT_EQ(pController->GetAnimation(), pSail->pAnimation);
+    EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
+    EXPECT_FLOAT_EQ(pController->GetRate(), pSail->pAnimation->GetFps());
+
+    pPart->ReleaseShipPart();
+    EXPECT_EQ(pPart->GetModel(), nullptr);
+    EXPECT_EQ(pPart->GetShipAnimationSet(), nullptr);
+    EXPECT_FALSE(pPart->PlayShipAnimation(10));
+    // The definition reader's last-file record would answer a later file of this handle with this tree.
+    SBFileCacheClear();
+}
+
+TEST_F(GrxModelObjectsTest, AShipPartTakesTexturesOfTheSameNameFromAFolder)
+{
+    auto* pPart = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/SombraFusilero.V3D");
+    auto* pOther = Create<CGrxAnimatedModel>(kGrxAnimatedModel, "Models/Unidades/SombraFusilero.V3D");
+    const auto texture = [](CGrxAnimatedModel* pObject)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pObject->GetModel(), materials, true);
+        std::erase_if(materials, [](const CGrxMaterial* pMaterial) { return pMaterial->GetTexture(0) == 0; });
+        return materials.empty() ? 0u : materials.front()->GetTexture(0);
+    };
+    const uint32_t uCached = texture(pPart);
+    ASSERT_NE(uCached, 0u);
+    std::filesystem::create_directories(m_dir.Path() / "Otra");
+    std::filesystem::copy_file(std::filesystem::path(kSampleDataFolder) / "Models/Unidades/SombraTeam.tga",
+                               m_dir.Path() / "Otra" / "Sombra.tga");
+    pPart->ReplaceTexturesFromFolder("Otra");
+    EXPECT_NE(texture(pPart), uCached);
+    EXPECT_NE(texture(pPart), 0u);
+    EXPECT_EQ(texture(pOther), uCached);
+}
+
 TEST_F(GrxModelObjectsTest, RefreshingTheSceneHandsInstancedModelsToTheBatches)
 {
     ASSERT_NE(GetBatchList(), nullptr);
@@ -397,6 +525,168 @@ TEST_F(GrxUnitBlockTest, TheBlockNamesTheModelTexturesAndShadow)
     EXPECT_EQ(pUnit->GetShadowNode()->GetParent(), pUnit->GetModel());
     EXPECT_TRUE(pUnit->HasHighlightLayers());
     EXPECT_GT(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    const CAnimationSet* pSet = pUnit->GetAnimationSet();
+    ASSERT_NE(pSet, nullptr);
+    ASSERT_TRUE(pSet->IsLoaded());
+    CAnimController* pController = pUnit->GetAnimationController();
+    ASSERT_NE(pController, nullptr);
+    const SAnimationEntry* pRun = pSet->GetEntry(8);  // CORRER1: 4 frames, loops
+    const SAnimationEntry* pDie = pSet->GetEntry(31); // MORIR1: 4 frames, once, weight 450
+    ASSERT_NE(pRun->pAnimation, nullptr);
+    ASSERT_NE(pDie->pAnimation, nullptr);
+
+    // Half of the 3 steps between first and last frame starts at frame 1; the set's rate, speed 1.
+    pController->SetSpeed(3.0f);
+    ASSERT_TRUE(pUnit->PlayAnimationWithTransition(8, 0.5f, 0));
+    EXPECT_EQ(pController->GetAnimation(), pRun->pAnimation);
+    EXPECT_EQ(pController->GetStartFrame(), 1u);
+    EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
+    EXPECT_FLOAT_EQ(pController->GetRate(), pRun->pAnimation->GetFps());
+    EXPECT_FLOAT_EQ(pController->GetSpeed(), 1.0f);
+
+    // Nothing playing: the entry's own weight starts it at once, played once; a fraction past 1 is the last.
+    pController->ClearAnimation();
+    ASSERT_TRUE(pUnit->PlayAnimation(31, 2.0f));
+    EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
+    EXPECT_EQ(pController->GetStartFrame(), 3u);
+    EXPECT_EQ(pController->GetLoop(), 1u);
+
+    // An empty slot and an identifier past the table change nothing.
+    EXPECT_EQ(pSet->GetEntry(2)->pAnimation, nullptr);
+    EXPECT_FALSE(pUnit->PlayAnimation(2, 0.0f));
+    EXPECT_FALSE(pUnit->PlayAnimationWithTransition(88, 0.0f, 0));
+    EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
+    EXPECT_GT(Frame(), 0u);
+
+    m_scene.ReleaseObject(pUnit);
+    m_scene.FlushDeferredReleases();
+}
+
+TEST_F(GrxUnitBlockTest, VariantZeroShowsWholeKeyFramesOnTheSharedController)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    CGrxModel* pNear = pUnit->GetVariantModel(1);
+    CGrxModel* pFar = pUnit->GetVariantModel(0);
+    ASSERT_NE(pNear, nullptr);
+    ASSERT_NE(pFar, nullptr);
+    ASSERT_NE(pFar, pNear);
+    EXPECT_EQ(pFar->GetChildCount(), pNear->GetChildCount());
+    CAnimController* pShared = pUnit->GetAnimationController();
+    ASSERT_NE(pShared, nullptr);
+
+    // Every vertex-animated mesh: tweened in variant 1, whole frames in variant 0, one controller for both.
+    const auto animatedMeshes = [](CGrxNode* pRoot)
+    {
+        std::vector<CGrxNode*> nodes;
+        for (CGrxNode* pNode = pRoot; pNode != nullptr; pNode = pNode->GetNextInTree())
+            if (pNode->HasFlags(kGrxNodeGeometry | kGrxNodeAnimated))
+                nodes.push_back(pNode);
+        return nodes;
+    };
+    const std::vector<CGrxNode*> nearMeshes = animatedMeshes(pNear);
+    const std::vector<CGrxNode*> farMeshes = animatedMeshes(pFar);
+    ASSERT_FALSE(nearMeshes.empty());
+    ASSERT_EQ(farMeshes.size(), nearMeshes.size());
+    for (size_t i = 0; i < nearMeshes.size(); ++i)
+    {
+        EXPECT_EQ(dynamic_cast<CGrxFrameGeometry*>(nearMeshes[i]), nullptr) << nearMeshes[i]->GetName();
+        EXPECT_NE(dynamic_cast<CGrxFrameGeometry*>(farMeshes[i]), nullptr) << farMeshes[i]->GetName();
+        EXPECT_EQ(farMeshes[i]->GetController(), pShared) << farMeshes[i]->GetName();
+        EXPECT_EQ(nearMeshes[i]->GetController(), pShared) << nearMeshes[i]->GetName();
+    }
+
+    // Each variant has its own shadow node; the group's choice picks the drawn variant.
+    ASSERT_NE(pUnit->GetShadowNode(0), nullptr);
+    EXPECT_EQ(pUnit->GetShadowNode(0)->GetParent(), pFar);
+    EXPECT_EQ(pUnit->GetShadowNode(1)->GetParent(), pNear);
+    m_scene.SetAnimationInterpolation(true);
+    pUnit->SelectVariant(true, false);
+    EXPECT_EQ(pUnit->GetNode(), pFar);
+    pUnit->SelectVariant(false, false);
+    EXPECT_EQ(pUnit->GetNode(), pNear);
+    EXPECT_GT(Frame(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, HighlightLayersShowTheSelectionAndTeamState)
+{
+    CSBNode root;
+    ASSERT_TRUE(root.LoadFile(StrHandle("Models/Unidades/Unidad.sb")));
+    auto* pUnit = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pUnit->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    ASSERT_TRUE(pUnit->HasHighlightLayers());
+    auto* pPlain = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pPlain->LoadFromDefinition(root.GetChild("UNIDAD"), "", false));
+    EXPECT_FALSE(pPlain->HasHighlightLayers());
+
+    // The shadow's textured materials (its mesh shares the rifleman's material set).
+    const auto shadowMaterials = [](CGrxUnitModel* pOwner, int32_t iVariant)
+    {
+        std::vector<CGrxMaterial*> materials;
+        CollectMaterials(pOwner->GetShadowNode(iVariant), materials, false);
+        std::erase_if(materials, [](const CGrxMaterial* pMaterial) { return pMaterial->GetTexture(0) == 0; });
+        return materials;
+    };
+    const uint32_t uSel = GetTextureCache().FindIndex("MODELS/UNIDADES/SOMBRASEL.TGA");
+    const uint32_t uTeam = GetTextureCache().FindIndex("MODELS/UNIDADES/SOMBRATEAM.TGA");
+    EXPECT_NE(uSel, 0u);
+    EXPECT_NE(uTeam, 0u);
+    for (int32_t iVariant : {0, 1})
+    {
+        EXPECT_TRUE(pUnit->GetShadowNode(iVariant)->HasFlags(kGrxNodeShadow));
+        const std::vector<CGrxMaterial*> materials = shadowMaterials(pUnit, iVariant);
+        ASSERT_EQ(materials.size(), 1u);
+        ASSERT_EQ(materials[0]->GetSlotCount(), 3u);
+        EXPECT_EQ(materials[0]->GetTexture(1), uSel);
+        EXPECT_EQ(materials[0]->GetTexture(2), uTeam);
+        EXPECT_TRUE(materials[0]->IsSlotShown(0));
+        EXPECT_FALSE(materials[0]->IsSlotShown(1));
+        EXPECT_FALSE(materials[0]->IsSlotShown(2));
+        // The plain unit's shadow keeps its one layer and the cached shadow is not changed under it.
+        EXPECT_EQ(shadowMaterials(pPlain, iVariant)[0]->GetSlotCount(), 1u);
+    }
+
+    struct SStep
+    {
+        bool bSet;
+        int32_t iWhich;
+        uint32_t uState;
+    };
+    for (const SStep& step : {SStep{true, 0, 1}, SStep{true, 1, 3}, SStep{false, 0, 2}, SStep{false, 1, 0}})
+    {
+        step.bSet ? pUnit->SetHighlight(step.iWhich) : pUnit->ClearHighlight(step.iWhich);
+        EXPECT_EQ(pUnit->GetHighlightState(), step.uState);
+        for (int32_t iVariant : {0, 1})
+        {
+            CGrxMaterial* pMaterial = shadowMaterials(pUnit, iVariant)[0];
+            EXPECT_EQ(pMaterial->GetHighlight(), step.uState);
+            EXPECT_EQ(pMaterial->IsSlotShown(1), (step.uState & 1) != 0);
+            EXPECT_EQ(pMaterial->IsSlotShown(2), (step.uState & 2) != 0);
+        }
+    }
+    // Without layers the state is kept and nothing is written.
+    pPlain->SetHighlight(1);
+    EXPECT_EQ(pPlain->GetHighlightState(), 2u);
+    EXPECT_EQ(shadowMaterials(pPlain, 1)[0]->GetHighlight(), 0u);
+}
+
+TEST_F(GrxUnitBlockTest, WithoutASetTheUnitLoadsAndPlaysNothing)
+{
+    CGrxUnitModel* pUnit = LoadBlock(".GRX \"Models/Unidades/Fusilero.V3D\" .ANM \"Models/Nada.sb\"");
+    ASSERT_NE(pUnit->GetModel(), nullptr);
+    ASSERT_NE(pUnit->GetAnimationSet(), nullptr);
+    EXPECT_FALSE(pUnit->GetAnimationSet()->IsLoaded());
+    EXPECT_FALSE(pUnit->PlayAnimation(0, 0.0f));
 }
 
 TEST_F(GrxUnitBlockTest, AMissingModelLeavesAVisibleUnitThatDrawsNothing)
