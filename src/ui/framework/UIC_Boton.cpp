@@ -109,14 +109,7 @@ void CUIC_Boton::KillOwnChildren()
 
 CUIC_Sound* CUIC_Boton::CreateSound(const StrHandle& hName)
 {
-    if (!hName)
-        return nullptr;
-    CUIC_Sound* pSound = CreateChildControl<CUIC_Sound>("UIC_SOUND", this);
-    CUIC_Sound::sUICSoundInitParams record;
-    record.hIDSound = hName;
-    if (pSound != nullptr && !pSound->Init(record))
-        KillChild(pSound);
-    return pSound;
+    return hName ? CreateChildSound(this, hName, true) : nullptr;
 }
 
 bool CUIC_Boton::Init(const sUICBotonInitParams& params)

@@ -313,9 +313,7 @@ CUIC_ImagenTileable::sUICImagenTileableInitParams
 CUIC_BotonTexto::SingleBackground(const sUICBotonTextoInitParams& params, const StrHandle& hFile, int32_t iU,
                                   int32_t iV)
 {
-    CUIC_ImagenTileable::sUICImagenTileableInitParams single;
-    single.modoTileado = CUIC_ImagenTileable::TILE_CENTRAL;
-    CUIC_Bitmap::sUICBitmapInitParams& image = single.images[CUIC_ImagenTileable::IMG_CENTRE];
+    CUIC_Bitmap::sUICBitmapInitParams image;
     image.hFileName = hFile;
     image.iXPos = params.iX;
     image.iYPos = params.iY;
@@ -327,11 +325,7 @@ CUIC_BotonTexto::SingleBackground(const sUICBotonTextoInitParams& params, const 
     image.bAditivo = params.bAditivo;
     image.transparency = params.transparency;
     image.priority = params.priority;
-    single.posImagen[0] = params.iX;
-    single.posImagen[1] = params.iY;
-    single.uAncho = params.iSX;
-    single.uAlto = params.iSY;
-    return single;
+    return SinglePictureParams(image);
 }
 
 bool CUIC_BotonTexto::CreateBackgrounds(const sUICBotonTextoInitParams& params)

@@ -67,11 +67,9 @@ bool ReadImagenTileableParams(const CSBNode& node, CUIC_ImagenTileable::sUICImag
     else
         return false;
     for (uint32_t i = 0; i < CUIC_ImagenTileable::IMG_COUNT; ++i)
-    {
         if (ModeUses(params.modoTileado, i) &&
             !ReadBitmapParams(node.GetChild(kImageKeys[i]), params.images[i]))
             return false;
-    }
     params.posImagen[0] = node.GetChild("X").GetInt(0);
     params.posImagen[1] = node.GetChild("Y").GetInt(0);
     const auto& images = params.images;
@@ -347,6 +345,19 @@ uint8_t CUIC_ImagenTileable::GetPriority() const
 {
     const CUIC_Bitmap* pCentre = m_Imagenes[IMG_CENTRE];
     return pCentre != nullptr && pCentre->GetSprite() != nullptr ? pCentre->GetSprite()->GetPriority() : 0;
+}
+
+CUIC_ImagenTileable::sUICImagenTileableInitParams
+SinglePictureParams(const CUIC_Bitmap::sUICBitmapInitParams& image)
+{
+    CUIC_ImagenTileable::sUICImagenTileableInitParams single;
+    single.modoTileado = CUIC_ImagenTileable::TILE_CENTRAL;
+    single.images[CUIC_ImagenTileable::IMG_CENTRE] = image;
+    single.posImagen[0] = image.iXPos;
+    single.posImagen[1] = image.iYPos;
+    single.uAncho = image.iAncho;
+    single.uAlto = image.iAlto;
+    return single;
 }
 
 #include "platform/Safeguards.h"

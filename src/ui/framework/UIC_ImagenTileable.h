@@ -103,3 +103,7 @@ private:
 /// "MODO_TILEADO", the picture blocks of the mode, "X", "Y", "ANCHO", "ALTO"; false for an unknown mode
 /// or a picture block the picture reader rejects.
 bool ReadImagenTileableParams(const CSBNode& node, CUIC_ImagenTileable::sUICImagenTileableInitParams& params);
+
+/// A tiled image of one centred picture that covers the picture's own rectangle.
+CUIC_ImagenTileable::sUICImagenTileableInitParams
+SinglePictureParams(const CUIC_Bitmap::sUICBitmapInitParams& image);

@@ -57,13 +57,7 @@ void CUIC_Opcion::KillOptionChildren()
 
 CUIC_Sound* CUIC_Opcion::CreateSound(const StrHandle& hName)
 {
-    CUIC_Sound* pSound = CreateChildControl<CUIC_Sound>("UIC_SOUND", this);
-    CUIC_Sound::sUICSoundInitParams record;
-    record.bIsActive = false;
-    record.hIDSound = hName;
-    if (pSound != nullptr && !pSound->Init(record))
-        KillChild(pSound);
-    return pSound;
+    return CreateChildSound(this, hName, false);
 }
 
 bool CUIC_Opcion::Init(const sUICOpcionInitParams& params)

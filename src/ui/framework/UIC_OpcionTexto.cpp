@@ -56,9 +56,7 @@ CUIC_ImagenTileable::sUICImagenTileableInitParams
 SinglePicture(const CUIC_OpcionTexto::sUICOpcionTextoInitParams& params, const StrHandle& hFile, int32_t iU,
               int32_t iV)
 {
-    CUIC_ImagenTileable::sUICImagenTileableInitParams single;
-    single.modoTileado = CUIC_ImagenTileable::TILE_CENTRAL;
-    CUIC_Bitmap::sUICBitmapInitParams& image = single.images[CUIC_ImagenTileable::IMG_CENTRE];
+    CUIC_Bitmap::sUICBitmapInitParams image;
     image.hFileName = hFile;
     image.iXPos = params.iX;
     image.iYPos = params.iY;
@@ -69,11 +67,7 @@ SinglePicture(const CUIC_OpcionTexto::sUICOpcionTextoInitParams& params, const S
     image.bAlpha = params.bAlpha;
     image.transparency = params.transparency;
     image.priority = params.priority;
-    single.posImagen[0] = params.iX;
-    single.posImagen[1] = params.iY;
-    single.uAncho = params.iSX;
-    single.uAlto = params.iSY;
-    return single;
+    return SinglePictureParams(image);
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "core/sb/SBNode.h"
 #include "core/text/KeyBindings.h"
+#include "ui/framework/UIChildControl.h"
 
 bool ReadSoundParams(const CSBNode& node, CUIC_Sound::sUICSoundInitParams& params)
 {
@@ -203,6 +204,17 @@ bool CUIC_Tecla::OnInputEvent(const SUIInputEvent& event)
     // Nothing of this control is touched after: its receiver may free it.
     SendMessage(msg);
     return true;
+}
+
+CUIC_Sound* CreateChildSound(CUIC* pParent, const StrHandle& hName, bool bActive)
+{
+    CUIC_Sound* pSound = CreateChildControl<CUIC_Sound>("UIC_SOUND", pParent);
+    CUIC_Sound::sUICSoundInitParams record;
+    record.bIsActive = bActive;
+    record.hIDSound = hName;
+    if (pSound != nullptr && !pSound->Init(record))
+        KillChild(pSound);
+    return pSound;
 }
 
 #include "platform/Safeguards.h"

@@ -83,3 +83,6 @@ private:
 bool ReadSoundParams(const CSBNode& node, CUIC_Sound::sUICSoundInitParams& params);
 /// Base keys, "TECLA", "MKEYS" and "EVENTOS".
 bool ReadTeclaParams(const CSBNode& node, CUIC_Tecla::sUICTeclaInitParams& params);
+
+/// A sound control under the parent, reporting to it, active or not; null when it cannot be made or started.
+CUIC_Sound* CreateChildSound(CUIC* pParent, const StrHandle& hName, bool bActive);

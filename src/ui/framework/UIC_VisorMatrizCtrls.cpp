@@ -182,16 +182,7 @@ bool CUIC_VisorMatrizCtrls::StartChildren(const CSBNode& params)
     }
 
     const CSBNode sounds = params.GetChild("SOUNDS");
-    const auto makeSound = [this](const StrHandle& hName) -> CUIC_Sound*
-    {
-        CUIC_Sound* pSound = CreateChildControl<CUIC_Sound>("UIC_SOUND", this);
-        CUIC_Sound::sUICSoundInitParams record;
-        record.bIsActive = false;
-        record.hIDSound = hName;
-        if (pSound != nullptr && !pSound->Init(record))
-            KillChild(pSound);
-        return pSound;
-    };
+    const auto makeSound = [this](const StrHandle& hName) { return CreateChildSound(this, hName, false); };
     if (sounds.HasKey("IDSELECTSOUND") &&
         (m_pSonidoPulsacion = makeSound(sounds.GetChild("IDSELECTSOUND").GetValueHandle())) == nullptr)
         return false;
