@@ -186,7 +186,12 @@ bool CRayPicker::Pick(const CRay& ray, float fLimit, int32_t iStopMode, const Pi
             continue;
         // A node tied to a model follows it; any other keeps the placement it was given.
         if (auto* pTie = dynamic_cast<CPickModelOwner*>(pNode->m_pAttachmentA))
-            pNode->SetWorldMatrix(pTie->GetPickWorldMatrix());
+        {
+            // Most models stand still between picks: their inverse and bounds are still right.
+            const TMatrix4 world = pTie->GetPickWorldMatrix();
+            if (std::memcmp(&world, &pNode->m_mWorld, sizeof(world)) != 0)
+                pNode->SetWorldMatrix(world);
+        }
         if (!ray.IntersectsSphere(pNode->m_worldSphere) || !ray.IntersectsOBB(pNode->m_worldBox))
             continue;
         CRay localRay = ray;
