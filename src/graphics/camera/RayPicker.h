@@ -28,7 +28,8 @@ public:
         kStopPerNode = 1,   ///< at most one hit per node
         kStopFirstNode = 2, ///< the first hit, then no further node is tested
     };
-    /// Called with each active node before it is tested; false skips the node.
+    /// Called with each active node before it is tested; false skips the node. It must not register or
+    /// remove nodes.
     using PickFilter = std::function<bool(const PickRecord& node)>;
 
     static constexpr float kNoDistance = FLT_MAX;
