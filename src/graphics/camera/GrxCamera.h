@@ -236,6 +236,7 @@ public:
     bool IsPathPlaying() const;
     void FinishPath();
     void SetPathReference(const TMatrix4& reference);
+    /// The playing path's length in milliseconds at its frame rate; 0 without one.
     float GetPathLength() const;
     uint32_t GetPathFrameCount() const;
 
@@ -278,6 +279,8 @@ private:
     /// The node's forward axis without its vertical part, normalised; the yaw's direction when level.
     TVector3 HorizontalForward() const;
     void PlaceAt(const TVector3& position);
+    /// Steps the inertia and moves by it; the turn the keys ask for this frame.
+    TVector3 MoveWithInertia(float dt);
 
     CGrxFreeCamera* m_pNode = nullptr;
     StrHandle m_Name;
@@ -285,5 +288,6 @@ private:
     SData m_data;
     const IGroundSource* m_pGround = nullptr;
     CRayPicker* m_pPicker = nullptr;
+    float m_fPathCarryMs = 0.0f; ///< path time below a whole millisecond, kept for the next frame
 };
 } // namespace game
