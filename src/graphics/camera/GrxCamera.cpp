@@ -1276,7 +1276,13 @@ void IGrxCamera::UpdatePath(float dt)
         m_pNode->AdvancePath(static_cast<uint32_t>(whole));
     }
     if (m_data.bSwitchModeOnEnd && !IsPathPlaying())
+    {
+        // The node shows the last key only when next applied; pose it now so that Normal mode takes the
+        // path's lens as its base.
+        if (m_pNode->IsPlaying())
+            m_pNode->Apply();
         SetMode(kModeNormal, true);
+    }
 }
 
 bool IGrxCamera::IsPathPlaying() const
