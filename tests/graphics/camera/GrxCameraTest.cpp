@@ -1,16 +1,22 @@
 // The game camera in Normal mode: look-at point, zoom ladder and zoom values, inertia, free camera, ground
 // sampling, height and pitch adaptation, limits, listener, state records and the kind-12 slot.
 #include "CameraFixture.h"
+#include "V3dWriter.h"
 #include "audio/SoundManager.h"
 #include "core/files/ByteStream.h"
 #include "core/math/Angles.h"
+#include "files/V3dFixtures.h"
 #include "graphics/camera/CameraObjective.h"
+#include "graphics/camera/RayPicker.h"
 #include "graphics/scene/GrxScene.h"
+#include "render/files/ModelLoader.h"
+#include "render/scene/GrxModel.h"
 #include "support/CaseNames.h"
 #include "support/FakeObjective.h"
 #include "support/SbText.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/Safeguards.h"
@@ -259,6 +265,49 @@ TEST_F(CameraTest, GroundSamplingTakesTheHighestPointAndAsksTheCostlyQueryForOne
     EXPECT_FLOAT_EQ(m_camera.SampleGroundHeight(centre, 550.0f, 5), 300.0f);
     m_pGround->SetRaised({3210.0f, 2990.0f, 3230.0f, 3010.0f, 300.0f});
     EXPECT_FLOAT_EQ(m_camera.SampleGroundHeight(centre, 550.0f, 5), 10.0f);
+}
+
+/// A model of one horizontal square 2000 units wide at height y around (x, z), as read from a written file.
+CGrxModel* MakeDeck(float x, float y, float z)
+{
+    SV3dGeometry deck;
+    deck.header.name = "deck";
+    MatrixIdentity(deck.local);
+    const float aBox[6] = {x - 1000.0f, y, z - 1000.0f, x + 1000.0f, y, z + 1000.0f};
+    std::memcpy(deck.aBox, aBox, sizeof(aBox));
+    deck.aSphere[0] = x, deck.aSphere[1] = y, deck.aSphere[2] = z, deck.aSphere[3] = 1500.0f;
+    const float aCorners[12] = {x - 1000.0f, y, z - 1000.0f, x + 1000.0f, y, z - 1000.0f,
+                                x - 1000.0f, y, z + 1000.0f, x + 1000.0f, y, z + 1000.0f};
+    deck.mesh.vertices = {0x002, 12, 4, {}};
+    deck.mesh.vertices.vBytes.resize(sizeof(aCorners));
+    std::memcpy(deck.mesh.vertices.vBytes.data(), aCorners, sizeof(aCorners));
+    deck.mesh.indices = V3dIndices16({0, 1, 2, 2, 1, 3});
+    deck.mesh.vSubsets = {{0, 4, 0, 2, kV3dNoIndex}};
+    SV3dFile file;
+    std::memcpy(file.header.aBoxMin, aBox, sizeof(file.header.aBoxMin));
+    std::memcpy(file.header.aBoxMax, aBox + 3, sizeof(file.header.aBoxMax));
+    file.vChunks.emplace_back(deck);
+    const std::vector<uint8_t> bytes = WriteV3dFile(file);
+    return GetModelLoader()->LoadModelFromBytes("deck.v3d", 0, bytes.data(), bytes.size());
+}
+
+TEST_F(CameraTest, SolidGeometryUnderTheCentreOutranksTheGround)
+{
+    FlatGround(10.0f);
+    CRayPicker picker;
+    ASSERT_TRUE(picker.Init(4));
+    CGrxModel* pDeck = MakeDeck(3000.0f, 250.0f, 3000.0f);
+    ASSERT_NE(pDeck, nullptr);
+    EXPECT_NE(picker.RegisterPickableNode(pDeck, 0, 0, 0), nullptr);
+    pDeck->Release();
+    m_camera.SetPicker(&picker);
+    float height = 0.0f;
+    ASSERT_TRUE(m_camera.PickGroundHeight({3000.0f, 800.0f, 3000.0f}, height));
+    EXPECT_NEAR(height, 250.0f, 0.01f);
+    EXPECT_NEAR(m_camera.SampleGroundHeight({3000.0f, 0.0f, 3000.0f}, 550.0f, 0), 250.0f, 0.01f);
+    EXPECT_FALSE(m_camera.PickGroundHeight({500.0f, 800.0f, 500.0f}, height)) << "nothing solid there";
+    EXPECT_NEAR(m_camera.SampleGroundHeight({500.0f, 0.0f, 500.0f}, 550.0f, 0), 10.0f, 0.01f);
+    m_camera.SetPicker(nullptr);
 }
 
 TEST_F(CameraTest, HeightFollowsTheGroundAtItsSpeedSlowingNearTheGoal)
