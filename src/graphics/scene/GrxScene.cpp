@@ -5,6 +5,7 @@
 #include "app/options/OptionTargets.h"
 #include "app/plugins/Plugins.h"
 #include "core/runtime/GameTimer.h"
+#include "graphics/camera/GrxCamera.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
@@ -77,6 +78,7 @@ void RegisterBaseKinds()
     SetKindCreator(kGrxInstancedModel, &Make<CGrxInstancedModel>);
     SetKindCreator(kGrxUnitModel, &Make<CGrxUnitModel>);
     SetKindCreator(kGrxTroopGroup, &Make<CGrxTroopGroup>);
+    SetKindCreator(kGrxCamera, &Make<IGrxCamera>);
     SetKindCreator(kGrxOcean, &Make<CGrxOcean>);
 }
 
