@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/Log.h"
@@ -116,6 +117,7 @@ void CGrxScene::Shutdown()
     GetModelCache().Shutdown();
     GetParticleSystemCache().Shutdown();
     GetAnimationCache().Shutdown();
+    ReleasePlainTexture();
     m_bInitialised = false;
 }
 

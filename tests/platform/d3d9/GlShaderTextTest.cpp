@@ -318,8 +318,9 @@ const SPixelCase kPixelCases[] = {
      "TEX t0, fragment.texcoord[0], texture[0], 2D;\nMUL r0, t0, fragment.color.primary;\n"
      "MOV result.color, r0;\n"},
     {"ps_1_1 co-issued colour and alpha", "ps_1_1\ntex t1\nmul r0.rgb, t1, v1\n+mov r0.a, c2\n",
+     "MAX k2, c[2], -1.0;\nMIN k2, k2, 1.0;\n"
      "TEX t1, fragment.texcoord[1], texture[1], 2D;\nMUL r0.xyz, t1, fragment.color.secondary;\n"
-     "MOV r0.w, c[2];\nMOV result.color, r0;\n"},
+     "MOV r0.w, k2;\nMOV result.color, r0;\n"},
     {"texcoord clamps", "ps_1_1\ntexcoord t2\nmov r0, t2\n",
      "MOV_SAT t2, fragment.texcoord[2];\nMOV r0, t2;\nMOV result.color, r0;\n"},
     {"signed scale", "ps_1_1\ntex t0\ndp3_sat r0, t0_bx2, v0_bx2\n",
@@ -335,10 +336,14 @@ const SPixelCase kPixelCases[] = {
      "MUL sd, fragment.color.primary, fragment.color.secondary;\nMUL_SAT r0, sd, 4;\n"
      "MOV result.color, r0;\n"},
     {"cnd on r0.a", "ps_1_1\nmov r0, v0\ncnd r0, r0.a, c0, c1\n",
-     "MOV r0, fragment.color.primary;\nSUB s0, 0.5, r0.wwww;\nCMP r0, s0, c[0], c[1];\n"
+     "MAX k0, c[0], -1.0;\nMIN k0, k0, 1.0;\nMAX k1, c[1], -1.0;\nMIN k1, k1, 1.0;\n"
+     "MOV r0, fragment.color.primary;\nSUB s0, 0.5, r0.wwww;\nCMP r0, s0, k0, k1;\n"
      "MOV result.color, r0;\n"},
     {"lrp", "ps_1_1\nlrp r0, v0.a, c0, v1\n",
-     "LRP r0, fragment.color.primary.wwww, c[0], fragment.color.secondary;\nMOV result.color, r0;\n"},
+     "MAX k0, c[0], -1.0;\nMIN k0, k0, 1.0;\n"
+     "LRP r0, fragment.color.primary.wwww, k0, fragment.color.secondary;\nMOV result.color, r0;\n"},
+    {"ps_1_4 constants read clamped, with modifiers", "ps_1_4\nmov r0, -c7_bx2\n",
+     "MAX k7, c[7], -1.0;\nMIN k7, k7, 1.0;\nMAD m0, k7, -2.0, 1.0;\nMOV r0, m0;\nMOV result.color, r0;\n"},
     {"texkill by coordinates", "ps_1_1\ntexkill t3\nmov r0, v0\n",
      "KIL fragment.texcoord[3].xyzz;\nMOV r0, fragment.color.primary;\nMOV result.color, r0;\n"},
     {"ps_1_4 texld and texcrd", "ps_1_4\ntexld r1, t0\ntexcrd r2.rgb, t3\nphase\nmul r0, r1, r2\n",
@@ -382,19 +387,29 @@ TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
 {
     std::string program;
     std::string error;
-    ASSERT_TRUE(TranslatePixel("ps_1_1\ndef c1, 1, 0.5, 0, 1\ntex t0\nmad r0, t0, c3, c1\n", &program, &error,
-                               EGlProgramFog::Linear))
+    // Shader model 1 constants hold values in [-1, 1] only, defined ones too.
+    ASSERT_TRUE(TranslatePixel("ps_1_1\ndef c1, 2, 0.5, -3, 1\ntex t0\nmad r0, t0, c3, c1\n", &program,
+                               &error, EGlProgramFog::Linear))
         << error;
     EXPECT_EQ(program, "!!ARBfp1.0\n"
                        "OPTION ARB_fog_linear;\n"
                        "PARAM c[4] = { program.env[0..3] };\n"
-                       "PARAM d1 = {1, 0.5, 0, 1};\n"
+                       "PARAM d1 = {1, 0.5, -1, 1};\n"
                        "TEMP r0;\n"
                        "TEMP t0;\n"
+                       "TEMP k3;\n"
+                       "MAX k3, c[3], -1.0;\n"
+                       "MIN k3, k3, 1.0;\n"
                        "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
-                       "MAD r0, t0, c[3], d1;\n"
+                       "MAD r0, t0, k3, d1;\n"
                        "MOV result.color, r0;\n"
                        "END\n");
+    ASSERT_TRUE(TranslatePixel("ps_2_0\ndef c1, 2, 0.5, -3, 1\nmov r0, c1\nadd r0, r0, c3\nmov oC0, r0\n",
+                               &program, &error))
+        << error;
+    EXPECT_NE(program.find("PARAM d1 = {2, 0.5, -3, 1};"), std::string::npos) << program;
+    EXPECT_NE(program.find("ADD r0, r0, c[3];"), std::string::npos)
+        << "shader model 2 reads them as they are";
     for (const auto& [fog, pOption] : {std::pair{EGlProgramFog::Exp, "OPTION ARB_fog_exp;\n"},
                                        std::pair{EGlProgramFog::Exp2, "OPTION ARB_fog_exp2;\n"}})
     {

@@ -106,12 +106,18 @@ std::string Number(float value)
     return buffer;
 }
 
-/// A def's four values as an ARB literal parameter named d#.
-std::string DefineText(const uint32_t* p)
+/// A def's four values as an ARB literal parameter named d#; clamped to [-1, 1] for pixel shader model 1,
+/// whose constant registers hold nothing outside that range.
+std::string DefineText(const uint32_t* p, bool bClamp = false)
 {
     std::string text = "PARAM d" + std::to_string(p[0] & 0x7FF) + " = {";
     for (int i = 0; i < 4; ++i)
-        text += (i != 0 ? ", " : "") + Number(std::bit_cast<float>(p[1 + i]));
+    {
+        float value = std::bit_cast<float>(p[1 + i]);
+        if (bClamp)
+            value = std::clamp(value, -1.0f, 1.0f);
+        text += (i != 0 ? ", " : "") + Number(value);
+    }
     return text + "};\n";
 }
 
@@ -605,7 +611,7 @@ private:
         {
             if (length != 5 || RegisterType(p[0]) != SHADER_REG_CONST)
                 return Fail("def is malformed");
-            m_defines += DefineText(p);
+            m_defines += DefineText(p, m_uMajor == 1);
             m_defined.insert(p[0] & 0x7FF);
             return true;
         }
@@ -949,6 +955,13 @@ private:
                 return Fail("c" + std::to_string(index) + " is past the " + std::to_string(m_uConstants) +
                             " constants");
             m_uHighestConstant = std::max(m_uHighestConstant, index + 1);
+            if (m_uMajor == 1)
+            {
+                // Shader model 1 reads its constants clamped to [-1, 1]: a copy clamped once at the start.
+                m_clampedConstants.insert(index);
+                *pText = "k" + std::to_string(index);
+                return true;
+            }
             *pText = "c[" + std::to_string(index) + "]";
             return true;
         default:
@@ -1001,6 +1014,14 @@ private:
             text += "TEMP s0;\n";
         if (m_bResultScratch)
             text += "TEMP sd;\n";
+        for (uint32_t index : m_clampedConstants)
+            text += "TEMP k" + std::to_string(index) + ";\n";
+        for (uint32_t index : m_clampedConstants)
+        {
+            const std::string name = "k" + std::to_string(index);
+            text += "MAX " + name + ", c[" + std::to_string(index) + "], -1.0;\nMIN " + name + ", " + name +
+                    ", 1.0;\n";
+        }
         return text;
     }
 
@@ -1011,6 +1032,7 @@ private:
     std::set<std::string> m_temps; ///< r# and (1.1-1.3) t# written so far
     std::set<std::string> m_modifierScratch;
     std::set<uint32_t> m_defined;
+    std::set<uint32_t> m_clampedConstants;      ///< shader model 1: c# read through its clamped copy k#
     std::map<uint32_t, const char*> m_samplers; ///< declared samplers and their texture targets
     std::string m_defines;
     std::string m_body;
