@@ -255,9 +255,9 @@ namespace
 {
 constexpr uint32_t kPixelConstants = 32;
 
-/// Assembles pixel shader text and translates it with the fog given.
+/// Assembles pixel shader text and translates it with the fog and the stages holding cube maps given.
 bool TranslatePixel(const std::string& text, std::string* pProgram, std::string* pError,
-                    EGlProgramFog fog = EGlProgramFog::None)
+                    EGlProgramFog fog = EGlProgramFog::None, uint32_t cubeStages = 0)
 {
     SShaderProgram program;
     std::string errors;
@@ -267,7 +267,8 @@ bool TranslatePixel(const std::string& text, std::string* pProgram, std::string*
         return false;
     }
     const std::vector<uint32_t> tokens = EncodeShader(program);
-    return TranslatePixelShader(tokens.data(), tokens.size(), kPixelConstants, fog, pProgram, pError);
+    return TranslatePixelShader(tokens.data(), tokens.size(), kPixelConstants, fog, cubeStages, pProgram,
+                                pError);
 }
 
 /// The instructions of a fragment program: what follows the declarations, before END.
@@ -420,6 +421,28 @@ TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
     EXPECT_EQ(program.find("OPTION"), std::string::npos) << program;
 }
 
+TEST(PixelShaderProgram, ShaderModel1SamplesTheKindOfTextureBoundAtItsStage)
+{
+    std::string program;
+    std::string error;
+    const uint32_t cubeAtStage1 = 1u << 1;
+    ASSERT_TRUE(TranslatePixel("ps_1_1\ntex t0\ntex t1\nmul r0, t0, t1\n", &program, &error,
+                               EGlProgramFog::None, cubeAtStage1))
+        << error;
+    EXPECT_EQ(PixelBody(program), "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+                                  "TEX t1, fragment.texcoord[1], texture[1], CUBE;\n"
+                                  "MUL r0, t0, t1;\nMOV result.color, r0;\n");
+    ASSERT_TRUE(TranslatePixel("ps_1_4\ntexld r1, t0\nmov r0, r1\n", &program, &error, EGlProgramFog::None,
+                               cubeAtStage1))
+        << error;
+    EXPECT_NE(program.find("TEX r1, fragment.texcoord[0], texture[1], CUBE;"), std::string::npos) << program;
+    ASSERT_TRUE(TranslatePixel("ps_2_0\ndcl t0.xy\ndcl_2d s1\ntexld r0, t0, s1\nmov oC0, r0\n", &program,
+                               &error, EGlProgramFog::None, cubeAtStage1))
+        << error;
+    EXPECT_NE(program.find("texture[1], 2D;"), std::string::npos)
+        << "shader model 2 samples what it declares";
+}
+
 struct SPixelRefusal
 {
     const char* pName;
@@ -444,7 +467,7 @@ TEST_P(PixelShaderRefusals, GiveOneReasonAndNoProgram)
     std::string error;
     const bool bOk = !c.assembly.empty() ? TranslatePixel(c.assembly, &program, &error)
                                          : TranslatePixelShader(c.raw.data(), c.raw.size(), kPixelConstants,
-                                                                EGlProgramFog::None, &program, &error);
+                                                                EGlProgramFog::None, 0, &program, &error);
     EXPECT_FALSE(bOk);
     EXPECT_EQ(program, "untouched");
     EXPECT_NE(error.find(c.pError), std::string::npos) << error;

@@ -557,8 +557,8 @@ constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
 class CPixelTranslator
 {
 public:
-    CPixelTranslator(uint32_t constantCount, std::string* pError)
-        : m_uConstants(constantCount), m_error(*pError)
+    CPixelTranslator(uint32_t constantCount, uint32_t cubeStages, std::string* pError)
+        : m_uConstants(constantCount), m_uCubeStages(cubeStages), m_error(*pError)
     {
     }
 
@@ -752,7 +752,7 @@ private:
     {
         std::string coordinates;
         uint32_t stage = dest.index;
-        const char* target = "2D"; // shader model 1 samples 2-D textures
+        const char* target = "2D";
         if (Legacy())
         {
             if (!sources.empty() || dest.type != SHADER_REG_ADDR)
@@ -781,6 +781,9 @@ private:
         if (stage >= kPixelSamplers)
             return Fail("texture stage " + std::to_string(stage) + " is past the " +
                         std::to_string(kPixelSamplers) + " texture stages");
+        // Shader model 1 declares no sampler kinds: it samples whatever kind of texture the stage holds.
+        if (m_uMajor == 1 && (m_uCubeStages >> stage & 1u) != 0)
+            target = "CUBE";
         std::string destText;
         if (!Destination(dest, &destText))
             return false;
@@ -1026,6 +1029,7 @@ private:
     }
 
     uint32_t m_uConstants;
+    uint32_t m_uCubeStages;
     std::string& m_error;
     uint32_t m_uMajor = 0;
     uint32_t m_uMinor = 0;
@@ -1081,11 +1085,12 @@ bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t 
     *pProgram = std::move(program);
     return true;
 }
+
 bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
-                          EGlProgramFog fog, std::string* pProgram, std::string* pError)
+                          EGlProgramFog fog, uint32_t cubeStages, std::string* pProgram, std::string* pError)
 {
     std::string error;
-    CPixelTranslator translator(constantCount, &error);
+    CPixelTranslator translator(constantCount, cubeStages, &error);
     std::string program;
     if (!translator.Run(pTokens, tokenCount, fog, &program))
     {
