@@ -235,8 +235,11 @@ void CGrxSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
 {
     m_uColour = WithAlpha(m_uColour, alpha);
     UpdateBlend(m_bBlended, m_bForceBlend, bChanged, bTranslucent);
-    if (m_pQuad != nullptr)
-        m_pQuad->SetColour(m_uColour);
+    if (m_pQuad == nullptr)
+        return;
+    // Blended quads are the renderer's second kind, drawn in the blending pass.
+    m_pQuad->m_bSecondKind = m_bBlended;
+    m_pQuad->SetColour(m_uColour);
 }
 
 bool CGrxSprite::Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int32_t y, int32_t width,
@@ -250,6 +253,7 @@ bool CGrxSprite::Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int3
     m_iHeight = height;
     m_iLayer = layer;
     m_pQuad->SetLayer(m_uPriority);
+    m_pQuad->m_bSecondKind = m_bBlended;
     m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
     m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
     m_bLoaded = true;
