@@ -322,6 +322,10 @@ const SPixelCase kPixelCases[] = {
      "MAX k2, c[2], -1.0;\nMIN k2, k2, 1.0;\n"
      "TEX t1, fragment.texcoord[1], texture[1], 2D;\nMUL r0.xyz, t1, fragment.color.secondary;\n"
      "MOV r0.w, k2;\nMOV result.color, r0;\n"},
+    {"ps_1_1 co-issued reads what its partner overwrites as it was",
+     "ps_1_1\nmov r0, v0\nmul r0.rgb, r0, v1\n+mov r0.a, r0.b\n",
+     "MOV r0, fragment.color.primary;\nMOV cs, r0;\nMUL r0.xyz, r0, fragment.color.secondary;\n"
+     "MOV r0.w, cs.zzzz;\nMOV result.color, r0;\n"},
     {"texcoord clamps", "ps_1_1\ntexcoord t2\nmov r0, t2\n",
      "MOV_SAT t2, fragment.texcoord[2];\nMOV r0, t2;\nMOV result.color, r0;\n"},
     {"signed scale", "ps_1_1\ntex t0\ndp3_sat r0, t0_bx2, v0_bx2\n",

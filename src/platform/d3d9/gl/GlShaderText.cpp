@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -550,6 +551,7 @@ constexpr uint16_t kOpTexCoord = 64;
 constexpr uint16_t kOpTexKill = 65;
 constexpr uint16_t kOpTex = 66;
 constexpr uint16_t kOpCnd = 80;
+constexpr uint32_t kCoissueBit = 0x40000000u;
 constexpr uint16_t kOpPhase = 0xFFFD;
 /// Pixel shaders sample the device's texture stages.
 constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
@@ -619,12 +621,27 @@ private:
         std::vector<SSource> sources;
         if (!ReadOperands(p, length, &dest, &sources))
             return Fail("an instruction lacks its result register");
+        const std::string partner = std::exchange(m_lastDest, std::string());
         if (opcode == kOpTex)
             return Sample(token, dest, sources);
         if (opcode == kOpTexCoord)
             return Coordinates(dest, sources);
         if (opcode == kOpTexKill)
             return Kill(dest, sources);
+        // A co-issued instruction reads its sources before its partner (the instruction before it) writes.
+        const size_t start = m_body.size();
+        m_coissueAlias = (token & kCoissueBit) != 0 ? partner : std::string();
+        m_coissueInsert = m_lastStart;
+        m_uCoissueShift = 0;
+        if (!Arithmetic(opcode, dest, sources))
+            return false;
+        m_coissueAlias.clear();
+        m_lastStart = start + m_uCoissueShift;
+        return true;
+    }
+
+    bool Arithmetic(uint16_t opcode, const SDest& dest, const std::vector<SSource>& sources)
+    {
         const SPixelForm* pForm = nullptr;
         for (const SPixelForm& form : kPixelForms)
             if (form.opcode == opcode)
@@ -652,6 +669,7 @@ private:
         std::string destText;
         if (!Destination(dest, &destText))
             return false;
+        m_lastDest = destText;
         // Shifted results and saturated ones of the hand-written forms are computed into a scratch register
         // first.
         const bool bPost = dest.shift != 0 || (dest.bSaturate && pForm->form == EForm::Special);
@@ -930,6 +948,7 @@ private:
             *pText = "r" + std::to_string(index);
             if (m_temps.count(*pText) == 0)
                 return Fail(*pText + " is read before it is written");
+            CoissueAlias(pText);
             return true;
         case SHADER_REG_INPUT:
             if (index > 1)
@@ -947,6 +966,7 @@ private:
             *pText = "t" + std::to_string(index);
             if (m_temps.count(*pText) == 0)
                 return Fail(*pText + " is read before tex or texcoord writes it");
+            CoissueAlias(pText);
             return true;
         case SHADER_REG_CONST:
             if (m_defined.count(index) != 0)
@@ -972,6 +992,22 @@ private:
         }
         return Fail("source register type " + std::to_string(source.type) + " index " +
                     std::to_string(index) + " is not translated");
+    }
+
+    /// The partner's result register, read by a co-issued instruction, is read from a copy made before the
+    /// partner ran.
+    void CoissueAlias(std::string* pText)
+    {
+        if (m_coissueAlias.empty() || *pText != m_coissueAlias)
+            return;
+        if (m_uCoissueShift == 0)
+        {
+            const std::string copy = "MOV cs, " + m_coissueAlias + ";\n";
+            m_body.insert(m_coissueInsert, copy);
+            m_uCoissueShift = copy.size();
+            m_bCoissueCopy = true;
+        }
+        *pText = "cs";
     }
 
     /// Scalar instructions read the component the swizzle puts in w (the replicated one).
@@ -1017,6 +1053,8 @@ private:
             text += "TEMP s0;\n";
         if (m_bResultScratch)
             text += "TEMP sd;\n";
+        if (m_bCoissueCopy)
+            text += "TEMP cs;\n";
         for (uint32_t index : m_clampedConstants)
             text += "TEMP k" + std::to_string(index) + ";\n";
         for (uint32_t index : m_clampedConstants)
@@ -1036,7 +1074,13 @@ private:
     std::set<std::string> m_temps; ///< r# and (1.1-1.3) t# written so far
     std::set<std::string> m_modifierScratch;
     std::set<uint32_t> m_defined;
-    std::set<uint32_t> m_clampedConstants;      ///< shader model 1: c# read through its clamped copy k#
+    std::set<uint32_t> m_clampedConstants; ///< shader model 1: c# read through its clamped copy k#
+    std::string m_lastDest;                ///< the result register of the last arithmetic instruction, if any
+    size_t m_lastStart = 0;                ///< where that instruction's text starts in the body
+    std::string m_coissueAlias; ///< while a co-issued instruction is read: its partner's result register
+    size_t m_coissueInsert = 0; ///< where the copy of that register goes
+    size_t m_uCoissueShift = 0; ///< the length of the copy inserted for this instruction, 0 for none
+    bool m_bCoissueCopy = false;
     std::map<uint32_t, const char*> m_samplers; ///< declared samplers and their texture targets
     std::string m_defines;
     std::string m_body;
