@@ -9,7 +9,6 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
-#include "core/runtime/GameTimer.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
@@ -22,7 +21,6 @@
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
-#include "render/video/GrxVideo.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/GrxScene2D.h"
 #include "ui/framework/NullSound.h"
@@ -74,22 +72,8 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);
 
-    // Sprites and texts are graphic objects; videos still only keep their state.
-    static CPngHeaderTextureSource s_Textures;
-    static CFixedFontSource s_Fonts;
-    static CGrxScene2D s_Scene(&s_Textures, &s_Fonts, [] { return GetGameTimer().GetTimeMs(); });
-    static CFileVideoSource s_Videos;
-    s_Videos.SetProbe(
-        [](const StrHandle& hFile, uint32_t& uFrames, float& fFramesPerSecond)
-        {
-            CGrxVideo video;
-            if (!video.Open(hFile.Text(), kGrxVideoNoSound, 0) || !(video.GetFrameTime() > 0.0f))
-                return false;
-            uFrames = video.GetFrameCount();
-            fFramesPerSecond = 1000.0f / video.GetFrameTime();
-            return fFramesPerSecond > 0.0f;
-        });
-    s_Scene.SetVideoSource(&s_Videos);
+    // Sprites, videos and texts are graphic objects.
+    static CGrxScene2D s_Scene;
     SUIPorts uiPorts;
     uiPorts.pScene = &s_Scene;
     static CUIInputAdapter s_UIInput(GetInputManager());
@@ -100,7 +84,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterUIStyleTables(plugins);
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
-    platform::LogLine("2-D scene: graphic objects (videos are kept, not drawn)");
+    platform::LogLine("2-D scene: graphic objects");
 }
 } // namespace
 

@@ -1,20 +1,28 @@
 // The interface's 2-D scene over the graphic objects on the null device: sprites in their place and layer,
-// texts measured and drawn with a loaded font, fonts the interface cannot use, and objects given back.
+// plain quads, the drawing order of priorities, videos decoding while drawn, texts measured and drawn with a
+// loaded font and their shadows, fonts the interface cannot use, and objects given back.
 #include "ui/framework/GrxScene2D.h"
 
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxSprites.h"
+#include "platform/Clock.h"
 #include "platform/fs/PathResolver.h"
+#include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
+#include "render/frame/QuadBuffers.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/FntFile.h"
 #include "render/text/Font.h"
+#include "render/video/GrxVideo.h"
 
 #include "RenderFixture.h"
+#include "SampleDataFolder.h"
 #include "support/ImageWriter.h"
 
+#include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "platform/Safeguards.h"
 
@@ -66,7 +74,7 @@ protected:
         game::ResetKindCreators();
         game::RegisterSpriteKinds();
         ASSERT_TRUE(m_grx.Init());
-        m_pScene = std::make_unique<CGrxScene2D>(&m_textures, &m_fonts, [] { return 0; });
+        m_pScene = std::make_unique<CGrxScene2D>();
     }
     void TearDown() override
     {
@@ -79,8 +87,6 @@ protected:
     }
     static const CGrxRenderLayer& Layer(int32_t layer) { return *GetGrxWorld()->GetLayer(layer); }
 
-    CPngHeaderTextureSource m_textures;
-    CFixedFontSource m_fonts;
     game::CGrxScene m_grx;
     std::unique_ptr<CGrxScene2D> m_pScene;
 };
@@ -171,23 +177,231 @@ TEST_F(GrxScene2DTest, TextIsMeasuredAndDrawnWithTheInterfaceFont)
     EXPECT_EQ(game::GetFontByIndex(iFont), nullptr) << "the text gave back its reference and so did the load";
 }
 
-TEST_F(GrxScene2DTest, VideosStayInTheNullSceneAndNothingIsMadeWithoutTheSceneManager)
+TEST_F(GrxScene2DTest, ATextShadowIsDrawnUnderEveryGlyphInItsColourAndFollowsTheTextAlpha)
 {
-    IGrxVideo2D* pVideo = m_pScene->CreateVideo();
-    ASSERT_NE(pVideo, nullptr);
-    EXPECT_EQ(m_pScene->GetGrxObject(pVideo), nullptr);
-    EXPECT_EQ(m_pScene->GetVideoScene().GetLiveObjects().size(), 1u);
-    m_pScene->ReleaseObject(pVideo);
-    EXPECT_TRUE(m_pScene->GetVideoScene().GetLiveObjects().empty());
+    IGrxText2D* pText = m_pScene->CreateText();
+    ASSERT_NE(pText, nullptr);
+    SGrxTextParams params{.iFont = 0,
+                          .iX = 20,
+                          .iY = 30,
+                          .hText = StrHandle("Ok"),
+                          .uColour = 0x80FFE080u,
+                          .bShadow = true,
+                          .uShadowColour = 0x80102030u,
+                          .iShadowDist = 10};
+    ASSERT_TRUE(pText->Init(params, 3));
+    m_grx.Update({0.0f, 16.0f, 16});
+    auto* pGrx = dynamic_cast<game::CGrxText*>(m_pScene->GetGrxObject(pText));
+    ASSERT_NE(pGrx, nullptr);
+    CGrxTextMesh* pMesh = pGrx->GetMesh();
+    ASSERT_NE(pMesh, nullptr);
+    ASSERT_TRUE(pMesh->HasShadow());
+    ASSERT_EQ(pMesh->GetRanges().size(), 1u);
+    ASSERT_EQ(pMesh->GetRanges()[0].uVertexCount, 16u) << "a shadow quad before each of the two glyphs";
+    SGrxSpriteVertex aVertices[8];
+    const void* pBits = pMesh->GetVertexBuffer()->Lock(0, 0, 0);
+    ASSERT_NE(pBits, nullptr);
+    std::memcpy(aVertices, pBits, sizeof aVertices);
+    pMesh->GetVertexBuffer()->Unlock();
+    EXPECT_FLOAT_EQ(aVertices[0].fX - aVertices[4].fX, 9.0f) << "moved by the distance, widened by a tenth";
+    EXPECT_FLOAT_EQ(aVertices[2].fY - aVertices[6].fY, 11.0f);
+    EXPECT_EQ(aVertices[4].uColour, 0x80FFE080u);
+    EXPECT_EQ(aVertices[0].uColour, 0x40102030u) << "the shadow takes the text's alpha times its own";
 
+    params.bShadow = false;
+    ASSERT_TRUE(pText->Reinit(params));
+    ASSERT_NE(pGrx->GetMesh(), nullptr);
+    EXPECT_FALSE(pGrx->GetMesh()->HasShadow()) << "a changed shadow rebuilds the text";
+    EXPECT_EQ(Layer(3).m_lTextMeshes.size(), 1u);
+    m_pScene->ReleaseObject(pText);
+}
+
+TEST_F(GrxScene2DTest, APlainQuadIsWhiteUntilColouredAndItsTextureGoesAtShutdown)
+{
+    IGrxSprite2D* pFirst = m_pScene->CreateSprite();
+    IGrxSprite2D* pSecond = m_pScene->CreateSprite();
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    ASSERT_TRUE(pFirst->InitPlain(10, 20, 64, 32, 5));
+    ASSERT_TRUE(pSecond->InitPlain(100, 20, 8, 8, 5));
+    EXPECT_EQ(Layer(5).m_lSprites.size(), 2u);
+    const uint32_t uPlain = game::GetPlainTexture();
+    ASSERT_NE(uPlain, 0u);
+    auto* pGrx = dynamic_cast<game::CGrxSprite*>(m_pScene->GetGrxObject(pFirst));
+    ASSERT_NE(pGrx, nullptr);
+    EXPECT_EQ(pGrx->GetQuad()->GetTexture(), uPlain) << "one plain texture for every plain quad";
+    EXPECT_EQ(dynamic_cast<game::CGrxSprite*>(m_pScene->GetGrxObject(pSecond))->GetQuad()->GetTexture(),
+              uPlain);
+    EXPECT_EQ(pFirst->GetTexelColour(63, 31), 0xFFFFFFFFu);
+    EXPECT_EQ(pFirst->GetWidth(), 64);
+    pFirst->SetColour(0xC0204060u);
+    m_grx.Update({0.0f, 16.0f, 16});
+    EXPECT_EQ(pGrx->GetQuad()->GetVertices()[2].uColour, 0xC0204060u) << "the quad shows its colour alone";
+
+    m_pScene->ReleaseObject(pFirst);
+    m_pScene->ReleaseObject(pSecond);
+    m_grx.Shutdown();
+    EXPECT_EQ(GetTextureCache().GetTexture(uPlain), nullptr) << "given back with the scene manager";
+    ASSERT_TRUE(m_grx.Init());
+    IGrxSprite2D* pAgain = m_pScene->CreateSprite();
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_TRUE(pAgain->InitPlain(0, 0, 4, 4, 1)) << "made again after a restart";
+    m_pScene->ReleaseObject(pAgain);
+}
+
+TEST_F(GrxScene2DTest, NothingIsMadeWithoutTheSceneManagerAndTheSceneGivesBackWhatItHolds)
+{
     IGrxSprite2D* pKept = m_pScene->CreateSprite();
     ASSERT_NE(pKept, nullptr);
     ASSERT_TRUE(pKept->InitFromFile(StrHandle("pic.png"), 0, 0, 16, 8, 1));
+    IGrxVideo2D* pVideo = m_pScene->CreateVideo();
+    ASSERT_NE(pVideo, nullptr);
+    EXPECT_FALSE(pVideo->OpenVideo(StrHandle("video/none.avi"), 0, 0, 16, 8, 0, 0, 1));
+    EXPECT_FALSE(pVideo->IsLastFrameReached());
+    EXPECT_EQ(m_pScene->GetLiveCount(), 2u);
     m_pScene.reset();
     EXPECT_TRUE(Layer(1).m_lSprites.empty()) << "the scene gives back what the interface kept";
+    EXPECT_TRUE(m_grx.GetDrawables().empty());
     m_grx.Shutdown();
-    CGrxScene2D scene(&m_textures, &m_fonts, [] { return 0; });
+    CGrxScene2D scene;
     EXPECT_EQ(scene.CreateSprite(), nullptr);
     EXPECT_EQ(scene.CreateText(), nullptr);
+    EXPECT_EQ(scene.CreateVideo(), nullptr);
+}
+
+/// The same with the sprite passes installed, so that the world's layers are drawn on the null device.
+class GrxScene2DDrawTest : public GrxScene2DTest
+{
+protected:
+    void SetUp() override
+    {
+        GrxScene2DTest::SetUp();
+        ASSERT_TRUE(CreateScreenQuadBuffers());
+        SetScreenScale(1024, 768);
+        RegisterSpriteDrawing();
+        std::ifstream file(std::string(kSampleDataFolder) + "/video/INTRO.avi", std::ios::binary);
+        const std::string video{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        WriteFile(m_dir.Path() / "video" / "INTRO.avi", video.data(), video.size());
+        platform::InvalidatePathCache();
+        ResetGrxVideoSystem();
+    }
+    void TearDown() override
+    {
+        ResetGrxVideoSystem();
+        FrameHooks() = SGrxFrameHooks{};
+        ClearCurrentDrawLists();
+        ReleaseScreenQuadBuffers();
+        ResetScreenScale();
+        GrxScene2DTest::TearDown();
+    }
+    /// Draws the world's blended pass and answers the left edge of each draw's first quad, in drawing order.
+    std::vector<float> DrawnLeftEdges()
+    {
+        GetGrxWorld()->Prepare();
+        platform::d3d9::NullControl().vCalls.clear();
+        platform::d3d9::NullControl().bRecord = true;
+        EXPECT_TRUE(Device().BeginScene());
+        GetGrxWorld()->DrawBlended();
+        Device().EndScene();
+        platform::d3d9::NullControl().bRecord = false;
+        std::vector<float> edges;
+        for (const platform::d3d9::SNullCall& call : platform::d3d9::NullControl().vCalls)
+        {
+            if (call.kind != platform::d3d9::ENullCall::DrawIndexedPrimitive)
+                continue;
+            SGrxSpriteVertex vertex{};
+            const uint32_t uFirst = call.b / 6 * 4;
+            CGrxVertexBuffer* pBuffer = GetScreenQuadVertices();
+            const uint32_t uCursor = pBuffer->GetCursor();
+            const auto* pBits = static_cast<const SGrxSpriteVertex*>(pBuffer->Lock(0, 0, uFirst + 1));
+            if (pBits != nullptr)
+                vertex = pBits[uFirst];
+            pBuffer->Unlock();
+            pBuffer->SetCursor(uCursor);
+            edges.push_back(vertex.fX + 0.5f);
+        }
+        return edges;
+    }
+    static CGrxVideo* VideoOf(CGrxScene2D& scene, const IGrxObject2D* pObject)
+    {
+        auto* pMovie = dynamic_cast<game::CGrxMovieSprite*>(scene.GetGrxObject(pObject));
+        return pMovie != nullptr && pMovie->GetQuad() != nullptr ? pMovie->GetQuad()->GetVideo() : nullptr;
+    }
+
+    platform::FakeClock m_clock{500};
+    platform::ScopedClock m_scoped{m_clock};
+};
+
+TEST_F(GrxScene2DDrawTest, AHigherPriorityIsDrawnLaterInsideItsLayerWhateverItsTexture)
+{
+    IGrxSprite2D* pPicture = m_pScene->CreateSprite();
+    IGrxSprite2D* pPlain = m_pScene->CreateSprite();
+    ASSERT_TRUE(pPicture->InitFromFile(StrHandle("pic.png"), 100, 10, 16, 8, 3));
+    ASSERT_TRUE(pPlain->InitPlain(300, 10, 16, 8, 3));
+    const bool bPictureFirst =
+        dynamic_cast<game::CGrxSprite*>(m_pScene->GetGrxObject(pPicture))->GetQuad()->GetTexture() <
+        game::GetPlainTexture();
+    EXPECT_EQ(DrawnLeftEdges(),
+              (bPictureFirst ? std::vector<float>{100.0f, 300.0f} : std::vector<float>{300.0f, 100.0f}))
+        << "equal priorities go by texture";
+
+    // Whichever texture comes first, the raised sprite is drawn over the other, also after a reload.
+    IGrxSprite2D* pRaised = bPictureFirst ? pPicture : pPlain;
+    pRaised->SetPriority(7);
+    EXPECT_EQ(pRaised->GetPriority(), 7);
+    const float fRaised = bPictureFirst ? 100.0f : 300.0f;
+    const float fOther = bPictureFirst ? 300.0f : 100.0f;
+    EXPECT_EQ(DrawnLeftEdges(), (std::vector<float>{fOther, fRaised}));
+    if (bPictureFirst)
+        ASSERT_TRUE(pRaised->InitFromFile(StrHandle("pic.png"), 100, 10, 16, 8, 3));
+    else
+        ASSERT_TRUE(pRaised->InitPlain(300, 10, 16, 8, 3));
+    EXPECT_EQ(DrawnLeftEdges(), (std::vector<float>{fOther, fRaised})) << "the priority outlives a reload";
+
+    pRaised->SetPosition(500, 40);
+    EXPECT_EQ(pRaised->GetX(), 500);
+    EXPECT_EQ(DrawnLeftEdges(), (std::vector<float>{fOther, 500.0f})) << "the quad moved with the sprite";
+    EXPECT_EQ(pPicture->GetTexelColour(15, 7), 0xFFCC0011u)
+        << "texels are read from the region, wherever it is";
+    m_pScene->ReleaseObject(pPicture);
+    m_pScene->ReleaseObject(pPlain);
+}
+
+TEST_F(GrxScene2DDrawTest, AVideoWaitsHiddenAtItsStartThenDecodesWhileDrawnUntilItsLastFrame)
+{
+    IGrxVideo2D* pVideo = m_pScene->CreateVideo();
+    ASSERT_NE(pVideo, nullptr);
+    ASSERT_TRUE(pVideo->OpenVideo(StrHandle("video/INTRO.avi"), 10, 20, 160, 120, UI_VIDEO_NO_SOUND, 0, 2));
+    ASSERT_NE(dynamic_cast<game::CGrxMovieSprite*>(m_pScene->GetGrxObject(pVideo)), nullptr);
+    CGrxVideo* pDecoder = VideoOf(*m_pScene, pVideo);
+    ASSERT_NE(pDecoder, nullptr);
+    EXPECT_FALSE(pVideo->IsActive());
+    EXPECT_TRUE(Layer(2).m_lSprites.empty());
+    EXPECT_FALSE(pDecoder->IsPlaying());
+    EXPECT_EQ(pVideo->GetWidth(), 160);
+
+    pVideo->SetActive(true);
+    pVideo->SetSound(false, 0.0f);
+    pVideo->SetPlaying(true);
+    EXPECT_EQ(DrawnLeftEdges(), std::vector<float>{10.0f});
+    EXPECT_EQ(pDecoder->GetCurrentFrame(), 1u);
+    m_clock.Advance(2500);
+    EXPECT_EQ(pDecoder->GetCurrentFrame(), 1u) << "decoded only while drawn";
+    pVideo->SetPlaying(true);
+    DrawnLeftEdges();
+    EXPECT_EQ(pDecoder->GetCurrentFrame(), 38u) << "playing again changed nothing";
+    EXPECT_FALSE(pVideo->IsLastFrameReached());
+    m_clock.Advance(1000);
+    DrawnLeftEdges();
+    EXPECT_TRUE(pVideo->IsLastFrameReached());
+
+    pVideo->SetPlaying(false);
+    EXPECT_EQ(pDecoder->GetCurrentFrame(), 0u) << "stopped and back at the start";
+    EXPECT_FALSE(pVideo->IsLastFrameReached());
+    pVideo->SkipToEnd();
+    EXPECT_TRUE(pVideo->IsLastFrameReached()) << "at once, before the next draw";
+    m_pScene->ReleaseObject(pVideo);
+    EXPECT_TRUE(Layer(2).m_lSprites.empty());
+    EXPECT_EQ(m_pScene->GetLiveCount(), 0u);
 }
 } // namespace

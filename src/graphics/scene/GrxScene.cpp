@@ -7,6 +7,7 @@
 #include "core/runtime/GameTimer.h"
 #include "graphics/camera/GrxCamera.h"
 #include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/Log.h"
@@ -118,6 +119,7 @@ void CGrxScene::Shutdown()
     GetModelCache().Shutdown();
     GetParticleSystemCache().Shutdown();
     GetAnimationCache().Shutdown();
+    ReleasePlainTexture();
     m_bInitialised = false;
 }
 

@@ -124,7 +124,69 @@ bool TexelsToFractions(uint32_t texture, const float (&texels)[4], float (&fract
     }
     return true;
 }
+
+/// The plain texture and the texture behind its id, so that an id the cache has since given to another
+/// texture is never released as ours.
+struct SPlainTexture
+{
+    uint32_t uId = 0;
+    CGrxBaseTexture* pTexture = nullptr;
+};
+
+SPlainTexture& PlainTexture()
+{
+    static SPlainTexture s_plain;
+    return s_plain;
+}
+
+constexpr uint32_t kPlainTextureSide = 4;
+
+/// A small texture of opaque white texels.
+uint32_t MakePlainTexture()
+{
+    const uint32_t texture =
+        GetTextureCache().Create(kPlainTextureSide, kPlainTextureSide, 1, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    CGrxBaseTexture* pTexture = texture != 0 ? GetTextureCache().GetTexture(texture) : nullptr;
+    D3DLOCKED_RECT locked{};
+    if (pTexture == nullptr || !pTexture->LockRect(0, nullptr, &locked, 0))
+    {
+        if (texture != 0)
+            GetTextureCache().Release(texture);
+        return 0;
+    }
+    const bool bWritable =
+        locked.pBits != nullptr && locked.Pitch >= static_cast<int32_t>(kPlainTextureSide * sizeof(uint32_t));
+    if (bWritable)
+        for (uint32_t row = 0; row < kPlainTextureSide; ++row)
+            std::memset(static_cast<uint8_t*>(locked.pBits) + static_cast<size_t>(row) * locked.Pitch, 0xFF,
+                        kPlainTextureSide * sizeof(uint32_t));
+    pTexture->UnlockRect(0);
+    if (!bWritable)
+    {
+        GetTextureCache().Release(texture);
+        return 0;
+    }
+    return texture;
+}
 } // namespace
+
+uint32_t GetPlainTexture()
+{
+    SPlainTexture& plain = PlainTexture();
+    if (plain.uId != 0 && GetTextureCache().GetTexture(plain.uId) == plain.pTexture)
+        return plain.uId;
+    plain.uId = MakePlainTexture();
+    plain.pTexture = plain.uId != 0 ? GetTextureCache().GetTexture(plain.uId) : nullptr;
+    return plain.uId;
+}
+
+void ReleasePlainTexture()
+{
+    SPlainTexture& plain = PlainTexture();
+    if (plain.uId != 0 && GetTextureCache().GetTexture(plain.uId) == plain.pTexture)
+        GetTextureCache().Release(plain.uId);
+    plain = {};
+}
 
 CGrxSprite::CGrxSprite()
 {
@@ -173,8 +235,11 @@ void CGrxSprite::ApplyAlpha(float alpha, bool bChanged, bool bTranslucent)
 {
     m_uColour = WithAlpha(m_uColour, alpha);
     UpdateBlend(m_bBlended, m_bForceBlend, bChanged, bTranslucent);
-    if (m_pQuad != nullptr)
-        m_pQuad->SetColour(m_uColour);
+    if (m_pQuad == nullptr)
+        return;
+    // Blended quads are the renderer's second kind, drawn in the blending pass.
+    m_pQuad->m_bSecondKind = m_bBlended;
+    m_pQuad->SetColour(m_uColour);
 }
 
 bool CGrxSprite::Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int32_t y, int32_t width,
@@ -187,6 +252,8 @@ bool CGrxSprite::Make(CGrxScreenSprite* pQuad, uint32_t texture, int32_t x, int3
     m_iWidth = width;
     m_iHeight = height;
     m_iLayer = layer;
+    m_pQuad->SetLayer(m_uPriority);
+    m_pQuad->m_bSecondKind = m_bBlended;
     m_pQuad->SetSize(static_cast<float>(width), static_cast<float>(height));
     m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
     m_bLoaded = true;
@@ -225,9 +292,34 @@ bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t
     return Make(CreateSprite(texture), texture, x, y, width, height, layer, true);
 }
 
+bool CGrxSprite::LoadPlain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer)
+{
+    ReleaseResources();
+    const uint32_t texture = ReferenceTexture(GetPlainTexture());
+    if (texture == 0)
+        return false;
+    m_hName = StrHandle("SPR: plain");
+    return Make(CreateSprite(texture), texture, x, y, width, height, layer, true);
+}
+
 void CGrxSprite::SetLayer(int32_t layer)
 {
     ChangeLayer(*this, m_iLayer, layer);
+}
+
+void CGrxSprite::SetPosition(int32_t x, int32_t y)
+{
+    m_iX = x;
+    m_iY = y;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetPosition(static_cast<float>(x), static_cast<float>(y));
+}
+
+void CGrxSprite::SetPriority(uint8_t priority)
+{
+    m_uPriority = priority;
+    if (m_pQuad != nullptr)
+        m_pQuad->SetLayer(priority);
 }
 
 void CGrxSprite::SetSize(int32_t width, int32_t height)
@@ -334,6 +426,24 @@ void CGrxMovieSprite::SkipVideo()
 {
     if (m_pQuad != nullptr)
         m_pQuad->SkipVideo();
+}
+
+void CGrxMovieSprite::SetVideoVolume(int32_t percent)
+{
+    if (m_pQuad != nullptr && m_pQuad->GetVideo() != nullptr)
+        m_pQuad->GetVideo()->SetVolume(percent);
+}
+
+bool CGrxMovieSprite::IsLastFrameShown() const
+{
+    const CGrxVideo* pVideo = m_pQuad != nullptr ? m_pQuad->GetVideo() : nullptr;
+    return pVideo != nullptr && pVideo->GetFrameCount() > 0 &&
+           pVideo->GetCurrentFrame() == pVideo->GetFrameCount();
+}
+
+bool CGrxMovieSprite::IsVideoPlaying() const
+{
+    return m_pQuad != nullptr && m_pQuad->GetVideo() != nullptr && m_pQuad->GetVideo()->IsPlaying();
 }
 
 CGrxWorldSprite::CGrxWorldSprite()
@@ -548,14 +658,14 @@ bool CGrxText::Build()
         return false;
     m_pMesh = StrHandleIsWide(m_hText.Id())
                   ? pFont->CreateTextMeshW(m_iX, m_iY, StrHandleGetTextW(m_hText.Id()), m_uPacked, m_fScale,
-                                           false, kQueuedTextShadowColour, kQueuedTextShadowOffset)
-                  : pFont->CreateTextMesh(m_iX, m_iY, m_hText.Text(), m_uPacked, m_fScale, false,
-                                          kQueuedTextShadowColour, kQueuedTextShadowOffset);
+                                           m_shadow.bOn, m_shadow.uColour, m_shadow.iDistance)
+                  : pFont->CreateTextMesh(m_iX, m_iY, m_hText.Text(), m_uPacked, m_fScale, m_shadow.bOn,
+                                          m_shadow.uColour, m_shadow.iDistance);
     return m_pMesh != nullptr;
 }
 
 bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
-                      float scale, int32_t layer)
+                      float scale, int32_t layer, const SGrxTextShadow& shadow)
 {
     ReleaseResources();
     SetColourNow(static_cast<float>((colourBytes >> 16) & 0xFFu) / 255.0f,
@@ -568,6 +678,7 @@ bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText
     m_fScale = scale;
     m_iLayer = layer;
     m_iFont = font;
+    m_shadow = shadow;
     m_bForceColour = true;
     if (!Build())
     {
@@ -580,11 +691,11 @@ bool CGrxText::Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText
 }
 
 bool CGrxText::Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
-                           float scale, int32_t layer)
+                           float scale, int32_t layer, const SGrxTextShadow& shadow)
 {
     const bool bSameColour = (colourBytes & 0x00FFFFFFu) == m_uColourBytes;
     if (m_pMesh != nullptr && font == m_iFont && x == m_iX && y == m_iY && hText == m_hText &&
-        scale == m_fScale && layer == m_iLayer)
+        scale == m_fScale && layer == m_iLayer && shadow == m_shadow)
     {
         if (!bSameColour)
         {
@@ -596,7 +707,7 @@ bool CGrxText::Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& 
         return true;
     }
     const bool bVisible = m_pMesh == nullptr || m_bVisible;
-    const bool bBuilt = Create(font, x, y, hText, colourBytes, scale, layer);
+    const bool bBuilt = Create(font, x, y, hText, colourBytes, scale, layer, shadow);
     if (bBuilt && !bVisible)
         SetVisible(false);
     return bBuilt;

@@ -36,10 +36,18 @@ public:
     /// The same from a loaded texture (the sprite takes a reference of its own).
     bool LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                          int32_t layer);
+    /// An untextured quad: the plain white texture, so that the quad shows its colour alone.
+    bool LoadPlain(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer);
     /// A hidden sprite stays hidden.
     void SetLayer(int32_t layer);
     int32_t GetLayer() const { return m_iLayer; }
+    void SetPosition(int32_t x, int32_t y);
+    int32_t GetX() const { return m_iX; }
+    int32_t GetY() const { return m_iY; }
     void SetSize(int32_t width, int32_t height);
+    /// Order inside the layer: a higher priority is drawn later, over a lower one. Kept across reloads.
+    void SetPriority(uint8_t priority);
+    uint8_t GetPriority() const { return m_uPriority; }
     /// Texel coordinates of the picture's part to show; nothing without a readable texture.
     void SetSourceRect(float x0, float y0, float x1, float y1);
     void SetRotation(float radians);
@@ -71,6 +79,7 @@ protected:
     int32_t m_iY = 0;
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;
+    uint8_t m_uPriority = 0;
     uint32_t m_uColour = 0xFFFFFFFFu;
     float m_aSource[4] = {0.0f, 0.0f, 1.0f, 1.0f}; ///< the shown part of the texture, as fractions
     bool m_bForceBlend = false;
@@ -92,6 +101,11 @@ public:
     void PlayVideo(bool bOn);
     /// The video runs to its end at its next update.
     void SkipVideo();
+    /// Percent of the full volume for the video's sound tracks.
+    void SetVideoVolume(int32_t percent);
+    /// True once the video shows its last frame; false without a video.
+    bool IsLastFrameShown() const;
+    bool IsVideoPlaying() const;
 };
 
 /// A picture on a quad placed at a point of the world.
@@ -149,6 +163,16 @@ private:
     bool m_bLoaded = false;
 };
 
+/// A text's drop shadow: off, or drawn under every glyph in its colour (ARGB), moved right and down by the
+/// distance.
+struct SGrxTextShadow
+{
+    bool bOn = false;
+    uint32_t uColour = 0x80000000u;
+    int32_t iDistance = 2;
+    bool operator==(const SGrxTextShadow&) const = default;
+};
+
 class CGrxText final : public CGrxObject
 {
 public:
@@ -168,11 +192,11 @@ public:
     /// Colour bytes in memory order blue, green, red (the packed value's bytes 0, 1, 2). The text is narrow
     /// or wide as its handle holds it. False when the font index has no font or the mesh cannot be built.
     bool Create(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes, float scale,
-                int32_t layer);
+                int32_t layer, const SGrxTextShadow& shadow = {});
     /// Nothing when every value is the present one; only a new colour is applied at once; anything else
     /// rebuilds the text, which keeps its visibility.
     bool Reconfigure(int32_t font, int32_t x, int32_t y, const StrHandle& hText, uint32_t colourBytes,
-                     float scale, int32_t layer);
+                     float scale, int32_t layer, const SGrxTextShadow& shadow = {});
     /// Rebuilds at the new position, keeping colour and visibility.
     void MoveTo(int32_t x, int32_t y);
     void SetLayer(int32_t layer);
@@ -182,6 +206,8 @@ public:
     float MeasureText(const StrHandle& hText) const;
     uint32_t GetPackedColour() const { return m_uPacked; }
     bool IsLoaded() const { return m_pMesh != nullptr; }
+    const SGrxTextShadow& GetShadow() const { return m_shadow; }
+    CGrxTextMesh* GetMesh() const { return m_pMesh; }
 
 private:
     bool Build();
@@ -199,7 +225,14 @@ private:
     uint32_t m_uPacked = 0xFFFFFFFFu;
     bool m_bForceColour = false;
     uint32_t m_uColourBytes = 0;
+    SGrxTextShadow m_shadow;
 };
+
+/// The one plain white texture of the graphic objects (untextured sprites), made at its first use; 0 when
+/// no texture can be made.
+uint32_t GetPlainTexture();
+/// Gives the plain texture back (scene manager shutdown); the next use makes a new one.
+void ReleasePlainTexture();
 
 /// Registers kinds 2, 4 and 5 with the scene manager (world sprites are made directly).
 void RegisterSpriteKinds();

@@ -1,6 +1,7 @@
-// The interface's sprites and texts as graphic objects of the scene manager.
+// The interface's sprites, videos and texts as graphic objects of the scene manager.
 #include "ui/framework/GrxScene2D.h"
 
+#include "app/SoundHooks.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxSprites.h"
@@ -58,27 +59,23 @@ public:
     }
 };
 
-class CSpriteItem final : public CItemOf<IGrxSprite2D>
+/// A screen sprite (kind 2) or, under the video interface, a video sprite (kind 5).
+template <class TInterface> class CSpriteItemOf : public CItemOf<TInterface>
 {
 public:
-    explicit CSpriteItem(game::CGrxSprite* pSprite) : CItemOf(pSprite), m_pSprite(pSprite) {}
+    explicit CSpriteItemOf(game::CGrxSprite* pSprite) : CItemOf<TInterface>(pSprite), m_pSprite(pSprite) {}
 
     void SetLayer(int32_t iLayer) override { m_pSprite->SetLayer(iLayer); }
     bool InitFromFile(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
                       int32_t iLayer) override
     {
         Place(iX, iY, iWidth, iHeight);
-        m_iLoadX = iX;
-        m_iLoadY = iY;
-        return m_pSprite->LoadFromFile(hFile, iX, iY, iWidth, iHeight, iLayer);
+        return m_pSprite->game::CGrxSprite::LoadFromFile(hFile, iX, iY, iWidth, iHeight, iLayer);
     }
-    // A quad without a texture has nothing to draw with yet: only its place is kept.
     bool InitPlain(int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight, int32_t iLayer) override
     {
-        m_pSprite->ReleaseResources();
         Place(iX, iY, iWidth, iHeight);
-        m_pSprite->SetLayer(iLayer);
-        return true;
+        return m_pSprite->LoadPlain(iX, iY, iWidth, iHeight, iLayer);
     }
     void SetUVRect(int32_t iLeft, int32_t iTop, int32_t iRight, int32_t iBottom) override
     {
@@ -90,14 +87,13 @@ public:
     {
         m_pSprite->SetBlend(uSource, uDestination);
     }
-    void SetPriority(uint8_t uPriority) override { m_uPriority = uPriority; }
-    uint8_t GetPriority() const override { return m_uPriority; }
+    void SetPriority(uint8_t uPriority) override { m_pSprite->SetPriority(uPriority); }
+    uint8_t GetPriority() const override { return m_pSprite->GetPriority(); }
     void SetPosition(int32_t iX, int32_t iY) override
     {
         m_iX = iX;
         m_iY = iY;
-        if (CGrxScreenSprite* pQuad = m_pSprite->GetQuad())
-            pQuad->SetPosition(static_cast<float>(iX), static_cast<float>(iY));
+        m_pSprite->SetPosition(iX, iY);
     }
     void SetSize(int32_t iWidth, int32_t iHeight) override
     {
@@ -111,13 +107,14 @@ public:
     int32_t GetHeight() const override { return m_iHeight; }
     uint32_t GetTexelColour(int32_t iX, int32_t iY) const override
     {
-        // The sprite measures from where it was loaded, whatever moved its quad since.
-        return m_pSprite->IsLoaded() ? m_pSprite->GetTexelAt(m_iLoadX + iX, m_iLoadY + iY) : 0;
+        return m_pSprite->IsLoaded() ? m_pSprite->GetTexelAt(m_pSprite->GetX() + iX, m_pSprite->GetY() + iY)
+                                     : 0;
     }
     void SetRotation(float fRadians) override { m_pSprite->SetRotation(fRadians); }
     void SetRotationCentre(float fX, float fY) override { m_pSprite->SetPivot(fX, fY); }
 
-private:
+protected:
+    /// The place is kept even when nothing can be loaded, so that the control's getters still answer.
     void Place(int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight)
     {
         m_iX = iX;
@@ -127,14 +124,85 @@ private:
     }
 
     game::CGrxSprite* m_pSprite;
-    uint8_t m_uPriority = 0;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;
-    int32_t m_iLoadX = 0;
-    int32_t m_iLoadY = 0;
 };
+
+using CSpriteItem = CSpriteItemOf<IGrxSprite2D>;
+
+/// A video on a video sprite: it decodes while it is drawn, on the video's own clock.
+class CVideoItem final : public CSpriteItemOf<IGrxVideo2D>
+{
+public:
+    explicit CVideoItem(game::CGrxMovieSprite* pMovie) : CSpriteItemOf(pMovie), m_pMovie(pMovie) {}
+
+    bool OpenVideo(const StrHandle& hFile, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
+                   uint32_t uFlags, uint32_t uFrameRate, int32_t iLayer) override
+    {
+        Place(iX, iY, iWidth, iHeight);
+        m_bLoop = (uFlags & UI_VIDEO_LOOP) != 0;
+        m_bSkipped = false;
+        const auto uVideoFlags =
+            static_cast<uint8_t>(uFlags & (UI_VIDEO_LOOP | UI_VIDEO_NO_SOUND | UI_VIDEO_FRAME_RATE));
+        if (!m_pMovie->LoadFromFile(hFile, iX, iY, iWidth, iHeight, iLayer, uVideoFlags, uFrameRate))
+            return false;
+        // The video opens playing; the interface wants it hidden at its first frame until it is shown.
+        m_pMovie->SetVisible(false);
+        m_pMovie->PlayVideo(false);
+        return true;
+    }
+    void SetPlaying(bool bPlay) override
+    {
+        if (!bPlay)
+        {
+            m_pMovie->PlayVideo(false);
+            return;
+        }
+        if (m_pMovie->IsVideoPlaying())
+            return;
+        m_pMovie->PlayVideo(true);
+        ApplyVolume();
+    }
+    void SetSound(bool bOn, float fVolume) override
+    {
+        m_bSound = bOn;
+        m_fVolume = std::clamp(fVolume, 0.0f, 1.0f);
+        if (m_pMovie->IsVideoPlaying())
+            ApplyVolume();
+    }
+    void SkipToEnd() override
+    {
+        m_bSkipped = true;
+        m_pMovie->SkipVideo();
+    }
+    bool IsLastFrameReached() const override
+    {
+        if (!m_pMovie->IsLoaded())
+            return false;
+        // A looping video starts again instead of stopping on its last frame.
+        return m_bSkipped || (!m_bLoop && m_pMovie->IsLastFrameShown());
+    }
+
+private:
+    void ApplyVolume()
+    {
+        m_pMovie->SetVideoVolume(
+            m_bSound ? static_cast<int32_t>(static_cast<float>(GetVideoSoundVolume()) * m_fVolume) : 0);
+    }
+
+    game::CGrxMovieSprite* m_pMovie;
+    bool m_bLoop = false;
+    bool m_bSkipped = false;
+    bool m_bSound = true;
+    float m_fVolume = 1.0f;
+};
+
+game::SGrxTextShadow ShadowOf(const SGrxTextParams& params)
+{
+    return {params.bShadow, params.uShadowColour, params.iShadowDist};
+}
 
 class CTextItem final : public CItemOf<IGrxText2D>
 {
@@ -150,7 +218,7 @@ public:
     {
         m_iLayer = iLayer;
         if (!m_pText->Create(params.iFont, params.iX, params.iY, params.hText, params.uColour, params.fScale,
-                             iLayer))
+                             iLayer, ShadowOf(params)))
             return false;
         m_pText->SetAlpha(Channel(params.uColour, 24));
         return true;
@@ -158,7 +226,7 @@ public:
     bool Reinit(const SGrxTextParams& params) override
     {
         if (!m_pText->Reconfigure(params.iFont, params.iX, params.iY, params.hText, params.uColour,
-                                  params.fScale, m_iLayer))
+                                  params.fScale, m_iLayer, ShadowOf(params)))
             return false;
         m_pText->SetAlpha(Channel(params.uColour, 24));
         return true;
@@ -171,16 +239,28 @@ private:
     int32_t m_iLayer = 0;
 };
 
+/// A new graphic object of the kind in its item, kept in the list; null while the scene manager is not
+/// running.
+template <class TItem, class TGrx>
+TItem* CreateItem(int32_t iKind, std::vector<std::unique_ptr<CGrxScene2D::CItem>>& objects)
+{
+    game::CGrxScene* pScene = game::GetScene();
+    auto* pGrx = pScene != nullptr ? dynamic_cast<TGrx*>(pScene->CreateObject(iKind)) : nullptr;
+    if (pGrx == nullptr)
+        return nullptr;
+    auto pItem = std::make_unique<TItem>(pGrx);
+    TItem* pPort = pItem.get();
+    objects.push_back(std::move(pItem));
+    return pPort;
+}
+
 const CFont* FontOf(int32_t iFont)
 {
     return iFont >= 0 ? game::GetFontByIndex(iFont) : nullptr;
 }
 } // namespace
 
-CGrxScene2D::CGrxScene2D(IUITextureSource* pTextures, IUIFontSource* pFonts, std::function<int32_t()> clock)
-    : m_Videos(pTextures, pFonts, std::move(clock))
-{
-}
+CGrxScene2D::CGrxScene2D() = default;
 
 CGrxScene2D::~CGrxScene2D()
 {
@@ -192,33 +272,17 @@ CGrxScene2D::~CGrxScene2D()
 
 IGrxSprite2D* CGrxScene2D::CreateSprite()
 {
-    game::CGrxScene* pScene = game::GetScene();
-    auto* pSprite =
-        pScene != nullptr ? dynamic_cast<game::CGrxSprite*>(pScene->CreateObject(game::kGrxSprite)) : nullptr;
-    if (pSprite == nullptr)
-        return nullptr;
-    auto pItem = std::make_unique<CSpriteItem>(pSprite);
-    CSpriteItem* pPort = pItem.get();
-    m_Objects.push_back(std::move(pItem));
-    return pPort;
+    return CreateItem<CSpriteItem, game::CGrxSprite>(game::kGrxSprite, m_Objects);
 }
 
 IGrxText2D* CGrxScene2D::CreateText()
 {
-    game::CGrxScene* pScene = game::GetScene();
-    auto* pText =
-        pScene != nullptr ? dynamic_cast<game::CGrxText*>(pScene->CreateObject(game::kGrxText)) : nullptr;
-    if (pText == nullptr)
-        return nullptr;
-    auto pItem = std::make_unique<CTextItem>(pText);
-    CTextItem* pPort = pItem.get();
-    m_Objects.push_back(std::move(pItem));
-    return pPort;
+    return CreateItem<CTextItem, game::CGrxText>(game::kGrxText, m_Objects);
 }
 
 IGrxVideo2D* CGrxScene2D::CreateVideo()
 {
-    return m_Videos.CreateVideo();
+    return CreateItem<CVideoItem, game::CGrxMovieSprite>(game::kGrxMovieSprite, m_Objects);
 }
 
 void CGrxScene2D::ReleaseObject(IGrxObject2D* pObject)
@@ -229,10 +293,7 @@ void CGrxScene2D::ReleaseObject(IGrxObject2D* pObject)
         std::find_if(m_Objects.begin(), m_Objects.end(),
                      [pObject](const std::unique_ptr<CItem>& pItem) { return pItem->AsPort() == pObject; });
     if (it == m_Objects.end())
-    {
-        m_Videos.ReleaseObject(pObject);
         return;
-    }
     if (game::CGrxScene* pScene = game::GetScene())
         pScene->ReleaseObject((*it)->GetGrx());
     m_Objects.erase(it);

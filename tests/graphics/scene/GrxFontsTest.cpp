@@ -261,6 +261,17 @@ TEST_F(GrxSpritesTest, SpriteShowsInItsLayerAndSetLayerOnAHiddenSpriteDoesNotSho
     m_pSprite->Update();
     EXPECT_EQ(m_pSprite->GetPackedColour(), 0x80102030u);
     EXPECT_TRUE(m_pSprite->IsBlended());
+    EXPECT_TRUE(m_pSprite->GetQuad()->m_bSecondKind) << "drawn in the blending pass";
+    m_pSprite->SetColourARGB(0xFF102030u);
+    m_pSprite->Update();
+    EXPECT_FALSE(m_pSprite->GetQuad()->m_bSecondKind) << "opaque again";
+    m_pSprite->SetForceBlend(true);
+    for (uint32_t colour : {0x80102030u, 0xFF102030u})
+    {
+        m_pSprite->SetColourARGB(colour);
+        m_pSprite->Update();
+    }
+    EXPECT_TRUE(m_pSprite->GetQuad()->m_bSecondKind) << "force blend keeps an opaque sprite blended";
     m_pSprite->ReleaseResources();
     EXPECT_EQ(SpritesIn(5), 0u);
 }

@@ -617,7 +617,7 @@ void GlShotCubeQuad(IDirect3DDevice9* pDevice, float left, float top, float size
 /// faces +x, -x, +y, -y by explicit coordinates. Middle: +z and -z through a ps_2_0 shader. Bottom: three
 /// quads in perspective with generated coordinates: camera-space normals (1, 0, 0) give +x, the reflection of
 /// the view off a quad facing the camera gives -z, camera-space positions in front of the camera give +z.
-void SceneCubeTexture(IDirect3DDevice9* pDevice)
+void SceneCubeTextureWith(IDirect3DDevice9* pDevice, const char* pszShader)
 {
     pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
     IDirect3DCubeTexture9* pCube = nullptr;
@@ -638,8 +638,7 @@ void SceneCubeTexture(IDirect3DDevice9* pDevice)
     for (int i = 0; i < 4; ++i)
         GlShotCubeQuad(pDevice, 16.0f * static_cast<float>(i), 0.0f, 16.0f, aDirections[i][0],
                        aDirections[i][1], aDirections[i][2]);
-    IDirect3DPixelShader9* pShader =
-        GlShotPixelShader(pDevice, "ps_2_0\ndcl t0.xyz\ndcl_cube s0\ntexld r0, t0, s0\nmov oC0, r0\n");
+    IDirect3DPixelShader9* pShader = GlShotPixelShader(pDevice, pszShader);
     ASSERT_NE(pShader, nullptr);
     pDevice->SetPixelShader(pShader);
     GlShotCubeQuad(pDevice, 8.0f, 16.0f, 16.0f, 0.0f, 0.0f, 1.0f);
@@ -669,6 +668,17 @@ void SceneCubeTexture(IDirect3DDevice9* pDevice)
     pDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
     pDevice->SetTexture(0, nullptr);
     pCube->Release();
+}
+
+void SceneCubeTexture(IDirect3DDevice9* pDevice)
+{
+    SceneCubeTextureWith(pDevice, "ps_2_0\ndcl t0.xyz\ndcl_cube s0\ntexld r0, t0, s0\nmov oC0, r0\n");
+}
+
+/// Shader model 1 declares no sampler: tex samples the cube map because one is bound.
+void SceneCubeTextureShaderModel1(IDirect3DDevice9* pDevice)
+{
+    SceneCubeTextureWith(pDevice, "ps_1_1\ntex t0\nmov r0, t0\n");
 }
 
 struct GlShotTwoColourVertex
@@ -821,7 +831,9 @@ INSTANTIATE_TEST_SUITE_P(
         GlShotCase{"PixelShaders", ScenePixelShaders},
         GlShotCase{"PixelShaderKillAndCoordinates", ScenePixelShaderKillAndCoordinates},
         GlShotCase{"PixelShaderFog", ScenePixelShaderFog, "LinearFog"},
-        GlShotCase{"CubeTexture", SceneCubeTexture}, GlShotCase{"StageProgram", SceneStageProgram},
+        GlShotCase{"CubeTexture", SceneCubeTexture},
+        GlShotCase{"CubeTextureShaderModel1", SceneCubeTextureShaderModel1, "CubeTexture"},
+        GlShotCase{"StageProgram", SceneStageProgram},
         GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
     CaseName<GlShotCase>);
 

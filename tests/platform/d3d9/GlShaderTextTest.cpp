@@ -255,9 +255,9 @@ namespace
 {
 constexpr uint32_t kPixelConstants = 32;
 
-/// Assembles pixel shader text and translates it with the fog given.
+/// Assembles pixel shader text and translates it with the fog and the stages holding cube maps given.
 bool TranslatePixel(const std::string& text, std::string* pProgram, std::string* pError,
-                    EGlProgramFog fog = EGlProgramFog::None)
+                    EGlProgramFog fog = EGlProgramFog::None, uint32_t cubeStages = 0)
 {
     SShaderProgram program;
     std::string errors;
@@ -267,7 +267,8 @@ bool TranslatePixel(const std::string& text, std::string* pProgram, std::string*
         return false;
     }
     const std::vector<uint32_t> tokens = EncodeShader(program);
-    return TranslatePixelShader(tokens.data(), tokens.size(), kPixelConstants, fog, pProgram, pError);
+    return TranslatePixelShader(tokens.data(), tokens.size(), kPixelConstants, fog, cubeStages, pProgram,
+                                pError);
 }
 
 /// The instructions of a fragment program: what follows the declarations, before END.
@@ -318,8 +319,13 @@ const SPixelCase kPixelCases[] = {
      "TEX t0, fragment.texcoord[0], texture[0], 2D;\nMUL r0, t0, fragment.color.primary;\n"
      "MOV result.color, r0;\n"},
     {"ps_1_1 co-issued colour and alpha", "ps_1_1\ntex t1\nmul r0.rgb, t1, v1\n+mov r0.a, c2\n",
+     "MAX k2, c[2], -1.0;\nMIN k2, k2, 1.0;\n"
      "TEX t1, fragment.texcoord[1], texture[1], 2D;\nMUL r0.xyz, t1, fragment.color.secondary;\n"
-     "MOV r0.w, c[2];\nMOV result.color, r0;\n"},
+     "MOV r0.w, k2;\nMOV result.color, r0;\n"},
+    {"ps_1_1 co-issued reads what its partner overwrites as it was",
+     "ps_1_1\nmov r0, v0\nmul r0.rgb, r0, v1\n+mov r0.a, r0.b\n",
+     "MOV r0, fragment.color.primary;\nMOV cs, r0;\nMUL r0.xyz, r0, fragment.color.secondary;\n"
+     "MOV r0.w, cs.zzzz;\nMOV result.color, r0;\n"},
     {"texcoord clamps", "ps_1_1\ntexcoord t2\nmov r0, t2\n",
      "MOV_SAT t2, fragment.texcoord[2];\nMOV r0, t2;\nMOV result.color, r0;\n"},
     {"signed scale", "ps_1_1\ntex t0\ndp3_sat r0, t0_bx2, v0_bx2\n",
@@ -335,10 +341,14 @@ const SPixelCase kPixelCases[] = {
      "MUL sd, fragment.color.primary, fragment.color.secondary;\nMUL_SAT r0, sd, 4;\n"
      "MOV result.color, r0;\n"},
     {"cnd on r0.a", "ps_1_1\nmov r0, v0\ncnd r0, r0.a, c0, c1\n",
-     "MOV r0, fragment.color.primary;\nSUB s0, 0.5, r0.wwww;\nCMP r0, s0, c[0], c[1];\n"
+     "MAX k0, c[0], -1.0;\nMIN k0, k0, 1.0;\nMAX k1, c[1], -1.0;\nMIN k1, k1, 1.0;\n"
+     "MOV r0, fragment.color.primary;\nSUB s0, 0.5, r0.wwww;\nCMP r0, s0, k0, k1;\n"
      "MOV result.color, r0;\n"},
     {"lrp", "ps_1_1\nlrp r0, v0.a, c0, v1\n",
-     "LRP r0, fragment.color.primary.wwww, c[0], fragment.color.secondary;\nMOV result.color, r0;\n"},
+     "MAX k0, c[0], -1.0;\nMIN k0, k0, 1.0;\n"
+     "LRP r0, fragment.color.primary.wwww, k0, fragment.color.secondary;\nMOV result.color, r0;\n"},
+    {"ps_1_4 constants read clamped, with modifiers", "ps_1_4\nmov r0, -c7_bx2\n",
+     "MAX k7, c[7], -1.0;\nMIN k7, k7, 1.0;\nMAD m0, k7, -2.0, 1.0;\nMOV r0, m0;\nMOV result.color, r0;\n"},
     {"texkill by coordinates", "ps_1_1\ntexkill t3\nmov r0, v0\n",
      "KIL fragment.texcoord[3].xyzz;\nMOV r0, fragment.color.primary;\nMOV result.color, r0;\n"},
     {"ps_1_4 texld and texcrd", "ps_1_4\ntexld r1, t0\ntexcrd r2.rgb, t3\nphase\nmul r0, r1, r2\n",
@@ -382,19 +392,29 @@ TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
 {
     std::string program;
     std::string error;
-    ASSERT_TRUE(TranslatePixel("ps_1_1\ndef c1, 1, 0.5, 0, 1\ntex t0\nmad r0, t0, c3, c1\n", &program, &error,
-                               EGlProgramFog::Linear))
+    // Shader model 1 constants hold values in [-1, 1] only, defined ones too.
+    ASSERT_TRUE(TranslatePixel("ps_1_1\ndef c1, 2, 0.5, -3, 1\ntex t0\nmad r0, t0, c3, c1\n", &program,
+                               &error, EGlProgramFog::Linear))
         << error;
     EXPECT_EQ(program, "!!ARBfp1.0\n"
                        "OPTION ARB_fog_linear;\n"
                        "PARAM c[4] = { program.env[0..3] };\n"
-                       "PARAM d1 = {1, 0.5, 0, 1};\n"
+                       "PARAM d1 = {1, 0.5, -1, 1};\n"
                        "TEMP r0;\n"
                        "TEMP t0;\n"
+                       "TEMP k3;\n"
+                       "MAX k3, c[3], -1.0;\n"
+                       "MIN k3, k3, 1.0;\n"
                        "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
-                       "MAD r0, t0, c[3], d1;\n"
+                       "MAD r0, t0, k3, d1;\n"
                        "MOV result.color, r0;\n"
                        "END\n");
+    ASSERT_TRUE(TranslatePixel("ps_2_0\ndef c1, 2, 0.5, -3, 1\nmov r0, c1\nadd r0, r0, c3\nmov oC0, r0\n",
+                               &program, &error))
+        << error;
+    EXPECT_NE(program.find("PARAM d1 = {2, 0.5, -3, 1};"), std::string::npos) << program;
+    EXPECT_NE(program.find("ADD r0, r0, c[3];"), std::string::npos)
+        << "shader model 2 reads them as they are";
     for (const auto& [fog, pOption] : {std::pair{EGlProgramFog::Exp, "OPTION ARB_fog_exp;\n"},
                                        std::pair{EGlProgramFog::Exp2, "OPTION ARB_fog_exp2;\n"}})
     {
@@ -403,6 +423,28 @@ TEST(PixelShaderProgram, DeclaresConstantsTemporariesAndTheFogOption)
     }
     ASSERT_TRUE(TranslatePixel("ps_1_1\nmov r0, v0\n", &program, &error));
     EXPECT_EQ(program.find("OPTION"), std::string::npos) << program;
+}
+
+TEST(PixelShaderProgram, ShaderModel1SamplesTheKindOfTextureBoundAtItsStage)
+{
+    std::string program;
+    std::string error;
+    const uint32_t cubeAtStage1 = 1u << 1;
+    ASSERT_TRUE(TranslatePixel("ps_1_1\ntex t0\ntex t1\nmul r0, t0, t1\n", &program, &error,
+                               EGlProgramFog::None, cubeAtStage1))
+        << error;
+    EXPECT_EQ(PixelBody(program), "TEX t0, fragment.texcoord[0], texture[0], 2D;\n"
+                                  "TEX t1, fragment.texcoord[1], texture[1], CUBE;\n"
+                                  "MUL r0, t0, t1;\nMOV result.color, r0;\n");
+    ASSERT_TRUE(TranslatePixel("ps_1_4\ntexld r1, t0\nmov r0, r1\n", &program, &error, EGlProgramFog::None,
+                               cubeAtStage1))
+        << error;
+    EXPECT_NE(program.find("TEX r1, fragment.texcoord[0], texture[1], CUBE;"), std::string::npos) << program;
+    ASSERT_TRUE(TranslatePixel("ps_2_0\ndcl t0.xy\ndcl_2d s1\ntexld r0, t0, s1\nmov oC0, r0\n", &program,
+                               &error, EGlProgramFog::None, cubeAtStage1))
+        << error;
+    EXPECT_NE(program.find("texture[1], 2D;"), std::string::npos)
+        << "shader model 2 samples what it declares";
 }
 
 struct SPixelRefusal
@@ -429,7 +471,7 @@ TEST_P(PixelShaderRefusals, GiveOneReasonAndNoProgram)
     std::string error;
     const bool bOk = !c.assembly.empty() ? TranslatePixel(c.assembly, &program, &error)
                                          : TranslatePixelShader(c.raw.data(), c.raw.size(), kPixelConstants,
-                                                                EGlProgramFog::None, &program, &error);
+                                                                EGlProgramFog::None, 0, &program, &error);
     EXPECT_FALSE(bOk);
     EXPECT_EQ(program, "untouched");
     EXPECT_NE(error.find(c.pError), std::string::npos) << error;

@@ -1665,14 +1665,23 @@ private:
             return 0;
         }
         const EGlProgramFog fog = ProgramFog();
+        // Shader model 1 samples each stage as the kind of texture bound there, so that is part of the key.
+        uint32_t cubeStages = 0;
+        for (uint32_t stage = 0; stage < kD3DMaxTextureStages; ++stage)
+        {
+            auto* pTexture = dynamic_cast<IGlStageTexture*>(m_apTextures[stage]);
+            if (pTexture != nullptr && pTexture->Target() == GL_TEXTURE_CUBE_MAP)
+                cubeStages |= 1u << stage;
+        }
         std::vector<uint32_t> key = m_vPixelTokens;
         key.push_back(static_cast<uint32_t>(fog));
+        key.push_back(cubeStages);
         return CachedProgram(m_pixelPrograms, std::move(key), GL_FRAGMENT_PROGRAM_ARB, "a pixel shader",
                              [&](const std::vector<uint32_t>&, std::string* pText, std::string* pError)
                              {
                                  return TranslatePixelShader(m_vPixelTokens.data(), m_vPixelTokens.size(),
-                                                             m_pContext->uFragmentEnvParameters, fog, pText,
-                                                             pError);
+                                                             m_pContext->uFragmentEnvParameters, fog,
+                                                             cubeStages, pText, pError);
                              });
     }
 

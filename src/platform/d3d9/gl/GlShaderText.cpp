@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -106,12 +107,18 @@ std::string Number(float value)
     return buffer;
 }
 
-/// A def's four values as an ARB literal parameter named d#.
-std::string DefineText(const uint32_t* p)
+/// A def's four values as an ARB literal parameter named d#; clamped to [-1, 1] for pixel shader model 1,
+/// whose constant registers hold nothing outside that range.
+std::string DefineText(const uint32_t* p, bool bClamp = false)
 {
     std::string text = "PARAM d" + std::to_string(p[0] & 0x7FF) + " = {";
     for (int i = 0; i < 4; ++i)
-        text += (i != 0 ? ", " : "") + Number(std::bit_cast<float>(p[1 + i]));
+    {
+        float value = std::bit_cast<float>(p[1 + i]);
+        if (bClamp)
+            value = std::clamp(value, -1.0f, 1.0f);
+        text += (i != 0 ? ", " : "") + Number(value);
+    }
     return text + "};\n";
 }
 
@@ -544,6 +551,7 @@ constexpr uint16_t kOpTexCoord = 64;
 constexpr uint16_t kOpTexKill = 65;
 constexpr uint16_t kOpTex = 66;
 constexpr uint16_t kOpCnd = 80;
+constexpr uint32_t kCoissueBit = 0x40000000u;
 constexpr uint16_t kOpPhase = 0xFFFD;
 /// Pixel shaders sample the device's texture stages.
 constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
@@ -551,8 +559,8 @@ constexpr uint32_t kPixelSamplers = kD3DMaxTextureStages;
 class CPixelTranslator
 {
 public:
-    CPixelTranslator(uint32_t constantCount, std::string* pError)
-        : m_uConstants(constantCount), m_error(*pError)
+    CPixelTranslator(uint32_t constantCount, uint32_t cubeStages, std::string* pError)
+        : m_uConstants(constantCount), m_uCubeStages(cubeStages), m_error(*pError)
     {
     }
 
@@ -605,7 +613,7 @@ private:
         {
             if (length != 5 || RegisterType(p[0]) != SHADER_REG_CONST)
                 return Fail("def is malformed");
-            m_defines += DefineText(p);
+            m_defines += DefineText(p, m_uMajor == 1);
             m_defined.insert(p[0] & 0x7FF);
             return true;
         }
@@ -613,12 +621,27 @@ private:
         std::vector<SSource> sources;
         if (!ReadOperands(p, length, &dest, &sources))
             return Fail("an instruction lacks its result register");
+        const std::string partner = std::exchange(m_lastDest, std::string());
         if (opcode == kOpTex)
             return Sample(token, dest, sources);
         if (opcode == kOpTexCoord)
             return Coordinates(dest, sources);
         if (opcode == kOpTexKill)
             return Kill(dest, sources);
+        // A co-issued instruction reads its sources before its partner (the instruction before it) writes.
+        const size_t start = m_body.size();
+        m_coissueAlias = (token & kCoissueBit) != 0 ? partner : std::string();
+        m_coissueInsert = m_lastStart;
+        m_uCoissueShift = 0;
+        if (!Arithmetic(opcode, dest, sources))
+            return false;
+        m_coissueAlias.clear();
+        m_lastStart = start + m_uCoissueShift;
+        return true;
+    }
+
+    bool Arithmetic(uint16_t opcode, const SDest& dest, const std::vector<SSource>& sources)
+    {
         const SPixelForm* pForm = nullptr;
         for (const SPixelForm& form : kPixelForms)
             if (form.opcode == opcode)
@@ -646,6 +669,7 @@ private:
         std::string destText;
         if (!Destination(dest, &destText))
             return false;
+        m_lastDest = destText;
         // Shifted results and saturated ones of the hand-written forms are computed into a scratch register
         // first.
         const bool bPost = dest.shift != 0 || (dest.bSaturate && pForm->form == EForm::Special);
@@ -746,7 +770,7 @@ private:
     {
         std::string coordinates;
         uint32_t stage = dest.index;
-        const char* target = "2D"; // shader model 1 samples 2-D textures
+        const char* target = "2D";
         if (Legacy())
         {
             if (!sources.empty() || dest.type != SHADER_REG_ADDR)
@@ -775,6 +799,9 @@ private:
         if (stage >= kPixelSamplers)
             return Fail("texture stage " + std::to_string(stage) + " is past the " +
                         std::to_string(kPixelSamplers) + " texture stages");
+        // Shader model 1 declares no sampler kinds: it samples whatever kind of texture the stage holds.
+        if (m_uMajor == 1 && (m_uCubeStages >> stage & 1u) != 0)
+            target = "CUBE";
         std::string destText;
         if (!Destination(dest, &destText))
             return false;
@@ -921,6 +948,7 @@ private:
             *pText = "r" + std::to_string(index);
             if (m_temps.count(*pText) == 0)
                 return Fail(*pText + " is read before it is written");
+            CoissueAlias(pText);
             return true;
         case SHADER_REG_INPUT:
             if (index > 1)
@@ -938,6 +966,7 @@ private:
             *pText = "t" + std::to_string(index);
             if (m_temps.count(*pText) == 0)
                 return Fail(*pText + " is read before tex or texcoord writes it");
+            CoissueAlias(pText);
             return true;
         case SHADER_REG_CONST:
             if (m_defined.count(index) != 0)
@@ -949,6 +978,13 @@ private:
                 return Fail("c" + std::to_string(index) + " is past the " + std::to_string(m_uConstants) +
                             " constants");
             m_uHighestConstant = std::max(m_uHighestConstant, index + 1);
+            if (m_uMajor == 1)
+            {
+                // Shader model 1 reads its constants clamped to [-1, 1]: a copy clamped once at the start.
+                m_clampedConstants.insert(index);
+                *pText = "k" + std::to_string(index);
+                return true;
+            }
             *pText = "c[" + std::to_string(index) + "]";
             return true;
         default:
@@ -956,6 +992,22 @@ private:
         }
         return Fail("source register type " + std::to_string(source.type) + " index " +
                     std::to_string(index) + " is not translated");
+    }
+
+    /// The partner's result register, read by a co-issued instruction, is read from a copy made before the
+    /// partner ran.
+    void CoissueAlias(std::string* pText)
+    {
+        if (m_coissueAlias.empty() || *pText != m_coissueAlias)
+            return;
+        if (m_uCoissueShift == 0)
+        {
+            const std::string copy = "MOV cs, " + m_coissueAlias + ";\n";
+            m_body.insert(m_coissueInsert, copy);
+            m_uCoissueShift = copy.size();
+            m_bCoissueCopy = true;
+        }
+        *pText = "cs";
     }
 
     /// Scalar instructions read the component the swizzle puts in w (the replicated one).
@@ -1001,16 +1053,34 @@ private:
             text += "TEMP s0;\n";
         if (m_bResultScratch)
             text += "TEMP sd;\n";
+        if (m_bCoissueCopy)
+            text += "TEMP cs;\n";
+        for (uint32_t index : m_clampedConstants)
+            text += "TEMP k" + std::to_string(index) + ";\n";
+        for (uint32_t index : m_clampedConstants)
+        {
+            const std::string name = "k" + std::to_string(index);
+            text += "MAX " + name + ", c[" + std::to_string(index) + "], -1.0;\nMIN " + name + ", " + name +
+                    ", 1.0;\n";
+        }
         return text;
     }
 
     uint32_t m_uConstants;
+    uint32_t m_uCubeStages;
     std::string& m_error;
     uint32_t m_uMajor = 0;
     uint32_t m_uMinor = 0;
     std::set<std::string> m_temps; ///< r# and (1.1-1.3) t# written so far
     std::set<std::string> m_modifierScratch;
     std::set<uint32_t> m_defined;
+    std::set<uint32_t> m_clampedConstants; ///< shader model 1: c# read through its clamped copy k#
+    std::string m_lastDest;                ///< the result register of the last arithmetic instruction, if any
+    size_t m_lastStart = 0;                ///< where that instruction's text starts in the body
+    std::string m_coissueAlias; ///< while a co-issued instruction is read: its partner's result register
+    size_t m_coissueInsert = 0; ///< where the copy of that register goes
+    size_t m_uCoissueShift = 0; ///< the length of the copy inserted for this instruction, 0 for none
+    bool m_bCoissueCopy = false;
     std::map<uint32_t, const char*> m_samplers; ///< declared samplers and their texture targets
     std::string m_defines;
     std::string m_body;
@@ -1059,11 +1129,12 @@ bool TranslateVertexShader(const uint32_t* pTokens, size_t tokenCount, uint32_t 
     *pProgram = std::move(program);
     return true;
 }
+
 bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
-                          EGlProgramFog fog, std::string* pProgram, std::string* pError)
+                          EGlProgramFog fog, uint32_t cubeStages, std::string* pProgram, std::string* pError)
 {
     std::string error;
-    CPixelTranslator translator(constantCount, &error);
+    CPixelTranslator translator(constantCount, cubeStages, &error);
     std::string program;
     if (!translator.Run(pTokens, tokenCount, fog, &program))
     {

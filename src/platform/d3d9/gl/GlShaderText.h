@@ -33,10 +33,11 @@ enum class EGlProgramFog : uint8_t
 };
 
 /// Translates a ps_1_1 - ps_1_4 / ps_2_0 token stream into an ARB fragment program: c# become program
-/// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D, or a cube map
-/// where ps_2_0 declares one), v0/v1 the primary and
-/// secondary colours, t# the texture coordinates. Shader model 1 returns r0. False with one line naming the
-/// reason in `pError` for anything the translation cannot express.
+/// environment parameters 0..constantCount-1, texture stage n is texture[n] (2-D, or a cube map where ps_2_0
+/// declares one or, for shader model 1, which declares nothing, where bit n of `cubeStages` says a cube map
+/// is bound), v0/v1 the primary and secondary colours, t# the texture coordinates. Shader model 1 returns r0
+/// and reads its constants clamped to [-1, 1]. False with one line naming the reason in `pError` for anything
+/// the translation cannot express.
 bool TranslatePixelShader(const uint32_t* pTokens, size_t tokenCount, uint32_t constantCount,
-                          EGlProgramFog fog, std::string* pProgram, std::string* pError);
+                          EGlProgramFog fog, uint32_t cubeStages, std::string* pProgram, std::string* pError);
 } // namespace platform::d3d9
