@@ -11,6 +11,7 @@
 #include "campaign/defs/GestorAdyacencias.h"
 #include "core/runtime/GameTimer.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
@@ -69,6 +70,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
     game::RegisterSceneManager(plugins);
+    game::RegisterCameraService(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
