@@ -5,7 +5,8 @@
 #include "UIFixture.h"
 #include "app/procs/GameMode.h"
 #include "core/script/ScriptHost.h"
-#include "support/RecordingCamera.h"
+#include "render/scene/AnimController.h"
+#include "support/GameCameraStage.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UI_LUAManager.h"
@@ -37,10 +38,10 @@ public:
 class CLuaServiceHolder final : public CProc
 {
 public:
-    CLuaServiceHolder(CProc* pParent, CRecordingCamera* pCamera, CVentanaTutorialService* pTutorial)
+    CLuaServiceHolder(CProc* pParent, game::ICamera* pCamera, CVentanaTutorialService* pTutorial)
         : CProc(pParent)
     {
-        GetTree()->AddService<ICamera>(pCamera);
+        GetTree()->AddService<game::ICamera>(pCamera);
         GetTree()->AddService<CVentanaTutorialService>(pTutorial);
         GetTree()->AddService<svcGestorVentanaTutorial>(pTutorial);
     }
@@ -67,14 +68,19 @@ protected:
         SetUIPorts(ports);
         ASSERT_TRUE(CScriptHost::Create());
         m_pHost = CScriptHost::Get();
+        m_pStage = std::make_unique<CGameCameraStage>();
+        ASSERT_TRUE(m_Camera.Init());
         m_pHolder = new CLuaServiceHolder(nullptr, &m_Camera, &m_Tutorial);
         m_pManager = new CLuaTestManager(m_pHolder);
     }
     void TearDown() override
     {
         CScriptHost::Destroy();
+        m_Camera.Shutdown();
+        m_pStage.reset();
         UIFixture::TearDown();
     }
+    const game::IGrxCamera::SData& CameraData() const { return m_Camera.GetGrxCamera()->GetData(); }
     /// Loads the script into the manager.
     bool Load(const std::string& text, const char* name = "s.lua")
     {
@@ -113,7 +119,8 @@ protected:
     }
 
     CRecordingSound m_Sound{[this] { return m_iNow; }};
-    CRecordingCamera m_Camera;
+    std::unique_ptr<CGameCameraStage> m_pStage;
+    game::ICamera m_Camera;
     CVentanaTutorialService m_Tutorial;
     CScriptHost* m_pHost = nullptr;
     CLuaServiceHolder* m_pHolder = nullptr;
@@ -245,13 +252,11 @@ function inicia_secuencia() end
     // No sequence runs: ending it touches nothing.
     m_pManager->EndSequence();
     EXPECT_EQ(m_pManager->GetVoices().size(), 1u);
-    EXPECT_TRUE(m_Camera.Take().empty());
     m_pManager->StartSequence();
     m_Sound.Take();
     m_pManager->EndSequence();
     EXPECT_EQ(m_Sound.Take(), (std::vector<std::string>{"stop 1"}));
     EXPECT_TRUE(m_pManager->GetVoices().empty());
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"set state"}));
     Number("speak");
     m_iNow = 3000;
     Step();
@@ -332,33 +337,88 @@ function number() filtrar_todos(1) end
     EXPECT_EQ(m_pManager->GetFilterCount(), 0u);
 }
 
-TEST_F(LuaManagerTest, CameraFunctionsCallTheCameraAsTheScriptsMeanThem)
+TEST_F(LuaManagerTest, ASequencePutsTheCameraBackWhereItStartedWithItsPathFinished)
 {
+    ASSERT_TRUE(CGameCameraStage::WriteCameraPath((m_Dir.Path() / "p").string(), 4, 10));
+    ASSERT_TRUE(Load("function inicia_secuencia() end function path() return reproduce_camara('p') end"));
+    m_Camera.CenterOn({500.0f, 700.0f});
+    const TVector3 start = m_Camera.GetPosition();
+    // No sequence runs: ending it leaves the camera where it is.
+    m_Camera.CenterOn({-100.0f, 50.0f});
+    m_pManager->EndSequence();
+    EXPECT_EQ(m_Camera.GetPosition().x, -100.0f + (start.x - 500.0f));
+    m_Camera.CenterOn({500.0f, 700.0f});
+    m_pManager->StartSequence();
+    Number("path");
+    ASSERT_TRUE(m_Camera.IsNodeFlagSet());
+    m_Camera.GetGrxCamera()->UpdateFrame(100.0f);
+    m_pManager->EndSequence();
+    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
+    EXPECT_EQ(m_Camera.GetGrxCamera()->GetMode(), game::IGrxCamera::kModeNormal);
+    EXPECT_FLOAT_EQ(m_Camera.GetPosition().x, start.x);
+    EXPECT_FLOAT_EQ(m_Camera.GetPosition().y, start.y);
+    EXPECT_FLOAT_EQ(m_Camera.GetPosition().z, start.z);
+}
+
+TEST_F(LuaManagerTest, CameraPathsPlayAsTheScriptsMeanThemAndAnswerTheirLength)
+{
+    // Four keys at 10 frames per second: 0.4 s at speed 1.
+    ASSERT_TRUE(CGameCameraStage::WriteCameraPath((m_Dir.Path() / "p").string(), 4, 10));
     ASSERT_TRUE(Load(R"(
 function path1() return reproduce_camara("p") end
 function path2() return reproduce_camara("p", 2, true, 2) end
 function still() return reproduce_camara("p", 1, false, 0) end
 function empty() return reproduce_camara("") end
+function missing() return reproduce_camara("nowhere") end
 )"));
-    EXPECT_DOUBLE_EQ(Number("path1"), 3.0);
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"play p once 0", "speed 1"}));
-    EXPECT_DOUBLE_EQ(Number("path2"), 1.5);
-    EXPECT_EQ(m_Camera.Take(),
-              (std::vector<std::string>{"finish", "play p repeat 2", "transform 0 200 0", "speed 2"}));
-    EXPECT_EQ(Number("still"), 0.0);
-    m_Camera.Take();
-    EXPECT_EQ(Number("empty"), 0.0);
-    EXPECT_TRUE(m_Camera.Take().empty());
-    m_Camera.m_fRate = 0.0f;
-    EXPECT_EQ(Number("path1"), 0.0);
-    m_Camera.Take();
+    CGrxFreeCamera* pNode = game::GetMainCamera();
+    EXPECT_FLOAT_EQ(static_cast<float>(Number("path1")), 0.4f);
+    EXPECT_TRUE(m_Camera.IsNodeFlagSet());
+    EXPECT_EQ(pNode->GetReferenceMode(), 0u);
+    EXPECT_EQ(pNode->GetController()->GetLoop(), 1u);
+    EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 1.0f);
 
-    Do("set_camera_zoom(CAMARA_ZOOM_IN, 2) set_camera_zoom(CAMARA_ZOOM_OUT, 3) "
-       "set_camera_zoom(CAMARA_ZOOM_IN)"
-       " set_camera_zoom(CAMARA_RESET_ZOOM) set_camera_zoom(7, 1)");
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"zoom out 2", "zoom in 3", "zoom reset"}));
-    Do("set_camera_target(10, 20, 1.5) set_camera_target(1, 2, 0.25, 90) set_camera_target(1, 2)");
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"goto 10 20 1500", "goto 1 2 angle 90 250"}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Number("path2")), 0.2f);
+    EXPECT_TRUE(m_Camera.IsNodeFlagSet());
+    EXPECT_EQ(pNode->GetReferenceMode(), 2u);
+    EXPECT_NE(pNode->GetController()->GetLoop(), 1u) << "a repeating path loops";
+    EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 2.0f);
+    // The second argument raises the path by a hundred units each.
+    pNode->Apply();
+    EXPECT_FLOAT_EQ(pNode->GetWorldPosition()->y, 205.0f);
+    // Played once and ended, a path holds its last shot: the camera stays in path mode.
+    EXPECT_EQ(Number("still"), 0.0);
+    EXPECT_FALSE(m_Camera.GetGrxCamera()->GetData().bSwitchModeOnEnd);
+
+    m_Camera.StopPath();
+    EXPECT_EQ(Number("empty"), 0.0);
+    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
+    EXPECT_EQ(Number("missing"), 0.0);
+    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
+}
+
+TEST_F(LuaManagerTest, CameraZoomAndTravelsReachTheCamera)
+{
+    ASSERT_TRUE(Load("function inicia_secuencia() end"));
+    // The scripts' zoom in moves the camera away.
+    Do("set_camera_zoom(CAMARA_ZOOM_IN, 2)");
+    EXPECT_FLOAT_EQ(CameraData().zoom.fDest, -0.3f);
+    Do("set_camera_zoom(CAMARA_ZOOM_OUT, 3) set_camera_zoom(CAMARA_ZOOM_IN) set_camera_zoom(7, 1)");
+    EXPECT_FLOAT_EQ(CameraData().zoom.fDest, 0.15f);
+    Do("set_camera_zoom(CAMARA_RESET_ZOOM)");
+    EXPECT_EQ(CameraData().zoom.fDest, 0.0f);
+
+    Do("set_camera_target(10, 20, 1.5)");
+    EXPECT_TRUE(m_Camera.IsGoTo());
+    EXPECT_EQ(CameraData().goToTarget.target.x, 10.0f);
+    EXPECT_EQ(CameraData().goToTarget.target.y, 20.0f);
+    EXPECT_EQ(CameraData().goToTarget.uTime, 1500u);
+    EXPECT_FALSE(CameraData().goToTarget.bUseAngle);
+    Do("set_camera_target(1, 2, 0.25, 1.5) set_camera_target(1, 2)");
+    EXPECT_EQ(CameraData().goToTarget.target.x, 1.0f);
+    EXPECT_EQ(CameraData().goToTarget.uTime, 250u);
+    EXPECT_TRUE(CameraData().goToTarget.bUseAngle);
+    EXPECT_FLOAT_EQ(CameraData().goToTarget.fAngleEnd, 1.5f);
 }
 
 TEST_F(LuaManagerTest, FunctionsOfADestroyedManagerReachNothing)
