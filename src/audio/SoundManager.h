@@ -79,6 +79,9 @@ public:
 
     void SetListener(const TVector3& position, const TVector3& hearingPoint);
     void SetListenerFacing(const TVector3& direction);
+    const TVector3& GetListener() const { return m_listener; }
+    const TVector3& GetHearingPoint() const { return m_hearing; }
+    const TVector3& GetListenerFacing() const { return m_facing; }
 
     void SetGroupVolume(uint32_t uGroup, int32_t iPercent);
     uint32_t GetGroupVolume(uint32_t uGroup) const;

@@ -8,6 +8,7 @@
 #include "core/runtime/GameTimer.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/CameraObjective.h"
+#include "graphics/camera/RayPicker.h"
 #include "graphics/environment/GroundSource.h"
 #include "graphics/scene/GrxScene.h"
 #include "platform/Log.h"
@@ -669,11 +670,13 @@ float IGrxCamera::SampleGroundHeight(const TVector3& centre, float distance, uin
 
 bool IGrxCamera::PickGroundHeight(const TVector3& position, float& height) const
 {
-    (void)position;
-    (void)height;
-    (void)kPickHeight;
-    (void)kPickLength;
-    return false;
+    if (m_pPicker == nullptr)
+        return false;
+    const CRay ray({position.x, position.y + kPickHeight, position.z}, {0.0f, -kPickLength, 0.0f});
+    if (!m_pPicker->PickSegment(ray, CRayPicker::kStopNever) || m_pPicker->GetNearestHit() == nullptr)
+        return false;
+    height = ray.PointAt(m_pPicker->GetNearestHit()->m_fT).y;
+    return true;
 }
 
 void IGrxCamera::AdaptHeight(bool bSmooth, float dt)
@@ -1276,7 +1279,13 @@ void IGrxCamera::UpdatePath(float dt)
         m_pNode->AdvancePath(static_cast<uint32_t>(whole));
     }
     if (m_data.bSwitchModeOnEnd && !IsPathPlaying())
+    {
+        // The node shows the last key only when next applied; pose it now so that Normal mode takes the
+        // path's lens as its base.
+        if (m_pNode->IsPlaying())
+            m_pNode->Apply();
         SetMode(kModeNormal, true);
+    }
 }
 
 bool IGrxCamera::IsPathPlaying() const

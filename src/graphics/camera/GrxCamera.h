@@ -12,6 +12,7 @@
 class CGrxCameraNode;
 class CGrxFreeCamera;
 class CGrxCameraPath;
+class CRayPicker;
 class CSBNode;
 class CStream;
 struct Frustum;
@@ -19,7 +20,6 @@ struct Frustum;
 namespace game
 {
 class IGroundSource;
-class CRayPicker;
 
 /// Exact component-wise comparison of two 2-D vectors.
 bool Vec2Equal(const TVector2& a, const TVector2& b);

@@ -6,8 +6,8 @@
 #include "RenderFixture.h"
 #include "app/plugins/Plugins.h"
 #include "core/sb/SBNode.h"
-#include "graphics/camera/CameraObjective.h"
 #include "support/CaseNames.h"
+#include "support/FakeObjective.h"
 #include "support/GameCameraStage.h"
 #include "support/LogCapture.h"
 #include "support/SbText.h"
@@ -22,25 +22,13 @@ namespace
 using game::ICamera;
 using game::IGrxCamera;
 
-/// Counts its deletions, so that ownership can be checked.
-class CCountedObjective final : public IGrxCamera::ICameraObjective
-{
-public:
-    explicit CCountedObjective(int& iDeleted) : m_iDeleted(iDeleted) {}
-    ~CCountedObjective() override { ++m_iDeleted; }
-    void GetTargetPoint(TVector2& point) const override { point = {100.0f, 200.0f}; }
-    const void* GetTarget() const override { return this; }
-
-private:
-    int& m_iDeleted;
-};
-
-class CameraTest : public RenderTest
+class CameraControllerTest : public RenderTest
 {
 protected:
     void SetUp() override
     {
         RenderTest::SetUp();
+        CFakeObjective::s_iDeleted = 0;
         m_pStage = std::make_unique<CGameCameraStage>();
     }
     void TearDown() override
@@ -63,11 +51,10 @@ protected:
     }
 
     std::unique_ptr<CGameCameraStage> m_pStage;
-    int m_iDeleted = 0; ///< objectives deleted so far
     ICamera m_Camera;
 };
 
-TEST_F(CameraTest, InitMakesTheSceneCameraOnTheMainNodeInNormalModeAndShutdownGivesItBack)
+TEST_F(CameraControllerTest, InitMakesTheSceneCameraOnTheMainNodeInNormalModeAndShutdownGivesItBack)
 {
     ASSERT_TRUE(m_Camera.Init());
     IGrxCamera* pFirst = m_Camera.GetGrxCamera();
@@ -89,7 +76,7 @@ TEST_F(CameraTest, InitMakesTheSceneCameraOnTheMainNodeInNormalModeAndShutdownGi
     EXPECT_EQ(game::GetSceneInstance().GetCamera(), nullptr);
 }
 
-TEST_F(CameraTest, InitWithoutTheMainCameraNodeFailsAndMakesNothing)
+TEST_F(CameraControllerTest, InitWithoutTheMainCameraNodeFailsAndMakesNothing)
 {
     game::ShutdownEnvironment();
     EXPECT_FALSE(m_Camera.Init());
@@ -97,7 +84,7 @@ TEST_F(CameraTest, InitWithoutTheMainCameraNodeFailsAndMakesNothing)
     EXPECT_EQ(game::GetSceneInstance().GetCamera(), nullptr);
 }
 
-TEST_F(CameraTest, ACameraTheSceneManagerDeletedOnItsShutdownIsNotGivenBackAgain)
+TEST_F(CameraControllerTest, ACameraTheSceneManagerDeletedOnItsShutdownIsNotGivenBackAgain)
 {
     ASSERT_TRUE(m_Camera.Init());
     game::GetSceneInstance().Shutdown();
@@ -106,7 +93,7 @@ TEST_F(CameraTest, ACameraTheSceneManagerDeletedOnItsShutdownIsNotGivenBackAgain
     game::GetSceneInstance().Init();
 }
 
-struct SKeyCase
+struct SControllerKeyCase
 {
     const char* name;
     uint32_t keys;
@@ -114,13 +101,14 @@ struct SKeyCase
     TVector3 rotate;
 };
 
-class CameraKeyTest : public CameraTest, public ::testing::WithParamInterface<SKeyCase>
+class CameraControllerKeyTest : public CameraControllerTest,
+                                public ::testing::WithParamInterface<SControllerKeyCase>
 {
 };
 
-TEST_P(CameraKeyTest, HeldKeysGiveTheDirectionVectors)
+TEST_P(CameraControllerKeyTest, HeldKeysGiveTheDirectionVectors)
 {
-    const SKeyCase& c = GetParam();
+    const SControllerKeyCase& c = GetParam();
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.SetMoveKeyFlag(c.keys & 0xFFu, true);
     m_Camera.SetRotateKeyFlag(c.keys & 0xFF00u, true);
@@ -133,24 +121,25 @@ TEST_P(CameraKeyTest, HeldKeysGiveTheDirectionVectors)
     EXPECT_EQ(Data().dirRot.z, c.rotate.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, CameraKeyTest,
-                         ::testing::Values(SKeyCase{"Forward", 0x1, {0, 0, 1}, {0, 0, 0}},
-                                           SKeyCase{"Back", 0x2, {0, 0, -1}, {0, 0, 0}},
-                                           SKeyCase{"Right", 0x4, {1, 0, 0}, {0, 0, 0}},
-                                           SKeyCase{"Left", 0x8, {-1, 0, 0}, {0, 0, 0}},
-                                           SKeyCase{"Up", 0x10, {0, 1, 0}, {0, 0, 0}},
-                                           SKeyCase{"Down", 0x20, {0, -1, 0}, {0, 0, 0}},
-                                           SKeyCase{"ForwardAndBackCancel", 0x3, {0, 0, 0}, {0, 0, 0}},
-                                           SKeyCase{"ForwardRightUp", 0x15, {1, 1, 1}, {0, 0, 0}},
-                                           SKeyCase{"TurnRight", 0x100, {0, 0, 0}, {0, 1, 0}},
-                                           SKeyCase{"TurnLeft", 0x200, {0, 0, 0}, {0, -1, 0}},
-                                           SKeyCase{"TiltUp", 0x400, {0, 0, 0}, {-1, 0, 0}},
-                                           SKeyCase{"TiltDown", 0x800, {0, 0, 0}, {1, 0, 0}},
-                                           SKeyCase{"EveryRotationKeyCancels", 0xF00, {0, 0, 0}, {0, 0, 0}},
-                                           SKeyCase{"TurnAndTiltWithMovement", 0x902, {0, 0, -1}, {1, 1, 0}}),
-                         CaseName<SKeyCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CameraControllerKeyTest,
+    ::testing::Values(SControllerKeyCase{"Forward", 0x1, {0, 0, 1}, {0, 0, 0}},
+                      SControllerKeyCase{"Back", 0x2, {0, 0, -1}, {0, 0, 0}},
+                      SControllerKeyCase{"Right", 0x4, {1, 0, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"Left", 0x8, {-1, 0, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"Up", 0x10, {0, 1, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"Down", 0x20, {0, -1, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"ForwardAndBackCancel", 0x3, {0, 0, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"ForwardRightUp", 0x15, {1, 1, 1}, {0, 0, 0}},
+                      SControllerKeyCase{"TurnRight", 0x100, {0, 0, 0}, {0, 1, 0}},
+                      SControllerKeyCase{"TurnLeft", 0x200, {0, 0, 0}, {0, -1, 0}},
+                      SControllerKeyCase{"TiltUp", 0x400, {0, 0, 0}, {-1, 0, 0}},
+                      SControllerKeyCase{"TiltDown", 0x800, {0, 0, 0}, {1, 0, 0}},
+                      SControllerKeyCase{"EveryRotationKeyCancels", 0xF00, {0, 0, 0}, {0, 0, 0}},
+                      SControllerKeyCase{"TurnAndTiltWithMovement", 0x902, {0, 0, -1}, {1, 1, 0}}),
+    CaseName<SControllerKeyCase>);
 
-TEST_F(CameraTest, ReleasingOneOfTwoOppositeKeysLeavesTheOtherAtFullValue)
+TEST_F(CameraControllerTest, ReleasingOneOfTwoOppositeKeysLeavesTheOtherAtFullValue)
 {
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.SetMoveKeyFlag(ICamera::kKeyForward | ICamera::kKeyBack, true);
@@ -162,7 +151,7 @@ TEST_F(CameraTest, ReleasingOneOfTwoOppositeKeysLeavesTheOtherAtFullValue)
     EXPECT_EQ(m_Camera.GetKeyFlags(), static_cast<uint32_t>(ICamera::kKeyForward));
 }
 
-struct SSpeedCase
+struct SControllerSpeedCase
 {
     const char* name;
     int32_t option;
@@ -171,13 +160,14 @@ struct SSpeedCase
     float top;   ///< the movement the camera's inertia reaches
 };
 
-class CameraSpeedTest : public CameraTest, public ::testing::WithParamInterface<SSpeedCase>
+class CameraControllerSpeedTest : public CameraControllerTest,
+                                  public ::testing::WithParamInterface<SControllerSpeedCase>
 {
 };
 
-TEST_P(CameraSpeedTest, TheSpeedOptionScalesTheMovementUpToTheInertiaLimit)
+TEST_P(CameraControllerSpeedTest, TheSpeedOptionScalesTheMovementUpToTheInertiaLimit)
 {
-    const SSpeedCase& c = GetParam();
+    const SControllerSpeedCase& c = GetParam();
     ASSERT_TRUE(m_Camera.Init());
     EXPECT_EQ(m_Camera.SetSpeedOption(c.option), c.bTaken);
     EXPECT_FLOAT_EQ(m_Camera.GetVelMovCamera().x, c.speed);
@@ -189,17 +179,17 @@ TEST_P(CameraSpeedTest, TheSpeedOptionScalesTheMovementUpToTheInertiaLimit)
     EXPECT_FLOAT_EQ(Data().inertia.mov.z, c.top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, CameraSpeedTest,
-                         ::testing::Values(SSpeedCase{"Zero", 0, true, 0.25f, 0.25f},
-                                           SSpeedCase{"Four", 4, true, 0.25f + 4.0f / 6.0f,
-                                                      0.25f + 4.0f / 6.0f},
-                                           SSpeedCase{"Five", 5, true, 0.25f + 5.0f / 6.0f, 1.0f},
-                                           SSpeedCase{"Nine", 9, true, 1.75f, 1.0f},
-                                           SSpeedCase{"BelowRange", -1, false, 1.0f, 1.0f},
-                                           SSpeedCase{"AboveRange", 10, false, 1.0f, 1.0f}),
-                         CaseName<SSpeedCase>);
+INSTANTIATE_TEST_SUITE_P(Options, CameraControllerSpeedTest,
+                         ::testing::Values(SControllerSpeedCase{"Zero", 0, true, 0.25f, 0.25f},
+                                           SControllerSpeedCase{"Four", 4, true, 0.25f + 4.0f / 6.0f,
+                                                                0.25f + 4.0f / 6.0f},
+                                           SControllerSpeedCase{"Five", 5, true, 0.25f + 5.0f / 6.0f, 1.0f},
+                                           SControllerSpeedCase{"Nine", 9, true, 1.75f, 1.0f},
+                                           SControllerSpeedCase{"BelowRange", -1, false, 1.0f, 1.0f},
+                                           SControllerSpeedCase{"AboveRange", 10, false, 1.0f, 1.0f}),
+                         CaseName<SControllerSpeedCase>);
 
-TEST_F(CameraTest, StopMovementEndsATravelOrAFollowAndStopsAtOnce)
+TEST_F(CameraControllerTest, StopMovementEndsATravelOrAFollowAndStopsAtOnce)
 {
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.SetMoveKeyFlag(ICamera::kKeyRight, true);
@@ -214,15 +204,15 @@ TEST_F(CameraTest, StopMovementEndsATravelOrAFollowAndStopsAtOnce)
     EXPECT_EQ(Data().inertia.mov.x, 0.0f);
     EXPECT_EQ(Data().dirMov.x, 0.0f);
 
-    m_Camera.SetObjective(new CCountedObjective(m_iDeleted));
+    m_Camera.SetObjective(new CFakeObjective({100.0f, 200.0f}, this));
     ASSERT_EQ(m_Camera.GetGrxCamera()->GetMode(), IGrxCamera::kModeFollow);
     m_Camera.StopMovement();
     EXPECT_EQ(m_Camera.GetGrxCamera()->GetMode(), IGrxCamera::kModeNormal);
-    EXPECT_EQ(m_iDeleted, 1);
+    EXPECT_EQ(CFakeObjective::s_iDeleted, 1);
     EXPECT_EQ(m_Camera.GetGrxCamera()->GetObjective(), nullptr);
 }
 
-TEST_F(CameraTest, ReadDefinitionReleasesTheHeldKeysBeforeReadingTheNode)
+TEST_F(CameraControllerTest, ReadDefinitionReleasesTheHeldKeysBeforeReadingTheNode)
 {
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.SetMoveKeyFlag(ICamera::kKeyForward, true);
@@ -234,7 +224,7 @@ TEST_F(CameraTest, ReadDefinitionReleasesTheHeldKeysBeforeReadingTheNode)
     EXPECT_FLOAT_EQ(Data().fSpeedMov, 2.0f);
 }
 
-TEST_F(CameraTest, RequestsReachTheCamera)
+TEST_F(CameraControllerTest, RequestsReachTheCamera)
 {
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.GoTo({300.0f, 400.0f}, 1500);
@@ -276,14 +266,14 @@ TEST_F(CameraTest, RequestsReachTheCamera)
     EXPECT_EQ(m_Camera.GetMoveDirection().x, 0.5f);
     EXPECT_EQ(m_Camera.GetMoveDirection().z, -1.0f);
 
-    m_Camera.SetObjective(new CCountedObjective(m_iDeleted));
+    m_Camera.SetObjective(new CFakeObjective({100.0f, 200.0f}, this));
     EXPECT_NE(m_Camera.GetGrxCamera()->GetObjective(), nullptr);
-    EXPECT_EQ(m_iDeleted, 0);
+    EXPECT_EQ(CFakeObjective::s_iDeleted, 0);
     m_Camera.Shutdown();
-    EXPECT_EQ(m_iDeleted, 1) << "the camera owns the objective";
+    EXPECT_EQ(CFakeObjective::s_iDeleted, 1) << "the camera owns the objective";
 }
 
-TEST_F(CameraTest, WithoutACameraEveryRequestDoesNothingAndAnswersZeros)
+TEST_F(CameraControllerTest, WithoutACameraEveryRequestDoesNothingAndAnswersZeros)
 {
     const auto everything = [this]()
     {
@@ -294,7 +284,7 @@ TEST_F(CameraTest, WithoutACameraEveryRequestDoesNothingAndAnswersZeros)
         m_Camera.GoTo({1.0f, 2.0f}, 10);
         m_Camera.GoToWithAngle({1.0f, 2.0f}, 1.0f, 10);
         m_Camera.CenterOn({1.0f, 2.0f});
-        m_Camera.SetObjective(new CCountedObjective(m_iDeleted));
+        m_Camera.SetObjective(new CFakeObjective({100.0f, 200.0f}, this));
         m_Camera.ZoomIn(1.0f);
         m_Camera.ZoomOut(1.0f);
         m_Camera.ResetZoom();
@@ -318,28 +308,29 @@ TEST_F(CameraTest, WithoutACameraEveryRequestDoesNothingAndAnswersZeros)
     };
     WritePath(3, 10);
     everything();
-    EXPECT_EQ(m_iDeleted, 1) << "an objective given to no camera is deleted";
+    EXPECT_EQ(CFakeObjective::s_iDeleted, 1) << "an objective given to no camera is deleted";
     ASSERT_TRUE(m_Camera.Init());
     m_Camera.Shutdown();
     everything();
-    EXPECT_EQ(m_iDeleted, 2);
+    EXPECT_EQ(CFakeObjective::s_iDeleted, 2);
     EXPECT_EQ(game::GetSceneInstance().GetCamera(), nullptr);
 }
 
-struct SWindowCase
+struct SControllerWindowCase
 {
     const char* name;
     uint32_t width;
     uint32_t height;
 };
 
-class CameraScreenTest : public CameraTest, public ::testing::WithParamInterface<SWindowCase>
+class CameraControllerScreenTest : public CameraControllerTest,
+                                   public ::testing::WithParamInterface<SControllerWindowCase>
 {
 };
 
-TEST_P(CameraScreenTest, TheVirtualScreenCentreGivesTheRayAlongTheView)
+TEST_P(CameraControllerScreenTest, TheVirtualScreenCentreGivesTheRayAlongTheView)
 {
-    const SWindowCase& c = GetParam();
+    const SControllerWindowCase& c = GetParam();
     CGameCameraStage::SetWindowSize(c.width, c.height);
     ASSERT_TRUE(m_Camera.Init());
     CGrxFreeCamera* pNode = game::GetMainCamera();
@@ -370,12 +361,13 @@ TEST_P(CameraScreenTest, TheVirtualScreenCentreGivesTheRayAlongTheView)
     EXPECT_EQ(behind.y, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, CameraScreenTest,
-                         ::testing::Values(SWindowCase{"VirtualSize", 1024, 768},
-                                           SWindowCase{"Smaller", 800, 600}, SWindowCase{"Wide", 1600, 900}),
-                         CaseName<SWindowCase>);
+INSTANTIATE_TEST_SUITE_P(Windows, CameraControllerScreenTest,
+                         ::testing::Values(SControllerWindowCase{"VirtualSize", 1024, 768},
+                                           SControllerWindowCase{"Smaller", 800, 600},
+                                           SControllerWindowCase{"Wide", 1600, 900}),
+                         CaseName<SControllerWindowCase>);
 
-TEST_F(CameraTest, APathPlaysUntilFinishedOrStoppedWhereItIs)
+TEST_F(CameraControllerTest, APathPlaysUntilFinishedOrStoppedWhereItIs)
 {
     ASSERT_TRUE(m_Camera.Init());
     const std::string file = WritePath(4, 10);
@@ -401,7 +393,7 @@ TEST_F(CameraTest, APathPlaysUntilFinishedOrStoppedWhereItIs)
     EXPECT_EQ(m_Camera.GetGrxCamera()->GetMode(), IGrxCamera::kModeNormal);
 }
 
-TEST_F(CameraTest, TheModeServiceMakesStartsAndClearsTheController)
+TEST_F(CameraControllerTest, TheModeServiceMakesStartsAndClearsTheController)
 {
     ResetPlugins();
     game::RegisterCameraService(Plugins());

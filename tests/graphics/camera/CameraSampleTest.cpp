@@ -1,0 +1,169 @@
+// The sample battle's camera data: each side's definition gives every camera key a value of the kind it is
+// read as and places the camera on the battlefield, and the battle's camera path loads above the hills.
+#include "RendererFixture.h"
+#include "SampleDataFolder.h"
+#include "core/files/FileSystem.h"
+#include "core/sb/SBNode.h"
+#include "core/sb/SBParser.h"
+#include "core/strings/StrHandle.h"
+#include "render/files/ModelLoader.h"
+#include "render/scene/GrxMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The sample battlefield: 64 x 64 cells of 20 units from the origin, hills up to 120.
+constexpr float kFieldSize = 1280.0f;
+constexpr float kHighestGround = 120.0f;
+
+const char* const kFloatKeys[] = {"VELMOV",
+                                  "VELROT",
+                                  "INERTIA_FACTOR_MOV",
+                                  "INERTIA_FACTOR_ROT",
+                                  "INERTIA_ACCELERATION_TIME_MOV",
+                                  "INERTIA_ACCELERATION_TIME_ROT",
+                                  "ZOOM_MIN",
+                                  "ZOOM_MAX",
+                                  "ZOOM_STEP",
+                                  "ZOOM_SPEED",
+                                  "ZOOM_FACTOR",
+                                  "ZOOM_MIN_EFFECTIVE_SPEED",
+                                  "ZOOM_BASE_HEIGHT",
+                                  "ZOOM_VAR_HEIGHT",
+                                  "MIN_HEIGHT",
+                                  "ZOOM_VAR_FOV",
+                                  "ZOOM_VAR_PITCH",
+                                  "ZOOM_VAR_SPEED",
+                                  "HEIGHT_SPEED",
+                                  "ZOOM_BASE_TARGET_DIST",
+                                  "ZOOM_VAR_TARGET_DIST",
+                                  "SAMPLING_DIST",
+                                  "PITCH_IDEAL_ANGLE",
+                                  "PITCH_IDEAL_ANGLE_ZOOM_VAR",
+                                  "PITCH_SPEED",
+                                  "PITCH_SPEED_MIN_FACTOR",
+                                  "PITCH_SPEED_SMOOTH_ANGLE",
+                                  "PITCH_SPEED_SMOOTH_MIN",
+                                  "GOTOTARGET_ADAPTATION_FACTOR",
+                                  "GOTOTARGET_SPEED_FACTOR",
+                                  "MIN_DIST_LIMIT_LEFT",
+                                  "MIN_DIST_LIMIT_TOP",
+                                  "MIN_DIST_LIMIT_RIGHT",
+                                  "MIN_DIST_LIMIT_BOTTOM"};
+const char* const kBoolKeys[] = {"USE_PIVOT",       "DRAW_DEBUG",      "ADAPTAR_SUELO",
+                                 "ENABLE_MOVEMENT", "ENABLE_ROTATION", "ENABLE_ZOOM"};
+
+/// Numbers carry no type in the notation: an integer written where a float is read gives a denormal.
+bool ReadsAsFloat(float value)
+{
+    const int kind = std::fpclassify(value);
+    return kind == FP_NORMAL || kind == FP_ZERO;
+}
+
+class CameraSampleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StrHandleTableInit();
+        const std::filesystem::path file =
+            std::filesystem::path(kSampleDataFolder) / "Game/GameModes/Batalla/Camara.sb";
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CSBParser parser;
+        ASSERT_TRUE(parser.Parse(m_root, bytes.data(), bytes.size(), nullptr)) << file;
+    }
+
+    void TearDown() override
+    {
+        m_root = CSBNode();
+        StrHandleTableShutdown();
+    }
+
+    /// The two floats of a block key; false for another shape.
+    static bool Pair(const CSBNode& side, const char* key, float& a, float& b)
+    {
+        const CSBNode block = side.GetChild(key);
+        if (block.GetCount() != 2)
+            return false;
+        a = block.GetChildAt(0).GetFloat(NAN);
+        b = block.GetChildAt(1).GetFloat(NAN);
+        return ReadsAsFloat(a) && ReadsAsFloat(b);
+    }
+
+    CSBNode m_root;
+};
+
+TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
+{
+    for (const char* side : {"ATACANTE", "DEFENSOR"})
+    {
+        const CSBNode node = m_root.GetChild(side);
+        ASSERT_FALSE(node.IsEmpty()) << side;
+        for (const char* key : kFloatKeys)
+        {
+            ASSERT_TRUE(node.HasKey(key)) << side << " " << key;
+            EXPECT_TRUE(ReadsAsFloat(node.GetChild(key).GetFloat(NAN))) << side << " " << key;
+        }
+        for (const char* key : kBoolKeys)
+        {
+            ASSERT_TRUE(node.HasKey(key)) << side << " " << key;
+            EXPECT_EQ(node.GetChild(key).GetBool(true), node.GetChild(key).GetBool(false))
+                << side << " " << key;
+        }
+        const int32_t samples = node.GetChild("SAMPLING").GetInt(-1);
+        EXPECT_TRUE(samples >= 0 && samples <= 10) << side << " SAMPLING " << samples;
+        float pitch = 0.0f;
+        float yaw = 0.0f;
+        float x = 0.0f;
+        float z = 0.0f;
+        ASSERT_TRUE(Pair(node, "ANGLE", pitch, yaw)) << side;
+        ASSERT_TRUE(Pair(node, "TARGET", x, z)) << side;
+
+        // Centred on its target, the camera stands inside the battlefield's margins, above the hills.
+        const float distance = node.GetChild("ZOOM_BASE_TARGET_DIST").GetFloat(0.0f);
+        const float radians = yaw * std::numbers::pi_v<float> / 180.0f;
+        const float cameraX = x - std::sin(radians) * distance;
+        const float cameraZ = z - std::cos(radians) * distance;
+        EXPECT_GE(cameraX, node.GetChild("MIN_DIST_LIMIT_LEFT").GetFloat(0.0f)) << side;
+        EXPECT_LE(cameraX, kFieldSize - node.GetChild("MIN_DIST_LIMIT_RIGHT").GetFloat(0.0f)) << side;
+        EXPECT_GE(cameraZ, node.GetChild("MIN_DIST_LIMIT_BOTTOM").GetFloat(0.0f)) << side;
+        EXPECT_LE(cameraZ, kFieldSize - node.GetChild("MIN_DIST_LIMIT_TOP").GetFloat(0.0f)) << side;
+        const float base = node.GetChild("ZOOM_BASE_HEIGHT").GetFloat(0.0f);
+        const float closest =
+            base - node.GetChild("ZOOM_VAR_HEIGHT").GetFloat(0.0f) * node.GetChild("ZOOM_MAX").GetFloat(0.0f);
+        EXPECT_GE(closest, node.GetChild("MIN_HEIGHT").GetFloat(0.0f)) << side;
+        EXPECT_GT(pitch, 0.0f) << side << " looks down";
+    }
+}
+
+class CameraPathSampleTest : public RendererTest
+{
+};
+
+TEST_F(CameraPathSampleTest, TheBattlePathSweepsAboveTheHills)
+{
+    ASSERT_TRUE(StartRenderer());
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    CGrxCameraPath* pPath = GetModelLoader()->LoadCameraPath("Models/Camaras/Batalla.V3D", 0);
+    ASSERT_NE(pPath, nullptr);
+    EXPECT_EQ(pPath->GetFrameCount(), 6u);
+    EXPECT_FLOAT_EQ(pPath->GetFps(), 1.0f);
+    for (uint32_t i = 0; i < pPath->GetFrameCount(); ++i)
+    {
+        const SGrxCameraKey& key = pPath->GetKey(i);
+        EXPECT_GT(key.vFirst.y, 2.0f * kHighestGround) << "key " << i;
+        EXPECT_GE(key.fFar, 2.0f * kFieldSize) << "key " << i << " sees across the field";
+    }
+    pPath->Release();
+}
+} // namespace
