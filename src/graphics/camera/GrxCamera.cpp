@@ -233,6 +233,26 @@ template <typename F> void VisitData(IGrxCamera::SData& r, F& f)
     f(r.fGoToSpeedFactor);
 }
 
+/// The record's members through the visitor into the stream; false when the stream took less.
+template <typename R, typename V> bool WriteRecord(const R& record, CStream& stream, V visit)
+{
+    CRecordWriter writer(stream);
+    visit(const_cast<R&>(record), writer);
+    return writer.IsGood();
+}
+
+/// The record's members from the stream; false, the record unchanged, when the stream ends early.
+template <typename R, typename V> bool ReadRecord(R& record, CStream& stream, V visit)
+{
+    R copy = record;
+    CRecordReader reader(stream);
+    visit(copy, reader);
+    if (!reader.IsGood())
+        return false;
+    record = copy;
+    return true;
+}
+
 bool IsNumber(const CSBNode& node)
 {
     return !node.IsEmpty() &&
@@ -289,20 +309,14 @@ bool Vec2NotEqual(const TVector2& a, const TVector2& b)
 
 bool IGrxCamera::SInertia::Write(CStream& stream) const
 {
-    CRecordWriter writer(stream);
-    VisitInertia(const_cast<SInertia&>(*this), writer);
-    return writer.IsGood();
+    return WriteRecord(
+        *this, stream, [](SInertia& r, auto& f) { VisitInertia(r, f); });
 }
 
 bool IGrxCamera::SInertia::Read(CStream& stream)
 {
-    SInertia copy = *this;
-    CRecordReader reader(stream);
-    VisitInertia(copy, reader);
-    if (!reader.IsGood())
-        return false;
-    *this = copy;
-    return true;
+    return ReadRecord(
+        *this, stream, [](SInertia& r, auto& f) { VisitInertia(r, f); });
 }
 
 void IGrxCamera::SInertia::Update(float dt, const TVector3& dirMov, const TVector3& dirRot)
@@ -318,20 +332,14 @@ void IGrxCamera::SInertia::Update(float dt, const TVector3& dirMov, const TVecto
 
 bool IGrxCamera::SZoom::Write(CStream& stream) const
 {
-    CRecordWriter writer(stream);
-    VisitZoom(const_cast<SZoom&>(*this), writer);
-    return writer.IsGood();
+    return WriteRecord(
+        *this, stream, [](SZoom& r, auto& f) { VisitZoom(r, f); });
 }
 
 bool IGrxCamera::SZoom::Read(CStream& stream)
 {
-    SZoom copy = *this;
-    CRecordReader reader(stream);
-    VisitZoom(copy, reader);
-    if (!reader.IsGood())
-        return false;
-    *this = copy;
-    return true;
+    return ReadRecord(
+        *this, stream, [](SZoom& r, auto& f) { VisitZoom(r, f); });
 }
 
 bool IGrxCamera::SZoom::Update(float dt)
@@ -370,21 +378,16 @@ void IGrxCamera::SGoto::Reset()
 
 bool IGrxCamera::SData::Write(CStream& stream) const
 {
-    CRecordWriter writer(stream);
-    VisitData(const_cast<SData&>(*this), writer);
-    return writer.IsGood();
+    return WriteRecord(
+        *this, stream, [](SData& r, auto& f) { VisitData(r, f); });
 }
 
 bool IGrxCamera::SData::Read(CStream& stream)
 {
-    SData copy = *this;
-    copy.pObjective = nullptr;
-    CRecordReader reader(stream);
-    VisitData(copy, reader);
-    if (!reader.IsGood())
+    if (!ReadRecord(*this, stream, [](SData& r, auto& f) { VisitData(r, f); }))
         return false;
     delete pObjective;
-    *this = copy;
+    pObjective = nullptr;
     return true;
 }
 

@@ -1,11 +1,15 @@
 // Reading camera definition nodes: each key's conversion, the defaults of unreadable values, the key order
 // and the blocks of two numbers.
 #include "CameraFixture.h"
+#include "SampleDataFolder.h"
 #include "core/math/Angles.h"
 #include "support/CaseNames.h"
 #include "support/SbText.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -166,4 +170,38 @@ TEST_F(CameraTest, ASamplingCountThatWouldStallEveryFrameIsRefused)
     m_camera.ReadDefinition(ParseSbText(".SAMPLING 100000"));
     EXPECT_EQ(m_camera.GetData().uSamples, 5u);
 }
+class SampleCameraTest : public CameraTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(SampleCameraTest, EachSideOfTheSampleBattleKeepsTheCameraOverTheFieldAsItMoves)
+{
+    std::ifstream file(std::filesystem::path(kSampleDataFolder) / "Game" / "GameModes" / "Batalla" /
+                       "Camara.sb");
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const CSBNode side = ParseSbText(text).GetChild(GetParam());
+    ASSERT_FALSE(side.IsEmpty());
+    FlatGround(20.0f);
+    m_camera.SetLimits({0.0f, 0.0f, 0.0f, 1280.0f, 0.0f, 1280.0f});
+    m_camera.SetUseLimits(true);
+    m_camera.ReadDefinition(side);
+    m_camera.SetMode(IGrxCamera::kModeNormal, true);
+    m_camera.SetMoveDirection({1.0f, 0.0f, 1.0f});
+    m_camera.SetRotateDirection({0.0f, 1.0f, 0.0f});
+    m_camera.ZoomOut(2.0f);
+    for (int frame = 0; frame < 300; ++frame)
+        m_camera.UpdateFrame(16.0f);
+    const TVector3 position = Position();
+    EXPECT_GE(position.x, 40.0f - 0.01f);
+    EXPECT_LE(position.x, 1240.0f + 0.01f);
+    EXPECT_GE(position.z, 40.0f - 0.01f);
+    EXPECT_LE(position.z, 1240.0f + 0.01f);
+    EXPECT_GE(position.y, 60.0f);
+    EXPECT_TRUE(std::isfinite(m_camera.GetAngles().x));
+    EXPECT_FLOAT_EQ(m_camera.GetData().zoom.fActual, -0.3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SampleCameraTest, ::testing::Values("ATACANTE", "DEFENSOR"),
+                         [](const ::testing::TestParamInfo<const char*>& side)
+                         { return std::string(side.param); });
 } // namespace

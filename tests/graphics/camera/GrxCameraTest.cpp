@@ -358,6 +358,17 @@ TEST_F(CameraTest, PitchTurnsTowardsTheElevationOfThePointAhead)
     EXPECT_NEAR(m_camera.GetAngles().x, 0.3f, 1e-5f);
 }
 
+TEST_F(CameraTest, ALevelLookAtPointHasNoElevationWhateverTheRounding)
+{
+    for (int step = 0; step < 64; ++step)
+    {
+        Place({123.4f, 800.0f, -56.7f}, {0.5f, 0.1f * static_cast<float>(step), 0.0f});
+        const float elevation = m_camera.GetTargetElevation();
+        ASSERT_TRUE(std::isfinite(elevation)) << step;
+        EXPECT_NEAR(elevation, 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(CameraTest, LimitsClampInsideTheMarginsOnlyWhenInForce)
 {
     m_camera.SetLimits({0.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 1000.0f});
