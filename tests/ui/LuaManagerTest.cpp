@@ -4,6 +4,7 @@
 #include "FakeSound.h"
 #include "UIFixture.h"
 #include "app/procs/GameMode.h"
+#include "app/procs/ModeServiceGroup.h"
 #include "core/script/ScriptHost.h"
 #include "render/scene/AnimController.h"
 #include "support/GameCameraStage.h"
@@ -34,18 +35,22 @@ public:
     std::vector<std::string> m_Shown;
 };
 
-/// Holds the services the manager looks up, as a mode's root would.
+/// Holds the services the manager looks up, as a mode's root would; the camera comes from its registration.
 class CLuaServiceHolder final : public CProc
 {
 public:
-    CLuaServiceHolder(CProc* pParent, game::ICamera* pCamera, CVentanaTutorialService* pTutorial)
-        : CProc(pParent)
+    CLuaServiceHolder(CProc* pParent, CVentanaTutorialService* pTutorial) : CProc(pParent)
     {
-        GetTree()->AddService<game::ICamera>(pCamera);
         GetTree()->AddService<CVentanaTutorialService>(pTutorial);
         GetTree()->AddService<svcGestorVentanaTutorial>(pTutorial);
     }
     bool Start(const CSBNode&) override { return true; }
+    game::ICamera* GetCamera() const
+    {
+        return static_cast<game::ICamera*>(m_Services.Get(EModeService::Camera));
+    }
+
+    CModeServiceGroup m_Services{EModeService::Camera, EModeService::Camera};
 };
 
 sUIMsg LuaUIMsg(uint32_t uMsg, uint32_t uSender)
@@ -69,18 +74,22 @@ protected:
         ASSERT_TRUE(CScriptHost::Create());
         m_pHost = CScriptHost::Get();
         m_pStage = std::make_unique<CGameCameraStage>();
-        ASSERT_TRUE(m_Camera.Init());
-        m_pHolder = new CLuaServiceHolder(nullptr, &m_Camera, &m_Tutorial);
+        game::RegisterCameraService(Plugins());
+        m_pHolder = new CLuaServiceHolder(nullptr, &m_Tutorial);
+        m_pCamera = m_pHolder->GetCamera();
+        ASSERT_NE(m_pCamera, nullptr);
+        ASSERT_TRUE(m_pHolder->m_Services.Start(EModeService::Camera, StrHandle()));
         m_pManager = new CLuaTestManager(m_pHolder);
     }
     void TearDown() override
     {
         CScriptHost::Destroy();
-        m_Camera.Shutdown();
+        m_pHolder->m_Services.Clear();
+        Plugins().ModeService(EModeService::Camera) = {};
         m_pStage.reset();
         UIFixture::TearDown();
     }
-    const game::IGrxCamera::SData& CameraData() const { return m_Camera.GetGrxCamera()->GetData(); }
+    const game::IGrxCamera::SData& CameraData() const { return m_pCamera->GetGrxCamera()->GetData(); }
     /// Loads the script into the manager.
     bool Load(const std::string& text, const char* name = "s.lua")
     {
@@ -120,7 +129,7 @@ protected:
 
     CRecordingSound m_Sound{[this] { return m_iNow; }};
     std::unique_ptr<CGameCameraStage> m_pStage;
-    game::ICamera m_Camera;
+    game::ICamera* m_pCamera = nullptr;
     CVentanaTutorialService m_Tutorial;
     CScriptHost* m_pHost = nullptr;
     CLuaServiceHolder* m_pHolder = nullptr;
@@ -341,23 +350,23 @@ TEST_F(LuaManagerTest, ASequencePutsTheCameraBackWhereItStartedWithItsPathFinish
 {
     ASSERT_TRUE(CGameCameraStage::WriteCameraPath((m_Dir.Path() / "p").string(), 4, 10));
     ASSERT_TRUE(Load("function inicia_secuencia() end function path() return reproduce_camara('p') end"));
-    m_Camera.CenterOn({500.0f, 700.0f});
-    const TVector3 start = m_Camera.GetPosition();
+    m_pCamera->CenterOn({500.0f, 700.0f});
+    const TVector3 start = m_pCamera->GetPosition();
     // No sequence runs: ending it leaves the camera where it is.
-    m_Camera.CenterOn({-100.0f, 50.0f});
+    m_pCamera->CenterOn({-100.0f, 50.0f});
     m_pManager->EndSequence();
-    EXPECT_EQ(m_Camera.GetPosition().x, -100.0f + (start.x - 500.0f));
-    m_Camera.CenterOn({500.0f, 700.0f});
+    EXPECT_EQ(m_pCamera->GetPosition().x, -100.0f + (start.x - 500.0f));
+    m_pCamera->CenterOn({500.0f, 700.0f});
     m_pManager->StartSequence();
     Number("path");
-    ASSERT_TRUE(m_Camera.IsNodeFlagSet());
-    m_Camera.GetGrxCamera()->UpdateFrame(100.0f);
+    ASSERT_TRUE(m_pCamera->IsNodeFlagSet());
+    m_pCamera->GetGrxCamera()->UpdateFrame(100.0f);
     m_pManager->EndSequence();
-    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
-    EXPECT_EQ(m_Camera.GetGrxCamera()->GetMode(), game::IGrxCamera::kModeNormal);
-    EXPECT_FLOAT_EQ(m_Camera.GetPosition().x, start.x);
-    EXPECT_FLOAT_EQ(m_Camera.GetPosition().y, start.y);
-    EXPECT_FLOAT_EQ(m_Camera.GetPosition().z, start.z);
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
+    EXPECT_EQ(m_pCamera->GetGrxCamera()->GetMode(), game::IGrxCamera::kModeNormal);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().x, start.x);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().y, start.y);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().z, start.z);
 }
 
 TEST_F(LuaManagerTest, CameraPathsPlayAsTheScriptsMeanThemAndAnswerTheirLength)
@@ -373,13 +382,13 @@ function missing() return reproduce_camara("nowhere") end
 )"));
     CGrxFreeCamera* pNode = game::GetMainCamera();
     EXPECT_FLOAT_EQ(static_cast<float>(Number("path1")), 0.4f);
-    EXPECT_TRUE(m_Camera.IsNodeFlagSet());
+    EXPECT_TRUE(m_pCamera->IsNodeFlagSet());
     EXPECT_EQ(pNode->GetReferenceMode(), 0u);
     EXPECT_EQ(pNode->GetController()->GetLoop(), 1u);
     EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 1.0f);
 
     EXPECT_FLOAT_EQ(static_cast<float>(Number("path2")), 0.2f);
-    EXPECT_TRUE(m_Camera.IsNodeFlagSet());
+    EXPECT_TRUE(m_pCamera->IsNodeFlagSet());
     EXPECT_EQ(pNode->GetReferenceMode(), 2u);
     EXPECT_NE(pNode->GetController()->GetLoop(), 1u) << "a repeating path loops";
     EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 2.0f);
@@ -388,13 +397,13 @@ function missing() return reproduce_camara("nowhere") end
     EXPECT_FLOAT_EQ(pNode->GetWorldPosition()->y, 205.0f);
     // Played once and ended, a path holds its last shot: the camera stays in path mode.
     EXPECT_EQ(Number("still"), 0.0);
-    EXPECT_FALSE(m_Camera.GetGrxCamera()->GetData().bSwitchModeOnEnd);
+    EXPECT_FALSE(m_pCamera->GetGrxCamera()->GetData().bSwitchModeOnEnd);
 
-    m_Camera.StopPath();
+    m_pCamera->StopPath();
     EXPECT_EQ(Number("empty"), 0.0);
-    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
     EXPECT_EQ(Number("missing"), 0.0);
-    EXPECT_FALSE(m_Camera.IsNodeFlagSet());
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
 }
 
 TEST_F(LuaManagerTest, CameraZoomAndTravelsReachTheCamera)
@@ -409,7 +418,7 @@ TEST_F(LuaManagerTest, CameraZoomAndTravelsReachTheCamera)
     EXPECT_EQ(CameraData().zoom.fDest, 0.0f);
 
     Do("set_camera_target(10, 20, 1.5)");
-    EXPECT_TRUE(m_Camera.IsGoTo());
+    EXPECT_TRUE(m_pCamera->IsGoTo());
     EXPECT_EQ(CameraData().goToTarget.target.x, 10.0f);
     EXPECT_EQ(CameraData().goToTarget.target.y, 20.0f);
     EXPECT_EQ(CameraData().goToTarget.uTime, 1500u);
