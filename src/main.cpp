@@ -10,6 +10,7 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
@@ -67,6 +68,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterArchiveContext(plugins);
     RegisterAudioServices(plugins);
     game::RegisterSceneManager(plugins);
+    game::RegisterCameraService(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);

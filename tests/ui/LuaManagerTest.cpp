@@ -4,8 +4,10 @@
 #include "FakeSound.h"
 #include "UIFixture.h"
 #include "app/procs/GameMode.h"
+#include "app/procs/ModeServiceGroup.h"
 #include "core/script/ScriptHost.h"
-#include "support/RecordingCamera.h"
+#include "render/scene/AnimController.h"
+#include "support/GameCameraStage.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UI_LUAManager.h"
@@ -33,18 +35,22 @@ public:
     std::vector<std::string> m_Shown;
 };
 
-/// Holds the services the manager looks up, as a mode's root would.
+/// Holds the services the manager looks up, as a mode's root would; the camera comes from its registration.
 class CLuaServiceHolder final : public CProc
 {
 public:
-    CLuaServiceHolder(CProc* pParent, CRecordingCamera* pCamera, CVentanaTutorialService* pTutorial)
-        : CProc(pParent)
+    CLuaServiceHolder(CProc* pParent, CVentanaTutorialService* pTutorial) : CProc(pParent)
     {
-        GetTree()->AddService<ICamera>(pCamera);
         GetTree()->AddService<CVentanaTutorialService>(pTutorial);
         GetTree()->AddService<svcGestorVentanaTutorial>(pTutorial);
     }
     bool Start(const CSBNode&) override { return true; }
+    game::ICamera* GetCamera() const
+    {
+        return static_cast<game::ICamera*>(m_Services.Get(EModeService::Camera));
+    }
+
+    CModeServiceGroup m_Services{EModeService::Camera, EModeService::Camera};
 };
 
 sUIMsg LuaUIMsg(uint32_t uMsg, uint32_t uSender)
@@ -67,14 +73,23 @@ protected:
         SetUIPorts(ports);
         ASSERT_TRUE(CScriptHost::Create());
         m_pHost = CScriptHost::Get();
-        m_pHolder = new CLuaServiceHolder(nullptr, &m_Camera, &m_Tutorial);
+        m_pStage = std::make_unique<CGameCameraStage>();
+        game::RegisterCameraService(Plugins());
+        m_pHolder = new CLuaServiceHolder(nullptr, &m_Tutorial);
+        m_pCamera = m_pHolder->GetCamera();
+        ASSERT_NE(m_pCamera, nullptr);
+        ASSERT_TRUE(m_pHolder->m_Services.Start(EModeService::Camera, StrHandle()));
         m_pManager = new CLuaTestManager(m_pHolder);
     }
     void TearDown() override
     {
         CScriptHost::Destroy();
+        m_pHolder->m_Services.Clear();
+        Plugins().ModeService(EModeService::Camera) = {};
+        m_pStage.reset();
         UIFixture::TearDown();
     }
+    const game::IGrxCamera::SData& CameraData() const { return m_pCamera->GetGrxCamera()->GetData(); }
     /// Loads the script into the manager.
     bool Load(const std::string& text, const char* name = "s.lua")
     {
@@ -113,7 +128,8 @@ protected:
     }
 
     CRecordingSound m_Sound{[this] { return m_iNow; }};
-    CRecordingCamera m_Camera;
+    std::unique_ptr<CGameCameraStage> m_pStage;
+    game::ICamera* m_pCamera = nullptr;
     CVentanaTutorialService m_Tutorial;
     CScriptHost* m_pHost = nullptr;
     CLuaServiceHolder* m_pHolder = nullptr;
@@ -245,13 +261,11 @@ function inicia_secuencia() end
     // No sequence runs: ending it touches nothing.
     m_pManager->EndSequence();
     EXPECT_EQ(m_pManager->GetVoices().size(), 1u);
-    EXPECT_TRUE(m_Camera.Take().empty());
     m_pManager->StartSequence();
     m_Sound.Take();
     m_pManager->EndSequence();
     EXPECT_EQ(m_Sound.Take(), (std::vector<std::string>{"stop 1"}));
     EXPECT_TRUE(m_pManager->GetVoices().empty());
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"set state"}));
     Number("speak");
     m_iNow = 3000;
     Step();
@@ -332,33 +346,88 @@ function number() filtrar_todos(1) end
     EXPECT_EQ(m_pManager->GetFilterCount(), 0u);
 }
 
-TEST_F(LuaManagerTest, CameraFunctionsCallTheCameraAsTheScriptsMeanThem)
+TEST_F(LuaManagerTest, ASequencePutsTheCameraBackWhereItStartedWithItsPathFinished)
 {
+    ASSERT_TRUE(CGameCameraStage::WriteCameraPath((m_Dir.Path() / "p").string(), 4, 10));
+    ASSERT_TRUE(Load("function inicia_secuencia() end function path() return reproduce_camara('p') end"));
+    m_pCamera->CenterOn({500.0f, 700.0f});
+    const TVector3 start = m_pCamera->GetPosition();
+    // No sequence runs: ending it leaves the camera where it is.
+    m_pCamera->CenterOn({-100.0f, 50.0f});
+    m_pManager->EndSequence();
+    EXPECT_EQ(m_pCamera->GetPosition().x, -100.0f + (start.x - 500.0f));
+    m_pCamera->CenterOn({500.0f, 700.0f});
+    m_pManager->StartSequence();
+    Number("path");
+    ASSERT_TRUE(m_pCamera->IsNodeFlagSet());
+    m_pCamera->GetGrxCamera()->UpdateFrame(100.0f);
+    m_pManager->EndSequence();
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
+    EXPECT_EQ(m_pCamera->GetGrxCamera()->GetMode(), game::IGrxCamera::kModeNormal);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().x, start.x);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().y, start.y);
+    EXPECT_FLOAT_EQ(m_pCamera->GetPosition().z, start.z);
+}
+
+TEST_F(LuaManagerTest, CameraPathsPlayAsTheScriptsMeanThemAndAnswerTheirLength)
+{
+    // Four keys at 10 frames per second: 0.4 s at speed 1.
+    ASSERT_TRUE(CGameCameraStage::WriteCameraPath((m_Dir.Path() / "p").string(), 4, 10));
     ASSERT_TRUE(Load(R"(
 function path1() return reproduce_camara("p") end
 function path2() return reproduce_camara("p", 2, true, 2) end
 function still() return reproduce_camara("p", 1, false, 0) end
 function empty() return reproduce_camara("") end
+function missing() return reproduce_camara("nowhere") end
 )"));
-    EXPECT_DOUBLE_EQ(Number("path1"), 3.0);
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"play p once 0", "speed 1"}));
-    EXPECT_DOUBLE_EQ(Number("path2"), 1.5);
-    EXPECT_EQ(m_Camera.Take(),
-              (std::vector<std::string>{"finish", "play p repeat 2", "transform 0 200 0", "speed 2"}));
-    EXPECT_EQ(Number("still"), 0.0);
-    m_Camera.Take();
-    EXPECT_EQ(Number("empty"), 0.0);
-    EXPECT_TRUE(m_Camera.Take().empty());
-    m_Camera.m_fRate = 0.0f;
-    EXPECT_EQ(Number("path1"), 0.0);
-    m_Camera.Take();
+    CGrxFreeCamera* pNode = game::GetMainCamera();
+    EXPECT_FLOAT_EQ(static_cast<float>(Number("path1")), 0.4f);
+    EXPECT_TRUE(m_pCamera->IsNodeFlagSet());
+    EXPECT_EQ(pNode->GetReferenceMode(), 0u);
+    EXPECT_EQ(pNode->GetController()->GetLoop(), 1u);
+    EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 1.0f);
 
-    Do("set_camera_zoom(CAMARA_ZOOM_IN, 2) set_camera_zoom(CAMARA_ZOOM_OUT, 3) "
-       "set_camera_zoom(CAMARA_ZOOM_IN)"
-       " set_camera_zoom(CAMARA_RESET_ZOOM) set_camera_zoom(7, 1)");
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"zoom out 2", "zoom in 3", "zoom reset"}));
-    Do("set_camera_target(10, 20, 1.5) set_camera_target(1, 2, 0.25, 90) set_camera_target(1, 2)");
-    EXPECT_EQ(m_Camera.Take(), (std::vector<std::string>{"goto 10 20 1500", "goto 1 2 angle 90 250"}));
+    EXPECT_FLOAT_EQ(static_cast<float>(Number("path2")), 0.2f);
+    EXPECT_TRUE(m_pCamera->IsNodeFlagSet());
+    EXPECT_EQ(pNode->GetReferenceMode(), 2u);
+    EXPECT_NE(pNode->GetController()->GetLoop(), 1u) << "a repeating path loops";
+    EXPECT_FLOAT_EQ(pNode->GetController()->GetSpeed(), 2.0f);
+    // The second argument raises the path by a hundred units each.
+    pNode->Apply();
+    EXPECT_FLOAT_EQ(pNode->GetWorldPosition()->y, 205.0f);
+    // Played once and ended, a path holds its last shot: the camera stays in path mode.
+    EXPECT_EQ(Number("still"), 0.0);
+    EXPECT_FALSE(m_pCamera->GetGrxCamera()->GetData().bSwitchModeOnEnd);
+
+    m_pCamera->StopPath();
+    EXPECT_EQ(Number("empty"), 0.0);
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
+    EXPECT_EQ(Number("missing"), 0.0);
+    EXPECT_FALSE(m_pCamera->IsNodeFlagSet());
+}
+
+TEST_F(LuaManagerTest, CameraZoomAndTravelsReachTheCamera)
+{
+    ASSERT_TRUE(Load("function inicia_secuencia() end"));
+    // The scripts' zoom in moves the camera away.
+    Do("set_camera_zoom(CAMARA_ZOOM_IN, 2)");
+    EXPECT_FLOAT_EQ(CameraData().zoom.fDest, -0.3f);
+    Do("set_camera_zoom(CAMARA_ZOOM_OUT, 3) set_camera_zoom(CAMARA_ZOOM_IN) set_camera_zoom(7, 1)");
+    EXPECT_FLOAT_EQ(CameraData().zoom.fDest, 0.15f);
+    Do("set_camera_zoom(CAMARA_RESET_ZOOM)");
+    EXPECT_EQ(CameraData().zoom.fDest, 0.0f);
+
+    Do("set_camera_target(10, 20, 1.5)");
+    EXPECT_TRUE(m_pCamera->IsGoTo());
+    EXPECT_EQ(CameraData().goToTarget.target.x, 10.0f);
+    EXPECT_EQ(CameraData().goToTarget.target.y, 20.0f);
+    EXPECT_EQ(CameraData().goToTarget.uTime, 1500u);
+    EXPECT_FALSE(CameraData().goToTarget.bUseAngle);
+    Do("set_camera_target(1, 2, 0.25, 1.5) set_camera_target(1, 2)");
+    EXPECT_EQ(CameraData().goToTarget.target.x, 1.0f);
+    EXPECT_EQ(CameraData().goToTarget.uTime, 250u);
+    EXPECT_TRUE(CameraData().goToTarget.bUseAngle);
+    EXPECT_FLOAT_EQ(CameraData().goToTarget.fAngleEnd, 1.5f);
 }
 
 TEST_F(LuaManagerTest, FunctionsOfADestroyedManagerReachNothing)

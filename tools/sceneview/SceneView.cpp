@@ -1,10 +1,12 @@
 // sceneview: starts the renderer on the null device, creates graphic objects by kind from its arguments,
 // shows sprites, videos and texts in the render world's layers, runs frames at a fixed frame time through the
-// scene manager, prints each frame's draw calls and can save the last frame as a screenshot.
+// scene manager, prints each frame's draw calls and can save the last frame as a screenshot; the game camera
+// can read a camera file and play scripted keys, travels and paths, and is printed each frame.
 #include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
@@ -14,6 +16,7 @@
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
+#include "platform/Clock.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
@@ -53,6 +56,15 @@ void PrintHelp()
         "  --sprite FILE[@X,Y,W,H[,LAYER]]  a picture on the screen (default 0,0,64,64 in layer 0)\n"
         "  --video FILE[@X,Y,W,H[,LAYER]]   a video sprite, played without sound\n"
         "  --text TEXT[@X,Y[,LAYER]]        a text in the default font \"FONTS/DEFAULT.FNT\"\n"
+        "game camera (any of these drives the view through the game camera and prints it each frame):\n"
+        "  --camera-file FILE  a camera definition file (\"Camara.sb\")\n"
+        "  --camera-node NODE  the file's node to read (default: the whole file)\n"
+        "  --key F:NAME+|-     at frame F press (+) or release (-) a key: forward, back, right, left, up,\n"
+        "                      down, turn-right, turn-left, tilt-up, tilt-down\n"
+        "  --goto F:X,Z[,MS[,ANGLE]]      at frame F travel to (X, Z) in MS ms (0: from the distance),\n"
+        "                                 turning to ANGLE radians when given\n"
+        "  --path F:FILE[,LOOP[,MODE]]    at frame F play the camera path of a model file (MODE 0 absolute,\n"
+        "                                 1 from the present placement)\n"
         "  --help            this text\n");
 }
 
@@ -174,6 +186,132 @@ bool LoadInto(game::CGrxObject* pObject, const SObjectArg& arg)
         return p->Load();
     return true;
 }
+
+/// A game-camera request at a frame (frames count from 1).
+struct SCameraEvent
+{
+    enum EKind
+    {
+        kKey,
+        kGoTo,
+        kPath
+    } kind = kKey;
+    int frame = 1;
+    uint32_t key = 0;
+    bool bPress = true;
+    TVector2 target{0.0f, 0.0f};
+    int timeMs = 0;
+    bool bAngle = false;
+    float angle = 0.0f;
+    std::string file;
+    int loop = 0;
+    int mode = 0;
+};
+
+struct SKeyName
+{
+    const char* name;
+    uint32_t flag;
+};
+
+constexpr SKeyName kKeyNames[] = {
+    {"forward", game::ICamera::kKeyForward},
+    {"back", game::ICamera::kKeyBack},
+    {"right", game::ICamera::kKeyRight},
+    {"left", game::ICamera::kKeyLeft},
+    {"up", game::ICamera::kKeyUp},
+    {"down", game::ICamera::kKeyDown},
+    {"turn-right", game::ICamera::kKeyTurnRight},
+    {"turn-left", game::ICamera::kKeyTurnLeft},
+    {"tilt-up", game::ICamera::kKeyTiltUp},
+    {"tilt-down", game::ICamera::kKeyTiltDown},
+};
+
+/// "F:REST": the frame and the text after the colon.
+bool ReadFramePrefix(const std::string& text, int& frame, std::string& rest)
+{
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || !ReadInt(text.substr(0, colon).c_str(), frame) || frame < 1)
+        return false;
+    rest = text.substr(colon + 1);
+    return !rest.empty();
+}
+
+bool ReadCameraEvent(SCameraEvent::EKind kind, const std::string& text, SCameraEvent& event)
+{
+    event.kind = kind;
+    std::string rest;
+    if (!ReadFramePrefix(text, event.frame, rest))
+        return false;
+    char tail = 0;
+    switch (kind)
+    {
+    case SCameraEvent::kKey:
+    {
+        const char sign = rest.back();
+        if (sign != '+' && sign != '-')
+            return false;
+        event.bPress = sign == '+';
+        rest.pop_back();
+        for (const SKeyName& key : kKeyNames)
+            if (rest == key.name)
+                event.key = key.flag;
+        return event.key != 0;
+    }
+    case SCameraEvent::kGoTo:
+    {
+        const int read = std::sscanf(rest.c_str(), "%f,%f,%d,%f%c", &event.target.x, &event.target.y,
+                                     &event.timeMs, &event.angle, &tail);
+        event.bAngle = read == 4;
+        return read >= 2 && read <= 4 && event.timeMs >= 0;
+    }
+    case SCameraEvent::kPath:
+    {
+        const size_t comma = rest.find(',');
+        event.file = rest.substr(0, comma);
+        if (comma == std::string::npos)
+            return !event.file.empty();
+        const int read = std::sscanf(rest.c_str() + comma + 1, "%d,%d%c", &event.loop, &event.mode, &tail);
+        return !event.file.empty() && (read == 1 || read == 2) && event.mode >= 0 && event.mode <= 2;
+    }
+    }
+    return false;
+}
+
+void RunCameraEvent(game::ICamera& camera, const SCameraEvent& event)
+{
+    switch (event.kind)
+    {
+    case SCameraEvent::kKey:
+        if ((event.key & 0xFFu) != 0)
+            camera.SetMoveKeyFlag(event.key, event.bPress);
+        else
+            camera.SetRotateKeyFlag(event.key, event.bPress);
+        break;
+    case SCameraEvent::kGoTo:
+        if (event.bAngle)
+            camera.GoToWithAngle(event.target, event.angle, static_cast<uint32_t>(event.timeMs));
+        else
+            camera.GoTo(event.target, static_cast<uint32_t>(event.timeMs));
+        break;
+    case SCameraEvent::kPath:
+        if (!camera.PlayPathEx(event.file.c_str(), event.loop, event.mode, true))
+            std::fprintf(stderr, "%s:1: no camera path played\n", event.file.c_str());
+        break;
+    }
+}
+
+void PrintCamera(const game::ICamera& camera)
+{
+    const game::IGrxCamera* pCamera = camera.GetGrxCamera();
+    const TVector3 p = camera.GetPosition();
+    const TVector3 a = camera.GetAngles();
+    const auto d = [](float value) { return static_cast<double>(value); };
+    std::printf("  camera: mode %d at (%.2f, %.2f, %.2f) angles (%.4f, %.4f, %.4f) zoom %.3f%s\n",
+                pCamera != nullptr ? pCamera->GetMode() : -1, d(p.x), d(p.y), d(p.z), d(a.x), d(a.y), d(a.z),
+                d(pCamera != nullptr ? pCamera->GetData().zoom.fActual : 0.0f),
+                camera.IsNodeFlagSet() ? " path playing" : "");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +326,11 @@ int main(int argc, char** argv)
     std::vector<SScreenArg> screen;
     bool bEnvironment = false;
     SEnvironmentRecord environment = GetDefaultEnvironment();
+    bool bGameCamera = false;
+    bool bCameraSet = false;
+    std::string cameraFile;
+    std::string cameraNode;
+    std::vector<SCameraEvent> cameraEvents;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -205,7 +348,26 @@ int main(int argc, char** argv)
         else if (arg == "--frame-ms" && bHasValue)
             bOk = ReadInt(argv[++i], frameMs);
         else if (arg == "--camera" && bHasValue)
-            bOk = ReadPoint(argv[++i], cameraAt);
+            bOk = bCameraSet = ReadPoint(argv[++i], cameraAt);
+        else if (arg == "--camera-file" && bHasValue)
+        {
+            bGameCamera = true;
+            cameraFile = argv[++i];
+        }
+        else if (arg == "--camera-node" && bHasValue)
+        {
+            bGameCamera = true;
+            cameraNode = argv[++i];
+        }
+        else if ((arg == "--key" || arg == "--goto" || arg == "--path") && bHasValue)
+        {
+            bGameCamera = true;
+            cameraEvents.emplace_back();
+            const SCameraEvent::EKind kind = arg == "--key"    ? SCameraEvent::kKey
+                                             : arg == "--goto" ? SCameraEvent::kGoTo
+                                                               : SCameraEvent::kPath;
+            bOk = ReadCameraEvent(kind, argv[++i], cameraEvents.back());
+        }
         else if (arg == "--screenshot" && bHasValue)
             screenshot = argv[++i];
         else if (arg == "--effect" && bHasValue)
@@ -315,18 +477,54 @@ int main(int argc, char** argv)
         MatrixTranslation(place, effect.position.x, effect.position.y, effect.position.z);
         pEffect->SetTransform(place);
     }
-    if (bEnvironment)
+    if (bEnvironment || bGameCamera)
     {
         game::InitEnvironment(environment);
         if (environment.m_bSky && !game::GetCurrentEnvironment().m_bSky)
             std::fprintf(stderr, "%s:1: the sky model could not be loaded\n", environment.m_SkyModel.c_str());
         pCamera->Apply();
     }
+    // Travels run on the real clock: here it moves by the frame time.
+    platform::FakeClock clock;
+    platform::ScopedClock useClock(clock);
+    game::ICamera gameCamera;
+    if (bGameCamera && !gameCamera.Init())
+    {
+        std::fprintf(stderr, "arguments:1: the game camera could not be started\n");
+        result = 1;
+        bGameCamera = false;
+    }
+    if (bGameCamera)
+    {
+        // The camera steps with the scene's fixed frame time.
+        gameCamera.GetGrxCamera()->GetDataForWriting().bUseRealTime = false;
+        if (bCameraSet)
+            game::GetMainCamera()->SetPosition(cameraAt);
+        if (!cameraFile.empty())
+        {
+            CSBNode file;
+            const CSBNode node = file.LoadFile(StrHandle(cameraFile.c_str()))
+                                     ? (cameraNode.empty() ? file : file.GetChild(cameraNode.c_str()))
+                                     : CSBNode();
+            if (node.IsEmpty())
+            {
+                std::fprintf(stderr, "%s:1: no camera definition%s%s\n", cameraFile.c_str(),
+                             cameraNode.empty() ? "" : " named ", cameraNode.c_str());
+                result = 1;
+            }
+            else
+                gameCamera.ReadDefinition(node);
+        }
+    }
 
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
     {
+        if (bGameCamera)
+            for (const SCameraEvent& event : cameraEvents)
+                if (event.frame == frame + 1)
+                    RunCameraEvent(gameCamera, event);
         GetRenderQueue().ClearItems();
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
         platform::d3d9::NullControl().ClearCounts();
@@ -346,6 +544,9 @@ int main(int argc, char** argv)
         }
         std::printf("frame %d: %u draw calls\n", frame + 1,
                     platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
+        if (bGameCamera)
+            PrintCamera(gameCamera);
+        clock.Advance(static_cast<uint32_t>(frameMs));
     }
     if (!screenshot.empty() && !pDevice->SaveScreenshot(screenshot.c_str()))
     {
@@ -353,6 +554,7 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    gameCamera.Shutdown();
     scene.Shutdown();
     game::ShutdownFonts();
     game::ShutdownEnvironment();

@@ -113,6 +113,12 @@ void CGrxCameraNode::FinishPath()
         m_pController->Update(static_cast<uint32_t>(std::ceil(length * 1000.0f / perMs)));
 }
 
+void CGrxCameraNode::StopPath()
+{
+    m_pController->ClearAnimation();
+    m_bPlaying = false;
+}
+
 float CGrxCameraNode::GetPathRate() const
 {
     return m_pController->GetRate();

@@ -30,6 +30,8 @@ public:
     bool IsPlaying() const { return m_bPlaying; }
     /// Ends the path at once (its last key is shown at the next Apply).
     void FinishPath();
+    /// Stops a playing path where it is: the camera keeps its present pose.
+    void StopPath();
     float GetPathRate() const;
     /// The frame poses are relative to in reference mode 2 (a translation by (10000, 0, 5000) at first).
     void SetFixedFrame(const TMatrix4& frame);

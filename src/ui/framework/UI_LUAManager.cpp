@@ -113,7 +113,7 @@ CUI_LUAManager::CUI_LUAManager(CProc* pParent)
         m_pGestorVentanaTutorial = pTree->FindService<CVentanaTutorialService>();
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pCommonMB = pTree->FindService<svcCommonMB>();
-        m_pCamara = pTree->FindService<ICamera>();
+        m_pCamara = pTree->FindService<game::ICamera>();
         m_pModo = pTree->FindService<IGameMode>();
         m_pGestorModos = pTree->FindService<svcGestorModos>();
     }
@@ -387,7 +387,7 @@ bool CUI_LUAManager::IsGameMessageBlocked(const sMsg& msg) const
 void CUI_LUAManager::StartSequence()
 {
     if (m_pCamara != nullptr)
-        if (IGrxCamera* pGrx = m_pCamara->GetGrxCamera())
+        if (game::IGrxCamera* pGrx = m_pCamara->GetGrxCamera())
             pGrx->GetState(m_CamState);
     m_bSequencing = true;
     CallScript("inicia_secuencia");
@@ -416,9 +416,9 @@ void CUI_LUAManager::EndSequence()
     m_fades.clear();
     if (m_pCamara != nullptr)
     {
-        if (m_pCamara->IsPlayingPath())
+        if (m_pCamara->IsNodeFlagSet())
             m_pCamara->FinishPath();
-        if (IGrxCamera* pGrx = m_pCamara->GetGrxCamera())
+        if (game::IGrxCamera* pGrx = m_pCamara->GetGrxCamera())
             pGrx->SetState(m_CamState);
     }
     if (m_pGestorVentanaTutorial != nullptr && m_pGestorVentanaTutorial->m_pLuaManagerTutorial == this)
@@ -518,29 +518,33 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
     float fSeconds = 0.0f;
     if (IsText(args, 0) && args[0].GetText()[0] != '\0' && m_pCamara != nullptr)
     {
-        const bool bRepeat = IsBool(args, 2) && args[2].GetBool();
+        const int32_t loop = IsBool(args, 2) && args[2].GetBool() ? 1 : 0;
         const float fSpeed = IsNumber(args, 3) ? ScriptNumberToFloat(args[3].GetNumber()) : 1.0f;
-        const StrHandle hName(args[0].GetText());
-        IGrxCamera* pGrx = m_pCamara->GetGrxCamera();
+        const char* pszFile = args[0].GetText();
+        game::IGrxCamera* pGrx = m_pCamara->GetGrxCamera();
+        // The camera holds the path's last shot until the sequence ends and puts the camera back.
         if (args.size() == 1)
-            m_pCamara->PlayPath(hName, bRepeat, 0);
+            m_pCamara->PlayPathEx(pszFile, loop, 0, false);
         else
         {
-            if (m_pCamara->IsPlayingPath())
+            if (m_pCamara->IsNodeFlagSet())
                 m_pCamara->FinishPath();
-            m_pCamara->PlayPath(hName, bRepeat, 2);
+            m_pCamara->PlayPathEx(pszFile, loop, 2, false);
             if (IsNumber(args, 1) && pGrx != nullptr)
-                pGrx->SetPathTransform(0.0f, ScriptNumberToFloat(args[1].GetNumber() * 100.0), 0.0f);
+            {
+                TMatrix4 reference;
+                MatrixTranslation(reference, 0.0f, ScriptNumberToFloat(args[1].GetNumber() * 100.0), 0.0f);
+                pGrx->SetPathReference(reference);
+            }
         }
         if (pGrx != nullptr)
         {
             pGrx->SetPathSpeed(fSpeed);
-            const double fRate = static_cast<double>(pGrx->GetPathFrameRate());
-            // No speed or no frame rate: the path never ends, and the answer says nothing.
-            if (fSpeed != 0.0f && fRate != 0.0 && std::isfinite(fRate))
+            // The path's length at its own rate, in milliseconds; no speed: the path never ends.
+            const double fLengthMs = static_cast<double>(pGrx->GetPathLength());
+            if (fSpeed != 0.0f && fLengthMs > 0.0 && std::isfinite(fLengthMs))
             {
-                const double fResult =
-                    (1.0 / static_cast<double>(fSpeed)) / fRate * pGrx->GetPathFrameCount();
+                const double fResult = fLengthMs / 1000.0 / static_cast<double>(fSpeed);
                 fSeconds = std::isfinite(fResult) ? ScriptNumberToFloat(fResult) : 0.0f;
             }
         }
@@ -705,9 +709,9 @@ int CUI_LUAManager::LuaSetCameraTarget(const VariantList& args)
     const float fY = ScriptNumberToFloat(args[1].GetNumber());
     const uint32_t uMs = FadeSecondsToMs(ScriptNumberToFloat(args[2].GetNumber()));
     if (IsNumber(args, 3))
-        m_pCamara->GoToWithAngle(fX, fY, ScriptNumberToFloat(args[3].GetNumber()), uMs);
+        m_pCamara->GoToWithAngle({fX, fY}, ScriptNumberToFloat(args[3].GetNumber()), uMs);
     else
-        m_pCamara->GoTo(fX, fY, uMs);
+        m_pCamara->GoTo({fX, fY}, uMs);
     return 0;
 }
 

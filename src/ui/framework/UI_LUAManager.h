@@ -2,13 +2,13 @@
 // script functions and constants, and drives its timer, narrated lines, voices, fades, handlers and filters.
 #pragma once
 
-#include "app/services/Camera.h"
 #include "app/services/GestorVentanaTutorial.h"
 #include "core/messaging/MsgQueueReceiver.h"
 #include "core/procs/Proc.h"
 #include "core/script/SVariant.h"
 #include "core/script/ScriptCallback.h"
 #include "core/strings/StrHandle.h"
+#include "graphics/camera/Camera.h"
 #include "ui/framework/LuaEvento.h"
 
 #include <cstdint>
@@ -184,7 +184,7 @@ private:
     CVentanaTutorialService* m_pGestorVentanaTutorial = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcCommonMB* m_pCommonMB = nullptr;
-    ICamera* m_pCamara = nullptr;
+    game::ICamera* m_pCamara = nullptr;
     IGameMode* m_pModo = nullptr;
     svcGestorModos* m_pGestorModos = nullptr;
     std::list<std::unique_ptr<CLuaEvento>> m_eventos;
@@ -196,7 +196,7 @@ private:
     int32_t m_nTicsTemporizador = 0;
     int32_t m_nTicsTemporizadorFin = 0;
     std::vector<uint32_t> m_locuciones;
-    IGrxCamera::SData m_CamState;
+    game::IGrxCamera::SData m_CamState;
     std::list<STexto> m_textos;
     std::list<SFade> m_fades;
     std::shared_ptr<SLuaManagerBinding> m_pBinding;
