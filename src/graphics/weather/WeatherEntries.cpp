@@ -83,7 +83,7 @@ void ReadTexture(const CSBNode& block, const char* key, uint32_t& uTexture)
 
 void ReadCommonKeys(const CSBNode& block, TDefClima& entry)
 {
-    entry.m_fProb = Float(block, "PROB", entry.m_fProb);
+    entry.m_fProb = Clamp01(Float(block, "PROB", entry.m_fProb));
     entry.m_fDuration = Float(block, "DURAC", entry.m_fDuration * 0.001f) * 1000.0f;
     const CSBNode sound = block.GetChild("SOUND");
     if (IsTextNode(sound))
