@@ -23,30 +23,6 @@ namespace
 {
 FRainRendererFactory g_pfnRainFactory = nullptr;
 FSandRendererFactory g_pfnSandFactory = nullptr;
-
-bool IsNumberNode(const CSBNode& node)
-{
-    return !node.IsEmpty() &&
-           (node.GetData()->uKind == SB_KIND_NUMBER || node.GetData()->uKind == SB_KIND_KEYED_NUMBER);
-}
-
-bool IsTextNode(const CSBNode& node)
-{
-    return !node.IsEmpty() && SBIsTextKind(node.GetData()->uKind);
-}
-
-int32_t ReadInt(const CSBNode& node, int32_t iDefault)
-{
-    return IsNumberNode(node) ? node.GetInt(iDefault) : iDefault;
-}
-
-float ReadFloat(const CSBNode& node, float fDefault)
-{
-    if (!IsNumberNode(node))
-        return fDefault;
-    const float f = node.GetFloat(fDefault);
-    return std::isfinite(f) ? f : fDefault;
-}
 } // namespace
 
 CGestorClima::CGestorClima() = default;
@@ -156,7 +132,7 @@ bool CGestorClima::Load()
         platform::LogLine("weather: no CLIMA block in " + m_FilePath);
         return false;
     }
-    const int32_t iVersion = ReadInt(root.GetChild("VERSION"), 1);
+    const int32_t iVersion = ReadWeatherInt(root.GetChild("VERSION"), 1);
     if (iVersion == 1)
     {
         const CSBNode rain = clima.GetChild("RAIN");
@@ -169,18 +145,18 @@ bool CGestorClima::Load()
         {
             const CSBNode block = clima.GetChildAt(i);
             const CSBNode type = block.GetChild("TYPE");
-            if (!IsTextNode(type))
+            if (!IsWeatherText(type))
                 continue;
             const char* pszType = type.GetText("");
             if (std::strcmp(pszType, "DESPEJADO") == 0)
                 m_vEntries[0]->m_fDuration =
-                    ReadFloat(block.GetChild("DURAC"), kDefaultClearMs * 0.001f) * 1000.0f;
+                    ReadWeatherFloat(block.GetChild("DURAC"), kDefaultClearMs * 0.001f) * 1000.0f;
             else if (std::strcmp(pszType, "RAIN") == 0)
                 AddRainEntry(block);
             else if (std::strcmp(pszType, "SAND") == 0)
                 AddSandEntry(block);
         }
-        const int32_t iFirst = ReadInt(root.GetChild("INICIAL"), 0);
+        const int32_t iFirst = ReadWeatherInt(root.GetChild("INICIAL"), 0);
         m_iNext = iFirst >= 0 && static_cast<size_t>(iFirst) < m_vEntries.size() ? iFirst : 0;
     }
     return true;
@@ -204,7 +180,7 @@ void CGestorClima::ReadFauna(const CSBNode& root)
     {
         const CSBNode child = fauna.GetChildAt(i);
         const CSBNode file = child.GetChild("FILE");
-        if (!IsTextNode(file))
+        if (!IsWeatherText(file))
             continue;
         const char* pszFile = file.GetText("");
         if (!IsInsideDataTree(pszFile))
@@ -222,8 +198,9 @@ void CGestorClima::ReadFauna(const CSBNode& root)
         }
         pModel->Load(StrHandle(pszFile), 0);
         const CSBNode pos = child.GetChild("POS");
-        pModel->SetPosition(TVector3{ReadFloat(pos.GetChildAt(0), 0.0f), ReadFloat(pos.GetChildAt(1), 0.0f),
-                                     ReadFloat(pos.GetChildAt(2), 0.0f)});
+        pModel->SetPosition(TVector3{ReadWeatherFloat(pos.GetChildAt(0), 0.0f),
+                                     ReadWeatherFloat(pos.GetChildAt(1), 0.0f),
+                                     ReadWeatherFloat(pos.GetChildAt(2), 0.0f)});
         m_vFauna.push_back(pModel);
     }
 }

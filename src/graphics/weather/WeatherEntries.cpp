@@ -18,24 +18,9 @@ namespace game
 {
 namespace
 {
-bool IsNumberNode(const CSBNode& node)
-{
-    return !node.IsEmpty() &&
-           (node.GetData()->uKind == SB_KIND_NUMBER || node.GetData()->uKind == SB_KIND_KEYED_NUMBER);
-}
-
-bool IsTextNode(const CSBNode& node)
-{
-    return !node.IsEmpty() && SBIsTextKind(node.GetData()->uKind);
-}
-
-/// A value of another type, or one that is not a finite number, counts as absent.
 float Float(const CSBNode& node, float fDefault)
 {
-    if (!IsNumberNode(node))
-        return fDefault;
-    const float f = node.GetFloat(fDefault);
-    return std::isfinite(f) ? f : fDefault;
+    return ReadWeatherFloat(node, fDefault);
 }
 
 float Float(const CSBNode& block, const char* key, float fDefault)
@@ -45,8 +30,7 @@ float Float(const CSBNode& block, const char* key, float fDefault)
 
 int32_t Int(const CSBNode& block, const char* key, int32_t iDefault)
 {
-    const CSBNode node = block.GetChild(key);
-    return IsNumberNode(node) ? node.GetInt(iDefault) : iDefault;
+    return ReadWeatherInt(block.GetChild(key), iDefault);
 }
 
 /// Two numbers ("WH", "VDIR", ...); each one that is missing or of another type keeps its default.
@@ -67,7 +51,7 @@ float Clamp01(float f)
 void ReadTexture(const CSBNode& block, const char* key, uint32_t& uTexture)
 {
     const CSBNode node = block.GetChild(key);
-    if (!IsTextNode(node))
+    if (!IsWeatherText(node))
         return;
     const char* pszName = node.GetText("");
     uint32_t uLoaded = 0;
@@ -79,14 +63,37 @@ void ReadTexture(const CSBNode& block, const char* key, uint32_t& uTexture)
         GetTextureCache().Release(uTexture);
     uTexture = uLoaded;
 }
+bool IsNumberNode(const CSBNode& node)
+{
+    return !node.IsEmpty() &&
+           (node.GetData()->uKind == SB_KIND_NUMBER || node.GetData()->uKind == SB_KIND_KEYED_NUMBER);
+}
 } // namespace
+
+float ReadWeatherFloat(const CSBNode& node, float fDefault)
+{
+    if (!IsNumberNode(node))
+        return fDefault;
+    const float f = node.GetFloat(fDefault);
+    return std::isfinite(f) ? f : fDefault;
+}
+
+int32_t ReadWeatherInt(const CSBNode& node, int32_t iDefault)
+{
+    return IsNumberNode(node) ? node.GetInt(iDefault) : iDefault;
+}
+
+bool IsWeatherText(const CSBNode& node)
+{
+    return !node.IsEmpty() && SBIsTextKind(node.GetData()->uKind);
+}
 
 void ReadCommonKeys(const CSBNode& block, TDefClima& entry)
 {
     entry.m_fProb = Clamp01(Float(block, "PROB", entry.m_fProb));
     entry.m_fDuration = Float(block, "DURAC", entry.m_fDuration * 0.001f) * 1000.0f;
     const CSBNode sound = block.GetChild("SOUND");
-    if (IsTextNode(sound))
+    if (IsWeatherText(sound))
     {
         entry.m_Sound = sound.GetText("");
         entry.m_bSound = entry.m_Sound != "OFF";
@@ -145,7 +152,7 @@ void ReadRainEntry(const CSBNode& block, TDefLluvia& entry)
         entry.m_fThunderFade = Float(thunder, "FADE", entry.m_fThunderFade);
         entry.m_fThunderProb = Clamp01(Float(thunder, "PROB", entry.m_fThunderProb));
         const CSBNode sound = thunder.GetChild("SOUND");
-        if (IsTextNode(sound))
+        if (IsWeatherText(sound))
             entry.m_ThunderSound = sound.GetText("");
     }
 }
