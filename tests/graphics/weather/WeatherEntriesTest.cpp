@@ -292,5 +292,28 @@ TEST_F(WeatherEntriesTest, FaunaPlacesAnimatedModelsEvenWithoutWeather)
     EXPECT_TRUE(m_gestor.GetFauna().empty());
     EXPECT_TRUE(m_scene.GetDrawables().empty()) << "the models and the flash went back to the scene manager";
 }
+TEST_F(WeatherEntriesTest, TheSampleBattlefieldsWeatherLoads)
+{
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    ASSERT_TRUE(m_gestor.Init("battlefields/", nullptr, nullptr));
+    ASSERT_EQ(m_gestor.GetEntryCount(), 3u);
+    EXPECT_FLOAT_EQ(m_gestor.GetEntry(0)->m_fDuration, 20000.0f);
+    const TDefLluvia& rain = RainAt(1);
+    EXPECT_NE(rain.m_uTexture, 0u);
+    EXPECT_TRUE(rain.m_bSplash);
+    EXPECT_NE(rain.m_uSplashTexture, 0u);
+    EXPECT_TRUE(rain.m_bThunder);
+    EXPECT_GT(rain.m_fDens, 0.0f);
+    EXPECT_LT(rain.m_fNear, rain.m_fFar);
+    EXPECT_LT(rain.m_fDown, rain.m_fUp);
+    const TDefArena& sand = SandAt(2);
+    EXPECT_NE(sand.m_uTexture, 0u);
+    EXPECT_EQ(sand.m_Winds.size(), 3u);
+    EXPECT_LE(rain.m_fProb + sand.m_fProb, 1.0f) << "clear weather keeps a share of the draw";
+    ASSERT_EQ(m_gestor.GetFauna().size(), 1u);
+    auto* pFlag = dynamic_cast<CGrxAnimatedModel*>(m_gestor.GetFauna()[0]);
+    ASSERT_NE(pFlag, nullptr);
+    EXPECT_NE(pFlag->GetModel(), nullptr) << "the model file was found";
+}
 } // namespace
 } // namespace game
