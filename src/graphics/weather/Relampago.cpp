@@ -96,6 +96,9 @@ void CRelampago::Step()
         return;
     m_bFlashing = true;
     m_fElapsed = 0.0f;
+    // The scene manager may have started after the weather was loaded.
+    if (m_pSprite == nullptr)
+        Init();
     if (m_pSprite != nullptr)
         m_pSprite->SetVisible(true);
     m_fDuration = (RandUnit() + 1.0f) * m_fBaseDuration;
