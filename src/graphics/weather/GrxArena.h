@@ -5,6 +5,7 @@
 #include "core/math/Matrix4.h"
 #include "core/math/Noise.h"
 #include "core/procs/UpdateRegistry.h"
+#include "graphics/weather/WeatherFade.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,9 +50,9 @@ public:
 
     /// Takes the entry's layers and values, starts a fade to its opacity and builds the mesh if needed.
     void SetParams(const TDefArena& def);
-    /// Fades to the opacity over the entry's fade time; nothing without a positive fade time.
+    /// Fades to the opacity over the entry's fade time; at once without one.
     void FadeTo(float fOpacity);
-    bool IsFaded() const { return m_bFadeDone; }
+    bool IsFaded() const { return m_fade.bDone; }
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
     /// A mesh exists and the entry's values were taken.
@@ -93,11 +94,7 @@ private:
     std::vector<SLayer> m_vLayers;
     float m_fElapsed = 0.0f; ///< seconds
     float m_fOpacity = 0.0f;
-    float m_fFadeCountdown = 0.0f;
-    float m_fFadeTime = 0.0f;
-    float m_fFadeTarget = 0.0f;
-    float m_fFadeRate = 0.0f;
-    bool m_bFadeDone = true;
+    SWeatherFade m_fade;
     int32_t m_iGridSize = 0;
     uint32_t m_uTexture = 0;
     float m_fDens = 0.0f;

@@ -5,11 +5,13 @@
 #include "core/math/Noise.h"
 #include "core/math/Vector.h"
 #include "core/procs/UpdateRegistry.h"
+#include "graphics/weather/WeatherFade.h"
 
 #include <cstdint>
 #include <vector>
 
 class CGrxCameraNode;
+class CGrxStateBlock;
 
 namespace game
 {
@@ -54,7 +56,7 @@ public:
     void SetParams(const TDefLluvia& def);
     /// A fraction of the maximum density in [0, 1]; others are ignored.
     void FadeTo(float fraction);
-    bool IsFaded() const { return m_bFadeDone; }
+    bool IsFaded() const { return m_fade.bDone; }
     bool HasVisibleDrops() const { return m_uVisibleDrops > 0; }
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
@@ -87,7 +89,9 @@ private:
     void UpdateSplashes(float frameMs, float seconds);
     void DrawDrops(CGrxCameraNode& camera);
     void DrawSplashes(CGrxCameraNode& camera);
-    void SetTexture(uint32_t& uHeld, uint32_t uNew);
+    /// Writes and draws quads in batches; pfnWrite fills the four vertices of item i and returns false to
+    /// skip it.
+    template <typename FWrite> void DrawQuads(uint32_t uCount, FWrite&& pfnWrite);
 
     bool m_bEnabled = false;
     float m_fDown = 0.0f;
@@ -117,11 +121,8 @@ private:
     bool m_bSplash = false;
     float m_afSplashSize[2] = {0.0f, 0.0f};
     float m_fSplashLife = 0.0f;
-    float m_fFadeTarget = 0.0f;
-    float m_fFadeRate = 0.0f;
-    float m_fFadeTime = 0.0f;
-    float m_fFadeCountdown = 0.0f;
-    bool m_bFadeDone = true;
+    float m_fFadeTime = 0.0f; ///< "INTERP", ms
+    SWeatherFade m_fade;
     float m_fSpawnAccum = 0.0f;
     std::vector<SDrop> m_vDrops;
     std::vector<uint32_t> m_vFreeDrops;
@@ -137,5 +138,6 @@ private:
     IGroundSource* m_pGround;
     IOceanSurface* m_pOcean;
     bool m_bSpawnFrame = false;
+    CGrxStateBlock* m_pStates = nullptr; ///< made on the first draw
 };
 } // namespace game

@@ -1,6 +1,6 @@
 // The weather cycle: the draw of the next entry, the half-second ticks and the hold, rain after rain, the end
 // of a rain, sand, the video switch, drawing, and the rain sound's three states.
-#include "WeatherFixture.h"
+#include "GestorClimaFixture.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace game
 {
 namespace
 {
-using GestorClimaTest = WeatherTest;
+using GestorClimaTest = ClimaTest;
 
 struct SPickCase
 {
@@ -25,7 +25,7 @@ void PrintTo(const SPickCase& c, std::ostream* os)
     *os << c.pszName;
 }
 
-class WeatherPickTest : public WeatherTest, public ::testing::WithParamInterface<SPickCase>
+class WeatherPickTest : public ClimaTest, public ::testing::WithParamInterface<SPickCase>
 {
 };
 
@@ -190,7 +190,7 @@ std::string Fading(float ratio)
     return CRecordingSound::Num((ratio - 0.03f) / 0.67f);
 }
 
-class RainSoundTest : public WeatherTest, public ::testing::WithParamInterface<SSoundCase>
+class RainSoundTest : public ClimaTest, public ::testing::WithParamInterface<SSoundCase>
 {
 };
 

@@ -1,7 +1,7 @@
 // The thunder flash: when a flash starts and how long it lasts, its noise-driven alpha, the fade at its end,
 // leaving the update registry, and its sound.
 #include "graphics/weather/Relampago.h"
-#include "WeatherFixture.h"
+#include "GestorClimaFixture.h"
 #include "render/sprites/Sprites.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,12 @@ namespace game
 {
 namespace
 {
-class RelampagoTest : public WeatherTest
+class RelampagoTest : public ClimaTest
 {
 protected:
     void SetUp() override
     {
-        WeatherTest::SetUp();
+        ClimaTest::SetUp();
         ASSERT_TRUE(m_thunder.Init());
         m_entry.m_fThunderProb = 1.0f;
         m_entry.m_fThunderAmp = 1.2f;
@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         m_thunder.Shutdown();
-        WeatherTest::TearDown();
+        ClimaTest::TearDown();
     }
 
     float SpriteAlpha() const { return m_thunder.GetSprite()->GetColourController().GetAlpha(); }

@@ -1,6 +1,6 @@
 // Reading "Clima.sb": absent keys keep their defaults, every key lands in its field with its unit, clamps,
 // wrong-typed values, unknown types, versions, the first entry, textures, "FAUNA" and the failures.
-#include "WeatherFixture.h"
+#include "GestorClimaFixture.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "render/TextureCache.h"
 #include "support/CaseNames.h"
@@ -15,7 +15,7 @@ namespace game
 {
 namespace
 {
-class WeatherEntriesTest : public WeatherTest
+class WeatherEntriesTest : public ClimaTest
 {
 protected:
     const TDefLluvia& RainAt(size_t index) const
@@ -205,7 +205,7 @@ void PrintTo(const SVersionCase& c, std::ostream* os)
     *os << c.pszName;
 }
 
-class WeatherVersionTest : public WeatherTest, public ::testing::WithParamInterface<SVersionCase>
+class WeatherVersionTest : public ClimaTest, public ::testing::WithParamInterface<SVersionCase>
 {
 };
 
