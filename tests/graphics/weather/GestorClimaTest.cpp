@@ -1,6 +1,7 @@
 // The weather cycle: the draw of the next entry, the half-second ticks and the hold, rain after rain, the end
 // of a rain, sand, the video switch, drawing, and the rain sound's three states.
 #include "GestorClimaFixture.h"
+#include "render/scene/GrxCamera.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,67 @@ TEST_F(GestorClimaTest, ShutdownStopsTheLoopingRainSound)
     Ticks(1);
     ASSERT_EQ(RainHandler()->GetSoundState(), CEstadoLluvia::kSoundFull);
     m_gestor.Shutdown();
+    EXPECT_EQ(m_sound.m_calls.back(), "stop 1");
+}
+/// The game's own renderers under the cycle, with a camera looking along +z.
+class GestorClimaRenderersTest : public ClimaTest
+{
+protected:
+    void SetUp() override
+    {
+        ClimaTest::SetUp();
+        CGestorClima::SetRendererFactories(nullptr, nullptr);
+        m_pCamera = new CGrxFreeCamera;
+        m_pCamera->SetPosition({0.0f, 50.0f, 0.0f});
+        m_pCamera->Apply();
+        m_pCamera->Push();
+    }
+    void TearDown() override
+    {
+        m_gestor.Shutdown();
+        ClearCameraStack();
+        m_pCamera->Release();
+        ClimaTest::TearDown();
+    }
+
+    /// Frames of 100 ms through the update registry, as the game runs them.
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            GetUpdateRegistry()->Update(100.0f);
+    }
+
+    CGrxFreeCamera* m_pCamera = nullptr;
+};
+
+TEST_F(GestorClimaRenderersTest, RainFadesInWithItsSoundThenOutUntilTheLastDropIsGone)
+{
+    ASSERT_TRUE(
+        Load(R"(.VERSION 2 .INICIAL 1 .CLIMA [ [ .TYPE "RAIN" .PROB 0.0 .DURAC 1.0 .INTERP 2.0 .DENS 1.0
+        .UP 100.0 .DOWN 0.0 .NEAR 10.0 .FAR 200.0 .FALL [ .SPEED 400.0 ] .SIZE [ .WH [ 0.1 2.0 ] ] ] ])"));
+    IRainRenderer* pRain = m_gestor.GetRainRenderer();
+    ASSERT_NE(pRain, nullptr);
+    Frames(5);
+    EXPECT_TRUE(pRain->IsEnabled());
+    EXPECT_EQ(m_gestor.GetPhase(), kFaseAppear) << "the density is still fading in";
+    Frames(25);
+    EXPECT_FLOAT_EQ(pRain->GetDensityRatio(), 1.0f);
+    EXPECT_GE(m_gestor.GetPhase(), kFaseEnterHold);
+    EXPECT_EQ(RainHandler()->GetSoundState(), CEstadoLluvia::kSoundFull);
+    ASSERT_FALSE(m_sound.m_calls.empty());
+    EXPECT_EQ(m_sound.m_calls.front().rfind("play S_LLUVIA", 0), 0u);
+
+    // The hold ends, the density fades to nothing and the renderer goes once no drop is left to see.
+    for (int i = 0; i < 200 && pRain->IsEnabled(); ++i)
+    {
+        Frames(1);
+        ASSERT_TRUE(GetGrxDevice()->BeginScene());
+        m_gestor.Draw();
+        GetGrxDevice()->EndScene();
+    }
+    EXPECT_FALSE(pRain->IsEnabled());
+    EXPECT_FLOAT_EQ(pRain->GetDensityRatio(), 0.0f);
+    EXPECT_EQ(RainHandler()->GetSoundState(), CEstadoLluvia::kSoundSilent);
     EXPECT_EQ(m_sound.m_calls.back(), "stop 1");
 }
 } // namespace
