@@ -225,6 +225,13 @@ bool CGrxSprite::LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t
     return Make(CreateSprite(texture), texture, x, y, width, height, layer, true);
 }
 
+bool CGrxSprite::LoadBlank(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer)
+{
+    ReleaseResources();
+    m_hName = StrHandle("SPR: blank");
+    return Make(CreateSprite(0), 0, x, y, width, height, layer, true);
+}
+
 void CGrxSprite::SetLayer(int32_t layer)
 {
     ChangeLayer(*this, m_iLayer, layer);

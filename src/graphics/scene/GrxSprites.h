@@ -36,6 +36,8 @@ public:
     /// The same from a loaded texture (the sprite takes a reference of its own).
     bool LoadFromTexture(uint32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
                          int32_t layer);
+    /// An untextured opaque white quad (a screen flash, a plain panel).
+    bool LoadBlank(int32_t x, int32_t y, int32_t width, int32_t height, int32_t layer);
     /// A hidden sprite stays hidden.
     void SetLayer(int32_t layer);
     int32_t GetLayer() const { return m_iLayer; }
