@@ -3,7 +3,7 @@
 // states restored after the pass.
 #include "graphics/weather/GrxArena.h"
 
-#include "WeatherFixture.h"
+#include "WeatherRenderFixture.h"
 #include "graphics/weather/WeatherDefs.h"
 #include "render/device/GrxResources.h"
 #include "support/CaseNames.h"
@@ -43,12 +43,12 @@ TDefArena SandDef()
     return def;
 }
 
-class SandTest : public WeatherTest
+class SandTest : public WeatherRenderTest
 {
 protected:
     void SetUp() override
     {
-        WeatherTest::SetUp();
+        WeatherRenderTest::SetUp();
         // 700 x 700 from the origin, the height rising by one per unit of x.
         ASSERT_TRUE(m_ground.Build(8, 8, 100.0f, CFakeGround::Slope(8, 8, 100.0f, 1.0f)));
     }
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         m_pSand.reset();
-        WeatherTest::TearDown();
+        WeatherRenderTest::TearDown();
     }
 
     CGrxArena& Start(const TDefArena& def, game::IGroundSource* pGround)

@@ -3,7 +3,7 @@
 // growing to their size at the height of the ground or the sea.
 #include "graphics/weather/GrxLluvia.h"
 
-#include "WeatherFixture.h"
+#include "WeatherRenderFixture.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/weather/WeatherDefs.h"
@@ -57,13 +57,13 @@ public:
     float GetHeight(float, float) override { return 7.0f; }
 };
 
-class RainTest : public WeatherTest
+class RainTest : public WeatherRenderTest
 {
 protected:
     void TearDown() override
     {
         m_pRain.reset();
-        WeatherTest::TearDown();
+        WeatherRenderTest::TearDown();
     }
 
     CGrxLluvia& Start(const TDefLluvia& def, game::IGroundSource* pGround = nullptr,

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class WeatherTest : public RendererTest
+class WeatherRenderTest : public RendererTest
 {
 protected:
     void SetUp() override
