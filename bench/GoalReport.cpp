@@ -14,7 +14,7 @@ struct SGoal
 {
     std::string m_measured;
     std::string m_peer; ///< empty for a time goal
-    double m_limit;     ///< a ratio, or microseconds for a time goal
+    double m_limit;     ///< a ratio, or microseconds for a time goal; negative: a ratio reported only
 };
 
 std::vector<SGoal>& Goals()
@@ -45,9 +45,7 @@ public:
             if (run.run_type == Run::RT_Aggregate)
             {
                 if (run.aggregate_name == "median")
-                {
                     m_medians[name] = seconds;
-                }
             }
             else
             {
@@ -63,13 +61,9 @@ public:
     double TimeOf(const std::string& name) const
     {
         if (const auto it = m_medians.find(name); it != m_medians.end())
-        {
             return it->second;
-        }
         if (const auto it = m_lastRuns.find(name); it != m_lastRuns.end())
-        {
             return it->second;
-        }
         return -1.0;
     }
 
@@ -105,6 +99,12 @@ bool AddRatioGoals(const std::string& measured, const std::string& peer,
     return true;
 }
 
+bool AddRatioReport(const std::string& measured, const std::string& peer)
+{
+    Goals().push_back(SGoal{measured, peer, -1.0});
+    return true;
+}
+
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds)
 {
     Goals().push_back(SGoal{measured, std::string(), maxMicroseconds});
@@ -116,18 +116,14 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
         return 1;
-    }
     CGoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     bool bOk = !reporter.Failed();
     if (!Goals().empty())
-    {
         std::printf("\nGoals (CPU time; median of repetitions where run):\n");
-    }
     for (const SGoal& goal : Goals())
     {
         const double measured = reporter.TimeOf(goal.m_measured);
@@ -152,12 +148,16 @@ int main(int argc, char** argv)
             continue;
         }
         const double ratio = measured / peer;
+        if (goal.m_limit < 0.0)
+        {
+            std::printf("  %-58s %6.2fx %-36s (no goal)\n", goal.m_measured.c_str(), ratio,
+                        goal.m_peer.c_str());
+            continue;
+        }
         std::printf("  %-58s %6.2fx %-36s goal <= %.2fx  %s\n", goal.m_measured.c_str(), ratio,
                     goal.m_peer.c_str(), goal.m_limit, ratio <= goal.m_limit ? "met" : "MISSED");
     }
     if (reporter.Failed())
-    {
         std::printf("\nSome cases failed; their figures are not valid.\n");
-    }
     return bOk ? 0 : 1;
 }

@@ -14,6 +14,8 @@ bool AddRatioGoal(const std::string& measured, const std::string& peer, double m
 bool AddRatioGoals(const std::string& measured, const std::string& peer,
                    std::initializer_list<const char*> kinds, std::initializer_list<const char*> sizes,
                    double maxRatio);
+/// Prints the ratio of `measured` to `peer` after the run, with no goal to meet.
+bool AddRatioReport(const std::string& measured, const std::string& peer);
 /// The case `measured` must take at most `maxMicroseconds` per iteration.
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds);
 } // namespace bench

@@ -21,6 +21,10 @@ public:
     virtual void StopAll() = 0;
     /// Plays a sound on the music channel; the voice handle, 0 when no bank defines it.
     virtual uint32_t PlayMusic(const StrHandle& hSound, bool bCrossFade) = 0;
+    /// Plays a sound without position at a volume scale; the voice handle, 0 when no bank defines it.
+    virtual uint32_t PlaySound(const StrHandle& hSound, float fVolumeScale) = 0;
+    virtual void StopSound(uint32_t uVoice) = 0;
+    virtual void SetVoiceVolume(uint32_t uVoice, float fVolumeScale) = 0;
 
 protected:
     ~ISoundManagerHooks() = default;

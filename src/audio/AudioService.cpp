@@ -107,6 +107,21 @@ uint32_t CSoundManagerHooks::PlayMusic(const StrHandle& hSound, bool bCrossFade)
     return pMusic != nullptr ? pMusic->Play(hSound, bCrossFade) : 0;
 }
 
+uint32_t CSoundManagerHooks::PlaySound(const StrHandle& hSound, float fVolumeScale)
+{
+    return GetSoundManager().Play(hSound, nullptr, fVolumeScale);
+}
+
+void CSoundManagerHooks::StopSound(uint32_t uVoice)
+{
+    GetSoundManager().StopSound(uVoice);
+}
+
+void CSoundManagerHooks::SetVoiceVolume(uint32_t uVoice, float fVolumeScale)
+{
+    GetSoundManager().SetVoiceVolume(uVoice, fVolumeScale);
+}
+
 void RegisterAudioServices(SPlugins& plugins)
 {
     static CAudioService s_Audio;

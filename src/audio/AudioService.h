@@ -30,6 +30,9 @@ public:
     void SetPaused(bool bPaused) override;
     void StopAll() override;
     uint32_t PlayMusic(const StrHandle& hSound, bool bCrossFade) override;
+    uint32_t PlaySound(const StrHandle& hSound, float fVolumeScale) override;
+    void StopSound(uint32_t uVoice) override;
+    void SetVoiceVolume(uint32_t uVoice, float fVolumeScale) override;
 };
 
 /// Registers the audio service, the sound manager hooks and the options' sound groups (from main).

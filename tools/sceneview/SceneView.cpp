@@ -1,13 +1,17 @@
 // sceneview: starts the renderer on the null device, creates graphic objects by kind from its arguments,
 // shows sprites, videos and texts in the render world's layers, runs frames at a fixed frame time through the
-// scene manager, prints each frame's draw calls and can save the last frame as a screenshot; the game camera
-// can read a camera file and play scripted keys, travels and paths, and is printed each frame.
+// scene manager, prints each frame's draw calls and can save the last frame or given frames as screenshots;
+// it can run a map folder's weather cycle over a battlefield terrain, and the game camera can read a camera
+// file and play scripted keys, travels and paths, and is printed each frame.
 #include "app/builtins/BattleEffects.h"
+#include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
+#include "core/procs/UpdateRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
+#include "graphics/environment/GroundSource.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxModelObjects.h"
@@ -16,6 +20,7 @@
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
+#include "graphics/weather/GestorClima.h"
 #include "platform/Clock.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/RenderQueue.h"
@@ -25,9 +30,11 @@
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
 #include "render/sprites/Sprites.h"
+#include "render/terrain/GrxTerrain.h"
 #include "render/text/Font.h"
 #include "render/video/GrxVideo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +63,9 @@ void PrintHelp()
         "  --sprite FILE[@X,Y,W,H[,LAYER]]  a picture on the screen (default 0,0,64,64 in layer 0)\n"
         "  --video FILE[@X,Y,W,H[,LAYER]]   a video sprite, played without sound\n"
         "  --text TEXT[@X,Y[,LAYER]]        a text in the default font \"FONTS/DEFAULT.FNT\"\n"
+        "  --weather FOLDER  runs the weather cycle of FOLDER's \"Clima.sb\" at the frame time\n"
+        "  --terrain FILE    a battlefield terrain (.TER) as the ground the weather stands on\n"
+        "  --shots PREFIX@F1,F2,...  saves frames F1, F2, ... as PREFIX<frame>.bmp\n"
         "game camera (any of these drives the view through the game camera and prints it each frame):\n"
         "  --camera-file FILE  a camera definition file (\"Camara.sb\")\n"
         "  --camera-node NODE  the file's node to read (default: the whole file)\n"
@@ -139,6 +149,85 @@ bool ShowOnScreen(game::CGrxScene& scene, const SScreenArg& arg)
     }
     return false;
 }
+
+/// "PREFIX@F1,F2,...": the frames (counted from 1) to save and the file prefix.
+bool ReadShots(const std::string& text, std::string& prefix, std::vector<int>& frames)
+{
+    const size_t at = text.rfind('@');
+    if (at == std::string::npos || at == 0)
+        return false;
+    prefix = text.substr(0, at);
+    size_t start = at + 1;
+    while (start <= text.size())
+    {
+        const size_t comma = text.find(',', start);
+        const std::string number =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int frame = 0;
+        if (!ReadInt(number.c_str(), frame) || frame == 0)
+            return false;
+        frames.push_back(frame);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return !frames.empty();
+}
+
+/// The ground of a battlefield terrain file, for the weather's splashes and sand.
+class CTerrainGround final : public game::IGroundSource
+{
+public:
+    CTerrainGround() = default;
+    ~CTerrainGround()
+    {
+        if (m_pTerrain != nullptr)
+            m_pTerrain->Release();
+    }
+    CTerrainGround(const CTerrainGround&) = delete;
+    CTerrainGround& operator=(const CTerrainGround&) = delete;
+
+    /// Reads the terrain block and the height grid of a terrain file; false when either is missing.
+    bool Read(const std::string& file)
+    {
+        CStream* pStream = FileOpen(file.c_str(), FILE_MODE_READ | FILE_MODE_IN_MEMORY);
+        if (pStream == nullptr)
+            return false;
+        const size_t slash = file.find_last_of("/\\");
+        const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+        ChunkStream chunks(pStream);
+        bool bRead = false;
+        bool bGrid = false;
+        if (chunks.BeginReadChunk() == 0xA000u)
+        {
+            m_pTerrain = CGrxTerrain::Create();
+            for (uint32_t id = chunks.BeginReadChunk(); id != 0 && id != 0xAFFFu;
+                 id = chunks.BeginReadChunk())
+            {
+                if (id == kTerrainBlockChunk)
+                    bRead = m_pTerrain->Read(pStream, folder.c_str());
+                else if (id == kHeightGridChunk)
+                {
+                    auto* pGrid = new CGrxHeightGrid;
+                    bGrid = pGrid->Load(pStream) && m_pTerrain->SetHeightGrid(pGrid);
+                    pGrid->Release();
+                }
+                chunks.EndReadChunk(true);
+            }
+        }
+        StreamRelease(pStream);
+        return bRead && bGrid;
+    }
+
+    CGrxTerrain* GetTerrain() const override { return m_pTerrain; }
+    float GetGroundHeightAt(float x, float z) const override
+    {
+        return m_pTerrain != nullptr ? m_pTerrain->GetHeight(x, z) : 0.0f;
+    }
+
+private:
+    CGrxTerrain* m_pTerrain = nullptr;
+};
 
 struct SObjectArg
 {
@@ -331,6 +420,10 @@ int main(int argc, char** argv)
     std::string cameraFile;
     std::string cameraNode;
     std::vector<SCameraEvent> cameraEvents;
+    std::string weatherFolder;
+    std::string terrainFile;
+    std::string shotPrefix;
+    std::vector<int> shotFrames;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -370,6 +463,12 @@ int main(int argc, char** argv)
         }
         else if (arg == "--screenshot" && bHasValue)
             screenshot = argv[++i];
+        else if (arg == "--weather" && bHasValue)
+            weatherFolder = argv[++i];
+        else if (arg == "--terrain" && bHasValue)
+            terrainFile = argv[++i];
+        else if (arg == "--shots" && bHasValue)
+            bOk = ReadShots(argv[++i], shotPrefix, shotFrames);
         else if (arg == "--effect" && bHasValue)
         {
             effects.emplace_back();
@@ -517,6 +616,26 @@ int main(int argc, char** argv)
         }
     }
 
+    CTerrainGround ground;
+    if (!terrainFile.empty() && !ground.Read(terrainFile))
+    {
+        std::fprintf(stderr, "%s:1: no terrain block and height grid could be read\n", terrainFile.c_str());
+        result = 1;
+    }
+    game::CGestorClima& weather = game::GetGestorClima();
+    if (!weatherFolder.empty())
+    {
+        UpdateRegistryCreate();
+        std::string folder = weatherFolder;
+        if (folder.back() != '/' && folder.back() != '\\')
+            folder += '/';
+        if (!weather.Init(folder, ground.GetTerrain() != nullptr ? &ground : nullptr, nullptr))
+        {
+            std::fprintf(stderr, "%sClima.sb:1: the weather file could not be loaded\n", folder.c_str());
+            result = 1;
+        }
+    }
+
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
@@ -527,6 +646,9 @@ int main(int argc, char** argv)
                     RunCameraEvent(gameCamera, event);
         GetRenderQueue().ClearItems();
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
+        // The weather manager and its renderers step through the update registry.
+        if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
+            pRegistry->Update(static_cast<float>(frameMs));
         platform::d3d9::NullControl().ClearCounts();
         game::ClearBackground();
         if (pDevice->BeginScene())
@@ -540,10 +662,23 @@ int main(int argc, char** argv)
                 pWorld->DrawOpaque();
                 pWorld->DrawBlended();
             }
+            weather.Draw();
             pDevice->EndScene();
         }
-        std::printf("frame %d: %u draw calls\n", frame + 1,
+        std::printf("frame %d: %u draw calls", frame + 1,
                     platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
+        if (weather.IsLoaded())
+            std::printf(", weather entry %d phase %d", weather.GetCurrent(), weather.GetPhase());
+        std::printf("\n");
+        if (std::find(shotFrames.begin(), shotFrames.end(), frame + 1) != shotFrames.end())
+        {
+            const std::string file = shotPrefix + std::to_string(frame + 1) + ".bmp";
+            if (!pDevice->SaveScreenshot(file.c_str()))
+            {
+                std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", file.c_str());
+                result = 1;
+            }
+        }
         if (bGameCamera)
             PrintCamera(gameCamera);
         clock.Advance(static_cast<uint32_t>(frameMs));
@@ -554,7 +689,9 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    weather.Shutdown();
     gameCamera.Shutdown();
+    UpdateRegistryDestroy();
     scene.Shutdown();
     game::ShutdownFonts();
     game::ShutdownEnvironment();

@@ -5,6 +5,7 @@
 #include "app/plugins/Plugins.h"
 #include "core/files/LengthPrefixedString.h"
 #include "core/files/Stream.h"
+#include "graphics/weather/GestorClima.h"
 #include "platform/Log.h"
 #include "render/device/GrxDevice.h"
 #include "render/files/ModelLoader.h"
@@ -93,7 +94,7 @@ public:
     void UpdateSkyCamera() override { UpdateMainCamera(); }
     void DrawSkyDome() override { DrawSkyPass(); }
     // The weather draws itself here once it exists.
-    void DrawWeather() override {}
+    void DrawWeather() override { GetGestorClima().Draw(); }
 };
 } // namespace
 

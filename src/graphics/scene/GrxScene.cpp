@@ -10,6 +10,7 @@
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
+#include "graphics/weather/GestorClima.h"
 #include "platform/Log.h"
 #include "render/RenderQueue.h"
 #include "render/scene/GrxInstancing.h"
@@ -331,7 +332,7 @@ public:
     void SetAnimationInterpolation(bool bOn) override { GetSceneInstance().SetAnimationInterpolation(bOn); }
     void SetShadows(bool bOn) override { GetSceneInstance().SetShadowOption(bOn); }
     // The weather's switch belongs to the environment, which is not built yet.
-    void SetWeatherEnabled(bool) override {}
+    void SetWeatherEnabled(bool bOn) override { GetGestorClima().SetEnabled(bOn); }
 };
 
 CSceneManagerService g_service;
