@@ -676,9 +676,12 @@ bool IGrxCamera::PickGroundHeight(const TVector3& position, float& height) const
     if (m_pPicker == nullptr)
         return false;
     const CRay ray({position.x, position.y + kPickHeight, position.z}, {0.0f, -kPickLength, 0.0f});
-    if (!m_pPicker->PickSegment(ray, CRayPicker::kStopNever) || m_pPicker->GetNearestHit() == nullptr)
+    if (!m_pPicker->PickSegment(ray, CRayPicker::kStopNever))
         return false;
-    height = ray.PointAt(m_pPicker->GetNearestHit()->m_fT).y;
+    const auto* pHit = m_pPicker->GetNearestHit();
+    if (pHit == nullptr)
+        return false;
+    height = ray.PointAt(pHit->m_fT).y;
     return true;
 }
 
