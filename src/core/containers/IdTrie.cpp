@@ -54,25 +54,19 @@ uint32_t CIdTrie::GetActiveCount()
 CIdTrie::SPoolStats CIdTrie::GetPoolStats()
 {
     if (g_pNodePool == nullptr)
-    {
         return SPoolStats{};
-    }
     return SPoolStats{g_pNodePool->m_uInUse, g_pNodePool->m_uCapacity, kSlots * sizeof(SSlot)};
 }
 
 bool CIdTrie::Init()
 {
     if (m_bActive)
-    {
         return true;
-    }
     if (g_pNodePool == nullptr)
     {
         g_pNodePool = new (std::nothrow) SIdTrieNodePool;
         if (g_pNodePool == nullptr)
-        {
             return false;
-        }
         // The first block is built at once, as the pool always starts with one.
         SSlot* pFirst = NewNode();
         if (pFirst == nullptr)
@@ -91,12 +85,16 @@ bool CIdTrie::Init()
 void CIdTrie::Destroy()
 {
     if (!m_bActive)
-    {
         return;
-    }
     if (m_root.m_uTag >= kNodeTag)
-    {
         FreeSubtree(static_cast<SSlot*>(m_root.m_pPtr));
+    if (m_root.m_uTag == kTopTag)
+    {
+        auto* pTable = static_cast<SSlot*>(m_root.m_pPtr);
+        for (uint32_t i = 0; i < kTopSlots; ++i)
+            if (pTable[i].m_uTag >= kNodeTag)
+                FreeSubtree(static_cast<SSlot*>(pTable[i].m_pPtr));
+        delete[] pTable;
     }
     m_root = SSlot{};
     m_uCount = 0;
@@ -114,14 +112,10 @@ CIdTrie::SSlot* CIdTrie::NewNode()
     if (pool.m_pFree == nullptr)
     {
         if (pool.m_uCapacity > UINT32_MAX - kNodePoolBlock)
-        {
             return nullptr;
-        }
         auto* pBlock = new (std::nothrow) SIdTrieNodePool::SBlock{pool.m_pBlocks, nullptr};
         if (pBlock == nullptr)
-        {
             return nullptr;
-        }
         pBlock->m_pNodes = ::operator new(sizeof(SSlot) * kSlots * kNodePoolBlock, kNodeAlign, std::nothrow);
         if (pBlock->m_pNodes == nullptr)
         {
@@ -132,18 +126,14 @@ CIdTrie::SSlot* CIdTrie::NewNode()
         // Chained in address order, so a growing trie fills the block front to back.
         auto* pNodes = static_cast<SSlot*>(pBlock->m_pNodes);
         for (uint32_t i = 0; i < kNodePoolBlock; ++i)
-        {
             pNodes[i * kSlots].m_pPtr = i + 1 < kNodePoolBlock ? &pNodes[(i + 1) * kSlots] : nullptr;
-        }
         pool.m_pFree = pNodes;
         pool.m_uCapacity += kNodePoolBlock;
     }
     auto* pNode = static_cast<SSlot*>(pool.m_pFree);
     pool.m_pFree = pNode->m_pPtr;
     for (uint32_t i = 0; i < kSlots; ++i)
-    {
         pNode[i] = SSlot{};
-    }
     ++pool.m_uInUse;
     return pNode;
 }
@@ -158,22 +148,21 @@ void CIdTrie::FreeNode(SSlot* pNode)
 void CIdTrie::FreeSubtree(SSlot* pNode)
 {
     for (uint32_t i = 0; i < kSlots; ++i)
-    {
         if (pNode[i].m_uTag >= kNodeTag)
-        {
             FreeSubtree(static_cast<SSlot*>(pNode[i].m_pPtr));
-        }
-    }
     FreeNode(pNode);
 }
 
 bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
 {
     if (!m_bActive)
-    {
         return false;
+    if (m_uCount == kTopTableKeys && m_root.m_uTag >= kNodeTag && ShiftOf(m_root.m_uTag) == 28)
+    {
+        // Failing to get the table only leaves the trie as it is.
+        BuildTopTable();
     }
-    SSlot* pSlot = &m_root;
+    SSlot* pSlot = StartOf(key);
     uint32_t diff = 0;
     for (;;)
     {
@@ -188,9 +177,7 @@ bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
             if (pSlot->m_uKey == key)
             {
                 if (replace)
-                {
                     pSlot->m_pPtr = value;
-                }
                 return replace;
             }
             diff = key ^ pSlot->m_uKey;
@@ -199,18 +186,14 @@ bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
         const uint32_t shift = ShiftOf(pSlot->m_uTag);
         diff = HighBits(key, shift) ^ pSlot->m_uKey;
         if (diff != 0)
-        {
             break;
-        }
         pSlot = &static_cast<SSlot*>(pSlot->m_pPtr)[(key >> shift) & (kSlots - 1)];
     }
     // The key leaves the path here: a new node at the highest nibble where they differ takes both the
     // slot's old content and the new leaf. Shifts only fall along a path, so a path is at most 8 nodes.
     SSlot* pNode = NewNode();
     if (pNode == nullptr)
-    {
         return false;
-    }
     const uint32_t shift = static_cast<uint32_t>(31 - std::countl_zero(diff)) & ~3u;
     pNode[(pSlot->m_uKey >> shift) & (kSlots - 1)] = *pSlot;
     pNode[(key >> shift) & (kSlots - 1)] = SSlot{key, kLeafTag, value};
@@ -222,28 +205,22 @@ bool CIdTrie::Insert(uint32_t key, void* value, bool replace)
 bool CIdTrie::Remove(uint32_t key)
 {
     if (!m_bActive)
-    {
         return false;
-    }
     constexpr uint32_t kMaxDepth = 8;
     SSlot* apOwners[kMaxDepth]; // the slots that lead to each node on the path
     uint32_t depth = 0;
-    SSlot* pSlot = &m_root;
+    SSlot* pSlot = StartOf(key);
     while (pSlot->m_uTag >= kNodeTag && depth < kMaxDepth)
     {
         apOwners[depth++] = pSlot;
         pSlot = &static_cast<SSlot*>(pSlot->m_pPtr)[(key >> ShiftOf(pSlot->m_uTag)) & (kSlots - 1)];
     }
     if (pSlot->m_uTag != kLeafTag || pSlot->m_uKey != key)
-    {
         return false;
-    }
     *pSlot = SSlot{};
     --m_uCount;
     if (depth == 0)
-    {
         return true;
-    }
     // Every node holds at least two entries; one left alone takes its node's place in the slot above.
     SSlot* pOwner = apOwners[depth - 1];
     auto* pNode = static_cast<SSlot*>(pOwner->m_pPtr);
@@ -253,15 +230,52 @@ bool CIdTrie::Remove(uint32_t key)
         if (pNode[i].m_uTag != 0)
         {
             if (pOnly != nullptr)
-            {
                 return true;
-            }
             pOnly = &pNode[i];
         }
     }
     *pOwner = pOnly != nullptr ? *pOnly : SSlot{};
     FreeNode(pNode);
     return true;
+}
+
+void* CIdTrie::FindInTable(uint32_t key) const
+{
+    const SSlot* pSlot = &static_cast<const SSlot*>(m_root.m_pPtr)[key >> kTopShift];
+    uint32_t tag = pSlot->m_uTag;
+    while (tag >= kNodeTag)
+    {
+        pSlot =
+            reinterpret_cast<const SSlot*>(static_cast<const char*>(pSlot->m_pPtr) + SlotOffset(key, tag));
+        tag = pSlot->m_uTag;
+    }
+    return tag == kLeafTag && pSlot->m_uKey == key ? pSlot->m_pPtr : nullptr;
+}
+
+bool CIdTrie::BuildTopTable()
+{
+    auto* pTable = new (std::nothrow) SSlot[kTopSlots]{};
+    if (pTable == nullptr)
+        return false;
+    MoveToTop(pTable, m_root);
+    m_root = SSlot{0, kTopTag, pTable};
+    return true;
+}
+
+void CIdTrie::MoveToTop(SSlot* pTable, const SSlot& slot)
+{
+    // Every key below a leaf or a node under the top nibbles shares its high 16 bits with no other entry,
+    // so it moves whole into its own table slot; nodes above that are taken apart.
+    if (slot.m_uTag >= kNodeTag && ShiftOf(slot.m_uTag) >= kTopShift)
+    {
+        auto* pNode = static_cast<SSlot*>(slot.m_pPtr);
+        for (uint32_t i = 0; i < kSlots; ++i)
+            if (pNode[i].m_uTag != 0)
+                MoveToTop(pTable, pNode[i]);
+        FreeNode(pNode);
+        return;
+    }
+    pTable[slot.m_uKey >> kTopShift] = slot;
 }
 
 #include "platform/Safeguards.h"

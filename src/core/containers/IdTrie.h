@@ -31,7 +31,11 @@ public:
                                                    SlotOffset(key, tag));
             tag = pSlot->m_uTag;
         }
-        return tag == kLeafTag && pSlot->m_uKey == key ? pSlot->m_pPtr : nullptr;
+        if (tag == kLeafTag) [[likely]]
+            return pSlot->m_uKey == key ? pSlot->m_pPtr : nullptr;
+        // Only the root of a large trie is a table, and only after the leaf test: small tries' finds stay as
+        // short as they were.
+        return tag == kTopTag ? FindInTable(key) : nullptr;
     }
     /// True when the key was held and is now gone.
     bool Remove(uint32_t key);
@@ -51,7 +55,14 @@ public:
 
 private:
     static constexpr uint32_t kSlots = 16;
+    /// The top table has one slot per value of the key's high 16 bits.
+    static constexpr uint32_t kTopShift = 16;
+    static constexpr uint32_t kTopSlots = 1u << (32 - kTopShift);
+    /// A trie gets its top table when it reaches this many keys with keys spread over the top nibble.
+    static constexpr uint32_t kTopTableKeys = 1u << 16;
     static constexpr uint32_t kLeafTag = 1;
+    /// The root's tag once the trie has its top table (the root's pointer): paths start at the table's slot.
+    static constexpr uint32_t kTopTag = 2;
     /// A node's tag is kNodeTag or more: the rotation that brings its digit to bits 4..7, so that masking
     /// gives the slot's byte offset at once (a rotation counts modulo 32).
     static constexpr uint32_t kNodeTag = 32;
@@ -76,8 +87,18 @@ private:
     static SSlot* NewNode();
     static void FreeNode(SSlot* pNode);
     static void FreeSubtree(SSlot* pNode);
+    /// Moves the nodes' entries into a new top table; false (and no change) when it cannot be had.
+    bool BuildTopTable();
+    void MoveToTop(SSlot* pTable, const SSlot& slot);
+    /// Find's path below the top table, out of line.
+    void* FindInTable(uint32_t key) const;
+    /// The slot a key's path starts from.
+    SSlot* StartOf(uint32_t key)
+    {
+        return m_root.m_uTag == kTopTag ? &static_cast<SSlot*>(m_root.m_pPtr)[key >> kTopShift] : &m_root;
+    }
 
-    SSlot m_root{};
+    SSlot m_root{}; ///< empty, a leaf, a node, or the top table
     bool m_bActive = false;
     uint32_t m_uCount = 0;
 };

@@ -1,43 +1,72 @@
 // The system registry: entries owned by one table, created on first use and freed at shutdown.
 #include "core/procs/SystemRegistry.h"
 
-#include <memory>
 #include <new>
-#include <unordered_map>
 
 namespace
 {
 struct SRegistryEntry
 {
+    uint32_t uCode;
     uint32_t uRefCount;
     void* pObject; ///< never owned: the last release frees the entry only
 };
 
-using RegistryTable = std::unordered_map<uint32_t, SRegistryEntry>;
+/// Few codes live here at once, so a short array searched from the front beats hashing; every proc takes and
+/// releases a reference when it is made and freed.
+struct SRegistryTable
+{
+    SRegistryEntry* pEntries = nullptr;
+    uint32_t uCount = 0;
+    uint32_t uCapacity = 0;
 
-std::unique_ptr<RegistryTable> g_pRegistry;
+    ~SRegistryTable() { delete[] pEntries; }
+};
+
+SRegistryTable* g_pRegistry = nullptr;
 
 SRegistryEntry* FindEntry(uint32_t code)
 {
-    if (!g_pRegistry)
+    if (g_pRegistry == nullptr)
         return nullptr;
-    const auto it = g_pRegistry->find(code);
-    return it == g_pRegistry->end() ? nullptr : &it->second;
+    for (uint32_t i = 0; i < g_pRegistry->uCount; ++i)
+        if (g_pRegistry->pEntries[i].uCode == code)
+            return &g_pRegistry->pEntries[i];
+    return nullptr;
+}
+
+void EraseEntry(SRegistryEntry* pEntry)
+{
+    // The last entry fills the gap; the order of codes means nothing.
+    *pEntry = g_pRegistry->pEntries[--g_pRegistry->uCount];
 }
 } // namespace
 
 bool SystemRegistryInit()
 {
-    if (!g_pRegistry)
-        g_pRegistry.reset(new (std::nothrow) RegistryTable());
+    if (g_pRegistry == nullptr)
+        g_pRegistry = new (std::nothrow) SRegistryTable;
     return g_pRegistry != nullptr;
 }
 
 bool SystemRegistryAdd(uint32_t code, void* object)
 {
-    if (!g_pRegistry || FindEntry(code) != nullptr)
+    if (g_pRegistry == nullptr || FindEntry(code) != nullptr)
         return false;
-    g_pRegistry->emplace(code, SRegistryEntry{1, object});
+    SRegistryTable& table = *g_pRegistry;
+    if (table.uCount == table.uCapacity)
+    {
+        const uint32_t uCapacity = table.uCapacity == 0 ? 8 : table.uCapacity * 2;
+        auto* pEntries = new (std::nothrow) SRegistryEntry[uCapacity];
+        if (pEntries == nullptr)
+            return false;
+        for (uint32_t i = 0; i < table.uCount; ++i)
+            pEntries[i] = table.pEntries[i];
+        delete[] table.pEntries;
+        table.pEntries = pEntries;
+        table.uCapacity = uCapacity;
+    }
+    table.pEntries[table.uCount++] = SRegistryEntry{code, 1, object};
     return true;
 }
 
@@ -57,20 +86,22 @@ void SystemRegistryRelease(uint32_t code)
         return;
     // An entry whose count reaches zero must leave the table too, or the table would point at nothing.
     if (--pEntry->uRefCount == 0)
-        g_pRegistry->erase(code);
+        EraseEntry(pEntry);
 }
 
 bool SystemRegistryRemove(uint32_t code)
 {
-    if (FindEntry(code) == nullptr)
+    SRegistryEntry* pEntry = FindEntry(code);
+    if (pEntry == nullptr)
         return false;
-    g_pRegistry->erase(code);
+    EraseEntry(pEntry);
     return true;
 }
 
 void SystemRegistryShutdown()
 {
-    g_pRegistry.reset();
+    delete g_pRegistry;
+    g_pRegistry = nullptr;
 }
 
 bool SystemRegistryIsReady()

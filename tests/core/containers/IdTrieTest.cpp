@@ -160,6 +160,78 @@ TEST_F(IdTrieTest, MatchesAStandardMapThroughRandomInsertsAndRemovals)
     EXPECT_EQ(NodesInUse(), 0u);
 }
 
+TEST_F(IdTrieTest, ALargeTrieKeepsEveryKeyThroughItsTopTable)
+{
+    // Random keys spread over the top nibble, with clusters that share their high half (whole subtrees move
+    // into one table slot), edge keys, and enough keys to pass the size where the top table is built.
+    std::mt19937 gen(777);
+    std::unordered_map<uint32_t, uintptr_t> model;
+    std::vector<uint32_t> keys = {0u, 1u, 0xFFFFFFFFu, 0xFFFF0000u, 0x0000FFFFu, 0x80000000u};
+    for (uint32_t i = 0; i < 80000; ++i)
+    {
+        const uint32_t key = gen();
+        keys.push_back(key);
+        if (i % 16 == 0)
+        {
+            keys.push_back((key & 0xFFFF0000u) | (gen() & 0xFFFFu));
+        }
+    }
+    // Inserts only add nodes, except the one that builds the table and frees the upper levels.
+    uint32_t nodes = 0;
+    bool bShrank = false;
+    for (uint32_t key : keys)
+    {
+        const bool present = model.count(key) != 0;
+        ASSERT_EQ(m_trie.Insert(key, Value(key + 1ull), false), !present) << std::hex << key;
+        model.emplace(key, key + 1ull);
+        bShrank = bShrank || NodesInUse() < nodes;
+        nodes = NodesInUse();
+    }
+    ASSERT_EQ(m_trie.GetCount(), model.size());
+    EXPECT_TRUE(bShrank) << "the upper levels of nodes give way to the table";
+
+    for (const auto& [key, value] : model)
+    {
+        ASSERT_EQ(m_trie.Find(key), Value(value)) << std::hex << key;
+        ASSERT_EQ(m_trie.Find(key ^ 0x00010000u),
+                  model.count(key ^ 0x00010000u) != 0 ? Value(model[key ^ 0x00010000u]) : nullptr)
+            << std::hex << key;
+    }
+    EXPECT_FALSE(m_trie.Insert(0xFFFFFFFFu, Value(5), false));
+    EXPECT_TRUE(m_trie.Insert(0xFFFFFFFFu, Value(5), true));
+    EXPECT_EQ(m_trie.Find(0xFFFFFFFFu), Value(5));
+
+    // Removing every other key, then the rest, leaves no node behind; the emptied trie takes keys again.
+    uint32_t step = 0;
+    for (const auto& [key, value] : model)
+    {
+        if (step++ % 2 == 0)
+        {
+            ASSERT_TRUE(m_trie.Remove(key)) << std::hex << key;
+            ASSERT_EQ(m_trie.Find(key), nullptr);
+        }
+    }
+    step = 0;
+    for (const auto& [key, value] : model)
+    {
+        if (step++ % 2 == 1)
+        {
+            ASSERT_EQ(m_trie.Find(key), key == 0xFFFFFFFFu ? Value(5) : Value(value)) << std::hex << key;
+            ASSERT_TRUE(m_trie.Remove(key));
+        }
+    }
+    EXPECT_EQ(m_trie.GetCount(), 0u);
+    EXPECT_EQ(NodesInUse(), 0u);
+    EXPECT_FALSE(m_trie.Remove(0));
+    ASSERT_TRUE(m_trie.Insert(0x12345678u, Value(9), false));
+    ASSERT_TRUE(m_trie.Insert(0x12345679u, Value(10), false));
+    EXPECT_EQ(m_trie.Find(0x12345678u), Value(9));
+    EXPECT_EQ(m_trie.Find(0x12345679u), Value(10));
+    m_trie.Destroy();
+    EXPECT_EQ(NodesInUse(), 0u);
+    EXPECT_EQ(m_trie.Find(0x12345678u), nullptr);
+}
+
 TEST(IdTrie, InactiveTrieAnswersNothing)
 {
     const uint32_t active = CIdTrie::GetActiveCount();

@@ -66,6 +66,30 @@ TEST_F(SystemRegistryTest, RemoveFreesTheCodeForANewEntry)
     EXPECT_EQ(SystemRegistryGet(kAbcd), &other);
 }
 
+TEST_F(SystemRegistryTest, ManyCodesKeepTheirOwnEntriesAsOthersComeAndGo)
+{
+    // More codes than the table first holds; entries leave from the middle while the rest keep their counts.
+    constexpr uint32_t kCodes = 40;
+    int objects[kCodes] = {};
+    for (uint32_t i = 0; i < kCodes; ++i)
+    {
+        ASSERT_TRUE(SystemRegistryAdd(kAbcd + i, &objects[i]));
+        for (uint32_t j = 0; j < i % 3; ++j)
+            SystemRegistryGet(kAbcd + i);
+    }
+    for (uint32_t i = 0; i < kCodes; i += 4)
+        EXPECT_TRUE(SystemRegistryRemove(kAbcd + i));
+    for (uint32_t i = 1; i < kCodes; i += 4)
+        for (uint32_t j = 0; j <= i % 3; ++j)
+            SystemRegistryRelease(kAbcd + i);
+    for (uint32_t i = 0; i < kCodes; ++i)
+    {
+        const bool bGone = i % 4 <= 1;
+        EXPECT_EQ(SystemRegistryGetRefCount(kAbcd + i), bGone ? 0u : 1 + i % 3) << i;
+        EXPECT_EQ(SystemRegistryGet(kAbcd + i), bGone ? nullptr : &objects[i]) << i;
+    }
+}
+
 TEST(SystemRegistryLifetime, NothingWorksBeforeInitAndAfterShutdown)
 {
     int object = 0;
