@@ -161,7 +161,7 @@ TEST_F(WeatherEntriesTest, BadValuesAreClampedOrTakeTheDefaults)
 {
     ASSERT_TRUE(Load(R"(.VERSION 2 .CLIMA [
         [ .TYPE "RAIN" .PROB 7.0 .DENS 3.0 .DURAC "long" .SOUND 5 .FAR "x" .TEX 3
-          .SIZE [ .WH [ "a" 4.0 ] ] .THUNDER [ .PROB -2.0 .AMP "bright" ] ]
+          .SIZE [ .WH [ "a" 4.0 ] ] .SPLASH [ .TEX "tex/missing.png" ] .THUNDER [ .PROB -2.0 .AMP "bright" ] ]
         [ .TYPE "SAND" .PROB -1.0 .DENS -0.5 .GRID_SIZE "big" .TEX "../../outside.png" ]
         [ .TYPE "SNOW" .PROB 0.5 ]
         [ .PROB 0.5 ]
@@ -174,6 +174,8 @@ TEST_F(WeatherEntriesTest, BadValuesAreClampedOrTakeTheDefaults)
     EXPECT_EQ(rain.m_Sound, "S_LLUVIA");
     EXPECT_FLOAT_EQ(rain.m_fFar, 0.0f);
     EXPECT_EQ(rain.m_uTexture, 0u);
+    EXPECT_TRUE(rain.m_bSplash);
+    EXPECT_EQ(rain.m_uSplashTexture, 0u) << "a missing file leaves the splashes untextured";
     EXPECT_FLOAT_EQ(rain.m_vSize[0], 0.0f);
     EXPECT_FLOAT_EQ(rain.m_vSize[1], 4.0f);
     EXPECT_FLOAT_EQ(rain.m_fThunderProb, 0.0f);
