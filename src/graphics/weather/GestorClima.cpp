@@ -127,7 +127,7 @@ bool CGestorClima::Load()
     }
     ReadFauna(root);
     const CSBNode clima = root.GetChild("CLIMA");
-    if (clima.IsEmpty())
+    if (!IsWeatherBlock(clima))
     {
         platform::LogLine("weather: no CLIMA block in " + m_FilePath);
         return false;
@@ -136,7 +136,7 @@ bool CGestorClima::Load()
     if (iVersion == 1)
     {
         const CSBNode rain = clima.GetChild("RAIN");
-        if (!rain.IsEmpty())
+        if (IsWeatherBlock(rain))
             AddRainEntry(rain);
     }
     else if (iVersion == 2)

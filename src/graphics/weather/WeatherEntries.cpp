@@ -88,6 +88,11 @@ bool IsWeatherText(const CSBNode& node)
     return !node.IsEmpty() && SBIsTextKind(node.GetData()->uKind);
 }
 
+bool IsWeatherBlock(const CSBNode& node)
+{
+    return !node.IsEmpty() && node.GetData()->uKind == SB_KIND_BLOCK;
+}
+
 void ReadCommonKeys(const CSBNode& block, TDefClima& entry)
 {
     entry.m_fProb = Clamp01(Float(block, "PROB", entry.m_fProb));
@@ -134,7 +139,7 @@ void ReadRainEntry(const CSBNode& block, TDefLluvia& entry)
     entry.m_vWindSpeedNoise[1] = vSpeedNoise[1] * 0.001f;
 
     const CSBNode splash = block.GetChild("SPLASH");
-    entry.m_bSplash = !splash.IsEmpty();
+    entry.m_bSplash = IsWeatherBlock(splash);
     if (entry.m_bSplash)
     {
         ReadTexture(splash, "TEX", entry.m_uSplashTexture);
@@ -143,7 +148,7 @@ void ReadRainEntry(const CSBNode& block, TDefLluvia& entry)
     }
 
     const CSBNode thunder = block.GetChild("THUNDER");
-    entry.m_bThunder = !thunder.IsEmpty();
+    entry.m_bThunder = IsWeatherBlock(thunder);
     if (entry.m_bThunder)
     {
         entry.m_fThunderAmp = Float(thunder, "AMP", entry.m_fThunderAmp);

@@ -15,6 +15,8 @@ struct TDefLluvia;
 float ReadWeatherFloat(const CSBNode& node, float fDefault);
 int32_t ReadWeatherInt(const CSBNode& node, int32_t iDefault);
 bool IsWeatherText(const CSBNode& node);
+/// A block node; a key that should hold a block but holds a number or a text counts as absent.
+bool IsWeatherBlock(const CSBNode& node);
 
 /// "PROB", "DURAC" and "SOUND" of a rain or sand block; values of the wrong type keep the defaults.
 void ReadCommonKeys(const CSBNode& block, TDefClima& entry);

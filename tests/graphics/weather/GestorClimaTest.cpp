@@ -42,6 +42,21 @@ INSTANTIATE_TEST_SUITE_P(Draws, WeatherPickTest,
                                            SPickCase{"SandEdge", 0.5f, 0}, SPickCase{"One", 1.0f, 0}),
                          SCaseNameFromPrint());
 
+TEST_F(GestorClimaTest, AFileMayHoldAnyNumberOfEntries)
+{
+    std::string text = ".VERSION 2 .INICIAL 100 .CLIMA [";
+    for (int i = 0; i < 100; ++i)
+        text += i % 2 == 0 ? " [ .TYPE \"RAIN\" .PROB 0.005 ]" : " [ .TYPE \"SAND\" .PROB 0.005 ]";
+    ASSERT_TRUE(Load(text + " ]"));
+    ASSERT_EQ(m_gestor.GetEntryCount(), 101u);
+    EXPECT_EQ(m_gestor.PickEntry(0.0001f), 1);
+    EXPECT_EQ(m_gestor.PickEntry(0.4975f), 100);
+    EXPECT_EQ(m_gestor.PickEntry(0.6f), 0) << "half the draw is left to clear weather";
+    Ticks(1);
+    EXPECT_EQ(m_gestor.GetCurrent(), 100);
+    EXPECT_EQ(Calls().front(), "sand params 1");
+}
+
 TEST_F(GestorClimaTest, AHoldOfOnePointTwoSecondsEndsAtTheFourthHoldingTick)
 {
     ASSERT_TRUE(Load(".VERSION 2 .CLIMA [ [ .TYPE \"DESPEJADO\" .DURAC 1.2 ] ]"));

@@ -161,7 +161,7 @@ TEST_F(WeatherEntriesTest, BadValuesAreClampedOrTakeTheDefaults)
 {
     ASSERT_TRUE(Load(R"(.VERSION 2 .CLIMA [
         [ .TYPE "RAIN" .PROB 7.0 .DENS 3.0 .DURAC "long" .SOUND 5 .FAR "x" .TEX 3
-          .SIZE [ .WH [ "a" 4.0 ] ] .THUNDER [ .PROB -2.0 .AMP "bright" ] ]
+          .SIZE [ .WH [ "a" 4.0 ] ] .SPLASH [ .TEX "tex/missing.png" ] .THUNDER [ .PROB -2.0 .AMP "bright" ] ]
         [ .TYPE "SAND" .PROB -1.0 .DENS -0.5 .GRID_SIZE "big" .TEX "../../outside.png" ]
         [ .TYPE "SNOW" .PROB 0.5 ]
         [ .PROB 0.5 ]
@@ -174,6 +174,8 @@ TEST_F(WeatherEntriesTest, BadValuesAreClampedOrTakeTheDefaults)
     EXPECT_EQ(rain.m_Sound, "S_LLUVIA");
     EXPECT_FLOAT_EQ(rain.m_fFar, 0.0f);
     EXPECT_EQ(rain.m_uTexture, 0u);
+    EXPECT_TRUE(rain.m_bSplash);
+    EXPECT_EQ(rain.m_uSplashTexture, 0u) << "a missing file leaves the splashes untextured";
     EXPECT_FLOAT_EQ(rain.m_vSize[0], 0.0f);
     EXPECT_FLOAT_EQ(rain.m_vSize[1], 4.0f);
     EXPECT_FLOAT_EQ(rain.m_fThunderProb, 0.0f);
@@ -184,6 +186,52 @@ TEST_F(WeatherEntriesTest, BadValuesAreClampedOrTakeTheDefaults)
     EXPECT_EQ(sand.m_iGridSize, 16);
     EXPECT_EQ(sand.m_uTexture, 0u) << "a name leaving the data tree loads nothing";
 }
+
+struct SBlockKeyCase
+{
+    const char* pszName;
+    const char* pszText;
+    bool bLoads;
+    size_t uEntries;
+    bool bSplash; ///< of entry 1, when it exists
+    bool bThunder;
+};
+
+void PrintTo(const SBlockKeyCase& c, std::ostream* os)
+{
+    *os << c.pszName;
+}
+
+class WeatherBlockKeyTest : public WeatherEntriesTest, public ::testing::WithParamInterface<SBlockKeyCase>
+{
+};
+
+// A key that must be a block but holds a number or a text counts as absent.
+TEST_P(WeatherBlockKeyTest, AKeyThatShouldBeABlockCountsOnlyAsABlock)
+{
+    const SBlockKeyCase& c = GetParam();
+    EXPECT_EQ(Load(c.pszText), c.bLoads);
+    ASSERT_EQ(m_gestor.GetEntryCount(), c.uEntries);
+    if (c.uEntries < 2)
+        return;
+    EXPECT_EQ(RainAt(1).m_bSplash, c.bSplash);
+    EXPECT_EQ(RainAt(1).m_bThunder, c.bThunder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WeatherBlockKeyTest,
+    ::testing::Values(
+        SBlockKeyCase{"Blocks", ".VERSION 2 .CLIMA [ [ .TYPE \"RAIN\" .SPLASH [ ] .THUNDER [ ] ] ]", true, 2,
+                      true, true},
+        SBlockKeyCase{"SplashANumber", ".VERSION 2 .CLIMA [ [ .TYPE \"RAIN\" .SPLASH 1 .THUNDER [ ] ] ]",
+                      true, 2, false, true},
+        SBlockKeyCase{"ThunderANumber", ".VERSION 2 .CLIMA [ [ .TYPE \"RAIN\" .SPLASH [ ] .THUNDER 0 ] ]",
+                      true, 2, true, false},
+        SBlockKeyCase{"ThunderAText", ".VERSION 2 .CLIMA [ [ .TYPE \"RAIN\" .THUNDER \"OFF\" ] ]", true, 2,
+                      false, false},
+        SBlockKeyCase{"Version1RainANumber", ".CLIMA [ .RAIN 1 ]", true, 1, false, false},
+        SBlockKeyCase{"ClimaANumber", ".VERSION 2 .CLIMA 1", false, 1, false, false}),
+    SCaseNameFromPrint());
 
 TEST_F(WeatherEntriesTest, SoundOffDisablesTheSound)
 {
