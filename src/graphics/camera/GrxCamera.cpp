@@ -817,6 +817,8 @@ bool IGrxCamera::SetMode(int32_t mode, bool bApply)
     m_data.mode = mode;
     if (mode != kModeFollow)
         DeleteObjective();
+    if (previous == kModePath)
+        StopNodePath();
     if (!bApply)
         return true;
     if (mode == kModeNormal)
@@ -888,6 +890,8 @@ void IGrxCamera::GetState(SData& out) const
 void IGrxCamera::SetState(const SData& state)
 {
     ICameraObjective* pOwn = m_data.pObjective;
+    if (state.mode != kModePath)
+        StopNodePath();
     m_data = state;
     m_data.pObjective = pOwn;
     if (m_data.mode == kModeFollow && pOwn == nullptr)
@@ -1301,6 +1305,13 @@ void IGrxCamera::UpdatePath(float dt)
             m_pNode->Apply();
         SetMode(kModeNormal, true);
     }
+}
+
+void IGrxCamera::StopNodePath()
+{
+    // A playing node poses itself from the path at every Apply, which would undo every other mode's moves.
+    if (m_pNode != nullptr && m_pNode->IsPlaying())
+        m_pNode->StopPath();
 }
 
 bool IGrxCamera::IsPathPlaying() const

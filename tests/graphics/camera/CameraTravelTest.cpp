@@ -228,6 +228,26 @@ TEST_F(CameraPathTest, APathWhileFollowingDropsTheObjectiveAndEndsInNormalMode)
     EXPECT_FLOAT_EQ(m_camera.GetData().fZoomBaseFOV, m_pNode->GetFov()) << "the path's lens is the new base";
 }
 
+TEST_F(CameraPathTest, LeavingPathModeStopsThePathSoThatTheCameraMovesAgain)
+{
+    const std::string path = WritePath();
+    ASSERT_TRUE(m_camera.PlayPathEx(path.c_str(), 1, 0, false));
+    m_camera.UpdateFrame(16.0f);
+    m_camera.CenterOn(3000.0f, 4000.0f);
+    EXPECT_EQ(m_camera.GetMode(), IGrxCamera::kModeNormal);
+    EXPECT_FALSE(m_camera.IsPathPlaying());
+    const TVector3 centred = Position();
+    m_camera.UpdateFrame(16.0f);
+    EXPECT_NEAR(Position().x, centred.x, 0.01f) << "the path no longer places the node";
+    EXPECT_NEAR(Position().z, centred.z, 0.01f);
+
+    ASSERT_TRUE(m_camera.PlayPathEx(path.c_str(), 1, 0, false));
+    m_camera.UpdateFrame(16.0f);
+    m_camera.StartGoTo({3000.0f, 4000.0f}, 0.0f, false, 100, IGrxCamera::kModeNormal);
+    Frame(100);
+    EXPECT_NEAR(Position().x, 3000.0f, 0.05f) << "a travel reaches its end";
+}
+
 TEST_F(CameraPathTest, FinishPathShowsTheLastKeyAndALoopingPathKeepsPlaying)
 {
     const std::string path = WritePath();
