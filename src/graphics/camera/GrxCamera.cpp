@@ -267,8 +267,8 @@ bool IsBoolText(const CSBNode& node)
     return std::strcmp(pszText, "TRUE") == 0 || std::strcmp(pszText, "FALSE") == 0;
 }
 
-/// The two numbers of a block; false for a block of fewer (the key is then ignored). A value that is not a
-/// block, or an element that is not a number, reads as the fallback.
+/// The first two values of a block; false unless both are numbers (the key is then ignored). A value that is
+/// not a block reads as the fallbacks.
 bool ReadPair(const CSBNode& node, float fallbackA, float fallbackB, float& a, float& b)
 {
     if (node.GetData()->uKind != SB_KIND_BLOCK)
@@ -281,8 +281,10 @@ bool ReadPair(const CSBNode& node, float fallbackA, float fallbackB, float& a, f
         return false;
     const CSBNode first = node.GetChildAt(0);
     const CSBNode second = node.GetChildAt(1);
-    a = IsNumber(first) ? first.GetFloat(fallbackA) : fallbackA;
-    b = IsNumber(second) ? second.GetFloat(fallbackB) : fallbackB;
+    if (!IsNumber(first) || !IsNumber(second))
+        return false;
+    a = first.GetFloat(fallbackA);
+    b = second.GetFloat(fallbackB);
     return true;
 }
 
@@ -540,7 +542,7 @@ TVector3 IGrxCamera::MoveWithInertia(float dt)
     m_data.inertia.Update(dt, m_data.dirMov, m_data.dirRot);
     const bool bFree = m_data.bFreeCamera;
     const TVector3 move = ((m_data.allowedMov & kAllowMovement) != 0 || bFree)
-                              ? m_data.inertia.mov * (m_data.fActualSpeed * m_data.fSpeedMov * dt)
+                              ? m_data.inertia.mov * (m_data.fActualSpeed * m_data.fSpeedMov) * dt
                               : TVector3{};
     m_pNode->Move(move.x, move.z, 1);
     if (bFree && move.y != 0.0f)
@@ -549,7 +551,7 @@ TVector3 IGrxCamera::MoveWithInertia(float dt)
         position.y += move.y;
         PlaceAt(position);
     }
-    return ((m_data.allowedMov & kAllowRotation) != 0 || bFree) ? m_data.inertia.rot * (m_data.fSpeedRot * dt)
+    return ((m_data.allowedMov & kAllowRotation) != 0 || bFree) ? m_data.inertia.rot * m_data.fSpeedRot * dt
                                                                 : TVector3{};
 }
 
@@ -646,11 +648,15 @@ bool IGrxCamera::ApplyLimits()
 float IGrxCamera::SampleGroundHeight(const TVector3& centre, float distance, uint32_t n) const
 {
     float h = 0.0f;
-    if (!PickGroundHeight(centre, h))
+    const bool bPicked = PickGroundHeight(centre, h);
+    if (!bPicked)
         h = m_pGround != nullptr ? m_pGround->GetGroundHeightAt(centre.x, centre.z) : 0.0f;
-    // No samples beyond the centre: distance / 0 x 0 would be NaN.
-    if (n == 0 || m_pGround == nullptr)
+    if (m_pGround == nullptr)
         return h;
+    // No samples beyond the centre (distance / 0 x 0 would be NaN): the centre is the square's one even
+    // point.
+    if (n == 0)
+        return bPicked ? std::max(h, m_pGround->GetGroundHeightAt(centre.x, centre.z)) : h;
     const CGrxTerrain* pTerrain = m_pGround->GetTerrain();
     const float spacing = distance / static_cast<float>(n);
     const int32_t count = static_cast<int32_t>(std::min<uint32_t>(n, kMaxSamples));
@@ -811,6 +817,8 @@ bool IGrxCamera::SetMode(int32_t mode, bool bApply)
     m_data.mode = mode;
     if (mode != kModeFollow)
         DeleteObjective();
+    if (previous == kModePath)
+        StopNodePath();
     if (!bApply)
         return true;
     if (mode == kModeNormal)
@@ -882,6 +890,8 @@ void IGrxCamera::GetState(SData& out) const
 void IGrxCamera::SetState(const SData& state)
 {
     ICameraObjective* pOwn = m_data.pObjective;
+    if (state.mode != kModePath)
+        StopNodePath();
     m_data = state;
     m_data.pObjective = pOwn;
     if (m_data.mode == kModeFollow && pOwn == nullptr)
@@ -1076,11 +1086,14 @@ void IGrxCamera::StartGoTo(const TVector2& target, float angle, bool bUseAngle, 
         // No speed means no travel: it ends at once. Durations beyond 32 bits are held at the most.
         const float dx = target.x - position.x;
         const float dz = target.y - position.z;
-        const double speed =
-            static_cast<double>(m_data.fGoToSpeedFactor) * static_cast<double>(m_data.fSpeedMov);
-        const double distance = std::hypot(static_cast<double>(dx), static_cast<double>(dz));
-        const double ms = speed > 0.0 ? distance / speed : 0.0;
-        uTime = std::isfinite(ms) ? static_cast<uint32_t>(std::clamp(ms, 0.0, 4294967295.0)) : 0u;
+        const float speed = m_data.fGoToSpeedFactor * m_data.fSpeedMov;
+        const float ms = speed > 0.0f ? std::sqrt(dx * dx + dz * dz) / speed : 0.0f;
+        if (!(ms >= 0.0f))
+            uTime = 0;
+        else if (ms >= 4294967296.0f)
+            uTime = 0xFFFFFFFFu;
+        else
+            uTime = static_cast<uint32_t>(ms);
     }
     g.uTime = uTime;
     g.uActualTime = 0;
@@ -1292,6 +1305,13 @@ void IGrxCamera::UpdatePath(float dt)
             m_pNode->Apply();
         SetMode(kModeNormal, true);
     }
+}
+
+void IGrxCamera::StopNodePath()
+{
+    // A playing node poses itself from the path at every Apply, which would undo every other mode's moves.
+    if (m_pNode != nullptr && m_pNode->IsPlaying())
+        m_pNode->StopPath();
 }
 
 bool IGrxCamera::IsPathPlaying() const

@@ -275,6 +275,8 @@ public:
 private:
     void DeleteObjective();
     void ReleasePath();
+    /// Stops the node's path where it is, when one plays.
+    void StopNodePath();
     bool StartPath(const char* pszFile, bool bLoop, uint32_t uReferenceMode, bool bSwitchOnEnd);
     /// The node's forward axis without its vertical part, normalised; the yaw's direction when level.
     TVector3 HorizontalForward() const;

@@ -150,6 +150,9 @@ TEST_F(CameraTest, AngleAndTargetWithFewerThanTwoNumbersAreIgnored)
     EXPECT_NEAR(m_camera.GetAngles().x, 0.5f, 1e-5f);
     EXPECT_NEAR(m_camera.GetAngles().y, 0.25f, 1e-5f);
     EXPECT_NEAR(Position().x, 1000.0f, 0.01f);
+    m_camera.ReadDefinition(ParseSbText(".ANGLE [ 30.0 \"up\" ] .TARGET [ \"x\" 5000.0 ]"));
+    EXPECT_NEAR(m_camera.GetAngles().x, 0.5f, 1e-5f) << "two values, one of them a number";
+    EXPECT_NEAR(Position().x, 1000.0f, 0.01f);
 
     m_camera.ReadDefinition(ParseSbText(".ANGLE \"level\""));
     EXPECT_NEAR(m_camera.GetAngles().x, 0.0f, 1e-5f) << "a wrong-typed angle is (0, 0)";

@@ -6,10 +6,12 @@
 #include "files/V3dFixtures.h"
 #include "graphics/camera/CameraObjective.h"
 #include "platform/Clock.h"
+#include "support/CaseNames.h"
 #include "support/FakeObjective.h"
 
 #include <cmath>
 #include <fstream>
+#include <string>
 
 #include "platform/Safeguards.h"
 
@@ -76,6 +78,40 @@ TEST_F(CameraTravelTest, WithoutSpeedATravelEndsAtOnceAndDurationsHoldAt32Bits)
     m_camera.StartGoTo({3000.0f, 4000.0f}, 0.0f, false, 0, IGrxCamera::kModeNormal);
     EXPECT_EQ(m_camera.GetData().goToTarget.uTime, 0xFFFFFFFFu);
 }
+
+struct SDurationCase
+{
+    std::string name;
+    TVector2 target; ///< from the camera at the origin
+    float fSpeedMov;
+    float fGoToSpeedFactor;
+    uint32_t expected; ///< milliseconds
+};
+
+void PrintTo(const SDurationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CameraTravelDurationTest : public CameraTravelTest, public ::testing::WithParamInterface<SDurationCase>
+{
+};
+
+TEST_P(CameraTravelDurationTest, ATravelOfTimeZeroTakesTheDistanceOverTheSpeedInFloats)
+{
+    Data().fSpeedMov = GetParam().fSpeedMov;
+    Data().fGoToSpeedFactor = GetParam().fGoToSpeedFactor;
+    m_camera.StartGoTo(GetParam().target, 0.0f, false, 0, IGrxCamera::kModeNormal);
+    EXPECT_EQ(m_camera.GetData().goToTarget.uTime, GetParam().expected);
+}
+
+// 3178.0497 units at 5 x 0.01 per ms: the float quotient is 63561.0, the double one 63560.99.
+INSTANTIATE_TEST_SUITE_P(
+    Travels, CameraTravelDurationTest,
+    ::testing::Values(SDurationCase{"DefinitionSpeed", {2780.0f, 1540.0f}, 0.01f, 5.0f, 63561u},
+                      SDurationCase{"NoMovementSpeed", {2780.0f, 1540.0f}, 0.0f, 5.0f, 0u},
+                      SDurationCase{"NegativeFactor", {2780.0f, 1540.0f}, 0.01f, -5.0f, 0u}),
+    CaseName<SDurationCase>);
 
 TEST_F(CameraTravelTest, ATravelTurnsTheShortWayToItsHeading)
 {
@@ -190,6 +226,26 @@ TEST_F(CameraPathTest, APathWhileFollowingDropsTheObjectiveAndEndsInNormalMode)
     EXPECT_EQ(m_camera.GetMode(), IGrxCamera::kModeNormal);
     EXPECT_EQ(m_camera.GetObjective(), nullptr);
     EXPECT_FLOAT_EQ(m_camera.GetData().fZoomBaseFOV, m_pNode->GetFov()) << "the path's lens is the new base";
+}
+
+TEST_F(CameraPathTest, LeavingPathModeStopsThePathSoThatTheCameraMovesAgain)
+{
+    const std::string path = WritePath();
+    ASSERT_TRUE(m_camera.PlayPathEx(path.c_str(), 1, 0, false));
+    m_camera.UpdateFrame(16.0f);
+    m_camera.CenterOn(3000.0f, 4000.0f);
+    EXPECT_EQ(m_camera.GetMode(), IGrxCamera::kModeNormal);
+    EXPECT_FALSE(m_camera.IsPathPlaying());
+    const TVector3 centred = Position();
+    m_camera.UpdateFrame(16.0f);
+    EXPECT_NEAR(Position().x, centred.x, 0.01f) << "the path no longer places the node";
+    EXPECT_NEAR(Position().z, centred.z, 0.01f);
+
+    ASSERT_TRUE(m_camera.PlayPathEx(path.c_str(), 1, 0, false));
+    m_camera.UpdateFrame(16.0f);
+    m_camera.StartGoTo({3000.0f, 4000.0f}, 0.0f, false, 100, IGrxCamera::kModeNormal);
+    Frame(100);
+    EXPECT_NEAR(Position().x, 3000.0f, 0.05f) << "a travel reaches its end";
 }
 
 TEST_F(CameraPathTest, FinishPathShowsTheLastKeyAndALoopingPathKeepsPlaying)

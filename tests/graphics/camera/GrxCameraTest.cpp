@@ -248,6 +248,22 @@ TEST_F(CameraTest, PivotRotationOrbitsThePointAheadAtConstantHeight)
     EXPECT_NEAR(Position().y, 800.0f, 0.01f);
 }
 
+TEST_F(CameraTest, AFrameMovesByTheInertiaTimesTheSpeedThenTimesTheFrameTime)
+{
+    // Level and facing +z from the origin, so that the move and the turn land unrounded on the node.
+    Place({0.0f, 800.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    IGrxCamera::SData& d = Data();
+    d.fActualSpeed = 0.85f;
+    d.fSpeedMov = 0.01f;
+    d.inertia.mov = d.dirMov = {0.0f, 0.0f, 0.05f};
+    d.inertia.rot = d.dirRot = {0.0f, 0.05f, 0.0f};
+    const float dt = 1.37f;
+    m_camera.FreeMove(dt);
+    // These values round differently when the frame time is folded into the speed first.
+    EXPECT_EQ(Position().z, (0.05f * (0.85f * 0.01f)) * dt);
+    EXPECT_EQ(m_camera.GetAngles().y, (0.05f * d.fSpeedRot) * dt);
+}
+
 TEST_F(CameraTest, GroundSamplingTakesTheHighestPointAndAsksTheCostlyQueryForOneInFour)
 {
     FlatGround(10.0f);
@@ -307,6 +323,12 @@ TEST_F(CameraTest, SolidGeometryUnderTheCentreOutranksTheGround)
     EXPECT_NEAR(m_camera.SampleGroundHeight({3000.0f, 0.0f, 3000.0f}, 550.0f, 0), 250.0f, 0.01f);
     EXPECT_FALSE(m_camera.PickGroundHeight({500.0f, 800.0f, 500.0f}, height)) << "nothing solid there";
     EXPECT_NEAR(m_camera.SampleGroundHeight({500.0f, 0.0f, 500.0f}, 550.0f, 0), 10.0f, 0.01f);
+
+    // Ground above a buried model: the square of no samples is its centre, which the ground query answers
+    // as it answers every even point.
+    FlatGround(300.0f);
+    EXPECT_NEAR(m_camera.SampleGroundHeight({3000.0f, 0.0f, 3000.0f}, 550.0f, 0), 300.0f, 0.01f);
+    EXPECT_NEAR(m_camera.SampleGroundHeight({3000.0f, 0.0f, 3000.0f}, 550.0f, 5), 300.0f, 0.01f);
     m_camera.SetPicker(nullptr);
 }
 
