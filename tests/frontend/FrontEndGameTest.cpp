@@ -33,7 +33,7 @@ namespace
 /// Every proc of the game's tree, depth first.
 void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit)
 {
-    for (const SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+    for (const SProcNode* pChild = pNode->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling())
     {
         if (pChild->pProc != nullptr)
             visit(pChild->pProc);

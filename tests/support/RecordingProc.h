@@ -60,7 +60,7 @@ public:
 /// The procs below a node in pre-order: recording procs by their names, the others by their factory keys.
 inline void CollectProcNames(const SProcNode& node, std::vector<std::string>& names)
 {
-    for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+    for (const SProcNode* pChild = node.FirstChild(); pChild != nullptr; pChild = pChild->NextSibling())
     {
         if (const auto* pRecording = dynamic_cast<const CRecordingProc*>(pChild->pProc))
             names.push_back(pRecording->m_Name);
@@ -123,7 +123,7 @@ protected:
 private:
     static void Collect(const SProcNode& node, std::vector<std::string>& names)
     {
-        for (const SProcNode* pChild = node.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
+        for (const SProcNode* pChild = node.FirstChild(); pChild != nullptr; pChild = pChild->NextSibling())
         {
             const auto* pProc = dynamic_cast<const CRecordingProc*>(pChild->pProc);
             names.push_back(pProc != nullptr ? pProc->m_Name : "-");

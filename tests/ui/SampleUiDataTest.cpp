@@ -87,10 +87,10 @@ protected:
     {
         m_pTree->UpdateAll();
         EXPECT_EQ(pUI->GetControls().GetCount(), uCount);
-        EXPECT_EQ(m_pTree->FindNode(pUI)->pFirstChild != nullptr, uCount > 0);
+        EXPECT_EQ(m_pTree->FindNode(pUI)->FirstChild() != nullptr, uCount > 0);
         uint32_t uChildren = 0;
-        for (const SProcNode* pChild = m_pTree->FindNode(pUI)->pFirstChild; pChild != nullptr;
-             pChild = pChild->pNext)
+        for (const SProcNode* pChild = m_pTree->FindNode(pUI)->FirstChild(); pChild != nullptr;
+             pChild = pChild->NextSibling())
             ++uChildren;
         EXPECT_EQ(uChildren, uCount) << "a control of the file did not start";
     }

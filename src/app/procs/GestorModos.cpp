@@ -26,8 +26,8 @@ void Log(const std::string& text)
 std::vector<CProc*> ChildProcs(const SProcNode* pNode)
 {
     std::vector<CProc*> procs;
-    for (const SProcNode* pChild = pNode != nullptr ? pNode->pFirstChild : nullptr; pChild != nullptr;
-         pChild = pChild->pNext)
+    for (const SProcNode* pChild = pNode != nullptr ? pNode->FirstChild() : nullptr; pChild != nullptr;
+         pChild = pChild->NextSibling())
         procs.push_back(pChild->pProc);
     return procs;
 }

@@ -30,9 +30,46 @@ struct SProcKids
 
 struct CProcTree::SNodeBlock
 {
-    alignas(64) SProcNode aNodes[kNodesPerBlock]; ///< one cache line each
+    alignas(64) SProcNode aNodes[kNodesPerBlock]; ///< two to a cache line
     SNodeBlock* pNext;
 };
+
+namespace
+{
+/// The first child at or after the slot. A walk frame nulls each slot it moves a node out of, so an open
+/// array holds every child once, in order.
+SProcNode* FirstChildFrom(SProcKids* pKids, uint32_t uFrom)
+{
+    if (pKids == nullptr)
+        return nullptr;
+    SProcNode** apSlots = pKids->Slots();
+    for (uint32_t i = uFrom; i < pKids->uCount; ++i)
+        if (apSlots[i] != nullptr)
+            return apSlots[i];
+    return nullptr;
+}
+} // namespace
+
+SProcNode* SProcNode::FirstChild() const
+{
+    return FirstChildFrom(pKids, 0);
+}
+
+SProcNode* SProcNode::LastChild() const
+{
+    if (pKids == nullptr)
+        return nullptr;
+    SProcNode** apSlots = pKids->Slots();
+    for (uint32_t i = pKids->uCount; i > 0; --i)
+        if (apSlots[i - 1] != nullptr)
+            return apSlots[i - 1];
+    return nullptr;
+}
+
+SProcNode* SProcNode::NextSibling() const
+{
+    return pParent == nullptr ? nullptr : FirstChildFrom(pParent->pKids, uSlot + 1);
+}
 
 CProcTree::~CProcTree()
 {
@@ -128,11 +165,11 @@ SProcNode* CProcTree::NewNode()
         m_pNodeBlocks = pBlock;
         // Chained so that the block is handed out front to back.
         for (uint32_t i = 0; i < kNodesPerBlock; ++i)
-            pBlock->aNodes[i].pNext = i + 1 < kNodesPerBlock ? &pBlock->aNodes[i + 1] : nullptr;
+            pBlock->aNodes[i].pParent = i + 1 < kNodesPerBlock ? &pBlock->aNodes[i + 1] : nullptr;
         m_pFreeNodes = pBlock->aNodes;
     }
     SProcNode* pNode = m_pFreeNodes;
-    m_pFreeNodes = pNode->pNext;
+    m_pFreeNodes = pNode->pParent;
     *pNode = SProcNode{};
     return pNode;
 }
@@ -153,7 +190,7 @@ void CProcTree::DeleteNode(SProcNode* pNode)
         pNode->uHome = SProcNode::kHomeFrontIdle;
         return;
     }
-    pNode->pNext = m_pFreeNodes;
+    pNode->pParent = m_pFreeNodes;
     m_pFreeNodes = pNode;
 }
 
@@ -321,12 +358,6 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront)
     pNode->pProc = pProc;
     pNode->bAttached = true;
     pNode->pParent = pParentNode;
-    pNode->pPrev = pParentNode->pLastChild;
-    if (pParentNode->pLastChild != nullptr)
-        pParentNode->pLastChild->pNext = pNode;
-    else
-        pParentNode->pFirstChild = pNode;
-    pParentNode->pLastChild = pNode;
     pKids->Slots()[uSlot] = pNode;
     pNode->uSlot = uSlot;
     pKids->uCount = uSlot + 1;
@@ -342,7 +373,7 @@ void CProcTree::UpdateAll()
         return;
     m_bWalking = true;
     m_pCurrent = nullptr;
-    if (m_Root.pFirstChild != nullptr)
+    if (m_Root.pKids != nullptr && m_Root.pKids->uCount > 0)
     {
         m_Root.pKids->bOpen = true;
         m_Walk.push_back(SWalkFrame{&m_Root, 0, 0});
@@ -375,6 +406,7 @@ void CProcTree::UpdateAll()
             {
                 apSlots[uWrite] = pNode;
                 pNode->uSlot = uWrite;
+                apSlots[uRead] = nullptr;
             }
             ++uRead;
             ++uWrite;
@@ -387,7 +419,8 @@ void CProcTree::UpdateAll()
             // The flags are read only now: the update may have added, suspended or killed procs.
             if (!pNode->bDead)
             {
-                if (pNode->bSuspended || pNode->pFirstChild == nullptr)
+                // A closed array ends with a live child, so a count above 0 means children.
+                if (pNode->bSuspended || pNode->pKids == nullptr || pNode->pKids->uCount == 0)
                     continue;
                 m_Walk.back().uRead = uRead;
                 m_Walk.back().uWrite = uWrite;
@@ -413,7 +446,7 @@ void CProcTree::UpdateAll()
 bool CProcTree::KillReached(SWalkFrame& frame, SProcNode* pNode)
 {
     // Decided before the kill: procs its callbacks add to the parent wait for the next walk.
-    const bool bLast = pNode->pNext == nullptr;
+    const bool bLast = FirstChildFrom(frame.pParent->pKids, frame.uRead) == nullptr;
     // Callbacks of this kill only mark nodes, so the parent stays.
     m_pPin = frame.pParent;
     KillNodeNow(pNode);
@@ -482,8 +515,17 @@ void CProcTree::MarkSubtree(SProcNode* pNode, bool bFreeing)
 {
     pNode->bDead = true;
     pNode->bFreeing = pNode->bFreeing || bFreeing;
-    for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        MarkSubtree(pChild, bFreeing);
+    MarkChildren(pNode, bFreeing);
+}
+
+void CProcTree::MarkChildren(SProcNode* pNode, bool bFreeing)
+{
+    SProcKids* pKids = pNode->pKids;
+    if (pKids == nullptr)
+        return;
+    for (uint32_t i = 0; i < pKids->uCount; ++i)
+        if (SProcNode* pChild = pKids->Slots()[i])
+            MarkSubtree(pChild, bFreeing);
 }
 
 void CProcTree::KillNode(SProcNode* pNode)
@@ -509,8 +551,8 @@ void CProcTree::KillNodeNow(SProcNode* pNode)
 void CProcTree::StopAndFree(SProcNode* pNode)
 {
     // Children first, last child first; the node is stopped after its whole subtree.
-    while (pNode->pLastChild != nullptr)
-        StopAndFree(pNode->pLastChild);
+    while (SProcNode* pLast = pNode->LastChild())
+        StopAndFree(pLast);
     if (pNode->bAttached)
     {
         pNode->bAttached = false;
@@ -523,8 +565,8 @@ void CProcTree::StopAndFree(SProcNode* pNode)
 void CProcTree::FreeNode(SProcNode* pNode)
 {
     // Stop may have added procs below the node.
-    while (pNode->pLastChild != nullptr)
-        StopAndFree(pNode->pLastChild);
+    while (SProcNode* pLast = pNode->LastChild())
+        StopAndFree(pLast);
     Unlink(pNode);
     if (m_pCurrent == pNode)
         m_pCurrent = nullptr;
@@ -546,17 +588,7 @@ void CProcTree::Unlink(SProcNode* pNode)
     if (pParent == nullptr)
         return;
     RemoveFromArray(pNode);
-    if (pNode->pPrev != nullptr)
-        pNode->pPrev->pNext = pNode->pNext;
-    else
-        pParent->pFirstChild = pNode->pNext;
-    if (pNode->pNext != nullptr)
-        pNode->pNext->pPrev = pNode->pPrev;
-    else
-        pParent->pLastChild = pNode->pPrev;
     pNode->pParent = nullptr;
-    pNode->pPrev = nullptr;
-    pNode->pNext = nullptr;
 }
 
 void CProcTree::KillProc(CProc* pProc)
@@ -571,15 +603,13 @@ void CProcTree::KillChildren(CProc* pProc)
         return;
     if (MustDefer(pNode, true))
     {
-        for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-            MarkSubtree(pChild, false);
+        MarkChildren(pNode, false);
         return;
     }
     ++m_uKillDepth;
-    for (SProcNode* pChild = pNode->pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-        MarkSubtree(pChild, true);
+    MarkChildren(pNode, true);
     // Stopped parent before children, first child first; then freed.
-    SProcNode* pVisit = pNode->pFirstChild;
+    SProcNode* pVisit = pNode->FirstChild();
     while (pVisit != nullptr)
     {
         if (pVisit->bAttached)
@@ -588,17 +618,21 @@ void CProcTree::KillChildren(CProc* pProc)
             if (pVisit->pProc != nullptr)
                 pVisit->pProc->Stop();
         }
-        if (pVisit->pFirstChild != nullptr)
-        {
-            pVisit = pVisit->pFirstChild;
-            continue;
-        }
-        while (pVisit != pNode && pVisit->pNext == nullptr)
-            pVisit = pVisit->pParent;
-        pVisit = pVisit == pNode ? nullptr : pVisit->pNext;
+        // Pre-order: the first child, else the next sibling of the nearest ancestor below the node.
+        SProcNode* pNext = pVisit->FirstChild();
+        for (const SProcNode* pUp = pVisit; pNext == nullptr && pUp != pNode; pUp = pUp->pParent)
+            pNext = pUp->NextSibling();
+        pVisit = pNext;
     }
-    while (pNode->pFirstChild != nullptr)
-        StopAndFree(pNode->pFirstChild);
+    // Nothing but StopAndFree removes a node while the kill runs (callbacks only mark), so the next sibling
+    // stays the first child; procs the callbacks add come last and are found again.
+    SProcNode* pFirst = pNode->FirstChild();
+    while (pFirst != nullptr)
+    {
+        SProcNode* pAfter = pFirst->NextSibling();
+        StopAndFree(pFirst);
+        pFirst = pAfter != nullptr ? pAfter : pNode->FirstChild();
+    }
     --m_uKillDepth;
 }
 
@@ -608,12 +642,11 @@ void CProcTree::KillAll()
         return;
     if (m_bWalking || m_uKillDepth > 0)
     {
-        for (SProcNode* pChild = m_Root.pFirstChild; pChild != nullptr; pChild = pChild->pNext)
-            MarkSubtree(pChild, false);
+        MarkChildren(&m_Root, false);
         return;
     }
-    while (m_Root.pLastChild != nullptr)
-        KillNodeNow(m_Root.pLastChild);
+    while (SProcNode* pLast = m_Root.LastChild())
+        KillNodeNow(pLast);
 }
 
 void CProcTree::Destroy()
@@ -702,7 +735,7 @@ void CProcTree::NumberForArchive(CProc* pProc) const
     if (GetArchiveContext().uStatus == 0 || pProc == nullptr)
         return;
     int32_t count = 0;
-    const SProcNode* node = m_Root.pFirstChild;
+    const SProcNode* node = m_Root.FirstChild();
     while (node != nullptr)
     {
         ++count;
@@ -711,15 +744,11 @@ void CProcTree::NumberForArchive(CProc* pProc) const
             pProc->SetFactoryTag(count);
             return;
         }
-        // Pre-order through the links: children first, then the next sibling of the nearest ancestor.
-        if (node->pFirstChild != nullptr)
-            node = node->pFirstChild;
-        else
-        {
-            while (node != nullptr && node != &m_Root && node->pNext == nullptr)
-                node = node->pParent;
-            node = node != nullptr && node != &m_Root ? node->pNext : nullptr;
-        }
+        // Pre-order: children first, then the next sibling of the nearest ancestor.
+        const SProcNode* next = node->FirstChild();
+        for (const SProcNode* up = node; next == nullptr && up != nullptr && up != &m_Root; up = up->pParent)
+            next = up->NextSibling();
+        node = next;
     }
 }
 

@@ -21,8 +21,9 @@ struct SServiceEntry
     SServiceEntry* pNext;
 };
 
-/// 64 bytes. A proc made with `new` carries its node in front of it in the same allocation, so the walk
-/// reaches the node and the proc in one place; the fields the walk reads lie next to the proc.
+/// 32 bytes. A proc made with `new` carries its node in front of it in the same allocation, so the walk
+/// reaches the node and the proc in one place. The children live only in the parent's child array (no
+/// sibling links), so the walk reads few bytes per proc and adding or removing one touches no sibling.
 struct SProcNode
 {
     /// Where the node's memory lives (`uHome`).
@@ -31,21 +32,23 @@ struct SProcNode
     static constexpr uint8_t kHomeFront = 2;     ///< in front of its proc, in the tree
     static constexpr uint8_t kHomeFrontKept = 3; ///< in front of a destroyed proc; freed with the node
 
-    SProcNode* pNext = nullptr;
-    SProcNode* pParent = nullptr;
-    SProcNode* pLastChild = nullptr;
-    SProcNode* pPrev = nullptr;
-    SProcKids* pKids = nullptr; ///< the children as an array, and the services; made on first need
-    SProcNode* pFirstChild = nullptr;
-    CProc* pProc = nullptr; ///< owned by the node; null for the root
-    bool bAttached = false; ///< the proc has not been stopped yet
+    SProcNode* pParent = nullptr; ///< the next free node while the node is in the tree's free list
+    SProcKids* pKids = nullptr;   ///< the children as an array, and the services; made on first need
+    CProc* pProc = nullptr;       ///< owned by the node; null for the root
+    bool bAttached = false;       ///< the proc has not been stopped yet
     bool bSuspended = false;
     bool bDead = false;
     bool bFreeing : 1 = false; ///< a kill is stopping and freeing this node right now
     uint8_t uHome : 2 = kHomeBlock;
     uint32_t uSlot = 0; ///< the node's place in its parent's child array
+
+    /// The children in order; null when there are none.
+    SProcNode* FirstChild() const;
+    SProcNode* LastChild() const;
+    /// The next child of the same parent; null for the last one and for the root.
+    SProcNode* NextSibling() const;
 };
-static_assert(sizeof(SProcNode) == 64 && alignof(SProcNode) <= 16, "a node sits in front of its proc");
+static_assert(sizeof(SProcNode) == 32 && alignof(SProcNode) <= 16, "a node sits in front of its proc");
 
 class CProcTree final
 {
@@ -114,6 +117,7 @@ private:
     /// below the target when `bBelowOnly`).
     bool MustDefer(const SProcNode* pTarget, bool bBelowOnly) const;
     static void MarkSubtree(SProcNode* pNode, bool bFreeing);
+    static void MarkChildren(SProcNode* pNode, bool bFreeing);
 
     /// Kills a node and its subtree now, or marks it dead for the walk when that is not safe.
     void KillNode(SProcNode* pNode);

@@ -50,12 +50,12 @@ TEST_F(FrontEndModesTest, TheRootPublishesItsModeToTheProcsBelow)
 {
     CGameModeBaseProc* pBase = MakeGameIn("'PRES'");
     ASSERT_NE(pBase, nullptr);
-    const SProcNode* pRootNode = pBase->GetNode()->pLastChild;
+    const SProcNode* pRootNode = pBase->GetNode()->LastChild();
     auto* pRoot = dynamic_cast<CDefaultGameModeBaseProc*>(pRootNode->pProc);
     ASSERT_NE(pRoot, nullptr);
     EXPECT_EQ(pRoot->GetModeCode(), kPres);
     EXPECT_EQ(pRoot->GetProc(), pRoot);
-    const auto* pProbe = dynamic_cast<const CModeProbe*>(pRootNode->pFirstChild->pProc);
+    const auto* pProbe = dynamic_cast<const CModeProbe*>(pRootNode->FirstChild()->pProc);
     ASSERT_NE(pProbe, nullptr);
     EXPECT_EQ(pProbe->m_pMode, static_cast<IGameMode*>(pRoot));
 
@@ -72,7 +72,7 @@ TEST_F(FrontEndModesTest, ARootWithoutIDOrStartupFileStillRunsItsMode)
     ASSERT_NE(pBase, nullptr);
     EXPECT_TRUE(m_Log.Contains("mode 0x00000000: no ID"));
     EXPECT_TRUE(m_Log.Contains("the start-up file \"missing.sb\" could not be read"));
-    auto* pRoot = dynamic_cast<CDefaultGameModeBaseProc*>(pBase->GetNode()->pLastChild->pProc);
+    auto* pRoot = dynamic_cast<CDefaultGameModeBaseProc*>(pBase->GetNode()->LastChild()->pProc);
     ASSERT_NE(pRoot, nullptr);
     pRoot->StopOwnMode();
     EXPECT_TRUE(pBase->GetGestorModos().IsModeRunning(FourCC("NOID"))) << "code 0 stops nothing";
@@ -137,8 +137,8 @@ TEST_F(FrontEndModesTest, TheSampleDataSwitchesFromItsFirstModeToTheNext)
 {
     UnmountAll();
     AddSearchPath(std::filesystem::path(kSampleDataFolder).lexically_normal().string());
-    const CProc* pBase = CObjectFactory::CreateStartProcs(
-        ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [
+    const CProc* pBase =
+        CObjectFactory::CreateStartProcs(ParseSbText(R"(.START_PROCS [ [ .NAME "GAME_MODE_BASE_PROC" .PARAMS [
             .DEF_MODOS "Modos.sb" .PANTALLA_LOADING [ .DEFS "ui/pantalla_loading.sb" .TICKSTOCHANGE 10 ]
             .START_PROCS [ [ .NAME "GAME_STARTUP_PROC" .PARAMS [ .START_MODE 'GELO' ] ] ] ] ] ])"),
                                          nullptr);

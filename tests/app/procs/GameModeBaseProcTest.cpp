@@ -179,7 +179,7 @@ TEST_F(GameModeBaseProcTest, ProcsOfAModeFindTheSharedServices)
 {
     CProc* pBase = MakeRunningGame();
     auto* pGame = static_cast<CGameModeBaseProc*>(pBase);
-    const SProcNode* pProbeNode = pBase->GetNode()->pLastChild->pFirstChild;
+    const SProcNode* pProbeNode = pBase->GetNode()->LastChild()->FirstChild();
     const auto* pProbe = dynamic_cast<const CModeProbe*>(pProbeNode->pProc);
     ASSERT_NE(pProbe, nullptr);
     EXPECT_EQ(pProbe->m_pModes, &pGame->GetGestorModos());

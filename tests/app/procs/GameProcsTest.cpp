@@ -209,7 +209,7 @@ TEST_F(GameProcsTest, LoadGameAppCreatesTheListedProcsAtTheTopInOrder)
     EXPECT_TRUE(LoadGameApp(StrHandle("game.sb"), &eState));
     EXPECT_EQ(eState, EStartFileState::Loaded);
     EXPECT_EQ(Tree(), (Names{"?", "GAME_BASE_PROC", "CI", "?"}));
-    EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().pLastChild->pProc), nullptr);
+    EXPECT_EQ(m_pTree->GetParentProc(m_pTree->GetRoot().LastChild()->pProc), nullptr);
     UnmountAll();
 }
 } // namespace

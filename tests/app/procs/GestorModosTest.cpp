@@ -30,10 +30,10 @@ TEST_F(GestorModosTest, ARunningModeStartsAgainOnlyWhenForcedAndTheIndexKeepsThe
     EXPECT_EQ(Tree(), (Names{"GAME_MODE_BASE_PROC", "MAIN_MENU_BASE_PROC", "menu"}));
     EXPECT_TRUE(m_pModes->StartMode(kMenu, true));
     EXPECT_EQ(m_pModes->GetNodeCount(), 2u);
-    const SProcNode* pFirst = m_pBase->GetNode()->pFirstChild;
+    const SProcNode* pFirst = m_pBase->GetNode()->FirstChild();
     m_pModes->StopMode(kMenu);
     EXPECT_TRUE(pFirst->bDead) << "the indexed node is the first one";
-    EXPECT_FALSE(m_pBase->GetNode()->pLastChild->bDead);
+    EXPECT_FALSE(m_pBase->GetNode()->LastChild()->bDead);
     Step();
     EXPECT_EQ(Tree(), (Names{"GAME_MODE_BASE_PROC", "MAIN_MENU_BASE_PROC", "menu"}));
     EXPECT_EQ(m_pModes->GetNodeCount(), 1u) << "each root removes its own node";
@@ -101,7 +101,7 @@ TEST_F(GestorModosTest, ARootFreedBehindTheManagersBackIsNeverTouched)
     m_pModes->Clear();
     ASSERT_TRUE(m_pModes->Init(StrHandle("modes.sb"), m_pBase));
     ASSERT_TRUE(m_pModes->StartMode(kMenu, false));
-    m_pTree->KillProc(m_pBase->GetNode()->pFirstChild->pProc);
+    m_pTree->KillProc(m_pBase->GetNode()->FirstChild()->pProc);
     EXPECT_FALSE(m_pModes->IsModeRunning(kMenu));
     m_pModes->StopMode(kMenu);
     EXPECT_TRUE(m_pModes->StartMode(kMenu, false));
@@ -142,5 +142,5 @@ TEST_F(GestorModosTest, ARootWhoseIDDiffersFromItsModeIsReported)
     EXPECT_EQ(m_pModes->GetNodeCount(), 0u) << "the root found its node all the same";
     EXPECT_TRUE(m_pModes->StartMode(kMenu, false));
 }
-} // namespace
+} // namespace gestor_modos
 } // namespace modes_test

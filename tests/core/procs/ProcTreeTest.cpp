@@ -2,6 +2,7 @@
 #include "core/procs/ProcTree.h"
 
 #include "core/procs/LogicStepCounter.h"
+#include "core/procs/MemberSerialiser.h"
 #include "support/CaseNames.h"
 #include "support/RecordingProc.h"
 
@@ -210,6 +211,40 @@ TEST_F(ProcTreeTest, ChurnKeepsTheWalkInTheOrderChildrenWereAdded)
         ASSERT_EQ(Live(), names(kids)) << "round " << round;
     }
     EXPECT_EQ(Walk(), names(kids));
+}
+
+TEST_F(ProcTreeTest, ChildrenAndArchiveNumbersHoldWhileTheWalkClosesHoles)
+{
+    CRecordingProc* pParent = Make("P");
+    std::vector<CRecordingProc*> kids;
+    for (int i = 0; i < 10; ++i)
+        kids.push_back(Make("k" + std::to_string(i), pParent));
+    Make("k5a", kids[5]);
+    // Two holes early in the array, so the walk moves every later child down as it reads it.
+    m_pTree->KillProc(kids[1]);
+    m_pTree->KillProc(kids[3]);
+    Names seen;
+    int32_t iTag = 0;
+    kids[7]->m_OnUpdate = [&](CRecordingProc& self)
+    {
+        self.m_OnUpdate = nullptr;
+        seen = Live();
+        ASSERT_TRUE(ArchiveContextInit());
+        GetArchiveContext().uStatus = 1;
+        m_pTree->NumberForArchive(kids[9]);
+        iTag = kids[9]->GetFactoryTag();
+        GetArchiveContext().uStatus = 0;
+        ArchiveContextClear();
+        // An earlier sibling the walk has moved goes at once; the walk goes on with the later ones.
+        m_pTree->KillProc(kids[6]);
+    };
+    EXPECT_EQ(Walk(), (Names{"P", "k0", "k2", "k4", "k5", "k5a", "k6", "k7", "k8", "k9"}));
+    EXPECT_EQ(seen, (Names{"P", "k0", "k2", "k4", "k5", "k5a", "k6", "k7", "k8", "k9"}));
+    EXPECT_EQ(iTag, 10) << "pre-order position, every node counted once";
+    EXPECT_EQ(Live(), (Names{"P", "k0", "k2", "k4", "k5", "k5a", "k7", "k8", "k9"}));
+    pParent->KillChildren();
+    EXPECT_EQ(Journal("stop"), (Names{"k6", "k0", "k2", "k4", "k5", "k5a", "k7", "k8", "k9"}));
+    EXPECT_EQ(Live(), (Names{"P"}));
 }
 
 TEST_F(ProcTreeTest, KillProcStopsChildrenFirstLastChildFirst)
