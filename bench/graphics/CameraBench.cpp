@@ -1,6 +1,7 @@
 // The game camera's Normal-mode frame with ground following (121 ground samples) beside 121 plain
 // height-field reads of the same terrain.
 #include "GoalReport.h"
+#include "NullRenderer.h"
 #include "core/files/FileSystem.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/GrxCamera.h"
@@ -29,13 +30,7 @@ struct SCameraScene
     {
         StrHandleTableInit();
         AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "\\");
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the renderer could not be started\n");
+        StartNullRenderer();
         std::vector<float> heights(static_cast<size_t>(kGrid) * kGrid);
         for (uint32_t j = 0; j < kGrid; ++j)
             for (uint32_t i = 0; i < kGrid; ++i)

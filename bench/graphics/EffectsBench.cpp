@@ -1,5 +1,6 @@
 // 1,000 instances of a preloaded effect created, updated and given back every frame, beside 1,000 static
 // models of one cached model updated every frame; ns per object.
+#include "NullRenderer.h"
 #include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
@@ -31,13 +32,7 @@ struct SEffectsScene
     {
         StrHandleTableInit();
         AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "\\");
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the renderer could not be started\n");
+        StartNullRenderer();
         camera = new CGrxFreeCamera;
         camera->SetPosition({0.0f, 10.0f, -100.0f});
         camera->Push();
@@ -85,7 +80,7 @@ void BM_EffectsCreatedUpdatedReleased(benchmark::State& state)
     {
         for (game::CGrxParticles*& pEffect : effects)
             pEffect =
-                game::CreateObjectFromDefinition(game::GetEffectTable(), index, game::kCacheFreeAtShutdown);
+                game::CreateObjectFromDefinition(game::GetEffectTable(), index, kCacheFreeAtShutdown);
         setup.scene.Update(setup.timing);
         for (game::CGrxParticles* pEffect : effects)
             setup.scene.ReleaseObject(pEffect);
@@ -101,7 +96,7 @@ void BM_StaticModelsUpdated(benchmark::State& state)
     for (uint32_t i = 0; i < kObjects; ++i)
     {
         auto* pModel = static_cast<game::CGrxStaticModel*>(setup.scene.CreateObject(game::kGrxStaticModel));
-        if (pModel == nullptr || !pModel->Load(name, game::kCacheFreeWhenUnused))
+        if (pModel == nullptr || !pModel->Load(name, kCacheFreeWhenUnused))
             std::fprintf(stderr, "the sample tree could not be loaded\n");
         else
             pModel->SetPosition({static_cast<float>(i % 50) * 3.0f, 0.0f, static_cast<float>(i / 50) * 3.0f});

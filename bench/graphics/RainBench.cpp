@@ -1,6 +1,7 @@
 // The rain's update and draw with all 5,000 drops and 500 splashes alive on the null device, beside a plain
 // loop that moves 5,000 points by their velocities; the ratio is printed after the run.
 #include "GoalReport.h"
+#include "NullRenderer.h"
 #include "core/procs/UpdateRegistry.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/weather/GrxLluvia.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace
@@ -27,13 +27,7 @@ struct SRainScene
     {
         StrHandleTableInit();
         UpdateRegistryCreate();
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the renderer could not be started\n");
+        StartNullRenderer();
         camera = new CGrxFreeCamera;
         camera->SetPosition({0.0f, 200.0f, 0.0f});
         camera->SetAngles({0.3f, 0.0f, 0.0f});

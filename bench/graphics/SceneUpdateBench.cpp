@@ -1,6 +1,7 @@
 // The scene manager's frame over 5,000 soldiers' models: in 40 troop groups (half of them behind the camera)
 // that cull their soldiers with one sphere, beside the same models as 5,000 drawables each culled on its own.
 #include "GoalReport.h"
+#include "NullRenderer.h"
 #include "core/files/FileSystem.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/scene/GrxScene.h"
@@ -13,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace
@@ -28,13 +28,7 @@ struct SSoldierScene
     {
         StrHandleTableInit();
         AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "\\");
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the renderer could not be started\n");
+        StartNullRenderer();
         camera = new CGrxFreeCamera;
         camera->SetPosition({0.0f, 50.0f, 0.0f});
         camera->SetFar(20000.0f);
@@ -56,7 +50,7 @@ struct SSoldierScene
             for (int i = 0; i < kPerGroup; ++i)
             {
                 auto* pUnit = static_cast<game::CGrxUnitModel*>(scene.CreateObject(game::kGrxUnitModel));
-                pUnit->Load(model, game::kCacheFreeWhenUnused);
+                pUnit->Load(model, kCacheFreeWhenUnused);
                 pUnit->SetPosition(
                     {x + static_cast<float>(i % 25) * 2.0f, 0.0f, z + static_cast<float>(i / 25) * 2.0f});
                 if (pGroup != nullptr)

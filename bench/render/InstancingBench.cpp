@@ -1,5 +1,6 @@
 // 2,000 copies of one small model on the null device: handed to the instanced batches and drawn thirty to a
 // call, beside the same nodes queued and drawn one call per copy; backend draw calls per frame, ns per copy.
+#include "NullRenderer.h"
 #include "core/files/FileSystem.h"
 #include "core/strings/StrHandle.h"
 #include "platform/d3d9/NullD3D9.h"
@@ -12,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,13 +68,7 @@ struct SInstancingScene
         StrHandleTableInit();
         // The engine's shaders, the instancing one among them, come from the sample data.
         AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "\\");
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the renderer could not be started\n");
+        StartNullRenderer();
         camera = new CGrxFreeCamera;
         camera->SetPosition({0.0f, 10.0f, -100.0f}); // every copy in view
         camera->Push();
