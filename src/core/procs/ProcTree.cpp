@@ -410,17 +410,17 @@ void CProcTree::UpdateAll()
             }
             ++uRead;
             ++uWrite;
-            if (!pNode->bSuspended && !pNode->bDead)
+            if (!pNode->IsIdle())
             {
                 m_pPin = pNode;
                 pNode->pProc->Update();
                 m_pCurrent = nullptr;
             }
             // The flags are read only now: the update may have added, suspended or killed procs.
-            if (!pNode->bDead)
+            if (!pNode->IsIdle())
             {
                 // A closed array ends with a live child, so a count above 0 means children.
-                if (pNode->bSuspended || pNode->pKids == nullptr || pNode->pKids->uCount == 0)
+                if (pNode->pKids == nullptr || pNode->pKids->uCount == 0)
                     continue;
                 m_Walk.back().uRead = uRead;
                 m_Walk.back().uWrite = uWrite;
@@ -428,6 +428,8 @@ void CProcTree::UpdateAll()
                 m_Walk.push_back(SWalkFrame{pNode, 0, 0});
                 break;
             }
+            if (!pNode->bDead)
+                continue;
             m_Walk.back().uRead = uRead;
             m_Walk.back().uWrite = uWrite;
             const bool bLast = KillReached(m_Walk.back(), pNode);

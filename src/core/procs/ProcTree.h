@@ -3,7 +3,9 @@
 
 #include "core/procs/ServiceType.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CProc;
@@ -42,6 +44,15 @@ struct SProcNode
     uint8_t uHome : 2 = kHomeBlock;
     uint32_t uSlot = 0; ///< the node's place in its parent's child array
 
+    /// Suspended or dead, read as one word: the walk tests it for every proc.
+    bool IsIdle() const
+    {
+        uint16_t uFlags;
+        std::memcpy(&uFlags, reinterpret_cast<const unsigned char*>(this) + offsetof(SProcNode, bSuspended),
+                    sizeof(uFlags));
+        return uFlags != 0;
+    }
+
     /// The children in order; null when there are none.
     SProcNode* FirstChild() const;
     SProcNode* LastChild() const;
@@ -49,6 +60,7 @@ struct SProcNode
     SProcNode* NextSibling() const;
 };
 static_assert(sizeof(SProcNode) == 32 && alignof(SProcNode) <= 16, "a node sits in front of its proc");
+static_assert(offsetof(SProcNode, bDead) == offsetof(SProcNode, bSuspended) + 1, "IsIdle reads both flags");
 
 class CProcTree final
 {
