@@ -2,7 +2,6 @@
 #include "support/SampleBattlefield.h"
 
 #include "SampleDataFolder.h"
-#include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
 #include "core/math/Matrix4.h"
 #include "core/strings/StrHandle.h"
@@ -168,27 +167,10 @@ bool CSampleBattlefield::ReadTerrain(std::string& why)
         why = "battlefields/SAMPLE.TER is missing (build the sample-data target)";
         return false;
     }
-    ChunkStream chunks(pStream);
-    bool bRead = false;
-    bool bGrid = false;
-    if (chunks.BeginReadChunk() == 0xA000u)
-    {
-        m_pTerrain = CGrxTerrain::Create();
-        for (uint32_t id = chunks.BeginReadChunk(); id != 0 && id != 0xAFFFu; id = chunks.BeginReadChunk())
-        {
-            if (id == kTerrainBlockChunk)
-                bRead = m_pTerrain->Read(pStream, "battlefields\\");
-            else if (id == kHeightGridChunk)
-            {
-                auto* pGrid = new CGrxHeightGrid;
-                bGrid = pGrid->Load(pStream) && m_pTerrain->SetHeightGrid(pGrid);
-                pGrid->Release();
-            }
-            chunks.EndReadChunk(true);
-        }
-    }
+    m_pTerrain = CGrxTerrain::Create();
+    const bool bRead = ReadTerrainChunks(pStream, "battlefields\\", m_pTerrain);
     StreamRelease(pStream);
-    if (!bRead || !bGrid)
+    if (!bRead)
     {
         why = "battlefields/SAMPLE.TER has no readable terrain block and height grid";
         return false;

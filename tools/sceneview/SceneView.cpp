@@ -4,7 +4,6 @@
 // it can run a map folder's weather cycle over a battlefield terrain, and the game camera can read a camera
 // file and play scripted keys, travels and paths, and is printed each frame.
 #include "app/builtins/BattleEffects.h"
-#include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
 #include "core/procs/UpdateRegistry.h"
 #include "core/sb/SBNode.h"
@@ -195,28 +194,10 @@ public:
             return false;
         const size_t slash = file.find_last_of("/\\");
         const std::string folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-        ChunkStream chunks(pStream);
-        bool bRead = false;
-        bool bGrid = false;
-        if (chunks.BeginReadChunk() == 0xA000u)
-        {
-            m_pTerrain = CGrxTerrain::Create();
-            for (uint32_t id = chunks.BeginReadChunk(); id != 0 && id != 0xAFFFu;
-                 id = chunks.BeginReadChunk())
-            {
-                if (id == kTerrainBlockChunk)
-                    bRead = m_pTerrain->Read(pStream, folder.c_str());
-                else if (id == kHeightGridChunk)
-                {
-                    auto* pGrid = new CGrxHeightGrid;
-                    bGrid = pGrid->Load(pStream) && m_pTerrain->SetHeightGrid(pGrid);
-                    pGrid->Release();
-                }
-                chunks.EndReadChunk(true);
-            }
-        }
+        m_pTerrain = CGrxTerrain::Create();
+        const bool bRead = ReadTerrainChunks(pStream, folder.c_str(), m_pTerrain);
         StreamRelease(pStream);
-        return bRead && bGrid;
+        return bRead;
     }
 
     CGrxTerrain* GetTerrain() const override { return m_pTerrain; }

@@ -1,6 +1,7 @@
 // The terrain: reading its block, ground heights, culling its cells, and laying, batching and drawing decals.
 #include "render/terrain/GrxTerrain.h"
 
+#include "core/files/ChunkStream.h"
 #include "core/files/LengthPrefixedString.h"
 #include "platform/Log.h"
 #include "render/Renderer.h"
@@ -720,4 +721,26 @@ void StopTerrainRendering()
 {
     WorldHooks().pfnPrepareTerrain = nullptr;
     WorldHooks().pfnDrawTerrain = nullptr;
+}
+
+bool ReadTerrainChunks(CStream* pStream, const char* pszTextureFolder, CGrxTerrain* pTerrain)
+{
+    ChunkStream chunks(pStream);
+    if (chunks.BeginReadChunk() != 0xA000u)
+        return false;
+    bool bRead = false;
+    bool bGrid = false;
+    for (uint32_t id = chunks.BeginReadChunk(); id != 0 && id != 0xAFFFu; id = chunks.BeginReadChunk())
+    {
+        if (id == kTerrainBlockChunk)
+            bRead = pTerrain->Read(pStream, pszTextureFolder);
+        else if (id == kHeightGridChunk)
+        {
+            auto* pGrid = new CGrxHeightGrid;
+            bGrid = pGrid->Load(pStream) && pTerrain->SetHeightGrid(pGrid);
+            pGrid->Release();
+        }
+        chunks.EndReadChunk(true);
+    }
+    return bRead && bGrid;
 }

@@ -164,6 +164,10 @@ private:
     bool m_bShown = true;
 };
 
+/// Reads a battlefield file's terrain group (a 0xA000 chunk holding the terrain block and the height grid)
+/// into the terrain; true when both were read.
+bool ReadTerrainChunks(CStream* pStream, const char* pszTextureFolder, CGrxTerrain* pTerrain);
+
 /// Installs the world's terrain hooks (cull in Prepare, visible cells in the opaque pass) and takes them out.
 void StartTerrainRendering();
 void StopTerrainRendering();

@@ -40,7 +40,7 @@ std::vector<uint16_t> Sequence(size_t count)
     return indices;
 }
 
-struct SMeshSpec
+struct SMeshParts
 {
     std::vector<TVector3> vertices;
     std::vector<uint16_t> indices;
@@ -67,37 +67,37 @@ protected:
         RenderTest::TearDown();
     }
 
-    /// A geometry node whose mesh holds the spec's buffers; positions lead each vertex.
-    static CGrxGeometry* MakeGeometry(const SMeshSpec& spec)
+    /// A geometry node whose mesh holds the given buffers; positions lead each vertex.
+    static CGrxGeometry* MakeGeometry(const SMeshParts& mesh)
     {
         IDirect3DDevice9* pDevice = GetGrxDevice()->GetD3DDevice();
         auto* pMesh = new CGrxMesh;
-        if (spec.bVertexBuffer)
+        if (mesh.bVertexBuffer)
         {
-            const uint32_t uStride = spec.uFvf == D3DFVF_XYZ ? 12u : 20u;
-            const auto uCount = static_cast<uint32_t>(spec.vertices.size());
+            const uint32_t uStride = mesh.uFvf == D3DFVF_XYZ ? 12u : 20u;
+            const auto uCount = static_cast<uint32_t>(mesh.vertices.size());
             CGrxVertexBuffer* pBuffer =
-                CGrxVertexBuffer::Create(pDevice, uCount, uStride, 0, spec.uFvf, D3DPOOL_MANAGED);
+                CGrxVertexBuffer::Create(pDevice, uCount, uStride, 0, mesh.uFvf, D3DPOOL_MANAGED);
             auto* pBytes = static_cast<uint8_t*>(pBuffer->Lock(0, 0, uCount));
             for (uint32_t i = 0; i < uCount; ++i)
-                std::memcpy(pBytes + i * uStride, &spec.vertices[i], 12);
+                std::memcpy(pBytes + i * uStride, &mesh.vertices[i], 12);
             pBuffer->Unlock();
             pMesh->GetData()->SetVertexBuffer(pBuffer);
             pBuffer->Release();
         }
-        if (spec.bIndexBuffer)
+        if (mesh.bIndexBuffer)
         {
-            const auto uCount = static_cast<uint32_t>(spec.indices.size());
+            const auto uCount = static_cast<uint32_t>(mesh.indices.size());
             CGrxIndexBuffer* pBuffer =
-                CGrxIndexBuffer::Create(pDevice, uCount, 0, spec.uIndexFormat, D3DPOOL_MANAGED);
+                CGrxIndexBuffer::Create(pDevice, uCount, 0, mesh.uIndexFormat, D3DPOOL_MANAGED);
             void* pData = pBuffer->Lock(0, 0, uCount);
-            if (spec.uIndexFormat == D3DFMT_INDEX16)
+            if (mesh.uIndexFormat == D3DFMT_INDEX16)
             {
-                std::memcpy(pData, spec.indices.data(), 2 * spec.indices.size());
+                std::memcpy(pData, mesh.indices.data(), 2 * mesh.indices.size());
             }
             else
             {
-                std::vector<uint32_t> wide(spec.indices.begin(), spec.indices.end());
+                std::vector<uint32_t> wide(mesh.indices.begin(), mesh.indices.end());
                 std::memcpy(pData, wide.data(), 4 * wide.size());
             }
             pBuffer->Unlock();
@@ -185,7 +185,7 @@ TEST_F(RayPickerTest, BuildPickMeshPlacesTheFirstMeshInTheRootsSpace)
 struct SBadMeshCase
 {
     std::string name;
-    SMeshSpec spec;
+    SMeshParts mesh;
 };
 
 void PrintTo(const SBadMeshCase& c, std::ostream* os)
@@ -201,12 +201,12 @@ TEST_P(RayPickerBadMeshTest, GivesNoPickMesh)
 {
     auto* pRoot = new CGrxNode;
     m_vModels.push_back(pRoot);
-    pRoot->AddChild(MakeGeometry(GetParam().spec), false, false);
+    pRoot->AddChild(MakeGeometry(GetParam().mesh), false, false);
     EXPECT_EQ(BuildPickMesh(pRoot, pRoot), nullptr);
 }
 
-SMeshSpec Spec(uint32_t uFvf, uint32_t uIndexFormat, bool bVertices, bool bIndices,
-               std::vector<uint16_t> indices = {0, 1, 2})
+SMeshParts Parts(uint32_t uFvf, uint32_t uIndexFormat, bool bVertices, bool bIndices,
+                 std::vector<uint16_t> indices = {0, 1, 2})
 {
     return {Floor(0.0f), std::move(indices), uFvf, uIndexFormat, bVertices, bIndices};
 }
@@ -214,13 +214,13 @@ SMeshSpec Spec(uint32_t uFvf, uint32_t uIndexFormat, bool bVertices, bool bIndic
 INSTANTIATE_TEST_SUITE_P(
     Meshes, RayPickerBadMeshTest,
     ::testing::Values(
-        SBadMeshCase{"NoVertexBuffer", Spec(D3DFVF_XYZ, D3DFMT_INDEX16, false, true)},
-        SBadMeshCase{"NoIndexBuffer", Spec(D3DFVF_XYZ, D3DFMT_INDEX16, true, false)},
-        SBadMeshCase{"WideIndices", Spec(D3DFVF_XYZ, D3DFMT_INDEX32, true, true)},
-        SBadMeshCase{"NoPositions", Spec(D3DFVF_TEX1, D3DFMT_INDEX16, true, true)},
-        SBadMeshCase{"ScreenPositions", Spec(D3DFVF_XYZRHW, D3DFMT_INDEX16, true, true)},
-        SBadMeshCase{"IndexPastTheVertices", Spec(D3DFVF_XYZ, D3DFMT_INDEX16, true, true, {0, 1, 3})},
-        SBadMeshCase{"PartTriangle", Spec(D3DFVF_XYZ, D3DFMT_INDEX16, true, true, {0, 1, 2, 0})}),
+        SBadMeshCase{"NoVertexBuffer", Parts(D3DFVF_XYZ, D3DFMT_INDEX16, false, true)},
+        SBadMeshCase{"NoIndexBuffer", Parts(D3DFVF_XYZ, D3DFMT_INDEX16, true, false)},
+        SBadMeshCase{"WideIndices", Parts(D3DFVF_XYZ, D3DFMT_INDEX32, true, true)},
+        SBadMeshCase{"NoPositions", Parts(D3DFVF_TEX1, D3DFMT_INDEX16, true, true)},
+        SBadMeshCase{"ScreenPositions", Parts(D3DFVF_XYZRHW, D3DFMT_INDEX16, true, true)},
+        SBadMeshCase{"IndexPastTheVertices", Parts(D3DFVF_XYZ, D3DFMT_INDEX16, true, true, {0, 1, 3})},
+        SBadMeshCase{"PartTriangle", Parts(D3DFVF_XYZ, D3DFMT_INDEX16, true, true, {0, 1, 2, 0})}),
     CaseName<SBadMeshCase>);
 
 TEST_F(RayPickerTest, NodesWithoutAMeshOrAModel)
