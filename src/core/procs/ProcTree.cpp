@@ -12,7 +12,7 @@
 namespace
 {
 constexpr uint32_t kNodesPerBlock = 256;
-constexpr uint32_t kFirstIndexSlots = 64;
+constexpr uint32_t kFirstIndexPages = 16;
 } // namespace
 
 /// The header of a node's child array; the slots follow it. Holes (null slots) left by removals are squeezed
@@ -206,100 +206,132 @@ void CProcTree::FreeNodeBlocks()
     m_Index.Clear();
 }
 
-uint32_t CProcTree::SProcIndex::Home(const CProc* pProc) const
+uint32_t CProcTree::SProcIndex::Home(uintptr_t uPage) const
 {
-    // Objects are at least 8-byte aligned; a multiplicative hash spreads the rest.
-    const uint64_t x = (reinterpret_cast<uintptr_t>(pProc) >> 3) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(x >> 32) & m_uMask;
+    return static_cast<uint32_t>((static_cast<uint64_t>(uPage) * 0x9E3779B97F4A7C15ull) >> 32) & m_uMask;
 }
 
-SProcNode* CProcTree::SProcIndex::Find(const CProc* pProc) const
+CProcTree::SProcIndex::SPage* CProcTree::SProcIndex::FindPage(uintptr_t uPage) const
 {
-    if (m_pEntries == nullptr)
+    if (m_pPages == nullptr)
         return nullptr;
-    for (uint32_t i = Home(pProc);; i = (i + 1) & m_uMask)
+    for (uint32_t i = Home(uPage);; i = (i + 1) & m_uMask)
     {
-        if (m_pEntries[i].pProc == pProc)
-            return m_pEntries[i].pNode;
-        if (m_pEntries[i].pProc == nullptr)
+        if (m_pPages[i].uPage == uPage)
+            return &m_pPages[i];
+        if (m_pPages[i].uPage == 0)
             return nullptr;
     }
 }
 
+SProcNode* CProcTree::SProcIndex::Find(const CProc* pProc) const
+{
+    const auto uAddress = reinterpret_cast<uintptr_t>(pProc);
+    const SPage* pEntry = FindPage(uAddress >> kPageShift);
+    if (pEntry == nullptr)
+        return nullptr;
+    const uintptr_t uPlace = (uAddress >> kPlaceShift) & (kWords * 64 - 1);
+    if ((pEntry->aBits[uPlace / 64] >> (uPlace % 64) & 1) == 0)
+        return nullptr;
+    return pProc->GetNode();
+}
+
 bool CProcTree::SProcIndex::Grow()
 {
-    const uint32_t uSlots = m_pEntries == nullptr ? kFirstIndexSlots : (m_uMask + 1) * 2;
+    const uint32_t uSlots = m_pPages == nullptr ? kFirstIndexPages : (m_uMask + 1) * 2;
     if (uSlots == 0)
         return false;
-    auto* pEntries = new (std::nothrow) SEntry[uSlots]();
-    if (pEntries == nullptr)
+    auto* pPages = new (std::nothrow) SPage[uSlots]();
+    if (pPages == nullptr)
         return false;
-    SEntry* pOld = m_pEntries;
+    SPage* pOld = m_pPages;
     const uint32_t uOldSlots = pOld == nullptr ? 0 : m_uMask + 1;
-    m_pEntries = pEntries;
+    m_pPages = pPages;
     m_uMask = uSlots - 1;
     for (uint32_t i = 0; i < uOldSlots; ++i)
     {
-        if (pOld[i].pProc != nullptr)
+        if (pOld[i].uPage != 0)
         {
-            uint32_t j = Home(pOld[i].pProc);
-            while (m_pEntries[j].pProc != nullptr)
+            uint32_t j = Home(pOld[i].uPage);
+            while (m_pPages[j].uPage != 0)
                 j = (j + 1) & m_uMask;
-            m_pEntries[j] = pOld[i];
+            m_pPages[j] = pOld[i];
         }
     }
     delete[] pOld;
     return true;
 }
 
-bool CProcTree::SProcIndex::Insert(const CProc* pProc, SProcNode* pNode)
+bool CProcTree::SProcIndex::Insert(const CProc* pProc)
 {
-    // At most half full, so probes stay short.
-    if ((m_pEntries == nullptr || (m_uCount + 1) * 2 > m_uMask + 1) && !Grow())
-        return false;
-    uint32_t i = Home(pProc);
-    while (m_pEntries[i].pProc != nullptr)
+    const auto uAddress = reinterpret_cast<uintptr_t>(pProc);
+    const uintptr_t uPage = uAddress >> kPageShift;
+    SPage* pEntry = FindPage(uPage);
+    if (pEntry == nullptr)
     {
-        if (m_pEntries[i].pProc == pProc)
+        // At most half full, so probes stay short.
+        if ((m_pPages == nullptr || (m_uPages + 1) * 2 > m_uMask + 1) && !Grow())
             return false;
-        i = (i + 1) & m_uMask;
+        uint32_t i = Home(uPage);
+        while (m_pPages[i].uPage != 0)
+            i = (i + 1) & m_uMask;
+        pEntry = &m_pPages[i];
+        pEntry->uPage = uPage;
+        ++m_uPages;
     }
+    const uintptr_t uPlace = (uAddress >> kPlaceShift) & (kWords * 64 - 1);
+    uint64_t& uWord = pEntry->aBits[uPlace / 64];
+    const uint64_t uBit = uint64_t{1} << (uPlace % 64);
+    if ((uWord & uBit) != 0)
+        return false;
+    uWord |= uBit;
     ++m_uCount;
-    m_pEntries[i] = SEntry{pProc, pNode};
     return true;
 }
 
 void CProcTree::SProcIndex::Erase(const CProc* pProc)
 {
-    if (m_pEntries == nullptr)
+    const auto uAddress = reinterpret_cast<uintptr_t>(pProc);
+    SPage* pEntry = FindPage(uAddress >> kPageShift);
+    if (pEntry == nullptr)
         return;
-    uint32_t i = Home(pProc);
-    while (m_pEntries[i].pProc != pProc)
-    {
-        if (m_pEntries[i].pProc == nullptr)
-            return;
-        i = (i + 1) & m_uMask;
-    }
+    const uintptr_t uPlace = (uAddress >> kPlaceShift) & (kWords * 64 - 1);
+    uint64_t& uWord = pEntry->aBits[uPlace / 64];
+    const uint64_t uBit = uint64_t{1} << (uPlace % 64);
+    if ((uWord & uBit) == 0)
+        return;
+    uWord &= ~uBit;
     --m_uCount;
+    for (const uint64_t uBits : pEntry->aBits)
+        if (uBits != 0)
+            return;
+    RemovePage(pEntry);
+}
+
+void CProcTree::SProcIndex::RemovePage(SPage* pEntry)
+{
+    --m_uPages;
     // Later entries of the same run move back into the gap when their home allows it, so no probe stops
     // early at a hole.
-    for (uint32_t j = (i + 1) & m_uMask; m_pEntries[j].pProc != nullptr; j = (j + 1) & m_uMask)
+    auto i = static_cast<uint32_t>(pEntry - m_pPages);
+    for (uint32_t j = (i + 1) & m_uMask; m_pPages[j].uPage != 0; j = (j + 1) & m_uMask)
     {
-        const uint32_t home = Home(m_pEntries[j].pProc);
+        const uint32_t home = Home(m_pPages[j].uPage);
         if (((j - home) & m_uMask) >= ((j - i) & m_uMask))
         {
-            m_pEntries[i] = m_pEntries[j];
+            m_pPages[i] = m_pPages[j];
             i = j;
         }
     }
-    m_pEntries[i] = SEntry{};
+    m_pPages[i] = SPage{};
 }
 
 void CProcTree::SProcIndex::Clear()
 {
-    delete[] m_pEntries;
-    m_pEntries = nullptr;
+    delete[] m_pPages;
+    m_pPages = nullptr;
     m_uMask = 0;
+    m_uPages = 0;
     m_uCount = 0;
 }
 
@@ -330,8 +362,9 @@ void CProcTree::Shutdown()
 
 SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront)
 {
-    // A proc already in the tree is refused by the index below.
-    if (!m_bActive || pProc == nullptr)
+    // A proc already in the tree is refused by the index below; one with a node elsewhere is refused here, as
+    // the index finds a proc's node through the proc.
+    if (!m_bActive || pProc == nullptr || pProc->GetNode() != nullptr)
         return nullptr;
     SProcNode* pParentNode = FindNode(pParent);
     if (pParentNode == nullptr)
@@ -350,7 +383,7 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront)
     }
     const uint32_t uSlot = pParentNode->pKids == nullptr ? 0 : pParentNode->pKids->uCount;
     SProcKids* pKids = GetKids(pParentNode, uSlot + 1);
-    if (pKids == nullptr || !m_Index.Insert(pProc, pNode))
+    if (pKids == nullptr || !m_Index.Insert(pProc))
     {
         DeleteNode(pNode);
         return nullptr;
@@ -361,6 +394,7 @@ SProcNode* CProcTree::AddProc(CProc* pProc, CProc* pParent, SProcNode* pFront)
     pKids->Slots()[uSlot] = pNode;
     pNode->uSlot = uSlot;
     pKids->uCount = uSlot + 1;
+    pParentNode->bMayHaveKids = true;
     // A node added below one that is being freed goes with it.
     pNode->bDead = pParentNode->bFreeing;
     m_pCurrent = pNode;
@@ -387,7 +421,7 @@ void CProcTree::UpdateAll()
         for (;;)
         {
             SProcKids* pKids = pParent->pKids;
-            if (uRead >= pKids->uCount)
+            if (uRead >= pKids->uCount) [[unlikely]]
             {
                 m_Walk.back().uRead = uRead;
                 m_Walk.back().uWrite = uWrite;
@@ -396,37 +430,40 @@ void CProcTree::UpdateAll()
             }
             SProcNode** apSlots = pKids->Slots();
             SProcNode* pNode = apSlots[uRead];
-            if (pNode == nullptr)
+            if (pNode == nullptr) [[unlikely]]
             {
                 ++uRead;
                 --pKids->uHoles;
                 continue;
             }
-            if (uWrite != uRead)
-            {
-                apSlots[uWrite] = pNode;
-                pNode->uSlot = uWrite;
-                apSlots[uRead] = nullptr;
-            }
+            // Unconditional: past a hole every later child moves down, and a branch costs more than stores.
+            apSlots[uRead] = nullptr;
+            apSlots[uWrite] = pNode;
+            pNode->uSlot = uWrite;
             ++uRead;
             ++uWrite;
-            if (!pNode->IsIdle())
+            if (!pNode->IsIdle()) [[likely]]
             {
                 m_pPin = pNode;
                 pNode->pProc->Update();
                 m_pCurrent = nullptr;
-            }
-            // The flags are read only now: the update may have added, suspended or killed procs.
-            if (!pNode->IsIdle())
-            {
-                // A closed array ends with a live child, so a count above 0 means children.
-                if (pNode->pKids == nullptr || pNode->pKids->uCount == 0)
+                // The flags are read only now: the update may have added, suspended or killed procs.
+                if (pNode->IsLiveLeaf()) [[likely]]
                     continue;
-                m_Walk.back().uRead = uRead;
-                m_Walk.back().uWrite = uWrite;
-                pNode->pKids->bOpen = true;
-                m_Walk.push_back(SWalkFrame{pNode, 0, 0});
-                break;
+                if (!pNode->IsIdle())
+                {
+                    // A closed array ends with a live child, so a count above 0 means children.
+                    if (pNode->pKids == nullptr || pNode->pKids->uCount == 0)
+                    {
+                        pNode->bMayHaveKids = false;
+                        continue;
+                    }
+                    m_Walk.back().uRead = uRead;
+                    m_Walk.back().uWrite = uWrite;
+                    pNode->pKids->bOpen = true;
+                    m_Walk.push_back(SWalkFrame{pNode, 0, 0});
+                    break;
+                }
             }
             if (!pNode->bDead)
                 continue;

@@ -3,6 +3,7 @@
 
 #include "core/procs/ServiceType.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,10 +38,11 @@ struct SProcNode
     SProcNode* pParent = nullptr; ///< the next free node while the node is in the tree's free list
     SProcKids* pKids = nullptr;   ///< the children as an array, and the services; made on first need
     CProc* pProc = nullptr;       ///< owned by the node; null for the root
-    bool bAttached = false;       ///< the proc has not been stopped yet
+    bool bMayHaveKids = false;    ///< set when a child is added; the walk clears it once it finds none
     bool bSuspended = false;
     bool bDead = false;
-    bool bFreeing : 1 = false; ///< a kill is stopping and freeing this node right now
+    bool bAttached : 1 = false; ///< the proc has not been stopped yet
+    bool bFreeing : 1 = false;  ///< a kill is stopping and freeing this node right now
     uint8_t uHome : 2 = kHomeBlock;
     uint32_t uSlot = 0; ///< the node's place in its parent's child array
 
@@ -52,6 +54,17 @@ struct SProcNode
                     sizeof(uFlags));
         return uFlags != 0;
     }
+    /// Neither suspended nor dead, with no children: after its update the walk simply goes on. One test of
+    /// the first three flag bytes.
+    bool IsLiveLeaf() const
+    {
+        constexpr uint32_t kThreeBytes =
+            std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+        uint32_t uFlags;
+        std::memcpy(&uFlags, reinterpret_cast<const unsigned char*>(this) + offsetof(SProcNode, bMayHaveKids),
+                    sizeof(uFlags));
+        return (uFlags & kThreeBytes) == 0;
+    }
 
     /// The children in order; null when there are none.
     SProcNode* FirstChild() const;
@@ -60,7 +73,9 @@ struct SProcNode
     SProcNode* NextSibling() const;
 };
 static_assert(sizeof(SProcNode) == 32 && alignof(SProcNode) <= 16, "a node sits in front of its proc");
-static_assert(offsetof(SProcNode, bDead) == offsetof(SProcNode, bSuspended) + 1, "IsIdle reads both flags");
+static_assert(offsetof(SProcNode, bSuspended) == offsetof(SProcNode, bMayHaveKids) + 1 &&
+                  offsetof(SProcNode, bDead) == offsetof(SProcNode, bSuspended) + 1,
+              "IsIdle and IsLiveLeaf read the flags as one word");
 
 class CProcTree final
 {
@@ -158,26 +173,37 @@ private:
     static void RemoveFromArray(SProcNode* pNode);
     static void SqueezeArray(SProcKids* pKids);
 
-    /// Procs by address (addresses do not fit the 32-bit keys of the radix trie): open addressing in one
-    /// array, so adding and removing a proc allocates nothing, and an address is checked without reading it.
+    /// Procs by address (addresses do not fit the 32-bit keys of the radix trie), so that any pointer can be
+    /// checked without reading it: one bit per 8-byte place, grouped by 4 KB page in a small open-addressing
+    /// table. Procs that lie near each other share an entry, so adding and removing them touches a few warm
+    /// cache lines instead of a line of a large table each time.
     struct SProcIndex
     {
-        struct SEntry
+        static constexpr uint32_t kPageShift = 12;
+        static constexpr uint32_t kPlaceShift = 3; ///< procs are at least 8-byte aligned
+        static constexpr uint32_t kWords = (1u << (kPageShift - kPlaceShift)) / 64;
+        struct SPage
         {
-            const CProc* pProc;
-            SProcNode* pNode;
+            uintptr_t
+                uPage; ///< address >> kPageShift; 0 marks a free entry (no object lies in the first page)
+            uint64_t aBits[kWords];
         };
-        SEntry* m_pEntries = nullptr;
-        uint32_t m_uMask = 0; ///< slots - 1, a power of two less one
+        SPage* m_pPages = nullptr;
+        uint32_t m_uMask = 0; ///< entries - 1, a power of two less one
+        uint32_t m_uPages = 0;
         uint32_t m_uCount = 0;
 
+        /// The proc's node; only procs in the tree are held, so a proc found is alive and names its node.
         SProcNode* Find(const CProc* pProc) const;
         /// False when the proc is there already or memory runs out.
-        bool Insert(const CProc* pProc, SProcNode* pNode);
+        bool Insert(const CProc* pProc);
         void Erase(const CProc* pProc);
         void Clear();
-        uint32_t Home(const CProc* pProc) const;
+        uint32_t Home(uintptr_t uPage) const;
+        /// The page's entry, or null.
+        SPage* FindPage(uintptr_t uPage) const;
         bool Grow();
+        void RemovePage(SPage* pEntry);
     };
 
     /// Nodes come from blocks of the tree's own and are reused, so the walk stays within a few pages.

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <new>
+#include <numeric>
+#include <random>
 
 namespace
 {
@@ -65,13 +68,104 @@ TEST_F(ProcTreeTest, ANotReadyTreeDoesNotWalk)
 TEST_F(ProcTreeTest, ProcsAddedDuringTheWalkBelowTheUpdatedNodeRunInTheSameWalk)
 {
     BuildShape();
-    m_Procs["A1"]->m_OnUpdate = [this](CRecordingProc& self)
+    CRecordingProc* pA1x = nullptr;
+    m_Procs["A1"]->m_OnUpdate = [&](CRecordingProc& self)
     {
         self.m_OnUpdate = nullptr;
-        Make("A1x", &self);
+        pA1x = Make("A1x", &self);
         Make("Ax", m_Procs["A"]);
     };
     EXPECT_EQ(Walk(), (Names{"A", "A1", "A1x", "A2", "A2a", "Ax", "B"}));
+
+    // A1 loses its only child, then gains one in a later walk's update.
+    m_pTree->KillProc(pA1x);
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A2", "A2a", "Ax", "B"}));
+    m_Procs["A1"]->m_OnUpdate = [this](CRecordingProc& self)
+    {
+        self.m_OnUpdate = nullptr;
+        Make("A1y", &self);
+    };
+    EXPECT_EQ(Walk(), (Names{"A", "A1", "A1y", "A2", "A2a", "Ax", "B"}));
+}
+
+class CBareProc final : public CProc
+{
+public:
+    using CProc::CProc;
+};
+
+TEST_F(ProcTreeTest, EveryProcIsFoundWhileThousandsComeAndGo)
+{
+    // Enough procs to fill many pages of addresses, freed in a scattered order and replaced.
+    constexpr size_t kProcs = 3000;
+    std::vector<CProc*> procs;
+    for (size_t i = 0; i < kProcs; ++i)
+        procs.push_back(new CBareProc(i % 2 == 0 ? nullptr : procs.back()));
+    const auto expectAllFound = [&](const char* pszWhen)
+    {
+        size_t uFound = 0;
+        for (CProc* pProc : procs)
+            if (pProc != nullptr && m_pTree->FindNode(pProc) == pProc->GetNode() &&
+                pProc->GetNode() != nullptr)
+                ++uFound;
+        EXPECT_EQ(uFound, m_pTree->GetProcCount()) << pszWhen;
+        return uFound;
+    };
+    EXPECT_EQ(expectAllFound("built"), kProcs);
+
+    // Every proc but a few small clusters goes, so whole pages of addresses empty out on the way.
+    std::vector<uintptr_t> gone;
+    for (size_t k = 0; k < kProcs; ++k)
+    {
+        const size_t i = (k * 7 + 3) % kProcs;
+        if (procs[i] == nullptr || i % 2 == 1 || i % 500 < 10)
+            continue;
+        gone.push_back(reinterpret_cast<uintptr_t>(procs[i]));
+        gone.push_back(reinterpret_cast<uintptr_t>(procs[i + 1]));
+        m_pTree->KillProc(procs[i]); // takes its child along
+        procs[i] = procs[i + 1] = nullptr;
+        if (k % 64 == 0)
+            expectAllFound("during the kills");
+    }
+    for (uintptr_t uAddress : gone)
+        EXPECT_EQ(m_pTree->FindNode(reinterpret_cast<const CProc*>(uAddress)), nullptr);
+    EXPECT_EQ(expectAllFound("after the kills") + gone.size(), kProcs);
+
+    for (CProc*& pProc : procs)
+        if (pProc == nullptr)
+            pProc = new CBareProc(nullptr);
+    EXPECT_EQ(expectAllFound("replaced"), kProcs);
+    m_pTree->KillAll();
+    EXPECT_EQ(m_pTree->GetProcCount(), 0u);
+}
+
+TEST_F(ProcTreeTest, ProcsOnePerPageAreFoundAsTheirNeighboursGo)
+{
+    // One proc at the start of each of many pages scattered over 16 MB fills the index's page table to its
+    // limit, so pages share probe runs; each page that empties must leave every other page findable.
+    constexpr size_t kPage = 4096;
+    constexpr size_t kSpan = 4096;
+    constexpr size_t kPages = 127;
+    const std::unique_ptr<unsigned char[]> memory(new unsigned char[(kSpan + 1) * kPage]);
+    const uintptr_t uFirst = (reinterpret_cast<uintptr_t>(memory.get()) + kPage - 1) & ~(kPage - 1);
+    std::vector<size_t> places(kSpan);
+    std::iota(places.begin(), places.end(), size_t{0});
+    std::shuffle(places.begin(), places.end(), std::mt19937(7));
+    std::vector<CBareProc*> procs;
+    for (size_t i = 0; i < kPages; ++i)
+        procs.push_back(new (reinterpret_cast<void*>(uFirst + places[i] * kPage)) CBareProc(nullptr));
+    for (size_t k = 0; k < kPages; ++k)
+    {
+        const size_t gone = (k * 37) % kPages;
+        procs[gone]->~CBareProc();
+        procs[gone] = nullptr;
+        size_t uLost = 0;
+        for (const CBareProc* pProc : procs)
+            if (pProc != nullptr && m_pTree->FindNode(pProc) == nullptr)
+                ++uLost;
+        EXPECT_EQ(uLost, 0u) << "after " << k + 1 << " pages emptied";
+    }
+    EXPECT_EQ(m_pTree->GetProcCount(), 0u);
 }
 
 // Kills requested from inside Update, by the proc named first, of the proc named second.
