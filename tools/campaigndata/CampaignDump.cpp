@@ -99,7 +99,10 @@ private:
     {
         std::string text = "[";
         for (const uint32_t uIdx : DefSetMembers(set))
-            text += " " + Ref(uIdx, iContext);
+        {
+            text += ' ';
+            text += Ref(uIdx, iContext);
+        }
         return text + " ]";
     }
     static std::string Number(uint32_t value) { return std::to_string(value); }
@@ -114,7 +117,11 @@ private:
     {
         std::string text;
         for (uint32_t i = 0; i < sRiquezas::kAmounts; ++i)
-            text += (i == 0 ? "" : " ") + std::to_string(wealth.Get(i));
+        {
+            if (i > 0)
+                text += ' ';
+            text += std::to_string(wealth.Get(i));
+        }
         return text;
     }
     void Field(const char* pszName, const std::string& value)
@@ -368,7 +375,10 @@ private:
                            " " + Ref(obj.uIdxPuerto3, DEFCTX_PUERTOS));
         std::string buildings = "[";
         for (const uint32_t uIdx : obj.vConstrucciones)
-            buildings += " " + Ref(uIdx, DEFCTX_CONSTRUCCIONES);
+        {
+            buildings += ' ';
+            buildings += Ref(uIdx, DEFCTX_CONSTRUCCIONES);
+        }
         Field("buildings", buildings + " ]");
         Field("routes", "land " + Number(obj.uNumRutasTerrestres) + " sea " + Number(obj.uNumRutasMaritimas));
     }
