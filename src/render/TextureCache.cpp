@@ -114,6 +114,15 @@ void CTextureCache::Release(uint32_t uIndex)
         m_names.erase(Upper(name));
 }
 
+void CTextureCache::Swap(uint32_t& uHeld, uint32_t uNew)
+{
+    if (uHeld == uNew)
+        return;
+    AddRef(uNew);
+    Release(uHeld);
+    uHeld = uNew;
+}
+
 bool CTextureCache::ReleaseAll()
 {
     bool bLive = false;

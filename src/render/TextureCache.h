@@ -38,6 +38,8 @@ public:
     void AddRef(uint32_t uIndex);
     /// The last release frees the texture, empties the entry and forgets its name.
     void Release(uint32_t uIndex);
+    /// Keeps one reference on the texture held (0: none), swapping it for another.
+    void Swap(uint32_t& uHeld, uint32_t uNew);
     /// Drops one reference of every live texture and empties the folders; true (after emptying everything)
     /// only when no texture was live.
     bool ReleaseAll();

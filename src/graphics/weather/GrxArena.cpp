@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/StateBlock.h"
+#include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
 #include "render/device/GrxResources.h"
 #include "render/frame/QuadBuffers.h"
@@ -85,7 +86,7 @@ CGrxArena::~CGrxArena()
 {
     SetEnabled(false);
     ReleaseMesh();
-    HoldWeatherTexture(m_uTexture, 0);
+    GetTextureCache().Swap(m_uTexture, 0);
     if (m_pStates != nullptr)
         m_pStates->Release();
 }
@@ -114,7 +115,7 @@ void CGrxArena::SetParams(const TDefArena& def)
     m_fRotMax = def.m_fRotMax;
     m_fInclCam = def.m_fInclCam;
     m_fOffCam = def.m_fOffCam;
-    HoldWeatherTexture(m_uTexture, def.m_uTexture);
+    GetTextureCache().Swap(m_uTexture, def.m_uTexture);
     FadeTo(m_fDens);
     if (def.m_iGridSize != m_iGridSize)
     {

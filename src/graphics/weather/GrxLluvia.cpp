@@ -9,6 +9,7 @@
 #include "platform/CrtRand.h"
 #include "platform/d3d9/D3D9Types.h"
 #include "render/StateBlock.h"
+#include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/QuadBuffers.h"
 #include "render/scene/GrxCamera.h"
@@ -81,8 +82,8 @@ CGrxLluvia::CGrxLluvia(IGroundSource* pGround, IOceanSurface* pOcean)
 
 CGrxLluvia::~CGrxLluvia()
 {
-    HoldWeatherTexture(m_uDropTexture, 0);
-    HoldWeatherTexture(m_uSplashTexture, 0);
+    GetTextureCache().Swap(m_uDropTexture, 0);
+    GetTextureCache().Swap(m_uSplashTexture, 0);
     if (m_pStates != nullptr)
         m_pStates->Release();
 }
@@ -95,8 +96,8 @@ void CGrxLluvia::SetParams(const TDefLluvia& def)
     m_fFar = def.m_fFar;
     std::copy(std::begin(def.m_vSize), std::end(def.m_vSize), m_afSize);
     std::copy(std::begin(def.m_vSizeVar), std::end(def.m_vSizeVar), m_afSizeVar);
-    HoldWeatherTexture(m_uDropTexture, def.m_uTexture);
-    HoldWeatherTexture(m_uSplashTexture, def.m_uSplashTexture);
+    GetTextureCache().Swap(m_uDropTexture, def.m_uTexture);
+    GetTextureCache().Swap(m_uSplashTexture, def.m_uSplashTexture);
     m_fFallSpeed = def.m_fFallSpeed;
     m_fFallSpeedVar = def.m_fFallSpeedVar;
     m_fTanAngMax = std::tan(def.m_fAngMax);

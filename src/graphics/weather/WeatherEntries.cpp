@@ -41,6 +41,15 @@ void Pair(const CSBNode& block, const char* key, float (&out)[2])
     out[1] = Float(node.GetChildAt(1), out[1]);
 }
 
+/// A noise's amplitude and frequency, the frequency written per second and kept per millisecond.
+void PairPerSecond(const CSBNode& block, const char* key, float (&out)[2])
+{
+    float inFile[2] = {out[0], out[1] * 1000.0f};
+    Pair(block, key, inFile);
+    out[0] = inFile[0];
+    out[1] = inFile[1] * 0.001f;
+}
+
 float Clamp01(float f)
 {
     return std::clamp(f, 0.0f, 1.0f);
@@ -129,14 +138,8 @@ void ReadRainEntry(const CSBNode& block, TDefLluvia& entry)
     const CSBNode wind = block.GetChild("WIND");
     entry.m_fWindSpeed = Float(wind, "SPEED", entry.m_fWindSpeed);
     entry.m_fWindDir = Float(wind, "DIR", entry.m_fWindDir);
-    float vDirNoise[2] = {entry.m_vWindDirNoise[0], entry.m_vWindDirNoise[1] * 1000.0f};
-    Pair(wind, "VDIR", vDirNoise);
-    entry.m_vWindDirNoise[0] = vDirNoise[0];
-    entry.m_vWindDirNoise[1] = vDirNoise[1] * 0.001f;
-    float vSpeedNoise[2] = {entry.m_vWindSpeedNoise[0], entry.m_vWindSpeedNoise[1] * 1000.0f};
-    Pair(wind, "VSPEED", vSpeedNoise);
-    entry.m_vWindSpeedNoise[0] = vSpeedNoise[0];
-    entry.m_vWindSpeedNoise[1] = vSpeedNoise[1] * 0.001f;
+    PairPerSecond(wind, "VDIR", entry.m_vWindDirNoise);
+    PairPerSecond(wind, "VSPEED", entry.m_vWindSpeedNoise);
 
     const CSBNode splash = block.GetChild("SPLASH");
     entry.m_bSplash = IsWeatherBlock(splash);
@@ -190,20 +193,15 @@ void ReadSandEntry(const CSBNode& block, TDefArena& entry)
 
 void ReleaseEntryTextures(TDefClima& entry)
 {
-    auto release = [](uint32_t& uTexture)
-    {
-        if (uTexture != 0)
-            GetTextureCache().Release(uTexture);
-        uTexture = 0;
-    };
+    CTextureCache& cache = GetTextureCache();
     if (auto* pRain = dynamic_cast<TDefLluvia*>(&entry))
     {
-        release(pRain->m_uTexture);
-        release(pRain->m_uSplashTexture);
+        cache.Swap(pRain->m_uTexture, 0);
+        cache.Swap(pRain->m_uSplashTexture, 0);
     }
     else if (auto* pSand = dynamic_cast<TDefArena*>(&entry))
     {
-        release(pSand->m_uTexture);
+        cache.Swap(pSand->m_uTexture, 0);
     }
 }
 } // namespace game

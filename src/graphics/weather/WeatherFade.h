@@ -1,8 +1,5 @@
-// What the rain and sand renderers share: the fade of their density or opacity, and the texture-cache
-// reference each holds on its textures.
+// What the rain and sand renderers share: the fade of their density or opacity.
 #pragma once
-
-#include "render/TextureCache.h"
 
 #include <cstdint>
 
@@ -50,16 +47,4 @@ struct SWeatherFade
         }
     }
 };
-
-/// Keeps one cache reference on the texture held (0: none), swapping it for another.
-inline void HoldWeatherTexture(uint32_t& uHeld, uint32_t uNew)
-{
-    if (uHeld == uNew)
-        return;
-    if (uNew != 0)
-        GetTextureCache().AddRef(uNew);
-    if (uHeld != 0)
-        GetTextureCache().Release(uHeld);
-    uHeld = uNew;
-}
 } // namespace game

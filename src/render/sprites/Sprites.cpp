@@ -39,17 +39,6 @@ TMatrix4& CameraWorld()
     return s_world;
 }
 
-void SwapTexture(uint32_t& uHeld, uint32_t uNew)
-{
-    if (uHeld == uNew)
-        return;
-    if (uNew != 0)
-        GetTextureCache().AddRef(uNew);
-    if (uHeld != 0)
-        GetTextureCache().Release(uHeld);
-    uHeld = uNew;
-}
-
 /// The entries of one pass, the batch key of each, and how one entry writes its four vertices.
 template <typename TEntry, typename TVertex> struct SBatchPass
 {
@@ -266,12 +255,12 @@ void CGrxBillboard::Submit()
 
 void CGrxBillboard::SetTexture(uint32_t uTexture)
 {
-    SwapTexture(m_uTexture, uTexture);
+    GetTextureCache().Swap(m_uTexture, uTexture);
 }
 
 CGrxBillboard::~CGrxBillboard()
 {
-    SwapTexture(m_uTexture, 0);
+    GetTextureCache().Swap(m_uTexture, 0);
 }
 
 CGrxBillboard* CreateBillboard(uint32_t uTexture)
@@ -300,7 +289,7 @@ CGrxScreenSprite::CGrxScreenSprite()
 
 CGrxScreenSprite::~CGrxScreenSprite()
 {
-    SwapTexture(m_uTexture, 0);
+    GetTextureCache().Swap(m_uTexture, 0);
 }
 
 bool CGrxScreenSprite::AttachVideo(const char* pszFile, uint8_t uFlags, uint32_t uFrameRate)
@@ -334,7 +323,7 @@ void CGrxScreenSprite::UpdateVideo()
 
 void CGrxScreenSprite::SetTexture(uint32_t uTexture)
 {
-    SwapTexture(m_uTexture, uTexture);
+    GetTextureCache().Swap(m_uTexture, uTexture);
     m_uSortKey = (m_uTexture & 0x00FFFFFFu) | static_cast<uint32_t>(m_uLayer) << 24;
 }
 
