@@ -177,22 +177,21 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
             point = pointTable[index];
         }
 
+        // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
+        // inside it and no join can name it.
         auto sector = std::make_unique<TSector>();
         sector->Init(id, polygon);
-        if (!sector->points.empty())
-        {
-            sector->terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
-            sector->walkable = walkable != 0;
-            sector->ownFloor = ownFloor != 0;
-            sector->useY = useY != 0;
-            sector->extra = {extra[0], extra[1], extra[2]};
-            sector->plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
-                                                      {planePoint[0], planePoint[1], planePoint[2]});
-            sector->occlusion = occlusion;
-            sector->surface = std::move(surface);
-            minArea = std::min(minArea, sector->area);
-            maxArea = std::max(maxArea, sector->area);
-        }
+        sector->terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
+        sector->walkable = walkable != 0;
+        sector->ownFloor = ownFloor != 0;
+        sector->useY = useY != 0;
+        sector->extra = {extra[0], extra[1], extra[2]};
+        sector->plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
+                                                  {planePoint[0], planePoint[1], planePoint[2]});
+        sector->occlusion = occlusion;
+        sector->surface = std::move(surface);
+        minArea = std::min(minArea, sector->area);
+        maxArea = std::max(maxArea, sector->area);
         sectors.push_back(std::move(sector));
     }
 
@@ -253,7 +252,7 @@ void CNavMap::JoinBlockedGroups()
     uint32_t groupNumber = 0;
     for (const auto& seed : sectors)
     {
-        if (seed->walkable || HasMark(seed.get()) || seed->points.empty())
+        if (seed->walkable || HasMark(seed.get()))
             continue;
         std::vector<TSector*> members, stack{seed.get()};
         SetMark(seed.get());

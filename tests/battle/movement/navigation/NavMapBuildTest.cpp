@@ -421,3 +421,24 @@ TEST(NavMapBuildTest, TooLargeRectangleFails)
     EXPECT_TRUE(map.GetSectors().empty());
     EXPECT_FALSE(map.BuildRectangle(std::nanf(""), 100.0f));
 }
+
+TEST(NavMapBuildTest, ARecordOfTwoPointsLeavesAnEmptySector)
+{
+    SNavChunkDesc desc = BuildNavGrid(GridFromRows({".."}));
+    SNavSectorDesc line;
+    line.id = 9;
+    line.points = {0, 1};
+    desc.sectors.push_back(line);
+    desc.joins.push_back({0, 9, 0, 0});
+    CNavMap map;
+    ASSERT_TRUE(BuildFromDesc(map, desc, 160));
+    ASSERT_EQ(map.GetSectors().size(), 3u);
+    const TSector& empty = *map.GetSectors()[2];
+    EXPECT_EQ(empty.id, 0xFFFFFFFFu);
+    EXPECT_TRUE(empty.points.empty());
+    EXPECT_TRUE(empty.edges.empty());
+    EXPECT_EQ(map.GetSector(9), nullptr);
+    EXPECT_FLOAT_EQ(map.GetMinArea(), 0.0f);
+    EXPECT_EQ(map.GetSector(0)->edges[0].neighbour, nullptr) << "the join naming it was skipped";
+    EXPECT_FLOAT_EQ(map.GetMaxX(), 1999.0f);
+}
