@@ -1,0 +1,495 @@
+// Building the navigation map: reading a scenario's navigation chunk (or one rectangle), joining blocked
+// sectors into groups, the usable bounds, obstacle corners and the grid.
+#include "battle/movement/navigation/CNavMap.h"
+
+#include "core/math/Angles.h"
+#include "core/math/Polygon2D.h"
+#include "platform/Log.h"
+#include "render/terrain/BlockReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
+namespace game
+{
+namespace
+{
+bool Fail(const std::string& what)
+{
+    platform::LogLine("navigation map: " + what);
+    return false;
+}
+
+bool ReadU8(CStream* stream, uint8_t& value)
+{
+    return stream->Read(&value, 1) == 1;
+}
+
+/// Bytes of the smallest sector record a version stores (no surface, no points).
+uint64_t MinimumSectorRecord(uint32_t version)
+{
+    uint64_t bytes = 4 + 4; // id, point count
+    if (version >= 106)
+        bytes += 1 + 4 + 1 + 1 + 12; // walkable, terrain, own floor, use y, extra
+    if (version >= 160)
+        bytes += 1; // has surface
+    if (version >= 107)
+        bytes += 24; // plane point and normal
+    if (version == 130)
+        bytes += 1;
+    else if (version >= 131)
+        bytes += 4;
+    return bytes;
+}
+
+bool Blocks(const TArista& edge)
+{
+    return edge.neighbour == nullptr || !edge.neighbour->walkable;
+}
+
+const TArista& EdgeAt(const TSector& sector, size_t index, int offset)
+{
+    const size_t n = sector.edges.size();
+    return sector.edges[(index + (offset < 0 ? n - 1 : 1)) % n];
+}
+} // namespace
+
+void CNavMap::ResetForBuild()
+{
+    Clear();
+    stamp = 1;
+    minX = maxX = minZ = maxZ = 0.0f;
+    minArea = kFloatMax;
+    maxArea = -kFloatMax;
+    areaScale = 0.0f;
+}
+
+bool CNavMap::BuildFromStream(CStream* stream, uint32_t version)
+{
+    ResetForBuild();
+    if (stream == nullptr || !ReadChunk(stream, version))
+    {
+        ResetForBuild();
+        return false;
+    }
+    areaScale = 1.0f / (maxArea - minArea);
+    JoinBlockedGroups();
+    return FinishBuild();
+}
+
+bool CNavMap::FinishBuild()
+{
+    ComputeBounds();
+    if (!FillGrid())
+    {
+        ResetForBuild();
+        return false;
+    }
+    built = true;
+    return true;
+}
+
+bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
+{
+    uint32_t pointCount = 0;
+    if (!ReadBlockU32(stream, &pointCount) || !BlockHolds(stream, uint64_t{pointCount} * 12))
+        return Fail("the point table is cut short");
+    std::vector<TVector2> pointTable(pointCount);
+    for (TVector2& point : pointTable)
+    {
+        float xyz[3];
+        ReadBlockFloats(stream, xyz, 3);
+        point = {xyz[0], xyz[2]};
+    }
+
+    uint32_t sectorCount = 0;
+    if (!ReadBlockU32(stream, &sectorCount) ||
+        !BlockHolds(stream, uint64_t{sectorCount} * MinimumSectorRecord(version)))
+        return Fail("the sector count " + std::to_string(sectorCount) + " is more than the chunk holds");
+    sectors.reserve(sectorCount);
+    std::vector<TVector2> polygon;
+    for (uint32_t s = 0; s < sectorCount; ++s)
+    {
+        const std::string record = "sector record " + std::to_string(s);
+        uint32_t id = 0, terrain = TT_CAMINO, occlusion = 0;
+        uint8_t walkable = 1, ownFloor = 0, hasSurface = 0, useY = 0;
+        float planePoint[3] = {0.0f, 0.0f, 0.0f}, planeNormal[3] = {0.0f, 1.0f, 0.0f}, extra[3] = {};
+        std::unique_ptr<TSuperficieSector> surface;
+        bool ok = ReadBlockU32(stream, &id);
+        if (ok && version >= 106)
+            ok = ReadU8(stream, walkable) && ReadBlockU32(stream, &terrain) && ReadU8(stream, ownFloor);
+        if (ok && version >= 160)
+            ok = ReadU8(stream, hasSurface);
+        if (ok && version >= 160 && hasSurface != 0)
+        {
+            uint32_t vertexCount = 0, indexCount = 0;
+            if (!ReadBlockU32(stream, &vertexCount) || !BlockHolds(stream, uint64_t{vertexCount} * 12))
+                return Fail(record + ": the surface's vertices are cut short");
+            std::vector<TVector3> vertices(vertexCount);
+            for (TVector3& v : vertices)
+                ReadBlockFloats(stream, &v.x, 3);
+            if (!ReadBlockU32(stream, &indexCount) || !BlockHolds(stream, uint64_t{indexCount} * 4))
+                return Fail(record + ": the surface's indices are cut short");
+            surface = std::make_unique<TSuperficieSector>();
+            surface->triangles.reserve(indexCount / 3);
+            std::vector<uint32_t> indices(indexCount);
+            for (uint32_t& index : indices)
+            {
+                ReadBlockU32(stream, &index);
+                if (index >= vertexCount)
+                    return Fail(record + ": surface index " + std::to_string(index) + " is past its " +
+                                std::to_string(vertexCount) + " vertices");
+            }
+            for (uint32_t t = 0; t + 3 <= indexCount; t += 3)
+            {
+                TSuperficieSector::STriangle triangle;
+                for (uint32_t k = 0; k < 3; ++k)
+                    triangle.p[k] = vertices[indices[t + k]];
+                triangle.plane = Plane::FromPoints(triangle.p[0], triangle.p[1], triangle.p[2]);
+                surface->triangles.push_back(triangle);
+            }
+        }
+        if (ok && version >= 107)
+            ok = ReadBlockFloats(stream, planePoint, 3) && ReadBlockFloats(stream, planeNormal, 3);
+        if (ok && version >= 106)
+            ok = ReadU8(stream, useY) && ReadBlockFloats(stream, extra, 3);
+        if (ok && version == 130)
+        {
+            uint8_t byte = 0;
+            ok = ReadU8(stream, byte);
+            occlusion = byte != 0 ? 1 : 0;
+        }
+        else if (ok && version >= 131)
+            ok = ReadBlockU32(stream, &occlusion);
+        uint32_t count = 0;
+        if (!ok || !ReadBlockU32(stream, &count) || !BlockHolds(stream, uint64_t{count} * 4))
+            return Fail(record + " is cut short");
+        polygon.resize(count);
+        for (TVector2& point : polygon)
+        {
+            uint32_t index = 0;
+            ReadBlockU32(stream, &index);
+            if (index >= pointCount)
+                return Fail(record + ": point index " + std::to_string(index) + " is past the " +
+                            std::to_string(pointCount) + " points");
+            point = pointTable[index];
+        }
+
+        // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
+        // inside it and no join can name it.
+        auto sector = std::make_unique<TSector>();
+        sector->Init(id, polygon);
+        sector->terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
+        sector->walkable = walkable != 0;
+        sector->ownFloor = ownFloor != 0;
+        sector->useY = useY != 0;
+        sector->extra = {extra[0], extra[1], extra[2]};
+        sector->plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
+                                                  {planePoint[0], planePoint[1], planePoint[2]});
+        sector->occlusion = occlusion;
+        sector->surface = std::move(surface);
+        minArea = std::min(minArea, sector->area);
+        maxArea = std::max(maxArea, sector->area);
+        sectors.push_back(std::move(sector));
+    }
+
+    uint32_t joinCount = 0;
+    if (!ReadBlockU32(stream, &joinCount) || !BlockHolds(stream, uint64_t{joinCount} * 16))
+        return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
+    std::unordered_map<uint32_t, TSector*> byId;
+    for (const auto& sector : sectors)
+        if (!sector->points.empty())
+            byId.emplace(sector->id, sector.get());
+    for (uint32_t j = 0; j < joinCount; ++j)
+    {
+        uint32_t words[4];
+        for (uint32_t& word : words)
+            ReadBlockU32(stream, &word);
+        if (words[2] >= pointCount || words[3] >= pointCount)
+            return Fail("join " + std::to_string(j) + ": a point index is past the " +
+                        std::to_string(pointCount) + " points");
+        const auto a = byId.find(words[0]), b = byId.find(words[1]);
+        if (a == byId.end() || b == byId.end())
+            continue;
+        auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
+        {
+            for (TArista& edge : sector->edges)
+                if (edge.start.x == point.x && edge.start.y == point.y)
+                    return &edge;
+            return nullptr;
+        };
+        TArista* edgeA = startingAt(a->second, pointTable[words[2]]);
+        TArista* edgeB = startingAt(b->second, pointTable[words[3]]);
+        if (edgeA == nullptr || edgeB == nullptr)
+            continue;
+        edgeA->twin = edgeB;
+        edgeB->twin = edgeA;
+        edgeA->neighbour = b->second;
+        edgeB->neighbour = a->second;
+    }
+    return true;
+}
+
+bool CNavMap::BuildRectangle(float width, float height)
+{
+    ResetForBuild();
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return Fail("the terrain's size is not finite");
+    auto sector = std::make_unique<TSector>();
+    const TVector2 polygon[4] = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
+    sector->Init(0, polygon);
+    minArea = maxArea = sector->area;
+    sectors.push_back(std::move(sector));
+    return FinishBuild();
+}
+
+void CNavMap::JoinBlockedGroups()
+{
+    NewStamp();
+    std::vector<std::pair<uint32_t, std::vector<TSector*>>> kept;
+    uint32_t groupNumber = 0;
+    for (const auto& seed : sectors)
+    {
+        if (seed->walkable || HasMark(seed.get()))
+            continue;
+        std::vector<TSector*> members, stack{seed.get()};
+        SetMark(seed.get());
+        while (!stack.empty())
+        {
+            TSector* sector = stack.back();
+            stack.pop_back();
+            members.push_back(sector);
+            for (const TArista& edge : sector->edges)
+                if (edge.neighbour != nullptr && !HasMark(edge.neighbour) && !edge.neighbour->walkable)
+                {
+                    SetMark(edge.neighbour);
+                    stack.push_back(edge.neighbour);
+                }
+        }
+        if (members.size() >= 2)
+            kept.emplace_back(groupNumber, std::move(members));
+        ++groupNumber;
+    }
+
+    for (auto& [number, members] : kept)
+    {
+        std::unique_ptr<TSector> outline =
+            BuildOutline(members, static_cast<uint32_t>(groupOutlines.size()), true);
+        if (outline == nullptr)
+            continue;
+        for (TSector* member : members)
+            member->blockedGroup = outline.get();
+        auto record = std::make_unique<TGrupoBloqueo>();
+        record->number = number;
+        record->members = members;
+        groupByOutline[outline.get()] = record.get();
+        blockedGroups.push_back(std::move(record));
+        groupOutlines.push_back(std::move(outline));
+    }
+}
+
+std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, uint32_t id, bool copyJoins)
+{
+    NewStamp();
+    for (TSector* member : set)
+        SetMark(member);
+    std::vector<TArista*> boundary;
+    for (TSector* member : set)
+        for (TArista& edge : member->edges)
+            if (edge.neighbour == nullptr || !HasMark(edge.neighbour))
+                boundary.push_back(&edge);
+    if (boundary.empty())
+        return nullptr;
+
+    std::vector<TArista*> chain{boundary.back()};
+    boundary.pop_back();
+    while (!boundary.empty())
+    {
+        const TVector2 end = chain.back()->end;
+        const auto next = std::find_if(boundary.begin(), boundary.end(),
+                                       [&end](const TArista* edge)
+                                       { return edge->start.x == end.x && edge->start.y == end.y; });
+        if (next == boundary.end())
+            return nullptr; // not one closed loop (a set with holes, or parts that only touch)
+        chain.push_back(*next);
+        boundary.erase(next);
+    }
+
+    std::vector<TVector2> polygon;
+    polygon.reserve(chain.size());
+    for (const TArista* edge : chain)
+        polygon.push_back(edge->start);
+    auto outline = std::make_unique<TSector>();
+    if (!outline->Init(id, polygon))
+        return nullptr;
+    if (copyJoins)
+        for (size_t i = 0; i < chain.size(); ++i)
+        {
+            outline->edges[i].neighbour = chain[i]->neighbour;
+            outline->edges[i].twin = chain[i]->twin;
+        }
+    return outline;
+}
+
+void CNavMap::ComputeBounds()
+{
+    bool any = false;
+    for (const auto& sector : sectors)
+    {
+        if (sector->points.empty())
+            continue;
+        TVector2 low, high;
+        sector->GetBounds(low, high);
+        if (!any)
+        {
+            minX = low.x;
+            maxZ = low.y;
+            maxX = high.x;
+            minZ = high.y;
+            any = true;
+            continue;
+        }
+        minX = std::min(minX, low.x);
+        maxZ = std::max(maxZ, low.y);
+        maxX = std::max(maxX, high.x);
+        minZ = std::min(minZ, high.y);
+    }
+
+    std::vector<TSector*> all;
+    for (const auto& sector : sectors)
+        if (!sector->points.empty())
+            all.push_back(sector.get());
+    if (std::unique_ptr<TSector> outline = BuildOutline(all, 0, false))
+    {
+        const std::vector<TVector2>& ring = outline->points;
+        const TVector2 corners[4] = {{minX, maxZ}, {maxX, maxZ}, {maxX, minZ}, {minX, minZ}};
+        size_t nearest[4] = {};
+        for (int c = 0; c < 4; ++c)
+        {
+            float best = kFloatMax;
+            for (size_t i = 0; i < ring.size(); ++i)
+            {
+                const TVector2 offset = ring[i] - corners[c];
+                const float distance = Dot(offset, offset);
+                if (distance < best)
+                {
+                    best = distance;
+                    nearest[c] = i;
+                }
+            }
+        }
+        // Top, right, bottom and left runs of the outline pull their side of the box in.
+        float pulled[4] = {maxZ, maxX, minZ, minX};
+        for (int c = 0; c < 4; ++c)
+        {
+            if (nearest[c] == nearest[(c + 1) % 4])
+                continue;
+            for (size_t i = (nearest[c] + 1) % ring.size(); i != nearest[(c + 1) % 4];
+                 i = (i + 1) % ring.size())
+            {
+                const TVector2& p = ring[i];
+                if (c == 0)
+                    pulled[0] = std::min(pulled[0], p.y);
+                else if (c == 1)
+                    pulled[1] = std::min(pulled[1], p.x);
+                else if (c == 2)
+                    pulled[2] = std::max(pulled[2], p.y);
+                else
+                    pulled[3] = std::max(pulled[3], p.x);
+            }
+        }
+        maxZ = pulled[0];
+        maxX = pulled[1];
+        minZ = pulled[2];
+        minX = pulled[3];
+    }
+    minX += 1.0f;
+    minZ += 1.0f;
+    maxX -= 1.0f;
+    maxZ -= 1.0f;
+    MarkObstacleCorners();
+}
+
+void CNavMap::MarkObstacleCorners()
+{
+    for (const auto& sector : sectors)
+        for (size_t i = 0; i < sector->edges.size(); ++i)
+        {
+            TArista& edge = sector->edges[i];
+            bool startCorner = Blocks(EdgeAt(*sector, i, -1));
+            bool endCorner = Blocks(EdgeAt(*sector, i, 1));
+            if (edge.twin != nullptr)
+            {
+                const TSector& other = *edge.twin->owner;
+                startCorner = startCorner || Blocks(EdgeAt(other, edge.twin->index, 1));
+                endCorner = endCorner || Blocks(EdgeAt(other, edge.twin->index, -1));
+            }
+            edge.flags |= (startCorner ? kCornerAtStart : 0u) | (endCorner ? kCornerAtEnd : 0u);
+        }
+    for (const auto& sector : sectors)
+        for (TArista& edge : sector->edges)
+            if (edge.twin != nullptr)
+            {
+                if (edge.flags & kCornerAtStart)
+                    edge.twin->flags |= kCornerAtEnd;
+                if (edge.flags & kCornerAtEnd)
+                    edge.twin->flags |= kCornerAtStart;
+            }
+    for (const auto& sector : sectors)
+        for (size_t i = 0; i < sector->edges.size(); ++i)
+        {
+            TArista& edge = sector->edges[i];
+            if (EdgeAt(*sector, i, -1).flags & kCornerAtEnd)
+                edge.flags |= kCornerAtStart;
+            if (EdgeAt(*sector, i, 1).flags & kCornerAtStart)
+                edge.flags |= kCornerAtEnd;
+        }
+}
+
+bool CNavMap::FillGrid()
+{
+    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
+        return Fail("the bounds are not finite");
+    const double columns =
+        std::floor(std::max(0.0, static_cast<double>(maxX) - static_cast<double>(minX)) / 4096.0) + 1.0;
+    const double rows =
+        std::floor(std::max(0.0, static_cast<double>(maxZ) - static_cast<double>(minZ)) / 4096.0) + 1.0;
+    if (columns * rows > static_cast<double>(kMaxGridCells))
+        return Fail("the bounds need a grid of more than " + std::to_string(kMaxGridCells) + " cells");
+    grid.assign(static_cast<size_t>(columns), std::vector<std::vector<uint32_t>>(static_cast<size_t>(rows)));
+
+    auto cellOf = [](float offset)
+    { return static_cast<uint32_t>(static_cast<uint64_t>(std::max(0.0f, offset)) >> kCellShift); };
+    for (uint32_t s = 0; s < sectors.size(); ++s)
+    {
+        const TSector& sector = *sectors[s];
+        if (sector.points.empty())
+            continue;
+        TVector2 low, high;
+        sector.GetBounds(low, high);
+        const float boxMinX = std::clamp(low.x, minX, std::max(minX, maxX));
+        const float boxMaxX = std::clamp(high.x, minX, std::max(minX, maxX));
+        const float boxMinZ = std::clamp(high.y, minZ, std::max(minZ, maxZ));
+        const float boxMaxZ = std::clamp(low.y, minZ, std::max(minZ, maxZ));
+        const uint32_t lastColumn = static_cast<uint32_t>(grid.size() - 1);
+        const uint32_t lastRow = static_cast<uint32_t>(grid[0].size() - 1);
+        for (uint32_t c = std::min(cellOf(boxMinX - minX), lastColumn);
+             c <= std::min(cellOf(boxMaxX - minX), lastColumn); ++c)
+            for (uint32_t r = std::min(cellOf(boxMinZ - minZ), lastRow);
+                 r <= std::min(cellOf(boxMaxZ - minZ), lastRow); ++r)
+            {
+                const Rect2D cell{
+                    minX + 4096.0f * static_cast<float>(c), minZ + 4096.0f * static_cast<float>(r),
+                    minX + 4096.0f * static_cast<float>(c + 1), minZ + 4096.0f * static_cast<float>(r + 1)};
+                const bool boxInside =
+                    low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
+                if (RectInsidePolygon(cell, sector.points) || boxInside ||
+                    PolygonCrossesRect(sector.points, cell))
+                    grid[c][r].push_back(s);
+            }
+    }
+    return true;
+}
+} // namespace game

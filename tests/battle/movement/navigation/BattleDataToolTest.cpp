@@ -1,0 +1,107 @@
+// The battledata tool: every recipe of the sources becomes a scenario whose navigation map the reader
+// builds, its dump prints, and bad recipes fail with the file and line.
+#include "NavMapFixtures.h"
+
+#include "core/files/ByteStream.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace game;
+
+namespace
+{
+int RunTool(const std::string& arguments, const std::filesystem::path& output)
+{
+    const std::string command =
+        std::string("\"") + CORVESSA_BATTLEDATA + "\" " + arguments + " > \"" + output.string() + "\" 2>&1";
+    return std::system(command.c_str());
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+} // namespace
+
+TEST(BattleDataToolTest, EveryRecipeBuildsThroughTheReader)
+{
+    TempDir temp;
+    size_t recipes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CORVESSA_BATTLE_SOURCES))
+    {
+        if (entry.path().extension() != ".txt")
+            continue;
+        ++recipes;
+        SCOPED_TRACE(entry.path().string());
+        const std::filesystem::path scenario = temp.Path() / (entry.path().stem().string() + ".scn");
+        ASSERT_EQ(RunTool("scenario \"" + entry.path().string() + "\" \"" + scenario.string() + "\"",
+                          temp.Path() / "out.txt"),
+                  0)
+            << ReadText(temp.Path() / "out.txt");
+
+        const std::string bytes = ReadText(scenario);
+        uint32_t version = 0;
+        std::vector<uint8_t> contents;
+        ASSERT_TRUE(
+            FindScenarioNavChunk(std::vector<uint8_t>(bytes.begin(), bytes.end()), version, contents));
+        SNavGridDesc grid;
+        ASSERT_TRUE(ReadNavRecipe(entry.path().string(), grid));
+        EXPECT_EQ(version, grid.version);
+        CNavMap map;
+        ASSERT_TRUE(BuildFromBytes(map, contents, version));
+        EXPECT_EQ(map.GetSectors().size(), size_t{grid.columns} * grid.rows);
+        for (uint32_t i = 0; i < grid.cells.size(); ++i)
+        {
+            const TSector& sector = *map.GetSectors()[i];
+            EXPECT_EQ(sector.id, i);
+            EXPECT_EQ(sector.walkable, grid.cells[i].walkable);
+            EXPECT_EQ(sector.surface != nullptr, grid.cells[i].hasFloor && version >= 160);
+            EXPECT_FALSE(sector.nonConvex) << "sector " << i;
+            // Inner sectors are joined on all four sides.
+            const uint32_t column = i % grid.columns, row = i / grid.columns;
+            const size_t inner =
+                (column > 0) + (row > 0) + (column + 1 < grid.columns) + (row + 1 < grid.rows);
+            size_t joined = 0;
+            for (const TArista& edge : sector.edges)
+                joined += edge.neighbour != nullptr;
+            EXPECT_EQ(joined, inner) << "sector " << i;
+        }
+
+        ASSERT_EQ(RunTool("dump \"" + scenario.string() + "\"", temp.Path() / "dump.txt"), 0);
+        const std::string dump = ReadText(temp.Path() / "dump.txt");
+        EXPECT_NE(dump.find(std::to_string(map.GetSectors().size()) + " sectors"), std::string::npos) << dump;
+        EXPECT_NE(dump.find(std::to_string(map.GetBlockedGroups().size()) + " blocked groups"),
+                  std::string::npos);
+    }
+    EXPECT_GE(recipes, 1u);
+}
+
+TEST(BattleDataToolTest, BadRecipesNameTheirFileAndLine)
+{
+    TempDir temp;
+    const auto recipe = temp.Write("bad.txt", "version 160\nkind . TT_ZONA_VERDE\nrow ...\nrow ..x\n");
+    EXPECT_NE(RunTool("scenario \"" + recipe.string() + "\" \"" + (temp.Path() / "out.scn").string() + "\"",
+                      temp.Path() / "out.txt"),
+              0);
+    EXPECT_NE(ReadText(temp.Path() / "out.txt").find(recipe.string() + ":4: no kind line for 'x'"),
+              std::string::npos)
+        << ReadText(temp.Path() / "out.txt");
+
+    const auto unknown = temp.Write("unknown.txt", "kind . TT_LAVA\n");
+    EXPECT_NE(RunTool("scenario \"" + unknown.string() + "\" \"" + (temp.Path() / "out.scn").string() + "\"",
+                      temp.Path() / "out.txt"),
+              0);
+    EXPECT_NE(ReadText(temp.Path() / "out.txt").find(":1: unknown terrain kind \"TT_LAVA\""),
+              std::string::npos);
+
+    const auto cut = temp.Write("cut.scn", std::string("\xAC\xEB\0\0", 4));
+    EXPECT_NE(RunTool("dump \"" + cut.string() + "\"", temp.Path() / "out.txt"), 0);
+}

@@ -1,0 +1,128 @@
+// battledata: writes a land battle's scenario data from text recipes, and prints what a scenario file holds.
+#include "BattleWriter.h"
+
+#include "battle/movement/navigation/CNavMap.h"
+#include "battle/movement/navigation/TerrainKinds.h"
+#include "core/files/ByteStream.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+int Usage(int code)
+{
+    std::printf("usage: battledata scenario RECIPE.txt OUTPUT\n"
+                "       battledata dump FILE\n"
+                "scenario writes a scenario file whose battle map section holds the navigation chunk\n"
+                "(0xB260) of a grid of square sectors; dump prints its sectors, joins and blocked groups.\n"
+                "Recipe lines (first row line is the northmost):\n"
+                "  version V                scenario format version (105, 130, 131, 160 ...)\n"
+                "  cell SIZE                world units of a cell's side\n"
+                "  origin X Z               world position of the south-west corner\n"
+                "  jitter SHARE SEED        moves inner corners by up to SHARE (< 0.25) of a cell\n"
+                "  kind C TT_NAME [blocked] [occlusion N] [floor HEIGHT]\n"
+                "                           what the character C stands for in rows\n"
+                "  row CCCC...              one row of cells, west to east\n");
+    return code;
+}
+
+std::string TerrainText(uint32_t terrain)
+{
+    const int32_t index = game::TerrainKindIndex(terrain);
+    if (index >= 0 && terrain != 0)
+        return std::string(game::TerrainKindName(static_cast<uint32_t>(index)));
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%X", terrain);
+    return text;
+}
+
+int Dump(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    uint32_t version = 0;
+    std::vector<uint8_t> contents;
+    if (!file || !FindScenarioNavChunk(bytes, version, contents))
+    {
+        std::fprintf(stderr, "%s:1: no scenario header or no navigation chunk\n", path);
+        return 1;
+    }
+    auto* stream = new CByteStream(contents.data(), contents.size());
+    game::CNavMap map;
+    const bool built = map.BuildFromStream(stream, version);
+    stream->Release();
+    if (!built)
+    {
+        std::fprintf(stderr, "%s:1: the navigation chunk cannot be read\n", path);
+        return 1;
+    }
+    std::printf("version %u\nbounds x %.1f ... %.1f, z %.1f ... %.1f; grid %u x %u cells\n", version,
+                static_cast<double>(map.GetMinX()), static_cast<double>(map.GetMaxX()),
+                static_cast<double>(map.GetMinZ()), static_cast<double>(map.GetMaxZ()), map.GetGridColumns(),
+                map.GetGridRows());
+    std::printf("%zu sectors\n", map.GetSectors().size());
+    size_t joins = 0;
+    for (const auto& sector : map.GetSectors())
+    {
+        std::printf("sector %u: %s%s occlusion %u, %zu points, centre (%.1f, %.1f), area %.1f%s\n",
+                    sector->id, TerrainText(sector->terrain).c_str(), sector->walkable ? "" : " blocked",
+                    sector->occlusion, sector->points.size(), static_cast<double>(sector->centre.x),
+                    static_cast<double>(sector->centre.y), static_cast<double>(sector->area),
+                    sector->surface != nullptr ? " with a floor" : "");
+        for (const game::TArista& edge : sector->edges)
+            if (edge.neighbour != nullptr && edge.neighbour->id > sector->id)
+                ++joins;
+    }
+    std::printf("%zu joins\n", joins);
+    for (const auto& sector : map.GetSectors())
+        for (const game::TArista& edge : sector->edges)
+            if (edge.neighbour != nullptr && edge.neighbour->id > sector->id)
+                std::printf("join %u.%u - %u.%u\n", sector->id, edge.index, edge.neighbour->id,
+                            edge.twin != nullptr ? edge.twin->index : 0u);
+    std::printf("%zu blocked groups\n", map.GetBlockedGroups().size());
+    for (const auto& outline : map.GetGroupOutlines())
+        if (const game::TGrupoBloqueo* group = map.GetGroupByOutline(outline.get()))
+        {
+            std::printf("group %u: outline %u of %zu points, members", group->number, outline->id,
+                        outline->points.size());
+            for (const game::TSector* member : group->members)
+                std::printf(" %u", member->id);
+            std::printf("\n");
+        }
+    return 0;
+}
+
+int Scenario(const char* recipePath, const char* outputPath)
+{
+    SNavGridDesc grid;
+    if (!ReadNavRecipe(recipePath, grid))
+        return 1;
+    const std::vector<uint8_t> bytes =
+        WriteBattleScenario(WriteNavChunk(BuildNavGrid(grid), grid.version), grid.version);
+    std::ofstream out(outputPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+    {
+        std::fprintf(stderr, "%s:1: cannot be written\n", outputPath);
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+        return Usage(0);
+    if (argc == 4 && std::strcmp(argv[1], "scenario") == 0)
+        return Scenario(argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return Dump(argv[2]);
+    return Usage(1);
+}
