@@ -139,8 +139,9 @@ TEST_F(GrxVideoTest, AMissingOrForeignFileOrMissingDecoderLeavesTheVideoClosed)
     // The last name is a good video, but the decoder's libraries cannot be loaded (TearDown restores them).
     for (const char* name : {"video/none.avi", "video/NOTES.avi", "Video\\intro.avi"})
     {
-        if (std::string_view(name) == "Video\\intro.avi")
-            ASSERT_TRUE(platform::SetVideoLibraryFile("avcodec", "libcorvessa-absent.so.1"));
+        const bool bDecoderMissing = std::string_view(name) == "Video\\intro.avi";
+        ASSERT_TRUE(
+            platform::SetVideoLibraryFile("avcodec", bDecoderMissing ? "libcorvessa-absent.so.1" : nullptr));
         CGrxVideo video;
         EXPECT_FALSE(video.Open(name, 0, 0)) << name;
         EXPECT_FALSE(video.IsOpened());
