@@ -13,8 +13,9 @@ namespace
 struct SGoal
 {
     std::string m_measured;
-    std::string m_peer; ///< empty for a time goal
-    double m_limit;     ///< a ratio, or microseconds for a time goal; negative: a ratio reported only
+    std::string m_peer;   ///< empty for a time goal
+    double m_limit;       ///< a ratio, or microseconds for a time goal; negative: a ratio reported only
+    bool m_bWall = false; ///< compares wall-clock times
 };
 
 std::vector<SGoal>& Goals()
@@ -23,8 +24,8 @@ std::vector<SGoal>& Goals()
     return goals;
 }
 
-/// Prints as the console reporter does and keeps the CPU time per iteration of each case, in seconds:
-/// the median of repetitions when there is one, else the last run.
+/// Prints as the console reporter does and keeps the CPU and wall-clock times per iteration of each case, in
+/// seconds: the median of repetitions when there is one, else the last run.
 class CGoalReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -41,15 +42,16 @@ public:
                 m_failed[name] = run.error_message;
                 continue;
             }
-            const double seconds = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const STimes times{run.GetAdjustedCPUTime() / unit, run.GetAdjustedRealTime() / unit};
             if (run.run_type == Run::RT_Aggregate)
             {
                 if (run.aggregate_name == "median")
-                    m_medians[name] = seconds;
+                    m_medians[name] = times;
             }
             else
             {
-                m_lastRuns[name] = seconds;
+                m_lastRuns[name] = times;
             }
         }
         ConsoleReporter::ReportRuns(reports);
@@ -57,21 +59,26 @@ public:
 
     bool Failed() const { return !m_failed.empty(); }
 
-    /// The case's time in seconds, or a negative value when it did not run.
-    double TimeOf(const std::string& name) const
+    /// The case's CPU (or wall-clock) time in seconds, or a negative value when it did not run.
+    double TimeOf(const std::string& name, bool bWall = false) const
     {
         if (const auto it = m_medians.find(name); it != m_medians.end())
-            return it->second;
+            return bWall ? it->second.wall : it->second.cpu;
         if (const auto it = m_lastRuns.find(name); it != m_lastRuns.end())
-            return it->second;
+            return bWall ? it->second.wall : it->second.cpu;
         return -1.0;
     }
 
     bool FailedCase(const std::string& name) const { return m_failed.count(name) != 0; }
 
 private:
-    std::map<std::string, double> m_medians;
-    std::map<std::string, double> m_lastRuns;
+    struct STimes
+    {
+        double cpu;
+        double wall;
+    };
+    std::map<std::string, STimes> m_medians;
+    std::map<std::string, STimes> m_lastRuns;
     std::map<std::string, std::string> m_failed;
 };
 } // namespace
@@ -96,6 +103,12 @@ bool AddRatioGoals(const std::string& measured, const std::string& peer,
             AddRatioGoal(measured + suffix, peer + suffix, maxRatio);
         }
     }
+    return true;
+}
+
+bool AddWallRatioGoal(const std::string& measured, const std::string& peer, double maxRatio)
+{
+    Goals().push_back(SGoal{measured, peer, maxRatio, true});
     return true;
 }
 
@@ -126,7 +139,7 @@ int main(int argc, char** argv)
         std::printf("\nGoals (CPU time; median of repetitions where run):\n");
     for (const SGoal& goal : Goals())
     {
-        const double measured = reporter.TimeOf(goal.m_measured);
+        const double measured = reporter.TimeOf(goal.m_measured, goal.m_bWall);
         if (goal.m_peer.empty())
         {
             if (measured < 0.0)
@@ -140,7 +153,7 @@ int main(int argc, char** argv)
                         us <= goal.m_limit ? "met" : "MISSED");
             continue;
         }
-        const double peer = reporter.TimeOf(goal.m_peer);
+        const double peer = reporter.TimeOf(goal.m_peer, goal.m_bWall);
         if (measured < 0.0 || peer <= 0.0)
         {
             std::printf("  %-58s not measured beside %s\n", goal.m_measured.c_str(), goal.m_peer.c_str());
@@ -154,8 +167,9 @@ int main(int argc, char** argv)
                         goal.m_peer.c_str());
             continue;
         }
-        std::printf("  %-58s %6.2fx %-36s goal <= %.2fx  %s\n", goal.m_measured.c_str(), ratio,
-                    goal.m_peer.c_str(), goal.m_limit, ratio <= goal.m_limit ? "met" : "MISSED");
+        std::printf("  %-58s %6.2fx %-36s goal <= %.2fx  %s%s\n", goal.m_measured.c_str(), ratio,
+                    goal.m_peer.c_str(), goal.m_limit, ratio <= goal.m_limit ? "met" : "MISSED",
+                    goal.m_bWall ? " (wall time)" : "");
     }
     if (reporter.Failed())
         std::printf("\nSome cases failed; their figures are not valid.\n");

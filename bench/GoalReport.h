@@ -16,6 +16,9 @@ bool AddRatioGoals(const std::string& measured, const std::string& peer,
                    double maxRatio);
 /// Prints the ratio of `measured` to `peer` after the run, with no goal to meet.
 bool AddRatioReport(const std::string& measured, const std::string& peer);
+/// As AddRatioGoal, on the wall-clock time per iteration: for cases whose work is done by other processes
+/// (the cases set it with UseManualTime or UseRealTime).
+bool AddWallRatioGoal(const std::string& measured, const std::string& peer, double maxRatio);
 /// The case `measured` must take at most `maxMicroseconds` per iteration.
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds);
 } // namespace bench

@@ -1,5 +1,6 @@
 // The video stand-in: the video library's calls, names and values that the renderer's video textures use,
-// decoding with FFmpeg and playing sound tracks through the DirectSound stand-in.
+// decoding with FFmpeg (loaded when the first video opens) and playing sound tracks through the DirectSound
+// stand-in.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,8 @@ void BinkSetSoundTrack(uint32_t count, const uint32_t* trackIds);
 void BinkSetFrameRate(uint32_t frameRate, uint32_t frameRateDiv);
 
 /// Opens a video by name through the installed file opener (the disk until one is installed). Null when
-/// the file is missing or holds no video FFmpeg can decode.
+/// the file is missing, holds no video FFmpeg can decode, or FFmpeg's libraries cannot be loaded (the first
+/// open loads them).
 HBINK BinkOpen(const char* name, uint32_t flags);
 void BinkClose(HBINK bink);
 /// Decodes the frame the video is positioned on; 0 when it decoded, 1 when the file failed to give it (the
@@ -123,6 +125,10 @@ bool BinkGetTrackBufferVolume(HBINK bink, uint32_t trackId, int32_t* volume);
 void SilencePlayedVideoSound();
 /// Whether any of the video's sound buffers is playing.
 bool BinkIsSoundPlaying(HBINK bink);
-/// The sound system opener and tracks back to their start (tests).
+/// Loads FFmpeg's library `library` ("avutil", "swresample", "swscale", "avcodec" or "avformat") from `file`
+/// instead of the installed one (null: the installed one again), as tests do to simulate a missing library;
+/// the next open loads the libraries again. False for another library name.
+bool SetVideoLibraryFile(const char* library, const char* file);
+/// The sound system opener, tracks and FFmpeg's library files back to their start (tests).
 void ResetVideoSystem();
 } // namespace platform

@@ -1,20 +1,17 @@
-// The video stand-in over FFmpeg: demuxing through our own byte sources, decoding frames in order, copying
-// pictures in the game's pixel formats and streaming sound tracks into DirectSound buffers.
+// The video stand-in over FFmpeg (its calls resolved by FfmpegCalls): demuxing through our own byte sources,
+// decoding frames in order, copying pictures in the game's pixel formats and streaming sound tracks into
+// DirectSound buffers.
 #include "platform/video/Bink.h"
 
 #include "platform/Log.h"
 #include "platform/dsound/DSound.h"
 #include "platform/fs/HostFile.h"
 
+#include "platform/video/FfmpegCalls.h"
+
 extern "C"
 {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -151,35 +148,35 @@ std::unique_ptr<IVideoSource> OpenFromDisk(const char* name)
 
 struct SFormatCloser
 {
-    void operator()(AVFormatContext* p) const { avformat_close_input(&p); }
+    void operator()(AVFormatContext* p) const { Ff().avformat_close_input(&p); }
 };
 struct SCodecCloser
 {
-    void operator()(AVCodecContext* p) const { avcodec_free_context(&p); }
+    void operator()(AVCodecContext* p) const { Ff().avcodec_free_context(&p); }
 };
 struct SFrameCloser
 {
-    void operator()(AVFrame* p) const { av_frame_free(&p); }
+    void operator()(AVFrame* p) const { Ff().av_frame_free(&p); }
 };
 struct SPacketCloser
 {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
+    void operator()(AVPacket* p) const { Ff().av_packet_free(&p); }
 };
 struct SIoCloser
 {
     void operator()(AVIOContext* p) const
     {
-        av_freep(&p->buffer);
-        avio_context_free(&p);
+        Ff().av_freep(&p->buffer);
+        Ff().avio_context_free(&p);
     }
 };
 struct SSwsCloser
 {
-    void operator()(SwsContext* p) const { sws_freeContext(p); }
+    void operator()(SwsContext* p) const { Ff().sws_freeContext(p); }
 };
 struct SSwrCloser
 {
-    void operator()(SwrContext* p) const { swr_free(&p); }
+    void operator()(SwrContext* p) const { Ff().swr_free(&p); }
 };
 using UniqueFormat = std::unique_ptr<AVFormatContext, SFormatCloser>;
 using UniqueCodec = std::unique_ptr<AVCodecContext, SCodecCloser>;
@@ -253,7 +250,7 @@ struct SBinkDecoder
     ~SBinkDecoder()
     {
         if (aConverted[0] != nullptr)
-            av_freep(&aConverted[0]);
+            Ff().av_freep(&aConverted[0]);
     }
 
     bool OpenDemuxer();
@@ -311,14 +308,14 @@ int64_t SeekSource(void* opaque, int64_t offset, int whence)
 
 UniqueCodec OpenCodec(const AVStream& stream)
 {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    const AVCodec* codec = Ff().avcodec_find_decoder(stream.codecpar->codec_id);
     if (codec == nullptr)
         return nullptr;
-    UniqueCodec context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream.codecpar) < 0)
+    UniqueCodec context(Ff().avcodec_alloc_context3(codec));
+    if (!context || Ff().avcodec_parameters_to_context(context.get(), stream.codecpar) < 0)
         return nullptr;
     context->thread_count = 1;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0)
+    if (Ff().avcodec_open2(context.get(), codec, nullptr) < 0)
         return nullptr;
     return context;
 }
@@ -331,27 +328,27 @@ bool SBinkDecoder::OpenDemuxer()
     if (!source->Seek(0))
         return false;
     uPosition = 0;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    auto* buffer = static_cast<uint8_t*>(Ff().av_malloc(kIoBufferSize));
     if (buffer == nullptr)
         return false;
     AVIOContext* context =
-        avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekSource);
+        Ff().avio_alloc_context(buffer, kIoBufferSize, 0, this, &ReadPacket, nullptr, &SeekSource);
     if (context == nullptr)
     {
-        av_free(buffer);
+        Ff().av_free(buffer);
         return false;
     }
     io.reset(context);
-    AVFormatContext* opened = avformat_alloc_context();
+    AVFormatContext* opened = Ff().avformat_alloc_context();
     if (opened == nullptr)
         return false;
     opened->pb = io.get();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0)
+    if (Ff().avformat_open_input(&opened, nullptr, nullptr, nullptr) < 0)
         return false;
     format.reset(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    if (Ff().avformat_find_stream_info(format.get(), nullptr) < 0)
         return false;
     bDemuxEnded = false;
     bFlushed = false;
@@ -369,20 +366,20 @@ bool SBinkDecoder::Rewind()
         bBroken = true;
         return false;
     }
-    avcodec_flush_buffers(video.get());
+    Ff().avcodec_flush_buffers(video.get());
     for (auto& track : vTracks)
-        avcodec_flush_buffers(track->codec.get());
+        Ff().avcodec_flush_buffers(track->codec.get());
     return true;
 }
 
 uint32_t SBinkDecoder::CountVideoPackets()
 {
     uint32_t uCount = 0;
-    while (av_read_frame(format.get(), packet.get()) >= 0)
+    while (Ff().av_read_frame(format.get(), packet.get()) >= 0)
     {
         if (packet->stream_index == iVideoStream && packet->size > 0 && uCount < UINT32_MAX)
             ++uCount;
-        av_packet_unref(packet.get());
+        Ff().av_packet_unref(packet.get());
     }
     return uCount;
 }
@@ -391,11 +388,11 @@ bool SBinkDecoder::DecodeNext()
 {
     for (;;)
     {
-        const int received = avcodec_receive_frame(video.get(), work.get());
+        const int received = Ff().avcodec_receive_frame(video.get(), work.get());
         if (received >= 0)
         {
-            av_frame_unref(picture.get());
-            av_frame_move_ref(picture.get(), work.get());
+            Ff().av_frame_unref(picture.get());
+            Ff().av_frame_move_ref(picture.get(), work.get());
             ++uDecoded;
             return true;
         }
@@ -406,11 +403,11 @@ bool SBinkDecoder::DecodeNext()
             if (bFlushed)
                 return false;
             bFlushed = true;
-            if (avcodec_send_packet(video.get(), nullptr) < 0)
+            if (Ff().avcodec_send_packet(video.get(), nullptr) < 0)
                 return false;
             continue;
         }
-        if (av_read_frame(format.get(), packet.get()) < 0)
+        if (Ff().av_read_frame(format.get(), packet.get()) < 0)
         {
             bDemuxEnded = true;
             continue;
@@ -418,11 +415,11 @@ bool SBinkDecoder::DecodeNext()
         if (packet->stream_index == iVideoStream)
         {
             // A packet the decoder refuses is skipped: the next one may decode.
-            avcodec_send_packet(video.get(), packet.get());
+            Ff().avcodec_send_packet(video.get(), packet.get());
         }
         else
             FeedSound(*packet);
-        av_packet_unref(packet.get());
+        Ff().av_packet_unref(packet.get());
     }
 }
 
@@ -444,12 +441,12 @@ void SBinkDecoder::OpenSoundTrack(uint32_t uId, IDirectSound8* device)
         return;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* resampler = nullptr;
-    if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate),
-                            &track->codec->ch_layout, track->codec->sample_fmt, track->codec->sample_rate, 0,
-                            nullptr) < 0 ||
-        swr_init(resampler) < 0)
+    if (Ff().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(kMixRate),
+                                 &track->codec->ch_layout, track->codec->sample_fmt,
+                                 track->codec->sample_rate, 0, nullptr) < 0 ||
+        Ff().swr_init(resampler) < 0)
     {
-        swr_free(&resampler);
+        Ff().swr_free(&resampler);
         return;
     }
     track->resampler.reset(resampler);
@@ -484,22 +481,22 @@ void SBinkDecoder::FeedSound(const AVPacket& input)
     {
         if (track->iStream != input.stream_index || track->pBuffer == nullptr)
             continue;
-        if (avcodec_send_packet(track->codec.get(), &input) < 0)
+        if (Ff().avcodec_send_packet(track->codec.get(), &input) < 0)
             continue;
-        while (avcodec_receive_frame(track->codec.get(), work.get()) >= 0)
+        while (Ff().avcodec_receive_frame(track->codec.get(), work.get()) >= 0)
         {
-            const int maxOut = swr_get_out_samples(track->resampler.get(), work->nb_samples);
+            const int maxOut = Ff().swr_get_out_samples(track->resampler.get(), work->nb_samples);
             if (maxOut > 0)
             {
                 std::vector<uint8_t> pcm(static_cast<size_t>(maxOut) * kMixChannels * 2);
                 uint8_t* out[1] = {pcm.data()};
                 const int converted =
-                    swr_convert(track->resampler.get(), out, maxOut,
-                                const_cast<const uint8_t**>(work->extended_data), work->nb_samples);
+                    Ff().swr_convert(track->resampler.get(), out, maxOut,
+                                     const_cast<const uint8_t**>(work->extended_data), work->nb_samples);
                 if (converted > 0)
                     track->Write(pcm.data(), static_cast<uint32_t>(converted) * kMixChannels * 2);
             }
-            av_frame_unref(work.get());
+            Ff().av_frame_unref(work.get());
         }
     }
 }
@@ -599,6 +596,9 @@ HBINK BinkOpen(const char* name, uint32_t flags)
         LogLine(std::string("video: cannot open ") + name);
         return nullptr;
     }
+    // Without the libraries the loader's line says why; no second line.
+    if (!LoadFfmpeg())
+        return nullptr;
     HBINK bink = BinkOpenSource(std::move(source), flags);
     if (bink == nullptr)
         LogLine(std::string("video: not a video it can play: ") + name);
@@ -609,22 +609,19 @@ HBINK BinkOpenSource(std::unique_ptr<IVideoSource> source, uint32_t flags)
 {
     if (!source)
         return nullptr;
-    static const bool s_bQuiet = []
-    {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)s_bQuiet;
+    if (!LoadFfmpeg())
+        return nullptr;
 
     auto decoder = std::make_unique<SBinkDecoder>();
     decoder->source = std::move(source);
-    decoder->packet.reset(av_packet_alloc());
-    decoder->picture.reset(av_frame_alloc());
-    decoder->work.reset(av_frame_alloc());
+    decoder->packet.reset(Ff().av_packet_alloc());
+    decoder->picture.reset(Ff().av_frame_alloc());
+    decoder->work.reset(Ff().av_frame_alloc());
     if (!decoder->packet || !decoder->picture || !decoder->work || !decoder->OpenDemuxer())
         return nullptr;
 
-    const int iVideo = av_find_best_stream(decoder->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int iVideo =
+        Ff().av_find_best_stream(decoder->format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (iVideo < 0)
         return nullptr;
     decoder->iVideoStream = iVideo;
@@ -760,23 +757,23 @@ int32_t BinkCopyToBuffer(HBINK bink, void* dest, int32_t pitch, uint32_t destHei
         decoder.iConvertedH != picture.height)
     {
         if (decoder.aConverted[0] != nullptr)
-            av_freep(&decoder.aConverted[0]);
+            Ff().av_freep(&decoder.aConverted[0]);
         decoder.eConvertedFormat = AV_PIX_FMT_NONE;
-        if (av_image_alloc(decoder.aConverted, decoder.aConvertedPitch, picture.width, picture.height,
-                           eFormat, 64) < 0)
+        if (Ff().av_image_alloc(decoder.aConverted, decoder.aConvertedPitch, picture.width, picture.height,
+                                eFormat, 64) < 0)
             return 1;
         decoder.eConvertedFormat = eFormat;
         decoder.iConvertedW = picture.width;
         decoder.iConvertedH = picture.height;
     }
-    SwsContext* scaler = sws_getCachedContext(decoder.scaler.release(), picture.width, picture.height,
-                                              static_cast<AVPixelFormat>(picture.format), picture.width,
-                                              picture.height, eFormat, SWS_POINT, nullptr, nullptr, nullptr);
+    SwsContext* scaler = Ff().sws_getCachedContext(
+        decoder.scaler.release(), picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
+        picture.width, picture.height, eFormat, SWS_POINT, nullptr, nullptr, nullptr);
     decoder.scaler.reset(scaler);
     if (scaler == nullptr)
         return 1;
-    if (sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, decoder.aConverted,
-                  decoder.aConvertedPitch) != picture.height)
+    if (Ff().sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, decoder.aConverted,
+                       decoder.aConvertedPitch) != picture.height)
         return 1;
 
     auto* out =
@@ -890,5 +887,6 @@ void ResetVideoSystem()
     system.uFrameRate = 0;
     system.uFrameRateDiv = 1;
     system.pfnOpener = nullptr;
+    RestoreInstalledFfmpeg();
 }
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/dsound/HeadlessOutput.h"
 #include "platform/system/Headless.h"
 #include "support/CaseNames.h"
+#include "support/LogCapture.h"
 
 #include "SampleDataFolder.h"
 
@@ -117,6 +118,66 @@ TEST_F(BinkTest, OpensByGamePathOnDisk)
     EXPECT_EQ(bink->Frames, 45u);
     EXPECT_EQ(BinkOpen((std::string(kSampleDataFolder) + "/video/none.avi").c_str(), 0), nullptr);
 }
+
+TEST_F(BinkTest, TheFirstOpenLoadsTheInstalledDecoderLibraries)
+{
+    LogCapture log;
+    UniqueBink bink(
+        BinkOpen((std::string(kSampleDataFolder) + "/video/INTRO.avi").c_str(), BINK_OPEN_STANDARD));
+    ASSERT_NE(bink, nullptr);
+    EXPECT_EQ(BinkDoFrame(bink.get()), 0);
+    EXPECT_TRUE(log.Lines().empty());
+    std::ifstream file("/proc/self/maps");
+    const std::string maps((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* library : {"libavutil.so", "libavcodec.so", "libavformat.so", "libswscale.so"})
+        EXPECT_NE(maps.find(library), std::string::npos) << library;
+}
+
+struct SLoadFailureCase
+{
+    const char* name;
+    const char* library;
+    const char* file; ///< loaded in its place
+    const char* logged;
+};
+
+class BinkLoadFailureTest : public BinkTest, public testing::WithParamInterface<SLoadFailureCase>
+{
+};
+
+TEST_P(BinkLoadFailureTest, OpensFailWithOneLineNamingWhatIsMissingUntilTheLibrariesAreBack)
+{
+    const SLoadFailureCase& c = GetParam();
+    ASSERT_TRUE(SetVideoLibraryFile(c.library, c.file));
+    LogCapture log;
+    EXPECT_EQ(BinkOpen((std::string(kSampleDataFolder) + "/video/INTRO.avi").c_str(), BINK_OPEN_STANDARD),
+              nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(c.logged), std::string::npos) << log.Lines()[0];
+
+    // Every later open says the same, through a source already opened too.
+    log.Clear();
+    EXPECT_EQ(OpenBytes(m_sBytes), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find(c.logged), std::string::npos) << log.Lines()[0];
+
+    ResetVideoSystem();
+    log.Clear();
+    UniqueBink bink = OpenBytes(m_sBytes);
+    ASSERT_NE(bink, nullptr);
+    EXPECT_EQ(BinkDoFrame(bink.get()), 0);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, BinkLoadFailureTest,
+    testing::Values(SLoadFailureCase{"Missing", "avformat", "libcorvessa-absent.so.1",
+                                     "cannot load libcorvessa-absent.so.1"},
+                    SLoadFailureCase{"MissingFirst", "avutil", "libcorvessa-absent.so.2",
+                                     "cannot load libcorvessa-absent.so.2"},
+                    // A library that loads but is not the one asked for: the first call it lacks is named.
+                    SLoadFailureCase{"WithoutTheCalls", "swscale", "libz.so.1", "libz.so.1 has no sws_"}),
+    CaseName<SLoadFailureCase>);
 
 struct SFrameCase
 {

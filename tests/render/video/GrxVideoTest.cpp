@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/dsound/DSound.h"
 #include "platform/system/Headless.h"
+#include "platform/video/Bink.h"
 #include "render/device/GrxResources.h"
 #include "support/CaseNames.h"
 #include "support/PackWriter.h"
@@ -15,6 +16,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -131,11 +133,15 @@ TEST_F(GrxVideoTest, OpensFromTheDataTreeOrAPackAndReportsItsSize)
     EXPECT_EQ(packed.GetFrameCount(), 45u);
 }
 
-TEST_F(GrxVideoTest, AMissingOrForeignFileLeavesTheVideoClosed)
+TEST_F(GrxVideoTest, AMissingOrForeignFileOrMissingDecoderLeavesTheVideoClosed)
 {
     m_dir.Write("video/NOTES.avi", "these are not pictures");
-    for (const char* name : {"video/none.avi", "video/NOTES.avi"})
+    // The last name is a good video, but the decoder's libraries cannot be loaded (TearDown restores them).
+    for (const char* name : {"video/none.avi", "video/NOTES.avi", "Video\\intro.avi"})
     {
+        const bool bDecoderMissing = std::string_view(name) == "Video\\intro.avi";
+        ASSERT_TRUE(
+            platform::SetVideoLibraryFile("avcodec", bDecoderMissing ? "libcorvessa-absent.so.1" : nullptr));
         CGrxVideo video;
         EXPECT_FALSE(video.Open(name, 0, 0)) << name;
         EXPECT_FALSE(video.IsOpened());
