@@ -5,6 +5,7 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
+#include "core/files/FileSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -175,16 +176,24 @@ std::vector<uint8_t> HundredfoldSample()
 void BM_LoadHundredfoldSample(benchmark::State& state)
 {
     StrHandleTableInit();
+    // Every player chunk reads the sample's debugging fleets file.
+    AddSearchPath(CORVESSA_SAMPLE_DATA);
     const std::vector<uint8_t> file = HundredfoldSample();
+    if (file.empty())
+        state.SkipWithError("the sample sources cannot be compiled");
     for (auto _ : state)
     {
         CCampaignDefs defs;
         CByteStream stream(file.data(), file.size());
         if (!defs.LoadFromStream(&stream))
+        {
             state.SkipWithError("load failed");
+            break;
+        }
         benchmark::DoNotOptimize(defs.GetDefProvincias().GetCount());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+    UnmountAll();
     StrHandleTableShutdown();
 }
 

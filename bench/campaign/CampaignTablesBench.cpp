@@ -1,10 +1,14 @@
-// The adjacency tables' Init beside one breadth-first search per province, and the technology distance
-// tables beside Dijkstra with std::priority_queue over the same graph.
+// The adjacency tables' Init beside one breadth-first search per province, the technology distance
+// tables beside Dijkstra with std::priority_queue over the same graph, and the tree service's BuildTablas
+// over a tree of that size.
 #include "campaign/defs/ArbolTecnologiasDefs.h"
+#include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/DefStream.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "campaign/defs/MapDefs.h"
 #include "core/files/ByteStream.h"
+#include "core/files/ChunkStream.h"
+#include "core/files/FileSystem.h"
 #include "core/runtime/Random.h"
 
 #include <benchmark/benchmark.h>
@@ -189,4 +193,130 @@ void BM_TechTablesPriorityQueue(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TechTablesPriorityQueue)->Unit(benchmark::kMillisecond);
+
+constexpr uint32_t kTecnologias = 150;
+constexpr uint32_t kJugadores = 6;
+
+/// "<prefix><n>", appended in place: g++ 12 warns falsely about a text added to a temporary string.
+std::string Numbered(const char* pszPrefix, uint32_t n)
+{
+    std::string name = pszPrefix;
+    name += std::to_string(n);
+    return name;
+}
+
+std::string TechID(uint32_t t)
+{
+    return Numbered("TEC_", t);
+}
+
+/// A definitions file of the 150 technologies (science 10..49, branches 0..3) and six players.
+void LoadTechDefs(CCampaignDefs& defs)
+{
+    CByteStream file;
+    ChunkStream chunks(&file);
+    CDefWriter writer(&file);
+    chunks.BeginWriteChunk(CCampaignDefs::CHUNK_CONVERTER);
+    chunks.BeginWriteChunk(DEFCTX_TECNOLOGIAS);
+    writer.WriteU32(kTecnologias);
+    for (uint32_t t = 1; t <= kTecnologias; ++t)
+    {
+        writer.WriteU32(t);
+        writer.WriteText(StrHandle(TechID(t).c_str()));
+    }
+    chunks.EndWriteChunk();
+    chunks.BeginWriteChunk(DEFCTX_JUGADORES);
+    writer.WriteU32(kJugadores);
+    for (uint32_t p = 1; p <= kJugadores; ++p)
+    {
+        writer.WriteU32(p);
+        writer.WriteText(StrHandle(Numbered("JUG_", p).c_str()));
+    }
+    chunks.EndWriteChunk();
+    chunks.EndWriteChunk();
+    chunks.BeginWriteChunk(CCampaignDefs::CHUNK_TECNOLOGIAS);
+    writer.WriteU32(kTecnologias);
+    for (uint32_t t = 1; t <= kTecnologias; ++t)
+    {
+        sDefTecnologia def;
+        def.uIdxIDThis = t;
+        def.coste.iCiencia = TechWeight(0, t);
+        def.rama = t % 4;
+        def.Write(writer);
+    }
+    chunks.EndWriteChunk();
+    chunks.BeginWriteChunk(CCampaignDefs::CHUNK_JUGADORES);
+    writer.WriteU32(kJugadores);
+    for (uint32_t p = 1; p <= kJugadores; ++p)
+    {
+        sDefJugador def;
+        def.uIdxIDThis = p;
+        def.hName = def.hDesc = StrHandle("J");
+        def.Write(writer);
+    }
+    chunks.EndWriteChunk();
+    file.Seek(STREAM_SEEK_SET, 0);
+    defs.LoadFromStream(&file);
+}
+
+/// The graph of TechGraph as a tree: fifteen branches of ten linked nodes, each link across a requirement.
+void BuildTechTree(CArbolTecnologias& arbol)
+{
+    std::vector<uint32_t> tecnologias;
+    const TArbolSucesores s = TechGraph(tecnologias);
+    arbol.AddGrupo(StrHandle("LTEXT_RAMA_I"));
+    std::vector<CNodoArbol*> nodos(kTecnologias + 1);
+    for (uint32_t r = 0; r < kTecnologias / 10; ++r)
+    {
+        CRamaArbol& rama = arbol.AddRama();
+        rama.strNombre = StrHandle(Numbered("R", r).c_str());
+        rama.strGrupo = StrHandle("LTEXT_RAMA_I");
+        for (uint32_t i = 1; i <= 10; ++i)
+        {
+            const uint32_t t = r * 10 + i;
+            auto pNodo = std::make_unique<CNodoArbol>();
+            pNodo->pRama = &rama;
+            pNodo->uID = i;
+            pNodo->strClave = StrHandle(TechID(t).c_str());
+            nodos[t] = pNodo.get();
+            rama.Nodos.push_back(std::move(pNodo));
+        }
+    }
+    for (const auto& [t, next] : s)
+        for (const uint32_t z : next)
+        {
+            if (z == t + 1 && t % 10 != 0)
+            {
+                nodos[t]->Siguientes.push_back(nodos[z]);
+                nodos[z]->Anteriores.push_back(nodos[t]);
+            }
+            else
+            {
+                nodos[z]->ClavesRequisito.emplace_back(TechID(t).c_str());
+            }
+        }
+}
+
+void BM_TechBuildTablas(benchmark::State& state)
+{
+    SStrings strings;
+    // Every player chunk reads the sample's debugging fleets file.
+    AddSearchPath(CORVESSA_SAMPLE_DATA);
+    {
+        CCampaignDefs defs;
+        LoadTechDefs(defs);
+        if (defs.GetDefJugadores().GetCount() != kJugadores)
+            state.SkipWithError("the definitions did not load");
+        svcDefArbolTecnologias arbol(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
+                                     &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
+        BuildTechTree(arbol.GetArbol());
+        for (auto _ : state)
+        {
+            arbol.BuildTablas();
+            benchmark::DoNotOptimize(arbol.GetCoste(1, 1, 10, {}, false));
+        }
+    }
+    UnmountAll();
+}
+BENCHMARK(BM_TechBuildTablas)->Unit(benchmark::kMillisecond);
 } // namespace

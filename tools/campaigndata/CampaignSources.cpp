@@ -975,6 +975,18 @@ bool CCompiler::LoadKind(const std::filesystem::path& path, SKindSource& kind)
     CSBParser parser;
     if (!parser.Parse(kind.root, bytes.data(), bytes.size(), nullptr) && !bytes.empty())
     {
+        if (const SSBNodeData* pOpen = parser.GetUnclosedBlock())
+        {
+            // Blamed on its record, the top-level block that holds it.
+            const SSBNodeData* pRecord = pOpen;
+            while (pRecord->pParent != nullptr && pRecord->pParent != kind.root.GetData())
+                pRecord = pRecord->pParent;
+            const std::string record =
+                pRecord->hKey != 0 ? "record " + Quoted(StrHandleGetString(pRecord->hKey).c_str()) + ": "
+                                   : "";
+            Error(kind.sFile, pOpen->uLine, record + "the \"[\" of this line is never closed");
+            return false;
+        }
         // The last node read shows how far the notation could be read.
         const SSBNodeData* pLast = kind.root.GetData();
         while (pLast != nullptr && pLast->pLastChild != nullptr)
@@ -1054,6 +1066,18 @@ bool CCompiler::Load(const std::filesystem::path& folder)
 {
     for (uint32_t k = 0; k < KIND_COUNT; ++k)
         LoadKind(folder / kKinds[k].pszFile, m_Kinds[k]);
+    // The game finds the landing-stage building by this identifier over every kind at once, and the kinds
+    // written before the buildings would take it.
+    const StrHandle hEmbarcadero("EMBARCADERO");
+    for (uint32_t k = 0; k < KIND_BUILDING; ++k)
+    {
+        const SKindSource& kind = m_Kinds[k];
+        const auto it = kind.recordByID.find(hEmbarcadero.Id());
+        if (kKinds[k].iContext >= 0 && it != kind.recordByID.end())
+            Error(kind.sFile, kind.records[it->second - 1].GetLine(),
+                  "record \"EMBARCADERO\": the identifier names the landing-stage building; a " +
+                      std::string(kKinds[k].pszNoun) + " cannot take it");
+    }
     if (HasErrors())
         return false;
     // Countries first: the other kinds may name them.

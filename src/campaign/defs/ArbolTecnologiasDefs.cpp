@@ -86,6 +86,9 @@ svcDefArbolTecnologias::svcDefArbolTecnologias(const svcIdxDefsConverter* pConve
 
 bool svcDefArbolTecnologias::Load(const StrHandle& hFile)
 {
+    // The node lists point into the tree about to be replaced, and every table describes it.
+    ClearTablas();
+    m_Arbol.Clear();
     m_Arbol.SetRutaTexturas("Game/GameModes/Gestion/ArbolTecnologias/");
     m_hFileName = hFile;
     m_bCargado = hFile && m_Arbol.Load(hFile.Text());
@@ -97,9 +100,17 @@ void svcDefArbolTecnologias::Release()
     if (!m_bCargado)
         return;
     m_Arbol.Clear();
-    m_Pasos.clear();
     // The node lists point into the tree just freed.
+    ClearTablas();
+}
+
+void svcDefArbolTecnologias::ClearTablas()
+{
+    m_Pasos.clear();
+    m_Costes.clear();
     m_NodosTec.clear();
+    m_RamasTec.clear();
+    m_Sucesores.clear();
 }
 
 uint32_t svcDefArbolTecnologias::IdxDeClave(const StrHandle& hClave) const
@@ -112,6 +123,10 @@ void svcDefArbolTecnologias::BuildTablas()
 {
     if (m_pTecnologias == nullptr || m_pConverter == nullptr)
         return;
+    // A second build starts afresh rather than adding the branches and dependents a second time.
+    ClearTablas();
+    for (const auto& pRama : m_Arbol.GetRamas())
+        pRama->ClearDependientes();
     std::vector<uint32_t> tecnologias;
     for (const auto& pDef : m_pTecnologias->GetDefs())
         tecnologias.push_back(pDef->uIdxIDThis);

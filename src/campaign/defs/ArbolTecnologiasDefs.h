@@ -40,11 +40,13 @@ public:
     svcDefArbolTecnologias(const svcDefArbolTecnologias&) = delete;
     svcDefArbolTecnologias& operator=(const svcDefArbolTecnologias&) = delete;
 
-    /// Reads the tree file; false, with a log line naming it, when it cannot be read.
+    /// Reads the tree file; false, with a log line naming it, when it cannot be read. The tree read before
+    /// and every table built over it go first: the tables wait for the next BuildTablas.
     bool Load(const StrHandle& hFile);
     /// Nodes and branches of every technology, the dependents, the successors, then the step table and one
-    /// cost table per player definition.
+    /// cost table per player definition; a second build replaces the first.
     void BuildTablas();
+    /// Frees the tree and empties every table.
     void Release();
 
     bool IsCargado() const { return m_bCargado; }
@@ -117,6 +119,7 @@ public:
 
 private:
     using TTabla = std::map<uint32_t, std::map<uint32_t, uint32_t>>;
+    void ClearTablas();
     bool Excluida(uint32_t uIdxTecnologia, const std::vector<StrHandle>& excluidas) const;
     static uint32_t Buscar(const TTabla& tabla, uint32_t uDesde, uint32_t uHasta);
     uint32_t IdxDeClave(const StrHandle& hClave) const;

@@ -51,7 +51,7 @@ CCampaignDefs::~CCampaignDefs()
     m_svcDefNivelesTecnologias.Release();
 }
 
-bool CCampaignDefs::ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream)
+bool CCampaignDefs::ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream, bool& bOutside)
 {
     if (uId == CHUNK_VERSION)
     {
@@ -64,7 +64,9 @@ bool CCampaignDefs::ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStrea
     if (uId < kChunkKinds && m_aKinds[uId].pReader != nullptr)
     {
         CDefReader reader(pStream, chunks.CurrentChunkEnd());
-        return m_aKinds[uId].pReader->LoadFromChunk(reader);
+        const bool bOk = m_aKinds[uId].pReader->LoadFromChunk(reader);
+        bOutside = reader.FailedOutside();
+        return bOk;
     }
     // Unlisted identifiers (chunk 12 among them) are passed over whole.
     return true;
@@ -83,13 +85,14 @@ bool CCampaignDefs::LoadFromStream(CStream* pStream, SDefsLoadFailure* pFailure)
             return true;
         const uint32_t uId = chunks.BeginReadChunk();
         const bool bHeaderOk = !chunks.Failed();
-        const bool bOk = bHeaderOk && ReadChunk(uId, chunks, pStream);
+        bool bOutside = false;
+        const bool bOk = bHeaderOk && ReadChunk(uId, chunks, pStream, bOutside);
         chunks.EndReadChunk(true);
         if (!bOk || chunks.Failed())
         {
             if (pFailure != nullptr)
                 *pFailure = {bHeaderOk ? static_cast<int32_t>(uId) : PeekChunkId(pStream, uStart), uStart,
-                             !bHeaderOk};
+                             !bHeaderOk, bOutside};
             return false;
         }
         if (static_cast<int32_t>(uId) == CHUNK_END)
@@ -109,6 +112,8 @@ bool CCampaignDefs::LoadSvcDefs(const StrHandle& hFile)
     SDefsLoadFailure failure;
     const bool bOk = LoadFromStream(pStream, &failure);
     StreamRelease(pStream);
+    if (!bOk && failure.bOutside)
+        return false;
     if (!bOk)
     {
         const std::string chunk = failure.iChunk == CHUNK_UNKNOWN ? std::string("a chunk")

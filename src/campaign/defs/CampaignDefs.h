@@ -24,6 +24,7 @@ struct SDefsLoadFailure
     int32_t iChunk = 0;      ///< the chunk identifier; -2 when not even that could be read
     uint32_t uOffset = 0;    ///< where that chunk starts in the file
     bool bBadHeader = false; ///< its size is under 8 or reaches past the end of the file
+    bool bOutside = false;   ///< the chunk is sound; a file it depends on failed, and its reader said so
 };
 
 class CCampaignDefs final
@@ -111,7 +112,8 @@ private:
         m_Tree.Attach<TService>(&service);
         m_aKinds[static_cast<uint32_t>(iChunk)] = {&service, pszPlural, bKeptOnClear};
     }
-    bool ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream);
+    /// bOutside tells a failure outside the chunk's bytes.
+    bool ReadChunk(uint32_t uId, ChunkStream& chunks, CStream* pStream, bool& bOutside);
 
     CTreeAttachment m_Tree;
     SKind m_aKinds[kChunkKinds];

@@ -42,6 +42,14 @@ public:
 
     uint32_t Remaining() const;
     bool Failed() const { return m_bFailed; }
+    /// Fails the read for a fault outside the chunk (a file its records depend on), which the caller has
+    /// logged: the chunk's own bytes are not blamed. Returns false.
+    bool FailOutside()
+    {
+        m_bOutside = true;
+        return Fail();
+    }
+    bool FailedOutside() const { return m_bOutside; }
 
 private:
     bool Take(void* pOut, uint32_t uBytes);
@@ -50,6 +58,7 @@ private:
     CStream* m_pStream;
     uint32_t m_uEnd;
     bool m_bFailed = false;
+    bool m_bOutside = false;
 };
 
 /// Adds an index to a set of a record, readying the set first when it has no member yet; false when it was

@@ -2,9 +2,12 @@
 // the balancing coefficients.
 #include "campaign/defs/JugadorDefs.h"
 
+#include "core/files/FileSystem.h"
+#include "core/files/Stream.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
+#include <map>
 #include <string>
 
 namespace
@@ -191,14 +194,35 @@ svcDefJugadores::svcDefJugadores(const svcIdxDefsConverter* pConverter,
 {
 }
 
+namespace
+{
+/// False, with one log line, when the file is missing or its notation cannot be read; an empty file leaves
+/// the node empty.
+bool LoadFlotasDebug(CSBNode& fleets)
+{
+    const std::string name = std::string("player definitions: \"") + svcDefJugadores::kFlotasDebugFile + "\"";
+    CStream* pStream = FileOpen(svcDefJugadores::kFlotasDebugFile, FILE_MODE_READ);
+    if (pStream == nullptr)
+    {
+        platform::LogLine(name + " is missing");
+        return false;
+    }
+    const bool bEmpty = pStream->Size() == 0;
+    StreamRelease(pStream);
+    if (bEmpty || fleets.LoadFile(StrHandle(svcDefJugadores::kFlotasDebugFile)))
+        return true;
+    platform::LogLine(name + " cannot be read");
+    return false;
+}
+} // namespace
+
 bool svcDefJugadores::LoadFromChunk(CDefReader& reader)
 {
     CSBNode fleets;
-    if (!fleets.LoadFile(StrHandle(kFlotasDebugFile)))
+    if (!LoadFlotasDebug(fleets))
     {
-        platform::LogLine(std::string("player definitions: \"") + kFlotasDebugFile + "\" cannot be read");
         Release();
-        return false;
+        return reader.FailOutside();
     }
     const uint32_t uFirst = GetCount();
     if (!svcDefBase::LoadFromChunk(reader))
@@ -302,6 +326,7 @@ bool svcDefJugadores::LoadCoeficientes(const StrHandle& hFile)
     if (costes.IsEmpty())
         return false;
     const CSBNode fallback = costes.GetChild("DEFAULT");
+    std::map<uint32_t, TCoeficienteBalanceo> coeficientes;
     for (const auto& pDef : GetDefs())
     {
         static const StrHandle s_None;
@@ -324,9 +349,10 @@ bool svcDefJugadores::LoadCoeficientes(const StrHandle& hFile)
             const CSBNode value = block.GetChild(pszKey);
             return value.IsEmpty() ? 1.0f : value.GetFloat(1.0f);
         };
-        m_CoefBalanceo.emplace(pDef->uIdxIDThis, TCoeficienteBalanceo{coef("MILITAR"), coef("POLITICA"),
-                                                                      coef("RECURSOS"), coef("COMERCIAL")});
+        coeficientes.emplace(pDef->uIdxIDThis, TCoeficienteBalanceo{coef("MILITAR"), coef("POLITICA"),
+                                                                    coef("RECURSOS"), coef("COMERCIAL")});
     }
+    m_CoefBalanceo = std::move(coeficientes);
     return true;
 }
 

@@ -79,7 +79,8 @@ public:
         float fRecursos = 1.0f;
         float fComercial = 1.0f;
     };
-    /// Extra starting fleets, read with every player chunk; the chunk fails without it.
+    /// Extra starting fleets, read with every player chunk; the chunk fails without it. An empty file holds
+    /// no fleets.
     static constexpr const char* kFlotasDebugFile = "Game/GameModes/Gestion/dbgDefFlotasIniciales.sb";
 
     /// The services must outlive this one.
@@ -87,7 +88,8 @@ public:
                     const svcDefTecnologias* pTecnologias);
 
     /// Loads the debugging fleets file, then the chunk's records, each followed by its debugging fleets.
-    /// False, with every player and coefficient gone, when the file or the chunk cannot be read.
+    /// False, with every player and coefficient gone, when the file or the chunk cannot be read; a fault of
+    /// the file fails the reader outside the chunk, after one log line naming the file.
     bool LoadFromChunk(CDefReader& reader) override;
     /// Also empties the balancing coefficients.
     void Release() override;
@@ -99,7 +101,8 @@ public:
     uint32_t FindConstruccionInicialTipo5(uint32_t uIdxJugador) const;
 
     /// Reads the "COSTES" section of the balancing file: each player's block, else "DEFAULT". True when the
-    /// file and the section load; a player with neither block is logged and prices at 1.0.
+    /// file and the section load, and then they replace the coefficients held; a player with neither block
+    /// is logged and prices at 1.0. A file that fails leaves the coefficients as they were.
     bool LoadCoeficientes(const StrHandle& hFile);
     /// The coefficient of a class (0 commercial, 1 political, 2 military, 3 resources) for the player; 1.0
     /// for any other class and for a player without coefficients.

@@ -79,6 +79,7 @@ public:
     void AddDependiente(uint32_t uTecnologia, uint32_t uDependiente);
     /// The dependents recorded for a technology index; empty when none.
     const std::vector<uint32_t>& GetDependientes(uint32_t uTecnologia) const;
+    void ClearDependientes() { m_Dependientes.clear(); }
 
     CArbolTecnologias* GetArbol() const { return m_pArbol; }
 

@@ -55,6 +55,7 @@ bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstT
     m_uLinePos = 0;
     m_bWide = m_bEnd = m_bFailed = m_bZero = m_bStrayClose = m_bPendingKey = false;
     m_Stack.clear();
+    m_pUnclosed = nullptr;
     m_pDoc = target.m_pDoc;
     m_pCurrent = m_pDoc->GetRoot();
     if (!pDefs)
@@ -79,9 +80,27 @@ bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstT
     }
 
     Run();
+    FindUnclosedBlock();
     m_pCurrent = m_pDoc->GetRoot();
     return m_bEnd && !m_bFailed && !m_bZero && !m_bStrayClose && m_Stack.empty() &&
            (wasBroken || !m_pDefs->IsBroken());
+}
+
+void CSBParser::FindUnclosedBlock()
+{
+    if (!m_bEnd || m_bFailed || m_bZero)
+        return;
+    // The open nodes are the current one and those stacked under it; a constant's value is no node.
+    const SSBNodeData* pRoot = m_pDoc->GetRoot();
+    for (size_t i = m_Stack.size() + 1; i-- > 0;)
+    {
+        const SSBNodeData* pNode = i == m_Stack.size() ? m_pCurrent : m_Stack[i];
+        if (pNode != pRoot && pNode != &m_Constant && pNode->uKind == SB_KIND_BLOCK)
+        {
+            m_pUnclosed = pNode;
+            return;
+        }
+    }
 }
 
 // ---- characters

@@ -27,6 +27,9 @@ public:
     bool Parse(CSBNode& target, CStream* pStream, CSBConstTable* pDefs);
     /// The same over bytes in memory; the parser reads nothing outside them.
     bool Parse(CSBNode& target, const void* pData, size_t size, CSBConstTable* pDefs);
+    /// After a parse that read to the end of its data: the innermost block still open there, in the
+    /// target's tree; null when every block was closed.
+    const SSBNodeData* GetUnclosedBlock() const { return m_pUnclosed; }
 
 private:
     // Characters.
@@ -62,6 +65,7 @@ private:
     bool InBlock() const { return m_pCurrent->uKind == SB_KIND_BLOCK; }
     /// The line of the read position, counting line ends only once each.
     uint32_t CurrentLine();
+    void FindUnclosedBlock();
     void Fail() { m_bFailed = true; }
 
     const uint8_t* m_pData = nullptr;
@@ -93,4 +97,5 @@ private:
     bool m_bFailed = false;     ///< reading stopped: overlong or unterminated token, limit reached
     bool m_bZero = false;       ///< a zero character was read before the end
     bool m_bStrayClose = false; ///< a "]" with nothing open
+    const SSBNodeData* m_pUnclosed = nullptr;
 };

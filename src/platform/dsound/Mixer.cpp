@@ -32,6 +32,12 @@ template <int Bits> int32_t SampleAt(const uint8_t* pData, uint32_t index)
     }
 }
 
+/// A step between neighbours can span the whole 16-bit range, so the product needs 64 bits.
+int32_t Interpolate(int32_t from, int32_t to, uint32_t fraction)
+{
+    return from + static_cast<int32_t>((int64_t{to - from} * fraction) >> 16);
+}
+
 /// Stops a voice that is not looping at the end of its data and rests it at 0; returns the source frames it
 /// moved over from uStart, counted up to the last frame: a buffer that ends passes no notification at its
 /// start.
@@ -103,12 +109,12 @@ template <int Bits, int Channels> uint64_t MixVoiceFrames(SMixVoice& voice, int3
                 uNext = voice.bLooping ? 0 : uIndex;
             const int32_t iL0 = SampleAt<Bits>(pData, uIndex * Channels);
             const int32_t iL1 = SampleAt<Bits>(pData, uNext * Channels);
-            iLeft = iL0 + (((iL1 - iL0) * static_cast<int32_t>(uFrac)) >> 16);
+            iLeft = Interpolate(iL0, iL1, uFrac);
             if constexpr (Channels == 2)
             {
                 const int32_t iR0 = SampleAt<Bits>(pData, uIndex * Channels + 1);
                 const int32_t iR1 = SampleAt<Bits>(pData, uNext * Channels + 1);
-                iRight = iR0 + (((iR1 - iR0) * static_cast<int32_t>(uFrac)) >> 16);
+                iRight = Interpolate(iR0, iR1, uFrac);
             }
             else
             {

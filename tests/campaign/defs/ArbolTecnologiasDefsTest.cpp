@@ -5,6 +5,7 @@
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "core/containers/KeyedPoolList.h"
+#include "core/files/ByteStream.h"
 #include "core/files/FileSystem.h"
 #include "defs/DefsTestSupport.h"
 #include "support/TempDir.h"
@@ -227,6 +228,41 @@ TEST_F(ArbolTecnologiasDefsTest, BranchListsAndTechnologySets)
     m_Arbol.GetSucesoresConjunto(entrada, set);
     EXPECT_THAT(DefSetMembers(set), ElementsAre(2u, 5u));
 }
+// The campaign start-up and the save loader read the tree again after the tables were built: nothing may
+// still point into the first tree, and the tables follow the second one.
+TEST_F(ArbolTecnologiasDefsTest, ASecondLoadReplacesTheFirstTreeAndItsTables)
+{
+    // One branch of "LTEXT_RAMA_I": A -> D.
+    CArbolTecnologias otro;
+    otro.AddGrupo(StrHandle("LTEXT_RAMA_I"));
+    CRamaArbol& rama = otro.AddRama();
+    rama.strNombre = StrHandle("R9");
+    rama.strGrupo = StrHandle("LTEXT_RAMA_I");
+    AddNodo(rama, "TEC_A").IDsSiguientes = {2};
+    AddNodo(rama, "TEC_D").IDsAnteriores = {1};
+    CByteStream bytes;
+    otro.Write(&bytes);
+    TempDir data;
+    data.Write("otro.arb", std::string(bytes.Bytes().begin(), bytes.Bytes().end()));
+    AddSearchPath(data.Path().string());
+
+    ASSERT_TRUE(m_Arbol.Load(StrHandle("otro.arb")));
+    EXPECT_TRUE(m_Arbol.GetNodos(1).empty()) << "the tables wait for the next build";
+    EXPECT_EQ(m_Arbol.GetPasos(1, 3, {}, true), 0u);
+    EXPECT_FALSE(m_Arbol.GetRamaTecnologia(5));
+    EXPECT_TRUE(m_Arbol.GetSucesoresTabla().empty());
+
+    m_Arbol.BuildTablas();
+    m_Arbol.BuildTablas();
+    EXPECT_EQ(m_Arbol.GetPasos(1, 4, {}, false), 1u);
+    EXPECT_EQ(m_Arbol.GetPasos(1, 3, {}, true), 0u) << "C stood only in the first tree";
+    EXPECT_FALSE(m_Arbol.GetRamaTecnologia(5));
+    EXPECT_STREQ(m_Arbol.GetRamaTecnologia(4).Text(), "LTEXT_RAMA_I");
+    EXPECT_EQ(m_Arbol.GetPasos(1, 4, {StrHandle("LTEXT_RAMA_IIB")}, false), 1u);
+    EXPECT_EQ(m_Arbol.GetNodos(4).size(), 1u);
+    UnmountAll();
+}
+
 /// Real technology, building and player definitions under a tree. Technologies TEC_A, TEC_B, TEC_C (1..3) of
 /// the commercial class cost 10, 20 and 30 science and stand in "LTEXT_RAMA_I" as A -> B -> C; TEC_B also
 /// stands in "LTEXT_RAMA_IIA"; TEC_D (4) has no node. TEC_A enables MERCADO (1), TEC_B PUERTO (2), TEC_D

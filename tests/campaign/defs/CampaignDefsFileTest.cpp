@@ -295,18 +295,14 @@ TEST_F(SampleGameTest, DamagedFileEndsStartUpNamingFileChunkAndOffset)
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 
-TEST_F(SampleGameTest, WithoutTheDebuggingFleetsThePlayerChunkFailsAndStartUpEnds)
+TEST_F(SampleGameTest, WithoutTheDebuggingFleetsStartUpEndsNamingThatFileOnly)
 {
     std::filesystem::remove(m_Data.Path() / "Game/GameModes/Gestion/dbgDefFlotasIniciales.sb");
     Run();
     EXPECT_TRUE(
-        m_Log.Contains("player definitions: \"Game/GameModes/Gestion/dbgDefFlotasIniciales.sb\" cannot be "
-                       "read"));
-    bool bNamed = false;
+        m_Log.Contains("player definitions: \"Game/GameModes/Gestion/dbgDefFlotasIniciales.sb\" is missing"));
     for (const std::string& line : m_Log.Lines())
-        bNamed = bNamed || line.find("\"campaign/definitions.dat\" is damaged: chunk 2 at offset ") !=
-                               std::string::npos;
-    EXPECT_TRUE(bNamed);
+        EXPECT_EQ(line.find("damaged"), std::string::npos) << line;
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 

@@ -184,7 +184,26 @@ TEST_F(PlayersTest, AnEmptyChunkLoadsOnlyWithTheDebuggingFile)
     EXPECT_FALSE(Load({}));
     EXPECT_FALSE(m_Jugadores.IsLoaded());
     EXPECT_EQ(m_Jugadores.GetCount(), 0u) << "the players read before go too";
-    EXPECT_TRUE(log.Contains("dbgDefFlotasIniciales.sb\" cannot be read"));
+    EXPECT_TRUE(
+        log.Contains("player definitions: \"Game/GameModes/Gestion/dbgDefFlotasIniciales.sb\" is missing"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(PlayersTest, AnEmptyDebuggingFileHoldsNoFleetsAndABrokenOneFails)
+{
+    sDefJugador francia;
+    Player(francia, 1, 1);
+    for (const char* pszText : {"", "\n", "# none\n"})
+    {
+        WriteFleets(pszText);
+        ASSERT_TRUE(Load({&francia})) << "\"" << pszText << "\"";
+        EXPECT_TRUE(m_Jugadores.GetDef(1)->listFlotasIniciales.empty());
+    }
+    WriteFleets(".JUG_FRANCIA [ [ .NOMBRE \"F\" ]");
+    LogCapture log;
+    EXPECT_FALSE(Load({&francia}));
+    EXPECT_TRUE(log.Contains(
+        "player definitions: \"Game/GameModes/Gestion/dbgDefFlotasIniciales.sb\" cannot be read"));
 }
 
 TEST_F(PlayersTest, TheGreatPowersInDefinitionOrder)
@@ -319,6 +338,21 @@ TEST_F(PlayersTest, BalancingSucceedsWhateverThePlayersOrderAndLogsThoseWithoutA
     EXPECT_EQ(log.Lines().size(), 1u);
     m_Jugadores.Release();
     EXPECT_TRUE(m_Jugadores.GetCoeficientes().empty());
+}
+
+TEST_F(PlayersTest, ASecondBalancingFileReplacesTheFirstAndAFailedOneKeepsIt)
+{
+    sDefJugador francia;
+    Player(francia, 1, 1);
+    ASSERT_TRUE(Load({&francia}));
+    m_Data.Write("primero.sb", kWithDefault);
+    m_Data.Write("segundo.sb", kOnlyMilitar);
+    ASSERT_TRUE(m_Jugadores.LoadCoeficientes(StrHandle("primero.sb")));
+    ASSERT_TRUE(m_Jugadores.LoadCoeficientes(StrHandle("segundo.sb")));
+    EXPECT_EQ(m_Jugadores.GetCoeficiente(1, 2), 1.5f);
+    EXPECT_EQ(m_Jugadores.GetCoeficiente(1, 0), 1.0f) << "the first file's commercial 0.5 is gone";
+    EXPECT_FALSE(m_Jugadores.LoadCoeficientes(StrHandle("ninguno.sb")));
+    EXPECT_EQ(m_Jugadores.GetCoeficiente(1, 2), 1.5f);
 }
 
 TEST_F(PlayersTest, CostsAreScaledByTheClassOfTheirBranch)

@@ -936,6 +936,13 @@ INSTANTIATE_TEST_SUITE_P(
         SFaultCase{"BrokenNotation", "ports.sb", "[ \"Q\" ]\n]", "[ \"Q\" ]\n]\n]",
                    ":5: the notation cannot be read past this line"},
         SFaultCase{"MissingFile", "ports.sb", ".H", "MISSING", ":0: the file cannot be read"},
+        SFaultCase{"UnclosedRecordBeforeAnother", "provinces.sb", "    .NEIGHBOURS [ \"Q\" ]\n]\n",
+                   "    .NEIGHBOURS [ \"Q\" ]\n", ":1: record \"P\": the \"[\" of this line is never closed"},
+        SFaultCase{"UnclosedBlockInARecord", "capitals.sb", "3.0 ]\n    .CATEGORY 1\n]\n",
+                   "3.0\n    .CATEGORY 1\n", ":5: record \"C\": the \"[\" of this line is never closed"},
+        SFaultCase{"CountryTakingTheLandingStagesName", "countries.sb", ".A [", ".EMBARCADERO [",
+                   ":1: record \"EMBARCADERO\": the identifier names the landing-stage building; a country "
+                   "cannot take it"},
         SFaultCase{"TroopTypeOfTwoBits", "troops.sb", ".TYPE $00000001", ".TYPE $00000003",
                    ":6: record \"T\": \"TYPE\" $00000003 is not a single bit"},
         SFaultCase{"TroopTypeZero", "troops.sb", ".TYPE $00000001", ".TYPE 0",

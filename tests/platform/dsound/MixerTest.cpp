@@ -3,7 +3,12 @@
 #include "platform/dsound/HeadlessOutput.h"
 #include "platform/system/Headless.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstring>
 #include <vector>
@@ -200,6 +205,84 @@ TEST_F(MixerTest, EightBitSamplesAreUnsignedAroundTheirMidpoint)
     EXPECT_EQ((std::vector<int16_t>{mixed[0], mixed[2], mixed[4], mixed[6]}),
               (std::vector<int16_t>{0, 127 * 256, -128 * 256, 64 * 256}));
 }
+
+struct SSquareCase
+{
+    const char* name;
+    uint32_t uRate;
+    uint16_t uBits;
+    uint16_t uChannels;
+};
+
+std::ostream& operator<<(std::ostream& out, const SSquareCase& c)
+{
+    return out << c.name;
+}
+
+class MixerSquareWaveTest : public MixerTest, public testing::WithParamInterface<SSquareCase>
+{
+};
+
+// Neighbours a full scale apart are the worst case of the interpolation; the right channel runs in
+// opposite phase so that both signs of the step meet on every frame.
+TEST_P(MixerSquareWaveTest, InterpolatesFullScaleStepsWithoutOverflow)
+{
+    const SSquareCase& c = GetParam();
+    constexpr uint32_t kFrames = 64;
+    std::vector<int32_t> samples; // as the mixer reads them: signed, 16-bit scale
+    std::vector<uint8_t> bytes;
+    for (uint32_t f = 0; f < kFrames; ++f)
+    {
+        for (uint16_t ch = 0; ch < c.uChannels; ++ch)
+        {
+            const bool bHigh = ((f / 2) % 2 == 0) != (ch == 1);
+            if (c.uBits == 16)
+            {
+                const int16_t value = bHigh ? int16_t{32767} : int16_t{-32768};
+                samples.push_back(value);
+                bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+                bytes.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+            }
+            else
+            {
+                bytes.push_back(bHigh ? 255 : 0);
+                samples.push_back(bHigh ? 127 * 256 : -128 * 256);
+            }
+        }
+    }
+    Buffer(bytes.data(), static_cast<uint32_t>(bytes.size()), c.uChannels, c.uBits, c.uRate)->Play(0, 0, 0);
+
+    // The reference: the position in 32.32 steps, a 16-bit fraction, the product in 64 bits.
+    const uint64_t uStep = (uint64_t{c.uRate} << 32) / 44100;
+    std::vector<int16_t> expected;
+    for (uint64_t uPos = 0; (uPos >> 32) < kFrames; uPos += uStep)
+    {
+        const uint32_t uIndex = static_cast<uint32_t>(uPos >> 32);
+        const uint32_t uNext = std::min(uIndex + 1, kFrames - 1);
+        const int64_t iFrac = static_cast<int64_t>((uPos >> 16) & 0xFFFF);
+        for (uint16_t ch = 0; ch < 2; ++ch)
+        {
+            const uint16_t uSource = c.uChannels == 2 ? ch : 0;
+            const int64_t i0 = samples[size_t{uIndex} * c.uChannels + uSource];
+            const int64_t i1 = samples[size_t{uNext} * c.uChannels + uSource];
+            const int64_t iValue = i0 + static_cast<int64_t>(std::floor(double((i1 - i0) * iFrac) / 65536.0));
+            expected.push_back(static_cast<int16_t>(std::clamp<int64_t>(iValue, -32768, 32767)));
+        }
+    }
+    const std::vector<int16_t> mixed = Mix(static_cast<uint32_t>(expected.size() / 2));
+    ASSERT_EQ(mixed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(mixed[i], expected[i]) << "frame " << i / 2 << (i % 2 == 0 ? " left" : " right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixer, MixerSquareWaveTest,
+                         testing::Values(SSquareCase{"Rate22050Bits16Mono", 22050, 16, 1},
+                                         SSquareCase{"Rate22050Bits16Stereo", 22050, 16, 2},
+                                         SSquareCase{"Rate48000Bits16Stereo", 48000, 16, 2},
+                                         SSquareCase{"Rate11025Bits8Mono", 11025, 8, 1},
+                                         SSquareCase{"Rate32000Bits8Stereo", 32000, 8, 2},
+                                         SSquareCase{"Rate30000Bits16Mono", 30000, 16, 1}),
+                         CaseName<SSquareCase>);
 
 TEST_F(MixerTest, SumsAreLimitedToSixteenBits)
 {
