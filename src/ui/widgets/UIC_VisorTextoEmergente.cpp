@@ -265,12 +265,23 @@ bool CUIC_VisorTextoEmergente::Wrap(size_t uIndex)
         line.m_bVisible = made.empty();
         line.m_DesY = -1;
         line.m_CurY = -1;
+        line.m_iHeight = -1;
+        line.m_iWidth = -1;
         made.push_back(line);
     }
     wrapped.m_pText->Kill();
     m_text.erase(m_text.begin() + static_cast<std::ptrdiff_t>(uIndex));
     m_text.insert(m_text.begin() + static_cast<std::ptrdiff_t>(uIndex), made.begin(), made.end());
     return !made.empty();
+}
+
+void CUIC_VisorTextoEmergente::Measure(SText& line)
+{
+    if (line.m_iHeight < 0)
+    {
+        line.m_iHeight = line.m_pText->GetHeight();
+        line.m_iWidth = line.m_pText->GetWidth();
+    }
 }
 
 void CUIC_VisorTextoEmergente::Layout(std::vector<SLineState>* pStates)
@@ -287,7 +298,8 @@ void CUIC_VisorTextoEmergente::Layout(std::vector<SLineState>* pStates)
             RemoveLine(i);
             continue;
         }
-        const int32_t iHeight = pText->GetHeight();
+        Measure(m_text[i]);
+        const int32_t iHeight = m_text[i].m_iHeight;
         if (m_nMaxHeight != 0)
         {
             if (iUsed + iHeight > m_nMaxHeight)
@@ -316,7 +328,7 @@ void CUIC_VisorTextoEmergente::Layout(std::vector<SLineState>* pStates)
         {
             iUsed += 1;
         }
-        if (m_nMaxWidth != 0 && pText->GetWidth() > m_nMaxWidth)
+        if (m_nMaxWidth != 0 && m_text[i].m_iWidth > m_nMaxWidth)
         {
             // With no piece made, the line that moved into this place is examined afresh.
             if (!Wrap(i))
@@ -354,11 +366,10 @@ void CUIC_VisorTextoEmergente::Place(size_t uEnd, int32_t iUsed, std::vector<SLi
     for (size_t uIndex = uEnd; uIndex-- > 0;)
     {
         SText& line = m_text[uIndex];
-        CUIC_Text* pText = LiveControl(line);
-        if (pText == nullptr)
-            continue;
-        const int32_t iHeight = pText->GetHeight();
-        const int32_t iWidth = pText->GetWidth();
+        CUIC_Text* pText = line.m_pText;
+        Measure(line);
+        const int32_t iHeight = line.m_iHeight;
+        const int32_t iWidth = line.m_iWidth;
         const int32_t iY = m_valign == ALIGN_TOP      ? m_y + iAcc
                            : m_valign == ALIGN_BOTTOM ? m_y - iHeight - iAcc
                                                       : m_CurVCenter + iUsed - iAcc;
@@ -421,8 +432,11 @@ void CUIC_VisorTextoEmergente::Update()
         if (i == 0 && m_valign == ALIGN_CENTER)
         {
             // The remaining lines keep their places.
-            if (CUIC_Text* pText = LiveControl(line))
-                m_CurVCenter += pText->GetHeight();
+            if (LiveControl(line) != nullptr)
+            {
+                Measure(line);
+                m_CurVCenter += line.m_iHeight;
+            }
         }
         RemoveLine(i);
     }

@@ -38,6 +38,9 @@ public:
         bool m_bVisible = false;
         int32_t m_DesY = -1;
         int32_t m_CurY = -1;
+        // The control's size, measured once: a line's text, font and scale never change.
+        int32_t m_iHeight = -1;
+        int32_t m_iWidth = -1;
     };
 
     /// One laid-out line, for callers that want the layout without moving the controls.
@@ -111,7 +114,9 @@ private:
     CUIC_Text* MakeText(const StrHandle& hText, const StrHandle& hFont, uint32_t uColour, float fScale);
     /// Replaces the line at the index by its pieces cut at the wrap width; false when no piece was made.
     bool Wrap(size_t uIndex);
+    /// Lines before the end were checked by the pass that places them.
     void Place(size_t uEnd, int32_t iUsed, std::vector<SLineState>* pStates);
+    static void Measure(SText& line);
 };
 
 /// Through this record the battle screen keeps each of its viewers.
