@@ -10,7 +10,9 @@
 #include "support/GameCameraStage.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UI_LUAManager.h"
+#include "ui/widgets/UIC_VentanaTutorial.h"
 
 extern "C"
 {
@@ -30,9 +32,10 @@ public:
     {
         m_Shown.push_back(std::string(hText.Text()) + " " + std::to_string(fSeconds).substr(0, 4));
     }
-    CUIC* GetParentControl() override { return nullptr; }
+    CUIC* GetParentControl() override { return m_pParentControl; }
     CUI* GetParentScreen() override { return nullptr; }
     std::vector<std::string> m_Shown;
+    CUIC* m_pParentControl = nullptr;
 };
 
 /// Holds the services the manager looks up, as a mode's root would; the camera comes from its registration.
@@ -135,6 +138,26 @@ protected:
     CLuaServiceHolder* m_pHolder = nullptr;
     CLuaTestManager* m_pManager = nullptr;
 };
+
+TEST_F(LuaManagerTest, AScriptOpensTheTutorialWindowUnderItsControl)
+{
+    m_Dir.Write("vt.sb", ".VT_NORMAL [ .FONDO [ .FILE \"pic.png\" .SX 400 .SY 200 ] "
+                         ".TITULO [ .X 10 .Y 10 .SX 380 .SY 32 ] ]");
+    ASSERT_TRUE(m_Tutorial.Init(StrHandle("vt.sb")));
+    auto* pOwner = new CUIC(m_pHolder);
+    m_pManager->m_pParentControl = pOwner;
+    ASSERT_TRUE(
+        Load("function abre() abrir_ventana_tutorial(100, 50, tipo_ventana_normal, \"Title\", \"Text\", "
+             "\"Short\", false) end"));
+    Call("abre");
+    auto* pWindow = dynamic_cast<CUIC_VentanaTutorial*>(m_Tutorial.GetOpenWindow());
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_EQ(m_pTree->GetParentProc(pWindow), pOwner);
+    EXPECT_TRUE(pWindow->m_pFondo->IsActive());
+    EXPECT_EQ(pWindow->m_pFondo->GetX(), 100);
+    EXPECT_EQ(pWindow->m_pFondo->GetLayer(), 8);
+    EXPECT_STREQ(pWindow->m_pTitulo->GetRawText().Text(), "Title");
+}
 
 TEST_F(LuaManagerTest, InitLuaRunsTheTopLevelFirstThenRegistersFunctionsAndConstants)
 {

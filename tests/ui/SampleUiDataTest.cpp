@@ -21,6 +21,10 @@
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
+#include "ui/widgets/UIC_CargadorBitmaps.h"
+#include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_VentanaTutorial.h"
+#include "ui/widgets/UIC_VisorTextoEmergente.h"
 
 #include <filesystem>
 #include <fstream>
@@ -194,7 +198,13 @@ TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
     CLoadingScreenControls controls;
     ASSERT_TRUE(controls.Init(pOwner));
     ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/pantalla_loading.sb")));
-    EXPECT_EQ(controls.GetFactory().GetCount(), 4u);
+    EXPECT_EQ(controls.GetFactory().GetCount(), 5u);
+    // The bitmap loader 'BMLO' shows one of its listed pictures.
+    StrHandle hPicture;
+    ASSERT_TRUE(controls.ShowRandomPicture(hPicture));
+    const std::string picture = hPicture.Text();
+    EXPECT_TRUE(picture == "LOADING_MAPA" || picture == "LOADING_BATALLA" || picture == "LOADING_FLOTA")
+        << picture;
     // The loading progress moves the bar 'BPLO' through the loading-bar port.
     ILoadingBar* pBar = controls.FindProgressBar();
     ASSERT_NE(pBar, nullptr);
@@ -205,6 +215,54 @@ TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
     EXPECT_EQ(pPercent->GetWidth(), 94);
     pBar->SetPosition(-5);
     EXPECT_EQ(pPercent->GetWidth(), 0);
+}
+
+TEST_F(SampleUiDataTest, EveryLoadingPictureLoads)
+{
+    auto* pLoader =
+        Make<CUIC_CargadorBitmaps>("UIC_CARGADORBITMAPS", ".BITMAPS_FILE \"ui/loading_bitmaps.sb\"");
+    ASSERT_NE(pLoader, nullptr);
+    for (const char* pszName : {"LOADING_MAPA", "LOADING_BATALLA", "LOADING_FLOTA"})
+        EXPECT_TRUE(pLoader->LoadBitmap(StrHandle(pszName))) << pszName;
+}
+
+TEST_F(SampleUiDataTest, EveryTutorialWindowShapeBuildsWhole)
+{
+    CSBNode defs;
+    ASSERT_TRUE(defs.LoadFile(StrHandle("ui/tutorial.sb")));
+    for (const char* pszShape : {"VT_NORMAL", "VT_GRANDE", "VT_ALARGADA"})
+    {
+        auto* pWindow =
+            dynamic_cast<CUIC_VentanaTutorial*>(CObjectFactory::Create("UIC_VENTANA_TUTORIAL", nullptr));
+        ASSERT_NE(pWindow, nullptr);
+        ASSERT_TRUE(pWindow->Start(defs.GetChild(pszShape))) << pszShape;
+        EXPECT_NE(pWindow->m_pFondo, nullptr) << pszShape;
+        EXPECT_NE(pWindow->m_pTitulo, nullptr) << pszShape;
+        EXPECT_NE(pWindow->m_pTexto, nullptr) << pszShape;
+        EXPECT_EQ(pWindow->m_pTextoCorto != nullptr, std::string(pszShape) != "VT_ALARGADA") << pszShape;
+        EXPECT_NE(pWindow->m_pBoton, nullptr) << pszShape;
+        EXPECT_TRUE(pWindow->Show(312, 284, StrHandle("T"), StrHandle("Text"), StrHandle("S"), true));
+    }
+}
+
+TEST_F(SampleUiDataTest, WidgetGalleryBuildsWhole)
+{
+    CUI* pUI = Build("ui/galeria.sb", "GALERIA_WIDGETS");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 3);
+    auto* pViewer = dynamic_cast<CUIC_VisorTextoEmergente*>(pUI->GetControl(FourCC("VTEM")));
+    ASSERT_NE(pViewer, nullptr);
+    EXPECT_TRUE(pViewer->AddTextDefault(StrHandle("LTEXT_LOADING")));
+}
+
+TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)
+{
+    CSBNode block;
+    ASSERT_TRUE(block.LoadFile(StrHandle("Game\\GameModes\\Batalla\\DespliegueTropas.sb")));
+    auto* pCount = dynamic_cast<CUIC_ControlTiempo*>(CObjectFactory::Create("UIC_CONTROLTIEMPO", nullptr));
+    ASSERT_NE(pCount, nullptr);
+    ASSERT_TRUE(pCount->Start(block));
+    EXPECT_EQ(pCount->m_uTiempo, 90u);
 }
 
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
@@ -248,7 +306,7 @@ TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
         EXPECT_EQ(run.End(), 0);
     }
     EXPECT_TRUE(log.Contains("interface definitions: \"ui/modelo_gestion_loading.sb\" loaded"));
-    EXPECT_TRUE(log.Contains("loading screen: 4 controls from \"ui/pantalla_loading.sb\""));
+    EXPECT_TRUE(log.Contains("loading screen: 5 controls from \"ui/pantalla_loading.sb\""));
     EXPECT_TRUE(log.Contains("shutdown: interface service"));
     EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
     EXPECT_EQ(GetControlInterfaces(), nullptr);

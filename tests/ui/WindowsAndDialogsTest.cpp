@@ -477,15 +477,19 @@ TEST_F(ServicesFixture, ASecondBoxClosesTheFirst)
                                            CUIC_Bitmap::sUICBitmapInitParams()));
 }
 
-TEST_F(ServicesFixture, TheTutorialWindowOpensNothingYet)
+TEST_F(ServicesFixture, TheTutorialWindowOpensItsShapeAndTheNextOpenEndsIt)
 {
     CVentanaTutorialService tutorial;
     ASSERT_TRUE(tutorial.Init(StrHandle("vt.sb")));
-    EXPECT_FALSE(tutorial.OpenWindow(m_pRecorder, FourCC("ABCD"), 0, 10, 10, StrHandle("T"), StrHandle("B"),
-                                     StrHandle("S"), true));
+    EXPECT_TRUE(tutorial.OpenWindow(m_pRecorder, FourCC("ABCD"), 0, 10, 10, StrHandle("T"), StrHandle("B"),
+                                    StrHandle("S"), true));
+    const CUIC* pWindow = tutorial.GetOpenWindow();
+    ASSERT_NE(pWindow, nullptr);
+    EXPECT_EQ(pWindow->m_uFliID, FourCC("ABCD"));
     EXPECT_FALSE(tutorial.OpenWindow(m_pRecorder, FourCC("ABCD"), 3, 10, 10, StrHandle("T"), StrHandle("B"),
                                      StrHandle("S"), true));
     EXPECT_EQ(tutorial.GetOpenWindow(), nullptr);
+    EXPECT_TRUE(pWindow->IsDead()) << "the window opened before";
     tutorial.AddMarker(StrHandle("MARCA"), 4, 1, 2, 1.0f);
     EXPECT_EQ(tutorial.GetMarks().GetMarks().size(), 1u);
     tutorial.Reset();

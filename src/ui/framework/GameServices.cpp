@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "ui/framework/UI.h"
 #include "ui/framework/UIC_MessageBox.h"
+#include "ui/widgets/UIC_VentanaTutorial.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +22,8 @@ namespace
 {
 constexpr const char* kBoxKeys[3] = {"MB_NORMAL", "MB_GRANDE", "MB_GIGANTE"};
 constexpr const char* kShapeKeys[3] = {"VT_NORMAL", "VT_GRANDE", "VT_ALARGADA"};
+constexpr int32_t kTutorialWindowLayer = 8;
+constexpr int32_t kTutorialWindowPriority = 250;
 
 bool IsVideoFile(const StrHandle& hFile)
 {
@@ -296,8 +299,9 @@ void CVentanaTutorialService::Forget(const CUIC* pControl)
         m_pVentanaTutorial = nullptr;
 }
 
-bool CVentanaTutorialService::OpenWindow(CProc* pParent, uint32_t uId, uint32_t uShape, int32_t, int32_t,
-                                         const StrHandle&, const StrHandle&, const StrHandle&, bool)
+bool CVentanaTutorialService::OpenWindow(CProc* pParent, uint32_t uId, uint32_t uShape, int32_t iX,
+                                         int32_t iY, const StrHandle& hTitle, const StrHandle& hText,
+                                         const StrHandle& hShortText, bool bButton)
 {
     if (StillThere(m_pVentanaTutorial, m_uWindowSerial))
     {
@@ -311,15 +315,29 @@ bool CVentanaTutorialService::OpenWindow(CProc* pParent, uint32_t uId, uint32_t 
     if (!defs.LoadFile(m_hFileDefs) || defs.GetChild(kShapeKeys[uShape]).IsEmpty())
         return false;
     CProc* pProc = CObjectFactory::Create("UIC_VENTANA_TUTORIAL", pParent);
-    if (pProc == nullptr)
+    auto* pWindow = dynamic_cast<CUIC_VentanaTutorial*>(pProc);
+    if (pWindow == nullptr)
     {
+        if (pProc != nullptr)
+            pProc->Kill();
         platform::LogNotBuilt("tutorial window");
         return false;
     }
-    // The window's own show operation comes with its control; until then nothing is opened.
-    pProc->Kill();
-    (void)uId;
-    return false;
+    pWindow->m_uFliID = uId;
+    if (auto* pControl = dynamic_cast<CUIC*>(pParent))
+        pWindow->SetReceiverControl(pControl);
+    else if (auto* pScreen = dynamic_cast<CUI*>(pParent))
+        pWindow->SetReceiverScreen(pScreen);
+    if (!pWindow->Start(defs.GetChild(kShapeKeys[uShape])))
+    {
+        pWindow->Kill();
+        return false;
+    }
+    m_pVentanaTutorial = pWindow;
+    m_uWindowSerial = pWindow->GetSerial();
+    pWindow->SetLayer(kTutorialWindowLayer);
+    pWindow->SetPriority(kTutorialWindowPriority);
+    return pWindow->Show(iX, iY, hTitle, hText, hShortText, bButton);
 }
 
 void CVentanaTutorialService::CloseWindow()

@@ -117,8 +117,8 @@ public:
     bool Init(const StrHandle& hFile);
     void Release() { m_bInitd = false; }
 
-    /// Opens the tutorial window under a parent control or a screen; false while no tutorial window control
-    /// exists, and for a shape outside 0 to 2 or a definitions file that cannot be used.
+    /// Opens the tutorial window of the shape under a parent control or a screen and shows it; false when the
+    /// window cannot be made or started, and for a shape outside 0 to 2 or a definitions file that cannot be used.
     bool OpenWindow(CProc* pParent, uint32_t uId, uint32_t uShape, int32_t iX, int32_t iY,
                     const StrHandle& hTitle, const StrHandle& hText, const StrHandle& hShortText,
                     bool bButton);

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "ui/framework/UIC.h"
 #include "ui/framework/UIC_BarraPorcentaje.h"
+#include "ui/widgets/UIC_CargadorBitmaps.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,9 +41,10 @@ void CLoadingScreenControls::SetLayer(uint32_t uLayer)
     m_Factory.SetLayer(static_cast<int32_t>(uLayer));
 }
 
-bool CLoadingScreenControls::ShowRandomPicture(StrHandle&)
+bool CLoadingScreenControls::ShowRandomPicture(StrHandle& hName)
 {
-    return false;
+    auto* pLoader = dynamic_cast<CUIC_CargadorBitmaps*>(m_Factory.GetControl(FourCC("BMLO")));
+    return pLoader != nullptr && pLoader->LoadRandomBitmap(&hName);
 }
 
 void CLoadingScreenControls::SetActive(bool bActive)

@@ -11,7 +11,7 @@ public:
     bool Init(CProc* pOwner) override;
     bool CreateFromFile(const StrHandle& hFile) override;
     void SetLayer(uint32_t uLayer) override;
-    /// The bitmap loader is a later control; without it there is no picture to show.
+    /// A random picture of the bitmap loader 'BMLO'; false without the loader or a picture.
     bool ShowRandomPicture(StrHandle& hName) override;
     void SetActive(bool bActive) override;
     /// The percentage bar 'BPLO', when the screen has one.

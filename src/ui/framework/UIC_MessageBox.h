@@ -28,10 +28,10 @@ public:
     struct sInfoText
     {
         CUIC_WrapText* pWrapText = nullptr;
-        int32_t iYTopMargen = 34;
-        int32_t iYBaseMargen = 46;
-        int32_t iXLeftMargen = 7;
-        int32_t iXRightMargen = 7;
+        int32_t iYTopMargen = 0;
+        int32_t iYBaseMargen = 0;
+        int32_t iXLeftMargen = 0;
+        int32_t iXRightMargen = 0;
         int32_t alignText = 1;
     };
     struct sInfoBtns

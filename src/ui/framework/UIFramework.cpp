@@ -27,6 +27,7 @@
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIStyles.h"
+#include "ui/widgets/UIWidgets.h"
 
 #include <memory>
 #include <new>
@@ -145,6 +146,7 @@ void RegisterUIFrameworkCreators()
     CObjectFactory::RegisterCreator("UIC_SPIN", &CreateProcOf<CUIC_Spin>);
     CObjectFactory::RegisterCreator("UIC_VISORMATRIZCTRLS", &CreateProcOf<CUIC_VisorMatrizCtrls>);
     CObjectFactory::RegisterCreator("UIC_FLECHA", &CreateProcOf<CUIC_Flecha>);
+    RegisterUIWidgetCreators();
 }
 
 void RegisterUIFramework(SPlugins& plugins, const SUIPorts& ports)

@@ -1,0 +1,153 @@
+// The game widgets drawn through the renderer on the OpenGL backend: floating texts at three alphas, the
+// sample's tutorial window and a running countdown. The back buffer is compared with a reference picture.
+// It needs a display (CI runs it under xvfb-run); without one it skips.
+//
+// Regenerate the reference (after checking the new picture by eye):
+//   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
+//   build/ci/tests/ui/widgets/corvessa_ui_widgets_tests --gtest_filter='GlWidgetsScene*'
+//   (one command line).
+#include "app/plugins/Plugins.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
+#include "core/runtime/GameTimer.h"
+#include "core/sb/SBNode.h"
+#include "core/strings/StrHandle.h"
+#include "graphics/scene/GrxFonts.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/GrxSprites.h"
+#include "platform/Clock.h"
+#include "render/RendererService.h"
+#include "render/device/GrxDevice.h"
+#include "render/frame/GrxWorld.h"
+#include "support/SampleBattlefield.h"
+#include "support/SbText.h"
+#include "support/Screenshots.h"
+#include "support/TempDir.h"
+#include "ui/framework/GrxScene2D.h"
+#include "ui/framework/UIFramework.h"
+#include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_VentanaTutorial.h"
+#include "ui/widgets/UIC_VisorTextoEmergente.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+constexpr uint32_t kWidgetShotWidth = 512;
+constexpr uint32_t kWidgetShotHeight = 384;
+
+class GlWidgetsScene : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ScreenshotDisplayMissing())
+            GTEST_SKIP() << "no display";
+        std::string why;
+        ASSERT_TRUE(m_window.Start("GlWidgetsShotWindow", kWidgetShotWidth, kWidgetShotHeight, why)) << why;
+        m_bWorld = true;
+        ASSERT_TRUE(CreateGrxWorld());
+        ASSERT_TRUE(game::InitFonts());
+        game::ResetKindCreators();
+        game::RegisterSpriteKinds();
+        ASSERT_TRUE(m_grx.Init());
+        platform::SetClock(&m_Clock);
+        ResetGameTimer();
+        ASSERT_TRUE(SystemRegistryInit());
+        m_pTree = CProcTree::Init();
+        ASSERT_NE(m_pTree, nullptr);
+        CObjectFactory::ClearCreators();
+        SUIPorts ports;
+        ports.pScene = &m_Scene2D;
+        RegisterUIFramework(Plugins(), ports);
+    }
+    void TearDown() override
+    {
+        if (m_bWorld)
+        {
+            if (m_pTree != nullptr)
+            {
+                m_pTree->Shutdown();
+                delete m_pTree;
+            }
+            UnregisterUIFramework(Plugins());
+            CObjectFactory::ClearCreators();
+            SystemRegistryShutdown();
+            platform::SetClock(nullptr);
+            ResetGameTimer();
+            m_grx.Shutdown();
+            game::ResetKindCreators();
+            game::ShutdownFonts();
+            DestroyGrxWorld();
+        }
+        EXPECT_TRUE(m_window.Stop()) << "the widgets kept a texture";
+    }
+
+    CGlEngineWindow m_window;
+    bool m_bWorld = false;
+    game::CGrxScene m_grx;
+    CGrxScene2D m_Scene2D;
+    platform::FakeClock m_Clock{1000};
+    CProcTree* m_pTree = nullptr;
+};
+
+TEST_F(GlWidgetsScene, TextsWindowAndCountdownMatchTheirReferencePicture)
+{
+    TempDir dir;
+    const std::string shot = (dir.Path() / "shot.bmp").string();
+    {
+        // Three lines of a 3-second life with one-second fades: fading in, held, fading out.
+        auto* pViewer = dynamic_cast<CUIC_VisorTextoEmergente*>(
+            CObjectFactory::Create("UI_VISOR_TEXTO_EMERGENTE", nullptr));
+        ASSERT_NE(pViewer, nullptr);
+        ASSERT_TRUE(pViewer->Start(
+            ParseSbText(R"(.X 40 .Y 60 .DEFAULT_FONT "Fonts/Default.fnt" .DEFAULT_SCALE 2.0)")));
+        const char* const apszLines[3] = {"Fading out", "Held", "Fading in"};
+        const uint32_t auLived[3] = {2700, 1500, 300};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(pViewer->AddText(StrHandle(apszLines[i]), 0xFFFFE080u, StrHandle(), 0.0f, 3000, 1000,
+                                         1000, true, true));
+        for (int i = 0; i < 3; ++i)
+            pViewer->m_text[static_cast<size_t>(i)].m_uLife = auLived[i];
+        pViewer->Layout(nullptr);
+
+        CSBNode shapes;
+        ASSERT_TRUE(shapes.LoadFile(StrHandle("ui/tutorial.sb")));
+        auto* pWindow =
+            dynamic_cast<CUIC_VentanaTutorial*>(CObjectFactory::Create("UIC_VENTANA_TUTORIAL", nullptr));
+        ASSERT_NE(pWindow, nullptr);
+        ASSERT_TRUE(pWindow->Start(shapes.GetChild("VT_NORMAL")));
+        pWindow->SetLayer(8);
+        ASSERT_TRUE(pWindow->Show(560, 300, StrHandle("Deployment"),
+                                  StrHandle("Place your battalions before the time runs out."),
+                                  StrHandle("Press the button to go on."), true));
+
+        auto* pCount =
+            dynamic_cast<CUIC_ControlTiempo*>(CObjectFactory::Create("UIC_CONTROLTIEMPO", nullptr));
+        ASSERT_NE(pCount, nullptr);
+        ASSERT_TRUE(pCount->Start(ParseSbText(
+            R"(.TIEMPO 90 .CONTROL [ .TEXT "" .X 860 .Y 680 .SCALE 3.0 .COLOR [ .R 250 .G 230 .B 170 ] ])")));
+        pCount->SetActive(true);
+        m_Clock.Advance(12300);
+        pCount->Update();
+        ASSERT_EQ(pCount->m_uRestante, 78u);
+        m_grx.Update({0.0f, 16.0f, 16});
+        ASSERT_TRUE(DrawEngineFrame(0xFF302418u, [] {}));
+        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(shot.c_str()));
+        GetRendererService()->Present();
+        m_pTree->KillAll();
+    }
+    const SScreenshotCheck check =
+        CheckScreenshot(shot, std::filesystem::path(CORVESSA_UI_SCREENSHOTS) / "Widgets.bmp", true);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
+}
+} // namespace
