@@ -66,6 +66,8 @@ void RenderPasses(IRendererService& renderer, IEnvironmentService* pEnvironment,
     renderer.DrawQueue(2);
     renderer.DrawParticles();
     renderer.DrawOcclusion();
+    if (pScene != nullptr)
+        pScene->DrawViewCones();
     if (pEnvironment != nullptr)
         pEnvironment->DrawWeather();
     renderer.DrawWorldBlended();

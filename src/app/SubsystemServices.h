@@ -131,6 +131,8 @@ public:
     /// Interpolated positions of the graphic objects and submission of their drawables.
     virtual void UpdateFrame() = 0;
     virtual void DrawTrails() = 0;
+    /// The troops' ground view cones, after the scene and before the weather.
+    virtual void DrawViewCones() = 0;
 
 protected:
     ~ISceneManagerService() = default;

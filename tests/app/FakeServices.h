@@ -145,6 +145,7 @@ public:
     void Shutdown() override { Note("scene manager shutdown"); }
     void UpdateFrame() override { Note("UpdateFrame"); }
     void DrawTrails() override { Note("DrawTrails"); }
+    void DrawViewCones() override { Note("DrawViewCones"); }
 };
 
 class CFakeEffects final : public CFake, public IEffectsService

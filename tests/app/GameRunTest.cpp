@@ -486,7 +486,7 @@ TEST_F(GameRunTest, AFrameDrawsItsPassesInOrderAndOnlyFlushesWhileMinimised)
     full.insert(full.end(),
                 {"BeginScene", "DrawSkyDome", "DrawWorldOpaque", "DrawListsOpaque", "DrawQueue 1",
                  "DrawTerrainDecals", "DrawBatches", "DrawTrails", "DrawListsBlended", "DrawQueue 2",
-                 "DrawParticles", "DrawOcclusion", "DrawWeather", "DrawWorldBlended", "FlushDrawLists",
+                 "DrawParticles", "DrawOcclusion", "DrawViewCones", "DrawWeather", "DrawWorldBlended", "FlushDrawLists",
                  "DrawDebug", "DrawQueuedTexts", "EndScene", "Present"});
     std::vector<std::string> flushOnly = prepare;
     flushOnly.push_back("FlushDrawLists");

@@ -38,9 +38,12 @@ struct SPlacement
     float x, z, fYaw;
 };
 constexpr SPlacement kPlacements[] = {
-    {"Models/Soldado.V3D", 638.0f, 408.0f, 0.3f},  {"Models/Soldado.V3D", 640.5f, 409.0f, 0.0f},
-    {"Models/Soldado.V3D", 643.0f, 408.5f, -0.4f}, {"Models/Arbol.V3D", 632.5f, 418.0f, 0.0f},
-    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},    {"Models/Banderas/BanderaA.V3D", 642.0f, 416.0f, 0.3f},
+    {"Models/Soldado.V3D", 638.0f, 408.0f, 0.3f},
+    {"Models/Soldado.V3D", 640.5f, 409.0f, 0.0f},
+    {"Models/Soldado.V3D", 643.0f, 408.5f, -0.4f},
+    {"Models/Arbol.V3D", 632.5f, 418.0f, 0.0f},
+    {"Models/Arbol.V3D", 649.5f, 421.0f, 1.0f},
+    {"Models/Banderas/BanderaMuestra.V3D", 642.0f, 416.0f, 0.3f},
 };
 /// The flag's cloth half-way between its second and third key frames (2 frames per second).
 constexpr uint32_t kFlagTimeMs = 750;
@@ -110,7 +113,8 @@ bool CGlEngineWindow::Stop()
     return bReleased;
 }
 
-bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit)
+bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit,
+                     const std::function<void()>& afterScene)
 {
     IRendererService& renderer = *GetRendererService();
     renderer.ClearParticleList();
@@ -129,6 +133,8 @@ bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit)
     renderer.DrawQueue(2);
     renderer.DrawParticles();
     renderer.DrawOcclusion();
+    if (afterScene)
+        afterScene();
     renderer.DrawWorldBlended();
     renderer.FlushDrawLists();
     renderer.DrawDebug();

@@ -15,9 +15,10 @@ class CGrxTerrain;
 class CGrxVertexAnimation;
 
 /// Runs the frame passes in the frame loop's order (no environment or scene manager: the target is cleared to
-/// the background and `submit` puts the scene in the frame) up to EndScene; the caller presents. False when
-/// the scene cannot begin.
-bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit);
+/// the background and `submit` puts the scene in the frame; `afterScene`, when given, draws where the frame
+/// loop draws the view cones) up to EndScene; the caller presents. False when the scene cannot begin.
+bool DrawEngineFrame(D3DCOLOR background, const std::function<void()>& submit,
+                     const std::function<void()>& afterScene = {});
 
 /// The renderer started on the OpenGL backend in a window of its own, with the sample data as the file
 /// system and the string handles up.

@@ -416,6 +416,15 @@ TMatrix4 Placement(const TVector3& eye, const TVector3& target, float fRoll)
     return placement;
 }
 
+/// Recipes written at one size serve another: every position read after a `scale` line is multiplied.
+void ScalePositions(SObjFile& obj, float fScale)
+{
+    for (SObjMesh& mesh : obj.vMeshes)
+        for (SObjVertex& v : mesh.vVertices)
+            for (float& p : v.p)
+                p *= fScale;
+}
+
 class CRecipe
 {
 public:
@@ -443,6 +452,7 @@ public:
         SObjFile obj;
         if (!ReadObj(m_folder + file, obj))
             return false;
+        ScalePositions(obj, m_fScale);
         uint32_t uSet = kV3dNoIndex;
         if (!obj.vMaterials.empty())
         {
@@ -550,6 +560,12 @@ private:
                 return Fail(m_path, m_iLine, "fps needs a whole number");
             return true;
         }
+        if (key == "scale")
+        {
+            if (!(words >> m_fScale) || !(m_fScale > 0.0f) || !std::isfinite(m_fScale))
+                return Fail(m_path, m_iLine, "scale needs a positive number");
+            return true;
+        }
         if (key == "obj")
         {
             std::string file;
@@ -584,7 +600,7 @@ private:
             if (!(words >> dummy.header.name >> parent >> p.x >> p.y >> p.z))
                 return Fail(m_path, m_iLine, "dummy needs NAME PARENT X Y Z");
             dummy.header.parent = Parent(parent);
-            dummy.local = Translation(p);
+            dummy.local = Translation(p * m_fScale);
             m_file.vChunks.emplace_back(std::move(dummy));
             return true;
         }
@@ -662,6 +678,7 @@ private:
             SObjFile obj;
             if (!ReadObj(m_folder + file, obj))
                 return false;
+            ScalePositions(obj, m_fScale);
             const SObjMesh* pMesh = obj.vMeshes.size() == 1 ? &obj.vMeshes[0] : nullptr;
             for (const SObjMesh& mesh : obj.vMeshes)
                 if (mesh.name == name)
@@ -709,6 +726,7 @@ private:
     std::vector<SGeometryNode> m_vGeometry;
     float m_aBox[6] = {};
     bool m_bBoxSet = false;
+    float m_fScale = 1.0f;
 };
 } // namespace
 

@@ -2,7 +2,8 @@
 // shows sprites, videos and texts in the render world's layers, runs frames at a fixed frame time through the
 // scene manager, prints each frame's draw calls and can save the last frame or given frames as screenshots;
 // it can run a map folder's weather cycle over a battlefield terrain, and the game camera can read a camera
-// file and play scripted keys, travels and paths, and is printed each frame.
+// file and play scripted keys, travels and paths, and is printed each frame; the battlefield kinds (flags,
+// view cones, slot markers, the move arrow, buildings and swaying plants) stand on the terrain.
 #include "app/builtins/BattleEffects.h"
 #include "core/files/FileSystem.h"
 #include "core/procs/UpdateRegistry.h"
@@ -11,6 +12,8 @@
 #include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/environment/GroundSource.h"
+#include "graphics/objects/GrxBattleMarkers.h"
+#include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxModelObjects.h"
@@ -19,10 +22,12 @@
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
+#include "graphics/scene/ViewCone.h"
 #include "graphics/weather/GestorClima.h"
 #include "platform/Clock.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/RenderQueue.h"
+#include "render/TextureCache.h"
 #include "render/Renderer.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/GrxWorld.h"
@@ -34,10 +39,13 @@
 #include "render/video/GrxVideo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -65,6 +73,14 @@ void PrintHelp()
         "  --weather FOLDER  runs the weather cycle of FOLDER's \"Clima.sb\" at the frame time\n"
         "  --terrain FILE    a battlefield terrain (.TER) as the ground the weather stands on\n"
         "  --shots PREFIX@F1,F2,...  saves frames F1, F2, ... as PREFIX<frame>.bmp\n"
+        "battlefield kinds (placed on the --terrain ground):\n"
+        "  --flag X,Z[,ICONS]    a troop flag of France showing the status icons named by digits 0-6\n"
+        "  --cone X,Z,ANGLE,L0,L1,L2  a view cone facing ANGLE radians with three band lengths\n"
+        "  --marker KIND@X,Z     a formation slot marker (0 infantry, 1 cavalry, 2 artillery)\n"
+        "  --arrow X,Z,YAW       the move-order arrow growing in\n"
+        "  --building MODEL@X,Z[,PART:DAMAGE...]  a battle building whose parts are swapped for damage "
+        "models\n"
+        "  --sway MODEL@X,Z      a swaying plant\n"
         "game camera (any of these drives the view through the game camera and prints it each frame):\n"
         "  --camera-file FILE  a camera definition file (\"Camara.sb\")\n"
         "  --camera-node NODE  the file's node to read (default: the whole file)\n"
@@ -371,6 +387,215 @@ void RunCameraEvent(game::ICamera& camera, const SCameraEvent& event)
     }
 }
 
+/// A battlefield object of the battle options: what it is, where, and its extra text.
+struct SBattleArg
+{
+    enum EKind
+    {
+        kFlag,
+        kCone,
+        kMarker,
+        kArrow,
+        kBuilding,
+        kSway
+    } kind = kFlag;
+    std::string model; ///< the model, or the flag's icon digits
+    float values[6] = {};
+    int markerKind = 0;
+    std::vector<std::pair<std::string, std::string>> parts; ///< part name, damage model
+};
+
+/// Splits "A,B,C" at the commas.
+std::vector<std::string> SplitCommas(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t comma = text.find(',');; comma = text.find(',', start))
+    {
+        out.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos)
+            return out;
+        start = comma + 1;
+    }
+}
+
+bool ReadFloat(const std::string& text, float& value)
+{
+    char* pszEnd = nullptr;
+    value = std::strtof(text.c_str(), &pszEnd);
+    return !text.empty() && *pszEnd == '\0' && std::isfinite(value);
+}
+
+bool ReadBattleArg(SBattleArg::EKind kind, const std::string& text, SBattleArg& arg)
+{
+    arg.kind = kind;
+    std::string rest = text;
+    if (kind == SBattleArg::kMarker || kind == SBattleArg::kBuilding || kind == SBattleArg::kSway)
+    {
+        const size_t at = text.find('@');
+        if (at == std::string::npos || at == 0)
+            return false;
+        arg.model = text.substr(0, at);
+        rest = text.substr(at + 1);
+        if (kind == SBattleArg::kMarker &&
+            (!ReadInt(arg.model.c_str(), arg.markerKind) || arg.markerKind > 2))
+            return false;
+    }
+    const std::vector<std::string> fields = SplitCommas(rest);
+    const size_t numbers = kind == SBattleArg::kCone ? 6 : kind == SBattleArg::kArrow ? 3 : 2;
+    if (fields.size() < numbers)
+        return false;
+    for (size_t i = 0; i < numbers; ++i)
+        if (!ReadFloat(fields[i], arg.values[i]))
+            return false;
+    for (size_t i = numbers; i < fields.size(); ++i)
+        if (kind == SBattleArg::kFlag && i == numbers && fields.size() == numbers + 1 &&
+            fields[i].find_first_not_of("0123456") == std::string::npos)
+            arg.model = fields[i];
+        else if (kind == SBattleArg::kBuilding && fields[i].find(':') != std::string::npos &&
+                 fields[i].find(':') > 0)
+            arg.parts.emplace_back(fields[i].substr(0, fields[i].find(':')),
+                                   fields[i].substr(fields[i].find(':') + 1));
+        else
+            return false;
+    return true;
+}
+
+/// The battlefield objects of the battle options, placed on the ground.
+class CBattleObjects
+{
+public:
+    bool Create(game::CGrxScene& scene, const std::vector<SBattleArg>& args,
+                const game::IGroundSource& ground)
+    {
+        uint32_t counts[3] = {};
+        for (const SBattleArg& arg : args)
+            if (arg.kind == SBattleArg::kMarker)
+                ++counts[arg.markerKind];
+        bool bOk = true;
+        for (const SBattleArg& arg : args)
+        {
+            const float x = arg.values[0], z = arg.values[1];
+            const TVector3 at{x, ground.GetGroundHeightAt(x, z), z};
+            switch (arg.kind)
+            {
+            case SBattleArg::kFlag:
+            {
+                game::CGrxTroopFlag* pFlag = scene.CreateFlagObject("Francia");
+                bOk = pFlag != nullptr && pFlag->GetModel() != nullptr && bOk;
+                if (pFlag == nullptr)
+                    break;
+                pFlag->SetPosition(at);
+                for (const char digit : arg.model)
+                    pFlag->ShowStatusIcon(digit - '0', true);
+                break;
+            }
+            case SBattleArg::kCone:
+            {
+                auto& cone = m_vCones.emplace_back();
+                cone.m_Pos = at;
+                cone.m_Angle = arg.values[2];
+                cone.m_Width = (arg.values[3] + arg.values[4] + arg.values[5]) / 3.0f;
+                const uint32_t colours[3] = {0xC040E040u, 0xC0E0E040u, 0xC0E04040u};
+                for (int n = 0; n < 3; ++n)
+                {
+                    cone.SetDistance(n, arg.values[3 + n]);
+                    cone.m_Color[n] = colours[n];
+                }
+                if (const uint32_t uTexture = GetTextureCache().Load("Models\\Banderas\\ConoVision.tga"))
+                {
+                    cone.SetTexture(uTexture);
+                    GetTextureCache().Release(uTexture);
+                }
+                cone.SetActive(true);
+                break;
+            }
+            case SBattleArg::kMarker:
+                if (m_pMarkers == nullptr)
+                {
+                    m_pMarkers = static_cast<game::CGrxPlacementMarkers*>(
+                        scene.CreateObject(game::kGrxPlacementMarkers));
+                    if (m_pMarkers == nullptr)
+                        return false;
+                    m_pMarkers->CreatePools(counts[0], counts[0], counts[1], counts[1], counts[2], counts[2]);
+                    m_pMarkers->ShowMarkers();
+                }
+                m_pMarkers->AddMarker({at.x, at.y + 10.0f, at.z}, arg.markerKind);
+                break;
+            case SBattleArg::kArrow:
+                if (auto* pArrow = static_cast<game::CGrxHudIcon*>(scene.CreateObject(game::kGrxHudIcon)))
+                {
+                    pArrow->Load(StrHandle("Game/UI/ModeloBatalla/Flechas/FlechaTropa.v3d"),
+                                 kCacheFreeAtShutdown);
+                    bOk = pArrow->GetModel() != nullptr && bOk;
+                    pArrow->SetPosition({at.x, at.y + 20.0f, at.z});
+                    pArrow->SetYawNow(arg.values[2]);
+                    pArrow->ShowIcon(true);
+                }
+                break;
+            case SBattleArg::kBuilding:
+            {
+                auto* pBuilding =
+                    static_cast<game::CGrxBattleBuilding*>(scene.CreateObject(game::kGrxBattleBuilding));
+                if (pBuilding == nullptr ||
+                    !pBuilding->Load(StrHandle(arg.model.c_str()), kCacheFreeWhenUnused))
+                {
+                    bOk = false;
+                    break;
+                }
+                Place(pBuilding->GetNode(), at);
+                for (const auto& [part, damage] : arg.parts)
+                {
+                    bOk = pBuilding->AddPart(part.c_str()) && bOk;
+                    pBuilding->QueuePartModel(pBuilding->GetPartCount() - 1, damage.c_str(),
+                                              kCacheFreeWhenUnused, 1.0f);
+                }
+                break;
+            }
+            case SBattleArg::kSway:
+            {
+                auto* pPlant =
+                    static_cast<game::CGrxSwayingModel*>(scene.CreateObject(game::kGrxSwayingModel));
+                if (pPlant == nullptr || !pPlant->Load(StrHandle(arg.model.c_str()), kCacheFreeWhenUnused) ||
+                    pPlant->GetNode() == nullptr)
+                {
+                    bOk = false;
+                    break;
+                }
+                Place(pPlant->GetNode(), at);
+                m_vPlants.push_back(pPlant);
+                break;
+            }
+            }
+        }
+        return bOk;
+    }
+
+    /// Swaying plants are not in the drawable list: here they step and draw by themselves.
+    void Update()
+    {
+        for (game::CGrxSwayingModel* pPlant : m_vPlants)
+        {
+            pPlant->Update();
+            pPlant->GetNode()->Render(true, true);
+        }
+    }
+
+    void Clear() { m_vCones.clear(); }
+
+private:
+    static void Place(CGrxNode* pNode, const TVector3& at)
+    {
+        TMatrix4 place;
+        MatrixTranslation(place, at.x, at.y, at.z);
+        pNode->SetLocalMatrix(place);
+    }
+
+    std::list<game::CViewCone> m_vCones;
+    game::CGrxPlacementMarkers* m_pMarkers = nullptr;
+    std::vector<game::CGrxSwayingModel*> m_vPlants;
+};
+
 void PrintCamera(const game::ICamera& camera)
 {
     const game::IGrxCamera* pCamera = camera.GetGrxCamera();
@@ -405,6 +630,7 @@ int main(int argc, char** argv)
     std::string terrainFile;
     std::string shotPrefix;
     std::vector<int> shotFrames;
+    std::vector<SBattleArg> battle;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -459,6 +685,19 @@ int main(int argc, char** argv)
             bOk = FindBattleEffect(effects.back().model.c_str()) > 0 &&
                   (at == std::string::npos || ReadPoint(text.substr(at + 1), effects.back().position));
         }
+        else if ((arg == "--flag" || arg == "--cone" || arg == "--marker" || arg == "--arrow" ||
+                  arg == "--building" || arg == "--sway") &&
+                 bHasValue)
+        {
+            const SBattleArg::EKind kind = arg == "--flag"       ? SBattleArg::kFlag
+                                           : arg == "--cone"     ? SBattleArg::kCone
+                                           : arg == "--marker"   ? SBattleArg::kMarker
+                                           : arg == "--arrow"    ? SBattleArg::kArrow
+                                           : arg == "--building" ? SBattleArg::kBuilding
+                                                                 : SBattleArg::kSway;
+            battle.emplace_back();
+            bOk = ReadBattleArg(kind, argv[++i], battle.back());
+        }
         else if (arg == "--fog")
             bEnvironment = environment.m_bFog = true;
         else if (arg == "--sky" && bHasValue)
@@ -504,6 +743,9 @@ int main(int argc, char** argv)
     RegisterSpriteDrawing();
     auto* pCamera = new CGrxFreeCamera;
     pCamera->SetPosition(cameraAt);
+    // Battle objects are measured in the battle's units, a hundred times the sample models'.
+    if (!battle.empty())
+        pCamera->SetFar(200000.0f);
     pCamera->Push();
     game::RegisterBaseKinds();
     game::RegisterSpriteKinds();
@@ -617,6 +859,26 @@ int main(int argc, char** argv)
         }
     }
 
+    // The battle objects stand on the terrain, which the world draws and the cones are laid on.
+    CBattleObjects battleObjects;
+    bool bOwnWorld = false;
+    if (!battle.empty())
+    {
+        if (ground.GetTerrain() != nullptr)
+        {
+            if (GetGrxWorld() == nullptr)
+                bOwnWorld = CreateGrxWorld();
+            if (CGrxWorld* pWorld = GetGrxWorld())
+                pWorld->SetTerrain(ground.GetTerrain());
+            StartTerrainRendering();
+        }
+        if (!battleObjects.Create(scene, battle, ground))
+        {
+            std::fprintf(stderr, "arguments:1: a battlefield object could not be loaded\n");
+            result = 1;
+        }
+    }
+
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
@@ -627,6 +889,7 @@ int main(int argc, char** argv)
                     RunCameraEvent(gameCamera, event);
         GetRenderQueue().ClearItems();
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
+        battleObjects.Update();
         // The weather manager and its renderers step through the update registry.
         if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
             pRegistry->Update(static_cast<float>(frameMs));
@@ -643,6 +906,7 @@ int main(int argc, char** argv)
                 pWorld->DrawOpaque();
                 pWorld->DrawBlended();
             }
+            game::DrawViewCones();
             weather.Draw();
             pDevice->EndScene();
         }
@@ -670,6 +934,13 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    battleObjects.Clear();
+    if (CGrxWorld* pWorld = GetGrxWorld(); pWorld != nullptr && !battle.empty())
+        pWorld->SetTerrain(nullptr);
+    if (!battle.empty())
+        StopTerrainRendering();
+    if (bOwnWorld)
+        DestroyGrxWorld();
     weather.Shutdown();
     gameCamera.Shutdown();
     UpdateRegistryDestroy();

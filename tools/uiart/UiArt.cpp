@@ -62,6 +62,19 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 // A bar two pixels wide at the left edge, the rest the second colour: a text caret.
                 c = x < 2 ? c1 : c2;
             }
+            else if (kind == "tricolour")
+            {
+                // Three upright stripes, a white one between the two colours: a flag.
+                c = x < w / 3 ? c1 : x < 2 * w / 3 ? SColour{255, 255, 255, 255} : c2;
+            }
+            else if (kind == "bands")
+            {
+                // Three rows from the first colour at the top to the second at the bottom: the bands of a
+                // ground cone, each drawn from its own rows.
+                const int32_t iRow = y * 3 / h;
+                c = {Mix(c1.r, c2.r, iRow, 2), Mix(c1.g, c2.g, iRow, 2), Mix(c1.b, c2.b, iRow, 2),
+                     Mix(c1.a, c2.a, iRow, 2)};
+            }
             else if (kind == "buttons")
             {
                 // Two faces stacked: released on top, pressed below, each with a one-pixel rim.
@@ -101,7 +114,7 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons. Names ending in .tga are written as Targa, others as PNG. Lines starting "
+            "frame, lbar, buttons, tricolour, bands. Names ending in .tga are written as Targa, others as PNG. Lines starting "
             "with #\n"
             "are comments.\n");
         return 0;

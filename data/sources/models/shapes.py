@@ -175,6 +175,83 @@ def shadow_textures():
             out.write(header + pixels)
 
 
+def banner(o, phase):
+    """The battle flag's cloth: the sample flag's 4 x 3 grid with texture pairs, so a country's picture
+    covers it (u along the cloth, v from the top)."""
+    o.begin("Tela", "tela")
+    grid = []
+    for r in range(3):
+        row = []
+        for c in range(4):
+            v = o.vertex(0.05 + 0.4 * c, 2.2 + 0.4 * r, 0.12 * (c / 3.0) * math.sin(phase + 1.6 * c))
+            o.lines.append("vt %.4f %.4f" % (c / 3.0, r / 2.0))
+            row.append(v)
+        grid.append(row)
+    for r in range(2):
+        for c in range(3):
+            o.face(*("%d/%d" % (grid[rr][cc], grid[rr][cc]) for rr, cc in
+                     ((r, c), (r, c + 1), (r + 1, c + 1), (r + 1, c))))
+
+
+def battle_flag():
+    """A pole and a textured cloth, and four cloth frames; the recipes scale them to the battle's units."""
+    o = Obj("bandera_batalla.mtl")
+    o.box("Mastil", "madera", (-0.04, 0.0, -0.04), (0.04, 3.0, 0.04))
+    # The pole's corners come first: the cloth's texture pairs are numbered like its vertices after them.
+    o.lines += ["vt 0 0"] * 8
+    banner(o, 0.0)
+    o.save("bandera_batalla.obj")
+    for k in range(4):
+        f = Obj("bandera_batalla.mtl")
+        banner(f, k * math.pi / 2)
+        f.save("bandera_batalla_%d.obj" % k)
+
+
+def markers():
+    """The flag's seven status icons, the three slot markers and the two arrows of the battle interface."""
+    for name in ("coraza", "huellas", "huellas_amarillo", "catalejo", "pistola_amarillo", "pistola_naranja",
+                 "pistola_rojo"):
+        o = Obj("marcas.mtl")
+        o.box("Icono", name, (-0.5, 0.0, -0.1), (0.5, 1.0, 0.1))
+        o.save("icono_%s.obj" % name)
+    for name, (w, d) in (("tropa", (0.6, 0.6)), ("caballo", (0.5, 1.0)), ("canon", (0.9, 0.5))):
+        o = Obj("marcas.mtl")
+        o.box("Selector", "selector", (-w, 0.0, -d), (w, 0.05, d))
+        o.save("selector_%s.obj" % name)
+    for name in ("tropa", "ocupable"):
+        o = Obj("marcas.mtl")
+        o.box("Asta", "flecha_" + name, (-0.3, 0.0, 0.0), (0.3, 0.3, 4.0))
+        o.begin("Punta", "flecha_" + name)
+        base = [o.vertex(x, y, 4.0) for x, y in ((-0.9, 0.0), (0.9, 0.0), (0.0, 0.3))]
+        tip = o.vertex(0.0, 0.15, 6.0)
+        o.face(base[0], base[1], tip)
+        o.face(base[1], base[2], tip)
+        o.face(base[2], base[0], tip)
+        o.face(base[2], base[1], base[0])
+        o.save("flecha_%s.obj" % name)
+
+
+def building():
+    """A building of two named parts (a tower and a wall), a collapsing damage model for either, a rock
+    and a plant of several leaves."""
+    o = Obj("edificio.mtl")
+    o.box("Torre", "piedra", (-2.0, 0.0, -2.0), (2.0, 8.0, 2.0))
+    o.box("Muro", "piedra", (2.0, 0.0, -1.0), (10.0, 3.0, 1.0))
+    o.save("edificio.obj")
+    for k, h in enumerate((8.0, 5.0, 2.5, 1.0)):
+        f = Obj("edificio.mtl")
+        f.box("Ruina", "ruina", (-2.2, 0.0, -2.2), (2.2, h, 2.2))
+        f.save("ruina_%d.obj" % k)
+    r = Obj("edificio.mtl")
+    r.box("Roca", "piedra", (-1.5, 0.0, -1.0), (1.5, 1.2, 1.0))
+    r.save("roca.obj")
+    p = Obj("edificio.mtl")
+    p.box("Tallo", "ruina", (-0.1, 0.0, -0.1), (0.1, 1.5, 0.1))
+    for k, (x, z) in enumerate(((0.6, 0.0), (-0.6, 0.0), (0.0, 0.6), (0.0, -0.6))):
+        p.box("Hoja%d" % (k + 1), "hoja", (x - 0.4, 1.2 + 0.1 * k, z - 0.15), (x + 0.4, 1.3 + 0.1 * k, z + 0.15))
+    p.save("planta.obj")
+
+
 if __name__ == "__main__":
     soldier()
     tree()
@@ -183,3 +260,6 @@ if __name__ == "__main__":
     rifleman()
     uniform_textures()
     shadow_textures()
+    battle_flag()
+    markers()
+    building()

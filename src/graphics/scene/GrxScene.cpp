@@ -2,20 +2,29 @@
 #include "graphics/scene/GrxScene.h"
 
 #include "app/SubsystemServices.h"
+#include "app/builtins/BuiltinNames.h"
 #include "app/options/OptionTargets.h"
 #include "app/plugins/Plugins.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/camera/GrxCamera.h"
+#include "graphics/objects/GrxBattleMarkers.h"
+#include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "graphics/scene/ModelCache.h"
+#include "graphics/scene/ViewCone.h"
 #include "graphics/weather/GestorClima.h"
+#include "platform/CrtRand.h"
 #include "platform/Log.h"
 #include "render/RenderQueue.h"
+#include "render/scene/AnimController.h"
+#include "render/scene/GrxAnimation.h"
 #include "render/scene/GrxInstancing.h"
+#include "render/scene/GrxModel.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 #include "platform/Safeguards.h"
@@ -46,7 +55,16 @@ bool CompareBuckets(const CGrxRenderBucket& a, const CGrxRenderBucket& b)
 
 template <typename T> CGrxObject* Make()
 {
-    return new T;
+    return new (std::nothrow) T;
+}
+
+/// Game data names a flag's texture: only a plain file name stays inside the flags' folder.
+bool IsPlainFileName(const char* pszName)
+{
+    if (pszName == nullptr || *pszName == '\0')
+        return false;
+    const std::string name = pszName;
+    return name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
 }
 } // namespace
 
@@ -78,7 +96,15 @@ void RegisterBaseKinds()
     SetKindCreator(kGrxStaticModel, &Make<CGrxStaticModel>);
     SetKindCreator(kGrxAnimatedModel, &Make<CGrxAnimatedModel>);
     SetKindCreator(kGrxInstancedModel, &Make<CGrxInstancedModel>);
+    SetKindCreator(kGrxBattleBuilding, &Make<CGrxBattleBuilding>);
     SetKindCreator(kGrxUnitModel, &Make<CGrxUnitModel>);
+    SetKindCreator(kGrxCreatureModel, &Make<CGrxCreatureModel>);
+    SetKindCreator(kGrxHudIcon, &Make<CGrxHudIcon>);
+    SetKindCreator(kGrxTroopFlag, &Make<CGrxTroopFlag>);
+    SetKindCreator(kGrxPlacementMarkers, &Make<CGrxPlacementMarkers>);
+    SetKindCreator(kGrxSwayingModel, &Make<CGrxSwayingModel>);
+    SetKindCreator(kGrxMapObject, &Make<CGrxMapObject>);
+    SetKindCreator(kGrxMapObjectAlt, &Make<CGrxMapObjectAlt>);
     SetKindCreator(kGrxTroopGroup, &Make<CGrxTroopGroup>);
     SetKindCreator(kGrxCamera, &Make<IGrxCamera>);
     SetKindCreator(kGrxOcean, &Make<CGrxOcean>);
@@ -104,14 +130,15 @@ void CGrxScene::Shutdown()
     while (!m_vCameras.empty())
         ReleaseObject(m_vCameras.back());
     FlushDeferredReleases();
-    m_vDeferred = m_vDrawables;
-    FlushDeferredReleases();
+    // One at a time from the front: an object may give back others of the list (a flag its icons).
+    while (!m_vDrawables.empty())
+        ReleaseObject(m_vDrawables.front());
     // Troop groups and instanced models left over hold cache references: they go before the caches do.
     while (!m_vTroopGroups.empty())
         ReleaseObject(m_vTroopGroups.front());
     FlushDeferredReleases();
-    m_vDeferred = m_vDrawables;
-    FlushDeferredReleases();
+    while (!m_vDrawables.empty())
+        ReleaseObject(m_vDrawables.front());
     while (!m_vInstanced.empty())
         ReleaseObject(m_vInstanced.front());
     m_vDrawables.clear();
@@ -224,6 +251,33 @@ void CGrxScene::DeferRelease(CGrxObject* pObject)
     m_vDeferred.push_back(pObject);
 }
 
+CGrxTroopFlag* CGrxScene::CreateFlagObject(const char* pszTexture)
+{
+    auto* pFlag = new (std::nothrow) CGrxTroopFlag;
+    if (pFlag == nullptr)
+        return nullptr;
+    m_vDrawables.push_back(pFlag);
+    const char* pszModel =
+        platform::CrtRand() * 2 / (platform::kCrtRandMax + 1) == 0 ? kFlagModelA : kFlagModelB;
+    if (!pFlag->Load(StrHandle(pszModel), kCacheFreeWhenUnused))
+        return pFlag;
+    if (IGrxAnimation* pSet = GetModelCache().TakeAnimationSet())
+        if (CAnimController* pController = pFlag->GetModel()->GetController())
+        {
+            const uint32_t frames = pSet->GetFrameCount();
+            const uint32_t start = frames > 1
+                                       ? static_cast<uint32_t>(static_cast<uint64_t>(platform::CrtRand()) *
+                                                               (frames - 1) / platform::kCrtRandMax)
+                                       : 0;
+            pController->Play(pSet, start, kAnimLastFrame, 0, kAnimLoopForever);
+        }
+    pFlag->SetPosition({0.0f, 0.0f, 0.0f});
+    pFlag->SetYawNow(0.0f);
+    if (IsPlainFileName(pszTexture))
+        ApplyTextureFile(pFlag, (std::string(kFlagModelFolder) + pszTexture + ".tga").c_str(), true);
+    return pFlag;
+}
+
 void CGrxScene::FlushDeferredReleases()
 {
     // Releases may defer more; those wait for the next flush.
@@ -328,6 +382,7 @@ public:
     void UpdateFrame() override { GetSceneInstance().Update(); }
     // Ship wakes are the only trails; none exist yet.
     void DrawTrails() override {}
+    void DrawViewCones() override { game::DrawViewCones(); }
 
     void SetAnimationInterpolation(bool bOn) override { GetSceneInstance().SetAnimationInterpolation(bOn); }
     void SetShadows(bool bOn) override { GetSceneInstance().SetShadowOption(bOn); }

@@ -13,6 +13,7 @@ struct SPlugins;
 namespace game
 {
 class CGrxInstancedModel;
+class CGrxTroopFlag;
 class CGrxTroopGroup;
 class CGrxUnitModel;
 
@@ -54,6 +55,10 @@ public:
     CGrxObject* CreateObject(int32_t kind);
     void ReleaseObject(CGrxObject* pObject);
     void DeferRelease(CGrxObject* pObject);
+    /// A troop's flag in the drawable list: one of the two flag models, its cloth at a random frame, at the
+    /// origin, wearing "Models\\Banderas\\" + texture + ".tga". Null only when it cannot be allocated; a flag
+    /// whose model is missing draws nothing, and a texture name that is not a plain file name loads none.
+    CGrxTroopFlag* CreateFlagObject(const char* pszTexture);
     void FlushDeferredReleases();
     /// The per-frame step with the game clock's timing.
     void Update();

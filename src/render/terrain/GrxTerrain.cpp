@@ -383,7 +383,15 @@ CGrxDecal* CGrxTerrain::CreateDecal(const SGrxDecalRequest& request)
     std::unique_ptr<CGrxDecal> record(new (std::nothrow) CGrxDecal);
     if (record == nullptr)
         return nullptr;
-    CGrxDecal& decal = *record;
+    BuildDecal(request, *record);
+    CGrxDecal* pDecal = record.get();
+    m_vDecals.push_back(std::move(record));
+    m_bBatchesValid = false;
+    return pDecal;
+}
+
+void CGrxTerrain::BuildDecal(const SGrxDecalRequest& request, CGrxDecal& decal) const
+{
     const TVector3& c = request.vCentre;
     const TVector3& s = request.vSize;
     const TVector3& d = request.vDirection;
@@ -462,9 +470,6 @@ CGrxDecal* CGrxTerrain::CreateDecal(const SGrxDecalRequest& request)
         decal.aTexCoords[k] = {Dot(offset, side) * su / s.x + request.vTexOffset.x + su / 2,
                                Dot(offset, -d) * sv / s.z + request.vTexOffset.y + sv / 2};
     }
-    m_vDecals.push_back(std::move(record));
-    m_bBatchesValid = false;
-    return &decal;
 }
 
 void CGrxTerrain::ClipIntoDecal(CGrxDecal& decal, const TVector3 (&triangle)[3], bool& bFull) const

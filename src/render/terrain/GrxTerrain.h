@@ -118,6 +118,9 @@ public:
 
     /// Null when the record cannot be allocated.
     CGrxDecal* CreateDecal(const SGrxDecalRequest& request);
+    /// Lays the decal mesh into a record of the caller's without keeping it in the decal table: for
+    /// meshes drawn for one frame only.
+    void BuildDecal(const SGrxDecalRequest& request, CGrxDecal& decal) const;
     void RemoveDecal(CGrxDecal* pDecal);
     void DrawDecals();
 

@@ -71,13 +71,11 @@ protected:
         return animation;
     }
 
-    /// A model of one four-vertex quad named "Cuerpo"; with frames the quad is vertex-animated and the file
-    /// carries an animation of them.
-    void WriteModel(const std::string& relative, uint32_t uFrames = 0, uint32_t uFps = 15)
+    /// A static four-vertex quad of that name, without material.
+    static SV3dGeometry QuadNode(const std::string& name)
     {
-        SV3dFile file;
         SV3dGeometry node;
-        node.header.name = "Cuerpo";
+        node.header.name = name;
         const float aBox[6] = {-1, -1, 0, 1, 1, 0};
         std::memcpy(node.aBox, aBox, sizeof(aBox));
         node.aSphere[3] = 1.5f;
@@ -88,6 +86,15 @@ protected:
         node.mesh.indices.vBytes.resize(sizeof(aIndices));
         std::memcpy(node.mesh.indices.vBytes.data(), aIndices, sizeof(aIndices));
         node.mesh.vSubsets = {{0, 4, 0, 2, kV3dNoIndex}};
+        return node;
+    }
+
+    /// A model of one four-vertex quad named "Cuerpo"; with frames the quad is vertex-animated and the file
+    /// carries an animation of them.
+    void WriteModel(const std::string& relative, uint32_t uFrames = 0, uint32_t uFps = 15)
+    {
+        SV3dFile file;
+        SV3dGeometry node = QuadNode("Cuerpo");
         if (uFrames != 0)
         {
             node.uKind = 1;

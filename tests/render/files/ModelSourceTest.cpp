@@ -90,6 +90,23 @@ TEST_F(ModelSourceTest, ARecipeAnimatesNodesAndAddsCamerasDummiesAndPaths)
     EXPECT_NEAR(path.vKeys[1].aCamera[2].m[8], -1.0f, 1e-6f);
 }
 
+TEST_F(ModelSourceTest, AScaleLineMultipliesThePositionsReadAfterIt)
+{
+    for (int k = 0; k < 2; ++k)
+        Write("q" + std::to_string(k) + ".obj",
+              "o Q\nv " + std::to_string(k) + " 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+    const std::string recipe =
+        Write("r.txt", "scale 100\nobj q0.obj\ndummy D Q 1 2 3\nanimate Q q0.obj q1.obj\n");
+    SV3dFile file;
+    ASSERT_TRUE(ReadModelRecipe(recipe, file));
+    const auto& frame = std::get<SV3dStaticFrame>(file.vChunks[1]).block;
+    EXPECT_FLOAT_EQ(FloatAt(frame.vBytes, 12), 100.0f) << "the second corner's x";
+    EXPECT_FLOAT_EQ(std::get<SV3dDummy>(file.vChunks[2]).local.m[13], 200.0f);
+    const auto& animation = std::get<SV3dAnimation>(file.vChunks[3]);
+    EXPECT_FLOAT_EQ(FloatAt(animation.vFrames[1].block.vBytes, 0), 100.0f);
+    EXPECT_FLOAT_EQ(file.header.aBoxMax[1], 100.0f);
+}
+
 struct SRecipeError
 {
     const char* pszName;
@@ -127,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         SRecipeError{"KeyOutsideAPath", "key 0 0 0 0 0 1 1\n", "r.txt:1: key outside a path"},
         SRecipeError{"ParentReadLater", "dummy D E 0 0 0\ndummy E - 0 0 0\n", "parent 'E' of 'D'"},
         SRecipeError{"NodeNamedTwice", "obj q.obj\nobj q.obj\n", "r.txt:2: node 'Q' named twice"},
+        SRecipeError{"ScaleOfZero", "scale 0\n", "r.txt:1: scale needs a positive number"},
+        SRecipeError{"ScaleNotANumber", "scale big\n", "r.txt:1: scale needs a positive number"},
         SRecipeError{"VersionTooOld", "version 129\n", "r.txt:1: version must be 130 to 133"},
         SRecipeError{"MissingObj", "obj none.obj\n", "none.obj:0: cannot be opened"}),
     SCaseNameFromPrint());
