@@ -305,16 +305,27 @@ void CMainMenuMainProc::OpenOptions()
 {
     if (m_uIdOpciones != 0)
         return;
-    // Over the menu, which it suspends until it closes.
+    // In the menu's place: the menu is suspended and hidden until the options close.
     m_uIdOpciones = OpenScreen(StrHandle(kOptionsScreen), this, this);
     if (m_uIdOpciones == 0)
+    {
         Log("main menu", std::string("the options screen \"") + kOptionsScreen + "\" could not be opened");
+        return;
+    }
+    ShowMenuScreen(false);
 }
 
 void CMainMenuMainProc::CloseOptions()
 {
     CloseScreen(m_uIdOpciones);
     m_uIdOpciones = 0;
+    ShowMenuScreen(true);
+}
+
+void CMainMenuMainProc::ShowMenuScreen(bool bShow)
+{
+    if (CControlInterfaces* pService = GetControlInterfaces())
+        pService->ShowInterface(m_uIdUI, bShow);
 }
 
 void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)

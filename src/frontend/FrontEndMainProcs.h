@@ -68,6 +68,7 @@ private:
     /// The options screen over the menu, and back.
     void OpenOptions();
     void CloseOptions();
+    void ShowMenuScreen(bool bShow);
 
     bool m_bStarted = false;
     uint32_t m_uIdUI = 0;

@@ -307,13 +307,16 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
     Frames(2);
     EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    CUI* pMenu = GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI;
     Click(500, 460);
     EXPECT_EQ(TopScreen(), "MENU_OPCIONES");
+    EXPECT_FALSE(pMenu->IsShown()) << "the options take the menu's place";
     Click(500, 600); // where Exit is on the menu beneath
     EXPECT_EQ(OpenBox(), nullptr) << "the menu hears nothing while the options cover it";
     Click(500, 640); // OK
     Frames(2);
     EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    EXPECT_TRUE(pMenu->IsShown());
     Click(500, 600);
     EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
 }
