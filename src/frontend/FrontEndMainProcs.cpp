@@ -37,6 +37,11 @@ constexpr uint32_t Code(const char (&text)[5])
 constexpr uint32_t kPageMain = Code("M__1");
 constexpr uint32_t kPageCampaign = Code("M__3");
 constexpr uint32_t kControlExit = Code("OP_X");
+constexpr uint32_t kControlCampaign = Code("BCAM");
+constexpr uint32_t kControlQuickBattle = Code("BBAT");
+constexpr uint32_t kControlOptions = Code("BOPC");
+constexpr uint32_t kControlOptionsDone = Code("BVOL");
+constexpr char kOptionsScreen[] = "MENU_OPCIONES";
 constexpr uint32_t kBoxExit = Code("MB_X");
 constexpr uint32_t kExitFlags = 0xC0000004;
 constexpr uint32_t kAnswerYes = 130;
@@ -112,20 +117,23 @@ bool CPresentacionMainProc::Start(const CSBNode& params)
     // The intro is a scripted sequence; the main menu makes the host anew when it starts.
     if (CScriptHost::Get() == nullptr && !CScriptHost::Create())
         Log("presentation", "the script host could not be made");
+    // Started before the screen opens: an intro that ends while it starts (skipped by a condition, or its
+    // script unloadable) leaves its last page inside the activation, and that exit must be heard.
+    m_uStartModo = static_cast<uint32_t>(params.GetChild("START_MODE").GetInt(0));
+    m_uIDLastStage = static_cast<uint32_t>(params.GetChild("LAST_STAGE").GetInt(0));
+    m_bLeft = false;
+    m_bStarted = true;
     const StrHandle hDefs = params.GetChild("UI_DEFS").GetValueHandle();
     if (hDefs && ReloadInterfaceDefs(hDefs))
     {
         const StrHandle hScreen = params.GetChild("START_UI").GetValueHandle();
         if (hScreen)
         {
-            m_uIdUI = OpenScreen(hScreen, this, nullptr);
+            // Inside the mode, so that the screen's scripts reach the mode services.
+            m_uIdUI = OpenScreen(hScreen, this, this);
             m_bCheckIntro = true;
         }
     }
-    m_uStartModo = static_cast<uint32_t>(params.GetChild("START_MODE").GetInt(0));
-    m_uIDLastStage = static_cast<uint32_t>(params.GetChild("LAST_STAGE").GetInt(0));
-    m_bLeft = false;
-    m_bStarted = true;
     return true;
 }
 
@@ -258,6 +266,8 @@ void CMainMenuMainProc::Stop()
 {
     if (!m_bStarted)
         return;
+    CloseScreen(m_uIdOpciones);
+    m_uIdOpciones = 0;
     CloseScreen(m_uIdUI);
     m_uIdUI = 0;
     m_pUI = nullptr;
@@ -291,10 +301,43 @@ void CMainMenuMainProc::EnterPage(uint32_t uPage)
     }
 }
 
+void CMainMenuMainProc::OpenOptions()
+{
+    if (m_uIdOpciones != 0)
+        return;
+    // In the menu's place: the menu is suspended and hidden until the options close.
+    m_uIdOpciones = OpenScreen(StrHandle(kOptionsScreen), this, this);
+    if (m_uIdOpciones == 0)
+    {
+        Log("main menu", std::string("the options screen \"") + kOptionsScreen + "\" could not be opened");
+        return;
+    }
+    ShowMenuScreen(false);
+}
+
+void CMainMenuMainProc::CloseOptions()
+{
+    CloseScreen(m_uIdOpciones);
+    m_uIdOpciones = 0;
+    ShowMenuScreen(true);
+}
+
+void CMainMenuMainProc::ShowMenuScreen(bool bShow)
+{
+    if (CControlInterfaces* pService = GetControlInterfaces())
+        pService->ShowInterface(m_uIdUI, bShow);
+}
+
 void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)
 {
-    if ((msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK) &&
-        msg.uSender == kControlExit)
+    const bool bPressed = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK;
+    if (bPressed && msg.uSender == kControlOptions)
+        OpenOptions();
+    else if (bPressed && msg.uSender == kControlCampaign)
+        platform::LogNotBuilt("campaign mode (the menu's Campaign button)");
+    else if (bPressed && msg.uSender == kControlQuickBattle)
+        platform::LogNotBuilt("quick-battle mode (the menu's Quick battle button)");
+    else if (bPressed && msg.uSender == kControlExit)
     {
         if (m_pCommonMB == nullptr)
         {
@@ -316,6 +359,14 @@ void CMainMenuMainProc::OnUIMessage(sUIMsg& msg)
 {
     if (m_ActState != STATE_NORMAL || !m_bStarted)
         return;
+    if (m_uIdOpciones != 0)
+    {
+        // The options screen covers the menu: only its OK (or Escape) is heard, and closes it.
+        if ((msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK) &&
+            msg.uSender == kControlOptionsDone)
+            CloseOptions();
+        return;
+    }
     if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU)
     {
         EnterPage(msg.Param(1));

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
@@ -25,7 +26,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <ostream>
+#include <string>
 #include <string_view>
 
 namespace
@@ -66,7 +70,7 @@ protected:
         RegisterGameServices(Plugins());
         RegisterFrontEndMainProcs();
         SGameRunOptions options;
-        options.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
+        options.sDataFolder = DataFolder().string();
         options.pClock = &m_Clock;
         m_pRun = std::make_unique<CGameRun>(options);
         ASSERT_TRUE(m_pRun->Start(0, nullptr));
@@ -85,6 +89,11 @@ protected:
         platform::ResetHeadless();
         platform::RegistryReset();
     }
+    /// The data tree the game runs in.
+    virtual std::filesystem::path DataFolder() const
+    {
+        return std::filesystem::path(kSampleDataFolder).lexically_normal();
+    }
     void Frames(int iCount)
     {
         for (int i = 0; i < iCount; ++i)
@@ -94,10 +103,10 @@ protected:
             RunFrame();
         }
     }
-    /// Frames until the log has the line; false after 200 frames.
-    bool FramesUntil(const char* line)
+    /// Frames until the log has the line; false after iMax frames.
+    bool FramesUntil(const char* line, int iMax = 200)
     {
-        for (int i = 0; i < 200 && !m_Log.Contains(line); ++i)
+        for (int i = 0; i < iMax && !m_Log.Contains(line); ++i)
             Frames(1);
         return m_Log.Contains(line);
     }
@@ -122,6 +131,20 @@ protected:
                                 pFound = pBox;
                         });
         return pFound;
+    }
+    /// The name of the screen on top of the active ones; empty when none.
+    std::string TopScreen() const
+    {
+        CControlInterfaces* pService = GetControlInterfaces();
+        const auto* pTop = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
+        return pTop != nullptr && pTop->m_data.pUI != nullptr ? pTop->m_data.pUI->GetNameComm().Text() : "";
+    }
+    size_t LinesWith(std::string_view text) const
+    {
+        size_t uCount = 0;
+        for (const std::string& line : m_Log.Lines())
+            uCount += line.find(text) != std::string::npos;
+        return uCount;
     }
     /// Clicks Exit and then the box's button of the id.
     void ExitAndAnswer(uint32_t uButton)
@@ -198,6 +221,73 @@ TEST_F(FrontEndGameWithIntro, EscapeSkipsTheIntro)
     EXPECT_TRUE(m_Log.Contains("game modes: switching from 'PRES' to 'MENU'"));
 }
 
+/// A copy of the sample whose intro script is replaced (removed when null).
+struct SIntroCase
+{
+    const char* name;
+    const char* pszScript;
+};
+
+void PrintTo(const SIntroCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+class FrontEndGameWithScript : public FrontEndGame, public ::testing::WithParamInterface<SIntroCase>
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::copy(DataFolder(), m_Data.Path(), std::filesystem::copy_options::recursive);
+        const std::filesystem::path script = m_Data.Path() / "Game" / "LuaScripts" / "intro.lua";
+        std::filesystem::remove(script);
+        if (GetParam().pszScript != nullptr)
+            std::ofstream(script) << GetParam().pszScript;
+        m_bCopied = true;
+        FrontEndGame::SetUp();
+    }
+    std::filesystem::path DataFolder() const override
+    {
+        return m_bCopied ? m_Data.Path() : FrontEndGame::DataFolder();
+    }
+
+    TempDir m_Data;
+    bool m_bCopied = false;
+};
+
+using IntroThatEndsAtOnce = FrontEndGameWithScript;
+
+TEST_P(IntroThatEndsAtOnce, LeavesForTheMenuWithinAFewSteps)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started", 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, IntroThatEndsAtOnce,
+    ::testing::Values(
+        // An intro skipped by a condition ends while the presentation is still starting.
+        SIntroCase{"EndsInItsStart", "function inicia_secuencia()\n    finaliza_secuencia()\nend\n"},
+        // The script leaves through the mode services after its first video.
+        SIntroCase{"ExitsToTheMainMenu", "function inicia_secuencia()\n    reproduce_video(1)\nend\n"
+                                         "function on_video_end(id)\n    exit_to_main_menu()\nend\n"}),
+    CaseName<SIntroCase>);
+
+using IntroThatCannotLoad = FrontEndGameWithScript;
+
+TEST_P(IntroThatCannotLoad, LeavesForTheMenuAtOnceAndSaysWhy)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'PRES' started"));
+    EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started", 30));
+    EXPECT_TRUE(
+        m_Log.Contains("video sequence: the script \"Game/LuaScripts/intro.lua\" could not be loaded"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, IntroThatCannotLoad,
+                         ::testing::Values(SIntroCase{"Missing", nullptr},
+                                           SIntroCase{"Broken", "function inicia_secuencia(\n"}),
+                         CaseName<SIntroCase>);
+
 TEST_F(FrontEndGame, YesToTheExitBoxEndsTheGameAndLaterClicksAreIgnored)
 {
     ExitAndAnswer(130);
@@ -210,6 +300,36 @@ TEST_F(FrontEndGame, YesToTheExitBoxEndsTheGameAndLaterClicksAreIgnored)
     m_pRun.reset();
     EXPECT_TRUE(m_Log.Contains("shutdown: game stopped"));
     EXPECT_TRUE(m_pScene->GetLiveObjects().empty()) << "every 2-D object was given back";
+}
+
+TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    CUI* pMenu = GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI;
+    Click(500, 460);
+    EXPECT_EQ(TopScreen(), "MENU_OPCIONES");
+    EXPECT_FALSE(pMenu->IsShown()) << "the options take the menu's place";
+    Click(500, 600); // where Exit is on the menu beneath
+    EXPECT_EQ(OpenBox(), nullptr) << "the menu hears nothing while the options cover it";
+    Click(500, 640); // OK
+    Frames(2);
+    EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    EXPECT_TRUE(pMenu->IsShown());
+    Click(500, 600);
+    EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
+}
+
+TEST_F(FrontEndGame, CampaignAndQuickBattleSayOnceEachThatTheirModesAreNotBuilt)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    Click(500, 320);
+    EXPECT_EQ(LinesWith("skipped: campaign mode (the menu's Campaign button) not built"), 1u);
+    Click(500, 390);
+    EXPECT_EQ(LinesWith("skipped: quick-battle mode (the menu's Quick battle button) not built"), 1u);
+    EXPECT_EQ(TopScreen(), "MAIN_MENU");
 }
 
 TEST_F(FrontEndGame, NoKeepsTheMenuRunning)

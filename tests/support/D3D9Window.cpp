@@ -2,6 +2,7 @@
 #include "D3D9Window.h"
 
 #include "platform/window/Window.h"
+#include "platform/window/WindowStyle.h"
 
 #include <chrono>
 #include <thread>
@@ -29,15 +30,18 @@ bool StartWindowBackendPatiently(const char* pszName)
     return false;
 }
 
-platform::HWND MakeDrawingWindow(const char* pszClass, int width, int height)
+platform::HWND MakeDrawingWindow(const char* pszClass, int width, int height, uint32_t uStyle)
 {
     platform::WNDCLASSEX windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = DrawingWindowProc;
     windowClass.lpszClassName = pszClass;
     platform::RegisterClassEx(&windowClass);
-    return platform::CreateWindowEx(0, pszClass, "drawing", platform::WS_POPUP | platform::WS_VISIBLE, 0, 0,
-                                    width, height, nullptr, nullptr, nullptr, nullptr);
+    const uint32_t uShown = (uStyle != 0 ? uStyle : platform::WS_POPUP) | platform::WS_VISIBLE;
+    // The outer size is what leaves the client area asked for.
+    const platform::TFrameInsets frame = platform::FrameInsetsForStyle(uShown);
+    return platform::CreateWindowEx(0, pszClass, "drawing", uShown, 0, 0, width + frame.left + frame.right,
+                                    height + frame.top + frame.bottom, nullptr, nullptr, nullptr, nullptr);
 }
 
 D3DPRESENT_PARAMETERS WindowedPresentParameters(platform::HWND hWnd, UINT width, UINT height)

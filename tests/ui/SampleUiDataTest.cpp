@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -56,6 +57,23 @@ void AddRecipe(CFakeTextures& textures, const char* pszRecipe, const std::string
         ASSERT_TRUE(fields >> name >> iWidth >> iHeight) << line;
         textures.m_Sizes[folder + name] = {iWidth, iHeight};
     }
+}
+
+/// The recipe's line for a picture, without trailing blanks; empty when it has none.
+std::string RecipeLine(const char* pszRecipe, const std::string& name)
+{
+    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / pszRecipe);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + " ", 0) == 0)
+            return line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    return {};
+}
+
+std::string ReadSampleFile(const char* pszName)
+{
+    std::ifstream in(SampleFolder() / pszName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 /// The pictures both interface recipes write.
@@ -210,6 +228,16 @@ TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
     ASSERT_NE(pBar, nullptr);
     EXPECT_EQ(pBar->GetMaximum(), 100);
     pBar->SetPosition(25);
+    // A picture smaller than the area it fills would repeat across it.
+    for (const uint32_t uId : {FourCC("FOND"), FourCC("MARC")})
+    {
+        auto* pBitmap = dynamic_cast<CUIC_Bitmap*>(controls.GetFactory().GetControl(uId));
+        ASSERT_NE(pBitmap, nullptr) << uId;
+        const CUIC_Bitmap::sUICBitmapInitParams& area = pBitmap->GetParams();
+        const auto size = m_Textures.m_Sizes.at(area.hFileName.Text());
+        EXPECT_LE(area.iUPos + area.iAncho, size.first) << area.hFileName.Text();
+        EXPECT_LE(area.iVPos + area.iAlto, size.second) << area.hFileName.Text();
+    }
     auto* pPercent = dynamic_cast<CUIC_BarraPorcentaje*>(controls.GetFactory().GetControl(FourCC("BPLO")));
     ASSERT_NE(pPercent, nullptr);
     EXPECT_EQ(pPercent->GetWidth(), 94);
@@ -263,6 +291,21 @@ TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)
     ASSERT_NE(pCount, nullptr);
     ASSERT_TRUE(pCount->Start(block));
     EXPECT_EQ(pCount->m_uTiempo, 90u);
+}
+
+TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
+{
+    // What lies beneath must not show through a box's text and buttons: its picture's inside has full alpha.
+    const CSBNode boxes = ParseSbText(ReadSampleFile("ui/messagebox.sb"));
+    for (const char* pszSize : {"MB_NORMAL", "MB_GRANDE"})
+    {
+        const std::string picture =
+            boxes.GetChild(pszSize).GetChild("FONDO").GetChild("FILE").GetValueHandle().Text();
+        ASSERT_EQ(picture.rfind("ui/art/", 0), 0u) << pszSize;
+        const std::string recipe = RecipeLine("art.txt", picture.substr(7));
+        ASSERT_FALSE(recipe.empty()) << picture;
+        EXPECT_EQ(recipe.substr(recipe.size() - 2), "FF") << pszSize << ": " << recipe;
+    }
 }
 
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)

@@ -2,6 +2,7 @@
 // release that ends it, video ends reported to the script, and deactivation.
 #include "UIFixture.h"
 #include "core/script/ScriptHost.h"
+#include "support/LogCapture.h"
 #include "ui/framework/UIC_VideoSecuencia.h"
 #include "ui/framework/UIC_ZonaSensible.h"
 
@@ -233,12 +234,18 @@ TEST_F(VideoSequenceTest, DeactivationClearsCaptionsAndStopsTheScript)
     EXPECT_EQ(m_pSequence->GetSequencer()->GetEventCount(), 0u);
 }
 
-TEST_F(VideoSequenceTest, AScriptThatCannotLoadLeavesAKeyReleaseToEndTheSequence)
+TEST_F(VideoSequenceTest, AScriptThatCannotLoadEndsTheSequenceInTheNextStep)
 {
+    const LogCapture log;
     m_Dir.Write("seq.lua", "function inicia_secuencia( end");
     m_pSequence->SetActive(true);
     EXPECT_EQ(m_pSequence->GetCurrentVideo(), nullptr);
+    EXPECT_TRUE(log.Contains("ERROR EN SCRIPT: "));
+    EXPECT_TRUE(log.Contains("video sequence: the script \"seq.lua\" could not be loaded"));
     m_pRecorder->m_Msgs.clear();
+    m_pTree->UpdateAll();
+    EXPECT_EQ(m_pRecorder->m_Msgs, (std::vector<uint32_t>{MSG_GAME_CLOSE_DIALOGO}));
+    // A key released after the end closes nothing more.
     Release(CUIC_VideoSecuencia::kModalZoneId);
     EXPECT_EQ(m_pRecorder->m_Msgs, (std::vector<uint32_t>{MSG_GAME_CLOSE_DIALOGO}));
 }

@@ -66,7 +66,9 @@ POINT ToClientPixels(const TWindow& window, int x, int y)
 /// Windows asks the window under an uncaptured mouse for its cursor before each mouse message.
 void PostMouse(TWindow& window, uint32_t msg, POINT position)
 {
+    const POINT origin = ClientOrigin(window);
     WindowSystem().lastMouse = position;
+    WindowSystem().lastMouseScreen = {origin.x + position.x, origin.y + position.y};
     if (WindowSystem().hCapture == nullptr)
         Send(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(&window), MAKELPARAM(HTCLIENT, msg));
     Post(window, msg, 0, MAKELPARAM(static_cast<uint32_t>(position.x), static_cast<uint32_t>(position.y)));

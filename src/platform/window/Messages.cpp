@@ -188,6 +188,14 @@ HCURSOR GetCursor()
 {
     return WindowSystem().hCursor;
 }
+
+bool GetCursorPos(POINT* pPoint)
+{
+    if (pPoint == nullptr)
+        return false;
+    *pPoint = WindowSystem().lastMouseScreen;
+    return true;
+}
 } // namespace platform
 
 #include "platform/Safeguards.h"

@@ -333,4 +333,6 @@ HCURSOR LoadCursor(HINSTANCE hInstance, uint32_t cursorId);
 /// Null hides the system cursor. Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
+/// The pointer in screen coordinates, as the last mouse event left it.
+bool GetCursorPos(POINT* pPoint);
 } // namespace platform

@@ -65,6 +65,7 @@ struct TWindowSystem
     HWND hCapture = nullptr;
     HCURSOR hCursor = ArrowCursor(); ///< the system cursor shown over client areas; null hides it
     POINT lastMouse{0, 0};           ///< client coordinates of the last mouse event
+    POINT lastMouseScreen{0, 0};     ///< the same in screen coordinates, where the window was then
 };
 
 TWindowSystem& WindowSystem();

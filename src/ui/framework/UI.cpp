@@ -168,10 +168,8 @@ void CUI::Resume()
         return;
     CProc::Resume();
     for (auto* pNode = m_listaControles.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
-    {
         if (IsLive(this, pNode->m_data))
             pNode->m_data.pUIC->Resume();
-    }
     OnResume();
 }
 
@@ -181,10 +179,8 @@ void CUI::Suspend()
         return;
     CProc::Suspend();
     for (auto* pNode = m_listaControles.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
-    {
         if (IsLive(this, pNode->m_data))
             pNode->m_data.pUIC->Suspend();
-    }
     OnSuspend();
 }
 
@@ -205,7 +201,9 @@ void CUI::OnUIMessage(sUIMsg&) {}
 
 void CUI::NotifyOwner(sUIMsg& msg)
 {
-    if (m_bOpened && m_pOwner != nullptr)
+    // The owner is known from the start of Open to Stop: it also hears a control that speaks while it is
+    // created (a page whose sequence ends at once switches pages inside its start).
+    if (m_pOwner != nullptr)
         m_pOwner->OnUIMessage(msg);
 }
 

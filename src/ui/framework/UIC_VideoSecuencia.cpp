@@ -6,6 +6,7 @@
 #include "core/sb/SBNode.h"
 #include "core/script/ScriptHost.h"
 #include "core/text/TextTables.h"
+#include "platform/Log.h"
 #include "ui/framework/UIC_ZonaSensible.h"
 #include "ui/framework/UIChildControl.h"
 
@@ -272,11 +273,18 @@ void CUIC_VideoSecuencia::StartTheSequence()
     m_bSecuenciaIniciada = true;
     m_bUseModal = true;
     m_bFinSolicitado = false;
+    m_bScriptFallido = false;
     SetAllControlsActive(false);
     if (m_sNombreScript.empty() || m_pLuaVideoSequencer == nullptr)
         return;
     if (m_pLuaVideoSequencer->LoadScript(m_sNombreScript.c_str()))
+    {
         m_pLuaVideoSequencer->StartSequence();
+        return;
+    }
+    // Without its script nothing would ever play or end the sequence: it ends in the next step.
+    platform::LogLine("video sequence: the script \"" + m_sNombreScript + "\" could not be loaded");
+    m_bScriptFallido = true;
 }
 
 void CUIC_VideoSecuencia::SetActive(bool bActive)
@@ -375,6 +383,11 @@ void CUIC_VideoSecuencia::PlayVideo(uint32_t uId)
 
 void CUIC_VideoSecuencia::Update()
 {
+    if (std::exchange(m_bScriptFallido, false) && m_bSecuenciaIniciada)
+    {
+        EndSequence();
+        return;
+    }
     const uint32_t uFailed = std::exchange(m_uVideoFallido, 0);
     if (uFailed != 0 && m_bSecuenciaIniciada && m_pLuaVideoSequencer != nullptr)
         m_pLuaVideoSequencer->OnVideoEnd(uFailed);

@@ -119,6 +119,7 @@ private:
     bool m_bUseModal = false;
     bool m_bFinSolicitado = false; ///< the close was sent for this run of the sequence
     uint32_t m_uVideoFallido = 0;  ///< a video asked for that could not play, reported in the next step
+    bool m_bScriptFallido = false; ///< the script could not be loaded: the sequence ends in the next step
     CUIC_ZonaSensible* m_pZModal = nullptr;
     CUIC_ZonaSensible* m_pZModal2 = nullptr;
 };

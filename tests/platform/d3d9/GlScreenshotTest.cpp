@@ -16,6 +16,7 @@
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -314,10 +315,9 @@ void SceneLitAndCulled(IDirect3DDevice9* pDevice)
     GlShotTwoQuads(pDevice, aQuads, kGlShotLitFvf);
 }
 
-/// An 8x8 triangle cursor with its hot spot at (1, 1), placed at (20, 30).
-void SceneCursor(IDirect3DDevice9* pDevice)
+/// An 8x8 triangle cursor with its hot spot at (1, 1): black on the diagonal, white below it, clear above.
+void GlShotCursorImage(IDirect3DDevice9* pDevice)
 {
-    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
     IDirect3DSurface9* pCursor = nullptr;
     ASSERT_EQ(
         pDevice->CreateOffscreenPlainSurface(8, 8, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &pCursor, nullptr),
@@ -332,9 +332,16 @@ void SceneCursor(IDirect3DDevice9* pDevice)
         }
     pCursor->UnlockRect();
     EXPECT_EQ(pDevice->SetCursorProperties(1, 1, pCursor), D3D_OK);
-    pDevice->SetCursorPosition(20, 30, 0);
     pDevice->ShowCursor(1);
     pCursor->Release();
+}
+
+/// The cursor placed at (20, 30).
+void SceneCursor(IDirect3DDevice9* pDevice)
+{
+    pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    GlShotCursorImage(pDevice);
+    pDevice->SetCursorPosition(20, 30, 0);
 }
 
 /// A vertex shader of the sample's engine folder, assembled and created; null on failure.
@@ -757,13 +764,16 @@ void PrintTo(const GlShotCase& c, std::ostream* pOut)
 class GlDeviceFixture : public ::testing::Test
 {
 protected:
+    /// The window's style: 0 for the game's full screen.
+    virtual uint32_t WindowStyle() const { return 0; }
+
     void SetUp() override
     {
         if (ScreenshotDisplayMissing())
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(d3d9::SelectBackend("opengl"));
         ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
-        m_hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize);
+        m_hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize, WindowStyle());
         ASSERT_NE(m_hWnd, nullptr);
         m_pD3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(m_pD3D, nullptr);
@@ -836,6 +846,103 @@ INSTANTIATE_TEST_SUITE_P(
         GlShotCase{"StageProgram", SceneStageProgram},
         GlShotCase{"PixelShaderVertexShaderFog", ScenePixelShaderVertexShaderFog, "VertexShaderTweenFog"}),
     CaseName<GlShotCase>);
+
+/// The device's window framed or full screen.
+struct GlPointerCase
+{
+    const char* name;
+    uint32_t uStyle;
+};
+
+void PrintTo(const GlPointerCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+class GlPointer : public GlDeviceFixture, public ::testing::WithParamInterface<GlPointerCase>
+{
+protected:
+    uint32_t WindowStyle() const override { return GetParam().uStyle; }
+
+    /// Moves the mouse to a point of the window (in its own pixels) through the window stand-in; the point
+    /// the stand-in reports, in client pixels.
+    POINT MovePointer(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        SDL_PushEvent(&event);
+        MSG msg{};
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+        POINT pointer{-1, -1};
+        EXPECT_TRUE(GetCursorPos(&pointer));
+        EXPECT_TRUE(ScreenToClient(m_hWnd, &pointer));
+        return pointer;
+    }
+    /// A pixel of the back buffer as read back, the cursor drawn over it.
+    uint32_t Pixel(int x, int y)
+    {
+        IDirect3DSurface9* pBack = nullptr;
+        uint32_t pixel = 0;
+        D3DLOCKED_RECT locked{};
+        if (m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack) != D3D_OK)
+            return 0;
+        if (x >= 0 && y >= 0 && x < kShotSize && y < kShotSize &&
+            pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY) == D3D_OK)
+        {
+            std::memcpy(&pixel, static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+            pBack->UnlockRect();
+        }
+        pBack->Release();
+        return pixel & 0xFFFFFF;
+    }
+    /// The cursor's corner pixel (black), the one below it (white) and the clear one right of it.
+    void ExpectCursorAt(POINT corner)
+    {
+        EXPECT_EQ(Pixel(corner.x, corner.y), 0x000000u) << corner.x << ", " << corner.y;
+        EXPECT_EQ(Pixel(corner.x, corner.y + 1), 0xFFFFFFu) << corner.x << ", " << corner.y;
+        EXPECT_EQ(Pixel(corner.x + 2, corner.y), 0x202020u) << corner.x << ", " << corner.y;
+    }
+};
+
+TEST_P(GlPointer, TheCursorFollowsTheMouseLessItsHotSpot)
+{
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    m_pDevice->EndScene();
+    GlShotCursorImage(m_pDevice);
+    // Points well inside the window whatever size the full screen has.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    const POINT first = MovePointer(width * 3 / 8, height / 2);
+    ASSERT_GT(first.x, 4);
+    ASSERT_GT(first.y, 4);
+    ExpectCursorAt({first.x - 1, first.y - 1});
+    // Present draws the cursor into the picture it shows; the next frame starts clear.
+    EXPECT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020, 1.0f, 0);
+    m_pDevice->EndScene();
+
+    const POINT second = MovePointer(width * 3 / 4, height / 4);
+    ASSERT_NE(second.x, first.x);
+    ExpectCursorAt({second.x - 1, second.y - 1});
+    EXPECT_EQ(Pixel(first.x - 1, first.y), 0x202020u) << "the cursor left its first place";
+
+    // A position the program sets holds until the mouse moves again.
+    POINT screen{20, 30};
+    ASSERT_TRUE(ClientToScreen(m_hWnd, &screen));
+    m_pDevice->SetCursorPosition(screen.x, screen.y, 0);
+    ExpectCursorAt({19, 29});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, GlPointer,
+                         ::testing::Values(GlPointerCase{"Windowed", WS_CAPTION | WS_SYSMENU},
+                                           GlPointerCase{"FullScreen", 0}),
+                         CaseName<GlPointerCase>);
 
 using GlOcclusionQuery = GlDeviceFixture;
 

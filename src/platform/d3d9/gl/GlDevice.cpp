@@ -564,9 +564,12 @@ GLuint OnePixelTexture(uint32_t bgra)
 class CGlDevice final : public TGlObject<IDirect3DDevice9>
 {
 public:
-    CGlDevice(GlContextPtr pContext, IDirect3DDevice9* pInner, const D3DPRESENT_PARAMETERS& params)
-        : m_pContext(std::move(pContext)), m_pInner(pInner), m_params(params)
+    CGlDevice(GlContextPtr pContext, IDirect3DDevice9* pInner, const D3DPRESENT_PARAMETERS& params,
+              platform::HWND hWindow)
+        : m_pContext(std::move(pContext)), m_pInner(pInner), m_params(params), m_hWindow(hWindow)
     {
+        // Only a pointer that moves after this takes the cursor along.
+        platform::GetCursorPos(&m_lastPointer);
         m_whiteTexture = OnePixelTexture(0xFFFFFFFFu);
         m_blackTexture = OnePixelTexture(0xFF000000u);
         glGenTextures(1, &m_cursorTexture);
@@ -628,8 +631,7 @@ public:
     void SetCursorPosition(int32_t x, int32_t y, DWORD flags) override
     {
         m_pInner->SetCursorPosition(x, y, flags);
-        m_cursorX = x;
-        m_cursorY = y;
+        PlaceCursor({x, y});
     }
     BOOL ShowCursor(BOOL bShow) override
     {
@@ -653,7 +655,10 @@ public:
         if (FAILED(hr))
             return hr;
         if (m_bCursorShown && !m_vCursor.empty())
+        {
+            FollowPointer();
             DrawCursor();
+        }
         SDL_GL_SwapWindow(m_pContext->Window());
         return hr;
     }
@@ -1092,7 +1097,10 @@ public:
                             static_cast<size_t>(y) * static_cast<size_t>(locked.Pitch),
                         vPixels.data() + (desc.Height - 1 - y) * rowBytes, rowBytes);
         if (m_bCursorShown && bpp == 4)
+        {
+            FollowPointer();
             BlendCursor(static_cast<uint8_t*>(locked.pBits), locked.Pitch, desc);
+        }
         pInner->UnlockRect();
     }
 
@@ -1910,6 +1918,33 @@ private:
         return true;
     }
 
+    /// Puts the cursor's hot spot on a point of the screen, in back-buffer pixels of the device's window.
+    void PlaceCursor(platform::POINT screen)
+    {
+        platform::POINT client = screen;
+        platform::RECT rect{};
+        if (!platform::ScreenToClient(m_hWindow, &client) || !platform::GetClientRect(m_hWindow, &rect))
+            return;
+        const int64_t width = rect.right - rect.left;
+        const int64_t height = rect.bottom - rect.top;
+        m_cursorX =
+            width > 0 ? static_cast<int32_t>(client.x * int64_t{m_params.BackBufferWidth} / width) : client.x;
+        m_cursorY = height > 0 ? static_cast<int32_t>(client.y * int64_t{m_params.BackBufferHeight} / height)
+                               : client.y;
+    }
+
+    /// The device reports a colour hardware cursor, so it moves the cursor with the pointer itself, as such a
+    /// cursor does; a position set by the program holds until the pointer moves again.
+    void FollowPointer()
+    {
+        platform::POINT pointer{};
+        if (!platform::GetCursorPos(&pointer) ||
+            (pointer.x == m_lastPointer.x && pointer.y == m_lastPointer.y))
+            return;
+        m_lastPointer = pointer;
+        PlaceCursor(pointer);
+    }
+
     /// The cursor's top-left corner on the back buffer.
     int32_t CursorLeft() const { return m_cursorX - static_cast<int32_t>(m_uHotX); }
     int32_t CursorTop() const { return m_cursorY - static_cast<int32_t>(m_uHotY); }
@@ -2043,6 +2078,8 @@ private:
     int32_t m_cursorX = 0;
     int32_t m_cursorY = 0;
     bool m_bCursorShown = false;
+    platform::HWND m_hWindow = nullptr;  ///< the window it draws in
+    platform::POINT m_lastPointer{0, 0}; ///< the pointer, in screen coordinates, when last looked at
 };
 
 CGlSurface::CGlSurface(IDirect3DSurface9* pInner, IDirect3DBaseTexture9* pOwner, CGlTextureMirror* pMirror,
@@ -2200,7 +2237,8 @@ public:
             return hr;
         LogLine(std::string("opengl: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
                 ", OpenGL " + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-        *ppDevice = new CGlDevice(std::move(pContext), pInner, *pParams);
+        *ppDevice = new CGlDevice(std::move(pContext), pInner, *pParams,
+                                  pParams->hDeviceWindow != nullptr ? pParams->hDeviceWindow : hFocus);
         return D3D_OK;
     }
 
