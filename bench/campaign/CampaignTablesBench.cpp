@@ -310,6 +310,9 @@ void BM_TechBuildTablas(benchmark::State& state)
         svcDefArbolTecnologias arbol(&defs.GetIdxDefsConverter(), &defs.GetDefTecnologias(),
                                      &defs.GetDefJugadores(), &defs.GetDefConstrucciones());
         BuildTechTree(arbol.GetArbol());
+        arbol.BuildTablas();
+        if (arbol.GetCoste(1, 1, 10, {}, false) == 0 || arbol.GetPasos(1, 10, {}, false) != 9)
+            state.SkipWithError("the tables came out empty");
         for (auto _ : state)
         {
             arbol.BuildTablas();

@@ -3,9 +3,11 @@
 
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNumber.h"
+#include "core/sb/SBParser.h"
 #include "support/CaseNames.h"
 
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -263,4 +265,32 @@ TEST_F(SBTest, NodesKeepTheLineTheyWereReadFrom)
     ASSERT_TRUE(wide.bOk);
     EXPECT_EQ(wide.root.GetChild("B").GetLine(), 3u);
     EXPECT_EQ(wide.root.GetChild("B").GetChildAt(1).GetLine(), 4u);
+}
+
+TEST_F(SBTest, TheInnermostBlockLeftOpenIsKnownAfterTheParse)
+{
+    struct SOpenCase
+    {
+        const char* pszText;
+        const char* pszKey; ///< of the block left open; null when none is
+        uint32_t uLine;
+    };
+    for (const SOpenCase& c :
+         {SOpenCase{".A [ 1 ]\n.B [\n .C [ 2 ]\n", "B", 2}, SOpenCase{".A [\n .C [ 2\n", "C", 2},
+          SOpenCase{".A [ .C [ 2 ] ]\n.D", nullptr, 0}, SOpenCase{".A [ 1 ] ]", nullptr, 0},
+          SOpenCase{".A [ 1 ]", nullptr, 0}})
+    {
+        CSBNode root;
+        CSBParser parser;
+        parser.Parse(root, c.pszText, std::strlen(c.pszText), nullptr);
+        const SSBNodeData* pOpen = parser.GetUnclosedBlock();
+        if (c.pszKey == nullptr)
+        {
+            EXPECT_EQ(pOpen, nullptr) << c.pszText;
+            continue;
+        }
+        ASSERT_NE(pOpen, nullptr) << c.pszText;
+        EXPECT_EQ(StrHandleGetString(pOpen->hKey), c.pszKey) << c.pszText;
+        EXPECT_EQ(pOpen->uLine, c.uLine) << c.pszText;
+    }
 }
