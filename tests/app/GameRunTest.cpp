@@ -483,11 +483,11 @@ TEST_F(GameRunTest, AFrameDrawsItsPassesInOrderAndOnlyFlushesWhileMinimised)
     const std::vector<std::string> prepare = {"DrawBackgroundClear",  "ClearParticleList", "UpdateSkyCamera",
                                               "MakeDrawListsCurrent", "UpdateFrame",       "PrepareWorld"};
     std::vector<std::string> full = prepare;
-    full.insert(full.end(),
-                {"BeginScene", "DrawSkyDome", "DrawWorldOpaque", "DrawListsOpaque", "DrawQueue 1",
-                 "DrawTerrainDecals", "DrawBatches", "DrawTrails", "DrawListsBlended", "DrawQueue 2",
-                 "DrawParticles", "DrawOcclusion", "DrawViewCones", "DrawWeather", "DrawWorldBlended", "FlushDrawLists",
-                 "DrawDebug", "DrawQueuedTexts", "EndScene", "Present"});
+    full.insert(full.end(), {"BeginScene",       "DrawSkyDome",       "DrawWorldOpaque",  "DrawListsOpaque",
+                             "DrawQueue 1",      "DrawTerrainDecals", "DrawBatches",      "DrawTrails",
+                             "DrawListsBlended", "DrawQueue 2",       "DrawParticles",    "DrawOcclusion",
+                             "DrawViewCones",    "DrawWeather",       "DrawWorldBlended", "FlushDrawLists",
+                             "DrawDebug",        "DrawQueuedTexts",   "EndScene",         "Present"});
     std::vector<std::string> flushOnly = prepare;
     flushOnly.push_back("FlushDrawLists");
     std::vector<std::string> failedBegin = prepare;

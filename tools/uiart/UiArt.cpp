@@ -114,7 +114,8 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons, tricolour, bands. Names ending in .tga are written as Targa, others as PNG. Lines starting "
+            "frame, lbar, buttons, tricolour, bands. Names ending in .tga are written as Targa, others as "
+            "PNG. Lines starting "
             "with #\n"
             "are comments.\n");
         return 0;

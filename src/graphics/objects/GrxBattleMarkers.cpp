@@ -43,6 +43,12 @@ void GiveBack(CGrxObject* pObject)
 
 // Kind 13.
 
+bool CGrxHudIcon::Load(const StrHandle& name, uint32_t flags)
+{
+    CGrxStaticModel::Load(name, flags);
+    return GetModel() != nullptr;
+}
+
 void CGrxHudIcon::ShowIcon(bool bRestart)
 {
     if (bRestart)

@@ -21,6 +21,8 @@ public:
     };
 
     int32_t GetType() const override { return kGrxHudIcon; }
+    /// False (nothing drawn) when the model is missing, so that its owner can give it back.
+    bool Load(const StrHandle& name, uint32_t flags) override;
     void Update() override;
     void ShowIcon(bool bRestart);
     void HideIcon(bool bRestart);

@@ -13,14 +13,17 @@
 #include "graphics/scene/ModelCache.h"
 #include "graphics/scene/ViewCone.h"
 #include "platform/CrtRand.h"
+#include "platform/d3d9/D3DX9.h"
 #include "render/Renderer.h"
 #include "render/RendererService.h"
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/GrxWorld.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/GrxSceneHelpers.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/CaseNames.h"
+#include "support/ImageWriter.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -43,6 +46,8 @@ constexpr uint32_t kBattleShotHeight = 192;
 constexpr D3DCOLOR kBattleSky = 0xFF80A8D0u;
 constexpr float kFieldX = 38400.0f;
 constexpr float kFieldZ = 38400.0f;
+/// The texture preset that modulates the texture by the lit material colour.
+constexpr uint32_t kLitTexturePreset = 7;
 
 /// The battle-scale terrain in the world, a camera 2000 units south of the field's middle looking north and
 /// down, and the scene manager.
@@ -52,6 +57,8 @@ public:
     ~CBattleStage()
     {
         m_scene.Shutdown();
+        if (m_uWhite != 0)
+            GetTextureCache().Release(m_uWhite);
         if (CGrxWorld* pWorld = GetGrxWorld())
             pWorld->SetTerrain(nullptr);
         if (m_pTerrain != nullptr)
@@ -75,6 +82,12 @@ public:
         const bool bRead = ReadTerrainChunks(pStream, "battlefields\\", m_pTerrain);
         StreamRelease(pStream);
         if (!bRead || !m_scene.Init())
+            return false;
+        const std::string png = EncodePng(TestImage::Filled(4, 4, 0xFFFFFFFFu), true);
+        m_uWhite = GetTextureCache().LoadFromMemory(png.data(), static_cast<uint32_t>(png.size()),
+                                                    D3DX_DEFAULT, D3DX_DEFAULT, 1, D3DFMT_UNKNOWN,
+                                                    D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, nullptr);
+        if (m_uWhite == 0)
             return false;
         GetGrxWorld()->SetTerrain(m_pTerrain);
         const float afDirection[3] = {0.5f, -0.7f, 0.5f};
@@ -122,10 +135,23 @@ public:
 
     CGrxScene& Scene() { return m_scene; }
 
+    /// The sample models carry material colours and no texture: a white one under the lit preset shows them.
+    void Dress(CGrxObject* pObject) const
+    {
+        CGrxNode* pNode = pObject != nullptr ? pObject->GetNode() : nullptr;
+        if (pNode == nullptr)
+            return;
+        CloneSubtreeMaterials(pNode, true);
+        SetSubtreeTexture(pNode, m_uWhite, true);
+        SetSubtreePreset(pNode, kLitTexturePreset, true);
+        BuildSubtreeStates(pNode, true);
+    }
+
 private:
     CGrxScene m_scene;
     CGrxTerrain* m_pTerrain = nullptr;
     CGrxFreeCamera* m_pCamera = nullptr;
+    uint32_t m_uWhite = 0;
 };
 
 struct SBattleShotCase
@@ -146,6 +172,8 @@ CGrxTroopFlag* PlaceFlag(CBattleStage& stage, const TVector3& at)
     if (pFlag == nullptr || pFlag->GetModel() == nullptr)
         return nullptr;
     pFlag->SetPosition(at);
+    for (int i = 0; i < CGrxTroopFlag::kIconCount; ++i)
+        stage.Dress(pFlag->GetIcon(i));
     return pFlag;
 }
 
@@ -205,11 +233,15 @@ bool ConeMarkersAndArrow(CBattleStage& stage)
         at.y += 10.0f;
         pMarkers->AddMarker(at, kinds[i]);
     }
+    for (int kind = 0; kind < 3; ++kind)
+        for (CGrxStaticModel* pMarker : pMarkers->GetPool(kind))
+            stage.Dress(pMarker);
 
     auto* pArrow = static_cast<CGrxHudIcon*>(stage.Scene().CreateObject(kGrxHudIcon));
     pArrow->Load(StrHandle("Game/UI/ModeloBatalla/Flechas/FlechaTropa.v3d"), kCacheFreeAtShutdown);
     if (pArrow->GetModel() == nullptr)
         return false;
+    stage.Dress(pArrow);
     TVector3 at = stage.At(200.0f, -600.0f);
     at.y += 20.0f;
     pArrow->SetPosition(at);
@@ -224,6 +256,7 @@ bool FrozenBuilding(CBattleStage& stage)
     if (!pBuilding->Load(StrHandle("Models/Edificios/Edificio.V3D"), kCacheFreeWhenUnused) ||
         !pBuilding->AddPart("Torre") || !pBuilding->AddPart("Muro"))
         return false;
+    stage.Dress(pBuilding);
     TMatrix4 place;
     const TVector3 at = stage.At(-300.0f, 200.0f);
     MatrixTranslation(place, at.x, at.y, at.z);

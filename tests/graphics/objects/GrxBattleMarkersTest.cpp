@@ -73,6 +73,9 @@ TEST_F(GrxBattleMarkersTest, HudIconGrowsInFourFramesThenShrinksAndHides)
     EXPECT_FLOAT_EQ(pIcon->GetCurrentScale(), 0.2f);
     pIcon->HideIcon(false);
     EXPECT_FALSE(pIcon->IsVisible()) << "at the minimum already: stays hidden";
+
+    auto* pMissing = Create<CGrxHudIcon>(kGrxHudIcon);
+    EXPECT_FALSE(pMissing->Load(StrHandle("Game/UI/ModeloBatalla/Flechas/Ninguna.v3d"), kCacheFreeAtShutdown));
 }
 
 TEST_F(GrxBattleMarkersTest, FlagIconsStandInARowAcrossTheLineOfSightFacingTheCamera)

@@ -59,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SConeBandCase{"NoLengths", {0, 0, 0}, {}},
         SConeBandCase{"ShortMiddle", {100, 0.3f, 50}, {{0, 0, 100, 0.6633333f}, {2, 100.3f, 50, 0.01f}}},
-        SConeBandCase{"HalfUnitIsSkipped", {0.5f, 10, 20}, {{1, 0.5f, 10, 0.3366667f}, {2, 10.5f, 20, 0.01f}}},
+        SConeBandCase{
+            "HalfUnitIsSkipped", {0.5f, 10, 20}, {{1, 0.5f, 10, 0.3366667f}, {2, 10.5f, 20, 0.01f}}},
         SConeBandCase{"NegativeCountsAsNothing", {-40, 30, 0}, {{1, 0, 30, 0.3366667f}}},
-        SConeBandCase{"AllThree", {1, 2, 3}, {{0, 0, 1, 0.6633333f}, {1, 1, 2, 0.3366667f}, {2, 3, 3, 0.01f}}}),
+        SConeBandCase{
+            "AllThree", {1, 2, 3}, {{0, 0, 1, 0.6633333f}, {1, 1, 2, 0.3366667f}, {2, 3, 3, 0.01f}}}),
     CaseName<SConeBandCase>);
 
 TEST(ViewConeTest, NegativeLengthsCountAsNothingAndTheTotalFollows)
