@@ -90,7 +90,7 @@ bool ResolveCall(void* const* aHandles, const char* pszLibrary, const char* pszN
     return false;
 }
 
-/// Opens every library and resolves every call into `calls`; on failure, closes what it opened and says why.
+/// Opens every library and resolves every call into `calls`; on failure, says why.
 bool Resolve(SFfmpegCalls& calls, std::string& sFailure)
 {
     auto& libraries = Loader().aLibraries;
@@ -111,13 +111,8 @@ bool Resolve(SFfmpegCalls& calls, std::string& sFailure)
     bOk = bOk && ResolveCall(aHandles, #library, #name, calls.name, sFailure);
     CORVESSA_FFMPEG_CALLS(CORVESSA_FFMPEG_RESOLVE)
 #undef CORVESSA_FFMPEG_RESOLVE
-    if (!bOk)
-    {
-        for (void* handle : aHandles)
-            if (handle != nullptr)
-                dlclose(handle);
-    }
-    // Loaded libraries stay for the process: open videos keep using their calls.
+    // What loaded stays loaded, even after a failure: open videos keep using their calls, and some of
+    // FFmpeg's dependencies keep process-wide state that unloading would lose.
     return bOk;
 }
 } // namespace
