@@ -21,20 +21,32 @@ test: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	@for b in build/bench/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+	@failed=""; for b in build/bench/bench/bench_*; do echo "== $$b"; "$$b" || failed="$$failed $$(basename $$b)"; done; \
+		if [ -n "$$failed" ]; then echo "== failed:$$failed"; exit 1; fi; echo "== every benchmark ran to its end"
 
 FUZZ_SECONDS ?= 60
+# Every target runs for its time even when another found something; the findings are listed at the end, their
+# inputs kept in build/fuzz/findings/. A target's <target>.lsan.supp beside its source suppresses leaks of the
+# libraries it uses.
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	@for f in build/fuzz/fuzz/fuzz_*; do \
+	@mkdir -p build/fuzz/findings; found=""; \
+	for f in build/fuzz/fuzz/fuzz_*; do \
 		name=$$(basename $$f); corpus=build/fuzz/corpus/$$name; mkdir -p $$corpus; \
 		seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
+		supp=$$(find fuzz -name "$$name.lsan.supp" | head -n 1); \
 		echo "== $$name ($(FUZZ_SECONDS) s)"; \
-		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$corpus $$seeds > build/fuzz/$$name.log 2>&1 \
-			|| { tail -n 40 build/fuzz/$$name.log; exit 1; }; \
-		grep -E '^stat::(number_of_executed_units|new_units_added)' build/fuzz/$$name.log; \
-	done
+		if LSAN_OPTIONS=$${supp:+suppressions=$(CURDIR)/$$supp} "$$f" -max_total_time=$(FUZZ_SECONDS) \
+			-print_final_stats=1 -artifact_prefix=build/fuzz/findings/$$name- $$corpus $$seeds \
+			> build/fuzz/$$name.log 2>&1; then \
+			grep -E '^stat::(number_of_executed_units|new_units_added)' build/fuzz/$$name.log; \
+		else \
+			tail -n 40 build/fuzz/$$name.log; found="$$found $$name"; \
+		fi; \
+	done; \
+	if [ -n "$$found" ]; then echo "== found something:$$found (logs in build/fuzz/)"; exit 1; fi; \
+	echo "== no target found anything"
 
 clean:
 	rm -rf build

@@ -6,10 +6,14 @@
 
 #include <cstdio>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace
 {
+/// What SkipCase puts before its reason, to tell a skipped case from a failed one.
+constexpr std::string_view kSkipMark = "skipped: ";
+
 struct SGoal
 {
     std::string m_measured;
@@ -31,12 +35,19 @@ class CGoalReporter final : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& reports) override
     {
+        std::vector<Run> shown;
         for (const Run& run : reports)
         {
             // The function and its arguments name a case; settings such as a minimum time do not.
             const std::string name = run.run_name.args.empty()
                                          ? run.run_name.function_name
                                          : run.run_name.function_name + "/" + run.run_name.args;
+            if (run.error_occurred && run.error_message.rfind(kSkipMark, 0) == 0)
+            {
+                std::printf("%s %s\n", name.c_str(), run.error_message.c_str());
+                continue;
+            }
+            shown.push_back(run);
             if (run.error_occurred)
             {
                 m_failed[name] = run.error_message;
@@ -54,7 +65,8 @@ public:
                 m_lastRuns[name] = times;
             }
         }
-        ConsoleReporter::ReportRuns(reports);
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
 
     bool Failed() const { return !m_failed.empty(); }
@@ -85,6 +97,11 @@ private:
 
 namespace bench
 {
+void SkipCase(benchmark::State& state, const char* reason)
+{
+    state.SkipWithError((std::string(kSkipMark) + reason).c_str());
+}
+
 bool AddRatioGoal(const std::string& measured, const std::string& peer, double maxRatio)
 {
     Goals().push_back(SGoal{measured, peer, maxRatio});

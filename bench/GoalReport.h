@@ -5,8 +5,16 @@
 #include <initializer_list>
 #include <string>
 
+namespace benchmark
+{
+class State;
+} // namespace benchmark
+
 namespace bench
 {
+/// Ends a case that cannot run on this machine (no display, say): the program prints one line with the
+/// reason and goes on; unlike an error, a skipped case does not make the program fail.
+void SkipCase(benchmark::State& state, const char* reason);
 /// The case `measured` must take at most `maxRatio` times the time of `peer` (CPU time per iteration;
 /// the median when repetitions are run).
 bool AddRatioGoal(const std::string& measured, const std::string& peer, double maxRatio);

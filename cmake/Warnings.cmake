@@ -14,6 +14,8 @@ if(CORVESSA_SANITIZE)
 endif()
 
 if(CORVESSA_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    # Every report stops the run: a fuzzer that carries on past undefined behaviour never shows it.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
     add_link_options(-fsanitize=address,undefined)
 endif()

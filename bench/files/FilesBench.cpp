@@ -10,8 +10,11 @@
 #include "GoalReport.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,22 +207,59 @@ struct SStoredPack
         PackWriter writer;
         for (int e = 0; e < kSmallEntries; ++e)
             writer.Add(Name(e), SampleText(kSmallBytes), false);
-        writer.WriteTo(dir.Path() / "DATA.PAK");
+        const SBuiltPack built = writer.Build();
+        for (int e = 0; e < kSmallEntries; ++e)
+            dataOffsets.push_back(built.vLocalOffsets[static_cast<size_t>(e)] + 30 + Name(e).size());
+        std::ofstream(dir.Path() / "DATA.PAK", std::ios::binary) << built.sBytes;
     }
     static std::string Name(int entry)
     {
         return "Interface/Screen" + std::to_string(entry % 20) + "/panel" + std::to_string(entry) + ".sb";
     }
     TempDir dir;
+    std::vector<size_t> dataOffsets; ///< of each entry's bytes in the pack file
 };
+
+SStoredPack& StoredPack()
+{
+    static SStoredPack pack;
+    return pack;
+}
+
+/// Every 7th entry, as both cases below read them.
+constexpr int kStoredStep = 7;
+
+/// The floor under the case below: 4 KiB of the same entries read straight from the pack file.
+void BM_PackFilePread4K(benchmark::State& state)
+{
+    const SStoredPack& pack = StoredPack();
+    const int fd = open((pack.dir.Path() / "DATA.PAK").c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<char> buffer(kSmallBytes);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const size_t entry = (i++ * kStoredStep) % kSmallEntries;
+        if (pread(fd, buffer.data(), kSmallBytes, static_cast<off_t>(pack.dataOffsets[entry])) !=
+            static_cast<ssize_t>(kSmallBytes))
+        {
+            state.SkipWithError("the pack file could not be read");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    if (fd >= 0)
+        close(fd);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSmallBytes));
+}
+BENCHMARK(BM_PackFilePread4K)->Unit(benchmark::kMicrosecond);
 
 /// FileOpen of a 4 KiB stored entry, its whole contents read, and the stream released.
 void BM_FileOpenRead4KStored(benchmark::State& state)
 {
-    static SStoredPack pack;
+    const SStoredPack& pack = StoredPack();
     MountOnly(pack.dir);
     std::vector<std::string> names;
-    for (int e = 0; e < kSmallEntries; e += 7)
+    for (int e = 0; e < kSmallEntries; e += kStoredStep)
         names.push_back(SStoredPack::Name(e));
     std::vector<char> buffer(kSmallBytes);
     size_t i = 0;
@@ -241,7 +281,8 @@ void BM_FileOpenRead4KStored(benchmark::State& state)
 BENCHMARK(BM_FileOpenRead4KStored)->Unit(benchmark::kMicrosecond);
 
 // A deflated entry at least 0.9 times the speed of uncompress (time at most 1/0.9); a stored 4 KiB
-// entry opened and read in 2 us.
+// entry opened and read in at most 1.5 times a bare read of its bytes (a time in microseconds would
+// depend on the host).
 const bool g_bGoals = bench::AddRatioGoal("BM_PackEntryDeflated", "BM_ZlibUncompress", 1.0 / 0.9) &&
-                      bench::AddTimeGoal("BM_FileOpenRead4KStored", 2.0);
+                      bench::AddRatioGoal("BM_FileOpenRead4KStored", "BM_PackFilePread4K", 1.5);
 } // namespace

@@ -8,6 +8,8 @@
 #include "platform/window/Window.h"
 #include "support/D3D9Window.h"
 
+#include "GoalReport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -153,7 +155,7 @@ void BM_TexturedFrame(benchmark::State& state, const char* pszBackend)
 {
     if (std::string(pszBackend) == "opengl" && !platform::IsDisplayAvailable())
     {
-        state.SkipWithError("no display: run under xvfb-run");
+        bench::SkipCase(state, "no display (run under xvfb-run for this case)");
         return;
     }
     CBenchScene scene(pszBackend);

@@ -10,6 +10,8 @@
 #include "render/Renderer.h"
 #include "render/RendererService.h"
 #include "support/D3D9Window.h"
+
+#include "GoalReport.h"
 #include "support/SampleBattlefield.h"
 
 #include <benchmark/benchmark.h>
@@ -89,7 +91,7 @@ void BM_TerrainAndModelsFrame(benchmark::State& state, const char* pszBackend)
 {
     if (std::string(pszBackend) == "opengl" && !platform::IsDisplayAvailable())
     {
-        state.SkipWithError("no display: run under xvfb-run");
+        bench::SkipCase(state, "no display (run under xvfb-run for this case)");
         return;
     }
     CEngineBench bench(pszBackend);

@@ -248,3 +248,24 @@ TEST_F(TextTest, AFontThatCannotBeUsedLeavesTheControlOut)
     EXPECT_FALSE(pText->IsInit());
     EXPECT_TRUE(m_pScene->GetLiveObjects().empty());
 }
+
+TEST_F(TextTest, AreasAndOffsetsAtTheLimitsOfAnIntStayInRange)
+{
+    // The centre of an area that reaches the largest int is found without overflowing, and positions
+    // beyond the range are held at its ends.
+    Text* pText = Start(R"(.TEXT "Hello" .CENTER_AREA [ .X1 0 .Y1 0 .X2 40 .Y2 2147483647 ])");
+    pText->SetPosition(0, 0); // as its screen places it
+    const SNullObjectState* pState = State(pText->GetSegments()[0].pGrxText);
+    EXPECT_EQ(pState->iX, 0);
+    EXPECT_EQ(pState->iY, 1073741816); // (2^31 - 16) / 2
+    pText->SetCenterArea(-2147483647 - 1, -2147483647 - 1, 2147483647, 2147483647);
+    EXPECT_EQ(pState->iX, -20);
+    EXPECT_EQ(pState->iY, -8);
+    pText->SetDiffPos(2147483647, -2147483647 - 1);
+    pText->SetCenterArea(100, -300, 200, -200);
+    EXPECT_EQ(pState->iX, 2147483647);
+    EXPECT_EQ(pState->iY, -2147483647 - 1);
+
+    Text* pRight = Start(R"(.TEXT "abc" .X -2147483648 .Y 2147483647 .ALIGN "RIGHT")");
+    EXPECT_EQ(State(pRight->GetSegments()[0].pGrxText)->iX, -2147483647 - 1);
+}

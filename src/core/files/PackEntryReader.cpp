@@ -27,10 +27,11 @@ bool CPackEntryReader::ReadAt(uint64_t offset, void* buffer, uint32_t count) con
     return true;
 }
 
-bool CPackEntryReader::Open(int fd, uint64_t fileSize, const SPackEntry& entry, uint8_t xorValue,
-                            bool* compressed)
+bool CPackEntryReader::Open(int fd, uint64_t fileSize, const SPackEntry& entry,
+                            std::atomic<EPackVerdict>* verdict, uint8_t xorValue, bool* compressed)
 {
     Close();
+    m_pVerdict = verdict;
     m_uXor = xorValue;
     m_iFd = fd;
     m_uFileSize = fileSize;
@@ -94,11 +95,10 @@ void CPackEntryReader::Close()
     m_iFd = -1;
     m_bOpen = false;
     m_bAtEnd = true;
-    m_bCorrupt = false;
+    m_eVerdict = EPackVerdict::Unchecked;
+    m_pVerdict = nullptr;
     m_bNeedRewind = false;
     m_uPrefetched = 0;
-    m_uRunningCrc = 0;
-    m_uCrcDone = 0;
     m_pWindow = nullptr;
     m_uWindowStart = m_uWindowEnd = 0;
 }
@@ -169,29 +169,85 @@ bool CPackEntryReader::FillStoredWindow(uint32_t position)
     return true;
 }
 
-bool CPackEntryReader::CheckDelivered(const uint8_t* data, uint32_t position, uint32_t count)
+EPackVerdict CPackEntryReader::Verdict()
 {
-    // Only bytes that continue the run checked so far count; a read after a seek forward adds nothing.
-    if (position <= m_uCrcDone && position + count > m_uCrcDone)
+    if (m_eVerdict == EPackVerdict::Unchecked && m_pVerdict)
+        m_eVerdict = m_pVerdict->load(std::memory_order_relaxed);
+    return m_eVerdict;
+}
+
+void CPackEntryReader::Record(EPackVerdict verdict)
+{
+    m_eVerdict = verdict;
+    if (m_pVerdict)
+        m_pVerdict->store(verdict, std::memory_order_relaxed);
+}
+
+bool CPackEntryReader::EnsureChecked()
+{
+    const EPackVerdict known = Verdict();
+    if (known != EPackVerdict::Unchecked)
+        return known == EPackVerdict::Sound;
+    bool sound = false;
+    if (m_iMethod == kStored)
+        sound = CheckStored();
+    else
     {
-        const uint32_t skip = m_uCrcDone - position;
-        m_uRunningCrc = Crc32Update(m_uRunningCrc, data + skip, count - skip);
-        m_uCrcDone = position + count;
-        if (m_uCrcDone == m_uSize && m_uRunningCrc != m_uExpectedCrc)
-            m_bCorrupt = true;
+        const uint32_t position = m_uPosition;
+        sound = CheckDeflated();
+        if (sound)
+            Seek(position);
     }
-    return !m_bCorrupt;
+    Record(sound ? EPackVerdict::Sound : EPackVerdict::Damaged);
+    return sound;
+}
+
+bool CPackEntryReader::CheckStored()
+{
+    uint32_t crc = 0;
+    uint32_t done = 0;
+    if (m_uWindowStart == 0 && m_pWindow != m_aOutput)
+    {
+        // The bytes read with the header count; the rest goes through the output window.
+        done = std::min(m_uWindowEnd, m_uSize);
+        crc = Crc32Update(crc, m_pWindow, done);
+    }
+    uint32_t lastPiece = 0;
+    while (done < m_uSize)
+    {
+        lastPiece = std::min(kWindowSize, m_uSize - done);
+        if (!ReadAt(m_uDataStart + done, m_aOutput, lastPiece))
+            return false;
+        crc = Crc32Update(crc, m_aOutput, lastPiece);
+        done += lastPiece;
+    }
+    if (m_pWindow == m_aOutput && lastPiece > 0)
+    {
+        m_uWindowStart = done - lastPiece;
+        m_uWindowEnd = done;
+    }
+    return crc == m_uExpectedCrc;
+}
+
+bool CPackEntryReader::CheckDeflated()
+{
+    if (!Rewind())
+        return false;
+    uint32_t crc = Crc32Update(0, m_pWindow, m_uWindowEnd - m_uWindowStart);
+    while (DecodeNextWindow())
+        crc = Crc32Update(crc, m_pWindow, m_uWindowEnd - m_uWindowStart);
+    m_bNeedRewind = true;
+    return m_uWindowEnd == m_uSize && crc == m_uExpectedCrc;
 }
 
 int32_t CPackEntryReader::Read(void* buffer, int32_t count)
 {
-    if (!m_bOpen || m_bCorrupt || count <= 0 || !buffer)
+    if (!m_bOpen || count <= 0 || !buffer || !EnsureChecked())
         return 0;
     if (m_bNeedRewind && !Rewind())
         return 0;
     auto* out = static_cast<uint8_t*>(buffer);
     const auto wanted = static_cast<uint32_t>(count);
-    const uint32_t start = m_uPosition;
     uint32_t copied = 0;
     if (m_iMethod == kStored)
     {
@@ -237,8 +293,6 @@ int32_t CPackEntryReader::Read(void* buffer, int32_t count)
             copied += piece;
         }
     }
-    if (!CheckDelivered(out, start, copied))
-        return 0;
     return static_cast<int32_t>(copied);
 }
 
@@ -267,7 +321,8 @@ void CPackEntryReader::Seek(uint32_t target)
 
 bool CPackEntryReader::LoadWhole(uint8_t* out)
 {
-    if (!m_bOpen || m_bCorrupt || (m_uSize > 0 && !out))
+    const EPackVerdict known = Verdict();
+    if (!m_bOpen || known == EPackVerdict::Damaged || (m_uSize > 0 && !out))
         return false;
     bool loaded = false;
     if (m_iMethod == kStored)
@@ -298,7 +353,11 @@ bool CPackEntryReader::LoadWhole(uint8_t* out)
         m_uPrefetched = 0;
     }
     m_uPosition = 0;
-    return loaded && Crc32(out, m_uSize) == m_uExpectedCrc;
+    if (known == EPackVerdict::Sound)
+        return loaded;
+    const bool sound = loaded && Crc32(out, m_uSize) == m_uExpectedCrc;
+    Record(sound ? EPackVerdict::Sound : EPackVerdict::Damaged);
+    return sound;
 }
 
 #include "platform/Safeguards.h"

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 
 CPackFile::CPackFile() = default;
@@ -45,6 +46,12 @@ int32_t CPackFile::Open(const char* path)
         Close();
         return code;
     }
+    m_pVerdicts.reset(new (std::nothrow) std::atomic<EPackVerdict>[m_vIndex.size()]());
+    if (!m_pVerdicts)
+    {
+        Close();
+        return PACK_ERR_NO_MEMORY;
+    }
     m_bOpen = true;
     m_iFindCursor = 0;
     m_uIter = 0;
@@ -59,6 +66,7 @@ void CPackFile::Close()
     m_file.reset();
     m_vIndex.clear();
     m_vIndex.shrink_to_fit();
+    m_pVerdicts.reset();
     m_bOpen = false;
 }
 
@@ -199,7 +207,7 @@ int32_t CPackFile::OpenIndexEntry(const SPackEntry& entry, int32_t* slot, bool* 
                            : std::unique_ptr<CPackEntryReader>(new (std::nothrow) CPackEntryReader);
     if (!*free)
         return PACK_ERR_NO_MEMORY;
-    if (!(*free)->Open(fileno(m_file.get()), m_uFileSize, entry, m_uXor, compressed))
+    if (!(*free)->Open(fileno(m_file.get()), m_uFileSize, entry, VerdictOf(entry), m_uXor, compressed))
     {
         RetireReader(*free);
         return PACK_ERR_ENTRY;
@@ -207,6 +215,15 @@ int32_t CPackFile::OpenIndexEntry(const SPackEntry& entry, int32_t* slot, bool* 
     if (slot)
         *slot = static_cast<int32_t>(free - m_apReaders.begin());
     return PACK_OK;
+}
+
+std::atomic<EPackVerdict>* CPackFile::VerdictOf(const SPackEntry& entry)
+{
+    const std::less<const SPackEntry*> before;
+    const SPackEntry* first = m_vIndex.data();
+    if (!m_pVerdicts || before(&entry, first) || !before(&entry, first + m_vIndex.size()))
+        return nullptr;
+    return &m_pVerdicts[static_cast<size_t>(&entry - first)];
 }
 
 void CPackFile::RetireReader(std::unique_ptr<CPackEntryReader>& reader)

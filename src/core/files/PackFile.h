@@ -5,6 +5,7 @@
 #include "platform/fs/HostFile.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,14 @@ enum EPackCode : int32_t
 /// The byte laid over every byte of a disguised pack.
 inline constexpr uint8_t kPackKey = 0xA7;
 inline constexpr int32_t kPackSlotCount = 400;
+
+/// What is known of an entry's bytes against its CRC-32 while its pack is mounted.
+enum class EPackVerdict : uint8_t
+{
+    Unchecked,
+    Sound,
+    Damaged,
+};
 
 /// One central-directory entry with a usable name.
 struct SPackEntry
@@ -125,7 +134,8 @@ public:
 
     /// The index entry of a name already normalised (PackName.h), or null.
     const SPackEntry* FindNormalised(const std::string& key) const;
-    /// OpenEntry for an entry of this pack's index, found before: no second lookup.
+    /// OpenEntry for an entry of this pack's index, found before: no second lookup. No byte of an entry
+    /// that does not match its CRC-32 is served, whatever the reads; each entry is checked once a mount.
     int32_t OpenIndexEntry(const SPackEntry& entry, int32_t* slot, bool* compressed);
     /// The slot's whole entry into `out` (its size in bytes), inflated and checked against its CRC-32;
     /// false when it cannot be read or does not check.
@@ -138,6 +148,8 @@ private:
     /// Closes a slot's reader and keeps one for the next entry, so that opening entries one after another
     /// does not allocate their buffers each time.
     void RetireReader(std::unique_ptr<CPackEntryReader>& reader);
+    /// The verdict kept beside an entry of the index; null for an entry of no index of ours.
+    std::atomic<EPackVerdict>* VerdictOf(const SPackEntry& entry);
 
     bool m_bOpen = false;
     std::string m_sPath;         ///< as opened (game path)
@@ -145,7 +157,8 @@ private:
     uint64_t m_uFileSize = 0;
     std::array<std::unique_ptr<CPackEntryReader>, kPackSlotCount> m_apReaders; ///< null: free slot
     std::unique_ptr<CPackEntryReader> m_pSpareReader;
-    std::vector<SPackEntry> m_vIndex; ///< sorted by name
+    std::vector<SPackEntry> m_vIndex;                         ///< sorted by name
+    std::unique_ptr<std::atomic<EPackVerdict>[]> m_pVerdicts; ///< one per index entry
     size_t m_uIter = 0;
     int32_t m_iFindCursor = 0;
     uint8_t m_uXor = 0;

@@ -17,8 +17,8 @@ bool IsPackMounted(std::string_view name);
 void UnmountPacks();
 
 /// A stream over the entry of the latest-mounted pack that can open the name, or null. Stored entries are
-/// read on demand (a read that completes one checks its CRC-32); deflated ones are inflated whole and
-/// checked against their size and CRC-32.
+/// read on demand, checked against their CRC-32 once a mount before their first byte is served (a damaged
+/// one reads as empty); deflated ones are inflated whole and checked against their size and CRC-32.
 CStream* OpenInPacks(std::string_view name);
 bool ExistsInPacks(std::string_view name);
 

@@ -3,6 +3,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -95,15 +96,15 @@ public:
         m_slots[i] = SSlot{0, nullptr};
     }
 
-    /// Frees the array itself, so a table made again starts as small as the first.
+    /// Empties every slot and keeps the array, so a table made again does not grow (and fault its memory
+    /// in) once more.
     void Clear()
     {
-        std::vector<SSlot>().swap(m_slots);
-        m_uMask = 0;
-        m_uShift = 32;
+        std::fill(m_slots.begin(), m_slots.end(), SSlot{0, nullptr});
         m_uCount = 0;
         m_uRemoved = 0;
     }
+    size_t Capacity() const { return m_slots.size(); }
 
 private:
     /// Rebuilds the table without removal marks, twice as large unless the marks made it full.
@@ -248,6 +249,15 @@ void FreeEntry(SStrHandleEntry* entry)
     g_table.pFree = entry;
 }
 
+/// Every entry of every block back on the free list, handed out again in the order a new block gives them.
+void FreeAllEntries()
+{
+    g_table.pFree = nullptr;
+    for (auto block = g_table.blocks.rbegin(); block != g_table.blocks.rend(); ++block)
+        for (size_t i = kEntriesPerBlock; i-- > 0;)
+            FreeEntry(&(*block)[i]);
+}
+
 StrHandleId Insert(SStrHandleEntry* entry)
 {
     // Once the 32-bit counter has gone round, 0 means "no text" and a live identifier names its own entry.
@@ -334,14 +344,23 @@ void StrHandleTableShutdown()
 {
     if (!g_table.bReady)
         return;
-    // Everything goes, storage included, so a table made again behaves as the first did.
+    // Every text goes and identifiers start again at 1, but the slots and entry blocks stay: a table made
+    // again in the same process does not fault its memory in a second time.
     g_table.byHash.Clear();
     g_table.byId.Clear();
-    g_table.blocks.clear();
-    g_table.blocks.shrink_to_fit();
-    g_table.pFree = nullptr;
+    FreeAllEntries();
     g_table.uNextId = 0;
     g_table.bReady = false;
+}
+
+size_t StrHandleTableReservedEntries()
+{
+    return g_table.blocks.size() * kEntriesPerBlock;
+}
+
+size_t StrHandleTableReservedSlots()
+{
+    return g_table.byHash.Capacity() + g_table.byId.Capacity();
 }
 
 bool StrHandleTableIsReady()

@@ -1,6 +1,7 @@
 // Interned, reference-counted texts identified by 32-bit handles; equal texts share one entry.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,8 +10,12 @@
 using StrHandleId = uint32_t;
 
 bool StrHandleTableInit();
+/// Drops every text; the table keeps its storage for the next Init of this process.
 void StrHandleTableShutdown();
 bool StrHandleTableIsReady();
+/// Entries and lookup slots the table holds storage for, in use or not.
+size_t StrHandleTableReservedEntries();
+size_t StrHandleTableReservedSlots();
 /// For tests: the identifier the counter issues next (the counter's end is otherwise out of reach).
 void StrHandleTableSetNextId(StrHandleId id);
 

@@ -51,6 +51,12 @@ void HiveKey::SetValue(std::string_view name, HiveValue value)
         values.emplace(std::string(name), std::move(value));
 }
 
+bool HiveKey::Holds(std::string_view name, const HiveValue& value) const
+{
+    const auto it = values.find(name);
+    return it != values.end() && it->second.uType == value.uType && it->second.data == value.data;
+}
+
 bool IsValidKeyName(std::string_view name)
 {
     return !name.empty() && name.size() <= kMaxKeyNameLength && name.find('\\') == std::string_view::npos;

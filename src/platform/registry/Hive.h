@@ -40,6 +40,8 @@ struct HiveKey
     /// The child of that name, made when missing.
     HiveKey& Child(std::string_view name);
     void SetValue(std::string_view name, HiveValue value);
+    /// True when the value of that name has this type and these bytes.
+    bool Holds(std::string_view name, const HiveValue& value) const;
 };
 
 /// True for a usable key name: 1 to 255 bytes, no '\'.

@@ -208,16 +208,19 @@ LONG RegistryStore::SetValue(HKEY key, const char* valueName, DWORD type, const 
     if (name.size() > kMaxValueNameLength || size > kMaxValueSize || (!data && size != 0) ||
         (type == REG_DWORD && size != 4))
         return ERROR_INVALID_PARAMETER;
+    HiveValue value{type, std::vector<uint8_t>(data, data + size)};
+    if (type == REG_SZ && (value.data.empty() || value.data.back() != 0))
+        value.data.push_back(0);
     std::lock_guard lock(m_pImpl->mutex);
     HiveFile* hive = nullptr;
     HiveKey* target = nullptr;
+    // Options are written back at every start: a value the file already holds costs no rewrite and no lock.
+    if (m_pImpl->Target(key, KEY_SET_VALUE, &hive, &target) == ERROR_SUCCESS && target->Holds(name, value))
+        return ERROR_SUCCESS;
     std::optional<ScopedHiveWrite> writeLock;
     if (const LONG found = m_pImpl->Target(key, KEY_SET_VALUE, &hive, &target, &writeLock);
         found != ERROR_SUCCESS)
         return found;
-    HiveValue value{type, std::vector<uint8_t>(data, data + size)};
-    if (type == REG_SZ && (value.data.empty() || value.data.back() != 0))
-        value.data.push_back(0);
     target->SetValue(name, std::move(value));
     return m_pImpl->Save(*hive);
 }

@@ -7,10 +7,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 const char* const kDefaultFont = "Fonts/Default.fnt";
+
+/// Positions and areas come from definitions and may be any int: sums of them are made wide and held to
+/// what an int can hold.
+int32_t ClampCoordinate(int64_t value)
+{
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 int32_t HexDigit(char16_t c)
 {
@@ -203,10 +212,8 @@ void CUIC_Text::ReleaseSegments()
 {
     IUIScene2D* pScene = GetUIPorts().pScene;
     for (sGrxTextInfo& segment : m_GrxTexts)
-    {
         if (pScene != nullptr && segment.pGrxText != nullptr)
             pScene->ReleaseObject(segment.pGrxText);
-    }
     m_GrxTexts.clear();
 }
 
@@ -352,23 +359,23 @@ void CUIC_Text::SetPosition(int32_t iX, int32_t iY)
         iX = 0;
         iY = 0;
     }
-    int32_t iOriginX = iX + m_TextInfo.diffPos[0];
-    int32_t iOriginY = iY + m_TextInfo.diffPos[1];
+    int64_t iOriginX = int64_t{iX} + m_TextInfo.diffPos[0];
+    int64_t iOriginY = int64_t{iY} + m_TextInfo.diffPos[1];
     if (m_TextInfo.bUseCenterArea)
     {
         const SUIRect& area = m_TextInfo.centerArea;
-        iOriginX += area.left + ((area.right - area.left + 1 - GetWidth()) >> 1);
-        iOriginY += area.top + ((area.bottom - area.top + 1 - GetHeight()) >> 1);
+        iOriginX += area.left + ((int64_t{area.right} - area.left + 1 - GetWidth()) >> 1);
+        iOriginY += area.top + ((int64_t{area.bottom} - area.top + 1 - GetHeight()) >> 1);
     }
-    const int32_t iSpace = SpaceWidth();
-    int32_t iCursor = iOriginX;
+    const int64_t iSpace = SpaceWidth();
+    int64_t iCursor = iOriginX;
     for (sGrxTextInfo& segment : m_GrxTexts)
     {
-        segment.x = iCursor + iSpace * segment.iDXPos;
-        segment.y = iOriginY;
+        segment.x = ClampCoordinate(iCursor + iSpace * segment.iDXPos);
+        segment.y = ClampCoordinate(iOriginY);
         segment.pGrxText->Reinit({segment.iFont, segment.x, segment.y, segment.text, segment.color,
                                   segment.scale, segment.bShadow, segment.shadowColor, segment.shadowDist});
-        iCursor = segment.x + static_cast<int32_t>(segment.pGrxText->GetWidth());
+        iCursor = int64_t{segment.x} + static_cast<int32_t>(segment.pGrxText->GetWidth());
     }
     m_TextInfo.initPos[0] = iX;
     m_TextInfo.initPos[1] = iY;
@@ -386,10 +393,13 @@ void CUIC_Text::AnchorAt(int32_t iX, int32_t iY, const StrHandle& hText)
         static_cast<int32_t>(pScene->GetTextWidth(m_TextInfo.iFont, text, m_TextInfo.fScale));
     const int32_t iHeight =
         static_cast<int32_t>(pScene->GetTextHeight(m_TextInfo.iFont, text, m_TextInfo.fScale));
+    const int64_t iX64 = iX;
+    const int64_t iY64 = iY;
     if (m_TextInfo.align == 1)
-        m_TextInfo.centerArea = {iX - iWidth / 2, iY - iHeight / 2, iX + iWidth / 2, iY + iHeight / 2};
+        m_TextInfo.centerArea = {ClampCoordinate(iX64 - iWidth / 2), ClampCoordinate(iY64 - iHeight / 2),
+                                 ClampCoordinate(iX64 + iWidth / 2), ClampCoordinate(iY64 + iHeight / 2)};
     else
-        m_TextInfo.centerArea = {iX - iWidth, iY, iX, iY + iHeight};
+        m_TextInfo.centerArea = {ClampCoordinate(iX64 - iWidth), iY, iX, ClampCoordinate(iY64 + iHeight)};
     m_TextInfo.bUseCenterArea = true;
     SetPosition(0, 0);
 }

@@ -5,6 +5,11 @@
 #include "app/options/DatosOpcionesJuego.h"
 #include "app/options/OpcionesJuego.h"
 #include "core/runtime/RegistryKey.h"
+#include "platform/registry/RegistryStore.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -37,6 +42,28 @@ TEST_F(GameAudioOptionsTest, AFirstRunStoresEveryRecordWithItsDefaultsAndPlaysAt
                             "group 1 100%", "group 4 100%", "group 3 100%"}));
     EXPECT_FALSE(options.Init());
     EXPECT_EQ(Take(), Calls{});
+}
+
+TEST_F(GameAudioOptionsTest, AStartWithUnchangedOptionsLeavesTheHiveAlone)
+{
+    {
+        svcOpcionesJuego options;
+        ASSERT_TRUE(options.Init());
+    }
+    const std::filesystem::path hive = m_registry.Path() / platform::kUserHiveFileName;
+    const auto stamp = [&hive]
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(stat(hive.c_str(), &info), 0);
+        return std::to_string(info.st_ino) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+               std::to_string(info.st_mtim.tv_nsec);
+    };
+    const std::string first = stamp();
+    svcOpcionesJuego again;
+    ASSERT_TRUE(again.Init());
+    EXPECT_EQ(stamp(), first) << "the option records were written again though none changed";
 }
 
 TEST_F(GameAudioOptionsTest, StoredAudioValuesReachTheSoundGroups)

@@ -1,10 +1,12 @@
 // Damaged packs: each flaw refuses the pack or the one entry, and leaves what was mounted before intact.
+#include "core/files/MemoryBlock.h"
 #include "core/files/PackFile.h"
 #include "support/PackWriter.h"
 
 #include "FilesFixture.h"
 #include "support/CaseNames.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -188,27 +190,108 @@ INSTANTIATE_TEST_SUITE_P(
                     true, EResult::Intact, false}),
     SCaseNameFromPrint());
 
-TEST_F(FilesTest, ADamagedStoredEntryIsRefusedOnceReadToItsEnd)
+/// One way of reading an open stream; gives every byte it was served.
+struct ReadPatternCase
 {
-    // Larger than a read window, damaged in its last byte: the bytes before it read as they are, but
-    // neither the whole entry nor the read that completes it is served.
+    const char* what;
+    std::function<std::string(CStream&)> read;
+};
+
+void PrintTo(const ReadPatternCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+std::string ReadAt(CStream& stream, int32_t position, int32_t count)
+{
+    std::string out(static_cast<size_t>(count), '\0');
+    if (!stream.Seek(STREAM_SEEK_SET, position))
+        return "(seek refused)";
+    out.resize(static_cast<size_t>(std::max(stream.Read(out.data(), count), 0)));
+    return out;
+}
+
+std::string ReadInChunks(CStream& stream, int32_t chunk)
+{
+    std::string out;
+    std::string buffer(static_cast<size_t>(chunk), '\0');
+    for (int32_t got; (got = stream.Read(buffer.data(), chunk)) > 0;)
+        out.append(buffer, 0, static_cast<size_t>(got));
+    return out;
+}
+
+class DamagedStoredEntryTable : public FilesTest, public ::testing::WithParamInterface<ReadPatternCase>
+{
+};
+
+TEST_P(DamagedStoredEntryTable, ServesNoByte)
+{
+    // Larger than a read window, one byte flipped far from the first window.
     const std::string text = LongText(40000, 3);
     SBuiltPack pack = PackWriter().Add("BIG.BIN", text, false).Build();
-    pack.sBytes[DataStart(pack, 0, 7) + text.size() - 1] ^= 0x01;
+    pack.sBytes[DataStart(pack, 0, 7) + 35000] ^= 0x01;
     m_dir.Write("DATA.PAK", pack.sBytes);
     MountDataPacks(Root());
 
-    CStream* stream = FileOpen("big.bin", FILE_MODE_READ);
-    ASSERT_NE(stream, nullptr);
-    std::string head(30000, '\0');
-    ASSERT_EQ(stream->Read(head.data(), 30000), 30000);
-    EXPECT_EQ(head, text.substr(0, 30000));
-    EXPECT_EQ(stream->GetBlock(), nullptr);
-    ASSERT_TRUE(stream->Seek(STREAM_SEEK_SET, 30000));
-    std::string tail(10000, '\0');
-    EXPECT_EQ(stream->Read(tail.data(), 10000), 0);
-    stream->Release();
-    EXPECT_EQ(ReadData("big.bin"), text.substr(0, 9 * 4096)) << "reads of 4 KiB stop before the last one";
+    // Twice: the first stream finds the damage, the second meets the verdict kept in the index.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CRefPtr<CStream> stream = CRefPtr<CStream>::Adopt(FileOpen("big.bin", FILE_MODE_READ));
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(GetParam().read(*stream), "") << "pass " << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, DamagedStoredEntryTable,
+    ::testing::Values(ReadPatternCase{"whole block",
+                                      [](CStream& s)
+                                      {
+                                          auto block = CRefPtr<CMemoryBlock>::Adopt(s.GetBlock());
+                                          return block ? std::string(
+                                                             reinterpret_cast<const char*>(block->GetData()),
+                                                             block->GetSize())
+                                                       : std::string();
+                                      }},
+                      ReadPatternCase{"one read of all", [](CStream& s) { return ReadAt(s, 0, 40000); }},
+                      ReadPatternCase{"seek then read", [](CStream& s) { return ReadAt(s, 30000, 10); }},
+                      ReadPatternCase{"seek past the damage then read",
+                                      [](CStream& s) { return ReadAt(s, 39000, 1000); }},
+                      ReadPatternCase{"chunks of 4 KiB", [](CStream& s) { return ReadInChunks(s, 4096); }},
+                      ReadPatternCase{"byte by byte", [](CStream& s) { return ReadInChunks(s, 1); }}),
+    SCaseNameFromPrint());
+
+TEST_F(FilesTest, EntriesReadThroughSlotsAreCheckedBeforeAnyByte)
+{
+    // Stored with a flipped byte, and deflated with a CRC that its bytes do not have: seeking past the
+    // first window and reading a little serves nothing of either; the sound entry still reads.
+    const std::string text = LongText(40000, 5);
+    SBuiltPack built =
+        PackWriter().Add("S.BIN", text, false).Add("D.TXT", text).Add("GOOD.BIN", text, false).Build();
+    built.sBytes[DataStart(built, 0, 5) + 20000] ^= 0x40;
+    PokeLe32(built.sBytes, built.vCentralOffsets[1] + kCentralCrc, 1);
+    m_dir.Write("single.pak", built.sBytes);
+    CPackFile pack;
+    ASSERT_EQ(pack.Open((Root() + "single.pak").c_str()), PACK_OK);
+
+    for (const char* name : {"S.BIN", "D.TXT", "GOOD.BIN"})
+    {
+        const bool sound = std::string_view(name) == "GOOD.BIN";
+        int32_t slot = -1;
+        ASSERT_EQ(pack.OpenEntry(name, &slot, nullptr), PACK_OK) << name;
+        ASSERT_EQ(pack.SeekEntry(slot, 30000, 0), PACK_OK) << name;
+        char buffer[16] = {};
+        int32_t read = -1;
+        EXPECT_EQ(pack.ReadEntry(slot, buffer, 16, &read), PACK_OK) << name;
+        EXPECT_EQ(read, sound ? 16 : 0) << name;
+        if (sound)
+        {
+            EXPECT_EQ(std::string(buffer, 16), text.substr(30000, 16));
+        }
+        std::string whole(text.size(), '\0');
+        EXPECT_EQ(pack.LoadEntry(slot, reinterpret_cast<uint8_t*>(whole.data())), sound) << name;
+        EXPECT_EQ(pack.CloseEntry(slot), PACK_OK);
+    }
 }
 
 TEST_F(FilesTest, NamesFromThePackNeverLeaveTheTree)

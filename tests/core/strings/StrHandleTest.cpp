@@ -165,6 +165,41 @@ TEST(StrHandleTable, HarmlessBeforeInitAndAfterShutdown)
     StrHandleTableShutdown();
 }
 
+TEST(StrHandleTable, ATableMadeAgainKeepsItsStorageAndForgetsEveryText)
+{
+    const auto fill = [](const char* prefix, int count)
+    {
+        std::vector<StrHandleId> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(StrHandleCreateFromString(prefix + std::to_string(i)));
+        return ids;
+    };
+    StrHandleTableInit();
+    const std::vector<StrHandleId> first = fill("first", 5000);
+    const size_t entries = StrHandleTableReservedEntries();
+    const size_t slots = StrHandleTableReservedSlots();
+    EXPECT_GE(entries, 5000u);
+    StrHandleTableShutdown();
+    EXPECT_EQ(StrHandleTableReservedEntries(), entries);
+    EXPECT_EQ(StrHandleTableReservedSlots(), slots);
+
+    // As many texts again take no more storage; old ones are gone, new ones are found and counted.
+    StrHandleTableInit();
+    const std::vector<StrHandleId> second = fill("second", 5000);
+    EXPECT_EQ(StrHandleTableReservedEntries(), entries);
+    EXPECT_EQ(StrHandleTableReservedSlots(), slots);
+    EXPECT_EQ(second, first) << "identifiers start again at 1";
+    for (int i = 0; i < 5000; i += 499)
+    {
+        const std::string text = "second" + std::to_string(i);
+        EXPECT_EQ(StrHandleGetText(second[static_cast<size_t>(i)]), text);
+        EXPECT_EQ(StrHandleCreateFromString(text), second[static_cast<size_t>(i)]);
+        EXPECT_EQ(StrHandleCreateFromString("first" + std::to_string(i)),
+                  5001u + static_cast<StrHandleId>(i / 499));
+    }
+    StrHandleTableShutdown();
+}
+
 TEST_F(StrHandleTest, CounterRunningOutSkipsZeroAndLiveIdentifiers)
 {
     const StrHandleId kept = StrHandleCreate("kept");

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -363,6 +364,42 @@ INSTANTIATE_TEST_SUITE_P(
                         2,
                         {}}),
     [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST_F(RegistryStoreTest, AValueTheHiveAlreadyHoldsIsNotWrittenAgain)
+{
+    const auto stamp = [this]
+    {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(stat(UserFile().c_str(), &info), 0);
+        return std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+               std::to_string(info.st_mtim.tv_nsec) + ":" + ReadWholeFile(UserFile());
+    };
+    const auto setAll = [](RegistryStore& store, uint32_t width)
+    {
+        EXPECT_EQ(SetDword(store, HKEY_CURRENT_USER, "Software\\Game", "Width", width), ERROR_SUCCESS);
+        EXPECT_EQ(SetBytes(store, "Software\\Game", "Path", REG_SZ, "/games"), ERROR_SUCCESS);
+        EXPECT_EQ(SetBytes(store, "Software\\Game\\Empty", "", REG_BINARY, ""), ERROR_SUCCESS);
+    };
+    setAll(*NewStore(), 1024);
+    const std::string first = stamp();
+
+    // A second start (a store of its own) that writes the same values, the name spelt otherwise.
+    auto store = NewStore();
+    setAll(*store, 1024);
+    EXPECT_EQ(SetDword(*store, HKEY_CURRENT_USER, "software\\GAME", "WIDTH", 1024), ERROR_SUCCESS);
+    EXPECT_EQ(stamp(), first) << "the hive was rewritten though nothing changed";
+
+    // The same four bytes as another type are a change, and so is another number.
+    EXPECT_EQ(SetBytes(*store, "Software\\Game", "Width", REG_BINARY, std::string("\0\4\0\0", 4)),
+              ERROR_SUCCESS);
+    const std::string retyped = stamp();
+    EXPECT_NE(retyped, first);
+    setAll(*store, 800);
+    EXPECT_NE(stamp(), retyped);
+    EXPECT_EQ(QueryDword(*NewStore(), HKEY_CURRENT_USER, "Software\\Game", "Width"), 800u);
+}
 
 TEST_F(RegistryStoreTest, FailedWriteKeepsTheOldFileAndTheOldValues)
 {
