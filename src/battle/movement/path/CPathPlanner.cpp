@@ -102,6 +102,8 @@ bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CP
     nodes.clear();
     heap.clear();
     nodeOfSector.clear();
+    nodeOfSector.reserve(4 * kReservedNodes);
+    heap.reserve(kReservedNodes);
     head.prev = head.next = -1;
     orderCounter = 0;
     PushStart();
@@ -696,7 +698,8 @@ bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArist
     if (sector == nullptr)
         return false;
     map->NewStamp();
-    std::vector<TSector*> queue{sector};
+    std::vector<TSector*>& queue = probeQueue;
+    queue.assign(1, sector);
     map->SetMark(sector);
     for (size_t at = 0; at < queue.size(); ++at)
     {
@@ -723,7 +726,8 @@ bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TA
                                 const TVector2& origin, const TVector2& direction, float& wallDistance)
 {
     map->NewStamp();
-    std::vector<TSector*> queue;
+    std::vector<TSector*>& queue = probeQueue;
+    queue.clear();
     for (TSector* first : {edge.owner, sector})
         if (first != nullptr && !map->HasMark(first))
         {

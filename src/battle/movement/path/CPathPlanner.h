@@ -139,5 +139,6 @@ private:
     bool nearRecorded = false;
     TVector2 nearestPoint{};
     TFunnel funnel;
+    std::vector<TSector*> probeQueue; ///< kept between the clearance probes to spare allocations
 };
 } // namespace game
