@@ -3,9 +3,12 @@
 
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
+#include "battle/movement/path/CPath.h"
+#include "battle/movement/path/CPathPlanner.h"
 #include "core/files/ByteStream.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,18 +19,22 @@ namespace
 {
 int Usage(int code)
 {
-    std::printf("usage: battledata scenario RECIPE.txt OUTPUT\n"
-                "       battledata dump FILE\n"
-                "scenario writes a scenario file whose battle map section holds the navigation chunk\n"
-                "(0xB260) of a grid of square sectors; dump prints its sectors, joins and blocked groups.\n"
-                "Recipe lines (first row line is the northmost):\n"
-                "  version V                scenario format version (105, 130, 131, 160 ...)\n"
-                "  cell SIZE                world units of a cell's side\n"
-                "  origin X Z               world position of the south-west corner\n"
-                "  jitter SHARE SEED        moves inner corners by up to SHARE (< 0.25) of a cell\n"
-                "  kind C TT_NAME [blocked] [occlusion N] [floor HEIGHT]\n"
-                "                           what the character C stands for in rows\n"
-                "  row CCCC...              one row of cells, west to east\n");
+    std::printf(
+        "usage: battledata scenario RECIPE.txt OUTPUT\n"
+        "       battledata dump FILE\n"
+        "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
+        "scenario writes a scenario file whose battle map section holds the navigation chunk\n"
+        "(0xB260) of a grid of square sectors; dump prints its sectors, joins and blocked groups;\n"
+        "route plans a route over it (mask 0xDE7FF unless given; --near stops within D of the goal)\n"
+        "and prints its points with their sectors, its length and its segments cut at sector borders.\n"
+        "Recipe lines (first row line is the northmost):\n"
+        "  version V                scenario format version (105, 130, 131, 160 ...)\n"
+        "  cell SIZE                world units of a cell's side\n"
+        "  origin X Z               world position of the south-west corner\n"
+        "  jitter SHARE SEED        moves inner corners by up to SHARE (< 0.25) of a cell\n"
+        "  kind C TT_NAME [blocked] [occlusion N] [floor HEIGHT]\n"
+        "                           what the character C stands for in rows\n"
+        "  row CCCC...              one row of cells, west to east\n");
     return code;
 }
 
@@ -41,27 +48,35 @@ std::string TerrainText(uint32_t terrain)
     return text;
 }
 
-int Dump(const char* path)
+/// Builds the navigation map of a scenario file; false after naming the fault.
+bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
 {
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    uint32_t version = 0;
     std::vector<uint8_t> contents;
     if (!file || !FindScenarioNavChunk(bytes, version, contents))
     {
         std::fprintf(stderr, "%s:1: no scenario header or no navigation chunk\n", path);
-        return 1;
+        return false;
     }
     auto* stream = new CByteStream(contents.data(), contents.size());
-    game::CNavMap map;
     const bool built = map.BuildFromStream(stream, version);
     stream->Release();
     if (!built)
     {
         std::fprintf(stderr, "%s:1: the navigation chunk cannot be read\n", path);
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int Dump(const char* path)
+{
+    game::CNavMap map;
+    uint32_t version = 0;
+    if (!LoadMap(path, map, version))
+        return 1;
     std::printf("version %u\nbounds x %.1f ... %.1f, z %.1f ... %.1f; grid %u x %u cells\n", version,
                 static_cast<double>(map.GetMinX()), static_cast<double>(map.GetMaxX()),
                 static_cast<double>(map.GetMinZ()), static_cast<double>(map.GetMaxZ()), map.GetGridColumns(),
@@ -98,6 +113,105 @@ int Dump(const char* path)
     return 0;
 }
 
+bool ParseFloat(const char* text, float& value)
+{
+    char* end = nullptr;
+    value = std::strtof(text, &end);
+    return end != text && *end == '\0';
+}
+
+const char* SegmentKindName(int kind)
+{
+    switch (kind)
+    {
+    case game::TRAMO_PUNTO:
+        return "point";
+    case game::TRAMO_RECTA:
+        return "straight";
+    case game::TRAMO_ARCO:
+        return "arc";
+    default:
+        return "stop";
+    }
+}
+
+std::string SectorText(const game::TSector* sector)
+{
+    return sector != nullptr ? std::to_string(sector->id) : std::string("none");
+}
+
+int Route(int argc, char** argv)
+{
+    float ends[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!ParseFloat(argv[3 + i], ends[i]))
+            return Usage(1);
+    game::SPathQuery query;
+    query.uMask = game::MASK_INFANTRY_CAVALRY;
+    for (int i = 7; i < argc; ++i)
+    {
+        float value = 0.0f;
+        if (std::strcmp(argv[i], "--troop") == 0)
+        {
+            query.bTroop = true;
+        }
+        else if (std::strcmp(argv[i], "--mask") == 0 && i + 1 < argc)
+        {
+            char* end = nullptr;
+            const unsigned long mask = std::strtoul(argv[++i], &end, 0);
+            if (*end != '\0' || mask > 0xFFFFFFFFul)
+                return Usage(1);
+            query.uMask = static_cast<uint32_t>(mask);
+        }
+        else if (std::strcmp(argv[i], "--near") == 0 && i + 1 < argc && ParseFloat(argv[i + 1], value))
+        {
+            query.bAcceptNear = true;
+            query.fNearDistance = value;
+            ++i;
+        }
+        else
+        {
+            return Usage(1);
+        }
+    }
+    game::CNavMap map;
+    uint32_t version = 0;
+    if (!LoadMap(argv[2], map, version))
+        return 1;
+    const game::TPosMundo start = map.Locate({ends[0], ends[1]}, query.uMask);
+    const game::TPosMundo goal = map.Locate({ends[2], ends[3]}, query.uMask);
+    game::CPath path;
+    game::CPathPlanner planner;
+    planner.Reset(&map);
+    if (!planner.Start(start, goal, &path, query))
+    {
+        std::printf("no route (start sector %s, goal sector %s)\n", SectorText(start.sec).c_str(),
+                    SectorText(goal.sec).c_str());
+        return 2;
+    }
+    std::printf("%zu points\n", path.m_puntosRuta.size());
+    for (const game::TPosMundo& point : path.m_puntosRuta)
+        std::printf("point (%.1f, %.1f) sector %s\n", static_cast<double>(point.pos.x),
+                    static_cast<double>(point.pos.y), SectorText(point.sec).c_str());
+    std::printf("length %.1f\nsearch nodes %zu\n", static_cast<double>(path.m_len), planner.GetNodeCount());
+    std::vector<game::TTramoMotor*> pieces;
+    for (size_t i = 1; i < path.m_puntosRuta.size(); ++i)
+    {
+        game::TTramoMotor* straight = game::MakeStraight(path.m_puntosRuta[i - 1], path.m_puntosRuta[i]);
+        if (!game::SplitBySectors(*straight, query.uMask, map, pieces))
+            pieces.push_back(game::MakeStop());
+        delete straight;
+    }
+    std::printf("segments");
+    for (game::TTramoMotor* piece : pieces)
+    {
+        std::printf(" %s", SegmentKindName(piece->tipoTramo));
+        delete piece;
+    }
+    std::printf("\n");
+    return 0;
+}
+
 int Scenario(const char* recipePath, const char* outputPath)
 {
     SNavGridDesc grid;
@@ -124,5 +238,7 @@ int main(int argc, char** argv)
         return Scenario(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return Dump(argv[2]);
+    if (argc >= 7 && std::strcmp(argv[1], "route") == 0)
+        return Route(argc, argv);
     return Usage(1);
 }

@@ -1,0 +1,763 @@
+// The path planner's search: straight attempt, A* over sectors, points and portals, funnel pass.
+#include "battle/movement/path/CPathPlanner.h"
+
+#include "battle/movement/navigation/CNavMap.h"
+#include "battle/movement/navigation/CSectorWalk.h"
+#include "battle/movement/navigation/GroundPlane.h"
+#include "battle/movement/navigation/TerrainCostTables.h"
+#include "battle/movement/path/CPath.h"
+#include "core/math/Lines2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game
+{
+namespace
+{
+constexpr size_t kReservedNodes = 200;
+constexpr size_t kProbeLimit = 100;
+
+float Len(const TVector2& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+
+TVector2 Towards(const TVector2& from, const TVector2& to)
+{
+    const TVector2 d = to - from;
+    const float length = Len(d);
+    return length > 0.0f ? d * (1.0f / length) : TVector2{0.0f, 0.0f};
+}
+
+float SegmentDistance(const TVector2& a, const TVector2& b, const TVector2& p)
+{
+    return std::sqrt(Segment2D{a, b - a}.DistanceToPoint(p));
+}
+
+/// 3 inside the funnel, 1 beyond side A, 2 beyond side B, 0 beyond both; the sides themselves are inside.
+int Classify(const TFunnel& funnel, const TVector2& v)
+{
+    const bool beyondA = Cross(funnel.sideA, v) > 0.0f;
+    const bool beyondB = Cross(funnel.sideB, v) < 0.0f;
+    if (beyondA)
+        return beyondB ? 0 : 1;
+    return beyondB ? 2 : 3;
+}
+
+TFunnel MakeFunnel(const TVector2& apex, const TVector2& sideAEnd, const TVector2& sideBEnd)
+{
+    TFunnel funnel;
+    funnel.apex = apex;
+    funnel.sideA = sideAEnd - apex;
+    funnel.sideB = sideBEnd - apex;
+    funnel.valid = funnel.sideA.y * funnel.sideB.x - funnel.sideB.y * funnel.sideA.x >= 0.0f;
+    return funnel;
+}
+} // namespace
+
+CPathPlanner::CPathPlanner(EOpenList openListKind) : openList(openListKind) {}
+
+CPathPlanner::~CPathPlanner()
+{
+    ready = false;
+}
+
+bool CPathPlanner::Reset(CNavMap* navMap)
+{
+    ready = true;
+    nodes.reserve(kReservedNodes);
+    head = SPathNode{};
+    head.g = head.h = 0.0f;
+    head.depth = 0;
+    map = navMap;
+    query = SPathQuery{};
+    return true;
+}
+
+bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CPath* target,
+                         const SPathQuery& request)
+{
+    query = request;
+    mask = query.uMask;
+    if (!ready || map == nullptr || startPos.sec == nullptr || goalPos.sec == nullptr || target == nullptr)
+        return false;
+    if (!goalPos.sec->IsUsable(mask) && !(query.bAcceptNear && query.pAllowedRaised != nullptr))
+        return false;
+    if (query.bTroop && query.iKeepFrom != -1 && query.iKeepTo != -1)
+        target->KeepExpanded(query.iKeepFrom, query.iKeepTo, false);
+    else
+        target->Clear();
+    start = startPos;
+    goal = goalPos;
+    path = target;
+    clearance = std::max(20.0f, query.fWallSeparation);
+    costTable = query.iCostTable;
+    nearRecorded = false;
+
+    if (!((query.uDirectFlags & 0x2) != 0 && start.sec->id != goal.sec->id) && TryDirect())
+        return true;
+
+    map->NewStamp();
+    nodes.clear();
+    heap.clear();
+    nodeOfSector.clear();
+    nodeOfSector.reserve(4 * kReservedNodes);
+    heap.reserve(kReservedNodes);
+    head.prev = head.next = -1;
+    orderCounter = 0;
+    PushStart();
+    int32_t node = FirstOpen();
+    bool found = false;
+    for (;;)
+    {
+        node = Expand(node);
+        if (OpenEmpty())
+            break;
+        if (IsGoal(nodes[static_cast<size_t>(node)]))
+        {
+            found = true;
+            break;
+        }
+    }
+    if (query.bAcceptNear && nearRecorded)
+        goal = map->Locate(nearestPoint, mask);
+    if (!found)
+        return false;
+    BuildPoints(nodes[static_cast<size_t>(node)]);
+    path->BuildPortals();
+    PullString();
+    path->ClearPortals();
+    path->ComputeLength();
+    return true;
+}
+
+bool CPathPlanner::StraightLineTest(const TPosMundo& from, const TPosMundo& to) const
+{
+    if (query.pAllowedRaised != nullptr)
+        return map->IsLineClearOfOccluders(from, to, *query.pAllowedRaised);
+    return map->IsLineClearByOcclusion(from, to);
+}
+
+bool CPathPlanner::TryDirect()
+{
+    if ((query.uDirectFlags & 0x1) != 0 && start.sec != goal.sec)
+        return false;
+    auto& points = path->m_puntosRuta;
+    // Only what this attempt appends is taken back when it fails: a troop's kept segments stay.
+    const size_t kept = points.size();
+    points.push_back(start);
+    const TPosMundo rememberedGoal = goal;
+    TPosMundo walkTarget = goal;
+    const auto fail = [&]()
+    {
+        points.resize(kept);
+        goal = rememberedGoal;
+        return false;
+    };
+    if (query.bAcceptNear)
+    {
+        const float d = Distance2D(start.pos, goal.pos);
+        if (d <= query.fNearDistance || !(d > 0.0f))
+        {
+            if (!StraightLineTest(start, goal))
+                return fail();
+        }
+        else
+        {
+            const TVector2 p = goal.pos + (start.pos - goal.pos) * (query.fNearDistance / d);
+            const TPosMundo located = map->Locate(p, mask);
+            TSector* const atP = map->FindSectorAt(p);
+            const float fromStart = Distance2D(start.pos, located.pos);
+            if (!StraightLineTest(located, goal) && fromStart <= query.fNearDistance)
+                return fail();
+            if (fromStart > 0.00001f)
+            {
+                goal = {located.pos, atP};
+                walkTarget = {p, atP};
+            }
+        }
+    }
+    CSectorWalk walk;
+    if (!walk.Begin(start.pos, start.sec, walkTarget.pos, walkTarget.sec))
+        return fail();
+    TVector2 previous = start.pos;
+    const size_t limit = 2 * map->GetSectors().size() + 2;
+    for (size_t steps = 0; !walk.Step(); ++steps)
+    {
+        TSector* entered = walk.current;
+        if (steps >= limit || !entered->IsUsable(mask) || walk.exitEdge == nullptr)
+            return fail();
+        TVector2 crossing = walk.CurrentPoint();
+        if (query.bTroop)
+            AdjustCrossingTroop(walk.previous, *walk.exitEdge, crossing, previous);
+        else
+            AdjustCrossing(walk.previous, *walk.exitEdge, crossing, true);
+        entered->NudgeToCentre(crossing);
+        points.push_back({crossing, entered});
+        previous = crossing;
+    }
+    if (walk.blocked)
+        return fail();
+    points.push_back(goal);
+    path->ComputeLength();
+    return true;
+}
+
+void CPathPlanner::PushStart()
+{
+    map->SetMark(start.sec);
+    SPathNode node;
+    node.g = node.h = 0.0f;
+    node.parent = -1;
+    node.depth = 1;
+    node.edgeIndex = -1;
+    node.sector = start.sec;
+    nodes.push_back(node);
+    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+}
+
+void CPathPlanner::InsertOpen(int32_t index)
+{
+    SPathNode& node = nodes[static_cast<size_t>(index)];
+    node.index = index;
+    node.order = ++orderCounter;
+    nodeOfSector[node.sector] = index;
+    if (openList == EOpenList::Heap)
+    {
+        heap.push_back(index);
+        node.heapPos = static_cast<int32_t>(heap.size() - 1);
+        HeapUp(heap.size() - 1);
+        return;
+    }
+    node.heapPos = 0;
+    const float f = node.g + node.h;
+    int32_t before = head.next;
+    int32_t after = -1;
+    while (before != -1)
+    {
+        const SPathNode& other = nodes[static_cast<size_t>(before)];
+        if (!(other.g + other.h < f))
+            break;
+        after = before;
+        before = other.next;
+    }
+    node.prev = after;
+    node.next = before;
+    (after == -1 ? head.next : nodes[static_cast<size_t>(after)].next) = index;
+    (before == -1 ? head.prev : nodes[static_cast<size_t>(before)].prev) = index;
+}
+
+void CPathPlanner::Unlink(int32_t index)
+{
+    SPathNode& node = nodes[static_cast<size_t>(index)];
+    if (openList == EOpenList::Heap)
+    {
+        const size_t position = static_cast<size_t>(node.heapPos);
+        const int32_t last = heap.back();
+        heap.pop_back();
+        node.heapPos = -1;
+        if (position < heap.size())
+        {
+            HeapSet(position, last);
+            HeapUp(position);
+            HeapDown(static_cast<size_t>(nodes[static_cast<size_t>(last)].heapPos));
+        }
+        return;
+    }
+    (node.prev == -1 ? head.next : nodes[static_cast<size_t>(node.prev)].next) = node.next;
+    (node.next == -1 ? head.prev : nodes[static_cast<size_t>(node.next)].prev) = node.prev;
+    node.prev = node.next = -1;
+    node.heapPos = -1;
+}
+
+void CPathPlanner::Reposition(int32_t index)
+{
+    Unlink(index);
+    InsertOpen(index);
+}
+
+int32_t CPathPlanner::FirstOpen() const
+{
+    if (openList == EOpenList::Heap)
+        return heap.empty() ? -1 : heap.front();
+    return head.next;
+}
+
+bool CPathPlanner::OpenEmpty() const
+{
+    return FirstOpen() == -1;
+}
+
+int32_t CPathPlanner::FindOpen(const TSector* sector) const
+{
+    const auto found = nodeOfSector.find(sector);
+    if (found == nodeOfSector.end() || nodes[static_cast<size_t>(found->second)].heapPos == -1)
+        return -1;
+    return found->second;
+}
+
+bool CPathPlanner::HeapBefore(int32_t a, int32_t b) const
+{
+    const SPathNode& x = nodes[static_cast<size_t>(a)];
+    const SPathNode& y = nodes[static_cast<size_t>(b)];
+    const float fx = x.g + x.h;
+    const float fy = y.g + y.h;
+    if (fx != fy)
+        return fx < fy;
+    return x.order > y.order;
+}
+
+void CPathPlanner::HeapSet(size_t position, int32_t node)
+{
+    heap[position] = node;
+    nodes[static_cast<size_t>(node)].heapPos = static_cast<int32_t>(position);
+}
+
+void CPathPlanner::HeapUp(size_t position)
+{
+    const int32_t node = heap[position];
+    while (position > 0)
+    {
+        const size_t parent = (position - 1) / 2;
+        if (!HeapBefore(node, heap[parent]))
+            break;
+        HeapSet(position, heap[parent]);
+        position = parent;
+    }
+    HeapSet(position, node);
+}
+
+void CPathPlanner::HeapDown(size_t position)
+{
+    const int32_t node = heap[position];
+    for (;;)
+    {
+        size_t child = 2 * position + 1;
+        if (child >= heap.size())
+            break;
+        if (child + 1 < heap.size() && HeapBefore(heap[child + 1], heap[child]))
+            ++child;
+        if (!HeapBefore(heap[child], node))
+            break;
+        HeapSet(position, heap[child]);
+        position = child;
+    }
+    HeapSet(position, node);
+}
+
+int32_t CPathPlanner::Expand(int32_t index)
+{
+    map->SetMark(nodes[static_cast<size_t>(index)].sector);
+    Unlink(index);
+    TSector* sector = nodes[static_cast<size_t>(index)].sector;
+    for (size_t i = 0; i < sector->edges.size(); ++i)
+    {
+        const TArista& edge = sector->edges[i];
+        TSector* neighbour = edge.neighbour;
+        if (neighbour == nullptr || !neighbour->IsUsable(mask))
+            continue;
+        if (map->HasMark(neighbour))
+        {
+            const int32_t open = FindOpen(neighbour);
+            if (open != -1)
+                Relax(index, edge, static_cast<int32_t>(i), open);
+        }
+        else
+        {
+            AddNode(index, edge, static_cast<int32_t>(i));
+        }
+    }
+    return FirstOpen();
+}
+
+TVector2 CPathPlanner::CrossingPoint(const SPathNode& from, const TArista& edge) const
+{
+    const TVector2 origin = from.parent == -1 ? start.pos : TVector2{from.crossX, from.crossZ};
+    const TVector2 e = edge.end - edge.start;
+    const TVector2 d = goal.pos - origin;
+    float s = 0.0f;
+    float t = 0.0f;
+    if (Line2D{origin, d}.IntersectLines(Line2D{edge.start, e}, s, t) == kLinesCross && s >= 0.0f &&
+        s <= 1.0f && t >= 0.0f && t <= 1.0f)
+        return edge.start + e * t;
+    const TVector2 toStart = goal.pos - edge.start;
+    const TVector2 toEnd = goal.pos - edge.end;
+    return Dot(toEnd, toEnd) < Dot(toStart, toStart) ? edge.end : edge.start;
+}
+
+float CPathPlanner::StepCost(const SPathNode& from, const TVector2& crossing, const TSector* entered) const
+{
+    const TVector2 origin = from.parent == -1 ? start.pos : TVector2{from.crossX, from.crossZ};
+    float extra = 0.0f;
+    if (query.pExtraCost != nullptr && entered->id < query.pExtraCost->size())
+        extra = (*query.pExtraCost)[entered->id];
+    return GetTerrainCost(costTable, from.sector->terrain) * (Distance2D(origin, crossing) + extra);
+}
+
+void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
+{
+    const SPathNode& parent = nodes[static_cast<size_t>(from)];
+    const TVector2 crossing = CrossingPoint(parent, edge);
+    SPathNode node;
+    node.sector = edge.neighbour;
+    node.parent = parent.index;
+    node.edgeIndex = edgeIndex;
+    node.crossX = crossing.x;
+    node.crossZ = crossing.y;
+    node.g = parent.g + StepCost(parent, crossing, edge.neighbour);
+    node.h = Distance2D(goal.pos, crossing);
+    node.depth = parent.depth + 1;
+    nodes.push_back(node);
+    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+    map->SetMark(edge.neighbour);
+}
+
+void CPathPlanner::Relax(int32_t from, const TArista& edge, int32_t edgeIndex, int32_t index)
+{
+    const SPathNode& parent = nodes[static_cast<size_t>(from)];
+    const TVector2 crossing = CrossingPoint(parent, edge);
+    const float g = parent.g + StepCost(parent, crossing, edge.neighbour);
+    const float h = Distance2D(goal.pos, crossing);
+    SPathNode& node = nodes[static_cast<size_t>(index)];
+    if (!(g + h < node.g + node.h))
+        return;
+    node.parent = parent.index;
+    node.edgeIndex = edgeIndex;
+    node.crossX = crossing.x;
+    node.crossZ = crossing.y;
+    node.g = g;
+    node.h = h;
+    node.depth = parent.depth + 1;
+    Reposition(index);
+}
+
+bool CPathPlanner::IsGoal(const SPathNode& node)
+{
+    if (node.sector == goal.sec)
+        return true;
+    if (!query.bAcceptNear)
+        return false;
+    TVector2 nearest{};
+    const float d = node.sector->NearestWallPoint(goal.pos, 0.001f, nearest);
+    if (d < query.fNearDistance && StraightLineTest({nearest, node.sector}, goal))
+    {
+        nearestPoint = nearest;
+        nearRecorded = true;
+        return true;
+    }
+    return false;
+}
+
+void CPathPlanner::BuildPoints(const SPathNode& goalNode)
+{
+    auto& points = path->m_puntosRuta;
+    const size_t depth = static_cast<size_t>(goalNode.depth);
+    points.assign(depth + 1, TPosMundo{});
+    size_t k = depth;
+    for (int32_t at = goalNode.index; at != -1 && k > 0; at = nodes[static_cast<size_t>(at)].parent)
+    {
+        --k;
+        TSector* sector = nodes[static_cast<size_t>(at)].sector;
+        points[k] = {sector->centre, sector};
+    }
+    points[depth] = goal;
+    points[0] = start;
+}
+
+CPathPlanner::ECollapse CPathPlanner::FunnelStep(size_t portal)
+{
+    const TArista& edge = *path->portals[portal].second;
+    if (!funnel.valid)
+    {
+        funnel = MakeFunnel(funnel.apex, edge.start, edge.end);
+        return ECollapse::None;
+    }
+    TFunnel next = MakeFunnel(funnel.apex, edge.start, edge.end);
+    if (!next.valid)
+        next = MakeFunnel(funnel.apex, edge.end, edge.start);
+    if (!next.valid)
+    {
+        switch (Classify(funnel, goal.pos - funnel.apex))
+        {
+        case 3:
+            funnel = next;
+            return ECollapse::None;
+        case 2:
+            funnel.valid = false;
+            return ECollapse::SideB;
+        default:
+            funnel.valid = false;
+            return ECollapse::SideA;
+        }
+    }
+    const int sideA = Classify(funnel, next.sideA);
+    const int sideB = Classify(funnel, next.sideB);
+    ECollapse result = ECollapse::None;
+    if (sideA == 3)
+    {
+        if (sideB == 3)
+            funnel = next;
+        else if (sideB == 2)
+            funnel.sideA = next.sideA;
+        else
+            result = ECollapse::SideA;
+    }
+    else if (sideA == 1)
+    {
+        if (sideB == 3)
+            funnel.sideB = next.sideB;
+        else if (sideB != 2)
+            result = ECollapse::SideA;
+    }
+    else
+    {
+        result = sideA == 2 ? ECollapse::SideB : ECollapse::SideA;
+    }
+    if (result != ECollapse::None)
+        funnel.valid = false;
+    return result;
+}
+
+CPathPlanner::ECollapse CPathPlanner::FunnelGoal()
+{
+    switch (Classify(funnel, goal.pos - funnel.apex))
+    {
+    case 1:
+        funnel.valid = false;
+        return ECollapse::SideA;
+    case 2:
+        funnel.valid = false;
+        return ECollapse::SideB;
+    case 3:
+        funnel.valid = false;
+        return ECollapse::Goal;
+    default:
+        return ECollapse::None;
+    }
+}
+
+void CPathPlanner::PullString()
+{
+    auto& points = path->m_puntosRuta;
+    const size_t n = points.size();
+    if (n < 3 || path->portals.size() + 2 != n)
+        return;
+    // A chain whose consecutive sectors share no edge cannot be pulled; its centres are kept.
+    for (const CPath::TPortal& portal : path->portals)
+        if (portal.second == nullptr)
+            return;
+    size_t apexIndex = 0;
+    const TArista* first = path->portals[0].second;
+    funnel = MakeFunnel(start.pos, first->start, first->end);
+    for (size_t i = 1; i <= n - 2;)
+    {
+        const ECollapse collapse = i < n - 2 ? FunnelStep(i) : FunnelGoal();
+        if (collapse == ECollapse::None)
+        {
+            ++i;
+            continue;
+        }
+        const TVector2 direction = collapse == ECollapse::SideA   ? funnel.sideA
+                                   : collapse == ECollapse::SideB ? funnel.sideB
+                                                                  : goal.pos - funnel.apex;
+        const size_t k = apexIndex;
+        const TArista& edge = *path->portals[k].second;
+        const TVector2 apex = funnel.apex;
+        TVector2 point{};
+        float s = 0.0f;
+        float t = 0.0f;
+        if (Line2D{apex, direction}.IntersectLines(Line2D{edge.start, edge.end - edge.start}, s, t) ==
+            kLinesCross)
+            point = edge.start + (edge.end - edge.start) * t;
+        else
+            point = ClosestPointOnSegment2D(edge.start, edge.end, apex);
+        if (query.bTroop)
+            AdjustCrossingTroop(points[k].sec, edge, point, apex);
+        else
+            AdjustCrossing(points[k].sec, edge, point, false);
+        if (points[k + 1].sec != nullptr)
+            points[k + 1].sec->NudgeToCentre(point);
+        points[k + 1].pos = point;
+        apexIndex = k + 1;
+        funnel.apex = point;
+        funnel.valid = false;
+        i = k + 2;
+        if (k + 1 < n - 2)
+        {
+            const TArista* next = path->portals[k + 1].second;
+            funnel = MakeFunnel(point, next->start, next->end);
+        }
+    }
+}
+
+void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2& point, bool shortEdgeFlag)
+{
+    const float dA = Distance2D(point, edge.start);
+    const float dB = Distance2D(point, edge.end);
+    if (!WallNear(sector, point, edge, clearance))
+    {
+        if (dA <= 1.0f || dB <= 1.0f)
+            point = point + (dB <= dA ? Towards(edge.end, edge.start) : Towards(edge.start, edge.end));
+        return;
+    }
+    if (!(dA < clearance || dB < clearance))
+        return;
+    const bool fromStart = dA < clearance;
+    const TVector2 chosen = fromStart ? edge.start : edge.end;
+    const TVector2 other = fromStart ? edge.end : edge.start;
+    const float dC = Distance2D(point, chosen);
+    const float half = 0.5f * Distance2D(edge.start, edge.end);
+    float t = clearance;
+    if (2.0f * clearance > half)
+    {
+        if (shortEdgeFlag)
+            return;
+        t = 20.0f + dC;
+    }
+    t = std::min(t, half);
+    point = chosen + Towards(chosen, other) * t;
+}
+
+void CPathPlanner::AdjustCrossingTroop(TSector* sector, const TArista& edge, TVector2& point,
+                                       const TVector2& previous)
+{
+    const float dA = Distance2D(point, edge.start);
+    const float dB = Distance2D(point, edge.end);
+    const bool nearEnd = dB <= dA;
+    const TVector2 nearer = nearEnd ? edge.end : edge.start;
+    const TVector2 u = Towards(nearer, nearEnd ? edge.start : edge.end);
+    const TVector2 midpoint = (edge.start + edge.end) * 0.5f;
+    point = point + u * 4.0f;
+    const auto bothWalls = [&]()
+    {
+        if (2.0f * clearance < edge.length)
+        {
+            if (std::min(dA, dB) < clearance)
+                point = nearer + u * clearance;
+        }
+        else
+        {
+            point = midpoint;
+        }
+    };
+    const bool cornerStart = (edge.flags & kCornerAtStart) != 0;
+    const bool cornerEnd = (edge.flags & kCornerAtEnd) != 0;
+    if (cornerStart && cornerEnd)
+    {
+        bothWalls();
+        return;
+    }
+    if (cornerEnd)
+    {
+        if (dB < clearance)
+            point = edge.end + Towards(edge.end, edge.start) * std::min(clearance, edge.length - 20.0f);
+        return;
+    }
+    if (cornerStart)
+    {
+        if (dA < clearance)
+            point = edge.start + Towards(edge.start, edge.end) * std::min(clearance, edge.length - 20.0f);
+        return;
+    }
+    float g1 = 0.0f;
+    float g2 = 0.0f;
+    const bool side1 = WallNearSide(sector, point, edge, clearance, previous, point - previous, g1);
+    const bool side2 = WallNearSide(sector, point, edge, clearance, point, previous - point, g2);
+    if (side1 && side2)
+    {
+        bothWalls();
+    }
+    else if (side1)
+    {
+        const float h = clearance - g1;
+        if (h > 0.0f)
+            point = edge.end + Towards(edge.end, edge.start) * std::min(h, edge.length - 20.0f);
+    }
+    else if (side2)
+    {
+        const float h = clearance - g2;
+        if (h > 0.0f)
+            point = edge.start + Towards(edge.start, edge.end) * std::min(h, edge.length - 20.0f);
+    }
+    else
+    {
+        const float nowA = Distance2D(point, edge.start);
+        const float nowB = Distance2D(point, edge.end);
+        if (nowA <= 1.0f || nowB <= 1.0f)
+            point = point + (nowB <= nowA ? Towards(edge.end, edge.start) : Towards(edge.start, edge.end));
+    }
+}
+
+bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArista& edge, float radius)
+{
+    // Narrow passes keep no clearance.
+    if ((edge.neighbour != nullptr && (edge.neighbour->terrain & TT_PASO_ESTRECHO) != 0) ||
+        (edge.owner != nullptr && (edge.owner->terrain & TT_PASO_ESTRECHO) != 0))
+        return false;
+    if (sector == nullptr)
+        return false;
+    map->NewStamp();
+    std::vector<TSector*>& queue = probeQueue;
+    queue.assign(1, sector);
+    map->SetMark(sector);
+    for (size_t at = 0; at < queue.size(); ++at)
+    {
+        TSector* current = queue[at];
+        map->SetMark(current);
+        for (const TArista& wall : current->edges)
+        {
+            if (SegmentDistance(wall.start, wall.end, point) > radius)
+                continue;
+            TSector* neighbour = wall.neighbour;
+            if (neighbour == nullptr || !neighbour->IsUsable(mask))
+                return true;
+            if (!map->HasMark(neighbour) && queue.size() < kProbeLimit)
+            {
+                map->SetMark(neighbour);
+                queue.push_back(neighbour);
+            }
+        }
+    }
+    return false;
+}
+
+bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TArista& edge, float radius,
+                                const TVector2& origin, const TVector2& direction, float& wallDistance)
+{
+    map->NewStamp();
+    std::vector<TSector*>& queue = probeQueue;
+    queue.clear();
+    for (TSector* first : {edge.owner, sector})
+        if (first != nullptr && !map->HasMark(first))
+        {
+            map->SetMark(first);
+            queue.push_back(first);
+        }
+    const auto onSide = [&](const TVector2& e)
+    { return direction.x * (e.y - origin.y) - direction.y * (e.x - origin.x) <= 0.0f; };
+    for (size_t at = 0; at < queue.size(); ++at)
+    {
+        for (const TArista& wall : queue[at]->edges)
+        {
+            if (!onSide(wall.start) || !onSide(wall.end))
+                continue;
+            const float distance = SegmentDistance(wall.start, wall.end, point);
+            if (distance > radius)
+                continue;
+            TSector* neighbour = wall.neighbour;
+            if (neighbour == nullptr || !neighbour->IsUsable(mask))
+            {
+                wallDistance = distance;
+                return true;
+            }
+            if (!map->HasMark(neighbour) && queue.size() < kProbeLimit)
+            {
+                map->SetMark(neighbour);
+                queue.push_back(neighbour);
+            }
+        }
+    }
+    return false;
+}
+} // namespace game
