@@ -42,10 +42,10 @@ constexpr SFormationLayoutRow kCuadro[] = {
 
 constexpr uint32_t kObstacleTerrain = 0x80000;
 
-/// Grid point (x, z) turned to heading h: z along the facing, x to its right.
-TVector2 LayoutTransform(float h, float x, float z)
+/// Grid point (x, z) turned to the heading whose cosine and sine are given: z along the facing, x to its
+/// right.
+TVector2 LayoutTransform(float c, float s, float x, float z)
 {
-    const float c = std::cos(h), s = std::sin(h);
     return {x * c + z * s, -x * s + z * c};
 }
 
@@ -68,6 +68,8 @@ struct CGestorFormaciones::SLayout
     float sz = 0.0f;
     float slotHeading = 0.0f;   ///< H0: every slot's heading
     float layoutHeading = 0.0f; ///< H: the heading the grid is turned to
+    float cosH = 1.0f;
+    float sinH = 0.0f;
     float x0 = 0.0f;
     float z0 = 0.0f;
     float amplitudeX = 0.0f;
@@ -191,6 +193,9 @@ void CGestorFormaciones::BuildFromTable(FormationLayoutParams& request, const SF
             layout.layoutHeading += kTwoPi;
     }
 
+    layout.cosH = std::cos(layout.layoutHeading);
+    layout.sinH = std::sin(layout.layoutHeading);
+
     const auto columns = static_cast<float>(layout.columns);
     const auto rows = static_cast<float>(layout.rows);
     layout.x0 = layout.sx / 2.0f - columns * layout.sx / 2.0f;
@@ -251,7 +256,7 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
             sFormUbic& slot = target.m_Ubics[k];
             SetSlotOffset(request, layout, k, slot);
             const float x = layout.x0 + static_cast<float>(j) * layout.sx;
-            slot.m_Pos = request.m_Pos + LayoutTransform(layout.layoutHeading, x, z);
+            slot.m_Pos = request.m_Pos + LayoutTransform(layout.cosH, layout.sinH, x, z);
             slot.m_Ang = layout.slotHeading;
             slot.m_PosIdeal = slot.m_Pos;
             PlaceSlotOnMap(request, slot);
@@ -307,8 +312,8 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         {
             sFormUbic& slot = target.m_Ubics[k];
             SetSlotOffset(request, layout, k, slot);
-            slot.m_Pos =
-                request.m_Pos + LayoutTransform(layout.layoutHeading, x + static_cast<float>(j) * spacing, z);
+            slot.m_Pos = request.m_Pos +
+                         LayoutTransform(layout.cosH, layout.sinH, x + static_cast<float>(j) * spacing, z);
             slot.m_Ang = layout.slotHeading;
             slot.m_PosIdeal = slot.m_Pos;
             PlaceSlotOnMap(request, slot);
@@ -326,27 +331,27 @@ void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldi
         centre = centre + formation.m_Ubics[i].m_Pos;
     centre = centre * (1.0f / static_cast<float>(count));
 
+    // Each slot faces the side of the square it stands on: the quarter, centred on the facing and its three
+    // turns, that holds its direction from the centre. Tested in the square's own frame (z along the facing,
+    // x to its right), where a quarter's bounds are the diagonals; a slot on a diagonal takes the first of
+    // the two quarters in the order front, right, rear, left.
     const float m = formation.m_AngDir;
-    const auto bound = [m](float degrees)
-    {
-        float value = m + degrees * kPi / 180.0f;
-        if (value > kTwoPi)
-            value -= kTwoPi;
-        return value;
-    };
-    const float b315 = bound(315.0f), b45 = bound(45.0f), b135 = bound(135.0f), b225 = bound(225.0f);
+    const float c = std::cos(m), s = std::sin(m);
+    const float front = AngleWrap2Pi(m), right = AngleWrap2Pi(m + kHalfPi), rear = AngleWrap2Pi(m + kPi),
+                left = AngleWrap2Pi(m + 3.0f * kHalfPi);
     for (sFormUbic& slot : formation.m_Ubics)
     {
         const float dx = slot.m_Pos.x - centre.x, dz = slot.m_Pos.y - centre.y;
-        const float d = dx == 0.0f && dz == 0.0f ? m : std::atan2(dx, dz);
-        float heading = m + 3.0f * kHalfPi;
-        if (IsAngleBetween(b315, b45, d))
-            heading = m;
-        else if (IsAngleBetween(b45, b135, d))
-            heading = m + kHalfPi;
-        else if (IsAngleBetween(b135, b225, d))
-            heading = m + kPi;
-        slot.m_Ang = AngleWrap2Pi(heading);
+        const float x = dx * c - dz * s, z = dx * s + dz * c;
+        const float ax = std::fabs(x), az = std::fabs(z);
+        if (z >= ax) // also a slot on the centre
+            slot.m_Ang = front;
+        else if (x >= az)
+            slot.m_Ang = right;
+        else if (-z >= ax)
+            slot.m_Ang = rear;
+        else
+            slot.m_Ang = left;
     }
 }
 
@@ -364,13 +369,15 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
     game::TPosMundo target{slot.m_Pos + slot.m_Offset, nullptr};
     if (PointInPolygon(reference.sec->points, target.pos))
         target.sec = reference.sec;
-    else
-        target.sec = m_pNavMap->FindSectorAt(target.pos);
     const TVector2 direction = target.pos - reference.pos;
 
+    // A walk towards an unknown sector ends in the sector that holds the target, which spares a search.
     game::TPosMundo stop;
-    if (m_pNavMap->IsLineWalkable(reference, target, mask, &stop))
+    game::TSector* end = nullptr;
+    if (m_pNavMap->IsLineWalkable(reference, target, mask, &stop, &end))
     {
+        if (target.sec == nullptr)
+            target.sec = end != nullptr ? end : m_pNavMap->FindSectorAt(target.pos);
         slot.m_PosSec = target.sec;
         if (target.sec != nullptr && target.sec->terrain == kObstacleTerrain)
         {
