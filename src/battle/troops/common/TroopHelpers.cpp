@@ -90,6 +90,13 @@ StrHandle& StrHandleInitFromCStr(StrHandle& member, const char* text)
     return member;
 }
 
+uint32_t GetLeadingWord(const void* object)
+{
+    uint32_t word = 0;
+    std::memcpy(&word, object, sizeof word);
+    return word;
+}
+
 namespace
 {
 /// The longest text the reader accepts; archives never hold longer member texts.

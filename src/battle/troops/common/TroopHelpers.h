@@ -37,6 +37,9 @@ int32_t LocalRandomRange(int32_t lo, int32_t hi);
 /// The member takes the handle of the text (none for a null text); any handle it held is released.
 StrHandle& StrHandleInitFromCStr(StrHandle& member, const char* text);
 
+/// The object's first 32-bit field: the identity a pointed object is stored under.
+uint32_t GetLeadingWord(const void* object);
+
 /// Member-serialiser primitives for an owned zero-terminated text: its length with the terminator (0 for
 /// none), then the bytes. Reading replaces the text with a new buffer (delete[] frees it); a length that
 /// cannot be a text the archive holds sets the status to 0 and reads nothing.

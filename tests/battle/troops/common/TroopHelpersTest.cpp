@@ -223,6 +223,12 @@ TEST(TroopHelpersTest, CombatActionsAreTheFightingOnes)
         EXPECT_EQ(IsCombatAction(action), fighting) << action;
     }
     EXPECT_TRUE(IsZero(0));
+    const struct
+    {
+        uint32_t id;
+        float rest;
+    } object{0xA5A5u, 2.0f};
+    EXPECT_EQ(GetLeadingWord(&object), 0xA5A5u);
     EXPECT_FALSE(IsZero(1));
 }
 
