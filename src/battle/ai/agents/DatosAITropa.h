@@ -1,6 +1,8 @@
 // game::svcDatosAITropa, the working record of a battalion's troop AI, and SEvent, the events it lists.
 #pragma once
 
+#include "battle/movement/navigation/TSector.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -83,16 +85,6 @@ public:
 
 namespace game
 {
-struct TSector;
-
-/// A destination of the navigation map: the point and the sector that holds it (null when none).
-struct SLocDestino
-{
-    float x = 0.0f;
-    float z = 0.0f;
-    TSector* sec = nullptr;
-};
-
 /// Held by value by the battalion's troop AI, which attaches it to its proc node for the troop states and
 /// the battle AI, and which owns the state that m_State points to.
 class svcDatosAITropa final
@@ -107,7 +99,7 @@ public:
     SEvent m_LastTopEvent;
     int32_t m_CurEventType = 0;
     uint32_t m_CurEventPriority = 0;
-    SLocDestino m_LocDestino;
+    TPosMundo m_LocDestino; ///< the destination located on the navigation map
     int32_t m_CurrentPathNode = -1;
     bool m_Seleccionada = false;
     CTropaBase* m_TropaBase = nullptr; ///< the owning battalion

@@ -16,8 +16,8 @@ TEST(DatosAITropa, AFreshRecordHasNoStateNoEventsAndNoPathNode)
     EXPECT_EQ(&record.m_LastTopEvent.GetCompare(), &EventCompareFor(0));
     EXPECT_EQ(record.m_CurEventType, 0);
     EXPECT_EQ(record.m_CurEventPriority, 0u);
-    EXPECT_EQ(record.m_LocDestino.x, 0.0f);
-    EXPECT_EQ(record.m_LocDestino.z, 0.0f);
+    EXPECT_EQ(record.m_LocDestino.pos.x, 0.0f);
+    EXPECT_EQ(record.m_LocDestino.pos.y, 0.0f);
     EXPECT_EQ(record.m_LocDestino.sec, nullptr);
     EXPECT_EQ(record.m_CurrentPathNode, -1);
     EXPECT_FALSE(record.m_Seleccionada);
