@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -39,6 +41,31 @@ void Note(ENullCall kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0)
 }
 
 template <typename Interface> using TNullObject = TD3DObject<Interface>;
+
+/// Zero-filled bytes from calloc: large blocks arrive as untouched zero pages, so a device's big surfaces
+/// cost nothing until something is drawn into them (the headless start creates several).
+class CZeroedBytes
+{
+public:
+    explicit CZeroedBytes(size_t bytes)
+        : m_pBytes(static_cast<uint8_t*>(std::calloc(bytes != 0 ? bytes : 1, 1)))
+    {
+        if (m_pBytes == nullptr)
+            std::abort(); // out of memory, as a vector's allocation would end the program
+        m_uSize = bytes;
+    }
+    uint8_t* data() { return m_pBytes.get(); }
+    const uint8_t* data() const { return m_pBytes.get(); }
+    size_t size() const { return m_uSize; }
+
+private:
+    struct SFree
+    {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], SFree> m_pBytes;
+    size_t m_uSize = 0;
+};
 
 /// Counts the object among the live default-pool resources while it lives.
 class CDefaultPoolTicket
@@ -149,7 +176,7 @@ public:
 private:
     CNullSurface(uint32_t width, uint32_t height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
                  D3DRESOURCETYPE type, uint32_t pitch, size_t bytes, bool bCountPool)
-        : m_ticket(bCountPool && pool == D3DPOOL_DEFAULT), m_uPitch(pitch), m_vBytes(bytes, 0)
+        : m_ticket(bCountPool && pool == D3DPOOL_DEFAULT), m_uPitch(pitch), m_vBytes(bytes)
     {
         m_desc = {format, type, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height};
     }
@@ -157,7 +184,7 @@ private:
     CDefaultPoolTicket m_ticket;
     D3DSURFACE_DESC m_desc;
     uint32_t m_uPitch;
-    std::vector<uint8_t> m_vBytes;
+    CZeroedBytes m_vBytes;
     bool m_bLocked = false;
 };
 
@@ -290,7 +317,7 @@ class CNullBufferStore
 {
 public:
     CNullBufferStore(size_t bytes, DWORD usage, D3DPOOL pool)
-        : m_ticket(pool == D3DPOOL_DEFAULT), m_vBytes(bytes, 0), m_uUsage(usage)
+        : m_ticket(pool == D3DPOOL_DEFAULT), m_vBytes(bytes), m_uUsage(usage)
     {
     }
 
@@ -321,7 +348,7 @@ public:
 
 private:
     CDefaultPoolTicket m_ticket;
-    std::vector<uint8_t> m_vBytes;
+    CZeroedBytes m_vBytes;
     DWORD m_uUsage;
     bool m_bLocked = false;
 };
