@@ -140,6 +140,7 @@ public:
             if (FormatBlockBytes(m_desc.Format) != 0 && (left % 4 != 0 || top % 4 != 0))
                 return D3DERR_INVALIDCALL;
         }
+        WritePendingFill();
         const size_t rowOffset = static_cast<size_t>(FormatRows(m_desc.Format, top)) * m_uPitch;
         const size_t columnOffset = FormatPitch(m_desc.Format, left);
         pLocked->Pitch = static_cast<int32_t>(m_uPitch);
@@ -164,12 +165,18 @@ public:
         uint8_t pixel[4] = {};
         if (bpp == 0 || !PackPixel(m_desc.Format, color, pixel))
             return false;
-        for (uint32_t y = top; y < bottom; ++y)
+        if (left >= right || top >= bottom)
+            return true;
+        // A whole-surface fill (every frame's clear) is only remembered: headless runs never read the
+        // back buffer, and writing it touched megabytes of fresh pages each start.
+        if (left == 0 && top == 0 && right == m_desc.Width && bottom == m_desc.Height)
         {
-            uint8_t* row = m_vBytes.data() + static_cast<size_t>(y) * m_uPitch;
-            for (uint32_t x = left; x < right; ++x)
-                std::memcpy(row + static_cast<size_t>(x) * bpp, pixel, bpp);
+            std::memcpy(m_aPendingPixel, pixel, sizeof(pixel));
+            m_bPendingFill = true;
+            return true;
         }
+        WritePendingFill();
+        WriteFill(left, top, right, bottom, pixel, bpp);
         return true;
     }
 
@@ -181,10 +188,38 @@ private:
         m_desc = {format, type, usage, pool, D3DMULTISAMPLE_NONE, 0, width, height};
     }
 
+    void WritePendingFill()
+    {
+        if (!m_bPendingFill)
+            return;
+        m_bPendingFill = false;
+        WriteFill(0, 0, m_desc.Width, m_desc.Height, m_aPendingPixel, FormatBytesPerPixel(m_desc.Format));
+    }
+
+    /// One pixel, then the row doubled into itself, then whole rows copied.
+    void WriteFill(uint32_t left, uint32_t top, uint32_t right, uint32_t bottom, const uint8_t* pixel,
+                   uint32_t bpp)
+    {
+        const size_t rowBytes = static_cast<size_t>(right - left) * bpp;
+        uint8_t* first =
+            m_vBytes.data() + static_cast<size_t>(top) * m_uPitch + static_cast<size_t>(left) * bpp;
+        std::memcpy(first, pixel, bpp);
+        for (size_t done = bpp; done < rowBytes;)
+        {
+            const size_t chunk = std::min(done, rowBytes - done);
+            std::memcpy(first + done, first, chunk);
+            done += chunk;
+        }
+        for (uint32_t y = top + 1; y < bottom; ++y)
+            std::memcpy(first + static_cast<size_t>(y - top) * m_uPitch, first, rowBytes);
+    }
+
     CDefaultPoolTicket m_ticket;
     D3DSURFACE_DESC m_desc;
     uint32_t m_uPitch;
     CZeroedBytes m_vBytes;
+    uint8_t m_aPendingPixel[4] = {};
+    bool m_bPendingFill = false;
     bool m_bLocked = false;
 };
 

@@ -2,6 +2,7 @@
 #include "NullDeviceFixture.h"
 #include "platform/window/Window.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/Safeguards.h"
@@ -241,3 +242,30 @@ TEST(NullBackend, NothingIsCreatedBeforeABackendIsChosen)
     platform::d3d9::ResetBackend();
 }
 } // namespace
+
+TEST_F(NullDeviceTest, AClearOfTheWholeTargetAndThenOfAViewportReadBackTogether)
+{
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 viewport{10, 20, 30, 40, 0.0f, 1.0f};
+    ASSERT_EQ(m_pDevice->SetViewport(&viewport), D3D_OK);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF405060, 1.0f, 0), D3D_OK);
+
+    IDirect3DSurface9* pBack = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pBack), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(pBack->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    const auto pixel = [&](uint32_t x, uint32_t y)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+        return value & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixel(0, 0), 0x102030u);
+    EXPECT_EQ(pixel(799, 599), 0x102030u);
+    EXPECT_EQ(pixel(10, 20), 0x405060u);
+    EXPECT_EQ(pixel(39, 59), 0x405060u);
+    EXPECT_EQ(pixel(40, 59), 0x102030u);
+    EXPECT_EQ(pixel(39, 60), 0x102030u);
+    pBack->UnlockRect();
+    pBack->Release();
+}
