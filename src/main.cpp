@@ -54,8 +54,8 @@ uint32_t FrameLimitFromEnvironment()
 /// line each, e.g. `plugins.pRenderer = &render::Renderer();`. Whatever stays null is not built.
 void RegisterPlugins(SPlugins& plugins)
 {
-    // OpenGL draws when there is a display to show it on; headless runs keep the null device, whose Present
-    // rests 10 ms so the frame loop does not spin.
+    // OpenGL draws when there is a display to show it on; headless runs keep the null device, whose Presents
+    // come 10 ms apart so the frame loop does not spin.
     platform::d3d9::SelectBackend(platform::IsHeadless() ? "null" : "opengl");
     platform::d3d9::NullControl().uPresentPauseMs = platform::IsHeadless() ? 10 : 0;
     plugins.pRenderer = GetRendererService();

@@ -717,7 +717,16 @@ public:
             return D3DERR_DEVICELOST;
         SNullControl& control = NullControl();
         if (control.uPresentPauseMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(control.uPresentPauseMs));
+        {
+            // Like a display's refresh: the wait is from the previous Present, so the first frame (and a
+            // frame that took longer anyway) goes at once.
+            const auto now = std::chrono::steady_clock::now();
+            const auto due = m_lastPresent + std::chrono::milliseconds(control.uPresentPauseMs);
+            if (m_bPresented && due > now)
+                std::this_thread::sleep_until(due);
+            m_lastPresent = std::chrono::steady_clock::now();
+            m_bPresented = true;
+        }
         if (control.uPresentsLost > 0)
         {
             --control.uPresentsLost;
@@ -1265,6 +1274,8 @@ private:
     UINT m_uTextureMemory;
     EState m_eState = EState::Ok;
     uint32_t m_uLostLeft = 0;
+    std::chrono::steady_clock::time_point m_lastPresent;
+    bool m_bPresented = false;
     bool m_bInScene = false;
     BOOL m_bSoftware = 0;
     BOOL m_bCursorShown = 0;

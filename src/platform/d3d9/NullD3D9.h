@@ -88,7 +88,8 @@ struct SNullControl
     bool bRecord = false;
     std::vector<SNullCall> vCalls;
 
-    /// Each Present waits this long, standing in for a display's refresh (0 for tests and benchmarks).
+    /// Presents come at least this far apart, standing in for a display's refresh (0 for tests and
+    /// benchmarks).
     uint32_t uPresentPauseMs = 0;
     /// The next n Presents report the device lost.
     uint32_t uPresentsLost = 0;

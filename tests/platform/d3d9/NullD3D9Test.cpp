@@ -2,6 +2,7 @@
 #include "NullDeviceFixture.h"
 #include "platform/window/Window.h"
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -268,4 +269,13 @@ TEST_F(NullDeviceTest, AClearOfTheWholeTargetAndThenOfAViewportReadBackTogether)
     EXPECT_EQ(pixel(39, 60), 0x102030u);
     pBack->UnlockRect();
     pBack->Release();
+}
+
+TEST_F(NullDeviceTest, APresentPauseKeepsPresentsThatFarApart)
+{
+    NullControl().uPresentPauseMs = 15;
+    ASSERT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const auto first = std::chrono::steady_clock::now();
+    ASSERT_EQ(m_pDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::milliseconds(14));
 }
