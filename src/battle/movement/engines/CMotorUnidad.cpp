@@ -646,7 +646,7 @@ void CMotorUnidad::Resume()
         return;
     }
     const TSector* before = m_physicalState.posWorld.sec;
-    if (m_datosPausa.laRazon == PAUSA_EMPANAR)
+    if (m_datosPausa.laRazon == PAUSA_EMPANAR && m_movementConfig.destino.sec != nullptr)
     {
         // The delay came before the route was planned: the order now starts.
         m_bCanInvalidateNonDefaultConfig = false;

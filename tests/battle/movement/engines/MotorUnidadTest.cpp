@@ -168,6 +168,37 @@ TEST_F(MotorUnidadTest, StepRunsOncePerLogicStep)
     EXPECT_GT(motor->GetPhysicalState().posWorld.pos.y, first.posWorld.pos.y);
 }
 
+TEST_F(MotorUnidadTest, AnOrderMayStepAtOnce)
+{
+    Soldier(500.0f, 500.0f, 0.0f);
+    Override(CFG_EJECUTA_RUN_TRAS_GO, &CConfigMotor::m_EJECUTA_RUN_TRAS_GO, true);
+    ASSERT_TRUE(motor->GoTo(At(map, 500.0f, 900.0f), 0.0f));
+    const float moved = motor->GetPhysicalState().posWorld.pos.y;
+    EXPECT_GT(moved, 500.0f);
+    motor->Step();
+    EXPECT_EQ(motor->GetPhysicalState().posWorld.pos.y, moved) << "this logic step is spent";
+}
+
+TEST_F(MotorUnidadTest, OutsideControlDropsTheOrdersOverridesWhenItEnds)
+{
+    for (const bool external : {false, true})
+    {
+        Soldier(500.0f, 500.0f, 0.0f);
+        CConfigMotor config;
+        config.m_TIPO_ACCION = 5;
+        config.SetBit(CFG_TIPO_ACCION);
+        config.m_CONTROL_EXTERNO = external;
+        config.SetBit(CFG_CONTROL_EXTERNO);
+        Override(config);
+        ASSERT_TRUE(motor->GoTo(At(map, 500.0f, 900.0f), 0.0f));
+        EXPECT_FALSE(motor->CanInvalidateNonDefaultConfig());
+        Tick();
+        EXPECT_TRUE(motor->Stop());
+        EXPECT_EQ(motor->GetOrderConfig().m_bValid, !external) << external;
+        EXPECT_EQ(motor->Effective(CFG_TIPO_ACCION).m_TIPO_ACCION, external ? 2 : 5) << external;
+    }
+}
+
 TEST_F(MotorUnidadTest, APointJustBehindOnlyTurnsWhileThePointAheadIsRouted)
 {
     Soldier(500.0f, 500.0f, 0.0f);
