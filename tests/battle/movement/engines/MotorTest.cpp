@@ -6,6 +6,8 @@
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "core/math/Angles.h"
+#include "core/procs/SystemRegistry.h"
+#include "support/RecordingProc.h"
 
 #include <gtest/gtest.h>
 
@@ -230,5 +232,22 @@ TEST(MotorTest, PlanPathQueriesWithTheEffectiveMask)
     ASSERT_TRUE(motor.PlanPath(from, to, false, false, -1, -1, false, -1.0f, nullptr));
     EXPECT_GT(motor.GetPath()->m_puntosRuta.size(), 2u) << "around the river";
     EXPECT_GT(motor.GetPath()->m_len, 2000.0f);
+}
+class MotorServicesTest : public ProcTreeFixture
+{
+};
+
+TEST_F(MotorServicesTest, TheMapIsFoundWhileTheOwnerIsBuilt)
+{
+    CNavMap map;
+    Make("soldier");
+    m_pTree->AddService(&map);
+    const uint32_t references = SystemRegistryGetRefCount(kSystemRegistryCode);
+    {
+        CTestMotor motor;
+        EXPECT_EQ(motor.GetNavMap(), &map);
+        EXPECT_EQ(SystemRegistryGetRefCount(kSystemRegistryCode), references + 1);
+    }
+    EXPECT_EQ(SystemRegistryGetRefCount(kSystemRegistryCode), references) << "released with the engine";
 }
 } // namespace
