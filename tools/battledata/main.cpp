@@ -1,12 +1,19 @@
 // battledata: writes a land battle's scenario data from text recipes, and prints what a scenario file holds.
 #include "BattleWriter.h"
 
+#include "battle/movement/engines/CMotorUnidad.h"
+#include "battle/movement/engines/MotorDirectory.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/movement/path/CPathPlanner.h"
+#include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/soldier/DatosUnidad.h"
 #include "core/files/ByteStream.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/runtime/Random.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +30,15 @@ int Usage(int code)
         "usage: battledata scenario RECIPE.txt OUTPUT\n"
         "       battledata dump FILE\n"
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
+        "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
         "scenario writes a scenario file whose battle map section holds the navigation chunk\n"
         "(0xB260) of a grid of square sectors; dump prints its sectors, joins and blocked groups;\n"
         "route plans a route over it (mask 0xDE7FF unless given; --near stops within D of the goal)\n"
-        "and prints its points with their sectors, its length and its segments cut at sector borders.\n"
+        "and prints its points with their sectors, its length and its segments cut at sector borders;\n"
+        "walk sends one infantry soldier from (X, Z), facing HEADING (radians), to (TX, TZ) and prints\n"
+        "his position, heading, speed, engine state and last action at every logic step until the order\n"
+        "ends or N steps have passed (speed 4, acceleration 0.5 a step, 500 steps unless given); he ends\n"
+        "facing the way from his start to the target.\n"
         "Recipe lines (first row line is the northmost):\n"
         "  version V                scenario format version (105, 130, 131, 160 ...)\n"
         "  cell SIZE                world units of a cell's side\n"
@@ -212,6 +224,105 @@ int Route(int argc, char** argv)
     return 0;
 }
 
+/// The one troop and the one soldier of the walk command.
+class CWalkRecords final : public game::IMotorDirectory
+{
+public:
+    static constexpr uint32_t kTroop = 1;
+    static constexpr uint32_t kSoldier = 1;
+
+    game::svcDatosUnidad* FindUnidad(uint32_t id) const override
+    {
+        return id == kSoldier ? &soldier : nullptr;
+    }
+    game::svcDatosTropa* FindTropa(uint32_t id) const override { return id == kTroop ? &troop : nullptr; }
+
+    mutable game::svcDatosUnidad soldier;
+    mutable game::svcDatosTropa troop;
+};
+
+const char* StateName(int32_t state)
+{
+    static const char* const names[] = {"idle", "moving", "finished", "paused", "failed", "held"};
+    return state >= 0 && state <= 5 ? names[state] : "unknown";
+}
+
+int Walk(int argc, char** argv)
+{
+    float values[5] = {};
+    for (int i = 0; i < 5; ++i)
+        if (!ParseFloat(argv[3 + i], values[i]))
+            return Usage(1);
+    float speed = 4.0f;
+    float accel = 0.5f;
+    float steps = 500.0f;
+    for (int i = 8; i < argc; i += 2)
+    {
+        float* target = std::strcmp(argv[i], "--speed") == 0   ? &speed
+                        : std::strcmp(argv[i], "--accel") == 0 ? &accel
+                        : std::strcmp(argv[i], "--steps") == 0 ? &steps
+                                                               : nullptr;
+        if (target == nullptr || i + 1 >= argc || !ParseFloat(argv[i + 1], *target) || *target < 0.0f)
+            return Usage(1);
+    }
+    if (steps > 1000000.0f)
+        return Usage(1);
+    game::CNavMap map;
+    uint32_t version = 0;
+    if (!LoadMap(argv[2], map, version))
+        return 1;
+
+    CWalkRecords records;
+    records.troop.m_uIDTropa = CWalkRecords::kTroop;
+    records.troop.m_ClaseTropa = 0;
+    records.troop.m_uFlagsTipoTerreno = game::MASK_INFANTRY_CAVALRY;
+    records.troop.m_fVelNor = speed;
+    records.troop.m_fAccelNor = accel;
+    records.soldier.m_uIDUnidad = CWalkRecords::kSoldier;
+    records.soldier.m_uIDTropa = CWalkRecords::kTroop;
+    records.soldier.m_ClaseTropa = 0;
+    records.soldier.m_VelOrientar = 0.558496f;
+    records.soldier.m_Pos = map.Locate({values[0], values[1]}, game::MASK_INFANTRY_CAVALRY);
+    records.soldier.m_Ang = values[2];
+    const game::TPosMundo target = map.Locate({values[3], values[4]}, game::MASK_INFANTRY_CAVALRY);
+
+    RandomSetSeed(kRandomStartupSeed);
+    SetLogicStepCounter(0);
+    game::CMotorUnidad engine(&map, &records);
+    if (!engine.Init(CWalkRecords::kSoldier, false))
+        return 1;
+    std::printf(
+        "start (%.1f, %.1f) sector %s heading %.3f; target (%.1f, %.1f) sector %s\n",
+        static_cast<double>(records.soldier.m_Pos.pos.x), static_cast<double>(records.soldier.m_Pos.pos.y),
+        SectorText(records.soldier.m_Pos.sec).c_str(), static_cast<double>(values[2]),
+        static_cast<double>(target.pos.x), static_cast<double>(target.pos.y), SectorText(target.sec).c_str());
+    // He ends facing the way from his start to the target.
+    const float dx = values[3] - values[0];
+    const float dz = values[4] - values[1];
+    const float finalHeading = dx == 0.0f && dz == 0.0f ? values[2] : std::atan2(dx, dz);
+    if (!engine.GoTo(target, finalHeading))
+    {
+        std::printf("no route: failed\n");
+        return 2;
+    }
+    std::printf("route of %zu points\n", engine.GetPath()->m_puntosRuta.size());
+    const auto total = static_cast<uint32_t>(steps);
+    uint32_t step = 0;
+    while (step < total && engine.GetState() == game::MOTOR_EJECUTANDO)
+    {
+        SetLogicStepCounter(++step);
+        engine.Step();
+        const game::SPhysicalState& now = engine.GetPhysicalState();
+        std::printf("step %u (%.2f, %.2f) sector %s heading %.3f speed %.3f %s action %d\n", step,
+                    static_cast<double>(now.posWorld.pos.x), static_cast<double>(now.posWorld.pos.y),
+                    SectorText(now.posWorld.sec).c_str(), static_cast<double>(now.angleWorld),
+                    static_cast<double>(engine.GetCurrLinearSpeed()), StateName(engine.GetState()),
+                    engine.GetLastAction());
+    }
+    std::printf("%s after %u steps\n", StateName(engine.GetState()), step);
+    return engine.GetState() == game::MOTOR_FALLIDO ? 2 : 0;
+}
+
 int Scenario(const char* recipePath, const char* outputPath)
 {
     SNavGridDesc grid;
@@ -240,5 +351,7 @@ int main(int argc, char** argv)
         return Dump(argv[2]);
     if (argc >= 7 && std::strcmp(argv[1], "route") == 0)
         return Route(argc, argv);
+    if (argc >= 8 && std::strcmp(argv[1], "walk") == 0)
+        return Walk(argc, argv);
     return Usage(1);
 }
