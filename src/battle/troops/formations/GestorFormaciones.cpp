@@ -267,7 +267,9 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
     troop.m_NuevoCaos = false;
     CFormacion& target = *layout.target;
     target.m_SobreCurva = false;
-    const bool onRoute = request.m_pRuta != nullptr && request.m_pPosRuta != nullptr && m_pNavMap != nullptr;
+    // A route without segments has nowhere to put a rank: the ranks then stand behind the anchor.
+    const bool onRoute = request.m_pRuta != nullptr && request.m_pPosRuta != nullptr &&
+                         m_pNavMap != nullptr && !request.m_pRuta->m_tramosExpandidos.empty();
     const uint32_t routeMask = troop.m_uFlagsTipoTerreno & ~kObstacleTerrain;
     for (uint32_t i = 0; i < layout.rows; ++i)
     {
@@ -280,8 +282,8 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
         if (onRoute)
         {
             game::TPosTramo reached;
-            request.m_pRuta->MoveAlong(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz, rankPoint,
-                                       &heading, routeMask, *m_pNavMap, &reached);
+            request.m_pRuta->AdvancePosition(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz,
+                                             rankPoint, &heading, routeMask, *m_pNavMap, &reached);
             if (reached.pTramo != nullptr && reached.pTramo->tipoTramo == game::TRAMO_ARCO)
                 target.m_SobreCurva = true;
             if (i == 0)

@@ -739,12 +739,18 @@ TEST_F(GestorFormacionesRouteTest, OneRankRecordsItsSegmentTwiceAndNotesTheCurve
     // Half way round a left turn from east to north the route heads north-east.
     EXPECT_NEAR(m_Formation.m_Ubics[0].m_Ang, kHalfPi / 2.0f, 1e-4f);
 
-    // Without a route position the ranks stand behind the anchor as usual.
+    // Without a route position, or on a route without segments, the ranks stand behind the anchor as usual.
     request = RouteRequest(kFormacionLinea1, 2, {3, nullptr, 0.5f});
     request.m_pPosRuta = nullptr;
     m_pGenerator->BuildFormation(request);
     EXPECT_FALSE(m_Formation.m_SobreCurva);
     EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.x, 149.0f, 1e-3f);
+    const CPath empty;
+    request = RouteRequest(kFormacionLinea1, 2, {0, nullptr, 0.0f});
+    request.m_pRuta = &empty;
+    m_pGenerator->BuildFormation(request);
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.x, 149.0f, 1e-3f);
+    EXPECT_EQ(m_Formation.m_Ubics[0].m_PosSec, request.m_PosSec);
 }
 
 TEST_F(GestorFormacionesTest, FactoryCreatesTheGenericGenerator)
