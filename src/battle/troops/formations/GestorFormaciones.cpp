@@ -59,6 +59,13 @@ float SafeDivide(float a, float b)
 
 struct CGestorFormaciones::SLayout
 {
+    enum class EOffsets
+    {
+        None,
+        Inherited,
+        Drawn,
+    };
+
     const CFormacion* prev = nullptr;
     CFormacion* target = nullptr;
     uint32_t soldiers = 0;
@@ -76,6 +83,7 @@ struct CGestorFormaciones::SLayout
     float amplitudeX = 0.0f;
     float amplitudeZ = 0.0f;
     bool newOffsets = false;
+    EOffsets offsets = EOffsets::None; ///< the same for every slot of a layout
 };
 
 CGestorFormaciones::CGestorFormaciones(CProc* parent) : CProc(parent)
@@ -238,24 +246,37 @@ void CGestorFormaciones::BuildFromTable(FormationLayoutParams& request, const SF
         FaceSquareOutward(*target, layout.soldiers);
 }
 
-void CGestorFormaciones::SetSlotOffset(const FormationLayoutParams& request, const SLayout& layout,
-                                       uint32_t index, sFormUbic& slot) const
+void CGestorFormaciones::ChooseOffsets(const FormationLayoutParams& request, SLayout& layout)
 {
+    using EOffsets = SLayout::EOffsets;
     if (!request.m_Offsets || (layout.rows == 1 && layout.usedColumns == 1))
+        layout.offsets = EOffsets::None;
+    else if (layout.prev != nullptr && layout.prev->m_Ubics.size() >= layout.target->m_Ubics.size() &&
+             !layout.newOffsets)
+        layout.offsets = EOffsets::Inherited;
+    else
+        layout.offsets = EOffsets::Drawn;
+}
+
+void CGestorFormaciones::SetSlotOffset(const SLayout& layout, uint32_t index, sFormUbic& slot)
+{
+    switch (layout.offsets)
     {
+    case SLayout::EOffsets::None:
         slot.m_Offset = {0.0f, 0.0f};
-        return;
-    }
-    if (layout.prev != nullptr && layout.prev->m_Ubics.size() >= layout.target->m_Ubics.size() &&
-        !layout.newOffsets && index < layout.prev->m_Ubics.size())
-    {
+        break;
+    case SLayout::EOffsets::Inherited:
         slot.m_Offset = layout.prev->m_Ubics[index].m_Offset;
-        return;
+        break;
+    case SLayout::EOffsets::Drawn:
+    {
+        const float u = RandomFloat();
+        const float v = RandomFloat();
+        slot.m_Offset = {u * layout.amplitudeX * 2.0f - layout.amplitudeX,
+                         v * layout.amplitudeZ * 2.0f - layout.amplitudeZ};
+        break;
     }
-    const float u = RandomFloat();
-    const float v = RandomFloat();
-    slot.m_Offset = {u * layout.amplitudeX * 2.0f - layout.amplitudeX,
-                     v * layout.amplitudeZ * 2.0f - layout.amplitudeZ};
+    }
 }
 
 void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& layout)
@@ -265,6 +286,8 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
     layout.amplitudeZ = troop.m_CaosFormacionY;
     layout.newOffsets = troop.m_NuevoCaos;
     troop.m_NuevoCaos = false;
+    ChooseOffsets(request, layout);
+    SFit fit = MakeFit(request, nullptr);
     CFormacion& target = *layout.target;
     target.m_SobreCurva = false;
     // A route without segments has nowhere to put a rank: the ranks then stand behind the anchor.
@@ -278,9 +301,9 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
         TVector2 origin = request.m_Pos;
         float z = layout.z0 - static_cast<float>(i) * layout.sz;
         float cosH = layout.cosH, sinH = layout.sinH, heading = layout.slotHeading;
-        game::TPosMundo rankPoint;
         if (onRoute)
         {
+            game::TPosMundo rankPoint;
             game::TPosTramo reached;
             request.m_pRuta->AdvancePosition(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz,
                                              rankPoint, &heading, routeMask, *m_pNavMap, &reached);
@@ -291,6 +314,7 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
             if (i + 1 == layout.rows)
                 target.m_firstTramo = static_cast<int32_t>(reached.idx);
             origin = rankPoint.pos;
+            fit.reference = rankPoint;
             z = 0.0f;
             cosH = std::cos(heading);
             sinH = std::sin(heading);
@@ -299,12 +323,12 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
         {
             const uint32_t k = i * layout.columns + j;
             sFormUbic& slot = target.m_Ubics[k];
-            SetSlotOffset(request, layout, k, slot);
+            SetSlotOffset(layout, k, slot);
             const float x = layout.x0 + static_cast<float>(j) * layout.sx;
             slot.m_Pos = origin + LayoutTransform(cosH, sinH, x, z);
             slot.m_Ang = heading;
             slot.m_PosIdeal = slot.m_Pos;
-            PlaceSlotOnMap(request, slot, onRoute ? &rankPoint : nullptr);
+            FitSlot(fit, slot);
         }
     }
 }
@@ -331,6 +355,8 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         layout.usedColumns = layout.columns - 1;
         layout.x0 = layout.sx / 2.0f - static_cast<float>(columns - 1) * layout.sx / 2.0f;
     }
+    ChooseOffsets(request, layout);
+    const SFit fit = MakeFit(request, nullptr);
     const auto used = static_cast<int64_t>(layout.usedColumns);
     const int64_t extra = std::llabs(n - rows * used);
 
@@ -356,12 +382,12 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         for (int64_t j = 0; j < count && k < slotCount; ++j, ++k)
         {
             sFormUbic& slot = target.m_Ubics[k];
-            SetSlotOffset(request, layout, k, slot);
+            SetSlotOffset(layout, k, slot);
             slot.m_Pos = request.m_Pos +
                          LayoutTransform(layout.cosH, layout.sinH, x + static_cast<float>(j) * spacing, z);
             slot.m_Ang = layout.slotHeading;
             slot.m_PosIdeal = slot.m_Pos;
-            PlaceSlotOnMap(request, slot);
+            FitSlot(fit, slot);
         }
     }
 }
@@ -400,11 +426,25 @@ void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldi
     }
 }
 
+CGestorFormaciones::SFit CGestorFormaciones::MakeFit(const FormationLayoutParams& request,
+                                                     const game::TPosMundo* rankPoint)
+{
+    SFit fit;
+    fit.reference = rankPoint != nullptr ? *rankPoint : game::TPosMundo{request.m_Pos, request.m_PosSec};
+    fit.mask = request.m_pDatosTropa->m_uFlagsTipoTerreno;
+    fit.heading = request.m_pDatosTropa->m_Ang;
+    return fit;
+}
+
 void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sFormUbic& slot,
                                         const game::TPosMundo* rankPoint) const
 {
-    const game::TPosMundo reference =
-        rankPoint != nullptr ? *rankPoint : game::TPosMundo{request.m_Pos, request.m_PosSec};
+    FitSlot(MakeFit(request, rankPoint), slot);
+}
+
+void CGestorFormaciones::FitSlot(const SFit& fit, sFormUbic& slot) const
+{
+    const game::TPosMundo& reference = fit.reference;
     if (reference.sec == nullptr || m_pNavMap == nullptr)
     {
         slot.m_Pos = {0.0f, 0.0f};
@@ -412,7 +452,7 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         slot.m_Offset = {0.0f, 0.0f};
         return;
     }
-    const uint32_t mask = request.m_pDatosTropa->m_uFlagsTipoTerreno;
+    const uint32_t mask = fit.mask;
     const uint32_t pushMask = mask & ~kObstacleTerrain;
     game::TPosMundo target{slot.m_Pos + slot.m_Offset, nullptr};
     if (PointInPolygon(reference.sec->points, target.pos))
@@ -429,7 +469,7 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         slot.m_PosSec = target.sec;
         if (target.sec != nullptr && target.sec->terrain == kObstacleTerrain)
         {
-            SnapToUsableSector(target, direction, pushMask, request.m_pDatosTropa->m_Ang);
+            SnapToUsableSector(target, direction, pushMask, fit.heading);
             slot.m_Pos = target.pos;
             slot.m_PosSec = target.sec;
             slot.m_Offset = {0.0f, 0.0f};
@@ -440,7 +480,7 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         return;
     stop.sec->NudgeToCentre(stop.pos);
     if (stop.sec->terrain == kObstacleTerrain)
-        SnapToUsableSector(stop, direction, pushMask, request.m_pDatosTropa->m_Ang);
+        SnapToUsableSector(stop, direction, pushMask, fit.heading);
     slot.m_Pos = stop.pos;
     slot.m_PosSec = stop.sec;
     slot.m_Offset = {0.0f, 0.0f};

@@ -96,8 +96,19 @@ private:
     void LayoutRanks(FormationLayoutParams& request, SLayout& layout);
     void LayoutSquare(FormationLayoutParams& request, SLayout& layout);
     static void FaceSquareOutward(CFormacion& formation, uint32_t soldiers);
-    void SetSlotOffset(const FormationLayoutParams& request, const SLayout& layout, uint32_t index,
-                       sFormUbic& slot) const;
+    /// Whether a layout's slots get no offset, their previous slot's or a new one.
+    static void ChooseOffsets(const FormationLayoutParams& request, SLayout& layout);
+    static void SetSlotOffset(const SLayout& layout, uint32_t index, sFormUbic& slot);
+
+    /// What fitting a slot reads from the request, taken once per layout (per rank on a route).
+    struct SFit
+    {
+        game::TPosMundo reference;
+        uint32_t mask = 0;
+        float heading = 0.0f;
+    };
+    static SFit MakeFit(const FormationLayoutParams& request, const game::TPosMundo* rankPoint);
+    void FitSlot(const SFit& fit, sFormUbic& slot) const;
     float AnchorHeight(const TVector2& anchor) const;
 
     svcDatosBatalla* m_pDatosBatalla = nullptr;
