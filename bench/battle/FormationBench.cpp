@@ -1,6 +1,7 @@
 // Laying a formation out beside the plain map queries it cannot do without: for each slot, one point-in-
-// polygon test against the anchor's sector and one straight-line walk from the anchor, called directly. On
-// a map of 1,000 jittered sectors; a line of 200 soldiers in three ranks and a square of 100.
+// polygon test against the anchor's sector and one straight-line walk from the anchor to a target whose
+// sector is known only when that test says it is the anchor's, called directly. On a map of 1,000 jittered
+// sectors; a line of 200 soldiers in three ranks and a square of 100.
 #include "BattleWriter.h"
 #include "GoalReport.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -101,7 +102,8 @@ void BuildFormation(benchmark::State& state, uint32_t kind, uint32_t soldiers)
     }
 }
 
-/// The same slots' targets, each tested against the anchor's polygon and walked to from the anchor.
+/// The same slots' targets, each tested against the anchor's polygon and walked to from the anchor. The walk
+/// knows the target's sector only when the polygon test found it in the anchor's, as the generator does.
 void PlainQueries(benchmark::State& state, uint32_t kind, uint32_t soldiers)
 {
     SFixture& f = Fixture();
@@ -109,14 +111,14 @@ void PlainQueries(benchmark::State& state, uint32_t kind, uint32_t soldiers)
     FormationLayoutParams request = f.Request(kind, soldiers, formation);
     f.generator->BuildFormation(request);
     const TPosMundo anchor{request.m_Pos, request.m_PosSec};
-    std::vector<TPosMundo> targets;
+    std::vector<TVector2> targets;
     for (const sFormUbic& slot : formation.m_Ubics)
-        targets.push_back(
-            {slot.m_PosIdeal + slot.m_Offset, f.map.FindSectorAt(slot.m_PosIdeal + slot.m_Offset)});
+        targets.push_back(slot.m_PosIdeal + slot.m_Offset);
     for (auto _ : state)
-        for (const TPosMundo& target : targets)
+        for (const TVector2& point : targets)
         {
-            benchmark::DoNotOptimize(PointInPolygon(anchor.sec->points, target.pos));
+            const bool inside = PointInPolygon(anchor.sec->points, point);
+            const TPosMundo target{point, inside ? anchor.sec : nullptr};
             benchmark::DoNotOptimize(f.map.IsLineWalkable(anchor, target, f.troop.m_uFlagsTipoTerreno));
         }
 }

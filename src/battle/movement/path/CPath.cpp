@@ -36,7 +36,7 @@ TVector2 UnitAt(float angle)
 /// The sector of a point taken on a segment: one of the segment's end sectors that holds it, else the map's.
 TSector* SectorOnSegment(const TTramoMotor& segment, const TVector2& point, const CNavMap& map)
 {
-    TSector* first = segment.tipoTramo == TRAMO_ARCO ? segment.inicioCurva.sec : segment.posInicio.sec;
+    TSector* first = segment.GetStartSector();
     TSector* second = segment.tipoTramo == TRAMO_ARCO ? segment.finCurva.sec : segment.posFin.sec;
     if (first != nullptr && first->Contains(point))
         return first;

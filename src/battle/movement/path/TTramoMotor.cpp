@@ -138,9 +138,24 @@ void RecomputeArc(TTramoMotor& segment)
     segment.invRadByAbsVarAngle = length > 0.0f ? 1.0f / length : 0.0f;
 }
 
+TSector* TTramoMotor::GetStartSector() const
+{
+    switch (tipoTramo)
+    {
+    case TRAMO_PUNTO:
+        return pos.sec;
+    case TRAMO_RECTA:
+        return posInicio.sec;
+    case TRAMO_ARCO:
+        return inicioCurva.sec;
+    default:
+        return nullptr;
+    }
+}
+
 bool IsMovement(const TTramoMotor& segment)
 {
-    return segment.tipoTramo == TRAMO_RECTA || segment.tipoTramo == TRAMO_ARCO;
+    return segment.IsLineOrCurve();
 }
 
 TPosMundo EndPosition(const TTramoMotor& segment)

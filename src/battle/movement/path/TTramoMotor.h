@@ -58,6 +58,11 @@ struct TTramoMotor
     float absVarAngulo = 0.0f;
     float invRadByAbsVarAngle = 0.0f; ///< 0 for an arc of length 0
     bool giroDerecha = false;
+
+    /// True for the kinds with a shape to move along: straights and arcs.
+    bool IsLineOrCurve() const { return tipoTramo == TRAMO_RECTA || tipoTramo == TRAMO_ARCO; }
+    /// The sector of the segment's first position; none for a stop, which has no position.
+    TSector* GetStartSector() const;
 };
 
 /// A position on a segment list.

@@ -27,27 +27,22 @@ uint32_t CFormacion::SetBorderFlags(uint32_t rows, uint32_t columns, uint32_t so
     const uint32_t rowEnd = front ? kBordeDerecha : kBordeIzquierda;
     const uint32_t rowStart = front ? kBordeIzquierda : kBordeDerecha;
     const uint32_t lastRowStart = rows > 0 ? (rows - 1) * columns : 0;
+    const uint32_t lastSoldierRow = soldiers > 0 ? (soldiers - 1) / columns * columns : 0;
     // The column is counted along instead of divided out: this runs for every slot of every layout.
     for (uint32_t i = 0, column = 0; i < count; ++i, column = column + 1 == columns ? 0 : column + 1)
     {
-        sFormUbic& slot = m_Ubics[i];
-        slot.m_FlagDeBorde = 0;
-        slot.m_VecinoDelante = slot.m_VecinoDetras = slot.m_VecinoIzquierda = slot.m_VecinoDerecha = nullptr;
+        uint32_t flags = 0;
         if (i < columns)
-            slot.m_FlagDeBorde |= firstRow;
+            flags |= firstRow;
         if ((i < lastRowStart && column + 1 == columns) || i + 1 == soldiers)
-            slot.m_FlagDeBorde |= rowEnd;
+            flags |= rowEnd;
         if ((i < lastRowStart && column == 0) || i == lastRowStart)
-            slot.m_FlagDeBorde |= rowStart;
-    }
-    const uint32_t lastSoldierRow = soldiers > 0 ? (soldiers - 1) / columns * columns : 0;
-    for (uint32_t j = 0; j < count; ++j)
-    {
-        sFormUbic& slot = m_Ubics[j];
-        if (j >= lastSoldierRow && j < soldiers)
-            slot.m_FlagDeBorde |= lastRow;
-        if ((slot.m_FlagDeBorde & 15u) == 0)
-            slot.m_FlagDeBorde = kBordeInterior;
+            flags |= rowStart;
+        if (i >= lastSoldierRow && i < soldiers)
+            flags |= lastRow;
+        sFormUbic& slot = m_Ubics[i];
+        slot.m_FlagDeBorde = flags != 0 ? flags : kBordeInterior;
+        slot.m_VecinoDelante = slot.m_VecinoDetras = slot.m_VecinoIzquierda = slot.m_VecinoDerecha = nullptr;
     }
     return lastSoldierRow;
 }

@@ -2,6 +2,7 @@
 #include "battle/troops/formations/GestorFormaciones.h"
 
 #include "battle/movement/navigation/CNavMap.h"
+#include "battle/movement/path/CPath.h"
 #include "battle/troops/data/DatosBatalla.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/Formacion.h"
@@ -58,6 +59,13 @@ float SafeDivide(float a, float b)
 
 struct CGestorFormaciones::SLayout
 {
+    enum class EOffsets
+    {
+        None,
+        Inherited,
+        Drawn,
+    };
+
     const CFormacion* prev = nullptr;
     CFormacion* target = nullptr;
     uint32_t soldiers = 0;
@@ -75,6 +83,7 @@ struct CGestorFormaciones::SLayout
     float amplitudeX = 0.0f;
     float amplitudeZ = 0.0f;
     bool newOffsets = false;
+    EOffsets offsets = EOffsets::None; ///< the same for every slot of a layout
 };
 
 CGestorFormaciones::CGestorFormaciones(CProc* parent) : CProc(parent)
@@ -109,7 +118,6 @@ const SFormationLayoutRow* CGestorFormaciones::GetLayoutTable(uint32_t kind)
 void CGestorFormaciones::LookupLayout(const SFormationLayoutRow* table, uint32_t soldiers, uint32_t& columns,
                                       uint32_t& rows)
 {
-    columns = rows = 0;
     if (table == nullptr)
         return;
     for (const SFormationLayoutRow* row = table; row->m_uSoldados != 0; ++row)
@@ -126,13 +134,64 @@ bool CGestorFormaciones::SameLayout(uint32_t kind, uint32_t countA, uint32_t cou
     const SFormationLayoutRow* table = GetLayoutTable(kind);
     if (table == nullptr)
         return true;
-    const SFormationLayoutRow* row = table;
-    while (row->m_uSoldados != 0 && row->m_uSoldados < countA)
-        ++row;
-    const SFormationLayoutRow* other = table;
-    while (other->m_uSoldados != 0 && other->m_uSoldados < countB)
-        ++other;
-    return row == other;
+    uint32_t columnsA = 0, rowsA = 0, columnsB = 0, rowsB = 0;
+    LookupLayout(table, countA, columnsA, rowsA);
+    LookupLayout(table, countB, columnsB, rowsB);
+    return columnsA == columnsB && rowsA == rowsB;
+}
+
+void CGestorFormaciones::SetupFormation(FormationLayoutParams& request, uint32_t rows, uint32_t columns)
+{
+    CFormacion* target = request.m_pFormacion;
+    if (target == nullptr)
+        return;
+    // Read before resizing: the previous formation may be the target itself.
+    const CFormacion* prev = request.m_pFormacionPrevia;
+    const bool firstRankFront = prev != nullptr ? prev->m_FirstFilaFront : true;
+    if (request.m_SeparacionX == 0.0f && request.m_SeparacionZ == 0.0f && prev != nullptr)
+    {
+        request.m_SeparacionX = prev->m_SeparacionX;
+        request.m_SeparacionZ = prev->m_SeparacionZ;
+    }
+    target->Resize(rows, columns);
+    target->m_Tipo = request.m_Tipo;
+    target->m_Expandida = request.m_Expandida;
+    target->m_FirstFilaFront = firstRankFront;
+    target->m_SeparacionX = request.m_SeparacionX;
+    target->m_SeparacionZ = request.m_SeparacionZ;
+}
+
+void CGestorFormaciones::ComputeHeading(const FormationLayoutParams& request, float& heading,
+                                        float& turnedHeading)
+{
+    // Without a previous formation there is no direction of travel: the request's heading stands.
+    const CFormacion* prev = request.m_pFormacionPrevia;
+    if (request.m_AngFijo || prev == nullptr)
+    {
+        heading = turnedHeading = request.m_Ang;
+        return;
+    }
+    heading = std::atan2(request.m_Pos.x - prev->m_Pos.x, request.m_Pos.y - prev->m_Pos.y);
+    turnedHeading = prev->m_FirstFilaFront ? heading : heading - kPi;
+    if (turnedHeading < 0.0f)
+        turnedHeading += kTwoPi;
+}
+
+void CGestorFormaciones::ComputeOffsets(const FormationLayoutParams& request, uint32_t rows, uint32_t columns,
+                                        float& lateral, float& depth)
+{
+    const float sx = request.m_SeparacionX;
+    const float sz = request.m_SeparacionZ;
+    const CFormacion* prev = request.m_pFormacionPrevia;
+    lateral = sx * 0.5f - static_cast<float>(columns) * sx * 0.5f;
+    // Rows are counted in float: with no row the depth is simply negative and lays nothing.
+    const float ranksBehind = static_cast<float>(rows) - 1.0f;
+    if (request.m_Centrada)
+        depth = ranksBehind * sz * 0.5f;
+    else if (prev != nullptr && !prev->m_FirstFilaFront)
+        depth = ranksBehind * sz;
+    else
+        depth = 0.0f;
 }
 
 void CGestorFormaciones::BuildFormation(FormationLayoutParams& request)
@@ -165,44 +224,13 @@ void CGestorFormaciones::BuildFromTable(FormationLayoutParams& request, const SF
     layout.target = target;
     layout.soldiers = request.m_NumUnidades;
     LookupLayout(table, layout.soldiers, layout.columns, layout.rows);
-
-    target->Resize(layout.rows, layout.columns);
-    target->m_Tipo = request.m_Tipo;
-    target->m_Expandida = request.m_Expandida;
-    target->m_FirstFilaFront = prev != nullptr ? prev->m_FirstFilaFront : true;
-    if (request.m_SeparacionX == 0.0f && request.m_SeparacionZ == 0.0f && prev != nullptr)
-    {
-        request.m_SeparacionX = prev->m_SeparacionX;
-        request.m_SeparacionZ = prev->m_SeparacionZ;
-    }
-    target->m_SeparacionX = layout.sx = request.m_SeparacionX;
-    target->m_SeparacionZ = layout.sz = request.m_SeparacionZ;
-
-    // Without a previous formation there is no direction of travel: the request's heading stands.
-    const TVector2& anchor = request.m_Pos;
-    const bool turnedAbout = prev != nullptr && !prev->m_FirstFilaFront;
-    if (request.m_AngFijo || prev == nullptr)
-    {
-        layout.slotHeading = layout.layoutHeading = request.m_Ang;
-    }
-    else
-    {
-        layout.slotHeading = std::atan2(anchor.x - prev->m_Pos.x, anchor.y - prev->m_Pos.y);
-        layout.layoutHeading = turnedAbout ? layout.slotHeading - kPi : layout.slotHeading;
-        if (layout.layoutHeading < 0.0f)
-            layout.layoutHeading += kTwoPi;
-    }
-
+    SetupFormation(request, layout.rows, layout.columns);
+    layout.sx = request.m_SeparacionX;
+    layout.sz = request.m_SeparacionZ;
+    ComputeHeading(request, layout.slotHeading, layout.layoutHeading);
     layout.cosH = std::cos(layout.layoutHeading);
     layout.sinH = std::sin(layout.layoutHeading);
-
-    const auto columns = static_cast<float>(layout.columns);
-    const auto rows = static_cast<float>(layout.rows);
-    layout.x0 = layout.sx / 2.0f - columns * layout.sx / 2.0f;
-    if (request.m_Centrada)
-        layout.z0 = (rows - 1.0f) * layout.sz / 2.0f;
-    else if (turnedAbout)
-        layout.z0 = (rows - 1.0f) * layout.sz;
+    ComputeOffsets(request, layout.rows, layout.columns, layout.x0, layout.z0);
     layout.usedColumns = layout.columns;
 
     if (request.m_Tipo == kFormacionCuadro)
@@ -210,32 +238,45 @@ void CGestorFormaciones::BuildFromTable(FormationLayoutParams& request, const SF
     else
         LayoutRanks(request, layout);
 
-    target->m_Pos = anchor;
-    target->m_Height = AnchorHeight(anchor);
+    target->m_Pos = request.m_Pos;
+    target->m_Height = AnchorHeight(request.m_Pos);
     target->m_AngDir = layout.slotHeading;
     target->SetBorderFlags(layout.rows, layout.usedColumns, layout.soldiers);
     if (request.m_Tipo == kFormacionCuadro)
         FaceSquareOutward(*target, layout.soldiers);
 }
 
-void CGestorFormaciones::SetSlotOffset(const FormationLayoutParams& request, const SLayout& layout,
-                                       uint32_t index, sFormUbic& slot) const
+void CGestorFormaciones::ChooseOffsets(const FormationLayoutParams& request, SLayout& layout)
 {
+    using EOffsets = SLayout::EOffsets;
     if (!request.m_Offsets || (layout.rows == 1 && layout.usedColumns == 1))
+        layout.offsets = EOffsets::None;
+    else if (layout.prev != nullptr && layout.prev->m_Ubics.size() >= layout.target->m_Ubics.size() &&
+             !layout.newOffsets)
+        layout.offsets = EOffsets::Inherited;
+    else
+        layout.offsets = EOffsets::Drawn;
+}
+
+void CGestorFormaciones::SetSlotOffset(const SLayout& layout, uint32_t index, sFormUbic& slot)
+{
+    switch (layout.offsets)
     {
+    case SLayout::EOffsets::None:
         slot.m_Offset = {0.0f, 0.0f};
-        return;
-    }
-    if (layout.prev != nullptr && layout.prev->m_Ubics.size() >= layout.target->m_Ubics.size() &&
-        !layout.newOffsets && index < layout.prev->m_Ubics.size())
-    {
+        break;
+    case SLayout::EOffsets::Inherited:
         slot.m_Offset = layout.prev->m_Ubics[index].m_Offset;
-        return;
+        break;
+    case SLayout::EOffsets::Drawn:
+    {
+        const float u = RandomFloat();
+        const float v = RandomFloat();
+        slot.m_Offset = {u * layout.amplitudeX * 2.0f - layout.amplitudeX,
+                         v * layout.amplitudeZ * 2.0f - layout.amplitudeZ};
+        break;
     }
-    const float u = RandomFloat();
-    const float v = RandomFloat();
-    slot.m_Offset = {u * layout.amplitudeX * 2.0f - layout.amplitudeX,
-                     v * layout.amplitudeZ * 2.0f - layout.amplitudeZ};
+    }
 }
 
 void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& layout)
@@ -245,21 +286,49 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
     layout.amplitudeZ = troop.m_CaosFormacionY;
     layout.newOffsets = troop.m_NuevoCaos;
     troop.m_NuevoCaos = false;
+    ChooseOffsets(request, layout);
+    SFit fit = MakeFit(request, nullptr);
     CFormacion& target = *layout.target;
     target.m_SobreCurva = false;
+    // A route without segments has nowhere to put a rank: the ranks then stand behind the anchor.
+    const bool onRoute = request.m_pRuta != nullptr && request.m_pPosRuta != nullptr &&
+                         m_pNavMap != nullptr && !request.m_pRuta->m_tramosExpandidos.empty();
+    const uint32_t routeMask = troop.m_uFlagsTipoTerreno & ~kObstacleTerrain;
     for (uint32_t i = 0; i < layout.rows; ++i)
     {
-        const float z = layout.z0 - static_cast<float>(i) * layout.sz;
+        // Without a route every rank stands behind the anchor; on one, each rank stands across the route at
+        // its own point, one rank spacing further back along it.
+        TVector2 origin = request.m_Pos;
+        float z = layout.z0 - static_cast<float>(i) * layout.sz;
+        float cosH = layout.cosH, sinH = layout.sinH, heading = layout.slotHeading;
+        if (onRoute)
+        {
+            game::TPosMundo rankPoint;
+            game::TPosTramo reached;
+            request.m_pRuta->AdvancePosition(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz,
+                                             rankPoint, &heading, routeMask, *m_pNavMap, &reached);
+            if (reached.pTramo != nullptr && reached.pTramo->tipoTramo == game::TRAMO_ARCO)
+                target.m_SobreCurva = true;
+            if (i == 0)
+                target.m_lastTramo = static_cast<int32_t>(reached.idx);
+            if (i + 1 == layout.rows)
+                target.m_firstTramo = static_cast<int32_t>(reached.idx);
+            origin = rankPoint.pos;
+            fit.reference = rankPoint;
+            z = 0.0f;
+            cosH = std::cos(heading);
+            sinH = std::sin(heading);
+        }
         for (uint32_t j = 0; j < layout.columns; ++j)
         {
             const uint32_t k = i * layout.columns + j;
             sFormUbic& slot = target.m_Ubics[k];
-            SetSlotOffset(request, layout, k, slot);
+            SetSlotOffset(layout, k, slot);
             const float x = layout.x0 + static_cast<float>(j) * layout.sx;
-            slot.m_Pos = request.m_Pos + LayoutTransform(layout.cosH, layout.sinH, x, z);
-            slot.m_Ang = layout.slotHeading;
+            slot.m_Pos = origin + LayoutTransform(cosH, sinH, x, z);
+            slot.m_Ang = heading;
             slot.m_PosIdeal = slot.m_Pos;
-            PlaceSlotOnMap(request, slot);
+            FitSlot(fit, slot);
         }
     }
 }
@@ -286,6 +355,8 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         layout.usedColumns = layout.columns - 1;
         layout.x0 = layout.sx / 2.0f - static_cast<float>(columns - 1) * layout.sx / 2.0f;
     }
+    ChooseOffsets(request, layout);
+    const SFit fit = MakeFit(request, nullptr);
     const auto used = static_cast<int64_t>(layout.usedColumns);
     const int64_t extra = std::llabs(n - rows * used);
 
@@ -311,12 +382,12 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         for (int64_t j = 0; j < count && k < slotCount; ++j, ++k)
         {
             sFormUbic& slot = target.m_Ubics[k];
-            SetSlotOffset(request, layout, k, slot);
+            SetSlotOffset(layout, k, slot);
             slot.m_Pos = request.m_Pos +
                          LayoutTransform(layout.cosH, layout.sinH, x + static_cast<float>(j) * spacing, z);
             slot.m_Ang = layout.slotHeading;
             slot.m_PosIdeal = slot.m_Pos;
-            PlaceSlotOnMap(request, slot);
+            FitSlot(fit, slot);
         }
     }
 }
@@ -355,9 +426,25 @@ void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldi
     }
 }
 
-void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sFormUbic& slot) const
+CGestorFormaciones::SFit CGestorFormaciones::MakeFit(const FormationLayoutParams& request,
+                                                     const game::TPosMundo* rankPoint)
 {
-    const game::TPosMundo reference{request.m_Pos, request.m_PosSec};
+    SFit fit;
+    fit.reference = rankPoint != nullptr ? *rankPoint : game::TPosMundo{request.m_Pos, request.m_PosSec};
+    fit.mask = request.m_pDatosTropa->m_uFlagsTipoTerreno;
+    fit.heading = request.m_pDatosTropa->m_Ang;
+    return fit;
+}
+
+void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sFormUbic& slot,
+                                        const game::TPosMundo* rankPoint) const
+{
+    FitSlot(MakeFit(request, rankPoint), slot);
+}
+
+void CGestorFormaciones::FitSlot(const SFit& fit, sFormUbic& slot) const
+{
+    const game::TPosMundo& reference = fit.reference;
     if (reference.sec == nullptr || m_pNavMap == nullptr)
     {
         slot.m_Pos = {0.0f, 0.0f};
@@ -365,7 +452,8 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         slot.m_Offset = {0.0f, 0.0f};
         return;
     }
-    const uint32_t mask = request.m_pDatosTropa->m_uFlagsTipoTerreno;
+    const uint32_t mask = fit.mask;
+    const uint32_t pushMask = mask & ~kObstacleTerrain;
     game::TPosMundo target{slot.m_Pos + slot.m_Offset, nullptr};
     if (PointInPolygon(reference.sec->points, target.pos))
         target.sec = reference.sec;
@@ -381,7 +469,7 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         slot.m_PosSec = target.sec;
         if (target.sec != nullptr && target.sec->terrain == kObstacleTerrain)
         {
-            PushOutOfObstacle(request, direction, target);
+            SnapToUsableSector(target, direction, pushMask, fit.heading);
             slot.m_Pos = target.pos;
             slot.m_PosSec = target.sec;
             slot.m_Offset = {0.0f, 0.0f};
@@ -392,25 +480,25 @@ void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sF
         return;
     stop.sec->NudgeToCentre(stop.pos);
     if (stop.sec->terrain == kObstacleTerrain)
-        PushOutOfObstacle(request, direction, stop);
+        SnapToUsableSector(stop, direction, pushMask, fit.heading);
     slot.m_Pos = stop.pos;
     slot.m_PosSec = stop.sec;
     slot.m_Offset = {0.0f, 0.0f};
 }
 
-void CGestorFormaciones::PushOutOfObstacle(const FormationLayoutParams& request, const TVector2& direction,
-                                           game::TPosMundo& point) const
+void CGestorFormaciones::SnapToUsableSector(game::TPosMundo& point, TVector2 direction, uint32_t mask,
+                                            float heading) const
 {
-    const uint32_t mask = request.m_pDatosTropa->m_uFlagsTipoTerreno & ~kObstacleTerrain;
-    TVector2 v = direction;
-    if (Dot(v, v) < 30.0f)
+    if (m_pNavMap == nullptr)
+        return;
+    if (Dot(direction, direction) < 30.0f)
     {
-        const float a = AngleWrap2Pi(request.m_pDatosTropa->m_Ang + kHalfPi);
-        v = {std::sin(a), std::cos(a)};
+        const float a = AngleWrap2Pi(heading + kHalfPi);
+        direction = {std::sin(a), std::cos(a)};
     }
     game::TPosMundo ahead = point, behind = point;
-    m_pNavMap->SnapAlongDirection(ahead, v, mask);
-    m_pNavMap->SnapAlongDirection(behind, v * -1.0f, mask);
+    m_pNavMap->SnapAlongDirection(ahead, direction, mask);
+    m_pNavMap->SnapAlongDirection(behind, direction * -1.0f, mask);
     const TVector2 toAhead = ahead.pos - point.pos, toBehind = behind.pos - point.pos;
     point = Dot(toBehind, toBehind) <= Dot(toAhead, toAhead) ? behind : ahead;
 }

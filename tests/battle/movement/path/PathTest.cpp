@@ -134,6 +134,59 @@ TEST(PathMoveAlongTest, PastTheLastSegmentStopsAtUnusableGround)
     EXPECT_EQ(point.sec, CellSector(map, grid, 2, 0));
 }
 
+TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
+{
+    CNavMap map;
+    const SNavGridDesc grid = GridFromRows({"...."});
+    BuildGrid(map, grid);
+    CPath path;
+    path.AddExpanded(MakePoint(At(map, 500.0f, 500.0f)), false);
+    path.AddExpanded(MakeStraight(At(map, 500.0f, 500.0f), At(map, 1500.0f, 500.0f)), false);
+    path.AddExpanded(MakeStop(), false);
+    path.AddExpanded(MakeStraight(At(map, 1500.0f, 500.0f), At(map, 2500.0f, 500.0f)), false);
+
+    TPosMundo point;
+    float heading = -1.0f;
+    TPosTramo moved;
+    ASSERT_TRUE(path.AdvancePosition({3, nullptr, 0.5f}, -700.0f, point, &heading, MASK_INFANTRY_CAVALRY, map,
+                                     &moved));
+    EXPECT_FLOAT_EQ(point.pos.x, 1300.0f) << "the stop between the straights has no length";
+    EXPECT_EQ(point.sec, CellSector(map, grid, 1, 0));
+    EXPECT_FLOAT_EQ(heading, kHalfPi) << "the heading is the route's, not the way moved";
+    EXPECT_EQ(moved.idx, 1u);
+    EXPECT_FLOAT_EQ(moved.lambda, 0.8f);
+
+    ASSERT_TRUE(
+        path.AdvancePosition({3, nullptr, 0.25f}, 0.0f, point, &heading, MASK_INFANTRY_CAVALRY, map, &moved));
+    EXPECT_FLOAT_EQ(point.pos.x, 1750.0f);
+    EXPECT_EQ(moved.idx, 3u);
+    EXPECT_EQ(moved.lambda, 0.25f);
+
+    struct SSkip
+    {
+        int index;
+        bool forward;
+        int expected; // -1: none
+    };
+    for (const SSkip& c : {SSkip{2, true, 3}, SSkip{2, false, 1}, SSkip{0, false, -1}, SSkip{1, true, 1},
+                           SSkip{4, true, -1}, SSkip{-1, true, -1}})
+    {
+        int index = c.index;
+        const TTramoMotor* found = path.SkipToValidSegment(index, c.forward);
+        if (c.expected < 0)
+        {
+            EXPECT_EQ(found, nullptr) << c.index << (c.forward ? " forward" : " backward");
+            continue;
+        }
+        EXPECT_EQ(index, c.expected);
+        EXPECT_EQ(found, path.m_tramosExpandidos[static_cast<size_t>(c.expected)]);
+    }
+    delete path.m_tramosExpandidos[2];
+    path.m_tramosExpandidos[2] = nullptr;
+    int index = 2;
+    EXPECT_EQ(path.SkipToValidSegment(index, true), nullptr) << "an empty slot ends the walk";
+}
+
 TEST(PathSmoothTest, RightAngleGetsACurveUnlessItCrossesForbiddenGround)
 {
     for (const bool blocked : {false, true})

@@ -189,6 +189,28 @@ TEST(SplitBySectorsTest, ArcAcrossTwoBordersBecomesThreeArcsAndTwoPoints)
     delete raw[0];
 }
 
+TEST(SegmentKindTest, OnlyStraightsAndArcsHaveAShapeAndEachKindNamesItsStartSector)
+{
+    CNavMap map;
+    const SNavGridDesc grid = GridFromRows({"..."});
+    BuildGrid(map, grid);
+    TSector* first = CellSector(map, grid, 0, 0);
+    TSector* second = CellSector(map, grid, 1, 0);
+    std::unique_ptr<TTramoMotor> point(MakePoint(At(map, 500.0f, 500.0f)));
+    std::unique_ptr<TTramoMotor> straight(MakeStraight(At(map, 1500.0f, 500.0f), At(map, 500.0f, 500.0f)));
+    std::unique_ptr<TTramoMotor> arc(MakeArc({1000.0f, 500.0f}, 400.0f, kHalfPi, kPi, second, first));
+    std::unique_ptr<TTramoMotor> stop(MakeStop());
+
+    EXPECT_FALSE(point->IsLineOrCurve());
+    EXPECT_TRUE(straight->IsLineOrCurve());
+    EXPECT_TRUE(arc->IsLineOrCurve());
+    EXPECT_FALSE(stop->IsLineOrCurve());
+    EXPECT_EQ(point->GetStartSector(), first);
+    EXPECT_EQ(straight->GetStartSector(), second);
+    EXPECT_EQ(arc->GetStartSector(), second);
+    EXPECT_EQ(stop->GetStartSector(), nullptr);
+}
+
 TEST(AdvanceOnSegmentTest, ExactRemainderEndsTheSegmentAndNoLengthPassesOver)
 {
     std::unique_ptr<TTramoMotor> straight(MakeStraight({{0.0f, 0.0f}, nullptr}, {{0.0f, 100.0f}, nullptr}));

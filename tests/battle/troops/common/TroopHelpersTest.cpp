@@ -2,8 +2,10 @@
 // in place, the local random helpers and the owned-text serialiser primitives against a byte archive.
 #include "battle/troops/common/TroopHelpers.h"
 
+#include "battle/troops/common/FightPower.h"
 #include "core/math/Angles.h"
 #include "core/procs/MemberSerialiser.h"
+#include "core/script/SVariant.h"
 #include "platform/CrtRand.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,18 @@ TEST(TroopHelpersTest, CombatActionsAreTheFightingOnes)
     } object{0xA5A5u, 2.0f};
     EXPECT_EQ(GetLeadingWord(&object), 0xA5A5u);
     EXPECT_FALSE(IsZero(1));
+}
+
+TEST(TroopHelpersTest, FightPowerGlobalLeavesThePostOut)
+{
+    game::SAI_FightPower power{2.0f, 4.0f, 1.0f, 10.0f, -1.0f};
+    power.UpdateGlobal();
+    EXPECT_FLOAT_EQ(power.m_global, 4.0f);
+    // A script value carries its own copy of every member, the derived one included.
+    const SVariant value(&power);
+    ASSERT_NE(value.GetFightPower(), nullptr);
+    EXPECT_FLOAT_EQ(value.GetFightPower()->m_post, 10.0f);
+    EXPECT_FLOAT_EQ(value.GetFightPower()->m_global, 4.0f);
 }
 
 TEST(TroopHelpersTest, StrHandleInitFromCStrTakesOneReference)

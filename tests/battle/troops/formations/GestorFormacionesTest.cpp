@@ -3,6 +3,7 @@
 #include "battle/troops/formations/GestorFormaciones.h"
 
 #include "NavMapFixtures.h"
+#include "battle/movement/path/CPath.h"
 #include "battle/troops/data/DatosBatalla.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/Formacion.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace game;
 
@@ -408,6 +410,347 @@ TEST_F(GestorFormacionesTest, ObstacleSlotsArePushedToTheNearerSide)
     m_pGenerator->PlaceSlotOnMap(request, slot);
     EXPECT_FLOAT_EQ(slot.m_Pos.x, 6.0f);
     EXPECT_EQ(slot.m_PosSec, m_Map.GetSector(0));
+}
+
+// The layout tables row by row: each row is chosen by its own count and by one more than the row above.
+struct STableCase
+{
+    const char* name;
+    uint32_t kind;
+    std::vector<SFormationLayoutRow> rows;
+};
+
+class GestorFormacionesTableTest : public ::testing::TestWithParam<STableCase>
+{
+};
+
+TEST_P(GestorFormacionesTableTest, EveryRowIsFoundByItsCounts)
+{
+    const STableCase& c = GetParam();
+    const SFormationLayoutRow* table = CGestorFormaciones::GetLayoutTable(c.kind);
+    ASSERT_NE(table, nullptr);
+    uint32_t below = 0;
+    for (const SFormationLayoutRow& row : c.rows)
+    {
+        for (const uint32_t count : {below + 1, row.m_uSoldados})
+        {
+            uint32_t columns = 0, rows = 0;
+            CGestorFormaciones::LookupLayout(table, count, columns, rows);
+            EXPECT_EQ(columns, row.m_uColumnas) << count;
+            EXPECT_EQ(rows, row.m_uFilas) << count;
+        }
+        below = row.m_uSoldados;
+    }
+    // Past the last row the outputs keep what they held.
+    uint32_t columns = 7, rows = 9;
+    CGestorFormaciones::LookupLayout(table, below + 1, columns, rows);
+    EXPECT_EQ(columns, 7u);
+    EXPECT_EQ(rows, 9u);
+    EXPECT_EQ(table[c.rows.size()].m_uSoldados, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GestorFormacionesTableTest,
+                         ::testing::Values(STableCase{"line1",
+                                                      1,
+                                                      {{1, 1, 1},
+                                                       {2, 2, 1},
+                                                       {3, 3, 1},
+                                                       {4, 4, 1},
+                                                       {5, 5, 1},
+                                                       {6, 6, 1},
+                                                       {10, 10, 1},
+                                                       {20, 20, 1},
+                                                       {30, 15, 2},
+                                                       {40, 20, 2},
+                                                       {60, 20, 3},
+                                                       {80, 20, 4},
+                                                       {200, 40, 5}}},
+                                           STableCase{"line2",
+                                                      2,
+                                                      {{1, 1, 1},
+                                                       {2, 2, 1},
+                                                       {3, 3, 1},
+                                                       {4, 4, 1},
+                                                       {5, 5, 1},
+                                                       {6, 3, 2},
+                                                       {10, 5, 2},
+                                                       {20, 10, 2},
+                                                       {30, 15, 2},
+                                                       {40, 20, 2},
+                                                       {60, 20, 3},
+                                                       {80, 20, 4},
+                                                       {200, 40, 5}}},
+                                           STableCase{"line3",
+                                                      4,
+                                                      {{1, 1, 1},
+                                                       {2, 2, 1},
+                                                       {3, 3, 1},
+                                                       {4, 4, 1},
+                                                       {5, 5, 1},
+                                                       {6, 6, 1},
+                                                       {10, 5, 2},
+                                                       {18, 6, 3},
+                                                       {30, 10, 3},
+                                                       {45, 15, 3},
+                                                       {60, 20, 3},
+                                                       {90, 30, 3},
+                                                       {200, 40, 5}}},
+                                           STableCase{"column",
+                                                      8,
+                                                      {{1, 1, 1},
+                                                       {2, 1, 2},
+                                                       {3, 1, 3},
+                                                       {4, 1, 4},
+                                                       {5, 1, 5},
+                                                       {6, 1, 6},
+                                                       {10, 2, 5},
+                                                       {15, 3, 5},
+                                                       {18, 3, 6},
+                                                       {24, 4, 6},
+                                                       {36, 4, 9},
+                                                       {40, 5, 8},
+                                                       {50, 5, 10},
+                                                       {60, 5, 12},
+                                                       {80, 4, 20},
+                                                       {200, 5, 40}}},
+                                           STableCase{"square",
+                                                      16,
+                                                      {{1, 1, 1},
+                                                       {4, 2, 2},
+                                                       {9, 3, 3},
+                                                       {12, 4, 3},
+                                                       {16, 4, 4},
+                                                       {20, 5, 4},
+                                                       {25, 5, 5},
+                                                       {30, 6, 5},
+                                                       {36, 6, 6},
+                                                       {42, 7, 6},
+                                                       {49, 7, 7},
+                                                       {56, 8, 7},
+                                                       {64, 8, 8},
+                                                       {81, 9, 9},
+                                                       {100, 10, 10}}}),
+                         CaseName<STableCase>);
+
+TEST(GestorFormacionesLayoutTest, LookupSameLayoutAndUnknownCounts)
+{
+    uint32_t columns = 0, rows = 0;
+    CGestorFormaciones::LookupLayout(CGestorFormaciones::GetLayoutTable(1), 13, columns, rows);
+    EXPECT_EQ(columns, 20u);
+    EXPECT_EQ(rows, 1u);
+    // A square of 101 finds no row: the values held stay.
+    CGestorFormaciones::LookupLayout(CGestorFormaciones::GetLayoutTable(16), 101, columns, rows);
+    EXPECT_EQ(columns, 20u);
+    EXPECT_EQ(rows, 1u);
+    CGestorFormaciones::LookupLayout(nullptr, 5, columns, rows);
+    EXPECT_EQ(columns, 20u);
+    // Six soldiers: one rank of six in the third line kind, two ranks of three in the second.
+    CGestorFormaciones::LookupLayout(CGestorFormaciones::GetLayoutTable(4), 6, columns, rows);
+    EXPECT_EQ(columns, 6u);
+    EXPECT_EQ(rows, 1u);
+    CGestorFormaciones::LookupLayout(CGestorFormaciones::GetLayoutTable(2), 6, columns, rows);
+    EXPECT_EQ(columns, 3u);
+    EXPECT_EQ(rows, 2u);
+
+    EXPECT_TRUE(CGestorFormaciones::SameLayout(2, 11, 20));
+    EXPECT_FALSE(CGestorFormaciones::SameLayout(2, 20, 21));
+}
+
+TEST(GestorFormacionesLayoutTest, OffsetsCentreTheFilesAndPlaceTheFirstRank)
+{
+    CFormacion previous;
+    FormationLayoutParams request;
+    request.m_SeparacionX = 10.0f;
+    request.m_SeparacionZ = 4.0f;
+    float lateral = 1.0f, depth = 1.0f;
+    CGestorFormaciones::ComputeOffsets(request, 3, 5, lateral, depth);
+    EXPECT_FLOAT_EQ(lateral, -20.0f);
+    EXPECT_FLOAT_EQ(depth, 0.0f);
+
+    request.m_pFormacionPrevia = &previous;
+    previous.m_FirstFilaFront = false;
+    CGestorFormaciones::ComputeOffsets(request, 3, 1, lateral, depth);
+    EXPECT_FLOAT_EQ(lateral, 0.0f);
+    EXPECT_FLOAT_EQ(depth, 8.0f); // the anchor stands on the last rank
+
+    request.m_Centrada = true;
+    CGestorFormaciones::ComputeOffsets(request, 3, 4, lateral, depth);
+    EXPECT_FLOAT_EQ(lateral, -15.0f);
+    EXPECT_FLOAT_EQ(depth, 4.0f);
+}
+
+TEST(GestorFormacionesLayoutTest, HeadingFollowsTheTravelAndTurnsAboutIntoRange)
+{
+    CFormacion previous;
+    previous.m_Pos = {10.0f, 10.0f};
+    FormationLayoutParams request;
+    request.m_Pos = {10.0f, 0.0f}; // travelling south
+    request.m_Ang = 0.25f;
+    request.m_pFormacionPrevia = &previous;
+    float heading = 0.0f, turned = 0.0f;
+    CGestorFormaciones::ComputeHeading(request, heading, turned);
+    EXPECT_FLOAT_EQ(heading, 0.25f);
+    EXPECT_FLOAT_EQ(turned, 0.25f);
+
+    request.m_AngFijo = false;
+    CGestorFormaciones::ComputeHeading(request, heading, turned);
+    EXPECT_FLOAT_EQ(heading, kPi);
+    EXPECT_FLOAT_EQ(turned, kPi);
+
+    // Rear rank first: the grid turns about; a negative result is brought into [0, 2 pi).
+    previous.m_FirstFilaFront = false;
+    request.m_Pos = {0.0f, 10.0f}; // travelling west
+    CGestorFormaciones::ComputeHeading(request, heading, turned);
+    EXPECT_FLOAT_EQ(heading, -kHalfPi);
+    EXPECT_NEAR(turned, kHalfPi, 1e-5f);
+}
+
+TEST(GestorFormacionesLayoutTest, SetupTakesThePreviousSpacingsEvenFromItself)
+{
+    CFormacion formation;
+    formation.Resize(2, 3);
+    formation.m_SeparacionX = 2.5f;
+    formation.m_SeparacionZ = 4.0f;
+    formation.m_FirstFilaFront = false;
+    FormationLayoutParams request;
+    request.m_Tipo = 4;
+    request.m_Expandida = true;
+    request.m_pFormacion = &formation;
+    request.m_pFormacionPrevia = &formation;
+    CGestorFormaciones::SetupFormation(request, 3, 10);
+    EXPECT_EQ(formation.m_Ubics.size(), 30u);
+    EXPECT_EQ(formation.m_Tipo, 4u);
+    EXPECT_TRUE(formation.m_Expandida);
+    EXPECT_FALSE(formation.m_FirstFilaFront);
+    EXPECT_FLOAT_EQ(request.m_SeparacionX, 2.5f);
+    EXPECT_FLOAT_EQ(formation.m_SeparacionX, 2.5f);
+    EXPECT_FLOAT_EQ(formation.m_SeparacionZ, 4.0f);
+
+    // Spacings of its own are kept; without a previous formation the first rank is the front.
+    request.m_pFormacionPrevia = nullptr;
+    request.m_SeparacionX = 0.0f;
+    request.m_SeparacionZ = 1.0f;
+    CGestorFormaciones::SetupFormation(request, 1, 1);
+    EXPECT_TRUE(formation.m_FirstFilaFront);
+    EXPECT_FLOAT_EQ(formation.m_SeparacionX, 0.0f);
+    EXPECT_FLOAT_EQ(formation.m_SeparacionZ, 1.0f);
+}
+
+TEST_F(GestorFormacionesTest, SnapToUsableSectorTiesGoAgainstTheDirection)
+{
+    UseGrid(GridFromRows({".W."}, 10.0f));
+    const uint32_t mask = m_Data.m_uFlagsTipoTerreno & ~0x80000u;
+    // From the middle of the wall both sides are equally near: the side against the direction wins.
+    for (const float dx : {1.0f, -1.0f})
+    {
+        TPosMundo point{{15.0f, 5.0f}, m_Map.GetSector(1)};
+        m_pGenerator->SnapToUsableSector(point, {dx * 10.0f, 0.0f}, mask, 0.0f);
+        EXPECT_EQ(point.sec, m_Map.GetSector(dx > 0.0f ? 0 : 2)) << dx;
+    }
+    // A short direction becomes the heading's right: heading 0 searches east and west, and ties to the west.
+    TPosMundo point{{15.0f, 5.0f}, m_Map.GetSector(1)};
+    m_pGenerator->SnapToUsableSector(point, {1.0f, 1.0f}, mask, 0.0f);
+    EXPECT_EQ(point.sec, m_Map.GetSector(0));
+    EXPECT_NEAR(point.pos.x, 10.0f, 0.2f);
+    point = {{15.0f, 5.0f}, m_Map.GetSector(1)};
+    m_pGenerator->SnapToUsableSector(point, {0.0f, 0.0f}, mask, kPi);
+    EXPECT_EQ(point.sec, m_Map.GetSector(2));
+    // Nearer wins over the tie rule.
+    point = {{12.0f, 5.0f}, m_Map.GetSector(1)};
+    m_pGenerator->SnapToUsableSector(point, {-10.0f, 0.0f}, mask, 0.0f);
+    EXPECT_EQ(point.sec, m_Map.GetSector(0));
+
+    // A side that finds nothing keeps the start, which is nearest of all.
+    UseGrid(GridFromRows({"WW."}, 10.0f));
+    point = {{15.0f, 5.0f}, m_Map.GetSector(1)};
+    m_pGenerator->SnapToUsableSector(point, {-10.0f, 0.0f}, mask, 0.0f);
+    EXPECT_EQ(point.sec, m_Map.GetSector(1));
+    EXPECT_FLOAT_EQ(point.pos.x, 15.0f);
+}
+
+/// A route east along z = 150: a straight to x = 150, a point, and a straight to x = 250 that ends in an arc.
+class GestorFormacionesRouteTest : public GestorFormacionesTest
+{
+protected:
+    void SetUp() override
+    {
+        GestorFormacionesTest::SetUp();
+        m_Route.AddExpanded(MakeStraight(At(m_Map, 30.0f, 150.0f), At(m_Map, 150.0f, 150.0f)), false);
+        m_Route.AddExpanded(MakePoint(At(m_Map, 150.0f, 150.0f)), false);
+        m_Route.AddExpanded(MakeStraight(At(m_Map, 150.0f, 150.0f), At(m_Map, 250.0f, 150.0f)), false);
+        // A quarter turn to the left about (250, 190), ending at (290, 190) heading north.
+        m_Route.AddExpanded(MakeArc({250.0f, 190.0f}, 40.0f, kPi, kHalfPi,
+                                    m_Map.FindSectorAt({250.0f, 150.0f}),
+                                    m_Map.FindSectorAt({290.0f, 190.0f})),
+                            false);
+    }
+
+    FormationLayoutParams RouteRequest(uint32_t kind, uint32_t soldiers, const TPosTramo& at)
+    {
+        m_At = at;
+        FormationLayoutParams request = Request(kind, soldiers);
+        request.m_pRuta = &m_Route;
+        request.m_pPosRuta = &m_At;
+        request.m_SeparacionZ = 60.0f;
+        return request;
+    }
+
+    CPath m_Route;
+    TPosTramo m_At;
+};
+
+TEST_F(GestorFormacionesRouteTest, RanksStandAcrossTheRouteOneSpacingApart)
+{
+    // A column of three: the front rank half way along the second straight, the others 60 and 120 back.
+    FormationLayoutParams request = RouteRequest(kFormacionColumna, 3, {2, nullptr, 0.5f});
+    m_pGenerator->BuildFormation(request);
+    ASSERT_EQ(m_Formation.m_Ubics.size(), 3u);
+    const float expected[] = {200.0f, 140.0f, 80.0f};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        const sFormUbic& slot = m_Formation.m_Ubics[i];
+        EXPECT_NEAR(slot.m_Pos.x, expected[i], 1e-3f) << i;
+        EXPECT_NEAR(slot.m_Pos.y, 150.0f, 1e-3f) << i;
+        EXPECT_FLOAT_EQ(slot.m_Ang, kHalfPi) << i;
+        EXPECT_EQ(slot.m_PosSec, m_Map.FindSectorAt(slot.m_Pos)) << i;
+    }
+    EXPECT_EQ(m_Formation.m_lastTramo, 2);
+    EXPECT_EQ(m_Formation.m_firstTramo, 0);
+    EXPECT_FALSE(m_Formation.m_SobreCurva);
+
+    // A rank of three files across the route: facing east, the right hand is south.
+    request = RouteRequest(kFormacionLinea1, 3, {0, nullptr, 0.25f});
+    m_pGenerator->BuildFormation(request);
+    ASSERT_EQ(m_Formation.m_Ubics.size(), 3u);
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.x, 60.0f, 1e-3f);
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.y, 152.0f, 1e-3f);
+    EXPECT_NEAR(m_Formation.m_Ubics[2].m_Pos.y, 148.0f, 1e-3f);
+}
+
+TEST_F(GestorFormacionesRouteTest, OneRankRecordsItsSegmentTwiceAndNotesTheCurve)
+{
+    FormationLayoutParams request = RouteRequest(kFormacionLinea1, 2, {3, nullptr, 0.5f});
+    m_Formation.m_firstTramo = m_Formation.m_lastTramo = -1;
+    m_pGenerator->BuildFormation(request);
+    ASSERT_EQ(m_Formation.m_Filas, 1u);
+    EXPECT_EQ(m_Formation.m_firstTramo, 3);
+    EXPECT_EQ(m_Formation.m_lastTramo, 3);
+    EXPECT_TRUE(m_Formation.m_SobreCurva);
+    // Half way round a left turn from east to north the route heads north-east.
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Ang, kHalfPi / 2.0f, 1e-4f);
+
+    // Without a route position, or on a route without segments, the ranks stand behind the anchor as usual.
+    request = RouteRequest(kFormacionLinea1, 2, {3, nullptr, 0.5f});
+    request.m_pPosRuta = nullptr;
+    m_pGenerator->BuildFormation(request);
+    EXPECT_FALSE(m_Formation.m_SobreCurva);
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.x, 149.0f, 1e-3f);
+    const CPath empty;
+    request = RouteRequest(kFormacionLinea1, 2, {0, nullptr, 0.0f});
+    request.m_pRuta = &empty;
+    m_pGenerator->BuildFormation(request);
+    EXPECT_NEAR(m_Formation.m_Ubics[0].m_Pos.x, 149.0f, 1e-3f);
+    EXPECT_EQ(m_Formation.m_Ubics[0].m_PosSec, request.m_PosSec);
 }
 
 TEST_F(GestorFormacionesTest, FactoryCreatesTheGenericGenerator)

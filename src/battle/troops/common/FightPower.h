@@ -1,0 +1,18 @@
+// The battle AI's fight-power record: what a battalion, or a group summed up, brings to each kind of fight.
+#pragma once
+
+namespace game
+{
+/// Trivially copyable: the script values copy it byte for byte.
+struct SAI_FightPower
+{
+    float m_melee = 0.0f;
+    float m_charge = 0.0f;
+    float m_distance = 0.0f;
+    float m_post = 0.0f;   ///< holding a position; not part of the global value
+    float m_global = 0.0f; ///< derived by UpdateGlobal, never stored
+
+    /// The global value from the parts: melee and charge count half each, distance whole.
+    void UpdateGlobal();
+};
+} // namespace game
