@@ -110,9 +110,15 @@ TEST_F(TextIconFixture, EachStateShowsItsOwnTextAndAStateWithoutOneShowsNone)
 TEST_F(TextIconFixture, TextsWithoutTheNormalRecordFailAndLeaveNothing)
 {
     CTextIconVisorMatrizObj icon;
+    const CUIC_Bitmap::sUICBitmapInitParams picture = Picture(0, 0);
     const CUIC_Text::sUICTextInitParams caption = Caption(0, 0);
+    ASSERT_TRUE(icon.Init(m_pOwner, &picture, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(icon.InitTexts(m_pOwner, nullptr, &caption, &caption, &caption));
     EXPECT_FALSE(icon.AreTextsInit());
+    EXPECT_EQ(LiveChildren(), 1u) << "only the picture";
+    // Releasing an object whose texts never came kills its pictures all the same.
+    icon.Release(true);
+    EXPECT_EQ(icon.GetImage(0), nullptr);
     EXPECT_EQ(LiveChildren(), 0u);
 }
 
