@@ -5,6 +5,7 @@
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
+#include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
@@ -23,6 +24,10 @@
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/widgets/UIC_CargadorBitmaps.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_GestorFocus.h"
+#include "ui/widgets/UIC_GestorOpciones.h"
+#include "ui/widgets/UIC_GestorTeclas.h"
+#include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -281,6 +286,49 @@ TEST_F(SampleUiDataTest, WidgetGalleryBuildsWhole)
     auto* pViewer = dynamic_cast<CUIC_VisorTextoEmergente*>(pUI->GetControl(FourCC("VTEM")));
     ASSERT_NE(pViewer, nullptr);
     EXPECT_TRUE(pViewer->AddTextDefault(StrHandle("LTEXT_LOADING")));
+}
+
+TEST_F(SampleUiDataTest, KeyboardGalleryBuildsWholeWithItsKeyBindings)
+{
+    ASSERT_TRUE(KeyBindingTableInit());
+    const struct SShutdown
+    {
+        ~SShutdown() { KeyBindingTableShutdown(); }
+    } shutdown;
+    CSBNode bindings;
+    ASSERT_TRUE(bindings.LoadFile(StrHandle("ui/teclado_teclas.sb")));
+    ASSERT_TRUE(KeyBindingLoadEntries(bindings, false)) << "every bound key has a name";
+    CUI* pUI = Build("ui/teclado.sb", "GALERIA_TECLADO");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 10);
+    auto* pList = dynamic_cast<CUIC_GestorOpciones*>(pUI->GetControl(FourCC("GOPC")));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(pList->IsCircular());
+    auto* pGrid = dynamic_cast<CUIC_GestorOpcionesGrid*>(pUI->GetControl(FourCC("GRID")));
+    ASSERT_NE(pGrid, nullptr);
+    EXPECT_EQ(pGrid->GetMovMatrix()[CUIC_GestorOpcionesGrid::DIR_RIGHT],
+              (std::vector<uint32_t>{FourCC("RJ_2"), 0, FourCC("RJ_4"), 0}));
+    auto* pKeys = dynamic_cast<CUIC_GestorTeclas*>(pUI->GetControl(FourCC("GTEC")));
+    ASSERT_NE(pKeys, nullptr);
+    ASSERT_EQ(pKeys->GetKeys().size(), 2u);
+    EXPECT_EQ(pKeys->GetKeys()[0].uTimeOut, 5u);
+    auto* pFocus = dynamic_cast<CUIC_GestorFocus*>(pUI->GetControl(FourCC("FOCO")));
+    ASSERT_NE(pFocus, nullptr);
+    EXPECT_EQ(pFocus->GetControls().size(), 3u);
+    ASSERT_NE(pFocus->GetKeyNext(), nullptr);
+    EXPECT_EQ(pFocus->GetKeyNext()->GetKey(), 9u);
+    auto* pTabs = dynamic_cast<CUIC_Tabs*>(pUI->GetControl(FourCC("TABS")));
+    ASSERT_NE(pTabs, nullptr);
+    ASSERT_EQ(pTabs->GetPanels().size(), 3u);
+    EXPECT_NE(pTabs->GetPanel(2)->FindControl(FourCC("P3T2")), nullptr);
+    // The grid's text icons find a text style for each picture style.
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/teclado_estilos.sb"), true));
+    for (const char* pszStyle : {"ICONO_TECLA", "ICONO_TECLA_SEL"})
+    {
+        EXPECT_TRUE(UIStyleExists(UI_STYLE_BITMAP, StrHandle(pszStyle))) << pszStyle;
+        EXPECT_TRUE(UIStyleExists(UI_STYLE_TEXT, StrHandle((std::string("TEXT_") + pszStyle).c_str())))
+            << pszStyle;
+    }
 }
 
 TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)

@@ -8,6 +8,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
@@ -169,23 +170,34 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]) == "--help")
     {
         std::printf(
-            "usage: uiscreen <data dir> <defs> <screen> [event ...]\n"
+            "usage: uiscreen [--keys <bindings>] <data dir> <defs> <screen> [event ...]\n"
             "Builds the screen named <screen> of the interface definitions file <defs> (relative to\n"
             "<data dir>) without a display and prints its controls and 2-D objects. Pictures must be\n"
-            "PNG files; every font has fixed metrics (8 pixels a character, 16 a line).\n"
+            "PNG files; every font has fixed metrics (8 pixels a character, 16 a line). With --keys,\n"
+            "the key bindings file <bindings> (relative to <data dir>) names the screen's hot keys.\n"
             "Events then go through the input service in order, in the 1024 by 768 screen, and each\n"
             "UI message the screen receives is printed:\n"
             "  move X Y      the pointer moves to (X, Y)\n"
             "  click X Y     the left button goes down at (X, Y)\n"
             "  release X Y   the left button comes up at (X, Y)\n"
-            "  key NAME      the key of that name (KEY_ESCAPE, KEY_F1...) is pressed and released\n"
+            "  key NAME      the key of that name (KEY_ESCAPE, KEY_F1...) or bound to that action is\n"
+            "                pressed and released\n"
             "  type TEXT     one character event per byte of TEXT\n"
             "  step N        N logic steps (tooltips count their delay in steps)\n");
         return 0;
     }
+    std::string bindings;
+    if (argc > 2 && std::string(argv[1]) == "--keys")
+    {
+        bindings = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 4)
     {
-        std::fprintf(stderr, "usage: uiscreen <data dir> <defs> <screen> [event ...] (uiscreen --help)\n");
+        std::fprintf(
+            stderr,
+            "usage: uiscreen [--keys <bindings>] <data dir> <defs> <screen> [event ...] (uiscreen --help)\n");
         return 2;
     }
     // Log lines of the libraries would mix with the listing.
@@ -209,7 +221,15 @@ int main(int argc, char** argv)
     SetUIPorts(ports);
     RegisterUIFrameworkCreators();
     CPrintingOwner owner;
-    bool bOk = pTree != nullptr && PrintScreen(argv[2], argv[3], scene, &owner);
+    bool bOk = pTree != nullptr;
+    if (bOk && !bindings.empty())
+    {
+        CSBNode root;
+        bOk = root.LoadFile(StrHandle(bindings.c_str())) && KeyBindingLoadEntries(root, false);
+        if (!bOk)
+            std::fprintf(stderr, "%s:0: cannot be loaded as key bindings\n", bindings.c_str());
+    }
+    bOk = bOk && PrintScreen(argv[2], argv[3], scene, &owner);
     if (bOk && argc > 4)
     {
         std::printf("events:\n");

@@ -4,6 +4,11 @@
 #include "core/procs/ObjectFactory.h"
 #include "ui/widgets/UIC_CargadorBitmaps.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_GestorCheckBox.h"
+#include "ui/widgets/UIC_GestorFocus.h"
+#include "ui/widgets/UIC_GestorOpciones.h"
+#include "ui/widgets/UIC_GestorTeclas.h"
+#include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -13,6 +18,13 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UI_VISOR_TEXTO_EMERGENTE", &CreateProcOf<CUIC_VisorTextoEmergente>);
     CObjectFactory::RegisterCreator("UIC_CARGADORBITMAPS", &CreateProcOf<CUIC_CargadorBitmaps>);
     CObjectFactory::RegisterCreator("UIC_CONTROLTIEMPO", &CreateProcOf<CUIC_ControlTiempo>);
+    CObjectFactory::RegisterCreator("UIC_GESTOROPCIONES", &CreateProcOf<CUIC_GestorOpciones>);
+    CObjectFactory::RegisterCreator("UIC_GESTOROPCIONESGRID", &CreateProcOf<CUIC_GestorOpcionesGrid>);
+    CObjectFactory::RegisterCreator("UIC_GESTORCHECKBOX", &CreateProcOf<CUIC_GestorCheckBox>);
+    CObjectFactory::RegisterCreator("UIC_GESTORTECLAS", &CreateProcOf<CUIC_GestorTeclas>);
+    CObjectFactory::RegisterCreator("UIC_GESTORFOCUS", &CreateProcOf<CUIC_GestorFocus>);
+    CObjectFactory::RegisterCreator("UIC_PANEL", &CreateProcOf<CUIC_Panel>);
+    CObjectFactory::RegisterCreator("UIC_TABS", &CreateProcOf<CUIC_Tabs>);
 }
 
 #include "platform/Safeguards.h"

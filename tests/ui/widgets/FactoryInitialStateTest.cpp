@@ -10,6 +10,7 @@
 #include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
+#include "ui/widgets/UIC_GestorOpciones.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -85,6 +86,23 @@ const SInitialStateRow kRows[] = {
          EXPECT_FALSE(grid.GetDragInfo().bDragActive);
          EXPECT_EQ(grid.GetDragInfo().uIdxDrawObj, 0u);
          EXPECT_TRUE(grid.GetDragInfo().bHotSpotDrag);
+     }},
+    {"UIC_GESTOROPCIONESGRID",
+     [](CUIC& control, const SModeServices*)
+     {
+         auto& grid = dynamic_cast<CUIC_GestorOpcionesGrid&>(control);
+         for (const CUIC_GestorOpciones::sInfoKey* pKey : {&grid.GetKeyRight(), &grid.GetKeyLeft()})
+         {
+             EXPECT_EQ(pKey->uIDKey, 0u);
+             EXPECT_EQ(pKey->pTecla, nullptr);
+         }
+         for (const std::vector<uint32_t>& ids : grid.GetMovMatrix())
+         {
+             EXPECT_TRUE(ids.empty());
+             EXPECT_EQ(ids.capacity(), 0u);
+         }
+         EXPECT_TRUE(grid.GetOptions().empty());
+         EXPECT_EQ(grid.GetCurrent(), nullptr);
      }},
     {"UIC_DIALOGO",
      [](CUIC& control, const SModeServices*)

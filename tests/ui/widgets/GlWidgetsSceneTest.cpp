@@ -1,5 +1,7 @@
 // The game widgets drawn through the renderer on the OpenGL backend: floating texts at three alphas, the
-// sample's tutorial window and a running countdown. The back buffer is compared with a reference picture.
+// sample's tutorial window and a running countdown; and the sample's keyboard gallery with the option list's
+// highlight moved to the second entry, the tab set's third panel in front and its grid filled with text
+// icons set up from the "TEXT_" styles. The back buffers are compared with reference pictures.
 // It needs a display (CI runs it under xvfb-run); without one it skips.
 //
 // Regenerate the reference (after checking the new picture by eye):
@@ -11,9 +13,11 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/runtime/FourCC.h"
 #include "core/runtime/GameTimer.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "core/text/KeyBindings.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxSprites.h"
@@ -25,16 +29,25 @@
 #include "support/SbText.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
+#include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/GrxScene2D.h"
+#include "ui/framework/UI.h"
+#include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/UIStyles.h"
+#include "ui/widgets/TextIconVisorMatrizObj.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_GestorOpciones.h"
+#include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Safeguards.h"
 
@@ -146,6 +159,70 @@ TEST_F(GlWidgetsScene, TextsWindowAndCountdownMatchTheirReferencePicture)
     }
     const SScreenshotCheck check =
         CheckScreenshot(shot, std::filesystem::path(CORVESSA_UI_SCREENSHOTS) / "Widgets.bmp", true);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
+}
+TEST_F(GlWidgetsScene, KeyboardGalleryListTabsAndTextIconsMatchTheirReferencePicture)
+{
+    TempDir dir;
+    const std::string shot = (dir.Path() / "shot.bmp").string();
+    std::vector<std::unique_ptr<CTextIconVisorMatrizObj>> icons;
+    ASSERT_TRUE(KeyBindingTableInit());
+    const struct SShutdown
+    {
+        ~SShutdown()
+        {
+            DestroyControlInterfaces();
+            KeyBindingTableShutdown();
+        }
+    } shutdown;
+    {
+        CSBNode bindings;
+        ASSERT_TRUE(bindings.LoadFile(StrHandle("ui/teclado_teclas.sb")));
+        ASSERT_TRUE(KeyBindingLoadEntries(bindings, false));
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/teclado_estilos.sb"), true));
+        CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+        ASSERT_NE(pService, nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/teclado.sb")));
+        const uint32_t uId = pService->CreateInterface(StrHandle("GALERIA_TECLADO"), nullptr, nullptr);
+        StrHandle hName;
+        pService->ActivateInterface(hName, uId, true);
+        CUI* pUI = pService->FindInterface(uId);
+        ASSERT_NE(pUI, nullptr);
+
+        auto* pList = dynamic_cast<CUIC_GestorOpciones*>(pUI->GetControl(FourCC("GOPC")));
+        ASSERT_NE(pList, nullptr);
+        pList->Next();
+        auto* pTabs = dynamic_cast<CUIC_Tabs*>(pUI->GetControl(FourCC("TABS")));
+        ASSERT_NE(pTabs, nullptr);
+        ASSERT_EQ(pTabs->GetPanels().size(), 3u);
+        pTabs->SelectPanel(2, false);
+        auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("ICON")));
+        ASSERT_NE(pGrid, nullptr);
+        const char* const apszNames[5] = {"Guard", "Line", "Rifles", "Dragoons", "Guns"};
+        for (const char* pszName : apszNames)
+        {
+            icons.push_back(std::make_unique<CTextIconVisorMatrizObj>());
+            ASSERT_TRUE(icons.back()->InitFromStyles(
+                pGrid, StrHandle("ICONO_TECLA"), StrHandle("ICONO_TECLA_SEL"), StrHandle(""), StrHandle(""),
+                StrHandle(""), StrHandle(""), StrHandle("")));
+            icons.back()->SetText(StrHandle(pszName));
+            icons.back()->SetState(CIconVisorMatrizObj::STATE_NORMAL);
+            ASSERT_NE(pGrid->AddObj(icons.back().get()), 0u);
+        }
+        icons[1]->SetState(CIconVisorMatrizObj::STATE_SELECT);
+
+        m_grx.Update({0.0f, 16.0f, 16});
+        ASSERT_TRUE(DrawEngineFrame(0xFF000000u, [] {}));
+        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(shot.c_str()));
+        GetRendererService()->Present();
+        pGrid->Clear();
+        DestroyControlInterfaces();
+        m_pTree->UpdateAll();
+    }
+    const SScreenshotCheck check =
+        CheckScreenshot(shot, std::filesystem::path(CORVESSA_UI_SCREENSHOTS) / "KeyboardGallery.bmp", true);
     if (check.eResult == EScreenshotCheck::Written)
         GTEST_SKIP() << check.message;
     EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
