@@ -9,14 +9,69 @@
 #include "core/math/Lines2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace game
 {
+/// One open-list entry: the node's f and order folded into one key that sorts the way the list does.
+/// Repositioning pushes a new entry; the old one is dropped when it comes to the top.
+struct SOpenEntry
+{
+    uint64_t key = 0;
+    int32_t node = -1;
+};
+
+/// A node of the running search by sector address, in an open-addressed table; entries of earlier
+/// searches carry an older generation and count as empty.
+struct SSectorSlot
+{
+    const TSector* sector = nullptr;
+    int32_t node = -1;
+    uint32_t generation = 0;
+};
+
+struct SSearchScratch
+{
+    std::vector<SPathNode> nodes;
+    std::vector<SOpenEntry> open;
+    std::vector<SSectorSlot> slots;
+    size_t slotsUsed = 0;
+    uint32_t generation = 0;
+    std::vector<TSector*> probeQueue;
+};
+
 namespace
 {
 constexpr size_t kReservedNodes = 200;
+constexpr size_t kInitialSlots = 1024;
 constexpr size_t kProbeLimit = 100;
+
+/// Planners live on the callers' stacks for one query; what their searches allocate stays with the thread.
+SSearchScratch& ThreadScratch()
+{
+    thread_local SSearchScratch scratch;
+    return scratch;
+}
+
+size_t SlotOf(const TSector* sector, size_t capacity)
+{
+    const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sector)) >> 4;
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+}
+
+/// Lower keys expand first: f ascending (-0 taken as 0), then the larger order, the newer node, first.
+uint64_t OpenKey(float f, uint32_t order)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f + 0.0f);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return (uint64_t{bits} << 32) | (0xFFFFFFFFu - order);
+}
+
+bool EntryAfter(const SOpenEntry& a, const SOpenEntry& b)
+{
+    return a.key > b.key;
+}
 
 float Len(const TVector2& v)
 {
@@ -66,7 +121,6 @@ CPathPlanner::~CPathPlanner()
 bool CPathPlanner::Reset(CNavMap* navMap)
 {
     ready = true;
-    nodes.reserve(kReservedNodes);
     head = SPathNode{};
     head.g = head.h = 0.0f;
     head.depth = 0;
@@ -94,16 +148,33 @@ bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CP
     clearance = std::max(20.0f, query.fWallSeparation);
     costTable = query.iCostTable;
     nearRecorded = false;
+    nodeCount = 0;
+    scratch = &ThreadScratch();
+    const bool found = Search();
+    scratch = nullptr;
+    return found;
+}
 
+bool CPathPlanner::Search()
+{
     if (!((query.uDirectFlags & 0x2) != 0 && start.sec->id != goal.sec->id) && TryDirect())
         return true;
 
     map->NewStamp();
-    nodes.clear();
-    heap.clear();
-    nodeOfSector.clear();
-    nodeOfSector.reserve(4 * kReservedNodes);
-    heap.reserve(kReservedNodes);
+    SSearchScratch& s = *scratch;
+    if (s.nodes.capacity() == 0)
+        s.nodes.reserve(kReservedNodes);
+    s.nodes.clear();
+    s.open.clear();
+    if (s.slots.empty())
+        s.slots.resize(kInitialSlots);
+    if (++s.generation == 0)
+    {
+        for (SSectorSlot& slot : s.slots)
+            slot.generation = 0;
+        s.generation = 1;
+    }
+    s.slotsUsed = 0;
     head.prev = head.next = -1;
     orderCounter = 0;
     PushStart();
@@ -114,17 +185,18 @@ bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CP
         node = Expand(node);
         if (OpenEmpty())
             break;
-        if (IsGoal(nodes[static_cast<size_t>(node)]))
+        if (IsGoal(Node(node)))
         {
             found = true;
             break;
         }
     }
+    nodeCount = s.nodes.size();
     if (query.bAcceptNear && nearRecorded)
         goal = map->Locate(nearestPoint, mask);
     if (!found)
         return false;
-    BuildPoints(nodes[static_cast<size_t>(node)]);
+    BuildPoints(Node(node));
     path->BuildPortals();
     PullString();
     path->ClearPortals();
@@ -213,25 +285,31 @@ void CPathPlanner::PushStart()
     node.depth = 1;
     node.edgeIndex = -1;
     node.sector = start.sec;
-    nodes.push_back(node);
-    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+    scratch->nodes.push_back(node);
+    const int32_t index = static_cast<int32_t>(scratch->nodes.size() - 1);
+    RememberNode(start.sec, index);
+    InsertOpen(index);
+}
+
+SPathNode& CPathPlanner::Node(int32_t index)
+{
+    return scratch->nodes[static_cast<size_t>(index)];
 }
 
 void CPathPlanner::InsertOpen(int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     SPathNode& node = nodes[static_cast<size_t>(index)];
     node.index = index;
     node.order = ++orderCounter;
-    nodeOfSector[node.sector] = index;
+    node.open = true;
+    const float f = node.g + node.h;
     if (openList == EOpenList::Heap)
     {
-        heap.push_back(index);
-        node.heapPos = static_cast<int32_t>(heap.size() - 1);
-        HeapUp(heap.size() - 1);
+        scratch->open.push_back({OpenKey(f, node.order), index});
+        std::push_heap(scratch->open.begin(), scratch->open.end(), EntryAfter);
         return;
     }
-    node.heapPos = 0;
-    const float f = node.g + node.h;
     int32_t before = head.next;
     int32_t after = -1;
     while (before != -1)
@@ -250,25 +328,15 @@ void CPathPlanner::InsertOpen(int32_t index)
 
 void CPathPlanner::Unlink(int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     SPathNode& node = nodes[static_cast<size_t>(index)];
+    node.open = false;
+    // The heap's entry goes stale and is dropped when it reaches the top.
     if (openList == EOpenList::Heap)
-    {
-        const size_t position = static_cast<size_t>(node.heapPos);
-        const int32_t last = heap.back();
-        heap.pop_back();
-        node.heapPos = -1;
-        if (position < heap.size())
-        {
-            HeapSet(position, last);
-            HeapUp(position);
-            HeapDown(static_cast<size_t>(nodes[static_cast<size_t>(last)].heapPos));
-        }
         return;
-    }
     (node.prev == -1 ? head.next : nodes[static_cast<size_t>(node.prev)].next) = node.next;
     (node.next == -1 ? head.prev : nodes[static_cast<size_t>(node.next)].prev) = node.prev;
     node.prev = node.next = -1;
-    node.heapPos = -1;
 }
 
 void CPathPlanner::Reposition(int32_t index)
@@ -277,80 +345,70 @@ void CPathPlanner::Reposition(int32_t index)
     InsertOpen(index);
 }
 
-int32_t CPathPlanner::FirstOpen() const
+int32_t CPathPlanner::FirstOpen()
 {
-    if (openList == EOpenList::Heap)
-        return heap.empty() ? -1 : heap.front();
-    return head.next;
+    if (openList != EOpenList::Heap)
+        return head.next;
+    std::vector<SOpenEntry>& open = scratch->open;
+    while (!open.empty())
+    {
+        const SOpenEntry& top = open.front();
+        const SPathNode& node = Node(top.node);
+        if (node.open && 0xFFFFFFFFu - static_cast<uint32_t>(top.key) == node.order)
+            return top.node;
+        std::pop_heap(open.begin(), open.end(), EntryAfter);
+        open.pop_back();
+    }
+    return -1;
 }
 
-bool CPathPlanner::OpenEmpty() const
+bool CPathPlanner::OpenEmpty()
 {
     return FirstOpen() == -1;
 }
 
 int32_t CPathPlanner::FindOpen(const TSector* sector) const
 {
-    const auto found = nodeOfSector.find(sector);
-    if (found == nodeOfSector.end() || nodes[static_cast<size_t>(found->second)].heapPos == -1)
-        return -1;
-    return found->second;
-}
-
-bool CPathPlanner::HeapBefore(int32_t a, int32_t b) const
-{
-    const SPathNode& x = nodes[static_cast<size_t>(a)];
-    const SPathNode& y = nodes[static_cast<size_t>(b)];
-    const float fx = x.g + x.h;
-    const float fy = y.g + y.h;
-    if (fx != fy)
-        return fx < fy;
-    return x.order > y.order;
-}
-
-void CPathPlanner::HeapSet(size_t position, int32_t node)
-{
-    heap[position] = node;
-    nodes[static_cast<size_t>(node)].heapPos = static_cast<int32_t>(position);
-}
-
-void CPathPlanner::HeapUp(size_t position)
-{
-    const int32_t node = heap[position];
-    while (position > 0)
+    const SSearchScratch& s = *scratch;
+    const size_t last = s.slots.size() - 1;
+    for (size_t i = SlotOf(sector, s.slots.size());; i = (i + 1) & last)
     {
-        const size_t parent = (position - 1) / 2;
-        if (!HeapBefore(node, heap[parent]))
-            break;
-        HeapSet(position, heap[parent]);
-        position = parent;
+        const SSectorSlot& slot = s.slots[i];
+        if (slot.generation != s.generation)
+            return -1;
+        if (slot.sector == sector)
+            return s.nodes[static_cast<size_t>(slot.node)].open ? slot.node : -1;
     }
-    HeapSet(position, node);
 }
 
-void CPathPlanner::HeapDown(size_t position)
+void CPathPlanner::RememberNode(const TSector* sector, int32_t node)
 {
-    const int32_t node = heap[position];
-    for (;;)
+    SSearchScratch& s = *scratch;
+    if (2 * (s.slotsUsed + 1) > s.slots.size())
     {
-        size_t child = 2 * position + 1;
-        if (child >= heap.size())
-            break;
-        if (child + 1 < heap.size() && HeapBefore(heap[child + 1], heap[child]))
-            ++child;
-        if (!HeapBefore(heap[child], node))
-            break;
-        HeapSet(position, heap[child]);
-        position = child;
+        std::vector<SSectorSlot> old(2 * s.slots.size());
+        old.swap(s.slots);
+        for (const SSectorSlot& slot : old)
+            if (slot.generation == s.generation)
+            {
+                size_t i = SlotOf(slot.sector, s.slots.size());
+                while (s.slots[i].generation == s.generation)
+                    i = (i + 1) & (s.slots.size() - 1);
+                s.slots[i] = slot;
+            }
     }
-    HeapSet(position, node);
+    size_t i = SlotOf(sector, s.slots.size());
+    while (s.slots[i].generation == s.generation)
+        i = (i + 1) & (s.slots.size() - 1);
+    s.slots[i] = {sector, node, s.generation};
+    ++s.slotsUsed;
 }
 
 int32_t CPathPlanner::Expand(int32_t index)
 {
-    map->SetMark(nodes[static_cast<size_t>(index)].sector);
+    TSector* sector = Node(index).sector;
+    map->SetMark(sector);
     Unlink(index);
-    TSector* sector = nodes[static_cast<size_t>(index)].sector;
     for (size_t i = 0; i < sector->edges.size(); ++i)
     {
         const TArista& edge = sector->edges[i];
@@ -397,6 +455,7 @@ float CPathPlanner::StepCost(const SPathNode& from, const TVector2& crossing, co
 
 void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     const SPathNode& parent = nodes[static_cast<size_t>(from)];
     const TVector2 crossing = CrossingPoint(parent, edge);
     SPathNode node;
@@ -409,12 +468,15 @@ void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
     node.h = Distance2D(goal.pos, crossing);
     node.depth = parent.depth + 1;
     nodes.push_back(node);
-    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+    const int32_t index = static_cast<int32_t>(nodes.size() - 1);
+    RememberNode(edge.neighbour, index);
+    InsertOpen(index);
     map->SetMark(edge.neighbour);
 }
 
 void CPathPlanner::Relax(int32_t from, const TArista& edge, int32_t edgeIndex, int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     const SPathNode& parent = nodes[static_cast<size_t>(from)];
     const TVector2 crossing = CrossingPoint(parent, edge);
     const float g = parent.g + StepCost(parent, crossing, edge.neighbour);
@@ -455,10 +517,10 @@ void CPathPlanner::BuildPoints(const SPathNode& goalNode)
     const size_t depth = static_cast<size_t>(goalNode.depth);
     points.assign(depth + 1, TPosMundo{});
     size_t k = depth;
-    for (int32_t at = goalNode.index; at != -1 && k > 0; at = nodes[static_cast<size_t>(at)].parent)
+    for (int32_t at = goalNode.index; at != -1 && k > 0; at = Node(at).parent)
     {
         --k;
-        TSector* sector = nodes[static_cast<size_t>(at)].sector;
+        TSector* sector = Node(at).sector;
         points[k] = {sector->centre, sector};
     }
     points[depth] = goal;
@@ -698,7 +760,7 @@ bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArist
     if (sector == nullptr)
         return false;
     map->NewStamp();
-    std::vector<TSector*>& queue = probeQueue;
+    std::vector<TSector*>& queue = scratch->probeQueue;
     queue.assign(1, sector);
     map->SetMark(sector);
     for (size_t at = 0; at < queue.size(); ++at)
@@ -726,7 +788,7 @@ bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TA
                                 const TVector2& origin, const TVector2& direction, float& wallDistance)
 {
     map->NewStamp();
-    std::vector<TSector*>& queue = probeQueue;
+    std::vector<TSector*>& queue = scratch->probeQueue;
     queue.clear();
     for (TSector* first : {edge.owner, sector})
         if (first != nullptr && !map->HasMark(first))
