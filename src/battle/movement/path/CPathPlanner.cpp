@@ -68,9 +68,62 @@ uint64_t OpenKey(float f, uint32_t order)
     return (uint64_t{bits} << 32) | (0xFFFFFFFFu - order);
 }
 
-bool EntryAfter(const SOpenEntry& a, const SOpenEntry& b)
+// The open list's heap has four children per entry: half the depth of a binary one, and the children of
+// an entry share a cache line.
+void HeapPush(std::vector<SOpenEntry>& heap, const SOpenEntry& entry)
 {
-    return a.key > b.key;
+    size_t i = heap.size();
+    heap.push_back(entry);
+    while (i > 0)
+    {
+        const size_t parent = (i - 1) / 4;
+        if (heap[parent].key <= entry.key)
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = entry;
+}
+
+void HeapPop(std::vector<SOpenEntry>& heap)
+{
+    const SOpenEntry last = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0)
+        return;
+    size_t i = 0;
+    for (;;)
+    {
+        const size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        size_t best = first;
+        uint64_t bestKey = heap[first].key;
+        const size_t end = std::min(first + 4, n);
+        // Without branches: which child is least is a coin toss for the predictor.
+        for (size_t c = first + 1; c < end; ++c)
+        {
+            const uint64_t key = heap[c].key;
+            const bool less = key < bestKey;
+            best = less ? c : best;
+            bestKey = less ? key : bestKey;
+        }
+        if (bestKey >= last.key)
+            break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = last;
+}
+
+/// Brings a sector's edge list towards the cache ahead of its expansion.
+void PrefetchEdges(const TSector* sector)
+{
+    const char* first = reinterpret_cast<const char*>(sector->edges.data());
+    const char* last = reinterpret_cast<const char*>(sector->edges.data() + sector->edges.size());
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
 }
 
 float Len(const TVector2& v)
@@ -83,6 +136,23 @@ TVector2 Towards(const TVector2& from, const TVector2& to)
     const TVector2 d = to - from;
     const float length = Len(d);
     return length > 0.0f ? d * (1.0f / length) : TVector2{0.0f, 0.0f};
+}
+
+/// The navigation map's Distance2D, inlined for the search.
+float Dist(const TVector2& a, const TVector2& b)
+{
+    const TVector2 d = b - a;
+    return std::sqrt(Dot(d, d));
+}
+
+/// True when the segment certainly lies farther than radius from the point, judged by its bounding box
+/// alone with a margin well above rounding; false means the exact distance must decide.
+bool SegmentFarFrom(const TVector2& a, const TVector2& b, const TVector2& p, float radius)
+{
+    const float gapX = std::max(std::min(a.x, b.x) - p.x, p.x - std::max(a.x, b.x));
+    const float gapZ = std::max(std::min(a.y, b.y) - p.y, p.y - std::max(a.y, b.y));
+    const float reach = radius + 1.0f + 0.0001f * (std::fabs(p.x) + std::fabs(p.y));
+    return gapX > reach || gapZ > reach;
 }
 
 float SegmentDistance(const TVector2& a, const TVector2& b, const TVector2& p)
@@ -229,7 +299,7 @@ bool CPathPlanner::TryDirect()
     };
     if (query.bAcceptNear)
     {
-        const float d = Distance2D(start.pos, goal.pos);
+        const float d = Dist(start.pos, goal.pos);
         if (d <= query.fNearDistance || !(d > 0.0f))
         {
             if (!StraightLineTest(start, goal))
@@ -240,7 +310,7 @@ bool CPathPlanner::TryDirect()
             const TVector2 p = goal.pos + (start.pos - goal.pos) * (query.fNearDistance / d);
             const TPosMundo located = map->Locate(p, mask);
             TSector* const atP = map->FindSectorAt(p);
-            const float fromStart = Distance2D(start.pos, located.pos);
+            const float fromStart = Dist(start.pos, located.pos);
             if (!StraightLineTest(located, goal) && fromStart <= query.fNearDistance)
                 return fail();
             if (fromStart > 0.00001f)
@@ -306,8 +376,7 @@ void CPathPlanner::InsertOpen(int32_t index)
     const float f = node.g + node.h;
     if (openList == EOpenList::Heap)
     {
-        scratch->open.push_back({OpenKey(f, node.order), index});
-        std::push_heap(scratch->open.begin(), scratch->open.end(), EntryAfter);
+        HeapPush(scratch->open, {OpenKey(f, node.order), index});
         return;
     }
     int32_t before = head.next;
@@ -356,8 +425,7 @@ int32_t CPathPlanner::FirstOpen()
         const SPathNode& node = Node(top.node);
         if (node.open && 0xFFFFFFFFu - static_cast<uint32_t>(top.key) == node.order)
             return top.node;
-        std::pop_heap(open.begin(), open.end(), EntryAfter);
-        open.pop_back();
+        HeapPop(open);
     }
     return -1;
 }
@@ -409,6 +477,8 @@ int32_t CPathPlanner::Expand(int32_t index)
     TSector* sector = Node(index).sector;
     map->SetMark(sector);
     Unlink(index);
+    // Every step out of this sector runs through it: one factor for all of them.
+    stepFactor = GetTerrainCost(costTable, sector->terrain);
     for (size_t i = 0; i < sector->edges.size(); ++i)
     {
         const TArista& edge = sector->edges[i];
@@ -450,7 +520,7 @@ float CPathPlanner::StepCost(const SPathNode& from, const TVector2& crossing, co
     float extra = 0.0f;
     if (query.pExtraCost != nullptr && entered->id < query.pExtraCost->size())
         extra = (*query.pExtraCost)[entered->id];
-    return GetTerrainCost(costTable, from.sector->terrain) * (Distance2D(origin, crossing) + extra);
+    return stepFactor * (Dist(origin, crossing) + extra);
 }
 
 void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
@@ -465,13 +535,14 @@ void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
     node.crossX = crossing.x;
     node.crossZ = crossing.y;
     node.g = parent.g + StepCost(parent, crossing, edge.neighbour);
-    node.h = Distance2D(goal.pos, crossing);
+    node.h = Dist(goal.pos, crossing);
     node.depth = parent.depth + 1;
     nodes.push_back(node);
     const int32_t index = static_cast<int32_t>(nodes.size() - 1);
     RememberNode(edge.neighbour, index);
     InsertOpen(index);
     map->SetMark(edge.neighbour);
+    PrefetchEdges(edge.neighbour);
 }
 
 void CPathPlanner::Relax(int32_t from, const TArista& edge, int32_t edgeIndex, int32_t index)
@@ -480,7 +551,7 @@ void CPathPlanner::Relax(int32_t from, const TArista& edge, int32_t edgeIndex, i
     const SPathNode& parent = nodes[static_cast<size_t>(from)];
     const TVector2 crossing = CrossingPoint(parent, edge);
     const float g = parent.g + StepCost(parent, crossing, edge.neighbour);
-    const float h = Distance2D(goal.pos, crossing);
+    const float h = Dist(goal.pos, crossing);
     SPathNode& node = nodes[static_cast<size_t>(index)];
     if (!(g + h < node.g + node.h))
         return;
@@ -655,8 +726,8 @@ void CPathPlanner::PullString()
 
 void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2& point, bool shortEdgeFlag)
 {
-    const float dA = Distance2D(point, edge.start);
-    const float dB = Distance2D(point, edge.end);
+    const float dA = Dist(point, edge.start);
+    const float dB = Dist(point, edge.end);
     if (!WallNear(sector, point, edge, clearance))
     {
         if (dA <= 1.0f || dB <= 1.0f)
@@ -668,8 +739,8 @@ void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2
     const bool fromStart = dA < clearance;
     const TVector2 chosen = fromStart ? edge.start : edge.end;
     const TVector2 other = fromStart ? edge.end : edge.start;
-    const float dC = Distance2D(point, chosen);
-    const float half = 0.5f * Distance2D(edge.start, edge.end);
+    const float dC = Dist(point, chosen);
+    const float half = 0.5f * Dist(edge.start, edge.end);
     float t = clearance;
     if (2.0f * clearance > half)
     {
@@ -684,8 +755,8 @@ void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2
 void CPathPlanner::AdjustCrossingTroop(TSector* sector, const TArista& edge, TVector2& point,
                                        const TVector2& previous)
 {
-    const float dA = Distance2D(point, edge.start);
-    const float dB = Distance2D(point, edge.end);
+    const float dA = Dist(point, edge.start);
+    const float dB = Dist(point, edge.end);
     const bool nearEnd = dB <= dA;
     const TVector2 nearer = nearEnd ? edge.end : edge.start;
     const TVector2 u = Towards(nearer, nearEnd ? edge.start : edge.end);
@@ -744,8 +815,8 @@ void CPathPlanner::AdjustCrossingTroop(TSector* sector, const TArista& edge, TVe
     }
     else
     {
-        const float nowA = Distance2D(point, edge.start);
-        const float nowB = Distance2D(point, edge.end);
+        const float nowA = Dist(point, edge.start);
+        const float nowB = Dist(point, edge.end);
         if (nowA <= 1.0f || nowB <= 1.0f)
             point = point + (nowB <= nowA ? Towards(edge.end, edge.start) : Towards(edge.start, edge.end));
     }
@@ -769,7 +840,8 @@ bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArist
         map->SetMark(current);
         for (const TArista& wall : current->edges)
         {
-            if (SegmentDistance(wall.start, wall.end, point) > radius)
+            if (SegmentFarFrom(wall.start, wall.end, point, radius) ||
+                SegmentDistance(wall.start, wall.end, point) > radius)
                 continue;
             TSector* neighbour = wall.neighbour;
             if (neighbour == nullptr || !neighbour->IsUsable(mask))
@@ -802,7 +874,8 @@ bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TA
     {
         for (const TArista& wall : queue[at]->edges)
         {
-            if (!onSide(wall.start) || !onSide(wall.end))
+            if (!onSide(wall.start) || !onSide(wall.end) ||
+                SegmentFarFrom(wall.start, wall.end, point, radius))
                 continue;
             const float distance = SegmentDistance(wall.start, wall.end, point);
             if (distance > radius)

@@ -127,6 +127,7 @@ private:
     float clearance = 20.0f;
     uint32_t mask = 0;
     int32_t costTable = 0;
+    float stepFactor = 1.0f; ///< terrain cost factor of the sector being expanded
     CPath* path = nullptr;
     SSearchScratch* scratch = nullptr; ///< the thread's, only during a search
     size_t nodeCount = 0;
