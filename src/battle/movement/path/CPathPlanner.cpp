@@ -31,6 +31,15 @@ struct SSectorSlot
     uint32_t generation = 0;
 };
 
+/// One border crossing of the straight attempt's walk.
+struct SWalkStep
+{
+    TVector2 point{};
+    TSector* left = nullptr;
+    const TArista* edge = nullptr;
+    TSector* entered = nullptr;
+};
+
 struct SSearchScratch
 {
     std::vector<SPathNode> nodes;
@@ -39,6 +48,7 @@ struct SSearchScratch
     size_t slotsUsed = 0;
     uint32_t generation = 0;
     std::vector<TSector*> probeQueue;
+    std::vector<SWalkStep> walkSteps;
 };
 
 namespace
@@ -323,24 +333,31 @@ bool CPathPlanner::TryDirect()
     CSectorWalk walk;
     if (!walk.Begin(start.pos, start.sec, walkTarget.pos, walkTarget.sec))
         return fail();
-    TVector2 previous = start.pos;
+    // The whole line is walked before any crossing is adjusted: most attempts across a map are blocked, and
+    // the clearance probes of the crossings before the block would be wasted.
+    std::vector<SWalkStep>& steps = scratch->walkSteps;
+    steps.clear();
     const size_t limit = 2 * map->GetSectors().size() + 2;
-    for (size_t steps = 0; !walk.Step(); ++steps)
+    while (!walk.Step())
     {
-        TSector* entered = walk.current;
-        if (steps >= limit || !entered->IsUsable(mask) || walk.exitEdge == nullptr)
+        if (steps.size() >= limit || !walk.current->IsUsable(mask) || walk.exitEdge == nullptr)
             return fail();
-        TVector2 crossing = walk.CurrentPoint();
-        if (query.bTroop)
-            AdjustCrossingTroop(walk.previous, *walk.exitEdge, crossing, previous);
-        else
-            AdjustCrossing(walk.previous, *walk.exitEdge, crossing, true);
-        entered->NudgeToCentre(crossing);
-        points.push_back({crossing, entered});
-        previous = crossing;
+        steps.push_back({walk.CurrentPoint(), walk.previous, walk.exitEdge, walk.current});
     }
     if (walk.blocked)
         return fail();
+    TVector2 previous = start.pos;
+    for (const SWalkStep& step : steps)
+    {
+        TVector2 crossing = step.point;
+        if (query.bTroop)
+            AdjustCrossingTroop(step.left, *step.edge, crossing, previous);
+        else
+            AdjustCrossing(step.left, *step.edge, crossing, true);
+        step.entered->NudgeToCentre(crossing);
+        points.push_back({crossing, step.entered});
+        previous = crossing;
+    }
     points.push_back(goal);
     path->ComputeLength();
     return true;
@@ -477,6 +494,9 @@ int32_t CPathPlanner::Expand(int32_t index)
     TSector* sector = Node(index).sector;
     map->SetMark(sector);
     Unlink(index);
+    for (const TArista& edge : sector->edges)
+        if (edge.neighbour != nullptr)
+            __builtin_prefetch(edge.neighbour);
     // Every step out of this sector runs through it: one factor for all of them.
     stepFactor = GetTerrainCost(costTable, sector->terrain);
     for (size_t i = 0; i < sector->edges.size(); ++i)
