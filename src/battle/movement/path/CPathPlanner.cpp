@@ -524,11 +524,16 @@ TVector2 CPathPlanner::CrossingPoint(const SPathNode& from, const TArista& edge)
     const TVector2 origin = from.parent == -1 ? start.pos : TVector2{from.crossX, from.crossZ};
     const TVector2 e = edge.end - edge.start;
     const TVector2 d = goal.pos - origin;
-    float s = 0.0f;
-    float t = 0.0f;
-    if (Line2D{origin, d}.IntersectLines(Line2D{edge.start, e}, s, t) == kLinesCross && s >= 0.0f &&
-        s <= 1.0f && t >= 0.0f && t <= 1.0f)
-        return edge.start + e * t;
+    // Line2D::IntersectLines's crossing case, term for term, inlined: every new node computes one.
+    const TVector2 gap = edge.start - origin;
+    const float k = e.x * d.y - d.x * e.y;
+    if (k * k > 0.000001f * Dot(d, d) * Dot(e, e))
+    {
+        const float s = (e.x * gap.y - e.y * gap.x) / k;
+        const float t = (d.x * gap.y - gap.x * d.y) / k;
+        if (s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f)
+            return edge.start + e * t;
+    }
     const TVector2 toStart = goal.pos - edge.start;
     const TVector2 toEnd = goal.pos - edge.end;
     return Dot(toEnd, toEnd) < Dot(toStart, toStart) ? edge.end : edge.start;
