@@ -12,11 +12,13 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourNode.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -69,6 +71,26 @@ float Length(const std::vector<TVector2>& points)
     return length;
 }
 
+/// Folds every point's coordinates, bit for bit, and its sector into a running FNV-1a sum: a faster planner
+/// must give the same figure.
+void FoldRoute(const CPath& path, uint64_t& sum)
+{
+    const auto fold = [&sum](uint32_t word)
+    {
+        for (int i = 0; i < 4; ++i)
+            sum = (sum ^ ((word >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (const TPosMundo& p : path.m_puntosRuta)
+    {
+        uint32_t bits[2];
+        std::memcpy(&bits[0], &p.pos.x, 4);
+        std::memcpy(&bits[1], &p.pos.y, 4);
+        fold(bits[0]);
+        fold(bits[1]);
+        fold(p.sec != nullptr ? p.sec->id : 0xffffffffu);
+    }
+}
+
 struct SPair
 {
     TPosMundo start;
@@ -110,8 +132,23 @@ struct SFixture
         std::vector<unsigned short> verts;
         std::map<std::pair<int, int>, unsigned short> vertexOf;
         int nvp = 3;
+        // Detour's vertices are unsigned cells from bmin: the origin is the lowest sector corner, which may
+        // lie below the map's own bounds.
+        float originX = map.GetMinX();
+        float originZ = map.GetMinZ();
+        float topX = map.GetMaxX();
+        float topZ = map.GetMaxZ();
         for (const auto& sector : sectors)
+        {
             nvp = std::max(nvp, static_cast<int>(sector->points.size()));
+            for (const TVector2& point : sector->points)
+            {
+                originX = std::min(originX, std::floor(point.x));
+                originZ = std::min(originZ, std::floor(point.y));
+                topX = std::max(topX, std::ceil(point.x));
+                topZ = std::max(topZ, std::ceil(point.y));
+            }
+        }
         std::vector<unsigned short> polys(sectors.size() * 2 * static_cast<size_t>(nvp), 0xffff);
         std::vector<unsigned char> areas(sectors.size(), 0);
         std::vector<unsigned short> flags(sectors.size(), 0);
@@ -122,9 +159,8 @@ struct SFixture
             unsigned short* poly = &polys[i * 2 * static_cast<size_t>(nvp)];
             for (size_t j = 0; j < sector.points.size(); ++j)
             {
-                const std::pair<int, int> key{
-                    static_cast<int>(std::lround(sector.points[j].x - map.GetMinX())),
-                    static_cast<int>(std::lround(sector.points[j].y - map.GetMinZ()))};
+                const std::pair<int, int> key{static_cast<int>(std::lround(sector.points[j].x - originX)),
+                                              static_cast<int>(std::lround(sector.points[j].y - originZ))};
                 auto found = vertexOf.find(key);
                 if (found == vertexOf.end())
                 {
@@ -149,11 +185,11 @@ struct SFixture
         params.walkableHeight = 2.0f;
         params.walkableRadius = 0.0f;
         params.walkableClimb = 1.0f;
-        params.bmin[0] = map.GetMinX();
-        params.bmin[2] = map.GetMinZ();
-        params.bmax[0] = map.GetMaxX();
+        params.bmin[0] = originX;
+        params.bmin[2] = originZ;
+        params.bmax[0] = topX;
         params.bmax[1] = 10.0f;
-        params.bmax[2] = map.GetMaxZ();
+        params.bmax[2] = topZ;
         params.cs = 1.0f;
         params.ch = 1.0f;
         params.buildBvTree = true;
@@ -223,6 +259,8 @@ struct SFixture
         double ours = 0.0;
         double theirs = 0.0;
         size_t nodes = 0;
+        size_t detourNodes = 0;
+        uint64_t checksum = 14695981039346656037ull;
         for (int i = 0; i < 1000; ++i)
         {
             SPair pair;
@@ -244,14 +282,22 @@ struct SFixture
             for (const TPosMundo& p : path.m_puntosRuta)
                 points.push_back(p.pos);
             ours += Length(points);
+            detourNodes += static_cast<size_t>(query->getNodePool()->getNodeCount());
             theirs += Length(detour);
             nodes += planner.GetNodeCount();
+            FoldRoute(path, checksum);
+            request.bTroop = true;
+            if (planner.Start(pair.start, pair.goal, &path, request))
+                FoldRoute(path, checksum);
             pairs.push_back(pair);
         }
         nodesPerQuery = pairs.empty() ? 0.0 : static_cast<double>(nodes) / static_cast<double>(pairs.size());
         std::printf("%zu sectors, %zu of 1000 pairs answered by both; route length ratio (planner / Detour) "
-                    "%.3f; planner nodes per query %.1f\n",
-                    map.GetSectors().size(), pairs.size(), theirs > 0.0 ? ours / theirs : 0.0, nodesPerQuery);
+                    "%.3f; planner nodes per query %.1f, Detour's %.1f; route checksum %016llx\n",
+                    map.GetSectors().size(), pairs.size(), theirs > 0.0 ? ours / theirs : 0.0, nodesPerQuery,
+                    pairs.empty() ? 0.0
+                                  : static_cast<double>(detourNodes) / static_cast<double>(pairs.size()),
+                    static_cast<unsigned long long>(checksum));
     }
 };
 

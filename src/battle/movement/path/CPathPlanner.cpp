@@ -9,14 +9,132 @@
 #include "core/math/Lines2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace game
 {
+/// One open-list entry: the node's f and order folded into one key that sorts the way the list does.
+/// Repositioning pushes a new entry; the old one is dropped when it comes to the top.
+struct SOpenEntry
+{
+    uint64_t key = 0;
+    int32_t node = -1;
+};
+
+/// A node of the running search by sector address, in an open-addressed table; entries of earlier
+/// searches carry an older generation and count as empty.
+struct SSectorSlot
+{
+    const TSector* sector = nullptr;
+    int32_t node = -1;
+    uint32_t generation = 0;
+};
+
+/// One border crossing of the straight attempt's walk.
+struct SWalkStep
+{
+    TVector2 point{};
+    TSector* left = nullptr;
+    const TArista* edge = nullptr;
+    TSector* entered = nullptr;
+};
+
+struct SSearchScratch
+{
+    std::vector<SPathNode> nodes;
+    std::vector<SOpenEntry> open;
+    std::vector<SSectorSlot> slots;
+    size_t slotsUsed = 0;
+    uint32_t generation = 0;
+    std::vector<TSector*> probeQueue;
+    std::vector<SWalkStep> walkSteps;
+};
+
 namespace
 {
 constexpr size_t kReservedNodes = 200;
+constexpr size_t kInitialSlots = 1024;
 constexpr size_t kProbeLimit = 100;
+
+/// Planners live on the callers' stacks for one query; what their searches allocate stays with the thread.
+SSearchScratch& ThreadScratch()
+{
+    thread_local SSearchScratch scratch;
+    return scratch;
+}
+
+size_t SlotOf(const TSector* sector, size_t capacity)
+{
+    const uint64_t bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(sector)) >> 4;
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (capacity - 1);
+}
+
+/// Lower keys expand first: f ascending (-0 taken as 0), then the larger order, the newer node, first.
+uint64_t OpenKey(float f, uint32_t order)
+{
+    uint32_t bits = std::bit_cast<uint32_t>(f + 0.0f);
+    bits = (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+    return (uint64_t{bits} << 32) | (0xFFFFFFFFu - order);
+}
+
+// The open list's heap has four children per entry: half the depth of a binary one, and the children of
+// an entry share a cache line.
+void HeapPush(std::vector<SOpenEntry>& heap, const SOpenEntry& entry)
+{
+    size_t i = heap.size();
+    heap.push_back(entry);
+    while (i > 0)
+    {
+        const size_t parent = (i - 1) / 4;
+        if (heap[parent].key <= entry.key)
+            break;
+        heap[i] = heap[parent];
+        i = parent;
+    }
+    heap[i] = entry;
+}
+
+void HeapPop(std::vector<SOpenEntry>& heap)
+{
+    const SOpenEntry last = heap.back();
+    heap.pop_back();
+    const size_t n = heap.size();
+    if (n == 0)
+        return;
+    size_t i = 0;
+    for (;;)
+    {
+        const size_t first = 4 * i + 1;
+        if (first >= n)
+            break;
+        size_t best = first;
+        uint64_t bestKey = heap[first].key;
+        const size_t end = std::min(first + 4, n);
+        // Without branches: which child is least is a coin toss for the predictor.
+        for (size_t c = first + 1; c < end; ++c)
+        {
+            const uint64_t key = heap[c].key;
+            const bool less = key < bestKey;
+            best = less ? c : best;
+            bestKey = less ? key : bestKey;
+        }
+        if (bestKey >= last.key)
+            break;
+        heap[i] = heap[best];
+        i = best;
+    }
+    heap[i] = last;
+}
+
+/// Brings a sector's edge list towards the cache ahead of its expansion.
+void PrefetchEdges(const TSector* sector)
+{
+    const char* first = reinterpret_cast<const char*>(sector->edges.data());
+    const char* last = reinterpret_cast<const char*>(sector->edges.data() + sector->edges.size());
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+}
 
 float Len(const TVector2& v)
 {
@@ -28,6 +146,23 @@ TVector2 Towards(const TVector2& from, const TVector2& to)
     const TVector2 d = to - from;
     const float length = Len(d);
     return length > 0.0f ? d * (1.0f / length) : TVector2{0.0f, 0.0f};
+}
+
+/// The navigation map's Distance2D, inlined for the search.
+float Dist(const TVector2& a, const TVector2& b)
+{
+    const TVector2 d = b - a;
+    return std::sqrt(Dot(d, d));
+}
+
+/// True when the segment certainly lies farther than radius from the point, judged by its bounding box
+/// alone with a margin well above rounding; false means the exact distance must decide.
+bool SegmentFarFrom(const TVector2& a, const TVector2& b, const TVector2& p, float radius)
+{
+    const float gapX = std::max(std::min(a.x, b.x) - p.x, p.x - std::max(a.x, b.x));
+    const float gapZ = std::max(std::min(a.y, b.y) - p.y, p.y - std::max(a.y, b.y));
+    const float reach = radius + 1.0f + 0.0001f * (std::fabs(p.x) + std::fabs(p.y));
+    return gapX > reach || gapZ > reach;
 }
 
 float SegmentDistance(const TVector2& a, const TVector2& b, const TVector2& p)
@@ -66,7 +201,6 @@ CPathPlanner::~CPathPlanner()
 bool CPathPlanner::Reset(CNavMap* navMap)
 {
     ready = true;
-    nodes.reserve(kReservedNodes);
     head = SPathNode{};
     head.g = head.h = 0.0f;
     head.depth = 0;
@@ -94,16 +228,33 @@ bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CP
     clearance = std::max(20.0f, query.fWallSeparation);
     costTable = query.iCostTable;
     nearRecorded = false;
+    nodeCount = 0;
+    scratch = &ThreadScratch();
+    const bool found = Search();
+    scratch = nullptr;
+    return found;
+}
 
+bool CPathPlanner::Search()
+{
     if (!((query.uDirectFlags & 0x2) != 0 && start.sec->id != goal.sec->id) && TryDirect())
         return true;
 
     map->NewStamp();
-    nodes.clear();
-    heap.clear();
-    nodeOfSector.clear();
-    nodeOfSector.reserve(4 * kReservedNodes);
-    heap.reserve(kReservedNodes);
+    SSearchScratch& s = *scratch;
+    if (s.nodes.capacity() == 0)
+        s.nodes.reserve(kReservedNodes);
+    s.nodes.clear();
+    s.open.clear();
+    if (s.slots.empty())
+        s.slots.resize(kInitialSlots);
+    if (++s.generation == 0)
+    {
+        for (SSectorSlot& slot : s.slots)
+            slot.generation = 0;
+        s.generation = 1;
+    }
+    s.slotsUsed = 0;
     head.prev = head.next = -1;
     orderCounter = 0;
     PushStart();
@@ -114,17 +265,18 @@ bool CPathPlanner::Start(const TPosMundo& startPos, const TPosMundo& goalPos, CP
         node = Expand(node);
         if (OpenEmpty())
             break;
-        if (IsGoal(nodes[static_cast<size_t>(node)]))
+        if (IsGoal(Node(node)))
         {
             found = true;
             break;
         }
     }
+    nodeCount = s.nodes.size();
     if (query.bAcceptNear && nearRecorded)
         goal = map->Locate(nearestPoint, mask);
     if (!found)
         return false;
-    BuildPoints(nodes[static_cast<size_t>(node)]);
+    BuildPoints(Node(node));
     path->BuildPortals();
     PullString();
     path->ClearPortals();
@@ -157,7 +309,7 @@ bool CPathPlanner::TryDirect()
     };
     if (query.bAcceptNear)
     {
-        const float d = Distance2D(start.pos, goal.pos);
+        const float d = Dist(start.pos, goal.pos);
         if (d <= query.fNearDistance || !(d > 0.0f))
         {
             if (!StraightLineTest(start, goal))
@@ -168,7 +320,7 @@ bool CPathPlanner::TryDirect()
             const TVector2 p = goal.pos + (start.pos - goal.pos) * (query.fNearDistance / d);
             const TPosMundo located = map->Locate(p, mask);
             TSector* const atP = map->FindSectorAt(p);
-            const float fromStart = Distance2D(start.pos, located.pos);
+            const float fromStart = Dist(start.pos, located.pos);
             if (!StraightLineTest(located, goal) && fromStart <= query.fNearDistance)
                 return fail();
             if (fromStart > 0.00001f)
@@ -181,24 +333,31 @@ bool CPathPlanner::TryDirect()
     CSectorWalk walk;
     if (!walk.Begin(start.pos, start.sec, walkTarget.pos, walkTarget.sec))
         return fail();
-    TVector2 previous = start.pos;
+    // The whole line is walked before any crossing is adjusted: most attempts across a map are blocked, and
+    // the clearance probes of the crossings before the block would be wasted.
+    std::vector<SWalkStep>& steps = scratch->walkSteps;
+    steps.clear();
     const size_t limit = 2 * map->GetSectors().size() + 2;
-    for (size_t steps = 0; !walk.Step(); ++steps)
+    while (!walk.Step())
     {
-        TSector* entered = walk.current;
-        if (steps >= limit || !entered->IsUsable(mask) || walk.exitEdge == nullptr)
+        if (steps.size() >= limit || !walk.current->IsUsable(mask) || walk.exitEdge == nullptr)
             return fail();
-        TVector2 crossing = walk.CurrentPoint();
-        if (query.bTroop)
-            AdjustCrossingTroop(walk.previous, *walk.exitEdge, crossing, previous);
-        else
-            AdjustCrossing(walk.previous, *walk.exitEdge, crossing, true);
-        entered->NudgeToCentre(crossing);
-        points.push_back({crossing, entered});
-        previous = crossing;
+        steps.push_back({walk.CurrentPoint(), walk.previous, walk.exitEdge, walk.current});
     }
     if (walk.blocked)
         return fail();
+    TVector2 previous = start.pos;
+    for (const SWalkStep& step : steps)
+    {
+        TVector2 crossing = step.point;
+        if (query.bTroop)
+            AdjustCrossingTroop(step.left, *step.edge, crossing, previous);
+        else
+            AdjustCrossing(step.left, *step.edge, crossing, true);
+        step.entered->NudgeToCentre(crossing);
+        points.push_back({crossing, step.entered});
+        previous = crossing;
+    }
     points.push_back(goal);
     path->ComputeLength();
     return true;
@@ -213,25 +372,30 @@ void CPathPlanner::PushStart()
     node.depth = 1;
     node.edgeIndex = -1;
     node.sector = start.sec;
-    nodes.push_back(node);
-    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+    scratch->nodes.push_back(node);
+    const int32_t index = static_cast<int32_t>(scratch->nodes.size() - 1);
+    RememberNode(start.sec, index);
+    InsertOpen(index);
+}
+
+SPathNode& CPathPlanner::Node(int32_t index)
+{
+    return scratch->nodes[static_cast<size_t>(index)];
 }
 
 void CPathPlanner::InsertOpen(int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     SPathNode& node = nodes[static_cast<size_t>(index)];
     node.index = index;
     node.order = ++orderCounter;
-    nodeOfSector[node.sector] = index;
+    node.open = true;
+    const float f = node.g + node.h;
     if (openList == EOpenList::Heap)
     {
-        heap.push_back(index);
-        node.heapPos = static_cast<int32_t>(heap.size() - 1);
-        HeapUp(heap.size() - 1);
+        HeapPush(scratch->open, {OpenKey(f, node.order), index});
         return;
     }
-    node.heapPos = 0;
-    const float f = node.g + node.h;
     int32_t before = head.next;
     int32_t after = -1;
     while (before != -1)
@@ -250,25 +414,15 @@ void CPathPlanner::InsertOpen(int32_t index)
 
 void CPathPlanner::Unlink(int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     SPathNode& node = nodes[static_cast<size_t>(index)];
+    node.open = false;
+    // The heap's entry goes stale and is dropped when it reaches the top.
     if (openList == EOpenList::Heap)
-    {
-        const size_t position = static_cast<size_t>(node.heapPos);
-        const int32_t last = heap.back();
-        heap.pop_back();
-        node.heapPos = -1;
-        if (position < heap.size())
-        {
-            HeapSet(position, last);
-            HeapUp(position);
-            HeapDown(static_cast<size_t>(nodes[static_cast<size_t>(last)].heapPos));
-        }
         return;
-    }
     (node.prev == -1 ? head.next : nodes[static_cast<size_t>(node.prev)].next) = node.next;
     (node.next == -1 ? head.prev : nodes[static_cast<size_t>(node.next)].prev) = node.prev;
     node.prev = node.next = -1;
-    node.heapPos = -1;
 }
 
 void CPathPlanner::Reposition(int32_t index)
@@ -277,80 +431,74 @@ void CPathPlanner::Reposition(int32_t index)
     InsertOpen(index);
 }
 
-int32_t CPathPlanner::FirstOpen() const
+int32_t CPathPlanner::FirstOpen()
 {
-    if (openList == EOpenList::Heap)
-        return heap.empty() ? -1 : heap.front();
-    return head.next;
+    if (openList != EOpenList::Heap)
+        return head.next;
+    std::vector<SOpenEntry>& open = scratch->open;
+    while (!open.empty())
+    {
+        const SOpenEntry& top = open.front();
+        const SPathNode& node = Node(top.node);
+        if (node.open && 0xFFFFFFFFu - static_cast<uint32_t>(top.key) == node.order)
+            return top.node;
+        HeapPop(open);
+    }
+    return -1;
 }
 
-bool CPathPlanner::OpenEmpty() const
+bool CPathPlanner::OpenEmpty()
 {
     return FirstOpen() == -1;
 }
 
 int32_t CPathPlanner::FindOpen(const TSector* sector) const
 {
-    const auto found = nodeOfSector.find(sector);
-    if (found == nodeOfSector.end() || nodes[static_cast<size_t>(found->second)].heapPos == -1)
-        return -1;
-    return found->second;
-}
-
-bool CPathPlanner::HeapBefore(int32_t a, int32_t b) const
-{
-    const SPathNode& x = nodes[static_cast<size_t>(a)];
-    const SPathNode& y = nodes[static_cast<size_t>(b)];
-    const float fx = x.g + x.h;
-    const float fy = y.g + y.h;
-    if (fx != fy)
-        return fx < fy;
-    return x.order > y.order;
-}
-
-void CPathPlanner::HeapSet(size_t position, int32_t node)
-{
-    heap[position] = node;
-    nodes[static_cast<size_t>(node)].heapPos = static_cast<int32_t>(position);
-}
-
-void CPathPlanner::HeapUp(size_t position)
-{
-    const int32_t node = heap[position];
-    while (position > 0)
+    const SSearchScratch& s = *scratch;
+    const size_t last = s.slots.size() - 1;
+    for (size_t i = SlotOf(sector, s.slots.size());; i = (i + 1) & last)
     {
-        const size_t parent = (position - 1) / 2;
-        if (!HeapBefore(node, heap[parent]))
-            break;
-        HeapSet(position, heap[parent]);
-        position = parent;
+        const SSectorSlot& slot = s.slots[i];
+        if (slot.generation != s.generation)
+            return -1;
+        if (slot.sector == sector)
+            return s.nodes[static_cast<size_t>(slot.node)].open ? slot.node : -1;
     }
-    HeapSet(position, node);
 }
 
-void CPathPlanner::HeapDown(size_t position)
+void CPathPlanner::RememberNode(const TSector* sector, int32_t node)
 {
-    const int32_t node = heap[position];
-    for (;;)
+    SSearchScratch& s = *scratch;
+    if (2 * (s.slotsUsed + 1) > s.slots.size())
     {
-        size_t child = 2 * position + 1;
-        if (child >= heap.size())
-            break;
-        if (child + 1 < heap.size() && HeapBefore(heap[child + 1], heap[child]))
-            ++child;
-        if (!HeapBefore(heap[child], node))
-            break;
-        HeapSet(position, heap[child]);
-        position = child;
+        std::vector<SSectorSlot> old(2 * s.slots.size());
+        old.swap(s.slots);
+        for (const SSectorSlot& slot : old)
+            if (slot.generation == s.generation)
+            {
+                size_t i = SlotOf(slot.sector, s.slots.size());
+                while (s.slots[i].generation == s.generation)
+                    i = (i + 1) & (s.slots.size() - 1);
+                s.slots[i] = slot;
+            }
     }
-    HeapSet(position, node);
+    size_t i = SlotOf(sector, s.slots.size());
+    while (s.slots[i].generation == s.generation)
+        i = (i + 1) & (s.slots.size() - 1);
+    s.slots[i] = {sector, node, s.generation};
+    ++s.slotsUsed;
 }
 
 int32_t CPathPlanner::Expand(int32_t index)
 {
-    map->SetMark(nodes[static_cast<size_t>(index)].sector);
+    TSector* sector = Node(index).sector;
+    map->SetMark(sector);
     Unlink(index);
-    TSector* sector = nodes[static_cast<size_t>(index)].sector;
+    for (const TArista& edge : sector->edges)
+        if (edge.neighbour != nullptr)
+            __builtin_prefetch(edge.neighbour);
+    // Every step out of this sector runs through it: one factor for all of them.
+    stepFactor = GetTerrainCost(costTable, sector->terrain);
     for (size_t i = 0; i < sector->edges.size(); ++i)
     {
         const TArista& edge = sector->edges[i];
@@ -376,11 +524,16 @@ TVector2 CPathPlanner::CrossingPoint(const SPathNode& from, const TArista& edge)
     const TVector2 origin = from.parent == -1 ? start.pos : TVector2{from.crossX, from.crossZ};
     const TVector2 e = edge.end - edge.start;
     const TVector2 d = goal.pos - origin;
-    float s = 0.0f;
-    float t = 0.0f;
-    if (Line2D{origin, d}.IntersectLines(Line2D{edge.start, e}, s, t) == kLinesCross && s >= 0.0f &&
-        s <= 1.0f && t >= 0.0f && t <= 1.0f)
-        return edge.start + e * t;
+    // Line2D::IntersectLines's crossing case, term for term, inlined: every new node computes one.
+    const TVector2 gap = edge.start - origin;
+    const float k = e.x * d.y - d.x * e.y;
+    if (k * k > 0.000001f * Dot(d, d) * Dot(e, e))
+    {
+        const float s = (e.x * gap.y - e.y * gap.x) / k;
+        const float t = (d.x * gap.y - gap.x * d.y) / k;
+        if (s >= 0.0f && s <= 1.0f && t >= 0.0f && t <= 1.0f)
+            return edge.start + e * t;
+    }
     const TVector2 toStart = goal.pos - edge.start;
     const TVector2 toEnd = goal.pos - edge.end;
     return Dot(toEnd, toEnd) < Dot(toStart, toStart) ? edge.end : edge.start;
@@ -392,11 +545,12 @@ float CPathPlanner::StepCost(const SPathNode& from, const TVector2& crossing, co
     float extra = 0.0f;
     if (query.pExtraCost != nullptr && entered->id < query.pExtraCost->size())
         extra = (*query.pExtraCost)[entered->id];
-    return GetTerrainCost(costTable, from.sector->terrain) * (Distance2D(origin, crossing) + extra);
+    return stepFactor * (Dist(origin, crossing) + extra);
 }
 
 void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     const SPathNode& parent = nodes[static_cast<size_t>(from)];
     const TVector2 crossing = CrossingPoint(parent, edge);
     SPathNode node;
@@ -406,19 +560,23 @@ void CPathPlanner::AddNode(int32_t from, const TArista& edge, int32_t edgeIndex)
     node.crossX = crossing.x;
     node.crossZ = crossing.y;
     node.g = parent.g + StepCost(parent, crossing, edge.neighbour);
-    node.h = Distance2D(goal.pos, crossing);
+    node.h = Dist(goal.pos, crossing);
     node.depth = parent.depth + 1;
     nodes.push_back(node);
-    InsertOpen(static_cast<int32_t>(nodes.size() - 1));
+    const int32_t index = static_cast<int32_t>(nodes.size() - 1);
+    RememberNode(edge.neighbour, index);
+    InsertOpen(index);
     map->SetMark(edge.neighbour);
+    PrefetchEdges(edge.neighbour);
 }
 
 void CPathPlanner::Relax(int32_t from, const TArista& edge, int32_t edgeIndex, int32_t index)
 {
+    std::vector<SPathNode>& nodes = scratch->nodes;
     const SPathNode& parent = nodes[static_cast<size_t>(from)];
     const TVector2 crossing = CrossingPoint(parent, edge);
     const float g = parent.g + StepCost(parent, crossing, edge.neighbour);
-    const float h = Distance2D(goal.pos, crossing);
+    const float h = Dist(goal.pos, crossing);
     SPathNode& node = nodes[static_cast<size_t>(index)];
     if (!(g + h < node.g + node.h))
         return;
@@ -455,10 +613,10 @@ void CPathPlanner::BuildPoints(const SPathNode& goalNode)
     const size_t depth = static_cast<size_t>(goalNode.depth);
     points.assign(depth + 1, TPosMundo{});
     size_t k = depth;
-    for (int32_t at = goalNode.index; at != -1 && k > 0; at = nodes[static_cast<size_t>(at)].parent)
+    for (int32_t at = goalNode.index; at != -1 && k > 0; at = Node(at).parent)
     {
         --k;
-        TSector* sector = nodes[static_cast<size_t>(at)].sector;
+        TSector* sector = Node(at).sector;
         points[k] = {sector->centre, sector};
     }
     points[depth] = goal;
@@ -593,8 +751,8 @@ void CPathPlanner::PullString()
 
 void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2& point, bool shortEdgeFlag)
 {
-    const float dA = Distance2D(point, edge.start);
-    const float dB = Distance2D(point, edge.end);
+    const float dA = Dist(point, edge.start);
+    const float dB = Dist(point, edge.end);
     if (!WallNear(sector, point, edge, clearance))
     {
         if (dA <= 1.0f || dB <= 1.0f)
@@ -606,8 +764,8 @@ void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2
     const bool fromStart = dA < clearance;
     const TVector2 chosen = fromStart ? edge.start : edge.end;
     const TVector2 other = fromStart ? edge.end : edge.start;
-    const float dC = Distance2D(point, chosen);
-    const float half = 0.5f * Distance2D(edge.start, edge.end);
+    const float dC = Dist(point, chosen);
+    const float half = 0.5f * Dist(edge.start, edge.end);
     float t = clearance;
     if (2.0f * clearance > half)
     {
@@ -622,8 +780,8 @@ void CPathPlanner::AdjustCrossing(TSector* sector, const TArista& edge, TVector2
 void CPathPlanner::AdjustCrossingTroop(TSector* sector, const TArista& edge, TVector2& point,
                                        const TVector2& previous)
 {
-    const float dA = Distance2D(point, edge.start);
-    const float dB = Distance2D(point, edge.end);
+    const float dA = Dist(point, edge.start);
+    const float dB = Dist(point, edge.end);
     const bool nearEnd = dB <= dA;
     const TVector2 nearer = nearEnd ? edge.end : edge.start;
     const TVector2 u = Towards(nearer, nearEnd ? edge.start : edge.end);
@@ -682,8 +840,8 @@ void CPathPlanner::AdjustCrossingTroop(TSector* sector, const TArista& edge, TVe
     }
     else
     {
-        const float nowA = Distance2D(point, edge.start);
-        const float nowB = Distance2D(point, edge.end);
+        const float nowA = Dist(point, edge.start);
+        const float nowB = Dist(point, edge.end);
         if (nowA <= 1.0f || nowB <= 1.0f)
             point = point + (nowB <= nowA ? Towards(edge.end, edge.start) : Towards(edge.start, edge.end));
     }
@@ -698,7 +856,7 @@ bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArist
     if (sector == nullptr)
         return false;
     map->NewStamp();
-    std::vector<TSector*>& queue = probeQueue;
+    std::vector<TSector*>& queue = scratch->probeQueue;
     queue.assign(1, sector);
     map->SetMark(sector);
     for (size_t at = 0; at < queue.size(); ++at)
@@ -707,7 +865,8 @@ bool CPathPlanner::WallNear(TSector* sector, const TVector2& point, const TArist
         map->SetMark(current);
         for (const TArista& wall : current->edges)
         {
-            if (SegmentDistance(wall.start, wall.end, point) > radius)
+            if (SegmentFarFrom(wall.start, wall.end, point, radius) ||
+                SegmentDistance(wall.start, wall.end, point) > radius)
                 continue;
             TSector* neighbour = wall.neighbour;
             if (neighbour == nullptr || !neighbour->IsUsable(mask))
@@ -726,7 +885,7 @@ bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TA
                                 const TVector2& origin, const TVector2& direction, float& wallDistance)
 {
     map->NewStamp();
-    std::vector<TSector*>& queue = probeQueue;
+    std::vector<TSector*>& queue = scratch->probeQueue;
     queue.clear();
     for (TSector* first : {edge.owner, sector})
         if (first != nullptr && !map->HasMark(first))
@@ -740,7 +899,8 @@ bool CPathPlanner::WallNearSide(TSector* sector, const TVector2& point, const TA
     {
         for (const TArista& wall : queue[at]->edges)
         {
-            if (!onSide(wall.start) || !onSide(wall.end))
+            if (!onSide(wall.start) || !onSide(wall.end) ||
+                SegmentFarFrom(wall.start, wall.end, point, radius))
                 continue;
             const float distance = SegmentDistance(wall.start, wall.end, point);
             if (distance > radius)

@@ -5,7 +5,6 @@
 #include "battle/movement/navigation/TSector.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace game
@@ -46,9 +45,8 @@ struct SPathNode
     float crossZ = 0.0f;
     int32_t index = -1;
     TSector* sector = nullptr;
-    // Bookkeeping of the heap open list.
-    uint32_t order = 0;   ///< insertion or repositioning order: the newest expands first among equal f
-    int32_t heapPos = -1; ///< -1 once closed
+    uint32_t order = 0; ///< insertion or repositioning order: the newest expands first among equal f
+    bool open = false;  ///< on the open list; a closed node is never reopened
 };
 
 /// The funnel of the string pull: the apex and the directions of its two sides.
@@ -67,6 +65,9 @@ enum class EOpenList
     SortedList,
 };
 
+/// Node storage, open list and sector lookup of the searches, kept from one short-lived planner to the next.
+struct SSearchScratch;
+
 class CPathPlanner final
 {
 public:
@@ -78,8 +79,9 @@ public:
     bool Reset(CNavMap* navMap);
     bool Start(const TPosMundo& start, const TPosMundo& goal, CPath* path, const SPathQuery& query);
 
-    /// Nodes created by the last search, the start node included.
-    size_t GetNodeCount() const { return nodes.size(); }
+    /// Nodes created by the last `Start`'s search, the start node included; 0 when it ended on the straight
+    /// line or never searched.
+    size_t GetNodeCount() const { return nodeCount; }
 
 private:
     enum class ECollapse
@@ -90,15 +92,18 @@ private:
         Goal,
     };
 
+    bool Search();
     bool TryDirect();
     bool StraightLineTest(const TPosMundo& from, const TPosMundo& to) const;
     void PushStart();
     void InsertOpen(int32_t node);
     void Unlink(int32_t node);
     void Reposition(int32_t node);
-    int32_t FirstOpen() const;
-    bool OpenEmpty() const;
+    int32_t FirstOpen();
+    bool OpenEmpty();
     int32_t FindOpen(const TSector* sector) const;
+    void RememberNode(const TSector* sector, int32_t node);
+    SPathNode& Node(int32_t index);
     int32_t Expand(int32_t node);
     TVector2 CrossingPoint(const SPathNode& from, const TArista& edge) const;
     float StepCost(const SPathNode& from, const TVector2& crossing, const TSector* entered) const;
@@ -114,11 +119,6 @@ private:
     bool WallNear(TSector* sector, const TVector2& point, const TArista& edge, float radius);
     bool WallNearSide(TSector* sector, const TVector2& point, const TArista& edge, float radius,
                       const TVector2& origin, const TVector2& direction, float& wallDistance);
-    // Heap open list.
-    bool HeapBefore(int32_t a, int32_t b) const;
-    void HeapUp(size_t position);
-    void HeapDown(size_t position);
-    void HeapSet(size_t position, int32_t node);
 
     bool ready = false;
     TPosMundo start{};
@@ -127,18 +127,17 @@ private:
     float clearance = 20.0f;
     uint32_t mask = 0;
     int32_t costTable = 0;
+    float stepFactor = 1.0f; ///< terrain cost factor of the sector being expanded
     CPath* path = nullptr;
-    std::vector<SPathNode> nodes;
+    SSearchScratch* scratch = nullptr; ///< the thread's, only during a search
+    size_t nodeCount = 0;
     SPathNode head;
     SPathQuery query;
 
     EOpenList openList;
-    std::vector<int32_t> heap;
-    std::unordered_map<const TSector*, int32_t> nodeOfSector;
     uint32_t orderCounter = 0;
     bool nearRecorded = false;
     TVector2 nearestPoint{};
     TFunnel funnel;
-    std::vector<TSector*> probeQueue; ///< kept between the clearance probes to spare allocations
 };
 } // namespace game

@@ -3,14 +3,19 @@
 
 #include "NavMapFixtures.h"
 #include "battle/movement/navigation/GroundPlane.h"
+#include "battle/movement/navigation/TerrainCostTables.h"
 #include "battle/movement/path/CPath.h"
 #include "core/runtime/Random.h"
+#include "core/strings/StrHandle.h"
+#include "support/SbText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using namespace game;
 
@@ -110,6 +115,94 @@ TEST(PathPlannerTest, EqualCostsExpandTheLaterNodeFirst)
         EXPECT_EQ(wentWest, west < east);
     }
 }
+
+/// A grid of 1000-unit cells from rows written north first: '#' blocked, 'r' road, anything else grass.
+SNavGridDesc RoadGrid(const std::vector<std::string>& rowsNorthFirst)
+{
+    SNavGridDesc grid;
+    grid.cell = 1000.0f;
+    grid.rows = static_cast<uint32_t>(rowsNorthFirst.size());
+    grid.columns = static_cast<uint32_t>(rowsNorthFirst.front().size());
+    for (auto row = rowsNorthFirst.rbegin(); row != rowsNorthFirst.rend(); ++row)
+        for (const char symbol : *row)
+        {
+            SNavGridKind kind;
+            kind.terrain = symbol == 'r' ? TT_CAMINO : symbol == '#' ? TT_OBSTACULO : TT_ZONA_VERDE;
+            kind.walkable = symbol != '#';
+            grid.cells.push_back(kind);
+        }
+    return grid;
+}
+
+struct SRelaxCase
+{
+    std::string name;
+    std::vector<std::string> rowsNorthFirst;
+    TVector2 from;
+    TVector2 to;
+    std::vector<uint32_t> sectors; ///< of the route's points, the goal's sector twice
+    size_t nodes;
+
+    friend void PrintTo(const SRelaxCase& c, std::ostream* out) { *out << c.name; }
+};
+
+/// Roads cost a quarter: a step along one can undercut a way found earlier.
+class OpenListRelaxTest : public ::testing::TestWithParam<SRelaxCase>
+{
+protected:
+    void SetUp() override
+    {
+        StrHandleTableInit();
+        ReadTerrainCostTables(ParseSbText(
+            R"(.TABLAS_COSTES_TERRENO [ [ .NAME "CT_STANDAR" .ENTRY [ [ "TT_CAMINO" 0.25 ] ] ] ])"));
+    }
+    void TearDown() override
+    {
+        ResetTerrainCostTables();
+        StrHandleTableShutdown();
+    }
+};
+
+TEST_P(OpenListRelaxTest, RouteShowsWhichWayEachSectorKept)
+{
+    const SRelaxCase& c = GetParam();
+    SPlannerMap m(RoadGrid(c.rowsNorthFirst));
+    SPathQuery query = Query();
+    query.uDirectFlags = 0x1;
+    for (const EOpenList kind : {EOpenList::SortedList, EOpenList::Heap})
+    {
+        CPathPlanner planner(kind);
+        ASSERT_TRUE(m.Plan(c.from, c.to, query, &planner));
+        std::vector<uint32_t> sectors;
+        for (const TPosMundo& point : m.path.m_puntosRuta)
+            sectors.push_back(point.sec->id);
+        EXPECT_EQ(sectors, c.sectors);
+        EXPECT_EQ(planner.GetNodeCount(), c.nodes) << "one node per reached sector";
+        m.ExpectWalkable(MASK_INFANTRY_CAVALRY);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenListRelaxTest,
+                         ::testing::Values(
+                             // Cell (1, 2) is first reached from (1, 1), which lies nearer the goal; (0, 2)
+                             // expands later and offers a cheaper crossing, so the open node takes (0, 2) as
+                             // its parent. Without the move the route would run 4, 5, 9.
+                             SRelaxCase{"CheaperWayMovesAnOpenNode",
+                                        {"....", "..#.", ".#.."},
+                                        {550.0f, 1950.0f},
+                                        {3650.0f, 750.0f},
+                                        {4, 8, 9, 10, 11, 7, 3, 3},
+                                        9},
+                             // The road cell (2, 2) is closed through (3, 2) before the road cell (1, 2),
+                             // entered from the goal's side, offers a far cheaper way into it. Reopening it
+                             // would make (1, 2) its parent while it is (1, 2)'s own: the route would loop.
+                             SRelaxCase{"ClosedNodeIsNeverReopened",
+                                        {"r...", "#rr.", "..#.", "###."},
+                                        {3450.0f, 1250.0f},
+                                        {1450.0f, 3650.0f},
+                                        {7, 11, 10, 9, 13, 13},
+                                        9}),
+                         [](const auto& testCase) { return testCase.param.name; });
 
 TEST(PathPlannerTest, BlockedGoalAcceptedNearWithAllowedList)
 {
