@@ -5,10 +5,9 @@
 #include <array>
 #include <cstdint>
 
-class CGrxObject;
-
 namespace game
 {
+class CGrxObject;
 class svcDatosTropa;
 
 /// {event, building index, module index, troop identifier}: 2 entered, 3 left, 4 destroyed.

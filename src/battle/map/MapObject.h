@@ -9,10 +9,10 @@
 #include <string>
 
 class CByteCursor;
-class CGrxObject;
 
 namespace game
 {
+class CGrxObject;
 class svcObjetosMapa;
 
 enum EMapObjectKind : uint32_t
@@ -24,6 +24,9 @@ enum EMapObjectKind : uint32_t
     kMapObjetoSuperficie = 4,
     kMapObjetoKindCount = 5,
 };
+
+/// Whether `count` records of at least `minBytes` bytes each fit in what the cursor has left.
+bool CountFits(const CByteCursor& in, uint64_t count, uint64_t minBytes);
 
 class CMapObject : public CMsgQueueReceiver
 {
@@ -40,8 +43,8 @@ public:
     /// Once per object: the name, the graphic object of the kind's type and the model; false when the
     /// record has no model or the name cannot be registered.
     virtual bool CreateGraphicObject(uint32_t modelIndex);
-    /// The object's record; false (reading stopped) for a record cut short, or when the graphic object
-    /// could not be made.
+    /// The object's record; false (reading stopped) for a record cut short or inconsistent. A graphic
+    /// object, model or name that cannot be made leaves the object inactive (`m_bInactivo`).
     virtual bool Load(CByteCursor& in, uint32_t version);
 
     /// "Obj" and the index, at least four digits.
@@ -55,6 +58,8 @@ public:
     uint32_t m_ModelIndex = 0;
     CGrxObject* m_pGrx = nullptr;
     uint32_t m_Flags = 0;
+    /// The world matrix read from the record; its translation is row 3.
+    std::array<float, 16> m_Transform{};
     svcObjetosMapa* m_pService = nullptr;
     bool m_bCreated = false;
     /// Set by a load that failed part-way: the entry keeps its index but takes no part in the battle.

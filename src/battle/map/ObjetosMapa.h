@@ -19,6 +19,7 @@ struct SPickShape;
 namespace game
 {
 class CConstruccion;
+class CGrxScene;
 class CMapObject;
 class IGarrisonServices;
 
@@ -70,6 +71,9 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
 
     CModelCache* GetModelCache() const { return m_pModels; }
+    /// The scene manager that makes the objects' graphic objects; without one the objects are data only.
+    void SetScene(CGrxScene* pScene) { m_pScene = pScene; }
+    CGrxScene* GetScene() const { return m_pScene; }
     CPickShapeManager* GetPickShapes() const { return m_pShapes; }
 
     /// The service whose model table was read last, until it unloads.
@@ -82,6 +86,7 @@ private:
     CModelCache* m_pModels;
     CPickShapeManager* m_pShapes;
     IGarrisonServices* m_pServices;
+    CGrxScene* m_pScene = nullptr;
     std::vector<std::unique_ptr<CMapObject>> m_Objetos;
     std::vector<SModeloMapa> m_Modelos;
     bool m_bLoaded = false;
