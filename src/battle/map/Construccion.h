@@ -169,12 +169,23 @@ public:
 
     /// The one record that stands for "no position".
     static const SUbic& EmptyUbic();
+    /// The module of that index, or null.
+    const TModulo* GetModulo(uint32_t modulo) const;
+    TModulo* GetModulo(uint32_t modulo);
+    /// Registers the module's pick volume of that index from its sub-model; false when there is none.
+    bool AttachVolume(TModulo& modulo, int32_t volumen);
 
     TDatosConstruccion m_DatosConstruccion;
 
 private:
     bool ReadModule(CByteCursor& in, uint32_t version, TModulo& modulo);
+    /// Waiting positions of types 2 and 3, the pick volume, the graphic part and the centre.
+    void FinishModule(TModulo& modulo, uint32_t version);
     void UnlinkVolumes();
+    /// The building position of a module's position in a list, or null outside the module or the list.
+    const SUbic* UbicAt(const TModulo& modulo, int32_t posicion, uint32_t lista) const;
+    /// The slot is free or held by that side.
+    bool SlotTakesSide(uint32_t slot, uint32_t side) const;
 
     IGarrisonServices* m_pServices = nullptr;
 };

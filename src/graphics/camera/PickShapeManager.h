@@ -37,9 +37,11 @@ public:
     explicit CPickShapeManager(CRayPicker* pPicker) : m_pPicker(pPicker) {}
 
     static std::unique_ptr<SPickShape> Copy(const SPickShape& shape);
-    /// A record that follows `pNode`'s world matrix (the identity for no node); null when the picker is
-    /// disabled or the shape has no triangles.
-    PickRecord* Register(const SPickShape& shape, CGrxNode* pNode, const SPickShapeOwner& owner);
+    /// A record that follows `pNode`'s world matrix; without a node it stays at `pPlacement` (16 floats, a
+    /// world matrix) or the identity. Null when there is no picker, it is disabled, or the shape has no
+    /// triangle.
+    PickRecord* Register(const SPickShape& shape, CGrxNode* pNode, const SPickShapeOwner& owner,
+                         const float* pPlacement = nullptr);
     bool Unregister(PickRecord* pRecord);
     /// The owner values of a hit's record.
     static SPickShapeOwner OwnerOf(const SPickHit& hit);
