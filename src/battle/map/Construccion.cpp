@@ -658,14 +658,9 @@ bool CConstruccion::ShowFlag(svcDatosTropa& tropa)
         return true;
     if (m_pServices == nullptr)
         return false;
-    d.m_pBandera = m_pServices->CreateFlag(tropa);
+    d.m_pBandera = m_pServices->CreateFlag(tropa, d.m_PosBandera[0]);
     if (d.m_pBandera == nullptr)
         return false;
-    if (auto* pPlaced = dynamic_cast<CGrxModelObject*>(d.m_pBandera))
-    {
-        pPlaced->SetPosition({d.m_PosBandera[0].x, d.m_PosBandera[0].y, d.m_PosBandera[0].z});
-        pPlaced->SetYawNow(d.m_PosBandera[0].Angle);
-    }
     m_pServices->LinkFlag(tropa, d.m_pBandera);
     return true;
 }

@@ -100,7 +100,7 @@ bool CMapObject::CreateGraphicObject(uint32_t modelIndex)
         return true;
     }
     const SModeloMapa* pModel = m_pService->GetModel(modelIndex);
-    if (pModel == nullptr || !pModel->m_Path)
+    if (pModel == nullptr || pModel->m_pModel == nullptr)
         return false;
     m_pGrx = pScene->CreateObject(GraphicTypeFor(m_Kind));
     auto* pInstanced = dynamic_cast<CGrxInstancedModel*>(m_pGrx);
