@@ -415,7 +415,7 @@ std::vector<uint8_t> WriteBattleScenarioWith(const std::vector<uint8_t>& battleM
                                              const std::vector<uint8_t>& topLevelChunks, uint32_t version)
 {
     std::vector<uint8_t> bytes = WriteBattleScenario(battleMapChunks, version);
-    // The end chunk (8 bytes) stays last.
-    bytes.insert(bytes.end() - 8, topLevelChunks.begin(), topLevelChunks.end());
+    // Right after the version header (136 bytes), ahead of the battle map section.
+    bytes.insert(bytes.begin() + 136, topLevelChunks.begin(), topLevelChunks.end());
     return bytes;
 }

@@ -227,7 +227,7 @@ struct SMapObjectsDesc
 std::vector<uint8_t> WriteMapObjectsContents(const SMapObjectsDesc& desc, uint32_t version);
 /// The same inside a chunk header 0x1000.
 std::vector<uint8_t> WriteMapObjectsChunk(const SMapObjectsDesc& desc, uint32_t version);
-/// A scenario file: the version header, the battle map section holding the chunks given, then the other
-/// top-level chunks, and the end.
+/// A scenario file: the version header, the other top-level chunks, the battle map section holding the
+/// chunks given, and the end.
 std::vector<uint8_t> WriteBattleScenarioWith(const std::vector<uint8_t>& battleMapChunks,
                                              const std::vector<uint8_t>& topLevelChunks, uint32_t version);

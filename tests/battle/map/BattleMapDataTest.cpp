@@ -3,6 +3,7 @@
 #include "battle/map/BattleMapData.h"
 
 #include "BattleWriter.h"
+#include "ScenarioRecipe.h"
 #include "ScenarioWriter.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
@@ -393,5 +394,58 @@ INSTANTIATE_TEST_SUITE_P(
                     "0xE000"},
         SBrokenCase{"NavigationCutShort", [] { return RawSubChunk(0xB260, Words({0x1000})); }, "0xB260"}),
     CaseName<SBrokenCase>);
+} // namespace
+} // namespace game
+
+namespace game
+{
+namespace
+{
+TEST(SampleScenarioTest, TheSampleRecipeHoldsBothSidesAreasTheZonesAndTheFarmhouse)
+{
+    SStringTableScope strings;
+    SScenarioRecipe recipe;
+    ASSERT_TRUE(ReadScenarioRecipe(std::string(CORVESSA_BATTLE_SOURCES) + "/sample.txt", recipe));
+    const uint32_t version = recipe.grid.version;
+    const std::vector<uint8_t> objectsChunk = WriteMapObjectsContents(recipe.objects, version);
+    SBattleMapDesc map = recipe.map;
+    map.navigation = BuildNavGrid(recipe.grid);
+
+    CFakeGarrisonServices services;
+    svcObjetosMapa objects(nullptr, nullptr, &services);
+    CByteCursor objectsCursor(objectsChunk.data(), objectsChunk.size());
+    ASSERT_TRUE(objects.LoadChunk(objectsCursor, "Models/", version));
+    CBattleMapData data(&objects, nullptr, nullptr);
+    ASSERT_TRUE(Load(data, SectionBytes(map, version), version));
+
+    for (uint32_t sides : {SArea::kDeployment | SArea::kAttacker, SArea::kDeployment | SArea::kDefender})
+        EXPECT_GE(data.TakeDeploymentSlot(0, sides, nullptr), 0) << "sides " << sides;
+    std::vector<SEntryArea> entries;
+    data.GetEntryAreas(0, SArea::kEntry | SArea::kAttacker, entries);
+    data.GetEntryAreas(0, SArea::kEntry | SArea::kDefender, entries);
+    EXPECT_EQ(entries.size(), 2u);
+    size_t kindOne = 0;
+    for (const SZone& zone : data.m_Zones)
+        kindOne += zone.kind == 1;
+    EXPECT_EQ(kindOne, 2u);
+    ASSERT_EQ(data.GetObjectives(1).size(), 1u);
+    ASSERT_EQ(data.GetObjectives(1)[0].size(), 1u) << "the objective names the farmhouse";
+
+    const CConstruccion* farmhouse = nullptr;
+    for (uint32_t i = 0; i < objects.GetObjectCount() && farmhouse == nullptr; ++i)
+        farmhouse = objects.GetConstruccion(i);
+    ASSERT_NE(farmhouse, nullptr);
+    EXPECT_EQ(farmhouse->m_Index, data.GetObjectives(1)[0][0].FirstWord());
+    ASSERT_EQ(farmhouse->m_DatosConstruccion.m_Modulos.size(), 2u);
+    const SModeloMapa* model = objects.GetModel(farmhouse->m_ModelIndex);
+    ASSERT_EQ(model->m_SubModelos.size(), 2u);
+    for (const SSubModelo& sub : model->m_SubModelos)
+    {
+        EXPECT_FALSE(sub.m_Fases.empty()) << "a phase model per module";
+        EXPECT_FALSE(sub.m_Formas.empty()) << "a pick shape per module";
+    }
+    EXPECT_GT(objects.GetObjectCount(), 1u) << "scenery besides the farmhouse";
+    objects.Unload();
+}
 } // namespace
 } // namespace game
