@@ -313,7 +313,10 @@ bool CBattleMapData::LoadBattleMapSection(CByteCursor& body, uint32_t version)
         m_pNavMap = std::make_unique<CNavMap>();
         if (!m_pNavMap->BuildRectangle(static_cast<float>(m_CellsX) * m_CellSizeX,
                                        static_cast<float>(m_CellsZ) * m_CellSizeZ))
+        {
             platform::LogLine("battle map: no navigation chunk, and the terrain's rectangle gives no map");
+            m_pNavMap.reset();
+        }
     }
     return true;
 }
