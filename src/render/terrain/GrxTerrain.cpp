@@ -99,7 +99,10 @@ bool CGrxHeightGrid::LineOfSight(const TVector3& from, const TVector3& to, TVect
     }
     const float step = 1.0f / longest;
     float t = 0.0f;
-    while (t < 1.0f)
+    // On very long segments t + step can stop growing in single precision: the march never takes more steps
+    // than grid units travelled.
+    const double maxSteps = std::ceil(static_cast<double>(longest)) + 1.0;
+    for (double steps = 0.0; t < 1.0f && steps < maxSteps; steps += 1.0)
     {
         t += step;
         if (t > 1.0f)
@@ -112,9 +115,10 @@ bool CGrxHeightGrid::LineOfSight(const TVector3& from, const TVector3& to, TVect
             return false;
         }
     }
+    const bool bEndHidden = t < 1.0f && to.y < GroundAt(m_vHeights.data(), m_uWidth, m_uDepth, to.x, to.z);
     if (pHit != nullptr)
         *pHit = to;
-    return true;
+    return !bEndHidden;
 }
 
 namespace
