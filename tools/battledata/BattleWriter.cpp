@@ -198,7 +198,7 @@ bool RecipeError(const std::string& where, const std::string& message)
 }
 } // namespace
 
-bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid)
+bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra)
 {
     std::ifstream file(path);
     if (!file)
@@ -252,7 +252,13 @@ bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid)
             rowLines.push_back(number);
         }
         else
-            return RecipeError(where, "unknown key \"" + key + "\"");
+        {
+            std::string error;
+            if (!extra || !extra(key, in, ok, error))
+                return RecipeError(where, "unknown key \"" + key + "\"");
+            if (!error.empty())
+                return RecipeError(where, error);
+        }
         if (!ok)
             return RecipeError(where, "bad value for \"" + key + "\"");
     }

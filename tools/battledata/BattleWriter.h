@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,8 +93,14 @@ struct SNavGridDesc
 /// Sectors for every cell, and joins for every shared side.
 SNavChunkDesc BuildNavGrid(const SNavGridDesc& grid);
 
-/// Reads a grid recipe; errors go to stderr as "file:line: message".
-bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid);
+/// Takes a recipe line whose key the grid does not know: true when it knows the key, with `ok` false for a
+/// bad value (and `error` saying why, when it is more than a bad value).
+using RecipeLineReader =
+    std::function<bool(const std::string& key, std::istream& in, bool& ok, std::string& error)>;
+
+/// Reads a grid recipe; errors go to stderr as "file:line: message". Keys the grid does not know go to
+/// `extra` when given.
+bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra = {});
 
 /// The format version and the navigation chunk's contents of a scenario file held in memory; false when it
 /// has no scenario header or no navigation chunk in its battle map section.

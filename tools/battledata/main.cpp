@@ -1,6 +1,10 @@
 // battledata: writes a land battle's scenario data from text recipes, and prints what a scenario file holds.
 #include "BattleWriter.h"
+#include "ScenarioRecipe.h"
 
+#include "battle/map/BattleMapData.h"
+#include "battle/map/Construccion.h"
+#include "battle/map/ObjetosMapa.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/engines/MotorDirectory.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -9,9 +13,12 @@
 #include "battle/movement/path/CPathPlanner.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/soldier/DatosUnidad.h"
+#include "core/files/ByteCursor.h"
 #include "core/files/ByteStream.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/Random.h"
+#include "core/strings/StrHandle.h"
+#include "graphics/camera/PickShapeManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -31,8 +38,9 @@ int Usage(int code)
         "       battledata dump FILE\n"
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
         "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
-        "scenario writes a scenario file whose battle map section holds the navigation chunk\n"
-        "(0xB260) of a grid of square sectors; dump prints its sectors, joins and blocked groups;\n"
+        "scenario writes a scenario file: the map objects (chunk 0x1000) and the battle map section\n"
+        "(0xB100: header, areas, zones, objectives, and the navigation chunk 0xB260 of a grid of square\n"
+        "sectors); dump prints its sectors, joins and blocked groups, then the section and the objects;\n"
         "route plans a route over it (mask 0xDE7FF unless given; --near stops within D of the goal)\n"
         "and prints its points with their sectors, its length and its segments cut at sector borders;\n"
         "walk sends one infantry soldier from (X, Z), facing HEADING (radians), to (TX, TZ) and prints\n"
@@ -47,6 +55,7 @@ int Usage(int code)
         "  kind C TT_NAME [blocked] [occlusion N] [floor HEIGHT]\n"
         "                           what the character C stands for in rows\n"
         "  row CCCC...              one row of cells, west to east\n");
+    std::printf("%s", ScenarioRecipeHelp());
     return code;
 }
 
@@ -81,6 +90,141 @@ bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
         return false;
     }
     return true;
+}
+
+/// The body of the first top-level chunk of that id after the version header.
+bool FindTopLevelChunk(const std::vector<uint8_t>& bytes, uint32_t wanted, std::vector<uint8_t>& body)
+{
+    CByteCursor cursor(bytes.data(), bytes.size());
+    uint32_t id = 0;
+    size_t outer = 0;
+    while (cursor.Left() > 0 && cursor.BeginChunk(id, outer))
+    {
+        if (id == wanted)
+        {
+            body.assign(cursor.Current(), cursor.Current() + cursor.Left());
+            return true;
+        }
+        cursor.EndChunk(outer);
+    }
+    return false;
+}
+
+double D(float value)
+{
+    return static_cast<double>(value);
+}
+
+const char* Text(const StrHandle& handle)
+{
+    return handle ? handle.Text() : "";
+}
+
+void DumpObjects(const game::svcObjetosMapa& objects)
+{
+    std::printf("%u models\n", objects.GetModelCount());
+    for (uint32_t m = 0; m < objects.GetModelCount(); ++m)
+    {
+        const game::SModeloMapa* model = objects.GetModel(m);
+        std::printf("model %u: kind %u %s, %zu sub-models\n", m, model->m_Kind, Text(model->m_Path),
+                    model->m_SubModelos.size());
+        for (size_t s = 0; s < model->m_SubModelos.size(); ++s)
+        {
+            const game::SSubModelo& sub = model->m_SubModelos[s];
+            std::printf("  sub-model %zu: %zu phases,", s, sub.m_Fases.size());
+            for (const StrHandle& phase : sub.m_Fases)
+                std::printf(" %s", Text(phase));
+            std::printf(" %zu pick shapes\n", sub.m_Formas.size());
+        }
+    }
+    std::printf("%u objects\n", objects.GetObjectCount());
+    for (uint32_t i = 0; i < objects.GetObjectCount(); ++i)
+    {
+        const game::CMapObject* object = objects.GetObject(i);
+        std::printf("object %u %s: kind %u model %u at (%.1f, %.1f, %.1f) flags 0x%X\n", i,
+                    Text(object->m_Name), object->m_Kind, object->m_ModelIndex, D(object->m_Transform[12]),
+                    D(object->m_Transform[13]), D(object->m_Transform[14]), object->m_Flags);
+        const game::CConstruccion* building = objects.GetConstruccion(i);
+        if (building == nullptr)
+            continue;
+        const game::TDatosConstruccion& d = building->m_DatosConstruccion;
+        std::printf("  building \"%s\" type %u troops %u life %d, positions %zu + %zu, access %zu\n",
+                    Text(d.m_Name), d.m_TipoEdificio, d.m_TotalTropas, building->GetTotalLife(),
+                    d.m_UbicList[0].size(), d.m_UbicList[1].size(), d.m_UbicAcceso.size());
+        for (const game::TModulo& module : d.m_Modulos)
+            std::printf("  module %u \"%s\": life %d, positions %u..%u, %zu waiting, angle %.1f\n",
+                        module.m_Index, Text(module.m_Name), module.m_VidaTotal, module.m_StartUbic,
+                        module.m_StartUbic + module.m_Ubics, module.m_UbicEspera[0][0].size(),
+                        D(module.m_Angulo));
+    }
+}
+
+void DumpSection(const game::CBattleMapData& data)
+{
+    std::printf("battle map \"%s\": %u x %u cells of %.1f x %.1f, range %.1f ... %.1f\n", Text(data.m_Name),
+                data.m_CellsX, data.m_CellsZ, D(data.m_CellSizeX), D(data.m_CellSizeZ), D(data.m_RangeMin),
+                D(data.m_RangeMax));
+    std::printf("%zu areas\n", data.m_Areas.size());
+    for (const game::SArea& area : data.m_Areas)
+    {
+        std::printf("area \"%s\": sides 0x%X classes 0x%X, centre (%.1f, %.1f), %u x %u slots:",
+                    Text(area.name), area.sideMask, area.classMask, D(area.centre[0]), D(area.centre[2]),
+                    area.countDepth, area.countWidth);
+        for (uint32_t r = 0; r < area.countDepth && r < 8; ++r)
+            for (uint32_t c = 0; c < area.countWidth && c < 8; ++c)
+            {
+                const auto slot = area.SlotPosition(r, c);
+                std::printf(" (%.1f, %.1f)", D(slot[0]), D(slot[1]));
+            }
+        std::printf("\n");
+    }
+    std::printf("%zu zones\n", data.m_Zones.size());
+    for (const game::SZone& zone : data.m_Zones)
+        std::printf("zone \"%s\": kind %u, %zu points\n", Text(zone.name), zone.kind, zone.polygon.size());
+    std::printf("%zu entities, %zu id lists, %zu paths\n", data.m_Entities.size(), data.m_IdLists.size(),
+                data.m_Paths.paths.size());
+    for (uint32_t side : {1u, 0u})
+    {
+        std::printf("objectives of side %u:", side);
+        for (const game::TObjetivo& objective : data.GetObjectives(side))
+            for (const game::sSubCondicion& sub : objective)
+                std::printf(" [kind %u value %u]", sub.m_Tipo, sub.FirstWord());
+        std::printf("\n");
+    }
+    std::printf("victory after %.1f minutes\n", D(data.m_VictoryTime));
+}
+
+/// The map objects and the battle map section, when the file has them.
+bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t version)
+{
+    StrHandleTableInit();
+    bool ok = true;
+    {
+        CPickShapeManager shapes(nullptr);
+        game::svcObjetosMapa objects(nullptr, &shapes, nullptr);
+        std::vector<uint8_t> body;
+        if (FindTopLevelChunk(bytes, 0x1000, body))
+        {
+            CByteCursor cursor(body.data(), body.size());
+            ok = objects.LoadChunk(cursor, "Models/", version);
+            if (ok)
+                DumpObjects(objects);
+            else
+                std::fprintf(stderr, "%s:1: the map-object chunk cannot be read\n", path);
+        }
+        game::CBattleMapData data(&objects, nullptr, nullptr);
+        if (ok && FindTopLevelChunk(bytes, game::CBattleMapData::kChunk, body))
+        {
+            CByteCursor cursor(body.data(), body.size());
+            ok = data.LoadBattleMapSection(cursor, version);
+            if (ok)
+                DumpSection(data);
+            else
+                std::fprintf(stderr, "%s:1: the battle map section cannot be read\n", path);
+        }
+    }
+    StrHandleTableShutdown();
+    return ok;
 }
 
 int Dump(const char* path)
@@ -122,7 +266,10 @@ int Dump(const char* path)
                 std::printf(" %u", member->id);
             std::printf("\n");
         }
-    return 0;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    return DumpScenario(path, bytes, version) ? 0 : 1;
 }
 
 bool ParseFloat(const char* text, float& value)
@@ -325,11 +472,10 @@ int Walk(int argc, char** argv)
 
 int Scenario(const char* recipePath, const char* outputPath)
 {
-    SNavGridDesc grid;
-    if (!ReadNavRecipe(recipePath, grid))
+    SScenarioRecipe recipe;
+    if (!ReadScenarioRecipe(recipePath, recipe))
         return 1;
-    const std::vector<uint8_t> bytes =
-        WriteBattleScenario(WriteNavChunk(BuildNavGrid(grid), grid.version), grid.version);
+    const std::vector<uint8_t> bytes = WriteScenarioFromRecipe(recipe);
     std::ofstream out(outputPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)

@@ -29,6 +29,8 @@ public:
     /// Bytes left before the innermost end.
     size_t Left() const { return m_uEnd - m_uPos; }
     size_t Position() const { return m_uPos; }
+    /// The bytes from the position to the innermost end (Left() of them).
+    const uint8_t* Current() const { return m_pData + m_uPos; }
 
 private:
     const uint8_t* m_pData;

@@ -158,10 +158,19 @@ PickRecord* CRayPicker::RegisterPickableNode(CGrxNode* pOwner, uint32_t user1, u
     auto* pTie = new (std::nothrow) CPickModelOwner(pOwner);
     if (pTie == nullptr)
         return nullptr;
-    PickRecord* pNode = m_nodes.AddFromNode(pTie, user1, user2, user3);
+    PickRecord* pNode = RegisterPickSource(pTie, pTie, user1, user2, user3);
+    pTie->Release();
+    return pNode;
+}
+
+PickRecord* CRayPicker::RegisterPickSource(IPickNode* pSource, IPickAttachment* pTie, uint32_t user1,
+                                           uint32_t user2, uint32_t user3)
+{
+    if (!m_bEnabled || pSource == nullptr || pTie == nullptr)
+        return nullptr;
+    PickRecord* pNode = m_nodes.AddFromNode(pSource, user1, user2, user3);
     if (pNode != nullptr)
         pNode->SetAttachmentA(pTie);
-    pTie->Release();
     return pNode;
 }
 
@@ -184,8 +193,8 @@ bool CRayPicker::Pick(const CRay& ray, float fLimit, int32_t iStopMode, const Pi
     {
         if (pNode->m_bEnabled == 0 || (filter && !filter(*pNode)))
             continue;
-        // A node tied to a model follows it; any other keeps the placement it was given.
-        if (auto* pTie = dynamic_cast<CPickModelOwner*>(pNode->m_pAttachmentA))
+        // A node tied to a source follows it; any other keeps the placement it was given.
+        if (auto* pTie = dynamic_cast<IPickNode*>(pNode->m_pAttachmentA))
         {
             // Most models stand still between picks: their inverse and bounds are still right.
             const TMatrix4 world = pTie->GetPickWorldMatrix();

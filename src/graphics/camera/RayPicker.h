@@ -10,6 +10,8 @@
 #include <vector>
 
 class CGrxNode;
+class IPickAttachment;
+class IPickNode;
 class PickMesh;
 
 /// A copy of the triangles of the first mesh in `pNode`'s subtree (depth first, children in order), its
@@ -52,6 +54,11 @@ public:
     /// mesh, and the three values kept for the caller. The node holds a reference to the model and reads its
     /// world matrix at every pick. Null while the picker is disabled or for no owner.
     PickRecord* RegisterPickableNode(CGrxNode* pOwner, uint32_t user1, uint32_t user2, uint32_t user3);
+    /// A node whose bounds, mesh and world matrix come from `pSource`, which the node keeps (one reference
+    /// through `pTie`, the same object) and asks for its world matrix at every pick. Null while the picker
+    /// is disabled or for no source.
+    PickRecord* RegisterPickSource(IPickNode* pSource, IPickAttachment* pTie, uint32_t user1, uint32_t user2,
+                                   uint32_t user3);
     /// Gives the node's references and the node back, and forgets the last pick's hits, which may point at
     /// it. False for a node this picker does not hold.
     bool UnregisterPickableNode(PickRecord* pNode);

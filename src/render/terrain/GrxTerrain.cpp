@@ -62,6 +62,67 @@ bool CGrxHeightGrid::Load(CStream* pStream)
 
 namespace
 {
+/// The ground under a grid point: the cell's two triangles split along the diagonal (i, j)-(i + 1, j + 1).
+/// Indexes clamp to the grid so that points on or past its far edge read the edge samples.
+float GroundAt(const float* heights, uint32_t width, uint32_t depth, float x, float z)
+{
+    const float fi = std::floor(x), fj = std::floor(z);
+    const float fx = x - fi, fz = z - fj;
+    auto clampIndex = [](float value, uint32_t size)
+    {
+        if (!(value > 0.0f))
+            return uint32_t{0};
+        return value >= static_cast<float>(size - 1) ? size - 1 : static_cast<uint32_t>(value);
+    };
+    const uint32_t i0 = clampIndex(fi, width), i1 = clampIndex(fi + 1.0f, width);
+    const uint32_t j0 = clampIndex(fj, depth), j1 = clampIndex(fj + 1.0f, depth);
+    const float h00 = heights[static_cast<size_t>(width) * j0 + i0];
+    const float h10 = heights[static_cast<size_t>(width) * j0 + i1];
+    const float h01 = heights[static_cast<size_t>(width) * j1 + i0];
+    const float h11 = heights[static_cast<size_t>(width) * j1 + i1];
+    if (fz > fx)
+        return h01 + (h00 - h01) * (1.0f - fz) + fx * (h11 - h01);
+    return h10 + (h00 - h10) * (1.0f - fx) + fz * (h11 - h10);
+}
+} // namespace
+
+bool CGrxHeightGrid::LineOfSight(const TVector3& from, const TVector3& to, TVector3* pHit) const
+{
+    const TVector3 d{to.x - from.x, to.y - from.y, to.z - from.z};
+    const float longest = std::max(std::fabs(d.x), std::fabs(d.z));
+    if (m_vHeights.empty() || (std::fabs(d.x) <= 0.000001f && std::fabs(d.z) <= 0.000001f) ||
+        !std::isfinite(longest))
+    {
+        if (pHit != nullptr)
+            *pHit = to;
+        return true;
+    }
+    const float step = 1.0f / longest;
+    float t = 0.0f;
+    // On very long segments t + step can stop growing in single precision: the march never takes more steps
+    // than grid units travelled.
+    const double maxSteps = std::ceil(static_cast<double>(longest)) + 1.0;
+    for (double steps = 0.0; t < 1.0f && steps < maxSteps; steps += 1.0)
+    {
+        t += step;
+        if (t > 1.0f)
+            t = 1.0f;
+        const TVector3 p = t == 1.0f ? to : TVector3{from.x + t * d.x, from.y + t * d.y, from.z + t * d.z};
+        if (p.y < GroundAt(m_vHeights.data(), m_uWidth, m_uDepth, p.x, p.z))
+        {
+            if (pHit != nullptr)
+                *pHit = p;
+            return false;
+        }
+    }
+    const bool bEndHidden = t < 1.0f && to.y < GroundAt(m_vHeights.data(), m_uWidth, m_uDepth, to.x, to.z);
+    if (pHit != nullptr)
+        *pHit = to;
+    return !bEndHidden;
+}
+
+namespace
+{
 /// Three texture stages in one pass, or the two-slot fallback.
 bool CanBlendThreeTextures()
 {

@@ -33,6 +33,10 @@ public:
     uint64_t GetPointCount() const { return static_cast<uint64_t>(m_uWidth) * m_uDepth; }
     const float* GetHeights() const { return m_vHeights.data(); }
     float* GetHeightsForWriting() { return m_vHeights.data(); }
+    /// Whether the ground stays at or below the segment (x and z in grid units, y in world units). When it
+    /// rises above, false with the first sample point below the ground in `pHit`; otherwise `pHit` is `to`.
+    /// Samples beyond the grid's edge read the edge's heights; an empty grid hides nothing.
+    bool LineOfSight(const TVector3& from, const TVector3& to, TVector3* pHit) const;
 
 private:
     uint32_t m_uWidth = 0;

@@ -1,6 +1,7 @@
 // The battledata tool: every recipe of the sources becomes a scenario whose navigation map the reader
 // builds, its dump prints, and bad recipes fail with the file and line.
 #include "NavMapFixtures.h"
+#include "ScenarioRecipe.h"
 
 #include "core/files/ByteStream.h"
 #include "support/TempDir.h"
@@ -52,8 +53,9 @@ TEST(BattleDataToolTest, EveryRecipeBuildsThroughTheReader)
         std::vector<uint8_t> contents;
         ASSERT_TRUE(
             FindScenarioNavChunk(std::vector<uint8_t>(bytes.begin(), bytes.end()), version, contents));
-        SNavGridDesc grid;
-        ASSERT_TRUE(ReadNavRecipe(entry.path().string(), grid));
+        SScenarioRecipe recipe;
+        ASSERT_TRUE(ReadScenarioRecipe(entry.path().string(), recipe));
+        const SNavGridDesc& grid = recipe.grid;
         EXPECT_EQ(version, grid.version);
         CNavMap map;
         ASSERT_TRUE(BuildFromBytes(map, contents, version));

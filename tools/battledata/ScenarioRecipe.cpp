@@ -1,0 +1,274 @@
+// Reading a scenario recipe's battle map and map-object lines.
+#include "ScenarioRecipe.h"
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+namespace
+{
+std::array<float, 16> Placement(float x, float y, float z, float yawDegrees)
+{
+    const float yaw = yawDegrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    return {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, x, y, z, 1};
+}
+
+/// The twelve triangles of a box.
+SPickShapeDesc BoxShape(const std::array<float, 6>& box)
+{
+    SPickShapeDesc shape;
+    shape.name = "Volumen";
+    shape.box = box;
+    for (int i = 0; i < 8; ++i)
+        shape.vertices.push_back(
+            {box[(i & 1) != 0 ? 3 : 0], box[(i & 2) != 0 ? 4 : 1], box[(i & 4) != 0 ? 5 : 2]});
+    const float dx = box[3] - box[0], dy = box[4] - box[1], dz = box[5] - box[2];
+    shape.sphere = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2,
+                    std::sqrt(dx * dx + dy * dy + dz * dz) / 2};
+    shape.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                     2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    return shape;
+}
+
+SUbicDesc ReadUbic(std::istream& in, bool& ok)
+{
+    SUbicDesc ubic;
+    ok = static_cast<bool>(in >> ubic.x >> ubic.y >> ubic.z >> ubic.angle);
+    return ubic;
+}
+
+std::vector<std::string> SplitCommas(const std::string& text)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, ','))
+        if (!part.empty() && part != "-")
+            parts.push_back(part);
+    return parts;
+}
+
+class CRecipeLines
+{
+public:
+    explicit CRecipeLines(SScenarioRecipe& recipe) : m_recipe(recipe) {}
+
+    bool Read(const std::string& key, std::istream& in, bool& ok, std::string& error)
+    {
+        SBattleMapDesc& map = m_recipe.map;
+        SMapObjectsDesc& objects = m_recipe.objects;
+        if (key == "name")
+            ok = static_cast<bool>(in >> map.name);
+        else if (key == "terrain")
+            ok = m_recipe.hasTerrain =
+                static_cast<bool>(in >> map.cellsX >> map.cellsZ >> map.cellSizeX) && map.cellSizeX > 0.0f;
+        else if (key == "range")
+            ok = static_cast<bool>(in >> map.rangeMin >> map.rangeMax);
+        else if (key == "area")
+        {
+            SAreaDesc area;
+            float heading = 0.0f;
+            ok = static_cast<bool>(in >> area.name >> area.sideMask >> area.centre[0] >> area.centre[2] >>
+                                   heading >> area.width >> area.depth >> area.countDepth >> area.countWidth);
+            area.heading = heading * std::numbers::pi_v<float> / 180.0f;
+            map.areas.push_back(area);
+        }
+        else if (key == "zone")
+        {
+            SZoneDesc zone;
+            ok = static_cast<bool>(in >> zone.name >> zone.kind);
+            std::array<float, 2> point{};
+            while (ok && in >> point[0] >> point[1])
+                zone.polygon.push_back(point);
+            ok = ok && zone.polygon.size() >= 3;
+            map.zones.push_back(zone);
+        }
+        else if (key == "objective")
+        {
+            uint32_t side = 0;
+            SSubConditionDesc sub;
+            ok = static_cast<bool>(in >> side >> sub.kind) && side <= 1;
+            if (ok && sub.kind == 2)
+                ok = static_cast<bool>(in >> sub.text);
+            else if (ok && sub.kind != 0)
+                ok = static_cast<bool>(in >> sub.value);
+            if (!map.objectives)
+                map.objectives = SObjectivesDesc{};
+            (side == 1 ? map.objectives->side1 : map.objectives->side0).push_back({sub});
+        }
+        else if (key == "victory")
+        {
+            if (!map.objectives)
+                map.objectives = SObjectivesDesc{};
+            ok = static_cast<bool>(in >> map.objectives->victoryMinutes);
+        }
+        else if (key == "model" || key == "building-model")
+        {
+            SModelDesc model;
+            model.kind = key == "model" ? 0 : 1;
+            ok = static_cast<bool>(in >> model.file);
+            objects.models.push_back(model);
+        }
+        else if (key == "submodel")
+        {
+            if (objects.models.empty() || objects.models.back().kind != 1)
+                return Error("\"submodel\" needs a \"building-model\" line before it", ok, error);
+            std::string phases, word;
+            SSubModelDesc sub;
+            ok = static_cast<bool>(in >> phases);
+            sub.phases = SplitCommas(phases);
+            if (ok && in >> word)
+            {
+                std::array<float, 6> box{};
+                ok = word == "box" &&
+                     static_cast<bool>(in >> box[0] >> box[1] >> box[2] >> box[3] >> box[4] >> box[5]);
+                sub.hasShapes = true;
+                sub.shapes.push_back(BoxShape(box));
+            }
+            objects.models.back().subModels.push_back(sub);
+        }
+        else if (key == "object" || key == "building")
+        {
+            SMapObjectDesc object;
+            float x = 0, y = 0, z = 0, yaw = 0;
+            if (key == "object")
+                ok = static_cast<bool>(in >> object.kind >> object.model >> x >> y >> z) &&
+                     object.kind <= 4 && object.kind != 1;
+            else
+            {
+                object.kind = 1;
+                object.flags = 0x6;
+                SBuildingDesc& b = object.building;
+                ok = static_cast<bool>(in >> object.model >> x >> y >> z >> yaw >> b.name >> b.type >>
+                                       b.troops);
+                b.life = 0;
+            }
+            if (key == "object" && ok && !(in >> yaw))
+                yaw = 0.0f;
+            if (ok && object.model >= objects.models.size())
+                return Error("no model line " + std::to_string(object.model) + " before it", ok, error);
+            object.transform = Placement(x, y, z, yaw);
+            objects.objects.push_back(object);
+        }
+        else if (key == "position" || key == "access" || key == "flag" || key == "module" || key == "waiting")
+        {
+            if (objects.objects.empty() || objects.objects.back().kind != 1)
+                return Error("\"" + key + "\" needs a \"building\" line before it", ok, error);
+            SBuildingDesc& b = objects.objects.back().building;
+            uint32_t list = 0;
+            if (key == "position")
+            {
+                ok = static_cast<bool>(in >> list) && list <= 1;
+                const SUbicDesc ubic = ReadUbic(in, ok);
+                b.lists[list].push_back(ubic);
+                b.alternative = b.alternative || list == 1;
+            }
+            else if (key == "access")
+            {
+                SUbicDesc ubic;
+                ok = static_cast<bool>(in >> ubic.x >> ubic.z);
+                b.access.push_back(ubic);
+            }
+            else if (key == "flag")
+                b.flags[0] = ReadUbic(in, ok);
+            else if (key == "module")
+            {
+                SModuleDesc module;
+                ok = static_cast<bool>(in >> module.name >> module.life >> module.start >> module.count >>
+                                       module.angle);
+                b.life += module.life;
+                b.modules.push_back(module);
+            }
+            else
+            {
+                if (b.modules.empty())
+                    return Error("\"waiting\" needs a \"module\" line before it", ok, error);
+                ok = static_cast<bool>(in >> list) && list <= 1;
+                b.modules.back().waiting[list].push_back(ReadUbic(in, ok));
+            }
+        }
+        else
+            return false;
+        return true;
+    }
+
+private:
+    static bool Error(const std::string& message, bool& ok, std::string& error)
+    {
+        ok = false;
+        error = message;
+        return true;
+    }
+
+    SScenarioRecipe& m_recipe;
+};
+
+/// Every module's positions must lie in its building's lists.
+std::string CheckBuildings(const SMapObjectsDesc& objects)
+{
+    for (const SMapObjectDesc& object : objects.objects)
+    {
+        if (object.kind != 1)
+            continue;
+        const SBuildingDesc& b = object.building;
+        for (const SModuleDesc& module : b.modules)
+            if (uint64_t{module.start} + module.count > b.lists[0].size() ||
+                (b.alternative && uint64_t{module.start} + module.count > b.lists[1].size()))
+                return "module \"" + module.name + "\" of building \"" + b.name +
+                       "\" reaches past its positions";
+    }
+    return {};
+}
+} // namespace
+
+bool ReadScenarioRecipe(const std::string& path, SScenarioRecipe& recipe)
+{
+    CRecipeLines lines(recipe);
+    if (!ReadNavRecipe(path, recipe.grid,
+                       [&lines](const std::string& key, std::istream& in, bool& ok, std::string& error)
+                       { return lines.Read(key, in, ok, error); }))
+        return false;
+    const std::string fault = CheckBuildings(recipe.objects);
+    if (!fault.empty())
+    {
+        std::fprintf(stderr, "%s:1: %s\n", path.c_str(), fault.c_str());
+        return false;
+    }
+    if (!recipe.hasTerrain)
+    {
+        recipe.map.cellsX = recipe.grid.columns;
+        recipe.map.cellsZ = recipe.grid.rows;
+        recipe.map.cellSizeX = recipe.grid.cell;
+    }
+    recipe.map.cellSizeZ = recipe.map.cellSizeX;
+    return true;
+}
+
+std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe)
+{
+    SBattleMapDesc map = recipe.map;
+    map.navigation = BuildNavGrid(recipe.grid);
+    const uint32_t version = recipe.grid.version;
+    return WriteBattleScenarioWith(WriteBattleMapChunks(map, version),
+                                   WriteMapObjectsChunk(recipe.objects, version), version);
+}
+
+const char* ScenarioRecipeHelp()
+{
+    return "  name TEXT                the battlefield's name\n"
+           "  terrain CX CZ SIZE       terrain cells along x and z and their size (default: the grid's)\n"
+           "  range MIN MAX            from version 185\n"
+           "  area NAME SIDES X Z HEADING WIDTH DEPTH ROWS COLUMNS\n"
+           "                           a deployment (SIDES bit 1) or entry (2) area of the attacker (4) or\n"
+           "                           defender (8), heading in degrees\n"
+           "  zone NAME KIND X Z X Z X Z ...\n"
+           "  objective SIDE KIND VALUE|TEXT   one objective of one condition for side 1 or 0\n"
+           "  victory MINUTES\n"
+           "  model FILE | building-model FILE the model table, indexed from 0 in line order\n"
+           "  submodel PHASE,PHASE|- [box X0 Y0 Z0 X1 Y1 Z1]   a module of the last building model\n"
+           "  object KIND MODEL X Y Z [YAW]    scenery (0), plant (2) or surfaces (3, 4)\n"
+           "  building MODEL X Y Z YAW NAME TYPE TROOPS        then its lines:\n"
+           "    position LIST X Y Z ANGLE | access X Z | flag X Y Z ANGLE\n"
+           "    module NAME LIFE START COUNT ANGLE | waiting LIST X Y Z ANGLE\n";
+}
