@@ -18,13 +18,16 @@ class svcEstadoJuego;
 class svcEscenario;
 class svcGestorTropas;
 class svcGestorUnidades;
+class svcIdxDefsConverter;
 class svcModeloCombate;
 struct SBatallon;
 
 namespace game
 {
-class CMotorTropa;
+class CMotor;
 class CNavMap;
+class IGroundSource;
+class svcDatosUnidad;
 class svcObjetosMapa;
 } // namespace game
 
@@ -39,6 +42,9 @@ public:
     static constexpr uint32_t kPasabilidadInfCab = 0xDE7FF;
     static constexpr uint32_t kPasabilidadArtilleria = 0xDE3FF;
     static constexpr float kRangoCuerpoMinimo = 1200.0f;
+    static constexpr uint32_t kClaseArtilleria = 2;
+    /// The troop action of a dead battalion.
+    static constexpr uint32_t kAccionMuerta = 4;
 
     explicit CTropaBase(CProc* pParent);
     ~CTropaBase() override;
@@ -68,6 +74,8 @@ public:
     float GetFormationSpeed() const;
     bool IsOwnedByLocalHuman() const;
     StrHandle GetOwnerDefinitionKey() const;
+    /// The audio set's sound for the kind on ground of those terrain flags; null when there is none.
+    const StrHandle* ChooseSound(uint32_t kind, uint32_t ground) const;
     /// Registers (or removes) the banner in the pick registry.
     void SetPickRegistered(bool on);
 
@@ -76,10 +84,16 @@ public:
     static uint32_t GetReloadSteps(uint32_t index);
 
     game::svcDatosTropa m_svcDatosTropa;
-    game::CMotorTropa* m_motor = nullptr;
+    game::CMotor* m_motor = nullptr;      ///< the troop engine (kind 1), made by the creator by engine kind
     CMotorGrupo* m_pMotorGrupo = nullptr; ///< the group movement that carries the battalion, set by it
 
 protected:
+    void CreateBanner();
+    /// Gives the banner and the troop group back to the scene manager.
+    void ReleaseGraphics();
+    game::svcDatosUnidad* FindSoldier(uint32_t id) const;
+    float GroundHeight(const TVector2& point) const;
+    uint32_t PlayChosenSound(uint32_t kind, uint32_t param, uint32_t ground);
     /// Reads the combat figures from the campaign record; the life figures stay when told to keep them.
     bool LoadCombatFigures(const SBatallon& batallon, bool keepLife);
     /// Creates the soldiers of the unit type; answers how many were made.
@@ -95,6 +109,8 @@ protected:
     CPickRegistry* m_pPickRegistry = nullptr;
     svcDefJugadores* m_pDefJugadores = nullptr;
     game::svcObjetosMapa* m_pObjetosMapa = nullptr;
+    game::IGroundSource* m_pGround = nullptr;
+    svcIdxDefsConverter* m_pIdxDefs = nullptr;
     bool m_bInit = false;
 };
 
