@@ -107,8 +107,10 @@ public:
     bool Step() override
     {
         ++m_Steps;
+        if (m_state != game::MOTOR_EJECUTANDO)
+            return true;
         game::svcDatosUnidad* datos = Soldier();
-        if (m_state != game::MOTOR_EJECUTANDO || datos == nullptr)
+        if (datos == nullptr)
             return true;
         const TVector2 delta{m_Target.pos.x - datos->m_Pos.pos.x, m_Target.pos.y - datos->m_Pos.pos.y};
         const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);

@@ -46,6 +46,7 @@ inline constexpr const char* kDefTropasFile = R"(
 )";
 
 inline constexpr const char* kTropasFile = R"(
+.MODELOS [ .PROC "TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "FUSILERO_MODELO" ]
 .INFANTERIA [ .PROC "TROPA_INFANTERIA" .AI "AI_TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
     .TIPO_UNIDADES "FUSILERO" ]
 .CABALLERIA [ .PROC "TROPA_CABALLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "JINETE" ]
@@ -65,6 +66,7 @@ inline constexpr const char* kUnidadesFile = R"(
 .CANON_NEGATIVO [ .PROC "UNIDAD_ARTILLERIA_COMP" .NUM_UNIDADES -3 .UNIDADES [ [ .UNI "SERVIDOR" ] ] ]
 .SIN_CLASE [ .PROC "UNIDAD_OFICIAL" ]
 .FUSILERO_GRX [ .PROC "UNIDAD_INFANTERIA" .GRX "Models/Nada.V3D" ]
+.FUSILERO_MODELO [ .PROC "UNIDAD_INFANTERIA" .GRX "Models/Unidades/Fusilero.V3D" .ANM "Models/Unidades/Fusilero.sb" ]
 .SIN_PROC [ .GRX "Nada.V3D" ]
 )";
 
@@ -109,8 +111,8 @@ protected:
         m_Estadisticas.Init();
         m_Estado.m_ClavesDef = {{1, "INFANTERIA"}, {2, "CABALLERIA"},    {3, "ARTILLERIA"},
                                 {4, "SIN_PROC"},   {5, "SIN_GENERADOR"}, {6, "GENERADOR_RARO"},
-                                {7, "NINGUNA"},    {50, "FRANCIA"},      {51, "AUSTRIA"},
-                                {52, "SUIZA"}};
+                                {7, "NINGUNA"},    {8, "MODELOS"},       {50, "FRANCIA"},
+                                {51, "AUSTRIA"},   {52, "SUIZA"}};
         m_Estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
         m_Estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
         m_Estado.m_Bandos[10] = SBando{10, 0};

@@ -583,6 +583,109 @@ void CTropaBase::Stop()
     m_bInit = false;
 }
 
+bool CTropaBase::IsArtilleryFiring() const
+{
+    return false;
+}
+
+bool CTropaBase::IsGarrisonBusy() const
+{
+    return false;
+}
+
+game::TPosMundo CTropaBase::GetMoveTarget() const
+{
+    return m_svcDatosTropa.m_Pos;
+}
+
+float CTropaBase::GetRemainingMove() const
+{
+    return 0.0f;
+}
+
+bool CTropaBase::CheckSlots()
+{
+    const game::svcDatosTropa& datos = m_svcDatosTropa;
+    const size_t slots = datos.m_FormacionAct.m_Ubics.size();
+    for (const uint32_t id : datos.m_Unidades)
+        if (const game::svcDatosUnidad* soldado = FindSoldier(id);
+            soldado != nullptr &&
+            (soldado->m_RefUbicIndex < 0 || static_cast<size_t>(soldado->m_RefUbicIndex) >= slots))
+        {
+            m_svcDatosTropa.m_FormacionAct.m_NecesitaReformar = true;
+            return false;
+        }
+    return true;
+}
+
+bool CTropaBase::IsEngineOrderNot4() const
+{
+    return true;
+}
+
+bool CTropaBase::CancelTaskWith(uint32_t /*uIDTropa*/)
+{
+    return false;
+}
+
+const TModifFormacion* CTropaBase::ModifierRow() const
+{
+    const game::svcDatosTropa& datos = m_svcDatosTropa;
+    if (m_pModeloCombate == nullptr || datos.m_ClaseTropa == kClaseArtilleria)
+        return nullptr;
+    return m_pModeloCombate->GetModifierRow(datos.m_FormacionAct.m_Tipo, datos.m_ClaseTropa, datos.m_Rango);
+}
+
+void CTropaBase::GetHudCombatValues(float values[4]) const
+{
+    const SBatallon* batallon =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetBatallon(m_svcDatosTropa.m_uIDBatallon) : nullptr;
+    for (int i = 0; i < 4; ++i)
+        values[i] = 0.0f;
+    if (batallon != nullptr && m_pModeloCombate != nullptr)
+        m_pModeloCombate->GetHudValues(*batallon, *this, values);
+}
+
+int32_t CTropaBase::GetFormationDamageModifier() const
+{
+    const TModifFormacion* row = ModifierRow();
+    return row != nullptr ? row->m_Words[3] : 0;
+}
+
+float CTropaBase::GetFormationSpeedModifier() const
+{
+    const TModifFormacion* row = ModifierRow();
+    return row != nullptr ? static_cast<float>(row->m_Words[4] + row->m_Words[5]) * 0.5f : 0.0f;
+}
+
+float CTropaBase::GetArtilleryRangeBonus() const
+{
+    return (m_svcDatosTropa.m_fRngDis3 - m_svcDatosTropa.m_fRngDis3Orig) * 0.01f;
+}
+
+int32_t CTropaBase::GetDefenceBonus() const
+{
+    const TModifFormacion* row = ModifierRow();
+    return row != nullptr ? (row->m_Words[0] + row->m_Words[1] + row->m_Words[2]) / 3 : 0;
+}
+
+void SetTroopDisplayFlags(svcGestorTropas& tropas, bool deployment)
+{
+    for (uint32_t id = tropas.GetFirstTropaId(); id != 0; id = tropas.GetNextTropaId(id))
+        if (CTropaBase* tropa = tropas.FindTropa(id))
+        {
+            tropa->m_svcDatosTropa.m_bModoDespliegue = deployment;
+            tropa->m_svcDatosTropa.m_ViewCone.SetActive(!deployment);
+        }
+}
+
+bool ReadTroopBattleData(CStream* stream)
+{
+    return stream != nullptr;
+}
+
+void ClearTroopBattleData() {}
+
 void CTropaObjective::GetTargetPoint(TVector2& point) const
 {
     point = {0.0f, 0.0f};

@@ -346,3 +346,44 @@ INSTANTIATE_TEST_SUITE_P(Names, TerrainFlagTest,
                                            STerrainCase{"OTRA_COSA", 1}),
                          CaseName<STerrainCase>);
 } // namespace
+
+namespace
+{
+TEST_F(TropaBaseTest, HudValuesComeFromTheCombatModelsRow)
+{
+    m_Modelo.m_Row.m_Words[0] = 3;
+    m_Modelo.m_Row.m_Words[1] = 4;
+    m_Modelo.m_Row.m_Words[2] = 6;
+    m_Modelo.m_Row.m_Words[3] = 9;
+    m_Modelo.m_Row.m_Words[4] = 2;
+    m_Modelo.m_Row.m_Words[5] = 5;
+    CTropaBase& infanteria = Make(1, kInfanteria, 100);
+    EXPECT_EQ(infanteria.GetFormationDamageModifier(), 9);
+    EXPECT_FLOAT_EQ(infanteria.GetFormationSpeedModifier(), 3.5f);
+    EXPECT_EQ(infanteria.GetDefenceBonus(), 4);
+    float values[4] = {};
+    infanteria.GetHudCombatValues(values);
+    EXPECT_FLOAT_EQ(values[3], 4.0f);
+    CTropaBase& artilleria = Make(3, kArtilleria, 100, [](TDescTropa& d) { d.m_fRngDis[2] = 3000.0f; });
+    EXPECT_EQ(artilleria.GetFormationDamageModifier(), 0);
+    EXPECT_EQ(artilleria.GetDefenceBonus(), 0);
+    artilleria.m_svcDatosTropa.m_fRngDis3 = 3500.0f;
+    EXPECT_FLOAT_EQ(artilleria.GetArtilleryRangeBonus(), 5.0f);
+}
+
+TEST_F(TropaBaseTest, SlotsAreCheckedAndDisplayFlagsSwitchForDeployment)
+{
+    CTropaBase& tropa = Make(1, kInfanteria, 400);
+    EXPECT_FALSE(tropa.CheckSlots()) << "no soldier has a slot before the first placement";
+    EXPECT_TRUE(tropa.m_svcDatosTropa.m_FormacionAct.m_NecesitaReformar);
+    ASSERT_TRUE(tropa.SetDestination(m_Map.Locate({800.0f, 800.0f}, 0xFFFFF), 0.0f, false));
+    EXPECT_TRUE(tropa.CheckSlots());
+    SetTroopDisplayFlags(*m_pTropas, true);
+    EXPECT_TRUE(tropa.m_svcDatosTropa.m_bModoDespliegue);
+    EXPECT_FALSE(tropa.m_svcDatosTropa.m_ViewCone.IsActive());
+    SetTroopDisplayFlags(*m_pTropas, false);
+    EXPECT_FALSE(tropa.m_svcDatosTropa.m_bModoDespliegue);
+    EXPECT_TRUE(tropa.m_svcDatosTropa.m_ViewCone.IsActive());
+    EXPECT_FALSE(ReadTroopBattleData(nullptr));
+}
+} // namespace
