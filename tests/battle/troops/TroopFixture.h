@@ -16,6 +16,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
+#include "graphics/scene/GrxScene.h"
 #include "support/FakeBattleTroops.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/RecordingProc.h"
@@ -135,8 +136,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_pTree != nullptr)
-            m_pTree->KillAll();
+        StopScene();
         m_pTropas->Shutdown();
         m_Unidades.Shutdown();
         m_pTropas.reset();
@@ -167,6 +167,27 @@ protected:
         return id;
     }
 
+    /// The scene manager with the base kinds, for battalions with banners and soldiers with models.
+    void StartScene()
+    {
+        game::ResetKindCreators();
+        game::RegisterBaseKinds();
+        m_bScene = m_Scene.Init();
+        ASSERT_TRUE(m_bScene);
+    }
+
+    /// Frees every proc (their graphic objects with them), then the scene.
+    void StopScene()
+    {
+        if (m_pTree != nullptr)
+            m_pTree->KillAll();
+        if (!m_bScene)
+            return;
+        m_Scene.Shutdown();
+        game::ResetKindCreators();
+        m_bScene = false;
+    }
+
     uint32_t Create(uint32_t batallon) { return m_pTropas->CreateTropa(batallon, {}, 0, m_pLogic, false); }
 
     CTropaBase* Tropa(uint32_t id) const { return m_pTropas->FindTropa(id); }
@@ -183,4 +204,6 @@ protected:
     std::unique_ptr<svcGestorTropas> m_pTropas;
     svcGestorUnidades m_Unidades;
     CRecordingProc* m_pLogic = nullptr;
+    game::CGrxScene m_Scene;
+    bool m_bScene = false;
 };

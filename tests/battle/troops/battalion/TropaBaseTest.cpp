@@ -213,18 +213,8 @@ protected:
     void SetUp() override
     {
         TropaBaseTest::SetUp();
-        game::ResetKindCreators();
-        game::RegisterBaseKinds();
-        ASSERT_TRUE(m_Scene.Init());
+        StartScene();
     }
-    void TearDown() override
-    {
-        m_pTree->KillAll();
-        m_Scene.Shutdown();
-        game::ResetKindCreators();
-        TropaBaseTest::TearDown();
-    }
-    game::CGrxScene m_Scene;
 };
 
 TEST_F(TropaBaseSceneTest, BannerAndGroupFollowTheCentreFromTheFirstStepUnlessTheDragHoldsThem)

@@ -38,15 +38,12 @@ protected:
         request.iHeight = 480;
         request.iBpp = 32;
         ASSERT_TRUE(InitRenderer(kRenderDeviceDirect3D9, nullptr, request));
-        game::ResetKindCreators();
-        game::RegisterBaseKinds();
-        ASSERT_TRUE(m_Scene.Init());
+        StartScene();
     }
     void TearDown() override
     {
-        m_pTree->KillAll();
-        m_Scene.Shutdown();
-        game::ResetKindCreators();
+        // The models go back to the scene before the renderer stops.
+        StopScene();
         ShutdownRenderer();
         DestroyRenderDevice();
         GetTextureCache().ReleaseAll();
@@ -68,8 +65,6 @@ protected:
         EXPECT_EQ(s.GetState()->GetKind(), kStateParada);
         return static_cast<UnidadState_Parada&>(*s.GetState());
     }
-
-    game::CGrxScene m_Scene;
 };
 
 TEST_F(UnidadAnimTest, SoldiersRestAndShowTheirIdleVariantsOutOfStep)

@@ -20,17 +20,12 @@ protected:
     void SetUp() override
     {
         TroopFixture::SetUp();
-        game::ResetKindCreators();
-        game::RegisterBaseKinds();
-        ASSERT_TRUE(m_Scene.Init());
+        StartScene();
         ASSERT_TRUE(m_Batallon.Init("Batallon"));
     }
     void TearDown() override
     {
         m_Batallon.Done();
-        m_pTree->KillAll();
-        m_Scene.Shutdown();
-        game::ResetKindCreators();
         TroopFixture::TearDown();
     }
 
@@ -57,7 +52,6 @@ protected:
         return static_cast<UnidadState_Apostar&>(*s.GetState());
     }
 
-    game::CGrxScene m_Scene;
     CMsgQueueReceiver m_Batallon;
 };
 
