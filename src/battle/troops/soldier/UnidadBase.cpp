@@ -218,7 +218,7 @@ void CUnidadBase::Update()
     }
     if (datos.m_bAjustarAlSuelo)
         datos.m_Height = GroundHeight(datos.m_Pos.pos);
-    if (datos.m_pGrx != nullptr && (datos.m_pTropa == nullptr || datos.m_pTropa->m_svcDatosTropa.m_bColocada))
+    if (datos.m_pGrx != nullptr && datos.m_pTropa != nullptr && datos.m_pTropa->m_svcDatosTropa.m_bColocada)
     {
         datos.m_pGrx->MoveTo({datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y});
         datos.m_pGrx->SetYaw(datos.m_Ang);

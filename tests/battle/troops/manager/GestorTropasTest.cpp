@@ -3,6 +3,7 @@
 #include "battle/troops/manager/GestorTropas.h"
 
 #include "../TroopFixture.h"
+#include "SampleDataFolder.h"
 #include "support/CaseNames.h"
 #include "support/LogCapture.h"
 
@@ -151,5 +152,30 @@ TEST_F(GestorTropasTest, TheBattalionRecordTakesItsIdentityAndSide)
     EXPECT_EQ(datos.m_TipoTropa, kCaballeria);
     EXPECT_EQ(datos.m_TipoBando, 1u);
     EXPECT_STREQ(datos.m_Nombre.Text(), ("Batallon" + std::to_string(b)).c_str());
+}
+TEST_F(GestorTropasTest, TheSampleDefinitionsNameEveryCountryKindAndSoldier)
+{
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    svcGestorTropas muestra;
+    ASSERT_TRUE(muestra.Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
+    EXPECT_EQ(muestra.GetCountryCount(), 6u);
+    for (const char* nombre : {"FRANCIA", "AUSTRIA", "PRUSIA", "RUSIA", "GRAN_BRETANYA", "SAJONIA"})
+    {
+        const svcGestorTropas::TDescPais* pais = muestra.GetCountry(StrHandle(nombre));
+        ASSERT_NE(pais, nullptr) << nombre;
+        for (const char* clase : {"INFANTERIA", "CABALLERIA", "ARTILLERIA", "GENERAL", "MARISCAL"})
+        {
+            const CSBNode def = pais->m_DocTropas.GetChild(clase);
+            EXPECT_TRUE(def.HasKey("PROC") && def.HasKey("GENERADOR_FORMACIONES")) << nombre << " " << clase;
+            EXPECT_TRUE(pais->m_DocUnidades.HasKey(def.GetChild("TIPO_UNIDADES").GetText(""))) << clase;
+        }
+        const CSBNode canon = pais->m_DocUnidades.GetChild("CANON");
+        EXPECT_EQ(static_cast<uint32_t>(canon.GetChild("NUM_UNIDADES").GetInt(0)),
+                  canon.GetChild("UNIDADES").GetCount());
+    }
+    muestra.Shutdown();
+    // The fixture's manager is the current one again once it is initialised anew.
+    m_pTropas->Shutdown();
+    ASSERT_TRUE(m_pTropas->Init(StrHandle("DefTropas.sb")));
 }
 } // namespace
