@@ -2,6 +2,7 @@
 #include "battle/troops/soldier/UnidadBase.h"
 
 #include "../TroopFixture.h"
+#include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/soldier/UnidadState.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "core/messaging/Msg.h"
@@ -190,5 +191,21 @@ TEST_F(UnidadBaseTest, WithoutAModelTheAnimationOperationsDoNothing)
     for (int i = 0; i < 5; ++i)
         s->Update();
     EXPECT_FALSE(parada->StopExternalLoop()) << "a zero-length animation ends at its first step";
+}
+TEST_F(UnidadBaseTest, TheMovementLibrarysSoldierEngineTakesTheSoldiersOfABattalion)
+{
+    game::RegisterMotorCreators();
+    CTropaBase& tropa = MakeTropa(1, kInfanteria, 300);
+    ASSERT_EQ(tropa.m_svcDatosTropa.m_Unidades.size(), 3u);
+    for (const uint32_t id : tropa.m_svcDatosTropa.m_Unidades)
+    {
+        const game::CMotor* motor = Soldado(id)->m_motor;
+        ASSERT_NE(motor, nullptr);
+        EXPECT_EQ(motor->GetKind(), game::MOTOR_UNIDAD);
+        EXPECT_TRUE(motor->IsInit());
+    }
+    tropa.Update();
+    for (const uint32_t id : tropa.m_svcDatosTropa.m_Unidades)
+        Soldado(id)->Update();
 }
 } // namespace
