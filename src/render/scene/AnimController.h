@@ -60,6 +60,8 @@ public:
     float GetFrame() const { return m_fFrame; }
     bool IsFinished() const { return m_bFinished; }
     IGrxAnimation* GetAnimation() const { return m_current.pAnimation; }
+    /// The request waiting to fade in, or null.
+    IGrxAnimation* GetPendingAnimation() const { return m_pending ? m_pending->pAnimation : nullptr; }
     uint32_t GetStartFrame() const { return m_current.start; }
     uint32_t GetEndFrame() const { return m_current.end; }
 

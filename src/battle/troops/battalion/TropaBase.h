@@ -18,18 +18,31 @@ class svcEstadoJuego;
 class svcEscenario;
 class svcGestorTropas;
 class svcGestorUnidades;
+class svcIdxDefsConverter;
 class svcModeloCombate;
 struct SBatallon;
+struct TModifFormacion;
 
 namespace game
 {
-class CMotorTropa;
+class CMotor;
 class CNavMap;
+class IGroundSource;
+class svcDatosUnidad;
 class svcObjetosMapa;
 } // namespace game
 
 /// Terrain-type names to their single bits; the group names give their groups, an unknown name 1.
 uint32_t TerrainTypeFlagFromName(const char* name);
+
+class CStream;
+class svcGestorTropas;
+
+/// Switches every battalion between deployment display (no view cones, deployment mode) and battle display.
+void SetTroopDisplayFlags(svcGestorTropas& tropas, bool deployment);
+/// The battle map's troop chunk (0xB270): nothing in it is kept yet, so reading only checks the stream.
+bool ReadTroopBattleData(CStream* stream);
+void ClearTroopBattleData();
 
 class CTropaBase : public CProc
 {
@@ -39,6 +52,9 @@ public:
     static constexpr uint32_t kPasabilidadInfCab = 0xDE7FF;
     static constexpr uint32_t kPasabilidadArtilleria = 0xDE3FF;
     static constexpr float kRangoCuerpoMinimo = 1200.0f;
+    static constexpr uint32_t kClaseArtilleria = 2;
+    /// The troop action of a dead battalion.
+    static constexpr uint32_t kAccionMuerta = 4;
 
     explicit CTropaBase(CProc* pParent);
     ~CTropaBase() override;
@@ -68,18 +84,54 @@ public:
     float GetFormationSpeed() const;
     bool IsOwnedByLocalHuman() const;
     StrHandle GetOwnerDefinitionKey() const;
+    /// The audio set's sound for the kind on ground of those terrain flags; null when there is none.
+    const StrHandle* ChooseSound(uint32_t kind, uint32_t ground) const;
     /// Registers (or removes) the banner in the pick registry.
     void SetPickRegistered(bool on);
 
-    /// The reload-time table in logic steps, filled from the logic rate at start-up.
+    /// Artillery in a ranged attack whose state fires; false while no troop AI runs the states.
+    bool IsArtilleryFiring() const;
+    /// Garrisoned in a sub-phase that must not be broken off; false while no troop AI runs the states.
+    bool IsGarrisonBusy() const;
+    /// The destination of a go-to state in the chain, else m_Pos.
+    game::TPosMundo GetMoveTarget() const;
+    /// The heading the current move ends with; 0 without a go-to state or a route.
+    float GetRemainingMove() const;
+    /// Whether every soldier has a formation slot; when not, the formation is marked for re-slotting.
+    bool CheckSlots();
+    bool IsEngineOrderNot4() const;
+    bool CancelTaskWith(uint32_t uIDTropa);
+
+    /// The HUD's troop window: the combat model's four values for the battalion.
+    void GetHudCombatValues(float values[4]) const;
+    /// Word 3 of the formation modifier row; 0 for artillery.
+    int32_t GetFormationDamageModifier() const;
+    /// The mean of words 4 and 5 of the formation modifier row; 0 for artillery.
+    float GetFormationSpeedModifier() const;
+    float GetArtilleryRangeBonus() const;
+    /// The integer part of the mean of words 0-2 of the formation modifier row; 0 for artillery.
+    int32_t GetDefenceBonus() const;
+
+    /// Fills the reload-time table in logic steps from the logic rate; done from the game clock's rate at the
+    /// first use when nobody did it at start-up.
     static void InitReloadTable(uint32_t logicFps);
+    /// The reload time of the descriptor's index in logic steps; an index past the table reads its last
+    /// entry.
     static uint32_t GetReloadSteps(uint32_t index);
 
     game::svcDatosTropa m_svcDatosTropa;
-    game::CMotorTropa* m_motor = nullptr;
+    game::CMotor* m_motor = nullptr;      ///< the troop engine (kind 1), made by the creator by engine kind
     CMotorGrupo* m_pMotorGrupo = nullptr; ///< the group movement that carries the battalion, set by it
 
 protected:
+    void CreateBanner();
+    /// Gives the banner and the troop group back to the scene manager.
+    void ReleaseGraphics();
+    game::svcDatosUnidad* FindSoldier(uint32_t id) const;
+    float GroundHeight(const TVector2& point) const;
+    uint32_t PlayChosenSound(uint32_t kind, uint32_t param, uint32_t ground);
+    /// The combat model's formation modifier row for the battalion; null for artillery or without a model.
+    const TModifFormacion* ModifierRow() const;
     /// Reads the combat figures from the campaign record; the life figures stay when told to keep them.
     bool LoadCombatFigures(const SBatallon& batallon, bool keepLife);
     /// Creates the soldiers of the unit type; answers how many were made.
@@ -95,6 +147,8 @@ protected:
     CPickRegistry* m_pPickRegistry = nullptr;
     svcDefJugadores* m_pDefJugadores = nullptr;
     game::svcObjetosMapa* m_pObjetosMapa = nullptr;
+    game::IGroundSource* m_pGround = nullptr;
+    svcIdxDefsConverter* m_pIdxDefs = nullptr;
     bool m_bInit = false;
 };
 

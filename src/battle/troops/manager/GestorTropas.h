@@ -76,6 +76,9 @@ public:
 
 private:
     void Clear();
+    /// Frees a battalion that could not be made ready.
+    static void DestroyTropa(CTropaBase* tropa);
+    bool BelongsTo(const CTropaBase& tropa, uint32_t uIDJugador) const;
 
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     CSBNode m_Doc;

@@ -53,15 +53,21 @@ public:
 
     /// The manager of the running battle, set while one is initialised.
     static svcGestorUnidades* GetCurrent();
+    /// A composite's "NUM_UNIDADES": negative or implausibly large counts give no sub-soldiers.
+    static int32_t ClampSubUnidades(int32_t n);
 
 private:
     void Clear();
+    static void DestroyUnit(CUnidadBase* unidad);
 
     CPoolList<NODO_UNIDAD> m_listaUnidades;
     CIdTrie m_indice; ///< identifier to list node
     uint32_t m_idCounter = 1;
     bool m_bInit = false;
 };
+
+/// Frees a proc the factory built that could not be made ready, with whatever it built below it.
+void FreeBuiltProc(CProc* proc);
 
 /// Engine kinds of the creator below.
 inline constexpr uint32_t kMotorKindUnidad = 0;

@@ -22,12 +22,14 @@ class svcFuneraria;
 class svcGestorTropas;
 class svcGestorUnidades;
 class svcModeloCombate;
+struct SAnimationEntry;
 struct SUnidadStateParams;
 
 namespace game
 {
-class CMotorUnidad;
+class CMotor;
 class CNavMap;
+class IEdificiosBatalla;
 class IGroundSource;
 class svcObjetosMapa;
 } // namespace game
@@ -40,8 +42,18 @@ enum EUnidadAnim : int32_t
     kAnimDejar = 62,
     kAnimApuntarCicloDePie = 39,
     kAnimApuntarCicloRodilla = 43,
+    kAnimDisparo = 40,
     kAnimAlegria1 = 79,
     kAnimAlegria2 = 80,
+};
+
+/// Soldier classes, the rows of the state table.
+enum EUnidadClase : int32_t
+{
+    kClaseInfanteria = 0,
+    kClaseCaballeria = 1,
+    kClaseArtilleria = 2,
+    kNumClasesUnidad = 3,
 };
 
 class CUnidadBase : public CProc, public CMsgQueueReceiver
@@ -115,14 +127,23 @@ public:
     game::svcDatosUnidad& Datos() { return m_svcDatosUnidad; }
     const game::svcDatosUnidad& Datos() const { return m_svcDatosUnidad; }
     IUnidadState* GetState() const { return m_svcDatosUnidad.m_State; }
+    game::IEdificiosBatalla* GetEdificios() const { return m_pEdificios; }
+    game::CNavMap* GetNavMap() const { return m_pNavMap; }
+    float GetGroundHeightAt(const TVector2& point) const { return GroundHeight(point); }
 
     game::svcDatosUnidad m_svcDatosUnidad;
     StrHandle m_def;
     int32_t m_animLanzada = -1;
     bool m_bSelectableShadows = false;
-    game::CMotorUnidad* m_motor = nullptr;
+    game::CMotor* m_motor = nullptr; ///< the soldier engine (kind 0), made by the creator by engine kind
 
 protected:
+    void CreateModel(const CSBNode& def);
+    void ReleaseModel();
+    float GroundHeight(const TVector2& point) const;
+    /// The model's animation-set entry when it has an animation; null otherwise.
+    const SAnimationEntry* FindAnimation(int32_t anim) const;
+
     svcGestorUnidades* m_pGestorUnidades = nullptr;
     svcGestorTropas* m_pGestorTropas = nullptr;
     CPickRegistry* m_pPickRegistry = nullptr;
@@ -135,6 +156,7 @@ protected:
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
+    game::IEdificiosBatalla* m_pEdificios = nullptr; ///< the buildings a garrisoning soldier takes places in
     bool m_bInit = false;
 };
 
@@ -146,5 +168,7 @@ public:
     /// Sizes the sub-soldier list from "NUM_UNIDADES" (every identifier 0); the manager fills it.
     bool Init(const CSBNode& def, const StrHandle& defName, bool selectableShadows) override;
     CUnidadBaseCompuesta* AsCompuesta() override { return this; }
+    /// Carries the sub-soldier with the gun at that offset (right, forward).
+    void AddSubUnitToEngine(uint32_t id, float x, float z);
     void ResetModelDisplay() override;
 };

@@ -1,6 +1,32 @@
 #include "battle/troops/soldier/UnidadState.h"
 
+#include "battle/troops/soldier/UnidadBase.h"
+#include "battle/troops/soldier/UnidadStateApostar.h"
+#include "battle/troops/soldier/UnidadStateParada.h"
 #include "core/messaging/Msg.h"
+#include "core/messaging/ReceptorMsg.h"
+
+namespace
+{
+using FStateCreator = IUnidadState* (*)(CUnidadBase*);
+
+template <class T> IUnidadState* CreateState(CUnidadBase* pUnidad)
+{
+    return new T(pUnidad);
+}
+
+/// The states built so far; the others keep the soldier in the state he has.
+constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
+    &CreateState<UnidadState_Parada>,  // Parada
+    nullptr,                           // Muerta
+    nullptr,                           // IrADestino (artillery: Art_IrADestino)
+    nullptr,                           // Disparar (artillery: Art_Disparar)
+    nullptr,                           // Remplazar
+    nullptr,                           // Melee (artillery: Art_Melee)
+    &CreateState<UnidadState_Apostar>, // Apostar
+    nullptr,                           // SoportarCarga
+};
+} // namespace
 
 IUnidadState::~IUnidadState()
 {
@@ -15,6 +41,18 @@ bool IUnidadState::HandleMessage(const sMsg& msg)
 void IUnidadState::SetFinished(int32_t reason)
 {
     m_Finished = reason;
+    if (m_NotifyFinishedTo.Id() == 0)
+        return;
+    sMsg msg;
+    if (m_UnidadAI != nullptr)
+    {
+        msg.m_Sender = m_UnidadAI->m_svcDatosUnidad.m_Name;
+        msg.m_P3 = m_UnidadAI->m_svcDatosUnidad.m_uIDUnidad;
+    }
+    msg.m_uMsg = kMsgUnidadStateFinished;
+    msg.m_P1 = static_cast<MsgParam>(GetAction());
+    msg.m_P2 = static_cast<MsgParam>(reason);
+    SendMsg(m_NotifyFinishedTo, &msg);
 }
 
 void IUnidadState::ClearSubState(bool exit)
@@ -27,19 +65,46 @@ void IUnidadState::ClearSubState(bool exit)
     m_SubState = nullptr;
 }
 
-void IUnidadState::ChangeSubState(int32_t /*action*/, const SUnidadStateParams* /*pParams*/,
-                                  const StrHandle& /*notifyTo*/)
+void IUnidadState::ChangeSubState(int32_t action, const SUnidadStateParams* pParams,
+                                  const StrHandle& notifyTo)
 {
+    if (m_UnidadAI == nullptr)
+        return;
+    IUnidadState* nuevo = CreateUnidadState(m_UnidadAI->m_svcDatosUnidad.m_ClaseTropa, action, m_UnidadAI);
+    if (nuevo == nullptr)
+        return;
+    IUnidadState* viejo = m_SubState;
+    if (viejo != nullptr)
+    {
+        viejo->OnExit(nuevo);
+        if (viejo->GetFinished() == 0)
+            viejo->SetFinished(kFinInterrumpido);
+    }
+    nuevo->m_NotifyFinishedTo = notifyTo;
+    m_SubState = nuevo;
+    nuevo->OnEnter(viejo, pParams);
+    delete viejo;
 }
 
-IUnidadState* CreateUnidadState(int32_t /*clase*/, int32_t /*action*/, CUnidadBase* /*pUnidad*/)
+IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUnidad)
 {
-    return nullptr;
+    if (clase < 0 || clase >= kNumClasesUnidad || action < 0 || action >= kNumAccionesUnidad)
+        return nullptr;
+    const FStateCreator creador = kCreadores[action];
+    return creador != nullptr ? creador(pUnidad) : nullptr;
 }
 
-IUnidadState* CreateUnidadStateByKind(int32_t /*kind*/)
+IUnidadState* CreateUnidadStateByKind(int32_t kind)
 {
-    return nullptr;
+    switch (kind)
+    {
+    case kStateParada:
+        return new UnidadState_Parada();
+    case kStateApostar:
+        return new UnidadState_Apostar();
+    default:
+        return nullptr;
+    }
 }
 
 #include "platform/Safeguards.h"

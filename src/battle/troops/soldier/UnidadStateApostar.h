@@ -3,11 +3,12 @@
 #pragma once
 
 #include "battle/movement/navigation/TSector.h"
+#include "battle/troops/soldier/EdificioApostar.h"
 #include "battle/troops/soldier/UnidadState.h"
 
 namespace game
 {
-class IEdificioApostar;
+class svcDatosUnidad;
 }
 
 /// OnEnter's parameters.
@@ -64,4 +65,24 @@ public:
     uint32_t m_uFadeTics = 0;
     int32_t m_nFading = 0;
     int32_t m_nTicsFade = 0;
+    game::SPlazaEdificio m_Plaza; ///< the place chosen, as the building gave it
+    int32_t m_UbicElegida = 0;    ///< its index (a drawn one for a soldier sent inside)
+
+private:
+    game::svcDatosUnidad& Soldier() const;
+    void FadeModel(float alpha, bool timed);
+    /// The place record, a random one of the module for a soldier sent inside; false when there is none.
+    bool FindPlace();
+    /// Free room in front of the place's defender, clear of the module's collision shape.
+    void SearchRoomByDefender();
+    /// The soldier holding that side of the place, or null.
+    const game::svcDatosUnidad* FindSideSoldier(uint32_t side) const;
+    CUnidadBase* FindSideUnit(uint32_t side) const;
+    void UpdateChoosing();
+    void UpdateWalking();
+    void UpdateArriving();
+    void UpdatePosture();
+    void UpdateDefending();
+    void UpdateFighting();
+    void UpdateLeaving();
 };

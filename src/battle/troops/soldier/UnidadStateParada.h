@@ -30,4 +30,6 @@ public:
 
 private:
     void Rest(int32_t anim);
+    /// Counts one step; true once the count reaches the limit.
+    bool CountTo(uint32_t limit);
 };

@@ -1,0 +1,209 @@
+// A land battle without its mode: a logic proc holding the troop and soldier managers and the battle's
+// services (campaign state, navigation map, flat ground, combat model, pick registry, statistics, one
+// building), battalion and soldier kinds registered in the factory, fake engines, and definition files of
+// two countries written to a temporary data folder.
+#pragma once
+
+#include "app/services/GestorEstadisticas.h"
+#include "battle/movement/navigation/CNavMap.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/formations/GestorFormaciones.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "battle/troops/soldier/UnidadBase.h"
+#include "core/files/FileSystem.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/runtime/Random.h"
+#include "core/sb/SBNode.h"
+#include "graphics/scene/GrxScene.h"
+#include "support/FakeBattleTroops.h"
+#include "support/FakeEstadoJuego.h"
+#include "support/RecordingProc.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+
+/// A soldier of a fixed class, as the soldier kinds of the battle mode set it.
+template <int32_t kClase> class CTestSoldado final : public CUnidadBase
+{
+public:
+    explicit CTestSoldado(CProc* pParent) : CUnidadBase(pParent) { m_svcDatosUnidad.m_ClaseTropa = kClase; }
+};
+
+class CTestCanon final : public CUnidadBaseCompuesta
+{
+public:
+    explicit CTestCanon(CProc* pParent) : CUnidadBaseCompuesta(pParent)
+    {
+        m_svcDatosUnidad.m_ClaseTropa = kClaseArtilleria;
+    }
+};
+
+inline constexpr const char* kDefTropasFile = R"(
+.FRANCIA [ .NAME "FRANCIA" .DEFTROPAS "Tropas.sb" .DEFUNIDADES "Unidades.sb" .PATHTEX "Texturas\" ]
+.AUSTRIA [ .NAME "AUSTRIA" .DEFTROPAS "NoHay.sb" .DEFUNIDADES "Unidades.sb" .PATHTEX "..\Fuera\" ]
+)";
+
+inline constexpr const char* kTropasFile = R"(
+.MODELOS [ .PROC "TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "FUSILERO_MODELO" ]
+.INFANTERIA [ .PROC "TROPA_INFANTERIA" .AI "AI_TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
+    .TIPO_UNIDADES "FUSILERO" ]
+.CABALLERIA [ .PROC "TROPA_CABALLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "JINETE" ]
+.ARTILLERIA [ .PROC "TROPA_ARTILLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "CANON" ]
+.SIN_PROC [ .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "FUSILERO" ]
+.SIN_GENERADOR [ .PROC "TROPA_INFANTERIA" .TIPO_UNIDADES "FUSILERO" ]
+.GENERADOR_RARO [ .PROC "TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_NINGUNO" .TIPO_UNIDADES "FUSILERO" ]
+)";
+
+inline constexpr const char* kUnidadesFile = R"(
+.FUSILERO [ .PROC "UNIDAD_INFANTERIA" ]
+.JINETE [ .PROC "UNIDAD_CABALLERIA" ]
+.SERVIDOR [ .PROC "SUB_UNIDAD_ARTILLERIA" ]
+.CANON [ .PROC "UNIDAD_ARTILLERIA_COMP" .NUM_UNIDADES 3
+    .UNIDADES [ [ .UNI "SERVIDOR" .POS [ -60.0 -40.0 ] ] [ .POS [ 60.0 -40.0 ] ] [ .UNI "SERVIDOR" ] ] ]
+.CANON_LARGO [ .PROC "UNIDAD_ARTILLERIA_COMP" .NUM_UNIDADES 9 .UNIDADES [ [ .UNI "SERVIDOR" ] ] ]
+.CANON_NEGATIVO [ .PROC "UNIDAD_ARTILLERIA_COMP" .NUM_UNIDADES -3 .UNIDADES [ [ .UNI "SERVIDOR" ] ] ]
+.SIN_CLASE [ .PROC "UNIDAD_OFICIAL" ]
+.FUSILERO_GRX [ .PROC "UNIDAD_INFANTERIA" .GRX "Models/Nada.V3D" ]
+.FUSILERO_MODELO [ .PROC "UNIDAD_INFANTERIA" .GRX "Models/Unidades/Fusilero.V3D" .ANM "Models/Unidades/Fusilero.sb" ]
+.SIN_PROC [ .GRX "Nada.V3D" ]
+)";
+
+/// The troop type bits of the three classes.
+inline constexpr uint32_t kInfanteria = 0x1;
+inline constexpr uint32_t kCaballeria = 0x80;
+inline constexpr uint32_t kArtilleria = 0x1000;
+
+/// Campaign records: battalion ids from 100, definition index 1.. by key, countries 50 and 51.
+class TroopFixture : public ProcTreeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProcTreeFixture::SetUp();
+        ASSERT_TRUE(StrHandleTableInit());
+        ASSERT_TRUE(CreateMsgRegistry());
+        AddSearchPath(m_Dir.Path().string() + "/data/");
+        m_Dir.Write("data/DefTropas.sb", kDefTropasFile);
+        m_Dir.Write("data/Tropas.sb", kTropasFile);
+        m_Dir.Write("data/Unidades.sb", kUnidadesFile);
+        RandomSetSeed(kRandomStartupSeed);
+
+        CObjectFactory::ClearCreators();
+        RegisterFormationCreators();
+        CObjectFactory::RegisterCreator("TROPA_INFANTERIA", &CreateProcOf<CTropaBase>);
+        CObjectFactory::RegisterCreator("TROPA_CABALLERIA", &CreateProcOf<CTropaBase>);
+        CObjectFactory::RegisterCreator("TROPA_ARTILLERIA", &CreateProcOf<CTropaBase>);
+        CObjectFactory::RegisterCreator("UNIDAD_INFANTERIA", &CreateProcOf<CTestSoldado<kClaseInfanteria>>);
+        CObjectFactory::RegisterCreator("UNIDAD_CABALLERIA", &CreateProcOf<CTestSoldado<kClaseCaballeria>>);
+        CObjectFactory::RegisterCreator("SUB_UNIDAD_ARTILLERIA",
+                                        &CreateProcOf<CTestSoldado<kClaseArtilleria>>);
+        CObjectFactory::RegisterCreator("UNIDAD_ARTILLERIA_COMP", &CreateProcOf<CTestCanon>);
+        CObjectFactory::RegisterCreator("UNIDAD_OFICIAL", &CreateProcOf<CTestSoldado<4>>);
+        SetMotorCreator(kMotorKindUnidad, &CFakeMotorUnidad::Create);
+        SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
+        CFakeMotorTropa::s_FailInit = false;
+        CFakeMotorUnidad::s_FailInit = false;
+
+        m_Map.BuildRectangle(20000.0f, 20000.0f);
+        m_Modelo.m_Clases = {{kInfanteria, 0}, {kCaballeria, 1}, {kArtilleria, 2}};
+        m_Estadisticas.Init();
+        m_Estado.m_ClavesDef = {{1, "INFANTERIA"}, {2, "CABALLERIA"},    {3, "ARTILLERIA"},
+                                {4, "SIN_PROC"},   {5, "SIN_GENERADOR"}, {6, "GENERADOR_RARO"},
+                                {7, "NINGUNA"},    {8, "MODELOS"},       {50, "FRANCIA"},
+                                {51, "AUSTRIA"},   {52, "SUIZA"}};
+        m_Estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
+        m_Estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
+        m_Estado.m_Bandos[10] = SBando{10, 0};
+        m_Estado.m_Bandos[11] = SBando{11, 1};
+
+        m_pLogic = Make("logic");
+        m_pTree->AddService<svcEstadoJuego>(&m_Estado);
+        m_pTree->AddService(&m_Map);
+        m_pTree->AddService<game::IGroundSource>(&m_Ground);
+        m_pTree->AddService<svcModeloCombate>(&m_Modelo);
+        m_pTree->AddService<CPickRegistry>(&m_Picks);
+        m_pTree->AddService<game::IEdificiosBatalla>(&m_Edificio);
+        m_pTree->AddService(&m_Estadisticas);
+        m_pTropas = std::make_unique<svcGestorTropas>();
+        m_pTree->AddService(m_pTropas.get());
+        m_pTree->AddService(&m_Unidades);
+        ASSERT_TRUE(m_pTropas->Init(StrHandle("DefTropas.sb")));
+        ASSERT_TRUE(m_Unidades.Init());
+    }
+
+    void TearDown() override
+    {
+        StopScene();
+        m_pTropas->Shutdown();
+        m_Unidades.Shutdown();
+        m_pTropas.reset();
+        CObjectFactory::ClearCreators();
+        SetMotorCreator(kMotorKindUnidad, nullptr);
+        SetMotorCreator(kMotorKindTropa, nullptr);
+        ProcTreeFixture::TearDown();
+        DestroyMsgRegistry();
+        SBFileCacheClear();
+        UnmountAll();
+        StrHandleTableShutdown();
+    }
+
+    /// A battalion record of the kind (definition index), country and owner with that life.
+    uint32_t AddBatallon(uint32_t def, uint32_t tipo, int32_t vida, uint32_t jugador = 1, uint32_t pais = 50)
+    {
+        const uint32_t id = 100 + static_cast<uint32_t>(m_Estado.m_Batallones.size());
+        SBatallon& b = m_Estado.m_Batallones[id];
+        b.uIDBatallon = id;
+        b.hNombreMsj = StrHandle(("Batallon" + std::to_string(id)).c_str());
+        b.TipoTropa = tipo;
+        b.uIdxIDDef = def;
+        b.uIdxIDDefPais = pais;
+        b.uIDJugador = jugador;
+        b.Atributos.m_VidaTotal = vida;
+        b.Atributos.m_VidaActual = vida;
+        b.Atributos.m_SepNormal = {40.0f, 60.0f};
+        return id;
+    }
+
+    /// The scene manager with the base kinds, for battalions with banners and soldiers with models.
+    void StartScene()
+    {
+        game::ResetKindCreators();
+        game::RegisterBaseKinds();
+        m_bScene = m_Scene.Init();
+        ASSERT_TRUE(m_bScene);
+    }
+
+    /// Frees every proc (their graphic objects with them), then the scene.
+    void StopScene()
+    {
+        if (m_pTree != nullptr)
+            m_pTree->KillAll();
+        if (!m_bScene)
+            return;
+        m_Scene.Shutdown();
+        game::ResetKindCreators();
+        m_bScene = false;
+    }
+
+    uint32_t Create(uint32_t batallon) { return m_pTropas->CreateTropa(batallon, {}, 0, m_pLogic, false); }
+
+    CTropaBase* Tropa(uint32_t id) const { return m_pTropas->FindTropa(id); }
+    CUnidadBase* Soldado(uint32_t id) const { return m_Unidades.FindUnidad(id); }
+
+    TempDir m_Dir;
+    CFakeEstadoJuego m_Estado;
+    game::CNavMap m_Map;
+    CFlatGround m_Ground;
+    CFakeModeloCombate m_Modelo;
+    CFakePickRegistry m_Picks;
+    CFakeEdificio m_Edificio;
+    svcGestorEstadisticas m_Estadisticas;
+    std::unique_ptr<svcGestorTropas> m_pTropas;
+    svcGestorUnidades m_Unidades;
+    CRecordingProc* m_pLogic = nullptr;
+    game::CGrxScene m_Scene;
+    bool m_bScene = false;
+};
