@@ -1,17 +1,67 @@
-// A campaign state service holding only the ships a test gives it.
+// A campaign state service holding only the ships, battalions, players, sides and countries a test gives it.
 #pragma once
 
 #include "app/services/EstadoJuego.h"
 
 #include <map>
+#include <string>
 
 class CFakeEstadoJuego final : public svcEstadoJuego
 {
 public:
-    const TBarco* GetBarco(uint32_t uShipId) const override
+    const TBarco* GetBarco(uint32_t uShipId) const override { return Find(m_Ships, uShipId); }
+
+    const SBatallon* GetBatallon(uint32_t uIDBatallon) const override
     {
-        const auto found = m_Ships.find(uShipId);
-        return found == m_Ships.end() ? nullptr : &found->second;
+        return Find(m_Batallones, uIDBatallon);
     }
+    const SJugador* GetJugadorDeBatallon(uint32_t uIDBatallon) const override
+    {
+        const SBatallon* batallon = GetBatallon(uIDBatallon);
+        return batallon != nullptr ? Find(m_Jugadores, batallon->uIDJugador) : nullptr;
+    }
+    const SBando* GetBandoDeBatallon(uint32_t uIDBatallon) const override
+    {
+        const SJugador* jugador = GetJugadorDeBatallon(uIDBatallon);
+        return jugador != nullptr ? Find(m_Bandos, jugador->uIDBando) : nullptr;
+    }
+    /// The texts of the definition indexes.
+    std::string GetClaveDefBatallon(uint32_t uIDBatallon) const override
+    {
+        const SBatallon* batallon = GetBatallon(uIDBatallon);
+        const std::string* clave = batallon != nullptr ? Find(m_ClavesDef, batallon->uIdxIDDef) : nullptr;
+        return clave != nullptr ? *clave : std::string();
+    }
+    std::string GetClavePaisBatallon(uint32_t uIDBatallon) const override
+    {
+        const SBatallon* batallon = GetBatallon(uIDBatallon);
+        const std::string* clave = batallon != nullptr ? Find(m_ClavesDef, batallon->uIdxIDDefPais) : nullptr;
+        return clave != nullptr ? *clave : std::string();
+    }
+    const sPais* GetPaisBandera(uint32_t uIDBatallon) const override
+    {
+        const auto found = m_PaisBandera.find(uIDBatallon);
+        return found != m_PaisBandera.end() ? Find(m_Paises, found->second) : nullptr;
+    }
+    std::string GetTexturaBanderaPais(uint32_t uIDPais) const override
+    {
+        const std::string* textura = Find(m_TexturasBandera, uIDPais);
+        return textura != nullptr ? *textura : std::string();
+    }
+
     std::map<uint32_t, TBarco> m_Ships;
+    std::map<uint32_t, SBatallon> m_Batallones;
+    std::map<uint32_t, SJugador> m_Jugadores;
+    std::map<uint32_t, SBando> m_Bandos;
+    std::map<uint32_t, std::string> m_ClavesDef; ///< definition index to key
+    std::map<uint32_t, sPais> m_Paises;
+    std::map<uint32_t, uint32_t> m_PaisBandera; ///< battalion to the country of its banner
+    std::map<uint32_t, std::string> m_TexturasBandera;
+
+private:
+    template <class T> static const T* Find(const std::map<uint32_t, T>& map, uint32_t id)
+    {
+        const auto found = map.find(id);
+        return found == map.end() ? nullptr : &found->second;
+    }
 };

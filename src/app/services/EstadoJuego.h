@@ -1,8 +1,11 @@
-// svcEstadoJuego: the campaign state service, as far as the interface reads it: the saved record of a
-// warship with the armies on board.
+// svcEstadoJuego: the campaign state service, as far as its readers use it: the saved record of a warship
+// with the armies on board, and the battalions, players, sides and countries a land battle reads.
 #pragma once
 
+#include "app/services/BatallonRecords.h"
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// A warship's saved record.
@@ -12,11 +15,28 @@ struct TBarco
     std::vector<uint32_t> setEjercitos; ///< the armies on board, in the order they embarked
 };
 
-/// Found under its type key in the process tree; absent outside the campaign.
+/// Found under its type key in the process tree; absent outside the campaign. The battle's queries answer
+/// null or empty texts for identifiers the state does not hold.
 class svcEstadoJuego
 {
 public:
     virtual ~svcEstadoJuego() = default;
     /// The ship's record, or null for an unknown ship.
     virtual const TBarco* GetBarco(uint32_t uShipId) const = 0;
+
+    virtual const SBatallon* GetBatallon(uint32_t /*uIDBatallon*/) const { return nullptr; }
+    /// The player that owns the battalion.
+    virtual const SJugador* GetJugadorDeBatallon(uint32_t /*uIDBatallon*/) const { return nullptr; }
+    /// The side of the battalion's owner.
+    virtual const SBando* GetBandoDeBatallon(uint32_t /*uIDBatallon*/) const { return nullptr; }
+    /// The key of the battalion's troop definition.
+    virtual std::string GetClaveDefBatallon(uint32_t /*uIDBatallon*/) const { return {}; }
+    /// The key of the battalion's country.
+    virtual std::string GetClavePaisBatallon(uint32_t /*uIDBatallon*/) const { return {}; }
+    /// The country whose banner the battalion carries.
+    virtual const sPais* GetPaisBandera(uint32_t /*uIDBatallon*/) const { return nullptr; }
+    virtual std::string GetTexturaBanderaPais(uint32_t /*uIDPais*/) const { return {}; }
+
+    /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
+    static uint8_t GetTipoControlJugador(const StrHandle& hTipo);
 };

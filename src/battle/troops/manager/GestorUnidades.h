@@ -1,0 +1,77 @@
+// The battle's soldier register: creates soldiers (and a composite's sub-soldiers) from their definitions
+// for their battalions, numbers them and finds them by identifier.
+#pragma once
+
+#include "core/containers/IdTrie.h"
+#include "core/containers/PoolList.h"
+#include "core/sb/SBNode.h"
+
+#include <cstdint>
+
+class CProc;
+class CUnidadBase;
+class StrHandle;
+
+namespace game
+{
+class CMotor;
+}
+
+class svcGestorUnidades
+{
+public:
+    struct NODO_UNIDAD
+    {
+        uint32_t m_uIDUnidad;
+        CUnidadBase* m_pUnidad; ///< owned by its proc node
+    };
+
+    svcGestorUnidades() = default;
+    svcGestorUnidades(const svcGestorUnidades&) = delete;
+    svcGestorUnidades& operator=(const svcGestorUnidades&) = delete;
+    ~svcGestorUnidades();
+
+    /// False when already initialised.
+    bool Init();
+    void Shutdown();
+    bool IsInitialised() const { return m_bInit; }
+
+    /// Creates one soldier; answers his definition node (empty when there is none). A soldier whose Init
+    /// fails is freed and gives no identifier.
+    CSBNode CreateUnit(const CSBNode& definitions, const StrHandle& defName, CProc* pParent,
+                       uint32_t uIDTropa, uint32_t* pOutId, CUnidadBase** ppOutUnit, bool selectableShadows);
+    /// A soldier and, for a composite, its sub-soldiers; 0 when nothing was created.
+    uint32_t CreateUnitFromDef(const CSBNode& definitions, const StrHandle& defName, uint32_t uIDTropa,
+                               CProc* pParent, bool selectableShadows);
+    CUnidadBase* FindUnidad(uint32_t uIDUnidad) const;
+    void RemoveUnit(uint32_t uIDUnidad);
+
+    /// Creation order; 0 when empty or at the end.
+    uint32_t GetFirstUnidadId() const;
+    uint32_t GetNextUnidadId(uint32_t uIDUnidad) const;
+    uint32_t GetUnidadCount() const { return m_listaUnidades.GetCount(); }
+
+    /// The manager of the running battle, set while one is initialised.
+    static svcGestorUnidades* GetCurrent();
+
+private:
+    void Clear();
+
+    CPoolList<NODO_UNIDAD> m_listaUnidades;
+    CIdTrie m_indice; ///< identifier to list node
+    uint32_t m_idCounter = 1;
+    bool m_bInit = false;
+};
+
+/// Engine kinds of the creator below.
+inline constexpr uint32_t kMotorKindUnidad = 0;
+inline constexpr uint32_t kMotorKindTropa = 1;
+inline constexpr uint32_t kMotorKindCriatura = 2;
+
+/// Builds one movement engine of a kind; null when it cannot.
+using FMotorCreator = game::CMotor* (*)();
+/// The engines are built by the movement library, which registers its creators here at start-up.
+void SetMotorCreator(uint32_t kind, FMotorCreator creator);
+/// A new engine of the kind (0 soldier, 1 battalion, 2 creature); null for another kind or one whose
+/// creator is not registered.
+game::CMotor* CreateMotorByKind(uint32_t kind);

@@ -1,0 +1,150 @@
+// CUnidadBase: one soldier (man, horseman or gun crew member) of a battalion: a proc and a named message
+// receiver with his data record, current state, movement engine and animated unit model; and the
+// composite soldier that owns sub-soldiers (a gun and its crew).
+#pragma once
+
+#include "battle/troops/soldier/DatosUnidad.h"
+#include "core/messaging/MsgQueueReceiver.h"
+#include "core/procs/Proc.h"
+#include "core/strings/StrHandle.h"
+
+#include <cstdint>
+
+class CPickRegistry;
+class CSBNode;
+class CUnidadBaseCompuesta;
+class IUnidadState;
+class svcDatosBatalla;
+class svcEstadoJuego;
+class svcGestorCombate;
+class svcGestorEstadisticas;
+class svcFuneraria;
+class svcGestorTropas;
+class svcGestorUnidades;
+class svcModeloCombate;
+struct SUnidadStateParams;
+
+namespace game
+{
+class CMotorUnidad;
+class CNavMap;
+class IGroundSource;
+class svcObjetosMapa;
+} // namespace game
+
+/// Animation indexes of the soldier set used here.
+enum EUnidadAnim : int32_t
+{
+    kAnimDescansar1 = 1,
+    kAnimDisparar = 47,
+    kAnimDejar = 62,
+    kAnimApuntarCicloDePie = 39,
+    kAnimApuntarCicloRodilla = 43,
+    kAnimAlegria1 = 79,
+    kAnimAlegria2 = 80,
+};
+
+class CUnidadBase : public CProc, public CMsgQueueReceiver
+{
+public:
+    /// Turning speeds by class, radians per logic step.
+    static constexpr float kVelOrientarInfanteria = 0.558496f;
+    static constexpr float kVelOrientarCaballeria = 0.52359f;
+    static constexpr float kVelOrientarArtilleria = 0.087265f;
+    static constexpr float kGrado = 0.017453f;
+
+    explicit CUnidadBase(CProc* pParent);
+    ~CUnidadBase() override;
+
+    uint32_t GetID() const override { return 0; }
+    void Stop() override;
+    void Update() override;
+    void Serialize() override;
+    /// Restarts the last animation started, unless a sub-soldier.
+    void Hook() override { ReplayAnimation(); }
+    virtual void ReplayAnimation();
+
+    virtual bool Init(const CSBNode& def, const StrHandle& defName, bool selectableShadows);
+    virtual CUnidadBaseCompuesta* AsCompuesta() { return nullptr; }
+    virtual void HandleOwnMessage(const sMsg& /*msg*/) {}
+    virtual void PlayAnimation(int32_t anim, float startFraction, uint32_t playValue, bool onlyIfNotPlaying);
+    /// PlayAnimation with the animation's own transition weight.
+    virtual void PlayAnimationDefault(int32_t anim, float startFraction, bool onlyIfNotPlaying);
+    virtual int32_t GetWalkAnim();
+    virtual int32_t GetIdleAnim();
+    virtual int32_t GetTiredWalkAnim();
+    virtual int32_t GetChargeAnim();
+    virtual int32_t GetRunAnim();
+    virtual int32_t GetDeathAnim();
+    virtual int32_t GetMovingDeathAnim();
+    virtual int32_t GetChargeDeathAnim();
+    virtual int32_t GetAnchoredDeathAnim() { return 31; }
+    virtual int32_t GetDyingAnim();
+    virtual int32_t GetMeleeAttackAnim(bool fourOnly);
+    virtual int32_t GetMeleeWaitAnim();
+    virtual void ClearModelMark();
+    virtual void UnregisterPick();
+    /// Walks to the point, as the holder's sub-state when one is given.
+    virtual void GoTo(const float target[2], uint32_t p3, uint32_t p4, IUnidadState* pHolder);
+    virtual void ResetModelDisplay();
+
+    /// Offers the message to the current state, then to HandleOwnMessage; nothing is queued.
+    void OnMessage(const sMsg* pMsg) override;
+
+    /// Replaces the current state by the one of the soldier's class for the action. A class outside the
+    /// table, or an action whose state is not built yet, keeps the current state.
+    void ChangeState(int32_t action, const SUnidadStateParams* pParams, const StrHandle& notifyTo,
+                     bool exitOld);
+    bool IsAnimationPlaying(int32_t anim);
+    /// The duration of the model's animation in logic steps; 0 without a model or for an unknown one.
+    uint32_t GetAnimationLength(int32_t anim) const;
+    bool HasAnimation(int32_t anim) const;
+    static bool IsWalkAnim(int32_t anim) { return anim >= 5 && anim <= 7; }
+    static bool IsChargeAnim(int32_t anim) { return anim >= 18 && anim <= 20; }
+    static bool IsRunAnim(int32_t anim) { return anim >= 8 && anim <= 10; }
+    bool IsPlayingWalk();
+    bool IsPlayingCharge();
+    bool IsPlayingRun();
+    void RegisterPick();
+    int32_t GetTroopType() const;
+    uint32_t GetTroopReloadTime() const;
+    uint32_t GetReloadWait(bool withTroopTime) const;
+    uint32_t GetFireCycle() const;
+
+    bool IsInitialised() const { return m_bInit; }
+    game::svcDatosUnidad& Datos() { return m_svcDatosUnidad; }
+    const game::svcDatosUnidad& Datos() const { return m_svcDatosUnidad; }
+    IUnidadState* GetState() const { return m_svcDatosUnidad.m_State; }
+
+    game::svcDatosUnidad m_svcDatosUnidad;
+    StrHandle m_def;
+    int32_t m_animLanzada = -1;
+    bool m_bSelectableShadows = false;
+    game::CMotorUnidad* m_motor = nullptr;
+
+protected:
+    svcGestorUnidades* m_pGestorUnidades = nullptr;
+    svcGestorTropas* m_pGestorTropas = nullptr;
+    CPickRegistry* m_pPickRegistry = nullptr;
+    game::IGroundSource* m_pGround = nullptr;
+    game::CNavMap* m_pNavMap = nullptr;
+    svcModeloCombate* m_pModeloCombate = nullptr;
+    svcGestorCombate* m_pGestorCombate = nullptr;
+    game::svcObjetosMapa* m_pObjetosMapa = nullptr;
+    svcFuneraria* m_pFuneraria = nullptr;
+    svcGestorEstadisticas* m_pEstadisticas = nullptr;
+    svcEstadoJuego* m_pEstadoJuego = nullptr;
+    svcDatosBatalla* m_pDatosBatalla = nullptr;
+    bool m_bInit = false;
+};
+
+class CUnidadBaseCompuesta : public CUnidadBase
+{
+public:
+    using CUnidadBase::CUnidadBase;
+
+    /// Sizes the sub-soldier list from "NUM_UNIDADES" (every identifier 0); the manager fills it.
+    bool Init(const CSBNode& def, const StrHandle& defName, bool selectableShadows) override;
+    CUnidadBaseCompuesta* AsCompuesta() override { return this; }
+    void ResetModelDisplay() override;
+};
