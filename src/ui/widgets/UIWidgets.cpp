@@ -2,8 +2,11 @@
 #include "ui/widgets/UIWidgets.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "ui/framework/UIStyles.h"
+#include "ui/widgets/UIC_BotonInfoTropa.h"
 #include "ui/widgets/UIC_CargadorBitmaps.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_IndicadorActividadCombatiente.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -13,6 +16,18 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UI_VISOR_TEXTO_EMERGENTE", &CreateProcOf<CUIC_VisorTextoEmergente>);
     CObjectFactory::RegisterCreator("UIC_CARGADORBITMAPS", &CreateProcOf<CUIC_CargadorBitmaps>);
     CObjectFactory::RegisterCreator("UIC_CONTROLTIEMPO", &CreateProcOf<CUIC_ControlTiempo>);
+    CObjectFactory::RegisterCreator("UIC_INDICADORACTIVIDADCOMBATIENTE",
+                                    &CreateProcOf<CUIC_IndicadorActividadCombatiente>);
+    CObjectFactory::RegisterCreator("UIC_BOTONINFOTROPA", &CreateProcOf<CUIC_BotonInfoTropa>);
+    RegisterUIStyleReader(
+        UI_STYLE_BTNTROPA,
+        []() -> std::unique_ptr<CUIC::sUICInitParams>
+        { return std::make_unique<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams>(); },
+        [](const CSBNode& node, CUIC::sUICInitParams& params)
+        {
+            auto* pRecord = dynamic_cast<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams*>(&params);
+            return pRecord != nullptr && ReadBotonInfoTropaParams(node, *pRecord);
+        });
 }
 
 #include "platform/Safeguards.h"
