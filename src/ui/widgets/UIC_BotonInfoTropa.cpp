@@ -145,7 +145,8 @@ bool CUIC_BotonInfoTropa::InitTropa(const sUICBotonInfoTropaInitParams& params)
 
     CUIC_Text::sUICTextInitParams text;
     text.bIsActive = false;
-    text.hFont = params.hFontTextBarra;
+    if (params.hFontTextBarra)
+        text.hFont = params.hFontTextBarra;
     text.iXPos = params.rAreaZona.left + params.iDXTextBarra;
     text.iYPos = params.rAreaZona.top + params.iDYTextBarra;
     text.color = params.clrTextBarra;
