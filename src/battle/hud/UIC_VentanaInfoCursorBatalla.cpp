@@ -106,6 +106,8 @@ bool CUIC_VentanaInfoCursorBatalla::Start(const CSBNode& params)
     if (fondoNode.IsEmpty() || !ReadBitmapParams(fondoNode, fondo))
         return fail();
     fondo.priority = static_cast<uint8_t>(std::clamp(params.GetChild("PRIORITY").GetInt(0), 0, 255));
+    // Every part starts hidden: the window shows only when the controller slides it in.
+    fondo.bIsActive = false;
     m_pFondo = CreateChildControl<CUIC_Bitmap>("UIC_BITMAP", this);
     if (m_pFondo == nullptr || !m_pFondo->Init(fondo))
         return fail();
@@ -123,6 +125,7 @@ bool CUIC_VentanaInfoCursorBatalla::Start(const CSBNode& params)
                       static_cast<uint32_t>(std::clamp(colour.GetChild("B").GetInt(255), 0, 255));
     texto.fScale = titulo.GetChild("SCALE").GetFloat(1.0f);
     texto.bShadow = true;
+    texto.bIsActive = false;
     texto.hText = StrHandle("");
     m_iDYTitulo = titulo.GetChild("DY").GetInt(0);
     m_pTitulo = CreateChildControl<CUIC_Text>("UIC_TEXT", this);
@@ -302,8 +305,13 @@ void CUIC_VentanaInfoCursorBatalla::SetPosition(int32_t iX, int32_t iY)
             m_BitmapsProps[i]->SetPosition(iX + m_OffProps[i].iDX, iY + m_OffProps[i].iDY);
         if (m_TextosProps[i] != nullptr)
             m_TextosProps[i]->SetPosition(iX + m_OffTextos[i].iDX, iY + m_OffTextos[i].iDY);
-        if (m_ModifProps[i] != nullptr)
-            m_ModifProps[i]->SetPosition(iX + m_OffModifs[i].iDX, iY + m_OffModifs[i].iDY);
+        if (m_ModifProps[i] == nullptr)
+            continue;
+        // A modifier on show stays at the right end of its value text.
+        const bool bBeside = m_ModifProps[i]->IsActive() && m_TextosProps[i] != nullptr;
+        m_ModifProps[i]->SetPosition(bBeside ? m_TextosProps[i]->GetX() + m_TextosProps[i]->GetWidth()
+                                             : iX + m_OffModifs[i].iDX,
+                                     iY + m_OffModifs[i].iDY);
     }
 }
 
@@ -327,11 +335,12 @@ void CUIC_VentanaInfoCursorBatalla::SetTitle(const StrHandle& hText)
     if (m_pTitulo == nullptr || m_pFondo == nullptr)
         return;
     m_pTitulo->SetText(hText);
+    const bool bShown = m_pFondo->IsActive();
     const int32_t iFondo = m_pFondo->GetWidth();
     if (m_pTitulo->GetWidth() > iFondo && m_pTituloTiny != nullptr)
     {
         m_pTituloTiny->SetText(hText);
-        m_pTituloTiny->SetActive(m_bIsActive);
+        m_pTituloTiny->SetActive(bShown);
         m_pTitulo->SetActive(false);
         m_TinyTitle = true;
         const int32_t iDX = (iFondo - m_pTituloTiny->GetWidth()) / 2;
@@ -340,7 +349,7 @@ void CUIC_VentanaInfoCursorBatalla::SetTitle(const StrHandle& hText)
     }
     else
     {
-        m_pTitulo->SetActive(m_bIsActive);
+        m_pTitulo->SetActive(bShown);
         if (m_pTituloTiny != nullptr)
             m_pTituloTiny->SetActive(false);
         m_TinyTitle = false;
@@ -464,6 +473,7 @@ bool CUIC_VentanaInfoCursorBatallaEntidadDestruible::Start(const CSBNode& params
     m_PorcentajeVida.pTextDesc = CreateWindowText(this, vida.GetChild("DESC"));
     if (m_PorcentajeVida.pTextDesc == nullptr)
         return fail();
+    m_PorcentajeVida.pTextDesc->SetActive(false);
     const CSBNode info = vida.GetChild("INFO");
     if (info.IsEmpty())
         return fail();
@@ -485,6 +495,7 @@ bool CUIC_VentanaInfoCursorBatallaEntidadDestruible::Start(const CSBNode& params
     barra.iAlto = info.GetChild("SY").GetInt(0);
     barra.priority = static_cast<uint8_t>(std::clamp(info.GetChild("PRIORITY").GetInt(0) + 1, 0, 255));
     barra.uMaxValue = 100;
+    barra.bIsActive = false;
     m_PorcentajeVida.pBarra = CreateChildControl<CUIC_BarraPorcentaje>("UIC_BARRAPORCENTAJE", this);
     if (m_PorcentajeVida.pBarra == nullptr || !m_PorcentajeVida.pBarra->Init(barra))
         return fail();

@@ -86,7 +86,8 @@ bool CUIC_VentanaInfoTropa::Start(const CSBNode& params)
         return fail();
     m_CtrlInfo.pMoralFicticia->SetPriority(iPriority);
     m_CtrlInfo.pMoralFicticia->SetActive(false);
-    m_CtrlInfo.pMoralFicticia->SetPosition(iX + moral.GetChild("DX").GetInt(0), iY + moral.GetChild("DY").GetInt(0));
+    // The picture adds its own "DX", "DY" to the place it is given.
+    m_CtrlInfo.pMoralFicticia->SetPosition(iX, iY);
 
     const CSBNode barra = params.GetChild("BARRA_RESISTENCIA");
     m_CtrlInfo.pBarraResistencia = StartedChild<CUIC_BarraPorcentaje>(this, "UIC_BARRAPORCENTAJE", barra);
