@@ -56,7 +56,10 @@ public:
     void Select(std::vector<uint32_t> ids) { m_Groups[kGrupoSeleccion] = std::move(ids); }
 
     // ITroopSource
-    uint32_t GetFirstTropaId() const override { return m_Troops.empty() ? 0 : m_Troops.front().view.uIDTropa; }
+    uint32_t GetFirstTropaId() const override
+    {
+        return m_Troops.empty() ? 0 : m_Troops.front().view.uIDTropa;
+    }
     uint32_t GetNextTropaId(uint32_t uID) const override
     {
         for (size_t i = 0; i + 1 < m_Troops.size(); ++i)
@@ -158,7 +161,10 @@ public:
     std::array<std::vector<uint32_t>, kGrupoSeleccion + 1> m_Groups;
 
 private:
-    static bool Melee(const SFakeTroop& t, uint32_t uFase) { return t.view.uAccion == 5 && t.uFaseMelee == uFase; }
+    static bool Melee(const SFakeTroop& t, uint32_t uFase)
+    {
+        return t.view.uAccion == 5 && t.uFaseMelee == uFase;
+    }
     std::vector<const SFakeTroop*> Members(uint32_t uGrupo) const
     {
         std::vector<const SFakeTroop*> members;
@@ -171,7 +177,8 @@ private:
     template <class F> bool All(uint32_t uGrupo, F test) const
     {
         const auto members = Members(uGrupo);
-        return !members.empty() && std::all_of(members.begin(), members.end(), [&](const auto* p) { return test(*p); });
+        return !members.empty() &&
+               std::all_of(members.begin(), members.end(), [&](const auto* p) { return test(*p); });
     }
     template <class F> bool Any(uint32_t uGrupo, F test) const
     {

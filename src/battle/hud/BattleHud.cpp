@@ -13,8 +13,10 @@
 void RegisterBattleHudCreators()
 {
     CObjectFactory::RegisterCreator("UIC_BARRACONTROLTROPA", &CreateProcOf<CUIC_BarraControlTropa>);
-    CObjectFactory::RegisterCreator("UIC_PANELORDENESCOMBATETROPA", &CreateProcOf<CUIC_PanelOrdenesCombateTropa>);
-    CObjectFactory::RegisterCreator("UIC_PANELORDENESCOMBATEMANDO", &CreateProcOf<CUIC_PanelOrdenesCombateMando>);
+    CObjectFactory::RegisterCreator("UIC_PANELORDENESCOMBATETROPA",
+                                    &CreateProcOf<CUIC_PanelOrdenesCombateTropa>);
+    CObjectFactory::RegisterCreator("UIC_PANELORDENESCOMBATEMANDO",
+                                    &CreateProcOf<CUIC_PanelOrdenesCombateMando>);
     CObjectFactory::RegisterCreator("UIC_VENTANAINFOTROPA", &CreateProcOf<CUIC_VentanaInfoTropa>);
     CObjectFactory::RegisterCreator("UIC_BOTONINFOOFICIAL", &CreateProcOf<CUIC_BotonInfoOficial>);
     CObjectFactory::RegisterCreator("UIC_VENTANAINFOCURSORBATALLATROPA",

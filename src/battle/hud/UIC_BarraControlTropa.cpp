@@ -5,8 +5,8 @@
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
-#include "ui/framework/UIChildControl.h"
 #include "ui/framework/UIC_Boton.h"
+#include "ui/framework/UIChildControl.h"
 
 CUIC_BarraControlTropa::CUIC_BarraControlTropa(CProc* pParent) : CUIC(pParent) {}
 

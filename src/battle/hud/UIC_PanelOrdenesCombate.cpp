@@ -5,8 +5,8 @@
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
-#include "ui/framework/UIChildControl.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
+#include "ui/framework/UIChildControl.h"
 #include "ui/widgets/UIChildCreation.h"
 
 namespace
@@ -147,7 +147,10 @@ void CUIC_PanelOrdenesCombate::SetActive(bool bActive)
 // ---------------------------------------------------------------------------------------------------------
 // The commander's panel.
 
-CUIC_PanelOrdenesCombateMando::CUIC_PanelOrdenesCombateMando(CProc* pParent) : CUIC_PanelOrdenesCombate(pParent) {}
+CUIC_PanelOrdenesCombateMando::CUIC_PanelOrdenesCombateMando(CProc* pParent)
+    : CUIC_PanelOrdenesCombate(pParent)
+{
+}
 
 CUIC_PanelOrdenesCombateMando::~CUIC_PanelOrdenesCombateMando()
 {
@@ -415,7 +418,8 @@ void CUIC_PanelOrdenesCombateTropa::Refresh(const IHudGroups* pGrupos)
             EnableButton(uId, false);
     }
 
-    const bool bG2 = bActive && test(&IHudGroups::HasSeveralTroops) && m_iTacticaSeleccionada == TACTICA_GRUPOS;
+    const bool bG2 =
+        bActive && test(&IHudGroups::HasSeveralTroops) && m_iTacticaSeleccionada == TACTICA_GRUPOS;
 
     if (m_iTacticaSeleccionada != TACTICA_TROPAS)
     {
@@ -470,8 +474,8 @@ void CUIC_PanelOrdenesCombateTropa::Refresh(const IHudGroups* pGrupos)
 
     const bool bArtDispara = test(&IHudGroups::AnyArtilleryInRangedAttack);
     const bool bArtNoDispara = test(&IHudGroups::AnyArtilleryNotInRangedAttack);
-    const bool bArtilleria = bActive ? A && (bArtNoDispara || bArtDispara)
-                                     : A && test(&IHudGroups::AnyArtillery) && bArtNoDispara;
+    const bool bArtilleria =
+        bActive ? A && (bArtNoDispara || bArtDispara) : A && test(&IHudGroups::AnyArtillery) && bArtNoDispara;
     EnableButton(kANCA, bArtilleria);
     CUIC_Boton* pAnca = FindButton(kANCA);
     if (bArtilleria && pAnca != nullptr && !pAnca->IsSuspended())
@@ -499,7 +503,8 @@ void CUIC_PanelOrdenesCombateTropa::ShowFormationPreview(uint32_t uIndex) const
     if (m_UIGameBattleMain == nullptr)
         return;
     m_UIGameBattleMain->HideCursorWindow(true);
-    if (auto* pVentana = dynamic_cast<CUIC_VentanaInfoCursorBatallaGrupos*>(m_UIGameBattleMain->GetControl(kVICG)))
+    if (auto* pVentana =
+            dynamic_cast<CUIC_VentanaInfoCursorBatallaGrupos*>(m_UIGameBattleMain->GetControl(kVICG)))
         pVentana->ShowFormation(uIndex);
 }
 

@@ -234,9 +234,9 @@ void CUIC_VentanaInfoCursorBatalla::Stop()
 void CUIC_VentanaInfoCursorBatalla::Resume()
 {
     CUIC::Resume();
-    for (CUIC* pPart : {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo),
-                        static_cast<CUIC*>(m_pTituloTiny), static_cast<CUIC*>(m_BotonTropa),
-                        static_cast<CUIC*>(m_BitmapFondo)})
+    for (CUIC* pPart :
+         {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo), static_cast<CUIC*>(m_pTituloTiny),
+          static_cast<CUIC*>(m_BotonTropa), static_cast<CUIC*>(m_BitmapFondo)})
         SetRunning(pPart, true);
     for (uint32_t i = 0; i < kMaxProps; ++i)
     {
@@ -249,9 +249,9 @@ void CUIC_VentanaInfoCursorBatalla::Resume()
 void CUIC_VentanaInfoCursorBatalla::Suspend()
 {
     CUIC::Suspend();
-    for (CUIC* pPart : {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo),
-                        static_cast<CUIC*>(m_pTituloTiny), static_cast<CUIC*>(m_BotonTropa),
-                        static_cast<CUIC*>(m_BitmapFondo)})
+    for (CUIC* pPart :
+         {static_cast<CUIC*>(m_pFondo), static_cast<CUIC*>(m_pTitulo), static_cast<CUIC*>(m_pTituloTiny),
+          static_cast<CUIC*>(m_BotonTropa), static_cast<CUIC*>(m_BitmapFondo)})
         SetRunning(pPart, false);
     for (uint32_t i = 0; i < kMaxProps; ++i)
     {
@@ -432,8 +432,8 @@ void CUIC_VentanaInfoCursorBatalla::ShowTroopProperties(uint32_t uIDTropa)
         if (pModif != nullptr)
             pModif->SetActive(false);
     // Texts 2 and 3 show the fourth and the third figure.
-    const std::string textos[kMaxProps] = {std::to_string(F[0]) + "m.", std::to_string(F[1]), std::to_string(F[3]),
-                                           std::to_string(F[2])};
+    const std::string textos[kMaxProps] = {std::to_string(F[0]) + "m.", std::to_string(F[1]),
+                                           std::to_string(F[3]), std::to_string(F[2])};
     for (uint32_t i = 0; i < kMaxProps; ++i)
         if (m_TextosProps[i] != nullptr)
             m_TextosProps[i]->SetText(Text(textos[i]));
@@ -487,7 +487,8 @@ bool CUIC_VentanaInfoCursorBatallaEntidadDestruible::Start(const CSBNode& params
         iV = node.GetChild("V").GetInt(0);
         bAlpha = node.GetChild("ALPHA").GetBool(bAlpha);
     };
-    picture(info.GetChild("FONDO"), barra.hBarraFondo, barra.iUBarraFondo, barra.iVBarraFondo, barra.bAlphaFondo);
+    picture(info.GetChild("FONDO"), barra.hBarraFondo, barra.iUBarraFondo, barra.iVBarraFondo,
+            barra.bAlphaFondo);
     picture(info.GetChild("SUPERIOR"), barra.hBarraSup, barra.iUBarraSup, barra.iVBarraSup, barra.bAlphaSup);
     barra.iXPos = info.GetChild("X").GetInt(0);
     barra.iYPos = info.GetChild("Y").GetInt(0);
@@ -539,13 +540,13 @@ void CUIC_VentanaInfoCursorBatallaEntidadDestruible::SetPosition(int32_t iX, int
 {
     // The health line sits in the description column and the value column like the troop lines.
     const auto iLineX = iX + static_cast<int32_t>(m_ValoresEspaciado.uDXMargen);
-    const auto iLineY =
-        iY + static_cast<int32_t>(m_ValoresEspaciado.uDYMargen) + static_cast<int32_t>(m_PorcentajeVida.uDYLine);
+    const auto iLineY = iY + static_cast<int32_t>(m_ValoresEspaciado.uDYMargen) +
+                        static_cast<int32_t>(m_PorcentajeVida.uDYLine);
     if (m_PorcentajeVida.pTextDesc != nullptr)
         m_PorcentajeVida.pTextDesc->SetPosition(iLineX, iLineY);
     if (m_PorcentajeVida.pBarra != nullptr)
-        m_PorcentajeVida.pBarra->SetPosition(iLineX + static_cast<int32_t>(m_ValoresEspaciado.uDXDescInfoSpace),
-                                             iLineY);
+        m_PorcentajeVida.pBarra->SetPosition(
+            iLineX + static_cast<int32_t>(m_ValoresEspaciado.uDXDescInfoSpace), iLineY);
     CUIC_VentanaInfoCursorBatalla::SetPosition(iX, iY);
 }
 

@@ -1,7 +1,7 @@
 // CUIC_VentanaInfoCursorBatalla: the base of the information windows that slide in over what the cursor
 // points at: a background, a title that falls back to a smaller font when it does not fit, an optional
-// troop button and up to four troop figures with their modifiers. CUIC_VentanaInfoCursorBatallaEntidadDestruible
-// adds a health line: a description and a bar.
+// troop button and up to four troop figures with their modifiers.
+// CUIC_VentanaInfoCursorBatallaEntidadDestruible adds a health line: a description and a bar.
 #pragma once
 
 #include "battle/hud/HudTroops.h"

@@ -101,7 +101,8 @@ void CUIC_VentanaInfoCursorBatallaEdificio::SetActive(bool bActive)
 {
     if (m_uIDEdificio != kNinguno)
         for (const sHueco& hueco : m_Huecos)
-            for (CUIC* pPart : {static_cast<CUIC*>(hueco.pMarco), static_cast<CUIC*>(hueco.pImgTropa), hueco.pBtnInfoTropa})
+            for (CUIC* pPart :
+                 {static_cast<CUIC*>(hueco.pMarco), static_cast<CUIC*>(hueco.pImgTropa), hueco.pBtnInfoTropa})
                 if (pPart != nullptr)
                     pPart->SetActive(bActive);
     m_bShowTropaInfo = m_uIDTropa != 0;
@@ -145,7 +146,8 @@ void CUIC_VentanaInfoCursorBatallaEdificio::ShowTroop(uint32_t uIDTropa)
     ShowTroopProperties(uIDTropa);
 }
 
-bool CUIC_VentanaInfoCursorBatallaEdificio::Fill(uint32_t uEdificio, uint32_t uModulo, const THudBuildingList& list)
+bool CUIC_VentanaInfoCursorBatallaEdificio::Fill(uint32_t uEdificio, uint32_t uModulo,
+                                                 const THudBuildingList& list)
 {
     const game::CConstruccion* pEdificio = uEdificio < list.size() ? list[uEdificio] : nullptr;
     if (pEdificio == nullptr)
@@ -179,7 +181,8 @@ bool CUIC_VentanaInfoCursorBatallaEdificio::Fill(uint32_t uEdificio, uint32_t uM
     if (modulos.size() >= 2)
     {
         std::u16string title = StrHandleGetWString(hName.Id());
-        title += FormatText(std::u16string_view(u" - %u / %u"), uModulo + 1, static_cast<uint32_t>(modulos.size()));
+        title += FormatText(std::u16string_view(u" - %u / %u"), uModulo + 1,
+                            static_cast<uint32_t>(modulos.size()));
         SetTitle(StrHandle(title.c_str()));
     }
     else
@@ -225,13 +228,15 @@ void CUIC_VentanaInfoCursorBatallaEdificio::CloseIfShown(uint32_t uEdificio, uin
         Close();
 }
 
-void CUIC_VentanaInfoCursorBatallaEdificio::SetResistance(uint32_t uValor, uint32_t uEdificio, uint32_t uModulo)
+void CUIC_VentanaInfoCursorBatallaEdificio::SetResistance(uint32_t uValor, uint32_t uEdificio,
+                                                          uint32_t uModulo)
 {
     if (IsShown(uEdificio, uModulo))
         SetHealthValue(uValor);
 }
 
-void CUIC_VentanaInfoCursorBatallaEdificio::OnTroopEntered(uint32_t uIDTropa, uint32_t uEdificio, uint32_t uModulo)
+void CUIC_VentanaInfoCursorBatallaEdificio::OnTroopEntered(uint32_t uIDTropa, uint32_t uEdificio,
+                                                           uint32_t uModulo)
 {
     if (!IsShown(uEdificio, uModulo))
         return;

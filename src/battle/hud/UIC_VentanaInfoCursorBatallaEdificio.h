@@ -44,7 +44,8 @@ public:
 
     /// The module shown only moves; another one is closed first. Nothing shows for a building or module
     /// the list does not hold.
-    void ShowForModule(int32_t iX, int32_t iY, uint32_t uEdificio, uint32_t uModulo, const THudBuildingList& list);
+    void ShowForModule(int32_t iX, int32_t iY, uint32_t uEdificio, uint32_t uModulo,
+                       const THudBuildingList& list);
     void Close();
     void CloseIfShown(uint32_t uEdificio, uint32_t uModulo);
     void SetResistance(uint32_t uValor, uint32_t uEdificio, uint32_t uModulo);

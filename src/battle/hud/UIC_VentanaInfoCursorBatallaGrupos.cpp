@@ -18,8 +18,9 @@ bool CUIC_VentanaInfoCursorBatallaGrupos::Start(const CSBNode& params)
     const CSBNode info = params.GetChild("INFOGRUPOS");
     if (info.IsEmpty())
         return m_bInit;
-    static constexpr const char* kKeys[kMaxFormaciones] = {"BITMAP_FORM_IAC", "BITMAP_FORM_CIA", "BITMAP_FORM_ACI",
-                                                           "BITMAP_FORM_TGA", "BITMAP_FORM_TGB", "BITMAP_FORM_TGC"};
+    static constexpr const char* kKeys[kMaxFormaciones] = {"BITMAP_FORM_IAC", "BITMAP_FORM_CIA",
+                                                           "BITMAP_FORM_ACI", "BITMAP_FORM_TGA",
+                                                           "BITMAP_FORM_TGB", "BITMAP_FORM_TGC"};
     for (const char* pszKey : kKeys)
     {
         const CSBNode entry = info.GetChild(pszKey);

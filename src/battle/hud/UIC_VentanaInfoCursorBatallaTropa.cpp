@@ -16,7 +16,8 @@ CUIC_VentanaInfoCursorBatallaTropa::CUIC_VentanaInfoCursorBatallaTropa(CProc* pP
 
 CUIC_VentanaInfoCursorBatallaTropa::~CUIC_VentanaInfoCursorBatallaTropa() = default;
 
-const CUIC_VentanaInfoCursorBatallaTropa::sTextInfo& CUIC_VentanaInfoCursorBatallaTropa::GetLinea(uint32_t i) const
+const CUIC_VentanaInfoCursorBatallaTropa::sTextInfo&
+CUIC_VentanaInfoCursorBatallaTropa::GetLinea(uint32_t i) const
 {
     const sTextInfo* lines[4] = {&m_TipoTropa, &m_NumBatallones, &m_NumUnidades, &m_OficialMando};
     return *lines[std::min(i, 3u)];
@@ -176,7 +177,8 @@ bool CUIC_VentanaInfoCursorBatallaTropa::Fill(uint32_t uIDTropa)
     const svcDefTropas* pDefs = m_DefTropas.Get();
     const SBatallon* pBatallon =
         pEstado != nullptr ? pEstado->GetBatallon(pTropas->GetIDBatallon(uIDTropa)) : nullptr;
-    const sDefTropa* pDef = pBatallon != nullptr && pDefs != nullptr ? pDefs->GetDef(pBatallon->uIdxIDDef) : nullptr;
+    const sDefTropa* pDef =
+        pBatallon != nullptr && pDefs != nullptr ? pDefs->GetDef(pBatallon->uIdxIDDef) : nullptr;
     SetTitle(pDef != nullptr ? pDef->hName : StrHandle(""));
     KillTroopButton();
     CreateTroopButton(uIDTropa);

@@ -41,7 +41,8 @@ bool CUIC_BotonInfoCombatiente::Init(const sUICBotonInfoCombatienteInitParams& p
 bool CUIC_BotonInfoCombatiente::CreateIndicador(const sUICBotonInfoCombatienteInitParams& params)
 {
     KillChild(m_pIndicadorActividad);
-    auto* pIndicador = CreateChildControl<CUIC_IndicadorActividadCombatiente>("UIC_INDICADORACTIVIDADCOMBATIENTE", this);
+    auto* pIndicador =
+        CreateChildControl<CUIC_IndicadorActividadCombatiente>("UIC_INDICADORACTIVIDADCOMBATIENTE", this);
     if (pIndicador == nullptr)
         return false;
     if (!pIndicador->Init(params.actividadParams))

@@ -3,8 +3,8 @@
 
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
-#include "ui/framework/UIChildControl.h"
 #include "ui/framework/UIC_Text.h"
+#include "ui/framework/UIChildControl.h"
 #include "ui/widgets/UIChildCreation.h"
 
 #include <string>
@@ -43,7 +43,8 @@ bool ReadBotonInfoTropaParams(const CSBNode& node, CUIC_BotonInfoTropa::sUICBoto
     const CSBNode barra = info.GetChild("BARRA");
     const CSBNode fatiga = node.GetChild("BARRA_FATIGA");
     const CSBNode experiencia = node.GetChild("BARRA_EXPERIENCIA");
-    if (text.IsEmpty() || barra.IsEmpty() || !barra.HasKey("SUPERIOR") || fatiga.IsEmpty() || experiencia.IsEmpty())
+    if (text.IsEmpty() || barra.IsEmpty() || !barra.HasKey("SUPERIOR") || fatiga.IsEmpty() ||
+        experiencia.IsEmpty())
         return false;
 
     params.hFontTextBarra = text.GetChild("FONT").GetValueHandle(params.hFontTextBarra);

@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr const char* kIndicadorKeys[CUIC_IndicadorActividadCombatiente::IND_COUNT] = {"MOVIMIENTO", "COMBATE",
-                                                                                        "APOSTAR"};
+constexpr const char* kIndicadorKeys[CUIC_IndicadorActividadCombatiente::IND_COUNT] = {"MOVIMIENTO",
+                                                                                       "COMBATE", "APOSTAR"};
 
 /// Which pictures an action shows, by indicator; actions past the table show none.
 constexpr bool kShown[][CUIC_IndicadorActividadCombatiente::IND_COUNT] = {
@@ -27,8 +27,9 @@ constexpr bool kShown[][CUIC_IndicadorActividadCombatiente::IND_COUNT] = {
 };
 } // namespace
 
-bool ReadIndicadorActividadParams(const CSBNode& node,
-                                  CUIC_IndicadorActividadCombatiente::sUICIndicadorActividadCombatienteInitParams& params)
+bool ReadIndicadorActividadParams(
+    const CSBNode& node,
+    CUIC_IndicadorActividadCombatiente::sUICIndicadorActividadCombatienteInitParams& params)
 {
     if (!ReadBaseParams(node, params))
         return false;

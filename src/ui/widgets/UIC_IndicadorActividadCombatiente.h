@@ -40,7 +40,10 @@ public:
     /// Shows the pictures of the action; an inactive indicator shows none.
     void SetActividad(uint32_t uAccion);
 
-    CUIC_Bitmap* GetIndicador(uint32_t uIndex) const { return uIndex < IND_COUNT ? m_Indicadores[uIndex] : nullptr; }
+    CUIC_Bitmap* GetIndicador(uint32_t uIndex) const
+    {
+        return uIndex < IND_COUNT ? m_Indicadores[uIndex] : nullptr;
+    }
 
 private:
     CUIC_Bitmap* m_Indicadores[IND_COUNT] = {};
@@ -49,5 +52,6 @@ private:
 
 /// The base keys, then "MOVIMIENTO", "COMBATE" and "APOSTAR", each a picture block; false when one is
 /// missing or unreadable.
-bool ReadIndicadorActividadParams(const CSBNode& node,
-                                  CUIC_IndicadorActividadCombatiente::sUICIndicadorActividadCombatienteInitParams& params);
+bool ReadIndicadorActividadParams(
+    const CSBNode& node,
+    CUIC_IndicadorActividadCombatiente::sUICIndicadorActividadCombatienteInitParams& params);

@@ -37,16 +37,16 @@ template <class T> T* Started(T* pControl, bool bStarted)
 }
 } // namespace
 
-CUIC_Bitmap* CreateChildBitmap(const char* key, CUIC* pParent, const CUIC_Bitmap::sUICBitmapInitParams& params,
-                               uint32_t uId)
+CUIC_Bitmap* CreateChildBitmap(const char* key, CUIC* pParent,
+                               const CUIC_Bitmap::sUICBitmapInitParams& params, uint32_t uId)
 {
     auto* pChild = MakeChild<CUIC_Bitmap>(key, pParent, uId);
     return Started(pChild, pChild != nullptr && pChild->Init(params));
 }
 
-CUIC_BarraPorcentaje* CreateChildBarraPorcentaje(const char* key, CUIC* pParent,
-                                                 const CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams& params,
-                                                 uint32_t uId)
+CUIC_BarraPorcentaje*
+CreateChildBarraPorcentaje(const char* key, CUIC* pParent,
+                           const CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams& params, uint32_t uId)
 {
     auto* pChild = MakeChild<CUIC_BarraPorcentaje>(key, pParent, uId);
     return Started(pChild, pChild != nullptr && pChild->Init(params));

@@ -10,12 +10,12 @@
 class CSBNode;
 
 /// Null when the key makes no picture or its Init fails (the child is killed).
-CUIC_Bitmap* CreateChildBitmap(const char* key, CUIC* pParent, const CUIC_Bitmap::sUICBitmapInitParams& params,
-                               uint32_t uId);
+CUIC_Bitmap* CreateChildBitmap(const char* key, CUIC* pParent,
+                               const CUIC_Bitmap::sUICBitmapInitParams& params, uint32_t uId);
 /// Null when the key makes no bar or its Init fails (the child is killed).
-CUIC_BarraPorcentaje* CreateChildBarraPorcentaje(const char* key, CUIC* pParent,
-                                                 const CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams& params,
-                                                 uint32_t uId);
+CUIC_BarraPorcentaje*
+CreateChildBarraPorcentaje(const char* key, CUIC* pParent,
+                           const CUIC_BarraPorcentaje::sUICBarraPorcentajeInitParams& params, uint32_t uId);
 /// Null when the key makes no control or its Start on the block fails (the child is killed).
 CUIC* CreateChildControl(const char* key, CUIC* pParent, const CSBNode& node, uint32_t uId);
 

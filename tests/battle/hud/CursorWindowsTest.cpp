@@ -1,17 +1,13 @@
 // The cursor information windows over a troop, a building module and the group arrangements, the troop
 // information window and the officer button, over the fake battle world, a campaign state with its
 // battalions and the troop definitions.
-#include "HudFixture.h"
 #include "../../ui/CaseName.h"
+#include "HudWorld.h"
 #include "battle/hud/UIC_BotonInfoOficial.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "battle/hud/UIC_VentanaInfoTropa.h"
-#include "campaign/defs/TropaDefs.h"
-#include "defs/DefsTestSupport.h"
-#include "support/FakeBattleBuilding.h"
-#include "support/FakeEstadoJuego.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
 
 #include <fstream>
@@ -43,19 +39,20 @@ std::string WindowBlock(const std::string& skip = "")
     }
     props += "] ";
     texts += "] ";
-    std::string block = ".PRIORITY 3 .DXCURSOR 10 .DYCURSOR 12 "
-                        ".INFO_VENTANA [ .DXMARGEN 8 .DYMARGEN 20 .DYLINE_SIZE 16 .DXDESC_INFO_SPACE 10 "
-                        ".TITLEFORMAT [ .TEXT \"FMT\" ] .STARTPOSX 1024 .FINALPOSX 800 "
-                        ".PORCENTAJE_VIDA [ .DESC [ .TEXT \"Men\" ] .INFO [ .SX 100 .SY 8 .SUPERIOR [ .FILE "
-                        "\"pic.png\" ] ] .LINE 3 ] " +
-                        Line("TIPO", "Kind", 0) + Line("NUM_BATALLONES", "Battalions", 1) +
-                        Line("NUM_UNIDADES", "Soldiers", 1) + Line("OFICIAL", "Officer", 2) +
-                        ".TROPAS_APOSTADAS [ .MARCO [ .FILE \"pic.png\" .SX 20 .SY 20 .DXSPACE 4 .DYMARGEN 50 "
-                        ".MAXMARCOS 2 ] ] ] "
-                        ".FONDO [ .FILE \"pic.png\" .X 0 .Y 0 .SX 200 .SY 120 ] "
-                        ".TITULO [ .DY 4 ] .TITULO_TINY [ .SCALE 0.5 ] "
-                        ".DATOS_VENTANA [ .BITMAP_FONDO_PARAMS [ .FILE \"pic.png\" .Y 60 .SX 200 .SY 60 ] " +
-                        props + texts + ".BOTONTROPA_DX 4 .BOTONTROPA_DY 130 ] ";
+    std::string block =
+        ".PRIORITY 3 .DXCURSOR 10 .DYCURSOR 12 "
+        ".INFO_VENTANA [ .DXMARGEN 8 .DYMARGEN 20 .DYLINE_SIZE 16 .DXDESC_INFO_SPACE 10 "
+        ".TITLEFORMAT [ .TEXT \"FMT\" ] .STARTPOSX 1024 .FINALPOSX 800 "
+        ".PORCENTAJE_VIDA [ .DESC [ .TEXT \"Men\" ] .INFO [ .SX 100 .SY 8 .SUPERIOR [ .FILE "
+        "\"pic.png\" ] ] .LINE 3 ] " +
+        Line("TIPO", "Kind", 0) + Line("NUM_BATALLONES", "Battalions", 1) +
+        Line("NUM_UNIDADES", "Soldiers", 1) + Line("OFICIAL", "Officer", 2) +
+        ".TROPAS_APOSTADAS [ .MARCO [ .FILE \"pic.png\" .SX 20 .SY 20 .DXSPACE 4 .DYMARGEN 50 "
+        ".MAXMARCOS 2 ] ] ] "
+        ".FONDO [ .FILE \"pic.png\" .X 0 .Y 0 .SX 200 .SY 120 ] "
+        ".TITULO [ .DY 4 ] .TITULO_TINY [ .SCALE 0.5 ] "
+        ".DATOS_VENTANA [ .BITMAP_FONDO_PARAMS [ .FILE \"pic.png\" .Y 60 .SX 200 .SY 60 ] " +
+        props + texts + ".BOTONTROPA_DX 4 .BOTONTROPA_DY 130 ] ";
     if (!skip.empty())
     {
         const size_t at = block.find("." + skip + " [");
@@ -82,29 +79,15 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
-        ASSERT_TRUE(LoadConverterEntries(m_Converter, {{DEFCTX_PAISES, 1, "FRANCIA"},
-                                                       {DEFCTX_TROPAS, 1, "INFANTERIA"},
-                                                       {DEFCTX_TROPAS, 2, "GUARDIA"}}));
-        ASSERT_TRUE(LoadPayload(m_Defs,
-                                [](CDefWriter& writer)
-                                {
-                                    writer.WriteU32(2);
-                                    for (uint32_t uIdx : {1u, 2u})
-                                    {
-                                        sDefTropa def;
-                                        def.uIdxIDThis = uIdx;
-                                        def.hName = StrHandle(uIdx == 1 ? "Line infantry" : "Old guard");
-                                        def.hDesc = StrHandle("D");
-                                        def.uIdxPais = 1;
-                                        def.Write(writer);
-                                    }
-                                }));
+        ASSERT_TRUE(
+            LoadTroopDefs(m_Converter, m_Defs, "INFANTERIA", "Line infantry", "GUARDIA", "Old guard"));
         m_pHolder->Offer<svcDefTropas>(&m_Defs);
         m_pHolder->Offer<svcEstadoJuego>(&m_Estado);
         // The guard has a button style of its own, with a wider strength bar.
         std::ofstream(m_Dir.Path() / "styles.sb")
             << ".BTNTROPA_PARAMS [ [ .KEY \"DEFAULT_BTN_INFO_TROPA\" .PARAMS [ " << troop_blocks::Block()
-            << " ] ] [ .KEY \"NEUTRAL_GUARDIA_BTN_INFO_TROPA\" .PARAMS [ " << troop_blocks::Block("INFO_PORCENTAJE")
+            << " ] ] [ .KEY \"NEUTRAL_GUARDIA_BTN_INFO_TROPA\" .PARAMS [ "
+            << troop_blocks::Block("INFO_PORCENTAJE")
             << ".INFO_PORCENTAJE [ .TEXT [ ] .BARRA [ .SX 60 .SUPERIOR [ .FILE \"pic.png\" ] ] ] ] ] ]";
         ASSERT_TRUE(LoadUIStyles(StrHandle("styles.sb"), true));
         AddTroop(7, 3, 250, 1);
@@ -117,13 +100,7 @@ protected:
     }
     SFakeTroop& AddTroop(uint32_t uID, uint32_t uUnidades, int32_t iVida, uint32_t uIdxDef)
     {
-        SFakeTroop& troop = m_World.AddTroop(uID, uUnidades);
-        troop.view.iVidaTotal = iVida;
-        SBatallon batallon;
-        batallon.uIDBatallon = troop.uIDBatallon;
-        batallon.uIdxIDDef = uIdxDef;
-        m_Estado.m_Batallones[troop.uIDBatallon] = batallon;
-        return troop;
+        return AddBattalionTroop(m_World, m_Estado, uID, uUnidades, iVida, uIdxDef);
     }
     template <class T> T* Window(const char* key, const std::string& block, bool* pStarted = nullptr)
     {
@@ -135,7 +112,8 @@ protected:
     }
     CUIC_VentanaInfoCursorBatallaEdificio* BuildingWindow()
     {
-        return Window<CUIC_VentanaInfoCursorBatallaEdificio>("UIC_VENTANAINFOCURSORBATALLAEDIFICIO", WindowBlock());
+        return Window<CUIC_VentanaInfoCursorBatallaEdificio>("UIC_VENTANAINFOCURSORBATALLAEDIFICIO",
+                                                             WindowBlock());
     }
 
     svcIdxDefsConverter m_Converter;
@@ -270,15 +248,23 @@ TEST_P(TroopFiguresTest, FiguresAndModifiersFillTheirTexts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Figures, TroopFiguresTest,
-    ::testing::Values(SFiguresCase{{120, 40, 7, 9}, {0, -3, 0, 0}, {"120m.", "40 - ", "9", "7"}, {"", "3%", "", ""},
-                                   "MinusThreeBesideForty"},
-                      SFiguresCase{{1, 2, 3, 4}, {5, 0, 6, 7}, {"1m. + ", "2", "4 + ", "3 + "}, {"5", "", "7%", "6%"},
-                                   "SecondAndThirdTradePlaces"},
-                      SFiguresCase{{1, 0, 0, 0}, {0, -2, -2, 2}, {"1m.", "0", "0 + ", "0"}, {"", "", "2%", ""},
-                                   "NoLossShownOnANothing"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Figures, TroopFiguresTest,
+                         ::testing::Values(SFiguresCase{{120, 40, 7, 9},
+                                                        {0, -3, 0, 0},
+                                                        {"120m.", "40 - ", "9", "7"},
+                                                        {"", "3%", "", ""},
+                                                        "MinusThreeBesideForty"},
+                                           SFiguresCase{{1, 2, 3, 4},
+                                                        {5, 0, 6, 7},
+                                                        {"1m. + ", "2", "4 + ", "3 + "},
+                                                        {"5", "", "7%", "6%"},
+                                                        "SecondAndThirdTradePlaces"},
+                                           SFiguresCase{{1, 0, 0, 0},
+                                                        {0, -2, -2, 2},
+                                                        {"1m.", "0", "0 + ", "0"},
+                                                        {"", "", "2%", ""},
+                                                        "NoLossShownOnANothing"}),
+                         CaseName());
 
 TEST_F(CursorWindowsTest, OnlyFourPropertyEntriesAreMadeAndTheyFollowTheWindow)
 {
@@ -304,8 +290,8 @@ TEST_F(CursorWindowsTest, AWindowWithoutItsRequiredBlocksMakesNothing)
     for (const char* pszSkip : {"MARCO", "PORCENTAJE_VIDA"})
     {
         bool bStarted = true;
-        Window<CUIC_VentanaInfoCursorBatallaEdificio>("UIC_VENTANAINFOCURSORBATALLAEDIFICIO", WindowBlock(pszSkip),
-                                                      &bStarted);
+        Window<CUIC_VentanaInfoCursorBatallaEdificio>("UIC_VENTANAINFOCURSORBATALLAEDIFICIO",
+                                                      WindowBlock(pszSkip), &bStarted);
         EXPECT_FALSE(bStarted) << pszSkip;
     }
     std::string block = WindowBlock();
@@ -383,8 +369,10 @@ TEST_F(CursorWindowsTest, AGroupsWindowKeepsThePicturesItFindsInOrder)
     auto* pWindow = Window<CUIC_VentanaInfoCursorBatallaGrupos>(
         "UIC_VENTANAINFOCURSORBATALLAGRUPOS",
         ".FONDO [ .FILE \"pic.png\" .SX 60 .SY 40 ] .TITULO [ ] .INFOGRUPOS [ "
-        ".BITMAP_FORM_IAC [ .PARAMS [ .FILE \"pic.png\" .U 1 ] ] .BITMAP_FORM_ACI [ .PARAMS [ .FILE \"pic.png\" .U 3 ] ] "
-        ".BITMAP_FORM_TGA [ .PARAMS [ .FILE \"pic.png\" .U 4 ] ] .BITMAP_FORM_TGB [ .PARAMS [ .FILE \"pic.png\" .U 5 ] ] "
+        ".BITMAP_FORM_IAC [ .PARAMS [ .FILE \"pic.png\" .U 1 ] ] .BITMAP_FORM_ACI [ .PARAMS [ .FILE "
+        "\"pic.png\" .U 3 ] ] "
+        ".BITMAP_FORM_TGA [ .PARAMS [ .FILE \"pic.png\" .U 4 ] ] .BITMAP_FORM_TGB [ .PARAMS [ .FILE "
+        "\"pic.png\" .U 5 ] ] "
         ".BITMAP_FORM_TGC [ .PARAMS [ .FILE \"pic.png\" .U 6 ] ] ]");
     EXPECT_EQ(pWindow->GetTipoVentana(), 2u);
     const auto& pictures = pWindow->GetBitmapsFormacion();
@@ -405,9 +393,10 @@ TEST_F(CursorWindowsTest, AGroupsWindowKeepsThePicturesItFindsInOrder)
 TEST_F(CursorWindowsTest, TheTroopInformationWindowShowsOnlyItsBackground)
 {
     auto* pWindow = Window<CUIC_VentanaInfoTropa>(
-        "UIC_VENTANAINFOTROPA",
-        ".FONDO [ .FILE \"pic.png\" .X 10 .Y 20 .SX 100 .SY 50 ] .MORAL_FICTICIA [ .FILE \"pic.png\" .SX 8 .SY 8 .DX 5 "
-        ".DY 6 ] .BARRA_RESISTENCIA [ .SUPERIOR [ .FILE \"pic.png\" ] .SX 40 .SY 4 .DX 30 ] .GRAFICOS_TROPAS \"g.sb\"");
+        "UIC_VENTANAINFOTROPA", ".FONDO [ .FILE \"pic.png\" .X 10 .Y 20 .SX 100 .SY 50 ] .MORAL_FICTICIA [ "
+                                ".FILE \"pic.png\" .SX 8 .SY 8 .DX 5 "
+                                ".DY 6 ] .BARRA_RESISTENCIA [ .SUPERIOR [ .FILE \"pic.png\" ] .SX 40 .SY 4 "
+                                ".DX 30 ] .GRAFICOS_TROPAS \"g.sb\"");
     pWindow->SetActive(true);
     const auto& parts = pWindow->GetCtrlInfo();
     EXPECT_TRUE(parts.pImgFondo->IsActive());
@@ -426,8 +415,8 @@ TEST_F(CursorWindowsTest, TheTroopInformationWindowShowsOnlyItsBackground)
 
 TEST_F(CursorWindowsTest, TheOfficerButtonIsACombatantButton)
 {
-    auto* pButton = MakeUnder<CUIC_BotonInfoOficial>("UIC_BOTONINFOOFICIAL", 3,
-                                                     std::string(troop_blocks::kBoton) + troop_blocks::kIndicadores);
+    auto* pButton = MakeUnder<CUIC_BotonInfoOficial>(
+        "UIC_BOTONINFOOFICIAL", 3, std::string(troop_blocks::kBoton) + troop_blocks::kIndicadores);
     EXPECT_EQ(pButton->GetTipoCombatiente(), 0u);
     pButton->SetActive(true);
     pButton->SetCombatiente(3);

@@ -52,7 +52,8 @@ protected:
     }
 
     /// A control of the key under the recorder, reporting to it, started from the block.
-    template <class T> T* MakeUnder(const char* key, uint32_t uId, const std::string& block, bool* pStarted = nullptr)
+    template <class T>
+    T* MakeUnder(const char* key, uint32_t uId, const std::string& block, bool* pStarted = nullptr)
     {
         auto* pControl = dynamic_cast<T*>(CObjectFactory::Create(key, m_pRecorder));
         EXPECT_NE(pControl, nullptr);

@@ -1,12 +1,12 @@
 // The troop control bar and its troop orders panel: which buttons a refresh enables and shows for the
 // selection of the fake world, the exclusive and two-state buttons, the tactics sets, the messages the bar
 // relays to the screen and the blocks they refuse.
-#include "HudFixture.h"
 #include "../../ui/CaseName.h"
+#include "HudFixture.h"
+#include "app/input/InputEvents.h"
 #include "battle/hud/UIC_BarraControlTropa.h"
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
-#include "app/input/InputEvents.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 
 #include <string>
@@ -32,8 +32,8 @@ std::string Button(const char* pszId, const char* pszKey = "UIC_BOTONTEXTO", con
 std::string Panel(const std::string& skip = "")
 {
     std::string acciones = ".ACCIONES [ ";
-    for (const char* pszId : {"BADI", "BACC", "BIRA", "DESA", "BPAR", "BMDF", "BMAG", "BTGW", "BTGR", "BHPO", "ANCA",
-                              "ZBCT"})
+    for (const char* pszId :
+         {"BADI", "BACC", "BIRA", "DESA", "BPAR", "BMDF", "BMAG", "BTGW", "BTGR", "BHPO", "ANCA", "ZBCT"})
         acciones += Button(pszId);
     acciones += Button("REFU", "UIC_BOTONINTERMITENTE",
                        ".FONDO [ .SX 20 .SY 20 .SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] "
@@ -117,7 +117,8 @@ TEST_P(OrderFlagsTest, EachFlagBitEnablesItsButtons)
     Refresh();
     for (const char* pszId : {"BADI", "BACC", "BPAR", "BIRA", "DESA", "BFCO", "BFCD", "BFLT"})
     {
-        const bool bExpected = std::find_if(GetParam().enabled.begin(), GetParam().enabled.end(), [pszId](const char* p)
+        const bool bExpected = std::find_if(GetParam().enabled.begin(), GetParam().enabled.end(),
+                                            [pszId](const char* p)
                                             { return std::string(p) == pszId; }) != GetParam().enabled.end();
         EXPECT_EQ(Enabled(pszId), bExpected) << pszId;
     }
@@ -342,7 +343,8 @@ TEST_F(OrderBarTest, ArrangementButtonsPreviewInTheGroupsWindow)
 {
     auto* pVentana = MakeUnder<CUIC_VentanaInfoCursorBatallaGrupos>(
         "UIC_VENTANAINFOCURSORBATALLAGRUPOS", FourCC("VICG"),
-        ".FONDO [ .FILE \"pic.png\" .SX 60 .SY 40 ] .TITULO [ ] .INFOGRUPOS [ .BITMAP_FORM_IAC [ .PARAMS [ .FILE "
+        ".FONDO [ .FILE \"pic.png\" .SX 60 .SY 40 ] .TITULO [ ] .INFOGRUPOS [ .BITMAP_FORM_IAC [ .PARAMS [ "
+        ".FILE "
         "\"pic.png\" ] ] .BITMAP_FORM_CIA [ .PARAMS [ .FILE \"pic.png\" ] ] ]");
     m_Controller.m_Controls[FourCC("VICG")] = pVentana;
     sUIMsg msg;

@@ -1,8 +1,8 @@
 // The troop information button: its activity pictures, group caption, strength and fatigue bars and rank
 // picture as the troop and groups of the fake world give them, and the blocks it refuses.
-#include "WidgetFixture.h"
-#include "TroopButtonBlocks.h"
 #include "../CaseName.h"
+#include "TroopButtonBlocks.h"
+#include "WidgetFixture.h"
 #include "support/FakeBattleWorld.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
@@ -34,7 +34,8 @@ protected:
 
     CUIC_BotonInfoTropa* MakeButton(const std::string& block, bool* pStarted = nullptr)
     {
-        auto* pButton = dynamic_cast<CUIC_BotonInfoTropa*>(CObjectFactory::Create("UIC_BOTONINFOTROPA", m_pHolder));
+        auto* pButton =
+            dynamic_cast<CUIC_BotonInfoTropa*>(CObjectFactory::Create("UIC_BOTONINFOTROPA", m_pHolder));
         EXPECT_NE(pButton, nullptr);
         pButton->m_uFliID = 7;
         const bool bStarted = pButton->Start(ParseSbText(block));
@@ -83,17 +84,20 @@ TEST_P(TroopActivityTest, ShowsThePicturesOfTheAction)
     EXPECT_EQ(Indicators(*pButton), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Actions, TroopActivityTest,
-    ::testing::Values(SActividad{0, {false, false, false}, "Halted"}, SActividad{1, {false, false, false}, "Reforming"},
-                      SActividad{2, {true, false, false}, "Moving"}, SActividad{3, {false, true, false}, "Ranged"},
-                      SActividad{4, {false, false, false}, "Dead"}, SActividad{5, {false, true, false}, "Melee"},
-                      SActividad{6, {false, false, false}, "MeleeHolding"},
-                      SActividad{7, {false, false, true}, "Holding"},
-                      SActividad{8, {false, true, true}, "FiringWhileHolding"},
-                      SActividad{9, {false, true, false}, "Charge"}, SActividad{10, {false, false, false}, "Square"},
-                      SActividad{1000, {false, false, false}, "Unknown"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Actions, TroopActivityTest,
+                         ::testing::Values(SActividad{0, {false, false, false}, "Halted"},
+                                           SActividad{1, {false, false, false}, "Reforming"},
+                                           SActividad{2, {true, false, false}, "Moving"},
+                                           SActividad{3, {false, true, false}, "Ranged"},
+                                           SActividad{4, {false, false, false}, "Dead"},
+                                           SActividad{5, {false, true, false}, "Melee"},
+                                           SActividad{6, {false, false, false}, "MeleeHolding"},
+                                           SActividad{7, {false, false, true}, "Holding"},
+                                           SActividad{8, {false, true, true}, "FiringWhileHolding"},
+                                           SActividad{9, {false, true, false}, "Charge"},
+                                           SActividad{10, {false, false, false}, "Square"},
+                                           SActividad{1000, {false, false, false}, "Unknown"}),
+                         CaseName());
 
 TEST_F(TroopButtonTest, NoPictureShowsBeforeATroopIsBoundOrWhileTheButtonIsHidden)
 {
@@ -266,14 +270,16 @@ TEST_F(TroopButtonTest, RefusesAnEmptyRankFileAMissingIndicatorAndABarWithoutIts
 
 TEST_F(TroopButtonTest, AStyleGivesTheRecordThatInitialisesAButton)
 {
-    std::ofstream(m_Dir.Path() / "styles.sb") << ".BTNTROPA_PARAMS [ [ .KEY \"DEFAULT_BTN_INFO_TROPA\" .PARAMS [ "
-                                              << troop_blocks::Block() << " ] ] ]";
+    std::ofstream(m_Dir.Path() / "styles.sb")
+        << ".BTNTROPA_PARAMS [ [ .KEY \"DEFAULT_BTN_INFO_TROPA\" .PARAMS [ " << troop_blocks::Block()
+        << " ] ] ]";
     ASSERT_TRUE(LoadUIStyles(StrHandle("styles.sb"), true));
     CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams record;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BTNTROPA, StrHandle("DEFAULT_BTN_INFO_TROPA"), record));
     EXPECT_EQ(record.fatigaParams.uMaxValue, 100u);
     EXPECT_EQ(record.clrTextBarra, 0xFFFA0000u) << "missing components are 0";
-    auto* pButton = dynamic_cast<CUIC_BotonInfoTropa*>(CObjectFactory::Create("UIC_BOTONINFOTROPA", m_pHolder));
+    auto* pButton =
+        dynamic_cast<CUIC_BotonInfoTropa*>(CObjectFactory::Create("UIC_BOTONINFOTROPA", m_pHolder));
     ASSERT_TRUE(pButton->Init(record));
     pButton->SetTropa(7, &m_World);
     EXPECT_EQ(pButton->GetBarra()->GetMaxValue(), 40u);
