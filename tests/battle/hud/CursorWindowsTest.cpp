@@ -243,6 +243,10 @@ TEST_P(TroopFiguresTest, FiguresAndModifiersFillTheirTexts)
         if (!bShown)
             continue;
         EXPECT_EQ(TextOf(pModif), GetParam().modifs[i]);
+        // Modifier 2 shows the fourth figure's and 3 the third's.
+        const int32_t iValue = GetParam().M[i == 2 ? 3 : i == 3 ? 2 : i];
+        ASSERT_FALSE(pModif->GetSegments().empty());
+        EXPECT_EQ(pModif->GetSegments()[0].color, iValue <= 0 ? 0xFFFF0000u : 0xFF0014F0u) << "red for a loss";
         EXPECT_EQ(pModif->GetX(), pWindow->GetTextoProp(i)->GetX() + pWindow->GetTextoProp(i)->GetWidth());
         EXPECT_EQ(pModif->GetY(), 70);
     }
