@@ -111,12 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StylesTest, AKindWithoutItsReaderIsSkippedWithOneLine)
 {
     LogCapture log;
-    ASSERT_TRUE(Load(std::string(R"(.BTNTROPA_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
+    ASSERT_TRUE(Load(std::string(R"(.BTNBARCO_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
                      kBitmapOk + " ]"));
     EXPECT_NE(Bitmap("FONDO"), nullptr);
-    EXPECT_FALSE(UIStyleExists(UI_STYLE_BTNTROPA, StrHandle("BOTON")));
+    EXPECT_FALSE(UIStyleExists(UI_STYLE_BTNBARCO, StrHandle("BOTON")));
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_NE(log.Lines()[0].find("BTNTROPA_PARAMS"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].find("BTNBARCO_PARAMS"), std::string::npos);
 }
 
 TEST_F(StylesTest, AFileThatCannotBeLoadedKeepsWhatTheTablesHeld)

@@ -75,6 +75,17 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 c = {Mix(c1.r, c2.r, iRow, 2), Mix(c1.g, c2.g, iRow, 2), Mix(c1.b, c2.b, iRow, 2),
                      Mix(c1.a, c2.a, iRow, 2)};
             }
+            else if (kind == "cells")
+            {
+                // A row of square cells as tall as the picture, each with a rim; cell i of n is filled with
+                // the first colour from the bottom up to (i + 1) / n of its height: ranks, levels.
+                const int32_t iCells = w / h > 0 ? w / h : 1;
+                const int32_t iCell = x / h < iCells ? x / h : iCells - 1;
+                const int32_t xx = x - iCell * h;
+                const bool bRim = xx == 0 || y == 0 || xx == h - 1 || y == h - 1;
+                const bool bFilled = (h - y) * iCells <= (iCell + 1) * h;
+                c = bRim ? SColour{255, 240, 200, 255} : bFilled ? c1 : c2;
+            }
             else if (kind == "buttons")
             {
                 // Two faces stacked: released on top, pressed below, each with a one-pixel rim.
@@ -114,7 +125,8 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons, tricolour, bands. Names ending in .tga are written as Targa, others as "
+            "frame, lbar, buttons, tricolour, bands, cells. Names ending in .tga are written as Targa, "
+            "others as "
             "PNG. Lines starting "
             "with #\n"
             "are comments.\n");

@@ -97,6 +97,10 @@ public:
     /// A slider makes its thumb draggable with this.
     void SetCanUseDrag(bool bCanUseDrag) { m_bCanUseDrag = bCanUseDrag; }
     bool IsPressed() const { return m_bIsPulsado; }
+    /// The pressed and hover states alone, without a change of look or a sound: panels that mirror a
+    /// state kept elsewhere set them.
+    void SetPressedFlag(bool bPressed) { m_bIsPulsado = bPressed; }
+    void SetInAreaFlag(bool bInArea) { m_bIsInArea = bInArea; }
     bool IsInArea() const { return m_bIsInArea; }
     bool IsDragging() const { return m_DragInfo.bIsDragActive; }
     int32_t GetBehaviour() const { return m_TipoComportamiento; }

@@ -2,12 +2,15 @@
 #include "ui/widgets/UIWidgets.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "ui/framework/UIStyles.h"
+#include "ui/widgets/UIC_BotonInfoTropa.h"
 #include "ui/widgets/UIC_CargadorBitmaps.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
 #include "ui/widgets/UIC_GestorCheckBox.h"
 #include "ui/widgets/UIC_GestorFocus.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
 #include "ui/widgets/UIC_GestorTeclas.h"
+#include "ui/widgets/UIC_IndicadorActividadCombatiente.h"
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
@@ -25,6 +28,18 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UIC_GESTORFOCUS", &CreateProcOf<CUIC_GestorFocus>);
     CObjectFactory::RegisterCreator("UIC_PANEL", &CreateProcOf<CUIC_Panel>);
     CObjectFactory::RegisterCreator("UIC_TABS", &CreateProcOf<CUIC_Tabs>);
+    CObjectFactory::RegisterCreator("UIC_INDICADORACTIVIDADCOMBATIENTE",
+                                    &CreateProcOf<CUIC_IndicadorActividadCombatiente>);
+    CObjectFactory::RegisterCreator("UIC_BOTONINFOTROPA", &CreateProcOf<CUIC_BotonInfoTropa>);
+    RegisterUIStyleReader(
+        UI_STYLE_BTNTROPA,
+        []() -> std::unique_ptr<CUIC::sUICInitParams>
+        { return std::make_unique<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams>(); },
+        [](const CSBNode& node, CUIC::sUICInitParams& params)
+        {
+            auto* pRecord = dynamic_cast<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams*>(&params);
+            return pRecord != nullptr && ReadBotonInfoTropaParams(node, *pRecord);
+        });
 }
 
 #include "platform/Safeguards.h"

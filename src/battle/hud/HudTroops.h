@@ -1,0 +1,36 @@
+// IHudTroops: what the battle HUD reads of the troops beyond the widgets' view, and the building list its
+// windows are given.
+#pragma once
+
+#include "ui/widgets/TroopSource.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace game
+{
+class CConstruccion;
+}
+
+/// A troop's four information figures and their modifiers.
+struct STroopFigures
+{
+    int32_t figuras[4] = {0, 0, 0, 0};       ///< GetInfoFigure0 to GetInfoFigure3
+    int32_t modificadores[4] = {0, 0, 0, 0}; ///< GetInfoModifier0 to GetInfoModifier3
+};
+
+/// The troop manager as the HUD reads it; found as a service under this type.
+class IHudTroops : public ITroopSource
+{
+public:
+    /// False, leaving `figures` alone, for a troop the manager does not hold.
+    virtual bool GetInfoFigures(uint32_t uIDTropa, STroopFigures& figures) const = 0;
+    /// The troop's campaign battalion identifier; 0 for an unknown troop.
+    virtual uint32_t GetIDBatallon(uint32_t uIDTropa) const = 0;
+
+protected:
+    ~IHudTroops() = default;
+};
+
+/// The controller's buildings, by position in its list; entries may be null.
+using THudBuildingList = std::vector<game::CConstruccion*>;

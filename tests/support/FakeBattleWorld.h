@@ -1,0 +1,204 @@
+// A battle world for the HUD and widget tests: troops with their figures, action flags and states, the
+// control groups and the selection, offered through the troop and selection-group seams by a holder proc
+// under which the tests build their controls.
+#pragma once
+
+#include "battle/hud/HudGroups.h"
+#include "battle/hud/HudTroops.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/// One troop of the fake world.
+struct SFakeTroop
+{
+    STroopView view;
+    STroopFigures figures;
+    uint32_t uIDBatallon = 0;
+    uint32_t uFlags = 0;     ///< available actions now
+    uint32_t uFlagsOrig = 0; ///< available actions as first given
+    bool bModoDefensivo = false;
+    bool bModoCorrer = false;
+    uint32_t uFaseMelee = 0; ///< with action 5
+    bool bEnganchada = false;
+};
+
+class CFakeBattleWorld final : public IHudTroops, public IHudGroups
+{
+public:
+    /// A troop of `uUnidades` soldiers at full life, in list order.
+    SFakeTroop& AddTroop(uint32_t uID, uint32_t uUnidades, uint32_t uClase = 0)
+    {
+        SFakeTroop troop;
+        troop.view.uIDTropa = uID;
+        troop.view.uUnidades = uUnidades;
+        troop.view.iVidaTotal = static_cast<int32_t>(uUnidades) * 100;
+        troop.view.uClase = uClase;
+        troop.uIDBatallon = uID + 1000;
+        m_Troops.push_back(troop);
+        return m_Troops.back();
+    }
+    SFakeTroop* Find(uint32_t uID)
+    {
+        const auto found = std::find_if(m_Troops.begin(), m_Troops.end(),
+                                        [uID](const SFakeTroop& t) { return t.view.uIDTropa == uID; });
+        return found == m_Troops.end() ? nullptr : &*found;
+    }
+    const SFakeTroop* Find(uint32_t uID) const { return const_cast<CFakeBattleWorld*>(this)->Find(uID); }
+    void Remove(uint32_t uID)
+    {
+        std::erase_if(m_Troops, [uID](const SFakeTroop& t) { return t.view.uIDTropa == uID; });
+    }
+    void Select(std::vector<uint32_t> ids) { m_Groups[kGrupoSeleccion] = std::move(ids); }
+
+    // ITroopSource
+    uint32_t GetFirstTropaId() const override
+    {
+        return m_Troops.empty() ? 0 : m_Troops.front().view.uIDTropa;
+    }
+    uint32_t GetNextTropaId(uint32_t uID) const override
+    {
+        for (size_t i = 0; i + 1 < m_Troops.size(); ++i)
+            if (m_Troops[i].view.uIDTropa == uID)
+                return m_Troops[i + 1].view.uIDTropa;
+        return 0;
+    }
+    bool GetTropa(uint32_t uID, STroopView& view) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        if (pTroop == nullptr)
+            return false;
+        view = pTroop->view;
+        return true;
+    }
+
+    // IHudTroops
+    bool GetInfoFigures(uint32_t uID, STroopFigures& figures) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        if (pTroop == nullptr)
+            return false;
+        figures = pTroop->figures;
+        return true;
+    }
+    uint32_t GetIDBatallon(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->uIDBatallon : 0;
+    }
+
+    // ISelectionGroups
+    bool FindTroopInGroup(uint32_t uID, uint32_t uGrupo, int32_t* pPos) const override
+    {
+        if (pPos != nullptr)
+            *pPos = -1;
+        if (uGrupo >= m_Groups.size())
+            return false;
+        const std::vector<uint32_t>& group = m_Groups[uGrupo];
+        const auto found = std::find(group.begin(), group.end(), uID);
+        if (found == group.end())
+            return false;
+        if (pPos != nullptr)
+            *pPos = static_cast<int32_t>(found - group.begin());
+        return true;
+    }
+    uint32_t GetNumTropas(uint32_t uGrupo) const override
+    {
+        return uGrupo < m_Groups.size() ? static_cast<uint32_t>(m_Groups[uGrupo].size()) : 0;
+    }
+
+    // IHudGroups
+    uint32_t GetActionFlags(uint32_t uGrupo, bool bActuales, bool bAnd) const override
+    {
+        std::vector<uint32_t> flags;
+        for (const SFakeTroop* pTroop : Members(uGrupo))
+            flags.push_back(bActuales ? pTroop->uFlags : pTroop->uFlagsOrig);
+        return CombineActionFlags(flags.data(), flags.size(), bAnd);
+    }
+    bool AllArtillery(uint32_t uGrupo) const override
+    {
+        return All(uGrupo, [](const SFakeTroop& t) { return t.view.uClase == 2; });
+    }
+    bool AllInMeleePhase1Engaged(uint32_t uGrupo) const override
+    {
+        return All(uGrupo, [](const SFakeTroop& t) { return Melee(t, 1) && t.bEnganchada; });
+    }
+    bool AllInMeleePhase3(uint32_t uGrupo) const override
+    {
+        return All(uGrupo, [](const SFakeTroop& t) { return Melee(t, 3); });
+    }
+    bool AllInMeleePhase4(uint32_t uGrupo) const override
+    {
+        return All(uGrupo, [](const SFakeTroop& t) { return Melee(t, 4); });
+    }
+    bool AnyArtillery(uint32_t uGrupo) const override
+    {
+        return Any(uGrupo, [](const SFakeTroop& t) { return t.view.uClase == 2; });
+    }
+    bool AnyArtilleryInRangedAttack(uint32_t uGrupo) const override
+    {
+        return Any(uGrupo, [](const SFakeTroop& t) { return t.view.uClase == 2 && t.view.uAccion == 3; });
+    }
+    bool AnyArtilleryNotInRangedAttack(uint32_t uGrupo) const override
+    {
+        return Any(uGrupo, [](const SFakeTroop& t) { return t.view.uClase == 2 && t.view.uAccion != 3; });
+    }
+    bool AnyDefensiveMode(uint32_t uGrupo) const override
+    {
+        return Any(uGrupo, [](const SFakeTroop& t) { return t.bModoDefensivo; });
+    }
+    bool AnyRunMode(uint32_t uGrupo) const override
+    {
+        return Any(uGrupo, [](const SFakeTroop& t) { return t.bModoCorrer; });
+    }
+    bool HasSeveralTroops(uint32_t uGrupo) const override { return GetNumTropas(uGrupo) >= 2; }
+
+    std::vector<SFakeTroop> m_Troops;
+    std::array<std::vector<uint32_t>, kGrupoSeleccion + 1> m_Groups;
+
+private:
+    static bool Melee(const SFakeTroop& t, uint32_t uFase)
+    {
+        return t.view.uAccion == 5 && t.uFaseMelee == uFase;
+    }
+    std::vector<const SFakeTroop*> Members(uint32_t uGrupo) const
+    {
+        std::vector<const SFakeTroop*> members;
+        if (uGrupo < m_Groups.size())
+            for (uint32_t uID : m_Groups[uGrupo])
+                if (const SFakeTroop* pTroop = Find(uID))
+                    members.push_back(pTroop);
+        return members;
+    }
+    template <class F> bool All(uint32_t uGrupo, F test) const
+    {
+        const auto members = Members(uGrupo);
+        return !members.empty() &&
+               std::all_of(members.begin(), members.end(), [&](const auto* p) { return test(*p); });
+    }
+    template <class F> bool Any(uint32_t uGrupo, F test) const
+    {
+        const auto members = Members(uGrupo);
+        return std::any_of(members.begin(), members.end(), [&](const auto* p) { return test(*p); });
+    }
+};
+
+/// Offers the world (and, when given, the services of the other kinds) to the controls built under it.
+class CFakeBattleWorldHolder final : public CProc
+{
+public:
+    CFakeBattleWorldHolder(CProc* pParent, CFakeBattleWorld* pWorld) : CProc(pParent)
+    {
+        GetTree()->AddService<ITroopSource>(pWorld);
+        GetTree()->AddService<IHudTroops>(pWorld);
+        GetTree()->AddService<ISelectionGroups>(pWorld);
+        GetTree()->AddService<IHudGroups>(pWorld);
+    }
+    /// Another service of the holder, for the controls built after this call.
+    template <class T> void Offer(T* pService) { GetTree()->AddService<T>(pService); }
+    bool Start(const CSBNode&) override { return true; }
+};
