@@ -8,6 +8,7 @@
 #include "core/runtime/RefCounted.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-/// The string table lives exactly as long as the fixture that holds this as its first member.
-struct SStringTableScope
-{
-    SStringTableScope() { StrHandleTableInit(); }
-    // The record of the last definition file read holds handles of this table: it goes first.
-    ~SStringTableScope()
-    {
-        SBFileCacheClear();
-        StrHandleTableShutdown();
-    }
-    SStringTableScope(const SStringTableScope&) = delete;
-    SStringTableScope& operator=(const SStringTableScope&) = delete;
-};
 
 class DefsTest : public ::testing::Test
 {
