@@ -195,6 +195,9 @@ bool CUIC_MapaPaises::Init(const sUICMapaPaisesInitParams& params)
     if (params.modoSeleccion == MODE_GROUPS)
         SetSelectionMode(MODE_GROUPS);
     SetLayer(params.iLayer);
+    // Screens show their controls as they stand once started: the parts take the map's own activity, as a
+    // compass's pictures do.
+    SetActive(m_bIsActive);
     return true;
 }
 

@@ -105,8 +105,7 @@ protected:
         pMap->SetReceiverControl(m_pOwner);
         if (!pMap->Start(ParseSbText(MapBlock(extra))))
             return nullptr;
-        if (bActivate)
-            pMap->SetActive(true);
+        pMap->SetActive(bActivate);
         return pMap;
     }
 
@@ -308,6 +307,17 @@ TEST_F(ProvinceMapTest, PressingNothingAgainSpeaksOnlyWhenAlwaysSending)
     ASSERT_NE(pMap, nullptr);
     EXPECT_TRUE(pMap->PressProvinceByIdx(0));
     EXPECT_EQ(Seen(), std::vector<SSeen>{(SSeen{kPress, 0, 0})});
+}
+
+TEST_F(ProvinceMapTest, AStartedMapShowsItsPartsAsItsOwnActivitySays)
+{
+    Map* pMap = MakeMap(".ACTIVO FALSE", false);
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(Shown(pMap, 1), "");
+    auto* pShown = dynamic_cast<Map*>(CObjectFactory::Create("UIC_MAPAPAISES", m_pOwner));
+    ASSERT_TRUE(pShown->Start(ParseSbText(MapBlock(""))));
+    EXPECT_EQ(Shown(pShown, 2), "normal");
+    EXPECT_TRUE(m_pScene->Find(pShown->GetBackground()->GetSprite())->bActive);
 }
 
 TEST_F(ProvinceMapTest, EnablingShowsTheNormalPictureEvenWhileInactive)
