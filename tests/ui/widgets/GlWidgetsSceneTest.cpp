@@ -6,6 +6,7 @@
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
 //   build/ci/tests/ui/widgets/corvessa_ui_widgets_tests --gtest_filter='GlWidgetsScene*'
 //   (one command line).
+#include "GlWidgetsFixture.h"
 #include "app/plugins/Plugins.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/procs/ObjectFactory.h"
@@ -40,62 +41,8 @@
 
 namespace
 {
-constexpr uint32_t kWidgetShotWidth = 512;
-constexpr uint32_t kWidgetShotHeight = 384;
-
-class GlWidgetsScene : public ::testing::Test
+class GlWidgetsScene : public GlWidgetsFixture
 {
-protected:
-    void SetUp() override
-    {
-        if (ScreenshotDisplayMissing())
-            GTEST_SKIP() << "no display";
-        std::string why;
-        ASSERT_TRUE(m_window.Start("GlWidgetsShotWindow", kWidgetShotWidth, kWidgetShotHeight, why)) << why;
-        m_bWorld = true;
-        ASSERT_TRUE(CreateGrxWorld());
-        ASSERT_TRUE(game::InitFonts());
-        game::ResetKindCreators();
-        game::RegisterSpriteKinds();
-        ASSERT_TRUE(m_grx.Init());
-        platform::SetClock(&m_Clock);
-        ResetGameTimer();
-        ASSERT_TRUE(SystemRegistryInit());
-        m_pTree = CProcTree::Init();
-        ASSERT_NE(m_pTree, nullptr);
-        CObjectFactory::ClearCreators();
-        SUIPorts ports;
-        ports.pScene = &m_Scene2D;
-        RegisterUIFramework(Plugins(), ports);
-    }
-    void TearDown() override
-    {
-        if (m_bWorld)
-        {
-            if (m_pTree != nullptr)
-            {
-                m_pTree->Shutdown();
-                delete m_pTree;
-            }
-            UnregisterUIFramework(Plugins());
-            CObjectFactory::ClearCreators();
-            SystemRegistryShutdown();
-            platform::SetClock(nullptr);
-            ResetGameTimer();
-            m_grx.Shutdown();
-            game::ResetKindCreators();
-            game::ShutdownFonts();
-            DestroyGrxWorld();
-        }
-        EXPECT_TRUE(m_window.Stop()) << "the widgets kept a texture";
-    }
-
-    CGlEngineWindow m_window;
-    bool m_bWorld = false;
-    game::CGrxScene m_grx;
-    CGrxScene2D m_Scene2D;
-    platform::FakeClock m_Clock{1000};
-    CProcTree* m_pTree = nullptr;
 };
 
 TEST_F(GlWidgetsScene, TextsWindowAndCountdownMatchTheirReferencePicture)
