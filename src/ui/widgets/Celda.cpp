@@ -3,31 +3,27 @@
 
 #include "platform/Safeguards.h"
 
-void CCelda::CalcTextPosition(IUIScene2D* pScene, const sCeldaInfo& info, int32_t iX, int32_t iY,
-                              int32_t& iTextX, int32_t& iTextY)
+void CCelda::CalcPosTexto(int32_t iX, int32_t iY, int32_t& iTextX, int32_t& iTextY) const
 {
     iTextX = iX;
     iTextY = iY;
-    if (pScene == nullptr || info.iFont < 0)
+    if (m_CeldaInfo.iFont < 0)
         return;
-    const std::u16string& text = StrHandleGetWString(info.hText.Id());
-    const float fWidth = pScene->GetTextWidth(info.iFont, text, info.fScale);
-    const float fHeight = pScene->GetTextHeight(info.iFont, text, info.fScale);
-    switch (info.align)
+    switch (m_CeldaInfo.align)
     {
     case 0:
         iTextX = iX + 2;
         break;
     case 1:
-        iTextX = static_cast<int32_t>(static_cast<float>(iX + info.iWidth / 2) - fWidth * 0.5f);
+        iTextX = static_cast<int32_t>(static_cast<float>(iX + m_CeldaInfo.iWidth / 2) - m_fTextWidth * 0.5f);
         break;
     case 2:
-        iTextX = static_cast<int32_t>(static_cast<float>(iX + info.iWidth) - fWidth) - 2;
+        iTextX = static_cast<int32_t>(static_cast<float>(iX + m_CeldaInfo.iWidth) - m_fTextWidth) - 2;
         break;
     default:
         break;
     }
-    iTextY = iY - static_cast<int32_t>((static_cast<float>(info.iHeight) - fHeight) * -0.5f);
+    iTextY = iY - static_cast<int32_t>((static_cast<float>(m_CeldaInfo.iHeight) - m_fTextHeight) * -0.5f);
 }
 
 bool CCelda::Init(const StrHandle& hFontName, int32_t iWidth, int32_t iHeight, int32_t iX, int32_t iY,
@@ -42,11 +38,16 @@ bool CCelda::Init(const StrHandle& hFontName, int32_t iWidth, int32_t iHeight, i
     m_CeldaInfo.fScale = fScale;
     m_CeldaInfo.iWidth = iWidth;
     m_CeldaInfo.iHeight = iHeight;
+    m_iBoxX = iX;
+    m_iBoxY = iY;
     IUIScene2D* pScene = GetUIPorts().pScene;
     m_CeldaInfo.iFont = pScene != nullptr ? pScene->LoadFont(hFontName) : -1;
     if (m_CeldaInfo.iFont < 0)
         return false;
-    CalcTextPosition(pScene, m_CeldaInfo, iX, iY, m_CeldaInfo.iTextX, m_CeldaInfo.iTextY);
+    const std::u16string& text = StrHandleGetWString(m_CeldaInfo.hText.Id());
+    m_fTextWidth = pScene->GetTextWidth(m_CeldaInfo.iFont, text, fScale);
+    m_fTextHeight = pScene->GetTextHeight(m_CeldaInfo.iFont, text, fScale);
+    CalcPosTexto(iX, iY, m_CeldaInfo.iTextX, m_CeldaInfo.iTextY);
     m_Draw = SGrxTextParams();
     m_Draw.iFont = m_CeldaInfo.iFont;
     m_Draw.iX = m_CeldaInfo.iTextX;
@@ -69,7 +70,12 @@ bool CCelda::Init(const StrHandle& hFontName, int32_t iWidth, int32_t iHeight, i
 
 void CCelda::SetPosition(int32_t iX, int32_t iY)
 {
-    CalcTextPosition(GetUIPorts().pScene, m_CeldaInfo, iX, iY, m_CeldaInfo.iTextX, m_CeldaInfo.iTextY);
+    // A table lays every row out again after a fill, when most cells keep their place.
+    if (iX == m_iBoxX && iY == m_iBoxY)
+        return;
+    m_iBoxX = iX;
+    m_iBoxY = iY;
+    CalcPosTexto(iX, iY, m_CeldaInfo.iTextX, m_CeldaInfo.iTextY);
     if (m_pText == nullptr || (m_Draw.iX == m_CeldaInfo.iTextX && m_Draw.iY == m_CeldaInfo.iTextY))
         return;
     m_Draw.iX = m_CeldaInfo.iTextX;

@@ -44,13 +44,18 @@ public:
     const sCeldaInfo& GetInfo() const { return m_CeldaInfo; }
     IGrxText2D* GetText() const { return m_pText; }
 
-    /// The text's top-left corner in the box by the alignment rule; (x, y) without a font.
-    static void CalcTextPosition(IUIScene2D* pScene, const sCeldaInfo& info, int32_t iX, int32_t iY,
-                                 int32_t& iTextX, int32_t& iTextY);
+    /// The text's top-left corner in the box at (x, y) by the alignment rule; (x, y) without a font.
+    void CalcPosTexto(int32_t iX, int32_t iY, int32_t& iTextX, int32_t& iTextY) const;
 
 private:
     bool m_bValid = false;
     sCeldaInfo m_CeldaInfo;
     IGrxText2D* m_pText = nullptr;
     SGrxTextParams m_Draw;
+    /// The text's size, measured once with the font: moves and scrolls only place it again.
+    float m_fTextWidth = 0.0f;
+    float m_fTextHeight = 0.0f;
+    /// The box's top-left corner.
+    int32_t m_iBoxX = 0;
+    int32_t m_iBoxY = 0;
 };

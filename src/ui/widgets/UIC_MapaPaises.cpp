@@ -29,7 +29,7 @@ void ReadPicture(const CSBNode& node, int32_t iX, int32_t iY, CUIC_Bitmap::sUICB
 }
 } // namespace
 
-bool ReadMapaPaisesParams(const CSBNode& node, CUIC_MapaPaises::sUICMapaPaisesInitParams& params)
+bool CUIC_MapaPaises::ReadParams(const CSBNode& node, sUICMapaPaisesInitParams& params)
 {
     if (!ReadBaseParams(node, params))
         return false;
@@ -107,7 +107,7 @@ bool CUIC_MapaPaises::Start(const CSBNode& params)
     if (!CUIC::Start(params))
         return false;
     sUICMapaPaisesInitParams record;
-    if (!ReadMapaPaisesParams(params, record))
+    if (!ReadParams(params, record))
         return false;
     return Init(record);
 }
@@ -366,33 +366,35 @@ void CUIC_MapaPaises::SendMapMessage(uint32_t uMsg, const SProvincia* pProvince,
     SendMessage(msg);
 }
 
-void CUIC_MapaPaises::HoverProvince(SProvincia* p)
+bool CUIC_MapaPaises::HoverProvince(SProvincia* p)
 {
     if (p == m_pProvSelect)
-        return;
+        return false;
     if (m_pProvSelect != nullptr && m_pProvSelect->state == STATE_SELECTED)
         SetState(*m_pProvSelect, STATE_NORMAL);
     m_pProvSelect = p;
     if (p != nullptr && p->state == STATE_NORMAL)
         SetState(*p, STATE_SELECTED);
     SendMapMessage(MSG_MAPA_PAISES_SELECCION, m_pProvSelect, m_pGrupoSelect);
+    return true;
 }
 
-void CUIC_MapaPaises::HoverGroup(SProvincia* p)
+bool CUIC_MapaPaises::HoverGroup(SProvincia* p)
 {
     SGrupo* pGroup = GroupOf(p);
     if (pGroup == m_pGrupoSelect)
-        return;
+        return false;
     UnselectGroup(m_pGrupoSelect);
     m_pGrupoSelect = pGroup;
     SelectGroup(pGroup);
     SendMapMessage(MSG_MAPA_PAISES_SELECCION, m_pProvSelect, m_pGrupoSelect);
+    return true;
 }
 
-void CUIC_MapaPaises::HoverProvinceInGroup(SProvincia* p)
+bool CUIC_MapaPaises::HoverProvinceInGroup(SProvincia* p)
 {
     if (p == m_pProvSelect)
-        return;
+        return false;
     if (m_pProvSelect != nullptr && m_pProvSelect->state == STATE_SELECTED)
         SetState(*m_pProvSelect, STATE_NORMAL);
     UnselectGroup(m_pGrupoSelect);
@@ -403,21 +405,19 @@ void CUIC_MapaPaises::HoverProvinceInGroup(SProvincia* p)
     else if (p != nullptr && p->state == STATE_NORMAL)
         SetState(*p, STATE_SELECTED);
     SendMapMessage(MSG_MAPA_PAISES_SELECCION, m_pProvSelect, m_pGrupoSelect);
+    return true;
 }
 
-void CUIC_MapaPaises::Hover(SProvincia* p)
+bool CUIC_MapaPaises::Hover(SProvincia* p)
 {
     switch (m_Params.modoSeleccion)
     {
     case MODE_PROVINCES:
-        HoverProvince(p);
-        break;
+        return HoverProvince(p);
     case MODE_GROUPS:
-        HoverGroup(p);
-        break;
+        return HoverGroup(p);
     default:
-        HoverProvinceInGroup(p);
-        break;
+        return HoverProvinceInGroup(p);
     }
 }
 
@@ -500,8 +500,7 @@ void CUIC_MapaPaises::OnChildMessage(sUIMsg& msg)
     {
         // The screen may tear the map down on the hover message; the move is then not passed on.
         const CControlGuard guard(*this);
-        Hover(HitTest(iX, iY));
-        if (guard.Alive())
+        if (!Hover(HitTest(iX, iY)) || guard.Alive())
             SendMessage(msg);
         break;
     }

@@ -84,6 +84,11 @@ public:
     explicit CUIC_MapaPaises(CProc* pParent);
     ~CUIC_MapaPaises() override;
 
+    /// The base keys, "MODO_SELECCION" (0 to 2, else ignored), the flags, "X", "Y", "LAYER", "FONDO",
+    /// "ZONA_SENSIBLE", "PROVINCIAS" and "GRUPOS"; every picture and the zone moved by (X, Y). False when the
+    /// base keys, a present "FONDO" or the zone block cannot be read.
+    static bool ReadParams(const CSBNode& node, sUICMapaPaisesInitParams& params);
+
     bool Start(const CSBNode& params) override;
     /// Forgets the children and every province and group; the pictures die with the control's node.
     void Stop() override;
@@ -135,10 +140,11 @@ private:
     void UnpressGroup(SGrupo* pGroup);
     /// Puts the lit provinces back to normal and forgets the four references, without messages.
     void ClearHoverAndPress();
-    void HoverProvince(SProvincia* p);
-    void HoverGroup(SProvincia* p);
-    void HoverProvinceInGroup(SProvincia* p);
-    void Hover(SProvincia* p);
+    /// Each true when it sent the hover message.
+    bool HoverProvince(SProvincia* p);
+    bool HoverGroup(SProvincia* p);
+    bool HoverProvinceInGroup(SProvincia* p);
+    bool Hover(SProvincia* p);
     void Press(SProvincia* p);
     void PressProvince(SProvincia* p);
     void PressGroup(SProvincia* p);
@@ -157,8 +163,3 @@ private:
     SGrupo* m_pGrupoSelect = nullptr;
     SGrupo* m_pGrupoPulsado = nullptr;
 };
-
-/// The base keys, "MODO_SELECCION" (0 to 2, else ignored), the flags, "X", "Y", "LAYER", "FONDO",
-/// "ZONA_SENSIBLE", "PROVINCIAS" and "GRUPOS"; every picture and the zone moved by (X, Y). False when the
-/// base keys, a present "FONDO" or the zone block cannot be read.
-bool ReadMapaPaisesParams(const CSBNode& node, CUIC_MapaPaises::sUICMapaPaisesInitParams& params);

@@ -191,13 +191,13 @@ bool CUIC_Tabla::AddRow(uint32_t uHeight, const std::vector<StrHandle>& texts)
     TInfoFila row;
     row.uSY = uHeight;
     row.bVisible = iY + uHeight <= iTop + m_infoTabla.uHeight;
-    const StrHandle hSpace(" ");
+    row.listaCeldas.reserve(m_infoTabla.infoColumna.size());
     int64_t iX = m_posTabla[0];
     for (size_t i = 0; i < m_infoTabla.infoColumna.size(); ++i)
     {
         const TInfoCelda& column = m_infoTabla.infoColumna[i];
         std::unique_ptr<CCelda> pCell = CreateCell(static_cast<int32_t>(iX), static_cast<int32_t>(iY),
-                                                   i < texts.size() ? texts[i] : hSpace, column, uHeight);
+                                                   i < texts.size() ? texts[i] : m_hSpace, column, uHeight);
         if (pCell == nullptr)
             return false;
         iX += column.uSX;

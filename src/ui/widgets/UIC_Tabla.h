@@ -96,4 +96,6 @@ private:
     /// The heights of the rows from the first shown one to the last, kept as rows come and go so that
     /// adding a row does not sum them again.
     int64_t m_iShownHeight = 0;
+    /// What a column without a text shows.
+    StrHandle m_hSpace{" "};
 };
