@@ -34,8 +34,8 @@ constexpr int kProvinceSize = 64;
 constexpr int kMoves = 10000;
 constexpr int kRows = 1000;
 
-/// A quad that keeps its place; its texture is a disc filling the quad, transparent outside.
-class CBenchSprite final : public IGrxSprite2D
+/// What every object of the scene does: it keeps whether it is shown.
+template <class TInterface> class CBenchObject : public TInterface
 {
 public:
     void SetActive(bool bActive) override { m_bActive = bActive; }
@@ -45,6 +45,15 @@ public:
     void FadeAlpha(float, uint32_t) override {}
     void FadeColour(float, float, float, uint32_t) override {}
     void SetLayer(int32_t) override {}
+
+private:
+    bool m_bActive = true;
+};
+
+/// A quad that keeps its place; its texture is a disc filling the quad, transparent outside.
+class CBenchSprite final : public CBenchObject<IGrxSprite2D>
+{
+public:
     bool InitFromFile(const StrHandle&, int32_t iX, int32_t iY, int32_t iWidth, int32_t iHeight,
                       int32_t) override
     {
@@ -87,7 +96,6 @@ public:
     void SetRotationCentre(float, float) override {}
 
 private:
-    bool m_bActive = true;
     uint8_t m_uPriority = 0;
     int32_t m_iX = 0;
     int32_t m_iY = 0;
@@ -95,16 +103,9 @@ private:
     int32_t m_iHeight = 0;
 };
 
-class CBenchText final : public IGrxText2D
+class CBenchText final : public CBenchObject<IGrxText2D>
 {
 public:
-    void SetActive(bool bActive) override { m_bActive = bActive; }
-    bool IsActive() const override { return m_bActive; }
-    void SetColour(uint32_t) override {}
-    void SetAlpha(float) override {}
-    void FadeAlpha(float, uint32_t) override {}
-    void FadeColour(float, float, float, uint32_t) override {}
-    void SetLayer(int32_t) override {}
     bool Init(const SGrxTextParams& params, int32_t) override { return Reinit(params); }
     bool Reinit(const SGrxTextParams& params) override
     {
@@ -115,7 +116,6 @@ public:
     float GetHeight() const override { return 16.0f; }
 
 private:
-    bool m_bActive = true;
     SGrxTextParams m_Params;
 };
 
