@@ -29,13 +29,12 @@ protected:
         RenderTest::TearDown();
     }
 
-    static void StartRenderer()
+    /// The device and the pass's buffer, without the rest of the renderer (whose frame hooks would outlive
+    /// the test).
+    void StartPass()
     {
-        SRendererRequest request;
-        request.iWidth = 1024;
-        request.iHeight = 768;
-        request.iBpp = 32;
-        ASSERT_TRUE(GetRendererService()->Start(kRenderDeviceDirect3D9, nullptr, request));
+        ASSERT_TRUE(MakeDevice(false, 1024, 768));
+        ASSERT_TRUE(InitThickLines2D());
     }
 
     /// Type and count of each draw of the debug pass, thick lines included.
@@ -43,9 +42,9 @@ protected:
     {
         NullControl().vCalls.clear();
         NullControl().bRecord = true;
-        EXPECT_TRUE(GetRendererService()->BeginScene());
+        EXPECT_TRUE(Device().BeginScene());
         GetRendererService()->DrawDebug();
-        GetRendererService()->EndScene();
+        Device().EndScene();
         NullControl().bRecord = false;
         std::vector<std::pair<uint32_t, uint32_t>> draws;
         for (const SNullCall& call : NullControl().vCalls)
@@ -72,7 +71,7 @@ TEST_F(ThickLinesTest, SegmentsWithoutAreaAreNotKept)
 
 TEST_F(ThickLinesTest, ThePassDrawsTwoTrianglesASegmentAndTheFrameEmptiesTheList)
 {
-    StartRenderer();
+    StartPass();
     EXPECT_TRUE(DrawPass().empty());
     for (int i = 0; i < 130; ++i)
         DrawThickLine2D({0.0f, static_cast<float>(i)}, {100.0f, static_cast<float>(i)}, 0xFF00FF00u, 2.0f);
@@ -85,7 +84,7 @@ TEST_F(ThickLinesTest, ThePassDrawsTwoTrianglesASegmentAndTheFrameEmptiesTheList
     GetRendererService()->ClearDebug();
     EXPECT_TRUE(GetThickLines2D().empty());
     EXPECT_TRUE(DrawPass().empty());
-    GetRendererService()->Shutdown();
+    ShutdownThickLines2D();
 }
 
 TEST_F(ThickLinesTest, WithoutADeviceNothingIsDrawnAndNothingBreaks)
