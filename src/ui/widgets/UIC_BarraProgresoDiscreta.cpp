@@ -173,7 +173,9 @@ void CUIC_BarraProgresoDiscreta::AddSegments(uint32_t uCount)
         pSegment->SetLayer(m_iLayer);
         // A segment added while the bar is hidden stays hidden with it.
         pSegment->SetActive(m_bIsActive);
-        m_listaFrames.insert(m_listaFrames.begin(), pSegment);
+        // The newest goes first: appended, then turned to the front.
+        m_listaFrames.push_back(pSegment);
+        std::rotate(m_listaFrames.rbegin(), m_listaFrames.rbegin() + 1, m_listaFrames.rend());
     }
     if (GetCount() != uBefore)
         Layout();

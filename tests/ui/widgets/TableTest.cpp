@@ -150,6 +150,15 @@ TEST_F(TableTest, OneRowMoreThanFitsShowsTheSliderWithThatRange)
     EXPECT_EQ(pTable->GetSlider()->GetHeight(), 60);
 }
 
+TEST_F(TableTest, AHeightOfOneRowShowsOneRow)
+{
+    Table* pTable = MakeTable(TableBlock(".HEIGHT 20", false));
+    ASSERT_NE(pTable, nullptr);
+    AddRows(pTable, 2);
+    EXPECT_EQ(ShownRows(pTable), std::vector<size_t>{0});
+    EXPECT_EQ(pTable->GetHiddenCount(), 1u);
+}
+
 TEST_F(TableTest, StepsStopAtBothEnds)
 {
     Table* pTable = MakeTable(TableBlock());
