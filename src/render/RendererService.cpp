@@ -11,6 +11,7 @@
 #include "render/frame/DrawLists.h"
 #include "render/frame/GrxOcclusion.h"
 #include "render/frame/GrxWorld.h"
+#include "render/frame/ThickLines2D.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxInstancing.h"
 #include "render/scene/SceneRendering.h"
@@ -50,6 +51,12 @@ public:
             Shutdown();
             return false;
         }
+        if (!InitThickLines2D())
+        {
+            platform::LogLine("renderer: the 2-D line pass cannot be made");
+            Shutdown();
+            return false;
+        }
         RegisterTextDrawing();
         RegisterSpriteDrawing();
         // The game's scene manager is not built; until it is, the renderer installs what its start would.
@@ -70,6 +77,7 @@ public:
         ClearQueuedTexts();
         ::ClearParticleList();
         ShutdownDebugDraw();
+        ShutdownThickLines2D();
         StopSceneRendering();
         ShutdownRenderer();
     }
@@ -80,7 +88,12 @@ public:
             GetTextureCache().AddFolder(pszFolder);
     }
 
-    void ClearDebug() override { ::ClearDebug(); }
+    // The 2-D lines live as long as the debug shapes: both are recorded by the frame's last logic step.
+    void ClearDebug() override
+    {
+        ::ClearDebug();
+        ClearThickLines2D();
+    }
     void ClearQueuedTexts() override { ::ClearQueuedTexts(); }
     void SetDebugRecording(bool bOn) override { ::SetDebugRecording(bOn); }
     void ClearParticleList() override { ::ClearParticleList(); }
@@ -145,7 +158,11 @@ public:
         if (CGrxWorld* world = GetGrxWorld())
             world->DrawBlended();
     }
-    void DrawDebug() override { ::DrawDebug(); }
+    void DrawDebug() override
+    {
+        ::DrawDebug();
+        DrawThickLines2DPass();
+    }
     void DrawQueuedTexts() override { ::DrawQueuedTexts(); }
     void EndScene() override
     {

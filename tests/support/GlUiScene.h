@@ -8,6 +8,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/runtime/GameTimer.h"
+#include "core/sb/SBNode.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxSprites.h"
@@ -68,6 +69,8 @@ protected:
             game::ShutdownFonts();
             DestroyGrxWorld();
         }
+        // The last definition file read holds string handles of this window's table.
+        SBFileCacheClear();
         EXPECT_TRUE(m_window.Stop()) << "the interface kept a texture";
     }
 

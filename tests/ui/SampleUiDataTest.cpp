@@ -27,6 +27,8 @@
 #include "ui/widgets/UIC_GestorFocus.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
 #include "ui/widgets/UIC_GestorTeclas.h"
+#include "ui/widgets/UIC_MapaPaises.h"
+#include "ui/widgets/UIC_StaticReference.h"
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
@@ -105,6 +107,7 @@ protected:
     {
         EXPECT_TRUE(LoadInterfaceDefs(StrHandle(defs))) << defs;
         const uint32_t uId = m_pService->CreateInterface(StrHandle(screen), nullptr, nullptr);
+        m_uLastBuilt = uId;
         StrHandle hName;
         m_pService->ActivateInterface(hName, uId, true);
         return m_pService->FindInterface(uId);
@@ -123,6 +126,7 @@ protected:
     }
 
     CControlInterfaces* m_pService = nullptr;
+    uint32_t m_uLastBuilt = 0;
 };
 
 TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
@@ -329,6 +333,44 @@ TEST_F(SampleUiDataTest, KeyboardGalleryBuildsWholeWithItsKeyBindings)
         EXPECT_TRUE(UIStyleExists(UI_STYLE_TEXT, StrHandle((std::string("TEXT_") + pszStyle).c_str())))
             << pszStyle;
     }
+}
+
+/// The textures the fake scene knows, each with one index.
+class CKnownTextureReferences final : public IUITextureReferences
+{
+public:
+    explicit CKnownTextureReferences(const CFakeTextures& textures) : m_Textures(textures) {}
+    uint32_t Load(const StrHandle& hFile) override
+    {
+        const auto found = m_Textures.m_Sizes.find(hFile.Text());
+        return found == m_Textures.m_Sizes.end()
+                   ? 0
+                   : static_cast<uint32_t>(std::distance(m_Textures.m_Sizes.begin(), found)) + 1;
+    }
+    void Release(uint32_t) override {}
+
+private:
+    const CFakeTextures& m_Textures;
+};
+
+TEST_F(SampleUiDataTest, PanelGalleryBuildsWhole)
+{
+    CKnownTextureReferences references(m_Textures);
+    SetUITextureReferences(&references);
+    CUI* pUI = Build("ui/paneles.sb", "GALERIA_PANELES");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 12);
+    auto* pMap = dynamic_cast<CUIC_MapaPaises*>(pUI->GetControl(FourCC("MAPA")));
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->GetProvinces().size(), 3u);
+    EXPECT_EQ(pMap->GetGroups().size(), 2u);
+    auto* pReference = dynamic_cast<CUIC_StaticReference*>(pUI->GetControl(FourCC("SREF")));
+    ASSERT_NE(pReference, nullptr);
+    EXPECT_EQ(pReference->GetTextures().size(), 3u);
+    // The references go back to the fake before it does.
+    m_pService->DestroyInterface(m_uLastBuilt);
+    m_pTree->UpdateAll();
+    SetUITextureReferences(nullptr);
 }
 
 TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)

@@ -1,5 +1,7 @@
 // uiart: writes the interface pictures a recipe lists as PNG files; the same recipe always gives the same
 // bytes.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -96,6 +98,56 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 if (bRim)
                     c = {255, 240, 200, 255};
             }
+            else if (kind == "disc" || kind == "ring" || kind == "diamond")
+            {
+                // A province's shape: the first colour inside with a rim of the second near the edge,
+                // transparent outside (and, for a ring, in its middle), so that pointers find provinces by
+                // the pictures' alpha.
+                const float fX = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+                const float fY = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+                const float fReach =
+                    kind == "diamond" ? std::fabs(fX) + std::fabs(fY) : std::sqrt(fX * fX + fY * fY);
+                if (fReach > 1.0f || (kind == "ring" && fReach < 0.45f))
+                    c = {0, 0, 0, 0};
+                else if (fReach > 0.9f || (kind == "ring" && fReach < 0.53f))
+                    c = c2;
+            }
+            else if (kind == "needle")
+            {
+                // A compass needle pointing up: the first colour in the upper half, the second below,
+                // narrowing to a point at both ends.
+                const int32_t iHalf = h / 2;
+                const int32_t iFromEnd = y < iHalf ? y : h - 1 - y;
+                const float fWidth =
+                    static_cast<float>(w) * static_cast<float>(iFromEnd) / static_cast<float>(iHalf);
+                const float fFromAxis =
+                    std::fabs(static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2.0f);
+                c = fFromAxis * 2.0f > fWidth ? SColour{0, 0, 0, 0} : (y < iHalf ? c1 : c2);
+            }
+            else if (kind == "sheet")
+            {
+                // An icon sheet of 86 by 35 cells: each cell's first column and row are grid lines of the
+                // second colour; its icon is the first colour lightened by row, with a bar as long as the
+                // column number plus one.
+                constexpr int32_t kCellWidth = 86;
+                constexpr int32_t kCellHeight = 35;
+                const int32_t iColumn = x / kCellWidth;
+                const int32_t iRow = y / kCellHeight;
+                const int32_t cx = x % kCellWidth;
+                const int32_t cy = y % kCellHeight;
+                if (cx == 0 || cy == 0)
+                {
+                    c = c2;
+                }
+                else
+                {
+                    const int32_t iLight = std::min(iRow, 4);
+                    c = {Mix(c1.r, 255, iLight, 6), Mix(c1.g, 255, iLight, 6), Mix(c1.b, 255, iLight, 6),
+                         255};
+                    if (cy >= 14 && cy < 22 && cx >= 6 && cx < 6 + 12 * (iColumn + 1))
+                        c = c2;
+                }
+            }
             else
             {
                 return false;
@@ -125,8 +177,8 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons, tricolour, bands, cells. Names ending in .tga are written as Targa, "
-            "others as "
+            "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent outside),\n"
+            "needle, sheet (icon cells of 86 by 35). Names ending in .tga are written as Targa, others as "
             "PNG. Lines starting "
             "with #\n"
             "are comments.\n");

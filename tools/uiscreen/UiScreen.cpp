@@ -3,6 +3,7 @@
 // the UI messages the screen receives.
 #include "app/input/InputManager.h"
 #include "core/files/FileSystem.h"
+#include "core/files/Stream.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/FactoryKeys.h"
 #include "core/procs/ProcTree.h"
@@ -20,11 +21,15 @@
 #include "ui/framework/UIC_ToolTip.h"
 #include "ui/framework/UIFramework.h"
 #include "ui/framework/UIInputAdapter.h"
+#include "ui/widgets/UIC_StaticReference.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <stb/stb_image.h>
 
 namespace
 {
@@ -37,6 +42,91 @@ public:
         std::printf("  %s from '%s' (%d, %d)\n", GetUIMsgName(msg.uMsg), FourCCToString(msg.uSender).c_str(),
                     static_cast<int32_t>(msg.Param(1)), static_cast<int32_t>(msg.Param(2)));
     }
+};
+
+/// Sizes from the files' headers; texels decoded once a file, so that pointers find shapes by their alpha.
+class CDecodedTextureSource final : public IUITextureSource
+{
+public:
+    bool GetSize(const StrHandle& hFile, int32_t& iWidth, int32_t& iHeight) override
+    {
+        return m_Headers.GetSize(hFile, iWidth, iHeight);
+    }
+    uint32_t GetTexel(const StrHandle& hFile, int32_t iX, int32_t iY) override
+    {
+        const SImage& image = Decoded(hFile);
+        if (iX < 0 || iY < 0 || iX >= image.iWidth || iY >= image.iHeight)
+            return 0;
+        const uint8_t* p = &image.pixels[(static_cast<size_t>(iY) * static_cast<size_t>(image.iWidth) +
+                                          static_cast<size_t>(iX)) *
+                                         4];
+        return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+               static_cast<uint32_t>(p[1]) << 8 | p[2];
+    }
+
+private:
+    struct SImage
+    {
+        int32_t iWidth = 0;
+        int32_t iHeight = 0;
+        std::vector<uint8_t> pixels; ///< RGBA
+    };
+
+    /// An empty image for a file that cannot be read or decoded.
+    const SImage& Decoded(const StrHandle& hFile)
+    {
+        const std::string name = hFile ? hFile.Text() : "";
+        const auto found = m_Images.find(name);
+        if (found != m_Images.end())
+            return found->second;
+        SImage& image = m_Images[name];
+        CStream* pStream = name.empty() ? nullptr : FileOpen(name.c_str(), FILE_MODE_READ);
+        if (pStream == nullptr)
+            return image;
+        std::vector<unsigned char> bytes(pStream->Size());
+        const bool bRead = !bytes.empty() && bytes.size() <= 0x7FFFFFFF &&
+                           pStream->Read(bytes.data(), static_cast<int32_t>(bytes.size())) ==
+                               static_cast<int32_t>(bytes.size());
+        pStream->Release();
+        int iWidth = 0;
+        int iHeight = 0;
+        int iChannels = 0;
+        stbi_uc* pPixels = bRead ? stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
+                                                         &iWidth, &iHeight, &iChannels, 4)
+                                 : nullptr;
+        if (pPixels == nullptr)
+            return image;
+        image.iWidth = iWidth;
+        image.iHeight = iHeight;
+        image.pixels.assign(pPixels,
+                            pPixels + static_cast<size_t>(iWidth) * static_cast<size_t>(iHeight) * 4);
+        stbi_image_free(pPixels);
+        return image;
+    }
+
+    CPngHeaderTextureSource m_Headers;
+    std::map<std::string, SImage> m_Images;
+};
+
+/// Without a render device, a texture that a screen holds is a file found through the file system; each
+/// file keeps one index.
+class CFileTextureReferences final : public IUITextureReferences
+{
+public:
+    uint32_t Load(const StrHandle& hFile) override
+    {
+        if (!hFile || !FileExists(hFile.Text()))
+            return 0;
+        for (size_t i = 0; i < m_Files.size(); ++i)
+            if (m_Files[i] == hFile.Text())
+                return static_cast<uint32_t>(i + 1);
+        m_Files.emplace_back(hFile.Text());
+        return static_cast<uint32_t>(m_Files.size());
+    }
+    void Release(uint32_t) override {}
+
+private:
+    std::vector<std::string> m_Files;
 };
 
 bool ReadNumber(const std::string& text, int32_t& iValue)
@@ -173,8 +263,9 @@ int main(int argc, char** argv)
             "usage: uiscreen [--keys <bindings>] <data dir> <defs> <screen> [event ...]\n"
             "Builds the screen named <screen> of the interface definitions file <defs> (relative to\n"
             "<data dir>) without a display and prints its controls and 2-D objects. Pictures must be\n"
-            "PNG files; every font has fixed metrics (8 pixels a character, 16 a line). With --keys,\n"
-            "the key bindings file <bindings> (relative to <data dir>) names the screen's hot keys.\n"
+            "PNG files, whose alpha decides what the pointer hits; every font has fixed metrics (8\n"
+            "pixels a character, 16 a line). With --keys, the key bindings file <bindings> (relative to\n"
+            "<data dir>) names the screen's hot keys.\n"
             "Events then go through the input service in order, in the 1024 by 768 screen, and each\n"
             "UI message the screen receives is printed:\n"
             "  move X Y      the pointer moves to (X, Y)\n"
@@ -209,7 +300,7 @@ int main(int argc, char** argv)
     AddSearchPath(argv[1]);
     if (FileExists("texto/DefText.sb"))
         TextTableInit(1, "texto/DefText.sb");
-    CPngHeaderTextureSource textures;
+    CDecodedTextureSource textures;
     CFixedFontSource fonts;
     CNullScene2D scene(&textures, &fonts, [] { return 0; });
     KeyBindingTableInit();
@@ -219,6 +310,8 @@ int main(int argc, char** argv)
     ports.pScene = &scene;
     ports.pInput = &input;
     SetUIPorts(ports);
+    CFileTextureReferences textureReferences;
+    SetUITextureReferences(&textureReferences);
     RegisterUIFrameworkCreators();
     CPrintingOwner owner;
     bool bOk = pTree != nullptr;
@@ -242,6 +335,7 @@ int main(int argc, char** argv)
         delete pTree;
     }
     SetUIPorts(SUIPorts());
+    SetUITextureReferences(nullptr);
     GetInputManager().InputShutdown();
     KeyBindingTableShutdown();
     TextTableShutdown();

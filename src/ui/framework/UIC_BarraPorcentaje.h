@@ -65,6 +65,8 @@ public:
 
     uint32_t GetValue() const { return m_uActValue; }
     uint32_t GetMaxValue() const { return m_uMaxValue; }
+    /// The full bar's length in pixels along its axis.
+    uint32_t GetBarSize() const { return m_uBarraSize; }
     uint32_t GetColour() const { return m_Color; }
     CUIC_Bitmap* GetBackground() const { return m_pBarraFondo; }
     CUIC_Bitmap* GetBar() const { return m_pBarraSup; }

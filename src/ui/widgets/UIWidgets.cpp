@@ -3,14 +3,22 @@
 
 #include "core/procs/ObjectFactory.h"
 #include "ui/framework/UIStyles.h"
+#include "ui/widgets/UIC_BarraProgresoDiscreta.h"
+#include "ui/widgets/UIC_BitmapTecnologias.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
+#include "ui/widgets/UIC_Brujula.h"
 #include "ui/widgets/UIC_CargadorBitmaps.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
+#include "ui/widgets/UIC_Dial.h"
+#include "ui/widgets/UIC_FuncionGrafica.h"
 #include "ui/widgets/UIC_GestorCheckBox.h"
 #include "ui/widgets/UIC_GestorFocus.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
 #include "ui/widgets/UIC_GestorTeclas.h"
 #include "ui/widgets/UIC_IndicadorActividadCombatiente.h"
+#include "ui/widgets/UIC_MapaPaises.h"
+#include "ui/widgets/UIC_StaticReference.h"
+#include "ui/widgets/UIC_Tabla.h"
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
@@ -40,6 +48,14 @@ void RegisterUIWidgetCreators()
             auto* pRecord = dynamic_cast<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams*>(&params);
             return pRecord != nullptr && ReadBotonInfoTropaParams(node, *pRecord);
         });
+    CObjectFactory::RegisterCreator("UIC_MAPAPAISES", &CreateProcOf<CUIC_MapaPaises>);
+    CObjectFactory::RegisterCreator("UIC_BITMAPTECNOLOGIAS", &CreateProcOf<CUIC_BitmapTecnologias>);
+    CObjectFactory::RegisterCreator("UIC_TABLA", &CreateProcOf<CUIC_Tabla>);
+    CObjectFactory::RegisterCreator("UIC_FUNCIONGRAFICA", &CreateProcOf<CUIC_FuncionGrafica>);
+    CObjectFactory::RegisterCreator("UIC_DIAL", &CreateProcOf<CUIC_Dial>);
+    CObjectFactory::RegisterCreator("UIC_BRUJULA", &CreateProcOf<CUIC_Brujula>);
+    CObjectFactory::RegisterCreator("UIC_BARRAPROGRESODISCRETA", &CreateProcOf<CUIC_BarraProgresoDiscreta>);
+    CObjectFactory::RegisterCreator("UIC_STATICREFERENCE", &CreateProcOf<CUIC_StaticReference>);
 }
 
 #include "platform/Safeguards.h"

@@ -10,7 +10,9 @@
 #include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
+#include "ui/widgets/UIC_FuncionGrafica.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
+#include "ui/widgets/UIC_StaticReference.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -138,6 +140,24 @@ const SInitialStateRow kRows[] = {
          EXPECT_EQ(window.m_pBoton, nullptr);
          EXPECT_EQ(window.m_posVentana[0], 0);
          EXPECT_EQ(window.m_posVentana[1], 0);
+     }},
+    {"UIC_FUNCIONGRAFICA",
+     [](CUIC& control, const SModeServices*)
+     {
+         auto& chart = dynamic_cast<CUIC_FuncionGrafica&>(control);
+         EXPECT_TRUE(chart.GetValues().empty());
+         EXPECT_TRUE(chart.GetPoints().empty());
+         EXPECT_EQ(chart.GetValues().capacity(), 0u);
+         EXPECT_EQ(chart.GetPoints().capacity(), 0u);
+         EXPECT_FALSE(chart.IsInit());
+     }},
+    {"UIC_STATICREFERENCE",
+     [](CUIC& control, const SModeServices*)
+     {
+         auto& reference = dynamic_cast<CUIC_StaticReference&>(control);
+         EXPECT_TRUE(reference.GetTextures().empty());
+         EXPECT_EQ(reference.GetTextures().capacity(), 0u);
+         EXPECT_FALSE(reference.IsInit());
      }},
     {"UI_VISOR_TEXTO_EMERGENTE",
      [](CUIC& control, const SModeServices*)
