@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 namespace game
 {
@@ -22,9 +22,33 @@ bool Fail(const std::string& what)
     return false;
 }
 
-bool ReadU8(CStream* stream, uint8_t& value)
+/// Reads the bytes in one go where a value-by-value read would cost a call each.
+bool ReadBytes(CStream* stream, void* buffer, uint64_t count)
 {
-    return stream->Read(&value, 1) == 1;
+    auto* at = static_cast<uint8_t*>(buffer);
+    while (count > 0)
+    {
+        const int32_t piece = static_cast<int32_t>(std::min<uint64_t>(count, 1u << 30));
+        if (stream->Read(at, piece) != piece)
+            return false;
+        at += piece;
+        count -= static_cast<uint64_t>(piece);
+    }
+    return true;
+}
+
+uint32_t U32At(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+float FloatAt(const uint8_t* bytes)
+{
+    const uint32_t bits = U32At(bytes);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, 4);
+    return value;
 }
 
 /// Bytes of the smallest sector record a version stores (no surface, no points).
@@ -52,7 +76,9 @@ bool Blocks(const TArista& edge)
 const TArista& EdgeAt(const TSector& sector, size_t index, int offset)
 {
     const size_t n = sector.edges.size();
-    return sector.edges[(index + (offset < 0 ? n - 1 : 1)) % n];
+    if (offset < 0)
+        return sector.edges[index == 0 ? n - 1 : index - 1];
+    return sector.edges[index + 1 == n ? 0 : index + 1];
 }
 } // namespace
 
@@ -96,42 +122,51 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     uint32_t pointCount = 0;
     if (!ReadBlockU32(stream, &pointCount) || !BlockHolds(stream, uint64_t{pointCount} * 12))
         return Fail("the point table is cut short");
+    std::vector<uint8_t> bytes(size_t{pointCount} * 12);
+    ReadBytes(stream, bytes.data(), bytes.size());
     std::vector<TVector2> pointTable(pointCount);
-    for (TVector2& point : pointTable)
-    {
-        float xyz[3];
-        ReadBlockFloats(stream, xyz, 3);
-        point = {xyz[0], xyz[2]};
-    }
+    for (uint32_t i = 0; i < pointCount; ++i)
+        pointTable[i] = {FloatAt(&bytes[size_t{i} * 12]), FloatAt(&bytes[size_t{i} * 12 + 8])};
 
     uint32_t sectorCount = 0;
     if (!ReadBlockU32(stream, &sectorCount) ||
         !BlockHolds(stream, uint64_t{sectorCount} * MinimumSectorRecord(version)))
         return Fail("the sector count " + std::to_string(sectorCount) + " is more than the chunk holds");
     sectors.reserve(sectorCount);
+    // The fixed fields before the optional surface, and those after it up to the point count.
+    const size_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
+    const size_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
+                             (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
+    uint8_t head[11], tail[45];
     std::vector<TVector2> polygon;
     for (uint32_t s = 0; s < sectorCount; ++s)
     {
-        const std::string record = "sector record " + std::to_string(s);
-        uint32_t id = 0, terrain = TT_CAMINO, occlusion = 0;
+        auto record = [s] { return "sector record " + std::to_string(s); };
+        uint32_t terrain = TT_CAMINO, occlusion = 0;
         uint8_t walkable = 1, ownFloor = 0, hasSurface = 0, useY = 0;
         float planePoint[3] = {0.0f, 0.0f, 0.0f}, planeNormal[3] = {0.0f, 1.0f, 0.0f}, extra[3] = {};
         std::unique_ptr<TSuperficieSector> surface;
-        bool ok = ReadBlockU32(stream, &id);
-        if (ok && version >= 106)
-            ok = ReadU8(stream, walkable) && ReadBlockU32(stream, &terrain) && ReadU8(stream, ownFloor);
-        if (ok && version >= 160)
-            ok = ReadU8(stream, hasSurface);
-        if (ok && version >= 160 && hasSurface != 0)
+        if (!ReadBytes(stream, head, headBytes))
+            return Fail(record() + " is cut short");
+        const uint32_t id = U32At(head);
+        if (version >= 106)
+        {
+            walkable = head[4];
+            terrain = U32At(head + 5);
+            ownFloor = head[9];
+        }
+        if (version >= 160)
+            hasSurface = head[10];
+        if (version >= 160 && hasSurface != 0)
         {
             uint32_t vertexCount = 0, indexCount = 0;
             if (!ReadBlockU32(stream, &vertexCount) || !BlockHolds(stream, uint64_t{vertexCount} * 12))
-                return Fail(record + ": the surface's vertices are cut short");
+                return Fail(record() + ": the surface's vertices are cut short");
             std::vector<TVector3> vertices(vertexCount);
             for (TVector3& v : vertices)
                 ReadBlockFloats(stream, &v.x, 3);
             if (!ReadBlockU32(stream, &indexCount) || !BlockHolds(stream, uint64_t{indexCount} * 4))
-                return Fail(record + ": the surface's indices are cut short");
+                return Fail(record() + ": the surface's indices are cut short");
             surface = std::make_unique<TSuperficieSector>();
             surface->triangles.reserve(indexCount / 3);
             std::vector<uint32_t> indices(indexCount);
@@ -139,7 +174,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
             {
                 ReadBlockU32(stream, &index);
                 if (index >= vertexCount)
-                    return Fail(record + ": surface index " + std::to_string(index) + " is past its " +
+                    return Fail(record() + ": surface index " + std::to_string(index) + " is past its " +
                                 std::to_string(vertexCount) + " vertices");
             }
             for (uint32_t t = 0; t + 3 <= indexCount; t += 3)
@@ -151,30 +186,44 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 surface->triangles.push_back(triangle);
             }
         }
-        if (ok && version >= 107)
-            ok = ReadBlockFloats(stream, planePoint, 3) && ReadBlockFloats(stream, planeNormal, 3);
-        if (ok && version >= 106)
-            ok = ReadU8(stream, useY) && ReadBlockFloats(stream, extra, 3);
-        if (ok && version == 130)
+        if (!ReadBytes(stream, tail, tailBytes))
+            return Fail(record() + " is cut short");
+        const uint8_t* at = tail;
+        if (version >= 107)
         {
-            uint8_t byte = 0;
-            ok = ReadU8(stream, byte);
-            occlusion = byte != 0 ? 1 : 0;
+            for (int k = 0; k < 3; ++k)
+                planePoint[k] = FloatAt(at + 4 * k);
+            for (int k = 0; k < 3; ++k)
+                planeNormal[k] = FloatAt(at + 12 + 4 * k);
+            at += 24;
         }
-        else if (ok && version >= 131)
-            ok = ReadBlockU32(stream, &occlusion);
-        uint32_t count = 0;
-        if (!ok || !ReadBlockU32(stream, &count) || !BlockHolds(stream, uint64_t{count} * 4))
-            return Fail(record + " is cut short");
-        polygon.resize(count);
-        for (TVector2& point : polygon)
+        if (version >= 106)
         {
-            uint32_t index = 0;
-            ReadBlockU32(stream, &index);
+            useY = at[0];
+            for (int k = 0; k < 3; ++k)
+                extra[k] = FloatAt(at + 1 + 4 * k);
+            at += 13;
+        }
+        if (version == 130)
+            occlusion = *at++ != 0 ? 1 : 0;
+        else if (version >= 131)
+        {
+            occlusion = U32At(at);
+            at += 4;
+        }
+        const uint32_t count = U32At(at);
+        if (!BlockHolds(stream, uint64_t{count} * 4))
+            return Fail(record() + " is cut short");
+        bytes.resize(size_t{count} * 4);
+        ReadBytes(stream, bytes.data(), bytes.size());
+        polygon.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = U32At(&bytes[size_t{i} * 4]);
             if (index >= pointCount)
-                return Fail(record + ": point index " + std::to_string(index) + " is past the " +
+                return Fail(record() + ": point index " + std::to_string(index) + " is past the " +
                             std::to_string(pointCount) + " points");
-            point = pointTable[index];
+            polygon[i] = pointTable[index];
         }
 
         // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
@@ -198,20 +247,52 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     uint32_t joinCount = 0;
     if (!ReadBlockU32(stream, &joinCount) || !BlockHolds(stream, uint64_t{joinCount} * 16))
         return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
-    std::unordered_map<uint32_t, TSector*> byId;
+    // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
+    // table indexed by id then; a sorted list of (id, sector) otherwise.
+    uint32_t largestId = 0;
     for (const auto& sector : sectors)
         if (!sector->points.empty())
-            byId.emplace(sector->id, sector.get());
+            largestId = std::max(largestId, sector->id);
+    std::vector<TSector*> byIndex;
+    std::vector<std::pair<uint32_t, TSector*>> byId;
+    if (uint64_t{largestId} < 4 * uint64_t{sectors.size()} + 64)
+    {
+        byIndex.assign(size_t{largestId} + 1, nullptr);
+        for (const auto& sector : sectors)
+            if (!sector->points.empty() && byIndex[sector->id] == nullptr)
+                byIndex[sector->id] = sector.get();
+    }
+    else
+    {
+        byId.reserve(sectors.size());
+        for (const auto& sector : sectors)
+            if (!sector->points.empty())
+                byId.emplace_back(sector->id, sector.get());
+        std::stable_sort(byId.begin(), byId.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
+    auto find = [&byIndex, &byId](uint32_t id) -> TSector*
+    {
+        if (!byIndex.empty())
+            return id < byIndex.size() ? byIndex[id] : nullptr;
+        const auto at =
+            std::lower_bound(byId.begin(), byId.end(), id,
+                             [](const auto& entry, uint32_t value) { return entry.first < value; });
+        return at != byId.end() && at->first == id ? at->second : nullptr;
+    };
+    bytes.resize(size_t{joinCount} * 16);
+    ReadBytes(stream, bytes.data(), bytes.size());
     for (uint32_t j = 0; j < joinCount; ++j)
     {
         uint32_t words[4];
-        for (uint32_t& word : words)
-            ReadBlockU32(stream, &word);
+        for (uint32_t k = 0; k < 4; ++k)
+            words[k] = U32At(&bytes[size_t{j} * 16 + 4 * k]);
         if (words[2] >= pointCount || words[3] >= pointCount)
             return Fail("join " + std::to_string(j) + ": a point index is past the " +
                         std::to_string(pointCount) + " points");
-        const auto a = byId.find(words[0]), b = byId.find(words[1]);
-        if (a == byId.end() || b == byId.end())
+        TSector* const a = find(words[0]);
+        TSector* const b = find(words[1]);
+        if (a == nullptr || b == nullptr)
             continue;
         auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
         {
@@ -220,14 +301,14 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                     return &edge;
             return nullptr;
         };
-        TArista* edgeA = startingAt(a->second, pointTable[words[2]]);
-        TArista* edgeB = startingAt(b->second, pointTable[words[3]]);
+        TArista* edgeA = startingAt(a, pointTable[words[2]]);
+        TArista* edgeB = startingAt(b, pointTable[words[3]]);
         if (edgeA == nullptr || edgeB == nullptr)
             continue;
         edgeA->twin = edgeB;
         edgeB->twin = edgeA;
-        edgeA->neighbour = b->second;
-        edgeB->neighbour = a->second;
+        edgeA->neighbour = b;
+        edgeB->neighbour = a;
     }
     return true;
 }
@@ -485,7 +566,7 @@ bool CNavMap::FillGrid()
                     minX + 4096.0f * static_cast<float>(c + 1), minZ + 4096.0f * static_cast<float>(r + 1)};
                 const bool boxInside =
                     low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
-                if (RectInsidePolygon(cell, sector.points) || boxInside ||
+                if (boxInside || RectInsidePolygon(cell, sector.points) ||
                     PolygonCrossesRect(sector.points, cell))
                     grid[c][r].push_back(s);
             }

@@ -160,13 +160,16 @@ void TSector::GetBounds(TVector2& minXMaxZ, TVector2& maxXMinZ) const
         minXMaxZ = maxXMinZ = {};
         return;
     }
+    // fmin and fmax without the library call: a NaN gives way to the other value.
+    auto low = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) || a < b ? a : b); };
+    auto high = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) || a > b ? a : b); };
     minXMaxZ = maxXMinZ = points[0];
     for (const TVector2& p : points)
     {
-        minXMaxZ.x = std::fmin(minXMaxZ.x, p.x);
-        minXMaxZ.y = std::fmax(minXMaxZ.y, p.y);
-        maxXMinZ.x = std::fmax(maxXMinZ.x, p.x);
-        maxXMinZ.y = std::fmin(maxXMinZ.y, p.y);
+        minXMaxZ.x = low(minXMaxZ.x, p.x);
+        minXMaxZ.y = high(minXMaxZ.y, p.y);
+        maxXMinZ.x = high(maxXMinZ.x, p.x);
+        maxXMinZ.y = low(maxXMinZ.y, p.y);
     }
 }
 

@@ -140,6 +140,36 @@ TEST(NavMapBuildTest, JoinsMakeTwinsAndNeighboursAndSkipWhatTheyCannotFind)
     EXPECT_NE(CNavMap::GetEdgeTo(middle, map.GetSector(1)), nullptr);
 }
 
+TEST(NavMapBuildTest, JoinsNameTheFirstSectorOfAnIdWhetherIdsAreSmallOrLarge)
+{
+    // The same grid with small ids and with ids far apart; in both, sector 5 repeats sector 4's id (their
+    // own join dropped), so the joins that name that id reach sector 4 and sector 5 gets none.
+    for (const uint32_t base : {0u, 0x80000000u})
+    {
+        SCOPED_TRACE(base);
+        SNavChunkDesc desc = BuildNavGrid(GridFromRows({"...", "..."}));
+        auto idOf = [base](uint32_t index) { return base + (base == 0 ? index : 1000u * index); };
+        for (uint32_t i = 0; i < desc.sectors.size(); ++i)
+            desc.sectors[i].id = idOf(i == 5 ? 4 : i);
+        std::erase_if(desc.joins, [](const SNavJoinDesc& join) { return join.sectorA + join.sectorB == 9; });
+        for (SNavJoinDesc& join : desc.joins)
+        {
+            join.sectorA = idOf(join.sectorA == 5 ? 4 : join.sectorA);
+            join.sectorB = idOf(join.sectorB == 5 ? 4 : join.sectorB);
+        }
+        CNavMap map;
+        ASSERT_TRUE(BuildFromDesc(map, desc, 160));
+        const auto& sectors = map.GetSectors();
+        ASSERT_EQ(sectors.size(), 6u);
+        for (const TArista& edge : sectors[5]->edges)
+            EXPECT_EQ(edge.twin, nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(sectors[4].get(), sectors[3].get()), nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(sectors[4].get(), sectors[1].get()), nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(sectors[0].get(), sectors[1].get()), nullptr);
+        EXPECT_EQ(CNavMap::GetEdgeTo(sectors[4].get(), sectors[5].get()), nullptr);
+    }
+}
+
 TEST(NavMapBuildTest, JoinedBlockedSectorsFormGroupsWithOutlines)
 {
     // South row: a single blocked cell (group 0, dropped); middle: two side by side (group 1).
