@@ -22,19 +22,28 @@ bool Fail(const std::string& what)
     return false;
 }
 
-/// Reads the bytes in one go where a value-by-value read would cost a call each.
-bool ReadBytes(CStream* stream, void* buffer, uint64_t count)
+/// Hands `count` records of `size` bytes (at most 64) to `each(bytes, index)` in runs read with one call,
+/// stopping when `each` returns false; false when the stream runs out or `each` stops.
+template <typename F> bool ReadRecords(CStream* stream, uint32_t count, uint32_t size, F each)
 {
-    auto* at = static_cast<uint8_t*>(buffer);
-    while (count > 0)
+    uint8_t buffer[4096];
+    const uint32_t perRun = sizeof(buffer) / size;
+    for (uint32_t first = 0; first < count; first += perRun)
     {
-        const int32_t piece = static_cast<int32_t>(std::min<uint64_t>(count, 1u << 30));
-        if (stream->Read(at, piece) != piece)
+        const uint32_t run = std::min(perRun, count - first);
+        const auto runBytes = static_cast<int32_t>(run * size);
+        if (stream->Read(buffer, runBytes) != runBytes)
             return false;
-        at += piece;
-        count -= static_cast<uint64_t>(piece);
+        for (uint32_t i = 0; i < run; ++i)
+            if (!each(buffer + size_t{i} * size, first + i))
+                return false;
     }
     return true;
+}
+
+bool ReadBytes(CStream* stream, uint8_t* buffer, uint32_t count)
+{
+    return stream->Read(buffer, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
 }
 
 uint32_t U32At(const uint8_t* bytes)
@@ -122,11 +131,13 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     uint32_t pointCount = 0;
     if (!ReadBlockU32(stream, &pointCount) || !BlockHolds(stream, uint64_t{pointCount} * 12))
         return Fail("the point table is cut short");
-    std::vector<uint8_t> bytes(size_t{pointCount} * 12);
-    ReadBytes(stream, bytes.data(), bytes.size());
     std::vector<TVector2> pointTable(pointCount);
-    for (uint32_t i = 0; i < pointCount; ++i)
-        pointTable[i] = {FloatAt(&bytes[size_t{i} * 12]), FloatAt(&bytes[size_t{i} * 12 + 8])};
+    ReadRecords(stream, pointCount, 12,
+                [&pointTable](const uint8_t* bytes, uint32_t i)
+                {
+                    pointTable[i] = {FloatAt(bytes), FloatAt(bytes + 8)};
+                    return true;
+                });
 
     uint32_t sectorCount = 0;
     if (!ReadBlockU32(stream, &sectorCount) ||
@@ -134,9 +145,9 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         return Fail("the sector count " + std::to_string(sectorCount) + " is more than the chunk holds");
     sectors.reserve(sectorCount);
     // The fixed fields before the optional surface, and those after it up to the point count.
-    const size_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
-    const size_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
-                             (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
+    const uint32_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
+    const uint32_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
+                               (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
     uint8_t head[11], tail[45];
     std::vector<TVector2> polygon;
     for (uint32_t s = 0; s < sectorCount; ++s)
@@ -214,17 +225,22 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         const uint32_t count = U32At(at);
         if (!BlockHolds(stream, uint64_t{count} * 4))
             return Fail(record() + " is cut short");
-        bytes.resize(size_t{count} * 4);
-        ReadBytes(stream, bytes.data(), bytes.size());
         polygon.resize(count);
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            const uint32_t index = U32At(&bytes[size_t{i} * 4]);
-            if (index >= pointCount)
-                return Fail(record() + ": point index " + std::to_string(index) + " is past the " +
-                            std::to_string(pointCount) + " points");
-            polygon[i] = pointTable[index];
-        }
+        uint32_t badIndex = 0;
+        if (!ReadRecords(stream, count, 4,
+                         [&](const uint8_t* bytes, uint32_t i)
+                         {
+                             const uint32_t index = U32At(bytes);
+                             if (index >= pointCount)
+                             {
+                                 badIndex = index;
+                                 return false;
+                             }
+                             polygon[i] = pointTable[index];
+                             return true;
+                         }))
+            return Fail(record() + ": point index " + std::to_string(badIndex) + " is past the " +
+                        std::to_string(pointCount) + " points");
 
         // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
         // inside it and no join can name it.
@@ -280,37 +296,36 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                              [](const auto& entry, uint32_t value) { return entry.first < value; });
         return at != byId.end() && at->first == id ? at->second : nullptr;
     };
-    bytes.resize(size_t{joinCount} * 16);
-    ReadBytes(stream, bytes.data(), bytes.size());
-    for (uint32_t j = 0; j < joinCount; ++j)
-    {
-        uint32_t words[4];
-        for (uint32_t k = 0; k < 4; ++k)
-            words[k] = U32At(&bytes[size_t{j} * 16 + 4 * k]);
-        if (words[2] >= pointCount || words[3] >= pointCount)
-            return Fail("join " + std::to_string(j) + ": a point index is past the " +
-                        std::to_string(pointCount) + " points");
-        TSector* const a = find(words[0]);
-        TSector* const b = find(words[1]);
-        if (a == nullptr || b == nullptr)
-            continue;
-        auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
-        {
-            for (TArista& edge : sector->edges)
-                if (edge.start.x == point.x && edge.start.y == point.y)
-                    return &edge;
-            return nullptr;
-        };
-        TArista* edgeA = startingAt(a, pointTable[words[2]]);
-        TArista* edgeB = startingAt(b, pointTable[words[3]]);
-        if (edgeA == nullptr || edgeB == nullptr)
-            continue;
-        edgeA->twin = edgeB;
-        edgeB->twin = edgeA;
-        edgeA->neighbour = b;
-        edgeB->neighbour = a;
-    }
-    return true;
+    return ReadRecords(stream, joinCount, 16,
+                       [&](const uint8_t* bytes, uint32_t j)
+                       {
+                           uint32_t words[4];
+                           for (uint32_t k = 0; k < 4; ++k)
+                               words[k] = U32At(bytes + 4 * k);
+                           if (words[2] >= pointCount || words[3] >= pointCount)
+                               return Fail("join " + std::to_string(j) + ": a point index is past the " +
+                                           std::to_string(pointCount) + " points");
+                           TSector* const a = find(words[0]);
+                           TSector* const b = find(words[1]);
+                           if (a == nullptr || b == nullptr)
+                               return true;
+                           auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
+                           {
+                               for (TArista& edge : sector->edges)
+                                   if (edge.start.x == point.x && edge.start.y == point.y)
+                                       return &edge;
+                               return nullptr;
+                           };
+                           TArista* edgeA = startingAt(a, pointTable[words[2]]);
+                           TArista* edgeB = startingAt(b, pointTable[words[3]]);
+                           if (edgeA == nullptr || edgeB == nullptr)
+                               return true;
+                           edgeA->twin = edgeB;
+                           edgeB->twin = edgeA;
+                           edgeA->neighbour = b;
+                           edgeB->neighbour = a;
+                           return true;
+                       });
 }
 
 bool CNavMap::BuildRectangle(float width, float height)
