@@ -28,22 +28,29 @@ uint32_t CFormacion::SetBorderFlags(uint32_t rows, uint32_t columns, uint32_t so
     const uint32_t rowStart = front ? kBordeIzquierda : kBordeDerecha;
     const uint32_t lastRowStart = rows > 0 ? (rows - 1) * columns : 0;
     const uint32_t lastSoldierRow = soldiers > 0 ? (soldiers - 1) / columns * columns : 0;
-    // The column is counted along instead of divided out: this runs for every slot of every layout.
-    for (uint32_t i = 0, column = 0; i < count; ++i, column = column + 1 == columns ? 0 : column + 1)
+    // Only the edges are visited: interior slots, most of a large formation, take no test at all.
+    for (sFormUbic& slot : m_Ubics)
     {
-        uint32_t flags = 0;
-        if (i < columns)
-            flags |= firstRow;
-        if ((i < lastRowStart && column + 1 == columns) || i + 1 == soldiers)
-            flags |= rowEnd;
-        if ((i < lastRowStart && column == 0) || i == lastRowStart)
-            flags |= rowStart;
-        if (i >= lastSoldierRow && i < soldiers)
-            flags |= lastRow;
-        sFormUbic& slot = m_Ubics[i];
-        slot.m_FlagDeBorde = flags != 0 ? flags : kBordeInterior;
+        slot.m_FlagDeBorde = 0;
         slot.m_VecinoDelante = slot.m_VecinoDetras = slot.m_VecinoIzquierda = slot.m_VecinoDerecha = nullptr;
     }
+    for (uint32_t i = 0; i < columns && i < count; ++i)
+        m_Ubics[i].m_FlagDeBorde |= firstRow;
+    const uint32_t flanked = lastRowStart < count ? lastRowStart : count; // ranks before the last
+    for (uint32_t start = 0; start < flanked; start += columns)
+    {
+        m_Ubics[start].m_FlagDeBorde |= rowStart;
+        if (columns - 1 < flanked - start)
+            m_Ubics[start + columns - 1].m_FlagDeBorde |= rowEnd;
+    }
+    if (lastRowStart < count)
+        m_Ubics[lastRowStart].m_FlagDeBorde |= rowStart;
+    if (soldiers > 0 && soldiers - 1 < count)
+        m_Ubics[soldiers - 1].m_FlagDeBorde |= rowEnd;
+    for (uint32_t i = lastSoldierRow; i < soldiers && i < count; ++i)
+        m_Ubics[i].m_FlagDeBorde |= lastRow;
+    for (sFormUbic& slot : m_Ubics)
+        slot.m_FlagDeBorde = slot.m_FlagDeBorde != 0 ? slot.m_FlagDeBorde : kBordeInterior;
     return lastSoldierRow;
 }
 

@@ -43,13 +43,6 @@ constexpr SFormationLayoutRow kCuadro[] = {
 
 constexpr uint32_t kObstacleTerrain = 0x80000;
 
-/// Grid point (x, z) turned to the heading whose cosine and sine are given: z along the facing, x to its
-/// right.
-TVector2 LayoutTransform(float c, float s, float x, float z)
-{
-    return {x * c + z * s, -x * s + z * c};
-}
-
 /// a / b, 0 when b is 0: a spacing over no gaps is no spacing.
 float SafeDivide(float a, float b)
 {
@@ -82,6 +75,7 @@ struct CGestorFormaciones::SLayout
     float z0 = 0.0f;
     float amplitudeX = 0.0f;
     float amplitudeZ = 0.0f;
+    TVector2 positionSum{0.0f, 0.0f}; ///< the square's fitted slots of soldiers, for its centre
     bool newOffsets = false;
     EOffsets offsets = EOffsets::None; ///< the same for every slot of a layout
 };
@@ -243,7 +237,7 @@ void CGestorFormaciones::BuildFromTable(FormationLayoutParams& request, const SF
     target->m_AngDir = layout.slotHeading;
     target->SetBorderFlags(layout.rows, layout.usedColumns, layout.soldiers);
     if (request.m_Tipo == kFormacionCuadro)
-        FaceSquareOutward(*target, layout.soldiers);
+        FaceSquareOutward(*target, layout.soldiers, layout.positionSum);
 }
 
 void CGestorFormaciones::ChooseOffsets(const FormationLayoutParams& request, SLayout& layout)
@@ -319,13 +313,16 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
             cosH = std::cos(heading);
             sinH = std::sin(heading);
         }
+        // Grid point (x, z) turned to the heading, z along the facing and x to its right; the rank's share
+        // is taken once (products are never fused, so the sums are the same).
+        const float zs = z * sinH, zc = z * cosH;
         for (uint32_t j = 0; j < layout.columns; ++j)
         {
             const uint32_t k = i * layout.columns + j;
             sFormUbic& slot = target.m_Ubics[k];
             SetSlotOffset(layout, k, slot);
             const float x = layout.x0 + static_cast<float>(j) * layout.sx;
-            slot.m_Pos = origin + LayoutTransform(cosH, sinH, x, z);
+            slot.m_Pos = origin + TVector2{x * cosH + zs, -x * sinH + zc};
             slot.m_Ang = heading;
             slot.m_PosIdeal = slot.m_Pos;
             FitSlot(fit, slot);
@@ -365,9 +362,12 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
     const float rankDistance = SafeDivide(width, static_cast<float>(rows - 1));
     const auto slotCount = static_cast<uint32_t>(target.m_Ubics.size());
     uint32_t k = 0;
+    TVector2 sum{0.0f, 0.0f};
     for (int64_t i = 0; i < rows; ++i)
     {
         const float z = layout.z0 - static_cast<float>(i) * rankDistance;
+        // Turned as the ranks are, the rank's share taken once.
+        const float zs = z * layout.sinH, zc = z * layout.cosH;
         const bool last = i == rows - 1;
         int64_t count = used;
         float spacing = layout.sx;
@@ -383,24 +383,25 @@ void CGestorFormaciones::LayoutSquare(FormationLayoutParams& request, SLayout& l
         {
             sFormUbic& slot = target.m_Ubics[k];
             SetSlotOffset(layout, k, slot);
-            slot.m_Pos = request.m_Pos +
-                         LayoutTransform(layout.cosH, layout.sinH, x + static_cast<float>(j) * spacing, z);
+            const float across = x + static_cast<float>(j) * spacing;
+            slot.m_Pos = request.m_Pos + TVector2{across * layout.cosH + zs, -across * layout.sinH + zc};
             slot.m_Ang = layout.slotHeading;
             slot.m_PosIdeal = slot.m_Pos;
             FitSlot(fit, slot);
+            // Unlaid slots stand at the origin and would add nothing; the sum is never -0.
+            if (k < layout.soldiers)
+                sum = sum + slot.m_Pos;
         }
     }
+    layout.positionSum = sum;
 }
 
-void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldiers)
+void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldiers, TVector2 positionSum)
 {
     const size_t count = formation.m_Ubics.size() < soldiers ? formation.m_Ubics.size() : soldiers;
     if (count == 0)
         return;
-    TVector2 centre{0.0f, 0.0f};
-    for (size_t i = 0; i < count; ++i)
-        centre = centre + formation.m_Ubics[i].m_Pos;
-    centre = centre * (1.0f / static_cast<float>(count));
+    const TVector2 centre = positionSum * (1.0f / static_cast<float>(count));
 
     // Each slot faces the side of the square it stands on: the quarter, centred on the facing and its three
     // turns, that holds its direction from the centre. Tested in the square's own frame (z along the facing,
@@ -408,21 +409,19 @@ void CGestorFormaciones::FaceSquareOutward(CFormacion& formation, uint32_t soldi
     // the two quarters in the order front, right, rear, left.
     const float m = formation.m_AngDir;
     const float c = std::cos(m), s = std::sin(m);
-    const float front = AngleWrap2Pi(m), right = AngleWrap2Pi(m + kHalfPi), rear = AngleWrap2Pi(m + kPi),
-                left = AngleWrap2Pi(m + 3.0f * kHalfPi);
+    const float quarters[4] = {AngleWrap2Pi(m), AngleWrap2Pi(m + kHalfPi), AngleWrap2Pi(m + kPi),
+                               AngleWrap2Pi(m + 3.0f * kHalfPi)};
     for (sFormUbic& slot : formation.m_Ubics)
     {
         const float dx = slot.m_Pos.x - centre.x, dz = slot.m_Pos.y - centre.y;
         const float x = dx * c - dz * s, z = dx * s + dz * c;
         const float ax = std::fabs(x), az = std::fabs(z);
-        if (z >= ax) // also a slot on the centre
-            slot.m_Ang = front;
-        else if (x >= az)
-            slot.m_Ang = right;
-        else if (-z >= ax)
-            slot.m_Ang = rear;
-        else
-            slot.m_Ang = left;
+        // Counted rather than branched: the quarter changes from slot to slot around the square, and a
+        // mispredicted branch costs more than the three tests. A slot on the centre faces the front.
+        const unsigned pastFront = !(z >= ax);
+        const unsigned pastRight = pastFront & static_cast<unsigned>(!(x >= az));
+        const unsigned pastRear = pastRight & static_cast<unsigned>(!(-z >= ax));
+        slot.m_Ang = quarters[pastFront + pastRight + pastRear];
     }
 }
 

@@ -95,7 +95,8 @@ private:
 
     void LayoutRanks(FormationLayoutParams& request, SLayout& layout);
     void LayoutSquare(FormationLayoutParams& request, SLayout& layout);
-    static void FaceSquareOutward(CFormacion& formation, uint32_t soldiers);
+    /// positionSum: the fitted positions of the first soldiers' slots added in order, summed while laying.
+    static void FaceSquareOutward(CFormacion& formation, uint32_t soldiers, TVector2 positionSum);
     /// Whether a layout's slots get no offset, their previous slot's or a new one.
     static void ChooseOffsets(const FormationLayoutParams& request, SLayout& layout);
     static void SetSlotOffset(const SLayout& layout, uint32_t index, sFormUbic& slot);
