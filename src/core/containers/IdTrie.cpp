@@ -16,8 +16,9 @@ uint32_t HighBits(uint32_t key, uint32_t shift)
     return shift + 4 >= 32 ? 0u : key & (~0u << (shift + 4));
 }
 
-/// Nodes come from blocks that live until the last trie goes; a free node links to the next through its
-/// first slot. No list of nodes in use: a free touches only the node itself.
+/// Nodes come from blocks that live until the last trie goes; a freed node links to the next through its
+/// first slot. No list of nodes in use: a free touches only the node itself. The newest block is handed out
+/// front to back as needed, so its untouched pages cost nothing until a trie grows into them.
 struct SIdTrieNodePool
 {
     struct SBlock
@@ -27,6 +28,8 @@ struct SIdTrieNodePool
     };
     SBlock* m_pBlocks = nullptr;
     void* m_pFree = nullptr;
+    void* m_pFresh = nullptr; ///< the newest block's first node never handed out
+    uint32_t m_uFresh = 0;    ///< nodes of the newest block never handed out
     uint32_t m_uInUse = 0;
     uint32_t m_uCapacity = 0;
     uint32_t m_uActiveTries = 0;
@@ -109,7 +112,7 @@ void CIdTrie::Destroy()
 CIdTrie::SSlot* CIdTrie::NewNode()
 {
     SIdTrieNodePool& pool = *g_pNodePool;
-    if (pool.m_pFree == nullptr)
+    if (pool.m_pFree == nullptr && pool.m_uFresh == 0)
     {
         if (pool.m_uCapacity > UINT32_MAX - kNodePoolBlock)
             return nullptr;
@@ -123,15 +126,22 @@ CIdTrie::SSlot* CIdTrie::NewNode()
             return nullptr;
         }
         pool.m_pBlocks = pBlock;
-        // Chained in address order, so a growing trie fills the block front to back.
-        auto* pNodes = static_cast<SSlot*>(pBlock->m_pNodes);
-        for (uint32_t i = 0; i < kNodePoolBlock; ++i)
-            pNodes[i * kSlots].m_pPtr = i + 1 < kNodePoolBlock ? &pNodes[(i + 1) * kSlots] : nullptr;
-        pool.m_pFree = pNodes;
+        pool.m_pFresh = pBlock->m_pNodes;
+        pool.m_uFresh = kNodePoolBlock;
         pool.m_uCapacity += kNodePoolBlock;
     }
-    auto* pNode = static_cast<SSlot*>(pool.m_pFree);
-    pool.m_pFree = pNode->m_pPtr;
+    SSlot* pNode = nullptr;
+    if (pool.m_pFree != nullptr)
+    {
+        pNode = static_cast<SSlot*>(pool.m_pFree);
+        pool.m_pFree = pNode->m_pPtr;
+    }
+    else
+    {
+        pNode = static_cast<SSlot*>(pool.m_pFresh);
+        pool.m_pFresh = pNode + kSlots;
+        --pool.m_uFresh;
+    }
     for (uint32_t i = 0; i < kSlots; ++i)
         pNode[i] = SSlot{};
     ++pool.m_uInUse;

@@ -6,6 +6,7 @@
 #include "platform/fs/HostFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -159,12 +160,29 @@ bool WriteSurfaceArgb(IDirect3DSurface9* pSurface, const SArgbImage& image)
         return false;
     const uint32_t bpp = FormatBytesPerPixel(desc.Format);
     auto* bits = static_cast<uint8_t*>(locked.pBits);
+    // The 32-bit ARGB layouts are the image's own words (alpha cleared for X8R8G8B8): whole rows at once.
+    const bool bOwnLayout = std::endian::native == std::endian::little &&
+                            (desc.Format == D3DFMT_A8R8G8B8 || desc.Format == D3DFMT_X8R8G8B8);
+    const D3DCOLOR keep = desc.Format == D3DFMT_A8R8G8B8 ? 0xFFFFFFFFu : 0x00FFFFFFu;
     for (uint32_t y = 0; y < desc.Height; ++y)
     {
         uint8_t* row = bits + static_cast<size_t>(y) * static_cast<uint32_t>(locked.Pitch);
-        for (uint32_t x = 0; x < desc.Width; ++x)
-            PackPixel(desc.Format, image.vPixels[static_cast<size_t>(y) * desc.Width + x],
-                      row + static_cast<size_t>(x) * bpp);
+        const D3DCOLOR* source = image.vPixels.data() + static_cast<size_t>(y) * desc.Width;
+        if (bOwnLayout && keep == 0xFFFFFFFFu)
+            std::memcpy(row, source, static_cast<size_t>(desc.Width) * sizeof(D3DCOLOR));
+        else if (bOwnLayout)
+        {
+            for (uint32_t x = 0; x < desc.Width; ++x)
+            {
+                const D3DCOLOR word = source[x] & keep;
+                std::memcpy(row + static_cast<size_t>(x) * 4, &word, 4);
+            }
+        }
+        else
+        {
+            for (uint32_t x = 0; x < desc.Width; ++x)
+                PackPixel(desc.Format, source[x], row + static_cast<size_t>(x) * bpp);
+        }
     }
     pSurface->UnlockRect();
     return true;
@@ -221,7 +239,23 @@ SArgbImage HalveImage(const SArgbImage& source)
     out.vPixels.resize(static_cast<size_t>(out.uWidth) * out.uHeight);
     for (uint32_t y = 0; y < out.uHeight; ++y)
     {
-        for (uint32_t x = 0; x < out.uWidth; ++x)
+        // Where all four source pixels exist, two channels per word at once: the same rounded mean.
+        const uint32_t fullWidth = y * 2 + 1 < source.uHeight ? source.uWidth / 2 : 0;
+        const D3DCOLOR* top = source.vPixels.data() + static_cast<size_t>(y) * 2 * source.uWidth;
+        const D3DCOLOR* bottom = top + source.uWidth;
+        for (uint32_t x = 0; x < fullWidth; ++x)
+        {
+            const D3DCOLOR c[4] = {top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]};
+            uint32_t evens = 0x00020002u, odds = 0x00020002u;
+            for (D3DCOLOR colour : c)
+            {
+                evens += colour & 0x00FF00FFu;
+                odds += (colour >> 8) & 0x00FF00FFu;
+            }
+            out.vPixels[static_cast<size_t>(y) * out.uWidth + x] =
+                ((evens >> 2) & 0x00FF00FFu) | (((odds >> 2) & 0x00FF00FFu) << 8);
+        }
+        for (uint32_t x = fullWidth; x < out.uWidth; ++x)
         {
             uint32_t sums[4] = {}, count = 0;
             for (uint32_t dy = 0; dy < 2; ++dy)

@@ -150,7 +150,10 @@ struct RegistryStore::Impl
             return ERROR_INVALID_PARAMETER;
         HiveFile& hive = hives[record.iHive];
         std::optional<ScopedHiveWrite> writeLock;
-        if (bCreate && !hive.IsReadOnly() && (parent->access & KEY_CREATE_SUB_KEY))
+        // Options create their keys at every start: a key the file already holds is opened without the
+        // write lock and the re-read it brings.
+        if (bCreate && !hive.IsReadOnly() && (parent->access & KEY_CREATE_SUB_KEY) &&
+            hive.Current().Find(record.path) == nullptr)
             writeLock.emplace(hive);
         HiveKey* current = hive.Current().Find(parent->path);
         if (!current)

@@ -271,10 +271,10 @@ constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w)
     return static_cast<int16_t>(HIWORD(w));
 }
 
-// Backends. "sdl" drives a real display; "headless" is SDL's dummy video driver, where nothing is shown and
-// tests inject SDL events. Without an explicit start, the first call that needs a display starts "headless"
-// when platform::IsHeadless() (set by the program or CORVESSA_HEADLESS), else "sdl". A backend that fails
-// says why on the log.
+// Backends. "sdl" drives a real display; "headless" is SDL's offscreen video driver, where nothing is shown
+// and tests inject SDL events. Without an explicit start, the first call that needs a display starts
+// "headless" when platform::IsHeadless() (set by the program or CORVESSA_HEADLESS), else "sdl". A backend
+// that fails says why on the log.
 bool WindowBackendStart(std::string_view name);
 /// Destroys every window, forgets every class, empties the queue and stops the backend.
 void WindowBackendShutdown();

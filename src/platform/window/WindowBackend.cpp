@@ -20,9 +20,12 @@ struct TBackend
     bool bNeedsDisplay;         ///< refuses SDL's drivers that show nothing
 };
 
+// Headless windows use SDL's offscreen driver: the dummy driver also opens the host's input devices (udev
+// and the console keyboard), a costly step of every start that would let real keys reach a run whose
+// events come from its tests.
 constexpr TBackend kBackends[] = {
     {"sdl", nullptr, true},
-    {"headless", "dummy", false},
+    {"headless", "offscreen", false},
 };
 
 bool ShowsNothing(std::string_view driver)

@@ -7,10 +7,12 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "platform/Safeguards.h"
 
@@ -62,6 +64,59 @@ TEST_F(D3DXTest, PngWithAlphaGetsAFullChainOfAveragedLevels)
     EXPECT_EQ(Pixel(texture, 1, 0, 0), 0x80BF0040u);
     EXPECT_EQ(Pixel(texture, 1, 1, 0), 0x80FF0000u);
     texture->Release();
+}
+
+TEST_F(D3DXTest, EveryLevelOfOddSizedImagesIsTheRoundedMeanOfItsSourcePixels)
+{
+    for (const bool bAlpha : {true, false})
+    {
+        SCOPED_TRACE(bAlpha ? "A8R8G8B8" : "X8R8G8B8");
+        TestImage image = TestImage::Filled(7, 5, 0);
+        uint32_t seed = 12345;
+        for (uint32_t& pixel : image.vPixels)
+        {
+            seed = seed * 1103515245u + 12345u;
+            pixel = bAlpha ? seed : (seed | 0xFF000000u);
+        }
+        IDirect3DTexture9* texture = Load(EncodePng(image, bAlpha));
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->GetLevelCount(), 3u);
+        const D3DCOLOR keep = bAlpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+        std::vector<uint32_t> level = image.vPixels;
+        uint32_t width = image.uWidth, height = image.uHeight;
+        for (UINT l = 0; l < 3; ++l)
+        {
+            for (uint32_t y = 0; y < height; ++y)
+                for (uint32_t x = 0; x < width; ++x)
+                    ASSERT_EQ(Pixel(texture, l, x, y), level[y * width + x] & keep)
+                        << "level " << l << " at " << x << "," << y;
+            // The next level: each pixel the rounded mean of the (up to) four it covers, channel by channel.
+            const uint32_t nextWidth = std::max(1u, width / 2), nextHeight = std::max(1u, height / 2);
+            std::vector<uint32_t> next(static_cast<size_t>(nextWidth) * nextHeight);
+            for (uint32_t y = 0; y < nextHeight; ++y)
+            {
+                for (uint32_t x = 0; x < nextWidth; ++x)
+                {
+                    const uint32_t xs = std::min(2u, width - x * 2), ys = std::min(2u, height - y * 2);
+                    const uint32_t count = xs * ys;
+                    uint32_t mean = 0;
+                    for (uint32_t shift = 0; shift < 32; shift += 8)
+                    {
+                        uint32_t sum = 0;
+                        for (uint32_t dy = 0; dy < ys; ++dy)
+                            for (uint32_t dx = 0; dx < xs; ++dx)
+                                sum += (level[(y * 2 + dy) * width + x * 2 + dx] >> shift) & 0xFFu;
+                        mean |= ((sum + count / 2) / count) << shift;
+                    }
+                    next[y * nextWidth + x] = mean;
+                }
+            }
+            level = std::move(next);
+            width = nextWidth;
+            height = nextHeight;
+        }
+        texture->Release();
+    }
 }
 
 TEST_F(D3DXTest, OpaqueImagesAreX8R8G8B8AndAColourKeyMakesThemTransparent)

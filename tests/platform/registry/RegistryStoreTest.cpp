@@ -391,6 +391,21 @@ TEST_F(RegistryStoreTest, AValueTheHiveAlreadyHoldsIsNotWrittenAgain)
     EXPECT_EQ(SetDword(*store, HKEY_CURRENT_USER, "software\\GAME", "WIDTH", 1024), ERROR_SUCCESS);
     EXPECT_EQ(stamp(), first) << "the hive was rewritten though nothing changed";
 
+    // Creating a key the hive already holds opens it: no writer runs (its clean-up would take the orphan).
+    const std::filesystem::path orphan =
+        m_dir.Write(std::string("user/") + kUserHiveFileName + ".tmp.Zz99Yy", "Half");
+    HKEY key{};
+    DWORD disposition = 0;
+    ASSERT_EQ(store->CreateKey(HKEY_CURRENT_USER, "software\\GAME", KEY_ALL_ACCESS, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    const uint32_t width = 1024;
+    EXPECT_EQ(store->SetValue(key, "Width", REG_DWORD, reinterpret_cast<const uint8_t*>(&width), 4),
+              ERROR_SUCCESS);
+    store->CloseKey(key);
+    EXPECT_TRUE(std::filesystem::exists(orphan));
+    EXPECT_EQ(stamp(), first);
+
     // The same four bytes as another type are a change, and so is another number.
     EXPECT_EQ(SetBytes(*store, "Software\\Game", "Width", REG_BINARY, std::string("\0\4\0\0", 4)),
               ERROR_SUCCESS);
