@@ -41,8 +41,6 @@ public:
     TTramoMotor* LastMoving(int* index = nullptr) const;
     TTramoMotor* NextMoving(int& index, bool forward) const;
     TTramoMotor* LastStraight() const;
-    /// The route users' name for `NextMoving`.
-    TTramoMotor* SkipToValidSegment(int& index, bool forward) const { return NextMoving(index, forward); }
 
     bool GetPointAtDistance(float distance, TPosMundo& point, float* fraction = nullptr,
                             int* segmentIndex = nullptr, int startIndex = 0, float* heading = nullptr,
@@ -51,12 +49,6 @@ public:
                       TVector2* foot = nullptr) const;
     bool MoveAlong(const TPosTramo& position, float distance, TPosMundo& point, float* heading, uint32_t mask,
                    CNavMap& map, TPosTramo* newPosition = nullptr) const;
-    /// The route users' name for `MoveAlong`.
-    bool AdvancePosition(const TPosTramo& position, float distance, TPosMundo& point, float* heading,
-                         uint32_t mask, CNavMap& map, TPosTramo* newPosition = nullptr) const
-    {
-        return MoveAlong(position, distance, point, heading, mask, map, newPosition);
-    }
     bool Smooth(std::vector<bool>& cornerFlags, float samplingDistance, float size, float k1, float k2,
                 CNavMap& map, uint32_t mask);
 

@@ -299,8 +299,8 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
         {
             game::TPosMundo rankPoint;
             game::TPosTramo reached;
-            request.m_pRuta->AdvancePosition(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz,
-                                             rankPoint, &heading, routeMask, *m_pNavMap, &reached);
+            request.m_pRuta->MoveAlong(*request.m_pPosRuta, -static_cast<float>(i) * layout.sz, rankPoint,
+                                       &heading, routeMask, *m_pNavMap, &reached);
             if (reached.pTramo != nullptr && reached.pTramo->tipoTramo == game::TRAMO_ARCO)
                 target.m_SobreCurva = true;
             if (i == 0)

@@ -134,7 +134,7 @@ TEST(PathMoveAlongTest, PastTheLastSegmentStopsAtUnusableGround)
     EXPECT_EQ(point.sec, CellSector(map, grid, 2, 0));
 }
 
-TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
+TEST(PathMoveAlongTest, GoesBackAcrossShapelessSegments)
 {
     CNavMap map;
     const SNavGridDesc grid = GridFromRows({"...."});
@@ -148,8 +148,8 @@ TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
     TPosMundo point;
     float heading = -1.0f;
     TPosTramo moved;
-    ASSERT_TRUE(path.AdvancePosition({3, nullptr, 0.5f}, -700.0f, point, &heading, MASK_INFANTRY_CAVALRY, map,
-                                     &moved));
+    ASSERT_TRUE(
+        path.MoveAlong({3, nullptr, 0.5f}, -700.0f, point, &heading, MASK_INFANTRY_CAVALRY, map, &moved));
     EXPECT_FLOAT_EQ(point.pos.x, 1300.0f) << "the stop between the straights has no length";
     EXPECT_EQ(point.sec, CellSector(map, grid, 1, 0));
     EXPECT_FLOAT_EQ(heading, kHalfPi) << "the heading is the route's, not the way moved";
@@ -157,7 +157,7 @@ TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
     EXPECT_FLOAT_EQ(moved.lambda, 0.8f);
 
     ASSERT_TRUE(
-        path.AdvancePosition({3, nullptr, 0.25f}, 0.0f, point, &heading, MASK_INFANTRY_CAVALRY, map, &moved));
+        path.MoveAlong({3, nullptr, 0.25f}, 0.0f, point, &heading, MASK_INFANTRY_CAVALRY, map, &moved));
     EXPECT_FLOAT_EQ(point.pos.x, 1750.0f);
     EXPECT_EQ(moved.idx, 3u);
     EXPECT_EQ(moved.lambda, 0.25f);
@@ -172,7 +172,7 @@ TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
                            SSkip{4, true, -1}, SSkip{-1, true, -1}})
     {
         int index = c.index;
-        const TTramoMotor* found = path.SkipToValidSegment(index, c.forward);
+        const TTramoMotor* found = path.NextMoving(index, c.forward);
         if (c.expected < 0)
         {
             EXPECT_EQ(found, nullptr) << c.index << (c.forward ? " forward" : " backward");
@@ -184,7 +184,7 @@ TEST(PathMoveAlongTest, AdvancePositionGoesBackAcrossShapelessSegments)
     delete path.m_tramosExpandidos[2];
     path.m_tramosExpandidos[2] = nullptr;
     int index = 2;
-    EXPECT_EQ(path.SkipToValidSegment(index, true), nullptr) << "an empty slot ends the walk";
+    EXPECT_EQ(path.NextMoving(index, true), nullptr) << "an empty slot ends the walk";
 }
 
 TEST(PathSmoothTest, RightAngleGetsACurveUnlessItCrossesForbiddenGround)
