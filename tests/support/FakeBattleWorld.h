@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// One troop of the fake world.
@@ -25,6 +27,8 @@ struct SFakeTroop
     bool bModoCorrer = false;
     uint32_t uFaseMelee = 0; ///< with action 5
     bool bEnganchada = false;
+    float fAnimSeconds = 0.0f; ///< what an animation played on it lasts
+    bool bKeepsAction = false; ///< ChangeState leaves its action
 };
 
 class CFakeBattleWorld final : public IHudTroops, public IHudGroups
@@ -157,7 +161,50 @@ public:
     }
     bool HasSeveralTroops(uint32_t uGrupo) const override { return GetNumTropas(uGrupo) >= 2; }
 
+    // The scripts' orders, recorded as "ai 12 ID x z run [heading]", "state ID action", "anim ID name speed",
+    // "stop-anim ID" and "goto ID x z [sender] heading H" or "... no-heading"; ChangeState sets the troop's
+    // action.
+    void SendTropaAIMessage(uint32_t uID, const sMsg& msg) override
+    {
+        std::string line = "ai " + std::to_string(msg.m_uMsg) + " " + std::to_string(uID) + " " +
+                           Num(MsgParamToFloat(msg.m_P1)) + " " + Num(MsgParamToFloat(msg.m_P2)) + " " +
+                           std::to_string(msg.m_P3);
+        if (msg.m_uMsg == 13)
+            line += " " + Num(MsgParamToFloat(msg.m_P4));
+        m_Orders.push_back(line);
+    }
+    void ChangeState(uint32_t uID, uint32_t uAccion) override
+    {
+        m_Orders.push_back("state " + std::to_string(uID) + " " + std::to_string(uAccion));
+        if (SFakeTroop* pTroop = Find(uID); pTroop != nullptr && !pTroop->bKeepsAction)
+            pTroop->view.uAccion = uAccion;
+    }
+    float PlayAnimation(uint32_t uID, const StrHandle& hAnim, int32_t iSpeed) override
+    {
+        m_Orders.push_back("anim " + std::to_string(uID) + " " + hAnim.Text() + " " + std::to_string(iSpeed));
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->fAnimSeconds : 0.0f;
+    }
+    void StopAnimation(uint32_t uID) override { m_Orders.push_back("stop-anim " + std::to_string(uID)); }
+    void SendGoToMsg(uint32_t uID, float fX, float fZ, const StrHandle& hSender, bool bHeading,
+                     float fHeading) override
+    {
+        const std::string sender = hSender ? std::string(hSender.Text()) + " " : std::string();
+        m_Orders.push_back("goto " + std::to_string(uID) + " " + Num(fX) + " " + Num(fZ) + " " + sender +
+                           (bHeading ? "heading " + Num(fHeading) : std::string("no-heading")));
+    }
+    /// Up to four decimals, without trailing zeros.
+    static std::string Num(float fValue)
+    {
+        std::string text = std::to_string(std::round(static_cast<double>(fValue) * 10000.0) / 10000.0);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text == "-0" ? "0" : text;
+    }
+
     std::vector<SFakeTroop> m_Troops;
+    std::vector<std::string> m_Orders;
     std::array<std::vector<uint32_t>, kGrupoSeleccion + 1> m_Groups;
 
 private:

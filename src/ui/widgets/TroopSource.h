@@ -1,6 +1,10 @@
 // ITroopSource and ISelectionGroups: what the troop widgets read of the battle's troops and selection
-// groups, by troop id, without depending on the battle library.
+// groups, and the orders the battle's scripts give them, by troop id, without depending on the battle
+// library.
 #pragma once
+
+#include "core/messaging/Msg.h"
+#include "core/strings/StrHandle.h"
 
 #include <cstdint>
 
@@ -36,6 +40,20 @@ public:
     virtual uint32_t GetNextTropaId(uint32_t uIDTropa) const = 0;
     /// False, leaving `view` alone, for a troop the manager does not hold.
     virtual bool GetTropa(uint32_t uIDTropa, STroopView& view) const = 0;
+
+    /// The first troop in list order that fits a tutorial key (0 to 4: attackers of type 1, 2, 256, 16384 or
+    /// 16; 10: any side of type 1; 11: any side of type 256); 0 when none does or the key is no key.
+    virtual uint32_t FindTutorialTroop(uint32_t uKey) const;
+    /// Offers the message to the troop's AI directly, as its own move orders 12 and 13 arrive.
+    virtual void SendTropaAIMessage(uint32_t uIDTropa, const sMsg& msg) = 0;
+    /// Switches the troop to the state of the action (0 stopped).
+    virtual void ChangeState(uint32_t uIDTropa, uint32_t uAccion) = 0;
+    /// Plays the animation on the soldiers of a stopped troop; the longest duration in seconds, 0 when none.
+    virtual float PlayAnimation(uint32_t uIDTropa, const StrHandle& hAnim, int32_t iSpeed) = 0;
+    virtual void StopAnimation(uint32_t uIDTropa) = 0;
+    /// The go-to message 16 to the troop, with a heading in radians when the flag is set.
+    virtual void SendGoToMsg(uint32_t uIDTropa, float fX, float fZ, const StrHandle& hSender, bool bHeading,
+                             float fHeading) = 0;
 
 protected:
     ~ITroopSource() = default;
