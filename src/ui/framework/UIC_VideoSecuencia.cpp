@@ -21,11 +21,6 @@ constexpr uint32_t kClicksAndReleases = 0x3330;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kCaptionFadeMs = 500;
 
-bool IsScriptText(const VariantList& args, size_t i)
-{
-    return i < args.size() && args[i].GetType() == VARIANT_TEXT && args[i].GetText() != nullptr;
-}
-
 bool AreNumbers(const VariantList& args, size_t first, size_t last)
 {
     for (size_t i = first; i <= last; ++i)

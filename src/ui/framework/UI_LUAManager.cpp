@@ -31,22 +31,22 @@ uint32_t LogicFps()
     return uFps == 0 ? 1 : uFps;
 }
 
-bool IsText(const VariantList& args, size_t i)
+} // namespace
+
+bool IsScriptText(const VariantList& args, size_t i)
 {
     return i < args.size() && args[i].GetType() == VARIANT_TEXT && args[i].GetText() != nullptr;
 }
 
-bool IsNumber(const VariantList& args, size_t i)
+bool IsScriptNumber(const VariantList& args, size_t i)
 {
     return i < args.size() && args[i].IsNumber();
 }
 
-bool IsBool(const VariantList& args, size_t i)
+bool IsScriptBool(const VariantList& args, size_t i)
 {
     return i < args.size() && args[i].GetType() == VARIANT_BOOL;
 }
-
-} // namespace
 
 int32_t ScriptNumberToInt32(double value)
 {
@@ -449,7 +449,7 @@ std::unique_ptr<CLuaEvento> CUI_LUAManager::CreateFilter(const VariantList& valu
 
 int CUI_LUAManager::LuaOnEvent(const VariantList& args)
 {
-    if (args.size() < 2 || !IsText(args, 0))
+    if (args.size() < 2 || !IsScriptText(args, 0))
         return 0;
     const VariantList values(args.begin() + 1, args.end());
     std::unique_ptr<CLuaEvento> pEvento = CreateEventHandler(values);
@@ -502,7 +502,7 @@ int CUI_LUAManager::LuaMax(const VariantList& args)
 int CUI_LUAManager::LuaTemporizador(const VariantList& args)
 {
     m_bTimerSet = false;
-    if (args.size() != 2 || !IsNumber(args, 0) || !IsText(args, 1))
+    if (args.size() != 2 || !IsScriptNumber(args, 0) || !IsScriptText(args, 1))
         return 0;
     m_bTimerSet = true;
     m_sFuncionTemporizador = args[1].GetText();
@@ -516,10 +516,10 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
 {
     CScriptHost* pHost = CScriptHost::Get();
     float fSeconds = 0.0f;
-    if (IsText(args, 0) && args[0].GetText()[0] != '\0' && m_pCamara != nullptr)
+    if (IsScriptText(args, 0) && args[0].GetText()[0] != '\0' && m_pCamara != nullptr)
     {
-        const int32_t loop = IsBool(args, 2) && args[2].GetBool() ? 1 : 0;
-        const float fSpeed = IsNumber(args, 3) ? ScriptNumberToFloat(args[3].GetNumber()) : 1.0f;
+        const int32_t loop = IsScriptBool(args, 2) && args[2].GetBool() ? 1 : 0;
+        const float fSpeed = IsScriptNumber(args, 3) ? ScriptNumberToFloat(args[3].GetNumber()) : 1.0f;
         const char* pszFile = args[0].GetText();
         game::IGrxCamera* pGrx = m_pCamara->GetGrxCamera();
         // The camera holds the path's last shot until the sequence ends and puts the camera back.
@@ -530,7 +530,7 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
             if (m_pCamara->IsNodeFlagSet())
                 m_pCamara->FinishPath();
             m_pCamara->PlayPathEx(pszFile, loop, 2, false);
-            if (IsNumber(args, 1) && pGrx != nullptr)
+            if (IsScriptNumber(args, 1) && pGrx != nullptr)
             {
                 TMatrix4 reference;
                 MatrixTranslation(reference, 0.0f, ScriptNumberToFloat(args[1].GetNumber() * 100.0), 0.0f);
@@ -540,23 +540,29 @@ int CUI_LUAManager::LuaReproduceCamara(const VariantList& args)
         if (pGrx != nullptr)
         {
             pGrx->SetPathSpeed(fSpeed);
-            // The path's length at its own rate, in milliseconds; no speed: the path never ends.
-            const double fLengthMs = static_cast<double>(pGrx->GetPathLength());
-            if (fSpeed != 0.0f && fLengthMs > 0.0 && std::isfinite(fLengthMs))
-            {
-                const double fResult = fLengthMs / 1000.0 / static_cast<double>(fSpeed);
-                fSeconds = std::isfinite(fResult) ? ScriptNumberToFloat(fResult) : 0.0f;
-            }
+            fSeconds = PathSeconds(pGrx, fSpeed);
         }
     }
     pHost->PushReturnFloat(fSeconds);
     return 1;
 }
 
+float CUI_LUAManager::PathSeconds(const game::IGrxCamera* pGrx, float fSpeed)
+{
+    if (pGrx == nullptr)
+        return 0.0f;
+    // The path's length at its own rate, in milliseconds; no speed: the path never ends.
+    const double fLengthMs = static_cast<double>(pGrx->GetPathLength());
+    if (fSpeed == 0.0f || !std::isfinite(fSpeed) || !(fLengthMs > 0.0) || !std::isfinite(fLengthMs))
+        return 0.0f;
+    const double fResult = fLengthMs / 1000.0 / static_cast<double>(fSpeed);
+    return std::isfinite(fResult) ? ScriptNumberToFloat(fResult) : 0.0f;
+}
+
 int CUI_LUAManager::LuaReproduceTexto(const VariantList& args)
 {
     CScriptHost* pHost = CScriptHost::Get();
-    if (!IsText(args, 0))
+    if (!IsScriptText(args, 0))
     {
         pHost->PushReturnFloat(0.0f);
         return 1;
@@ -600,7 +606,7 @@ int CUI_LUAManager::LuaReproduceLocucion(const VariantList& args)
     CScriptHost* pHost = CScriptHost::Get();
     float fSeconds = 0.0f;
     IUISound* pSound = GetUIPorts().pSound;
-    if (IsText(args, 0) && args[0].GetText()[0] != '\0' && pSound != nullptr)
+    if (IsScriptText(args, 0) && args[0].GetText()[0] != '\0' && pSound != nullptr)
     {
         const StrHandle hName(args[0].GetText());
         const uint32_t uVoice = pSound->Play(hName, 1.0f);
@@ -619,7 +625,7 @@ int CUI_LUAManager::LuaFadeColor(const VariantList& args)
     if (args.size() != 10)
         return 0;
     for (size_t i = 0; i < 10; ++i)
-        if (!IsNumber(args, i))
+        if (!IsScriptNumber(args, i))
             return 0;
     auto colour = [&args](size_t i)
     {
@@ -640,8 +646,9 @@ int CUI_LUAManager::LuaFadeColor(const VariantList& args)
 
 int CUI_LUAManager::LuaAbrirVentanaTutorial(const VariantList& args)
 {
-    if (!IsNumber(args, 0) || !IsNumber(args, 1) || !IsNumber(args, 2) || !IsText(args, 3) ||
-        !IsText(args, 4) || !IsText(args, 5) || !IsBool(args, 6) || m_pGestorVentanaTutorial == nullptr)
+    if (!IsScriptNumber(args, 0) || !IsScriptNumber(args, 1) || !IsScriptNumber(args, 2) ||
+        !IsScriptText(args, 3) || !IsScriptText(args, 4) || !IsScriptText(args, 5) ||
+        !IsScriptBool(args, 6) || m_pGestorVentanaTutorial == nullptr)
         return 0;
     CProc* pParent = GetParentControl();
     if (pParent == nullptr)
@@ -665,8 +672,8 @@ int CUI_LUAManager::LuaCerrarVentanaTutorial(const VariantList&)
 
 int CUI_LUAManager::LuaNuevaMarcaGrafica(const VariantList& args)
 {
-    if (!IsText(args, 0) || !IsNumber(args, 1) || !IsNumber(args, 2) || !IsNumber(args, 3) ||
-        !IsNumber(args, 4) || m_pGestorVentanaTutorial == nullptr)
+    if (!IsScriptText(args, 0) || !IsScriptNumber(args, 1) || !IsScriptNumber(args, 2) ||
+        !IsScriptNumber(args, 3) || !IsScriptNumber(args, 4) || m_pGestorVentanaTutorial == nullptr)
         return 0;
     m_pGestorVentanaTutorial->AddMarker(
         StrHandle(args[0].GetText()), static_cast<uint32_t>(ScriptNumberToInt32(args[1].GetNumber())),
@@ -677,7 +684,7 @@ int CUI_LUAManager::LuaNuevaMarcaGrafica(const VariantList& args)
 
 int CUI_LUAManager::LuaEliminaMarcaGrafica(const VariantList& args)
 {
-    if (!IsNumber(args, 0) || !IsNumber(args, 1) || m_pGestorVentanaTutorial == nullptr)
+    if (!IsScriptNumber(args, 0) || !IsScriptNumber(args, 1) || m_pGestorVentanaTutorial == nullptr)
         return 0;
     m_pGestorVentanaTutorial->GetMarks().Remove(
         static_cast<uint32_t>(ScriptNumberToInt32(args[0].GetNumber())),
@@ -687,7 +694,7 @@ int CUI_LUAManager::LuaEliminaMarcaGrafica(const VariantList& args)
 
 int CUI_LUAManager::LuaEliminaTodasMarcas(const VariantList& args)
 {
-    if (!IsNumber(args, 0) || m_pGestorVentanaTutorial == nullptr)
+    if (!IsScriptNumber(args, 0) || m_pGestorVentanaTutorial == nullptr)
         return 0;
     m_pGestorVentanaTutorial->GetMarks().RemoveAll(ScriptNumberToFloat(args[0].GetNumber()));
     return 0;
@@ -695,20 +702,20 @@ int CUI_LUAManager::LuaEliminaTodasMarcas(const VariantList& args)
 
 int CUI_LUAManager::LuaFiltrarTodos(const VariantList& args)
 {
-    if (IsBool(args, 0))
+    if (IsScriptBool(args, 0))
         SetFiltraTodos(args[0].GetBool());
     return 0;
 }
 
 int CUI_LUAManager::LuaSetCameraTarget(const VariantList& args)
 {
-    if (args.size() < 3 || !IsNumber(args, 0) || !IsNumber(args, 1) || !IsNumber(args, 2) ||
+    if (args.size() < 3 || !IsScriptNumber(args, 0) || !IsScriptNumber(args, 1) || !IsScriptNumber(args, 2) ||
         m_pCamara == nullptr)
         return 0;
     const float fX = ScriptNumberToFloat(args[0].GetNumber());
     const float fY = ScriptNumberToFloat(args[1].GetNumber());
     const uint32_t uMs = FadeSecondsToMs(ScriptNumberToFloat(args[2].GetNumber()));
-    if (IsNumber(args, 3))
+    if (IsScriptNumber(args, 3))
         m_pCamara->GoToWithAngle({fX, fY}, ScriptNumberToFloat(args[3].GetNumber()), uMs);
     else
         m_pCamara->GoTo({fX, fY}, uMs);
@@ -717,16 +724,16 @@ int CUI_LUAManager::LuaSetCameraTarget(const VariantList& args)
 
 int CUI_LUAManager::LuaSetCameraZoom(const VariantList& args)
 {
-    if (!IsNumber(args, 0) || m_pCamara == nullptr)
+    if (!IsScriptNumber(args, 0) || m_pCamara == nullptr)
         return 0;
     switch (ScriptNumberToInt32(args[0].GetNumber()))
     {
     case 0: // the scripts' zoom in moves the camera away
-        if (IsNumber(args, 1))
+        if (IsScriptNumber(args, 1))
             m_pCamara->ZoomOut(ScriptNumberToFloat(args[1].GetNumber()));
         break;
     case 1:
-        if (IsNumber(args, 1))
+        if (IsScriptNumber(args, 1))
             m_pCamara->ZoomIn(ScriptNumberToFloat(args[1].GetNumber()));
         break;
     case 2:
@@ -740,12 +747,12 @@ int CUI_LUAManager::LuaSetCameraZoom(const VariantList& args)
 
 int CUI_LUAManager::LuaOpenMessagebox(const VariantList& args)
 {
-    if (args.size() < 4 || !IsNumber(args, 0) || !IsText(args, 1) || !IsText(args, 2) || !IsNumber(args, 3) ||
-        m_pCommonMB == nullptr)
+    if (args.size() < 4 || !IsScriptNumber(args, 0) || !IsScriptText(args, 1) || !IsScriptText(args, 2) ||
+        !IsScriptNumber(args, 3) || m_pCommonMB == nullptr)
         return 0;
     std::vector<StrHandle> labels;
     for (size_t i = 4; i < args.size(); ++i)
-        if (IsText(args, i))
+        if (IsScriptText(args, i))
             labels.push_back(GetLocalizedText(StrHandle(args[i].GetText())));
     const uint32_t uStyle = labels.empty() ? 0xC0000001u : 0xC0000000u;
     const uint32_t uId = static_cast<uint32_t>(ScriptNumberToInt32(args[0].GetNumber()));

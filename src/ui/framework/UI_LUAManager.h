@@ -64,6 +64,11 @@ uint32_t ScriptNumberLowByte(double value);
 /// The step count of a time: seconds times steps per second, rounded; negative, NaN or huge times clamp.
 int32_t SecondsToSteps(double fSeconds, uint32_t uStepsPerSecond);
 
+/// Argument checks of the script functions: the value at the index exists and has the type.
+bool IsScriptText(const VariantList& args, size_t i);
+bool IsScriptNumber(const VariantList& args, size_t i);
+bool IsScriptBool(const VariantList& args, size_t i);
+
 class CUI_LUAManager : public CProc, public CMsgQueueReceiver, public ITutorialSequence
 {
 public:
@@ -147,6 +152,9 @@ protected:
     /// Calls a script function without arguments; false when this manager died during the call.
     bool CallScript(const std::string& name);
     bool IsAlive() const { return m_pBinding != nullptr && m_pBinding->pManager == this; }
+    /// The seconds a path playing at the speed lasts; 0 without a path or with a speed or frame rate of 0
+    /// or not finite.
+    static float PathSeconds(const game::IGrxCamera* pGrx, float fSpeed);
     std::shared_ptr<SLuaManagerBinding> GetBinding() const { return m_pBinding; }
 
 private:

@@ -22,6 +22,9 @@
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/widgets/scripting/UI_LUABattleSequencer.h"
+#include "ui/widgets/scripting/UI_LUAGestionManager.h"
+#include "ui/widgets/scripting/UI_LUANavalManager.h"
 
 void RegisterUIWidgetCreators()
 {
@@ -56,6 +59,9 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UIC_BRUJULA", &CreateProcOf<CUIC_Brujula>);
     CObjectFactory::RegisterCreator("UIC_BARRAPROGRESODISCRETA", &CreateProcOf<CUIC_BarraProgresoDiscreta>);
     CObjectFactory::RegisterCreator("UIC_STATICREFERENCE", &CreateProcOf<CUIC_StaticReference>);
+    CObjectFactory::RegisterCreator("UI_GAME_BATTLE_SEQUENCER", &CreateProcOf<CUI_LUABattleSequencer>);
+    CObjectFactory::RegisterCreator("UI_GAME_GESTION_LUA_MANAGER", &CreateProcOf<CUI_LUAGestionManager>);
+    CObjectFactory::RegisterCreator("UI_GAME_NAVAL_LUA_MANAGER", &CreateProcOf<CUI_LUANavalManager>);
 }
 
 #include "platform/Safeguards.h"
