@@ -127,7 +127,8 @@ int CUI_LUABattleSequencer::LuaReproduceCamaraRelativa(const VariantList& args)
         args[1].GetText()[0] != '\0' && pCamara != nullptr && pMapa != nullptr)
     {
         const bool bLoop = IsScriptBool(args, 2) && args[2].GetBool();
-        const float fSpeed = IsScriptNumber(args, 3) ? ScriptNumberToFloat(args[3].GetNumber()) : 1.0f;
+        const double fSpeedArg = IsScriptNumber(args, 3) ? args[3].GetNumber() : 1.0;
+        const float fSpeed = ScriptNumberToFloat(fSpeedArg);
         if (const SPuntoReferencia* pPunto = FindPuntoReferencia(*pMapa, args[1].GetText()))
         {
             TMatrix4 rotX;
@@ -147,7 +148,8 @@ int CUI_LUABattleSequencer::LuaReproduceCamaraRelativa(const VariantList& args)
             {
                 pGrx->SetPathReference(reference);
                 pGrx->SetPathSpeed(fSpeed);
-                fSeconds = PathSeconds(pGrx, fSpeed);
+                // A speed that is not finite answers no length, though the path plays.
+                fSeconds = std::isfinite(fSpeedArg) ? PathSeconds(pGrx, fSpeed) : 0.0f;
             }
         }
     }
