@@ -82,6 +82,11 @@ TEST_F(BattleLuaManagerTest, InitTakesTheNameFirstAndRegistersNothingWithoutIt)
     }
     EXPECT_FALSE(m_pSequencer->InitLua("absent.lua"));
     EXPECT_EQ(Eval("max, goTropa"), "nil nil");
+    // Scripts stay in the data tree, named with either separator.
+    EXPECT_FALSE(m_pSequencer->InitLua("../s.lua"));
+    Write("Secuencias/t.lua", "ran = true");
+    ASSERT_TRUE(m_pSequencer->InitLua("secuencias\\T.lua"));
+    EXPECT_EQ(Eval("ran"), "true");
 
     ASSERT_TRUE(Load("ran = true"));
     EXPECT_EQ(
