@@ -83,7 +83,7 @@ public:
 
     // State.
     bool IsBuilt() const { return built; }
-    const std::vector<std::unique_ptr<TSector>>& GetSectors() const { return sectors; }
+    std::span<TSector> GetSectors() const { return {sectors.get(), sectorCount}; }
     const std::vector<std::unique_ptr<TSector>>& GetGroupOutlines() const { return groupOutlines; }
     const std::vector<std::unique_ptr<TGrupoBloqueo>>& GetBlockedGroups() const { return blockedGroups; }
     /// The record of the joined group whose outline this is, or null.
@@ -96,10 +96,14 @@ public:
     float GetMinArea() const { return minArea; }
     float GetMaxArea() const { return maxArea; }
     float GetAreaScale() const { return areaScale; }
-    uint32_t GetGridColumns() const { return static_cast<uint32_t>(grid.size()); }
-    uint32_t GetGridRows() const { return grid.empty() ? 0 : static_cast<uint32_t>(grid[0].size()); }
-    /// Indices into GetSectors() of the sectors overlapping a cell.
-    const std::vector<uint32_t>& GetCell(uint32_t column, uint32_t row) const { return grid[column][row]; }
+    uint32_t GetGridColumns() const { return gridColumns; }
+    uint32_t GetGridRows() const { return gridRows; }
+    /// Indices into GetSectors() of the sectors overlapping a cell, in increasing order.
+    std::span<const uint32_t> GetCell(uint32_t column, uint32_t row) const
+    {
+        const size_t cell = size_t{column} * gridRows + row;
+        return {cellSectors.data() + cellFirst[cell], cellFirst[cell + 1] - cellFirst[cell]};
+    }
 
 private:
     friend struct CNavMapTestAccess;
@@ -118,8 +122,15 @@ private:
     void SnapSearch(TPosMundo& position, uint32_t mask);
     void DissolveGroup(TSector* outline);
 
+    /// Gives the sectors polygons out of the point store, with edges in one store of their own.
+    void SetSectorPolygons(std::span<const uint32_t> firstPoints);
+
     bool built = false;
-    std::vector<std::unique_ptr<TSector>> sectors;
+    // The sectors, their points and their edges each in one block: a map is read and dropped whole.
+    std::unique_ptr<TSector[]> sectors;
+    size_t sectorCount = 0;
+    std::vector<TVector2> pointStore;
+    std::vector<TArista> edgeStore;
     std::vector<std::unique_ptr<TSector>> groupOutlines;
     uint32_t stamp = 1;
     float minX = 0.0f;
@@ -129,7 +140,11 @@ private:
     float minArea = 0.0f;
     float maxArea = 0.0f;
     float areaScale = 0.0f;
-    std::vector<std::vector<std::vector<uint32_t>>> grid;
+    uint32_t gridColumns = 0;
+    uint32_t gridRows = 0;
+    /// Where each cell's run of cellSectors starts (cell (c, r) is c * gridRows + r), and one more entry.
+    std::vector<uint32_t> cellFirst;
+    std::vector<uint32_t> cellSectors;
     std::vector<std::unique_ptr<TGrupoBloqueo>> blockedGroups;
     std::map<const TSector*, TGrupoBloqueo*> groupByOutline;
 };

@@ -139,18 +139,20 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                     return true;
                 });
 
-    uint32_t sectorCount = 0;
-    if (!ReadBlockU32(stream, &sectorCount) ||
-        !BlockHolds(stream, uint64_t{sectorCount} * MinimumSectorRecord(version)))
-        return Fail("the sector count " + std::to_string(sectorCount) + " is more than the chunk holds");
-    sectors.reserve(sectorCount);
+    uint32_t records = 0;
+    if (!ReadBlockU32(stream, &records) ||
+        !BlockHolds(stream, uint64_t{records} * MinimumSectorRecord(version)))
+        return Fail("the sector count " + std::to_string(records) + " is more than the chunk holds");
+    sectors = std::make_unique<TSector[]>(records);
+    sectorCount = records;
+    pointStore.reserve(size_t{records} * 4);
+    std::vector<uint32_t> firstPoints(size_t{records} + 1);
     // The fixed fields before the optional surface, and those after it up to the point count.
     const uint32_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
     const uint32_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
                                (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
     uint8_t head[11], tail[45];
-    std::vector<TVector2> polygon;
-    for (uint32_t s = 0; s < sectorCount; ++s)
+    for (uint32_t s = 0; s < records; ++s)
     {
         auto record = [s] { return "sector record " + std::to_string(s); };
         uint32_t terrain = TT_CAMINO, occlusion = 0;
@@ -225,7 +227,9 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         const uint32_t count = U32At(at);
         if (!BlockHolds(stream, uint64_t{count} * 4))
             return Fail(record() + " is cut short");
-        polygon.resize(count);
+        // Fewer than 3 points leave the sector empty, but each is still checked.
+        const size_t first = pointStore.size();
+        pointStore.resize(first + count);
         uint32_t badIndex = 0;
         if (!ReadRecords(stream, count, 4,
                          [&](const uint8_t* bytes, uint32_t i)
@@ -236,7 +240,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                                  badIndex = index;
                                  return false;
                              }
-                             polygon[i] = pointTable[index];
+                             pointStore[first + i] = pointTable[index];
                              return true;
                          }))
             return Fail(record() + ": point index " + std::to_string(badIndex) + " is past the " +
@@ -244,20 +248,26 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 
         // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
         // inside it and no join can name it.
-        auto sector = std::make_unique<TSector>();
-        sector->Init(id, polygon);
-        sector->terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
-        sector->walkable = walkable != 0;
-        sector->ownFloor = ownFloor != 0;
-        sector->useY = useY != 0;
-        sector->extra = {extra[0], extra[1], extra[2]};
-        sector->plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
-                                                  {planePoint[0], planePoint[1], planePoint[2]});
-        sector->occlusion = occlusion;
-        sector->surface = std::move(surface);
-        minArea = std::min(minArea, sector->area);
-        maxArea = std::max(maxArea, sector->area);
-        sectors.push_back(std::move(sector));
+        if (count < 3)
+            pointStore.resize(first);
+        firstPoints[s + 1] = static_cast<uint32_t>(pointStore.size());
+        TSector& sector = sectors[s];
+        sector.id = count < 3 ? 0xFFFFFFFFu : id;
+        sector.terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
+        sector.walkable = walkable != 0;
+        sector.ownFloor = ownFloor != 0;
+        sector.useY = useY != 0;
+        sector.extra = {extra[0], extra[1], extra[2]};
+        sector.plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
+                                                 {planePoint[0], planePoint[1], planePoint[2]});
+        sector.occlusion = occlusion;
+        sector.surface = std::move(surface);
+    }
+    SetSectorPolygons(firstPoints);
+    for (const TSector& sector : GetSectors())
+    {
+        minArea = std::min(minArea, sector.area);
+        maxArea = std::max(maxArea, sector.area);
     }
 
     uint32_t joinCount = 0;
@@ -266,24 +276,24 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
     // table indexed by id then; a sorted list of (id, sector) otherwise.
     uint32_t largestId = 0;
-    for (const auto& sector : sectors)
-        if (!sector->points.empty())
-            largestId = std::max(largestId, sector->id);
+    for (const TSector& sector : GetSectors())
+        if (!sector.points.empty())
+            largestId = std::max(largestId, sector.id);
     std::vector<TSector*> byIndex;
     std::vector<std::pair<uint32_t, TSector*>> byId;
-    if (uint64_t{largestId} < 4 * uint64_t{sectors.size()} + 64)
+    if (uint64_t{largestId} < 4 * uint64_t{sectorCount} + 64)
     {
         byIndex.assign(size_t{largestId} + 1, nullptr);
-        for (const auto& sector : sectors)
-            if (!sector->points.empty() && byIndex[sector->id] == nullptr)
-                byIndex[sector->id] = sector.get();
+        for (TSector& sector : GetSectors())
+            if (!sector.points.empty() && byIndex[sector.id] == nullptr)
+                byIndex[sector.id] = &sector;
     }
     else
     {
-        byId.reserve(sectors.size());
-        for (const auto& sector : sectors)
-            if (!sector->points.empty())
-                byId.emplace_back(sector->id, sector.get());
+        byId.reserve(sectorCount);
+        for (TSector& sector : GetSectors())
+            if (!sector.points.empty())
+                byId.emplace_back(sector.id, &sector);
         std::stable_sort(byId.begin(), byId.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
     }
@@ -333,11 +343,13 @@ bool CNavMap::BuildRectangle(float width, float height)
     ResetForBuild();
     if (!std::isfinite(width) || !std::isfinite(height))
         return Fail("the terrain's size is not finite");
-    auto sector = std::make_unique<TSector>();
-    const TVector2 polygon[4] = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
-    sector->Init(0, polygon);
-    minArea = maxArea = sector->area;
-    sectors.push_back(std::move(sector));
+    sectors = std::make_unique<TSector[]>(1);
+    sectorCount = 1;
+    pointStore = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
+    const uint32_t firstPoints[2] = {0, 4};
+    SetSectorPolygons(firstPoints);
+    sectors[0].id = 0;
+    minArea = maxArea = sectors[0].area;
     return FinishBuild();
 }
 
@@ -346,12 +358,12 @@ void CNavMap::JoinBlockedGroups()
     NewStamp();
     std::vector<std::pair<uint32_t, std::vector<TSector*>>> kept;
     uint32_t groupNumber = 0;
-    for (const auto& seed : sectors)
+    for (TSector& seed : GetSectors())
     {
-        if (seed->walkable || HasMark(seed.get()))
+        if (seed.walkable || HasMark(&seed))
             continue;
-        std::vector<TSector*> members, stack{seed.get()};
-        SetMark(seed.get());
+        std::vector<TSector*> members, stack{&seed};
+        SetMark(&seed);
         while (!stack.empty())
         {
             TSector* sector = stack.back();
@@ -432,12 +444,12 @@ std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, ui
 void CNavMap::ComputeBounds()
 {
     bool any = false;
-    for (const auto& sector : sectors)
+    for (const TSector& sector : GetSectors())
     {
-        if (sector->points.empty())
+        if (sector.points.empty())
             continue;
         TVector2 low, high;
-        sector->GetBounds(low, high);
+        sector.GetBounds(low, high);
         if (!any)
         {
             minX = low.x;
@@ -454,12 +466,12 @@ void CNavMap::ComputeBounds()
     }
 
     std::vector<TSector*> all;
-    for (const auto& sector : sectors)
-        if (!sector->points.empty())
-            all.push_back(sector.get());
+    for (TSector& sector : GetSectors())
+        if (!sector.points.empty())
+            all.push_back(&sector);
     if (std::unique_ptr<TSector> outline = BuildOutline(all, 0, false))
     {
-        const std::vector<TVector2>& ring = outline->points;
+        const std::span<const TVector2> ring = outline->points;
         const TVector2 corners[4] = {{minX, maxZ}, {maxX, maxZ}, {maxX, minZ}, {minX, minZ}};
         size_t nearest[4] = {};
         for (int c = 0; c < 4; ++c)
@@ -510,12 +522,12 @@ void CNavMap::ComputeBounds()
 
 void CNavMap::MarkObstacleCorners()
 {
-    for (const auto& sector : sectors)
-        for (size_t i = 0; i < sector->edges.size(); ++i)
+    for (TSector& sector : GetSectors())
+        for (size_t i = 0; i < sector.edges.size(); ++i)
         {
-            TArista& edge = sector->edges[i];
-            bool startCorner = Blocks(EdgeAt(*sector, i, -1));
-            bool endCorner = Blocks(EdgeAt(*sector, i, 1));
+            TArista& edge = sector.edges[i];
+            bool startCorner = Blocks(EdgeAt(sector, i, -1));
+            bool endCorner = Blocks(EdgeAt(sector, i, 1));
             if (edge.twin != nullptr)
             {
                 const TSector& other = *edge.twin->owner;
@@ -524,8 +536,8 @@ void CNavMap::MarkObstacleCorners()
             }
             edge.flags |= (startCorner ? kCornerAtStart : 0u) | (endCorner ? kCornerAtEnd : 0u);
         }
-    for (const auto& sector : sectors)
-        for (TArista& edge : sector->edges)
+    for (const TSector& sector : GetSectors())
+        for (TArista& edge : sector.edges)
             if (edge.twin != nullptr)
             {
                 if (edge.flags & kCornerAtStart)
@@ -533,13 +545,13 @@ void CNavMap::MarkObstacleCorners()
                 if (edge.flags & kCornerAtEnd)
                     edge.twin->flags |= kCornerAtStart;
             }
-    for (const auto& sector : sectors)
-        for (size_t i = 0; i < sector->edges.size(); ++i)
+    for (TSector& sector : GetSectors())
+        for (size_t i = 0; i < sector.edges.size(); ++i)
         {
-            TArista& edge = sector->edges[i];
-            if (EdgeAt(*sector, i, -1).flags & kCornerAtEnd)
+            TArista& edge = sector.edges[i];
+            if (EdgeAt(sector, i, -1).flags & kCornerAtEnd)
                 edge.flags |= kCornerAtStart;
-            if (EdgeAt(*sector, i, 1).flags & kCornerAtStart)
+            if (EdgeAt(sector, i, 1).flags & kCornerAtStart)
                 edge.flags |= kCornerAtEnd;
         }
 }
@@ -554,13 +566,19 @@ bool CNavMap::FillGrid()
         std::floor(std::max(0.0, static_cast<double>(maxZ) - static_cast<double>(minZ)) / 4096.0) + 1.0;
     if (columns * rows > static_cast<double>(kMaxGridCells))
         return Fail("the bounds need a grid of more than " + std::to_string(kMaxGridCells) + " cells");
-    grid.assign(static_cast<size_t>(columns), std::vector<std::vector<uint32_t>>(static_cast<size_t>(rows)));
+    gridColumns = static_cast<uint32_t>(columns);
+    gridRows = static_cast<uint32_t>(rows);
 
+    // (cell, sector) pairs in sector order, then counted into runs per cell keeping that order.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    pairs.reserve(sectorCount * 2);
     auto cellOf = [](float offset)
     { return static_cast<uint32_t>(static_cast<uint64_t>(std::max(0.0f, offset)) >> kCellShift); };
-    for (uint32_t s = 0; s < sectors.size(); ++s)
+    const uint32_t lastColumn = gridColumns - 1;
+    const uint32_t lastRow = gridRows - 1;
+    for (uint32_t s = 0; s < sectorCount; ++s)
     {
-        const TSector& sector = *sectors[s];
+        const TSector& sector = sectors[s];
         if (sector.points.empty())
             continue;
         TVector2 low, high;
@@ -569,8 +587,6 @@ bool CNavMap::FillGrid()
         const float boxMaxX = std::clamp(high.x, minX, std::max(minX, maxX));
         const float boxMinZ = std::clamp(high.y, minZ, std::max(minZ, maxZ));
         const float boxMaxZ = std::clamp(low.y, minZ, std::max(minZ, maxZ));
-        const uint32_t lastColumn = static_cast<uint32_t>(grid.size() - 1);
-        const uint32_t lastRow = static_cast<uint32_t>(grid[0].size() - 1);
         for (uint32_t c = std::min(cellOf(boxMinX - minX), lastColumn);
              c <= std::min(cellOf(boxMaxX - minX), lastColumn); ++c)
             for (uint32_t r = std::min(cellOf(boxMinZ - minZ), lastRow);
@@ -583,9 +599,30 @@ bool CNavMap::FillGrid()
                     low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
                 if (boxInside || RectInsidePolygon(cell, sector.points) ||
                     PolygonCrossesRect(sector.points, cell))
-                    grid[c][r].push_back(s);
+                    pairs.emplace_back(c * gridRows + r, s);
             }
     }
+    cellFirst.assign(size_t{gridColumns} * gridRows + 1, 0);
+    for (const auto& [cell, s] : pairs)
+        ++cellFirst[cell + 1];
+    for (size_t i = 1; i < cellFirst.size(); ++i)
+        cellFirst[i] += cellFirst[i - 1];
+    cellSectors.resize(pairs.size());
+    std::vector<uint32_t> next(cellFirst.begin(), cellFirst.end() - 1);
+    for (const auto& [cell, s] : pairs)
+        cellSectors[next[cell]++] = s;
     return true;
+}
+
+void CNavMap::SetSectorPolygons(std::span<const uint32_t> firstPoints)
+{
+    edgeStore.assign(pointStore.size(), TArista{});
+    for (size_t s = 0; s < sectorCount; ++s)
+    {
+        const uint32_t first = firstPoints[s];
+        const uint32_t count = firstPoints[s + 1] - first;
+        if (count != 0)
+            sectors[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.data() + first, count});
+    }
 }
 } // namespace game
