@@ -3,6 +3,7 @@
 #include "battle/movement/navigation/CNavMap.h"
 
 #include "core/math/Angles.h"
+#include "core/math/Lines2D.h"
 #include "core/math/Polygon2D.h"
 #include "platform/Log.h"
 #include "render/terrain/BlockReader.h"
@@ -75,6 +76,37 @@ uint64_t MinimumSectorRecord(uint32_t version)
     else if (version >= 131)
         bytes += 4;
     return bytes;
+}
+
+/// RectInsidePolygon(cell, polygon) || PolygonCrossesRect(polygon, cell) for a polygon whose bounds are
+/// (low, high) as GetBounds gives them, answered in a cheaper order: the cell sides that the bounds straddle
+/// are tried first, as a polygon reaching into the cell mostly crosses one of those; and the corner tests are
+/// skipped when a corner lies above, below or right of every vertex, where it is never inside.
+bool PolygonMeetsCell(std::span<const TVector2> polygon, const TVector2& low, const TVector2& high,
+                      const Rect2D& cell)
+{
+    const TVector2 corners[4] = {
+        {cell.x0, cell.y0}, {cell.x1, cell.y0}, {cell.x1, cell.y1}, {cell.x0, cell.y1}};
+    // Side k runs from corner k to corner k + 1: bottom, right, top, left.
+    const bool straddled[4] = {high.y < cell.y0 && cell.y0 < low.y, low.x < cell.x1 && cell.x1 < high.x,
+                               high.y < cell.y1 && cell.y1 < low.y, low.x < cell.x0 && cell.x0 < high.x};
+    const size_t n = polygon.size();
+    for (const bool firstPass : {true, false})
+        for (int side = 0; side < 4; ++side)
+        {
+            if (straddled[side] != firstPass)
+                continue;
+            const Segment2D rectSide{corners[side], corners[(side + 1) % 4] - corners[side]};
+            for (size_t i = 0; i < n; ++i)
+            {
+                const Segment2D edge{polygon[i], polygon[(i + 1) % n] - polygon[i]};
+                float first = 0.0f, second = 0.0f;
+                if (edge.Intersect(rectSide, first, second) > 0)
+                    return true;
+            }
+        }
+    const bool cornersMayBeInside = cell.y0 >= high.y && cell.y1 <= low.y && cell.x1 <= high.x;
+    return cornersMayBeInside && RectInsidePolygon(cell, polygon);
 }
 
 bool Blocks(const TArista& edge)
@@ -597,8 +629,7 @@ bool CNavMap::FillGrid()
                     minX + 4096.0f * static_cast<float>(c + 1), minZ + 4096.0f * static_cast<float>(r + 1)};
                 const bool boxInside =
                     low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
-                if (boxInside || RectInsidePolygon(cell, sector.points) ||
-                    PolygonCrossesRect(sector.points, cell))
+                if (boxInside || PolygonMeetsCell(sector.points, low, high, cell))
                     pairs.emplace_back(c * gridRows + r, s);
             }
     }
