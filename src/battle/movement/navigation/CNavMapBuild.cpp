@@ -2,11 +2,11 @@
 // sectors into groups, the usable bounds, obstacle corners and the grid.
 #include "battle/movement/navigation/CNavMap.h"
 
+#include "core/files/Stream.h"
 #include "core/math/Angles.h"
 #include "core/math/Lines2D.h"
 #include "core/math/Polygon2D.h"
 #include "platform/Log.h"
-#include "render/terrain/BlockReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,30 +23,6 @@ bool Fail(const std::string& what)
     return false;
 }
 
-/// Hands `count` records of `size` bytes (at most 64) to `each(bytes, index)` in runs read with one call,
-/// stopping when `each` returns false; false when the stream runs out or `each` stops.
-template <typename F> bool ReadRecords(CStream* stream, uint32_t count, uint32_t size, F each)
-{
-    uint8_t buffer[4096];
-    const uint32_t perRun = sizeof(buffer) / size;
-    for (uint32_t first = 0; first < count; first += perRun)
-    {
-        const uint32_t run = std::min(perRun, count - first);
-        const auto runBytes = static_cast<int32_t>(run * size);
-        if (stream->Read(buffer, runBytes) != runBytes)
-            return false;
-        for (uint32_t i = 0; i < run; ++i)
-            if (!each(buffer + size_t{i} * size, first + i))
-                return false;
-    }
-    return true;
-}
-
-bool ReadBytes(CStream* stream, uint8_t* buffer, uint32_t count)
-{
-    return stream->Read(buffer, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
-}
-
 uint32_t U32At(const uint8_t* bytes)
 {
     return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
@@ -59,6 +35,86 @@ float FloatAt(const uint8_t* bytes)
     float value = 0.0f;
     std::memcpy(&value, &bits, 4);
     return value;
+}
+
+/// Reads a stream in runs through a buffer of its own, so that the many small fields of a chunk cost no
+/// stream call each. What it read ahead and did not hand out is given back to the stream at the end.
+class CRunReader
+{
+public:
+    static constexpr uint32_t kRun = 4096;
+
+    explicit CRunReader(CStream* source) : stream(source) {}
+    ~CRunReader()
+    {
+        if (end > at)
+            stream->Seek(STREAM_SEEK_CUR, -static_cast<int32_t>(end - at));
+    }
+    CRunReader(const CRunReader&) = delete;
+    CRunReader& operator=(const CRunReader&) = delete;
+
+    /// The next `count` bytes (at most kRun), or null when the stream has fewer left.
+    const uint8_t* Take(uint32_t count)
+    {
+        if (end - at < count && !Refill(count))
+            return nullptr;
+        const uint8_t* bytes = buffer + at;
+        at += count;
+        return bytes;
+    }
+    bool U32(uint32_t& value)
+    {
+        const uint8_t* bytes = Take(4);
+        if (bytes != nullptr)
+            value = U32At(bytes);
+        return bytes != nullptr;
+    }
+    /// True when `bytes` bytes are left, in the buffer and the stream together.
+    bool Holds(uint64_t bytes) const
+    {
+        const uint32_t size = stream->Size(), position = stream->Tell();
+        return position <= size && bytes <= uint64_t{size - position} + (end - at);
+    }
+
+private:
+    bool Refill(uint32_t count)
+    {
+        const uint32_t kept = end - at;
+        std::memmove(buffer, buffer + at, kept);
+        at = 0;
+        end = kept;
+        while (end < count)
+        {
+            const int32_t got = stream->Read(buffer + end, static_cast<int32_t>(kRun - end));
+            if (got <= 0)
+                return false;
+            end += static_cast<uint32_t>(got);
+        }
+        return true;
+    }
+
+    CStream* stream;
+    uint8_t buffer[kRun];
+    uint32_t at = 0;
+    uint32_t end = 0;
+};
+
+/// Hands `count` records of `size` bytes (at most 64) to `each(bytes, index)` in runs, stopping when `each`
+/// returns false; false when the stream runs out or `each` stops.
+template <typename F> bool ReadRecords(CRunReader& reader, uint32_t count, uint32_t size, F each)
+{
+    const uint32_t perRun = CRunReader::kRun / size;
+    for (uint32_t first = 0; first < count; first += perRun)
+    {
+        const uint32_t run = std::min(perRun, count - first);
+        const uint8_t* bytes = reader.Take(run * size);
+        if (bytes == nullptr)
+            return false;
+        for (uint32_t i = 0; i < run; ++i)
+            if (!each(bytes + size_t{i} * size, first + i))
+                return false;
+    }
+    return true;
 }
 
 /// Bytes of the smallest sector record a version stores (no surface, no points).
@@ -160,11 +216,12 @@ bool CNavMap::FinishBuild()
 
 bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 {
+    CRunReader reader(stream);
     uint32_t pointCount = 0;
-    if (!ReadBlockU32(stream, &pointCount) || !BlockHolds(stream, uint64_t{pointCount} * 12))
+    if (!reader.U32(pointCount) || !reader.Holds(uint64_t{pointCount} * 12))
         return Fail("the point table is cut short");
     std::vector<TVector2> pointTable(pointCount);
-    ReadRecords(stream, pointCount, 12,
+    ReadRecords(reader, pointCount, 12,
                 [&pointTable](const uint8_t* bytes, uint32_t i)
                 {
                     pointTable[i] = {FloatAt(bytes), FloatAt(bytes + 8)};
@@ -172,8 +229,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 });
 
     uint32_t records = 0;
-    if (!ReadBlockU32(stream, &records) ||
-        !BlockHolds(stream, uint64_t{records} * MinimumSectorRecord(version)))
+    if (!reader.U32(records) || !reader.Holds(uint64_t{records} * MinimumSectorRecord(version)))
         return Fail("the sector count " + std::to_string(records) + " is more than the chunk holds");
     sectors = std::make_unique<TSector[]>(records);
     sectorCount = records;
@@ -183,7 +239,6 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     const uint32_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
     const uint32_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
                                (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
-    uint8_t head[11], tail[45];
     for (uint32_t s = 0; s < records; ++s)
     {
         auto record = [s] { return "sector record " + std::to_string(s); };
@@ -191,7 +246,8 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         uint8_t walkable = 1, ownFloor = 0, hasSurface = 0, useY = 0;
         float planePoint[3] = {0.0f, 0.0f, 0.0f}, planeNormal[3] = {0.0f, 1.0f, 0.0f}, extra[3] = {};
         std::unique_ptr<TSuperficieSector> surface;
-        if (!ReadBytes(stream, head, headBytes))
+        const uint8_t* head = reader.Take(headBytes);
+        if (head == nullptr)
             return Fail(record() + " is cut short");
         const uint32_t id = U32At(head);
         if (version >= 106)
@@ -205,19 +261,23 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         if (version >= 160 && hasSurface != 0)
         {
             uint32_t vertexCount = 0, indexCount = 0;
-            if (!ReadBlockU32(stream, &vertexCount) || !BlockHolds(stream, uint64_t{vertexCount} * 12))
+            if (!reader.U32(vertexCount) || !reader.Holds(uint64_t{vertexCount} * 12))
                 return Fail(record() + ": the surface's vertices are cut short");
             std::vector<TVector3> vertices(vertexCount);
-            for (TVector3& v : vertices)
-                ReadBlockFloats(stream, &v.x, 3);
-            if (!ReadBlockU32(stream, &indexCount) || !BlockHolds(stream, uint64_t{indexCount} * 4))
+            ReadRecords(reader, vertexCount, 12,
+                        [&vertices](const uint8_t* bytes, uint32_t i)
+                        {
+                            vertices[i] = {FloatAt(bytes), FloatAt(bytes + 4), FloatAt(bytes + 8)};
+                            return true;
+                        });
+            if (!reader.U32(indexCount) || !reader.Holds(uint64_t{indexCount} * 4))
                 return Fail(record() + ": the surface's indices are cut short");
             surface = std::make_unique<TSuperficieSector>();
             surface->triangles.reserve(indexCount / 3);
             std::vector<uint32_t> indices(indexCount);
             for (uint32_t& index : indices)
             {
-                ReadBlockU32(stream, &index);
+                reader.U32(index);
                 if (index >= vertexCount)
                     return Fail(record() + ": surface index " + std::to_string(index) + " is past its " +
                                 std::to_string(vertexCount) + " vertices");
@@ -231,9 +291,9 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 surface->triangles.push_back(triangle);
             }
         }
-        if (!ReadBytes(stream, tail, tailBytes))
+        const uint8_t* at = reader.Take(tailBytes);
+        if (at == nullptr)
             return Fail(record() + " is cut short");
-        const uint8_t* at = tail;
         if (version >= 107)
         {
             for (int k = 0; k < 3; ++k)
@@ -257,13 +317,13 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
             at += 4;
         }
         const uint32_t count = U32At(at);
-        if (!BlockHolds(stream, uint64_t{count} * 4))
+        if (!reader.Holds(uint64_t{count} * 4))
             return Fail(record() + " is cut short");
         // Fewer than 3 points leave the sector empty, but each is still checked.
         const size_t first = pointStore.size();
         pointStore.resize(first + count);
         uint32_t badIndex = 0;
-        if (!ReadRecords(stream, count, 4,
+        if (!ReadRecords(reader, count, 4,
                          [&](const uint8_t* bytes, uint32_t i)
                          {
                              const uint32_t index = U32At(bytes);
@@ -303,7 +363,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     }
 
     uint32_t joinCount = 0;
-    if (!ReadBlockU32(stream, &joinCount) || !BlockHolds(stream, uint64_t{joinCount} * 16))
+    if (!reader.U32(joinCount) || !reader.Holds(uint64_t{joinCount} * 16))
         return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
     // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
     // table indexed by id then; a sorted list of (id, sector) otherwise.
@@ -338,7 +398,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                              [](const auto& entry, uint32_t value) { return entry.first < value; });
         return at != byId.end() && at->first == id ? at->second : nullptr;
     };
-    return ReadRecords(stream, joinCount, 16,
+    return ReadRecords(reader, joinCount, 16,
                        [&](const uint8_t* bytes, uint32_t j)
                        {
                            uint32_t words[4];

@@ -2,6 +2,7 @@
 // corners, the grid, floors, and chunks that are cut short or inconsistent.
 #include "NavMapFixtures.h"
 
+#include "core/files/ByteStream.h"
 #include "core/math/Ray.h"
 #include "support/LogCapture.h"
 
@@ -298,6 +299,41 @@ TEST(NavMapBuildTest, GridCellsListEveryOverlappingSectorInOrder)
                             scanned = &sector;
                     EXPECT_EQ(map.FindSectorAt(p), scanned) << p.x << ", " << p.y;
                 }
+        }
+}
+
+TEST(NavMapBuildTest, ReadsAChunkOfManyReadRunsAndLeavesTheStreamRightAfterIt)
+{
+    SNavGridDesc grid;
+    grid.columns = 30;
+    grid.rows = 30;
+    grid.cell = 1000.0f;
+    grid.cells.resize(900);
+    for (size_t i = 0; i < grid.cells.size(); i += 7)
+    {
+        grid.cells[i].hasFloor = true;
+        grid.cells[i].floorHeight = static_cast<float>(i);
+    }
+    std::vector<uint8_t> bytes = WriteNavChunkContents(BuildNavGrid(grid), 160);
+    const size_t contents = bytes.size();
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
+    auto stream = CRefPtr<CByteStream>::Adopt(new CByteStream(bytes.data(), bytes.size()));
+    CNavMap map;
+    ASSERT_TRUE(map.BuildFromStream(stream.Get(), 160));
+    EXPECT_EQ(stream->Tell(), contents);
+    ASSERT_EQ(map.GetSectors().size(), 900u);
+    for (uint32_t r = 0; r < 30; r += 3)
+        for (uint32_t c = 0; c + 1 < 30; c += 4)
+        {
+            TSector* sector = CellSector(map, grid, c, r);
+            ASSERT_NE(sector, nullptr);
+            EXPECT_EQ(
+                At(map, 1000.0f * static_cast<float>(c) + 500.0f, 1000.0f * static_cast<float>(r) + 500.0f)
+                    .sec,
+                sector);
+            EXPECT_NE(CNavMap::GetEdgeTo(sector, CellSector(map, grid, c + 1, r)), nullptr);
+            const size_t cell = size_t{r} * 30 + c;
+            EXPECT_EQ(sector->surface != nullptr, cell % 7 == 0) << cell;
         }
 }
 
