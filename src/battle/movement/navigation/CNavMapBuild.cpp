@@ -135,29 +135,42 @@ uint64_t MinimumSectorRecord(uint32_t version)
 }
 
 /// RectInsidePolygon(cell, polygon) || PolygonCrossesRect(polygon, cell) for a polygon whose bounds are
-/// (low, high) as GetBounds gives them, answered in a cheaper order: the cell sides that the bounds straddle
-/// are tried first, as a polygon reaching into the cell mostly crosses one of those; and the corner tests are
-/// skipped when a corner lies above, below or right of every vertex, where it is never inside.
+/// (low, high) as GetBounds gives them, answered in a cheaper order. A polygon reaching into the cell mostly
+/// has an edge running across the line of a cell side that its bounds straddle, so those pairs of edge and
+/// side are tried first and the others after; and the corner tests are skipped when a corner lies above,
+/// below or right of every vertex, where it is never inside.
 bool PolygonMeetsCell(std::span<const TVector2> polygon, const TVector2& low, const TVector2& high,
                       const Rect2D& cell)
 {
     const TVector2 corners[4] = {
         {cell.x0, cell.y0}, {cell.x1, cell.y0}, {cell.x1, cell.y1}, {cell.x0, cell.y1}};
     // Side k runs from corner k to corner k + 1: bottom, right, top, left.
+    Segment2D sides[4];
+    for (int side = 0; side < 4; ++side)
+        sides[side] = {corners[side], corners[(side + 1) % 4] - corners[side]};
     const bool straddled[4] = {high.y < cell.y0 && cell.y0 < low.y, low.x < cell.x1 && cell.x1 < high.x,
                                high.y < cell.y1 && cell.y1 < low.y, low.x < cell.x0 && cell.x0 < high.x};
     const size_t n = polygon.size();
+    auto runsAcross = [&](const TVector2& a, const TVector2& b, int side)
+    {
+        if (side % 2 == 0)
+            return (a.y < corners[side].y && b.y > corners[side].y) ||
+                   (a.y > corners[side].y && b.y < corners[side].y);
+        return (a.x < corners[side].x && b.x > corners[side].x) ||
+               (a.x > corners[side].x && b.x < corners[side].x);
+    };
     for (const bool firstPass : {true, false})
-        for (int side = 0; side < 4; ++side)
+        for (size_t i = 0; i < n; ++i)
         {
-            if (straddled[side] != firstPass)
-                continue;
-            const Segment2D rectSide{corners[side], corners[(side + 1) % 4] - corners[side]};
-            for (size_t i = 0; i < n; ++i)
+            const TVector2& a = polygon[i];
+            const TVector2& b = polygon[i + 1 == n ? 0 : i + 1];
+            const Segment2D edge{a, b - a};
+            for (int side = 0; side < 4; ++side)
             {
-                const Segment2D edge{polygon[i], polygon[(i + 1) % n] - polygon[i]};
+                if ((straddled[side] && runsAcross(a, b, side)) != firstPass)
+                    continue;
                 float first = 0.0f, second = 0.0f;
-                if (edge.Intersect(rectSide, first, second) > 0)
+                if (edge.Intersect(sides[side], first, second) > 0)
                     return true;
             }
         }
