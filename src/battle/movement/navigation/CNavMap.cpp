@@ -53,8 +53,8 @@ TSector* CNavMap::FindSectorAt(const TVector2& position) const
     if (column >= gridColumns || row >= gridRows)
         return nullptr;
     for (uint32_t index : GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row)))
-        if (sectors[index].Contains(position))
-            return &sectors[index];
+        if (GetSectors()[index].Contains(position))
+            return &GetSectors()[index];
     return nullptr;
 }
 

@@ -22,6 +22,13 @@ struct TGrupoBloqueo
     std::vector<TSector*> members;
 };
 
+/// Destroys the sectors made in a block of a navigation map and frees the block.
+struct SSectorBlockDeleter
+{
+    size_t made = 0;
+    void operator()(TSector* first) const;
+};
+
 class CNavMap
 {
 public:
@@ -124,11 +131,15 @@ private:
 
     /// Gives the sectors polygons out of the point store, with edges in one store of their own.
     void SetSectorPolygons(std::span<const uint32_t> firstPoints);
+    /// Room for `count` sectors; each is made by AddSector when its record is read, so that its memory is
+    /// written once.
+    void ReserveSectors(size_t count);
+    TSector& AddSector();
 
     bool built = false;
     // The sectors, their points and their edges each in one block: a map is read and dropped whole.
-    std::unique_ptr<TSector[]> sectors;
-    size_t sectorCount = 0;
+    std::unique_ptr<TSector, SSectorBlockDeleter> sectors;
+    size_t sectorCount = 0; ///< made so far
     std::vector<TVector2> pointStore;
     std::vector<TArista> edgeStore;
     std::vector<std::unique_ptr<TSector>> groupOutlines;

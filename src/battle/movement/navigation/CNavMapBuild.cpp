@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace game
@@ -244,8 +246,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     uint32_t records = 0;
     if (!reader.U32(records) || !reader.Holds(uint64_t{records} * MinimumSectorRecord(version)))
         return Fail("the sector count " + std::to_string(records) + " is more than the chunk holds");
-    sectors = std::make_unique<TSector[]>(records);
-    sectorCount = records;
+    ReserveSectors(records);
     pointStore.reserve(size_t{records} * 4);
     std::vector<uint32_t> firstPoints(size_t{records} + 1);
     // The fixed fields before the optional surface, and those after it up to the point count.
@@ -356,7 +357,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         if (count < 3)
             pointStore.resize(first);
         firstPoints[s + 1] = static_cast<uint32_t>(pointStore.size());
-        TSector& sector = sectors[s];
+        TSector& sector = AddSector();
         sector.id = count < 3 ? 0xFFFFFFFFu : id;
         sector.terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
         sector.walkable = walkable != 0;
@@ -448,13 +449,13 @@ bool CNavMap::BuildRectangle(float width, float height)
     ResetForBuild();
     if (!std::isfinite(width) || !std::isfinite(height))
         return Fail("the terrain's size is not finite");
-    sectors = std::make_unique<TSector[]>(1);
-    sectorCount = 1;
+    ReserveSectors(1);
+    AddSector();
     pointStore = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
     const uint32_t firstPoints[2] = {0, 4};
     SetSectorPolygons(firstPoints);
-    sectors[0].id = 0;
-    minArea = maxArea = sectors[0].area;
+    GetSectors()[0].id = 0;
+    minArea = maxArea = GetSectors()[0].area;
     return FinishBuild();
 }
 
@@ -683,7 +684,7 @@ bool CNavMap::FillGrid()
     const uint32_t lastRow = gridRows - 1;
     for (uint32_t s = 0; s < sectorCount; ++s)
     {
-        const TSector& sector = sectors[s];
+        const TSector& sector = GetSectors()[s];
         if (sector.points.empty())
             continue;
         TVector2 low, high;
@@ -726,7 +727,27 @@ void CNavMap::SetSectorPolygons(std::span<const uint32_t> firstPoints)
         const uint32_t first = firstPoints[s];
         const uint32_t count = firstPoints[s + 1] - first;
         if (count != 0)
-            sectors[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.data() + first, count});
+            GetSectors()[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.data() + first, count});
     }
+}
+void CNavMap::ReserveSectors(size_t count)
+{
+    sectors.reset();
+    sectorCount = 0;
+    sectors = std::unique_ptr<TSector, SSectorBlockDeleter>(
+        static_cast<TSector*>(::operator new(sizeof(TSector) * std::max<size_t>(count, 1))));
+}
+
+TSector& CNavMap::AddSector()
+{
+    TSector* sector = new (sectors.get() + sectorCount) TSector;
+    sectors.get_deleter().made = ++sectorCount;
+    return *sector;
+}
+
+void SSectorBlockDeleter::operator()(TSector* first) const
+{
+    std::destroy_n(first, made);
+    ::operator delete(first);
 }
 } // namespace game
