@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CRay;
@@ -120,9 +121,12 @@ private:
     void JoinBlockedGroups();
     /// A sector whose polygon is the boundary of the set, when it is one closed loop.
     std::unique_ptr<TSector> BuildOutline(std::span<TSector* const> set, uint32_t id, bool copyJoins);
-    void ComputeBounds();
+    /// Each sector's box as GetBounds gives it, (minimum x, maximum z) and (maximum x, minimum z).
+    using TSectorBoxes = std::vector<std::pair<TVector2, TVector2>>;
+    /// Also fills the sectors' boxes, for FillGrid.
+    void ComputeBounds(TSectorBoxes& boxes);
     void MarkObstacleCorners();
-    bool FillGrid();
+    bool FillGrid(const TSectorBoxes& boxes);
     /// Bounds, corners and grid; false (the map cleared) when the grid would be too large.
     bool FinishBuild();
     /// The depth-first search for the nearest usable sector from a position in an unusable one.

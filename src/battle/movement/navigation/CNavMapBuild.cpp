@@ -219,8 +219,9 @@ bool CNavMap::BuildFromStream(CStream* stream, uint32_t version)
 
 bool CNavMap::FinishBuild()
 {
-    ComputeBounds();
-    if (!FillGrid())
+    TSectorBoxes boxes(sectorCount);
+    ComputeBounds(boxes);
+    if (!FillGrid(boxes))
     {
         ResetForBuild();
         return false;
@@ -425,11 +426,12 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                            TSector* const b = find(words[1]);
                            if (a == nullptr || b == nullptr)
                                return true;
+                           // Edge i starts at point i: the points are the smaller table to scan.
                            auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
                            {
-                               for (TArista& edge : sector->edges)
-                                   if (edge.start.x == point.x && edge.start.y == point.y)
-                                       return &edge;
+                               for (size_t i = 0; i < sector->points.size(); ++i)
+                                   if (sector->points[i].x == point.x && sector->points[i].y == point.y)
+                                       return &sector->edges[i];
                                return nullptr;
                            };
                            TArista* edgeA = startingAt(a, pointTable[words[2]]);
@@ -517,18 +519,34 @@ std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, ui
     if (boundary.empty())
         return nullptr;
 
+    // From the last boundary edge, each step takes the first edge left, in boundary order, that starts where
+    // the chain ends. To find it, the edges are sorted by start point, keeping boundary order within a point;
+    // an edge starting at a point that is not a number is left out, as no end ever equals its start.
+    auto before = [](const TVector2& a, const TVector2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::vector<uint32_t> byStart;
+    byStart.reserve(boundary.size());
+    for (uint32_t i = 0; i < boundary.size(); ++i)
+        if (!std::isnan(boundary[i]->start.x) && !std::isnan(boundary[i]->start.y))
+            byStart.push_back(i);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](uint32_t a, uint32_t b) { return before(boundary[a]->start, boundary[b]->start); });
+    std::vector<bool> taken(boundary.size(), false);
     std::vector<TArista*> chain{boundary.back()};
-    boundary.pop_back();
-    while (!boundary.empty())
+    taken.back() = true;
+    for (size_t left = boundary.size() - 1; left > 0; --left)
     {
         const TVector2 end = chain.back()->end;
-        const auto next = std::find_if(boundary.begin(), boundary.end(),
-                                       [&end](const TArista* edge)
-                                       { return edge->start.x == end.x && edge->start.y == end.y; });
-        if (next == boundary.end())
+        auto startsAtEnd = [&end](const TArista* edge)
+        { return edge->start.x == end.x && edge->start.y == end.y; };
+        auto next = std::lower_bound(byStart.begin(), byStart.end(), end,
+                                     [&](uint32_t i, const TVector2& point)
+                                     { return before(boundary[i]->start, point); });
+        while (next != byStart.end() && taken[*next] && startsAtEnd(boundary[*next]))
+            ++next;
+        if (next == byStart.end() || !startsAtEnd(boundary[*next]))
             return nullptr; // not one closed loop (a set with holes, or parts that only touch)
-        chain.push_back(*next);
-        boundary.erase(next);
+        taken[*next] = true;
+        chain.push_back(boundary[*next]);
     }
 
     std::vector<TVector2> polygon;
@@ -547,14 +565,15 @@ std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, ui
     return outline;
 }
 
-void CNavMap::ComputeBounds()
+void CNavMap::ComputeBounds(TSectorBoxes& boxes)
 {
     bool any = false;
-    for (const TSector& sector : GetSectors())
+    for (size_t s = 0; s < sectorCount; ++s)
     {
+        const TSector& sector = GetSectors()[s];
         if (sector.points.empty())
             continue;
-        TVector2 low, high;
+        auto& [low, high] = boxes[s];
         sector.GetBounds(low, high);
         if (!any)
         {
@@ -662,7 +681,7 @@ void CNavMap::MarkObstacleCorners()
         }
 }
 
-bool CNavMap::FillGrid()
+bool CNavMap::FillGrid(const TSectorBoxes& boxes)
 {
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
         return Fail("the bounds are not finite");
@@ -687,8 +706,7 @@ bool CNavMap::FillGrid()
         const TSector& sector = GetSectors()[s];
         if (sector.points.empty())
             continue;
-        TVector2 low, high;
-        sector.GetBounds(low, high);
+        const auto& [low, high] = boxes[s];
         const float boxMinX = std::clamp(low.x, minX, std::max(minX, maxX));
         const float boxMaxX = std::clamp(high.x, minX, std::max(minX, maxX));
         const float boxMinZ = std::clamp(high.y, minZ, std::max(minZ, maxZ));
