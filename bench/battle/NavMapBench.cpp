@@ -102,10 +102,10 @@ void BM_ScanEverySector(benchmark::State& state)
         for (const TVector2& p : f.points)
         {
             const TSector* found = nullptr;
-            for (const auto& sector : f.map.GetSectors())
-                if (sector->Contains(p))
+            for (const TSector& sector : f.map.GetSectors())
+                if (sector.Contains(p))
                 {
-                    found = sector.get();
+                    found = &sector;
                     break;
                 }
             benchmark::DoNotOptimize(found);

@@ -128,7 +128,7 @@ struct SFixture
 
     void BuildDetour()
     {
-        const auto& sectors = map.GetSectors();
+        const auto sectors = map.GetSectors();
         std::vector<unsigned short> verts;
         std::map<std::pair<int, int>, unsigned short> vertexOf;
         int nvp = 3;
@@ -138,10 +138,10 @@ struct SFixture
         float originZ = map.GetMinZ();
         float topX = map.GetMaxX();
         float topZ = map.GetMaxZ();
-        for (const auto& sector : sectors)
+        for (const TSector& sector : sectors)
         {
-            nvp = std::max(nvp, static_cast<int>(sector->points.size()));
-            for (const TVector2& point : sector->points)
+            nvp = std::max(nvp, static_cast<int>(sector.points.size()));
+            for (const TVector2& point : sector.points)
             {
                 originX = std::min(originX, std::floor(point.x));
                 originZ = std::min(originZ, std::floor(point.y));
@@ -154,7 +154,7 @@ struct SFixture
         std::vector<unsigned short> flags(sectors.size(), 0);
         for (size_t i = 0; i < sectors.size(); ++i)
         {
-            const TSector& sector = *sectors[i];
+            const TSector& sector = sectors[i];
             flags[i] = sector.IsUsable(MASK_INFANTRY_CAVALRY) ? 1 : 0;
             unsigned short* poly = &polys[i * 2 * static_cast<size_t>(nvp)];
             for (size_t j = 0; j < sector.points.size(); ++j)

@@ -239,22 +239,22 @@ int Dump(const char* path)
                 map.GetGridRows());
     std::printf("%zu sectors\n", map.GetSectors().size());
     size_t joins = 0;
-    for (const auto& sector : map.GetSectors())
+    for (const game::TSector& sector : map.GetSectors())
     {
-        std::printf("sector %u: %s%s occlusion %u, %zu points, centre (%.1f, %.1f), area %.1f%s\n",
-                    sector->id, TerrainText(sector->terrain).c_str(), sector->walkable ? "" : " blocked",
-                    sector->occlusion, sector->points.size(), static_cast<double>(sector->centre.x),
-                    static_cast<double>(sector->centre.y), static_cast<double>(sector->area),
-                    sector->surface != nullptr ? " with a floor" : "");
-        for (const game::TArista& edge : sector->edges)
-            if (edge.neighbour != nullptr && edge.neighbour->id > sector->id)
+        std::printf("sector %u: %s%s occlusion %u, %zu points, centre (%.1f, %.1f), area %.1f%s\n", sector.id,
+                    TerrainText(sector.terrain).c_str(), sector.walkable ? "" : " blocked", sector.occlusion,
+                    sector.points.size(), static_cast<double>(sector.centre.x),
+                    static_cast<double>(sector.centre.y), static_cast<double>(sector.area),
+                    sector.surface != nullptr ? " with a floor" : "");
+        for (const game::TArista& edge : sector.edges)
+            if (edge.neighbour != nullptr && edge.neighbour->id > sector.id)
                 ++joins;
     }
     std::printf("%zu joins\n", joins);
-    for (const auto& sector : map.GetSectors())
-        for (const game::TArista& edge : sector->edges)
-            if (edge.neighbour != nullptr && edge.neighbour->id > sector->id)
-                std::printf("join %u.%u - %u.%u\n", sector->id, edge.index, edge.neighbour->id,
+    for (const game::TSector& sector : map.GetSectors())
+        for (const game::TArista& edge : sector.edges)
+            if (edge.neighbour != nullptr && edge.neighbour->id > sector.id)
+                std::printf("join %u.%u - %u.%u\n", sector.id, edge.index, edge.neighbour->id,
                             edge.twin != nullptr ? edge.twin->index : 0u);
     std::printf("%zu blocked groups\n", map.GetBlockedGroups().size());
     for (const auto& outline : map.GetGroupOutlines())

@@ -5,7 +5,7 @@
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "core/files/ByteCursor.h"
-#include "core/files/ByteStream.h"
+#include "core/files/ByteViewStream.h"
 #include "platform/Log.h"
 
 #include <cmath>
@@ -361,7 +361,7 @@ bool CBattleMapData::ReadSubChunks(CByteCursor& body, uint32_t version, bool& bN
             break;
         case kNavigationChunk:
         {
-            auto* stream = new CByteStream(body.Current(), body.Left());
+            auto* stream = new CByteViewStream(body.Current(), body.Left());
             m_pNavMap = std::make_unique<CNavMap>();
             ok = m_pNavMap->BuildFromStream(stream, version);
             stream->Release();
@@ -371,7 +371,7 @@ bool CBattleMapData::ReadSubChunks(CByteCursor& body, uint32_t version, bool& bN
         case kAudioChunk:
             if (m_pAudio != nullptr)
             {
-                auto* stream = new CByteStream(body.Current(), body.Left());
+                auto* stream = new CByteViewStream(body.Current(), body.Left());
                 ok = m_pAudio->Load(stream);
                 stream->Release();
             }

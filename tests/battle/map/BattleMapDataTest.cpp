@@ -147,7 +147,7 @@ TEST_F(BattleMapDataTest, WithoutNavigationChunkTheTerrainRectangleIsOneSector)
     // The map's usable bounds stay one unit inside the rectangle.
     EXPECT_FLOAT_EQ(m_data.GetNavMap()->GetMaxX(), 15999.0f);
     EXPECT_FLOAT_EQ(m_data.GetNavMap()->GetMaxZ(), 7999.0f);
-    EXPECT_TRUE(m_data.GetNavMap()->GetSectors()[0]->walkable);
+    EXPECT_TRUE(m_data.GetNavMap()->GetSectors()[0].walkable);
     EXPECT_FLOAT_EQ(m_data.m_InvCellSizeX, 1.0f / 250.0f);
     EXPECT_EQ(CBattleMapData::GetCurrent(), &m_data);
 }

@@ -1,4 +1,5 @@
 // Memory and disk streams: reads at the edges, seeks, whole-contents blocks and the open modes.
+#include "core/files/ByteViewStream.h"
 #include "core/files/DiskStream.h"
 #include "core/files/MemoryBlock.h"
 #include "core/files/MemoryStream.h"
@@ -63,6 +64,39 @@ TEST(MemoryStream, GetBlockSharesItsOwnBlock)
     block->Release();
     stream.Reset();
     EXPECT_EQ(std::string(reinterpret_cast<char*>(shared->GetData()), shared->GetSize()), "xyz");
+}
+
+TEST(ByteViewStream, ReadsTheBorrowedBytesInPlaceAndSeeksWithinThem)
+{
+    char bytes[] = "abcdef";
+    auto stream = CRefPtr<CByteViewStream>::Adopt(new CByteViewStream(bytes, 6));
+    EXPECT_EQ(stream->Size(), 6u);
+    char buffer[8] = {};
+    bytes[0] = 'A'; // no copy: a change to the bytes shows through
+    EXPECT_EQ(stream->Read(buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "Ab");
+    EXPECT_TRUE(stream->Seek(STREAM_SEEK_END, -1));
+    EXPECT_EQ(stream->Read(buffer, 8), 1); // across the end: only what remains
+    EXPECT_EQ(buffer[0], 'f');
+    EXPECT_EQ(stream->Read(buffer, 8), 0);
+    EXPECT_EQ(stream->Read(buffer, -1), 0);
+
+    EXPECT_FALSE(stream->Seek(STREAM_SEEK_SET, -1));
+    EXPECT_FALSE(stream->Seek(STREAM_SEEK_CUR, 1));
+    EXPECT_FALSE(stream->Seek(3, 0));
+    EXPECT_EQ(stream->Tell(), 6u);
+    EXPECT_TRUE(stream->Seek(STREAM_SEEK_CUR, -4));
+    EXPECT_EQ(stream->Write("zz", 2), 0);
+    EXPECT_EQ(stream->Tell(), 2u);
+
+    auto block = CRefPtr<CMemoryBlock>::Adopt(stream->GetBlock());
+    ASSERT_TRUE(block);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block->GetData()), block->GetSize()), "Abcdef");
+    EXPECT_EQ(stream->Tell(), 2u);
+
+    auto empty = CRefPtr<CByteViewStream>::Adopt(new CByteViewStream(nullptr, 5));
+    EXPECT_EQ(empty->Size(), 0u);
+    EXPECT_EQ(empty->Read(buffer, 1), 0);
 }
 
 TEST(MemoryBlock, AllocKeepsStorageOfTheSameSize)

@@ -29,11 +29,16 @@ TPosMundo PlaceIn(TSector* sector, const TVector2& point)
 
 void CNavMap::Clear()
 {
-    sectors.clear();
     groupOutlines.clear();
     blockedGroups.clear();
     groupByOutline.clear();
-    grid.clear();
+    sectors.reset();
+    sectorCount = 0;
+    pointStore.clear();
+    edgeStore.clear();
+    gridColumns = gridRows = 0;
+    cellFirst.clear();
+    cellSectors.clear();
     built = false;
 }
 
@@ -45,11 +50,11 @@ TSector* CNavMap::FindSectorAt(const TVector2& position) const
     // The bounds keep both offsets below 2^32 (the grid is limited), and 64 bits hold them whatever rounding.
     const uint64_t column = static_cast<uint64_t>(position.x - minX) >> kCellShift;
     const uint64_t row = static_cast<uint64_t>(position.y - minZ) >> kCellShift;
-    if (column >= grid.size() || row >= grid[column].size())
+    if (column >= gridColumns || row >= gridRows)
         return nullptr;
-    for (uint32_t index : grid[column][row])
-        if (sectors[index]->Contains(position))
-            return sectors[index].get();
+    for (uint32_t index : GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row)))
+        if (GetSectors()[index].Contains(position))
+            return &GetSectors()[index];
     return nullptr;
 }
 
@@ -147,7 +152,7 @@ void CNavMap::SnapAlongDirection(TPosMundo& position, const TVector2& direction,
     const TArista* entered = nullptr;
     float previousT = 0.0f;
     // Each step crosses one more edge; bad joins cannot make the march run forever.
-    for (size_t steps = 0; steps <= 2 * sectors.size() + 2; ++steps)
+    for (size_t steps = 0; steps <= 2 * sectorCount + 2; ++steps)
     {
         const TArista* crossed = nullptr;
         float crossedT = 0.0f;
@@ -188,9 +193,9 @@ TSector* CNavMap::PickContainingSector(const TVector2& position, TSector* sector
 
 TSector* CNavMap::GetSector(uint32_t id) const
 {
-    for (const auto& sector : sectors)
-        if (sector->id == id)
-            return sector.get();
+    for (TSector& sector : GetSectors())
+        if (sector.id == id)
+            return &sector;
     return nullptr;
 }
 
@@ -212,8 +217,8 @@ TArista* CNavMap::GetEdgeTo(TSector* sector, const TSector* neighbour)
 
 bool CNavMap::RayHitSurfaces(const CRay& ray, TVector3& point) const
 {
-    for (const auto& sector : sectors)
-        if (sector->RayHitSurface(ray, point))
+    for (const TSector& sector : GetSectors())
+        if (sector.RayHitSurface(ray, point))
             return true;
     return false;
 }
@@ -222,8 +227,8 @@ void CNavMap::NewStamp()
 {
     if (stamp == 0xFFFFFFFFu)
     {
-        for (const auto& sector : sectors)
-            sector->mark = 0;
+        for (TSector& sector : GetSectors())
+            sector.mark = 0;
         for (const auto& outline : groupOutlines)
             outline->mark = 0;
         stamp = 1;

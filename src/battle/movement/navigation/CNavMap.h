@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 class CRay;
@@ -20,6 +21,13 @@ struct TGrupoBloqueo
 {
     uint32_t number = 0;
     std::vector<TSector*> members;
+};
+
+/// Destroys the sectors made in a block of a navigation map and frees the block.
+struct SSectorBlockDeleter
+{
+    size_t made = 0;
+    void operator()(TSector* first) const;
 };
 
 class CNavMap
@@ -83,7 +91,7 @@ public:
 
     // State.
     bool IsBuilt() const { return built; }
-    const std::vector<std::unique_ptr<TSector>>& GetSectors() const { return sectors; }
+    std::span<TSector> GetSectors() const { return {sectors.get(), sectorCount}; }
     const std::vector<std::unique_ptr<TSector>>& GetGroupOutlines() const { return groupOutlines; }
     const std::vector<std::unique_ptr<TGrupoBloqueo>>& GetBlockedGroups() const { return blockedGroups; }
     /// The record of the joined group whose outline this is, or null.
@@ -96,10 +104,14 @@ public:
     float GetMinArea() const { return minArea; }
     float GetMaxArea() const { return maxArea; }
     float GetAreaScale() const { return areaScale; }
-    uint32_t GetGridColumns() const { return static_cast<uint32_t>(grid.size()); }
-    uint32_t GetGridRows() const { return grid.empty() ? 0 : static_cast<uint32_t>(grid[0].size()); }
-    /// Indices into GetSectors() of the sectors overlapping a cell.
-    const std::vector<uint32_t>& GetCell(uint32_t column, uint32_t row) const { return grid[column][row]; }
+    uint32_t GetGridColumns() const { return gridColumns; }
+    uint32_t GetGridRows() const { return gridRows; }
+    /// Indices into GetSectors() of the sectors overlapping a cell, in increasing order.
+    std::span<const uint32_t> GetCell(uint32_t column, uint32_t row) const
+    {
+        const size_t cell = size_t{column} * gridRows + row;
+        return {cellSectors.data() + cellFirst[cell], cellFirst[cell + 1] - cellFirst[cell]};
+    }
 
 private:
     friend struct CNavMapTestAccess;
@@ -109,17 +121,31 @@ private:
     void JoinBlockedGroups();
     /// A sector whose polygon is the boundary of the set, when it is one closed loop.
     std::unique_ptr<TSector> BuildOutline(std::span<TSector* const> set, uint32_t id, bool copyJoins);
-    void ComputeBounds();
+    /// Each sector's box as GetBounds gives it, (minimum x, maximum z) and (maximum x, minimum z).
+    using TSectorBoxes = std::vector<std::pair<TVector2, TVector2>>;
+    /// Also fills the sectors' boxes, for FillGrid.
+    void ComputeBounds(TSectorBoxes& boxes);
     void MarkObstacleCorners();
-    bool FillGrid();
+    bool FillGrid(const TSectorBoxes& boxes);
     /// Bounds, corners and grid; false (the map cleared) when the grid would be too large.
     bool FinishBuild();
     /// The depth-first search for the nearest usable sector from a position in an unusable one.
     void SnapSearch(TPosMundo& position, uint32_t mask);
     void DissolveGroup(TSector* outline);
 
+    /// Gives the sectors polygons out of the point store, with edges in one store of their own.
+    void SetSectorPolygons(std::span<const uint32_t> firstPoints);
+    /// Room for `count` sectors; each is made by AddSector when its record is read, so that its memory is
+    /// written once.
+    void ReserveSectors(size_t count);
+    TSector& AddSector();
+
     bool built = false;
-    std::vector<std::unique_ptr<TSector>> sectors;
+    // The sectors, their points and their edges each in one block: a map is read and dropped whole.
+    std::unique_ptr<TSector, SSectorBlockDeleter> sectors;
+    size_t sectorCount = 0; ///< made so far
+    std::vector<TVector2> pointStore;
+    std::vector<TArista> edgeStore;
     std::vector<std::unique_ptr<TSector>> groupOutlines;
     uint32_t stamp = 1;
     float minX = 0.0f;
@@ -129,7 +155,11 @@ private:
     float minArea = 0.0f;
     float maxArea = 0.0f;
     float areaScale = 0.0f;
-    std::vector<std::vector<std::vector<uint32_t>>> grid;
+    uint32_t gridColumns = 0;
+    uint32_t gridRows = 0;
+    /// Where each cell's run of cellSectors starts (cell (c, r) is c * gridRows + r), and one more entry.
+    std::vector<uint32_t> cellFirst;
+    std::vector<uint32_t> cellSectors;
     std::vector<std::unique_ptr<TGrupoBloqueo>> blockedGroups;
     std::map<const TSector*, TGrupoBloqueo*> groupByOutline;
 };

@@ -2,14 +2,17 @@
 // sectors into groups, the usable bounds, obstacle corners and the grid.
 #include "battle/movement/navigation/CNavMap.h"
 
+#include "core/files/Stream.h"
 #include "core/math/Angles.h"
+#include "core/math/Lines2D.h"
 #include "core/math/Polygon2D.h"
 #include "platform/Log.h"
-#include "render/terrain/BlockReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace game
@@ -20,30 +23,6 @@ bool Fail(const std::string& what)
 {
     platform::LogLine("navigation map: " + what);
     return false;
-}
-
-/// Hands `count` records of `size` bytes (at most 64) to `each(bytes, index)` in runs read with one call,
-/// stopping when `each` returns false; false when the stream runs out or `each` stops.
-template <typename F> bool ReadRecords(CStream* stream, uint32_t count, uint32_t size, F each)
-{
-    uint8_t buffer[4096];
-    const uint32_t perRun = sizeof(buffer) / size;
-    for (uint32_t first = 0; first < count; first += perRun)
-    {
-        const uint32_t run = std::min(perRun, count - first);
-        const auto runBytes = static_cast<int32_t>(run * size);
-        if (stream->Read(buffer, runBytes) != runBytes)
-            return false;
-        for (uint32_t i = 0; i < run; ++i)
-            if (!each(buffer + size_t{i} * size, first + i))
-                return false;
-    }
-    return true;
-}
-
-bool ReadBytes(CStream* stream, uint8_t* buffer, uint32_t count)
-{
-    return stream->Read(buffer, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
 }
 
 uint32_t U32At(const uint8_t* bytes)
@@ -58,6 +37,86 @@ float FloatAt(const uint8_t* bytes)
     float value = 0.0f;
     std::memcpy(&value, &bits, 4);
     return value;
+}
+
+/// Reads a stream in runs through a buffer of its own, so that the many small fields of a chunk cost no
+/// stream call each. What it read ahead and did not hand out is given back to the stream at the end.
+class CRunReader
+{
+public:
+    static constexpr uint32_t kRun = 4096;
+
+    explicit CRunReader(CStream* source) : stream(source) {}
+    ~CRunReader()
+    {
+        if (end > at)
+            stream->Seek(STREAM_SEEK_CUR, -static_cast<int32_t>(end - at));
+    }
+    CRunReader(const CRunReader&) = delete;
+    CRunReader& operator=(const CRunReader&) = delete;
+
+    /// The next `count` bytes (at most kRun), or null when the stream has fewer left.
+    const uint8_t* Take(uint32_t count)
+    {
+        if (end - at < count && !Refill(count))
+            return nullptr;
+        const uint8_t* bytes = buffer + at;
+        at += count;
+        return bytes;
+    }
+    bool U32(uint32_t& value)
+    {
+        const uint8_t* bytes = Take(4);
+        if (bytes != nullptr)
+            value = U32At(bytes);
+        return bytes != nullptr;
+    }
+    /// True when `bytes` bytes are left, in the buffer and the stream together.
+    bool Holds(uint64_t bytes) const
+    {
+        const uint32_t size = stream->Size(), position = stream->Tell();
+        return position <= size && bytes <= uint64_t{size - position} + (end - at);
+    }
+
+private:
+    bool Refill(uint32_t count)
+    {
+        const uint32_t kept = end - at;
+        std::memmove(buffer, buffer + at, kept);
+        at = 0;
+        end = kept;
+        while (end < count)
+        {
+            const int32_t got = stream->Read(buffer + end, static_cast<int32_t>(kRun - end));
+            if (got <= 0)
+                return false;
+            end += static_cast<uint32_t>(got);
+        }
+        return true;
+    }
+
+    CStream* stream;
+    uint8_t buffer[kRun];
+    uint32_t at = 0;
+    uint32_t end = 0;
+};
+
+/// Hands `count` records of `size` bytes (at most 64) to `each(bytes, index)` in runs, stopping when `each`
+/// returns false; false when the stream runs out or `each` stops.
+template <typename F> bool ReadRecords(CRunReader& reader, uint32_t count, uint32_t size, F each)
+{
+    const uint32_t perRun = CRunReader::kRun / size;
+    for (uint32_t first = 0; first < count; first += perRun)
+    {
+        const uint32_t run = std::min(perRun, count - first);
+        const uint8_t* bytes = reader.Take(run * size);
+        if (bytes == nullptr)
+            return false;
+        for (uint32_t i = 0; i < run; ++i)
+            if (!each(bytes + size_t{i} * size, first + i))
+                return false;
+    }
+    return true;
 }
 
 /// Bytes of the smallest sector record a version stores (no surface, no points).
@@ -75,6 +134,50 @@ uint64_t MinimumSectorRecord(uint32_t version)
     else if (version >= 131)
         bytes += 4;
     return bytes;
+}
+
+/// RectInsidePolygon(cell, polygon) || PolygonCrossesRect(polygon, cell) for a polygon whose bounds are
+/// (low, high) as GetBounds gives them, answered in a cheaper order. A polygon reaching into the cell mostly
+/// has an edge running across the line of a cell side that its bounds straddle, so those pairs of edge and
+/// side are tried first and the others after; and the corner tests are skipped when a corner lies above,
+/// below or right of every vertex, where it is never inside.
+bool PolygonMeetsCell(std::span<const TVector2> polygon, const TVector2& low, const TVector2& high,
+                      const Rect2D& cell)
+{
+    const TVector2 corners[4] = {
+        {cell.x0, cell.y0}, {cell.x1, cell.y0}, {cell.x1, cell.y1}, {cell.x0, cell.y1}};
+    // Side k runs from corner k to corner k + 1: bottom, right, top, left.
+    Segment2D sides[4];
+    for (int side = 0; side < 4; ++side)
+        sides[side] = {corners[side], corners[(side + 1) % 4] - corners[side]};
+    const bool straddled[4] = {high.y < cell.y0 && cell.y0 < low.y, low.x < cell.x1 && cell.x1 < high.x,
+                               high.y < cell.y1 && cell.y1 < low.y, low.x < cell.x0 && cell.x0 < high.x};
+    const size_t n = polygon.size();
+    auto runsAcross = [&](const TVector2& a, const TVector2& b, int side)
+    {
+        if (side % 2 == 0)
+            return (a.y < corners[side].y && b.y > corners[side].y) ||
+                   (a.y > corners[side].y && b.y < corners[side].y);
+        return (a.x < corners[side].x && b.x > corners[side].x) ||
+               (a.x > corners[side].x && b.x < corners[side].x);
+    };
+    for (const bool firstPass : {true, false})
+        for (size_t i = 0; i < n; ++i)
+        {
+            const TVector2& a = polygon[i];
+            const TVector2& b = polygon[i + 1 == n ? 0 : i + 1];
+            const Segment2D edge{a, b - a};
+            for (int side = 0; side < 4; ++side)
+            {
+                if ((straddled[side] && runsAcross(a, b, side)) != firstPass)
+                    continue;
+                float first = 0.0f, second = 0.0f;
+                if (edge.Intersect(sides[side], first, second) > 0)
+                    return true;
+            }
+        }
+    const bool cornersMayBeInside = cell.y0 >= high.y && cell.y1 <= low.y && cell.x1 <= high.x;
+    return cornersMayBeInside && RectInsidePolygon(cell, polygon);
 }
 
 bool Blocks(const TArista& edge)
@@ -116,8 +219,9 @@ bool CNavMap::BuildFromStream(CStream* stream, uint32_t version)
 
 bool CNavMap::FinishBuild()
 {
-    ComputeBounds();
-    if (!FillGrid())
+    TSectorBoxes boxes(sectorCount);
+    ComputeBounds(boxes);
+    if (!FillGrid(boxes))
     {
         ResetForBuild();
         return false;
@@ -128,36 +232,37 @@ bool CNavMap::FinishBuild()
 
 bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 {
+    CRunReader reader(stream);
     uint32_t pointCount = 0;
-    if (!ReadBlockU32(stream, &pointCount) || !BlockHolds(stream, uint64_t{pointCount} * 12))
+    if (!reader.U32(pointCount) || !reader.Holds(uint64_t{pointCount} * 12))
         return Fail("the point table is cut short");
     std::vector<TVector2> pointTable(pointCount);
-    ReadRecords(stream, pointCount, 12,
+    ReadRecords(reader, pointCount, 12,
                 [&pointTable](const uint8_t* bytes, uint32_t i)
                 {
                     pointTable[i] = {FloatAt(bytes), FloatAt(bytes + 8)};
                     return true;
                 });
 
-    uint32_t sectorCount = 0;
-    if (!ReadBlockU32(stream, &sectorCount) ||
-        !BlockHolds(stream, uint64_t{sectorCount} * MinimumSectorRecord(version)))
-        return Fail("the sector count " + std::to_string(sectorCount) + " is more than the chunk holds");
-    sectors.reserve(sectorCount);
+    uint32_t records = 0;
+    if (!reader.U32(records) || !reader.Holds(uint64_t{records} * MinimumSectorRecord(version)))
+        return Fail("the sector count " + std::to_string(records) + " is more than the chunk holds");
+    ReserveSectors(records);
+    pointStore.reserve(size_t{records} * 4);
+    std::vector<uint32_t> firstPoints(size_t{records} + 1);
     // The fixed fields before the optional surface, and those after it up to the point count.
     const uint32_t headBytes = 4 + (version >= 106 ? 6 : 0) + (version >= 160 ? 1 : 0);
     const uint32_t tailBytes = (version >= 107 ? 24 : 0) + (version >= 106 ? 13 : 0) +
                                (version == 130 ? 1 : (version >= 131 ? 4 : 0)) + 4;
-    uint8_t head[11], tail[45];
-    std::vector<TVector2> polygon;
-    for (uint32_t s = 0; s < sectorCount; ++s)
+    for (uint32_t s = 0; s < records; ++s)
     {
         auto record = [s] { return "sector record " + std::to_string(s); };
         uint32_t terrain = TT_CAMINO, occlusion = 0;
         uint8_t walkable = 1, ownFloor = 0, hasSurface = 0, useY = 0;
         float planePoint[3] = {0.0f, 0.0f, 0.0f}, planeNormal[3] = {0.0f, 1.0f, 0.0f}, extra[3] = {};
         std::unique_ptr<TSuperficieSector> surface;
-        if (!ReadBytes(stream, head, headBytes))
+        const uint8_t* head = reader.Take(headBytes);
+        if (head == nullptr)
             return Fail(record() + " is cut short");
         const uint32_t id = U32At(head);
         if (version >= 106)
@@ -171,19 +276,23 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         if (version >= 160 && hasSurface != 0)
         {
             uint32_t vertexCount = 0, indexCount = 0;
-            if (!ReadBlockU32(stream, &vertexCount) || !BlockHolds(stream, uint64_t{vertexCount} * 12))
+            if (!reader.U32(vertexCount) || !reader.Holds(uint64_t{vertexCount} * 12))
                 return Fail(record() + ": the surface's vertices are cut short");
             std::vector<TVector3> vertices(vertexCount);
-            for (TVector3& v : vertices)
-                ReadBlockFloats(stream, &v.x, 3);
-            if (!ReadBlockU32(stream, &indexCount) || !BlockHolds(stream, uint64_t{indexCount} * 4))
+            ReadRecords(reader, vertexCount, 12,
+                        [&vertices](const uint8_t* bytes, uint32_t i)
+                        {
+                            vertices[i] = {FloatAt(bytes), FloatAt(bytes + 4), FloatAt(bytes + 8)};
+                            return true;
+                        });
+            if (!reader.U32(indexCount) || !reader.Holds(uint64_t{indexCount} * 4))
                 return Fail(record() + ": the surface's indices are cut short");
             surface = std::make_unique<TSuperficieSector>();
             surface->triangles.reserve(indexCount / 3);
             std::vector<uint32_t> indices(indexCount);
             for (uint32_t& index : indices)
             {
-                ReadBlockU32(stream, &index);
+                reader.U32(index);
                 if (index >= vertexCount)
                     return Fail(record() + ": surface index " + std::to_string(index) + " is past its " +
                                 std::to_string(vertexCount) + " vertices");
@@ -197,9 +306,9 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 surface->triangles.push_back(triangle);
             }
         }
-        if (!ReadBytes(stream, tail, tailBytes))
+        const uint8_t* at = reader.Take(tailBytes);
+        if (at == nullptr)
             return Fail(record() + " is cut short");
-        const uint8_t* at = tail;
         if (version >= 107)
         {
             for (int k = 0; k < 3; ++k)
@@ -223,11 +332,13 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
             at += 4;
         }
         const uint32_t count = U32At(at);
-        if (!BlockHolds(stream, uint64_t{count} * 4))
+        if (!reader.Holds(uint64_t{count} * 4))
             return Fail(record() + " is cut short");
-        polygon.resize(count);
+        // Fewer than 3 points leave the sector empty, but each is still checked.
+        const size_t first = pointStore.size();
+        pointStore.resize(first + count);
         uint32_t badIndex = 0;
-        if (!ReadRecords(stream, count, 4,
+        if (!ReadRecords(reader, count, 4,
                          [&](const uint8_t* bytes, uint32_t i)
                          {
                              const uint32_t index = U32At(bytes);
@@ -236,7 +347,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                                  badIndex = index;
                                  return false;
                              }
-                             polygon[i] = pointTable[index];
+                             pointStore[first + i] = pointTable[index];
                              return true;
                          }))
             return Fail(record() + ": point index " + std::to_string(badIndex) + " is past the " +
@@ -244,46 +355,52 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
 
         // A record of fewer than 3 points still makes a sector, empty and with id -1: no position is ever
         // inside it and no join can name it.
-        auto sector = std::make_unique<TSector>();
-        sector->Init(id, polygon);
-        sector->terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
-        sector->walkable = walkable != 0;
-        sector->ownFloor = ownFloor != 0;
-        sector->useY = useY != 0;
-        sector->extra = {extra[0], extra[1], extra[2]};
-        sector->plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
-                                                  {planePoint[0], planePoint[1], planePoint[2]});
-        sector->occlusion = occlusion;
-        sector->surface = std::move(surface);
-        minArea = std::min(minArea, sector->area);
-        maxArea = std::max(maxArea, sector->area);
-        sectors.push_back(std::move(sector));
+        if (count < 3)
+            pointStore.resize(first);
+        firstPoints[s + 1] = static_cast<uint32_t>(pointStore.size());
+        TSector& sector = AddSector();
+        sector.id = count < 3 ? 0xFFFFFFFFu : id;
+        sector.terrain = terrain == TT_TERRENO_ELEVADO ? TT_ZONA_VERDE : terrain;
+        sector.walkable = walkable != 0;
+        sector.ownFloor = ownFloor != 0;
+        sector.useY = useY != 0;
+        sector.extra = {extra[0], extra[1], extra[2]};
+        sector.plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
+                                                 {planePoint[0], planePoint[1], planePoint[2]});
+        sector.occlusion = occlusion;
+        sector.surface = std::move(surface);
+    }
+    SetSectorPolygons(firstPoints);
+    for (const TSector& sector : GetSectors())
+    {
+        minArea = std::min(minArea, sector.area);
+        maxArea = std::max(maxArea, sector.area);
     }
 
     uint32_t joinCount = 0;
-    if (!ReadBlockU32(stream, &joinCount) || !BlockHolds(stream, uint64_t{joinCount} * 16))
+    if (!reader.U32(joinCount) || !reader.Holds(uint64_t{joinCount} * 16))
         return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
     // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
     // table indexed by id then; a sorted list of (id, sector) otherwise.
     uint32_t largestId = 0;
-    for (const auto& sector : sectors)
-        if (!sector->points.empty())
-            largestId = std::max(largestId, sector->id);
+    for (const TSector& sector : GetSectors())
+        if (!sector.points.empty())
+            largestId = std::max(largestId, sector.id);
     std::vector<TSector*> byIndex;
     std::vector<std::pair<uint32_t, TSector*>> byId;
-    if (uint64_t{largestId} < 4 * uint64_t{sectors.size()} + 64)
+    if (uint64_t{largestId} < 4 * uint64_t{sectorCount} + 64)
     {
         byIndex.assign(size_t{largestId} + 1, nullptr);
-        for (const auto& sector : sectors)
-            if (!sector->points.empty() && byIndex[sector->id] == nullptr)
-                byIndex[sector->id] = sector.get();
+        for (TSector& sector : GetSectors())
+            if (!sector.points.empty() && byIndex[sector.id] == nullptr)
+                byIndex[sector.id] = &sector;
     }
     else
     {
-        byId.reserve(sectors.size());
-        for (const auto& sector : sectors)
-            if (!sector->points.empty())
-                byId.emplace_back(sector->id, sector.get());
+        byId.reserve(sectorCount);
+        for (TSector& sector : GetSectors())
+            if (!sector.points.empty())
+                byId.emplace_back(sector.id, &sector);
         std::stable_sort(byId.begin(), byId.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
     }
@@ -296,7 +413,7 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                              [](const auto& entry, uint32_t value) { return entry.first < value; });
         return at != byId.end() && at->first == id ? at->second : nullptr;
     };
-    return ReadRecords(stream, joinCount, 16,
+    return ReadRecords(reader, joinCount, 16,
                        [&](const uint8_t* bytes, uint32_t j)
                        {
                            uint32_t words[4];
@@ -309,11 +426,12 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                            TSector* const b = find(words[1]);
                            if (a == nullptr || b == nullptr)
                                return true;
+                           // Edge i starts at point i: the points are the smaller table to scan.
                            auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
                            {
-                               for (TArista& edge : sector->edges)
-                                   if (edge.start.x == point.x && edge.start.y == point.y)
-                                       return &edge;
+                               for (size_t i = 0; i < sector->points.size(); ++i)
+                                   if (sector->points[i].x == point.x && sector->points[i].y == point.y)
+                                       return &sector->edges[i];
                                return nullptr;
                            };
                            TArista* edgeA = startingAt(a, pointTable[words[2]]);
@@ -333,11 +451,13 @@ bool CNavMap::BuildRectangle(float width, float height)
     ResetForBuild();
     if (!std::isfinite(width) || !std::isfinite(height))
         return Fail("the terrain's size is not finite");
-    auto sector = std::make_unique<TSector>();
-    const TVector2 polygon[4] = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
-    sector->Init(0, polygon);
-    minArea = maxArea = sector->area;
-    sectors.push_back(std::move(sector));
+    ReserveSectors(1);
+    AddSector();
+    pointStore = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};
+    const uint32_t firstPoints[2] = {0, 4};
+    SetSectorPolygons(firstPoints);
+    GetSectors()[0].id = 0;
+    minArea = maxArea = GetSectors()[0].area;
     return FinishBuild();
 }
 
@@ -346,12 +466,12 @@ void CNavMap::JoinBlockedGroups()
     NewStamp();
     std::vector<std::pair<uint32_t, std::vector<TSector*>>> kept;
     uint32_t groupNumber = 0;
-    for (const auto& seed : sectors)
+    for (TSector& seed : GetSectors())
     {
-        if (seed->walkable || HasMark(seed.get()))
+        if (seed.walkable || HasMark(&seed))
             continue;
-        std::vector<TSector*> members, stack{seed.get()};
-        SetMark(seed.get());
+        std::vector<TSector*> members, stack{&seed};
+        SetMark(&seed);
         while (!stack.empty())
         {
             TSector* sector = stack.back();
@@ -399,18 +519,34 @@ std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, ui
     if (boundary.empty())
         return nullptr;
 
+    // From the last boundary edge, each step takes the first edge left, in boundary order, that starts where
+    // the chain ends. To find it, the edges are sorted by start point, keeping boundary order within a point;
+    // an edge starting at a point that is not a number is left out, as no end ever equals its start.
+    auto before = [](const TVector2& a, const TVector2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    std::vector<uint32_t> byStart;
+    byStart.reserve(boundary.size());
+    for (uint32_t i = 0; i < boundary.size(); ++i)
+        if (!std::isnan(boundary[i]->start.x) && !std::isnan(boundary[i]->start.y))
+            byStart.push_back(i);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](uint32_t a, uint32_t b) { return before(boundary[a]->start, boundary[b]->start); });
+    std::vector<bool> taken(boundary.size(), false);
     std::vector<TArista*> chain{boundary.back()};
-    boundary.pop_back();
-    while (!boundary.empty())
+    taken.back() = true;
+    for (size_t left = boundary.size() - 1; left > 0; --left)
     {
         const TVector2 end = chain.back()->end;
-        const auto next = std::find_if(boundary.begin(), boundary.end(),
-                                       [&end](const TArista* edge)
-                                       { return edge->start.x == end.x && edge->start.y == end.y; });
-        if (next == boundary.end())
+        auto startsAtEnd = [&end](const TArista* edge)
+        { return edge->start.x == end.x && edge->start.y == end.y; };
+        auto next = std::lower_bound(byStart.begin(), byStart.end(), end,
+                                     [&](uint32_t i, const TVector2& point)
+                                     { return before(boundary[i]->start, point); });
+        while (next != byStart.end() && taken[*next] && startsAtEnd(boundary[*next]))
+            ++next;
+        if (next == byStart.end() || !startsAtEnd(boundary[*next]))
             return nullptr; // not one closed loop (a set with holes, or parts that only touch)
-        chain.push_back(*next);
-        boundary.erase(next);
+        taken[*next] = true;
+        chain.push_back(boundary[*next]);
     }
 
     std::vector<TVector2> polygon;
@@ -429,15 +565,16 @@ std::unique_ptr<TSector> CNavMap::BuildOutline(std::span<TSector* const> set, ui
     return outline;
 }
 
-void CNavMap::ComputeBounds()
+void CNavMap::ComputeBounds(TSectorBoxes& boxes)
 {
     bool any = false;
-    for (const auto& sector : sectors)
+    for (size_t s = 0; s < sectorCount; ++s)
     {
-        if (sector->points.empty())
+        const TSector& sector = GetSectors()[s];
+        if (sector.points.empty())
             continue;
-        TVector2 low, high;
-        sector->GetBounds(low, high);
+        auto& [low, high] = boxes[s];
+        sector.GetBounds(low, high);
         if (!any)
         {
             minX = low.x;
@@ -454,12 +591,12 @@ void CNavMap::ComputeBounds()
     }
 
     std::vector<TSector*> all;
-    for (const auto& sector : sectors)
-        if (!sector->points.empty())
-            all.push_back(sector.get());
+    for (TSector& sector : GetSectors())
+        if (!sector.points.empty())
+            all.push_back(&sector);
     if (std::unique_ptr<TSector> outline = BuildOutline(all, 0, false))
     {
-        const std::vector<TVector2>& ring = outline->points;
+        const std::span<const TVector2> ring = outline->points;
         const TVector2 corners[4] = {{minX, maxZ}, {maxX, maxZ}, {maxX, minZ}, {minX, minZ}};
         size_t nearest[4] = {};
         for (int c = 0; c < 4; ++c)
@@ -510,12 +647,12 @@ void CNavMap::ComputeBounds()
 
 void CNavMap::MarkObstacleCorners()
 {
-    for (const auto& sector : sectors)
-        for (size_t i = 0; i < sector->edges.size(); ++i)
+    for (TSector& sector : GetSectors())
+        for (size_t i = 0; i < sector.edges.size(); ++i)
         {
-            TArista& edge = sector->edges[i];
-            bool startCorner = Blocks(EdgeAt(*sector, i, -1));
-            bool endCorner = Blocks(EdgeAt(*sector, i, 1));
+            TArista& edge = sector.edges[i];
+            bool startCorner = Blocks(EdgeAt(sector, i, -1));
+            bool endCorner = Blocks(EdgeAt(sector, i, 1));
             if (edge.twin != nullptr)
             {
                 const TSector& other = *edge.twin->owner;
@@ -524,8 +661,8 @@ void CNavMap::MarkObstacleCorners()
             }
             edge.flags |= (startCorner ? kCornerAtStart : 0u) | (endCorner ? kCornerAtEnd : 0u);
         }
-    for (const auto& sector : sectors)
-        for (TArista& edge : sector->edges)
+    for (const TSector& sector : GetSectors())
+        for (TArista& edge : sector.edges)
             if (edge.twin != nullptr)
             {
                 if (edge.flags & kCornerAtStart)
@@ -533,18 +670,18 @@ void CNavMap::MarkObstacleCorners()
                 if (edge.flags & kCornerAtEnd)
                     edge.twin->flags |= kCornerAtStart;
             }
-    for (const auto& sector : sectors)
-        for (size_t i = 0; i < sector->edges.size(); ++i)
+    for (TSector& sector : GetSectors())
+        for (size_t i = 0; i < sector.edges.size(); ++i)
         {
-            TArista& edge = sector->edges[i];
-            if (EdgeAt(*sector, i, -1).flags & kCornerAtEnd)
+            TArista& edge = sector.edges[i];
+            if (EdgeAt(sector, i, -1).flags & kCornerAtEnd)
                 edge.flags |= kCornerAtStart;
-            if (EdgeAt(*sector, i, 1).flags & kCornerAtStart)
+            if (EdgeAt(sector, i, 1).flags & kCornerAtStart)
                 edge.flags |= kCornerAtEnd;
         }
 }
 
-bool CNavMap::FillGrid()
+bool CNavMap::FillGrid(const TSectorBoxes& boxes)
 {
     if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
         return Fail("the bounds are not finite");
@@ -554,23 +691,26 @@ bool CNavMap::FillGrid()
         std::floor(std::max(0.0, static_cast<double>(maxZ) - static_cast<double>(minZ)) / 4096.0) + 1.0;
     if (columns * rows > static_cast<double>(kMaxGridCells))
         return Fail("the bounds need a grid of more than " + std::to_string(kMaxGridCells) + " cells");
-    grid.assign(static_cast<size_t>(columns), std::vector<std::vector<uint32_t>>(static_cast<size_t>(rows)));
+    gridColumns = static_cast<uint32_t>(columns);
+    gridRows = static_cast<uint32_t>(rows);
 
+    // (cell, sector) pairs in sector order, then counted into runs per cell keeping that order.
+    std::vector<std::pair<uint32_t, uint32_t>> pairs;
+    pairs.reserve(sectorCount * 2);
     auto cellOf = [](float offset)
     { return static_cast<uint32_t>(static_cast<uint64_t>(std::max(0.0f, offset)) >> kCellShift); };
-    for (uint32_t s = 0; s < sectors.size(); ++s)
+    const uint32_t lastColumn = gridColumns - 1;
+    const uint32_t lastRow = gridRows - 1;
+    for (uint32_t s = 0; s < sectorCount; ++s)
     {
-        const TSector& sector = *sectors[s];
+        const TSector& sector = GetSectors()[s];
         if (sector.points.empty())
             continue;
-        TVector2 low, high;
-        sector.GetBounds(low, high);
+        const auto& [low, high] = boxes[s];
         const float boxMinX = std::clamp(low.x, minX, std::max(minX, maxX));
         const float boxMaxX = std::clamp(high.x, minX, std::max(minX, maxX));
         const float boxMinZ = std::clamp(high.y, minZ, std::max(minZ, maxZ));
         const float boxMaxZ = std::clamp(low.y, minZ, std::max(minZ, maxZ));
-        const uint32_t lastColumn = static_cast<uint32_t>(grid.size() - 1);
-        const uint32_t lastRow = static_cast<uint32_t>(grid[0].size() - 1);
         for (uint32_t c = std::min(cellOf(boxMinX - minX), lastColumn);
              c <= std::min(cellOf(boxMaxX - minX), lastColumn); ++c)
             for (uint32_t r = std::min(cellOf(boxMinZ - minZ), lastRow);
@@ -581,11 +721,51 @@ bool CNavMap::FillGrid()
                     minX + 4096.0f * static_cast<float>(c + 1), minZ + 4096.0f * static_cast<float>(r + 1)};
                 const bool boxInside =
                     low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
-                if (boxInside || RectInsidePolygon(cell, sector.points) ||
-                    PolygonCrossesRect(sector.points, cell))
-                    grid[c][r].push_back(s);
+                if (boxInside || PolygonMeetsCell(sector.points, low, high, cell))
+                    pairs.emplace_back(c * gridRows + r, s);
             }
     }
+    cellFirst.assign(size_t{gridColumns} * gridRows + 1, 0);
+    for (const auto& [cell, s] : pairs)
+        ++cellFirst[cell + 1];
+    for (size_t i = 1; i < cellFirst.size(); ++i)
+        cellFirst[i] += cellFirst[i - 1];
+    cellSectors.resize(pairs.size());
+    std::vector<uint32_t> next(cellFirst.begin(), cellFirst.end() - 1);
+    for (const auto& [cell, s] : pairs)
+        cellSectors[next[cell]++] = s;
     return true;
+}
+
+void CNavMap::SetSectorPolygons(std::span<const uint32_t> firstPoints)
+{
+    edgeStore.assign(pointStore.size(), TArista{});
+    for (size_t s = 0; s < sectorCount; ++s)
+    {
+        const uint32_t first = firstPoints[s];
+        const uint32_t count = firstPoints[s + 1] - first;
+        if (count != 0)
+            GetSectors()[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.data() + first, count});
+    }
+}
+void CNavMap::ReserveSectors(size_t count)
+{
+    sectors.reset();
+    sectorCount = 0;
+    sectors = std::unique_ptr<TSector, SSectorBlockDeleter>(
+        static_cast<TSector*>(::operator new(sizeof(TSector) * std::max<size_t>(count, 1))));
+}
+
+TSector& CNavMap::AddSector()
+{
+    TSector* sector = new (sectors.get() + sectorCount) TSector;
+    sectors.get_deleter().made = ++sectorCount;
+    return *sector;
+}
+
+void SSectorBlockDeleter::operator()(TSector* first) const
+{
+    std::destroy_n(first, made);
+    ::operator delete(first);
 }
 } // namespace game

@@ -70,7 +70,7 @@ TSector* CNavMap::WalkLine(const TPosMundo& from, const TPosMundo& to, TPosMundo
         stop = from;
         return from.sec;
     }
-    const EWalkEnd end = RunWalk(walk, sectors.size(), [](const TSector*) { return false; });
+    const EWalkEnd end = RunWalk(walk, sectorCount, [](const TSector*) { return false; });
     if (end == EWalkEnd::Reached)
         return walk.current;
     stop = StopOf(walk, end);
@@ -91,7 +91,7 @@ bool CNavMap::IsLineWalkable(const TPosMundo& from, const TPosMundo& to, uint32_
     if (from.sec == to.sec)
         return true;
     const EWalkEnd end =
-        RunWalk(walk, sectors.size(), [mask](const TSector* sector) { return !sector->IsUsable(mask); });
+        RunWalk(walk, sectorCount, [mask](const TSector* sector) { return !sector->IsUsable(mask); });
     if (end != EWalkEnd::Reached)
     {
         Write(stop, StopOf(walk, end));
@@ -112,7 +112,7 @@ bool CNavMap::IsLineClearByOcclusion(const TPosMundo& from, const TPosMundo& to,
     }
     const int32_t startLevel = static_cast<int32_t>(from.sec->occlusion);
     bool raised = false;
-    const EWalkEnd end = RunWalk(walk, sectors.size(),
+    const EWalkEnd end = RunWalk(walk, sectorCount,
                                  [&](const TSector* sector)
                                  {
                                      if (raised)
@@ -138,7 +138,7 @@ bool CNavMap::IsLineClearOfOccluders(const TPosMundo& from, const TPosMundo& to,
         return false;
     }
     const EWalkEnd end =
-        RunWalk(walk, sectors.size(),
+        RunWalk(walk, sectorCount,
                 [allowed](const TSector* sector) {
                     return sector->occlusion != 0 &&
                            std::find(allowed.begin(), allowed.end(), sector->id) == allowed.end();

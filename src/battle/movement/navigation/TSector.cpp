@@ -6,6 +6,7 @@
 #include "core/math/Polygon2D.h"
 #include "core/math/Ray.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game
@@ -34,8 +35,10 @@ TArista::TIdArista TArista::GetId() const
 
 bool TSector::Init(uint32_t newId, std::span<const TVector2> polygon)
 {
-    points.clear();
-    edges.clear();
+    points = {};
+    edges = {};
+    ownPoints.reset();
+    ownEdges.reset();
     surface.reset();
     id = 0xFFFFFFFFu;
     mark = 0;
@@ -44,21 +47,6 @@ bool TSector::Init(uint32_t newId, std::span<const TVector2> polygon)
     if (polygon.size() < 3)
         return false;
 
-    points.assign(polygon.begin(), polygon.end());
-    centre = SumPoints2D(points, {0.0f, 0.0f}) * (1.0f / static_cast<float>(points.size()));
-    const size_t n = points.size();
-    edges.resize(n);
-    area = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-    {
-        TArista& edge = edges[i];
-        edge.start = points[i];
-        edge.end = points[(i + 1) % n];
-        edge.owner = this;
-        edge.index = static_cast<uint32_t>(i);
-        edge.length = Length(edge.end - edge.start);
-        area += TriangleArea2D(edge.start, edge.end, centre);
-    }
     terrain = TT_CAMINO;
     walkable = true;
     ownFloor = false;
@@ -67,8 +55,32 @@ bool TSector::Init(uint32_t newId, std::span<const TVector2> polygon)
     plane = Plane::FromNormalAndPoint({0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
     occlusion = 0;
     id = newId;
-    nonConvex = !PolygonIsConvex(points);
+    const size_t n = polygon.size();
+    ownPoints = std::make_unique<TVector2[]>(n);
+    ownEdges = std::make_unique<TArista[]>(n);
+    std::copy(polygon.begin(), polygon.end(), ownPoints.get());
+    SetPolygon({ownPoints.get(), n}, {ownEdges.get(), n});
     return true;
+}
+
+void TSector::SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeStore)
+{
+    points = polygon;
+    edges = edgeStore.first(polygon.size());
+    const size_t n = points.size();
+    centre = SumPoints2D(points, {0.0f, 0.0f}) * (1.0f / static_cast<float>(n));
+    area = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+    {
+        TArista& edge = edges[i];
+        edge.start = points[i];
+        edge.end = points[i + 1 == n ? 0 : i + 1];
+        edge.owner = this;
+        edge.index = static_cast<uint32_t>(i);
+        edge.length = Length(edge.end - edge.start);
+        area += TriangleArea2D(edge.start, edge.end, centre);
+    }
+    nonConvex = !PolygonIsConvex(points);
 }
 
 bool TSector::Contains(const TVector2& position) const
@@ -163,14 +175,17 @@ void TSector::GetBounds(TVector2& minXMaxZ, TVector2& maxXMinZ) const
     // fmin and fmax without the library call: a NaN gives way to the other value.
     auto low = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) || a < b ? a : b); };
     auto high = [](float a, float b) { return std::isnan(a) ? b : (std::isnan(b) || a > b ? a : b); };
-    minXMaxZ = maxXMinZ = points[0];
+    // Kept in locals: the outputs could alias the points, which would make every step a store and a load.
+    float lowX = points[0].x, highZ = points[0].y, highX = points[0].x, lowZ = points[0].y;
     for (const TVector2& p : points)
     {
-        minXMaxZ.x = low(minXMaxZ.x, p.x);
-        minXMaxZ.y = high(minXMaxZ.y, p.y);
-        maxXMinZ.x = high(maxXMinZ.x, p.x);
-        maxXMinZ.y = low(maxXMinZ.y, p.y);
+        lowX = low(lowX, p.x);
+        highZ = high(highZ, p.y);
+        highX = high(highX, p.x);
+        lowZ = low(lowZ, p.y);
     }
+    minXMaxZ = {lowX, highZ};
+    maxXMinZ = {highX, lowZ};
 }
 
 float TSector::RayExit(const TVector2& origin, const TVector2& direction, TArista*& exitEdge)

@@ -68,8 +68,9 @@ struct TSector
     Plane plane{0.0f, 1.0f, 0.0f, 0.0f};
     float area = 0.0f;
     uint32_t occlusion = 0;
-    std::vector<TVector2> points;
-    std::vector<TArista> edges; ///< one per side, same order as the points; never resized after Init
+    /// Held by the map that holds the sector, or by the sector itself after Init.
+    std::span<TVector2> points;
+    std::span<TArista> edges; ///< one per side, same order as the points; held as the points are
     bool nonConvex = false;
     uint32_t mark = 0;               ///< visit stamp of the map's searches
     TSector* blockedGroup = nullptr; ///< the outline of the joined blocked group it belongs to
@@ -80,8 +81,11 @@ struct TSector
     TSector& operator=(const TSector&) = delete;
 
     /// Replaces polygon, edges and surface and resets every property to its default; false (id -1, no
-    /// points) for fewer than 3 points.
+    /// points) for fewer than 3 points. The sector holds its own copy of the polygon.
     bool Init(uint32_t newId, std::span<const TVector2> polygon);
+    /// Sets the polygon (at least 3 points) over storage the caller holds for the sector's lifetime:
+    /// `polygon` holds the points and `edgeStore` has one edge for each. Every other property stays.
+    void SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeStore);
 
     /// Walkable and sharing a terrain bit with the mask.
     bool IsUsable(uint32_t mask) const { return walkable && (terrain & mask) != 0; }
@@ -101,6 +105,10 @@ struct TSector
     /// Where the ray origin + s·direction leaves this sector and through which edge (null and -10000 when
     /// it does not; 0 when the ray starts on the boundary).
     float RayExit(const TVector2& origin, const TVector2& direction, TArista*& exitEdge);
+
+private:
+    std::unique_ptr<TVector2[]> ownPoints; ///< the storage of a sector set up by Init
+    std::unique_ptr<TArista[]> ownEdges;
 };
 
 /// A position of the ground plane and the sector that holds it (null: in none).

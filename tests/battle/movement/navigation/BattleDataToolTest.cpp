@@ -62,7 +62,7 @@ TEST(BattleDataToolTest, EveryRecipeBuildsThroughTheReader)
         EXPECT_EQ(map.GetSectors().size(), size_t{grid.columns} * grid.rows);
         for (uint32_t i = 0; i < grid.cells.size(); ++i)
         {
-            const TSector& sector = *map.GetSectors()[i];
+            const TSector& sector = map.GetSectors()[i];
             EXPECT_EQ(sector.id, i);
             EXPECT_EQ(sector.walkable, grid.cells[i].walkable);
             EXPECT_EQ(sector.surface != nullptr, grid.cells[i].hasFloor && version >= 160);

@@ -2,6 +2,7 @@
 // corners, the grid, floors, and chunks that are cut short or inconsistent.
 #include "NavMapFixtures.h"
 
+#include "core/files/ByteStream.h"
 #include "core/math/Ray.h"
 #include "support/LogCapture.h"
 
@@ -64,7 +65,7 @@ TEST_P(NavMapVersionTest, ReadsTheFieldsItsVersionStores)
     CNavMap map;
     ASSERT_TRUE(BuildFromDesc(map, OneSector(), c.version));
     ASSERT_EQ(map.GetSectors().size(), 1u);
-    const TSector& sector = *map.GetSectors()[0];
+    const TSector& sector = map.GetSectors()[0];
     EXPECT_EQ(sector.id, 42u);
     EXPECT_EQ(sector.walkable, c.walkable);
     EXPECT_EQ(sector.terrain, c.terrain);
@@ -94,7 +95,7 @@ TEST(NavMapBuildTest, PlaneAndExtraComeFromTheRecord)
     desc.sectors[0].planePoint = {0, 7, 0};
     CNavMap map;
     ASSERT_TRUE(BuildFromDesc(map, desc, 160));
-    const TSector& sector = *map.GetSectors()[0];
+    const TSector& sector = map.GetSectors()[0];
     EXPECT_FLOAT_EQ(sector.plane.b, 1.0f);
     EXPECT_FLOAT_EQ(sector.plane.d, -7.0f);
     EXPECT_FLOAT_EQ(sector.extra.z, 3.0f);
@@ -122,10 +123,10 @@ TEST(NavMapBuildTest, JoinsMakeTwinsAndNeighboursAndSkipWhatTheyCannotFind)
     CNavMap map;
     ASSERT_TRUE(BuildFromDesc(map, desc, 160));
     EXPECT_EQ(CNavMap::GetEdgeTo(map.GetSector(0), map.GetSector(1)), nullptr);
-    for (const auto& sector : map.GetSectors())
-        for (const TArista& edge : sector->edges)
+    for (const TSector& sector : map.GetSectors())
+        for (const TArista& edge : sector.edges)
         {
-            EXPECT_EQ(edge.owner, sector.get());
+            EXPECT_EQ(edge.owner, &sector);
             if (edge.twin == nullptr)
                 continue;
             EXPECT_EQ(edge.twin->twin, &edge);
@@ -159,14 +160,14 @@ TEST(NavMapBuildTest, JoinsNameTheFirstSectorOfAnIdWhetherIdsAreSmallOrLarge)
         }
         CNavMap map;
         ASSERT_TRUE(BuildFromDesc(map, desc, 160));
-        const auto& sectors = map.GetSectors();
+        const auto sectors = map.GetSectors();
         ASSERT_EQ(sectors.size(), 6u);
-        for (const TArista& edge : sectors[5]->edges)
+        for (const TArista& edge : sectors[5].edges)
             EXPECT_EQ(edge.twin, nullptr);
-        EXPECT_NE(CNavMap::GetEdgeTo(sectors[4].get(), sectors[3].get()), nullptr);
-        EXPECT_NE(CNavMap::GetEdgeTo(sectors[4].get(), sectors[1].get()), nullptr);
-        EXPECT_NE(CNavMap::GetEdgeTo(sectors[0].get(), sectors[1].get()), nullptr);
-        EXPECT_EQ(CNavMap::GetEdgeTo(sectors[4].get(), sectors[5].get()), nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(&sectors[4], &sectors[3]), nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(&sectors[4], &sectors[1]), nullptr);
+        EXPECT_NE(CNavMap::GetEdgeTo(&sectors[0], &sectors[1]), nullptr);
+        EXPECT_EQ(CNavMap::GetEdgeTo(&sectors[4], &sectors[5]), nullptr);
     }
 }
 
@@ -208,8 +209,8 @@ TEST(NavMapBuildTest, ARingAroundAWalkableHoleGetsNoOutline)
     BuildGrid(map, GridFromRows({".....", ".###.", ".#.#.", ".###.", "....."}));
     EXPECT_TRUE(map.GetBlockedGroups().empty());
     EXPECT_TRUE(map.GetGroupOutlines().empty());
-    for (const auto& sector : map.GetSectors())
-        EXPECT_EQ(sector->blockedGroup, nullptr);
+    for (const TSector& sector : map.GetSectors())
+        EXPECT_EQ(sector.blockedGroup, nullptr);
 }
 
 TEST(NavMapBuildTest, RectangleHasItsGridAndBoundsOneUnitInside)
@@ -225,9 +226,11 @@ TEST(NavMapBuildTest, RectangleHasItsGridAndBoundsOneUnitInside)
     EXPECT_FLOAT_EQ(map.GetMaxZ(), 5999.0f);
     for (uint32_t c = 0; c < 3; ++c)
         for (uint32_t r = 0; r < 2; ++r)
-            EXPECT_EQ(map.GetCell(c, r), std::vector<uint32_t>{0}) << c << ", " << r;
-    EXPECT_EQ(map.GetSectors()[0]->terrain, TT_CAMINO);
-    EXPECT_TRUE(map.GetSectors()[0]->walkable);
+            EXPECT_EQ(std::vector<uint32_t>(map.GetCell(c, r).begin(), map.GetCell(c, r).end()),
+                      std::vector<uint32_t>{0})
+                << c << ", " << r;
+    EXPECT_EQ(map.GetSectors()[0].terrain, TT_CAMINO);
+    EXPECT_TRUE(map.GetSectors()[0].walkable);
 }
 
 TEST(NavMapBuildTest, OutlineNotchesPullTheBoundsIn)
@@ -280,7 +283,7 @@ TEST(NavMapBuildTest, GridCellsListEveryOverlappingSectorInOrder)
     for (uint32_t c = 0; c < map.GetGridColumns(); ++c)
         for (uint32_t r = 0; r < map.GetGridRows(); ++r)
         {
-            const std::vector<uint32_t>& cell = map.GetCell(c, r);
+            const std::span<const uint32_t> cell = map.GetCell(c, r);
             EXPECT_TRUE(std::is_sorted(cell.begin(), cell.end()));
             // Every point of the cell is found by scanning the cell's own list.
             for (float fx : {0.1f, 0.5f, 0.9f})
@@ -291,11 +294,46 @@ TEST(NavMapBuildTest, GridCellsListEveryOverlappingSectorInOrder)
                     if (p.x > map.GetMaxX() || p.y > map.GetMaxZ())
                         continue;
                     const TSector* scanned = nullptr;
-                    for (const auto& sector : map.GetSectors())
-                        if (scanned == nullptr && sector->Contains(p))
-                            scanned = sector.get();
+                    for (const TSector& sector : map.GetSectors())
+                        if (scanned == nullptr && sector.Contains(p))
+                            scanned = &sector;
                     EXPECT_EQ(map.FindSectorAt(p), scanned) << p.x << ", " << p.y;
                 }
+        }
+}
+
+TEST(NavMapBuildTest, ReadsAChunkOfManyReadRunsAndLeavesTheStreamRightAfterIt)
+{
+    SNavGridDesc grid;
+    grid.columns = 30;
+    grid.rows = 30;
+    grid.cell = 1000.0f;
+    grid.cells.resize(900);
+    for (size_t i = 0; i < grid.cells.size(); i += 7)
+    {
+        grid.cells[i].hasFloor = true;
+        grid.cells[i].floorHeight = static_cast<float>(i);
+    }
+    std::vector<uint8_t> bytes = WriteNavChunkContents(BuildNavGrid(grid), 160);
+    const size_t contents = bytes.size();
+    bytes.insert(bytes.end(), {1, 2, 3, 4, 5});
+    auto stream = CRefPtr<CByteStream>::Adopt(new CByteStream(bytes.data(), bytes.size()));
+    CNavMap map;
+    ASSERT_TRUE(map.BuildFromStream(stream.Get(), 160));
+    EXPECT_EQ(stream->Tell(), contents);
+    ASSERT_EQ(map.GetSectors().size(), 900u);
+    for (uint32_t r = 0; r < 30; r += 3)
+        for (uint32_t c = 0; c + 1 < 30; c += 4)
+        {
+            TSector* sector = CellSector(map, grid, c, r);
+            ASSERT_NE(sector, nullptr);
+            EXPECT_EQ(
+                At(map, 1000.0f * static_cast<float>(c) + 500.0f, 1000.0f * static_cast<float>(r) + 500.0f)
+                    .sec,
+                sector);
+            EXPECT_NE(CNavMap::GetEdgeTo(sector, CellSector(map, grid, c + 1, r)), nullptr);
+            const size_t cell = size_t{r} * 30 + c;
+            EXPECT_EQ(sector->surface != nullptr, cell % 7 == 0) << cell;
         }
 }
 
@@ -309,7 +347,7 @@ TEST(NavMapBuildTest, FloorsAnswerHeightsAndRays)
     desc.sectors[0].surface.indices = {0, 1, 2, 3, 4, 5};
     CNavMap map;
     ASSERT_TRUE(BuildFromDesc(map, desc, 160));
-    const TSector& sector = *map.GetSectors()[0];
+    const TSector& sector = map.GetSectors()[0];
     EXPECT_FLOAT_EQ(sector.SurfaceHeightAt(100, 500), 50.0f);
     EXPECT_FLOAT_EQ(sector.SurfaceHeightAt(100, 500), 50.0f) << "answered again from the cached triangle";
     EXPECT_FALSE(std::isnan(sector.SurfaceHeightAt(0, 0))) << "the upright triangle is passed over";
@@ -463,7 +501,7 @@ TEST(NavMapBuildTest, ARecordOfTwoPointsLeavesAnEmptySector)
     CNavMap map;
     ASSERT_TRUE(BuildFromDesc(map, desc, 160));
     ASSERT_EQ(map.GetSectors().size(), 3u);
-    const TSector& empty = *map.GetSectors()[2];
+    const TSector& empty = map.GetSectors()[2];
     EXPECT_EQ(empty.id, 0xFFFFFFFFu);
     EXPECT_TRUE(empty.points.empty());
     EXPECT_TRUE(empty.edges.empty());

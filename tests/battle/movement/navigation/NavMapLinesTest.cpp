@@ -66,7 +66,7 @@ TEST(NavMapLinesTest, RayFromAVertexLeavesByTheBetterAlignedEdge)
 {
     CNavMap map;
     ASSERT_TRUE(map.BuildRectangle(1000.0f, 1000.0f));
-    TSector& square = *map.GetSectors()[0];
+    TSector& square = map.GetSectors()[0];
     TArista* edge = nullptr;
     // At the north-east corner, the north side (edge 1) and the east side (edge 2) both start or end.
     EXPECT_FLOAT_EQ(square.RayExit({1000, 1000}, {1.0f, 0.2f}, edge), 0.0f);

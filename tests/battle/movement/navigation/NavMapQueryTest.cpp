@@ -16,18 +16,18 @@ TEST(NavMapQueryTest, LocateKeepsTargetsThirtyUnitsInsideTheBounds)
     const TPosMundo west = map.Locate({map.GetMinX() + 10.0f, 3000.0f}, MASK_ANY);
     EXPECT_FLOAT_EQ(west.pos.x, map.GetMinX() + 30.0f);
     EXPECT_FLOAT_EQ(west.pos.y, 3000.0f);
-    EXPECT_EQ(west.sec, map.GetSectors()[0].get());
+    EXPECT_EQ(west.sec, &map.GetSectors()[0]);
     const TPosMundo far = map.Locate({1e9f, -1e9f}, MASK_ANY);
     EXPECT_FLOAT_EQ(far.pos.x, map.GetMaxX() - 30.0f);
     EXPECT_FLOAT_EQ(far.pos.y, map.GetMinZ() + 30.0f);
-    EXPECT_EQ(far.sec, map.GetSectors()[0].get());
+    EXPECT_EQ(far.sec, &map.GetSectors()[0]);
 }
 
 TEST(NavMapQueryTest, FindSectorAtAnswersOnlyInsideTheBounds)
 {
     CNavMap map;
     ASSERT_TRUE(map.BuildRectangle(10000.0f, 6000.0f));
-    const TSector* only = map.GetSectors()[0].get();
+    const TSector* only = &map.GetSectors()[0];
     EXPECT_EQ(map.FindSectorAt({map.GetMinX(), map.GetMinZ()}), only) << "the bounds themselves are inside";
     EXPECT_EQ(map.FindSectorAt({0.5f, 3000.0f}), nullptr);
     EXPECT_EQ(map.FindSectorAt({5000.0f, 5999.5f}), nullptr);
@@ -50,8 +50,8 @@ TEST(NavMapQueryTest, PointOnASharedBorderBelongsToTheFirstSectorThatTakesIt)
     {
         const TSector* expected = nullptr;
         for (uint32_t index : map.GetCell(0, 0))
-            if (expected == nullptr && map.GetSectors()[index]->Contains(p))
-                expected = map.GetSectors()[index].get();
+            if (expected == nullptr && map.GetSectors()[index].Contains(p))
+                expected = &map.GetSectors()[index];
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(map.FindSectorAt(p), expected);
     }
@@ -149,14 +149,14 @@ TEST(NavMapQueryTest, StampsWrapByClearingEveryMark)
     CNavMapTestAccess::SetStamp(map, 0xFFFFFFFEu);
     map.NewStamp();
     EXPECT_EQ(map.GetStamp(), 0xFFFFFFFFu);
-    for (const auto& sector : map.GetSectors())
-        map.SetMark(sector.get());
+    for (TSector& sector : map.GetSectors())
+        map.SetMark(&sector);
     map.NewStamp();
     EXPECT_EQ(map.GetStamp(), 1u);
-    for (const auto& sector : map.GetSectors())
+    for (const TSector& sector : map.GetSectors())
     {
-        EXPECT_EQ(sector->mark, 0u);
-        EXPECT_FALSE(map.HasMark(sector.get()));
+        EXPECT_EQ(sector.mark, 0u);
+        EXPECT_FALSE(map.HasMark(&sector));
     }
     const TPosMundo moved = map.Locate({1400.0f, 500.0f}, MASK_INFANTRY_CAVALRY);
     EXPECT_EQ(moved.sec, CellSector(map, grid, 0, 0)) << "searches still work after the wrap";
@@ -217,7 +217,7 @@ TEST(NavMapQueryTest, SectorGeometryHelpers)
 {
     CNavMap map;
     ASSERT_TRUE(map.BuildRectangle(400.0f, 200.0f));
-    const TSector& sector = *map.GetSectors()[0];
+    const TSector& sector = map.GetSectors()[0];
     TVector2 low{}, high{};
     sector.GetBounds(low, high);
     EXPECT_FLOAT_EQ(low.x, 0.0f);
