@@ -70,4 +70,14 @@ public:
     virtual CNavMap* GetNavMap() const = 0;
     virtual const CBattleMapData* GetBattleMapData() const = 0;
 };
+
+/// A battle with no troops, states, ground or buildings: the answers a rule gets when nobody gave it one.
+const ICombatWorld& NoCombatWorld();
+
+/// The building's side test: the bearing of the point from the module's centre against its facing (degrees):
+/// within 45 degrees 2, 45 to 135 degrees to the right 1 and to the left 0, else 3.
+uint32_t BuildingSideOf(const TModulo& modulo, const TVector2& point);
+
+/// Garrisoned in a building (m_idEdificio set).
+bool IsGarrisoned(const svcDatosTropa& troop);
 } // namespace game

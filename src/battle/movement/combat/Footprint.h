@@ -61,6 +61,6 @@ bool FiringPosition(const ICombatWorld& world, const svcDatosTropa& shooter, con
                     TVector2& position, float& heading, bool& flag);
 /// What share of the target each troop between it and the shooter hides (side filter 3: any side); the
 /// target's pair, when some of it stays visible, comes last.
-void FireCoverage(const ICombatWorld& world, const svcDatosTropa& shooter, const svcDatosTropa& target,
+void FireCoverage(const ICombatWorld& world, const svcDatosTropa& shooter, svcDatosTropa& target,
                   TListaCobertura& out, uint32_t sideFilter, bool skip);
 } // namespace game

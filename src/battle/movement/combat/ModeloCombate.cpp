@@ -2,6 +2,7 @@
 #include "battle/movement/combat/ModeloCombate.h"
 
 #include "battle/movement/combat/CombatWorld.h"
+#include "battle/movement/navigation/TSector.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"
 
@@ -269,33 +270,6 @@ float svcModeloCombate::GetChargeDistMax(uint32_t clase, uint32_t level) const
     return clase <= 1 && level < kNiveles ? m_CargasPropiedades[level][clase].m_DistMax : 0.0f;
 }
 
-bool svcModeloCombate::CanBreakSquare(const game::svcDatosTropa&, const game::svcDatosTropa&) const
-{
-    return false;
-}
-
-uint32_t svcModeloCombate::RateArmour(const TDescTropa&) const
-{
-    return 0;
-}
-
-uint32_t svcModeloCombate::RateRangedAttack(const TDescTropa&, uint32_t, uint32_t,
-                                            const game::svcDatosTropa*) const
-{
-    return 0;
-}
-
-uint32_t svcModeloCombate::RateMeleeAttack(const TDescTropa&, uint32_t, uint32_t,
-                                           const game::svcDatosTropa*) const
-{
-    return 0;
-}
-
-uint32_t svcModeloCombate::RateArtillery(const TDescTropa&, uint32_t, uint32_t) const
-{
-    return 0;
-}
-
 int32_t svcModeloCombate::GetDetectionRangeShort(const TDescTropa& desc)
 {
     return static_cast<int32_t>(desc.m_fRngDet * 0.01f);
@@ -307,28 +281,6 @@ uint32_t svcModeloCombate::GetTroopTypeIndex(uint32_t tipoTropa, uint32_t& clase
     return TypeColumn(tipoTropa);
 }
 
-void svcModeloCombate::GetHudValues(const SBatallon&, const CTropaBase&, float values[4]) const
-{
-    for (int i = 0; i < 4; ++i)
-        values[i] = 0.0f;
-}
-
-bool svcModeloCombate::TestFormationGround(const game::TPosMundo&, uint32_t) const
-{
-    return true;
-}
-
-bool svcModeloCombate::Load(const std::string& path)
-{
-    m_FileName = path;
-    return false;
-}
-
-bool svcModeloCombate::LoadFromBytes(const uint8_t*, size_t)
-{
-    return false;
-}
-
 void svcModeloCombate::ClearDamageRows()
 {
     for (uint32_t level = 0; level < kNiveles; ++level)
@@ -338,27 +290,135 @@ void svcModeloCombate::ClearDamageRows()
     }
 }
 
-TResultadoAtaque svcModeloCombate::ResolveAttack(game::svcDatosTropa&, game::svcDatosTropa&, int32_t kind,
-                                                 int32_t, game::TListaCobertura* coverage,
-                                                 const int32_t*) const
+bool svcModeloCombate::CanBreakSquare(const game::svcDatosTropa& square,
+                                      const game::svcDatosTropa& charger) const
 {
-    TResultadoAtaque result;
-    result.m_Tipo = kind;
-    if (coverage != nullptr)
-        coverage->clear();
-    return result;
+    const bool infantry = charger.m_ClaseTropa == 0;
+    const uint32_t chargerLevel = charger.m_Rango;
+    if (chargerLevel >= kNiveles || square.m_Rango >= kNiveles)
+        return true;
+    const TCargasVsCuadro& row = infantry ? m_CargasVsCuadroInf[chargerLevel][square.m_Rango]
+                                          : m_CargasVsCuadroCab[chargerLevel][square.m_Rango];
+    const float m = row.ForLevel(chargerLevel);
+    if (m < 0.0f)
+        return false;
+    if (m == 0.0f)
+        return true;
+    auto required = static_cast<int64_t>(static_cast<float>(square.m_Unidades.size()) * m);
+    if (m_pWorld != nullptr && m_pWorld->GetStateAction(square) == game::kAccionAtaqueDistancia)
+        required = static_cast<int64_t>(
+            static_cast<float>(required) *
+            m_CargasPropiedades[chargerLevel][infantry ? 0 : 1].m_MultNumUnidadesReq_AtaqueDist);
+    return static_cast<int64_t>(charger.m_Unidades.size()) >= required;
 }
 
-int32_t svcModeloCombate::ChargeDamage(game::svcDatosTropa& target, game::svcDatosTropa& attacker) const
+namespace
 {
-    const int32_t n = static_cast<int32_t>(attacker.m_Unidades.size());
-    return ResolveAttack(attacker, target, 1, n).m_Dano / 100;
+/// Half away from zero, and 1 for a value that is not 0 but rounds to 0.
+uint32_t ScaledRating(uint32_t value, uint32_t maximum)
+{
+    if (maximum == 0)
+        return 0;
+    const auto rating =
+        static_cast<uint32_t>(std::lround(static_cast<double>(value) * 100.0 / static_cast<double>(maximum)));
+    return rating == 0 && value != 0 ? 1 : rating;
 }
 
-int32_t svcModeloCombate::MeleeCasualties(game::svcDatosTropa&, game::svcDatosTropa&, int32_t&,
-                                          const SMeleeCombat*) const
+float AveragePrecision(const TDescTropa& desc, int64_t magnitude)
 {
-    return 0;
+    const float precision =
+        static_cast<float>(desc.m_uPrecDis[0] + desc.m_uPrecDis[1] + desc.m_uPrecDis[2]) * 0.01f / 3.0f;
+    return precision == 0.0f && magnitude != 0 ? 0.1f : precision;
+}
+
+bool IsArtilleryCode(uint32_t tipoTropa)
+{
+    return (tipoTropa & 0xFC0F80u) == 0 && (tipoTropa & 0x3Fu) == 0 && (tipoTropa & 0x3F000u) != 0;
+}
+
+/// A value at least 0 that fits the rating arithmetic.
+uint32_t NonNegative(double value)
+{
+    return value <= 0.0 ? 0u : value >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+} // namespace
+
+uint32_t svcModeloCombate::RatedSoldiers(const TDescTropa& desc, const game::svcDatosTropa* troop)
+{
+    return troop != nullptr ? static_cast<uint32_t>(troop->m_Unidades.size()) : desc.m_uUnidades;
+}
+
+uint32_t svcModeloCombate::RateArmour(const TDescTropa& desc) const
+{
+    if (m_MaxValArmadura == 0)
+        return 0;
+    const double sum = static_cast<double>(desc.m_uResDis) + desc.m_uResCar + desc.m_uResCue;
+    return NonNegative(sum * static_cast<double>(100.0f / static_cast<float>(m_MaxValArmadura)));
+}
+
+uint32_t svcModeloCombate::RateRangedAttack(const TDescTropa& desc, uint32_t tipoTropa, uint32_t level,
+                                            const game::svcDatosTropa* troop) const
+{
+    if ((desc.m_uFlagsAccionesDisponibles & 0x40u) == 0)
+        return 0;
+    if (IsArtilleryCode(tipoTropa))
+        return RateArtillery(desc, tipoTropa, level);
+    const uint32_t soldiers = RatedSoldiers(desc, troop);
+    if (soldiers == 0)
+        return 0;
+    const TDescDanTropa& row = GetDamageRow(ClassOfType(tipoTropa), soldiers, level);
+    const int64_t maximum =
+        (static_cast<int64_t>(row.m_DisRng[0].m_Max) + row.m_DisRng[1].m_Max + row.m_DisRng[2].m_Max) / 3;
+    const float factor = static_cast<float>(desc.m_uModDanDis) * 0.01f + AveragePrecision(desc, maximum);
+    return ScaledRating(NonNegative(static_cast<double>(static_cast<float>(maximum) * factor)),
+                        m_MaxValAtaqueADist);
+}
+
+uint32_t svcModeloCombate::RateMeleeAttack(const TDescTropa& desc, uint32_t tipoTropa, uint32_t level,
+                                           const game::svcDatosTropa* troop) const
+{
+    if ((desc.m_uFlagsAccionesDisponibles & 0x80u) == 0 || IsArtilleryCode(tipoTropa))
+        return 0;
+    const uint32_t soldiers = RatedSoldiers(desc, troop);
+    if (soldiers == 0)
+        return 0;
+    const int32_t maximum = GetDamageRow(ClassOfType(tipoTropa), soldiers, level).m_Cue.m_Max;
+    float precision = static_cast<float>(desc.m_uPrecCue) * 0.01f;
+    if (precision == 0.0f && maximum != 0)
+        precision = 0.1f;
+    const float factor = static_cast<float>(desc.m_uModDanCue) * 0.01f + precision;
+    return ScaledRating(NonNegative(static_cast<double>(static_cast<float>(maximum) * factor)),
+                        m_MaxValAtaqueCAC);
+}
+
+uint32_t svcModeloCombate::RateArtillery(const TDescTropa& desc, uint32_t tipoTropa, uint32_t level) const
+{
+    if (m_MaxValAtaqueADistArt == 0)
+        return 0;
+    const TInfoDanArtilleria& info = GetArtilleryInfo(tipoTropa, level);
+    const int64_t damage =
+        (static_cast<int64_t>(info.m_DamageRng1) + info.m_DamageRng2 + info.m_DamageRng3) / 3;
+    const uint32_t value =
+        NonNegative(static_cast<double>(AveragePrecision(desc, damage) * static_cast<float>(damage)));
+    return NonNegative(static_cast<double>(value) *
+                       static_cast<double>(100.0f / static_cast<float>(m_MaxValAtaqueADistArt)));
+}
+
+void svcModeloCombate::GetHudValues(const SBatallon& batallon, const CTropaBase& tropa, float values[4]) const
+{
+    const TDescTropa& desc = batallon.Atributos;
+    const game::svcDatosTropa& troop = tropa.m_svcDatosTropa;
+    values[0] = static_cast<float>(RateArmour(desc));
+    values[1] = static_cast<float>(RateMeleeAttack(desc, batallon.TipoTropa, batallon.rango, &troop));
+    values[2] = static_cast<float>(RateRangedAttack(desc, batallon.TipoTropa, batallon.rango, &troop));
+    values[3] = static_cast<float>(GetDetectionRangeShort(desc));
+}
+
+bool svcModeloCombate::TestFormationGround(const game::TPosMundo& position, uint32_t kind) const
+{
+    if (position.sec == nullptr)
+        return true;
+    return (GetTerrainModifiers(position.sec->terrain).m_AccionesNoDisponibles[0] & kind) == 0;
 }
 
 #include "platform/Safeguards.h"

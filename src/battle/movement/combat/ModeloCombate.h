@@ -140,5 +140,14 @@ public:
     static TDescTropa DefaultDesc();
 
 private:
+    /// Every table, maximum and curve of the other model; the file name and the world stay.
+    void AssignTables(const svcModeloCombate& other);
+    /// What a load derives rather than reads: the built-in terrain table, the maxima, the curves.
+    void BuildDerived();
+    /// The number of soldiers a rating counts: the troop's when given, else the descriptor's.
+    static uint32_t RatedSoldiers(const TDescTropa& desc, const game::svcDatosTropa* troop);
+    /// The world given, else the empty one.
+    const game::ICombatWorld& World() const;
+
     game::ICombatWorld* m_pWorld = nullptr;
 };
