@@ -213,9 +213,9 @@ void FormationLongAxis(const svcDatosTropa& troop, std::array<TVector2, 3>& out)
     out[2] = troop.m_Center + direction * half;
 }
 
-bool FootprintsOverlap(std::span<const TVector2> a, std::span<const TVector2> b)
+bool FootprintsOverlap(std::span<const TVector2> a, std::span<const TVector2> b, float shrink)
 {
-    return OverlapShrunk(a, b, kFootprintShrink);
+    return OverlapShrunk(a, b, shrink);
 }
 
 bool FootprintOverlapsTroop(const svcDatosTropa& troop, const TVector2& position, float heading,

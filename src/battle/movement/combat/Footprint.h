@@ -33,8 +33,10 @@ void TroopFootprint(const svcDatosTropa& troop, TFootprint& out, bool centred);
 /// Three points on the line through m_Center along the footprint's longer side: one end, the centre, the
 /// other end.
 void FormationLongAxis(const svcDatosTropa& troop, std::array<TVector2, 3>& out);
-/// False unless both hold four points; each is first shrunk by kFootprintShrink toward its centre.
-bool FootprintsOverlap(std::span<const TVector2> a, std::span<const TVector2> b);
+/// False unless both hold four points; each corner first moves the shrink distance toward its footprint's
+/// centre, stopping there.
+bool FootprintsOverlap(std::span<const TVector2> a, std::span<const TVector2> b,
+                       float shrink = kFootprintShrink);
 /// Whether the troop placed with its front centre at the position and heading overlaps the other troop's
 /// footprint at its m_Pos, both shrunk by the given distance.
 bool FootprintOverlapsTroop(const svcDatosTropa& troop, const TVector2& position, float heading,

@@ -12,6 +12,7 @@
 
 class CTropaBase;
 struct SMeleeCombat;
+struct SPlugins;
 
 namespace game
 {
@@ -151,3 +152,7 @@ private:
 
     game::ICombatWorld* m_pWorld = nullptr;
 };
+
+/// Fills the game modes' combat model slot: built with the mode's base proc and attached to its node, loaded
+/// from the file "MODELO_COMBATE" names, its damage rows emptied when the mode stops.
+void RegisterCombatModel(SPlugins& plugins);

@@ -3,6 +3,7 @@
 #include "battle/movement/combat/ModeloCombate.h"
 
 #include "app/plugins/Plugins.h"
+#include "app/services/TreeAttachment.h"
 #include "battle/movement/combat/ModeloCombateFile.h"
 #include "core/files/ByteCursor.h"
 #include "core/files/FileSystem.h"
@@ -339,6 +340,23 @@ void svcModeloCombate::BuildDerived()
                                {5.0f, 0.9f},
                                {8.0f, 1.0f}})
         m_CurvaDisparoEnMelee.Add(x, y);
+}
+
+void RegisterCombatModel(SPlugins& plugins)
+{
+    SModeServiceHooks hooks;
+    hooks.pfnCreate = []() -> void*
+    {
+        auto* model = new svcModeloCombate();
+        CTreeAttachment tree;
+        tree.Attach(model);
+        return model;
+    };
+    hooks.pfnStart = [](void* pService, const StrHandle& hFile)
+    { return static_cast<svcModeloCombate*>(pService)->Load(hFile.Text()); };
+    hooks.pfnClear = [](void* pService) { static_cast<svcModeloCombate*>(pService)->ClearDamageRows(); };
+    hooks.pfnDestroy = [](void* pService) { delete static_cast<svcModeloCombate*>(pService); };
+    plugins.ModeService(EModeService::CombatModel) = hooks;
 }
 
 #include "platform/Safeguards.h"
