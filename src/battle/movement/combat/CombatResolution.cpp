@@ -206,9 +206,7 @@ TResultadoAtaque svcModeloCombate::ResolveAttack(game::svcDatosTropa& attacker, 
             180.0f / std::numbers::pi_v<float>;
         if (angle >= -15.0f)
         {
-            std::vector<game::svcDatosTropa*> inTheWay;
-            game::TroopsInLineOfFire(world, attacker, target, inTheWay);
-            const auto k = static_cast<int64_t>(inTheWay.size());
+            const auto k = static_cast<int64_t>(game::CountTroopsInLineOfFire(world, attacker, target));
             if (k == 1)
                 factor = factor * 50 / 100;
             else if (k == 2)

@@ -155,6 +155,40 @@ bool InOwnZone(const ICombatWorld& world, const svcDatosTropa& troop, const TFoo
     return !any;
 }
 
+/// Calls the function for every troop of the shooter's side standing in its line of fire toward the target.
+template <class F>
+void ForEachInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter, const svcDatosTropa& target,
+                         F&& function)
+{
+    const TVector2 origin = shooter.m_Center;
+    const TVector2 direction = Forward(shooter.m_Ang);
+    const float reachSq = LengthSq(target.m_Center - origin);
+    const float halfWidth = FootprintWidth(shooter) * 0.5f;
+    for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
+    {
+        svcDatosTropa* troop = world.FindTropa(id);
+        if (troop == nullptr || troop == &shooter || troop == &target || IsGarrisoned(*troop) ||
+            troop->m_TipoBando != shooter.m_TipoBando)
+            continue;
+        const TVector2 offset = troop->m_Center - origin;
+        const float t = Dot(offset, direction);
+        if (t < 0.0f || t * t >= reachSq ||
+            std::fabs(Cross(direction, offset)) >= (FootprintDepth(*troop) + FootprintWidth(*troop)) / 8.0f + halfWidth)
+            continue;
+        if (world.GetStateAction(*troop) == kAccionMuerta || InMeleeWith(world, *troop, target))
+            continue;
+        function(*troop);
+    }
+}
+
+struct SCoverageEntry
+{
+    float u0;
+    float u1;
+    float distance;
+    svcDatosTropa* troop;
+};
+
 bool Accepts(const ICombatWorld& world, const svcDatosTropa& troop, const TVector2& candidate, bool extended,
              TFootprint& corners)
 {
@@ -330,25 +364,16 @@ bool TroopsInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter,
                         std::vector<svcDatosTropa*>& out)
 {
     out.clear();
-    const TVector2 origin = shooter.m_Center;
-    const TVector2 direction = Forward(shooter.m_Ang);
-    const float reachSq = LengthSq(target.m_Center - origin);
-    const float halfWidth = FootprintWidth(shooter) * 0.5f;
-    for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
-    {
-        svcDatosTropa* troop = world.FindTropa(id);
-        if (troop == nullptr || troop == &shooter || troop == &target || IsGarrisoned(*troop) ||
-            troop->m_TipoBando != shooter.m_TipoBando || world.GetStateAction(*troop) == kAccionMuerta ||
-            InMeleeWith(world, *troop, target))
-            continue;
-        const TVector2 offset = troop->m_Center - origin;
-        const float t = Dot(offset, direction);
-        const float e = std::fabs(Cross(direction, offset));
-        if (t >= 0.0f && t * t < reachSq &&
-            e < (FootprintDepth(*troop) + FootprintWidth(*troop)) / 8.0f + halfWidth)
-            out.push_back(troop);
-    }
+    ForEachInLineOfFire(world, shooter, target, [&out](svcDatosTropa& troop) { out.push_back(&troop); });
     return true;
+}
+
+uint32_t CountTroopsInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter,
+                                 const svcDatosTropa& target)
+{
+    uint32_t count = 0;
+    ForEachInLineOfFire(world, shooter, target, [&count](svcDatosTropa&) { ++count; });
+    return count;
 }
 
 bool FiringPosition(const ICombatWorld& world, const svcDatosTropa& shooter, const svcDatosTropa& target,
@@ -365,13 +390,7 @@ bool FiringPosition(const ICombatWorld& world, const svcDatosTropa& shooter, con
 void FireCoverage(const ICombatWorld& world, const svcDatosTropa& shooter, svcDatosTropa& target,
                   TListaCobertura& out, uint32_t sideFilter, bool skip)
 {
-    struct SEntry
-    {
-        float u0;
-        float u1;
-        float distance;
-        svcDatosTropa* troop;
-    };
+    using SEntry = SCoverageEntry;
     out.clear();
     const TVector2 origin = shooter.m_Center;
     const TVector2 direction = Forward(shooter.m_Ang);
@@ -393,18 +412,20 @@ void FireCoverage(const ICombatWorld& world, const svcDatosTropa& shooter, svcDa
     }
     const float span = high > low ? high - low : 1.0f;
 
-    std::vector<SEntry> entries;
+    // Kept between calls: the rule asks for coverage for every volley.
+    static thread_local std::vector<SEntry> entries;
+    entries.clear();
     for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
     {
         svcDatosTropa* troop = world.FindTropa(id);
         if (troop == nullptr || troop == &shooter || troop == &target || IsGarrisoned(*troop))
             continue;
-        if (skip && (world.GetStateAction(*troop) == kAccionMuerta || InMeleeWith(world, *troop, target)))
-            continue;
         if (sideFilter != 3 && troop->m_TipoBando != sideFilter)
             continue;
         const float t = Dot(troop->m_Center - origin, direction);
         if (t < 0.0f || t * t >= reachSq)
+            continue;
+        if (skip && (world.GetStateAction(*troop) == kAccionMuerta || InMeleeWith(world, *troop, target)))
             continue;
         TroopFootprint(*troop, corners, true);
         float u0 = 0.0f;

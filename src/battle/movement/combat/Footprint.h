@@ -58,6 +58,9 @@ int32_t FireRangeBand(const ICombatWorld& world, const svcDatosTropa& a, const s
 /// order. Always true.
 bool TroopsInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter, const svcDatosTropa& target,
                         std::vector<svcDatosTropa*>& out);
+/// How many troops TroopsInLineOfFire would list.
+uint32_t CountTroopsInLineOfFire(const ICombatWorld& world, const svcDatosTropa& shooter,
+                                 const svcDatosTropa& target);
 /// The shooter's own position and heading; true.
 bool FiringPosition(const ICombatWorld& world, const svcDatosTropa& shooter, const svcDatosTropa& target,
                     TVector2& position, float& heading, bool& flag);
