@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
@@ -70,6 +71,7 @@ void RegisterPlugins(SPlugins& plugins)
     game::RegisterSceneManager(plugins);
     game::RegisterCameraService(plugins);
     RegisterInputAndOptions(plugins);
+    RegisterCombatModel(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);

@@ -1,10 +1,12 @@
 // battledata: writes a land battle's scenario data from text recipes, and prints what a scenario file holds.
 #include "BattleWriter.h"
+#include "CombatWriter.h"
 #include "ScenarioRecipe.h"
 
 #include "battle/map/BattleMapData.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/engines/MotorDirectory.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -35,12 +37,16 @@ int Usage(int code)
 {
     std::printf(
         "usage: battledata scenario RECIPE.txt OUTPUT\n"
+        "       battledata combat RECIPE.txt OUTPUT\n"
         "       battledata dump FILE\n"
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
         "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
         "scenario writes a scenario file: the map objects (chunk 0x1000) and the battle map section\n"
         "(0xB100: header, areas, zones, objectives, and the navigation chunk 0xB260 of a grid of square\n"
-        "sectors); dump prints its sectors, joins and blocked groups, then the section and the objects;\n"
+        "sectors); combat writes a combat model file from its recipe (lines below); dump prints a\n"
+        "scenario's sectors, joins and blocked groups, then the section and the objects, or a combat\n"
+        "model's tables, maxima, curves and every descriptor's ratings (speeds per logic step at 10 a "
+        "second);\n"
         "route plans a route over it (mask 0xDE7FF unless given; --near stops within D of the goal)\n"
         "and prints its points with their sectors, its length and its segments cut at sector borders;\n"
         "walk sends one infantry soldier from (X, Z), facing HEADING (radians), to (TX, TZ) and prints\n"
@@ -56,6 +62,7 @@ int Usage(int code)
         "                           what the character C stands for in rows\n"
         "  row CCCC...              one row of cells, west to east\n");
     std::printf("%s", ScenarioRecipeHelp());
+    std::printf("%s", CombatRecipeHelp());
     return code;
 }
 
@@ -227,8 +234,124 @@ bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t 
     return ok;
 }
 
+const char* const kLevelNames[] = {"novice", "average", "experienced", "veteran", "elite"};
+const char* const kClassNames[] = {"infantry", "cavalry", "artillery"};
+
+void DumpDescriptor(const svcModeloCombate& model, uint32_t clase, uint32_t level, uint32_t column)
+{
+    const uint32_t type = svcModeloCombate::TypeFlagOfColumn(clase, column);
+    const TDescTropa& d = model.GetTroopDesc(type, level);
+    std::printf("%s 0x%X: value %u, %u soldiers, life %d/%d, resist %u/%u/%u, reload %u, detect %.1f, "
+                "ranges %.1f %.1f %.1f, precision %u %u %u melee %u charge %u\n",
+                kClassNames[clase], type, d.m_uValTropa, d.m_uUnidades, d.m_VidaActual, d.m_VidaTotal,
+                d.m_uResDis, d.m_uResCar, d.m_uResCue, d.m_uTieRec, D(d.m_fRngDet), D(d.m_fRngDis[0]),
+                D(d.m_fRngDis[1]), D(d.m_fRngDis[2]), d.m_uPrecDis[0], d.m_uPrecDis[1], d.m_uPrecDis[2],
+                d.m_uPrecCue, d.m_uPrecCar);
+    std::printf(
+        "  speeds normal %.2f column %.2f line %.2f square %.2f run %.2f charge %.2f, spacing %.1f x "
+        "%.1f (open %.1f x %.1f), actions 0x%X, damage %u/%u/%u, stamina -%.2f +%.2f, fatigue %.1f s, "
+        "tired melee %.1f%%\n",
+        D(d.m_fVelNor), D(d.m_fVelForColumna), D(d.m_fVelForLinea), D(d.m_fVelForCuadro), D(d.m_fVelCor),
+        D(d.m_fVelCar), D(d.m_SepNormal.x), D(d.m_SepNormal.y), D(d.m_SepExpandida.x), D(d.m_SepExpandida.y),
+        d.m_uFlagsAccionesDisponibles, d.m_uModDanDis, d.m_uModDanCar, d.m_uModDanCue,
+        D(d.m_fGastoResistPorSegundo), D(d.m_fGananciaResistPorSegundo), D(d.m_fDuracionFatiga),
+        D(d.m_fPenalizacionMelee));
+    std::printf("  ratings: armour %u, ranged %u, melee %u, detection %d\n", model.RateArmour(d),
+                model.RateRangedAttack(d, type, level, nullptr),
+                model.RateMeleeAttack(d, type, level, nullptr), svcModeloCombate::GetDetectionRangeShort(d));
+}
+
+void DumpCombatLevel(const svcModeloCombate& model, uint32_t level)
+{
+    std::printf("level %u (%s)\n", level, kLevelNames[level]);
+    for (uint32_t column = 0; column < svcModeloCombate::kColumnasInf; ++column)
+        DumpDescriptor(model, 0, level, column);
+    for (uint32_t column = 0; column < svcModeloCombate::kColumnasCab; ++column)
+        DumpDescriptor(model, 1, level, column);
+    for (uint32_t column = 0; column < svcModeloCombate::kColumnasArt; ++column)
+        DumpDescriptor(model, 2, level, column);
+    for (uint32_t clase = 0; clase < 2; ++clase)
+    {
+        const auto& rows = clase == 0 ? model.m_DescDanTropaInf[level] : model.m_DescDanTropaCab[level];
+        std::printf("%s damage rows: %zu\n", kClassNames[clase], rows.size());
+        for (const TDescDanTropa& row : rows)
+            std::printf("  from %d soldiers: fire %d-%d %d-%d %d-%d, melee %d-%d, charge %d-%d\n",
+                        row.m_Soldados, row.m_DisRng[0].m_Min, row.m_DisRng[0].m_Max, row.m_DisRng[1].m_Min,
+                        row.m_DisRng[1].m_Max, row.m_DisRng[2].m_Min, row.m_DisRng[2].m_Max, row.m_Cue.m_Min,
+                        row.m_Cue.m_Max, row.m_Car.m_Min, row.m_Car.m_Max);
+        const TModifFormacion* table =
+            clase == 0 ? model.m_ModifFormacionInf[level] : model.m_ModifFormacionCab[level];
+        for (uint32_t column = 0; column < svcModeloCombate::kColumnasFormacion; ++column)
+        {
+            const TModifFormacion& m = table[column];
+            std::printf("  formation column %u: resist %d/%d/%d, damage %d/%d/%d, speed %d%%\n", column,
+                        m.m_ResDis, m.m_ResCar, m.m_ResCue, m.m_DanDis, m.m_DanCar, m.m_DanCue, m.m_Vel);
+        }
+        const TCargasVsCuadro& charges =
+            clase == 0 ? model.m_CargasVsCuadroInf[level][0] : model.m_CargasVsCuadroCab[level][0];
+        const TCargasPropiedades& properties = model.m_CargasPropiedades[level][clase];
+        std::printf("  charges against squares %.2f %.2f %.2f %.2f %.2f; charge distance %.1f-%.1f, "
+                    "firing square x%.2f, charge x%.2f\n",
+                    D(charges.m_MultVsNovata), D(charges.m_MultVsMedia), D(charges.m_MultVsExperimentada),
+                    D(charges.m_MultVsVeterana), D(charges.m_MultVsElite), D(properties.m_DistMin),
+                    D(properties.m_DistMax), D(properties.m_MultNumUnidadesReq_AtaqueDist),
+                    D(properties.m_MultNumUnidadesReq_Carga));
+    }
+    std::printf("artillery records: %zu\n", model.m_InfoDanArtilleria[level].size());
+    for (size_t column = 0; column < model.m_InfoDanArtilleria[level].size(); ++column)
+    {
+        const TInfoDanArtilleria& info = model.m_InfoDanArtilleria[level][column];
+        std::printf("  0x%X: damage %u %u %u, against buildings %.2f, crew melee %d-%d\n",
+                    svcModeloCombate::TypeFlagOfColumn(2, static_cast<uint32_t>(column)), info.m_DamageRng1,
+                    info.m_DamageRng2, info.m_DamageRng3, D(info.m_PrecisionVsEdif), info.m_Cue.m_Min,
+                    info.m_Cue.m_Max);
+    }
+}
+
+int DumpCombatModel(const char* path, const std::vector<uint8_t>& bytes)
+{
+    svcModeloCombate model;
+    if (!model.LoadFromBytes(bytes.data(), bytes.size()))
+    {
+        std::fprintf(stderr, "%s:1: not a combat model file, or a broken one\n", path);
+        return 1;
+    }
+    const uint32_t version = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    std::printf("combat model version %u\n", version);
+    for (uint32_t level = 0; level < svcModeloCombate::kNiveles; ++level)
+        DumpCombatLevel(model, level);
+    for (uint32_t index = 0; index < svcModeloCombate::kTerrenos; ++index)
+    {
+        const TModifTerreno& t = model.m_ModifTerreno[index];
+        std::printf("terrain %u %s: speed %.2f %.2f %.2f, actions removed 0x%X, detection %.1f, walk %d\n",
+                    index, std::string(game::TerrainKindName(index)).c_str(), D(t.m_Vel[0]), D(t.m_Vel[1]),
+                    D(t.m_Vel[2]), t.m_AccionesNoDisponibles[0], D(t.m_RngDet[0]), t.m_AniAndar);
+    }
+    std::printf("maxima: armour %u, ranged %u, artillery %u, melee %u\n", model.m_MaxValArmadura,
+                model.m_MaxValAtaqueADist, model.m_MaxValAtaqueADistArt, model.m_MaxValAtaqueCAC);
+    for (const auto& [name, curve] : {std::pair{"melee numbers", &model.m_CurvaMeleeNumeros},
+                                      std::pair{"fire into melee", &model.m_CurvaDisparoEnMelee}})
+    {
+        std::printf("curve %s:", name);
+        for (const auto& [x, y] : curve->Points())
+            std::printf(" (%.2f, %.2f)", D(x), D(y));
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int Dump(const char* path)
 {
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
+        // A scenario starts with its header chunk; a combat model with its version.
+        if (file && bytes.size() >= 4 &&
+            !(bytes[0] == 0xAC && bytes[1] == 0xEB && bytes[2] == 0 && bytes[3] == 0))
+            return DumpCombatModel(path, bytes);
+    }
     game::CNavMap map;
     uint32_t version = 0;
     if (!LoadMap(path, map, version))
@@ -470,20 +593,37 @@ int Walk(int argc, char** argv)
     return engine.GetState() == game::MOTOR_FALLIDO ? 2 : 0;
 }
 
-int Scenario(const char* recipePath, const char* outputPath)
+bool WriteFile(const char* outputPath, const std::vector<uint8_t>& bytes)
 {
-    SScenarioRecipe recipe;
-    if (!ReadScenarioRecipe(recipePath, recipe))
-        return 1;
-    const std::vector<uint8_t> bytes = WriteScenarioFromRecipe(recipe);
     std::ofstream out(outputPath, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out)
     {
         std::fprintf(stderr, "%s:1: cannot be written\n", outputPath);
+        return false;
+    }
+    return true;
+}
+
+int Combat(const char* recipePath, const char* outputPath)
+{
+    SCombatModelDesc model;
+    if (!ReadCombatRecipe(recipePath, model))
+        return 1;
+    if (model.version < 100 || model.version > 130)
+    {
+        std::fprintf(stderr, "%s:1: version %u is not 100 to 130\n", recipePath, model.version);
         return 1;
     }
-    return 0;
+    return WriteFile(outputPath, WriteCombatModel(model)) ? 0 : 1;
+}
+
+int Scenario(const char* recipePath, const char* outputPath)
+{
+    SScenarioRecipe recipe;
+    if (!ReadScenarioRecipe(recipePath, recipe))
+        return 1;
+    return WriteFile(outputPath, WriteScenarioFromRecipe(recipe)) ? 0 : 1;
 }
 } // namespace
 
@@ -493,6 +633,8 @@ int main(int argc, char** argv)
         return Usage(0);
     if (argc == 4 && std::strcmp(argv[1], "scenario") == 0)
         return Scenario(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "combat") == 0)
+        return Combat(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return Dump(argv[2]);
     if (argc >= 7 && std::strcmp(argv[1], "route") == 0)

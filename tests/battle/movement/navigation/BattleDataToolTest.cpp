@@ -38,7 +38,8 @@ TEST(BattleDataToolTest, EveryRecipeBuildsThroughTheReader)
     size_t recipes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(CORVESSA_BATTLE_SOURCES))
     {
-        if (entry.path().extension() != ".txt")
+        // The combat model's recipe is no scenario.
+        if (entry.path().extension() != ".txt" || entry.path().filename() == "modelo_combate.txt")
             continue;
         ++recipes;
         SCOPED_TRACE(entry.path().string());
@@ -105,5 +106,33 @@ TEST(BattleDataToolTest, BadRecipesNameTheirFileAndLine)
               std::string::npos);
 
     const auto cut = temp.Write("cut.scn", std::string("\xAC\xEB\0\0", 4));
+    EXPECT_NE(RunTool("dump \"" + cut.string() + "\"", temp.Path() / "out.txt"), 0);
+}
+
+TEST(BattleDataToolTest, TheCombatModelRecipeWritesAModelTheDumpReads)
+{
+    TempDir temp;
+    const std::filesystem::path model = temp.Path() / "model.bin";
+    ASSERT_EQ(RunTool("combat \"" + std::string(CORVESSA_BATTLE_SOURCES) + "/modelo_combate.txt\" \"" +
+                          model.string() + "\"",
+                      temp.Path() / "out.txt"),
+              0)
+        << ReadText(temp.Path() / "out.txt");
+    ASSERT_EQ(RunTool("dump \"" + model.string() + "\"", temp.Path() / "dump.txt"), 0);
+    const std::string dump = ReadText(temp.Path() / "dump.txt");
+    for (const char* line : {"combat model version 130", "level 4 (elite)", "infantry 0x1:", "cavalry 0x80:",
+                             "artillery 0x1000:", "ratings: armour", "maxima: armour", "curve melee numbers"})
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+
+    const auto recipe = temp.Write("bad.txt", "version 130\nlevel 2\ndesc inf 0x80 ResDis 5\n");
+    EXPECT_NE(
+        RunTool("combat \"" + recipe.string() + "\" \"" + model.string() + "\"", temp.Path() / "out.txt"), 0);
+    EXPECT_NE(ReadText(temp.Path() / "out.txt").find(recipe.string() + ":3: desc needs a class"),
+              std::string::npos)
+        << ReadText(temp.Path() / "out.txt");
+    const auto old = temp.Write("old.txt", "version 99\n");
+    EXPECT_NE(RunTool("combat \"" + old.string() + "\" \"" + model.string() + "\"", temp.Path() / "out.txt"),
+              0);
+    const auto cut = temp.Write("cut.bin", std::string("\x82\0\0\0\0\0", 6));
     EXPECT_NE(RunTool("dump \"" + cut.string() + "\"", temp.Path() / "out.txt"), 0);
 }
