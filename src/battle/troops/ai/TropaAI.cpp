@@ -1,9 +1,15 @@
 // The troop AI: messages, orders and the state machine.
 #include "battle/troops/ai/TropaAI.h"
 
+#include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/states/TropaState.h"
 
-CTropaAI::CTropaAI(CProc* pParent) : CProc(pParent) {}
+CTropaAI::CTropaAI(CProc* pParent) : CProc(pParent), m_pDatosPropios(std::make_unique<game::svcDatosTropa>())
+{
+    m_pDatos = m_pDatosPropios.get();
+}
+
+CTropaAI::CTropaAI(game::svcDatosTropa& datos) : CProc(nullptr), m_pDatos(&datos) {}
 
 CTropaAI::~CTropaAI() = default;
 
@@ -170,7 +176,7 @@ int32_t CTropaAI::ChooseAssignMode(const CFormacion& /*newFormation*/, int32_t /
     return 0;
 }
 
-void CTropaAI::AssignSlots(CFormacion* /*formation*/, int32_t /*mode*/) {}
+void CTropaAI::AssignSlots(const CFormacion& /*formation*/, int32_t /*mode*/) {}
 
 void CTropaAI::OrderAllSoldiersToGo() {}
 

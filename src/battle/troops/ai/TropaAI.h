@@ -9,6 +9,7 @@
 #include "core/procs/Proc.h"
 
 #include <cstdint>
+#include <memory>
 
 class CDetectorEnemigos;
 class CFormacion;
@@ -104,8 +105,10 @@ public:
         kGiroCambiaFrente = 1, ///< the rear row becomes the front: the soldiers take new slots
     };
 
-    /// Finds the battalion above and the battle services.
+    /// Finds the battalion's record and the battle services above the parent.
     explicit CTropaAI(CProc* pParent);
+    /// Outside a process tree (tools and tests): the given record, no services.
+    explicit CTropaAI(game::svcDatosTropa& datos);
     ~CTropaAI() override;
 
     uint32_t GetID() const override { return 0; }
@@ -194,8 +197,8 @@ public:
     virtual int32_t ClassifyDirection(const TVector2& from, const TVector2& to);
     /// The slot assignment mode (0, 1 or 2) for a new formation after the classification.
     virtual int32_t ChooseAssignMode(const CFormacion& newFormation, int32_t giro) const;
-    /// Writes into every soldier the index of its slot in the formation (null: the current one).
-    virtual void AssignSlots(CFormacion* formation, int32_t mode);
+    /// Writes into every soldier the index of its slot in the formation.
+    virtual void AssignSlots(const CFormacion& formation, int32_t mode);
     /// Every soldier to its go-to state.
     virtual void OrderAllSoldiersToGo();
     /// Terrain, formation and height modifiers of resistance, speed, ranges and available actions.
@@ -260,6 +263,7 @@ public:
     void PostMessage34(uint32_t attacker);
     void PostMessage36(int32_t lifeLost, uint32_t attacker);
 
+    /// The battalion's record (an empty one of its own when built without one).
     game::svcDatosTropa& Datos() const { return *m_pDatos; }
     CTropaBase* GetTropa() const { return m_svcDatosAITropa.m_TropaBase; }
     svcGestorTropas* GetGestorTropas() const { return m_pGestorTropas; }
@@ -272,6 +276,7 @@ public:
     game::svcDatosAITropa m_svcDatosAITropa;
 
 protected:
+    std::unique_ptr<game::svcDatosTropa> m_pDatosPropios;
     game::svcDatosTropa* m_pDatos = nullptr;
     svcGestorUnidades* m_pGestorUnidades = nullptr;
     svcGestorTropas* m_pGestorTropas = nullptr;
