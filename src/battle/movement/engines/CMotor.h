@@ -137,6 +137,9 @@ public:
     const SDatosPausa& GetPauseData() const { return m_datosPausa; }
     const CConfigMotor& GetDefaultConfig() const { return m_cfgDefault; }
     const CConfigMotor& GetOrderConfig() const { return m_cfgTillEndOfOrder; }
+    /// The order's overrides dropped (mask cleared, not valid), whatever the keep flag says.
+    void ClearOrderConfig() { m_cfgTillEndOfOrder.Invalidate(); }
+    void SetLastAction(int32_t action) { m_lastAction = action; }
     bool CanInvalidateNonDefaultConfig() const { return m_bCanInvalidateNonDefaultConfig; }
     void SetCanInvalidateNonDefaultConfig(bool value) { m_bCanInvalidateNonDefaultConfig = value; }
     float GetLastInc2Pos() const { return m_lastInc2Pos; }

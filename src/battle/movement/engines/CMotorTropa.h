@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class CTropaAI;
+
 namespace game
 {
 class svcDatosTropa;
@@ -106,6 +108,7 @@ public:
     const std::vector<TInfoUnidad>& GetUnidades() const { return m_unidades; }
     const sChangeFormationParams& GetParamsFormacion() const { return m_paramsFormacion; }
     const sChangeFormationData& GetDataFormacion() const { return m_dataFormacion; }
+    sChangeFormationData& GetDataFormacion() { return m_dataFormacion; }
     const sGoParams& GetParamsGo() const { return m_paramsGo; }
     bool IsWaitingForUnits() const { return m_waitForUnits; }
     bool IsOverCurve() const { return m_overCurve; }
@@ -114,7 +117,51 @@ public:
     float GetAccelFactor() const { return m_AccelFactor; }
     svcDatosTropa* GetTropa() const { return m_tropa; }
 
+    // Route (the expansion itself is TroopRouteExpander's).
+    bool BuildExpanded();
+    /// False when the route is finished.
+    bool BeginNextSegment();
+
+    // Formation keeping.
+    void UpdateFormationSlots();
+    void SendSoldiersToSlots();
+    void PlaceSoldiersAtSlots();
+    bool IsFormationComplete();
+
 protected:
+    /// Ends the order in state 2 or 4: the overrides go, here and on the soldiers' engines.
+    void EndOrder(int32_t state);
+    void PrepareSoldiers();
+    void BeginSegment(const TTramoMotor& segment);
+    void DispatchOrder();
+    void StepFollow();
+    /// True when the segment was finished.
+    bool AdvanceReference(const TArista* edge);
+    float GetSpeed() const;
+    /// Half the formation's frontage less one spacing.
+    float HalfWidth() const;
+    void ProjectAtJunction(float finishedHeading, TPosMundo& position, float& heading);
+    /// False when the route ends at the stop.
+    bool HandleStop();
+    float StopDistance(const TTramoMotor& segment) const;
+    bool PlaceFormationAt(const TPosMundo& position, float heading);
+    /// Moves the reference point, adding the increments.
+    void MoveReference(const TPosMundo& position, float heading);
+    /// The passability used to walk along the route: the troop's, less the obstacle bit.
+    uint32_t RouteMask() const;
+    CTropaAI* TroopAI() const;
+
+    void ComputeSoldierTargets();
+    void ArrangeFormation(const sChangeFormationParams& in, sChangeFormationParams& out);
+    bool FaceTo(const TPosMundo& position, float heading, bool keepOffsets, bool segmentOrientation);
+    void FinishFormationStep();
+    void StepReform();
+    void StepFormation();
+    void SoldiersFacingTolerance();
+    void SoldiersAllowBackwards();
+    /// The current formation's kind, open order and spacings, with everything else reset.
+    sChangeFormationParams CurrentFormationParams() const;
+
     TMovementConfig m_movementConfig;
     CGestoresDirectory m_gestores{nullptr, nullptr};
     const IMotorDirectory* m_pDirectory = &m_gestores;
@@ -136,5 +183,6 @@ protected:
     int32_t m_ticksToNextPossibleWaiting = 0;
     float m_AccelFactor = 0.0f;
     float m_AccelIncr = 0.15f;
+    CFormacion m_layout; ///< the last layout's storage, swapped with the troop's formation
 };
 } // namespace game
