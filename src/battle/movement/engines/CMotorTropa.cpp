@@ -365,6 +365,7 @@ bool CMotorTropa::AdvanceReference(const TArista* edge)
 
     TPosMundo reached = m_physicalState.posWorld;
     float heading = m_physicalState.angleWorld;
+    m_lastExceso = 0.0f;
     const float left = AdvanceOnSegmentChecked(m_currPos, m_physicalState.posWorld, edge, distance,
                                                m_lastExceso, *m_pNavMap, &reached, &heading);
     const bool finished = left == 0.0f;
