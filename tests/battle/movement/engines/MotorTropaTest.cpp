@@ -609,6 +609,29 @@ TEST_F(MotorTropaTest, SetConfigReachesTheSoldiersWithoutTheWallDistance)
     EXPECT_EQ(soldiers[1]->GetState(), MOTOR_FINALIZADO) << "the removed soldier's engine stops";
 }
 
+TEST_F(MotorTropaTest, TroopTooNarrowToWheelHaltsAtTheCornersOfItsRoute)
+{
+    UseGrid({".....", ".....", "###..", ".....", "....."});
+    svcDatosTropa& troop = MakeTroop(1, 500.0f, 1800.0f, kHalfPi);
+    troop.m_SepNormal = {1.5f, 1.5f};
+    ASSERT_TRUE(engine->PlaceAt(At(map, 500.0f, 1800.0f), kHalfPi, true));
+    engine->SetConfig(Setting(CFG_HACER_CURVA_INICIAL, &CConfigMotor::m_HACER_CURVA_INICIAL, true), true);
+    ASSERT_TRUE(engine->GoTo(At(map, 600.0f, 3300.0f), 0.0f));
+    int reforms = 0;
+    int32_t previous = engine->GetCurrOrder();
+    while (engine->GetState() == MOTOR_EJECUTANDO && reforms < 100)
+    {
+        Tick();
+        const int32_t order = engine->GetCurrOrder();
+        reforms += order == CMotorTropa::ORDEN_REFORMAR && previous != order ? 1 : 0;
+        previous = order;
+        ASSERT_EQ(Kinds().find('A'), std::string::npos) << "no arc of a radius below one unit";
+    }
+    EXPECT_EQ(engine->GetState(), MOTOR_FINALIZADO);
+    EXPECT_GE(reforms, 2) << "it halted and turned at the wall's end";
+    EXPECT_LT(Distance(Reference(), {600.0f, 3300.0f}), 1.0f);
+}
+
 /// FNV-1a over the soldiers' positions rounded to hundredths.
 uint64_t HashSoldiers(const CFakeTroops& troops, uint32_t count, uint64_t hash)
 {
