@@ -170,6 +170,16 @@ private:
     void ReleaseBase();
 };
 
+/// Route requests counted for the benchmarks: planner searches, their expanded nodes and their time.
+struct SPlanPathStats
+{
+    uint64_t searches = 0;
+    uint64_t nodes = 0;
+    uint64_t nanoseconds = 0;
+};
+/// Every engine's planner searches are added to the record from now on; null (the default) counts nothing.
+void SetPlanPathStats(SPlanPathStats* stats);
+
 /// b - a the short way, in [-π, π], for headings of any size.
 float HeadingDifference(float a, float b);
 } // namespace game
