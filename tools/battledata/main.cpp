@@ -9,11 +9,13 @@
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/engines/MotorDirectory.h"
+#include "battle/movement/engines/TroopRouteExpander.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/movement/path/CPathPlanner.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/formations/Formacion.h"
 #include "battle/troops/soldier/DatosUnidad.h"
 #include "core/files/ByteCursor.h"
 #include "core/files/ByteStream.h"
@@ -40,6 +42,7 @@ int Usage(int code)
         "       battledata combat RECIPE.txt OUTPUT\n"
         "       battledata dump FILE\n"
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
+        "                        [--columns C --rows R --spacing S]\n"
         "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
         "scenario writes a scenario file: the map objects (chunk 0x1000) and the battle map section\n"
         "(0xB100: header, areas, zones, objectives, and the navigation chunk 0xB260 of a grid of square\n"
@@ -49,6 +52,8 @@ int Usage(int code)
         "second);\n"
         "route plans a route over it (mask 0xDE7FF unless given; --near stops within D of the goal)\n"
         "and prints its points with their sectors, its length and its segments cut at sector borders;\n"
+        "with --troop and a formation of C files and R ranks S apart it also prints the segments that\n"
+        "troop follows, facing north (+z) at the start: turning arcs, fillets, points and stops;\n"
         "walk sends one infantry soldier from (X, Z), facing HEADING (radians), to (TX, TZ) and prints\n"
         "his position, heading, speed, engine state and last action at every logic step until the order\n"
         "ends or N steps have passed (speed 4, acceleration 0.5 a step, 500 steps unless given); he ends\n"
@@ -422,8 +427,50 @@ std::string SectorText(const game::TSector* sector)
     return sector != nullptr ? std::to_string(sector->id) : std::string("none");
 }
 
+/// Expands the route as a troop of the formation facing north follows it, and prints every segment.
+void PrintTroopSegments(game::CPath& path, game::CNavMap& map, uint32_t mask, const CFormacion& formation)
+{
+    game::TPosTramo position;
+    game::STroopRouteExpansion expansion;
+    expansion.path = &path;
+    expansion.map = &map;
+    expansion.currPos = &position;
+    expansion.mask = mask;
+    expansion.heading = 0.0f;
+    expansion.radius = game::TurningRadius(formation);
+    expansion.initialArc = true;
+    // Each call expands a few raw segments: as many calls as segments expand them all.
+    bool expanded = true;
+    for (size_t i = 0; expanded && i <= path.m_puntosRuta.size(); ++i)
+        expanded = game::BuildExpandedRoute(expansion);
+    if (!expanded)
+    {
+        std::printf("troop route cannot be expanded\n");
+        return;
+    }
+    std::printf("troop turning radius %.1f\n", static_cast<double>(expansion.radius));
+    for (const game::TTramoMotor* segment : path.m_tramosExpandidos)
+    {
+        const game::TPosMundo end = segment->tipoTramo == game::TRAMO_PUNTO    ? segment->pos
+                                    : segment->tipoTramo == game::TRAMO_PARADA ? game::TPosMundo{}
+                                                                               : game::EndPosition(*segment);
+        if (segment->tipoTramo == game::TRAMO_PARADA)
+            std::printf("troop stop\n");
+        else if (segment->tipoTramo == game::TRAMO_ARCO)
+            std::printf("troop arc to (%.1f, %.1f) radius %.1f turning %.1f degrees %s\n",
+                        static_cast<double>(end.pos.x), static_cast<double>(end.pos.y),
+                        static_cast<double>(segment->radio),
+                        static_cast<double>(segment->absVarAngulo * 180.0f / 3.14159265f),
+                        segment->giroDerecha ? "right" : "left");
+        else
+            std::printf("troop %s (%.1f, %.1f)\n", SegmentKindName(segment->tipoTramo),
+                        static_cast<double>(end.pos.x), static_cast<double>(end.pos.y));
+    }
+}
+
 int Route(int argc, char** argv)
 {
+    CFormacion formation;
     float ends[4] = {};
     for (int i = 0; i < 4; ++i)
         if (!ParseFloat(argv[3 + i], ends[i]))
@@ -449,6 +496,18 @@ int Route(int argc, char** argv)
         {
             query.bAcceptNear = true;
             query.fNearDistance = value;
+            ++i;
+        }
+        else if ((std::strcmp(argv[i], "--columns") == 0 || std::strcmp(argv[i], "--rows") == 0) &&
+                 i + 1 < argc && ParseFloat(argv[i + 1], value) && value >= 1.0f && value <= 200.0f)
+        {
+            (argv[i][2] == 'c' ? formation.m_Columnas : formation.m_Filas) = static_cast<uint32_t>(value);
+            ++i;
+        }
+        else if (std::strcmp(argv[i], "--spacing") == 0 && i + 1 < argc && ParseFloat(argv[i + 1], value) &&
+                 value > 0.0f && value < 100000.0f)
+        {
+            formation.m_SeparacionX = formation.m_SeparacionZ = value;
             ++i;
         }
         else
@@ -491,6 +550,8 @@ int Route(int argc, char** argv)
         delete piece;
     }
     std::printf("\n");
+    if (query.bTroop && formation.m_Columnas != 0)
+        PrintTroopSegments(path, map, query.uMask, formation);
     return 0;
 }
 
@@ -506,6 +567,7 @@ public:
         return id == kSoldier ? &soldier : nullptr;
     }
     game::svcDatosTropa* FindTropa(uint32_t id) const override { return id == kTroop ? &troop : nullptr; }
+    game::CMotor* FindMotorUnidad(uint32_t /*id*/) const override { return nullptr; }
 
     mutable game::svcDatosUnidad soldier;
     mutable game::svcDatosTropa troop;

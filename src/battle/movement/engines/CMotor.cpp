@@ -8,11 +8,22 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 
+#include <chrono>
 #include <cmath>
 #include <new>
 
 namespace game
 {
+namespace
+{
+SPlanPathStats* g_pPlanPathStats = nullptr;
+} // namespace
+
+void SetPlanPathStats(SPlanPathStats* stats)
+{
+    g_pPlanPathStats = stats;
+}
+
 CMotor::CMotor()
 {
     if (auto* tree = static_cast<CProcTree*>(SystemRegistryGet(kSystemRegistryCode)))
@@ -118,7 +129,11 @@ void CMotor::Resume() {}
 void CMotor::SetLastTramo(int32_t /*index*/) {}
 void CMotor::SetFirstTramo(int32_t /*index*/) {}
 void CMotor::SetOverCurve(bool /*overCurve*/) {}
-void CMotor::AddUnits(const std::vector<uint32_t>& /*ids*/) {}
+bool CMotor::AddUnits(const std::vector<uint32_t>& /*ids*/)
+{
+    return false;
+}
+
 void CMotor::RemoveUnit(uint32_t /*id*/) {}
 
 bool CMotor::AddVirtualUnit(uint32_t /*id*/, const TVector2& /*offset*/)
@@ -181,7 +196,16 @@ bool CMotor::PlanPath(const TPosMundo& from, const TPosMundo& to, bool keepSegme
     CPathPlanner planner;
     if (!planner.Reset(m_pNavMap))
         return false;
-    return planner.Start(from, to, m_path, query);
+    if (g_pPlanPathStats == nullptr)
+        return planner.Start(from, to, m_path, query);
+    const auto start = std::chrono::steady_clock::now();
+    const bool found = planner.Start(from, to, m_path, query);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    g_pPlanPathStats->searches += 1;
+    g_pPlanPathStats->nodes += planner.GetNodeCount();
+    g_pPlanPathStats->nanoseconds +=
+        static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
+    return found;
 }
 
 float HeadingDifference(float a, float b)

@@ -93,7 +93,7 @@ public:
     virtual void SetLastTramo(int32_t index);
     virtual void SetFirstTramo(int32_t index);
     virtual void SetOverCurve(bool overCurve);
-    virtual void AddUnits(const std::vector<uint32_t>& ids);
+    virtual bool AddUnits(const std::vector<uint32_t>& ids);
     virtual void RemoveUnit(uint32_t id);
     virtual bool AddVirtualUnit(uint32_t id, const TVector2& offset);
     virtual void RemoveVirtualUnit(uint32_t id);
@@ -137,6 +137,9 @@ public:
     const SDatosPausa& GetPauseData() const { return m_datosPausa; }
     const CConfigMotor& GetDefaultConfig() const { return m_cfgDefault; }
     const CConfigMotor& GetOrderConfig() const { return m_cfgTillEndOfOrder; }
+    /// The order's overrides dropped (mask cleared, not valid), whatever the keep flag says.
+    void ClearOrderConfig() { m_cfgTillEndOfOrder.Invalidate(); }
+    void SetLastAction(int32_t action) { m_lastAction = action; }
     bool CanInvalidateNonDefaultConfig() const { return m_bCanInvalidateNonDefaultConfig; }
     void SetCanInvalidateNonDefaultConfig(bool value) { m_bCanInvalidateNonDefaultConfig = value; }
     float GetLastInc2Pos() const { return m_lastInc2Pos; }
@@ -166,6 +169,16 @@ private:
     /// The base's own part of Release, safe to call from the destructor.
     void ReleaseBase();
 };
+
+/// Route requests counted for the benchmarks: planner searches, their expanded nodes and their time.
+struct SPlanPathStats
+{
+    uint64_t searches = 0;
+    uint64_t nodes = 0;
+    uint64_t nanoseconds = 0;
+};
+/// Every engine's planner searches are added to the record from now on; null (the default) counts nothing.
+void SetPlanPathStats(SPlanPathStats* stats);
 
 /// b - a the short way, in [-π, π], for headings of any size.
 float HeadingDifference(float a, float b);

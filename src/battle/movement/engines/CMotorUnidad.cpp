@@ -1,6 +1,7 @@
 // The soldier movement engine: orders, route segments, speed, turns, pauses and carried soldiers.
 #include "battle/movement/engines/CMotorUnidad.h"
 
+#include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
@@ -766,6 +767,7 @@ void RegisterMotorCreators()
 {
     SetMotorCreator(
         kMotorKindUnidad, []() -> CMotor* { return new CMotorUnidad(); });
+    SetMotorCreator(kMotorKindTropa, []() -> CMotor* { return new CMotorTropa(); });
 }
 } // namespace game
 

@@ -48,6 +48,33 @@ TEST(RouteCommandTest, PrintsPointsLengthAndSegmentsOrNoRoute)
     EXPECT_EQ(code, 0) << text;
     EXPECT_NE(text.find("point (1800.0, 2500.0) sector 7"), std::string::npos) << text;
 
+    // A troop facing north turns on the spot to set off south; one too narrow to wheel also stops at the
+    // corners that a wide one takes on the move.
+    const auto stops = [](const std::string& output)
+    {
+        size_t count = 0;
+        for (size_t at = output.find("troop stop"); at != std::string::npos;
+             at = output.find("troop stop", at + 1))
+            ++count;
+        return count;
+    };
+    text =
+        RunRoute("route \"" + scenario + "\" 500 2500 2500 2500 --troop --columns 10 --rows 2 --spacing 20",
+                 temp.Path() / "out.txt", code);
+    EXPECT_EQ(code, 0) << text;
+    EXPECT_NE(text.find("troop turning radius 152.0\ntroop point (500.0, 2500.0)\ntroop stop\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("troop straight (2500.0, 2500.0)"), std::string::npos) << text;
+    EXPECT_EQ(stops(text), 1u) << text;
+    text =
+        RunRoute("route \"" + scenario + "\" 500 2500 2500 2500 --troop --columns 1 --rows 2 --spacing 1.5",
+                 temp.Path() / "out.txt", code);
+    EXPECT_EQ(stops(text), 5u) << text;
+    text = RunRoute("route \"" + scenario + "\" 500 2500 2500 2500 --troop --columns 0",
+                    temp.Path() / "out.txt", code);
+    EXPECT_NE(text.find("usage"), std::string::npos) << text;
+
     const auto closed = temp.Write("closed.txt", "version 160\ncell 1000\nkind . TT_ZONA_VERDE\n"
                                                  "kind ~ TT_RIO_PROFUNDO\nrow .~.\n");
     RunRoute("scenario \"" + closed.string() + "\" \"" + scenario + "\"", temp.Path() / "out.txt", code);

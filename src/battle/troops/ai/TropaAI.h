@@ -1,0 +1,290 @@
+// CTropaAI: the order-taking half of a battalion. It receives the battalion's messages by name, runs the
+// troop state machine (one current state at a time), turns orders into state, formation and placement
+// changes, keeps the formation slots, modifiers and vision cone, and tells the battle HUD of every change.
+#pragma once
+
+#include "battle/ai/agents/DatosAITropa.h"
+#include "core/math/Vector.h"
+#include "core/messaging/MsgQueueReceiver.h"
+#include "core/procs/Proc.h"
+
+#include <cstdint>
+#include <memory>
+
+class CDetectorEnemigos;
+class CFormacion;
+class CSBNode;
+class CTropaBase;
+class ITropaState;
+class svcDatosBatalla;
+class svcEscenario;
+class svcGestorTropas;
+class svcGestorUnidades;
+class svcModeloCombate;
+struct STropaStateParams;
+struct sMsg;
+
+namespace game
+{
+class CNavMap;
+class svcDatosTropa;
+class svcDatosUnidad;
+class svcObjetosMapa;
+struct sChangeFormationParams;
+} // namespace game
+
+/// The troop message ids (P1-P5 as each row of the handler says).
+enum ETropaMsg : uint32_t
+{
+    kMsgFormarLinea1 = 0,
+    kMsgFormarLinea2 = 1,
+    kMsgFormarLinea3 = 2,
+    kMsgFormarColumna = 3,
+    kMsgFormarCuadro = 4,
+    kMsgReformarSiHaceFalta = 8,
+    kMsgParar = 9,
+    kMsgEncarar = 11,
+    kMsgMover = 12,
+    kMsgMoverYEncarar = 13,
+    kMsgPuntoDeRuta = 14,
+    kMsgSiguienteOrdenObligada = 15,
+    kMsgIrA = 16,
+    kMsgSeleccionar = 17,
+    kMsgDeseleccionar = 18,
+    kMsgAtacarTropa = 19,
+    kMsgAtacarPunto = 20,
+    kMsgAtacarEdificio = 21,
+    kMsgApostar = 22,
+    kMsgSalirEdificio = 23,
+    kMsgCorrerYa = 24,
+    kMsgModoCorrer = 25,
+    kMsgAbrirFuegoArtilleria = 29,
+    kMsgAltoFuegoArtilleria = 30,
+    kMsgIgnorarAtaques = 31,
+    kMsgMantenerPosicion = 32,
+    kMsgModoDefensivo = 33,
+    kMsgAtacadoPor = 34,
+    kMsgEnemigoEnRango = 35,
+    kMsgBajas = 36,
+    kMsgMatarUnidad = 37,
+    kMsgCansancio = 38,
+    kMsgStateFinished = 40,
+    kMsgEnemigoAcercandose = 45,
+    kMsgBanderaCapa = 46,
+    kMsgConoVision = 48,
+    kNumMsgTropa = 49,
+};
+
+/// The HUD notices.
+enum EHudTropaMsg : uint32_t
+{
+    kHudTropaDestruida = 0,
+    kHudTropaMovida = 2,
+    kHudTropaEstado = 5,
+    kHudTropaResistencia = 6,
+    kHudTropaOrdenes = 7,
+    kHudPuntoQuitado = 8,
+    kHudPuntoPuesto = 9,
+    kHudPuntosVaciados = 10,
+};
+
+/// The HUD's and the tutorial manager's registered names.
+inline constexpr const char* kNombreHudBatalla = "UIGameBattleMain";
+inline constexpr const char* kNombreTutorial = "LUAManagerTutorial";
+
+/// The waypoints a battalion queues at most.
+inline constexpr uint32_t kMaxPuntosDeRuta = 6;
+
+class CTropaAI : public CProc, public CMsgQueueReceiver
+{
+public:
+    /// Answers of ClassifyOrientation and ClassifyDirection.
+    enum EGiro : int32_t
+    {
+        kGiroMismoFrente = 0,  ///< the front row stays
+        kGiroCambiaFrente = 1, ///< the rear row becomes the front: the soldiers take new slots
+    };
+
+    /// Finds the battalion's record and the battle services above the parent.
+    explicit CTropaAI(CProc* pParent);
+    /// Outside a process tree (tools and tests): the given record, no services.
+    explicit CTropaAI(game::svcDatosTropa& datos);
+    ~CTropaAI() override;
+
+    uint32_t GetID() const override { return 0; }
+    bool Start(const CSBNode& params) override;
+    void Stop() override;
+    void Update() override;
+    void Serialize() override;
+    /// Re-applies the selection while selected.
+    void Hook() override;
+
+    // Message entry: the current state first, then HandleMessage.
+    void OnMessage(const sMsg* pMsg) override;
+    virtual void HandleMessage(const sMsg& msg);
+
+    // Orders (the kinds of battle mode replace some).
+    virtual bool MoveTo(const sMsg& msg, const TVector2& point, bool hasHeading, float heading, bool run,
+                        float speed, bool fromGroup);
+    virtual void Select(bool primary);
+    virtual void Deselect(bool primary);
+    virtual void OrderAttackBuilding(const sMsg& msg, uint32_t building, uint32_t module, bool assault);
+    virtual void OrderGarrison(const sMsg& msg, uint32_t building, uint32_t module, int32_t entry);
+    virtual void OrderMelee(const sMsg& msg, uint32_t troop);
+    virtual void OrderRanged(const sMsg& msg, uint32_t troop);
+    // Reactions, casualties and stamina: filled by the volleys' work, nothing until then.
+    virtual void TakeFire(int32_t lifeLost, uint32_t attacker);
+    virtual void KillSoldier(game::svcDatosUnidad* soldier, bool lifeStep, uint32_t value);
+    virtual void Tire(float amount);
+    virtual void OnAttackedBy(uint32_t troop);
+    virtual void OnEnemyInRange(uint32_t troop, float squaredDistance);
+    virtual void SetIgnoreAttacks(bool on);
+    virtual void SetHoldPosition(bool on, bool interrupt);
+    virtual void OnStateEnded(uint32_t action);
+    virtual void SetDefensive(bool on);
+    virtual void OnEnemyClosing(uint32_t troop);
+    virtual void SetBannerLayerVariant(bool on);
+    virtual void ArtilleryOpenFire();
+    virtual void RecordUserOrder(const sMsg& msg, uint32_t kind);
+    virtual void ChangeFormation(uint32_t kind, float heading, uint32_t value, bool animated);
+    virtual void ChangeFormationHere(uint32_t kind, uint32_t value, bool animated);
+    virtual void FaceTo(float heading, bool fromGroup, const sMsg* msg);
+    virtual void Reform(bool force);
+    virtual void AttackRanged(uint32_t troop);
+    virtual void AttackMelee(uint32_t troop);
+    virtual void AssaultBuilding(uint32_t troop, uint32_t building, uint32_t module);
+    virtual void AttackBuildingOccupant(uint32_t building, uint32_t module, bool assault);
+    virtual void AutoAttack(uint32_t troop, bool chained);
+    virtual void AutoRespond(uint32_t troop, bool chained);
+    virtual void Garrison(uint32_t building, uint32_t module, int32_t entry);
+    virtual void KillAll();
+    virtual void KillGarrisonedSoldiers();
+    /// Places the battalion at the point at once (no march); heading null keeps m_Ang.
+    virtual void OrderGoTo(const TVector2& point, const float* heading);
+    virtual void FormColumn(const sMsg* msg, bool animated);
+    virtual void FormSquare(bool animated);
+    virtual void FormLine(const sMsg* msg, bool animated);
+    virtual void Halt();
+    virtual void StartMoveNoPoint(uint32_t action, ITropaState* stateOwner);
+    virtual void StartMove(const TVector2& point, uint32_t action, bool hasHeading, float heading, bool run,
+                           float speed, uint32_t finalFormation, float distanceToForm, bool quickStart,
+                           ITropaState* stateOwner, uint32_t extra);
+    virtual void StartReform(float heading, ITropaState* stateOwner);
+    virtual void StartMelee(uint32_t target, uint32_t w1, uint32_t w2, uint32_t w3, bool flagA, bool flagB);
+    virtual void ChargeInto(uint32_t troop, bool a, bool flagA, bool flagB);
+    /// 0 re-form, 1 the same formation, 2 another.
+    virtual int32_t MatchFormation(const CFormacion& other, bool ignoreHeading) const;
+    /// The kinds of battle mode place the battalion with InitialDeploy.
+    virtual void DeploymentHook() {}
+    virtual void SetRunning(bool on);
+    virtual bool MayMoveFreely() const;
+
+    // The state machine.
+    /// Replaces the current state by the one of the battalion's class for the action; an action whose state
+    /// is not built keeps the current state (logged once).
+    void ChangeState(uint32_t action, const STropaStateParams* pParams, const StrHandle& notifyTo,
+                     bool callExit);
+    ITropaState* GetState() const { return m_svcDatosAITropa.m_State; }
+    /// The current state's action; 0 without a state.
+    uint32_t GetCurrentAction() const;
+    /// The current state's nested state, or null.
+    ITropaState* GetSubState() const;
+
+    // What the troop movement engine calls (virtual so that its tests can fake them).
+    /// Turns the front row towards the heading when it lies more than a quarter turn from it.
+    virtual int32_t ClassifyOrientation(float heading);
+    /// ClassifyOrientation of the bearing from one point to another.
+    virtual int32_t ClassifyDirection(const TVector2& from, const TVector2& to);
+    /// The slot assignment mode (0, 1 or 2) for a new formation after the classification.
+    virtual int32_t ChooseAssignMode(const CFormacion& newFormation, int32_t giro) const;
+    /// Writes into every soldier the index of its slot in the formation.
+    virtual void AssignSlots(const CFormacion& formation, int32_t mode);
+    /// Every soldier to its go-to state.
+    virtual void OrderAllSoldiersToGo();
+    /// Terrain, formation and height modifiers of resistance, speed, ranges and available actions.
+    virtual void RecomputeCombatModifiers();
+    void RecomputeModifiers() { RecomputeCombatModifiers(); }
+    /// A melee whose charge is running.
+    virtual bool IsMeleeCharge() const;
+    /// The firing zone (m_ConoVision) in world coordinates.
+    virtual void ComputeFiringZone();
+    void UpdateVisionCone() { ComputeFiringZone(); }
+    /// The action whose state is current and the abandon-building order (garrisoned battalions only).
+    virtual void AbandonBuilding();
+
+    // Formation control.
+    void InitialDeploy(uint32_t kind);
+    void SetupViewCone(const CFormacion& formation);
+    bool IsFormationAvailable(uint32_t kind, bool groundTest) const;
+    uint32_t BestLineKind(bool groundTest) const;
+    void DropSquareIfSmall();
+    /// Both battalions' footprints (this one at the point and heading) shrunk by shrink overlap.
+    bool FootprintsOverlap(const TVector2& point, float heading, const CTropaBase& other, float shrink) const;
+    bool FootprintOverlapsTroop(const CTropaBase& other, float shrink) const;
+    void SetChaos();
+    void SetSquareChaos();
+    float FormationDepth() const;
+    float FormationWidth() const;
+    /// Sets m_FirstFilaFront from the direction unless queryOnly; true when the front row changes.
+    bool ChooseFrontRow(float direction, bool queryOnly);
+    game::svcDatosUnidad* SoldierAtSlot(int32_t index) const;
+    bool AllSlotsValid() const;
+    void NumberSlotsInOrder();
+    bool IsFormationBusy() const;
+    bool IsTerrainBlocking() const;
+
+    // Queries of the states, the battle AI and the HUD.
+    bool WithinMaxRange(uint32_t troop) const;
+    bool IsFatigued() const;
+    bool CanRun(bool needStamina) const;
+    void SetBannerAnimation(uint32_t kind);
+    uint32_t PlaySound(uint32_t kind, uint32_t param);
+    void StopEngine();
+    void SetSoldiersState(int32_t kind, const void* param);
+    bool SoldiersReady() const;
+    bool IsInMeleeCombat() const;
+    bool IsChargeRunning() const;
+    bool IsMeleePhase4() const;
+    bool IsMeleePointNear() const;
+    bool IsReloading() const;
+    bool IsMoving() const;
+    bool IsEngaged() const;
+    bool HasAction(uint32_t bits) const;
+    bool IsBuildingKindAllowed(uint32_t kind) const;
+    void AddWaypoint(const TVector2& point);
+    void RemoveWaypoint(uint32_t index);
+
+    // HUD notices.
+    void NotifyHudTroopChanged();
+    void NotifyHudRefill();
+    void NotifyHudOrdersChanged();
+    void NotifyHudIndicatorRemoved(uint32_t index);
+    void NotifyHudIndicatorsCleared();
+    void PostMessage34(uint32_t attacker);
+    void PostMessage36(int32_t lifeLost, uint32_t attacker);
+
+    /// The battalion's record (an empty one of its own when built without one).
+    game::svcDatosTropa& Datos() const { return *m_pDatos; }
+    CTropaBase* GetTropa() const { return m_svcDatosAITropa.m_TropaBase; }
+    svcGestorTropas* GetGestorTropas() const { return m_pGestorTropas; }
+    svcGestorUnidades* GetGestorUnidades() const { return m_pGestorUnidades; }
+    svcModeloCombate* GetModeloCombate() const { return m_pModeloCombate; }
+    svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }
+    game::CNavMap* GetNavMap() const { return m_pNavMap; }
+    CDetectorEnemigos* GetDetector() const { return m_pDetector; }
+
+    game::svcDatosAITropa m_svcDatosAITropa;
+
+protected:
+    std::unique_ptr<game::svcDatosTropa> m_pDatosPropios;
+    game::svcDatosTropa* m_pDatos = nullptr;
+    svcGestorUnidades* m_pGestorUnidades = nullptr;
+    svcGestorTropas* m_pGestorTropas = nullptr;
+    game::CNavMap* m_pNavMap = nullptr;
+    svcEscenario* m_pEscenario = nullptr;
+    game::svcObjetosMapa* m_pObjetosMapa = nullptr;
+    svcModeloCombate* m_pModeloCombate = nullptr;
+    CDetectorEnemigos* m_pDetector = nullptr;
+    svcDatosBatalla* m_pDatosBatalla = nullptr;
+    bool m_bInit = false;
+};

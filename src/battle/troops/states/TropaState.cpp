@@ -1,0 +1,79 @@
+// The troop state base, the state table by troop class and action, and the factory by saved kind.
+#include "battle/troops/states/TropaState.h"
+
+#include "battle/troops/ai/TropaAI.h"
+#include "battle/troops/data/DatosTropa.h"
+#include "core/messaging/Msg.h"
+#include "core/messaging/ReceptorMsg.h"
+
+ITropaState::~ITropaState()
+{
+    delete m_SubState;
+    m_SubState = nullptr;
+}
+
+bool ITropaState::HandleMessage(const sMsg& msg)
+{
+    return m_SubState != nullptr && m_SubState->HandleMessage(msg);
+}
+
+void ITropaState::SetFinished(int32_t code)
+{
+    m_Finished = code;
+    if (m_NotifyFinishedTo.Id() == 0)
+        return;
+    sMsg msg;
+    msg.m_uMsg = kMsgTropaStateFinished;
+    msg.m_P1 = static_cast<MsgParam>(GetAction());
+    msg.m_P2 = static_cast<MsgParam>(code);
+    if (m_TropaAI != nullptr)
+    {
+        msg.m_Sender = m_TropaAI->Datos().m_Nombre;
+        msg.m_P3 = m_TropaAI->Datos().m_uIDTropa;
+    }
+    SendMsg(m_NotifyFinishedTo, &msg);
+}
+
+void ITropaState::ClearSubState(bool exit)
+{
+    if (m_SubState == nullptr)
+        return;
+    if (exit)
+        m_SubState->OnExit(nullptr);
+    delete m_SubState;
+    m_SubState = nullptr;
+}
+
+void ITropaState::ChangeSubState(int32_t action, const STropaStateParams* pParams, const StrHandle& notifyTo,
+                                 bool exitOld)
+{
+    if (m_TropaAI == nullptr || action < 0)
+        return;
+    ITropaState* nuevo =
+        CreateTropaState(m_TropaAI->Datos().m_ClaseTropa, static_cast<uint32_t>(action), m_TropaAI);
+    if (nuevo == nullptr)
+        return;
+    ITropaState* viejo = m_SubState;
+    if (viejo != nullptr && exitOld)
+    {
+        viejo->OnExit(nuevo);
+        if (viejo->GetFinished() == kTropaFinEnCurso)
+            viejo->SetFinished(kTropaFinInterrumpido);
+    }
+    nuevo->SetNotifyFinishedTo(notifyTo);
+    m_SubState = nuevo;
+    nuevo->OnEnter(viejo, pParams);
+    delete viejo;
+}
+
+ITropaState* CreateTropaState(uint32_t /*clase*/, uint32_t /*action*/, CTropaAI* /*pTropaAI*/)
+{
+    return nullptr;
+}
+
+ITropaState* CreateTropaStateByKind(int32_t /*kind*/)
+{
+    return nullptr;
+}
+
+#include "platform/Safeguards.h"
