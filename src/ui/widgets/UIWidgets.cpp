@@ -21,7 +21,9 @@
 #include "ui/widgets/UIC_Tabla.h"
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
+#include "ui/widgets/UIC_VisorLag.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 
 void RegisterUIWidgetCreators()
 {
@@ -56,6 +58,9 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UIC_BRUJULA", &CreateProcOf<CUIC_Brujula>);
     CObjectFactory::RegisterCreator("UIC_BARRAPROGRESODISCRETA", &CreateProcOf<CUIC_BarraProgresoDiscreta>);
     CObjectFactory::RegisterCreator("UIC_STATICREFERENCE", &CreateProcOf<CUIC_StaticReference>);
+    CObjectFactory::RegisterCreator("UIC_VISORLAG", &CreateProcOf<CUIC_VisorLag>);
+    CObjectFactory::RegisterCreator("UIC_MINMAPCAMERA", &CreateProcOf<CUIC_MinMapCamera>);
+    CObjectFactory::RegisterCreator("UIC_MINBATTLEMAPOBJETIVO", &CreateProcOf<CUIC_MinBattleMapObjetivo>);
 }
 
 #include "platform/Safeguards.h"
