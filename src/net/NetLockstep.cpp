@@ -27,15 +27,12 @@ void DestroyNetLockstep()
     Instance().reset();
 }
 
-CNetLagObserver::CNetLagObserver()
-{
-    if (Instance())
-        Instance()->ClearLagObserver();
-}
+CNetLagObserver::CNetLagObserver() = default;
 
 CNetLagObserver::~CNetLagObserver()
 {
-    if (Instance())
+    // Only its own registration: another observer may hold the lockstep now.
+    if (Instance() && Instance()->GetLagObserver() == this)
         Instance()->ClearLagObserver();
 }
 

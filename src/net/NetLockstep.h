@@ -13,8 +13,8 @@ struct SNetLagInfo
     uint32_t uTotal = 0;     ///< lead plus round trip; all ones after a time-out
 };
 
-/// Receives every lag measurement while it is the lockstep's observer. Built and destroyed, it leaves the
-/// lockstep without an observer.
+/// Receives every lag measurement while it is the lockstep's observer; destroyed, it leaves the lockstep
+/// without an observer when it was the registered one.
 class CNetLagObserver
 {
 public:

@@ -43,7 +43,7 @@ TEST_F(NetLockstepTest, PingsReportRoundTripPlusLeadAndTimeOutsAllOnes)
         << "an old reply is ignored; five seconds without one is a time-out";
 }
 
-TEST_F(NetLockstepTest, ObserverIsReplacedClearedAndForgottenWhenDestroyed)
+TEST_F(NetLockstepTest, ObserverIsReplacedAndForgottenOnlyByItself)
 {
     CRecordingObserver first;
     {
@@ -54,6 +54,10 @@ TEST_F(NetLockstepTest, ObserverIsReplacedClearedAndForgottenWhenDestroyed)
     }
     EXPECT_EQ(Lockstep().GetLagObserver(), nullptr);
     Lockstep().SetLagObserver(&first);
+    {
+        CRecordingObserver unregistered;
+    }
+    EXPECT_EQ(Lockstep().GetLagObserver(), &first) << "only the registered observer clears it";
     Lockstep().StopLoopback();
     EXPECT_EQ(Lockstep().GetLagObserver(), nullptr) << "leaving the session resets";
     EXPECT_FALSE(Lockstep().IsRunning());

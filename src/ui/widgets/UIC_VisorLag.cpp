@@ -66,10 +66,6 @@ CUIC_VisorLag::CUIC_VisorLag(CProc* pParent) : CUIC(pParent) {}
 CUIC_VisorLag::~CUIC_VisorLag()
 {
     Stop();
-    // Only the registered observer may clear the lockstep's: another meter may hold it now.
-    CNetLockstep& lockstep = GetNetLockstep();
-    if (lockstep.GetLagObserver() == this)
-        lockstep.ClearLagObserver();
 }
 
 bool CUIC_VisorLag::Start(const CSBNode& params)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/Safeguards.h"
 
@@ -137,7 +138,9 @@ void CUIC_MinMapObj::SetWorldPos(float fWorldX, float fWorldY, float fAngle, con
                                  float fXScale, float fYScale)
 {
     // World x grows to the right, the second world axis upwards on the screen.
-    int32_t iX = rMap.left + MinMapTrunc(fWorldX * fXScale);
+    // A point far off the map must not overflow on its way back inside.
+    int32_t iX = static_cast<int32_t>(std::clamp<int64_t>(
+        static_cast<int64_t>(rMap.left) + MinMapTrunc(fWorldX * fXScale), INT32_MIN, INT32_MAX));
     int32_t iY = MinMapTrunc(static_cast<float>(rMap.bottom) - fWorldY * fYScale);
     const auto cx = static_cast<int32_t>(m_vCenter[0]);
     const auto cy = static_cast<int32_t>(m_vCenter[1]);
