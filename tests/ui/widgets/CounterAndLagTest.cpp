@@ -307,7 +307,7 @@ TEST_F(LagMeterFixture, ClearsTheObserverOnlyWhileItIsTheRegisteredOne)
 
 TEST_F(LagMeterFixture, LongestLagMustBeAPositiveTime)
 {
-    for (const char* pszTime : {"0", "-250"})
+    for (const char* pszTime : {"0.0", "-250.0"})
     {
         bool bStarted = true;
         MakeMeter(std::string(".MAX_LAG_TIME ") + pszTime, &bStarted);

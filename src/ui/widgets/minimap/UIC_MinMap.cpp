@@ -117,6 +117,8 @@ bool CUIC_MinMap::ReadEfectivoStyles(const StrHandle& hPrefijo,
         return false;
     out.iSXObj = defecto.iAncho;
     out.iSYObj = defecto.iAlto;
+    // Drawn at the default picture's priority, so that the icons stand above the map's picture.
+    out.priority = defecto.priority;
     out.grapDefecto = GrapFromStyle(defecto);
     out.grapMoviendose = GrapFromStyle(moviendose);
     out.grapCombate = GrapFromStyle(combate);
@@ -152,7 +154,7 @@ bool CUIC_MinMap::BuildImage(const CSBNode& root, const StrHandle* phEscenario, 
     imagen.iXPos = m_ParamsCfg.iXMapaPos;
     imagen.iYPos = m_ParamsCfg.iYMapaPos;
     imagen.transparency = m_ParamsCfg.transparencyMap;
-    imagen.priority = 1;
+    imagen.priority = kPrioridadImagen;
     KillChild(m_BattleMapCtrls.pImgMinMap);
     auto* pImagen = CreateChildControl<CUIC_Bitmap>("UIC_BITMAP", this);
     if (pImagen == nullptr || !pImagen->Init(imagen))
@@ -200,6 +202,8 @@ bool CUIC_MinMap::BuildCamera(const CSBNode& root)
     if (!ReadCameraParams(root, params))
         return false;
     FillObjParams(params);
+    // Above the map's picture, which is drawn at priority 1.
+    params.priority = kPrioridadCamara;
     KillChild(m_BattleMapCtrls.pCamera);
     auto* pCamera = CreateChildControl<CUIC_MinMapCamera>("UIC_MINMAPCAMERA", this);
     if (pCamera == nullptr || !pCamera->Init(params))

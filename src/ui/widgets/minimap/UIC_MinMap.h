@@ -47,6 +47,10 @@ public:
         CUIC_MinMapCamera* pCamera = nullptr;
     };
 
+    /// Drawing priorities of the map's picture and of the camera marker above it.
+    static constexpr uint8_t kPrioridadImagen = 1;
+    static constexpr uint8_t kPrioridadCamara = 2;
+
     explicit CUIC_MinMap(CProc* pParent);
     ~CUIC_MinMap() override;
 
@@ -74,8 +78,8 @@ public:
                                   uint8_t& uMarcoY);
     /// False without "CAMARA".
     static bool ReadCameraParams(const CSBNode& root, CUIC_MinMapCamera::sUICMinMapCameraInitParams& params);
-    /// The four bitmap styles prefix + "_DEFECTO", "_MOVIENDOSE", "_COMBATE", "_SELECCIONADO"; false when one
-    /// is missing.
+    /// The four bitmap styles prefix + "_DEFECTO", "_MOVIENDOSE", "_COMBATE", "_SELECCIONADO", at the default
+    /// style's size and priority; false when one is missing.
     static bool ReadEfectivoStyles(const StrHandle& hPrefijo,
                                    CUIC_MinMapEfectivo::sUICMinMapEfectivoInitParams& out);
     /// The styles of "JUGADOR_ATACANTE" for side 1, else of "JUGADOR_DEFENSOR".
