@@ -1,8 +1,10 @@
 // A battle world for the HUD and widget tests: troops with their figures, action flags and states, the
-// control groups and the selection, offered through the troop and selection-group seams by a holder proc
-// under which the tests build their controls.
+// control groups and the selection, and the battlefield the minimap reads (the navigation grid, the area
+// lists and victory areas, the ground heights cached per troop), offered through the troop, selection-group
+// and battlefield seams by a holder proc under which the tests build their controls.
 #pragma once
 
+#include "battle/hud/HudBattlefield.h"
 #include "battle/hud/HudGroups.h"
 #include "battle/hud/HudTroops.h"
 #include "core/procs/Proc.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <map>
 #include <vector>
 
 /// One troop of the fake world.
@@ -31,7 +34,7 @@ struct SFakeTroop
     bool bKeepsAction = false; ///< ChangeState leaves its action
 };
 
-class CFakeBattleWorld final : public IHudTroops, public IHudGroups
+class CFakeBattleWorld final : public IHudTroops, public IHudGroups, public IHudBattlefield
 {
 public:
     /// A troop of `uUnidades` soldiers at full life, in list order.
@@ -203,9 +206,36 @@ public:
         return text == "-0" ? "0" : text;
     }
 
+    // IHudBattlefield
+    bool GetNavGrid(SNavGrid& grid) const override
+    {
+        grid = m_NavGrid;
+        return m_bNavMap;
+    }
+    void GetAreasEscenario(bool bAtacante, std::vector<SAreaEscenario>& areas) const override
+    {
+        areas = bAtacante ? m_AreasAtacante : m_AreasDefensor;
+    }
+    void GetAreasVictoria(std::vector<SAreaState>& areas) const override { areas = m_AreasVictoria; }
+    /// The victory conditions list no building objectives.
+    void GetObjetivosEdificio(std::vector<SObjetivoEdificio>& objetivos) const override { objetivos.clear(); }
+    void CacheGroundHeight(uint32_t uIDTropa) override
+    {
+        if (m_Heights.count(uIDTropa) == 0)
+            m_Heights[uIDTropa] = 0.0f;
+        ++m_uHeightQueries;
+    }
+
     std::vector<SFakeTroop> m_Troops;
     std::vector<std::string> m_Orders;
     std::array<std::vector<uint32_t>, kGrupoSeleccion + 1> m_Groups;
+    bool m_bNavMap = true;
+    SNavGrid m_NavGrid{16, 8, 4096.0f, 4096.0f}; ///< 65,536 by 32,768 world units
+    std::vector<SAreaEscenario> m_AreasAtacante;
+    std::vector<SAreaEscenario> m_AreasDefensor;
+    std::vector<SAreaState> m_AreasVictoria;
+    std::map<uint32_t, float> m_Heights; ///< the troops whose ground height was cached
+    uint32_t m_uHeightQueries = 0;
 
 private:
     static bool Melee(const SFakeTroop& t, uint32_t uFase)
@@ -244,6 +274,7 @@ public:
         GetTree()->AddService<IHudTroops>(pWorld);
         GetTree()->AddService<ISelectionGroups>(pWorld);
         GetTree()->AddService<IHudGroups>(pWorld);
+        GetTree()->AddService<IHudBattlefield>(pWorld);
     }
     /// Another service of the holder, for the controls built after this call.
     template <class T> void Offer(T* pService) { GetTree()->AddService<T>(pService); }

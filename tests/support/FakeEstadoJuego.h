@@ -49,7 +49,21 @@ public:
         return textura != nullptr ? *textura : std::string();
     }
 
+    /// The key of the player's definition index.
+    StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
+    {
+        const SJugador* jugador = Find(m_Jugadores, uIDJugador);
+        const std::string* clave = jugador != nullptr ? Find(m_ClavesDef, jugador->uIdxIDDef) : nullptr;
+        return clave != nullptr ? StrHandle(clave->c_str()) : StrHandle();
+    }
+    const SBando* GetBandoDeBarco(uint32_t uShipId) const override
+    {
+        const auto found = m_BandoBarco.find(uShipId);
+        return found != m_BandoBarco.end() ? Find(m_Bandos, found->second) : nullptr;
+    }
+
     std::map<uint32_t, TBarco> m_Ships;
+    std::map<uint32_t, uint32_t> m_BandoBarco; ///< ship to the side of its owner
     std::map<uint32_t, SBatallon> m_Batallones;
     std::map<uint32_t, SJugador> m_Jugadores;
     std::map<uint32_t, SBando> m_Bandos;

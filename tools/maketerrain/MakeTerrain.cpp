@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO_FOPEN_WARNING
+#include <stb/stb_image_write.h>
+
 namespace
 {
 struct SRecipe
@@ -25,6 +29,11 @@ struct SRecipe
     uint32_t uLeafCells = 8;
     std::vector<STerrainMaterialDesc> vMaterials;
     std::vector<std::pair<std::string, uint32_t>> vTextures; ///< file name, RRGGBB
+    /// The shaded top view: file name, size and frame width; none without a name.
+    std::string sTopView;
+    uint32_t uTopWidth = 0;
+    uint32_t uTopHeight = 0;
+    uint32_t uTopFrame = 0;
 };
 
 struct SHeightImage
@@ -71,6 +80,11 @@ bool ReadRecipe(const std::string& path, SRecipe& recipe)
                                    material.asTextures[2]);
             recipe.vMaterials.push_back(material);
         }
+        else if (key == "topview")
+            ok = (in >> recipe.sTopView >> recipe.uTopWidth >> recipe.uTopHeight >> recipe.uTopFrame) &&
+                 recipe.uTopWidth > 2 * recipe.uTopFrame && recipe.uTopHeight > 2 * recipe.uTopFrame &&
+                 recipe.uTopWidth <= 4096 && recipe.uTopHeight <= 4096 &&
+                 recipe.sTopView.find_first_of("/\\") == std::string::npos;
         else if (key == "texture")
         {
             std::string name, colour;
@@ -166,6 +180,60 @@ bool WriteTexture(const std::filesystem::path& path, uint32_t rgb)
     file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return static_cast<bool>(file);
 }
+void WriteToVector(void* context, void* data, int size)
+{
+    auto* pOut = static_cast<std::vector<uint8_t>*>(context);
+    const auto* pBytes = static_cast<const uint8_t*>(data);
+    pOut->insert(pOut->end(), pBytes, pBytes + size);
+}
+
+/// The height image seen from above as a minimap picture: grass low, rock high, lit from the north-west,
+/// inside a dark frame of the recipe's width. The image's first row is the north edge, at the top.
+bool WriteTopView(const std::filesystem::path& path, const SRecipe& recipe, const SHeightImage& image)
+{
+    const uint32_t w = recipe.uTopWidth;
+    const uint32_t h = recipe.uTopHeight;
+    const uint32_t frame = recipe.uTopFrame;
+    const auto height = [&](int64_t x, int64_t y)
+    {
+        x = std::clamp<int64_t>(x, 0, image.uWidth - 1);
+        y = std::clamp<int64_t>(y, 0, image.uHeight - 1);
+        return image.vValues[static_cast<size_t>(y) * image.uWidth + static_cast<size_t>(x)];
+    };
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+        {
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 3];
+            if (x < frame || y < frame || x >= w - frame || y >= h - frame)
+            {
+                p[0] = 40;
+                p[1] = 32;
+                p[2] = 24;
+                continue;
+            }
+            const auto ix = static_cast<int64_t>((x - frame) * image.uWidth / (w - 2 * frame));
+            const auto iy = static_cast<int64_t>((y - frame) * image.uHeight / (h - 2 * frame));
+            const float fHeight = height(ix, iy);
+            // Slopes facing the north-west light are brighter.
+            const float fSlope = (height(ix - 1, iy - 1) - height(ix + 1, iy + 1)) * 4.0f;
+            const float fLight = std::clamp(0.75f + fSlope, 0.35f, 1.15f);
+            const float fLow[3] = {79.0f, 122.0f, 54.0f};
+            const float fHigh[3] = {125.0f, 116.0f, 104.0f};
+            for (int c = 0; c < 3; ++c)
+            {
+                const float fColour = (fLow[c] + (fHigh[c] - fLow[c]) * fHeight) * fLight;
+                p[c] = static_cast<uint8_t>(std::clamp(fColour, 0.0f, 255.0f));
+            }
+        }
+    std::vector<uint8_t> png;
+    if (stbi_write_png_to_func(&WriteToVector, &png, static_cast<int>(w), static_cast<int>(h), 3,
+                               pixels.data(), static_cast<int>(w * 3)) == 0)
+        return false;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(file);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -183,7 +251,9 @@ int main(int argc, char** argv)
             "  origin X Z              world position of the first grid point\n"
             "  leaf_cells N            grid cells per side of a culling cell\n"
             "  material A B C          texture names of a ground material (first one is used)\n"
-            "  texture NAME RRGGBB     writes NAME as a small TGA of that colour\n");
+            "  texture NAME RRGGBB     writes NAME as a small TGA of that colour\n"
+            "  topview NAME W H F      writes NAME, a shaded top view of W x H pixels (PNG) inside a frame\n"
+            "                          F pixels wide: the battle minimap's picture\n");
         return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 1;
     }
     SRecipe recipe;
@@ -215,6 +285,11 @@ int main(int argc, char** argv)
     if (!file)
     {
         Fail(output.string() + ":1", "cannot be written");
+        return 1;
+    }
+    if (!recipe.sTopView.empty() && !WriteTopView(output.parent_path() / recipe.sTopView, recipe, image))
+    {
+        Fail((output.parent_path() / recipe.sTopView).string() + ":1", "cannot be written");
         return 1;
     }
     for (const auto& [name, colour] : recipe.vTextures)

@@ -112,6 +112,20 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 else if (fReach > 0.9f || (kind == "ring" && fReach < 0.53f))
                     c = c2;
             }
+            else if (kind == "wedge")
+            {
+                // A field of view opening upwards from the middle of the bottom edge, a quarter turn wide:
+                // the first colour inside with a rim of the second along its sides, transparent outside; the
+                // camera marker turns about that corner.
+                const float fX = static_cast<float>(x) + 0.5f - static_cast<float>(w) / 2.0f;
+                const float fY = static_cast<float>(h) - (static_cast<float>(y) + 0.5f);
+                const float fSlope = std::fabs(fX) / std::max(fY, 0.001f) * static_cast<float>(h) /
+                                     (static_cast<float>(w) / 2.0f);
+                if (fSlope > 1.0f)
+                    c = {0, 0, 0, 0};
+                else if (fSlope > 0.8f || y < 2)
+                    c = c2;
+            }
             else if (kind == "needle")
             {
                 // A compass needle pointing up: the first colour in the upper half, the second below,
@@ -177,8 +191,10 @@ int main(int argc, char** argv)
         std::printf(
             "usage: uiart <recipe> <output folder>\n"
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
-            "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent outside),\n"
-            "needle, sheet (icon cells of 86 by 35). Names ending in .tga are written as Targa, others as "
+            "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
+            "outside),\n"
+            "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35). Names "
+            "ending in .tga are written as Targa, others as "
             "PNG. Lines starting "
             "with #\n"
             "are comments.\n");

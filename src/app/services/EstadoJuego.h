@@ -36,6 +36,10 @@ public:
     /// The country whose banner the battalion carries.
     virtual const sPais* GetPaisBandera(uint32_t /*uIDBatallon*/) const { return nullptr; }
     virtual std::string GetTexturaBanderaPais(uint32_t /*uIDPais*/) const { return {}; }
+    /// The definition identifier of the player ("JUG_FRANCIA"); none for an unknown player.
+    virtual StrHandle GetIDDefJugador(uint32_t /*uIDJugador*/) const { return {}; }
+    /// The side of the warship's owner, by the ship's campaign identifier.
+    virtual const SBando* GetBandoDeBarco(uint32_t /*uShipId*/) const { return nullptr; }
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);

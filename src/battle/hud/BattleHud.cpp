@@ -3,11 +3,16 @@
 
 #include "battle/hud/UIC_BarraControlTropa.h"
 #include "battle/hud/UIC_BotonInfoOficial.h"
+#include "battle/hud/UIC_ContadorBajasBatalla.h"
+#include "battle/hud/UIC_MinBattleMap.h"
+#include "battle/hud/UIC_MinNavalMap.h"
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "battle/hud/UIC_VentanaInfoTropa.h"
+#include "battle/hud/UIC_VentanaObjetivosBatalla.h"
+#include "battle/hud/UIC_VentanasBatalla.h"
 #include "core/procs/ObjectFactory.h"
 
 void RegisterBattleHudCreators()
@@ -25,6 +30,18 @@ void RegisterBattleHudCreators()
                                     &CreateProcOf<CUIC_VentanaInfoCursorBatallaEdificio>);
     CObjectFactory::RegisterCreator("UIC_VENTANAINFOCURSORBATALLAGRUPOS",
                                     &CreateProcOf<CUIC_VentanaInfoCursorBatallaGrupos>);
+    CObjectFactory::RegisterCreator("UIC_MINBATTLEMAP", &CreateProcOf<CUIC_MinBattleMap>);
+    CObjectFactory::RegisterCreator("UIC_MINBATTLEMAPTROPA", &CreateProcOf<CUIC_MinBattleMapTropa>);
+    CObjectFactory::RegisterCreator("UIC_MINNAVALMAP", &CreateProcOf<CUIC_MinNavalMap>);
+    CObjectFactory::RegisterCreator("UIC_MINNAVALMAPBARCO", &CreateProcOf<CUIC_MinNavalMapBarco>);
+    CObjectFactory::RegisterCreator("UIC_CONTADORBAJASCOMBATE", &CreateProcOf<CUIC_ContadorBajasCombate>);
+    CObjectFactory::RegisterCreator("UIC_CONTADORBAJASNAVAL", &CreateProcOf<CUIC_ContadorBajasNaval>);
+    CObjectFactory::RegisterCreator("UIC_VENTANAINICIOBATALLA", &CreateProcOf<CUIC_VentanaInicioBatalla>);
+    CObjectFactory::RegisterCreator("UIC_VENTANARESULTADOBATALLA",
+                                    &CreateProcOf<CUIC_VentanaResultadoBatalla>);
+    CObjectFactory::RegisterCreator("UIC_MESSAGEBOXBATALLA", &CreateProcOf<CUIC_MessageBoxBatalla>);
+    CObjectFactory::RegisterCreator("UIC_VENTANAOBJETIVOSBATALLA",
+                                    &CreateProcOf<CUIC_VentanaObjetivosBatalla>);
 }
 
 #include "platform/Safeguards.h"

@@ -21,10 +21,12 @@
 #include "ui/widgets/UIC_Tabla.h"
 #include "ui/widgets/UIC_Tabs.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
+#include "ui/widgets/UIC_VisorLag.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 #include "ui/widgets/scripting/UI_LUAGestionManager.h"
 #include "ui/widgets/scripting/UI_LUANavalManager.h"
+#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 
 void RegisterUIWidgetCreators()
 {
@@ -62,6 +64,9 @@ void RegisterUIWidgetCreators()
     CObjectFactory::RegisterCreator("UI_GAME_BATTLE_SEQUENCER", &CreateProcOf<CUI_LUABattleSequencer>);
     CObjectFactory::RegisterCreator("UI_GAME_GESTION_LUA_MANAGER", &CreateProcOf<CUI_LUAGestionManager>);
     CObjectFactory::RegisterCreator("UI_GAME_NAVAL_LUA_MANAGER", &CreateProcOf<CUI_LUANavalManager>);
+    CObjectFactory::RegisterCreator("UIC_VISORLAG", &CreateProcOf<CUIC_VisorLag>);
+    CObjectFactory::RegisterCreator("UIC_MINMAPCAMERA", &CreateProcOf<CUIC_MinMapCamera>);
+    CObjectFactory::RegisterCreator("UIC_MINBATTLEMAPOBJETIVO", &CreateProcOf<CUIC_MinBattleMapObjetivo>);
 }
 
 #include "platform/Safeguards.h"

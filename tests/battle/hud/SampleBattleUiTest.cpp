@@ -1,15 +1,20 @@
-// The sample's battle interface files: the troop button styles and rank pictures load, and the order bar
-// and the three cursor windows build whole from the pictures the art recipe makes.
+// The sample's battle interface files: the troop button styles and rank pictures load, and the order bar,
+// the three cursor windows, the minimap with its icons, the counter, the lag meter and the battle's windows
+// build whole from the pictures the art recipe makes.
 #include "HudWorld.h"
 #include "SampleDataFolder.h"
 #include "battle/hud/UIC_BarraControlTropa.h"
+#include "battle/hud/UIC_MinBattleMap.h"
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
+#include "battle/hud/UIC_VentanaObjetivosBatalla.h"
+#include "battle/hud/UIC_VentanasBatalla.h"
 #include "ui/framework/UICFactory.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
+#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 
 #include <filesystem>
 #include <fstream>
@@ -80,5 +85,62 @@ TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
         dynamic_cast<CUIC_VentanaInfoCursorBatallaEdificio*>(controls.GetControl(FourCC("VICE")));
     ASSERT_NE(pEdificio, nullptr);
     EXPECT_EQ(pEdificio->GetInfoMarcos().vecMarcos.size(), 2u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SampleBattleUiTest, MinimapCounterMeterAndWindowsBuildWholeOverTheSampleArt)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    for (const char* pszPrefix : {"JUG_FRANCIA", "JUG_INGLATERRA", "JUG_AUSTRIA", "JUG_PRUSIA", "JUG_RUSIA",
+                                  "JUG_NEUTRO", "JUGADOR_ATACANTE", "JUGADOR_DEFENSOR"})
+    {
+        CUIC_MinMapEfectivo::sUICMinMapEfectivoInitParams icon;
+        EXPECT_TRUE(CUIC_MinMap::ReadEfectivoStyles(StrHandle(pszPrefix), icon)) << pszPrefix;
+    }
+    m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+    m_World.AddTroop(1, 300).view.pos[0] = 20000.0f;
+    m_World.m_AreasAtacante = {{StrHandle("Granja"), 2}};
+    m_World.m_AreasVictoria = {{3, StrHandle("Granja"), 0, {38000.0f, 10000.0f}}};
+
+    game::UICFactory controls;
+    controls.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla_mapa.sb")));
+    EXPECT_EQ(controls.GetCount(), 6u) << "every control of the file started";
+    auto* pMap = dynamic_cast<CUIC_MinBattleMap*>(controls.GetControl(FourCC("MMAP")));
+    ASSERT_NE(pMap, nullptr);
+    const StrHandle hEscenario("Muestra");
+    ASSERT_TRUE(pMap->Build(1, 2, 1, &hEscenario));
+    EXPECT_EQ(pMap->GetCtrls().pImgMinMap->GetParams().hFileName,
+              StrHandle("battlefields/MINIMAPA_MUESTRA.png"));
+    EXPECT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u);
+    EXPECT_EQ(pMap->GetCtrls().vecObj.size(), 1u) << "the zone icons load";
+    auto* pResult = dynamic_cast<CUIC_VentanaResultadoBatalla*>(controls.GetControl(FourCC("VRES")));
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_NE(pResult->GetButton(CUIC_Dialogo::BUTTON_ACEPTAR), nullptr);
+    auto* pBox = dynamic_cast<CUIC_MessageBoxBatalla*>(controls.GetControl(FourCC("MBBA")));
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_NE(pBox->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
+    auto* pStart = dynamic_cast<CUIC_VentanaInicioBatalla*>(controls.GetControl(FourCC("VINI")));
+    ASSERT_NE(pStart, nullptr);
+    pStart->ShowForProvince(StrHandle("FLANDES"));
+    EXPECT_EQ(pStart->GetProvinciaMostrada(), StrHandle("FLANDES"));
+
+    CSBNode edificio;
+    ASSERT_TRUE(edificio.LoadFile(StrHandle(CUIC_MinBattleMap::kIconosEdificio)));
+    auto* pObjetivo = dynamic_cast<CUIC_MinBattleMapObjetivo*>(
+        CObjectFactory::Create("UIC_MINBATTLEMAPOBJETIVO", m_pRecorder));
+    ASSERT_TRUE(pObjetivo->Init(edificio, CUIC_MinMapObj::sUICMinMapObjInitParams()));
+    EXPECT_NE(pObjetivo->GetIcono(CUIC_MinBattleMapObjetivo::ICONO_PERDIDO), nullptr);
+
+    game::UICFactory objetivos;
+    objetivos.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(objetivos.CreateFromFile(StrHandle("ui/batalla_objetivos.sb")));
+    auto* pVentana = dynamic_cast<CUIC_VentanaObjetivosBatalla*>(objetivos.GetControl(FourCC("MBVO")));
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_NE(pVentana->GetTextAta(), nullptr);
+    EXPECT_NE(pVentana->GetTextDef(), nullptr);
 }
 } // namespace

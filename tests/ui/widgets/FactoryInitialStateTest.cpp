@@ -15,6 +15,7 @@
 #include "ui/widgets/UIC_StaticReference.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 
 #include <string>
 #include <tuple>
@@ -158,6 +159,15 @@ const SInitialStateRow kRows[] = {
          EXPECT_TRUE(reference.GetTextures().empty());
          EXPECT_EQ(reference.GetTextures().capacity(), 0u);
          EXPECT_FALSE(reference.IsInit());
+     }},
+    {"UIC_MINBATTLEMAPOBJETIVO",
+     [](CUIC& control, const SModeServices*)
+     {
+         auto& objective = dynamic_cast<CUIC_MinBattleMapObjetivo&>(control);
+         EXPECT_EQ(objective.GetIconoActual(), nullptr);
+         EXPECT_EQ(objective.GetIcono(0), nullptr);
+         EXPECT_EQ(objective.m_nZona, -1);
+         EXPECT_FALSE(objective.IsInit());
      }},
     {"UI_VISOR_TEXTO_EMERGENTE",
      [](CUIC& control, const SModeServices*)
