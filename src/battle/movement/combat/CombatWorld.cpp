@@ -16,6 +16,7 @@ class CNoCombatWorld final : public ICombatWorld
 public:
     svcDatosUnidad* FindUnidad(uint32_t) const override { return nullptr; }
     svcDatosTropa* FindTropa(uint32_t) const override { return nullptr; }
+    CMotor* FindMotorUnidad(uint32_t) const override { return nullptr; }
     uint32_t GetFirstTropaId() const override { return 0; }
     uint32_t GetNextTropaId(uint32_t) const override { return 0; }
     uint32_t GetStateAction(const svcDatosTropa&) const override { return kAccionParada; }
