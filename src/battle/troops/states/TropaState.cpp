@@ -3,8 +3,36 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateMuerta.h"
+#include "battle/troops/states/TropaStateParada.h"
+#include "battle/troops/states/TropaStateReformando.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
+
+namespace
+{
+using FStateCreator = ITropaState* (*)(CTropaAI*);
+
+template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
+{
+    return new T(pTropaAI);
+}
+
+constexpr uint32_t kNumClasesTropa = 3;
+
+/// By class (rows) and action (columns); the states not built yet keep the battalion in its state.
+constexpr FStateCreator kCreadores[kNumClasesTropa][kNumAccionesTropa] = {
+    // Infantry.
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // Cavalry.
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    // Artillery: its own ranged attack (3) and melee (5) states.
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+} // namespace
 
 ITropaState::~ITropaState()
 {
@@ -66,14 +94,27 @@ void ITropaState::ChangeSubState(int32_t action, const STropaStateParams* pParam
     delete viejo;
 }
 
-ITropaState* CreateTropaState(uint32_t /*clase*/, uint32_t /*action*/, CTropaAI* /*pTropaAI*/)
+ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI)
 {
-    return nullptr;
+    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+        return nullptr;
+    const FStateCreator creador = kCreadores[clase][action];
+    return creador != nullptr ? creador(pTropaAI) : nullptr;
 }
 
-ITropaState* CreateTropaStateByKind(int32_t /*kind*/)
+ITropaState* CreateTropaStateByKind(int32_t kind)
 {
-    return nullptr;
+    switch (kind)
+    {
+    case kTropaStateMuerta:
+        return new TropaState_Muerta();
+    case kTropaStateParada:
+        return new TropaState_Parada();
+    case kTropaStateReformando:
+        return new TropaState_Reformando();
+    default:
+        return nullptr;
+    }
 }
 
 #include "platform/Safeguards.h"
