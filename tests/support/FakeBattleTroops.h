@@ -81,7 +81,11 @@ public:
         SetState(game::MOTOR_FINALIZADO);
         return true;
     }
-    void AddUnits(const std::vector<uint32_t>& ids) override { m_Units = ids; }
+    bool AddUnits(const std::vector<uint32_t>& ids) override
+    {
+        m_Units = ids;
+        return true;
+    }
     void RemoveUnit(uint32_t id) override { std::erase(m_Units, id); }
     int32_t GetKind() const override { return game::MOTOR_TROPA; }
     void ApplyToOwner() override {}

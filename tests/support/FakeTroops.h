@@ -14,6 +14,13 @@ class CFakeTroops final : public game::IMotorDirectory
 public:
     game::svcDatosUnidad* FindUnidad(uint32_t idUnidad) const override { return Find(m_Unidades, idUnidad); }
     game::svcDatosTropa* FindTropa(uint32_t idTropa) const override { return Find(m_Tropas, idTropa); }
+    game::CMotor* FindMotorUnidad(uint32_t idUnidad) const override
+    {
+        const auto found = m_Motores.find(idUnidad);
+        return found != m_Motores.end() ? found->second : nullptr;
+    }
+    /// The soldier's engine as the troop engine finds it; the caller keeps it.
+    void SetMotorUnidad(uint32_t idUnidad, game::CMotor* motor) { m_Motores[idUnidad] = motor; }
 
     /// A troop of the class with the mask of its class and the given speeds (per logic step).
     game::svcDatosTropa& AddTropa(uint32_t idTropa, uint32_t clase = 0, float velocity = 4.0f,
@@ -48,7 +55,11 @@ public:
     }
 
     void RemoveTropa(uint32_t idTropa) { m_Tropas.erase(idTropa); }
-    void RemoveUnidad(uint32_t idUnidad) { m_Unidades.erase(idUnidad); }
+    void RemoveUnidad(uint32_t idUnidad)
+    {
+        m_Unidades.erase(idUnidad);
+        m_Motores.erase(idUnidad);
+    }
 
 private:
     template <class T> static T* Find(const std::map<uint32_t, std::unique_ptr<T>>& table, uint32_t id)
@@ -59,4 +70,5 @@ private:
 
     std::map<uint32_t, std::unique_ptr<game::svcDatosUnidad>> m_Unidades;
     std::map<uint32_t, std::unique_ptr<game::svcDatosTropa>> m_Tropas;
+    std::map<uint32_t, game::CMotor*> m_Motores;
 };

@@ -383,6 +383,7 @@ public:
         return id == kSoldier ? &soldier : nullptr;
     }
     game::svcDatosTropa* FindTropa(uint32_t id) const override { return id == kTroop ? &troop : nullptr; }
+    game::CMotor* FindMotorUnidad(uint32_t /*id*/) const override { return nullptr; }
 
     mutable game::svcDatosUnidad soldier;
     mutable game::svcDatosTropa troop;

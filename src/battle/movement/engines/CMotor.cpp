@@ -118,7 +118,11 @@ void CMotor::Resume() {}
 void CMotor::SetLastTramo(int32_t /*index*/) {}
 void CMotor::SetFirstTramo(int32_t /*index*/) {}
 void CMotor::SetOverCurve(bool /*overCurve*/) {}
-void CMotor::AddUnits(const std::vector<uint32_t>& /*ids*/) {}
+bool CMotor::AddUnits(const std::vector<uint32_t>& /*ids*/)
+{
+    return false;
+}
+
 void CMotor::RemoveUnit(uint32_t /*id*/) {}
 
 bool CMotor::AddVirtualUnit(uint32_t /*id*/, const TVector2& /*offset*/)

@@ -93,7 +93,7 @@ public:
     virtual void SetLastTramo(int32_t index);
     virtual void SetFirstTramo(int32_t index);
     virtual void SetOverCurve(bool overCurve);
-    virtual void AddUnits(const std::vector<uint32_t>& ids);
+    virtual bool AddUnits(const std::vector<uint32_t>& ids);
     virtual void RemoveUnit(uint32_t id);
     virtual bool AddVirtualUnit(uint32_t id, const TVector2& offset);
     virtual void RemoveVirtualUnit(uint32_t id);

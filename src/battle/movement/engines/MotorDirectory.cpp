@@ -22,6 +22,12 @@ svcDatosTropa* CGestoresDirectory::FindTropa(uint32_t idTropa) const
     return troop != nullptr ? &troop->m_svcDatosTropa : nullptr;
 }
 
+CMotor* CGestoresDirectory::FindMotorUnidad(uint32_t idUnidad) const
+{
+    CUnidadBase* unit = m_pGestorUnidades != nullptr ? m_pGestorUnidades->FindUnidad(idUnidad) : nullptr;
+    return unit != nullptr ? unit->m_motor : nullptr;
+}
+
 float FormationMarchSpeed(const svcDatosTropa& troop)
 {
     switch (troop.m_FormacionAct.m_Tipo)

@@ -9,6 +9,7 @@ class svcGestorUnidades;
 
 namespace game
 {
+class CMotor;
 class svcDatosTropa;
 class svcDatosUnidad;
 
@@ -20,6 +21,8 @@ public:
     virtual svcDatosUnidad* FindUnidad(uint32_t idUnidad) const = 0;
     /// The troop's record, or null when no such troop is held.
     virtual svcDatosTropa* FindTropa(uint32_t idTropa) const = 0;
+    /// The soldier's own movement engine, or null when the soldier is not held or has none.
+    virtual CMotor* FindMotorUnidad(uint32_t idUnidad) const = 0;
 };
 
 /// The battle's managers.
@@ -32,6 +35,7 @@ public:
     }
     svcDatosUnidad* FindUnidad(uint32_t idUnidad) const override;
     svcDatosTropa* FindTropa(uint32_t idTropa) const override;
+    CMotor* FindMotorUnidad(uint32_t idUnidad) const override;
 
 private:
     svcGestorUnidades* m_pGestorUnidades = nullptr;
