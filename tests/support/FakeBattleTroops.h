@@ -5,7 +5,7 @@
 #pragma once
 
 #include "battle/movement/engines/CMotor.h"
-#include "battle/troops/battalion/ModeloCombate.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"

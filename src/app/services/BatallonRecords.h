@@ -31,6 +31,7 @@ struct TDescTropa
     float m_fVelCar = 0.0f;
     TVector2 m_SepNormal{};
     TVector2 m_SepExpandida{};
+    uint32_t m_uFlagsAccionesDisponiblesIniciales = 0;
     uint32_t m_uFlagsAccionesDisponibles = 0;
     uint32_t m_uModDanDis = 0;
     uint32_t m_uModDanCar = 0;

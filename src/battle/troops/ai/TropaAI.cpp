@@ -5,9 +5,11 @@
 #include "app/services/GestorEstadisticas.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/movement/combat/Footprint.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotor.h"
+#include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/navigation/CNavMap.h"
-#include "battle/troops/battalion/ModeloCombate.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/data/DatosBatalla.h"
@@ -1033,48 +1035,63 @@ void CTropaAI::PostMessage36(int32_t lifeLost, uint32_t attacker)
 
 // What the troop AI asks of services that may not be there.
 
-bool CTropaAI::GetTerrainModifiers(uint32_t /*terrainFlags*/, STerrenoModif& out) const
+bool CTropaAI::GetTerrainModifiers(uint32_t terrainFlags, STerrenoModif& out) const
 {
     out = STerrenoModif{};
-    return false;
+    if (m_pModeloCombate == nullptr)
+        return false;
+    const TModifTerreno& fila = m_pModeloCombate->GetTerrainModifiers(terrainFlags);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        out.m_Vel[i] = fila.m_Vel[i];
+        out.m_AccionesNoDisponibles[i] = fila.m_AccionesNoDisponibles[i];
+    }
+    out.m_ResDis = fila.m_ResDis;
+    return true;
 }
 
-bool CTropaAI::FormationFitsGround(uint32_t /*kind*/) const
+bool CTropaAI::FormationFitsGround(uint32_t kind) const
 {
-    return true;
+    return m_pModeloCombate == nullptr || m_pModeloCombate->TestFormationGround(Datos().m_Pos, kind);
 }
 
 bool CTropaAI::IsInvulnerable() const
 {
-    return false;
+    return m_pModeloCombate != nullptr && m_pModeloCombate->m_bInvulnerability;
 }
 
 bool CTropaAI::GetGroundRange(float& lowest, float& highest) const
 {
+    // The battlefield's height range belongs to the scenario's navigation data, which does not give it yet.
     lowest = highest = 0.0f;
     return false;
 }
 
 bool CTropaAI::IsSpecialGround(const game::TSector* /*sector*/) const
 {
+    // No sector of the navigation map carries the special-ground flag yet.
     return false;
 }
 
 bool CTropaAI::FindFreePosition(TVector2& out)
 {
     out = Datos().m_Pos.pos;
-    return false;
+    const game::ICombatWorld* mundo = m_pModeloCombate != nullptr ? m_pModeloCombate->GetWorld() : nullptr;
+    return mundo != nullptr && game::FindFreeSpot(*mundo, Datos(), out, false, false);
 }
 
 bool CTropaAI::GroupMoveActive() const
 {
+    // The group engine that would answer is not there yet: a battalion it carries waits.
     const CTropaBase* tropa = GetTropa();
     return tropa == nullptr || tropa->m_pMotorGrupo == nullptr;
 }
 
 int32_t CTropaAI::GetEngineOrder() const
 {
-    return 0;
+    const CTropaBase* tropa = GetTropa();
+    const auto* motor = tropa != nullptr ? dynamic_cast<const game::CMotorTropa*>(tropa->m_motor) : nullptr;
+    return motor != nullptr ? motor->GetCurrOrder() : 0;
 }
 
 #include "platform/Safeguards.h"

@@ -309,8 +309,6 @@ public:
     virtual bool GroupMoveActive() const;
     /// The movement engine's current order (1 route, 2 order kind 2, 3 direct go, 4 formation change).
     virtual int32_t GetEngineOrder() const;
-    /// The four corners of the battalion's footprint with its front centre at the point.
-    virtual void GetFootprint(const TVector2& point, float heading, TVector2 corners[4]) const;
 
     /// The known soldiers of the battalion, in list order.
     std::vector<CUnidadBase*> Soldiers() const;

@@ -4,8 +4,9 @@
 
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/movement/combat/Footprint.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/navigation/CNavMap.h"
-#include "battle/troops/battalion/ModeloCombate.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/data/DatosBatalla.h"
@@ -267,7 +268,7 @@ void CTropaAI::RecomputeCombatModifiers()
     float velocidad = 0.0f;
     if (datos.m_ClaseTropa != CTropaBase::kClaseArtilleria)
     {
-        velocidad = fila != nullptr ? static_cast<float>(fila->m_Words[4]) * 0.01f : 0.0f;
+        velocidad = fila != nullptr ? static_cast<float>(fila->m_Vel) * 0.01f : 0.0f;
         datos.m_bUsandoModifFormVel = velocidad > 0.0f;
         if (IsSpecialGround(datos.m_Pos.sec))
             velocidad -= 0.25f;
@@ -396,23 +397,10 @@ void CTropaAI::DropSquareIfSmall()
     NotifyHudOrdersChanged();
 }
 
-void CTropaAI::GetFootprint(const TVector2& point, float heading, TVector2 corners[4]) const
-{
-    TroopFootprintAt(Datos(), point, heading, corners);
-}
-
 bool CTropaAI::FootprintsOverlap(const TVector2& point, float heading, const CTropaBase& other,
                                  float shrink) const
 {
-    TVector2 mia[4];
-    TVector2 suya[4];
-    GetFootprint(point, heading, mia);
-    const game::svcDatosTropa& suyo = other.m_svcDatosTropa;
-    if (const CTropaAI* ai = suyo.m_pTropaAI)
-        ai->GetFootprint(suyo.m_Pos.pos, suyo.m_Ang, suya);
-    else
-        TroopFootprintAt(suyo, suyo.m_Pos.pos, suyo.m_Ang, suya);
-    return QuadsOverlap(mia, suya, shrink);
+    return game::FootprintOverlapsTroop(Datos(), point, heading, other.m_svcDatosTropa, shrink);
 }
 
 bool CTropaAI::FootprintOverlapsTroop(const CTropaBase& other, float shrink) const

@@ -4,8 +4,8 @@
 #include "audio/SoundManager.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/ai/TropaAI.h"
-#include "battle/troops/battalion/ModeloCombate.h"
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -673,13 +673,13 @@ void CTropaBase::GetHudCombatValues(float values[4]) const
 int32_t CTropaBase::GetFormationDamageModifier() const
 {
     const TModifFormacion* row = ModifierRow();
-    return row != nullptr ? row->m_Words[3] : 0;
+    return row != nullptr ? row->Word(3) : 0;
 }
 
 float CTropaBase::GetFormationSpeedModifier() const
 {
     const TModifFormacion* row = ModifierRow();
-    return row != nullptr ? static_cast<float>(row->m_Words[4] + row->m_Words[5]) * 0.5f : 0.0f;
+    return row != nullptr ? static_cast<float>(row->Word(4) + row->Word(5)) * 0.5f : 0.0f;
 }
 
 float CTropaBase::GetArtilleryRangeBonus() const
@@ -690,7 +690,7 @@ float CTropaBase::GetArtilleryRangeBonus() const
 int32_t CTropaBase::GetDefenceBonus() const
 {
     const TModifFormacion* row = ModifierRow();
-    return row != nullptr ? (row->m_Words[0] + row->m_Words[1] + row->m_Words[2]) / 3 : 0;
+    return row != nullptr ? (row->Word(0) + row->Word(1) + row->Word(2)) / 3 : 0;
 }
 
 void SetTroopDisplayFlags(svcGestorTropas& tropas, bool deployment)

@@ -4,6 +4,7 @@
 
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/movement/combat/Footprint.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/ai/TropaAI.h"
@@ -16,7 +17,6 @@
 #include "battle/troops/states/TropaState.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "core/math/Angles.h"
-#include "core/math/Polygon2D.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "graphics/environment/GroundSource.h"
@@ -81,41 +81,6 @@ bool ModuleCentre(const CTropaBase& tropa, TVector2& centre, float* radius = nul
     return true;
 }
 
-/// The battalion's troop AI answers for its footprint when it has one.
-void Footprint(const game::svcDatosTropa& datos, const TVector2& point, float heading, TVector2 corners[4])
-{
-    if (const CTropaAI* ai = datos.m_pTropaAI)
-        ai->GetFootprint(point, heading, corners);
-    else
-        TroopFootprintAt(datos, point, heading, corners);
-}
-
-bool SegmentsCross(const TVector2& a, const TVector2& b, const TVector2& c, const TVector2& d)
-{
-    const TVector2 r{b.x - a.x, b.y - a.y};
-    const TVector2 s{d.x - c.x, d.y - c.y};
-    const float denom = r.x * s.y - r.y * s.x;
-    if (denom == 0.0f)
-        return false;
-    const TVector2 ac{c.x - a.x, c.y - a.y};
-    const float t = (ac.x * s.y - ac.y * s.x) / denom;
-    const float u = (ac.x * r.y - ac.y * r.x) / denom;
-    return t >= 0.0f && t <= 1.0f && u >= 0.0f && u <= 1.0f;
-}
-
-void Shrink(const TVector2 in[4], float shrink, TVector2 out[4])
-{
-    const TVector2 centre{(in[0].x + in[1].x + in[2].x + in[3].x) * 0.25f,
-                          (in[0].y + in[1].y + in[2].y + in[3].y) * 0.25f};
-    for (int i = 0; i < 4; ++i)
-    {
-        const TVector2 d{centre.x - in[i].x, centre.y - in[i].y};
-        const float len = std::sqrt(Dot(d, d));
-        // A corner nearer the centre than the shrink stops at the centre.
-        const float step = len > 0.0f ? std::min(shrink, len) / len : 0.0f;
-        out[i] = {in[i].x + d.x * step, in[i].y + d.y * step};
-    }
-}
 } // namespace
 
 // Message senders.
@@ -434,8 +399,6 @@ CTropaBase* FindOverlappingTroop(const TVector2& point, float heading, const CTr
                                  std::span<const uint32_t> skip)
 {
     CTropaBase* encontrada = nullptr;
-    TVector2 mia[4];
-    Footprint(tropa.m_svcDatosTropa, point, heading, mia);
     ForEachTropa(
         [&](CTropaBase& otra)
         {
@@ -448,9 +411,8 @@ CTropaBase* FindOverlappingTroop(const TVector2& point, float heading, const CTr
                 return;
             if (otra.m_motor != nullptr && otra.m_motor->GetState() == game::MOTOR_EJECUTANDO)
                 return;
-            TVector2 suya[4];
-            Footprint(suyo, suyo.m_Pos.pos, suyo.m_Ang, suya);
-            if (QuadsOverlap(mia, suya, 250.0f))
+            if (game::FootprintOverlapsTroop(tropa.m_svcDatosTropa, point, heading, suyo,
+                                             game::kFootprintShrink))
                 encontrada = &otra;
         });
     return encontrada;
@@ -613,39 +575,6 @@ void RefreshBannerIcons(const CTropaBase& tropa, game::CGrxTroopFlag* banner)
         banner->ShowStatusIcon(1, false);
         banner->ShowStatusIcon(2, false);
     }
-}
-
-// Footprints.
-
-void TroopFootprintAt(const game::svcDatosTropa& datos, const TVector2& point, float heading,
-                      TVector2 corners[4])
-{
-    const CFormacion& formacion = datos.m_FormacionAct;
-    const float w = (formacion.m_SeparacionX - 1.0f) * static_cast<float>(formacion.m_Columnas);
-    const float d = (formacion.m_SeparacionZ - 1.0f) * static_cast<float>(formacion.m_Filas);
-    const TVector2 r = Lateral(heading);
-    const TVector2 f = Forward(heading);
-    corners[0] = {point.x - r.x * w * 0.5f, point.y - r.y * w * 0.5f};
-    corners[1] = {point.x + r.x * w * 0.5f, point.y + r.y * w * 0.5f};
-    corners[2] = {corners[1].x - f.x * d, corners[1].y - f.y * d};
-    corners[3] = {corners[0].x - f.x * d, corners[0].y - f.y * d};
-}
-
-bool QuadsOverlap(const TVector2 a[4], const TVector2 b[4], float shrink)
-{
-    TVector2 qa[4];
-    TVector2 qb[4];
-    Shrink(a, shrink, qa);
-    Shrink(b, shrink, qb);
-    for (int i = 0; i < 4; ++i)
-        if (PointInPolygon(std::span<const TVector2>(qb, 4), qa[i]) ||
-            PointInPolygon(std::span<const TVector2>(qa, 4), qb[i]))
-            return true;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (SegmentsCross(qa[i], qa[(i + 1) % 4], qb[j], qb[(j + 1) % 4]))
-                return true;
-    return false;
 }
 
 // Tables.

@@ -105,15 +105,6 @@ float MeanHeading(std::span<const uint32_t> troops);
 // Banner.
 void RefreshBannerIcons(const CTropaBase& tropa, game::CGrxTroopFlag* banner);
 
-// Footprints.
-/// The four corners of the battalion's formation footprint with its front centre at the point: front left,
-/// front right, back right, back left.
-void TroopFootprintAt(const game::svcDatosTropa& datos, const TVector2& point, float heading,
-                      TVector2 corners[4]);
-/// Each corner first moves towards its quadrilateral's centre by the shrink; then a corner inside the other
-/// quadrilateral or two crossing edges overlap.
-bool QuadsOverlap(const TVector2 a[4], const TVector2 b[4], float shrink);
-
 // Tables.
 /// Linear interpolation in (x, y) pairs sorted by x, clamped at both ends; 0 for an empty table.
 float InterpolateTable(std::span<const TVector2> table, float value);

@@ -341,12 +341,12 @@ namespace
 {
 TEST_F(TropaBaseTest, HudValuesComeFromTheCombatModelsRow)
 {
-    m_Modelo.m_Row.m_Words[0] = 3;
-    m_Modelo.m_Row.m_Words[1] = 4;
-    m_Modelo.m_Row.m_Words[2] = 6;
-    m_Modelo.m_Row.m_Words[3] = 9;
-    m_Modelo.m_Row.m_Words[4] = 2;
-    m_Modelo.m_Row.m_Words[5] = 5;
+    m_Modelo.m_Row.m_ResDis = 3;
+    m_Modelo.m_Row.m_ResCar = 4;
+    m_Modelo.m_Row.m_ResCue = 6;
+    m_Modelo.m_Row.m_DanDis = 9;
+    m_Modelo.m_Row.m_DanCar = 2;
+    m_Modelo.m_Row.m_DanCue = 5;
     CTropaBase& infanteria = Make(1, kInfanteria, 100);
     EXPECT_EQ(infanteria.GetFormationDamageModifier(), 9);
     EXPECT_FLOAT_EQ(infanteria.GetFormationSpeedModifier(), 3.5f);
