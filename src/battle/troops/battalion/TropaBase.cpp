@@ -642,6 +642,15 @@ bool CTropaBase::CheckSlots()
     return true;
 }
 
+bool CTropaBase::CheckReform()
+{
+    const CTropaAI* ai = m_svcDatosTropa.m_pTropaAI;
+    if (ai == nullptr || ai->AllSlotsValid())
+        return true;
+    m_svcDatosTropa.m_FormacionAct.m_NecesitaReformar = true;
+    return false;
+}
+
 bool CTropaBase::IsEngineOrderNot4() const
 {
     return true;

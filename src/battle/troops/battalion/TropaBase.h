@@ -99,6 +99,9 @@ public:
     float GetRemainingMove() const;
     /// Whether every soldier has a formation slot; when not, the formation is marked for re-slotting.
     bool CheckSlots();
+    /// Whether the troop AI finds every soldier on a slot of his battalion; when not, the formation is
+    /// marked for re-forming. A battalion without troop AI stays formed.
+    bool CheckReform();
     bool IsEngineOrderNot4() const;
     bool CancelTaskWith(uint32_t uIDTropa);
 
