@@ -4,8 +4,8 @@
 // places.
 #pragma once
 
-#include "battle/movement/engines/CMotor.h"
 #include "battle/movement/combat/ModeloCombate.h"
+#include "battle/movement/engines/CMotor.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -87,6 +87,35 @@ public:
         return true;
     }
     void RemoveUnit(uint32_t id) override { std::erase(m_Units, id); }
+    bool Stop() override
+    {
+        ++m_Stops;
+        SetState(game::MOTOR_FINALIZADO);
+        return true;
+    }
+    /// Keeps the order and works on it until the test sets another state.
+    bool ChangeFormation(const game::sChangeFormationParams& params) override
+    {
+        ++m_FormationChanges;
+        m_LastChange = params;
+        SetState(game::MOTOR_EJECUTANDO);
+        return true;
+    }
+    void SetConfig(const CConfigMotor& config, bool toDefault) override
+    {
+        m_LastConfig = config;
+        CMotor::SetConfig(config, toDefault);
+    }
+    void Pause(int32_t reason) override
+    {
+        m_PauseReason = reason;
+        SetState(game::MOTOR_PAUSADO);
+    }
+    void Resume() override
+    {
+        ++m_Resumes;
+        SetState(game::MOTOR_EJECUTANDO);
+    }
     int32_t GetKind() const override { return game::MOTOR_TROPA; }
     void ApplyToOwner() override {}
 
@@ -94,6 +123,12 @@ public:
 
     std::vector<uint32_t> m_Units;
     uint32_t m_Steps = 0;
+    uint32_t m_Stops = 0;
+    uint32_t m_FormationChanges = 0;
+    uint32_t m_Resumes = 0;
+    int32_t m_PauseReason = -1;
+    game::sChangeFormationParams m_LastChange;
+    CConfigMotor m_LastConfig;
     static inline int s_Live = 0;
     static inline int s_Inits = 0;
     static inline bool s_FailInit = false;

@@ -11,8 +11,6 @@
 
 namespace
 {
-using FStateCreator = ITropaState* (*)(CTropaAI*);
-
 template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
 {
     return new T(pTropaAI);
@@ -20,17 +18,15 @@ template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
 
 constexpr uint32_t kNumClasesTropa = 3;
 
-/// By class (rows) and action (columns); the states not built yet keep the battalion in its state.
-constexpr FStateCreator kCreadores[kNumClasesTropa][kNumAccionesTropa] = {
-    // Infantry.
+/// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
+/// takes its own ranged attack (3) and melee (5) states when they are built.
+TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    // Cavalry.
+     &CreateState<TropaState_Muerta>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    // Artillery: its own ranged attack (3) and melee (5) states.
+     &CreateState<TropaState_Muerta>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &CreateState<TropaState_Muerta>},
 };
 } // namespace
 
@@ -94,11 +90,19 @@ void ITropaState::ChangeSubState(int32_t action, const STropaStateParams* pParam
     delete viejo;
 }
 
+bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator creator)
+{
+    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+        return false;
+    s_Creadores[clase][action] = creator;
+    return true;
+}
+
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI)
 {
     if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
         return nullptr;
-    const FStateCreator creador = kCreadores[clase][action];
+    const TropaStateCreator creador = s_Creadores[clase][action];
     return creador != nullptr ? creador(pTropaAI) : nullptr;
 }
 
