@@ -98,20 +98,15 @@ void CTropaAI::AssignSlots(const CFormacion& formation, int32_t mode)
     {
     case 0:
     {
-        const bool renumerar =
-            formation.m_NecesitaReformar || std::any_of(soldados.begin(), soldados.end(),
-                                                        [n](CUnidadBase* u) {
-                                                            return u->m_svcDatosUnidad.m_RefUbicIndex < 0 ||
-                                                                   u->m_svcDatosUnidad.m_RefUbicIndex >= n;
-                                                        });
-        int32_t lugar = 0;
-        for (const uint32_t id : datos.m_Unidades)
-        {
-            CUnidadBase* unidad = FindSoldier(id);
-            if (unidad != nullptr && (renumerar || unidad->m_svcDatosUnidad.m_RefUbicIndex == -1))
-                unidad->m_svcDatosUnidad.m_RefUbicIndex = lugar;
-            ++lugar;
-        }
+        // A missing index (-1) is out of range too, so any soldier without a valid slot renumbers them all.
+        const bool valido =
+            !formation.m_NecesitaReformar && std::all_of(soldados.begin(), soldados.end(),
+                                                         [n](const CUnidadBase* u) {
+                                                             return u->m_svcDatosUnidad.m_RefUbicIndex >= 0 &&
+                                                                    u->m_svcDatosUnidad.m_RefUbicIndex < n;
+                                                         });
+        if (!valido)
+            NumberSlotsInOrder();
         break;
     }
     case 1:
