@@ -435,6 +435,9 @@ void CTropaAI::OrderMelee(const sMsg& msg, uint32_t troop)
 void CTropaAI::OrderRanged(const sMsg& msg, uint32_t troop)
 {
     game::svcDatosTropa& datos = Datos();
+    // An identifier no battalion holds is no target.
+    if (m_pGestorTropas == nullptr || m_pGestorTropas->FindTropa(troop) == nullptr)
+        return;
     if (GetCurrentAction() == kTropaAtacandoADistancia && datos.m_EnemigoID == troop)
         datos.m_Automatismo.Reset();
     else

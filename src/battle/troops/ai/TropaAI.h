@@ -349,7 +349,10 @@ protected:
     CDetectorEnemigos* m_pDetector = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
-    std::vector<uint8_t> m_SlotsLibres; ///< scratch of the nearest-slot assignment
+    // Scratch of the nearest-slot assignment: the free slots' positions and numbers.
+    std::vector<float> m_LibresX;
+    std::vector<float> m_LibresZ;
+    std::vector<int32_t> m_LibresIndice;
     bool m_bInit = false;
     bool m_bAvisoSinEstado[kNumAccionesTropaAI] = {}; ///< an action whose state is not built was logged
 };

@@ -181,30 +181,45 @@ void CTropaAI::AssignNearestSlots(const CFormacion& formation, const std::vector
     const int32_t ultimo = std::min(primero + u, static_cast<int32_t>(formation.m_Ubics.size()));
     if (ultimo <= primero)
         return;
-    m_SlotsLibres.assign(static_cast<size_t>(ultimo - primero), 1);
+    // The free slots packed apart; a taken one is swapped out, and the lower slot number wins equal
+    // distances.
+    const size_t libres = static_cast<size_t>(ultimo - primero);
+    m_LibresX.resize(libres);
+    m_LibresZ.resize(libres);
+    m_LibresIndice.resize(libres);
+    for (size_t k = 0; k < libres; ++k)
+    {
+        const TVector2& pos = formation.m_Ubics[static_cast<size_t>(primero) + k].m_Pos;
+        m_LibresX[k] = pos.x;
+        m_LibresZ[k] = pos.y;
+        m_LibresIndice[k] = primero + static_cast<int32_t>(k);
+    }
+    size_t quedan = libres;
     for (CUnidadBase* unidad : soldiers)
     {
+        if (quedan == 0)
+            break;
         const TVector2& p = unidad->m_svcDatosUnidad.m_Pos.pos;
-        int32_t mejor = -1;
-        float mejorD2 = 0.0f;
-        for (int32_t i = primero; i < ultimo; ++i)
+        size_t mejor = 0;
+        float mejorD2 = kFloatMax;
+        int32_t mejorIndice = 0;
+        for (size_t k = 0; k < quedan; ++k)
         {
-            if (m_SlotsLibres[static_cast<size_t>(i - primero)] == 0)
-                continue;
-            const TVector2& s = formation.m_Ubics[static_cast<size_t>(i)].m_Pos;
-            const float dx = s.x - p.x;
-            const float dz = s.y - p.y;
+            const float dx = m_LibresX[k] - p.x;
+            const float dz = m_LibresZ[k] - p.y;
             const float d2 = dx * dx + dz * dz;
-            if (mejor < 0 || d2 < mejorD2)
+            if (d2 < mejorD2 || (d2 == mejorD2 && m_LibresIndice[k] < mejorIndice) || k == 0)
             {
-                mejor = i;
+                mejor = k;
                 mejorD2 = d2;
+                mejorIndice = m_LibresIndice[k];
             }
         }
-        if (mejor < 0)
-            break;
-        m_SlotsLibres[static_cast<size_t>(mejor - primero)] = 0;
-        unidad->m_svcDatosUnidad.m_RefUbicIndex = mejor;
+        unidad->m_svcDatosUnidad.m_RefUbicIndex = mejorIndice;
+        --quedan;
+        m_LibresX[mejor] = m_LibresX[quedan];
+        m_LibresZ[mejor] = m_LibresZ[quedan];
+        m_LibresIndice[mejor] = m_LibresIndice[quedan];
     }
 }
 

@@ -155,12 +155,14 @@ INSTANTIATE_TEST_SUITE_P(Orders, TropaAISquareTest,
                                            SSquareCase{"garrison", kMsgApostar, 7}),
                          CaseName<SSquareCase>);
 
-TEST_F(TropaAITest, AttackOrdersByTheirSecondWord)
+TEST_F(TropaAITest, AttackOrdersByTheirSecondWordOnKnownTroopsOnly)
 {
     UseFakeState<kTropaAtacandoADistancia>();
     const uint32_t id = Infantry();
     const uint32_t enemigo = Infantry(800, 2);
     Send(id, kMsgAtacarTropa, enemigo, 2);
+    Send(id, kMsgAtacarTropa, 0x54FFFFFFu, 0);
+    Send(id, kMsgAtacarTropa, 0x54FFFFFFu, 1);
     EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaParada);
     Send(id, kMsgAtacarTropa, enemigo, 0);
     EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaAtacandoADistancia);
