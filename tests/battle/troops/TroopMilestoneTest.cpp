@@ -77,5 +77,11 @@ TEST_F(TroopMilestoneTest, MessageTwoFormsALineThroughReforming)
     EXPECT_EQ(Datos(infanteria).m_FormacionAct.m_Tipo, kFormacionLinea3);
     EXPECT_EQ(Datos(infanteria).m_EstadoFormacion, kFormacionLinea3);
     EXPECT_TRUE(AI(infanteria)->AllSlotsValid());
+    std::vector<MsgParam> cambios;
+    for (const sMsg& m : Hud(kHudTropaEstado))
+        if (m.m_P1 == infanteria)
+            cambios.push_back(m.m_P2);
+    EXPECT_EQ(cambios, (std::vector<MsgParam>{kTropaParada, kTropaReformando, kTropaParada}));
+    EXPECT_TRUE(m_Tutorial.GetQueue()->empty());
 }
 } // namespace
