@@ -4,8 +4,8 @@
 // places.
 #pragma once
 
-#include "battle/movement/engines/CMotor.h"
 #include "battle/movement/combat/ModeloCombate.h"
+#include "battle/movement/engines/CMotor.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -22,7 +22,7 @@
 #include <vector>
 
 /// Lays the battalion's formation (its current kind, else a column) at the point and, when asked, puts each
-/// soldier on his slot in list order.
+/// soldier on his slot in list order; a formation change is laid out at once and ends a few steps later.
 class CFakeMotorTropa final : public game::CMotor
 {
 public:
@@ -34,12 +34,71 @@ public:
         ++s_Inits;
         return !s_FailInit && CMotor::Init(idElement, flag);
     }
+    /// A formation change under way ends after this many steps.
+    static constexpr uint32_t kStepsPerChange = 3;
+
     bool Step() override
     {
         ++m_Steps;
+        if (m_state == game::MOTOR_EJECUTANDO && m_StepsLeft > 0 && --m_StepsLeft == 0)
+        {
+            if (game::svcDatosTropa* datos = Troop())
+                datos->m_EstadoFormacion = m_LastChange.m_Tipo;
+            SetState(game::MOTOR_FINALIZADO);
+        }
         return true;
     }
     bool PlaceAt(const game::TPosMundo& position, float angle, bool placeSoldiers) override
+    {
+        const game::svcDatosTropa* datos = Troop();
+        const uint32_t kind = datos != nullptr && datos->m_FormacionAct.m_Tipo != 0
+                                  ? datos->m_FormacionAct.m_Tipo
+                                  : kFormacionColumna;
+        return Layout(kind, position, angle, placeSoldiers);
+    }
+    bool AddUnits(const std::vector<uint32_t>& ids) override
+    {
+        m_Units = ids;
+        return true;
+    }
+    void RemoveUnit(uint32_t id) override { std::erase(m_Units, id); }
+    bool Stop() override
+    {
+        ++m_Stops;
+        SetState(game::MOTOR_FINALIZADO);
+        return true;
+    }
+    /// Lays the new formation out at once and works on it for kStepsPerChange steps.
+    bool ChangeFormation(const game::sChangeFormationParams& params) override
+    {
+        ++m_FormationChanges;
+        m_LastChange = params;
+        if (const game::svcDatosTropa* datos = Troop())
+            Layout(params.m_Tipo, datos->m_Pos, params.m_Orientacion, true);
+        SetState(game::MOTOR_EJECUTANDO);
+        m_StepsLeft = kStepsPerChange;
+        return true;
+    }
+    void SetConfig(const CConfigMotor& config, bool toDefault) override
+    {
+        m_LastConfig = config;
+        CMotor::SetConfig(config, toDefault);
+    }
+    void Pause(int32_t reason) override
+    {
+        m_PauseReason = reason;
+        SetState(game::MOTOR_PAUSADO);
+    }
+    void Resume() override
+    {
+        ++m_Resumes;
+        SetState(game::MOTOR_EJECUTANDO);
+    }
+    int32_t GetKind() const override { return game::MOTOR_TROPA; }
+    void ApplyToOwner() override {}
+
+    /// Lays the kind out at the position and heading and, when asked, puts each soldier on his slot.
+    bool Layout(uint32_t kind, const game::TPosMundo& position, float angle, bool placeSoldiers)
     {
         svcGestorTropas* tropas = svcGestorTropas::GetCurrent();
         CTropaBase* tropa = tropas != nullptr ? tropas->FindTropa(m_idElement) : nullptr;
@@ -50,7 +109,7 @@ public:
         }
         game::svcDatosTropa& datos = tropa->m_svcDatosTropa;
         FormationLayoutParams request;
-        request.m_Tipo = datos.m_FormacionAct.m_Tipo != 0 ? datos.m_FormacionAct.m_Tipo : kFormacionColumna;
+        request.m_Tipo = kind;
         request.m_Pos = position.pos;
         request.m_PosSec = position.sec;
         request.m_NumUnidades = static_cast<uint32_t>(datos.m_Unidades.size());
@@ -81,19 +140,23 @@ public:
         SetState(game::MOTOR_FINALIZADO);
         return true;
     }
-    bool AddUnits(const std::vector<uint32_t>& ids) override
+    game::svcDatosTropa* Troop() const
     {
-        m_Units = ids;
-        return true;
+        svcGestorTropas* tropas = svcGestorTropas::GetCurrent();
+        CTropaBase* tropa = tropas != nullptr ? tropas->FindTropa(m_idElement) : nullptr;
+        return tropa != nullptr ? &tropa->m_svcDatosTropa : nullptr;
     }
-    void RemoveUnit(uint32_t id) override { std::erase(m_Units, id); }
-    int32_t GetKind() const override { return game::MOTOR_TROPA; }
-    void ApplyToOwner() override {}
-
     static game::CMotor* Create() { return new CFakeMotorTropa; }
 
     std::vector<uint32_t> m_Units;
     uint32_t m_Steps = 0;
+    uint32_t m_Stops = 0;
+    uint32_t m_FormationChanges = 0;
+    uint32_t m_StepsLeft = 0;
+    uint32_t m_Resumes = 0;
+    int32_t m_PauseReason = -1;
+    game::sChangeFormationParams m_LastChange;
+    CConfigMotor m_LastConfig;
     static inline int s_Live = 0;
     static inline int s_Inits = 0;
     static inline bool s_FailInit = false;

@@ -6,12 +6,14 @@
 
 #include "app/services/GestorEstadisticas.h"
 #include "battle/movement/navigation/CNavMap.h"
+#include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "core/files/FileSystem.h"
+#include "core/messaging/MsgQueueReceiver.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/Random.h"
@@ -19,9 +21,13 @@
 #include "graphics/scene/GrxScene.h"
 #include "support/FakeBattleTroops.h"
 #include "support/FakeEstadoJuego.h"
+#include "support/FakeTropaStates.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
 
+#include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,6 +47,58 @@ public:
     }
 };
 
+/// What the battlefield answers the troop AIs of a test.
+struct STestBattlefield
+{
+    std::map<uint32_t, CTropaAI::STerrenoModif> m_Terreno; ///< by terrain flags
+    bool m_bGroundRange = false;
+    float m_Lowest = 0.0f;
+    float m_Highest = 0.0f;
+    bool m_bSpecialGround = false;
+    bool m_bFreeSpot = false;
+    TVector2 m_FreeSpot{};
+    uint32_t m_FreeSearches = 0;
+    bool m_bInvulnerable = false;
+    bool m_bGroupMoveActive = true;
+    uint32_t m_DeployKind = 0; ///< the deployment hook's formation, 0 none
+};
+
+/// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
+class CTestTropaAI final : public CTropaAI
+{
+public:
+    explicit CTestTropaAI(CProc* pParent) : CTropaAI(pParent) {}
+
+    bool GetTerrainModifiers(uint32_t terrainFlags, STerrenoModif& out) const override
+    {
+        const auto found = s_Campo.m_Terreno.find(terrainFlags);
+        out = found != s_Campo.m_Terreno.end() ? found->second : STerrenoModif{};
+        return found != s_Campo.m_Terreno.end();
+    }
+    bool GetGroundRange(float& lowest, float& highest) const override
+    {
+        lowest = s_Campo.m_Lowest;
+        highest = s_Campo.m_Highest;
+        return s_Campo.m_bGroundRange;
+    }
+    bool IsSpecialGround(const game::TSector*) const override { return s_Campo.m_bSpecialGround; }
+    bool FindFreePosition(TVector2& out) override
+    {
+        ++s_Campo.m_FreeSearches;
+        out = s_Campo.m_FreeSpot;
+        return s_Campo.m_bFreeSpot;
+    }
+    bool IsInvulnerable() const override { return s_Campo.m_bInvulnerable; }
+    bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
+    void DeploymentHook() override
+    {
+        if (s_Campo.m_DeployKind != 0)
+            InitialDeploy(s_Campo.m_DeployKind);
+    }
+
+    static inline STestBattlefield s_Campo;
+};
+
 inline constexpr const char* kDefTropasFile = R"(
 .FRANCIA [ .NAME "FRANCIA" .DEFTROPAS "Tropas.sb" .DEFUNIDADES "Unidades.sb" .PATHTEX "Texturas\" ]
 .AUSTRIA [ .NAME "AUSTRIA" .DEFTROPAS "NoHay.sb" .DEFUNIDADES "Unidades.sb" .PATHTEX "..\Fuera\" ]
@@ -52,6 +110,12 @@ inline constexpr const char* kTropasFile = R"(
     .TIPO_UNIDADES "FUSILERO" ]
 .CABALLERIA [ .PROC "TROPA_CABALLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "JINETE" ]
 .ARTILLERIA [ .PROC "TROPA_ARTILLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "CANON" ]
+.CABALLERIA_AI [ .PROC "TROPA_CABALLERIA" .AI "AI_TROPA_CABALLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
+    .TIPO_UNIDADES "JINETE" ]
+.ARTILLERIA_AI [ .PROC "TROPA_ARTILLERIA" .AI "AI_TROPA_ARTILLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
+    .TIPO_UNIDADES "CANON" ]
+.AI_RARA [ .PROC "TROPA_INFANTERIA" .AI "AI_NINGUNA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
+    .TIPO_UNIDADES "FUSILERO" ]
 .SIN_PROC [ .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "FUSILERO" ]
 .SIN_GENERADOR [ .PROC "TROPA_INFANTERIA" .TIPO_UNIDADES "FUSILERO" ]
 .GENERADOR_RARO [ .PROC "TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_NINGUNO" .TIPO_UNIDADES "FUSILERO" ]
@@ -102,6 +166,11 @@ protected:
                                         &CreateProcOf<CTestSoldado<kClaseArtilleria>>);
         CObjectFactory::RegisterCreator("UNIDAD_ARTILLERIA_COMP", &CreateProcOf<CTestCanon>);
         CObjectFactory::RegisterCreator("UNIDAD_OFICIAL", &CreateProcOf<CTestSoldado<4>>);
+        for (const char* key : {"AI_TROPA_INFANTERIA", "AI_TROPA_CABALLERIA", "AI_TROPA_ARTILLERIA"})
+            CObjectFactory::RegisterCreator(key, &CreateProcOf<CTestTropaAI>);
+        CTestTropaAI::s_Campo = STestBattlefield{};
+        ASSERT_TRUE(m_Hud.Init(kNombreHudBatalla));
+        ASSERT_TRUE(m_Tutorial.Init(kNombreTutorial));
         SetMotorCreator(kMotorKindUnidad, &CFakeMotorUnidad::Create);
         SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
         CFakeMotorTropa::s_FailInit = false;
@@ -110,10 +179,11 @@ protected:
         m_Map.BuildRectangle(20000.0f, 20000.0f);
         m_Modelo.m_Clases = {{kInfanteria, 0}, {kCaballeria, 1}, {kArtilleria, 2}};
         m_Estadisticas.Init();
-        m_Estado.m_ClavesDef = {{1, "INFANTERIA"}, {2, "CABALLERIA"},    {3, "ARTILLERIA"},
-                                {4, "SIN_PROC"},   {5, "SIN_GENERADOR"}, {6, "GENERADOR_RARO"},
-                                {7, "NINGUNA"},    {8, "MODELOS"},       {50, "FRANCIA"},
-                                {51, "AUSTRIA"},   {52, "SUIZA"}};
+        m_Estado.m_ClavesDef = {{1, "INFANTERIA"},     {2, "CABALLERIA"},    {3, "ARTILLERIA"},
+                                {4, "SIN_PROC"},       {5, "SIN_GENERADOR"}, {6, "GENERADOR_RARO"},
+                                {7, "NINGUNA"},        {8, "MODELOS"},       {50, "FRANCIA"},
+                                {51, "AUSTRIA"},       {52, "SUIZA"},        {9, "CABALLERIA_AI"},
+                                {10, "ARTILLERIA_AI"}, {11, "AI_RARA"}};
         m_Estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
         m_Estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
         m_Estado.m_Bandos[10] = SBando{10, 0};
@@ -137,6 +207,9 @@ protected:
     void TearDown() override
     {
         StopScene();
+        for (const auto& [clase, action] : m_FakeStates)
+            SetTropaStateCreator(clase, action, nullptr);
+        CFakeTropaState::s_Journal.clear();
         m_pTropas->Shutdown();
         m_Unidades.Shutdown();
         m_pTropas.reset();
@@ -144,6 +217,8 @@ protected:
         SetMotorCreator(kMotorKindUnidad, nullptr);
         SetMotorCreator(kMotorKindTropa, nullptr);
         ProcTreeFixture::TearDown();
+        m_Hud.Done();
+        m_Tutorial.Done();
         DestroyMsgRegistry();
         SBFileCacheClear();
         UnmountAll();
@@ -190,7 +265,72 @@ protected:
 
     uint32_t Create(uint32_t batallon) { return m_pTropas->CreateTropa(batallon, {}, 0, m_pLogic, false); }
 
+    /// A battalion of that kind, troop type and life (its living soldiers the life's), edited before it is
+    /// made.
+    uint32_t MakeTropa(uint32_t def, uint32_t tipo, int32_t vida,
+                       const std::function<void(TDescTropa&)>& edit = {}, uint32_t jugador = 1)
+    {
+        const uint32_t b = AddBatallon(def, tipo, vida, jugador);
+        TDescTropa& d = m_Estado.m_Batallones[b].Atributos;
+        d.m_uUnidades = static_cast<uint32_t>(std::max(0, (vida + 99) / 100));
+        d.m_uFlagsAccionesDisponibles = 0x1F;
+        d.m_fRngDis[0] = 1000.0f;
+        d.m_fRngDis[1] = 2000.0f;
+        d.m_fRngDis[2] = 3000.0f;
+        if (edit)
+            edit(d);
+        const uint32_t id = Create(b);
+        EXPECT_NE(id, 0u);
+        return id;
+    }
+
+    /// Puts the battalion and its soldiers at the point at once.
+    void Place(uint32_t id, float x, float z, float heading = 0.0f)
+    {
+        Tropa(id)->SetDestination(m_Map.Locate({x, z}, 0xFFFFF), heading, true);
+    }
+
+    /// Puts a fake state into the state table for every class; the table is emptied again at tear-down.
+    template <int32_t kAction> void UseFakeState()
+    {
+        for (uint32_t clase = 0; clase < 3; ++clase)
+        {
+            SetTropaStateCreator(clase, kAction, &CFakeTropaState::Create<kAction>);
+            m_FakeStates.emplace_back(clase, kAction);
+        }
+    }
+
     CTropaBase* Tropa(uint32_t id) const { return m_pTropas->FindTropa(id); }
+    CTropaAI* AI(uint32_t id) const { return Tropa(id)->m_svcDatosTropa.m_pTropaAI; }
+    game::svcDatosTropa& Datos(uint32_t id) const { return Tropa(id)->m_svcDatosTropa; }
+    CFakeMotorTropa& Motor(uint32_t id) const { return *static_cast<CFakeMotorTropa*>(Tropa(id)->m_motor); }
+
+    /// A message to the battalion's name.
+    void Send(uint32_t id, uint32_t msg, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0, MsgParam p4 = 0,
+              MsgParam p5 = 0, const char* sender = nullptr)
+    {
+        sMsg m;
+        if (sender != nullptr)
+            m.m_Sender = StrHandle(sender);
+        m.m_uMsg = msg;
+        m.m_P1 = p1;
+        m.m_P2 = p2;
+        m.m_P3 = p3;
+        m.m_P4 = p4;
+        m.m_P5 = p5;
+        SendMsg(Datos(id).m_Nombre, &m);
+    }
+
+    /// The HUD's messages of that number, oldest first.
+    std::vector<sMsg> Hud(uint32_t msg) const
+    {
+        std::vector<sMsg> out;
+        for (const sMsg& m : *m_Hud.GetQueue())
+            if (m.m_uMsg == msg)
+                out.push_back(m);
+        return out;
+    }
+    void ClearHud() { m_Hud.Done(), m_Hud.Init(kNombreHudBatalla); }
     CUnidadBase* Soldado(uint32_t id) const { return m_Unidades.FindUnidad(id); }
 
     TempDir m_Dir;
@@ -206,4 +346,7 @@ protected:
     CRecordingProc* m_pLogic = nullptr;
     game::CGrxScene m_Scene;
     bool m_bScene = false;
+    std::vector<std::pair<uint32_t, uint32_t>> m_FakeStates;
+    CMsgQueueReceiver m_Hud;      ///< as "UIGameBattleMain"
+    CMsgQueueReceiver m_Tutorial; ///< as "LUAManagerTutorial"
 };

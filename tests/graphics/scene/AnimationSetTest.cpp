@@ -224,6 +224,7 @@ TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
     EXPECT_FLOAT_EQ(pDie->pAnimation->GetFps(), 4.0f / 1.3f);
     EXPECT_EQ(pDie->uWeight, 450u);
     EXPECT_FALSE(pDie->bLoop);
+    EXPECT_NE(m_set.GetEntry(13)->pAnimation, nullptr); // walking while re-forming
     cache.Release(pModel);
     cache.Release(pShadow);
 }

@@ -10,11 +10,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDetectorEnemigos;
 class CFormacion;
 class CSBNode;
 class CTropaBase;
+class CUnidadBase;
+class svcGestorEstadisticas;
 class ITropaState;
 class svcDatosBatalla;
 class svcEscenario;
@@ -22,10 +25,12 @@ class svcGestorTropas;
 class svcGestorUnidades;
 class svcModeloCombate;
 struct STropaStateParams;
+struct SUnidadStateParams;
 struct sMsg;
 
 namespace game
 {
+struct TSector;
 class CNavMap;
 class svcDatosTropa;
 class svcDatosUnidad;
@@ -95,6 +100,9 @@ inline constexpr const char* kNombreTutorial = "LUAManagerTutorial";
 /// The waypoints a battalion queues at most.
 inline constexpr uint32_t kMaxPuntosDeRuta = 6;
 
+/// Actions the state switch knows (the troop state table's columns).
+inline constexpr uint32_t kNumAccionesTropaAI = 11;
+
 class CTropaAI : public CProc, public CMsgQueueReceiver
 {
 public:
@@ -134,7 +142,7 @@ public:
     virtual void OrderRanged(const sMsg& msg, uint32_t troop);
     // Reactions, casualties and stamina: filled by the volleys' work, nothing until then.
     virtual void TakeFire(int32_t lifeLost, uint32_t attacker);
-    virtual void KillSoldier(game::svcDatosUnidad* soldier, bool lifeStep, uint32_t value);
+    virtual void KillSoldier(CUnidadBase* soldier, bool lifeStep, uint32_t value);
     virtual void Tire(float amount);
     virtual void OnAttackedBy(uint32_t troop);
     virtual void OnEnemyInRange(uint32_t troop, float squaredDistance);
@@ -240,7 +248,7 @@ public:
     void SetBannerAnimation(uint32_t kind);
     uint32_t PlaySound(uint32_t kind, uint32_t param);
     void StopEngine();
-    void SetSoldiersState(int32_t kind, const void* param);
+    void SetSoldiersState(int32_t kind, const SUnidadStateParams* param);
     bool SoldiersReady() const;
     bool IsInMeleeCombat() const;
     bool IsChargeRunning() const;
@@ -275,7 +283,61 @@ public:
 
     game::svcDatosAITropa m_svcDatosAITropa;
 
+    /// The terrain modifiers of one kind of ground, by troop class.
+    struct STerrenoModif
+    {
+        float m_Vel[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t m_AccionesNoDisponibles[3] = {0, 0, 0};
+        int32_t m_ResDis = 0;
+    };
+
+    // What the troop AI asks of the movement, combat and battlefield services (virtual: tests and tools
+    // answer for services that are not there).
+    /// The combat model's modifiers of the ground of those terrain flags; false: none.
+    virtual bool GetTerrainModifiers(uint32_t terrainFlags, STerrenoModif& out) const;
+    /// The combat model's ground test of the formation kind under the battalion.
+    virtual bool FormationFitsGround(uint32_t kind) const;
+    /// The combat model's invulnerability switch.
+    virtual bool IsInvulnerable() const;
+    /// The battlefield's lowest and highest ground; false when unknown.
+    virtual bool GetGroundRange(float& lowest, float& highest) const;
+    /// Ground that slows battalions (banner icon 2).
+    virtual bool IsSpecialGround(const game::TSector* sector) const;
+    /// A place near the battalion clear of its neighbours.
+    virtual bool FindFreePosition(TVector2& out);
+    /// No group movement carries the battalion, or the one that does is moving.
+    virtual bool GroupMoveActive() const;
+    /// The movement engine's current order (1 route, 2 order kind 2, 3 direct go, 4 formation change).
+    virtual int32_t GetEngineOrder() const;
+
+    /// The known soldiers of the battalion, in list order.
+    std::vector<CUnidadBase*> Soldiers() const;
+    CUnidadBase* FindSoldier(uint32_t id) const;
+    bool IsInSquare() const;
+
+    svcGestorEstadisticas* GetEstadisticas() const { return m_pEstadisticas; }
+    game::svcObjetosMapa* GetObjetosMapa() const { return m_pObjetosMapa; }
+
 protected:
+    /// Sends the notice to the HUD with the battalion's identifier in P1.
+    void SendHud(uint32_t msg, MsgParam p2 = 0, MsgParam p3 = 0) const;
+    /// Whether P1 of message 37 is a living soldier of this battalion.
+    bool IsOwnLivingSoldier(MsgParam soldier) const;
+    /// Message 37 (with the life step) about the soldier to this troop AI.
+    void PostKill(CUnidadBase* soldier);
+    /// Slot assignment mode 1: each empty slot takes the next soldier behind it in its file.
+    void CloseRanks(const CFormacion& formation, const std::vector<CUnidadBase*>& soldiers);
+    /// Slot assignment mode 2: each soldier in list order takes the nearest free slot.
+    void AssignNearestSlots(const CFormacion& formation, const std::vector<CUnidadBase*>& soldiers);
+    void SetChaosFigures(float x, float y);
+    /// A soldier in the garrison state who stands inside the building.
+    bool IsSoldierInside(const CUnidadBase& soldier) const;
+    /// The melee state's phase; -1 outside a melee.
+    int32_t MeleePhase() const;
+    // The volleys' work fills these.
+    void EndAutomatism();
+    void StaminaTick();
+
     std::unique_ptr<game::svcDatosTropa> m_pDatosPropios;
     game::svcDatosTropa* m_pDatos = nullptr;
     svcGestorUnidades* m_pGestorUnidades = nullptr;
@@ -286,5 +348,15 @@ protected:
     svcModeloCombate* m_pModeloCombate = nullptr;
     CDetectorEnemigos* m_pDetector = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
+    svcGestorEstadisticas* m_pEstadisticas = nullptr;
+    // Scratch of the nearest-slot assignment: the free slots' positions and numbers.
+    std::vector<float> m_LibresX;
+    std::vector<float> m_LibresZ;
+    std::vector<int32_t> m_LibresIndice;
     bool m_bInit = false;
+    bool m_bAvisoSinEstado[kNumAccionesTropaAI] = {}; ///< an action whose state is not built was logged
 };
+
+/// The plain troop AI kinds until the battle mode brings its own: infantry, cavalry and officers deploy in
+/// column, artillery in line.
+void RegisterTropaAICreators();

@@ -5,6 +5,8 @@
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/combat/ModeloCombate.h"
+#include "battle/troops/ai/TropaAI.h"
+#include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
@@ -174,8 +176,9 @@ bool CTropaBase::InitFromDef(const CSBNode& node, bool bParam)
     const CSBNode tipoUnidades = node.GetChild("TIPO_UNIDADES");
     if (!tipoUnidades.IsEmpty())
         datos.m_NumUnidadesBeforeReform = CreateSoldiers(tipoUnidades.GetValueHandle(), bParam);
-    if (node.HasKey("AI"))
-        LogTropa("troop AI not built: the battalion stands");
+    const CSBNode ai = node.GetChild("AI");
+    if (!ai.IsEmpty())
+        CreateTroopAI(ai.GetValueHandle(), node);
     const CSBNode audioSet = node.GetChild("AUDIOSET");
     if (!audioSet.IsEmpty())
         datos.m_AudioSet.Load(audioSet.GetValueHandle());
@@ -206,12 +209,13 @@ bool CTropaBase::InitFromDef(const CSBNode& node, bool bParam)
     m_motor->AddUnits(datos.m_Unidades);
     datos.m_bDetectarTropas = true;
     datos.m_bTropaDetectable = true;
-    datos.m_NombreGestorGrupos = StrHandle("GESTORGRUPOS");
-    if (!datos.m_bModoDespliegue)
+    if (datos.m_pTropaAI != nullptr)
     {
-        datos.m_uFlagsAutomatismos = datos.m_bModoDefensivo ? 0x1121u : 0x1FFDu;
-        datos.m_bHoldPosition = datos.m_bModoDefensivo;
+        datos.m_pTropaAI->DeploymentHook();
+        datos.m_pTropaAI->SetupViewCone(datos.m_FormacionAct);
     }
+    datos.m_NombreGestorGrupos = StrHandle("GESTORGRUPOS");
+    ApplyAutomatismDefaults(datos);
     m_bInit = true;
     return true;
 }
@@ -451,7 +455,27 @@ void CTropaBase::SetVisible(bool on)
 uint32_t CTropaBase::GetStateAction() const
 {
     // The troop AI owns the state machine; without it the battalion stands.
-    return 0;
+    const CTropaAI* ai = m_svcDatosTropa.m_pTropaAI;
+    return ai != nullptr ? ai->GetCurrentAction() : 0;
+}
+
+void CTropaBase::CreateTroopAI(const StrHandle& key, const CSBNode& node)
+{
+    CProc* proc = CObjectFactory::CreateByHandle(key, this);
+    auto* ai = dynamic_cast<CTropaAI*>(proc);
+    if (ai != nullptr)
+    {
+        ai->m_svcDatosAITropa.m_TropaBase = this;
+        m_svcDatosTropa.m_pTropaAI = ai;
+        if (ai->Start(node))
+            return;
+    }
+    // Without a running troop AI the battalion stands and takes no orders.
+    LogTropa(ai == nullptr ? "\"AI\" missing or unknown: the battalion stands"
+                           : "the troop AI does not start: the battalion stands");
+    m_svcDatosTropa.m_pTropaAI = nullptr;
+    if (proc != nullptr && GetTree() != nullptr)
+        GetTree()->KillProc(proc);
 }
 
 float CTropaBase::GetFormationSpeed() const
@@ -616,6 +640,15 @@ bool CTropaBase::CheckSlots()
             return false;
         }
     return true;
+}
+
+bool CTropaBase::CheckReform()
+{
+    const CTropaAI* ai = m_svcDatosTropa.m_pTropaAI;
+    if (ai == nullptr || ai->AllSlotsValid())
+        return true;
+    m_svcDatosTropa.m_FormacionAct.m_NecesitaReformar = true;
+    return false;
 }
 
 bool CTropaBase::IsEngineOrderNot4() const

@@ -99,6 +99,9 @@ public:
     float GetRemainingMove() const;
     /// Whether every soldier has a formation slot; when not, the formation is marked for re-slotting.
     bool CheckSlots();
+    /// Whether the troop AI finds every soldier on a slot of his battalion; when not, the formation is
+    /// marked for re-forming. A battalion without troop AI stays formed.
+    bool CheckReform();
     bool IsEngineOrderNot4() const;
     bool CancelTaskWith(uint32_t uIDTropa);
 
@@ -119,6 +122,10 @@ public:
     /// entry.
     static uint32_t GetReloadSteps(uint32_t index);
 
+    game::CNavMap* GetNavMap() const { return m_pNavMap; }
+    game::IGroundSource* GetGround() const { return m_pGround; }
+    game::svcObjetosMapa* GetObjetosMapa() const { return m_pObjetosMapa; }
+
     game::svcDatosTropa m_svcDatosTropa;
     game::CMotor* m_motor = nullptr;      ///< the troop engine (kind 1), made by the creator by engine kind
     CMotorGrupo* m_pMotorGrupo = nullptr; ///< the group movement that carries the battalion, set by it
@@ -134,6 +141,8 @@ protected:
     const TModifFormacion* ModifierRow() const;
     /// Reads the combat figures from the campaign record; the life figures stay when told to keep them.
     bool LoadCombatFigures(const SBatallon& batallon, bool keepLife);
+    /// Creates the troop AI of the factory key and starts it with the definition node.
+    void CreateTroopAI(const StrHandle& key, const CSBNode& node);
     /// Creates the soldiers of the unit type; answers how many were made.
     uint32_t CreateSoldiers(const StrHandle& unitType, bool bParam);
 

@@ -3,8 +3,32 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateMuerta.h"
+#include "battle/troops/states/TropaStateParada.h"
+#include "battle/troops/states/TropaStateReformando.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
+
+namespace
+{
+template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
+{
+    return new T(pTropaAI);
+}
+
+constexpr uint32_t kNumClasesTropa = 3;
+
+/// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
+/// takes its own ranged attack (3) and melee (5) states when they are built.
+TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>},
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>},
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
+     &CreateState<TropaState_Muerta>},
+};
+} // namespace
 
 ITropaState::~ITropaState()
 {
@@ -66,14 +90,35 @@ void ITropaState::ChangeSubState(int32_t action, const STropaStateParams* pParam
     delete viejo;
 }
 
-ITropaState* CreateTropaState(uint32_t /*clase*/, uint32_t /*action*/, CTropaAI* /*pTropaAI*/)
+bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator creator)
 {
-    return nullptr;
+    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+        return false;
+    s_Creadores[clase][action] = creator;
+    return true;
 }
 
-ITropaState* CreateTropaStateByKind(int32_t /*kind*/)
+ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI)
 {
-    return nullptr;
+    if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
+        return nullptr;
+    const TropaStateCreator creador = s_Creadores[clase][action];
+    return creador != nullptr ? creador(pTropaAI) : nullptr;
+}
+
+ITropaState* CreateTropaStateByKind(int32_t kind)
+{
+    switch (kind)
+    {
+    case kTropaStateMuerta:
+        return new TropaState_Muerta();
+    case kTropaStateParada:
+        return new TropaState_Parada();
+    case kTropaStateReformando:
+        return new TropaState_Reformando();
+    default:
+        return nullptr;
+    }
 }
 
 #include "platform/Safeguards.h"

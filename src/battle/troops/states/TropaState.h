@@ -94,8 +94,13 @@ public:
     StrHandle m_NotifyFinishedTo;
 };
 
-/// The state of a troop class (0 infantry, 1 cavalry, 2 artillery) and action, built for the troop AI; null
-/// outside the table or for an action whose state is not built.
+using TropaStateCreator = ITropaState* (*)(CTropaAI*);
+
+/// Puts a creator into the state table at a troop class (0 infantry, 1 cavalry, 2 artillery) and action, so
+/// that each state joins the table where it is built; null empties the entry. False outside the table.
+bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator creator);
+/// The state of a troop class and action, built for the troop AI; null outside the table or for an entry
+/// without a state.
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI);
 /// A default state of a saved kind (no owner); null for a kind outside 0..12 or one not built.
 ITropaState* CreateTropaStateByKind(int32_t kind);
