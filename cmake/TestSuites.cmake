@@ -1,6 +1,7 @@
-# Registers the test suites of a GoogleTest executable with CTest, one CTest test per suite
-# ("Suite" or "Prefix/Suite" for a parameterised one, filtered with --gtest_filter=Suite.*). The suites are
-# listed by running the executable after each build; CTest reads the list when it starts.
+# Registers the test suites of a GoogleTest executable with CTest: consecutive whole suites share one CTest
+# test of about CORVESSA_TEST_CASES_PER_RUN cases ("First..Last", filtered with --gtest_filter=First.*:...;
+# a suite run alone keeps its own name, "Suite" or "Prefix/Suite"). The suites are listed by running the
+# executable after each build; CTest reads the list when it starts.
 
 set(CORVESSA_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake)
 
@@ -10,6 +11,7 @@ function(corvessa_add_test_suites target)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}> -D TARGET=${target}
                 -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D OUTPUT=${list_file}
+                -D CASES_PER_RUN=${CORVESSA_TEST_CASES_PER_RUN}
                 -P ${CORVESSA_TEST_SUITES_SCRIPT}
         BYPRODUCTS ${list_file}
         VERBATIM)
