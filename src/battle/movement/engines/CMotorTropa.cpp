@@ -6,6 +6,7 @@
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/troops/ai/TropaAI.h"
+#include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -260,6 +261,10 @@ bool CMotorTropa::GoTo(const TPosMundo& target, float /*finalAngle*/, bool accep
         EndOrder(MOTOR_FALLIDO);
         return true;
     }
+    // A battalion out of shape re-forms as it sets off; the move goes on either way.
+    if (CTropaAI* ai = TroopAI())
+        if (CTropaBase* troop = ai->GetTropa())
+            (void)troop->CheckReform();
     if (Effective(CFG_CALCULAR_NUEVA_POS).m_CALCULAR_NUEVA_POS ||
         Effective(CFG_COMIENZO_RAPIDO).m_COMIENZO_RAPIDO)
         ProjectAhead();
