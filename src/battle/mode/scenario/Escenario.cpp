@@ -305,7 +305,7 @@ void svcEscenario::ReadEnvironment(CByteCursor& body)
     pStream->Release();
     if (!bRead)
         return;
-    if (!IsInsideDataTree(record.m_SkyModel))
+    if (!record.m_SkyModel.empty() && !IsInsideDataTree(record.m_SkyModel))
     {
         platform::LogLine("scenario: the sky model " + record.m_SkyModel + " leaves the data tree; no sky");
         record.m_bSky = false;
