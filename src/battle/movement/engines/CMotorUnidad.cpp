@@ -1,6 +1,8 @@
 // The soldier movement engine: orders, route segments, speed, turns, pauses and carried soldiers.
 #include "battle/movement/engines/CMotorUnidad.h"
 
+#include "battle/movement/engines/CMotorCriatura.h"
+
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
@@ -766,6 +768,7 @@ void RegisterMotorCreators()
 {
     SetMotorCreator(
         kMotorKindUnidad, []() -> CMotor* { return new CMotorUnidad(); });
+    RegisterCreatureMotorCreator();
 }
 } // namespace game
 

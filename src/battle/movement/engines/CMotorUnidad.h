@@ -131,6 +131,7 @@ private:
     bool PastDestAngle(float heading) const;
 };
 
-/// Registers the soldier engine's creator with the soldier manager's engine factory (kind 0).
+/// Registers the soldier engine's and the creature engine's creators with the soldier manager's engine
+/// factory (kinds 0 and 2).
 void RegisterMotorCreators();
 } // namespace game

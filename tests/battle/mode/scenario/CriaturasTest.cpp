@@ -4,7 +4,9 @@
 #include "battle/mode/scenario/Criatura.h"
 
 #include "../../movement/navigation/NavMapFixtures.h"
+#include "WholeScenarioWriter.h"
 #include "battle/mode/scenario/CriaturaStates.h"
+#include "battle/mode/scenario/Escenario.h"
 #include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/movement/engines/CMotorCriatura.h"
 #include "battle/movement/navigation/TerrainKinds.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -309,6 +312,32 @@ TEST_F(CriaturasTest, AnAnimalFleesABattalionThatClosesInAndNotOneThatStandsStil
     m_entorno.m_Troops[0].centre = {d.m_Pos.pos.x, d.m_Pos.pos.y - 300.0f};
     Step(*pCiervo, 20);
     EXPECT_EQ(land.m_SubCase, 3);
+}
+TEST_F(CriaturasTest, TheScenarioPlacesItsAnimalsByTheirSpeciesIndex)
+{
+    svcEscenario escenario(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_pGestor.get());
+    SWholeScenarioDesc desc;
+    SBattleMapDesc map;
+    map.cellsX = map.cellsZ = 12;
+    const auto animal = [](uint32_t species, float x, float z)
+    {
+        SEntityDesc entity;
+        entity.kind = 1;
+        entity.species = species;
+        entity.pos = {x, 0.0f, z};
+        entity.angleB = std::bit_cast<uint32_t>(1.0f);
+        return entity;
+    };
+    map.entities = {animal(1, 700.0f, 2200.0f), animal(14, 100.0f, 100.0f), animal(2, 100.0f, 100.0f),
+                    animal(4, 2500.0f, 500.0f)};
+    desc.battleMap = map;
+    ASSERT_TRUE(escenario.LoadScenarioBytes(WriteWholeScenario(desc), "MUESTRA.ESC", false));
+    ASSERT_EQ(m_pGestor->GetCount(), 2u) << "no species 14, and no ANTILOPE in the definitions";
+    const svcDatosCriatura& ciervo = m_pGestor->FindCreature(1)->m_svcDatosCriatura;
+    EXPECT_FLOAT_EQ(ciervo.m_Pos.pos.x, 700.0f);
+    EXPECT_FLOAT_EQ(ciervo.m_Angle, 1.0f);
+    EXPECT_EQ(ciervo.m_State->GetKind(), kCriaturaTerrestre);
+    EXPECT_EQ(m_pGestor->FindCreature(2)->m_Def, StrHandle("LOBO"));
 }
 } // namespace
 } // namespace game

@@ -2,6 +2,8 @@
 // folders, camera range and presets, deployment slots, line of sight in world units, restoring and unloading.
 #include "battle/mode/scenario/Escenario.h"
 
+#include "battle/mode/scenario/BattlePicker.h"
+
 #include "../../../render/RendererFixture.h"
 #include "WholeScenarioWriter.h"
 #include "core/sb/SBNode.h"
@@ -288,6 +290,33 @@ TEST_F(EscenarioTest, UnloadingLeavesNothingRegisteredAndStopsTheBattleAudio)
     EXPECT_FALSE(m_pEscenario->IsLoaded());
     m_pEscenario->UnloadIfLoaded();
     EXPECT_EQ(m_stage.m_EffectsReleased, 1) << "once";
+}
+TEST_F(EscenarioTest, RaysPickTheTerrainAndOutlinesLieOnTheGround)
+{
+    CBattlePicker picker(m_pEscenario.get());
+    TVector3 hit{};
+    EXPECT_FALSE(picker.CastRay(CRay({500.0f, 1000.0f, 500.0f}, {0.0f, -2000.0f, 0.0f}), hit))
+        << "no terrain";
+    ASSERT_TRUE(Load(Sample()));
+    ASSERT_TRUE(picker.CastRay(CRay({500.0f, 1000.0f, 500.0f}, {0.0f, -2000.0f, 0.0f}), hit));
+    EXPECT_NEAR(hit.y, 500.0f, 0.01f) << "the ridge";
+    ASSERT_TRUE(picker.CastRay(CRay({375.0f, 1000.0f, 600.0f}, {0.0f, -2000.0f, 0.0f}), hit));
+    EXPECT_NEAR(hit.y, 250.0f, 0.01f) << "half-way up the slope";
+    EXPECT_FALSE(picker.CastRay(CRay({125.0f, 1000.0f, 600.0f}, {0.0f, 2000.0f, 0.0f}), hit));
+
+    // A point needs 1000 units of its edge after it: edges of 2500, 2000 and 3202 units give one, one and
+    // two points beyond their first vertex.
+    std::vector<TVector3> out;
+    picker.LayOnTerrain(std::vector<TVector2>{{0.0f, 0.0f}, {2500.0f, 0.0f}, {2500.0f, 2000.0f}}, out, 5.0f);
+    ASSERT_EQ(out.size(), 3u + 1u + 1u + 2u);
+    EXPECT_FLOAT_EQ(out[1].x, 1000.0f);
+    EXPECT_FLOAT_EQ(out[2].x, 2500.0f);
+    EXPECT_FLOAT_EQ(out[3].z, 1000.0f);
+    EXPECT_FLOAT_EQ(out[0].y, 5.0f) << "lifted by the offset";
+    std::vector<TVector3> again;
+    picker.LayOnTerrain(std::vector<TVector3>{{500.0f, 9.0f, 0.0f}, {500.0f, 9.0f, 100.0f}}, again, 0.0f);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_NEAR(again[0].y, 500.0f, 0.01f) << "the ground's height, not the point's";
 }
 } // namespace
 } // namespace game
