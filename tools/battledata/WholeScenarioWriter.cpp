@@ -66,6 +66,8 @@ std::vector<uint8_t> WriteWholeScenario(const SWholeScenarioDesc& desc)
     out.EndChunk(start);
     if (desc.terrain)
         Append(out.m_v, WriteTerrainGroup(*desc.terrain));
+    else
+        Append(out.m_v, desc.terrainChunk);
     if (desc.objects)
     {
         const std::vector<uint8_t> objects = WriteMapObjectsChunk(*desc.objects, desc.version);

@@ -38,6 +38,7 @@ struct SWholeScenarioDesc
 {
     uint32_t version = 186;
     std::optional<SScenarioTerrainDesc> terrain;
+    std::vector<uint8_t> terrainChunk; ///< a terrain group written elsewhere, when no terrain is described
     std::optional<SMapObjectsDesc> objects;
     bool objectsInGroup = false; ///< the map objects inside a 0xB000 group
     std::optional<SBattleMapDesc> battleMap;

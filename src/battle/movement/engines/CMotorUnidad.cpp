@@ -1,6 +1,5 @@
 // The soldier movement engine: orders, route segments, speed, turns, pauses and carried soldiers.
 #include "battle/movement/engines/CMotorUnidad.h"
-
 #include "battle/movement/engines/CMotorCriatura.h"
 
 #include "battle/movement/navigation/CNavMap.h"

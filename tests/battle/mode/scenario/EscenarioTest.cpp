@@ -6,6 +6,7 @@
 
 #include "../../../render/RendererFixture.h"
 #include "WholeScenarioWriter.h"
+#include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/CaseNames.h"
@@ -291,6 +292,26 @@ TEST_F(EscenarioTest, UnloadingLeavesNothingRegisteredAndStopsTheBattleAudio)
     m_pEscenario->UnloadIfLoaded();
     EXPECT_EQ(m_stage.m_EffectsReleased, 1) << "once";
 }
+TEST_F(EscenarioTest, TheSampleScenarioLoadsByNameFromTheSampleDataTree)
+{
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    ASSERT_TRUE(m_pEscenario->SetScenarioDefsFile(StrHandle("Game/GameModes/Batalla/Escenarios.sb")));
+    ASSERT_TRUE(m_pEscenario->LoadScenario(StrHandle("Muestra"), false));
+    ASSERT_NE(m_pEscenario->GetTerrain(), nullptr);
+    EXPECT_FLOAT_EQ(m_pEscenario->GetTerrain()->GetExtent().x, 24000.0f);
+    EXPECT_FLOAT_EQ(m_stage.m_Limits[3] - m_stage.m_Limits[0], 23800.0f);
+    ASSERT_NE(m_pEscenario->GetBattleMapData().GetNavMap(), nullptr);
+    EXPECT_EQ(m_pEscenario->GetBattleMapData().m_Entities.size(), 5u);
+    EXPECT_EQ(m_pEscenario->GetObjetosMapa().GetObjectCount(), 2u);
+    ASSERT_EQ(m_stage.m_Environments.size(), 1u);
+    EXPECT_TRUE(m_stage.m_Environments[0].m_bFog);
+    SDeployPosition at;
+    EXPECT_EQ(m_pEscenario->GetDeploymentPosition(1, 0, at), 1);
+    EXPECT_GT(at.z, 18000.0f);
+    m_stage.m_bHistorical = true;
+    EXPECT_STREQ(m_pEscenario->FindScenarioFile(StrHandle("Muestra")).Text(), "battlefields\\MUESTRA.ESC");
+}
+
 TEST_F(EscenarioTest, RaysPickTheTerrainAndOutlinesLieOnTheGround)
 {
     CBattlePicker picker(m_pEscenario.get());
