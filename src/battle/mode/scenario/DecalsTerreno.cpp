@@ -45,31 +45,36 @@ bool svcDecalsTerreno::Init()
 void svcDecalsTerreno::Clear()
 {
     while (!m_decals.empty())
-        RemoveNow(m_decals.begin());
+        RemoveNow(m_decals.back().get());
     m_fading.clear();
     m_dying.clear();
     m_uDecalCount = {};
 }
 
-svcDecalsTerreno::TDecalIt svcDecalsTerreno::Find(uint32_t id)
+svcDecalsTerreno::SDecalDataIntern* svcDecalsTerreno::Find(uint32_t id)
 {
-    return std::find_if(
-        m_decals.begin(), m_decals.end(),
-        [id](const SDecalDataIntern& decal) { return decal.m_dwIDExtern == id; });
+    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
+        if (pDecal->m_dwIDExtern == id)
+            return pDecal.get();
+    return nullptr;
 }
 
 const svcDecalsTerreno::SDecalDataIntern* svcDecalsTerreno::FindDecal(uint32_t id) const
 {
-    for (const SDecalDataIntern& decal : m_decals)
-        if (decal.m_dwIDExtern == id)
-            return &decal;
+    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
+        if (pDecal->m_dwIDExtern == id)
+            return pDecal.get();
     return nullptr;
+}
+
+CGrxDecal* svcDecalsTerreno::MeshOn(const SDecalDataIntern& decal, const CGrxTerrain* pTerrain)
+{
+    return pTerrain != nullptr && pTerrain == decal.m_pTerrain ? decal.m_dwID : nullptr;
 }
 
 CGrxDecal* svcDecalsTerreno::MeshOf(const SDecalDataIntern& decal) const
 {
-    const CGrxTerrain* pTerrain = m_pGround != nullptr ? m_pGround->GetTerrain() : nullptr;
-    return pTerrain != nullptr && pTerrain == decal.m_pTerrain ? decal.m_dwID : nullptr;
+    return MeshOn(decal, m_pGround != nullptr ? m_pGround->GetTerrain() : nullptr);
 }
 
 uint32_t svcDecalsTerreno::NewId() const
@@ -89,11 +94,12 @@ uint32_t svcDecalsTerreno::AddDecal(const SDecalData& desc, float fadeInSeconds)
     CGrxTerrain* pTerrain = m_pGround != nullptr ? m_pGround->GetTerrain() : nullptr;
     if (pTerrain == nullptr)
         return 0;
-    m_decals.emplace_back();
-    SDecalDataIntern& decal = m_decals.back();
+    m_decals.push_back(std::make_unique<SDecalDataIntern>());
+    SDecalDataIntern& decal = *m_decals.back();
     static_cast<SDecalData&>(decal) = desc;
     if (UsesTypeValues(decal.m_data))
         decal.m_data = m_td[desc.m_type];
+    decal.m_uLifeMs = static_cast<uint32_t>(decal.m_data.m_fLife * 1000.0f);
     if (desc.m_strFicheroTextura && m_pTextures != nullptr)
         decal.m_uIDTexture = m_pTextures->Load(desc.m_strFicheroTextura.Text());
     SGrxDecalRequest request{};
@@ -158,24 +164,22 @@ void svcDecalsTerreno::StartFade(SDecalDataIntern& decal, int32_t sense, float s
     {
         WriteAlpha(decal, *pMesh, sense > 0 ? 255u : 0u);
         decal.m_nFade = 0;
-        m_fading.remove(&decal);
+        std::erase(m_fading, &decal);
         if (decal.m_bDestroyAfterFadeOut != 0)
-            RemoveNow(Find(decal.m_dwIDExtern));
+            RemoveNow(&decal);
     }
 }
 
 void svcDecalsTerreno::FadeIn(uint32_t id, float seconds)
 {
-    const TDecalIt it = Find(id);
-    if (it != m_decals.end())
-        StartFade(*it, 1, seconds, false);
+    if (SDecalDataIntern* pDecal = Find(id))
+        StartFade(*pDecal, 1, seconds, false);
 }
 
 void svcDecalsTerreno::FadeOut(uint32_t id, float seconds, bool bRemoveAfter)
 {
-    const TDecalIt it = Find(id);
-    if (it != m_decals.end())
-        StartFade(*it, -1, seconds, bRemoveAfter);
+    if (SDecalDataIntern* pDecal = Find(id))
+        StartFade(*pDecal, -1, seconds, bRemoveAfter);
 }
 
 void svcDecalsTerreno::RemoveDecal(uint32_t id, float fadeOutSeconds)
@@ -185,15 +189,14 @@ void svcDecalsTerreno::RemoveDecal(uint32_t id, float fadeOutSeconds)
         FadeOut(id, fadeOutSeconds, true);
         return;
     }
-    const TDecalIt it = Find(id);
-    if (it != m_decals.end())
-        RemoveNow(it);
+    if (SDecalDataIntern* pDecal = Find(id))
+        RemoveNow(pDecal);
 }
 
-void svcDecalsTerreno::RemoveNow(TDecalIt it)
+void svcDecalsTerreno::RemoveNow(SDecalDataIntern* pDecal)
 {
-    SDecalDataIntern& decal = *it;
-    m_fading.remove(&decal);
+    SDecalDataIntern& decal = *pDecal;
+    std::erase(m_fading, &decal);
     const auto dying = std::find(m_dying.begin(), m_dying.end(), &decal);
     if (dying != m_dying.end())
         m_dying.erase(dying);
@@ -203,29 +206,31 @@ void svcDecalsTerreno::RemoveNow(TDecalIt it)
         m_pTextures->Release(decal.m_uIDTexture);
     if (CGrxDecal* pMesh = MeshOf(decal))
         decal.m_pTerrain->RemoveDecal(pMesh);
-    m_decals.erase(it);
+    const auto found =
+        std::find_if(m_decals.begin(), m_decals.end(),
+                     [pDecal](const std::unique_ptr<SDecalDataIntern>& p) { return p.get() == pDecal; });
+    if (found != m_decals.end())
+        m_decals.erase(found);
 }
 
 void svcDecalsTerreno::Update()
 {
-    for (auto it = m_fading.begin(); it != m_fading.end();)
+    const CGrxTerrain* pTerrain = m_pGround != nullptr ? m_pGround->GetTerrain() : nullptr;
+    size_t kept = 0;
+    for (SDecalDataIntern* pDecal : m_fading)
     {
-        SDecalDataIntern& decal = **it;
-        CGrxDecal* pMesh = MeshOf(decal);
+        SDecalDataIntern& decal = *pDecal;
+        CGrxDecal* pMesh = MeshOn(decal, pTerrain);
         if (pMesh == nullptr)
-        {
-            it = m_fading.erase(it);
-            continue;
-        }
+            continue; // its mesh has gone: it leaves the fades
         if (decal.m_dwFadeElapsed >= decal.m_dwFadeTotal)
         {
             // The whole fade time has passed: the fade ends on its target.
             if (decal.m_nFade != 0)
                 WriteAlpha(decal, *pMesh, decal.m_nFade > 0 ? 255u : 0u);
-            it = m_fading.erase(it);
             decal.m_nFade = 0;
             if (decal.m_bDestroyAfterFadeOut != 0)
-                RemoveNow(Find(decal.m_dwIDExtern));
+                m_scratch.push_back(pDecal);
             continue;
         }
         const uint64_t total = decal.m_dwFadeTotal, elapsed = decal.m_dwFadeElapsed, init = decal.m_alphaInit;
@@ -234,35 +239,52 @@ void svcDecalsTerreno::Update()
         else if (decal.m_nFade > 0)
             WriteAlpha(decal, *pMesh, static_cast<uint32_t>(init + (255 - init) * elapsed / total));
         decal.m_dwFadeElapsed += m_uStepMs;
-        ++it;
+        m_fading[kept++] = pDecal;
     }
+    m_fading.resize(kept);
+    for (SDecalDataIntern* pDecal : m_scratch)
+        RemoveNow(pDecal);
+    m_scratch.clear();
 
-    std::array<const SDecalDataIntern*, kTypeCount> oldest{};
-    for (const SDecalDataIntern& decal : m_decals)
+    // One pass ages the decals with a lifetime and finds each type's oldest as it was before this step. Only
+    // a type whose oldest has no lifetime can lose a decal to its limit, and its decals with a lifetime are
+    // then at most one step old, so checking that oldest after the pass keeps the order's outcome.
+    std::array<SDecalDataIntern*, kTypeCount> oldest{};
+    std::array<uint32_t, kTypeCount> oldestAge{};
+    std::array<bool, kTypeCount> oldestHasLife{};
+    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
     {
-        const SDecalDataIntern*& best = oldest[decal.m_type];
-        if (decal.m_bDestroyAfterFadeOut == 0 && (best == nullptr || decal.m_uLife > best->m_uLife))
-            best = &decal;
-    }
-
-    for (auto it = m_decals.begin(); it != m_decals.end();)
-    {
-        SDecalDataIntern& decal = *it++;
+        SDecalDataIntern& decal = *pDecal;
         // A dying decal is already on its way out; expiring it again would count it out twice.
         if (decal.m_bDestroyAfterFadeOut != 0)
             continue;
-        bool bExpire = false;
-        if (decal.m_data.m_fLife != 0.0f)
+        SDecalDataIntern*& best = oldest[decal.m_type];
+        if (best == nullptr || decal.m_uLife > oldestAge[decal.m_type])
         {
-            decal.m_uLife += m_uStepMs;
-            bExpire = decal.m_uLife >= static_cast<uint32_t>(decal.m_data.m_fLife * 1000.0f);
+            best = &decal;
+            oldestAge[decal.m_type] = decal.m_uLife;
+            oldestHasLife[decal.m_type] = decal.m_data.m_fLife != 0.0f;
         }
-        else
-            bExpire =
-                m_uDecalCount[decal.m_type] > decal.m_data.m_uMaxDecals && oldest[decal.m_type] == &decal;
-        if (bExpire)
-            RemoveDecal(decal.m_dwIDExtern, decal.m_data.m_fDieFadeOutTime);
+        if (decal.m_data.m_fLife == 0.0f)
+            continue;
+        decal.m_uLife += m_uStepMs;
+        if (decal.m_uLife >= decal.m_uLifeMs)
+            m_scratch.push_back(&decal);
     }
+    for (uint32_t type = 0; type < kTypeCount; ++type)
+    {
+        SDecalDataIntern* pOldest = oldest[type];
+        if (pOldest != nullptr && !oldestHasLife[type] && m_uDecalCount[type] > pOldest->m_data.m_uMaxDecals)
+            m_scratch.push_back(pOldest);
+    }
+    // Copied out first: a removal at once frees the record the list points to.
+    std::vector<std::pair<uint32_t, float>> expired;
+    expired.reserve(m_scratch.size());
+    for (const SDecalDataIntern* pDecal : m_scratch)
+        expired.emplace_back(pDecal->m_dwIDExtern, pDecal->m_data.m_fDieFadeOutTime);
+    m_scratch.clear();
+    for (const auto& [id, fade] : expired)
+        RemoveDecal(id, fade);
 }
 } // namespace game
 

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
+#include <memory>
+#include <vector>
 
 class CGrxTerrain;
 class CTextureCache;
@@ -54,6 +55,7 @@ public:
         uint8_t m_alphaInit = 0;
         uint8_t m_bDestroyAfterFadeOut = 0;
         uint32_t m_uIDTexture = 0;
+        uint32_t m_uLifeMs = 0; ///< the lifetime in ms, taken once when the decal is added
     };
 
     /// The ground gives the scenario's terrain; without a texture cache decals are drawn untextured.
@@ -78,22 +80,23 @@ public:
     const SDecalTypeData& GetTypeData(uint32_t type) const { return m_td[type % kTypeCount]; }
 
 private:
-    using TDecalIt = std::list<SDecalDataIntern>::iterator;
-    TDecalIt Find(uint32_t id);
+    SDecalDataIntern* Find(uint32_t id);
     /// The decal's mesh while the terrain that made it is still the scenario's.
     CGrxDecal* MeshOf(const SDecalDataIntern& decal) const;
+    static CGrxDecal* MeshOn(const SDecalDataIntern& decal, const CGrxTerrain* pTerrain);
     uint32_t NewId() const;
     void StartFade(SDecalDataIntern& decal, int32_t sense, float seconds, bool bRemoveAfter);
-    void RemoveNow(TDecalIt it);
+    void RemoveNow(SDecalDataIntern* pDecal);
     static void WriteAlpha(SDecalDataIntern& decal, CGrxDecal& mesh, uint32_t alpha);
 
     IGroundSource* m_pGround;
     CTextureCache* m_pTextures;
     uint32_t m_uStepMs;
     std::array<SDecalTypeData, kTypeCount> m_td{};
-    std::list<SDecalDataIntern> m_decals;
-    std::list<SDecalDataIntern*> m_fading;
-    std::list<SDecalDataIntern*> m_dying;
+    std::vector<std::unique_ptr<SDecalDataIntern>> m_decals; ///< in creation order
+    std::vector<SDecalDataIntern*> m_fading;
+    std::vector<SDecalDataIntern*> m_dying;
+    std::vector<SDecalDataIntern*> m_scratch; ///< decals a step removes once it has walked its lists
     std::array<uint32_t, kTypeCount> m_uDecalCount{};
     uint32_t m_dwMaxID = 1;
 };

@@ -6,8 +6,8 @@
 
 #include "battle/map/BattleMapData.h"
 #include "battle/map/ObjetosMapa.h"
-#include "core/strings/StrHandle.h"
 #include "core/math/Vector.h"
+#include "core/strings/StrHandle.h"
 #include "graphics/environment/GroundSource.h"
 
 #include <array>
