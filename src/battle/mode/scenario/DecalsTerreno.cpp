@@ -100,6 +100,8 @@ uint32_t svcDecalsTerreno::AddDecal(const SDecalData& desc, float fadeInSeconds)
     if (UsesTypeValues(decal.m_data))
         decal.m_data = m_td[desc.m_type];
     decal.m_uLifeMs = static_cast<uint32_t>(decal.m_data.m_fLife * 1000.0f);
+    decal.m_bHasLife = decal.m_data.m_fLife != 0.0f ? 1 : 0;
+    decal.m_uTypeIndex = static_cast<uint8_t>(desc.m_type);
     if (desc.m_strFicheroTextura && m_pTextures != nullptr)
         decal.m_uIDTexture = m_pTextures->Load(desc.m_strFicheroTextura.Text());
     SGrxDecalRequest request{};
@@ -258,14 +260,14 @@ void svcDecalsTerreno::Update()
         // A dying decal is already on its way out; expiring it again would count it out twice.
         if (decal.m_bDestroyAfterFadeOut != 0)
             continue;
-        SDecalDataIntern*& best = oldest[decal.m_type];
-        if (best == nullptr || decal.m_uLife > oldestAge[decal.m_type])
+        const uint32_t type = decal.m_uTypeIndex;
+        if (oldest[type] == nullptr || decal.m_uLife > oldestAge[type])
         {
-            best = &decal;
-            oldestAge[decal.m_type] = decal.m_uLife;
-            oldestHasLife[decal.m_type] = decal.m_data.m_fLife != 0.0f;
+            oldest[type] = &decal;
+            oldestAge[type] = decal.m_uLife;
+            oldestHasLife[type] = decal.m_bHasLife != 0;
         }
-        if (decal.m_data.m_fLife == 0.0f)
+        if (decal.m_bHasLife == 0)
             continue;
         decal.m_uLife += m_uStepMs;
         if (decal.m_uLife >= decal.m_uLifeMs)

@@ -43,19 +43,22 @@ public:
         uint8_t m_bModularConFondo = 0;
     };
 
-    struct SDecalDataIntern : SDecalData
+    /// The members a step reads for every decal stand together at the front, in one cache line.
+    struct alignas(64) SDecalDataIntern : SDecalData
     {
         uint32_t m_dwIDExtern = 0;
+        uint32_t m_uLife = 0;   ///< age in ms
+        uint32_t m_uLifeMs = 0; ///< the lifetime in ms, taken once when the decal is added
+        uint8_t m_bDestroyAfterFadeOut = 0;
+        uint8_t m_bHasLife = 0; ///< a lifetime other than 0
+        uint8_t m_uTypeIndex = 0;
         CGrxDecal* m_dwID = nullptr;       ///< the terrain's mesh
         CGrxTerrain* m_pTerrain = nullptr; ///< the terrain that holds the mesh
-        uint32_t m_uLife = 0;              ///< age in ms
         int32_t m_nFade = 0;               ///< 1 in, -1 out, 0 not fading
         uint32_t m_dwFadeTotal = 0;
         uint32_t m_dwFadeElapsed = 0;
         uint8_t m_alphaInit = 0;
-        uint8_t m_bDestroyAfterFadeOut = 0;
         uint32_t m_uIDTexture = 0;
-        uint32_t m_uLifeMs = 0; ///< the lifetime in ms, taken once when the decal is added
     };
 
     /// The ground gives the scenario's terrain; without a texture cache decals are drawn untextured.
