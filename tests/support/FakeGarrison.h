@@ -1,11 +1,13 @@
 // Stand-ins for what buildings and the battle map data ask of the troops, the battle AI and the game state:
-// troops by identifier, the garrison flag of their definitions, recorded AI events and flag objects.
+// troops by identifier, the garrison flag of their definitions, recorded AI events and flag objects, and
+// what a damaged building asks for: soldiers per sector, recorded abandons, messages, re-plans and effects.
 #pragma once
 
 #include "battle/map/BattleMapData.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/GarrisonServices.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "core/messaging/Msg.h"
 
 #include <map>
 #include <memory>
@@ -55,6 +57,46 @@ public:
         m_Linked.push_back(troop.m_uIDTropa);
     }
     void ReleaseFlag(game::CGrxObject*) override { ++m_FlagsReleased; }
+
+    game::CNavMap* GetNavMap() override { return m_pNavMap; }
+    void AbandonBuilding(uint32_t troop) override { m_Abandoned.push_back(troop); }
+    void ListSoldiersInSector(const game::TSector* pSector, std::vector<game::SSoldadoEnSector>& out) override
+    {
+        const auto found = m_Soldiers.find(pSector);
+        if (found != m_Soldiers.end())
+            out.insert(out.end(), found->second.begin(), found->second.end());
+    }
+    void RemoveDeadSoldier(uint32_t soldier) override { m_Buried.push_back(soldier); }
+    void SendToTroop(uint32_t troop, const sMsg& msg) override
+    {
+        m_TroopMessages.push_back({troop, msg.m_uMsg, static_cast<uint32_t>(msg.m_P1),
+                                   static_cast<uint32_t>(msg.m_P2), static_cast<uint32_t>(msg.m_P3)});
+    }
+    void NotifySectorsChanged(const std::vector<uint32_t>& sectors) override { m_Replans.push_back(sectors); }
+    float GetDestructionSpeedFactor() const override { return m_fSpeedFactor; }
+    std::string GetEffectModelFolder() const override { return m_EffectFolder; }
+    void SpawnEffect(uint32_t effect, uint32_t mode, const std::array<float, 3>& where,
+                     const std::string& model) override
+    {
+        m_Effects.push_back({effect, mode, where, model});
+    }
+
+    struct SEffect
+    {
+        uint32_t effect;
+        uint32_t mode;
+        std::array<float, 3> where;
+        std::string model;
+    };
+    game::CNavMap* m_pNavMap = nullptr;
+    std::map<const game::TSector*, std::vector<game::SSoldadoEnSector>> m_Soldiers;
+    std::vector<uint32_t> m_Abandoned;
+    std::vector<uint32_t> m_Buried;
+    std::vector<std::array<uint32_t, 5>> m_TroopMessages; ///< troop, number, P1, P2, P3
+    std::vector<std::vector<uint32_t>> m_Replans;
+    float m_fSpeedFactor = 1.0f;
+    std::string m_EffectFolder;
+    std::vector<SEffect> m_Effects;
 
     std::map<uint32_t, std::unique_ptr<game::svcDatosTropa>> m_Troops;
     std::set<uint32_t> m_CanGarrison;

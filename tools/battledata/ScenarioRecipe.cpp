@@ -1,6 +1,7 @@
 // Reading a scenario recipe's battle map and map-object lines.
 #include "ScenarioRecipe.h"
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -96,6 +97,37 @@ public:
             if (!map.objectives)
                 map.objectives = SObjectivesDesc{};
             (side == 1 ? map.objectives->side1 : map.objectives->side0).push_back({sub});
+        }
+        else if (key == "animal" || key == "animation")
+        {
+            // An animal of a species index, or a scenery animation playing a model.
+            SEntityDesc entity;
+            float heading = 0.0f;
+            entity.kind = key == "animal" ? 1 : 2;
+            if (entity.kind == 1)
+                ok = static_cast<bool>(in >> entity.species >> entity.pos[0] >> entity.pos[2] >> heading);
+            else
+                ok = static_cast<bool>(in >> entity.effect >> entity.pos[0] >> entity.pos[1] >>
+                                       entity.pos[2] >> heading >> entity.scale);
+            entity.angleB = std::bit_cast<uint32_t>(heading * std::numbers::pi_v<float> / 180.0f);
+            map.entities.push_back(entity);
+        }
+        else if (key == "environment")
+        {
+            SScenarioEnvironmentDesc environment;
+            std::string fog, sky;
+            ok = static_cast<bool>(in >> fog >> std::hex >> environment.fogColour >> std::dec >>
+                                   environment.fogStart >> environment.fogEnd >> environment.nearPlane >>
+                                   environment.farPlane >> environment.fov) &&
+                 (fog == "fog" || fog == "nofog");
+            environment.fog = fog == "fog";
+            environment.background = environment.fogColour;
+            if (ok && in >> sky)
+            {
+                environment.sky = true;
+                environment.skyModel = sky;
+            }
+            m_recipe.environment = environment;
         }
         else if (key == "victory")
         {
@@ -245,13 +277,17 @@ bool ReadScenarioRecipe(const std::string& path, SScenarioRecipe& recipe)
     return true;
 }
 
-std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe)
+std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe,
+                                             const std::vector<uint8_t>& terrainChunk)
 {
-    SBattleMapDesc map = recipe.map;
-    map.navigation = BuildNavGrid(recipe.grid);
-    const uint32_t version = recipe.grid.version;
-    return WriteBattleScenarioWith(WriteBattleMapChunks(map, version),
-                                   WriteMapObjectsChunk(recipe.objects, version), version);
+    SWholeScenarioDesc desc;
+    desc.version = recipe.grid.version;
+    desc.terrainChunk = terrainChunk;
+    desc.objects = recipe.objects;
+    desc.battleMap = recipe.map;
+    desc.battleMap->navigation = BuildNavGrid(recipe.grid);
+    desc.environment = recipe.environment;
+    return WriteWholeScenario(desc);
 }
 
 const char* ScenarioRecipeHelp()
@@ -270,5 +306,8 @@ const char* ScenarioRecipeHelp()
            "  object KIND MODEL X Y Z [YAW]    scenery (0), plant (2) or surfaces (3, 4)\n"
            "  building MODEL X Y Z YAW NAME TYPE TROOPS        then its lines:\n"
            "    position LIST X Y Z ANGLE | access X Z | flag X Y Z ANGLE\n"
-           "    module NAME LIFE START COUNT ANGLE | waiting LIST X Y Z ANGLE\n";
+           "    module NAME LIFE START COUNT ANGLE | waiting LIST X Y Z ANGLE\n"
+           "  animal SPECIES X Z HEADING   an animal of the species index (1 deer, 3 cow, 4 wolf ...)\n"
+           "  animation MODEL X Y Z HEADING SCALE   a looping scenery animation\n"
+           "  environment fog|nofog RRGGBB START END NEAR FAR FOV [SKY]   the fog, camera planes and sky\n";
 }

@@ -5,6 +5,9 @@
 
 #include "BattleWriter.h"
 #include "ScenarioWriter.h"
+#include "WholeScenarioWriter.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -15,11 +18,14 @@ struct SScenarioRecipe
     SBattleMapDesc map;
     SMapObjectsDesc objects;
     bool hasTerrain = false;
+    std::optional<SScenarioEnvironmentDesc> environment;
 };
 
 /// Reads the recipe; errors go to stderr as "file:line: message".
 bool ReadScenarioRecipe(const std::string& path, SScenarioRecipe& recipe);
-/// The scenario file: the map objects first (objectives name their buildings), then the battle map section.
-std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe);
+/// The whole scenario file: the terrain chunk when given, the map objects (objectives name their buildings),
+/// the battle map section, the environment and the end.
+std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe,
+                                             const std::vector<uint8_t>& terrainChunk = {});
 /// The recipe lines this reader adds to the grid's, for the tool's help.
 const char* ScenarioRecipeHelp();

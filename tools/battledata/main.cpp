@@ -38,13 +38,15 @@ namespace
 int Usage(int code)
 {
     std::printf(
-        "usage: battledata scenario RECIPE.txt OUTPUT\n"
+        "usage: battledata scenario RECIPE.txt OUTPUT [--terrain FILE.TER]\n"
         "       battledata combat RECIPE.txt OUTPUT\n"
         "       battledata dump FILE\n"
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
         "                        [--columns C --rows R --spacing S]\n"
         "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
-        "scenario writes a scenario file: the map objects (chunk 0x1000) and the battle map section\n"
+        "scenario writes a whole scenario file: the version header 0xEBAC, the terrain chunk 0xA000 that\n"
+        "maketerrain wrote (--terrain), the map objects (0x1000), the battle map section, the environment\n"
+        "(0xC000) and the end 0xFF; the battle map section\n"
         "(0xB100: header, areas, zones, objectives, and the navigation chunk 0xB260 of a grid of square\n"
         "sectors); combat writes a combat model file from its recipe (lines below); dump prints a\n"
         "scenario's sectors, joins and blocked groups, then the section and the objects, or a combat\n"
@@ -680,12 +682,23 @@ int Combat(const char* recipePath, const char* outputPath)
     return WriteFile(outputPath, WriteCombatModel(model)) ? 0 : 1;
 }
 
-int Scenario(const char* recipePath, const char* outputPath)
+int Scenario(const char* recipePath, const char* outputPath, const char* terrainPath)
 {
     SScenarioRecipe recipe;
     if (!ReadScenarioRecipe(recipePath, recipe))
         return 1;
-    return WriteFile(outputPath, WriteScenarioFromRecipe(recipe)) ? 0 : 1;
+    std::vector<uint8_t> terrain;
+    if (terrainPath != nullptr)
+    {
+        std::ifstream file(terrainPath, std::ios::binary);
+        terrain.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!file || terrain.size() < 8)
+        {
+            std::fprintf(stderr, "%s:1: no terrain chunk to read\n", terrainPath);
+            return 1;
+        }
+    }
+    return WriteFile(outputPath, WriteScenarioFromRecipe(recipe, terrain)) ? 0 : 1;
 }
 } // namespace
 
@@ -694,7 +707,9 @@ int main(int argc, char** argv)
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
         return Usage(0);
     if (argc == 4 && std::strcmp(argv[1], "scenario") == 0)
-        return Scenario(argv[2], argv[3]);
+        return Scenario(argv[2], argv[3], nullptr);
+    if (argc == 6 && std::strcmp(argv[1], "scenario") == 0 && std::strcmp(argv[4], "--terrain") == 0)
+        return Scenario(argv[2], argv[3], argv[5]);
     if (argc == 4 && std::strcmp(argv[1], "combat") == 0)
         return Combat(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)

@@ -19,6 +19,7 @@ class CGrxBattleBuilding;
 class CNavMap;
 class IGarrisonServices;
 class svcDatosTropa;
+struct SSubModelo;
 struct TSector;
 
 /// A garrison position: where one soldier of each slot stands.
@@ -135,6 +136,8 @@ public:
 
     bool Load(CByteCursor& in, uint32_t version) override;
     void Release() override;
+    /// Message 36 (P1 damage, P3 module) while the building stands.
+    void HandleMessage(const sMsg& msg) override;
 
     // Occupation; a slot is 0 or 1, a list 0 or 1; positions are relative to the module's m_StartUbic.
     bool CanGarrison(const svcDatosTropa& tropa, uint32_t modulo, uint32_t slot) const;
@@ -174,6 +177,25 @@ public:
     TModulo* GetModulo(uint32_t modulo);
     /// Registers the module's pick volume of that index from its sub-model; false when there is none.
     bool AttachVolume(TModulo& modulo, int32_t volumen);
+    /// Unregisters the module's volume; false when none was registered.
+    bool DetachVolume(TModulo& modulo);
+
+    // Damage and destruction.
+    static constexpr uint32_t kMsgDano = 36;
+    static constexpr uint32_t kMsgModuloDestruido = 12;
+    static constexpr uint32_t kMsgModuloDanado = 13;
+    static constexpr uint32_t kMsgSoldadoEnDerrumbe = 37;
+    /// The shield wears with the life and takes off up to half the damage; the phase follows the lost life.
+    void TakeDamage(uint32_t modulo, int32_t damage);
+    /// A speed factor of 0 takes the battle data's.
+    void SetDestructionPhase(uint32_t modulo, int32_t phase, float speed);
+    void DestroyModule(uint32_t modulo);
+    void NotifyModuleDamaged(uint32_t modulo);
+    void SpawnDestructionEffects(uint32_t modulo, int32_t phase);
+    /// The phase models of the module's sub-model.
+    uint32_t GetPhaseCount(uint32_t modulo) const;
+    /// The model file of a destruction effect for the phase, from the effect manager's folder.
+    static std::string DestructionModelPath(const std::string& folder, const char* pszModule, int32_t phase);
 
     TDatosConstruccion m_DatosConstruccion;
 
@@ -182,6 +204,8 @@ private:
     /// Waiting positions of types 2 and 3, the pick volume, the graphic part and the centre.
     void FinishModule(TModulo& modulo, uint32_t version);
     void UnlinkVolumes();
+    const SSubModelo* GetSubModel(uint32_t modulo) const;
+    void ClearCollapseSectors(const TGrupoSectores& grupo);
     /// The building position of a module's position in a list, or null outside the module or the list.
     const SUbic* UbicAt(const TModulo& modulo, int32_t posicion, uint32_t lista) const;
     /// The slot is free or held by that side.

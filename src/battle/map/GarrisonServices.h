@@ -4,15 +4,29 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+struct sMsg;
 
 namespace game
 {
 class CGrxObject;
+class CNavMap;
 class svcDatosTropa;
 struct SUbic;
+struct TSector;
 
 /// {event, building index, module index, troop identifier}: 2 entered, 3 left, 4 destroyed.
 using TEventoEdificio = std::array<uint32_t, 4>;
+
+/// A soldier standing in a sector, as a collapsing building sees him.
+struct SSoldadoEnSector
+{
+    uint32_t uIDUnidad = 0;
+    uint32_t uIDTropa = 0;
+    bool bMuerto = false; ///< lying dead
+};
 
 class IGarrisonServices
 {
@@ -32,5 +46,28 @@ public:
     virtual void LinkFlag(svcDatosTropa& tropa, CGrxObject* pFlag) = 0;
     /// Gives a flag object back to the scene manager.
     virtual void ReleaseFlag(CGrxObject* pFlag) = 0;
+
+    // What a damaged building asks for; the defaults do nothing, for holders that never damage buildings.
+    /// The battle's navigation map, or null.
+    virtual CNavMap* GetNavMap() { return nullptr; }
+    /// The troop's AI leaves the building it holds.
+    virtual void AbandonBuilding(uint32_t /*uIDTropa*/) {}
+    /// The soldiers (not flagged out) whose current sector is that one.
+    virtual void ListSoldiersInSector(const TSector* /*pSector*/, std::vector<SSoldadoEnSector>& /*out*/) {}
+    /// The dead-soldier service fades the body out.
+    virtual void RemoveDeadSoldier(uint32_t /*uIDUnidad*/) {}
+    /// A troop message to the troop of that identifier.
+    virtual void SendToTroop(uint32_t /*uIDTropa*/, const sMsg& /*msg*/) {}
+    /// Every troop and soldier re-plans over the sectors whose state changed.
+    virtual void NotifySectorsChanged(const std::vector<uint32_t>& /*sectors*/) {}
+    /// The battle data's FACTOR_VELOCIDAD_DESTRUCCION.
+    virtual float GetDestructionSpeedFactor() const { return 1.0f; }
+    /// The effect manager's model folder, as it gives it.
+    virtual std::string GetEffectModelFolder() const { return {}; }
+    /// Creates effect `idEfecto` (mode 1 or 2) at the position, adding the model file when one is given.
+    virtual void SpawnEffect(uint32_t /*idEfecto*/, uint32_t /*mode*/, const std::array<float, 3>& /*where*/,
+                             const std::string& /*modelFile*/)
+    {
+    }
 };
 } // namespace game

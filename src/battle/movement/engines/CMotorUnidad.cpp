@@ -1,6 +1,7 @@
 // The soldier movement engine: orders, route segments, speed, turns, pauses and carried soldiers.
 #include "battle/movement/engines/CMotorUnidad.h"
 
+#include "battle/movement/engines/CMotorCriatura.h"
 #include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
@@ -768,6 +769,7 @@ void RegisterMotorCreators()
     SetMotorCreator(
         kMotorKindUnidad, []() -> CMotor* { return new CMotorUnidad(); });
     SetMotorCreator(kMotorKindTropa, []() -> CMotor* { return new CMotorTropa(); });
+    RegisterCreatureMotorCreator();
 }
 } // namespace game
 

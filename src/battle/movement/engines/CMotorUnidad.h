@@ -131,7 +131,7 @@ private:
     bool PastDestAngle(float heading) const;
 };
 
-/// Registers the soldier and troop engines' creators with the soldier manager's engine factory (kinds 0 and
-/// 1).
+/// Registers the soldier, troop and creature engines' creators with the soldier manager's engine factory
+/// (kinds 0, 1 and 2).
 void RegisterMotorCreators();
 } // namespace game
