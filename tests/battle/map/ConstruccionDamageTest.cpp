@@ -70,7 +70,7 @@ protected:
             module.effects = {0, 7, 8};
             module.groups[1].changeWalkable = 1;
             module.groups[1].newWalkable = 0;
-            module.groups[1].sectors = {m_map.GetSectors()[0]->id};
+            module.groups[1].sectors = {m_map.GetSectors()[0].id};
             object.building.modules.push_back(module);
         }
         m_objects.Unload();
@@ -168,7 +168,7 @@ TEST_F(ConstruccionDamageTest, ADestroyedModuleTellsTheHudAndTheAiAndItsGarrison
     EXPECT_EQ(m_services.m_Events[0].first, 1u) << "the attacker's AI first";
     EXPECT_EQ(m_services.m_Events[1].first, 0u);
     EXPECT_EQ(m_services.m_Events[1].second, (TEventoEdificio{4, 0, 1, 0}));
-    EXPECT_FALSE(m_map.GetSectors()[0]->walkable) << "the second sector group was applied";
+    EXPECT_FALSE(m_map.GetSectors()[0].walkable) << "the second sector group was applied";
     EXPECT_EQ(m_services.m_Replans.size(), 1u);
     EXPECT_EQ(Building().m_DatosConstruccion.m_bIsViva, 1u) << "the other module stands";
 
@@ -198,7 +198,7 @@ TEST_F(ConstruccionDamageTest, AModuleWithoutLifeTakesNoDamage)
 TEST_F(ConstruccionDamageTest, ACollapsingTypeTenModuleSendsItsLivingSoldiersAwayAndBuriesTheDead)
 {
     Load(CConstruccion::kTipoSinResaltado, 0x6);
-    const TSector* pSector = m_map.GetSectors()[0].get();
+    const TSector* pSector = &m_map.GetSectors()[0];
     m_services.m_Soldiers[pSector] = {{5, 50, false}, {6, 50, true}, {7, 70, false}};
     Hit(1, 1000);
     EXPECT_EQ(m_services.m_Buried, (std::vector<uint32_t>{6}));
