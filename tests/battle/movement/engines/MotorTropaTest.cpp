@@ -99,6 +99,10 @@ protected:
     svcDatosTropa& MakeTroop(uint32_t count, float x, float z, float heading, uint32_t clase = 0,
                              uint32_t kind = kFormacionLinea1)
     {
+        // The troop record is replaced: its previous troop AI goes with it.
+        if (ai != nullptr)
+            m_pTree->KillProc(ai);
+        ai = nullptr;
         svcDatosTropa& troop = troops.AddTropa(kTroop, clase, kSpeed, 1.0f);
         troop.m_Pos = At(map, x, z);
         troop.m_Ang = heading;
