@@ -129,7 +129,12 @@ bool ReadPgm(const std::string& path, SHeightImage& image)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return Fail(path + ":1", "cannot be opened");
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0);
+    std::string bytes(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size < 0 || !file.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        return Fail(path + ":1", "cannot be read");
     size_t at = 0;
     std::string magic, width, height, maximum;
     if (!NextToken(bytes, at, magic) || (magic != "P2" && magic != "P5") || !NextToken(bytes, at, width) ||
