@@ -45,25 +45,30 @@ bool svcDecalsTerreno::Init()
 void svcDecalsTerreno::Clear()
 {
     while (!m_decals.empty())
-        RemoveNow(m_decals.back().get());
+        RemoveNow(m_decals.back().pDecal.get());
     m_fading.clear();
     m_dying.clear();
     m_uDecalCount = {};
 }
 
+svcDecalsTerreno::SDecalSlot* svcDecalsTerreno::SlotOf(const SDecalDataIntern* pDecal)
+{
+    for (SDecalSlot& slot : m_decals)
+        if (slot.pDecal.get() == pDecal)
+            return &slot;
+    return nullptr;
+}
+
 svcDecalsTerreno::SDecalDataIntern* svcDecalsTerreno::Find(uint32_t id)
 {
-    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
-        if (pDecal->m_dwIDExtern == id)
-            return pDecal.get();
-    return nullptr;
+    return const_cast<SDecalDataIntern*>(FindDecal(id));
 }
 
 const svcDecalsTerreno::SDecalDataIntern* svcDecalsTerreno::FindDecal(uint32_t id) const
 {
-    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
-        if (pDecal->m_dwIDExtern == id)
-            return pDecal.get();
+    for (const SDecalSlot& slot : m_decals)
+        if (slot.uId == id)
+            return slot.pDecal.get();
     return nullptr;
 }
 
@@ -94,14 +99,15 @@ uint32_t svcDecalsTerreno::AddDecal(const SDecalData& desc, float fadeInSeconds)
     CGrxTerrain* pTerrain = m_pGround != nullptr ? m_pGround->GetTerrain() : nullptr;
     if (pTerrain == nullptr)
         return 0;
-    m_decals.push_back(std::make_unique<SDecalDataIntern>());
-    SDecalDataIntern& decal = *m_decals.back();
+    m_decals.push_back({std::make_unique<SDecalDataIntern>()});
+    SDecalSlot& slot = m_decals.back();
+    SDecalDataIntern& decal = *slot.pDecal;
     static_cast<SDecalData&>(decal) = desc;
     if (UsesTypeValues(decal.m_data))
         decal.m_data = m_td[desc.m_type];
-    decal.m_uLifeMs = static_cast<uint32_t>(decal.m_data.m_fLife * 1000.0f);
-    decal.m_bHasLife = decal.m_data.m_fLife != 0.0f ? 1 : 0;
-    decal.m_uTypeIndex = static_cast<uint8_t>(desc.m_type);
+    slot.uLifeMs = static_cast<uint32_t>(decal.m_data.m_fLife * 1000.0f);
+    slot.bHasLife = decal.m_data.m_fLife != 0.0f ? 1 : 0;
+    slot.uType = static_cast<uint8_t>(desc.m_type);
     if (desc.m_strFicheroTextura && m_pTextures != nullptr)
         decal.m_uIDTexture = m_pTextures->Load(desc.m_strFicheroTextura.Text());
     SGrxDecalRequest request{};
@@ -126,6 +132,7 @@ uint32_t svcDecalsTerreno::AddDecal(const SDecalData& desc, float fadeInSeconds)
         return 0;
     }
     decal.m_dwIDExtern = id;
+    slot.uId = id;
     if (m_dwMaxID < kLastCountedId)
         ++m_dwMaxID;
     if (fadeInSeconds != 0.0f)
@@ -157,6 +164,8 @@ void svcDecalsTerreno::StartFade(SDecalDataIntern& decal, int32_t sense, float s
     if (bRemoveAfter && decal.m_bDestroyAfterFadeOut == 0)
     {
         decal.m_bDestroyAfterFadeOut = 1;
+        if (SDecalSlot* pSlot = SlotOf(&decal))
+            pSlot->bDying = 1;
         m_dying.push_back(&decal);
         if (m_uDecalCount[decal.m_type] > 0)
             --m_uDecalCount[decal.m_type];
@@ -208,11 +217,8 @@ void svcDecalsTerreno::RemoveNow(SDecalDataIntern* pDecal)
         m_pTextures->Release(decal.m_uIDTexture);
     if (CGrxDecal* pMesh = MeshOf(decal))
         decal.m_pTerrain->RemoveDecal(pMesh);
-    const auto found =
-        std::find_if(m_decals.begin(), m_decals.end(),
-                     [pDecal](const std::unique_ptr<SDecalDataIntern>& p) { return p.get() == pDecal; });
-    if (found != m_decals.end())
-        m_decals.erase(found);
+    if (SDecalSlot* pSlot = SlotOf(pDecal))
+        m_decals.erase(m_decals.begin() + (pSlot - m_decals.data()));
 }
 
 void svcDecalsTerreno::Update()
@@ -254,24 +260,23 @@ void svcDecalsTerreno::Update()
     std::array<SDecalDataIntern*, kTypeCount> oldest{};
     std::array<uint32_t, kTypeCount> oldestAge{};
     std::array<bool, kTypeCount> oldestHasLife{};
-    for (const std::unique_ptr<SDecalDataIntern>& pDecal : m_decals)
+    for (SDecalSlot& slot : m_decals)
     {
-        SDecalDataIntern& decal = *pDecal;
         // A dying decal is already on its way out; expiring it again would count it out twice.
-        if (decal.m_bDestroyAfterFadeOut != 0)
+        if (slot.bDying != 0)
             continue;
-        const uint32_t type = decal.m_uTypeIndex;
-        if (oldest[type] == nullptr || decal.m_uLife > oldestAge[type])
+        const uint32_t type = slot.uType;
+        if (oldest[type] == nullptr || slot.uLife > oldestAge[type])
         {
-            oldest[type] = &decal;
-            oldestAge[type] = decal.m_uLife;
-            oldestHasLife[type] = decal.m_bHasLife != 0;
+            oldest[type] = slot.pDecal.get();
+            oldestAge[type] = slot.uLife;
+            oldestHasLife[type] = slot.bHasLife != 0;
         }
-        if (decal.m_bHasLife == 0)
+        if (slot.bHasLife == 0)
             continue;
-        decal.m_uLife += m_uStepMs;
-        if (decal.m_uLife >= decal.m_uLifeMs)
-            m_scratch.push_back(&decal);
+        slot.uLife += m_uStepMs;
+        if (slot.uLife >= slot.uLifeMs)
+            m_scratch.push_back(slot.pDecal.get());
     }
     for (uint32_t type = 0; type < kTypeCount; ++type)
     {

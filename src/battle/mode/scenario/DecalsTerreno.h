@@ -43,15 +43,10 @@ public:
         uint8_t m_bModularConFondo = 0;
     };
 
-    /// The members a step reads for every decal stand together at the front, in one cache line.
-    struct alignas(64) SDecalDataIntern : SDecalData
+    struct SDecalDataIntern : SDecalData
     {
         uint32_t m_dwIDExtern = 0;
-        uint32_t m_uLife = 0;   ///< age in ms
-        uint32_t m_uLifeMs = 0; ///< the lifetime in ms, taken once when the decal is added
         uint8_t m_bDestroyAfterFadeOut = 0;
-        uint8_t m_bHasLife = 0; ///< a lifetime other than 0
-        uint8_t m_uTypeIndex = 0;
         CGrxDecal* m_dwID = nullptr;       ///< the terrain's mesh
         CGrxTerrain* m_pTerrain = nullptr; ///< the terrain that holds the mesh
         int32_t m_nFade = 0;               ///< 1 in, -1 out, 0 not fading
@@ -83,6 +78,20 @@ public:
     const SDecalTypeData& GetTypeData(uint32_t type) const { return m_td[type % kTypeCount]; }
 
 private:
+    /// What a step reads for every decal, kept beside the owning pointer so the walk over all decals stays
+    /// in a small contiguous array instead of visiting every record.
+    struct SDecalSlot
+    {
+        std::unique_ptr<SDecalDataIntern> pDecal;
+        uint32_t uId = 0;     ///< the record's m_dwIDExtern
+        uint32_t uLife = 0;   ///< age in ms
+        uint32_t uLifeMs = 0; ///< the lifetime in ms, taken once when the decal is added
+        uint8_t uType = 0;
+        uint8_t bHasLife = 0; ///< a lifetime other than 0
+        uint8_t bDying = 0;   ///< mirrors the record's m_bDestroyAfterFadeOut
+    };
+
+    SDecalSlot* SlotOf(const SDecalDataIntern* pDecal);
     SDecalDataIntern* Find(uint32_t id);
     /// The decal's mesh while the terrain that made it is still the scenario's.
     CGrxDecal* MeshOf(const SDecalDataIntern& decal) const;
@@ -96,7 +105,7 @@ private:
     CTextureCache* m_pTextures;
     uint32_t m_uStepMs;
     std::array<SDecalTypeData, kTypeCount> m_td{};
-    std::vector<std::unique_ptr<SDecalDataIntern>> m_decals; ///< in creation order
+    std::vector<SDecalSlot> m_decals; ///< in creation order
     std::vector<SDecalDataIntern*> m_fading;
     std::vector<SDecalDataIntern*> m_dying;
     std::vector<SDecalDataIntern*> m_scratch; ///< decals a step removes once it has walked its lists
