@@ -17,6 +17,7 @@ struct FormationLayoutParams;
 namespace game
 {
 class CNavMap;
+class svcDatosTropa;
 struct TPosMundo;
 } // namespace game
 
@@ -102,6 +103,12 @@ public:
     float GetDepth() const { return m_Depth; }
 
 private:
+    const game::svcDatosTropa* Troop(uint32_t troopId) const;
+    /// The formation the battalion takes for a slot's bit (0 keeps its current one).
+    uint32_t ResolveFormation(uint32_t troopId, uint32_t formation) const;
+    /// Frontage and depth of the battalion's soldiers laid out in the formation.
+    void FormationSize(uint32_t troopId, uint32_t formation, float& frontage, float& depth) const;
+
     bool m_bValid = false;
     std::vector<uint32_t> m_Troops;
     CGestorTropasGroupSource m_GestorSource{nullptr};
