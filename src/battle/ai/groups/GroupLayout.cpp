@@ -371,25 +371,29 @@ bool CGroupLayout::SlotFrontPosition(uint32_t troopId, const TVector2& pivot, ui
 
 void CGroupLayout::Centre()
 {
-    if (m_Assignments.empty())
-        return;
+    // Adopted rows list their empty slots too; only the battalions' slots are centred.
     float sumX = 0.0f;
     float sumZ = 0.0f;
+    uint32_t count = 0;
     for (const SGroupLayoutAssignment& entry : m_Assignments)
-    {
-        const SGroupLayoutSlot& slot = m_Rows[entry.m_Row].m_Slots[entry.m_Slot];
-        sumX += slot.m_X;
-        sumZ += slot.m_Z;
-    }
-    const float count = static_cast<float>(m_Assignments.size());
-    const float meanX = sumX / count;
-    const float meanZ = sumZ / count;
+        if (entry.m_TroopId != 0)
+        {
+            const SGroupLayoutSlot& slot = m_Rows[entry.m_Row].m_Slots[entry.m_Slot];
+            sumX += slot.m_X;
+            sumZ += slot.m_Z;
+            ++count;
+        }
+    if (count == 0)
+        return;
+    const float meanX = sumX / static_cast<float>(count);
+    const float meanZ = sumZ / static_cast<float>(count);
     for (const SGroupLayoutAssignment& entry : m_Assignments)
-    {
-        SGroupLayoutSlot& slot = m_Rows[entry.m_Row].m_Slots[entry.m_Slot];
-        slot.m_X -= meanX;
-        slot.m_Z -= meanZ;
-    }
+        if (entry.m_TroopId != 0)
+        {
+            SGroupLayoutSlot& slot = m_Rows[entry.m_Row].m_Slots[entry.m_Slot];
+            slot.m_X -= meanX;
+            slot.m_Z -= meanZ;
+        }
 }
 
 void CGroupLayout::ResolveOverlaps()
@@ -397,7 +401,8 @@ void CGroupLayout::ResolveOverlaps()
     std::vector<SGroupLayoutSlot*> slots;
     slots.reserve(m_Assignments.size());
     for (const SGroupLayoutAssignment& entry : m_Assignments)
-        slots.push_back(&m_Rows[entry.m_Row].m_Slots[entry.m_Slot]);
+        if (entry.m_TroopId != 0)
+            slots.push_back(&m_Rows[entry.m_Row].m_Slots[entry.m_Slot]);
     const auto distance = [](const SGroupLayoutSlot* slot)
     { return slot->m_X * slot->m_X + slot->m_Z * slot->m_Z; };
 
