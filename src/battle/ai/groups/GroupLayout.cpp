@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace
 {
@@ -70,19 +71,20 @@ void CGroupLayout::BuildFromTemplate(const SGroupTemplate& groupTemplate,
                                      const FormationLayoutParams& formationParams)
 {
     m_Template = groupTemplate;
-    m_Rows.clear();
+    // Every order rebuilds the layout: the rows and slots of the previous one are reused, not reallocated.
     m_Rows.resize(groupTemplate.m_Rows.size());
     for (size_t i = 0; i < groupTemplate.m_Rows.size(); ++i)
     {
         const SGroupTemplateRow& from = groupTemplate.m_Rows[i];
         SGroupLayoutRow& row = m_Rows[i];
+        row = SGroupLayoutRow{std::move(row.m_Slots)};
         row.m_RowClass = from.m_RowClass;
         row.m_RowMask = from.m_RowMask;
         row.m_GapBefore = from.m_GapBefore;
         row.m_GapAfter = from.m_GapAfter;
         row.m_Slots.resize(from.m_Slots.size());
         for (size_t s = 0; s < from.m_Slots.size(); ++s)
-            row.m_Slots[s].m_Rule = from.m_Slots[s];
+            row.m_Slots[s] = SGroupLayoutSlot{from.m_Slots[s]};
     }
     AssignTroops();
     ComputeGeometry(formationParams);

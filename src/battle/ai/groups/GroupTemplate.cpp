@@ -222,6 +222,7 @@ bool BuildGroupTemplate(uint32_t kind, const std::vector<uint32_t>& troops, cons
     if (kind >= kGroupTemplateKinds)
         return false;
     const SCounts counts = Count(troops, source);
+    out.m_Rows.reserve(kind == 4 ? 4 * kRepeticiones + 8 : 3 * kRepeticiones + 8);
     if (kind <= 2)
         BuildSpacedRows(kind, counts, out);
     else
