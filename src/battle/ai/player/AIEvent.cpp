@@ -5,9 +5,21 @@
 
 namespace game
 {
-bool TEventParam::Matches(const TEventParam&) const
+bool TEventParam::Matches(const TEventParam& other) const
 {
-    return false;
+    if (type != other.type)
+        return false;
+    switch (type)
+    {
+    case EV_MODULE_OCCUPIED:
+    case EV_MODULE_VACATED:
+        return edificio.idEdificio == other.edificio.idEdificio &&
+               edificio.idOcupante == other.edificio.idOcupante;
+    case EV_MODULE_DESTROYED:
+        return edificio.idEdificio == other.edificio.idEdificio;
+    default:
+        return false;
+    }
 }
 
 std::vector<TEventParam>::const_iterator FindEvent(const std::vector<TEventParam>& list,

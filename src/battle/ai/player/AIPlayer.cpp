@@ -15,14 +15,22 @@ CAI_Player::CAI_Player(CProc* pParent) : CProc(pParent)
 
 CAI_Player::~CAI_Player() = default;
 
-SAI_Resource* CAI_Player::FindResource(uint32_t) const
+SAI_Resource* CAI_Player::FindResource(uint32_t idTropa) const
 {
-    return nullptr;
+    return m_context.resourceManager != nullptr ? m_context.resourceManager->FindResource(idTropa) : nullptr;
 }
 
 std::vector<CAI_Interes*> CAI_Player::GetInterests() const
 {
-    return {};
+    std::vector<CAI_Interes*> out;
+    if (const CAI_InterestManager* manager = m_context.interestManager)
+    {
+        out.reserve(manager->m_interests.size() + manager->m_secondaryInterests.size());
+        for (const auto* list : {&manager->m_interests, &manager->m_secondaryInterests})
+            for (const std::unique_ptr<CAI_Interes>& interest : *list)
+                out.push_back(interest.get());
+    }
+    return out;
 }
 
 float CAI_Player::GetInnerInfluenceRadius() const

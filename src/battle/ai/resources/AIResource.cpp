@@ -11,8 +11,12 @@ SAI_Resource::~SAI_Resource() = default;
 CAI_ResourceManager::CAI_ResourceManager() = default;
 CAI_ResourceManager::~CAI_ResourceManager() = default;
 
-SAI_Resource* CAI_ResourceManager::FindResource(uint32_t) const
+SAI_Resource* CAI_ResourceManager::FindResource(uint32_t idTropa) const
 {
+    for (const auto* list : {&m_resources, &m_enemyResources})
+        for (const std::unique_ptr<SAI_Resource>& resource : *list)
+            if (resource->m_idTropa == idTropa)
+                return resource.get();
     return nullptr;
 }
 
