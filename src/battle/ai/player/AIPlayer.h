@@ -4,6 +4,7 @@
 
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/player/DatosAIBatalla.h"
+#include "battle/ai/power/FightPowerScales.h"
 #include "battle/troops/common/FightPower.h"
 #include "core/math/Vector.h"
 #include "core/procs/Proc.h"
@@ -54,5 +55,7 @@ public:
     std::vector<SAI_Resource*> m_vReinforcements;
     /// The base values every summed fight power starts from.
     SAI_FightPower m_baseFightPower;
+    /// What every battalion's fight power is scaled against.
+    SAI_FightPowerScales m_fightPowerScales;
 };
 } // namespace game

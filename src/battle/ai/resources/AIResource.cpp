@@ -2,6 +2,8 @@
 #include "battle/ai/resources/AIResource.h"
 
 #include "battle/ai/agents/AITroop.h"
+#include "battle/ai/player/AIPlayer.h"
+#include "battle/troops/battalion/TropaBase.h"
 
 namespace game
 {
@@ -22,6 +24,14 @@ SAI_Resource* CAI_ResourceManager::FindResource(uint32_t idTropa) const
 
 void ComputeFightPower(SAI_Resource& resource)
 {
-    resource.m_fightPower = SAI_FightPower{};
+    const CAI_Player* player = GetCurrentAIPlayer();
+    const svcModeloCombate* model = player != nullptr ? player->m_context.combatModel : nullptr;
+    if (resource.m_ptrTropa == nullptr || model == nullptr)
+    {
+        resource.m_fightPower = SAI_FightPower{};
+        return;
+    }
+    resource.m_fightPower =
+        ComputeTroopFightPower(resource.m_ptrTropa->m_svcDatosTropa, *model, player->m_fightPowerScales);
 }
 } // namespace game

@@ -63,7 +63,7 @@ public:
     std::vector<std::unique_ptr<SAI_Resource>> m_enemyResources;
 };
 
-/// Fills the resource's m_fightPower from its battalion and the current player's scales; a zero record
-/// without a battalion.
+/// Fills the resource's m_fightPower from its battalion, the current player's combat model and scales; a zero
+/// record without a battalion or outside a player's step.
 void ComputeFightPower(SAI_Resource& resource);
 } // namespace game
