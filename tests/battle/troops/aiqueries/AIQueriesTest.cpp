@@ -5,6 +5,7 @@
 #include "AIQueryFixture.h"
 #include "battle/ai/player/AIEvent.h"
 #include "battle/troops/aiqueries/BattleZones.h"
+#include "battle/troops/common/TroopFunctions.h"
 #include "core/files/ByteCursor.h"
 #include "core/files/ByteStream.h"
 #include "support/CaseNames.h"

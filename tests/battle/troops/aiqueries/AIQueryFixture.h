@@ -27,7 +27,7 @@ protected:
     /// infantry and cavalry fire when asked, artillery always has its guns.
     game::SAI_Resource& AddTroop(uint32_t clase, bool mayFire, float globalPower = 0.0f)
     {
-        static constexpr uint32_t kDef[] = {1, 2, 3};
+        static constexpr uint32_t kDef[] = {1, 9, 10}; // the kinds with a troop AI
         static constexpr uint32_t kTipo[] = {kInfanteria, kCaballeria, kArtilleria};
         const uint32_t id = MakeTropa(kDef[clase], kTipo[clase], 400);
         uint32_t& flags = Datos(id).m_uFlagsAccionesDisponibles;
