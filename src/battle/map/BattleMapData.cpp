@@ -4,6 +4,7 @@
 #include "audio/AudioDescriptions.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/navigation/CNavMap.h"
+#include "battle/troops/aiqueries/BattleZones.h"
 #include "core/files/ByteCursor.h"
 #include "core/files/ByteViewStream.h"
 #include "platform/Log.h"
@@ -364,6 +365,9 @@ bool CBattleMapData::ReadSubChunks(CByteCursor& body, uint32_t version, bool& bN
             auto* stream = new CByteViewStream(body.Current(), body.Left());
             m_pNavMap = std::make_unique<CNavMap>();
             ok = m_pNavMap->BuildFromStream(stream, version);
+            // The battle AI's zones follow the map inside the chunk; broken zones leave the map usable.
+            if (ok && stream->Tell() < stream->Size())
+                game::ReadZones(stream);
             stream->Release();
             bNavRead = true;
             break;
@@ -486,6 +490,7 @@ void CBattleMapData::UnloadBattleMapData()
     m_Entities.clear();
     m_IdLists.clear();
     m_Zones.clear();
+    game::FreeZones();
     m_Areas.clear();
     m_HeaderWord = m_CellsX = m_CellsZ = 0;
     m_CellSizeX = m_CellSizeZ = m_InvCellSizeX = m_InvCellSizeZ = 0.0f;

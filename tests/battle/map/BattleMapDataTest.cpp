@@ -8,6 +8,7 @@
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/navigation/CNavMap.h"
+#include "battle/troops/aiqueries/BattleZones.h"
 #include "core/files/ByteCursor.h"
 #include "support/CaseNames.h"
 #include "support/FakeGarrison.h"
@@ -394,6 +395,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "0xE000"},
         SBrokenCase{"NavigationCutShort", [] { return RawSubChunk(0xB260, Words({0x1000})); }, "0xB260"}),
     CaseName<SBrokenCase>);
+
+/// A one-triangle navigation map of the oldest format, then what follows it inside the chunk.
+std::vector<uint8_t> NavigationWith(const std::vector<uint8_t>& after)
+{
+    CByteWriter out;
+    out.U32(3);
+    for (const float f : {0.0f, 0.0f, 0.0f, 1000.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1000.0f})
+        out.Float(f);
+    for (const uint32_t word : {1u, 7u, 3u, 0u, 1u, 2u, 0u})
+        out.U32(word);
+    out.Bytes(after.data(), after.size());
+    return RawSubChunk(0xB260, out.m_v);
+}
+
+TEST_F(BattleMapDataTest, BattleAIZonesFollowTheNavigationMapAndGoWithTheUnload)
+{
+    CByteWriter zones;
+    for (const uint32_t word : {0u, 1u, 5u, 6u, 1u})
+        zones.U32(word);
+    zones.Float(300.0f);
+    zones.Float(400.0f);
+    zones.U32(0);
+    ASSERT_TRUE(Load(m_data, NavigationWith(zones.m_v), 105));
+    ASSERT_EQ(m_data.GetNavMap()->GetSectors().size(), 1u);
+    ASSERT_EQ(GetZones().size(), 1u);
+    EXPECT_EQ(GetZones()[0].m_first, 6u);
+    EXPECT_FLOAT_EQ(GetZones()[0].m_centre.pos.y, 400.0f);
+    m_data.UnloadBattleMapData();
+    EXPECT_TRUE(GetZones().empty());
+
+    // Broken zones are refused and logged; the map itself stays.
+    LogCapture log;
+    ASSERT_TRUE(Load(m_data, NavigationWith(Words({0, 0x40000000u})), 105));
+    EXPECT_EQ(m_data.GetNavMap()->GetSectors().size(), 1u);
+    EXPECT_TRUE(GetZones().empty());
+    EXPECT_TRUE(log.Contains("battle zones"));
+    m_data.UnloadBattleMapData();
+}
 } // namespace
 } // namespace game
 

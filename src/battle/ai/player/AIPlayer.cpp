@@ -1,0 +1,45 @@
+// The computer battle player.
+#include "battle/ai/player/AIPlayer.h"
+
+#include "battle/ai/graph/AIGraph.h"
+#include "battle/ai/interests/AIInteres.h"
+#include "battle/ai/resources/AIResource.h"
+
+namespace game
+{
+CAI_Player::CAI_Player(CProc* pParent) : CProc(pParent)
+{
+    m_context.player = this;
+    m_context.tuning = &m_srvDatosAIBatalla;
+}
+
+CAI_Player::~CAI_Player() = default;
+
+SAI_Resource* CAI_Player::FindResource(uint32_t idTropa) const
+{
+    return m_context.resourceManager != nullptr ? m_context.resourceManager->FindResource(idTropa) : nullptr;
+}
+
+std::vector<CAI_Interes*> CAI_Player::GetInterests() const
+{
+    std::vector<CAI_Interes*> out;
+    if (const CAI_InterestManager* manager = m_context.interestManager)
+    {
+        out.reserve(manager->m_interests.size() + manager->m_secondaryInterests.size());
+        for (const auto* list : {&manager->m_interests, &manager->m_secondaryInterests})
+            for (const std::unique_ptr<CAI_Interes>& interest : *list)
+                out.push_back(interest.get());
+    }
+    return out;
+}
+
+float CAI_Player::GetInnerInfluenceRadius() const
+{
+    return m_srvDatosAIBatalla.FIGHTPOWER_INFLUENCE.INNER_RADIUS;
+}
+
+float CAI_Player::GetOuterInfluenceRadius() const
+{
+    return m_srvDatosAIBatalla.FIGHTPOWER_INFLUENCE.OUTER_RADIUS;
+}
+} // namespace game
