@@ -635,7 +635,7 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
     case 1:
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT);
             pVict != nullptr && m_ActVentanaInfoCursor == kVentanaTropa && pVict->GetIDTropa() == uTropa)
-            pVict->ShowForTroop(m_iSlidePos, pVict->GetStartPosY(), uTropa);
+            pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uTropa);
         break;
     case 2:
         if (pMapa != nullptr)
@@ -818,6 +818,8 @@ void CUIGameBattleMain::EvaluateHover(uint32_t x, uint32_t y)
         {
             const SSeleccion sel = ReadSelection();
             float fBest = FLT_MAX;
+            // A window is wanted only when this evaluation shows one: off the target it slides out.
+            m_bVentanaDeseada = false;
             EvaluateGround(ray, x, y, sel, fBest);
             EvaluateBuilding(ray, x, y, sel, fBest);
             EvaluateTroop(ray, x, y, sel, fBest);
@@ -1331,9 +1333,9 @@ void CUIGameBattleMain::ShowTroopWindow(uint32_t uIDTropa)
     if (m_ActVentanaInfoCursor == kVentanaEdificio)
         if (auto* pVice = Control<CUIC_VentanaInfoCursorBatallaEdificio>(kVICE))
             pVice->Close();
-    m_iSlidePos = pVict->GetStartPosX();
+    m_iSlidePos = pVict->GetFinalPosX();
     m_iSlideDir = 0;
-    pVict->ShowForTroop(m_iSlidePos, pVict->GetStartPosY(), uIDTropa);
+    pVict->ShowForTroop(m_iSlidePos, pVict->GetFinalPosY(), uIDTropa);
     m_bVentanaDeseada = true;
     m_uVentanaTropa = uIDTropa;
     m_ActVentanaInfoCursor = kVentanaTropa;
@@ -1350,9 +1352,9 @@ void CUIGameBattleMain::ShowBuildingWindow(uint32_t uEdificio, uint32_t uModulo)
     if (m_ActVentanaInfoCursor == kVentanaTropa)
         if (auto* pVict = Control<CUIC_VentanaInfoCursorBatallaTropa>(kVICT))
             pVict->Close();
-    m_iSlidePos = pVice->GetStartPosX();
+    m_iSlidePos = pVice->GetFinalPosX();
     m_iSlideDir = 0;
-    pVice->ShowForModule(m_iSlidePos, pVice->GetStartPosY(), uEdificio, uModulo, pCampo->GetBuildingList());
+    pVice->ShowForModule(m_iSlidePos, pVice->GetFinalPosY(), uEdificio, uModulo, pCampo->GetBuildingList());
     m_bVentanaDeseada = true;
     m_uVentanaEdificio = uEdificio;
     m_uVentanaModulo = uModulo;
@@ -1384,10 +1386,13 @@ void CUIGameBattleMain::SlideCursorWindow()
         m_ActVentanaInfoCursor = kVentanaNinguna;
         return;
     }
-    m_iSlidePos += m_iSlideStep;
-    if (m_iSlidePos >= pVentana->GetFinalPosX())
+    // Out towards the window's starting place, which lies off the screen.
+    const int32_t iFuera = pVentana->GetStartPosX();
+    const int32_t iResto = iFuera - m_iSlidePos;
+    m_iSlidePos += iResto >= 0 ? m_iSlideStep : -m_iSlideStep;
+    if (std::abs(iResto) <= m_iSlideStep)
     {
-        m_iSlidePos = pVentana->GetFinalPosX();
+        m_iSlidePos = iFuera;
         m_iSlideDir = 0;
         if (auto* pVict = dynamic_cast<CUIC_VentanaInfoCursorBatallaTropa*>(pVentana))
             pVict->Close();
@@ -1398,7 +1403,7 @@ void CUIGameBattleMain::SlideCursorWindow()
         m_ActVentanaInfoCursor = kVentanaNinguna;
         return;
     }
-    pVentana->SetPosition(m_iSlidePos, pVentana->GetStartPosY());
+    pVentana->SetPosition(m_iSlidePos, pVentana->GetFinalPosY());
 }
 
 void CUIGameBattleMain::HighlightModule(bool bOn, uint32_t uEdificio, uint32_t uModulo)
