@@ -449,8 +449,6 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
     if (!m_bInControlZone && (msg.uMsg == kUIRDblClick || msg.uMsg == 24 || msg.uMsg == 25))
         m_AutoUpdateInteractStateInfo.bAutoUpdateActive = true;
 
-    const IHudBattlefield* pCampo = m_Campo.Get();
-    const bool bPausa = pCampo != nullptr && pCampo->IsPaused();
     if (msg.uSender == kBXGA)
     {
         if (m_AutoUpdateInteractStateInfo.bAutoUpdateActive &&
@@ -488,11 +486,12 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
                 NotifyOwner(msg);
             return;
         case kUIRDblClick:
+            // As with the left release, the right-release order (and the leave order of state 15 above) is
+            // built by the orders' own code.
             m_IgnoreRRelease = true;
             return;
         case kUIRRelease:
             m_IgnoreRRelease = false;
-            (void)bPausa;
             return;
         default:
             NotifyOwner(msg);
@@ -925,8 +924,6 @@ int32_t CUIGameBattleMain::NotPossibleState(const SSeleccion& sel) const
 void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel,
                                          float& fBest)
 {
-    const int32_t iCandidatoAntes = m_iCandidatoEdificio;
-    const int32_t iModuloAntes = m_iCandidatoModulo;
     m_iCandidatoEdificio = -1;
     m_iCandidatoModulo = -1;
     const IHudBattlefield* pCampo = m_Campo.Get();
@@ -1061,9 +1058,6 @@ void CUIGameBattleMain::EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y
             }
         }
     }
-    // The candidate of an earlier evaluation that is no longer one is restored.
-    (void)iCandidatoAntes;
-    (void)iModuloAntes;
 }
 
 void CUIGameBattleMain::ReportTroopUnderCursor(uint32_t uIDTropa)
