@@ -191,3 +191,40 @@ TEST_F(SampleBattleUiTest, TheBattleScreenAndThePauseScreenOpenWholeFromTheSampl
     }
     EXPECT_EQ(owner.m_Senders, std::vector<uint32_t>{FourCC("BCON")});
 }
+
+TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItShows)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+    m_World.m_uJugadores[0] = 1; // the local player attacks
+    for (const uint32_t uID : {1u, 2u})
+    {
+        SFakeTroop& troop = m_World.AddTroop(uID, 300);
+        troop.view.uBando = uID == 1 ? 1 : 0;
+        troop.uIDJugador = uID;
+        troop.view.pos[0] = 20000.0f;
+    }
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->SetLocalPlayer(1);
+    auto* pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
+    ASSERT_NE(pMap, nullptr);
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+
+    pScreen->ShowMinimap(false);
+    pScreen->ShowEnemyTroops(false);
+    EXPECT_FALSE(m_World.Find(2)->bVisible);
+    EXPECT_TRUE(m_World.Find(1)->bVisible);
+    pScreen->ShowMinimap(true);
+    EXPECT_TRUE(pMap->IsActive());
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_EQ(pIcon->IsActive(), pIcon->GetIDEfectivo() == 1) << pIcon->GetIDEfectivo();
+    pScreen->ShowEnemyTroops(true);
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_TRUE(pIcon->IsActive()) << pIcon->GetIDEfectivo();
+}
