@@ -1,12 +1,15 @@
 // A battle world for the HUD and widget tests: troops with their figures, action flags and states, the
-// control groups and the selection, and the battlefield the minimap reads (the navigation grid, the area
-// lists and victory areas, the ground heights cached per troop), offered through the troop, selection-group
-// and battlefield seams by a holder proc under which the tests build their controls.
+// control groups and the selection, and the battlefield the HUD reads (the navigation grid, the area lists
+// and victory areas, the ground heights cached per troop; a flat ground at height 0 whose navigation map is
+// a rectangle of sectors, troops and soldiers picked as spheres, buildings with modules, the countdown, the
+// players of the sides), offered through the troop, selection-group and battlefield seams by a holder proc
+// under which the tests build their controls.
 #pragma once
 
 #include "battle/hud/HudBattlefield.h"
 #include "battle/hud/HudGroups.h"
 #include "battle/hud/HudTroops.h"
+#include "core/math/Ray.h"
 #include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"
 
@@ -14,8 +17,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
 /// One troop of the fake world.
@@ -32,6 +35,29 @@ struct SFakeTroop
     bool bEnganchada = false;
     float fAnimSeconds = 0.0f; ///< what an animation played on it lasts
     bool bKeepsAction = false; ///< ChangeState leaves its action
+    uint32_t uIDJugador = 0;
+    bool bCuadro = false;         ///< in square formation
+    bool bAceptaEnCuadro = true;  ///< accepts an attack while in square
+    bool bArtilleriaLista = true; ///< an artillery troop ready to fire in its ranged attack
+    float fAlcanceMin = 0.0f;     ///< artillery: nearer points are too close
+    float fAlcanceMax = 1.0e30f;  ///< artillery: farther points are too far
+    bool bVisible = true;
+    float fRadioPick = 0.0f;        ///< 0: not in the pick list
+    std::vector<TVector3> soldados; ///< picked with the troop's radius / 4
+};
+
+/// One building of the fake world with its modules.
+struct SFakeHudBuilding
+{
+    IHudBattlefield::SEdificioHud edificio;
+    std::vector<IHudBattlefield::SModuloHud> modulos;
+};
+
+/// One sector of the fake navigation map: an axis-aligned rectangle on the ground.
+struct SFakeSector
+{
+    float fMinX, fMinZ, fMaxX, fMaxZ;
+    IHudBattlefield::SSectorHud sector;
 };
 
 class CFakeBattleWorld final : public IHudTroops, public IHudGroups, public IHudBattlefield
@@ -96,6 +122,36 @@ public:
     {
         const SFakeTroop* pTroop = Find(uID);
         return pTroop != nullptr ? pTroop->uIDBatallon : 0;
+    }
+    uint32_t GetIDJugador(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->uIDJugador : 0;
+    }
+    bool IsInSquare(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr && pTroop->bCuadro;
+    }
+    bool AcceptsAttackInSquare(uint32_t uID, uint32_t) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop == nullptr || pTroop->bAceptaEnCuadro;
+    }
+    bool IsTargetTooFar(uint32_t uID, float fX, float fZ) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr && Distance(*pTroop, fX, fZ) > pTroop->fAlcanceMax;
+    }
+    bool IsTargetTooClose(uint32_t uID, float fX, float fZ) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr && Distance(*pTroop, fX, fZ) < pTroop->fAlcanceMin;
+    }
+    void SetVisible(uint32_t uID, bool bVisible) override
+    {
+        if (SFakeTroop* pTroop = Find(uID))
+            pTroop->bVisible = bVisible;
     }
 
     // ISelectionGroups
@@ -163,6 +219,27 @@ public:
         return Any(uGrupo, [](const SFakeTroop& t) { return t.bModoCorrer; });
     }
     bool HasSeveralTroops(uint32_t uGrupo) const override { return GetNumTropas(uGrupo) >= 2; }
+    uint32_t GetTypeBits(uint32_t uGrupo) const override
+    {
+        uint32_t uBits = 0;
+        for (const SFakeTroop* pTroop : Members(uGrupo))
+            uBits |= pTroop->view.uTipo;
+        return uBits;
+    }
+    bool AllArtilleryReady(uint32_t uGrupo) const override
+    {
+        return All(uGrupo, [](const SFakeTroop& t)
+                   { return t.view.uClase == 2 && t.view.uAccion == 3 && t.bArtilleriaLista; });
+    }
+    uint32_t GetTropaEnGrupo(uint32_t uGrupo, uint32_t uIndex) const override
+    {
+        return uGrupo < m_Groups.size() && uIndex < m_Groups[uGrupo].size() ? m_Groups[uGrupo][uIndex] : 0;
+    }
+    void ClearGroup(uint32_t uGrupo) override
+    {
+        if (uGrupo < m_Groups.size())
+            m_Groups[uGrupo].clear();
+    }
 
     // The scripts' orders, recorded as "ai 12 ID x z run [heading]", "state ID action", "anim ID name speed",
     // "stop-anim ID" and "goto ID x z [sender] heading H" or "... no-heading"; ChangeState sets the troop's
@@ -226,6 +303,87 @@ public:
         ++m_uHeightQueries;
     }
 
+    bool NavIntersectRay(const CRay& ray, TVector3& point) const override
+    {
+        TVector3 ground{};
+        if (!Ground(ray, ground))
+            return false;
+        for (const SFakeSector& s : m_Sectors)
+            if (Inside(s, ground.x, ground.z))
+            {
+                point = ground;
+                return true;
+            }
+        return false;
+    }
+    bool FindSectorAt(float fX, float fZ, SSectorHud& sector) const override
+    {
+        for (const SFakeSector& s : m_Sectors)
+            if (Inside(s, fX, fZ))
+            {
+                sector = s.sector;
+                return true;
+            }
+        return false;
+    }
+    bool CastTerrainRay(const CRay& ray, TVector3& point) const override
+    {
+        return m_bTerreno && Ground(ray, point);
+    }
+    void PickTroops(const CRay& ray, std::vector<SEntradaPick>& entries) const override
+    {
+        entries.clear();
+        for (const SFakeTroop& t : m_Troops)
+        {
+            if (t.fRadioPick <= 0.0f)
+                continue;
+            const TVector3 pos{t.view.pos[0], t.view.pos[1], t.view.pos[2]};
+            for (const TVector3& soldado : t.soldados)
+                if (ray.DistanceSquaredToPoint(soldado) <= t.fRadioPick * t.fRadioPick / 16.0f)
+                    entries.push_back({true, t.view.uIDTropa, soldado, t.fRadioPick / 4.0f});
+            if (ray.DistanceSquaredToPoint(pos) <= t.fRadioPick * t.fRadioPick)
+                entries.push_back({false, t.view.uIDTropa, pos, t.fRadioPick});
+        }
+    }
+    bool GetEdificio(uint32_t uEdificio, SEdificioHud& edificio) const override
+    {
+        if (uEdificio >= m_Buildings.size())
+            return false;
+        edificio = m_Buildings[uEdificio].edificio;
+        edificio.uNumModulos = static_cast<uint32_t>(m_Buildings[uEdificio].modulos.size());
+        return true;
+    }
+    bool GetModulo(uint32_t uEdificio, uint32_t uModulo, SModuloHud& modulo) const override
+    {
+        if (uEdificio >= m_Buildings.size() || uModulo >= m_Buildings[uEdificio].modulos.size())
+            return false;
+        modulo = m_Buildings[uEdificio].modulos[uModulo];
+        return true;
+    }
+    const THudBuildingList& GetBuildingList() const override { return m_BuildingList; }
+    uint32_t ChooseBuildingSide(uint32_t uIDTropa, uint32_t uEdificio) const override
+    {
+        return (uIDTropa + uEdificio) % 2;
+    }
+    bool GetCuentaAtras(SCuentaAtras& cuenta) const override
+    {
+        cuenta = m_CuentaAtras;
+        return m_bCuentaAtras;
+    }
+    bool CuentaAtrasParaBando(uint32_t uBando) const override { return uBando == m_uBandoCuentaAtras; }
+    uint32_t GetJugadorBando(uint32_t uLista) const override { return uLista < 2 ? m_uJugadores[uLista] : 0; }
+    StrHandle GetClaveNacionJugador(uint32_t uIDJugador) const override
+    {
+        const auto found = m_Naciones.find(uIDJugador);
+        return found == m_Naciones.end() ? StrHandle() : StrHandle(found->second.c_str());
+    }
+    uint32_t GetBandoJugador(uint32_t uIDJugador) const override
+    {
+        return uIDJugador == m_uJugadores[0] ? 1u : 0u;
+    }
+    bool HasReinforcementsFor(uint32_t uIDJugador) const override { return uIDJugador == m_uRefuerzosPara; }
+    bool IsPaused() const override { return m_bPausa; }
+
     std::vector<SFakeTroop> m_Troops;
     std::vector<std::string> m_Orders;
     std::array<std::vector<uint32_t>, kGrupoSeleccion + 1> m_Groups;
@@ -236,8 +394,39 @@ public:
     std::vector<SAreaState> m_AreasVictoria;
     std::map<uint32_t, float> m_Heights; ///< the troops whose ground height was cached
     uint32_t m_uHeightQueries = 0;
+    std::vector<SFakeSector> m_Sectors{{-1.0e6f, -1.0e6f, 1.0e6f, 1.0e6f, {true, 0xFFFFF}}};
+    bool m_bTerreno = true;
+    std::vector<SFakeHudBuilding> m_Buildings;
+    THudBuildingList m_BuildingList;
+    bool m_bCuentaAtras = false;
+    SCuentaAtras m_CuentaAtras;
+    uint32_t m_uBandoCuentaAtras = 1;
+    uint32_t m_uJugadores[2] = {1, 2}; ///< the first attacker and the first defender
+    std::map<uint32_t, std::string> m_Naciones;
+    uint32_t m_uRefuerzosPara = 0;
+    bool m_bPausa = false;
 
 private:
+    static float Distance(const SFakeTroop& t, float fX, float fZ)
+    {
+        return std::hypot(t.view.pos[0] - fX, t.view.pos[2] - fZ);
+    }
+    /// Where the ray meets the plane y = 0 in front of its origin.
+    static bool Ground(const CRay& ray, TVector3& point)
+    {
+        if (std::fabs(ray.m_vDirection.y) < 1e-6f)
+            return false;
+        const float t = -ray.m_vOrigin.y / ray.m_vDirection.y;
+        if (t < 0.0f)
+            return false;
+        point = ray.PointAt(t);
+        return true;
+    }
+    static bool Inside(const SFakeSector& s, float fX, float fZ)
+    {
+        return fX >= s.fMinX && fX <= s.fMaxX && fZ >= s.fMinZ && fZ <= s.fMaxZ;
+    }
+
     static bool Melee(const SFakeTroop& t, uint32_t uFase)
     {
         return t.view.uAccion == 5 && t.uFaseMelee == uFase;

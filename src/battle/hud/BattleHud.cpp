@@ -13,6 +13,7 @@
 #include "battle/hud/UIC_VentanaInfoTropa.h"
 #include "battle/hud/UIC_VentanaObjetivosBatalla.h"
 #include "battle/hud/UIC_VentanasBatalla.h"
+#include "battle/hud/UIGameBattleMain.h"
 #include "core/procs/ObjectFactory.h"
 
 void RegisterBattleHudCreators()
@@ -42,6 +43,7 @@ void RegisterBattleHudCreators()
     CObjectFactory::RegisterCreator("UIC_MESSAGEBOXBATALLA", &CreateProcOf<CUIC_MessageBoxBatalla>);
     CObjectFactory::RegisterCreator("UIC_VENTANAOBJETIVOSBATALLA",
                                     &CreateProcOf<CUIC_VentanaObjetivosBatalla>);
+    CObjectFactory::RegisterCreator("UI_GAME_BATTLE_MAIN", &CreateProcOf<CUIGameBattleMain>);
 }
 
 #include "platform/Safeguards.h"

@@ -26,6 +26,13 @@ public:
     virtual bool AnyRunMode(uint32_t uGrupo) const = 0;
     /// Two or more troops.
     virtual bool HasSeveralTroops(uint32_t uGrupo) const = 0;
+    /// The or of the group's troops' type bits.
+    virtual uint32_t GetTypeBits(uint32_t uGrupo) const = 0;
+    /// Group not empty and every troop artillery whose current state is a ranged attack ready to fire.
+    virtual bool AllArtilleryReady(uint32_t uGrupo) const = 0;
+    /// The troop at that position of the group; 0 past its end.
+    virtual uint32_t GetTropaEnGrupo(uint32_t uGrupo, uint32_t uIndex) const = 0;
+    virtual void ClearGroup(uint32_t uGrupo) = 0;
 
 protected:
     ~IHudGroups() = default;

@@ -27,6 +27,17 @@ public:
     virtual bool GetInfoFigures(uint32_t uIDTropa, STroopFigures& figures) const = 0;
     /// The troop's campaign battalion identifier; 0 for an unknown troop.
     virtual uint32_t GetIDBatallon(uint32_t uIDTropa) const = 0;
+    /// The player commanding the troop; 0 for an unknown troop.
+    virtual uint32_t GetIDJugador(uint32_t uIDTropa) const = 0;
+    /// The troop stands in square formation (formation kind 16).
+    virtual bool IsInSquare(uint32_t uIDTropa) const = 0;
+    /// Whether the troop in square formation accepts the target troop.
+    virtual bool AcceptsAttackInSquare(uint32_t uIDTropa, uint32_t uIDObjetivo) const = 0;
+    /// The artillery range tests against a ground point.
+    virtual bool IsTargetTooFar(uint32_t uIDTropa, float fX, float fZ) const = 0;
+    virtual bool IsTargetTooClose(uint32_t uIDTropa, float fX, float fZ) const = 0;
+    /// Shows or hides the troop's formation object and every soldier.
+    virtual void SetVisible(uint32_t uIDTropa, bool bVisible) = 0;
 
 protected:
     ~IHudTroops() = default;

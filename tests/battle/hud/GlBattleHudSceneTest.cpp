@@ -1,7 +1,9 @@
 // The battle HUD drawn through the renderer on the OpenGL backend over the fake world and the sample's
 // battle interface: a troop button with its bars, rank, group and activity; the order bar refreshed for a
 // selection of two troops; the troop window with figures and modifiers; the building window over a
-// garrisoned module. The back buffer is compared with a reference picture. It needs a display (CI runs it
+// garrisoned module; and the battle screen opened from the sample's definition over the sample battlefield
+// with the fake troops: order bar, minimap, counters, countdown bar, troop window and a floating text. The
+// back buffers are compared with reference pictures. It needs a display (CI runs it
 // under xvfb-run); without one it skips.
 //
 // Regenerate the reference (after checking the new picture by eye):
@@ -13,13 +15,17 @@
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
+#include "battle/hud/UIGameBattleMain.h"
+#include "core/messaging/ReceptorMsg.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"
+#include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/UICFactory.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
+#include "ui/widgets/UIWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +109,69 @@ TEST_F(GlBattleHudScene, ButtonBarAndWindowsMatchTheirReferencePicture)
     }
     const SScreenshotCheck check =
         CheckScreenshot(shot, std::filesystem::path(CORVESSA_HUD_SCREENSHOTS) / "BattleHud.bmp", true);
+    if (check.eResult == EScreenshotCheck::Written)
+        GTEST_SKIP() << check.message;
+    EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;
+}
+
+TEST_F(GlBattleHudScene, TheBattleScreenOverTheSampleBattlefieldMatchesItsReferencePicture)
+{
+    TempDir dir;
+    const std::string shot = (dir.Path() / "shot.bmp").string();
+    ASSERT_TRUE(CreateMsgRegistry());
+    RegisterUIWidgetCreators();
+    {
+        CSampleBattlefield field;
+        std::string why;
+        ASSERT_TRUE(field.Build(kHudShotWidth, kHudShotHeight, why)) << why;
+        SHudWorld scene;
+        ASSERT_TRUE(scene.LoadDefs());
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+        // The local player 1 attacks with the line and the guard; troop 9 defends.
+        for (const uint32_t uID : {7u, 8u})
+        {
+            scene.world.Find(uID)->uIDJugador = 1;
+            scene.world.Find(uID)->view.uBando = 1;
+        }
+        SFakeTroop& enemigo = scene.Troop(9, 24, 2400, 2);
+        enemigo.uIDJugador = 2;
+        enemigo.view.uRango = 1;
+        enemigo.figures = {{80, 50, 6, 8}, {0, 0, 0, 0}};
+        scene.world.m_bCuentaAtras = true;
+        scene.world.m_CuentaAtras = {true, 300, 120};
+        scene.world.m_Naciones = {{1, "JUG_FRANCIA"}, {2, "JUG_AUSTRIA"}};
+        auto* pHolder = new CFakeBattleWorldHolder(nullptr, &scene.world);
+        scene.Offer(*pHolder);
+
+        ResetControlInterfacesForTests();
+        CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+        ASSERT_NE(pService, nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+        auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+            pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, pHolder)));
+        ASSERT_NE(pScreen, nullptr);
+        pScreen->SetLocalPlayer(1);
+        pScreen->ShowBattleControls(true);
+        pScreen->ShowTroopWindow(9);
+        sMsg texto;
+        texto.m_uMsg = 32;
+        texto.m_P1 = StrHandle("The guard advances").Id();
+        texto.m_P3 = 0xFFFAE6AAu;
+        texto.m_P5 = 5u << 16;
+        SendMsg(StrHandle("UIGameBattleMain"), &texto);
+        pScreen->Update();
+
+        m_grx.Update({0.0f, 16.0f, 16});
+        ASSERT_TRUE(DrawEngineFrame(CSampleBattlefield::kSky, [&field] { field.Submit(); }));
+        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(shot.c_str()));
+        GetRendererService()->Present();
+        m_pTree->KillAll();
+        m_pTree->UpdateAll();
+        ResetControlInterfacesForTests();
+    }
+    DestroyMsgRegistry();
+    const SScreenshotCheck check =
+        CheckScreenshot(shot, std::filesystem::path(CORVESSA_HUD_SCREENSHOTS) / "BattleScreen.bmp", true);
     if (check.eResult == EScreenshotCheck::Written)
         GTEST_SKIP() << check.message;
     EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;

@@ -11,6 +11,8 @@
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "battle/hud/UIC_VentanaObjetivosBatalla.h"
 #include "battle/hud/UIC_VentanasBatalla.h"
+#include "battle/hud/UIGameBattleMain.h"
+#include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/UICFactory.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
@@ -144,3 +146,85 @@ TEST_F(SampleBattleUiTest, MinimapCounterMeterAndWindowsBuildWholeOverTheSampleA
     EXPECT_NE(pVentana->GetTextDef(), nullptr);
 }
 } // namespace
+
+namespace
+{
+class CScreenOwner final : public IUIOwner
+{
+public:
+    void OnUIMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
+    std::vector<uint32_t> m_Senders;
+};
+} // namespace
+
+TEST_F(SampleBattleUiTest, TheBattleScreenAndThePauseScreenOpenWholeFromTheSampleDefinitions)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), &owner, m_pHolder)));
+    ASSERT_NE(pScreen, nullptr);
+    for (const uint32_t uId :
+         {FourCC("BXGA"), FourCC("BARC"), FourCC("VICT"), FourCC("VICE"), FourCC("VICG"), FourCC("MMAP"),
+          FourCC("CBAJ"), FourCC("VTEM"), FourCC("VTNA"), FourCC("BTIM"), FourCC("TIVI"), FourCC("KSMU"),
+          FourCC("KSCD"), FourCC("K_CA"), FourCC("K_UN"), FourCC("KMAP"), FourCC("KDOC"), FourCC("BESC"),
+          FourCC("RETI"), FourCC("BMSU"), FourCC("BACM")})
+        EXPECT_NE(pScreen->GetControl(uId), nullptr) << FourCCToString(uId);
+    EXPECT_EQ(pScreen->GetAutoUpdate().uMaxWaitTicks, 3u) << "300 ms at 10 steps a second";
+    EXPECT_EQ(pScreen->GetName(), StrHandle("UIGameBattleMain"));
+
+    // The plain screen passes its controls' messages to its owner, and drops them without one.
+    for (IUIOwner* pOwner : {static_cast<IUIOwner*>(&owner), static_cast<IUIOwner*>(nullptr)})
+    {
+        CUI* pPausa = pService->FindInterface(
+            pService->CreateInterface(StrHandle("UI_PAUSA_BATALLA"), pOwner, m_pHolder));
+        ASSERT_NE(pPausa, nullptr);
+        ASSERT_NE(pPausa->GetControl(FourCC("BCON")), nullptr);
+        sUIMsg msg;
+        msg.uMsg = MSG_GAME_BUTTON_RELEASE;
+        msg.uSender = FourCC("BCON");
+        pPausa->OnUIMessage(msg);
+    }
+    EXPECT_EQ(owner.m_Senders, std::vector<uint32_t>{FourCC("BCON")});
+}
+
+TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItShows)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+    m_World.m_uJugadores[0] = 1; // the local player attacks
+    for (const uint32_t uID : {1u, 2u})
+    {
+        SFakeTroop& troop = m_World.AddTroop(uID, 300);
+        troop.view.uBando = uID == 1 ? 1 : 0;
+        troop.uIDJugador = uID;
+        troop.view.pos[0] = 20000.0f;
+    }
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
+    ASSERT_NE(pScreen, nullptr);
+    pScreen->SetLocalPlayer(1);
+    auto* pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
+    ASSERT_NE(pMap, nullptr);
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+
+    pScreen->ShowMinimap(false);
+    pScreen->ShowEnemyTroops(false);
+    EXPECT_FALSE(m_World.Find(2)->bVisible);
+    EXPECT_TRUE(m_World.Find(1)->bVisible);
+    pScreen->ShowMinimap(true);
+    EXPECT_TRUE(pMap->IsActive());
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_EQ(pIcon->IsActive(), pIcon->GetIDEfectivo() == 1) << pIcon->GetIDEfectivo();
+    pScreen->ShowEnemyTroops(true);
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_TRUE(pIcon->IsActive()) << pIcon->GetIDEfectivo();
+}

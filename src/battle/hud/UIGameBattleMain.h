@@ -1,0 +1,293 @@
+// CUIGameBattleMain: the land-battle screen. It decides what a click on the battlefield would do (the
+// interaction state and its cursor), slides the cursor information windows, keeps its controls current from
+// the named messages of troops, battle logic and scripts, and hides parts of itself for scripted sequences.
+#pragma once
+
+#include "battle/hud/BattleHudController.h"
+#include "battle/hud/HudBattlefield.h"
+#include "core/math/Vector.h"
+#include "ui/framework/UI.h"
+#include "ui/widgets/BattleScreen.h"
+#include "ui/widgets/ServiceLink.h"
+#include "ui/widgets/UIC_VisorTextoEmergente.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRay;
+class CRayPicker;
+class CUI_LUABattleSequencer;
+class IHudGroups;
+class IHudTroops;
+class svcDatosArranque;
+namespace game
+{
+class ICamera;
+}
+
+class CUIGameBattleMain final : public CUI, public IBattleScreen, public IBattleHudController
+{
+public:
+    /// Interaction states: what a click would do now.
+    enum EInteractState : int32_t
+    {
+        kMovValido = 0,
+        kMovNoValido = 1,
+        kNinguno = 2,
+        kSeleccionarPropia = 3,
+        kAtaqueDist = 4,
+        kAtaqueDistNoPosible = 5,
+        kAtaqueCac = 6,
+        kAtaqueCacNoPosible = 7,
+        kDistCac = 8,
+        kDistCacNoPosible = 9,
+        kCacDist = 10,
+        kCacDistNoPosible = 11,
+        kAtaqueNoPosible = 12,
+        kOcupar = 13,
+        kOcuparNoPosible = 14,
+        kDesocupar = 15,
+        kArtilleriaNoPosible = 16,
+        kArtilleriaLejos = 17,
+        kArtilleriaSuelo = 18,
+        kDespliegueValido = 19,
+        kDespliegueNoValido = 20,
+    };
+    /// Target kinds.
+    enum ETipoObjetivo : int32_t
+    {
+        kObjetivoSuelo = 0,
+        kObjetivoTropa = 1,
+        kObjetivoEdificio = 2,
+    };
+    /// Which cursor information window is up.
+    enum EVentanaCursor : int32_t
+    {
+        kVentanaNinguna = 0,
+        kVentanaTropa = 1,
+        kVentanaEdificio = 2,
+    };
+
+    struct sInteractStateInfo
+    {
+        /// By target kind: 0 the screen x and y; 1 the troop; 2 building, module, place flag and the hit
+        /// point.
+        union
+        {
+            struct
+            {
+                uint32_t x, y;
+            } movParams;
+            struct
+            {
+                uint32_t uIDTropa;
+            } tropaParams;
+            struct
+            {
+                uint32_t uIDEdificio, uIdxModulo, uUbicacion;
+                float puntoIntersecX, puntoIntersecY, puntoIntersecZ;
+            } edificioParams;
+            uint32_t words[6];
+        };
+        int32_t state = kNinguno;
+        int32_t tipoObjetivo = kObjetivoSuelo;
+        bool bKeySecondModeAtack = false;
+
+        sInteractStateInfo() : words{} {}
+    };
+    struct sAutoUpdateInteractStateInfo
+    {
+        uint32_t uLastXMousePos = 0;
+        uint32_t uLastYMousePos = 0;
+        uint32_t uWaitTicksCounter = 0;
+        uint32_t uMaxWaitTicks = 0;
+        bool bAutoUpdateActive = false;
+    };
+    struct sInfoPosCamera
+    {
+        TVector3 actPos{};
+        TVector3 actAngle{};
+    };
+    struct sInfoResaltoEdificio
+    {
+        int32_t iEdificio = -1;
+        int32_t iModulo = -1;
+    };
+
+    /// Slide step of the cursor windows, in pixels per step.
+    static constexpr int32_t kPasoDeslizamiento = 12;
+    static constexpr const char* kNombreJugadorHumano = "AIJugadorBatallaLocalHumano";
+    static constexpr const char* kNombreTutorial = "LUAManagerTutorial";
+    static constexpr const char* kScriptTutorial = "Game/LuaScripts/Secuencias/SecuenciaTutorialBatalla.lua";
+
+    explicit CUIGameBattleMain(CProc* pParent);
+    ~CUIGameBattleMain() override;
+
+    // CUI
+    void Stop() override;
+    void Update() override;
+    void Resume() override;
+    void Suspend() override;
+    bool ReadUIData(const CSBNode& node) override;
+    void OnClose() override;
+    void OnUIMessage(sUIMsg& msg) override;
+    void OnMessage(const sMsg* pMsg) override;
+
+    /// The local human battle player hands back each UI message for the HUD; true when consumed.
+    bool HandleUIEvent(sUIMsg& msg);
+
+    void SetLocalPlayer(uint32_t uIDJugador);
+    uint32_t GetLocalPlayer() const { return m_uIDJugador; }
+    bool IsDeploying() const { return m_bModoDespliegueTropas; }
+    void SetAllowDrag(bool bAllow) { m_bAllowDrag = bAllow; }
+    void RefreshSelection();
+    void Refresh(bool bFull);
+    void UpdateReinforcementButton(bool bOn);
+    void EnableControls(uint32_t uBits);
+    void DisableControls(bool bDisable);
+    uint32_t GetCtrlsEnabled() const { return m_CtrlsEnabled; }
+    void EndDeployment();
+    bool IsTutorial() const;
+
+    // Interaction state and cursor.
+    void EvaluateHover(uint32_t x, uint32_t y);
+    void UpdateCursor();
+    void ResetCursor();
+    void OnMouseMove(const sUIMsg& msg);
+    void CheckCamera();
+    void ShowTroopWindow(uint32_t uIDTropa);
+    void ShowBuildingWindow(uint32_t uEdificio, uint32_t uModulo);
+    void SlideCursorWindow();
+    void HighlightModule(bool bOn, uint32_t uEdificio, uint32_t uModulo);
+
+    // IBattleHudController
+    bool IsBarraCtrlTropaVisible() const override { return m_bBarraCtrlTropaVisible; }
+    void HideCursorWindow(bool bForce) override;
+    CUIC* GetControl(uint32_t uId) const override { return CUI::GetControl(uId); }
+
+    // IBattleScreen: display switches and sequences.
+    bool StartSequence(const char* pszScript, bool bNow) override;
+    void StopSequence(bool bStop) override;
+    void ShowBattleControls(bool bShow) override;
+    void ShowPlayersBar(bool bShow) override;
+    void ShowMinimap(bool bShow) override;
+    void ShowSideTroops(bool bShow, uint32_t uBando) override;
+    void ShowFriendlyTroops(bool bShow) override;
+    void ShowEnemyTroops(bool bShow) override;
+    void AddCircle3D(uint32_t uID, float fX, float fZ, float fRadius) override;
+    void RemoveCircle3D(uint32_t uID) override;
+    CUI* GetScreenUI() override { return this; }
+    /// "estado_defecto_secuencia": both sides' troops, the battle controls, the minimap and the players bar
+    /// hidden.
+    void DefaultSequenceState();
+
+    const sInteractStateInfo& GetInteractState() const { return m_InteractStateInfo; }
+    const sAutoUpdateInteractStateInfo& GetAutoUpdate() const { return m_AutoUpdateInteractStateInfo; }
+    const StrHandle& GetLastCursor() const { return m_lastCursor; }
+    int32_t GetActVentanaInfoCursor() const { return m_ActVentanaInfoCursor; }
+    int32_t GetSlidePos() const { return m_iSlidePos; }
+    bool IsSliding() const { return m_iSlideDir != 0; }
+    bool IsInControlZone() const { return m_bInControlZone; }
+    const sInfoResaltoEdificio& GetHighlight() const { return m_InfoResaltoEdificio; }
+    bool AreTroopsShown(uint32_t uBando) const { return uBando == 1 ? m_bTropasBando1 : m_bTropasBando0; }
+    bool IsSequence() const { return m_bSecuencia; }
+    bool IsSequencePending() const { return m_bSecuenciaPendiente; }
+    CUI_LUABattleSequencer* GetSequencer() const;
+    /// The troop last reported under the cursor with message 16; 0 for none.
+    uint32_t GetTroopUnderCursor() const { return m_uTropaBajoCursor; }
+    /// As deployment sets them (its own issue builds it).
+    void SetDeploying(bool bDeploying, bool bInfinito)
+    {
+        m_bModoDespliegueTropas = bDeploying;
+        m_DesplInfinito = bInfinito;
+    }
+
+private:
+    struct SCircle3D
+    {
+        uint32_t uID;
+        float fX, fZ, fRadius;
+    };
+    /// The selection as the evaluation reads it, taken once per evaluation.
+    struct SSeleccion
+    {
+        uint32_t uNum = 0;
+        uint32_t uOrdenes = 0;
+        uint32_t uTipos = 0;
+        bool bTodaArtilleria = false;
+        bool bArtilleriaLista = false;
+    };
+
+    template <class T> T* Control(uint32_t uId) const;
+    SSeleccion ReadSelection() const;
+    bool MakeRay(uint32_t x, uint32_t y, CRay& ray) const;
+    TVector3 CameraPosition() const;
+    void SetState(int32_t iState, int32_t iTipo, uint32_t x, uint32_t y);
+    void EvaluateGround(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel, float& fBest);
+    void EvaluateBuilding(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel, float& fBest);
+    void EvaluateTroop(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel, float& fBest);
+    int32_t NotPossibleState(const SSeleccion& sel) const;
+    void ArtilleryRangeCheck(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel);
+    void AdjustForBar(uint32_t x, uint32_t y, const SSeleccion& sel);
+    void ReportTroopUnderCursor(uint32_t uIDTropa);
+    void SequenceHover();
+    void ReEvaluate();
+    void UpdateTimeBar();
+    void SendToPlayer(uint32_t uMsg, MsgParam p1 = 0, MsgParam p2 = 0);
+    bool SequencerFilters(const sMsg& msg);
+    void LoadTutorialSequence();
+    void ForwardWithRay(sUIMsg& msg);
+    void ForwardWithPoint(sUIMsg& msg);
+
+    TServiceLink<IHudTroops> m_Tropas;
+    TServiceLink<IHudGroups> m_Grupos;
+    TServiceLink<IHudBattlefield> m_Campo;
+    TServiceLink<CRayPicker> m_Picker;
+    TServiceLink<game::ICamera> m_Camara;
+    TServiceLink<svcDatosArranque> m_DatosArranque;
+    svcTextoEmergente m_svcTextoEmergente;
+    svcTextoEmergente m_svcTextoNarrado;
+
+    uint32_t m_uIDJugador = 0;
+    sInteractStateInfo m_InteractStateInfo;
+    sAutoUpdateInteractStateInfo m_AutoUpdateInteractStateInfo;
+    int32_t m_ActVentanaInfoCursor = kVentanaNinguna;
+    bool m_bInControlZone = true;
+    bool m_bAllowDrag = true;
+    bool m_bDragActive = false;
+    bool m_bBarraCtrlTropaVisible = true;
+    StrHandle m_lastCursor;
+    sInfoResaltoEdificio m_InfoResaltoEdificio;
+    sInfoPosCamera m_InfoPosCamera;
+    uint32_t m_CtrlsEnabled = 0;
+    bool m_bModoDespliegueTropas = false;
+    bool m_DesplInfinito = false;
+    bool m_Active = false;
+    bool m_OnDrag = false;
+    bool m_IgnoreRRelease = false;
+    // Cursor-window slide: position, step, direction (0 still, 2 sliding out).
+    int32_t m_iSlidePos = 0;
+    int32_t m_iSlideStep = kPasoDeslizamiento;
+    int32_t m_iSlideDir = 0;
+    // Cursor-window target.
+    bool m_bVentanaDeseada = false;
+    uint32_t m_uVentanaTropa = 0;
+    uint32_t m_uVentanaEdificio = 0;
+    uint32_t m_uVentanaModulo = 0;
+    // Occupation candidate shown by the building evaluation.
+    int32_t m_iCandidatoEdificio = -1;
+    int32_t m_iCandidatoModulo = -1;
+    bool m_bTropasBando1 = true;
+    bool m_bTropasBando0 = true;
+    CUI_LUABattleSequencer* m_pSecuenciador = nullptr;
+    uint32_t m_uSerialSecuenciador = 0;
+    bool m_bSecuencia = false;
+    bool m_bSecuenciaPendiente = false;
+    bool m_bTutorialCargado = false;
+    uint32_t m_uIDEdifApunta = UINT32_MAX;
+    uint32_t m_uIDModApunta = UINT32_MAX;
+    uint32_t m_uIDUbicApunta = UINT32_MAX;
+    uint32_t m_uTropaBajoCursor = 0;
+    std::vector<SCircle3D> m_Circles;
+    std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
+};
