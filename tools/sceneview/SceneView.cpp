@@ -44,6 +44,7 @@
 #include "render/frame/GrxWorld.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
 #include "render/terrain/GrxTerrain.h"
 #include "render/text/Font.h"
@@ -1056,6 +1057,8 @@ int main(int argc, char** argv)
             bOwnWorld = CreateGrxWorld();
         if (GetUpdateRegistry() == nullptr)
             UpdateRegistryCreate();
+        // The world draws the terrain and the scenery layer's nodes through the scene's frame hooks.
+        StartSceneRendering();
         if (!scenario.Load(scene, bGameCamera ? &gameCamera : nullptr, scenarioFile, decals))
             result = 1;
     }
@@ -1123,6 +1126,8 @@ int main(int argc, char** argv)
 
     battleObjects.Clear();
     scenario.Unload();
+    if (!scenarioFile.empty())
+        StopSceneRendering();
     if (CGrxWorld* pWorld = GetGrxWorld(); pWorld != nullptr && !battle.empty())
         pWorld->SetTerrain(nullptr);
     if (!battle.empty())

@@ -12,6 +12,7 @@
 #include "graphics/environment/Environment.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
@@ -31,6 +32,7 @@ CEngineEscenarioStage::CEngineEscenarioStage(ICamera* pCamera, CGrxScene* pScene
 
 CEngineEscenarioStage::~CEngineEscenarioStage()
 {
+    ReleaseScenery();
     SetCurrentTerrain(nullptr);
     if (m_pSound != nullptr)
         if (CAmbienceManager* pAmbience = m_pSound->GetAmbience())
@@ -83,21 +85,35 @@ void CEngineEscenarioStage::StopWeather()
 
 void CEngineEscenarioStage::SetCurrentTerrain(CGrxTerrain* pTerrain)
 {
-    CGrxWorld* pWorld = GetGrxWorld();
-    if (pWorld == nullptr)
-        return;
-    pWorld->SetTerrain(pTerrain);
-    if (pTerrain != nullptr && !m_bTerrainHooks)
-        StartTerrainRendering();
-    else if (pTerrain == nullptr && m_bTerrainHooks)
-        StopTerrainRendering();
-    m_bTerrainHooks = pTerrain != nullptr;
+    if (CGrxWorld* pWorld = GetGrxWorld())
+        pWorld->SetTerrain(pTerrain);
 }
 
 void CEngineEscenarioStage::AfterLoad()
 {
-    if (m_pScene != nullptr)
-        m_pScene->RefreshSceneObjects();
+    if (m_pScene == nullptr)
+        return;
+    m_pScene->RefreshSceneObjects();
+    CGrxWorld* pWorld = GetGrxWorld();
+    if (pWorld == nullptr)
+        return;
+    ReleaseScenery();
+    if (m_iSceneryLayer < 0)
+        m_iSceneryLayer = pWorld->AddLayer(kLayerNodes);
+    if (CGrxRenderLayer* pLayer = pWorld->GetLayer(m_iSceneryLayer))
+        for (CGrxInstancedModel* pModel : m_pScene->GetInstancedModels())
+            if (CGrxNode* pNode = pModel->GetNode())
+                m_Scenery.push_back(pLayer->AddNode(pNode));
+}
+
+void CEngineEscenarioStage::ReleaseScenery()
+{
+    CGrxWorld* pWorld = GetGrxWorld();
+    CGrxRenderLayer* pLayer = pWorld != nullptr ? pWorld->GetLayer(m_iSceneryLayer) : nullptr;
+    if (pLayer != nullptr)
+        for (const auto& handle : m_Scenery)
+            pLayer->RemoveNode(handle);
+    m_Scenery.clear();
 }
 
 CGrxObject* CEngineEscenarioStage::PlaceEffect(const SScenarioEntity& entity, const TMatrix4& transform)

@@ -8,9 +8,11 @@
 #include "battle/mode/scenario/EscenarioStage.h"
 
 #include <cstdint>
+#include <list>
 #include <utility>
 #include <vector>
 
+class CGrxNode;
 class CSoundManager;
 class svcGestorTropas;
 
@@ -39,9 +41,11 @@ public:
     /// The weather stands on the scenario whose terrain was read last.
     void StartWeather(const std::string& folder) override;
     void StopWeather() override;
-    /// The world draws the terrain; the terrain hooks are installed while one is current.
+    /// The world draws the terrain (through the hooks the renderer installs).
     void SetCurrentTerrain(CGrxTerrain* pTerrain) override;
+    /// The scene's instanced and swaying models (the map objects) go into a node layer of the world.
     void AfterLoad() override;
+    void ReleaseScenery() override;
     CGrxObject* PlaceEffect(const SScenarioEntity& entity, const TMatrix4& transform) override;
     void ReleaseEffect(CGrxObject* pObject) override;
     bool LoadBattleAudio(CStream* pBody, uint32_t version) override;
@@ -61,7 +65,8 @@ private:
     CSoundManager* m_pSound;
     CBattleAudioScripts m_Audio;
     bool m_bAudio = false;
-    bool m_bTerrainHooks = false;
+    int32_t m_iSceneryLayer = -1;
+    std::vector<std::list<CGrxNode*>::iterator> m_Scenery;
     bool m_bHistorical = false;
     int32_t m_LocalSide = 1;
 };

@@ -520,6 +520,7 @@ void svcEscenario::Unload()
         m_pStage->StopWeather();
         m_pStage->ApplyEnvironment(GetDefaultEnvironment());
         m_pStage->SetCameraGround(nullptr);
+        m_pStage->ReleaseScenery();
     }
     m_svcObjetosMapa.Unload();
     ReleaseTerrain();
