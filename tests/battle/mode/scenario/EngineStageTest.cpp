@@ -7,11 +7,13 @@
 #include "../../../render/RendererFixture.h"
 #include "WholeScenarioWriter.h"
 #include "battle/mode/scenario/Escenario.h"
+#include "core/messaging/ReceptorMsg.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/ModelCache.h"
+#include "render/frame/DrawLists.h"
 #include "render/frame/GrxWorld.h"
 #include "support/GameCameraStage.h"
 #include "support/SbText.h"
@@ -59,10 +61,13 @@ protected:
         BattlefieldTest::SetUp();
         RegisterEffectKind();
         ASSERT_TRUE(CreateGrxWorld());
+        // Map objects register under their names.
+        ASSERT_TRUE(CreateMsgRegistry());
     }
     void TearDown() override
     {
         m_pEscenario.reset();
+        DestroyMsgRegistry();
         DestroyGrxWorld();
         BattlefieldTest::TearDown();
     }
@@ -102,6 +107,34 @@ TEST_F(EngineStageSceneTest, TheTerrainGoesToTheWorldAndSceneryAnimationsBecomeE
     m_pEscenario->Unload();
     EXPECT_EQ(GetGrxWorld()->GetTerrain(), nullptr);
     EXPECT_EQ(CountOf(kGrxParticles), 0u);
+}
+
+int g_RenderedNodes = 0;
+
+TEST_F(EngineStageSceneTest, TheWorldDrawsTheMapObjectsUntilTheScenarioTakesThemBackBeforeTheyGo)
+{
+    WriteParts("models/Roca.V3D", {"Roca"});
+    SWholeScenarioDesc desc = Scenario({});
+    SMapObjectsDesc objects;
+    objects.models = {{0, "Roca.V3D", {}}};
+    objects.objects.resize(3);
+    desc.objects = objects;
+    m_pEscenario = std::make_unique<svcEscenario>(nullptr, &m_stage, &GetModelCache(), nullptr, nullptr,
+                                                  nullptr, nullptr);
+    m_pEscenario->GetObjetosMapa().SetScene(&m_scene);
+    ASSERT_TRUE(m_pEscenario->LoadScenarioBytes(WriteWholeScenario(desc), "MUESTRA.ESC", false));
+    ASSERT_EQ(m_scene.GetInstancedModels().size(), 3u);
+
+    const auto previous = FrameHooks().pfnRenderNode;
+    FrameHooks().pfnRenderNode = [](CGrxNode*) { ++g_RenderedNodes; };
+    g_RenderedNodes = 0;
+    GetGrxWorld()->Prepare();
+    EXPECT_EQ(g_RenderedNodes, 3);
+    m_pEscenario->Unload();
+    g_RenderedNodes = 0;
+    GetGrxWorld()->Prepare();
+    EXPECT_EQ(g_RenderedNodes, 0) << "no freed node is left in the world";
+    FrameHooks().pfnRenderNode = previous;
 }
 
 TEST_F(EngineStageSceneTest, AnAnimalsModelComesFromItsSpeciesKeysAndIsPlacedAndAnimated)
