@@ -98,8 +98,11 @@ void CEngineEscenarioStage::AfterLoad()
     if (pWorld == nullptr)
         return;
     ReleaseScenery();
-    if (m_iSceneryLayer < 0)
+    if (m_iSceneryLayer < 0 || m_pSceneryWorld != pWorld)
+    {
         m_iSceneryLayer = pWorld->AddLayer(kLayerNodes);
+        m_pSceneryWorld = pWorld;
+    }
     if (CGrxRenderLayer* pLayer = pWorld->GetLayer(m_iSceneryLayer))
         for (CGrxInstancedModel* pModel : m_pScene->GetInstancedModels())
             if (CGrxNode* pNode = pModel->GetNode())
@@ -108,8 +111,10 @@ void CEngineEscenarioStage::AfterLoad()
 
 void CEngineEscenarioStage::ReleaseScenery()
 {
+    // A world made since holds none of the nodes; the one that held them took them with it.
     CGrxWorld* pWorld = GetGrxWorld();
-    CGrxRenderLayer* pLayer = pWorld != nullptr ? pWorld->GetLayer(m_iSceneryLayer) : nullptr;
+    CGrxRenderLayer* pLayer =
+        pWorld != nullptr && pWorld == m_pSceneryWorld ? pWorld->GetLayer(m_iSceneryLayer) : nullptr;
     if (pLayer != nullptr)
         for (const auto& handle : m_Scenery)
             pLayer->RemoveNode(handle);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CGrxNode;
+class CGrxWorld;
 class CSoundManager;
 class svcGestorTropas;
 
@@ -65,6 +66,7 @@ private:
     CSoundManager* m_pSound;
     CBattleAudioScripts m_Audio;
     bool m_bAudio = false;
+    CGrxWorld* m_pSceneryWorld = nullptr; ///< the world whose node layer holds the scenery
     int32_t m_iSceneryLayer = -1;
     std::vector<std::list<CGrxNode*>::iterator> m_Scenery;
     bool m_bHistorical = false;
