@@ -33,6 +33,7 @@ public:
     void StopWeather() override { m_Weather.push_back("stop"); }
     void SetCurrentTerrain(CGrxTerrain* pTerrain) override { m_pTerrain = pTerrain; }
     void AfterLoad() override { ++m_AfterLoads; }
+    void ReleaseScenery() override { ++m_SceneryReleases; }
     game::CGrxObject* PlaceEffect(const game::SScenarioEntity& entity, const TMatrix4&) override
     {
         m_Effects.push_back(entity.effect.Text());
@@ -59,6 +60,7 @@ public:
     std::vector<std::string> m_Weather;
     CGrxTerrain* m_pTerrain = nullptr;
     int m_AfterLoads = 0;
+    int m_SceneryReleases = 0;
     std::vector<std::string> m_Effects;
     int m_EffectsReleased = 0;
     std::vector<uint32_t> m_AudioVersions;

@@ -3,9 +3,20 @@
 // scene manager, prints each frame's draw calls and can save the last frame or given frames as screenshots;
 // it can run a map folder's weather cycle over a battlefield terrain, and the game camera can read a camera
 // file and play scripted keys, travels and paths, and is printed each frame; the battlefield kinds (flags,
-// view cones, slot markers, the move arrow, buildings and swaying plants) stand on the terrain.
+// view cones, slot markers, the move arrow, buildings and swaying plants) stand on the terrain; a whole
+// battle scenario loads through the battle's scenario service with its animals and decals.
 #include "app/builtins/BattleEffects.h"
+#include "battle/mode/scenario/DecalsTerreno.h"
+#include "battle/mode/scenario/EngineStage.h"
+#include "battle/mode/scenario/Escenario.h"
+#include "battle/mode/scenario/GestorCriaturas.h"
 #include "core/files/FileSystem.h"
+#include "core/files/Stream.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
 #include "core/procs/UpdateRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
@@ -33,6 +44,7 @@
 #include "render/frame/GrxWorld.h"
 #include "render/particles/ParticleSystem.h"
 #include "render/scene/GrxCamera.h"
+#include "render/scene/SceneRendering.h"
 #include "render/sprites/Sprites.h"
 #include "render/terrain/GrxTerrain.h"
 #include "render/text/Font.h"
@@ -44,6 +56,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +94,13 @@ void PrintHelp()
         "  --building MODEL@X,Z[,PART:DAMAGE...]  a battle building whose parts are swapped for damage "
         "models\n"
         "  --sway MODEL@X,Z      a swaying plant\n"
+        "battle scenario:\n"
+        "  --scenario FILE       a whole battle scenario (.ESC) loaded through the battle's scenario "
+        "service:\n"
+        "                        terrain, map objects, environment, weather, scenery and the animals of\n"
+        "                        \"Game/GameModes/Batalla/Criaturas.sb\"; each frame is one logic step\n"
+        "  --decal X,Z,SIZE[,TEXTURE]  a terrain decal on the scenario's ground (default texture\n"
+        "                        \"Game/GameModes/Batalla/Decals/Impacto.tga\")\n"
         "game camera (any of these drives the view through the game camera and prints it each frame):\n"
         "  --camera-file FILE  a camera definition file (\"Camara.sb\")\n"
         "  --camera-node NODE  the file's node to read (default: the whole file)\n"
@@ -596,6 +616,147 @@ private:
     std::vector<game::CGrxSwayingModel*> m_vPlants;
 };
 
+constexpr const char* kDefaultDecalTexture = "Game/GameModes/Batalla/Decals/Impacto.tga";
+constexpr const char* kCreatureList = "Game/GameModes/Batalla/Criaturas.sb";
+
+/// "X,Z,SIZE[,TEXTURE]".
+struct SDecalArg
+{
+    float x = 0.0f;
+    float z = 0.0f;
+    float size = 0.0f;
+    std::string texture = kDefaultDecalTexture;
+};
+
+bool ReadDecalArg(const std::string& text, SDecalArg& decal)
+{
+    const std::vector<std::string> fields = SplitCommas(text);
+    if (fields.size() < 3 || fields.size() > 4 || !ReadFloat(fields[0], decal.x) ||
+        !ReadFloat(fields[1], decal.z) || !ReadFloat(fields[2], decal.size) || decal.size <= 0.0f)
+        return false;
+    if (fields.size() == 4)
+        decal.texture = fields[3];
+    return !decal.texture.empty();
+}
+
+/// A whole battle scenario on the engine: the scenario service over the engine's stage, its animals as
+/// procs of their own tree and its decals.
+class CScenarioScene
+{
+public:
+    ~CScenarioScene() { Unload(); }
+
+    bool Load(game::CGrxScene& scene, game::ICamera* pCamera, const std::string& file,
+              const std::vector<SDecalArg>& decals)
+    {
+        CStream* pStream = FileOpen(file.c_str(), FILE_MODE_READ | FILE_MODE_IN_MEMORY);
+        if (pStream == nullptr)
+        {
+            std::fprintf(stderr, "%s:1: the scenario file could not be opened\n", file.c_str());
+            return false;
+        }
+        std::vector<uint8_t> bytes(pStream->Size());
+        const auto size = static_cast<int32_t>(bytes.size());
+        const bool bRead = bytes.empty() || pStream->Read(bytes.data(), size) == size;
+        StreamRelease(pStream);
+        m_bRegistries = SystemRegistryInit() && CreateMsgRegistry();
+        m_pTree = CProcTree::Init();
+        if (!bRead || !m_bRegistries || m_pTree == nullptr)
+        {
+            std::fprintf(stderr, "%s:1: the scenario could not be read\n", file.c_str());
+            return false;
+        }
+        game::RegisterCreatureKinds();
+        SetLogicStepCounter(1);
+        m_pStage =
+            std::make_unique<game::CEngineEscenarioStage>(pCamera, &scene, &game::GetGestorClima(), nullptr);
+        m_pEntorno = std::make_unique<game::CEngineCriaturaEntorno>(&scene, nullptr);
+        m_pCreatures = std::make_unique<game::svcGestorCriaturas>(m_pTree);
+        m_pCreatures->SetWorld(m_pEntorno.get(), nullptr, nullptr);
+        if (!m_pCreatures->Init(StrHandle(kCreatureList)))
+            std::fprintf(stderr, "%s:1: no animals: the creature list could not be read\n", kCreatureList);
+        m_pScenario = std::make_unique<game::svcEscenario>(nullptr, m_pStage.get(), &GetModelCache(), nullptr,
+                                                           nullptr, nullptr, m_pCreatures.get());
+        m_pScenario->GetObjetosMapa().SetScene(&scene);
+        if (!m_pScenario->LoadScenarioBytes(bytes, file, false))
+        {
+            std::fprintf(stderr, "%s:1: the scenario did not load\n", file.c_str());
+            return false;
+        }
+        m_pDecals = std::make_unique<game::svcDecalsTerreno>(m_pScenario.get(), &GetTextureCache());
+        m_pDecals->Init();
+        bool bOk = true;
+        for (const SDecalArg& arg : decals)
+        {
+            game::svcDecalsTerreno::SDecalData decal;
+            decal.m_type = 1;
+            decal.m_pos[0] = arg.x;
+            decal.m_pos[1] = arg.z;
+            decal.m_size[0] = decal.m_size[1] = arg.size;
+            decal.m_strFicheroTextura = StrHandle(arg.texture.c_str());
+            if (m_pDecals->AddDecal(decal, 0.0f) == 0)
+            {
+                std::fprintf(stderr, "%s:1: the decal could not be laid\n", arg.texture.c_str());
+                bOk = false;
+            }
+        }
+        std::printf("scenario %s: %u map objects, %zu animals, %zu scenery animations, %zu decals\n",
+                    file.c_str(), m_pScenario->GetObjetosMapa().GetObjectCount(), m_pCreatures->GetCount(),
+                    m_pScenario->GetSceneryAnimations().size(), m_pDecals->GetLiveDecals());
+        return bOk;
+    }
+
+    game::IGroundSource* GetGround() const { return m_pScenario.get(); }
+
+    /// One logic step: the animals, then the decals.
+    void Step()
+    {
+        if (m_pTree == nullptr)
+            return;
+        SetLogicStepCounter(GetLogicStepCounter() + 1);
+        m_pTree->UpdateAll();
+        if (m_pDecals != nullptr)
+            m_pDecals->Update();
+    }
+
+    void Unload()
+    {
+        m_pDecals.reset();
+        if (m_pTree != nullptr)
+            m_pTree->KillAll();
+        if (m_pCreatures != nullptr)
+            m_pCreatures->Release();
+        if (m_pScenario != nullptr)
+            m_pScenario->Unload();
+        m_pScenario.reset();
+        m_pCreatures.reset();
+        m_pEntorno.reset();
+        m_pStage.reset();
+        if (m_pTree != nullptr)
+        {
+            m_pTree->Shutdown();
+            delete m_pTree;
+            m_pTree = nullptr;
+            CObjectFactory::ClearCreators();
+        }
+        if (m_bRegistries)
+        {
+            DestroyMsgRegistry();
+            SystemRegistryShutdown();
+            m_bRegistries = false;
+        }
+    }
+
+private:
+    CProcTree* m_pTree = nullptr;
+    bool m_bRegistries = false;
+    std::unique_ptr<game::CEngineEscenarioStage> m_pStage;
+    std::unique_ptr<game::CEngineCriaturaEntorno> m_pEntorno;
+    std::unique_ptr<game::svcGestorCriaturas> m_pCreatures;
+    std::unique_ptr<game::svcEscenario> m_pScenario;
+    std::unique_ptr<game::svcDecalsTerreno> m_pDecals;
+};
+
 void PrintCamera(const game::ICamera& camera)
 {
     const game::IGrxCamera* pCamera = camera.GetGrxCamera();
@@ -631,6 +792,8 @@ int main(int argc, char** argv)
     std::string shotPrefix;
     std::vector<int> shotFrames;
     std::vector<SBattleArg> battle;
+    std::string scenarioFile;
+    std::vector<SDecalArg> decals;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -674,6 +837,13 @@ int main(int argc, char** argv)
             weatherFolder = argv[++i];
         else if (arg == "--terrain" && bHasValue)
             terrainFile = argv[++i];
+        else if (arg == "--scenario" && bHasValue)
+            scenarioFile = argv[++i];
+        else if (arg == "--decal" && bHasValue)
+        {
+            decals.emplace_back();
+            bOk = ReadDecalArg(argv[++i], decals.back());
+        }
         else if (arg == "--shots" && bHasValue)
             bOk = ReadShots(argv[++i], shotPrefix, shotFrames);
         else if (arg == "--effect" && bHasValue)
@@ -744,7 +914,7 @@ int main(int argc, char** argv)
     auto* pCamera = new CGrxFreeCamera;
     pCamera->SetPosition(cameraAt);
     // Battle objects are measured in the battle's units, a hundred times the sample models'.
-    if (!battle.empty())
+    if (!battle.empty() || !scenarioFile.empty())
         pCamera->SetFar(200000.0f);
     pCamera->Push();
     game::RegisterBaseKinds();
@@ -879,6 +1049,25 @@ int main(int argc, char** argv)
         }
     }
 
+    // The scenario's stage hands its terrain to the world and its weather to the update registry.
+    CScenarioScene scenario;
+    if (!scenarioFile.empty())
+    {
+        if (GetGrxWorld() == nullptr)
+            bOwnWorld = CreateGrxWorld();
+        if (GetUpdateRegistry() == nullptr)
+            UpdateRegistryCreate();
+        // The world draws the terrain and the scenery layer's nodes through the scene's frame hooks.
+        StartSceneRendering();
+        if (!scenario.Load(scene, bGameCamera ? &gameCamera : nullptr, scenarioFile, decals))
+            result = 1;
+    }
+    else if (!decals.empty())
+    {
+        std::fprintf(stderr, "arguments:1: decals need a --scenario\n");
+        result = 1;
+    }
+
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
@@ -890,6 +1079,7 @@ int main(int argc, char** argv)
         GetRenderQueue().ClearItems();
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
         battleObjects.Update();
+        scenario.Step();
         // The weather manager and its renderers step through the update registry.
         if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
             pRegistry->Update(static_cast<float>(frameMs));
@@ -935,6 +1125,9 @@ int main(int argc, char** argv)
     }
 
     battleObjects.Clear();
+    scenario.Unload();
+    if (!scenarioFile.empty())
+        StopSceneRendering();
     if (CGrxWorld* pWorld = GetGrxWorld(); pWorld != nullptr && !battle.empty())
         pWorld->SetTerrain(nullptr);
     if (!battle.empty())

@@ -252,6 +252,58 @@ def building():
     for k, (x, z) in enumerate(((0.6, 0.0), (-0.6, 0.0), (0.0, 0.6), (0.0, -0.6))):
         p.box("Hoja%d" % (k + 1), "hoja", (x - 0.4, 1.2 + 0.1 * k, z - 0.15), (x + 0.4, 1.3 + 0.1 * k, z + 0.15))
     p.save("planta.obj")
+    # The damage phases of the two parts: rubble where the part stood, settling through four key frames.
+    for part, (lo, hi) in (("torre", ((-2.0, -2.0), (2.0, 2.0))), ("muro", ((2.0, -1.0), (10.0, 1.0)))):
+        for k, h in enumerate((1.6, 1.1, 0.8, 0.6)):
+            d = Obj("edificio.mtl")
+            rubble(d, "Escombros", lo, hi, h)
+            d.save("d%s_%d.obj" % (part, k))
+
+
+def rubble(o, name, lo, hi, height):
+    """A heap of stones over the rectangle lo-hi (x, z) as one object: four blocks of falling heights."""
+    o.begin(name, "ruina")
+    mx, mz = (lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2
+    for k, (x0, z0, x1, z1) in enumerate(((lo[0], lo[1], mx, mz), (mx, lo[1], hi[0], mz),
+                                          (lo[0], mz, mx, hi[1]), (mx, mz, hi[0], hi[1]))):
+        top = height * (1.0 - 0.2 * k)
+        v = [o.vertex(x, y, z) for z in (z0, z1) for y in (0.0, top) for x in (x0, x1)]
+        for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
+            o.face(v[a], v[b], v[c], v[d])
+
+
+def animal(o, swing, head):
+    """A four-legged animal as one object, 1.6 units long facing -z: legs swinging by `swing` along z and the
+    head lowered by `head` (0 up, 1 at the ground)."""
+    o.begin("Animal", "pelaje")
+
+    def box(lo, hi, dz_feet, dy=0.0):
+        v = [o.vertex(x, y + dy, z + (dz_feet if y < 0.2 else 0.0)) for z in (lo[2], hi[2])
+             for y in (lo[1], hi[1]) for x in (lo[0], hi[0])]
+        for a, b, c, d in ((0, 2, 3, 1), (4, 5, 7, 6), (0, 1, 5, 4), (2, 6, 7, 3), (0, 4, 6, 2), (1, 3, 7, 5)):
+            o.face(v[a], v[b], v[c], v[d])
+
+    box((-0.25, 0.7, -0.7), (0.25, 1.1, 0.7), 0.0)
+    box((-0.15, 1.0, -1.05), (0.15, 1.3, -0.7), 0.0, -0.9 * head)
+    for k, (x, z) in enumerate(((-0.2, -0.55), (0.1, -0.55), (-0.2, 0.45), (0.1, 0.45))):
+        box((x, 0.0, z), (x + 0.1, 0.75, z + 0.1), swing if k in (0, 3) else -swing)
+
+
+def animals():
+    """The sample animals' model and the key frames of its resting, walking and grazing animations."""
+    o = Obj("animal.mtl")
+    animal(o, 0.0, 0.0)
+    o.save("animal.obj")
+    frames = {
+        "descansar": [(0.0, 0.0), (0.0, 0.1)],
+        "andar": [(0.0, 0.0), (0.2, 0.0), (0.0, 0.0), (-0.2, 0.0)],
+        "comer": [(0.0, 0.8), (0.0, 1.0)],
+    }
+    for name, keys in frames.items():
+        for k, (swing, head) in enumerate(keys):
+            f = Obj("animal.mtl")
+            animal(f, swing, head)
+            f.save("animal_%s_%d.obj" % (name, k))
 
 
 if __name__ == "__main__":
@@ -265,3 +317,4 @@ if __name__ == "__main__":
     battle_flag()
     markers()
     building()
+    animals()

@@ -5,7 +5,9 @@
 #include "ScenarioWriter.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/navigation/CNavMap.h"
+#include "SampleDataFolder.h"
 #include "core/files/ByteCursor.h"
+#include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "support/CaseNames.h"
 #include "support/FakeGarrison.h"
@@ -152,6 +154,16 @@ TEST_F(ConstruccionDamageTest, ThePhaseFollowsTheLostLifeAndTheLastOneComesWithT
     EXPECT_EQ(CConstruccion::DestructionModelPath("Efectos", "Torre", 2), "Efectos\\Batalla\\DTorre03.V3D");
     EXPECT_EQ(CConstruccion::DestructionModelPath("Efectos/", "Torre", 0), "Efectos/Batalla\\DTorre01.V3D");
     EXPECT_EQ(m_services.m_Effects[0].model, "") << "no such file";
+}
+
+TEST_F(ConstruccionDamageTest, TheSampleTowersFirstPhasePlaysTheSamplePhaseModel)
+{
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    m_services.m_EffectFolder = "Effects";
+    Hit(0, 400);
+    UnmountAll();
+    ASSERT_FALSE(m_services.m_Effects.empty());
+    EXPECT_EQ(m_services.m_Effects[0].model, "Effects\\Batalla\\DTorre01.V3D");
 }
 
 TEST_F(ConstruccionDamageTest, ADestroyedModuleTellsTheHudAndTheAiAndItsGarrisonLeaves)

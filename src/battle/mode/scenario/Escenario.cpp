@@ -359,6 +359,9 @@ void svcEscenario::ApplyCameraPreset()
 
 void svcEscenario::PlaceScenarioEntities()
 {
+    // The animals walk this scenario's navigation map and stand on its ground, which exist only now.
+    if (m_pCreatures != nullptr)
+        m_pCreatures->SetWorld(m_pCreatures->GetEntorno(), this, m_BattleMapData.GetNavMap());
     const std::vector<SScenarioEntity> entities = m_BattleMapData.m_Entities;
     for (const SScenarioEntity& entity : entities)
         if (entity.kind == 1)
@@ -517,9 +520,12 @@ void svcEscenario::Unload()
         m_pStage->StopWeather();
         m_pStage->ApplyEnvironment(GetDefaultEnvironment());
         m_pStage->SetCameraGround(nullptr);
+        m_pStage->ReleaseScenery();
     }
     m_svcObjetosMapa.Unload();
     ReleaseTerrain();
+    if (m_pCreatures != nullptr && m_pCreatures->GetGround() == this)
+        m_pCreatures->SetWorld(m_pCreatures->GetEntorno(), nullptr, nullptr);
     m_BattleMapData.UnloadBattleMapData();
 }
 

@@ -40,6 +40,8 @@ public:
     virtual void SetCurrentTerrain(CGrxTerrain* pTerrain) = 0;
     /// After the file: the scene re-applies its unit-model setting and hands its static scenery over.
     virtual void AfterLoad() = 0;
+    /// Before the map objects go: the static scenery handed over is taken back.
+    virtual void ReleaseScenery() = 0;
     /// An effect object of type 10 playing the entity's model, placed by the transform; null when none.
     virtual CGrxObject* PlaceEffect(const SScenarioEntity& entity, const TMatrix4& transform) = 0;
     virtual void ReleaseEffect(CGrxObject* pObject) = 0;

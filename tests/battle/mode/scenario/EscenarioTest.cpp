@@ -302,7 +302,7 @@ TEST_F(EscenarioTest, TheSampleScenarioLoadsByNameFromTheSampleDataTree)
     EXPECT_FLOAT_EQ(m_stage.m_Limits[3] - m_stage.m_Limits[0], 23800.0f);
     ASSERT_NE(m_pEscenario->GetBattleMapData().GetNavMap(), nullptr);
     EXPECT_EQ(m_pEscenario->GetBattleMapData().m_Entities.size(), 5u);
-    EXPECT_EQ(m_pEscenario->GetObjetosMapa().GetObjectCount(), 2u);
+    EXPECT_EQ(m_pEscenario->GetObjetosMapa().GetObjectCount(), 4u);
     ASSERT_EQ(m_stage.m_Environments.size(), 1u);
     EXPECT_TRUE(m_stage.m_Environments[0].m_bFog);
     SDeployPosition at;
