@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CKeyedPoolList;
+
 /// A warship's saved record.
 struct TBarco
 {
@@ -40,6 +42,12 @@ public:
     virtual StrHandle GetIDDefJugador(uint32_t /*uIDJugador*/) const { return {}; }
     /// The side of the warship's owner, by the ship's campaign identifier.
     virtual const SBando* GetBandoDeBarco(uint32_t /*uShipId*/) const { return nullptr; }
+    /// Adds the campaign ids of the attacking ships of the current naval battle to the list.
+    virtual void GetBarcosAtacantes(CKeyedPoolList& /*setBarcos*/) const {}
+    /// Adds the campaign ids of the defending ships of the current naval battle to the list.
+    virtual void GetBarcosDefensores(CKeyedPoolList& /*setBarcos*/) const {}
+    /// Whether the player is one of the attackers of the current battle.
+    virtual bool EsJugadorAtacante(uint32_t /*uIDJugador*/) const { return false; }
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);
