@@ -79,10 +79,10 @@ svcLanzadorPartidaRapida::svcLanzadorPartidaRapida()
 bool svcLanzadorPartidaRapida::Init()
 {
     CSBNode root;
-    if (root.LoadFile(StrHandle(kFicheroReglas)))
+    if (root.LoadFile(StrHandle(kFicheroReglasTecnologias)))
         LoadReglas(root);
     else
-        Log(std::string(kFicheroReglas) + " could not be read; no technology bonuses");
+        Log(std::string(kFicheroReglasTecnologias) + " could not be read; no technology bonuses");
     m_setAtacante.Clear();
     m_setDefensor.Clear();
     m_FlagsTutoriales = 0;
@@ -92,32 +92,7 @@ bool svcLanzadorPartidaRapida::Init()
 
 void svcLanzadorPartidaRapida::LoadReglas(const CSBNode& root)
 {
-    struct SRegla
-    {
-        const char* pszBloque;
-        const char* pszClave;
-        float SDatosTecnologias::*pPorcentaje;
-    };
-    static constexpr SRegla kReglas[] = {
-        {"INSTRUCCION_OFICIALES", "MEJORA_DANYO_CARGA", &SDatosTecnologias::fPorcentajeMejoraDanyoCarga},
-        {"MANIOBRAS_MILITARES", "MEJORA_RESISTENCIA_CUERPO_A_CUERPO",
-         &SDatosTecnologias::fPorcentajeMejoraResCuerpoCuerpo},
-        {"MANIOBRAS_MILITARES", "MEJORA_DANYO_DIST_FUSILES",
-         &SDatosTecnologias::fPorcentajeMejoraDanyoDistFusiles},
-        {"MANIOBRAS_NACIONALES", "MEJORA_AREA_DANYO_ARTILLERIA",
-         &SDatosTecnologias::fPorcentajeMejoraAreaDanyoArtilleria},
-        {"MANIOBRAS_NACIONALES", "MEJORA_RESISTENCIA_ARTILLERIA",
-         &SDatosTecnologias::fPorcentajeMejoraResistenciaArtilleria},
-        {"ALTO_MANDO", "MEJORA_DANYO_CUERPO_A_CUERPO",
-         &SDatosTecnologias::fPorcentajeMejoraDanyoCuerpoCuerpo},
-        {"ALTO_MANDO", "MEJORA_DANYO_CARGA", &SDatosTecnologias::fPorcentajeMejoraDanyoCargaAltoMando},
-    };
-    for (const SRegla& regla : kReglas)
-    {
-        const CSBNode bloque = root.GetChild(regla.pszBloque);
-        if (!bloque.IsEmpty())
-            m_DatosTecnologias.*regla.pPorcentaje = bloque.GetChild(regla.pszClave).GetFloat(0.0f);
-    }
+    LeerReglasTecnologias(root, m_DatosTecnologias);
 }
 
 void svcLanzadorPartidaRapida::Release()

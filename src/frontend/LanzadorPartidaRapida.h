@@ -5,6 +5,7 @@
 
 #include "app/services/DatosArranque.h"
 #include "app/services/IdSet.h"
+#include "campaign/defs/ReglasTecnologias.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,17 +23,7 @@ struct TDescTropa;
 class svcLanzadorPartidaRapida final
 {
 public:
-    /// The technology rules' bonuses, in percent.
-    struct SDatosTecnologias
-    {
-        float fPorcentajeMejoraDanyoCarga = 0.0f;
-        float fPorcentajeMejoraResCuerpoCuerpo = 0.0f;
-        float fPorcentajeMejoraDanyoDistFusiles = 0.0f;
-        float fPorcentajeMejoraAreaDanyoArtilleria = 0.0f;
-        float fPorcentajeMejoraResistenciaArtilleria = 0.0f;
-        float fPorcentajeMejoraDanyoCuerpoCuerpo = 0.0f;
-        float fPorcentajeMejoraDanyoCargaAltoMando = 0.0f;
-    };
+    using SDatosTecnologias = ::SDatosTecnologias;
 
     /// Values of m_Contexto.
     enum EContexto : uint32_t
@@ -43,7 +34,6 @@ public:
 
     /// The seed of every network battle, the same on every machine.
     static constexpr uint32_t kSemillaRed = 0x5EED1805u;
-    static constexpr const char* kFicheroReglas = "Game\\GameModes\\Gestion\\Reglas\\DefReglasTecnologias.sb";
 
     struct SServicios
     {
