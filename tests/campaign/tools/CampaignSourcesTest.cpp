@@ -700,12 +700,8 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "  TEC_MINERIA -> TEC_ARTILLERIA: 405\n"})
         EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
     EXPECT_EQ(tree.str().find("TEC_MERCADO_NACIONAL ->"), std::string::npos) << "it has no node";
-    EXPECT_EQ(text.find("technology rules"), std::string::npos) << "the folder has no rules file";
-    // With the sample's technology rules beside the definitions, the dump ends with them; the ready-made
-    // battle's province and marshal are among the records.
-    data.Write("Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb",
-               ReadFile(std::filesystem::path(kSampleDataFolder) /
-                        "Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb"));
+    // The sample's technology rules (its folder is searched too) end the dump; the ready-made battle's
+    // province and marshal are among the records.
     std::ostringstream rules;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", rules));
     for (const char* pszLine :
