@@ -700,8 +700,11 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "  TEC_MINERIA -> TEC_ARTILLERIA: 405\n"})
         EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
     EXPECT_EQ(tree.str().find("TEC_MERCADO_NACIONAL ->"), std::string::npos) << "it has no node";
-    // The sample's technology rules (its folder is searched too) end the dump; the ready-made battle's
+    // With the sample's technology rules in the data folder the dump ends with them; the ready-made battle's
     // province and marshal are among the records.
+    data.Write("Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb",
+               ReadFile(std::filesystem::path(kSampleDataFolder) /
+                        "Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb"));
     std::ostringstream rules;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", rules));
     for (const char* pszLine :
