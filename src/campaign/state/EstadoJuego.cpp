@@ -16,10 +16,9 @@
 
 namespace
 {
-const StrHandle& TipoLocalHumano()
+bool EsLocalHumano(const SJugador& jugador)
 {
-    static const StrHandle h("JUGADOR_LOCAL_HUMANO");
-    return h;
+    return svcEstadoJuego::GetTipoControlJugador(jugador.hTipo) == 1;
 }
 
 CEstadoJuego::SServicios FindServicios()
@@ -87,7 +86,7 @@ SJugador* CEstadoJuego::GetJugadorPorIdxDef(uint32_t uIdxDef) const
 SJugador* CEstadoJuego::FindJugadorLocalHumano() const
 {
     for (SJugador* p = FirstJugador(); p != nullptr; p = NextJugador(p))
-        if (p->hTipo == TipoLocalHumano())
+        if (EsLocalHumano(*p))
             return p;
     return nullptr;
 }
@@ -99,7 +98,7 @@ uint32_t CEstadoJuego::GetJugadorLocalHumano() const
         for (uint32_t uID : *pSet)
         {
             const SJugador* pJugador = GetJugador(uID);
-            if (pJugador != nullptr && pJugador->hTipo == TipoLocalHumano())
+            if (pJugador != nullptr && EsLocalHumano(*pJugador))
                 return uID;
         }
     return 0;
