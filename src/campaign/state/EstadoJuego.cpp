@@ -5,6 +5,7 @@
 #include "app/services/DatosArranque.h"
 #include "app/services/DescTropaSource.h"
 #include "app/services/TreeAttachment.h"
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/JugadorDefs.h"
@@ -35,6 +36,7 @@ CEstadoJuego::SServicios FindServicios()
         servicios.pDefJugadores = pTree->FindService<svcDefJugadores>();
         servicios.pDefTropas = pTree->FindService<svcDefTropas>();
         servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
+        servicios.pDefArbolTecnologias = pTree->FindService<svcDefArbolTecnologias>();
         servicios.pDescTropas = pTree->FindService<IDescTropaSource>();
         servicios.pDatosArranque = pTree->FindService<svcDatosArranque>();
     }
@@ -267,6 +269,9 @@ uint32_t CEstadoJuego::AddJugador(uint32_t uIdxDef, const StrHandle& hTipo)
             if (pDonde != nullptr)
                 m_DatosMapaGestion.CreateConstruccion(construccion.uIdxConstruccion, uID, pDonde->uIDThis);
     }
+    // Every player starts at the technology tree's first level.
+    if (m_Servicios.pDefArbolTecnologias != nullptr)
+        pJugador->vHistorialNiveles.push_back(m_Servicios.pDefArbolTecnologias->GetNombreRamaInicial());
     return uID;
 }
 

@@ -12,6 +12,7 @@
 class CKeyedPoolList;
 class IDescTropaSource;
 class svcDatosArranque;
+class svcDefArbolTecnologias;
 class svcDefBarcos;
 class svcDefJugadores;
 class svcDefTropas;
@@ -27,6 +28,7 @@ public:
         const svcDefJugadores* pDefJugadores = nullptr;
         const svcDefTropas* pDefTropas = nullptr;
         const svcDefBarcos* pDefBarcos = nullptr;
+        const svcDefArbolTecnologias* pDefArbolTecnologias = nullptr;
         const IDescTropaSource* pDescTropas = nullptr;
         const svcDatosArranque* pDatosArranque = nullptr;
     };

@@ -2,6 +2,7 @@
 // armies and fleets, and the battle scenario with the marks a battle leaves in it.
 #include "campaign/state/EstadoJuego.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "core/containers/KeyedPoolList.h"
 #include "platform/CrtRand.h"
 #include "support/FakeDescTropaSource.h"
@@ -148,6 +149,23 @@ TEST_F(EstadoJuegoTest, PlayerTakesItsCountryProvincesAndBuildingsAndTheLocalNam
               4u);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->setConstrucciones.GetCount(), 1u);
     EXPECT_EQ(pJugador->habilitadosConstrucciones.GetCount(), 3u);
+    EXPECT_TRUE(pJugador->vHistorialNiveles.empty()) << "no technology tree loaded";
+
+    // With the sample's tree, a player starts at its first level.
+    svcDefArbolTecnologias arbol(&m_Sample.m_Defs.GetIdxDefsConverter(), &m_Sample.m_Defs.GetDefTecnologias(),
+                                 &m_Sample.m_Defs.GetDefJugadores(), &m_Sample.m_Defs.GetDefConstrucciones());
+    ASSERT_TRUE(arbol.Load(StrHandle("campaign/tree.dat")));
+    CEstadoJuego::SServicios servicios = m_Sample.Servicios(&m_Descs, &m_Arranque);
+    servicios.pDefArbolTecnologias = &arbol;
+    CEstadoJuego conArbol(servicios);
+    for (const auto& pDef : m_Sample.m_Defs.GetDefProvincias().GetDefs())
+        conArbol.GetDatosMapa().CreateProvincia(pDef->uIdxIDThis);
+    conArbol.GetDatosMapa().CreatePais(Idx("PRUSIA", DEFCTX_PAISES));
+    const uint32_t uPrusia =
+        conArbol.AddJugador(Idx("JUG_PRUSIA", DEFCTX_JUGADORES), StrHandle("JUGADOR_RED"));
+    EXPECT_EQ(conArbol.GetJugador(uPrusia)->vHistorialNiveles,
+              std::vector<StrHandle>{arbol.GetNombreRamaInicial()});
+    EXPECT_TRUE(arbol.GetNombreRamaInicial());
 
     m_Arranque.m_uAccion = svcDatosArranque::ACTION_NEW_SINGLE;
     m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire = Idx("AUSTRIA", DEFCTX_PAISES);
