@@ -10,7 +10,9 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
+#include "campaign/state/EstadoJuego.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "frontend/LanzadorPartidaRapida.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/scene/EffectTable.h"
@@ -75,6 +77,8 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);
+    RegisterEstadoJuego(plugins);
+    RegisterLanzadorPartidaRapida(plugins);
 
     // Sprites, videos and texts are graphic objects.
     static CGrxScene2D s_Scene;

@@ -5,6 +5,26 @@
 
 #include <map>
 #include <string>
+#include <utility>
+
+/// A player record with the fields the battle reads.
+inline SJugador MakeJugador(uint32_t uIDJugador, StrHandle hTipo, uint32_t uIdxIDDef, uint32_t uIDBando)
+{
+    SJugador jugador;
+    jugador.uIDJugador = uIDJugador;
+    jugador.hTipo = std::move(hTipo);
+    jugador.uIdxIDDef = uIdxIDDef;
+    jugador.uIDBando = uIDBando;
+    return jugador;
+}
+
+inline SBando MakeBando(uint32_t uIDBando, uint32_t uTipo)
+{
+    SBando bando;
+    bando.uIDBando = uIDBando;
+    bando.Tipo = uTipo;
+    return bando;
+}
 
 class CFakeEstadoJuego final : public svcEstadoJuego
 {

@@ -3,7 +3,9 @@
 
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/ReglasTecnologias.h"
 #include "core/files/FileSystem.h"
+#include "core/sb/SBNode.h"
 
 #include <cstdio>
 #include <iostream>
@@ -448,6 +450,19 @@ void PrintTree(const CCampaignDefs& defs, const svcDefArbolTecnologias& tree, st
                         << Name(uHasta, DEFCTX_TECNOLOGIAS) << ": " << iCoste << "\n";
     }
 }
+/// The technology rules file the battle set-up reads, when the data folder has it.
+void PrintReglasTecnologias(std::ostream& out)
+{
+    CSBNode root;
+    if (!root.LoadFile(StrHandle(kFicheroReglasTecnologias)))
+        return;
+    SDatosTecnologias datos;
+    out << "technology rules: " << LeerReglasTecnologias(root, datos) << " blocks\n";
+    for (const SReglaTecnologia& regla : kReglaTecnologia)
+        if (root.HasKey(regla.pszBloque))
+            out << "  " << regla.pszBloque << " " << regla.pszClave << " "
+                << std::to_string(datos.*regla.pPorcentaje) << "\n";
+}
 } // namespace
 
 bool DumpCampaignDefinitions(const std::string& dataFolder, const std::string& file, std::ostream& out,
@@ -468,6 +483,7 @@ bool DumpCampaignDefinitions(const std::string& dataFolder, const std::string& f
         printer.Print();
         if (!balanceFile.empty())
             printer.PrintBalance();
+        PrintReglasTecnologias(out);
     }
     if (bOk && !treeFile.empty())
     {

@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "       costs of every technology and building scaled for that player; with --tree it also loads the\n"
     "       technology tree TREE_FILE (from DATA_DIR), builds its distance tables and prints its groups\n"
     "       and branches, the research steps between technologies and every player's science cost of\n"
-    "       each chain.\n";
+    "       each chain. When DATA_DIR holds the technology rules file\n"
+    "       (Game\\GameModes\\Gestion\\Reglas\\DefReglasTecnologias.sb) it prints its bonuses last.\n";
 
 /// Writes beside the target, then renames, so a failed write leaves no partial file.
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)

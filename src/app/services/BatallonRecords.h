@@ -2,10 +2,12 @@
 // that player's side and a country.
 #pragma once
 
+#include "app/services/IdSet.h"
 #include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <vector>
 
 /// A troop descriptor: the combat figures of a battalion.
 struct TDescTropa
@@ -53,6 +55,21 @@ struct SBatallon
     uint32_t uIdxIDDef = 0;     ///< index of its troop definition
     uint32_t uIdxIDDefPais = 0; ///< index of its country's definition
     uint32_t uIDJugador = 0;    ///< the owning player
+    StrHandle hNombre;
+    uint32_t uIDEjercito = 0; ///< the army it serves in; 0 outside any
+    uint32_t uMaxTropas = 0;  ///< a commander: the battalions its army may hold
+    uint32_t uExperiencia = 0;
+    uint32_t uIdxIDDefPaisDonde = 0; ///< index of the country where it was raised
+    uint32_t uIDJugadorCede = 0;
+    uint32_t uBonusMoral = 0;
+    uint32_t uTurnoCreacion = 0;
+};
+
+/// One entry of a player's production counters: the units made so far of a definition.
+struct SContadorEfectivos
+{
+    uint32_t uIdxEfectivo = 0;
+    uint32_t uNumEfectivos = 0;
 };
 
 /// A player's saved record.
@@ -62,6 +79,16 @@ struct SJugador
     StrHandle hTipo; ///< controller kind: "JUGADOR_LOCAL_HUMANO", "JUGADOR_LOCAL_ORDENADOR", "JUGADOR_RED"
     uint32_t uIdxIDDef = 0; ///< index of the player's definition
     uint32_t uIDBando = 0;
+    StrHandle hNombre;
+    uint32_t uIDPaisInicial = 0;
+    CIdSet setPaises;
+    CIdSet setImperiosInvadidos;
+    CIdSet setEjercitos;
+    CIdSet setFlotas;
+    CIdSet habilitadosConstrucciones; ///< building definitions the player may raise
+    std::vector<SContadorEfectivos> contadorTropasProducidas;
+    std::vector<SContadorEfectivos> contadorBarcosProducidos;
+    std::vector<StrHandle> vHistorialNiveles; ///< technology levels reached, oldest first
 };
 
 /// A side's saved record.
@@ -69,10 +96,20 @@ struct SBando
 {
     uint32_t uIDBando = 0;
     uint32_t Tipo = 0; ///< 0 defender, 1 attacker
+    StrHandle hNombre;
+    CIdSet setJugadores;
 };
 
 /// A country's saved record.
 struct sPais
 {
-    uint32_t uIDPais = 0;
+    uint32_t uIDPais = 0; ///< the value of its definition's name handle
+    uint32_t uIdxIDDefThis = 0;
+    uint32_t uIDJugador = 0; ///< the player governing it; 0 none
+    uint32_t uIDCapital = 0;
+    uint32_t state = 0;
+    CIdSet setProvIniciales;
+    CIdSet setProvPerdidas;
+    CIdSet setProvAmpliadas;
+    CIdSet setPuertos;
 };

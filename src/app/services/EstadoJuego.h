@@ -1,18 +1,36 @@
 // svcEstadoJuego: the campaign state service, as far as its readers use it: the saved record of a warship
-// with the armies on board, and the battalions, players, sides and countries a land battle reads.
+// with the armies on board, the battalions, players, sides, armies, fleets and countries a battle reads,
+// and the battle scenario with the marks a battle leaves in it.
 #pragma once
 
 #include "app/services/BatallonRecords.h"
+#include "app/services/CampaignRecords.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CKeyedPoolList;
 
 /// A warship's saved record.
 struct TBarco
 {
     uint32_t uIndiceDef = 0;            ///< its definition index
     std::vector<uint32_t> setEjercitos; ///< the armies on board, in the order they embarked
+    uint32_t uIDBarco = 0;
+    uint32_t uIDJugador = 0;
+    uint32_t uIDFlota = 0; ///< 0 outside any fleet
+    StrHandle hNombre;
+    StrHandle hNombreMsj;
+    uint32_t uIdxIDDefPais = 0;
+    uint32_t uIDJugadorCede = 0;
+    int32_t tipo = -1;
+    int32_t tipoTripulacion = -1;
+    uint32_t uExperiencia = 0;
+    float fCasco = 1.0f;
+    float fVelamen = 1.0f;
+    float fTripulacion = 1.0f;
+    uint32_t uTurnoCreacion = 0;
 };
 
 /// Found under its type key in the process tree; absent outside the campaign. The battle's queries answer
@@ -20,6 +38,8 @@ struct TBarco
 class svcEstadoJuego
 {
 public:
+    using sEscenarioBatalla = ::sEscenarioBatalla;
+
     virtual ~svcEstadoJuego() = default;
     /// The ship's record, or null for an unknown ship.
     virtual const TBarco* GetBarco(uint32_t uShipId) const = 0;
@@ -40,6 +60,37 @@ public:
     virtual StrHandle GetIDDefJugador(uint32_t /*uIDJugador*/) const { return {}; }
     /// The side of the warship's owner, by the ship's campaign identifier.
     virtual const SBando* GetBandoDeBarco(uint32_t /*uShipId*/) const { return nullptr; }
+    /// Adds the campaign ids of the attacking ships of the current naval battle to the list.
+    virtual void GetBarcosAtacantes(CKeyedPoolList& /*setBarcos*/) const {}
+    /// Adds the campaign ids of the defending ships of the current naval battle to the list.
+    virtual void GetBarcosDefensores(CKeyedPoolList& /*setBarcos*/) const {}
+    /// Whether the player is one of the attackers of the current battle.
+    virtual bool EsJugadorAtacante(uint32_t /*uIDJugador*/) const { return false; }
+
+    virtual const SJugador* GetJugador(uint32_t /*uIDJugador*/) const { return nullptr; }
+    virtual const SBando* GetBando(uint32_t /*uIDBando*/) const { return nullptr; }
+    virtual const SEjercito* GetEjercito(uint32_t /*uIDEjercito*/) const { return nullptr; }
+    virtual const TFlota* GetFlota(uint32_t /*uIDFlota*/) const { return nullptr; }
+    /// The local human player among the current conflict's defenders, else its attackers; 0 when none.
+    virtual uint32_t GetJugadorLocalHumano() const { return 0; }
+    /// The battle scenario; null while the state holds none.
+    virtual const sEscenarioBatalla* GetEscenarioBatalla() const { return nullptr; }
+    /// The definition identifier of the conflict's province ("GALICIA"); none when it has none.
+    virtual StrHandle GetIDDefProvinciaBatalla() const { return {}; }
+    /// The battle scene key of the conflict's province; none when it has none.
+    virtual StrHandle GetEscenarioProvinciaBatalla() const { return {}; }
+    /// Whether the unit fights for the attackers.
+    virtual bool IsEfecAtacante(uint32_t /*uIDEfectivo*/) const { return false; }
+    /// The unit leaves its side's sets for the side's destroyed set.
+    virtual void MarkEfectivoDestruido(uint32_t /*uIDEfectivo*/) {}
+    /// The army or fleet leaves its side's sets for the side's destroyed set.
+    virtual void MarkAgrupacionDestruida(uint32_t /*uIDAgrupacion*/) {}
+    /// Records the soldiers a surviving unit lost, under its side.
+    virtual void SetEfectivoDanado(uint32_t /*uIDEfectivo*/, uint32_t /*uPerdidas*/, bool /*bAtacante*/) {}
+    /// The outcome, one of sEscenarioBatalla::EResultado.
+    virtual void SetResultadoBatalla(uint32_t /*uResultado*/) {}
+    /// Whether the local human player's side won.
+    virtual void SetPlayerWin(bool /*bPlayerWin*/) {}
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);

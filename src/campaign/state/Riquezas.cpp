@@ -175,10 +175,8 @@ void sRiquezas::RaiseTo(uint32_t uKind, int32_t iAmount)
 bool sRiquezas::operator==(const sRiquezas& other) const
 {
     for (uint32_t i = 0; i < kAmounts; ++i)
-    {
         if (Get(i) != other.Get(i))
             return false;
-    }
     return true;
 }
 
@@ -198,10 +196,8 @@ bool sRiquezas::Exceeds(const sRiquezas& other) const
     if (iDinero < 0 && other.iDinero == 0)
         return true;
     for (uint32_t k = 0; k + 1 < kAmounts; ++k)
-    {
         if (Get(k) > other.Get(k) && Get(k + 1) < 0 && other.Get(k + 1) == 0)
             return true;
-    }
     return iValorComercial > other.iValorComercial;
 }
 

@@ -71,7 +71,7 @@ TEST_F(GlMinimapScene, MinimapCounterMeterAndResultMatchTheirReferencePicture)
         CFakeEstadoJuego estado;
         for (const uint32_t uPlayer : {1u, 2u})
         {
-            estado.m_Jugadores[uPlayer] = SJugador{uPlayer, StrHandle(), uPlayer, 0};
+            estado.m_Jugadores[uPlayer] = MakeJugador(uPlayer, StrHandle(), uPlayer, 0);
             SBatallon batallon;
             batallon.uIDBatallon = uPlayer * 1000;
             batallon.uIDJugador = uPlayer;

@@ -61,7 +61,7 @@ protected:
         // Players 10, 20 and 30 of those definitions; battalion n000 belongs to player n0.
         for (const uint32_t uPlayer : {1u, 2u, 3u})
         {
-            m_Estado.m_Jugadores[uPlayer * 10] = SJugador{uPlayer * 10, StrHandle(), uPlayer, 0};
+            m_Estado.m_Jugadores[uPlayer * 10] = MakeJugador(uPlayer * 10, StrHandle(), uPlayer, 0);
             SBatallon batallon;
             batallon.uIDBatallon = uPlayer * 1000;
             batallon.uIDJugador = uPlayer * 10;
@@ -295,8 +295,8 @@ TEST_F(BattleMinimapFixture, LandCounterWithoutTroopsAsksForItsMaximumAgain)
 
 TEST_F(BattleMinimapFixture, NavalCounterSumsShipsByTheirOwnersSide)
 {
-    m_Estado.m_Bandos[1] = SBando{1, 1};
-    m_Estado.m_Bandos[2] = SBando{2, 0};
+    m_Estado.m_Bandos[1] = MakeBando(1, 1);
+    m_Estado.m_Bandos[2] = MakeBando(2, 0);
     // The campaign puts ship 2 on the defending side, though its own side field says attacker.
     m_Estado.m_BandoBarco = {{101, 1}, {102, 2}, {103, 2}, {104, 2}};
     auto* pCounter =

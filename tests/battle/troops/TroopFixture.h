@@ -184,10 +184,10 @@ protected:
                                 {7, "NINGUNA"},        {8, "MODELOS"},       {50, "FRANCIA"},
                                 {51, "AUSTRIA"},       {52, "SUIZA"},        {9, "CABALLERIA_AI"},
                                 {10, "ARTILLERIA_AI"}, {11, "AI_RARA"}};
-        m_Estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
-        m_Estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
-        m_Estado.m_Bandos[10] = SBando{10, 0};
-        m_Estado.m_Bandos[11] = SBando{11, 1};
+        m_Estado.m_Jugadores[1] = MakeJugador(1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10);
+        m_Estado.m_Jugadores[2] = MakeJugador(2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11);
+        m_Estado.m_Bandos[10] = MakeBando(10, 0);
+        m_Estado.m_Bandos[11] = MakeBando(11, 1);
 
         m_pLogic = Make("logic");
         m_pTree->AddService<svcEstadoJuego>(&m_Estado);

@@ -113,7 +113,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
-              "6 players, 7 countries, 15 provinces, 6 capitals, 4 ports, 30 troop variants, 3 improvements, "
+              "6 players, 7 countries, 16 provinces, 6 capitals, 4 ports, 36 troop variants, 3 improvements, "
               "11 buildings, 11 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "14 ship variants, 3 technology levels");
 }
@@ -176,7 +176,7 @@ TEST_F(SampleSourcesTest, EveryProvinceAsItsSource)
         if (def.ubicacion == 0 && m_Defs.GetDefPaises().GetPaisDeProvincia(def.uIdxIDThis) == 0)
             ++uFree;
     }
-    EXPECT_EQ(uFree, 1u) << "one land province that no country starts with";
+    EXPECT_EQ(uFree, 2u) << "one land province that no country starts with, and the ready-made battle's";
 }
 
 TEST_F(SampleSourcesTest, EveryCapitalAndPortAsItsSource)
@@ -317,7 +317,7 @@ TEST_F(SampleSourcesTest, EveryTroopVariantAsItsSource)
                           << "the same country's variant";
                       tipos.insert(def.tipo);
                   });
-    EXPECT_EQ(tipos, std::set<uint32_t>({0x1, 0x80, 0x1000, 0x40000, 0x100000}));
+    EXPECT_EQ(tipos, std::set<uint32_t>({0x1, 0x80, 0x1000, 0x40000, 0x100000, 0x200000}));
 
     const CSBNode instances = Source("troop_instances.sb");
     ASSERT_EQ(m_Defs.GetDefInstTropas().GetCount(), instances.GetCount());
@@ -659,9 +659,9 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
     const std::string text = out.str();
     for (const char* pszLine :
-         {"countries: 7\n", "provinces: 15\n", "capitals: 6\n", "ports: 4\n",
+         {"countries: 7\n", "provinces: 16\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 30\n", "improvements: 3\n", "buildings: 11\n",
+          "    location 1 (sea)\n", "troop variants: 36\n", "improvements: 3\n", "buildings: 11\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
@@ -700,6 +700,18 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "  TEC_MINERIA -> TEC_ARTILLERIA: 405\n"})
         EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
     EXPECT_EQ(tree.str().find("TEC_MERCADO_NACIONAL ->"), std::string::npos) << "it has no node";
+    // With the sample's technology rules in the data folder the dump ends with them; the ready-made battle's
+    // province and marshal are among the records.
+    data.Write("Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb",
+               ReadFile(std::filesystem::path(kSampleDataFolder) /
+                        "Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb"));
+    std::ostringstream rules;
+    ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", rules));
+    for (const char* pszLine :
+         {"  16 \"GALICIA\"\n", "    scenario \"escenarios/galicia.sb\"\n", "  31 \"MARISCAL_RED\"\n",
+          "technology rules: 4 blocks\n", "  MANIOBRAS_NACIONALES MEJORA_RESISTENCIA_ARTILLERIA 20.000000\n",
+          "  ALTO_MANDO MEJORA_DANYO_CARGA 25.000000\n"})
+        EXPECT_NE(rules.str().find(pszLine), std::string::npos) << pszLine;
     std::ostringstream noTree;
     EXPECT_FALSE(
         DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", noTree, "", "campaign/none.dat"));

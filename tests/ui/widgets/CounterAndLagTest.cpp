@@ -66,8 +66,8 @@ protected:
         ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
         m_Estado.m_ClavesDef[3] = "JUG_FRANCIA";
         m_Estado.m_ClavesDef[4] = "JUG_SAJONIA";
-        m_Estado.m_Jugadores[30] = SJugador{30, StrHandle(), 3, 0};
-        m_Estado.m_Jugadores[40] = SJugador{40, StrHandle(), 4, 0};
+        m_Estado.m_Jugadores[30] = MakeJugador(30, StrHandle(), 3, 0);
+        m_Estado.m_Jugadores[40] = MakeJugador(40, StrHandle(), 4, 0);
     }
     void TearDown() override
     {

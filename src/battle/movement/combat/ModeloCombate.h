@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/services/BatallonRecords.h"
+#include "app/services/DescTropaSource.h"
 #include "battle/movement/combat/CombatRecords.h"
 
 #include <cstddef>
@@ -29,7 +30,7 @@ struct SCobertura
 using TListaCobertura = std::vector<SCobertura>;
 } // namespace game
 
-class svcModeloCombate
+class svcModeloCombate : public IDescTropaSource
 {
 public:
     static constexpr uint32_t kNiveles = 5;
@@ -74,7 +75,7 @@ public:
     static uint32_t FormationColumnOfState(uint32_t estadoFormacion);
     static uint32_t TerrainIndexOfFlag(uint32_t terrain);
     /// The descriptor with the file's speeds scaled to units per logic step.
-    const TDescTropa& GetTroopDesc(uint32_t tipoTropa, uint32_t level) const;
+    const TDescTropa& GetTroopDesc(uint32_t tipoTropa, uint32_t level) const override;
     const TModifTerreno& GetTerrainModifiers(uint32_t terrain) const;
     /// Class 0 or 1: the first row of at most that many soldiers, else the last; zeros when there is none.
     const TDescDanTropa& GetDamageRow(uint32_t clase, uint32_t soldiers, uint32_t level) const;

@@ -350,6 +350,8 @@ void RegisterCombatModel(SPlugins& plugins)
         auto* model = new svcModeloCombate();
         CTreeAttachment tree;
         tree.Attach(model);
+        // The campaign state copies troop descriptors into the battalions it raises.
+        tree.Attach<IDescTropaSource>(model);
         return model;
     };
     hooks.pfnStart = [](void* pService, const StrHandle& hFile)
