@@ -14,5 +14,13 @@ struct SAI_FightPower
 
     /// The global value from the parts: melee and charge count half each, distance whole.
     void UpdateGlobal();
+    void Zero();
+    void Add(const SAI_FightPower& other);
+    /// Each part times 1 / x.
+    void Divide(float x);
+
+    static SAI_FightPower Sum(const SAI_FightPower& a, const SAI_FightPower& b);
+    /// By the global values.
+    static bool Less(const SAI_FightPower& a, const SAI_FightPower& b);
 };
 } // namespace game
