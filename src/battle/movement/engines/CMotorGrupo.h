@@ -9,10 +9,12 @@
 #include "core/messaging/MsgQueueReceiver.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class CGroupLayout;
+class CTropaBase;
 class svcGestorTropas;
 class svcModeloCombate;
 namespace game
@@ -123,17 +125,49 @@ public:
         uint32_t m_uIDTropa = 0;
     };
     static uint32_t GetDeferredCount();
-    static const std::vector<SDeferred>& GetDeferred();
+    static const std::deque<SDeferred>& GetDeferred();
+    /// Puts an order for a battalion at the end of the shared list.
+    static void Defer(uint32_t uIDTropa, const sMsg& msg);
     /// Empties the shared list (between tests and battles).
     static void ResetDeferred();
 
+    /// The member's station in the group's frame; null for a battalion without one.
+    const SLayoutEntry* FindStation(uint32_t uIDTropa) const;
+
 private:
+    /// A member's order of one wave.
+    struct SPlan;
+
+    CTropaBase* Tropa(uint32_t uIDTropa) const;
+    bool IsMoving(const CTropaBase& tropa) const;
+    TVector2 MembersCentre() const;
+    float MembersHeading() const;
+    void RemoveDeadMembers();
+    /// Drops the deferred orders of that battalion: all of them, or only its first one, or only moves.
+    static void DropDeferred(uint32_t uIDTropa, bool bFirstOnly, bool bMovesOnly);
+    bool IsScattered() const;
+    /// Stations from where the members stand now, in the frame of the group's centre and heading.
+    void BuildLayoutFromGround(const TVector2& centre, float fHeading);
+    /// Stations from the placement's template, or a grid when it gives some member no slot.
+    void BuildLayoutFromScratch();
+    void UpdateLayoutSizes();
+    bool PlanRoute(const game::TPosMundo& from, const game::TPosMundo& to, uint32_t uMask,
+                   game::CPath& out) const;
+    /// The station's point and heading with the reference point at that distance along the route.
+    void StationPoint(const SLayoutEntry& station, float fDistance, TVector2& point, float& fHeading) const;
+    TVector2 MakeReachable(const CTropaBase& tropa, const TVector2& point) const;
+    bool MembersInPlace(float fDistance) const;
+    /// One wave of orders; true when every member was reached.
+    bool IssueOrders(float fMarchSpeed, bool bImmediate);
+    void Send(const CTropaBase& tropa, const sMsg& msg, bool bDeferred) const;
+
+    std::vector<SLayoutEntry> m_Stations; ///< the layout in effect, one entry per member
     std::vector<TVector2> m_Waypoints;
     svcGestorTropas* m_pTropas = nullptr;
     game::CNavMap* m_pNavMap = nullptr;
     svcModeloCombate* m_pModelo = nullptr;
     std::vector<uint32_t> m_Tropas;
-    CGroupLayout* m_pLayout = nullptr; ///< owned
+    std::unique_ptr<CGroupLayout> m_pLayout;
     game::CPath m_Route;
     game::CPath m_Planned;
     float m_fLayoutWidth = 0.0f;
