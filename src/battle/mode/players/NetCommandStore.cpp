@@ -1,6 +1,8 @@
 // CNetCommandStore: reading the host's batches and the per-addressee queues of group commands.
 #include "battle/mode/players/NetCommandStore.h"
 
+#include "app/plugins/Plugins.h"
+#include "app/services/TreeAttachment.h"
 #include "net/NetLockstep.h"
 #include "platform/Log.h"
 
@@ -230,4 +232,18 @@ void CNetCommandStore::UnsubscribeChannel()
 {
     if (IsSubscribed(kCanal))
         Unsubscribe(kCanal);
+}
+
+void RegisterNetCommandStore(SPlugins& plugins)
+{
+    SModeServiceHooks hooks;
+    hooks.pfnCreate = []() -> void*
+    {
+        auto* pStore = new (std::nothrow) CNetCommandStore();
+        if (pStore != nullptr)
+            CTreeAttachment().Attach(pStore);
+        return pStore;
+    };
+    hooks.pfnDestroy = [](void* pService) { delete static_cast<CNetCommandStore*>(pService); };
+    plugins.ModeService(EModeService::NetCommandStore) = hooks;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct SPlugins;
+
 /// One group command of a batch, read and checked: the addressee, the stamped network player, the troops
 /// and, for an order, the 28 bytes of the troop message.
 struct SGroupCommand
@@ -71,3 +73,6 @@ private:
     CPoolList<SEntry> m_Entries;
     CIdTrie m_Index;
 };
+
+/// Makes the store one of the services the game-mode base proc holds for every mode.
+void RegisterNetCommandStore(SPlugins& plugins);

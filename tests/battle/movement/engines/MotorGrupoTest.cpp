@@ -184,3 +184,40 @@ TEST_F(MotorGrupoTest, ALeavingMemberTakesTheRestOfTheRouteThroughItsStation)
         CMotorGrupo::ResetDeferred();
     }
 }
+
+TEST_F(MotorGrupoTest, AMarchEndsWithTheGroupAroundItsTargetFacingTheOrder)
+{
+    const uint32_t a = Battalion(kInfanteria, 2000.0f, 2000.0f);
+    const uint32_t b = Battalion(kInfanteria, 2600.0f, 2000.0f);
+    CMotorGrupo& grupo = Group({a, b});
+    const std::vector<CMotorGrupo::SLayoutEntry> layout = {{a, 0.0f, -300.0f, 0, 0}, {b, 0.0f, 300.0f, 0, 0}};
+    ASSERT_TRUE(grupo.GoTo(At(2300.0f, 18000.0f), false, true, 0.5f, &layout));
+    float previous = grupo.GetLeaderDistance();
+    uint32_t updates = 0;
+    // Each battalion reaches the point of its last order at once.
+    while (!grupo.IsFinished() && updates++ < 50)
+    {
+        CMotorGrupo::FlushDeferredOrders(*m_pTropas);
+        CMotorGrupo::FlushDeferredOrders(*m_pTropas);
+        for (uint32_t id : {a, b})
+            if (!Received(id).empty())
+                Datos(id).m_Pos = m_Map.Locate(
+                    {MsgParamToFloat(Received(id).back().m_P1), MsgParamToFloat(Received(id).back().m_P2)},
+                    0xFFFFF);
+        grupo.Update();
+        EXPECT_GE(grupo.GetLeaderDistance(), previous) << "the reference point never goes back here";
+        previous = grupo.GetLeaderDistance();
+    }
+    ASSERT_TRUE(grupo.IsFinished());
+    EXPECT_TRUE(grupo.IsArrived());
+    CMotorGrupo::FlushDeferredOrders(*m_pTropas);
+    CMotorGrupo::FlushDeferredOrders(*m_pTropas);
+    EXPECT_GT(updates, 3u) << "a long route is marched in waves";
+    EXPECT_NEAR(grupo.GetCurrentPoint().pos.y, 18000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(grupo.GetCurrentHeading(), 0.5f);
+    const sMsg& last = Received(b).back();
+    EXPECT_EQ(last.m_uMsg, 13u);
+    EXPECT_FLOAT_EQ(MsgParamToFloat(last.m_P4), 0.5f);
+    EXPECT_NEAR(MsgParamToFloat(last.m_P1), 2300.0f + 300.0f * std::cos(0.5f), 1.0f)
+        << "its station at the end";
+}
