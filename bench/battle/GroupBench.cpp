@@ -152,8 +152,9 @@ void BM_GroupStep(benchmark::State& state)
     SField& field = Field();
     for (auto _ : state)
         field.Step();
+    // Seconds per step over the step's 0.1 s.
     state.counters["share"] =
-        benchmark::Counter(1.0 / (kLogicStepMicroseconds * 1e-6),
+        benchmark::Counter(kLogicStepMicroseconds * 1e-6,
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["battalions"] = kGrupos * kPorGrupo;
 }
@@ -222,6 +223,7 @@ BENCHMARK(BM_GroupStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadBatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CopyBatch)->Unit(benchmark::kMicrosecond);
 
+// A hundredth of the logic step.
 const bool g_bGoals = bench::AddTimeGoal("BM_GroupStep", 0.01 * kLogicStepMicroseconds) &&
                       bench::AddRatioGoal("BM_ReadBatch", "BM_CopyBatch", 10.0);
 } // namespace
