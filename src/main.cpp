@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
+#include "battle/mode/players/NetCommandStore.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -74,6 +75,7 @@ void RegisterPlugins(SPlugins& plugins)
     game::RegisterCameraService(plugins);
     RegisterInputAndOptions(plugins);
     RegisterCombatModel(plugins);
+    RegisterNetCommandStore(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "platform/Log.h"
 #include "platform/Safeguards.h"
 
 namespace
@@ -12,10 +13,19 @@ std::unique_ptr<CNetLockstep>& Instance()
     static std::unique_ptr<CNetLockstep> s_pLockstep;
     return s_pLockstep;
 }
+
+CNetLockstep* s_pCurrent = nullptr;
 } // namespace
+
+void SetCurrentNetLockstep(CNetLockstep* pLockstep)
+{
+    s_pCurrent = pLockstep;
+}
 
 CNetLockstep& GetNetLockstep()
 {
+    if (s_pCurrent != nullptr)
+        return *s_pCurrent;
     std::unique_ptr<CNetLockstep>& pLockstep = Instance();
     if (!pLockstep)
         pLockstep = std::make_unique<CNetLockstep>();
@@ -34,6 +44,14 @@ CNetLagObserver::~CNetLagObserver()
     // Only its own registration: another observer may hold the lockstep now.
     if (Instance() && Instance()->GetLagObserver() == this)
         Instance()->ClearLagObserver();
+    if (s_pCurrent != nullptr && s_pCurrent->GetLagObserver() == this)
+        s_pCurrent->ClearLagObserver();
+}
+
+CNetLockstep::~CNetLockstep()
+{
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
 }
 
 void CNetLockstep::Reset()
@@ -49,11 +67,80 @@ void CNetLockstep::Reset()
     m_bPingOutstanding = false;
     m_LagInfo = SNetLagInfo();
     m_pLagObserver = nullptr;
+    m_QueuedOrders.clear();
 }
 
 void CNetLockstep::StartLoopback()
 {
     m_iState = STATE_EN_MARCHA;
+    const CNetPeer* pPeer = GetNetPeer();
+    if (pPeer == nullptr || pPeer->IsHost())
+        Subscribe(kCanalOrdenes);
+}
+
+void CNetLockstep::OnNetMessages(uint8_t uChannel)
+{
+    CNetPeer* pPeer = GetPeer();
+    if (uChannel != kCanalOrdenes || pPeer == nullptr || !pPeer->IsHost())
+        return;
+    for (uint32_t i = 0; i < pPeer->GetMessageCount(uChannel); ++i)
+    {
+        const SNetMessage* pOrder = pPeer->GetMessage(uChannel, i);
+        if (pOrder->m_uSubtype == kSubtipoRelevo)
+        {
+            // A single troop's order is relayed at once for the step after the batches already promised.
+            SNetMessage relay;
+            if (relay.Set(1, pOrder->m_uSubtype, pOrder->m_pData, pOrder->m_uLength,
+                          m_uTickCount + kRetardoLote))
+                pPeer->Send(relay, CNetPeer::kTodos, true);
+            continue;
+        }
+        auto pCopy = std::make_unique<SNetMessage>();
+        if (!pCopy->CopyFrom(*pOrder))
+            continue;
+        // The sender's own word about who it is would let a peer speak for another: the host writes the
+        // connection's player into the second word of every group order.
+        if ((pCopy->m_uSubtype == 27 || pCopy->m_uSubtype == 28) && pCopy->m_uLength >= 8)
+            NetStoreU32(pCopy->m_pData + 4, pOrder->m_uSender);
+        m_QueuedOrders.push_back(std::move(pCopy));
+    }
+}
+
+void CNetLockstep::Update()
+{
+    CNetPeer* pPeer = GetPeer();
+    if (IsRunning() && pPeer != nullptr && pPeer->IsHost())
+        FlushOrders(m_uTickCount + kRetardoLote);
+}
+
+void CNetLockstep::FlushOrders(uint32_t uTick)
+{
+    if (m_QueuedOrders.empty())
+        return;
+    NetWriter::Begin();
+    bool bWhole = NetWriter::WriteU32(static_cast<uint32_t>(m_QueuedOrders.size()));
+    for (const auto& pOrder : m_QueuedOrders)
+        bWhole = bWhole && NetWriter::WriteU8(1) && NetWriter::WriteU8(pOrder->m_uSubtype) &&
+                 NetWriter::WriteU32(pOrder->m_uLength) &&
+                 NetWriter::WriteBlock(pOrder->m_pData, pOrder->m_uLength);
+    // A batch that does not fit would reach the peers cut short: none is sent, and the orders are lost on
+    // every machine alike.
+    if (bWhole)
+    {
+        SNetMessage batch;
+        if (batch.Set(kCanalLotes, 0, NetWriter::GetData(), NetWriter::GetLength(), uTick))
+            GetPeer()->Send(batch, CNetPeer::kTodos, true);
+    }
+    else
+        platform::LogLine("net: an order batch too large for one message was dropped");
+    NetWriter::End();
+    m_QueuedOrders.clear();
+}
+
+bool CNetLockstep::OnLogicTick()
+{
+    ++m_uTickCount;
+    return true;
 }
 
 void CNetLockstep::SetTicks(uint32_t uAllowedTick, uint32_t uTickCount, uint32_t uMsPorPaso)

@@ -1,8 +1,13 @@
 // CNetLockstep: the lockstep of logic steps between the machines of a network game, as far as it is built:
-// its running state, the pings that measure the lag to the host and the one observer of their results.
+// its running state and step count, the host's relay of orders as stamped batches, the pings that measure
+// the lag to the host and the one observer of their results.
 #pragma once
 
+#include "net/NetPeer.h"
+
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 /// One lag measurement, in milliseconds.
 struct SNetLagInfo
@@ -26,9 +31,17 @@ public:
     virtual void OnLagInfo(const SNetLagInfo& info) = 0;
 };
 
-class CNetLockstep final
+class CNetLockstep final : public CNetListener
 {
 public:
+    /// Steps between the frame in which the host relays a batch and the step that runs it: a message
+    /// reaches its listeners two frames after it is sent.
+    static constexpr uint32_t kRetardoLote = 2;
+    /// Batch message: channel 3, subtype 0; relayed single orders come back on channel 1.
+    static constexpr uint8_t kCanalOrdenes = 2;
+    static constexpr uint8_t kCanalLotes = 3;
+    static constexpr uint8_t kSubtipoRelevo = 29;
+
     static constexpr uint32_t kSinRespuesta = 0xFFFFFFFFu;
     /// 0 waiting for a session, 1 starting, 2 running.
     enum EState : int32_t
@@ -39,6 +52,16 @@ public:
     };
 
     CNetLockstep() { Reset(); }
+    ~CNetLockstep() override;
+
+    /// Channel 2 on the host: orders for the next batch (29 is relayed at once).
+    void OnNetMessages(uint8_t uChannel) override;
+    /// Per frame after the dispatch: the host sends the orders queued since the last frame as one batch
+    /// stamped kRetardoLote steps ahead.
+    void Update();
+    /// After every logic step run while running: counts it.
+    bool OnLogicTick();
+    uint32_t GetQueuedOrderCount() const { return static_cast<uint32_t>(m_QueuedOrders.size()); }
 
     /// Back to waiting with the default counts and no observer.
     void Reset();
@@ -53,7 +76,8 @@ public:
     const SNetLagInfo& GetLagInfo() const { return m_LagInfo; }
 
     // A session of one machine that is its own host: what the transport will drive once it exists.
-    /// Enters the running state as a host whose players are all ready.
+    /// Enters the running state as a session whose players are all ready; the host (or a machine without a
+    /// peer) listens for orders on channel 2 of the current peer.
     void StartLoopback();
     /// Leaves the session: reset.
     void StopLoopback() { Reset(); }
@@ -68,6 +92,7 @@ public:
 
 private:
     void Notify();
+    void FlushOrders(uint32_t uTick);
 
     int32_t m_iState = STATE_ESPERA;
     uint32_t m_uInitialTicks = 5;
@@ -81,9 +106,12 @@ private:
     bool m_bPingOutstanding = false;
     SNetLagInfo m_LagInfo;
     CNetLagObserver* m_pLagObserver = nullptr;
+    std::vector<std::unique_ptr<SNetMessage>> m_QueuedOrders;
 };
 
 /// The singleton, created on first use.
 CNetLockstep& GetNetLockstep();
 /// Frees the singleton; the next GetNetLockstep makes a new one.
 void DestroyNetLockstep();
+/// Makes GetNetLockstep answer this lockstep (a loopback peer's) until cleared with null.
+void SetCurrentNetLockstep(CNetLockstep* pLockstep);

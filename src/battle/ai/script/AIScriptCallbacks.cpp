@@ -1,0 +1,70 @@
+// The battle AI's script hooks object and the flanking probability's native function.
+#include "battle/ai/script/AIScriptCallbacks.h"
+
+#include "battle/ai/player/AIContext.h"
+#include "core/script/ScriptHost.h"
+
+#include <memory>
+
+namespace game
+{
+namespace
+{
+constexpr float kProbFlanqueoInicial = 0.5f;
+float s_fFlankProb = kProbFlanqueoInicial;
+} // namespace
+
+float GetATFlankTroopsProb()
+{
+    return s_fFlankProb;
+}
+
+void SetATFlankTroopsProb(float fProb)
+{
+    s_fFlankProb = fProb;
+}
+
+void ResetATFlankTroopsProb()
+{
+    s_fFlankProb = kProbFlanqueoInicial;
+}
+
+int ScriptObjectiveSetATFlankTroopsProb(const VariantList& args)
+{
+    float fProb = 0.0f;
+    bool bOk = true;
+    size_t index = 0;
+    ScriptArgGetFloat(fProb, args, bOk, index);
+    if (bOk)
+        s_fFlankProb = fProb;
+    return 0;
+}
+
+CAI_ScriptCallbacks::~CAI_ScriptCallbacks()
+{
+    m_bStarted = false;
+}
+
+bool CAI_ScriptCallbacks::RegisterFunctions()
+{
+    CScriptHost* pHost = CScriptHost::Get();
+    return pHost != nullptr && pHost->RegisterFunction(std::make_unique<CScriptFunctionCallback>(
+                                                           &ScriptObjectiveSetATFlankTroopsProb),
+                                                       1, "objective_setATFlankTroopsProb");
+}
+
+bool CAI_ScriptCallbacks::Start(bool bRestoring)
+{
+    if (!bRestoring)
+    {
+        m_pContext = GetCurrentAIContext();
+        if (m_pContext != nullptr)
+            m_pContext->scriptCallbacks = this;
+    }
+    CScriptHost* pHost = CScriptHost::Get();
+    if (pHost == nullptr || !RegisterFunctions() || !pHost->ExecuteFile(kStartScript, true, true))
+        return false;
+    m_bStarted = true;
+    return true;
+}
+} // namespace game

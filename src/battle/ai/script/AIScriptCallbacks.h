@@ -1,0 +1,43 @@
+// game::CAI_ScriptCallbacks: the battle AI's script hooks object, which records whether the AI's start script
+// has run; and the native function through which the script sets the shared flanking probability.
+#pragma once
+
+#include "core/script/SVariant.h"
+
+namespace game
+{
+struct SAI_Context;
+
+class CAI_ScriptCallbacks final
+{
+public:
+    static constexpr const char* kStartScript = "IA_Batalla/start.lua";
+
+    CAI_ScriptCallbacks() = default;
+    ~CAI_ScriptCallbacks();
+    CAI_ScriptCallbacks(const CAI_ScriptCallbacks&) = delete;
+    CAI_ScriptCallbacks& operator=(const CAI_ScriptCallbacks&) = delete;
+
+    /// When not restoring, links itself and the current AI context both ways; registers the AI's native
+    /// functions and runs the start script; true (and started) when it ran cleanly.
+    bool Start(bool bRestoring);
+    bool IsStarted() const { return m_bStarted; }
+    SAI_Context* GetContext() const { return m_pContext; }
+
+    /// Registers the native functions built so far on the current script host; false when any is refused.
+    static bool RegisterFunctions();
+
+private:
+    bool m_bStarted = false;
+    SAI_Context* m_pContext = nullptr;
+};
+
+/// The shared flanking probability of the attack-troops objectives; 0.5 until something writes it.
+float GetATFlankTroopsProb();
+void SetATFlankTroopsProb(float fProb);
+/// Back to 0.5 (between tests).
+void ResetATFlankTroopsProb();
+/// The script's objective_setATFlankTroopsProb (one argument): a number becomes the probability, any other
+/// value leaves it; no results.
+int ScriptObjectiveSetATFlankTroopsProb(const VariantList& args);
+} // namespace game

@@ -1,0 +1,312 @@
+// CNetListener, CNetPeer's channel queues and the loopback session.
+#include "net/NetPeer.h"
+
+#include "net/NetLockstep.h"
+
+namespace
+{
+CNetPeer* s_pCurrentPeer = nullptr;
+} // namespace
+
+CNetPeer* GetNetPeer()
+{
+    return s_pCurrentPeer;
+}
+
+void SetCurrentNetPeer(CNetPeer* pPeer)
+{
+    s_pCurrentPeer = pPeer;
+}
+
+CNetListener::~CNetListener()
+{
+    if (m_pPeer != nullptr)
+        m_pPeer->ForgetListener(this);
+}
+
+CNetPeer* CNetListener::Peer() const
+{
+    return m_pPeer != nullptr ? m_pPeer : GetNetPeer();
+}
+
+bool CNetListener::Subscribe(uint8_t uChannel)
+{
+    CNetPeer* pPeer = Peer();
+    if (pPeer == nullptr)
+        return false;
+    // A listener belongs to one peer: its destructor must find its registrations.
+    if (m_pPeer != nullptr && m_pPeer != pPeer)
+        return false;
+    if (!pPeer->AddListener(uChannel, this))
+        return false;
+    m_pPeer = pPeer;
+    return true;
+}
+
+bool CNetListener::Unsubscribe(uint8_t uChannel)
+{
+    CNetPeer* pPeer = Peer();
+    return pPeer != nullptr && pPeer->RemoveListener(uChannel, this);
+}
+
+bool CNetListener::IsSubscribed(uint8_t uChannel) const
+{
+    const CNetPeer* pPeer = Peer();
+    return pPeer != nullptr && pPeer->IsListenerActive(uChannel, this);
+}
+
+CNetPeer::~CNetPeer()
+{
+    Close();
+    if (s_pCurrentPeer == this)
+        s_pCurrentPeer = nullptr;
+}
+
+CNetPeer::SChannelQueue* CNetPeer::Queue(uint8_t uChannel, bool bCreate)
+{
+    if (uChannel >= kNetChannels)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_ChannelTableLock);
+    if (!m_Channels[uChannel] && bCreate)
+        m_Channels[uChannel] = std::make_unique<SChannelQueue>();
+    return m_Channels[uChannel].get();
+}
+
+const CNetPeer::SChannelQueue* CNetPeer::Queue(uint8_t uChannel) const
+{
+    if (uChannel >= kNetChannels)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(m_ChannelTableLock);
+    return m_Channels[uChannel].get();
+}
+
+void CNetPeer::Enqueue(uint8_t uChannel, std::unique_ptr<SNetMessage> pMsg)
+{
+    SChannelQueue* pQueue = pMsg ? Queue(uChannel, true) : nullptr;
+    if (pQueue == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(pQueue->m_Lock);
+    pQueue->m_Incoming.push_back(std::move(pMsg));
+}
+
+void CNetPeer::DispatchMessages()
+{
+    for (uint8_t uChannel = 0; uChannel < kNetChannels; ++uChannel)
+    {
+        SChannelQueue* pQueue = Queue(uChannel, false);
+        if (pQueue == nullptr)
+            continue;
+        if (!pQueue->m_Ready.empty())
+        {
+            // By index: listeners may subscribe others, which are appended and reached by this pass.
+            for (size_t i = 0; i < pQueue->m_Listeners.size(); ++i)
+            {
+                const SListenerEntry entry = pQueue->m_Listeners[i];
+                if (entry.m_pListener != nullptr && !entry.m_bRemoved)
+                    entry.m_pListener->OnNetMessages(uChannel);
+            }
+        }
+        std::vector<std::unique_ptr<SNetMessage>> delivered;
+        {
+            std::lock_guard<std::mutex> lock(pQueue->m_Lock);
+            pQueue->m_Ready.swap(pQueue->m_Incoming);
+            delivered.swap(pQueue->m_Incoming);
+        }
+        std::erase_if(pQueue->m_Listeners,
+                      [](const SListenerEntry& e) { return e.m_bRemoved || e.m_pListener == nullptr; });
+    }
+}
+
+uint32_t CNetPeer::GetMessageCount(uint8_t uChannel) const
+{
+    const SChannelQueue* pQueue = Queue(uChannel);
+    if (pQueue == nullptr)
+        return 0;
+    std::lock_guard<std::mutex> lock(pQueue->m_Lock);
+    return static_cast<uint32_t>(pQueue->m_Ready.size());
+}
+
+const SNetMessage* CNetPeer::GetMessage(uint8_t uChannel, uint32_t uIndex) const
+{
+    const SChannelQueue* pQueue = Queue(uChannel);
+    if (pQueue == nullptr)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(pQueue->m_Lock);
+    return uIndex < pQueue->m_Ready.size() ? pQueue->m_Ready[uIndex].get() : nullptr;
+}
+
+bool CNetPeer::AddListener(uint8_t uChannel, CNetListener* pListener)
+{
+    SChannelQueue* pQueue = pListener != nullptr ? Queue(uChannel, true) : nullptr;
+    if (pQueue == nullptr)
+        return false;
+    for (SListenerEntry& entry : pQueue->m_Listeners)
+        if (entry.m_pListener == pListener)
+        {
+            entry.m_bRemoved = false;
+            return true;
+        }
+    pQueue->m_Listeners.push_back({pListener, false});
+    return true;
+}
+
+bool CNetPeer::RemoveListener(uint8_t uChannel, CNetListener* pListener)
+{
+    if (uChannel >= kNetChannels)
+        return false;
+    SChannelQueue* pQueue = Queue(uChannel, false);
+    if (pQueue == nullptr)
+        return true;
+    for (SListenerEntry& entry : pQueue->m_Listeners)
+        if (entry.m_pListener == pListener)
+            entry.m_bRemoved = true;
+    return true;
+}
+
+bool CNetPeer::IsListenerActive(uint8_t uChannel, const CNetListener* pListener) const
+{
+    const SChannelQueue* pQueue = Queue(uChannel);
+    if (pQueue == nullptr)
+        return false;
+    for (const SListenerEntry& entry : pQueue->m_Listeners)
+        if (entry.m_pListener == pListener)
+            return !entry.m_bRemoved;
+    return false;
+}
+
+void CNetPeer::RemoveListenerEverywhere(CNetListener* pListener)
+{
+    for (uint8_t uChannel = 0; uChannel < kNetChannels; ++uChannel)
+        RemoveListener(uChannel, pListener);
+}
+
+void CNetPeer::ForgetListener(const CNetListener* pListener)
+{
+    for (uint8_t uChannel = 0; uChannel < kNetChannels; ++uChannel)
+        if (SChannelQueue* pQueue = Queue(uChannel, false))
+            for (SListenerEntry& entry : pQueue->m_Listeners)
+                if (entry.m_pListener == pListener)
+                    entry = {nullptr, true};
+}
+
+bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
+{
+    (void)bGuaranteed; // the loopback loses nothing
+    return IsInSession() && m_pSession->Deliver(msg, m_uLocalId, uTo);
+}
+
+uint32_t CNetPeer::GetPlayerCount() const
+{
+    return IsInSession() ? m_pSession->GetPeerCount() : 0;
+}
+
+void CNetPeer::Close()
+{
+    for (uint8_t uChannel = 0; uChannel < kNetChannels; ++uChannel)
+    {
+        std::unique_ptr<SChannelQueue> pQueue;
+        {
+            std::lock_guard<std::mutex> lock(m_ChannelTableLock);
+            pQueue.swap(m_Channels[uChannel]);
+        }
+        if (pQueue)
+            for (const SListenerEntry& entry : pQueue->m_Listeners)
+                if (entry.m_pListener != nullptr && entry.m_pListener->m_pPeer == this)
+                    entry.m_pListener->m_pPeer = nullptr;
+    }
+    m_pSession = nullptr;
+    m_uLocalId = m_uHostId = kNingunJugador;
+    m_uMaxPlayers = 0;
+}
+
+CNetLoopbackHost::CNetLoopbackHost(uint32_t uPeers, uint32_t uMaxPlayers)
+{
+    const uint32_t uMax = uMaxPlayers != 0 ? uMaxPlayers : uPeers;
+    for (uint32_t i = 0; i < uPeers; ++i)
+    {
+        auto pPeer = std::make_unique<CNetPeer>();
+        pPeer->m_pSession = this;
+        pPeer->m_uLocalId = i + 1;
+        pPeer->m_uHostId = 1;
+        pPeer->m_uMaxPlayers = uMax;
+        m_Peers.push_back(std::move(pPeer));
+    }
+    for (uint32_t i = 0; i < uPeers; ++i)
+    {
+        MakeCurrent(i);
+        m_Locksteps.push_back(std::make_unique<CNetLockstep>());
+        SetCurrentNetLockstep(m_Locksteps.back().get());
+        m_Locksteps.back()->StartLoopback();
+    }
+    ClearCurrent();
+}
+
+CNetLoopbackHost::~CNetLoopbackHost()
+{
+    ClearCurrent();
+    Close();
+    // The locksteps leave their peers before the peers go.
+    m_Locksteps.clear();
+    m_Peers.clear();
+}
+
+void CNetLoopbackHost::MakeCurrent(uint32_t uIndex)
+{
+    SetCurrentNetPeer(m_Peers[uIndex].get());
+    SetCurrentNetLockstep(uIndex < m_Locksteps.size() ? m_Locksteps[uIndex].get() : nullptr);
+}
+
+void CNetLoopbackHost::ClearCurrent()
+{
+    for (const auto& pPeer : m_Peers)
+        if (GetNetPeer() == pPeer.get())
+            SetCurrentNetPeer(nullptr);
+    SetCurrentNetLockstep(nullptr);
+}
+
+void CNetLoopbackHost::BeginFrame()
+{
+    for (uint32_t i = 0; i < GetPeerCount(); ++i)
+    {
+        MakeCurrent(i);
+        m_Peers[i]->DispatchMessages();
+    }
+    for (uint32_t i = 0; i < GetPeerCount(); ++i)
+    {
+        MakeCurrent(i);
+        m_Locksteps[i]->Update();
+    }
+}
+
+void CNetLoopbackHost::EndLogicStep(uint32_t uIndex)
+{
+    if (m_Locksteps[uIndex]->IsRunning() && m_Peers[uIndex]->IsInSession())
+        m_Locksteps[uIndex]->OnLogicTick();
+}
+
+void CNetLoopbackHost::Close()
+{
+    for (auto& pLockstep : m_Locksteps)
+        pLockstep->Reset();
+    for (auto& pPeer : m_Peers)
+        pPeer->Close();
+}
+
+bool CNetLoopbackHost::Deliver(const SNetMessage& msg, uint32_t uFrom, uint32_t uTo)
+{
+    if (msg.m_uType >= kNetChannels)
+        return false;
+    bool bAny = false;
+    for (auto& pPeer : m_Peers)
+    {
+        if (!pPeer->IsInSession() || (uTo != CNetPeer::kTodos && uTo != pPeer->GetLocalPlayerId()))
+            continue;
+        auto pCopy = std::make_unique<SNetMessage>();
+        if (!pCopy->CopyFrom(msg))
+            continue;
+        pCopy->m_uSender = uFrom;
+        pPeer->Enqueue(msg.m_uType, std::move(pCopy));
+        bAny = true;
+    }
+    return bAny;
+}

@@ -1,0 +1,166 @@
+// The channel queues' delivery timing and listener bookkeeping, and the loopback session's order batches.
+#include "net/NetPeer.h"
+#include "net/NetLockstep.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+/// Records, per dispatch, the subtypes of the ready messages of its channel.
+class CRecordingListener final : public CNetListener
+{
+public:
+    void OnNetMessages(uint8_t uChannel) override
+    {
+        CNetPeer* pPeer = GetPeer();
+        for (uint32_t i = 0; i < pPeer->GetMessageCount(uChannel); ++i)
+            m_Seen.push_back({uChannel, pPeer->GetMessage(uChannel, i)->m_uSubtype,
+                              pPeer->GetMessage(uChannel, i)->m_uSender,
+                              pPeer->GetMessage(uChannel, i)->m_uParam});
+        if (const SNetMessage* pLast = pPeer->GetMessage(uChannel, pPeer->GetMessageCount(uChannel) - 1))
+            m_LastPayload.assign(pLast->m_pData, pLast->m_pData + pLast->m_uLength);
+        if (m_OnCall)
+            m_OnCall();
+    }
+    struct SSeen
+    {
+        uint8_t uChannel;
+        uint8_t uSubtype;
+        uint32_t uSender;
+        uint32_t uParam;
+    };
+    std::vector<SSeen> m_Seen;
+    std::vector<uint8_t> m_LastPayload;
+    std::function<void()> m_OnCall;
+};
+
+SNetMessage Make(uint8_t uType, uint8_t uSubtype, std::vector<uint8_t> payload = {})
+{
+    SNetMessage msg;
+    msg.Set(uType, uSubtype, payload.data(), static_cast<uint32_t>(payload.size()), 0);
+    return msg;
+}
+
+class NetPeerTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { DestroyNetLockstep(); }
+    /// One frame of the session with no logic of its own.
+    void Frame(CNetLoopbackHost& host)
+    {
+        host.BeginFrame();
+        host.RunLogic([](uint32_t) {});
+    }
+};
+} // namespace
+
+TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIncluded)
+{
+    CNetLoopbackHost host(2);
+    CRecordingListener atHost;
+    CRecordingListener atClient;
+    host.MakeCurrent(0);
+    ASSERT_TRUE(atHost.Subscribe(1));
+    host.MakeCurrent(1);
+    ASSERT_TRUE(atClient.Subscribe(1));
+    EXPECT_EQ(atClient.GetPeer(), &host.GetPeer(1));
+
+    ASSERT_TRUE(host.GetPeer(0).Send(Make(1, 4), CNetPeer::kTodos, true));
+    host.GetPeer(0).DispatchMessages();
+    host.GetPeer(1).DispatchMessages();
+    EXPECT_TRUE(atHost.m_Seen.empty());
+    EXPECT_TRUE(atClient.m_Seen.empty());
+    host.GetPeer(0).DispatchMessages();
+    host.GetPeer(1).DispatchMessages();
+    ASSERT_EQ(atHost.m_Seen.size(), 1u);
+    ASSERT_EQ(atClient.m_Seen.size(), 1u);
+    EXPECT_EQ(atClient.m_Seen[0].uSender, host.GetPeer(0).GetLocalPlayerId());
+    host.GetPeer(0).DispatchMessages();
+    EXPECT_EQ(atHost.m_Seen.size(), 1u) << "a delivered message is freed";
+    EXPECT_EQ(host.GetPeer(1).GetMessage(1, 5), nullptr);
+    host.ClearCurrent();
+}
+
+TEST_F(NetPeerTest, UnsubscribingInsideTheCallbackStopsDeliveryAndResubscribingKeepsThePlace)
+{
+    CNetLoopbackHost host(1);
+    host.MakeCurrent(0);
+    CNetPeer& peer = host.GetPeer(0);
+    CRecordingListener first;
+    CRecordingListener second;
+    first.Subscribe(1);
+    second.Subscribe(1);
+    first.m_OnCall = [&] { first.Unsubscribe(1); };
+    for (int i = 0; i < 3; ++i)
+    {
+        peer.Send(Make(1, static_cast<uint8_t>(10 + i)), CNetPeer::kTodos, true);
+        peer.DispatchMessages();
+    }
+    EXPECT_EQ(first.m_Seen.size(), 1u);
+    EXPECT_EQ(second.m_Seen.size(), 2u);
+    EXPECT_FALSE(first.IsSubscribed(1));
+
+    second.m_OnCall = [&]
+    {
+        second.Unsubscribe(1);
+        second.Subscribe(1);
+    };
+    peer.DispatchMessages();
+    peer.DispatchMessages();
+    EXPECT_TRUE(second.IsSubscribed(1));
+    EXPECT_EQ(second.m_Seen.size(), 3u);
+    {
+        CRecordingListener gone;
+        gone.Subscribe(1);
+    }
+    peer.Send(Make(1, 20), CNetPeer::kTodos, true);
+    peer.DispatchMessages();
+    peer.DispatchMessages();
+    EXPECT_EQ(second.m_Seen.size(), 4u) << "a destroyed listener is skipped";
+    peer.Close();
+    EXPECT_FALSE(second.IsSubscribed(1));
+    EXPECT_FALSE(peer.IsInSession());
+    EXPECT_FALSE(peer.Send(Make(1, 1), CNetPeer::kTodos, true));
+    host.ClearCurrent();
+}
+
+TEST_F(NetPeerTest, HostBatchesOrdersStampedTwoStepsAheadAndWritesTheSenderIntoThem)
+{
+    CNetLoopbackHost host(2);
+    std::vector<CRecordingListener> batches(2);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        host.MakeCurrent(i);
+        batches[i].Subscribe(3);
+    }
+    // The client claims to be player 7 in the second word of its order.
+    std::vector<uint8_t> order = {5, 0, 0, 0, 7, 0, 0, 0};
+    uint32_t uSentAt = 0;
+    uint32_t uRanAt = 0;
+    for (uint32_t frame = 0; frame < 8; ++frame)
+    {
+        host.BeginFrame();
+        host.RunLogic(
+            [&](uint32_t peer)
+            {
+                if (peer == 1 && frame == 1)
+                {
+                    uSentAt = GetNetLockstep().GetTickCount();
+                    GetNetPeer()->Send(Make(2, 27, order), GetNetPeer()->GetHostPlayerId(), true);
+                }
+                if (peer == 1 && batches[1].m_Seen.size() == 1 && uRanAt == 0)
+                    uRanAt = GetNetLockstep().GetTickCount();
+            });
+    }
+    ASSERT_EQ(batches[0].m_Seen.size(), 1u);
+    ASSERT_EQ(batches[1].m_Seen.size(), 1u);
+    EXPECT_EQ(batches[1].m_Seen[0].uParam, uRanAt) << "the batch arrives for the step it is stamped with";
+    EXPECT_EQ(uRanAt, uSentAt + 4) << "two dispatches to the host, two back";
+    // count, then type 1, subtype, length, and the payload as a block with the sender's true id second.
+    const std::vector<uint8_t> expected = {1, 0, 0, 0, 1, 27, 8, 0, 0, 0, 8, 0, 0, 0, 5, 0, 0, 0, 2, 0, 0, 0};
+    EXPECT_EQ(batches[1].m_LastPayload, expected);
+    host.ClearCurrent();
+}
