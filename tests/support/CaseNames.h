@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -45,4 +46,25 @@ struct SCaseNameFromPrint
 template <typename TCase> std::string CaseName(const ::testing::TestParamInfo<TCase>& param)
 {
     return param.param.name;
+}
+
+/// Names each case after the pszCase member of its row.
+struct SCaseNameFromPsz
+{
+    template <class T> std::string operator()(const ::testing::TestParamInfo<T>& param) const
+    {
+        return param.param.pszCase;
+    }
+};
+
+/// Rows with a pszCase member print as it, so a failing case says which one (and no address reaches a
+/// test name).
+template <class T>
+requires requires(const T& t)
+{
+    t.pszCase;
+}
+void PrintTo(const T& value, std::ostream* pOut)
+{
+    *pOut << value.pszCase;
 }

@@ -1,7 +1,7 @@
 // Arrows: body length, head place and angle for a table of ends, moving the ends, and the blocks that make
 // no arrow.
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Flecha.h"
 
 #include <numbers>
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SArrowCase{"ShorterThanItsHead", {100, 100, 110, 100}, 0, 100, 100, 0.0f},
                       SArrowCase{"EqualEnds", {100, 100, 100, 100}, 0, 100, 100, 0.0f},
                       SArrowCase{"Backwards", {200, 100, 100, 100}, 80, 120, 100, std::numbers::pi_v<float>}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using ArrowTest = UIFixture;
 

@@ -1,7 +1,7 @@
 // The bitmap control: its reader, the sprite it makes, forwarding, the stream form of its record.
-#include "CaseName.h"
 #include "UIFixture.h"
 #include "VectorStream.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Bitmap.h"
 
 #include <string>
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  UI_BLEND_ONE, 0xFFFFFFFF},
                       SBlendCase{"AdditiveTransparent", ".TRANSPARENCY 64 .ALPHA_ADITIVO TRUE", 64, true,
                                  UI_BLEND_ONE, 0x40FFFFFF}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using BitmapTest = UIFixture;
 
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Blocks, BadBitmapTest,
                                            SBadBitmapCase{"MissingTexture", R"(.FILE "missing.png")"},
                                            SBadBitmapCase{"NegativeSize", R"(.FILE "pic.png" .SX -4)"},
                                            SBadBitmapCase{"AbsurdSize", R"(.FILE "pic.png" .SY 100000)"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST(BitmapReader, DefaultsAreFixedNotTheRecordsValues)
 {
@@ -305,4 +305,4 @@ INSTANTIATE_TEST_SUITE_P(
                                      }},
                       SBadStreamCase{"NoTerminator", [](std::vector<uint8_t>& b) { b[1 + 2 + 10] = 'x'; }},
                       SBadStreamCase{"WideFlagNeitherZeroNorOne", [](std::vector<uint8_t>& b) { b[0] = 2; }}),
-    CaseName());
+    SCaseNameFromPsz());

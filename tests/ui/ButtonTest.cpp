@@ -1,8 +1,8 @@
 // Buttons over the real input service: behaviours, sounds, hot keys, dragging, and a receiver that kills
 // the button while it handles the button's message.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "app/services/GestorVentanaTutorial.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 
 #include <SDL.h>
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, ButtonBehaviourTest,
                                                           false,
                                                           false,
                                                           {"play CLICK"}}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(ButtonFixture, TheHotKeyClicksAtTheButtonsOwnPosition)
 {

@@ -1,6 +1,6 @@
 // The control base: base keys, the first start, activation, input registration, messages and focus keys.
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 
 #include <string>
 #include <vector>
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         SBaseKeysCase{"LowerCaseTrueIgnored", R"(.ACTIVO "true")", false, false, false, true, true},
         SBaseKeysCase{"ActivoFalse", R"(.ACTIVO FALSE)", true, false, true, true, true},
         SBaseKeysCase{"NumberZeroIsFalse", R"(.ACTIVO 0 .DISABLED 0)", true, false, true, true, true}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using ControlBaseTest = UIFixture;
 
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SFocusCase{"KeyDownIsNoFocusKey", true, true, 17, FourCC("NEXT"), 0, 0},
                       SFocusCase{"ClickWithoutFocus", true, false, 4, 0, 4, 46},
                       SFocusCase{"ClickWithFocus", true, true, 4, 0, 0, 0}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST(GrowRect, ExtendsOnlyTheSidesTheBoxCrosses)
 {

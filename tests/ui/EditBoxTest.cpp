@@ -1,8 +1,8 @@
 // Edit boxes over the real input service: characters by mode, width and length limits, the shown text,
 // focus and text-change messages, SIMPLE commits and Escape, key repeat and the caret's blinking.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "app/input/InputManager.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_EditBox.h"
 
 #include <SDL.h>
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         SCharCase{"NarrowerThanTheBoxLessThirty", ".SX 100", Chars(u"abcdefghijkl"), u"abcdefgh"},
         SCharCase{"MaxAbove255Is255", ".SX 3000 .MAX 1000", std::vector<uint32_t>(300, u'x'),
                   std::u16string(255, u'x')}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(EditBoxFixture, ShownTextPasswordsAndTheEmptyBox)
 {

@@ -1,7 +1,7 @@
 // Tiled frames and tooltips: layout by mode, sizes, delay in logic steps, placement on the screen.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "app/options/TooltipSwitch.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_ImagenTileable.h"
 #include "ui/framework/UIC_ZonaSensible.h"
 
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         SFrameSizeCase{"FullSumsTheTopRow", FullFrame(""), 64, 48},
         SFrameSizeCase{"SideSumsItsThreeWidths", SideFrame(""), 52, 20},
         SFrameSizeCase{"CentreAlone", ".MODO_TILEADO \"CENTRAL\" " + Image("IMG_CENTRAL", 30, 20), 30, 20}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(FrameTest, ASideFrameNarrowerThanItsEndsHasACentreOfNoWidth)
 {

@@ -1,8 +1,8 @@
 // Grid viewers over the real input service, with recording grid objects: layout and scrolling by rows,
 // keys and cells, insertion rules, drag and drop, the wheel, and the icon objects.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "SliderBlocks.h"
+#include "support/CaseNames.h"
 #include "support/FakeEstadoJuego.h"
 #include "ui/framework/IconVisorMatrizObj.h"
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Grid, GridInsert,
                                            SInsertCase{"PastTheEntriesAppends", 5, 2, 3, 5},
                                            SInsertCase{"FirstCell", 5, 1, 1, 0},
                                            SInsertCase{"RowZeroAppends", 5, 0, 1, 5}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(GridFixture, AHotSpotDragReportsTheDropCornerAndGoesBack)
 {

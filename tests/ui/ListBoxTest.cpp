@@ -1,8 +1,8 @@
 // The list box and the text list box over the real input service: the window and when sliders show,
 // following new lines, clicks and selection, removals, line sizes by scale and line colours.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "SliderBlocks.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_ListBoxText.h"
 #include "ui/framework/UIMsg.h"
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, ListBoxClickTest,
                                                       MSG_MOUSE_L_CLICK, 1, 1, -1},
                                            SClickCase{"DoubleClickSelectsNothingNew", false, true, 5,
                                                       CUIC_ListBox::MSG_GAME_LISTBOX_LINE_DBCLICK, 0, 0, -1}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(ListBoxTest, RemovingTheOnlyOverWideLineHidesTheHorizontalSlider)
 {
@@ -199,7 +199,7 @@ TEST_P(ListBoxScaleTest, ALineIsItsTextPlusThreeTimesTheScale)
 INSTANTIATE_TEST_SUITE_P(Scales, ListBoxScaleTest,
                          ::testing::Values(SScaleCase{"One", "1.0", 19}, SScaleCase{"Two", "2.0", 38},
                                            SScaleCase{"OneAndAHalfTruncated", "1.5", 28}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(ListBoxTest, LineColoursSurviveSelectionAndDefaultShadowFollowsBrightness)
 {

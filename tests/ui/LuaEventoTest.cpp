@@ -1,7 +1,7 @@
 // The script bridge's event records: what each kind matches as a handler and holds as a filter, for both
 // message families, and the value lists that make no record.
 #include "ui/framework/LuaEvento.h"
-#include "CaseName.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         SUIFilterCase{"TechnologyValue", {10, 12, 60}, UIMessage(60, 3, 0, 12), true, false},
         SUIFilterCase{"TechnologyAnyValue", {10, 0, 60}, UIMessage(60, 3, 0, 99), true, false},
         SUIFilterCase{"TechnologyOtherValue", {10, 12, 60}, UIMessage(60, 3, 0, 13), false, true}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST(LuaEventoGame, KindOneMatchesGameMessageOneWithItsParameters)
 {

@@ -1,12 +1,12 @@
 // The interface's script bridge: registration, timer, narrated lines, voices, fades, handlers, filters,
 // camera functions, and scripts that call everything with bad arguments.
-#include "CaseName.h"
 #include "FakeSound.h"
 #include "UIFixture.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/ModeServiceGroup.h"
 #include "core/script/ScriptHost.h"
 #include "render/scene/AnimController.h"
+#include "support/CaseNames.h"
 #include "support/GameCameraStage.h"
 #include "ui/framework/GameServices.h"
 #include "ui/framework/UIC_Bitmap.h"
@@ -516,4 +516,4 @@ INSTANTIATE_TEST_SUITE_P(
                       SLuaBadArgsCase{"Texts", ", 'a', 'b', 'c', 'd', 'e', 'f', 'g'"},
                       SLuaBadArgsCase{"Mixed", ", 'f', 3, true, {}, nil, 'x', false, 2, 2, 2"},
                       SLuaBadArgsCase{"Bools", ", true"}),
-    CaseName());
+    SCaseNameFromPsz());

@@ -1,7 +1,7 @@
 // Graphic and text options over the real input service: the option messages of pointer and hot-key use,
 // the mouse button, the picture or colour of each state, caption placement and the disabled look.
-#include "CaseName.h"
 #include "PointerFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_OpcionGrafica.h"
 #include "ui/framework/UIC_OpcionTexto.h"
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Options, OptionMessages,
                                                            f.Move(300, 300);
                                                        },
                                                        {32, 33}}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(OptionFixture, TheHotKeyClicksWithZeroPoint)
 {
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
             110, 53},
         SCaptionCase{"PxZeroIsNotCentred", ".X 20 .Y 30 .PX 0 .PY 100", 20, 30},
         SCaptionCase{"PxAndPyCentre", ".X 20 .Y 30 .PX 200 .PY 100", 188, 92}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(OptionFixture, TextOptionColoursFollowTheStateAndTheDisabledLook)
 {

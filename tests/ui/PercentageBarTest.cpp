@@ -1,6 +1,6 @@
 // The percentage bar: lengths for values, the vertical bar's fixed bottom, the maximum, and bad maxima.
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_BarraPorcentaje.h"
 
 #include <cstdint>
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
             20, 140, 40},
         SBarLengthCase{"MaximumZeroIsAnEmptyBar",
                        ".SUPERIOR [ .FILE \"pic.png\" ] .SX 200 .SY 10 .MAX_VALUE 0", 7, 0, 10, 0, 0}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using PercentageBarTest = UIFixture;
 

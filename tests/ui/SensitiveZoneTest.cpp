@@ -1,6 +1,6 @@
 // Sensitive zones over the real input service: each input event becomes the UI message of its row.
-#include "CaseName.h"
 #include "PointerFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_ZonaSensible.h"
 
 #include <SDL.h>
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ".CAPTURE_KEYS TRUE",
                   [](ZoneFixture& f) { f.Key(true, SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE); },
                   {}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(ZoneFixture, MessagesCarryTheirParameters)
 {

@@ -1,8 +1,8 @@
 // The slider over the real input service: step sizes, values, end buttons with their repeat, the wheel on
 // either axis, clicks on the track, dragging and snapping the thumb, and blocks that make no slider.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "SliderBlocks.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Slider.h"
 #include "ui/framework/UIMsg.h"
 #include "ui/framework/UIStyles.h"
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, SliderStepTest,
                          ::testing::Values(SStepCase{"FreeNinety", 140, 10},
                                            SStepCase{"FreeNinetyFive", 145, 11},
                                            SStepCase{"NoFreeLength", 50, 0}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 using SliderTest = SliderFixture;
 
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SWheelCase{"HorizontalDownGoesLeft", true, -1, MSG_GAME_SLIDER_DOWN, -10},
                       SWheelCase{"VerticalUpGoesUp", false, 1, MSG_GAME_SLIDER_UP, -10},
                       SWheelCase{"VerticalDownGoesDown", false, -1, MSG_GAME_SLIDER_DOWN, 10}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(SliderTest, AClickOnTheTrackJumpsClampedAndReportsTheValues)
 {
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          SliderPartBlock("UIC_NADA", 20, 20) + " .BTN_2 " +
                                          SliderPartBlock("UIC_BOTONTEXTO", 20, 20) + " .BTN_CENTRAL " +
                                          SliderPartBlock("UIC_BOTONTEXTO", 10, 20)}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(SliderTest, AStyleSuppliesTheParts)
 {

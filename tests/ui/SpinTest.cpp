@@ -1,8 +1,8 @@
 // Spins over the real input service: clicks, held buttons and their repeat pace, typed values, bounds and
 // the blocks that make no spin.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "app/input/InputManager.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Spin.h"
 
 #include <SDL.h>
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Spin, SpinRepeat,
                                            SRepeatCase{"Timeout0EveryStep", 0, 4, 5},
                                            SRepeatCase{"Timeout8Every8th", 8, 16, 3},
                                            SRepeatCase{"Timeout10Every6th", 10, 12, 3}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(SpinFixture, AtTheMaximumAClickStillReports)
 {

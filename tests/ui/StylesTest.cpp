@@ -1,8 +1,8 @@
 // Named styles: loading order, first name wins, failures that stop a load, lookup and clearing.
-#include "app/plugins/Plugins.h"
-#include "CaseName.h"
 #include "UIFixture.h"
 #include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
+#include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_Text.h"
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                          R"(.BITMAP_PARAMS [ [ .KEY "FONDO" .PARAMS [ .FILE "p" ] ]
             [ .KEY "FONDO" ] ])",
                          true, false}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(StylesTest, AKindWithoutItsReaderIsSkippedWithOneLine)
 {

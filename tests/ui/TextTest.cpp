@@ -1,6 +1,6 @@
 // The text control: its reader, the inline codes, the segments it draws and their layout.
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Text.h"
 
 #include <string>
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "a\\S99999999999999b",
                     {{"a", 0, kWhite, true}, {"b", kMaxTextSpaces, kWhite, true}}},
         SMarkupCase{"Empty", "", {}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 struct STextReaderCase
 {
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         STextReaderCase{"LowerCaseCenterIsLeft", R"(.ALIGN "center")", 0, kWhite, true, ""},
         STextReaderCase{"Center", R"(.ALIGN "CENTER")", 1, kWhite, true, ""},
         STextReaderCase{"Right", R"(.ALIGN "RIGHT")", 2, kWhite, true, ""}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST(TextRecord, BuiltInCodeShowsASpace)
 {

@@ -1,7 +1,7 @@
 // UI message names and the "EVENTOS" reader.
 #include "ui/framework/UIMsg.h"
-#include "CaseName.h"
 #include "core/strings/StrHandle.h"
+#include "support/CaseNames.h"
 #include "support/SbText.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, UIMsgNameTest,
                                            SMsgNameCase{"Last", 127, "MSG_MAPA_PAISES_PULSACION"},
                                            SMsgNameCase{"PastTable", 128, "Unknown"},
                                            SMsgNameCase{"Largest", 0xFFFFFFFFu, "Unknown"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST(UIMsgNames, TheScriptRangeHas126DistinctNames)
 {
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SEventCase{"AllEvents", R"(.EVENTOS [ "ALL_EVENTS" ])", 0x71FFF7},
                       SEventCase{"UnknownAmongKnown", R"(.EVENTOS [ "KEYS" "NOPE" "MOUSE_WHEEL" ])",
                                  0x310000}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST(UIEventNames, CombinedNamesAreUnionsOfSingleOnes)
 {

@@ -1,6 +1,6 @@
 // Windows, dialogs, message boxes, menu managers, videos and the game-wide services over the null scene.
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 
 #include "core/runtime/FourCC.h"
 #include "ui/framework/GameServices.h"
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, MessageBoxFlags,
                                            SFlagsCase{"OkCancel3", 3, {128, 129}},
                                            SFlagsCase{"YesNoCancel12", 12, {130, 131, 129}},
                                            SFlagsCase{"None0", 0, {}}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(WindowsFixture, AMessageBoxWithoutButtonBlockTakesNoCustomTexts)
 {

@@ -1,8 +1,8 @@
 // Coded texts laid out as word-wrapped lines: paragraphs and their codes, wrapping, justification, colour
 // runs across lines, and texts and scales that must neither hang nor overflow.
 #include "ui/framework/WrapTextLayout.h"
-#include "CaseName.h"
 #include "UIFixture.h"
+#include "support/CaseNames.h"
 
 #include <optional>
 #include <string>
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   80,
                   0,
                   {"ab \\C00FF00cd ", "\\c00FF00efgh ijkl ", "\\c00FF00mnop rstu\\C ", "vw"}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 struct SCodeCase
 {
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0|a|Fonts/Default.fnt|10", "0|x|Fonts/Default.fnt|10"}},
         SCodeCase{
             "ScaleWithAPlusSign", "a\\N\\K+2x", {"0|a|Fonts/Default.fnt|10", "0|x|Fonts/Default.fnt|20"}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using WrapTextLayoutTest = WrapLayoutFixture;
 

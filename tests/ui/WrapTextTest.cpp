@@ -1,8 +1,8 @@
 // The wrapped-text control: its lines are the layout's at its width, with their alignment, font and scale;
 // a resize lays the text out again from the top; it scrolls but reports nothing.
-#include "CaseName.h"
 #include "PointerFixture.h"
 #include "SliderBlocks.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_WrapText.h"
 #include "ui/framework/UIMsg.h"
 
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Aligns, WrapTextAlignTest,
                                            SAlignCase{"Center", ".ALIGN \"CENTER\"", 1, false},
                                            SAlignCase{"Right", ".ALIGN \"RIGHT\"", 2, false},
                                            SAlignCase{"UnknownIsJustified", ".ALIGN \"MIDDLE\"", -1, true}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 using WrapTextTest = WrapTextFixture;
 

@@ -1,7 +1,6 @@
 // The land-battle screen over the fake world and a game camera that looks down on the ground: the hover
 // evaluation with its tie-breaks and cursors, the re-evaluation timer and the camera watch, the sliding
 // cursor window, the named and UI message routing, the time bar, the control switches and sequences.
-#include "../../ui/CaseName.h"
 #include "CursorWindowBlock.h"
 #include "HudWorld.h"
 #include "app/services/DatosArranque.h"
@@ -11,6 +10,7 @@
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/PickShapeManager.h"
 #include "graphics/camera/RayPicker.h"
+#include "support/CaseNames.h"
 #include "support/GameCameraStage.h"
 #include "support/RecordingReceiver.h"
 #include "ui/framework/UIC_BarraPorcentaje.h"
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         SHoverCase{"EnemySquareRefuses", 0xC0, 0, 1, 0, 2, true, 9, "CUR_MB_ATAQUE_DIST_CAC_X"},
         SHoverCase{"EnemyArtilleryTypes", 0x20000, 0, 0x1001, 0, 2, false, 16, "CUR_MB_ATAQUE_ARTILLERIA_X"},
         SHoverCase{"EnemyArtilleryInRange", 0x200, 2, 0x1000, 3, 2, false, 18, "CUR_MB_ATAQUE_ARTILLERIA"}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(BattleScreenTest, TheSecondAttackKeySwapsRangedAndMeleeOrder)
 {
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(, BattleScreenRangeTest,
                          ::testing::Values(SRangeCase{"InRange", 100.0f, 2000.0f, 18},
                                            SRangeCase{"TooFar", 100.0f, 900.0f, 17},
                                            SRangeCase{"TooClose", 1100.0f, 2000.0f, 16}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleScreenTest, GroundThatNoSelectedTroopMayEnterIsNoValidMove)
 {
@@ -382,7 +382,7 @@ TEST_P(BattleScreenBuildingTest, ABuildingBehindTheGroundWinsWithin50Units)
 INSTANTIATE_TEST_SUITE_P(, BattleScreenBuildingTest,
                          ::testing::Values(SBuildingCase{"FortyFarther", 40.0f, 4},
                                            SBuildingCase{"SixtyFarther", 60.0f, 1}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleScreenTest, BuildingModulesGiveOccupyGarrisonAndAttackStates)
 {
@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(, BattleScreenWaitTest,
                          ::testing::Values(SWaitCase{"HalfSecond", ".AUTO_INTERACT_UPDATE_TIME 500.0", 5},
                                            SWaitCase{"Absent", "", 0},
                                            SWaitCase{"Negative", ".AUTO_INTERACT_UPDATE_TIME -200.0", 0}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleScreenTest, AMovingCameraRestartsTheWaitOnlyOverTheBattlefield)
 {
@@ -545,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(, BattleScreenNamedTest,
                                            SNamedCase{"Nothing16", 16, 7, 1, ""},
                                            SNamedCase{"Nothing30", 30, 7, 1, ""},
                                            SNamedCase{"Nothing37", 37, 7, 1, ""}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleScreenTest, FloatingAndNarratedTextsTakeTheirTimesFromTheMessage)
 {

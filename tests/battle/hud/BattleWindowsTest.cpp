@@ -1,8 +1,8 @@
 // The battle's start, result and message windows and the objectives window.
-#include "../../ui/CaseName.h"
 #include "HudFixture.h"
 #include "battle/hud/UIC_VentanaObjetivosBatalla.h"
 #include "battle/hud/UIC_VentanasBatalla.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_WrapText.h"
 
 #include <fstream>
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SResultCase{"Defeat", 2, false, "Lost"}, SResultCase{"Retreat", 3, false, "Withdrew"},
                       SResultCase{"RetreatOnTimeReadsAsDefeat", 3, true,
                                   "LTEXT_UI_BATALLA_RESULTVENT_DEFEAT_TIME_TEXT"}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(BattleWindowsFixture, ResultWindowOpensOnlyWithAResultAndClosesOnlyWithAccept)
 {

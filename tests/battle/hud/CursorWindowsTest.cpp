@@ -1,7 +1,6 @@
 // The cursor information windows over a troop, a building module and the group arrangements, the troop
 // information window and the officer button, over the fake battle world, a campaign state with its
 // battalions and the troop definitions.
-#include "../../ui/CaseName.h"
 #include "CursorWindowBlock.h"
 #include "HudWorld.h"
 #include "battle/hud/UIC_BotonInfoOficial.h"
@@ -9,6 +8,7 @@
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "battle/hud/UIC_VentanaInfoTropa.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
 
 #include <fstream>
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Figures, TroopFiguresTest,
                                                         {"1m.", "0", "0 + ", "0"},
                                                         {"", "", "2%", ""},
                                                         "NoLossShownOnANothing"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(CursorWindowsTest, OnlyFourPropertyEntriesAreMadeAndTheyFollowTheWindow)
 {

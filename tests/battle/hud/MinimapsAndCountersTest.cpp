@@ -1,6 +1,5 @@
 // The land and naval minimaps over the fake battle world and ships (troop icons by nation, objective zones,
 // troop activity, the battlefield's extent) and the land and naval casualty counters.
-#include "../../ui/CaseName.h"
 #include "HudFixture.h"
 #include "app/services/EstadoJuego.h"
 #include "battle/hud/UIC_ContadorBajasBatalla.h"
@@ -8,6 +7,7 @@
 #include "battle/hud/UIC_MinNavalMap.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "defs/DefsTestSupport.h"
+#include "support/CaseNames.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/FakeShips.h"
 #include "ui/framework/UIStyles.h"
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Extents, BattleMinimapExtentTest,
                                            SExtentCase{"CellBelowOneUnit", true, 16, 0.5f},
                                            SExtentCase{"CellNotANumber", true, 16,
                                                        std::numeric_limits<float>::quiet_NaN()}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleMinimapFixture, ObjectiveZonesOfThePlayersSideShowTheirHolders)
 {
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, BattleMinimapActivityTest,
                          ::testing::Values(SActivityCase{"Negative", -1, 0}, SActivityCase{"Zero", 0, 0},
                                            SActivityCase{"Moving", 2, 1}, SActivityCase{"Combat", 3, 2},
                                            SActivityCase{"Above", 4, 0}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(BattleMinimapFixture, NavalMinimapColoursShipsBySideAndNeedsAnExtent)
 {

@@ -1,12 +1,12 @@
 // The troop control bar and its troop orders panel: which buttons a refresh enables and shows for the
 // selection of the fake world, the exclusive and two-state buttons, the tactics sets, the messages the bar
 // relays to the screen and the blocks they refuse.
-#include "../../ui/CaseName.h"
 #include "HudFixture.h"
 #include "app/input/InputEvents.h"
 #include "battle/hud/UIC_BarraControlTropa.h"
 #include "battle/hud/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/UIC_VentanaInfoCursorBatallaGrupos.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 
 #include <string>
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Bits, OrderFlagsTest,
                                            SFlagCase{6, {"BADI"}, "Ranged"}, SFlagCase{7, {"BACC"}, "Melee"},
                                            SFlagCase{12, {"DESA"}, "Desa"}, SFlagCase{13, {"BPAR"}, "Halt"},
                                            SFlagCase{17, {"BIRA"}, "GoTo"}, SFlagCase{5, {}, "Unmapped"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(OrderBarTest, OrderGroupsGateActionsAndFormations)
 {
@@ -409,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(Messages, BarRelayTest,
                                            SRelayCase{MSG_GAME_BUTTON_SELECT, true, false, "Select"},
                                            SRelayCase{MSG_MOUSE_LEAVE, false, false, "Leave"},
                                            SRelayCase{MSG_GAME_BUTTON_NO_SELECT, false, false, "NoSelect"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 class OrderBarRefusedTest : public HudFixture, public ::testing::WithParamInterface<const char*>
 {

@@ -1,8 +1,8 @@
 // The chart: the series kept sorted, its screen points with scale, pan and moves, and the segments clipped at
 // the rectangle's top and bottom and handed to the frame's 2-D lines.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
 #include "render/frame/ThickLines2D.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_FuncionGrafica.h"
 
 #include <string>
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{100, 180, 110, 180}}},
         SClipCase{"EdgesLeftAndRightDoNotClip", {{-5, 10}, {30, 10}}, {{50, 180, 400, 180}}},
         SClipCase{"OneValue", {{0, 10}}, {}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using ChartTest = ChartFixture;
 

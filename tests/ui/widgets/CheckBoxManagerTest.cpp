@@ -1,7 +1,7 @@
 // The check-box group over the real input service: clicking with and without an empty choice, activation,
 // the operations screens call, disabling the checked box, moving the group, and starts that fail.
-#include "../CaseName.h"
 #include "KeyboardFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/widgets/UIC_GestorCheckBox.h"
 
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {false, false, true},
                    {FourCC("CB_2"), FourCC("CB_3")},
                    2}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(CheckBoxGroupFixture, ActivationChecksNothingWhenAskedNotToAndEmptyIsAllowed)
 {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SGroupFailureCase{
                           "AKeyNameThatIsNoKey",
                           GroupBlock(".TECLAS [ .TECLA_SIGUIENTE \"KEY_F3\" .TECLA_CLICK \"NADA\" ]")}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(CheckBoxGroupFixture, AGroupWithoutBoxesStarts)
 {

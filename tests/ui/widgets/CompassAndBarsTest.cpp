@@ -1,7 +1,7 @@
 // The compass, the discrete progress bar and the technology icon: the needle's pivot and angle, segments
 // counted, laid out in the three directions and kept in range, and icons cut from their sheet's cells.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_BarraProgresoDiscreta.h"
 #include "ui/widgets/UIC_BitmapTecnologias.h"
 #include "ui/widgets/UIC_Brujula.h"
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       ".FONDO [ .FILE \"pic.png\" ] .AGUJA [ .IMAGEN [ .FILE \"x.png\" ] ]"},
                       SCompassFailure{"UnreadableBackground",
                                       ".FONDO [ .SX 3 ] .AGUJA [ .IMAGEN [ .FILE \"pic.png\" ] ]"}),
-    CaseName());
+    SCaseNameFromPsz());
 
 /// Segments of 10 by 20 two pixels apart at (100, 200); a header 16 wide when asked.
 std::string BarBlock(const std::string& extra)
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SLayoutCase{"ReversedWithHeader",
                                   std::string(".TIPO \"HORIZONTAL_INVERSA\" ") + kHeader,
                                   {{214, 200}, {202, 200}, {184, 200}}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using DiscreteBarTest = WidgetFixture;
 
@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, TechnologyIconTest,
                          ::testing::Values(SIconCase{"FirstCell", ".COORDX 0 .COORDY 0", 1, 1},
                                            SIconCase{"ColumnThreeRowTwo", ".COORDX 3 .COORDY 2", 259, 71},
                                            SIconCase{"NoCoordinatesIsTheFirstCell", "", 1, 1}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(WidgetFixture, TechnologyIconFromARecordIsHiddenUntilShown)
 {

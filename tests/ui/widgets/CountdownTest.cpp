@@ -1,6 +1,6 @@
 // The countdown: its texts, when it ends, and restarting it.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_ControlTiempo.h"
 
 #include <string>
@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SFormatCase{"all_fields", 3661, "1:01:01"},
                       SFormatCase{"hour_and_second", 3601, "1:00:01"}, SFormatCase{"one_hour", 3600, "1:00"},
                       SFormatCase{"nothing_left", 0, ""}),
-    CaseName());
+    SCaseNameFromPsz());
 
 /// A parent control that keeps the numbers of the messages it hears.
 class CCountdownOwner final : public CUIC

@@ -1,6 +1,6 @@
 // The casualty counter's bars and country pictures, and the lag meter following the lockstep's reports.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "support/FakeEstadoJuego.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_ContadorBajas.h"
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, CounterAddTest,
                                            SAddCase{"DefenderAtMaximum", 0, 95, 7, 30, 100},
                                            SAddCase{"SideTwoIsTheDefender", 2, 10, 5, 30, 15},
                                            SAddCase{"MostNegativeAmount", 1, 50, INT_MIN, 0, 60}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(CounterFixture, BarsShareTheScaleAndRefreshTreatsOtherSidesAsTheDefender)
 {
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SBadCounterCase{"NoBar",
                                       std::string(".ATACANTE [ ") + kSide + " ] .DEFENSOR [ .IMG [ ] ]"},
                       SBadCounterCase{"FrameWithoutFile", CounterBlock() + " .IMG_FONDO [ .SX 10 ]"}),
-    CaseName());
+    SCaseNameFromPsz());
 
 // ---------------------------------------------------------------------------------------------------------
 // Lag meter
@@ -271,7 +271,7 @@ TEST_P(LagMeterTest, ShowsTheLagAsAPercentageOfTheLongestWithAFloor)
 INSTANTIATE_TEST_SUITE_P(Reports, LagMeterTest,
                          ::testing::Values(SLagCase{"Lag250", 250, 10}, SLagCase{"Lag2500", 2500, 50},
                                            SLagCase{"Lag7000", 7000, 100}, SLagCase{"TimeOut", 0, 100}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(LagMeterFixture, WithoutBarOrWhenInactiveShowsWhatItMay)
 {

@@ -1,7 +1,7 @@
 // The dial: values from clicks and drags, the knob's place at the ends, one message per change, and bars
 // without length or maximum.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_Dial.h"
 
 #include <string>
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, DialClickTest,
                                            SClickCase{"EndIsTheMaximumWithTheKnobAtTheRightEnd", 300, 100,
                                                       280},
                                            SClickCase{"BeyondTheEndIsTheMaximum", 900, 100, 280}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 using DialTest = DialFixture;
 
@@ -157,7 +157,7 @@ TEST_P(DialDegenerateTest, ValueStaysZero)
 INSTANTIATE_TEST_SUITE_P(Bars, DialDegenerateTest,
                          ::testing::Values(SDegenerateCase{"MaximumZero", 0, 200},
                                            SDegenerateCase{"LengthZero", 100, 0}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(DialTest, PartsFollowPositionPriorityAndActivity)
 {

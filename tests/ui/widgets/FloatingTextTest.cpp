@@ -1,7 +1,7 @@
 // The floating-text viewer: alpha over a line's life, chaining, the line and height limits, wrapping,
 // alignment, the centred stack and the player colours.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Text.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Lives, FloatingTextAlphaTest,
                                            SAlphaCase{"faded_in", 500, 255}, SAlphaCase{"holding", 1900, 255},
                                            SAlphaCase{"fading_out", 2900, 26},
                                            SAlphaCase{"past_end", 3100, 255}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST(FloatingTextAlpha, HiddenLineAndZeroFadeOut)
 {
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Lives, FloatingTextWrapTest,
                                            SWrapCase{"kept_together", true, true, 6300, 6300, true},
                                            SWrapCase{"chained_pieces", false, false, 2700, 2700 + 2700,
                                                      true}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(FloatingTextTest, FirstWordTooWideKeepsTheWholeRest)
 {
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Anchors, FloatingTextAlignTest,
                                            // The top reference took 300 with the first line; two lines
                                            // counted put the newest at 300 + 2.
                                            SAlignCase{"left_centred", R"(.VALIGN "CENTER")", 500, 302}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(FloatingTextTest, CentredStackCreepsOnePixelEveryThirdStep)
 {

@@ -1,8 +1,8 @@
 // The focus manager over the real input service: next and previous keys skipping disabled controls and
 // wrapping, a manager without keys, clicks, the change-state key, a check-box group as one focus stop,
 // and starts that fail.
-#include "../CaseName.h"
 #include "KeyboardFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_BotonIntermitente.h"
 #include "ui/widgets/UIC_GestorCheckBox.h"
 #include "ui/widgets/UIC_GestorFocus.h"
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SFocusMoveCase{"PreviousStaysWithoutWrapping", ".GESTION_CIRCULAR FALSE", -1, 0, kF3,
                                      0},
                       SFocusMoveCase{"NextWithEveryOtherSuspendedStays", "", 1, 2, kTab, 0}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(FocusManagerFixture, WithoutKeysOnlyClicksMoveTheFocusAndTheClickStillCounts)
 {
@@ -195,4 +195,4 @@ INSTANTIATE_TEST_SUITE_P(
                           ThreeButtons().replace(ThreeButtons().find("UIC_BOTONTEXTO"), 14, "UIC_CHECKBOX")},
         SFocusFailureCase{"AKeyThatIsNoKey",
                           ".TECLAS [ .TECLA_SIGUIENTE_FOCO [ .TECLA \"NADA\" ] ] " + ThreeButtons()}),
-    CaseName());
+    SCaseNameFromPsz());

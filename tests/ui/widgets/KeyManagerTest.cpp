@@ -1,7 +1,7 @@
 // The key manager over the real input service: key-downs passed on, repeats of held keys after their
 // time-out, repeats dropped on deactivation, two keys apart, and a key that cannot start.
-#include "../CaseName.h"
 #include "KeyboardFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Sound.h"
 #include "ui/widgets/UIC_GestorTeclas.h"
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SRepeatCase{"TimeOutTenHeldFifteenStepsGivesOnePlusFive", 10, 15, 6, 0},
                       SRepeatCase{"ReleasedBeforeTheTimeOutNoRepeatAndNoUp", 10, 10, 1, 0},
                       SRepeatCase{"TimeOutOneRepeatsFromTheSecondStep", 1, 4, 4, 0}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(KeyManagerFixture, DeactivationDropsTheRepeatAndTheLaterKeyUpGoesOn)
 {

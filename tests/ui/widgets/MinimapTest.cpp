@@ -1,7 +1,7 @@
 // The minimap and its objects: placement kept inside the map, the turned camera marker, unit icon states,
 // selection and blinking, screen-to-world mapping, the zone's clicks and drags, and icon removal.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 #include "ui/widgets/minimap/UIC_MinMap.h"
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         SPlacementCase{"Bottom", kPlacementMap, 100.0f, 0.0f, 200, 196},
         SPlacementCase{"NarrowMapLeftTestWins", SUIRect{100, 100, 110, 200}, 0.0f, 50.0f, 104, 150},
         SPlacementCase{"FarOutsideStaysAnInt", kPlacementMap, 1e30f, -1e30f, 280, 196}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(MinimapFixture, CameraMarkerQuarterTurnMovesItsCentre)
 {
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, MinimapCornerTest,
                                            SCornerCase{"BottomLeft", 108, 174, 0.0f, 0.0f},
                                            SCornerCase{"TopRight", 348, 54, 1000.0f, 500.0f},
                                            SCornerCase{"BottomRight", 348, 174, 1000.0f, 0.0f}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(MinimapFixture, ClicksCountOnlyAfterAnEnterAndDragsAlways)
 {

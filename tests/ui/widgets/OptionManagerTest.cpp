@@ -1,8 +1,8 @@
 // The option list and grid managers over the real input service: the highlight's moves by key, circular
 // or not, the keyboard click, the pointer, reactivation, the navigation table and its gaps, and starts
 // that fail with nothing left behind.
-#include "../CaseName.h"
 #include "KeyboardFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Boton.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SListEndCase{"UpFromTheFirstStays", false, {kUp}, FourCC("OP_1"), 0},
                       SListEndCase{"UpFromTheFirstWrapsWhenCircular", true, {kUp}, FourCC("OP_3"), 1},
                       SListEndCase{"DownThenUpComesBack", false, {kDown, kUp}, FourCC("OP_1"), 2}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(OptionManagerFixture, TheClickKeySendsOneReleaseWithTheCurrentEntrysId)
 {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SGridCase{"RoundTheSquare", {kDown, kRight, kUp, kLeft}, FourCC("G__1")},
                       SGridCase{"NothingRightOfTheSecond", {kRight, kRight}, FourCC("G__2")},
                       SGridCase{"NothingAboveTheFirst", {kUp, kLeft}, FourCC("G__1")}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(OptionManagerFixture, FocusingTheCurrentOptionClearsItsPressedLookAndKeepsIt)
 {
@@ -288,4 +288,4 @@ INSTANTIATE_TEST_SUITE_P(
             ListBlock("", "[ .TIPO_OPCION \"UIC_CHECKBOX\" .ID 'CHEK' .PARAMS [ .TEXT \"x\" ] ]")},
         SStartFailureCase{"AGridWithoutItsLeftKey", "UIC_GESTOROPCIONESGRID",
                           GridBlock().replace(GridBlock().find(".TECLA_IZQUIERDA"), 28, "")}),
-    CaseName());
+    SCaseNameFromPsz());

@@ -1,7 +1,7 @@
 // The province map: the hit test through the pictures' transparency, hover and press in the three modes and
 // their messages, groups, presses by index, enabling, activation, and blocks that fail.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_MapaPaises.h"
 
 #include <string>
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SHitCase{"BottomEdgeLiesOutside", 105, 90, 0},
                       SHitCase{"ProvinceApart", kApart[0], kApart[1], 3},
                       SHitCase{"OutsideEveryProvince", 300, 300, 0}),
-    CaseName());
+    SCaseNameFromPsz());
 
 struct SPressCase
 {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, ProvinceMapPressTest,
                                            SPressCase{"PermitePulsacionVacia",
                                                       ".PERMITE_PULSACION_VACIA TRUE",
                                                       {{kPress, 1, 0}, {kPress, 0, 0}}}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 struct SModeCase
 {
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SModeCase{"Provinces", 0, {kSel, 2, 0}, {kPress, 2, 0}, "normal"},
                       SModeCase{"Groups", 1, {kSel, 0, 7}, {kPress, 0, 7}, "pressed"},
                       SModeCase{"ProvinceAndGroup", 2, {kSel, 2, 7}, {kPress, 2, 7}, "pressed"}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using ProvinceMapTest = ProvinceMapFixture;
 

@@ -1,7 +1,7 @@
 // The static texture reference: textures held from start to stop and released last first, and blocks whose
 // entries fail part way.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/UIC_StaticReference.h"
 
 #include <string>
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {10, 11},
                        {"load a.png", "load b.png", "load missing.png", "release 11", "release 10"}},
         SReferenceCase{"Empty", "", true, {}, {}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(WidgetFixture, StaticReferenceFreedByTheTreeGivesItsTexturesBack)
 {

@@ -1,8 +1,8 @@
 // The table and its cells: reading the block, hiding the rows that do not fit with the slider's range kept
 // equal to them, scrolling by steps and drags, texts and alignment, activity, and cells placed in their box.
-#include "../CaseName.h"
 #include "../SliderBlocks.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Slider.h"
 #include "ui/widgets/Celda.h"
 #include "ui/widgets/UIC_Tabla.h"
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SStartCase{"NoRowHeight", ".HEIGHT 60 " + kColumns, false},
                       SStartCase{"HeightBelowRowHeight", ".ROW_HEIGHT 20 .HEIGHT 19 " + kColumns, false},
                       SStartCase{"UnreadableSlider", TableBlock(".SLIDER [ .X 4 ]", false), false}),
-    CaseName());
+    SCaseNameFromPsz());
 
 using TableTest = TableFixture;
 
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Drags, TableDragTest,
                          ::testing::Values(SDragCase{"Down", 0, 0, 2, 2}, SDragCase{"Up", 3, 3, 1, 1},
                                            SDragCase{"PastTheEnd", 1, 1, 40, 3},
                                            SDragCase{"BeforeTheStart", 1, 5, 0, 0}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(TableTest, MissingTextsAreSpacesAndExtrasAreIgnored)
 {
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Alignments, CellPlacementTest,
                                            SCellCase{"Right", 2, 100, 20, 10 + 100 - 41 - 2, 52},
                                            SCellCase{"OtherIsUnadjusted", 7, 100, 20, 10, 52},
                                            SCellCase{"TextHigherThanTheCell", 0, 100, 10, 12, 47}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(WidgetFixture, CellWithoutAFontFailsAndHoldsNothing)
 {

@@ -1,8 +1,8 @@
 // Panels and tab sets over the real input service: the first panel shown after start, a tab press moving
 // the front priority and reporting 49, a press inside the panel, a nested tab set's 50, panels left out
 // for a missing tab block or a failing control, and a panel moved.
-#include "../CaseName.h"
 #include "KeyboardFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_Boton.h"
 #include "ui/widgets/UIC_Tabs.h"
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            ".PESTANIA [ .TIPO \"UIC_TEXT\" .PARAMS [ .TEXT \"x\" ] ] ] ] "},
         SLeftOutCase{"AFailingThirdControl", PanelEntry("PAN1", 0, 10, ".CONTROLES \"failing.sb\"")},
         SLeftOutCase{"AMissingControlsFile", PanelEntry("PAN1", 0, 10, ".CONTROLES \"missing.sb\"")}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(TabsFixture, MovingAPanelPlacesItsControlsFromTheirLoadedPositions)
 {

@@ -1,7 +1,7 @@
 // The text-icon grid object: the box around picture and text, the text shown with each state, texts from
 // records and from style names, and set-ups that fail with nothing left behind.
-#include "../CaseName.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/TextIconVisorMatrizObj.h"
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SStyleCase{"AGivenNormalStyle", "GRANDE", "", true, true},
                       SStyleCase{"AMissingNormalStyleFails", "NINGUNO", "", false, false},
                       SStyleCase{"AMissingSelectedStyleLeavesItOut", "", "NINGUNO", true, false}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(TextIconStyleTest, AMissingNormalPictureFailsBeforeAnyText)
 {

@@ -1,8 +1,8 @@
 // The troop information button: its activity pictures, group caption, strength and fatigue bars and rank
 // picture as the troop and groups of the fake world give them, and the blocks it refuses.
-#include "../CaseName.h"
 #include "TroopButtonBlocks.h"
 #include "WidgetFixture.h"
+#include "support/CaseNames.h"
 #include "support/FakeBattleWorld.h"
 #include "ui/framework/UIStyles.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, TroopActivityTest,
                                            SActividad{9, {false, true, false}, "Charge"},
                                            SActividad{10, {false, false, false}, "Square"},
                                            SActividad{1000, {false, false, false}, "Unknown"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(TroopButtonTest, NoPictureShowsBeforeATroopIsBoundOrWhileTheButtonIsHidden)
 {
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Groups, TroopGroupTest,
                                            SGrupo{{3}, "3", true, "GroupThree"},
                                            SGrupo{{5, 3}, "3", true, "LowestOfTwo"},
                                            SGrupo{{10}, "", false, "SelectionIsNoGroup"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(TroopButtonTest, GroupChangesAndAHiddenGroupButtonFollowTheHud)
 {
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, TroopButtonRefusedTest,
                                            SMissing{"INFO_PORCENTAJE", "StrengthBlock"},
                                            SMissing{"BARRA_FATIGA", "Fatigue"},
                                            SMissing{"BARRA_EXPERIENCIA", "RankFile"}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(TroopButtonTest, RefusesAnEmptyRankFileAMissingIndicatorAndABarWithoutItsTop)
 {

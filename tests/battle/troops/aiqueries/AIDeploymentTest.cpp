@@ -14,7 +14,7 @@
 namespace
 {
 using namespace game;
-using TList = std::vector<SAI_Resource*>;
+using TResourceList = std::vector<SAI_Resource*>;
 
 class AIDeploymentTest : public AIQueryFixture
 {
@@ -47,16 +47,16 @@ protected:
                 return static_cast<int32_t>(i);
         return -1;
     }
-    std::vector<int32_t> PlacedAt(const TList& list, const std::vector<TVector2>& points) const
+    std::vector<int32_t> PlacedAt(const TResourceList& list, const std::vector<TVector2>& points) const
     {
         std::vector<int32_t> out;
         for (const SAI_Resource* resource : list)
             out.push_back(PlacedAt(*resource, points));
         return out;
     }
-    TList Several(uint32_t count, uint32_t clase, bool mayFire, float globalPower = 0.0f)
+    TResourceList Several(uint32_t count, uint32_t clase, bool mayFire, float globalPower = 0.0f)
     {
-        TList out;
+        TResourceList out;
         for (uint32_t i = 0; i < count; ++i)
             out.push_back(&AddTroop(clase, mayFire, globalPower));
         return out;
@@ -84,7 +84,7 @@ class LayoutTwoFiringTest : public AIDeploymentTest, public ::testing::WithParam
 
 TEST_P(LayoutTwoFiringTest, SideBySideAcrossTheHeading)
 {
-    const TList rifles = Several(2, 0, true);
+    const TResourceList rifles = Several(2, 0, true);
     for (const SAI_Resource* r : rifles)
         SetFormation(*r, 10, 3.0f, 4, 2.0f); // width (3 - 1) x 10 = 20, depth (2 - 1) x 4 = 4
     std::vector<DeployPlacement> placements;
@@ -123,7 +123,7 @@ TEST_F(AIDeploymentTest, LayoutPutsEachLineBehindThePrevious)
 
 TEST_F(AIDeploymentTest, EscortsFillQuotasAlternatelyAndDefendTheBatteries)
 {
-    const TList guns = Several(3, 2, false);
+    const TResourceList guns = Several(3, 2, false);
     SAI_Resource& rifles = AddTroop(0, true);
     SAI_Resource& horse0 = AddTroop(1, false);
     SAI_Resource& pikes = AddTroop(0, false);
@@ -132,24 +132,24 @@ TEST_F(AIDeploymentTest, EscortsFillQuotasAlternatelyAndDefendTheBatteries)
     CAI_Cavalry& agent0 = m_pAI->GiveAgent<CAI_Cavalry>(horse0);
     CAI_Cavalry& agent1 = m_pAI->GiveAgent<CAI_Cavalry>(horse1);
     CAI_Infantry& agentPikes = m_pAI->GiveAgent<CAI_Infantry>(pikes);
-    TList group0{guns[0], guns[2]};
-    TList group1{guns[1]};
-    TList list{&rifles, &horse0, &pikes, &horse1, &carbines};
+    TResourceList group0{guns[0], guns[2]};
+    TResourceList group1{guns[1]};
+    TResourceList list{&rifles, &horse0, &pikes, &horse1, &carbines};
     DistributeEscorts(group0, group1, list);
     // Quotas 2 (1.6) and 1 (0.8): cavalry that cannot fire first, then anything that cannot fire.
-    EXPECT_EQ(group0, (TList{guns[0], guns[2], &horse0, &pikes}));
-    EXPECT_EQ(group1, (TList{guns[1], &horse1}));
-    EXPECT_EQ(list, (TList{&rifles, &carbines}));
-    EXPECT_EQ(agent0.m_defendedTroops, (TList{guns[0], guns[2]}));
-    EXPECT_EQ(agent1.m_defendedTroops, (TList{guns[1]}));
-    EXPECT_EQ(agentPikes.m_defendedTroops, (TList{guns[0], guns[2]}));
+    EXPECT_EQ(group0, (TResourceList{guns[0], guns[2], &horse0, &pikes}));
+    EXPECT_EQ(group1, (TResourceList{guns[1], &horse1}));
+    EXPECT_EQ(list, (TResourceList{&rifles, &carbines}));
+    EXPECT_EQ(agent0.m_defendedTroops, (TResourceList{guns[0], guns[2]}));
+    EXPECT_EQ(agent1.m_defendedTroops, (TResourceList{guns[1]}));
+    EXPECT_EQ(agentPikes.m_defendedTroops, (TResourceList{guns[0], guns[2]}));
 }
 
 TEST_F(AIDeploymentTest, DefendedArtilleryNeedsAnInfantryOrCavalryAgent)
 {
     SAI_Resource& guns = AddTroop(2, false);
     SAI_Resource& rifles = AddTroop(0, true);
-    const TList group{&guns, &rifles};
+    const TResourceList group{&guns, &rifles};
     SAI_Resource& escort = AddTroop(0, true);
     AddDefendedArtillery(escort, group); // no agent: nothing to do
     CAI_Infantry& agent = m_pAI->GiveAgent<CAI_Infantry>(escort);
@@ -158,18 +158,18 @@ TEST_F(AIDeploymentTest, DefendedArtilleryNeedsAnInfantryOrCavalryAgent)
     EXPECT_TRUE(agent.m_defendedTroops.empty());
     agent.m_claseTropa = 0;
     AddDefendedArtillery(escort, group);
-    EXPECT_EQ(agent.m_defendedTroops, (TList{&guns}));
+    EXPECT_EQ(agent.m_defendedTroops, (TResourceList{&guns}));
 }
 
 TEST_F(AIDeploymentTest, TotalPowerSplitsBatteriesAndFiringTroopsOverThreeZones)
 {
     AddZones(3);
-    const TList guns = Several(5, 2, false, 10.0f);
-    const TList horse = Several(2, 1, false);
-    TList rifles;
+    const TResourceList guns = Several(5, 2, false, 10.0f);
+    const TResourceList horse = Several(2, 1, false);
+    TResourceList rifles;
     for (const float power : {1.0f, 4.0f, 2.0f, 3.0f})
         rifles.push_back(&AddTroop(0, true, power));
-    TList list = m_pAI->Resources();
+    TResourceList list = m_pAI->Resources();
     std::vector<CAI_Interes*> interests = m_pAI->Interests();
     DeployByTotalPower(interests, list, true);
 
@@ -177,16 +177,16 @@ TEST_F(AIDeploymentTest, TotalPowerSplitsBatteriesAndFiringTroopsOverThreeZones)
     EXPECT_EQ(PlacedAt(horse, m_Zones), (std::vector<int32_t>{1, -1}));
     // By power 4, 3, 2, 1: the two strongest stay, then zone 0 and zone 2.
     EXPECT_EQ(PlacedAt(rifles, m_Zones), (std::vector<int32_t>{2, -1, 0, -1}));
-    EXPECT_EQ(list, (TList{rifles[1], rifles[3], horse[1]}));
+    EXPECT_EQ(list, (TResourceList{rifles[1], rifles[3], horse[1]}));
 }
 
 TEST_F(AIDeploymentTest, ZoneRoutinesNeedThreeStrategicZones)
 {
     AddZones(2);
     m_pAI->AddInterest(TI_ZONA_ELEVADA, 0.0f, m_Zones[2]);
-    const TList guns = Several(2, 2, false);
+    const TResourceList guns = Several(2, 2, false);
     std::vector<CAI_Interes*> interests = m_pAI->Interests();
-    TList list = guns;
+    TResourceList list = guns;
     DeployByTotalPower(interests, list, true);
     DeployByRange(interests, list, true);
     EXPECT_EQ(PlacedAt(guns, m_Zones), (std::vector<int32_t>{-1, -1}));
@@ -196,11 +196,11 @@ TEST_F(AIDeploymentTest, ZoneRoutinesNeedThreeStrategicZones)
 TEST_F(AIDeploymentTest, RangeSendsOnlyTheFifthToSeventhFiringTroops)
 {
     AddZones(3);
-    const TList guns = Several(4, 2, false);
-    TList rifles = Several(4, 0, true);
+    const TResourceList guns = Several(4, 2, false);
+    TResourceList rifles = Several(4, 0, true);
     for (const SAI_Resource* r : guns)
         m_pAI->GiveAgent<CAI_Infantry>(*const_cast<SAI_Resource*>(r));
-    TList list = m_pAI->Resources();
+    TResourceList list = m_pAI->Resources();
     std::vector<CAI_Interes*> interests = m_pAI->Interests();
     DeployByRange(interests, list, true);
     EXPECT_EQ(PlacedAt(guns, m_Zones), (std::vector<int32_t>{0, 1, 2, -1}));
@@ -210,7 +210,7 @@ TEST_F(AIDeploymentTest, RangeSendsOnlyTheFifthToSeventhFiringTroops)
 
     // A fifth one goes to the first zone.
     rifles.push_back(&AddTroop(0, true));
-    TList again = rifles;
+    TResourceList again = rifles;
     DeployByRange(interests, again, true);
     EXPECT_EQ(PlacedAt(*rifles[4], m_Zones), 0);
     EXPECT_EQ(again.size(), 4u);
@@ -225,30 +225,30 @@ TEST_F(AIDeploymentTest, BatteriesWithEscortsGoToTheirTwoZonesAndTheRestToTheThi
     m_pAI->AddStrategicZone({40000.0f, 5000.0f}, 2.0f);
     m_pAI->AddStrategicZone(places[2], 2.9f); // the last of value 2
     m_pAI->AddStrategicZone({50000.0f, 50000.0f}, 3.0f);
-    const TList guns = Several(3, 2, false);
-    const TList horse = Several(2, 1, false);
-    const TList rifles = Several(2, 0, true);
-    TList list{rifles[1], horse[1], guns[2], rifles[0], guns[1], horse[0], guns[0]};
+    const TResourceList guns = Several(3, 2, false);
+    const TResourceList horse = Several(2, 1, false);
+    const TResourceList rifles = Several(2, 0, true);
+    TResourceList list{rifles[1], horse[1], guns[2], rifles[0], guns[1], horse[0], guns[0]};
     std::vector<CAI_Interes*> interests = m_pAI->Interests();
     DeployArtilleryWithEscorts(interests, list, true);
     EXPECT_EQ(PlacedAt(guns, places), (std::vector<int32_t>{0, 1, 0}));
     EXPECT_EQ(PlacedAt(horse, places), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(PlacedAt(rifles, places), (std::vector<int32_t>{0, 2}));
-    EXPECT_EQ(list, (TList{rifles[1]}));
+    EXPECT_EQ(list, (TResourceList{rifles[1]}));
 }
 
 TEST_F(AIDeploymentTest, FixedLinesWithoutArtilleryAndWithMoreThanSixBatteries)
 {
     const std::vector<TVector2> lines{{25000.0f, 31400.0f}, {25000.0f, 39000.0f}, {25000.0f, 42000.0f}};
-    const TList rifles = Several(2, 0, true);
-    const TList horse = Several(1, 1, false);
-    TList list = m_pAI->Resources();
+    const TResourceList rifles = Several(2, 0, true);
+    const TResourceList horse = Several(1, 1, false);
+    TResourceList list = m_pAI->Resources();
     DeployFixedLines(list);
     EXPECT_EQ(PlacedAt(rifles, lines), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(PlacedAt(horse, lines), (std::vector<int32_t>{2}));
     EXPECT_FLOAT_EQ(DatosOf(*rifles[0]).m_Ang, std::numbers::pi_v<float>);
 
-    const TList guns = Several(7, 2, false);
+    const TResourceList guns = Several(7, 2, false);
     list = m_pAI->Resources();
     DeployFixedLines(list);
     EXPECT_EQ(PlacedAt(guns, lines), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 2}));
@@ -259,19 +259,19 @@ TEST_F(AIDeploymentTest, ArtilleryToZoneTakesFourBatteriesToTheLastZoneOfValueOn
     m_pAI->AddStrategicZone({40000.0f, 40000.0f}, 1.0f);
     m_pAI->AddStrategicZone(m_Zones[0], 1.5f);
     m_pAI->AddStrategicZone(m_Zones[1], 2.0f);
-    const TList guns = Several(5, 2, false);
+    const TResourceList guns = Several(5, 2, false);
     SAI_Resource& rifles = AddTroop(0, true);
-    TList list{guns[4], &rifles, guns[2], guns[0], guns[3], guns[1]};
+    TResourceList list{guns[4], &rifles, guns[2], guns[0], guns[3], guns[1]};
     std::vector<CAI_Interes*> interests = m_pAI->Interests();
     DeployArtilleryToZone(interests, list, true);
     EXPECT_EQ(PlacedAt(guns, m_Zones), (std::vector<int32_t>{0, 0, 0, 0, -1}));
-    EXPECT_EQ(list, (TList{guns[4], &rifles}));
+    EXPECT_EQ(list, (TResourceList{guns[4], &rifles}));
 }
 
 TEST_F(AIDeploymentTest, AtPointPlacesEveryoneOrSendsThemThere)
 {
-    const TList all{&AddTroop(0, true), &AddTroop(1, false), &AddTroop(2, false)};
-    TList list = all;
+    const TResourceList all{&AddTroop(0, true), &AddTroop(1, false), &AddTroop(2, false)};
+    TResourceList list = all;
     DeployAtPoint({20000.0f, 20000.0f}, 1.0f, list, true);
     EXPECT_EQ(PlacedAt(all, {{20000.0f, 20000.0f}}), (std::vector<int32_t>{0, 0, 0}));
 

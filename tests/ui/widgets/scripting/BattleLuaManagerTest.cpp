@@ -1,10 +1,10 @@
 // The land battle's script manager and its sequencer: the name taken first, the tutorial troop keys, the
 // troop orders, the screen switches, the animations, the battle handlers, relative camera paths, narration
 // and the end that gives the battle back, and scripts that call everything with bad arguments.
-#include "../../CaseName.h"
 #include "ScriptManagerFixture.h"
 #include "core/procs/SystemRegistry.h"
 #include "render/scene/AnimController.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/scripting/LuaEventoBatalla.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         SOrderCase{"TeleportTextHeading", "teleportTropa(0, 10, 20, 'x')", "goto 7 10 20 heading 0"},
         SOrderCase{"TeleportTextX", "teleportTropa(0, 'x', 20)", ""},
         SOrderCase{"TeleportTooFew", "teleportTropa(0, 10)", ""}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(BattleLuaManagerTest, SelectionAndCameraFollowTheKeyAndDoNothingWithout)
 {
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
         SHandlerCase{"KindIsTheMessageNumber", "9, 2", Event(8, 12), false},
         SHandlerCase{"FiveSelected", "77778", Event(77778, 0), true},
         SHandlerCase{"GenericStillWorks", "tipo_mensaje_generico, 3", Event(1, 3), true}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(BattleLuaManagerTest, RelativeCameraPathsStandAtTheNamedPointAndAnswerTheirLength)
 {

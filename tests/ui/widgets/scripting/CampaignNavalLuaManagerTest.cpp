@@ -1,8 +1,8 @@
 // The campaign map's and the naval battle's script managers: their constants, their functions with the
 // names they resolve and the orders they give, the tutorial events' name, and a manager that comes second
 // or is gone.
-#include "../../CaseName.h"
 #include "ScriptManagerFixture.h"
+#include "support/CaseNames.h"
 #include "ui/widgets/scripting/UI_LUAGestionManager.h"
 #include "ui/widgets/scripting/UI_LUANavalManager.h"
 
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         SCampaignCase{"FinishMoveTextX", "terminar_movimiento_ficha(0, 12, 'x', 2, 3, 'PARIS', 'LYON')",
                       "false", Orders{}},
         SCampaignCase{"WrongCountRefused", "mueve_ficha(TAM_FLOTA, 12)", "error", Orders{}}),
-    CaseName());
+    SCaseNameFromPsz());
 
 TEST_F(CampaignLuaManagerTest, TheAllowedProvincesAreThoseOfTheLastCall)
 {
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, NavalFunctionTest,
                                            SNavalCase{"Follow", "camera_follow_barco(1)", "29 1 0 0 0 0"},
                                            SNavalCase{"FollowWrongCount", "camera_follow_barco(1, 2)", ""},
                                            SNavalCase{"MoveText", "move_barco(1, 'z')", ""}),
-                         CaseName());
+                         SCaseNameFromPsz());
 
 TEST_F(ScriptManagerFixture, NavalMoveOrdersCarryFloats)
 {
