@@ -730,6 +730,16 @@ bool CMotorTropa::AdvanceAlongPath(float distance)
     return m_path->MoveAlong(m_currPos, distance, point, &heading, RouteMask(), *m_pNavMap, &m_currPos);
 }
 
+bool CMotorTropa::ReissueMove()
+{
+    return false;
+}
+
+void CMotorTropa::DebugDraw(uint32_t flags)
+{
+    CMotor::DebugDraw(flags);
+}
+
 void CMotorTropa::KeepRange(int32_t& from, int32_t& to) const
 {
     from = to = -1;

@@ -83,6 +83,11 @@ public:
     void RemoveUnit(uint32_t id) override;
     void ApplyToOwner() override;
     void ClearActionOverride() override;
+    /// The base's drawing, then each soldier's slot and present position, only while debug drawing is on.
+    void DebugDraw(uint32_t flags) override;
+
+    /// Restarts the current movement towards its destination through the route order.
+    bool ReissueMove();
 
     /// Moves the route position on by the distance; the reference point stays where it is.
     bool AdvanceAlongPath(float distance);
