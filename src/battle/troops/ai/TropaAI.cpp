@@ -18,6 +18,7 @@
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/states/TropaState.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateParams.h"
@@ -884,10 +885,11 @@ bool CTropaAI::SoldiersReady() const
 {
     if (Datos().m_TipoTropa != TropaState_Reformando::kTipoTropaReune)
         return true;
+    // Each gathering soldier is ready once his go-to state stands at its start with his load taken up.
     for (const CUnidadBase* unidad : Soldiers())
     {
-        const IUnidadState* estado = unidad->GetState();
-        if (estado != nullptr && estado->GetAction() == kAccionIrADestino && estado->GetFinished() == 0)
+        const auto* ir = dynamic_cast<const UnidadState_IrADestino*>(unidad->GetState());
+        if (ir != nullptr && ir->GetFinished() == 0 && !ir->IsAtStart())
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "battle/troops/manager/PickRegistry.h"
 #include "battle/troops/soldier/EdificioApostar.h"
 #include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/Random.h"
@@ -21,21 +22,11 @@
 #include "platform/Log.h"
 #include "render/scene/AnimController.h"
 
+#include <bit>
 #include <string>
 
 namespace
 {
-/// The go-to state's parameter record.
-struct SIrADestinoParams final : SUnidadStateParams
-{
-    float m_X = 0.0f;
-    float m_Z = 0.0f;
-    uint32_t m_P3 = 0;
-    uint32_t m_P4 = 0;
-    uint32_t m_P5 = 0;
-    bool m_P6 = false;
-};
-
 /// Logged once per class and action, so a missing state does not flood the log every step.
 void LogStateNotBuilt(int32_t clase, int32_t action)
 {
@@ -267,8 +258,8 @@ void CUnidadBase::GoTo(const float target[2], uint32_t p3, uint32_t p4, IUnidadS
     SIrADestinoParams params;
     params.m_X = target[0];
     params.m_Z = target[1];
-    params.m_P3 = p3;
-    params.m_P4 = p4;
+    params.m_Angulo = std::bit_cast<float>(p3);
+    params.m_Motivo = static_cast<int32_t>(p4);
     if (pHolder != nullptr)
         pHolder->ChangeSubState(kAccionIrADestino, &params, StrHandle());
     else

@@ -129,6 +129,8 @@ public:
     IUnidadState* GetState() const { return m_svcDatosUnidad.m_State; }
     game::IEdificiosBatalla* GetEdificios() const { return m_pEdificios; }
     game::CNavMap* GetNavMap() const { return m_pNavMap; }
+    const svcModeloCombate* GetModeloCombate() const { return m_pModeloCombate; }
+    const svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }
     float GetGroundHeightAt(const TVector2& point) const { return GroundHeight(point); }
 
     game::svcDatosUnidad m_svcDatosUnidad;

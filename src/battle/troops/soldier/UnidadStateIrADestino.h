@@ -8,6 +8,7 @@
 #include "battle/troops/soldier/UnidadState.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace game
 {
@@ -110,6 +111,21 @@ public:
 
 protected:
     game::CMotor* Engine() const;
+    bool HasTarget() const;
+    /// The engine's signed angle still to turn.
+    float TurnAngle() const;
+    /// Counts a step of the animation waited for; true once it has run.
+    bool WaitDone();
+    void ResumeIfPaused();
+    /// Resumes the engine's order and walks on.
+    void Restart();
+
+private:
+    void UpdateMoving();
+    void UpdateStart();
+    /// The walking animation of the ground under the soldier; 0 none.
+    int32_t TerrainWalkAnim() const;
+    void RaiseDust();
 };
 
 /// The gun and its crew.
@@ -125,4 +141,8 @@ public:
     void PlayTurnStart() override;
     void PlayTurnEnd() override;
     void PlayTurnCycle() override;
+
+private:
+    /// The crew members the gun lists that the soldier manager still holds.
+    std::vector<CUnidadBase*> Crew() const;
 };
