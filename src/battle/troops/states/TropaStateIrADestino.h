@@ -11,6 +11,11 @@
 
 class CTropaBase;
 
+namespace game
+{
+class CMotor;
+}
+
 class TropaState_IrADestino final : public ITropaState
 {
 public:
@@ -48,14 +53,14 @@ public:
     void OnExit(ITropaState* pNext) override;
     void Update() override;
     bool HandleMessage(const sMsg& msg) override;
-    /// An artillery battalion told to unlimber on arrival unlimbers instead of finishing.
-    void SetFinished(int32_t code) override;
 
     /// A new destination while running (melee and charge states).
     void RetargetTo(const TVector2& point);
     /// The move action, for the engine and every soldier in his go-to state.
     void SetMoveAction(int32_t code);
-    void Finish(int32_t code) { SetFinished(code); }
+    /// Sets the finish code; an artillery battalion told to unlimber on arrival unlimbers instead, which
+    /// replaces this state: false then, and nothing of it may be touched afterwards.
+    bool Finish(int32_t code);
     /// The troop AI switched running; off reconsiders the march sound.
     void OnRunningChanged(bool running);
 
@@ -82,4 +87,35 @@ public:
     bool m_SolapeComprobado = false;
     sDatosIrADestino m_DatosIniciales;
     int32_t m_SubCase = kInicioTramo;
+
+private:
+    game::CMotor* Engine() const;
+    int32_t EngineOrder() const;
+    int32_t EngineState() const;
+    /// The point placed on the navigation map for the mask; with its own sector only.
+    game::TPosMundo Placed(const TVector2& point, uint32_t mask) const;
+    game::TPosMundo WithSector(const TVector2& point) const;
+    /// Gives the engine the leg's configuration and its route order.
+    void StartLeg();
+    /// The engine's order keeps no speed of its own.
+    void DropSpeedOverride();
+    // Each answers false when the state was replaced.
+    bool UpdateLegStart();
+    bool UpdateMarching();
+    bool ArrivalStep();
+    void IssueFinalFormation();
+    void NextWaypoint();
+    bool WithinFinalDistance() const;
+    void CheckOverlap();
+    void LowerRanges();
+    void SwitchRunning(bool on);
+    void ReconsiderRunning();
+    void ReconsiderMarchSound();
+    bool HasTerrainVariant(uint32_t entry) const;
+    void RefreshMarchSound(bool force);
+    void StopMarchSound();
+    void SpendStamina();
+    void FormationFallback();
+    void FollowTarget();
+    bool SoldiersArrived() const;
 };
