@@ -89,6 +89,19 @@ public:
         m_PauseReason = reason;
         SetState(game::MOTOR_PAUSADO);
     }
+    /// Records the route order and takes the state the test scripts (moving unless told otherwise).
+    bool GoTo(const game::TPosMundo& target, float, bool attackMove, float attackRange,
+              const std::vector<uint32_t>*) override
+    {
+        m_GoTos.push_back(target);
+        m_bAttackMove = attackMove;
+        m_AttackRange = attackRange;
+        m_currOrder = 1;
+        SetState(m_GoToAnswer);
+        return m_GoToAnswer != game::MOTOR_FALLIDO;
+    }
+    /// The engine's current order as the troop engine numbers it (1 after a route order).
+    int32_t GetCurrOrder() const { return m_currOrder; }
     void Resume() override
     {
         ++m_Resumes;
@@ -149,6 +162,11 @@ public:
     static game::CMotor* Create() { return new CFakeMotorTropa; }
 
     std::vector<uint32_t> m_Units;
+    std::vector<game::TPosMundo> m_GoTos;
+    int32_t m_GoToAnswer = game::MOTOR_EJECUTANDO;
+    int32_t m_currOrder = 0;
+    bool m_bAttackMove = false;
+    float m_AttackRange = 0.0f;
     uint32_t m_Steps = 0;
     uint32_t m_Stops = 0;
     uint32_t m_FormationChanges = 0;

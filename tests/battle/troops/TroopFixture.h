@@ -61,7 +61,9 @@ struct STestBattlefield
     uint32_t m_FreeSearches = 0;
     bool m_bInvulnerable = false;
     bool m_bGroupMoveActive = true;
-    uint32_t m_DeployKind = 0; ///< the deployment hook's formation, 0 none
+    uint32_t m_DeployKind = 0;  ///< the deployment hook's formation, 0 none
+    bool m_bRecordTire = false; ///< message 38 is recorded instead of handled
+    std::vector<float> m_Tires;
 };
 
 /// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
@@ -91,6 +93,19 @@ public:
     }
     bool IsInvulnerable() const override { return s_Campo.m_bInvulnerable; }
     bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
+    void Tire(float amount) override
+    {
+        if (!s_Campo.m_bRecordTire)
+            return CTropaAI::Tire(amount);
+        s_Campo.m_Tires.push_back(amount);
+    }
+    /// The fake troop engine answers the order it was last given.
+    int32_t GetEngineOrder() const override
+    {
+        const CTropaBase* tropa = GetTropa();
+        const auto* fake = tropa != nullptr ? dynamic_cast<const CFakeMotorTropa*>(tropa->m_motor) : nullptr;
+        return fake != nullptr ? fake->GetCurrOrder() : CTropaAI::GetEngineOrder();
+    }
     void DeploymentHook() override
     {
         if (s_Campo.m_DeployKind != 0)

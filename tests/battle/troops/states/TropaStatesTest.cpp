@@ -41,6 +41,7 @@ TEST_F(TropaStatesTest, TheTableAndTheKindFactoryBuildTheStatesThatExist)
     {
         const std::pair<uint32_t, int32_t> casos[] = {{kTropaParada, kTropaStateParada},
                                                       {kTropaReformando, kTropaStateReformando},
+                                                      {kTropaIrADestino, kTropaStateIrADestino},
                                                       {kTropaMuerta, kTropaStateMuerta}};
         for (const auto& [accion, kind] : casos)
         {
