@@ -180,7 +180,8 @@ public:
     static inline bool s_FailInit = false;
 };
 
-/// Walks the soldier straight to the point at a fixed speed, turned to it at once; places and turns at once.
+/// Walks the soldier straight to the point at a fixed speed, turned to it at once; places and turns at once;
+/// or, scripted, stands in the state the test gives it.
 class CFakeMotorUnidad final : public game::CMotor
 {
 public:
@@ -192,7 +193,7 @@ public:
     bool Step() override
     {
         ++m_Steps;
-        if (m_state != game::MOTOR_EJECUTANDO)
+        if (m_bScripted || m_state != game::MOTOR_EJECUTANDO)
             return true;
         game::svcDatosUnidad* datos = Soldier();
         if (datos == nullptr)
@@ -214,6 +215,7 @@ public:
     bool GoTo(const game::TPosMundo& target, float finalAngle, bool, float,
               const std::vector<uint32_t>*) override
     {
+        ++m_GoTos;
         m_Target = target;
         m_FinalAngle = finalAngle;
         SetState(game::MOTOR_EJECUTANDO);
@@ -239,13 +241,34 @@ public:
         m_Virtual.emplace_back(id, offset);
         return true;
     }
+    void Resume() override
+    {
+        ++m_Resumes;
+        if (!m_bScripted)
+            SetState(game::MOTOR_EJECUTANDO);
+    }
     int32_t GetKind() const override { return game::MOTOR_UNIDAD; }
+    /// From now on the engine stands as the test sets it, step after step: its state, last action, squared
+    /// step and pause (reason and signed angle still to turn).
+    void Script(int32_t state, int32_t lastAction = 0, float inc2 = 0.0f, int32_t reason = 0,
+                float turn = 0.0f)
+    {
+        m_bScripted = true;
+        m_state = state;
+        m_lastAction = lastAction;
+        m_lastInc2Pos = inc2;
+        m_datosPausa.laRazon = reason;
+        m_datosPausa.orient.varAngulo = turn;
+    }
     void ApplyToOwner() override {}
 
     static game::CMotor* Create() { return new CFakeMotorUnidad; }
 
     game::TPosMundo m_Target;
     float m_FinalAngle = 0.0f;
+    bool m_bScripted = false;
+    uint32_t m_GoTos = 0;
+    uint32_t m_Resumes = 0;
     uint32_t m_Steps = 0;
     uint32_t m_Placed = 0;
     std::vector<std::pair<uint32_t, TVector2>> m_Virtual;
