@@ -369,19 +369,40 @@ int32_t CUnidadBase::GetMeleeWaitAnim()
     return 74 + RandomRange(1, 2);
 }
 
+bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
+{
+    // The controller is looked at once for the whole range: the gaits are asked about every step.
+    game::CGrxUnitModel* model = m_svcDatosUnidad.m_pGrx;
+    CAnimController* controller = model != nullptr ? model->GetAnimationController() : nullptr;
+    const CAnimationSet* set = model != nullptr ? model->GetAnimationSet() : nullptr;
+    if (controller == nullptr || set == nullptr || first < 0)
+        return false;
+    IGrxAnimation* pendiente = controller->GetPendingAnimation();
+    const IGrxAnimation* actual = pendiente != nullptr ? pendiente : controller->GetAnimation();
+    if (actual == nullptr)
+        return false;
+    for (int32_t anim = first; anim <= last; ++anim)
+    {
+        const SAnimationEntry* entry = set->GetEntry(static_cast<uint32_t>(anim));
+        if (entry != nullptr && entry->pAnimation != nullptr && entry->pAnimation == actual)
+            return true;
+    }
+    return false;
+}
+
 bool CUnidadBase::IsPlayingWalk()
 {
-    return IsAnimationPlaying(5) || IsAnimationPlaying(6) || IsAnimationPlaying(7);
+    return IsPlayingAnyOf(5, 7);
 }
 
 bool CUnidadBase::IsPlayingCharge()
 {
-    return IsAnimationPlaying(18) || IsAnimationPlaying(19) || IsAnimationPlaying(20);
+    return IsPlayingAnyOf(18, 20);
 }
 
 bool CUnidadBase::IsPlayingRun()
 {
-    return IsAnimationPlaying(8) || IsAnimationPlaying(9) || IsAnimationPlaying(10);
+    return IsPlayingAnyOf(8, 10);
 }
 
 void CUnidadBase::ClearModelMark()
