@@ -294,9 +294,12 @@ void UnidadState_IrADestino::CheckGait()
     if (m_UnidadAI == nullptr)
         return;
     CUnidadBase& soldado = *m_UnidadAI;
+    // The gait is the one this state last started on the model: asked every step, it is read from the
+    // soldier instead of his animation controller.
+    const int32_t actual = soldado.m_animLanzada;
     if (m_Motivo == kMotivoCarga)
     {
-        if (!soldado.IsPlayingCharge())
+        if (!CUnidadBase::IsChargeAnim(actual))
             ChooseMoveAnim(false, false);
         return;
     }
@@ -310,12 +313,12 @@ void UnidadState_IrADestino::CheckGait()
     const float velNor = soldado.m_svcDatosUnidad.m_fVelNor;
     const bool caballo = clase == kClaseCaballeria;
     const uint32_t minimo = StepsOf(0.5f);
-    if (soldado.IsPlayingWalk())
+    if (CUnidadBase::IsWalkAnim(actual))
     {
         if (s >= (caballo ? kCaballoACorrer : 28.0f * velNor) && m_NumFramesLastAnim > minimo)
             PlayAnim(soldado.GetRunAnim());
     }
-    else if (soldado.IsPlayingRun())
+    else if (CUnidadBase::IsRunAnim(actual))
     {
         if (s <= (caballo ? kCaballoAAndar : 24.0f * velNor) && m_NumFramesLastAnim > minimo)
             ChooseMoveAnim(true, false);
@@ -456,7 +459,7 @@ void UnidadState_IrADestino::Update()
     switch (m_SubCase)
     {
     case kMoviendo:
-        UpdateMoving();
+        UpdateMoving(*engine);
         break;
     case kEsperandoTropa:
         if (enMarcha)
@@ -567,7 +570,7 @@ void UnidadState_IrADestino::Update()
             m_SubCase = m_SubCaseAfter;
         break;
     case kInicio:
-        UpdateStart();
+        UpdateStart(*engine);
         break;
     case kEmpanando:
         if (++m_TicksEmpanamientoCounter > m_TicksEmpanamiento)
@@ -585,9 +588,9 @@ void UnidadState_IrADestino::Update()
     }
 }
 
-void UnidadState_IrADestino::UpdateMoving()
+void UnidadState_IrADestino::UpdateMoving(game::CMotor& motor)
 {
-    game::CMotor* engine = Engine();
+    game::CMotor* engine = &motor;
     if (engine->GetState() == game::MOTOR_FALLIDO && m_PosMundoDestino.sec != nullptr && !m_MovimientoTropa)
         SendOrder();
     const CConfigMotor& orden = engine->GetOrderConfig();
@@ -638,9 +641,9 @@ void UnidadState_IrADestino::UpdateMoving()
     m_FirstTime = false;
 }
 
-void UnidadState_IrADestino::UpdateStart()
+void UnidadState_IrADestino::UpdateStart(game::CMotor& motor)
 {
-    game::CMotor* engine = Engine();
+    game::CMotor* engine = &motor;
     CUnidadBase& soldado = *m_UnidadAI;
     const int32_t estado = engine->GetState();
     const int32_t ultima = engine->GetLastAction();

@@ -121,8 +121,8 @@ protected:
     void Restart();
 
 private:
-    void UpdateMoving();
-    void UpdateStart();
+    void UpdateMoving(game::CMotor& engine);
+    void UpdateStart(game::CMotor& engine);
     /// The walking animation of the ground under the soldier; 0 none.
     int32_t TerrainWalkAnim() const;
     void RaiseDust();
