@@ -3,133 +3,22 @@
 // and model push), beside a plain struct-of-arrays loop doing the same arithmetic on the same numbers. And
 // one battalion's 200 soldiers given the nearest free slots of its formation by the troop AI, beside a plain
 // nearest-free-slot loop over arrays.
+#include "BattalionBattle.h"
 #include "GoalReport.h"
-#include "app/SubsystemServices.h"
-#include "battle/movement/navigation/CNavMap.h"
-#include "battle/troops/ai/TropaAI.h"
-#include "battle/troops/battalion/TropaBase.h"
-#include "battle/troops/formations/GestorFormaciones.h"
-#include "battle/troops/manager/GestorTropas.h"
-#include "battle/troops/manager/GestorUnidades.h"
-#include "core/files/FileSystem.h"
-#include "core/messaging/ReceptorMsg.h"
-#include "core/procs/ObjectFactory.h"
-#include "core/procs/ProcTree.h"
-#include "core/procs/SystemRegistry.h"
-#include "core/runtime/Random.h"
-#include "core/strings/StrHandle.h"
-#include "graphics/scene/GrxScene.h"
-#include "platform/d3d9/D3D9.h"
-#include "render/Renderer.h"
-#include "support/FakeBattleTroops.h"
-#include "support/FakeEstadoJuego.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace
 {
-constexpr uint32_t kBatallonesPorBando = 20;
-constexpr int32_t kVida = 20000; // 200 soldiers
+constexpr uint32_t kBatallonesPorBando = bench::SBattalionBattle::kBatallonesPorBando;
 
-class CSoldado final : public CUnidadBase
-{
-public:
-    explicit CSoldado(CProc* pParent) : CUnidadBase(pParent)
-    {
-        m_svcDatosUnidad.m_ClaseTropa = kClaseInfanteria;
-    }
-};
-
-struct SBattle
-{
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "corvessa_bench_troops";
-    CProcTree* tree = nullptr;
-    game::CGrxScene scene;
-    CFakeEstadoJuego estado;
-    game::CNavMap map;
-    CFlatGround ground;
-    CFakeModeloCombate modelo;
-    svcGestorTropas* tropas = nullptr;
-    svcGestorUnidades unidades;
-    uint32_t soldiers = 0;
-
-    SBattle()
-    {
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "DefTropas.sb")
-            << ".F [ .NAME \"F\" .DEFTROPAS \"T.sb\" .DEFUNIDADES \"U.sb\" ]\n";
-        std::ofstream(folder / "T.sb") << ".INF [ .PROC \"TROPA_INFANTERIA\" .GENERADOR_FORMACIONES "
-                                          "\"GF_TROPA_GENERICO\" .TIPO_UNIDADES \"FUS\" ]\n";
-        std::ofstream(folder / "U.sb")
-            << ".FUS [ .PROC \"UNIDAD_INFANTERIA\" .GRX \"Models/Unidades/Fusilero.V3D\" "
-               ".ANM \"Models/Unidades/Fusilero.sb\" ]\n";
-        StrHandleTableInit();
-        CreateMsgRegistry();
-        AddSearchPath(folder.string() + "/");
-        // The sample rifleman under the null renderer: his animation set times the soldiers' rest.
-        AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "/");
-        platform::d3d9::SelectBackend("null");
-        SRendererRequest request;
-        request.iWidth = 640;
-        request.iHeight = 480;
-        request.iBpp = 32;
-        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
-            std::fprintf(stderr, "the null renderer cannot start: the soldiers have no animations\n");
-        SystemRegistryInit();
-        tree = CProcTree::Init();
-        game::ResetKindCreators();
-        game::RegisterBaseKinds();
-        scene.Init();
-        RegisterFormationCreators();
-        CObjectFactory::RegisterCreator("TROPA_INFANTERIA", &CreateProcOf<CTropaBase>);
-        CObjectFactory::RegisterCreator("UNIDAD_INFANTERIA", &CreateProcOf<CSoldado>);
-        SetMotorCreator(kMotorKindUnidad, &CFakeMotorUnidad::Create);
-        SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
-        map.BuildRectangle(100000.0f, 100000.0f);
-        estado.m_ClavesDef = {{1, "INF"}, {2, "F"}};
-        estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
-        estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
-        estado.m_Bandos[10] = SBando{10, 0};
-        estado.m_Bandos[11] = SBando{11, 1};
-        auto* logic = new CProc(nullptr);
-        tree->AddService<svcEstadoJuego>(&estado);
-        tree->AddService(&map);
-        tree->AddService<game::IGroundSource>(&ground);
-        tree->AddService<svcModeloCombate>(&modelo);
-        tropas = new svcGestorTropas;
-        tree->AddService(tropas);
-        tree->AddService(&unidades);
-        tropas->Init(StrHandle("DefTropas.sb"));
-        unidades.Init();
-        RandomSetSeed(kRandomStartupSeed);
-        for (uint32_t i = 0; i < 2 * kBatallonesPorBando; ++i)
-        {
-            SBatallon& b = estado.m_Batallones[i + 1];
-            b.uIDBatallon = i + 1;
-            b.TipoTropa = 1;
-            b.uIdxIDDef = 1;
-            b.uIdxIDDefPais = 2;
-            b.uIDJugador = i < kBatallonesPorBando ? 1 : 2;
-            b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = kVida;
-            b.Atributos.m_SepNormal = {40.0f, 60.0f};
-            const uint32_t id = tropas->CreateTropa(i + 1, {}, 0, logic, false);
-            CTropaBase* tropa = tropas->FindTropa(id);
-            const float x = 2000.0f + 2000.0f * static_cast<float>(i % kBatallonesPorBando);
-            const float z = i < kBatallonesPorBando ? 20000.0f : 60000.0f;
-            tropa->SetDestination(map.Locate({x, z}, 0xFFFFF), 0.0f, true);
-            soldiers += static_cast<uint32_t>(tropa->m_svcDatosTropa.m_Unidades.size());
-        }
-    }
-};
+using SBattle = bench::SBattalionBattle;
 
 SBattle& Battle()
 {
-    static SBattle battle;
+    static SBattle battle{bench::SBattalionBattleOptions{}};
     return battle;
 }
 

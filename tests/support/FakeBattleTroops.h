@@ -89,6 +89,19 @@ public:
         m_PauseReason = reason;
         SetState(game::MOTOR_PAUSADO);
     }
+    /// Records the route order and takes the state the test scripts (moving unless told otherwise).
+    bool GoTo(const game::TPosMundo& target, float, bool attackMove, float attackRange,
+              const std::vector<uint32_t>*) override
+    {
+        m_GoTos.push_back(target);
+        m_bAttackMove = attackMove;
+        m_AttackRange = attackRange;
+        m_currOrder = 1;
+        SetState(m_GoToAnswer);
+        return m_GoToAnswer != game::MOTOR_FALLIDO;
+    }
+    /// The engine's current order as the troop engine numbers it (1 after a route order).
+    int32_t GetCurrOrder() const { return m_currOrder; }
     void Resume() override
     {
         ++m_Resumes;
@@ -149,6 +162,11 @@ public:
     static game::CMotor* Create() { return new CFakeMotorTropa; }
 
     std::vector<uint32_t> m_Units;
+    std::vector<game::TPosMundo> m_GoTos;
+    int32_t m_GoToAnswer = game::MOTOR_EJECUTANDO;
+    int32_t m_currOrder = 0;
+    bool m_bAttackMove = false;
+    float m_AttackRange = 0.0f;
     uint32_t m_Steps = 0;
     uint32_t m_Stops = 0;
     uint32_t m_FormationChanges = 0;
@@ -162,7 +180,8 @@ public:
     static inline bool s_FailInit = false;
 };
 
-/// Walks the soldier straight to the point at a fixed speed, turned to it at once; places and turns at once.
+/// Walks the soldier straight to the point at a fixed speed, turned to it at once; places and turns at once;
+/// or, scripted, stands in the state the test gives it.
 class CFakeMotorUnidad final : public game::CMotor
 {
 public:
@@ -174,7 +193,7 @@ public:
     bool Step() override
     {
         ++m_Steps;
-        if (m_state != game::MOTOR_EJECUTANDO)
+        if (m_bScripted || m_state != game::MOTOR_EJECUTANDO)
             return true;
         game::svcDatosUnidad* datos = Soldier();
         if (datos == nullptr)
@@ -196,6 +215,7 @@ public:
     bool GoTo(const game::TPosMundo& target, float finalAngle, bool, float,
               const std::vector<uint32_t>*) override
     {
+        ++m_GoTos;
         m_Target = target;
         m_FinalAngle = finalAngle;
         SetState(game::MOTOR_EJECUTANDO);
@@ -221,13 +241,34 @@ public:
         m_Virtual.emplace_back(id, offset);
         return true;
     }
+    void Resume() override
+    {
+        ++m_Resumes;
+        if (!m_bScripted)
+            SetState(game::MOTOR_EJECUTANDO);
+    }
     int32_t GetKind() const override { return game::MOTOR_UNIDAD; }
+    /// From now on the engine stands as the test sets it, step after step: its state, last action, squared
+    /// step and pause (reason and signed angle still to turn).
+    void Script(int32_t state, int32_t lastAction = 0, float inc2 = 0.0f, int32_t reason = 0,
+                float turn = 0.0f)
+    {
+        m_bScripted = true;
+        m_state = state;
+        m_lastAction = lastAction;
+        m_lastInc2Pos = inc2;
+        m_datosPausa.laRazon = reason;
+        m_datosPausa.orient.varAngulo = turn;
+    }
     void ApplyToOwner() override {}
 
     static game::CMotor* Create() { return new CFakeMotorUnidad; }
 
     game::TPosMundo m_Target;
     float m_FinalAngle = 0.0f;
+    bool m_bScripted = false;
+    uint32_t m_GoTos = 0;
+    uint32_t m_Resumes = 0;
     uint32_t m_Steps = 0;
     uint32_t m_Placed = 0;
     std::vector<std::pair<uint32_t, TVector2>> m_Virtual;

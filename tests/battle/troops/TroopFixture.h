@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 /// A soldier of a fixed class, as the soldier kinds of the battle mode set it.
 template <int32_t kClase> class CTestSoldado final : public CUnidadBase
@@ -60,7 +61,9 @@ struct STestBattlefield
     uint32_t m_FreeSearches = 0;
     bool m_bInvulnerable = false;
     bool m_bGroupMoveActive = true;
-    uint32_t m_DeployKind = 0; ///< the deployment hook's formation, 0 none
+    uint32_t m_DeployKind = 0;  ///< the deployment hook's formation, 0 none
+    bool m_bRecordTire = false; ///< message 38 is recorded instead of handled
+    std::vector<float> m_Tires;
 };
 
 /// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
@@ -90,6 +93,19 @@ public:
     }
     bool IsInvulnerable() const override { return s_Campo.m_bInvulnerable; }
     bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
+    void Tire(float amount) override
+    {
+        if (!s_Campo.m_bRecordTire)
+            return CTropaAI::Tire(amount);
+        s_Campo.m_Tires.push_back(amount);
+    }
+    /// The fake troop engine answers the order it was last given.
+    int32_t GetEngineOrder() const override
+    {
+        const CTropaBase* tropa = GetTropa();
+        const auto* fake = tropa != nullptr ? dynamic_cast<const CFakeMotorTropa*>(tropa->m_motor) : nullptr;
+        return fake != nullptr ? fake->GetCurrOrder() : CTropaAI::GetEngineOrder();
+    }
     void DeploymentHook() override
     {
         if (s_Campo.m_DeployKind != 0)
@@ -207,8 +223,8 @@ protected:
     void TearDown() override
     {
         StopScene();
-        for (const auto& [clase, action] : m_FakeStates)
-            SetTropaStateCreator(clase, action, nullptr);
+        for (const auto& [clase, action, previo] : m_FakeStates)
+            SetTropaStateCreator(clase, action, previo);
         CFakeTropaState::s_Journal.clear();
         m_pTropas->Shutdown();
         m_Unidades.Shutdown();
@@ -290,13 +306,14 @@ protected:
         Tropa(id)->SetDestination(m_Map.Locate({x, z}, 0xFFFFF), heading, true);
     }
 
-    /// Puts a fake state into the state table for every class; the table is emptied again at tear-down.
+    /// Puts a fake state into the state table for every class; the table's own entries come back at
+    /// tear-down.
     template <int32_t kAction> void UseFakeState()
     {
         for (uint32_t clase = 0; clase < 3; ++clase)
         {
+            m_FakeStates.emplace_back(clase, kAction, GetTropaStateCreator(clase, kAction));
             SetTropaStateCreator(clase, kAction, &CFakeTropaState::Create<kAction>);
-            m_FakeStates.emplace_back(clase, kAction);
         }
     }
 
@@ -346,7 +363,7 @@ protected:
     CRecordingProc* m_pLogic = nullptr;
     game::CGrxScene m_Scene;
     bool m_bScene = false;
-    std::vector<std::pair<uint32_t, uint32_t>> m_FakeStates;
+    std::vector<std::tuple<uint32_t, uint32_t, TropaStateCreator>> m_FakeStates;
     CMsgQueueReceiver m_Hud;      ///< as "UIGameBattleMain"
     CMsgQueueReceiver m_Tutorial; ///< as "LUAManagerTutorial"
 };

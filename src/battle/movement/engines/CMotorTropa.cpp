@@ -16,6 +16,7 @@
 #include "core/procs/LogicStepCounter.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "render/debug/DebugDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -728,6 +729,38 @@ bool CMotorTropa::AdvanceAlongPath(float distance)
     TPosMundo point;
     float heading = 0.0f;
     return m_path->MoveAlong(m_currPos, distance, point, &heading, RouteMask(), *m_pNavMap, &m_currPos);
+}
+
+bool CMotorTropa::ReissueMove()
+{
+    // Without a move under way there is nothing to restart.
+    if (m_currOrder != ORDEN_RUTA || m_movementConfig.destino.sec == nullptr)
+        return false;
+    const TVector2& dir = m_movementConfig.dir;
+    const TPosMundo destino = m_movementConfig.destino;
+    return GoTo(destino, std::atan2(dir.x, dir.y));
+}
+
+void CMotorTropa::DebugDraw(uint32_t flags)
+{
+    CMotor::DebugDraw(flags);
+    if (!GetDebugRecording())
+        return;
+    constexpr uint32_t kNegro = 0xFF000000u;
+    constexpr uint32_t kVerde = 0xFF00FF00u;
+    constexpr uint32_t kRojo = 0xFFFF0000u;
+    for (const TInfoUnidad& unit : m_unidades)
+    {
+        const float suelo = unit.pUnit->m_Height;
+        const TVector3 puesto{unit.posMundo.pos.x, suelo + 10.0f, unit.posMundo.pos.y};
+        const TVector2 frente = Forward(unit.anguloMundo);
+        DebugDrawCircle(puesto, 40.0f, 12, kVerde);
+        DebugDrawLine(puesto, {puesto.x + frente.x * 40.0f, puesto.y, puesto.z + frente.y * 40.0f}, kNegro);
+        const TVector3 aqui{unit.pUnit->m_Pos.pos.x, suelo + 10.0f, unit.pUnit->m_Pos.pos.y};
+        const TVector2 mira = Forward(unit.pUnit->m_Ang);
+        DebugDrawCircle(aqui, 20.0f, 12, kRojo);
+        DebugDrawLine(aqui, {aqui.x + mira.x * 10.0f, aqui.y, aqui.z + mira.y * 10.0f}, kRojo);
+    }
 }
 
 void CMotorTropa::KeepRange(int32_t& from, int32_t& to) const

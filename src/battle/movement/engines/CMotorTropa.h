@@ -83,6 +83,11 @@ public:
     void RemoveUnit(uint32_t id) override;
     void ApplyToOwner() override;
     void ClearActionOverride() override;
+    /// The base's drawing, then each soldier's slot and present position, only while debug drawing is on.
+    void DebugDraw(uint32_t flags) override;
+
+    /// Restarts the current movement towards its destination through the route order.
+    bool ReissueMove();
 
     /// Moves the route position on by the distance; the reference point stays where it is.
     bool AdvanceAlongPath(float distance);
@@ -96,6 +101,9 @@ public:
     bool SoldiersNear(bool resend, bool force);
     /// Puts the reference point ahead along the route by the formation's reach and 50 units.
     void ProjectAhead();
+    /// Places the formation at the point at once; false, changing nothing, outside the point's sector or in
+    /// a sector that cannot be walked.
+    bool PlaceFormationAt(const TPosMundo& position, float heading);
     /// The expanded segments the formation covers, to keep when a moving troop is given a new route; -1
     /// and -1 when none.
     void KeepRange(int32_t& from, int32_t& to) const;
@@ -144,7 +152,6 @@ protected:
     /// False when the route ends at the stop.
     bool HandleStop();
     float StopDistance(const TTramoMotor& segment) const;
-    bool PlaceFormationAt(const TPosMundo& position, float heading);
     /// Moves the reference point, adding the increments.
     void MoveReference(const TPosMundo& position, float heading);
     /// The passability used to walk along the route: the troop's, less the obstacle bit.

@@ -18,7 +18,9 @@
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/states/TropaState.h"
+#include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateParams.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -456,9 +458,33 @@ void CTropaAI::OnStateEnded(uint32_t /*action*/) {}
 void CTropaAI::OnEnemyClosing(uint32_t /*troop*/) {}
 void CTropaAI::AutoAttack(uint32_t /*troop*/, bool /*chained*/) {}
 void CTropaAI::AutoRespond(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::SetRunning(bool /*on*/) {}
 void CTropaAI::EndAutomatism() {}
 void CTropaAI::StaminaTick() {}
+
+void CTropaAI::SetRunning(bool on)
+{
+    game::svcDatosTropa& datos = Datos();
+    if (!HasAction(kAccionRunMask))
+        return;
+    const bool corriendo = on && datos.m_Resistencia > 0.0f;
+    datos.m_bCorrer = corriendo;
+    CTropaBase* tropa = GetTropa();
+    game::CMotor* motor = tropa != nullptr ? tropa->m_motor : nullptr;
+    if (motor != nullptr)
+    {
+        CConfigMotor config;
+        config.m_bValid = true;
+        config.m_CORRIENDO = corriendo;
+        config.m_VELOCIDAD_BASE = corriendo ? datos.m_fVelCor : datos.m_fVelNor;
+        config.SetBit(game::CFG_CORRIENDO);
+        config.SetBit(game::CFG_VELOCIDAD_BASE);
+        motor->SetConfig(config, false);
+    }
+    if (corriendo)
+        datos.m_OrdenUsuario.m_Correr = true;
+    else if (auto* ir = dynamic_cast<TropaState_IrADestino*>(GetState()))
+        ir->OnRunningChanged(false);
+}
 
 void CTropaAI::SetIgnoreAttacks(bool on)
 {
@@ -884,10 +910,11 @@ bool CTropaAI::SoldiersReady() const
 {
     if (Datos().m_TipoTropa != TropaState_Reformando::kTipoTropaReune)
         return true;
+    // Each gathering soldier is ready once his go-to state stands at its start with his load taken up.
     for (const CUnidadBase* unidad : Soldiers())
     {
-        const IUnidadState* estado = unidad->GetState();
-        if (estado != nullptr && estado->GetAction() == kAccionIrADestino && estado->GetFinished() == 0)
+        const auto* ir = dynamic_cast<const UnidadState_IrADestino*>(unidad->GetState());
+        if (ir != nullptr && ir->GetFinished() == 0 && !ir->IsAtStart())
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "battle/troops/manager/PickRegistry.h"
 #include "battle/troops/soldier/EdificioApostar.h"
 #include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/Random.h"
@@ -21,21 +22,11 @@
 #include "platform/Log.h"
 #include "render/scene/AnimController.h"
 
+#include <bit>
 #include <string>
 
 namespace
 {
-/// The go-to state's parameter record.
-struct SIrADestinoParams final : SUnidadStateParams
-{
-    float m_X = 0.0f;
-    float m_Z = 0.0f;
-    uint32_t m_P3 = 0;
-    uint32_t m_P4 = 0;
-    uint32_t m_P5 = 0;
-    bool m_P6 = false;
-};
-
 /// Logged once per class and action, so a missing state does not flood the log every step.
 void LogStateNotBuilt(int32_t clase, int32_t action)
 {
@@ -267,8 +258,8 @@ void CUnidadBase::GoTo(const float target[2], uint32_t p3, uint32_t p4, IUnidadS
     SIrADestinoParams params;
     params.m_X = target[0];
     params.m_Z = target[1];
-    params.m_P3 = p3;
-    params.m_P4 = p4;
+    params.m_Angulo = std::bit_cast<float>(p3);
+    params.m_Motivo = static_cast<int32_t>(p4);
     if (pHolder != nullptr)
         pHolder->ChangeSubState(kAccionIrADestino, &params, StrHandle());
     else
@@ -378,19 +369,40 @@ int32_t CUnidadBase::GetMeleeWaitAnim()
     return 74 + RandomRange(1, 2);
 }
 
+bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
+{
+    // The controller is looked at once for the whole range: the gaits are asked about every step.
+    game::CGrxUnitModel* model = m_svcDatosUnidad.m_pGrx;
+    CAnimController* controller = model != nullptr ? model->GetAnimationController() : nullptr;
+    const CAnimationSet* set = model != nullptr ? model->GetAnimationSet() : nullptr;
+    if (controller == nullptr || set == nullptr || first < 0)
+        return false;
+    IGrxAnimation* pendiente = controller->GetPendingAnimation();
+    const IGrxAnimation* actual = pendiente != nullptr ? pendiente : controller->GetAnimation();
+    if (actual == nullptr)
+        return false;
+    for (int32_t anim = first; anim <= last; ++anim)
+    {
+        const SAnimationEntry* entry = set->GetEntry(static_cast<uint32_t>(anim));
+        if (entry != nullptr && entry->pAnimation != nullptr && entry->pAnimation == actual)
+            return true;
+    }
+    return false;
+}
+
 bool CUnidadBase::IsPlayingWalk()
 {
-    return IsAnimationPlaying(5) || IsAnimationPlaying(6) || IsAnimationPlaying(7);
+    return IsPlayingAnyOf(5, 7);
 }
 
 bool CUnidadBase::IsPlayingCharge()
 {
-    return IsAnimationPlaying(18) || IsAnimationPlaying(19) || IsAnimationPlaying(20);
+    return IsPlayingAnyOf(18, 20);
 }
 
 bool CUnidadBase::IsPlayingRun()
 {
-    return IsAnimationPlaying(8) || IsAnimationPlaying(9) || IsAnimationPlaying(10);
+    return IsPlayingAnyOf(8, 10);
 }
 
 void CUnidadBase::ClearModelMark()

@@ -114,6 +114,8 @@ public:
     static bool IsWalkAnim(int32_t anim) { return anim >= 5 && anim <= 7; }
     static bool IsChargeAnim(int32_t anim) { return anim >= 18 && anim <= 20; }
     static bool IsRunAnim(int32_t anim) { return anim >= 8 && anim <= 10; }
+    /// One of the animations first to last is playing (the pending one, else the current one).
+    bool IsPlayingAnyOf(int32_t first, int32_t last);
     bool IsPlayingWalk();
     bool IsPlayingCharge();
     bool IsPlayingRun();
@@ -129,6 +131,8 @@ public:
     IUnidadState* GetState() const { return m_svcDatosUnidad.m_State; }
     game::IEdificiosBatalla* GetEdificios() const { return m_pEdificios; }
     game::CNavMap* GetNavMap() const { return m_pNavMap; }
+    const svcModeloCombate* GetModeloCombate() const { return m_pModeloCombate; }
+    const svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }
     float GetGroundHeightAt(const TVector2& point) const { return GroundHeight(point); }
 
     game::svcDatosUnidad m_svcDatosUnidad;

@@ -2,6 +2,7 @@
 
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -17,14 +18,14 @@ template <class T> IUnidadState* CreateState(CUnidadBase* pUnidad)
 
 /// The states built so far; the others keep the soldier in the state he has.
 constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
-    &CreateState<UnidadState_Parada>,  // Parada
-    nullptr,                           // Muerta
-    nullptr,                           // IrADestino (artillery: Art_IrADestino)
-    nullptr,                           // Disparar (artillery: Art_Disparar)
-    nullptr,                           // Remplazar
-    nullptr,                           // Melee (artillery: Art_Melee)
-    &CreateState<UnidadState_Apostar>, // Apostar
-    nullptr,                           // SoportarCarga
+    &CreateState<UnidadState_Parada>,     // Parada
+    nullptr,                              // Muerta
+    &CreateState<UnidadState_IrADestino>, // IrADestino (artillery: Art_IrADestino)
+    nullptr,                              // Disparar (artillery: Art_Disparar)
+    nullptr,                              // Remplazar
+    nullptr,                              // Melee (artillery: Art_Melee)
+    &CreateState<UnidadState_Apostar>,    // Apostar
+    nullptr,                              // SoportarCarga
 };
 } // namespace
 
@@ -90,6 +91,8 @@ IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUni
 {
     if (clase < 0 || clase >= kNumClasesUnidad || action < 0 || action >= kNumAccionesUnidad)
         return nullptr;
+    if (clase == kClaseArtilleria && action == kAccionIrADestino)
+        return new UnidadState_Art_IrADestino(pUnidad);
     const FStateCreator creador = kCreadores[action];
     return creador != nullptr ? creador(pUnidad) : nullptr;
 }
@@ -102,6 +105,10 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_Parada();
     case kStateApostar:
         return new UnidadState_Apostar();
+    case kStateIrADestino:
+        return new UnidadState_IrADestino();
+    case kStateArtIrADestino:
+        return new UnidadState_Art_IrADestino();
     default:
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/runtime/GameTimer.h"
 #include "core/runtime/Random.h"
 #include "graphics/scene/GrxTroopGroup.h"
@@ -292,8 +293,13 @@ void UnidadState_Apostar::UpdateChoosing()
     const CTropaBase* tropa = Soldier().m_pTropa;
     const uint32_t mascara =
         tropa != nullptr ? tropa->m_svcDatosTropa.m_uFlagsTipoTerreno : CTropaBase::kPasabilidadSinClase;
-    const float destino[2] = {m_Plaza.Pos.x, m_Plaza.Pos.z};
-    m_UnidadAI->GoTo(destino, kMovimientoApostar, (mascara & ~kSinBit19) | kConBit17, this);
+    SIrADestinoParams ir;
+    ir.m_X = m_Plaza.Pos.x;
+    ir.m_Z = m_Plaza.Pos.z;
+    ir.m_Angulo = m_Plaza.Angle;
+    ir.m_Motivo = kMovimientoApostar;
+    ir.m_Pasabilidad = (mascara & ~kSinBit19) | kConBit17;
+    ChangeSubState(kAccionIrADestino, &ir, StrHandle());
     m_SubCase = 1;
 }
 

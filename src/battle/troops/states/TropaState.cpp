@@ -3,6 +3,7 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -21,12 +22,12 @@ constexpr uint32_t kNumClasesTropa = 3;
 /// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
 /// takes its own ranged attack (3) and melee (5) states when they are built.
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
-    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>},
-    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>},
-    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>, nullptr, nullptr,
-     &CreateState<TropaState_Muerta>},
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
+     &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
+     &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
+    {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
+     &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
 };
 } // namespace
 
@@ -98,6 +99,11 @@ bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator cre
     return true;
 }
 
+TropaStateCreator GetTropaStateCreator(uint32_t clase, uint32_t action)
+{
+    return clase < kNumClasesTropa && action < kNumAccionesTropa ? s_Creadores[clase][action] : nullptr;
+}
+
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI)
 {
     if (clase >= kNumClasesTropa || action >= kNumAccionesTropa)
@@ -114,6 +120,8 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_Muerta();
     case kTropaStateParada:
         return new TropaState_Parada();
+    case kTropaStateIrADestino:
+        return new TropaState_IrADestino();
     case kTropaStateReformando:
         return new TropaState_Reformando();
     default:

@@ -99,6 +99,8 @@ using TropaStateCreator = ITropaState* (*)(CTropaAI*);
 /// Puts a creator into the state table at a troop class (0 infantry, 1 cavalry, 2 artillery) and action, so
 /// that each state joins the table where it is built; null empties the entry. False outside the table.
 bool SetTropaStateCreator(uint32_t clase, uint32_t action, TropaStateCreator creator);
+/// The entry of the table; null outside it.
+TropaStateCreator GetTropaStateCreator(uint32_t clase, uint32_t action);
 /// The state of a troop class and action, built for the troop AI; null outside the table or for an entry
 /// without a state.
 ITropaState* CreateTropaState(uint32_t clase, uint32_t action, CTropaAI* pTropaAI);

@@ -11,6 +11,7 @@
 #include "core/math/Angles.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/Random.h"
+#include "render/debug/DebugDraw.h"
 #include "support/CaseNames.h"
 #include "support/FakeTroops.h"
 #include "support/FakeTropaAI.h"
@@ -682,5 +683,90 @@ TEST_F(MotorTropaTest, GoldenMarchAroundAWall)
             << unit.idUnit << " stands in his slot";
     EXPECT_EQ(steps, 1405);
     EXPECT_EQ(hash, 16742505248128095877ull);
+}
+} // namespace troop_engine_test
+
+namespace troop_engine_test
+{
+TEST_F(MotorTropaTest, PlaceFormationAtOutsideItsSectorChangesNothingAndAnswersFalse)
+{
+    MakeTroop(4, 1500.0f, 1500.0f, 0.0f);
+    const int32_t state = engine->GetState();
+    TPosMundo wrong = At(map, 2500.0f, 2500.0f);
+    wrong.pos = {1500.0f, 3500.0f};
+    EXPECT_FALSE(engine->PlaceFormationAt(wrong, 1.0f));
+    EXPECT_EQ(engine->GetState(), state) << "no failure state either";
+    EXPECT_EQ(Troop().m_Pos.pos.y, 1500.0f);
+    EXPECT_EQ(ai->m_Recomputed, 1) << "only the placement at the start";
+    EXPECT_TRUE(engine->PlaceFormationAt(At(map, 2500.0f, 2500.0f), 1.0f));
+    EXPECT_EQ(Troop().m_Pos.pos.x, 2500.0f);
+    EXPECT_FLOAT_EQ(Troop().m_FormacionAct.m_AngDir, 1.0f);
+    EXPECT_EQ(ai->m_Recomputed, 2);
+}
+
+TEST_F(MotorTropaTest, ProjectionPutsTheReferenceAheadByTheReachAndFifty)
+{
+    MakeTroop(6, 1500.0f, 500.0f, 0.0f);
+    ASSERT_TRUE(engine->GoTo(At(map, 1500.0f, 4500.0f), 0.0f));
+    const TVector2 before = Reference();
+    float reach = 0.0f;
+    for (uint32_t i = 0; i < 6; ++i)
+        reach = std::max(reach, Distance(Soldier(i).m_Pos.pos, Troop().m_Center));
+    engine->ProjectAhead();
+    EXPECT_NEAR(Reference().x, before.x, 1.0f);
+    EXPECT_NEAR(Distance(Reference(), before), reach + 50.0f, 1.0f);
+    EXPECT_EQ(Troop().m_Pos.pos.y, Reference().y) << "the battalion's record follows";
+}
+
+TEST_F(MotorTropaTest, KeepRangeIsEmptyWithoutARouteAndCoversTheSegmentsBehind)
+{
+    MakeTroop(4, 1500.0f, 500.0f, 0.0f);
+    int32_t from = 0;
+    int32_t to = 0;
+    engine->KeepRange(from, to);
+    EXPECT_EQ(from, -1);
+    EXPECT_EQ(to, -1);
+    ASSERT_TRUE(engine->GoTo(At(map, 1500.0f, 4500.0f), 0.0f));
+    engine->SetFirstTramo(0);
+    engine->SetLastTramo(0);
+    engine->KeepRange(from, to);
+    const auto index = static_cast<int32_t>(engine->GetCurrPos().idx);
+    ASSERT_GT(index, 0);
+    EXPECT_GE(from, 0);
+    EXPECT_LE(from, index) << "from the first moving segment";
+    EXPECT_GE(to, index) << "up to the segment it stands on";
+}
+
+TEST_F(MotorTropaTest, ReissueMoveRestartsOnlyAMoveUnderWay)
+{
+    MakeTroop(4, 1500.0f, 500.0f, 0.0f);
+    engine->SetConfig(Setting(CFG_HACER_CURVA_INICIAL, &CConfigMotor::m_HACER_CURVA_INICIAL, true), true);
+    EXPECT_FALSE(engine->ReissueMove());
+    EXPECT_EQ(engine->GetState(), MOTOR_FINALIZADO);
+    ASSERT_TRUE(engine->GoTo(At(map, 1500.0f, 4500.0f), 0.0f));
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    const TVector2 reached = Reference();
+    const TPosMundo end = engine->GetMovementConfig().destino;
+    EXPECT_TRUE(engine->ReissueMove());
+    EXPECT_EQ(engine->GetState(), MOTOR_EJECUTANDO);
+    EXPECT_LE(Distance(reached, Reference()), kSpeed + 1e-3f) << "no jump";
+    EXPECT_LT(Run(5000), 5000);
+    EXPECT_LT(Distance(Reference(), end.pos), 1.0f);
+}
+
+TEST_F(MotorTropaTest, DebugMarksAreDrawnOnlyWhileDebugDrawingIsOn)
+{
+    MakeTroop(3, 1500.0f, 1500.0f, 0.0f);
+    ClearDebug();
+    SetDebugRecording(false);
+    engine->DebugDraw(0);
+    EXPECT_TRUE(GetDebugWorldLines().empty());
+    SetDebugRecording(true);
+    engine->DebugDraw(0);
+    SetDebugRecording(false);
+    // Per soldier: his slot's circle of 12 segments and heading line, his own circle and heading line.
+    EXPECT_EQ(GetDebugWorldLines().size(), 3u * (12u + 1u + 12u + 1u));
+    ClearDebug();
 }
 } // namespace troop_engine_test

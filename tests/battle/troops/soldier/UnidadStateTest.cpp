@@ -140,6 +140,15 @@ protected:
         params.m_bTeleportFinal = teleport;
         s.ChangeState(kAccionApostar, &params, StrHandle(), true);
     }
+    /// The walk to the place is given up where the soldier stands, as when no way leads there.
+    static void EndWalkHere(CUnidadBase& s)
+    {
+        ASSERT_EQ(StepTo(s, 1), 1);
+        UnidadState_Apostar& g = Garrison(s);
+        ASSERT_NE(g.m_SubState, nullptr);
+        g.m_SubState->SetFinished(kFinFallido);
+        s.m_motor->Stop();
+    }
     /// Updates until the sub-phase is reached; the number of steps taken, or -1.
     static int StepTo(CUnidadBase& s, int32_t phase, int limit = 200)
     {
@@ -158,6 +167,7 @@ TEST_F(UnidadApostarTest, ANearSoldierIsSetDownWithoutAFade)
     CUnidadBase& s = MakeSoldier({1300.0f, 1050.0f});
     Enter(s, 2, 0);
     EXPECT_EQ(m_Edificio.Find(2, 0, 0)->UnitID[0], s.m_svcDatosUnidad.m_uIDUnidad);
+    EndWalkHere(s);
     ASSERT_GT(StepTo(s, 5), 0);
     UnidadState_Apostar& g = Garrison(s);
     EXPECT_EQ(g.m_uFadeTics, 0u);
@@ -177,6 +187,7 @@ TEST_F(UnidadApostarTest, AFarSoldierFadesOutAndInOverStepsThatGrowWithTheDistan
     const uint32_t fps = GetGameTimer().GetRate();
     CUnidadBase& s = MakeSoldier({1000.0f, 1000.0f}); // 300 units from the place
     Enter(s, 2, 0);
+    EndWalkHere(s);
     ASSERT_GT(StepTo(s, 4), 0);
     UnidadState_Apostar& g = Garrison(s);
     const auto h = static_cast<int32_t>(0.5f * static_cast<float>(fps));
@@ -199,6 +210,7 @@ TEST_F(UnidadApostarTest, LeavingFarFromTheLastPositionFadesOverFourStepsThenThe
 {
     CUnidadBase& s = MakeSoldier({1300.0f, 1200.0f});
     Enter(s, 2, 0);
+    EndWalkHere(s);
     ASSERT_GT(StepTo(s, 5), 0);
     UnidadState_Apostar& g = Garrison(s);
     for (int i = 0; i < 100 && g.m_nFading != 0 && !g.IsDelayElapsed(); ++i)
@@ -222,8 +234,14 @@ TEST_F(UnidadApostarTest, ASoldierSentInsideVanishesNearTheDoorOfABuildingInStat
     m_Edificio.m_State = game::IEdificioApostar::kEstadoInterior;
     CUnidadBase& s = MakeSoldier({1150.0f, 1000.0f});
     Enter(s, 2, UnidadState_Apostar::kUbicInterior);
-    ASSERT_GT(StepTo(s, 2), 0);
     UnidadState_Apostar& g = Garrison(s);
+    int steps = 0;
+    while (g.m_nFading == 0 && steps < 20)
+    {
+        s.Update();
+        ++steps;
+    }
+    EXPECT_EQ(g.m_SubCase, 1) << "he fades while still walking";
     EXPECT_EQ(g.m_nFading, 1);
     EXPECT_EQ(g.m_nTicsFade, static_cast<int32_t>(1.5f * static_cast<float>(GetGameTimer().GetRate())));
     EXPECT_EQ(g.m_ModoAtaque, 0);

@@ -2,6 +2,7 @@
 #include "battle/troops/states/TropaState.h"
 
 #include "../TroopFixture.h"
+#include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -40,6 +41,7 @@ TEST_F(TropaStatesTest, TheTableAndTheKindFactoryBuildTheStatesThatExist)
     {
         const std::pair<uint32_t, int32_t> casos[] = {{kTropaParada, kTropaStateParada},
                                                       {kTropaReformando, kTropaStateReformando},
+                                                      {kTropaIrADestino, kTropaStateIrADestino},
                                                       {kTropaMuerta, kTropaStateMuerta}};
         for (const auto& [accion, kind] : casos)
         {
@@ -240,6 +242,16 @@ TEST_F(TropaStatesTest, GatheringTroopsPauseTheEngineUntilTheSoldiersAreReady)
     EXPECT_EQ(estado.m_SubCase, 0);
     EXPECT_EQ(Motor(id).m_PauseReason, 2);
     EXPECT_EQ(Motor(id).m_FormationChanges, 0u);
+    Steps(id, 2);
+    EXPECT_EQ(Motor(id).m_Resumes, 0u) << "the soldiers have not taken their load up";
+    EXPECT_EQ(estado.m_SubCase, 0);
+    for (CUnidadBase* soldado : AI(id)->Soldiers())
+    {
+        auto* ir = dynamic_cast<UnidadState_IrADestino*>(soldado->GetState());
+        ASSERT_NE(ir, nullptr);
+        EXPECT_EQ(ir->m_SubCase, UnidadState_IrADestino::kInicio);
+        ir->m_NecesarioCoger = false;
+    }
     Steps(id, 1);
     EXPECT_EQ(Motor(id).m_Resumes, 1u);
     EXPECT_EQ(Motor(id).m_FormationChanges, 1u);

@@ -1,0 +1,164 @@
+// A land battle without its mode for the benchmarks: the process tree with the troop and soldier managers, a
+// flat map of one sector 100,000 units across, the sample rifleman's model under the null renderer, and
+// 2 sides x 20 battalions x 200 soldiers placed in two rows of battalions.
+#pragma once
+
+#include "app/SubsystemServices.h"
+#include "battle/movement/engines/CMotorUnidad.h"
+#include "battle/movement/navigation/CNavMap.h"
+#include "battle/troops/ai/TropaAI.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/formations/GestorFormaciones.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "core/files/FileSystem.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
+#include "core/runtime/Random.h"
+#include "core/strings/StrHandle.h"
+#include "graphics/scene/GrxScene.h"
+#include "platform/d3d9/D3D9.h"
+#include "render/Renderer.h"
+#include "support/FakeBattleTroops.h"
+#include "support/FakeEstadoJuego.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench
+{
+class CBenchSoldado final : public CUnidadBase
+{
+public:
+    explicit CBenchSoldado(CProc* pParent) : CUnidadBase(pParent)
+    {
+        m_svcDatosUnidad.m_ClaseTropa = kClaseInfanteria;
+    }
+};
+
+/// How the battle is set up.
+struct SBattalionBattleOptions
+{
+    const char* folder = "corvessa_bench_troops"; ///< under the temporary folder
+    bool realEngines = false; ///< the troop and soldier engines, else the fakes that place at once
+    bool troopAI = false;     ///< each battalion with the plain troop AI
+    float firstRowZ = 20000.0f;
+    float secondRowZ = 60000.0f;
+    bool rowsFaceEachOther = false;
+    bool marchingFigures = false; ///< walking and running speeds and the formation actions
+};
+
+struct SBattalionBattle
+{
+    static constexpr uint32_t kBatallonesPorBando = 20;
+    static constexpr int32_t kVida = 20000; // 200 soldiers
+
+    std::filesystem::path folder;
+    CProcTree* tree = nullptr;
+    game::CGrxScene scene;
+    CFakeEstadoJuego estado;
+    game::CNavMap map;
+    CFlatGround ground;
+    CFakeModeloCombate modelo;
+    svcGestorTropas* tropas = nullptr;
+    svcGestorUnidades unidades;
+    std::vector<CTropaBase*> batallones;
+    uint32_t soldiers = 0;
+
+    explicit SBattalionBattle(const SBattalionBattleOptions& options)
+        : folder(std::filesystem::temp_directory_path() / options.folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "DefTropas.sb")
+            << ".F [ .NAME \"F\" .DEFTROPAS \"T.sb\" .DEFUNIDADES \"U.sb\" ]\n";
+        std::ofstream(folder / "T.sb")
+            << ".INF [ .PROC \"TROPA_INFANTERIA\" " << (options.troopAI ? ".AI \"AI_TROPA_INFANTERIA\" " : "")
+            << ".GENERADOR_FORMACIONES \"GF_TROPA_GENERICO\" .TIPO_UNIDADES \"FUS\" ]\n";
+        std::ofstream(folder / "U.sb")
+            << ".FUS [ .PROC \"UNIDAD_INFANTERIA\" .GRX \"Models/Unidades/Fusilero.V3D\" "
+               ".ANM \"Models/Unidades/Fusilero.sb\" ]\n";
+        StrHandleTableInit();
+        CreateMsgRegistry();
+        AddSearchPath(folder.string() + "/");
+        // The sample rifleman under the null renderer: his animation set times the soldiers' animations.
+        AddSearchPath(std::string(CORVESSA_SAMPLE_DATA) + "/");
+        platform::d3d9::SelectBackend("null");
+        SRendererRequest request;
+        request.iWidth = 640;
+        request.iHeight = 480;
+        request.iBpp = 32;
+        if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
+            std::fprintf(stderr, "the null renderer cannot start: the soldiers have no animations\n");
+        SystemRegistryInit();
+        tree = CProcTree::Init();
+        game::ResetKindCreators();
+        game::RegisterBaseKinds();
+        scene.Init();
+        RegisterFormationCreators();
+        CObjectFactory::RegisterCreator("TROPA_INFANTERIA", &CreateProcOf<CTropaBase>);
+        CObjectFactory::RegisterCreator("UNIDAD_INFANTERIA", &CreateProcOf<CBenchSoldado>);
+        if (options.troopAI)
+            RegisterTropaAICreators();
+        if (options.realEngines)
+            game::RegisterMotorCreators();
+        else
+        {
+            SetMotorCreator(kMotorKindUnidad, &CFakeMotorUnidad::Create);
+            SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
+        }
+        map.BuildRectangle(100000.0f, 100000.0f);
+        estado.m_ClavesDef = {{1, "INF"}, {2, "F"}};
+        estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
+        estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
+        estado.m_Bandos[10] = SBando{10, 0};
+        estado.m_Bandos[11] = SBando{11, 1};
+        auto* logic = new CProc(nullptr);
+        tree->AddService<svcEstadoJuego>(&estado);
+        tree->AddService(&map);
+        tree->AddService<game::IGroundSource>(&ground);
+        tree->AddService<svcModeloCombate>(&modelo);
+        tropas = new svcGestorTropas;
+        tree->AddService(tropas);
+        tree->AddService(&unidades);
+        tropas->Init(StrHandle("DefTropas.sb"));
+        unidades.Init();
+        RandomSetSeed(kRandomStartupSeed);
+        for (uint32_t i = 0; i < 2 * kBatallonesPorBando; ++i)
+        {
+            SBatallon& b = estado.m_Batallones[i + 1];
+            b.uIDBatallon = i + 1;
+            b.TipoTropa = 1;
+            b.uIdxIDDef = 1;
+            b.uIdxIDDefPais = 2;
+            b.uIDJugador = i < kBatallonesPorBando ? 1 : 2;
+            b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = kVida;
+            b.Atributos.m_SepNormal = {40.0f, 60.0f};
+            // A troop AI takes its messages under the battalion's name.
+            if (options.troopAI)
+                b.hNombreMsj = StrHandle(("Batallon" + std::to_string(i + 1)).c_str());
+            if (options.marchingFigures)
+            {
+                b.Atributos.m_uFlagsAccionesDisponibles = 0x1F;
+                b.Atributos.m_fVelNor = 12.0f;
+                b.Atributos.m_fVelForColumna = 10.0f;
+                b.Atributos.m_fVelForLinea = 8.0f;
+                b.Atributos.m_fVelCor = 20.0f;
+            }
+            const uint32_t id = tropas->CreateTropa(i + 1, {}, 0, logic, false);
+            CTropaBase* tropa = tropas->FindTropa(id);
+            const bool primera = i < kBatallonesPorBando;
+            const float x = 2000.0f + 2000.0f * static_cast<float>(i % kBatallonesPorBando);
+            const float z = primera ? options.firstRowZ : options.secondRowZ;
+            const float rumbo = !primera && options.rowsFaceEachOther ? 3.1415927f : 0.0f;
+            tropa->SetDestination(map.Locate({x, z}, 0xFFFFF), rumbo, true);
+            soldiers += static_cast<uint32_t>(tropa->m_svcDatosTropa.m_Unidades.size());
+            batallones.push_back(tropa);
+        }
+    }
+};
+} // namespace bench
