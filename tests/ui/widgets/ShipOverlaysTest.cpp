@@ -2,6 +2,7 @@
 // faster) and the selected-ship viewer, over the fake ships with a projection that divides by ten.
 #include "../CaseName.h"
 #include "ShipBlocks.h"
+#include "ShipServices.h"
 #include "WidgetFixture.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/FakeShips.h"
@@ -15,34 +16,7 @@ namespace
 {
 using EIcono = CUIC_GestorControlesBarcos::EIcono;
 
-/// The naval screen's procs as far as the overlays look them up.
-class CShipServices final : public CProc
-{
-public:
-    CShipServices(IShipSource* pShips, svcEstadoJuego* pEstado) : CProc(nullptr)
-    {
-        GetTree()->AddService<IShipSource>(pShips);
-        GetTree()->AddService<svcEstadoJuego>(pEstado);
-    }
-    bool Start(const CSBNode&) override { return true; }
-};
-
-/// Projects (x, height, z) to (x / 10, z / 10) and remembers the height asked for.
-class CTestManager final : public CUIC_GestorControlesBarcos
-{
-public:
-    using CUIC_GestorControlesBarcos::CUIC_GestorControlesBarcos;
-    mutable float m_fLastHeight = 0.0f;
-
-protected:
-    bool ProjectWorld(float fX, float fY, float fZ, float& fScreenX, float& fScreenY) const override
-    {
-        m_fLastHeight = fY;
-        fScreenX = fX / 10.0f;
-        fScreenY = fZ / 10.0f;
-        return true;
-    }
-};
+using CTestManager = CProjectingShipManager;
 
 class ShipOverlaysTest : public WidgetFixture
 {
@@ -253,6 +227,8 @@ TEST_F(ShipOverlaysTest, TheViewerShowsTheSelectedShipAndHidesFullyReloadedSides
     for (const CUIC_BotonTexto* pStar : pViewer->GetEstrellas())
         pressed.push_back(pStar->IsPressed());
     EXPECT_EQ(pressed, (std::vector<bool>{true, true, true, false, false})) << "crew type 2: three stars";
+    ASSERT_EQ(pViewer->GetNombre()->GetLineCount(), 1);
+    EXPECT_STREQ(static_cast<const iListBoxText*>(pViewer->GetNombre()->GetItem(0))->hText.Text(), "BARCO_3");
     EXPECT_TRUE(pViewer->GetBarrasRecarga()->IsActive());
     EXPECT_FALSE(pViewer->GetBarrasRecarga()->GetBarra(0)->IsActive());
     EXPECT_TRUE(pViewer->GetBarrasRecarga()->GetBarra(1)->IsActive());
