@@ -380,7 +380,8 @@ TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonSty
     ExpectEveryControlStarted(pUI, 7);
 
     // The ship selector names a button style by the variant's country and kind.
-    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/naval_estilos.sb"), true));
+    // Added to the tables as they are: other screens' styles stay.
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/naval_estilos.sb"), false));
     const CSBNode ships = ParseSbText(ReadSampleFile("../sources/campaign/ships.sb"));
     uint32_t uVariants = 0;
     for (uint32_t i = 0; i < ships.GetCount(); ++i)
@@ -396,7 +397,6 @@ TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonSty
     }
     EXPECT_GT(uVariants, 0u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNBARCO), uVariants);
-    ClearUIStyles();
 }
 
 TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)

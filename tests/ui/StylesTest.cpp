@@ -1,8 +1,8 @@
 // Named styles: loading order, first name wins, failures that stop a load, lookup and clearing.
-#include "app/plugins/Plugins.h"
 #include "CaseName.h"
 #include "UIFixture.h"
 #include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 #include "support/LogCapture.h"
 #include "ui/framework/UIC_Bitmap.h"
 #include "ui/framework/UIC_Text.h"
@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StylesTest, AKindWithoutItsReaderIsSkippedWithOneLine)
 {
+    // Every kind has its reader in the game: this one is taken away (the next set-up registers it again).
+    RegisterUIStyleReader(UI_STYLE_BTNBARCO, nullptr, nullptr);
     LogCapture log;
     ASSERT_TRUE(Load(std::string(R"(.BTNBARCO_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
                      kBitmapOk + " ]"));
