@@ -1,11 +1,15 @@
-// A campaign state service holding only the ships, battalions, players, sides and countries a test gives it.
+// A campaign state service holding only the ships (with a naval battle's two sides), battalions, players,
+// sides and countries a test gives it.
 #pragma once
 
 #include "app/services/EstadoJuego.h"
+#include "core/containers/KeyedPoolList.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 /// A player record with the fields the battle reads.
 inline SJugador MakeJugador(uint32_t uIDJugador, StrHandle hTipo, uint32_t uIdxIDDef, uint32_t uIDBando)
@@ -82,7 +86,26 @@ public:
         return found != m_BandoBarco.end() ? Find(m_Bandos, found->second) : nullptr;
     }
 
+    /// The naval battle's ships of each side, in the order given.
+    void GetBarcosAtacantes(CKeyedPoolList& setBarcos) const override
+    {
+        for (uint32_t uShipId : m_BarcosAtacantes)
+            setBarcos.Insert(uShipId);
+    }
+    void GetBarcosDefensores(CKeyedPoolList& setBarcos) const override
+    {
+        for (uint32_t uShipId : m_BarcosDefensores)
+            setBarcos.Insert(uShipId);
+    }
+    bool EsJugadorAtacante(uint32_t uIDJugador) const override
+    {
+        return m_JugadoresAtacantes.count(uIDJugador) != 0;
+    }
+
     std::map<uint32_t, TBarco> m_Ships;
+    std::vector<uint32_t> m_BarcosAtacantes;
+    std::vector<uint32_t> m_BarcosDefensores;
+    std::set<uint32_t> m_JugadoresAtacantes;
     std::map<uint32_t, uint32_t> m_BandoBarco; ///< ship to the side of its owner
     std::map<uint32_t, SBatallon> m_Batallones;
     std::map<uint32_t, SJugador> m_Jugadores;

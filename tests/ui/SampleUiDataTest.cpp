@@ -373,6 +373,32 @@ TEST_F(SampleUiDataTest, PanelGalleryBuildsWhole)
     SetUITextureReferences(nullptr);
 }
 
+TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonStyle)
+{
+    CUI* pUI = Build("ui/naval.sb", "GALERIA_NAVAL");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 7);
+
+    // The ship selector names a button style by the variant's country and kind.
+    // Added to the tables as they are: other screens' styles stay.
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/naval_estilos.sb"), false));
+    const CSBNode ships = ParseSbText(ReadSampleFile("../sources/campaign/ships.sb"));
+    uint32_t uVariants = 0;
+    for (uint32_t i = 0; i < ships.GetCount(); ++i)
+    {
+        const CSBNode ship = ships.GetChildAt(i);
+        const CSBNode countries = ship.GetChild("COUNTRIES");
+        for (uint32_t j = 0; j < countries.GetCount(); ++j, ++uVariants)
+        {
+            const std::string key = std::string(countries.GetChildAt(j).GetValueHandle().Text()) + "_" +
+                                    ship.GetKeyHandle().Text() + "_INFO_TROPA";
+            EXPECT_TRUE(UIStyleExists(UI_STYLE_BTNBARCO, StrHandle(key.c_str()))) << key;
+        }
+    }
+    EXPECT_GT(uVariants, 0u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNBARCO), uVariants);
+}
+
 TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)
 {
     CSBNode block;

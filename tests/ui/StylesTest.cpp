@@ -110,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StylesTest, AKindWithoutItsReaderIsSkippedWithOneLine)
 {
+    // Every kind has its reader in the game: this one is taken away (the next set-up registers it again).
+    RegisterUIStyleReader(UI_STYLE_BTNBARCO, nullptr, nullptr);
     LogCapture log;
     ASSERT_TRUE(Load(std::string(R"(.BTNBARCO_PARAMS [ [ .KEY "BOTON" .PARAMS [ ] ] ] .BITMAP_PARAMS [ )") +
                      kBitmapOk + " ]"));

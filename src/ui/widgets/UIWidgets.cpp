@@ -3,6 +3,7 @@
 
 #include "core/procs/ObjectFactory.h"
 #include "ui/framework/UIStyles.h"
+#include "ui/widgets/UIC_BarraControlBarcos.h"
 #include "ui/widgets/UIC_BarraProgresoDiscreta.h"
 #include "ui/widgets/UIC_BitmapTecnologias.h"
 #include "ui/widgets/UIC_BotonInfoTropa.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/UIC_Dial.h"
 #include "ui/widgets/UIC_FuncionGrafica.h"
 #include "ui/widgets/UIC_GestorCheckBox.h"
+#include "ui/widgets/UIC_GestorControlesBarcos.h"
 #include "ui/widgets/UIC_GestorFocus.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
 #include "ui/widgets/UIC_GestorTeclas.h"
@@ -23,10 +25,10 @@
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorLag.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 #include "ui/widgets/scripting/UI_LUAGestionManager.h"
 #include "ui/widgets/scripting/UI_LUANavalManager.h"
-#include "ui/widgets/minimap/UIC_MinBattleMapObjetivo.h"
 
 void RegisterUIWidgetCreators()
 {
@@ -53,6 +55,24 @@ void RegisterUIWidgetCreators()
             auto* pRecord = dynamic_cast<CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams*>(&params);
             return pRecord != nullptr && ReadBotonInfoTropaParams(node, *pRecord);
         });
+    CObjectFactory::RegisterCreator("UIC_CELDA", &CreateProcOf<CUIC_Celda>);
+    CObjectFactory::RegisterCreator("UIC_BARRASRECARGABARCO", &CreateProcOf<CUIC_BarrasRecargaBarco>);
+    CObjectFactory::RegisterCreator("UIC_CONTROLINFOBARCO", &CreateProcOf<CUIC_ControlInfoBarco>);
+    CObjectFactory::RegisterCreator("UIC_BOTONINFOBARCO", &CreateProcOf<CUIC_BotonInfoBarco>);
+    RegisterUIStyleReader(
+        UI_STYLE_BTNBARCO,
+        []() -> std::unique_ptr<CUIC::sUICInitParams>
+        { return std::make_unique<CUIC_BotonInfoBarco::sUICBotonInfoBarcoInitParams>(); },
+        [](const CSBNode& node, CUIC::sUICInitParams& params)
+        {
+            auto* pRecord = dynamic_cast<CUIC_BotonInfoBarco::sUICBotonInfoBarcoInitParams*>(&params);
+            return pRecord != nullptr && ReadBotonInfoBarcoParams(node, *pRecord);
+        });
+    CObjectFactory::RegisterCreator("UIC_SELECTORBARCOS", &CreateProcOf<CUIC_SelectorBarcos>);
+    CObjectFactory::RegisterCreator("UIC_PANELORDENESBARCOS", &CreateProcOf<CUIC_PanelOrdenesBarcos>);
+    CObjectFactory::RegisterCreator("UIC_BARRACONTROLBARCOS", &CreateProcOf<CUIC_BarraControlBarcos>);
+    CObjectFactory::RegisterCreator("UIC_GESTORCONTROLESBARCOS", &CreateProcOf<CUIC_GestorControlesBarcos>);
+    CObjectFactory::RegisterCreator("UIC_VISORINFOBARCOSELECTED", &CreateProcOf<CUIC_VisorInfoBarcoSelected>);
     CObjectFactory::RegisterCreator("UIC_MAPAPAISES", &CreateProcOf<CUIC_MapaPaises>);
     CObjectFactory::RegisterCreator("UIC_BITMAPTECNOLOGIAS", &CreateProcOf<CUIC_BitmapTecnologias>);
     CObjectFactory::RegisterCreator("UIC_TABLA", &CreateProcOf<CUIC_Tabla>);

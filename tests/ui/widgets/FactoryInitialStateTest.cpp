@@ -12,6 +12,7 @@
 #include "ui/framework/UIC_VisorMatrizCtrls.h"
 #include "ui/widgets/UIC_FuncionGrafica.h"
 #include "ui/widgets/UIC_GestorOpciones.h"
+#include "ui/widgets/UIC_ShipInfo.h"
 #include "ui/widgets/UIC_StaticReference.h"
 #include "ui/widgets/UIC_VentanaTutorial.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
@@ -60,6 +61,18 @@ const SInitialStateRow kRows[] = {
          EXPECT_EQ(text.GetTextInfo().iFont, -1);
          EXPECT_TRUE(text.GetSegments().empty());
          EXPECT_FALSE(text.IsInit());
+     }},
+    {"UIC_CELDA",
+     [](CUIC& control, const SModeServices*)
+     {
+         auto& cell = dynamic_cast<CUIC_Celda&>(control);
+         EXPECT_EQ(cell.GetInitPos()[0], 0);
+         EXPECT_EQ(cell.GetInitPos()[1], 0);
+         EXPECT_EQ(cell.GetX(), 0);
+         EXPECT_EQ(cell.GetY(), 0);
+         EXPECT_EQ(cell.GetText(), nullptr);
+         EXPECT_EQ(cell.GetBackImg(), nullptr);
+         EXPECT_FALSE(cell.IsInit());
      }},
     {"UIC_CHECKBOX",
      [](CUIC& control, const SModeServices*)
