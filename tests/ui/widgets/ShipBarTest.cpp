@@ -116,7 +116,7 @@ protected:
                                    UI_STYLE_BTNBARCO));
         for (uint32_t i = 1; i <= 8; ++i)
         {
-            m_Estado.m_Ships[100 + i] = TBarco{i % 2 == 0 ? 2u : 1u, {}};
+            m_Estado.m_Ships[100 + i].uIndiceDef = i % 2 == 0 ? 2u : 1u;
             (i <= 4 ? m_Estado.m_BarcosAtacantes : m_Estado.m_BarcosDefensores).push_back(100 + i);
         }
         m_Estado.m_JugadoresAtacantes.insert(1);
