@@ -113,10 +113,10 @@ struct SBattalionBattle
         }
         map.BuildRectangle(100000.0f, 100000.0f);
         estado.m_ClavesDef = {{1, "INF"}, {2, "F"}};
-        estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
-        estado.m_Jugadores[2] = SJugador{2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11};
-        estado.m_Bandos[10] = SBando{10, 0};
-        estado.m_Bandos[11] = SBando{11, 1};
+        estado.m_Jugadores[1] = MakeJugador(1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10);
+        estado.m_Jugadores[2] = MakeJugador(2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11);
+        estado.m_Bandos[10] = MakeBando(10, 0);
+        estado.m_Bandos[11] = MakeBando(11, 1);
         auto* logic = new CProc(nullptr);
         tree->AddService<svcEstadoJuego>(&estado);
         tree->AddService(&map);

@@ -27,6 +27,7 @@ class CArrayWorld final : public game::ICombatWorld
 {
 public:
     game::svcDatosUnidad* FindUnidad(uint32_t) const override { return nullptr; }
+    game::CMotor* FindMotorUnidad(uint32_t) const override { return nullptr; }
     game::svcDatosTropa* FindTropa(uint32_t id) const override
     {
         return id >= 1 && id <= m_Troops.size() ? m_Troops[id - 1].get() : nullptr;

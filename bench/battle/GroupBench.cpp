@@ -77,8 +77,8 @@ struct SField
         SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
         map.BuildRectangle(100000.0f, 100000.0f);
         estado.m_ClavesDef = {{1, "INF"}, {2, "F"}};
-        estado.m_Jugadores[1] = SJugador{1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10};
-        estado.m_Bandos[10] = SBando{10, 0};
+        estado.m_Jugadores[1] = MakeJugador(1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10);
+        estado.m_Bandos[10] = MakeBando(10, 0);
         auto* logic = new CProc(nullptr);
         tree->AddService<svcEstadoJuego>(&estado);
         tree->AddService(&map);
