@@ -35,6 +35,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace
 {
 /// CORVESSA_FRAMES=N ends the game after N frames (tests, CI); unset or 0: when
@@ -96,10 +100,23 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterFrontEndMainProcs();
     platform::LogLine("2-D scene: graphic objects");
 }
+
+/// Start-up allocates and frees many blocks of a few hundred kilobytes (decoded images, their mip levels,
+/// read files). By default each is a fresh mapping given back when freed: new pages faulted in, and an
+/// unmapping that flushes every thread's page tables. Kept in the heap, a freed block serves the next one.
+void KeepLargeBlocksInHeap()
+{
+#if defined(__GLIBC__)
+    constexpr int kMmapThresholdBytes = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMmapThresholdBytes);
+#endif
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    KeepLargeBlocksInHeap();
     if (!platform::IsHeadless() && !platform::IsDisplayAvailable())
     {
         platform::SetHeadless(true);

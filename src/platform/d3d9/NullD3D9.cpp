@@ -6,6 +6,8 @@
 #include "platform/d3d9/PixelFormat.h"
 #include "platform/window/Window.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -42,29 +44,43 @@ void Note(ENullCall kind, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0)
 
 template <typename Interface> using TNullObject = TD3DObject<Interface>;
 
-/// Zero-filled bytes from calloc: large blocks arrive as untouched zero pages, so a device's big surfaces
-/// cost nothing until something is drawn into them (the headless start creates several).
+/// Zero-filled bytes. Large blocks are mapped on their own, so they arrive as untouched zero pages whatever
+/// the heap's settings: a device's big surfaces and buffers cost nothing until something is drawn or
+/// written into them (the headless start creates several), and a freed block's old contents never show.
 class CZeroedBytes
 {
 public:
-    explicit CZeroedBytes(size_t bytes)
-        : m_pBytes(static_cast<uint8_t*>(std::calloc(bytes != 0 ? bytes : 1, 1)))
+    explicit CZeroedBytes(size_t bytes) : m_uSize(bytes)
     {
+        if (bytes >= kMappedBytes)
+        {
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            m_pBytes = p != MAP_FAILED ? static_cast<uint8_t*>(p) : nullptr;
+            m_bMapped = m_pBytes != nullptr;
+        }
+        else
+            m_pBytes = static_cast<uint8_t*>(std::calloc(bytes != 0 ? bytes : 1, 1));
         if (m_pBytes == nullptr)
             std::abort(); // out of memory, as a vector's allocation would end the program
-        m_uSize = bytes;
     }
-    uint8_t* data() { return m_pBytes.get(); }
-    const uint8_t* data() const { return m_pBytes.get(); }
+    ~CZeroedBytes()
+    {
+        if (m_bMapped)
+            munmap(m_pBytes, m_uSize);
+        else
+            std::free(m_pBytes);
+    }
+    CZeroedBytes(const CZeroedBytes&) = delete;
+    CZeroedBytes& operator=(const CZeroedBytes&) = delete;
+    uint8_t* data() { return m_pBytes; }
+    const uint8_t* data() const { return m_pBytes; }
     size_t size() const { return m_uSize; }
 
 private:
-    struct SFree
-    {
-        void operator()(uint8_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint8_t[], SFree> m_pBytes;
+    static constexpr size_t kMappedBytes = 64 * 1024;
+    uint8_t* m_pBytes = nullptr;
     size_t m_uSize = 0;
+    bool m_bMapped = false;
 };
 
 /// Counts the object among the live default-pool resources while it lives.

@@ -2,6 +2,7 @@
 #include "NullDeviceFixture.h"
 #include "platform/window/Window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -270,6 +271,57 @@ TEST_F(NullDeviceTest, AClearOfTheWholeTargetAndThenOfAViewportReadBackTogether)
     pBack->UnlockRect();
     pBack->Release();
 }
+
+class NullFreshResources : public NullDeviceTest, public ::testing::WithParamInterface<UINT>
+{
+};
+
+// Small and large resources come from different allocators; neither may show what a released one held.
+TEST_P(NullFreshResources, ReadZeroEvenWhereAReleasedOneWasWritten)
+{
+    const UINT bytes = GetParam();
+    const auto allZero = [](const void* p, size_t size)
+    {
+        const auto* bytesRead = static_cast<const uint8_t*>(p);
+        for (size_t i = 0; i < size; ++i)
+        {
+            if (bytesRead[i] != 0)
+                return false;
+        }
+        return true;
+    };
+    for (int round = 0; round < 2; ++round)
+    {
+        IDirect3DVertexBuffer9* buffer = nullptr;
+        ASSERT_EQ(m_pDevice->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+        void* data = nullptr;
+        ASSERT_EQ(buffer->Lock(0, 0, &data, 0), D3D_OK);
+        EXPECT_TRUE(allZero(data, bytes)) << "vertex buffer, round " << round;
+        std::memset(data, 0xAB, bytes);
+        buffer->Unlock();
+        buffer->Release();
+
+        const UINT edge = bytes >= 1024 ? 256 : 8;
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(
+            m_pDevice->CreateTexture(edge, edge, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr),
+            D3D_OK);
+        for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+        {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+            const size_t size = static_cast<size_t>(locked.Pitch) * std::max(edge >> level, 1u);
+            EXPECT_TRUE(allZero(locked.pBits, size)) << "texture level " << level << ", round " << round;
+            std::memset(locked.pBits, 0xCD, size);
+            texture->UnlockRect(level);
+        }
+        texture->Release();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NullFreshResources, ::testing::Values(100u, 1u << 20),
+                         [](const ::testing::TestParamInfo<UINT>& param)
+                         { return param.param < 1024 ? std::string("Small") : std::string("Large"); });
 
 TEST_F(NullDeviceTest, APresentPauseKeepsPresentsThatFarApart)
 {
