@@ -1,8 +1,8 @@
 // One logic step of every soldier engine of 36 troops of 110 soldiers walking planned routes of 3 to 6
 // points, beside a plain struct-of-arrays loop doing the same speed, position, heading and sector-containment
 // arithmetic along the same routes. On a generated map of jittered cells with river cells to walk around.
-#include "BattleWriter.h"
 #include "GoalReport.h"
+#include "RiverCellsGrid.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
@@ -21,33 +21,12 @@
 #include <vector>
 
 using namespace game;
+using bench::RandomIn;
 
 namespace
 {
 constexpr uint32_t kTroops = 36;
 constexpr uint32_t kSoldiersPerTroop = 110;
-
-/// 48 x 48 jittered cells of 300 units; every eleventh cell or so a deep river that routes bend around.
-SNavGridDesc MapGrid()
-{
-    SNavGridDesc grid;
-    grid.columns = 48;
-    grid.rows = 48;
-    grid.cell = 300.0f;
-    grid.jitter = 0.2f;
-    grid.seed = 11;
-    grid.cells.resize(size_t{grid.columns} * grid.rows);
-    for (uint32_t row = 0; row < grid.rows; ++row)
-        for (uint32_t column = 0; column < grid.columns; ++column)
-            grid.cells[row * grid.columns + column].terrain =
-                (column * 7 + row * 3) % 11 == 0 ? TT_RIO_PROFUNDO : TT_ZONA_VERDE;
-    return grid;
-}
-
-float RandomIn(float low, float high)
-{
-    return low + (high - low) * static_cast<float>(RandomRange(0, 10000)) / 10000.0f;
-}
 
 struct SFixture
 {
@@ -62,7 +41,8 @@ struct SFixture
 
     SFixture()
     {
-        const std::vector<uint8_t> contents = WriteNavChunkContents(BuildNavGrid(MapGrid()), 160);
+        const std::vector<uint8_t> contents =
+            WriteNavChunkContents(BuildNavGrid(bench::RiverCellsGrid(48, 11)), 160);
         auto* stream = new CByteStream(contents.data(), contents.size());
         map.BuildFromStream(stream, 160);
         stream->Release();

@@ -2,8 +2,8 @@
 // by the formation generator, soldiers sent to their slots) and every soldier engine, on a generated map of
 // about 5,000 jittered sectors with river cells that bend the routes. Reports the step's share of the
 // 100 ms logic step, the planner searches and expanded nodes per step and the share of the step they take.
-#include "BattleWriter.h"
 #include "GoalReport.h"
+#include "RiverCellsGrid.h"
 #include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -28,34 +28,13 @@
 #include <vector>
 
 using namespace game;
+using bench::RandomIn;
 
 namespace
 {
 constexpr uint32_t kTroops = 36;
 constexpr uint32_t kSoldiersPerTroop = 110;
 constexpr double kLogicStepMicroseconds = 100000.0;
-
-/// 71 x 71 jittered cells of 300 units (5,041 sectors); about one cell in eleven a deep river.
-SNavGridDesc MapGrid()
-{
-    SNavGridDesc grid;
-    grid.columns = 71;
-    grid.rows = 71;
-    grid.cell = 300.0f;
-    grid.jitter = 0.2f;
-    grid.seed = 5;
-    grid.cells.resize(size_t{grid.columns} * grid.rows);
-    for (uint32_t row = 0; row < grid.rows; ++row)
-        for (uint32_t column = 0; column < grid.columns; ++column)
-            grid.cells[row * grid.columns + column].terrain =
-                (column * 7 + row * 3) % 11 == 0 ? TT_RIO_PROFUNDO : TT_ZONA_VERDE;
-    return grid;
-}
-
-float RandomIn(float low, float high)
-{
-    return low + (high - low) * static_cast<float>(RandomRange(0, 10000)) / 10000.0f;
-}
 
 struct STroop
 {
@@ -82,7 +61,8 @@ struct SFixture
         SystemRegistryInit();
         tree = CProcTree::Init();
         auto* owner = new CProc(nullptr);
-        const std::vector<uint8_t> contents = WriteNavChunkContents(BuildNavGrid(MapGrid()), 160);
+        const std::vector<uint8_t> contents =
+            WriteNavChunkContents(BuildNavGrid(bench::RiverCellsGrid(71, 5)), 160);
         auto* stream = new CByteStream(contents.data(), contents.size());
         map.BuildFromStream(stream, 160);
         stream->Release();
