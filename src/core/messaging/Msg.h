@@ -21,6 +21,20 @@ struct sMsg
     MsgParam m_P3 = 0;
     MsgParam m_P4 = 0;
     MsgParam m_P5 = 0;
+
+    /// An anonymous message with those parameters.
+    static sMsg Make(uint32_t uMsg, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0, MsgParam p4 = 0,
+                     MsgParam p5 = 0)
+    {
+        sMsg msg;
+        msg.m_uMsg = uMsg;
+        msg.m_P1 = p1;
+        msg.m_P2 = p2;
+        msg.m_P3 = p3;
+        msg.m_P4 = p4;
+        msg.m_P5 = p5;
+        return msg;
+    }
 };
 
 inline MsgParam MsgParamFromFloat(float value)

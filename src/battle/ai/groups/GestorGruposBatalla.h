@@ -17,6 +17,7 @@ class CMotorGrupo;
 class CTropaBase;
 class IGroupPlacementServices;
 class svcGestorTropas;
+class svcGestorUnidades;
 class svcModeloCombate;
 namespace game
 {
@@ -68,6 +69,7 @@ public:
     struct SServicios
     {
         svcGestorTropas* m_pTropas = nullptr;
+        svcGestorUnidades* m_pUnidades = nullptr;
         game::CNavMap* m_pNavMap = nullptr;
         svcModeloCombate* m_pModelo = nullptr;
         IGroupPlacementServices* m_pColocacion = nullptr;
@@ -75,6 +77,8 @@ public:
 
     /// Plays an acknowledgement voice at a battalion; the default plays it in the owner's nation.
     using VoicePlayer = std::function<void(const StrHandle& hVoice, CTropaBase& tropa)>;
+    /// A world point in back-buffer pixels; the default asks the battle's camera.
+    using ScreenProjector = std::function<TVector2(const TVector3& point)>;
 
     /// The services and the network command store found in the process tree.
     CGestorGruposBatalla();
@@ -150,31 +154,37 @@ public:
     TVector2 LargestClusterCentre(uint32_t uGroup) const;
 
     void SetVoicePlayer(VoicePlayer player) { m_VoicePlayer = std::move(player); }
+    void SetScreenProjector(ScreenProjector projector) { m_Projector = std::move(projector); }
 
 private:
     struct SMotor;
 
     CTropaBase* Tropa(uint32_t uIDTropa) const;
+    /// The group's members that name a battalion.
+    std::vector<uint32_t> Troops(uint32_t uGroup) const;
+    template <typename F> bool AnyTroop(uint32_t uGroup, F test) const;
+    template <typename F> bool EveryTroop(uint32_t uGroup, F test) const;
     void SendMsgToTroops(const std::vector<uint32_t>& tropas, const sMsg& msg);
-    void PlayOrderAck(const sMsg& msg, uint32_t uGroup);
-    bool DispatchGroupOrder(const sMsg& msg, uint32_t uGroup);
+    void NotifyHud(uint32_t uMsg, MsgParam p1, MsgParam p2);
+    void PlayOrderAck(const sMsg& msg, const std::vector<uint32_t>& tropas);
+    /// Whether the order must still go to each battalion.
+    bool DispatchGroupOrder(const sMsg& msg, uint32_t uGroup, const std::vector<uint32_t>& tropas);
+    void DistributeAttack(const sMsg& msg, const std::vector<uint32_t>& tropas);
     void ApplySingleFormation(const sMsg& msg, const std::vector<uint32_t>& tropas);
     void ApplySquare(const sMsg& msg, const std::vector<uint32_t>& tropas);
+    /// Stops the battalion's own engine and sends it to where it stands, then to a corrected place if any.
     void SendToOwnPlace(CTropaBase& tropa);
-    void DistributeAttack(const sMsg& msg, uint32_t uGroup);
-    void QueueOrder(const sMsg& msg, uint32_t uGroup);
-    CMotorGrupo* MotorOfGroup(uint32_t uGroup) const;
-    CMotorGrupo* MotorOfGroupOrCreate(uint32_t uGroup);
-    void SetGroupFormationKind(uint32_t uGroup, uint32_t uKind, bool bFlag);
-    void StopGroupMotor(uint32_t uGroup);
-    void MoveGroup(const TVector2& target, bool bHeading, float fHeading, bool bFlag3, bool bEndMarch,
-                   uint32_t uGroup, bool bReleaseFlag);
-    void RetargetGroup(uint32_t uGroup, const TVector2& target);
-    void SetGroupMarch(uint32_t uGroup);
-    void DistributeGroup(uint32_t uGroup, const TVector2& target);
-    void FormGroupFormation(uint32_t uGroup, uint32_t uKind, bool bAtDestination);
+    void QueueOrder(const sMsg& msg, const std::vector<uint32_t>& tropas);
+    CMotorGrupo* MotorOrCreate(const std::vector<uint32_t>& tropas, bool* pExisted);
+    game::TPosMundo Locate(const TVector2& point, uint32_t uMask) const;
     void ReleaseRunners(CMotorGrupo& motor, const std::vector<uint32_t>& tropas, bool bReleaseFlag);
-    void NotifyHud(uint32_t uMsg, MsgParam p1, MsgParam p2);
+    void SetGroupFormationKind(const std::vector<uint32_t>& tropas, uint32_t uKind, bool bFlag);
+    void StopGroupMotor(const std::vector<uint32_t>& tropas);
+    void MoveGroup(const TVector2& target, bool bHeading, float fHeading, bool bFlag3, bool bEndMarch,
+                   const std::vector<uint32_t>& tropas, bool bReleaseFlag);
+    void RetargetGroup(const std::vector<uint32_t>& tropas, const TVector2& target);
+    void DistributeGroup(uint32_t uGroup, const std::vector<uint32_t>& tropas, const TVector2& target);
+    void FormGroupFormation(const std::vector<uint32_t>& tropas, uint32_t uKind, bool bAtDestination);
     void UpdateMotors();
     void UpdateQueue();
     void CarryOut(const SOrdenCola& orden);
@@ -183,9 +193,11 @@ private:
     bool m_NotifyGoGrupo = false;
     std::list<SOrdenCola> m_ColaOrden;
     svcGestorTropas* m_pTropas = nullptr;
+    svcGestorUnidades* m_pUnidades = nullptr;
     game::CNavMap* m_pNavMap = nullptr;
     svcModeloCombate* m_pModelo = nullptr;
     IGroupPlacementServices* m_pColocacion = nullptr;
     std::vector<std::unique_ptr<SMotor>> m_Motores;
     VoicePlayer m_VoicePlayer;
+    ScreenProjector m_Projector;
 };

@@ -41,18 +41,19 @@ CNetCommandStore* FindStore()
     return pStore;
 }
 
-float ScaleX()
+} // namespace
+
+float CGestorGruposBase::ScaleX()
 {
     const float f = GetScreenScaleX();
     return f != 0.0f ? f : 1.0f;
 }
 
-float ScaleY()
+float CGestorGruposBase::ScaleY()
 {
     const float f = GetScreenScaleY();
     return f != 0.0f ? f : 1.0f;
 }
-} // namespace
 
 CGestorGruposBase::CGestorGruposBase(CNetCommandStore* pStore)
     : m_pStore(pStore != nullptr ? pStore : FindStore())
@@ -261,7 +262,7 @@ void CGestorGruposBase::UnpackMessage(const uint8_t in[28], sMsg& msg)
 
 void CGestorGruposBase::SendOrderToSelection(const sMsg& msg)
 {
-    if (msg.m_uMsg == kMsgLocal || !IsNetworkBattle())
+    if (msg.m_uMsg == kMsgLocal || msg.m_uMsg == kMsgRefuerzos || !IsNetworkBattle())
     {
         SendToGroup(msg, kGrupoSeleccion);
         return;

@@ -24,6 +24,8 @@ public:
     static constexpr uint32_t kGrupoRed = 12;
     /// The order that is always carried out locally, never sent over the network.
     static constexpr uint32_t kMsgLocal = 46;
+    /// The reinforcement order carries addresses of this machine's memory: it is never sent either.
+    static constexpr uint32_t kMsgRefuerzos = 44;
 
     struct TGroup
     {
@@ -67,8 +69,8 @@ public:
     void CopyGroup(uint32_t uSource, uint32_t uTarget, bool bClear, bool bExclusive);
     void AssignSelectionToGroup(uint32_t uTarget, bool bClear, bool bExclusive);
     bool IsSelectionEqualToGroup(uint32_t uGroup) const;
-    /// At once to the selection (message 46, or outside a network battle), else as a network command that
-    /// is carried out when its batch comes back.
+    /// At once to the selection (messages 44 and 46, or outside a network battle), else as a network command
+    /// that is carried out when its batch comes back.
     void SendOrderToSelection(const sMsg& msg);
     /// Once per update of the derived manager: the team-play selection, the due network commands, the drag
     /// box.
@@ -87,6 +89,9 @@ public:
     static void UnpackMessage(const uint8_t in[28], sMsg& msg);
 
 protected:
+    /// The display's size over the virtual screen's; 1 before the window knows its size.
+    static float ScaleX();
+    static float ScaleY();
     /// Sends the group 10 composition to the allied player (team play).
     void SendSelection();
     /// A group command of the selection to the host: the order's 28 bytes, or none for a composition.

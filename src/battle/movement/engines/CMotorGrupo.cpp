@@ -108,14 +108,8 @@ float TopSpeed(const game::svcDatosTropa& datos, bool bRunning)
 sMsg MakeMsg(uint32_t uMsg, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0, MsgParam p4 = 0,
              MsgParam p5 = 0)
 {
-    sMsg msg;
+    sMsg msg = sMsg::Make(uMsg, p1, p2, p3, p4, p5);
     msg.m_Sender = StrHandle(CMotorGrupo::kNombre);
-    msg.m_uMsg = uMsg;
-    msg.m_P1 = p1;
-    msg.m_P2 = p2;
-    msg.m_P3 = p3;
-    msg.m_P4 = p4;
-    msg.m_P5 = p5;
     return msg;
 }
 } // namespace
@@ -442,17 +436,16 @@ void CMotorGrupo::BuildLayoutFromGround(const TVector2& centre, float fHeading)
     UpdateLayoutSizes();
 }
 
-void CMotorGrupo::BuildLayoutFromScratch()
+bool CMotorGrupo::TemplateStations(uint32_t uKind, std::vector<SLayoutEntry>& out)
 {
     if (!m_pLayout)
         m_pLayout = std::make_unique<CGroupLayout>();
     m_pLayout->Init(m_Tropas, m_pTropas, m_pNavMap, nullptr);
     CGestorTropasGroupSource source(m_pTropas);
     SGroupTemplate groupTemplate;
-    if (BuildGroupTemplate(0, m_Tropas, source, groupTemplate))
+    if (::BuildGroupTemplate(uKind, m_Tropas, source, groupTemplate))
         m_pLayout->BuildFromTemplate(groupTemplate, FormationLayoutParams{});
-    m_Stations.clear();
-    bool bAll = true;
+    out.clear();
     for (uint32_t id : m_Tropas)
     {
         const CTropaBase* pTropa = Tropa(id);
@@ -461,12 +454,18 @@ void CMotorGrupo::BuildLayoutFromScratch()
         const SGroupLayoutSlot* pSlot = m_pLayout->FindSlot(id);
         if (pSlot == nullptr)
         {
-            bAll = false;
-            break;
+            out.clear();
+            return false;
         }
-        m_Stations.push_back(
+        out.push_back(
             {id, pSlot->m_Z, pSlot->m_X, FormationKind(pTropa->m_svcDatosTropa.m_FormacionAct.m_Tipo), 0});
     }
+    return true;
+}
+
+void CMotorGrupo::BuildLayoutFromScratch()
+{
+    const bool bAll = TemplateStations(0, m_Stations);
     if (!bAll)
     {
         // A grid of three abreast, front row first, spaced by the widest and deepest formation.
@@ -558,6 +557,12 @@ bool CMotorGrupo::GoTo(const game::TPosMundo& target, bool bRunning, bool bUseHe
     if (m_bRepositioning)
         start = goal;
 
+    // A held template is used once, by the first GoTo that brings no layout.
+    const std::vector<SLayoutEntry> pending = std::move(m_PendingLayout);
+    m_PendingLayout.clear();
+    if (pLayout == nullptr && !pending.empty())
+        pLayout = &pending;
+    m_bStopped = false;
     if (pLayout != nullptr)
     {
         m_Stations = *pLayout;
@@ -958,6 +963,24 @@ void CMotorGrupo::DropTroopOrders()
         DropDeferred(id, false, false);
     m_bFinished = true;
     m_bRoutePlanned = false;
+}
+
+void CMotorGrupo::Stop()
+{
+    DropTroopOrders();
+    m_bStopped = true;
+}
+
+bool CMotorGrupo::BuildGroupTemplate(uint32_t uKind, bool bApply)
+{
+    std::vector<SLayoutEntry> stations;
+    if (m_Tropas.empty() || !TemplateStations(uKind, stations))
+        return false;
+    if (bApply)
+        SetLayoutList(stations);
+    else
+        m_PendingLayout = std::move(stations);
+    return true;
 }
 
 void CMotorGrupo::Release()

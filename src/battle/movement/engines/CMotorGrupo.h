@@ -97,6 +97,15 @@ public:
     bool GetRouteEnd(TVector2& point, float& fHeading) const;
     float GetTerrainSpeedModifier(const TVector2& point) const;
     void DropTroopOrders();
+    /// Ends the move where it is: the members' pending orders are dropped and the group counts as stopped
+    /// (and finished) until its next GoTo.
+    void Stop();
+    /// The members' stations from the group formation template of that kind (0 to 5): applied at once
+    /// (SetLayoutList), or held for the next GoTo that brings no layout of its own. False when the template
+    /// gives some member no station; nothing changes then.
+    bool BuildGroupTemplate(uint32_t uKind, bool bApply);
+    /// The march flag: orders go straight to the route's end and members hear of speed changes.
+    void SetStraightToEnd(bool bOn) { m_Opciones.m_bDirectoAlFinal = bOn; }
     void Release();
 
     void MoveInPlace(const game::TPosMundo& target, bool bUseHeading, float fHeading);
@@ -111,6 +120,10 @@ public:
     bool IsArrived() const { return m_bArrived; }
     bool IsExternal() const { return m_bExternal; }
     bool IsRunning() const { return m_bRunning; }
+    bool IsStopped() const { return m_bStopped; }
+    bool HasPendingLayout() const { return !m_PendingLayout.empty(); }
+    const game::TPosMundo& GetTarget() const { return m_Target; }
+    float GetFinalHeading() const { return m_fFinalHeading; }
     const std::vector<uint32_t>& GetTroops() const { return m_Tropas; }
     const game::CPath& GetRoute() const { return m_Route; }
     float GetLeaderDistance() const { return m_fLeaderDistance; }
@@ -150,6 +163,8 @@ private:
     void BuildLayoutFromGround(const TVector2& centre, float fHeading);
     /// Stations from the placement's template, or a grid when it gives some member no slot.
     void BuildLayoutFromScratch();
+    /// The members' stations from the template of that kind; false when some member gets no slot.
+    bool TemplateStations(uint32_t uKind, std::vector<SLayoutEntry>& out);
     void UpdateLayoutSizes();
     bool PlanRoute(const game::TPosMundo& from, const game::TPosMundo& to, uint32_t uMask,
                    game::CPath& out) const;
@@ -173,6 +188,7 @@ private:
     float m_fLayoutWidth = 0.0f;
     float m_fLayoutDepth = 0.0f;
     std::vector<SLayoutEntry> m_LayoutList;
+    std::vector<SLayoutEntry> m_PendingLayout; ///< a template held for the next GoTo
     game::TPosMundo m_CurrentPoint{};
     float m_fCurrentHeading = 0.0f;
     float m_fLeaderDistance = 0.0f;
@@ -197,4 +213,5 @@ private:
     uint32_t m_uUpdates = 0;
     uint32_t m_uUpdatesSinceOrders = 0;
     bool m_bChanged = false;
+    bool m_bStopped = false;
 };
