@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 class SampleSoundsTest : public SoundManagerTest
@@ -54,6 +56,63 @@ TEST_F(SampleSoundsTest, EveryDefinitionPlaysFilesThatDecodeInEveryLanguageWithF
     }
     EXPECT_STREQ(m_manager.GetBanks()->Find(StrHandle("S_VOZ_ORDENES"))->vFiles.front().Text(),
                  "audio\\Spanish\\voz_ordenes.wav");
+}
+
+TEST_F(SampleSoundsTest, EveryOrderAcknowledgementSpeaksInBothNationsOfTheSampleBattles)
+{
+    static const char* const kVoices[] = {
+        "S_FORM_LINEA_INF",
+        "S_FORM_LINEA_CAB",
+        "S_FORM_COLUMNA_INF",
+        "S_FORM_COLUMNA_CAB",
+        "S_FORM_CUADRO",
+        "S_STOP_INF",
+        "S_STOP_CAB",
+        "S_STOP_ART",
+        "S_FORM_REALIGN_RIGHT_INF",
+        "S_FORM_REALIGN_LEFT_INF",
+        "S_FORM_REALIGN_RIGHT_CAB",
+        "S_FORM_REALIGN_LEFT_CAB",
+        "S_FORM_REALIGN_RIGHT_ART",
+        "S_FORM_REALIGN_LEFT_ART",
+        "S_MOVER_INF",
+        "S_MOVER_CAB",
+        "S_MOVER_ART",
+        "S_ATACAR_CAC_INF",
+        "S_ATACAR_CAC_CAB",
+        "S_ATACAR_DISTANCIA_INF",
+        "S_ATACAR_DISTANCIA_CAB",
+        "S_ATACAR_DISTANCIA_ART",
+        "S_ATACAR_DISTANCIA_INF_ON_INF",
+        "S_ATACAR_DISTANCIA_INF_ON_CAB",
+        "S_ATACAR_DISTANCIA_INF_ON_ART",
+        "S_ATACAR_DISTANCIA_CAB_ON_INF",
+        "S_ATACAR_DISTANCIA_CAB_ON_CAB",
+        "S_ATACAR_DISTANCIA_CAB_ON_ART",
+        "S_OCUPAR_EDIFICIO",
+        "S_DESOCUPAR_EDIFICIO",
+        "S_MODO_CORRER_INF",
+        "S_MODO_CORRER_CAB",
+        "S_HOLD_POSITION_INF",
+        "S_HOLD_POSITION_CAB",
+        "S_HOLD_POSITION_ART",
+        "S_MODO_DEFENSIVO_INF",
+        "S_MODO_DEFENSIVO_CAB",
+        "S_MODO_DEFENSIVO_ART",
+        "S_FORM_GROUP",
+    };
+    ASSERT_TRUE(m_manager.Init(1, true, true, 1.0f, false));
+    CSoundBankSet& banks = *m_manager.GetBanks();
+    banks.LoadFileList(StrHandle("audio/bancos.sb"));
+    for (const char* voice : kVoices)
+        for (const char* nation : {"_FRANCIA", "_AUSTRIA"})
+        {
+            const std::string name = std::string(voice) + nation;
+            const SSoundDef* pDef = banks.Find(StrHandle(name.c_str()));
+            ASSERT_NE(pDef, nullptr) << name;
+            ASSERT_EQ(pDef->vFiles.size(), 1u) << name;
+            EXPECT_GT(SoundDurationMs(pDef->vFiles.front().Text()), 0u) << name;
+        }
 }
 
 TEST_F(SampleSoundsTest, TheBattleScriptsAndTheAudioSetLoad)

@@ -215,6 +215,25 @@ TEST_F(NetGroupsTest, AnOrderRunsWhenItsBatchReturnsOnTheSameStepOnBothMachines)
     EXPECT_TRUE(m_Machines[0].pClientSide->Receivers(CGestorGruposBase::kMsgLocal).empty());
 }
 
+TEST_F(NetGroupsTest, TheReinforcementOrderIsCarriedOutOnItsOwnMachineOnly)
+{
+    // Its parameters are addresses in that machine's memory.
+    Start(2);
+    for (SMachine& m : m_Machines)
+        m.pClientSide->AddToGroup(5, CGestorGruposBase::kGrupoSeleccion);
+    Frame(
+        [&](uint32_t i)
+        {
+            if (i == 1)
+                m_Machines[1].pClientSide->SendOrderToSelection(Order(CGestorGruposBase::kMsgRefuerzos, 200));
+        });
+    EXPECT_EQ(m_Machines[1].pClientSide->Receivers(CGestorGruposBase::kMsgRefuerzos),
+              std::vector<uint32_t>{5});
+    Frames(8);
+    EXPECT_EQ(m_Machines[1].pClientSide->Receivers(CGestorGruposBase::kMsgRefuerzos).size(), 1u);
+    EXPECT_TRUE(m_Machines[0].pClientSide->Receivers(CGestorGruposBase::kMsgRefuerzos).empty());
+}
+
 TEST_F(NetGroupsTest, APeerCannotOrderAnotherPlayersTroops)
 {
     Start(2);
