@@ -963,7 +963,12 @@ bool CGestorGruposBatalla::GroupArtilleryFiring(uint32_t uGroup) const
 bool CGestorGruposBatalla::GroupArtilleryIdle(uint32_t uGroup) const
 {
     return AnyTroop(
-        uGroup, [](const CTropaBase& t) { return IsArtillery(t) && StateAction(t) != kDisparando; });
+        uGroup,
+        [](const CTropaBase& t)
+        {
+            const int32_t action = StateAction(t);
+            return IsArtillery(t) && action >= 0 && action != kDisparando;
+        });
 }
 
 bool CGestorGruposBatalla::GroupAllArtilleryReady(uint32_t uGroup) const

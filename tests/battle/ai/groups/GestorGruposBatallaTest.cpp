@@ -737,7 +737,8 @@ TEST_F(GestorGruposBatallaTest, GroupQueriesCombineTheirTroops)
 {
     const uint32_t inf = Batallon(0, 2000.0f, 2000.0f, 0x40 | 0x20 | 0x4000 | 0x1);
     const uint32_t cab = Batallon(1, 4000.0f, 2000.0f, 0x80 | 0x20 | 0x1);
-    const uint32_t art = Batallon(2, 6000.0f, 5000.0f, 0x40 | 0x8000);
+    const uint32_t art = Batallon(2, 6000.0f, 5000.0f, 0x40 | 0x8000, true);
+    const uint32_t silent = Batallon(2, 8000.0f, 5000.0f);
     Datos(inf).m_bModoDefensivo = false;
     Datos(cab).m_bModoDefensivo = false;
     Datos(art).m_bModoDefensivo = true;
@@ -747,6 +748,7 @@ TEST_F(GestorGruposBatallaTest, GroupQueriesCombineTheirTroops)
     Group(2, {inf, cab});
     Group(3, {art});
     Group(4, {cab, art});
+    Group(6, {silent});
 
     struct SCase
     {
@@ -764,6 +766,7 @@ TEST_F(GestorGruposBatallaTest, GroupQueriesCombineTheirTroops)
         {"has artillery", m_pGestor->GroupHasArtillery(4), true},
         {"artillery idle", m_pGestor->GroupArtilleryIdle(4), true},
         {"artillery firing", m_pGestor->GroupArtilleryFiring(4), false},
+        {"artillery without a state is not idle", m_pGestor->GroupArtilleryIdle(6), false},
         {"all ready of nothing", m_pGestor->GroupAllArtilleryReady(5), false},
         {"can fire", m_pGestor->GroupCanFire(4, false), true},
         {"can fire without artillery", m_pGestor->GroupCanFire(4, true), false},
