@@ -223,10 +223,14 @@ bool PolygonIsConvex(std::span<const TVector2> polygon)
         return false;
     bool anyNegative = false;
     bool anyNonNegative = false;
+    // Vertices i, i + 1 and i + 2 around the polygon, without a division each step.
+    size_t second = 1, third = 2;
     for (size_t i = 0; i < n; ++i)
     {
-        const TVector2 edge = polygon[(i + 1) % n] - polygon[i];
-        const TVector2 next = polygon[(i + 2) % n] - polygon[(i + 1) % n];
+        const TVector2 edge = polygon[second] - polygon[i];
+        const TVector2 next = polygon[third] - polygon[second];
+        second = third;
+        third = third + 1 == n ? 0 : third + 1;
         if (Cross(edge, next) >= 0.0f)
             anyNonNegative = true;
         else

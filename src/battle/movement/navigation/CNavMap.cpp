@@ -35,7 +35,7 @@ void CNavMap::Clear()
     sectors.reset();
     sectorCount = 0;
     pointStore.clear();
-    edgeStore.clear();
+    edgeStore.reset();
     gridColumns = gridRows = 0;
     cellFirst.clear();
     cellSectors.clear();

@@ -30,6 +30,12 @@ struct SSectorBlockDeleter
     void operator()(TSector* first) const;
 };
 
+/// Frees a navigation map's block of edges (each is made by its sector's SetPolygon).
+struct SEdgeBlockDeleter
+{
+    void operator()(TArista* first) const;
+};
+
 class CNavMap
 {
 public:
@@ -145,7 +151,7 @@ private:
     std::unique_ptr<TSector, SSectorBlockDeleter> sectors;
     size_t sectorCount = 0; ///< made so far
     std::vector<TVector2> pointStore;
-    std::vector<TArista> edgeStore;
+    std::unique_ptr<TArista, SEdgeBlockDeleter> edgeStore; ///< one edge for each point of pointStore
     std::vector<std::unique_ptr<TSector>> groupOutlines;
     uint32_t stamp = 1;
     float minX = 0.0f;

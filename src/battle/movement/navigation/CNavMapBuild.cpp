@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace game
 {
@@ -46,7 +47,12 @@ class CRunReader
 public:
     static constexpr uint32_t kRun = 4096;
 
-    explicit CRunReader(CStream* source) : stream(source) {}
+    explicit CRunReader(CStream* source) : stream(source)
+    {
+        const uint32_t size = stream->Size(), position = stream->Tell();
+        streamValid = position <= size;
+        streamLeft = streamValid ? size - position : 0;
+    }
     ~CRunReader()
     {
         if (end > at)
@@ -71,12 +77,9 @@ public:
             value = U32At(bytes);
         return bytes != nullptr;
     }
-    /// True when `bytes` bytes are left, in the buffer and the stream together.
-    bool Holds(uint64_t bytes) const
-    {
-        const uint32_t size = stream->Size(), position = stream->Tell();
-        return position <= size && bytes <= uint64_t{size - position} + (end - at);
-    }
+    /// True when `bytes` bytes are left, in the buffer and the stream together. Only this reader moves the
+    /// stream while it reads, so what the stream has left is counted here rather than asked each time.
+    bool Holds(uint64_t bytes) const { return streamValid && bytes <= uint64_t{streamLeft} + (end - at); }
 
 private:
     bool Refill(uint32_t count)
@@ -91,11 +94,14 @@ private:
             if (got <= 0)
                 return false;
             end += static_cast<uint32_t>(got);
+            streamLeft -= std::min(streamLeft, static_cast<uint32_t>(got));
         }
         return true;
     }
 
     CStream* stream;
+    bool streamValid = false;
+    uint32_t streamLeft = 0;
     uint8_t buffer[kRun];
     uint32_t at = 0;
     uint32_t end = 0;
@@ -381,37 +387,49 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
     if (!reader.U32(joinCount) || !reader.Holds(uint64_t{joinCount} * 16))
         return Fail("the join count " + std::to_string(joinCount) + " is more than the chunk holds");
     // Joins name sectors by id, and the first sector of an id answers. Ids are mostly small and dense: a
-    // table indexed by id then; a sorted list of (id, sector) otherwise.
+    // table indexed by id then; a sorted list of (id, sector) otherwise. Sectors are named by index, and a
+    // sector's points and edges are found through firstPoints, so that a join touches no sector record.
+    constexpr uint32_t kNone = 0xFFFFFFFFu;
+    auto hasPoints = [&firstPoints](size_t s) { return firstPoints[s + 1] != firstPoints[s]; };
     uint32_t largestId = 0;
-    for (const TSector& sector : GetSectors())
-        if (!sector.points.empty())
-            largestId = std::max(largestId, sector.id);
-    std::vector<TSector*> byIndex;
-    std::vector<std::pair<uint32_t, TSector*>> byId;
+    for (size_t s = 0; s < sectorCount; ++s)
+        if (hasPoints(s))
+            largestId = std::max(largestId, GetSectors()[s].id);
+    std::vector<uint32_t> byIndex;
+    std::vector<std::pair<uint32_t, uint32_t>> byId;
     if (uint64_t{largestId} < 4 * uint64_t{sectorCount} + 64)
     {
-        byIndex.assign(size_t{largestId} + 1, nullptr);
-        for (TSector& sector : GetSectors())
-            if (!sector.points.empty() && byIndex[sector.id] == nullptr)
-                byIndex[sector.id] = &sector;
+        byIndex.assign(size_t{largestId} + 1, kNone);
+        for (uint32_t s = 0; s < sectorCount; ++s)
+            if (hasPoints(s) && byIndex[GetSectors()[s].id] == kNone)
+                byIndex[GetSectors()[s].id] = s;
     }
     else
     {
         byId.reserve(sectorCount);
-        for (TSector& sector : GetSectors())
-            if (!sector.points.empty())
-                byId.emplace_back(sector.id, &sector);
+        for (uint32_t s = 0; s < sectorCount; ++s)
+            if (hasPoints(s))
+                byId.emplace_back(GetSectors()[s].id, s);
         std::stable_sort(byId.begin(), byId.end(),
                          [](const auto& x, const auto& y) { return x.first < y.first; });
     }
-    auto find = [&byIndex, &byId](uint32_t id) -> TSector*
+    auto find = [&byIndex, &byId](uint32_t id) -> uint32_t
     {
         if (!byIndex.empty())
-            return id < byIndex.size() ? byIndex[id] : nullptr;
+            return id < byIndex.size() ? byIndex[id] : kNone;
         const auto at =
             std::lower_bound(byId.begin(), byId.end(), id,
                              [](const auto& entry, uint32_t value) { return entry.first < value; });
-        return at != byId.end() && at->first == id ? at->second : nullptr;
+        return at != byId.end() && at->first == id ? at->second : kNone;
+    };
+    // Edge i of a sector starts at its point i, and both stores run in step: the points are the smaller
+    // table to scan.
+    auto startingAt = [&](uint32_t s, const TVector2& point) -> TArista*
+    {
+        for (uint32_t i = firstPoints[s]; i < firstPoints[s + 1]; ++i)
+            if (pointStore[i].x == point.x && pointStore[i].y == point.y)
+                return edgeStore.get() + i;
+        return nullptr;
     };
     return ReadRecords(reader, joinCount, 16,
                        [&](const uint8_t* bytes, uint32_t j)
@@ -422,26 +440,18 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                            if (words[2] >= pointCount || words[3] >= pointCount)
                                return Fail("join " + std::to_string(j) + ": a point index is past the " +
                                            std::to_string(pointCount) + " points");
-                           TSector* const a = find(words[0]);
-                           TSector* const b = find(words[1]);
-                           if (a == nullptr || b == nullptr)
+                           const uint32_t a = find(words[0]);
+                           const uint32_t b = find(words[1]);
+                           if (a == kNone || b == kNone)
                                return true;
-                           // Edge i starts at point i: the points are the smaller table to scan.
-                           auto startingAt = [](TSector* sector, const TVector2& point) -> TArista*
-                           {
-                               for (size_t i = 0; i < sector->points.size(); ++i)
-                                   if (sector->points[i].x == point.x && sector->points[i].y == point.y)
-                                       return &sector->edges[i];
-                               return nullptr;
-                           };
                            TArista* edgeA = startingAt(a, pointTable[words[2]]);
                            TArista* edgeB = startingAt(b, pointTable[words[3]]);
                            if (edgeA == nullptr || edgeB == nullptr)
                                return true;
                            edgeA->twin = edgeB;
                            edgeB->twin = edgeA;
-                           edgeA->neighbour = b;
-                           edgeB->neighbour = a;
+                           edgeA->neighbour = &GetSectors()[b];
+                           edgeB->neighbour = &GetSectors()[a];
                            return true;
                        });
 }
@@ -739,13 +749,16 @@ bool CNavMap::FillGrid(const TSectorBoxes& boxes)
 
 void CNavMap::SetSectorPolygons(std::span<const uint32_t> firstPoints)
 {
-    edgeStore.assign(pointStore.size(), TArista{});
+    // Every point starts an edge of its sector, and SetPolygon makes each edge whole: the block is
+    // written once.
+    edgeStore.reset(
+        static_cast<TArista*>(::operator new(sizeof(TArista) * std::max<size_t>(pointStore.size(), 1))));
     for (size_t s = 0; s < sectorCount; ++s)
     {
         const uint32_t first = firstPoints[s];
         const uint32_t count = firstPoints[s + 1] - first;
         if (count != 0)
-            GetSectors()[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.data() + first, count});
+            GetSectors()[s].SetPolygon({pointStore.data() + first, count}, {edgeStore.get() + first, count});
     }
 }
 void CNavMap::ReserveSectors(size_t count)
@@ -766,6 +779,12 @@ TSector& CNavMap::AddSector()
 void SSectorBlockDeleter::operator()(TSector* first) const
 {
     std::destroy_n(first, made);
+    ::operator delete(first);
+}
+
+void SEdgeBlockDeleter::operator()(TArista* first) const
+{
+    static_assert(std::is_trivially_destructible_v<TArista>);
     ::operator delete(first);
 }
 } // namespace game

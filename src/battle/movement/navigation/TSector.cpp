@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace game
 {
@@ -72,7 +73,7 @@ void TSector::SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeSto
     area = 0.0f;
     for (size_t i = 0; i < n; ++i)
     {
-        TArista& edge = edges[i];
+        TArista& edge = *new (&edges[i]) TArista;
         edge.start = points[i];
         edge.end = points[i + 1 == n ? 0 : i + 1];
         edge.owner = this;

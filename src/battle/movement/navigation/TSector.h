@@ -84,7 +84,8 @@ struct TSector
     /// points) for fewer than 3 points. The sector holds its own copy of the polygon.
     bool Init(uint32_t newId, std::span<const TVector2> polygon);
     /// Sets the polygon (at least 3 points) over storage the caller holds for the sector's lifetime:
-    /// `polygon` holds the points and `edgeStore` has one edge for each. Every other property stays.
+    /// `polygon` holds the points and `edgeStore` has room for one edge for each, each made anew (no join, no
+    /// corner flags). Every other property stays.
     void SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeStore);
 
     /// Walkable and sharing a terrain bit with the mask.

@@ -480,6 +480,32 @@ TEST(NavMapBuildTest, EveryCutOfAChunkFails)
     }
 }
 
+TEST(NavMapBuildTest, CountsAreCheckedAgainstTheBytesLeftAfterTheStreamPosition)
+{
+    // 400 bytes before the contents would hold the extra sector records, but they are behind the stream.
+    const std::vector<uint8_t> prefix(400, 0);
+    auto streamAt = [&prefix](const std::vector<uint8_t>& contents)
+    {
+        std::vector<uint8_t> bytes = prefix;
+        bytes.insert(bytes.end(), contents.begin(), contents.end());
+        auto stream = CRefPtr<CByteStream>::Adopt(new CByteStream(bytes.data(), bytes.size()));
+        stream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(prefix.size()));
+        return stream;
+    };
+    CNavMap map;
+    const std::vector<uint8_t> whole = Contents(OneSector());
+    auto good = streamAt(whole);
+    ASSERT_TRUE(map.BuildFromStream(good.Get(), 160));
+    EXPECT_EQ(good->Tell(), prefix.size() + whole.size());
+
+    SNavChunkDesc desc = OneSector();
+    desc.sectorCountOverride = 4;
+    auto bad = streamAt(Contents(desc));
+    LogCapture log;
+    EXPECT_FALSE(map.BuildFromStream(bad.Get(), 160));
+    EXPECT_TRUE(log.Contains("sector count 4")) << (log.Lines().empty() ? "" : log.Lines()[0]);
+}
+
 TEST(NavMapBuildTest, TooLargeRectangleFails)
 {
     CNavMap map;
