@@ -4,14 +4,96 @@
 #include "audio/VraxFile.h"
 #include "audio/WavDecoder.h"
 #include "core/files/Stream.h"
+#include "platform/Log.h"
+#include "platform/SharedLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <string>
+
+// The calls the decoder makes, resolved from libvorbisfile when the first Ogg sound opens: a start that plays
+// none neither maps nor relocates it (nor libvorbis and libogg behind it).
+#define CORVESSA_VORBISFILE_CALLS(X)                                                                         \
+    X(ov_open_callbacks)                                                                                     \
+    X(ov_clear)                                                                                              \
+    X(ov_pcm_total)                                                                                          \
+    X(ov_streams)                                                                                            \
+    X(ov_info)                                                                                               \
+    X(ov_pcm_seek)                                                                                           \
+    X(ov_read_float)
+
+struct SVorbisCalls
+{
+#define CORVESSA_VORBISFILE_FIELD(name) decltype(&::name) name = nullptr;
+    CORVESSA_VORBISFILE_CALLS(CORVESSA_VORBISFILE_FIELD)
+#undef CORVESSA_VORBISFILE_FIELD
+};
 
 namespace
 {
+/// The library of the headers: vorbisfile has kept major version 3 since its first release.
+constexpr const char* kInstalledVorbisFile = "libvorbisfile.so.3";
+
+struct SVorbisLoader
+{
+    std::mutex mutex;
+    std::string sFile; ///< a replacement set by tests, or empty
+    bool bTried = false;
+    bool bLoaded = false;
+    std::string sFailure;
+    SVorbisCalls calls;
+};
+
+SVorbisLoader& VorbisLoader()
+{
+    static SVorbisLoader s;
+    return s;
+}
+
+bool ResolveVorbis(const char* pszFile, SVorbisCalls& calls, std::string& sFailure)
+{
+    // Kept loaded once opened: decoders still open use its calls.
+    void* handle = platform::OpenSharedLibrary(pszFile, sFailure);
+    bool bOk = handle != nullptr;
+#define CORVESSA_VORBISFILE_RESOLVE(name)                                                                    \
+    if (bOk)                                                                                                 \
+    {                                                                                                        \
+        void* address = platform::FindSharedSymbol(handle, pszFile, #name, sFailure);                        \
+        calls.name = reinterpret_cast<decltype(calls.name)>(address);                                        \
+        bOk = address != nullptr;                                                                            \
+    }
+    CORVESSA_VORBISFILE_CALLS(CORVESSA_VORBISFILE_RESOLVE)
+#undef CORVESSA_VORBISFILE_RESOLVE
+    return bOk;
+}
+
+/// The resolved calls, loading them on the first use; null after a failure, with one line saying what is
+/// missing at each use, until the library's file changes.
+const SVorbisCalls* Vorbis()
+{
+    SVorbisLoader& loader = VorbisLoader();
+    std::lock_guard<std::mutex> lock(loader.mutex);
+    if (!loader.bTried)
+    {
+        loader.bTried = true;
+        SVorbisCalls calls;
+        loader.sFailure.clear();
+        loader.bLoaded = ResolveVorbis(loader.sFile.empty() ? kInstalledVorbisFile : loader.sFile.c_str(),
+                                       calls, loader.sFailure);
+        if (loader.bLoaded)
+            loader.calls = calls;
+    }
+    if (!loader.bLoaded)
+    {
+        platform::LogLine("audio: " + loader.sFailure);
+        return nullptr;
+    }
+    return &loader.calls;
+}
+
 constexpr long kReadFrames = 1024;
 /// Holes in a damaged stream are skipped; this many in a row end the read.
 constexpr int kMaxHoles = 64;
@@ -73,6 +155,18 @@ int16_t Pcm16FromFloat(float sample)
     return static_cast<int16_t>(std::lrintf(fScaled));
 }
 
+void SetOggLibraryFile(const char* file)
+{
+    SVorbisLoader& loader = VorbisLoader();
+    std::lock_guard<std::mutex> lock(loader.mutex);
+    const std::string sFile = file != nullptr ? file : "";
+    if (sFile != loader.sFile)
+    {
+        loader.sFile = sFile;
+        loader.bTried = false;
+    }
+}
+
 COggDecoder::COggDecoder() = default;
 
 COggDecoder::~COggDecoder()
@@ -86,7 +180,7 @@ void COggDecoder::Close()
     {
         // ov_clear wipes the structure, the source pointer with it.
         auto* pSource = static_cast<SOggSource*>(m_file->datasource);
-        ov_clear(m_file.get());
+        m_pCalls->ov_clear(m_file.get());
         delete pSource;
         m_file.reset();
     }
@@ -122,10 +216,14 @@ bool COggDecoder::Open(CStream* stream)
     if (info.uChannels == 0 || !stream->Seek(STREAM_SEEK_SET, static_cast<int32_t>(uBase)))
         return false;
 
+    const SVorbisCalls* pCalls = Vorbis();
+    if (pCalls == nullptr)
+        return false;
+    m_pCalls = pCalls;
     auto file = std::make_unique<OggVorbis_File>();
     auto* pSource = new SOggSource{stream, uBase, uSize};
     const ov_callbacks callbacks{ReadCallback, SeekCallback, nullptr, TellCallback};
-    if (ov_open_callbacks(pSource, file.get(), nullptr, 0, callbacks) != 0)
+    if (m_pCalls->ov_open_callbacks(pSource, file.get(), nullptr, 0, callbacks) != 0)
     {
         delete pSource;
         return false;
@@ -135,12 +233,12 @@ bool COggDecoder::Open(CStream* stream)
     m_stream = CRefPtr<CStream>::Adopt(stream);
 
     // Every link must match the header's channels: the samples are laid out by them.
-    const ogg_int64_t iTotal = ov_pcm_total(m_file.get(), -1);
-    const long lLinks = ov_streams(m_file.get());
+    const ogg_int64_t iTotal = m_pCalls->ov_pcm_total(m_file.get(), -1);
+    const long lLinks = m_pCalls->ov_streams(m_file.get());
     bool bGood = iTotal >= 0 && lLinks >= 1;
     for (long i = 0; bGood && i < lLinks; ++i)
     {
-        const vorbis_info* pInfo = ov_info(m_file.get(), static_cast<int>(i));
+        const vorbis_info* pInfo = m_pCalls->ov_info(m_file.get(), static_cast<int>(i));
         bGood = pInfo != nullptr && pInfo->channels == static_cast<int>(info.uChannels);
     }
     if (!bGood)
@@ -177,7 +275,7 @@ bool COggDecoder::Read(void* destination, int32_t start, int32_t count)
         return false;
     if (static_cast<uint64_t>(start) != m_uDecodePosition)
     {
-        if (ov_pcm_seek(m_file.get(), start) != 0)
+        if (m_pCalls->ov_pcm_seek(m_file.get(), start) != 0)
         {
             m_uDecodePosition = std::numeric_limits<uint64_t>::max();
             return false;
@@ -192,8 +290,8 @@ bool COggDecoder::Read(void* destination, int32_t start, int32_t count)
     {
         float** ppPcm = nullptr;
         int iLink = 0;
-        const long lGot = ov_read_float(m_file.get(), &ppPcm,
-                                        static_cast<int>(std::min<uint32_t>(uLeft, kReadFrames)), &iLink);
+        const long lGot = m_pCalls->ov_read_float(
+            m_file.get(), &ppPcm, static_cast<int>(std::min<uint32_t>(uLeft, kReadFrames)), &iLink);
         if (lGot == OV_HOLE && ++iHoles <= kMaxHoles)
             continue;
         if (lGot <= 0)
@@ -205,10 +303,8 @@ bool COggDecoder::Read(void* destination, int32_t start, int32_t count)
         iHoles = 0;
         const uint32_t uGot = static_cast<uint32_t>(std::min<long>(lGot, uLeft));
         for (uint32_t f = 0; f < uGot; ++f)
-        {
             for (uint32_t c = 0; c < uChannels; ++c)
                 *pOut++ = Pcm16FromFloat(ppPcm[c][f]);
-        }
         uLeft -= uGot;
         m_uDecodePosition += uGot;
     }

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+struct SVorbisCalls;
+
 class COggDecoder final : public CAudioDecoderBase
 {
 public:
@@ -27,12 +29,17 @@ public:
 private:
     void Close();
 
+    const SVorbisCalls* m_pCalls = nullptr; ///< set by the first open that loaded them
     CRefPtr<CStream> m_stream;
     uint32_t m_uBase = 0;
     uint32_t m_uSize = 0;
     std::unique_ptr<OggVorbis_File> m_file;
     uint64_t m_uDecodePosition = 0; ///< the frame the next decoded sample belongs to
 };
+
+/// Loads libvorbisfile from this file instead of the installed one (null: the installed one again), for tests
+/// of a missing library; takes effect at the next open.
+void SetOggLibraryFile(const char* file);
 
 /// One decoded float sample as a 16-bit sample: times 32767, rounded to nearest, limited to the 16-bit range.
 int16_t Pcm16FromFloat(float sample);

@@ -2,6 +2,7 @@
 #include "audio/OggDecoder.h"
 #include "audio/VraxFile.h"
 
+#include "support/LogCapture.h"
 #include "support/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,40 @@ TEST(OggDecoder, ReadsTheHeaderAndDecodesTheWholeStream)
         iPeak = std::max<int16_t>(iPeak, pcm[2 * f]);
     }
     EXPECT_NEAR(iPeak, 16384, 1200);
+}
+
+// libvorbisfile is loaded with the first Ogg sound: without it the sound does not open, with one line naming
+// what is missing at each try, and the installed library serves the next open once it is back.
+TEST(OggDecoder, WithoutItsLibraryASoundFailsNamingItAndOpensOnceItIsBack)
+{
+    const struct
+    {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"libcorvessa-no-such-vorbisfile.so.3", "audio: cannot load libcorvessa-no-such-vorbisfile.so.3"},
+        {"libz.so.1", "audio: libz.so.1 has no ov_open_callbacks"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        SetOggLibraryFile(c.file);
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            LogCapture log;
+            COggDecoder decoder;
+            CRefPtr<CStream> stream = MemoryStreamOf(Vrax(kFrames, 2));
+            EXPECT_FALSE(decoder.Open(stream.Get()));
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains(c.line)) << log.Lines()[0];
+        }
+    }
+    SetOggLibraryFile(nullptr);
+    COggDecoder decoder;
+    CRefPtr<CStream> stream = MemoryStreamOf(Vrax(kFrames, 2));
+    ASSERT_TRUE(decoder.Open(stream.Get()));
+    EXPECT_EQ(decoder.GetFormat().uFrames, kFrames);
+    EXPECT_EQ(ReadAll(decoder, 0, 64).size(), 128u);
 }
 
 TEST(OggDecoder, AReadAtAnotherPositionSeeksToTheSameSamples)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -124,6 +125,93 @@ bool PointInPolygon(std::span<const TVector2> polygon, const TVector2& p)
 bool PointInPolygon(std::span<const TVector3> polygon, const TVector2& p)
 {
     return PointInPolygonImpl(polygon, p);
+}
+
+namespace
+{
+/// Distances from the edges' lines are trusted only beyond this share of the coordinates' size: far above
+/// the few roundings either test makes, so both agree wherever the quick answer is given.
+constexpr float kPolygonMargin = 1e-4f;
+} // namespace
+
+void CPolygonPointTest::Set(std::span<const TVector2> polygon)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    m_Polygon = polygon;
+    m_Edges = 0;
+    // Open bounds answer nothing early: no points, or a NaN the bounds cannot order.
+    m_LowY = -kInf;
+    m_HighY = m_HighX = kInf;
+    const size_t n = polygon.size();
+    if (n == 0)
+        return;
+    float lowY = kInf, highY = -kInf, highX = -kInf, largest = 0.0f;
+    for (const TVector2& p : polygon)
+    {
+        if (std::isnan(p.x) || std::isnan(p.y))
+            return;
+        lowY = std::min(lowY, p.y);
+        highY = std::max(highY, p.y);
+        highX = std::max(highX, p.x);
+        largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+    }
+    m_LowY = lowY;
+    m_HighY = highY;
+    m_HighX = highX;
+    if (n < 3 || n > kMaxEdges || !std::isfinite(largest))
+        return;
+
+    // Either way round; the sign of the area says which side is inside.
+    float twiceArea = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        twiceArea += Cross(polygon[i], polygon[i + 1 < n ? i + 1 : 0]);
+    const float inward = twiceArea > 0.0f ? 1.0f : -1.0f;
+    m_Scale = 1.0f + largest;
+    const float margin = kPolygonMargin * m_Scale;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const TVector2 a = polygon[i];
+        const TVector2 edge = polygon[i + 1 < n ? i + 1 : 0] - a;
+        const float length = std::sqrt(Dot(edge, edge));
+        if (!(length > margin))
+            return;
+        m_StartX[i] = a.x;
+        m_StartY[i] = a.y;
+        m_NormalX[i] = -edge.y * inward / length;
+        m_NormalY[i] = edge.x * inward / length;
+    }
+    // Convex and simple: every other vertex lies clearly inside every edge's line.
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+        {
+            if (j == i || j == (i + 1 < n ? i + 1 : 0))
+                continue;
+            const float d =
+                m_NormalX[i] * (polygon[j].x - m_StartX[i]) + m_NormalY[i] * (polygon[j].y - m_StartY[i]);
+            if (!(d > margin))
+                return;
+        }
+    m_Edges = n;
+}
+
+bool CPolygonPointTest::Contains(const TVector2& p) const
+{
+    // The crossing count only counts edges that span p's height and lie at or right of p.
+    if (p.y < m_LowY || p.y > m_HighY || p.x > m_HighX)
+        return false;
+    if (m_Edges != 0 && std::isfinite(p.x) && std::isfinite(p.y))
+    {
+        float nearest = std::numeric_limits<float>::infinity();
+        for (size_t i = 0; i < m_Edges; ++i)
+            nearest =
+                std::min(nearest, m_NormalX[i] * (p.x - m_StartX[i]) + m_NormalY[i] * (p.y - m_StartY[i]));
+        const float margin = kPolygonMargin * (m_Scale + std::fabs(p.x) + std::fabs(p.y));
+        if (nearest > margin)
+            return true;
+        if (nearest < -margin)
+            return false;
+    }
+    return PointInPolygon(m_Polygon, p);
 }
 
 bool RectInsidePolygon(const Rect2D& rect, std::span<const TVector2> polygon)

@@ -15,6 +15,32 @@ bool PointInPolygon(std::span<const TVector2> polygon, const TVector2& p);
 /// The same on 3-D points taken by x and z; p.y stands for z.
 bool PointInPolygon(std::span<const TVector3> polygon, const TVector2& p);
 
+/// PointInPolygon's answer for many points against one polygon, without its edge-by-edge rules where they
+/// cannot matter: a point below, above or to the right of the polygon's bounds crosses nothing, and for a
+/// convex polygon of at most kMaxEdges edges a point farther from every edge's line than rounding could
+/// reach is inside or outside by its sides alone. Every other point, and every other polygon, is tested
+/// by PointInPolygon. The polygon's storage must outlive the test.
+class CPolygonPointTest
+{
+public:
+    static constexpr size_t kMaxEdges = 8;
+
+    void Set(std::span<const TVector2> polygon);
+    bool Contains(const TVector2& p) const;
+
+private:
+    std::span<const TVector2> m_Polygon;
+    float m_LowY = 0.0f;
+    float m_HighY = 0.0f;
+    float m_HighX = 0.0f;
+    size_t m_Edges = 0;   ///< edges with lines kept; 0: no quick answer inside the bounds
+    float m_Scale = 0.0f; ///< 1 + the polygon's largest coordinate, for the rounding margin
+    float m_StartX[kMaxEdges] = {};
+    float m_StartY[kMaxEdges] = {};
+    float m_NormalX[kMaxEdges] = {}; ///< unit normals pointing inside
+    float m_NormalY[kMaxEdges] = {};
+};
+
 /// All four corners of the rectangle lie inside the polygon.
 bool RectInsidePolygon(const Rect2D& rect, std::span<const TVector2> polygon);
 /// Some polygon edge meets one of the rectangle's sides; edges that only touch a side count.

@@ -2,6 +2,7 @@
 #include "platform/video/FfmpegCalls.h"
 
 #include "platform/Log.h"
+#include "platform/SharedLibrary.h"
 #include "platform/video/Bink.h"
 
 extern "C"
@@ -12,8 +13,6 @@ extern "C"
 #include <libswresample/version.h>
 #include <libswscale/version.h>
 }
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
@@ -77,10 +76,10 @@ bool ResolveCall(void* const* aHandles, const char* pszLibrary, const char* pszN
     {
         if (std::strcmp(libraries[i].pszName, pszLibrary) != 0)
             continue;
-        void* address = dlsym(aHandles[i], pszName);
+        void* address = FindSharedSymbol(aHandles[i], FileOf(libraries[i]), pszName, sFailure);
         if (address == nullptr)
         {
-            sFailure = std::string("video: ") + FileOf(libraries[i]) + " has no " + pszName;
+            sFailure = "video: " + sFailure;
             return false;
         }
         call = reinterpret_cast<Call>(address);
@@ -98,12 +97,10 @@ bool Resolve(SFfmpegCalls& calls, std::string& sFailure)
     bool bOk = true;
     for (size_t i = 0; i < kLibraryCount && bOk; ++i)
     {
-        aHandles[i] = dlopen(FileOf(libraries[i]), RTLD_NOW | RTLD_LOCAL);
+        aHandles[i] = OpenSharedLibrary(FileOf(libraries[i]), sFailure);
         if (aHandles[i] == nullptr)
         {
-            const char* pszError = dlerror();
-            sFailure = std::string("video: cannot load ") + FileOf(libraries[i]) +
-                       (pszError != nullptr ? std::string(" (") + pszError + ")" : std::string());
+            sFailure = "video: " + sFailure;
             bOk = false;
         }
     }

@@ -6,6 +6,7 @@
 #include "support/CaseNames.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -67,6 +68,110 @@ INSTANTIATE_TEST_SUITE_P(
         PointInPolygonCase{"Concave", {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, {2.0f, 3.0f}, false},
         PointInPolygonCase{"ConcaveArm", {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, {3.5f, 3.0f}, true},
         PointInPolygonCase{"Empty", {}, {0.0f, 0.0f}, false}),
+    [](const auto& testInfo) { return testInfo.param.name; });
+
+struct PolygonPointTestCase
+{
+    const char* name;
+    std::vector<TVector2> polygon;
+};
+
+void PrintTo(const PolygonPointTestCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PolygonPointTestTable : public ::testing::TestWithParam<PolygonPointTestCase>
+{
+};
+
+// The quick answers must never differ from the full test: probes on and beside every vertex and edge, on
+// every vertex's height and abscissa, scattered over and around the bounds, far away and not numbers.
+TEST_P(PolygonPointTestTable, AnswersAsPointInPolygonDoes)
+{
+    const std::vector<TVector2>& polygon = GetParam().polygon;
+    CPolygonPointTest test;
+    test.Set(polygon);
+
+    std::vector<TVector2> probes;
+    float lowX = 0.0f, highX = 0.0f, lowY = 0.0f, highY = 0.0f;
+    for (size_t i = 0; i < polygon.size(); ++i)
+    {
+        const TVector2 a = polygon[i];
+        const TVector2 b = polygon[(i + 1) % polygon.size()];
+        lowX = i == 0 ? a.x : std::fmin(lowX, a.x);
+        highX = i == 0 ? a.x : std::fmax(highX, a.x);
+        lowY = i == 0 ? a.y : std::fmin(lowY, a.y);
+        highY = i == 0 ? a.y : std::fmax(highY, a.y);
+        for (const float t : {0.0f, 1e-6f, 0.25f, 0.5f, 0.999999f})
+        {
+            const TVector2 on = a + (b - a) * t;
+            probes.push_back(on);
+            for (const float d : {1e-5f, 1e-3f, 0.01f, 0.1f})
+                for (const TVector2 step : {TVector2{d, 0}, TVector2{-d, 0}, TVector2{0, d}, TVector2{0, -d}})
+                    probes.push_back(on + step);
+        }
+    }
+    const float spanX = highX - lowX + 1.0f, spanY = highY - lowY + 1.0f;
+    uint32_t state = 12345u;
+    auto share = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;
+    };
+    for (int k = 0; k < 4000; ++k)
+        probes.push_back(
+            {lowX - spanX * 0.5f + share() * spanX * 2.0f, lowY - spanY * 0.5f + share() * spanY * 2.0f});
+    for (const TVector2& v : polygon)
+        for (int k = 0; k < 40; ++k)
+        {
+            probes.push_back({lowX - 1.0f + share() * (spanX + 1.0f), v.y});
+            probes.push_back({v.x, lowY - 1.0f + share() * (spanY + 1.0f)});
+        }
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const TVector2& far :
+         {TVector2{-1e30f, lowY}, TVector2{1e30f, highY}, TVector2{-inf, lowY}, TVector2{inf, lowY},
+          TVector2{lowX, -inf}, TVector2{nan, lowY}, TVector2{lowX, nan}, TVector2{nan, nan}})
+        probes.push_back(far);
+
+    for (const TVector2& p : probes)
+        ASSERT_EQ(test.Contains(p), PointInPolygon(std::span<const TVector2>(polygon), p))
+            << "at (" << p.x << ", " << p.y << ")";
+}
+
+std::vector<TVector2> RegularPolygon(unsigned count, float radius, TVector2 centre, bool clockwise)
+{
+    std::vector<TVector2> points;
+    for (unsigned k = 0; k < count; ++k)
+    {
+        const float a =
+            (clockwise ? -1.0f : 1.0f) * kTwoPi * static_cast<float>(k) / static_cast<float>(count);
+        points.push_back({centre.x + radius * std::cos(a + 0.3f), centre.y + radius * std::sin(a + 0.3f)});
+    }
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Polygon2D, PolygonPointTestTable,
+    ::testing::Values(
+        PolygonPointTestCase{"UnitSquare", kSquare},
+        PolygonPointTestCase{"ClockwiseJitteredCell", {{588, 361}, {592, 394}, {627, 389}, {619, 357}}},
+        PolygonPointTestCase{"Diamond", {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}},
+        PolygonPointTestCase{"Triangle", {{0, 0}, {1, 1}, {1, -1}}},
+        PolygonPointTestCase{"GrazedApex", {{1, 0}, {2, -1}, {0, -1}}},
+        PolygonPointTestCase{"Octagon", RegularPolygon(8, 5.0f, {3, -2}, false)},
+        PolygonPointTestCase{"ClockwiseHeptagon", RegularPolygon(7, 40.0f, {1000, 2000}, true)},
+        PolygonPointTestCase{"NineSides", RegularPolygon(9, 2.0f, {0, 0}, false)},
+        PolygonPointTestCase{"FarFromOrigin",
+                             {{40000, 40000}, {40000, 40030}, {40030, 40031}, {40029, 39999}}},
+        PolygonPointTestCase{"Concave", {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}},
+        PolygonPointTestCase{"Star", {{0, 3}, {2, -3}, {-3, 1}, {3, 1}, {-2, -3}}},
+        PolygonPointTestCase{"MidpointVertex", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        PolygonPointTestCase{"RepeatedVertex", {{0, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        PolygonPointTestCase{"Flat", {{0, 0}, {1, 0}, {2, 0}}},
+        PolygonPointTestCase{"NanVertex",
+                             {{0, 0}, {1, 0}, {std::numeric_limits<float>::quiet_NaN(), 1}, {0, 1}}},
+        PolygonPointTestCase{"TwoPoints", {{0, 0}, {1, 1}}}, PolygonPointTestCase{"Empty", {}}),
     [](const auto& testInfo) { return testInfo.param.name; });
 
 TEST(Polygon2D, RectanglesAgainstPolygons)

@@ -1208,3 +1208,75 @@ TEST(GlBackendStart, WithoutAWindowItSaysWhyAndCreatesNothing)
     d3d9::ResetBackend();
 }
 } // namespace
+
+namespace
+{
+struct GlLibraryCase
+{
+    const char* name;
+    const char* file; ///< loaded instead of the installed libepoxy
+    const char* why;  ///< what the failure says
+};
+
+void PrintTo(const GlLibraryCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+class GlLibraryMissing : public ::testing::TestWithParam<GlLibraryCase>
+{
+protected:
+    void TearDown() override
+    {
+        d3d9::SetGlLibraryFile(nullptr);
+        WindowBackendShutdown();
+        d3d9::ResetBackend();
+    }
+};
+
+// OpenGL's calls are loaded with the first device: without them the device fails with one line saying what is
+// missing, creates nothing, and a later device loads the installed library.
+TEST_P(GlLibraryMissing, TheDeviceFailsNamingItAndTheInstalledOneLoadsAfterwards)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const GlLibraryCase& c = GetParam();
+    ASSERT_TRUE(d3d9::SelectBackend("opengl"));
+    ASSERT_TRUE(StartWindowBackendPatiently("sdl"));
+    HWND hWnd = MakeDrawingWindow(kShotClass, kShotSize, kShotSize, 0);
+    ASSERT_NE(hWnd, nullptr);
+    IDirect3D9* pD3D = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(pD3D, nullptr);
+    D3DPRESENT_PARAMETERS params = WindowedPresentParameters(hWnd, kShotSize, kShotSize);
+
+    d3d9::SetGlLibraryFile(c.file);
+    IDirect3DDevice9* pDevice = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(pD3D->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                                     &pDevice),
+                  D3DERR_NOTAVAILABLE);
+        EXPECT_EQ(pDevice, nullptr);
+        EXPECT_NE(std::string(d3d9::GlLastError()).find(c.why), std::string::npos) << d3d9::GlLastError();
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_TRUE(log.Contains(std::string("opengl: ") + c.why)) << log.Lines()[0];
+    }
+
+    d3d9::SetGlLibraryFile(nullptr);
+    ASSERT_EQ(
+        pD3D->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &pDevice),
+        D3D_OK)
+        << d3d9::GlLastError();
+    PinDriverLibraries();
+    EXPECT_EQ(pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060u, 1.0f, 0), D3D_OK);
+    pDevice->Release();
+    pD3D->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(GlBackendStart, GlLibraryMissing,
+                         ::testing::Values(GlLibraryCase{"NoSuchFile", "libcorvessa-no-such-gl.so.0",
+                                                         "cannot load libcorvessa-no-such-gl.so.0"},
+                                           GlLibraryCase{"NotEpoxy", "libz.so.1",
+                                                         "libz.so.1 has no epoxy_gl_version"}),
+                         [](const auto& testInfo) { return testInfo.param.name; });
+} // namespace

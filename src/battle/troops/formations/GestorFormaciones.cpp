@@ -308,7 +308,7 @@ void CGestorFormaciones::LayoutRanks(FormationLayoutParams& request, SLayout& la
             if (i + 1 == layout.rows)
                 target.m_firstTramo = static_cast<int32_t>(reached.idx);
             origin = rankPoint.pos;
-            fit.reference = rankPoint;
+            fit.SetReference(rankPoint);
             z = 0.0f;
             cosH = std::cos(heading);
             sinH = std::sin(heading);
@@ -429,10 +429,16 @@ CGestorFormaciones::SFit CGestorFormaciones::MakeFit(const FormationLayoutParams
                                                      const game::TPosMundo* rankPoint)
 {
     SFit fit;
-    fit.reference = rankPoint != nullptr ? *rankPoint : game::TPosMundo{request.m_Pos, request.m_PosSec};
+    fit.SetReference(rankPoint != nullptr ? *rankPoint : game::TPosMundo{request.m_Pos, request.m_PosSec});
     fit.mask = request.m_pDatosTropa->m_uFlagsTipoTerreno;
     fit.heading = request.m_pDatosTropa->m_Ang;
     return fit;
+}
+
+void CGestorFormaciones::SFit::SetReference(const game::TPosMundo& point)
+{
+    reference = point;
+    referenceSector.Set(point.sec != nullptr ? point.sec->points : std::span<TVector2>{});
 }
 
 void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sFormUbic& slot,
@@ -454,14 +460,15 @@ void CGestorFormaciones::FitSlot(const SFit& fit, sFormUbic& slot) const
     const uint32_t mask = fit.mask;
     const uint32_t pushMask = mask & ~kObstacleTerrain;
     game::TPosMundo target{slot.m_Pos + slot.m_Offset, nullptr};
-    if (PointInPolygon(reference.sec->points, target.pos))
+    if (fit.referenceSector.Contains(target.pos))
         target.sec = reference.sec;
     const TVector2 direction = target.pos - reference.pos;
 
-    // A walk towards an unknown sector ends in the sector that holds the target, which spares a search.
+    // A walk towards an unknown sector ends in the sector that holds the target, which spares a search; a
+    // walk within the reference sector is walkable without a step.
     game::TPosMundo stop;
     game::TSector* end = nullptr;
-    if (m_pNavMap->IsLineWalkable(reference, target, mask, &stop, &end))
+    if (target.sec == reference.sec || m_pNavMap->IsLineWalkable(reference, target, mask, &stop, &end))
     {
         if (target.sec == nullptr)
             target.sec = end != nullptr ? end : m_pNavMap->FindSectorAt(target.pos);

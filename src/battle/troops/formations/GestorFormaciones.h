@@ -3,6 +3,7 @@
 #pragma once
 
 #include "battle/movement/navigation/TSector.h"
+#include "core/math/Polygon2D.h"
 #include "core/math/Vector.h"
 #include "core/procs/Proc.h"
 
@@ -107,6 +108,9 @@ private:
         game::TPosMundo reference;
         uint32_t mask = 0;
         float heading = 0.0f;
+        CPolygonPointTest referenceSector; ///< every slot is tested against the same sector
+
+        void SetReference(const game::TPosMundo& point);
     };
     static SFit MakeFit(const FormationLayoutParams& request, const game::TPosMundo* rankPoint);
     void FitSlot(const SFit& fit, sFormUbic& slot) const;

@@ -11,4 +11,8 @@ IDirect3D9* CreateGlDirect3D9();
 
 /// Why the last OpenGL device creation failed ("" after a success).
 const char* GlLastError();
+
+/// Loads OpenGL's calls from this file instead of the installed libepoxy (null: the installed one again), for
+/// tests of a missing library; takes effect at the next device creation.
+void SetGlLibraryFile(const char* file);
 } // namespace platform::d3d9

@@ -7,13 +7,13 @@
 #include "platform/d3d9/D3D9States.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/d3d9/PixelFormat.h"
+#include "platform/d3d9/gl/GlCalls.h"
 #include "platform/d3d9/gl/GlShaderText.h"
 #include "platform/d3d9/gl/GlStageProgram.h"
 #include "platform/d3d9/gl/GlTables.h"
 #include "platform/window/WindowState.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -2205,6 +2205,8 @@ public:
         if ((SDL_GetWindowFlags(pSdl) & SDL_WINDOW_OPENGL) == 0)
             return Fail("the window was not made for OpenGL (select the backend before creating it)",
                         D3DERR_NOTAVAILABLE);
+        if (!LoadGlCalls())
+            return Fail(GlCallsFailure(), D3DERR_NOTAVAILABLE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GLContext context = SDL_GL_CreateContext(pSdl);
