@@ -214,11 +214,13 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
     if (IsTutorial())
         if (IUICursor* pCursor = GetUIPorts().pCursor)
             pCursor->SetVisible(true);
+    StartMarkers();
     return true;
 }
 
 void CUIGameBattleMain::OnClose()
 {
+    ReleaseMarkers();
     m_Circles.clear();
     m_bSecuencia = false;
     m_bSecuenciaPendiente = false;
@@ -289,12 +291,6 @@ void CUIGameBattleMain::Refresh(bool bFull)
     if (auto* pBarra = Control<CUIC_BarraControlTropa>(kBARC))
         pBarra->RefreshOrders(m_Grupos.Get(), bFull);
     ReEvaluate();
-}
-
-void CUIGameBattleMain::UpdateReinforcementButton(bool bOn)
-{
-    if (auto* pBarra = Control<CUIC_BarraControlTropa>(kBARC))
-        pBarra->SetReinforcementsAvailable(bOn);
 }
 
 void CUIGameBattleMain::EnableControls(uint32_t uBits)
@@ -374,6 +370,7 @@ void CUIGameBattleMain::Update()
             pMapa->UpdateObjectives();
 
     UpdateTimeBar();
+    UpdateMarkers();
 
     if (m_bSecuencia && m_bSecuenciaPendiente)
         if (CUI_LUABattleSequencer* pSec = GetSequencer(); pSec != nullptr && !pSec->IsSequencing())
@@ -619,9 +616,7 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         SendToPlayer(15, uTropa, 3);
         if (pBarra != nullptr)
             pBarra->RefreshOrders(m_Grupos.Get(), true);
-        if (const IHudBattlefield* pCampo = m_Campo.Get();
-            pCampo != nullptr && m_uIDJugador != 0 && pCampo->HasReinforcementsFor(m_uIDJugador))
-            UpdateReinforcementButton(true);
+        UpdateReinforcementButton(true);
         if (pMapa != nullptr)
             pMapa->RemoveEfectivo(uTropa);
         if (m_uTropaBajoCursor == uTropa)
@@ -1561,20 +1556,6 @@ void CUIGameBattleMain::SequenceHover()
         UpdateCursor();
     }
     m_AutoUpdateInteractStateInfo.bAutoUpdateActive = false;
-}
-
-void CUIGameBattleMain::AddCircle3D(uint32_t uID, float fX, float fZ, float fRadius)
-{
-    for (const SCircle3D& circle : m_Circles)
-        if (circle.uID == uID)
-            return;
-    m_Circles.push_back({uID, fX, fZ, fRadius});
-}
-
-void CUIGameBattleMain::RemoveCircle3D(uint32_t uID)
-{
-    std::erase_if(
-        m_Circles, [uID](const SCircle3D& c) { return c.uID == uID; });
 }
 
 #include "platform/Safeguards.h"

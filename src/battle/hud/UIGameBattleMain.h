@@ -19,14 +19,18 @@
 class CRay;
 class CRayPicker;
 class CUI_LUABattleSequencer;
+class IHudArrow;
 class IHudGroups;
+class IHudMarkers;
+class IHudPreviewMarker;
 class IHudTroops;
 class svcDatosArranque;
 struct SHudMoveTarget;
 namespace game
 {
+class CGrxObject;
 class ICamera;
-}
+} // namespace game
 
 class CUIGameBattleMain final : public CUI,
                                 public CNetListener,
@@ -180,7 +184,8 @@ public:
     void SetAllowDrag(bool bAllow) { m_DragInfo.m_bAllowDrag = bAllow; }
     void RefreshSelection();
     void Refresh(bool bFull);
-    void UpdateReinforcementButton(bool bOn);
+    /// On when the local player has reinforcements; otherwise off unless bKeep.
+    void UpdateReinforcementButton(bool bKeep);
     void EnableControls(uint32_t uBits);
     void DisableControls(bool bDisable);
     uint32_t GetCtrlsEnabled() const { return m_CtrlsEnabled; }
@@ -248,6 +253,53 @@ public:
     /// hidden.
     void DefaultSequenceState();
 
+    // Waypoint markers, occupation candidate and countdown text (UIGameBattleMainMarkers.cpp).
+    struct sRallyPointInfo
+    {
+        TVector3 pos{}; ///< x, ground height, z
+        game::CGrxObject* pObjeto = nullptr;
+        uint32_t idTropa = 0; ///< 0 for a group movement's waypoint
+    };
+    static constexpr const char* kModeloWaypoint = "Game/UI/ModeloBatalla/Iconos3D/IconoDireccionTropas.v3d";
+    void AddWaypointMarker(float fX, float fZ, uint32_t uIDTropa);
+    /// Message 9: a waypoint queued for a troop; pXZ may be null.
+    void OnWaypointAdded(uint32_t uIDTropa, const float* pXZ);
+    /// Message 8: the troop's marker number uIndice (from 0) goes.
+    void RemoveWaypointMarker(uint32_t uIDTropa, uint32_t uIndice);
+    /// Message 10: every marker of the troop goes.
+    void RemoveWaypointMarkers(uint32_t uIDTropa);
+    void RebuildWaypointMarkers(bool bClear);
+    /// The building evaluation offers to occupy the module (state 13); shown once until hidden.
+    void ShowOccupationCandidate(uint32_t uEdificio, uint32_t uModulo);
+    void HideOccupationCandidate();
+    /// "K_CA" down (17) or up (18) over an occupiable building.
+    void FlipOccupationSide(const sUIMsg& msg);
+    void UpdateCountdownText();
+    const std::vector<sRallyPointInfo>& GetRallyPoints() const { return m_rallyPoints; }
+    uint32_t GetOccupationBuilding() const { return m_uIDEdifApunta; }
+    uint32_t GetOccupationModule() const { return m_uIDModApunta; }
+    uint32_t GetOccupationSide() const { return m_uIDUbicApunta; }
+
+    // 3-D markers and the formation preview (UIGameBattleMainPreview.cpp).
+    static constexpr const char* kModeloFlecha = "Game/UI/ModeloBatalla/Flechas/FlechaTropa.v3d";
+    static constexpr const char* kParticulaClick = "Game\\UI\\ModeloBatalla\\FXClick\\ParticulaCursorA.PTC";
+    void ShowArrow(bool bShow, bool bFadeMarker);
+    void SetArrow(const TVector3& pos, float fHeading);
+    /// A new preview appended to the list; null without the markers' service.
+    IHudPreviewMarker* NewPreviewMarker();
+    /// The current preview starts its fade and is current no more.
+    void FadeCurrentPreview();
+    /// The current preview, made when there is none, activated when it is not active.
+    IHudPreviewMarker* ActivePreview();
+    void PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath);
+    /// Message 29 and single-troop move orders: the selection's preview at the captured start point.
+    void ShowSinglePreview(const TVector3& startPos);
+    void PlayClickEffect(const TVector3& point);
+    IHudPreviewMarker* GetCurrentPreview() const { return m_pPreviewActual; }
+    size_t GetPreviewCount() const { return m_Previews.size(); }
+    bool IsArrowShown() const { return m_bFlechaVisible; }
+    uint32_t GetCircleCount() const { return static_cast<uint32_t>(m_Circles.size()); }
+
     const sInteractStateInfo& GetInteractState() const { return m_InteractStateInfo; }
     const sAutoUpdateInteractStateInfo& GetAutoUpdate() const { return m_AutoUpdateInteractStateInfo; }
     const StrHandle& GetLastCursor() const { return m_lastCursor; }
@@ -311,6 +363,14 @@ private:
     void SendMoveCommand(uint32_t uIDTropa, float fX, float fZ);
     void GoTo(uint32_t uIDTropa, float fX, float fZ);
 
+    // Marker lifecycle, called from the start, the release, the step and the stop.
+    void StartMarkers();
+    void ReleaseMarkers();
+    void UpdateMarkers();
+    void DrawCircles3D() const;
+    void LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
+                     uint32_t& uSlot);
+
     TServiceLink<IHudTroops> m_Tropas;
     TServiceLink<IHudGroups> m_Grupos;
     TServiceLink<IHudBattlefield> m_Campo;
@@ -358,6 +418,16 @@ private:
     uint32_t m_uIDModApunta = UINT32_MAX;
     uint32_t m_uIDUbicApunta = UINT32_MAX;
     uint32_t m_uTropaBajoCursor = 0;
+    // Markers.
+    TServiceLink<IHudMarkers> m_Marcadores;
+    IHudArrow* m_pFlecha = nullptr;
+    bool m_bFlechaVisible = false;
+    std::vector<IHudPreviewMarker*> m_Previews;
+    IHudPreviewMarker* m_pPreviewActual = nullptr;
+    uint32_t m_posTropasUpdateTicks = 3;
+    uint32_t m_posTropasUpdateCounter = 0;
+    game::CGrxObject* m_apSelectores[3] = {nullptr, nullptr, nullptr};
+    std::vector<sRallyPointInfo> m_rallyPoints;
     std::vector<SCircle3D> m_Circles;
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
     /// Received move commands waiting for their tick, in arrival order.
