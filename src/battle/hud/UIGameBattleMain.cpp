@@ -181,14 +181,15 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
         dTicks >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(dTicks);
     m_ActVentanaInfoCursor = kVentanaNinguna;
     m_bInControlZone = true;
-    m_bDragActive = false;
+    m_DragInfo.bDragActive = false;
+    m_DragInfo.bDragEnProceso = false;
     m_bBarraCtrlTropaVisible = true;
 
     m_InfoPosCamera.actPos = CameraPosition();
     if (const game::ICamera* pCamara = m_Camara.Get())
         m_InfoPosCamera.actAngle = pCamara->GetAngles();
-    m_Active = false;
-    m_OnDrag = false;
+    m_DblClickInfo.m_Active = false;
+    m_DblClickInfo.m_OnDrag = false;
 
     if (auto* pBar = Control<CUIC_BarraPorcentaje>(kBTIM))
     {
@@ -456,24 +457,24 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
         switch (msg.uMsg)
         {
         case kUILClick:
-            m_Active = false;
+            m_DblClickInfo.m_Active = false;
             NotifyOwner(msg);
             return;
         case kUILRelease:
-            if (m_Active && m_OnDrag)
+            if (m_DblClickInfo.m_Active && m_DblClickInfo.m_OnDrag)
             {
-                m_Active = false;
-                m_OnDrag = false;
+                m_DblClickInfo.m_Active = false;
+                m_DblClickInfo.m_OnDrag = false;
                 return;
             }
-            if (m_bDragActive)
+            if (m_DragInfo.bDragEnProceso)
             {
                 msg.uMsg = kUIFinDrag;
                 NotifyOwner(msg);
             }
             // The left-click order record is built by the orders' own code; nothing is built here yet.
-            m_Active = false;
-            m_OnDrag = false;
+            m_DblClickInfo.m_Active = false;
+            m_DblClickInfo.m_OnDrag = false;
             return;
         case kUIMClick:
             ForwardWithRay(msg);
@@ -486,10 +487,10 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
         case kUIRDblClick:
             // As with the left release, the right-release order (and the leave order of state 15 above) is
             // built by the orders' own code.
-            m_IgnoreRRelease = true;
+            m_DblClickInfo.m_IgnoreRRelease = true;
             return;
         case kUIRRelease:
-            m_IgnoreRRelease = false;
+            m_DblClickInfo.m_IgnoreRRelease = false;
             return;
         default:
             NotifyOwner(msg);
@@ -1286,7 +1287,7 @@ void CUIGameBattleMain::ResetCursor()
 
 void CUIGameBattleMain::OnMouseMove(const sUIMsg& msg)
 {
-    if (!m_bDragActive || m_bModoDespliegueTropas)
+    if (!m_DragInfo.bDragEnProceso || m_bModoDespliegueTropas)
     {
         m_AutoUpdateInteractStateInfo.uWaitTicksCounter = 0;
         m_AutoUpdateInteractStateInfo.bAutoUpdateActive = true;

@@ -6,12 +6,14 @@
 #include "battle/hud/BattleHudController.h"
 #include "battle/hud/HudBattlefield.h"
 #include "core/math/Vector.h"
+#include "net/NetPeer.h"
 #include "ui/framework/UI.h"
 #include "ui/widgets/BattleScreen.h"
 #include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class CRay;
@@ -23,13 +25,17 @@ class IHudMarkers;
 class IHudPreviewMarker;
 class IHudTroops;
 class svcDatosArranque;
+struct SHudMoveTarget;
 namespace game
 {
 class CGrxObject;
 class ICamera;
 } // namespace game
 
-class CUIGameBattleMain final : public CUI, public IBattleScreen, public IBattleHudController
+class CUIGameBattleMain final : public CUI,
+                                public CNetListener,
+                                public IBattleScreen,
+                                public IBattleHudController
 {
 public:
     /// Interaction states: what a click would do now.
@@ -117,6 +123,38 @@ public:
         int32_t iEdificio = -1;
         int32_t iModulo = -1;
     };
+    /// The right-button capture of a move and its dragged facing.
+    struct sOrdenMovInfo
+    {
+        bool captured = false;
+        TVector3 startPos{};
+        uint32_t startX = 0;
+        uint32_t startY = 0;
+        bool orientar = false;
+        float orientacion = 0.0f; ///< radians, atan2(dx, dz) of the drag on the ground
+    };
+    /// The left-button drag and its selection box.
+    struct sDragInfo
+    {
+        bool bDragActive = false;        ///< dragging, box not yet opened
+        bool bDragEnProceso = false;     ///< a box (or, deploying, a group drag) is in progress
+        int32_t rDrag[4] = {0, 0, 0, 0}; ///< left, top, right, bottom
+        float m_RayIni[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        float m_RayAct[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        bool m_bAllowDrag = true;
+    };
+    struct sDblClickInfo
+    {
+        bool m_Active = false;
+        bool m_OnDrag = false;
+        bool m_IgnoreRRelease = false;
+        uint32_t m_LastRDblClickTick = 0;
+        uint32_t m_MaxTicksDblClick = 0;
+    };
+
+    /// Network move command: subtype of the message and its payload's size (troop, x, z).
+    static constexpr uint8_t kSubtipoMovimiento = 29;
+    static constexpr uint32_t kBytesMovimiento = 12;
 
     /// Slide step of the cursor windows, in pixels per step.
     static constexpr int32_t kPasoDeslizamiento = 12;
@@ -143,7 +181,7 @@ public:
     void SetLocalPlayer(uint32_t uIDJugador);
     uint32_t GetLocalPlayer() const { return m_uIDJugador; }
     bool IsDeploying() const { return m_bModoDespliegueTropas; }
-    void SetAllowDrag(bool bAllow) { m_bAllowDrag = bAllow; }
+    void SetAllowDrag(bool bAllow) { m_DragInfo.m_bAllowDrag = bAllow; }
     void RefreshSelection();
     void Refresh(bool bFull);
     /// On when the local player has reinforcements; otherwise off unless bKeep.
@@ -164,6 +202,35 @@ public:
     void ShowBuildingWindow(uint32_t uEdificio, uint32_t uModulo);
     void SlideCursorWindow();
     void HighlightModule(bool bOn, uint32_t uEdificio, uint32_t uModulo);
+
+    // Orders: capture, facing, order records and the move issue.
+    void BeginMoveCapture(uint32_t x, uint32_t y);
+    void DragOrientation(const sUIMsg& msg);
+    /// Fill `out` with the order record of a right release (or double-click); false when there is none.
+    bool BuildRightOrder(const sUIMsg& msg, sUIMsg& out);
+    bool BuildLeftOrder(const sUIMsg& msg, sUIMsg& out);
+    /// One target per selected troop in selection order; `bOrden` false places the troops at once.
+    void IssueMoveOrders(const std::vector<SHudMoveTarget>& targets, bool bOrden);
+    /// Runs the received move commands that are due, head of the list first.
+    void ExecuteNetOrders();
+    // CNetListener
+    void OnNetMessages(uint8_t uChannel) override;
+    uint32_t GetPendingNetOrderCount() const { return static_cast<uint32_t>(m_PendingNetOrders.size()); }
+
+    // Selection, drag box and the hot keys.
+    /// Fills the mode of a "TSEL" record; false when there is nothing to do.
+    bool ValidateSelection(sUIMsg& record) const;
+    void ApplySelection(const sUIMsg& record);
+    void UpdateDragBox(const sUIMsg& msg);
+    void EndDrag(const sUIMsg& msg);
+    void CancelDrag();
+    void SelectInBox();
+    void ClearSelection();
+    void UnselectAll();
+    void ToggleMinimap();
+    const sOrdenMovInfo& GetOrdenMovInfo() const { return m_ordenMovInfo; }
+    const sDragInfo& GetDragInfo() const { return m_DragInfo; }
+    const sDblClickInfo& GetDblClickInfo() const { return m_DblClickInfo; }
 
     // IBattleHudController
     bool IsBarraCtrlTropaVisible() const override { return m_bBarraCtrlTropaVisible; }
@@ -290,6 +357,11 @@ private:
     void LoadTutorialSequence();
     void ForwardWithRay(sUIMsg& msg);
     void ForwardWithPoint(sUIMsg& msg);
+    /// The point under the ray on the navigation map, else on the terrain; false (origin) when neither.
+    bool GroundPoint(const CRay& ray, TVector3& point) const;
+    bool KeyDown(uint32_t uId) const;
+    void SendMoveCommand(uint32_t uIDTropa, float fX, float fZ);
+    void GoTo(uint32_t uIDTropa, float fX, float fZ);
 
     // Marker lifecycle, called from the start, the release, the step and the stop.
     void StartMarkers();
@@ -318,18 +390,16 @@ private:
     sAutoUpdateInteractStateInfo m_AutoUpdateInteractStateInfo;
     int32_t m_ActVentanaInfoCursor = kVentanaNinguna;
     bool m_bInControlZone = true;
-    bool m_bAllowDrag = true;
-    bool m_bDragActive = false;
+    sDragInfo m_DragInfo;
     bool m_bBarraCtrlTropaVisible = true;
     StrHandle m_lastCursor;
     sInfoResaltoEdificio m_InfoResaltoEdificio;
+    sOrdenMovInfo m_ordenMovInfo;
     sInfoPosCamera m_InfoPosCamera;
     uint32_t m_CtrlsEnabled = 0;
     bool m_bModoDespliegueTropas = false;
     bool m_DesplInfinito = false;
-    bool m_Active = false;
-    bool m_OnDrag = false;
-    bool m_IgnoreRRelease = false;
+    sDblClickInfo m_DblClickInfo;
     // Cursor-window slide: position, step, direction (0 still, 2 sliding out).
     int32_t m_iSlidePos = 0;
     int32_t m_iSlideStep = kPasoDeslizamiento;
@@ -365,4 +435,6 @@ private:
     std::vector<sRallyPointInfo> m_rallyPoints;
     std::vector<SCircle3D> m_Circles;
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
+    /// Received move commands waiting for their tick, in arrival order.
+    std::deque<SNetMessage> m_PendingNetOrders;
 };
