@@ -284,6 +284,7 @@ void CUIGameBattleMain::RefreshSelection()
     Refresh(true);
     if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP); pMapa != nullptr && m_Grupos.Get() != nullptr)
         pMapa->SyncEfectivoSelection(*m_Grupos.Get());
+    RebuildWaypointMarkers(true);
 }
 
 void CUIGameBattleMain::Refresh(bool bFull)
@@ -700,6 +701,7 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
             pBarra->RefreshOrders(m_Grupos.Get(), true);
         if (pMapa != nullptr && m_Grupos.Get() != nullptr)
             pMapa->SyncEfectivoSelection(*m_Grupos.Get());
+        RebuildWaypointMarkers(true);
         break;
     case 20:
         SetLocalPlayer(m_uIDJugador);
@@ -744,8 +746,17 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
         if (CUIC_VisorTextoEmergente* pVisor = Control<CUIC_VisorTextoEmergente>(kVTNA))
             pVisor->ClearLines();
         break;
+    case 8:
+        RemoveWaypointMarker(uTropa, static_cast<uint32_t>(msg.m_P2));
+        break;
+    case 9:
+        OnWaypointAdded(uTropa, MsgParamToPtr<const float>(msg.m_P2));
+        break;
+    case 10:
+        RemoveWaypointMarkers(uTropa);
+        break;
     default:
-        // 8 to 10, 29: the markers' own code; 30 and 31 have no viewer operation; 14 to 16 and above 36
+        // 29: the formation preview's own code; 30 and 31 have no viewer operation; 14 to 16 and above 36
         // mean nothing to the screen.
         break;
     }

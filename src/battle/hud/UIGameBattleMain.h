@@ -368,6 +368,11 @@ private:
     void ReleaseMarkers();
     void UpdateMarkers();
     void DrawCircles3D() const;
+    /// The ground height under a point, 0 without a battlefield.
+    float GroundHeight(float fX, float fZ) const;
+    static float GroundHeightOf(const void* pScreen, float fX, float fZ);
+    bool IsLocalSide(uint32_t uIDTropa) const;
+    bool InGroupMovement(uint32_t uIDTropa) const;
     void LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
                      uint32_t& uSlot);
 

@@ -2,39 +2,127 @@
 // and the countdown text.
 #include "battle/hud/UIGameBattleMain.h"
 
+#include "app/StartupConfig.h"
 #include "battle/hud/HudGroups.h"
 #include "battle/hud/HudTroops.h"
 #include "battle/hud/UIC_BarraControlTropa.h"
 #include "core/runtime/FourCC.h"
+#include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/ModelCache.h"
+#include "ui/framework/UIC_WrapText.h"
 
-void CUIGameBattleMain::AddWaypointMarker(float fX, float fZ, uint32_t uIDTropa)
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr uint32_t kBARC = FourCC("BARC");
+constexpr uint32_t kTIVI = FourCC("TIVI");
+
+void ReleaseGrx(game::CGrxObject* pObjeto)
+{
+    if (game::CGrxScene* pScene = game::GetScene(); pScene != nullptr && pObjeto != nullptr)
+        pScene->ReleaseObject(pObjeto);
+}
+} // namespace
+
+float CUIGameBattleMain::GroundHeight(float fX, float fZ) const
 {
     (void)fX;
     (void)fZ;
+    return 0.0f;
+}
+
+bool CUIGameBattleMain::InGroupMovement(uint32_t uIDTropa) const
+{
     (void)uIDTropa;
+    return false;
+}
+
+float CUIGameBattleMain::GroundHeightOf(const void* pScreen, float fX, float fZ)
+{
+    return static_cast<const CUIGameBattleMain*>(pScreen)->GroundHeight(fX, fZ);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Waypoint markers
+
+void CUIGameBattleMain::AddWaypointMarker(float fX, float fZ, uint32_t uIDTropa)
+{
+    sRallyPointInfo punto;
+    punto.pos = {fX, GroundHeight(fX, fZ), fZ};
+    punto.idTropa = uIDTropa;
+    if (game::CGrxScene* pScene = game::GetScene())
+        if (auto* pModelo =
+                dynamic_cast<game::CGrxAnimatedModel*>(pScene->CreateObject(game::kGrxAnimatedModel)))
+        {
+            pModelo->Load(StrHandle(kModeloWaypoint), kCacheFreeWhenUnused);
+            pModelo->SetPosition(punto.pos);
+            pModelo->SetVisible(true);
+            punto.pObjeto = pModelo;
+        }
+    m_rallyPoints.push_back(punto);
+}
+
+bool CUIGameBattleMain::IsLocalSide(uint32_t uIDTropa) const
+{
+    const IHudTroops* pTropas = m_Tropas.Get();
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    STroopView view;
+    return pTropas != nullptr && pCampo != nullptr && pTropas->GetTropa(uIDTropa, view) &&
+           view.uBando == pCampo->GetBandoJugador(m_uIDJugador);
 }
 
 void CUIGameBattleMain::OnWaypointAdded(uint32_t uIDTropa, const float* pXZ)
 {
-    (void)uIDTropa;
-    (void)pXZ;
+    // A group movement's waypoints are the group's, shown when the group is selected.
+    if (pXZ == nullptr || InGroupMovement(uIDTropa) || !IsLocalSide(uIDTropa))
+        return;
+    AddWaypointMarker(pXZ[0], pXZ[1], uIDTropa);
 }
 
 void CUIGameBattleMain::RemoveWaypointMarker(uint32_t uIDTropa, uint32_t uIndice)
 {
-    (void)uIDTropa;
-    (void)uIndice;
+    uint32_t n = 0;
+    for (auto it = m_rallyPoints.begin(); it != m_rallyPoints.end(); ++it)
+    {
+        if (it->idTropa != uIDTropa)
+            continue;
+        if (n++ == uIndice)
+        {
+            ReleaseGrx(it->pObjeto);
+            m_rallyPoints.erase(it);
+            return;
+        }
+    }
 }
 
 void CUIGameBattleMain::RemoveWaypointMarkers(uint32_t uIDTropa)
 {
-    (void)uIDTropa;
+    std::erase_if(
+        m_rallyPoints,
+        [uIDTropa](const sRallyPointInfo& punto)
+        {
+            if (punto.idTropa != uIDTropa)
+                return false;
+            ReleaseGrx(punto.pObjeto);
+            return true;
+        });
 }
 
 void CUIGameBattleMain::RebuildWaypointMarkers(bool bClear)
 {
-    (void)bClear;
+    if (bClear)
+    {
+        for (const sRallyPointInfo& punto : m_rallyPoints)
+            ReleaseGrx(punto.pObjeto);
+        m_rallyPoints.clear();
+    }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Occupation candidate
 
 void CUIGameBattleMain::ShowOccupationCandidate(uint32_t uEdificio, uint32_t uModulo)
 {
@@ -49,11 +137,45 @@ void CUIGameBattleMain::FlipOccupationSide(const sUIMsg& msg)
     (void)msg;
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Reinforcement button and countdown
+
 void CUIGameBattleMain::UpdateReinforcementButton(bool bKeep)
 {
-    (void)bKeep;
+    auto* pBarra = dynamic_cast<CUIC_BarraControlTropa*>(CUI::GetControl(kBARC));
+    if (pBarra == nullptr)
+        return;
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    if (pCampo != nullptr && m_uIDJugador != 0 && pCampo->HasReinforcementsFor(m_uIDJugador))
+        pBarra->SetReinforcementsAvailable(true);
+    else if (!bKeep)
+        pBarra->SetReinforcementsAvailable(false);
 }
 
-void CUIGameBattleMain::UpdateCountdownText() {}
+void CUIGameBattleMain::UpdateCountdownText()
+{
+    CUIC* pControl = CUI::GetControl(kTIVI);
+    if (pControl == nullptr)
+        return;
+    IHudBattlefield::SCuentaAtras cuenta;
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    if (pCampo == nullptr || !pCampo->GetCuentaAtras(cuenta))
+    {
+        if (pControl->IsActive())
+            pControl->SetActive(false);
+        return;
+    }
+    // The counters are unsigned: an elapsed count past the limit leaves nothing, not a wrapped-round time.
+    const uint32_t uPasos = cuenta.uLimite > cuenta.uTranscurrido ? cuenta.uLimite - cuenta.uTranscurrido : 0;
+    const uint32_t uFps = GetStartupConfig().GetLogicFps();
+    const uint64_t uSegundos = uFps != 0 ? uPasos / uFps : 0;
+    char texto[32];
+    std::snprintf(texto, sizeof(texto), "%02llu:%02llu", static_cast<unsigned long long>(uSegundos / 60),
+                  static_cast<unsigned long long>(uSegundos % 60));
+    if (auto* pTexto = dynamic_cast<CUIC_WrapText*>(pControl))
+        pTexto->SetText(StrHandle(texto));
+    if (pControl->IsActive() != m_bBarraCtrlTropaVisible)
+        pControl->SetActive(m_bBarraCtrlTropaVisible);
+}
 
 #include "platform/Safeguards.h"

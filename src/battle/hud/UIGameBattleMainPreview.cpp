@@ -5,39 +5,149 @@
 #include "battle/hud/HudGroups.h"
 #include "battle/hud/HudMarkers.h"
 #include "battle/hud/HudTroops.h"
+#include "core/math/Matrix4.h"
+#include "graphics/scene/GrxModelObjects.h"
+#include "graphics/scene/GrxParticles.h"
+#include "graphics/scene/GrxScene.h"
+#include "graphics/scene/ModelCache.h"
+#include "render/debug/TerrainLine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
-void CUIGameBattleMain::StartMarkers() {}
+namespace
+{
+constexpr const char* kModelosSelector[3] = {
+    "Game\\UI\\ModeloBatalla\\Iconos3d\\PosTropas\\SelectorTropaGreen.V3D",
+    "Game\\UI\\ModeloBatalla\\Iconos3d\\PosTropas\\SelectorCaballoGreen.V3D",
+    "Game\\UI\\ModeloBatalla\\Iconos3d\\PosTropas\\SelectorCanonGreen.V3D",
+};
+/// The click burst plays this long.
+constexpr float kDuracionClick = 5.0f;
+/// Script circles: segments of the outline and its colour.
+constexpr uint32_t kSegmentosCirculo = 48;
+constexpr uint32_t kColorCirculo = 0xFFF0D040u;
+} // namespace
 
-void CUIGameBattleMain::ReleaseMarkers() {}
+// ---------------------------------------------------------------------------------------------------------
+// Lifecycle
 
-void CUIGameBattleMain::UpdateMarkers() {}
+void CUIGameBattleMain::StartMarkers()
+{
+    IHudMarkers* pMarcadores = m_Marcadores.Get();
+    if (m_pFlecha == nullptr && pMarcadores != nullptr)
+        m_pFlecha = pMarcadores->CreateArrow(kModeloFlecha);
+    if (game::CGrxScene* pScene = game::GetScene())
+        for (size_t i = 0; i < 3; ++i)
+            if (m_apSelectores[i] == nullptr)
+                if (auto* pModelo =
+                        dynamic_cast<game::CGrxStaticModel*>(pScene->CreateObject(game::kGrxStaticModel)))
+                {
+                    pModelo->Load(StrHandle(kModelosSelector[i]), kCacheFreeWhenUnused);
+                    pModelo->SetVisible(false);
+                    m_apSelectores[i] = pModelo;
+                }
+    m_pPreviewActual = nullptr;
+    m_posTropasUpdateTicks = 3;
+    m_posTropasUpdateCounter = 0;
+    ShowArrow(false, false);
+}
 
-void CUIGameBattleMain::DrawCircles3D() const {}
+void CUIGameBattleMain::ReleaseMarkers()
+{
+    IHudMarkers* pMarcadores = m_Marcadores.Get();
+    if (pMarcadores != nullptr)
+    {
+        if (m_pFlecha != nullptr)
+            pMarcadores->ReleaseArrow(m_pFlecha);
+        for (IHudPreviewMarker* pPreview : m_Previews)
+            pMarcadores->ReleasePreview(pPreview);
+    }
+    m_pFlecha = nullptr;
+    m_bFlechaVisible = false;
+    m_Previews.clear();
+    m_pPreviewActual = nullptr;
+    game::CGrxScene* pScene = game::GetScene();
+    for (sRallyPointInfo& punto : m_rallyPoints)
+        if (pScene != nullptr && punto.pObjeto != nullptr)
+            pScene->ReleaseObject(punto.pObjeto);
+    m_rallyPoints.clear();
+    for (game::CGrxObject*& pSelector : m_apSelectores)
+    {
+        if (pScene != nullptr && pSelector != nullptr)
+            pScene->ReleaseObject(pSelector);
+        pSelector = nullptr;
+    }
+}
+
+void CUIGameBattleMain::UpdateMarkers()
+{
+    UpdateCountdownText();
+    // Finished previews go back one a step.
+    const auto it = std::find_if(m_Previews.begin(), m_Previews.end(),
+                                 [](const IHudPreviewMarker* p)
+                                 { return p->GetState() == IHudPreviewMarker::kTerminada; });
+    if (it != m_Previews.end())
+    {
+        IHudPreviewMarker* pTerminada = *it;
+        m_Previews.erase(it);
+        if (pTerminada == m_pPreviewActual)
+            m_pPreviewActual = nullptr;
+        if (IHudMarkers* pMarcadores = m_Marcadores.Get())
+            pMarcadores->ReleasePreview(pTerminada);
+    }
+    DrawCircles3D();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Arrow and previews
 
 void CUIGameBattleMain::ShowArrow(bool bShow, bool bFadeMarker)
 {
-    (void)bShow;
-    (void)bFadeMarker;
+    if (m_pFlecha != nullptr)
+    {
+        if (bShow)
+            m_pFlecha->FadeIn();
+        else
+            m_pFlecha->FadeOut();
+    }
+    m_bFlechaVisible = bShow && m_pFlecha != nullptr;
+    if (!bShow && bFadeMarker && m_pPreviewActual != nullptr)
+        m_pPreviewActual->FadeOut();
 }
 
 void CUIGameBattleMain::SetArrow(const TVector3& pos, float fHeading)
 {
-    (void)pos;
-    (void)fHeading;
+    if (m_pFlecha == nullptr)
+        return;
+    m_pFlecha->SetPosition(pos);
+    m_pFlecha->SetHeading(fHeading);
 }
 
 IHudPreviewMarker* CUIGameBattleMain::NewPreviewMarker()
 {
-    return nullptr;
+    IHudMarkers* pMarcadores = m_Marcadores.Get();
+    IHudPreviewMarker* pPreview = pMarcadores != nullptr ? pMarcadores->CreatePreview() : nullptr;
+    if (pPreview != nullptr)
+        m_Previews.push_back(pPreview);
+    return pPreview;
 }
 
-void CUIGameBattleMain::FadeCurrentPreview() {}
+void CUIGameBattleMain::FadeCurrentPreview()
+{
+    if (m_pPreviewActual != nullptr)
+        m_pPreviewActual->FadeOut();
+    m_pPreviewActual = nullptr;
+}
 
 IHudPreviewMarker* CUIGameBattleMain::ActivePreview()
 {
-    return nullptr;
+    if (m_pPreviewActual == nullptr)
+        m_pPreviewActual = NewPreviewMarker();
+    if (m_pPreviewActual != nullptr && m_pPreviewActual->GetState() != IHudPreviewMarker::kActiva)
+        m_pPreviewActual->Activate();
+    return m_pPreviewActual;
 }
 
 void CUIGameBattleMain::PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath)
@@ -61,12 +171,28 @@ void CUIGameBattleMain::LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float
 
 void CUIGameBattleMain::ShowSinglePreview(const TVector3& startPos)
 {
-    (void)startPos;
+    if (ActivePreview() == nullptr)
+        return;
+    PreviewFormation(startPos, 0.0f, false, true);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// Click effect and circles
 
 void CUIGameBattleMain::PlayClickEffect(const TVector3& point)
 {
-    (void)point;
+    game::CGrxScene* pScene = game::GetScene();
+    auto* pEfecto = pScene != nullptr
+                        ? dynamic_cast<game::CGrxParticles*>(pScene->CreateObject(game::kGrxParticles))
+                        : nullptr;
+    if (pEfecto == nullptr)
+        return;
+    pEfecto->Restart();
+    pEfecto->SetDuration(kDuracionClick);
+    pEfecto->AddParticleSystem(StrHandle(kParticulaClick), false, -1.0f, 2);
+    TMatrix4 world;
+    MatrixTranslation(world, point.x, point.y, point.z);
+    pEfecto->SetTransform(world);
 }
 
 void CUIGameBattleMain::AddCircle3D(uint32_t uID, float fX, float fZ, float fRadius)
@@ -83,6 +209,25 @@ void CUIGameBattleMain::RemoveCircle3D(uint32_t uID)
         std::find_if(m_Circles.begin(), m_Circles.end(), [uID](const SCircle3D& c) { return c.uID == uID; });
     if (it != m_Circles.end())
         m_Circles.erase(it);
+}
+
+void CUIGameBattleMain::DrawCircles3D() const
+{
+    if (m_Circles.empty())
+        return;
+    TVector3 puntos[kSegmentosCirculo + 1];
+    const STerrainLineStyle estilo;
+    for (const SCircle3D& circle : m_Circles)
+    {
+        for (uint32_t i = 0; i <= kSegmentosCirculo; ++i)
+        {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i % kSegmentosCirculo) /
+                            static_cast<float>(kSegmentosCirculo);
+            puntos[i] = {circle.fX + circle.fRadius * std::sin(a), 0.0f,
+                         circle.fZ + circle.fRadius * std::cos(a)};
+        }
+        DrawTerrainLineStrip(puntos, kSegmentosCirculo + 1, kColorCirculo, estilo, &GroundHeightOf, this);
+    }
 }
 
 #include "platform/Safeguards.h"

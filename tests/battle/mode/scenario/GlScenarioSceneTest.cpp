@@ -32,6 +32,7 @@
 #include "render/frame/GrxWorld.h"
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxSceneHelpers.h"
+#include "render/terrain/GrxTerrain.h"
 #include "support/ImageWriter.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"
