@@ -624,6 +624,9 @@ public:
     std::map<uint32_t, std::string> m_Naciones;
     uint32_t m_uRefuerzosPara = 0;
     bool m_bPausa = false;
+    /// Ground points under rays are rounded to multiples of this (0: not rounded), so that tests can
+    /// reach exact distances with whole pixels.
+    float m_fPasoSuelo = 0.0f;
     float m_Limites[4] = {-1.0e6f, -1.0e6f, 1.0e6f, 1.0e6f}; ///< the map's x and z range for Locate
     std::vector<std::unique_ptr<CFakeGroupMover>> m_GroupMoves;
     uint32_t m_uMoversCreated = 0;
@@ -641,8 +644,9 @@ private:
     {
         return std::hypot(t.view.pos[0] - fX, t.view.pos[2] - fZ);
     }
-    /// Where the ray meets the plane y = 0 in front of its origin.
-    static bool Ground(const CRay& ray, TVector3& point)
+    /// Where the ray meets the plane y = 0 in front of its origin, rounded to the ground step when one is
+    /// set.
+    bool Ground(const CRay& ray, TVector3& point) const
     {
         if (std::fabs(ray.m_vDirection.y) < 1e-6f)
             return false;
@@ -650,6 +654,9 @@ private:
         if (t < 0.0f)
             return false;
         point = ray.PointAt(t);
+        if (m_fPasoSuelo > 0.0f)
+            point = {std::round(point.x / m_fPasoSuelo) * m_fPasoSuelo, 0.0f,
+                     std::round(point.z / m_fPasoSuelo) * m_fPasoSuelo};
         return true;
     }
     static bool Inside(const SFakeSector& s, float fX, float fZ)
