@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -571,7 +572,12 @@ public:
         SSectorHud sector;
         return FindSectorAt(point.x, point.z, sector) && (sector.uFlags & uMascara) != 0;
     }
-    float GetGroundHeight(float, float) const override { return 0.0f; }
+    float GetGroundHeight(float fX, float fZ) const override
+    {
+        return m_fnAltura ? m_fnAltura(fX, fZ) : 0.0f;
+    }
+    /// The ground's height at a point for GetGroundHeight; null: flat at 0.
+    std::function<float(float, float)> m_fnAltura;
     /// A straight path.
     float PlanPath(float fX0, float fZ0, float fX1, float fZ1, uint32_t) override
     {
