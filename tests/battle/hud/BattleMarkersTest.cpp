@@ -42,6 +42,7 @@ protected:
         game::RegisterBaseKinds();
         game::RegisterEffectKind();
         ASSERT_TRUE(m_Grx.Init());
+        SetDebugRecording(true);
         World().Select({});
         World().m_uJugadores[0] = 1; // the local player attacks: side 1
     }
@@ -404,6 +405,7 @@ TEST_F(BattleMarkersTest, AClickLeavesAFiveSecondParticleEffectAtThePoint)
 
 TEST(TerrainLineStrip, FollowsTheGroundInShortPiecesAndCutsLongSegmentsStraight)
 {
+    SetDebugRecording(true);
     ClearDebug();
     const auto height = [](const void*, float fX, float fZ) { return fX * 0.5f + fZ; };
     const TVector3 puntos[] = {
