@@ -943,9 +943,11 @@ void CUIGameBattleMain::OnMessage(const sMsg* pMsg)
     case 10:
         RemoveWaypointMarkers(uTropa);
         break;
+    case 29:
+        ShowSinglePreview();
+        break;
     default:
-        // 29: the formation preview's own code; 30 and 31 have no viewer operation; 14 to 16 and above 36
-        // mean nothing to the screen.
+        // 30 and 31 have no viewer operation; 14 to 16 and above 36 mean nothing to the screen.
         break;
     }
 }
@@ -1018,6 +1020,11 @@ void CUIGameBattleMain::EvaluateHover(uint32_t x, uint32_t y)
             EvaluateBuilding(ray, x, y, sel, fBest);
             EvaluateTroop(ray, x, y, sel, fBest);
             AdjustForBar(x, y, sel);
+            if (m_InteractStateInfo.state == kOcupar && m_iCandidatoEdificio >= 0)
+                ShowOccupationCandidate(static_cast<uint32_t>(m_iCandidatoEdificio),
+                                        static_cast<uint32_t>(m_iCandidatoModulo));
+            else
+                HideOccupationCandidate();
             UpdateCursor();
         }
     }

@@ -293,7 +293,7 @@ public:
     IHudPreviewMarker* ActivePreview();
     void PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath);
     /// Message 29 and single-troop move orders: the selection's preview at the captured start point.
-    void ShowSinglePreview(const TVector3& startPos);
+    void ShowSinglePreview();
     void PlayClickEffect(const TVector3& point);
     IHudPreviewMarker* GetCurrentPreview() const { return m_pPreviewActual; }
     size_t GetPreviewCount() const { return m_Previews.size(); }
@@ -382,6 +382,12 @@ private:
     static float GroundHeightOf(const void* pScreen, float fX, float fZ);
     bool IsLocalSide(uint32_t uIDTropa) const;
     bool InGroupMovement(uint32_t uIDTropa) const;
+    /// 1 when the first selected troop is nearer the building's second side, else 0.
+    uint32_t PlaceFlagFor(uint32_t uEdificio) const;
+    /// The selection (group 10) in order.
+    void ReadSelectionTroops(std::vector<uint32_t>& tropas) const;
+    /// Passability mask of a troop class: infantry and cavalry 0xDE7FF, artillery 0xDE3FF.
+    static uint32_t PassabilityMask(uint32_t uClase) { return uClase == 2 ? 0xDE3FFu : 0xDE7FFu; }
     void LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
                      uint32_t& uSlot);
 
@@ -442,6 +448,10 @@ private:
     uint32_t m_posTropasUpdateCounter = 0;
     game::CGrxObject* m_apSelectores[3] = {nullptr, nullptr, nullptr};
     std::vector<sRallyPointInfo> m_rallyPoints;
+    // Scratch lists of the preview, kept to spare allocations while a drag refreshes it.
+    std::vector<uint32_t> m_PreviewTropas;
+    std::vector<SHudMoveTarget> m_PreviewTargets;
+    std::vector<SHudPunto> m_PreviewSlots;
     std::vector<SCircle3D> m_Circles;
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
     /// Received move commands waiting for their tick, in arrival order.

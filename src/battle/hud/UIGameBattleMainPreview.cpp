@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace
@@ -25,6 +26,10 @@ constexpr const char* kModelosSelector[3] = {
 };
 /// The click burst plays this long.
 constexpr float kDuracionClick = 5.0f;
+constexpr uint32_t kFormacionCuadro = 16;
+constexpr uint32_t kFormacionCuadroVista = 8;
+/// Preview slots float this far over the ground.
+constexpr float kAlturaSlot = 10.0f;
 /// Script circles: segments of the outline and its colour.
 constexpr uint32_t kSegmentosCirculo = 48;
 constexpr uint32_t kColorCirculo = 0xFFF0D040u;
@@ -152,28 +157,133 @@ IHudPreviewMarker* CUIGameBattleMain::ActivePreview()
 
 void CUIGameBattleMain::PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath)
 {
-    (void)pos;
-    (void)fHeading;
-    (void)bThrottled;
-    (void)bUsePath;
+    IHudTroops* pTropas = m_Tropas.Get();
+    IHudGroups* pGrupos = m_Grupos.Get();
+    IHudBattlefield* pCampo = m_Campo.Get();
+    if (m_pPreviewActual == nullptr || pTropas == nullptr || pGrupos == nullptr || pCampo == nullptr)
+        return;
+    ReadSelectionTroops(m_PreviewTropas);
+    if (m_PreviewTropas.empty())
+        return;
+    if (bThrottled)
+    {
+        if (++m_posTropasUpdateCounter < m_posTropasUpdateTicks)
+            return;
+        m_posTropasUpdateCounter = 0;
+    }
+    IHudPreviewMarker& marcador = *m_pPreviewActual;
+    // Slots laid out before are moved; a fresh marker gets them added.
+    const bool bSobrescribir = marcador.HasSlots();
+    uint32_t uSlot = 0;
+    if (m_PreviewTropas.size() == 1)
+    {
+        const uint32_t uID = m_PreviewTropas.front();
+        STroopView view;
+        if (!pTropas->GetTropa(uID, view))
+            return;
+        TVector3 punto = pos;
+        pCampo->Locate(pos.x, pos.z, PassabilityMask(view.uClase), punto);
+        if (bUsePath)
+        {
+            const float fLongitud =
+                pCampo->PlanPath(view.pos[0], view.pos[2], punto.x, punto.z, PassabilityMask(view.uClase));
+            TVector3 fin{};
+            float fAngFin = 0.0f;
+            if (fLongitud > 0.0f && pCampo->GetPathPointAtDistance(fLongitud, fin, fAngFin))
+            {
+                punto = fin;
+                fHeading = fAngFin;
+            }
+        }
+        if (!bSobrescribir)
+        {
+            uint32_t counts[3] = {0, 0, 0};
+            counts[std::min<uint32_t>(view.uClase, 2)] = view.uUnidades;
+            marcador.SetSlotCounts(counts[0], counts[1], counts[2]);
+        }
+        LayOutTroop(uID, punto.x, punto.z, fHeading, bSobrescribir, uSlot);
+        return;
+    }
+
+    IHudGroupMover* pMovimiento = pGrupos->FindGroupMovementExact(m_PreviewTropas);
+    std::unique_ptr<IHudGroupMover> pTemporal;
+    IHudGroupMover* pMotor = nullptr;
+    TVector3 punto = pos;
+    if (bUsePath)
+    {
+        if (pMovimiento == nullptr)
+            pTemporal = pGrupos->CreateGroupMover(m_PreviewTropas, nullptr);
+        pMotor = pMovimiento != nullptr ? pMovimiento : pTemporal.get();
+        if (pMotor == nullptr)
+            return;
+        pCampo->Locate(pos.x, pos.z, pMotor->GetAvailableOrderMask(), punto);
+        fHeading = pMotor->GetHeadingTo(punto.x, punto.z);
+    }
+    else
+    {
+        pTemporal = pGrupos->CreateGroupMover(m_PreviewTropas, pMovimiento);
+        pMotor = pTemporal.get();
+        if (pMotor == nullptr)
+            return;
+    }
+    if (!bSobrescribir)
+    {
+        uint32_t counts[3] = {0, 0, 0};
+        for (const uint32_t uID : m_PreviewTropas)
+        {
+            STroopView view;
+            if (pTropas->GetTropa(uID, view))
+                counts[std::min<uint32_t>(view.uClase, 2)] += view.uUnidades;
+        }
+        marcador.SetSlotCounts(counts[0], counts[1], counts[2]);
+    }
+    pMotor->BuildTargets(punto.x, punto.z, fHeading, m_PreviewTargets);
+    const size_t uNum = std::min(m_PreviewTropas.size(), m_PreviewTargets.size());
+    for (size_t i = 0; i < uNum; ++i)
+        LayOutTroop(m_PreviewTropas[i], m_PreviewTargets[i].x, m_PreviewTargets[i].z,
+                    m_PreviewTargets[i].fAng, bSobrescribir, uSlot);
 }
 
 void CUIGameBattleMain::LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
                                     uint32_t& uSlot)
 {
-    (void)uIDTropa;
-    (void)fX;
-    (void)fZ;
-    (void)fHeading;
-    (void)bSobrescribir;
-    (void)uSlot;
+    const IHudTroops* pTropas = m_Tropas.Get();
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    STroopView view;
+    if (m_pPreviewActual == nullptr || pTropas == nullptr || pCampo == nullptr ||
+        !pTropas->GetTropa(uIDTropa, view))
+        return;
+    TVector3 punto{};
+    if (!pCampo->Locate(fX, fZ, PassabilityMask(view.uClase), punto))
+        return;
+    SHudFormacion formacion;
+    formacion.uTipo = pTropas->GetFormationKind(uIDTropa);
+    // The square is previewed as the plain block it forms from.
+    if (formacion.uTipo == kFormacionCuadro)
+        formacion.uTipo = kFormacionCuadroVista;
+    formacion.x = punto.x;
+    formacion.z = punto.z;
+    formacion.uSoldados = view.uUnidades;
+    formacion.fEspaciado = pTropas->GetSpacing(uIDTropa);
+    formacion.fAng = fHeading;
+    pTropas->BuildFormation(formacion, m_PreviewSlots);
+    const uint32_t uClase = std::min<uint32_t>(view.uClase, 2);
+    for (const SHudPunto& slot : m_PreviewSlots)
+    {
+        const TVector3 posSlot{slot.x, pCampo->GetGroundHeight(slot.x, slot.z) + kAlturaSlot, slot.z};
+        if (bSobrescribir)
+            m_pPreviewActual->SetSlot(uSlot, posSlot, fHeading, uClase);
+        else
+            m_pPreviewActual->AddSlot(posSlot, fHeading, uClase);
+        ++uSlot;
+    }
 }
 
-void CUIGameBattleMain::ShowSinglePreview(const TVector3& startPos)
+void CUIGameBattleMain::ShowSinglePreview()
 {
     if (ActivePreview() == nullptr)
         return;
-    PreviewFormation(startPos, 0.0f, false, true);
+    PreviewFormation(m_ordenMovInfo.startPos, 0.0f, false, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

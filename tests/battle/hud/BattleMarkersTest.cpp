@@ -42,6 +42,7 @@ protected:
         game::RegisterBaseKinds();
         game::RegisterEffectKind();
         ASSERT_TRUE(m_Grx.Init());
+        SetDebugRecording(true);
         World().Select({});
         World().m_uJugadores[0] = 1; // the local player attacks: side 1
     }
@@ -135,6 +136,138 @@ TEST_F(BattleMarkersTest, WaypointMessagesAddRemoveByIndexAndClearPerTroop)
     Send(10, 21);
     EXPECT_EQ(Markers(), (M{{22, 200.0f}}));
     EXPECT_EQ(SceneObjects(), uAntes + 1) << "removed markers give their objects back";
+}
+
+TEST_F(BattleMarkersTest, ASelectionChangeShowsTheWaypointsOfOneTroopOrOfOneExactGroupMovement)
+{
+    Troop(21, 1).waypoints = {{10.0f, 0.0f}, {20.0f, 0.0f}};
+    Troop(22, 1).waypoints = {{30.0f, 0.0f}};
+    Troop(23, 1).waypoints = {{40.0f, 0.0f}};
+    Troop(29, 0).waypoints = {{50.0f, 0.0f}};
+    World().AddGroupMove({22, 23}).m_Waypoints = {{60.0f, 0.0f}, {70.0f, 0.0f}, {80.0f, 0.0f}};
+    S& screen = Open();
+    using M = std::vector<std::pair<uint32_t, float>>;
+    struct SRow
+    {
+        std::vector<uint32_t> seleccion;
+        M marcas;
+    };
+    const SRow rows[] = {
+        {{21}, {{21, 10.0f}, {21, 20.0f}}},               // one troop: its own list
+        {{22}, {}},                                       // one troop of a group movement
+        {{29}, {}},                                       // the enemy's
+        {{23, 22}, {{0, 60.0f}, {0, 70.0f}, {0, 80.0f}}}, // exactly the group movement
+        {{21, 22}, {}},                                   // two troops that are no group movement
+        {{22, 23, 21}, {}},                               // more than the group movement
+        {{}, {}},
+    };
+    for (const SRow& row : rows)
+    {
+        World().Select(row.seleccion);
+        Send(18);
+        EXPECT_EQ(Markers(), row.marcas) << ::testing::PrintToString(row.seleccion);
+    }
+    // A group movement's troop queues its waypoints through the movement, not through message 9.
+    World().Select({});
+    Send(18);
+    Waypoint(22, 1.0f, 1.0f);
+    EXPECT_TRUE(screen.GetRallyPoints().empty());
+}
+
+TEST_F(BattleMarkersTest, TheOccupationCandidateShowsOnceAndTheKeyFlipsItsFacing)
+{
+    Troop(21, 1);
+    World().Select({21});
+    S& screen = Open();
+    // The fake picks side (troop + building) % 2: troop 21 is nearer building 4's second side.
+    screen.ShowOccupationCandidate(4, 1);
+    screen.ShowOccupationCandidate(4, 1);
+    EXPECT_EQ(screen.GetOccupationSide(), 1u);
+    sUIMsg tecla;
+    tecla.uSender = FourCC("K_CA");
+    tecla.uMsg = 17;
+    screen.FlipOccupationSide(tecla);
+    EXPECT_EQ(screen.GetOccupationSide(), 0u) << "held: the other facing";
+    tecla.uMsg = 18;
+    screen.FlipOccupationSide(tecla);
+    EXPECT_EQ(screen.GetOccupationSide(), 1u) << "released: the computed facing again";
+    screen.ShowOccupationCandidate(3, 0);
+    screen.HideOccupationCandidate();
+    screen.HideOccupationCandidate();
+    tecla.uMsg = 17;
+    screen.FlipOccupationSide(tecla); // nothing is offered now
+    EXPECT_EQ(screen.GetOccupationBuilding(), UINT32_MAX);
+    EXPECT_EQ(World().m_Orders,
+              (std::vector<std::string>{"marker-show 4 1 1", "marker-show 4 1 0", "marker-show 4 1 1",
+                                        "marker-hide 4 1", "marker-show 3 0 0", "marker-hide 3 0"}));
+}
+
+TEST_F(BattleMarkersTest, ADraggedFacingRefreshesTheOneTroopPreviewEveryThirdStepAndASquareAsKind8)
+{
+    SFakeTroop& tropa = Troop(21, 1, 25);
+    tropa.uFormacion = 16;
+    tropa.fEspaciado = 3.0f;
+    World().Select({21});
+    S& screen = Open();
+    screen.PreviewFormation({100.0f, 0.0f, 100.0f}, 0.5f, true, false);
+    EXPECT_EQ(World().m_uBuildFormationCalls, 0u) << "no current marker";
+    IHudPreviewMarker* pPreview = screen.ActivePreview();
+    ASSERT_NE(pPreview, nullptr);
+    for (int i = 0; i < 7; ++i)
+        screen.PreviewFormation({100.0f, 0.0f, 100.0f + static_cast<float>(i)}, 0.5f, true, false);
+    EXPECT_EQ(World().m_uBuildFormationCalls, 2u) << "steps 3 and 6";
+    EXPECT_EQ(World().m_FormationKinds, (std::vector<uint32_t>{8, 8}));
+    const CFakeHudPreview& preview = *m_Marcadores.Preview(0);
+    EXPECT_EQ(preview.counts[0], 25u);
+    EXPECT_EQ(preview.counts[1] + preview.counts[2], 0u);
+    ASSERT_EQ(preview.slots.size(), 25u) << "added once";
+    EXPECT_EQ(preview.uSets, 25u) << "then moved";
+    EXPECT_FLOAT_EQ(preview.slots[0].pos.y, 10.0f) << "over the ground";
+    EXPECT_FLOAT_EQ(preview.slots[0].fHeading, 0.5f);
+    EXPECT_EQ(World().m_uPathsPlanned, 0u);
+
+    // Message 29 previews at the captured start point along the path: its end and its heading.
+    tropa.view.pos[0] = 0.0f;
+    tropa.view.pos[2] = 0.0f;
+    screen.FadeCurrentPreview();
+    Send(29);
+    EXPECT_EQ(World().m_uPathsPlanned, 1u);
+    ASSERT_NE(m_Marcadores.Preview(1), nullptr);
+    EXPECT_EQ(m_Marcadores.Preview(1)->iState, IHudPreviewMarker::kActiva);
+    EXPECT_EQ(m_Marcadores.Preview(1)->slots.size(), 25u);
+}
+
+TEST_F(BattleMarkersTest, AGroupPreviewCountsSoldiersByClassAndLaysTroopsOutInSelectionOrder)
+{
+    Troop(21, 1, 12, 0);
+    Troop(22, 1, 6, 1);
+    Troop(23, 1, 4, 2);
+    Troop(24, 1, 8, 0);
+    World().Select({23, 21, 22, 24});
+    S& screen = Open();
+    screen.ActivePreview();
+    screen.PreviewFormation({500.0f, 0.0f, 500.0f}, 0.0f, false, false);
+    const CFakeHudPreview& preview = *m_Marcadores.Preview(0);
+    EXPECT_EQ(preview.counts[0], 20u);
+    EXPECT_EQ(preview.counts[1], 6u);
+    EXPECT_EQ(preview.counts[2], 4u);
+    std::vector<uint32_t> clases;
+    for (const CFakeHudPreview::SSlot& slot : preview.slots)
+        if (clases.empty() || clases.back() != slot.uClase)
+            clases.push_back(slot.uClase);
+    EXPECT_EQ(clases, (std::vector<uint32_t>{2, 0, 1, 0}));
+    EXPECT_EQ(preview.slots.size(), 30u);
+    EXPECT_EQ(World().m_uMoversCreated, 1u) << "a temporary mover without a path";
+
+    // With the path, the selection's own group movement computes the layout; no temporary one is made.
+    World().AddGroupMove({21, 22, 23, 24});
+    screen.PreviewFormation({500.0f, 0.0f, 500.0f}, 0.0f, false, true);
+    EXPECT_EQ(World().m_uMoversCreated, 1u);
+    EXPECT_EQ(World().m_GroupMoves.back()->m_uBuildTargetsCalls, 1u);
+    EXPECT_EQ(preview.uSets, 30u) << "the marker's slots are moved";
+    // Without a path it starts a temporary mover as a copy of that movement.
+    screen.PreviewFormation({500.0f, 0.0f, 500.0f}, 0.0f, false, false);
+    EXPECT_EQ(World().m_uMoversCreated, 2u);
 }
 
 struct SCountdownCase
@@ -272,6 +405,7 @@ TEST_F(BattleMarkersTest, AClickLeavesAFiveSecondParticleEffectAtThePoint)
 
 TEST(TerrainLineStrip, FollowsTheGroundInShortPiecesAndCutsLongSegmentsStraight)
 {
+    SetDebugRecording(true);
     ClearDebug();
     const auto height = [](const void*, float fX, float fZ) { return fX * 0.5f + fZ; };
     const TVector3 puntos[] = {
