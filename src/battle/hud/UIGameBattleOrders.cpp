@@ -33,8 +33,6 @@ constexpr uint32_t kKSMU = FourCC("KSMU");
 constexpr uint32_t kKSCD = FourCC("KSCD");
 constexpr char kMotorGrupo[] = "MOTORGRUPO";
 
-constexpr uint32_t kMascaraInfCab = 0xDE7FF;
-constexpr uint32_t kMascaraArtilleria = 0xDE3FF;
 /// A drag must reach past this on the ground before it sets a facing.
 constexpr float kUmbralOrientacion = 50.0f;
 /// The arrow floats this far over the ground.
@@ -84,11 +82,6 @@ void BeginRecord(sUIMsg& out, uint32_t uMsg, uint32_t uSender)
 bool CacPrimero(int32_t iState)
 {
     return iState == CUIGameBattleMain::kAtaqueCac || iState == CUIGameBattleMain::kCacDist;
-}
-
-uint32_t MaskForClass(uint32_t uClase)
-{
-    return uClase == 2 ? kMascaraArtilleria : kMascaraInfCab;
 }
 
 float LoadFloat(const uint8_t* p)
@@ -223,7 +216,7 @@ bool CUIGameBattleMain::BuildMoveRecord(uint32_t uMsg, sUIMsg& out)
     if (!info.orientar)
     {
         if (uNum == 1)
-            ShowSinglePreview(info.startPos);
+            ShowSinglePreview();
         else if (IHudGroups* pMutable = m_Grupos.Get())
             pMutable->SetMultiTroopMove(true);
         PlayClickEffect(info.startPos);
@@ -437,7 +430,7 @@ void CUIGameBattleMain::IssueMoveOrders(const std::vector<SHudMoveTarget>& targe
         if (!pTropas->GetTropa(tropas[i], view))
             continue;
         TVector3 point{};
-        if (!pCampo->Locate(targets[i].x, targets[i].z, MaskForClass(view.uClase), point))
+        if (!pCampo->Locate(targets[i].x, targets[i].z, PassabilityMask(view.uClase), point))
             continue;
         if (!bOrden)
             pTropas->PlaceAt(tropas[i], point.x, point.z, view.fAng);
