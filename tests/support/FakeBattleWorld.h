@@ -17,7 +17,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,53 @@ struct SFakeTroop
     bool bVisible = true;
     float fRadioPick = 0.0f;        ///< 0: not in the pick list
     std::vector<TVector3> soldados; ///< picked with the troop's radius / 4
+    std::vector<SHudPunto> waypoints;
+    uint32_t uFormacion = 0;        ///< formation kind
+    float fEspaciado = 2.0f;        ///< between soldiers in formation
+    int32_t pantalla[2] = {-1, -1}; ///< where the box selection sees it on the screen
+};
+
+class CFakeBattleWorld;
+
+/// A group mover of the fake world: its troops, their mask by class, a heading from their centre, targets
+/// side by side across the heading 40 units apart, and its waypoints.
+class CFakeGroupMover final : public IHudGroupMover
+{
+public:
+    CFakeGroupMover(const CFakeBattleWorld& world, std::vector<uint32_t> tropas)
+        : m_pWorld(&world), m_Tropas(std::move(tropas))
+    {
+    }
+    uint32_t GetAvailableOrderMask() const override;
+    float GetHeadingTo(float fX, float fZ) const override;
+    void BuildTargets(float fX, float fZ, float fAng, std::vector<SHudMoveTarget>& targets) override
+    {
+        ++m_uBuildTargetsCalls;
+        targets.clear();
+        const float fPaso = 40.0f;
+        const float fMitad = 0.5f * static_cast<float>(m_Tropas.empty() ? 0 : m_Tropas.size() - 1);
+        for (size_t i = 0; i < m_Tropas.size(); ++i)
+        {
+            const float fLado = (static_cast<float>(i) - fMitad) * fPaso;
+            targets.push_back({fX + fLado * std::cos(fAng), fZ - fLado * std::sin(fAng), fAng, 30.0f, 10.0f});
+        }
+    }
+    void CopyFrom(const IHudGroupMover& other) override
+    {
+        if (const auto* pOther = dynamic_cast<const CFakeGroupMover*>(&other))
+        {
+            m_Tropas = pOther->m_Tropas;
+            m_Waypoints = pOther->m_Waypoints;
+            m_bCopia = true;
+        }
+    }
+    void GetWaypoints(std::vector<SHudPunto>& puntos) const override { puntos = m_Waypoints; }
+
+    const CFakeBattleWorld* m_pWorld;
+    std::vector<uint32_t> m_Tropas;
+    std::vector<SHudPunto> m_Waypoints;
+    uint32_t m_uBuildTargetsCalls = 0;
+    bool m_bCopia = false; ///< made as a copy of another mover
 };
 
 /// One building of the fake world with its modules.
@@ -153,6 +202,54 @@ public:
         if (SFakeTroop* pTroop = Find(uID))
             pTroop->bVisible = bVisible;
     }
+    bool GetWaypoints(uint32_t uID, std::vector<SHudPunto>& puntos) const override
+    {
+        puntos.clear();
+        const SFakeTroop* pTroop = Find(uID);
+        if (pTroop == nullptr)
+            return false;
+        puntos = pTroop->waypoints;
+        return true;
+    }
+    uint32_t GetFormationKind(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->uFormacion : 0;
+    }
+    float GetSpacing(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->fEspaciado : 0.0f;
+    }
+    /// Recorded as "place ID x z heading H"; the troop stands there.
+    void PlaceAt(uint32_t uID, float fX, float fZ, float fAng) override
+    {
+        m_Orders.push_back("place " + std::to_string(uID) + " " + Num(fX) + " " + Num(fZ) + " heading " +
+                           Num(fAng));
+        if (SFakeTroop* pTroop = Find(uID))
+        {
+            pTroop->view.pos[0] = fX;
+            pTroop->view.pos[2] = fZ;
+            pTroop->view.fAng = fAng;
+        }
+    }
+    /// Rows of ten soldiers behind the point, `fEspaciado` apart, turned to the heading; the kinds asked
+    /// for are kept.
+    void BuildFormation(const SHudFormacion& formacion, std::vector<SHudPunto>& slots) const override
+    {
+        ++m_uBuildFormationCalls;
+        m_FormationKinds.push_back(formacion.uTipo);
+        slots.clear();
+        const float fSin = std::sin(formacion.fAng);
+        const float fCos = std::cos(formacion.fAng);
+        for (uint32_t i = 0; i < formacion.uSoldados; ++i)
+        {
+            const float fAcross = (static_cast<float>(i % 10) - 4.5f) * formacion.fEspaciado;
+            const float fBack = -static_cast<float>(i / 10) * formacion.fEspaciado;
+            slots.push_back(
+                {formacion.x + fAcross * fCos + fBack * fSin, formacion.z - fAcross * fSin + fBack * fCos});
+        }
+    }
 
     // ISelectionGroups
     bool FindTroopInGroup(uint32_t uID, uint32_t uGrupo, int32_t* pPos) const override
@@ -239,6 +336,90 @@ public:
     {
         if (uGrupo < m_Groups.size())
             m_Groups[uGrupo].clear();
+    }
+    void SelectTroop(uint32_t uID, uint32_t uModo) override
+    {
+        std::vector<uint32_t>& sel = m_Groups[kGrupoSeleccion];
+        if (uModo == 1)
+            sel.clear();
+        if (uModo == 2)
+            std::erase(sel, uID);
+        else if (std::find(sel.begin(), sel.end(), uID) == sel.end())
+            sel.push_back(uID);
+    }
+    /// Recorded as "ungroup ID".
+    void RemoveTroopFromGroupMoves(uint32_t uID) override
+    {
+        m_Orders.push_back("ungroup " + std::to_string(uID));
+        for (auto& pMover : m_GroupMoves)
+            std::erase(pMover->m_Tropas, uID);
+    }
+    IHudGroupMover* FindGroupMovementOf(uint32_t uID) override
+    {
+        for (auto& pMover : m_GroupMoves)
+            if (std::find(pMover->m_Tropas.begin(), pMover->m_Tropas.end(), uID) != pMover->m_Tropas.end())
+                return pMover.get();
+        return nullptr;
+    }
+    IHudGroupMover* FindGroupMovementExact(const std::vector<uint32_t>& tropas) override
+    {
+        for (auto& pMover : m_GroupMoves)
+            if (pMover->m_Tropas.size() == tropas.size() &&
+                std::is_permutation(tropas.begin(), tropas.end(), pMover->m_Tropas.begin()))
+                return pMover.get();
+        return nullptr;
+    }
+    std::unique_ptr<IHudGroupMover> CreateGroupMover(const std::vector<uint32_t>& tropas,
+                                                     const IHudGroupMover* pCopia) override
+    {
+        ++m_uMoversCreated;
+        auto pMover = std::make_unique<CFakeGroupMover>(*this, tropas);
+        if (pCopia != nullptr)
+            pMover->CopyFrom(*pCopia);
+        return pMover;
+    }
+    /// A group movement of the manager made of these troops.
+    CFakeGroupMover& AddGroupMove(std::vector<uint32_t> tropas)
+    {
+        m_GroupMoves.push_back(std::make_unique<CFakeGroupMover>(*this, std::move(tropas)));
+        return *m_GroupMoves.back();
+    }
+    void SetMultiTroopMove(bool bMulti) override
+    {
+        m_bMultiTroopMove = bMulti;
+        ++m_uMultiTroopMoveCalls;
+    }
+    void BeginBox(int32_t x, int32_t y) override
+    {
+        m_Box = {x, y, x, y};
+        m_bBox = true;
+        m_Orders.push_back("box-begin " + std::to_string(x) + " " + std::to_string(y));
+    }
+    void SetBoxCorner(int32_t x, int32_t y) override
+    {
+        m_Box.right = x;
+        m_Box.bottom = y;
+    }
+    void EndBox() override
+    {
+        if (m_bBox)
+            m_Orders.push_back("box-end");
+        m_bBox = false;
+    }
+    bool GetBox(SHudRect& box) const override
+    {
+        box = m_Box;
+        return true;
+    }
+    /// The player's troops whose screen point lies in the box, in list order.
+    void GetTroopsInBox(const SHudRect& box, uint32_t uIDJugador,
+                        std::vector<uint32_t>& tropas) const override
+    {
+        tropas.clear();
+        for (const SFakeTroop& t : m_Troops)
+            if (t.uIDJugador == uIDJugador && t.pantalla[0] >= box.left && t.pantalla[0] <= box.right &&
+                t.pantalla[1] >= box.top && t.pantalla[1] <= box.bottom)
+                tropas.push_back(t.view.uIDTropa);
     }
 
     // The scripts' orders, recorded as "ai 12 ID x z run [heading]", "state ID action", "anim ID name speed",
@@ -383,6 +564,50 @@ public:
     }
     bool HasReinforcementsFor(uint32_t uIDJugador) const override { return uIDJugador == m_uRefuerzosPara; }
     bool IsPaused() const override { return m_bPausa; }
+    /// Clamped into `m_Limites` less 30 units; the sector there must share a bit with the mask.
+    bool Locate(float fX, float fZ, uint32_t uMascara, TVector3& point) const override
+    {
+        point = {std::clamp(fX, m_Limites[0] + 30.0f, m_Limites[2] - 30.0f), 0.0f,
+                 std::clamp(fZ, m_Limites[1] + 30.0f, m_Limites[3] - 30.0f)};
+        SSectorHud sector;
+        return FindSectorAt(point.x, point.z, sector) && (sector.uFlags & uMascara) != 0;
+    }
+    float GetGroundHeight(float fX, float fZ) const override
+    {
+        return m_fnAltura ? m_fnAltura(fX, fZ) : 0.0f;
+    }
+    /// The ground's height at a point for GetGroundHeight; null: flat at 0.
+    std::function<float(float, float)> m_fnAltura;
+    /// A straight path.
+    float PlanPath(float fX0, float fZ0, float fX1, float fZ1, uint32_t) override
+    {
+        ++m_uPathsPlanned;
+        m_Path[0] = fX0;
+        m_Path[1] = fZ0;
+        m_Path[2] = fX1;
+        m_Path[3] = fZ1;
+        return std::hypot(fX1 - fX0, fZ1 - fZ0);
+    }
+    bool GetPathPointAtDistance(float fDist, TVector3& point, float& fAng) const override
+    {
+        const float fLargo = std::hypot(m_Path[2] - m_Path[0], m_Path[3] - m_Path[1]);
+        if (fLargo <= 0.0f)
+            return false;
+        const float t = std::clamp(fDist / fLargo, 0.0f, 1.0f);
+        point = {m_Path[0] + t * (m_Path[2] - m_Path[0]), 0.0f, m_Path[1] + t * (m_Path[3] - m_Path[1])};
+        fAng = std::atan2(m_Path[2] - m_Path[0], m_Path[3] - m_Path[1]);
+        return true;
+    }
+    /// Recorded as "marker-show B M side" and "marker-hide B M".
+    void ShowModuleMarker(uint32_t uEdificio, uint32_t uModulo, uint32_t uLado) override
+    {
+        m_Orders.push_back("marker-show " + std::to_string(uEdificio) + " " + std::to_string(uModulo) + " " +
+                           std::to_string(uLado));
+    }
+    void HideModuleMarker(uint32_t uEdificio, uint32_t uModulo) override
+    {
+        m_Orders.push_back("marker-hide " + std::to_string(uEdificio) + " " + std::to_string(uModulo));
+    }
 
     std::vector<SFakeTroop> m_Troops;
     std::vector<std::string> m_Orders;
@@ -405,14 +630,29 @@ public:
     std::map<uint32_t, std::string> m_Naciones;
     uint32_t m_uRefuerzosPara = 0;
     bool m_bPausa = false;
+    /// Ground points under rays are rounded to multiples of this (0: not rounded), so that tests can
+    /// reach exact distances with whole pixels.
+    float m_fPasoSuelo = 0.0f;
+    float m_Limites[4] = {-1.0e6f, -1.0e6f, 1.0e6f, 1.0e6f}; ///< the map's x and z range for Locate
+    std::vector<std::unique_ptr<CFakeGroupMover>> m_GroupMoves;
+    uint32_t m_uMoversCreated = 0;
+    bool m_bMultiTroopMove = false;
+    uint32_t m_uMultiTroopMoveCalls = 0;
+    SHudRect m_Box;
+    bool m_bBox = false;
+    mutable uint32_t m_uBuildFormationCalls = 0;
+    mutable std::vector<uint32_t> m_FormationKinds;
+    uint32_t m_uPathsPlanned = 0;
+    float m_Path[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 
 private:
     static float Distance(const SFakeTroop& t, float fX, float fZ)
     {
         return std::hypot(t.view.pos[0] - fX, t.view.pos[2] - fZ);
     }
-    /// Where the ray meets the plane y = 0 in front of its origin.
-    static bool Ground(const CRay& ray, TVector3& point)
+    /// Where the ray meets the plane y = 0 in front of its origin, rounded to the ground step when one is
+    /// set.
+    bool Ground(const CRay& ray, TVector3& point) const
     {
         if (std::fabs(ray.m_vDirection.y) < 1e-6f)
             return false;
@@ -420,6 +660,9 @@ private:
         if (t < 0.0f)
             return false;
         point = ray.PointAt(t);
+        if (m_fPasoSuelo > 0.0f)
+            point = {std::round(point.x / m_fPasoSuelo) * m_fPasoSuelo, 0.0f,
+                     std::round(point.z / m_fPasoSuelo) * m_fPasoSuelo};
         return true;
     }
     static bool Inside(const SFakeSector& s, float fX, float fZ)
@@ -452,6 +695,35 @@ private:
         return std::any_of(members.begin(), members.end(), [&](const auto* p) { return test(*p); });
     }
 };
+
+inline uint32_t CFakeGroupMover::GetAvailableOrderMask() const
+{
+    uint32_t uMascara = 0xFFFFF;
+    for (uint32_t uID : m_Tropas)
+        if (const SFakeTroop* pTroop = m_pWorld->Find(uID))
+            uMascara &= pTroop->view.uClase == 2 ? 0xDE3FFu : 0xDE7FFu;
+    return uMascara;
+}
+
+inline float CFakeGroupMover::GetHeadingTo(float fX, float fZ) const
+{
+    float fCx = 0.0f;
+    float fCz = 0.0f;
+    float fN = 0.0f;
+    for (uint32_t uID : m_Tropas)
+        if (const SFakeTroop* pTroop = m_pWorld->Find(uID))
+        {
+            fCx += pTroop->view.pos[0];
+            fCz += pTroop->view.pos[2];
+            fN += 1.0f;
+        }
+    if (fN > 0.0f)
+    {
+        fCx /= fN;
+        fCz /= fN;
+    }
+    return std::atan2(fX - fCx, fZ - fCz);
+}
 
 /// Offers the world (and, when given, the services of the other kinds) to the controls built under it.
 class CFakeBattleWorldHolder final : public CProc

@@ -212,7 +212,8 @@ def battle_flag():
 
 
 def markers():
-    """The flag's seven status icons, the three slot markers and the two arrows of the battle interface."""
+    """The flag's seven status icons, the three slot markers, the two arrows and the waypoint of the battle
+    interface."""
     for name in ("coraza", "huellas", "huellas_amarillo", "catalejo", "pistola_amarillo", "pistola_naranja",
                  "pistola_rojo"):
         o = Obj("marcas.mtl")
@@ -233,6 +234,17 @@ def markers():
         o.face(base[2], base[0], tip)
         o.face(base[2], base[1], base[0])
         o.save("flecha_%s.obj" % name)
+    # A waypoint: a post with a diamond on top.
+    o = Obj("marcas.mtl")
+    o.box("Poste", "waypoint", (-0.15, 0.0, -0.15), (0.15, 3.0, 0.15))
+    o.begin("Rombo", "waypoint")
+    top, bottom = o.vertex(0.0, 4.4, 0.0), o.vertex(0.0, 2.6, 0.0)
+    ring = [o.vertex(x, 3.5, z) for x, z in ((0.6, 0.0), (0.0, 0.6), (-0.6, 0.0), (0.0, -0.6))]
+    for i in range(4):
+        a, b = ring[i], ring[(i + 1) % 4]
+        o.face(a, b, top)
+        o.face(b, a, bottom)
+    o.save("icono_direccion.obj")
 
 
 def building():

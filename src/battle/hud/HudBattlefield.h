@@ -127,6 +127,19 @@ public:
     /// The player's side, 1 attackers or 0 defenders.
     virtual uint32_t GetBandoJugador(uint32_t uIDJugador) const = 0;
     virtual bool HasReinforcementsFor(uint32_t uIDJugador) const = 0;
+
+    /// The point clamped into the navigation map with a 30-unit margin (y the ground height there); true when
+    /// its sector exists and its flags share a bit with the passability mask.
+    virtual bool Locate(float fX, float fZ, uint32_t uMascara, TVector3& point) const = 0;
+    /// The ground height at a point (0 off the map).
+    virtual float GetGroundHeight(float fX, float fZ) const = 0;
+    /// Plans a path between two ground points for the mask and keeps it; its length, 0 when there is none.
+    virtual float PlanPath(float fX0, float fZ0, float fX1, float fZ1, uint32_t uMascara) = 0;
+    /// The point and heading (radians) at a distance along the last planned path; false without one.
+    virtual bool GetPathPointAtDistance(float fDist, TVector3& point, float& fAng) const = 0;
+    /// Shows the module's placement marker at its point and angle (plus 180 degrees for side 1).
+    virtual void ShowModuleMarker(uint32_t uEdificio, uint32_t uModulo, uint32_t uLado) = 0;
+    virtual void HideModuleMarker(uint32_t uEdificio, uint32_t uModulo) = 0;
     virtual bool IsPaused() const = 0;
 
 protected:

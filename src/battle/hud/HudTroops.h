@@ -19,6 +19,25 @@ struct STroopFigures
     int32_t modificadores[4] = {0, 0, 0, 0}; ///< GetInfoModifier0 to GetInfoModifier3
 };
 
+/// A ground point (x, z): a waypoint, a formation slot.
+struct SHudPunto
+{
+    float x = 0.0f;
+    float z = 0.0f;
+};
+
+/// What the formation generator is asked for: one slot per soldier of a formation of that kind standing at
+/// the point, facing the heading (radians).
+struct SHudFormacion
+{
+    uint32_t uTipo = 0; ///< formation kind (16 the square)
+    float x = 0.0f;
+    float z = 0.0f;
+    uint32_t uSoldados = 0;
+    float fEspaciado = 0.0f;
+    float fAng = 0.0f;
+};
+
 /// The troop manager as the HUD reads it; found as a service under this type.
 class IHudTroops : public ITroopSource
 {
@@ -38,6 +57,17 @@ public:
     virtual bool IsTargetTooClose(uint32_t uIDTropa, float fX, float fZ) const = 0;
     /// Shows or hides the troop's formation object and every soldier.
     virtual void SetVisible(uint32_t uIDTropa, bool bVisible) = 0;
+    /// The troop's queued waypoints in order; false, leaving `puntos` empty, for an unknown troop.
+    virtual bool GetWaypoints(uint32_t uIDTropa, std::vector<SHudPunto>& puntos) const = 0;
+    /// The troop's current formation kind (16 the square); 0 for an unknown troop.
+    virtual uint32_t GetFormationKind(uint32_t uIDTropa) const = 0;
+    /// The spacing between the troop's soldiers in formation; 0 for an unknown troop.
+    virtual float GetSpacing(uint32_t uIDTropa) const = 0;
+    /// Moves the troop and all its soldiers straight to the point in formation, on the ground, facing the
+    /// heading (radians).
+    virtual void PlaceAt(uint32_t uIDTropa, float fX, float fZ, float fAng) = 0;
+    /// The formation generator's slots, one per soldier, in the generator's order.
+    virtual void BuildFormation(const SHudFormacion& formacion, std::vector<SHudPunto>& slots) const = 0;
 
 protected:
     ~IHudTroops() = default;

@@ -6,26 +6,36 @@
 #include "battle/hud/BattleHudController.h"
 #include "battle/hud/HudBattlefield.h"
 #include "core/math/Vector.h"
+#include "net/NetPeer.h"
 #include "ui/framework/UI.h"
 #include "ui/widgets/BattleScreen.h"
 #include "ui/widgets/ServiceLink.h"
 #include "ui/widgets/UIC_VisorTextoEmergente.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class CRay;
 class CRayPicker;
 class CUI_LUABattleSequencer;
+class IHudArrow;
 class IHudGroups;
+class IHudMarkers;
+class IHudPreviewMarker;
 class IHudTroops;
 class svcDatosArranque;
+struct SHudMoveTarget;
 namespace game
 {
+class CGrxObject;
 class ICamera;
-}
+} // namespace game
 
-class CUIGameBattleMain final : public CUI, public IBattleScreen, public IBattleHudController
+class CUIGameBattleMain final : public CUI,
+                                public CNetListener,
+                                public IBattleScreen,
+                                public IBattleHudController
 {
 public:
     /// Interaction states: what a click would do now.
@@ -113,6 +123,38 @@ public:
         int32_t iEdificio = -1;
         int32_t iModulo = -1;
     };
+    /// The right-button capture of a move and its dragged facing.
+    struct sOrdenMovInfo
+    {
+        bool captured = false;
+        TVector3 startPos{};
+        uint32_t startX = 0;
+        uint32_t startY = 0;
+        bool orientar = false;
+        float orientacion = 0.0f; ///< radians, atan2(dx, dz) of the drag on the ground
+    };
+    /// The left-button drag and its selection box.
+    struct sDragInfo
+    {
+        bool bDragActive = false;        ///< dragging, box not yet opened
+        bool bDragEnProceso = false;     ///< a box (or, deploying, a group drag) is in progress
+        int32_t rDrag[4] = {0, 0, 0, 0}; ///< left, top, right, bottom
+        float m_RayIni[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        float m_RayAct[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        bool m_bAllowDrag = true;
+    };
+    struct sDblClickInfo
+    {
+        bool m_Active = false;
+        bool m_OnDrag = false;
+        bool m_IgnoreRRelease = false;
+        uint32_t m_LastRDblClickTick = 0;
+        uint32_t m_MaxTicksDblClick = 0;
+    };
+
+    /// Network move command: subtype of the message and its payload's size (troop, x, z).
+    static constexpr uint8_t kSubtipoMovimiento = 29;
+    static constexpr uint32_t kBytesMovimiento = 12;
 
     /// Slide step of the cursor windows, in pixels per step.
     static constexpr int32_t kPasoDeslizamiento = 12;
@@ -139,10 +181,11 @@ public:
     void SetLocalPlayer(uint32_t uIDJugador);
     uint32_t GetLocalPlayer() const { return m_uIDJugador; }
     bool IsDeploying() const { return m_bModoDespliegueTropas; }
-    void SetAllowDrag(bool bAllow) { m_bAllowDrag = bAllow; }
+    void SetAllowDrag(bool bAllow) { m_DragInfo.m_bAllowDrag = bAllow; }
     void RefreshSelection();
     void Refresh(bool bFull);
-    void UpdateReinforcementButton(bool bOn);
+    /// On when the local player has reinforcements; otherwise off unless bKeep.
+    void UpdateReinforcementButton(bool bKeep);
     void EnableControls(uint32_t uBits);
     void DisableControls(bool bDisable);
     uint32_t GetCtrlsEnabled() const { return m_CtrlsEnabled; }
@@ -159,6 +202,35 @@ public:
     void ShowBuildingWindow(uint32_t uEdificio, uint32_t uModulo);
     void SlideCursorWindow();
     void HighlightModule(bool bOn, uint32_t uEdificio, uint32_t uModulo);
+
+    // Orders: capture, facing, order records and the move issue.
+    void BeginMoveCapture(uint32_t x, uint32_t y);
+    void DragOrientation(const sUIMsg& msg);
+    /// Fill `out` with the order record of a right release (or double-click); false when there is none.
+    bool BuildRightOrder(const sUIMsg& msg, sUIMsg& out);
+    bool BuildLeftOrder(const sUIMsg& msg, sUIMsg& out);
+    /// One target per selected troop in selection order; `bOrden` false places the troops at once.
+    void IssueMoveOrders(const std::vector<SHudMoveTarget>& targets, bool bOrden);
+    /// Runs the received move commands that are due, head of the list first.
+    void ExecuteNetOrders();
+    // CNetListener
+    void OnNetMessages(uint8_t uChannel) override;
+    uint32_t GetPendingNetOrderCount() const { return static_cast<uint32_t>(m_PendingNetOrders.size()); }
+
+    // Selection, drag box and the hot keys.
+    /// Fills the mode of a "TSEL" record; false when there is nothing to do.
+    bool ValidateSelection(sUIMsg& record) const;
+    void ApplySelection(const sUIMsg& record);
+    void UpdateDragBox(const sUIMsg& msg);
+    void EndDrag(const sUIMsg& msg);
+    void CancelDrag();
+    void SelectInBox();
+    void ClearSelection();
+    void UnselectAll();
+    void ToggleMinimap();
+    const sOrdenMovInfo& GetOrdenMovInfo() const { return m_ordenMovInfo; }
+    const sDragInfo& GetDragInfo() const { return m_DragInfo; }
+    const sDblClickInfo& GetDblClickInfo() const { return m_DblClickInfo; }
 
     // IBattleHudController
     bool IsBarraCtrlTropaVisible() const override { return m_bBarraCtrlTropaVisible; }
@@ -180,6 +252,53 @@ public:
     /// "estado_defecto_secuencia": both sides' troops, the battle controls, the minimap and the players bar
     /// hidden.
     void DefaultSequenceState();
+
+    // Waypoint markers, occupation candidate and countdown text (UIGameBattleMainMarkers.cpp).
+    struct sRallyPointInfo
+    {
+        TVector3 pos{}; ///< x, ground height, z
+        game::CGrxObject* pObjeto = nullptr;
+        uint32_t idTropa = 0; ///< 0 for a group movement's waypoint
+    };
+    static constexpr const char* kModeloWaypoint = "Game/UI/ModeloBatalla/Iconos3D/IconoDireccionTropas.v3d";
+    void AddWaypointMarker(float fX, float fZ, uint32_t uIDTropa);
+    /// Message 9: a waypoint queued for a troop; pXZ may be null.
+    void OnWaypointAdded(uint32_t uIDTropa, const float* pXZ);
+    /// Message 8: the troop's marker number uIndice (from 0) goes.
+    void RemoveWaypointMarker(uint32_t uIDTropa, uint32_t uIndice);
+    /// Message 10: every marker of the troop goes.
+    void RemoveWaypointMarkers(uint32_t uIDTropa);
+    void RebuildWaypointMarkers(bool bClear);
+    /// The building evaluation offers to occupy the module (state 13); shown once until hidden.
+    void ShowOccupationCandidate(uint32_t uEdificio, uint32_t uModulo);
+    void HideOccupationCandidate();
+    /// "K_CA" down (17) or up (18) over an occupiable building.
+    void FlipOccupationSide(const sUIMsg& msg);
+    void UpdateCountdownText();
+    const std::vector<sRallyPointInfo>& GetRallyPoints() const { return m_rallyPoints; }
+    uint32_t GetOccupationBuilding() const { return m_uIDEdifApunta; }
+    uint32_t GetOccupationModule() const { return m_uIDModApunta; }
+    uint32_t GetOccupationSide() const { return m_uIDUbicApunta; }
+
+    // 3-D markers and the formation preview (UIGameBattleMainPreview.cpp).
+    static constexpr const char* kModeloFlecha = "Game/UI/ModeloBatalla/Flechas/FlechaTropa.v3d";
+    static constexpr const char* kParticulaClick = "Game\\UI\\ModeloBatalla\\FXClick\\ParticulaCursorA.PTC";
+    void ShowArrow(bool bShow, bool bFadeMarker);
+    void SetArrow(const TVector3& pos, float fHeading);
+    /// A new preview appended to the list; null without the markers' service.
+    IHudPreviewMarker* NewPreviewMarker();
+    /// The current preview starts its fade and is current no more.
+    void FadeCurrentPreview();
+    /// The current preview, made when there is none, activated when it is not active.
+    IHudPreviewMarker* ActivePreview();
+    void PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath);
+    /// Message 29 and single-troop move orders: the selection's preview at the captured start point.
+    void ShowSinglePreview();
+    void PlayClickEffect(const TVector3& point);
+    IHudPreviewMarker* GetCurrentPreview() const { return m_pPreviewActual; }
+    size_t GetPreviewCount() const { return m_Previews.size(); }
+    bool IsArrowShown() const { return m_bFlechaVisible; }
+    uint32_t GetCircleCount() const { return static_cast<uint32_t>(m_Circles.size()); }
 
     const sInteractStateInfo& GetInteractState() const { return m_InteractStateInfo; }
     const sAutoUpdateInteractStateInfo& GetAutoUpdate() const { return m_AutoUpdateInteractStateInfo; }
@@ -238,6 +357,39 @@ private:
     void LoadTutorialSequence();
     void ForwardWithRay(sUIMsg& msg);
     void ForwardWithPoint(sUIMsg& msg);
+    /// The point under the ray on the navigation map, else on the terrain; false (origin) when neither.
+    bool GroundPoint(const CRay& ray, TVector3& point) const;
+    bool KeyDown(uint32_t uId) const;
+    /// The "BXGA" move record of the capture; false with an empty selection.
+    bool BuildMoveRecord(uint32_t uMsg, sUIMsg& out);
+    /// "CTRO" over a troop, "COBJ" over a building, else an empty record.
+    void BuildAttackRecord(const sUIMsg& msg, bool bCacPrimero, sUIMsg& out) const;
+    bool BuildLeaveRecord(const sUIMsg& msg, sUIMsg& out) const;
+    void SetCursorName(const char* pszCursor);
+    bool Paused() const;
+    /// A right release ends the capture: no facing in state 0, the arrow hidden, the preview fading.
+    void EndMoveCapture();
+    void SendMoveCommand(uint32_t uIDTropa, float fX, float fZ);
+    void GoTo(uint32_t uIDTropa, float fX, float fZ);
+
+    // Marker lifecycle, called from the start, the release, the step and the stop.
+    void StartMarkers();
+    void ReleaseMarkers();
+    void UpdateMarkers();
+    void DrawCircles3D() const;
+    /// The ground height under a point, 0 without a battlefield.
+    float GroundHeight(float fX, float fZ) const;
+    static float GroundHeightOf(const void* pScreen, float fX, float fZ);
+    bool IsLocalSide(uint32_t uIDTropa) const;
+    bool InGroupMovement(uint32_t uIDTropa) const;
+    /// 1 when the first selected troop is nearer the building's second side, else 0.
+    uint32_t PlaceFlagFor(uint32_t uEdificio) const;
+    /// The selection (group 10) in order.
+    void ReadSelectionTroops(std::vector<uint32_t>& tropas) const;
+    /// Passability mask of a troop class: infantry and cavalry 0xDE7FF, artillery 0xDE3FF.
+    static uint32_t PassabilityMask(uint32_t uClase) { return uClase == 2 ? 0xDE3FFu : 0xDE7FFu; }
+    void LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
+                     uint32_t& uSlot);
 
     TServiceLink<IHudTroops> m_Tropas;
     TServiceLink<IHudGroups> m_Grupos;
@@ -253,18 +405,16 @@ private:
     sAutoUpdateInteractStateInfo m_AutoUpdateInteractStateInfo;
     int32_t m_ActVentanaInfoCursor = kVentanaNinguna;
     bool m_bInControlZone = true;
-    bool m_bAllowDrag = true;
-    bool m_bDragActive = false;
+    sDragInfo m_DragInfo;
     bool m_bBarraCtrlTropaVisible = true;
     StrHandle m_lastCursor;
     sInfoResaltoEdificio m_InfoResaltoEdificio;
+    sOrdenMovInfo m_ordenMovInfo;
     sInfoPosCamera m_InfoPosCamera;
     uint32_t m_CtrlsEnabled = 0;
     bool m_bModoDespliegueTropas = false;
     bool m_DesplInfinito = false;
-    bool m_Active = false;
-    bool m_OnDrag = false;
-    bool m_IgnoreRRelease = false;
+    sDblClickInfo m_DblClickInfo;
     // Cursor-window slide: position, step, direction (0 still, 2 sliding out).
     int32_t m_iSlidePos = 0;
     int32_t m_iSlideStep = kPasoDeslizamiento;
@@ -288,6 +438,22 @@ private:
     uint32_t m_uIDModApunta = UINT32_MAX;
     uint32_t m_uIDUbicApunta = UINT32_MAX;
     uint32_t m_uTropaBajoCursor = 0;
+    // Markers.
+    TServiceLink<IHudMarkers> m_Marcadores;
+    IHudArrow* m_pFlecha = nullptr;
+    bool m_bFlechaVisible = false;
+    std::vector<IHudPreviewMarker*> m_Previews;
+    IHudPreviewMarker* m_pPreviewActual = nullptr;
+    uint32_t m_posTropasUpdateTicks = 3;
+    uint32_t m_posTropasUpdateCounter = 0;
+    game::CGrxObject* m_apSelectores[3] = {nullptr, nullptr, nullptr};
+    std::vector<sRallyPointInfo> m_rallyPoints;
+    // Scratch lists of the preview, kept to spare allocations while a drag refreshes it.
+    std::vector<uint32_t> m_PreviewTropas;
+    std::vector<SHudMoveTarget> m_PreviewTargets;
+    std::vector<SHudPunto> m_PreviewSlots;
     std::vector<SCircle3D> m_Circles;
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
+    /// Received move commands waiting for their tick, in arrival order.
+    std::deque<SNetMessage> m_PendingNetOrders;
 };

@@ -764,6 +764,7 @@ TEST_F(MotorTropaTest, DebugMarksAreDrawnOnlyWhileDebugDrawingIsOn)
     EXPECT_TRUE(GetDebugWorldLines().empty());
     SetDebugRecording(true);
     engine->DebugDraw(0);
+    // Recording stays on, as the other tests expect it.
     // Per soldier: his slot's circle of 12 segments and heading line, his own circle and heading line.
     EXPECT_EQ(GetDebugWorldLines().size(), 3u * (12u + 1u + 12u + 1u));
     ClearDebug();

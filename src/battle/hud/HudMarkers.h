@@ -1,0 +1,61 @@
+// IHudMarkers: the two 3-D feedback objects of the battle screen that it does not make through the scene
+// manager itself: the orientation arrow (graphic kind 13) and the formation previews (graphic kind 15).
+#pragma once
+
+#include "core/math/Vector.h"
+
+#include <cstdint>
+
+/// The arrow that shows the facing of a dragged order.
+class IHudArrow
+{
+public:
+    virtual void FadeIn() = 0;
+    virtual void FadeOut() = 0;
+    virtual void SetPosition(const TVector3& pos) = 0;
+    /// Heading in radians about the vertical axis.
+    virtual void SetHeading(float fHeading) = 0;
+
+protected:
+    ~IHudArrow() = default;
+};
+
+/// One formation preview: a slot per soldier with a position, a facing and the soldier's class.
+class IHudPreviewMarker
+{
+public:
+    enum EState : int32_t
+    {
+        kNueva = 0,
+        kActiva = 1,
+        kDesvaneciendo = 2,
+        kTerminada = 3, ///< the fade has ended: the marker may be given back
+    };
+
+    virtual void Activate() = 0;
+    virtual void FadeOut() = 0;
+    virtual int32_t GetState() const = 0;
+    /// Whether the slot counts have been set.
+    virtual bool HasSlots() const = 0;
+    virtual void SetSlotCounts(uint32_t uInfanteria, uint32_t uCaballeria, uint32_t uArtilleria) = 0;
+    /// uClase: 0 infantry, 1 cavalry, 2 artillery.
+    virtual void SetSlot(uint32_t uSlot, const TVector3& pos, float fHeading, uint32_t uClase) = 0;
+    virtual void AddSlot(const TVector3& pos, float fHeading, uint32_t uClase) = 0;
+
+protected:
+    ~IHudPreviewMarker() = default;
+};
+
+/// Makes and gives back the arrow and the previews; found as a service under this type.
+class IHudMarkers
+{
+public:
+    /// Null when it cannot be made.
+    virtual IHudArrow* CreateArrow(const char* pszModel) = 0;
+    virtual void ReleaseArrow(IHudArrow* pArrow) = 0;
+    virtual IHudPreviewMarker* CreatePreview() = 0;
+    virtual void ReleasePreview(IHudPreviewMarker* pPreview) = 0;
+
+protected:
+    ~IHudMarkers() = default;
+};

@@ -1,0 +1,95 @@
+// CFakeHudMarkers: the battle screen's orientation arrow and formation previews as records, for tests.
+#pragma once
+
+#include "battle/hud/HudMarkers.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFakeHudArrow final : public IHudArrow
+{
+public:
+    void FadeIn() override { bShown = true; }
+    void FadeOut() override { bShown = false; }
+    void SetPosition(const TVector3& p) override { pos = p; }
+    void SetHeading(float f) override { fHeading = f; }
+
+    bool bShown = false;
+    TVector3 pos{};
+    float fHeading = 0.0f;
+};
+
+class CFakeHudPreview final : public IHudPreviewMarker
+{
+public:
+    struct SSlot
+    {
+        TVector3 pos;
+        float fHeading;
+        uint32_t uClase;
+    };
+
+    void Activate() override { iState = kActiva; }
+    void FadeOut() override { iState = kDesvaneciendo; }
+    int32_t GetState() const override { return iState; }
+    bool HasSlots() const override { return bSlots; }
+    void SetSlotCounts(uint32_t uInf, uint32_t uCab, uint32_t uArt) override
+    {
+        bSlots = true;
+        counts[0] = uInf;
+        counts[1] = uCab;
+        counts[2] = uArt;
+    }
+    void SetSlot(uint32_t uSlot, const TVector3& pos, float fHeading, uint32_t uClase) override
+    {
+        if (uSlot < slots.size())
+            slots[uSlot] = {pos, fHeading, uClase};
+        ++uSets;
+    }
+    void AddSlot(const TVector3& pos, float fHeading, uint32_t uClase) override
+    {
+        slots.push_back({pos, fHeading, uClase});
+    }
+
+    int32_t iState = kNueva;
+    bool bSlots = false;
+    uint32_t counts[3] = {0, 0, 0};
+    std::vector<SSlot> slots;
+    uint32_t uSets = 0; ///< slots overwritten
+};
+
+class CFakeHudMarkers final : public IHudMarkers
+{
+public:
+    IHudArrow* CreateArrow(const char* pszModel) override
+    {
+        arrowModel = pszModel != nullptr ? pszModel : "";
+        arrow = std::make_unique<CFakeHudArrow>();
+        return arrow.get();
+    }
+    void ReleaseArrow(IHudArrow* pArrow) override
+    {
+        if (pArrow == arrow.get())
+            arrow.reset();
+    }
+    IHudPreviewMarker* CreatePreview() override
+    {
+        previews.push_back(std::make_unique<CFakeHudPreview>());
+        ++uCreated;
+        return previews.back().get();
+    }
+    void ReleasePreview(IHudPreviewMarker* pPreview) override
+    {
+        std::erase_if(previews, [pPreview](const auto& p) { return p.get() == pPreview; });
+        ++uReleased;
+    }
+    CFakeHudPreview* Preview(size_t i) const { return i < previews.size() ? previews[i].get() : nullptr; }
+
+    std::string arrowModel;
+    std::unique_ptr<CFakeHudArrow> arrow;
+    std::vector<std::unique_ptr<CFakeHudPreview>> previews;
+    uint32_t uCreated = 0;
+    uint32_t uReleased = 0;
+};
