@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -571,7 +572,12 @@ public:
         SSectorHud sector;
         return FindSectorAt(point.x, point.z, sector) && (sector.uFlags & uMascara) != 0;
     }
-    float GetGroundHeight(float, float) const override { return 0.0f; }
+    float GetGroundHeight(float fX, float fZ) const override
+    {
+        return m_fnAltura ? m_fnAltura(fX, fZ) : 0.0f;
+    }
+    /// The ground's height at a point for GetGroundHeight; null: flat at 0.
+    std::function<float(float, float)> m_fnAltura;
     /// A straight path.
     float PlanPath(float fX0, float fZ0, float fX1, float fZ1, uint32_t) override
     {
@@ -624,6 +630,9 @@ public:
     std::map<uint32_t, std::string> m_Naciones;
     uint32_t m_uRefuerzosPara = 0;
     bool m_bPausa = false;
+    /// Ground points under rays are rounded to multiples of this (0: not rounded), so that tests can
+    /// reach exact distances with whole pixels.
+    float m_fPasoSuelo = 0.0f;
     float m_Limites[4] = {-1.0e6f, -1.0e6f, 1.0e6f, 1.0e6f}; ///< the map's x and z range for Locate
     std::vector<std::unique_ptr<CFakeGroupMover>> m_GroupMoves;
     uint32_t m_uMoversCreated = 0;
@@ -641,8 +650,9 @@ private:
     {
         return std::hypot(t.view.pos[0] - fX, t.view.pos[2] - fZ);
     }
-    /// Where the ray meets the plane y = 0 in front of its origin.
-    static bool Ground(const CRay& ray, TVector3& point)
+    /// Where the ray meets the plane y = 0 in front of its origin, rounded to the ground step when one is
+    /// set.
+    bool Ground(const CRay& ray, TVector3& point) const
     {
         if (std::fabs(ray.m_vDirection.y) < 1e-6f)
             return false;
@@ -650,6 +660,9 @@ private:
         if (t < 0.0f)
             return false;
         point = ray.PointAt(t);
+        if (m_fPasoSuelo > 0.0f)
+            point = {std::round(point.x / m_fPasoSuelo) * m_fPasoSuelo, 0.0f,
+                     std::round(point.z / m_fPasoSuelo) * m_fPasoSuelo};
         return true;
     }
     static bool Inside(const SFakeSector& s, float fX, float fZ)

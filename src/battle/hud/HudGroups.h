@@ -95,8 +95,7 @@ public:
     virtual void BeginBox(int32_t x, int32_t y) = 0;
     virtual void SetBoxCorner(int32_t x, int32_t y) = 0;
     virtual void EndBox() = 0;
-    /// The box as opened and dragged (not normalised); false when none was opened since the last EndBox
-    /// cleared it.
+    /// The last box as opened and dragged (not normalised), kept after EndBox; false when none was opened.
     virtual bool GetBox(SHudRect& box) const = 0;
     /// The player's troops inside the (normalised) box, in the manager's order.
     virtual void GetTroopsInBox(const SHudRect& box, uint32_t uIDJugador,

@@ -49,6 +49,13 @@ constexpr uint32_t kKEYX = FourCC("KEYX");
 constexpr uint32_t kKORI = FourCC("KORI");
 constexpr uint32_t kCHCH = FourCC("CHCH");
 constexpr uint32_t kK_CA = FourCC("K_CA");
+constexpr uint32_t kK_UN = FourCC("K_UN");
+constexpr uint32_t kKMAP = FourCC("KMAP");
+constexpr uint32_t kKDOC = FourCC("KDOC");
+constexpr uint32_t kBACM = FourCC("BACM");
+constexpr uint32_t kTSEL = FourCC("TSEL");
+/// The camera movement a drag box holds still.
+constexpr uint32_t kMovimientoCamaraCaja = 7;
 
 constexpr uint32_t kOrdenMover = 0x20000;
 constexpr uint32_t kOrdenDesocupar = 0x1000;
@@ -71,12 +78,15 @@ constexpr uint32_t kUIMouseEnter = 2;
 constexpr uint32_t kUILClick = 4;
 constexpr uint32_t kUILDblClick = 5;
 constexpr uint32_t kUILRelease = 6;
+constexpr uint32_t kUILDrag = 7;
 constexpr uint32_t kUIMClick = 8;
 constexpr uint32_t kUIRClick = 12;
 constexpr uint32_t kUIRDblClick = 13;
 constexpr uint32_t kUIRRelease = 14;
+constexpr uint32_t kUIRDrag = 15;
 constexpr uint32_t kUIKeyDown = 17;
 constexpr uint32_t kUIKeyUp = 18;
+constexpr uint32_t kUIMinimapaClick = 98;
 constexpr uint32_t kUIFinDrag = 121;
 
 uint32_t LogicFps()
@@ -160,7 +170,11 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
     }
     // The screen answers under its own name, whatever name the interface opened it with.
     Unregister();
-    if (!Register(StrHandle("UIGameBattleMain")))
+    const bool bRegistrado = Register(StrHandle("UIGameBattleMain"));
+    Subscribe(1);
+    Subscribe(0);
+    m_PendingNetOrders.clear();
+    if (!bRegistrado)
     {
         Stop();
         return false;
@@ -188,8 +202,12 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
     m_InfoPosCamera.actPos = CameraPosition();
     if (const game::ICamera* pCamara = m_Camara.Get())
         m_InfoPosCamera.actAngle = pCamara->GetAngles();
+    m_ordenMovInfo.orientar = false;
+    m_ordenMovInfo.orientacion = 0.0f;
     m_DblClickInfo.m_Active = false;
     m_DblClickInfo.m_OnDrag = false;
+    m_DblClickInfo.m_LastRDblClickTick = 0;
+    m_DblClickInfo.m_MaxTicksDblClick = 10;
 
     if (auto* pBar = Control<CUIC_BarraPorcentaje>(kBTIM))
     {
@@ -220,6 +238,9 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
 
 void CUIGameBattleMain::OnClose()
 {
+    Unsubscribe(1);
+    Unsubscribe(0);
+    m_PendingNetOrders.clear();
     ReleaseMarkers();
     m_Circles.clear();
     m_bSecuencia = false;
@@ -233,8 +254,11 @@ void CUIGameBattleMain::Stop()
         Unregister();
         return;
     }
+    if (game::ICamera* pCamara = m_Camara.Get())
+        pCamara->SetAllowedMovement(kMovimientoCamaraCaja, true);
     if (m_bModoDespliegueTropas)
         EndDeployment();
+    m_PendingNetOrders.clear();
     CUI::Stop();
 }
 
@@ -366,6 +390,8 @@ void CUIGameBattleMain::Update()
         }
     }
 
+    ExecuteNetOrders();
+
     if (!m_bModoDespliegueTropas && !(m_bSecuencia && m_bSecuenciaPendiente))
         if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP); pMapa != nullptr && pMapa->IsActive())
             pMapa->UpdateObjectives();
@@ -472,7 +498,13 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
                 msg.uMsg = kUIFinDrag;
                 NotifyOwner(msg);
             }
-            // The left-click order record is built by the orders' own code; nothing is built here yet.
+            else
+            {
+                m_DragInfo.bDragActive = false;
+                sUIMsg orden;
+                if (BuildLeftOrder(msg, orden))
+                    NotifyOwner(orden);
+            }
             m_DblClickInfo.m_Active = false;
             m_DblClickInfo.m_OnDrag = false;
             return;
@@ -483,14 +515,37 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
             if (m_InteractStateInfo.state == kMovValido || m_InteractStateInfo.state == kArtilleriaLejos ||
                 m_InteractStateInfo.state == kArtilleriaSuelo)
                 NotifyOwner(msg);
+            else if (m_InteractStateInfo.state == kDesocupar)
+            {
+                sUIMsg orden;
+                if (BuildLeaveRecord(msg, orden))
+                    NotifyOwner(orden);
+            }
             return;
         case kUIRDblClick:
-            // As with the left release, the right-release order (and the leave order of state 15 above) is
-            // built by the orders' own code.
+            if (!m_bModoDespliegueTropas && !Paused())
+            {
+                sUIMsg orden;
+                if (BuildRightOrder(msg, orden))
+                    NotifyOwner(orden);
+            }
             m_DblClickInfo.m_IgnoreRRelease = true;
             return;
         case kUIRRelease:
-            m_DblClickInfo.m_IgnoreRRelease = false;
+            // The release that ends a double-click was ordered with the double-click: building its order
+            // again would give it twice. It only ends the capture.
+            if (m_DblClickInfo.m_IgnoreRRelease)
+            {
+                m_DblClickInfo.m_IgnoreRRelease = false;
+                EndMoveCapture();
+                return;
+            }
+            if (!m_DblClickInfo.m_Active && !m_DragInfo.bDragEnProceso && !Paused())
+            {
+                sUIMsg orden;
+                if (BuildRightOrder(msg, orden))
+                    NotifyOwner(orden);
+            }
             return;
         default:
             NotifyOwner(msg);
@@ -514,9 +569,21 @@ void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
         ForwardWithRay(msg);
         return;
     }
+    if (msg.uSender == kSTRO && msg.uMsg == MSG_GAME_BUTTON_RELEASE)
+    {
+        if (ValidateSelection(msg))
+            NotifyOwner(msg);
+        return;
+    }
     if ((msg.uMsg == 99 || msg.uMsg == 100) && m_bModoDespliegueTropas)
         return;
     NotifyOwner(msg);
+}
+
+bool CUIGameBattleMain::Paused() const
+{
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    return pCampo != nullptr && pCampo->IsPaused();
 }
 
 void CUIGameBattleMain::ForwardWithRay(sUIMsg& msg)
@@ -550,15 +617,83 @@ void CUIGameBattleMain::ForwardWithPoint(sUIMsg& msg)
 
 bool CUIGameBattleMain::HandleUIEvent(sUIMsg& msg)
 {
-    if (msg.uSender != kBXGA && (msg.uMsg == kUIMouseEnter || msg.uMsg == MSG_GAME_BUTTON_SELECT))
+    const bool bEntra = msg.uMsg == kUIMouseEnter || msg.uMsg == MSG_GAME_BUTTON_SELECT;
+    if (msg.uSender != kBXGA && bEntra)
         ResetCursor();
-    if (msg.uSender == kBXGA && msg.uMsg == kUIMouseMove)
+    const bool bConSeleccion =
+        m_Grupos.Get() != nullptr && m_Grupos.Get()->GetNumTropas(ISelectionGroups::kGrupoSeleccion) > 0;
+    switch (msg.uSender)
     {
-        OnMouseMove(msg);
+    case kBXGA:
+        switch (msg.uMsg)
+        {
+        case kUIMouseMove:
+            OnMouseMove(msg);
+            return true;
+        case kUILRelease:
+            return true;
+        case kUILDrag:
+            if (Paused())
+                return true;
+            if (m_DblClickInfo.m_Active)
+            {
+                m_DblClickInfo.m_OnDrag = true;
+                return true;
+            }
+            if (m_DragInfo.bDragEnProceso)
+                if (game::ICamera* pCamara = m_Camara.Get())
+                    pCamara->SetAllowedMovement(kMovimientoCamaraCaja, false);
+            UpdateDragBox(msg);
+            return true;
+        case kUIRClick:
+            BeginMoveCapture(msg.Param(1), msg.Param(2));
+            return true;
+        case kUIRRelease:
+            if (m_DblClickInfo.m_IgnoreRRelease)
+            {
+                m_DblClickInfo.m_IgnoreRRelease = false;
+                return true;
+            }
+            if (m_DragInfo.bDragEnProceso)
+                return true;
+            if (bConSeleccion)
+                EndMoveCapture();
+            else
+                ShowArrow(false, true);
+            return true;
+        case kUIRDrag:
+            if (bConSeleccion)
+                DragOrientation(msg);
+            return true;
+        case kUIFinDrag:
+            if (game::ICamera* pCamara = m_Camara.Get())
+                pCamara->SetAllowedMovement(kMovimientoCamaraCaja, true);
+            EndDrag(msg);
+            return true;
+        default:
+            return false;
+        }
+    case kTSEL:
+        if (msg.uMsg != kUILRelease)
+            return false;
+        if (!Paused())
+        {
+            m_DragInfo.bDragActive = false;
+            ApplySelection(msg);
+            SetCursorName("CUR_MB_SELECT_TROPA_AMIGA");
+        }
         return true;
-    }
-    if (msg.uSender == kK_CA && (msg.uMsg == kUIKeyDown || msg.uMsg == kUIKeyUp))
+    case kSTRO:
+        if (msg.uMsg == MSG_GAME_BUTTON_SELECT)
+            return true; // the cursor was reset above
+        if (msg.uMsg != MSG_GAME_BUTTON_RELEASE)
+            return false;
+        ApplySelection(msg);
+        return true;
+    case kK_CA:
     {
+        if (msg.uMsg != kUIKeyDown && msg.uMsg != kUIKeyUp)
+            return false;
         m_InteractStateInfo.bKeySecondModeAtack = msg.uMsg == kUIKeyDown;
         int32_t& state = m_InteractStateInfo.state;
         if (state == kDistCac || state == kCacDist)
@@ -568,9 +703,62 @@ bool CUIGameBattleMain::HandleUIEvent(sUIMsg& msg)
                          m_AutoUpdateInteractStateInfo.uLastYMousePos, ReadSelection());
             UpdateCursor();
         }
+        if (state == kOcupar)
+            FlipOccupationSide(msg);
         return true;
     }
-    return false;
+    case kK_UN:
+        if (msg.uMsg != kUIKeyDown)
+            return false;
+        UnselectAll();
+        return true;
+    case kKMAP:
+        if (msg.uMsg != kUIKeyDown)
+            return false;
+        ToggleMinimap();
+        if (IUIInput* pInput = GetUIPorts().pInput)
+            pInput->UpdateHover();
+        return true;
+    case kKDOC:
+        if (msg.uMsg != kUIKeyDown)
+            return false;
+        ShowBattleControls(!m_bBarraCtrlTropaVisible);
+        ShowPlayersBar(m_bBarraCtrlTropaVisible);
+        return true;
+    case kMMAP:
+        if (msg.uMsg == kUIMouseEnter)
+            return true;
+        if (msg.uMsg != kUIMinimapaClick)
+            return false;
+        CheckCamera();
+        return true;
+    case kBACM:
+        if (msg.uMsg == MSG_GAME_BUTTON_RELEASE)
+        {
+            ToggleMinimap();
+            return true;
+        }
+        return bEntra;
+    default:
+        break;
+    }
+    // The controls whose entry only resets the cursor (done above).
+    static constexpr uint32_t kReinician[] = {kBARC,          kCBAJ,          FourCC("MBDT"), FourCC("ZBCT"),
+                                              FourCC("GACI"), FourCC("GIAC"), FourCC("GCIA"), FourCC("GTGA"),
+                                              FourCC("GTGB"), FourCC("GTGC")};
+    return bEntra &&
+           std::find(std::begin(kReinician), std::end(kReinician), msg.uSender) != std::end(kReinician);
+}
+
+void CUIGameBattleMain::EndMoveCapture()
+{
+    m_ordenMovInfo.captured = false;
+    if (m_InteractStateInfo.state == kMovValido)
+    {
+        m_ordenMovInfo.orientar = false;
+        m_ordenMovInfo.orientacion = 0.0f;
+    }
+    ShowArrow(false, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -358,6 +358,15 @@ private:
     /// The point under the ray on the navigation map, else on the terrain; false (origin) when neither.
     bool GroundPoint(const CRay& ray, TVector3& point) const;
     bool KeyDown(uint32_t uId) const;
+    /// The "BXGA" move record of the capture; false with an empty selection.
+    bool BuildMoveRecord(uint32_t uMsg, sUIMsg& out);
+    /// "CTRO" over a troop, "COBJ" over a building, else an empty record.
+    void BuildAttackRecord(const sUIMsg& msg, bool bCacPrimero, sUIMsg& out) const;
+    bool BuildLeaveRecord(const sUIMsg& msg, sUIMsg& out) const;
+    void SetCursorName(const char* pszCursor);
+    bool Paused() const;
+    /// A right release ends the capture: no facing in state 0, the arrow hidden, the preview fading.
+    void EndMoveCapture();
     void SendMoveCommand(uint32_t uIDTropa, float fX, float fZ);
     void GoTo(uint32_t uIDTropa, float fX, float fZ);
 

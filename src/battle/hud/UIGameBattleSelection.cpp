@@ -1,27 +1,216 @@
 // The battle screen's selection: the troop selection records, the drag box over the battlefield and the
 // hot keys of the selection and the minimap.
 #include "battle/hud/HudGroups.h"
+#include "battle/hud/HudTroops.h"
+#include "battle/hud/UIC_MinBattleMap.h"
 #include "battle/hud/UIGameBattleMain.h"
+#include "core/runtime/FourCC.h"
+#include "ui/framework/UIC_Sound.h"
+#include "ui/framework/UIPorts.h"
 
-bool CUIGameBattleMain::ValidateSelection(sUIMsg&) const
+#include <algorithm>
+#include <cstdlib>
+
+namespace
 {
-    return false;
+constexpr uint32_t kSTRO = FourCC("STRO");
+constexpr uint32_t kKSMU = FourCC("KSMU");
+constexpr uint32_t kMMAP = FourCC("MMAP");
+/// Half the dragged rectangle's area, in square pixels, below which no box opens.
+constexpr int64_t kAreaMinimaCaja = 120;
+constexpr uint32_t kMsgSelector = 25;
+constexpr uint32_t kMsgVaciarSeleccion = 14;
+} // namespace
+
+void CUIGameBattleMain::SetCursorName(const char* pszCursor)
+{
+    m_lastCursor = StrHandle(pszCursor);
+    if (IUICursor* pCursor = GetUIPorts().pCursor)
+        pCursor->SetCursor(m_lastCursor);
 }
 
-void CUIGameBattleMain::ApplySelection(const sUIMsg&) {}
+bool CUIGameBattleMain::ValidateSelection(sUIMsg& record) const
+{
+    const uint32_t uIDTropa = record.Param(1);
+    if (uIDTropa == 0)
+        return false;
+    const IHudGroups* pGrupos = m_Grupos.Get();
+    if (!KeyDown(kKSMU))
+    {
+        record.Param(2) = 1;
+        return true;
+    }
+    const bool bSeleccionada =
+        pGrupos != nullptr && pGrupos->FindTroopInGroup(uIDTropa, ISelectionGroups::kGrupoSeleccion, nullptr);
+    if (!bSeleccionada)
+    {
+        record.Param(2) = 0;
+        return true;
+    }
+    // The last selected troop stays: a selection is never emptied by clicking it.
+    if (pGrupos->GetNumTropas(ISelectionGroups::kGrupoSeleccion) <= 1)
+        return false;
+    record.Param(2) = 2;
+    return true;
+}
 
-void CUIGameBattleMain::UpdateDragBox(const sUIMsg&) {}
+void CUIGameBattleMain::ApplySelection(const sUIMsg& record)
+{
+    const uint32_t uModo = record.Param(2);
+    IHudGroups* pGrupos = m_Grupos.Get();
+    if (pGrupos == nullptr || record.Param(1) == 0 || uModo > 2)
+        return;
+    pGrupos->SelectTroop(record.Param(1), uModo);
+    RefreshSelection();
+}
 
-void CUIGameBattleMain::EndDrag(const sUIMsg&) {}
+// ---------------------------------------------------------------------------------------------------------
+// The drag box
 
-void CUIGameBattleMain::CancelDrag() {}
+void CUIGameBattleMain::UpdateDragBox(const sUIMsg& msg)
+{
+    sDragInfo& drag = m_DragInfo;
+    if (!drag.m_bAllowDrag)
+        return;
+    const int32_t iX0 = static_cast<int32_t>(msg.Param(1));
+    const int32_t iY0 = static_cast<int32_t>(msg.Param(2));
+    const int32_t iX = static_cast<int32_t>(msg.Param(3));
+    const int32_t iY = static_cast<int32_t>(msg.Param(4));
+    IHudGroups* pGrupos = m_Grupos.Get();
+    if (drag.bDragEnProceso)
+    {
+        if (pGrupos != nullptr)
+            pGrupos->SetBoxCorner(iX, iY);
+        drag.rDrag[2] = iX;
+        drag.rDrag[3] = iY;
+        return;
+    }
+    if (!drag.bDragActive)
+    {
+        drag.bDragActive = true;
+        drag.rDrag[0] = iX0;
+        drag.rDrag[1] = iY0;
+        drag.rDrag[2] = iX;
+        drag.rDrag[3] = iY;
+        return;
+    }
+    drag.rDrag[2] = iX;
+    drag.rDrag[3] = iY;
+    const int64_t iArea = static_cast<int64_t>(drag.rDrag[2] - drag.rDrag[0]) *
+                          static_cast<int64_t>(drag.rDrag[3] - drag.rDrag[1]);
+    if (std::llabs(iArea) / 2 < kAreaMinimaCaja)
+        return;
+    if (!KeyDown(kKSMU))
+        ClearSelection();
+    if (pGrupos != nullptr)
+    {
+        pGrupos->BeginBox(drag.rDrag[0], drag.rDrag[1]);
+        pGrupos->SetBoxCorner(iX, iY);
+    }
+    drag.bDragEnProceso = true;
+    drag.bDragActive = false;
+    HighlightModule(false, 0, 0);
+    HideCursorWindow(false);
+    m_AutoUpdateInteractStateInfo.bAutoUpdateActive = false;
+    SetCursorName("CUR_DEFAULT");
+}
 
-void CUIGameBattleMain::SelectInBox() {}
+void CUIGameBattleMain::EndDrag(const sUIMsg&)
+{
+    if (IHudGroups* pGrupos = m_Grupos.Get())
+        pGrupos->EndBox();
+    m_DragInfo.bDragEnProceso = false;
+    m_DragInfo.bDragActive = false;
+    SelectInBox();
+}
 
-void CUIGameBattleMain::ClearSelection() {}
+void CUIGameBattleMain::CancelDrag()
+{
+    m_DragInfo.bDragActive = false;
+    m_DragInfo.bDragEnProceso = false;
+    if (IHudGroups* pGrupos = m_Grupos.Get())
+        pGrupos->EndBox();
+}
 
-void CUIGameBattleMain::UnselectAll() {}
+void CUIGameBattleMain::SelectInBox()
+{
+    const IHudGroups* pGrupos = m_Grupos.Get();
+    auto* pTecla = dynamic_cast<CUIC_Tecla*>(CUI::GetControl(kKSMU));
+    const bool bSumaAntes = pTecla != nullptr && pTecla->IsPressed();
+    std::vector<uint32_t> tropas;
+    SHudRect box;
+    if (pGrupos != nullptr && pGrupos->GetBox(box))
+    {
+        const SHudRect normal{std::min(box.left, box.right), std::min(box.top, box.bottom),
+                              std::max(box.left, box.right), std::max(box.top, box.bottom)};
+        pGrupos->GetTroopsInBox(normal, m_uIDJugador, tropas);
+    }
+    for (size_t i = 0; i < tropas.size(); ++i)
+    {
+        sUIMsg msg;
+        msg.uMsg = kMsgSelector;
+        msg.uSender = kSTRO;
+        msg.Param(1) = tropas[i];
+        OnUIMessage(msg);
+        // The first troop replaces the selection; the add key, held from here on, adds the others.
+        pTecla = dynamic_cast<CUIC_Tecla*>(CUI::GetControl(kKSMU));
+        if (i == 0 && !bSumaAntes && pTecla != nullptr)
+            pTecla->NotifyKey(true);
+    }
+    pTecla = dynamic_cast<CUIC_Tecla*>(CUI::GetControl(kKSMU));
+    if (!bSumaAntes && pTecla != nullptr && pTecla->IsPressed())
+        pTecla->NotifyKey(false);
+}
 
-void CUIGameBattleMain::ToggleMinimap() {}
+// ---------------------------------------------------------------------------------------------------------
+// Clearing the selection, the minimap
+
+void CUIGameBattleMain::ClearSelection()
+{
+    HighlightModule(false, 0, 0);
+    HideCursorWindow(false);
+    // No troop selector stands between the HUD and the selection group: its marks are the group.
+    if (IHudGroups* pGrupos = m_Grupos.Get())
+        pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
+    if (auto* pMapa = dynamic_cast<CUIC_MinBattleMap*>(CUI::GetControl(kMMAP)))
+        pMapa->UnselectAllEfectivos();
+    Refresh(false);
+    sMsg msg;
+    msg.m_uMsg = kMsgVaciarSeleccion;
+    SendMsg(StrHandle(kNombreJugadorHumano), &msg);
+}
+
+void CUIGameBattleMain::UnselectAll()
+{
+    if (IHudGroups* pGrupos = m_Grupos.Get())
+        pGrupos->ClearGroup(ISelectionGroups::kGrupoSeleccion);
+    Refresh(false);
+    HighlightModule(false, 0, 0);
+    HideCursorWindow(false);
+    if (m_bInControlZone)
+        SetCursorName("CUR_DEFAULT");
+}
+
+void CUIGameBattleMain::ToggleMinimap()
+{
+    auto* pMapa = dynamic_cast<CUIC_MinBattleMap*>(CUI::GetControl(kMMAP));
+    if (pMapa == nullptr)
+        return;
+    const bool bMostrar = !pMapa->IsActive();
+    ShowMinimap(bMostrar);
+    if (!bMostrar || !m_bModoDespliegueTropas)
+        return;
+    // While deploying the other side's troops stay off the map.
+    const IHudTroops* pTropas = m_Tropas.Get();
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    const uint32_t uPropio = pCampo != nullptr ? pCampo->GetBandoJugador(m_uIDJugador) : 0;
+    for (uint32_t uID = pTropas != nullptr ? pTropas->GetFirstTropaId() : 0; uID != 0;
+         uID = pTropas->GetNextTropaId(uID))
+    {
+        STroopView view;
+        if (pTropas->GetTropa(uID, view) && view.uBando != uPropio)
+            pMapa->RemoveEfectivo(uID);
+    }
+}
 
 #include "platform/Safeguards.h"

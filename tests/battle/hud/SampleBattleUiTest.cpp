@@ -49,6 +49,31 @@ protected:
         ClearUIStyles();
         HudFixture::TearDown();
     }
+    /// The sample battle screen over two troops at x = 20000, troop 1 the local player's on side 1, troop 2
+    /// the enemy's; the local player set.
+    void OpenWithTwoSides(CUIGameBattleMain*& pScreen, CUIC_MinBattleMap*& pMap)
+    {
+        m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+        m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+        m_World.m_uJugadores[0] = 1; // the local player attacks
+        for (const uint32_t uID : {1u, 2u})
+        {
+            SFakeTroop& troop = m_World.AddTroop(uID, 300);
+            troop.view.uBando = uID == 1 ? 1 : 0;
+            troop.uIDJugador = uID;
+            troop.view.pos[0] = 20000.0f;
+        }
+        CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+        ASSERT_NE(pService, nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+        pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+            pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
+        ASSERT_NE(pScreen, nullptr);
+        pScreen->SetLocalPlayer(1);
+        pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
+        ASSERT_NE(pMap, nullptr);
+    }
 };
 
 TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
@@ -194,26 +219,9 @@ TEST_F(SampleBattleUiTest, TheBattleScreenAndThePauseScreenOpenWholeFromTheSampl
 
 TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItShows)
 {
-    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
-    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
-    m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
-    m_World.m_uJugadores[0] = 1; // the local player attacks
-    for (const uint32_t uID : {1u, 2u})
-    {
-        SFakeTroop& troop = m_World.AddTroop(uID, 300);
-        troop.view.uBando = uID == 1 ? 1 : 0;
-        troop.uIDJugador = uID;
-        troop.view.pos[0] = 20000.0f;
-    }
-    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
-    ASSERT_NE(pService, nullptr);
-    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
-    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
-        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
-    ASSERT_NE(pScreen, nullptr);
-    pScreen->SetLocalPlayer(1);
-    auto* pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
-    ASSERT_NE(pMap, nullptr);
+    CUIGameBattleMain* pScreen = nullptr;
+    CUIC_MinBattleMap* pMap = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTwoSides(pScreen, pMap));
     ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
 
     pScreen->ShowMinimap(false);
@@ -227,4 +235,31 @@ TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItSh
     pScreen->ShowEnemyTroops(true);
     for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
         EXPECT_TRUE(pIcon->IsActive()) << pIcon->GetIDEfectivo();
+}
+
+TEST_F(SampleBattleUiTest, TheMinimapKeyAndButtonToggleItAndDeploymentShowsOnlyTheOwnSide)
+{
+    CUIGameBattleMain* pScreen = nullptr;
+    CUIC_MinBattleMap* pMap = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTwoSides(pScreen, pMap));
+    const bool bAntes = pMap->IsActive();
+    sUIMsg key;
+    key.uMsg = 17;
+    key.uSender = FourCC("KMAP");
+    EXPECT_TRUE(pScreen->HandleUIEvent(key));
+    EXPECT_EQ(pMap->IsActive(), !bAntes);
+    sUIMsg button;
+    button.uMsg = MSG_GAME_BUTTON_RELEASE;
+    button.uSender = FourCC("BACM");
+    EXPECT_TRUE(pScreen->HandleUIEvent(button));
+    EXPECT_EQ(pMap->IsActive(), bAntes);
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+
+    if (pMap->IsActive())
+        pScreen->HandleUIEvent(key);
+    pScreen->SetDeploying(true, false);
+    pScreen->HandleUIEvent(key);
+    EXPECT_TRUE(pMap->IsActive());
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u) << "the enemy's icon is gone while deploying";
+    EXPECT_EQ(pMap->GetCtrls().vecEfectivos[0]->GetIDEfectivo(), 1u);
 }
