@@ -283,7 +283,7 @@ public:
     static constexpr const char* kParticulaClick = "Game\\UI\\ModeloBatalla\\FXClick\\ParticulaCursorA.PTC";
     void ShowArrow(bool bShow, bool bFadeMarker);
     void SetArrow(const TVector3& pos, float fHeading);
-    /// A new preview appended to the list; null without the markers' service.
+    /// A new preview appended to the list, and now the current one; null without the markers' service.
     IHudPreviewMarker* NewPreviewMarker();
     /// The current preview starts its fade and is current no more.
     void FadeCurrentPreview();
@@ -291,7 +291,8 @@ public:
     IHudPreviewMarker* ActivePreview();
     void PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath);
     /// Message 29 and single-troop move orders: the selection's preview at the captured start point.
-    void ShowSinglePreview();
+    void ShowSinglePreview() { ShowSinglePreview(m_ordenMovInfo.startPos); }
+    void ShowSinglePreview(const TVector3& startPos);
     void PlayClickEffect(const TVector3& point);
     IHudPreviewMarker* GetCurrentPreview() const { return m_pPreviewActual; }
     size_t GetPreviewCount() const { return m_Previews.size(); }

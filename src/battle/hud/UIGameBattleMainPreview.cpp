@@ -135,7 +135,10 @@ IHudPreviewMarker* CUIGameBattleMain::NewPreviewMarker()
     IHudMarkers* pMarcadores = m_Marcadores.Get();
     IHudPreviewMarker* pPreview = pMarcadores != nullptr ? pMarcadores->CreatePreview() : nullptr;
     if (pPreview != nullptr)
+    {
         m_Previews.push_back(pPreview);
+        m_pPreviewActual = pPreview;
+    }
     return pPreview;
 }
 
@@ -286,11 +289,11 @@ void CUIGameBattleMain::LayOutTroop(const STroopView& view, float fX, float fZ, 
     uSlot += uNum;
 }
 
-void CUIGameBattleMain::ShowSinglePreview()
+void CUIGameBattleMain::ShowSinglePreview(const TVector3& startPos)
 {
     if (ActivePreview() == nullptr)
         return;
-    PreviewFormation(m_ordenMovInfo.startPos, 0.0f, false, true);
+    PreviewFormation(startPos, 0.0f, false, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -47,7 +47,9 @@ protected:
     void TearDown() override
     {
         if (m_bStarted)
+        {
             EXPECT_TRUE(m_window.Stop()) << "the scene kept a texture";
+        }
     }
 
     CGlEngineWindow m_window;
