@@ -4,6 +4,7 @@
 #include "battle/hud/HudMarkers.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,12 +25,7 @@ public:
 class CFakeHudPreview final : public IHudPreviewMarker
 {
 public:
-    struct SSlot
-    {
-        TVector3 pos;
-        float fHeading;
-        uint32_t uClase;
-    };
+    using SSlot = SPreviewSlot;
 
     void Activate() override { iState = kActiva; }
     void FadeOut() override { iState = kDesvaneciendo; }
@@ -42,21 +38,22 @@ public:
         counts[1] = uCab;
         counts[2] = uArt;
     }
-    void SetSlot(uint32_t uSlot, const TVector3& pos, float fHeading, uint32_t uClase) override
+    void SetSlots(uint32_t uFirst, const SPreviewSlot* pSlots, uint32_t uCount) override
     {
-        if (uSlot < slots.size())
-            slots[uSlot] = {pos, fHeading, uClase};
-        ++uSets;
+        const size_t uHay = uFirst < slots.size() ? slots.size() - uFirst : 0;
+        std::copy_n(pSlots, std::min<size_t>(uCount, uHay),
+                    slots.begin() + static_cast<std::ptrdiff_t>(uFirst));
+        uSets += uCount;
     }
-    void AddSlot(const TVector3& pos, float fHeading, uint32_t uClase) override
+    void AddSlots(const SPreviewSlot* pSlots, uint32_t uCount) override
     {
-        slots.push_back({pos, fHeading, uClase});
+        slots.insert(slots.end(), pSlots, pSlots + uCount);
     }
 
     int32_t iState = kNueva;
     bool bSlots = false;
     uint32_t counts[3] = {0, 0, 0};
-    std::vector<SSlot> slots;
+    std::vector<SPreviewSlot> slots;
     uint32_t uSets = 0; ///< slots overwritten
 };
 

@@ -20,6 +20,14 @@ protected:
     ~IHudArrow() = default;
 };
 
+/// One soldier's place in a formation preview.
+struct SPreviewSlot
+{
+    TVector3 pos{};
+    float fHeading = 0.0f; ///< radians
+    uint32_t uClase = 0;   ///< 0 infantry, 1 cavalry, 2 artillery
+};
+
 /// One formation preview: a slot per soldier with a position, a facing and the soldier's class.
 class IHudPreviewMarker
 {
@@ -38,9 +46,10 @@ public:
     /// Whether the slot counts have been set.
     virtual bool HasSlots() const = 0;
     virtual void SetSlotCounts(uint32_t uInfanteria, uint32_t uCaballeria, uint32_t uArtilleria) = 0;
-    /// uClase: 0 infantry, 1 cavalry, 2 artillery.
-    virtual void SetSlot(uint32_t uSlot, const TVector3& pos, float fHeading, uint32_t uClase) = 0;
-    virtual void AddSlot(const TVector3& pos, float fHeading, uint32_t uClase) = 0;
+    /// Overwrites slots uFirst onwards, a troop's run at a time (a drag refreshes thousands of slots).
+    virtual void SetSlots(uint32_t uFirst, const SPreviewSlot* pSlots, uint32_t uCount) = 0;
+    /// Appends the slots.
+    virtual void AddSlots(const SPreviewSlot* pSlots, uint32_t uCount) = 0;
 
 protected:
     ~IHudPreviewMarker() = default;

@@ -5,6 +5,7 @@
 
 #include "battle/hud/BattleHudController.h"
 #include "battle/hud/HudBattlefield.h"
+#include "battle/hud/HudMarkers.h"
 #include "core/math/Vector.h"
 #include "net/NetPeer.h"
 #include "ui/framework/UI.h"
@@ -19,10 +20,7 @@
 class CRay;
 class CRayPicker;
 class CUI_LUABattleSequencer;
-class IHudArrow;
 class IHudGroups;
-class IHudMarkers;
-class IHudPreviewMarker;
 class IHudTroops;
 class svcDatosArranque;
 struct SHudMoveTarget;
@@ -285,7 +283,7 @@ public:
     static constexpr const char* kParticulaClick = "Game\\UI\\ModeloBatalla\\FXClick\\ParticulaCursorA.PTC";
     void ShowArrow(bool bShow, bool bFadeMarker);
     void SetArrow(const TVector3& pos, float fHeading);
-    /// A new preview appended to the list; null without the markers' service.
+    /// A new preview appended to the list, and now the current one; null without the markers' service.
     IHudPreviewMarker* NewPreviewMarker();
     /// The current preview starts its fade and is current no more.
     void FadeCurrentPreview();
@@ -293,7 +291,8 @@ public:
     IHudPreviewMarker* ActivePreview();
     void PreviewFormation(const TVector3& pos, float fHeading, bool bThrottled, bool bUsePath);
     /// Message 29 and single-troop move orders: the selection's preview at the captured start point.
-    void ShowSinglePreview();
+    void ShowSinglePreview() { ShowSinglePreview(m_ordenMovInfo.startPos); }
+    void ShowSinglePreview(const TVector3& startPos);
     void PlayClickEffect(const TVector3& point);
     IHudPreviewMarker* GetCurrentPreview() const { return m_pPreviewActual; }
     size_t GetPreviewCount() const { return m_Previews.size(); }
@@ -388,7 +387,7 @@ private:
     void ReadSelectionTroops(std::vector<uint32_t>& tropas) const;
     /// Passability mask of a troop class: infantry and cavalry 0xDE7FF, artillery 0xDE3FF.
     static uint32_t PassabilityMask(uint32_t uClase) { return uClase == 2 ? 0xDE3FFu : 0xDE7FFu; }
-    void LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
+    void LayOutTroop(const STroopView& view, float fX, float fZ, float fHeading, bool bSobrescribir,
                      uint32_t& uSlot);
 
     TServiceLink<IHudTroops> m_Tropas;
@@ -452,6 +451,8 @@ private:
     std::vector<uint32_t> m_PreviewTropas;
     std::vector<SHudMoveTarget> m_PreviewTargets;
     std::vector<SHudPunto> m_PreviewSlots;
+    std::vector<SPreviewSlot> m_PreviewPlaces;
+    std::vector<STroopView> m_PreviewViews;
     std::vector<SCircle3D> m_Circles;
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
     /// Received move commands waiting for their tick, in arrival order.

@@ -135,7 +135,10 @@ IHudPreviewMarker* CUIGameBattleMain::NewPreviewMarker()
     IHudMarkers* pMarcadores = m_Marcadores.Get();
     IHudPreviewMarker* pPreview = pMarcadores != nullptr ? pMarcadores->CreatePreview() : nullptr;
     if (pPreview != nullptr)
+    {
         m_Previews.push_back(pPreview);
+        m_pPreviewActual = pPreview;
+    }
     return pPreview;
 }
 
@@ -201,7 +204,7 @@ void CUIGameBattleMain::PreviewFormation(const TVector3& pos, float fHeading, bo
             counts[std::min<uint32_t>(view.uClase, 2)] = view.uUnidades;
             marcador.SetSlotCounts(counts[0], counts[1], counts[2]);
         }
-        LayOutTroop(uID, punto.x, punto.z, fHeading, bSobrescribir, uSlot);
+        LayOutTroop(view, punto.x, punto.z, fHeading, bSobrescribir, uSlot);
         return;
     }
 
@@ -226,33 +229,34 @@ void CUIGameBattleMain::PreviewFormation(const TVector3& pos, float fHeading, bo
         if (pMotor == nullptr)
             return;
     }
-    if (!bSobrescribir)
+    // A troop the manager no longer holds keeps its place in the order with no soldiers.
+    m_PreviewViews.resize(m_PreviewTropas.size());
+    uint32_t counts[3] = {0, 0, 0};
+    for (size_t i = 0; i < m_PreviewTropas.size(); ++i)
     {
-        uint32_t counts[3] = {0, 0, 0};
-        for (const uint32_t uID : m_PreviewTropas)
-        {
-            STroopView view;
-            if (pTropas->GetTropa(uID, view))
-                counts[std::min<uint32_t>(view.uClase, 2)] += view.uUnidades;
-        }
-        marcador.SetSlotCounts(counts[0], counts[1], counts[2]);
+        STroopView& view = m_PreviewViews[i];
+        if (!pTropas->GetTropa(m_PreviewTropas[i], view))
+            view = STroopView{};
+        counts[std::min<uint32_t>(view.uClase, 2)] += view.uUnidades;
     }
+    if (!bSobrescribir)
+        marcador.SetSlotCounts(counts[0], counts[1], counts[2]);
     pMotor->BuildTargets(punto.x, punto.z, fHeading, m_PreviewTargets);
-    const size_t uNum = std::min(m_PreviewTropas.size(), m_PreviewTargets.size());
+    const size_t uNum = std::min(m_PreviewViews.size(), m_PreviewTargets.size());
     for (size_t i = 0; i < uNum; ++i)
-        LayOutTroop(m_PreviewTropas[i], m_PreviewTargets[i].x, m_PreviewTargets[i].z,
-                    m_PreviewTargets[i].fAng, bSobrescribir, uSlot);
+        if (m_PreviewViews[i].uIDTropa != 0)
+            LayOutTroop(m_PreviewViews[i], m_PreviewTargets[i].x, m_PreviewTargets[i].z,
+                        m_PreviewTargets[i].fAng, bSobrescribir, uSlot);
 }
 
-void CUIGameBattleMain::LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float fHeading, bool bSobrescribir,
-                                    uint32_t& uSlot)
+void CUIGameBattleMain::LayOutTroop(const STroopView& view, float fX, float fZ, float fHeading,
+                                    bool bSobrescribir, uint32_t& uSlot)
 {
     const IHudTroops* pTropas = m_Tropas.Get();
     const IHudBattlefield* pCampo = m_Campo.Get();
-    STroopView view;
-    if (m_pPreviewActual == nullptr || pTropas == nullptr || pCampo == nullptr ||
-        !pTropas->GetTropa(uIDTropa, view))
+    if (m_pPreviewActual == nullptr || pTropas == nullptr || pCampo == nullptr)
         return;
+    const uint32_t uIDTropa = view.uIDTropa;
     TVector3 punto{};
     if (!pCampo->Locate(fX, fZ, PassabilityMask(view.uClase), punto))
         return;
@@ -268,22 +272,28 @@ void CUIGameBattleMain::LayOutTroop(uint32_t uIDTropa, float fX, float fZ, float
     formacion.fAng = fHeading;
     pTropas->BuildFormation(formacion, m_PreviewSlots);
     const uint32_t uClase = std::min<uint32_t>(view.uClase, 2);
-    for (const SHudPunto& slot : m_PreviewSlots)
+    const auto uNum = static_cast<uint32_t>(m_PreviewSlots.size());
+    m_PreviewPlaces.resize(uNum);
+    // Plain pointers: the height query is a virtual call, after which members would be read again.
+    const SHudPunto* pSlot = m_PreviewSlots.data();
+    SPreviewSlot* pPlace = m_PreviewPlaces.data();
+    for (uint32_t i = 0; i < uNum; ++i)
     {
-        const TVector3 posSlot{slot.x, pCampo->GetGroundHeight(slot.x, slot.z) + kAlturaSlot, slot.z};
-        if (bSobrescribir)
-            m_pPreviewActual->SetSlot(uSlot, posSlot, fHeading, uClase);
-        else
-            m_pPreviewActual->AddSlot(posSlot, fHeading, uClase);
-        ++uSlot;
+        const float fY = pCampo->GetGroundHeight(pSlot[i].x, pSlot[i].z) + kAlturaSlot;
+        pPlace[i] = {{pSlot[i].x, fY, pSlot[i].z}, fHeading, uClase};
     }
+    if (bSobrescribir)
+        m_pPreviewActual->SetSlots(uSlot, m_PreviewPlaces.data(), uNum);
+    else
+        m_pPreviewActual->AddSlots(m_PreviewPlaces.data(), uNum);
+    uSlot += uNum;
 }
 
-void CUIGameBattleMain::ShowSinglePreview()
+void CUIGameBattleMain::ShowSinglePreview(const TVector3& startPos)
 {
     if (ActivePreview() == nullptr)
         return;
-    PreviewFormation(m_ordenMovInfo.startPos, 0.0f, false, true);
+    PreviewFormation(startPos, 0.0f, false, true);
 }
 
 // ---------------------------------------------------------------------------------------------------------
