@@ -59,7 +59,8 @@ template <typename TPoint> bool PointInPolygonImpl(std::span<const TPoint> polyg
     for (size_t i = 0; i < n; ++i)
     {
         const TVector2 a = Ground(polygon[i]);
-        const TVector2 b = Ground(polygon[(i + 1) % n]);
+        // The wrap is a compare, not a division: this runs for every contained-point test of a step.
+        const TVector2 b = Ground(polygon[i + 1 < n ? i + 1 : 0]);
         if (a.y == b.y)
         {
             if (p.y == a.y && Between(p.x, a.x, b.x))

@@ -7,6 +7,7 @@
 #include "core/math/Angles.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/runtime/Prefetch.h"
 
 #include <chrono>
 #include <cmath>
@@ -206,6 +207,17 @@ bool CMotor::PlanPath(const TPosMundo& from, const TPosMundo& to, bool keepSegme
     g_pPlanPathStats->nanoseconds +=
         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count());
     return found;
+}
+
+void CMotor::PrefetchPath() const
+{
+    PrefetchLines(m_path, sizeof(CPath));
+}
+
+void CMotor::PrefetchPathPoints() const
+{
+    if (m_path != nullptr)
+        PrefetchLines(m_path->m_puntosRuta.data(), 2 * sizeof(TPosMundo));
 }
 
 float HeadingDifference(float a, float b)

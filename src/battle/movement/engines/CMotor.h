@@ -145,6 +145,10 @@ public:
     float GetLastInc2Pos() const { return m_lastInc2Pos; }
     float GetLastInc2Ang() const { return m_lastInc2Ang; }
     const CPath* GetPath() const { return m_path; }
+    /// Start loading the route's record, then (once that is likely at hand) its points, for an order
+    /// coming soon to this engine; nothing changes.
+    void PrefetchPath() const;
+    void PrefetchPathPoints() const;
     uint32_t GetIdElement() const { return m_idElement; }
     CNavMap* GetNavMap() const { return m_pNavMap; }
 

@@ -117,8 +117,18 @@ void CMotorTropa::SendSoldiersToSlots()
     const bool moved = m_lastInc2Pos != 0.0f;
     const bool onArc = m_currPos.pTramo != nullptr && m_currPos.pTramo->tipoTramo == TRAMO_ARCO;
     const bool artillery = m_tropa != nullptr && m_tropa->m_ClaseTropa == kClaseArtilleria;
-    for (TInfoUnidad& unit : m_unidades)
+    // Each order rewrites the soldier's route, a record and a point list of its own: both are requested a
+    // few soldiers ahead, the list once its record is likely at hand.
+    constexpr size_t kRecordAhead = 8;
+    constexpr size_t kPointsAhead = 4;
+    const size_t count = m_unidades.size();
+    for (size_t i = 0; i < count; ++i)
     {
+        if (i + kRecordAhead < count)
+            m_unidades[i + kRecordAhead].pMotor->PrefetchPath();
+        if (i + kPointsAhead < count)
+            m_unidades[i + kPointsAhead].pMotor->PrefetchPathPoints();
+        TInfoUnidad& unit = m_unidades[i];
         const int32_t state = unit.pMotor->GetState();
         if (!moved && (state == MOTOR_EJECUTANDO || state == MOTOR_PAUSADO))
             continue;

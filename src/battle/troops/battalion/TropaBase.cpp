@@ -17,6 +17,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
+#include "core/runtime/Prefetch.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SoundNames.h"
 #include "graphics/environment/GroundSource.h"
@@ -25,6 +26,7 @@
 #include "graphics/scene/GrxTroopGroup.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -355,13 +357,29 @@ void CTropaBase::Update()
     game::svcDatosTropa& datos = m_svcDatosTropa;
     TVector2 suma{0.0f, 0.0f};
     uint32_t n = 0;
-    for (const uint32_t id : datos.m_Unidades)
-        if (const game::svcDatosUnidad* soldado = FindSoldier(id))
+    // The walk steps this battalion's soldiers right after it, each a few objects lying apart: they are
+    // looked up a batch at a time, the batch's loads started together, and what their steps read is
+    // requested while the centre is summed (in the list's order, as always).
+    constexpr size_t kLote = 16;
+    CUnidadBase* lote[kLote];
+    const std::vector<uint32_t>& ids = datos.m_Unidades;
+    for (size_t inicio = 0; inicio < ids.size(); inicio += kLote)
+    {
+        const size_t cuantos = std::min(kLote, ids.size() - inicio);
+        for (size_t k = 0; k < cuantos; ++k)
         {
-            suma.x += soldado->m_Pos.pos.x;
-            suma.y += soldado->m_Pos.pos.y;
-            ++n;
+            lote[k] = m_pGestorUnidades != nullptr ? m_pGestorUnidades->FindUnidad(ids[inicio + k]) : nullptr;
+            PrefetchLines(lote[k], sizeof(CUnidadBase));
         }
+        for (size_t k = 0; k < cuantos; ++k)
+            if (const CUnidadBase* soldado = lote[k])
+            {
+                suma.x += soldado->m_svcDatosUnidad.m_Pos.pos.x;
+                suma.y += soldado->m_svcDatosUnidad.m_Pos.pos.y;
+                ++n;
+                soldado->PrefetchStep();
+            }
+    }
     if (n != 0)
         datos.m_Center = {suma.x / static_cast<float>(n), suma.y / static_cast<float>(n)};
     if (m_motor != nullptr)

@@ -2,7 +2,7 @@
 
 #include "app/services/EstadoJuego.h"
 #include "app/services/GestorEstadisticas.h"
-#include "battle/movement/engines/CMotor.h"
+#include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -13,6 +13,7 @@
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
+#include "core/runtime/Prefetch.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
 #include "graphics/environment/GroundSource.h"
@@ -21,12 +22,16 @@
 #include "graphics/scene/GrxTroopGroup.h"
 #include "platform/Log.h"
 #include "render/scene/AnimController.h"
+#include "render/scene/GrxModel.h"
 
 #include <bit>
 #include <string>
 
 namespace
 {
+/// What a soldier state's step reads: its own members lie in the first lines.
+constexpr size_t kStateBytes = 128;
+
 /// Logged once per class and action, so a missing state does not flood the log every step.
 void LogStateNotBuilt(int32_t clase, int32_t action)
 {
@@ -199,8 +204,14 @@ void CUnidadBase::Stop()
 void CUnidadBase::Update()
 {
     game::svcDatosUnidad& datos = m_svcDatosUnidad;
+    // The state's animation checks reach the controller through the model's animated variant: both are
+    // requested before the engine's step, each as soon as its address is known.
+    CGrxModel* variante = datos.m_pGrx != nullptr ? datos.m_pGrx->GetModel() : nullptr;
+    PrefetchLines(variante, sizeof(CGrxAnimatedModel));
     if (m_motor != nullptr)
         m_motor->Step();
+    if (variante != nullptr)
+        PrefetchLines(variante->GetController(), sizeof(CAnimController));
     if (datos.m_State != nullptr)
     {
         datos.m_State->Update();
@@ -214,6 +225,14 @@ void CUnidadBase::Update()
         datos.m_pGrx->MoveTo({datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y});
         datos.m_pGrx->SetYaw(datos.m_Ang);
     }
+}
+
+void CUnidadBase::PrefetchStep() const
+{
+    const game::svcDatosUnidad& datos = m_svcDatosUnidad;
+    PrefetchLines(m_motor, sizeof(game::CMotorUnidad));
+    PrefetchLines(datos.m_State, kStateBytes);
+    PrefetchLines(datos.m_pGrx, sizeof(game::CGrxUnitModel));
 }
 
 float CUnidadBase::GroundHeight(const TVector2& point) const

@@ -125,6 +125,8 @@ public:
     uint32_t GetReloadWait(bool withTroopTime) const;
     uint32_t GetFireCycle() const;
 
+    /// Starts loading what this soldier's next step reads (his engine, state and model); changes nothing.
+    void PrefetchStep() const;
     bool IsInitialised() const { return m_bInit; }
     game::svcDatosUnidad& Datos() { return m_svcDatosUnidad; }
     const game::svcDatosUnidad& Datos() const { return m_svcDatosUnidad; }

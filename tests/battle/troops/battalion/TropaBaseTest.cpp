@@ -189,6 +189,25 @@ TEST_F(TropaBaseTest, UpdateCentresOnTheSoldiersAndStepsTheEngine)
     EXPECT_FLOAT_EQ(banner.x, -50.0f);
 }
 
+TEST_F(TropaBaseTest, TheCentreSpansEveryBatchOfSoldiersAndSkipsIdentifiersNoLongerHeld)
+{
+    // The soldiers are looked up in batches: 37 of them with two unknown identifiers, one opening a batch
+    // and one inside another, still give the mean of exactly the soldiers held.
+    CTropaBase& tropa = Make(1, kInfanteria, 3700);
+    std::vector<uint32_t>& ids = tropa.m_svcDatosTropa.m_Unidades;
+    ASSERT_EQ(ids.size(), 37u);
+    for (size_t i = 0; i < ids.size(); ++i)
+        Soldado(ids[i])->m_svcDatosUnidad.m_Pos.pos = {10.0f * static_cast<float>(i),
+                                                       2.0f * static_cast<float>(i)};
+    const std::vector<uint32_t> held = ids;
+    ids.insert(ids.begin() + 16, 0x55FFFFF0u);
+    ids.insert(ids.begin() + 30, 0x55FFFFF1u);
+    tropa.Update();
+    ids = held;
+    EXPECT_FLOAT_EQ(tropa.m_svcDatosTropa.m_Center.x, 180.0f);
+    EXPECT_FLOAT_EQ(tropa.m_svcDatosTropa.m_Center.y, 36.0f);
+}
+
 TEST_F(TropaBaseTest, SetDestinationPlacesTheFormationAndItsSoldiers)
 {
     CTropaBase& tropa = Make(1, kInfanteria, 600);
