@@ -539,8 +539,9 @@ void CTropaAI::SetHoldPosition(bool on, bool interrupt)
     game::svcDatosTropa& datos = Datos();
     if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria || datos.m_bHoldPosition == on)
         return;
-    datos.m_bHoldPosition = on;
+    // The defaults follow the defensive mode, hold included; the order just given keeps its hold.
     ApplyAutomatismDefaults(datos);
+    datos.m_bHoldPosition = on;
     if (!on || !interrupt)
         return;
     const uint32_t accion = GetCurrentAction();
