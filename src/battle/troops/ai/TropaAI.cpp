@@ -447,24 +447,10 @@ void CTropaAI::OrderRanged(const sMsg& msg, uint32_t troop)
     RecordUserOrder(msg, kTropaAtacandoADistancia);
 }
 
-// Reactions, casualties and stamina belong to the volleys' work.
-void CTropaAI::TakeFire(int32_t /*lifeLost*/, uint32_t /*attacker*/) {}
-void CTropaAI::KillSoldier(CUnidadBase* /*soldier*/, bool /*lifeStep*/, uint32_t /*value*/) {}
-void CTropaAI::Tire(float /*amount*/) {}
-void CTropaAI::OnAttackedBy(uint32_t /*troop*/) {}
-void CTropaAI::OnEnemyInRange(uint32_t /*troop*/, float /*squaredDistance*/) {}
-void CTropaAI::SetHoldPosition(bool /*on*/, bool /*interrupt*/) {}
-void CTropaAI::OnStateEnded(uint32_t /*action*/) {}
-void CTropaAI::OnEnemyClosing(uint32_t /*troop*/) {}
-void CTropaAI::AutoAttack(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::AutoRespond(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::EndAutomatism() {}
-void CTropaAI::StaminaTick() {}
-
 void CTropaAI::SetRunning(bool on)
 {
     game::svcDatosTropa& datos = Datos();
-    if (!HasAction(kAccionRunMask))
+    if (!HasAction(kAccionRunMask) || datos.m_ClaseTropa == CTropaBase::kClaseArtilleria)
         return;
     const bool corriendo = on && datos.m_Resistencia > 0.0f;
     datos.m_bCorrer = corriendo;
@@ -565,23 +551,34 @@ void CTropaAI::Reform(bool force)
     ChangeFormation(kind, Datos().m_Ang, 5, true);
 }
 
+StrHandle CTropaAI::AutomatismNotifyName(uint32_t action)
+{
+    StrHandle aviso;
+    if (BeginAutomatism(action, aviso) || !Datos().m_bSiguienteOrdenUsuario)
+        return aviso;
+    Datos().m_Automatismo.Reset();
+    return Datos().m_Nombre;
+}
+
 void CTropaAI::AttackRanged(uint32_t troop)
 {
+    const StrHandle aviso = AutomatismNotifyName(kTropaAtacandoADistancia);
     if (Datos().m_ClaseTropa == CTropaBase::kClaseArtilleria)
     {
         sDatosAtaqueArtilleria datos;
         datos.m_TropaID = troop;
-        datos.m_Modo = 0;
-        ChangeState(kTropaAtacandoADistancia, &datos, StrHandle(), true);
+        datos.m_Modo = 1;
+        ChangeState(kTropaAtacandoADistancia, &datos, aviso, true);
         return;
     }
     sDatosAtaqueDistancia datos;
     datos.m_TropaID = troop;
-    ChangeState(kTropaAtacandoADistancia, &datos, StrHandle(), true);
+    ChangeState(kTropaAtacandoADistancia, &datos, aviso, true);
 }
 
 void CTropaAI::AttackMelee(uint32_t troop)
 {
+    AutomatismNotifyName(kTropaMelee);
     ChargeInto(troop, true, false, true);
 }
 
