@@ -2,6 +2,7 @@
 // over every battalion of the battle, banner icons and table interpolation.
 #include "battle/troops/common/TroopFunctions.h"
 
+#include "audio/SoundManager.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/combat/Footprint.h"
@@ -19,6 +20,7 @@
 #include "core/math/Angles.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
+#include "core/sb/SoundNames.h"
 #include "graphics/environment/GroundSource.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "render/terrain/GrxTerrain.h"
@@ -139,6 +141,23 @@ float GetGroundHeightAt(const game::IGroundSource* ground, const game::CNavMap* 
 {
     game::TPosMundo posicion{point, navMap != nullptr ? navMap->FindSectorAt(point) : nullptr};
     return GetGroundHeight(ground, posicion);
+}
+
+TVector3 TroopGroundPosition(CTropaBase& tropa)
+{
+    game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
+    if (!datos.m_bHeightValid)
+    {
+        datos.m_Height = GetGroundHeightAt(tropa.GetGround(), tropa.GetNavMap(), datos.m_Pos.pos);
+        datos.m_bHeightValid = true;
+    }
+    return {datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y};
+}
+
+void PlayerSoundAt(const char* name, CTropaBase& tropa)
+{
+    const TVector3 donde = TroopGroundPosition(tropa);
+    GetSoundManager().Play(NationSoundName(StrHandle(name), tropa.GetOwnerDefinitionKey()), &donde, 1.0f);
 }
 
 float GetTerrainHeight(const game::IGroundSource* ground, const TVector2& point)
