@@ -447,20 +447,6 @@ void CTropaAI::OrderRanged(const sMsg& msg, uint32_t troop)
     RecordUserOrder(msg, kTropaAtacandoADistancia);
 }
 
-// Reactions, casualties and stamina belong to the volleys' work.
-void CTropaAI::TakeFire(int32_t /*lifeLost*/, uint32_t /*attacker*/) {}
-void CTropaAI::KillSoldier(CUnidadBase* /*soldier*/, bool /*lifeStep*/, uint32_t /*value*/) {}
-void CTropaAI::Tire(float /*amount*/) {}
-void CTropaAI::OnAttackedBy(uint32_t /*troop*/) {}
-void CTropaAI::OnEnemyInRange(uint32_t /*troop*/, float /*squaredDistance*/) {}
-void CTropaAI::SetHoldPosition(bool /*on*/, bool /*interrupt*/) {}
-void CTropaAI::OnStateEnded(uint32_t /*action*/) {}
-void CTropaAI::OnEnemyClosing(uint32_t /*troop*/) {}
-void CTropaAI::AutoAttack(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::AutoRespond(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::EndAutomatism() {}
-void CTropaAI::StaminaTick() {}
-
 void CTropaAI::SetRunning(bool on)
 {
     game::svcDatosTropa& datos = Datos();

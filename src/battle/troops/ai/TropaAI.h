@@ -8,6 +8,7 @@
 #include "core/math/Vector.h"
 #include "core/messaging/MsgQueueReceiver.h"
 #include "core/procs/Proc.h"
+#include "core/strings/StrHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,16 @@ inline constexpr uint32_t kMaxPuntosDeRuta = 6;
 /// Actions the state switch knows (the troop state table's columns).
 inline constexpr uint32_t kNumAccionesTropaAI = 11;
 
+/// What a fire test found.
+struct SInfoDisparo
+{
+    float m_Dist2 = 0.0f;          ///< squared distance from the battalion
+    bool m_bEnCono = false;        ///< inside the vision cone (always with the wide firing zone)
+    bool m_bBloqueoMapa = false;   ///< the navigation map's segment test failed
+    bool m_bBloqueoVision = false; ///< the line of sight failed
+    TVector2 m_PuntoBloqueo{};     ///< where the segment test stopped
+};
+
 class CTropaAI : public CProc, public CMsgQueueReceiver
 {
 public:
@@ -143,7 +154,7 @@ public:
     virtual void OrderGarrison(const sMsg& msg, uint32_t building, uint32_t module, int32_t entry);
     virtual void OrderMelee(const sMsg& msg, uint32_t troop);
     virtual void OrderRanged(const sMsg& msg, uint32_t troop);
-    // Reactions, casualties and stamina: filled by the volleys' work, nothing until then.
+    // Reactions, casualties and stamina.
     virtual void TakeFire(int32_t lifeLost, uint32_t attacker);
     virtual void KillSoldier(CUnidadBase* soldier, bool lifeStep, uint32_t value);
     virtual void Tire(float amount);
@@ -244,6 +255,32 @@ public:
     bool IsFormationBusy() const;
     bool IsTerrainBlocking() const;
 
+    // Automatisms: an automatic attack is recorded so that the battalion can resume its order or walk back
+    // once the attack ends and it stands again.
+    /// Records an automatism for the attack action when one is due; the notify name is the battalion's.
+    bool BeginAutomatism(uint32_t action, StrHandle& notifyName);
+    void EndAutomatism();
+    void ResumeUserOrder();
+    void ReturnToStart();
+
+    // Stamina.
+    void StaminaTick();
+    void Recover();
+
+    // Voice cues at the battalion, with the owner's nation suffix.
+    void WarCry(bool onlyHuman);
+    void RetreatCry(bool onlyHuman);
+
+    // Fire tests.
+    /// Whether the battalion can fire at the point: reach, vision cone, ground and line of sight.
+    bool CanFireAt(const TVector2& point, SInfoDisparo& info, bool strict, bool close) const;
+    bool CanFireAt(const TVector2& point, bool strict, bool close) const;
+    /// Whether the battalion can fire at the other, garrisoned ones through their firing points.
+    bool CanAttack(const CTropaBase& target, SInfoDisparo& info, bool strict) const;
+    bool CanAttack(const CTropaBase& target, bool strict) const;
+    /// Skirmishing troop types measure the point against their firing range; the others are always in range.
+    bool InFiringRangeOf(const TVector2& point, bool strict) const;
+
     // Queries of the states, the battle AI and the HUD.
     bool WithinMaxRange(uint32_t troop) const;
     bool IsFatigued() const;
@@ -312,6 +349,19 @@ public:
     virtual bool GroupMoveActive() const;
     /// The movement engine's current order (1 route, 2 order kind 2, 3 direct go, 4 formation change).
     virtual int32_t GetEngineOrder() const;
+    /// The navigation map's segment test (blocked by terrain); stop gets where it was blocked.
+    virtual bool TestSegment(const TVector2& from, const TVector2& to, TVector2* stop) const;
+    /// The scenario's line of sight over the ground.
+    virtual bool TestLineOfSight(const TVector3& eye, const TVector3& target) const;
+    /// The line test between two battalions' firing points (each with its alternatives, empty in the open).
+    virtual bool TestFireLine(const TVector2& from, const std::vector<TVector2>& fromAlternatives,
+                              const TVector2& to, const std::vector<TVector2>& toAlternatives) const;
+    /// The enemy detector's answer: an enemy is near the battalion.
+    virtual bool EnemyNear() const;
+    /// Whether a building module can be attacked.
+    virtual bool CanAttackModule(uint32_t building, uint32_t module) const;
+    /// The narrator's under-fire cue (the battle mode's narrator answers it).
+    virtual void NarrateUnderFire();
     /// The combat manager's ranged engagement of the target, which gives each soldier his firing rank
     /// (m_ModoAtaque); the team value in team. -1 without a combat manager.
     virtual int32_t RegisterRangedCombat(uint32_t target, int32_t& team);
@@ -345,9 +395,6 @@ protected:
     bool IsSoldierInside(const CUnidadBase& soldier) const;
     /// The melee state's phase; -1 outside a melee.
     int32_t MeleePhase() const;
-    // The volleys' work fills these.
-    void EndAutomatism();
-    void StaminaTick();
 
     std::unique_ptr<game::svcDatosTropa> m_pDatosPropios;
     game::svcDatosTropa* m_pDatos = nullptr;
