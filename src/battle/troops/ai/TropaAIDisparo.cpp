@@ -23,8 +23,8 @@ void CTropaAI::ReleaseRangedCombat(int32_t id)
         gestor->ReleaseCombat(id);
 }
 
-TResultadoAtaque CTropaAI::ResolveVolley(CTropaBase& target, int32_t soldiers, game::TListaCobertura* coverage,
-                                         const int32_t* percent)
+TResultadoAtaque CTropaAI::ResolveVolley(CTropaBase& target, int32_t soldiers,
+                                         game::TListaCobertura* coverage, const int32_t* percent)
 {
     if (m_pModeloCombate == nullptr)
         return {};

@@ -2,7 +2,6 @@
 // over every battalion of the battle, banner icons and table interpolation.
 #include "battle/troops/common/TroopFunctions.h"
 
-#include "audio/SoundManager.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/combat/Footprint.h"
@@ -16,11 +15,11 @@
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/states/TropaState.h"
+#include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "core/math/Angles.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "core/sb/SoundNames.h"
 #include "graphics/environment/GroundSource.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "render/terrain/GrxTerrain.h"
@@ -148,16 +147,10 @@ TVector3 TroopGroundPosition(CTropaBase& tropa)
     game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
     if (!datos.m_bHeightValid)
     {
-        datos.m_Height = GetGroundHeightAt(tropa.GetGround(), tropa.GetNavMap(), datos.m_Pos.pos);
+        datos.m_Height = GetGroundHeight(tropa.GetGround(), datos.m_Pos);
         datos.m_bHeightValid = true;
     }
     return {datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y};
-}
-
-void PlayerSoundAt(const char* name, CTropaBase& tropa)
-{
-    const TVector3 donde = TroopGroundPosition(tropa);
-    GetSoundManager().Play(NationSoundName(StrHandle(name), tropa.GetOwnerDefinitionKey()), &donde, 1.0f);
 }
 
 float GetTerrainHeight(const game::IGroundSource* ground, const TVector2& point)
@@ -382,7 +375,8 @@ bool IsTroopBusyFiring(const CTropaBase& tropa)
     const CTropaAI* ai = tropa.m_svcDatosTropa.m_pTropaAI;
     if (ai == nullptr)
         return false;
-    // The ranged states report their own firing; until they are built only the garrison's sub-state counts.
+    if (const auto* distancia = dynamic_cast<const TropaState_AtacandoADistancia*>(ai->GetState()))
+        return distancia->IsFiring();
     const ITropaState* sub = ai->GetSubState();
     return ai->GetCurrentAction() == kTropaApostar && sub != nullptr &&
            sub->GetAction() == kTropaAtacandoApostado;

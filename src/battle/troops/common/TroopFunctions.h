@@ -43,8 +43,6 @@ float GetGroundHeightAt(const game::IGroundSource* ground, const game::CNavMap* 
                         const TVector2& point);
 /// The battalion's m_Pos with the ground height under it, computed on first use and kept in its record.
 TVector3 TroopGroundPosition(CTropaBase& tropa);
-/// The named sound with the owner's nation suffix at the battalion's ground position, volume 1.
-void PlayerSoundAt(const char* name, CTropaBase& tropa);
 /// The terrain height field alone.
 float GetTerrainHeight(const game::IGroundSource* ground, const TVector2& point);
 float SquaredDistance(const TVector2& a, const TVector2& b);

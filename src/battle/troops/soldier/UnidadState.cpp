@@ -2,6 +2,7 @@
 
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
+#include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "core/messaging/Msg.h"
@@ -21,7 +22,7 @@ constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
     &CreateState<UnidadState_Parada>,     // Parada
     nullptr,                              // Muerta
     &CreateState<UnidadState_IrADestino>, // IrADestino (artillery: Art_IrADestino)
-    nullptr,                              // Disparar (artillery: Art_Disparar)
+    &CreateState<UnidadState_Disparar>,   // Disparar (artillery: Art_Disparar)
     nullptr,                              // Remplazar
     nullptr,                              // Melee (artillery: Art_Melee)
     &CreateState<UnidadState_Apostar>,    // Apostar
@@ -109,6 +110,8 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_IrADestino();
     case kStateArtIrADestino:
         return new UnidadState_Art_IrADestino();
+    case kStateDisparar:
+        return new UnidadState_Disparar();
     default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
@@ -23,9 +24,11 @@ constexpr uint32_t kNumClasesTropa = 3;
 /// takes its own ranged attack (3) and melee (5) states when they are built.
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
-     &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
+     &CreateState<TropaState_Muerta>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
-     &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
+     &CreateState<TropaState_Muerta>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, nullptr, &CreateState<TropaState_Muerta>},
 };
@@ -124,6 +127,8 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_IrADestino();
     case kTropaStateReformando:
         return new TropaState_Reformando();
+    case kTropaStateAtacandoADistancia:
+        return new TropaState_AtacandoADistancia();
     default:
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "battle/troops/states/TropaState.h"
 #include "battle/troops/states/TropaStateParams.h"
 #include "core/math/Vector.h"
+#include "core/messaging/Msg.h"
 
 #include <cstdint>
 
@@ -54,6 +55,27 @@ public:
     int32_t m_idEdificio = -1;
     int32_t m_idModulo = -1;
     bool m_bTargetEdificio = false;
+
+private:
+    /// The module's centre for a garrisoned target, else the target's position; false without a module.
+    bool TargetPoint(TVector2& out) const;
+    /// Ranged attack available, a clear line of fire, and near, or allowed to overlap, or not overlapping.
+    bool AttackAllowed() const;
+    /// The target in the firing arc (in range for a square) and the attack allowed.
+    bool CanFireFromHere() const;
+    float FiringHeading() const;
+    /// The longer of the aim cycle and the battalion's reload time.
+    uint32_t ReloadTime() const;
+    CUnidadBase* FirstSoldier() const;
+    /// Message 34 to the target unless it fires at this battalion.
+    void NotifyTarget();
+    /// The voice cue of the battalion's class, for the local human player's battalions only.
+    void Voice(const char* infanteria, const char* caballeria);
+    void SetUpFire();
+    void Fire();
+    void Volley();
+    /// A fallen firer's place is taken by the nearest soldier outside the firing ranks.
+    void ReplaceFallen(MsgParam p1);
 };
 
 class TropaState_Art_AtacandoADistancia final : public ITropaState
