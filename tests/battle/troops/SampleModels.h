@@ -24,7 +24,8 @@ protected:
         platform::d3d9::SelectBackend("null");
         SetGrxDeviceSleep([](uint32_t) {});
         std::filesystem::copy(std::filesystem::path(kSampleDataFolder) / "engine",
-                              this->m_Dir.Path() / "data" / "engine", std::filesystem::copy_options::recursive);
+                              this->m_Dir.Path() / "data" / "engine",
+                              std::filesystem::copy_options::recursive);
         AddSearchPath(std::string(kSampleDataFolder) + "/");
         SRendererRequest request;
         request.iWidth = 640;

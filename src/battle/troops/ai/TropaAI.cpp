@@ -557,7 +557,7 @@ void CTropaAI::AttackRanged(uint32_t troop)
     {
         sDatosAtaqueArtilleria datos;
         datos.m_TropaID = troop;
-        datos.m_Modo = 0;
+        datos.m_Modo = 1; // a battalion target
         ChangeState(kTropaAtacandoADistancia, &datos, StrHandle(), true);
         return;
     }

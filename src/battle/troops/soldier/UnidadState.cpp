@@ -94,6 +94,8 @@ IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUni
         return nullptr;
     if (clase == kClaseArtilleria && action == kAccionIrADestino)
         return new UnidadState_Art_IrADestino(pUnidad);
+    if (clase == kClaseArtilleria && action == kAccionDisparar)
+        return new UnidadState_Art_Disparar(pUnidad);
     const FStateCreator creador = kCreadores[action];
     return creador != nullptr ? creador(pUnidad) : nullptr;
 }
@@ -112,6 +114,8 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_Art_IrADestino();
     case kStateDisparar:
         return new UnidadState_Disparar();
+    case kStateArtDisparar:
+        return new UnidadState_Art_Disparar();
     default:
         return nullptr;
     }

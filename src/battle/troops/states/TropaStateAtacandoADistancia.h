@@ -10,9 +10,11 @@
 #include "core/messaging/Msg.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTropaBase;
 class CUnidadBase;
+class UnidadState_Art_Disparar;
 
 namespace game
 {
@@ -124,4 +126,25 @@ public:
     int32_t m_IDTeam = 0;
     int32_t m_FrameCount = 0;
     int32_t m_WaitFrames = 0;
+
+private:
+    const game::TModulo* FindModule(int32_t edificio, int32_t modulo) const;
+    /// The firing states of the battalion's soldiers who are in theirs.
+    std::vector<UnidadState_Art_Disparar*> Guns() const;
+    bool AnyAnchored() const;
+    void ClearGunTargets();
+    /// Every soldier gets the order, or is re-aimed by it when he already serves his gun.
+    void OrderGuns(CTropaBase* objetivo, const TVector3& punto, float precision, int32_t dano);
+    int32_t DamageAt(float distancia) const;
+    /// The target battalion's position, the aim point on the module or the ground point.
+    bool ObjectivePoint(TVector2& out) const;
+    bool TooClose() const;
+    bool InRange() const;
+    /// A module that cannot be destroyed always stands.
+    bool ModuleStanding() const;
+    void Voice(const char* name);
+    /// Message 34 to the target battalion, or to every other side's battalion near the ground point.
+    void NotifyTargets();
+    void LayGuns();
+    void MoveIntoRange();
 };

@@ -25,7 +25,6 @@ namespace
 class UnidadAnimTest : public WithSampleModels<TroopFixture>
 {
 protected:
-
     CTropaBase& MakeTropa(int32_t vida)
     {
         const uint32_t id = Create(AddBatallon(8, kInfanteria, vida));
@@ -122,6 +121,6 @@ TEST_F(UnidadAnimTest, PlayingOnlyIfNotPlayingLeavesTheCurrentAnimation)
     EXPECT_EQ(controller->GetAnimation(), actual);
     EXPECT_FALSE(s.IsAnimationPlaying(kAnimDescansar1));
     EXPECT_TRUE(s.HasAnimation(3));
-    EXPECT_FALSE(s.HasAnimation(40));
+    EXPECT_FALSE(s.HasAnimation(kAnimDisparar)) << "the gun's, not the rifleman's";
 }
 } // namespace
