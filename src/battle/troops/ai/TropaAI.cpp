@@ -450,7 +450,7 @@ void CTropaAI::OrderRanged(const sMsg& msg, uint32_t troop)
 void CTropaAI::SetRunning(bool on)
 {
     game::svcDatosTropa& datos = Datos();
-    if (!HasAction(kAccionRunMask))
+    if (!HasAction(kAccionRunMask) || datos.m_ClaseTropa == CTropaBase::kClaseArtilleria)
         return;
     const bool corriendo = on && datos.m_Resistencia > 0.0f;
     datos.m_bCorrer = corriendo;
@@ -551,23 +551,34 @@ void CTropaAI::Reform(bool force)
     ChangeFormation(kind, Datos().m_Ang, 5, true);
 }
 
+StrHandle CTropaAI::AutomatismNotifyName(uint32_t action)
+{
+    StrHandle aviso;
+    if (BeginAutomatism(action, aviso) || !Datos().m_bSiguienteOrdenUsuario)
+        return aviso;
+    Datos().m_Automatismo.Reset();
+    return Datos().m_Nombre;
+}
+
 void CTropaAI::AttackRanged(uint32_t troop)
 {
+    const StrHandle aviso = AutomatismNotifyName(kTropaAtacandoADistancia);
     if (Datos().m_ClaseTropa == CTropaBase::kClaseArtilleria)
     {
         sDatosAtaqueArtilleria datos;
         datos.m_TropaID = troop;
         datos.m_Modo = 1; // a battalion target
-        ChangeState(kTropaAtacandoADistancia, &datos, StrHandle(), true);
+        ChangeState(kTropaAtacandoADistancia, &datos, aviso, true);
         return;
     }
     sDatosAtaqueDistancia datos;
     datos.m_TropaID = troop;
-    ChangeState(kTropaAtacandoADistancia, &datos, StrHandle(), true);
+    ChangeState(kTropaAtacandoADistancia, &datos, aviso, true);
 }
 
 void CTropaAI::AttackMelee(uint32_t troop)
 {
+    AutomatismNotifyName(kTropaMelee);
     ChargeInto(troop, true, false, true);
 }
 

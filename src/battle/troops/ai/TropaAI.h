@@ -259,6 +259,9 @@ public:
     // once the attack ends and it stands again.
     /// Records an automatism for the attack action when one is due; the notify name is the battalion's.
     bool BeginAutomatism(uint32_t action, StrHandle& notifyName);
+    /// BeginAutomatism for an attack; an order relayed by the group manager resets the automatism and is
+    /// told to the battalion itself. The name the attack state notifies, empty for none.
+    StrHandle AutomatismNotifyName(uint32_t action);
     void EndAutomatism();
     void ResumeUserOrder();
     void ReturnToStart();
@@ -391,6 +394,21 @@ protected:
     /// Slot assignment mode 2: each soldier in list order takes the nearest free slot.
     void AssignNearestSlots(const CFormacion& formation, const std::vector<CUnidadBase*>& soldiers);
     void SetChaosFigures(float x, float y);
+    /// Lays the kind out anew at the battalion's place with that heading, count and spacing, and re-slots.
+    void RebuildFormation(uint32_t kind, float heading, uint32_t count, const TVector2& separation);
+    /// The own soldier nearest to the point that may fall in that pass of a volley; null when none.
+    CUnidadBase* FindVictim(const TVector2& from, bool firstPass) const;
+    /// Whether the battalion holds a building.
+    bool IsGarrisoned() const;
+    /// The battalion of that identifier when it is alive and not already the enemy; null otherwise.
+    const CTropaBase* FindNewLivingEnemy(uint32_t troop) const;
+    /// Message 19 to the battalion itself under its own name: fire (0) or melee (1).
+    void SendAttack(uint32_t troop, uint32_t mode);
+    /// Message 21 against the garrisoned target: assault or fire at the occupants; false when neither.
+    bool AttackGarrisoned(const CTropaBase& target);
+    /// The battalion's place, or its module's centre when it holds a building.
+    TVector2 FiringPoint(const game::svcDatosTropa& troop) const;
+    void PlayCry(bool onlyHuman, const char* infantry, const char* others);
     /// A soldier in the garrison state who stands inside the building.
     bool IsSoldierInside(const CUnidadBase& soldier) const;
     /// The melee state's phase; -1 outside a melee.

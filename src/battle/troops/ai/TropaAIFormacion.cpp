@@ -63,6 +63,16 @@ void CTropaAI::ChangeFormation(uint32_t kind, float heading, uint32_t value, boo
         ChangeState(kTropaReformando, &reformar, datos.m_Nombre, true);
         return;
     }
+    const CFormacion& actual = datos.m_FormacionAct;
+    // A battalion that has no slots yet lays out one per soldier.
+    const uint32_t count = !actual.m_Ubics.empty() ? static_cast<uint32_t>(actual.m_Ubics.size())
+                                                   : static_cast<uint32_t>(datos.m_Unidades.size());
+    RebuildFormation(kind, heading, count, TVector2{actual.m_SeparacionX, actual.m_SeparacionZ});
+}
+
+void CTropaAI::RebuildFormation(uint32_t kind, float heading, uint32_t count, const TVector2& separation)
+{
+    game::svcDatosTropa& datos = Datos();
     if (datos.m_pGestorForm == nullptr)
         return;
     CFormacion& actual = datos.m_FormacionAct;
@@ -71,14 +81,12 @@ void CTropaAI::ChangeFormation(uint32_t kind, float heading, uint32_t value, boo
     request.m_Tipo = kind;
     request.m_Pos = datos.m_Pos.pos;
     request.m_PosSec = datos.m_Pos.sec;
-    // A battalion that has no slots yet lays out one per soldier.
-    request.m_NumUnidades = !actual.m_Ubics.empty() ? static_cast<uint32_t>(actual.m_Ubics.size())
-                                                    : static_cast<uint32_t>(datos.m_Unidades.size());
+    request.m_NumUnidades = count;
     request.m_pFormacionPrevia = &actual;
     request.m_pFormacion = &nueva;
     request.m_Expandida = actual.m_Expandida;
-    request.m_SeparacionX = actual.m_SeparacionX;
-    request.m_SeparacionZ = actual.m_SeparacionZ;
+    request.m_SeparacionX = separation.x;
+    request.m_SeparacionZ = separation.y;
     request.m_Ang = heading;
     request.m_AngFijo = true;
     request.m_pDatosTropa = &datos;

@@ -1,78 +1,707 @@
-// The troop AI on its own: casualties under fire and in melee, stamina, running, answers to enemies in
-// range, attacking or closing in, the automatisms that record and undo those answers, the fire tests and
-// the voice cues.
+// The troop AI on its own: casualties under fire and in melee, stamina, answers to enemies in range,
+// attacking or closing in, the automatisms that record and undo those answers, the fire tests and the
+// voice cues.
 #include "battle/troops/ai/TropaAI.h"
 
+#include "battle/ai/detection/DetectorEnemigos.h"
+#include "battle/map/Construccion.h"
+#include "battle/map/ObjetosMapa.h"
+#include "battle/mode/scenario/Escenario.h"
+#include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/common/PlayerSound.h"
+#include "battle/troops/common/TroopFunctions.h"
+#include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/formations/GestorFormaciones.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/soldier/UnidadBase.h"
+#include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateApostar.h"
+#include "battle/troops/soldier/UnidadStateMuerta.h"
+#include "battle/troops/states/TropaState.h"
+#include "battle/troops/states/TropaStateAtacandoADistancia.h"
+#include "core/math/Polygon2D.h"
+#include "core/messaging/Msg.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/GameTimer.h"
+#include "core/runtime/Random.h"
 
-void CTropaAI::TakeFire(int32_t /*lifeLost*/, uint32_t /*attacker*/) {}
-void CTropaAI::KillSoldier(CUnidadBase* /*soldier*/, bool /*lifeStep*/, uint32_t /*value*/) {}
-void CTropaAI::Tire(float /*amount*/) {}
-void CTropaAI::OnAttackedBy(uint32_t /*troop*/) {}
-void CTropaAI::OnEnemyInRange(uint32_t /*troop*/, float /*squaredDistance*/) {}
-void CTropaAI::SetHoldPosition(bool /*on*/, bool /*interrupt*/) {}
-void CTropaAI::OnStateEnded(uint32_t /*action*/) {}
-void CTropaAI::OnEnemyClosing(uint32_t /*troop*/) {}
-void CTropaAI::AutoAttack(uint32_t /*troop*/, bool /*chained*/) {}
-void CTropaAI::AutoRespond(uint32_t /*troop*/, bool /*chained*/) {}
+#include <algorithm>
+#include <limits>
 
-bool CTropaAI::BeginAutomatism(uint32_t /*action*/, StrHandle& /*notifyName*/)
+namespace
 {
-    return false;
-}
-void CTropaAI::EndAutomatism() {}
-void CTropaAI::ResumeUserOrder() {}
-void CTropaAI::ReturnToStart() {}
-void CTropaAI::StaminaTick() {}
-void CTropaAI::Recover() {}
-void CTropaAI::WarCry(bool /*onlyHuman*/) {}
-void CTropaAI::RetreatCry(bool /*onlyHuman*/) {}
+constexpr uint32_t kDisponibleFuego = 0x40;
+constexpr uint32_t kDisponibleMelee = 0x80;
+constexpr uint32_t kDisponibleFuegoEdificio = 0x200;
+constexpr uint32_t kDisponibleAsaltoEdificio = 0x400;
 
-bool CTropaAI::CanFireAt(const TVector2& /*point*/, SInfoDisparo& /*info*/, bool /*strict*/,
-                         bool /*close*/) const
+constexpr uint32_t kAutoReanudarOrden = 0x1;
+constexpr uint32_t kAutoVolverAlInicio = 0x2;
+constexpr uint32_t kAutoNoVolverConEnemigo = 0x4;
+constexpr uint32_t kAutoNoReanudarConEnemigo = 0x8;
+constexpr uint32_t kAutoEnRangoParada = 0x20;
+constexpr uint32_t kAutoEnRangoConOrden = 0x40;
+constexpr uint32_t kAutoEnRangoConAutomatismo = 0x80;
+constexpr uint32_t kAutoAtacadoParada = 0x100;
+constexpr uint32_t kAutoAtacadoConOrden = 0x200;
+constexpr uint32_t kAutoAtacadoConAutomatismo = 0x400;
+
+constexpr uint32_t kEdificioAsaltable = 3;
+constexpr int32_t kVidaPorSoldado = 100;
+constexpr float kResistenciaMaxima = 100.0f;
+constexpr float kAlturaLineaVision = 250.0f;
+constexpr uint32_t kModoFuego = 0;
+constexpr uint32_t kModoMelee = 1;
+
+/// Troop types that measure a point against their firing range.
+constexpr uint32_t kTiposTiradores[] = {8192, 0x8000, 0x20000};
+
+bool Has(uint32_t flags, uint32_t bits)
 {
-    return false;
+    return (flags & bits) != 0;
 }
+
+/// The logic rate as a divisor: a configuration of 0 steps per second counts as 1.
+float LogicRate()
+{
+    return static_cast<float>(std::max(1u, GetGameTimer().GetRate()));
+}
+
+bool HoldsBuilding(const game::svcDatosTropa& datos)
+{
+    return datos.m_idEdificio != kNingunId;
+}
+
+bool IsDeadSoldier(const CUnidadBase& unidad)
+{
+    const IUnidadState* estado = unidad.GetState();
+    return estado != nullptr && estado->GetAction() == kAccionMuerta;
+}
+} // namespace
+
+bool CTropaAI::IsGarrisoned() const
+{
+    return HoldsBuilding(Datos());
+}
+
+// Casualties.
+
+void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
+{
+    game::svcDatosTropa& datos = Datos();
+    if (lifeLost <= 0)
+        return;
+    datos.m_VidaActual = std::max(0, datos.m_VidaActual - lifeLost);
+    const int32_t quedan = (datos.m_VidaActual + kVidaPorSoldado - 1) / kVidaPorSoldado;
+    int32_t aMatar = datos.m_UnidadesVivas - quedan;
+    if (aMatar <= 0)
+        return;
+
+    // The attacker's soldiers aim: each victim is the own soldier nearest to one of them drawn at random. An
+    // attacker without soldiers has nobody to draw, and fire from it falls as fire without attacker.
+    std::vector<TVector2> tiradores;
+    const CTropaBase* atacante =
+        attacker != 0 && m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(attacker) : nullptr;
+    if (atacante != nullptr)
+    {
+        const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
+        tiradores.reserve(ids.size());
+        for (const uint32_t id : ids)
+            if (const CUnidadBase* unidad = FindSoldier(id))
+                tiradores.push_back(unidad->m_svcDatosUnidad.m_Pos.pos);
+    }
+
+    sMsg matar;
+    matar.m_uMsg = kMsgMatarUnidad;
+    if (!tiradores.empty())
+    {
+        const int tope = static_cast<int>(tiradores.size()) - 1;
+        for (const bool primera : {true, false})
+            for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
+            {
+                const TVector2& desde = tiradores[static_cast<size_t>(RandomRange(0, tope))];
+                CUnidadBase* victima = FindVictim(desde, primera);
+                if (victima == nullptr)
+                    break;
+                matar.m_P1 = MsgParamFromPtr(victima);
+                OnMessage(&matar);
+                --aMatar;
+            }
+        return;
+    }
+    // One message per soldier to kill: a soldier who does not die (a dropped message) stops the loop.
+    for (; aMatar > 0 && !datos.m_Unidades.empty(); --aMatar)
+    {
+        CUnidadBase* primero = FindSoldier(datos.m_Unidades.front());
+        if (primero == nullptr)
+            break;
+        matar.m_P1 = MsgParamFromPtr(primero);
+        OnMessage(&matar);
+        if (!datos.m_Unidades.empty() && datos.m_Unidades.front() == primero->m_svcDatosUnidad.m_uIDUnidad)
+            break;
+    }
+}
+
+CUnidadBase* CTropaAI::FindVictim(const TVector2& from, bool firstPass) const
+{
+    CUnidadBase* victima = nullptr;
+    float mejor = std::numeric_limits<float>::max();
+    const game::CConstruccion* edificio = firstPass && m_pObjetosMapa != nullptr && IsGarrisoned()
+                                              ? m_pObjetosMapa->GetConstruccion(Datos().m_idEdificio)
+                                              : nullptr;
+    for (const uint32_t id : Datos().m_Unidades)
+    {
+        CUnidadBase* unidad = FindSoldier(id);
+        if (unidad == nullptr || IsDeadSoldier(*unidad))
+            continue;
+        if (firstPass)
+        {
+            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(unidad->GetState());
+            if (apostado != nullptr &&
+                (!IsSoldierInside(*unidad) ||
+                 (edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable &&
+                  apostado->m_idUbic == UnidadState_Apostar::kUbicInterior)))
+                continue;
+        }
+        const float d = SquaredDistance(from, unidad->m_svcDatosUnidad.m_Pos.pos);
+        if (d <= mejor)
+        {
+            mejor = d;
+            victima = unidad;
+        }
+    }
+    return victima;
+}
+
+void CTropaAI::KillSoldier(CUnidadBase* soldier, bool lifeStep, uint32_t value)
+{
+    game::svcDatosTropa& datos = Datos();
+    if (soldier == nullptr)
+        return;
+    if (lifeStep)
+    {
+        const int32_t resto = datos.m_VidaActual % kVidaPorSoldado;
+        datos.m_VidaActual = std::max(0, datos.m_VidaActual - (resto != 0 ? resto : kVidaPorSoldado));
+    }
+    CFormacion& formacion = datos.m_FormacionAct;
+    formacion.m_NecesitaReformar = true;
+
+    const uint32_t antes = static_cast<uint32_t>(datos.m_Unidades.size());
+    UnidadState_Muerta::sDatosInit muerte;
+    muerte.m_Motivo = static_cast<int32_t>(value);
+    const IUnidadState* estado = soldier->GetState();
+    muerte.m_bApostada = estado != nullptr && estado->GetAction() == kAccionApostar;
+    soldier->ChangeState(kAccionMuerta, &muerte, StrHandle(), true);
+    const uint32_t despues = static_cast<uint32_t>(datos.m_Unidades.size());
+
+    if (CGestorFormaciones::SameLayout(formacion.m_Tipo, antes, despues) ||
+        formacion.m_Tipo == kFormacionCuadro)
+        return;
+    if (GetCurrentAction() == kTropaAtacandoADistancia && datos.m_ClaseTropa != CTropaBase::kClaseArtilleria)
+        if (const auto* ataque = dynamic_cast<const TropaState_AtacandoADistancia*>(GetState());
+            ataque != nullptr && ataque->IsFormingLine())
+            return;
+    if (despues == 0)
+        return;
+    RebuildFormation(formacion.m_Tipo, datos.m_Ang, despues, datos.m_SepNormal);
+}
+
+// Stamina.
+
+void CTropaAI::Tire(float amount)
+{
+    game::svcDatosTropa& datos = Datos();
+    datos.m_Resistencia -= amount;
+    if (datos.m_Resistencia <= 0.0f)
+    {
+        datos.m_Resistencia = 0.0f;
+        if (!IsChargeRunning())
+            SetRunning(false);
+        datos.m_uContadorFatiga = 0;
+    }
+    SendHud(kHudTropaResistencia);
+}
+
+void CTropaAI::StaminaTick()
+{
+    game::svcDatosTropa& datos = Datos();
+    if (IsInMeleeCombat() || datos.m_bCorrer)
+        return;
+    const auto limite =
+        static_cast<uint32_t>(datos.m_fDuracionFatiga * static_cast<float>(GetGameTimer().GetRate()));
+    if (datos.m_Resistencia <= 0.0f && datos.m_uContadorFatiga < limite)
+    {
+        ++datos.m_uContadorFatiga;
+        if (datos.m_uContadorFatiga < limite)
+            return;
+    }
+    if (datos.m_Resistencia < kResistenciaMaxima)
+        Recover();
+}
+
+void CTropaAI::Recover()
+{
+    game::svcDatosTropa& datos = Datos();
+    if (datos.m_Resistencia >= kResistenciaMaxima)
+        return;
+    float ganancia = datos.m_fGananciaResistPorSegundo / LogicRate();
+    if (GetCurrentAction() != kTropaParada)
+        ganancia *= 0.5f;
+    datos.m_Resistencia += ganancia;
+    if (datos.m_Resistencia > kResistenciaMaxima)
+        datos.m_Resistencia = kResistenciaMaxima;
+    else if (datos.m_Resistencia >= kResistenciaMaxima)
+        return;
+    SendHud(kHudTropaResistencia);
+}
+
+// Automatisms.
+
+bool CTropaAI::BeginAutomatism(uint32_t action, StrHandle& notifyName)
+{
+    game::svcDatosTropa& datos = Datos();
+    if (!datos.m_bSiguienteAutomatismo)
+        return false;
+    const bool hold =
+        (datos.m_OrdenUsuario.m_Valid && datos.m_OrdenUsuario.m_HoldPos) || datos.m_bHoldPosition;
+    datos.m_Automatismo.Start(action, datos.m_Pos, datos.m_Ang, hold);
+    notifyName = datos.m_Nombre;
+    datos.m_bSiguienteAutomatismo = false;
+    return true;
+}
+
+void CTropaAI::OnStateEnded(uint32_t action)
+{
+    game::svcDatosTropa& datos = Datos();
+    const sAutomatismo& automatismo = datos.m_Automatismo;
+    if (automatismo.m_Estado != 0 && action == automatismo.m_EstadoFinAutomatismo)
+    {
+        datos.m_bFinAutomatismo = true;
+        return;
+    }
+    if (datos.m_OrdenUsuario.m_Valid && datos.m_OrdenUsuario.m_EstadoFinOrden == action &&
+        automatismo.m_Estado == 0)
+        datos.m_OrdenUsuario.Reset();
+}
+
+void CTropaAI::EndAutomatism()
+{
+    game::svcDatosTropa& datos = Datos();
+    sAutomatismo& automatismo = datos.m_Automatismo;
+    if (automatismo.m_Estado == 0)
+        return;
+    const uint32_t flags = datos.m_uFlagsAutomatismos;
+    const bool orden = datos.m_OrdenUsuario.m_Valid;
+    const bool quieto = (orden && Has(flags, kAutoNoReanudarConEnemigo)) ||
+                        (automatismo.m_IrAPosInicial && Has(flags, kAutoNoVolverConEnemigo));
+    if (!quieto || !EnemyNear())
+    {
+        if (orden && Has(flags, kAutoReanudarOrden))
+            ResumeUserOrder();
+        else if (automatismo.m_IrAPosInicial && Has(flags, kAutoVolverAlInicio))
+            ReturnToStart();
+    }
+    // The order resumed or the walk back may have started a new automatism's bookkeeping: reset ours only.
+    datos.m_Automatismo.Reset();
+    datos.m_bFinAutomatismo = false;
+}
+
+void CTropaAI::ResumeUserOrder()
+{
+    const sOrdenUsuario orden = Datos().m_OrdenUsuario;
+    sMsg msg;
+    msg.m_Sender = orden.m_MsgFrom;
+    msg.m_uMsg = orden.m_Msg;
+    msg.m_P1 = orden.m_MsgP1;
+    msg.m_P2 = orden.m_MsgP2;
+    msg.m_P3 = orden.m_MsgP3;
+    msg.m_P4 = orden.m_MsgP4;
+    OnMessage(&msg);
+    if (orden.m_Correr)
+        SetRunning(true);
+}
+
+void CTropaAI::ReturnToStart()
+{
+    const sAutomatismo automatismo = Datos().m_Automatismo;
+    StartMove(automatismo.m_PosInicial.pos, kTropaIrADestino, true, automatismo.m_AngInicial, true, 0.0f, 0,
+              0.0f, false, nullptr, 0);
+}
+
+// Reactions.
+
+const CTropaBase* CTropaAI::FindNewLivingEnemy(uint32_t troop) const
+{
+    if (troop == Datos().m_EnemigoID || m_pGestorTropas == nullptr)
+        return nullptr;
+    const CTropaBase* otra = m_pGestorTropas->FindTropa(troop);
+    return otra != nullptr && otra->m_svcDatosTropa.m_VidaActual > 0 ? otra : nullptr;
+}
+
+void CTropaAI::OnAttackedBy(uint32_t troop)
+{
+    game::svcDatosTropa& datos = Datos();
+    const CTropaBase* atacante = FindNewLivingEnemy(troop);
+    if (atacante == nullptr)
+        return;
+    const game::svcDatosTropa& otro = atacante->m_svcDatosTropa;
+    const uint32_t flags = datos.m_uFlagsAutomatismos;
+    bool dispuesto = false;
+    if (GetCurrentAction() == kTropaParada && Has(flags, kAutoAtacadoParada))
+        dispuesto = HasAction(kDisponibleFuego) || !datos.m_bModoDefensivo;
+    else
+        dispuesto = (datos.m_Automatismo.m_Estado != 0 && Has(flags, kAutoAtacadoConAutomatismo)) ||
+                    (datos.m_OrdenUsuario.m_Valid && Has(flags, kAutoAtacadoConOrden));
+    if (dispuesto)
+    {
+        if (datos.m_bHoldPosition && !WithinMaxRange(troop))
+            dispuesto = false;
+        else if (HoldsBuilding(otro) && HasAction(kDisponibleMelee) && !HasAction(kDisponibleFuego))
+        {
+            const game::CConstruccion* edificio =
+                m_pObjetosMapa != nullptr ? m_pObjetosMapa->GetConstruccion(otro.m_idEdificio) : nullptr;
+            dispuesto =
+                edificio != nullptr && IsBuildingKindAllowed(edificio->m_DatosConstruccion.m_TipoEdificio);
+        }
+    }
+    CTropaBase* tropa = GetTropa();
+    if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria)
+        dispuesto = dispuesto && tropa != nullptr && tropa->IsArtilleryFiring();
+    if (tropa != nullptr && tropa->IsOwnedByLocalHuman())
+        NarrateUnderFire();
+    if (!dispuesto)
+        return;
+    if (!HoldsBuilding(otro) ? GetCurrentAction() == kTropaAtacandoADistancia
+                             : !CanAttackModule(otro.m_idEdificio, otro.m_idModulo))
+        return;
+    datos.m_AtacadoPorID = troop;
+    AutoRespond(troop, true);
+}
+
+void CTropaAI::OnEnemyInRange(uint32_t troop, float squaredDistance)
+{
+    game::svcDatosTropa& datos = Datos();
+    const CTropaBase* enemigo = FindNewLivingEnemy(troop);
+    if (enemigo == nullptr)
+        return;
+    const game::svcDatosTropa& otro = enemigo->m_svcDatosTropa;
+    const uint32_t flags = datos.m_uFlagsAutomatismos;
+    const bool apostada = IsGarrisoned();
+    const float rango3 = datos.m_fRngDis3 * datos.m_fRngDis3;
+    if (squaredDistance < rango3)
+    {
+        const bool ocupada = GetCurrentAction() != kTropaParada && !apostada;
+        if (ocupada || !Has(flags, kAutoEnRangoParada))
+        {
+            if (!((datos.m_Automatismo.m_Estado != 0 && Has(flags, kAutoEnRangoConAutomatismo)) ||
+                  (datos.m_OrdenUsuario.m_Valid && Has(flags, kAutoEnRangoConOrden))))
+                return;
+        }
+        else if (!HasAction(kDisponibleFuego) && datos.m_bModoDefensivo)
+            return;
+    }
+    else if (!(squaredDistance < datos.m_fRngDis1 * datos.m_fRngDis1 && !apostada && HoldsBuilding(otro)))
+        return;
+    if (datos.m_bHoldPosition && !WithinMaxRange(troop))
+        return;
+    if (HoldsBuilding(otro))
+    {
+        const game::CConstruccion* edificio =
+            m_pObjetosMapa != nullptr ? m_pObjetosMapa->GetConstruccion(otro.m_idEdificio) : nullptr;
+        if (edificio == nullptr || !IsBuildingKindAllowed(edificio->m_DatosConstruccion.m_TipoEdificio))
+            return;
+    }
+    AutoAttack(troop, true);
+}
+
+void CTropaAI::OnEnemyClosing(uint32_t troop)
+{
+    game::svcDatosTropa& datos = Datos();
+    const uint32_t accion = GetCurrentAction();
+    if (IsInMeleeCombat() || datos.m_ClaseTropa == CTropaBase::kClaseArtilleria || IsInSquare() ||
+        (accion == kTropaMelee && (datos.m_EnemigoID == troop || IsMeleePointNear())) || IsGarrisoned() ||
+        accion == kTropaAtacandoApostado || accion == kTropaMeleeApostado)
+        return;
+    const CTropaBase* enemigo = m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(troop) : nullptr;
+    if (enemigo == nullptr)
+        return;
+    const uint32_t suya = enemigo->GetStateAction();
+    if (suya == kTropaApostar || suya == kTropaAtacandoApostado || suya == kTropaMeleeApostado)
+        return;
+    datos.m_bOrdenUsuarioGrupos = false;
+    ChargeInto(troop, true, false, true);
+}
+
+void CTropaAI::AutoAttack(uint32_t troop, bool chained)
+{
+    game::svcDatosTropa& datos = Datos();
+    const CTropaBase* objetivo = m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(troop) : nullptr;
+    if (objetivo == nullptr)
+        return;
+    const game::svcDatosTropa& otro = objetivo->m_svcDatosTropa;
+    if (HoldsBuilding(otro))
+    {
+        if (objetivo->GetStateAction() == kTropaParada && otro.m_pTropaAI != nullptr &&
+            otro.m_pTropaAI->GetState() == nullptr)
+            return;
+        if (chained)
+            datos.m_bSiguienteAutomatismo = true;
+        AttackGarrisoned(*objetivo);
+        return;
+    }
+    uint32_t modo = kModoFuego;
+    if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria)
+        modo = kModoFuego;
+    else if (IsInSquare())
+        return;
+    else if (HasAction(kDisponibleMelee) && !HasAction(kDisponibleFuego))
+        modo = kModoMelee;
+    else if (!IsGarrisoned() &&
+             SquaredDistance(datos.m_Pos.pos, otro.m_Pos.pos) <= datos.m_fRngDis1 * datos.m_fRngDis1)
+        modo = kModoMelee;
+    if (chained)
+        datos.m_bSiguienteAutomatismo = true;
+    SendAttack(troop, modo);
+}
+
+void CTropaAI::AutoRespond(uint32_t troop, bool chained)
+{
+    game::svcDatosTropa& datos = Datos();
+    const CTropaBase* objetivo = m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(troop) : nullptr;
+    if (objetivo == nullptr)
+        return;
+    const game::svcDatosTropa& otro = objetivo->m_svcDatosTropa;
+    if (chained)
+        datos.m_bSiguienteAutomatismo = true;
+    if (HoldsBuilding(otro))
+    {
+        AttackGarrisoned(*objetivo);
+        return;
+    }
+    uint32_t modo = kModoFuego;
+    if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria || IsInSquare())
+        modo = kModoFuego;
+    else if ((HasAction(kDisponibleMelee) && !HasAction(kDisponibleFuego)) ||
+             objetivo->GetStateAction() == kTropaMelee)
+        modo = kModoMelee;
+    else if (SquaredDistance(datos.m_Pos.pos, otro.m_Pos.pos) <= datos.m_fRngDis1 * datos.m_fRngDis1)
+        modo = kModoMelee;
+    SendAttack(troop, modo);
+}
+
+void CTropaAI::SendAttack(uint32_t troop, uint32_t mode)
+{
+    sMsg atacar;
+    atacar.m_Sender = Datos().m_Nombre;
+    atacar.m_uMsg = kMsgAtacarTropa;
+    atacar.m_P1 = troop;
+    atacar.m_P2 = mode;
+    OnMessage(&atacar);
+}
+
+bool CTropaAI::AttackGarrisoned(const CTropaBase& target)
+{
+    game::svcDatosTropa& datos = Datos();
+    const game::svcDatosTropa& otro = target.m_svcDatosTropa;
+    const game::CConstruccion* edificio =
+        m_pObjetosMapa != nullptr ? m_pObjetosMapa->GetConstruccion(otro.m_idEdificio) : nullptr;
+    const game::TModulo* modulo = edificio != nullptr ? edificio->GetModulo(otro.m_idModulo) : nullptr;
+    bool asalto = false;
+    if (edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable &&
+        HasAction(kDisponibleMelee) && Has(otro.m_uFlagsAccionesDisponiblesOrig, kDisponibleMelee) &&
+        SquaredDistance(datos.m_Pos.pos, otro.m_Pos.pos) <= datos.m_fRngDis1 * datos.m_fRngDis1)
+        asalto = true;
+    else if (HasAction(kDisponibleFuegoEdificio))
+        asalto = false;
+    else if (HasAction(kDisponibleAsaltoEdificio))
+        asalto = true;
+    else
+    {
+        datos.m_bSiguienteAutomatismo = false;
+        return false;
+    }
+    CTropaBase* tropa = GetTropa();
+    if (tropa == nullptr)
+        return false;
+    game::TPosMundo donde = otro.m_Pos;
+    if (modulo != nullptr)
+    {
+        donde.pos = TVector2{modulo->m_CenterX, modulo->m_CenterZ};
+        donde.sec = modulo->m_pCenterSector;
+    }
+    SendAttackBuildingMsg(*tropa, otro.m_idEdificio, otro.m_idModulo, donde, StrHandle(), asalto);
+    return true;
+}
+
+void CTropaAI::SetHoldPosition(bool on, bool interrupt)
+{
+    game::svcDatosTropa& datos = Datos();
+    if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria || datos.m_bHoldPosition == on)
+        return;
+    datos.m_bHoldPosition = on;
+    ApplyAutomatismDefaults(datos);
+    if (!on || !interrupt)
+        return;
+    const uint32_t accion = GetCurrentAction();
+    if (accion == kTropaParada || accion == kTropaCuadro || accion == kTropaReformando || IsInMeleeCombat())
+        return;
+    if (IsMoving())
+        ChangeFormationHere(datos.m_FormacionAct.m_Tipo, 5, true);
+    else
+        ChangeState(kTropaParada, nullptr, StrHandle(), true);
+}
+
+// Fire tests.
+
+bool CTropaAI::CanFireAt(const TVector2& point, SInfoDisparo& info, bool strict, bool close) const
+{
+    const game::svcDatosTropa& datos = Datos();
+    info = SInfoDisparo{};
+    const bool zonaAmplia = Has(datos.m_EstadoFormacion, kFormacionCuadro);
+    const game::TConoVision& cono = datos.m_ConoVision;
+    info.m_Dist2 = SquaredDistance(datos.m_Pos.pos, point);
+    const float alcance = zonaAmplia ? datos.m_fRngDis3 * datos.m_fRngDis3 : cono.sqLengthDet;
+    if (info.m_Dist2 > alcance)
+        return false;
+    info.m_bEnCono = zonaAmplia || PointInPolygon(std::span<const TVector2>(cono.vertex), point);
+    if (strict && !info.m_bEnCono && !(info.m_Dist2 <= cono.sqLengthDetTotal && close))
+        return false;
+    if (!TestSegment(datos.m_Pos.pos, point, &info.m_PuntoBloqueo))
+    {
+        info.m_bBloqueoMapa = true;
+        return false;
+    }
+    const CTropaBase* tropa = GetTropa();
+    const game::IGroundSource* suelo = tropa != nullptr ? tropa->GetGround() : nullptr;
+    const TVector3 ojo{datos.m_Pos.pos.x, GetGroundHeight(suelo, datos.m_Pos) + kAlturaLineaVision,
+                       datos.m_Pos.pos.y};
+    const TVector3 blanco{point.x, GetGroundHeightAt(suelo, m_pNavMap, point) + kAlturaLineaVision, point.y};
+    if (!TestLineOfSight(ojo, blanco))
+    {
+        info.m_bBloqueoVision = true;
+        return false;
+    }
+    return true;
+}
+
 bool CTropaAI::CanFireAt(const TVector2& point, bool strict, bool close) const
 {
     SInfoDisparo info;
     return CanFireAt(point, info, strict, close);
 }
-bool CTropaAI::CanAttack(const CTropaBase& /*target*/, SInfoDisparo& /*info*/, bool /*strict*/) const
+
+bool CTropaAI::CanAttack(const CTropaBase& target, SInfoDisparo& info, bool strict) const
 {
-    return false;
+    const game::svcDatosTropa& datos = Datos();
+    const game::svcDatosTropa& otro = target.m_svcDatosTropa;
+    if (!IsGarrisoned() && !HoldsBuilding(otro))
+        return CanFireAt(otro.m_Pos.pos, info, strict, true);
+    info = SInfoDisparo{};
+    info.m_Dist2 = SquaredDistance(datos.m_Pos.pos, otro.m_Pos.pos);
+    if (info.m_Dist2 > datos.m_fRngDis3 * datos.m_fRngDis3)
+        return false;
+    const std::vector<TVector2> ninguno;
+    if (!TestFireLine(FiringPoint(datos), ninguno, FiringPoint(otro), ninguno))
+    {
+        info.m_bBloqueoMapa = true;
+        return false;
+    }
+    if (!IsGarrisoned() || m_pObjetosMapa == nullptr)
+        return true;
+    const game::CConstruccion* edificio = m_pObjetosMapa->GetConstruccion(datos.m_idEdificio);
+    if (edificio == nullptr || edificio->m_DatosConstruccion.m_TipoEdificio != kEdificioAsaltable)
+        return true;
+    return CanFireAt(otro.m_Pos.pos, info, strict, false);
 }
+
 bool CTropaAI::CanAttack(const CTropaBase& target, bool strict) const
 {
     SInfoDisparo info;
     return CanAttack(target, info, strict);
 }
-bool CTropaAI::InFiringRangeOf(const TVector2& /*point*/, bool /*strict*/) const
+
+TVector2 CTropaAI::FiringPoint(const game::svcDatosTropa& troop) const
 {
-    return true;
+    const game::CConstruccion* edificio = HoldsBuilding(troop) && m_pObjetosMapa != nullptr
+                                              ? m_pObjetosMapa->GetConstruccion(troop.m_idEdificio)
+                                              : nullptr;
+    const game::TModulo* modulo = edificio != nullptr ? edificio->GetModulo(troop.m_idModulo) : nullptr;
+    return modulo != nullptr ? TVector2{modulo->m_CenterX, modulo->m_CenterZ} : troop.m_Pos.pos;
 }
 
-bool CTropaAI::TestSegment(const TVector2& /*from*/, const TVector2& /*to*/, TVector2* /*stop*/) const
+bool CTropaAI::InFiringRangeOf(const TVector2& point, bool strict) const
 {
-    return true;
+    const game::svcDatosTropa& datos = Datos();
+    if (std::find(std::begin(kTiposTiradores), std::end(kTiposTiradores), datos.m_TipoTropa) ==
+        std::end(kTiposTiradores))
+        return true;
+    SInfoDisparo info;
+    CanFireAt(point, info, strict, false);
+    return info.m_Dist2 <= datos.m_fRngDis3 * datos.m_fRngDis3;
 }
-bool CTropaAI::TestLineOfSight(const TVector3& /*eye*/, const TVector3& /*target*/) const
+
+// Voice cues.
+
+void CTropaAI::WarCry(bool onlyHuman)
 {
-    return true;
+    PlayCry(onlyHuman, "S_WARCRY_INF", "S_WARCRY_CAB");
 }
-bool CTropaAI::TestFireLine(const TVector2& /*from*/, const std::vector<TVector2>& /*fromAlternatives*/,
-                            const TVector2& /*to*/, const std::vector<TVector2>& /*toAlternatives*/) const
+
+void CTropaAI::RetreatCry(bool onlyHuman)
 {
-    return true;
+    PlayCry(onlyHuman, "S_RETREAT_INF", "S_RETREAT_CAB");
 }
+
+void CTropaAI::PlayCry(bool onlyHuman, const char* infantry, const char* others)
+{
+    CTropaBase* tropa = GetTropa();
+    if (tropa == nullptr || (onlyHuman && !tropa->IsOwnedByLocalHuman()))
+        return;
+    PlayerSoundAt(StrHandle(Datos().m_ClaseTropa == 0u ? infantry : others), *tropa, true);
+}
+
+// What the battlefield answers.
+
+bool CTropaAI::TestSegment(const TVector2& from, const TVector2& to, TVector2* stop) const
+{
+    if (m_pNavMap == nullptr)
+        return true;
+    const game::TPosMundo desde = m_pNavMap->Locate(from, Datos().m_uFlagsTipoTerreno);
+    const game::TPosMundo hasta = m_pNavMap->Locate(to, Datos().m_uFlagsTipoTerreno);
+    game::TPosMundo parada;
+    const bool libre = m_pNavMap->IsLineClearByOcclusion(desde, hasta, &parada);
+    if (!libre && stop != nullptr)
+        *stop = parada.pos;
+    return libre;
+}
+
+bool CTropaAI::TestLineOfSight(const TVector3& eye, const TVector3& target) const
+{
+    const game::svcEscenario* escenario =
+        GetTree() != nullptr ? GetTree()->FindService<game::svcEscenario>() : nullptr;
+    return escenario == nullptr || escenario->HasLineOfSight(eye, target, nullptr);
+}
+
+bool CTropaAI::TestFireLine(const TVector2& from, const std::vector<TVector2>& /*fromAlternatives*/,
+                            const TVector2& to, const std::vector<TVector2>& /*toAlternatives*/) const
+{
+    return TestSegment(from, to, nullptr);
+}
+
 bool CTropaAI::EnemyNear() const
 {
-    return false;
+    return m_pDetector != nullptr && m_pDetector->Detect(Datos().m_uIDTropa, false) != 0;
 }
-bool CTropaAI::CanAttackModule(uint32_t /*building*/, uint32_t /*module*/) const
+
+bool CTropaAI::CanAttackModule(uint32_t building, uint32_t module) const
 {
-    return true;
+    const game::CConstruccion* edificio =
+        m_pObjetosMapa != nullptr ? m_pObjetosMapa->GetConstruccion(building) : nullptr;
+    return edificio != nullptr && edificio->GetModulo(module) != nullptr &&
+           !edificio->IsModuleDestroyed(module);
 }
+
 void CTropaAI::NarrateUnderFire() {}
 
 #include "platform/Safeguards.h"

@@ -62,6 +62,8 @@ public:
     std::vector<sCondenado> m_ListaDeCondenados; ///< in the order they were condemned
 
 private:
+    CUnidadBase* Find(uint32_t idUnidad) const;
+
     svcGestorUnidades* m_pGestorUnidades = nullptr;
     bool m_bInit = false;
 };

@@ -5,6 +5,7 @@
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/manager/Funeraria.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/manager/PickRegistry.h"
@@ -78,6 +79,11 @@ CUnidadBase::~CUnidadBase()
 }
 
 void CUnidadBase::Serialize() {}
+
+svcFuneraria* CUnidadBase::GetFuneraria() const
+{
+    return m_pFuneraria != nullptr ? m_pFuneraria : svcFuneraria::GetCurrent();
+}
 
 void CUnidadBase::ReplayAnimation()
 {

@@ -134,6 +134,10 @@ public:
     const svcModeloCombate* GetModeloCombate() const { return m_pModeloCombate; }
     const svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }
     float GetGroundHeightAt(const TVector2& point) const { return GroundHeight(point); }
+    game::svcObjetosMapa* GetObjetosMapa() const { return m_pObjetosMapa; }
+    svcGestorEstadisticas* GetEstadisticas() const { return m_pEstadisticas; }
+    /// The battle's funeral service: the one found at creation, else the published one.
+    svcFuneraria* GetFuneraria() const;
 
     game::svcDatosUnidad m_svcDatosUnidad;
     StrHandle m_def;

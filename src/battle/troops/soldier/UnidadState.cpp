@@ -4,7 +4,9 @@
 #include "battle/troops/soldier/UnidadStateApostar.h"
 #include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
+#include "battle/troops/soldier/UnidadStateMuerta.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
+#include "battle/troops/soldier/UnidadStateRemplazar.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
 
@@ -20,10 +22,10 @@ template <class T> IUnidadState* CreateState(CUnidadBase* pUnidad)
 /// The states built so far; the others keep the soldier in the state he has.
 constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
     &CreateState<UnidadState_Parada>,     // Parada
-    nullptr,                              // Muerta
+    &CreateState<UnidadState_Muerta>,     // Muerta
     &CreateState<UnidadState_IrADestino>, // IrADestino (artillery: Art_IrADestino)
     &CreateState<UnidadState_Disparar>,   // Disparar (artillery: Art_Disparar)
-    nullptr,                              // Remplazar
+    &CreateState<UnidadState_Remplazar>,  // Remplazar
     nullptr,                              // Melee (artillery: Art_Melee)
     &CreateState<UnidadState_Apostar>,    // Apostar
     nullptr,                              // SoportarCarga
@@ -110,6 +112,10 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_Apostar();
     case kStateIrADestino:
         return new UnidadState_IrADestino();
+    case kStateMuerta:
+        return new UnidadState_Muerta();
+    case kStateRemplazar:
+        return new UnidadState_Remplazar();
     case kStateArtIrADestino:
         return new UnidadState_Art_IrADestino();
     case kStateDisparar:

@@ -68,4 +68,12 @@ public:
     int32_t m_AnimMoribundo = 0;
     bool m_MuertaEnMovimiento = false;
     sDatosInit m_Datos;
+
+private:
+    /// Garrisoned: the room to fall into, turned away from the module's walls, and the soldier moved there.
+    void FallAwayFromWalls();
+    void StartFalling();
+    /// Whether an infantryman writhes after his fall; sets the wait and the animation.
+    bool ChooseWrithing();
+    void CreateDeathEffect();
 };

@@ -236,6 +236,8 @@ TEST_F(TropaAITest, KillMessagesReachTheStatesOnlyForOwnLivingSoldiersAndKillAll
     const uint32_t otra = Infantry(300);
     AI(id)->ChangeState(kTropaIrADestino, nullptr, StrHandle(), true);
     CFakeTropaState& estado = *CFakeTropaState::s_Last;
+    // The state keeps the messages, so nobody dies and the battalion keeps this state.
+    estado.m_bConsume = true;
     CUnidadBase* suyo = Soldado(Datos(otra).m_Unidades[0]);
     Send(id, kMsgMatarUnidad, MsgParamFromPtr(suyo), 1);
     Send(id, kMsgMatarUnidad, 0, 1);
