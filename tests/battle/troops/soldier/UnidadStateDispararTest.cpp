@@ -117,4 +117,44 @@ TEST_F(UnidadDispararRecargaTest, AReloadingBattalionsFirstShotWaitsForTheAimCyc
     EXPECT_TRUE(s.IsAnimationPlaying(43));
     EXPECT_TRUE(estado.m_bFirstTime);
 }
+
+/// The sample battery's gun with its own animation set.
+class UnidadArtDispararGiroTest : public WithSampleModels<TroopFixture>
+{
+protected:
+    void SetUp() override
+    {
+        WithSampleModels<TroopFixture>::SetUp();
+        m_pTropas->Shutdown();
+        ASSERT_TRUE(m_pTropas->Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
+    }
+};
+
+TEST_F(UnidadArtDispararGiroTest, AGunOffItsTargetAnchorsTurnsWithStartCycleAndEndThenFires)
+{
+    const uint32_t id = Create(AddBatallon(3, kArtilleria, 100));
+    ASSERT_NE(id, 0u);
+    CUnidadBase& canon = *Soldado(Datos(id).m_Unidades.at(0));
+    ASSERT_TRUE(canon.HasAnimation(51));
+    canon.m_svcDatosUnidad.m_Pos = m_Map.Locate({1000.0f, 1000.0f}, 0xFFFFF);
+    canon.m_svcDatosUnidad.m_Ang = 0.0f;
+    SArtDispararParams orden;
+    orden.m_TargetPos = {3000.0f, 0.0f, 1000.0f}; // a quarter turn to the right
+    canon.ChangeState(kAccionDisparar, &orden, StrHandle(), true);
+    auto& servicio = dynamic_cast<UnidadState_Art_Disparar&>(*canon.GetState());
+    std::vector<int32_t> animaciones;
+    for (int paso = 0; paso < 200 && servicio.m_NumDisparos == 0; ++paso)
+    {
+        canon.Update();
+        if (animaciones.empty() || animaciones.back() != canon.m_animLanzada)
+            animaciones.push_back(canon.m_animLanzada);
+    }
+    // Putting the tool down first depends on what the gun was playing.
+    if (!animaciones.empty() && animaciones.front() == kAnimDejar)
+        animaciones.erase(animaciones.begin());
+    EXPECT_EQ(animaciones, (std::vector<int32_t>{49, 60, 51, 52, 53, 60, 47}));
+    EXPECT_TRUE(servicio.IsGunAnchored());
+    EXPECT_EQ(servicio.m_NumDisparos, 1u);
+    EXPECT_NEAR(canon.m_svcDatosUnidad.m_Ang, 1.5707964f, 0.01f);
+}
 } // namespace

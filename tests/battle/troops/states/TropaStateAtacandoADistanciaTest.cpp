@@ -32,13 +32,19 @@ protected:
                   int32_t vida = 1200)
     {
         const uint32_t id = MakeTropa(
-            def, tipo, vida, [](TDescTropa& d) { d.m_uFlagsAccionesDisponibles = 0x1F | kFuegoADistancia; },
+            def, tipo, vida,
+            [](TDescTropa& d)
+            {
+                d.m_uFlagsAccionesDisponibles = 0x1F | kFuegoADistancia;
+                d.m_fRngDet = 4000.0f;
+            },
             jugador);
         game::svcDatosTropa& datos = Datos(id);
         datos.m_FormacionAct.m_Tipo = kFormacionLinea1;
         datos.m_uFlagsAccionesDisponibles = datos.m_uFlagsAccionesDisponiblesOrig = 0x1F | kFuegoADistancia;
         datos.m_uFlagsAutomatismos = 0;
         Place(id, x, z);
+        AI(id)->UpdateVisionCone();
         AI(id)->ChangeState(kTropaParada, nullptr, StrHandle(), true);
         return id;
     }
