@@ -217,6 +217,9 @@ protected:
         CTestTropaAI::s_Campo.m_DeployKind = kFormacionColumna;
     }
 
+    /// The lines of the first volley battle, for the second.
+    static inline std::vector<std::string> s_Primera;
+
     uint32_t DeployFiring(uint32_t jugador, float z, int32_t ang)
     {
         const uint32_t b = AddBatallon(1, kInfanteria, 2400, jugador);
@@ -303,16 +306,17 @@ TEST_F(TroopMilestoneVolleyTest, ALineMarchesIntoRangeFiresAndSoldiersFallTheSam
     EXPECT_EQ(m_Estadisticas.m_aiBajasEnemigas[0], caidosB);
     EXPECT_EQ(m_Estadisticas.m_aiBajasPropias[0], caidosA);
 
-    // Everything again from the same seed: the same lines.
-    m_pTree->KillAll();
-    m_pTropas->Shutdown();
-    m_Unidades.Shutdown();
-    ASSERT_TRUE(m_Unidades.Init());
-    ASSERT_TRUE(m_pTropas->Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
-    m_pLogic = Make("logic");
+    s_Primera = first.lines;
+}
+
+// A fresh battle from the same seed prints the same lines and hashes as the one above.
+TEST_F(TroopMilestoneVolleyTest, TheSameSeedGivesTheSameLines)
+{
+    if (s_Primera.empty())
+        GTEST_SKIP() << "the volley battle above did not run";
     const SVolleyRun second = Run(600);
-    ASSERT_EQ(second.lines.size(), first.lines.size());
-    for (size_t i = 0; i < first.lines.size(); ++i)
-        ASSERT_EQ(second.lines[i], first.lines[i]) << "line " << i;
+    ASSERT_EQ(second.lines.size(), s_Primera.size());
+    for (size_t i = 0; i < s_Primera.size(); ++i)
+        ASSERT_EQ(second.lines[i], s_Primera[i]) << "line " << i;
 }
 } // namespace

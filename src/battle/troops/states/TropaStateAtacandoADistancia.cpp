@@ -240,6 +240,8 @@ void TropaState_AtacandoADistancia::Update()
             return;
         }
     }
+    // The fire tests read the firing zone, which nothing else keeps up with the battalion's moves.
+    m_TropaAI->UpdateVisionCone();
     switch (m_SubCase)
     {
     case 1:
@@ -256,9 +258,9 @@ void TropaState_AtacandoADistancia::Update()
                 m_TropaAI->StartMove({m_pModulo->m_CenterX, m_pModulo->m_CenterZ}, kTropaAtacandoADistancia,
                                      false, 0.0f, correr, 0.0f, m_TropaAI->BestLineKind(true), 1500.0f, false,
                                      this, 1);
-            else // after the battalion, as StartMoveNoPoint but running when an automatism hurries it
-                m_TropaAI->StartMove({0.0f, 0.0f}, kTropaAtacandoADistancia, false, 0.0f, correr, 0.0f, 0,
-                                     0.0f, false, this, 0);
+            else // towards the battalion where it stands: a move to the zero point would walk away from it
+                m_TropaAI->StartMove(m_Target->m_svcDatosTropa.m_Pos.pos, kTropaAtacandoADistancia, false,
+                                     0.0f, correr, 0.0f, 0, 0.0f, false, this, 0);
             m_SubCase = 2;
         }
         else
@@ -955,8 +957,9 @@ void TropaState_Art_AtacandoADistancia::Update()
 void TropaState_Art_AtacandoADistancia::MoveIntoRange()
 {
     const TVector2 propio = m_TropaAI->Datos().m_Pos.pos;
-    if (m_TipoDeObjetivo == kObjetivoTropa)
-        m_TropaAI->StartMoveNoPoint(kTropaAtacandoADistancia, this);
+    if (m_TipoDeObjetivo == kObjetivoTropa && m_TargetTropa != nullptr)
+        m_TropaAI->StartMove(m_TargetTropa->m_svcDatosTropa.m_Pos.pos, kTropaAtacandoADistancia, false, 0.0f,
+                             false, 0.0f, 0, 0.0f, false, this, 0);
     else
     {
         TVector2 punto{};
