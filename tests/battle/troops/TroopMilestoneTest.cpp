@@ -305,6 +305,8 @@ TEST_F(TroopMilestoneVolleyTest, ALineMarchesIntoRangeFiresAndSoldiersFallTheSam
     EXPECT_EQ(m_Estadisticas.m_aiBajasPropias[1], caidosB);
     EXPECT_EQ(m_Estadisticas.m_aiBajasEnemigas[0], caidosB);
     EXPECT_EQ(m_Estadisticas.m_aiBajasPropias[0], caidosA);
+    EXPECT_EQ(m_Estadisticas.m_aiBajasEnemigas[1], caidosA);
+    EXPECT_GT(caidosA, 0) << "the target fired back";
 
     s_Primera = first.lines;
 }

@@ -1088,6 +1088,11 @@ bool TropaState_Art_AtacandoADistancia::HandleMessage(const sMsg& msg)
             return false;
         return true;
     }
+    case kMsgBajas:
+    case kMsgMatarUnidad:
+    case kMsgCansancio:
+        // Losses and fatigue reach the troop AI: a deployed battery is not out of harm's way.
+        return false;
     default:
         return true;
     }

@@ -233,6 +233,15 @@ TEST_F(TropaAtacandoADistanciaTest, ABatteryLimbersUpBeforeMovingAndNeverFiresIn
     EXPECT_TRUE(Battery(bateria)->GunsReady());
     EXPECT_FALSE(Battery(bateria)->IsLayingOrFiring());
     EXPECT_TRUE(CFakeBalaCanon::s_Launches.empty());
+    // Orders it does not take are swallowed, losses are not.
+    sMsg aviso;
+    aviso.m_uMsg = kMsgFormarColumna;
+    EXPECT_TRUE(Battery(bateria)->HandleMessage(aviso));
+    for (const uint32_t perdida : {kMsgBajas, kMsgMatarUnidad, kMsgCansancio})
+    {
+        aviso.m_uMsg = perdida;
+        EXPECT_FALSE(Battery(bateria)->HandleMessage(aviso)) << perdida;
+    }
 
     // Message 12 limbers up first, then marches.
     Send(bateria, kMsgMover, MsgParamFromFloat(6000.0f), MsgParamFromFloat(4000.0f));
