@@ -362,8 +362,10 @@ public:
         return found == m_Places.end() ? 0 : static_cast<uint32_t>(found->second.size());
     }
     uint32_t GetState() const override { return m_State; }
-    bool SegmentHits(int32_t, const TVector2&, const TVector2& to) const override
+    bool SegmentHits(int32_t, const TVector2& from, const TVector2& to) const override
     {
+        if (m_ParedAlrededor > 0.0f && std::hypot(to.x - from.x, to.y - from.y) > m_ParedAlrededor)
+            return true;
         for (const TVector2& wall : m_Walls)
             if (std::fabs(to.x - wall.x) < 1.0f && std::fabs(to.y - wall.y) < 1.0f)
                 return true;
@@ -381,6 +383,7 @@ public:
 
     std::map<std::pair<int32_t, int32_t>, std::vector<game::SPlazaEdificio>> m_Places;
     std::vector<TVector2> m_Walls;
+    float m_ParedAlrededor = 0.0f; ///< above 0: walls all round at that distance from the segment's start
     uint32_t m_State = 0;
     uint32_t m_Releases = 0;
 };

@@ -21,6 +21,7 @@
 #include "graphics/scene/GrxScene.h"
 #include "support/FakeBattleTroops.h"
 #include "support/FakeEstadoJuego.h"
+#include "support/FakeFireLines.h"
 #include "support/FakeTropaStates.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
@@ -64,6 +65,7 @@ struct STestBattlefield
     uint32_t m_DeployKind = 0;  ///< the deployment hook's formation, 0 none
     bool m_bRecordTire = false; ///< message 38 is recorded instead of handled
     std::vector<float> m_Tires;
+    SFakeFireLines m_Lineas;
     // Ranged fire from a fixed table instead of the combat services.
     bool m_bFuegoFijo = false;
     uint32_t m_Tiradores = 0; ///< the first soldiers in list order take firing rank 1, the rest none
@@ -147,6 +149,25 @@ public:
         if (s_Campo.m_DeployKind != 0)
             InitialDeploy(s_Campo.m_DeployKind);
     }
+    bool TestSegment(const TVector2&, const TVector2& to, TVector2*) const override
+    {
+        return s_Campo.m_Lineas.SegmentClear(to);
+    }
+    bool TestLineOfSight(const TVector3&, const TVector3& target) const override
+    {
+        return s_Campo.m_Lineas.SightClear(target);
+    }
+    bool TestFireLine(const TVector2&, const std::vector<TVector2>&, const TVector2&,
+                      const std::vector<TVector2>&) const override
+    {
+        return s_Campo.m_Lineas.m_bLineaFuego;
+    }
+    bool EnemyNear() const override { return s_Campo.m_Lineas.m_bEnemigoCerca; }
+    bool CanAttackModule(uint32_t building, uint32_t module) const override
+    {
+        return s_Campo.m_Lineas.ModuleAttackable(building, module);
+    }
+    void NarrateUnderFire() override { ++s_Campo.m_Lineas.m_AvisosBajoFuego; }
 
     static inline STestBattlefield s_Campo;
 };

@@ -396,8 +396,20 @@ protected:
     void SetChaosFigures(float x, float y);
     /// Lays the kind out anew at the battalion's place with that heading, count and spacing, and re-slots.
     void RebuildFormation(uint32_t kind, float heading, uint32_t count, const TVector2& separation);
-    /// The own soldier nearest to the point that may fall in that pass of a volley; null when none.
-    CUnidadBase* FindVictim(const TVector2& from, bool firstPass) const;
+    /// A soldier who may fall to a volley: where he stands and whether he may fall in its first pass.
+    struct SCandidato
+    {
+        CUnidadBase* m_pUnidad = nullptr;
+        TVector2 m_Pos{};
+        bool m_bPrimeraPasada = true;
+        bool m_bVivo = true;
+    };
+    /// The living soldiers of the battalion, in list order.
+    std::vector<SCandidato> VictimCandidates() const;
+    /// The living candidate nearest to the point that may fall in that pass, the last on ties; null when
+    /// none.
+    static SCandidato* NearestCandidate(std::vector<SCandidato>& candidates, const TVector2& from,
+                                        bool firstPass);
     /// Whether the battalion holds a building.
     bool IsGarrisoned() const;
     /// The battalion of that identifier when it is alive and not already the enemy; null otherwise.

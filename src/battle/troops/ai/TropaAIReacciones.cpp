@@ -116,15 +116,17 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     matar.m_uMsg = kMsgMatarUnidad;
     if (!tiradores.empty())
     {
+        std::vector<SCandidato> candidatos = VictimCandidates();
         const int tope = static_cast<int>(tiradores.size()) - 1;
         for (const bool primera : {true, false})
             for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
             {
                 const TVector2& desde = tiradores[static_cast<size_t>(RandomRange(0, tope))];
-                CUnidadBase* victima = FindVictim(desde, primera);
+                SCandidato* victima = NearestCandidate(candidatos, desde, primera);
                 if (victima == nullptr)
                     break;
-                matar.m_P1 = MsgParamFromPtr(victima);
+                victima->m_bVivo = false;
+                matar.m_P1 = MsgParamFromPtr(victima->m_pUnidad);
                 OnMessage(&matar);
                 --aMatar;
             }
@@ -143,32 +145,51 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     }
 }
 
-CUnidadBase* CTropaAI::FindVictim(const TVector2& from, bool firstPass) const
+std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
 {
-    CUnidadBase* victima = nullptr;
-    float mejor = std::numeric_limits<float>::max();
-    const game::CConstruccion* edificio = firstPass && m_pObjetosMapa != nullptr && IsGarrisoned()
+    std::vector<SCandidato> candidatos;
+    candidatos.reserve(Datos().m_Unidades.size());
+    const game::CConstruccion* edificio = m_pObjetosMapa != nullptr && IsGarrisoned()
                                               ? m_pObjetosMapa->GetConstruccion(Datos().m_idEdificio)
                                               : nullptr;
+    const bool interiorOculto =
+        edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
     for (const uint32_t id : Datos().m_Unidades)
     {
         CUnidadBase* unidad = FindSoldier(id);
         if (unidad == nullptr || IsDeadSoldier(*unidad))
             continue;
-        if (firstPass)
+        // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
+        // assaultable building.
+        const IUnidadState* estado = unidad->GetState();
+        bool primera = true;
+        if (estado != nullptr && estado->GetAction() == kAccionApostar)
         {
-            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(unidad->GetState());
-            if (apostado != nullptr &&
-                (!IsSoldierInside(*unidad) ||
-                 (edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable &&
-                  apostado->m_idUbic == UnidadState_Apostar::kUbicInterior)))
-                continue;
+            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
+            primera = apostado != nullptr && IsSoldierInside(*unidad) &&
+                      !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
         }
-        const float d = SquaredDistance(from, unidad->m_svcDatosUnidad.m_Pos.pos);
+        candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
+    }
+    return candidatos;
+}
+
+CTropaAI::SCandidato* CTropaAI::NearestCandidate(std::vector<SCandidato>& candidates, const TVector2& from,
+                                                 bool firstPass)
+{
+    SCandidato* victima = nullptr;
+    float mejor = std::numeric_limits<float>::max();
+    for (SCandidato& c : candidates)
+    {
+        if (!c.m_bVivo || (firstPass && !c.m_bPrimeraPasada))
+            continue;
+        const float dx = c.m_Pos.x - from.x;
+        const float dz = c.m_Pos.y - from.y;
+        const float d = dx * dx + dz * dz;
         if (d <= mejor)
         {
             mejor = d;
-            victima = unidad;
+            victima = &c;
         }
     }
     return victima;
@@ -539,8 +560,9 @@ void CTropaAI::SetHoldPosition(bool on, bool interrupt)
     game::svcDatosTropa& datos = Datos();
     if (datos.m_ClaseTropa == CTropaBase::kClaseArtilleria || datos.m_bHoldPosition == on)
         return;
-    datos.m_bHoldPosition = on;
+    // The defaults follow the defensive mode, hold included; the order just given keeps its hold.
     ApplyAutomatismDefaults(datos);
+    datos.m_bHoldPosition = on;
     if (!on || !interrupt)
         return;
     const uint32_t accion = GetCurrentAction();

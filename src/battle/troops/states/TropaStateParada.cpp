@@ -47,7 +47,9 @@ void TropaState_Parada::OnEnter(ITropaState* /*pPrevious*/, const STropaStatePar
     m_TropaAI->StopEngine();
     datos.m_FormacionAct.m_NecesitaReformar = FormationNeedsReform(datos.m_EstadoFormacion);
     m_TicksCountBeforeReform = 0;
-    datos.m_OrdenUsuario.Reset();
+    // An automatic attack that just ended resumes the order it interrupted once the battalion stands.
+    if (!datos.m_bFinAutomatismo)
+        datos.m_OrdenUsuario.Reset();
     if (m_LanzarSonido)
         m_TropaAI->PlaySound(kSonidoAlto, 0);
     m_TropaAI->NotifyHudOrdersChanged();
