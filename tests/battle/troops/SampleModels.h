@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SampleDataFolder.h"
+#include "core/files/FileSystem.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"

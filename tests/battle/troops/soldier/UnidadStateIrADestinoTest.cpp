@@ -6,6 +6,7 @@
 #include "../SampleModels.h"
 #include "../TroopFixture.h"
 #include "SampleDataFolder.h"
+#include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/data/DatosBatalla.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/scene/GrxTroopGroup.h"
