@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kBatallonesPorBando = bench::SBattalionBattle::kBatallonesPorBando;
 
 using SBattle = bench::SBattalionBattle;
 
@@ -30,58 +29,10 @@ void BM_StandingStep_Tree(benchmark::State& state)
     state.counters["soldiers"] = static_cast<double>(b.soldiers);
 }
 
-/// The same step on plain arrays: centres, a step counter for the engine, the rest countdown with its
-/// random re-draw, the ground height and the model's position and heading.
+/// The same step on plain arrays.
 void BM_StandingStep_Plain(benchmark::State& state)
 {
-    SBattle& b = Battle();
-    const size_t n = b.soldiers;
-    const size_t porBatallon = n / (2 * kBatallonesPorBando);
-    std::vector<float> x(n), z(n), ang(n), height(n), modelX(n), modelY(n), modelZ(n), modelYaw(n);
-    std::vector<uint32_t> steps(n), count(n), wait(n, 40);
-    std::vector<float> centreX(2 * kBatallonesPorBando), centreZ(2 * kBatallonesPorBando);
-    size_t k = 0;
-    for (uint32_t id = b.unidades.GetFirstUnidadId(); id != 0 && k < n;
-         id = b.unidades.GetNextUnidadId(id), ++k)
-    {
-        const game::svcDatosUnidad& d = b.unidades.FindUnidad(id)->m_svcDatosUnidad;
-        x[k] = d.m_Pos.pos.x;
-        z[k] = d.m_Pos.pos.y;
-        ang[k] = d.m_Ang;
-    }
-    const game::IGroundSource& ground = b.ground;
-    for (auto _ : state)
-    {
-        for (size_t t = 0; t < centreX.size(); ++t)
-        {
-            float sx = 0.0f;
-            float sz = 0.0f;
-            for (size_t i = t * porBatallon; i < (t + 1) * porBatallon; ++i)
-            {
-                sx += x[i];
-                sz += z[i];
-            }
-            centreX[t] = sx / static_cast<float>(porBatallon);
-            centreZ[t] = sz / static_cast<float>(porBatallon);
-        }
-        for (size_t i = 0; i < n; ++i)
-        {
-            ++steps[i];
-            if (++count[i] >= wait[i])
-            {
-                count[i] = 0;
-                const float r = RandomFloat();
-                wait[i] = static_cast<uint32_t>(RandomRange(4, 20)) * static_cast<uint32_t>(7.0f * r);
-            }
-            height[i] = ground.GetGroundHeightAt(x[i], z[i]);
-            modelX[i] = x[i];
-            modelY[i] = height[i];
-            modelZ[i] = z[i];
-            modelYaw[i] = ang[i];
-        }
-        benchmark::DoNotOptimize(modelYaw.data());
-        benchmark::DoNotOptimize(centreX.data());
-    }
+    bench::StandingPlainLoop(state, Battle());
 }
 
 /// The first battalion, its soldiers scattered over its formation in a fixed way, with a troop AI on its

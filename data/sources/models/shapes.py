@@ -141,6 +141,8 @@ def rifleman():
         "alegria": [(0.0, 0.0, 0.0), (0.0, 0.12, 0.0), (0.0, 0.0, 0.0), (0.0, 0.08, 0.0)],
         "girar": [(0.0, 0.0, 0.0), (0.07, 0.01, 0.0), (0.0, 0.0, 0.0), (-0.07, 0.01, 0.0)],
         "correr": [(0.0, 0.02, 0.1), (0.3, 0.08, 0.12), (0.0, 0.02, 0.1), (-0.3, 0.08, 0.12)],
+        "apuntar": [(0.0, 0.0, 0.0), (0.0, -0.05, 0.08)],
+        "disparar": [(0.0, -0.05, 0.08), (0.0, -0.03, -0.06), (0.0, -0.05, 0.04)],
     }
     for name, keys in frames.items():
         for k, (swing, bob, fall) in enumerate(keys):
@@ -152,6 +154,31 @@ def rifleman():
     q = [s.vertex(x, 0.01, z) for z in (-0.5, 0.5) for x in (-0.5, 0.5)]
     s.face(q[0], q[2], q[3], q[1])
     s.save("sombra_fusilero.obj")
+
+
+def gun(o, recoil, turn):
+    """A field gun on its carriage, 3 units long, the barrel pulled back by recoil and the trail swung by turn."""
+    o.box("Canon", "madera", (-0.15 + turn, 0.55, -1.6 + recoil), (0.15 + turn, 0.85, 0.9 + recoil))
+    o.box("Curena", "madera", (-0.35, 0.3, -0.8), (0.35, 0.6, 0.6))
+    o.box("RuedaI", "madera", (-0.55, 0.0, -0.45), (-0.4, 0.9, 0.45))
+    o.box("RuedaD", "madera", (0.4, 0.0, -0.45), (0.55, 0.9, 0.45))
+    o.box("Contera", "madera", (-0.1 + turn, 0.0, 0.6), (0.1 + turn, 0.3, 1.8))
+
+
+def field_gun():
+    """The sample battery's gun and the key frames of its service: firing recoil and a turn of the trail."""
+    o = Obj("fusilero.mtl")
+    gun(o, 0.0, 0.0)
+    o.save("canon.obj")
+    frames = {
+        "disparar": [(0.0, 0.0), (0.45, 0.0), (0.2, 0.0), (0.0, 0.0)],
+        "girar": [(0.0, 0.0), (0.0, 0.15), (0.0, 0.0), (0.0, -0.15)],
+    }
+    for name, keys in frames.items():
+        for k, (recoil, turn) in enumerate(keys):
+            f = Obj("fusilero.mtl")
+            gun(f, recoil, turn)
+            f.save("canon_%s_%d.obj" % (name, k))
 
 
 def uniform_textures():
@@ -326,6 +353,7 @@ if __name__ == "__main__":
     sky()
     flag()
     rifleman()
+    field_gun()
     uniform_textures()
     shadow_textures()
     battle_flag()

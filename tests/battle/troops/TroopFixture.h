@@ -66,6 +66,13 @@ struct STestBattlefield
     bool m_bRecordTire = false; ///< message 38 is recorded instead of handled
     std::vector<float> m_Tires;
     SFakeFireLines m_Lineas;
+    // Ranged fire from a fixed table instead of the combat services.
+    bool m_bFuegoFijo = false;
+    uint32_t m_Tiradores = 0; ///< the first soldiers in list order take firing rank 1, the rest none
+    TResultadoAtaque m_Resultado{0, 2, 0, 300, false, 0};
+    std::vector<int32_t> m_Descargas;                     ///< soldiers firing, per volley
+    bool m_bRecordTakeFire = false;                       ///< message 36 is recorded instead of handled
+    std::vector<std::pair<int32_t, uint32_t>> m_TakeFire; ///< life lost and attacker
 };
 
 /// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
@@ -94,6 +101,35 @@ public:
         return s_Campo.m_bFreeSpot;
     }
     bool IsInvulnerable() const override { return s_Campo.m_bInvulnerable; }
+    int32_t RegisterRangedCombat(uint32_t target, int32_t& team) override
+    {
+        if (!s_Campo.m_bFuegoFijo)
+            return CTropaAI::RegisterRangedCombat(target, team);
+        uint32_t n = 0;
+        for (CUnidadBase* soldado : Soldiers())
+            soldado->m_svcDatosUnidad.m_ModoAtaque = n++ < s_Campo.m_Tiradores ? 1 : 0;
+        team = 0;
+        return 1;
+    }
+    void ReleaseRangedCombat(int32_t id) override
+    {
+        if (!s_Campo.m_bFuegoFijo)
+            CTropaAI::ReleaseRangedCombat(id);
+    }
+    TResultadoAtaque ResolveVolley(CTropaBase& target, int32_t soldiers, game::TListaCobertura* coverage,
+                                   const int32_t* percent) override
+    {
+        if (!s_Campo.m_bFuegoFijo)
+            return CTropaAI::ResolveVolley(target, soldiers, coverage, percent);
+        s_Campo.m_Descargas.push_back(soldiers);
+        return s_Campo.m_Resultado;
+    }
+    void TakeFire(int32_t lifeLost, uint32_t attacker) override
+    {
+        if (!s_Campo.m_bRecordTakeFire)
+            return CTropaAI::TakeFire(lifeLost, attacker);
+        s_Campo.m_TakeFire.emplace_back(lifeLost, attacker);
+    }
     bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
     void Tire(float amount) override
     {
@@ -143,6 +179,8 @@ inline constexpr const char* kDefTropasFile = R"(
 
 inline constexpr const char* kTropasFile = R"(
 .MODELOS [ .PROC "TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "FUSILERO_MODELO" ]
+.MODELOS_AI [ .PROC "TROPA_INFANTERIA" .AI "AI_TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
+    .TIPO_UNIDADES "FUSILERO_MODELO" ]
 .INFANTERIA [ .PROC "TROPA_INFANTERIA" .AI "AI_TROPA_INFANTERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO"
     .TIPO_UNIDADES "FUSILERO" ]
 .CABALLERIA [ .PROC "TROPA_CABALLERIA" .GENERADOR_FORMACIONES "GF_TROPA_GENERICO" .TIPO_UNIDADES "JINETE" ]
@@ -220,7 +258,7 @@ protected:
                                 {4, "SIN_PROC"},       {5, "SIN_GENERADOR"}, {6, "GENERADOR_RARO"},
                                 {7, "NINGUNA"},        {8, "MODELOS"},       {50, "FRANCIA"},
                                 {51, "AUSTRIA"},       {52, "SUIZA"},        {9, "CABALLERIA_AI"},
-                                {10, "ARTILLERIA_AI"}, {11, "AI_RARA"}};
+                                {10, "ARTILLERIA_AI"}, {11, "AI_RARA"},      {12, "MODELOS_AI"}};
         m_Estado.m_Jugadores[1] = MakeJugador(1, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 10);
         m_Estado.m_Jugadores[2] = MakeJugador(2, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 11);
         m_Estado.m_Bandos[10] = MakeBando(10, 0);

@@ -1,6 +1,7 @@
 // Battalions of the sample data on the fake map, deployed by the plain troop AI kinds and followed step by
-// step: one line per battalion and step; a line formed through the re-forming state on message 2, and a line
-// of 120 marching on the real engines to a final formation and heading.
+// step: one line per battalion and step; a line formed through the re-forming state on message 2, a line
+// of 120 marching on the real engines to a final formation and heading, and a line marching into range of
+// a second battalion and firing until soldiers fall on both sides, the same from the same seed.
 #include "battle/troops/ai/TropaAI.h"
 
 #include "SampleDataFolder.h"
@@ -9,10 +10,15 @@
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/procs/LogicStepCounter.h"
+#include "core/procs/ObjectFactory.h"
+
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace
@@ -57,6 +63,35 @@ protected:
     {
         SetLogicStepCounter(GetLogicStepCounter() + 1);
         m_pTree->UpdateAll();
+    }
+
+    /// FNV-1a over the battalions' and their soldiers' places, headings, life and states.
+    static void HashIn(uint64_t& h, const void* data, size_t n)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ bytes[i]) * 0x100000001B3ull;
+    }
+    uint64_t StateHash(const std::vector<uint32_t>& ids)
+    {
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (uint32_t id : ids)
+        {
+            const game::svcDatosTropa& datos = Datos(id);
+            HashIn(h, &datos.m_Pos.pos, sizeof(datos.m_Pos.pos));
+            HashIn(h, &datos.m_Ang, sizeof(datos.m_Ang));
+            HashIn(h, &datos.m_VidaActual, sizeof(datos.m_VidaActual));
+            const uint32_t accion = AI(id)->GetCurrentAction();
+            HashIn(h, &accion, sizeof(accion));
+            for (CUnidadBase* soldado : AI(id)->Soldiers())
+            {
+                const game::svcDatosUnidad& u = soldado->m_svcDatosUnidad;
+                HashIn(h, &u.m_Pos.pos, sizeof(u.m_Pos.pos));
+                const int32_t estado = soldado->GetState() != nullptr ? soldado->GetState()->GetAction() : -1;
+                HashIn(h, &estado, sizeof(estado));
+            }
+        }
+        return h;
     }
 
     void PrintStep(int step, uint32_t id)
@@ -155,5 +190,135 @@ TEST_F(TroopMilestoneTest, ALineOfOneHundredAndTwentyMarchesFiveThousandUnitsAnd
     }
     EXPECT_FALSE(m_Tutorial.GetQueue()->empty()) << "the tutorial hears the destination";
     EXPECT_FALSE(Hud(kHudPuntosVaciados).empty());
+}
+
+/// Two sample battalions 6,000 units apart on the real engines, the first ordered to fire at the second;
+/// the volleys come from a fixed table (20 firers, 300 life a volley). The lines of every step, a state hash
+/// every 50 steps.
+struct SVolleyRun
+{
+    std::vector<std::string> lines;
+    uint32_t a = 0;
+    uint32_t b = 0;
+};
+
+class TroopMilestoneVolleyTest : public TroopMilestoneTest
+{
+protected:
+    void SetUp() override
+    {
+        TroopMilestoneTest::SetUp();
+        game::RegisterMotorCreators();
+        // The test kind of troop AI answers the ranged fire from its table.
+        for (const char* key : {"AI_TROPA_INFANTERIA", "AI_TROPA_CABALLERIA", "AI_TROPA_ARTILLERIA"})
+            CObjectFactory::RegisterCreator(key, &CreateProcOf<CTestTropaAI>);
+        CTestTropaAI::s_Campo.m_bFuegoFijo = true;
+        CTestTropaAI::s_Campo.m_Tiradores = 20;
+        CTestTropaAI::s_Campo.m_DeployKind = kFormacionColumna;
+    }
+
+    /// The lines of the first volley battle, for the second.
+    static inline std::vector<std::string> s_Primera;
+
+    uint32_t DeployFiring(uint32_t jugador, float z, int32_t ang)
+    {
+        const uint32_t b = AddBatallon(1, kInfanteria, 2400, jugador);
+        TDescTropa& d = m_Estado.m_Batallones[b].Atributos;
+        d.m_uUnidades = 24;
+        d.m_uFlagsAccionesDisponibles = 0x1F | 0x40;
+        d.m_fVelNor = 12.0f;
+        d.m_fVelForColumna = 10.0f;
+        d.m_fVelForLinea = 8.0f;
+        d.m_fVelCor = 20.0f;
+        d.m_fRngDis[0] = 1000.0f;
+        d.m_fRngDis[1] = 2000.0f;
+        d.m_fRngDis[2] = 3000.0f;
+        d.m_fRngDet = 4000.0f;
+        d.m_uTieRec = 2;
+        game::SGameLoc loc;
+        loc.pos = {4000.0f, 0.0f, z};
+        loc.ang = ang;
+        return m_pTropas->CreateTropa(b, loc, 0, m_pLogic, false);
+    }
+
+    SVolleyRun Run(int steps)
+    {
+        RandomSetSeed(kRandomStartupSeed);
+        SetLogicStepCounter(0);
+        SVolleyRun run;
+        run.a = DeployFiring(1, 4000.0f, 0);
+        run.b = DeployFiring(2, 10000.0f, INT32_MIN);
+        if (run.a == 0 || run.b == 0)
+            return run;
+        Send(run.a, kMsgFormarLinea1);
+        for (int step = 0; step < 5; ++step)
+            Step();
+        AI(run.a)->AttackRanged(run.b);
+        char line[160];
+        for (int step = 0; step < steps; ++step)
+        {
+            Step();
+            for (const uint32_t id : {run.a, run.b})
+            {
+                const game::svcDatosTropa& datos = Datos(id);
+                std::snprintf(line, sizeof(line), "%3d %c action %u pos (%7.1f, %7.1f) soldiers %2d life %5d",
+                              step, id == run.a ? 'A' : 'B', AI(id)->GetCurrentAction(),
+                              static_cast<double>(datos.m_Pos.pos.x), static_cast<double>(datos.m_Pos.pos.y),
+                              datos.m_UnidadesVivas, datos.m_VidaActual);
+                run.lines.emplace_back(line);
+            }
+            if (step % 50 == 49)
+            {
+                std::snprintf(line, sizeof(line), "%3d hash %016llx", step,
+                              static_cast<unsigned long long>(StateHash({run.a, run.b})));
+                run.lines.emplace_back(line);
+            }
+        }
+        return run;
+    }
+};
+
+TEST_F(TroopMilestoneVolleyTest, ALineMarchesIntoRangeFiresAndSoldiersFallTheSameFromOneSeed)
+{
+    const SVolleyRun first = Run(600);
+    ASSERT_NE(first.a, 0u);
+    ASSERT_NE(first.b, 0u);
+    for (const std::string& line : first.lines)
+        std::printf("%s\n", line.c_str());
+    const game::svcDatosTropa& blanco = Datos(first.b);
+    const game::svcDatosTropa& tirador = Datos(first.a);
+    EXPECT_GT(tirador.m_Pos.pos.y, 4500.0f) << "the line marched into range";
+    EXPECT_LT(blanco.m_VidaActual, 2400) << "the target's life fell";
+    const int32_t caidosB = 24 - static_cast<int32_t>(blanco.m_Unidades.size());
+    EXPECT_GT(caidosB, 0);
+    int32_t avisosB = 0;
+    int32_t avisosA = 0;
+    for (const sMsg& m : Hud(1))
+    {
+        avisosB += m.m_P1 == first.b ? 1 : 0;
+        avisosA += m.m_P1 == first.a ? 1 : 0;
+    }
+    EXPECT_EQ(avisosB, caidosB) << "the HUD hears of every death";
+    const int32_t caidosA = 24 - static_cast<int32_t>(tirador.m_Unidades.size());
+    EXPECT_EQ(avisosA, caidosA);
+    // Both sides' losses are counted.
+    EXPECT_EQ(m_Estadisticas.m_aiBajasPropias[1], caidosB);
+    EXPECT_EQ(m_Estadisticas.m_aiBajasEnemigas[0], caidosB);
+    EXPECT_EQ(m_Estadisticas.m_aiBajasPropias[0], caidosA);
+    EXPECT_EQ(m_Estadisticas.m_aiBajasEnemigas[1], caidosA);
+    EXPECT_GT(caidosA, 0) << "the target fired back";
+
+    s_Primera = first.lines;
+}
+
+// A fresh battle from the same seed prints the same lines and hashes as the one above.
+TEST_F(TroopMilestoneVolleyTest, TheSameSeedGivesTheSameLines)
+{
+    if (s_Primera.empty())
+        GTEST_SKIP() << "the volley battle above did not run";
+    const SVolleyRun second = Run(600);
+    ASSERT_EQ(second.lines.size(), s_Primera.size());
+    for (size_t i = 0; i < s_Primera.size(); ++i)
+        ASSERT_EQ(second.lines[i], s_Primera[i]) << "line " << i;
 }
 } // namespace

@@ -567,7 +567,7 @@ void CTropaAI::AttackRanged(uint32_t troop)
     {
         sDatosAtaqueArtilleria datos;
         datos.m_TropaID = troop;
-        datos.m_Modo = 1;
+        datos.m_Modo = 1; // a battalion target
         ChangeState(kTropaAtacandoADistancia, &datos, aviso, true);
         return;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "battle/ai/agents/DatosAITropa.h"
+#include "battle/movement/combat/CombatRecords.h"
 #include "core/math/Vector.h"
 #include "core/messaging/MsgQueueReceiver.h"
 #include "core/procs/Proc.h"
@@ -37,6 +38,8 @@ class svcDatosTropa;
 class svcDatosUnidad;
 class svcObjetosMapa;
 struct sChangeFormationParams;
+struct SCobertura;
+using TListaCobertura = std::vector<SCobertura>;
 } // namespace game
 
 /// The troop message ids (P1-P5 as each row of the handler says).
@@ -362,6 +365,14 @@ public:
     virtual bool CanAttackModule(uint32_t building, uint32_t module) const;
     /// The narrator's under-fire cue (the battle mode's narrator answers it).
     virtual void NarrateUnderFire();
+    /// The combat manager's ranged engagement of the target, which gives each soldier his firing rank
+    /// (m_ModoAtaque); the team value in team. -1 without a combat manager.
+    virtual int32_t RegisterRangedCombat(uint32_t target, int32_t& team);
+    virtual void ReleaseRangedCombat(int32_t id);
+    /// The combat model's result of that many soldiers of the battalion firing at the target; the other
+    /// battalions the shot may strike in coverage, when given.
+    virtual TResultadoAtaque ResolveVolley(CTropaBase& target, int32_t soldiers,
+                                           game::TListaCobertura* coverage, const int32_t* percent);
 
     /// The known soldiers of the battalion, in list order.
     std::vector<CUnidadBase*> Soldiers() const;

@@ -2,9 +2,9 @@
 
 #include "app/services/EstadoJuego.h"
 #include "audio/SoundManager.h"
+#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
-#include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/formations/GestorFormaciones.h"
@@ -12,6 +12,7 @@
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/manager/PickRegistry.h"
 #include "battle/troops/soldier/UnidadBase.h"
+#include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "core/procs/ObjectFactory.h"
@@ -627,7 +628,11 @@ void CTropaBase::Stop()
 
 bool CTropaBase::IsArtilleryFiring() const
 {
-    return false;
+    const CTropaAI* ai = m_svcDatosTropa.m_pTropaAI;
+    if (m_svcDatosTropa.m_ClaseTropa != kClaseArtilleria || ai == nullptr)
+        return false;
+    const auto* estado = dynamic_cast<const TropaState_Art_AtacandoADistancia*>(ai->GetState());
+    return estado != nullptr && estado->GunsReady();
 }
 
 bool CTropaBase::IsGarrisonBusy() const

@@ -15,6 +15,7 @@
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/states/TropaState.h"
+#include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "core/math/Angles.h"
 #include "core/messaging/Msg.h"
@@ -139,6 +140,17 @@ float GetGroundHeightAt(const game::IGroundSource* ground, const game::CNavMap* 
 {
     game::TPosMundo posicion{point, navMap != nullptr ? navMap->FindSectorAt(point) : nullptr};
     return GetGroundHeight(ground, posicion);
+}
+
+TVector3 TroopGroundPosition(CTropaBase& tropa)
+{
+    game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
+    if (!datos.m_bHeightValid)
+    {
+        datos.m_Height = GetGroundHeight(tropa.GetGround(), datos.m_Pos);
+        datos.m_bHeightValid = true;
+    }
+    return {datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y};
 }
 
 float GetTerrainHeight(const game::IGroundSource* ground, const TVector2& point)
@@ -363,7 +375,8 @@ bool IsTroopBusyFiring(const CTropaBase& tropa)
     const CTropaAI* ai = tropa.m_svcDatosTropa.m_pTropaAI;
     if (ai == nullptr)
         return false;
-    // The ranged states report their own firing; until they are built only the garrison's sub-state counts.
+    if (const auto* distancia = dynamic_cast<const TropaState_AtacandoADistancia*>(ai->GetState()))
+        return distancia->IsFiring();
     const ITropaState* sub = ai->GetSubState();
     return ai->GetCurrentAction() == kTropaApostar && sub != nullptr &&
            sub->GetAction() == kTropaAtacandoApostado;

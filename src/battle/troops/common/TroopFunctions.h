@@ -41,6 +41,8 @@ float GetGroundHeight(const game::IGroundSource* ground, const game::TPosMundo& 
 /// The point's sector found on the navigation map whatever its terrain, then GetGroundHeight.
 float GetGroundHeightAt(const game::IGroundSource* ground, const game::CNavMap* navMap,
                         const TVector2& point);
+/// The battalion's m_Pos with the ground height under it, computed on first use and kept in its record.
+TVector3 TroopGroundPosition(CTropaBase& tropa);
 /// The terrain height field alone.
 float GetTerrainHeight(const game::IGroundSource* ground, const TVector2& point);
 float SquaredDistance(const TVector2& a, const TVector2& b);

@@ -2,6 +2,7 @@
 
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
+#include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/soldier/UnidadStateMuerta.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
@@ -23,7 +24,7 @@ constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
     &CreateState<UnidadState_Parada>,     // Parada
     &CreateState<UnidadState_Muerta>,     // Muerta
     &CreateState<UnidadState_IrADestino>, // IrADestino (artillery: Art_IrADestino)
-    nullptr,                              // Disparar (artillery: Art_Disparar)
+    &CreateState<UnidadState_Disparar>,   // Disparar (artillery: Art_Disparar)
     &CreateState<UnidadState_Remplazar>,  // Remplazar
     nullptr,                              // Melee (artillery: Art_Melee)
     &CreateState<UnidadState_Apostar>,    // Apostar
@@ -95,6 +96,8 @@ IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUni
         return nullptr;
     if (clase == kClaseArtilleria && action == kAccionIrADestino)
         return new UnidadState_Art_IrADestino(pUnidad);
+    if (clase == kClaseArtilleria && action == kAccionDisparar)
+        return new UnidadState_Art_Disparar(pUnidad);
     const FStateCreator creador = kCreadores[action];
     return creador != nullptr ? creador(pUnidad) : nullptr;
 }
@@ -115,6 +118,10 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_Remplazar();
     case kStateArtIrADestino:
         return new UnidadState_Art_IrADestino();
+    case kStateDisparar:
+        return new UnidadState_Disparar();
+    case kStateArtDisparar:
+        return new UnidadState_Art_Disparar();
     default:
         return nullptr;
     }

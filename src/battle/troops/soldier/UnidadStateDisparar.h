@@ -80,6 +80,8 @@ public:
     void StartMelee(const SUnidadStateParams* pAttacker);
     /// Back to the anchored rest pose after a melee.
     void EndMelee();
+    /// No target, nor the one latched for the next shot: a shot under way leaves no ball.
+    void ClearTarget();
 
     int32_t m_SubCase = 2;
     uint32_t m_FrameCount = 0;
@@ -94,4 +96,26 @@ public:
     int32_t m_Damage = 0;
     uint32_t m_NumDisparos = 0;
     bool m_Anclada = false;
+
+    /// The battalion's audio-set entry of the gun's shot.
+    static constexpr uint32_t kAudioDisparoArt = 7;
+
+private:
+    /// Counts one step; true once the count reaches the wait less one.
+    bool Wait();
+    /// A fresh random extra wait T, 1 to 7, kept in m_FramesTransition.
+    uint32_t DrawT();
+    void Play(int32_t anim);
+    void StopEngine();
+    int32_t EngineState() const;
+    /// The heading to the battalion's position, else to the point when it is set; false with neither.
+    bool Direction(CTropaBase* tropa, const TVector3& punto, float& heading);
+    /// The soldier engine's override for turning the gun in place.
+    void TurnConfig();
+    void Turn(float heading, float diferencia);
+    void StartTurnCycle(bool derecha);
+    void EndTurnCycle(bool derecha);
+    /// Muzzle effect, the crew's shout and the cannonball.
+    void Shoot();
+    void Launch(CTropaBase& tropa);
 };

@@ -7,11 +7,14 @@
 #include "battle/troops/states/TropaState.h"
 #include "battle/troops/states/TropaStateParams.h"
 #include "core/math/Vector.h"
+#include "core/messaging/Msg.h"
 
 #include <cstdint>
+#include <vector>
 
 class CTropaBase;
 class CUnidadBase;
+class UnidadState_Art_Disparar;
 
 namespace game
 {
@@ -54,6 +57,27 @@ public:
     int32_t m_idEdificio = -1;
     int32_t m_idModulo = -1;
     bool m_bTargetEdificio = false;
+
+private:
+    /// The module's centre for a garrisoned target, else the target's position; false without a module.
+    bool TargetPoint(TVector2& out) const;
+    /// Ranged attack available, a clear line of fire, and near, or allowed to overlap, or not overlapping.
+    bool AttackAllowed() const;
+    /// The target in the firing arc (in range for a square) and the attack allowed.
+    bool CanFireFromHere() const;
+    float FiringHeading() const;
+    /// The longer of the aim cycle and the battalion's reload time.
+    uint32_t ReloadTime() const;
+    CUnidadBase* FirstSoldier() const;
+    /// Message 34 to the target unless it fires at this battalion.
+    void NotifyTarget();
+    /// The voice cue of the battalion's class, for the local human player's battalions only.
+    void Voice(const char* infanteria, const char* caballeria);
+    void SetUpFire();
+    void Fire();
+    void Volley();
+    /// A fallen firer's place is taken by the nearest soldier outside the firing ranks.
+    void ReplaceFallen(MsgParam p1);
 };
 
 class TropaState_Art_AtacandoADistancia final : public ITropaState
@@ -102,4 +126,25 @@ public:
     int32_t m_IDTeam = 0;
     int32_t m_FrameCount = 0;
     int32_t m_WaitFrames = 0;
+
+private:
+    const game::TModulo* FindModule(int32_t edificio, int32_t modulo) const;
+    /// The firing states of the battalion's soldiers who are in theirs.
+    std::vector<UnidadState_Art_Disparar*> Guns() const;
+    bool AnyAnchored() const;
+    void ClearGunTargets();
+    /// Every soldier gets the order, or is re-aimed by it when he already serves his gun.
+    void OrderGuns(CTropaBase* objetivo, const TVector3& punto, float precision, int32_t dano);
+    int32_t DamageAt(float distancia) const;
+    /// The target battalion's position, the aim point on the module or the ground point.
+    bool ObjectivePoint(TVector2& out) const;
+    bool TooClose() const;
+    bool InRange() const;
+    /// A module that cannot be destroyed always stands.
+    bool ModuleStanding() const;
+    void Voice(const char* name);
+    /// Message 34 to the target battalion, or to every other side's battalion near the ground point.
+    void NotifyTargets();
+    void LayGuns();
+    void MoveIntoRange();
 };

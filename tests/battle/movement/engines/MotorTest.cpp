@@ -3,6 +3,7 @@
 #include "battle/movement/engines/CMotor.h"
 
 #include "NavMapFixtures.h"
+#include "battle/movement/navigation/GroundPlane.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "core/math/Angles.h"

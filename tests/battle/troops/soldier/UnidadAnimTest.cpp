@@ -2,6 +2,7 @@
 // animations with their repeats, and what "playing" means for an animation.
 #include "battle/troops/soldier/UnidadStateParada.h"
 
+#include "../SampleModels.h"
 #include "../TroopFixture.h"
 #include "SampleDataFolder.h"
 #include "core/runtime/GameTimer.h"
@@ -21,38 +22,9 @@
 
 namespace
 {
-class UnidadAnimTest : public TroopFixture
+class UnidadAnimTest : public WithSampleModels<TroopFixture>
 {
 protected:
-    void SetUp() override
-    {
-        TroopFixture::SetUp();
-        platform::d3d9::ResetNullBackend();
-        platform::d3d9::SelectBackend("null");
-        SetGrxDeviceSleep([](uint32_t) {});
-        std::filesystem::copy(std::filesystem::path(kSampleDataFolder) / "engine",
-                              m_Dir.Path() / "data" / "engine", std::filesystem::copy_options::recursive);
-        AddSearchPath(std::string(kSampleDataFolder) + "/");
-        SRendererRequest request;
-        request.iWidth = 640;
-        request.iHeight = 480;
-        request.iBpp = 32;
-        ASSERT_TRUE(InitRenderer(kRenderDeviceDirect3D9, nullptr, request));
-        StartScene();
-    }
-    void TearDown() override
-    {
-        // The models go back to the scene before the renderer stops.
-        StopScene();
-        ShutdownRenderer();
-        DestroyRenderDevice();
-        GetTextureCache().ReleaseAll();
-        SetGrxDeviceSleep(nullptr);
-        platform::d3d9::ResetBackend();
-        platform::d3d9::ResetNullBackend();
-        TroopFixture::TearDown();
-    }
-
     CTropaBase& MakeTropa(int32_t vida)
     {
         const uint32_t id = Create(AddBatallon(8, kInfanteria, vida));
@@ -149,6 +121,6 @@ TEST_F(UnidadAnimTest, PlayingOnlyIfNotPlayingLeavesTheCurrentAnimation)
     EXPECT_EQ(controller->GetAnimation(), actual);
     EXPECT_FALSE(s.IsAnimationPlaying(kAnimDescansar1));
     EXPECT_TRUE(s.HasAnimation(3));
-    EXPECT_FALSE(s.HasAnimation(40));
+    EXPECT_FALSE(s.HasAnimation(kAnimDisparar)) << "the gun's, not the rifleman's";
 }
 } // namespace

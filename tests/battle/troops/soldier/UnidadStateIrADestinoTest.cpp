@@ -3,6 +3,7 @@
 // sample rifleman's animations.
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 
+#include "../SampleModels.h"
 #include "../TroopFixture.h"
 #include "SampleDataFolder.h"
 #include "battle/movement/engines/CMotorUnidad.h"
@@ -220,36 +221,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnidadIrADestinoDustTest,
                          [](const testing::TestParamInfo<SDustCase>& c) { return CaseNameOf(c.param.name); });
 
 /// The sample rifleman's model and animations under the null renderer.
-class UnidadIrADestinoAnimTest : public UnidadIrADestinoTest
+class UnidadIrADestinoAnimTest : public WithSampleModels<UnidadIrADestinoTest>
 {
 protected:
-    void SetUp() override
-    {
-        UnidadIrADestinoTest::SetUp();
-        platform::d3d9::ResetNullBackend();
-        platform::d3d9::SelectBackend("null");
-        SetGrxDeviceSleep([](uint32_t) {});
-        std::filesystem::copy(std::filesystem::path(kSampleDataFolder) / "engine",
-                              m_Dir.Path() / "data" / "engine", std::filesystem::copy_options::recursive);
-        AddSearchPath(std::string(kSampleDataFolder) + "/");
-        SRendererRequest request;
-        request.iWidth = 640;
-        request.iHeight = 480;
-        request.iBpp = 32;
-        ASSERT_TRUE(InitRenderer(kRenderDeviceDirect3D9, nullptr, request));
-        StartScene();
-    }
-    void TearDown() override
-    {
-        StopScene();
-        ShutdownRenderer();
-        DestroyRenderDevice();
-        GetTextureCache().ReleaseAll();
-        SetGrxDeviceSleep(nullptr);
-        platform::d3d9::ResetBackend();
-        platform::d3d9::ResetNullBackend();
-        UnidadIrADestinoTest::TearDown();
-    }
     /// A rifleman of a sample battalion (walking, running 10 units a second normally) set on his way.
     CUnidadBase& Rifleman(int32_t clase = kClaseInfanteria)
     {
