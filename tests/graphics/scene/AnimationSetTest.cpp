@@ -221,7 +221,9 @@ TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
     EXPECT_EQ(pRun->uWeight, 112u);
     EXPECT_FLOAT_EQ(pRun->fMovePerStep, 0.4f);
     EXPECT_EQ(pDie->uSteps, 13u);
-    EXPECT_FLOAT_EQ(pDie->pAnimation->GetFps(), 4.0f / 1.3f);
+    // Every death entry names the same file, whose frames keep the rate the last of them set (the second
+    // lingering death, 3 s: 30 steps).
+    EXPECT_FLOAT_EQ(pDie->pAnimation->GetFps(), 4.0f / 3.0f);
     EXPECT_EQ(pDie->uWeight, 450u);
     EXPECT_FALSE(pDie->bLoop);
     EXPECT_NE(m_set.GetEntry(13)->pAnimation, nullptr); // walking while re-forming
