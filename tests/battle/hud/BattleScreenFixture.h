@@ -179,13 +179,7 @@ protected:
     void Send(uint32_t uMsg, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0, MsgParam p4 = 0,
               MsgParam p5 = 0)
     {
-        sMsg msg;
-        msg.m_uMsg = uMsg;
-        msg.m_P1 = p1;
-        msg.m_P2 = p2;
-        msg.m_P3 = p3;
-        msg.m_P4 = p4;
-        msg.m_P5 = p5;
+        sMsg msg = sMsg::Make(uMsg, p1, p2, p3, p4, p5);
         SendMsg(StrHandle("UIGameBattleMain"), &msg);
     }
 

@@ -21,13 +21,7 @@ namespace
 bool Send(const SAI_Resource& resource, uint32_t id, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0,
           MsgParam p4 = 0, MsgParam p5 = 0)
 {
-    sMsg msg;
-    msg.m_uMsg = id;
-    msg.m_P1 = p1;
-    msg.m_P2 = p2;
-    msg.m_P3 = p3;
-    msg.m_P4 = p4;
-    msg.m_P5 = p5;
+    sMsg msg = sMsg::Make(id, p1, p2, p3, p4, p5);
     SendMsg(resource.m_ptrTropa->m_svcDatosTropa.m_Nombre, &msg);
     return true;
 }
