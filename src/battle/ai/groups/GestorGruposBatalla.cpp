@@ -380,7 +380,10 @@ bool CGestorGruposBatalla::DispatchGroupOrder(const sMsg& msg, uint32_t uGroup,
         StopGroupMotor(tropas);
         for (uint32_t id : tropas)
         {
-            const bool bInside = Tropa(id)->m_svcDatosTropa.m_idEdificio != kNingunId;
+            const CTropaBase* pTropa = Tropa(id);
+            if (pTropa == nullptr)
+                continue;
+            const bool bInside = pTropa->m_svcDatosTropa.m_idEdificio != kNingunId;
             if (bInside == (msg.m_uMsg == kMsgSalirEdificio))
                 SendToMember(id, msg);
         }
@@ -411,7 +414,10 @@ void CGestorGruposBatalla::DistributeAttack(const sMsg& msg, const std::vector<u
     const uint32_t uDistancia = bEdificio ? kPuedeDispararEdificio : kPuedeDisparar;
     for (uint32_t id : tropas)
     {
-        const uint32_t flags = Tropa(id)->m_svcDatosTropa.m_uFlagsAccionesDisponibles;
+        const CTropaBase* pTropa = Tropa(id);
+        if (pTropa == nullptr)
+            continue;
+        const uint32_t flags = pTropa->m_svcDatosTropa.m_uFlagsAccionesDisponibles;
         if ((flags & (bCaC ? uCaC : uDistancia)) != 0)
         {
             SendToMember(id, msg);
@@ -456,7 +462,8 @@ void CGestorGruposBatalla::ApplySquare(const sMsg& msg, const std::vector<uint32
     for (uint32_t id : tropas)
     {
         SendToMember(id, msg);
-        SendToOwnPlace(*Tropa(id));
+        if (CTropaBase* pTropa = Tropa(id))
+            SendToOwnPlace(*pTropa);
     }
 }
 
@@ -516,7 +523,10 @@ void CGestorGruposBatalla::PlayOrderAck(const sMsg& msg, const std::vector<uint3
     // The first battalion whose class has a voice for the order speaks for the group.
     for (uint32_t id : tropas)
     {
-        CTropaBase& tropa = *Tropa(id);
+        CTropaBase* pTropa = Tropa(id);
+        if (pTropa == nullptr)
+            continue;
+        CTropaBase& tropa = *pTropa;
         const game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
         const uint32_t clase = datos.m_ClaseTropa;
         const char* voice = nullptr;
@@ -621,7 +631,7 @@ void CGestorGruposBatalla::ReleaseRunners(CMotorGrupo& motor, const std::vector<
                                           bool bReleaseFlag)
 {
     for (uint32_t id : tropas)
-        if (Tropa(id)->m_svcDatosTropa.m_bModoCorrer)
+        if (const CTropaBase* pTropa = Tropa(id); pTropa != nullptr && pTropa->m_svcDatosTropa.m_bModoCorrer)
             motor.RemoveTroop(id, true, bReleaseFlag);
 }
 
@@ -709,14 +719,21 @@ void CGestorGruposBatalla::FormGroupFormation(const std::vector<uint32_t>& tropa
     TVector2 centre{};
     float sinSum = 0.0f;
     float cosSum = 0.0f;
+    uint32_t uCount = 0;
     for (uint32_t id : tropas)
     {
-        const game::svcDatosTropa& datos = Tropa(id)->m_svcDatosTropa;
+        const CTropaBase* pTropa = Tropa(id);
+        if (pTropa == nullptr)
+            continue;
+        const game::svcDatosTropa& datos = pTropa->m_svcDatosTropa;
         centre = centre + datos.m_Pos.pos;
         sinSum += std::sin(datos.m_Ang);
         cosSum += std::cos(datos.m_Ang);
+        ++uCount;
     }
-    centre = centre * (1.0f / static_cast<float>(tropas.size()));
+    if (uCount == 0)
+        return;
+    centre = centre * (1.0f / static_cast<float>(uCount));
     TVector2 position = centre;
     float heading = std::atan2(sinSum, cosSum);
     if (bExisted)
@@ -1081,6 +1098,8 @@ bool CGestorGruposBatalla::TroopsInRect(const TVector2& c1, const TVector2& c2, 
         if (FindTroopInGroup(id, kGrupoSeleccion, nullptr))
             continue;
         const CTropaBase* pTropa = Tropa(id);
+        if (pTropa == nullptr)
+            continue;
         for (uint32_t soldier : pTropa->m_svcDatosTropa.m_Unidades)
         {
             const CUnidadBase* pSoldado = m_pUnidades != nullptr ? m_pUnidades->FindUnidad(soldier) : nullptr;
