@@ -353,20 +353,28 @@ void UnidadState_IrADestino::StartOrient()
     m_SubCase = kOrientando;
 }
 
+void UnidadState_IrADestino::PlayTimed(int32_t anim, uint32_t frames)
+{
+    m_WaitFrames = frames;
+    m_FrameCount = 0;
+    PlayAnim(anim);
+}
+
+uint32_t UnidadState_IrADestino::TurnAnimLength(int32_t anim) const
+{
+    return m_UnidadAI != nullptr ? m_UnidadAI->GetAnimationLength(anim) : 0;
+}
+
 void UnidadState_IrADestino::PlayTurnStart()
 {
     const int32_t anim = m_GiroDerecha ? kAnimGiroDerechaInicio : kAnimGiroIzquierdaInicio;
-    m_WaitFrames = m_UnidadAI != nullptr ? m_UnidadAI->GetAnimationLength(anim) : 0;
-    PlayAnim(anim);
-    m_FrameCount = 0;
+    PlayTimed(anim, TurnAnimLength(anim));
 }
 
 void UnidadState_IrADestino::PlayTurnEnd()
 {
     const int32_t anim = m_GiroDerecha ? kAnimGiroDerechaFinal : kAnimGiroIzquierdaFinal;
-    m_WaitFrames = m_UnidadAI != nullptr ? m_UnidadAI->GetAnimationLength(anim) : 0;
-    PlayAnim(anim);
-    m_FrameCount = 0;
+    PlayTimed(anim, TurnAnimLength(anim));
 }
 
 float UnidadState_IrADestino::TurnAngle() const
@@ -542,9 +550,7 @@ void UnidadState_IrADestino::Update()
     case kCogiendo:
         if (soldado.HasAnimation(kAnimCoger))
         {
-            m_WaitFrames = soldado.GetAnimationLength(kAnimCoger);
-            m_FrameCount = 0;
-            PlayAnim(kAnimCoger);
+            PlayTimed(kAnimCoger, soldado.GetAnimationLength(kAnimCoger));
             m_SubCase = kCogiendoEspera;
         }
         else
@@ -557,9 +563,7 @@ void UnidadState_IrADestino::Update()
     case kDejando:
         if (soldado.HasAnimation(kAnimDejar))
         {
-            m_WaitFrames = soldado.GetAnimationLength(kAnimDejar);
-            m_FrameCount = 0;
-            PlayAnim(kAnimDejar);
+            PlayTimed(kAnimDejar, soldado.GetAnimationLength(kAnimDejar));
             m_SubCase = kDejandoEspera;
         }
         else
@@ -788,22 +792,11 @@ std::vector<CUnidadBase*> UnidadState_Art_IrADestino::Crew() const
     return crew;
 }
 
-void UnidadState_Art_IrADestino::PlayTurnStart()
+uint32_t UnidadState_Art_IrADestino::TurnAnimLength(int32_t anim) const
 {
-    const int32_t anim = m_GiroDerecha ? kAnimGiroDerechaInicio : kAnimGiroIzquierdaInicio;
+    // The gun turns for as long as its crew's animation lasts.
     const std::vector<CUnidadBase*> crew = Crew();
-    m_WaitFrames = crew.empty() ? 0 : crew.front()->GetAnimationLength(anim);
-    PlayAnim(anim);
-    m_FrameCount = 0;
-}
-
-void UnidadState_Art_IrADestino::PlayTurnEnd()
-{
-    const int32_t anim = m_GiroDerecha ? kAnimGiroDerechaFinal : kAnimGiroIzquierdaFinal;
-    const std::vector<CUnidadBase*> crew = Crew();
-    m_WaitFrames = crew.empty() ? 0 : crew.front()->GetAnimationLength(anim);
-    PlayAnim(anim);
-    m_FrameCount = 0;
+    return crew.empty() ? 0 : crew.front()->GetAnimationLength(anim);
 }
 
 void UnidadState_Art_IrADestino::PlayTurnCycle()

@@ -116,6 +116,10 @@ protected:
     float TurnAngle() const;
     /// Counts a step of the animation waited for; true once it has run.
     bool WaitDone();
+    /// Plays an animation to be waited for the given number of steps.
+    void PlayTimed(int32_t anim, uint32_t frames);
+    /// How many steps a turn's start or end animation lasts.
+    virtual uint32_t TurnAnimLength(int32_t anim) const;
     void ResumeIfPaused();
     /// Resumes the engine's order and walks on.
     void Restart();
@@ -138,9 +142,10 @@ public:
     void PlayAnim(int32_t anim) override;
     void SetMoveKind(int32_t kind) override;
     void UpdateAnimSpeed() override;
-    void PlayTurnStart() override;
-    void PlayTurnEnd() override;
     void PlayTurnCycle() override;
+
+protected:
+    uint32_t TurnAnimLength(int32_t anim) const override;
 
 private:
     /// The crew members the gun lists that the soldier manager still holds.
