@@ -881,6 +881,26 @@ protected:
         EXPECT_TRUE(ScreenToClient(m_hWnd, &pointer));
         return pointer;
     }
+    /// The window's size once the X server has settled it: going full screen reaches SDL as a train of
+    /// configure events, and a mouse position scaled while they arrive lands elsewhere than the test meant.
+    void SettledWindowSize(int& width, int& height)
+    {
+        SDL_Window* pWindow = SDL_GL_GetCurrentWindow();
+        SDL_Rect display{};
+        const bool bFull =
+            GetParam().uStyle == 0 && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(pWindow), &display) == 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int steady = 0;
+        while (steady < 3 && std::chrono::steady_clock::now() < deadline)
+        {
+            MSG msg{};
+            while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessage(&msg);
+            SDL_GetWindowSize(pWindow, &width, &height);
+            steady = !bFull || (width == display.w && height == display.h) ? steady + 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     /// A pixel of the back buffer as read back, the cursor drawn over it.
     uint32_t Pixel(int x, int y)
     {
@@ -916,7 +936,7 @@ TEST_P(GlPointer, TheCursorFollowsTheMouseLessItsHotSpot)
     // Points well inside the window whatever size the full screen has.
     int width = 0;
     int height = 0;
-    SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+    SettledWindowSize(width, height);
     const POINT first = MovePointer(width * 3 / 8, height / 2);
     ASSERT_GT(first.x, 4);
     ASSERT_GT(first.y, 4);
