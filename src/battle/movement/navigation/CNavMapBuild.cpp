@@ -145,19 +145,19 @@ uint64_t MinimumSectorRecord(uint32_t version)
 /// RectInsidePolygon(cell, polygon) || PolygonCrossesRect(polygon, cell) for a polygon whose bounds are
 /// (low, high) as GetBounds gives them, answered in a cheaper order. A polygon reaching into the cell mostly
 /// has an edge running across the line of a cell side that its bounds straddle, so those pairs of edge and
-/// side are tried first and the others after; and the corner tests are skipped when a corner lies above,
-/// below or right of every vertex, where it is never inside.
+/// side are tried first, a straddled side at a time, and the others after; and the corner tests are skipped
+/// when a corner lies above, below or right of every vertex, where it is never inside.
 bool PolygonMeetsCell(std::span<const TVector2> polygon, const TVector2& low, const TVector2& high,
                       const Rect2D& cell)
 {
     const TVector2 corners[4] = {
         {cell.x0, cell.y0}, {cell.x1, cell.y0}, {cell.x1, cell.y1}, {cell.x0, cell.y1}};
-    // Side k runs from corner k to corner k + 1: bottom, right, top, left.
-    Segment2D sides[4];
-    for (int side = 0; side < 4; ++side)
-        sides[side] = {corners[side], corners[(side + 1) % 4] - corners[side]};
-    const bool straddled[4] = {high.y < cell.y0 && cell.y0 < low.y, low.x < cell.x1 && cell.x1 < high.x,
-                               high.y < cell.y1 && cell.y1 < low.y, low.x < cell.x0 && cell.x0 < high.x};
+    // Plain comparisons, & rather than &&: branches here are hard to predict.
+    auto strictlyBetween = [](float lowest, float value, float highest) -> bool
+    { return (lowest < value) & (value < highest); };
+    const bool straddled[4] = {
+        strictlyBetween(high.y, cell.y0, low.y), strictlyBetween(low.x, cell.x1, high.x),
+        strictlyBetween(high.y, cell.y1, low.y), strictlyBetween(low.x, cell.x0, high.x)};
     const size_t n = polygon.size();
     auto runsAcross = [&](const TVector2& a, const TVector2& b, int side)
     {
@@ -167,21 +167,25 @@ bool PolygonMeetsCell(std::span<const TVector2> polygon, const TVector2& low, co
         return (a.x < corners[side].x && b.x > corners[side].x) ||
                (a.x > corners[side].x && b.x < corners[side].x);
     };
-    for (const bool firstPass : {true, false})
-        for (size_t i = 0; i < n; ++i)
-        {
-            const TVector2& a = polygon[i];
-            const TVector2& b = polygon[i + 1 == n ? 0 : i + 1];
-            const Segment2D edge{a, b - a};
-            for (int side = 0; side < 4; ++side)
-            {
-                if ((straddled[side] && runsAcross(a, b, side)) != firstPass)
-                    continue;
-                float first = 0.0f, second = 0.0f;
-                if (edge.Intersect(sides[side], first, second) > 0)
+    auto meets = [&](size_t i, int side)
+    {
+        const TVector2& a = polygon[i];
+        const TVector2& b = polygon[i + 1 == n ? 0 : i + 1];
+        // Side k runs from corner k to corner k + 1: bottom, right, top, left.
+        const Segment2D sideSegment{corners[side], corners[(side + 1) % 4] - corners[side]};
+        float first = 0.0f, second = 0.0f;
+        return Segment2D{a, b - a}.Intersect(sideSegment, first, second) > 0;
+    };
+    for (int side = 0; side < 4; ++side)
+        if (straddled[side])
+            for (size_t i = 0; i < n; ++i)
+                if (runsAcross(polygon[i], polygon[i + 1 == n ? 0 : i + 1], side) && meets(i, side))
                     return true;
-            }
-        }
+    for (size_t i = 0; i < n; ++i)
+        for (int side = 0; side < 4; ++side)
+            if (!(straddled[side] && runsAcross(polygon[i], polygon[i + 1 == n ? 0 : i + 1], side)) &&
+                meets(i, side))
+                return true;
     const bool cornersMayBeInside = cell.y0 >= high.y && cell.y1 <= low.y && cell.x1 <= high.x;
     return cornersMayBeInside && RectInsidePolygon(cell, polygon);
 }
@@ -721,19 +725,24 @@ bool CNavMap::FillGrid(const TSectorBoxes& boxes)
         const float boxMaxX = std::clamp(high.x, minX, std::max(minX, maxX));
         const float boxMinZ = std::clamp(high.y, minZ, std::max(minZ, maxZ));
         const float boxMaxZ = std::clamp(low.y, minZ, std::max(minZ, maxZ));
-        for (uint32_t c = std::min(cellOf(boxMinX - minX), lastColumn);
-             c <= std::min(cellOf(boxMaxX - minX), lastColumn); ++c)
-            for (uint32_t r = std::min(cellOf(boxMinZ - minZ), lastRow);
-                 r <= std::min(cellOf(boxMaxZ - minZ), lastRow); ++r)
+        const uint32_t firstColumn = std::min(cellOf(boxMinX - minX), lastColumn);
+        const uint32_t endColumn = std::min(cellOf(boxMaxX - minX), lastColumn);
+        const uint32_t firstRow = std::min(cellOf(boxMinZ - minZ), lastRow);
+        const uint32_t endRow = std::min(cellOf(boxMaxZ - minZ), lastRow);
+        for (uint32_t c = firstColumn; c <= endColumn; ++c)
+        {
+            const float cellX0 = minX + 4096.0f * static_cast<float>(c);
+            const float cellX1 = minX + 4096.0f * static_cast<float>(c + 1);
+            for (uint32_t r = firstRow; r <= endRow; ++r)
             {
-                const Rect2D cell{
-                    minX + 4096.0f * static_cast<float>(c), minZ + 4096.0f * static_cast<float>(r),
-                    minX + 4096.0f * static_cast<float>(c + 1), minZ + 4096.0f * static_cast<float>(r + 1)};
+                const Rect2D cell{cellX0, minZ + 4096.0f * static_cast<float>(r), cellX1,
+                                  minZ + 4096.0f * static_cast<float>(r + 1)};
                 const bool boxInside =
-                    low.x > cell.x0 && high.x < cell.x1 && high.y > cell.y0 && low.y < cell.y1;
+                    (low.x > cell.x0) & (high.x < cell.x1) & (high.y > cell.y0) & (low.y < cell.y1);
                 if (boxInside || PolygonMeetsCell(sector.points, low, high, cell))
                     pairs.emplace_back(c * gridRows + r, s);
             }
+        }
     }
     cellFirst.assign(size_t{gridColumns} * gridRows + 1, 0);
     for (const auto& [cell, s] : pairs)
