@@ -65,6 +65,7 @@ struct SPosBandera
 {
     game::svcDatosTropa* m_Tropa = nullptr;
     game::svcDatosUnidad* m_Unidad = nullptr;
+    uint32_t m_UnidadID = 0; ///< the bearer's id, 0 for none: found again without reading a fallen record
 };
 
 /// One melee: the troops and soldiers of both sides and their fights. The attacking side holds the troops
@@ -144,6 +145,8 @@ public:
     uint32_t m_currMeleeId = 0;
 
 private:
+    /// Stops every melee's sound and deletes the melees.
+    void ReleaseMelees();
     /// Writes every soldier's m_ModoAtaque for the engagement.
     void ComputeRoles(SCombat& combat) const;
 
