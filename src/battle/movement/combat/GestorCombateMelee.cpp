@@ -79,6 +79,8 @@ public:
     void AddTroop(game::svcDatosTropa& troop);
     /// The fallen and the troops leaving.
     void Step();
+    /// Passes the soldier's flag on (or drops it) and takes the soldier out.
+    void RemoveFallen(uint32_t idUnidad);
     void PairWaiting();
     void MakeEffects();
     bool HasArtillery() const;
@@ -499,30 +501,35 @@ void CMeleeRules::Step()
     // Soldiers reported while the fallen are taken out wait for the next step.
     m_Falling.swap(m_Combat.m_UnidadesMuertas);
     for (uint32_t id : m_Falling)
-    {
-        auto flag = std::find_if(m_Combat.m_PosBanderas.begin(), m_Combat.m_PosBanderas.end(),
-                                 [id](const SPosBandera& f) { return f.m_UnidadID == id; });
-        if (flag != m_Combat.m_PosBanderas.end())
-        {
-            flag->m_Unidad = nullptr;
-            flag->m_UnidadID = 0;
-            game::svcDatosUnidad* bearer =
-                flag->m_Tropa != nullptr ? ChooseBearer(*flag->m_Tropa, false) : nullptr;
-            if (bearer != nullptr)
-            {
-                flag->m_Unidad = bearer;
-                flag->m_UnidadID = bearer->m_uIDUnidad;
-            }
-            else
-                m_Combat.m_PosBanderas.erase(flag);
-        }
-        RemoveSoldier(id);
-    }
+        RemoveFallen(id);
     m_Falling.clear();
     std::vector<uint32_t> leaving;
     leaving.swap(m_Combat.m_TropasAExtraer);
     for (uint32_t id : leaving)
         RemoveTroop(id);
+}
+
+void CMeleeRules::RemoveFallen(uint32_t id)
+{
+    if (!Contains(m_Falling, id))
+        m_Falling.push_back(id);
+    auto flag = std::find_if(m_Combat.m_PosBanderas.begin(), m_Combat.m_PosBanderas.end(),
+                             [id](const SPosBandera& f) { return f.m_UnidadID == id; });
+    if (flag != m_Combat.m_PosBanderas.end())
+    {
+        flag->m_Unidad = nullptr;
+        flag->m_UnidadID = 0;
+        game::svcDatosUnidad* bearer =
+            flag->m_Tropa != nullptr ? ChooseBearer(*flag->m_Tropa, false) : nullptr;
+        if (bearer != nullptr)
+        {
+            flag->m_Unidad = bearer;
+            flag->m_UnidadID = bearer->m_uIDUnidad;
+        }
+        else
+            m_Combat.m_PosBanderas.erase(flag);
+    }
+    RemoveSoldier(id);
 }
 
 void CMeleeRules::RemoveSoldier(uint32_t idUnidad)
@@ -716,6 +723,7 @@ void svcGestorCombate::Update()
 {
     if (m_pWorld == nullptr || m_pMelee == nullptr)
         return;
+    m_bStepping = true;
     for (auto it = m_MeleeCombats.begin(); it != m_MeleeCombats.end();)
     {
         SMeleeCombat& combat = **it;
@@ -732,6 +740,7 @@ void svcGestorCombate::Update()
             rules.MakeEffects();
         ++it;
     }
+    m_bStepping = false;
 }
 
 void svcGestorCombate::ReleaseMelees()
@@ -800,6 +809,18 @@ void svcGestorCombate::ReportDeadSoldier(SMeleeCombat* melee, uint32_t idUnidad)
 {
     if (melee != nullptr)
         melee->m_UnidadesMuertas.push_back(idUnidad);
+}
+
+void svcGestorCombate::RemoveSoldierNow(SMeleeCombat* melee, uint32_t idUnidad)
+{
+    if (melee == nullptr)
+        return;
+    if (m_bStepping || m_pWorld == nullptr || m_pMelee == nullptr)
+    {
+        melee->m_UnidadesMuertas.push_back(idUnidad);
+        return;
+    }
+    CMeleeRules(*m_pWorld, *m_pMelee, *melee).RemoveFallen(idUnidad);
 }
 
 void svcGestorCombate::RequestExtraction(SMeleeCombat* melee, uint32_t idTropa)

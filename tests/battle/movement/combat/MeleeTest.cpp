@@ -348,6 +348,14 @@ TEST_F(MeleeTest, AFallenBearerPassesTheFlagWithinItsTroopOrTheFlagGoes)
     EXPECT_NE(next->m_uIDUnidad, fallen);
     EXPECT_EQ(next->m_uIDTropa, 1u);
 
+    // Taken out at once, outside the step: the flag passes without waiting for it.
+    const uint32_t defenderBearer = melee->FindFlagBearer(2)->m_uIDUnidad;
+    m_Gestor.RemoveSoldierNow(melee, defenderBearer);
+    EXPECT_EQ(Fights(*melee, defenderBearer), -1);
+    ASSERT_NE(melee->FindFlagBearer(2), nullptr);
+    EXPECT_NE(melee->FindFlagBearer(2)->m_uIDUnidad, defenderBearer);
+    m_Gestor.RemoveSoldierNow(nullptr, 201);
+
     // A troop joining gets a flag-bearer of its own.
     Troop(3, 1, 0, 2, {800.0f, 0.0f});
     m_Gestor.StartMelee(3, 2);
