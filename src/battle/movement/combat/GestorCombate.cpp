@@ -53,13 +53,17 @@ game::svcDatosUnidad* SMeleeCombat::FindFlagBearer(uint32_t idTropa) const
     return nullptr;
 }
 
-svcGestorCombate::svcGestorCombate(game::ICombatWorld* world) : m_pWorld(world) {}
+svcGestorCombate::svcGestorCombate(game::ICombatWorld* world, game::IMeleeWorld* melee)
+    : m_pWorld(world), m_pMelee(melee)
+{
+}
 
 svcGestorCombate::~svcGestorCombate()
 {
     for (SCombat* combat : m_CombatList)
         if (combat != nullptr)
             combat->Release();
+    ReleaseMelees();
 }
 
 int32_t svcGestorCombate::AddCombat(uint32_t idTropaA, uint32_t idTropaB, int32_t* output)
