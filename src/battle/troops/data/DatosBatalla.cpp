@@ -97,6 +97,13 @@ void svcDatosBatalla::SHumoTropa::Serialize()
     SerializeUInt("m_ct", &m_ct);
 }
 
+void svcDatosBatalla::Serialize()
+{
+    DescribeClass(
+        "svcDatosBatalla", kArchiveCategoryBattle,
+        [this] { SerializeStrHandleArray20("m_TexImpactoArt", &m_TexImpactoArt); });
+}
+
 bool svcDatosBatalla::Load(const char* defaultFile, const char* scenarioFolder)
 {
     CSBNode defaults;

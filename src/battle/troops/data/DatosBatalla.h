@@ -51,6 +51,8 @@ public:
     /// The decal texture an artillery impact leaves on ground of those terrain bits, with its own reference;
     /// the empty text for bits that name no single terrain kind.
     StrHandle GetImpactTexture(uint32_t terrainBits) const;
+    /// Describes the impact textures to an installed archive, one entry a terrain kind.
+    void Serialize();
 
     SHumoTerreno m_HumoTerreno[game::kTerrainKindCount];
     SHumoTropa m_HumoTropa[kNumClasesTropa];
