@@ -50,6 +50,17 @@ template <class T, size_t N> void FixedArray(const char* pszName, T (*pValues)[N
         if constexpr (std::is_same_v<T, float>)
             SetStatus(archive->IsReading() ? archive->ReadFloat(&value, element)
                                            : archive->WriteFloat(value, element));
+        else if constexpr (std::is_same_v<T, StrHandle>)
+        {
+            if (archive->IsReading())
+                SetStatus(archive->ReadStrHandle(&value, element));
+            else
+            {
+                archive->BeginNested();
+                SetStatus(archive->WriteStrHandle(value, element));
+                archive->EndNested();
+            }
+        }
         else
             SetStatus(archive->IsReading() ? archive->ReadUInt(&value, element)
                                            : archive->WriteUInt(value, element));
@@ -240,6 +251,11 @@ void SerializeFloatArray7(const char* pszName, float (*pValues)[7])
 }
 
 void SerializeFloatArray16(const char* pszName, float (*pValues)[16])
+{
+    FixedArray(pszName, pValues);
+}
+
+void SerializeStrHandleArray20(const char* pszName, StrHandle (*pValues)[20])
 {
     FixedArray(pszName, pValues);
 }

@@ -134,6 +134,7 @@ void SerializeUIntArray3(const char* pszName, uint32_t (*pValues)[3]);
 void SerializeFloatArray5(const char* pszName, float (*pValues)[5]);
 void SerializeFloatArray7(const char* pszName, float (*pValues)[7]);
 void SerializeFloatArray16(const char* pszName, float (*pValues)[16]);
+void SerializeStrHandleArray20(const char* pszName, StrHandle (*pValues)[20]);
 
 /// A member object described by its own routine inside the member.
 void SerialMemberObject(const char* pszName, IArchiveDescribable* pObject);

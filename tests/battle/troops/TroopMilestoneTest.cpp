@@ -6,6 +6,7 @@
 
 #include "SampleDataFolder.h"
 #include "TroopFixture.h"
+#include "battle/mode/units/TroopKinds.h"
 #include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
@@ -32,7 +33,7 @@ protected:
         AddSearchPath(std::string(kSampleDataFolder) + "/");
         m_pTropas->Shutdown();
         ASSERT_TRUE(m_pTropas->Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
-        RegisterTropaAICreators();
+        RegisterTroopAIKindCreators();
     }
     void TearDown() override
     {

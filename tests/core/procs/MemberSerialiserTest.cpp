@@ -334,6 +334,31 @@ TEST_F(MemberSerialiserTest, AnArrayStopsAtItsFailedElementAndIsStillClosed)
     EXPECT_TRUE(writer.vLog.empty()) << "nothing after a failure";
 }
 
+TEST_F(MemberSerialiserTest, AnArrayOfTextsGoesNestedAndComesBackUntilItsFailedElement)
+{
+    StrHandle texts[20];
+    for (int i = 0; i < 20; ++i)
+        texts[i] = StrHandle(("t" + std::to_string(i)).c_str());
+    CTestArchive writer(false);
+    Install(&writer);
+    SerializeStrHandleArray20("m_TexImpactoArt", &texts);
+    ASSERT_EQ(writer.vRecords.size(), 20u);
+    EXPECT_EQ(writer.vRecords[19].name, "[19]");
+    EXPECT_EQ(std::vector<std::string>(writer.vLog.begin(), writer.vLog.begin() + 5),
+              (Lines{"find m_TexImpactoArt 0", "begin m_TexImpactoArt", "nest", "write str [0]", "unnest"}));
+
+    writer.vRecords[3].kind = "uint";
+    CTestArchive reader(true, writer.vRecords);
+    Install(&reader);
+    StrHandle back[20];
+    SerializeStrHandleArray20("m_TexImpactoArt", &back);
+    EXPECT_STREQ(back[2].Text(), "t2");
+    EXPECT_FALSE(back[3]);
+    EXPECT_FALSE(back[4]) << "nothing read after the failed element";
+    EXPECT_EQ(reader.vLog.back(), "end m_TexImpactoArt");
+    EXPECT_EQ(GetArchiveContext().uStatus, 0);
+}
+
 TEST_F(MemberSerialiserTest, SectionsAreSentWhateverTheStatusAndTheirAnswerResetsIt)
 {
     CTestArchive writer(false);

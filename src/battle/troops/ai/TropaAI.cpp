@@ -26,7 +26,6 @@
 #include "battle/troops/states/TropaStateReformando.h"
 #include "core/math/Angles.h"
 #include "core/messaging/Msg.h"
-#include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/objects/GrxBattleMarkers.h"
@@ -53,25 +52,7 @@ game::CGrxTroopFlag* Banner(const game::svcDatosTropa& datos)
 {
     return dynamic_cast<game::CGrxTroopFlag*>(static_cast<game::CGrxObject*>(datos.m_pBanderaGrx));
 }
-/// A troop AI whose deployment lays its battalion out in the kind's first formation.
-template <uint32_t kFormacionInicial> class CTropaAIDespliegue final : public CTropaAI
-{
-public:
-    explicit CTropaAIDespliegue(CProc* pParent) : CTropaAI(pParent) {}
-    void DeploymentHook() override { InitialDeploy(kFormacionInicial); }
-};
 } // namespace
-
-void RegisterTropaAICreators()
-{
-    CObjectFactory::RegisterCreator("AI_TROPA_OFICIAL", &CreateProcOf<CTropaAIDespliegue<kFormacionColumna>>);
-    CObjectFactory::RegisterCreator("AI_TROPA_INFANTERIA",
-                                    &CreateProcOf<CTropaAIDespliegue<kFormacionColumna>>);
-    CObjectFactory::RegisterCreator("AI_TROPA_CABALLERIA",
-                                    &CreateProcOf<CTropaAIDespliegue<kFormacionColumna>>);
-    CObjectFactory::RegisterCreator("AI_TROPA_ARTILLERIA",
-                                    &CreateProcOf<CTropaAIDespliegue<kFormacionLinea1>>);
-}
 
 // Construction and lifecycle.
 

@@ -444,7 +444,3 @@ protected:
     bool m_bInit = false;
     bool m_bAvisoSinEstado[kNumAccionesTropaAI] = {}; ///< an action whose state is not built was logged
 };
-
-/// The plain troop AI kinds until the battle mode brings its own: infantry, cavalry and officers deploy in
-/// column, artillery in line.
-void RegisterTropaAICreators();

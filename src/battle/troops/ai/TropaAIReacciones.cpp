@@ -241,7 +241,7 @@ void CTropaAI::Tire(float amount)
             SetRunning(false);
         datos.m_uContadorFatiga = 0;
     }
-    SendHud(kHudTropaResistencia);
+    NotifyHudRefill();
 }
 
 void CTropaAI::StaminaTick()
@@ -274,7 +274,7 @@ void CTropaAI::Recover()
         datos.m_Resistencia = kResistenciaMaxima;
     else if (datos.m_Resistencia >= kResistenciaMaxima)
         return;
-    SendHud(kHudTropaResistencia);
+    NotifyHudRefill();
 }
 
 // Automatisms.

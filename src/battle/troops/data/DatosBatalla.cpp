@@ -97,6 +97,13 @@ void svcDatosBatalla::SHumoTropa::Serialize()
     SerializeUInt("m_ct", &m_ct);
 }
 
+void svcDatosBatalla::Serialize()
+{
+    DescribeClass(
+        "svcDatosBatalla", kArchiveCategoryBattle,
+        [this] { SerializeStrHandleArray20("m_TexImpactoArt", &m_TexImpactoArt); });
+}
+
 bool svcDatosBatalla::Load(const char* defaultFile, const char* scenarioFolder)
 {
     CSBNode defaults;
@@ -170,13 +177,30 @@ bool svcDatosBatalla::Load(const char* defaultFile, const char* scenarioFolder)
     return true;
 }
 
-uint32_t svcDatosBatalla::GetMoveEffect(uint32_t troopClass, uint32_t terrainFlag, bool running) const
+namespace
 {
-    const int32_t terrain = game::TerrainKindIndex(terrainFlag);
-    if (troopClass >= kNumClasesTropa || terrain < 0 ||
-        terrain >= static_cast<int32_t>(game::kTerrainKindCount))
+/// The tables' column of the terrain bits, or -1.
+int32_t TerrainColumn(uint32_t terrainBits)
+{
+    const int32_t column = game::TerrainKindIndex(terrainBits);
+    return column >= 0 && column < static_cast<int32_t>(game::kTerrainKindCount) ? column : -1;
+}
+} // namespace
+
+uint32_t svcDatosBatalla::GetMoveEffect(int32_t troopClass, uint32_t terrainBits, bool running) const
+{
+    const int32_t column = TerrainColumn(terrainBits);
+    if (troopClass < 0 || troopClass >= static_cast<int32_t>(kNumClasesTropa) || column < 0)
         return kEfectoHumoCorrer;
-    return running ? m_EffectsCorrer[troopClass][terrain] : m_Effects[troopClass][terrain];
+    const auto row = static_cast<size_t>(troopClass);
+    const auto col = static_cast<size_t>(column);
+    return running ? m_EffectsCorrer[row][col] : m_Effects[row][col];
+}
+
+StrHandle svcDatosBatalla::GetImpactTexture(uint32_t terrainBits) const
+{
+    const int32_t column = TerrainColumn(terrainBits);
+    return column < 0 ? StrHandle("") : m_TexImpactoArt[static_cast<size_t>(column)];
 }
 
 #include "platform/Safeguards.h"

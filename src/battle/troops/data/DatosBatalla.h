@@ -45,8 +45,14 @@ public:
     /// reading nothing, when the default file does not load; a scenario folder outside the data tree is not
     /// read.
     bool Load(const char* defaultFile, const char* scenarioFolder);
-    /// The effect under walking or running soldiers; 6 for a class or terrain outside the tables.
-    uint32_t GetMoveEffect(uint32_t troopClass, uint32_t terrainFlag, bool running) const;
+    /// The effect under walking or running soldiers of the class on ground of those terrain bits; 6 for a
+    /// class outside 0 to 2 or bits that name no single terrain kind (no bits at all count as green ground).
+    uint32_t GetMoveEffect(int32_t troopClass, uint32_t terrainBits, bool running) const;
+    /// The decal texture an artillery impact leaves on ground of those terrain bits, with its own reference;
+    /// the empty text for bits that name no single terrain kind.
+    StrHandle GetImpactTexture(uint32_t terrainBits) const;
+    /// Describes the impact textures to an installed archive, one entry a terrain kind.
+    void Serialize();
 
     SHumoTerreno m_HumoTerreno[game::kTerrainKindCount];
     SHumoTropa m_HumoTropa[kNumClasesTropa];

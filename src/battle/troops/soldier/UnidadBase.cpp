@@ -103,17 +103,7 @@ bool CUnidadBase::Init(const CSBNode& def, const StrHandle& defName, bool select
     game::svcDatosUnidad& datos = m_svcDatosUnidad;
     datos.m_Name = StrHandle(("Unit" + std::to_string(static_cast<int32_t>(datos.m_uIDUnidad))).c_str());
     m_def = defName;
-    datos.m_pTropa = m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(datos.m_uIDTropa) : nullptr;
-    if (datos.m_pTropa != nullptr)
-    {
-        const game::svcDatosTropa& tropa = datos.m_pTropa->m_svcDatosTropa;
-        datos.m_fVelNor = tropa.m_fVelNor;
-        datos.m_fVelForColumna = tropa.m_fVelForColumna;
-        datos.m_fVelForLinea = tropa.m_fVelForLinea;
-        datos.m_fVelForCuadro = tropa.m_fVelForCuadro;
-        datos.m_fVelCor = tropa.m_fVelCor;
-        datos.m_fVelCar = tropa.m_fVelCar;
-    }
+    TakeTroopSpeeds();
     switch (datos.m_ClaseTropa)
     {
     case kClaseInfanteria:
@@ -149,6 +139,21 @@ bool CUnidadBase::Init(const CSBNode& def, const StrHandle& defName, bool select
         ++m_pEstadisticas->m_aiTotalUnidades[bando];
     m_bInit = true;
     return true;
+}
+
+void CUnidadBase::TakeTroopSpeeds()
+{
+    game::svcDatosUnidad& datos = m_svcDatosUnidad;
+    datos.m_pTropa = m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(datos.m_uIDTropa) : nullptr;
+    if (datos.m_pTropa == nullptr)
+        return;
+    const game::svcDatosTropa& tropa = datos.m_pTropa->m_svcDatosTropa;
+    datos.m_fVelNor = tropa.m_fVelNor;
+    datos.m_fVelForColumna = tropa.m_fVelForColumna;
+    datos.m_fVelForLinea = tropa.m_fVelForLinea;
+    datos.m_fVelForCuadro = tropa.m_fVelForCuadro;
+    datos.m_fVelCor = tropa.m_fVelCor;
+    datos.m_fVelCar = tropa.m_fVelCar;
 }
 
 void CUnidadBase::CreateModel(const CSBNode& def)

@@ -149,6 +149,8 @@ public:
 
 protected:
     void CreateModel(const CSBNode& def);
+    /// Finds the soldier's battalion and copies its six speeds; without one the speeds stay.
+    void TakeTroopSpeeds();
     void ReleaseModel();
     float GroundHeight(const TVector2& point) const;
     /// The model's animation-set entry when it has an animation; null otherwise.

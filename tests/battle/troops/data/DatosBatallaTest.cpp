@@ -5,6 +5,7 @@
 #include "SampleDataFolder.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,48 @@ TEST_F(DatosBatallaTest, MoveEffectLooksUpClassAndTerrain)
     EXPECT_EQ(data.GetMoveEffect(1, 0x100000, false), 6u);
 }
 
+struct STerrainLookup
+{
+    const char* name;
+    int32_t clase;
+    uint32_t bits;
+    bool running;
+    uint32_t effect;     ///< expected; the tables hold 100 + 20 x class + column, 200 + ... running
+    const char* texture; ///< expected impact texture
+};
+
+class TerrainTablesTest : public DatosBatallaTest, public ::testing::WithParamInterface<STerrainLookup>
+{
+};
+
+TEST_P(TerrainTablesTest, LookupsPickTheClassRowAndTheTerrainColumn)
+{
+    const STerrainLookup& c = GetParam();
+    svcDatosBatalla data;
+    for (uint32_t clase = 0; clase < kNumClasesTropa; ++clase)
+        for (uint32_t t = 0; t < kTerrainKindCount; ++t)
+        {
+            data.m_Effects[clase][t] = 100 + 20 * clase + t;
+            data.m_EffectsCorrer[clase][t] = 200 + 20 * clase + t;
+        }
+    for (uint32_t t = 0; t < kTerrainKindCount; ++t)
+        data.m_TexImpactoArt[t] = StrHandle(("tex" + std::to_string(t)).c_str());
+    EXPECT_EQ(data.GetMoveEffect(c.clase, c.bits, c.running), c.effect);
+    const StrHandle texture = data.GetImpactTexture(c.bits);
+    EXPECT_STREQ(texture.Text(), c.texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerrainTablesTest,
+    ::testing::Values(STerrainLookup{"Class3", 3, TT_CAMINO, false, 6, "tex2"},
+                      STerrainLookup{"ClassMinus1", -1, TT_BOSQUE, true, 6, "tex16"},
+                      STerrainLookup{"ForestCavalryRunning", 1, TT_BOSQUE, true, 200 + 20 + 16, "tex16"},
+                      STerrainLookup{"ForestArtilleryWalking", 2, TT_BOSQUE, false, 100 + 40 + 16, "tex16"},
+                      STerrainLookup{"NoBitsIsGreen", 0, 0, false, 101, "tex1"},
+                      STerrainLookup{"TwoBits", 0, 0x6, false, 6, ""},
+                      STerrainLookup{"PastTheKinds", 1, 0x100000, true, 6, ""}),
+    CaseName<STerrainLookup>);
+
 TEST(DatosBatallaSampleTest, SampleFileNamesKnownEffects)
 {
     ASSERT_TRUE(StrHandleTableInit());
@@ -169,6 +212,10 @@ TEST(DatosBatallaSampleTest, SampleFileNamesKnownEffects)
         EXPECT_GT(data.m_CaosFormacionCuadroX, 0.0f);
         for (uint32_t c = 0; c < kNumClasesTropa; ++c)
             EXPECT_GT(data.m_HumoTropa[c].m_fFreq, 0.0f) << c;
+        const StrHandle impacto = data.GetImpactTexture(TT_CAMINO);
+        EXPECT_TRUE(FileExists(impacto.Text())) << impacto.Text();
+        EXPECT_STREQ(data.GetImpactTexture(TT_RIO_PROFUNDO).Text(), "");
+        EXPECT_EQ(data.GetMoveEffect(1, TT_BOSQUE, true), kEfectoHumoCorrer);
     }
     SBFileCacheClear();
     UnmountAll();
