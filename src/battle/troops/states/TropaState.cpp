@@ -3,6 +3,7 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMuerta.h"
@@ -33,6 +34,9 @@ TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
      &CreateState<TropaState_Muerta>},
 };
+
+// The garrison states join the table from their own file.
+const bool kGarrisonStatesRegistered = (RegisterGarrisonTroopStates(), true);
 } // namespace
 
 ITropaState::~ITropaState()
@@ -132,6 +136,12 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoADistancia();
     case kTropaStateArtAtacandoADistancia:
         return new TropaState_Art_AtacandoADistancia();
+    case kTropaStateApostar:
+        return new TropaState_Apostar();
+    case kTropaStateAtacandoApostado:
+        return new TropaState_AtacandoApostado();
+    case kTropaStateMeleeApostado:
+        return new TropaState_MeleeApostado();
     default:
         return nullptr;
     }
