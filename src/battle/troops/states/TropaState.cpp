@@ -6,6 +6,7 @@
 #include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
+#include "battle/troops/states/TropaStateMelee.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -22,17 +23,17 @@ template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
 constexpr uint32_t kNumClasesTropa = 3;
 
 /// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
-/// takes its own ranged attack (3) and, when it is built, melee (5) states.
+/// takes its own ranged attack (3) and melee (5) states.
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>},
 };
 
 // The garrison states join the table from their own file.
@@ -142,6 +143,10 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoApostado();
     case kTropaStateMeleeApostado:
         return new TropaState_MeleeApostado();
+    case kTropaStateMelee:
+        return new TropaState_Melee();
+    case kTropaStateArtMelee:
+        return new TropaState_Art_Melee();
     default:
         return nullptr;
     }
