@@ -3,6 +3,7 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMelee.h"
@@ -34,6 +35,9 @@ TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
      &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>},
 };
+
+// The garrison states join the table from their own file.
+const bool kGarrisonStatesRegistered = (RegisterGarrisonTroopStates(), true);
 } // namespace
 
 ITropaState::~ITropaState()
@@ -133,6 +137,12 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoADistancia();
     case kTropaStateArtAtacandoADistancia:
         return new TropaState_Art_AtacandoADistancia();
+    case kTropaStateApostar:
+        return new TropaState_Apostar();
+    case kTropaStateAtacandoApostado:
+        return new TropaState_AtacandoApostado();
+    case kTropaStateMeleeApostado:
+        return new TropaState_MeleeApostado();
     case kTropaStateMelee:
         return new TropaState_Melee();
     case kTropaStateArtMelee:
