@@ -216,6 +216,20 @@ void FindMeetingSoldiers(const std::vector<TVector2>& a, const std::vector<TVect
     std::sort(outB.begin(), outB.end());
 }
 
+void CollectMeetingSoldiers(const std::vector<CUnidadBase*>& a, const std::vector<CUnidadBase*>& b,
+                            std::vector<CUnidadBase*>& outA, std::vector<CUnidadBase*>& outB)
+{
+    std::vector<uint32_t> indicesA;
+    std::vector<uint32_t> indicesB;
+    FindMeetingSoldiers(Positions(a), Positions(b), indicesA, indicesB);
+    outA.clear();
+    outB.clear();
+    for (const uint32_t i : indicesA)
+        outA.push_back(a[i]);
+    for (const uint32_t j : indicesB)
+        outB.push_back(b[j]);
+}
+
 // Entering and leaving.
 
 void TropaState_Melee::OnEnter(ITropaState* /*pPrevious*/, const STropaStateParams* pParams)
@@ -580,15 +594,9 @@ void TropaState_Melee::Impact()
     std::vector<CUnidadBase*> propios = m_TropaAI->Soldiers();
     CTropaAI* suAI = AIOf(m_Target);
     std::vector<CUnidadBase*> suyos = suAI != nullptr ? suAI->Soldiers() : std::vector<CUnidadBase*>{};
-    std::vector<uint32_t> indicesA;
-    std::vector<uint32_t> indicesB;
-    FindMeetingSoldiers(Positions(propios), Positions(suyos), indicesA, indicesB);
     std::vector<CUnidadBase*> chocanPropios;
     std::vector<CUnidadBase*> chocanSuyos;
-    for (const uint32_t i : indicesA)
-        chocanPropios.push_back(propios[i]);
-    for (const uint32_t j : indicesB)
-        chocanSuyos.push_back(suyos[j]);
+    CollectMeetingSoldiers(propios, suyos, chocanPropios, chocanSuyos);
     if (chocanPropios.empty() && chocanSuyos.empty())
         return;
     if (!m_CollisionDetected)

@@ -26,6 +26,9 @@ inline constexpr float kMeleeDistanciaReboteCerca = 650.0f;
 /// order. What the impact collects.
 void FindMeetingSoldiers(const std::vector<TVector2>& a, const std::vector<TVector2>& b,
                          std::vector<uint32_t>& outA, std::vector<uint32_t>& outB);
+/// The same over two battalions' soldiers.
+void CollectMeetingSoldiers(const std::vector<CUnidadBase*>& a, const std::vector<CUnidadBase*>& b,
+                            std::vector<CUnidadBase*>& outA, std::vector<CUnidadBase*>& outB);
 
 class TropaState_Melee : public ITropaState
 {
