@@ -353,7 +353,7 @@ void UnidadState_Art_Melee::OnExit(IUnidadState* pNext)
         return;
     if ((pNext == nullptr || pNext->GetAction() == kAccionMuerta) && m_Combat != nullptr)
         if (svcGestorCombate* gestor = m_UnidadAI->GetGestorCombate())
-            gestor->ReportDeadSoldier(m_Combat, m_UnidadAI->m_svcDatosUnidad.m_uIDUnidad);
+            gestor->RemoveSoldierNow(m_Combat, m_UnidadAI->m_svcDatosUnidad.m_uIDUnidad);
     // A gunner who leaves the fight by dying keeps his fall.
     const IUnidadState* actual = m_UnidadAI->GetState();
     if ((pNext != nullptr && pNext->GetAction() == kAccionMuerta) ||

@@ -49,8 +49,8 @@ int32_t LastAnim(CUnidadBase* s)
 }
 
 /// Where the tests' origin lies on the 20000 x 20000 battlefield.
-constexpr float kOX = 10000.0f;
-constexpr float kOZ = 10000.0f;
+constexpr float kUnidadOX = 10000.0f;
+constexpr float kUnidadOZ = 10000.0f;
 
 bool IsMeleeWait(int32_t anim)
 {
@@ -79,7 +79,7 @@ protected:
     CUnidadBase* Fighter(uint32_t def, uint32_t tipo, float x, float z, uint32_t jugador)
     {
         const uint32_t id = MakeTropa(def, tipo, 200, {}, jugador);
-        Place(id, kOX + x, kOZ + z);
+        Place(id, kUnidadOX + x, kUnidadOZ + z);
         std::vector<CUnidadBase*> soldados = AI(id)->Soldiers();
         EXPECT_FALSE(soldados.empty());
         return soldados.empty() ? nullptr : soldados[0];
@@ -89,7 +89,7 @@ protected:
                       SMeleeCombat* combat)
     {
         SMeleeOrden orden;
-        orden.m_PosDestino = {kOX + place.x, kOZ + place.y};
+        orden.m_PosDestino = {kUnidadOX + place.x, kUnidadOZ + place.y};
         orden.m_EnemigaID = enemy->m_svcDatosUnidad.m_uIDUnidad;
         orden.m_SubCase = subCase;
         orden.m_Combat = combat;

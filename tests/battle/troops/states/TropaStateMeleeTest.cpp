@@ -20,8 +20,8 @@ namespace
 {
 constexpr uint32_t kAccionCorrerMelee = 0x100;
 /// Where the tests' origin lies on the 20000 x 20000 battlefield.
-constexpr float kOX = 10000.0f;
-constexpr float kOZ = 5000.0f;
+constexpr float kTropaOX = 10000.0f;
+constexpr float kTropaOZ = 5000.0f;
 
 class TropaMeleeTest : public TroopFixture
 {
@@ -44,7 +44,7 @@ protected:
         datos.m_FormacionAct.m_Tipo = kFormacionLinea1;
         datos.m_uFlagsAccionesDisponibles = datos.m_uFlagsAccionesDisponiblesOrig = 0x1F | kAccionCorrerMelee;
         datos.m_uFlagsAutomatismos = 0;
-        Place(id, kOX + x, kOZ + z);
+        Place(id, kTropaOX + x, kTropaOZ + z);
         datos.m_Center = datos.m_Pos.pos;
         datos.m_EstadoFormacion = kFormacionLinea1;
         AI(id)->ChangeState(kTropaParada, nullptr, StrHandle(), true);
@@ -141,14 +141,14 @@ TEST_F(TropaMeleeTest, ARecordGivenOnEntryStartsInCombatWithoutACharge)
     const uint32_t a = Line(0.0f, 0.0f, 1);
     const uint32_t b = Line(0.0f, 1000.0f, 2);
     SMeleeCombat combate;
-    combate.m_Pos.pos = {kOX, kOZ + 500.0f};
+    combate.m_Pos.pos = {kTropaOX, kTropaOZ + 500.0f};
     Attack(a, b, &combate, true);
     TropaState_Melee& melee = Melee(a);
     EXPECT_EQ(melee.m_SubCase, TropaState_Melee::kCombate);
     EXPECT_TRUE(melee.m_HuboMelee);
     EXPECT_TRUE(AI(a)->IsInMeleeCombat());
     EXPECT_EQ(Datos(a).m_EnemigoID, b);
-    EXPECT_NEAR(Datos(a).m_Pos.pos.y, kOZ + 500.0f, 1.0f);
+    EXPECT_NEAR(Datos(a).m_Pos.pos.y, kTropaOZ + 500.0f, 1.0f);
     EXPECT_EQ(Datos(a).m_uFlagsAccionesDisponibles & kMeleeAccionesRestringidas, 0u);
     EXPECT_EQ(CTestTropaAI::s_Campo.m_LlamadasDanoCarga, 0u);
 
@@ -190,7 +190,7 @@ TEST_F(TropaMeleeTest, TheImpactIsWorkedOutOnceOnTheFirstStepTheSoldiersMeet)
 
     // The line steps up to 100 of the enemy's.
     for (CUnidadBase* s : AI(a)->Soldiers())
-        s->m_svcDatosUnidad.m_Pos.pos.y = kOZ + 2900.0f;
+        s->m_svcDatosUnidad.m_Pos.pos.y = kTropaOZ + 2900.0f;
     Step(a);
     EXPECT_TRUE(Melee(a).m_CollisionDetected);
     EXPECT_EQ(CTestTropaAI::s_Campo.m_LlamadasDanoCarga, 2u) << "against the enemy and against itself";
@@ -214,7 +214,7 @@ TEST_F(TropaMeleeTest, TheImpactKillsOnlyAmongTheSoldiersThatMetAndLeavesTheRest
     const std::vector<CUnidadBase*> suyos = AI(b)->Soldiers();
     ASSERT_GE(suyos.size(), 2u);
     for (CUnidadBase* s : suyos)
-        s->m_svcDatosUnidad.m_Pos.pos.y = kOZ + 9000.0f;
+        s->m_svcDatosUnidad.m_Pos.pos.y = kTropaOZ + 9000.0f;
     suyos[1]->m_svcDatosUnidad.m_Pos.pos = AI(a)->Soldiers()[0]->m_svcDatosUnidad.m_Pos.pos;
     Step(a, 3);
     EXPECT_TRUE(Dead(suyos[1]));
@@ -244,7 +244,7 @@ TEST_P(TropaReboteTest, AChargeOnASquareThatHoldsBouncesBack)
     Step(a);
     TropaState_Melee& melee = Melee(a);
     ASSERT_EQ(melee.m_SubCase, TropaState_Melee::kAcercandose);
-    melee.m_PosInicial = {kOX, kOZ + GetParam().startZ};
+    melee.m_PosInicial = {kTropaOX, kTropaOZ + GetParam().startZ};
     melee.m_CargaValida = true;
     melee.ClearSubState(true); // the run is over
     Step(a);
@@ -252,8 +252,8 @@ TEST_P(TropaReboteTest, AChargeOnASquareThatHoldsBouncesBack)
     const auto* vuelta = dynamic_cast<const CFakeTropaState*>(melee.m_SubState);
     ASSERT_NE(vuelta, nullptr);
     ASSERT_TRUE(vuelta->m_bIr);
-    EXPECT_NEAR(vuelta->m_Ir.m_Destino.x, kOX, 1.0f);
-    EXPECT_NEAR(vuelta->m_Ir.m_Destino.y, kOZ + GetParam().retreatZ, 1.0f);
+    EXPECT_NEAR(vuelta->m_Ir.m_Destino.x, kTropaOX, 1.0f);
+    EXPECT_NEAR(vuelta->m_Ir.m_Destino.y, kTropaOZ + GetParam().retreatZ, 1.0f);
     EXPECT_TRUE(vuelta->m_Ir.m_ComienzoRapido);
 
     // Falling back only losses get through.
@@ -446,7 +446,7 @@ TEST_F(TropaMeleeTest, TheGunCrewsMeleeRunsInsideTheGunsStateUntilGivenAnEnemy)
 {
     const uint32_t a = Line(0.0f, 0.0f, 1);
     const uint32_t canon = MakeTropa(10, kArtilleria, 200, {}, 2);
-    Place(canon, kOX, kOZ + 1000.0f);
+    Place(canon, kTropaOX, kTropaOZ + 1000.0f);
     sDatosAtaqueArtilleria desplegar;
     AI(canon)->ChangeState(kTropaAtacandoADistancia, &desplegar, StrHandle(), true);
     auto* canones = dynamic_cast<TropaState_Art_AtacandoADistancia*>(AI(canon)->GetState());
