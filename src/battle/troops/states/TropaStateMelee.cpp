@@ -709,11 +709,13 @@ void TropaState_Melee::UpdateContact()
     m_ChargeDamage = 0;
     if (TropaState_Melee* suyo = MeleeStateOf(m_Target))
     {
+        // Its counts are taken before any loss is dealt: losses may change its state.
         const uint32_t suId = m_Target->m_svcDatosTropa.m_uIDTropa;
-        DealCasualties(m_Target, suyo->m_ChargeDamageOwn * 100, miId);
-        suyo->m_ChargeDamageOwn = 0;
+        const int32_t suyas = suyo->m_ChargeDamageOwn;
         const int32_t contra = suyo->m_ChargeDamage;
+        suyo->m_ChargeDamageOwn = 0;
         suyo->m_ChargeDamage = 0;
+        DealCasualties(m_Target, suyas * 100, miId);
         DealCasualties(m_ThisTropa, contra * 100, suId);
         if (contra > 0 && static_cast<uint32_t>(contra) >= propios)
             return;
