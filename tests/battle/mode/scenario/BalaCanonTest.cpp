@@ -4,12 +4,15 @@
 #include "battle/mode/scenario/BalaCanon.h"
 
 #include "../../troops/TroopFixture.h"
+#include "battle/mode/scenario/Criatura.h"
 #include "battle/mode/scenario/DecalsTerreno.h"
 #include "battle/mode/scenario/EntornoBala.h"
+#include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TropasAI.h"
 #include "battle/troops/data/DatosBatalla.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/FakeBattleBuilding.h"
+#include "support/FakeCriaturaEntorno.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,11 @@ protected:
         m_Datos.m_DatosTrayectoriaArt = {2, 0.5f, 1.5f};
         ASSERT_TRUE(m_Decals.Init());
         m_pTree->AddService(&m_Decals);
+        m_Dir.Write("data/Criaturas.sb", ".VACA [ .ESPECIE \"HERB\" ]\n");
+        game::RegisterCreatureKinds();
+        m_pCriaturas = std::make_unique<game::svcGestorCriaturas>(m_pTree);
+        m_pCriaturas->SetWorld(&m_EntornoCriaturas, nullptr, &m_Map);
+        ASSERT_TRUE(m_pCriaturas->Init(StrHandle("Criaturas.sb")));
     }
 
     /// A gun battery of that troop type at the origin, on side 0.
@@ -149,6 +157,8 @@ protected:
     svcDatosBatalla m_Datos;
     CTerrenoDecals m_TerrenoDecals;
     game::svcDecalsTerreno m_Decals{&m_TerrenoDecals, nullptr, 10};
+    CFakeCriaturaEntorno m_EntornoCriaturas;
+    std::unique_ptr<game::svcGestorCriaturas> m_pCriaturas;
 };
 
 TEST_F(BalaCanonTest, AShellKillsWithinItsSplashWhereItLandsWhateverTheHeightAndNobodyInFlight)
@@ -294,7 +304,21 @@ TEST_F(BalaCanonTest, AnImpactBesideABuildingDamagesItByTheRaysFractionAndAnUnda
     EXPECT_EQ(edificio.Modulo(1).m_Vida, antes);
 }
 
-TEST_F(BalaCanonTest, AnImpactPlaysItsSoundEffectAndDecalAndStartlesNoOneWithoutAnimals)
+TEST_F(BalaCanonTest, AnImpactStartlesTheAnimalsWithin1500Units)
+{
+    game::CCriatura* cerca = m_pCriaturas->SpawnCreature(StrHandle("VACA"));
+    game::CCriatura* lejos = m_pCriaturas->SpawnCreature(StrHandle("VACA"));
+    ASSERT_NE(cerca, nullptr);
+    ASSERT_NE(lejos, nullptr);
+    cerca->PlaceAt({3000.0f, 4490.0f}, 0.0f);
+    lejos->PlaceAt({3000.0f, 4510.0f}, 0.0f);
+    Volar(*Lanzar({3000.0f, 5.0f, 3000.0f}, {}, Bateria(0x1000), 0, 0, 1.0f));
+    EXPECT_TRUE(cerca->m_svcDatosCriatura.m_EnZonaDeBombardeo);
+    EXPECT_FLOAT_EQ(cerca->m_svcDatosCriatura.m_PosBombardeo[1], 3000.0f);
+    EXPECT_FALSE(lejos->m_svcDatosCriatura.m_EnZonaDeBombardeo);
+}
+
+TEST_F(BalaCanonTest, AnImpactPlaysItsSoundEffectAndDecal)
 {
     const uint32_t bateria = Bateria(0x20000);
     sAudioDesc& impacto = Datos(bateria).m_AudioSet.m_AudioDesc[8];
