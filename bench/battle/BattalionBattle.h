@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,7 @@ struct SBattalionBattleOptions
     float secondRowZ = 60000.0f;
     bool rowsFaceEachOther = false;
     bool marchingFigures = false; ///< walking and running speeds and the formation actions
+    uint32_t batallones = 40; ///< how many are made, at most 40: the first 20 on side 0, the rest on side 1
 };
 
 struct SBattalionBattle
@@ -105,7 +107,7 @@ struct SBattalionBattle
         CObjectFactory::RegisterCreator("TROPA_INFANTERIA", &CreateProcOf<CTropaBase>);
         CObjectFactory::RegisterCreator("UNIDAD_INFANTERIA", &CreateProcOf<CBenchSoldado>);
         if (options.troopAI)
-            RegisterTropaAICreators();
+            CObjectFactory::RegisterCreator("AI_TROPA_INFANTERIA", &CreateProcOf<CTropaAI>);
         if (options.realEngines)
             game::RegisterMotorCreators();
         else
@@ -130,7 +132,7 @@ struct SBattalionBattle
         tropas->Init(StrHandle("DefTropas.sb"));
         unidades.Init();
         RandomSetSeed(kRandomStartupSeed);
-        for (uint32_t i = 0; i < 2 * kBatallonesPorBando; ++i)
+        for (uint32_t i = 0; i < std::min(options.batallones, 2 * kBatallonesPorBando); ++i)
         {
             SBatallon& b = estado.m_Batallones[i + 1];
             b.uIDBatallon = i + 1;

@@ -123,5 +123,6 @@ TEST_F(SampleSoundsTest, TheBattleScriptsAndTheAudioSetLoad)
     CAudioSet set;
     ASSERT_TRUE(set.Load(StrHandle("audio/sets/infanteria.sb")));
     EXPECT_EQ(set.m_AudioDesc[7].m_IdSounds.size(), 2u);
+    EXPECT_EQ(set.m_AudioDesc[8].m_IdSounds.size(), 2u) << "a cannonball's impact, on land and in water";
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "battle/map/BattleMapData.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/mode/scenario/BalaCanon.h"
+#include "battle/mode/scenario/EntornoBala.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/engines/MotorDirectory.h"
@@ -14,6 +16,7 @@
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/movement/path/CPathPlanner.h"
+#include "battle/troops/data/DatosBatalla.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/Formacion.h"
 #include "battle/troops/soldier/DatosUnidad.h"
@@ -44,6 +47,7 @@ int Usage(int code)
         "       battledata route FILE X0 Z0 X1 Z1 [--mask M] [--troop] [--near D]\n"
         "                        [--columns C --rows R --spacing S]\n"
         "       battledata walk FILE X Z HEADING TX TZ [--speed V] [--accel A] [--steps N]\n"
+        "       battledata shot FILE GX GZ TX TZ [--bouncing] [--range R]\n"
         "scenario writes a whole scenario file: the version header 0xEBAC, the terrain chunk 0xA000 that\n"
         "maketerrain wrote (--terrain), the map objects (0x1000), the battle map section, the environment\n"
         "(0xC000) and the end 0xFF; the battle map section\n"
@@ -59,7 +63,10 @@ int Usage(int code)
         "walk sends one infantry soldier from (X, Z), facing HEADING (radians), to (TX, TZ) and prints\n"
         "his position, heading, speed, engine state and last action at every logic step until the order\n"
         "ends or N steps have passed (speed 4, acceleration 0.5 a step, 500 steps unless given); he ends\n"
-        "facing the way from his start to the target.\n"
+        "facing the way from his start to the target;\n"
+        "shot predicts a gun's shot from (GX, GZ) at (TX, TZ) over the navigation map on level ground, a\n"
+        "shell or bouncing shot with the default battle constants and a longest range R (5000 unless\n"
+        "given), and prints every step's position, the bounces left and the prediction's answer.\n"
         "Recipe lines (first row line is the northmost):\n"
         "  version V                scenario format version (105, 130, 131, 160 ...)\n"
         "  cell SIZE                world units of a cell's side\n"
@@ -657,6 +664,49 @@ int Walk(int argc, char** argv)
     return engine.GetState() == game::MOTOR_FALLIDO ? 2 : 0;
 }
 
+/// A shot predicted over the scenario's navigation map on level ground.
+int Shot(int argc, char** argv)
+{
+    float values[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (!ParseFloat(argv[3 + i], values[i]))
+            return Usage(1);
+    bool bouncing = false;
+    float range = 5000.0f;
+    for (int i = 7; i < argc; ++i)
+        if (std::strcmp(argv[i], "--bouncing") == 0)
+            bouncing = true;
+        else if (std::strcmp(argv[i], "--range") == 0 && i + 1 < argc && ParseFloat(argv[i + 1], range) &&
+                 range > 0.0f)
+            ++i;
+        else
+            return Usage(1);
+    game::CNavMap map;
+    uint32_t version = 0;
+    if (!LoadMap(argv[2], map, version))
+        return 1;
+    const game::CEntornoBala entorno(nullptr, &map, nullptr, nullptr, nullptr);
+    game::svcDatosTropa canon;
+    canon.m_TipoTropa = bouncing ? 0x2000u : 0x1000u;
+    canon.m_fRngDis3 = range;
+    const svcDatosBatalla constantes;
+    const TVector3 gun{values[0], 0.0f, values[1]};
+    const TVector3 target{values[2], 0.0f, values[3]};
+    std::vector<SPasoTiro> steps;
+    const bool reaches =
+        PredictArtilleryShot(entorno, &constantes, gun, target, canon, -1, -1, false, &steps);
+    std::printf("%s from (%.1f, %.1f) at (%.1f, %.1f), range %.1f, %d bounces at %.2f\n",
+                bouncing ? "bouncing shot" : "shell", D(gun.x), D(gun.z), D(target.x), D(target.z), D(range),
+                bouncing ? constantes.m_DatosTrayectoriaArt.m_NumRebotes : 0,
+                D(constantes.m_DatosTrayectoriaArt.m_ReboteAbsorcionSuelo));
+    for (size_t i = 0; i < steps.size(); ++i)
+        std::printf("step %zu (%.1f, %.1f, %.1f) bounces left %d%s\n", i + 1, D(steps[i].m_Pos.x),
+                    D(steps[i].m_Pos.y), D(steps[i].m_Pos.z), steps[i].m_Rebotes,
+                    steps[i].m_bImpacto ? " impact" : "");
+    std::printf("PredictArtilleryShot: %s\n", reaches ? "true" : "false");
+    return 0;
+}
+
 bool WriteFile(const char* outputPath, const std::vector<uint8_t>& bytes)
 {
     std::ofstream out(outputPath, std::ios::binary);
@@ -716,6 +766,8 @@ int main(int argc, char** argv)
         return Dump(argv[2]);
     if (argc >= 7 && std::strcmp(argv[1], "route") == 0)
         return Route(argc, argv);
+    if (argc >= 7 && std::strcmp(argv[1], "shot") == 0)
+        return Shot(argc, argv);
     if (argc >= 8 && std::strcmp(argv[1], "walk") == 0)
         return Walk(argc, argv);
     return Usage(1);

@@ -70,9 +70,11 @@ struct STestBattlefield
     bool m_bFuegoFijo = false;
     uint32_t m_Tiradores = 0; ///< the first soldiers in list order take firing rank 1, the rest none
     TResultadoAtaque m_Resultado{0, 2, 0, 300, false, 0};
-    std::vector<int32_t> m_Descargas;                     ///< soldiers firing, per volley
-    bool m_bRecordTakeFire = false;                       ///< message 36 is recorded instead of handled
-    std::vector<std::pair<int32_t, uint32_t>> m_TakeFire; ///< life lost and attacker
+    std::vector<int32_t> m_Descargas;                        ///< soldiers firing, per volley
+    bool m_bRecordTakeFire = false;                          ///< message 36 is recorded instead of handled
+    std::vector<std::pair<int32_t, uint32_t>> m_TakeFire;    ///< life lost and attacker
+    bool m_bRecordAttackedBy = false;                        ///< message 34 is recorded instead of handled
+    std::vector<std::pair<uint32_t, uint32_t>> m_AttackedBy; ///< the troop told and its attacker
     // Melee from fixed figures instead of the combat services.
     bool m_bMeleeFijo = false;
     int32_t m_DanoCarga = 0; ///< soldiers a charge kills, either way
@@ -138,6 +140,12 @@ public:
         if (!s_Campo.m_bRecordTakeFire)
             return CTropaAI::TakeFire(lifeLost, attacker);
         s_Campo.m_TakeFire.emplace_back(lifeLost, attacker);
+    }
+    void OnAttackedBy(uint32_t troop) override
+    {
+        if (!s_Campo.m_bRecordAttackedBy)
+            return CTropaAI::OnAttackedBy(troop);
+        s_Campo.m_AttackedBy.emplace_back(Datos().m_uIDTropa, troop);
     }
     bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
     SMeleeCombat* JoinMelee(uint32_t enemy) override

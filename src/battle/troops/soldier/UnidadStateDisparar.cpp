@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "battle/mode/scenario/BalaCanon.h"
+#include "battle/mode/units/TropasAI.h"
 #include "battle/movement/engines/CConfigMotor.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/troops/ai/TropaAI.h"
@@ -663,7 +664,11 @@ void UnidadState_Art_Disparar::Launch(CTropaBase& tropa)
     bala.m_TicsTrayectoria = t;
     bala.m_fMaxAvance = 0.0f;
     if (auto* proc = dynamic_cast<CBalaCanon*>(CObjectFactory::Create("BALA_CANION", &tropa)))
+    {
         proc->Init(bala);
+        if (auto* ai = dynamic_cast<CTropaAIArtilleria*>(tropa.m_svcDatosTropa.m_pTropaAI))
+            ai->AddBala(proc);
+    }
     tropa.PlaySoundAt(kAudioDisparoArt, 0, {origen.x, origen.z});
     ++m_NumDisparos;
 }
