@@ -340,9 +340,14 @@ bool CTropaAI::IsOwnLivingSoldier(MsgParam soldier) const
 {
     if (soldier == 0)
         return false;
-    // Compared by address only: a pointer that is not one of ours is never followed.
-    for (CUnidadBase* unidad : Soldiers())
-        if (MsgParamFromPtr(unidad) == soldier)
+    // Compared by address only: a pointer that is not one of ours is never followed. The register's
+    // lookups are array reads, so nothing is gathered first.
+    svcGestorUnidades* unidades =
+        m_pGestorUnidades != nullptr ? m_pGestorUnidades : svcGestorUnidades::GetCurrent();
+    if (unidades == nullptr)
+        return false;
+    for (const uint32_t id : Datos().m_Unidades)
+        if (const CUnidadBase* unidad = unidades->FindUnidad(id); MsgParamFromPtr(unidad) == soldier)
         {
             const IUnidadState* estado = unidad->GetState();
             return estado == nullptr || estado->GetAction() != kAccionMuerta;

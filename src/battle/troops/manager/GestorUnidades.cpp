@@ -18,6 +18,8 @@ svcGestorUnidades* s_pCurrent = nullptr;
 using SNodoUnidad = CPoolList<svcGestorUnidades::NODO_UNIDAD>::SNode;
 } // namespace
 
+static_assert(svcGestorUnidades::kIdBase == game::kUnidadIdBase);
+
 svcGestorUnidades::~svcGestorUnidades()
 {
     Shutdown();
@@ -35,7 +37,7 @@ bool svcGestorUnidades::Init()
     s_pCurrent = this;
     m_idCounter = 1;
     m_listaUnidades.Init(kBloqueUnidades);
-    m_indice.Init();
+    m_porNumero.assign(1, SEntrada{nullptr, nullptr});
     m_bInit = true;
     return true;
 }
@@ -54,7 +56,8 @@ void svcGestorUnidades::Shutdown()
 void svcGestorUnidades::Clear()
 {
     m_listaUnidades.Destroy();
-    m_indice.Destroy();
+    m_porNumero.clear();
+    m_porNumero.shrink_to_fit();
 }
 
 CSBNode svcGestorUnidades::CreateUnit(const CSBNode& definitions, const StrHandle& defName, CProc* pParent,
@@ -74,15 +77,14 @@ CSBNode svcGestorUnidades::CreateUnit(const CSBNode& definitions, const StrHandl
     auto* unidad = dynamic_cast<CUnidadBase*>(CObjectFactory::CreateByHandle(proc.GetValueHandle(), pParent));
     if (unidad == nullptr)
         return def;
-    SNodoUnidad* nodo = m_listaUnidades.PushBack();
+    SNodoUnidad* nodo = m_idCounter <= kMaxNumero ? m_listaUnidades.PushBack() : nullptr;
     const uint32_t id = game::kUnidadIdBase | m_idCounter;
-    if (nodo == nullptr || !m_indice.Insert(id, nodo, false))
+    if (nodo == nullptr)
     {
-        if (nodo != nullptr)
-            m_listaUnidades.Release(nodo);
         DestroyUnit(unidad);
         return def;
     }
+    m_porNumero.push_back(SEntrada{unidad, nodo});
     ++m_idCounter;
     nodo->m_data.m_uIDUnidad = id;
     nodo->m_data.m_pUnidad = unidad;
@@ -162,23 +164,20 @@ int32_t svcGestorUnidades::ClampSubUnidades(int32_t n)
     return n < 0 || n > kMaxSubUnidades ? 0 : n;
 }
 
-CUnidadBase* svcGestorUnidades::FindUnidad(uint32_t uIDUnidad) const
+svcGestorUnidades::SEntrada* svcGestorUnidades::FindEntrada(uint32_t uIDUnidad)
 {
-    if (!m_bInit)
-        return nullptr;
-    const auto* nodo = static_cast<const SNodoUnidad*>(m_indice.Find(uIDUnidad));
-    return nodo != nullptr ? nodo->m_data.m_pUnidad : nullptr;
+    const uint32_t numero = uIDUnidad - kIdBase;
+    return numero < m_porNumero.size() && m_porNumero[numero].m_pNodo != nullptr ? &m_porNumero[numero]
+                                                                                 : nullptr;
 }
 
 void svcGestorUnidades::RemoveUnit(uint32_t uIDUnidad)
 {
-    if (!m_bInit)
+    SEntrada* entrada = FindEntrada(uIDUnidad);
+    if (entrada == nullptr)
         return;
-    auto* nodo = static_cast<SNodoUnidad*>(m_indice.Find(uIDUnidad));
-    if (nodo == nullptr)
-        return;
-    m_indice.Remove(uIDUnidad);
-    m_listaUnidades.Release(nodo);
+    m_listaUnidades.Release(entrada->m_pNodo);
+    *entrada = SEntrada{nullptr, nullptr};
 }
 
 uint32_t svcGestorUnidades::GetFirstUnidadId() const
@@ -189,9 +188,8 @@ uint32_t svcGestorUnidades::GetFirstUnidadId() const
 
 uint32_t svcGestorUnidades::GetNextUnidadId(uint32_t uIDUnidad) const
 {
-    if (!m_bInit)
-        return 0;
-    const auto* nodo = static_cast<const SNodoUnidad*>(m_indice.Find(uIDUnidad));
+    const uint32_t numero = uIDUnidad - kIdBase;
+    const SNodoUnidad* nodo = numero < m_porNumero.size() ? m_porNumero[numero].m_pNodo : nullptr;
     return nodo != nullptr && nodo->m_pNext != nullptr ? nodo->m_pNext->m_data.m_uIDUnidad : 0;
 }
 

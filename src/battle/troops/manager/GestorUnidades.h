@@ -2,11 +2,11 @@
 // for their battalions, numbers them and finds them by identifier.
 #pragma once
 
-#include "core/containers/IdTrie.h"
 #include "core/containers/PoolList.h"
 #include "core/sb/SBNode.h"
 
 #include <cstdint>
+#include <vector>
 
 class CProc;
 class CUnidadBase;
@@ -20,6 +20,9 @@ class CMotor;
 class svcGestorUnidades
 {
 public:
+    /// The soldiers' identifier base; what lies above it is a soldier's running number.
+    static constexpr uint32_t kIdBase = 0x55000000u;
+
     struct NODO_UNIDAD
     {
         uint32_t m_uIDUnidad;
@@ -43,7 +46,12 @@ public:
     /// A soldier and, for a composite, its sub-soldiers; 0 when nothing was created.
     uint32_t CreateUnitFromDef(const CSBNode& definitions, const StrHandle& defName, uint32_t uIDTropa,
                                CProc* pParent, bool selectableShadows);
-    CUnidadBase* FindUnidad(uint32_t uIDUnidad) const;
+    CUnidadBase* FindUnidad(uint32_t uIDUnidad) const
+    {
+        // Identifiers are handed out in sequence: the running number indexes the table directly.
+        const uint32_t numero = uIDUnidad - kIdBase;
+        return numero < m_porNumero.size() ? m_porNumero[numero].m_pUnidad : nullptr;
+    }
     void RemoveUnit(uint32_t uIDUnidad);
 
     /// Creation order; 0 when empty or at the end.
@@ -57,11 +65,21 @@ public:
     static int32_t ClampSubUnidades(int32_t n);
 
 private:
+    /// Running numbers above this would reach into the base's bits.
+    static constexpr uint32_t kMaxNumero = 0x00FFFFFFu;
+
+    struct SEntrada
+    {
+        CUnidadBase* m_pUnidad; ///< null once removed (and for number 0)
+        CPoolList<NODO_UNIDAD>::SNode* m_pNodo;
+    };
+
     void Clear();
+    SEntrada* FindEntrada(uint32_t uIDUnidad);
     static void DestroyUnit(CUnidadBase* unidad);
 
     CPoolList<NODO_UNIDAD> m_listaUnidades;
-    CIdTrie m_indice; ///< identifier to list node
+    std::vector<SEntrada> m_porNumero; ///< by running number, so a lookup reads one entry
     uint32_t m_idCounter = 1;
     bool m_bInit = false;
 };

@@ -230,11 +230,17 @@ void CUnidadBase::Update()
         if (datos.m_State->GetFinished() != 0)
             ChangeState(kAccionParada, nullptr, StrHandle(), true);
     }
+    // The height goes to the model from a register: read back from the record just written, a wider load
+    // than the store stalls on it.
+    float altura = datos.m_Height;
     if (datos.m_bAjustarAlSuelo)
-        datos.m_Height = GroundHeight(datos.m_Pos.pos);
+    {
+        altura = GroundHeight(datos.m_Pos.pos);
+        datos.m_Height = altura;
+    }
     if (datos.m_pGrx != nullptr && datos.m_pTropa != nullptr && datos.m_pTropa->m_svcDatosTropa.m_bColocada)
     {
-        datos.m_pGrx->MoveTo({datos.m_Pos.pos.x, datos.m_Height, datos.m_Pos.pos.y});
+        datos.m_pGrx->MoveTo({datos.m_Pos.pos.x, altura, datos.m_Pos.pos.y});
         datos.m_pGrx->SetYaw(datos.m_Ang);
     }
 }

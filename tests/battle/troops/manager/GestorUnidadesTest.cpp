@@ -97,6 +97,23 @@ TEST_F(GestorUnidadesTest, UnknownIdentifiersFindNothingAndChangeNothing)
     EXPECT_NE(m_Unidades.FindUnidad(id), nullptr);
 }
 
+TEST_F(GestorUnidadesTest, AFreedSoldierIsNeitherFoundNorWalkedAndOnlySoldierIdentifiersFindAnything)
+{
+    const uint32_t primero = Make("FUSILERO");
+    const uint32_t segundo = Make("FUSILERO");
+    const uint32_t tercero = Make("FUSILERO");
+    m_pTree->KillProc(m_Unidades.FindUnidad(segundo));
+    EXPECT_EQ(m_Unidades.FindUnidad(segundo), nullptr);
+    EXPECT_EQ(m_Unidades.GetNextUnidadId(primero), tercero);
+    EXPECT_EQ(m_Unidades.GetNextUnidadId(segundo), 0u);
+    EXPECT_EQ(m_Unidades.GetUnidadCount(), 2u);
+    EXPECT_NE(m_Unidades.FindUnidad(primero), nullptr);
+    EXPECT_EQ(m_Unidades.FindUnidad(tercero)->m_svcDatosUnidad.m_uIDUnidad, tercero);
+    // The base alone, another kind's identifier, and one past the last given.
+    for (const uint32_t id : {0u, 0x55000000u, 0x54000001u, 0x54000000u + (tercero & 0xFFFFFFu), tercero + 1})
+        EXPECT_EQ(m_Unidades.FindUnidad(id), nullptr) << std::hex << id;
+}
+
 TEST(MotorCreatorTest, KindsOutsideTheTableGiveNothing)
 {
     SetMotorCreator(kMotorKindTropa, &CFakeMotorTropa::Create);
