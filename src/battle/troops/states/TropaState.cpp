@@ -4,6 +4,8 @@
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
+#include "battle/troops/states/TropaStateCarga.h"
+#include "battle/troops/states/TropaStateCuadro.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
@@ -132,6 +134,10 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoADistancia();
     case kTropaStateArtAtacandoADistancia:
         return new TropaState_Art_AtacandoADistancia();
+    case kTropaStateCarga:
+        return new TropaState_Carga();
+    case kTropaStateCuadro:
+        return new TropaState_Cuadro();
     default:
         return nullptr;
     }
