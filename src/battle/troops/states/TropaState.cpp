@@ -27,13 +27,16 @@ constexpr uint32_t kNumClasesTropa = 3;
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
+     &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
+     &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>},
+     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
+     &CreateState<TropaState_Cuadro>},
 };
 } // namespace
 

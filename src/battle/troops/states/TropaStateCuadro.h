@@ -49,4 +49,11 @@ public:
     int32_t m_SubCase = kFaseFormar;
     uint32_t m_EnemigoID = 0;
     uint32_t m_StartingFlags = 0;
+
+private:
+    /// A re-forming sub-state into square at the battalion's heading; phase 1.
+    void StartForming();
+    /// Message 16: the square placed whole at the point.
+    void MoveSquare(const sMsg& msg);
+    bool IsTroopInRange(uint32_t troop) const;
 };
