@@ -53,7 +53,10 @@ game::svcDatosUnidad* SMeleeCombat::FindFlagBearer(uint32_t idTropa) const
     return nullptr;
 }
 
-svcGestorCombate::svcGestorCombate(game::ICombatWorld* world) : m_pWorld(world) {}
+svcGestorCombate::svcGestorCombate(game::ICombatWorld* world, game::IMeleeWorld* melee)
+    : m_pWorld(world), m_pMelee(melee)
+{
+}
 
 svcGestorCombate::~svcGestorCombate()
 {

@@ -13,6 +13,8 @@
 namespace game
 {
 class ICombatWorld;
+class IMeleeWorld;
+struct SMeleeOrder;
 class svcDatosTropa;
 class svcDatosUnidad;
 } // namespace game
@@ -53,6 +55,7 @@ struct SMeleeLuchaUnidades
 {
     float m_Radius = 0.0f;
     TVector2 m_Pos{};
+    bool m_bPos = false; ///< m_Pos was set: the fight opened a spot of its own
     SMeleeUnidad* m_UnidadA = nullptr;
     SMeleeUnidad* m_UnidadB = nullptr;
 };
@@ -97,7 +100,8 @@ struct SMeleeCombat
 class svcGestorCombate
 {
 public:
-    explicit svcGestorCombate(game::ICombatWorld* world);
+    /// Without a melee world, melees are neither started nor stepped.
+    explicit svcGestorCombate(game::ICombatWorld* world, game::IMeleeWorld* melee = nullptr);
     svcGestorCombate(const svcGestorCombate&) = delete;
     svcGestorCombate& operator=(const svcGestorCombate&) = delete;
     /// Releases every engagement still listed and every melee.
@@ -115,6 +119,26 @@ public:
     /// The first melee whose troop lists hold the troop; null when none.
     SMeleeCombat* FindMeleeOfTroop(uint32_t idTropa) const;
 
+    /// One melee step: dead soldiers, troops leaving, waiting soldiers paired, effects.
+    void Update();
+    /// Joins the melee that already holds a or b, else creates one; null when a or b is unknown or there
+    /// is no melee world.
+    SMeleeCombat* StartMelee(uint32_t idTropaA, uint32_t idTropaB);
+    /// Adds a troop to a melee on its side and pairs its soldiers.
+    void AddTroopToMelee(SMeleeCombat& melee, uint32_t idTropa);
+    /// Steps between the casualty bouts of the melee: 10 when one side has more than three times the
+    /// other's soldiers and no gun takes part, else 60.
+    uint32_t GetMeleeInterval(const SMeleeCombat* melee) const;
+    /// The soldier is removed (and re-paired around) in the next step; nothing for a null melee.
+    void ReportDeadSoldier(SMeleeCombat* melee, uint32_t idUnidad);
+    /// The troop leaves the melee in the next step; nothing for a null melee.
+    void RequestExtraction(SMeleeCombat* melee, uint32_t idTropa);
+    /// The soldiers colliding with the given one: those of its own troop into the first output, the others
+    /// into the second.
+    void SplitCollisions(const SMeleeCombat* melee, uint32_t idUnidad,
+                         std::vector<game::svcDatosUnidad*>& sameTroop,
+                         std::vector<game::svcDatosUnidad*>& others) const;
+
     std::vector<SCombat*> m_CombatList; ///< null for an empty slot
     std::list<std::unique_ptr<SMeleeCombat>> m_MeleeCombats;
     uint32_t m_currMeleeId = 0;
@@ -124,4 +148,5 @@ private:
     void ComputeRoles(SCombat& combat) const;
 
     game::ICombatWorld* m_pWorld = nullptr;
+    game::IMeleeWorld* m_pMelee = nullptr;
 };

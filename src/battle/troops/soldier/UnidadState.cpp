@@ -4,6 +4,7 @@
 #include "battle/troops/soldier/UnidadStateApostar.h"
 #include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
+#include "battle/troops/soldier/UnidadStateMelee.h"
 #include "battle/troops/soldier/UnidadStateMuerta.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "battle/troops/soldier/UnidadStateRemplazar.h"
@@ -21,14 +22,14 @@ template <class T> IUnidadState* CreateState(CUnidadBase* pUnidad)
 
 /// The states built so far; the others keep the soldier in the state he has.
 constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
-    &CreateState<UnidadState_Parada>,     // Parada
-    &CreateState<UnidadState_Muerta>,     // Muerta
-    &CreateState<UnidadState_IrADestino>, // IrADestino (artillery: Art_IrADestino)
-    &CreateState<UnidadState_Disparar>,   // Disparar (artillery: Art_Disparar)
-    &CreateState<UnidadState_Remplazar>,  // Remplazar
-    nullptr,                              // Melee (artillery: Art_Melee)
-    &CreateState<UnidadState_Apostar>,    // Apostar
-    nullptr,                              // SoportarCarga
+    &CreateState<UnidadState_Parada>,        // Parada
+    &CreateState<UnidadState_Muerta>,        // Muerta
+    &CreateState<UnidadState_IrADestino>,    // IrADestino (artillery: Art_IrADestino)
+    &CreateState<UnidadState_Disparar>,      // Disparar (artillery: Art_Disparar)
+    &CreateState<UnidadState_Remplazar>,     // Remplazar
+    &CreateState<UnidadState_Melee>,         // Melee (artillery: Art_Melee)
+    &CreateState<UnidadState_Apostar>,       // Apostar
+    &CreateState<UnidadState_SoportarCarga>, // SoportarCarga
 };
 } // namespace
 
@@ -98,6 +99,8 @@ IUnidadState* CreateUnidadState(int32_t clase, int32_t action, CUnidadBase* pUni
         return new UnidadState_Art_IrADestino(pUnidad);
     if (clase == kClaseArtilleria && action == kAccionDisparar)
         return new UnidadState_Art_Disparar(pUnidad);
+    if (clase == kClaseArtilleria && action == kAccionMelee)
+        return new UnidadState_Art_Melee(pUnidad);
     const FStateCreator creador = kCreadores[action];
     return creador != nullptr ? creador(pUnidad) : nullptr;
 }
@@ -122,6 +125,12 @@ IUnidadState* CreateUnidadStateByKind(int32_t kind)
         return new UnidadState_Disparar();
     case kStateArtDisparar:
         return new UnidadState_Art_Disparar();
+    case kStateMelee:
+        return new UnidadState_Melee();
+    case kStateArtMelee:
+        return new UnidadState_Art_Melee();
+    case kStateSoportarCarga:
+        return new UnidadState_SoportarCarga();
     default:
         return nullptr;
     }

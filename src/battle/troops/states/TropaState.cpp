@@ -7,6 +7,7 @@
 #include "battle/troops/states/TropaStateCarga.h"
 #include "battle/troops/states/TropaStateCuadro.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
+#include "battle/troops/states/TropaStateMelee.h"
 #include "battle/troops/states/TropaStateMuerta.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -23,20 +24,20 @@ template <class T> ITropaState* CreateState(CTropaAI* pTropaAI)
 constexpr uint32_t kNumClasesTropa = 3;
 
 /// By class (rows) and action (columns); an empty entry keeps the battalion in its state. The artillery row
-/// takes its own ranged attack (3) and, when it is built, melee (5) states.
+/// takes its own ranged attack (3) and melee (5) states.
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
-     &CreateState<TropaState_Cuadro>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
-     &CreateState<TropaState_Cuadro>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, nullptr, nullptr, nullptr, nullptr, &CreateState<TropaState_Carga>,
-     &CreateState<TropaState_Cuadro>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
 };
 } // namespace
 
@@ -137,6 +138,10 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoADistancia();
     case kTropaStateArtAtacandoADistancia:
         return new TropaState_Art_AtacandoADistancia();
+    case kTropaStateMelee:
+        return new TropaState_Melee();
+    case kTropaStateArtMelee:
+        return new TropaState_Art_Melee();
     case kTropaStateCarga:
         return new TropaState_Carga();
     case kTropaStateCuadro:

@@ -76,9 +76,12 @@ TEST_F(TropaAITest, AStateSwitchExitsReportsTellsTheHudThenEntersAndDeletes)
 TEST_F(TropaAITest, ASwitchToAStateNotBuiltKeepsTheCurrentOneAndLogsOnce)
 {
     const uint32_t id = Infantry();
+    const TropaStateCreator melee = GetTropaStateCreator(0, kTropaMelee);
+    SetTropaStateCreator(0, kTropaMelee, nullptr);
     LogCapture log;
     AI(id)->ChangeState(kTropaMelee, nullptr, StrHandle(), true);
     AI(id)->ChangeState(kTropaMelee, nullptr, StrHandle(), true);
+    SetTropaStateCreator(0, kTropaMelee, melee);
     EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaParada);
     EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
                             [](const std::string& line)

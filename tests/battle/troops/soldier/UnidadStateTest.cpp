@@ -89,12 +89,12 @@ TEST_F(UnidadStateTest, AnActionNotBuiltKeepsTheStateAndIsLoggedOnce)
     CUnidadBase& s = MakeSoldier();
     IUnidadState* parada = s.GetState();
     LogCapture log;
-    s.ChangeState(kAccionSoportarCarga, nullptr, StrHandle(), true);
-    s.ChangeState(kAccionSoportarCarga, nullptr, StrHandle(), true);
+    s.ChangeState(kNumAccionesUnidad, nullptr, StrHandle(), true);
+    s.ChangeState(kNumAccionesUnidad, nullptr, StrHandle(), true);
     EXPECT_EQ(s.GetState(), parada);
     size_t lines = 0;
     for (const std::string& line : log.Lines())
-        lines += line.find("action 7") != std::string::npos ? 1 : 0;
+        lines += line.find("action 8") != std::string::npos ? 1 : 0;
     EXPECT_LE(lines, 1u);
 }
 
