@@ -665,6 +665,35 @@ bool CConstruccion::ShowFlag(svcDatosTropa& tropa)
     return true;
 }
 
+uint32_t CConstruccion::GetGarrisonKind() const
+{
+    switch (m_DatosConstruccion.m_TipoEdificio)
+    {
+    case 1:
+    case 8:
+    case 9:
+    case 10:
+        return 1;
+    case 4:
+    case 5:
+    case 6:
+        return 2;
+    case 2:
+    case 3:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void CConstruccion::CancelTasksFor(const std::vector<uint32_t>& ids)
+{
+    if (m_pServices == nullptr)
+        return;
+    for (const uint32_t id : ids)
+        m_pServices->CancelTasksWith(id);
+}
+
 uint32_t CConstruccion::NearestUbicList(const svcDatosTropa& tropa) const
 {
     const TDatosConstruccion& d = m_DatosConstruccion;

@@ -162,6 +162,12 @@ public:
     void ShowModuleIndicator(uint32_t modulo, bool bInvertido, float alturaTerreno);
     void HideModuleIndicator(uint32_t modulo);
     bool ShowFlag(svcDatosTropa& tropa);
+    /// 0 to 3 from the building type: what kind of garrison the building takes.
+    uint32_t GetGarrisonKind() const;
+    /// Message 13 to the HUD with the module's life; nothing for a module the building lacks.
+    void NotifyModuleLife(uint32_t modulo);
+    /// Every battalion and soldier drops the movement tasks that refer to any of these identifiers.
+    void CancelTasksFor(const std::vector<uint32_t>& ids);
     /// 0 or 1: the position list whose nearest position is nearer to the troop.
     uint32_t NearestUbicList(const svcDatosTropa& tropa) const;
 

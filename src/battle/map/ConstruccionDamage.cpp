@@ -79,6 +79,11 @@ void CConstruccion::TakeDamage(uint32_t modulo, int32_t damage)
 
 void CConstruccion::NotifyModuleDamaged(uint32_t modulo)
 {
+    NotifyModuleLife(modulo);
+}
+
+void CConstruccion::NotifyModuleLife(uint32_t modulo)
+{
     const TModulo* pModulo = GetModulo(modulo);
     if (pModulo != nullptr)
         SendMsgFrom(HudName(), kMsgModuloDanado, m_Index, modulo, static_cast<uint32_t>(pModulo->m_Vida), 0,

@@ -60,6 +60,8 @@ public:
     virtual void SendToTroop(uint32_t /*uIDTropa*/, const sMsg& /*msg*/) {}
     /// Every troop and soldier re-plans over the sectors whose state changed.
     virtual void NotifySectorsChanged(const std::vector<uint32_t>& /*sectors*/) {}
+    /// Every battalion and soldier cancels the movement tasks that refer to that identifier.
+    virtual void CancelTasksWith(uint32_t /*uID*/) {}
     /// The battle data's FACTOR_VELOCIDAD_DESTRUCCION.
     virtual float GetDestructionSpeedFactor() const { return 1.0f; }
     /// The effect manager's model folder, as it gives it.

@@ -3,6 +3,7 @@
 
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
 #include "battle/troops/states/TropaStateCarga.h"
 #include "battle/troops/states/TropaStateCuadro.h"
@@ -39,6 +40,9 @@ TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
      &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>, nullptr, nullptr, nullptr,
      &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
 };
+
+// The garrison states join the table from their own file.
+const bool kGarrisonStatesRegistered = (RegisterGarrisonTroopStates(), true);
 } // namespace
 
 ITropaState::~ITropaState()
@@ -146,6 +150,12 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_Carga();
     case kTropaStateCuadro:
         return new TropaState_Cuadro();
+    case kTropaStateApostar:
+        return new TropaState_Apostar();
+    case kTropaStateAtacandoApostado:
+        return new TropaState_AtacandoApostado();
+    case kTropaStateMeleeApostado:
+        return new TropaState_MeleeApostado();
     default:
         return nullptr;
     }

@@ -66,3 +66,21 @@ struct sDatosApostar final : STropaStateParams
     int32_t m_Entrada = -1; ///< -1 the nearest
     bool m_bAsalto = false;
 };
+
+/// Action 8: firing from a garrisoned module.
+struct sDatosAtacandoApostado final : STropaStateParams
+{
+    int32_t m_idModulo = -1;
+    int32_t m_idEdificio = -1;
+    int32_t m_IdxUbicSet = 0;
+    uint32_t m_TargetID = 0;
+    uint32_t m_uSelectorEdificio = 0;
+};
+
+/// Action 6: a melee inside a module.
+struct sDatosMeleeApostado final : STropaStateParams
+{
+    uint32_t m_EnemigoID = 0;
+    int32_t m_IdxUbicsSet = 0;
+    bool m_bPosicionOculta = false;
+};
