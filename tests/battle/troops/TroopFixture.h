@@ -73,6 +73,15 @@ struct STestBattlefield
     std::vector<int32_t> m_Descargas;                     ///< soldiers firing, per volley
     bool m_bRecordTakeFire = false;                       ///< message 36 is recorded instead of handled
     std::vector<std::pair<int32_t, uint32_t>> m_TakeFire; ///< life lost and attacker
+    // Melee from fixed figures instead of the combat services.
+    bool m_bMeleeFijo = false;
+    int32_t m_DanoCarga = 0; ///< soldiers a charge kills, either way
+    uint32_t m_LlamadasDanoCarga = 0;
+    bool m_RompeCuadro = false;
+    float m_RangoCarga = 0.0f;
+    float m_DistanciaCarrera = 0.0f;
+    int32_t m_BajasPorAsalto = 0;
+    uint32_t m_IntervaloAsalto = 3;
 };
 
 /// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
@@ -131,6 +140,38 @@ public:
         s_Campo.m_TakeFire.emplace_back(lifeLost, attacker);
     }
     bool GroupMoveActive() const override { return s_Campo.m_bGroupMoveActive; }
+    SMeleeCombat* JoinMelee(uint32_t enemy) override
+    {
+        return s_Campo.m_bMeleeFijo ? nullptr : CTropaAI::JoinMelee(enemy);
+    }
+    uint32_t MeleeBoutInterval(const SMeleeCombat* melee) const override
+    {
+        return s_Campo.m_bMeleeFijo ? s_Campo.m_IntervaloAsalto : CTropaAI::MeleeBoutInterval(melee);
+    }
+    int32_t ResolveMeleeBout(CTropaBase& enemy, int32_t& accumulator, const SMeleeCombat* melee) override
+    {
+        return s_Campo.m_bMeleeFijo ? s_Campo.m_BajasPorAsalto
+                                    : CTropaAI::ResolveMeleeBout(enemy, accumulator, melee);
+    }
+    int32_t ChargeDamage(CTropaBase& target, CTropaBase& attacker) override
+    {
+        if (!s_Campo.m_bMeleeFijo)
+            return CTropaAI::ChargeDamage(target, attacker);
+        ++s_Campo.m_LlamadasDanoCarga;
+        return s_Campo.m_DanoCarga;
+    }
+    bool ChargeBreaksSquare(CTropaBase& square) override
+    {
+        return s_Campo.m_bMeleeFijo ? s_Campo.m_RompeCuadro : CTropaAI::ChargeBreaksSquare(square);
+    }
+    float ChargeRange() const override
+    {
+        return s_Campo.m_bMeleeFijo ? s_Campo.m_RangoCarga : CTropaAI::ChargeRange();
+    }
+    float RunDistance() const override
+    {
+        return s_Campo.m_bMeleeFijo ? s_Campo.m_DistanciaCarrera : CTropaAI::RunDistance();
+    }
     void Tire(float amount) override
     {
         if (!s_Campo.m_bRecordTire)

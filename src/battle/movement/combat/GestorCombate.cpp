@@ -63,6 +63,7 @@ svcGestorCombate::~svcGestorCombate()
     for (SCombat* combat : m_CombatList)
         if (combat != nullptr)
             combat->Release();
+    ReleaseMelees();
 }
 
 int32_t svcGestorCombate::AddCombat(uint32_t idTropaA, uint32_t idTropaB, int32_t* output)

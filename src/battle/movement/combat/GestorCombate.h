@@ -65,6 +65,7 @@ struct SPosBandera
 {
     game::svcDatosTropa* m_Tropa = nullptr;
     game::svcDatosUnidad* m_Unidad = nullptr;
+    uint32_t m_UnidadID = 0; ///< the bearer's id, 0 for none: found again without reading a fallen record
 };
 
 /// One melee: the troops and soldiers of both sides and their fights. The attacking side holds the troops
@@ -131,6 +132,9 @@ public:
     uint32_t GetMeleeInterval(const SMeleeCombat* melee) const;
     /// The soldier is removed (and re-paired around) in the next step; nothing for a null melee.
     void ReportDeadSoldier(SMeleeCombat* melee, uint32_t idUnidad);
+    /// Takes the soldier out of the melee at once (re-pairing around it, passing its flag on), or in the next
+    /// step when called while the melee steps; nothing for a null melee.
+    void RemoveSoldierNow(SMeleeCombat* melee, uint32_t idUnidad);
     /// The troop leaves the melee in the next step; nothing for a null melee.
     void RequestExtraction(SMeleeCombat* melee, uint32_t idTropa);
     /// The soldiers colliding with the given one: those of its own troop into the first output, the others
@@ -144,9 +148,12 @@ public:
     uint32_t m_currMeleeId = 0;
 
 private:
+    /// Stops every melee's sound and deletes the melees.
+    void ReleaseMelees();
     /// Writes every soldier's m_ModoAtaque for the engagement.
     void ComputeRoles(SCombat& combat) const;
 
     game::ICombatWorld* m_pWorld = nullptr;
     game::IMeleeWorld* m_pMelee = nullptr;
+    bool m_bStepping = false; ///< inside Update: the melee lists are being walked
 };

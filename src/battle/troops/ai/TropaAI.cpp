@@ -21,6 +21,7 @@
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "battle/troops/states/TropaState.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
+#include "battle/troops/states/TropaStateMelee.h"
 #include "battle/troops/states/TropaStateParada.h"
 #include "battle/troops/states/TropaStateParams.h"
 #include "battle/troops/states/TropaStateReformando.h"
@@ -919,8 +920,8 @@ bool CTropaAI::SoldiersReady() const
 
 int32_t CTropaAI::MeleePhase() const
 {
-    // The melee state keeps its phase; until it is built no battalion is in one.
-    return -1;
+    const auto* melee = dynamic_cast<const TropaState_Melee*>(GetState());
+    return melee != nullptr ? melee->m_SubCase : -1;
 }
 
 bool CTropaAI::IsInMeleeCombat() const
@@ -940,8 +941,14 @@ bool CTropaAI::IsMeleePhase4() const
 
 bool CTropaAI::IsMeleePointNear() const
 {
-    // The meeting point is the melee state's; there is none until that state is built.
-    return false;
+    constexpr float kCercaMelee2 = 11560000.0f; // 3400 units
+    const auto* melee = dynamic_cast<const TropaState_Melee*>(GetState());
+    if (GetCurrentAction() != kTropaMelee || melee == nullptr)
+        return false;
+    const TVector2& punto = melee->m_CentroTropaEnemiga;
+    if (punto.x == 0.0f && punto.y == 0.0f)
+        return false;
+    return SquaredDistance(Datos().m_Pos.pos, punto) <= kCercaMelee2;
 }
 
 bool CTropaAI::IsMeleeCharge() const

@@ -26,6 +26,7 @@ class svcEscenario;
 class svcGestorTropas;
 class svcGestorUnidades;
 class svcModeloCombate;
+struct SMeleeCombat;
 struct STropaStateParams;
 struct SUnidadStateParams;
 struct sMsg;
@@ -374,6 +375,23 @@ public:
     /// battalions the shot may strike in coverage, when given.
     virtual TResultadoAtaque ResolveVolley(CTropaBase& target, int32_t soldiers,
                                            game::TListaCobertura* coverage, const int32_t* percent);
+
+    // What the melee states ask of the combat manager and the combat model.
+    /// The melee record of this battalion and the enemy (created when missing); null without a manager.
+    virtual SMeleeCombat* JoinMelee(uint32_t enemy);
+    /// Takes the battalion out of its melee record.
+    virtual void LeaveMelee(SMeleeCombat* melee);
+    /// Steps between bouts of the melee.
+    virtual uint32_t MeleeBoutInterval(const SMeleeCombat* melee) const;
+    /// Enemy soldiers this battalion kills in a bout; the damage carried between bouts in accumulator.
+    virtual int32_t ResolveMeleeBout(CTropaBase& enemy, int32_t& accumulator, const SMeleeCombat* melee);
+    /// Soldiers of the target the attacker's charge kills.
+    virtual int32_t ChargeDamage(CTropaBase& target, CTropaBase& attacker);
+    /// Whether this battalion's charge breaks the square.
+    virtual bool ChargeBreaksSquare(CTropaBase& square);
+    /// Within this range a charge starts too close to run; beyond the run distance it does not run yet.
+    virtual float ChargeRange() const;
+    virtual float RunDistance() const;
 
     /// The known soldiers of the battalion, in list order.
     std::vector<CUnidadBase*> Soldiers() const;

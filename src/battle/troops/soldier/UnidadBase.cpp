@@ -11,6 +11,7 @@
 #include "battle/troops/manager/PickRegistry.h"
 #include "battle/troops/soldier/EdificioApostar.h"
 #include "battle/troops/soldier/UnidadState.h"
+#include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
@@ -387,6 +388,13 @@ int32_t CUnidadBase::GetDyingAnim()
 int32_t CUnidadBase::GetMeleeAttackAnim(bool fourOnly)
 {
     return 69 + RandomRange(1, fourOnly ? 4 : 5);
+}
+
+bool CUnidadBase::IsGunAnchored() const
+{
+    const auto* servicio = dynamic_cast<const UnidadState_Art_Disparar*>(GetState());
+    return m_svcDatosUnidad.m_ClaseTropa == kClaseArtilleria && servicio != nullptr &&
+           servicio->IsGunAnchored();
 }
 
 int32_t CUnidadBase::GetMeleeWaitAnim()

@@ -132,6 +132,11 @@ public:
     const game::svcDatosUnidad& Datos() const { return m_svcDatosUnidad; }
     IUnidadState* GetState() const { return m_svcDatosUnidad.m_State; }
     game::IEdificiosBatalla* GetEdificios() const { return m_pEdificios; }
+    svcGestorCombate* GetGestorCombate() const { return m_pGestorCombate; }
+    svcGestorTropas* GetGestorTropas() const { return m_pGestorTropas; }
+    svcGestorUnidades* GetGestorUnidades() const { return m_pGestorUnidades; }
+    /// A gun crew member whose current state serves an anchored gun.
+    bool IsGunAnchored() const;
     game::CNavMap* GetNavMap() const { return m_pNavMap; }
     const svcModeloCombate* GetModeloCombate() const { return m_pModeloCombate; }
     const svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }

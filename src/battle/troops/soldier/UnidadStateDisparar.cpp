@@ -259,11 +259,14 @@ void UnidadState_Art_Disparar::OnEnter(IUnidadState* /*pPrevious*/, const SUnida
     }
 }
 
-void UnidadState_Art_Disparar::OnExit(IUnidadState* /*pNext*/)
+void UnidadState_Art_Disparar::OnExit(IUnidadState* pNext)
 {
     if (m_UnidadAI != nullptr && m_UnidadAI->m_motor != nullptr)
         m_UnidadAI->m_motor->Stop();
-    ClearSubState(true);
+    // The crew's melee sub-state learns where the gunner goes: a dying gunner keeps his fall.
+    if (m_SubState != nullptr)
+        m_SubState->OnExit(pNext);
+    ClearSubState(false);
 }
 
 bool UnidadState_Art_Disparar::Wait()

@@ -26,6 +26,9 @@ inline constexpr float kMeleeDistanciaReboteCerca = 650.0f;
 /// order. What the impact collects.
 void FindMeetingSoldiers(const std::vector<TVector2>& a, const std::vector<TVector2>& b,
                          std::vector<uint32_t>& outA, std::vector<uint32_t>& outB);
+/// The same over two battalions' soldiers.
+void CollectMeetingSoldiers(const std::vector<CUnidadBase*>& a, const std::vector<CUnidadBase*>& b,
+                            std::vector<CUnidadBase*>& outA, std::vector<CUnidadBase*>& outB);
 
 class TropaState_Melee : public ITropaState
 {
@@ -90,14 +93,41 @@ public:
     bool m_bCargar = true;
 
 protected:
+    CTropaBase* FindTarget() const;
     /// Ends the melee: against artillery re-forms, after hand-to-hand finishes, else re-forms in place.
     void EndMelee();
     /// Resolves a bout and carries out the kills.
     void Bout();
     /// Kills that many enemy soldiers: gun crew at random, else the soldiers this side fights.
     void CarryOutKills(int32_t kills);
+    /// Saves the available actions (restoring an earlier save first) and takes the melee's bits away.
     void Restrict();
     void RestoreFlags();
+
+private:
+    /// The enemy's centre pushed 200 further along the line from here; an earlier point stays while the
+    /// enemy is at least as far from it as this battalion.
+    TVector2 RunInPoint() const;
+    bool InChargeRange() const;
+    bool InRunDistance() const;
+    /// The movement engine straight to the point, located with the battalion's terrain mask.
+    void MoveDirect(const TVector2& point, float heading);
+    void StartRun(bool quickStart, uint32_t moveAction);
+    bool HalfArrived() const;
+    /// Every soldier in his hand-to-hand state and arrived at the fight.
+    bool AllEngaged() const;
+    void UpdateStart();
+    void UpdateClosing();
+    /// The shock of the charge: worked out once, when the soldiers first meet; then its casualties.
+    void Impact();
+    void SquareTest();
+    void Bounce();
+    void UpdateContact();
+    void DrawEnemyIn();
+    void UpdateCombat();
+    void UpdateFallingBack();
+
+    bool m_bFlagsGuardadas = false;
 };
 
 /// The gun crews' melee: only bouts, usually as the sub-state of the guns' ranged state.
