@@ -73,6 +73,7 @@ public:
                                    static_cast<uint32_t>(msg.m_P2), static_cast<uint32_t>(msg.m_P3)});
     }
     void NotifySectorsChanged(const std::vector<uint32_t>& sectors) override { m_Replans.push_back(sectors); }
+    void CancelTasksWith(uint32_t id) override { m_Cancelled.push_back(id); }
     float GetDestructionSpeedFactor() const override { return m_fSpeedFactor; }
     std::string GetEffectModelFolder() const override { return m_EffectFolder; }
     void SpawnEffect(uint32_t effect, uint32_t mode, const std::array<float, 3>& where,
@@ -94,6 +95,7 @@ public:
     std::vector<uint32_t> m_Buried;
     std::vector<std::array<uint32_t, 5>> m_TroopMessages; ///< troop, number, P1, P2, P3
     std::vector<std::vector<uint32_t>> m_Replans;
+    std::vector<uint32_t> m_Cancelled;
     float m_fSpeedFactor = 1.0f;
     std::string m_EffectFolder;
     std::vector<SEffect> m_Effects;

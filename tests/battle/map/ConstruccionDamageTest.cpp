@@ -2,10 +2,10 @@
 // its notices, garrison, navigation sectors and collapse, and damage after the fall.
 #include "battle/map/Construccion.h"
 
+#include "SampleDataFolder.h"
 #include "ScenarioWriter.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/navigation/CNavMap.h"
-#include "SampleDataFolder.h"
 #include "core/files/ByteCursor.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -195,6 +195,8 @@ TEST_F(ConstruccionDamageTest, ADestroyedModuleTellsTheHudAndTheAiAndItsGarrison
     Hit(0, 5000);
     Hit(1, 5000);
     EXPECT_EQ(m_hud.m_Messages.size(), messages) << "a fallen building ignores damage";
+    Building().NotifyModuleLife(7);
+    EXPECT_EQ(m_hud.m_Messages.size(), messages) << "no such module";
 }
 
 TEST_F(ConstruccionDamageTest, AModuleWithoutLifeTakesNoDamage)

@@ -349,6 +349,47 @@ TEST_F(ConstruccionTest, HighlightingSkipsTypeTenAndUnknownModules)
     EXPECT_EQ(building.m_DatosConstruccion.m_idModuloResaltado, -1);
 }
 
+TEST_F(ConstruccionTest, TheGarrisonKindFollowsTheBuildingType)
+{
+    // Types 0 to 10, then values no building type has.
+    const uint32_t kinds[] = {0, 1, 3, 3, 2, 2, 2, 0, 1, 1, 1, 0, 0};
+    for (uint32_t type = 0; type < 13; ++type)
+    {
+        Building().m_DatosConstruccion.m_TipoEdificio = type == 12 ? 0xFFFFFFFFu : type;
+        EXPECT_EQ(Building().GetGarrisonKind(), kinds[type]) << "type " << type;
+    }
+}
+
+TEST_F(ConstruccionTest, SlotOneNeverTouchesTheFlag)
+{
+    svcDatosTropa& attacker = m_services.AddTroop(7, 1);
+    ASSERT_TRUE(Building().OccupyModule(attacker, 0, 1));
+    attacker.m_idEdificio = 1;
+    attacker.m_idModulo = 0;
+    EXPECT_EQ(m_services.m_FlagsMade, 0);
+    Building().LeaveModule(attacker, 1);
+    EXPECT_EQ(m_services.m_FlagsMade, 0);
+    EXPECT_EQ(m_services.m_FlagsReleased, 0);
+    EXPECT_EQ(Building().m_DatosConstruccion.m_TipoBando[1], CConstruccion::kBandoLibre);
+}
+
+TEST_F(ConstruccionTest, TasksAreCancelledForEveryIdentifierOfTheList)
+{
+    Building().CancelTasksFor({4, 9, 4});
+    EXPECT_EQ(m_services.m_Cancelled, (std::vector<uint32_t>{4, 9, 4}));
+}
+
+TEST_F(ConstruccionTest, AWaitingPlaceBeyondTheListsIsNoPlaceWhenTheBuildingHasNone)
+{
+    CConstruccion& building = Building();
+    EXPECT_EQ(building.GetPosition(0, CConstruccion::kSinUbic, 0, 0, 1).x, -20.0f);
+    EXPECT_EQ(building.GetPosition(0, CConstruccion::kSinUbic, 0, 0, 2).x, 0.0f) << "the list's first place";
+    EXPECT_NE(&building.GetPosition(0, CConstruccion::kSinUbic, 0, 0, 2), &CConstruccion::EmptyUbic());
+    building.m_DatosConstruccion.m_UbicList[0].clear();
+    building.m_DatosConstruccion.m_Modulos[0].m_UbicEspera[0][0].clear();
+    EXPECT_EQ(&building.GetPosition(0, CConstruccion::kSinUbic, 0, 0, 0), &CConstruccion::EmptyUbic());
+}
+
 struct SBadBuilding
 {
     const char* name;

@@ -287,11 +287,11 @@ void CTropaAI::HandleMessage(const sMsg& msg)
             OrderMelee(msg, Word(msg.m_P1));
         break;
     case kMsgAtacarEdificio:
-        if (!IsInSquare())
+        if (!IsInSquare() && IsKnownModule(Word(msg.m_P1) / 65536u, Word(msg.m_P1) % 65536u))
             OrderAttackBuilding(msg, Word(msg.m_P1) / 65536u, Word(msg.m_P1) % 65536u, msg.m_P5 != 0);
         break;
     case kMsgApostar:
-        if (!IsInSquare())
+        if (!IsInSquare() && IsKnownModule(Word(msg.m_P1), Word(msg.m_P2)))
             OrderGarrison(msg, Word(msg.m_P1), Word(msg.m_P2), static_cast<int32_t>(Word(msg.m_P3)));
         break;
     case kMsgModoCorrer:
@@ -400,6 +400,13 @@ void CTropaAI::Deselect(bool primary)
     if (game::CGrxTroopFlag* bandera = Banner(Datos()))
         bandera->SetHighlighted(false);
     m_svcDatosAITropa.m_Seleccionada = false;
+}
+
+bool CTropaAI::IsKnownModule(uint32_t building, uint32_t module) const
+{
+    const game::CConstruccion* edificio =
+        m_pObjetosMapa != nullptr ? m_pObjetosMapa->GetConstruccion(building) : nullptr;
+    return edificio != nullptr && edificio->GetModulo(module) != nullptr;
 }
 
 void CTropaAI::OrderAttackBuilding(const sMsg& msg, uint32_t building, uint32_t module, bool assault)

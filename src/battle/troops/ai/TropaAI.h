@@ -431,6 +431,8 @@ protected:
                                         bool firstPass);
     /// Whether the battalion holds a building.
     bool IsGarrisoned() const;
+    /// Whether the battlefield has that building and module; orders naming others do nothing.
+    bool IsKnownModule(uint32_t building, uint32_t module) const;
     /// The battalion of that identifier when it is alive and not already the enemy; null otherwise.
     const CTropaBase* FindNewLivingEnemy(uint32_t troop) const;
     /// Message 19 to the battalion itself under its own name: fire (0) or melee (1).

@@ -21,6 +21,9 @@ class CConstruccion;
 struct TModulo;
 } // namespace game
 
+/// The soldier's garrison state, or null when he is in another.
+UnidadState_Apostar* GarrisonStateOf(CUnidadBase* unidad);
+
 /// The building of that index and its module when both exist; false otherwise (unknown input does nothing).
 bool FindGarrisonModule(const CTropaAI* pTropaAI, int32_t edificio, int32_t modulo,
                         game::CConstruccion*& pEdificio, game::TModulo*& pModulo);
@@ -77,11 +80,13 @@ public:
     uint32_t m_uEnemigoMeleeExterior = 0;
     bool m_bBajoFuego = false;            ///< not saved
     std::optional<sMsg> m_OrdenPendiente; ///< not saved
+    StrHandle m_GestorGrupos;             ///< the group link released while inside; not saved
 
 private:
     CTropaBase* Tropa() const;
     bool NearAccess() const;
-    void Enter();
+    /// False when the state finished at the door (the battalion may be in another state already).
+    bool Enter();
     void TakeSlot();
     void PlaceSoldiers();
     void HandOutFiringPlaces();
@@ -129,8 +134,10 @@ private:
     TVector2 AimPoint() const;
     void Aim();
     void Fire();
-    /// Widening passes: soldiers whose place faces the aim point fire, the others stop.
+    /// Widening passes: soldiers whose place faces the aim point fire, the others stop; false when no
+    /// soldier's place faces it within a quarter turn.
     bool ChooseFirers();
+    /// One free place facing the aim point, the nearest to it, goes to a soldier who is not busy.
     void RearrangePlaces();
 };
 
@@ -158,9 +165,11 @@ public:
     float m_DamageAccum = 0.0f;
 
 private:
+    /// Every soldier of the battalion in the building goes to his place again.
     void PlaceAgain();
     void Fight();
     void Bout();
+    bool EnemyHoldsOppositeSlot() const;
 };
 
 /// Puts the garrison states into the troop state table for every troop class (actions 6 to 8).

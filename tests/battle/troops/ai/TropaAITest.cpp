@@ -154,8 +154,7 @@ TEST_P(TropaAISquareTest, InSquareTheOrderIsRefusedOutsideItIsTaken)
 
 INSTANTIATE_TEST_SUITE_P(Orders, TropaAISquareTest,
                          ::testing::Values(SSquareCase{"move", kMsgMover, 2},
-                                           SSquareCase{"move_face", kMsgMoverYEncarar, 2},
-                                           SSquareCase{"garrison", kMsgApostar, 7}),
+                                           SSquareCase{"move_face", kMsgMoverYEncarar, 2}),
                          CaseName<SSquareCase>);
 
 TEST_F(TropaAITest, AttackOrdersByTheirSecondWordOnKnownTroopsOnly)

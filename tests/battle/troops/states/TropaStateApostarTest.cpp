@@ -1,0 +1,387 @@
+// The garrison states over a loaded building of two modules: places and waiting positions, orders kept until
+// the soldiers are out, an assault on an empty module, firing by the widening angle, a melee inside, and
+// building indices that the battlefield does not have.
+#include "battle/troops/states/TropaStateApostar.h"
+
+#include "../TroopFixture.h"
+#include "ScenarioWriter.h"
+#include "battle/map/Construccion.h"
+#include "battle/map/GarrisonServices.h"
+#include "battle/map/ObjetosMapa.h"
+#include "battle/troops/soldier/UnidadStateApostar.h"
+#include "core/files/ByteCursor.h"
+#include "support/CaseNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+constexpr uint32_t kApostarDisponible = 0x800;
+constexpr uint32_t kFuegoDisponible = 0x40;
+constexpr float kCentroX = 4000.0f;
+constexpr float kCentroZ = 6000.0f;
+constexpr uint32_t kPlazas = 12;
+
+/// What the building asks of the battalions of the test: they are the troop manager's.
+class CTroopGarrisonServices final : public game::IGarrisonServices
+{
+public:
+    game::svcDatosTropa* FindTropa(uint32_t id) override
+    {
+        CTropaBase* tropa = m_pTropas != nullptr ? m_pTropas->FindTropa(id) : nullptr;
+        return tropa != nullptr ? &tropa->m_svcDatosTropa : nullptr;
+    }
+    bool CanTroopGarrison(const game::svcDatosTropa& tropa) const override
+    {
+        return (tropa.m_uFlagsAccionesDisponiblesOrig & kApostarDisponible) != 0;
+    }
+    void PostAIEvent(uint32_t, const game::TEventoEdificio&) override {}
+    game::CGrxObject* CreateFlag(const game::svcDatosTropa&, const game::SUbic&) override { return nullptr; }
+    void LinkFlag(game::svcDatosTropa&, game::CGrxObject*) override {}
+    void ReleaseFlag(game::CGrxObject*) override {}
+
+    svcGestorTropas* m_pTropas = nullptr;
+};
+
+/// A house of two modules: twelve places round the centre facing out, then two more.
+SBuildingDesc House()
+{
+    SBuildingDesc building;
+    building.name = "Casa";
+    building.troops = 2;
+    for (uint32_t i = 0; i < kPlazas + 2; ++i)
+    {
+        const float a = static_cast<float>(i) * 0.5f;
+        building.lists[0].push_back(
+            {kCentroX + 100.0f * std::sin(a), 0.0f, kCentroZ + 100.0f * std::cos(a), a, 0});
+    }
+    building.access = {{kCentroX, 0.0f, kCentroZ - 1000.0f, 0.0f, 0}};
+    for (uint32_t m = 0; m < 2; ++m)
+    {
+        SModuleDesc module;
+        module.name = m == 0 ? "Planta" : "Torre";
+        module.start = m == 0 ? 0 : kPlazas;
+        module.count = m == 0 ? kPlazas : 2;
+        module.waiting[0] = {{kCentroX, 0.0f, kCentroZ, 0.0f, 0}};
+        module.waiting[1] = {{kCentroX, 0.0f, kCentroZ, 0.0f, 0}};
+        building.modules.push_back(module);
+    }
+    return building;
+}
+
+class TropaApostarTest : public TroopFixture
+{
+protected:
+    void SetUp() override
+    {
+        TroopFixture::SetUp();
+        SMapObjectsDesc scene;
+        scene.models.push_back({0, "Casa.V3D", {{{"Planta.V3D"}, false, {}}, {{"Torre.V3D"}, false, {}}}});
+        scene.objects.resize(1);
+        scene.objects[0].kind = 1;
+        scene.objects[0].building = House();
+        const std::vector<uint8_t> bytes = WriteMapObjectsContents(scene, 186);
+        CByteCursor cursor(bytes.data(), bytes.size());
+        ASSERT_TRUE(m_Objetos.LoadChunk(cursor, "Models/", 186));
+        for (game::TModulo& modulo : Edificio().m_DatosConstruccion.m_Modulos)
+        {
+            modulo.m_CenterX = kCentroX;
+            modulo.m_CenterZ = kCentroZ;
+        }
+        // The soldiers' side of the same places.
+        for (uint32_t m = 0; m < 2; ++m)
+        {
+            auto& plazas = m_Edificio.m_Places[{static_cast<int32_t>(m), 0}];
+            const game::TModulo& modulo = Edificio().m_DatosConstruccion.m_Modulos[m];
+            for (uint32_t p = 0; p < modulo.m_Ubics; ++p)
+            {
+                const game::SUbic& u = Edificio().m_DatosConstruccion.m_UbicList[0][modulo.m_StartUbic + p];
+                game::SPlazaEdificio plaza;
+                plaza.Pos = {u.x, u.y, u.z};
+                plaza.Angle = u.Angle;
+                plazas.push_back(plaza);
+            }
+        }
+        m_pTree->AddService<game::svcObjetosMapa>(&m_Objetos);
+        m_Servicios.m_pTropas = m_pTropas.get();
+        CTestTropaAI::s_Campo.m_bFuegoFijo = true;
+        CTestTropaAI::s_Campo.m_bRecordTakeFire = true;
+    }
+    void TearDown() override
+    {
+        TroopFixture::TearDown();
+        m_Objetos.Unload();
+    }
+
+    game::CConstruccion& Edificio() { return *m_Objetos.GetConstruccion(0); }
+    game::TModulo& Modulo(uint32_t m) { return Edificio().m_DatosConstruccion.m_Modulos[m]; }
+
+    /// A battalion of that many soldiers that may garrison and fire, standing at the point.
+    uint32_t Batallon(float x, float z, int32_t soldados = 20, uint32_t jugador = 1)
+    {
+        const uint32_t acciones = 0x1F | kFuegoDisponible | kApostarDisponible;
+        const uint32_t id = MakeTropa(
+            1, kInfanteria, soldados * 100,
+            [acciones](TDescTropa& d) { d.m_uFlagsAccionesDisponibles = acciones; }, jugador);
+        Datos(id).m_uFlagsAccionesDisponibles = Datos(id).m_uFlagsAccionesDisponiblesOrig = acciones;
+        Datos(id).m_uFlagsAutomatismos = 0;
+        Place(id, x, z);
+        return id;
+    }
+    TropaState_Apostar* Apostar(uint32_t id) const
+    {
+        return dynamic_cast<TropaState_Apostar*>(AI(id)->GetState());
+    }
+    void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_pTree->UpdateAll();
+    }
+    template <class F> bool StepUntil(F done, int limit = 400)
+    {
+        for (int n = 0; n < limit && !done(); ++n)
+            Steps(1);
+        return done();
+    }
+    /// Garrisons module 0 and waits until every soldier stands at his place.
+    uint32_t Guarnicion(float x = kCentroX, float z = kCentroZ - 1500.0f, int32_t soldados = 20)
+    {
+        const uint32_t id = Batallon(x, z, soldados);
+        AI(id)->Garrison(0, 0, 0);
+        EXPECT_TRUE(StepUntil([&] { return Apostar(id) != nullptr && Apostar(id)->m_SubCase == 4; }));
+        return id;
+    }
+    std::vector<UnidadState_Apostar*> Plazas(uint32_t id) const
+    {
+        std::vector<UnidadState_Apostar*> out;
+        for (CUnidadBase* s : AI(id)->Soldiers())
+            out.push_back(GarrisonStateOf(s));
+        return out;
+    }
+
+    CTroopGarrisonServices m_Servicios;
+    game::svcObjetosMapa m_Objetos{nullptr, nullptr, &m_Servicios};
+};
+
+TEST_F(TropaApostarTest, TwentySoldiersInTwelvePlacesPutEightOnWaitingPositions)
+{
+    const uint32_t id = Batallon(kCentroX, kCentroZ - 1500.0f);
+    AI(id)->Garrison(0, 0, 0);
+    ASSERT_TRUE(StepUntil([&] { return Apostar(id) != nullptr && Apostar(id)->m_SubCase >= 3; }));
+    const game::svcDatosTropa& datos = Datos(id);
+    EXPECT_EQ(Modulo(0).m_TropaApostada[0], id);
+    EXPECT_EQ(Edificio().m_DatosConstruccion.m_Tropas[0], 1);
+    EXPECT_EQ(datos.m_idEdificio, 0u);
+    EXPECT_EQ(datos.m_idModulo, 0u);
+    EXPECT_EQ(datos.m_uFlagsAccionesDisponibles, 4096u | kFuegoDisponible) << "only fire and 0x200 stay";
+    const std::vector<sMsg> hud = Hud(3);
+    ASSERT_EQ(hud.size(), 1u);
+    EXPECT_EQ(hud[0].m_P1, id);
+    std::set<int32_t> plazas;
+    int32_t esperando = 0;
+    for (const UnidadState_Apostar* estado : Plazas(id))
+    {
+        ASSERT_NE(estado, nullptr);
+        if (estado->m_idUbic == UnidadState_Apostar::kUbicInterior)
+            ++esperando;
+        else
+            plazas.insert(estado->m_idUbic);
+    }
+    EXPECT_EQ(esperando, 8);
+    EXPECT_EQ(plazas.size(), kPlazas);
+    EXPECT_EQ(*plazas.rbegin(), static_cast<int32_t>(kPlazas) - 1);
+
+    ASSERT_TRUE(StepUntil([&] { return Apostar(id)->m_SubCase == 4; }));
+    EXPECT_TRUE(Apostar(id)->AllPlaced());
+    EXPECT_EQ(datos.m_EstadoFormacion, 1024u);
+}
+
+TEST_F(TropaApostarTest, AMoveOrderInsideWaitsUntilEverySoldierIsOut)
+{
+    UseFakeState<kTropaIrADestino>();
+    const uint32_t id = Guarnicion();
+    Send(id, kMsgMover, MsgParamFromFloat(9000.0f), MsgParamFromFloat(9000.0f));
+    Steps(1);
+    ASSERT_EQ(AI(id)->GetCurrentAction(), kTropaApostar) << "kept for later";
+    Send(id, kMsgSalirEdificio);
+    ASSERT_TRUE(StepUntil([&] { return Apostar(id) == nullptr || Apostar(id)->m_SubCase == 7; }));
+    ASSERT_NE(Apostar(id), nullptr);
+    EXPECT_GT(Apostar(id)->m_UnidadesPorSacar, 0);
+    EXPECT_EQ(Modulo(0).m_TropaApostada[0], 0u) << "the slot is free as they come out";
+    EXPECT_EQ(Datos(id).m_idEdificio, kNingunId);
+    EXPECT_EQ(Hud(4).size(), 1u);
+    for (int n = 0; n < 400 && Apostar(id) != nullptr && Apostar(id)->m_UnidadesPorSacar > 0; ++n)
+    {
+        ASSERT_EQ(AI(id)->GetCurrentAction(), kTropaApostar);
+        Steps(1);
+    }
+    ASSERT_TRUE(Apostar(id) == nullptr || Apostar(id)->m_UnidadesPorSacar == 0) << "every soldier came out";
+    Steps(1);
+    EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaIrADestino) << "the move order runs once all are out";
+    EXPECT_EQ(Datos(id).m_uFlagsAccionesDisponibles, 0x1Fu | kFuegoDisponible | kApostarDisponible);
+}
+
+TEST_F(TropaApostarTest, ComingToFightAnEmptyModuleGarrisonsIt)
+{
+    const uint32_t id = Batallon(kCentroX, kCentroZ - 1500.0f);
+    AI(id)->AssaultBuilding(0, 0, 1);
+    ASSERT_NE(Apostar(id), nullptr);
+    EXPECT_TRUE(Apostar(id)->m_bParaMelee);
+    ASSERT_TRUE(StepUntil([&] { return Apostar(id) != nullptr && Apostar(id)->m_SubCase >= 3; }));
+    EXPECT_FALSE(Apostar(id)->m_bParaMelee);
+    EXPECT_EQ(Apostar(id)->m_uSelectorEdificio, 0u);
+    EXPECT_EQ(Modulo(1).m_TropaApostada[0], id);
+    EXPECT_EQ(Modulo(1).m_TropaApostada[1], 0u);
+}
+
+TEST_F(TropaApostarTest, ABattalionThatBreaksInFightsTheGarrisonInside)
+{
+    const uint32_t holder = Guarnicion(kCentroX, kCentroZ - 1500.0f, 8);
+    const uint32_t asalto = Batallon(kCentroX + 200.0f, kCentroZ - 1500.0f, 8, 2);
+    AI(asalto)->AssaultBuilding(holder, 0, 0);
+    ASSERT_TRUE(StepUntil([&] { return Apostar(asalto) != nullptr && Apostar(asalto)->IsMeleeInside(); }));
+    EXPECT_EQ(Apostar(asalto)->m_uSelectorEdificio, 1u);
+    EXPECT_EQ(Modulo(0).m_TropaApostada[0], holder);
+    EXPECT_EQ(Modulo(0).m_TropaApostada[1], asalto);
+    const auto* melee = dynamic_cast<const TropaState_MeleeApostado*>(Apostar(asalto)->m_SubState);
+    ASSERT_NE(melee, nullptr);
+    EXPECT_EQ(melee->m_uSelectorEdificio, 1u) << "the enemy holds the module";
+    EXPECT_EQ(Datos(asalto).m_EnemigoID, holder);
+    for (const UnidadState_Apostar* estado : Plazas(asalto))
+    {
+        ASSERT_NE(estado, nullptr);
+        EXPECT_EQ(estado->m_uSelectorEdificio, 1u);
+    }
+}
+
+struct SAnguloCase
+{
+    const char* name;
+    std::vector<float> headings; ///< of the soldiers at places, in degrees off the target's bearing
+    std::vector<bool> firing;
+    bool fails;
+};
+
+class TropaApostarAnguloTest : public TropaApostarTest, public ::testing::WithParamInterface<SAnguloCase>
+{
+};
+
+TEST_P(TropaApostarAnguloTest, SoldiersFireWhenTheirPlaceFacesTheTargetWithinTheWideningAngle)
+{
+    const SAnguloCase& c = GetParam();
+    const uint32_t id = Guarnicion(kCentroX, kCentroZ - 1500.0f, static_cast<int32_t>(c.headings.size()));
+    const uint32_t blanco = Batallon(kCentroX, kCentroZ + 1500.0f, 10, 2);
+    const std::vector<UnidadState_Apostar*> estados = Plazas(id);
+    for (size_t i = 0; i < estados.size(); ++i)
+    {
+        ASSERT_NE(estados[i], nullptr);
+        estados[i]->m_Plaza.Angle = c.headings[i] * 3.14159265f / 180.0f;
+        estados[i]->m_ModoAtaque = 1;
+        AI(id)->Soldiers()[i]->m_svcDatosUnidad.m_Pos.pos = {kCentroX, kCentroZ};
+    }
+    Send(id, kMsgAtacarTropa, blanco, 0);
+    const auto ataque = [&]
+    { return dynamic_cast<const TropaState_AtacandoApostado*>(Apostar(id)->m_SubState); };
+    if (c.fails)
+    {
+        Steps(4);
+        EXPECT_EQ(ataque(), nullptr) << "dropped: no place faces the target";
+        // Soldiers may have been sent to other places meanwhile: their states are asked anew.
+        for (const UnidadState_Apostar* estado : Plazas(id))
+            EXPECT_TRUE(estado == nullptr || estado->m_SubState == nullptr);
+        return;
+    }
+    // Checked on the step that aims, before the places are rearranged.
+    ASSERT_TRUE(StepUntil([&] { return ataque() != nullptr && ataque()->m_bUnidadesAtacando; }, 20));
+    EXPECT_EQ(ataque()->m_SubCase, 1);
+    for (size_t i = 0; i < estados.size(); ++i)
+        EXPECT_EQ(estados[i]->m_SubState != nullptr, c.firing[i]) << "soldier " << i;
+    EXPECT_EQ(ataque()->m_UnidadesAtacando,
+              static_cast<int32_t>(std::count(c.firing.begin(), c.firing.end(), true)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, TropaApostarAnguloTest,
+    ::testing::Values(SAnguloCase{"FirstPassFacing", {0.0f, 50.0f, 60.0f}, {true, true, false}, false},
+                      SAnguloCase{"WidenedToSixty", {60.0f, -80.0f}, {true, false}, false},
+                      SAnguloCase{"WidenedToTheLastPass", {-88.0f, 120.0f}, {true, false}, false},
+                      SAnguloCase{"NoneWithinAQuarterTurn", {100.0f, -170.0f}, {false, false}, true}),
+    CaseName<SAnguloCase>);
+
+struct SOrdenMala
+{
+    const char* name;
+    uint32_t msg;
+    MsgParam p1;
+    MsgParam p2;
+};
+
+class TropaApostarBadInputTest : public TropaApostarTest, public ::testing::WithParamInterface<SOrdenMala>
+{
+};
+
+TEST_P(TropaApostarBadInputTest, UnknownBuildingsAndModulesDoNothing)
+{
+    const SOrdenMala& c = GetParam();
+    const uint32_t id = Batallon(kCentroX, kCentroZ - 1500.0f);
+    Send(id, c.msg, c.p1, c.p2);
+    Steps(2);
+    EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaParada);
+    EXPECT_FALSE(Datos(id).m_OrdenUsuario.m_Valid);
+    EXPECT_EQ(Modulo(0).m_TropaApostada[0], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TropaApostarBadInputTest,
+                         ::testing::Values(SOrdenMala{"GarrisonBuilding", kMsgApostar, 3, 0},
+                                           SOrdenMala{"GarrisonModule", kMsgApostar, 0, 2},
+                                           SOrdenMala{"AttackBuilding", kMsgAtacarEdificio, 3u << 16, 0},
+                                           SOrdenMala{"AttackModule", kMsgAtacarEdificio, 5, 0}),
+                         CaseName<SOrdenMala>);
+
+TEST_F(TropaApostarTest, InSquareTheGarrisonOrderIsRefusedOutsideItIsTaken)
+{
+    UseFakeState<kTropaApostar>();
+    const uint32_t id = Batallon(kCentroX, kCentroZ - 1500.0f);
+    game::svcDatosTropa& datos = Datos(id);
+    for (const bool cuadro : {true, false})
+    {
+        datos.m_OrdenUsuario.Reset();
+        datos.m_FormacionAct.m_Tipo = cuadro ? kFormacionCuadro : kFormacionColumna;
+        Send(id, kMsgApostar, 0, 1, 0, 0, 0, "GESTORGRUPOS");
+        EXPECT_EQ(datos.m_OrdenUsuario.m_Valid, !cuadro) << (cuadro ? "square" : "column");
+    }
+    EXPECT_EQ(datos.m_OrdenUsuario.m_EstadoFinOrden, static_cast<uint32_t>(kTropaApostar));
+}
+
+TEST_F(TropaApostarTest, StatesGivenUnknownBuildingsOrTargetsFinishAtOnce)
+{
+    const uint32_t id = Batallon(kCentroX, kCentroZ - 1500.0f);
+    const uint32_t otro = Batallon(kCentroX, kCentroZ + 1500.0f, 10, 2);
+    sDatosApostar apostar;
+    apostar.m_idEdificio = 0;
+    apostar.m_idModulo = 7;
+    TropaState_Apostar a(AI(id));
+    a.OnEnter(nullptr, &apostar);
+    EXPECT_EQ(a.GetFinished(), kTropaFinFallido);
+    sDatosAtacandoApostado ataque;
+    ataque.m_idEdificio = 4;
+    ataque.m_idModulo = 0;
+    ataque.m_TargetID = otro;
+    TropaState_AtacandoApostado b(AI(id));
+    b.OnEnter(nullptr, &ataque);
+    EXPECT_EQ(b.GetFinished(), kTropaFinFallido);
+    TropaState_AtacandoApostado sinDatos(AI(id));
+    sinDatos.OnEnter(nullptr, nullptr);
+    EXPECT_EQ(sinDatos.GetFinished(), kTropaFinFallido);
+    sDatosMeleeApostado melee;
+    melee.m_EnemigoID = otro;
+    TropaState_MeleeApostado c(AI(id));
+    c.OnEnter(nullptr, &melee);
+    EXPECT_EQ(c.GetFinished(), kTropaFinFallido) << "the battalion holds no module";
+    EXPECT_EQ(Modulo(0).m_TropaApostada[0], 0u);
+}
+} // namespace
