@@ -35,6 +35,11 @@ public:
             m_Ir = *ir;
             m_bIr = true;
         }
+        if (const auto* melee = dynamic_cast<const sDatosMelee*>(pParams))
+        {
+            m_Melee = *melee;
+            m_bMelee = true;
+        }
     }
     void OnExit(ITropaState* /*pNext*/) override { Write("exit"); }
     bool HandleMessage(const sMsg& msg) override
@@ -54,6 +59,8 @@ public:
     int32_t m_Action = 0;
     sDatosIrADestino m_Ir;
     bool m_bIr = false;
+    sDatosMelee m_Melee;
+    bool m_bMelee = false;
     std::vector<sMsg> m_Mensajes;
     bool m_bConsume = false;
 

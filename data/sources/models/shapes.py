@@ -143,6 +143,14 @@ def rifleman():
         "correr": [(0.0, 0.02, 0.1), (0.3, 0.08, 0.12), (0.0, 0.02, 0.1), (-0.3, 0.08, 0.12)],
         "apuntar": [(0.0, 0.0, 0.0), (0.0, -0.05, 0.08)],
         "disparar": [(0.0, -0.05, 0.08), (0.0, -0.03, -0.06), (0.0, -0.05, 0.04)],
+        # Hand to hand: a lunge and back, a guard waiting for the opponent, the killing blow thrust deep,
+        # the braced square's kneeling rank, the charge's long stride and the fall backwards under a charge.
+        "atacar": [(0.0, 0.0, 0.0), (0.2, -0.04, 0.18), (0.1, -0.02, 0.08), (0.0, 0.0, 0.0)],
+        "esperar": [(0.05, -0.03, 0.04), (0.05, -0.05, 0.06)],
+        "matar": [(0.0, 0.0, 0.0), (0.25, -0.06, 0.3), (0.3, -0.08, 0.35), (0.0, 0.0, 0.05)],
+        "soportar": [(0.0, -0.1, 0.05), (0.25, -0.3, 0.12)],
+        "cargar": [(0.0, 0.02, 0.18), (0.4, 0.1, 0.2), (0.0, 0.02, 0.18), (-0.4, 0.1, 0.2)],
+        "morircarga": [(0.0, 0.0, 0.0), (0.1, 0.05, -0.3), (0.0, 0.0, -0.7), (0.0, 0.0, -1.0)],
     }
     for name, keys in frames.items():
         for k, (swing, bob, fall) in enumerate(keys):

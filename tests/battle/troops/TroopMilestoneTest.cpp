@@ -1,7 +1,8 @@
 // Battalions of the sample data on the fake map, deployed by the plain troop AI kinds and followed step by
 // step: one line per battalion and step; a line formed through the re-forming state on message 2, a line
 // of 120 marching on the real engines to a final formation and heading, and a line marching into range of
-// a second battalion and firing until soldiers fall on both sides, the same from the same seed.
+// a second battalion and firing until soldiers fall on both sides, the same from the same seed; a square that
+// braces against a charge.
 #include "battle/troops/ai/TropaAI.h"
 
 #include "SampleDataFolder.h"
@@ -10,6 +11,9 @@
 #include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
+#include "battle/troops/states/TropaStateCarga.h"
+#include "battle/troops/states/TropaStateCuadro.h"
+#include "battle/troops/states/TropaStateMelee.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/procs/ObjectFactory.h"
 
@@ -321,5 +325,62 @@ TEST_F(TroopMilestoneVolleyTest, TheSameSeedGivesTheSameLines)
     ASSERT_EQ(second.lines.size(), s_Primera.size());
     for (size_t i = 0; i < s_Primera.size(); ++i)
         ASSERT_EQ(second.lines[i], s_Primera[i]) << "line " << i;
+}
+
+/// A square of 30 charged by a squadron 2,500 units away, on the scripted engines (the real troop engine does
+/// not yet finish a change into square); every step printed with the square's phase and the squadron's melee
+/// phase.
+TEST_F(TroopMilestoneTest, ASquareBracesAgainstAChargeThatRunsInAtIt)
+{
+    const uint32_t cuadro = Deploy(1, kInfanteria, 3000, 1, 4000.0f, 4000.0f, 0);
+    const uint32_t jinetes = Deploy(2, kCaballeria, 1200, 2, 4000.0f, 6500.0f, INT32_MIN);
+    ASSERT_NE(cuadro, 0u);
+    ASSERT_NE(jinetes, 0u);
+    Send(cuadro, kMsgFormarCuadro);
+    const auto fase = [&]()
+    {
+        const auto* estado = dynamic_cast<const TropaState_Cuadro*>(AI(cuadro)->GetState());
+        return estado != nullptr ? estado->m_SubCase : -1;
+    };
+    const auto faseMelee = [&]()
+    {
+        const auto* estado = dynamic_cast<const TropaState_Melee*>(AI(jinetes)->GetState());
+        return estado != nullptr ? estado->m_SubCase : -1;
+    };
+    int step = 0;
+    for (; step < 200 && fase() != TropaState_Cuadro::kFaseEnPie; ++step)
+    {
+        Step();
+        std::printf("square %d ", fase());
+        PrintStep(step, cuadro);
+    }
+    ASSERT_EQ(fase(), TropaState_Cuadro::kFaseEnPie) << "the square stands";
+    EXPECT_EQ(Datos(cuadro).m_FormacionAct.m_Tipo, kFormacionCuadro);
+
+    TropaState_Carga::sDatosCarga carga;
+    carga.m_EnemigoID = cuadro;
+    AI(jinetes)->ChangeState(kTropaCarga, &carga, StrHandle(), true);
+    ASSERT_EQ(AI(jinetes)->GetCurrentAction(), kTropaCarga);
+    bool braced = false;
+    bool melee = false;
+    const int inicio = step;
+    for (; step < inicio + 60; ++step)
+    {
+        Step();
+        std::printf("square %d melee %d\n", fase(), faseMelee());
+        PrintStep(step, cuadro);
+        PrintStep(step, jinetes);
+        if (step == inicio)
+        {
+            EXPECT_EQ(AI(jinetes)->GetCurrentAction(), kTropaMelee) << "the charge hands over at once";
+        }
+        melee = melee || faseMelee() >= 1;
+        if (const auto* estado = dynamic_cast<const TropaState_Cuadro*>(AI(cuadro)->GetState()))
+            braced = braced || estado->IsBracing();
+        if (braced && AI(jinetes)->GetCurrentAction() != kTropaMelee)
+            break;
+    }
+    EXPECT_TRUE(melee) << "the squadron ran in";
+    EXPECT_TRUE(braced) << "the square braced against the charge";
 }
 } // namespace

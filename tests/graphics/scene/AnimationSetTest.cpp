@@ -227,6 +227,12 @@ TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
     EXPECT_EQ(pDie->uWeight, 450u);
     EXPECT_FALSE(pDie->bLoop);
     EXPECT_NE(m_set.GetEntry(13)->pAnimation, nullptr); // walking while re-forming
+    // The charge (18-20), its deaths (23, 24), the blows, guards, killing blow and bracing (70-78) have their
+    // own key frames: a charge death is not the plain death.
+    for (const uint32_t id : {18u, 19u, 20u, 23u, 24u, 70u, 71u, 72u, 73u, 74u, 75u, 76u, 77u, 78u})
+        EXPECT_NE(m_set.GetEntry(id)->pAnimation, nullptr) << id;
+    EXPECT_NE(m_set.GetEntry(23)->pAnimation, pDie->pAnimation);
+    EXPECT_NE(m_set.GetEntry(77)->pAnimation, m_set.GetEntry(70)->pAnimation);
     cache.Release(pModel);
     cache.Release(pShadow);
 }

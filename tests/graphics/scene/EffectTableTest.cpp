@@ -139,6 +139,11 @@ TEST_F(EffectTableTest, SampleTableHasARandomFlashAndEndlessSmoke)
     EXPECT_FLOAT_EQ(flash.vParticles[2].fFadeFrames, 2.0f);
     EXPECT_FLOAT_EQ(Record("HumoEdificio").fTime, game::kEffectEndless);
     EXPECT_EQ(Record("DestruccionEdificio").vModels.size(), 1u);
+    // The charge's dust hangs on soldiers without an end of its own: its puff must not repeat.
+    const game::SEffectRecord& polvo = Record("HumoMoverCaballeria");
+    ASSERT_EQ(polvo.vParticles.size(), 1u);
+    EXPECT_FALSE(polvo.vParticles[0].bCyclic);
+    EXPECT_FLOAT_EQ(polvo.fTime, 0.0f);
 }
 
 } // namespace

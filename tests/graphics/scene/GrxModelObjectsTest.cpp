@@ -560,8 +560,8 @@ TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
     EXPECT_EQ(pController->GetLoop(), 1u);
 
     // An empty slot and an identifier past the table change nothing.
-    EXPECT_EQ(pSet->GetEntry(18)->pAnimation, nullptr); // the sample has no river wading
-    EXPECT_FALSE(pUnit->PlayAnimation(18, 0.0f));
+    EXPECT_EQ(pSet->GetEntry(17)->pAnimation, nullptr); // the sample has no river wading
+    EXPECT_FALSE(pUnit->PlayAnimation(17, 0.0f));
     EXPECT_FALSE(pUnit->PlayAnimationWithTransition(88, 0.0f, 0));
     EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
     EXPECT_GT(Frame(), 0u);

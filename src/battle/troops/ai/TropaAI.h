@@ -79,6 +79,7 @@ enum ETropaMsg : uint32_t
     kMsgMatarUnidad = 37,
     kMsgCansancio = 38,
     kMsgStateFinished = 40,
+    kMsgCargaAcercandose = 41, ///< P1 the charging battalion, P2 its distance (float)
     kMsgEnemigoAcercandose = 45,
     kMsgBanderaCapa = 46,
     kMsgConoVision = 48,

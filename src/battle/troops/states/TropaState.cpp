@@ -5,6 +5,8 @@
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
+#include "battle/troops/states/TropaStateCarga.h"
+#include "battle/troops/states/TropaStateCuadro.h"
 #include "battle/troops/states/TropaStateIrADestino.h"
 #include "battle/troops/states/TropaStateMelee.h"
 #include "battle/troops/states/TropaStateMuerta.h"
@@ -27,13 +29,16 @@ constexpr uint32_t kNumClasesTropa = 3;
 TropaStateCreator s_Creadores[kNumClasesTropa][kNumAccionesTropa] = {
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
     {&CreateState<TropaState_Parada>, &CreateState<TropaState_Reformando>,
      &CreateState<TropaState_IrADestino>, &CreateState<TropaState_Art_AtacandoADistancia>,
-     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>},
+     &CreateState<TropaState_Muerta>, &CreateState<TropaState_Art_Melee>, nullptr, nullptr, nullptr,
+     &CreateState<TropaState_Carga>, &CreateState<TropaState_Cuadro>},
 };
 
 // The garrison states join the table from their own file.
@@ -137,16 +142,20 @@ ITropaState* CreateTropaStateByKind(int32_t kind)
         return new TropaState_AtacandoADistancia();
     case kTropaStateArtAtacandoADistancia:
         return new TropaState_Art_AtacandoADistancia();
+    case kTropaStateMelee:
+        return new TropaState_Melee();
+    case kTropaStateArtMelee:
+        return new TropaState_Art_Melee();
+    case kTropaStateCarga:
+        return new TropaState_Carga();
+    case kTropaStateCuadro:
+        return new TropaState_Cuadro();
     case kTropaStateApostar:
         return new TropaState_Apostar();
     case kTropaStateAtacandoApostado:
         return new TropaState_AtacandoApostado();
     case kTropaStateMeleeApostado:
         return new TropaState_MeleeApostado();
-    case kTropaStateMelee:
-        return new TropaState_Melee();
-    case kTropaStateArtMelee:
-        return new TropaState_Art_Melee();
     default:
         return nullptr;
     }

@@ -28,7 +28,6 @@
 
 namespace
 {
-constexpr uint32_t kMsgCargaAcercandose = 41;
 constexpr uint32_t kFormacionCargando = 64;
 constexpr uint32_t kFormacionEnMelee = 256;
 constexpr uint32_t kEstadoCuadro = 16;
