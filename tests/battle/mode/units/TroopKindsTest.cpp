@@ -3,6 +3,7 @@
 // artillery troop AI's orders and its balls.
 #include "battle/mode/units/TroopKinds.h"
 
+#include "../../troops/GarrisonHouse.h"
 #include "../../troops/SampleModels.h"
 #include "../../troops/TroopFixture.h"
 #include "battle/mode/units/Tropas.h"
@@ -36,6 +37,8 @@ protected:
         m_Constantes.m_CaosFormacionCabX = 0.8f;
         m_Constantes.m_CaosFormacionCabY = 0.6f;
         m_pTree->AddService(&m_Constantes);
+        ASSERT_TRUE(m_Casa.Load(m_pTropas.get()));
+        m_pTree->AddService<game::svcObjetosMapa>(&m_Casa.m_Objetos);
         m_pTropas->Shutdown();
         ASSERT_TRUE(m_pTropas->Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
         RegisterTroopKindCreators();
@@ -53,7 +56,14 @@ protected:
         return dynamic_cast<const TropaState_Art_AtacandoADistancia*>(AI(id)->GetState());
     }
 
+    void TearDown() override
+    {
+        WithSampleModels<TroopFixture>::TearDown();
+        m_Casa.m_Objetos.Unload();
+    }
+
     svcDatosBatalla m_Constantes;
+    SGarrisonHouse m_Casa; ///< building 0 of the battlefield
 };
 
 struct SKind
@@ -222,9 +232,13 @@ TEST_F(TroopKindsTest, ArtilleryBombardsAPointAndKeepsItsOrderOnMessage21)
     ASSERT_NE(Fuego(id), nullptr);
     EXPECT_EQ(Fuego(id)->m_TipoDeObjetivo, TropaState_Art_AtacandoADistancia::kObjetivoPunto);
 
-    // The same message reaches an infantry battalion's order handler.
+    // The same message, naming a building the battlefield has, reaches an infantry battalion's order handler
+    // and still not the guns'.
+    Send(id, kMsgAtacarEdificio, (0u << 16) | 1u, MsgParamFromFloat(1.0f), MsgParamFromFloat(2.0f), 0, 0,
+         grupos);
+    EXPECT_EQ(Datos(id).m_OrdenUsuario.m_Msg, static_cast<uint32_t>(kMsgAtacarPunto));
     const uint32_t inf = MakeTropa(1, kInfanteria, 800);
-    Send(inf, kMsgAtacarEdificio, (7u << 16) | 1u, 0, 0, 0, 0, Datos(inf).m_NombreGestorGrupos.Text());
+    Send(inf, kMsgAtacarEdificio, (0u << 16) | 1u, 0, 0, 0, 0, Datos(inf).m_NombreGestorGrupos.Text());
     EXPECT_EQ(Datos(inf).m_OrdenUsuario.m_Msg, static_cast<uint32_t>(kMsgAtacarEdificio));
 }
 

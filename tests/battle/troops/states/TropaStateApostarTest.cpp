@@ -3,13 +3,9 @@
 // building indices that the battlefield does not have.
 #include "battle/troops/states/TropaStateApostar.h"
 
+#include "../GarrisonHouse.h"
 #include "../TroopFixture.h"
-#include "ScenarioWriter.h"
-#include "battle/map/Construccion.h"
-#include "battle/map/GarrisonServices.h"
-#include "battle/map/ObjetosMapa.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
-#include "core/files/ByteCursor.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -20,58 +16,11 @@
 
 namespace
 {
-constexpr uint32_t kApostarDisponible = 0x800;
+constexpr uint32_t kApostarDisponible = CTroopGarrisonServices::kApostarDisponible;
 constexpr uint32_t kFuegoDisponible = 0x40;
-constexpr float kCentroX = 4000.0f;
-constexpr float kCentroZ = 6000.0f;
-constexpr uint32_t kPlazas = 12;
-
-/// What the building asks of the battalions of the test: they are the troop manager's.
-class CTroopGarrisonServices final : public game::IGarrisonServices
-{
-public:
-    game::svcDatosTropa* FindTropa(uint32_t id) override
-    {
-        CTropaBase* tropa = m_pTropas != nullptr ? m_pTropas->FindTropa(id) : nullptr;
-        return tropa != nullptr ? &tropa->m_svcDatosTropa : nullptr;
-    }
-    bool CanTroopGarrison(const game::svcDatosTropa& tropa) const override
-    {
-        return (tropa.m_uFlagsAccionesDisponiblesOrig & kApostarDisponible) != 0;
-    }
-    void PostAIEvent(uint32_t, const game::TEventoEdificio&) override {}
-    game::CGrxObject* CreateFlag(const game::svcDatosTropa&, const game::SUbic&) override { return nullptr; }
-    void LinkFlag(game::svcDatosTropa&, game::CGrxObject*) override {}
-    void ReleaseFlag(game::CGrxObject*) override {}
-
-    svcGestorTropas* m_pTropas = nullptr;
-};
-
-/// A house of two modules: twelve places round the centre facing out, then two more.
-SBuildingDesc House()
-{
-    SBuildingDesc building;
-    building.name = "Casa";
-    building.troops = 2;
-    for (uint32_t i = 0; i < kPlazas + 2; ++i)
-    {
-        const float a = static_cast<float>(i) * 0.5f;
-        building.lists[0].push_back(
-            {kCentroX + 100.0f * std::sin(a), 0.0f, kCentroZ + 100.0f * std::cos(a), a, 0});
-    }
-    building.access = {{kCentroX, 0.0f, kCentroZ - 1000.0f, 0.0f, 0}};
-    for (uint32_t m = 0; m < 2; ++m)
-    {
-        SModuleDesc module;
-        module.name = m == 0 ? "Planta" : "Torre";
-        module.start = m == 0 ? 0 : kPlazas;
-        module.count = m == 0 ? kPlazas : 2;
-        module.waiting[0] = {{kCentroX, 0.0f, kCentroZ, 0.0f, 0}};
-        module.waiting[1] = {{kCentroX, 0.0f, kCentroZ, 0.0f, 0}};
-        building.modules.push_back(module);
-    }
-    return building;
-}
+constexpr float kCentroX = SGarrisonHouse::kCentroX;
+constexpr float kCentroZ = SGarrisonHouse::kCentroZ;
+constexpr uint32_t kPlazas = SGarrisonHouse::kPlazas;
 
 class TropaApostarTest : public TroopFixture
 {
@@ -79,19 +28,7 @@ protected:
     void SetUp() override
     {
         TroopFixture::SetUp();
-        SMapObjectsDesc scene;
-        scene.models.push_back({0, "Casa.V3D", {{{"Planta.V3D"}, false, {}}, {{"Torre.V3D"}, false, {}}}});
-        scene.objects.resize(1);
-        scene.objects[0].kind = 1;
-        scene.objects[0].building = House();
-        const std::vector<uint8_t> bytes = WriteMapObjectsContents(scene, 186);
-        CByteCursor cursor(bytes.data(), bytes.size());
-        ASSERT_TRUE(m_Objetos.LoadChunk(cursor, "Models/", 186));
-        for (game::TModulo& modulo : Edificio().m_DatosConstruccion.m_Modulos)
-        {
-            modulo.m_CenterX = kCentroX;
-            modulo.m_CenterZ = kCentroZ;
-        }
+        ASSERT_TRUE(m_Casa.Load(m_pTropas.get()));
         // The soldiers' side of the same places.
         for (uint32_t m = 0; m < 2; ++m)
         {
@@ -106,18 +43,17 @@ protected:
                 plazas.push_back(plaza);
             }
         }
-        m_pTree->AddService<game::svcObjetosMapa>(&m_Objetos);
-        m_Servicios.m_pTropas = m_pTropas.get();
+        m_pTree->AddService<game::svcObjetosMapa>(&m_Casa.m_Objetos);
         CTestTropaAI::s_Campo.m_bFuegoFijo = true;
         CTestTropaAI::s_Campo.m_bRecordTakeFire = true;
     }
     void TearDown() override
     {
         TroopFixture::TearDown();
-        m_Objetos.Unload();
+        m_Casa.m_Objetos.Unload();
     }
 
-    game::CConstruccion& Edificio() { return *m_Objetos.GetConstruccion(0); }
+    game::CConstruccion& Edificio() { return m_Casa.Edificio(); }
     game::TModulo& Modulo(uint32_t m) { return Edificio().m_DatosConstruccion.m_Modulos[m]; }
 
     /// A battalion of that many soldiers that may garrison and fire, standing at the point.
@@ -163,8 +99,7 @@ protected:
         return out;
     }
 
-    CTroopGarrisonServices m_Servicios;
-    game::svcObjetosMapa m_Objetos{nullptr, nullptr, &m_Servicios};
+    SGarrisonHouse m_Casa;
 };
 
 TEST_F(TropaApostarTest, TwentySoldiersInTwelvePlacesPutEightOnWaitingPositions)
