@@ -457,7 +457,7 @@ void CSoundManager::UpdateVoices()
             if (uFront == playing.size())
                 break;
             SVoice* pQuietest = Lookup(playing[uFront].uHandle);
-            if (!(pQuietest->fVolume < pWaiting->fVolume))
+            if (pQuietest == nullptr || !(pQuietest->fVolume < pWaiting->fVolume))
                 break;
             ReleaseVoiceSound(*pQuietest);
             ++uFront;
@@ -507,8 +507,8 @@ uint32_t CSoundManager::GetSoundDurationMs(const StrHandle& hId) const
 
 uint32_t CSoundManager::BufferCount() const
 {
-    return static_cast<uint32_t>(std::count_if(m_vVoices.begin(), m_vVoices.end(),
-                                               [](const SVoice& v) { return v.pSound != nullptr; }));
+    return static_cast<uint32_t>(std::count_if(
+        m_vVoices.begin(), m_vVoices.end(), [](const SVoice& v) { return v.pSound != nullptr; }));
 }
 
 void CSoundManager::SetListener(const TVector3& position, const TVector3& hearingPoint)

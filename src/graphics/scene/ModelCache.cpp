@@ -135,7 +135,7 @@ void CCacheIndex::Shutdown()
     for (StrHandleId id : keys)
     {
         const SCacheEntry* pEntry = Find(id);
-        if ((pEntry->uFlags & kCacheFreeAtShutdown) != 0 || pEntry->uUsers == 0)
+        if (pEntry != nullptr && ((pEntry->uFlags & kCacheFreeAtShutdown) != 0 || pEntry->uUsers == 0))
             Remove(id);
     }
     if (m_order.GetCount() == 0)

@@ -608,7 +608,8 @@ void CGrxModelLoader::BuildCameraPath(const SV3dCameraPath& source)
     if (m_header.uFps != 0)
         pPath->SetFps(static_cast<float>(m_header.uFps));
     for (uint32_t i = 0; i < source.vKeys.size(); ++i)
-        *pPath->GetKeyForWriting(i) = source.vKeys[i];
+        if (auto* pKey = pPath->GetKeyForWriting(i))
+            *pKey = source.vKeys[i];
     m_vPaths.push_back(pPath);
 }
 

@@ -1,6 +1,7 @@
 // The battalion in melee and the gun crews' melee.
 #include "battle/troops/states/TropaStateMelee.h"
 
+#include "app/builtins/BattleEffects.h"
 #include "battle/movement/combat/GestorCombate.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -19,6 +20,7 @@
 #include "core/messaging/ReceptorMsg.h"
 #include "core/runtime/GameTimer.h"
 #include "core/runtime/Random.h"
+#include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
@@ -168,17 +170,17 @@ std::vector<TVector2> Positions(const std::vector<CUnidadBase*>& soldiers)
     return out;
 }
 
+/// The charge's effect, named in the battle data, at the soldier's place.
 void ChargeEffect(const StrHandle& effect, const CUnidadBase& soldier)
 {
-    game::CGrxScene* escena = game::GetScene();
     const game::CGrxUnitModel* modelo = soldier.m_svcDatosUnidad.m_pGrx;
-    if (escena == nullptr || modelo == nullptr || effect.Id() == 0)
+    const int32_t indice = effect.Id() != 0 ? FindBattleEffect(effect.Text()) : -1;
+    if (game::GetScene() == nullptr || modelo == nullptr || indice < 0)
         return;
-    auto* efecto = dynamic_cast<game::CGrxParticles*>(escena->CreateObject(game::kGrxParticles));
+    game::CGrxParticles* efecto =
+        game::CreateObjectFromDefinition(game::GetEffectTable(), static_cast<uint32_t>(indice), 2);
     if (efecto == nullptr)
         return;
-    efecto->Restart();
-    efecto->AddParticleSystem(effect, false, -1.0f, 2);
     const TVector3 donde = modelo->GetPosition();
     TMatrix4 mundo;
     TMatrix4 paso;
