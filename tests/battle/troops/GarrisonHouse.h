@@ -10,6 +10,7 @@
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "core/files/ByteCursor.h"
+#include "support/FakeBattleTroops.h"
 
 #include <cmath>
 #include <vector>
@@ -88,6 +89,24 @@ struct SGarrisonHouse
             modulo.m_CenterZ = kCentroZ;
         }
         return true;
+    }
+
+    /// Gives the soldiers' side of the building the same places as the loaded house.
+    void FillSoldierPlaces(CFakeEdificio& soldados)
+    {
+        for (uint32_t m = 0; m < 2; ++m)
+        {
+            auto& plazas = soldados.m_Places[{static_cast<int32_t>(m), 0}];
+            const game::TModulo& modulo = Edificio().m_DatosConstruccion.m_Modulos[m];
+            for (uint32_t p = 0; p < modulo.m_Ubics; ++p)
+            {
+                const game::SUbic& u = Edificio().m_DatosConstruccion.m_UbicList[0][modulo.m_StartUbic + p];
+                game::SPlazaEdificio plaza;
+                plaza.Pos = {u.x, u.y, u.z};
+                plaza.Angle = u.Angle;
+                plazas.push_back(plaza);
+            }
+        }
     }
 
     game::CConstruccion& Edificio() { return *m_Objetos.GetConstruccion(0); }

@@ -2,15 +2,17 @@
 // step: one line per battalion and step; a line formed through the re-forming state on message 2, a line
 // of 120 marching on the real engines to a final formation and heading, and a line marching into range of
 // a second battalion and firing until soldiers fall on both sides, the same from the same seed; a square that
-// braces against a charge.
+// braces against a charge; a battalion that garrisons a house.
 #include "battle/troops/ai/TropaAI.h"
 
+#include "GarrisonHouse.h"
 #include "SampleDataFolder.h"
 #include "TroopFixture.h"
 #include "battle/mode/units/TroopKinds.h"
 #include "battle/movement/engines/CMotorTropa.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
+#include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateCarga.h"
 #include "battle/troops/states/TropaStateCuadro.h"
 #include "battle/troops/states/TropaStateMelee.h"
@@ -382,5 +384,57 @@ TEST_F(TroopMilestoneTest, ASquareBracesAgainstAChargeThatRunsInAtIt)
     }
     EXPECT_TRUE(melee) << "the squadron ran in";
     EXPECT_TRUE(braced) << "the square braced against the charge";
+}
+/// A battalion of 20 marches 1,500 units to a house of twelve places and garrisons it: every step printed
+/// with the garrison state's phase until every soldier stands at a place or waits beside the house.
+class TroopMilestoneGarrisonTest : public TroopMilestoneTest
+{
+protected:
+    void SetUp() override
+    {
+        TroopMilestoneTest::SetUp();
+        ASSERT_TRUE(m_Casa.Load(m_pTropas.get()));
+        m_Casa.FillSoldierPlaces(m_Edificio);
+        m_pTree->AddService<game::svcObjetosMapa>(&m_Casa.m_Objetos);
+    }
+    void TearDown() override
+    {
+        TroopMilestoneTest::TearDown();
+        m_Casa.m_Objetos.Unload();
+    }
+
+    SGarrisonHouse m_Casa;
+};
+
+TEST_F(TroopMilestoneGarrisonTest, ABattalionMarchesToAHouseAndGarrisonsIt)
+{
+    const uint32_t b = AddBatallon(1, kInfanteria, 2000, 1);
+    TDescTropa& d = m_Estado.m_Batallones[b].Atributos;
+    d.m_uUnidades = 20;
+    d.m_uFlagsAccionesDisponibles = 0x1F | CTroopGarrisonServices::kApostarDisponible;
+    d.m_fVelNor = 12.0f;
+    d.m_fVelForColumna = 10.0f;
+    d.m_fVelForLinea = 8.0f;
+    d.m_fVelCor = 20.0f;
+    game::SGameLoc loc;
+    loc.pos = {SGarrisonHouse::kCentroX, 0.0f, SGarrisonHouse::kCentroZ - 1500.0f};
+    const uint32_t id = m_pTropas->CreateTropa(b, loc, 0, m_pLogic, false);
+    ASSERT_NE(id, 0u);
+    Datos(id).m_uFlagsAutomatismos = 0;
+    AI(id)->Garrison(0, 0, 0);
+    const auto fase = [&]()
+    {
+        const auto* estado = dynamic_cast<const TropaState_Apostar*>(AI(id)->GetState());
+        return estado != nullptr ? estado->m_SubCase : -1;
+    };
+    for (int step = 0; step < 600 && fase() != 4; ++step)
+    {
+        Step();
+        std::printf("garrison %d ", fase());
+        PrintStep(step, id);
+    }
+    ASSERT_EQ(fase(), 4) << "every soldier reached his place";
+    EXPECT_EQ(m_Casa.Edificio().m_DatosConstruccion.m_Tropas[0], 1) << "the house holds one battalion";
+    EXPECT_EQ(Datos(id).m_UnidadesVivas, 20);
 }
 } // namespace

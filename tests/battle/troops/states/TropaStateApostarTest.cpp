@@ -29,20 +29,7 @@ protected:
     {
         TroopFixture::SetUp();
         ASSERT_TRUE(m_Casa.Load(m_pTropas.get()));
-        // The soldiers' side of the same places.
-        for (uint32_t m = 0; m < 2; ++m)
-        {
-            auto& plazas = m_Edificio.m_Places[{static_cast<int32_t>(m), 0}];
-            const game::TModulo& modulo = Edificio().m_DatosConstruccion.m_Modulos[m];
-            for (uint32_t p = 0; p < modulo.m_Ubics; ++p)
-            {
-                const game::SUbic& u = Edificio().m_DatosConstruccion.m_UbicList[0][modulo.m_StartUbic + p];
-                game::SPlazaEdificio plaza;
-                plaza.Pos = {u.x, u.y, u.z};
-                plaza.Angle = u.Angle;
-                plazas.push_back(plaza);
-            }
-        }
+        m_Casa.FillSoldierPlaces(m_Edificio);
         m_pTree->AddService<game::svcObjetosMapa>(&m_Casa.m_Objetos);
         CTestTropaAI::s_Campo.m_bFuegoFijo = true;
         CTestTropaAI::s_Campo.m_bRecordTakeFire = true;
