@@ -20,6 +20,7 @@
 #include "core/procs/ObjectFactory.h"
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,7 @@ protected:
         d.m_fVelNor = 12.0f;
         d.m_fVelForColumna = 10.0f;
         d.m_fVelForLinea = 8.0f;
+        d.m_fVelForCuadro = 6.0f;
         d.m_fVelCor = 20.0f;
         game::SGameLoc loc;
         loc.pos = {x, 0.0f, z};
@@ -329,15 +331,16 @@ TEST_F(TroopMilestoneVolleyTest, TheSameSeedGivesTheSameLines)
         ASSERT_EQ(second.lines[i], s_Primera[i]) << "line " << i;
 }
 
-/// A square of 30 charged by a squadron 2,500 units away, on the scripted engines (the real troop engine does
-/// not yet finish a change into square); every step printed with the square's phase and the squadron's melee
-/// phase.
+/// A square of 30 charged by a squadron 2,500 units away, on the real engines; every step printed with the
+/// square's phase and the squadron's melee phase.
 TEST_F(TroopMilestoneTest, ASquareBracesAgainstAChargeThatRunsInAtIt)
 {
+    game::RegisterMotorCreators();
     const uint32_t cuadro = Deploy(1, kInfanteria, 3000, 1, 4000.0f, 4000.0f, 0);
     const uint32_t jinetes = Deploy(2, kCaballeria, 1200, 2, 4000.0f, 6500.0f, INT32_MIN);
     ASSERT_NE(cuadro, 0u);
     ASSERT_NE(jinetes, 0u);
+    ASSERT_NE(dynamic_cast<game::CMotorTropa*>(Tropa(cuadro)->m_motor), nullptr);
     Send(cuadro, kMsgFormarCuadro);
     const auto fase = [&]()
     {
