@@ -99,8 +99,61 @@ public:
     }
     bool EsJugadorAtacante(uint32_t uIDJugador) const override
     {
-        return m_JugadoresAtacantes.count(uIDJugador) != 0;
+        return m_JugadoresAtacantes.count(uIDJugador) != 0 ||
+               m_Escenario.infoEscenarioBatalla.setJugAtacantes.Contains(uIDJugador);
     }
+
+    const SJugador* GetJugador(uint32_t uIDJugador) const override { return Find(m_Jugadores, uIDJugador); }
+    const SBando* GetBando(uint32_t uIDBando) const override { return Find(m_Bandos, uIDBando); }
+    const SEjercito* GetEjercito(uint32_t uIDEjercito) const override { return Find(m_Ejercitos, uIDEjercito); }
+    uint32_t GetJugadorLocalHumano() const override { return m_uJugadorLocalHumano; }
+    StrHandle GetEscenarioProvinciaBatalla() const override { return m_hEscenarioProvincia; }
+
+    // One conflict: its scenario, and the outcome a battle writes into it.
+
+    const sEscenarioBatalla* GetEscenarioBatalla() const override { return &m_Escenario; }
+    /// Sets the scenario from the conflict, its armies expanded into battalions.
+    void SetEscenarioBatalla(const TInfoConflicto& conflicto) override
+    {
+        m_Escenario = sEscenarioBatalla();
+        m_Escenario.bEscenarioSet = true;
+        m_Escenario.infoEscenarioBatalla = conflicto;
+        const TInfoConflicto& info = m_Escenario.infoEscenarioBatalla;
+        GetEfectivosDeAgrupaciones(info.ubicacion, info.setAgrupAtacantes, m_Escenario.setEfecAtacantes);
+        GetEfectivosDeAgrupaciones(info.ubicacion, info.setAgrupDefensoras, m_Escenario.setEfecDefensores);
+        GetEfectivosDeAgrupaciones(info.ubicacion, info.setRefuerzosAtacantes,
+                                   m_Escenario.setEfecRefuerzosAtacantes);
+        GetEfectivosDeAgrupaciones(info.ubicacion, info.setRefuerzosDefensores,
+                                   m_Escenario.setEfecRefuerzosDefensores);
+    }
+    bool IsEfecAtacante(uint32_t uIDEfectivo) const override
+    {
+        return m_Escenario.setEfecAtacantes.Contains(uIDEfectivo);
+    }
+    void MarkEfectivoDestruido(uint32_t uIDEfectivo) override
+    {
+        TInfoConflicto& info = m_Escenario.infoEscenarioBatalla;
+        if (RemoveFromBoth(m_Escenario.setEfecAtacantes, m_Escenario.setEfecRefuerzosAtacantes, uIDEfectivo))
+            info.setEfecAtacantesDestruidos.Insert(uIDEfectivo);
+        else if (RemoveFromBoth(m_Escenario.setEfecDefensores, m_Escenario.setEfecRefuerzosDefensores,
+                                uIDEfectivo))
+            info.setEfecDefensoresDestruidos.Insert(uIDEfectivo);
+    }
+    void MarkAgrupacionDestruida(uint32_t uIDAgrupacion) override
+    {
+        TInfoConflicto& info = m_Escenario.infoEscenarioBatalla;
+        if (RemoveFromBoth(info.setAgrupAtacantes, info.setRefuerzosAtacantes, uIDAgrupacion))
+            info.setAgrupAtacantesDestruidas.Insert(uIDAgrupacion);
+        else if (RemoveFromBoth(info.setAgrupDefensoras, info.setRefuerzosDefensores, uIDAgrupacion))
+            info.setAgrupDefensorasDestruidas.Insert(uIDAgrupacion);
+    }
+    void SetEfectivoDanado(uint32_t uIDEfectivo, uint32_t uPerdidas, bool bAtacante) override
+    {
+        TInfoConflicto& info = m_Escenario.infoEscenarioBatalla;
+        (bAtacante ? info.mapEfecAtacantesDanados : info.mapEfecDefensoresDanados)[uIDEfectivo] = uPerdidas;
+    }
+    void SetResultadoBatalla(uint32_t uResultado) override { m_Escenario.resultadoBatalla = uResultado; }
+    void SetPlayerWin(bool bPlayerWin) override { m_Escenario.bPlayerWin = bPlayerWin; }
 
     std::map<uint32_t, TBarco> m_Ships;
     std::vector<uint32_t> m_BarcosAtacantes;
@@ -114,8 +167,18 @@ public:
     std::map<uint32_t, sPais> m_Paises;
     std::map<uint32_t, uint32_t> m_PaisBandera; ///< battalion to the country of its banner
     std::map<uint32_t, std::string> m_TexturasBandera;
+    std::map<uint32_t, SEjercito> m_Ejercitos;
+    sEscenarioBatalla m_Escenario;
+    uint32_t m_uJugadorLocalHumano = 0;
+    StrHandle m_hEscenarioProvincia;
 
 private:
+    static bool RemoveFromBoth(CIdSet& a, CIdSet& b, uint32_t id)
+    {
+        const bool enA = a.Remove(id);
+        const bool enB = b.Remove(id);
+        return enA || enB;
+    }
     template <class T> static const T* Find(const std::map<uint32_t, T>& map, uint32_t id)
     {
         const auto found = map.find(id);

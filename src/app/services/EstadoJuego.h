@@ -91,6 +91,34 @@ public:
     virtual void SetResultadoBatalla(uint32_t /*uResultado*/) {}
     /// Whether the local human player's side won.
     virtual void SetPlayerWin(bool /*bPlayerWin*/) {}
+    /// Clears the scenario and sets it from the conflict, its groups expanded into units.
+    virtual void SetEscenarioBatalla(const TInfoConflicto& /*conflicto*/) {}
+
+    // Queries on the battle scenario; with none set they answer false, 0 or nothing.
+
+    bool EsJugadorDefensor(uint32_t uIDJugador) const;
+    uint32_t GetNumJugAtacantes() const;
+    uint32_t GetNumJugDefensores() const;
+    /// The identifier at that position of the side's players; 0 past the end.
+    uint32_t GetJugAtacante(uint32_t uIndex) const;
+    uint32_t GetJugDefensor(uint32_t uIndex) const;
+    /// The conflict's retreat permission for the player's side.
+    bool EsRetiradaPosible(uint32_t uIDJugador) const;
+    bool EsEfectivoDestruido(uint32_t uIDEfectivo) const;
+    /// Add the conflict's reinforcement armies of that side to the caller's set.
+    void GetRefuerzosAtacantes(CIdSet& out) const;
+    void GetRefuerzosDefensores(CIdSet& out) const;
+    /// The units of the armies (land) or the ships of the fleets (sea) of the group set join the out set.
+    void GetEfectivosDeAgrupaciones(int32_t ubicacion, const CIdSet& setAgrupaciones, CIdSet& out) const;
+    /// The scenario's units of a side in set order: the first, then the one after a given one; null at the
+    /// end or without a scenario.
+    const uint32_t* FirstEfecAtacante() const;
+    const uint32_t* NextEfecAtacante(const uint32_t* pEfectivo) const;
+    const uint32_t* FirstEfecDefensor() const;
+    const uint32_t* NextEfecDefensor(const uint32_t* pEfectivo) const;
+    /// The name of the side of the conflict's leading attacker or defender; none when unknown.
+    StrHandle GetNombreAtacante() const;
+    StrHandle GetNombreDefensor() const;
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);

@@ -47,6 +47,13 @@ public:
     bool IsEmpty() const { return m_Ids.empty(); }
     /// The identifier at that position; 0 past the end.
     uint32_t GetAt(uint32_t i) const { return i < m_Ids.size() ? m_Ids[i] : 0; }
+    /// Walking by node: the first identifier, then the one after a node of this set; null at the end.
+    const uint32_t* First() const { return m_Ids.empty() ? nullptr : m_Ids.data(); }
+    const uint32_t* Next(const uint32_t* pNode) const
+    {
+        const uint32_t* pEnd = m_Ids.data() + m_Ids.size();
+        return pNode == nullptr || pNode + 1 >= pEnd ? nullptr : pNode + 1;
+    }
     std::vector<uint32_t>::const_iterator begin() const { return m_Ids.begin(); }
     std::vector<uint32_t>::const_iterator end() const { return m_Ids.end(); }
     bool operator==(const CIdSet& other) const = default;

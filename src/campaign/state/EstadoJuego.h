@@ -113,15 +113,9 @@ public:
     const sEscenarioBatalla* GetEscenarioBatalla() const override { return &m_EscenarioBatalla; }
     /// Clears the scenario and sets it from the conflict: sides marked, groups expanded into units, the
     /// garrison joined to the defenders, the start records of armies and ships.
-    void SetEscenarioBatalla(const TInfoConflicto& conflicto);
+    void SetEscenarioBatalla(const TInfoConflicto& conflicto) override;
     void LimpiarEscenarioBatalla();
     bool EsJugadorAtacante(uint32_t uIDJugador) const override;
-    bool EsJugadorDefensor(uint32_t uIDJugador) const;
-    uint32_t GetNumJugAtacantes() const;
-    uint32_t GetNumJugDefensores() const;
-    /// The identifier at that position of the side's players; 0 past the end.
-    uint32_t GetJugAtacante(uint32_t uIndex) const;
-    uint32_t GetJugDefensor(uint32_t uIndex) const;
     StrHandle GetEscenarioProvinciaBatalla() const override;
     StrHandle GetIDDefProvinciaBatalla() const override;
     /// The result when the province is 0 or the conflict's; else 0.
@@ -133,9 +127,6 @@ public:
     void SetPlayerWin(bool bPlayerWin) override { m_EscenarioBatalla.bPlayerWin = bPlayerWin; }
     /// Every player's side gets the kind.
     void SetTipoBandoJugadores(uint32_t uTipo, const CIdSet& setJugadores);
-    bool EsEfectivoDestruido(uint32_t uIDEfectivo) const;
-    /// The units of the armies (land) or the ships of the fleets (sea) of the group set join the out set.
-    void GetEfectivosDeAgrupaciones(int32_t ubicacion, const CIdSet& setAgrupaciones, CIdSet& out) const;
     bool IsEfecAtacante(uint32_t uIDEfectivo) const override;
     void MarkEfectivoDestruido(uint32_t uIDEfectivo) override;
     void MarkAgrupacionDestruida(uint32_t uIDAgrupacion) override;

@@ -29,24 +29,6 @@ void CEstadoJuego::SetTipoBandoJugadores(uint32_t uTipo, const CIdSet& setJugado
     }
 }
 
-void CEstadoJuego::GetEfectivosDeAgrupaciones(int32_t ubicacion, const CIdSet& setAgrupaciones,
-                                              CIdSet& out) const
-{
-    for (uint32_t uID : setAgrupaciones)
-    {
-        if (ubicacion == TInfoConflicto::kTierra)
-        {
-            if (const SEjercito* pEjercito = GetEjercito(uID))
-                out.InsertAll(pEjercito->setBatallones);
-        }
-        else if (ubicacion == TInfoConflicto::kMar)
-        {
-            if (const TFlota* pFlota = GetFlota(uID))
-                out.InsertAll(pFlota->setBarcos);
-        }
-    }
-}
-
 void CEstadoJuego::AddInfoEjercito(uint32_t uIDEjercito,
                                    std::vector<TInfoInicialEjercitoConflicto>& out) const
 {
@@ -140,31 +122,6 @@ bool CEstadoJuego::EsJugadorAtacante(uint32_t uIDJugador) const
     return m_EscenarioBatalla.infoEscenarioBatalla.setJugAtacantes.Contains(uIDJugador);
 }
 
-bool CEstadoJuego::EsJugadorDefensor(uint32_t uIDJugador) const
-{
-    return m_EscenarioBatalla.infoEscenarioBatalla.setJugDefensores.Contains(uIDJugador);
-}
-
-uint32_t CEstadoJuego::GetNumJugAtacantes() const
-{
-    return m_EscenarioBatalla.infoEscenarioBatalla.setJugAtacantes.GetCount();
-}
-
-uint32_t CEstadoJuego::GetNumJugDefensores() const
-{
-    return m_EscenarioBatalla.infoEscenarioBatalla.setJugDefensores.GetCount();
-}
-
-uint32_t CEstadoJuego::GetJugAtacante(uint32_t uIndex) const
-{
-    return m_EscenarioBatalla.infoEscenarioBatalla.setJugAtacantes.GetAt(uIndex);
-}
-
-uint32_t CEstadoJuego::GetJugDefensor(uint32_t uIndex) const
-{
-    return m_EscenarioBatalla.infoEscenarioBatalla.setJugDefensores.GetAt(uIndex);
-}
-
 StrHandle CEstadoJuego::GetEscenarioProvinciaBatalla() const
 {
     const sProvincia* pProvincia =
@@ -185,13 +142,6 @@ uint32_t CEstadoJuego::GetResultadoBatalla(uint32_t uIDProvincia) const
     return uIDProvincia == 0 || uIDProvincia == m_EscenarioBatalla.infoEscenarioBatalla.uIDProvincia
                ? m_EscenarioBatalla.resultadoBatalla
                : 0;
-}
-
-bool CEstadoJuego::EsEfectivoDestruido(uint32_t uIDEfectivo) const
-{
-    const TInfoConflicto& info = m_EscenarioBatalla.infoEscenarioBatalla;
-    return info.setEfecAtacantesDestruidos.Contains(uIDEfectivo) ||
-           info.setEfecDefensoresDestruidos.Contains(uIDEfectivo);
 }
 
 bool CEstadoJuego::IsEfecAtacante(uint32_t uIDEfectivo) const
