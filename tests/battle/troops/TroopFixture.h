@@ -32,6 +32,8 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 /// A soldier of a fixed class, as the soldier kinds of the battle mode set it.
 template <int32_t kClase> class CTestSoldado final : public CUnidadBase
@@ -84,6 +86,7 @@ struct STestBattlefield
     float m_DistanciaCarrera = 0.0f;
     int32_t m_BajasPorAsalto = 0;
     uint32_t m_IntervaloAsalto = 3;
+    std::vector<std::pair<uint32_t, TVector3>> m_Efectos; ///< effects placed: table number and point
 };
 
 /// The troop AI kind of the tests: the plain troop AI on the test's battlefield.
@@ -217,6 +220,10 @@ public:
         return s_Campo.m_Lineas.ModuleAttackable(building, module);
     }
     void NarrateUnderFire() override { ++s_Campo.m_Lineas.m_AvisosBajoFuego; }
+    void PlaceEffect(uint32_t effect, const TVector3& where) override
+    {
+        s_Campo.m_Efectos.emplace_back(effect, where);
+    }
 
     static inline STestBattlefield s_Campo;
 };

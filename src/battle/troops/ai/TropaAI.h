@@ -367,6 +367,8 @@ public:
     virtual bool CanAttackModule(uint32_t building, uint32_t module) const;
     /// The narrator's under-fire cue (the battle mode's narrator answers it).
     virtual void NarrateUnderFire();
+    /// An effect of the effect table, made in the scene and standing at the point.
+    virtual void PlaceEffect(uint32_t effect, const TVector3& where);
     /// The combat manager's ranged engagement of the target, which gives each soldier his firing rank
     /// (m_ModoAtaque); the team value in team. -1 without a combat manager.
     virtual int32_t RegisterRangedCombat(uint32_t target, int32_t& team);

@@ -1,16 +1,21 @@
 // What the troop AI asks of the combat services for melee: the melee record, the bout interval and result,
-// the shock of a charge and its reach.
+// the shock of a charge and its reach, and the effects a fight shows.
 #include "battle/troops/ai/TropaAI.h"
 
 #include "battle/movement/combat/GestorCombate.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "core/math/Matrix4.h"
 #include "core/procs/ProcTree.h"
+#include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxParticles.h"
 
 namespace
 {
 /// Steps between bouts when there is no combat manager to ask.
 constexpr uint32_t kIntervaloSinGestor = 60;
+/// Cache flags of the fight's effects, as the soldiers' own effects are made.
+constexpr uint32_t kModoCacheEfecto = 2;
 
 svcGestorCombate* FindGestor(const CTropaAI& ai)
 {
@@ -68,6 +73,18 @@ float CTropaAI::RunDistance() const
     const game::svcDatosTropa& datos = Datos();
     return m_pModeloCombate != nullptr ? m_pModeloCombate->GetChargeDistMax(datos.m_ClaseTropa, datos.m_Rango)
                                        : 0.0f;
+}
+
+void CTropaAI::PlaceEffect(uint32_t effect, const TVector3& where)
+{
+    // Without a scene (a battle run without graphics) nothing is made.
+    if (game::CGrxParticles* efecto =
+            game::CreateObjectFromDefinition(game::GetEffectTable(), effect, kModoCacheEfecto))
+    {
+        TMatrix4 mundo;
+        MatrixTranslation(mundo, where.x, where.y, where.z);
+        efecto->SetTransform(mundo);
+    }
 }
 
 #include "platform/Safeguards.h"

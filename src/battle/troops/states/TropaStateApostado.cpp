@@ -3,6 +3,7 @@
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/ai/TropaAI.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/common/TroopHelpers.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/soldier/UnidadBase.h"
@@ -10,6 +11,8 @@
 #include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/states/TropaStateApostar.h"
 #include "battle/troops/states/TropaStateAtacandoADistancia.h"
+#include "core/runtime/GameTimer.h"
+#include "core/runtime/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +28,12 @@ constexpr int32_t kAnimDispararRodilla = 44;
 constexpr int32_t kAnimApuntarCicloRod = 43;
 constexpr uint32_t kAudioDescarga = 7;
 constexpr uint32_t kPasosPorAsalto = 60;
+/// A soldier with no enemy across shifts place about once in this many seconds.
+constexpr uint32_t kSegundosCambioPlaza = 5;
+/// The dust of a hidden fight: effect 7 of the table, four of them, this far from the waiting position.
+constexpr uint32_t kEfectoLuchaOculta = 7;
+constexpr uint32_t kEfectosLuchaOculta = 4;
+constexpr float kDistanciaLuchaOculta = 350.0f;
 
 CTropaAI* AIOf(const CTropaBase* tropa)
 {
@@ -428,6 +437,9 @@ void TropaState_MeleeApostado::Update()
         if (++m_FrameCount >= kPasosPorAsalto)
         {
             m_FrameCount = 0;
+            // Nothing of a fight inside is seen but its dust, raised anew with every bout.
+            if (m_bPosicionOculta)
+                ShowHiddenFight();
             Bout();
         }
         break;
@@ -454,26 +466,94 @@ void TropaState_MeleeApostado::Update()
     }
 }
 
+CUnidadBase* TropaState_MeleeApostado::EnemyAcross(const game::SUbic& ubic) const
+{
+    const uint32_t rival = ubic.UnitID[m_uSelectorEdificio == 0 ? 1 : 0];
+    CUnidadBase* otro = rival != 0 ? m_TropaAI->FindSoldier(rival) : nullptr;
+    const CTropaBase* suya = otro != nullptr ? otro->m_svcDatosUnidad.m_pTropa : nullptr;
+    return suya != nullptr && suya->m_svcDatosTropa.m_uIDTropa == m_Target->m_svcDatosTropa.m_uIDTropa &&
+                   GarrisonStateOf(otro) != nullptr
+               ? otro
+               : nullptr;
+}
+
+int32_t TropaState_MeleeApostado::NearestPlaceFacingEnemy(const TVector2& from) const
+{
+    const auto modulo = static_cast<uint32_t>(m_idModulo);
+    const game::TModulo* pModulo = m_pEdificio->GetModulo(modulo);
+    if (pModulo == nullptr)
+        return -1;
+    const uint32_t lado = m_uSelectorEdificio == 0 ? 0 : 1;
+    int32_t elegida = -1;
+    float mejor = 0.0f;
+    for (uint32_t p = 0; p < pModulo->m_Ubics; ++p)
+    {
+        const game::SUbic& ubic = m_pEdificio->GetPosition(modulo, static_cast<int32_t>(p),
+                                                           static_cast<uint32_t>(m_IdxUbicsSet), lado, 0);
+        if (ubic.UnitID[lado] != 0 || EnemyAcross(ubic) == nullptr)
+            continue;
+        const float dx = ubic.x - from.x, dz = ubic.z - from.y;
+        const float d = dx * dx + dz * dz;
+        if (elegida < 0 || d < mejor)
+        {
+            elegida = static_cast<int32_t>(p);
+            mejor = d;
+        }
+    }
+    return elegida;
+}
+
+void TropaState_MeleeApostado::MoveToPlace(CUnidadBase* soldado, UnidadState_Apostar& estado, int32_t place)
+{
+    // Given up before the new state reserves its place: the old state's exit finds nothing left to free.
+    estado.ReleasePlace();
+    SendToPlace(soldado, m_idEdificio, m_idModulo, place, m_IdxUbicsSet, m_uSelectorEdificio == 0 ? 0u : 1u);
+}
+
 void TropaState_MeleeApostado::Fight()
 {
     if (m_bPosicionOculta)
         return;
-    const uint32_t otroLado = m_uSelectorEdificio == 0 ? 1 : 0;
-    const uint32_t enemigo = m_Target->m_svcDatosTropa.m_uIDTropa;
+    const auto modulo = static_cast<uint32_t>(m_idModulo);
+    const auto lista = static_cast<uint32_t>(m_IdxUbicsSet);
+    const uint32_t lado = m_uSelectorEdificio == 0 ? 0 : 1;
+    const auto azar = static_cast<int>(kSegundosCambioPlaza * GetGameTimer().GetRate());
     for (CUnidadBase* soldado : m_TropaAI->Soldiers())
     {
-        UnidadState_Apostar* estado = AtFiringPlace(soldado);
-        if (estado == nullptr || estado->m_SubCase == 6 || estado->m_SubCase == 7)
+        UnidadState_Apostar* estado = GarrisonStateOf(soldado);
+        if (estado == nullptr || !estado->m_bApostada || estado->m_SubCase == 6 || estado->m_SubCase == 7)
             continue;
-        const game::SUbic& ubic =
-            m_pEdificio->GetPosition(static_cast<uint32_t>(m_idModulo), estado->m_idUbic,
-                                     static_cast<uint32_t>(m_IdxUbicsSet), otroLado, 0);
-        const uint32_t rival = ubic.UnitID[otroLado];
-        CUnidadBase* otro = rival != 0 ? m_TropaAI->FindSoldier(rival) : nullptr;
-        if (otro != nullptr && otro->m_svcDatosUnidad.m_pTropa != nullptr &&
-            otro->m_svcDatosUnidad.m_pTropa->m_svcDatosTropa.m_uIDTropa == enemigo &&
-            GarrisonStateOf(otro) != nullptr)
+        const bool dejoPlaza = estado->m_uSelectorEdificio == UnidadState_Apostar::kSinLado;
+        if (!dejoPlaza && estado->m_idUbic >= 0 &&
+            EnemyAcross(m_pEdificio->GetPosition(modulo, estado->m_idUbic, lista, lado, 0)) != nullptr)
+        {
             estado->SetSubPhase6();
+            continue;
+        }
+        if (const int32_t frente = NearestPlaceFacingEnemy(soldado->m_svcDatosUnidad.m_Pos.pos); frente >= 0)
+        {
+            MoveToPlace(soldado, *estado, frente);
+            continue;
+        }
+        // Now and then, and always once he has left his place, he takes the first free one of his side.
+        if (RandomRange(0, azar) != 0 && !dejoPlaza)
+            continue;
+        if (const int32_t libre = m_pEdificio->FindFreePosition(modulo, 0, lista, lado); libre >= 0)
+            MoveToPlace(soldado, *estado, libre);
+    }
+}
+
+void TropaState_MeleeApostado::ShowHiddenFight()
+{
+    const game::SUbic& espera =
+        m_pEdificio->GetPosition(static_cast<uint32_t>(m_idModulo), game::CConstruccion::kSinUbic,
+                                 static_cast<uint32_t>(m_IdxUbicsSet), m_uSelectorEdificio == 0 ? 0 : 1, 0);
+    for (uint32_t i = 0; i < kEfectosLuchaOculta; ++i)
+    {
+        // Only a sight: the direction comes from the C-runtime sequence, never from the game's.
+        const float a = LocalRandomFloat() * 2.0f * kPi;
+        m_TropaAI->PlaceEffect(kEfectoLuchaOculta, {espera.x + kDistanciaLuchaOculta * std::sin(a), espera.y,
+                                                    espera.z + kDistanciaLuchaOculta * std::cos(a)});
     }
 }
 

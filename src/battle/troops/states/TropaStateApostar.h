@@ -18,6 +18,7 @@ class UnidadState_Apostar;
 namespace game
 {
 class CConstruccion;
+struct SUbic;
 struct TModulo;
 } // namespace game
 
@@ -170,6 +171,14 @@ private:
     void Fight();
     void Bout();
     bool EnemyHoldsOppositeSlot() const;
+    /// The enemy soldier in his garrison state on the other side of that place, or null.
+    CUnidadBase* EnemyAcross(const game::SUbic& ubic) const;
+    /// The free place of this side nearest to the point with an enemy soldier across it; -1 when none.
+    int32_t NearestPlaceFacingEnemy(const TVector2& from) const;
+    /// The soldier gives up the place he holds and walks to that one.
+    void MoveToPlace(CUnidadBase* soldado, UnidadState_Apostar& estado, int32_t place);
+    /// The dust of a fight unseen inside: four effects round the module's waiting position.
+    void ShowHiddenFight();
 };
 
 /// Puts the garrison states into the troop state table for every troop class (actions 6 to 8).

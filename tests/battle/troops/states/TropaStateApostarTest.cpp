@@ -1,6 +1,6 @@
 // The garrison states over a loaded building of two modules: places and waiting positions, orders kept until
-// the soldiers are out, an assault on an empty module, firing by the widening angle, a melee inside, and
-// building indices that the battlefield does not have.
+// the soldiers are out, an assault on an empty module, firing by the widening angle, a melee inside (who
+// takes which place, the dust of an unseen fight), and building indices that the battlefield does not have.
 #include "battle/troops/states/TropaStateApostar.h"
 
 #include "../GarrisonHouse.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 
 namespace
@@ -178,6 +179,143 @@ TEST_F(TropaApostarTest, ABattalionThatBreaksInFightsTheGarrisonInside)
         ASSERT_NE(estado, nullptr);
         EXPECT_EQ(estado->m_uSelectorEdificio, 1u);
     }
+}
+
+TEST_F(TropaApostarTest, AFightUnseenInsideRaisesFourEffectsRoundTheWaitingPositionWithEachBout)
+{
+    const uint32_t holder = Guarnicion(kCentroX, kCentroZ - 1500.0f, 8);
+    const uint32_t asalto = Batallon(kCentroX + 200.0f, kCentroZ - 1500.0f, 8, 2);
+    AI(asalto)->AssaultBuilding(holder, 0, 0);
+    const auto melee = [&]() -> const TropaState_MeleeApostado*
+    {
+        const TropaState_Apostar* apostar = Apostar(asalto);
+        return apostar != nullptr ? dynamic_cast<const TropaState_MeleeApostado*>(apostar->m_SubState)
+                                  : nullptr;
+    };
+    ASSERT_TRUE(StepUntil([&] { return melee() != nullptr && melee()->m_SubCase == 3; }));
+    ASSERT_TRUE(melee()->m_bPosicionOculta) << "a house of this kind hides the fight";
+    std::vector<std::pair<uint32_t, TVector3>>& efectos = CTestTropaAI::s_Campo.m_Efectos;
+    efectos.clear();
+    Steps(59);
+    EXPECT_TRUE(efectos.empty()) << "nothing before the first bout";
+    ASSERT_TRUE(StepUntil([&] { return !efectos.empty(); }, 5));
+    ASSERT_EQ(efectos.size(), 4u);
+    const game::SUbic& espera = Edificio().GetPosition(0, game::CConstruccion::kSinUbic, 0, 1, 0);
+    std::set<std::pair<float, float>> puntos;
+    for (const auto& [efecto, donde] : efectos)
+    {
+        EXPECT_EQ(efecto, 7u);
+        EXPECT_NEAR(std::hypot(donde.x - espera.x, donde.z - espera.z), 350.0f, 0.05f);
+        EXPECT_EQ(donde.y, espera.y);
+        puntos.insert({donde.x, donde.z});
+    }
+    EXPECT_GT(puntos.size(), 1u) << "each in a direction of its own";
+}
+
+/// A garrison fighting in sight of the enemy that holds the module's other slot. The soldiers' places are
+/// the building's own, so that a place one soldier takes or leaves is seen by the battalion's state.
+class TropaMeleeApostadoTest : public TropaApostarTest
+{
+protected:
+    void SetUp() override
+    {
+        TropaApostarTest::SetUp();
+        m_Lado.m_pEdificio = &Edificio();
+        m_pTree->AddService<game::IEdificiosBatalla>(&m_Lado);
+    }
+    void TearDown() override
+    {
+        m_pMelee.reset();
+        TropaApostarTest::TearDown();
+    }
+
+    /// The garrison's melee against the enemy, stepped until it fights.
+    void StartFight(uint32_t holder, uint32_t enemigo)
+    {
+        // The enemy holds the attackers' slot as its own garrison state would: the holder stays inside.
+        ASSERT_TRUE(Edificio().OccupyModule(Datos(enemigo), 0, 1));
+        Datos(enemigo).m_idEdificio = 0;
+        Datos(enemigo).m_idModulo = 0;
+        sDatosMeleeApostado params;
+        params.m_EnemigoID = enemigo;
+        params.m_bPosicionOculta = false;
+        m_pMelee = std::make_unique<TropaState_MeleeApostado>(AI(holder));
+        m_pMelee->OnEnter(nullptr, &params);
+        for (int n = 0; n < 100 && m_pMelee->m_SubCase != 3; ++n)
+        {
+            m_pMelee->Update();
+            Steps(1);
+        }
+        ASSERT_EQ(m_pMelee->m_SubCase, 3);
+        ASSERT_EQ(m_pMelee->GetFinished(), kTropaFinEnCurso);
+    }
+    /// The soldier is sent to that place of module 0 on that side.
+    static void SendTo(CUnidadBase* soldado, int32_t place, int32_t side)
+    {
+        SApostarParams params;
+        params.m_idEdificio = 0;
+        params.m_idModulo = 0;
+        params.m_idUbic = place;
+        params.m_uSelectorEdificio = side;
+        soldado->ChangeState(kAccionApostar, &params, StrHandle(), true);
+    }
+    static uint32_t IdOf(const CUnidadBase* soldado) { return soldado->m_svcDatosUnidad.m_uIDUnidad; }
+    const game::SUbic& Ubic(int32_t place) { return Edificio().GetPosition(0, place, 0, 0, 0); }
+
+    CHouseSoldierPlaces m_Lado;
+    std::unique_ptr<TropaState_MeleeApostado> m_pMelee;
+};
+
+TEST_F(TropaMeleeApostadoTest, ASoldierWithoutARivalTakesTheNearestPlaceFacingAnEnemySoldier)
+{
+    const uint32_t holder = Guarnicion(kCentroX, kCentroZ - 1500.0f, 2);
+    const uint32_t enemigo = Batallon(kCentroX + 200.0f, kCentroZ - 1500.0f, 3, 2);
+    const uint32_t otro = Batallon(kCentroX - 200.0f, kCentroZ - 1500.0f, 1, 2);
+    StartFight(holder, enemigo);
+    const std::vector<CUnidadBase*> nuestros = AI(holder)->Soldiers();
+    ASSERT_EQ(Ubic(0).UnitID[0], IdOf(nuestros[0]));
+    ASSERT_EQ(Ubic(1).UnitID[0], IdOf(nuestros[1]));
+    // Round place 0: place 1 (49 units) is held on this side by soldier 1, place 11 (76) by a soldier of
+    // another battalion; of the enemy's, place 10 (120) is nearer than place 3 (136).
+    const std::vector<CUnidadBase*> suyos = AI(enemigo)->Soldiers();
+    SendTo(suyos[0], 1, 1);
+    SendTo(suyos[1], 3, 1);
+    SendTo(suyos[2], 10, 1);
+    SendTo(AI(otro)->Soldiers()[0], 11, 1);
+    m_pMelee->Update();
+
+    const UnidadState_Apostar* primero = GarrisonStateOf(nuestros[0]);
+    ASSERT_NE(primero, nullptr);
+    EXPECT_EQ(primero->m_idUbic, 10);
+    EXPECT_EQ(primero->m_uSelectorEdificio, 0u);
+    EXPECT_EQ(Ubic(10).UnitID[0], IdOf(nuestros[0]));
+    EXPECT_EQ(Ubic(0).UnitID[0], 0u) << "his old place is given up";
+    const UnidadState_Apostar* segundo = GarrisonStateOf(nuestros[1]);
+    ASSERT_NE(segundo, nullptr);
+    EXPECT_EQ(segundo->m_SubCase, 6) << "soldier 1 fights the enemy across his own place";
+    EXPECT_EQ(segundo->m_idUbic, 1);
+}
+
+TEST_F(TropaMeleeApostadoTest, ASoldierWhoHasJustLeftHisPlaceTakesTheFirstFreePlace)
+{
+    const uint32_t holder = Guarnicion(kCentroX, kCentroZ - 1500.0f, 2);
+    const uint32_t enemigo = Batallon(kCentroX + 200.0f, kCentroZ - 1500.0f, 1, 2);
+    StartFight(holder, enemigo);
+    const std::vector<CUnidadBase*> nuestros = AI(holder)->Soldiers();
+    SendTo(nuestros[0], 7, 0);
+    UnidadState_Apostar* segundo = GarrisonStateOf(nuestros[1]);
+    ASSERT_NE(segundo, nullptr);
+    segundo->ReleasePlace();
+    ASSERT_EQ(Ubic(0).UnitID[0], 0u);
+    ASSERT_EQ(Ubic(1).UnitID[0], 0u);
+    m_pMelee->Update();
+
+    segundo = GarrisonStateOf(nuestros[1]);
+    ASSERT_NE(segundo, nullptr);
+    EXPECT_EQ(segundo->m_idUbic, 0) << "the first free place of his side, not the one he left";
+    EXPECT_EQ(segundo->m_uSelectorEdificio, 0u);
+    EXPECT_EQ(Ubic(0).UnitID[0], IdOf(nuestros[1]));
+    EXPECT_EQ(GarrisonStateOf(nuestros[0])->m_idUbic, 7) << "a soldier on his way is left alone";
 }
 
 struct SAnguloCase
