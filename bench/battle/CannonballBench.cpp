@@ -1,7 +1,8 @@
 // Cannonballs over a battle: 12 balls in flight at once over 36 battalions of 200 soldiers (six shells and
 // six bouncing shots, fired from one row of battalions at the other 3000 units away), one logic step of every
 // ball: its flight, the soldiers it passes or lands among, the buildings test, its bounces and its wind-down,
-// each ball launched again once it ends. Reported as a share of the 100 ms logic step.
+// each ball launched again once it ends. Reported as a share of the 100 ms logic step. A second run counts
+// every battalion's soldiers as moved before each ball, so that no ball reuses the bounds of the soldiers.
 #include "BattalionBattle.h"
 #include "GoalReport.h"
 
@@ -97,27 +98,42 @@ SBalas& Balas()
     return balas;
 }
 
+/// One logic step of every ball; with `moving`, every battalion's soldiers count as moved before each ball.
+/// The flights begun.
+uint64_t StepBalls(SBalas& s, bool moving)
+{
+    uint64_t vuelos = 0;
+    for (size_t i = 0; i < s.balas.size(); ++i)
+    {
+        if (moving)
+            for (CTropaBase* tropa : Battle().batallones)
+                ++tropa->m_svcDatosTropa.m_uCambiosPosUnidades;
+        CBalaCanon* bala = s.balas[i];
+        // A finished ball is only marked dead: nothing walks the tree here, so it is launched again.
+        if (bala->GetState() == CBalaCanon::kEstadoTerminada)
+        {
+            bala->Init(s.lanzamientos[i]);
+            ++vuelos;
+        }
+        bala->Update();
+    }
+    return vuelos;
+}
+
+void ReportShare(benchmark::State& state)
+{
+    state.counters["share of 100 ms"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(kStepMicroseconds) * 1e-6,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_CannonballStep(benchmark::State& state)
 {
     SBalas& s = Balas();
     uint64_t vuelos = 0;
     for (auto _ : state)
-    {
-        for (size_t i = 0; i < s.balas.size(); ++i)
-        {
-            CBalaCanon* bala = s.balas[i];
-            // A finished ball is only marked dead: nothing walks the tree here, so it is launched again.
-            if (bala->GetState() == CBalaCanon::kEstadoTerminada)
-            {
-                bala->Init(s.lanzamientos[i]);
-                ++vuelos;
-            }
-            bala->Update();
-        }
-    }
-    state.counters["share of 100 ms"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(kStepMicroseconds) * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        vuelos += StepBalls(s, false);
+    ReportShare(state);
     state.counters["balls"] = static_cast<double>(s.balas.size());
     state.counters["battalions"] = static_cast<double>(Battle().batallones.size());
     state.counters["steps a flight"] =
@@ -125,6 +141,17 @@ void BM_CannonballStep(benchmark::State& state)
                     : 0.0;
 }
 BENCHMARK(BM_CannonballStep)->Unit(benchmark::kMicrosecond);
+
+// The same step when every battalion's soldiers move between any two balls: no ball can keep what another
+// learnt of where the soldiers stand, the worst case for a walk in which everybody marches.
+void BM_CannonballStepAllMoving(benchmark::State& state)
+{
+    SBalas& s = Balas();
+    for (auto _ : state)
+        StepBalls(s, true);
+    ReportShare(state);
+}
+BENCHMARK(BM_CannonballStepAllMoving)->Unit(benchmark::kMicrosecond);
 
 // A step is 100 ms: twelve balls in flight take at most 1 per cent of it.
 const bool g_bGoals = bench::AddTimeGoal("BM_CannonballStep", 0.01 * kStepMicroseconds);

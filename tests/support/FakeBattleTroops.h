@@ -202,14 +202,17 @@ public:
         const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);
         if (distance <= kSpeed)
         {
+            NoteMove(*datos, m_Target.pos);
             datos->m_Pos = m_Target;
             datos->m_Ang = m_FinalAngle;
             SetState(game::MOTOR_FINALIZADO);
             return true;
         }
         datos->m_Ang = std::atan2(delta.x, delta.y);
-        datos->m_Pos.pos = {datos->m_Pos.pos.x + delta.x / distance * kSpeed,
+        const TVector2 next{datos->m_Pos.pos.x + delta.x / distance * kSpeed,
                             datos->m_Pos.pos.y + delta.y / distance * kSpeed};
+        NoteMove(*datos, next);
+        datos->m_Pos.pos = next;
         return true;
     }
     bool GoTo(const game::TPosMundo& target, float finalAngle, bool, float,
@@ -225,6 +228,7 @@ public:
     {
         if (game::svcDatosUnidad* datos = Soldier())
         {
+            NoteMove(*datos, position.pos);
             datos->m_Pos = position;
             datos->m_Ang = angle;
         }
@@ -275,6 +279,12 @@ public:
     static inline bool s_FailInit = false;
 
 private:
+    /// Counts the move with the soldier's troop, as the real engine does.
+    static void NoteMove(const game::svcDatosUnidad& datos, const TVector2& to)
+    {
+        if (datos.m_pTropa != nullptr && (datos.m_Pos.pos.x != to.x || datos.m_Pos.pos.y != to.y))
+            ++datos.m_pTropa->m_svcDatosTropa.m_uCambiosPosUnidades;
+    }
     game::svcDatosUnidad* Soldier() const
     {
         svcGestorUnidades* unidades = svcGestorUnidades::GetCurrent();

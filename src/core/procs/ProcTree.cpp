@@ -406,6 +406,7 @@ void CProcTree::UpdateAll()
     if (!m_bActive || !m_bReady || m_bWalking)
         return;
     m_bWalking = true;
+    ++m_uWalks;
     m_pCurrent = nullptr;
     if (m_Root.pKids != nullptr && m_Root.pKids->uCount > 0)
     {

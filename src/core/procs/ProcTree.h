@@ -122,6 +122,9 @@ public:
     bool IsActive() const { return m_bActive; }
     bool IsReady() const { return m_bReady; }
     bool IsWalking() const { return m_bWalking; }
+    /// Walks begun so far: what procs learn between two walks (outside code may have moved things) is
+    /// stale in the next one.
+    uint32_t GetWalkCount() const { return m_uWalks; }
     const SProcNode& GetRoot() const { return m_Root; }
     /// The proc's node, or null when it is not in the tree.
     SProcNode* FindNode(const CProc* pProc) const;
@@ -225,4 +228,5 @@ private:
     SProcNode* m_pPin = nullptr; ///< the node the walk is updating, or the one it goes to next
     uint32_t m_uKillDepth = 0;   ///< kills in progress; callbacks made from them only mark nodes dead
     uint32_t m_uNextSerial = 0;
+    uint32_t m_uWalks = 0;
 };

@@ -17,6 +17,7 @@
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
+#include "core/math/Lines2D.h"
 #include "core/math/Matrix4.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ObjectFactory.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace
@@ -114,6 +116,55 @@ bool NearSegment(const TVector3& p, const TVector3& a, const TVector3& b, float 
     if (t < 0.0f || t > 1.0f)
         return false;
     return LengthSquared(p - (a + ab * t)) < r * r;
+}
+
+/// Widens a troop's bound against the rounding of the soldier tests it stands in for: a unit, and more far
+/// from the origin, where a float's steps are coarser.
+constexpr float kHolguraCota = 1.0f;
+constexpr float kHolguraRelativaCota = 1e-5f;
+
+float AbsSum(const TVector3& v)
+{
+    return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z);
+}
+
+/// Whether the troop's circle was taken in this walk with its soldiers where they stand now.
+bool CotaVigente(const game::svcDatosTropa& datos, uint32_t recorrido)
+{
+    const auto& cota = datos.m_CotaUnidades;
+    return cota.m_bTomada && cota.m_uRecorrido == recorrido &&
+           cota.m_uCambios == datos.m_uCambiosPosUnidades && cota.m_uUnidades == datos.m_Unidades.size();
+}
+
+/// The box around ground positions. A position off any number is never hit, so it may stay out.
+struct SCaja
+{
+    TVector2 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    TVector2 hi{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+
+    void Add(const TVector2& p)
+    {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+};
+
+/// The circle around the box as the troop's, for this walk; a radius below 0 for an empty box.
+void TomarCota(game::svcDatosTropa& datos, const SCaja& caja, uint32_t recorrido)
+{
+    auto& cota = datos.m_CotaUnidades;
+    if (caja.lo.x <= caja.hi.x && caja.lo.y <= caja.hi.y)
+    {
+        cota.m_Centro = (caja.lo + caja.hi) * 0.5f;
+        const TVector2 medio = (caja.hi - caja.lo) * 0.5f;
+        cota.m_Radio = std::sqrt(Dot(medio, medio));
+    }
+    else
+        cota.m_Radio = -1.0f;
+    cota.m_uRecorrido = recorrido;
+    cota.m_uCambios = datos.m_uCambiosPosUnidades;
+    cota.m_uUnidades = datos.m_Unidades.size();
+    cota.m_bTomada = true;
 }
 
 } // namespace
@@ -301,25 +352,7 @@ void CBalaCanon::DamageTroops(float radius)
                 continue;
         }
         // A killed soldier leaves the battalion's list: the hits are gathered first.
-        m_Heridos.clear();
-        for (const uint32_t uid : datos.m_Unidades)
-        {
-            CUnidadBase* soldado =
-                m_pGestorUnidades != nullptr ? m_pGestorUnidades->FindUnidad(uid) : nullptr;
-            if (soldado == nullptr)
-                continue;
-            const game::svcDatosUnidad& su = soldado->m_svcDatosUnidad;
-            bool hit = false;
-            if (!rasa)
-            {
-                const TVector2 d{m_Pos.x - su.m_Pos.pos.x, m_Pos.z - su.m_Pos.pos.y};
-                hit = Dot(d, d) < radius * radius;
-            }
-            else
-                hit = NearSegment({su.m_Pos.pos.x, su.m_Height, su.m_Pos.pos.y}, m_LastPos, m_Pos, radius);
-            if (hit)
-                m_Heridos.push_back(soldado);
-        }
+        GatherHits(datos, radius);
         bool tocada = !m_Heridos.empty();
         KillGathered(datos.m_pTropaAI);
         if (!tocada && rasa)
@@ -334,6 +367,60 @@ void CBalaCanon::DamageTroops(float radius)
             RememberEnemy(id);
         }
     }
+}
+
+bool CBalaCanon::OutOfReach(const TVector2& centro, float radio, float radius) const
+{
+    if (radio < 0.0f)
+        return true;
+    // A soldier within r of the step in space is within r of its track on the ground, so every soldier it
+    // can hit lies within r of that track and the troop's circle within r + its radius.
+    const float escala = std::fabs(centro.x) + std::fabs(centro.y) + radio + std::fabs(radius) +
+                         AbsSum(m_Pos) + AbsSum(m_LastPos);
+    const float alcance = radio + std::fabs(radius) + kHolguraCota + kHolguraRelativaCota * escala;
+    const float d2 =
+        m_TipoTrayectoria != 0
+            ? Segment2D{Ground(m_LastPos), Ground(m_Pos) - Ground(m_LastPos)}.DistanceToPoint(centro)
+            : SquaredDistance(Ground(m_Pos), centro);
+    // Written so that a position off any number culls nothing.
+    return d2 > alcance * alcance;
+}
+
+void CBalaCanon::GatherHits(game::svcDatosTropa& datos, float radius)
+{
+    m_Heridos.clear();
+    if (m_pGestorUnidades == nullptr)
+        return;
+    // The troop's circle stands for its soldiers while none has moved; otherwise this pass takes it anew.
+    const CProcTree* tree = GetTree();
+    const uint32_t recorrido = tree != nullptr ? tree->GetWalkCount() : 0;
+    const bool vigente = tree != nullptr && CotaVigente(datos, recorrido);
+    if (vigente && OutOfReach(datos.m_CotaUnidades.m_Centro, datos.m_CotaUnidades.m_Radio, radius))
+        return;
+    const bool rasa = m_TipoTrayectoria != 0;
+    SCaja caja;
+    for (const uint32_t uid : datos.m_Unidades)
+    {
+        CUnidadBase* soldado = m_pGestorUnidades->FindUnidad(uid);
+        if (soldado == nullptr)
+            continue;
+        const game::svcDatosUnidad& su = soldado->m_svcDatosUnidad;
+        caja.Add(su.m_Pos.pos);
+        bool hit = false;
+        if (!rasa)
+        {
+            const TVector2 d{m_Pos.x - su.m_Pos.pos.x, m_Pos.z - su.m_Pos.pos.y};
+            hit = Dot(d, d) < radius * radius;
+        }
+        else
+            hit = NearSegment({su.m_Pos.pos.x, su.m_Height, su.m_Pos.pos.y}, m_LastPos, m_Pos, radius);
+        if (hit)
+            m_Heridos.push_back(soldado);
+    }
+    // Taken before the hits are told: the soldiers killed then leave the list, whose new length has the
+    // circle taken again.
+    if (tree != nullptr && !vigente)
+        TomarCota(datos, caja, recorrido);
 }
 
 void CBalaCanon::RememberEnemy(uint32_t uIDTropa)

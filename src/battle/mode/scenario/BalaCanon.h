@@ -96,6 +96,11 @@ private:
     void Fly();
     void WindDown();
     void DamageTroops(float radius);
+    /// The troop's soldiers this step's test hits, into m_Heridos.
+    void GatherHits(game::svcDatosTropa& datos, float radius);
+    /// Whether soldiers within the circle (no soldier for a radius below 0) all lie too far from the ball
+    /// for the test to hit any of them.
+    bool OutOfReach(const TVector2& centro, float radio, float radius) const;
     void RememberEnemy(uint32_t uIDTropa);
     /// Message 37 to the troop AI for every soldier gathered in m_Heridos.
     void KillGathered(CTropaAI* ai);

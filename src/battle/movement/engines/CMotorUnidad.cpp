@@ -730,10 +730,21 @@ void CMotorUnidad::RemoveVirtualUnit(uint32_t idUnit)
         m_unidadesVirtuales.erase(it);
 }
 
+void CMotorUnidad::NoteMove(const svcDatosUnidad& soldier, const TVector2& to) const
+{
+    // Bounds of a troop's soldiers kept by others are taken again once one of them has moved.
+    if (soldier.m_Pos.pos.x == to.x && soldier.m_Pos.pos.y == to.y)
+        return;
+    if (svcDatosTropa* troop =
+            m_pDirectory != nullptr ? m_pDirectory->FindTropa(soldier.m_uIDTropa) : nullptr)
+        ++troop->m_uCambiosPosUnidades;
+}
+
 void CMotorUnidad::ApplyToUnit()
 {
     if (m_unit != nullptr)
     {
+        NoteMove(*m_unit, m_physicalState.posWorld.pos);
         m_unit->m_Pos = m_physicalState.posWorld;
         m_unit->m_Ang = m_physicalState.angleWorld;
     }
@@ -759,6 +770,7 @@ void CMotorUnidad::ApplyToUnit()
         if (svcDatosUnidad* soldier =
                 m_pDirectory != nullptr ? m_pDirectory->FindUnidad(unit.idUnit) : nullptr)
         {
+            NoteMove(*soldier, unit.posMundo.pos);
             soldier->m_Pos = unit.posMundo;
             soldier->m_Ang = heading;
         }

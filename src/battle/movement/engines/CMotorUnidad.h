@@ -108,6 +108,8 @@ protected:
 
 private:
     void ResetOwnMembers();
+    /// Counts a change of the soldier's ground position with his troop.
+    void NoteMove(const svcDatosUnidad& soldier, const TVector2& to) const;
     /// Plans the route to the target and takes its first segment.
     bool StartRoute(const TPosMundo& target, float finalAngle);
     void Advance();

@@ -321,6 +321,7 @@ uint32_t CTropaBase::CreateSoldiers(const StrHandle& unitType, bool bParam)
         if (id != 0)
             datos.m_Unidades.push_back(id);
     }
+    ++datos.m_uCambiosPosUnidades;
     return static_cast<uint32_t>(datos.m_Unidades.size());
 }
 

@@ -200,5 +200,21 @@ public:
     float m_Height = 0.0f;
     bool m_bHeightValid = false;
     TVector2 m_Center{};
+
+    /// Counts the moves of its soldiers' ground positions made by their movement engines, and the soldiers
+    /// added: a bound of the soldiers taken before a change no longer holds.
+    uint32_t m_uCambiosPosUnidades = 0;
+    /// A circle around its listed soldiers' ground positions as the cannonballs last took it, with what it
+    /// was taken at: the tree walk, the change count and the number of soldiers listed.
+    struct SCotaUnidades
+    {
+        TVector2 m_Centro{};
+        float m_Radio = 0.0f;
+        uint32_t m_uRecorrido = 0;
+        uint32_t m_uCambios = 0;
+        size_t m_uUnidades = 0;
+        bool m_bTomada = false;
+    };
+    SCotaUnidades m_CotaUnidades;
 };
 } // namespace game

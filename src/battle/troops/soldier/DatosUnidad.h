@@ -56,6 +56,8 @@ public:
     int32_t m_RefUbicIndex = -1;
     float m_VelOrientar = 0.0f; ///< radians per logic step
     CTropaBase* m_pTropa = nullptr;
+    /// Moved by the movement engine during a walk; whatever else moves a soldier then counts the move in
+    /// his troop's m_uCambiosPosUnidades, which keeps bounds of the troop's soldiers honest.
     TPosMundo m_Pos;
     float m_Ang = 0.0f;
 };

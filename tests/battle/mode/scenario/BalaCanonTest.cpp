@@ -9,6 +9,8 @@
 #include "battle/mode/scenario/EntornoBala.h"
 #include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TropasAI.h"
+#include "battle/movement/engines/CMotorUnidad.h"
+#include "battle/movement/engines/MotorDirectory.h"
 #include "battle/troops/data/DatosBatalla.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/FakeBattleBuilding.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -151,6 +154,11 @@ protected:
     }
     CUnidadBase* Primero(uint32_t tropa) { return Soldado(Datos(tropa).m_Unidades.front()); }
     size_t Vivos(uint32_t tropa) { return Datos(tropa).m_Unidades.size(); }
+    bool Listado(uint32_t tropa, uint32_t soldado)
+    {
+        const std::vector<uint32_t>& ids = Datos(tropa).m_Unidades;
+        return std::find(ids.begin(), ids.end(), soldado) != ids.end();
+    }
     std::vector<std::pair<uint32_t, uint32_t>>& Avisos() { return CTestTropaAI::s_Campo.m_AttackedBy; }
 
     CEntornoPrueba m_Entorno{&m_Map, &m_Ground};
@@ -217,6 +225,76 @@ TEST_F(BalaCanonTest, BouncingShotKillsAlongItsStepsAndTellsEnemiesButNotFriends
         EXPECT_EQ(aviso, std::make_pair(enemigo, bateria)) << "the friendly battalion hears nothing";
     ASSERT_EQ(Datos(bateria).m_EnemigosEnZonaArtilleria.size(), 1u);
     EXPECT_EQ(Datos(bateria).m_EnemigosEnZonaArtilleria[0].m_EnemigoID, enemigo);
+}
+
+TEST_F(BalaCanonTest, ABallPassingATroopsOutermostSoldierStillHitsHim)
+{
+    // Nine soldiers huddle at the troop's place and the tenth stands 1200 units off; both balls pass 90
+    // units beyond him, outside the troop's spread but within their reach of him.
+    for (const bool rasa : {true, false})
+    {
+        const float z = rasa ? 6000.0f : 9000.0f;
+        const uint32_t bateria = Bateria(rasa ? 0x2000 : 0x1000);
+        const uint32_t tropa = Linea(6000.0f, z, 2, 1000);
+        const std::vector<uint32_t> ids = Datos(tropa).m_Unidades;
+        for (const uint32_t id : ids)
+            Soldado(id)->m_svcDatosUnidad.m_Pos.pos = {id == ids.back() ? 7200.0f : 6000.0f, z};
+        const float x = 7290.0f;
+        if (rasa)
+        {
+            // Crossing his row about 117 units up: within 150 units of him.
+            CBalaCanon* bala = Lanzar({x, 100.0f, z - 450.0f}, {0.0f, 24.5f, 300.0f}, bateria, 1, 0, 0.5f);
+            for (int i = 0; i < 3; ++i)
+                m_pTree->UpdateAll();
+            EXPECT_EQ(bala->GetState(), CBalaCanon::kEstadoVolando) << "still in flight";
+        }
+        else
+            Volar(*Lanzar({x, 500.0f, z}, {0.0f, 0.0f, 0.0f}, bateria, 0, 0, 1.0f));
+        EXPECT_EQ(Vivos(tropa), ids.size() - 1) << (rasa ? "bouncing shot" : "shell");
+        EXPECT_FALSE(Listado(tropa, ids.back())) << "the outermost one fell";
+        ASSERT_FALSE(Avisos().empty());
+        EXPECT_EQ(Avisos().back(), std::make_pair(tropa, bateria));
+    }
+}
+
+TEST_F(BalaCanonTest, ASoldierWhoMovedIntoTheBallsWaySinceItsLastStepFalls)
+{
+    // The ball's first step passes far from the troop; then one soldier steps into the way of its second.
+    // Between two walks anybody may move him; within one, his movement engine does.
+    for (const bool enUnRecorrido : {false, true})
+    {
+        const float z = enUnRecorrido ? 9000.0f : 6000.0f;
+        const uint32_t bateria = Bateria(0x2000);
+        const uint32_t tropa = Linea(6000.0f, z, 2, 1000);
+        for (const uint32_t id : Datos(tropa).m_Unidades)
+            Soldado(id)->m_svcDatosUnidad.m_Pos.pos = {6000.0f, z};
+        const uint32_t movido = Datos(tropa).m_Unidades.front();
+        CBalaCanon* bala = Lanzar({7290.0f, 100.0f, z - 450.0f}, {0.0f, 24.5f, 300.0f}, bateria, 1, 0, 0.5f);
+        const TVector2 paso{7200.0f, z};
+        if (enUnRecorrido)
+        {
+            bala->Update();
+            ASSERT_EQ(Vivos(tropa), 10u);
+            game::CGestoresDirectory directorio(&m_Unidades, m_pTropas.get());
+            game::CMotorUnidad motor(&m_Map, &directorio);
+            ASSERT_TRUE(motor.AddVirtualUnit(movido, {0.0f, 0.0f}));
+            const uint32_t cambios = Datos(tropa).m_uCambiosPosUnidades;
+            ASSERT_TRUE(motor.PlaceAt(m_Map.Locate(paso, 0xFFFFF), 0.0f));
+            EXPECT_NE(Datos(tropa).m_uCambiosPosUnidades, cambios) << "the move is counted with his troop";
+            bala->Update();
+        }
+        else
+        {
+            m_pTree->UpdateAll();
+            ASSERT_EQ(Vivos(tropa), 10u);
+            Soldado(movido)->m_svcDatosUnidad.m_Pos.pos = paso;
+            m_pTree->UpdateAll();
+        }
+        m_pTree->UpdateAll();
+        EXPECT_EQ(bala->GetState(), CBalaCanon::kEstadoVolando) << "still in flight";
+        EXPECT_EQ(Vivos(tropa), 9u) << (enUnRecorrido ? "moved by his engine" : "moved between walks");
+        EXPECT_FALSE(Listado(tropa, movido));
+    }
 }
 
 TEST_F(BalaCanonTest, TwoBouncesAtHalfAfterSevenHundredUnitsGoOneHundredThenFifty)
