@@ -27,7 +27,8 @@ void CAIJugadorBase::OnBattleEnd(uint32_t /*uIDGanador*/) {}
 
 uint32_t CAIJugadorBase::GetBando() const
 {
-    const SJugador* jugador = m_svcEstadoJuego != nullptr ? m_svcEstadoJuego->GetJugador(m_uIDJugador) : nullptr;
+    const SJugador* jugador =
+        m_svcEstadoJuego != nullptr ? m_svcEstadoJuego->GetJugador(m_uIDJugador) : nullptr;
     const SBando* bando = jugador != nullptr ? m_svcEstadoJuego->GetBando(jugador->uIDBando) : nullptr;
     return bando != nullptr ? bando->Tipo : 3u;
 }

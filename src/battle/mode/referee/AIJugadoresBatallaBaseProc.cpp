@@ -127,7 +127,8 @@ const game::ICombatWorld& CAIJugadoresBatallaBaseProc::Troops() const
 
 bool CAIJugadoresBatallaBaseProc::IsNetworkBattle() const
 {
-    const sEscenarioBatalla* escenario = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+    const sEscenarioBatalla* escenario =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
     return escenario != nullptr && escenario->infoEscenarioBatalla.bEnRed;
 }
 
@@ -297,8 +298,8 @@ void CAIJugadoresBatallaBaseProc::Update()
     {
         const sEscenarioBatalla* escenario =
             m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
-        const bool bGanaAtacante =
-            escenario != nullptr && escenario->resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR;
+        const bool bGanaAtacante = escenario != nullptr && escenario->resultadoBatalla ==
+                                                               sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR;
         EndForWinner(bGanaAtacante ? m_pAIJugAtacante : m_pAIJugDefensor);
         break;
     }
@@ -337,12 +338,10 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
             pCandidato = m_pAIJugAtacante;
         bTiempo = victoria.IsTimeUp();
         if (pCandidato != nullptr)
-        {
             if (m_uTicksToVictoryCheck != 0 || bTiempo)
                 pGanador = pCandidato;
             else
                 m_uTicksToVictoryCheck = 3 * LogicFps();
-        }
         else if (bTiempo)
             pGanador = m_pAIJugDefensor;
     }
@@ -354,9 +353,9 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
             m_pAIJugAtacante != nullptr && m_pAIJugAtacante->GetKind() == CAIJugadorBase::kOrdenador;
         CAIJugadorBase* pOrdenador = bAtacanteOrdenador ? m_pAIJugAtacante : m_pAIJugDefensor;
         CAIJugadorBase* pOtro = bAtacanteOrdenador ? m_pAIJugDefensor : m_pAIJugAtacante;
-        if (pOrdenador != nullptr && pOtro != nullptr && pOrdenador->GetKind() == CAIJugadorBase::kOrdenador &&
-            !IsQuickBattle() && m_pEstadoJuego != nullptr &&
-            m_pEstadoJuego->EsRetiradaPosible(pOrdenador->GetIDJugador()) &&
+        if (pOrdenador != nullptr && pOtro != nullptr &&
+            pOrdenador->GetKind() == CAIJugadorBase::kOrdenador && !IsQuickBattle() &&
+            m_pEstadoJuego != nullptr && m_pEstadoJuego->EsRetiradaPosible(pOrdenador->GetIDJugador()) &&
             victoria.IsOverwhelming(pOtro->GetBando()))
         {
             Retreat(pOrdenador->GetIDJugador());
@@ -375,8 +374,9 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
         }
     }
     if (m_pEstadoJuego != nullptr)
-        m_pEstadoJuego->SetResultadoBatalla(pGanador->GetBando() == 1 ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE
-                                                                      : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR);
+        m_pEstadoJuego->SetResultadoBatalla(pGanador->GetBando() == 1
+                                                ? sEscenarioBatalla::RESULTADO_GANA_ATACANTE
+                                                : sEscenarioBatalla::RESULTADO_GANA_DEFENSOR);
     Celebrate(*pGanador);
     EndForWinner(pGanador);
 }
@@ -428,7 +428,8 @@ void CAIJugadoresBatallaBaseProc::EndForWinner(CAIJugadorBase* pGanador)
         {
             if (side < svcGestorEstadisticas::kNumBandos)
                 m_pEstadisticas->m_abVictoria[side] = true;
-            m_pEstadisticas->SetElapsedTicks(static_cast<int32_t>(m_svcCondicionesVictoria.m_uBattleTicsElapsed));
+            m_pEstadisticas->SetElapsedTicks(
+                static_cast<int32_t>(m_svcCondicionesVictoria.m_uBattleTicsElapsed));
         }
         if (m_pModeloCombate != nullptr)
             m_pModeloCombate->m_bInvulnerability = true;
@@ -464,34 +465,35 @@ void CAIJugadoresBatallaBaseProc::WriteBack()
     if (m_pEstadoJuego == nullptr)
         return;
     svcEstadoJuego& estado = *m_pEstadoJuego;
-    ForEachTroop(
-        Troops(),
-        [&estado](const game::svcDatosTropa& troop)
-        {
-            const uint32_t uBatallon = troop.m_uIDBatallon;
-            const SBatallon* batallon = estado.GetBatallon(uBatallon);
-            // A troop without soldiers is gone, whatever life its record still shows.
-            if (troop.m_UnidadesVivas <= 0)
-            {
-                estado.MarkEfectivoDestruido(uBatallon);
-                const SEjercito* ejercito = batallon != nullptr ? estado.GetEjercito(batallon->uIDEjercito) : nullptr;
-                if (ejercito == nullptr)
-                    return;
-                for (uint32_t id : ejercito->setBatallones)
-                    if (!estado.EsEfectivoDestruido(id))
-                        return;
-                estado.MarkAgrupacionDestruida(ejercito->uIDEjercito);
-                return;
-            }
-            if (troop.m_VidaActual <= 0 || batallon == nullptr)
-                return;
-            const SBando* bando = estado.GetBandoDeBatallon(uBatallon);
-            if (bando == nullptr)
-                return;
-            const auto uVivos = static_cast<uint32_t>(troop.m_UnidadesVivas);
-            const uint32_t uTotal = batallon->Atributos.m_uUnidades;
-            estado.SetEfectivoDanado(uBatallon, uTotal > uVivos ? uTotal - uVivos : 0u, bando->Tipo == 1);
-        });
+    ForEachTroop(Troops(),
+                 [&estado](const game::svcDatosTropa& troop)
+                 {
+                     const uint32_t uBatallon = troop.m_uIDBatallon;
+                     const SBatallon* batallon = estado.GetBatallon(uBatallon);
+                     // A troop without soldiers is gone, whatever life its record still shows.
+                     if (troop.m_UnidadesVivas <= 0)
+                     {
+                         estado.MarkEfectivoDestruido(uBatallon);
+                         const SEjercito* ejercito =
+                             batallon != nullptr ? estado.GetEjercito(batallon->uIDEjercito) : nullptr;
+                         if (ejercito == nullptr)
+                             return;
+                         for (uint32_t id : ejercito->setBatallones)
+                             if (!estado.EsEfectivoDestruido(id))
+                                 return;
+                         estado.MarkAgrupacionDestruida(ejercito->uIDEjercito);
+                         return;
+                     }
+                     if (troop.m_VidaActual <= 0 || batallon == nullptr)
+                         return;
+                     const SBando* bando = estado.GetBandoDeBatallon(uBatallon);
+                     if (bando == nullptr)
+                         return;
+                     const auto uVivos = static_cast<uint32_t>(troop.m_UnidadesVivas);
+                     const uint32_t uTotal = batallon->Atributos.m_uUnidades;
+                     estado.SetEfectivoDanado(uBatallon, uTotal > uVivos ? uTotal - uVivos : 0u,
+                                              bando->Tipo == 1);
+                 });
 }
 
 void CAIJugadoresBatallaBaseProc::StartBattle()
@@ -512,8 +514,9 @@ void CAIJugadoresBatallaBaseProc::Retreat(uint32_t uIDJugador)
     if (m_pEstadoJuego != nullptr)
     {
         const sEscenarioBatalla* escenario = m_pEstadoJuego->GetEscenarioBatalla();
-        const bool bAtacante = m_pEstadoJuego->EsJugadorAtacante(uIDJugador) ||
-                               (escenario != nullptr && escenario->infoEscenarioBatalla.uIDJugAtacante == uIDJugador);
+        const bool bAtacante =
+            m_pEstadoJuego->EsJugadorAtacante(uIDJugador) ||
+            (escenario != nullptr && escenario->infoEscenarioBatalla.uIDJugAtacante == uIDJugador);
         m_pEstadoJuego->SetResultadoBatalla(bAtacante ? sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE
                                                       : sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR);
     }

@@ -78,7 +78,10 @@ public:
     void SetTroops(const game::ICombatWorld* pTropas) { m_pTropas = pTropas; }
 
     game::svcCondicionesVictoria& GetCondicionesVictoria() { return m_svcCondicionesVictoria; }
-    const svcDatosComunesJugadoresBatalla& GetDatosComunes() const { return m_svcDatosComunesJugadoresBatalla; }
+    const svcDatosComunesJugadoresBatalla& GetDatosComunes() const
+    {
+        return m_svcDatosComunesJugadoresBatalla;
+    }
     CAIJugadorBase* GetAtacante() const { return m_pAIJugAtacante; }
     CAIJugadorBase* GetDefensor() const { return m_pAIJugDefensor; }
     game::CAI_Player* GetAIAtacante() const { return m_AIAtacante; }

@@ -166,7 +166,8 @@ void svcCondicionesVictoria::CheckAreas()
         ForEachTroop(Troops(),
                      [&](const svcDatosTropa& troop)
                      {
-                         if (contested || troop.m_Unidades.empty() || !PointInPolygon2D(polygon, troop.m_Center))
+                         if (contested || troop.m_Unidades.empty() ||
+                             !PointInPolygon2D(polygon, troop.m_Center))
                              return;
                          if (candidate == kNadie)
                          {

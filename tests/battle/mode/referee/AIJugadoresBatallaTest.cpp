@@ -1,9 +1,9 @@
 // The referee of a land battle: its players and battle AI, the victory check with its confirmation and time
 // limit, the cheers, the write-back into the campaign state and the switch to the next mode; and the computer
 // and network players.
+#include "battle/mode/players/AIJugadoresBatalla.h"
 #include "app/services/GestorEstadisticas.h"
 #include "battle/ai/player/AIPlayer.h"
-#include "battle/mode/players/AIJugadoresBatalla.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
 #include "battle/movement/combat/ModeloCombate.h"
@@ -114,10 +114,10 @@ protected:
         hooks.stopSounds = [this] { ++m_SoundStops; };
         hooks.switchMode = [this](uint32_t l, uint32_t e, bool now) { m_Switches.push_back({l, e, now}); };
         pReferee->SetHooks(hooks);
-        const std::string text = params != nullptr
-                                     ? params
-                                     : std::string(R"(.NOMBRE_UI_BATALLA "UI_MODELO_BATALLA" .JUGADORES [ ] )") +
-                                           (bActivarIA ? ".ACTIVAR_IA TRUE" : "");
+        const std::string text =
+            params != nullptr ? params
+                              : std::string(R"(.NOMBRE_UI_BATALLA "UI_MODELO_BATALLA" .JUGADORES [ ] )") +
+                                    (bActivarIA ? ".ACTIVAR_IA TRUE" : "");
         if (!pReferee->Start(ParseSbText(text)))
         {
             m_pTree->KillProc(pReferee);
@@ -236,7 +236,8 @@ TEST_F(RefereeTest, BothSidesWinningGivesTheDefenderTheVictoryAfterTheConfirmati
     EXPECT_TRUE(m_Modelo.m_bInvulnerability);
     EXPECT_TRUE(m_pStats->m_abVictoria[0]);
     EXPECT_EQ(m_Celebrations, std::vector<uint32_t>{0});
-    EXPECT_EQ(m_Sounds, std::vector<std::string>{"S_CROWD_VICTORY_10_JUG_GRAN_BRETANYA"}) << "nation fallback";
+    EXPECT_EQ(m_Sounds, std::vector<std::string>{"S_CROWD_VICTORY_10_JUG_GRAN_BRETANYA"})
+        << "nation fallback";
     EXPECT_EQ(m_ArtilleryStops, 1);
     EXPECT_EQ(referee->GetCheckState(), CAIJugadoresBatallaBaseProc::kInactivo);
     EXPECT_TRUE(m_Switches.empty()) << "the human's result window ends the battle";
@@ -295,12 +296,52 @@ TEST_F(RefereeTest, TheTimeLimitMakesTheLoserRetreatOrHandsTheDefenderTheBattle)
     EXPECT_EQ(CFakeHumano::s_Ends, std::vector<uint32_t>{kDefensor});
 }
 
+TEST_F(RefereeTest, AnOverwhelmedComputerRetreatsOnceTheCountdownIsUnderWay)
+{
+    SetPlayers("JUGADOR_LOCAL_ORDENADOR", "JUGADOR_LOCAL_HUMANO");
+    AddTroop(1, 10);
+    AddTroop(0, 100);
+    m_Map.m_Objetivos0 = {{sSubCondicion(4)}};
+    m_Map.m_VictoryTime = 1.0f; // 600 steps
+    m_Estado.m_Escenario.infoEscenarioBatalla.bRetiradaAtacantePosible = false;
+    CAIJugadoresBatallaBaseProc* referee = StartReferee(false);
+    ASSERT_NE(referee, nullptr);
+    StartAsHuman(*referee);
+    Steps(*referee, 150);
+    EXPECT_EQ(m_Estado.m_Escenario.resultadoBatalla, 0u) << "the campaign forbids its retreat";
+    m_Estado.m_Escenario.infoEscenarioBatalla.bRetiradaAtacantePosible = true;
+    referee->Update();
+    EXPECT_EQ(m_Estado.m_Escenario.resultadoBatalla, 3u);
+    referee->Update();
+    EXPECT_EQ(CFakeHumano::s_Ends, std::vector<uint32_t>{kDefensor});
+    EXPECT_TRUE(m_Estado.m_Escenario.bPlayerWin);
+}
+
+TEST_F(RefereeTest, MissingBattleAIIsCreatedOneSideAtATimeAndStarted)
+{
+    SetPlayers("JUGADOR_LOCAL_HUMANO", "JUGADOR_LOCAL_HUMANO");
+    CAIJugadoresBatallaBaseProc* referee = StartReferee();
+    ASSERT_NE(referee, nullptr);
+    referee->CreateMissingAI();
+    ASSERT_NE(referee->GetAIAtacante(), nullptr);
+    EXPECT_EQ(referee->GetAIDefensor(), nullptr);
+    EXPECT_FALSE(referee->GetAIAtacante()->IsStopped());
+    EXPECT_EQ(game::GetSidePlayer(true), referee->GetAIAtacante());
+    referee->CreateMissingAI();
+    ASSERT_NE(referee->GetAIDefensor(), nullptr);
+    const std::vector<std::vector<int32_t>> inits{{1, static_cast<int32_t>(kAtacante), -1},
+                                                  {0, static_cast<int32_t>(kDefensor), -1}};
+    EXPECT_EQ(CFakeAI::s_Inits, inits);
+    m_pTree->KillProc(referee);
+    EXPECT_EQ(game::GetSidePlayer(true), nullptr) << "forgotten when the referee stops";
+}
+
 TEST_F(RefereeTest, CheersFollowTheWinnersLivingSoldiersAndNation)
 {
     const StrHandle kFrancia("JUG_FRANCIA");
     const std::vector<std::pair<int32_t, const char*>> cases{
-        {10, "S_CROWD_VICTORY_10_JUG_FRANCIA"},  {30, "S_CROWD_VICTORY_30_JUG_FRANCIA"},
-        {31, "S_CROWD_VICTORY_100_JUG_FRANCIA"}, {200, "S_CROWD_VICTORY_200_JUG_FRANCIA"},
+        {10, "S_CROWD_VICTORY_10_JUG_FRANCIA"},   {30, "S_CROWD_VICTORY_30_JUG_FRANCIA"},
+        {31, "S_CROWD_VICTORY_100_JUG_FRANCIA"},  {200, "S_CROWD_VICTORY_200_JUG_FRANCIA"},
         {400, "S_CROWD_VICTORY_400_JUG_FRANCIA"}, {401, "S_CROWD_VICTORY_600_JUG_FRANCIA"},
         {600, "S_CROWD_VICTORY_600_JUG_FRANCIA"}, {601, "S_CROWD_VICTORY_800_JUG_FRANCIA"},
     };

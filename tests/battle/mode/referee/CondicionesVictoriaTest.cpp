@@ -1,6 +1,6 @@
 // The victory conditions: sub-conditions, areas, the sudden-death countdown and the strength comparisons.
-#include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/referee/CondicionesVictoria.h"
+#include "battle/mode/players/GestorGruposBase.h"
 #include "support/FakeTroops.h"
 #include "support/MessageRecorder.h"
 #include "support/StringTableScope.h"
