@@ -181,12 +181,14 @@ bool CAIJugadoresBatallaBaseProc::Start(const CSBNode& params)
 
 bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
 {
-    if (m_pEstadoJuego == nullptr || m_pEstadoJuego->GetEscenarioBatalla() == nullptr)
+    const sEscenarioBatalla* escenario =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+    if (escenario == nullptr)
     {
         Log("no battle scenario in the campaign state");
         return false;
     }
-    const TInfoConflicto& info = m_pEstadoJuego->GetEscenarioBatalla()->infoEscenarioBatalla;
+    const TInfoConflicto& info = escenario->infoEscenarioBatalla;
     std::vector<uint32_t> ids;
     const auto add = [&ids](uint32_t id)
     {
