@@ -15,6 +15,18 @@ CAI_Player::CAI_Player(CProc* pParent) : CProc(pParent)
 
 CAI_Player::~CAI_Player() = default;
 
+bool CAI_Player::Init(int32_t iBando, uint32_t uIDJugador, int32_t /*iExtra*/)
+{
+    m_atacante = iBando == 1;
+    m_id = uIDJugador;
+    return true;
+}
+
+void CAI_Player::Start()
+{
+    m_paused = false;
+}
+
 SAI_Resource* CAI_Player::FindResource(uint32_t idTropa) const
 {
     return m_context.resourceManager != nullptr ? m_context.resourceManager->FindResource(idTropa) : nullptr;

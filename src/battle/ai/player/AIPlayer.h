@@ -27,6 +27,15 @@ public:
     explicit CAI_Player(CProc* pParent);
     ~CAI_Player() override;
 
+    using CProc::Start;
+    /// Takes the side (1 attacker, 0 defender) and the player it plays for; the third value is -1.
+    virtual bool Init(int32_t iBando, uint32_t uIDJugador, int32_t iExtra);
+    /// Clears the stop flag and lets the controller run.
+    virtual void Start();
+    /// While set, the AI does nothing.
+    void SetStopped(bool bStopped) { m_paused = bStopped; }
+    bool IsStopped() const { return m_paused; }
+
     // What the shared battle-AI queries reach through the current player.
     CNavMap* GetNavMap() const { return m_context.navMap; }
     svcObjetosMapa* GetMapObjects() const { return m_context.mapObjects; }

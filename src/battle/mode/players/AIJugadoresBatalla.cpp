@@ -1,0 +1,82 @@
+// The computer and network battle players.
+#include "battle/mode/players/AIJugadoresBatalla.h"
+
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+
+namespace
+{
+constexpr uint32_t kMsgDeseleccionar = 14;
+constexpr uint32_t kMsgSeleccion = 15;
+} // namespace
+
+CAIJugadorBatallaLocalOrdenador::CAIJugadorBatallaLocalOrdenador(CProc* pParent) : CAIJugadorBase(pParent)
+{
+    if (CProcTree* pTree = GetTree())
+        pTree->AddService<CGestorGruposBatalla>(&m_svcGestorGrupos);
+}
+
+CAIJugadorBatallaLocalOrdenador::~CAIJugadorBatallaLocalOrdenador()
+{
+    Stop();
+    Unregister();
+}
+
+bool CAIJugadorBatallaLocalOrdenador::Init(uint32_t uIDJugador, const CSBNode& params)
+{
+    CAIJugadorBase::Init(uIDJugador, params);
+    m_svcGestorGrupos.Init(GetBando() == 1 ? 1u : 0u);
+    // Two computer players share one machine in a battle without a human: the first keeps the name, and
+    // only a missing registry fails.
+    const bool bRegistrado = Register(StrHandle(kNombreReceptor)) || MsgRegistryExists();
+    m_bActivo = true;
+    return bRegistrado;
+}
+
+void CAIJugadorBatallaLocalOrdenador::Stop()
+{
+    if (!m_bActivo)
+        return;
+    m_svcGestorGrupos.Release();
+    m_bActivo = false;
+}
+
+void CAIJugadorBatallaLocalOrdenador::Update()
+{
+    m_svcGestorGrupos.Update();
+}
+
+void CAIJugadorBatallaLocalOrdenador::OnMessage(const sMsg* pMsg)
+{
+    if (pMsg == nullptr)
+        return;
+    constexpr uint32_t kSeleccion = CGestorGruposBase::kGrupoSeleccion;
+    const auto uTropa = static_cast<uint32_t>(pMsg->m_P1);
+    if (pMsg->m_uMsg == kMsgDeseleccionar)
+        m_svcGestorGrupos.ClearGroup(kSeleccion);
+    else if (pMsg->m_uMsg == kMsgSeleccion)
+        switch (pMsg->m_P2)
+        {
+        case 0:
+            m_svcGestorGrupos.AddToGroup(uTropa, kSeleccion);
+            break;
+        case 1:
+            m_svcGestorGrupos.ClearGroup(kSeleccion);
+            m_svcGestorGrupos.AddToGroup(uTropa, kSeleccion);
+            break;
+        case 2:
+            m_svcGestorGrupos.RemoveFromGroup(uTropa, kSeleccion);
+            break;
+        default:
+            break;
+        }
+}
+
+void RegisterBattlePlayerCreators()
+{
+    CObjectFactory::RegisterCreator(CAIJugadorBatallaLocalOrdenador::kFactoryKey,
+                                    &CreateProcOf<CAIJugadorBatallaLocalOrdenador>);
+    CObjectFactory::RegisterCreator(CAIJugadorBatallaRed::kFactoryKey, &CreateProcOf<CAIJugadorBatallaRed>);
+}
+
+#include "platform/Safeguards.h"
