@@ -7,6 +7,7 @@
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
 #include "battle/mode/players/NetCommandStore.h"
+#include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -98,6 +99,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterUIStyleTables(plugins);
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
+    RegisterBattleModeProcCreators();
     platform::LogLine("2-D scene: graphic objects");
 }
 
