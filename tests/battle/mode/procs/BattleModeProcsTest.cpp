@@ -50,16 +50,16 @@ protected:
         return logic;
     }
 
-    /// One battalion of each side in the conflict, the human attacking.
+    /// One battalion of each side in the conflict: player 1 defends, player 2 (the human) attacks.
     void AddConflict()
     {
-        m_Defensor = AddBatallon(1, kInfanteria, 400, 2);
-        m_Atacante = AddBatallon(1, kInfanteria, 400, 1);
+        m_Defensor = AddBatallon(1, kInfanteria, 400, 1);
+        m_Atacante = AddBatallon(1, kInfanteria, 400, 2);
         m_Estado.m_Escenario.bEscenarioSet = true;
         m_Estado.m_Escenario.setEfecDefensores.Insert(m_Defensor);
         m_Estado.m_Escenario.setEfecAtacantes.Insert(m_Atacante);
-        m_Estado.m_JugadoresAtacantes.insert(1);
-        m_Estado.m_uJugadorLocalHumano = 1;
+        m_Estado.m_JugadoresAtacantes.insert(2);
+        m_Estado.m_uJugadorLocalHumano = 2;
     }
 
     CElementosBatallaBase* Elements(CLogicaBatallaBaseProc& logic) const
