@@ -7,6 +7,7 @@
 #include "app/procs/LoadingScreenProgress.h"
 #include "app/services/EstadoJuego.h"
 #include "battle/mode/scenario/BalaCanon.h"
+#include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TroopKinds.h"
 #include "battle/movement/navigation/TerrainCostTables.h"
 #include "battle/movement/path/CPathCacheManager.h"
@@ -56,10 +57,11 @@ bool CModeloBatallaStartupProc::Start(const CSBNode& params)
         Log("the script host could not be made anew");
         return false;
     }
-    // The battlefield built by the next procs makes its battalions, soldiers, troop AIs and cannonballs
-    // through the factory.
+    // The battlefield built by the next procs makes its battalions, soldiers, troop AIs, cannonballs and
+    // animals through the factory.
     RegisterTroopKindCreators();
     RegisterCannonballKind();
+    game::RegisterCreatureKinds();
     if (!LoadResources(params))
         return false;
     m_pathCacheManager = std::unique_ptr<CPathCacheManager>(new (std::nothrow) CPathCacheManager);
