@@ -7,6 +7,7 @@
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
 #include "battle/mode/players/NetCommandStore.h"
+#include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
@@ -99,6 +100,7 @@ void RegisterPlugins(SPlugins& plugins)
     RegisterUIStyleTables(plugins);
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
+    RegisterBattleModeProcCreators();
     RegisterBattleRefereeCreators();
     platform::LogLine("2-D scene: graphic objects");
 }

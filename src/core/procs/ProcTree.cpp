@@ -720,6 +720,17 @@ void CProcTree::AddService(ServiceTypeKey key, void* pService)
         pKids->pServices = pEntry;
 }
 
+void CProcTree::AddServiceTo(const CProc* pProc, ServiceTypeKey key, void* pService)
+{
+    SProcNode* pNode = FindNode(pProc);
+    SProcKids* pKids = pNode != nullptr ? GetKids(pNode, 0) : nullptr;
+    if (pKids == nullptr)
+        return;
+    SServiceEntry* pEntry = new (std::nothrow) SServiceEntry{key, pService, pKids->pServices};
+    if (pEntry != nullptr)
+        pKids->pServices = pEntry;
+}
+
 void* CProcTree::FindService(ServiceTypeKey key) const
 {
     for (const SProcNode* pNode = m_pCurrent; pNode != nullptr; pNode = pNode->pParent)

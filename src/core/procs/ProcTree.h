@@ -113,6 +113,13 @@ public:
     void* FindService(ServiceTypeKey key) const;
 
     template <class T> void AddService(T* pService) { AddService(ServiceType<T>(), pService); }
+    /// Attaches to the node of a proc in the tree, for a service that exists only once the proc has started;
+    /// nothing for a proc not in the tree.
+    void AddServiceTo(const CProc* pProc, ServiceTypeKey key, void* pService);
+    template <class T> void AddServiceTo(const CProc* pProc, T* pService)
+    {
+        AddServiceTo(pProc, ServiceType<T>(), pService);
+    }
     template <class T> T* FindService() const { return static_cast<T*>(FindService(ServiceType<T>())); }
 
     CProc* GetCurrentProc() const;

@@ -626,6 +626,19 @@ TEST_F(ProcTreeTest, ServicesAreFoundFromTheCurrentNodeUpwardsNewestFirst)
     EXPECT_EQ(m_pTree->FindService<SServiceA>(), nullptr);
 }
 
+TEST_F(ProcTreeTest, AServiceAttachedToAnEarlierProcIsFoundBelowItOnly)
+{
+    SServiceA late{4};
+    auto* pParent = Make("P");
+    Make("Other");
+    // The current node is now another proc; the service still goes to the one named.
+    m_pTree->AddServiceTo(pParent, &late);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), nullptr);
+    Make("C", pParent);
+    EXPECT_EQ(m_pTree->FindService<SServiceA>(), &late);
+    m_pTree->AddServiceTo(nullptr, &late);
+}
+
 TEST_F(ProcTreeTest, AFreedCurrentNodeIsForgotten)
 {
     SServiceA service{1};

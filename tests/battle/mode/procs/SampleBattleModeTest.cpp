@@ -1,0 +1,58 @@
+// The sample data's battlefield logic as the land battle mode nests it: the sample scenario loaded, both
+// sides' battalions created and a few logic steps run.
+#include "../../troops/SampleModels.h"
+#include "../../troops/TroopFixture.h"
+#include "battle/mode/procs/BattleModeProcs.h"
+#include "battle/mode/procs/ElementosBatallaBase.h"
+#include "battle/mode/procs/LogicaBatallaBaseProc.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class SampleBattleModeTest : public WithSampleModels<TroopFixture>
+{
+protected:
+    void SetUp() override
+    {
+        WithSampleModels<TroopFixture>::SetUp();
+        RegisterBattleModeProcCreators();
+    }
+};
+
+TEST_F(SampleBattleModeTest, TheSampleLogicLoadsTheBattlefieldAndCreatesBothSides)
+{
+    m_Estado.m_hEscenarioProvincia = StrHandle("Muestra");
+    const uint32_t defensor = AddBatallon(1, kInfanteria, 400, 1);
+    const uint32_t atacante = AddBatallon(1, kInfanteria, 400, 2);
+    m_Estado.m_Escenario.bEscenarioSet = true;
+    m_Estado.m_Escenario.setEfecDefensores.Insert(defensor);
+    m_Estado.m_Escenario.setEfecAtacantes.Insert(atacante);
+    m_Estado.m_JugadoresAtacantes.insert(2);
+
+    // The mode's own nesting: the logic start-up's list, as the mode start-up would create it.
+    CSBNode modo;
+    ASSERT_TRUE(modo.LoadFile(StrHandle("modos/batalla.sb")));
+    const CSBNode startup = modo.GetChild("START_PROCS").GetChildAt(0).GetChild("PARAMS");
+    ASSERT_TRUE(startup.HasKey("CURSORES"));
+    const CSBNode logicStartup = startup.GetChild("START_PROCS").GetChildAt(0).GetChild("PARAMS");
+    auto* logic =
+        dynamic_cast<CLogicaBatallaBaseProc*>(CObjectFactory::CreateStartProcs(logicStartup, m_pLogic));
+    ASSERT_NE(logic, nullptr);
+    EXPECT_TRUE(logic->GetEscenario().IsLoaded());
+
+    svcGestorTropas& tropas = logic->GetGestorTropas();
+    ASSERT_EQ(tropas.GetTropaCount(), 2u);
+    const CTropaBase* tropaDefensor = tropas.FindTropa(tropas.FindTropaOfBatallon(defensor));
+    const CTropaBase* tropaAtacante = tropas.FindTropa(tropas.FindTropaOfBatallon(atacante));
+    ASSERT_NE(tropaDefensor, nullptr);
+    ASSERT_NE(tropaAtacante, nullptr);
+    EXPECT_EQ(tropaDefensor->m_svcDatosTropa.m_TipoBando, 0u);
+    EXPECT_EQ(tropaAtacante->m_svcDatosTropa.m_TipoBando, 1u);
+    EXPECT_FALSE(tropaDefensor->m_svcDatosTropa.m_Unidades.empty());
+
+    for (int i = 0; i < 20; ++i)
+        m_pTree->UpdateAll();
+    EXPECT_EQ(tropas.GetTropaCount(), 2u);
+}
+} // namespace
