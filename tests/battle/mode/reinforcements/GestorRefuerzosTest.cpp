@@ -12,8 +12,8 @@
 
 namespace
 {
-constexpr uint32_t kAtacante = 1;
-constexpr uint32_t kDefensor = 2;
+constexpr uint32_t kJugAtacante = 1;
+constexpr uint32_t kJugDefensor = 2;
 constexpr uint32_t kEjercitoA = 500; ///< first in the attackers' reinforcement list
 constexpr uint32_t kEjercitoB = 501;
 constexpr uint32_t kEjercitoEnBatalla = 502;
@@ -95,8 +95,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StrHandleTableInit());
-        m_Estado.m_Jugadores[kAtacante] = MakeJugador(kAtacante, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 11);
-        m_Estado.m_Jugadores[kDefensor] = MakeJugador(kDefensor, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 10);
+        m_Estado.m_Jugadores[kJugAtacante] = MakeJugador(kJugAtacante, StrHandle("JUGADOR_LOCAL_HUMANO"), 0, 11);
+        m_Estado.m_Jugadores[kJugDefensor] = MakeJugador(kJugDefensor, StrHandle("JUGADOR_LOCAL_ORDENADOR"), 0, 10);
         m_Estado.m_Bandos[10] = MakeBando(10, 0);
         m_Estado.m_Bandos[11] = MakeBando(11, 1);
         Ejercito(kEjercitoA, "Primero", {101, 102});
@@ -104,10 +104,10 @@ protected:
         Ejercito(kEjercitoEnBatalla, "Vanguardia", {104});
         TInfoConflicto info;
         info.ubicacion = TInfoConflicto::kTierra;
-        info.uIDJugAtacante = kAtacante;
-        info.uIDJugDefensor = kDefensor;
-        info.setJugAtacantes.Insert(kAtacante);
-        info.setJugDefensores.Insert(kDefensor);
+        info.uIDJugAtacante = kJugAtacante;
+        info.uIDJugDefensor = kJugDefensor;
+        info.setJugAtacantes.Insert(kJugAtacante);
+        info.setJugDefensores.Insert(kJugDefensor);
         info.setAgrupAtacantes.Insert(kEjercitoEnBatalla);
         info.setRefuerzosAtacantes.Insert(kEjercitoA);
         info.setRefuerzosAtacantes.Insert(kEjercitoB);
@@ -129,7 +129,7 @@ protected:
             SBatallon& batallon = m_Estado.m_Batallones[b];
             batallon.uIDBatallon = b;
             batallon.uIDEjercito = id;
-            batallon.uIDJugador = kAtacante;
+            batallon.uIDJugador = kJugAtacante;
             batallon.TipoTropa = 1;
         }
     }
@@ -143,7 +143,7 @@ TEST_F(GestorRefuerzosTest, AnArmyEntersAtThePointFarthestFromTheEnemyAndJoinsTh
 {
     std::vector<uint32_t> tropas;
     float x = 0.0f, z = 0.0f, heading = 0.0f;
-    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kAtacante, 0, &tropas, &x, &z, &heading));
+    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kJugAtacante, 0, &tropas, &x, &z, &heading));
     ASSERT_EQ(m_Refuerzos.m_Creadas.size(), 2u);
     for (const auto& creada : m_Refuerzos.m_Creadas)
     {
@@ -164,14 +164,14 @@ TEST_F(GestorRefuerzosTest, AnArmyEntersAtThePointFarthestFromTheEnemyAndJoinsTh
 TEST_F(GestorRefuerzosTest, OfTwoEquallyFarPointsTheFirstIsUsed)
 {
     m_Refuerzos.m_Entradas = {Entrada(0.0f, 3000.0f), Entrada(3000.0f, 0.0f), Entrada(-3000.0f, 0.0f)};
-    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kAtacante, 0, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kJugAtacante, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FLOAT_EQ(m_Refuerzos.m_Creadas[0].z, 3000.0f);
     EXPECT_EQ(m_Refuerzos.m_Creadas[0].index, 0u);
 }
 
 TEST_F(GestorRefuerzosTest, ABattalionOfAnArmyOutsideTheListBringsTheFirstArmy)
 {
-    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kAtacante, 104, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kJugAtacante, 104, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FALSE(Info().setRefuerzosAtacantes.Contains(kEjercitoA));
     EXPECT_TRUE(Info().setRefuerzosAtacantes.Contains(kEjercitoB));
 }
@@ -192,9 +192,9 @@ class LimitCaseTest : public GestorRefuerzosTest, public ::testing::WithParamInt
 TEST_P(LimitCaseTest, TheLimitOfEighteenTroopsHoldsForTheArmyThatComes)
 {
     const SLimitCase& c = GetParam();
-    m_Refuerzos.m_Vivas[kAtacante] = c.vivas;
-    EXPECT_EQ(m_Refuerzos.CanCallReinforcement(kAtacante), c.puede);
-    EXPECT_EQ(m_Refuerzos.CallReinforcement(kAtacante, c.batallon, nullptr, nullptr, nullptr, nullptr),
+    m_Refuerzos.m_Vivas[kJugAtacante] = c.vivas;
+    EXPECT_EQ(m_Refuerzos.CanCallReinforcement(kJugAtacante), c.puede);
+    EXPECT_EQ(m_Refuerzos.CallReinforcement(kJugAtacante, c.batallon, nullptr, nullptr, nullptr, nullptr),
               c.llamada);
     EXPECT_EQ(m_Refuerzos.m_Creadas.empty(), !c.llamada);
 }
@@ -212,13 +212,13 @@ TEST_F(GestorRefuerzosTest, AnArmyThatPlacesNobodyStaysInTheList)
 {
     // No enemy with soldiers on the field: no entry point is a candidate.
     m_Refuerzos.m_Tropas[1].soldados = 0;
-    EXPECT_FALSE(m_Refuerzos.CallReinforcement(kAtacante, 0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(m_Refuerzos.CallReinforcement(kJugAtacante, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(Info().setRefuerzosAtacantes.Contains(kEjercitoA));
     EXPECT_FALSE(Info().setRefuerzosUsados.Contains(kEjercitoA));
 
     m_Refuerzos.m_Tropas[1].soldados = 20;
     m_Refuerzos.m_bRefuse = true;
-    EXPECT_FALSE(m_Refuerzos.CallReinforcement(kAtacante, 0, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(m_Refuerzos.CallReinforcement(kJugAtacante, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(Info().setRefuerzosAtacantes.Contains(kEjercitoA));
     EXPECT_FALSE(m_Refuerzos.GetNombreMando());
 }
@@ -229,10 +229,10 @@ TEST_F(GestorRefuerzosTest, OnlyEnemiesWithSoldiersCountAndASideWithoutListHasNo
     m_Refuerzos.m_Tropas[2] = {1, 20, {5000.0f, 0.0f}};
     // An empty enemy close to the second point is ignored.
     m_Refuerzos.m_Tropas[3] = {0, 0, {5000.0f, 10.0f}};
-    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kAtacante, 0, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(m_Refuerzos.CallReinforcement(kJugAtacante, 0, nullptr, nullptr, nullptr, nullptr));
     EXPECT_FLOAT_EQ(m_Refuerzos.m_Creadas[0].x, 5000.0f);
-    EXPECT_FALSE(m_Refuerzos.HasReinforcements(kDefensor));
-    EXPECT_FALSE(m_Refuerzos.CanCallReinforcement(kDefensor));
+    EXPECT_FALSE(m_Refuerzos.HasReinforcements(kJugDefensor));
+    EXPECT_FALSE(m_Refuerzos.CanCallReinforcement(kJugDefensor));
 }
 
 TEST_F(GestorRefuerzosTest, TheTroopParentIsRegisteredOnceUntilCleared)
