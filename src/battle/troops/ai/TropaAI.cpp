@@ -6,6 +6,7 @@
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/movement/combat/Footprint.h"
+#include "battle/movement/combat/GestorCombate.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotor.h"
 #include "battle/movement/engines/CMotorTropa.h"
@@ -78,6 +79,8 @@ CTropaAI::CTropaAI(CProc* pParent) : CProc(pParent)
     m_pObjetosMapa = tree->FindService<game::svcObjetosMapa>();
     m_pModeloCombate = tree->FindService<svcModeloCombate>();
     m_pDetector = tree->FindService<CDetectorEnemigos>();
+    // Looked up now: services are found only while a proc is being built.
+    m_pGestorCombate = tree->FindService<svcGestorCombate>();
     m_pDatosBatalla = tree->FindService<svcDatosBatalla>();
     m_pEstadisticas = tree->FindService<svcGestorEstadisticas>();
 }

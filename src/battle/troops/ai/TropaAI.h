@@ -19,6 +19,7 @@ class CFormacion;
 class CSBNode;
 class CTropaBase;
 class CUnidadBase;
+class svcGestorCombate;
 class svcGestorEstadisticas;
 class ITropaState;
 class svcDatosBatalla;
@@ -325,6 +326,9 @@ public:
     svcDatosBatalla* GetDatosBatalla() const { return m_pDatosBatalla; }
     game::CNavMap* GetNavMap() const { return m_pNavMap; }
     CDetectorEnemigos* GetDetector() const { return m_pDetector; }
+    /// The combat manager found when the troop was built, else the one the tree answers now (tests attach
+    /// theirs late).
+    svcGestorCombate* GetGestorCombate() const;
 
     game::svcDatosAITropa m_svcDatosAITropa;
 
@@ -458,6 +462,7 @@ protected:
     game::svcObjetosMapa* m_pObjetosMapa = nullptr;
     svcModeloCombate* m_pModeloCombate = nullptr;
     CDetectorEnemigos* m_pDetector = nullptr;
+    svcGestorCombate* m_pGestorCombate = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
     // Scratch of the nearest-slot assignment: the free slots' positions and numbers.

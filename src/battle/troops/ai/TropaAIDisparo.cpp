@@ -9,8 +9,7 @@
 
 int32_t CTropaAI::RegisterRangedCombat(uint32_t target, int32_t& team)
 {
-    CProcTree* tree = GetTree();
-    svcGestorCombate* gestor = tree != nullptr ? tree->FindService<svcGestorCombate>() : nullptr;
+    svcGestorCombate* gestor = GetGestorCombate();
     if (gestor == nullptr)
         return -1;
     return gestor->AddCombat(Datos().m_uIDTropa, target, &team);
@@ -18,8 +17,7 @@ int32_t CTropaAI::RegisterRangedCombat(uint32_t target, int32_t& team)
 
 void CTropaAI::ReleaseRangedCombat(int32_t id)
 {
-    CProcTree* tree = GetTree();
-    if (svcGestorCombate* gestor = tree != nullptr ? tree->FindService<svcGestorCombate>() : nullptr)
+    if (svcGestorCombate* gestor = GetGestorCombate())
         gestor->ReleaseCombat(id);
 }
 

@@ -17,28 +17,31 @@ constexpr uint32_t kIntervaloSinGestor = 60;
 /// Cache flags of the fight's effects, as the soldiers' own effects are made.
 constexpr uint32_t kModoCacheEfecto = 2;
 
-svcGestorCombate* FindGestor(const CTropaAI& ai)
+} // namespace
+
+svcGestorCombate* CTropaAI::GetGestorCombate() const
 {
-    CProcTree* tree = ai.GetTree();
+    if (m_pGestorCombate != nullptr)
+        return m_pGestorCombate;
+    CProcTree* tree = GetTree();
     return tree != nullptr ? tree->FindService<svcGestorCombate>() : nullptr;
 }
-} // namespace
 
 SMeleeCombat* CTropaAI::JoinMelee(uint32_t enemy)
 {
-    svcGestorCombate* gestor = FindGestor(*this);
+    svcGestorCombate* gestor = GetGestorCombate();
     return gestor != nullptr ? gestor->StartMelee(Datos().m_uIDTropa, enemy) : nullptr;
 }
 
 void CTropaAI::LeaveMelee(SMeleeCombat* melee)
 {
-    if (svcGestorCombate* gestor = FindGestor(*this))
+    if (svcGestorCombate* gestor = GetGestorCombate())
         gestor->RequestExtraction(melee, Datos().m_uIDTropa);
 }
 
 uint32_t CTropaAI::MeleeBoutInterval(const SMeleeCombat* melee) const
 {
-    const svcGestorCombate* gestor = FindGestor(*this);
+    const svcGestorCombate* gestor = GetGestorCombate();
     return gestor != nullptr ? gestor->GetMeleeInterval(melee) : kIntervaloSinGestor;
 }
 

@@ -51,6 +51,16 @@ TEST_F(SampleBattleModeTest, TheSampleLogicLoadsTheBattlefieldAndCreatesBothSide
     EXPECT_EQ(tropaAtacante->m_svcDatosTropa.m_TipoBando, 1u);
     EXPECT_FALSE(tropaDefensor->m_svcDatosTropa.m_Unidades.empty());
 
+    // Troops are built below the elements proc, so their fire and melee reach its combat manager.
+    const SProcNode* node = m_pTree->FindNode(logic);
+    CElementosBatallaBase* elements = nullptr;
+    for (const SProcNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+        if (auto* found = dynamic_cast<CElementosBatallaBase*>(child->pProc))
+            elements = found;
+    ASSERT_NE(elements, nullptr);
+    ASSERT_NE(tropaAtacante->m_svcDatosTropa.m_pTropaAI, nullptr);
+    EXPECT_EQ(tropaAtacante->m_svcDatosTropa.m_pTropaAI->GetGestorCombate(), &elements->GetGestorCombate());
+
     for (int i = 0; i < 20; ++i)
         m_pTree->UpdateAll();
     EXPECT_EQ(tropas.GetTropaCount(), 2u);
