@@ -5,6 +5,8 @@
 #include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/mode/procs/ElementosBatallaBase.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/mode/players/AIJugadorBase.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ protected:
     {
         WithSampleModels<TroopFixture>::SetUp();
         RegisterBattleModeProcCreators();
+        RegisterBattleRefereeCreators();
     }
 };
 
@@ -29,6 +32,13 @@ TEST_F(SampleBattleModeTest, TheSampleLogicLoadsTheBattlefieldAndCreatesBothSide
     m_Estado.m_Escenario.setEfecDefensores.Insert(defensor);
     m_Estado.m_Escenario.setEfecAtacantes.Insert(atacante);
     m_Estado.m_JugadoresAtacantes.insert(2);
+    // Two computer players: no human to press start, so the referee starts the battle itself.
+    m_Estado.m_Jugadores[1].hTipo = StrHandle("JUGADOR_LOCAL_ORDENADOR");
+    TInfoConflicto& conflicto = m_Estado.m_Escenario.infoEscenarioBatalla;
+    conflicto.uIDJugAtacante = 2;
+    conflicto.uIDJugDefensor = 1;
+    conflicto.setJugAtacantes.Insert(2);
+    conflicto.setJugDefensores.Insert(1);
 
     // The mode's own nesting: the logic start-up's list, as the mode start-up would create it.
     CSBNode modo;
@@ -61,8 +71,19 @@ TEST_F(SampleBattleModeTest, TheSampleLogicLoadsTheBattlefieldAndCreatesBothSide
     ASSERT_NE(tropaAtacante->m_svcDatosTropa.m_pTropaAI, nullptr);
     EXPECT_EQ(tropaAtacante->m_svcDatosTropa.m_pTropaAI->GetGestorCombate(), &elements->GetGestorCombate());
 
+    CAIJugadoresBatallaBaseProc* referee = nullptr;
+    for (const SProcNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+        if (auto* found = dynamic_cast<CAIJugadoresBatallaBaseProc*>(child->pProc))
+            referee = found;
+    ASSERT_NE(referee, nullptr);
+    ASSERT_NE(referee->GetAtacante(), nullptr);
+    ASSERT_NE(referee->GetDefensor(), nullptr);
+    EXPECT_EQ(referee->GetAtacante()->GetIDJugador(), 2u);
+    EXPECT_EQ(referee->GetDefensor()->GetIDJugador(), 1u);
+
     for (int i = 0; i < 20; ++i)
         m_pTree->UpdateAll();
     EXPECT_EQ(tropas.GetTropaCount(), 2u);
+    EXPECT_EQ(referee->GetCheckState(), CAIJugadoresBatallaBaseProc::kComprobandoVictoria);
 }
 } // namespace
