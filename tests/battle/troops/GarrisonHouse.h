@@ -7,6 +7,7 @@
 #include "battle/map/Construccion.h"
 #include "battle/map/GarrisonServices.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/mode/procs/BattleBuildings.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -17,73 +18,24 @@
 #include <cmath>
 #include <vector>
 
-/// What the building asks of the battalions of the test: they are the troop manager's.
-class CTroopGarrisonServices final : public game::IGarrisonServices
-{
-public:
-    static constexpr uint32_t kApostarDisponible = 0x800;
-
-    game::svcDatosTropa* FindTropa(uint32_t id) override
-    {
-        CTropaBase* tropa = m_pTropas != nullptr ? m_pTropas->FindTropa(id) : nullptr;
-        return tropa != nullptr ? &tropa->m_svcDatosTropa : nullptr;
-    }
-    bool CanTroopGarrison(const game::svcDatosTropa& tropa) const override
-    {
-        return (tropa.m_uFlagsAccionesDisponiblesOrig & kApostarDisponible) != 0;
-    }
-    void PostAIEvent(uint32_t, const game::TEventoEdificio&) override {}
-    game::CGrxObject* CreateFlag(const game::svcDatosTropa&, const game::SUbic&) override { return nullptr; }
-    void LinkFlag(game::svcDatosTropa&, game::CGrxObject*) override {}
-    void ReleaseFlag(game::CGrxObject*) override {}
-
-    svcGestorTropas* m_pTropas = nullptr;
-};
+/// What the building asks of the battalions of the test: they are the troop manager's, as in a battle.
+using CTroopGarrisonServices = CBattleGarrisonServices;
 
 /// The soldiers' side of building 0 kept in the building's own places, as the battle mode keeps it: what a
 /// soldier reserves, the garrison states see.
-class CHouseSoldierPlaces final : public game::IEdificioApostar, public game::IEdificiosBatalla
+class CHouseSoldierPlaces final : public game::IEdificiosBatalla
 {
 public:
-    bool ReservePlace(uint32_t soldier, int32_t modulo, int32_t place, int32_t set, uint32_t side) override
+    game::IEdificioApostar* GetEdificio(int32_t index) override
     {
-        if (modulo < 0 || set < 0 || side > 1 ||
-            (place != game::CConstruccion::kSinUbic &&
-             !m_pEdificio->IsPositionFree(U(modulo), place, U(set), side)))
-            return false;
-        m_pEdificio->AssignPosition(soldier, U(modulo), place, U(set), side);
-        return true;
+        m_Places.m_pEdificio = m_pEdificio;
+        return index == 0 ? &m_Places : nullptr;
     }
-    void ReleasePlace(uint32_t soldier, int32_t modulo, int32_t place, int32_t set, uint32_t side) override
-    {
-        if (modulo >= 0 && set >= 0)
-            m_pEdificio->ReleasePosition(soldier, U(modulo), place, U(set), side);
-    }
-    bool GetPlace(int32_t modulo, int32_t place, int32_t set, game::SPlazaEdificio& out) const override
-    {
-        if (modulo < 0 || set < 0 || place < 0 || U(place) >= GetPlaceCount(modulo, set))
-            return false;
-        const game::SUbic& u = m_pEdificio->GetPosition(U(modulo), place, U(set), 0, 0);
-        out.Pos = {u.x, u.y, u.z};
-        out.Angle = u.Angle;
-        out.UnitID[0] = u.UnitID[0];
-        out.UnitID[1] = u.UnitID[1];
-        out.AniID = u.AniID;
-        return true;
-    }
-    uint32_t GetPlaceCount(int32_t modulo, int32_t set) const override
-    {
-        const game::TModulo* pModulo = modulo >= 0 ? m_pEdificio->GetModulo(U(modulo)) : nullptr;
-        return pModulo != nullptr && set >= 0 && set <= 1 ? pModulo->m_Ubics : 0;
-    }
-    uint32_t GetState() const override { return 0; }
-    bool SegmentHits(int32_t, const TVector2&, const TVector2&) const override { return false; }
-    IEdificioApostar* GetEdificio(int32_t index) override { return index == 0 ? this : nullptr; }
 
     game::CConstruccion* m_pEdificio = nullptr;
 
 private:
-    static uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
+    CEdificioApostarConstruccion m_Places;
 };
 
 /// The house and the map-object service holding it as building 0.

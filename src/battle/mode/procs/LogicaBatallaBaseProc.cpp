@@ -51,7 +51,8 @@ void Log(const std::string& text)
 
 CLogicaBatallaBaseProc::CLogicaBatallaBaseProc(CProc* pParent)
     : CProc(pParent), m_Stage(FindCamera(*this), game::GetScene(), nullptr, &GetSoundManager()),
-      m_svcEscenario(GetTree(), &m_Stage, &GetModelCache(), nullptr, nullptr, nullptr, &m_svcGestorCriaturas),
+      m_svcEscenario(GetTree(), &m_Stage, &GetModelCache(), nullptr, &m_GarrisonServices, nullptr,
+                     &m_svcGestorCriaturas),
       m_svcDecalsTerreno(&m_svcEscenario, &GetTextureCache(), LogicFps()),
       m_Entorno(game::GetScene(), &m_svcGestorTropas)
 {

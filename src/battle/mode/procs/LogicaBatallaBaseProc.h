@@ -5,6 +5,7 @@
 
 #include "battle/ai/detection/DetectorEnemigos.h"
 #include "battle/mode/players/GestorGruposBase.h"
+#include "battle/mode/procs/BattleBuildings.h"
 #include "battle/mode/procs/BattlePickRegistry.h"
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/scenario/DecalsTerreno.h"
@@ -50,6 +51,7 @@ public:
     bool IsStarted() const { return m_bStarted; }
     bool IsPaused() const { return m_bPaused; }
     svcGestorTropas& GetGestorTropas() { return m_svcGestorTropas; }
+    svcGestorUnidades& GetGestorUnidades() { return m_svcGestorUnidades; }
     game::svcGestorCriaturas& GetGestorCriaturas() { return m_svcGestorCriaturas; }
     game::svcEscenario& GetEscenario() { return m_svcEscenario; }
     svcFuneraria& GetFuneraria() { return m_svcFuneraria; }
@@ -85,7 +87,11 @@ private:
     CRayPicker m_RayPicker;
     SAttach m_attachPicker{GetTree(), &m_RayPicker};
     game::CEngineEscenarioStage m_Stage;
+    CBattleGarrisonServices m_GarrisonServices{&m_svcGestorTropas};
     game::svcEscenario m_svcEscenario;
+    /// The soldiers find the buildings' places here.
+    CBattleBuildings m_Edificios{&m_svcEscenario.GetObjetosMapa()};
+    SAttach m_attachEdificios{GetTree(), static_cast<game::IEdificiosBatalla*>(&m_Edificios)};
     CBattlePickRegistry m_PickRegistry;
     SAttach m_attachPicks{GetTree(), static_cast<CPickRegistry*>(&m_PickRegistry)};
     svcFuneraria m_svcFuneraria{&m_svcGestorUnidades};

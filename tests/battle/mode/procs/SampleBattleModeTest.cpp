@@ -2,11 +2,13 @@
 // sides' battalions created and a few logic steps run.
 #include "../../troops/SampleModels.h"
 #include "../../troops/TroopFixture.h"
+#include "battle/mode/players/AIJugadorBase.h"
 #include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/mode/procs/ElementosBatallaBase.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
-#include "battle/mode/players/AIJugadorBase.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "battle/troops/soldier/UnidadBase.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,13 @@ TEST_F(SampleBattleModeTest, TheSampleLogicLoadsTheBattlefieldAndCreatesBothSide
     EXPECT_EQ(tropaDefensor->m_svcDatosTropa.m_TipoBando, 0u);
     EXPECT_EQ(tropaAtacante->m_svcDatosTropa.m_TipoBando, 1u);
     EXPECT_FALSE(tropaDefensor->m_svcDatosTropa.m_Unidades.empty());
+
+    // Soldiers find the battlefield's buildings, which answer from the map objects (none on this field).
+    const CUnidadBase* soldado =
+        logic->GetGestorUnidades().FindUnidad(tropaDefensor->m_svcDatosTropa.m_Unidades[0]);
+    ASSERT_NE(soldado, nullptr);
+    ASSERT_NE(soldado->GetEdificios(), nullptr);
+    EXPECT_EQ(soldado->GetEdificios()->GetEdificio(0), nullptr);
 
     // Troops are built below the elements proc, so their fire and melee reach its combat manager.
     const SProcNode* node = m_pTree->FindNode(logic);
