@@ -47,13 +47,6 @@ void Log(const std::string& text)
 {
     platform::LogLine("battle players: " + text);
 }
-
-template <class F> void ForEachTroop(const game::ICombatWorld& world, F&& f)
-{
-    for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
-        if (const game::svcDatosTropa* troop = world.FindTropa(id))
-            f(*troop);
-}
 } // namespace
 
 CAIJugadoresBatallaBaseProc::CAIJugadoresBatallaBaseProc(CProc* pParent) : CProc(pParent)

@@ -45,13 +45,6 @@ int32_t FullStrength(const svcDatosTropa& troop)
     return troop.m_VidaTotal / 100;
 }
 
-template <class F> void ForEachTroop(const ICombatWorld& world, F&& f)
-{
-    for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
-        if (const svcDatosTropa* troop = world.FindTropa(id))
-            f(*troop);
-}
-
 /// The zone name of a kind-2 sub-condition, which need not be terminated within its block.
 std::string ZoneName(const sSubCondicion& sub)
 {

@@ -71,6 +71,14 @@ public:
     virtual const CBattleMapData* GetBattleMapData() const = 0;
 };
 
+/// Calls f with every troop the world lists, in its order.
+template <class F> void ForEachTroop(const ICombatWorld& world, F&& f)
+{
+    for (uint32_t id = world.GetFirstTropaId(); id != 0; id = world.GetNextTropaId(id))
+        if (const svcDatosTropa* troop = world.FindTropa(id))
+            f(*troop);
+}
+
 /// A battle with no troops, states, ground or buildings: the answers a rule gets when nobody gave it one.
 const ICombatWorld& NoCombatWorld();
 
