@@ -2,6 +2,7 @@
 #include "core/sb/SBNode.h"
 
 #include "core/sb/SBDocument.h"
+#include "core/strings/StrHandleTableHooks.h"
 
 #include <bit>
 #include <cstring>
@@ -212,6 +213,8 @@ SLastFile& LastFile()
 
 void SBFileCacheRemember(const StrHandle& hFileName, const CSBNode& node)
 {
+    static const bool s_bHooked = (StrHandleTableAtShutdown(&SBFileCacheClear), true);
+    (void)s_bHooked;
     LastFile().hName = hFileName;
     LastFile().node = node;
 }

@@ -1,5 +1,6 @@
 // The global table of interned texts.
 #include "core/strings/StrHandle.h"
+#include "core/strings/StrHandleTableHooks.h"
 
 #include "platform/CodePage.h"
 
@@ -340,10 +341,28 @@ bool StrHandleTableInit()
     return true;
 }
 
+namespace
+{
+std::vector<void (*)()>& ShutdownHooks()
+{
+    static std::vector<void (*)()> s_hooks;
+    return s_hooks;
+}
+} // namespace
+
+void StrHandleTableAtShutdown(void (*fn)())
+{
+    auto& hooks = ShutdownHooks();
+    if (fn != nullptr && std::find(hooks.begin(), hooks.end(), fn) == hooks.end())
+        hooks.push_back(fn);
+}
+
 void StrHandleTableShutdown()
 {
     if (!g_table.bReady)
         return;
+    for (void (*fn)() : ShutdownHooks())
+        fn();
     // Every text goes and identifiers start again at 1, but the slots and entry blocks stay: a table made
     // again in the same process does not fault its memory in a second time.
     g_table.byHash.Clear();

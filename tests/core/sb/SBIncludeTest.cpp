@@ -223,6 +223,27 @@ TEST_F(SBFilesTest, LastFileRecordKeepsTheLastLoad)
     EXPECT_FALSE(SBFileCacheName());
 }
 
+TEST_F(SBFilesTest, TheLastFileRecordGoesWithTheStringTable)
+{
+    // A record kept across a restart of the table would later release identifiers that other texts took.
+    Write("one.sb", ".ONE [ .NAME \"A\" .PATH \"B\" ]");
+    Write("two.sb", ".TWO [ .NAME \"C\" ]");
+    {
+        CSBNode root;
+        ASSERT_TRUE(root.LoadFile(StrHandle("one.sb")));
+    }
+    StrHandleTableShutdown();
+    StrHandleTableInit();
+    EXPECT_TRUE(SBFileCacheNode().IsEmpty());
+    EXPECT_FALSE(SBFileCacheName());
+    for (int i = 0; i < 2; ++i)
+    {
+        CSBNode root;
+        ASSERT_TRUE(root.LoadFile(StrHandle("two.sb")));
+        EXPECT_STREQ(root.GetChild("TWO").GetChild("NAME").GetText(""), "C");
+    }
+}
+
 TEST_F(SBFilesTest, ScriptBlockManager)
 {
     Write("defs.sb", ".V 1");
