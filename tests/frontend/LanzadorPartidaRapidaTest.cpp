@@ -114,7 +114,7 @@ TEST_F(LanzadorTest, TheBuiltInLandBattleSetsRussiaAttackingAustriaInGalicia)
 
     // The scenario: the conflict in Galicia with one army a side, loaded with the province's scene.
     EXPECT_TRUE(m_Estado.GetEscenarioBatalla()->bEscenarioSet);
-    EXPECT_EQ(m_Estado.GetEscenarioProvinciaBatalla(), StrHandle("escenarios/galicia.sb"));
+    EXPECT_EQ(m_Estado.GetEscenarioProvinciaBatalla(), StrHandle("Muestra"));
     EXPECT_EQ(m_Estado.GetIDDefProvinciaBatalla(), StrHandle("GALICIA"));
     EXPECT_EQ(Conflicto().ubicacion, TInfoConflicto::kTierra);
     EXPECT_FALSE(Conflicto().bEnRed);

@@ -127,6 +127,25 @@ const SBando* CEstadoJuego::GetBandoDeBatallon(uint32_t uIDBatallon) const
     return pJugador != nullptr ? GetBando(pJugador->uIDBando) : nullptr;
 }
 
+std::string CEstadoJuego::GetClaveDefBatallon(uint32_t uIDBatallon) const
+{
+    const SBatallon* pBatallon = GetBatallon(uIDBatallon);
+    return pBatallon != nullptr ? ClaveDeIndice(pBatallon->uIdxIDDef, DEFCTX_TROPAS) : std::string();
+}
+
+std::string CEstadoJuego::GetClavePaisBatallon(uint32_t uIDBatallon) const
+{
+    const SBatallon* pBatallon = GetBatallon(uIDBatallon);
+    return pBatallon != nullptr ? ClaveDeIndice(pBatallon->uIdxIDDefPais, DEFCTX_PAISES) : std::string();
+}
+
+std::string CEstadoJuego::ClaveDeIndice(uint32_t uIdx, int32_t iContexto) const
+{
+    const svcIdxDefsConverter* pConverter = m_Servicios.mapa.pConverter;
+    const StrHandle hClave = pConverter != nullptr ? pConverter->GetIDFromIdx(uIdx, iContexto) : StrHandle();
+    return hClave ? hClave.Text() : std::string();
+}
+
 const SBando* CEstadoJuego::GetBandoDeBarco(uint32_t uIDBarco) const
 {
     const TBarco* pBarco = GetBarco(uIDBarco);

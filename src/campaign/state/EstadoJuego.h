@@ -99,6 +99,10 @@ public:
     StrHandle GetIDDefJugador(uint32_t uIDJugador) const override;
     const SJugador* GetJugadorDeBatallon(uint32_t uIDBatallon) const override;
     const SBando* GetBandoDeBatallon(uint32_t uIDBatallon) const override;
+    /// The keys of the battalion's troop and country definitions ("INFANTERIA", "AUSTRIA"), by which the
+    /// battle finds its definitions; empty for an unknown battalion.
+    std::string GetClaveDefBatallon(uint32_t uIDBatallon) const override;
+    std::string GetClavePaisBatallon(uint32_t uIDBatallon) const override;
     const SBando* GetBandoDeBarco(uint32_t uIDBarco) const override;
     /// The army holds fewer battalions than its commander's uMaxTropas.
     bool EjercitoTieneHueco(uint32_t uIDEjercito) const;
@@ -175,6 +179,8 @@ public:
     uint32_t m_uTurnoRestantes = kTurnosRestantesIniciales;
 
 private:
+    /// The key text of a definition index of the context; empty when unknown.
+    std::string ClaveDeIndice(uint32_t uIdx, int32_t iContexto) const;
     /// The provinces of the player's country definition start as that country's.
     void AsignarProvinciasIniciales(const SJugador& jugador);
     /// The province holding the capital of that definition index; null for 0 or an unknown one.

@@ -210,6 +210,13 @@ TEST_F(EstadoJuegoTest, BattalionsAreNamedCountedAndGivenTheCombatModelsFigures)
     const SBatallon* pMando = m_Estado.AddBatallon(m_Sample.Tropa("GENERAL", "RUSIA"), uRusia, 0);
     EXPECT_STREQ(pMando->hNombre.Text(), "TROPA_GENERAL") << "a commander carries the definition's name";
     EXPECT_EQ(m_Estado.AddBatallon(999, uRusia, 0), nullptr) << "a definition that does not exist";
+
+    // The battle finds a battalion's definitions by these keys.
+    EXPECT_EQ(m_Estado.GetClaveDefBatallon(pBatallon->uIDBatallon), "INFANTERIA");
+    EXPECT_EQ(m_Estado.GetClavePaisBatallon(pBatallon->uIDBatallon), "RUSIA");
+    EXPECT_EQ(m_Estado.GetClaveDefBatallon(pMando->uIDBatallon), "GENERAL");
+    EXPECT_EQ(m_Estado.GetClaveDefBatallon(999), "");
+    EXPECT_EQ(m_Estado.GetClavePaisBatallon(999), "");
 }
 
 TEST_F(EstadoJuegoTest, ArmiesTakeTheirUnitsOutOfTheProvinceAndRefuseCommandersAndOverfilling)

@@ -708,7 +708,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     std::ostringstream rules;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", rules));
     for (const char* pszLine :
-         {"  16 \"GALICIA\"\n", "    scenario \"escenarios/galicia.sb\"\n", "  31 \"MARISCAL_RED\"\n",
+         {"  16 \"GALICIA\"\n", "    scenario \"Muestra\"\n", "  31 \"MARISCAL_RED\"\n",
           "technology rules: 4 blocks\n", "  MANIOBRAS_NACIONALES MEJORA_RESISTENCIA_ARTILLERIA 20.000000\n",
           "  ALTO_MANDO MEJORA_DANYO_CARGA 25.000000\n"})
         EXPECT_NE(rules.str().find(pszLine), std::string::npos) << pszLine;

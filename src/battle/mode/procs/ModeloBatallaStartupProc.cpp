@@ -9,8 +9,10 @@
 #include "battle/mode/scenario/BalaCanon.h"
 #include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TroopKinds.h"
+#include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/navigation/TerrainCostTables.h"
 #include "battle/movement/path/CPathCacheManager.h"
+#include "battle/troops/formations/GestorFormaciones.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -58,8 +60,11 @@ bool CModeloBatallaStartupProc::Start(const CSBNode& params)
         return false;
     }
     // The battlefield built by the next procs makes its battalions, soldiers, troop AIs, cannonballs and
-    // animals through the factory.
+    // animals through the factory, each battalion with its formation generator and each soldier with his
+    // movement engine; without those no battalion could be initialised.
     RegisterTroopKindCreators();
+    RegisterFormationCreators();
+    game::RegisterMotorCreators();
     RegisterCannonballKind();
     game::RegisterCreatureKinds();
     if (!LoadResources(params))

@@ -10,6 +10,9 @@
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/procs/LogicaBatallaStartupProc.h"
 #include "battle/mode/procs/ModeloBatallaStartupProc.h"
+#include "battle/movement/engines/CMotorUnidad.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/script/ScriptHost.h"
 #include "graphics/camera/Camera.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -91,6 +95,26 @@ TEST_F(BattleModeProcsTest, TheModeStartUpWithoutCursorsFailsBeforeLoadingAnyInt
     EXPECT_TRUE(log.Contains("no \"CURSORES\""));
     // Nothing of its start procs was built.
     EXPECT_EQ(Live(), (std::vector<std::string>{"logic", "-"}));
+}
+
+TEST_F(BattleModeProcsTest, TheModeStartUpMakesTheFormationGeneratorsAndTheSoldiersEnginesKnown)
+{
+    // Without them no battalion of the battlefield can be initialised; a start that fails later has still
+    // made them known.
+    CObjectFactory::ClearCreators();
+    SetMotorCreator(kMotorKindUnidad, nullptr);
+    SetMotorCreator(kMotorKindTropa, nullptr);
+    LogCapture log;
+    auto* startup = new CModeloBatallaStartupProc(m_pLogic);
+    EXPECT_FALSE(startup->Start(ParseSbText(R"(.UI_DEFS "ui/none.sb")")));
+    const int32_t key = CObjectFactory::FindKey("GF_TROPA_GENERICO");
+    ASSERT_GE(key, 0);
+    EXPECT_NE(CObjectFactory::GetCreator(static_cast<uint32_t>(key)), nullptr);
+    for (const uint32_t kind : {kMotorKindUnidad, kMotorKindTropa})
+    {
+        const std::unique_ptr<game::CMotor> motor(CreateMotorByKind(kind));
+        EXPECT_NE(motor, nullptr) << kind;
+    }
 }
 
 TEST_F(BattleModeProcsTest, TheLogicStartUpWithoutStartProcsFails)

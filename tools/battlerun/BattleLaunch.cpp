@@ -1,0 +1,119 @@
+// The battle set-up handed to the quick-battle launcher.
+#include "BattleLaunch.h"
+
+#include "app/procs/GameModeBaseProc.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
+#include "campaign/defs/MapDefs.h"
+#include "campaign/defs/TropaDefs.h"
+#include "campaign/state/EstadoJuego.h"
+#include "core/runtime/FourCC.h"
+#include "core/runtime/Random.h"
+#include "frontend/LanzadorPartidaRapida.h"
+
+namespace
+{
+const char* TipoJugador(SBandoPrueba::ETipo eTipo)
+{
+    return eTipo == SBandoPrueba::kRed ? "JUGADOR_RED" : "JUGADOR_LOCAL_ORDENADOR";
+}
+} // namespace
+
+bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBatallaLanzada& lanzada,
+                   std::string& sError)
+{
+    const std::string& sFichero = batalla.sFichero;
+    auto* pDefs = static_cast<CCampaignDefs*>(modos.GetModeService(EModeService::Definitions));
+    auto* pEstado = static_cast<CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
+    auto* pLanzador =
+        static_cast<svcLanzadorPartidaRapida*>(modos.GetModeService(EModeService::QuickBattleLauncher));
+    if (pDefs == nullptr || pEstado == nullptr || pLanzador == nullptr)
+    {
+        sError = ErrorAt(sFichero, 1, "the game has no campaign definitions, state or quick-battle launcher");
+        return false;
+    }
+
+    svcDatosArranque& arranque = modos.GetDatosArranque();
+    svcDatosArranque::SPartidaRapida& rapida = arranque.m_SPartidaRapida;
+    rapida = svcDatosArranque::SPartidaRapida{};
+    rapida.TipoBatalla = 1;
+    const StrHandle hEscenario(batalla.sEscenario.c_str());
+    for (const auto& pProvincia : pDefs->GetDefProvincias().GetDefs())
+        if (pProvincia->hEscenario == hEscenario && pProvincia->ubicacion == sDefProvincia::UBICACION_TIERRA)
+        {
+            rapida.uIdxProvincia = pProvincia->uIdxIDThis;
+            break;
+        }
+    if (rapida.uIdxProvincia == 0)
+    {
+        sError = ErrorAt(sFichero, batalla.uLineaEscenario,
+                         "no land province of the campaign definitions is fought on \"" + batalla.sEscenario +
+                             "\"");
+        return false;
+    }
+
+    // The launcher's first army is the one it gives this machine's human; both get the set-up's kinds below.
+    for (uint32_t uBando : {kBandoDefensor, kBandoAtacante})
+    {
+        const SBandoPrueba& bando = batalla.bandos[uBando];
+        svcDatosArranque::TConfigArmy& ejercito =
+            uBando == kBandoDefensor ? rapida.localArmy : rapida.CPUArmy;
+        ejercito.bAtacante = uBando == kBandoAtacante;
+        ejercito.uIdxJugador =
+            pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(bando.sJugador.c_str()), DEFCTX_JUGADORES);
+        const sDefJugador* pJugador = pDefs->GetDefJugadores().GetDef(ejercito.uIdxJugador);
+        if (ejercito.uIdxJugador == 0 || pJugador == nullptr)
+        {
+            sError = ErrorAt(sFichero, bando.uLineaJugador, "no player definition " + bando.sJugador);
+            return false;
+        }
+        for (size_t i = 0; i < bando.batallones.size(); ++i)
+        {
+            const uint32_t uIdx = pDefs->GetDefTropas().GetIdxDefPais(StrHandle(bando.batallones[i].c_str()),
+                                                                      pJugador->uIdxIDPaisGobernado);
+            if (uIdx == 0)
+            {
+                sError =
+                    ErrorAt(sFichero, bando.lineasBatallones[i],
+                            "the troop " + bando.batallones[i] + " has no variant for " + bando.sJugador);
+                return false;
+            }
+            ejercito.batallones.push_back(uIdx);
+            ejercito.experiencia.push_back(1);
+        }
+    }
+    arranque.m_bPartidaRed = false;
+    // The loading mode hands over to the battle too, should it update before the switch.
+    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("BATL");
+    const uint32_t uModoActual = modos.GetGestorModos().IsModeRunning(FourCC("GELO")) ? FourCC("GELO") : 0;
+    if (!pLanzador->Launch(uModoActual))
+    {
+        sError = ErrorAt(sFichero, 1, "the game refused the battle (see the log)");
+        return false;
+    }
+
+    lanzada.jugadores[kBandoDefensor] = pLanzador->GetIDJugadorDefensor();
+    lanzada.jugadores[kBandoAtacante] = pLanzador->GetIDJugadorAtacante();
+    const TInfoConflicto& conflicto = pEstado->GetEscenarioBatalla()->infoEscenarioBatalla;
+    for (uint32_t uBando : {kBandoDefensor, kBandoAtacante})
+    {
+        if (SJugador* pJugador = pEstado->GetJugador(lanzada.jugadores[uBando]))
+            pJugador->hTipo = StrHandle(TipoJugador(batalla.bandos[uBando].eTipo));
+        const CIdSet& ejercitos =
+            uBando == kBandoAtacante ? conflicto.setAgrupAtacantes : conflicto.setAgrupDefensoras;
+        for (uint32_t uEjercito : ejercitos)
+            if (const SEjercito* pEjercito = pEstado->GetEjercito(uEjercito))
+                for (uint32_t uBatallon : pEjercito->setBatallones)
+                    lanzada.batallones[uBando].push_back(uBatallon);
+        if (lanzada.batallones[uBando].size() != batalla.bandos[uBando].batallones.size())
+        {
+            sError = ErrorAt(sFichero, batalla.bandos[uBando].uLinea,
+                             "the side's battalions could not all be made");
+            return false;
+        }
+    }
+    // The same battle every run.
+    RandomSetSeed(batalla.uSemilla);
+    return true;
+}

@@ -1,0 +1,23 @@
+// Turns a battle set-up into the game's own quick-battle request: the campaign state filled with the two
+// sides, their players of the set-up's kinds and their battalions, and the switch to the land battle asked.
+#pragma once
+
+#include "BattleSetup.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CGameModeBaseProc;
+
+struct SBatallaLanzada
+{
+    std::array<uint32_t, 2> jugadores{};               ///< campaign player ids, by side
+    std::array<std::vector<uint32_t>, 2> batallones{}; ///< campaign battalion ids, by side, in set-up order
+};
+
+/// False with a "file:line: message" complaint when the set-up names something the definitions lack or the
+/// game refuses the battle.
+bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBatallaLanzada& lanzada,
+                   std::string& sError);

@@ -1,0 +1,94 @@
+// The battle's procs and its fingerprint.
+#include "BattleProbe.h"
+
+#include "app/procs/GameModeBaseProc.h"
+#include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "battle/troops/soldier/UnidadBase.h"
+#include "core/procs/ProcTree.h"
+
+#include <bit>
+
+namespace
+{
+template <class T> T* FindIn(const SProcNode* pNode)
+{
+    for (const SProcNode* pKid = pNode->FirstChild(); pKid != nullptr; pKid = pKid->NextSibling())
+    {
+        if (pKid->bDead)
+            continue;
+        if (auto* pFound = dynamic_cast<T*>(pKid->pProc))
+            return pFound;
+        if (T* pFound = FindIn<T>(pKid))
+            return pFound;
+    }
+    return nullptr;
+}
+
+class CFnv
+{
+public:
+    void Add(uint32_t uWord)
+    {
+        for (int i = 0; i < 4; ++i, uWord >>= 8)
+            m_uHash = (m_uHash ^ (uWord & 0xFFu)) * 0x100000001B3ull;
+    }
+    void Add(float fValue) { Add(std::bit_cast<uint32_t>(fValue)); }
+    uint64_t Get() const { return m_uHash; }
+
+private:
+    uint64_t m_uHash = 0xCBF29CE484222325ull;
+};
+} // namespace
+
+CGameModeBaseProc* FindGameModeBase(const CProcTree& tree)
+{
+    return FindIn<CGameModeBaseProc>(&tree.GetRoot());
+}
+
+CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree)
+{
+    return FindIn<CLogicaBatallaBaseProc>(&tree.GetRoot());
+}
+
+CAIJugadoresBatallaBaseProc* FindBattleReferee(const CProcTree& tree)
+{
+    return FindIn<CAIJugadoresBatallaBaseProc>(&tree.GetRoot());
+}
+
+SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica)
+{
+    SRecuentoBatalla recuento;
+    CFnv hash;
+    svcGestorTropas& tropas = logica.GetGestorTropas();
+    svcGestorUnidades& unidades = logica.GetGestorUnidades();
+    for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
+    {
+        const CTropaBase* pTropa = tropas.FindTropa(uID);
+        if (pTropa == nullptr)
+            continue;
+        const game::svcDatosTropa& datos = pTropa->m_svcDatosTropa;
+        hash.Add(uID);
+        hash.Add(datos.m_TipoBando);
+        hash.Add(static_cast<uint32_t>(datos.m_UnidadesVivas));
+        hash.Add(datos.m_Pos.pos.x);
+        hash.Add(datos.m_Pos.pos.y);
+        if (datos.m_TipoBando < 2)
+        {
+            recuento.vivos[datos.m_TipoBando] += datos.m_UnidadesVivas > 0 ? 1 : 0;
+            recuento.soldados[datos.m_TipoBando] += datos.m_UnidadesVivas;
+        }
+        for (const uint32_t uUnidad : datos.m_Unidades)
+            if (const CUnidadBase* pUnidad = unidades.FindUnidad(uUnidad))
+            {
+                hash.Add(uUnidad);
+                hash.Add(pUnidad->Datos().m_Pos.pos.x);
+                hash.Add(pUnidad->Datos().m_Pos.pos.y);
+            }
+    }
+    recuento.uHash = hash.Get();
+    return recuento;
+}

@@ -1,0 +1,27 @@
+// What battlerun reads of a running battle: the procs of the battle mode found in the game's tree, and the
+// count and fingerprint of the battlefield that its lines print.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+class CAIJugadoresBatallaBaseProc;
+class CGameModeBaseProc;
+class CLogicaBatallaBaseProc;
+class CProcTree;
+
+/// The first live proc of the class in a pre-order walk of the tree; null when none.
+CGameModeBaseProc* FindGameModeBase(const CProcTree& tree);
+CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree);
+CAIJugadoresBatallaBaseProc* FindBattleReferee(const CProcTree& tree);
+
+struct SRecuentoBatalla
+{
+    std::array<uint32_t, 2> vivos{};   ///< battalions with soldiers left, by side
+    std::array<int64_t, 2> soldados{}; ///< living soldiers, by side
+    uint64_t uHash = 0;                ///< FNV-1a over every battalion's and soldier's state, by id
+};
+
+/// The battalions and soldiers of the battlefield in identifier order: side, living count, place, and every
+/// soldier's identifier and place (their float bits), so two runs that differ anywhere differ here.
+SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica);

@@ -1,0 +1,294 @@
+// battlerun: runs a scripted land battle in the game. It starts the engine as the game does, fills the
+// campaign state from a set-up file, enters the land battle, gives the orders of an orders file through each
+// side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
+//
+//   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
+//
+// Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not
+// start, 2 a bad command line or an option not available.
+#include "BattleLaunch.h"
+#include "BattleProbe.h"
+#include "BattleSetup.h"
+#include "GamePlugins.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/MainWindow.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "battle/ai/groups/GestorGruposBatalla.h"
+#include "battle/mode/players/AIJugadoresBatalla.h"
+#include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "campaign/state/EstadoJuego.h"
+#include "core/messaging/Msg.h"
+#include "core/procs/ProcTree.h"
+#include "graphics/camera/Camera.h"
+#include "platform/system/Headless.h"
+#include "render/device/GrxDevice.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kPasosDefecto = 6000;
+/// Steps the game may take to switch into the battle (its loading screen counts some).
+constexpr uint32_t kPasosParaEntrar = 300;
+constexpr uint32_t kPasosEntreLineas = 100;
+
+struct SOpciones
+{
+    std::string sBatalla;
+    std::string sOrdenes;
+    uint32_t uPasos = kPasosDefecto;
+    bool bVentana = false;
+    uint32_t uPasoFoto = 0;
+    std::string sFoto;
+    uint32_t uLoopback = 0;
+};
+
+int Uso(const char* pszPrograma, const std::string& sMotivo)
+{
+    std::fprintf(
+        stderr,
+        "battlerun: %s\nusage: %s SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] "
+        "[--loopback 2]\n",
+        sMotivo.c_str(), pszPrograma);
+    return 2;
+}
+
+bool Numero(const char* pszTexto, uint32_t& uValor)
+{
+    char* pszFin = nullptr;
+    const unsigned long uLeido = std::strtoul(pszTexto, &pszFin, 10);
+    if (*pszTexto < '0' || *pszTexto > '9' || *pszFin != '\0' || uLeido == 0 || uLeido > 100000000ul)
+        return false;
+    uValor = static_cast<uint32_t>(uLeido);
+    return true;
+}
+
+/// -1 for a good command line, else the exit code.
+int LeerOpciones(int argc, char** argv, SOpciones& opciones)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string sArg = argv[i];
+        const bool bHaySiguiente = i + 1 < argc;
+        if (sArg == "--orders" && bHaySiguiente)
+            opciones.sOrdenes = argv[++i];
+        else if (sArg == "--steps" && bHaySiguiente)
+        {
+            if (!Numero(argv[++i], opciones.uPasos))
+                return Uso(argv[0], "--steps wants a step count from 1");
+        }
+        else if (sArg == "--window")
+            opciones.bVentana = true;
+        else if (sArg == "--screenshot" && i + 2 < argc)
+        {
+            if (!Numero(argv[++i], opciones.uPasoFoto))
+                return Uso(argv[0], "--screenshot wants a step from 1 and a file");
+            opciones.sFoto = argv[++i];
+        }
+        else if (sArg == "--loopback" && bHaySiguiente)
+        {
+            if (!Numero(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
+                return Uso(argv[0], "--loopback takes 2 (the two sides)");
+        }
+        else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
+            opciones.sBatalla = sArg;
+        else
+            return Uso(argv[0], "unexpected argument " + sArg);
+    }
+    if (opciones.sBatalla.empty())
+        return Uso(argv[0], "no set-up file");
+    if (!opciones.sFoto.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--screenshot draws only with --window");
+    return -1;
+}
+
+/// Gives the order through the side's group manager, as a player's selection and command would.
+void DarOrden(CAIJugadoresBatallaBaseProc& arbitro, svcGestorTropas& tropas, const SBatallaLanzada& lanzada,
+              const SOrdenPrueba& orden)
+{
+    CAIJugadorBase* pJugador = orden.uBando == kBandoAtacante ? arbitro.GetAtacante() : arbitro.GetDefensor();
+    auto* pOrdenador = dynamic_cast<CAIJugadorBatallaLocalOrdenador*>(pJugador);
+    if (pOrdenador == nullptr)
+        return;
+    const auto tropaDe = [&](uint32_t uBando, uint32_t uPos)
+    { return tropas.FindTropaOfBatallon(lanzada.batallones[uBando][uPos]); };
+    sMsg msg = sMsg::Make(orden.uMensaje, orden.params[0], orden.params[1], orden.params[2], orden.params[3],
+                          orden.params[4]);
+    if (orden.bPunto)
+    {
+        msg.m_P1 = MsgParamFromFloat(orden.afPunto[0]);
+        msg.m_P2 = MsgParamFromFloat(orden.afPunto[1]);
+    }
+    if (orden.bObjetivo)
+    {
+        const uint32_t uObjetivo = tropaDe(1 - orden.uBando, orden.uObjetivo);
+        if (uObjetivo == 0)
+            return; // the target is gone: nothing to attack
+        msg.m_P1 = uObjetivo;
+    }
+    CGestorGruposBatalla& grupos = pOrdenador->GetGestorGrupos();
+    grupos.ClearGroup(CGestorGruposBase::kGrupoSeleccion);
+    for (uint32_t uPos : orden.batallones)
+        if (const uint32_t uTropa = tropaDe(orden.uBando, uPos); uTropa != 0)
+            grupos.AddToGroup(uTropa, CGestorGruposBase::kGrupoSeleccion);
+    if (!grupos.IsGroupEmpty(CGestorGruposBase::kGrupoSeleccion))
+        grupos.SendOrderToSelection(msg);
+}
+
+void Dibujar(bool bVentana)
+{
+    if (!bVentana)
+        return;
+    bool bSalir = false;
+    PumpMessages(bSalir);
+    RenderFrame(true);
+}
+
+/// The camera over the middle of the battalions, as a player would look at the field; with no human player
+/// nothing else places it.
+void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
+{
+    auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
+    svcGestorTropas& tropas = logica.GetGestorTropas();
+    TVector2 suma{};
+    float fCuenta = 0.0f;
+    for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
+        if (const CTropaBase* pTropa = tropas.FindTropa(uID))
+        {
+            suma.x += pTropa->m_svcDatosTropa.m_Pos.pos.x;
+            suma.y += pTropa->m_svcDatosTropa.m_Pos.pos.y;
+            fCuenta += 1.0f;
+        }
+    if (pCamara != nullptr && fCuenta > 0.0f)
+        pCamara->CenterOn({suma.x / fCuenta, suma.y / fCuenta});
+}
+
+uint32_t Ganador(uint32_t uResultado)
+{
+    return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
+                   uResultado == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR
+               ? kBandoAtacante
+               : kBandoDefensor;
+}
+
+int Batalla(const SOpciones& opciones, const char* pszPrograma)
+{
+    SGameRunOptions run;
+    CGameRun juego(run);
+    const char* const argumentos[] = {pszPrograma};
+    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+    {
+        std::fprintf(stderr, "battlerun: the game did not start (see the log)\n");
+        return 1;
+    }
+    // The files are read with the game's text table, which its start-up makes.
+    SBatallaPrueba batalla;
+    std::vector<SOrdenPrueba> ordenes;
+    std::string sError;
+    if (!LeerBatallaPrueba(opciones.sBatalla, batalla, sError) ||
+        (!opciones.sOrdenes.empty() && !LeerOrdenesPrueba(opciones.sOrdenes, batalla, ordenes, sError)))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    CProcTree& arbol = *GetGameRoot();
+    CGameModeBaseProc* pModos = FindGameModeBase(arbol);
+    SBatallaLanzada lanzada;
+    if (pModos == nullptr)
+        sError = "battlerun: the game has no game-mode base proc";
+    else
+        LanzarBatalla(*pModos, batalla, lanzada, sError);
+    if (!sError.empty())
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    const auto* pEstado = static_cast<const CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
+
+    CLogicaBatallaBaseProc* pLogica = nullptr;
+    CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
+    for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || pArbitro == nullptr); ++i)
+    {
+        GameRootTick();
+        Dibujar(opciones.bVentana);
+        pLogica = FindBattleLogic(arbol);
+        pArbitro = FindBattleReferee(arbol);
+    }
+    if (pLogica == nullptr || pArbitro == nullptr)
+    {
+        std::fprintf(stderr, "battlerun: the land battle did not start within %u steps (see the log)\n",
+                     kPasosParaEntrar);
+        return 1;
+    }
+
+    if (opciones.bVentana)
+        MirarBatalla(*pModos, *pLogica);
+
+    size_t uSiguiente = 0;
+    uint32_t uPaso = 0;
+    uint32_t uResultado = 0;
+    while (uPaso < opciones.uPasos && uResultado == 0)
+    {
+        ++uPaso;
+        for (; uSiguiente < ordenes.size() && ordenes[uSiguiente].uPaso <= uPaso; ++uSiguiente)
+            DarOrden(*pArbitro, pLogica->GetGestorTropas(), lanzada, ordenes[uSiguiente]);
+        GameRootTick();
+        uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
+        Dibujar(opciones.bVentana);
+        if (uPaso == opciones.uPasoFoto)
+        {
+            IGrxDevice* pDevice = GetGrxDevice();
+            if (pDevice == nullptr || !pDevice->SaveScreenshot(opciones.sFoto.c_str()))
+            {
+                std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
+                return 1;
+            }
+        }
+        if (uPaso % kPasosEntreLineas == 0 || uResultado != 0)
+        {
+            const SRecuentoBatalla recuento = CountBattle(*pLogica);
+            std::printf("step %u alive %u/%u soldiers %" PRId64 "/%" PRId64 " hash %016" PRIx64 "\n", uPaso,
+                        recuento.vivos[0], recuento.vivos[1], recuento.soldados[0], recuento.soldados[1],
+                        recuento.uHash);
+        }
+    }
+    if (uResultado != 0)
+        std::printf("outcome: result %u winner side %u step %u\n", uResultado, Ganador(uResultado), uPaso);
+    else
+        std::printf("outcome: result 0 winner side none step %u\n", uPaso);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SOpciones opciones;
+    if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
+        return iCodigo;
+    if (opciones.uLoopback != 0)
+    {
+        std::fprintf(stderr,
+                     "battlerun: --loopback 2 is not available: the network lockstep cannot yet carry a "
+                     "land battle between two peers of one process\n");
+        return 2;
+    }
+    if (!opciones.bVentana)
+        platform::SetHeadless(true);
+    else if (platform::IsHeadless() || !platform::IsDisplayAvailable())
+    {
+        std::fprintf(stderr, "battlerun: --window needs a display (and CORVESSA_HEADLESS unset)\n");
+        return 2;
+    }
+    RegisterGamePlugins(Plugins());
+    return Batalla(opciones, argv[0]);
+}
