@@ -12,6 +12,7 @@
 #include "battle/troops/aiqueries/BattleZones.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/environment/GroundSource.h"
+#include "support/SyntheticBattlefield.h"
 
 #include <gtest/gtest.h>
 
@@ -282,5 +283,61 @@ TEST_F(AIGraphTest, LongestNodeDistanceMatchesEveryPairsRoute)
     sectors.push_back(Sector(0, 7, 3000.0f, 1000.0f, 1000.0f, {})); // an island: no route reaches it
     ASSERT_TRUE(m_Graph.Build(sectors));
     EXPECT_EQ(m_Graph.m_maximaDistanciaEntreNodos, 3.4028235e38f);
+}
+TEST(AIGraphBattlefieldTest, BuildsFromAWrittenBattlefield)
+{
+    ASSERT_TRUE(StrHandleTableInit());
+    {
+        synthetic_battlefield::SBattlefield field;
+        ASSERT_TRUE(field.ok);
+        SAI_Context context;
+        context.battleData = &field.data;
+        context.navMap = field.data.GetNavMap();
+        context.mapObjects = &field.objects;
+        SetCurrentAIContext(&context);
+        CAI_Graph graph;
+        ASSERT_EQ(GetZones().size(), 4u);
+        ASSERT_TRUE(graph.Build(GetZones()));
+        ClearCurrentAIContext();
+
+        // The repeated sector 11 keeps its first record.
+        ASSERT_EQ(graph.m_nodos.size(), 3u);
+        const CAI_GraphNode& west = *graph.FindNode(10);
+        const CAI_GraphNode& middle = *graph.FindNode(11);
+        const CAI_GraphNode& east = *graph.FindNode(12);
+        EXPECT_EQ(middle.m_type, 2);
+        EXPECT_FLOAT_EQ(middle.m_center.pos.x, 15000.0f);
+
+        // The building with places stays in its node; the one without leaves, but counts for the life.
+        const CAI_Building* building = graph.FindBuildingElement(synthetic_battlefield::kGarrisonBuilding);
+        ASSERT_NE(building, nullptr);
+        EXPECT_NE(middle.FindElement(synthetic_battlefield::kGarrisonBuilding, kElementBuilding), nullptr);
+        EXPECT_EQ(building->m_modules.size(), 1u);
+        EXPECT_EQ(graph.FindBuildingElement(synthetic_battlefield::kEmptyBuilding), nullptr);
+        EXPECT_FLOAT_EQ(graph.m_fMaxVidaEdificios, 5000.0f);
+        EXPECT_FLOAT_EQ(graph.m_fMaxEscudoEdificios, 40.0f);
+
+        // The swamp lies under the middle sector, the pass nearest the east one.
+        EXPECT_EQ(middle.m_elements.size(), 2u);
+        ASSERT_EQ(east.m_elements.size(), 1u);
+        EXPECT_EQ(east.m_elements[0]->type, kElementNarrowPass);
+        EXPECT_TRUE(west.m_elements.empty());
+
+        EXPECT_TRUE(east.m_bObjetivoMapa);
+        EXPECT_FLOAT_EQ(east.m_vObjMapaPos.x, 25000.0f);
+        EXPECT_FALSE(middle.m_bObjetivoMapa);
+
+        // 0.55 and 0.1 from the elements; the middle spreads a sixth of its value to each known link, the
+        // east gives half of what it then has back.
+        EXPECT_FLOAT_EQ(west.m_fInfluence, 0.55f / 6.0f);
+        EXPECT_FLOAT_EQ(east.m_fInfluence, 0.1f + 0.55f / 6.0f);
+        EXPECT_FLOAT_EQ(middle.m_fInfluence, 0.55f + (0.1f + 0.55f / 6.0f) * 0.5f);
+
+        EXPECT_FLOAT_EQ(graph.m_maximaDistanciaEntreNodos, 20000.0f);
+        EXPECT_FLOAT_EQ(graph.m_posInicio[0].x, 1000.0f);
+        EXPECT_FLOAT_EQ(graph.m_posInicio[1].x, 38000.0f);
+        EXPECT_FLOAT_EQ(graph.m_posMedio.y, 9500.0f);
+    }
+    StrHandleTableShutdown();
 }
 } // namespace ai_graph_test
