@@ -83,8 +83,8 @@ inline SBuildingDesc Building(const std::string& name, uint32_t places, int32_t 
     return building;
 }
 
-/// The battle map section's bytes, ended.
-inline std::vector<uint8_t> SectionBytes(const std::vector<SAISector>& sectors = AISectors())
+/// The battle map section's bytes, ended unless told not to.
+inline std::vector<uint8_t> SectionBytes(const std::vector<SAISector>& sectors = AISectors(), bool ended = true)
 {
     SBattleMapDesc map;
     map.name = "Sintetico";
@@ -111,13 +111,14 @@ inline std::vector<uint8_t> SectionBytes(const std::vector<SAISector>& sectors =
     const std::vector<uint8_t> stream = AISectorStream(sectors);
     nav.Bytes(stream.data(), stream.size());
     nav.EndChunk(start);
-    nav.EndChunk(nav.BeginChunk(kBattleMapEndChunk));
+    if (ended)
+        nav.EndChunk(nav.BeginChunk(kBattleMapEndChunk));
     AppendBytes(section, nav.m_v);
     return section;
 }
 
-/// The map-object chunk's contents: a tree, then the two buildings.
-inline std::vector<uint8_t> ObjectBytes()
+/// The map objects: a tree, then the two buildings.
+inline SMapObjectsDesc Objects()
 {
     SMapObjectsDesc scene;
     scene.models.push_back({0, "Arbol.V3D", {}});
@@ -137,7 +138,20 @@ inline std::vector<uint8_t> ObjectBytes()
         object.building = index == kGarrisonBuilding ? Building("Granja", 2, 3000, 40) : Building("Ruina", 0, 5000, 90);
         scene.objects.push_back(object);
     }
-    return WriteMapObjectsContents(scene, kVersion);
+    return scene;
+}
+
+/// The map-object chunk's contents.
+inline std::vector<uint8_t> ObjectBytes()
+{
+    return WriteMapObjectsContents(Objects(), kVersion);
+}
+
+/// A whole scenario file's bytes: the map objects, then the battle map section.
+inline std::vector<uint8_t> ScenarioBytes()
+{
+    return WriteBattleScenarioWith(SectionBytes(AISectors(), false), WriteMapObjectsChunk(Objects(), kVersion),
+                                   kVersion);
 }
 
 /// The battlefield as the readers leave it; `ok` says whether both parts loaded.
