@@ -10,6 +10,7 @@
 #include "battle/troops/aiqueries/AIQueries.h"
 #include "battle/troops/aiqueries/BattleZones.h"
 #include "battle/troops/common/TroopFunctions.h"
+#include "core/math/Polygon2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -389,8 +390,29 @@ float CAI_Graph::ComputeMaxNodeDistance() const
     // One search per source node: every pair from a node's centre starts at the node holding that centre.
     const size_t count = m_nodos.size();
     std::unordered_map<const CAI_GraphNode*, size_t> indexOf;
+    // Each outline's box, so that most containment tests end at a comparison.
+    std::vector<std::pair<TVector2, TVector2>> boxes(count);
     for (size_t i = 0; i < count; ++i)
+    {
         indexOf.emplace(m_nodos[i].get(), i);
+        TVector2 low{kUnreached, kUnreached};
+        TVector2 high{-kUnreached, -kUnreached};
+        for (const TVector2& p : m_nodos[i]->m_shape)
+        {
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        boxes[i] = {low, high};
+    }
+    // The node NodeAt answers: the first whose outline holds the point, else the nearest.
+    const auto holderOf = [&](const TVector2& point) -> const CAI_GraphNode*
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (point.x >= boxes[i].first.x && point.x <= boxes[i].second.x && point.y >= boxes[i].first.y &&
+                point.y <= boxes[i].second.y && PointInPolygon(m_nodos[i]->m_shape, point))
+                return m_nodos[i].get();
+        return NodeAt(point);
+    };
     SAdjacency adjacency;
     BuildAdjacency(adjacency);
     std::unordered_map<size_t, std::vector<float>> searches;
@@ -398,7 +420,7 @@ float CAI_Graph::ComputeMaxNodeDistance() const
     for (size_t a = 0; a < count; ++a)
     {
         const TVector2& centre = m_nodos[a]->m_center.pos;
-        const CAI_GraphNode* holder = NodeAt(centre);
+        const CAI_GraphNode* holder = holderOf(centre);
         if (holder == nullptr)
             continue;
         const size_t source = indexOf[holder];
