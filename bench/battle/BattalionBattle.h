@@ -54,7 +54,9 @@ struct SBattalionBattleOptions
     float secondRowZ = 60000.0f;
     bool rowsFaceEachOther = false;
     bool marchingFigures = false; ///< walking and running speeds and the formation actions
-    uint32_t batallones = 40; ///< how many are made, at most 40: the first 20 on side 0, the rest on side 1
+    uint32_t batallones = 40; ///< how many are made, at most 2 x porBando: the first porBando on side 0
+    uint32_t porBando = 20;   ///< battalions a side, at most 45
+    int32_t vida = 20000;     ///< each battalion's life, 100 a soldier
 };
 
 struct SBattalionBattle
@@ -132,15 +134,16 @@ struct SBattalionBattle
         tropas->Init(StrHandle("DefTropas.sb"));
         unidades.Init();
         RandomSetSeed(kRandomStartupSeed);
-        for (uint32_t i = 0; i < std::min(options.batallones, 2 * kBatallonesPorBando); ++i)
+        const uint32_t porBando = std::min(options.porBando, 45u);
+        for (uint32_t i = 0; i < std::min(options.batallones, 2 * porBando); ++i)
         {
             SBatallon& b = estado.m_Batallones[i + 1];
             b.uIDBatallon = i + 1;
             b.TipoTropa = 1;
             b.uIdxIDDef = 1;
             b.uIdxIDDefPais = 2;
-            b.uIDJugador = i < kBatallonesPorBando ? 1 : 2;
-            b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = kVida;
+            b.uIDJugador = i < porBando ? 1 : 2;
+            b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = options.vida;
             b.Atributos.m_SepNormal = {40.0f, 60.0f};
             // A troop AI takes its messages under the battalion's name.
             if (options.troopAI)
@@ -155,8 +158,8 @@ struct SBattalionBattle
             }
             const uint32_t id = tropas->CreateTropa(i + 1, {}, 0, logic, false);
             CTropaBase* tropa = tropas->FindTropa(id);
-            const bool primera = i < kBatallonesPorBando;
-            const float x = 2000.0f + 2000.0f * static_cast<float>(i % kBatallonesPorBando);
+            const bool primera = i < porBando;
+            const float x = 2000.0f + 2000.0f * static_cast<float>(i % porBando);
             const float z = primera ? options.firstRowZ : options.secondRowZ;
             const float rumbo = !primera && options.rowsFaceEachOther ? 3.1415927f : 0.0f;
             tropa->SetDestination(map.Locate({x, z}, 0xFFFFF), rumbo, true);

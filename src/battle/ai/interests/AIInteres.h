@@ -2,6 +2,7 @@
 // its anchor game::TDataInteres, and the interest manager's lists that own them.
 #pragma once
 
+#include "battle/ai/player/AIEvent.h"
 #include "battle/troops/common/FightPower.h"
 #include "core/math/Vector.h"
 
@@ -84,5 +85,8 @@ public:
     int32_t m_nextValidId = 0;
     std::vector<std::unique_ptr<CAI_Interes>> m_interests;          ///< the candidates for objectives
     std::vector<std::unique_ptr<CAI_Interes>> m_secondaryInterests; ///< attached to primary ones only
+    std::vector<TEventParam> m_eventos; ///< AI events waiting for the manager's own stages
+
+    void PushEvent(const TEventParam& event) { m_eventos.push_back(event); }
 };
 } // namespace game

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "battle/ai/player/AIContext.h"
+#include "battle/ai/player/AIInterface.h"
 #include "battle/ai/player/DatosAIBatalla.h"
 #include "battle/ai/power/FightPowerScales.h"
 #include "battle/troops/common/FightPower.h"
@@ -57,6 +58,7 @@ public:
     bool m_atacante = false; ///< side 1 in troop and victory queries, else side 0
     bool m_paused = false;
     std::unique_ptr<CAI_Graph> m_graph;
+    IAI_Interface m_interface;
     float m_fInitialFP[2] = {3.4028235e38f, 3.4028235e38f}; ///< [own, enemy]
     float m_fLastFP[2] = {3.4028235e38f, 3.4028235e38f};
     float m_fFP[2] = {0.0f, 0.0f};

@@ -1,7 +1,8 @@
-// game::SAI_Resource, the battle AI's record of one battalion, own or enemy, and the resource manager's
-// lists that own them.
+// game::SAI_Resource, the battle AI's record of one battalion, own or enemy, and game::CAI_ResourceManager,
+// which owns the records of both sides and the groups built from them and refreshes them every AI cycle.
 #pragma once
 
+#include "battle/ai/manager/StateControl.h"
 #include "battle/troops/common/FightPower.h"
 #include "core/math/Vector.h"
 
@@ -15,6 +16,8 @@ namespace game
 {
 class CAI_Troop;
 class CAI_Combat;
+class CAI_Group;
+class CAI_EnemyGroup;
 class CAI_GraphNode;
 
 struct SAI_Resource
@@ -24,10 +27,40 @@ struct SAI_Resource
     static constexpr uint32_t kEnemy = 2; ///< the battalion belongs to the other side
     static constexpr uint32_t kExtra = 4; ///< works for an objective as an extra troop
 
+    /// Troop messages the resource sends.
+    static constexpr uint32_t kMsgPostInBuilding = 22;
+    static constexpr uint32_t kMsgLeaveBuilding = 23;
+    static constexpr uint32_t kMsgRunningMode = 25;
+    static constexpr uint32_t kMsgArtilleryFire = 29;
+
     SAI_Resource();
     ~SAI_Resource();
     SAI_Resource(const SAI_Resource&) = delete;
     SAI_Resource& operator=(const SAI_Resource&) = delete;
+
+    /// Back to a record of no battalion; the flags and the fight power are the creator's to set.
+    void Reset();
+    /// Looks the battalion up again in the current player's troop manager; null when gone.
+    CTropaBase* ResolveTroop();
+    void SetCombat(CAI_Combat* pCombat);
+    /// Out of its combat group: free again, no longer an extra troop.
+    void Free();
+    void AddAttacker(SAI_Resource* pResource) { m_attackers.push_back(pResource); }
+    void AddEnemyInRange(SAI_Resource* pResource) { m_enemiesInRange.push_back(pResource); }
+    /// Drops the resource from both threat lists and from the agent's memory.
+    void ForgetThreat(SAI_Resource* pResource);
+
+    // Orders delivered at once to the battalion's troop AI; nothing without one.
+    /// `place` is a placement group of the building, or -1.
+    void PostInBuilding(uint32_t building, uint32_t module, bool confirm, int32_t place) const;
+    void LeaveBuilding() const;
+    /// Artillery only.
+    void OrderArtilleryFire() const;
+
+    /// Soldiers closer than the radius to the point; 0 when the whole formation lies beyond it.
+    uint32_t CountSoldiersNear(const TVector2& point, float radius) const;
+    /// Soldiers closer than the radius to the segment; 0 when the whole formation lies beyond it.
+    uint32_t CountSoldiersNearSegment(const TVector2& a, const TVector2& b, float radius) const;
 
     uint32_t m_idTropa = 0xFFFFFFFFu; ///< the first member: lists of resources are searched by it
     CTropaBase* m_ptrTropa = nullptr; ///< looked up again by identifier at every refresh
@@ -47,23 +80,89 @@ struct SAI_Resource
     uint32_t m_visitNumber = 0;
 };
 
-/// Owns the resources of both sides.
+/// Owns the resources of both sides and the groups built from them. Everything it reaches goes through the
+/// current AI context.
 class CAI_ResourceManager
 {
 public:
+    /// Two resources closer than this (squared distances compared) share a cluster.
+    static constexpr float kClusterDistance = 8000.0f;
+    /// Every agent runs once within this many logic steps.
+    static constexpr uint32_t kAgentSteps = 17;
+
     CAI_ResourceManager();
     ~CAI_ResourceManager();
     CAI_ResourceManager(const CAI_ResourceManager&) = delete;
     CAI_ResourceManager& operator=(const CAI_ResourceManager&) = delete;
 
+    /// Registers in the current context and makes the resources of every battalion; false (and empty) when a
+    /// record cannot be had.
+    bool Init();
+    /// Deletes every group and resource; own battalions get their automatic behaviour back and halt.
+    void Clear();
+    /// One stage of the cycle: refresh, clustering, groups. True when the cycle is complete.
+    bool Run();
+    void BeginAITick();
+    void RunTroopAgents();
+    bool AgentsDone() const;
+    void UpdateThreatLists();
+    void AddTroops(const std::vector<uint32_t>& ids);
+    /// Takes the record into its side's list when its battalion exists; the record is dropped otherwise.
+    void AddTroopResource(std::unique_ptr<SAI_Resource> resource);
+    void DisableTroopAutomatisms();
+    void RefreshCombatLinks();
+
+    // Lookups; -1 finds nothing.
+    SAI_Resource* FindOwnResource(uint32_t idTropa) const;
+    SAI_Resource* FindEnemyResource(uint32_t idTropa) const;
     /// The own resource of the battalion, else the enemy one, else null.
     SAI_Resource* FindResource(uint32_t idTropa) const;
+    CAI_Group* FindGroup(int32_t id) const;
+    CAI_EnemyGroup* FindEnemyGroup(int32_t id) const;
 
+    void CollectFreeResources(std::vector<SAI_Resource*>& out) const;
+    void CollectExtraResources(std::vector<SAI_Resource*>& out) const;
+    /// Null when the group cannot start with those resources.
+    CAI_Group* CreateGroup(const std::vector<SAI_Resource*>& resources);
+    void DeleteGroup(CAI_Group* pGroup);
+    /// Out of every controlled group and own cluster (own resource) or enemy cluster (enemy resource).
+    void RemoveFromGroups(SAI_Resource* pResource);
+
+    // The cycle's stages, public for the runner's table.
+    bool StageManageResources(bool bEntering);
+    bool StageOrganizeGroups(bool bEntering);
+    bool StageRunGroups(bool bEntering);
+
+    bool m_bInit = false;
+    uint32_t m_troopsAgentIterator = 0;
+    uint32_t m_incPerIteration = 1;
+    int32_t m_nextValidGrpId = 0;
     std::vector<std::unique_ptr<SAI_Resource>> m_resources;
     std::vector<std::unique_ptr<SAI_Resource>> m_enemyResources;
+    std::vector<std::unique_ptr<CAI_Group>> m_groups;
+    std::vector<std::unique_ptr<CAI_EnemyGroup>> m_enemyGroups;
+    std::vector<std::unique_ptr<CAI_EnemyGroup>> m_allyGroups;
+    std::vector<uint32_t> m_deferredResources;
+    uint32_t m_resourceVisitMagicNumber = 1;
+    uint32_t m_groupVisitMagicNumber = 1;
+    CStateControl<CAI_ResourceManager, 3> m_SCT_state;
+
+private:
+    bool CreateResources();
+    void StrengthenOwnTroops();
+    void Refresh();
+    void Cluster(std::vector<std::unique_ptr<SAI_Resource>>& side,
+                 std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
+    void AssignToGroup(SAI_Resource& resource, std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
+    /// The side number of the current player: 1 attacker, 0 defender.
+    static uint32_t OwnSide();
 };
 
 /// Fills the resource's m_fightPower from its battalion, the current player's combat model and scales; a zero
 /// record without a battalion or outside a player's step.
 void ComputeFightPower(SAI_Resource& resource);
+/// Gives a battalion that the computer player let go its own automatic behaviour back.
+void RestoreAutomatisms(CTropaBase& tropa);
+/// Adds a signed percentage bonus to a troop attribute, keeping it within the attribute's range.
+uint32_t AddClampedBonus(uint32_t value, int64_t bonus);
 } // namespace game

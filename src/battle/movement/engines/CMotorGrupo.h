@@ -130,6 +130,8 @@ public:
     const game::TPosMundo& GetCurrentPoint() const { return m_CurrentPoint; }
     float GetCurrentHeading() const { return m_fCurrentHeading; }
     const SOpciones& GetOptions() const { return m_Opciones; }
+    void SetOptions(const SOpciones& opciones) { m_Opciones = opciones; }
+    bool HasLayout() const { return !m_LayoutList.empty(); }
 
     /// The shared deferred orders: a troop message and the battalion it is for.
     struct SDeferred

@@ -1,0 +1,505 @@
+// The resource manager: the records of both sides' battalions, refreshed, clustered and run every AI cycle.
+#include "battle/ai/aigroups/AIEnemyGroup.h"
+#include "battle/ai/aigroups/AIGroup.h"
+#include "battle/ai/agents/AITroop.h"
+#include "battle/ai/graph/AIGraph.h"
+#include "battle/ai/player/AIPlayer.h"
+#include "battle/ai/resources/AIResource.h"
+#include "battle/movement/engines/CMotorGrupo.h"
+#include "battle/troops/aiqueries/AIOrders.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/common/TroopFunctions.h"
+#include "battle/troops/manager/GestorTropas.h"
+
+#include <algorithm>
+#include <new>
+
+namespace game
+{
+namespace
+{
+using ResourceList = std::vector<std::unique_ptr<SAI_Resource>>;
+using ClusterList = std::vector<std::unique_ptr<CAI_EnemyGroup>>;
+
+SAI_Resource* FindIn(const ResourceList& list, uint32_t idTropa)
+{
+    if (idTropa == 0xFFFFFFFFu)
+        return nullptr;
+    for (const std::unique_ptr<SAI_Resource>& resource : list)
+        if (resource->m_idTropa == idTropa)
+            return resource.get();
+    return nullptr;
+}
+
+float DistanceSq(const TVector2& a, const TVector2& b)
+{
+    const float dx = a.x - b.x;
+    const float dz = a.y - b.y;
+    return dx * dx + dz * dz;
+}
+
+/// The reach within which an enemy battalion threatens an own one.
+float ThreatReach(const CTropaBase& tropa)
+{
+    const svcDatosTropa& datos = tropa.m_svcDatosTropa;
+    switch (datos.m_ClaseTropa)
+    {
+    case 0:
+        return 1.5f * datos.m_fRngDis3;
+    case 1:
+        return 7500.0f;
+    case 2:
+        return datos.m_fRngDis3;
+    default:
+        return 0.0f;
+    }
+}
+
+/// The tuning value as a whole percentage.
+int64_t Percent(float value)
+{
+    return static_cast<int64_t>(value * 100.0f);
+}
+
+void CopyFromTroop(SAI_Resource& resource, const CTropaBase& tropa)
+{
+    resource.m_pos = tropa.m_svcDatosTropa.m_Pos.pos;
+    resource.m_angle = tropa.m_svcDatosTropa.m_Ang;
+    resource.m_actions = tropa.m_svcDatosTropa.m_uFlagsAccionesDisponibles;
+}
+
+constexpr TNodoFlujoEstado<CAI_ResourceManager> kStages[3] = {
+    {0, &CAI_ResourceManager::StageManageResources, "SCT_run_ST_MANAGE_RESOURCES"},
+    {1, &CAI_ResourceManager::StageOrganizeGroups, "SCT_run_ST_ORGANIZE_ENEMY_GROUPS"},
+    {2, &CAI_ResourceManager::StageRunGroups, "SCT_run_ST_RUN_GROUPS"},
+};
+} // namespace
+
+CAI_ResourceManager::CAI_ResourceManager() = default;
+
+CAI_ResourceManager::~CAI_ResourceManager()
+{
+    if (m_bInit)
+    {
+        Clear();
+        m_bInit = false;
+    }
+}
+
+uint32_t CAI_ResourceManager::OwnSide()
+{
+    const CAI_Player* player = GetCurrentAIPlayer();
+    return player != nullptr && player->m_atacante ? 1u : 0u;
+}
+
+bool CAI_ResourceManager::Init()
+{
+    Clear();
+    m_resourceVisitMagicNumber = 1;
+    m_groupVisitMagicNumber = 1;
+    m_nextValidGrpId = 0;
+    m_troopsAgentIterator = 0;
+    m_incPerIteration = 1;
+    SAI_Context* context = GetCurrentAIContext();
+    if (context != nullptr)
+        context->resourceManager = this;
+    m_SCT_state.SetTimeControl(false, 0, 0);
+    m_SCT_state.Setup(this, kStages);
+    if (context != nullptr && context->player != nullptr && context->combatModel != nullptr)
+        ComputeFightPowerScales(*context->combatModel, context->player->m_fightPowerScales);
+    const bool created = CreateResources();
+    StrengthenOwnTroops();
+    if (!created)
+    {
+        Clear();
+        return false;
+    }
+    m_bInit = true;
+    return true;
+}
+
+void CAI_ResourceManager::Clear()
+{
+    m_groups.clear();
+    m_enemyGroups.clear();
+    m_allyGroups.clear();
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+        if (resource->m_ptrTropa != nullptr)
+        {
+            RestoreAutomatisms(*resource->m_ptrTropa);
+            OrderHalt(*resource);
+        }
+    // Agents may still name other records while they go.
+    for (ResourceList* list : {&m_resources, &m_enemyResources})
+        for (const std::unique_ptr<SAI_Resource>& resource : *list)
+            resource->m_pTroop.reset();
+    m_resources.clear();
+    m_enemyResources.clear();
+}
+
+bool CAI_ResourceManager::CreateResources()
+{
+    const SAI_Context* context = GetCurrentAIContext();
+    svcGestorTropas* troops = context != nullptr ? context->troopManager : nullptr;
+    if (troops == nullptr)
+        return true;
+    const uint32_t side = OwnSide();
+    for (uint32_t id = troops->GetFirstTropaId(); id != 0; id = troops->GetNextTropaId(id))
+    {
+        CTropaBase* tropa = troops->FindTropa(id);
+        if (tropa == nullptr)
+            continue;
+        const bool own = tropa->m_svcDatosTropa.m_TipoBando == side;
+        ResourceList& list = own ? m_resources : m_enemyResources;
+        if (FindIn(list, id) != nullptr)
+            continue;
+        std::unique_ptr<SAI_Resource> resource(new (std::nothrow) SAI_Resource);
+        if (resource == nullptr)
+        {
+            Clear();
+            return false;
+        }
+        resource->Reset();
+        resource->m_idTropa = id;
+        CopyFromTroop(*resource, *tropa);
+        resource->m_flg = own ? SAI_Resource::kFree : SAI_Resource::kEnemy;
+        resource->ResolveTroop();
+        list.push_back(std::move(resource));
+        if (own)
+            tropa->m_svcDatosTropa.m_uFlagsAutomatismos = 0;
+    }
+    return true;
+}
+
+void CAI_ResourceManager::StrengthenOwnTroops()
+{
+    const SAI_Context* context = GetCurrentAIContext();
+    if (context == nullptr || context->tuning == nullptr)
+        return;
+    const auto& combat = context->tuning->COMBAT;
+    const int64_t defence = Percent(combat.DEFENSE_STRENGTHEN);
+    const int64_t melee = Percent(combat.MELEE_STRENGTHEN);
+    const int64_t charge = Percent(combat.CHARGE_STRENGTHEN);
+    const int64_t distance = Percent(combat.DISTANCE_STRENGTHEN);
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+    {
+        if (resource->m_ptrTropa == nullptr)
+            continue;
+        svcDatosTropa& datos = resource->m_ptrTropa->m_svcDatosTropa;
+        datos.m_uResDisOrig = AddClampedBonus(datos.m_uResDisOrig, defence);
+        datos.m_uResCar = AddClampedBonus(datos.m_uResCar, defence);
+        datos.m_uResCue = AddClampedBonus(datos.m_uResCue, defence);
+        datos.m_uModDanCue = AddClampedBonus(datos.m_uModDanCue, melee);
+        datos.m_uModDanCar = AddClampedBonus(datos.m_uModDanCar, charge);
+        datos.m_uModDanDis = AddClampedBonus(datos.m_uModDanDis, distance);
+    }
+}
+
+bool CAI_ResourceManager::Run()
+{
+    if (!m_deferredResources.empty())
+    {
+        const std::vector<uint32_t> ids = std::move(m_deferredResources);
+        m_deferredResources.clear();
+        AddTroops(ids);
+    }
+    return m_SCT_state.Run();
+}
+
+void CAI_ResourceManager::BeginAITick()
+{
+    m_troopsAgentIterator = 0;
+    m_incPerIteration = 1 + static_cast<uint32_t>(m_resources.size()) / kAgentSteps;
+}
+
+void CAI_ResourceManager::RunTroopAgents()
+{
+    const uint32_t count = static_cast<uint32_t>(m_resources.size());
+    const uint32_t end = std::min(m_troopsAgentIterator + m_incPerIteration, count);
+    while (m_troopsAgentIterator < end)
+    {
+        SAI_Resource& resource = *m_resources[m_troopsAgentIterator];
+        if (resource.m_pTroop != nullptr)
+            resource.m_pTroop->Update();
+        ++m_troopsAgentIterator;
+    }
+}
+
+bool CAI_ResourceManager::AgentsDone() const
+{
+    return m_resources.empty() || m_troopsAgentIterator >= m_resources.size();
+}
+
+void CAI_ResourceManager::UpdateThreatLists()
+{
+    for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
+    {
+        enemy->m_attackers.clear();
+        enemy->m_enemiesInRange.clear();
+    }
+    for (const std::unique_ptr<SAI_Resource>& own : m_resources)
+    {
+        if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
+            continue;
+        own->m_pTroop->m_pEnemy->AddAttacker(own.get());
+        for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
+        {
+            if (enemy->m_ptrTropa == nullptr)
+                continue;
+            const float reach = ThreatReach(*enemy->m_ptrTropa);
+            if (DistanceSq(enemy->m_pos, own->m_pos) < reach * reach)
+                enemy->AddEnemyInRange(own.get());
+        }
+    }
+}
+
+void CAI_ResourceManager::AddTroops(const std::vector<uint32_t>& ids)
+{
+    for (uint32_t id : ids)
+    {
+        auto resource = std::make_unique<SAI_Resource>();
+        resource->Reset();
+        resource->m_idTropa = id;
+        AddTroopResource(std::move(resource));
+    }
+}
+
+void CAI_ResourceManager::AddTroopResource(std::unique_ptr<SAI_Resource> resource)
+{
+    if (resource == nullptr || resource->ResolveTroop() == nullptr)
+        return;
+    CTropaBase& tropa = *resource->m_ptrTropa;
+    CopyFromTroop(*resource, tropa);
+    if (tropa.m_svcDatosTropa.m_TipoBando == OwnSide())
+    {
+        resource->m_flg = (resource->m_flg | SAI_Resource::kFree) & ~SAI_Resource::kEnemy;
+        tropa.m_svcDatosTropa.m_uFlagsAutomatismos = 0;
+        m_resources.push_back(std::move(resource));
+    }
+    else
+    {
+        resource->m_flg |= SAI_Resource::kEnemy;
+        m_enemyResources.push_back(std::move(resource));
+    }
+    if (tropa.m_pMotorGrupo != nullptr)
+        tropa.m_pMotorGrupo->RemoveTroop(tropa.m_svcDatosTropa.m_uIDTropa, false, false);
+}
+
+void CAI_ResourceManager::DisableTroopAutomatisms()
+{
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+    {
+        if (resource->m_ptrTropa == nullptr)
+            resource->ResolveTroop();
+        if (resource->m_ptrTropa != nullptr)
+            resource->m_ptrTropa->m_svcDatosTropa.m_uFlagsAutomatismos = 0;
+    }
+}
+
+void CAI_ResourceManager::RefreshCombatLinks()
+{
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+        if (resource->m_pTroop != nullptr)
+            resource->m_pTroop->RefreshCombatLink();
+    const SAI_Context* context = GetCurrentAIContext();
+    if (context != nullptr && context->player != nullptr && context->combatModel != nullptr)
+        ComputeFightPowerScales(*context->combatModel, context->player->m_fightPowerScales);
+}
+
+SAI_Resource* CAI_ResourceManager::FindOwnResource(uint32_t idTropa) const
+{
+    return FindIn(m_resources, idTropa);
+}
+
+SAI_Resource* CAI_ResourceManager::FindEnemyResource(uint32_t idTropa) const
+{
+    return FindIn(m_enemyResources, idTropa);
+}
+
+SAI_Resource* CAI_ResourceManager::FindResource(uint32_t idTropa) const
+{
+    SAI_Resource* own = FindOwnResource(idTropa);
+    return own != nullptr ? own : FindEnemyResource(idTropa);
+}
+
+CAI_Group* CAI_ResourceManager::FindGroup(int32_t id) const
+{
+    if (id == -1)
+        return nullptr;
+    for (const std::unique_ptr<CAI_Group>& group : m_groups)
+        if (group->m_id == id)
+            return group.get();
+    return nullptr;
+}
+
+CAI_EnemyGroup* CAI_ResourceManager::FindEnemyGroup(int32_t id) const
+{
+    if (id == -1)
+        return nullptr;
+    for (const std::unique_ptr<CAI_EnemyGroup>& group : m_enemyGroups)
+        if (group->m_id == id)
+            return group.get();
+    return nullptr;
+}
+
+void CAI_ResourceManager::CollectFreeResources(std::vector<SAI_Resource*>& out) const
+{
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+        if ((resource->m_flg & SAI_Resource::kFree) != 0 && resource->m_ptrTropa != nullptr &&
+            !IsTroopDeadOrEmpty(*resource->m_ptrTropa))
+            out.push_back(resource.get());
+}
+
+void CAI_ResourceManager::CollectExtraResources(std::vector<SAI_Resource*>& out) const
+{
+    for (const std::unique_ptr<SAI_Resource>& resource : m_resources)
+        if ((resource->m_flg & SAI_Resource::kExtra) != 0 && resource->m_ptrTropa != nullptr &&
+            !IsTroopDeadOrEmpty(*resource->m_ptrTropa))
+            out.push_back(resource.get());
+}
+
+CAI_Group* CAI_ResourceManager::CreateGroup(const std::vector<SAI_Resource*>& resources)
+{
+    auto group = std::make_unique<CAI_Group>();
+    if (!group->Init(m_nextValidGrpId++, resources))
+        return nullptr;
+    m_groups.push_back(std::move(group));
+    return m_groups.back().get();
+}
+
+void CAI_ResourceManager::DeleteGroup(CAI_Group* pGroup)
+{
+    const auto found = std::find_if(m_groups.begin(), m_groups.end(),
+                                    [pGroup](const std::unique_ptr<CAI_Group>& g) { return g.get() == pGroup; });
+    if (found != m_groups.end())
+        m_groups.erase(found);
+}
+
+void CAI_ResourceManager::RemoveFromGroups(SAI_Resource* pResource)
+{
+    if ((pResource->m_flg & SAI_Resource::kEnemy) != 0)
+    {
+        for (const std::unique_ptr<CAI_EnemyGroup>& group : m_enemyGroups)
+            group->RemoveResourceIfPresent(pResource);
+        return;
+    }
+    for (const std::unique_ptr<CAI_Group>& group : m_groups)
+        group->RemoveResource(pResource);
+    for (const std::unique_ptr<CAI_EnemyGroup>& group : m_allyGroups)
+        group->RemoveResourceIfPresent(pResource);
+}
+
+bool CAI_ResourceManager::StageManageResources(bool bEntering)
+{
+    if (!bEntering)
+        Refresh();
+    return true;
+}
+
+bool CAI_ResourceManager::StageOrganizeGroups(bool bEntering)
+{
+    if (!bEntering)
+    {
+        Cluster(m_enemyResources, m_enemyGroups);
+        Cluster(m_resources, m_allyGroups);
+    }
+    return true;
+}
+
+bool CAI_ResourceManager::StageRunGroups(bool bEntering)
+{
+    if (bEntering)
+        return true;
+    for (const std::unique_ptr<CAI_Group>& group : m_groups)
+        group->Update();
+    for (ClusterList* list : {&m_enemyGroups, &m_allyGroups})
+        for (const std::unique_ptr<CAI_EnemyGroup>& group : *list)
+            group->Update();
+    return true;
+}
+
+void CAI_ResourceManager::Refresh()
+{
+    SAI_Context* context = GetCurrentAIContext();
+    CAI_Graph* graph = context != nullptr ? context->graph : nullptr;
+    if (graph != nullptr)
+        graph->ClearNodeResources();
+    for (ResourceList* list : {&m_resources, &m_enemyResources})
+    {
+        for (size_t i = 0; i < list->size();)
+        {
+            SAI_Resource* resource = (*list)[i].get();
+            CTropaBase* tropa = resource->ResolveTroop();
+            if (tropa != nullptr && !IsTroopDeadOrEmpty(*tropa))
+            {
+                CopyFromTroop(*resource, *tropa);
+                resource->m_node = graph != nullptr ? graph->NodeAt(resource->m_pos) : nullptr;
+                if (resource->m_node != nullptr)
+                    resource->m_node->AddResource(resource);
+                ++i;
+                continue;
+            }
+            RemoveFromGroups(resource);
+            if (graph != nullptr)
+                CAI_Graph::LeaveGraphNode(*resource);
+            for (ResourceList* others : {&m_resources, &m_enemyResources})
+                for (const std::unique_ptr<SAI_Resource>& other : *others)
+                    other->ForgetThreat(resource);
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+            if (context != nullptr && context->player != nullptr)
+                context->player->m_bCheck4Reinforcements = true;
+        }
+    }
+    for (ResourceList* list : {&m_resources, &m_enemyResources})
+        for (const std::unique_ptr<SAI_Resource>& resource : *list)
+            if (resource->m_ptrTropa != nullptr)
+                ComputeFightPower(*resource);
+}
+
+void CAI_ResourceManager::AssignToGroup(SAI_Resource& resource, ClusterList& groups)
+{
+    CAI_EnemyGroup* current = nullptr;
+    for (const std::unique_ptr<CAI_EnemyGroup>& group : groups)
+        if (group->HasResource(&resource))
+        {
+            current = group.get();
+            break;
+        }
+    if (current != nullptr && current->m_resources.size() == 1)
+        return;
+    constexpr float kNearSq = kClusterDistance * kClusterDistance;
+    for (const std::unique_ptr<CAI_EnemyGroup>& group : groups)
+    {
+        if (DistanceSq(group->m_center, resource.m_pos) > kNearSq)
+            continue;
+        if (group.get() == current)
+            return;
+        if (current != nullptr)
+            current->RemoveResource(&resource);
+        group->AddResource(&resource);
+        return;
+    }
+    auto group = std::make_unique<CAI_EnemyGroup>();
+    group->Init(m_nextValidGrpId++);
+    if (current != nullptr)
+        current->RemoveResource(&resource);
+    group->AddResource(&resource);
+    groups.push_back(std::move(group));
+}
+
+void CAI_ResourceManager::Cluster(ResourceList& side, ClusterList& groups)
+{
+    for (const std::unique_ptr<SAI_Resource>& resource : side)
+        AssignToGroup(*resource, groups);
+    constexpr float kNearSq = kClusterDistance * kClusterDistance;
+    for (const std::unique_ptr<CAI_EnemyGroup>& a : groups)
+        for (const std::unique_ptr<CAI_EnemyGroup>& b : groups)
+        {
+            if (a == b || b->m_resources.empty() || a->MinDistanceSq(b->m_center) > kNearSq)
+                continue;
+            a->AddResources(b->m_resources);
+            b->ClearResources();
+        }
+    std::erase_if(groups, [](const std::unique_ptr<CAI_EnemyGroup>& g) { return g->m_resources.empty(); });
+}
+} // namespace game
