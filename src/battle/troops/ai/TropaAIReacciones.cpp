@@ -24,6 +24,7 @@
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
+#include "core/runtime/Prefetch.h"
 #include "core/runtime/Random.h"
 
 #include <algorithm>
@@ -100,16 +101,24 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
 
     // The attacker's soldiers aim: each victim is the own soldier nearest to one of them drawn at random. An
     // attacker without soldiers has nobody to draw, and fire from it falls as fire without attacker.
-    std::vector<TVector2> tiradores;
+    // Only the few drawn shooters are read: their records lie apart, and the register's lookups are array
+    // reads. A battalion firing at itself has its positions taken first, as a falling soldier moves.
+    std::vector<const CUnidadBase*> tiradores;
+    std::vector<TVector2> posicionesPropias;
     const CTropaBase* atacante =
         attacker != 0 && m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(attacker) : nullptr;
+    const bool propia = atacante != nullptr && &atacante->m_svcDatosTropa == &datos;
     if (atacante != nullptr)
     {
         const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
         tiradores.reserve(ids.size());
         for (const uint32_t id : ids)
             if (const CUnidadBase* unidad = FindSoldier(id))
-                tiradores.push_back(unidad->m_svcDatosUnidad.m_Pos.pos);
+            {
+                tiradores.push_back(unidad);
+                if (propia)
+                    posicionesPropias.push_back(unidad->m_svcDatosUnidad.m_Pos.pos);
+            }
     }
 
     sMsg matar;
@@ -121,7 +130,8 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
         for (const bool primera : {true, false})
             for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
             {
-                const TVector2& desde = tiradores[static_cast<size_t>(RandomRange(0, tope))];
+                const auto k = static_cast<size_t>(RandomRange(0, tope));
+                const TVector2 desde = propia ? posicionesPropias[k] : tiradores[k]->m_svcDatosUnidad.m_Pos.pos;
                 SCandidato* victima = NearestCandidate(candidatos, desde, primera);
                 if (victima == nullptr)
                     break;
@@ -154,22 +164,40 @@ std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
                                               : nullptr;
     const bool interiorOculto =
         edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
-    for (const uint32_t id : Datos().m_Unidades)
+    // The soldiers' records lie apart, and each points at his state: a batch's records are requested
+    // together, then their states, before any is read (in the list's order, as always).
+    constexpr size_t kLote = 16;
+    CUnidadBase* lote[kLote];
+    const std::vector<uint32_t>& ids = Datos().m_Unidades;
+    for (size_t inicio = 0; inicio < ids.size(); inicio += kLote)
     {
-        CUnidadBase* unidad = FindSoldier(id);
-        if (unidad == nullptr || IsDeadSoldier(*unidad))
-            continue;
-        // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
-        // assaultable building.
-        const IUnidadState* estado = unidad->GetState();
-        bool primera = true;
-        if (estado != nullptr && estado->GetAction() == kAccionApostar)
+        const size_t cuantos = std::min(kLote, ids.size() - inicio);
+        for (size_t k = 0; k < cuantos; ++k)
         {
-            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
-            primera = apostado != nullptr && IsSoldierInside(*unidad) &&
-                      !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
+            lote[k] = FindSoldier(ids[inicio + k]);
+            if (lote[k] != nullptr)
+                PrefetchLines(&lote[k]->m_svcDatosUnidad, sizeof(game::svcDatosUnidad));
         }
-        candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
+        for (size_t k = 0; k < cuantos; ++k)
+            if (lote[k] != nullptr)
+                PrefetchLines(lote[k]->GetState(), 1);
+        for (size_t k = 0; k < cuantos; ++k)
+        {
+            CUnidadBase* unidad = lote[k];
+            if (unidad == nullptr || IsDeadSoldier(*unidad))
+                continue;
+            // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
+            // assaultable building.
+            const IUnidadState* estado = unidad->GetState();
+            bool primera = true;
+            if (estado != nullptr && estado->GetAction() == kAccionApostar)
+            {
+                const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
+                primera = apostado != nullptr && IsSoldierInside(*unidad) &&
+                          !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
+            }
+            candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
+        }
     }
     return candidatos;
 }

@@ -20,6 +20,7 @@
 #include "core/sb/SBNode.h"
 #include "graphics/environment/GroundSource.h"
 #include "graphics/scene/AnimationSet.h"
+#include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/GrxTroopGroup.h"
 #include "platform/Log.h"
@@ -179,6 +180,11 @@ void CUnidadBase::CreateModel(const CSBNode& def)
     model->SetPosition({0.0f, 0.0f, 0.0f});
     model->SetYawNow(0.0f);
     datos.m_pGrx = model;
+    const CAnimationSet* set = model->GetAnimationSet();
+    m_uNumAnimaciones = set != nullptr ? set->GetCount() : 0;
+    m_pAnimaciones = m_uNumAnimaciones != 0 ? set->GetEntry(0) : nullptr;
+    if (m_pAnimaciones == nullptr)
+        m_uNumAnimaciones = 0;
     if (datos.m_pTropa != nullptr && datos.m_pTropa->m_svcDatosTropa.m_pGrupoTropaGrx != nullptr)
         scene->AttachToGroup(model, static_cast<game::CGrxTroopGroup*>(static_cast<game::CGrxObject*>(
                                         datos.m_pTropa->m_svcDatosTropa.m_pGrupoTropaGrx)));
@@ -187,6 +193,8 @@ void CUnidadBase::CreateModel(const CSBNode& def)
 void CUnidadBase::ReleaseModel()
 {
     game::svcDatosUnidad& datos = m_svcDatosUnidad;
+    m_pAnimaciones = nullptr;
+    m_uNumAnimaciones = 0;
     if (datos.m_pGrx == nullptr)
         return;
     if (game::CGrxScene* scene = game::GetScene())
@@ -303,12 +311,16 @@ void CUnidadBase::GoTo(const float target[2], uint32_t p3, uint32_t p4, IUnidadS
         ChangeState(kAccionIrADestino, &params, StrHandle(), true);
 }
 
+const SAnimationEntry* CUnidadBase::GetAnimationEntry(int32_t anim) const
+{
+    return m_svcDatosUnidad.m_pGrx != nullptr && anim >= 0 && static_cast<uint32_t>(anim) < m_uNumAnimaciones
+               ? m_pAnimaciones + anim
+               : nullptr;
+}
+
 const SAnimationEntry* CUnidadBase::FindAnimation(int32_t anim) const
 {
-    const game::CGrxUnitModel* model = m_svcDatosUnidad.m_pGrx;
-    const CAnimationSet* set = model != nullptr ? model->GetAnimationSet() : nullptr;
-    const SAnimationEntry* entry =
-        set != nullptr && anim >= 0 ? set->GetEntry(static_cast<uint32_t>(anim)) : nullptr;
+    const SAnimationEntry* entry = GetAnimationEntry(anim);
     return entry != nullptr && entry->pAnimation != nullptr ? entry : nullptr;
 }
 
@@ -341,7 +353,8 @@ void CUnidadBase::PlayAnimation(int32_t anim, float startFraction, uint32_t play
     if (model == nullptr || anim < 0 || (onlyIfNotPlaying && IsAnimationPlaying(anim)))
         return;
     m_animLanzada = anim;
-    model->PlayAnimationWithTransition(static_cast<uint32_t>(anim), startFraction, playValue);
+    // The entry kept here is the one the model's set would give.
+    game::PlaySetEntry(model->GetAnimationController(), GetAnimationEntry(anim), startFraction, playValue);
 }
 
 void CUnidadBase::PlayAnimationDefault(int32_t anim, float startFraction, bool onlyIfNotPlaying)
@@ -418,8 +431,7 @@ bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
     // The controller is looked at once for the whole range: the gaits are asked about every step.
     game::CGrxUnitModel* model = m_svcDatosUnidad.m_pGrx;
     CAnimController* controller = model != nullptr ? model->GetAnimationController() : nullptr;
-    const CAnimationSet* set = model != nullptr ? model->GetAnimationSet() : nullptr;
-    if (controller == nullptr || set == nullptr || first < 0)
+    if (controller == nullptr || first < 0)
         return false;
     IGrxAnimation* pendiente = controller->GetPendingAnimation();
     const IGrxAnimation* actual = pendiente != nullptr ? pendiente : controller->GetAnimation();
@@ -427,7 +439,7 @@ bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
         return false;
     for (int32_t anim = first; anim <= last; ++anim)
     {
-        const SAnimationEntry* entry = set->GetEntry(static_cast<uint32_t>(anim));
+        const SAnimationEntry* entry = GetAnimationEntry(anim);
         if (entry != nullptr && entry->pAnimation != nullptr && entry->pAnimation == actual)
             return true;
     }

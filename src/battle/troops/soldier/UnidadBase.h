@@ -111,6 +111,9 @@ public:
     /// The duration of the model's animation in logic steps; 0 without a model or for an unknown one.
     uint32_t GetAnimationLength(int32_t anim) const;
     bool HasAnimation(int32_t anim) const;
+    /// The model's animation-set entry for the identifier, with an animation or an empty slot; null
+    /// without a model or outside the set.
+    const SAnimationEntry* GetAnimationEntry(int32_t anim) const;
     static bool IsWalkAnim(int32_t anim) { return anim >= 5 && anim <= 7; }
     static bool IsChargeAnim(int32_t anim) { return anim >= 18 && anim <= 20; }
     static bool IsRunAnim(int32_t anim) { return anim >= 8 && anim <= 10; }
@@ -174,6 +177,10 @@ protected:
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     game::IEdificiosBatalla* m_pEdificios = nullptr; ///< the buildings a garrisoning soldier takes places in
+    /// The model's animation-set entries, taken when the model is made and dropped with it: the set lies
+    /// apart from both, and the standing and marching states ask about animations every few steps.
+    const SAnimationEntry* m_pAnimaciones = nullptr;
+    uint32_t m_uNumAnimaciones = 0;
     bool m_bInit = false;
 };
 

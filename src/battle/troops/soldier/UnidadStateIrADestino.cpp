@@ -87,11 +87,7 @@ void SetModelSpeed(game::CGrxUnitModel* model, float speed)
 /// The movement per step's inverse of the animation the soldier started last; 0 when unknown.
 float SpeedFactor(const CUnidadBase& soldier)
 {
-    const game::CGrxUnitModel* model = soldier.m_svcDatosUnidad.m_pGrx;
-    const CAnimationSet* set = model != nullptr ? model->GetAnimationSet() : nullptr;
-    const SAnimationEntry* entry = set != nullptr && soldier.m_animLanzada >= 0
-                                       ? set->GetEntry(static_cast<uint32_t>(soldier.m_animLanzada))
-                                       : nullptr;
+    const SAnimationEntry* entry = soldier.GetAnimationEntry(soldier.m_animLanzada);
     return entry != nullptr ? entry->fInverseMove : 0.0f;
 }
 } // namespace
