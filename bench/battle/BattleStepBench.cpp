@@ -60,20 +60,20 @@ struct SContact
     static void Attack(CTropaBase& tropa, const CTropaBase& enemigo)
     {
         sMsg msg;
-        msg.m_uMsg = CTropaAI::kMsgAtacarTropa;
+        msg.m_uMsg = kMsgAtacarTropa;
         msg.m_P1 = enemigo.m_svcDatosTropa.m_uIDTropa;
         if (tropa.m_svcDatosTropa.m_pTropaAI != nullptr)
             tropa.m_svcDatosTropa.m_pTropaAI->OnMessage(&msg);
     }
 
-    /// Battalions whose AI is in a melee.
-    uint32_t InMelee() const
+    /// Battalions whose AI is in that action.
+    uint32_t InAction(uint32_t action) const
     {
         uint32_t n = 0;
         for (const CTropaBase* tropa : battle.batallones)
         {
             const CTropaAI* ai = tropa->m_svcDatosTropa.m_pTropaAI;
-            n += ai != nullptr && ai->GetCurrentAction() == kTropaMelee ? 1u : 0u;
+            n += ai != nullptr && ai->GetCurrentAction() == action ? 1u : 0u;
         }
         return n;
     }
@@ -97,7 +97,9 @@ void BM_BattleStep(benchmark::State& state)
     state.counters["s a soldier"] = benchmark::Counter(steps * static_cast<double>(c.battle.soldiers),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["soldiers"] = static_cast<double>(c.battle.soldiers);
-    state.counters["battalions in melee"] = static_cast<double>(c.InMelee());
+    state.counters["in melee"] = static_cast<double>(c.InAction(kTropaMelee));
+    state.counters["firing"] = static_cast<double>(c.InAction(kTropaAtacandoADistancia));
+    state.counters["moving"] = static_cast<double>(c.InAction(kTropaIrADestino));
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
 

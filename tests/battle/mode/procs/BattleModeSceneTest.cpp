@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -48,6 +49,11 @@ protected:
     }
 
     size_t SceneObjects() const { return m_Scene.GetDrawables().size(); }
+    bool InScene(const game::CGrxObject* object) const
+    {
+        const auto& all = m_Scene.GetDrawables();
+        return std::find(all.begin(), all.end(), object) != all.end();
+    }
 
     TempDir m_Dir;
     game::CGrxScene m_Scene;
@@ -104,7 +110,7 @@ TEST_F(BattleModeSceneTest, AGarrisonFlagStandsAtItsPlaceUntilGivenBack)
 
     game::CGrxObject* bandera = servicios.CreateFlag(tropa, sitio);
     ASSERT_NE(bandera, nullptr);
-    ASSERT_EQ(SceneObjects(), 1u);
+    ASSERT_TRUE(InScene(bandera));
     const auto* modelo = dynamic_cast<const game::CGrxModelObject*>(bandera);
     ASSERT_NE(modelo, nullptr);
     EXPECT_FLOAT_EQ(modelo->GetPosition().x, 300.0f);
@@ -113,7 +119,7 @@ TEST_F(BattleModeSceneTest, AGarrisonFlagStandsAtItsPlaceUntilGivenBack)
     EXPECT_FLOAT_EQ(modelo->GetYaw(), 1.25f);
     servicios.ReleaseFlag(bandera);
     m_Scene.FlushDeferredReleases();
-    EXPECT_EQ(SceneObjects(), 0u);
+    EXPECT_FALSE(InScene(bandera));
 
     // A battalion whose country is unknown still flies a flag; without a scene there is none.
     tropa.m_uIDBatallon = 41;

@@ -15,6 +15,8 @@ protected:
     {
         const uint32_t id = MakeTropa(1, kInfanteria, 400);
         Place(id, x, z);
+        // The centre is the engine's to keep; the fake engines place without computing it.
+        Datos(id).m_Center = {x, z};
         return id;
     }
 };
