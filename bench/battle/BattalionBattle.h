@@ -1,6 +1,6 @@
 // A land battle without its mode for the benchmarks: the process tree with the troop and soldier managers, a
 // flat map of one sector 100,000 units across, the sample rifleman's model under the null renderer, and
-// 2 sides x 20 battalions x 200 soldiers placed in two rows of battalions.
+// 2 sides x 20 battalions x 200 soldiers placed in two rows of battalions (fewer and smaller on request).
 #pragma once
 
 #include "app/SubsystemServices.h"
@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     }
 };
 
+struct SBattalionBattle;
+
 /// How the battle is set up.
 struct SBattalionBattleOptions
 {
@@ -56,7 +59,12 @@ struct SBattalionBattleOptions
     bool marchingFigures = false; ///< walking and running speeds and the formation actions
     uint32_t batallones = 40; ///< how many are made, at most 2 x porBando: the first porBando on side 0
     uint32_t porBando = 20;   ///< battalions a side, at most 45
-    int32_t vida = 20000;     ///< each battalion's life, 100 a soldier
+    int32_t vida = 20000;     ///< a battalion's life, 100 a soldier
+    float spacing = 2000.0f;  ///< between the centres of neighbouring battalions of a row
+    bool secondSideAttacks = false; ///< the second side's player attacks, so the rows are enemies
+    /// Called once the battle's services are in place and before any battalion is made; it answers the proc
+    /// the battalions are made under (null: the helper's own).
+    std::function<CProc*(SBattalionBattle&, CProc* logic)> beforeTroops;
 };
 
 struct SBattalionBattle
@@ -124,6 +132,8 @@ struct SBattalionBattle
         estado.m_Bandos[10] = MakeBando(10, 0);
         estado.m_Bandos[11] = MakeBando(11, 1);
         auto* logic = new CProc(nullptr);
+        if (options.secondSideAttacks)
+            estado.m_JugadoresAtacantes.insert(2);
         tree->AddService<svcEstadoJuego>(&estado);
         tree->AddService(&map);
         tree->AddService<game::IGroundSource>(&ground);
@@ -134,6 +144,10 @@ struct SBattalionBattle
         tropas->Init(StrHandle("DefTropas.sb"));
         unidades.Init();
         RandomSetSeed(kRandomStartupSeed);
+        CProc* parent = logic;
+        if (options.beforeTroops)
+            if (CProc* chosen = options.beforeTroops(*this, logic))
+                parent = chosen;
         const uint32_t porBando = std::min(options.porBando, 45u);
         for (uint32_t i = 0; i < std::min(options.batallones, 2 * porBando); ++i)
         {
@@ -156,10 +170,10 @@ struct SBattalionBattle
                 b.Atributos.m_fVelForLinea = 8.0f;
                 b.Atributos.m_fVelCor = 20.0f;
             }
-            const uint32_t id = tropas->CreateTropa(i + 1, {}, 0, logic, false);
+            const uint32_t id = tropas->CreateTropa(i + 1, {}, 0, parent, false);
             CTropaBase* tropa = tropas->FindTropa(id);
             const bool primera = i < porBando;
-            const float x = 2000.0f + 2000.0f * static_cast<float>(i % porBando);
+            const float x = 2000.0f + options.spacing * static_cast<float>(i % porBando);
             const float z = primera ? options.firstRowZ : options.secondRowZ;
             const float rumbo = !primera && options.rowsFaceEachOther ? 3.1415927f : 0.0f;
             tropa->SetDestination(map.Locate({x, z}, 0xFFFFF), rumbo, true);

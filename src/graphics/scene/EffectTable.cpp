@@ -78,6 +78,7 @@ bool CEffectTable::Load()
 {
     if (m_bLoaded)
         Clear();
+    m_Named.clear();
     m_vRecords.assign(kBattleEffectCount, SEffectRecord());
     CSBNode root;
     if (root.LoadFile(StrHandle(kEffectTableFile)))
@@ -97,8 +98,30 @@ bool CEffectTable::Load()
     return true;
 }
 
+const SEffectRecord* CEffectTable::GetNamedRecord(const char* pszKey)
+{
+    if (pszKey == nullptr || pszKey[0] == '\0')
+        return nullptr;
+    const auto found = m_Named.find(pszKey);
+    if (found != m_Named.end())
+        return found->second.get();
+    std::unique_ptr<SEffectRecord>& record = m_Named[pszKey];
+    CSBNode root;
+    if (root.LoadFile(StrHandle(kEffectTableFile)))
+    {
+        const CSBNode block = root.GetChild(pszKey);
+        if (!block.IsEmpty() && block.GetData()->uKind == SB_KIND_BLOCK)
+        {
+            record = std::make_unique<SEffectRecord>();
+            ReadRecord(block, *record);
+        }
+    }
+    return record.get();
+}
+
 void CEffectTable::Clear()
 {
+    m_Named.clear();
     m_vRecords.clear();
     m_bLoaded = false;
 }

@@ -4,6 +4,9 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 struct SPlugins;
@@ -45,12 +48,16 @@ public:
     /// Null beyond the table.
     const SEffectRecord* GetRecord(uint32_t index) const;
     uint32_t GetRecordCount() const { return static_cast<uint32_t>(m_vRecords.size()); }
+    /// An effect named by data outside the numbered table: the definition file's block of that key, read at
+    /// its first request and kept until Clear; null when the file has no such block.
+    const SEffectRecord* GetNamedRecord(const char* pszKey);
 
     void SetPendingPreload(uint32_t uMode) { m_uPendingPreload = uMode; }
     uint32_t GetPendingPreload() const { return m_uPendingPreload; }
 
 private:
     std::vector<SEffectRecord> m_vRecords;
+    std::map<std::string, std::unique_ptr<SEffectRecord>> m_Named; ///< null for a key the file lacks
     uint32_t m_uPendingPreload = 0;
     bool m_bLoaded = false;
 };

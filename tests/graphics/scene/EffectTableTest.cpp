@@ -146,4 +146,27 @@ TEST_F(EffectTableTest, SampleTableHasARandomFlashAndEndlessSmoke)
     EXPECT_FLOAT_EQ(polvo.fTime, 0.0f);
 }
 
+TEST_F(EffectTableTest, AnEffectOutsideTheTableIsReadByItsKeyAndKeptUntilCleared)
+{
+    WriteTable(".Melee [ .NAME \"Polvo\" .TIME 3.0 .PARTICLE [ [ .NAME \"FX/SMOKE.PTC\" ] ] ]\n");
+    game::CEffectTable& table = game::GetEffectTable();
+    const game::SEffectRecord* melee = table.GetNamedRecord("Melee");
+    ASSERT_NE(melee, nullptr);
+    EXPECT_STREQ(melee->hName.Text(), "Polvo");
+    EXPECT_FLOAT_EQ(melee->fTime, 3.0f);
+    ASSERT_EQ(melee->vParticles.size(), 1u);
+    EXPECT_EQ(table.GetNamedRecord("NoHay"), nullptr);
+    EXPECT_EQ(table.GetNamedRecord(""), nullptr);
+    EXPECT_EQ(table.GetNamedRecord(nullptr), nullptr);
+
+    // Read once: a changed file is seen only after the table is cleared.
+    WriteTable(".NoHay [ .NAME \"Ahora\" ]\n");
+    SBFileCacheClear();
+    EXPECT_EQ(table.GetNamedRecord("Melee"), melee);
+    EXPECT_EQ(table.GetNamedRecord("NoHay"), nullptr);
+    table.Clear();
+    ASSERT_NE(table.GetNamedRecord("NoHay"), nullptr);
+    EXPECT_EQ(table.GetNamedRecord("Melee"), nullptr);
+}
+
 } // namespace

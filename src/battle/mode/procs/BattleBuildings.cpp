@@ -1,10 +1,15 @@
 #include "battle/mode/procs/BattleBuildings.h"
 
+#include "app/services/EstadoJuego.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/manager/GestorTropas.h"
+#include "graphics/objects/GrxBattleMarkers.h"
+#include "graphics/scene/GrxScene.h"
+
+#include <string>
 
 namespace
 {
@@ -94,6 +99,27 @@ game::svcDatosTropa* CBattleGarrisonServices::FindTropa(uint32_t uIDTropa)
 bool CBattleGarrisonServices::CanTroopGarrison(const game::svcDatosTropa& tropa) const
 {
     return (tropa.m_uFlagsAccionesDisponiblesOrig & kApostarDisponible) != 0;
+}
+
+game::CGrxObject* CBattleGarrisonServices::CreateFlag(const game::svcDatosTropa& tropa, const game::SUbic& where)
+{
+    game::CGrxScene* scene = game::GetScene();
+    if (scene == nullptr)
+        return nullptr;
+    const sPais* pais = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetPaisBandera(tropa.m_uIDBatallon) : nullptr;
+    const std::string textura = pais != nullptr ? m_pEstadoJuego->GetTexturaBanderaPais(pais->uIDPais) : "";
+    game::CGrxTroopFlag* bandera = scene->CreateFlagObject(textura.c_str());
+    if (bandera == nullptr)
+        return nullptr;
+    bandera->SetPosition({where.x, where.y, where.z});
+    bandera->SetYawNow(where.Angle);
+    return bandera;
+}
+
+void CBattleGarrisonServices::ReleaseFlag(game::CGrxObject* pFlag)
+{
+    if (game::CGrxScene* scene = game::GetScene(); scene != nullptr && pFlag != nullptr)
+        scene->ReleaseObject(pFlag);
 }
 
 #include "platform/Safeguards.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 
+class svcEstadoJuego;
 class svcGestorTropas;
 
 namespace game
@@ -52,25 +53,29 @@ private:
     std::map<int32_t, CEdificioApostarConstruccion> m_Edificios;
 };
 
-/// What a building asks of the battalions: they are the troop manager's. The battle AI's building events and
-/// the country flags on buildings wait for their owners; until then a building gets no flag.
+/// What a building asks of the battalions: they are the troop manager's; the country flag over a garrisoned
+/// building is the scene's. The battle AI's building events wait for their owner.
 class CBattleGarrisonServices final : public game::IGarrisonServices
 {
 public:
     /// Bit of a troop definition's actions that lets it garrison a building.
     static constexpr uint32_t kApostarDisponible = 0x800;
 
-    explicit CBattleGarrisonServices(svcGestorTropas* pTropas = nullptr) : m_pTropas(pTropas) {}
+    explicit CBattleGarrisonServices(svcGestorTropas* pTropas = nullptr, svcEstadoJuego* pEstado = nullptr)
+        : m_pTropas(pTropas), m_pEstadoJuego(pEstado)
+    {
+    }
 
     game::svcDatosTropa* FindTropa(uint32_t uIDTropa) override;
     bool CanTroopGarrison(const game::svcDatosTropa& tropa) const override;
     void PostAIEvent(uint32_t /*side*/, const game::TEventoEdificio& /*evento*/) override {}
-    game::CGrxObject* CreateFlag(const game::svcDatosTropa& /*tropa*/, const game::SUbic& /*where*/) override
-    {
-        return nullptr;
-    }
+    /// The flag of the battalion's country (a blank flag when the campaign names none), standing at the place
+    /// and facing its angle; null without a scene.
+    game::CGrxObject* CreateFlag(const game::svcDatosTropa& tropa, const game::SUbic& where) override;
+    /// The building keeps its flag and gives it back itself when its garrison leaves; the troop holds no link.
     void LinkFlag(game::svcDatosTropa& /*tropa*/, game::CGrxObject* /*pFlag*/) override {}
-    void ReleaseFlag(game::CGrxObject* /*pFlag*/) override {}
+    void ReleaseFlag(game::CGrxObject* pFlag) override;
 
     svcGestorTropas* m_pTropas = nullptr;
+    svcEstadoJuego* m_pEstadoJuego = nullptr;
 };

@@ -15,8 +15,14 @@
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadStateMelee.h"
 #include "battle/troops/states/TropaStateApostar.h"
+#include "audio/SoundManager.h"
+#include "battle/troops/data/DatosBatalla.h"
 #include "battle/troops/states/TropaStateMelee.h"
+#include "core/math/Matrix4.h"
 #include "core/messaging/Msg.h"
+#include "graphics/scene/EffectTable.h"
+#include "graphics/scene/GrxParticles.h"
+#include "graphics/scene/GrxScene.h"
 
 #include <cmath>
 #include <numbers>
@@ -232,14 +238,39 @@ void CBattleMeleeWorld::SendToTroopAI(svcDatosTropa& troop, const sMsg& msg)
         troop.m_pTropaAI->OnMessage(&msg);
 }
 
-uint32_t CBattleMeleeWorld::PlaySound(const char*, const TVector3&)
+uint32_t CBattleMeleeWorld::PlaySound(const char* name, const TVector3& position)
 {
-    return 0;
+    return name != nullptr ? GetSoundManager().Play(StrHandle(name), &position, 1.0f) : 0;
 }
 
-void CBattleMeleeWorld::StopSound(uint32_t) {}
+void CBattleMeleeWorld::StopSound(uint32_t instance)
+{
+    GetSoundManager().StopSound(instance);
+}
 
-void CBattleMeleeWorld::SpawnMeleeEffect(const TVector3&, float) {}
+void CBattleMeleeWorld::SpawnMeleeEffect(const TVector3& position, float degrees)
+{
+    CGrxScene* scene = GetScene();
+    if (scene == nullptr || m_pDatos == nullptr || !m_pDatos->m_EfectoMelee)
+        return;
+    auto* efecto = dynamic_cast<CGrxParticles*>(scene->CreateObject(kGrxParticles));
+    if (efecto == nullptr)
+        return;
+    // The name is an effect of the definition file, else a model file of its own.
+    constexpr uint32_t kCache = 2;
+    if (const SEffectRecord* record = GetEffectTable().GetNamedRecord(m_pDatos->m_EfectoMelee.Text()))
+        efecto->InitFromRecord(*record, kCache);
+    else
+        efecto->AddModel(m_pDatos->m_EfectoMelee, false, kCache);
+    efecto->Restart();
+    efecto->SetDuration(6.0f);
+    TMatrix4 mundo;
+    TMatrix4 paso;
+    MatrixRotationY(mundo, degrees * std::numbers::pi_v<float> / 180.0f);
+    MatrixTranslation(paso, position.x, position.y, position.z);
+    MatrixMultiplyInPlace(mundo, paso);
+    efecto->SetTransform(mundo);
+}
 } // namespace game
 
 #include "platform/Safeguards.h"

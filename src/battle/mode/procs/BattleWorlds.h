@@ -6,6 +6,7 @@
 #include "battle/movement/combat/MeleeWorld.h"
 #include "battle/movement/engines/MotorDirectory.h"
 
+class svcDatosBatalla;
 class svcGestorTropas;
 class svcGestorUnidades;
 class CTropaBase;
@@ -53,12 +54,15 @@ private:
     mutable SPostedStateView m_PostedView;
 };
 
-/// The melee side over the soldiers' and troops' real melee states. Sounds and melee effects are not played.
+/// The melee side over the soldiers' and troops' real melee states; its sounds go to the sound manager and its
+/// effects, the one the battle data names, to the scene.
 class CBattleMeleeWorld final : public IMeleeWorld
 {
 public:
-    CBattleMeleeWorld(svcGestorTropas* pTropas, svcGestorUnidades* pUnidades)
-        : m_pTropas(pTropas), m_pUnidades(pUnidades)
+    /// Any pointer may be null; without the battle data no melee effect is made.
+    CBattleMeleeWorld(svcGestorTropas* pTropas, svcGestorUnidades* pUnidades,
+                      const svcDatosBatalla* pDatos = nullptr)
+        : m_pTropas(pTropas), m_pUnidades(pUnidades), m_pDatos(pDatos)
     {
     }
 
@@ -81,5 +85,6 @@ private:
 
     svcGestorTropas* m_pTropas;
     svcGestorUnidades* m_pUnidades;
+    const svcDatosBatalla* m_pDatos;
 };
 } // namespace game

@@ -6,6 +6,7 @@
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/scenario/Escenario.h"
 #include "battle/movement/combat/ModeloCombate.h"
+#include "battle/troops/data/DatosBatalla.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "core/procs/ProcTree.h"
@@ -29,7 +30,7 @@ CElementosBatallaBase::CElementosBatallaBase(CProc* pParent)
       m_pGestorRefuerzos(Find<svcGestorRefuerzos>(*this)), m_pGestorUnidades(Find<svcGestorUnidades>(*this)),
       m_pModeloCombate(Find<svcModeloCombate>(*this)), m_pPause(Find<CBattlePause>(*this)),
       m_CombatWorld(m_pGestorTropas, m_pGestorUnidades, m_pEscenario),
-      m_MeleeWorld(m_pGestorTropas, m_pGestorUnidades), m_svcGestorCombate(&m_CombatWorld, &m_MeleeWorld)
+      m_MeleeWorld(m_pGestorTropas, m_pGestorUnidades, Find<svcDatosBatalla>(*this)), m_svcGestorCombate(&m_CombatWorld, &m_MeleeWorld)
 {
     if (CProcTree* pTree = GetTree())
         pTree->AddService<svcGestorCombate>(&m_svcGestorCombate);

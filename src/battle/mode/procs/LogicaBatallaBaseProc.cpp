@@ -60,6 +60,7 @@ CLogicaBatallaBaseProc::CLogicaBatallaBaseProc(CProc* pParent)
     {
         m_pCamera = pTree->FindService<game::ICamera>();
         m_pEstadoJuego = pTree->FindService<svcEstadoJuego>();
+        m_GarrisonServices.m_pEstadoJuego = m_pEstadoJuego;
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pOpciones = pTree->FindService<svcOpcionesJuego>();
         m_pEstadisticas = pTree->FindService<svcGestorEstadisticas>();

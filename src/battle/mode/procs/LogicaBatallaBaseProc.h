@@ -8,6 +8,7 @@
 #include "battle/mode/procs/BattleBuildings.h"
 #include "battle/mode/procs/BattlePickRegistry.h"
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
+#include "battle/mode/reinforcements/GroupPlacement.h"
 #include "battle/mode/scenario/DecalsTerreno.h"
 #include "battle/mode/scenario/EngineStage.h"
 #include "battle/mode/scenario/Escenario.h"
@@ -100,6 +101,9 @@ private:
     SAttach m_attachDetector{GetTree(), &m_svcDetectorEnemigos};
     svcGestorRefuerzos m_svcGestorRefuerzos;
     SAttach m_attachRefuerzos{GetTree(), &m_svcGestorRefuerzos};
+    /// The battle AI's group manager places reinforcements and groups through it.
+    CBattleGroupPlacement m_GroupPlacement{&m_svcGestorRefuerzos, &m_svcGestorTropas, &m_svcEscenario};
+    SAttach m_attachColocacion{GetTree(), static_cast<IGroupPlacementServices*>(&m_GroupPlacement)};
     game::svcDecalsTerreno m_svcDecalsTerreno;
     SAttach m_attachDecals{GetTree(), &m_svcDecalsTerreno};
     svcDatosBatalla m_svcDatosBatalla;

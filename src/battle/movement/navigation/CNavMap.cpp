@@ -143,11 +143,13 @@ void CNavMap::SnapSearch(TPosMundo& position, uint32_t mask)
     }
 }
 
-void CNavMap::SnapAlongDirection(TPosMundo& position, const TVector2& direction, uint32_t mask) const
+void CNavMap::SnapAlongDirection(TPosMundo& position, const TVector2& direction, uint32_t mask,
+                                 bool bGroupOutline) const
 {
     if (position.sec == nullptr || position.sec->IsUsable(mask))
         return;
-    TSector* current = position.sec->blockedGroup != nullptr ? position.sec->blockedGroup : position.sec;
+    TSector* current =
+        bGroupOutline && position.sec->blockedGroup != nullptr ? position.sec->blockedGroup : position.sec;
     const Line2D ray{position.pos, direction};
     const TArista* entered = nullptr;
     float previousT = 0.0f;

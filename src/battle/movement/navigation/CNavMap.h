@@ -66,7 +66,9 @@ public:
     void ClampToBounds(TVector2& position) const;
     TSector* LocateSector(TPosMundo& position) const;
     void SnapToPassable(TPosMundo& position, uint32_t mask);
-    void SnapAlongDirection(TPosMundo& position, const TVector2& direction, uint32_t mask) const;
+    /// Marches from a sector the mask cannot use, from its group outline unless told to start in the sector.
+    void SnapAlongDirection(TPosMundo& position, const TVector2& direction, uint32_t mask,
+                            bool bGroupOutline = true) const;
     static TSector* PickContainingSector(const TVector2& position, TSector* sectorA, TSector* sectorB);
     TSector* GetSector(uint32_t id) const;
     TArista* GetArista(const TArista::TIdArista& id) const;

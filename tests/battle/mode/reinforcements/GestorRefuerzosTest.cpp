@@ -1,6 +1,7 @@
 // Reinforcing armies: the limit of troops per player, the army chosen, the entry point farthest from the
 // enemy, and the army moved into the battle only when it put someone on the field.
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
+#include "battle/mode/reinforcements/GroupPlacement.h"
 
 #include "support/CaseNames.h"
 #include "support/FakeEstadoJuego.h"
@@ -244,5 +245,30 @@ TEST_F(GestorRefuerzosTest, TheTroopParentIsRegisteredOnceUntilCleared)
     EXPECT_EQ(m_Refuerzos.GetTroopParentProc(), a);
     EXPECT_EQ(m_Refuerzos.SetTroopParentProc(nullptr), a);
     EXPECT_EQ(m_Refuerzos.GetTroopParentProc(), nullptr);
+}
+
+// The battle AI's group manager asks for an army by one of its battalions and takes the arrival point whole.
+TEST_F(GestorRefuerzosTest, TheGroupPlacementBringsTheCommandersArmyAndWritesItsArrivalPoint)
+{
+    CBattleGroupPlacement placement(&m_Refuerzos, nullptr, static_cast<game::CNavMap*>(nullptr));
+    std::vector<uint32_t> tropas;
+    TVector2 punto{-1.0f, -1.0f};
+    float heading = 0.0f;
+    ASSERT_TRUE(placement.CallReinforcement(kJugAtacante, 103, &tropas, &punto, &heading));
+    EXPECT_EQ(tropas, (std::vector<uint32_t>{9001}));
+    EXPECT_FLOAT_EQ(punto.x, 5000.0f);
+    EXPECT_FLOAT_EQ(punto.y, 0.0f);
+    EXPECT_NEAR(heading, 1.5f, 1e-6f);
+    EXPECT_FALSE(Info().setRefuerzosAtacantes.Contains(kEjercitoB));
+    EXPECT_TRUE(Info().setRefuerzosAtacantes.Contains(kEjercitoA));
+
+    // A full field: refused, and the point the caller held is left as it was.
+    m_Refuerzos.m_Vivas[kJugAtacante] = 18;
+    punto = {-1.0f, -1.0f};
+    EXPECT_FALSE(placement.CallReinforcement(kJugAtacante, 0, &tropas, &punto, nullptr));
+    EXPECT_FLOAT_EQ(punto.x, -1.0f);
+    EXPECT_FLOAT_EQ(punto.y, -1.0f);
+    EXPECT_FALSE(CBattleGroupPlacement(nullptr, nullptr, static_cast<game::CNavMap*>(nullptr))
+                     .CallReinforcement(kJugAtacante, 0, nullptr, nullptr, nullptr));
 }
 } // namespace
