@@ -5,6 +5,7 @@
 
 #include "battle/hud/BattleHudController.h"
 #include "battle/hud/HudBattlefield.h"
+#include "battle/hud/HudJugadorLocal.h"
 #include "battle/hud/HudMarkers.h"
 #include "core/math/Vector.h"
 #include "net/NetPeer.h"
@@ -33,7 +34,8 @@ class ICamera;
 class CUIGameBattleMain final : public CUI,
                                 public CNetListener,
                                 public IBattleScreen,
-                                public IBattleHudController
+                                public IBattleHudController,
+                                public IHudJugadorLocal
 {
 public:
     /// Interaction states: what a click would do now.
@@ -174,21 +176,37 @@ public:
     void OnMessage(const sMsg* pMsg) override;
 
     /// The local human battle player hands back each UI message for the HUD; true when consumed.
-    bool HandleUIEvent(sUIMsg& msg);
+    bool HandleUIEvent(sUIMsg& msg) override;
 
-    void SetLocalPlayer(uint32_t uIDJugador);
+    void SetLocalPlayer(uint32_t uIDJugador) override;
     uint32_t GetLocalPlayer() const { return m_uIDJugador; }
-    bool IsDeploying() const { return m_bModoDespliegueTropas; }
+    bool IsDeploying() const override { return m_bModoDespliegueTropas; }
     void SetAllowDrag(bool bAllow) { m_DragInfo.m_bAllowDrag = bAllow; }
-    void RefreshSelection();
+    void RefreshSelection() override;
     void Refresh(bool bFull);
     /// On when the local player has reinforcements; otherwise off unless bKeep.
     void UpdateReinforcementButton(bool bKeep);
     void EnableControls(uint32_t uBits);
     void DisableControls(bool bDisable);
     uint32_t GetCtrlsEnabled() const { return m_CtrlsEnabled; }
-    void EndDeployment();
-    bool IsTutorial() const;
+    void EndDeployment() override;
+    bool IsTutorial() const override;
+
+    // IHudJugadorLocal (UIGameBattleMainPlayer.cpp).
+    void BeginDeployment() override;
+    void ClosePopups() override;
+    void ShowPanels(bool bShow) override;
+    bool RunIntroScript(const std::string& file) override;
+    void StopIntroScript() override;
+    bool IsIntroRunning() const override;
+    bool IsScriptPlayerActive() const override;
+    bool ScriptPlayerTakes(sUIMsg& msg) override;
+    std::vector<SCirculoTutorial> GetTutorialCircles() const override;
+    void ActivateDeployButton() override;
+    void EnableStartButton() override;
+    void ShowPauseIndicator(bool bShow) override;
+    bool IsArtilleryFireOn() const override;
+    void EnableOrderButtons(bool bEnable) override;
 
     // Interaction state and cursor.
     void EvaluateHover(uint32_t x, uint32_t y);

@@ -3,6 +3,7 @@
 #include "render/device/GrxDirect3D.h"
 
 #include "platform/window/Window.h"
+#include "render/device/DisplayModeCompare.h"
 #include "render/device/GrxFormats.h"
 
 #include <algorithm>
@@ -35,13 +36,7 @@ template <typename T> bool Contains(const std::vector<T>& list, const T& value)
 
 bool ModeLess(const D3DDISPLAYMODE& a, const D3DDISPLAYMODE& b)
 {
-    if (a.Width != b.Width)
-        return a.Width < b.Width;
-    if (a.Height != b.Height)
-        return a.Height < b.Height;
-    if (a.Format != b.Format)
-        return static_cast<int32_t>(a.Format) < static_cast<int32_t>(b.Format);
-    return a.RefreshRate < b.RefreshRate;
+    return DisplayModeCompare(&a, &b) < 0;
 }
 
 struct SMatch

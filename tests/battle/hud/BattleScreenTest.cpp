@@ -580,3 +580,26 @@ TEST_F(BattleScreenTest, APendingSequenceStartsWheneverTheSequencerIsIdleUntilSt
     EXPECT_FALSE(pSec->IsSequencing());
     EXPECT_FALSE(m_pScreen->IsSequence());
 }
+
+TEST_F(BattleScreenTest, TheScreenAnswersTheLocalHumanPlayer)
+{
+    IHudJugadorLocal& hud = Open();
+    EXPECT_FALSE(hud.IsDeploying());
+    hud.BeginDeployment();
+    EXPECT_TRUE(hud.IsDeploying());
+    hud.EndDeployment();
+    EXPECT_FALSE(hud.IsDeploying());
+    EXPECT_FALSE(hud.IsIntroRunning());
+    EXPECT_FALSE(hud.IsScriptPlayerActive());
+    m_pScreen->AddCircle3D(4, 10.0f, 20.0f, 30.0f);
+    const std::vector<IHudJugadorLocal::SCirculoTutorial> circles = hud.GetTutorialCircles();
+    ASSERT_EQ(circles.size(), 1u);
+    EXPECT_EQ(circles[0].fRadio, 30.0f);
+    // Without its buttons the screen answers off and changes nothing.
+    EXPECT_FALSE(hud.IsArtilleryFireOn());
+    hud.ShowPauseIndicator(true);
+    hud.EnableOrderButtons(false);
+    hud.ActivateDeployButton();
+    hud.EnableStartButton();
+    hud.ClosePopups();
+}

@@ -1,5 +1,6 @@
 // The computer and network battle players.
 #include "battle/mode/players/AIJugadoresBatalla.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -77,6 +78,8 @@ void RegisterBattlePlayerCreators()
     CObjectFactory::RegisterCreator(CAIJugadorBatallaLocalOrdenador::kFactoryKey,
                                     &CreateProcOf<CAIJugadorBatallaLocalOrdenador>);
     CObjectFactory::RegisterCreator(CAIJugadorBatallaRed::kFactoryKey, &CreateProcOf<CAIJugadorBatallaRed>);
+    CObjectFactory::RegisterCreator(CAIJugadorBatallaLocalHumano::kFactoryKey,
+                                    &CreateProcOf<CAIJugadorBatallaLocalHumano>);
 }
 
 #include "platform/Safeguards.h"

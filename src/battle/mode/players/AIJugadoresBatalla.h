@@ -43,5 +43,5 @@ public:
     int32_t GetKind() const override { return kRed; }
 };
 
-/// Registers the computer and the network battle players under their keys.
+/// Registers the local human, the computer and the network battle players under their keys.
 void RegisterBattlePlayerCreators();

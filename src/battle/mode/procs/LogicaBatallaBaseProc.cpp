@@ -1,5 +1,6 @@
 // CLogicaBatallaBaseProc: the battlefield services of a land battle, its loading and its per-step ticks.
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/battlefield/Narrador.h"
 
 #include "app/StartupConfig.h"
 #include "app/options/OpcionesJuego.h"
@@ -130,7 +131,7 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
         SetCameraSpeed();
     }
     m_svcDecalsTerreno.Init();
-    platform::LogNotBuilt("battle narrator");
+    CNarrador::Get().Reset();
     g_iBattleStartTime =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
