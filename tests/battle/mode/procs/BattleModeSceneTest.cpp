@@ -5,6 +5,7 @@
 #include "battle/mode/procs/BattleBuildings.h"
 #include "battle/mode/procs/BattleWorlds.h"
 #include "battle/troops/data/DatosBatalla.h"
+#include "battle/troops/data/DatosTropa.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "graphics/scene/EffectTable.h"
