@@ -18,6 +18,15 @@ SAI_FightPower SumFightPower(const std::vector<SAI_Resource*>& resources)
     return sum;
 }
 
+TVector2 MeanPosition(const std::vector<SAI_Resource*>& resources)
+{
+    TVector2 sum{};
+    for (const SAI_Resource* resource : resources)
+        sum = {sum.x + resource->m_pos.x, sum.y + resource->m_pos.y};
+    const float n = static_cast<float>(resources.size());
+    return {sum.x / n, sum.y / n};
+}
+
 void CAI_EnemyGroup::Init(int32_t id)
 {
     Reset();
@@ -80,11 +89,7 @@ void CAI_EnemyGroup::Update()
         ClearResources();
         return;
     }
-    TVector2 sum{};
-    for (const SAI_Resource* resource : m_resources)
-        sum = {sum.x + resource->m_pos.x, sum.y + resource->m_pos.y};
-    const float n = static_cast<float>(m_resources.size());
-    m_center = {sum.x / n, sum.y / n};
+    m_center = MeanPosition(m_resources);
     m_fightPower = SumFightPower(m_resources);
 }
 

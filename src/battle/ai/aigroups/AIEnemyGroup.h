@@ -51,4 +51,6 @@ public:
 
 /// The fight powers of the resources summed in order.
 SAI_FightPower SumFightPower(const std::vector<SAI_Resource*>& resources);
+/// The mean of the resources' positions; the list may not be empty.
+TVector2 MeanPosition(const std::vector<SAI_Resource*>& resources);
 } // namespace game

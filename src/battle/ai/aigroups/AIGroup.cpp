@@ -220,11 +220,7 @@ void CAI_Group::UpdateCenter()
 {
     if (m_resources.empty())
         return;
-    TVector2 sum{};
-    for (const SAI_Resource* resource : m_resources)
-        sum = {sum.x + resource->m_pos.x, sum.y + resource->m_pos.y};
-    const float n = static_cast<float>(m_resources.size());
-    m_center = {sum.x / n, sum.y / n};
+    m_center = MeanPosition(m_resources);
 }
 
 void CAI_Group::UpdateFightPower()
@@ -234,7 +230,8 @@ void CAI_Group::UpdateFightPower()
 
 void CAI_Group::UpdateMoveState()
 {
-    m_state = m_pMovement != nullptr && (m_pMovement->IsArrived() || m_pMovement->IsStopped()) ? kDone : kMoving;
+    m_state =
+        m_pMovement != nullptr && (m_pMovement->IsArrived() || m_pMovement->IsStopped()) ? kDone : kMoving;
 }
 
 void CAI_Group::Update()
