@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
+#include "battle/hud/BattleHud.h"
 #include "battle/mode/players/NetCommandStore.h"
 #include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
@@ -74,6 +75,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterFrontEndMainProcs();
     RegisterBattleModeProcCreators();
     RegisterBattleRefereeCreators();
+    RegisterBattleHudCreators();
     platform::LogLine("2-D scene: graphic objects");
 }
 

@@ -3,7 +3,10 @@
 // side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
 //
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
+//             [--human SIDE [--input FILE]]
 //
+// --human makes one side (0 the defenders, 1 the attackers) the local human: in a window it is played with
+// the battle screen; headless, the timed UI events of --input drive it.
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not
 // start, 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
@@ -17,7 +20,9 @@
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/ai/groups/GestorGruposBatalla.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/AIJugadoresBatalla.h"
+#include "battle/mode/players/HumanInputFeed.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
 #include "battle/troops/battalion/TropaBase.h"
@@ -32,6 +37,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace
@@ -50,6 +57,8 @@ struct SOpciones
     uint32_t uPasoFoto = 0;
     std::string sFoto;
     uint32_t uLoopback = 0;
+    int32_t iHumano = -1; ///< the side played by the local human, -1 none
+    std::string sEntrada;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -57,7 +66,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(
         stderr,
         "battlerun: %s\nusage: %s SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] "
-        "[--loopback 2]\n",
+        "[--loopback 2] [--human SIDE [--input FILE]]\n",
         sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -99,6 +108,15 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (!Numero(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
                 return Uso(argv[0], "--loopback takes 2 (the two sides)");
         }
+        else if (sArg == "--human" && bHaySiguiente)
+        {
+            const std::string sBando = argv[++i];
+            if (sBando != "0" && sBando != "1")
+                return Uso(argv[0], "--human takes a side: 0 the defenders, 1 the attackers");
+            opciones.iHumano = sBando == "1" ? 1 : 0;
+        }
+        else if (sArg == "--input" && bHaySiguiente)
+            opciones.sEntrada = argv[++i];
         else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
             opciones.sBatalla = sArg;
         else
@@ -108,6 +126,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     if (!opciones.sFoto.empty() && !opciones.bVentana)
         return Uso(argv[0], "--screenshot draws only with --window");
+    if (!opciones.sEntrada.empty() && opciones.iHumano < 0)
+        return Uso(argv[0], "--input drives the side of --human");
     return -1;
 }
 
@@ -172,6 +192,26 @@ void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
         pCamara->CenterOn({suma.x / fCuenta, suma.y / fCuenta});
 }
 
+/// The timed UI events of a file; a complaint is "file:line: message".
+bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::string& sError)
+{
+    std::ifstream fichero(sFichero, std::ios::binary);
+    if (!fichero)
+    {
+        sError = sFichero + ":1: cannot be read";
+        return false;
+    }
+    std::ostringstream texto;
+    texto << fichero.rdbuf();
+    std::string sMotivo;
+    if (entrada.Load(texto.str(), &sMotivo))
+        return true;
+    // The feed says "line N: why".
+    const std::string kLinea = "line ";
+    sError = sFichero + ":" + (sMotivo.rfind(kLinea, 0) == 0 ? sMotivo.substr(kLinea.size()) : "1: " + sMotivo);
+    return false;
+}
+
 uint32_t Ganador(uint32_t uResultado)
 {
     return uResultado == sEscenarioBatalla::RESULTADO_GANA_ATACANTE ||
@@ -193,9 +233,11 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     // The files are read with the game's text table, which its start-up makes.
     SBatallaPrueba batalla;
     std::vector<SOrdenPrueba> ordenes;
+    CHumanInputFeed entrada;
     std::string sError;
     if (!LeerBatallaPrueba(opciones.sBatalla, batalla, sError) ||
-        (!opciones.sOrdenes.empty() && !LeerOrdenesPrueba(opciones.sOrdenes, batalla, ordenes, sError)))
+        (!opciones.sOrdenes.empty() && !LeerOrdenesPrueba(opciones.sOrdenes, batalla, ordenes, sError)) ||
+        (!opciones.sEntrada.empty() && !LeerEntrada(opciones.sEntrada, entrada, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -212,7 +254,16 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
-    const auto* pEstado = static_cast<const CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
+    auto* pEstado = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
+    if (opciones.iHumano >= 0 &&
+        !MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla,
+                            static_cast<uint32_t>(opciones.iHumano),
+                            [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }))
+    {
+        std::fprintf(stderr, "%s:1: side %d has no player to make the local human\n", opciones.sBatalla.c_str(),
+                     opciones.iHumano);
+        return 1;
+    }
 
     CLogicaBatallaBaseProc* pLogica = nullptr;
     CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
@@ -241,6 +292,14 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         ++uPaso;
         for (; uSiguiente < ordenes.size() && ordenes[uSiguiente].uPaso <= uPaso; ++uSiguiente)
             DarOrden(*pArbitro, pLogica->GetGestorTropas(), lanzada, ordenes[uSiguiente]);
+        if (opciones.iHumano >= 0)
+        {
+            CAIJugadorBase* pJugador =
+                opciones.iHumano == static_cast<int32_t>(kBandoAtacante) ? pArbitro->GetAtacante()
+                                                                          : pArbitro->GetDefensor();
+            if (auto* pHumano = dynamic_cast<CAIJugadorBatallaLocalHumano*>(pJugador))
+                entrada.Step(uPaso, *pHumano);
+        }
         GameRootTick();
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
         Dibujar(opciones.bVentana);

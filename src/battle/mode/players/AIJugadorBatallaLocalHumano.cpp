@@ -670,7 +670,8 @@ void CAIJugadorBatallaLocalHumano::OnDialogClosed(const sUIMsg& msg)
         StartBattle();
         break;
     case kMBRE:
-        if (uBoton != kBotonAceptar && uBoton != kBotonRechazar)
+        // An answer without the box asked nothing: a retreat the battle may not allow stays refused.
+        if (m_uIDMBoxRetirada == 0 || (uBoton != kBotonAceptar && uBoton != kBotonRechazar))
             break;
         CloseWindow(m_uIDMBoxRetirada);
         m_uIDMBoxRetirada = 0;
