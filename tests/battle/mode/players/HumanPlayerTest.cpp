@@ -233,6 +233,8 @@ TEST_F(HumanPlayerTest, RetreatIsRefusedUnlessTheCampaignOrARunningNetworkGameAl
     EXPECT_FALSE(j.IsOpen(Humano::kUIMBoxRetirada));
     ASSERT_EQ(HudNumbers(), (std::vector<uint32_t>{30}));
     EXPECT_EQ(m_pHud->m_MessageTexts[0], "LTEXT_UI_RETIRADA_IMPOSIBLE");
+    Dialog(FourCC("MBRE"), 128); // an answer to a box that never opened
+    EXPECT_TRUE(m_Flujo.m_Calls.empty());
 
     m_Estado.m_Escenario.infoEscenarioBatalla.bEnRed = true;
     j.m_bLockstep = true;
