@@ -148,6 +148,9 @@ public:
     CStateControl<CAI_ResourceManager, 3> m_SCT_state;
 
 private:
+    // Scratch of UpdateThreatLists, one an enemy resource: the pair loop reads no resource record.
+    std::vector<float> m_enemyReachSq;
+    std::vector<TVector2> m_enemyPos;
     bool CreateResources();
     void StrengthenOwnTroops();
     void Refresh();

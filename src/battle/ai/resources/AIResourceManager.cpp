@@ -232,24 +232,26 @@ bool CAI_ResourceManager::AgentsDone() const
 
 void CAI_ResourceManager::UpdateThreatLists()
 {
+    // Each enemy's reach is read from its troop once, not once an own troop; -1 (no troop) reaches nobody.
+    m_enemyReachSq.clear();
+    m_enemyPos.clear();
     for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
     {
+        m_enemyPos.push_back(enemy->m_pos);
         enemy->m_attackers.clear();
         enemy->m_enemiesInRange.clear();
+        const float reach = enemy->m_ptrTropa != nullptr ? ThreatReach(*enemy->m_ptrTropa) : 0.0f;
+        m_enemyReachSq.push_back(enemy->m_ptrTropa != nullptr ? reach * reach : -1.0f);
     }
     for (const std::unique_ptr<SAI_Resource>& own : m_resources)
     {
         if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
             continue;
         own->m_pTroop->m_pEnemy->AddAttacker(own.get());
-        for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
-        {
-            if (enemy->m_ptrTropa == nullptr)
-                continue;
-            const float reach = ThreatReach(*enemy->m_ptrTropa);
-            if (DistanceSq(enemy->m_pos, own->m_pos) < reach * reach)
-                enemy->AddEnemyInRange(own.get());
-        }
+        const TVector2 pos = own->m_pos;
+        for (size_t i = 0; i < m_enemyPos.size(); ++i)
+            if (DistanceSq(m_enemyPos[i], pos) < m_enemyReachSq[i])
+                m_enemyResources[i]->AddEnemyInRange(own.get());
     }
 }
 
