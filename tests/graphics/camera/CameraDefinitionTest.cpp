@@ -179,8 +179,7 @@ class SampleCameraTest : public CameraTest, public ::testing::WithParamInterface
 
 TEST_P(SampleCameraTest, EachSideOfTheSampleBattleKeepsTheCameraOverTheFieldAsItMoves)
 {
-    std::ifstream file(std::filesystem::path(kSampleDataFolder) / "Game" / "GameModes" / "Batalla" /
-                       "Camara.sb");
+    std::ifstream file(std::filesystem::path(kSampleDataFolder) / "battlefields" / "Camara.sb");
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const CSBNode side = ParseSbText(text).GetChild(GetParam());
     ASSERT_FALSE(side.IsEmpty());

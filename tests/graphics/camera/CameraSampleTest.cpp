@@ -1,5 +1,6 @@
-// The sample battle's camera data: each side's definition gives every camera key a value of the kind it is
-// read as and places the camera on the battlefield, and the battle's camera path loads above the hills.
+// The sample battle's camera data: the battle mode's own definition at the root of its file, and each side's
+// preset beside the battlefields giving every camera key a value of the kind it is read as and placing the
+// camera on the battlefield; the battle's camera path loads above the hills.
 #include "RendererFixture.h"
 #include "SampleDataFolder.h"
 #include "core/files/FileSystem.h"
@@ -75,18 +76,39 @@ protected:
     void SetUp() override
     {
         StrHandleTableInit();
-        const std::filesystem::path file =
-            std::filesystem::path(kSampleDataFolder) / "Game/GameModes/Batalla/Camara.sb";
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        CSBParser parser;
-        ASSERT_TRUE(parser.Parse(m_root, bytes.data(), bytes.size(), nullptr)) << file;
+        Parse("battlefields/Camara.sb", m_root);
+        Parse("Game/GameModes/Batalla/Camara.sb", m_base);
     }
 
     void TearDown() override
     {
         m_root = CSBNode();
+        m_base = CSBNode();
         StrHandleTableShutdown();
+    }
+
+    static void Parse(const char* name, CSBNode& root)
+    {
+        const std::filesystem::path file = std::filesystem::path(kSampleDataFolder) / name;
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        CSBParser parser;
+        ASSERT_TRUE(parser.Parse(root, bytes.data(), bytes.size(), nullptr)) << file;
+    }
+
+    /// Every float and flag key is present with a value of its type.
+    static void ExpectEveryKey(const CSBNode& node, const char* what)
+    {
+        for (const char* key : kFloatKeys)
+        {
+            ASSERT_TRUE(node.HasKey(key)) << what << " " << key;
+            EXPECT_TRUE(ReadsAsFloat(node.GetChild(key).GetFloat(NAN))) << what << " " << key;
+        }
+        for (const char* key : kBoolKeys)
+        {
+            ASSERT_TRUE(node.HasKey(key)) << what << " " << key;
+            EXPECT_EQ(node.GetChild(key).GetBool(true), node.GetChild(key).GetBool(false)) << what << " " << key;
+        }
     }
 
     /// The two floats of a block key; false for another shape.
@@ -100,7 +122,8 @@ protected:
         return ReadsAsFloat(a) && ReadsAsFloat(b);
     }
 
-    CSBNode m_root;
+    CSBNode m_root; ///< the battlefields' side presets
+    CSBNode m_base; ///< the battle mode's camera
 };
 
 TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
@@ -109,17 +132,7 @@ TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
     {
         const CSBNode node = m_root.GetChild(side);
         ASSERT_FALSE(node.IsEmpty()) << side;
-        for (const char* key : kFloatKeys)
-        {
-            ASSERT_TRUE(node.HasKey(key)) << side << " " << key;
-            EXPECT_TRUE(ReadsAsFloat(node.GetChild(key).GetFloat(NAN))) << side << " " << key;
-        }
-        for (const char* key : kBoolKeys)
-        {
-            ASSERT_TRUE(node.HasKey(key)) << side << " " << key;
-            EXPECT_EQ(node.GetChild(key).GetBool(true), node.GetChild(key).GetBool(false))
-                << side << " " << key;
-        }
+        ExpectEveryKey(node, side);
         const int32_t samples = node.GetChild("SAMPLING").GetInt(-1);
         EXPECT_TRUE(samples >= 0 && samples <= 10) << side << " SAMPLING " << samples;
         float pitch = 0.0f;
@@ -144,6 +157,15 @@ TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
         EXPECT_GE(closest, node.GetChild("MIN_HEIGHT").GetFloat(0.0f)) << side;
         EXPECT_GT(pitch, 0.0f) << side << " looks down";
     }
+}
+
+TEST_F(CameraSampleTest, TheBattleModesCameraIsOneDefinitionAtTheRoot)
+{
+    // The battle mode hands the camera the file's root; side blocks there would leave it unset.
+    ExpectEveryKey(m_base, "base");
+    EXPECT_FALSE(m_base.HasKey("ATACANTE"));
+    EXPECT_TRUE(m_base.GetChild("ADAPTAR_SUELO").GetBool(false)) << "it follows the ground";
+    EXPECT_GT(m_base.GetChild("MIN_HEIGHT").GetFloat(0.0f), 0.0f);
 }
 
 class CameraPathSampleTest : public RendererTest
