@@ -36,6 +36,11 @@ UnidadState_Melee* MeleeStateOf(const svcDatosUnidad& soldier)
     return dynamic_cast<UnidadState_Melee*>(soldier.m_State);
 }
 
+TropaState_Melee* MeleeStateOf(const svcDatosTropa& troop)
+{
+    return troop.m_pTropaAI != nullptr ? dynamic_cast<TropaState_Melee*>(troop.m_pTropaAI->GetState()) : nullptr;
+}
+
 SMeleeOrden ToOrden(const SMeleeOrder& order)
 {
     SMeleeOrden orden;
@@ -76,9 +81,7 @@ uint32_t CBattleCombatWorld::GetStateAction(const svcDatosTropa& troop) const
 
 const SMeleeStateView* CBattleCombatWorld::GetMeleeState(const svcDatosTropa& troop) const
 {
-    const auto* state = troop.m_pTropaAI != nullptr
-                            ? dynamic_cast<const TropaState_Melee*>(troop.m_pTropaAI->GetState())
-                            : nullptr;
+    const TropaState_Melee* state = MeleeStateOf(troop);
     if (state == nullptr)
         return nullptr;
     m_MeleeView.m_SubCase = static_cast<uint32_t>(state->m_SubCase);
@@ -212,17 +215,13 @@ void CBattleMeleeWorld::ClearMelee(svcDatosUnidad& soldier)
 
 void CBattleMeleeWorld::ClearMelee(svcDatosTropa& troop)
 {
-    auto* state =
-        troop.m_pTropaAI != nullptr ? dynamic_cast<TropaState_Melee*>(troop.m_pTropaAI->GetState()) : nullptr;
-    if (state != nullptr)
+    if (TropaState_Melee* state = MeleeStateOf(troop))
         state->m_Combat = nullptr;
 }
 
 void CBattleMeleeWorld::OnOpponentLeft(svcDatosTropa& troop, uint32_t idLeaving, uint32_t idReplacement)
 {
-    auto* state =
-        troop.m_pTropaAI != nullptr ? dynamic_cast<TropaState_Melee*>(troop.m_pTropaAI->GetState()) : nullptr;
-    if (state != nullptr)
+    if (TropaState_Melee* state = MeleeStateOf(troop))
         state->OnOpponentLeft(FindTroop(idLeaving), idReplacement != 0 ? FindTroop(idReplacement) : nullptr);
 }
 
