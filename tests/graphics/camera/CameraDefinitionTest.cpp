@@ -6,6 +6,7 @@
 #include "support/CaseNames.h"
 #include "support/SbText.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,18 +176,33 @@ TEST_F(CameraTest, ASamplingCountThatWouldStallEveryFrameIsRefused)
 }
 class SampleCameraTest : public CameraTest, public ::testing::WithParamInterface<const char*>
 {
+protected:
+    // The sample battlefield MUESTRA: 24,000 units a side from the origin.
+    static constexpr float kField = 24000.0f;
+
+    static CSBNode Load(const char* name)
+    {
+        std::ifstream file(std::filesystem::path(kSampleDataFolder) / name);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        return ParseSbText(text);
+    }
+
+    /// The battle mode's camera, then the side's preset, as a battle reads them.
+    CSBNode ReadAsTheBattle()
+    {
+        FlatGround(20.0f);
+        m_camera.SetLimits({0.0f, 0.0f, 0.0f, kField, 0.0f, kField});
+        m_camera.SetUseLimits(true);
+        m_camera.ReadDefinition(Load("Game/GameModes/Batalla/Camara.sb"));
+        const CSBNode side = Load("battlefields/Camara.sb").GetChild(GetParam());
+        m_camera.ReadDefinition(side);
+        return side;
+    }
 };
 
 TEST_P(SampleCameraTest, EachSideOfTheSampleBattleKeepsTheCameraOverTheFieldAsItMoves)
 {
-    std::ifstream file(std::filesystem::path(kSampleDataFolder) / "battlefields" / "Camara.sb");
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const CSBNode side = ParseSbText(text).GetChild(GetParam());
-    ASSERT_FALSE(side.IsEmpty());
-    FlatGround(20.0f);
-    m_camera.SetLimits({0.0f, 0.0f, 0.0f, 1280.0f, 0.0f, 1280.0f});
-    m_camera.SetUseLimits(true);
-    m_camera.ReadDefinition(side);
+    ASSERT_FALSE(ReadAsTheBattle().IsEmpty());
     m_camera.SetMode(IGrxCamera::kModeNormal, true);
     m_camera.SetMoveDirection({1.0f, 0.0f, 1.0f});
     m_camera.SetRotateDirection({0.0f, 1.0f, 0.0f});
@@ -194,13 +210,26 @@ TEST_P(SampleCameraTest, EachSideOfTheSampleBattleKeepsTheCameraOverTheFieldAsIt
     for (int frame = 0; frame < 300; ++frame)
         m_camera.UpdateFrame(16.0f);
     const TVector3 position = Position();
-    EXPECT_GE(position.x, 40.0f - 0.01f);
-    EXPECT_LE(position.x, 1240.0f + 0.01f);
-    EXPECT_GE(position.z, 40.0f - 0.01f);
-    EXPECT_LE(position.z, 1240.0f + 0.01f);
-    EXPECT_GE(position.y, 60.0f);
+    EXPECT_GE(position.x, 400.0f - 0.01f);
+    EXPECT_LE(position.x, kField - 400.0f + 0.01f);
+    EXPECT_GE(position.z, 400.0f - 0.01f);
+    EXPECT_LE(position.z, kField - 400.0f + 0.01f);
+    EXPECT_GE(position.y, 300.0f);
     EXPECT_TRUE(std::isfinite(m_camera.GetAngles().x));
     EXPECT_FLOAT_EQ(m_camera.GetData().zoom.fActual, -0.3f);
+}
+
+TEST_P(SampleCameraTest, EachSideLooksAtItsTargetAfterTheBattleModesCamera)
+{
+    // A preset's target is placed at the look-ahead distance read before it: the battle mode's.
+    const CSBNode side = ReadAsTheBattle();
+    const CSBNode target = side.GetChild("TARGET");
+    ASSERT_EQ(target.GetCount(), 2u);
+    const TVector3 look = m_camera.GetLookAtPoint();
+    EXPECT_NEAR(look.x, target.GetChildAt(0).GetFloat(0.0f), 1.0f);
+    EXPECT_NEAR(look.z, target.GetChildAt(1).GetFloat(0.0f), 1.0f);
+    EXPECT_NEAR(std::hypot(Position().x - look.x, Position().z - look.z),
+                side.GetChild("ZOOM_BASE_TARGET_DIST").GetFloat(0.0f), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SampleCameraTest, ::testing::Values("ATACANTE", "DEFENSOR"),

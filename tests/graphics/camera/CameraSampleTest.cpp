@@ -1,6 +1,6 @@
 // The sample battle's camera data: the battle mode's own definition at the root of its file, and each side's
 // preset beside the battlefields giving every camera key a value of the kind it is read as and placing the
-// camera on the battlefield; the battle's camera path loads above the hills.
+// camera on the battlefield behind its side's deployment; the battle's camera path loads above the hills.
 #include "RendererFixture.h"
 #include "SampleDataFolder.h"
 #include "core/files/FileSystem.h"
@@ -22,9 +22,22 @@
 
 namespace
 {
-// The sample battlefield: 64 x 64 cells of 20 units from the origin, hills up to 120.
-constexpr float kFieldSize = 1280.0f;
-constexpr float kHighestGround = 120.0f;
+// The sample battlefield MUESTRA: 24,000 units a side from the origin.
+constexpr float kFieldSize = 24000.0f;
+
+/// A deployment area of MUESTRA (data/sources/battle/muestra.txt): its centre, the heading its troops face
+/// in degrees, and its width and depth.
+struct SArea
+{
+    const char* side;
+    float x, z, heading, width, depth;
+};
+constexpr SArea kAreas[] = {{"DEFENSOR", 12000.0f, 3000.0f, 0.0f, 8000.0f, 3000.0f},
+                            {"ATACANTE", 12000.0f, 21000.0f, 180.0f, 8000.0f, 3000.0f}};
+
+// The battle's opening sweep is drawn for the small sample battlefield: 1,280 a side, hills up to 120.
+constexpr float kSweepFieldSize = 1280.0f;
+constexpr float kSweepHighestGround = 120.0f;
 
 const char* const kFloatKeys[] = {"VELMOV",
                                   "VELROT",
@@ -128,8 +141,9 @@ protected:
 
 TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
 {
-    for (const char* side : {"ATACANTE", "DEFENSOR"})
+    for (const SArea& area : kAreas)
     {
+        const char* side = area.side;
         const CSBNode node = m_root.GetChild(side);
         ASSERT_FALSE(node.IsEmpty()) << side;
         ExpectEveryKey(node, side);
@@ -142,7 +156,12 @@ TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
         ASSERT_TRUE(Pair(node, "ANGLE", pitch, yaw)) << side;
         ASSERT_TRUE(Pair(node, "TARGET", x, z)) << side;
 
-        // Centred on its target, the camera stands inside the battlefield's margins, above the hills.
+        // It looks at its own deployment area the way its troops face, so from behind them.
+        EXPECT_LE(std::fabs(x - area.x), area.width * 0.5f) << side;
+        EXPECT_LE(std::fabs(z - area.z), area.depth * 0.5f) << side;
+        EXPECT_FLOAT_EQ(yaw, area.heading) << side;
+
+        // Centred on its target, the camera stands inside the battlefield's margins, above the ground.
         const float distance = node.GetChild("ZOOM_BASE_TARGET_DIST").GetFloat(0.0f);
         const float radians = yaw * std::numbers::pi_v<float> / 180.0f;
         const float cameraX = x - std::sin(radians) * distance;
@@ -156,6 +175,8 @@ TEST_F(CameraSampleTest, EachSideGivesEveryKeyAReadableValue)
             base - node.GetChild("ZOOM_VAR_HEIGHT").GetFloat(0.0f) * node.GetChild("ZOOM_MAX").GetFloat(0.0f);
         EXPECT_GE(closest, node.GetChild("MIN_HEIGHT").GetFloat(0.0f)) << side;
         EXPECT_GT(pitch, 0.0f) << side << " looks down";
+        // The target is placed at the distance the battle mode's camera left in force.
+        EXPECT_FLOAT_EQ(distance, m_base.GetChild("ZOOM_BASE_TARGET_DIST").GetFloat(-1.0f)) << side;
     }
 }
 
@@ -183,8 +204,8 @@ TEST_F(CameraPathSampleTest, TheBattlePathSweepsAboveTheHills)
     for (uint32_t i = 0; i < pPath->GetFrameCount(); ++i)
     {
         const SGrxCameraKey& key = pPath->GetKey(i);
-        EXPECT_GT(key.vFirst.y, 2.0f * kHighestGround) << "key " << i;
-        EXPECT_GE(key.fFar, 2.0f * kFieldSize) << "key " << i << " sees across the field";
+        EXPECT_GT(key.vFirst.y, 2.0f * kSweepHighestGround) << "key " << i;
+        EXPECT_GE(key.fFar, 2.0f * kSweepFieldSize) << "key " << i << " sees across the field";
     }
     pPath->Release();
 }

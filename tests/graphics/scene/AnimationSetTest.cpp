@@ -219,7 +219,7 @@ TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
     ASSERT_NE(pDie->pAnimation, nullptr);
     EXPECT_EQ(pRun->uSteps, 4u);
     EXPECT_EQ(pRun->uWeight, 112u);
-    EXPECT_FLOAT_EQ(pRun->fMovePerStep, 0.4f);
+    EXPECT_FLOAT_EQ(pRun->fMovePerStep, 40.0f);
     EXPECT_EQ(pDie->uSteps, 13u);
     // Every death entry names the same file, whose frames keep the rate the last of them set (the second
     // lingering death, 3 s: 30 steps).

@@ -48,6 +48,17 @@ void Log(const std::string& text)
 {
     platform::LogLine("battle logic: " + text);
 }
+
+/// The side of the local human player: 1 the attackers, 0 the defenders, -1 none.
+int32_t LocalHumanSide(const svcEstadoJuego& estado)
+{
+    const uint32_t uJugador = estado.GetJugadorLocalHumano();
+    if (uJugador == 0)
+        return -1;
+    if (estado.EsJugadorAtacante(uJugador))
+        return 1;
+    return estado.EsJugadorDefensor(uJugador) ? 0 : -1;
+}
 } // namespace
 
 CLogicaBatallaBaseProc::CLogicaBatallaBaseProc(CProc* pParent)
@@ -96,6 +107,10 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
     m_hCriaturas = params.GetChild("CRIATURAS").GetValueHandle();
     m_svcGestorCriaturas.Init(m_hCriaturas);
 
+    // The scenario gives the camera the preset of the local human's side.
+    if (const svcEstadoJuego::sEscenarioBatalla* pBatalla =
+            m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr)
+        m_Stage.SetGameState(pBatalla->infoEscenarioBatalla.bHistorica, LocalHumanSide(*m_pEstadoJuego));
     const StrHandle hEscenario =
         m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioProvinciaBatalla() : StrHandle();
     if (bResult && hEscenario)

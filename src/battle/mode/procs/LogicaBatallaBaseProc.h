@@ -61,6 +61,7 @@ public:
     svcGestorRefuerzos& GetGestorRefuerzos() { return m_svcGestorRefuerzos; }
     CBattlePause& GetPause() { return m_Pause; }
     CBattlePickRegistry& GetPickRegistry() { return m_PickRegistry; }
+    const game::CEngineEscenarioStage& GetStage() const { return m_Stage; }
 
     /// The battle's start, seconds since 1970, recorded by the last start.
     static int64_t GetBattleStartTime();

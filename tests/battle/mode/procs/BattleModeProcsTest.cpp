@@ -197,6 +197,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollCaseTest,
                                            SScrollCase{"Broken", 10, 0.25f + 4.0f / 6.0f, 4}),
                          CaseName<SScrollCase>);
 
+struct SLocalSideCase
+{
+    const char* name;
+    uint32_t human; ///< the local human player, 0 for none
+    bool historical;
+    int32_t side; ///< the side whose camera preset the scenario gives: 1 attackers, 0 defenders, -1 none
+};
+
+class LocalSideCaseTest : public BattleModeProcsTest, public ::testing::WithParamInterface<SLocalSideCase>
+{
+};
+
+TEST_P(LocalSideCaseTest, TheScenarioIsToldTheLocalHumansSideAndWhetherTheBattleIsHistorical)
+{
+    const SLocalSideCase& c = GetParam();
+    TInfoConflicto& conflicto = m_Estado.m_Escenario.infoEscenarioBatalla;
+    conflicto.setJugDefensores.Insert(1);
+    conflicto.setJugAtacantes.Insert(2);
+    conflicto.bHistorica = c.historical;
+    m_Estado.m_uJugadorLocalHumano = c.human;
+    CLogicaBatallaBaseProc* logic = StartLogic(R"(.ESCENARIOS "Escenarios.sb")");
+    EXPECT_EQ(logic->GetStage().GetLocalHumanSide(), c.side);
+    EXPECT_EQ(logic->GetStage().IsHistoricalBattle(), c.historical);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LocalSideCaseTest,
+                         ::testing::Values(SLocalSideCase{"Defender", 1, false, 0},
+                                           SLocalSideCase{"HistoricalAttacker", 2, true, 1},
+                                           SLocalSideCase{"NoHuman", 0, false, -1},
+                                           SLocalSideCase{"NeitherSide", 7, false, -1}),
+                         CaseName<SLocalSideCase>);
+
 TEST_F(BattleModeProcsTest, ABattleWithoutAProvinceScenarioStartsWithoutLoadingOne)
 {
     bool bStarted = false;
