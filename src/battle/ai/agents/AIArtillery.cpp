@@ -34,15 +34,8 @@ constexpr int32_t kAttempts = 5;
 /// Draws that fall too near the previous point are drawn again; this many end the attempt's draws.
 constexpr int kMaxDraws = 1000;
 
-float Length(const TVector2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-bool Engaged(const CAI_Combat* combat)
-{
-    return combat != nullptr && combat->IsEngaged();
-}
+using agent::Engaged;
+using agent::Length;
 
 /// Soldiers of the resources other than `skip` near the line of fire, the impact and the bounce.
 uint32_t CountOnLine(const std::vector<std::unique_ptr<SAI_Resource>>& side, const SAI_Resource* skip,
@@ -121,32 +114,9 @@ bool CAI_Artillery::Update()
     }
 }
 
-int32_t CAI_Artillery::Activate()
-{
-    const int32_t previous = m_state;
-    if (m_state == AST_IDLE)
-        m_state = AST_IDLE_FIGHTING;
-    return previous;
-}
-
-void CAI_Artillery::Deactivate()
-{
-    m_state = AST_IDLE;
-}
-
-bool CAI_Artillery::IsActive() const
-{
-    return m_state != AST_IDLE;
-}
-
 void CAI_Artillery::ForgetResource(SAI_Resource* pResource)
 {
-    if (m_pEnemy != pResource)
-        return;
-    if (m_state == AST_FIRING)
-        m_state = AST_IDLE_FIGHTING;
-    m_pEnemy = nullptr;
-    m_attackType = kNoAttack;
+    ForgetTarget(pResource, AST_FIRING);
 }
 
 bool CAI_Artillery::IsFighting() const
@@ -249,18 +219,7 @@ SAI_Resource* CAI_Artillery::ChooseTarget() const
     if (candidates.empty() && m_pCombat != nullptr)
         candidates = m_pCombat->m_AttackingEnemies;
     agent::RemoveDead(candidates);
-    SAI_Resource* best = nullptr;
-    float bestScore = -100.0f;
-    for (SAI_Resource* candidate : candidates)
-    {
-        const float score = ArtScore(*candidate);
-        if (score > bestScore)
-        {
-            bestScore = score;
-            best = candidate;
-        }
-    }
-    return best;
+    return agent::BestAbove(candidates, -100.0f, [this](const SAI_Resource& e) { return ArtScore(e); });
 }
 
 int32_t CAI_Artillery::ChooseState()
@@ -269,8 +228,7 @@ int32_t CAI_Artillery::ChooseState()
     for (const SAI_Resource* enemy : own.m_enemiesInRange)
         if (InRange(own.m_pos, *enemy))
             return AST_FIRING;
-    if (own.m_enemiesInRange.empty() && own.m_attackers.empty() &&
-        (m_pCombat == nullptr || m_pCombat->m_AttackingEnemies.empty()))
+    if (agent::NothingAbout(own, m_pCombat))
         return AST_IDLE_FIGHTING;
     if (!Engaged(m_pCombat))
         return AST_IDLE_FIGHTING;

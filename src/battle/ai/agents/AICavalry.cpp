@@ -16,10 +16,7 @@ namespace
 constexpr float kNoScore = -999.0f;
 constexpr float kArrivedSq = 100.0f * 100.0f;
 
-bool Engaged(const CAI_Combat* combat)
-{
-    return combat != nullptr && combat->IsEngaged();
-}
+using agent::Engaged;
 } // namespace
 
 CAI_Cavalry::CAI_Cavalry()
@@ -95,33 +92,9 @@ bool CAI_Cavalry::RunState()
     }
 }
 
-int32_t CAI_Cavalry::Activate()
-{
-    const int32_t previous = m_state;
-    if (m_state == CST_IDLE)
-        m_state = CST_IDLE_FIGHTING;
-    return previous;
-}
-
-void CAI_Cavalry::Deactivate()
-{
-    m_state = CST_IDLE;
-}
-
-bool CAI_Cavalry::IsActive() const
-{
-    return m_state != CST_IDLE;
-}
-
 void CAI_Cavalry::ForgetResource(SAI_Resource* pResource)
 {
-    if (m_pEnemy == pResource)
-    {
-        if (m_state == CST_ATTACKING)
-            m_state = CST_IDLE_FIGHTING;
-        m_pEnemy = nullptr;
-        m_attackType = kNoAttack;
-    }
+    ForgetTarget(pResource, CST_ATTACKING);
     std::erase(m_defendedTroops, pResource);
 }
 
@@ -137,8 +110,7 @@ int32_t CAI_Cavalry::ChooseState()
         return CST_DEFENDING;
     if (!Engaged(m_pCombat))
         return m_anyEnemyInFireRange ? CST_ATTACKING : CST_IDLE_FIGHTING;
-    if (own.m_enemiesInRange.empty() && own.m_attackers.empty() &&
-        (m_pCombat == nullptr || m_pCombat->m_AttackingEnemies.empty()))
+    if (agent::NothingAbout(own, m_pCombat))
         return CST_IDLE_FIGHTING;
     StartDummyTime();
     return CST_ATTACKING;

@@ -28,15 +28,7 @@ constexpr float kArrivedSq = 100.0f * 100.0f;
 constexpr float kSquareThreat = 7000.0f;
 constexpr float kNearFriend = 1500.0f;
 
-bool Engaged(const CAI_Combat* combat)
-{
-    return combat != nullptr && combat->IsEngaged();
-}
-
-bool GroupHasAttackers(const CAI_Combat* combat)
-{
-    return combat != nullptr && !combat->m_AttackingEnemies.empty();
-}
+using agent::Engaged;
 } // namespace
 
 CAI_Infantry::CAI_Infantry()
@@ -110,33 +102,9 @@ bool CAI_Infantry::Update()
     }
 }
 
-int32_t CAI_Infantry::Activate()
-{
-    const int32_t previous = m_state;
-    if (m_state == IST_IDLE)
-        m_state = IST_IDLE_FIGHTING;
-    return previous;
-}
-
-void CAI_Infantry::Deactivate()
-{
-    m_state = IST_IDLE;
-}
-
-bool CAI_Infantry::IsActive() const
-{
-    return m_state != IST_IDLE;
-}
-
 void CAI_Infantry::ForgetResource(SAI_Resource* pResource)
 {
-    if (m_pEnemy == pResource)
-    {
-        if (m_state == IST_FIGHTING)
-            m_state = IST_IDLE_FIGHTING;
-        m_pEnemy = nullptr;
-        m_attackType = kNoAttack;
-    }
+    ForgetTarget(pResource, IST_FIGHTING);
     std::erase(m_defendedTroops, pResource);
 }
 
@@ -187,7 +155,7 @@ int32_t CAI_Infantry::ChooseState()
         return IST_DEFENDING;
     if (!Engaged(m_pCombat))
         return m_anyEnemyInFireRange ? IST_FIGHTING : IST_IDLE_FIGHTING;
-    if (own.m_enemiesInRange.empty() && own.m_attackers.empty() && !GroupHasAttackers(m_pCombat))
+    if (agent::NothingAbout(own, m_pCombat))
         return IST_IDLE_FIGHTING;
     StartDummyTime();
     return IST_FIGHTING;
@@ -281,7 +249,6 @@ SAI_TargetChoice CAI_Infantry::ChooseTarget()
     SAI_Resource& own = *m_pResource;
     const svcDatosTropa* datos = agent::Datos(own);
     SAI_TargetChoice best;
-    float bestScore = kNoScore;
     if (datos != nullptr && (datos->m_TipoTropa & agent::kMilitia) != 0)
     {
         std::vector<SAI_Resource*> candidates = own.m_enemiesInRange;
@@ -290,15 +257,8 @@ SAI_TargetChoice CAI_Infantry::ChooseTarget()
         if (candidates.empty() && m_pCombat != nullptr)
             candidates = m_pCombat->m_AttackingEnemies;
         agent::RemoveDead(candidates);
-        for (SAI_Resource* candidate : candidates)
-        {
-            const float score = MilitiaScore(*candidate);
-            if (score > bestScore)
-            {
-                bestScore = score;
-                best.m_pTarget = candidate;
-            }
-        }
+        best.m_pTarget =
+            agent::BestAbove(candidates, kNoScore, [this](const SAI_Resource& e) { return MilitiaScore(e); });
         best.m_type = best.m_pTarget != nullptr ? kCloseAttack : kNoAttack;
         return best;
     }
@@ -307,17 +267,9 @@ SAI_TargetChoice CAI_Infantry::ChooseTarget()
         own.m_enemiesInRange = own.m_attackers;
     if (own.m_enemiesInRange.empty() && m_pCombat != nullptr)
         own.m_enemiesInRange = m_pCombat->m_AttackingEnemies;
-    for (SAI_Resource* candidate : own.m_enemiesInRange)
-    {
-        if (agent::IsDead(*candidate))
-            continue;
-        const float score = FireScore(*candidate);
-        if (score > bestScore)
-        {
-            bestScore = score;
-            best.m_pTarget = candidate;
-        }
-    }
+    best.m_pTarget = agent::BestAbove(own.m_enemiesInRange, kNoScore,
+                                      [this](const SAI_Resource& e)
+                                      { return agent::IsDead(e) ? kNoScore : FireScore(e); });
     if (best.m_pTarget == nullptr)
         return best;
     best.m_type = agent::IsArtillery(*best.m_pTarget) ? kCloseAttack : kFireAttack;
@@ -530,17 +482,8 @@ bool CAI_Infantry::PostOnBuilding()
             m_attackType = kNoAttack;
             return true;
         }
-        SAI_Resource* best = nullptr;
-        float bestScore = -100.0f;
-        for (SAI_Resource* target : targets)
-        {
-            const float score = FireScore(*target);
-            if (score > bestScore)
-            {
-                bestScore = score;
-                best = target;
-            }
-        }
+        SAI_Resource* best =
+            agent::BestAbove(targets, -100.0f, [this](const SAI_Resource& e) { return FireScore(e); });
         if (best != m_pEnemy)
         {
             m_pEnemy = best;

@@ -33,15 +33,10 @@ constexpr float kChargeReachExtra = 300.0f;
 constexpr uint32_t kColumnKind = 8;
 constexpr uint32_t kColumnKindWide = 64;
 
-float Length(const TVector2& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 /// The vector lengthened by the distance; a zero vector stays zero.
 TVector2 Lengthened(const TVector2& v, float extra)
 {
-    const float length = Length(v);
+    const float length = agent::Length(v);
     return length > 0.0f ? v * ((length + extra) / length) : v;
 }
 
@@ -65,6 +60,34 @@ SAI_Resource* Nearest(const std::vector<SAI_Resource*>& list, const TVector2& to
 CAI_Troop::~CAI_Troop() = default;
 
 void CAI_Troop::Serialize() {}
+
+int32_t CAI_Troop::Activate()
+{
+    const int32_t previous = m_state;
+    if (m_state == 0)
+        m_state = 1;
+    return previous;
+}
+
+void CAI_Troop::Deactivate()
+{
+    m_state = 0;
+}
+
+bool CAI_Troop::IsActive() const
+{
+    return m_state != 0;
+}
+
+void CAI_Troop::ForgetTarget(const SAI_Resource* pResource, int32_t fightingState)
+{
+    if (m_pEnemy != pResource)
+        return;
+    if (m_state == fightingState)
+        m_state = 1;
+    m_pEnemy = nullptr;
+    m_attackType = kNoAttack;
+}
 
 bool CAI_Troop::Init(SAI_Resource* pResource, CAI_Combat* pCombat)
 {
@@ -242,14 +265,14 @@ bool CAI_Troop::ApproachAndCharge()
     const SAI_Resource* blocker = terms.findBlockingEnemy(*m_pResource, target, reach);
     const TVector2 d = target - from;
     // A target standing on the own position gives no direction to go round by.
-    if (blocker == nullptr || blocker == m_pEnemy || Length(d) == 0.0f)
+    if (blocker == nullptr || blocker == m_pEnemy || agent::Length(d) == 0.0f)
         return attackDirectly();
 
     const svcDatosTropa* enemy = agent::Datos(*m_pEnemy);
     const CFormacion& f = enemy->m_FormacionAct;
     const float w = (f.m_SeparacionZ - 1.0f) * static_cast<float>(f.m_Filas) +
                     (f.m_SeparacionX - 1.0f) * static_cast<float>(f.m_Columnas);
-    const TVector2 side = TVector2{-d.y, d.x} * ((w + kDetourSide) / Length(d));
+    const TVector2 side = TVector2{-d.y, d.x} * ((w + kDetourSide) / agent::Length(d));
     const TVector2 b = agent::Centre(*blocker);
     const TVector2 v1 = Lengthened(b + side - from, kDetourBeyond);
     const TVector2 v2 = Lengthened(b - side - from, kDetourBeyond);
@@ -258,7 +281,7 @@ bool CAI_Troop::ApproachAndCharge()
     TVector2 chosen{};
     if (terms.findBlockingEnemy(*m_pResource, c1, reach) == nullptr)
         chosen = c1;
-    if (terms.findBlockingEnemy(*m_pResource, c2, reach) == nullptr && Length(v2) < Length(v1))
+    if (terms.findBlockingEnemy(*m_pResource, c2, reach) == nullptr && agent::Length(v2) < agent::Length(v1))
         chosen = c2;
     if (chosen.x == 0.0f && chosen.y == 0.0f)
         return attackDirectly();

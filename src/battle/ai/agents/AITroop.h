@@ -40,10 +40,11 @@ public:
     virtual bool Init(SAI_Resource* pResource, CAI_Combat* pCombat);
     virtual bool Release();
     virtual bool Update() = 0;
-    /// The previous state.
-    virtual int32_t Activate() = 0;
-    virtual void Deactivate() = 0;
-    virtual bool IsActive() const = 0;
+    /// Every kind's: idle becomes idle fighting. The previous state.
+    virtual int32_t Activate();
+    /// Every kind's: back to idle.
+    virtual void Deactivate();
+    virtual bool IsActive() const;
     /// Drops the resource as the target and from any list of defended battalions.
     virtual void ForgetResource(SAI_Resource* pResource) = 0;
     virtual bool IsFighting() const = 0;
@@ -83,8 +84,12 @@ public:
     float m_fMaxDistToMove = -1.0f;
     uint32_t m_uInitDummyTimeTick = 0;
     uint32_t m_uEndDummyTimeTick = 0;
+    /// The kind's state; 0 is idle, not engaged, and 1 idle fighting for every kind.
+    int32_t m_state = 0;
 
 protected:
+    /// Drops the resource as the target; the kind's fighting state falls back to idle fighting.
+    void ForgetTarget(const SAI_Resource* pResource, int32_t fightingState);
     /// Init's check, positions and sensing; false when the agent must not go on.
     bool BeginUpdate();
     /// Escorting the defended battalions, shared by infantry and cavalry; `attackState` is the kind's
@@ -164,9 +169,6 @@ public:
     bool Init(SAI_Resource* pResource, CAI_Combat* pCombat) override;
     bool Release() override;
     bool Update() override;
-    int32_t Activate() override;
-    void Deactivate() override;
-    bool IsActive() const override;
     void ForgetResource(SAI_Resource* pResource) override;
     bool IsFighting() const override;
     void GetPlannedPosition(TVector2& position, float& heading) const override;
@@ -189,7 +191,6 @@ public:
     void RegisterBuildingAttackers();
     void DropTarget();
 
-    int32_t m_state = IST_IDLE;
     uint32_t m_uBuildingId = 0xFFFFFFFFu;
     uint32_t m_uModuleId = 0xFFFFFFFFu;
     uint32_t m_uLastMovementTick = 0;
@@ -213,9 +214,6 @@ public:
     bool Init(SAI_Resource* pResource, CAI_Combat* pCombat) override;
     bool Release() override;
     bool Update() override;
-    int32_t Activate() override;
-    void Deactivate() override;
-    bool IsActive() const override;
     void ForgetResource(SAI_Resource* pResource) override;
     bool IsFighting() const override;
     void DrawDebug() override;
@@ -229,7 +227,6 @@ public:
     float ShooterScore(const SAI_Resource& enemy, int32_t& type) const;
     float ChargeScore(const SAI_Resource& enemy) const;
 
-    int32_t m_state = CST_IDLE;
     std::vector<SAI_Resource*> m_defendedTroops; ///< not owned
     bool m_bExclusiveMovement = false;
     bool m_bTryOnlyTroopsAboveThreshold = true;
@@ -254,9 +251,6 @@ public:
     bool Init(SAI_Resource* pResource, CAI_Combat* pCombat) override;
     bool Release() override;
     bool Update() override;
-    int32_t Activate() override;
-    void Deactivate() override;
-    bool IsActive() const override;
     void ForgetResource(SAI_Resource* pResource) override;
     bool IsFighting() const override;
     void DrawDebug() override;
@@ -276,7 +270,6 @@ public:
                             int32_t attempts, TVector2& point) const;
     void FireOrder();
 
-    int32_t m_state = AST_IDLE;
     SAI_ArtilleryTuning m_tuning;
     bool m_bTuning = false;
 };

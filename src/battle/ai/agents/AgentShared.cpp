@@ -1,6 +1,7 @@
 // What the troop agents ask of battalions, the battlefield and the clock.
 #include "battle/ai/agents/AgentShared.h"
 
+#include "battle/ai/aigroups/AICombat.h"
 #include "battle/ai/graph/AIGraph.h"
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/resources/AIResource.h"
@@ -21,6 +22,7 @@
 #include "core/runtime/GameTimer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game::agent
 {
@@ -235,6 +237,22 @@ TVector2 Snap(const SAI_Resource& resource, const TVector2& point)
     if (context == nullptr || context->navMap == nullptr || datos == nullptr)
         return point;
     return context->navMap->Locate(point, datos->m_uFlagsTipoTerreno).pos;
+}
+
+float Length(const TVector2& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+bool Engaged(const CAI_Combat* combat)
+{
+    return combat != nullptr && combat->IsEngaged();
+}
+
+bool NothingAbout(const SAI_Resource& own, const CAI_Combat* combat)
+{
+    return own.m_enemiesInRange.empty() && own.m_attackers.empty() &&
+           (combat == nullptr || combat->m_AttackingEnemies.empty());
 }
 
 uint32_t Now()

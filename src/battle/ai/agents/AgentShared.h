@@ -12,6 +12,7 @@ class CTropaBase;
 namespace game
 {
 struct SAI_Resource;
+class CAI_Combat;
 class CAI_ResourceManager;
 class svcDatosAIBatalla;
 class svcDatosTropa;
@@ -62,6 +63,28 @@ TVector2 Centre(const SAI_Resource& resource);
 float DistanceSq(const TVector2& a, const TVector2& b);
 /// The point located on the navigation map with the battalion's passability mask; unchanged without a map.
 TVector2 Snap(const SAI_Resource& resource, const TVector2& point);
+
+float Length(const TVector2& v);
+/// The combat group is engaged; no group is not.
+bool Engaged(const CAI_Combat* combat);
+/// No enemy in range, no attacker, and no enemy attacking the combat group.
+bool NothingAbout(const SAI_Resource& own, const CAI_Combat* combat);
+/// The candidate of the highest score above the floor, the first of equal ones; null when none is above.
+template <class Score>
+SAI_Resource* BestAbove(const std::vector<SAI_Resource*>& candidates, float floor, Score score)
+{
+    SAI_Resource* best = nullptr;
+    for (SAI_Resource* candidate : candidates)
+    {
+        const float s = score(*candidate);
+        if (s > floor)
+        {
+            floor = s;
+            best = candidate;
+        }
+    }
+    return best;
+}
 
 uint32_t Now();
 uint32_t LogicFps();
