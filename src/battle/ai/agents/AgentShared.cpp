@@ -74,9 +74,11 @@ bool InMeleeContact(const SAI_Resource& resource)
 
 bool PostedAndEngaged(const SAI_Resource& resource)
 {
+    const svcDatosTropa* datos = Datos(resource);
     const uint32_t action = Action(resource);
-    return (action == kTropaMeleeApostado || action == kTropaApostar || action == kTropaAtacandoApostado) &&
-           Datos(resource)->m_EnemigoID != kNone;
+    return datos != nullptr &&
+           (action == kTropaMeleeApostado || action == kTropaApostar || action == kTropaAtacandoApostado) &&
+           datos->m_EnemigoID != kNone;
 }
 
 bool InPostedMelee(const SAI_Resource& resource)
