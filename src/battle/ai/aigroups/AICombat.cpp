@@ -6,6 +6,7 @@
 #include "battle/ai/player/DatosAIBatalla.h"
 #include "battle/ai/resources/AIResource.h"
 #include "battle/movement/path/CPathPlanner.h"
+#include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/aiqueries/AIOrders.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
@@ -32,10 +33,11 @@ CAI_Combat::~CAI_Combat()
         Release();
 }
 
-std::unique_ptr<CAI_Troop> CAI_Combat::MakeAgent(const SAI_Resource& /*resource*/)
+std::unique_ptr<CAI_Troop> CAI_Combat::MakeAgent(const SAI_Resource& resource)
 {
-    // The agent kinds are not built yet: every class goes without an agent for now.
-    return nullptr;
+    if (resource.m_ptrTropa == nullptr)
+        return nullptr;
+    return MakeTroopAgent(resource.m_ptrTropa->m_svcDatosTropa.m_ClaseTropa);
 }
 
 bool CAI_Combat::Init()

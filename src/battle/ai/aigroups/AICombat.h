@@ -47,6 +47,20 @@ public:
 
     CPathPlanner* PathPlanner() const { return m_pPathPlanner.get(); }
 
+    // For the agents.
+    /// Rebuilds the agent's lists of enemies in range and attackers and its fire-range flag.
+    void SenseEnemies(CAI_Troop& agent) const;
+    /// The friendly battalions in the line of fire from the origin along the heading, short of the target.
+    std::vector<SAI_Resource*> ListFriendsInLineOfFire(const TVector2& origin, float heading,
+                                                       const SAI_Resource& shooter,
+                                                       const SAI_Resource& target) const;
+    /// The blocked (line, blocker) pairs with the shooter placed at the origin and heading: its own line and
+    /// those of the friendly battalions firing at their targets.
+    uint32_t CountBlockedLinesOfFire(const SAI_Resource& shooter, const TVector2& origin,
+                                     float heading) const;
+    /// The shooter placed there would stand on a halted, re-forming, firing or square-formed friend.
+    bool FriendOverlapsAt(const TVector2& position, float heading, const SAI_Resource& shooter) const;
+
     bool m_bInit = false;
     int32_t m_state = kIdle;
     std::vector<SAI_Resource*> m_resources;
@@ -61,7 +75,7 @@ public:
     bool m_objLookForTroopsOutOfRange = false;
 
 private:
-    /// The agent for the battalion's class; null until the agent kinds exist.
+    /// The agent for the battalion's class; null for a class without one.
     static std::unique_ptr<CAI_Troop> MakeAgent(const SAI_Resource& resource);
 };
 } // namespace game

@@ -120,7 +120,8 @@ float AIFactorTargetValue(const SAI_Resource& target)
         s_fDivisor = n > 4 ? 7.5f : 1.5f * static_cast<float>(n);
         s_bDivisorFijado = true;
     }
-    return Clamp01(static_cast<float>(target.m_attackers.size()) * target.m_worth / s_fDivisor);
+    return Clamp01(static_cast<float>(target.m_enemiesInRange.size()) * target.m_fightPower.m_global /
+                   s_fDivisor);
 }
 
 void ResetTargetValueDivisor()
@@ -177,8 +178,8 @@ float AIFactorSupport(const SAI_Resource& self, const SAI_Resource& target)
             continue;
         if (Datos(*pRecord)->m_EnemigoID != target.m_idTropa)
             continue;
-        sum += (pRecord->m_flg & kAIFlagApoyoDistancia) != 0 ? pRecord->m_fightPower.m_distance
-                                                             : pRecord->m_fightPower.m_melee;
+        sum += (pRecord->m_actions & kAIFlagApoyoDistancia) != 0 ? pRecord->m_fightPower.m_distance
+                                                                 : pRecord->m_fightPower.m_melee;
     }
     return Clamp01(sum * kEscalaApoyo);
 }
@@ -195,7 +196,7 @@ float AIFactorCrowding(const SAI_Resource& self, const SAI_Resource& target)
     for (const auto& pRecord : *pOwn)
         if (pRecord.get() != &self && pRecord->m_ptrTropa != nullptr && !IsArtillery(*pRecord) &&
             Distance(pRecord->m_pos, self.m_pos) <= radius)
-            sum += self.m_worth;
+            sum += self.m_fightPower.m_global;
     return Clamp01(sum * kEscalaAgrupacion);
 }
 

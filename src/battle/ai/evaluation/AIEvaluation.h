@@ -2,10 +2,10 @@
 // a factor between 0 and 1 that the AI weighs with its tuning coefficients; and the searches by position.
 // They read the current AI context: its own resources and its enemy resources.
 //
-// What a resource gives here: its troop and position, its worth as the weight, its fight power's distance
-// part as the ranged value, its attackers as the list of entries; its fight power's melee part is its first
-// support value and its distance part the second, taken when the resource's flag bit 0x40 is set. The own
-// records that share its combat group are its group.
+// What a resource gives here: its troop and position, its global fight power as the weight, its fight
+// power's distance part as the ranged value, its enemies in range as the list of entries; its fight power's
+// melee part is its first support value and its distance part the second, taken when its available actions
+// hold bit 0x40 (it may fire). The own records that share its combat group are its group.
 #pragma once
 
 #include "core/math/Vector.h"
@@ -25,8 +25,8 @@ float AIFactorDamage(const SAI_Resource& self, const SAI_Resource& target, uint3
 /// The damage self's troop would deal: artillery by the distance, others by the combat rule against the
 /// target and every troop of another side in the line of fire; 0 without soldiers or combat model.
 int32_t AIExpectedDamage(const SAI_Resource& self, const SAI_Resource& target, int32_t kind);
-/// The target's attackers times its worth over a divisor fixed at the first evaluation with enemies: 7.5
-/// above 4 enemy resources, else 1.5 per resource. 0 while there is no enemy resource.
+/// The target's enemies in range times its global fight power over a divisor fixed at the first evaluation
+/// with enemies: 7.5 above 4 enemy resources, else 1.5 per resource. 0 while there is no enemy resource.
 float AIFactorTargetValue(const SAI_Resource& target);
 /// Forgets the fixed divisor (between tests).
 void ResetTargetValueDivisor();

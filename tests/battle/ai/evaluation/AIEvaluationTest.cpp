@@ -1,6 +1,7 @@
 // The battle AI's evaluation factors over resources of a current AI context.
 #include "battle/ai/evaluation/AIEvaluation.h"
 
+#include "battle/ai/aigroups/AICombat.h"
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/resources/AIResource.h"
 #include "battle/troops/battalion/TropaBase.h"
@@ -79,8 +80,8 @@ TEST_F(AIEvaluationTest, ArtilleryTargetsAlwaysGetFullDamageFactor)
 TEST_F(AIEvaluationTest, TargetValueDivisorIsFixedAtTheFirstEvaluationWithEnemies)
 {
     game::SAI_Resource& self = Resource(false, 0, 0.0f, 0.0f);
-    self.m_worth = 2.0f;
-    self.m_attackers = {&self, &self, &self};
+    self.m_fightPower.m_global = 2.0f;
+    self.m_enemiesInRange = {&self, &self, &self};
     EXPECT_FLOAT_EQ(game::AIFactorTargetValue(self), 0.0f) << "no enemy resource: no value, nothing fixed";
     for (int i = 0; i < 5; ++i)
         Resource(true, 0, 0.0f, 0.0f);
@@ -119,4 +120,26 @@ TEST_F(AIEvaluationTest, EngagementStrengthAndNearestRecord)
     EXPECT_EQ(game::FindNearestRecord({0.0f, 0.0f}, {&target, &tie}), &target) << "the first of equals";
     EXPECT_EQ(game::FindNearestRecord({-400.0f, 0.0f}, {&target, &tie}), &tie);
     EXPECT_EQ(game::FindNearestRecord({0.0f, 0.0f}, {}), nullptr);
+}
+
+TEST_F(AIEvaluationTest, SupportAndCrowdingReadTheResourcesActionsAndGlobalPower)
+{
+    game::SAI_Resource& self = Resource(false, 0, 0.0f, 0.0f);
+    game::SAI_Resource& target = Resource(true, 0, 5000.0f, 0.0f);
+    game::CAI_Combat combat;
+    game::CAI_Combat* group = &combat;
+    self.m_pCombat = group;
+    game::SAI_Resource& shooter = Resource(false, 0, 500.0f, 0.0f);
+    shooter.m_pCombat = group;
+    shooter.m_ptrTropa->m_svcDatosTropa.m_UnidadesVivas = 10;
+    shooter.m_ptrTropa->m_svcDatosTropa.m_EnemigoID = target.m_idTropa;
+    shooter.m_fightPower.m_melee = 1.0f;
+    shooter.m_fightPower.m_distance = 2.0f;
+    EXPECT_FLOAT_EQ(game::AIFactorSupport(self, target), 0.25f) << "no fire action: its melee power";
+    shooter.m_actions = game::kAIFlagApoyoDistancia;
+    EXPECT_FLOAT_EQ(game::AIFactorSupport(self, target), 0.5f) << "may fire: its distance power";
+
+    target.m_ptrTropa->m_svcDatosTropa.m_fRngDet = 1000.0f; // no distance power: radius 700
+    self.m_fightPower.m_global = 3.0f;
+    EXPECT_FLOAT_EQ(game::AIFactorCrowding(self, target), 0.3f) << "one own battalion within 700";
 }
