@@ -7,6 +7,7 @@
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/player/DatosAIBatalla.h"
 #include "battle/ai/resources/AIResource.h"
+#include "battle/troops/common/TroopFunctions.h"
 #include "core/runtime/Random.h"
 
 #include <algorithm>
@@ -39,19 +40,12 @@ float Clamp01(float value)
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-float DistanceSq(const TVector2& a, const TVector2& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return dx * dx + dz * dz;
-}
-
 /// The smallest squared distance from the point to a group's centre; kNoDistance without groups.
 float NearestCentreSq(const std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups, const TVector2& point)
 {
     float best = kNoDistance;
     for (const std::unique_ptr<CAI_EnemyGroup>& group : groups)
-        best = std::min(best, DistanceSq(group->m_center, point));
+        best = std::min(best, SquaredDistance(group->m_center, point));
     return best;
 }
 
@@ -80,7 +74,7 @@ float Influence(const SAI_Character* character, const TVector2& point)
     float sum = 0.0f;
     for (const SAI_InfluencePoint& influence : character->m_InfluencePoints)
     {
-        const float d = std::sqrt(DistanceSq(influence.center, point));
+        const float d = std::sqrt(SquaredDistance(influence.center, point));
         const float r1 = influence.radius.x;
         const float r2 = influence.radius.y;
         if (d <= r1)
@@ -160,7 +154,7 @@ void CAI_Interes::UpdatePriority()
         if (interests != nullptr)
             for (const std::unique_ptr<CAI_Interes>& other : interests->m_interests)
                 if (other.get() != this && other->m_type != TI_EJERCITO_ENEMIGO)
-                    sum += DistanceSq(other->m_pos, m_pos) / (n * n);
+                    sum += SquaredDistance(other->m_pos, m_pos) / (n * n);
         return std::min(sum, 1.0f);
     };
 

@@ -9,6 +9,7 @@
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/resources/AIResource.h"
 #include "battle/map/ObjetosMapa.h"
+#include "battle/troops/common/TroopFunctions.h"
 
 #include <algorithm>
 
@@ -27,13 +28,6 @@ constexpr TEntry kStages[4] = {
 
 /// A parapet stays an interest while its module keeps this share of its life.
 constexpr float kParapetLifeShare = 0.3f;
-
-float DistanceSq(const TVector2& a, const TVector2& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return dx * dx + dz * dz;
-}
 
 CAI_Graph* Graph()
 {
@@ -336,11 +330,11 @@ void CAI_InterestManager::BuildInterestingZones()
         CAI_Interes* secondary = m_secondaryInterests[s].get();
         const auto near = [&](const CAI_Interes* zone)
         {
-            if (DistanceSq(zone->m_pos, secondary->m_pos) < kZoneSq)
+            if (SquaredDistance(zone->m_pos, secondary->m_pos) < kZoneSq)
                 return true;
             return std::any_of(zone->m_nearInterests.begin(), zone->m_nearInterests.end(),
                                [&](const CAI_Interes* member)
-                               { return DistanceSq(member->m_pos, secondary->m_pos) < kZoneSq; });
+                               { return SquaredDistance(member->m_pos, secondary->m_pos) < kZoneSq; });
         };
         const auto found = std::find_if(zones.begin(), zones.end(), near);
         if (found != zones.end())

@@ -11,6 +11,7 @@
 #include "battle/ai/resources/AIResource.h"
 #include "battle/troops/aiqueries/AIOrders.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/common/TroopFunctions.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
 
@@ -26,12 +27,6 @@ CAI_ResourceManager* ResourceManager()
     return context != nullptr ? context->resourceManager : nullptr;
 }
 
-float DistanceSq(const TVector2& a, const TVector2& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return dx * dx + dz * dz;
-}
 } // namespace
 
 CAI_Objective::CAI_Objective() = default;
@@ -180,7 +175,7 @@ void CAI_Objective::ProcessExtraResources()
             pending.push_back(id);
             continue;
         }
-        if (DistanceSq(resource->m_pos, target) < kExtraJoinDistance * kExtraJoinDistance)
+        if (SquaredDistance(resource->m_pos, target) < kExtraJoinDistance * kExtraJoinDistance)
         {
             resource->m_flg |= SAI_Resource::kFree;
             AddResource(resource, false);

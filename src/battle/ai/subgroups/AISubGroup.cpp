@@ -11,6 +11,7 @@
 #include "battle/movement/path/CPathPlanner.h"
 #include "battle/troops/aiqueries/AIOrders.h"
 #include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/states/TropaState.h"
 
 #include <algorithm>
@@ -31,13 +32,6 @@ game::CNavMap* NavMap()
 {
     const game::SAI_Context* context = game::GetCurrentAIContext();
     return context != nullptr ? context->navMap : nullptr;
-}
-
-float DistanceSq(const TVector2& a, const TVector2& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return dx * dx + dz * dz;
 }
 
 game::TPosMundo Locate(const TVector2& point, uint32_t mask)
@@ -145,7 +139,7 @@ int32_t CAI_SubGroup::NearestPathPoint(const TVector2& position) const
     float bestSq = 0.0f;
     for (size_t i = 0; i < m_path.m_puntosRuta.size(); ++i)
     {
-        const float d2 = DistanceSq(m_path.m_puntosRuta[i].pos, position);
+        const float d2 = SquaredDistance(m_path.m_puntosRuta[i].pos, position);
         if (i == 0 || d2 < bestSq)
         {
             best = static_cast<int32_t>(i);
@@ -255,11 +249,16 @@ void CAI_SubGroup::Follow()
             FollowTroops();
         return;
     }
-    if (DistanceSq(Centre(), m_posToGo) > kArrivalDistance * kArrivalDistance)
+    if (SquaredDistance(Centre(), m_posToGo) > kArrivalDistance * kArrivalDistance)
     {
         GoTo(m_posToGo, m_bGoRunning, m_bProtectArtilleries, m_movementType, nullptr, false, 0.0f);
         return;
     }
+    BecomeIdle();
+}
+
+void CAI_SubGroup::BecomeIdle()
+{
     m_command = kIdle;
     m_pEnemy = nullptr;
     m_posToGo = {};
@@ -299,7 +298,7 @@ void CAI_SubGroup::FollowTroops()
             continue;
         game::SAI_Resource& resource = *m_resources[i];
         const TVector2 target = TroopTarget(i);
-        if (DistanceSq(resource.m_pos, target) < kPathPointReached * kPathPointReached)
+        if (SquaredDistance(resource.m_pos, target) < kPathPointReached * kPathPointReached)
         {
             if (m_currentPathPoint[i] >= last)
                 continue;
@@ -318,12 +317,7 @@ void CAI_SubGroup::FollowTroops()
 
 void CAI_SubGroup::Stop()
 {
-    m_command = kIdle;
-    m_pEnemy = nullptr;
-    m_posToGo = {};
-    m_bGoRunning = false;
-    m_bProtectArtilleries = false;
-    m_bUsandoMotorGrupo = true;
+    BecomeIdle();
     if (m_pMovement != nullptr)
         m_pMovement->Stop();
 }
@@ -447,6 +441,6 @@ bool CAI_SubGroup::ArrivedOrIdle() const
                        [this](const game::SAI_Resource* resource)
                        {
                            return !IsMovingAction(Action(*resource)) &&
-                                  DistanceSq(resource->m_pos, m_posToGo) < kNearTarget * kNearTarget;
+                                  SquaredDistance(resource->m_pos, m_posToGo) < kNearTarget * kNearTarget;
                        });
 }

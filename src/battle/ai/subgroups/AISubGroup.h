@@ -84,6 +84,8 @@ public:
 
 private:
     void Follow();
+    /// As Stop, the group movement left as it is.
+    void BecomeIdle();
     /// Each troop in turn while its escort rules allow; true while anything still moves.
     void FollowTroops();
     bool StillMoving() const;
