@@ -4,9 +4,15 @@
 
 #include "core/script/SVariant.h"
 
+#include <string>
+#include <vector>
+
 namespace game
 {
 struct SAI_Context;
+class CAI_Interes;
+class CAI_Objective;
+struct SAI_Resource;
 
 class CAI_ScriptCallbacks final
 {
@@ -26,6 +32,25 @@ public:
 
     /// Registers the native functions built so far on the current script host; false when any is refused.
     static bool RegisterFunctions();
+
+    // The script's decision points. Each is set when its global names a Lua function; an unset hook, an
+    // error in the function or a result of another type gives the answer of the built-in course.
+    static constexpr const char* kHookEvaluateResources = "EVALUATE_NECESSARY_RESOURCES";
+    static constexpr const char* kHookSelectWinner = "SELECT_WINNER_INTEREST";
+    static constexpr const char* kHookActionsWithObjective = "ACTIONS_WITH_OBJECTIVE";
+    static constexpr const char* kHookFilterInterests = "FILTER_INTERESTS";
+    /// The global as a text; empty when it holds none (or no host exists).
+    static std::string HookName(const char* global);
+    /// The script's list replaces the caller's; unchanged when the hook is not set.
+    void FilterInterests(std::vector<CAI_Interes*>& interests) const;
+    /// False when the hook is not set.
+    bool EvaluateNecessaryResources(CAI_Interes* pInterest, const std::vector<SAI_Resource*>& free,
+                                    const std::vector<SAI_Resource*>& extra,
+                                    const std::vector<SAI_Resource*>& busy,
+                                    const std::vector<CAI_Interes*>& interests) const;
+    /// Any pointer the script returns; null when the hook is not set.
+    CAI_Interes* SelectWinnerInterest(const std::vector<CAI_Interes*>& interests) const;
+    void ActionsWithObjective(CAI_Objective* pObjective) const;
 
 private:
     bool m_bStarted = false;

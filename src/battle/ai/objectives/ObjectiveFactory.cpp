@@ -1,0 +1,20 @@
+// The one place that turns an objective kind into its class.
+#include "battle/ai/objectives/AIObjective.h"
+#include "battle/ai/objectives/AIObjectiveManager.h"
+
+namespace game
+{
+std::unique_ptr<CAI_Objective> MakeObjective(int32_t kind)
+{
+    switch (kind)
+    {
+    case OBJ_ATTACK_TROOPS:
+    case OBJ_CONQUEST_ZONE:
+    case OBJ_PASO_ESTRECHO:
+    case OBJ_ATTACK_TROOPS2:
+    case OBJ_SAN_PETERSBURGO:
+    default:
+        return nullptr;
+    }
+}
+} // namespace game
