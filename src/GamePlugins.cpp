@@ -14,6 +14,7 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
+#include "campaign/screens/CampaignScreens.h"
 #include "campaign/state/EstadoJuego.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -76,6 +77,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterBattleModeProcCreators();
     RegisterBattleRefereeCreators();
     RegisterBattleHudCreators();
+    RegisterCampaignScreenCreators();
     platform::LogLine("2-D scene: graphic objects");
 }
 

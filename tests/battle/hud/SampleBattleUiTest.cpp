@@ -12,6 +12,9 @@
 #include "battle/hud/UIC_VentanaObjetivosBatalla.h"
 #include "battle/hud/UIC_VentanasBatalla.h"
 #include "battle/hud/UIGameBattleMain.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
+#include "campaign/screens/CampaignScreens.h"
+#include "support/CaseNames.h"
 #include "ui/framework/ControlInterfaces.h"
 #include "ui/framework/UICFactory.h"
 #include "ui/framework/UIStyles.h"
@@ -263,3 +266,45 @@ TEST_F(SampleBattleUiTest, TheMinimapKeyAndButtonToggleItAndDeploymentShowsOnlyT
     ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u) << "the enemy's icon is gone while deploying";
     EXPECT_EQ(pMap->GetCtrls().vecEfectivos[0]->GetIDEfectivo(), 1u);
 }
+
+namespace
+{
+struct SVentanaJugador
+{
+    const char* pszCase;
+    const char* pszInterfaz;
+    uint32_t uControl;
+};
+
+class SampleBattleWindowsTest : public SampleBattleUiTest, public ::testing::WithParamInterface<SVentanaJugador>
+{
+};
+
+TEST_P(SampleBattleWindowsTest, TheLocalPlayersWindowOpensWholeFromTheSampleDefinitions)
+{
+    RegisterCampaignScreenCreators();
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    const CUI* pVentana = pService->FindInterface(
+        pService->CreateInterface(StrHandle(GetParam().pszInterfaz), &owner, m_pHolder));
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_NE(pVentana->GetControl(GetParam().uControl), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ventanas, SampleBattleWindowsTest,
+    ::testing::Values(
+        SVentanaJugador{"retreat_box", CAIJugadorBatallaLocalHumano::kUIMBoxRetirada, FourCC("MBRE")},
+        SVentanaJugador{"deployment_box", CAIJugadorBatallaLocalHumano::kUIMBoxDespl, FourCC("MBDT")},
+        SVentanaJugador{"zone_box", CAIJugadorBatallaLocalHumano::kUIMBoxZona, FourCC("MBZO")},
+        SVentanaJugador{"notice_box", CAIJugadorBatallaLocalHumano::kUIMBox, FourCC("MBXB")},
+        SVentanaJugador{"result_window", CAIJugadorBatallaLocalHumano::kUIResulBtl, FourCC("VRES")},
+        SVentanaJugador{"objectives_window", CAIJugadorBatallaLocalHumano::kUIVentObj, FourCC("MBVO")},
+        SVentanaJugador{"reinforcement_window", CAIJugadorBatallaLocalHumano::kUIVentSelRef, FourCC("VREF")},
+        SVentanaJugador{"pause_menu_continue", CAIJugadorBatallaLocalHumano::kUIGameMenu, FourCC("EMOV")},
+        SVentanaJugador{"pause_menu_retreat", CAIJugadorBatallaLocalHumano::kUIGameMenu, FourCC("EMOX")}),
+    SCaseNameFromPsz());
+} // namespace

@@ -20,6 +20,7 @@
 #include "battle/movement/engines/CMotorGrupo.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
+#include "campaign/screens/UIC_DlgSeleccionRefuerzo.h"
 #include "core/math/Polygon2D.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -27,6 +28,7 @@
 #include "core/text/TextTables.h"
 #include "frontend/LanzadorPartidaRapida.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/environment/GroundSource.h"
 #include "net/NetLockstep.h"
 #include "net/NetPeer.h"
 #include "platform/CrtRand.h"
@@ -253,6 +255,7 @@ void CAIJugadorBatallaLocalHumano::SetIDJugador(uint32_t uIDJugador)
 void CAIJugadorBatallaLocalHumano::Update()
 {
     m_svcGestorGrupos.Update();
+    DrawGroundOverlays();
     const bool bPausa = m_pPausa != nullptr && m_pPausa->IsPaused();
     CNarrador& narrador = CNarrador::Get();
     narrador.Tick(bPausa);
@@ -261,6 +264,25 @@ void CAIJugadorBatallaLocalHumano::Update()
         return;
     if (m_pCondiciones != nullptr)
         narrador.EvaluateLand(*m_pCondiciones, GetBando());
+}
+
+void CAIJugadorBatallaLocalHumano::DrawGroundOverlays()
+{
+    std::vector<SGroundOverlay> overlays;
+    if (m_bMostrarRangos)
+    {
+        for (uint32_t uIDTropa : m_svcGestorGrupos.GetGroup(CGestorGruposBase::kGrupoSeleccion))
+        {
+            SGroundOverlay overlay;
+            if (CTropaBase* pTropa = FindTroop(uIDTropa); pTropa != nullptr && RangeOverlayOf(*pTropa, overlay))
+                overlays.push_back(std::move(overlay));
+        }
+    }
+    if (const IHudJugadorLocal* pHud = Hud(); pHud != nullptr && IsTutorialBattle())
+        for (const IHudJugadorLocal::SCirculoTutorial& c : pHud->GetTutorialCircles())
+            overlays.push_back(RingOverlay({c.fX, c.fZ}, c.fRadio, kColorCirculoTutorial));
+    if (!overlays.empty())
+        DrawOverlays(overlays);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -793,14 +815,18 @@ void CAIJugadorBatallaLocalHumano::SetObjectives(uint32_t uId, const StrHandle& 
     }
 }
 
-void CAIJugadorBatallaLocalHumano::FillReinforcements(uint32_t /*uId*/)
+void CAIJugadorBatallaLocalHumano::FillReinforcements(uint32_t uId)
 {
-    platform::LogNotBuilt("reinforcement list VREF");
+    if (auto* pLista = ControlOf<CUIC_DlgSeleccionRefuerzo>(uId, kVREF))
+        pLista->Show(m_uIDJugador);
+    else
+        Log("the reinforcement window has no list VREF");
 }
 
-uint32_t CAIJugadorBatallaLocalHumano::ChosenReinforcement(uint32_t /*uId*/)
+uint32_t CAIJugadorBatallaLocalHumano::ChosenReinforcement(uint32_t uId)
 {
-    return 0;
+    const auto* pLista = ControlOf<CUIC_DlgSeleccionRefuerzo>(uId, kVREF);
+    return pLista != nullptr ? pLista->GetCurOficial() : 0;
 }
 
 void CAIJugadorBatallaLocalHumano::ReleaseKeyButton(uint32_t uId, uint32_t uControl)
@@ -901,6 +927,18 @@ void CAIJugadorBatallaLocalHumano::MoveReinforcement(const std::vector<uint32_t>
     const sMsg orden = sMsg::Make(12, MsgParamFromFloat(punto.x), MsgParamFromFloat(punto.y), 0, 1);
     for (uint32_t id : tropas)
         m_svcGestorGrupos.SendToMember(id, orden);
+}
+
+CTropaBase* CAIJugadorBatallaLocalHumano::FindTroop(uint32_t uIDTropa)
+{
+    const svcGestorTropas* pTropas = svcGestorTropas::GetCurrent();
+    return pTropas != nullptr ? pTropas->FindTropa(uIDTropa) : nullptr;
+}
+
+void CAIJugadorBatallaLocalHumano::DrawOverlays(const std::vector<SGroundOverlay>& overlays)
+{
+    CProcTree* pTree = GetTree();
+    m_Overlays.Draw(overlays, pTree != nullptr ? pTree->FindService<game::IGroundSource>() : nullptr);
 }
 
 bool CAIJugadorBatallaLocalHumano::InDeploymentZone(float fX, float fZ)

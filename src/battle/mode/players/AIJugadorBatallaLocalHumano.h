@@ -6,6 +6,7 @@
 
 #include "battle/ai/groups/GestorGruposBatalla.h"
 #include "battle/mode/players/AIJugadorBase.h"
+#include "battle/mode/players/GroundOverlays.h"
 #include "core/math/Vector.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "ui/framework/UI.h"
@@ -16,6 +17,7 @@
 
 class CBattlePause;
 class CControlInterfaces;
+class CTropaBase;
 class IBattleFlow;
 class IHudJugadorLocal;
 class svcDatosArranque;
@@ -149,6 +151,10 @@ protected:
     virtual std::string ScenarioPath();
     /// Leaves a tutorial into a default quick battle.
     virtual void LaunchDefaultQuickBattle();
+    /// A battalion of the battle; null when there is none.
+    virtual CTropaBase* FindTroop(uint32_t uIDTropa);
+    /// Records this step's ground overlays for the frame.
+    virtual void DrawOverlays(const std::vector<SGroundOverlay>& overlays);
 
     // Looked-up services; null when the battle has none.
     IBattleFlow* m_pFlujo = nullptr;
@@ -186,6 +192,7 @@ private:
     void CallReinforcement(uint32_t uEjercito);
     void LeaveTutorial();
     void OnDialogClosed(const sUIMsg& msg);
+    void DrawGroundOverlays();
 
     // Input (AIJugadorHumanoInput.cpp).
     bool PassesPauseFilter(const sUIMsg& msg) const;
@@ -207,6 +214,7 @@ private:
     uint32_t SelectedCount() const;
 
     CGestorGruposBatalla m_svcGestorGrupos;
+    CGroundOverlays m_Overlays;
     int32_t m_CurrentCursorPos[2] = {0, 0};
     int32_t m_ClickPosXY[2] = {0, 0};
     uint32_t m_uIdUIGame = 0;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,8 @@ public:
     bool m_bPanCaja = true;
     std::vector<float> m_Zooms;
     StrHandle m_hMando{""};
+    std::map<uint32_t, CTropaBase*> m_Tropas; ///< what FindTroop answers
+    std::vector<std::vector<SGroundOverlay>> m_Overlays; ///< one entry a step that drew
 
 protected:
     IHudJugadorLocal* Hud() override { return GetIdUIGame() != 0 ? m_pHud : nullptr; }
@@ -194,6 +197,12 @@ protected:
         m_Log.push_back((bViajar ? "travel to " : "follow ") + std::to_string(uIDTropa));
     }
     void CameraDropObjective() override { m_Log.push_back("drop objective"); }
+    CTropaBase* FindTroop(uint32_t uIDTropa) override
+    {
+        const auto it = m_Tropas.find(uIDTropa);
+        return it != m_Tropas.end() ? it->second : nullptr;
+    }
+    void DrawOverlays(const std::vector<SGroundOverlay>& overlays) override { m_Overlays.push_back(overlays); }
 
 private:
     std::string Name(uint32_t uId) const
