@@ -217,7 +217,18 @@ void CAI_Objective_AttackTroops::BuildAttackLine()
 void CAI_Objective_AttackTroops::ChangeState(uint32_t state)
 {
     m_SCT_state.ForceState(state);
-    (this->*kStates[state].operation)(true);
+    switch (state)
+    {
+    case ST_IDLE:
+        StateIdle(true);
+        break;
+    case ST_ACERCANDOSE:
+        StateApproach(true);
+        break;
+    default:
+        StateAttack(true);
+        break;
+    }
 }
 
 bool CAI_Objective_AttackTroops::SomethingToFight() const

@@ -531,8 +531,10 @@ float CAI_Objective_AttackTroops2::ScorePoint(const SInterestingPoint& point,
 
 bool CAI_Objective_AttackTroops2::PlanPath(CAI_SubGroup_AttackTroops& subGroup)
 {
+    if (m_pPlanner == nullptr)
+        CreatePlanner();
     std::fill(m_vXtraSectorData.begin(), m_vXtraSectorData.end(), 0.0f);
-    if (m_pPlanner == nullptr || subGroup.m_pSubGroup == nullptr)
+    if (subGroup.m_pSubGroup == nullptr)
         return false;
     CMotorGrupo* movement = subGroup.m_pSubGroup->Movement();
     const uint32_t mask =

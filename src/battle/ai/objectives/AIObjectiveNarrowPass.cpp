@@ -233,7 +233,21 @@ bool CAI_Objective_PasoEstrecho::CombatHasSomething() const
 void CAI_Objective_PasoEstrecho::ChangeState(uint32_t state)
 {
     m_SCT_state.ForceState(state);
-    (this->*kStates[state].operation)(true);
+    switch (state)
+    {
+    case ST_IDLE:
+        StateIdle(true);
+        break;
+    case ST_ACERCANDOSE:
+        StateApproach(true);
+        break;
+    case ST_ESPERANDO:
+        StateWait(true);
+        break;
+    default:
+        StateDefend(true);
+        break;
+    }
 }
 
 bool CAI_Objective_PasoEstrecho::StateIdle(bool bEntering)
