@@ -1,6 +1,7 @@
 // The one place that turns an objective kind into its class.
 #include "battle/ai/objectives/AIObjective.h"
 #include "battle/ai/objectives/AIObjectiveManager.h"
+#include "battle/ai/objectives/AttackObjectiveKinds.h"
 
 namespace game
 {
@@ -9,10 +10,11 @@ std::unique_ptr<CAI_Objective> MakeObjective(int32_t kind)
     switch (kind)
     {
     case OBJ_ATTACK_TROOPS:
-    case OBJ_CONQUEST_ZONE:
     case OBJ_PASO_ESTRECHO:
     case OBJ_ATTACK_TROOPS2:
     case OBJ_SAN_PETERSBURGO:
+        return MakeAttackOrPassObjective(kind);
+    case OBJ_CONQUEST_ZONE:
     default:
         return nullptr;
     }
