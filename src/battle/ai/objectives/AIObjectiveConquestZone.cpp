@@ -348,7 +348,26 @@ void CAI_Objective_ConquestZone::DrawDebug() {}
 void CAI_Objective_ConquestZone::GoToState(uint32_t state)
 {
     SCT_state.ForceState(state);
-    (this->*kStateOps[state])(true);
+    switch (state)
+    {
+    case ST_IDLE:
+        StIdle(true);
+        break;
+    case ST_ACERCANDOSE:
+        StAcercandose(true);
+        break;
+    case ST_ESPERANDO:
+        StEsperando(true);
+        break;
+    case ST_DEFENDIENDOSE:
+        StDefendiendose(true);
+        break;
+    case ST_ACERCANDOSE_ENEMIGO:
+        StAcercandoseEnemigo(true);
+        break;
+    default:
+        break;
+    }
 }
 
 bool CAI_Objective_ConquestZone::InContact() const
@@ -849,8 +868,4 @@ void CAI_Objective_ConquestZone::CheckEnemyGroups(const std::vector<CAI_EnemyGro
     }
 }
 
-const CAI_Objective_ConquestZone::TStateOp CAI_Objective_ConquestZone::kStateOps[5] = {
-    &CAI_Objective_ConquestZone::StIdle, &CAI_Objective_ConquestZone::StAcercandose,
-    &CAI_Objective_ConquestZone::StEsperando, &CAI_Objective_ConquestZone::StDefendiendose,
-    &CAI_Objective_ConquestZone::StAcercandoseEnemigo};
 } // namespace game

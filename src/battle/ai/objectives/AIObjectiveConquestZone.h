@@ -167,8 +167,6 @@ public:
 private:
     /// The centre of this deployment's main enemy, for the garrisons and the high ground.
     TVector2 m_mainEnemyCenter{};
-    using TStateOp = bool (CAI_Objective_ConquestZone::*)(bool);
-    static const TStateOp kStateOps[5];
     /// The state changes to S with its entry call.
     void GoToState(uint32_t state);
     /// The troops of the main or the auxiliary combat group are in contact with the enemy.
