@@ -108,6 +108,7 @@ public:
     const SEjercito* GetEjercito(uint32_t uIDEjercito) const override { return Find(m_Ejercitos, uIDEjercito); }
     uint32_t GetJugadorLocalHumano() const override { return m_uJugadorLocalHumano; }
     StrHandle GetEscenarioProvinciaBatalla() const override { return m_hEscenarioProvincia; }
+    StrHandle GetIDDefProvinciaBatalla() const override { return m_hIDDefProvinciaBatalla; }
 
     // One conflict: its scenario, and the outcome a battle writes into it.
 
@@ -171,6 +172,7 @@ public:
     sEscenarioBatalla m_Escenario;
     uint32_t m_uJugadorLocalHumano = 0;
     StrHandle m_hEscenarioProvincia;
+    StrHandle m_hIDDefProvinciaBatalla; ///< the key of the battle province's definition
 
 private:
     static bool RemoveFromBoth(CIdSet& a, CIdSet& b, uint32_t id)

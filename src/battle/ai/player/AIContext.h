@@ -5,6 +5,7 @@
 class svcGestorTropas;
 class svcModeloCombate;
 class CGestorGruposBatalla;
+class svcEstadoJuego;
 
 namespace game
 {
@@ -45,6 +46,8 @@ struct SAI_Context
     SAI_Character* character = nullptr;
     svcCondicionesVictoria* victoryConditions = nullptr;
     svcDatosAIBatalla* tuning = nullptr;
+    /// The campaign state found while the player was built: the battle's province and reinforcements.
+    svcEstadoJuego* gameState = nullptr;
 };
 
 /// Set at the start of a computer player's AI step (and while its records are serialised), cleared after.

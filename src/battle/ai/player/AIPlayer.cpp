@@ -1,9 +1,11 @@
 // The computer battle player.
 #include "battle/ai/player/AIPlayer.h"
 
+#include "app/services/EstadoJuego.h"
 #include "battle/ai/graph/AIGraph.h"
 #include "battle/ai/interests/AIInteres.h"
 #include "battle/ai/resources/AIResource.h"
+#include "core/procs/ProcTree.h"
 
 namespace game
 {
@@ -11,6 +13,8 @@ CAI_Player::CAI_Player(CProc* pParent) : CProc(pParent)
 {
     m_context.player = this;
     m_context.tuning = &m_srvDatosAIBatalla;
+    if (CProcTree* pTree = GetTree())
+        m_context.gameState = pTree->FindService<svcEstadoJuego>();
 }
 
 CAI_Player::~CAI_Player() = default;
