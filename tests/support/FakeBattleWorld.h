@@ -50,6 +50,10 @@ struct SFakeTroop
     uint32_t uFormacion = 0;        ///< formation kind
     float fEspaciado = 2.0f;        ///< between soldiers in formation
     int32_t pantalla[2] = {-1, -1}; ///< where the box selection sees it on the screen
+    float fAncho = 40.0f;           ///< formation frontage
+    float fFondo = 10.0f;           ///< formation depth
+    bool bColocada = true;          ///< the placed flag
+    std::vector<uint32_t> solapa;   ///< troops it overlaps wherever it stands
 };
 
 class CFakeBattleWorld;
@@ -87,8 +91,16 @@ public:
         }
     }
     void GetWaypoints(std::vector<SHudPunto>& puntos) const override { puntos = m_Waypoints; }
+    SHudPunto GetPosition() const override { return m_Pos; }
+    void SetPosition(float fX, float fZ) override
+    {
+        m_Pos = {fX, fZ};
+        m_bPosicionFijada = true;
+    }
 
     const CFakeBattleWorld* m_pWorld;
+    SHudPunto m_Pos;
+    bool m_bPosicionFijada = false;
     std::vector<uint32_t> m_Tropas;
     std::vector<SHudPunto> m_Waypoints;
     uint32_t m_uBuildTargetsCalls = 0;
@@ -224,8 +236,9 @@ public:
     /// Recorded as "place ID x z heading H"; the troop stands there.
     void PlaceAt(uint32_t uID, float fX, float fZ, float fAng) override
     {
-        m_Orders.push_back("place " + std::to_string(uID) + " " + Num(fX) + " " + Num(fZ) + " heading " +
-                           Num(fAng));
+        if (m_bRecordPlaces)
+            m_Orders.push_back("place " + std::to_string(uID) + " " + Num(fX) + " " + Num(fZ) + " heading " +
+                               Num(fAng));
         if (SFakeTroop* pTroop = Find(uID))
         {
             pTroop->view.pos[0] = fX;
@@ -249,6 +262,46 @@ public:
             slots.push_back(
                 {formacion.x + fAcross * fCos + fBack * fSin, formacion.z - fAcross * fSin + fBack * fCos});
         }
+    }
+
+    /// Recorded as "active 0|1" and "deploying 0|1".
+    void SetAllTroopsActive(bool bActive) override
+    {
+        m_Orders.push_back(std::string("active ") + (bActive ? "1" : "0"));
+    }
+    void SetAllTroopsDeploying(bool bDeploying) override
+    {
+        m_Orders.push_back(std::string("deploying ") + (bDeploying ? "1" : "0"));
+    }
+    bool GetFormationSize(uint32_t uID, float& fAncho, float& fFondo) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        if (pTroop == nullptr)
+            return false;
+        fAncho = pTroop->fAncho;
+        fFondo = pTroop->fFondo;
+        return true;
+    }
+    float GetFormationDepth(uint32_t uID) const override
+    {
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr ? pTroop->fFondo : 0.0f;
+    }
+    /// The troop overlaps the troops it lists, wherever it stands, unless they are in the list given.
+    bool TroopPlacementOverlaps(float, float, float, uint32_t uID,
+                                const std::vector<uint32_t>& tropas) const override
+    {
+        ++m_uOverlapCalls;
+        const SFakeTroop* pTroop = Find(uID);
+        return pTroop != nullptr &&
+               std::any_of(pTroop->solapa.begin(), pTroop->solapa.end(),
+                           [&tropas](uint32_t uOtra)
+                           { return std::find(tropas.begin(), tropas.end(), uOtra) == tropas.end(); });
+    }
+    void SetPlaced(uint32_t uID, bool bPlaced) override
+    {
+        if (SFakeTroop* pTroop = Find(uID))
+            pTroop->bColocada = bPlaced;
     }
 
     // ISelectionGroups
@@ -465,6 +518,14 @@ public:
     }
 
     // IHudBattlefield
+    /// The side's zones with at least three points.
+    void GetDeploymentZones(uint32_t uBando, std::vector<std::vector<SHudPunto>>& zonas) const override
+    {
+        zonas.clear();
+        for (const auto& [uDueno, zona] : m_Zonas)
+            if (uDueno == uBando && zona.size() >= 3)
+                zonas.push_back(zona);
+    }
     bool GetNavGrid(SNavGrid& grid) const override
     {
         grid = m_NavGrid;
@@ -567,6 +628,7 @@ public:
     /// Clamped into `m_Limites` less 30 units; the sector there must share a bit with the mask.
     bool Locate(float fX, float fZ, uint32_t uMascara, TVector3& point) const override
     {
+        ++m_uLocateCalls;
         point = {std::clamp(fX, m_Limites[0] + 30.0f, m_Limites[2] - 30.0f), 0.0f,
                  std::clamp(fZ, m_Limites[1] + 30.0f, m_Limites[3] - 30.0f)};
         SSectorHud sector;
@@ -644,6 +706,11 @@ public:
     mutable std::vector<uint32_t> m_FormationKinds;
     uint32_t m_uPathsPlanned = 0;
     float m_Path[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    /// Deployment zones: the owning side and the outline.
+    std::vector<std::pair<uint32_t, std::vector<SHudPunto>>> m_Zonas;
+    bool m_bRecordPlaces = true; ///< false: PlaceAt only moves the troop (benchmarks)
+    mutable uint32_t m_uLocateCalls = 0;
+    mutable uint32_t m_uOverlapCalls = 0;
 
 private:
     static float Distance(const SFakeTroop& t, float fX, float fZ)

@@ -82,6 +82,27 @@ public:
         std::erase_if(previews, [pPreview](const auto& p) { return p.get() == pPreview; });
         ++uReleased;
     }
+    /// Texture 7 unless loading is made to fail.
+    uint32_t LoadDecalTexture(const char* pszFile) override
+    {
+        textureFile = pszFile != nullptr ? pszFile : "";
+        ++uTextureLoads;
+        return bTextureFails ? 0u : 7u;
+    }
+    void ReleaseDecalTexture(uint32_t uTextura) override
+    {
+        if (uTextura == 7)
+            ++uTextureReleases;
+    }
+    uint32_t CreateDecal(uint32_t uTextura, const SHudDecal& decal) override
+    {
+        decals.push_back({++uLastDecal, uTextura, decal});
+        return uLastDecal;
+    }
+    void RemoveDecal(uint32_t uDecal) override
+    {
+        std::erase_if(decals, [uDecal](const SDecal& d) { return d.uId == uDecal; });
+    }
     CFakeHudPreview* Preview(size_t i) const { return i < previews.size() ? previews[i].get() : nullptr; }
 
     std::string arrowModel;
@@ -89,4 +110,17 @@ public:
     std::vector<std::unique_ptr<CFakeHudPreview>> previews;
     uint32_t uCreated = 0;
     uint32_t uReleased = 0;
+
+    struct SDecal
+    {
+        uint32_t uId;
+        uint32_t uTextura;
+        SHudDecal decal;
+    };
+    std::vector<SDecal> decals; ///< the live ones, in creation order
+    uint32_t uLastDecal = 0;
+    std::string textureFile;
+    bool bTextureFails = false;
+    uint32_t uTextureLoads = 0;
+    uint32_t uTextureReleases = 0;
 };

@@ -75,10 +75,17 @@ public:
             area.heading = heading * std::numbers::pi_v<float> / 180.0f;
             map.areas.push_back(area);
         }
-        else if (key == "zone")
+        else if (key == "zone" || key == "deployzone")
         {
+            // A deployment zone is of kind 2 and names its owning side.
             SZoneDesc zone;
-            ok = static_cast<bool>(in >> zone.name >> zone.kind);
+            if (key == "zone")
+                ok = static_cast<bool>(in >> zone.name >> zone.kind);
+            else
+            {
+                zone.kind = 2;
+                ok = static_cast<bool>(in >> zone.name >> zone.second) && zone.second <= 1;
+            }
             std::array<float, 2> point{};
             while (ok && in >> point[0] >> point[1])
                 zone.polygon.push_back(point);
@@ -299,6 +306,7 @@ const char* ScenarioRecipeHelp()
            "                           a deployment (SIDES bit 1) or entry (2) area of the attacker (4) or\n"
            "                           defender (8), heading in degrees\n"
            "  zone NAME KIND X Z X Z X Z ...\n"
+           "  deployzone NAME SIDE X Z X Z X Z ...   a deployment zone (kind 2) of side 1 or 0\n"
            "  objective SIDE KIND VALUE|TEXT   one objective of one condition for side 1 or 0\n"
            "  victory MINUTES\n"
            "  model FILE | building-model FILE the model table, indexed from 0 in line order\n"

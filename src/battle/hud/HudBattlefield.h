@@ -90,6 +90,9 @@ public:
     static constexpr uint32_t kTipoAreaObjetivo = 2;
     static constexpr uint32_t kBandoNinguno = 3;
 
+    /// The scenario's deployment zones (kind 2) owned by the side, each an outline of at least three (x, z)
+    /// points; shorter outlines are no zones.
+    virtual void GetDeploymentZones(uint32_t uBando, std::vector<std::vector<SHudPunto>>& zonas) const = 0;
     /// False when the battle has no navigation map.
     virtual bool GetNavGrid(SNavGrid& grid) const = 0;
     /// The scenario's area list of the attacker (true) or the defender.

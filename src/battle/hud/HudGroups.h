@@ -37,6 +37,10 @@ public:
     virtual void CopyFrom(const IHudGroupMover& other) = 0;
     /// The movement's queued waypoints in order.
     virtual void GetWaypoints(std::vector<SHudPunto>& puntos) const = 0;
+    /// Where the movement stands on the ground.
+    virtual SHudPunto GetPosition() const = 0;
+    /// Moves it there: its sector is looked up again and its position counts as set.
+    virtual void SetPosition(float fX, float fZ) = 0;
 };
 
 /// The selection box on the screen: left, top, right, bottom.

@@ -55,7 +55,18 @@ protected:
     ~IHudPreviewMarker() = default;
 };
 
-/// Makes and gives back the arrow and the previews; found as a service under this type.
+/// A terrain decal as the deployment lays it: centred on the ground point, its extent (width, height, depth)
+/// turned to the heading, the texture tinted by the ARGB colour.
+struct SHudDecal
+{
+    TVector3 pos{};
+    TVector3 extent{};
+    float fAng = 0.0f; ///< radians
+    uint32_t uColor = 0xFFFFFFFFu;
+};
+
+/// Makes and gives back the arrow, the previews and the terrain decals with their textures; found as a
+/// service under this type.
 class IHudMarkers
 {
 public:
@@ -64,6 +75,12 @@ public:
     virtual void ReleaseArrow(IHudArrow* pArrow) = 0;
     virtual IHudPreviewMarker* CreatePreview() = 0;
     virtual void ReleasePreview(IHudPreviewMarker* pPreview) = 0;
+    /// A texture for decals; 0 when it cannot be loaded.
+    virtual uint32_t LoadDecalTexture(const char* pszFile) = 0;
+    virtual void ReleaseDecalTexture(uint32_t uTextura) = 0;
+    /// A decal on the terrain with the texture; 0 when none could be made.
+    virtual uint32_t CreateDecal(uint32_t uTextura, const SHudDecal& decal) = 0;
+    virtual void RemoveDecal(uint32_t uDecal) = 0;
 
 protected:
     ~IHudMarkers() = default;

@@ -69,6 +69,22 @@ public:
     /// The formation generator's slots, one per soldier, in the generator's order.
     virtual void BuildFormation(const SHudFormacion& formacion, std::vector<SHudPunto>& slots) const = 0;
 
+    // Deployment.
+    /// False clears every troop's activity flag, true re-activates every troop.
+    virtual void SetAllTroopsActive(bool bActive) = 0;
+    /// Every troop's deployment flag, with the display that goes with it (no view cones while deploying).
+    virtual void SetAllTroopsDeploying(bool bDeploying) = 0;
+    /// The frontage and depth of the troop's formation: (first dimension - 1) and (second dimension - 1)
+    /// times its spacing; false, leaving both alone, for an unknown troop.
+    virtual bool GetFormationSize(uint32_t uIDTropa, float& fAncho, float& fFondo) const = 0;
+    /// The depth of the troop's current formation as its troop AI gives it; 0 for an unknown troop.
+    virtual float GetFormationDepth(uint32_t uIDTropa) const = 0;
+    /// Whether the troop, standing at the point facing the heading, would overlap a troop not in the list.
+    virtual bool TroopPlacementOverlaps(float fX, float fZ, float fAng, uint32_t uIDTropa,
+                                        const std::vector<uint32_t>& tropas) const = 0;
+    /// The troop's placed flag: while set its banner, group and soldiers follow its logic.
+    virtual void SetPlaced(uint32_t uIDTropa, bool bPlaced) = 0;
+
 protected:
     ~IHudTroops() = default;
 };

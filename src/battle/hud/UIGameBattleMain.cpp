@@ -279,11 +279,6 @@ void CUIGameBattleMain::Suspend()
         ResetCursor();
 }
 
-void CUIGameBattleMain::EndDeployment()
-{
-    m_bModoDespliegueTropas = false;
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // The local player and the controls
 
@@ -296,10 +291,8 @@ void CUIGameBattleMain::SetLocalPlayer(uint32_t uIDJugador)
         pBarra->SetPlayer(uIDJugador, 0, 0);
     if (auto* pContador = Control<CUIC_ContadorBajasCombate>(kCBAJ))
         pContador->SetBandos(uAtacante, uDefensor);
-    if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP))
-        pMapa->Build(uAtacante, uDefensor, pCampo != nullptr ? pCampo->GetBandoJugador(uIDJugador) : 0,
-                     nullptr);
     m_uIDJugador = uIDJugador;
+    RebuildMinimapIcons();
     m_CtrlsEnabled = 15;
 }
 
@@ -374,9 +367,7 @@ void CUIGameBattleMain::Update()
     if (autoUpd.bAutoUpdateActive)
     {
         if (m_bModoDespliegueTropas)
-        {
-            // Deployment has its own evaluation.
-        }
+            DeploymentHover(autoUpd.uLastXMousePos, autoUpd.uLastYMousePos);
         else if (m_bSecuencia)
         {
             SequenceHover();
@@ -398,6 +389,8 @@ void CUIGameBattleMain::Update()
 
     UpdateTimeBar();
     UpdateMarkers();
+    if (m_bModoDespliegueTropas || (m_bSecuencia && m_bSecuenciaPendiente))
+        DrawDeploymentZones();
 
     if (m_bSecuencia && m_bSecuenciaPendiente)
         if (CUI_LUABattleSequencer* pSec = GetSequencer(); pSec != nullptr && !pSec->IsSequencing())
@@ -644,6 +637,10 @@ bool CUIGameBattleMain::HandleUIEvent(sUIMsg& msg)
                 if (game::ICamera* pCamara = m_Camara.Get())
                     pCamara->SetAllowedMovement(kMovimientoCamaraCaja, false);
             UpdateDragBox(msg);
+            // A picked-up group is no box: the camera may follow the mouse.
+            if (m_bModoDespliegueTropas && m_DesplValid)
+                if (game::ICamera* pCamara = m_Camara.Get())
+                    pCamara->SetAllowedMovement(kMovimientoCamaraCaja, true);
             return true;
         case kUIRClick:
             BeginMoveCapture(msg.Param(1), msg.Param(2));
@@ -1276,23 +1273,27 @@ void CUIGameBattleMain::ReportTroopUnderCursor(uint32_t uIDTropa)
     }
 }
 
+const IHudBattlefield::SEntradaPick* CUIGameBattleMain::PickEntry(const CRay& ray)
+{
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    const IHudBattlefield::SEntradaPick* pEntrada = nullptr;
+    if (pCampo == nullptr)
+        return nullptr;
+    pCampo->PickTroops(ray, m_PickScratch);
+    for (const IHudBattlefield::SEntradaPick& entrada : m_PickScratch)
+        if (!entrada.bSoldado)
+            pEntrada = &entrada;
+    if (pEntrada == nullptr)
+        for (const IHudBattlefield::SEntradaPick& entrada : m_PickScratch)
+            pEntrada = &entrada;
+    return pEntrada;
+}
+
 void CUIGameBattleMain::EvaluateTroop(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel,
                                       float& fBest)
 {
-    const IHudBattlefield* pCampo = m_Campo.Get();
     const IHudTroops* pTropas = m_Tropas.Get();
-    const IHudBattlefield::SEntradaPick* pEntrada = nullptr;
-    if (pCampo != nullptr)
-    {
-        pCampo->PickTroops(ray, m_PickScratch);
-        // A troop anywhere in the list before any soldier; the last of each kind.
-        for (const IHudBattlefield::SEntradaPick& entrada : m_PickScratch)
-            if (!entrada.bSoldado)
-                pEntrada = &entrada;
-        if (pEntrada == nullptr)
-            for (const IHudBattlefield::SEntradaPick& entrada : m_PickScratch)
-                pEntrada = &entrada;
-    }
+    const IHudBattlefield::SEntradaPick* pEntrada = PickEntry(ray);
     bool bBatido = true;
     if (pEntrada != nullptr)
     {
@@ -1752,15 +1753,8 @@ void CUIGameBattleMain::SequenceHover()
 {
     const uint32_t x = m_AutoUpdateInteractStateInfo.uLastXMousePos;
     const uint32_t y = m_AutoUpdateInteractStateInfo.uLastYMousePos;
-    CRay ray;
-    if (!m_bInControlZone && MakeRay(x, y, ray))
-    {
-        float fBest = FLT_MAX;
-        EvaluateTroop(ray, x, y, ReadSelection(), fBest);
-        m_bVentanaDeseada = false;
-        HideCursorWindow(false);
-        UpdateCursor();
-    }
+    if (!m_bInControlZone)
+        PlacementHover(x, y);
     m_AutoUpdateInteractStateInfo.bAutoUpdateActive = false;
 }
 

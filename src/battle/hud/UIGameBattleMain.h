@@ -20,6 +20,7 @@
 
 class CRay;
 class CRayPicker;
+class CUIC_ControlTiempo;
 class CUI_LUABattleSequencer;
 class IHudGroups;
 class IHudTroops;
@@ -189,8 +190,35 @@ public:
     void EnableControls(uint32_t uBits);
     void DisableControls(bool bDisable);
     uint32_t GetCtrlsEnabled() const { return m_CtrlsEnabled; }
-    void EndDeployment() override;
     bool IsTutorial() const override;
+
+    // Deployment (UIGameBattleDeployment.cpp).
+    static constexpr const char* kFicheroDespliegue = "Game\\GameModes\\Batalla\\DespliegueTropas.sb";
+    static constexpr const char* kTexturaProhibido = "Effects\\Decals\\DecalProhibido.tga";
+    /// Red at alpha 64: a troop that may not stand where it is placed.
+    static constexpr uint32_t kColorProhibido = 0x40FF0000u;
+    /// A deployment zone's border on the ground.
+    static constexpr uint32_t kColorZona = 0xFFFF1010u;
+    /// Nothing while deploying.
+    void StartDeployment();
+    /// Nothing unless deploying.
+    void EndDeployment() override;
+    /// From the start of a drag over one of the player's troops.
+    void PickUpGroup(uint32_t x, uint32_t y);
+    void DeploymentHover(uint32_t x, uint32_t y);
+    /// The current distribution of the picked-up group for the mouse at (x, y) with its pick ray.
+    void PreviewDeployment(uint32_t x, uint32_t y, const CRay& ray);
+    /// A valid drop commits the current distribution; any other puts the troops back.
+    void DropGroup(bool bValid);
+    void DrawDeploymentZones() const;
+    bool IsDeploymentUnlimited() const { return m_DesplInfinito; }
+    bool IsGroupPickedUp() const { return m_DesplValid; }
+    const std::vector<SHudMoveTarget>& GetPickUpDistribution() const { return m_DesplDistrGrupoIni; }
+    const std::vector<SHudMoveTarget>& GetDeploymentDistribution() const { return m_DesplDistrActual; }
+    /// The troops that show a prohibited-area decal, in the order their decals were made.
+    std::vector<uint32_t> GetDecalTroops() const;
+    /// The countdown of a timed deployment while it runs, else null.
+    CUIC_ControlTiempo* GetDeploymentCountdown() const;
 
     // IHudJugadorLocal (UIGameBattleMainPlayer.cpp).
     void BeginDeployment() override;
@@ -331,7 +359,7 @@ public:
     CUI_LUABattleSequencer* GetSequencer() const;
     /// The troop last reported under the cursor with message 16; 0 for none.
     uint32_t GetTroopUnderCursor() const { return m_uTropaBajoCursor; }
-    /// As deployment sets them (its own issue builds it).
+    /// The phase's flags alone, without its countdown, troops or decals.
     void SetDeploying(bool bDeploying, bool bInfinito)
     {
         m_bModoDespliegueTropas = bDeploying;
@@ -367,6 +395,21 @@ private:
     void AdjustForBar(uint32_t x, uint32_t y, const SSeleccion& sel);
     void ReportTroopUnderCursor(uint32_t uIDTropa);
     void SequenceHover();
+    /// The hover of a group pick-up (the placement preview) or else of the troops alone, shared by the
+    /// deployment and the scripted sequences.
+    void PlacementHover(uint32_t x, uint32_t y);
+    /// The pick list's choice along the ray: a troop anywhere before any soldier, the last of each kind.
+    const IHudBattlefield::SEntradaPick* PickEntry(const CRay& ray);
+    /// The nearest scene hit along the ray; false when nothing is hit.
+    bool ScenePoint(const CRay& ray, TVector3& point) const;
+    /// The deployment's point under a ray: the scene's hit unless the terrain's is as near; false when
+    /// the terrain is not hit and the scene is not either.
+    bool DeploymentPoint(const CRay& ray, TVector3& point) const;
+    /// Shows or hides the troop with its minimap icon.
+    void ShowTroop(uint32_t uIDTropa, bool bShow);
+    void RemoveDeploymentDecals();
+    /// The minimap's icons of every troop again.
+    void RebuildMinimapIcons();
     void ReEvaluate();
     void UpdateTimeBar();
     void SendToPlayer(uint32_t uMsg, MsgParam p1 = 0, MsgParam p2 = 0);
@@ -475,4 +518,24 @@ private:
     std::vector<IHudBattlefield::SEntradaPick> m_PickScratch;
     /// Received move commands waiting for their tick, in arrival order.
     std::deque<SNetMessage> m_PendingNetOrders;
+
+    // Deployment.
+    struct SDecalDespliegue
+    {
+        uint32_t uDecal = 0;
+        uint32_t uIDTropa = 0;
+    };
+    bool m_DesplValid = false;
+    float m_DesplPosGrupoIni[2] = {0.0f, 0.0f};
+    std::vector<SHudMoveTarget> m_DesplDistrGrupoIni;
+    std::vector<SHudMoveTarget> m_DesplDistrActual;
+    float m_DesplPosMotorGrupoIni[2] = {0.0f, 0.0f};
+    std::vector<uint8_t> m_DesplInteractStateTropaValid;
+    std::vector<SDecalDespliegue> m_DesplDecals;
+    uint32_t m_uTexturaProhibido = 0;
+    CUIC_ControlTiempo* m_pControlTiempo = nullptr;
+    uint32_t m_uSerialControlTiempo = 0;
+    std::vector<uint32_t> m_DesplTropas;
+    std::vector<std::vector<SHudPunto>> m_DesplZonas;
+    std::vector<std::vector<TVector2>> m_DesplPoligonos;
 };

@@ -18,8 +18,7 @@ constexpr uint32_t kANCA = FourCC("ANCA");
 
 void CUIGameBattleMain::BeginDeployment()
 {
-    // The deployment phase itself (placing from "DespliegueTropas.sb") is the deployment's own work.
-    SetDeploying(true, false);
+    StartDeployment();
 }
 
 void CUIGameBattleMain::ClosePopups()

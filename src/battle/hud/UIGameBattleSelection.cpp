@@ -4,6 +4,7 @@
 #include "battle/hud/HudTroops.h"
 #include "battle/hud/UIC_MinBattleMap.h"
 #include "battle/hud/UIGameBattleMain.h"
+#include "core/math/Ray.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/UIC_Sound.h"
 #include "ui/framework/UIPorts.h"
@@ -20,6 +21,16 @@ constexpr uint32_t kMMAP = FourCC("MMAP");
 constexpr int64_t kAreaMinimaCaja = 120;
 constexpr uint32_t kMsgSelector = 25;
 constexpr uint32_t kMsgVaciarSeleccion = 14;
+
+void RecordRay(const CRay& ray, float (&out)[6])
+{
+    out[0] = ray.m_vOrigin.x;
+    out[1] = ray.m_vOrigin.y;
+    out[2] = ray.m_vOrigin.z;
+    out[3] = ray.m_vDirection.x;
+    out[4] = ray.m_vDirection.y;
+    out[5] = ray.m_vDirection.z;
+}
 } // namespace
 
 void CUIGameBattleMain::SetCursorName(const char* pszCursor)
@@ -83,6 +94,10 @@ void CUIGameBattleMain::UpdateDragBox(const sUIMsg& msg)
             pGrupos->SetBoxCorner(iX, iY);
         drag.rDrag[2] = iX;
         drag.rDrag[3] = iY;
+        CRay ray;
+        if (m_bModoDespliegueTropas && m_DesplValid &&
+            MakeRay(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), ray))
+            RecordRay(ray, drag.m_RayAct);
         return;
     }
     if (!drag.bDragActive)
@@ -100,12 +115,42 @@ void CUIGameBattleMain::UpdateDragBox(const sUIMsg& msg)
                           static_cast<int64_t>(drag.rDrag[3] - drag.rDrag[1]);
     if (std::llabs(iArea) / 2 < kAreaMinimaCaja)
         return;
-    if (!KeyDown(kKSMU))
-        ClearSelection();
-    if (pGrupos != nullptr)
+    // While deploying, a drag that starts on a troop picks up the selection with it.
+    CRay rayIni;
+    const IHudBattlefield::SEntradaPick* pEntrada = nullptr;
+    if (m_bModoDespliegueTropas &&
+        MakeRay(static_cast<uint32_t>(drag.rDrag[0]), static_cast<uint32_t>(drag.rDrag[1]), rayIni))
+        pEntrada = PickEntry(rayIni);
+    if (pEntrada != nullptr)
     {
-        pGrupos->BeginBox(drag.rDrag[0], drag.rDrag[1]);
-        pGrupos->SetBoxCorner(iX, iY);
+        const uint32_t uTropa = pEntrada->uIDTropa;
+        if (pGrupos == nullptr ||
+            !pGrupos->FindTroopInGroup(uTropa, ISelectionGroups::kGrupoSeleccion, nullptr))
+        {
+            if (!KeyDown(kKSMU))
+                ClearSelection();
+            sUIMsg seleccion;
+            seleccion.uMsg = kMsgSelector;
+            seleccion.uSender = kSTRO;
+            seleccion.Param(1) = uTropa;
+            OnUIMessage(seleccion);
+            Refresh(true);
+        }
+        CRay rayAct;
+        RecordRay(rayIni, drag.m_RayIni);
+        if (MakeRay(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), rayAct))
+            RecordRay(rayAct, drag.m_RayAct);
+        PickUpGroup(static_cast<uint32_t>(drag.rDrag[0]), static_cast<uint32_t>(drag.rDrag[1]));
+    }
+    else
+    {
+        if (!KeyDown(kKSMU))
+            ClearSelection();
+        if (pGrupos != nullptr)
+        {
+            pGrupos->BeginBox(drag.rDrag[0], drag.rDrag[1]);
+            pGrupos->SetBoxCorner(iX, iY);
+        }
     }
     drag.bDragEnProceso = true;
     drag.bDragActive = false;
@@ -121,6 +166,13 @@ void CUIGameBattleMain::EndDrag(const sUIMsg&)
         pGrupos->EndBox();
     m_DragInfo.bDragEnProceso = false;
     m_DragInfo.bDragActive = false;
+    if (m_bModoDespliegueTropas && m_DesplValid)
+    {
+        DeploymentHover(static_cast<uint32_t>(m_DragInfo.rDrag[2]),
+                        static_cast<uint32_t>(m_DragInfo.rDrag[3]));
+        DropGroup(m_InteractStateInfo.state == kDespliegueValido);
+        return;
+    }
     SelectInBox();
 }
 
