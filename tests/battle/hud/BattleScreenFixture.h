@@ -61,14 +61,14 @@ sUIMsg UIMsg(const char (&sender)[5], uint32_t uMsg, uint32_t p1 = 0, uint32_t p
     return msg;
 }
 
-float FloatAt(const sUIMsg& msg, size_t uByte)
+[[maybe_unused]] float FloatAt(const sUIMsg& msg, size_t uByte)
 {
     float fValue = 0.0f;
     std::memcpy(&fValue, reinterpret_cast<const uint8_t*>(&msg) + uByte, sizeof(float));
     return fValue;
 }
 
-std::string WindowControl()
+[[maybe_unused]] std::string WindowControl()
 {
     return "[ .TIPO \"UIC_VENTANAINFOCURSORBATALLATROPA\" .ID 'VICT' .PARAMS [ .ACTIVO FALSE " +
            WindowBlock() + " ] ]";
