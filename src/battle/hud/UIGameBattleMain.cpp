@@ -135,11 +135,6 @@ CUIGameBattleMain::~CUIGameBattleMain()
     CUIGameBattleMain::Stop();
 }
 
-template <class T> T* CUIGameBattleMain::Control(uint32_t uId) const
-{
-    return dynamic_cast<T*>(CUI::GetControl(uId));
-}
-
 CUI_LUABattleSequencer* CUIGameBattleMain::GetSequencer() const
 {
     // The tree may have freed it with the screen's children.

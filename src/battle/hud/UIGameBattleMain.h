@@ -382,7 +382,7 @@ private:
         bool bArtilleriaLista = false;
     };
 
-    template <class T> T* Control(uint32_t uId) const;
+    template <class T> T* Control(uint32_t uId) const { return dynamic_cast<T*>(CUI::GetControl(uId)); }
     SSeleccion ReadSelection() const;
     bool MakeRay(uint32_t x, uint32_t y, CRay& ray) const;
     TVector3 CameraPosition() const;
