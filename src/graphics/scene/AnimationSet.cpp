@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Safeguards.h"
 
@@ -215,8 +216,26 @@ bool CAnimationSet::Read(const CSBNode& root, const StrHandle& file, std::span<c
     for (uint32_t i = 0; i < count; ++i)
         ReadEntry(list.GetChildAt(i), names, bPerSecond);
     m_FileName = file;
+    m_uLogicFps = LogicFps();
     m_bLoaded = true;
     return true;
+}
+
+std::shared_ptr<const CAnimationSet> CAnimationSet::ShareSoldierSet(const StrHandle& file)
+{
+    // Only weak references are kept: a set goes, with its animations' references, when its last user does.
+    // A set counted in another logic rate is read again.
+    static std::unordered_map<StrHandleId, std::weak_ptr<const CAnimationSet>> s_sets;
+    const uint32_t fps = LogicFps();
+    std::weak_ptr<const CAnimationSet>& slot = s_sets[file.Id()];
+    if (std::shared_ptr<const CAnimationSet> shared = slot.lock();
+        shared != nullptr && shared->GetLogicFps() == fps)
+        return shared;
+    auto set = std::make_shared<CAnimationSet>();
+    if (!file || !set->ReadSoldierSet(file.Text()))
+        return set;
+    slot = set;
+    return set;
 }
 
 void CAnimationSet::ReadEntry(const CSBNode& node, std::span<const char* const> names, bool bPerSecond)
@@ -253,15 +272,18 @@ void CAnimationSet::ReadEntry(const CSBNode& node, std::span<const char* const> 
         entry.pAnimation = pAnimation;
         pAnimation->SetNameWord(entry.name);
         const float fFrames = static_cast<float>(pAnimation->GetFrameCount());
+        // The cached animation is shared by every set and entry that names its file, each with a length of
+        // its own: its rate stays the file's, so that no entry's length depends on the entries read before.
+        const float fFileRate = pAnimation->GetFps();
         // An animation without a frame rate has no length of its own: it keeps its rate and plays one step.
-        const bool bKeepRate = fTotalTime == 0.0f && !(pAnimation->GetFps() > 0.0f);
+        const bool bKeepRate = fTotalTime == 0.0f && !(fFileRate > 0.0f);
         if (fTotalTime == 0.0f && !bKeepRate)
-            fTotalTime = fFrames / pAnimation->GetFps();
+            fTotalTime = fFrames / fFileRate;
         // Halves round away from zero; a pass lasts at least one step so the rate below stays finite.
         entry.uSteps =
             bKeepRate ? 1 : ClampToUnsigned(std::round(static_cast<double>(fTotalTime) * fps), 1.0);
-        if (!bKeepRate)
-            pAnimation->SetFps(fFrames / (static_cast<float>(entry.uSteps) / static_cast<float>(fps)));
+        entry.fFps =
+            bKeepRate ? fFileRate : fFrames / (static_cast<float>(entry.uSteps) / static_cast<float>(fps));
         entry.fMovePerStep = fMove;
         if (fMove != 0.0f)
             entry.fInverseMove = 1.0f / fMove;

@@ -1,10 +1,12 @@
 // Animation sets: the fixed animation identifiers of soldiers, ships and result screens mapped to cached
-// animations with their play length in logic steps, loop flag, blend weight and movement per step.
+// animations with their play length in logic steps, playback rate, loop flag, blend weight and movement per
+// step.
 #pragma once
 
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct SAnimationEntry
     StrHandle name;
     IGrxAnimation* pAnimation = nullptr; ///< one reference from the animation cache
     uint32_t uSteps = 0;                 ///< one pass, in logic steps
+    float fFps = 0.0f;                   ///< the playback rate that makes one pass last uSteps
     float fMovePerStep = 0.0f;           ///< world units per logic step
     float fInverseMove = 0.0f;           ///< 1 / movement, when the movement is not 0
     uint32_t uWeight = 225;              ///< transition weight: FACTORTRANSITION x 225, truncated
@@ -46,6 +49,9 @@ public:
     bool ReadSoldierSet(const CSBNode& root, const StrHandle& file);
     bool ReadShipSet(const CSBNode& root, const StrHandle& file);
     bool ReadResultSet(const CSBNode& root, const StrHandle& file);
+    /// The soldier set of the file, read once and shared by every caller while any of them holds it; a
+    /// set that cannot be read comes back not loaded, and is read again by the next caller.
+    static std::shared_ptr<const CAnimationSet> ShareSoldierSet(const StrHandle& file);
 
     /// Checks that the model can play every loaded animation; false when any cannot (or the model has no
     /// controller), the rest still usable.
@@ -54,6 +60,8 @@ public:
     void Clear();
 
     bool IsLoaded() const { return m_bLoaded; }
+    /// The logic rate the lengths were counted in.
+    uint32_t GetLogicFps() const { return m_uLogicFps; }
     const StrHandle& GetFileName() const { return m_FileName; }
     uint32_t GetCount() const { return static_cast<uint32_t>(m_vEntries.size()); }
     /// Null for an identifier outside the set's table.
@@ -70,5 +78,6 @@ private:
 
     std::vector<SAnimationEntry> m_vEntries;
     StrHandle m_FileName;
+    uint32_t m_uLogicFps = 0;
     bool m_bLoaded = false;
 };

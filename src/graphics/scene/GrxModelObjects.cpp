@@ -56,7 +56,7 @@ bool PlaySetEntry(CAnimController* pController, const SAnimationEntry* pEntry, f
     const auto uStart = static_cast<uint32_t>(static_cast<float>(uLast) * fraction);
     if (!pController->Play(pAnimation, uStart, kAnimLastFrame, uWeight, pEntry->bLoop ? kAnimLoopForever : 1))
         return false;
-    pController->SetRateAndSpeed(pAnimation->GetFps(), 1.0f);
+    pController->SetRateAndSpeed(pEntry->fFps, 1.0f);
     return true;
 }
 

@@ -228,8 +228,8 @@ bool CGrxUnitModel::LoadFromDefinition(const CSBNode& definition, const char* ps
         MarkShadowNode(pShadow);
 
     // A set that fails to read leaves a soldier that stands still, still loaded.
-    m_pAnimationSet = std::make_unique<CAnimationSet>();
-    if (m_AnimationSet && m_pAnimationSet->ReadSoldierSet(m_AnimationSet.Text()))
+    m_pAnimationSet = CAnimationSet::ShareSoldierSet(m_AnimationSet);
+    if (m_pAnimationSet->IsLoaded())
     {
         m_pAnimationSet->Bind(m_pModel);
         m_pAnimationSet->Bind(m_pFrameModel);

@@ -36,7 +36,8 @@ public:
     CGrxNode* GetShadowNode() const { return m_apShadows[1]; }
     CGrxNode* GetShadowNode(int32_t iVariant) const { return m_apShadows[iVariant != 0 ? 1 : 0]; }
     const StrHandle& GetAnimationSetName() const { return m_AnimationSet; }
-    /// The soldier set read from "ANM"; null before loading and after release.
+    /// The soldier set read from "ANM", shared with every unit of that file; null before loading and after
+    /// release.
     const CAnimationSet* GetAnimationSet() const { return m_pAnimationSet.get(); }
     /// The current variant's controller; null without a model.
     CAnimController* GetAnimationController();
@@ -88,7 +89,7 @@ private:
     CGrxModel* m_pFrameModel = nullptr; ///< variant 0, owned
     CGrxNode* m_apShadows[2] = {};      ///< inside the variants, not counted references
     StrHandle m_AnimationSet;           ///< the "ANM" file
-    std::unique_ptr<CAnimationSet> m_pAnimationSet;
+    std::shared_ptr<const CAnimationSet> m_pAnimationSet;
     bool m_bHighlightLayers = false;
     bool m_bSelected = false;
     bool m_bTeamShown = false;

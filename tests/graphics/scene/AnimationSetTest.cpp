@@ -41,7 +41,7 @@ struct SEntryCase
     uint32_t uFileFps; ///< 0: the reader's default rate
     bool bZeroRate;    ///< the cached animation's rate is 0 before the set is read
     uint32_t uSteps;
-    float fRate; ///< frames per second afterwards
+    float fRate; ///< the entry's frames per second
     float fMove;
     float fInverse;
     uint32_t uWeight;
@@ -72,8 +72,10 @@ TEST_P(AnimationEntryTest, AnEntryTakesWholeStepsAndTheRateThatFillsThem)
     EXPECT_EQ(StrHandleGetString(pEntry->name.Id()), "ANDAR1");
     EXPECT_EQ(StrHandleGetString(pHeld->GetNameWord().Id()), "ANDAR1");
     EXPECT_EQ(pEntry->uSteps, c.uSteps);
-    EXPECT_FLOAT_EQ(pHeld->GetFps(), c.fRate);
-    EXPECT_TRUE(std::isfinite(pHeld->GetFps()));
+    EXPECT_FLOAT_EQ(pEntry->fFps, c.fRate);
+    EXPECT_TRUE(std::isfinite(pEntry->fFps));
+    // The shared animation keeps its own rate.
+    EXPECT_FLOAT_EQ(pHeld->GetFps(), c.bZeroRate ? 0.0f : static_cast<float>(c.uFileFps));
     EXPECT_FLOAT_EQ(pEntry->fMovePerStep, c.fMove);
     EXPECT_FLOAT_EQ(pEntry->fInverseMove, c.fInverse);
     EXPECT_EQ(pEntry->uWeight, c.uWeight);
@@ -129,6 +131,57 @@ TEST_F(AnimationSetTest, IdentifiersMatchExactlyAndWhatCannotBeLoadedLeavesAnEmp
     m_set.Clear();
     EXPECT_FALSE(m_set.IsLoaded());
     EXPECT_EQ(GetAnimationCache().GetEntryCount(), 0u);
+}
+
+TEST_F(AnimationSetTest, AnEntrysLengthAndRateDoNotDependOnTheReadsBefore)
+{
+    // 12 frames at 8 a second: 15 steps of its own, 8 with a length of 0.8 s.
+    WriteAnimation("Anims/A.V3D", 12, 8);
+    const std::string own = R"([ .ID "DEFAULT" .FILE "Anims/A.V3D" ])";
+    const std::string timed = R"([ .ID "DESCANSAR1" .FILE "Anims/A.V3D" .TOTALTIME 0.8 ])";
+    ASSERT_TRUE(ReadSoldier(own + timed));
+    CAnimationSet later;
+    CAnimationSet reversed;
+    ASSERT_TRUE(later.ReadSoldierSet(ParseSbText(".ANIMATIONS [ " + own + timed + " ]"), StrHandle("B.sb")));
+    ASSERT_TRUE(
+        reversed.ReadSoldierSet(ParseSbText(".ANIMATIONS [ " + timed + own + " ]"), StrHandle("C.sb")));
+    for (const CAnimationSet* pSet : {&m_set, &later, &reversed})
+    {
+        EXPECT_EQ(pSet->GetEntry(0)->uSteps, 15u);
+        EXPECT_FLOAT_EQ(pSet->GetEntry(0)->fFps, 8.0f);
+        EXPECT_EQ(pSet->GetEntry(1)->uSteps, 8u);
+        EXPECT_FLOAT_EQ(pSet->GetEntry(1)->fFps, 15.0f);
+    }
+    later.Clear();
+    reversed.Clear();
+}
+
+TEST_F(AnimationSetTest, ASoldierSetIsReadOnceForAllItsUsersAndGoesWithTheLast)
+{
+    WriteAnimation("Anims/A.V3D", 4, 10);
+    WriteText("Sets/S.sb", ".ANIMATIONS [ [ .ID \"DEFAULT\" .FILE \"Anims/A.V3D\" ] ]\n");
+    std::shared_ptr<const CAnimationSet> first = CAnimationSet::ShareSoldierSet(StrHandle("Sets/S.sb"));
+    std::shared_ptr<const CAnimationSet> second = CAnimationSet::ShareSoldierSet(StrHandle("Sets/S.sb"));
+    ASSERT_TRUE(first->IsLoaded());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetEntry(0)->uSteps, 4u);
+    first.reset();
+    EXPECT_EQ(GetAnimationCache().GetEntryCount(), 1u);
+    second.reset();
+    EXPECT_EQ(GetAnimationCache().GetEntryCount(), 0u);
+    // Read again once nobody holds it.
+    second = CAnimationSet::ShareSoldierSet(StrHandle("Sets/S.sb"));
+    ASSERT_TRUE(second->IsLoaded());
+    EXPECT_EQ(GetAnimationCache().GetEntryCount(), 1u);
+    second.reset();
+
+    // What cannot be read comes back not loaded, never null.
+    for (const StrHandle& file : {StrHandle("Sets/Falta.sb"), StrHandle()})
+    {
+        const std::shared_ptr<const CAnimationSet> missing = CAnimationSet::ShareSoldierSet(file);
+        ASSERT_NE(missing, nullptr);
+        EXPECT_FALSE(missing->IsLoaded());
+    }
 }
 
 TEST_F(AnimationSetTest, ASetWithoutAnimationsOrFileIsNotLoaded)
@@ -221,9 +274,9 @@ TEST_F(AnimationSetTest, TheSampleUnitBlockNamesAModelItsSetFitsAndItsShadow)
     EXPECT_EQ(pRun->uWeight, 112u);
     EXPECT_FLOAT_EQ(pRun->fMovePerStep, 40.0f);
     EXPECT_EQ(pDie->uSteps, 13u);
-    // Every death entry names the same file, whose frames keep the rate the last of them set (the second
-    // lingering death, 3 s: 30 steps).
-    EXPECT_FLOAT_EQ(pDie->pAnimation->GetFps(), 4.0f / 3.0f);
+    // Every death entry names the same file; each plays its 4 frames over its own length.
+    EXPECT_FLOAT_EQ(pDie->fFps, 4.0f / 1.3f);
+    EXPECT_FLOAT_EQ(m_set.GetEntry(37)->fFps, 4.0f / 3.0f);
     EXPECT_EQ(pDie->uWeight, 450u);
     EXPECT_FALSE(pDie->bLoop);
     EXPECT_NE(m_set.GetEntry(13)->pAnimation, nullptr); // walking while re-forming

@@ -433,7 +433,7 @@ TEST_F(GrxModelObjectsTest, AShipPartPlaysItsSetAndRemembersTheKill)
     ASSERT_TRUE(pPart->PlayShipAnimation(10));
     EXPECT_EQ(pController->GetAnimation(), pSail->pAnimation);
     EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
-    EXPECT_FLOAT_EQ(pController->GetRate(), pSail->pAnimation->GetFps());
+    EXPECT_FLOAT_EQ(pController->GetRate(), pSail->fFps);
 
     pPart->ReleaseShipPart();
     EXPECT_EQ(pPart->GetModel(), nullptr);
@@ -536,6 +536,11 @@ TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
     const CAnimationSet* pSet = pUnit->GetAnimationSet();
     ASSERT_NE(pSet, nullptr);
     ASSERT_TRUE(pSet->IsLoaded());
+    // Every unit of the file plays the one set.
+    auto* pOther = static_cast<CGrxUnitModel*>(m_scene.CreateObject(kGrxUnitModel));
+    ASSERT_TRUE(pOther->LoadFromDefinition(root.GetChild("UNIDAD"), "", true));
+    EXPECT_EQ(pOther->GetAnimationSet(), pSet);
+    m_scene.ReleaseObject(pOther);
     CAnimController* pController = pUnit->GetAnimationController();
     ASSERT_NE(pController, nullptr);
     const SAnimationEntry* pRun = pSet->GetEntry(8);  // CORRER1: 4 frames, loops
@@ -549,7 +554,7 @@ TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
     EXPECT_EQ(pController->GetAnimation(), pRun->pAnimation);
     EXPECT_EQ(pController->GetStartFrame(), 1u);
     EXPECT_EQ(pController->GetLoop(), kAnimLoopForever);
-    EXPECT_FLOAT_EQ(pController->GetRate(), pRun->pAnimation->GetFps());
+    EXPECT_FLOAT_EQ(pController->GetRate(), pRun->fFps);
     EXPECT_FLOAT_EQ(pController->GetSpeed(), 1.0f);
 
     // Nothing playing: the entry's own weight starts it at once, played once; a fraction past 1 is the last.
@@ -558,6 +563,12 @@ TEST_F(GrxUnitBlockTest, TheSampleUnitPlaysItsSetFromAFractionOfTheFrames)
     EXPECT_EQ(pController->GetAnimation(), pDie->pAnimation);
     EXPECT_EQ(pController->GetStartFrame(), 3u);
     EXPECT_EQ(pController->GetLoop(), 1u);
+    // The entries of one file each play at their own rate.
+    EXPECT_FLOAT_EQ(pController->GetRate(), pDie->fFps);
+    ASSERT_TRUE(pUnit->PlayAnimation(32, 0.0f)); // MORIR2, the same frames over 1.35 s
+    EXPECT_EQ(pController->GetPendingAnimation(), pDie->pAnimation);
+    EXPECT_FLOAT_EQ(pController->GetRate(), pSet->GetEntry(32)->fFps);
+    EXPECT_NE(pSet->GetEntry(32)->fFps, pDie->fFps);
 
     // An empty slot and an identifier past the table change nothing.
     EXPECT_EQ(pSet->GetEntry(17)->pAnimation, nullptr); // the sample has no river wading
