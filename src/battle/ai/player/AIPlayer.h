@@ -49,6 +49,12 @@ public:
     float GetInnerInfluenceRadius() const;
     float GetOuterInfluenceRadius() const;
     const SAI_FightPower& GetBaseFightPower() const { return m_baseFightPower; }
+    /// Kept only when meant for this player's side.
+    void SetDeployPoint(float x, float z, bool bForAttacker)
+    {
+        if (bForAttacker == m_atacante)
+            m_deployPoint = TVector2{x, z};
+    }
 
     bool m_bCheck4Reinforcements = false;
     bool m_ok = false;
