@@ -44,25 +44,11 @@ inline std::vector<SAISector> AISectors()
 /// The AI sector stream that follows the navigation map inside its chunk.
 inline std::vector<uint8_t> AISectorStream(const std::vector<SAISector>& sectors)
 {
-    CByteWriter out;
-    out.U32(0);
-    out.U32(static_cast<uint32_t>(sectors.size()));
+    std::vector<SAISectorDesc> out;
     for (const SAISector& s : sectors)
-    {
-        out.U32(s.id);
-        out.U32(s.kind);
-        out.U32(4);
-        for (const auto& [x, z] : {std::pair{s.x, s.z}, std::pair{s.x + kCell, s.z},
-                                   std::pair{s.x + kCell, s.z + kCell}, std::pair{s.x, s.z + kCell}})
-        {
-            out.Float(x);
-            out.Float(z);
-        }
-        out.U32(static_cast<uint32_t>(s.links.size()));
-        for (const uint32_t link : s.links)
-            out.U32(link);
-    }
-    return out.m_v;
+        out.push_back(
+            {s.kind, s.id, {{s.x, s.z}, {s.x + kCell, s.z}, {s.x + kCell, s.z + kCell}, {s.x, s.z + kCell}}, s.links});
+    return WriteAISectors(out);
 }
 
 inline SBuildingDesc Building(const std::string& name, uint32_t places, int32_t life, uint32_t shield)

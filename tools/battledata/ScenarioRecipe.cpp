@@ -136,6 +136,9 @@ public:
             }
             m_recipe.environment = environment;
         }
+        else if (key == "aigrid")
+            ok = (in >> m_recipe.aiColumns >> m_recipe.aiRows) && m_recipe.aiColumns > 0 && m_recipe.aiRows > 0 &&
+                 m_recipe.aiColumns <= 64 && m_recipe.aiRows <= 64;
         else if (key == "victory")
         {
             if (!map.objectives)
@@ -293,6 +296,10 @@ std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe,
     desc.objects = recipe.objects;
     desc.battleMap = recipe.map;
     desc.battleMap->navigation = BuildNavGrid(recipe.grid);
+    if (recipe.aiColumns > 0)
+        desc.battleMap->aiSectors = AISectorGrid(
+            recipe.grid.originX, recipe.grid.originZ, recipe.grid.cell * static_cast<float>(recipe.grid.columns),
+            recipe.grid.cell * static_cast<float>(recipe.grid.rows), recipe.aiColumns, recipe.aiRows);
     desc.environment = recipe.environment;
     return WriteWholeScenario(desc);
 }
@@ -309,6 +316,8 @@ const char* ScenarioRecipeHelp()
            "  deployzone NAME SIDE X Z X Z X Z ...   a deployment zone (kind 2) of side 1 or 0\n"
            "  objective SIDE KIND VALUE|TEXT   one objective of one condition for side 1 or 0\n"
            "  victory MINUTES\n"
+           "  aigrid COLUMNS ROWS      the battle AI's sectors: the navigation grid cut into COLUMNS x ROWS,\n"
+           "                           numbered from 1 row by row from the south, each linked to its neighbours\n"
            "  model FILE | building-model FILE the model table, indexed from 0 in line order\n"
            "  submodel PHASE,PHASE|- [box X0 Y0 Z0 X1 Y1 Z1]   a module of the last building model\n"
            "  object KIND MODEL X Y Z [YAW]    scenery (0), plant (2) or surfaces (3, 4)\n"

@@ -19,6 +19,8 @@ struct SScenarioRecipe
     SMapObjectsDesc objects;
     bool hasTerrain = false;
     std::optional<SScenarioEnvironmentDesc> environment;
+    uint32_t aiColumns = 0; ///< the AI sector grid over the navigation grid; none when 0
+    uint32_t aiRows = 0;
 };
 
 /// Reads the recipe; errors go to stderr as "file:line: message".

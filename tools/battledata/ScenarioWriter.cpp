@@ -188,6 +188,50 @@ std::vector<uint8_t> WriteObjectiveLists(const SObjectivesDesc& desc, bool withS
     return std::move(out.m_v);
 }
 
+std::vector<uint8_t> WriteAISectors(const std::vector<SAISectorDesc>& sectors)
+{
+    CByteWriter out;
+    out.U32(0);
+    out.U32(static_cast<uint32_t>(sectors.size()));
+    for (const SAISectorDesc& sector : sectors)
+    {
+        out.U32(sector.id);
+        out.U32(sector.kind);
+        out.U32(static_cast<uint32_t>(sector.polygon.size()));
+        for (const auto& point : sector.polygon)
+            out.Floats(point.data(), 2);
+        WriteU32List(out, sector.links);
+    }
+    return std::move(out.m_v);
+}
+
+std::vector<SAISectorDesc> AISectorGrid(float x, float z, float width, float depth, uint32_t columns,
+                                        uint32_t rows)
+{
+    std::vector<SAISectorDesc> sectors;
+    const float cellX = width / static_cast<float>(columns);
+    const float cellZ = depth / static_cast<float>(rows);
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c)
+        {
+            SAISectorDesc sector;
+            sector.id = r * columns + c + 1;
+            const float x0 = x + cellX * static_cast<float>(c);
+            const float z0 = z + cellZ * static_cast<float>(r);
+            sector.polygon = {{x0, z0}, {x0 + cellX, z0}, {x0 + cellX, z0 + cellZ}, {x0, z0 + cellZ}};
+            if (c > 0)
+                sector.links.push_back(sector.id - 1);
+            if (c + 1 < columns)
+                sector.links.push_back(sector.id + 1);
+            if (r > 0)
+                sector.links.push_back(sector.id - columns);
+            if (r + 1 < rows)
+                sector.links.push_back(sector.id + columns);
+            sectors.push_back(std::move(sector));
+        }
+    return sectors;
+}
+
 std::vector<uint8_t> WriteBattleMapChunks(const SBattleMapDesc& desc, uint32_t version)
 {
     CByteWriter out;
@@ -333,7 +377,13 @@ std::vector<uint8_t> WriteBattleMapChunks(const SBattleMapDesc& desc, uint32_t v
         out.EndChunk(start);
     }
     if (desc.navigation)
-        AppendBytes(out.m_v, WriteNavChunk(*desc.navigation, version));
+    {
+        const size_t start = out.BeginChunk(kNavigationChunk);
+        AppendBytes(out.m_v, WriteNavChunkContents(*desc.navigation, version));
+        if (!desc.aiSectors.empty())
+            AppendBytes(out.m_v, WriteAISectors(desc.aiSectors));
+        out.EndChunk(start);
+    }
     if (desc.objectives)
     {
         const size_t start = out.BeginChunk(kObjectivesChunk);

@@ -76,6 +76,15 @@ struct SPathDesc
     std::vector<std::array<uint32_t, 3>> triples;
 };
 
+/// A sector of the battle AI's graph: an outline, an identifier and the identifiers of its neighbours.
+struct SAISectorDesc
+{
+    uint32_t kind = 0;
+    uint32_t id = 0;
+    std::vector<std::array<float, 2>> polygon; ///< (x, z)
+    std::vector<uint32_t> links;
+};
+
 struct SSubConditionDesc
 {
     uint32_t kind = 1;
@@ -113,7 +122,15 @@ struct SBattleMapDesc
     std::vector<SPathDesc> paths;
     std::optional<SObjectivesDesc> objectives;
     std::optional<SNavChunkDesc> navigation;
+    std::vector<SAISectorDesc> aiSectors; ///< written after the navigation map inside its chunk
 };
+
+/// The AI sector stream that follows the navigation map inside its chunk.
+std::vector<uint8_t> WriteAISectors(const std::vector<SAISectorDesc>& sectors);
+/// Sectors tiling the rectangle from (x, z) in columns x rows, numbered from 1 row by row from the south, each
+/// linked to its neighbours along x and z.
+std::vector<SAISectorDesc> AISectorGrid(float x, float z, float width, float depth, uint32_t columns,
+                                        uint32_t rows);
 
 /// The sub-chunks of a battle map section (without the end chunk; WriteBattleScenario adds it).
 std::vector<uint8_t> WriteBattleMapChunks(const SBattleMapDesc& desc, uint32_t version);

@@ -349,7 +349,7 @@ TEST_F(EscenarioTest, SettingTheScenarioMarksSidesExpandsArmiesAndJoinsTheGarris
     EXPECT_EQ(m_Estado.GetJugDefensor(0), m_uAustria);
     EXPECT_EQ(m_Estado.GetJugDefensor(1), 0u);
     EXPECT_EQ(m_Estado.GetIDDefProvinciaBatalla(), StrHandle("BOHEMIA"));
-    EXPECT_EQ(m_Estado.GetEscenarioProvinciaBatalla(), StrHandle("escenarios/bohemia.sb"));
+    EXPECT_EQ(m_Estado.GetEscenarioProvinciaBatalla(), StrHandle("DEMO_HITO_02A"));
 }
 
 TEST_F(EscenarioTest, AGarrisonOfOnlyACommanderDefendsWithNoUnitAndASharedSideEndsDefending)

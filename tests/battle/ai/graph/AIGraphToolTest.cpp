@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace ai_graph_tool_test
 {
@@ -40,5 +41,36 @@ TEST(AIGraphToolTest, PrintsTheGraphOfAWrittenBattlefield)
     std::ofstream(junk) << "not a battlefield";
     RunAIGraph(junk.string(), temp.Path() / "out.txt", code);
     EXPECT_NE(code, 0);
+}
+// The demonstration's battlefields as the sample data holds them: a graph of 5 x 5 AI sectors, the zone to
+// hold as a map objective, both start areas, and each battlefield's own features.
+TEST(AIGraphToolTest, TheDemonstrationBattlefieldsGiveTheAIItsGraph)
+{
+    struct SCase
+    {
+        const char* file;
+        std::vector<const char*> lines;
+    };
+    const SCase cases[] = {
+        {"DEMO_PEQUENA.ESC", {}},
+        {"DEMO_HITO.ESC", {"  narrow pass", "  building 8\n", "  building 11\n", "  difficult terrain"}},
+        {"DEMO_GRANDE.ESC", {"  building 6\n", "  building 7\n", "  difficult terrain"}},
+        {"DEMO_FORTALEZA.ESC", {"  building 5\n", "  building 12\n", "  difficult terrain"}},
+    };
+    TempDir temp;
+    for (const SCase& c : cases)
+    {
+        const std::filesystem::path path = std::filesystem::path(CORVESSA_SAMPLE_BATTLEFIELDS) / "demo" / c.file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing (build the sample-data target)";
+        int code = -1;
+        const std::string text = RunAIGraph(path.string(), temp.Path() / "out.txt", code);
+        EXPECT_EQ(code, 0) << c.file << "\n" << text;
+        std::vector<const char*> lines = {"nodes 25\n", "node 13 kind 0 centre (37500.0, 37500.0)",
+                                          "links 12 14 8 18\n", "  map objective at", "start 0 (37500.0",
+                                          "start 1 (37500.0"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        for (const char* line : lines)
+            EXPECT_NE(text.find(line), std::string::npos) << c.file << ": " << line << "\n" << text;
+    }
 }
 } // namespace ai_graph_tool_test
