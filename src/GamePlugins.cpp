@@ -23,6 +23,7 @@
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
+#include "net/NetPeer.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
@@ -61,6 +62,11 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterGestorAdyacencias(plugins);
     RegisterEstadoJuego(plugins);
     RegisterLanzadorPartidaRapida(plugins);
+    plugins.pfnIsLobbyLaunched = []
+    {
+        const CNetPeer* pPeer = GetNetPeer();
+        return pPeer != nullptr && pPeer->IsLobbyLaunched();
+    };
 
     // Sprites, videos and texts are graphic objects.
     static CGrxScene2D s_Scene;

@@ -9,6 +9,7 @@ struct SAppState
 {
     uint32_t uFrameCounter = 0;
     bool bQuit = false;
+    int iExitStatus = 0; ///< what the program returns once the frame loop ends
     bool bGameRunning = false;
     CProcTree* pGameRoot = nullptr; ///< owned; exists while the game runs
 };

@@ -99,7 +99,7 @@ int RunMainLoop()
         if (g_options.bPaceWithoutRenderer && Plugins().pRenderer == nullptr)
             std::this_thread::sleep_for(kRestWithoutRenderer);
     }
-    return iResult;
+    return AppState().iExitStatus != 0 ? AppState().iExitStatus : iResult;
 }
 
 int RunFrame()

@@ -519,6 +519,11 @@ void RequestQuit()
     AppState().bQuit = true;
 }
 
+void SetExitStatus(int iStatus)
+{
+    AppState().iExitStatus = iStatus;
+}
+
 bool IsQuitRequested()
 {
     return AppState().bQuit;

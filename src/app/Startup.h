@@ -33,6 +33,8 @@ void ShutdownApp();
 
 /// The frame loop ends after the current frame.
 void RequestQuit();
+/// The status the program ends with; 0 unless something failed that a script or a test must see.
+void SetExitStatus(int iStatus);
 bool IsQuitRequested();
 bool IsGameRunning();
 /// Frames since InitApp.

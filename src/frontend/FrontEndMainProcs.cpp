@@ -1,5 +1,9 @@
 // The presentation and main-menu procs: starting their screens, the page actions and the exit.
 #include "frontend/FrontEndMainProcs.h"
+#include "frontend/DemoMainProc.h"
+#include "frontend/EstadisticasMainProcs.h"
+#include "frontend/ModeloBatallaRedProcs.h"
+#include "frontend/Pantallas.h"
 
 #include "app/Startup.h"
 #include "app/frontend/InterfaceDefs.h"
@@ -54,29 +58,6 @@ void Log(const char* owner, const std::string& text)
 void SetBar(float fPercent)
 {
     CLoadingProgress::Get().SetProgress(fPercent);
-}
-
-/// A screen of the loaded definitions under the parent with the owner, activated alone; 0 when none.
-uint32_t OpenScreen(const StrHandle& hName, IUIOwner* pOwner, CProc* pParent)
-{
-    CControlInterfaces* pService = GetControlInterfaces();
-    if (pService == nullptr || !hName)
-        return 0;
-    const uint32_t uId = pService->CreateInterface(hName, pOwner, pParent);
-    if (uId != 0)
-    {
-        StrHandle hShown;
-        pService->ActivateInterface(hShown, uId, true);
-    }
-    return uId;
-}
-
-void CloseScreen(uint32_t uId)
-{
-    if (uId == 0)
-        return;
-    if (CControlInterfaces* pService = GetControlInterfaces())
-        pService->DestroyInterface(uId);
 }
 
 /// Whether the screen holds a menu manager that started: the presentation's way forward.
@@ -382,6 +363,9 @@ void RegisterFrontEndMainProcs()
 {
     CObjectFactory::RegisterCreator("PRESENTACION_MAIN_PROC", &CreateProcOf<CPresentacionMainProc>);
     CObjectFactory::RegisterCreator("MAIN_MENU_MAIN_PROC", &CreateProcOf<CMainMenuMainProc>);
+    CObjectFactory::RegisterCreator("DEMO_MAIN_PROC", &CreateProcOf<CDemoMainProc>);
+    RegisterModeloBatallaRedProcs();
+    RegisterEstadisticasMainProcs();
 }
 
 #include "platform/Safeguards.h"

@@ -85,5 +85,6 @@ private:
     StrHandle m_hUIDefs;
 };
 
-/// "PRESENTACION_MAIN_PROC" and "MAIN_MENU_MAIN_PROC".
+/// "PRESENTACION_MAIN_PROC", "MAIN_MENU_MAIN_PROC", "DEMO_MAIN_PROC", the network battle procs and the
+/// statistics procs.
 void RegisterFrontEndMainProcs();

@@ -251,9 +251,10 @@ bool svcLanzadorPartidaRapida::CreaBando(uint32_t uIdxJugador, bool bAtacante, u
         Log("the player definition " + std::to_string(uIdxJugador) + " names no country to add; no battle");
         return false;
     }
+    // In the demonstration nobody plays: the local side is a computer player as well.
+    const bool bHumano = uIdxJugador == uIdxJugadorLocal && !m_Servicios.pDatosArranque->m_bDemo;
     const uint32_t uIDJugador = estado.AddJugador(
-        uIdxJugador,
-        StrHandle(uIdxJugador == uIdxJugadorLocal ? "JUGADOR_LOCAL_HUMANO" : "JUGADOR_LOCAL_ORDENADOR"));
+        uIdxJugador, StrHandle(bHumano ? "JUGADOR_LOCAL_HUMANO" : "JUGADOR_LOCAL_ORDENADOR"));
     if (uIDJugador == 0)
     {
         Log("the player definition " + std::to_string(uIdxJugador) + " cannot be added; no battle");
@@ -401,9 +402,12 @@ bool svcLanzadorPartidaRapida::IniciaBatalla()
     m_setAtacante.Clear();
     m_setDefensor.Clear();
 
-    RandomSetSeed(bRed ? kSemillaRed : static_cast<uint32_t>(platform::CrtRand()) * 32000u / 32768u + 1u);
+    const uint32_t uSemilla =
+        bRed ? kSemillaRed : static_cast<uint32_t>(platform::CrtRand()) * 32000u / 32768u + 1u;
+    RandomSetSeed(uSemilla);
     const uint32_t uModo = m_bBatallaTerrestre ? (bRed ? FourCC("BATN") : FourCC("BATL"))
                                                : (bRed ? FourCC("NBAN") : FourCC("NBAT"));
+    platform::LogLine("quick battle: seed " + std::to_string(uSemilla) + ", mode " + FourCCToString(uModo));
     return m_Servicios.requestModeChange && m_Servicios.requestModeChange(m_uActualMode, uModo);
 }
 

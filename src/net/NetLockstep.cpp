@@ -68,6 +68,18 @@ void CNetLockstep::Reset()
     m_LagInfo = SNetLagInfo();
     m_pLagObserver = nullptr;
     m_QueuedOrders.clear();
+    m_uReadyData = 0;
+}
+
+bool CNetLockstep::SendReady(uint8_t uData)
+{
+    m_uReadyData = uData;
+    CNetPeer* pPeer = GetNetPeer();
+    if (pPeer == nullptr || !pPeer->IsInSession())
+        return false;
+    SNetMessage ready;
+    return ready.Set(kCanalControl, kSubtipoListo, nullptr, 0, 0) &&
+           pPeer->Send(ready, pPeer->GetHostPlayerId(), true);
 }
 
 void CNetLockstep::StartLoopback()

@@ -42,6 +42,10 @@ public:
     static constexpr uint8_t kCanalLotes = 3;
     static constexpr uint8_t kSubtipoRelevo = 29;
 
+    /// Control messages travel on channel 0; a peer announces with subtype 4 that its battle is loaded.
+    static constexpr uint8_t kCanalControl = 0;
+    static constexpr uint8_t kSubtipoListo = 4;
+
     static constexpr uint32_t kSinRespuesta = 0xFFFFFFFFu;
     /// 0 waiting for a session, 1 starting, 2 running.
     enum EState : int32_t
@@ -62,6 +66,11 @@ public:
     /// After every logic step run while running: counts it.
     bool OnLogicTick();
     uint32_t GetQueuedOrderCount() const { return static_cast<uint32_t>(m_QueuedOrders.size()); }
+    /// Keeps the local player's byte and tells the host, guaranteed, that this peer's battle is loaded;
+    /// false when the message could not go (no session).
+    bool SendReady(uint8_t uData);
+    /// The byte last given to SendReady; 0 after a reset.
+    uint8_t GetReadyData() const { return m_uReadyData; }
 
     /// Back to waiting with the default counts and no observer.
     void Reset();
@@ -107,6 +116,7 @@ private:
     SNetLagInfo m_LagInfo;
     CNetLagObserver* m_pLagObserver = nullptr;
     std::vector<std::unique_ptr<SNetMessage>> m_QueuedOrders;
+    uint8_t m_uReadyData = 0;
 };
 
 /// The singleton, created on first use.

@@ -75,6 +75,9 @@ public:
     uint32_t GetMaxPlayers() const { return m_uMaxPlayers; }
     /// Leaves the session: every queue and listener registration is gone.
     void Close();
+    /// Whether a lobby started the program; what the lobby object reported when the peer was made.
+    bool IsLobbyLaunched() const { return m_bLobbyLaunched; }
+    void SetLobbyLaunched(bool bLaunched) { m_bLobbyLaunched = bLaunched; }
 
 private:
     friend class CNetLoopbackHost;
@@ -104,6 +107,7 @@ private:
     uint32_t m_uLocalId = kNingunJugador;
     uint32_t m_uHostId = kNingunJugador;
     uint32_t m_uMaxPlayers = 0;
+    bool m_bLobbyLaunched = false;
 };
 
 /// The peer the game talks to now: the session's peer, or null when none exists.

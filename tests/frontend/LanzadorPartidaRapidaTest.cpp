@@ -135,6 +135,21 @@ TEST_F(LanzadorTest, TheBuiltInLandBattleSetsRussiaAttackingAustriaInGalicia)
     EXPECT_EQ(batallones[0]->Atributos.m_uUnidades, 1u + 200u) << "the descriptor of the new rank";
 }
 
+TEST_F(LanzadorTest, InTheDemonstrationBothSidesAreComputerPlayers)
+{
+    m_Arranque.m_bDemo = true;
+    LogCapture log;
+    m_Lanzador.SetDefaultArmies(Ejercito("RUSIA", {"INFANTERIA"}), Ejercito("AUSTRIA", {"INFANTERIA"}));
+    m_Lanzador.SetDefaultBattle(0);
+    ASSERT_TRUE(m_Lanzador.Launch(FourCC("DEMO")));
+    EXPECT_STREQ(m_Estado.GetJugador(m_Lanzador.GetIDJugadorAtacante())->hTipo.Text(),
+                 "JUGADOR_LOCAL_ORDENADOR");
+    EXPECT_STREQ(m_Estado.GetJugador(m_Lanzador.GetIDJugadorDefensor())->hTipo.Text(),
+                 "JUGADOR_LOCAL_ORDENADOR");
+    EXPECT_EQ(m_Estado.GetJugadorLocalHumano(), 0u);
+    EXPECT_TRUE(log.Contains("quick battle: seed " + std::to_string(RandomGetSeed()) + ", mode BATL"));
+}
+
 TEST_F(LanzadorTest, ASecondLaunchInOneRunBuildsTheSameBattleAgain)
 {
     m_Lanzador.SetDefaultArmies(Ejercito("RUSIA", {"INFANTERIA"}), Ejercito("AUSTRIA", {"INFANTERIA"}));

@@ -3,6 +3,9 @@
 
 #include "core/procs/Proc.h"
 
+#include <string>
+#include <vector>
+
 class IModeStarter;
 
 class CGameStartupProc final : public CProc
@@ -12,7 +15,8 @@ public:
     explicit CGameStartupProc(CProc* pParent);
     ~CGameStartupProc() override;
 
-    /// Starts "START_MODE", or "NET_START_MODE" for a lobby launch, then kills itself; true when the mode
+    /// Starts "START_MODE", or "NET_START_MODE" for a lobby launch, or the demonstration 'DEMO' when the
+    /// command line asks for it, then kills itself; true when the mode
     /// manager started the mode.
     bool Start(const CSBNode& params) override;
     void Stop() override;
@@ -25,3 +29,6 @@ private:
 
 /// Whether a network lobby launched the program; the network library's answer, false without it.
 bool IsLobbyLaunched();
+
+/// Whether the command line's second word (argument 0 is the program) is "-demo" in any case.
+bool HasDemoSwitch(const std::vector<std::string>& args);

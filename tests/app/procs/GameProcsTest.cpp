@@ -1,4 +1,5 @@
 // The game root, the start-up proc and the start of a game from its start file.
+#include "app/StartupConfig.h"
 #include "app/plugins/ControlInterfaceHooks.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameApp.h"
@@ -120,6 +121,29 @@ TEST_F(GameProcsTest, TheStartupProcStartsTheFirstModeAndLeavesAtTheNextWalk)
         EXPECT_EQ(g_iUnloads, bLobby ? 2 : 1);
         EXPECT_EQ(g_iDestroys, bLobby ? 2 : 1);
     }
+}
+
+TEST_F(GameProcsTest, TheDemoSwitchStartsTheDemonstrationInPlaceOfTheFirstMode)
+{
+    struct SCase
+    {
+        std::vector<const char*> args;
+        uint32_t uMode;
+    };
+    for (const SCase& c :
+         {SCase{{"corvessa", "-demo", "1"}, FourCC("DEMO")}, SCase{{"corvessa", "-DeMo"}, FourCC("DEMO")},
+          SCase{{"corvessa", "-window", "-demo"}, FourCC("MENU")}})
+    {
+        SCOPED_TRACE(c.args.back());
+        GetStartupConfig().SetCommandLine(static_cast<int>(c.args.size()), c.args.data());
+        CFakeModeBase::s_Started.clear();
+        CProc* pRoot = Build(kGame);
+        ASSERT_NE(pRoot, nullptr);
+        EXPECT_EQ(CFakeModeBase::s_Started, (std::vector<uint32_t>{c.uMode}));
+        m_pTree->KillProc(pRoot);
+        m_pTree->UpdateAll();
+    }
+    ResetStartupConfig();
 }
 
 TEST_F(GameProcsTest, AFirstModeThatDoesNotStartLeavesNothingHalfBuilt)
