@@ -122,10 +122,16 @@ int ScriptTimeBored(const VariantList& args)
     const SAI_Context* context = GetCurrentAIContext();
     uint32_t latest = 0;
     if (context != nullptr && context->objectiveManager != nullptr)
+    {
         for (const std::unique_ptr<CAI_Objective>& objective : context->objectiveManager->m_objectives)
-            if (objective->GetKind() == OBJ_CONQUEST_ZONE)
-                if (const auto* zone = dynamic_cast<const CAI_Objective_ConquestZone*>(objective.get()))
-                    latest = std::max(latest, zone->m_uLastCombatTick);
+        {
+            const auto* zone = objective->GetKind() == OBJ_CONQUEST_ZONE
+                                   ? dynamic_cast<const CAI_Objective_ConquestZone*>(objective.get())
+                                   : nullptr;
+            if (zone != nullptr)
+                latest = std::max(latest, zone->m_uLastCombatTick);
+        }
+    }
     CScriptHost::Get()->PushReturnUInt(latest != 0 ? GetLogicStepCounter() - latest : 0u);
     return 1;
 }
@@ -175,7 +181,8 @@ int ScriptCreateStrategicZoneInterest(const VariantList& args)
     zone->SetInterestingClasses(infantry, cavalry, artillery);
     CAI_Interes* best = nullptr;
     for (const std::unique_ptr<CAI_Interes>& interest : interests->m_interests)
-        if (interest->m_type == TI_OBJETIVO_MAPA && (best == nullptr || interest->m_priority > best->m_priority))
+        if (interest->m_type == TI_OBJETIVO_MAPA &&
+            (best == nullptr || interest->m_priority > best->m_priority))
             best = interest.get();
     if (best != nullptr)
         best->AddNearInterest(zone);
@@ -196,13 +203,13 @@ int ScriptFitsForExtraTroops(const VariantList& args)
         std::vector<SAI_Resource*> extra;
         if (resources != nullptr)
             resources->CollectExtraResources(extra);
-        if (interest->m_type == TI_EJERCITO_ENEMIGO && !extra.empty() && CountPrimaryInterests(TI_EJERCITO_ENEMIGO) >= 2)
+        if (interest->m_type == TI_EJERCITO_ENEMIGO && !extra.empty() &&
+            CountPrimaryInterests(TI_EJERCITO_ENEMIGO) >= 2)
         {
             size_t needed = 0;
             if (const CAI_EnemyGroup* group = resources->FindEnemyGroup(interest->m_data.m_idElement))
-                needed = static_cast<size_t>(std::count_if(group->m_resources.begin(), group->m_resources.end(),
-                                                           [](const SAI_Resource* member)
-                                                           { return !IsArtilleryResource(*member); }));
+                for (const SAI_Resource* member : group->m_resources)
+                    needed += IsArtilleryResource(*member) ? 0 : 1;
             fits = extra.size() >= needed;
             interest->m_bFitsExtraTroops = fits;
         }

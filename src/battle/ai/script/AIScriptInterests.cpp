@@ -72,7 +72,8 @@ int PushFloat(float value)
 int ScriptInterestGetType(const VariantList& args)
 {
     const CAI_Interes* interest = InterestOf(args);
-    CScriptHost::Get()->PushReturnString(interest != nullptr ? InterestKindName(interest->m_type) : "TI_VOID");
+    CScriptHost::Get()->PushReturnString(interest != nullptr ? InterestKindName(interest->m_type)
+                                                             : "TI_VOID");
     return 1;
 }
 
@@ -97,12 +98,10 @@ int ScriptInterestTakeResources(const VariantList& args)
     {
         std::vector<SAI_Resource*>& chosen = interest->m_interestingResources.list;
         for (SAI_Resource* resource : resources)
-        {
             if (std::find(chosen.begin(), chosen.end(), resource) != chosen.end())
                 ++held;
             else
                 chosen.push_back(resource);
-        }
     }
     CScriptHost::Get()->PushReturnInt(held);
     return 1;
@@ -121,8 +120,9 @@ int ScriptInterestGetPos(const VariantList& args)
 int ScriptInterestMyDist(const VariantList& args)
 {
     const CAI_Interes* interest = InterestOf(args);
-    return PushFloat(interest != nullptr ? MeanDistance(interest->m_pos, interest->m_interestingResources.list)
-                                         : kNoDistance);
+    return PushFloat(interest != nullptr
+                         ? MeanDistance(interest->m_pos, interest->m_interestingResources.list)
+                         : kNoDistance);
 }
 
 int ScriptInterestDistEnemy(const VariantList& args)
@@ -183,7 +183,8 @@ int ScriptInterestGetResources(const VariantList& args)
     const CAI_Interes* interest = InterestOf(args);
     std::vector<void*> pointers;
     if (interest != nullptr)
-        pointers.assign(interest->m_interestingResources.list.begin(), interest->m_interestingResources.list.end());
+        pointers.assign(interest->m_interestingResources.list.begin(),
+                        interest->m_interestingResources.list.end());
     CScriptHost::Get()->PushReturnPointerTable(pointers);
     return 1;
 }

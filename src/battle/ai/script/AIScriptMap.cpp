@@ -52,8 +52,9 @@ const TListaObjetivos* SideObjectives()
 bool NodeName(const CAI_Interes& interest, std::string& out)
 {
     const SAI_Context* context = GetCurrentAIContext();
-    const CAI_GraphNode* node =
-        context != nullptr && context->graph != nullptr ? context->graph->FindNode(interest.m_data.m_idNodo) : nullptr;
+    const CAI_GraphNode* node = context != nullptr && context->graph != nullptr
+                                    ? context->graph->FindNode(interest.m_data.m_idNodo)
+                                    : nullptr;
     if (node == nullptr)
         return false;
     out = ZoneNameOf(node->m_subCondicion);
@@ -62,8 +63,9 @@ bool NodeName(const CAI_Interes& interest, std::string& out)
 
 bool NamesZone(const TObjetivo& group, const std::string& name)
 {
-    return std::any_of(group.begin(), group.end(), [&](const sSubCondicion& sub)
-                       { return sub.m_Tipo == kZoneProtection && ZoneNameOf(sub) == name; });
+    return std::any_of(
+        group.begin(), group.end(),
+        [&](const sSubCondicion& sub) { return sub.m_Tipo == kZoneProtection && ZoneNameOf(sub) == name; });
 }
 
 /// The map objectives that share a victory-condition group with the interest's; a group that also names
@@ -146,8 +148,9 @@ int ScriptGetMap(const VariantList& args)
 {
     static_cast<void>(args);
     const SAI_Context* context = GetCurrentAIContext();
-    const char* name = context != nullptr && context->scenario != nullptr ? context->scenario->GetLoadedName().Text()
-                                                                          : nullptr;
+    const char* name = context != nullptr && context->scenario != nullptr
+                           ? context->scenario->GetLoadedName().Text()
+                           : nullptr;
     const int number = name != nullptr ? MapNumberFromName(name) : 0;
     CScriptHost::Get()->PushReturnVariantList({SVariant(SArraySize{1}), SVariant(number)});
     return 1;
@@ -189,9 +192,9 @@ int ScriptBridgeInTheMiddle(const VariantList& args)
             if (foundA && foundB)
             {
                 (pathA.m_len < pathB.m_len ? toA : toB) += members;
-                const bool throughA =
-                    a.sec != nullptr && std::any_of(pathB.m_puntosRuta.begin(), pathB.m_puntosRuta.end(),
-                                                    [&](const TPosMundo& point) { return point.sec == a.sec; });
+                const bool throughA = a.sec != nullptr &&
+                                      std::any_of(pathB.m_puntosRuta.begin(), pathB.m_puntosRuta.end(),
+                                                  [&](const TPosMundo& point) { return point.sec == a.sec; });
                 if (throughA)
                     crossing += members;
             }
@@ -221,12 +224,14 @@ int ScriptIsTotalVictory(const VariantList& args)
 {
     static_cast<void>(args);
     bool annihilationOnly = true;
-    if (const TListaObjetivos* groups = SideObjectives())
-        for (const TObjetivo& group : *groups)
-            for (const sSubCondicion& sub : group)
-                if (sub.m_Tipo == kZoneProtection || sub.m_Tipo == kBuildingDestruction ||
-                    sub.m_Tipo == kBuildingProtection)
-                    annihilationOnly = false;
+    const TListaObjetivos* groups = SideObjectives();
+    for (size_t g = 0; groups != nullptr && g < groups->size(); ++g)
+    {
+        for (const sSubCondicion& sub : (*groups)[g])
+            if (sub.m_Tipo == kZoneProtection || sub.m_Tipo == kBuildingDestruction ||
+                sub.m_Tipo == kBuildingProtection)
+                annihilationOnly = false;
+    }
     CScriptHost::Get()->PushReturnBool(annihilationOnly);
     return 1;
 }

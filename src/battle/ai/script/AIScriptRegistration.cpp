@@ -105,8 +105,8 @@ bool CAI_ScriptCallbacks::RegisterFunctions()
     if (pHost == nullptr)
         return false;
     for (const SNative& native : kNatives)
-        if (!pHost->RegisterFunction(std::make_unique<CScriptFunctionCallback>(native.function), native.argCount,
-                                     native.name))
+        if (!pHost->RegisterFunction(std::make_unique<CScriptFunctionCallback>(native.function),
+                                     native.argCount, native.name))
             return false;
     return true;
 }

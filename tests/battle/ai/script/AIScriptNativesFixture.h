@@ -86,8 +86,8 @@ protected:
         Name(name, &resource);
         return resource;
     }
-    game::CAI_Interes& Interest(const char* name, int32_t kind, TVector2 pos, float priority, int32_t node = -1,
-                                bool secondary = false)
+    game::CAI_Interes& Interest(const char* name, int32_t kind, TVector2 pos, float priority,
+                                int32_t node = -1, bool secondary = false)
     {
         game::CAI_Interes& interest = m_pAI->AddInterest(kind, priority, pos, -1, secondary);
         interest.m_data.m_idNodo = node;
@@ -174,8 +174,8 @@ protected:
     }
     static void AddBuilding(game::CAI_GraphNode& node, TVector3 pos, size_t modules, uint32_t type)
     {
-        auto building = std::make_unique<game::CAI_Building>(static_cast<int32_t>(node.m_elements.size()), node.m_id,
-                                                             nullptr);
+        auto building = std::make_unique<game::CAI_Building>(static_cast<int32_t>(node.m_elements.size()),
+                                                             node.m_id, nullptr);
         building->m_pos = pos;
         building->m_modules.resize(modules);
         building->m_TipoEdificio = type;
@@ -186,7 +186,8 @@ protected:
     bool Run(const std::string& chunk)
     {
         lua_State* state = CScriptHost::Get()->GetLuaState();
-        const bool ok = luaL_loadbuffer(state, chunk.data(), chunk.size(), "test") == 0 && lua_pcall(state, 0, 0, 0) == 0;
+        const bool ok =
+            luaL_loadbuffer(state, chunk.data(), chunk.size(), "test") == 0 && lua_pcall(state, 0, 0, 0) == 0;
         if (!ok)
         {
             m_LastError = lua_isstring(state, -1) ? lua_tostring(state, -1) : "";

@@ -155,28 +155,77 @@ class AIScriptNativesTest : public AIScriptNativesFixture
 TEST_F(AIScriptNativesTest, EveryNativeTakesExactlyItsCountOfArguments)
 {
     static const std::pair<const char*, int> kCounts[] = {
-        {"log", 1}, {"get_map", 0}, {"default_evaluate_necessary_resources", 5},
-        {"default_select_winner_interest", 1}, {"iam_attacker", 0}, {"bridgeInTheMiddle", 4},
-        {"num_map_objectives", 0}, {"get_influence", 4}, {"is_total_victory", 0}, {"num_enemy_groups", 0},
-        {"get_map_objectives", 1}, {"round", 1}, {"add_global_var", 2}, {"get_global_var", 1},
-        {"set_global_var", 2}, {"get_unique_random", 2}, {"get_map_objectives_36", 1},
-        {"change_ConquestZone_FeaturesRadius", 1}, {"change_ConquestZone_MinTroopPercentEsperando", 1},
-        {"change_ConquestZone_DetectOpportunities", 1}, {"change_ConquestZone_DetectCliffOffset", 1},
-        {"create_StrategicZoneInterest", 7}, {"set_AttackTroops_FlankVars", 3}, {"get_GameDifficulty", 0},
-        {"time_bored", 0}, {"set_DeployPoint", 3}, {"change_ConquestZone_MaxRadius", 1},
-        {"change_ConquestZone_UseElevatedCannons", 1}, {"fits_for_extra_troops", 1}, {"enough_troops_for_OM", 0},
-        {"res_GetInfo", 1}, {"res_GetResources", 0}, {"res_GetEnemyResources", 0}, {"res_IsArtillery", 1},
-        {"res_IsCavalry", 1}, {"res_IsInfantry", 1}, {"res_IsCannon", 1}, {"res_IsObus", 1},
-        {"res_IsShootingInfantry", 1}, {"res_IsMilitia", 1}, {"res_IsObjFree", 1}, {"fp_Less", 2},
-        {"calc_fightpower", 1}, {"fp_get_global", 1}, {"fp_get_melee", 1}, {"fp_get_distance", 1},
-        {"fp_get_reference_global", 0}, {"interest_GetType", 1}, {"interest_GetId", 1},
-        {"interest_TakeResources", 2}, {"interest_GetPos", 1}, {"interest_MyDist", 1}, {"interest_DistEnemy", 1},
-        {"interest_HasObjective", 1}, {"interest_IsEnemyThere", 1}, {"accomplished_Objective", 1},
-        {"interest_GetTerrain", 1}, {"interest_DistResource", 2}, {"interest_ObjHasRes", 2},
-        {"interest_Ratified", 1}, {"interest_GetResources", 1}, {"interest_CreateSanPetersburgo", 0},
-        {"interest_DistMapBorder", 1}, {"interest_GetRandom", 1}, {"interest_FitsForExtraTroops", 1},
-        {"objective_setATFlankTroopsPer", 2}, {"objective_setCZ_IFCenter", 3}, {"objective_GetInterest", 1},
-        {"objective_setATFlankTroopsProb", 1}, {"objective_setMayStealRes", 2}, {"objective_getMayStealRes", 1},
+        {"log", 1},
+        {"get_map", 0},
+        {"default_evaluate_necessary_resources", 5},
+        {"default_select_winner_interest", 1},
+        {"iam_attacker", 0},
+        {"bridgeInTheMiddle", 4},
+        {"num_map_objectives", 0},
+        {"get_influence", 4},
+        {"is_total_victory", 0},
+        {"num_enemy_groups", 0},
+        {"get_map_objectives", 1},
+        {"round", 1},
+        {"add_global_var", 2},
+        {"get_global_var", 1},
+        {"set_global_var", 2},
+        {"get_unique_random", 2},
+        {"get_map_objectives_36", 1},
+        {"change_ConquestZone_FeaturesRadius", 1},
+        {"change_ConquestZone_MinTroopPercentEsperando", 1},
+        {"change_ConquestZone_DetectOpportunities", 1},
+        {"change_ConquestZone_DetectCliffOffset", 1},
+        {"create_StrategicZoneInterest", 7},
+        {"set_AttackTroops_FlankVars", 3},
+        {"get_GameDifficulty", 0},
+        {"time_bored", 0},
+        {"set_DeployPoint", 3},
+        {"change_ConquestZone_MaxRadius", 1},
+        {"change_ConquestZone_UseElevatedCannons", 1},
+        {"fits_for_extra_troops", 1},
+        {"enough_troops_for_OM", 0},
+        {"res_GetInfo", 1},
+        {"res_GetResources", 0},
+        {"res_GetEnemyResources", 0},
+        {"res_IsArtillery", 1},
+        {"res_IsCavalry", 1},
+        {"res_IsInfantry", 1},
+        {"res_IsCannon", 1},
+        {"res_IsObus", 1},
+        {"res_IsShootingInfantry", 1},
+        {"res_IsMilitia", 1},
+        {"res_IsObjFree", 1},
+        {"fp_Less", 2},
+        {"calc_fightpower", 1},
+        {"fp_get_global", 1},
+        {"fp_get_melee", 1},
+        {"fp_get_distance", 1},
+        {"fp_get_reference_global", 0},
+        {"interest_GetType", 1},
+        {"interest_GetId", 1},
+        {"interest_TakeResources", 2},
+        {"interest_GetPos", 1},
+        {"interest_MyDist", 1},
+        {"interest_DistEnemy", 1},
+        {"interest_HasObjective", 1},
+        {"interest_IsEnemyThere", 1},
+        {"accomplished_Objective", 1},
+        {"interest_GetTerrain", 1},
+        {"interest_DistResource", 2},
+        {"interest_ObjHasRes", 2},
+        {"interest_Ratified", 1},
+        {"interest_GetResources", 1},
+        {"interest_CreateSanPetersburgo", 0},
+        {"interest_DistMapBorder", 1},
+        {"interest_GetRandom", 1},
+        {"interest_FitsForExtraTroops", 1},
+        {"objective_setATFlankTroopsPer", 2},
+        {"objective_setCZ_IFCenter", 3},
+        {"objective_GetInterest", 1},
+        {"objective_setATFlankTroopsProb", 1},
+        {"objective_setMayStealRes", 2},
+        {"objective_getMayStealRes", 1},
     };
     ASSERT_EQ(std::size(kCounts), 71u);
     for (const auto& [name, count] : kCounts)
@@ -273,18 +322,20 @@ TEST_F(AIScriptNativesTest, APointerKeptAfterItsRecordWasRemovedCountsAsBad)
 TEST_F(AIScriptNativesTest, TuningSettersTakeTheirValues)
 {
     const game::svcDatosAIBatalla& tuning = *m_pAI->Player().m_context.tuning;
-    ASSERT_TRUE(Run("change_ConquestZone_FeaturesRadius(300) change_ConquestZone_MaxRadius(500) "
-                    "change_ConquestZone_MinTroopPercentEsperando(0.5) change_ConquestZone_DetectOpportunities(true) "
-                    "change_ConquestZone_DetectCliffOffset(true) change_ConquestZone_UseElevatedCannons(true)"));
+    ASSERT_TRUE(
+        Run("change_ConquestZone_FeaturesRadius(300) change_ConquestZone_MaxRadius(500) "
+            "change_ConquestZone_MinTroopPercentEsperando(0.5) change_ConquestZone_DetectOpportunities(true) "
+            "change_ConquestZone_DetectCliffOffset(true) change_ConquestZone_UseElevatedCannons(true)"));
     EXPECT_FLOAT_EQ(tuning.CZ_POSDEF_VALUES.FEATURES_RADIUS, 300.0f);
     EXPECT_FLOAT_EQ(tuning.CZ_POSDEF_VALUES.MAX_RADIUS, 500.0f);
     EXPECT_FLOAT_EQ(tuning.m_fCZMinTroopPercentEsperando, 0.5f);
     EXPECT_TRUE(tuning.m_bCZDetectOpportunities);
     EXPECT_TRUE(tuning.m_bCZDetectCliffOffset);
     EXPECT_TRUE(tuning.m_bCZUseElevatedCannons);
-    ASSERT_TRUE(Run("change_ConquestZone_FeaturesRadius('x') change_ConquestZone_MaxRadius('x') "
-                    "change_ConquestZone_MinTroopPercentEsperando('x') change_ConquestZone_DetectOpportunities(1) "
-                    "change_ConquestZone_DetectCliffOffset(1) change_ConquestZone_UseElevatedCannons(1)"));
+    ASSERT_TRUE(
+        Run("change_ConquestZone_FeaturesRadius('x') change_ConquestZone_MaxRadius('x') "
+            "change_ConquestZone_MinTroopPercentEsperando('x') change_ConquestZone_DetectOpportunities(1) "
+            "change_ConquestZone_DetectCliffOffset(1) change_ConquestZone_UseElevatedCannons(1)"));
     EXPECT_FLOAT_EQ(tuning.CZ_POSDEF_VALUES.FEATURES_RADIUS, 0.0f) << "0 for a value of another type";
     EXPECT_FALSE(tuning.m_bCZDetectOpportunities) << "false for a value of another type";
     EXPECT_FLOAT_EQ(tuning.CZ_POSDEF_VALUES.MAX_RADIUS, 500.0f);
@@ -387,7 +438,8 @@ TEST_F(AIScriptNativesTest, VictoryConditionsDecideObjectivesAndTotalVictory)
 TEST_F(AIScriptNativesTest, TooFewTroopsForTheMapObjectives)
 {
     Interest("I6", game::TI_OBJETIVO_MAPA, {0.0f, 0.0f}, 0.0f);
-    EXPECT_EQ(Eval("enough_troops_for_OM()"), "false") << "three battalions that are not guns, four objectives";
+    EXPECT_EQ(Eval("enough_troops_for_OM()"), "false")
+        << "three battalions that are not guns, four objectives";
 }
 
 TEST_F(AIScriptNativesTest, DifficultyIsTheReducedStoredOne)
@@ -433,8 +485,9 @@ TEST_P(MapNumberTest, TwoDigitsBeforeTheLastCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MapNumberTest,
-                         ::testing::Values(SMapName{"Batalla07a", 7}, SMapName{"Mapa36_", 36}, SMapName{"12b", 12},
-                                           SMapName{"ab", 0}, SMapName{"", 0}, SMapName{"Muestra", 0},
-                                           SMapName{"x1yz", 0}, SMapName{"m-5x", 0}),
-                         [](const ::testing::TestParamInfo<SMapName>& p) { return CaseNameOf(p.param.name); });
+                         ::testing::Values(SMapName{"Batalla07a", 7}, SMapName{"Mapa36_", 36},
+                                           SMapName{"12b", 12}, SMapName{"ab", 0}, SMapName{"", 0},
+                                           SMapName{"Muestra", 0}, SMapName{"x1yz", 0}, SMapName{"m-5x", 0}),
+                         [](const ::testing::TestParamInfo<SMapName>& p)
+                         { return CaseNameOf(p.param.name); });
 } // namespace ai_script_natives_test

@@ -9,8 +9,8 @@
 
 namespace ai_script_sample_test
 {
-constexpr const char* kHooks[] = {"FILTER_INTERESTS", "EVALUATE_NECESSARY_RESOURCES", "SELECT_WINNER_INTEREST",
-                                  "ACTIONS_WITH_OBJECTIVE"};
+constexpr const char* kHooks[] = {"FILTER_INTERESTS", "EVALUATE_NECESSARY_RESOURCES",
+                                  "SELECT_WINNER_INTEREST", "ACTIONS_WITH_OBJECTIVE"};
 
 class AIScriptSampleTest : public AIScriptNativesFixture
 {
@@ -20,7 +20,10 @@ protected:
         AIScriptNativesFixture::SetUp();
         AddSearchPath(kSampleDataFolder);
     }
-    bool Load() { return CScriptHost::Get()->ExecuteFile(game::CAI_ScriptCallbacks::kStartScript, true, true); }
+    bool Load()
+    {
+        return CScriptHost::Get()->ExecuteFile(game::CAI_ScriptCallbacks::kStartScript, true, true);
+    }
     std::vector<game::SAI_Resource*> Free() const { return {RI, RC, RM}; }
 
     game::CAI_ScriptCallbacks m_Hooks;
@@ -45,7 +48,8 @@ TEST_F(AIScriptSampleTest, TheDefenderHoldsMapObjectivesAndBridges)
     m_Hooks.FilterInterests(candidates);
     EXPECT_EQ(candidates, (std::vector<game::CAI_Interes*>{I1, I2, I3, I5}));
     EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
-    EXPECT_EQ(I1->m_interestingResources.list, (std::vector<game::SAI_Resource*>{RI})) << "its share, the nearest";
+    EXPECT_EQ(I1->m_interestingResources.list, (std::vector<game::SAI_Resource*>{RI}))
+        << "its share, the nearest";
     EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I5, Free(), {}, {}, candidates))
         << "the enemy army must cross the bridge to reach the objective";
     EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
@@ -68,7 +72,8 @@ TEST_F(AIScriptSampleTest, TheAttackerGoesForTheEnemyArmy)
     EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
     EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I4);
     EXPECT_FLOAT_EQ(m_pAI->Player().m_deployPoint.x, 0.0f) << "only the defender chooses a deployment point";
-    EXPECT_EQ(Interests().m_interests.size(), 5u) << "no fortress interest away from the fortress battlefield";
+    EXPECT_EQ(Interests().m_interests.size(), 5u)
+        << "no fortress interest away from the fortress battlefield";
 }
 
 TEST_F(AIScriptSampleTest, TheDefenderChoosesADeploymentPointWhenLoaded)
