@@ -7,6 +7,8 @@
 #include "battle/ai/player/DatosAIBatalla.h"
 #include "core/script/ScriptHost.h"
 
+#include <type_traits>
+
 namespace game
 {
 namespace
@@ -17,33 +19,28 @@ svcDatosAIBatalla* Tuning()
     return context != nullptr ? context->tuning : nullptr;
 }
 
-/// The number argument; the fallback stands in for anything else.
-float NumberOr(const VariantList& args, float fallback)
+/// How a setter treats an argument of another type.
+enum class EOnBadValue
 {
-    float value = fallback;
+    Keep,    ///< the value stays
+    Default, ///< the value becomes 0 or false
+};
+
+/// Sets the running player's tuning value that the field names from the number or boolean argument.
+template <class T> void SetTuning(const VariantList& args, T& (*field)(svcDatosAIBatalla&), EOnBadValue onBad)
+{
+    svcDatosAIBatalla* tuning = Tuning();
+    if (tuning == nullptr)
+        return;
+    T value{};
     bool ok = true;
     size_t index = 0;
-    ScriptArgGetFloat(value, args, ok, index);
-    return ok ? value : fallback;
-}
-
-bool BoolOr(const VariantList& args, bool fallback)
-{
-    bool value = fallback;
-    bool ok = true;
-    size_t index = 0;
-    ScriptArgGetBool(value, args, ok, index);
-    return ok ? value : fallback;
-}
-
-bool HasNumber(const VariantList& args)
-{
-    return !args.empty() && args[0].IsNumber();
-}
-
-bool HasBool(const VariantList& args)
-{
-    return !args.empty() && args[0].GetType() == VARIANT_BOOL;
+    if constexpr (std::is_same_v<T, bool>)
+        ScriptArgGetBool(value, args, ok, index);
+    else
+        ScriptArgGetFloat(value, args, ok, index);
+    if (ok || onBad == EOnBadValue::Default)
+        field(*tuning) = ok ? value : T{};
 }
 } // namespace
 
@@ -52,43 +49,46 @@ bool HasBool(const VariantList& args)
 
 int ScriptChangeConquestZoneFeaturesRadius(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning())
-        tuning->CZ_POSDEF_VALUES.FEATURES_RADIUS = NumberOr(args, 0.0f);
+    SetTuning<float>(
+        args, [](svcDatosAIBatalla& t) -> float& { return t.CZ_POSDEF_VALUES.FEATURES_RADIUS; },
+        EOnBadValue::Default);
     return 0;
 }
 
 int ScriptChangeConquestZoneMinTroopPercentEsperando(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning(); tuning != nullptr && HasNumber(args))
-        tuning->m_fCZMinTroopPercentEsperando = NumberOr(args, 0.0f);
+    SetTuning<float>(
+        args, [](svcDatosAIBatalla& t) -> float& { return t.m_fCZMinTroopPercentEsperando; },
+        EOnBadValue::Keep);
     return 0;
 }
 
 int ScriptChangeConquestZoneDetectOpportunities(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning())
-        tuning->m_bCZDetectOpportunities = BoolOr(args, false);
+    SetTuning<bool>(
+        args, [](svcDatosAIBatalla& t) -> bool& { return t.m_bCZDetectOpportunities; }, EOnBadValue::Default);
     return 0;
 }
 
 int ScriptChangeConquestZoneDetectCliffOffset(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning(); tuning != nullptr && HasBool(args))
-        tuning->m_bCZDetectCliffOffset = BoolOr(args, false);
+    SetTuning<bool>(
+        args, [](svcDatosAIBatalla& t) -> bool& { return t.m_bCZDetectCliffOffset; }, EOnBadValue::Keep);
     return 0;
 }
 
 int ScriptChangeConquestZoneMaxRadius(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning(); tuning != nullptr && HasNumber(args))
-        tuning->CZ_POSDEF_VALUES.MAX_RADIUS = NumberOr(args, 0.0f);
+    SetTuning<float>(
+        args, [](svcDatosAIBatalla& t) -> float& { return t.CZ_POSDEF_VALUES.MAX_RADIUS; },
+        EOnBadValue::Keep);
     return 0;
 }
 
 int ScriptChangeConquestZoneUseElevatedCannons(const VariantList& args)
 {
-    if (svcDatosAIBatalla* tuning = Tuning(); tuning != nullptr && HasBool(args))
-        tuning->m_bCZUseElevatedCannons = BoolOr(args, false);
+    SetTuning<bool>(
+        args, [](svcDatosAIBatalla& t) -> bool& { return t.m_bCZUseElevatedCannons; }, EOnBadValue::Keep);
     return 0;
 }
 
