@@ -4,8 +4,6 @@
 #include "battle/ai/player/AIContext.h"
 #include "core/script/ScriptHost.h"
 
-#include <memory>
-
 namespace game
 {
 namespace
@@ -43,14 +41,6 @@ int ScriptObjectiveSetATFlankTroopsProb(const VariantList& args)
 CAI_ScriptCallbacks::~CAI_ScriptCallbacks()
 {
     m_bStarted = false;
-}
-
-bool CAI_ScriptCallbacks::RegisterFunctions()
-{
-    CScriptHost* pHost = CScriptHost::Get();
-    return pHost != nullptr && pHost->RegisterFunction(std::make_unique<CScriptFunctionCallback>(
-                                                           &ScriptObjectiveSetATFlankTroopsProb),
-                                                       1, "objective_setATFlankTroopsProb");
 }
 
 bool CAI_ScriptCallbacks::Start(bool bRestoring)

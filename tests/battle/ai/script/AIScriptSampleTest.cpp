@@ -1,0 +1,85 @@
+// The sample battle-AI script: it loads through the host and names its four hooks, and on a small battle the
+// defender keeps map objectives and bridges while the attacker goes for the enemy army.
+#include "AIScriptNativesFixture.h"
+
+#include "SampleDataFolder.h"
+#include "core/files/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+namespace ai_script_sample_test
+{
+constexpr const char* kHooks[] = {"FILTER_INTERESTS", "EVALUATE_NECESSARY_RESOURCES",
+                                  "SELECT_WINNER_INTEREST", "ACTIONS_WITH_OBJECTIVE"};
+
+class AIScriptSampleTest : public AIScriptNativesFixture
+{
+protected:
+    void SetUp() override
+    {
+        AIScriptNativesFixture::SetUp();
+        AddSearchPath(kSampleDataFolder);
+    }
+    bool Load()
+    {
+        return CScriptHost::Get()->ExecuteFile(game::CAI_ScriptCallbacks::kStartScript, true, true);
+    }
+    std::vector<game::SAI_Resource*> Free() const { return {RI, RC, RM}; }
+
+    game::CAI_ScriptCallbacks m_Hooks;
+};
+
+TEST_F(AIScriptSampleTest, LoadsOutsideAnyPlayerAndNamesItsFourHookFunctions)
+{
+    game::ClearCurrentAIContext();
+    ASSERT_TRUE(Load());
+    for (const char* hook : kHooks)
+    {
+        const std::string function = game::CAI_ScriptCallbacks::HookName(hook);
+        ASSERT_FALSE(function.empty()) << hook;
+        EXPECT_TRUE(Run("assert(type(" + function + ") == 'function')")) << hook << ": " << m_LastError;
+    }
+}
+
+TEST_F(AIScriptSampleTest, TheDefenderHoldsMapObjectivesAndBridges)
+{
+    ASSERT_TRUE(Load());
+    std::vector<game::CAI_Interes*> candidates = {I1, I2, I3, I4, I5};
+    m_Hooks.FilterInterests(candidates);
+    EXPECT_EQ(candidates, (std::vector<game::CAI_Interes*>{I1, I2, I3, I5}));
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
+    EXPECT_EQ(I1->m_interestingResources.list, (std::vector<game::SAI_Resource*>{RI}))
+        << "its share, the nearest";
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I5, Free(), {}, {}, candidates))
+        << "the enemy army must cross the bridge to reach the objective";
+    EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I3);
+    EXPECT_EQ(m_Manager.GetVar("ganadores").GetNumber(), 1.0);
+    OZ->m_interest = I1;
+    m_Hooks.ActionsWithObjective(OZ);
+    EXPECT_FALSE(OZ->m_bMayStealResources) << "a map objective keeps its troops";
+}
+
+TEST_F(AIScriptSampleTest, TheAttackerGoesForTheEnemyArmy)
+{
+    m_pAI->Player().m_atacante = true;
+    ASSERT_TRUE(Load());
+    std::vector<game::CAI_Interes*> candidates = {I1, I2, I3, I4, I5};
+    m_Hooks.FilterInterests(candidates);
+    EXPECT_EQ(candidates, (std::vector<game::CAI_Interes*>{I4}));
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
+    EXPECT_EQ(I4->m_interestingResources.list.size(), 3u) << "one army takes every free troop";
+    EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I4);
+    EXPECT_FLOAT_EQ(m_pAI->Player().m_deployPoint.x, 0.0f) << "only the defender chooses a deployment point";
+    EXPECT_EQ(Interests().m_interests.size(), 5u)
+        << "no fortress interest away from the fortress battlefield";
+}
+
+TEST_F(AIScriptSampleTest, TheDefenderChoosesADeploymentPointWhenLoaded)
+{
+    ASSERT_TRUE(Load());
+    const TVector2 point = m_pAI->Player().m_deployPoint;
+    EXPECT_TRUE(point.x != 0.0f || point.y != 0.0f);
+}
+} // namespace ai_script_sample_test
