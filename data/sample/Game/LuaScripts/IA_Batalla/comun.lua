@@ -8,8 +8,8 @@ TI_PUENTE = TI_PUENTE or "TI_PUENTE"
 TI_SAN_PETERSBURGO = TI_SAN_PETERSBURGO or "TI_SAN_PETERSBURGO"
 MAP_ID = MAP_ID or 1
 
--- The battlefield of the fortress assault.
-MAPA_FORTALEZA = 36
+-- The battlefield of the fortress assault ("DEMO_FORTALEZA_40A" reads as map 40).
+MAPA_FORTALEZA = 40
 
 function cuenta(lista)
     local n = 0
