@@ -17,7 +17,7 @@ class CAI_ResourceManager;
 class CAI_ObjectiveManager;
 class CAI_InterestManager;
 class CAI_ScriptCallbacks;
-struct SAI_Event;
+struct TEventParam;
 
 class CAI_BattleManager final
 {
@@ -48,6 +48,8 @@ public:
     /// The plain name of the current stage ("UNKNOWN" before the first).
     const char* GetStageName() const;
     uint32_t GetCurrentTick() const { return m_currTick; }
+    /// The interest manager keeps the event for its own stages.
+    void DispatchEventToInterests(const TEventParam& event);
 
     /// True when the name was new; an existing name keeps its value.
     bool AddVar(const std::string& name, const SVariant& value);
@@ -64,8 +66,19 @@ public:
     bool m_finishedAgentsRun = true;
     bool m_enemiesActualizated = true;
     std::map<std::string, SVariant> m_luaGlobalVars;
+    CStateControl<CAI_BattleManager, ST_COUNT> SCT_state;
+
+    // The cycle's stages, public for the runner's table.
+    bool StageBeginAITick(bool bEntering);
+    bool StageEventDispatching(bool bEntering);
+    bool StageGestionaRecursos(bool bEntering);
+    bool StageGestionaIntereses(bool bEntering);
+    bool StageGestionaObjetivos(bool bEntering);
+    bool StageEndAITick(bool bEntering);
 
 private:
+    /// Builds the three managers and the script callbacks in order; false at the first that fails.
+    bool BuildParts();
     /// A variant keeps only a text's pointer: the stored texts live here, under their variable's name.
     void KeepText(const std::string& name, SVariant& value);
     std::map<std::string, std::string> m_textValues;
