@@ -172,8 +172,9 @@ int main(int argc, char** argv)
                 continue;
             }
             const double us = measured * 1e6;
-            std::printf("  %-58s %9.3f us   goal <= %.2f us  %s%s\n", goal.m_measured.c_str(), us, goal.m_limit,
-                        us <= goal.m_limit ? "met" : "MISSED", goal.m_bWall ? " (wall time)" : "");
+            std::printf("  %-58s %9.3f us   goal <= %.2f us  %s%s\n", goal.m_measured.c_str(), us,
+                        goal.m_limit, us <= goal.m_limit ? "met" : "MISSED",
+                        goal.m_bWall ? " (wall time)" : "");
             continue;
         }
         const double peer = reporter.TimeOf(goal.m_peer, goal.m_bWall);

@@ -80,7 +80,8 @@ bool CAI_BattleManager::BuildParts()
     {
         delete m_scriptCallbacks;
         m_scriptCallbacks = nullptr;
-        if (SAI_Context* context = GetCurrentAIContext(); context != nullptr && context->scriptCallbacks != nullptr)
+        if (SAI_Context* context = GetCurrentAIContext();
+            context != nullptr && context->scriptCallbacks != nullptr)
             context->scriptCallbacks = nullptr;
         return false;
     }

@@ -1,6 +1,6 @@
-// game::CAI_BattleManager, the top of a computer battle player's AI: owns the resource, objective and interest
-// managers and the script callbacks, and runs the six-stage AI cycle one stage per logic step while the troop
-// agents run in slices beside it. Also keeps the named values the battle-AI script stores per side.
+// game::CAI_BattleManager, the top of a computer battle player's AI: owns the resource, objective and
+// interest managers and the script callbacks, and runs the six-stage AI cycle one stage per logic step while
+// the troop agents run in slices beside it. Also keeps the named values the battle-AI script stores per side.
 #pragma once
 
 #include "battle/ai/manager/StateControl.h"
@@ -41,7 +41,8 @@ public:
     /// Builds the managers and loads the script under the current AI context; false (all released) when one
     /// of them fails.
     bool Init();
-    /// One logic step: a slice of troop agents, then one stage's work. True when the cycle is back at stage 0.
+    /// One logic step: a slice of troop agents, then one stage's work. True when the cycle is back at stage
+    /// 0.
     bool Run();
     void Release();
     bool IsInitialised() const { return m_bInitialised; }

@@ -27,7 +27,8 @@ float FulfilledShare(const svcCondicionesVictoria* victory, uint32_t side)
     if (victory == nullptr)
         return 0.0f;
     const int32_t groups = victory->CountObjectives(side);
-    return groups > 0 ? static_cast<float>(victory->CountMetObjectives(side)) / static_cast<float>(groups) : 0.0f;
+    return groups > 0 ? static_cast<float>(victory->CountMetObjectives(side)) / static_cast<float>(groups)
+                      : 0.0f;
 }
 
 uint32_t SideOf(const CAI_Player& player)
@@ -60,7 +61,8 @@ void SAI_Character::Randomise()
             high = i == 0 ? 0.5f : 1.0f;
         }
         const int r = platform::CrtRand();
-        const float value = low + static_cast<float>(r) * (high - low) / static_cast<float>(platform::kCrtRandMax);
+        const float value =
+            low + static_cast<float>(r) * (high - low) / static_cast<float>(platform::kCrtRandMax);
         m_fdata[i] = value;
         m_fOriginalData[i] = value;
         m_formation = platform::CrtRand() * 5 / (platform::kCrtRandMax + 1);
@@ -153,8 +155,8 @@ void SAI_Character::RebuildInfluencePoints()
     for (const CAI_Interes* interest : interests)
     {
         if (interest->m_type == TI_OBJETIVO_MAPA)
-            m_InfluencePoints.push_back({interest->m_pos, {maxRadius, zeroRadius},
-                                         objectiveShare / static_cast<float>(n)});
+            m_InfluencePoints.push_back(
+                {interest->m_pos, {maxRadius, zeroRadius}, objectiveShare / static_cast<float>(n)});
         if (interest->m_type != TI_EJERCITO_ENEMIGO || resources == nullptr)
             continue;
         const CAI_EnemyGroup* target = resources->FindEnemyGroup(interest->m_data.m_idElement);
@@ -164,7 +166,8 @@ void SAI_Character::RebuildInfluencePoints()
             // A share of a zero total is no influence.
             float f = 0.0f;
             if (target != nullptr && enemy.m_global != 0.0f && own.m_global != 0.0f)
-                f = target->m_fightPower.m_global / enemy.m_global / own.m_global * group->m_fightPower.m_global;
+                f = target->m_fightPower.m_global / enemy.m_global / own.m_global *
+                    group->m_fightPower.m_global;
             if (n > 0)
                 f *= armyShare;
             SAI_InfluencePoint point;

@@ -86,8 +86,9 @@ void CAI_Player::FillContext()
     m_context.mapObjects = m_pObjetosMapa;
     m_context.groupManager = &m_srvGestorGrupos;
     m_context.battleData = m_pBattleData;
-    m_context.navMap = m_pBattleData != nullptr && m_pBattleData->GetNavMap() != nullptr ? m_pBattleData->GetNavMap()
-                                                                                         : m_pNavMap;
+    m_context.navMap = m_pBattleData != nullptr && m_pBattleData->GetNavMap() != nullptr
+                           ? m_pBattleData->GetNavMap()
+                           : m_pNavMap;
     m_context.scenario = m_pEscenario;
     m_context.scenario2 = m_pEscenario;
     m_context.character = &m_character;
@@ -117,7 +118,8 @@ bool CAI_Player::Init(int32_t iBando, uint32_t uIDJugador, int32_t iDificultad)
         {
             LocateZoneCentres();
             CProcTree* pTree = GetTree();
-            ok = m_graph->Build(GetZones(), pTree != nullptr ? pTree->FindService<IGroundSource>() : nullptr) &&
+            ok = m_graph->Build(GetZones(),
+                                pTree != nullptr ? pTree->FindService<IGroundSource>() : nullptr) &&
                  m_battleManager->Init() && m_srvGestorGrupos.Init(m_id);
         }
         UpdateFightPower();

@@ -48,7 +48,8 @@ void CAI_Player::InitialDeployment()
     if (m_atacante || m_context.resourceManager == nullptr)
         return;
     const svcEstadoJuego* state = m_context.gameState;
-    const std::string province = state != nullptr ? std::string(state->GetIDDefProvinciaBatalla().Text()) : "";
+    const std::string province =
+        state != nullptr ? std::string(state->GetIDDefProvinciaBatalla().Text()) : "";
     const std::vector<CAI_Interes*> all = GetInterests();
     for (const CAI_Interes* interest : all)
     {
@@ -69,8 +70,9 @@ void CAI_Player::InitialDeployment()
         else if (province == "I_FRANCIA")
             DeployArtilleryToZone(interests, resources, true);
         else if (m_deployPoint.x != 0.0f || m_deployPoint.y != 0.0f)
-            DeployAtPoint(m_deployPoint, std::atan2(kBattlefieldMiddle - centre.x, kBattlefieldMiddle - centre.y),
-                          resources, true);
+            DeployAtPoint(m_deployPoint,
+                          std::atan2(kBattlefieldMiddle - centre.x, kBattlefieldMiddle - centre.y), resources,
+                          true);
     }
 }
 

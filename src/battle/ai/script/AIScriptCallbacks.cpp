@@ -57,8 +57,8 @@ void CAI_ScriptCallbacks::DefineGlobals(CScriptHost& host)
 {
     host.SetGlobalInt(1, "MAP_ID");
     host.SetGlobalInt(2, "MAP_NAME");
-    for (const char* kind :
-         {"TI_ZONA_INTERESANTE", "TI_EJERCITO_ENEMIGO", "TI_OBJETIVO_MAPA", "TI_PUENTE", "TI_SAN_PETERSBURGO"})
+    for (const char* kind : {"TI_ZONA_INTERESANTE", "TI_EJERCITO_ENEMIGO", "TI_OBJETIVO_MAPA", "TI_PUENTE",
+                             "TI_SAN_PETERSBURGO"})
         host.SetGlobalString(kind, kind);
 }
 

@@ -69,7 +69,10 @@ protected:
         CScriptHost::Destroy();
         AIPlayerFixture::TearDown();
     }
-    void WriteStart(const std::string& text) { m_Dir.Write("data/Game/LuaScripts/IA_Batalla/start.lua", text); }
+    void WriteStart(const std::string& text)
+    {
+        m_Dir.Write("data/Game/LuaScripts/IA_Batalla/start.lua", text);
+    }
     /// A computer player of the side under the logic proc; the tree frees it.
     CAI_Player* NewPlayer(bool attacker, bool init = true)
     {
@@ -186,7 +189,8 @@ TEST_F(AIPlayerTest, APausedPlayerRunsNoAIAndAResumedOneCyclesEveryFifteenSteps)
 TEST_F(AIPlayerTest, TheCycleEndsOnlyOnceEveryAgentHasRun)
 {
     WriteStart(kStartScript);
-    // Sixteen battalions take one agent per step from the cycle's second step: the last stage waits two steps.
+    // Sixteen battalions take one agent per step from the cycle's second step: the last stage waits two
+    // steps.
     for (int i = 0; i < 16; ++i)
         Batallon(0, 1, -9000.0f + 1000.0f * static_cast<float>(i), 5000.0f);
     CAI_Player* player = NewPlayer(true);

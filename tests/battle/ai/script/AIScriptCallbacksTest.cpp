@@ -104,10 +104,10 @@ struct SHookCase
 {
     const char* name;
     const char* script;
-    bool evaluate;       ///< EvaluateNecessaryResources' answer
-    int winner;          ///< index of the interest SelectWinnerInterest names, -1 for none
-    size_t filtered;     ///< interests FilterInterests leaves
-    bool logged;         ///< the host reported an error
+    bool evaluate;   ///< EvaluateNecessaryResources' answer
+    int winner;      ///< index of the interest SelectWinnerInterest names, -1 for none
+    size_t filtered; ///< interests FilterInterests leaves
+    bool logged;     ///< the host reported an error
 };
 
 class AIScriptHookCaseTest : public AIScriptHooksTest, public ::testing::WithParamInterface<SHookCase>
@@ -122,7 +122,8 @@ TEST_F(AIScriptHooksTest, StartRegistersTheCallbacksInTheContextAndDefinesTheGlo
     EXPECT_TRUE(m_Hooks.IsStarted());
     ASSERT_TRUE(Run("assert(MAP_ID == 1 and MAP_NAME == 2)\n"
                     "assert(TI_OBJETIVO_MAPA == 'TI_OBJETIVO_MAPA' and TI_PUENTE == 'TI_PUENTE')\n"
-                    "assert(TI_ZONA_INTERESANTE == 'TI_ZONA_INTERESANTE' and TI_SAN_PETERSBURGO == 'TI_SAN_PETERSBURGO')\n"
+                    "assert(TI_ZONA_INTERESANTE == 'TI_ZONA_INTERESANTE' and TI_SAN_PETERSBURGO == "
+                    "'TI_SAN_PETERSBURGO')\n"
                     "assert(TI_EJERCITO_ENEMIGO == 'TI_EJERCITO_ENEMIGO')"));
 }
 
@@ -141,10 +142,12 @@ TEST_P(AIScriptHookCaseTest, HooksAnswerOnlyWithResultsOfTheirKind)
 {
     const SHookCase& c = GetParam();
     Hooks(std::string("EVALUATE_NECESSARY_RESOURCES = 'evaluate'\nSELECT_WINNER_INTEREST = 'select'\n"
-                      "FILTER_INTERESTS = 'filter'\nACTIONS_WITH_OBJECTIVE = 'act'\n") + c.script);
+                      "FILTER_INTERESTS = 'filter'\nACTIONS_WITH_OBJECTIVE = 'act'\n") +
+          c.script);
     LogCapture log;
     EXPECT_EQ(Evaluate(), c.evaluate);
-    EXPECT_EQ(m_Hooks.SelectWinnerInterest(m_List), c.winner < 0 ? nullptr : m_List[static_cast<size_t>(c.winner)]);
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(m_List),
+              c.winner < 0 ? nullptr : m_List[static_cast<size_t>(c.winner)]);
     std::vector<game::CAI_Interes*> list = m_List;
     m_Hooks.FilterInterests(list);
     EXPECT_EQ(list.size(), c.filtered);
@@ -161,14 +164,17 @@ function select(list) return list[2] end
 function filter(list) return {list[2]} end
 function act(o) end)",
                   true, 1, 1, false},
-        SHookCase{"Unset", "EVALUATE_NECESSARY_RESOURCES = nil SELECT_WINNER_INTEREST = nil FILTER_INTERESTS = nil "
-                           "ACTIONS_WITH_OBJECTIVE = nil",
+        SHookCase{"Unset",
+                  "EVALUATE_NECESSARY_RESOURCES = nil SELECT_WINNER_INTEREST = nil FILTER_INTERESTS = nil "
+                  "ACTIONS_WITH_OBJECTIVE = nil",
                   false, -1, 2, false},
-        SHookCase{"Empty", "EVALUATE_NECESSARY_RESOURCES = '' SELECT_WINNER_INTEREST = '' FILTER_INTERESTS = '' "
-                           "ACTIONS_WITH_OBJECTIVE = ''",
+        SHookCase{"Empty",
+                  "EVALUATE_NECESSARY_RESOURCES = '' SELECT_WINNER_INTEREST = '' FILTER_INTERESTS = '' "
+                  "ACTIONS_WITH_OBJECTIVE = ''",
                   false, -1, 2, false},
-        SHookCase{"NumberGlobals", "EVALUATE_NECESSARY_RESOURCES = 5 SELECT_WINNER_INTEREST = 5 FILTER_INTERESTS = 5 "
-                                   "ACTIONS_WITH_OBJECTIVE = 5",
+        SHookCase{"NumberGlobals",
+                  "EVALUATE_NECESSARY_RESOURCES = 5 SELECT_WINNER_INTEREST = 5 FILTER_INTERESTS = 5 "
+                  "ACTIONS_WITH_OBJECTIVE = 5",
                   false, -1, 2, false},
         SHookCase{"Raising", R"(
 function evaluate() error('e') end
