@@ -140,6 +140,12 @@ bool AddTimeGoal(const std::string& measured, double maxMicroseconds)
     Goals().push_back(SGoal{measured, std::string(), maxMicroseconds});
     return true;
 }
+
+bool AddWallTimeGoal(const std::string& measured, double maxMicroseconds)
+{
+    Goals().push_back(SGoal{measured, std::string(), maxMicroseconds, true});
+    return true;
+}
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -166,8 +172,9 @@ int main(int argc, char** argv)
                 continue;
             }
             const double us = measured * 1e6;
-            std::printf("  %-58s %9.3f us   goal <= %.2f us  %s\n", goal.m_measured.c_str(), us, goal.m_limit,
-                        us <= goal.m_limit ? "met" : "MISSED");
+            std::printf("  %-58s %9.3f us   goal <= %.2f us  %s%s\n", goal.m_measured.c_str(), us,
+                        goal.m_limit, us <= goal.m_limit ? "met" : "MISSED",
+                        goal.m_bWall ? " (wall time)" : "");
             continue;
         }
         const double peer = reporter.TimeOf(goal.m_peer, goal.m_bWall);

@@ -29,4 +29,6 @@ bool AddRatioReport(const std::string& measured, const std::string& peer);
 bool AddWallRatioGoal(const std::string& measured, const std::string& peer, double maxRatio);
 /// The case `measured` must take at most `maxMicroseconds` per iteration.
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds);
+/// As AddTimeGoal, on the wall-clock time per iteration: for cases that set their own time (UseManualTime).
+bool AddWallTimeGoal(const std::string& measured, double maxMicroseconds);
 } // namespace bench

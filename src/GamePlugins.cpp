@@ -6,6 +6,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/ArchiveContextService.h"
 #include "audio/AudioService.h"
+#include "battle/ai/player/AIPlayerCreator.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/mode/players/NetCommandStore.h"
 #include "battle/mode/procs/BattleModeProcs.h"
@@ -82,6 +83,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterFrontEndMainProcs();
     RegisterBattleModeProcCreators();
     RegisterBattleRefereeCreators();
+    game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();
     RegisterCampaignScreenCreators();
     platform::LogLine("2-D scene: graphic objects");

@@ -1,6 +1,6 @@
-// game::CAI_BattleManager, the top of a computer battle player's AI: owns the resource, objective and interest
-// managers and the script callbacks, and runs the six-stage AI cycle one stage per logic step while the troop
-// agents run in slices beside it. Also keeps the named values the battle-AI script stores per side.
+// game::CAI_BattleManager, the top of a computer battle player's AI: owns the resource, objective and
+// interest managers and the script callbacks, and runs the six-stage AI cycle one stage per logic step while
+// the troop agents run in slices beside it. Also keeps the named values the battle-AI script stores per side.
 #pragma once
 
 #include "battle/ai/manager/StateControl.h"
@@ -17,7 +17,7 @@ class CAI_ResourceManager;
 class CAI_ObjectiveManager;
 class CAI_InterestManager;
 class CAI_ScriptCallbacks;
-struct SAI_Event;
+struct TEventParam;
 
 class CAI_BattleManager final
 {
@@ -41,13 +41,16 @@ public:
     /// Builds the managers and loads the script under the current AI context; false (all released) when one
     /// of them fails.
     bool Init();
-    /// One logic step: a slice of troop agents, then one stage's work. True when the cycle is back at stage 0.
+    /// One logic step: a slice of troop agents, then one stage's work. True when the cycle is back at stage
+    /// 0.
     bool Run();
     void Release();
     bool IsInitialised() const { return m_bInitialised; }
     /// The plain name of the current stage ("UNKNOWN" before the first).
     const char* GetStageName() const;
     uint32_t GetCurrentTick() const { return m_currTick; }
+    /// The interest manager keeps the event for its own stages.
+    void DispatchEventToInterests(const TEventParam& event);
 
     /// True when the name was new; an existing name keeps its value.
     bool AddVar(const std::string& name, const SVariant& value);
@@ -64,8 +67,19 @@ public:
     bool m_finishedAgentsRun = true;
     bool m_enemiesActualizated = true;
     std::map<std::string, SVariant> m_luaGlobalVars;
+    CStateControl<CAI_BattleManager, ST_COUNT> SCT_state;
+
+    // The cycle's stages, public for the runner's table.
+    bool StageBeginAITick(bool bEntering);
+    bool StageEventDispatching(bool bEntering);
+    bool StageGestionaRecursos(bool bEntering);
+    bool StageGestionaIntereses(bool bEntering);
+    bool StageGestionaObjetivos(bool bEntering);
+    bool StageEndAITick(bool bEntering);
 
 private:
+    /// Builds the three managers and the script callbacks in order; false at the first that fails.
+    bool BuildParts();
     /// A variant keeps only a text's pointer: the stored texts live here, under their variable's name.
     void KeepText(const std::string& name, SVariant& value);
     std::map<std::string, std::string> m_textValues;

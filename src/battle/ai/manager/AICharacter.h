@@ -27,6 +27,16 @@ struct SAI_Character
     /// The objective kind an interest of that kind leads to; -1 for a value that is no interest kind.
     static int32_t GetFirstObjectiveKind(const CAI_Interes& interest);
 
+    /// Draws the starting character from the C-runtime sequence (never the game's shared generator), by side
+    /// and hints.
+    void Randomise();
+    /// The drawn character weighed by the current fight power and victory state; then the character runs.
+    void Init();
+    /// Once per step: back towards the drawn values, weighed by who is winning, then the influence points.
+    void Update();
+    /// The influence points of the current interests and own groups.
+    void RebuildInfluencePoints();
+
     float m_fdata[2] = {0.0f, 0.0f}; ///< [0] aggressiveness, [1] attachment to objectives
     float m_fLastData[2] = {0.0f, 0.0f};
     float m_fOriginalData[2] = {0.0f, 0.0f};

@@ -2,8 +2,11 @@
 // and holds its context, tuning data and graph.
 #pragma once
 
+#include "battle/ai/groups/GestorGruposBatalla.h"
+#include "battle/ai/manager/AICharacter.h"
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/player/AIInterface.h"
+#include "battle/ai/player/AIPlayerCreator.h"
 #include "battle/ai/player/DatosAIBatalla.h"
 #include "battle/ai/power/FightPowerScales.h"
 #include "battle/troops/common/FightPower.h"
@@ -14,8 +17,14 @@
 #include <memory>
 #include <vector>
 
+class svcDatosArranque;
+class svcGestorRefuerzos;
+class svcGestorUnidades;
+struct svcDatosComunesJugadoresBatalla;
+
 namespace game
 {
+class CAI_BattleManager;
 class CAI_Graph;
 struct SAI_Resource;
 class CAI_Interes;
@@ -28,11 +37,26 @@ public:
     explicit CAI_Player(CProc* pParent);
     ~CAI_Player() override;
 
-    using CProc::Start;
-    /// Takes the side (1 attacker, 0 defender) and the player it plays for; the third value is -1.
-    virtual bool Init(int32_t iBando, uint32_t uIDJugador, int32_t iExtra);
-    /// Clears the stop flag and lets the controller run.
-    virtual void Start();
+    /// Takes the side (1 attacker, 0 defender), the player it plays for and a difficulty to impose (the
+    /// battle players' proc passes -1: the configured one stays). False, with everything released, when the
+    /// graph, the battle manager (its script included) or the group manager cannot start.
+    virtual bool Init(int32_t iBando, uint32_t uIDJugador, int32_t iDificultad);
+    /// The battle has begun: the AI runs from the next step and the own battalions stop acting on their own.
+    void ResumeAI();
+    /// Releases the AI when it was running.
+    void Stop() override;
+    /// The whole AI step: see Tick.
+    void Update() override { Tick(); }
+    /// After a restore: the agents' links to their combat groups and the fight-power scales.
+    void Hook() override { RefreshResources(); }
+    void Tick();
+    void RefreshResources();
+    void Release();
+    void UpdateFightPower();
+    /// Called once by a successful Init: the defender places its battalions around the map objectives.
+    void InitialDeployment();
+    /// Brings in the first pending reinforcement army and starts it towards its arrival point.
+    void CheckReinforcements();
     /// While set, the AI does nothing.
     void SetStopped(bool bStopped) { m_paused = bStopped; }
     bool IsStopped() const { return m_paused; }
@@ -59,12 +83,15 @@ public:
     bool m_bCheck4Reinforcements = false;
     bool m_ok = false;
     SAI_Context m_context;
+    CGestorGruposBatalla m_srvGestorGrupos;
     svcDatosAIBatalla m_srvDatosAIBatalla;
     uint32_t m_id = 0;
     bool m_atacante = false; ///< side 1 in troop and victory queries, else side 0
     bool m_paused = false;
     std::unique_ptr<CAI_Graph> m_graph;
+    std::unique_ptr<CAI_BattleManager> m_battleManager;
     IAI_Interface m_interface;
+    SAI_Character m_character;
     float m_fInitialFP[2] = {3.4028235e38f, 3.4028235e38f}; ///< [own, enemy]
     float m_fLastFP[2] = {3.4028235e38f, 3.4028235e38f};
     float m_fFP[2] = {0.0f, 0.0f};
@@ -74,5 +101,25 @@ public:
     SAI_FightPower m_baseFightPower;
     /// What every battalion's fight power is scaled against.
     SAI_FightPowerScales m_fightPowerScales;
+
+private:
+    /// Back to the state of a player just built: no graph, no manager, nothing pending.
+    void Reset();
+    /// The context's services, as found when the player was built.
+    void FillContext();
+
+    // Found in the process tree when the player is built; any may be null.
+    svcDatosComunesJugadoresBatalla* m_pJugadores = nullptr;
+    CBattleMapData* m_pBattleData = nullptr;
+    CNavMap* m_pNavMap = nullptr; ///< the battle's navigation map, when the battle data has none
+    svcEscenario* m_pEscenario = nullptr;
+    svcGestorTropas* m_pTropas = nullptr;
+    svcGestorUnidades* m_pUnidades = nullptr;
+    svcObjetosMapa* m_pObjetosMapa = nullptr;
+    svcModeloCombate* m_pModelo = nullptr;
+    svcCondicionesVictoria* m_pCondiciones = nullptr;
+    svcDatosArranque* m_pDatosArranque = nullptr;
+    svcGestorRefuerzos* m_pRefuerzos = nullptr;
 };
+
 } // namespace game

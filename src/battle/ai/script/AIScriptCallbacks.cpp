@@ -43,6 +43,15 @@ CAI_ScriptCallbacks::~CAI_ScriptCallbacks()
     m_bStarted = false;
 }
 
+void CAI_ScriptCallbacks::DefineGlobals(CScriptHost& host)
+{
+    host.SetGlobalInt(1, "MAP_ID");
+    host.SetGlobalInt(2, "MAP_NAME");
+    for (const char* kind : {"TI_ZONA_INTERESANTE", "TI_EJERCITO_ENEMIGO", "TI_OBJETIVO_MAPA", "TI_PUENTE",
+                             "TI_SAN_PETERSBURGO"})
+        host.SetGlobalString(kind, kind);
+}
+
 bool CAI_ScriptCallbacks::Start(bool bRestoring)
 {
     if (!bRestoring)
@@ -52,7 +61,11 @@ bool CAI_ScriptCallbacks::Start(bool bRestoring)
             m_pContext->scriptCallbacks = this;
     }
     CScriptHost* pHost = CScriptHost::Get();
-    if (pHost == nullptr || !RegisterFunctions() || !pHost->ExecuteFile(kStartScript, true, true))
+    if (pHost == nullptr || !RegisterFunctions())
+        return false;
+    DefineGlobals(*pHost);
+    // Run again for every player: the other side's run left its own values in the shared interpreter.
+    if (!pHost->ExecuteFile(kStartScript, true, true))
         return false;
     m_bStarted = true;
     return true;

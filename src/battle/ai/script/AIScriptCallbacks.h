@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CScriptHost;
+
 namespace game
 {
 struct SAI_Context;
@@ -53,6 +55,9 @@ public:
     void ActionsWithObjective(CAI_Objective* pObjective) const;
 
 private:
+    /// The map-table indexes and the interest kind names the script compares with.
+    static void DefineGlobals(CScriptHost& host);
+
     bool m_bStarted = false;
     SAI_Context* m_pContext = nullptr;
 };

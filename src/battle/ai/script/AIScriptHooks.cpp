@@ -1,7 +1,11 @@
 // The battle-AI script's decision points: each calls the Lua function its global names, if any.
 #include "battle/ai/script/AIScriptCallbacks.h"
 
+#include "battle/ai/interests/AIInteres.h"
+#include "battle/ai/player/AIContext.h"
 #include "core/script/ScriptHost.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 
@@ -24,13 +28,36 @@ CScriptHost* BeginHook(const char* global)
     host->BeginCall(name.c_str());
     return host;
 }
+
+/// A live interest of the running player, else null: a pointer kept by the script may name a freed record.
+CAI_Interes* LiveInterest(void* pointer)
+{
+    const SAI_Context* context = GetCurrentAIContext();
+    const CAI_InterestManager* manager = context != nullptr ? context->interestManager : nullptr;
+    if (pointer == nullptr || manager == nullptr)
+        return nullptr;
+    for (const auto* list : {&manager->m_interests, &manager->m_secondaryInterests})
+        for (const std::unique_ptr<CAI_Interes>& interest : *list)
+            if (interest.get() == pointer)
+                return interest.get();
+    return nullptr;
+}
 } // namespace
 
 std::string CAI_ScriptCallbacks::HookName(const char* global)
 {
     CScriptHost* host = CScriptHost::Get();
-    const char* text = host != nullptr ? host->GetGlobalString(global) : nullptr;
-    return text != nullptr ? std::string(text) : std::string();
+    lua_State* state = host != nullptr ? host->GetLuaState() : nullptr;
+    if (state == nullptr || global == nullptr || !lua_checkstack(state, 1))
+        return {};
+    // Only a text names a hook: a number would be converted by the host's text reader.
+    lua_pushstring(state, global);
+    lua_rawget(state, LUA_GLOBALSINDEX);
+    std::string name;
+    if (lua_type(state, -1) == LUA_TSTRING)
+        name.assign(lua_tostring(state, -1), lua_strlen(state, -1));
+    lua_pop(state, 1);
+    return name;
 }
 
 void CAI_ScriptCallbacks::FilterInterests(std::vector<CAI_Interes*>& interests) const
@@ -87,7 +114,7 @@ CAI_Interes* CAI_ScriptCallbacks::SelectWinnerInterest(const std::vector<CAI_Int
     host->CallFunction(results);
     if (results.empty() || results[0].GetType() != VARIANT_POINTER)
         return nullptr;
-    return static_cast<CAI_Interes*>(results[0].GetPointer());
+    return LiveInterest(results[0].GetPointer());
 }
 
 void CAI_ScriptCallbacks::ActionsWithObjective(CAI_Objective* pObjective) const

@@ -500,7 +500,7 @@ void CAIJugadoresBatallaBaseProc::StartBattle()
     }
     for (game::CAI_Player* pAI : {m_AIAtacante, m_AIDefensor})
         if (pAI != nullptr)
-            pAI->Start();
+            pAI->ResumeAI();
     m_svcCondicionesVictoria.m_bBattleStarted = true;
 }
 
@@ -554,14 +554,14 @@ void CAIJugadoresBatallaBaseProc::CreateMissingAI()
         m_AIAtacante = CreateAI(1, m_pAIJugAtacante);
         game::SetSidePlayer(m_AIAtacante, true);
         if (m_AIAtacante != nullptr)
-            m_AIAtacante->Start();
+            m_AIAtacante->ResumeAI();
     }
     else if (m_AIDefensor == nullptr)
     {
         m_AIDefensor = CreateAI(0, m_pAIJugDefensor);
         game::SetSidePlayer(m_AIDefensor, false);
         if (m_AIDefensor != nullptr)
-            m_AIDefensor->Start();
+            m_AIDefensor->ResumeAI();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "battle/ai/aigroups/AICombat.h"
 #include "battle/ai/aigroups/AIGroup.h"
 #include "battle/ai/objectives/AIObjective.h"
+#include "battle/map/BattleMapData.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
 
@@ -238,6 +239,30 @@ function filter(list) return {list[2]} end
     ASSERT_EQ(m_Objectives.m_objectives.size(), 1u);
     EXPECT_EQ(Objective(0).m_interest, second);
     EXPECT_EQ(first->m_pObjective, nullptr);
+}
+
+TEST_F(AIObjectiveManagerTest, TheFilterHookRunsOnlyAtTheEasiestDifficulty)
+{
+    struct SSettings final : IBattleSettings
+    {
+        bool IsBattleFlagSet() const override { return false; }
+        uint32_t GetBattleSetting() const override { return 0; }
+        uint32_t GetDifficulty() const override { return difficulty; }
+        uint32_t difficulty = 1;
+    } settings;
+    CBattleMapData battle(nullptr, &settings, nullptr);
+    Context().battleData = &battle;
+    CAI_Interes* first = Interest(TI_OBJETIVO_MAPA, {9000.0f, 9000.0f});
+    Interest(TI_OBJETIVO_MAPA, {12000.0f, 9000.0f});
+    Script(std::string(kTakeFirstFree) + R"(
+FILTER_INTERESTS = "filter"
+function filter(list) return {list[2]} end
+)");
+    RunTo(2);
+    m_Objectives.Run();
+    Context().battleData = nullptr;
+    ASSERT_FALSE(m_Objectives.m_objectives.empty());
+    EXPECT_EQ(Objective(0).m_interest, first) << "not filtered at difficulty 1";
 }
 
 TEST_F(AIObjectiveManagerTest, ExtraTroopsMarchToTheInterestAndJoinWithin4000)

@@ -10,11 +10,6 @@
 
 #include <cmath>
 
-// The battle manager's construction belongs to the player's own files; these plain forms stand in while
-// they are not linked, and yield to the library's definitions where those are.
-__attribute__((weak)) game::CAI_BattleManager::CAI_BattleManager() {}
-__attribute__((weak)) game::CAI_BattleManager::~CAI_BattleManager() {}
-
 namespace ai_script_natives_test
 {
 struct SNativeCase

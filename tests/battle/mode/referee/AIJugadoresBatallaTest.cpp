@@ -46,7 +46,10 @@ public:
     bool Init(int32_t iBando, uint32_t uIDJugador, int32_t iExtra) override
     {
         s_Inits.push_back({iBando, static_cast<int32_t>(uIDJugador), iExtra});
-        return CAI_Player::Init(iBando, uIDJugador, iExtra);
+        // The referee is under test, not the AI: no script, graph or managers.
+        m_atacante = iBando == 1;
+        m_id = uIDJugador;
+        return true;
     }
     static inline std::vector<std::vector<int32_t>> s_Inits;
 };
