@@ -1,9 +1,9 @@
 // The sample duel with side 1 commanded through the battle screen in a window: the game run on a fake clock
 // (100 ms a frame) and driven by window events pushed through SDL, as a player's mouse and keyboard would.
-// A box selects exactly the own troops inside it, a right drag orders a move with a facing and the troops
-// walk there, the ranged button and a click on an enemy attack it, a formation button changes formation and
-// 'KMAP' hides and shows the minimap; frames at fixed points are compared with reference pictures. It needs
-// a display (CI runs it under xvfb-run); without one it skips.
+// The deployment is played with the mouse (a troop picked up, dragged and placed, the frame compared with a
+// reference picture); the fight (boxes, a move with its facing, a ranged attack, a formation, the minimap
+// key) is written below but disabled until its boxes select. It needs a display (CI runs it under
+// xvfb-run); without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
