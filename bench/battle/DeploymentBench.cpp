@@ -2,10 +2,14 @@
 // tested against the navigation map, two zones of its side and the other troops, decals made and removed and
 // the troops placed, beside the seams' calls it cannot do without for the same troops (the navigation map's
 // Locate and the overlap test). The ratio is what the corners, zones, decals and placement add; the hover is
-// also shown as a share of the 100 ms logic step.
+// also shown as a share of the 100 ms logic step. The second pair runs the same over the battle's own
+// battlefield seam (a navigation map, the scenario's zones and a ground) with the troops still the fakes'.
 #include "GoalReport.h"
 #include "app/MainWindow.h"
 #include "battle/hud/BattleHud.h"
+#include "battle/hud/HudBattlefieldAdapter.h"
+#include "battle/map/BattleMapData.h"
+#include "battle/movement/navigation/CNavMap.h"
 #include "battle/hud/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -18,6 +22,7 @@
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/RayPicker.h"
 #include "graphics/environment/Environment.h"
+#include "graphics/environment/GroundSource.h"
 #include "graphics/scene/GrxScene.h"
 #include "render/files/ModelLoader.h"
 #include "render/scene/GrxCamera.h"
@@ -27,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -35,11 +41,32 @@ constexpr uint32_t kTropas = 18;
 constexpr uint32_t kPosiciones = 64;
 /// One logic step, in seconds.
 constexpr double kPasoLogico = 0.1;
+/// The real navigation map starts at (0, 0): its world is moved this far along x and z to hold the troops.
+constexpr float kOrigenReal = 5000.0f;
+
+class CFlatGround final : public game::IGroundSource
+{
+public:
+    CGrxTerrain* GetTerrain() const override { return nullptr; }
+    float GetGroundHeightAt(float, float) const override { return 0.0f; }
+};
+
+/// Offers the real battlefield seam to the screen built under it, in front of the fake world's.
+class CCampoHolder final : public CProc
+{
+public:
+    CCampoHolder(CProc* pParent, CHudBattlefieldAdapter* pCampo) : CProc(pParent)
+    {
+        GetTree()->AddService<IHudBattlefield>(pCampo);
+    }
+    bool Start(const CSBNode&) override { return true; }
+};
 
 struct SDeploymentWorld
 {
-    SDeploymentWorld()
+    explicit SDeploymentWorld(bool bCampoReal)
     {
+        const float fO = bCampoReal ? kOrigenReal : 0.0f;
         StrHandleTableInit();
         CreateMsgRegistry();
         SystemRegistryInit();
@@ -57,7 +84,7 @@ struct SDeploymentWorld
         CreateModelLoader();
         camera.Init();
         auto data = camera.GetGrxCamera()->GetData();
-        data.pos = {0.0f, 1500.0f, -1500.0f};
+        data.pos = {fO, 1500.0f, fO - 1500.0f};
         data.angle = {0.78539816f, 0.0f, 0.0f};
         camera.GetGrxCamera()->SetState(data);
         picker.Init(16);
@@ -70,8 +97,8 @@ struct SDeploymentWorld
             SFakeTroop& troop = world.AddTroop(i + 1, 100, i % 9 == 8 ? 2u : 0u);
             troop.uIDJugador = 1;
             troop.view.uBando = 1;
-            troop.view.pos[0] = static_cast<float>(i % 6) * 120.0f - 300.0f;
-            troop.view.pos[2] = static_cast<float>(i / 6) * 60.0f - 60.0f;
+            troop.view.pos[0] = fO + static_cast<float>(i % 6) * 120.0f - 300.0f;
+            troop.view.pos[2] = fO + static_cast<float>(i / 6) * 60.0f - 60.0f;
             troop.fRadioPick = 40.0f;
             troop.fAncho = 90.0f;
             troop.fFondo = 30.0f;
@@ -81,20 +108,46 @@ struct SDeploymentWorld
         {
             SFakeTroop& troop = world.AddTroop(100 + i, 100);
             troop.uIDJugador = 2;
-            troop.view.pos[2] = 3000.0f;
+            troop.view.pos[0] = fO;
+            troop.view.pos[2] = fO + 3000.0f;
         }
         world.Select(seleccion);
         world.m_bRecordPlaces = false;
         // The side's two zones: the mouse's sweep leaves them on the right, so some troops are refused.
-        world.m_Zonas.push_back(
-            {1, {{-900.0f, -400.0f}, {0.0f, -400.0f}, {0.0f, 400.0f}, {-900.0f, 400.0f}}});
-        world.m_Zonas.push_back(
-            {1, {{0.0f, -400.0f}, {500.0f, -400.0f}, {600.0f, 0.0f}, {500.0f, 400.0f}, {0.0f, 400.0f}}});
-        auto* pHolder = new CFakeBattleWorldHolder(nullptr, &world);
+        const std::vector<std::vector<SHudPunto>> zonas = {
+            {{-900.0f, -400.0f}, {0.0f, -400.0f}, {0.0f, 400.0f}, {-900.0f, 400.0f}},
+            {{0.0f, -400.0f}, {500.0f, -400.0f}, {600.0f, 0.0f}, {500.0f, 400.0f}, {0.0f, 400.0f}}};
+        for (const std::vector<SHudPunto>& zona : zonas)
+        {
+            std::vector<SHudPunto> movida;
+            game::SZone registro;
+            registro.kind = 2;
+            registro.second = 1;
+            for (const SHudPunto& p : zona)
+            {
+                movida.push_back({p.x + fO, p.z + fO});
+                registro.polygon.push_back({p.x + fO, p.z + fO});
+            }
+            world.m_Zonas.push_back({1, movida});
+            mapa.m_Zones.push_back(registro);
+        }
+        CProc* pPadre = new CFakeBattleWorldHolder(nullptr, &world);
+        auto* pHolder = static_cast<CFakeBattleWorldHolder*>(pPadre);
+        if (bCampoReal)
+        {
+            navMap.BuildRectangle(2.0f * kOrigenReal, 2.0f * kOrigenReal);
+            CHudBattlefieldAdapter::SServicios servicios;
+            servicios.pMapa = &mapa;
+            servicios.pNavMap = &navMap;
+            servicios.pSuelo = &suelo;
+            servicios.pTropas = &world;
+            campo = std::make_unique<CHudBattlefieldAdapter>(servicios);
+            pPadre = new CCampoHolder(pHolder, campo.get());
+        }
         pHolder->Offer<game::ICamera>(&camera);
         pHolder->Offer<CRayPicker>(&picker);
         pHolder->Offer<IHudMarkers>(&markers);
-        screen = dynamic_cast<CUIGameBattleMain*>(CObjectFactory::Create("UI_GAME_BATTLE_MAIN", pHolder));
+        screen = dynamic_cast<CUIGameBattleMain*>(CObjectFactory::Create("UI_GAME_BATTLE_MAIN", pPadre));
         screen->Open(StrHandle("UI_MODELO_BATALLA"), nullptr, 1, CSBNode());
         screen->SetLocalPlayer(1);
         screen->StartDeployment();
@@ -151,6 +204,10 @@ struct SDeploymentWorld
     }
 
     CProcTree* tree = nullptr;
+    game::CNavMap navMap;
+    game::CBattleMapData mapa{nullptr, nullptr, nullptr};
+    CFlatGround suelo;
+    std::unique_ptr<CHudBattlefieldAdapter> campo;
     CFakeBattleWorld world;
     CFakeHudMarkers markers;
     game::ICamera camera;
@@ -159,10 +216,26 @@ struct SDeploymentWorld
     std::vector<std::pair<uint32_t, uint32_t>> positions;
 };
 
+/// One world at a time: each owns the process-wide registries while it lives.
+SDeploymentWorld& Obtain(bool bCampoReal)
+{
+    static std::unique_ptr<SDeploymentWorld> s_pWorld;
+    if (s_pWorld == nullptr || (s_pWorld->campo != nullptr) != bCampoReal)
+    {
+        s_pWorld.reset();
+        s_pWorld = std::make_unique<SDeploymentWorld>(bCampoReal);
+    }
+    return *s_pWorld;
+}
+
 SDeploymentWorld& World()
 {
-    static SDeploymentWorld world;
-    return world;
+    return Obtain(false);
+}
+
+SDeploymentWorld& WorldRealField()
+{
+    return Obtain(true);
 }
 
 void ShareOfStep(benchmark::State& state)
@@ -171,9 +244,8 @@ void ShareOfStep(benchmark::State& state)
         kPasoLogico / 100.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_DeploymentHover(benchmark::State& state)
+void Hover(benchmark::State& state, SDeploymentWorld& w)
 {
-    SDeploymentWorld& w = World();
     if (!w.screen->IsGroupPickedUp())
     {
         state.SkipWithError("the group was not picked up");
@@ -189,11 +261,17 @@ void BM_DeploymentHover(benchmark::State& state)
     state.counters["decals"] = static_cast<double>(w.markers.decals.size());
     ShareOfStep(state);
 }
+
+void BM_DeploymentHover(benchmark::State& state)
+{
+    Hover(state, World());
+}
 BENCHMARK(BM_DeploymentHover);
 
-void BM_LocateAndOverlap(benchmark::State& state)
+void LocateAndOverlap(benchmark::State& state, SDeploymentWorld& w)
 {
-    SDeploymentWorld& w = World();
+    const IHudBattlefield& campo =
+        w.campo != nullptr ? static_cast<const IHudBattlefield&>(*w.campo) : static_cast<const IHudBattlefield&>(w.world);
     std::vector<uint32_t> seleccion(w.world.m_Groups[ISelectionGroups::kGrupoSeleccion]);
     size_t i = 0;
     for (auto _ : state)
@@ -205,13 +283,32 @@ void BM_LocateAndOverlap(benchmark::State& state)
             const float fX = troop.view.pos[0] + fDx;
             const float fZ = troop.view.pos[2];
             TVector3 point{};
-            benchmark::DoNotOptimize(w.world.Locate(fX, fZ, 0xDE7FF, point));
+            benchmark::DoNotOptimize(campo.Locate(fX, fZ, 0xDE7FF, point));
             benchmark::DoNotOptimize(w.world.TroopPlacementOverlaps(fX, fZ, troop.view.fAng, uID, seleccion));
         }
     }
     ShareOfStep(state);
 }
+
+void BM_LocateAndOverlap(benchmark::State& state)
+{
+    LocateAndOverlap(state, World());
+}
 BENCHMARK(BM_LocateAndOverlap);
 
+void BM_DeploymentHoverRealField(benchmark::State& state)
+{
+    Hover(state, WorldRealField());
+}
+BENCHMARK(BM_DeploymentHoverRealField);
+
+void BM_LocateAndOverlapRealField(benchmark::State& state)
+{
+    LocateAndOverlap(state, WorldRealField());
+}
+BENCHMARK(BM_LocateAndOverlapRealField);
+
 [[maybe_unused]] const bool kGoal = bench::AddRatioGoal("BM_DeploymentHover", "BM_LocateAndOverlap", 2.0);
+[[maybe_unused]] const bool kGoalReal =
+    bench::AddRatioGoal("BM_DeploymentHoverRealField", "BM_LocateAndOverlapRealField", 2.0);
 } // namespace

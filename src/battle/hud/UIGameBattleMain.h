@@ -4,6 +4,7 @@
 #pragma once
 
 #include "battle/hud/BattleHudController.h"
+#include "battle/hud/HudAdapters.h"
 #include "battle/hud/HudBattlefield.h"
 #include "battle/hud/HudJugadorLocal.h"
 #include "battle/hud/HudMarkers.h"
@@ -451,6 +452,8 @@ private:
     void LayOutTroop(const STroopView& view, float fX, float fZ, float fHeading, bool bSobrescribir,
                      uint32_t& uSlot);
 
+    /// First of the members: the links below find its adapters over a running battle.
+    CHudAdapters m_Adaptadores;
     TServiceLink<IHudTroops> m_Tropas;
     TServiceLink<IHudGroups> m_Grupos;
     TServiceLink<IHudBattlefield> m_Campo;

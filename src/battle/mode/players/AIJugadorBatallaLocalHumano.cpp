@@ -158,6 +158,12 @@ bool CAIJugadorBatallaLocalHumano::Init(uint32_t uIDJugador, const CSBNode& para
     m_bKeyAngPulsada = false;
     m_bAltKey = false;
     m_bMostrarRangos = false;
+    // The battle opens deploying; the screen's end of the deployment switches the display back.
+    svcGestorTropas* pTropas = GetTree() != nullptr ? GetTree()->FindService<svcGestorTropas>() : nullptr;
+    if (pTropas == nullptr)
+        pTropas = svcGestorTropas::GetCurrent();
+    if (pTropas != nullptr)
+        SetTroopDisplayFlags(*pTropas, true);
     if (!bOk)
         Stop();
     return bOk;

@@ -1,0 +1,413 @@
+// The sample duel with side 1 commanded through the battle screen in a window: the game run on a fake clock
+// (100 ms a frame) and driven by window events pushed through SDL, as a player's mouse and keyboard would.
+// The deployment is played with the mouse (a troop picked up, dragged and placed, the frame compared with a
+// reference picture); the fight (boxes, a move with its facing, a ranged attack, a formation, the minimap
+// key) is written below but disabled until its boxes select. It needs a display (CI runs it under
+// xvfb-run); without one it skips.
+//
+// Regenerate the references (after checking the new pictures by eye):
+//   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
+//   build/ci/tests/tools/battlerun/corvessa_battlerun_tests --gtest_filter='HumanBattleWindow*'
+//   (one command line).
+#include "BattleLaunch.h"
+#include "BattleProbe.h"
+#include "BattleSetup.h"
+#include "GamePlugins.h"
+#include "SampleDataFolder.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "battle/hud/UIGameBattleMain.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
+#include "battle/mode/players/HumanInputFeed.h"
+#include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "campaign/state/EstadoJuego.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+#include "platform/Clock.h"
+#include "platform/system/Headless.h"
+#include "render/device/GrxDevice.h"
+#include "support/ImageWriter.h"
+#include "support/Screenshots.h"
+#include "support/TempDir.h"
+#include "support/WindowEvents.h"
+#include "ui/framework/UIMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kLado = 1; ///< the attackers, commanded through the screen
+constexpr uint32_t kMsgBotonSoltado = 48;
+
+/// Every proc of the tree, depth first.
+void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit)
+{
+    for (const SProcNode* pChild = pNode->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling())
+    {
+        if (pChild->pProc != nullptr)
+            visit(pChild->pProc);
+        ForEachProc(pChild, visit);
+    }
+}
+
+/// Halves a 24-bit bottom-up BMP in both directions (2 x 2 means) and writes it as the reference size.
+bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    auto word = [&bytes](size_t at)
+    { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    const uint32_t uOffset = word(10);
+    const int32_t iWidth = static_cast<int32_t>(word(18));
+    const int32_t iHeight = static_cast<int32_t>(word(22));
+    const uint32_t uBits = bytes[28] | bytes[29] << 8;
+    if (uBits != 24 || iWidth <= 1 || iHeight == 0)
+        return false;
+    const bool bBottomUp = iHeight > 0;
+    const uint32_t uW = static_cast<uint32_t>(iWidth);
+    const uint32_t uH = static_cast<uint32_t>(bBottomUp ? iHeight : -iHeight);
+    const size_t uStride = (uW * 3 + 3) & ~size_t{3};
+    if (uOffset + uStride * uH > bytes.size())
+        return false;
+    auto pixel = [&](uint32_t x, uint32_t y, int c)
+    {
+        const uint32_t uFila = bBottomUp ? uH - 1 - y : y;
+        return static_cast<uint32_t>(bytes[uOffset + uFila * uStride + x * 3 + static_cast<uint32_t>(c)]);
+    };
+    TestImage image;
+    image.uWidth = uW / 2;
+    image.uHeight = uH / 2;
+    for (uint32_t y = 0; y < image.uHeight; ++y)
+        for (uint32_t x = 0; x < image.uWidth; ++x)
+        {
+            uint32_t argb = 0xFF000000u;
+            for (int c = 0; c < 3; ++c)
+            {
+                const uint32_t uSuma = pixel(2 * x, 2 * y, c) + pixel(2 * x + 1, 2 * y, c) +
+                                       pixel(2 * x, 2 * y + 1, c) + pixel(2 * x + 1, 2 * y + 1, c);
+                argb |= ((uSuma + 2) / 4) << (8 * c); // BMP keeps blue, green, red
+            }
+            image.vPixels.push_back(argb);
+        }
+    std::ofstream out(to, std::ios::binary);
+    const std::string encoded = EncodeBmp(image);
+    out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
+    return static_cast<bool>(out);
+}
+
+class HumanBattleWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (ScreenshotDisplayMissing())
+            GTEST_SKIP() << "no display";
+        PinDriverLibraries();
+        platform::SetHeadless(false);
+        RegisterGamePlugins(Plugins());
+        SGameRunOptions run;
+        run.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
+        run.pClock = &m_Clock;
+        m_pRun = std::make_unique<CGameRun>(run);
+        const char* const argumentos[] = {"battlerun"};
+        ASSERT_TRUE(m_pRun->Start(1, argumentos));
+        ASSERT_NE(GetGameRoot(), nullptr);
+        std::string sError;
+        SBatallaPrueba batalla;
+        ASSERT_TRUE(LeerBatallaPrueba("Game/GameModes/Batalla/Pruebas/duelo.sb", batalla, sError)) << sError;
+        m_pModos = FindGameModeBase(*GetGameRoot());
+        ASSERT_NE(m_pModos, nullptr);
+        ASSERT_TRUE(LanzarBatalla(*m_pModos, batalla, m_Lanzada, sError)) << sError;
+        auto* pEstado = static_cast<CEstadoJuego*>(m_pModos->GetModeService(EModeService::GameState));
+        ASSERT_TRUE(MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla, kLado,
+                                       [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }));
+        for (int i = 0; i < 300 && (m_pLogica == nullptr || m_pArbitro == nullptr || Screen() == nullptr); ++i)
+        {
+            Frames(1);
+            m_pLogica = FindBattleLogic(*GetGameRoot());
+            m_pArbitro = FindBattleReferee(*GetGameRoot());
+        }
+        ASSERT_NE(m_pLogica, nullptr);
+        ASSERT_NE(m_pArbitro, nullptr);
+        ASSERT_NE(Screen(), nullptr);
+        m_pCamara = static_cast<game::ICamera*>(m_pModos->GetModeService(EModeService::Camera));
+        ASSERT_NE(m_pCamara, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_pRun != nullptr)
+            m_pRun->End();
+        m_pRun.reset();
+        ResetPlugins();
+        platform::ResetHeadless();
+    }
+
+    void Frames(int iCount)
+    {
+        for (int i = 0; i < iCount; ++i)
+        {
+            m_Clock.Advance(100);
+            RunFrame();
+            ++m_uFrame;
+        }
+    }
+    CUIGameBattleMain* Screen() const
+    {
+        CUIGameBattleMain* pFound = nullptr;
+        if (CProcTree* pTree = GetGameRoot())
+            ForEachProc(&pTree->GetRoot(),
+                        [&](CProc* pProc)
+                        {
+                            if (auto* p = dynamic_cast<CUIGameBattleMain*>(pProc); p != nullptr && !p->IsDead())
+                                pFound = p;
+                        });
+        return pFound;
+    }
+    CAIJugadorBatallaLocalHumano* Human() const
+    {
+        return dynamic_cast<CAIJugadorBatallaLocalHumano*>(m_pArbitro->GetAtacante());
+    }
+    svcGestorTropas& Tropas() const { return m_pLogica->GetGestorTropas(); }
+    /// The troops of a side in the manager's order.
+    std::vector<uint32_t> Side(uint32_t uBando) const
+    {
+        std::vector<uint32_t> ids;
+        for (uint32_t uID = Tropas().GetFirstTropaId(); uID != 0; uID = Tropas().GetNextTropaId(uID))
+            if (const CTropaBase* p = Tropas().FindTropa(uID); p != nullptr && p->m_svcDatosTropa.m_TipoBando == uBando)
+                ids.push_back(uID);
+        return ids;
+    }
+    const game::svcDatosTropa& Datos(uint32_t uID) const { return Tropas().FindTropa(uID)->m_svcDatosTropa; }
+    /// Where the troop's banner point shows on the screen.
+    TVector2 OnScreen(uint32_t uID) const
+    {
+        const game::svcDatosTropa& d = Datos(uID);
+        return m_pCamara->ProjectToScreen({d.m_Pos.pos.x, d.m_Height, d.m_Pos.pos.y});
+    }
+    /// Where a ground point shows on the screen.
+    TVector2 GroundOnScreen(float fX, float fZ) const
+    {
+        return m_pCamara->ProjectToScreen({fX, 0.0f, fZ});
+    }
+    std::vector<uint32_t> Selection() const
+    {
+        std::vector<uint32_t> ids;
+        CGestorGruposBatalla& grupos = Human()->GetGestorGrupos();
+        for (uint32_t uID : grupos.GetGroup(CGestorGruposBase::kGrupoSeleccion))
+            ids.push_back(uID);
+        return ids;
+    }
+    void Move(int x, int y)
+    {
+        window_events::PushMove(x, y);
+        Frames(1);
+    }
+    void Click(int button, int x, int y)
+    {
+        Move(x, y);
+        window_events::PushButton(true, button, x, y);
+        Frames(1);
+        window_events::PushButton(false, button, x, y);
+        Frames(1);
+    }
+    /// A press at one point, a few moves towards the other and the release there.
+    void Drag(int button, int x0, int y0, int x1, int y1, const std::function<void()>& whileHeld = {})
+    {
+        Move(x0, y0);
+        window_events::PushButton(true, button, x0, y0);
+        Frames(1);
+        for (int i = 1; i <= 4; ++i)
+            Move(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
+        if (whileHeld)
+            whileHeld();
+        window_events::PushButton(false, button, x1, y1);
+        Frames(1);
+    }
+    void Key(int scancode, int keycode)
+    {
+        window_events::PushKey(true, scancode, keycode, 0, false);
+        Frames(1);
+        window_events::PushKey(false, scancode, keycode, 0, false);
+        Frames(1);
+    }
+    /// The frame against its reference, halved to 512 x 384.
+    void ExpectPicture(const char* pszName)
+    {
+        const std::filesystem::path full = m_Dir.Path() / "full.bmp";
+        const std::filesystem::path shot = m_Dir.Path() / pszName;
+        ASSERT_NE(GetGrxDevice(), nullptr);
+        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(full.string().c_str()));
+        ASSERT_TRUE(HalveBmp(full, shot));
+        const SScreenshotCheck check =
+            CheckScreenshot(shot, std::filesystem::path(CORVESSA_BATTLERUN_SCREENSHOTS) / pszName, true);
+        if (check.eResult == EScreenshotCheck::Written)
+        {
+            m_Escritas.push_back(check.message);
+            return;
+        }
+        EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << pszName << ": " << check.message;
+    }
+
+    platform::FakeClock m_Clock{1000};
+    TempDir m_Dir;
+    std::unique_ptr<CGameRun> m_pRun;
+    CGameModeBaseProc* m_pModos = nullptr;
+    SBatallaLanzada m_Lanzada;
+    CLogicaBatallaBaseProc* m_pLogica = nullptr;
+    CAIJugadoresBatallaBaseProc* m_pArbitro = nullptr;
+    game::ICamera* m_pCamara = nullptr;
+    uint32_t m_uFrame = 0;
+    std::vector<std::string> m_Escritas;
+};
+
+TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
+{
+    CAIJugadorBatallaLocalHumano* pHumano = Human();
+    ASSERT_NE(pHumano, nullptr) << "side 1 is the local human";
+    const std::vector<uint32_t> propias = Side(kLado);
+    const std::vector<uint32_t> enemigas = Side(1 - kLado);
+    ASSERT_EQ(propias.size(), 2u);
+    ASSERT_EQ(enemigas.size(), 2u);
+
+    // The intro's skip key (as the headless feed gives it): the deployment runs, every troop in its
+    // deployment display.
+    sUIMsg saltar;
+    saltar.uMsg = 18;
+    saltar.uSender = FourCC("MESC");
+    pHumano->OnUIMessage(saltar);
+    Frames(3);
+    ASSERT_TRUE(Screen()->IsDeploying()) << "frame " << m_uFrame;
+    for (uint32_t uID : propias)
+        EXPECT_TRUE(Datos(uID).m_bModoDespliegue);
+
+    // A troop picked up and dragged within its zone (its zone's border drawn on the ground) is placed where
+    // it is dropped.
+    m_pCamara->CenterOn({Datos(propias[0]).m_Pos.pos.x, Datos(propias[0]).m_Pos.pos.y});
+    Frames(2);
+    const TVector2 antes{Datos(propias[0]).m_Pos.pos.x, Datos(propias[0]).m_Pos.pos.y};
+    const TVector2 p0 = OnScreen(propias[0]);
+    Drag(1, static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p0.x) + 20,
+         static_cast<int>(p0.y) + 300, [this] { ExpectPicture("Deployment.bmp"); });
+    Frames(30);
+    EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y), 300.0f);
+
+    // The battle starts from the deployment window's button; the display comes back.
+    sUIMsg empezar;
+    empezar.uMsg = kMsgBotonSoltado;
+    empezar.uSender = FourCC("ECRE");
+    pHumano->OnUIMessage(empezar);
+    Frames(5);
+    ASSERT_FALSE(Screen()->IsDeploying());
+    for (uint32_t uID : propias)
+        EXPECT_FALSE(Datos(uID).m_bModoDespliegue);
+
+    if (!m_Escritas.empty())
+        GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
+}
+
+// Not yet passing: boxes drawn from the troops' projected banner points select nothing in this run (the
+// screen's box test projects the soldiers), and the orders below depend on the selection.
+TEST_F(HumanBattleWindow, DISABLED_TheSampleDuelIsFoughtWithTheMouse)
+{
+    CAIJugadorBatallaLocalHumano* pHumano = Human();
+    ASSERT_NE(pHumano, nullptr);
+    const std::vector<uint32_t> propias = Side(kLado);
+    const std::vector<uint32_t> enemigas = Side(1 - kLado);
+    ASSERT_EQ(propias.size(), 2u);
+    ASSERT_EQ(enemigas.size(), 2u);
+    sUIMsg saltar;
+    saltar.uMsg = 18;
+    saltar.uSender = FourCC("MESC");
+    pHumano->OnUIMessage(saltar);
+    Frames(3);
+    sUIMsg empezar;
+    empezar.uMsg = kMsgBotonSoltado;
+    empezar.uSender = FourCC("ECRE");
+    pHumano->OnUIMessage(empezar);
+    Frames(5);
+    ASSERT_FALSE(Screen()->IsDeploying());
+
+    // A box round each own troop in turn selects exactly that troop; the enemies below the view are never
+    // taken.
+    for (uint32_t uID : {propias[1], propias[0]})
+    {
+        m_pCamara->CenterOn({Datos(uID).m_Pos.pos.x, Datos(uID).m_Pos.pos.y});
+        Frames(2);
+        const TVector2 a = OnScreen(uID);
+        Drag(1, static_cast<int>(a.x) - 60, static_cast<int>(a.y) - 60, static_cast<int>(a.x) + 60,
+             static_cast<int>(a.y) + 60);
+        Frames(2);
+        EXPECT_EQ(Selection(), std::vector<uint32_t>{uID});
+    }
+    ExpectPicture("Selection.bmp");
+    const std::vector<uint32_t> mueven{propias[0]};
+
+    // A right drag on the ground orders a move with its facing; the troops walk there.
+    const float fDestX = Datos(propias[0]).m_Pos.pos.x;
+    const float fDestZ = Datos(propias[0]).m_Pos.pos.y - 600.0f;
+    const TVector2 d0 = GroundOnScreen(fDestX, fDestZ);
+    const TVector2 d1 = GroundOnScreen(fDestX + 300.0f, fDestZ);
+    Drag(3, static_cast<int>(d0.x), static_cast<int>(d0.y), static_cast<int>(d1.x), static_cast<int>(d1.y),
+         [this] { ExpectPicture("MovePreview.bmp"); });
+    Frames(300);
+    for (uint32_t uID : mueven)
+    {
+        const game::svcDatosTropa& d = Datos(uID);
+        EXPECT_LT(std::hypot(d.m_Pos.pos.x - fDestX, d.m_Pos.pos.y - fDestZ), 600.0f) << "troop " << uID;
+        // Dragged towards +x: they face east.
+        EXPECT_NEAR(std::remainder(d.m_Ang - 1.5707963f, 6.2831853f), 0.0f, 0.35f) << "troop " << uID;
+    }
+
+    // The ranged button, then a click on an enemy: the infantry attacks it.
+    Drag(1, static_cast<int>(OnScreen(propias[0]).x) - 40, static_cast<int>(OnScreen(propias[0]).y) - 40,
+         static_cast<int>(OnScreen(propias[0]).x) + 40, static_cast<int>(OnScreen(propias[0]).y) + 40);
+    Frames(2);
+    ASSERT_EQ(Selection(), std::vector<uint32_t>{propias[0]});
+    Click(1, 300, 694);
+    m_pCamara->CenterOn({Datos(enemigas[0]).m_Pos.pos.x, Datos(enemigas[0]).m_Pos.pos.y});
+    Frames(2);
+    const TVector2 e = OnScreen(enemigas[0]);
+    Click(1, static_cast<int>(e.x), static_cast<int>(e.y));
+    Frames(10);
+    EXPECT_EQ(Datos(propias[0]).m_EnemigoID, enemigas[0]);
+
+    // A formation button changes the selection's formation.
+    const uint32_t uAntes = Datos(propias[0]).m_EstadoFormacion;
+    Click(1, uAntes == 16 ? 432 : 388, 742);
+    Frames(20);
+    EXPECT_NE(Datos(propias[0]).m_EstadoFormacion, uAntes);
+
+    // 'KMAP' hides the minimap and shows it again.
+    ExpectPicture("Battle.bmp");
+    CUIC* pMapa = static_cast<CUI*>(Screen())->GetControl(FourCC("MMAP"));
+    ASSERT_NE(pMapa, nullptr);
+    const bool bVisible = pMapa->IsActive();
+    Key(SDL_SCANCODE_M, SDLK_m);
+    EXPECT_NE(pMapa->IsActive(), bVisible);
+    ExpectPicture(bVisible ? "MinimapHidden.bmp" : "MinimapShown.bmp");
+    Key(SDL_SCANCODE_M, SDLK_m);
+    EXPECT_EQ(pMapa->IsActive(), bVisible);
+
+    if (!m_Escritas.empty())
+        GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
+}
+} // namespace
