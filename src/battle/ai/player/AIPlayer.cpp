@@ -17,8 +17,10 @@
 #include "battle/troops/manager/GestorTropas.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
+#include "platform/Log.h"
 
 #include <cfloat>
+#include <string>
 
 namespace game
 {
@@ -129,10 +131,20 @@ bool CAI_Player::Init(int32_t iBando, uint32_t uIDJugador, int32_t iDificultad)
         {
             m_ok = true;
             InitialDeployment();
+            const CAI_ResourceManager* pResources = m_battleManager->m_resourceManager;
+            platform::LogLine("battle AI: side " + std::to_string(iBando) + " ready: " +
+                              std::to_string(pResources != nullptr ? pResources->m_resources.size() : 0) +
+                              " own, " +
+                              std::to_string(pResources != nullptr ? pResources->m_enemyResources.size() : 0) +
+                              " enemy battalions");
         }
     }
     if (!ok)
+    {
+        platform::LogLine("battle AI: side " + std::to_string(iBando) +
+                          " could not start; the side has no computer player");
         Release();
+    }
     return ok;
 }
 

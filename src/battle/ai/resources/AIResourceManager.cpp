@@ -3,6 +3,7 @@
 #include "battle/ai/aigroups/AIGroup.h"
 #include "battle/ai/agents/AITroop.h"
 #include "battle/ai/graph/AIGraph.h"
+#include "battle/ai/objectives/AIObjectiveManager.h"
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/ai/resources/AIResource.h"
 #include "battle/movement/engines/CMotorGrupo.h"
@@ -442,6 +443,8 @@ void CAI_ResourceManager::Refresh()
                 continue;
             }
             RemoveFromGroups(resource);
+            if (context != nullptr && context->objectiveManager != nullptr)
+                context->objectiveManager->ForgetResource(resource);
             if (graph != nullptr)
                 CAI_Graph::LeaveGraphNode(*resource);
             for (ResourceList* others : {&m_resources, &m_enemyResources})

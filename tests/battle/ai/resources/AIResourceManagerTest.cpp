@@ -6,12 +6,27 @@
 #include "battle/ai/agents/AITroop.h"
 #include "battle/ai/aigroups/AIEnemyGroup.h"
 #include "battle/ai/aigroups/AIGroup.h"
+#include "battle/ai/objectives/AIObjective.h"
+#include "battle/ai/objectives/AIObjectiveManager.h"
 
 #include <gtest/gtest.h>
 
 namespace ai_resource_manager_test
 {
 using namespace game;
+
+/// An objective that only remembers the resources it was told are gone.
+class CForgettingObjective final : public CAI_Objective
+{
+public:
+    void Run() override {}
+    bool MatchesInterest(const CAI_Interes*) const override { return false; }
+    int32_t GetKind() const override { return OBJ_CONQUEST_ZONE; }
+    void ForgetResource(SAI_Resource* pResource) override { m_forgotten.push_back(pResource); }
+    int32_t GetState() const override { return 0; }
+
+    std::vector<SAI_Resource*> m_forgotten;
+};
 
 /// An agent that counts its updates, remembers what it was told to forget, and has a target when given one.
 class CCountingAgent final : public CAI_Troop
@@ -205,6 +220,12 @@ TEST_F(AIResourceManagerTest, RefreshDropsADeadBattalionEverywhere)
     CAI_Group* group = Manager().CreateGroup({own});
     ASSERT_NE(group, nullptr);
 
+    // Objectives hold resources too: they must let go of the dead one before it is deleted.
+    CAI_ObjectiveManager objectives;
+    auto& objective = static_cast<CForgettingObjective&>(
+        *objectives.m_objectives.emplace_back(std::make_unique<CForgettingObjective>()));
+    Context().objectiveManager = &objectives;
+
     Datos(deadId).m_VidaActual = 0;
     Datos(ownId).m_Pos = m_Map.Locate({1200.0f, 900.0f}, 0xFFFFF);
     m_pPlayer->m_bCheck4Reinforcements = false;
@@ -215,6 +236,8 @@ TEST_F(AIResourceManagerTest, RefreshDropsADeadBattalionEverywhere)
     EXPECT_EQ(own->m_attackers, std::vector<SAI_Resource*>{alive});
     EXPECT_TRUE(alive->m_attackers.empty());
     EXPECT_EQ(agent.m_forgotten, std::vector<SAI_Resource*>{dead});
+    EXPECT_EQ(objective.m_forgotten, std::vector<SAI_Resource*>{dead});
+    Context().objectiveManager = nullptr;
     EXPECT_EQ(agent.m_pEnemy, nullptr);
     EXPECT_EQ(Manager().m_enemyGroups[0]->m_resources, std::vector<SAI_Resource*>{alive});
     EXPECT_EQ(node.m_enemyResources, std::vector<SAI_Resource*>{alive});
