@@ -6,13 +6,16 @@
 #include "battle/ai/interests/AIInteres.h"
 #include "battle/ai/objectives/AIObjective.h"
 #include "battle/ai/player/AIContext.h"
+#include "battle/ai/player/AIPlayer.h"
 #include "battle/ai/resources/AIResource.h"
 #include "battle/ai/script/AIScriptCallbacks.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/common/TroopFunctions.h"
+#include "platform/Log.h"
 
 #include <algorithm>
+#include <string>
 
 namespace game
 {
@@ -107,6 +110,12 @@ CAI_Objective* CAI_ObjectiveManager::CreateObjective(CAI_Interes* pInterest)
             pInterest->m_pObjective = nullptr;
         return nullptr;
     }
+    const SAI_Context* context = GetCurrentAIContext();
+    const int32_t side =
+        context != nullptr && context->player != nullptr ? (context->player->m_atacante ? 1 : 0) : -1;
+    platform::LogLine("battle AI: side " + std::to_string(side) + " objective " +
+                      std::to_string(objective->m_id) + " kind " + std::to_string(objective->GetKind()) +
+                      " on " + InterestKindName(pInterest->m_type));
     m_objectives.push_back(std::move(objective));
     return m_objectives.back().get();
 }

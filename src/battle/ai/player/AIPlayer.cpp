@@ -132,11 +132,11 @@ bool CAI_Player::Init(int32_t iBando, uint32_t uIDJugador, int32_t iDificultad)
             m_ok = true;
             InitialDeployment();
             const CAI_ResourceManager* pResources = m_battleManager->m_resourceManager;
-            platform::LogLine("battle AI: side " + std::to_string(iBando) + " ready: " +
-                              std::to_string(pResources != nullptr ? pResources->m_resources.size() : 0) +
-                              " own, " +
-                              std::to_string(pResources != nullptr ? pResources->m_enemyResources.size() : 0) +
-                              " enemy battalions");
+            platform::LogLine(
+                "battle AI: side " + std::to_string(iBando) +
+                " ready: " + std::to_string(pResources != nullptr ? pResources->m_resources.size() : 0) +
+                " own, " + std::to_string(pResources != nullptr ? pResources->m_enemyResources.size() : 0) +
+                " enemy battalions");
         }
     }
     if (!ok)

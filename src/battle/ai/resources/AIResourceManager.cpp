@@ -1,7 +1,7 @@
 // The resource manager: the records of both sides' battalions, refreshed, clustered and run every AI cycle.
+#include "battle/ai/agents/AITroop.h"
 #include "battle/ai/aigroups/AIEnemyGroup.h"
 #include "battle/ai/aigroups/AIGroup.h"
-#include "battle/ai/agents/AITroop.h"
 #include "battle/ai/graph/AIGraph.h"
 #include "battle/ai/objectives/AIObjectiveManager.h"
 #include "battle/ai/player/AIPlayer.h"
@@ -372,8 +372,9 @@ CAI_Group* CAI_ResourceManager::CreateGroup(const std::vector<SAI_Resource*>& re
 
 void CAI_ResourceManager::DeleteGroup(CAI_Group* pGroup)
 {
-    const auto found = std::find_if(m_groups.begin(), m_groups.end(),
-                                    [pGroup](const std::unique_ptr<CAI_Group>& g) { return g.get() == pGroup; });
+    const auto found =
+        std::find_if(m_groups.begin(), m_groups.end(),
+                     [pGroup](const std::unique_ptr<CAI_Group>& g) { return g.get() == pGroup; });
     if (found != m_groups.end())
         m_groups.erase(found);
 }
