@@ -19,6 +19,7 @@
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/data/DatosTropa.h"
+#include "core/procs/LogicStepCounter.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -417,6 +418,11 @@ void CAIJugadoresBatallaBaseProc::EndForWinner(CAIJugadorBase* pGanador)
     if (pGanador != nullptr)
     {
         const uint32_t side = pGanador->GetBando();
+        const sEscenarioBatalla* escenario =
+            m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+        platform::LogLine("battle: side " + std::to_string(side) + " wins at step " +
+                          std::to_string(GetLogicStepCounter()) + " (result " +
+                          std::to_string(escenario != nullptr ? escenario->resultadoBatalla : 0u) + ")");
         if (m_pEstadoJuego != nullptr)
             m_pEstadoJuego->SetPlayerWin(pGanador->GetKind() == CAIJugadorBase::kHumano);
         if (m_pEstadisticas != nullptr)
@@ -460,14 +466,17 @@ void CAIJugadoresBatallaBaseProc::WriteBack()
     if (m_pEstadoJuego == nullptr)
         return;
     svcEstadoJuego& estado = *m_pEstadoJuego;
+    uint32_t uDestruidos = 0;
+    uint32_t uDanados = 0;
     ForEachTroop(Troops(),
-                 [&estado](const game::svcDatosTropa& troop)
+                 [&estado, &uDestruidos, &uDanados](const game::svcDatosTropa& troop)
                  {
                      const uint32_t uBatallon = troop.m_uIDBatallon;
                      const SBatallon* batallon = estado.GetBatallon(uBatallon);
                      // A troop without soldiers is gone, whatever life its record still shows.
                      if (troop.m_UnidadesVivas <= 0)
                      {
+                         ++uDestruidos;
                          estado.MarkEfectivoDestruido(uBatallon);
                          const SEjercito* ejercito =
                              batallon != nullptr ? estado.GetEjercito(batallon->uIDEjercito) : nullptr;
@@ -486,9 +495,13 @@ void CAIJugadoresBatallaBaseProc::WriteBack()
                          return;
                      const auto uVivos = static_cast<uint32_t>(troop.m_UnidadesVivas);
                      const uint32_t uTotal = batallon->Atributos.m_uUnidades;
+                     if (uTotal > uVivos)
+                         ++uDanados;
                      estado.SetEfectivoDanado(uBatallon, uTotal > uVivos ? uTotal - uVivos : 0u,
                                               bando->Tipo == 1);
                  });
+    platform::LogLine("battle: outcome written: " + std::to_string(uDestruidos) + " destroyed, " +
+                      std::to_string(uDanados) + " damaged");
 }
 
 void CAIJugadoresBatallaBaseProc::StartBattle()
@@ -497,6 +510,7 @@ void CAIJugadoresBatallaBaseProc::StartBattle()
     {
         m_CheckState = kComprobandoVictoria;
         m_uRunCount = kEsperaInicioVictoria;
+        platform::LogLine("battle: started at step " + std::to_string(GetLogicStepCounter()));
     }
     for (game::CAI_Player* pAI : {m_AIAtacante, m_AIDefensor})
         if (pAI != nullptr)
