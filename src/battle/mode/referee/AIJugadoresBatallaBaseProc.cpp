@@ -1,5 +1,6 @@
 // CAIJugadoresBatallaBaseProc: players, battle AI, victory check and the end of a land battle.
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/mode/referee/BattleStateHash.h"
 
 #include "app/StartupConfig.h"
 #include "app/procs/GameMode.h"
@@ -27,6 +28,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,8 @@ constexpr uint32_t kRitmoLogicoBase = 10;
 constexpr uint32_t kEsperaInicioVictoria = kRitmoLogicoBase * 5 / 4;
 /// Steps between EndBattle and the write-back.
 constexpr uint32_t kEsperaSalida = 2;
+/// Steps between two fingerprints of the battle in the log.
+constexpr uint32_t kPasosEntreHuellas = 100;
 
 uint32_t LogicFps()
 {
@@ -284,6 +288,13 @@ void CAIJugadoresBatallaBaseProc::Update()
         m_svcCondicionesVictoria.m_bTimerEnabled = true;
         m_svcCondicionesVictoria.m_GanadorActual = game::svcCondicionesVictoria::kNadie;
         StartBattle();
+    }
+    if (const uint32_t uPaso = GetLogicStepCounter();
+        m_svcCondicionesVictoria.m_bBattleStarted && uPaso % kPasosEntreHuellas == 0)
+    {
+        char szHuella[9];
+        std::snprintf(szHuella, sizeof szHuella, "%08x", game::BattleStateHash(Troops()));
+        platform::LogLine("state hash: step " + std::to_string(uPaso) + " " + szHuella);
     }
     switch (m_CheckState)
     {
