@@ -3,11 +3,13 @@
 #include "GamePlugins.h"
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
+#include "app/procs/GameStartupProc.h"
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -58,5 +60,12 @@ int main(int argc, char** argv)
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
+    // A headless demonstration has nobody to watch it: it runs a logic step a frame, as fast as it can.
+    platform::FakeClock steppedClock(1);
+    if (platform::IsHeadless() && HasDemoSwitch(std::vector<std::string>(argv, argv + argc)))
+    {
+        options.pClock = &steppedClock;
+        options.pSteppedClock = &steppedClock;
+    }
     return RunGame(argc, argv, options);
 }

@@ -6,12 +6,14 @@
 #include "app/MainWindow.h"
 #include "app/QuitSignal.h"
 #include "app/Startup.h"
+#include "app/StartupConfig.h"
 #include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
 #include "core/procs/LogicStepCounter.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/UpdateRegistry.h"
 #include "core/runtime/GameTimer.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 
 #include <chrono>
@@ -24,6 +26,8 @@ SFrameLoopOptions g_options;
 
 /// Stands in for the display's pacing while nothing is presented.
 constexpr std::chrono::milliseconds kRestWithoutRenderer{10};
+/// The logic rate a stepped clock assumes when the configuration names none.
+constexpr uint32_t kDefaultLogicFps = 10;
 
 bool IsMainWindowVisible()
 {
@@ -89,6 +93,11 @@ int RunMainLoop()
     int iResult = 0;
     while (!IsQuitRequested())
     {
+        if (g_options.pSteppedClock != nullptr)
+        {
+            const uint32_t uFps = GetStartupConfig().GetLogicFps();
+            g_options.pSteppedClock->Advance(1000u / (uFps != 0 ? uFps : kDefaultLogicFps));
+        }
         iResult = RunFrame();
         if (g_options.uMaxFrames != 0 && GetFrameCounter() >= g_options.uMaxFrames && !IsQuitRequested())
         {
@@ -96,7 +105,8 @@ int RunMainLoop()
                               " frames run; quitting");
             RequestQuit();
         }
-        if (g_options.bPaceWithoutRenderer && Plugins().pRenderer == nullptr)
+        if (g_options.bPaceWithoutRenderer && g_options.pSteppedClock == nullptr &&
+            Plugins().pRenderer == nullptr)
             std::this_thread::sleep_for(kRestWithoutRenderer);
     }
     return AppState().iExitStatus != 0 ? AppState().iExitStatus : iResult;

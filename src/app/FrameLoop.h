@@ -4,12 +4,19 @@
 #include <cstdint>
 
 class CProcTree;
+namespace platform
+{
+class FakeClock;
+}
 
 struct SFrameLoopOptions
 {
     uint32_t uMaxFrames = 0; ///< after this many frames the loop quits; 0: no limit
     bool bPaceWithoutRenderer =
         false; ///< without a renderer to wait for the display, rest a little each frame
+    /// When set, this clock moves one logic step at the start of every frame and nothing waits for real
+    /// time: a headless run that goes as fast as the machine allows, the same on every machine.
+    platform::FakeClock* pSteppedClock = nullptr;
 };
 
 void SetFrameLoopOptions(const SFrameLoopOptions& options);

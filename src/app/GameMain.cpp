@@ -63,7 +63,7 @@ CGameRun::CGameRun(const SGameRunOptions& options)
     SetLogicStepCounter(0);
     ResetStartupConfig();
     AppState() = SAppState{};
-    SetFrameLoopOptions({options.uMaxFrames, options.bPaceWithoutRenderer});
+    SetFrameLoopOptions({options.uMaxFrames, options.bPaceWithoutRenderer, options.pSteppedClock});
 }
 
 CGameRun::~CGameRun()

@@ -14,6 +14,8 @@ struct SGameRunOptions
     platform::IClock* pClock = nullptr; ///< the clock of the run; null: the one installed
     uint32_t uMaxFrames = 0;            ///< quit after this many frames; 0: when the player quits
     bool bPaceWithoutRenderer = false;  ///< rest a little each frame while nothing is presented
+    /// Moved one logic step each frame instead of waiting for real time (install it as pClock too).
+    platform::FakeClock* pSteppedClock = nullptr;
 };
 
 /// One run of the game, in parts, so that a caller can also drive the frames itself.
