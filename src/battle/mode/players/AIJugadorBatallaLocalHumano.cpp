@@ -158,11 +158,9 @@ bool CAIJugadorBatallaLocalHumano::Init(uint32_t uIDJugador, const CSBNode& para
     m_bKeyAngPulsada = false;
     m_bAltKey = false;
     m_bMostrarRangos = false;
-    // The battle opens deploying; the screen's end of the deployment switches the display back.
-    svcGestorTropas* pTropas = GetTree() != nullptr ? GetTree()->FindService<svcGestorTropas>() : nullptr;
-    if (pTropas == nullptr)
-        pTropas = svcGestorTropas::GetCurrent();
-    if (pTropas != nullptr)
+    // The battle opens deploying; the screen's end of the deployment, or the start of the battle when no
+    // deployment ran (a tutorial, a network battle), switches the display back.
+    if (svcGestorTropas* pTropas = Troops())
         SetTroopDisplayFlags(*pTropas, true);
     if (!bOk)
         Stop();
@@ -293,6 +291,12 @@ void CAIJugadorBatallaLocalHumano::DrawGroundOverlays()
 
 // ---------------------------------------------------------------------------------------------------------
 // Questions
+
+svcGestorTropas* CAIJugadorBatallaLocalHumano::Troops() const
+{
+    svcGestorTropas* pTropas = GetTree() != nullptr ? GetTree()->FindService<svcGestorTropas>() : nullptr;
+    return pTropas != nullptr ? pTropas : svcGestorTropas::GetCurrent();
+}
 
 bool CAIJugadorBatallaLocalHumano::IsTutorialBattle() const
 {
@@ -478,6 +482,8 @@ void CAIJugadorBatallaLocalHumano::StartBattle()
 {
     if (IHudJugadorLocal* pHud = Hud(); pHud != nullptr && pHud->IsDeploying())
         pHud->EndDeployment();
+    else if (svcGestorTropas* pTropas = Troops())
+        SetTroopDisplayFlags(*pTropas, false);
     if (m_pCondiciones != nullptr)
     {
         m_pCondiciones->m_bTimerEnabled = true;

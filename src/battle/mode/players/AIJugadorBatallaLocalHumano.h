@@ -21,6 +21,7 @@ class CTropaBase;
 class IBattleFlow;
 class IHudJugadorLocal;
 class svcDatosArranque;
+class svcGestorTropas;
 class svcGestorRefuerzos;
 namespace game
 {
@@ -169,6 +170,8 @@ private:
     // Flow (AIJugadorBatallaLocalHumano.cpp).
     bool CreateInterfaces();
     void CloseAll();
+    /// The battle's troop manager; null when there is none.
+    svcGestorTropas* Troops() const;
     bool IsTutorialBattle() const;
     bool IsNetworkBattle() const;
     bool IsAtacante() const;
