@@ -277,6 +277,12 @@ uint32_t sSubCondicion::FirstWord() const
     return first;
 }
 
+std::string sSubCondicion::ZoneName() const
+{
+    const char* text = reinterpret_cast<const char*>(m_Parametros);
+    return std::string(text, strnlen(text, sizeof(m_Parametros)));
+}
+
 CBattleMapData::CBattleMapData(const svcObjetosMapa* pObjects, const IBattleSettings* pSettings,
                                CBattleAudioScripts* pAudio)
     : m_pObjects(pObjects), m_pSettings(pSettings), m_pAudio(pAudio)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CBattleAudioScripts;
@@ -125,6 +126,8 @@ struct sSubCondicion
     uint8_t m_Parametros[256] = {};
     uint32_t m_Tipo = 0;
     uint32_t FirstWord() const;
+    /// The zone a zone sub-condition names; the block need not hold a terminator.
+    std::string ZoneName() const;
 };
 
 using TObjetivo = std::vector<sSubCondicion>;

@@ -29,13 +29,6 @@ constexpr float kInfluenceDifficultTerrain = 0.05f;
 constexpr uint32_t kDifficultTerrain =
     TT_TERRENO_HELADO | TT_BARRIZAL | TT_NIEVE_PROFUNDA | TT_RIO_POCO_PROFUNDO | TT_PANTANO | TT_CIENAGA;
 
-/// The zone a protection sub-condition names; its block need not hold a terminator.
-std::string ZoneNameOf(const sSubCondicion& sub)
-{
-    const char* text = reinterpret_cast<const char*>(sub.m_Parametros);
-    return std::string(text, strnlen(text, sizeof(sub.m_Parametros)));
-}
-
 TVector2 MeanPoint(const std::vector<std::array<float, 2>>& points)
 {
     TVector2 sum{};
@@ -106,7 +99,7 @@ void CAI_Graph::AddMapObjectives(const CBattleMapData* battle)
             // Annihilation and keeping troops set the side's character, which is not kept here yet.
             if (sub.m_Tipo != 2)
                 continue;
-            const SZone* zone = battle->FindZone(StrHandle(ZoneNameOf(sub).c_str()));
+            const SZone* zone = battle->FindZone(StrHandle(sub.ZoneName().c_str()));
             if (zone == nullptr)
                 continue;
             const TVector2 centre = MeanPoint(zone->polygon);

@@ -31,13 +31,6 @@ constexpr uint32_t kZoneProtection = 2;
 constexpr uint32_t kBuildingDestruction = 3;
 constexpr uint32_t kBuildingProtection = 4;
 
-/// The zone a sub-condition names; the block need not hold a terminator.
-std::string ZoneNameOf(const sSubCondicion& sub)
-{
-    const char* text = reinterpret_cast<const char*>(sub.m_Parametros);
-    return std::string(text, strnlen(text, sizeof(sub.m_Parametros)));
-}
-
 /// The victory-condition groups of the running player's side; null outside a player's step.
 const TListaObjetivos* SideObjectives()
 {
@@ -57,7 +50,7 @@ bool NodeName(const CAI_Interes& interest, std::string& out)
                                     : nullptr;
     if (node == nullptr)
         return false;
-    out = ZoneNameOf(node->m_subCondicion);
+    out = node->m_subCondicion.ZoneName();
     return true;
 }
 
@@ -65,7 +58,7 @@ bool NamesZone(const TObjetivo& group, const std::string& name)
 {
     return std::any_of(
         group.begin(), group.end(),
-        [&](const sSubCondicion& sub) { return sub.m_Tipo == kZoneProtection && ZoneNameOf(sub) == name; });
+        [&](const sSubCondicion& sub) { return sub.m_Tipo == kZoneProtection && sub.ZoneName() == name; });
 }
 
 /// The map objectives that share a victory-condition group with the interest's; a group that also names
@@ -84,8 +77,8 @@ void MapObjectivesWith(const CAI_Interes& interest, const std::string* excluded,
         if (!NamesZone(group, name) || (excluded != nullptr && NamesZone(group, *excluded)))
             continue;
         for (const sSubCondicion& sub : group)
-            if (sub.m_Tipo == kZoneProtection && ZoneNameOf(sub) != name)
-                partners.push_back(ZoneNameOf(sub));
+            if (sub.m_Tipo == kZoneProtection && sub.ZoneName() != name)
+                partners.push_back(sub.ZoneName());
         break;
     }
     for (const std::unique_ptr<CAI_Interes>& other : context->interestManager->m_interests)

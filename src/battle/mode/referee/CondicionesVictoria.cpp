@@ -45,13 +45,6 @@ int32_t FullStrength(const svcDatosTropa& troop)
     return troop.m_VidaTotal / 100;
 }
 
-/// The zone name of a kind-2 sub-condition, which need not be terminated within its block.
-std::string ZoneName(const sSubCondicion& sub)
-{
-    const char* text = reinterpret_cast<const char*>(sub.m_Parametros);
-    return std::string(text, strnlen(text, sizeof(sub.m_Parametros)));
-}
-
 const TListaObjetivos& NoObjectives()
 {
     static const TListaObjetivos kNone;
@@ -350,7 +343,7 @@ bool svcCondicionesVictoria::KeepsTroops(const sSubCondicion& sub, uint32_t side
 
 bool svcCondicionesVictoria::HoldsZone(const sSubCondicion& sub, uint32_t side) const
 {
-    const std::string name = ZoneName(sub);
+    const std::string name = sub.ZoneName();
     for (const SAreaState& area : m_AreaState)
         if (StrCmpNoCase(area.m_Nombre.Text(), name.c_str()) == 0)
             return area.m_Bando == side;
