@@ -13,10 +13,12 @@ run: deps
 	cd data/sample && $(CURDIR)/build/release/src/corvessa
 
 # The OpenGL screenshot tests need a display: the suite runs inside a virtual one (Mesa's software renderer).
+# -noreset: by default the server resets whenever its last client leaves, and a test connecting during that
+# reset found no display or was cut off by SIGPIPE.
 test: deps
 	cmake --preset ci
 	cmake --build --preset ci -j $(JOBS)
-	xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset ci -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -j $(JOBS)
 
 bench: deps
 	cmake --preset bench
