@@ -3,6 +3,7 @@
 #pragma once
 
 #include "battle/ai/manager/StateControl.h"
+#include "battle/ai/resources/ResourceClustering.h"
 #include "battle/troops/common/FightPower.h"
 #include "core/math/Vector.h"
 
@@ -19,6 +20,7 @@ class CAI_Combat;
 class CAI_Group;
 class CAI_EnemyGroup;
 class CAI_GraphNode;
+class CAI_Graph;
 
 struct SAI_Resource
 {
@@ -73,6 +75,7 @@ struct SAI_Resource
     uint32_t m_TickSoyLibre = 0;
     TVector2 m_pos{};
     float m_angle = 0.0f;
+    uint32_t m_cycleSlot = 0; ///< its place in its side's list at the last clustering; beside m_pos
     CAI_GraphNode* m_node = nullptr;
     std::unique_ptr<CAI_Troop> m_pTroop; ///< made and dropped by the combat group
     std::vector<SAI_Resource*> m_attackers;
@@ -148,15 +151,26 @@ public:
     CStateControl<CAI_ResourceManager, 3> m_SCT_state;
 
 private:
-    // Scratch of UpdateThreatLists, one an enemy resource: the pair loop reads no resource record.
+    /// A node's outline test, kept while the node's outline stays the same.
+    struct SNodeTest;
+
+    // Scratch of UpdateThreatLists, one an enemy resource and one an own resource with a target: the pair
+    // loop reads no resource record.
     std::vector<float> m_enemyReachSq;
     std::vector<TVector2> m_enemyPos;
+    std::vector<float> m_aimingX;
+    std::vector<float> m_aimingZ;
+    std::vector<SAI_Resource*> m_aiming;
+    std::vector<SNodeTest> m_nodeTests; ///< the graph's nodes in order, checked at each refresh
+    CResourceClustering m_clustering;
     bool CreateResources();
     void StrengthenOwnTroops();
     void Refresh();
     void Cluster(std::vector<std::unique_ptr<SAI_Resource>>& side,
                  std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
-    void AssignToGroup(SAI_Resource& resource, std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
+    void CheckNodeTests(const CAI_Graph& graph);
+    /// The node the graph's NodeAt answers, by the kept outline tests.
+    CAI_GraphNode* LocateNode(const CAI_Graph& graph, const TVector2& point) const;
     /// The side number of the current player: 1 attacker, 0 defender.
     static uint32_t OwnSide();
 };

@@ -12,7 +12,10 @@
 #include "battle/troops/common/TroopFunctions.h"
 #include "battle/troops/manager/GestorTropas.h"
 
+#include "core/math/Polygon2D.h"
+
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace game
@@ -30,13 +33,6 @@ SAI_Resource* FindIn(const ResourceList& list, uint32_t idTropa)
         if (resource->m_idTropa == idTropa)
             return resource.get();
     return nullptr;
-}
-
-float DistanceSq(const TVector2& a, const TVector2& b)
-{
-    const float dx = a.x - b.x;
-    const float dz = a.y - b.y;
-    return dx * dx + dz * dz;
 }
 
 /// The reach within which an enemy battalion threatens an own one.
@@ -233,7 +229,8 @@ bool CAI_ResourceManager::AgentsDone() const
 
 void CAI_ResourceManager::UpdateThreatLists()
 {
-    // Each enemy's reach is read from its troop once, not once an own troop; -1 (no troop) reaches nobody.
+    // Each enemy's reach is read from its troop once; -1 (no troop) reaches nobody. The own side's places and
+    // targets are gathered once too, so that the pair loop walks two flat arrays and no record.
     m_enemyReachSq.clear();
     m_enemyPos.clear();
     for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
@@ -244,15 +241,45 @@ void CAI_ResourceManager::UpdateThreatLists()
         const float reach = enemy->m_ptrTropa != nullptr ? ThreatReach(*enemy->m_ptrTropa) : 0.0f;
         m_enemyReachSq.push_back(enemy->m_ptrTropa != nullptr ? reach * reach : -1.0f);
     }
+    m_aimingX.clear();
+    m_aimingZ.clear();
+    m_aiming.clear();
     for (const std::unique_ptr<SAI_Resource>& own : m_resources)
     {
         if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
             continue;
         own->m_pTroop->m_pEnemy->AddAttacker(own.get());
-        const TVector2 pos = own->m_pos;
-        for (size_t i = 0; i < m_enemyPos.size(); ++i)
-            if (DistanceSq(m_enemyPos[i], pos) < m_enemyReachSq[i])
-                m_enemyResources[i]->AddEnemyInRange(own.get());
+        m_aimingX.push_back(own->m_pos.x);
+        m_aimingZ.push_back(own->m_pos.y);
+        m_aiming.push_back(own.get());
+    }
+    // Enemy by enemy, each list still takes the own resources in their order. Most enemies reach nobody: a
+    // branch-free sweep over the own places finds out before any list is touched.
+    const size_t aiming = m_aiming.size();
+    const float* ownX = m_aimingX.data();
+    const float* ownZ = m_aimingZ.data();
+    for (size_t i = 0; i < m_enemyPos.size(); ++i)
+    {
+        const float reachSq = m_enemyReachSq[i];
+        if (reachSq < 0.0f)
+            continue;
+        const float x = m_enemyPos[i].x;
+        const float z = m_enemyPos[i].y;
+        const auto inRange = [&](size_t k)
+        {
+            const float dx = x - ownX[k];
+            const float dz = z - ownZ[k];
+            return dx * dx + dz * dz < reachSq;
+        };
+        uint32_t hits = 0;
+        for (size_t k = 0; k < aiming; ++k)
+            hits += inRange(k) ? 1u : 0u;
+        if (hits == 0)
+            continue;
+        SAI_Resource& enemy = *m_enemyResources[i];
+        for (size_t k = 0; k < aiming; ++k)
+            if (inRange(k))
+                enemy.AddEnemyInRange(m_aiming[k]);
     }
 }
 
@@ -427,7 +454,10 @@ void CAI_ResourceManager::Refresh()
     SAI_Context* context = GetCurrentAIContext();
     CAI_Graph* graph = context != nullptr ? context->graph : nullptr;
     if (graph != nullptr)
+    {
         graph->ClearNodeResources();
+        CheckNodeTests(*graph);
+    }
     for (ResourceList* list : {&m_resources, &m_enemyResources})
     {
         for (size_t i = 0; i < list->size();)
@@ -437,7 +467,7 @@ void CAI_ResourceManager::Refresh()
             if (tropa != nullptr && !IsTroopDeadOrEmpty(*tropa))
             {
                 CopyFromTroop(*resource, *tropa);
-                resource->m_node = graph != nullptr ? graph->NodeAt(resource->m_pos) : nullptr;
+                resource->m_node = graph != nullptr ? LocateNode(*graph, resource->m_pos) : nullptr;
                 if (resource->m_node != nullptr)
                     resource->m_node->AddResource(resource);
                 ++i;
@@ -462,50 +492,53 @@ void CAI_ResourceManager::Refresh()
                 ComputeFightPower(*resource);
 }
 
-void CAI_ResourceManager::AssignToGroup(SAI_Resource& resource, ClusterList& groups)
+struct CAI_ResourceManager::SNodeTest
 {
-    CAI_EnemyGroup* current = nullptr;
-    for (const std::unique_ptr<CAI_EnemyGroup>& group : groups)
-        if (group->HasResource(&resource))
-        {
-            current = group.get();
-            break;
-        }
-    if (current != nullptr && current->m_resources.size() == 1)
-        return;
-    constexpr float kNearSq = kClusterDistance * kClusterDistance;
-    for (const std::unique_ptr<CAI_EnemyGroup>& group : groups)
+    const CAI_GraphNode* node = nullptr;
+    std::vector<TVector2> shape; ///< the outline the test was made for; the test reads this copy
+    CPolygonPointTest test;
+};
+
+void CAI_ResourceManager::CheckNodeTests(const CAI_Graph& graph)
+{
+    // Outlines are fixed once the graph is built, so the tests are made again only when a node or its outline
+    // differs, to the bit, from the kept copy.
+    const size_t count = graph.m_nodos.size();
+    bool same = m_nodeTests.size() == count;
+    for (size_t i = 0; same && i < count; ++i)
     {
-        if (DistanceSq(group->m_center, resource.m_pos) > kNearSq)
-            continue;
-        if (group.get() == current)
-            return;
-        if (current != nullptr)
-            current->RemoveResource(&resource);
-        group->AddResource(&resource);
-        return;
+        const std::vector<TVector2>& shape = graph.m_nodos[i]->m_shape;
+        const SNodeTest& kept = m_nodeTests[i];
+        same = kept.node == graph.m_nodos[i].get() && kept.shape.size() == shape.size() &&
+               (shape.empty() ||
+                std::memcmp(kept.shape.data(), shape.data(), shape.size() * sizeof(TVector2)) == 0);
     }
-    auto group = std::make_unique<CAI_EnemyGroup>();
-    group->Init(m_nextValidGrpId++);
-    if (current != nullptr)
-        current->RemoveResource(&resource);
-    group->AddResource(&resource);
-    groups.push_back(std::move(group));
+    if (same)
+        return;
+    m_nodeTests.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        SNodeTest& kept = m_nodeTests[i];
+        kept.node = graph.m_nodos[i].get();
+        kept.shape = graph.m_nodos[i]->m_shape;
+        kept.test.Set(kept.shape);
+    }
+}
+
+CAI_GraphNode* CAI_ResourceManager::LocateNode(const CAI_Graph& graph, const TVector2& point) const
+{
+    const size_t count = graph.m_nodos.size();
+    if (m_nodeTests.size() != count)
+        return graph.NodeAt(point);
+    for (size_t i = 0; i < count; ++i)
+        if (m_nodeTests[i].test.Contains(point))
+            return graph.m_nodos[i].get();
+    // In no outline: the graph's own answer, the nearest node.
+    return graph.NodeAt(point);
 }
 
 void CAI_ResourceManager::Cluster(ResourceList& side, ClusterList& groups)
 {
-    for (const std::unique_ptr<SAI_Resource>& resource : side)
-        AssignToGroup(*resource, groups);
-    constexpr float kNearSq = kClusterDistance * kClusterDistance;
-    for (const std::unique_ptr<CAI_EnemyGroup>& a : groups)
-        for (const std::unique_ptr<CAI_EnemyGroup>& b : groups)
-        {
-            if (a == b || b->m_resources.empty() || a->MinDistanceSq(b->m_center) > kNearSq)
-                continue;
-            a->AddResources(b->m_resources);
-            b->ClearResources();
-        }
-    std::erase_if(groups, [](const std::unique_ptr<CAI_EnemyGroup>& g) { return g->m_resources.empty(); });
+    m_clustering.Run(side, groups, kClusterDistance, m_nextValidGrpId);
 }
 } // namespace game

@@ -137,7 +137,13 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
                     break;
                 victima->m_bVivo = false;
                 matar.m_P1 = MsgParamFromPtr(victima->m_pUnidad);
-                OnMessage(&matar);
+                // A candidate is a living soldier of this battalion, drawn once: OnMessage's search for him
+                // among the battalion's soldiers would find him, so only its other check is made here.
+                if (!IsInvulnerable())
+                {
+                    if (ITropaState* estado = GetState(); estado == nullptr || !estado->HandleMessage(matar))
+                        HandleMessage(matar);
+                }
                 --aMatar;
             }
         return;

@@ -185,6 +185,7 @@ void CUnidadBase::CreateModel(const CSBNode& def)
     m_pAnimaciones = m_uNumAnimaciones != 0 ? set->GetEntry(0) : nullptr;
     if (m_pAnimaciones == nullptr)
         m_uNumAnimaciones = 0;
+    m_pControlador = model->GetAnimationController();
     if (datos.m_pTropa != nullptr && datos.m_pTropa->m_svcDatosTropa.m_pGrupoTropaGrx != nullptr)
         scene->AttachToGroup(model, static_cast<game::CGrxTroopGroup*>(static_cast<game::CGrxObject*>(
                                         datos.m_pTropa->m_svcDatosTropa.m_pGrupoTropaGrx)));
@@ -195,6 +196,7 @@ void CUnidadBase::ReleaseModel()
     game::svcDatosUnidad& datos = m_svcDatosUnidad;
     m_pAnimaciones = nullptr;
     m_uNumAnimaciones = 0;
+    m_pControlador = nullptr;
     if (datos.m_pGrx == nullptr)
         return;
     if (game::CGrxScene* scene = game::GetScene())
@@ -224,14 +226,10 @@ void CUnidadBase::Stop()
 void CUnidadBase::Update()
 {
     game::svcDatosUnidad& datos = m_svcDatosUnidad;
-    // The state's animation checks reach the controller through the model's animated variant: both are
-    // requested before the engine's step, each as soon as its address is known.
-    CGrxModel* variante = datos.m_pGrx != nullptr ? datos.m_pGrx->GetModel() : nullptr;
-    PrefetchLines(variante, sizeof(CGrxAnimatedModel));
+    // The state's animation checks read the controller: it is requested before the engine's step.
+    PrefetchLines(m_pControlador, sizeof(CAnimController));
     if (m_motor != nullptr)
         m_motor->Step();
-    if (variante != nullptr)
-        PrefetchLines(variante->GetController(), sizeof(CAnimController));
     if (datos.m_State != nullptr)
     {
         datos.m_State->Update();
@@ -338,8 +336,7 @@ uint32_t CUnidadBase::GetAnimationLength(int32_t anim) const
 bool CUnidadBase::IsAnimationPlaying(int32_t anim)
 {
     const SAnimationEntry* entry = FindAnimation(anim);
-    CAnimController* controller =
-        m_svcDatosUnidad.m_pGrx != nullptr ? m_svcDatosUnidad.m_pGrx->GetAnimationController() : nullptr;
+    CAnimController* controller = m_svcDatosUnidad.m_pGrx != nullptr ? m_pControlador : nullptr;
     if (entry == nullptr || controller == nullptr)
         return false;
     IGrxAnimation* pendiente = controller->GetPendingAnimation();
@@ -354,7 +351,7 @@ void CUnidadBase::PlayAnimation(int32_t anim, float startFraction, uint32_t play
         return;
     m_animLanzada = anim;
     // The entry kept here is the one the model's set would give.
-    game::PlaySetEntry(model->GetAnimationController(), GetAnimationEntry(anim), startFraction, playValue);
+    game::PlaySetEntry(m_pControlador, GetAnimationEntry(anim), startFraction, playValue);
 }
 
 void CUnidadBase::PlayAnimationDefault(int32_t anim, float startFraction, bool onlyIfNotPlaying)
@@ -429,8 +426,7 @@ int32_t CUnidadBase::GetMeleeWaitAnim()
 bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
 {
     // The controller is looked at once for the whole range: the gaits are asked about every step.
-    game::CGrxUnitModel* model = m_svcDatosUnidad.m_pGrx;
-    CAnimController* controller = model != nullptr ? model->GetAnimationController() : nullptr;
+    CAnimController* controller = m_svcDatosUnidad.m_pGrx != nullptr ? m_pControlador : nullptr;
     if (controller == nullptr || first < 0)
         return false;
     IGrxAnimation* pendiente = controller->GetPendingAnimation();

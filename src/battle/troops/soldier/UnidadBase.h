@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CAnimController;
 class CPickRegistry;
 class CSBNode;
 class CUnidadBaseCompuesta;
@@ -181,6 +182,9 @@ protected:
     /// apart from both, and the standing and marching states ask about animations every few steps.
     const SAnimationEntry* m_pAnimaciones = nullptr;
     uint32_t m_uNumAnimaciones = 0;
+    /// The model's animation controller, taken and dropped with the model: every variant of a model shares
+    /// one for its whole life, and reaching it through the variant would cost the step another object.
+    CAnimController* m_pControlador = nullptr;
     bool m_bInit = false;
 };
 

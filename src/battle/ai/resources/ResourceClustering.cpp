@@ -1,0 +1,217 @@
+// One side's clustering on flat arrays. Every step mirrors the cluster's own operation: a changed cluster's
+// centre is the mean of its members in their order (running sums kept in that order give the same bits, and
+// an added member costs one addition), an emptied one's is the origin, and the fight power written back is
+// the sum of the final members, which is what the cluster's last update would have left.
+#include "battle/ai/resources/ResourceClustering.h"
+
+#include "battle/ai/aigroups/AIEnemyGroup.h"
+#include "battle/ai/resources/AIResource.h"
+
+#include <algorithm>
+
+namespace game
+{
+namespace
+{
+float DistanceSq(const TVector2& a, const TVector2& b)
+{
+    const float dx = a.x - b.x;
+    const float dz = a.y - b.y;
+    return dx * dx + dz * dz;
+}
+} // namespace
+
+void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& side,
+                              std::vector<std::unique_ptr<CAI_EnemyGroup>>& clusters, float distance,
+                              int32_t& nextId)
+{
+    const float nearSq = distance * distance;
+    const auto sideCount = static_cast<uint32_t>(side.size());
+    m_records.clear();
+    m_pos.clear();
+    for (uint32_t i = 0; i < sideCount; ++i)
+    {
+        SAI_Resource* resource = side[i].get();
+        resource->m_cycleSlot = i;
+        m_records.push_back(resource);
+        m_pos.push_back(resource->m_pos);
+    }
+    m_firstCluster.assign(sideCount, kNone);
+    m_memberships.assign(sideCount, 0);
+    m_count = 0;
+    for (const std::unique_ptr<CAI_EnemyGroup>& cluster : clusters)
+    {
+        const uint32_t k = NewCluster(cluster->m_id, cluster->m_center);
+        for (SAI_Resource* member : cluster->m_resources)
+        {
+            const uint32_t entry = EntryOf(member);
+            m_clusters[k].members.push_back(entry);
+            ++m_memberships[entry];
+            m_firstCluster[entry] = std::min(m_firstCluster[entry], k);
+        }
+        // The sums only: an untouched cluster keeps the centre it had.
+        const TVector2 kept = m_clusters[k].center;
+        Recentre(m_clusters[k], 0);
+        m_clusters[k].center = kept;
+        m_clusters[k].changed = false;
+    }
+    const uint32_t existing = m_count;
+
+    for (uint32_t entry = 0; entry < sideCount; ++entry)
+    {
+        const uint32_t current = m_firstCluster[entry];
+        if (current != kNone && m_clusters[current].members.size() == 1)
+            continue;
+        uint32_t target = kNone;
+        for (uint32_t k = 0; k < m_count; ++k)
+            if (!(DistanceSq(m_clusters[k].center, m_pos[entry]) > nearSq))
+            {
+                target = k;
+                break;
+            }
+        if (target != kNone && target == current)
+            continue;
+        if (target == kNone)
+            target = NewCluster(nextId++, {});
+        if (current != kNone)
+            Remove(current, entry);
+        Add(target, entry);
+    }
+
+    for (uint32_t a = 0; a < m_count; ++a)
+        for (uint32_t b = 0; b < m_count; ++b)
+        {
+            SCluster& into = m_clusters[a];
+            SCluster& from = m_clusters[b];
+            if (a == b || from.members.empty() || MinDistanceSq(into, from.center) > nearSq)
+                continue;
+            const size_t end = into.members.size();
+            into.members.insert(into.members.end(), from.members.begin(), from.members.end());
+            Recentre(into, end);
+            from.members.clear();
+            Recentre(from, 0);
+        }
+
+    for (uint32_t k = 0; k < existing; ++k)
+        if (m_clusters[k].members.empty())
+            clusters[k].reset();
+        else if (m_clusters[k].changed)
+            WriteBack(m_clusters[k], *clusters[k]);
+    for (uint32_t k = existing; k < m_count; ++k)
+    {
+        if (m_clusters[k].members.empty())
+            continue;
+        auto cluster = std::make_unique<CAI_EnemyGroup>();
+        cluster->Init(m_clusters[k].id);
+        WriteBack(m_clusters[k], *cluster);
+        clusters.push_back(std::move(cluster));
+    }
+    std::erase_if(clusters,
+                  [](const std::unique_ptr<CAI_EnemyGroup>& cluster) { return cluster == nullptr; });
+}
+
+uint32_t CResourceClustering::EntryOf(SAI_Resource* pResource)
+{
+    const uint32_t slot = pResource->m_cycleSlot;
+    if (slot < m_records.size() && m_records[slot] == pResource)
+        return slot;
+    // A member from outside the side: it counts in centres and distances all the same.
+    const auto entry = static_cast<uint32_t>(m_records.size());
+    pResource->m_cycleSlot = entry;
+    m_records.push_back(pResource);
+    m_pos.push_back(pResource->m_pos);
+    m_firstCluster.push_back(kNone);
+    m_memberships.push_back(0);
+    return entry;
+}
+
+uint32_t CResourceClustering::NewCluster(int32_t id, const TVector2& center)
+{
+    if (m_count == m_clusters.size())
+        m_clusters.emplace_back();
+    SCluster& cluster = m_clusters[m_count];
+    cluster.members.clear();
+    cluster.sums.assign(1, TVector2{});
+    cluster.center = center;
+    cluster.id = id;
+    cluster.changed = false;
+    return m_count++;
+}
+
+void CResourceClustering::Add(uint32_t cluster, uint32_t entry)
+{
+    SCluster& to = m_clusters[cluster];
+    to.members.push_back(entry);
+    ++m_memberships[entry];
+    m_firstCluster[entry] = std::min(m_firstCluster[entry], cluster);
+    Recentre(to, to.members.size() - 1);
+}
+
+void CResourceClustering::Remove(uint32_t cluster, uint32_t entry)
+{
+    std::vector<uint32_t>& members = m_clusters[cluster].members;
+    const auto found = std::find(members.begin(), members.end(), entry);
+    size_t from = members.size();
+    if (found != members.end())
+    {
+        from = static_cast<size_t>(found - members.begin());
+        members.erase(found);
+        --m_memberships[entry];
+        if (m_firstCluster[entry] == cluster)
+        {
+            // Held twice, the entry's first cluster is the next one holding it.
+            m_firstCluster[entry] = kNone;
+            for (uint32_t k = cluster; k < m_count && m_memberships[entry] != 0; ++k)
+                if (std::find(m_clusters[k].members.begin(), m_clusters[k].members.end(), entry) !=
+                    m_clusters[k].members.end())
+                {
+                    m_firstCluster[entry] = k;
+                    break;
+                }
+        }
+    }
+    Recentre(m_clusters[cluster], from);
+}
+
+void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
+{
+    cluster.changed = true;
+    const size_t count = cluster.members.size();
+    cluster.sums.resize(from + 1);
+    for (size_t k = from; k < count; ++k)
+    {
+        const TVector2 sum = cluster.sums.back();
+        const TVector2& pos = m_pos[cluster.members[k]];
+        cluster.sums.push_back({sum.x + pos.x, sum.y + pos.y});
+    }
+    if (count == 0)
+    {
+        cluster.center = {};
+        return;
+    }
+    const TVector2 sum = cluster.sums.back();
+    const float n = static_cast<float>(count);
+    cluster.center = {sum.x / n, sum.y / n};
+}
+
+float CResourceClustering::MinDistanceSq(const SCluster& cluster, const TVector2& point) const
+{
+    float best = 3.4028235e38f;
+    for (const uint32_t entry : cluster.members)
+    {
+        const float dx = m_pos[entry].x - point.x;
+        const float dz = m_pos[entry].y - point.y;
+        best = std::min(best, dx * dx + dz * dz);
+    }
+    return best;
+}
+
+void CResourceClustering::WriteBack(const SCluster& from, CAI_EnemyGroup& to) const
+{
+    to.m_resources.clear();
+    for (const uint32_t entry : from.members)
+        to.m_resources.push_back(m_records[entry]);
+    to.m_center = from.center;
+    to.m_fightPower = SumFightPower(to.m_resources);
+}
+} // namespace game
