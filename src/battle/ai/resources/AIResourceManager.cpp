@@ -486,10 +486,16 @@ void CAI_ResourceManager::Refresh()
                 context->player->m_bCheck4Reinforcements = true;
         }
     }
+    // ComputeFightPower's work, with the player and its combat model looked up once for every record.
+    const CAI_Player* player = GetCurrentAIPlayer();
+    const svcModeloCombate* model = player != nullptr ? player->m_context.combatModel : nullptr;
     for (ResourceList* list : {&m_resources, &m_enemyResources})
         for (const std::unique_ptr<SAI_Resource>& resource : *list)
             if (resource->m_ptrTropa != nullptr)
-                ComputeFightPower(*resource);
+                resource->m_fightPower = model != nullptr
+                                             ? ComputeTroopFightPower(resource->m_ptrTropa->m_svcDatosTropa,
+                                                                      *model, player->m_fightPowerScales)
+                                             : SAI_FightPower{};
 }
 
 struct CAI_ResourceManager::SNodeTest

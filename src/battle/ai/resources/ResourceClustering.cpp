@@ -62,6 +62,7 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
         const uint32_t current = m_firstCluster[entry];
         if (current != kNone && m_clusters[current].members.size() == 1)
             continue;
+        // "Not farther", as the clusters were always tested: a NaN distance counts as near.
         uint32_t target = kNone;
         for (uint32_t k = 0; k < m_count; ++k)
             if (!(DistanceSq(m_clusters[k].center, m_pos[entry]) > nearSq))

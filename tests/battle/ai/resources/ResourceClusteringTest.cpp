@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ResourceClusteringTest,
                                          SSceneCase{"Spread", 120000.0f, 6000.0f, true},
                                          SSceneCase{"StaleCentres", 60000.0f, 9000.0f, false},
                                          SSceneCase{"Still", 50000.0f, 0.0f, true}),
-                         [](const testing::TestParamInfo<SSceneCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<SSceneCase>& scene) { return scene.param.name; });
 
 TEST(ResourceClusteringMembers, AMemberFromOutsideTheSideStillCounts)
 {
