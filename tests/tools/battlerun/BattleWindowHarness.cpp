@@ -12,6 +12,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/camera/Camera.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 #include "support/ImageWriter.h"
@@ -77,11 +78,19 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
     return static_cast<bool>(out);
 }
 
-void BattleWindowTest::StartGame()
+bool BattleWindowTest::StartGame(const char* pszSetup)
+{
+    StartAndLaunch(pszSetup);
+    return !IsSkipped() && !HasFatalFailure();
+}
+
+void BattleWindowTest::StartAndLaunch(const char* pszSetup)
 {
     if (ScreenshotDisplayMissing())
         GTEST_SKIP() << "no display";
     PinDriverLibraries();
+    // The pictures must not depend on the options a player or another test saved.
+    platform::RegistrySetHiveFolders(m_Registro.Path().string(), "");
     platform::SetHeadless(false);
     RegisterGamePlugins(Plugins());
     SGameRunOptions run;
@@ -93,10 +102,6 @@ void BattleWindowTest::StartGame()
     ASSERT_NE(GetGameRoot(), nullptr);
     m_pModos = FindGameModeBase(*GetGameRoot());
     ASSERT_NE(m_pModos, nullptr);
-}
-
-void BattleWindowTest::LaunchSetup(const char* pszSetup)
-{
     std::string sError;
     SBatallaPrueba batalla;
     ASSERT_TRUE(LeerBatallaPrueba(pszSetup, batalla, sError)) << sError;
@@ -127,6 +132,7 @@ void BattleWindowTest::TearDown()
     // The interface service is made once a process; the next game run of the process makes its own.
     ResetControlInterfacesForTests();
     platform::ResetHeadless();
+    platform::RegistryReset();
 }
 
 uint32_t BattleWindowTest::Frames(int iCount)

@@ -38,10 +38,9 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
 class BattleWindowTest : public ::testing::Test
 {
 protected:
-    /// The game started in its window; skips without a display.
-    void StartGame();
-    /// The set-up's battle asked of the launcher; the game enters it over the next frames.
-    void LaunchSetup(const char* pszSetup);
+    /// The game started in its window and the set-up's battle asked of the launcher (the game enters it over
+    /// the next frames); false when the test was skipped (no display) or failed.
+    bool StartGame(const char* pszSetup);
     /// Frames until the battle's logic and referee procs run and `ready` holds; fails after 300 frames.
     void WaitForBattle(const std::function<bool()>& ready = {});
     void TearDown() override;
@@ -53,6 +52,7 @@ protected:
 
     platform::FakeClock m_Clock{1000};
     TempDir m_Dir;
+    TempDir m_Registro; ///< the options' hives: the defaults, whatever this machine saved
     std::unique_ptr<CGameRun> m_pRun;
     CGameModeBaseProc* m_pModos = nullptr;
     SBatallaLanzada m_Lanzada;
@@ -61,4 +61,7 @@ protected:
     game::ICamera* m_pCamara = nullptr;
     uint32_t m_uFrame = 0;
     std::vector<std::string> m_Escritas;
+
+private:
+    void StartAndLaunch(const char* pszSetup);
 };

@@ -26,12 +26,8 @@ class GlDemoBattleWindow : public BattleWindowTest
 protected:
     void SetUp() override
     {
-        StartGame();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        LaunchSetup("Game/GameModes/Batalla/Pruebas/demo_hito.sb");
-        ASSERT_FALSE(HasFatalFailure());
-        WaitForBattle();
+        if (StartGame("Game/GameModes/Batalla/Pruebas/demo_hito.sb"))
+            WaitForBattle();
     }
 };
 

@@ -49,11 +49,8 @@ class HumanBattleWindow : public BattleWindowTest
 protected:
     void SetUp() override
     {
-        StartGame();
-        if (IsSkipped() || HasFatalFailure())
+        if (!StartGame("Game/GameModes/Batalla/Pruebas/duelo.sb"))
             return;
-        LaunchSetup("Game/GameModes/Batalla/Pruebas/duelo.sb");
-        ASSERT_FALSE(HasFatalFailure());
         auto* pEstado = static_cast<CEstadoJuego*>(m_pModos->GetModeService(EModeService::GameState));
         ASSERT_TRUE(MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla, kLado,
                                        [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }));

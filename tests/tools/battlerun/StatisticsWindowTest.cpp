@@ -35,11 +35,8 @@ protected:
 
 TEST_F(GlStatisticsWindow, TheLandScreenShowsASmallOutcome)
 {
-    StartGame();
-    if (IsSkipped() || HasFatalFailure())
+    if (!StartGame("Game/GameModes/Batalla/Pruebas/duelo.sb"))
         return;
-    LaunchSetup("Game/GameModes/Batalla/Pruebas/duelo.sb");
-    ASSERT_FALSE(HasFatalFailure());
 
     // Nobody at the controls, so nobody's victory: the defeat screen. The defenders won in 20 minutes and took
     // a flag.
