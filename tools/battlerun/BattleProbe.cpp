@@ -14,20 +14,6 @@
 
 namespace
 {
-template <class T> T* FindIn(const SProcNode* pNode)
-{
-    for (const SProcNode* pKid = pNode->FirstChild(); pKid != nullptr; pKid = pKid->NextSibling())
-    {
-        if (pKid->bDead)
-            continue;
-        if (auto* pFound = dynamic_cast<T*>(pKid->pProc))
-            return pFound;
-        if (T* pFound = FindIn<T>(pKid))
-            return pFound;
-    }
-    return nullptr;
-}
-
 class CFnv
 {
 public:
@@ -46,17 +32,17 @@ private:
 
 CGameModeBaseProc* FindGameModeBase(const CProcTree& tree)
 {
-    return FindIn<CGameModeBaseProc>(&tree.GetRoot());
+    return FindLiveProc<CGameModeBaseProc>(&tree.GetRoot());
 }
 
 CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree)
 {
-    return FindIn<CLogicaBatallaBaseProc>(&tree.GetRoot());
+    return FindLiveProc<CLogicaBatallaBaseProc>(&tree.GetRoot());
 }
 
 CAIJugadoresBatallaBaseProc* FindBattleReferee(const CProcTree& tree)
 {
-    return FindIn<CAIJugadoresBatallaBaseProc>(&tree.GetRoot());
+    return FindLiveProc<CAIJugadoresBatallaBaseProc>(&tree.GetRoot());
 }
 
 SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica)
@@ -91,4 +77,22 @@ SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica)
     }
     recuento.uHash = hash.Get();
     return recuento;
+}
+
+std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32_t iBando)
+{
+    svcGestorTropas& tropas = logica.GetGestorTropas();
+    TVector2 suma{};
+    float fCuenta = 0.0f;
+    for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
+        if (const CTropaBase* pTropa = tropas.FindTropa(uID);
+            pTropa != nullptr && (iBando < 0 || pTropa->m_svcDatosTropa.m_TipoBando == static_cast<uint32_t>(iBando)))
+        {
+            suma.x += pTropa->m_svcDatosTropa.m_Pos.pos.x;
+            suma.y += pTropa->m_svcDatosTropa.m_Pos.pos.y;
+            fCuenta += 1.0f;
+        }
+    if (fCuenta == 0.0f)
+        return std::nullopt;
+    return TVector2{suma.x / fCuenta, suma.y / fCuenta};
 }

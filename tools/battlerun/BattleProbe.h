@@ -2,13 +2,31 @@
 // count and fingerprint of the battlefield that its lines print.
 #pragma once
 
+#include "core/math/Vector.h"
+#include "core/procs/ProcTree.h"
+
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class CAIJugadoresBatallaBaseProc;
 class CGameModeBaseProc;
 class CLogicaBatallaBaseProc;
-class CProcTree;
+
+/// The first live proc of the class below the node, depth first; null when none.
+template <class T> T* FindLiveProc(const SProcNode* pNode)
+{
+    for (const SProcNode* pKid = pNode->FirstChild(); pKid != nullptr; pKid = pKid->NextSibling())
+    {
+        if (pKid->bDead)
+            continue;
+        if (auto* pFound = dynamic_cast<T*>(pKid->pProc))
+            return pFound;
+        if (T* pFound = FindLiveProc<T>(pKid))
+            return pFound;
+    }
+    return nullptr;
+}
 
 /// The first live proc of the class in a pre-order walk of the tree; null when none.
 CGameModeBaseProc* FindGameModeBase(const CProcTree& tree);
@@ -25,3 +43,7 @@ struct SRecuentoBatalla
 /// The battalions and soldiers of the battlefield in identifier order: side, living count, place, and every
 /// soldier's identifier and place (their float bits), so two runs that differ anywhere differ here.
 SRecuentoBatalla CountBattle(CLogicaBatallaBaseProc& logica);
+
+/// The mean ground position of the battalions of a side (0 or 1; -1 both), where a player would look at the
+/// field; none without any.
+std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32_t iBando = -1);

@@ -178,18 +178,8 @@ void Dibujar(bool bVentana)
 void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
 {
     auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
-    svcGestorTropas& tropas = logica.GetGestorTropas();
-    TVector2 suma{};
-    float fCuenta = 0.0f;
-    for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
-        if (const CTropaBase* pTropa = tropas.FindTropa(uID))
-        {
-            suma.x += pTropa->m_svcDatosTropa.m_Pos.pos.x;
-            suma.y += pTropa->m_svcDatosTropa.m_Pos.pos.y;
-            fCuenta += 1.0f;
-        }
-    if (pCamara != nullptr && fCuenta > 0.0f)
-        pCamara->CenterOn({suma.x / fCuenta, suma.y / fCuenta});
+    if (const std::optional<TVector2> medio = MiddleOfBattalions(logica); pCamara != nullptr && medio)
+        pCamara->CenterOn(*medio);
 }
 
 /// The timed UI events of a file; a complaint is "file:line: message".

@@ -9,15 +9,9 @@
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
 //   build/ci/tests/tools/battlerun/corvessa_battlerun_tests --gtest_filter='HumanBattleWindow*'
 //   (one command line).
-#include "BattleLaunch.h"
-#include "BattleProbe.h"
-#include "BattleSetup.h"
-#include "GamePlugins.h"
-#include "SampleDataFolder.h"
+#include "BattleWindowHarness.h"
 
 #include "app/FrameLoop.h"
-#include "app/GameMain.h"
-#include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/hud/UIGameBattleMain.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
@@ -30,12 +24,6 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
-#include "platform/Clock.h"
-#include "platform/system/Headless.h"
-#include "render/device/GrxDevice.h"
-#include "support/ImageWriter.h"
-#include "support/Screenshots.h"
-#include "support/TempDir.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/UIMsg.h"
 
@@ -56,119 +44,17 @@ namespace
 constexpr uint32_t kLado = 1; ///< the attackers, commanded through the screen
 constexpr uint32_t kMsgBotonSoltado = 48;
 
-/// Every proc of the tree, depth first.
-void ForEachProc(const SProcNode* pNode, const std::function<void(CProc*)>& visit)
-{
-    for (const SProcNode* pChild = pNode->FirstChild(); pChild != nullptr; pChild = pChild->NextSibling())
-    {
-        if (pChild->pProc != nullptr)
-            visit(pChild->pProc);
-        ForEachProc(pChild, visit);
-    }
-}
-
-/// Halves a 24-bit bottom-up BMP in both directions (2 x 2 means) and writes it as the reference size.
-bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    std::ifstream in(from, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
-        return false;
-    auto word = [&bytes](size_t at)
-    { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
-    const uint32_t uOffset = word(10);
-    const int32_t iWidth = static_cast<int32_t>(word(18));
-    const int32_t iHeight = static_cast<int32_t>(word(22));
-    const uint32_t uBits = bytes[28] | bytes[29] << 8;
-    if (uBits != 24 || iWidth <= 1 || iHeight == 0)
-        return false;
-    const bool bBottomUp = iHeight > 0;
-    const uint32_t uW = static_cast<uint32_t>(iWidth);
-    const uint32_t uH = static_cast<uint32_t>(bBottomUp ? iHeight : -iHeight);
-    const size_t uStride = (uW * 3 + 3) & ~size_t{3};
-    if (uOffset + uStride * uH > bytes.size())
-        return false;
-    auto pixel = [&](uint32_t x, uint32_t y, int c)
-    {
-        const uint32_t uFila = bBottomUp ? uH - 1 - y : y;
-        return static_cast<uint32_t>(bytes[uOffset + uFila * uStride + x * 3 + static_cast<uint32_t>(c)]);
-    };
-    TestImage image;
-    image.uWidth = uW / 2;
-    image.uHeight = uH / 2;
-    for (uint32_t y = 0; y < image.uHeight; ++y)
-        for (uint32_t x = 0; x < image.uWidth; ++x)
-        {
-            uint32_t argb = 0xFF000000u;
-            for (int c = 0; c < 3; ++c)
-            {
-                const uint32_t uSuma = pixel(2 * x, 2 * y, c) + pixel(2 * x + 1, 2 * y, c) +
-                                       pixel(2 * x, 2 * y + 1, c) + pixel(2 * x + 1, 2 * y + 1, c);
-                argb |= ((uSuma + 2) / 4) << (8 * c); // BMP keeps blue, green, red
-            }
-            image.vPixels.push_back(argb);
-        }
-    std::ofstream out(to, std::ios::binary);
-    const std::string encoded = EncodeBmp(image);
-    out.write(encoded.data(), static_cast<std::streamsize>(encoded.size()));
-    return static_cast<bool>(out);
-}
-
-class HumanBattleWindow : public ::testing::Test
+class HumanBattleWindow : public BattleWindowTest
 {
 protected:
     void SetUp() override
     {
-        if (ScreenshotDisplayMissing())
-            GTEST_SKIP() << "no display";
-        PinDriverLibraries();
-        platform::SetHeadless(false);
-        RegisterGamePlugins(Plugins());
-        SGameRunOptions run;
-        run.sDataFolder = std::filesystem::path(kSampleDataFolder).lexically_normal().string();
-        run.pClock = &m_Clock;
-        m_pRun = std::make_unique<CGameRun>(run);
-        const char* const argumentos[] = {"battlerun"};
-        ASSERT_TRUE(m_pRun->Start(1, argumentos));
-        ASSERT_NE(GetGameRoot(), nullptr);
-        std::string sError;
-        SBatallaPrueba batalla;
-        ASSERT_TRUE(LeerBatallaPrueba("Game/GameModes/Batalla/Pruebas/duelo.sb", batalla, sError)) << sError;
-        m_pModos = FindGameModeBase(*GetGameRoot());
-        ASSERT_NE(m_pModos, nullptr);
-        ASSERT_TRUE(LanzarBatalla(*m_pModos, batalla, m_Lanzada, sError)) << sError;
+        if (!StartGame("Game/GameModes/Batalla/Pruebas/duelo.sb"))
+            return;
         auto* pEstado = static_cast<CEstadoJuego*>(m_pModos->GetModeService(EModeService::GameState));
         ASSERT_TRUE(MakeSideLocalHuman(pEstado->GetEscenarioBatalla()->infoEscenarioBatalla, kLado,
                                        [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }));
-        for (int i = 0; i < 300 && (m_pLogica == nullptr || m_pArbitro == nullptr || Screen() == nullptr); ++i)
-        {
-            Frames(1);
-            m_pLogica = FindBattleLogic(*GetGameRoot());
-            m_pArbitro = FindBattleReferee(*GetGameRoot());
-        }
-        ASSERT_NE(m_pLogica, nullptr);
-        ASSERT_NE(m_pArbitro, nullptr);
-        ASSERT_NE(Screen(), nullptr);
-        m_pCamara = static_cast<game::ICamera*>(m_pModos->GetModeService(EModeService::Camera));
-        ASSERT_NE(m_pCamara, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_pRun != nullptr)
-            m_pRun->End();
-        m_pRun.reset();
-        ResetPlugins();
-        platform::ResetHeadless();
-    }
-
-    void Frames(int iCount)
-    {
-        for (int i = 0; i < iCount; ++i)
-        {
-            m_Clock.Advance(100);
-            RunFrame();
-            ++m_uFrame;
-        }
+        WaitForBattle([this] { return Screen() != nullptr; });
     }
     CUIGameBattleMain* Screen() const
     {
@@ -249,34 +135,6 @@ protected:
         window_events::PushKey(false, scancode, keycode, 0, false);
         Frames(1);
     }
-    /// The frame against its reference, halved to 512 x 384.
-    void ExpectPicture(const char* pszName)
-    {
-        const std::filesystem::path full = m_Dir.Path() / "full.bmp";
-        const std::filesystem::path shot = m_Dir.Path() / pszName;
-        ASSERT_NE(GetGrxDevice(), nullptr);
-        ASSERT_TRUE(GetGrxDevice()->SaveScreenshot(full.string().c_str()));
-        ASSERT_TRUE(HalveBmp(full, shot));
-        const SScreenshotCheck check =
-            CheckScreenshot(shot, std::filesystem::path(CORVESSA_BATTLERUN_SCREENSHOTS) / pszName, true);
-        if (check.eResult == EScreenshotCheck::Written)
-        {
-            m_Escritas.push_back(check.message);
-            return;
-        }
-        EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << pszName << ": " << check.message;
-    }
-
-    platform::FakeClock m_Clock{1000};
-    TempDir m_Dir;
-    std::unique_ptr<CGameRun> m_pRun;
-    CGameModeBaseProc* m_pModos = nullptr;
-    SBatallaLanzada m_Lanzada;
-    CLogicaBatallaBaseProc* m_pLogica = nullptr;
-    CAIJugadoresBatallaBaseProc* m_pArbitro = nullptr;
-    game::ICamera* m_pCamara = nullptr;
-    uint32_t m_uFrame = 0;
-    std::vector<std::string> m_Escritas;
 };
 
 TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
