@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The demonstration run headless, as a person starts it from the data folder.
 #   MODE run:      GAME -demo BATTLE in DATA; the run must exit with 0 and log "demo: end". Its log goes to LOG.
 #   MODE compare:  the lines of FIRST and SECOND from "quick battle" to "demo: end" must be identical, and
