@@ -60,6 +60,8 @@ int main(int argc, char** argv)
     SGameRunOptions options;
     options.uMaxFrames = FrameLimitFromEnvironment();
     options.bPaceWithoutRenderer = true;
+    // Headless, the null device would be handed every frame for nothing.
+    options.bDrawNothing = platform::IsHeadless();
     // A headless demonstration has nobody to watch it: it runs a logic step a frame, as fast as it can.
     platform::FakeClock steppedClock(1);
     if (platform::IsHeadless() && HasDemoSwitch(std::vector<std::string>(argv, argv + argc)))

@@ -106,7 +106,7 @@ int RunMainLoop()
             RequestQuit();
         }
         if (g_options.bPaceWithoutRenderer && g_options.pSteppedClock == nullptr &&
-            Plugins().pRenderer == nullptr)
+            (Plugins().pRenderer == nullptr || g_options.bDrawNothing))
             std::this_thread::sleep_for(kRestWithoutRenderer);
     }
     return AppState().iExitStatus != 0 ? AppState().iExitStatus : iResult;
@@ -174,6 +174,12 @@ void RenderFrame(bool bVisible)
     const SPlugins& services = Plugins();
     if (services.pRenderer == nullptr)
         return;
+    if (g_options.bDrawNothing)
+    {
+        if (services.pSceneManager != nullptr)
+            services.pSceneManager->SetEffectsAnimated(false);
+        bVisible = false;
+    }
     RenderPasses(*services.pRenderer, services.pEnvironment, services.pSceneManager, bVisible);
 }
 

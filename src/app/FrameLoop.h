@@ -17,6 +17,9 @@ struct SFrameLoopOptions
     /// When set, this clock moves one logic step at the start of every frame and nothing waits for real
     /// time: a headless run that goes as fast as the machine allows, the same on every machine.
     platform::FakeClock* pSteppedClock = nullptr;
+    /// Nobody sees the frames (headless): each is prepared and emptied as a hidden window's is, and the
+    /// effects' particles stand still. The logic runs as when drawn.
+    bool bDrawNothing = false;
 };
 
 void SetFrameLoopOptions(const SFrameLoopOptions& options);

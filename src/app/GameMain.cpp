@@ -63,7 +63,8 @@ CGameRun::CGameRun(const SGameRunOptions& options)
     SetLogicStepCounter(0);
     ResetStartupConfig();
     AppState() = SAppState{};
-    SetFrameLoopOptions({options.uMaxFrames, options.bPaceWithoutRenderer, options.pSteppedClock});
+    SetFrameLoopOptions(
+        {options.uMaxFrames, options.bPaceWithoutRenderer, options.pSteppedClock, options.bDrawNothing});
 }
 
 CGameRun::~CGameRun()

@@ -16,6 +16,7 @@ struct SGameRunOptions
     bool bPaceWithoutRenderer = false;  ///< rest a little each frame while nothing is presented
     /// Moved one logic step each frame instead of waiting for real time (install it as pClock too).
     platform::FakeClock* pSteppedClock = nullptr;
+    bool bDrawNothing = false; ///< nobody sees the frames: prepare and empty them only (SFrameLoopOptions)
 };
 
 /// One run of the game, in parts, so that a caller can also drive the frames itself.

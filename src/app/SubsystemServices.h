@@ -130,6 +130,8 @@ public:
     virtual void Shutdown() = 0;
     /// Interpolated positions of the graphic objects and submission of their drawables.
     virtual void UpdateFrame() = 0;
+    /// Off when no frame is drawn: the effects' particles need not move.
+    virtual void SetEffectsAnimated(bool bOn) = 0;
     virtual void DrawTrails() = 0;
     /// The troops' ground view cones, after the scene and before the weather.
     virtual void DrawViewCones() = 0;

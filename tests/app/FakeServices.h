@@ -144,6 +144,7 @@ public:
     bool Init() override { return Answer("scene manager init"); }
     void Shutdown() override { Note("scene manager shutdown"); }
     void UpdateFrame() override { Note("UpdateFrame"); }
+    void SetEffectsAnimated(bool bOn) override { Note(bOn ? "SetEffectsAnimated on" : "SetEffectsAnimated off"); }
     void DrawTrails() override { Note("DrawTrails"); }
     void DrawViewCones() override { Note("DrawViewCones"); }
 };

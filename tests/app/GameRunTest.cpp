@@ -519,6 +519,29 @@ TEST_F(GameRunTest, AFrameDrawsItsPassesInOrderAndOnlyFlushesWhileMinimised)
     EXPECT_EQ(std::count(frame.begin(), frame.end(), "Present"), 1);
 }
 
+TEST_F(GameRunTest, ARunThatDrawsNothingPreparesAndFlushesEachFrameWithItsLogicUnchanged)
+{
+    CFakeServices services;
+    SGameRunOptions options = Options();
+    options.bDrawNothing = true;
+    CGameRun run(options);
+    ASSERT_TRUE(run.Start(0, nullptr));
+    services.m_journal.Take();
+    const uint32_t uSteps = GetLogicStepCounter();
+    const size_t uUpdates = Updates().size();
+    Frames({100, 100});
+    EXPECT_EQ(GetLogicStepCounter(), uSteps + 2);
+    EXPECT_EQ(Updates().size(), uUpdates + 4) << "both procs step as in a drawn run";
+    std::vector<std::string> frames = services.m_journal.Take();
+    for (const char* drawn : {"BeginScene", "DrawParticles", "DrawDebug", "EndScene", "Present"})
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), drawn), 0) << drawn;
+    for (const char* prepared : {"UpdateFrame", "FlushDrawLists", "SetEffectsAnimated off"})
+        EXPECT_EQ(std::count(frames.begin(), frames.end(), prepared), 2) << prepared;
+    RenderFrame(true);
+    frames = services.m_journal.Take();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "Present"), 0) << "a visible window changes nothing";
+}
+
 TEST_F(GameRunTest, ClosingTheWindowOrASignalEndsTheRunAfterThatFrame)
 {
     const struct

@@ -92,7 +92,7 @@ void CGrxParticles::Update()
     const SGrxFrameTiming& timing = GetFrameTiming();
     m_uElapsed += static_cast<uint32_t>(std::max(timing.iFrameMs, 0));
     ApplyColourChanges();
-    if (!m_bVisible)
+    if (!m_bVisible || (pScene != nullptr && !pScene->AreEffectsAnimated()))
         return;
     for (CGrxModel* pModel : m_vModels)
     {

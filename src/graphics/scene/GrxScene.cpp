@@ -119,6 +119,7 @@ bool CGrxScene::Init()
     GetParticleSystemCache().Init();
     g_pScene = this;
     GetRenderQueue().SetBucketComparator(&CompareBuckets);
+    m_bEffectsAnimated = true;
     m_bInitialised = true;
     return true;
 }
@@ -380,6 +381,7 @@ public:
     bool Init() override { return GetSceneInstance().Init(); }
     void Shutdown() override { GetSceneInstance().Shutdown(); }
     void UpdateFrame() override { GetSceneInstance().Update(); }
+    void SetEffectsAnimated(bool bOn) override { GetSceneInstance().SetEffectsAnimated(bOn); }
     // Ship wakes are the only trails; none exist yet.
     void DrawTrails() override {}
     void DrawViewCones() override { game::DrawViewCones(); }

@@ -72,6 +72,10 @@ public:
     /// The video option that lets near troops use their interpolated model variant.
     void SetAnimationInterpolation(bool bOn) { m_bInterpolation = bOn; }
     bool GetAnimationInterpolation() const { return m_bInterpolation; }
+    /// Off where nobody watches: effects keep their time and end as usual, but their particles and models are
+    /// neither advanced nor submitted.
+    void SetEffectsAnimated(bool bOn) { m_bEffectsAnimated = bOn; }
+    bool AreEffectsAnimated() const { return m_bEffectsAnimated; }
 
     CGrxObject* GetCamera() const { return m_pCamera; }
     const std::vector<CGrxObject*>& GetDrawables() const { return m_vDrawables; }
@@ -91,6 +95,7 @@ private:
     bool m_bShadows = false;
     bool m_bInterpolation = false;
     bool m_bPaused = false;
+    bool m_bEffectsAnimated = true;
     bool m_bInitialised = false;
 };
 

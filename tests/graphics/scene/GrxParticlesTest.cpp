@@ -108,6 +108,26 @@ TEST_F(GrxParticlesTest, AHundredMillisecondEffectSeenByFramesOfSixtyIsDrawnTwic
     EXPECT_FALSE(IsAlive(m_scene, pEffect)) << "released at the start of the fourth frame";
 }
 
+TEST_F(GrxParticlesTest, WithEffectsStillAnEffectKeepsItsTimeAndEndsButSubmitsNothing)
+{
+    auto* pEffect = static_cast<CGrxParticles*>(m_scene.CreateObject(kGrxParticles));
+    ASSERT_TRUE(pEffect->InitFromRecord(Smokes(1, false), kCacheFreeWhenUnused));
+    pEffect->SetDuration(0.1f);
+    m_scene.SetEffectsAnimated(false);
+    ClearParticleList();
+    Frame(60);
+    Frame(60);
+    EXPECT_EQ(pEffect->GetElapsed(), 120u);
+    EXPECT_EQ(pEffect->GetDrawnFrames(), 0u);
+    EXPECT_TRUE(GetParticleList().empty());
+    Frame(60);
+    Frame(60);
+    EXPECT_FALSE(IsAlive(m_scene, pEffect)) << "given back on time, as a drawn one";
+    m_scene.Shutdown();
+    ASSERT_TRUE(m_scene.Init());
+    EXPECT_TRUE(m_scene.AreEffectsAnimated()) << "a new scene animates them again";
+}
+
 TEST_F(GrxParticlesTest, EndlessAndRestartedEffectsNeverGiveThemselvesBack)
 {
     auto* pEndless = static_cast<CGrxParticles*>(m_scene.CreateObject(kGrxParticles));

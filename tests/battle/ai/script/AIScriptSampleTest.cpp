@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ai_script_sample_test
 {
 constexpr const char* kHooks[] = {"FILTER_INTERESTS", "EVALUATE_NECESSARY_RESOURCES",
@@ -53,8 +55,11 @@ TEST_F(AIScriptSampleTest, TheDefenderHoldsMapObjectivesAndBridges)
     EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I5, Free(), {}, {}, candidates))
         << "the enemy army must cross the bridge to reach the objective";
     EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
-    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I3);
-    EXPECT_EQ(m_Manager.GetVar("ganadores").GetNumber(), 1.0);
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I5)
+        << "a bridge to hold first: chosen after an objective that shares out every troop, it would find none";
+    candidates.erase(std::find(candidates.begin(), candidates.end(), I5));
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I3) << "then the objectives, by priority";
+    EXPECT_EQ(m_Manager.GetVar("ganadores").GetNumber(), 2.0);
     OZ->m_interest = I1;
     m_Hooks.ActionsWithObjective(OZ);
     EXPECT_FALSE(OZ->m_bMayStealResources) << "a map objective keeps its troops";

@@ -61,8 +61,13 @@ function mas_cercano(interes, intereses)
     return mejor
 end
 
--- Objectives first, by priority; then bridges.
+-- A bridge that enemies must cross first: it wants only two troops, and the map objectives, chosen next by
+-- priority, then share the rest. (Chosen after an objective, a bridge would find no troop left.)
 function defensor_elige(intereses)
+    local puentes = de_tipo(intereses, TI_PUENTE)
+    if cuenta(puentes) > 0 then
+        return default_select_winner_interest(puentes)
+    end
     local objetivos = de_tipo(intereses, TI_OBJETIVO_MAPA)
     if cuenta(objetivos) > 0 then
         return default_select_winner_interest(objetivos)
