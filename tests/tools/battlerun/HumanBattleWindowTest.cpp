@@ -8,6 +8,7 @@
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
 //   build/ci/tests/tools/battlerun/corvessa_battlerun_tests --gtest_filter='HumanBattleWindow*'
+//   and again with 'HumanBattleFight*'
 //   (one command line).
 #include "BattleLaunch.h"
 #include "BattleProbe.h"
@@ -320,7 +321,12 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
 
-TEST_F(HumanBattleWindow, TheSampleDuelIsFoughtWithTheMouse)
+// A suite of its own, run in a process of its own: the game's window is made once a process.
+class HumanBattleFight : public HumanBattleWindow
+{
+};
+
+TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
 {
     CAIJugadorBatallaLocalHumano* pHumano = Human();
     ASSERT_NE(pHumano, nullptr);
