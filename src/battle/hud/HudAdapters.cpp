@@ -10,6 +10,8 @@
 #include "battle/hud/HudTroopsAdapter.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/mode/players/GestorGruposBase.h"
+#include "battle/mode/referee/CondicionesVictoria.h"
+#include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/scenario/Escenario.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/navigation/CNavMap.h"
@@ -53,6 +55,9 @@ CHudAdapters::CHudAdapters()
     servicios.pSuelo = pEscenario;
     servicios.pPausa = pTree->FindService<CBattlePause>();
     servicios.pTropas = m_pTropas.get();
+    servicios.pCondiciones = pTree->FindService<game::svcCondicionesVictoria>();
+    servicios.pEstado = pTree->FindService<svcEstadoJuego>();
+    servicios.pRefuerzos = pTree->FindService<svcGestorRefuerzos>();
     m_pCampo = std::make_unique<CHudBattlefieldAdapter>(servicios);
     arbol.Attach<IHudBattlefield>(m_pCampo.get());
     arbol.Attach<IBattleMapPoints>(m_pCampo.get());

@@ -1,9 +1,12 @@
 // The battle HUD's battlefield seam over the navigation map, the scenario and the ground.
 #include "battle/hud/HudBattlefieldAdapter.h"
 
+#include "app/services/EstadoJuego.h"
 #include "battle/hud/HudTroops.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/mode/players/GestorGruposBase.h"
+#include "battle/mode/referee/CondicionesVictoria.h"
+#include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/scenario/Escenario.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TSector.h"
@@ -53,18 +56,37 @@ bool CHudBattlefieldAdapter::GetNavGrid(SNavGrid& grid) const
     return true;
 }
 
-// The scenario's named side areas, the victory conditions' areas and building objectives and their
-// countdown are not offered by the battlefield yet: the HUD sees none.
-void CHudBattlefieldAdapter::GetAreasEscenario(bool, std::vector<SAreaEscenario>& areas) const
+void CHudBattlefieldAdapter::GetAreasEscenario(bool bAtacante, std::vector<SAreaEscenario>& areas) const
 {
     areas.clear();
+    if (m_Servicios.pMapa == nullptr)
+        return;
+    // Every sub-condition of the side's objectives with its kind; only a zone's names an area.
+    for (const game::TObjetivo& objetivo : m_Servicios.pMapa->GetObjectives(bAtacante ? 1u : 0u))
+        for (const game::sSubCondicion& sub : objetivo)
+            areas.push_back({sub.m_Tipo == game::svcCondicionesVictoria::kProteccionZona
+                                 ? StrHandle(sub.ZoneName().c_str())
+                                 : StrHandle(),
+                             sub.m_Tipo});
 }
 
 void CHudBattlefieldAdapter::GetAreasVictoria(std::vector<SAreaState>& areas) const
 {
     areas.clear();
+    if (m_Servicios.pCondiciones == nullptr)
+        return;
+    for (const game::svcCondicionesVictoria::SAreaState& estado : m_Servicios.pCondiciones->GetAreaStates())
+    {
+        SAreaState& area = areas.emplace_back();
+        area.m_Bando = estado.m_Bando;
+        area.m_Nombre = estado.m_Nombre;
+        area.m_uIDBatallon = estado.m_uIDBatallon;
+        area.m_pos[0] = estado.m_pos.x;
+        area.m_pos[1] = estado.m_pos.y;
+    }
 }
 
+// The victory conditions keep no building objective.
 void CHudBattlefieldAdapter::GetObjetivosEdificio(std::vector<SObjetivoEdificio>& objetivos) const
 {
     objetivos.clear();
@@ -162,14 +184,21 @@ uint32_t CHudBattlefieldAdapter::ChooseBuildingSide(uint32_t, uint32_t) const
     return 0;
 }
 
-bool CHudBattlefieldAdapter::GetCuentaAtras(SCuentaAtras&) const
+bool CHudBattlefieldAdapter::GetCuentaAtras(SCuentaAtras& cuenta) const
 {
-    return false;
+    const game::svcCondicionesVictoria* pCondiciones = m_Servicios.pCondiciones;
+    if (pCondiciones == nullptr || !pCondiciones->m_bTimerEnabled || !pCondiciones->m_bTimerCounting)
+        return false;
+    cuenta.bLimite = pCondiciones->m_uTicsTotal != 0;
+    cuenta.uLimite = pCondiciones->m_uTicsTotal;
+    cuenta.uTranscurrido = pCondiciones->m_uTicsElapsed;
+    return true;
 }
 
-bool CHudBattlefieldAdapter::CuentaAtrasParaBando(uint32_t) const
+// The countdown runs for the side that leads.
+bool CHudBattlefieldAdapter::CuentaAtrasParaBando(uint32_t uBando) const
 {
-    return false;
+    return m_Servicios.pCondiciones != nullptr && m_Servicios.pCondiciones->m_GanadorActual == uBando;
 }
 
 uint32_t CHudBattlefieldAdapter::GetJugadorBando(uint32_t uLista) const
@@ -185,9 +214,9 @@ uint32_t CHudBattlefieldAdapter::GetJugadorBando(uint32_t uLista) const
     return 0;
 }
 
-StrHandle CHudBattlefieldAdapter::GetClaveNacionJugador(uint32_t) const
+StrHandle CHudBattlefieldAdapter::GetClaveNacionJugador(uint32_t uIDJugador) const
 {
-    return StrHandle();
+    return m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
 }
 
 uint32_t CHudBattlefieldAdapter::GetBandoJugador(uint32_t uIDJugador) const
@@ -200,9 +229,9 @@ uint32_t CHudBattlefieldAdapter::GetBandoJugador(uint32_t uIDJugador) const
     return 0;
 }
 
-bool CHudBattlefieldAdapter::HasReinforcementsFor(uint32_t) const
+bool CHudBattlefieldAdapter::HasReinforcementsFor(uint32_t uIDJugador) const
 {
-    return false;
+    return m_Servicios.pRefuerzos != nullptr && m_Servicios.pRefuerzos->HasReinforcements(uIDJugador);
 }
 
 bool CHudBattlefieldAdapter::Locate(float fX, float fZ, uint32_t uMascara, TVector3& point) const

@@ -10,12 +10,15 @@
 
 class CBattlePause;
 class IHudTroops;
+class svcEstadoJuego;
+class svcGestorRefuerzos;
 namespace game
 {
 class CBattleMapData;
 class CNavMap;
 class CPath;
 class IGroundSource;
+class svcCondicionesVictoria;
 class svcEscenario;
 } // namespace game
 
@@ -31,6 +34,9 @@ public:
         const game::IGroundSource* pSuelo = nullptr;
         const CBattlePause* pPausa = nullptr;
         const IHudTroops* pTropas = nullptr;
+        const game::svcCondicionesVictoria* pCondiciones = nullptr;
+        const svcEstadoJuego* pEstado = nullptr;
+        const svcGestorRefuerzos* pRefuerzos = nullptr;
     };
     explicit CHudBattlefieldAdapter(const SServicios& servicios);
     ~CHudBattlefieldAdapter();

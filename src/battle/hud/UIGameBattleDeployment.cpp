@@ -197,6 +197,23 @@ void CUIGameBattleMain::PickUpGroup(uint32_t x, uint32_t y)
     }
     for (uint32_t uID : m_DesplTropas)
         pTropas->SetPlaced(uID, false);
+    // The zones stay as they are while the group is carried: each hover tests against these.
+    pCampo->GetDeploymentZones(pCampo->GetBandoJugador(m_uIDJugador), m_DesplZonas);
+    m_DesplPoligonos.clear();
+    for (const std::vector<SHudPunto>& zona : m_DesplZonas)
+    {
+        if (zona.size() < 3)
+            continue;
+        SZonaDespliegue& poligono = m_DesplPoligonos.emplace_back();
+        poligono.fMinX = zona.front().x;
+        poligono.fMaxX = zona.front().x;
+        for (const SHudPunto& punto : zona)
+        {
+            poligono.poligono.push_back({punto.x, punto.z});
+            poligono.fMinX = std::min(poligono.fMinX, punto.x);
+            poligono.fMaxX = std::max(poligono.fMaxX, punto.x);
+        }
+    }
     m_DesplValid = true;
 }
 
@@ -296,16 +313,6 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         return;
     }
 
-    pCampo->GetDeploymentZones(pCampo->GetBandoJugador(m_uIDJugador), m_DesplZonas);
-    m_DesplPoligonos.clear();
-    for (const std::vector<SHudPunto>& zona : m_DesplZonas)
-    {
-        if (zona.size() < 3)
-            continue;
-        std::vector<TVector2>& poligono = m_DesplPoligonos.emplace_back();
-        for (const SHudPunto& punto : zona)
-            poligono.push_back({punto.x, punto.z});
-    }
     IHudMarkers* pMarcadores = m_Marcadores.Get();
     m_DesplDistrActual.resize(m_DesplDistrGrupoIni.size());
     m_DesplInteractStateTropaValid.assign(m_DesplDistrGrupoIni.size(), 0);
@@ -342,11 +349,13 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         bValida = bValida && pCampo->Locate(fX, fZ, uMascara, located);
         if (bValida && !m_DesplPoligonos.empty())
             bValida = std::any_of(m_DesplPoligonos.begin(), m_DesplPoligonos.end(),
-                                  [&esquinas](const std::vector<TVector2>& poligono)
+                                  [&esquinas](const SZonaDespliegue& zona)
                                   {
                                       return std::all_of(std::begin(esquinas), std::end(esquinas),
-                                                         [&poligono](const TVector2& esquina) {
-                                                             return game::PointInPolygon2D(poligono, esquina);
+                                                         [&zona](const TVector2& esquina) {
+                                                             return game::PointInPolygon2D(zona.poligono, esquina,
+                                                                                           &zona.fMaxX,
+                                                                                           &zona.fMinX);
                                                          });
                                   });
         bValida = bValida && !pTropas->TroopPlacementOverlaps(fX, fZ, fAng, uID, m_DesplTropas);

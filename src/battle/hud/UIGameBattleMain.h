@@ -540,5 +540,12 @@ private:
     uint32_t m_uSerialControlTiempo = 0;
     std::vector<uint32_t> m_DesplTropas;
     std::vector<std::vector<SHudPunto>> m_DesplZonas;
-    std::vector<std::vector<TVector2>> m_DesplPoligonos;
+    /// The player's zones as read at the pick-up, with the least and greatest x of each.
+    struct SZonaDespliegue
+    {
+        std::vector<TVector2> poligono;
+        float fMinX = 0.0f;
+        float fMaxX = 0.0f;
+    };
+    std::vector<SZonaDespliegue> m_DesplPoligonos;
 };

@@ -1,6 +1,7 @@
 // The battle HUD's seams over real battalions, the group manager and the scenario's map data: what the
 // screen reads of a troop, the deployment's display switch, placement and overlap, the selection and group
-// queries, the deployment zones and the navigation map's clamp; and nothing attached without a battle.
+// queries, the deployment zones and the navigation map's clamp, the objectives, areas, countdown and nation
+// keys; and nothing attached without a battle.
 #include "battle/hud/HudAdapters.h"
 #include "battle/hud/HudBattlefieldAdapter.h"
 #include "battle/hud/HudGroupsAdapter.h"
@@ -9,10 +10,12 @@
 #include "../troops/TroopFixture.h"
 #include "battle/ai/groups/GestorGruposBatalla.h"
 #include "battle/map/BattleMapData.h"
+#include "battle/mode/referee/CondicionesVictoria.h"
 #include "battle/movement/engines/CMotorGrupo.h"
 #include "core/math/Ray.h"
 #include "support/FakeGroupPlacementServices.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -234,6 +237,66 @@ TEST_F(HudAdaptersTest, DeploymentZonesAreTheSidesKindTwoOutlinesOfThreePointsOr
     EXPECT_FLOAT_EQ(zonas[0][3].z, 50.0f);
     m_pCampo->GetDeploymentZones(0, zonas);
     EXPECT_EQ(zonas.size(), 1u);
+}
+
+TEST_F(HudAdaptersTest, ObjectivesAreasCountdownAndNationComeFromTheBattlesServices)
+{
+    // A victory area of kind 1, the attackers' objectives (hold it, or annihilate), the defenders' one.
+    game::SZone vado;
+    vado.kind = 1;
+    vado.name = StrHandle("Vado");
+    vado.polygon = {{0.0f, 0.0f}, {400.0f, 0.0f}, {400.0f, 200.0f}, {0.0f, 200.0f}};
+    m_pMapa->m_Zones = {vado};
+    game::sSubCondicion zona(game::svcCondicionesVictoria::kProteccionZona);
+    std::memcpy(zona.m_Parametros, "Vado", 5);
+    m_pMapa->m_Objetivos1 = {{zona}, {game::sSubCondicion(game::svcCondicionesVictoria::kAniquilacion)}};
+    m_pMapa->m_Objetivos0 = {{game::sSubCondicion(game::svcCondicionesVictoria::kAniquilacion)}};
+    m_pMapa->m_VictoryTime = 1.5f;
+    game::svcCondicionesVictoria condiciones(m_pMapa.get(), nullptr);
+    ASSERT_TRUE(condiciones.Start());
+    m_Estado.m_Jugadores[1].uIdxIDDef = 50;
+    CHudBattlefieldAdapter::SServicios servicios;
+    servicios.pMapa = m_pMapa.get();
+    servicios.pCondiciones = &condiciones;
+    servicios.pEstado = &m_Estado;
+    const CHudBattlefieldAdapter campo(servicios);
+
+    std::vector<IHudBattlefield::SAreaEscenario> lista;
+    campo.GetAreasEscenario(true, lista);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[0].uTipo, IHudBattlefield::kTipoAreaObjetivo);
+    EXPECT_EQ(lista[0].hNombre, StrHandle("Vado"));
+    EXPECT_EQ(lista[1].uTipo, 1u);
+    EXPECT_EQ(lista[1].hNombre, StrHandle()) << "only a zone names an area";
+    campo.GetAreasEscenario(false, lista);
+    EXPECT_EQ(lista.size(), 1u);
+
+    std::vector<IHudBattlefield::SAreaState> areas;
+    campo.GetAreasVictoria(areas);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].m_Nombre, StrHandle("Vado"));
+    EXPECT_EQ(areas[0].m_Bando, IHudBattlefield::kBandoNinguno);
+    EXPECT_FLOAT_EQ(areas[0].m_pos[0], 200.0f);
+    EXPECT_FLOAT_EQ(areas[0].m_pos[1], 100.0f);
+
+    // No countdown until a side leads; then the limit, the steps gone and the leading side.
+    IHudBattlefield::SCuentaAtras cuenta;
+    EXPECT_FALSE(campo.GetCuentaAtras(cuenta));
+    condiciones.m_bTimerEnabled = true;
+    condiciones.m_GanadorActual = 1;
+    condiciones.StartTimer();
+    condiciones.m_uTicsElapsed = 40;
+    ASSERT_TRUE(campo.GetCuentaAtras(cuenta));
+    EXPECT_TRUE(cuenta.bLimite);
+    EXPECT_EQ(cuenta.uLimite, condiciones.m_uTicsTotal);
+    EXPECT_GT(cuenta.uLimite, 0u);
+    EXPECT_EQ(cuenta.uTranscurrido, 40u);
+    EXPECT_TRUE(campo.CuentaAtrasParaBando(1));
+    EXPECT_FALSE(campo.CuentaAtrasParaBando(0));
+
+    EXPECT_EQ(campo.GetClaveNacionJugador(1), StrHandle("FRANCIA"));
+    EXPECT_EQ(campo.GetClaveNacionJugador(99), StrHandle());
+    EXPECT_FALSE(campo.HasReinforcementsFor(1)) << "no reinforcement service";
 }
 
 TEST_F(HudAdaptersTest, LocateClampsIntoTheMapAndTestsTheMask)

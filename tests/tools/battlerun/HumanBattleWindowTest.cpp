@@ -1,13 +1,14 @@
 // The sample duel with side 1 commanded through the battle screen in a window: the game run on a fake clock
 // (100 ms a frame) and driven by window events pushed through SDL, as a player's mouse and keyboard would.
-// The deployment is played with the mouse (a troop picked up, dragged and placed, the frame compared with a
-// reference picture); the fight (boxes, a move with its facing, a ranged attack, a formation, the minimap
-// key) is written below but disabled until its boxes select. It needs a display (CI runs it under
+// The intro is skipped with Escape; the deployment is played with the mouse (a troop picked up, dragged and
+// placed, the frame compared with a reference picture); then the fight: boxes, a move with its facing, a
+// ranged attack, a formation and the minimap key, with their frames. It needs a display (CI runs it under
 // xvfb-run); without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
 //   build/ci/tests/tools/battlerun/corvessa_battlerun_tests --gtest_filter='HumanBattleWindow*'
+//   and again with 'HumanBattleFight*'
 //   (one command line).
 #include "BattleWindowHarness.h"
 
@@ -42,7 +43,8 @@
 namespace
 {
 constexpr uint32_t kLado = 1; ///< the attackers, commanded through the screen
-constexpr uint32_t kMsgBotonSoltado = 48;
+/// The accepting button of the deployment box, in the middle of the screen.
+constexpr int kAceptarDespliegue[2] = {512, 383};
 
 class HumanBattleWindow : public BattleWindowTest
 {
@@ -146,13 +148,11 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
     ASSERT_EQ(propias.size(), 2u);
     ASSERT_EQ(enemigas.size(), 2u);
 
-    // The intro's skip key (as the headless feed gives it): the deployment runs, every troop in its
-    // deployment display.
-    sUIMsg saltar;
-    saltar.uMsg = 18;
-    saltar.uSender = FourCC("MESC");
-    pHumano->OnUIMessage(saltar);
-    Frames(3);
+    // Escape skips the intro: the deployment runs, every troop in its deployment display.
+    ASSERT_TRUE(Screen()->IsIntroRunning());
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Frames(2);
+    EXPECT_FALSE(Screen()->IsIntroRunning());
     ASSERT_TRUE(Screen()->IsDeploying()) << "frame " << m_uFrame;
     for (uint32_t uID : propias)
         EXPECT_TRUE(Datos(uID).m_bModoDespliegue);
@@ -168,11 +168,8 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
     Frames(30);
     EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y), 300.0f);
 
-    // The battle starts from the deployment window's button; the display comes back.
-    sUIMsg empezar;
-    empezar.uMsg = kMsgBotonSoltado;
-    empezar.uSender = FourCC("ECRE");
-    pHumano->OnUIMessage(empezar);
+    // The battle starts from the deployment box's button; the display comes back.
+    Click(1, kAceptarDespliegue[0], kAceptarDespliegue[1]);
     Frames(5);
     ASSERT_FALSE(Screen()->IsDeploying());
     for (uint32_t uID : propias)
@@ -182,9 +179,12 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
 
-// Not yet passing: boxes drawn from the troops' projected banner points select nothing in this run (the
-// screen's box test projects the soldiers), and the orders below depend on the selection.
-TEST_F(HumanBattleWindow, DISABLED_TheSampleDuelIsFoughtWithTheMouse)
+// A suite of its own, run in a process of its own: the game's window is made once a process.
+class HumanBattleFight : public HumanBattleWindow
+{
+};
+
+TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
 {
     CAIJugadorBatallaLocalHumano* pHumano = Human();
     ASSERT_NE(pHumano, nullptr);
@@ -192,15 +192,9 @@ TEST_F(HumanBattleWindow, DISABLED_TheSampleDuelIsFoughtWithTheMouse)
     const std::vector<uint32_t> enemigas = Side(1 - kLado);
     ASSERT_EQ(propias.size(), 2u);
     ASSERT_EQ(enemigas.size(), 2u);
-    sUIMsg saltar;
-    saltar.uMsg = 18;
-    saltar.uSender = FourCC("MESC");
-    pHumano->OnUIMessage(saltar);
-    Frames(3);
-    sUIMsg empezar;
-    empezar.uMsg = kMsgBotonSoltado;
-    empezar.uSender = FourCC("ECRE");
-    pHumano->OnUIMessage(empezar);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Frames(2);
+    Click(1, kAceptarDespliegue[0], kAceptarDespliegue[1]);
     Frames(5);
     ASSERT_FALSE(Screen()->IsDeploying());
 
@@ -220,13 +214,22 @@ TEST_F(HumanBattleWindow, DISABLED_TheSampleDuelIsFoughtWithTheMouse)
     const std::vector<uint32_t> mueven{propias[0]};
 
     // A right drag on the ground orders a move with its facing; the troops walk there.
-    const float fDestX = Datos(propias[0]).m_Pos.pos.x;
-    const float fDestZ = Datos(propias[0]).m_Pos.pos.y - 600.0f;
-    const TVector2 d0 = GroundOnScreen(fDestX, fDestZ);
-    const TVector2 d1 = GroundOnScreen(fDestX + 300.0f, fDestZ);
+    // The destination is open ground beside the troops on the screen, taken at the troop's height.
+    const float fAltura = Datos(propias[0]).m_Height;
+    const game::ICamera::SScreenRay rayo = m_pCamara->UnprojectScreen(820.0f, 470.0f);
+    ASSERT_LT(rayo.direction.y, 0.0f);
+    const float fT = (fAltura - rayo.origin.y) / rayo.direction.y;
+    const float fDestX = rayo.origin.x + rayo.direction.x * fT;
+    const float fDestZ = rayo.origin.z + rayo.direction.z * fT;
+    const TVector2 d0{820.0f, 470.0f};
+    const TVector2 d1 = m_pCamara->ProjectToScreen({fDestX + 300.0f, fAltura, fDestZ});
+    // The screen decides what lies under a mouse that has rested for 300 ms: ground a move may go to.
+    Move(static_cast<int>(d0.x), static_cast<int>(d0.y));
+    Frames(4);
     Drag(3, static_cast<int>(d0.x), static_cast<int>(d0.y), static_cast<int>(d1.x), static_cast<int>(d1.y),
          [this] { ExpectPicture("MovePreview.bmp"); });
-    Frames(300);
+    // The line wheels round on its way and turns to its facing once there: a minute and a half.
+    Frames(900);
     for (uint32_t uID : mueven)
     {
         const game::svcDatosTropa& d = Datos(uID);
@@ -249,8 +252,9 @@ TEST_F(HumanBattleWindow, DISABLED_TheSampleDuelIsFoughtWithTheMouse)
     EXPECT_EQ(Datos(propias[0]).m_EnemigoID, enemigas[0]);
 
     // A formation button changes the selection's formation.
+    // Line (4) unless the troop stands in line already, then column.
     const uint32_t uAntes = Datos(propias[0]).m_EstadoFormacion;
-    Click(1, uAntes == 16 ? 432 : 388, 742);
+    Click(1, uAntes == 4 ? 344 : 432, 742);
     Frames(20);
     EXPECT_NE(Datos(propias[0]).m_EstadoFormacion, uAntes);
 

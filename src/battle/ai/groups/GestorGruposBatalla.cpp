@@ -194,12 +194,12 @@ CGestorGruposBatalla::CGestorGruposBatalla(CNetCommandStore* pStore, const SServ
       m_pColocacion(servicios.m_pColocacion != nullptr ? servicios.m_pColocacion
                                                        : FindInTree<IGroupPlacementServices>()),
       m_VoicePlayer([](const StrHandle& hVoice, CTropaBase& tropa) { PlayerSoundAt(hVoice, tropa, true); }),
+      // The tree has no current node while the HUD handles input or procs update: the camera is looked up
+      // now, as the other services are, not when a box is drawn.
       m_Projector(
-          [](const TVector3& point)
-          {
-              const game::ICamera* pCamera = FindInTree<game::ICamera>();
-              return pCamera != nullptr ? pCamera->ProjectToScreen(point) : TVector2{-1.0f, -1.0f};
-          })
+          [pCamera = servicios.m_pCamara != nullptr ? servicios.m_pCamara : FindInTree<game::ICamera>()](
+              const TVector3& point)
+          { return pCamera != nullptr ? pCamera->ProjectToScreen(point) : TVector2{-1.0f, -1.0f}; })
 {
 }
 

@@ -22,7 +22,8 @@ class svcModeloCombate;
 namespace game
 {
 class CNavMap;
-}
+class ICamera;
+} // namespace game
 
 class CGestorGruposBatalla final : public CGestorGruposBase
 {
@@ -73,11 +74,14 @@ public:
         game::CNavMap* m_pNavMap = nullptr;
         svcModeloCombate* m_pModelo = nullptr;
         IGroupPlacementServices* m_pColocacion = nullptr;
+        /// The battle's camera, for the drag box's projection.
+        game::ICamera* m_pCamara = nullptr;
     };
 
     /// Plays an acknowledgement voice at a battalion; the default plays it in the owner's nation.
     using VoicePlayer = std::function<void(const StrHandle& hVoice, CTropaBase& tropa)>;
-    /// A world point in back-buffer pixels; the default asks the battle's camera.
+    /// A world point in back-buffer pixels; the default asks the battle's camera found when the manager was
+    /// built.
     using ScreenProjector = std::function<TVector2(const TVector3& point)>;
 
     /// The services and the network command store found in the process tree.

@@ -200,7 +200,14 @@ bool CAIJugadorBatallaLocalHumano::CreateInterfaces()
         if (!bIntro)
             StartDeployment();
     }
-    m_uIdUICtrlMov = OpenWindow(kUICtrlMov, false, true);
+    // The key controls of the camera and order keys (and the intro's skip) take input only while their
+    // interface runs: it is created and resumed, never activated, so it stays below every screen.
+    if (CControlInterfaces* pInterfaces = GetControlInterfaces())
+    {
+        m_uIdUICtrlMov = pInterfaces->CreateInterface(StrHandle(kUICtrlMov), this, this);
+        if (m_uIdUICtrlMov != 0)
+            pInterfaces->ResumeInterface(m_uIdUICtrlMov);
+    }
     m_uIDUIVentObj = OpenWindow(kUIVentObj, false, true);
     if (m_uIDUIVentObj != 0 && m_svcEstadoJuego != nullptr)
     {

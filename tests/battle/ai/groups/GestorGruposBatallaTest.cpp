@@ -8,6 +8,7 @@
 #include "support/MessageRecorder.h"
 
 #include "app/MainWindow.h"
+#include "graphics/camera/Camera.h"
 
 #include <memory>
 #include <string>
@@ -849,5 +850,29 @@ TEST_F(GestorGruposBatallaTest, TheDragBoxTakesThePlayersTroopsWithASoldierInsid
     EXPECT_EQ(out, (std::vector<uint32_t>{a, b})) << "not the selected one, nor another player's";
     EXPECT_FALSE(m_pGestor->TroopsInRect({1000.0f, 700.0f}, {0.0f, 0.0f}, 1, out)) << "corners the wrong way";
     EXPECT_TRUE(out.empty());
+}
+
+TEST_F(GestorGruposBatallaTest, TheDragBoxUsesTheCameraFoundWhenTheManagerWasBuilt)
+{
+    // A camera offered above the manager's owner; the box is drawn later, while the tree's current node is
+    // one the camera is not above (as when the HUD handles input or another proc updates). A camera never
+    // started puts every point at the screen's origin.
+    game::ICamera camara;
+    m_pTree->AddService<game::ICamera>(&camara);
+    CGestorGruposBatalla::SServicios servicios;
+    servicios.m_pTropas = m_pTropas.get();
+    servicios.m_pUnidades = &m_Unidades;
+    servicios.m_pNavMap = &m_Map;
+    servicios.m_pModelo = &m_Modelo;
+    servicios.m_pColocacion = &m_Colocacion;
+    CGestorGruposBatalla gestor(nullptr, servicios);
+    ASSERT_TRUE(gestor.Init(1));
+    const uint32_t a = Batallon(0, 2000.0f, 2000.0f);
+    Make("elsewhere");
+
+    std::vector<uint32_t> out;
+    EXPECT_TRUE(gestor.TroopsInRect({0.0f, 0.0f}, {0.0f, 0.0f}, 1, out));
+    EXPECT_EQ(out, std::vector<uint32_t>{a});
+    gestor.Release();
 }
 } // namespace gestor_grupos_batalla_test
