@@ -200,14 +200,8 @@ bool CAIJugadorBatallaLocalHumano::CreateInterfaces()
         if (!bIntro)
             StartDeployment();
     }
-    // The key controls of the camera and order keys (and the intro's skip) take input only while their
-    // interface runs: it is created and resumed, never activated, so it stays below every screen.
-    if (CControlInterfaces* pInterfaces = GetControlInterfaces())
-    {
-        m_uIdUICtrlMov = pInterfaces->CreateInterface(StrHandle(kUICtrlMov), this, this);
-        if (m_uIdUICtrlMov != 0)
-            pInterfaces->ResumeInterface(m_uIdUICtrlMov);
-    }
+    // The camera and order keys (and the intro's skip) take input only while their interface runs.
+    m_uIdUICtrlMov = OpenBackgroundWindow(kUICtrlMov);
     m_uIDUIVentObj = OpenWindow(kUIVentObj, false, true);
     if (m_uIDUIVentObj != 0 && m_svcEstadoJuego != nullptr)
     {
@@ -788,6 +782,17 @@ uint32_t CAIJugadorBatallaLocalHumano::OpenWindow(const char* pszNombre, bool bE
         StrHandle hNombre;
         pInterfaces->ActivateInterface(hNombre, uId, bExclusiva);
     }
+    return uId;
+}
+
+uint32_t CAIJugadorBatallaLocalHumano::OpenBackgroundWindow(const char* pszNombre)
+{
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    if (pInterfaces == nullptr)
+        return 0;
+    const uint32_t uId = pInterfaces->CreateInterface(StrHandle(pszNombre), this, this);
+    if (uId != 0)
+        pInterfaces->ResumeInterface(uId);
     return uId;
 }
 

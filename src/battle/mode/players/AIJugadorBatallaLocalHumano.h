@@ -102,6 +102,9 @@ protected:
     /// Creates the interface with this player as its input owner and parent, activated unless bOculta; 0
     /// when it cannot be created.
     virtual uint32_t OpenWindow(const char* pszNombre, bool bExclusiva, bool bOculta);
+    /// Creates and resumes the interface without activating or hiding it: its key controls take input while
+    /// it stays below every screen. 0 when it cannot be created.
+    virtual uint32_t OpenBackgroundWindow(const char* pszNombre);
     virtual void CloseWindow(uint32_t uId);
     virtual void ShowWindow(uint32_t uId, bool bShow);
     /// A message box's text control: the text and a caption (the province).

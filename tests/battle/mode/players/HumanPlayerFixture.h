@@ -108,6 +108,11 @@ protected:
         m_Ventanas.push_back({pszNombre, bExclusiva, bOculta, true});
         return static_cast<uint32_t>(m_Ventanas.size());
     }
+    uint32_t OpenBackgroundWindow(const char* pszNombre) override
+    {
+        m_Ventanas.push_back({pszNombre, false, false, true});
+        return static_cast<uint32_t>(m_Ventanas.size());
+    }
     void CloseWindow(uint32_t uId) override
     {
         if (uId != 0 && uId <= m_Ventanas.size())

@@ -28,7 +28,7 @@ TEST_F(HumanPlayerTest, ALocalBattleRunsTheIntroThenDeploysAndStartsFromTheBox)
     EXPECT_TRUE(m_pHud->Called("TPAU 0"));
     EXPECT_FALSE(m_pHud->m_bDeploying) << "the intro runs first";
     EXPECT_EQ(j.OpenNames(), (std::vector<std::string>{Humano::kUIGame, Humano::kUICtrlMov, Humano::kUIVentObj}));
-    EXPECT_TRUE(j.m_Ventanas[1].bOculta);
+    EXPECT_FALSE(j.m_Ventanas[1].bOculta) << "the camera keys' interface runs below every screen";
     EXPECT_TRUE(j.m_Ventanas[2].bOculta);
 
     Message(36); // the HUD relays the skip of the intro
