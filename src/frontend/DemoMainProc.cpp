@@ -169,6 +169,7 @@ bool CDemoMainProc::Start(const CSBNode& params)
     {
         Log("battle " + std::to_string(m_iIndex) + " is not in the list of " +
             std::to_string(params.GetCount()));
+        EndUnwatchedRun();
         return false;
     }
     m_Battle = ReadDemoBattle(params.GetChildAt(static_cast<uint32_t>(m_iIndex)));
@@ -199,9 +200,14 @@ void CDemoMainProc::Update()
     }
     if (bLaunched)
         return;
-    // Names that match no definition leave a battle that cannot be built; a run nobody watches would
-    // otherwise wait for ever.
+    // Names that match no definition leave a battle that cannot be built.
     Log("launch failed");
+    EndUnwatchedRun();
+}
+
+void CDemoMainProc::EndUnwatchedRun()
+{
+    // A headless run that launches nothing would otherwise wait for ever.
     if (platform::IsHeadless())
     {
         SetExitStatus(1);

@@ -94,6 +94,9 @@ public:
     int32_t GetIndex() const { return m_iIndex; }
 
 private:
+    /// A headless run that launches nothing ends with status 1.
+    static void EndUnwatchedRun();
+
     IGameMode* m_pGameMode = nullptr;
     svcGestorModos* m_pGestorModos = nullptr;
     svcLanzadorPartidaRapida* m_pLanzador = nullptr;

@@ -199,5 +199,12 @@ TEST_F(DemoProcTest, ANumberPastTheListLaunchesNothing)
     EXPECT_EQ(LinesWith("demo: battle 2:"), 0u);
     EXPECT_TRUE(IsDemoPending());
     EXPECT_EQ(AppState().iExitStatus, 0);
+    EXPECT_FALSE(AppState().bQuit) << "a watched run stays on the screen it has";
+
+    platform::SetHeadless(true);
+    pBase->GetGestorModos().StartMode(FourCC("DEMO"), true);
+    Step(2);
+    EXPECT_EQ(AppState().iExitStatus, 1) << "a headless run that launches nothing ends";
+    EXPECT_TRUE(AppState().bQuit);
 }
 } // namespace
