@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr const char* kBank = R"(.AUDIO [
+constexpr const char* kMusicBank = R"(.AUDIO [
     [ .IDNAME "MENU" .PATH "menu.ogg" .TYPE "MUSIC" .LOOP TRUE .STREAMING TRUE ]
     [ .IDNAME "MAP" .PATH "map.ogg" .TYPE "MUSIC" .LOOP TRUE .STREAMING TRUE ]
     [ .IDNAME "FANFARE" .PATH "fanfare.wav" .TYPE "MUSIC" ]
@@ -33,7 +33,7 @@ constexpr const char* kBank = R"(.AUDIO [
 class MusicChannelTest : public SoundManagerTest
 {
 protected:
-    MusicChannelTest() { Bank(kBank); }
+    MusicChannelTest() { Bank(kMusicBank); }
     CMusicChannel& Music() { return *m_manager.GetMusic(); }
     float ScaleOf(uint32_t uVoice) const { return m_manager.FindVoice(uVoice)->fVolumeScale; }
 };

@@ -118,7 +118,7 @@ TEST_F(SoundBankSetTest, EntriesWithoutAnIdentifierOrAFileAreSkipped)
 
 TEST_F(SoundBankSetTest, TranslatableFilesAreInTheLanguageFolderAndBadLanguagesFallBack)
 {
-    const char* const kBank = R"(.AUDIO [ [ .IDNAME "T" .PATH [ "v1.wav" "v2.wav" ] .TRANSLATABLE TRUE ]
+    const char* const kVariantBank = R"(.AUDIO [ [ .IDNAME "T" .PATH [ "v1.wav" "v2.wav" ] .TRANSLATABLE TRUE ]
                                          [ .IDNAME "P" .PATH "p.wav" ] ])";
     const struct
     {
@@ -131,7 +131,7 @@ TEST_F(SoundBankSetTest, TranslatableFilesAreInTheLanguageFolderAndBadLanguagesF
     for (const auto& c : cases)
     {
         ASSERT_TRUE(m_manager.Init(c.iLanguage, true, true, 1.0f, false));
-        Bank(kBank);
+        Bank(kVariantBank);
         const SSoundDef* pDef = m_manager.GetBanks()->Find(StrHandle("T"));
         ASSERT_NE(pDef, nullptr);
         EXPECT_EQ(Files(*pDef).front(), c.pszFirst) << "language " << c.iLanguage;
