@@ -33,19 +33,24 @@ MsgParam F(float value)
 class GestorGruposBatallaTest : public TroopFixture
 {
 protected:
-    void SetUp() override
+    /// The fixture's troops, units, map, combat model and placement, as a group manager takes them.
+    CGestorGruposBatalla::SServicios Servicios()
     {
-        TroopFixture::SetUp();
-        m_Hud.Done();
-        m_pRec = std::make_unique<CMessageRecorder>();
-        ASSERT_TRUE(m_pRec->Listen(CMessageRecorder::kHud));
         CGestorGruposBatalla::SServicios servicios;
         servicios.m_pTropas = m_pTropas.get();
         servicios.m_pUnidades = &m_Unidades;
         servicios.m_pNavMap = &m_Map;
         servicios.m_pModelo = &m_Modelo;
         servicios.m_pColocacion = &m_Colocacion;
-        m_pGestor = std::make_unique<CGestorGruposBatalla>(nullptr, servicios);
+        return servicios;
+    }
+    void SetUp() override
+    {
+        TroopFixture::SetUp();
+        m_Hud.Done();
+        m_pRec = std::make_unique<CMessageRecorder>();
+        ASSERT_TRUE(m_pRec->Listen(CMessageRecorder::kHud));
+        m_pGestor = std::make_unique<CGestorGruposBatalla>(nullptr, Servicios());
         ASSERT_TRUE(m_pGestor->Init(1));
         m_pGestor->SetVoicePlayer([this](const StrHandle& voice, CTropaBase&)
                                   { m_Voices.emplace_back(voice.Text()); });
@@ -859,13 +864,7 @@ TEST_F(GestorGruposBatallaTest, TheDragBoxUsesTheCameraFoundWhenTheManagerWasBui
     // started puts every point at the screen's origin.
     game::ICamera camara;
     m_pTree->AddService<game::ICamera>(&camara);
-    CGestorGruposBatalla::SServicios servicios;
-    servicios.m_pTropas = m_pTropas.get();
-    servicios.m_pUnidades = &m_Unidades;
-    servicios.m_pNavMap = &m_Map;
-    servicios.m_pModelo = &m_Modelo;
-    servicios.m_pColocacion = &m_Colocacion;
-    CGestorGruposBatalla gestor(nullptr, servicios);
+    CGestorGruposBatalla gestor(nullptr, Servicios());
     ASSERT_TRUE(gestor.Init(1));
     const uint32_t a = Batallon(0, 2000.0f, 2000.0f);
     Make("elsewhere");
