@@ -13,6 +13,7 @@
 
 namespace game
 {
+struct SAI_Character;
 struct SAI_Resource;
 struct SBattleZone;
 struct TEventParam;
@@ -208,7 +209,7 @@ public:
     /// Takes the resource out of the own-troop list of the node it stands in, when it has one.
     static void LeaveGraphNode(SAI_Resource& resource);
     // The steps of Build.
-    void AddMapObjectives(const CBattleMapData* battle);
+    void AddMapObjectives(const CBattleMapData* battle, SAI_Character* character);
     void AddBuildings(const svcObjetosMapa* objects);
     void AddTerrain(CNavMap* navMap);
     void AddHighGround(CNavMap* navMap, const IGroundSource* ground);

@@ -2,6 +2,7 @@
 // terrain, high ground, influence, the longest node distance and the start positions.
 #include "battle/ai/graph/AIGraph.h"
 
+#include "battle/ai/manager/AICharacter.h"
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/map/BattleMapData.h"
@@ -72,10 +73,10 @@ bool CAI_Graph::Build(const std::vector<SBattleZone>& sectors, const IGroundSour
     CNavMap* navMap = context != nullptr ? context->navMap : nullptr;
     if (navMap == nullptr && battle != nullptr)
         navMap = battle->GetNavMap();
-    // Without nodes nothing can hold an objective, a building, terrain or high ground.
+    AddMapObjectives(battle, context != nullptr ? context->character : nullptr);
+    // Without nodes nothing can hold a building, terrain or high ground.
     if (!m_nodos.empty())
     {
-        AddMapObjectives(battle);
         AddBuildings(context != nullptr ? context->mapObjects : nullptr);
         AddTerrain(navMap);
         AddHighGround(navMap, ground);
@@ -87,7 +88,7 @@ bool CAI_Graph::Build(const std::vector<SBattleZone>& sectors, const IGroundSour
     return !sectors.empty();
 }
 
-void CAI_Graph::AddMapObjectives(const CBattleMapData* battle)
+void CAI_Graph::AddMapObjectives(const CBattleMapData* battle, SAI_Character* character)
 {
     const CAI_Player* player = GetCurrentAIPlayer();
     if (battle == nullptr)
@@ -96,8 +97,13 @@ void CAI_Graph::AddMapObjectives(const CBattleMapData* battle)
     for (const TObjetivo& objective : battle->GetObjectives(side))
         for (const sSubCondicion& sub : objective)
         {
-            // Annihilation and keeping troops set the side's character, which is not kept here yet.
-            if (sub.m_Tipo != 2)
+            // An annihilation among other conditions makes the player lean to attack; keeping troops, to
+            // protect them.
+            if (sub.m_Tipo == 1 && objective.size() > 1 && character != nullptr)
+                character->SetAttack(true);
+            if (sub.m_Tipo == 5 && character != nullptr)
+                character->SetProtect(true);
+            if (sub.m_Tipo != 2 || m_nodos.empty())
                 continue;
             const SZone* zone = battle->FindZone(StrHandle(sub.ZoneName().c_str()));
             if (zone == nullptr)

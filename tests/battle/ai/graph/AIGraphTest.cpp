@@ -2,6 +2,7 @@
 // the longest node distance, start positions), visit stamps, building events and the enemies by distance.
 #include "battle/ai/graph/AIGraph.h"
 
+#include "battle/ai/manager/AICharacter.h"
 #include "battle/ai/player/AIEvent.h"
 #include "battle/ai/player/AIContext.h"
 #include "battle/ai/resources/AIResource.h"
@@ -138,6 +139,38 @@ TEST_F(AIGraphTest, BuildWithoutSectorsAddsNothingAndFails)
     EXPECT_FLOAT_EQ(m_Graph.m_fMaxSectorRadius, 0.0f);
     EXPECT_FLOAT_EQ(m_Graph.m_maximaDistanciaEntreNodos, 0.0f);
     EXPECT_FLOAT_EQ(m_Graph.m_posInicio[1].x, 50.0f);
+}
+
+TEST_F(AIGraphTest, TheSidesConditionsGiveTheCharacterItsHints)
+{
+    struct SCase
+    {
+        const char* name;
+        TListaObjetivos objectives;
+        bool bAttack;
+        bool bProtect;
+    };
+    const std::vector<SCase> cases = {
+        {"annihilation alone", {{sSubCondicion(1)}}, false, false},
+        {"annihilation among others", {{Protect("HILL"), sSubCondicion(1)}}, true, false},
+        {"annihilations in separate groups", {{sSubCondicion(1)}, {sSubCondicion(1)}}, false, false},
+        {"keeping troops", {{sSubCondicion(5)}}, false, true},
+        {"both", {{sSubCondicion(1), sSubCondicion(5)}}, true, true},
+    };
+    m_Battle.m_Zones = {Zone(1, 0, "HILL", 0.0f, 0.0f, 100.0f)};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SAI_Character character;
+        m_Context.character = &character;
+        m_Battle.m_Objetivos0 = c.objectives;
+        m_Battle.m_Objetivos1 = {{sSubCondicion(1), sSubCondicion(5)}}; // the other side's hints are not ours
+        // The hints do not depend on the graph having nodes.
+        m_Graph.Build({});
+        EXPECT_EQ(character.m_bAttack, c.bAttack);
+        EXPECT_EQ(character.m_bProtect, c.bProtect);
+    }
+    m_Context.character = nullptr;
 }
 
 TEST_F(AIGraphTest, HighGroundBecomesElementsAndInfluence)
