@@ -437,29 +437,38 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 return edgeStore.get() + i;
         return nullptr;
     };
-    return ReadRecords(reader, joinCount, 16,
-                       [&](const uint8_t* bytes, uint32_t j)
-                       {
-                           uint32_t words[4];
-                           for (uint32_t k = 0; k < 4; ++k)
-                               words[k] = U32At(bytes + 4 * k);
-                           if (words[2] >= pointCount || words[3] >= pointCount)
-                               return Fail("join " + std::to_string(j) + ": a point index is past the " +
-                                           std::to_string(pointCount) + " points");
-                           const uint32_t a = find(words[0]);
-                           const uint32_t b = find(words[1]);
-                           if (a == kNone || b == kNone)
-                               return true;
-                           TArista* edgeA = startingAt(a, pointTable[words[2]]);
-                           TArista* edgeB = startingAt(b, pointTable[words[3]]);
-                           if (edgeA == nullptr || edgeB == nullptr)
-                               return true;
-                           edgeA->twin = edgeB;
-                           edgeB->twin = edgeA;
-                           edgeA->neighbour = &GetSectors()[b];
-                           edgeB->neighbour = &GetSectors()[a];
-                           return true;
-                       });
+    // The message is made after the read, so that the step of each join stays small.
+    uint32_t badJoin = kNone;
+    if (ReadRecords(reader, joinCount, 16,
+                    [&](const uint8_t* bytes, uint32_t j)
+                    {
+                        uint32_t words[4];
+                        for (uint32_t k = 0; k < 4; ++k)
+                            words[k] = U32At(bytes + 4 * k);
+                        if (words[2] >= pointCount || words[3] >= pointCount)
+                        {
+                            badJoin = j;
+                            return false;
+                        }
+                        const uint32_t a = find(words[0]);
+                        const uint32_t b = find(words[1]);
+                        if (a == kNone || b == kNone)
+                            return true;
+                        TArista* edgeA = startingAt(a, pointTable[words[2]]);
+                        TArista* edgeB = startingAt(b, pointTable[words[3]]);
+                        if (edgeA == nullptr || edgeB == nullptr)
+                            return true;
+                        edgeA->twin = edgeB;
+                        edgeB->twin = edgeA;
+                        edgeA->neighbour = &GetSectors()[b];
+                        edgeB->neighbour = &GetSectors()[a];
+                        return true;
+                    }))
+        return true;
+    if (badJoin != kNone)
+        return Fail("join " + std::to_string(badJoin) + ": a point index is past the " +
+                    std::to_string(pointCount) + " points");
+    return false;
 }
 
 bool CNavMap::BuildRectangle(float width, float height)
@@ -607,6 +616,7 @@ void CNavMap::ComputeBounds(TSectorBoxes& boxes)
     }
 
     std::vector<TSector*> all;
+    all.reserve(sectorCount);
     for (TSector& sector : GetSectors())
         if (!sector.points.empty())
             all.push_back(&sector);
