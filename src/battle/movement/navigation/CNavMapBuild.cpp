@@ -375,8 +375,10 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         sector.ownFloor = ownFloor != 0;
         sector.useY = useY != 0;
         sector.extra = {extra[0], extra[1], extra[2]};
-        sector.plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
-                                                 {planePoint[0], planePoint[1], planePoint[2]});
+        // Plane::FromNormalAndPoint, worked out here for each of thousands of records.
+        const TVector3 normal{planeNormal[0], planeNormal[1], planeNormal[2]};
+        sector.plane = {normal.x, normal.y, normal.z,
+                        -Dot(normal, {planePoint[0], planePoint[1], planePoint[2]})};
         sector.occlusion = occlusion;
         sector.surface = std::move(surface);
     }
@@ -435,29 +437,38 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
                 return edgeStore.get() + i;
         return nullptr;
     };
-    return ReadRecords(reader, joinCount, 16,
-                       [&](const uint8_t* bytes, uint32_t j)
-                       {
-                           uint32_t words[4];
-                           for (uint32_t k = 0; k < 4; ++k)
-                               words[k] = U32At(bytes + 4 * k);
-                           if (words[2] >= pointCount || words[3] >= pointCount)
-                               return Fail("join " + std::to_string(j) + ": a point index is past the " +
-                                           std::to_string(pointCount) + " points");
-                           const uint32_t a = find(words[0]);
-                           const uint32_t b = find(words[1]);
-                           if (a == kNone || b == kNone)
-                               return true;
-                           TArista* edgeA = startingAt(a, pointTable[words[2]]);
-                           TArista* edgeB = startingAt(b, pointTable[words[3]]);
-                           if (edgeA == nullptr || edgeB == nullptr)
-                               return true;
-                           edgeA->twin = edgeB;
-                           edgeB->twin = edgeA;
-                           edgeA->neighbour = &GetSectors()[b];
-                           edgeB->neighbour = &GetSectors()[a];
-                           return true;
-                       });
+    // The message is made after the read, so that the step of each join stays small.
+    uint32_t badJoin = kNone;
+    if (ReadRecords(reader, joinCount, 16,
+                    [&](const uint8_t* bytes, uint32_t j)
+                    {
+                        uint32_t words[4];
+                        for (uint32_t k = 0; k < 4; ++k)
+                            words[k] = U32At(bytes + 4 * k);
+                        if (words[2] >= pointCount || words[3] >= pointCount)
+                        {
+                            badJoin = j;
+                            return false;
+                        }
+                        const uint32_t a = find(words[0]);
+                        const uint32_t b = find(words[1]);
+                        if (a == kNone || b == kNone)
+                            return true;
+                        TArista* edgeA = startingAt(a, pointTable[words[2]]);
+                        TArista* edgeB = startingAt(b, pointTable[words[3]]);
+                        if (edgeA == nullptr || edgeB == nullptr)
+                            return true;
+                        edgeA->twin = edgeB;
+                        edgeB->twin = edgeA;
+                        edgeA->neighbour = &GetSectors()[b];
+                        edgeB->neighbour = &GetSectors()[a];
+                        return true;
+                    }))
+        return true;
+    if (badJoin != kNone)
+        return Fail("join " + std::to_string(badJoin) + ": a point index is past the " +
+                    std::to_string(pointCount) + " points");
+    return false;
 }
 
 bool CNavMap::BuildRectangle(float width, float height)
@@ -605,6 +616,7 @@ void CNavMap::ComputeBounds(TSectorBoxes& boxes)
     }
 
     std::vector<TSector*> all;
+    all.reserve(sectorCount);
     for (TSector& sector : GetSectors())
         if (!sector.points.empty())
             all.push_back(&sector);
@@ -711,10 +723,20 @@ bool CNavMap::FillGrid(const TSectorBoxes& boxes)
     // (cell, sector) pairs in sector order, then counted into runs per cell keeping that order.
     std::vector<std::pair<uint32_t, uint32_t>> pairs;
     pairs.reserve(sectorCount * 2);
+    // Offsets are finite and below 2^33 (the bounds are, and boxes are clamped to them): a signed
+    // conversion is exact, and cheaper than an unsigned one.
     auto cellOf = [](float offset)
-    { return static_cast<uint32_t>(static_cast<uint64_t>(std::max(0.0f, offset)) >> kCellShift); };
+    { return static_cast<uint32_t>(static_cast<int64_t>(std::max(0.0f, offset)) >> kCellShift); };
     const uint32_t lastColumn = gridColumns - 1;
     const uint32_t lastRow = gridRows - 1;
+    // The cells' sides, each worked out once.
+    std::vector<float> columnLines(size_t{gridColumns} + 1), rowLines(size_t{gridRows} + 1);
+    for (uint32_t c = 0; c <= gridColumns; ++c)
+        columnLines[c] = minX + 4096.0f * static_cast<float>(c);
+    for (uint32_t r = 0; r <= gridRows; ++r)
+        rowLines[r] = minZ + 4096.0f * static_cast<float>(r);
+    const float* columnX = columnLines.data();
+    const float* rowZ = rowLines.data();
     for (uint32_t s = 0; s < sectorCount; ++s)
     {
         const TSector& sector = GetSectors()[s];
@@ -731,12 +753,11 @@ bool CNavMap::FillGrid(const TSectorBoxes& boxes)
         const uint32_t endRow = std::min(cellOf(boxMaxZ - minZ), lastRow);
         for (uint32_t c = firstColumn; c <= endColumn; ++c)
         {
-            const float cellX0 = minX + 4096.0f * static_cast<float>(c);
-            const float cellX1 = minX + 4096.0f * static_cast<float>(c + 1);
+            const float cellX0 = columnX[c];
+            const float cellX1 = columnX[c + 1];
             for (uint32_t r = firstRow; r <= endRow; ++r)
             {
-                const Rect2D cell{cellX0, minZ + 4096.0f * static_cast<float>(r), cellX1,
-                                  minZ + 4096.0f * static_cast<float>(r + 1)};
+                const Rect2D cell{cellX0, rowZ[r], cellX1, rowZ[r + 1]};
                 const bool boxInside =
                     (low.x > cell.x0) & (high.x < cell.x1) & (high.y > cell.y0) & (low.y < cell.y1);
                 if (boxInside || PolygonMeetsCell(sector.points, low, high, cell))

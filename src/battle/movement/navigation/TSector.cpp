@@ -69,19 +69,33 @@ void TSector::SetPolygon(std::span<TVector2> polygon, std::span<TArista> edgeSto
     points = polygon;
     edges = edgeStore.first(polygon.size());
     const size_t n = points.size();
-    centre = SumPoints2D(points, {0.0f, 0.0f}) * (1.0f / static_cast<float>(n));
-    area = 0.0f;
+    // One pass for the centre and one for the edges, area and convexity, each step worked out as
+    // SumPoints2D, TriangleArea2D and PolygonIsConvex would: a map sets up thousands of sectors.
+    TVector2 sum{0.0f, 0.0f};
+    for (const TVector2& p : points)
+        sum = sum + p;
+    const TVector2 middle = sum * (1.0f / static_cast<float>(n));
+    float total = 0.0f;
+    bool anyNegative = false, anyNonNegative = false;
+    TVector2 side = n != 0 ? points[1 % n] - points[0] : TVector2{};
+    const TVector2 firstSide = side;
     for (size_t i = 0; i < n; ++i)
     {
-        TArista& edge = *new (&edges[i]) TArista;
-        edge.start = points[i];
-        edge.end = points[i + 1 == n ? 0 : i + 1];
-        edge.owner = this;
-        edge.index = static_cast<uint32_t>(i);
-        edge.length = Length(edge.end - edge.start);
-        area += TriangleArea2D(edge.start, edge.end, centre);
+        const TVector2 start = points[i];
+        const TVector2 end = points[i + 1 == n ? 0 : i + 1];
+        const TVector2 next = i + 1 == n ? firstSide : points[i + 2 >= n ? i + 2 - n : i + 2] - end;
+        new (&edges[i])
+            TArista{start, end, nullptr, nullptr, this, 0, static_cast<uint32_t>(i), Length(side)};
+        total += std::fabs(Cross(side, middle - start)) * 0.5f;
+        if (Cross(side, next) >= 0.0f)
+            anyNonNegative = true;
+        else
+            anyNegative = true;
+        side = next;
     }
-    nonConvex = !PolygonIsConvex(points);
+    centre = middle;
+    area = total;
+    nonConvex = n < 3 || (anyNegative && anyNonNegative);
 }
 
 bool TSector::Contains(const TVector2& position) const
