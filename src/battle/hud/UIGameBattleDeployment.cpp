@@ -241,7 +241,40 @@ void CUIGameBattleMain::PlacementHover(uint32_t x, uint32_t y)
     }
     UpdateCursor();
     if (m_DesplValid)
+        PlaceCarriedGroup();
+}
+
+void CUIGameBattleMain::PlaceCarriedGroup()
+{
+    const bool bSitios = m_bDesplSitios;
+    m_bDesplSitios = false;
+    const IHudGroups* pGrupos = m_Grupos.Get();
+    IHudTroops* pTropas = m_Tropas.Get();
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    // Without a complete preview of these same troops, the orders' own way.
+    if (!bSitios || pGrupos == nullptr || pTropas == nullptr || pCampo == nullptr ||
+        m_DesplSitios.size() != m_DesplDistrActual.size() || m_DesplTropas.size() != m_DesplSitios.size() ||
+        pGrupos->GetNumTropas(ISelectionGroups::kGrupoSeleccion) != m_DesplSitios.size())
+    {
         IssueMoveOrders(m_DesplDistrActual, false);
+        return;
+    }
+    for (size_t i = 0; i < m_DesplSitios.size(); ++i)
+    {
+        const uint32_t uID = m_DesplTropas[i];
+        const SSitioDespliegue& sitio = m_DesplSitios[i];
+        if (sitio.bLocalizado)
+        {
+            if (sitio.bEnMapa)
+                pTropas->PlaceAt(uID, sitio.punto.x, sitio.punto.z, sitio.fAng);
+            continue;
+        }
+        STroopView view;
+        TVector3 point{};
+        if (pTropas->GetTropa(uID, view) &&
+            pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z, PassabilityMask(view.uClase), point))
+            pTropas->PlaceAt(uID, point.x, point.z, view.fAng);
+    }
 }
 
 bool CUIGameBattleMain::ScenePoint(const CRay& ray, TVector3& point) const
@@ -298,6 +331,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         SetState(kDespliegueValido, kObjetivoSuelo, x, y);
         return;
     }
+    m_bDesplSitios = false;
     ReadSelectionTroops(m_DesplTropas);
     TVector3 actual{};
     if (!DeploymentPoint(ray, actual))
@@ -328,6 +362,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
     auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP);
     m_DesplDistrActual.resize(m_DesplDistrGrupoIni.size());
     m_DesplInteractStateTropaValid.assign(m_DesplDistrGrupoIni.size(), 0);
+    m_DesplSitios.assign(m_DesplDistrGrupoIni.size(), {});
     bool bTodas = true;
     for (size_t i = 0; i < m_DesplDistrGrupoIni.size(); ++i)
     {
@@ -357,8 +392,15 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
                 (sector.uFlags & uMascara) == 0)
                 bValida = false;
         }
-        TVector3 located{};
-        bValida = bValida && pCampo->Locate(fX, fZ, uMascara, located);
+        // A troop that may stand on its corners' ground is of a class whose mask the orders use too.
+        if (bValida)
+        {
+            SSitioDespliegue& sitio = m_DesplSitios[i];
+            sitio.bLocalizado = true;
+            sitio.bEnMapa = pCampo->Locate(fX, fZ, uMascara, sitio.punto);
+            sitio.fAng = view.fAng;
+            bValida = sitio.bEnMapa;
+        }
         if (bValida && !m_DesplPoligonos.empty())
             bValida = std::any_of(m_DesplPoligonos.begin(), m_DesplPoligonos.end(),
                                   [&esquinas](const game::CPolygonPointTest2D& zona)
@@ -396,6 +438,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         if (const uint32_t uDecal = pMarcadores->CreateDecal(m_uTexturaProhibido, peticion); uDecal != 0)
             m_DesplDecals.push_back({uDecal, uID});
     }
+    m_bDesplSitios = true;
     SetState(bTodas ? kDespliegueValido : kDespliegueNoValido, kObjetivoSuelo, x, y);
 }
 

@@ -414,6 +414,8 @@ private:
     bool DeploymentPoint(const CRay& ray, bool bTerreno, const TVector3& terreno, TVector3& point) const;
     /// Shows or hides the troop with its minimap icon.
     void ShowTroop(uint32_t uIDTropa, bool bShow);
+    /// Places the carried troops at the current distribution, as IssueMoveOrders without an order does.
+    void PlaceCarriedGroup();
     /// The same with the minimap already looked up (null: none).
     void ShowTroop(uint32_t uIDTropa, bool bShow, CUIC_MinBattleMap* pMapa);
     void RemoveDeploymentDecals();
@@ -558,6 +560,17 @@ private:
         TVector3 punto{};
     };
     SSueloInicio m_DesplSueloIni;
+    /// What the last complete preview located for each troop, so that placing the group need not locate
+    /// the same points with the same masks again.
+    struct SSitioDespliegue
+    {
+        bool bLocalizado = false; ///< the preview located the troop's point
+        bool bEnMapa = false;     ///< and found it on ground the troop may stand on
+        TVector3 punto{};
+        float fAng = 0.0f;
+    };
+    std::vector<SSitioDespliegue> m_DesplSitios;
+    bool m_bDesplSitios = false;
     /// The player's zones as read at the pick-up.
     std::vector<game::CPolygonPointTest2D> m_DesplPoligonos;
 };
