@@ -34,6 +34,7 @@ void CPolygonPointTest2D::Set(std::span<const TVector2> polygon)
 {
     m_Polygon.assign(polygon.begin(), polygon.end());
     m_Edges = 0;
+    m_Bands = 0;
     const size_t n = polygon.size();
     if (n == 0)
         return;
@@ -110,12 +111,73 @@ void CPolygonPointTest2D::Set(std::span<const TVector2> polygon)
     m_MarginY = static_cast<float>(marginY);
     m_MarginSide = static_cast<float>(marginSide);
     m_Edges = n;
+    SetBands();
+}
+
+void CPolygonPointTest2D::SetBands()
+{
+    // Between two neighbouring vertex heights, the box whose every point the edges' lines settle as
+    // inside; a little farther in than those tests ask, so that their roundings cannot matter.
+    m_Bands = 0;
+    const double marginY = Wide(m_MarginY) * 1.01;
+    const double marginSide = Wide(m_MarginSide) * 1.01;
+    // In increasing order, by insertion: at most kMaxEdges of them.
+    double heights[kMaxEdges] = {};
+    for (size_t i = 0; i < m_Edges; ++i)
+    {
+        size_t j = i;
+        for (; j > 0 && heights[j - 1] > Wide(m_VertexY[i]); --j)
+            heights[j] = heights[j - 1];
+        heights[j] = Wide(m_VertexY[i]);
+    }
+    for (size_t b = 0; b + 1 < m_Edges; ++b)
+    {
+        const double lowY = heights[b] + marginY;
+        const double highY = heights[b + 1] - marginY;
+        if (!(lowY < highY))
+            continue;
+        double lowX = Wide(m_MinX);
+        double highX = Wide(m_MaxX);
+        for (size_t i = 0; i < m_Edges; ++i)
+        {
+            const double nx = Wide(m_NormalX[i]);
+            const double ny = Wide(m_NormalY[i]);
+            for (const double y : {lowY, highY})
+            {
+                // nx·(x − start x) + ny·(y − start y) > margin, for x.
+                const double rest = marginSide - ny * (y - Wide(m_StartY[i]));
+                if (nx > 0.0)
+                    lowX = std::max(lowX, Wide(m_StartX[i]) + rest / nx);
+                else if (nx < 0.0)
+                    highX = std::min(highX, Wide(m_StartX[i]) + rest / nx);
+                else if (!(rest < 0.0))
+                    highX = lowX;
+            }
+        }
+        if (!(lowX < highX))
+            continue;
+        // Kept in floats rounded inwards.
+        const auto inward = [](double value, float towards)
+        {
+            const float kept = static_cast<float>(value);
+            return (towards > kept) == (Wide(kept) < value) ? std::nextafter(kept, towards) : kept;
+        };
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        m_BandLowY[m_Bands] = inward(lowY, kInf);
+        m_BandHighY[m_Bands] = inward(highY, -kInf);
+        m_BandLowX[m_Bands] = inward(lowX, kInf);
+        m_BandHighX[m_Bands] = inward(highX, -kInf);
+        ++m_Bands;
+    }
 }
 
 bool CPolygonPointTest2D::Contains(const TVector2& p) const
 {
     if (p.x < m_MinX || p.x > m_MaxX)
         return false;
+    for (size_t b = 0; b < m_Bands; ++b)
+        if (p.y > m_BandLowY[b] && p.y < m_BandHighY[b] && p.x > m_BandLowX[b] && p.x < m_BandHighX[b])
+            return true;
     if (m_Edges != 0 && std::isfinite(p.x) && std::isfinite(p.y))
     {
         float gapY = std::numeric_limits<float>::infinity();

@@ -23,6 +23,8 @@ public:
     bool Contains(const TVector2& p) const;
 
 private:
+    void SetBands();
+
     std::vector<TVector2> m_Polygon;
     float m_MinX = 0.0f;
     float m_MaxX = 0.0f;
@@ -36,5 +38,11 @@ private:
     float m_StartY[kMaxEdges] = {};
     float m_NormalX[kMaxEdges] = {}; ///< unit normals pointing inside
     float m_NormalY[kMaxEdges] = {};
+    /// Boxes between vertex heights whose points are all clearly inside: most points need nothing more.
+    size_t m_Bands = 0;
+    float m_BandLowY[kMaxEdges] = {};
+    float m_BandHighY[kMaxEdges] = {};
+    float m_BandLowX[kMaxEdges] = {};
+    float m_BandHighX[kMaxEdges] = {};
 };
 } // namespace game

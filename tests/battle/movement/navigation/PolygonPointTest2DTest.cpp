@@ -47,7 +47,19 @@ std::vector<TVector2> Probes(const std::vector<TVector2>& polygon, CShares& shar
         {
             const TVector2 on = a + (b - a) * t;
             probes.push_back(on);
-            probes.push_back({std::nextafter(on.x, -1e30f), std::nextafter(on.y, 1e30f)});
+            // A few roundings off the outline, where the count may err.
+            for (const int ulps : {1, 3, 16, 200})
+                for (const float sx : {-1e30f, 0.0f, 1e30f})
+                    for (const float sy : {-1e30f, 1e30f})
+                    {
+                        TVector2 q = on;
+                        for (int k = 0; k < ulps; ++k)
+                        {
+                            q.x = sx == 0.0f ? q.x : std::nextafter(q.x, sx);
+                            q.y = std::nextafter(q.y, sy);
+                        }
+                        probes.push_back(q);
+                    }
             for (const float d : {1e-4f, 1e-2f, 0.5f, 3.0f, 20.0f})
                 for (const TVector2 step : {TVector2{d, 0}, TVector2{-d, 0}, TVector2{0, d}, TVector2{0, -d}})
                     probes.push_back(on + step);
