@@ -6,7 +6,6 @@
 #include "battle/hud/UIC_BarraControlTropa.h"
 #include "battle/hud/UIC_MinBattleMap.h"
 #include "battle/hud/UIGameBattleMain.h"
-#include "battle/movement/navigation/GroundPlane.h"
 #include "core/math/Ray.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -197,22 +197,19 @@ void CUIGameBattleMain::PickUpGroup(uint32_t x, uint32_t y)
     }
     for (uint32_t uID : m_DesplTropas)
         pTropas->SetPlaced(uID, false);
+    m_DesplSueloIni.bLeido = false;
     // The zones stay as they are while the group is carried: each hover tests against these.
     pCampo->GetDeploymentZones(pCampo->GetBandoJugador(m_uIDJugador), m_DesplZonas);
     m_DesplPoligonos.clear();
+    std::vector<TVector2> poligono;
     for (const std::vector<SHudPunto>& zona : m_DesplZonas)
     {
         if (zona.size() < 3)
             continue;
-        SZonaDespliegue& poligono = m_DesplPoligonos.emplace_back();
-        poligono.fMinX = zona.front().x;
-        poligono.fMaxX = zona.front().x;
+        poligono.clear();
         for (const SHudPunto& punto : zona)
-        {
-            poligono.poligono.push_back({punto.x, punto.z});
-            poligono.fMinX = std::min(poligono.fMinX, punto.x);
-            poligono.fMaxX = std::max(poligono.fMaxX, punto.x);
-        }
+            poligono.push_back({punto.x, punto.z});
+        m_DesplPoligonos.emplace_back().Set(poligono);
     }
     m_DesplValid = true;
 }
@@ -229,14 +226,14 @@ void CUIGameBattleMain::PlacementHover(uint32_t x, uint32_t y)
     CRay ray;
     if (!MakeRay(x, y, ray))
         return;
-    const SSeleccion sel = ReadSelection();
     if (m_DesplValid)
     {
         PreviewDeployment(x, y, ray);
-        AdjustForBar(x, y, sel);
+        AdjustForBar(x, y, nullptr);
     }
     else
     {
+        const SSeleccion sel = ReadSelection();
         float fBest = FLT_MAX;
         EvaluateTroop(ray, x, y, sel, fBest);
         m_bVentanaDeseada = false;
@@ -244,7 +241,40 @@ void CUIGameBattleMain::PlacementHover(uint32_t x, uint32_t y)
     }
     UpdateCursor();
     if (m_DesplValid)
+        PlaceCarriedGroup();
+}
+
+void CUIGameBattleMain::PlaceCarriedGroup()
+{
+    const bool bSitios = m_bDesplSitios;
+    m_bDesplSitios = false;
+    const IHudGroups* pGrupos = m_Grupos.Get();
+    IHudTroops* pTropas = m_Tropas.Get();
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    // Without a complete preview of these same troops, the orders' own way.
+    if (!bSitios || pGrupos == nullptr || pTropas == nullptr || pCampo == nullptr ||
+        m_DesplSitios.size() != m_DesplDistrActual.size() || m_DesplTropas.size() != m_DesplSitios.size() ||
+        pGrupos->GetNumTropas(ISelectionGroups::kGrupoSeleccion) != m_DesplSitios.size())
+    {
         IssueMoveOrders(m_DesplDistrActual, false);
+        return;
+    }
+    for (size_t i = 0; i < m_DesplSitios.size(); ++i)
+    {
+        const uint32_t uID = m_DesplTropas[i];
+        const SSitioDespliegue& sitio = m_DesplSitios[i];
+        if (sitio.bLocalizado)
+        {
+            if (sitio.bEnMapa)
+                pTropas->PlaceAt(uID, sitio.punto.x, sitio.punto.z, sitio.fAng);
+            continue;
+        }
+        STroopView view;
+        TVector3 point{};
+        if (pTropas->GetTropa(uID, view) &&
+            pCampo->Locate(m_DesplDistrActual[i].x, m_DesplDistrActual[i].z, PassabilityMask(view.uClase), point))
+            pTropas->PlaceAt(uID, point.x, point.z, view.fAng);
+    }
 }
 
 bool CUIGameBattleMain::ScenePoint(const CRay& ray, TVector3& point) const
@@ -263,10 +293,16 @@ bool CUIGameBattleMain::ScenePoint(const CRay& ray, TVector3& point) const
 bool CUIGameBattleMain::DeploymentPoint(const CRay& ray, TVector3& point) const
 {
     const IHudBattlefield* pCampo = m_Campo.Get();
-    TVector3 escena{};
-    const bool bEscena = ScenePoint(ray, escena);
     TVector3 terreno{};
     const bool bTerreno = pCampo != nullptr && pCampo->CastTerrainRay(ray, terreno);
+    return DeploymentPoint(ray, bTerreno, terreno, point);
+}
+
+bool CUIGameBattleMain::DeploymentPoint(const CRay& ray, bool bTerreno, const TVector3& terreno,
+                                        TVector3& point) const
+{
+    TVector3 escena{};
+    const bool bEscena = ScenePoint(ray, escena);
     const TVector3 camara = CameraPosition();
     if (!bEscena || (bTerreno && Length(terreno - camara) <= Length(escena - camara)))
     {
@@ -295,6 +331,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         SetState(kDespliegueValido, kObjetivoSuelo, x, y);
         return;
     }
+    m_bDesplSitios = false;
     ReadSelectionTroops(m_DesplTropas);
     TVector3 actual{};
     if (!DeploymentPoint(ray, actual))
@@ -306,16 +343,26 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         SetState(kDespliegueNoValido, kObjetivoSuelo, x, y);
         return;
     }
+    // The scene under the start ray may change (troops move), its terrain does not.
+    SSueloInicio& suelo = m_DesplSueloIni;
+    if (!suelo.bLeido || std::memcmp(suelo.rayo, m_DragInfo.m_RayIni, sizeof(suelo.rayo)) != 0)
+    {
+        std::copy(std::begin(m_DragInfo.m_RayIni), std::end(m_DragInfo.m_RayIni), suelo.rayo);
+        suelo.bTerreno = pCampo->CastTerrainRay(RayOf(m_DragInfo.m_RayIni), suelo.punto);
+        suelo.bLeido = true;
+    }
     TVector3 inicio{};
-    if (!DeploymentPoint(RayOf(m_DragInfo.m_RayIni), inicio))
+    if (!DeploymentPoint(RayOf(m_DragInfo.m_RayIni), suelo.bTerreno, suelo.punto, inicio))
     {
         SetState(kDespliegueValido, kObjetivoSuelo, x, y);
         return;
     }
 
     IHudMarkers* pMarcadores = m_Marcadores.Get();
+    auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP);
     m_DesplDistrActual.resize(m_DesplDistrGrupoIni.size());
     m_DesplInteractStateTropaValid.assign(m_DesplDistrGrupoIni.size(), 0);
+    m_DesplSitios.assign(m_DesplDistrGrupoIni.size(), {});
     bool bTodas = true;
     for (size_t i = 0; i < m_DesplDistrGrupoIni.size(); ++i)
     {
@@ -345,18 +392,22 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
                 (sector.uFlags & uMascara) == 0)
                 bValida = false;
         }
-        TVector3 located{};
-        bValida = bValida && pCampo->Locate(fX, fZ, uMascara, located);
+        // A troop that may stand on its corners' ground is of a class whose mask the orders use too.
+        if (bValida)
+        {
+            SSitioDespliegue& sitio = m_DesplSitios[i];
+            sitio.bLocalizado = true;
+            sitio.bEnMapa = pCampo->Locate(fX, fZ, uMascara, sitio.punto);
+            sitio.fAng = view.fAng;
+            bValida = sitio.bEnMapa;
+        }
         if (bValida && !m_DesplPoligonos.empty())
             bValida = std::any_of(m_DesplPoligonos.begin(), m_DesplPoligonos.end(),
-                                  [&esquinas](const SZonaDespliegue& zona)
+                                  [&esquinas](const game::CPolygonPointTest2D& zona)
                                   {
                                       return std::all_of(std::begin(esquinas), std::end(esquinas),
-                                                         [&zona](const TVector2& esquina) {
-                                                             return game::PointInPolygon2D(zona.poligono, esquina,
-                                                                                           &zona.fMaxX,
-                                                                                           &zona.fMinX);
-                                                         });
+                                                         [&zona](const TVector2& esquina)
+                                                         { return zona.Contains(esquina); });
                                   });
         bValida = bValida && !pTropas->TroopPlacementOverlaps(fX, fZ, fAng, uID, m_DesplTropas);
         m_DesplDistrActual[i] = {fX, fZ, fAng, ini.fAncho, ini.fFondo};
@@ -370,7 +421,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
                 pMarcadores->RemoveDecal(decal->uDecal);
             m_DesplDecals.erase(decal);
         }
-        ShowTroop(uID, bValida);
+        ShowTroop(uID, bValida, pMapa);
         if (bValida)
             continue;
         bTodas = false;
@@ -387,6 +438,7 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         if (const uint32_t uDecal = pMarcadores->CreateDecal(m_uTexturaProhibido, peticion); uDecal != 0)
             m_DesplDecals.push_back({uDecal, uID});
     }
+    m_bDesplSitios = true;
     SetState(bTodas ? kDespliegueValido : kDespliegueNoValido, kObjetivoSuelo, x, y);
 }
 
@@ -427,9 +479,14 @@ void CUIGameBattleMain::DropGroup(bool bValid)
 
 void CUIGameBattleMain::ShowTroop(uint32_t uIDTropa, bool bShow)
 {
+    ShowTroop(uIDTropa, bShow, Control<CUIC_MinBattleMap>(kMMAP));
+}
+
+void CUIGameBattleMain::ShowTroop(uint32_t uIDTropa, bool bShow, CUIC_MinBattleMap* pMapa)
+{
     if (IHudTroops* pTropas = m_Tropas.Get())
         pTropas->SetVisible(uIDTropa, bShow);
-    if (auto* pMapa = Control<CUIC_MinBattleMap>(kMMAP))
+    if (pMapa != nullptr)
     {
         if (bShow)
             pMapa->ShowEfectivo(uIDTropa);

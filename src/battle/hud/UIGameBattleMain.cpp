@@ -1406,6 +1406,11 @@ void CUIGameBattleMain::ArtilleryRangeCheck(const CRay& ray, uint32_t x, uint32_
 
 void CUIGameBattleMain::AdjustForBar(uint32_t x, uint32_t y, const SSeleccion& sel)
 {
+    AdjustForBar(x, y, &sel);
+}
+
+void CUIGameBattleMain::AdjustForBar(uint32_t x, uint32_t y, const SSeleccion* pSel)
+{
     const auto* pBarra = Control<CUIC_BarraControlTropa>(kBARC);
     if (pBarra == nullptr)
         return;
@@ -1418,7 +1423,10 @@ void CUIGameBattleMain::AdjustForBar(uint32_t x, uint32_t y, const SSeleccion& s
     if ((pBarra->IsButtonPressed(kBADI) || pBarra->IsButtonPressed(kBACC)) &&
         (s == kMovValido || s == kSeleccionarPropia || s == kOcupar || s == kOcuparNoPosible ||
          s == kArtilleriaNoPosible || s == kArtilleriaLejos || s == kArtilleriaSuelo))
+    {
+        const SSeleccion sel = pSel != nullptr ? *pSel : ReadSelection();
         SetState(sel.uNum > 0 ? NotPossibleState(sel) : kMovNoValido, kObjetivoSuelo, x, y);
+    }
 }
 
 void CUIGameBattleMain::UpdateCursor()

@@ -8,6 +8,7 @@
 #include "battle/hud/HudBattlefield.h"
 #include "battle/hud/HudJugadorLocal.h"
 #include "battle/hud/HudMarkers.h"
+#include "battle/movement/navigation/PolygonPointTest2D.h"
 #include "core/math/Vector.h"
 #include "net/NetPeer.h"
 #include "ui/framework/UI.h"
@@ -22,6 +23,7 @@
 class CRay;
 class CRayPicker;
 class CUIC_ControlTiempo;
+class CUIC_MinBattleMap;
 class CUI_LUABattleSequencer;
 class IHudGroups;
 class IHudTroops;
@@ -394,6 +396,8 @@ private:
     int32_t NotPossibleState(const SSeleccion& sel) const;
     void ArtilleryRangeCheck(const CRay& ray, uint32_t x, uint32_t y, const SSeleccion& sel);
     void AdjustForBar(uint32_t x, uint32_t y, const SSeleccion& sel);
+    /// The same with the selection read only when the state asks for it, unless given.
+    void AdjustForBar(uint32_t x, uint32_t y, const SSeleccion* pSel);
     void ReportTroopUnderCursor(uint32_t uIDTropa);
     void SequenceHover();
     /// The hover of a group pick-up (the placement preview) or else of the troops alone, shared by the
@@ -406,8 +410,14 @@ private:
     /// The deployment's point under a ray: the scene's hit unless the terrain's is as near; false when
     /// the terrain is not hit and the scene is not either.
     bool DeploymentPoint(const CRay& ray, TVector3& point) const;
+    /// The same with the terrain's answer already known.
+    bool DeploymentPoint(const CRay& ray, bool bTerreno, const TVector3& terreno, TVector3& point) const;
     /// Shows or hides the troop with its minimap icon.
     void ShowTroop(uint32_t uIDTropa, bool bShow);
+    /// Places the carried troops at the current distribution, as IssueMoveOrders without an order does.
+    void PlaceCarriedGroup();
+    /// The same with the minimap already looked up (null: none).
+    void ShowTroop(uint32_t uIDTropa, bool bShow, CUIC_MinBattleMap* pMapa);
     void RemoveDeploymentDecals();
     /// The minimap's icons of every troop again.
     void RebuildMinimapIcons();
@@ -540,12 +550,27 @@ private:
     uint32_t m_uSerialControlTiempo = 0;
     std::vector<uint32_t> m_DesplTropas;
     std::vector<std::vector<SHudPunto>> m_DesplZonas;
-    /// The player's zones as read at the pick-up, with the least and greatest x of each.
-    struct SZonaDespliegue
+    /// The terrain under the drag's start ray, cast once per pick-up: the ground does not change while a
+    /// group is carried. Kept with the ray it was cast along.
+    struct SSueloInicio
     {
-        std::vector<TVector2> poligono;
-        float fMinX = 0.0f;
-        float fMaxX = 0.0f;
+        bool bLeido = false;
+        float rayo[6] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+        bool bTerreno = false;
+        TVector3 punto{};
     };
-    std::vector<SZonaDespliegue> m_DesplPoligonos;
+    SSueloInicio m_DesplSueloIni;
+    /// What the last complete preview located for each troop, so that placing the group need not locate
+    /// the same points with the same masks again.
+    struct SSitioDespliegue
+    {
+        bool bLocalizado = false; ///< the preview located the troop's point
+        bool bEnMapa = false;     ///< and found it on ground the troop may stand on
+        TVector3 punto{};
+        float fAng = 0.0f;
+    };
+    std::vector<SSitioDespliegue> m_DesplSitios;
+    bool m_bDesplSitios = false;
+    /// The player's zones as read at the pick-up.
+    std::vector<game::CPolygonPointTest2D> m_DesplPoligonos;
 };

@@ -228,6 +228,39 @@ TEST_F(DeploymentTest, AValidDropSendsOneGoToPerTroopAndMovesTheGroupMover)
     EXPECT_TRUE(World().Find(12)->bColocada);
 }
 
+// The carried troops are placed with what the preview located: hover after hover, across the zone's edge,
+// ground an artillery troop may not stand on, the map's clamped margin and a troop of no class, they must
+// stand where the orders' own way would place them.
+TEST_F(DeploymentTest, TheCarriedGroupStandsWhereTheOrdersWouldPlaceIt)
+{
+    World().m_Zonas.push_back(
+        {1, {{-500.0f, -200.0f}, {150.0f, -200.0f}, {150.0f, 200.0f}, {-500.0f, 200.0f}}});
+    World().m_Sectors = {{-1000.0f, -1000.0f, 250.0f, 1000.0f, {true, 0xFFFFF}},
+                         {250.0f, -1000.0f, 2000.0f, 1000.0f, {true, 0x400}}};
+    World().m_Limites[2] = 420.0f;
+    Open();
+    Row();
+    World().Find(12)->view.uClase = 2;
+    SFakeTroop& ninguna = Troop(13, 1, 1, 200.0f, 0.0f);
+    ninguna.view.uClase = 3;
+    World().Select({10, 11, 12, 13});
+    m_pScreen->StartDeployment();
+    PickUpAndMove(kCentroX, kFila);
+    uint32_t uHovers = 0;
+    for (uint32_t x = kCentroX - 200; x < kCentroX + 400; x += 7)
+    {
+        World().m_Orders.clear();
+        Drag(kCentroX, kCentroY, x, kFila);
+        Hover(x, kFila);
+        const std::vector<std::string> placed = Orders("place");
+        World().m_Orders.clear();
+        m_pScreen->IssueMoveOrders(m_pScreen->GetDeploymentDistribution(), false);
+        ASSERT_EQ(placed, Orders("place")) << "at pixel " << x;
+        uHovers += placed.empty() ? 0 : 1;
+    }
+    EXPECT_GT(uHovers, 50u);
+}
+
 TEST_F(DeploymentTest, WithoutZonesOnlyTheMapAndTheOtherTroopsLimitThePlacement)
 {
     Open();

@@ -39,6 +39,7 @@ void CNavMap::Clear()
     gridColumns = gridRows = 0;
     cellFirst.clear();
     cellSectors.clear();
+    sectorTests.clear();
     built = false;
 }
 
@@ -53,7 +54,7 @@ TSector* CNavMap::FindSectorAt(const TVector2& position) const
     if (column >= gridColumns || row >= gridRows)
         return nullptr;
     for (uint32_t index : GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row)))
-        if (GetSectors()[index].Contains(position))
+        if (sectorTests[index].Contains(position))
             return &GetSectors()[index];
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "battle/movement/navigation/TSector.h"
+#include "core/math/Polygon2D.h"
 
 #include <cstdint>
 #include <map>
@@ -168,6 +169,9 @@ private:
     /// Where each cell's run of cellSectors starts (cell (c, r) is c * gridRows + r), and one more entry.
     std::vector<uint32_t> cellFirst;
     std::vector<uint32_t> cellSectors;
+    /// Each sector's point test, the same answers as its Contains with most of them quick: the cells are
+    /// large, and a position is tested against every sector of its cell before the one holding it.
+    std::vector<CPolygonPointTest> sectorTests;
     std::vector<std::unique_ptr<TGrupoBloqueo>> blockedGroups;
     std::map<const TSector*, TGrupoBloqueo*> groupByOutline;
 };

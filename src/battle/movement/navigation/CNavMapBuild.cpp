@@ -236,6 +236,10 @@ bool CNavMap::FinishBuild()
         ResetForBuild();
         return false;
     }
+    // The polygons stay where they are from here on: the tests keep views of them.
+    sectorTests.resize(sectorCount);
+    for (size_t s = 0; s < sectorCount; ++s)
+        sectorTests[s].Set(GetSectors()[s].points);
     built = true;
     return true;
 }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 using namespace game;
 
@@ -55,6 +57,57 @@ TEST(NavMapQueryTest, PointOnASharedBorderBelongsToTheFirstSectorThatTakesIt)
         ASSERT_NE(expected, nullptr);
         EXPECT_EQ(map.FindSectorAt(p), expected);
     }
+}
+
+// The sectors' kept point tests must pick the same sector as testing each sector of the cell in turn: on
+// and beside every corner and side of jittered sectors, on shared borders and scattered over the map.
+TEST(NavMapQueryTest, FindSectorAtPicksWhatScanningTheCellPicks)
+{
+    SNavGridDesc grid = GridFromRows({".....#", "..#...", "......", "#....."}, 1500.0f);
+    grid.jitter = 0.3f;
+    grid.seed = 11;
+    CNavMap map;
+    BuildGrid(map, grid);
+    auto scanned = [&map](const TVector2& p) -> const TSector*
+    {
+        if (p.x < map.GetMinX() || p.y < map.GetMinZ() || p.x > map.GetMaxX() || p.y > map.GetMaxZ())
+            return nullptr;
+        const auto column = static_cast<uint32_t>(static_cast<uint64_t>(p.x - map.GetMinX()) >> CNavMap::kCellShift);
+        const auto row = static_cast<uint32_t>(static_cast<uint64_t>(p.y - map.GetMinZ()) >> CNavMap::kCellShift);
+        if (column >= map.GetGridColumns() || row >= map.GetGridRows())
+            return nullptr;
+        for (uint32_t index : map.GetCell(column, row))
+            if (map.GetSectors()[index].Contains(p))
+                return &map.GetSectors()[index];
+        return nullptr;
+    };
+    std::vector<TVector2> probes;
+    for (const TSector& sector : map.GetSectors())
+        for (size_t i = 0; i < sector.points.size(); ++i)
+        {
+            const TVector2 a = sector.points[i];
+            const TVector2 b = sector.points[(i + 1) % sector.points.size()];
+            for (const float t : {0.0f, 0.3f, 0.5f, 0.999f})
+            {
+                const TVector2 on = a + (b - a) * t;
+                probes.push_back(on);
+                for (const float d : {1e-3f, 0.1f, 2.0f, 40.0f})
+                    for (const TVector2 step : {TVector2{d, 0}, TVector2{-d, 0}, TVector2{0, d}, TVector2{0, -d}})
+                        probes.push_back(on + step);
+            }
+        }
+    uint32_t state = 99u;
+    for (int k = 0; k < 20000; ++k)
+    {
+        state = state * 1664525u + 1013904223u;
+        const float fx = static_cast<float>(state >> 8) / 16777216.0f;
+        state = state * 1664525u + 1013904223u;
+        const float fz = static_cast<float>(state >> 8) / 16777216.0f;
+        probes.push_back({map.GetMinX() - 50.0f + fx * (map.GetMaxX() - map.GetMinX() + 100.0f),
+                          map.GetMinZ() - 50.0f + fz * (map.GetMaxZ() - map.GetMinZ() + 100.0f)});
+    }
+    for (const TVector2& p : probes)
+        ASSERT_EQ(map.FindSectorAt(p), scanned(p)) << p.x << ", " << p.y;
 }
 
 TEST(NavMapQueryTest, DeepRiverTargetsMoveToTheNearestBankForInfantry)
