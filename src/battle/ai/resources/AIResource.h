@@ -12,6 +12,7 @@
 #include <vector>
 
 class CTropaBase;
+class svcGestorTropas;
 
 namespace game
 {
@@ -44,6 +45,15 @@ struct SAI_Resource
     void Reset();
     /// Looks the battalion up again in the current player's troop manager; null when gone.
     CTropaBase* ResolveTroop();
+    /// ResolveTroop in the given manager (null: none), whose GetIndexGeneration the caller passes.
+    CTropaBase* ResolveTroopIn(const svcGestorTropas* troops, uint64_t generation)
+    {
+        if (troops == nullptr || troops != m_resolvedIn || generation != m_resolvedGeneration ||
+            m_idTropa != m_resolvedId)
+            return LookUpTroop(troops, generation);
+        m_ptrTropa = m_resolvedTropa;
+        return m_ptrTropa;
+    }
     void SetCombat(CAI_Combat* pCombat);
     /// Out of its combat group: free again, no longer an extra troop.
     void Free();
@@ -81,6 +91,18 @@ struct SAI_Resource
     std::vector<SAI_Resource*> m_attackers;
     std::vector<SAI_Resource*> m_enemiesInRange;
     uint32_t m_visitNumber = 0;
+
+    CTropaBase* LookUpTroop(const svcGestorTropas* troops, uint64_t generation);
+
+    // The last lookup of ResolveTroop, answered again while the manager's index is unchanged.
+    const svcGestorTropas* m_resolvedIn = nullptr;
+    uint64_t m_resolvedGeneration = 0;
+    uint32_t m_resolvedId = 0xFFFFFFFFu;
+    CTropaBase* m_resolvedTropa = nullptr;
+    // The node the resource manager located for a position, kept while the nodes' outlines stay the same.
+    TVector2 m_locatedPos{};
+    uint64_t m_locatedVersion = 0; ///< the node tests' version; 0: nothing kept
+    CAI_GraphNode* m_locatedNode = nullptr;
 };
 
 /// Owns the resources of both sides and the groups built from them. Everything it reaches goes through the
@@ -154,6 +176,13 @@ private:
     /// A node's outline test, kept while the node's outline stays the same.
     struct SNodeTest;
 
+    /// The bounds of a run of consecutive own places in UpdateThreatLists.
+    struct SAimingBlock
+    {
+        float lowX, highX, lowZ, highZ;
+        bool finite; ///< every place of the run is finite: only then do the bounds rule pairs out
+    };
+
     // Scratch of UpdateThreatLists, one an enemy resource and one an own resource with a target: the pair
     // loop reads no resource record.
     std::vector<float> m_enemyReachSq;
@@ -161,7 +190,9 @@ private:
     std::vector<float> m_aimingX;
     std::vector<float> m_aimingZ;
     std::vector<SAI_Resource*> m_aiming;
+    std::vector<SAimingBlock> m_aimingBlocks;
     std::vector<SNodeTest> m_nodeTests; ///< the graph's nodes in order, checked at each refresh
+    uint64_t m_nodeTestsVersion = 0;    ///< new whenever the tests are made again; 0 before any
     CResourceClustering m_clustering;
     bool CreateResources();
     void StrengthenOwnTroops();
@@ -169,8 +200,11 @@ private:
     void Cluster(std::vector<std::unique_ptr<SAI_Resource>>& side,
                  std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
     void CheckNodeTests(const CAI_Graph& graph);
-    /// The node the graph's NodeAt answers, by the kept outline tests.
-    CAI_GraphNode* LocateNode(const CAI_Graph& graph, const TVector2& point) const;
+    /// The node the graph's NodeAt answers for the resource's position, by the kept outline tests; a node
+    /// found by a test is kept in the resource for as long as its position and the tests stay the same.
+    CAI_GraphNode* LocateNode(const CAI_Graph& graph, SAI_Resource& resource) const;
+    /// LocateNode's work when nothing kept answers: the tests in the nodes' order, else the graph's NodeAt.
+    CAI_GraphNode* TestNodes(const CAI_Graph& graph, SAI_Resource& resource) const;
     /// The side number of the current player: 1 attacker, 0 defender.
     static uint32_t OwnSide();
 };

@@ -8,6 +8,7 @@
 #include "battle/ai/resources/AIResource.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace game
 {
@@ -49,11 +50,7 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
             ++m_memberships[entry];
             m_firstCluster[entry] = std::min(m_firstCluster[entry], k);
         }
-        // The sums only: an untouched cluster keeps the centre it had.
-        const TVector2 kept = m_clusters[k].center;
-        Recentre(m_clusters[k], 0);
-        m_clusters[k].center = kept;
-        m_clusters[k].changed = false;
+        // An untouched cluster keeps the centre it had; its sums are made when a step first needs them.
     }
     const uint32_t existing = m_count;
 
@@ -84,7 +81,7 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
         {
             SCluster& into = m_clusters[a];
             SCluster& from = m_clusters[b];
-            if (a == b || from.members.empty() || MinDistanceSq(into, from.center) > nearSq)
+            if (a == b || from.members.empty() || !Reaches(into, from.center, nearSq))
                 continue;
             const size_t end = into.members.size();
             into.members.insert(into.members.end(), from.members.begin(), from.members.end());
@@ -116,6 +113,11 @@ uint32_t CResourceClustering::EntryOf(SAI_Resource* pResource)
     const uint32_t slot = pResource->m_cycleSlot;
     if (slot < m_records.size() && m_records[slot] == pResource)
         return slot;
+    return NewEntry(pResource);
+}
+
+uint32_t CResourceClustering::NewEntry(SAI_Resource* pResource)
+{
     // A member from outside the side: it counts in centres and distances all the same.
     const auto entry = static_cast<uint32_t>(m_records.size());
     pResource->m_cycleSlot = entry;
@@ -136,6 +138,7 @@ uint32_t CResourceClustering::NewCluster(int32_t id, const TVector2& center)
     cluster.center = center;
     cluster.id = id;
     cluster.changed = false;
+    cluster.boundsKnown = false;
     return m_count++;
 }
 
@@ -177,9 +180,11 @@ void CResourceClustering::Remove(uint32_t cluster, uint32_t entry)
 void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
 {
     cluster.changed = true;
+    cluster.boundsKnown = false;
     const size_t count = cluster.members.size();
-    cluster.sums.resize(from + 1);
-    for (size_t k = from; k < count; ++k)
+    // Sums past `from` are out of date; those not made yet are made now, from unchanged members.
+    cluster.sums.resize(std::min(cluster.sums.size(), from + 1));
+    for (size_t k = cluster.sums.size() - 1; k < count; ++k)
     {
         const TVector2 sum = cluster.sums.back();
         const TVector2& pos = m_pos[cluster.members[k]];
@@ -195,16 +200,46 @@ void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
     cluster.center = {sum.x / n, sum.y / n};
 }
 
-float CResourceClustering::MinDistanceSq(const SCluster& cluster, const TVector2& point) const
+bool CResourceClustering::Reaches(SCluster& cluster, const TVector2& point, float nearSq) const
 {
-    float best = 3.4028235e38f;
+    // The clusters' own test: the least squared distance of a member, from the largest float on and NaNs
+    // passed over, not above nearSq. Any member not above it settles that.
+    if (!(3.4028235e38f > nearSq))
+        return true;
+    if (cluster.members.empty())
+        return false;
+    if (!cluster.boundsKnown)
+    {
+        cluster.low = cluster.high = m_pos[cluster.members.front()];
+        cluster.boundsFinite = true;
+        for (const uint32_t entry : cluster.members)
+        {
+            const TVector2& pos = m_pos[entry];
+            cluster.boundsFinite = cluster.boundsFinite && std::isfinite(pos.x) && std::isfinite(pos.y);
+            cluster.low = {std::min(cluster.low.x, pos.x), std::min(cluster.low.y, pos.y)};
+            cluster.high = {std::max(cluster.high.x, pos.x), std::max(cluster.high.y, pos.y)};
+        }
+        cluster.boundsKnown = true;
+    }
+    // Rounding is monotonic: the squared distance to the bounds, by the same operations, is never more than a
+    // member's, so bounds beyond reach settle it for every member.
+    if (cluster.boundsFinite && std::isfinite(point.x) && std::isfinite(point.y))
+    {
+        const TVector2& low = cluster.low;
+        const TVector2& high = cluster.high;
+        const float dx = point.x < low.x ? low.x - point.x : (point.x > high.x ? high.x - point.x : 0.0f);
+        const float dz = point.y < low.y ? low.y - point.y : (point.y > high.y ? high.y - point.y : 0.0f);
+        if (dx * dx + dz * dz > nearSq)
+            return false;
+    }
     for (const uint32_t entry : cluster.members)
     {
         const float dx = m_pos[entry].x - point.x;
         const float dz = m_pos[entry].y - point.y;
-        best = std::min(best, dx * dx + dz * dz);
+        if (dx * dx + dz * dz <= nearSq)
+            return true;
     }
-    return best;
+    return false;
 }
 
 void CResourceClustering::WriteBack(const SCluster& from, CAI_EnemyGroup& to) const
