@@ -8,7 +8,6 @@
 #include "battle/ai/resources/AIResource.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace game
 {
@@ -138,7 +137,6 @@ uint32_t CResourceClustering::NewCluster(int32_t id, const TVector2& center)
     cluster.center = center;
     cluster.id = id;
     cluster.changed = false;
-    cluster.boundsKnown = false;
     return m_count++;
 }
 
@@ -180,7 +178,6 @@ void CResourceClustering::Remove(uint32_t cluster, uint32_t entry)
 void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
 {
     cluster.changed = true;
-    cluster.boundsKnown = false;
     const size_t count = cluster.members.size();
     // Sums past `from` are out of date; those not made yet are made now, from unchanged members.
     cluster.sums.resize(std::min(cluster.sums.size(), from + 1));
@@ -200,38 +197,12 @@ void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
     cluster.center = {sum.x / n, sum.y / n};
 }
 
-bool CResourceClustering::Reaches(SCluster& cluster, const TVector2& point, float nearSq) const
+bool CResourceClustering::Reaches(const SCluster& cluster, const TVector2& point, float nearSq) const
 {
     // The clusters' own test: the least squared distance of a member, from the largest float on and NaNs
     // passed over, not above nearSq. Any member not above it settles that.
     if (!(3.4028235e38f > nearSq))
         return true;
-    if (cluster.members.empty())
-        return false;
-    if (!cluster.boundsKnown)
-    {
-        cluster.low = cluster.high = m_pos[cluster.members.front()];
-        cluster.boundsFinite = true;
-        for (const uint32_t entry : cluster.members)
-        {
-            const TVector2& pos = m_pos[entry];
-            cluster.boundsFinite = cluster.boundsFinite && std::isfinite(pos.x) && std::isfinite(pos.y);
-            cluster.low = {std::min(cluster.low.x, pos.x), std::min(cluster.low.y, pos.y)};
-            cluster.high = {std::max(cluster.high.x, pos.x), std::max(cluster.high.y, pos.y)};
-        }
-        cluster.boundsKnown = true;
-    }
-    // Rounding is monotonic: the squared distance to the bounds, by the same operations, is never more than a
-    // member's, so bounds beyond reach settle it for every member.
-    if (cluster.boundsFinite && std::isfinite(point.x) && std::isfinite(point.y))
-    {
-        const TVector2& low = cluster.low;
-        const TVector2& high = cluster.high;
-        const float dx = point.x < low.x ? low.x - point.x : (point.x > high.x ? high.x - point.x : 0.0f);
-        const float dz = point.y < low.y ? low.y - point.y : (point.y > high.y ? high.y - point.y : 0.0f);
-        if (dx * dx + dz * dz > nearSq)
-            return false;
-    }
     for (const uint32_t entry : cluster.members)
     {
         const float dx = m_pos[entry].x - point.x;

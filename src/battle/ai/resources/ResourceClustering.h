@@ -32,12 +32,8 @@ private:
         std::vector<uint32_t> members; ///< entries, in the cluster's order
         std::vector<TVector2> sums;    ///< sums[k]: the first k members' positions added up in order
         TVector2 center{};
-        TVector2 low{};  ///< the members' bounds, when boundsKnown
-        TVector2 high{};
         int32_t id = -1;
         bool changed = false;
-        bool boundsKnown = false; ///< made by the first Reaches after a change
-        bool boundsFinite = false; ///< every member's position is finite: only then do the bounds rule out
     };
 
     uint32_t EntryOf(SAI_Resource* pResource);
@@ -48,7 +44,7 @@ private:
     /// Sums again from the member at `from` on, and the centre from them.
     void Recentre(SCluster& cluster, size_t from) const;
     /// Some member lies within the distance of the point, as the clusters measure it.
-    bool Reaches(SCluster& cluster, const TVector2& point, float nearSq) const;
+    bool Reaches(const SCluster& cluster, const TVector2& point, float nearSq) const;
     void WriteBack(const SCluster& from, CAI_EnemyGroup& to) const;
 
     // One entry a resource: the side's, then any other a cluster holds.
