@@ -183,10 +183,7 @@ private:
         bool finite; ///< every place of the run is finite: only then do the bounds rule pairs out
     };
 
-    // Scratch of UpdateThreatLists, one an enemy resource and one an own resource with a target: the pair
-    // loop reads no resource record.
-    std::vector<float> m_enemyReachSq;
-    std::vector<TVector2> m_enemyPos;
+    // Scratch of UpdateThreatLists, one an own resource with a target: the pair loop reads no own record.
     std::vector<float> m_aimingX;
     std::vector<float> m_aimingZ;
     std::vector<SAI_Resource*> m_aiming;

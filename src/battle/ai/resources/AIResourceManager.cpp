@@ -244,18 +244,7 @@ bool CAI_ResourceManager::AgentsDone() const
 
 void CAI_ResourceManager::UpdateThreatLists()
 {
-    // Each enemy's reach is read from its troop once; -1 (no troop) reaches nobody. The own side's places and
-    // targets are gathered once too, so that the pair loop walks two flat arrays and no record.
-    m_enemyReachSq.clear();
-    m_enemyPos.clear();
-    for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
-    {
-        m_enemyPos.push_back(enemy->m_pos);
-        enemy->m_attackers.clear();
-        enemy->m_enemiesInRange.clear();
-        const float reach = enemy->m_ptrTropa != nullptr ? ThreatReach(*enemy->m_ptrTropa) : 0.0f;
-        m_enemyReachSq.push_back(enemy->m_ptrTropa != nullptr ? reach * reach : -1.0f);
-    }
+    // The own side's places and targets are gathered once, so that the pair loops walk flat arrays.
     m_aimingX.clear();
     m_aimingZ.clear();
     m_aiming.clear();
@@ -263,7 +252,6 @@ void CAI_ResourceManager::UpdateThreatLists()
     {
         if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
             continue;
-        own->m_pTroop->m_pEnemy->AddAttacker(own.get());
         m_aimingX.push_back(own->m_pos.x);
         m_aimingZ.push_back(own->m_pos.y);
         m_aiming.push_back(own.get());
@@ -304,18 +292,22 @@ void CAI_ResourceManager::UpdateThreatLists()
         const float dz = z < block.lowZ ? z - block.lowZ : (z > block.highZ ? z - block.highZ : 0.0f);
         return !(dx * dx + dz * dz < reachSq);
     };
-    // Enemy by enemy, each list still takes the own resources in their order.
-    for (size_t i = 0; i < m_enemyPos.size(); ++i)
+    // Enemy by enemy, each list still takes the own resources in their order; an enemy without a troop
+    // reaches nobody.
+    for (const std::unique_ptr<SAI_Resource>& record : m_enemyResources)
     {
-        const float reachSq = m_enemyReachSq[i];
-        if (reachSq < 0.0f)
+        SAI_Resource& enemy = *record;
+        enemy.m_attackers.clear();
+        enemy.m_enemiesInRange.clear();
+        if (enemy.m_ptrTropa == nullptr)
             continue;
-        const float x = m_enemyPos[i].x;
-        const float z = m_enemyPos[i].y;
+        const float reach = ThreatReach(*enemy.m_ptrTropa);
+        const float reachSq = reach * reach;
+        const float x = enemy.m_pos.x;
+        const float z = enemy.m_pos.y;
         const bool finite = std::isfinite(x) && std::isfinite(z);
         if (finite && all.finite && outOfReach(all, x, z, reachSq))
             continue;
-        SAI_Resource& enemy = *m_enemyResources[i];
         for (size_t b = 0; b < m_aimingBlocks.size(); ++b)
         {
             const SAimingBlock& block = m_aimingBlocks[b];
@@ -331,6 +323,9 @@ void CAI_ResourceManager::UpdateThreatLists()
             }
         }
     }
+    // Every enemy's lists were emptied above: the attackers come after, in the own side's order.
+    for (SAI_Resource* own : m_aiming)
+        own->m_pTroop->m_pEnemy->AddAttacker(own);
 }
 
 void CAI_ResourceManager::AddTroops(const std::vector<uint32_t>& ids)

@@ -42,13 +42,24 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
     for (const std::unique_ptr<CAI_EnemyGroup>& cluster : clusters)
     {
         const uint32_t k = NewCluster(cluster->m_id, cluster->m_center);
+        SCluster& loaded = m_clusters[k];
+        // The bounds come almost free here, and spare most member loops of the merge test in a still scene.
+        // A coordinate that is not a number is passed over: such a member never reaches anything.
+        TVector2 low{3.4028235e38f, 3.4028235e38f};
+        TVector2 high{-3.4028235e38f, -3.4028235e38f};
         for (SAI_Resource* member : cluster->m_resources)
         {
             const uint32_t entry = EntryOf(member);
-            m_clusters[k].members.push_back(entry);
+            loaded.members.push_back(entry);
             ++m_memberships[entry];
             m_firstCluster[entry] = std::min(m_firstCluster[entry], k);
+            const TVector2 pos = m_pos[entry];
+            low = {std::min(low.x, pos.x), std::min(low.y, pos.y)};
+            high = {std::max(high.x, pos.x), std::max(high.y, pos.y)};
         }
+        loaded.low = low;
+        loaded.high = high;
+        loaded.boundsKnown = true;
         // An untouched cluster keeps the centre it had; its sums are made when a step first needs them.
     }
     const uint32_t existing = m_count;
@@ -137,6 +148,7 @@ uint32_t CResourceClustering::NewCluster(int32_t id, const TVector2& center)
     cluster.center = center;
     cluster.id = id;
     cluster.changed = false;
+    cluster.boundsKnown = false;
     return m_count++;
 }
 
@@ -178,6 +190,7 @@ void CResourceClustering::Remove(uint32_t cluster, uint32_t entry)
 void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
 {
     cluster.changed = true;
+    cluster.boundsKnown = false;
     const size_t count = cluster.members.size();
     // Sums past `from` are out of date; those not made yet are made now, from unchanged members.
     cluster.sums.resize(std::min(cluster.sums.size(), from + 1));
@@ -203,6 +216,18 @@ bool CResourceClustering::Reaches(const SCluster& cluster, const TVector2& point
     // passed over, not above nearSq. Any member not above it settles that.
     if (!(3.4028235e38f > nearSq))
         return true;
+    // Rounding is monotonic, infinities included: the squared distance to the members' bounds, by the same
+    // operations, is never more than a member's, so bounds beyond reach settle it for every member. A point
+    // that is not a number falls through to the members, none of which it reaches.
+    if (cluster.boundsKnown)
+    {
+        const TVector2& low = cluster.low;
+        const TVector2& high = cluster.high;
+        const float dx = point.x < low.x ? low.x - point.x : (point.x > high.x ? high.x - point.x : 0.0f);
+        const float dz = point.y < low.y ? low.y - point.y : (point.y > high.y ? high.y - point.y : 0.0f);
+        if (dx * dx + dz * dz > nearSq)
+            return false;
+    }
     for (const uint32_t entry : cluster.members)
     {
         const float dx = m_pos[entry].x - point.x;

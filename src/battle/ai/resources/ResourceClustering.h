@@ -32,8 +32,11 @@ private:
         std::vector<uint32_t> members; ///< entries, in the cluster's order
         std::vector<TVector2> sums;    ///< sums[k]: the first k members' positions added up in order
         TVector2 center{};
+        TVector2 low{}; ///< the members' bounds as loaded, while boundsKnown
+        TVector2 high{};
         int32_t id = -1;
         bool changed = false;
+        bool boundsKnown = false; ///< loaded and not changed since
     };
 
     uint32_t EntryOf(SAI_Resource* pResource);
