@@ -27,14 +27,14 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
 {
     const float nearSq = distance * distance;
     const auto sideCount = static_cast<uint32_t>(side.size());
-    m_records.clear();
-    m_pos.clear();
+    m_records.resize(sideCount);
+    m_pos.resize(sideCount);
     for (uint32_t i = 0; i < sideCount; ++i)
     {
         SAI_Resource* resource = side[i].get();
         resource->m_cycleSlot = i;
-        m_records.push_back(resource);
-        m_pos.push_back(resource->m_pos);
+        m_records[i] = resource;
+        m_pos[i] = resource->m_pos;
     }
     m_firstCluster.assign(sideCount, kNone);
     m_memberships.assign(sideCount, 0);
@@ -52,7 +52,8 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
             const uint32_t entry = EntryOf(member);
             loaded.members.push_back(entry);
             ++m_memberships[entry];
-            m_firstCluster[entry] = std::min(m_firstCluster[entry], k);
+            if (m_firstCluster[entry] == kNone) // clusters load in order: an earlier one stays first
+                m_firstCluster[entry] = k;
             const TVector2 pos = m_pos[entry];
             low = {std::min(low.x, pos.x), std::min(low.y, pos.y)};
             high = {std::max(high.x, pos.x), std::max(high.y, pos.y)};
