@@ -74,35 +74,36 @@ struct SAI_Resource
     /// Soldiers closer than the radius to the segment; 0 when the whole formation lies beyond it.
     uint32_t CountSoldiersNearSegment(const TVector2& a, const TVector2& b, float radius) const;
 
+    // What a refresh reads comes first, so that it spans as few cache lines as it can.
     uint32_t m_idTropa = 0xFFFFFFFFu; ///< the first member: lists of resources are searched by it
-    CTropaBase* m_ptrTropa = nullptr; ///< looked up again by identifier at every refresh
-    float m_worth = 0.0f;
-    float m_negativeWorth = 0.0f;
     uint32_t m_flg = 0;
-    SAI_FightPower m_fightPower;
-    uint32_t m_actions = 0; ///< the battalion's available-action flags at the last refresh
-    CAI_Combat* m_pCombat = nullptr;
-    uint32_t m_TickSoyLibre = 0;
+    CTropaBase* m_ptrTropa = nullptr; ///< looked up again by identifier at every refresh
+    // The last lookup of ResolveTroop, answered again while the manager's index is unchanged.
+    const svcGestorTropas* m_resolvedIn = nullptr;
+    uint64_t m_resolvedGeneration = 0;
+    CTropaBase* m_resolvedTropa = nullptr;
+    uint32_t m_resolvedId = 0xFFFFFFFFu;
+    uint32_t m_cycleSlot = 0; ///< its place in its side's list at the last clustering; beside m_pos
     TVector2 m_pos{};
     float m_angle = 0.0f;
-    uint32_t m_cycleSlot = 0; ///< its place in its side's list at the last clustering; beside m_pos
+    uint32_t m_actions = 0; ///< the battalion's available-action flags at the last refresh
     CAI_GraphNode* m_node = nullptr;
+    // The node the resource manager located for a position, kept while the nodes' outlines stay the same.
+    TVector2 m_locatedPos{};
+    uint64_t m_locatedVersion = 0; ///< the node tests' version; 0: nothing kept
+    CAI_GraphNode* m_locatedNode = nullptr;
+    SAI_FightPower m_fightPower;
+    float m_worth = 0.0f;
+    float m_negativeWorth = 0.0f;
+    CAI_Combat* m_pCombat = nullptr;
+    uint32_t m_TickSoyLibre = 0;
     std::unique_ptr<CAI_Troop> m_pTroop; ///< made and dropped by the combat group
     std::vector<SAI_Resource*> m_attackers;
     std::vector<SAI_Resource*> m_enemiesInRange;
     uint32_t m_visitNumber = 0;
 
+private:
     CTropaBase* LookUpTroop(const svcGestorTropas* troops, uint64_t generation);
-
-    // The last lookup of ResolveTroop, answered again while the manager's index is unchanged.
-    const svcGestorTropas* m_resolvedIn = nullptr;
-    uint64_t m_resolvedGeneration = 0;
-    uint32_t m_resolvedId = 0xFFFFFFFFu;
-    CTropaBase* m_resolvedTropa = nullptr;
-    // The node the resource manager located for a position, kept while the nodes' outlines stay the same.
-    TVector2 m_locatedPos{};
-    uint64_t m_locatedVersion = 0; ///< the node tests' version; 0: nothing kept
-    CAI_GraphNode* m_locatedNode = nullptr;
 };
 
 /// Owns the resources of both sides and the groups built from them. Everything it reaches goes through the
