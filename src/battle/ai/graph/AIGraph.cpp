@@ -182,14 +182,6 @@ TPosMundo CAI_GraphNode::SnapCenter(uint32_t mask) const
     return out;
 }
 
-void CAI_GraphNode::AddResource(SAI_Resource* pResource)
-{
-    if ((pResource->m_flg & SAI_Resource::kEnemy) != 0)
-        m_enemyResources.push_back(pResource);
-    else
-        m_resources.push_back(pResource);
-}
-
 void CAI_GraphNode::RemoveResource(SAI_Resource* pResource)
 {
     const auto found = std::find(m_resources.begin(), m_resources.end(), pResource);

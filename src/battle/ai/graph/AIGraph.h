@@ -2,6 +2,7 @@
 // tactical elements, influence and the resources standing in them, and the route search over the links.
 #pragma once
 
+#include "battle/ai/resources/AIResource.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/movement/navigation/TSector.h"
 #include "core/math/Vector.h"
@@ -135,7 +136,14 @@ public:
     bool RemoveElement(int32_t id);
     void SetMapObjective(bool flag, const TVector2& position, const sSubCondicion& sub);
     TPosMundo SnapCenter(uint32_t mask) const;
-    void AddResource(SAI_Resource* pResource);
+    /// Inline: every resource is added again at every refresh.
+    void AddResource(SAI_Resource* pResource)
+    {
+        if ((pResource->m_flg & SAI_Resource::kEnemy) != 0)
+            m_enemyResources.push_back(pResource);
+        else
+            m_resources.push_back(pResource);
+    }
     void RemoveResource(SAI_Resource* pResource);
     void ClearResources();
 

@@ -82,14 +82,32 @@ void SAI_Resource::Reset()
     m_attackers.clear();
     m_enemiesInRange.clear();
     m_visitNumber = 0;
+    m_resolvedIn = nullptr;
+    m_resolvedTropa = nullptr;
+    m_locatedVersion = 0;
+    m_locatedNode = nullptr;
 }
 
 CTropaBase* SAI_Resource::ResolveTroop()
 {
     const SAI_Context* context = GetCurrentAIContext();
-    m_ptrTropa = context != nullptr && context->troopManager != nullptr && m_idTropa != 0xFFFFFFFFu
-                     ? context->troopManager->FindTropa(m_idTropa)
-                     : nullptr;
+    const svcGestorTropas* troops = context != nullptr ? context->troopManager : nullptr;
+    return ResolveTroopIn(troops, troops != nullptr ? troops->GetIndexGeneration() : 0);
+}
+
+CTropaBase* SAI_Resource::LookUpTroop(const svcGestorTropas* troops, uint64_t generation)
+{
+    if (troops == nullptr || m_idTropa == 0xFFFFFFFFu)
+    {
+        m_ptrTropa = nullptr;
+        return nullptr;
+    }
+    // The index lookup is the costly part of a refresh; its answer holds until an identifier comes or goes.
+    m_resolvedTropa = troops->FindTropa(m_idTropa);
+    m_resolvedIn = troops;
+    m_resolvedGeneration = generation;
+    m_resolvedId = m_idTropa;
+    m_ptrTropa = m_resolvedTropa;
     return m_ptrTropa;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CTropaBase;
+class svcGestorTropas;
 
 namespace game
 {
@@ -44,6 +45,15 @@ struct SAI_Resource
     void Reset();
     /// Looks the battalion up again in the current player's troop manager; null when gone.
     CTropaBase* ResolveTroop();
+    /// ResolveTroop in the given manager (null: none), whose GetIndexGeneration the caller passes.
+    CTropaBase* ResolveTroopIn(const svcGestorTropas* troops, uint64_t generation)
+    {
+        if (troops == nullptr || troops != m_resolvedIn || generation != m_resolvedGeneration ||
+            m_idTropa != m_resolvedId)
+            return LookUpTroop(troops, generation);
+        m_ptrTropa = m_resolvedTropa;
+        return m_ptrTropa;
+    }
     void SetCombat(CAI_Combat* pCombat);
     /// Out of its combat group: free again, no longer an extra troop.
     void Free();
@@ -64,23 +74,36 @@ struct SAI_Resource
     /// Soldiers closer than the radius to the segment; 0 when the whole formation lies beyond it.
     uint32_t CountSoldiersNearSegment(const TVector2& a, const TVector2& b, float radius) const;
 
+    // What a refresh reads comes first, so that it spans as few cache lines as it can.
     uint32_t m_idTropa = 0xFFFFFFFFu; ///< the first member: lists of resources are searched by it
-    CTropaBase* m_ptrTropa = nullptr; ///< looked up again by identifier at every refresh
-    float m_worth = 0.0f;
-    float m_negativeWorth = 0.0f;
     uint32_t m_flg = 0;
-    SAI_FightPower m_fightPower;
-    uint32_t m_actions = 0; ///< the battalion's available-action flags at the last refresh
-    CAI_Combat* m_pCombat = nullptr;
-    uint32_t m_TickSoyLibre = 0;
+    CTropaBase* m_ptrTropa = nullptr; ///< looked up again by identifier at every refresh
+    // The last lookup of ResolveTroop, answered again while the manager's index is unchanged.
+    const svcGestorTropas* m_resolvedIn = nullptr;
+    uint64_t m_resolvedGeneration = 0;
+    CTropaBase* m_resolvedTropa = nullptr;
+    uint32_t m_resolvedId = 0xFFFFFFFFu;
+    uint32_t m_cycleSlot = 0; ///< its place in its side's list at the last clustering; beside m_pos
     TVector2 m_pos{};
     float m_angle = 0.0f;
-    uint32_t m_cycleSlot = 0; ///< its place in its side's list at the last clustering; beside m_pos
+    uint32_t m_actions = 0; ///< the battalion's available-action flags at the last refresh
     CAI_GraphNode* m_node = nullptr;
+    // The node the resource manager located for a position, kept while the nodes' outlines stay the same.
+    TVector2 m_locatedPos{};
+    uint64_t m_locatedVersion = 0; ///< the node tests' version; 0: nothing kept
+    CAI_GraphNode* m_locatedNode = nullptr;
+    SAI_FightPower m_fightPower;
+    float m_worth = 0.0f;
+    float m_negativeWorth = 0.0f;
+    CAI_Combat* m_pCombat = nullptr;
+    uint32_t m_TickSoyLibre = 0;
     std::unique_ptr<CAI_Troop> m_pTroop; ///< made and dropped by the combat group
     std::vector<SAI_Resource*> m_attackers;
     std::vector<SAI_Resource*> m_enemiesInRange;
     uint32_t m_visitNumber = 0;
+
+private:
+    CTropaBase* LookUpTroop(const svcGestorTropas* troops, uint64_t generation);
 };
 
 /// Owns the resources of both sides and the groups built from them. Everything it reaches goes through the
@@ -154,14 +177,20 @@ private:
     /// A node's outline test, kept while the node's outline stays the same.
     struct SNodeTest;
 
-    // Scratch of UpdateThreatLists, one an enemy resource and one an own resource with a target: the pair
-    // loop reads no resource record.
-    std::vector<float> m_enemyReachSq;
-    std::vector<TVector2> m_enemyPos;
+    /// The bounds of a run of consecutive own places in UpdateThreatLists.
+    struct SAimingBlock
+    {
+        float lowX, highX, lowZ, highZ;
+        bool finite; ///< every place of the run is finite: only then do the bounds rule pairs out
+    };
+
+    // Scratch of UpdateThreatLists, one an own resource with a target: the pair loop reads no own record.
     std::vector<float> m_aimingX;
     std::vector<float> m_aimingZ;
     std::vector<SAI_Resource*> m_aiming;
+    std::vector<SAimingBlock> m_aimingBlocks;
     std::vector<SNodeTest> m_nodeTests; ///< the graph's nodes in order, checked at each refresh
+    uint64_t m_nodeTestsVersion = 0;    ///< new whenever the tests are made again; 0 before any
     CResourceClustering m_clustering;
     bool CreateResources();
     void StrengthenOwnTroops();
@@ -169,8 +198,11 @@ private:
     void Cluster(std::vector<std::unique_ptr<SAI_Resource>>& side,
                  std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
     void CheckNodeTests(const CAI_Graph& graph);
-    /// The node the graph's NodeAt answers, by the kept outline tests.
-    CAI_GraphNode* LocateNode(const CAI_Graph& graph, const TVector2& point) const;
+    /// The node the graph's NodeAt answers for the resource's position, by the kept outline tests; a node
+    /// found by a test is kept in the resource for as long as its position and the tests stay the same.
+    CAI_GraphNode* LocateNode(const CAI_Graph& graph, SAI_Resource& resource) const;
+    /// LocateNode's work when nothing kept answers: the tests in the nodes' order, else the graph's NodeAt.
+    CAI_GraphNode* TestNodes(const CAI_Graph& graph, SAI_Resource& resource) const;
     /// The side number of the current player: 1 attacker, 0 defender.
     static uint32_t OwnSide();
 };

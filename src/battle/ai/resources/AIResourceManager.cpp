@@ -15,6 +15,9 @@
 #include "core/math/Polygon2D.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -24,6 +27,18 @@ namespace
 {
 using ResourceList = std::vector<std::unique_ptr<SAI_Resource>>;
 using ClusterList = std::vector<std::unique_ptr<CAI_EnemyGroup>>;
+
+/// Own places a run of UpdateThreatLists' bounds covers.
+constexpr size_t kAimingBlock = 8;
+
+/// Shared by every manager, so that a resource taken over from another never matches its versions.
+std::atomic<uint64_t> s_nextNodeTestsVersion{1};
+
+bool SameBits(const TVector2& a, const TVector2& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
 
 SAI_Resource* FindIn(const ResourceList& list, uint32_t idTropa)
 {
@@ -229,18 +244,7 @@ bool CAI_ResourceManager::AgentsDone() const
 
 void CAI_ResourceManager::UpdateThreatLists()
 {
-    // Each enemy's reach is read from its troop once; -1 (no troop) reaches nobody. The own side's places and
-    // targets are gathered once too, so that the pair loop walks two flat arrays and no record.
-    m_enemyReachSq.clear();
-    m_enemyPos.clear();
-    for (const std::unique_ptr<SAI_Resource>& enemy : m_enemyResources)
-    {
-        m_enemyPos.push_back(enemy->m_pos);
-        enemy->m_attackers.clear();
-        enemy->m_enemiesInRange.clear();
-        const float reach = enemy->m_ptrTropa != nullptr ? ThreatReach(*enemy->m_ptrTropa) : 0.0f;
-        m_enemyReachSq.push_back(enemy->m_ptrTropa != nullptr ? reach * reach : -1.0f);
-    }
+    // The own side's places and targets are gathered once, so that the pair loops walk flat arrays.
     m_aimingX.clear();
     m_aimingZ.clear();
     m_aiming.clear();
@@ -248,39 +252,80 @@ void CAI_ResourceManager::UpdateThreatLists()
     {
         if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
             continue;
-        own->m_pTroop->m_pEnemy->AddAttacker(own.get());
         m_aimingX.push_back(own->m_pos.x);
         m_aimingZ.push_back(own->m_pos.y);
         m_aiming.push_back(own.get());
     }
-    // Enemy by enemy, each list still takes the own resources in their order. Most enemies reach nobody: a
-    // branch-free sweep over the own places finds out before any list is touched.
+    // The own places in runs of kAimingBlock, each with its bounds. Rounding is monotonic, so the squared
+    // distance to the bounds, worked out with the same operations, is never more than the one to any place
+    // within them: a run whose bounds lie out of reach holds no pair in range, and is passed over whole.
     const size_t aiming = m_aiming.size();
     const float* ownX = m_aimingX.data();
     const float* ownZ = m_aimingZ.data();
-    for (size_t i = 0; i < m_enemyPos.size(); ++i)
+    m_aimingBlocks.clear();
+    for (size_t first = 0; first < aiming; first += kAimingBlock)
     {
-        const float reachSq = m_enemyReachSq[i];
-        if (reachSq < 0.0f)
-            continue;
-        const float x = m_enemyPos[i].x;
-        const float z = m_enemyPos[i].y;
-        const auto inRange = [&](size_t k)
+        const size_t end = std::min(first + kAimingBlock, aiming);
+        SAimingBlock block{ownX[first], ownX[first], ownZ[first], ownZ[first], true};
+        for (size_t k = first; k < end; ++k)
         {
-            const float dx = x - ownX[k];
-            const float dz = z - ownZ[k];
-            return dx * dx + dz * dz < reachSq;
-        };
-        uint32_t hits = 0;
-        for (size_t k = 0; k < aiming; ++k)
-            hits += inRange(k) ? 1u : 0u;
-        if (hits == 0)
-            continue;
-        SAI_Resource& enemy = *m_enemyResources[i];
-        for (size_t k = 0; k < aiming; ++k)
-            if (inRange(k))
-                enemy.AddEnemyInRange(m_aiming[k]);
+            block.finite = block.finite && std::isfinite(ownX[k]) && std::isfinite(ownZ[k]);
+            block.lowX = std::min(block.lowX, ownX[k]);
+            block.highX = std::max(block.highX, ownX[k]);
+            block.lowZ = std::min(block.lowZ, ownZ[k]);
+            block.highZ = std::max(block.highZ, ownZ[k]);
+        }
+        m_aimingBlocks.push_back(block);
     }
+    // The bounds of all runs first: an enemy out of reach of them is done with at once.
+    SAimingBlock all{0.0f, 0.0f, 0.0f, 0.0f, false};
+    if (!m_aimingBlocks.empty())
+    {
+        all = m_aimingBlocks.front();
+        for (const SAimingBlock& block : m_aimingBlocks)
+            all = {std::min(all.lowX, block.lowX), std::max(all.highX, block.highX), std::min(all.lowZ, block.lowZ),
+                   std::max(all.highZ, block.highZ), all.finite && block.finite};
+    }
+    const auto outOfReach = [](const SAimingBlock& block, float x, float z, float reachSq)
+    {
+        const float dx = x < block.lowX ? x - block.lowX : (x > block.highX ? x - block.highX : 0.0f);
+        const float dz = z < block.lowZ ? z - block.lowZ : (z > block.highZ ? z - block.highZ : 0.0f);
+        return !(dx * dx + dz * dz < reachSq);
+    };
+    // Enemy by enemy, each list still takes the own resources in their order; an enemy without a troop
+    // reaches nobody.
+    for (const std::unique_ptr<SAI_Resource>& record : m_enemyResources)
+    {
+        SAI_Resource& enemy = *record;
+        enemy.m_attackers.clear();
+        enemy.m_enemiesInRange.clear();
+        if (enemy.m_ptrTropa == nullptr)
+            continue;
+        const float reach = ThreatReach(*enemy.m_ptrTropa);
+        const float reachSq = reach * reach;
+        const float x = enemy.m_pos.x;
+        const float z = enemy.m_pos.y;
+        const bool finite = std::isfinite(x) && std::isfinite(z);
+        if (finite && all.finite && outOfReach(all, x, z, reachSq))
+            continue;
+        for (size_t b = 0; b < m_aimingBlocks.size(); ++b)
+        {
+            const SAimingBlock& block = m_aimingBlocks[b];
+            if (finite && block.finite && outOfReach(block, x, z, reachSq))
+                continue;
+            const size_t end = std::min((b + 1) * kAimingBlock, aiming);
+            for (size_t k = b * kAimingBlock; k < end; ++k)
+            {
+                const float dx = x - ownX[k];
+                const float dz = z - ownZ[k];
+                if (dx * dx + dz * dz < reachSq)
+                    enemy.AddEnemyInRange(m_aiming[k]);
+            }
+        }
+    }
+    // Every enemy's lists were emptied above: the attackers come after, in the own side's order.
+    for (SAI_Resource* own : m_aiming)
+        own->m_pTroop->m_pEnemy->AddAttacker(own);
 }
 
 void CAI_ResourceManager::AddTroops(const std::vector<uint32_t>& ids)
@@ -458,16 +503,19 @@ void CAI_ResourceManager::Refresh()
         graph->ClearNodeResources();
         CheckNodeTests(*graph);
     }
+    const svcGestorTropas* troops = context != nullptr ? context->troopManager : nullptr;
     for (ResourceList* list : {&m_resources, &m_enemyResources})
     {
         for (size_t i = 0; i < list->size();)
         {
             SAI_Resource* resource = (*list)[i].get();
-            CTropaBase* tropa = resource->ResolveTroop();
+            // Asked again for each record: forgetting a gone one may reach into the troop manager.
+            CTropaBase* tropa =
+                resource->ResolveTroopIn(troops, troops != nullptr ? troops->GetIndexGeneration() : 0);
             if (tropa != nullptr && !IsTroopDeadOrEmpty(*tropa))
             {
                 CopyFromTroop(*resource, *tropa);
-                resource->m_node = graph != nullptr ? LocateNode(*graph, resource->m_pos) : nullptr;
+                resource->m_node = graph != nullptr ? LocateNode(*graph, *resource) : nullptr;
                 if (resource->m_node != nullptr)
                     resource->m_node->AddResource(resource);
                 ++i;
@@ -529,17 +577,36 @@ void CAI_ResourceManager::CheckNodeTests(const CAI_Graph& graph)
         kept.shape = graph.m_nodos[i]->m_shape;
         kept.test.Set(kept.shape);
     }
+    m_nodeTestsVersion = s_nextNodeTestsVersion.fetch_add(1, std::memory_order_relaxed);
 }
 
-CAI_GraphNode* CAI_ResourceManager::LocateNode(const CAI_Graph& graph, const TVector2& point) const
+inline CAI_GraphNode* CAI_ResourceManager::LocateNode(const CAI_Graph& graph, SAI_Resource& resource) const
 {
+    const TVector2& point = resource.m_pos;
     const size_t count = graph.m_nodos.size();
     if (m_nodeTests.size() != count)
         return graph.NodeAt(point);
+    // A battalion standing where it stood is where it was: the tests would answer the same node.
+    if (m_nodeTestsVersion != 0 && resource.m_locatedVersion == m_nodeTestsVersion &&
+        SameBits(resource.m_locatedPos, point))
+        return resource.m_locatedNode;
+    return TestNodes(graph, resource);
+}
+
+CAI_GraphNode* CAI_ResourceManager::TestNodes(const CAI_Graph& graph, SAI_Resource& resource) const
+{
+    const TVector2& point = resource.m_pos;
+    const size_t count = m_nodeTests.size();
     for (size_t i = 0; i < count; ++i)
         if (m_nodeTests[i].test.Contains(point))
-            return graph.m_nodos[i].get();
-    // In no outline: the graph's own answer, the nearest node.
+        {
+            resource.m_locatedPos = point;
+            resource.m_locatedVersion = m_nodeTestsVersion;
+            resource.m_locatedNode = graph.m_nodos[i].get();
+            return resource.m_locatedNode;
+        }
+    // In no outline: the graph's own answer, the nearest node, which hangs on more than the outlines.
+    resource.m_locatedVersion = 0;
     return graph.NodeAt(point);
 }
 

@@ -27,14 +27,14 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
 {
     const float nearSq = distance * distance;
     const auto sideCount = static_cast<uint32_t>(side.size());
-    m_records.clear();
-    m_pos.clear();
+    m_records.resize(sideCount);
+    m_pos.resize(sideCount);
     for (uint32_t i = 0; i < sideCount; ++i)
     {
         SAI_Resource* resource = side[i].get();
         resource->m_cycleSlot = i;
-        m_records.push_back(resource);
-        m_pos.push_back(resource->m_pos);
+        m_records[i] = resource;
+        m_pos[i] = resource->m_pos;
     }
     m_firstCluster.assign(sideCount, kNone);
     m_memberships.assign(sideCount, 0);
@@ -42,18 +42,26 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
     for (const std::unique_ptr<CAI_EnemyGroup>& cluster : clusters)
     {
         const uint32_t k = NewCluster(cluster->m_id, cluster->m_center);
+        SCluster& loaded = m_clusters[k];
+        // The bounds come almost free here, and spare most member loops of the merge test in a still scene.
+        // A coordinate that is not a number is passed over: such a member never reaches anything.
+        TVector2 low{3.4028235e38f, 3.4028235e38f};
+        TVector2 high{-3.4028235e38f, -3.4028235e38f};
         for (SAI_Resource* member : cluster->m_resources)
         {
             const uint32_t entry = EntryOf(member);
-            m_clusters[k].members.push_back(entry);
+            loaded.members.push_back(entry);
             ++m_memberships[entry];
-            m_firstCluster[entry] = std::min(m_firstCluster[entry], k);
+            if (m_firstCluster[entry] == kNone) // clusters load in order: an earlier one stays first
+                m_firstCluster[entry] = k;
+            const TVector2 pos = m_pos[entry];
+            low = {std::min(low.x, pos.x), std::min(low.y, pos.y)};
+            high = {std::max(high.x, pos.x), std::max(high.y, pos.y)};
         }
-        // The sums only: an untouched cluster keeps the centre it had.
-        const TVector2 kept = m_clusters[k].center;
-        Recentre(m_clusters[k], 0);
-        m_clusters[k].center = kept;
-        m_clusters[k].changed = false;
+        loaded.low = low;
+        loaded.high = high;
+        loaded.boundsKnown = true;
+        // An untouched cluster keeps the centre it had; its sums are made when a step first needs them.
     }
     const uint32_t existing = m_count;
 
@@ -84,7 +92,7 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
         {
             SCluster& into = m_clusters[a];
             SCluster& from = m_clusters[b];
-            if (a == b || from.members.empty() || MinDistanceSq(into, from.center) > nearSq)
+            if (a == b || from.members.empty() || !Reaches(into, from.center, nearSq))
                 continue;
             const size_t end = into.members.size();
             into.members.insert(into.members.end(), from.members.begin(), from.members.end());
@@ -116,6 +124,11 @@ uint32_t CResourceClustering::EntryOf(SAI_Resource* pResource)
     const uint32_t slot = pResource->m_cycleSlot;
     if (slot < m_records.size() && m_records[slot] == pResource)
         return slot;
+    return NewEntry(pResource);
+}
+
+uint32_t CResourceClustering::NewEntry(SAI_Resource* pResource)
+{
     // A member from outside the side: it counts in centres and distances all the same.
     const auto entry = static_cast<uint32_t>(m_records.size());
     pResource->m_cycleSlot = entry;
@@ -136,6 +149,7 @@ uint32_t CResourceClustering::NewCluster(int32_t id, const TVector2& center)
     cluster.center = center;
     cluster.id = id;
     cluster.changed = false;
+    cluster.boundsKnown = false;
     return m_count++;
 }
 
@@ -177,9 +191,11 @@ void CResourceClustering::Remove(uint32_t cluster, uint32_t entry)
 void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
 {
     cluster.changed = true;
+    cluster.boundsKnown = false;
     const size_t count = cluster.members.size();
-    cluster.sums.resize(from + 1);
-    for (size_t k = from; k < count; ++k)
+    // Sums past `from` are out of date; those not made yet are made now, from unchanged members.
+    cluster.sums.resize(std::min(cluster.sums.size(), from + 1));
+    for (size_t k = cluster.sums.size() - 1; k < count; ++k)
     {
         const TVector2 sum = cluster.sums.back();
         const TVector2& pos = m_pos[cluster.members[k]];
@@ -195,16 +211,32 @@ void CResourceClustering::Recentre(SCluster& cluster, size_t from) const
     cluster.center = {sum.x / n, sum.y / n};
 }
 
-float CResourceClustering::MinDistanceSq(const SCluster& cluster, const TVector2& point) const
+bool CResourceClustering::Reaches(const SCluster& cluster, const TVector2& point, float nearSq) const
 {
-    float best = 3.4028235e38f;
+    // The clusters' own test: the least squared distance of a member, from the largest float on and NaNs
+    // passed over, not above nearSq. Any member not above it settles that.
+    if (!(3.4028235e38f > nearSq))
+        return true;
+    // Rounding is monotonic, infinities included: the squared distance to the members' bounds, by the same
+    // operations, is never more than a member's, so bounds beyond reach settle it for every member. A point
+    // that is not a number falls through to the members, none of which it reaches.
+    if (cluster.boundsKnown)
+    {
+        const TVector2& low = cluster.low;
+        const TVector2& high = cluster.high;
+        const float dx = point.x < low.x ? low.x - point.x : (point.x > high.x ? high.x - point.x : 0.0f);
+        const float dz = point.y < low.y ? low.y - point.y : (point.y > high.y ? high.y - point.y : 0.0f);
+        if (dx * dx + dz * dz > nearSq)
+            return false;
+    }
     for (const uint32_t entry : cluster.members)
     {
         const float dx = m_pos[entry].x - point.x;
         const float dz = m_pos[entry].y - point.y;
-        best = std::min(best, dx * dx + dz * dz);
+        if (dx * dx + dz * dz <= nearSq)
+            return true;
     }
-    return best;
+    return false;
 }
 
 void CResourceClustering::WriteBack(const SCluster& from, CAI_EnemyGroup& to) const

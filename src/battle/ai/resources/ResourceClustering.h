@@ -32,17 +32,22 @@ private:
         std::vector<uint32_t> members; ///< entries, in the cluster's order
         std::vector<TVector2> sums;    ///< sums[k]: the first k members' positions added up in order
         TVector2 center{};
+        TVector2 low{}; ///< the members' bounds as loaded, while boundsKnown
+        TVector2 high{};
         int32_t id = -1;
         bool changed = false;
+        bool boundsKnown = false; ///< loaded and not changed since
     };
 
     uint32_t EntryOf(SAI_Resource* pResource);
+    uint32_t NewEntry(SAI_Resource* pResource);
     uint32_t NewCluster(int32_t id, const TVector2& center);
     void Add(uint32_t cluster, uint32_t entry);
     void Remove(uint32_t cluster, uint32_t entry);
     /// Sums again from the member at `from` on, and the centre from them.
     void Recentre(SCluster& cluster, size_t from) const;
-    float MinDistanceSq(const SCluster& cluster, const TVector2& point) const;
+    /// Some member lies within the distance of the point, as the clusters measure it.
+    bool Reaches(const SCluster& cluster, const TVector2& point, float nearSq) const;
     void WriteBack(const SCluster& from, CAI_EnemyGroup& to) const;
 
     // One entry a resource: the side's, then any other a cluster holds.

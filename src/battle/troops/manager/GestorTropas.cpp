@@ -9,6 +9,7 @@
 #include "core/procs/SystemRegistry.h"
 #include "platform/Log.h"
 
+#include <atomic>
 #include <string>
 
 namespace
@@ -16,6 +17,9 @@ namespace
 constexpr uint32_t kBloqueTropas = 32;
 
 svcGestorTropas* s_pCurrent = nullptr;
+
+/// Shared by every manager: a manager made where another was freed never repeats its generations.
+std::atomic<uint64_t> s_nextGeneration{1};
 
 void LogManager(const std::string& what)
 {
@@ -25,6 +29,7 @@ void LogManager(const std::string& what)
 
 svcGestorTropas::svcGestorTropas()
 {
+    NewGeneration();
     if (const auto* tree = static_cast<const CProcTree*>(SystemRegistryGet(kSystemRegistryCode)))
     {
         m_pEstadoJuego = tree->FindService<svcEstadoJuego>();
@@ -35,6 +40,11 @@ svcGestorTropas::svcGestorTropas()
 svcGestorTropas::~svcGestorTropas()
 {
     Shutdown();
+}
+
+void svcGestorTropas::NewGeneration()
+{
+    m_generation = s_nextGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 svcGestorTropas* svcGestorTropas::GetCurrent()
@@ -53,6 +63,7 @@ bool svcGestorTropas::Init(const StrHandle& hFileName)
     m_indicePaises.Init();
     m_idCounter = 1;
     m_bInit = true;
+    NewGeneration();
     if (!m_Doc.LoadFile(hFileName))
     {
         LogManager(std::string("cannot read \"") + (hFileName.Text() != nullptr ? hFileName.Text() : "") +
@@ -95,6 +106,7 @@ void svcGestorTropas::Shutdown()
         s_pCurrent = nullptr;
     m_idCounter = 1;
     m_bInit = false;
+    NewGeneration();
 }
 
 void svcGestorTropas::Clear()
@@ -104,6 +116,7 @@ void svcGestorTropas::Clear()
     m_indiceTropas.Destroy();
     m_indicePaises.Destroy();
     m_listaPaises.clear();
+    NewGeneration();
 }
 
 svcGestorTropas::TDescPais* svcGestorTropas::GetCountry(const StrHandle& hPais)
@@ -153,6 +166,7 @@ uint32_t svcGestorTropas::CreateTropa(uint32_t uIDBatallon, const game::SGameLoc
     ++m_idCounter;
     nodo->m_uIDTropa = id;
     nodo->m_pTropa = tropa;
+    NewGeneration();
 
     game::svcDatosTropa& datos = tropa->m_svcDatosTropa;
     datos.m_uIDTropa = id;
@@ -187,6 +201,7 @@ bool svcGestorTropas::RemoveTropa(uint32_t uIDTropa)
         return false;
     m_indiceTropas.Remove(uIDTropa);
     m_listaTropas.Release(nodo);
+    NewGeneration();
     return true;
 }
 

@@ -70,6 +70,9 @@ public:
 
     uint32_t GetCountryCount() const { return static_cast<uint32_t>(m_listaPaises.size()); }
     uint32_t GetTropaCount() const { return m_listaTropas.GetCount(); }
+    /// Changes whenever an identifier starts or stops naming a battalion, and differs between managers, so
+    /// that a battalion pointer kept with it is known to be still the one FindTropa answers.
+    uint64_t GetIndexGeneration() const { return m_generation; }
 
     /// The manager of the running battle, set while one is initialised.
     static svcGestorTropas* GetCurrent();
@@ -78,6 +81,7 @@ private:
     void Clear();
     /// Frees a battalion that could not be made ready.
     static void DestroyTropa(CTropaBase* tropa);
+    void NewGeneration();
     bool BelongsTo(const CTropaBase& tropa, uint32_t uIDJugador) const;
 
     svcEstadoJuego* m_pEstadoJuego = nullptr;
@@ -88,5 +92,6 @@ private:
     std::list<TDescPais> m_listaPaises;
     CIdTrie m_indicePaises; ///< country name handle to entry
     uint32_t m_idCounter = 1;
+    uint64_t m_generation = 0;
     bool m_bInit = false;
 };

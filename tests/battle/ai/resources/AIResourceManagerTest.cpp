@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 namespace ai_resource_manager_test
 {
 using namespace game;
@@ -335,5 +339,156 @@ TEST_F(AIResourceManagerTest, SoldierCountsAndThreatsSeeTheBattalionsThemselves)
     EXPECT_EQ(cluster.CountTroopsThreatening({5000.0f, 4000.0f}), 1u);
     EXPECT_EQ(cluster.CountTroopsThreatening({15000.0f, 15000.0f}), 0u);
     EXPECT_EQ(cluster.CountFightingTroops(), 0u); // neither fires, fights nor charges
+}
+TEST_F(AIResourceManagerTest, ThreatListsMatchEveryPairOverGeneratedScenes)
+{
+    // Runs of own places are passed over by their bounds: the lists must be those of the plain test of every
+    // pair, in the same order, near the reach's edge and with places that are not numbers too.
+    struct SReach
+    {
+        uint32_t clase;
+        float range3;
+    };
+    const SReach reaches[] = {{0, 1000.0f},   {0, 3000.0f}, {1, 0.0f}, {2, 4000.0f},
+                              {2, 0.0f},      {0, std::numeric_limits<float>::quiet_NaN()},
+                              {2, 1.0e30f}, {2, std::numeric_limits<float>::infinity()}};
+    std::vector<CTropaBase*> troops;
+    for (const SReach& r : reaches)
+    {
+        troops.push_back(Tropa(Batallon(r.clase, 1, 100.0f, 100.0f)));
+        troops.back()->m_svcDatosTropa.m_fRngDis3 = r.range3;
+    }
+    std::mt19937 generator(4242);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 3.0e38f};
+    for (int scene = 0; scene < 300; ++scene)
+    {
+        SCOPED_TRACE(scene);
+        Manager().m_resources.clear();
+        Manager().m_enemyResources.clear();
+        const float field = scene % 3 == 0 ? 6000.0f : (scene % 3 == 1 ? 40000.0f : 200000.0f);
+        std::uniform_real_distribution<float> place(0.0f, field);
+        const auto point = [&]() -> TVector2
+        {
+            if (generator() % 40 == 0)
+                return {odd[generator() % 4], place(generator)};
+            // Some places on whole hundreds, so that squared distances meet the reach exactly.
+            if (generator() % 4 == 0)
+                return {std::round(place(generator) / 100.0f) * 100.0f, std::round(place(generator) / 100.0f) * 100.0f};
+            return {place(generator), place(generator)};
+        };
+        const size_t enemies = generator() % 30;
+        const size_t owns = generator() % 40;
+        for (size_t i = 0; i < enemies; ++i)
+        {
+            const TVector2 at = point();
+            SAI_Resource& enemy = Record(true, at.x, at.y);
+            if (generator() % 8 != 0) // else no battalion: it reaches nobody
+                enemy.m_ptrTropa = troops[generator() % troops.size()];
+        }
+        for (size_t i = 0; i < owns; ++i)
+        {
+            TVector2 at = point();
+            // Some just within, at or just beyond an enemy's reach, along an axis or not.
+            if (enemies != 0 && generator() % 3 == 0)
+            {
+                const SAI_Resource& enemy = *Manager().m_enemyResources[generator() % enemies];
+                const svcDatosTropa* datos =
+                    enemy.m_ptrTropa != nullptr ? &enemy.m_ptrTropa->m_svcDatosTropa : nullptr;
+                const float reach = datos == nullptr ? 1000.0f
+                                    : datos->m_ClaseTropa == 0 ? 1.5f * datos->m_fRngDis3
+                                    : datos->m_ClaseTropa == 1 ? 7500.0f
+                                                               : datos->m_fRngDis3;
+                const float scale[] = {0.9999f, 1.0f, 1.0001f, 0.7f};
+                const float r = reach * scale[generator() % 4];
+                const float angle = generator() % 2 == 0 ? 0.0f : static_cast<float>(generator() % 628) * 0.01f;
+                at = {enemy.m_pos.x + r * std::cos(angle), enemy.m_pos.y + r * std::sin(angle)};
+            }
+            SAI_Resource& own = Record(false, at.x, at.y);
+            if (generator() % 6 != 0 && enemies != 0) // else no agent or no target: it is in no list
+                GiveAgent(own).m_pEnemy = Manager().m_enemyResources[generator() % enemies].get();
+        }
+        Manager().UpdateThreatLists();
+        for (const std::unique_ptr<SAI_Resource>& enemy : Manager().m_enemyResources)
+        {
+            std::vector<SAI_Resource*> inRange;
+            std::vector<SAI_Resource*> attackers;
+            const svcDatosTropa* datos = enemy->m_ptrTropa != nullptr ? &enemy->m_ptrTropa->m_svcDatosTropa : nullptr;
+            const float reach = datos == nullptr ? 0.0f
+                                : datos->m_ClaseTropa == 0 ? 1.5f * datos->m_fRngDis3
+                                : datos->m_ClaseTropa == 1 ? 7500.0f
+                                                           : datos->m_fRngDis3;
+            for (const std::unique_ptr<SAI_Resource>& own : Manager().m_resources)
+            {
+                if (own->m_pTroop == nullptr || own->m_pTroop->m_pEnemy == nullptr)
+                    continue;
+                if (own->m_pTroop->m_pEnemy == enemy.get())
+                    attackers.push_back(own.get());
+                const float dx = enemy->m_pos.x - own->m_pos.x;
+                const float dz = enemy->m_pos.y - own->m_pos.y;
+                if (datos != nullptr && dx * dx + dz * dz < reach * reach)
+                    inRange.push_back(own.get());
+            }
+            EXPECT_EQ(enemy->m_enemiesInRange, inRange);
+            EXPECT_EQ(enemy->m_attackers, attackers);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(AIResourceManagerTest, KeptTroopsAndNodesFollowTheTroopManagerAndTheGraph)
+{
+    const uint32_t ownId = Batallon(0, 0, 1000.0f, 1000.0f);
+    const uint32_t enemyId = Batallon(0, 1, 3000.0f, 1000.0f);
+    auto& west = *m_Graph.m_nodos.emplace_back(std::make_unique<CAI_GraphNode>());
+    west.m_shape = {{0.0f, 0.0f}, {10000.0f, 0.0f}, {10000.0f, 20000.0f}, {0.0f, 20000.0f}};
+    auto& east = *m_Graph.m_nodos.emplace_back(std::make_unique<CAI_GraphNode>());
+    east.m_shape = {{10000.0f, 0.0f}, {20000.0f, 0.0f}, {20000.0f, 20000.0f}, {10000.0f, 20000.0f}};
+    ASSERT_TRUE(Manager().Init());
+    const auto cycle = [this]
+    {
+        while (!Manager().Run())
+        {
+        }
+    };
+    cycle();
+    SAI_Resource* own = Manager().FindOwnResource(ownId);
+    SAI_Resource* enemy = Manager().FindEnemyResource(enemyId);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(own->m_node, &west);
+    EXPECT_EQ(enemy->m_ptrTropa, Tropa(enemyId));
+
+    // Moving on, or an outline moved over a battalion standing still, gives its new node.
+    Datos(ownId).m_Pos = m_Map.Locate({15000.0f, 1000.0f}, 0xFFFFF);
+    cycle();
+    EXPECT_EQ(own->m_node, &east);
+    EXPECT_EQ(east.m_resources, std::vector<SAI_Resource*>{own});
+    west.m_shape = {{0.0f, 0.0f}, {16000.0f, 0.0f}, {16000.0f, 20000.0f}, {0.0f, 20000.0f}};
+    cycle();
+    EXPECT_EQ(own->m_node, &west);
+    EXPECT_EQ(enemy->m_node, &west);
+
+    // A battalion the troop manager no longer lists is gone at the next refresh, though nothing else changed.
+    ASSERT_TRUE(m_pTropas->RemoveTropa(enemyId));
+    EXPECT_EQ(enemy->ResolveTroop(), nullptr);
+    cycle();
+    EXPECT_EQ(Manager().FindEnemyResource(enemyId), nullptr);
+
+    // A record naming a battalion not made yet finds it once it is; another manager is asked afresh.
+    SAI_Resource waiting;
+    waiting.m_idTropa = enemyId + 1; // the next identifier to be given out
+    EXPECT_EQ(waiting.ResolveTroop(), nullptr);
+    const uint32_t lateId = Batallon(0, 1, 5000.0f, 1000.0f);
+    ASSERT_EQ(lateId, enemyId + 1);
+    EXPECT_EQ(waiting.ResolveTroop(), Tropa(lateId));
+    waiting.m_idTropa = ownId;
+    EXPECT_EQ(waiting.ResolveTroop(), Tropa(ownId));
+    svcGestorTropas other;
+    Context().troopManager = &other;
+    EXPECT_EQ(waiting.ResolveTroop(), nullptr);
+    Context().troopManager = m_pTropas.get();
+    EXPECT_EQ(waiting.ResolveTroop(), Tropa(ownId));
 }
 } // namespace ai_resource_manager_test

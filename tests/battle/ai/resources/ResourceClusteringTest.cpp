@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -117,9 +121,9 @@ struct SScene
             const CAI_EnemyGroup& b = *stepwiseClusters[k];
             EXPECT_EQ(a.m_id, b.m_id);
             EXPECT_TRUE(a.m_bInit);
-            // The same centre to the bit: the same sums in the same order.
-            EXPECT_EQ(a.m_center.x, b.m_center.x);
-            EXPECT_EQ(a.m_center.y, b.m_center.y);
+            // The same centre to the bit: the same sums in the same order (not-a-number ones too).
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.m_center.x), std::bit_cast<uint32_t>(b.m_center.x));
+            EXPECT_EQ(std::bit_cast<uint32_t>(a.m_center.y), std::bit_cast<uint32_t>(b.m_center.y));
             EXPECT_EQ(a.m_fightPower.m_melee, b.m_fightPower.m_melee);
             EXPECT_EQ(a.m_fightPower.m_global, b.m_fightPower.m_global);
             ASSERT_EQ(a.m_resources.size(), b.m_resources.size());
@@ -143,6 +147,7 @@ struct SSceneCase
     float field;  ///< resources stand in a square this wide
     float move;   ///< and move up to this far a cycle
     bool updates; ///< the clusters' own update runs between cycles
+    bool wild = false; ///< now and then a position is not a number, infinite or huge
 };
 
 class ResourceClusteringTest : public testing::TestWithParam<SSceneCase>
@@ -155,6 +160,10 @@ TEST_P(ResourceClusteringTest, MatchesTheStepsOnTheClustersThemselves)
     std::mt19937 generator(12345);
     std::uniform_real_distribution<float> place(0.0f, c.field);
     std::uniform_real_distribution<float> step(-c.move, c.move);
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 3.0e38f};
+    // One clustering for every cycle, as the resource manager keeps it.
+    CResourceClustering clustering;
     for (int scene = 0; scene < 20; ++scene)
     {
         SCOPED_TRACE(scene);
@@ -164,7 +173,6 @@ TEST_P(ResourceClusteringTest, MatchesTheStepsOnTheClustersThemselves)
         for (int cycle = 0; cycle < 12; ++cycle)
         {
             SCOPED_TRACE(cycle);
-            CResourceClustering clustering;
             clustering.Run(s.flat, s.flatClusters, kDistance, s.flatNextId);
             ClusterStepByStep(s.stepwise, s.stepwiseClusters, s.stepwiseNextId);
             s.ExpectSame();
@@ -174,8 +182,11 @@ TEST_P(ResourceClusteringTest, MatchesTheStepsOnTheClustersThemselves)
                 s.UpdateClusters();
             for (size_t i = 0; i < s.flat.size(); ++i)
             {
-                const TVector2 pos{s.flat[i]->m_pos.x + step(generator),
-                                   s.flat[i]->m_pos.y + step(generator)};
+                TVector2 pos{s.flat[i]->m_pos.x + step(generator), s.flat[i]->m_pos.y + step(generator)};
+                if (c.wild && generator() % 25 == 0)
+                    pos.x = odd[generator() % 4];
+                else if (c.wild && !std::isfinite(pos.x))
+                    pos.x = place(generator);
                 s.flat[i]->m_pos = pos;
                 s.stepwise[i]->m_pos = pos;
             }
@@ -191,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ResourceClusteringTest,
                          testing::Values(SSceneCase{"Crowded", 30000.0f, 3000.0f, true},
                                          SSceneCase{"Spread", 120000.0f, 6000.0f, true},
                                          SSceneCase{"StaleCentres", 60000.0f, 9000.0f, false},
-                                         SSceneCase{"Still", 50000.0f, 0.0f, true}),
+                                         SSceneCase{"Still", 50000.0f, 0.0f, true},
+                                         SSceneCase{"Wild", 40000.0f, 4000.0f, true, true}),
                          [](const testing::TestParamInfo<SSceneCase>& scene) { return scene.param.name; });
 
 TEST(ResourceClusteringMembers, AMemberFromOutsideTheSideStillCounts)
