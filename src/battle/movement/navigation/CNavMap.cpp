@@ -39,7 +39,7 @@ void CNavMap::Clear()
     gridColumns = gridRows = 0;
     cellFirst.clear();
     cellSectors.clear();
-    sectorTests.clear();
+    sectorReach.clear();
     built = false;
 }
 
@@ -54,8 +54,13 @@ TSector* CNavMap::FindSectorAt(const TVector2& position) const
     if (column >= gridColumns || row >= gridRows)
         return nullptr;
     for (uint32_t index : GetCell(static_cast<uint32_t>(column), static_cast<uint32_t>(row)))
-        if (sectorTests[index].Contains(position))
+    {
+        const SSectorReach& reach = sectorReach[index];
+        if (position.y < reach.lowZ || position.y > reach.highZ || position.x > reach.highX)
+            continue;
+        if (GetSectors()[index].Contains(position))
             return &GetSectors()[index];
+    }
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "battle/movement/navigation/TSector.h"
-#include "core/math/Polygon2D.h"
 
 #include <cstdint>
 #include <map>
@@ -169,9 +168,16 @@ private:
     /// Where each cell's run of cellSectors starts (cell (c, r) is c * gridRows + r), and one more entry.
     std::vector<uint32_t> cellFirst;
     std::vector<uint32_t> cellSectors;
-    /// Each sector's point test, the same answers as its Contains with most of them quick: the cells are
-    /// large, and a position is tested against every sector of its cell before the one holding it.
-    std::vector<CPolygonPointTest> sectorTests;
+    /// Each sector's height range and right edge. The cells are large and a position is tested against
+    /// every sector of its cell before the one holding it: a position outside these meets none of the
+    /// sector's edges, so the sector is passed over without reading them. Open for a sector with a NaN.
+    struct SSectorReach
+    {
+        float lowZ;
+        float highZ;
+        float highX;
+    };
+    std::vector<SSectorReach> sectorReach;
     std::vector<std::unique_ptr<TGrupoBloqueo>> blockedGroups;
     std::map<const TSector*, TGrupoBloqueo*> groupByOutline;
 };

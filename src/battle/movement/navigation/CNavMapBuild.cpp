@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -236,10 +237,16 @@ bool CNavMap::FinishBuild()
         ResetForBuild();
         return false;
     }
-    // The polygons stay where they are from here on: the tests keep views of them.
-    sectorTests.resize(sectorCount);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    sectorReach.resize(sectorCount);
     for (size_t s = 0; s < sectorCount; ++s)
-        sectorTests[s].Set(GetSectors()[s].points);
+    {
+        // The bounds pass NaNs over; the centre, a sum of every point, carries one.
+        const TVector2& centre = GetSectors()[s].centre;
+        const auto& [low, high] = boxes[s];
+        sectorReach[s] = std::isnan(centre.x) || std::isnan(centre.y) ? SSectorReach{-kInf, kInf, kInf}
+                                                                      : SSectorReach{high.y, low.y, high.x};
+    }
     built = true;
     return true;
 }

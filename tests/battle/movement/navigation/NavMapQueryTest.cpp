@@ -59,7 +59,7 @@ TEST(NavMapQueryTest, PointOnASharedBorderBelongsToTheFirstSectorThatTakesIt)
     }
 }
 
-// The sectors' kept point tests must pick the same sector as testing each sector of the cell in turn: on
+// Passing sectors over by their kept reach must pick the same sector as testing each sector of the cell: on
 // and beside every corner and side of jittered sectors, on shared borders and scattered over the map.
 TEST(NavMapQueryTest, FindSectorAtPicksWhatScanningTheCellPicks)
 {
