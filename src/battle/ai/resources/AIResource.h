@@ -189,14 +189,15 @@ private:
     std::vector<float> m_aimingZ;
     std::vector<SAI_Resource*> m_aiming;
     std::vector<SAimingBlock> m_aimingBlocks;
-    std::vector<SNodeTest> m_nodeTests; ///< the graph's nodes in order, checked at each refresh
-    uint64_t m_nodeTestsVersion = 0;    ///< new whenever the tests are made again; 0 before any
-    CResourceClustering m_clustering;
+    std::vector<SNodeTest> m_nodeTests;    ///< the graph's nodes in order, checked at each refresh
+    uint64_t m_nodeTestsVersion = 0;       ///< new whenever the tests are made again; 0 before any
+    CResourceClustering m_enemyClustering; ///< one a side: each remembers its side's last still state
+    CResourceClustering m_allyClustering;
     bool CreateResources();
     void StrengthenOwnTroops();
     void Refresh();
     void Cluster(std::vector<std::unique_ptr<SAI_Resource>>& side,
-                 std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups);
+                 std::vector<std::unique_ptr<CAI_EnemyGroup>>& groups, CResourceClustering& clustering);
     void CheckNodeTests(const CAI_Graph& graph);
     /// The node the graph's NodeAt answers for the resource's position, by the kept outline tests; a node
     /// found by a test is kept in the resource for as long as its position and the tests stay the same.

@@ -476,8 +476,8 @@ bool CAI_ResourceManager::StageOrganizeGroups(bool bEntering)
 {
     if (!bEntering)
     {
-        Cluster(m_enemyResources, m_enemyGroups);
-        Cluster(m_resources, m_allyGroups);
+        Cluster(m_enemyResources, m_enemyGroups, m_enemyClustering);
+        Cluster(m_resources, m_allyGroups, m_allyClustering);
     }
     return true;
 }
@@ -610,8 +610,8 @@ CAI_GraphNode* CAI_ResourceManager::TestNodes(const CAI_Graph& graph, SAI_Resour
     return graph.NodeAt(point);
 }
 
-void CAI_ResourceManager::Cluster(ResourceList& side, ClusterList& groups)
+void CAI_ResourceManager::Cluster(ResourceList& side, ClusterList& groups, CResourceClustering& clustering)
 {
-    m_clustering.Run(side, groups, kClusterDistance, m_nextValidGrpId);
+    clustering.Run(side, groups, kClusterDistance, m_nextValidGrpId);
 }
 } // namespace game

@@ -8,6 +8,7 @@
 #include "battle/ai/resources/AIResource.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace game
 {
@@ -19,12 +20,21 @@ float DistanceSq(const TVector2& a, const TVector2& b)
     const float dz = a.y - b.y;
     return dx * dx + dz * dz;
 }
+
+bool SameBits(const TVector2& a, const TVector2& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
 } // namespace
 
 void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& side,
                               std::vector<std::unique_ptr<CAI_EnemyGroup>>& clusters, float distance,
                               int32_t& nextId)
 {
+    if (m_still && SameAsStill(side, clusters, distance))
+        return;
+    m_still = false;
     const float nearSq = distance * distance;
     const auto sideCount = static_cast<uint32_t>(side.size());
     m_records.resize(sideCount);
@@ -101,6 +111,17 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
             Recentre(from, 0);
         }
 
+    bool still = m_count == existing;
+    for (uint32_t k = 0; still && k < existing; ++k)
+        still = !m_clusters[k].changed && !m_clusters[k].members.empty();
+    if (still)
+    {
+        // Nothing was written: the loaded arrays are this run's inputs, and the same inputs do nothing again.
+        m_still = true;
+        m_sideCount = sideCount;
+        m_stillDistance = distance;
+        return;
+    }
     for (uint32_t k = 0; k < existing; ++k)
         if (m_clusters[k].members.empty())
             clusters[k].reset();
@@ -117,6 +138,35 @@ void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& 
     }
     std::erase_if(clusters,
                   [](const std::unique_ptr<CAI_EnemyGroup>& cluster) { return cluster == nullptr; });
+}
+
+bool CResourceClustering::SameAsStill(const std::vector<std::unique_ptr<SAI_Resource>>& side,
+                                      const std::vector<std::unique_ptr<CAI_EnemyGroup>>& clusters,
+                                      float distance) const
+{
+    if (side.size() != m_sideCount || clusters.size() != m_count ||
+        std::bit_cast<uint32_t>(distance) != std::bit_cast<uint32_t>(m_stillDistance))
+        return false;
+    for (uint32_t i = 0; i < m_sideCount; ++i)
+        if (side[i].get() != m_records[i])
+            return false;
+    // The member lists first: every entry from outside the side came from one, so while they match, its
+    // record is one a cluster still holds.
+    for (uint32_t k = 0; k < m_count; ++k)
+    {
+        const CAI_EnemyGroup& cluster = *clusters[k];
+        const SCluster& held = m_clusters[k];
+        if (cluster.m_id != held.id || !SameBits(cluster.m_center, held.center) ||
+            cluster.m_resources.size() != held.members.size())
+            return false;
+        for (size_t n = 0; n < held.members.size(); ++n)
+            if (cluster.m_resources[n] != m_records[held.members[n]])
+                return false;
+    }
+    for (size_t entry = 0; entry < m_records.size(); ++entry)
+        if (!SameBits(m_records[entry]->m_pos, m_pos[entry]))
+            return false;
+    return true;
 }
 
 uint32_t CResourceClustering::EntryOf(SAI_Resource* pResource)

@@ -21,6 +21,9 @@ public:
     /// a resource that near another's centre into it and drops the empty ones. New clusters take ids from
     /// `nextId`, transient ones included. Clusters, members, centres and fight powers come out as if each
     /// step had been done on the clusters themselves; a cluster no step touched keeps its centre.
+    /// The outcome hangs only on the records' addresses and positions, the clusters' ids, centres and member
+    /// lists, and the distance: a run that changed nothing is not worked out again while all of these stay
+    /// the same.
     void Run(const std::vector<std::unique_ptr<SAI_Resource>>& side,
              std::vector<std::unique_ptr<CAI_EnemyGroup>>& clusters, float distance, int32_t& nextId);
 
@@ -49,6 +52,9 @@ private:
     /// Some member lies within the distance of the point, as the clusters measure it.
     bool Reaches(const SCluster& cluster, const TVector2& point, float nearSq) const;
     void WriteBack(const SCluster& from, CAI_EnemyGroup& to) const;
+    /// The inputs are, to the bit, those of the last run, which changed nothing.
+    bool SameAsStill(const std::vector<std::unique_ptr<SAI_Resource>>& side,
+                     const std::vector<std::unique_ptr<CAI_EnemyGroup>>& clusters, float distance) const;
 
     // One entry a resource: the side's, then any other a cluster holds.
     std::vector<SAI_Resource*> m_records;
@@ -57,5 +63,9 @@ private:
     std::vector<uint32_t> m_memberships;  ///< how many times clusters hold the entry
     std::vector<SCluster> m_clusters;     ///< never shrunk, so the member lists keep their room
     uint32_t m_count = 0;                 ///< clusters in use
+    // While m_still: the last run changed nothing, and the arrays above still hold its inputs as loaded.
+    bool m_still = false;
+    uint32_t m_sideCount = 0;
+    float m_stillDistance = 0.0f;
 };
 } // namespace game

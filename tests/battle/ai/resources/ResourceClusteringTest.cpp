@@ -14,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace resource_clustering_test
@@ -103,6 +104,13 @@ struct SScene
             side->erase(side->begin() + static_cast<std::ptrdiff_t>(index));
         }
     }
+    /// One cycle's clustering each way, and the outcomes compared.
+    void ClusterBothWays(CResourceClustering& clustering)
+    {
+        clustering.Run(flat, flatClusters, kDistance, flatNextId);
+        ClusterStepByStep(stepwise, stepwiseClusters, stepwiseNextId);
+        ExpectSame();
+    }
     /// The clusters' own update, as the last stage of a cycle does it.
     void UpdateClusters()
     {
@@ -144,9 +152,9 @@ struct SScene
 struct SSceneCase
 {
     const char* name;
-    float field;  ///< resources stand in a square this wide
-    float move;   ///< and move up to this far a cycle
-    bool updates; ///< the clusters' own update runs between cycles
+    float field;       ///< resources stand in a square this wide
+    float move;        ///< and move up to this far a cycle
+    bool updates;      ///< the clusters' own update runs between cycles
     bool wild = false; ///< now and then a position is not a number, infinite or huge
 };
 
@@ -173,9 +181,7 @@ TEST_P(ResourceClusteringTest, MatchesTheStepsOnTheClustersThemselves)
         for (int cycle = 0; cycle < 12; ++cycle)
         {
             SCOPED_TRACE(cycle);
-            clustering.Run(s.flat, s.flatClusters, kDistance, s.flatNextId);
-            ClusterStepByStep(s.stepwise, s.stepwiseClusters, s.stepwiseNextId);
-            s.ExpectSame();
+            s.ClusterBothWays(clustering);
             if (HasFailure())
                 return;
             if (c.updates)
@@ -205,6 +211,119 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ResourceClusteringTest,
                                          SSceneCase{"Still", 50000.0f, 0.0f, true},
                                          SSceneCase{"Wild", 40000.0f, 4000.0f, true, true}),
                          [](const testing::TestParamInfo<SSceneCase>& scene) { return scene.param.name; });
+
+TEST(ResourceClusteringAtRest, IsWorkedOutAgainOnceAnyInputDiffers)
+{
+    // Mostly still scenes, so that runs that change nothing come back to back, and now and then one input
+    // differs: a position (by as little as one step of the float), the side's order, a cluster's centre, id
+    // or members (fewer, or traded), a member from outside the side.
+    std::mt19937 generator(777);
+    std::uniform_real_distribution<float> place(0.0f, 60000.0f);
+    CResourceClustering clustering;
+    int rested = 0;
+    for (int scene = 0; scene < 40; ++scene)
+    {
+        SCOPED_TRACE(scene);
+        Resources strangers[2]; // outlive the clusters holding them
+        SScene s;
+        for (int i = 0; i < 24; ++i)
+            s.Add({place(generator), place(generator)}, static_cast<float>(i % 5) * 0.25f);
+        for (int cycle = 0; cycle < 24; ++cycle)
+        {
+            SCOPED_TRACE(cycle);
+            s.ClusterBothWays(clustering);
+            if (HasFailure())
+                return;
+            s.UpdateClusters();
+            const size_t count = s.flat.size();
+            const size_t clusters = s.flatClusters.size();
+            const size_t i = count != 0 ? generator() % count : 0;
+            const size_t j = count != 0 ? generator() % count : 0;
+            const size_t k = clusters != 0 ? generator() % clusters : 0;
+            switch (generator() % 13)
+            {
+            case 0:
+                if (count != 0)
+                {
+                    const TVector2 pos{place(generator), place(generator)};
+                    s.flat[i]->m_pos = s.stepwise[i]->m_pos = pos;
+                }
+                break;
+            case 1:
+                if (count != 0)
+                {
+                    const float x = std::nextafter(s.flat[i]->m_pos.x, 1e30f);
+                    s.flat[i]->m_pos.x = s.stepwise[i]->m_pos.x = x;
+                }
+                break;
+            case 2:
+                if (count != 0)
+                {
+                    std::swap(s.flat[i], s.flat[j]);
+                    std::swap(s.stepwise[i], s.stepwise[j]);
+                }
+                break;
+            case 3:
+                if (clusters != 0 && count != 0)
+                    s.flatClusters[k]->m_center = s.stepwiseClusters[k]->m_center = s.flat[i]->m_pos;
+                break;
+            case 4:
+                if (clusters != 0)
+                {
+                    s.flatClusters[k]->m_id += 100;
+                    s.stepwiseClusters[k]->m_id += 100;
+                }
+                break;
+            case 5:
+                if (count > 1)
+                    s.Drop(i);
+                break;
+            case 6:
+                if (clusters != 0 && !s.flatClusters[k]->m_resources.empty())
+                {
+                    s.flatClusters[k]->m_resources.pop_back();
+                    s.stepwiseClusters[k]->m_resources.pop_back();
+                }
+                break;
+            case 7:
+                if (clusters != 0)
+                {
+                    const TVector2 pos{place(generator), place(generator)};
+                    for (int copy = 0; copy < 2; ++copy)
+                    {
+                        auto& stranger = *strangers[copy].emplace_back(std::make_unique<SAI_Resource>());
+                        stranger.m_pos = pos;
+                        (copy == 0 ? s.flatClusters : s.stepwiseClusters)[k]->m_resources.push_back(
+                            &stranger);
+                    }
+                }
+                break;
+            case 8:
+                if (!strangers[0].empty())
+                {
+                    const TVector2 pos{place(generator), place(generator)};
+                    strangers[0].back()->m_pos = strangers[1].back()->m_pos = pos;
+                }
+                break;
+            case 9:
+                if (clusters > 1)
+                {
+                    // Members traded, the lists as long as before.
+                    const size_t other = (k + 1) % clusters;
+                    std::swap(s.flatClusters[k]->m_resources.front(),
+                              s.flatClusters[other]->m_resources.back());
+                    std::swap(s.stepwiseClusters[k]->m_resources.front(),
+                              s.stepwiseClusters[other]->m_resources.back());
+                }
+                break;
+            default:
+                ++rested;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(rested, 200);
+}
 
 TEST(ResourceClusteringMembers, AMemberFromOutsideTheSideStillCounts)
 {
