@@ -326,13 +326,14 @@ void CUIGameBattleMain::PreviewDeployment(uint32_t x, uint32_t y, const CRay& ra
         SetState(kDespliegueNoValido, kObjetivoSuelo, x, y);
         return;
     }
-    if (uNum != m_DesplDistrGrupoIni.size())
+    m_bDesplSitios = false;
+    ReadSelectionTroops(m_DesplTropas);
+    // A selection entry that names no troop counts as a changed selection: each record needs its troop.
+    if (uNum != m_DesplDistrGrupoIni.size() || m_DesplTropas.size() != m_DesplDistrGrupoIni.size())
     {
         SetState(kDespliegueValido, kObjetivoSuelo, x, y);
         return;
     }
-    m_bDesplSitios = false;
-    ReadSelectionTroops(m_DesplTropas);
     TVector3 actual{};
     if (!DeploymentPoint(ray, actual))
     {

@@ -203,6 +203,23 @@ TEST_F(DeploymentTest, AGroupPartlyOutsideTheZonesShowsDecalsUnderThoseTroopsAnd
     }
 }
 
+TEST_F(DeploymentTest, ASelectionEntryNamingNoTroopAfterThePickUpMovesNothing)
+{
+    Open();
+    Row();
+    m_pScreen->StartDeployment();
+    PickUpAndMove(kCentroX + 20, kFila);
+    const float fX10 = X(10);
+    const float fX12 = X(12);
+    // Same size as at the pick-up, one entry empty: no record may go without its troop.
+    World().Select({10, 0, 12});
+    Drag(kCentroX, kCentroY, kCentroX + 60, kFila);
+    Hover(kCentroX + 60, kFila);
+    EXPECT_EQ(State(), S::kDespliegueValido);
+    EXPECT_FLOAT_EQ(X(10), fX10);
+    EXPECT_FLOAT_EQ(X(12), fX12);
+}
+
 TEST_F(DeploymentTest, AValidDropSendsOneGoToPerTroopAndMovesTheGroupMover)
 {
     World().m_Zonas.push_back(
