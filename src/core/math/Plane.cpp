@@ -3,11 +3,6 @@
 
 #include <cmath>
 
-Plane Plane::FromNormalAndPoint(const TVector3& normal, const TVector3& point)
-{
-    return {normal.x, normal.y, normal.z, -Dot(normal, point)};
-}
-
 Plane Plane::FromPoints(const TVector3& p0, const TVector3& p1, const TVector3& p2)
 {
     return FromNormalAndPoint(Normalise(Cross(p1 - p0, p2 - p0)), p0);

@@ -16,7 +16,11 @@ struct Plane
     float c;
     float d;
 
-    static Plane FromNormalAndPoint(const TVector3& normal, const TVector3& point);
+    /// Inline: battlefield loads make one for each of thousands of sector records.
+    static Plane FromNormalAndPoint(const TVector3& normal, const TVector3& point)
+    {
+        return {normal.x, normal.y, normal.z, -Dot(normal, point)};
+    }
     /// Normal = normalise((p1 - p0) × (p2 - p0)); points on one line give the zero plane (0, 0, 0, 0).
     static Plane FromPoints(const TVector3& p0, const TVector3& p1, const TVector3& p2);
 

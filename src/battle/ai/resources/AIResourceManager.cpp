@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -33,12 +32,6 @@ constexpr size_t kAimingBlock = 8;
 
 /// Shared by every manager, so that a resource taken over from another never matches its versions.
 std::atomic<uint64_t> s_nextNodeTestsVersion{1};
-
-bool SameBits(const TVector2& a, const TVector2& b)
-{
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
-}
 
 SAI_Resource* FindIn(const ResourceList& list, uint32_t idTropa)
 {

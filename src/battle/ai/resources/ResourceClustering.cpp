@@ -20,12 +20,6 @@ float DistanceSq(const TVector2& a, const TVector2& b)
     const float dz = a.y - b.y;
     return dx * dx + dz * dz;
 }
-
-bool SameBits(const TVector2& a, const TVector2& b)
-{
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
-}
 } // namespace
 
 void CResourceClustering::Run(const std::vector<std::unique_ptr<SAI_Resource>>& side,

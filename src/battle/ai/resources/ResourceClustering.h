@@ -4,6 +4,7 @@
 
 #include "core/math/Vector.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,6 +13,13 @@ namespace game
 {
 struct SAI_Resource;
 class CAI_EnemyGroup;
+
+/// The same position to the bit: what the cycle worked out for it still holds.
+inline bool SameBits(const TVector2& a, const TVector2& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y);
+}
 
 class CResourceClustering
 {

@@ -386,10 +386,8 @@ bool CNavMap::ReadChunk(CStream* stream, uint32_t version)
         sector.ownFloor = ownFloor != 0;
         sector.useY = useY != 0;
         sector.extra = {extra[0], extra[1], extra[2]};
-        // Plane::FromNormalAndPoint, worked out here for each of thousands of records.
-        const TVector3 normal{planeNormal[0], planeNormal[1], planeNormal[2]};
-        sector.plane = {normal.x, normal.y, normal.z,
-                        -Dot(normal, {planePoint[0], planePoint[1], planePoint[2]})};
+        sector.plane = Plane::FromNormalAndPoint({planeNormal[0], planeNormal[1], planeNormal[2]},
+                                                 {planePoint[0], planePoint[1], planePoint[2]});
         sector.occlusion = occlusion;
         sector.surface = std::move(surface);
     }
