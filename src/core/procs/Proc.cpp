@@ -1,6 +1,7 @@
 // CProc: joining and leaving the process tree, and the default operations.
 #include "core/procs/Proc.h"
 
+#include "core/containers/SlabPools.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 
@@ -18,12 +19,13 @@ struct SFreshProc
 };
 thread_local SFreshProc t_Fresh{nullptr, nullptr};
 
-void* AllocateWithFront(void* pMemory)
+void* AllocateWithFront(void* pMemory, bool bPooled = false)
 {
     if (pMemory == nullptr)
         return nullptr;
     SProcNode* pNode = new (pMemory) SProcNode{};
     pNode->uHome = SProcNode::kHomeFrontIdle;
+    pNode->bPooled = bPooled;
     void* pProc = pNode + 1;
     t_Fresh = SFreshProc{pNode, pProc};
     return pProc;
@@ -37,7 +39,22 @@ SProcNode* FrontOf(void* pProc)
 
 void FreeProcAllocation(SProcNode* pFront)
 {
-    ::operator delete(pFront);
+    if (pFront->bPooled)
+        CSlabPool::OwnerOf(pFront).Free(pFront);
+    else
+        ::operator delete(pFront);
+}
+
+void* CProc::NewInPools(std::size_t size, CSlabPools& pools)
+{
+    const std::size_t total = sizeof(SProcNode) + size;
+    return AllocateWithFront(pools.Allocate(total), CSlabPools::IsPooledSize(total));
+}
+
+void* CProc::NewInPools(std::size_t size, CSlabPools& pools, const std::nothrow_t&) noexcept
+{
+    const std::size_t total = sizeof(SProcNode) + size;
+    return AllocateWithFront(pools.Allocate(total, std::nothrow), CSlabPools::IsPooledSize(total));
 }
 
 void* CProc::operator new(std::size_t size)

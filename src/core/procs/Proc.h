@@ -7,6 +7,7 @@
 
 class CProcTree;
 class CSBNode;
+class CSlabPools;
 struct SProcNode;
 
 class CProc
@@ -39,6 +40,14 @@ public:
         return ::operator new(size, pPlace);
     }
     static void operator delete(void* pMemory, void* pPlace) noexcept { ::operator delete(pMemory, pPlace); }
+
+protected:
+    /// For a class whose many objects are walked together: its `operator new` takes the allocation, node in
+    /// front as above, from the class's pools. The inherited `operator delete` gives it back.
+    static void* NewInPools(std::size_t size, CSlabPools& pools);
+    static void* NewInPools(std::size_t size, CSlabPools& pools, const std::nothrow_t&) noexcept;
+
+public:
 
     /// 0 in nearly every class; a mode's code comes from its mode interface.
     virtual uint32_t GetID() const;

@@ -183,11 +183,13 @@ void CProcTree::DeleteNode(SProcNode* pNode)
         FreeProcAllocation(pNode);
         return;
     }
+    const bool bPooled = pNode->bPooled;
     *pNode = SProcNode{};
     if (uHome != SProcNode::kHomeBlock)
     {
         // The proc's own delete frees the allocation.
         pNode->uHome = SProcNode::kHomeFrontIdle;
+        pNode->bPooled = bPooled;
         return;
     }
     pNode->pParent = m_pFreeNodes;

@@ -1,6 +1,7 @@
 // Troop groups and unit models: a troop's soldiers updated together, outside the scene's drawable list.
 #include "graphics/scene/GrxTroopGroup.h"
 
+#include "core/containers/SlabPools.h"
 #include "core/sb/SBNode.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxScene.h"
@@ -28,6 +29,13 @@ namespace
 {
 /// Soldiers are drawn this far above their logic height.
 constexpr float kLift = 10.0f;
+
+/// Never destroyed: a model may outlive any static.
+CSlabPools& UnitModelPools()
+{
+    static CSlabPools* s_pPools = new CSlabPools;
+    return *s_pPools;
+}
 
 /// The file name with the text before its extension (or at its end without one).
 std::string InsertBeforeExtension(std::string name, const std::string& text)
@@ -163,6 +171,26 @@ CGrxNode* FindOwnShadow(CGrxModel* pVariant)
     return pNode != nullptr && pNode->HasFlags(kGrxNodeGeometry) ? pNode : nullptr;
 }
 } // namespace
+
+void* CGrxUnitModel::operator new(std::size_t size)
+{
+    return UnitModelPools().Allocate(size);
+}
+
+void* CGrxUnitModel::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return UnitModelPools().Allocate(size, std::nothrow);
+}
+
+void CGrxUnitModel::operator delete(void* pMemory, std::size_t size) noexcept
+{
+    UnitModelPools().Free(pMemory, size);
+}
+
+void CGrxUnitModel::operator delete(void* pMemory, const std::nothrow_t&) noexcept
+{
+    UnitModelPools().FreeUnsized(pMemory);
+}
 
 CGrxNode* CGrxUnitModel::GetNode()
 {

@@ -5,7 +5,9 @@
 #include "graphics/scene/AnimationSet.h"
 #include "graphics/scene/GrxObject.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 class CAnimController;
@@ -20,6 +22,13 @@ class CGrxTroopGroup;
 class CGrxUnitModel : public CGrxModelObject
 {
 public:
+    /// Soldiers' models come from pools of their own, so that a battalion's, made one after another and
+    /// moved every logic step, lie side by side.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pMemory, std::size_t size) noexcept;
+    static void operator delete(void* pMemory, const std::nothrow_t&) noexcept;
+
     int32_t GetType() const override { return kGrxUnitModel; }
     CGrxNode* GetNode() override;
     void Update() override;

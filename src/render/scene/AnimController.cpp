@@ -1,6 +1,7 @@
 // Keyframe animation playback: segments, loops, fades into a queued request and listener messages.
 #include "render/scene/AnimController.h"
 
+#include "core/containers/SlabPools.h"
 #include "core/messaging/ReceptorMsg.h"
 
 #include <algorithm>
@@ -10,6 +11,13 @@
 
 namespace
 {
+/// Never destroyed: a controller may outlive any static.
+CSlabPools& ControllerPools()
+{
+    static CSlabPools* s_pPools = new CSlabPools;
+    return *s_pPools;
+}
+
 uint32_t ClampFrame(const IGrxAnimation* animation, int64_t frame)
 {
     if (animation == nullptr || animation->GetFrameCount() == 0)
@@ -17,6 +25,16 @@ uint32_t ClampFrame(const IGrxAnimation* animation, int64_t frame)
     return static_cast<uint32_t>(std::clamp<int64_t>(frame, 0, animation->GetFrameCount() - 1));
 }
 } // namespace
+
+void* CAnimController::operator new(std::size_t size)
+{
+    return ControllerPools().Allocate(size);
+}
+
+void CAnimController::operator delete(void* pMemory, std::size_t size) noexcept
+{
+    ControllerPools().Free(pMemory, size);
+}
 
 void CAnimController::SetRate(float fps)
 {

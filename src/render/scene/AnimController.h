@@ -6,6 +6,7 @@
 #include "core/strings/StrHandle.h"
 #include "render/scene/GrxAnimation.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -37,6 +38,10 @@ class CAnimController final : public CRefCounted
 public:
     /// Stopped: finished, no animation, 30 frames per second at speed 1.
     static CAnimController* Create() { return new CAnimController; }
+    /// Controllers come from pools of their own: every soldier's is read each logic step, and those made
+    /// one after another then lie side by side.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pMemory, std::size_t size) noexcept;
 
     void SetRate(float fps);
     void SetSpeed(float speed);

@@ -1,6 +1,8 @@
 // The process tree: the update walk, kills from inside and outside the walk, suspension and services.
 #include "core/procs/ProcTree.h"
 
+#include "core/containers/SlabPools.h"
+
 #include "core/procs/LogicStepCounter.h"
 #include "core/procs/MemberSerialiser.h"
 #include "support/CaseNames.h"
@@ -454,6 +456,22 @@ public:
     CAlignedProc(CProc* pParent, const std::string& name) : CRecordingProc(pParent, name) {}
 };
 
+CSlabPools& PooledProcPools()
+{
+    static CSlabPools* s_pPools = new CSlabPools;
+    return *s_pPools;
+}
+
+/// Made in slab pools, node in front, as the soldiers are.
+class CPooledProc final : public CRecordingProc
+{
+public:
+    CPooledProc(CProc* pParent, const std::string& name) : CRecordingProc(pParent, name) {}
+    static void* operator new(std::size_t size) { return NewInPools(size, PooledProcPools()); }
+    static void operator delete(void* pMemory) noexcept { CProc::operator delete(pMemory); }
+    static CSlabPool& Pool() { return *PooledProcPools().ClassOf(sizeof(SProcNode) + sizeof(CPooledProc)); }
+};
+
 enum class EProcMaking
 {
     New,
@@ -461,6 +479,7 @@ enum class EProcMaking
     SecondBase,
     MadeWhileItsNewRuns, ///< another proc's new-expression runs between its allocation and its construction
     OverAligned,
+    Pooled,
 };
 
 enum class EProcEnd
@@ -480,7 +499,7 @@ struct SProcHomeCase
 void PrintTo(const SProcHomeCase& c, std::ostream* os)
 {
     static const char* const s_apszMakings[] = {"New", "NothrowNew", "SecondBase", "MadeWhileItsNewRuns",
-                                                "OverAligned"};
+                                                "OverAligned", "Pooled"};
     static const char* const s_apszEnds[] = {"KilledAndWalked", "DeletedInItsUpdate", "DeletedOutside"};
     *os << s_apszMakings[static_cast<int>(c.making)] << " " << s_apszEnds[static_cast<int>(c.end)];
 }
@@ -502,6 +521,8 @@ protected:
             return new CRecordingProc(new CRecordingProc(pParent, "W"), "X");
         case EProcMaking::OverAligned:
             return new CAlignedProc(pParent, "X");
+        case EProcMaking::Pooled:
+            return new CPooledProc(pParent, "X");
         }
         return nullptr;
     }
@@ -521,6 +542,12 @@ TEST_P(ProcHomeTest, EveryWayOfMakingAProcWalksAndFreesOnce)
     if (c.making == EProcMaking::OverAligned)
     {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(pX) % 64, 0u);
+    }
+    const size_t uPooledBefore = c.making == EProcMaking::Pooled ? CPooledProc::Pool().LiveCount() : 0;
+    if (c.making == EProcMaking::Pooled)
+    {
+        EXPECT_TRUE(CPooledProc::Pool().Owns(pX));
+        EXPECT_GE(uPooledBefore, 1u);
     }
     const Names before = Live();
     EXPECT_EQ(Walk(), before);
@@ -547,6 +574,11 @@ TEST_P(ProcHomeTest, EveryWayOfMakingAProcWalksAndFreesOnce)
     EXPECT_EQ(Live(), after);
     EXPECT_EQ(Walk(), after);
     EXPECT_EQ(m_pTree->GetProcCount(), after.size());
+    // The slot went back to its pool, whichever way the proc ended.
+    if (c.making == EProcMaking::Pooled)
+    {
+        EXPECT_EQ(CPooledProc::Pool().LiveCount(), uPooledBefore - 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -561,7 +593,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SProcHomeCase{EProcMaking::MadeWhileItsNewRuns, EProcEnd::KilledAndWalked, false},
                       SProcHomeCase{EProcMaking::MadeWhileItsNewRuns, EProcEnd::DeletedInItsUpdate, false},
                       SProcHomeCase{EProcMaking::OverAligned, EProcEnd::DeletedInItsUpdate, false},
-                      SProcHomeCase{EProcMaking::OverAligned, EProcEnd::DeletedOutside, false}),
+                      SProcHomeCase{EProcMaking::OverAligned, EProcEnd::DeletedOutside, false},
+                      SProcHomeCase{EProcMaking::Pooled, EProcEnd::KilledAndWalked, true},
+                      SProcHomeCase{EProcMaking::Pooled, EProcEnd::DeletedInItsUpdate, true},
+                      SProcHomeCase{EProcMaking::Pooled, EProcEnd::DeletedOutside, true}),
     SCaseNameFromPrint());
 
 TEST_F(ProcTreeTest, AProcOnTheStackJoinsTheTreeUntilItGoes)

@@ -6,6 +6,7 @@
 #include "battle/movement/engines/CConfigMotor.h"
 #include "battle/movement/navigation/TSector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +73,10 @@ public:
     virtual ~CMotor();
     CMotor(const CMotor&) = delete;
     CMotor& operator=(const CMotor&) = delete;
+
+    /// Engines: each soldier's is stepped with him every logic step. They come from pools of their own, so that those made one after another lie side by side.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pMemory, std::size_t size) noexcept;
 
     // The virtual interface, in slot order. The base does nothing and answers false where it answers.
     virtual bool Init(uint32_t idElement, bool flag);

@@ -13,6 +13,7 @@
 #include "battle/troops/soldier/UnidadState.h"
 #include "battle/troops/soldier/UnidadStateDisparar.h"
 #include "battle/troops/soldier/UnidadStateIrADestino.h"
+#include "core/containers/SlabPools.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/Prefetch.h"
@@ -32,6 +33,13 @@
 
 namespace
 {
+/// Never destroyed: soldiers may outlive any static.
+CSlabPools& SoldierPools()
+{
+    static CSlabPools* s_pPools = new CSlabPools;
+    return *s_pPools;
+}
+
 /// What a soldier state's step reads: its own members lie in the first lines.
 constexpr size_t kStateBytes = 128;
 
@@ -202,6 +210,26 @@ void CUnidadBase::ReleaseModel()
     if (game::CGrxScene* scene = game::GetScene())
         scene->ReleaseObject(datos.m_pGrx);
     datos.m_pGrx = nullptr;
+}
+
+void* CUnidadBase::operator new(std::size_t size)
+{
+    return NewInPools(size, SoldierPools());
+}
+
+void* CUnidadBase::operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return NewInPools(size, SoldierPools(), std::nothrow);
+}
+
+void CUnidadBase::operator delete(void* pMemory) noexcept
+{
+    CProc::operator delete(pMemory);
+}
+
+void CUnidadBase::operator delete(void* pMemory, const std::nothrow_t&) noexcept
+{
+    CProc::operator delete(pMemory);
 }
 
 void CUnidadBase::Stop()

@@ -69,6 +69,13 @@ public:
     explicit CUnidadBase(CProc* pParent);
     ~CUnidadBase() override;
 
+    /// Soldiers come from pools of their own, so a battalion's, made one after another and stepped one after
+    /// another, lie side by side.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* pMemory) noexcept;
+    static void operator delete(void* pMemory, const std::nothrow_t&) noexcept;
+
     uint32_t GetID() const override { return 0; }
     void Stop() override;
     void Update() override;

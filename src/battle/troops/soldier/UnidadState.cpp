@@ -9,6 +9,7 @@
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "battle/troops/soldier/UnidadStateRemplazar.h"
 #include "core/messaging/Msg.h"
+#include "core/containers/SlabPools.h"
 #include "core/messaging/ReceptorMsg.h"
 
 namespace
@@ -31,11 +32,27 @@ constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
     &CreateState<UnidadState_Apostar>,       // Apostar
     &CreateState<UnidadState_SoportarCarga>, // SoportarCarga
 };
+/// Never destroyed: a state may outlive any static.
+CSlabPools& StatePools()
+{
+    static CSlabPools* s_pPools = new CSlabPools;
+    return *s_pPools;
+}
 } // namespace
 
 IUnidadState::~IUnidadState()
 {
     ClearSubState(true);
+}
+
+void* IUnidadState::operator new(std::size_t size)
+{
+    return StatePools().Allocate(size);
+}
+
+void IUnidadState::operator delete(void* pMemory, std::size_t size) noexcept
+{
+    StatePools().Free(pMemory, size);
 }
 
 bool IUnidadState::HandleMessage(const sMsg& msg)
