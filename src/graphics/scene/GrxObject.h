@@ -138,6 +138,16 @@ public:
     /// Computes the drawn position and yaw for the interpolation fraction.
     void Interpolate(float fraction);
 
+    /// Starts loading what a logic step's MoveTo and SetYaw touch: the function table and the motion
+    /// members (under 80 bytes: their first, middle and last cover every line). A hint only.
+    void PrefetchMotion() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&m_vPrevPosition);
+        __builtin_prefetch(&m_vPrevAngles);
+        __builtin_prefetch(&m_bYawTeleported);
+    }
+
 protected:
     StrHandle m_Name;
 

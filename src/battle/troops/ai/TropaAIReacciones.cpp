@@ -182,7 +182,12 @@ std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
         {
             lote[k] = FindSoldier(ids[inicio + k]);
             if (lote[k] != nullptr)
-                PrefetchLines(&lote[k]->m_svcDatosUnidad, sizeof(game::svcDatosUnidad));
+            {
+                // Only the state and the position are read: both lie in the record's first line.
+                const game::svcDatosUnidad& datos = lote[k]->m_svcDatosUnidad;
+                PrefetchLines(&datos.m_State, sizeof(datos.m_State));
+                PrefetchLines(&datos.m_Pos, sizeof(datos.m_Pos));
+            }
         }
         for (size_t k = 0; k < cuantos; ++k)
             if (lote[k] != nullptr)

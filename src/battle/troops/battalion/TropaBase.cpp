@@ -371,7 +371,7 @@ void CTropaBase::Update()
         for (size_t k = 0; k < cuantos; ++k)
         {
             lote[k] = m_pGestorUnidades != nullptr ? m_pGestorUnidades->FindUnidad(ids[inicio + k]) : nullptr;
-            PrefetchLines(lote[k], sizeof(CUnidadBase));
+            PrefetchLines(lote[k], CUnidadBase::kStepBytes);
         }
         for (size_t k = 0; k < cuantos; ++k)
             if (const CUnidadBase* soldado = lote[k])

@@ -28,11 +28,20 @@ public:
     /// Deletes the current state.
     ~svcDatosUnidad();
 
+    // What every logic step of a soldier reads comes first, in one line.
+    CGrxUnitModel* m_pGrx = nullptr; ///< the unit model; null without "GRX"
+    IUnidadState* m_State = nullptr; ///< owned
+    CTropaBase* m_pTropa = nullptr;
+    /// Moved by the movement engine during a walk; whatever else moves a soldier then counts the move in
+    /// his troop's m_uCambiosPosUnidades, which keeps bounds of the troop's soldiers honest.
+    TPosMundo m_Pos;
+    float m_Ang = 0.0f;
+    float m_Height = 0.0f;
+    bool m_bAjustarAlSuelo = true;
+
     StrHandle m_Name; ///< "Unit" and the identifier in decimal
     uint32_t m_uIDUnidad = 0;
     uint32_t m_uIDTropa = 0;
-    CGrxUnitModel* m_pGrx = nullptr; ///< the unit model; null without "GRX"
-    float m_Height = 0.0f;
     float m_Speed = 0.0f;
     float m_Accel = 0.0f;
     int32_t m_ModoAtaque = 0;
@@ -48,17 +57,10 @@ public:
     float m_fVelCor = 0.0f;
     float m_fVelCar = 0.0f;
     uint32_t m_hPick = 0; ///< the soldier's entry in the pick registry, 0 for none
-    bool m_bAjustarAlSuelo = true;
-    IUnidadState* m_State = nullptr; ///< owned
     TPosMundo m_LocDestino;
     TVector3 m_PosInicial{};
     TVector3 m_Dir{};
     int32_t m_RefUbicIndex = -1;
     float m_VelOrientar = 0.0f; ///< radians per logic step
-    CTropaBase* m_pTropa = nullptr;
-    /// Moved by the movement engine during a walk; whatever else moves a soldier then counts the move in
-    /// his troop's m_uCambiosPosUnidades, which keeps bounds of the troop's soldiers honest.
-    TPosMundo m_Pos;
-    float m_Ang = 0.0f;
 };
 } // namespace game

@@ -284,7 +284,8 @@ void CUnidadBase::PrefetchStep() const
     const game::svcDatosUnidad& datos = m_svcDatosUnidad;
     PrefetchLines(m_motor, sizeof(game::CMotorUnidad));
     PrefetchLines(datos.m_State, kStateBytes);
-    PrefetchLines(datos.m_pGrx, sizeof(game::CGrxUnitModel));
+    if (datos.m_pGrx != nullptr)
+        datos.m_pGrx->PrefetchMotion();
 }
 
 float CUnidadBase::GroundHeight(const TVector2& point) const

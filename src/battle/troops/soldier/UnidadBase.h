@@ -75,6 +75,9 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* pMemory) noexcept;
     static void operator delete(void* pMemory, const std::nothrow_t&) noexcept;
+    /// The soldier's first bytes: what his every logic step reads (his members declared first and the
+    /// first members of his record).
+    static constexpr size_t kStepBytes = 160;
 
     uint32_t GetID() const override { return 0; }
     void Stop() override;
@@ -157,13 +160,29 @@ public:
     /// The battle's funeral service: the one found at creation, else the published one.
     svcFuneraria* GetFuneraria() const;
 
+    // What every logic step reads lies first, next to the tree's node in front of the soldier, and the
+    // record's own first line follows: the step touches few lines of him.
+    game::CMotor* m_motor = nullptr; ///< the soldier engine (kind 0), made by the creator by engine kind
+
+protected:
+    game::IGroundSource* m_pGround = nullptr;
+    /// The model's animation controller, taken and dropped with the model: every variant of a model shares
+    /// one for its whole life, and reaching it through the variant would cost the step another object.
+    CAnimController* m_pControlador = nullptr;
+
+public:
     game::svcDatosUnidad m_svcDatosUnidad;
     StrHandle m_def;
     int32_t m_animLanzada = -1;
     bool m_bSelectableShadows = false;
-    game::CMotor* m_motor = nullptr; ///< the soldier engine (kind 0), made by the creator by engine kind
 
 protected:
+    bool m_bInit = false;
+    /// The model's animation-set entries, taken when the model is made and dropped with it: the set lies
+    /// apart from both, and the standing and marching states ask about animations every few steps.
+    const SAnimationEntry* m_pAnimaciones = nullptr;
+    uint32_t m_uNumAnimaciones = 0;
+
     void CreateModel(const CSBNode& def);
     /// Finds the soldier's battalion and copies its six speeds; without one the speeds stay.
     void TakeTroopSpeeds();
@@ -175,7 +194,6 @@ protected:
     svcGestorUnidades* m_pGestorUnidades = nullptr;
     svcGestorTropas* m_pGestorTropas = nullptr;
     CPickRegistry* m_pPickRegistry = nullptr;
-    game::IGroundSource* m_pGround = nullptr;
     game::CNavMap* m_pNavMap = nullptr;
     svcModeloCombate* m_pModeloCombate = nullptr;
     svcGestorCombate* m_pGestorCombate = nullptr;
@@ -185,14 +203,6 @@ protected:
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     game::IEdificiosBatalla* m_pEdificios = nullptr; ///< the buildings a garrisoning soldier takes places in
-    /// The model's animation-set entries, taken when the model is made and dropped with it: the set lies
-    /// apart from both, and the standing and marching states ask about animations every few steps.
-    const SAnimationEntry* m_pAnimaciones = nullptr;
-    uint32_t m_uNumAnimaciones = 0;
-    /// The model's animation controller, taken and dropped with the model: every variant of a model shares
-    /// one for its whole life, and reaching it through the variant would cost the step another object.
-    CAnimController* m_pControlador = nullptr;
-    bool m_bInit = false;
 };
 
 class CUnidadBaseCompuesta : public CUnidadBase
