@@ -117,13 +117,14 @@ public:
     virtual const TVector3& GetPosition() const { return m_vPosition; }
     /// Teleports: drawn at once at the point.
     virtual void SetPosition(const TVector3& position);
-    /// A logic step's move, drawn gliding over the following step.
-    virtual void MoveTo(const TVector3& position);
+    /// A logic step's move, drawn gliding over the following step. Final, like SetYaw: every soldier's
+    /// model takes both each logic step, called directly they do not load the model's function table.
+    virtual void MoveTo(const TVector3& position) final;
     virtual float GetYaw() const { return m_vAngles.y; }
     virtual const TVector3& GetAngles() const { return m_vAngles; }
     virtual void SetYawNow(float yaw);
     virtual void SetAngles(const TVector3& angles);
-    virtual void SetYaw(float yaw);
+    virtual void SetYaw(float yaw) final;
     virtual bool IsPositionTeleported() const { return m_bPositionTeleported; }
     virtual void OnHook() {}
     virtual void SetDrawFlag(bool bDraw) { m_bDrawFlag = bDraw; }
@@ -138,13 +139,11 @@ public:
     /// Computes the drawn position and yaw for the interpolation fraction.
     void Interpolate(float fraction);
 
-    /// Starts loading what a logic step's MoveTo and SetYaw touch: the function table and the motion
-    /// members (under 80 bytes: their first, middle and last cover every line). A hint only.
+    /// Starts loading what a logic step's MoveTo and SetYaw touch: the motion members, declared together
+    /// in 50 bytes, so their first and last cover every line. A hint only.
     void PrefetchMotion() const
     {
-        __builtin_prefetch(this);
         __builtin_prefetch(&m_vPrevPosition);
-        __builtin_prefetch(&m_vPrevAngles);
         __builtin_prefetch(&m_bYawTeleported);
     }
 
@@ -152,15 +151,16 @@ protected:
     StrHandle m_Name;
 
 private:
+    // What a logic step's MoveTo and SetYaw touch comes first, together.
     TVector3 m_vPrevPosition{0.0f, 0.0f, 0.0f};
     TVector3 m_vPosition{0.0f, 0.0f, 0.0f};
-    TVector3 m_vDrawnPosition{0.0f, 0.0f, 0.0f};
     TVector3 m_vPrevAngles{0.0f, 0.0f, 0.0f};
     TVector3 m_vAngles{0.0f, 0.0f, 0.0f};
-    TVector3 m_vDrawnAngles{0.0f, 0.0f, 0.0f};
-    bool m_bVisible = false;
     bool m_bPositionTeleported = false;
     bool m_bYawTeleported = false;
+    bool m_bVisible = false;
     bool m_bDrawFlag = true;
+    TVector3 m_vDrawnPosition{0.0f, 0.0f, 0.0f};
+    TVector3 m_vDrawnAngles{0.0f, 0.0f, 0.0f};
 };
 } // namespace game
