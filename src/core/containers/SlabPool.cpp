@@ -16,6 +16,29 @@
 
 namespace
 {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0};
+constexpr bool kReleaseWhenEmpty = true;
+#else
+constexpr std::uintptr_t kDisguise = 0;
+constexpr bool kReleaseWhenEmpty = false;
+#endif
+
+std::uintptr_t Hide(const void* p)
+{
+    return reinterpret_cast<std::uintptr_t>(p) ^ kDisguise;
+}
+
+template <typename T> T* Show(std::uintptr_t value)
+{
+    return value == 0 ? nullptr : reinterpret_cast<T*>(value ^ kDisguise);
+}
+
+std::uintptr_t HideOrZero(const void* p)
+{
+    return p == nullptr ? 0 : Hide(p);
+}
+
 constexpr std::size_t RoundToLines(std::size_t bytes)
 {
     const std::size_t lines = (bytes + CSlabPool::kSlotAlign - 1) / CSlabPool::kSlotAlign;
@@ -27,15 +50,28 @@ CSlabPool::CSlabPool(std::size_t slotBytes) : m_uSlotBytes(RoundToLines(slotByte
 
 CSlabPool::~CSlabPool()
 {
-    if (m_uLive != 0)
-        return;
-    while (m_pSlabs != nullptr)
-    {
-        SSlabHeader* pNext = m_pSlabs->pNext;
-        CORVESSA_UNPOISON(m_pSlabs, kSlabBytes);
-        ::operator delete(m_pSlabs, std::align_val_t{kSlabBytes});
-        m_pSlabs = pNext;
-    }
+    if (m_uLive == 0)
+        ReleaseSlabs();
+}
+
+CSlabPool::SSlabHeader* CSlabPool::Slabs() const
+{
+    return Show<SSlabHeader>(m_uSlabs);
+}
+
+CSlabPool::SFreeSlot* CSlabPool::FirstFree() const
+{
+    return Show<SFreeSlot>(m_uFree);
+}
+
+char* CSlabPool::Bump() const
+{
+    return Show<char>(m_uBump);
+}
+
+char* CSlabPool::BumpEnd() const
+{
+    return Show<char>(m_uBumpEnd);
 }
 
 std::size_t CSlabPool::SlotsPerSlab() const
@@ -59,14 +95,29 @@ bool CSlabPool::AddSlab() noexcept
     platform::AdviseHugePages(pMemory, kSlabBytes);
     auto* pSlab = static_cast<SSlabHeader*>(pMemory);
     pSlab->pOwner = this;
-    pSlab->pNext = m_pSlabs;
-    m_pSlabs = pSlab;
-    ++m_uSlabs;
-    m_pBump = static_cast<char*>(pMemory) + kSlotAlign;
-    m_pBumpEnd = m_pBump + SlotsPerSlab() * m_uSlotBytes;
+    pSlab->pNext = Slabs();
+    m_uSlabs = Hide(pSlab);
+    ++m_uSlabCount;
+    char* pFirst = static_cast<char*>(pMemory) + kSlotAlign;
+    m_uBump = Hide(pFirst);
+    m_uBumpEnd = Hide(pFirst + SlotsPerSlab() * m_uSlotBytes);
     // Nothing past the header is an object yet.
-    CORVESSA_POISON(m_pBump, kSlabBytes - kSlotAlign);
+    CORVESSA_POISON(pFirst, kSlabBytes - kSlotAlign);
     return true;
+}
+
+void CSlabPool::ReleaseSlabs() noexcept
+{
+    SSlabHeader* pSlab = Slabs();
+    while (pSlab != nullptr)
+    {
+        SSlabHeader* pNext = pSlab->pNext;
+        CORVESSA_UNPOISON(pSlab, kSlabBytes);
+        ::operator delete(pSlab, std::align_val_t{kSlabBytes});
+        pSlab = pNext;
+    }
+    m_uSlabs = m_uFree = m_uBump = m_uBumpEnd = 0;
+    m_uSlabCount = 0;
 }
 
 void* CSlabPool::Allocate(std::size_t bytes) noexcept
@@ -75,16 +126,16 @@ void* CSlabPool::Allocate(std::size_t bytes) noexcept
         return nullptr;
     Lock();
     void* pSlot = nullptr;
-    if (m_pFree != nullptr)
+    if (SFreeSlot* pFree = FirstFree())
     {
-        pSlot = m_pFree;
+        pSlot = pFree;
         CORVESSA_UNPOISON(pSlot, sizeof(SFreeSlot));
-        m_pFree = m_pFree->pNext;
+        m_uFree = HideOrZero(pFree->pNext);
     }
-    else if (m_pBump != m_pBumpEnd || AddSlab())
+    else if ((m_uBump != m_uBumpEnd && m_uBump != 0) || AddSlab())
     {
-        pSlot = m_pBump;
-        m_pBump += m_uSlotBytes;
+        pSlot = Bump();
+        m_uBump = Hide(Bump() + m_uSlotBytes);
     }
     if (pSlot != nullptr)
     {
@@ -103,17 +154,18 @@ void CSlabPool::Free(void* pSlot) noexcept
     Lock();
     CORVESSA_UNPOISON(pSlot, sizeof(SFreeSlot));
     auto* pFree = static_cast<SFreeSlot*>(pSlot);
-    pFree->pNext = m_pFree;
-    m_pFree = pFree;
-    --m_uLive;
+    pFree->pNext = FirstFree();
+    m_uFree = Hide(pFree);
     CORVESSA_POISON(pSlot, m_uSlotBytes);
+    if (--m_uLive == 0 && kReleaseWhenEmpty)
+        ReleaseSlabs();
     Unlock();
 }
 
 bool CSlabPool::Owns(const void* pAddress) const noexcept
 {
     const auto address = reinterpret_cast<std::uintptr_t>(pAddress);
-    for (const SSlabHeader* pSlab = m_pSlabs; pSlab != nullptr; pSlab = pSlab->pNext)
+    for (const SSlabHeader* pSlab = Slabs(); pSlab != nullptr; pSlab = pSlab->pNext)
     {
         const auto first = reinterpret_cast<std::uintptr_t>(pSlab);
         if (address >= first && address - first < kSlabBytes)

@@ -24,7 +24,8 @@ public:
     /// A slot for an object of `bytes` (at most SlotBytes()), aligned to kSlotAlign; null when no slab can
     /// be had. Under AddressSanitizer only the object's bytes are usable: the rest of the slot stays poisoned.
     void* Allocate(std::size_t bytes) noexcept;
-    /// Takes back a slot of this pool. Under AddressSanitizer the slot is poisoned until handed out again.
+    /// Takes back a slot of this pool. Under AddressSanitizer the slot is poisoned until handed out again,
+    /// and the slabs go back to the heap once no slot is in use (see m_uSlabs).
     void Free(void* pSlot) noexcept;
 
     /// Whether the address lies in one of this pool's slabs (a walk over them: for rare paths).
@@ -34,7 +35,7 @@ public:
 
     std::size_t SlotBytes() const { return m_uSlotBytes; }
     std::size_t SlotsPerSlab() const;
-    std::size_t SlabCount() const { return m_uSlabs; }
+    std::size_t SlabCount() const { return m_uSlabCount; }
     std::size_t LiveCount() const { return m_uLive; }
 
 private:
@@ -50,15 +51,24 @@ private:
     };
 
     bool AddSlab() noexcept;
+    void ReleaseSlabs() noexcept;
     void Lock() noexcept;
     void Unlock() noexcept { m_Lock.clear(std::memory_order_release); }
 
+    SSlabHeader* Slabs() const;
+    SFreeSlot* FirstFree() const;
+    char* Bump() const;
+    char* BumpEnd() const;
+
     std::size_t m_uSlotBytes;
-    SSlabHeader* m_pSlabs = nullptr;
-    SFreeSlot* m_pFree = nullptr;
-    char* m_pBump = nullptr; ///< the next never-used slot of the newest slab
-    char* m_pBumpEnd = nullptr;
-    std::size_t m_uSlabs = 0;
+    // The pool's own pointers into its slabs are kept disguised under AddressSanitizer, so that a slab is
+    // alive for the leak checker only through the objects in it: a pooled object never deleted shows as its
+    // slab leaked at exit. The slabs of a pool with no slot in use are given back there for the same reason.
+    std::uintptr_t m_uSlabs = 0;   ///< the newest slab
+    std::uintptr_t m_uFree = 0;    ///< the newest freed slot
+    std::uintptr_t m_uBump = 0;    ///< the next never-used slot of the newest slab
+    std::uintptr_t m_uBumpEnd = 0; ///< the end of the newest slab's slots
+    std::size_t m_uSlabCount = 0;
     std::size_t m_uLive = 0;
     /// The game makes and frees pooled objects on its logic thread; the lock only keeps a stray other thread
     /// from corrupting the lists, at the cost of one uncontended atomic exchange.

@@ -188,9 +188,28 @@ TEST(SlabPoolTest, FreeSlotsAndTheSlackBehindAnObjectArePoisoned)
 TEST(SlabPoolDeathTest, UseAfterFreeOfAPooledObjectIsCaught)
 {
     CSlabPool pool(64);
+    void* kept = pool.Allocate(64);
     auto* p = static_cast<volatile int*>(pool.Allocate(64));
     pool.Free(const_cast<int*>(p));
     EXPECT_DEATH(*p = 1, "use-after-poison");
+    pool.Free(kept);
+}
+
+TEST(SlabPoolTest, UnderTheLeakCheckerAPoolWithNoSlotInUseGivesItsSlabsBack)
+{
+    // The leak checker then sees a slab only through the objects in it.
+    CSlabPool pool(64);
+    void* a = pool.Allocate(64);
+    void* b = pool.Allocate(64);
+    pool.Free(a);
+    EXPECT_EQ(pool.SlabCount(), 1u);
+    pool.Free(b);
+    EXPECT_EQ(pool.SlabCount(), 0u);
+    EXPECT_FALSE(pool.Owns(b));
+    void* c = pool.Allocate(64);
+    EXPECT_EQ(pool.SlabCount(), 1u);
+    EXPECT_EQ(pool.LiveCount(), 1u);
+    pool.Free(c);
 }
 #endif
 } // namespace
