@@ -154,24 +154,30 @@ public:
     /// coming soon to this engine; nothing changes.
     void PrefetchPath() const;
     void PrefetchPathPoints() const;
+    /// Start loading what every engine's step reads (its first line); nothing changes.
+    void PrefetchStep() const;
     uint32_t GetIdElement() const { return m_idElement; }
     CNavMap* GetNavMap() const { return m_pNavMap; }
 
 protected:
-    bool m_bInit = false;
-    CNavMap* m_pNavMap = nullptr; ///< the battle map's navigation map
-    bool m_bHoldsTree = false;    ///< a reference on the process tree is held until destruction
+    // What a step reads whatever it does, side by side in the first line: the soldier engine's idle step
+    // and the troop engine's look at its soldiers' engines read nothing else.
     int32_t m_state = MOTOR_IDLE;
-    SPhysicalState m_physicalState;
+    int32_t m_lastAction = ACCION_NINGUNA;
+    uint32_t m_lastExecutedTick = 0;
     float m_lastInc2Pos = 0.0f;
     float m_lastInc2Ang = 0.0f;
-    float m_maxDist2ToAcelerate = 12.0f;
-    CConfigMotor m_cfgDefault;
-    CConfigMotor m_cfgTillEndOfOrder;
-    bool m_bCanInvalidateNonDefaultConfig = true;
+    bool m_bInit = false;
+    SPhysicalState m_physicalState;
     CPath* m_path = nullptr;
+    // The order's overrides are looked at before the standing record.
+    CConfigMotor m_cfgTillEndOfOrder;
+    CConfigMotor m_cfgDefault;
+    float m_maxDist2ToAcelerate = 12.0f;
+    CNavMap* m_pNavMap = nullptr; ///< the battle map's navigation map
+    bool m_bHoldsTree = false;    ///< a reference on the process tree is held until destruction
+    bool m_bCanInvalidateNonDefaultConfig = true;
     uint32_t m_idElement = 0xFFFFFFFFu;
-    int32_t m_lastAction = ACCION_NINGUNA;
     SDatosPausa m_datosPausa;
 
 private:

@@ -184,7 +184,6 @@ protected:
     int32_t m_lastTramo = 0;
     std::vector<TInfoUnidad> m_unidades;
     bool m_bFirstSend = false;
-    uint32_t m_lastExecutedTick = 0;
     bool m_waitForUnits = false;
     bool m_justProjected = false;
     int32_t m_ticksToNextPossibleWaiting = 0;

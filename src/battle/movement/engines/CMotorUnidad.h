@@ -96,15 +96,14 @@ protected:
     svcDatosTropa* FindTroop() const;
 
     TMovementConfig m_movementConfig;
-    uint32_t m_currentIndex = 0;
     float m_currLinearSpeed = 0.0f;
     float m_currAcceleration = 0.0f;
     CGestoresDirectory m_gestores{nullptr, nullptr};
     const IMotorDirectory* m_pDirectory = &m_gestores;
     svcDatosUnidad* m_unit = nullptr; ///< the record of the soldier who owns this engine, so outlives it
     std::vector<TVirtualUnit> m_unidadesVirtuales;
+    uint32_t m_currentIndex = 0;
     bool m_canion = false;
-    uint32_t m_lastExecutedTick = 0;
 
 private:
     void ResetOwnMembers();

@@ -282,7 +282,8 @@ void CUnidadBase::Update()
 void CUnidadBase::PrefetchStep() const
 {
     const game::svcDatosUnidad& datos = m_svcDatosUnidad;
-    PrefetchLines(m_motor, sizeof(game::CMotorUnidad));
+    if (m_motor != nullptr)
+        m_motor->PrefetchStep();
     PrefetchLines(datos.m_State, kStateBytes);
     if (datos.m_pGrx != nullptr)
         datos.m_pGrx->PrefetchMotion();
