@@ -437,8 +437,12 @@ CGestorFormaciones::SFit CGestorFormaciones::MakeFit(const FormationLayoutParams
 
 void CGestorFormaciones::SFit::SetReference(const game::TPosMundo& point)
 {
+    const bool sameSector = sectorSet && point.sec == reference.sec;
     reference = point;
+    if (sameSector)
+        return;
     referenceSector.Set(point.sec != nullptr ? point.sec->points : std::span<TVector2>{});
+    sectorSet = true;
 }
 
 void CGestorFormaciones::PlaceSlotOnMap(const FormationLayoutParams& request, sFormUbic& slot,

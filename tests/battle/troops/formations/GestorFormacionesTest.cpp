@@ -714,6 +714,8 @@ TEST_F(GestorFormacionesRouteTest, RanksStandAcrossTheRouteOneSpacingApart)
         EXPECT_FLOAT_EQ(slot.m_Ang, kHalfPi) << i;
         EXPECT_EQ(slot.m_PosSec, m_Map.FindSectorAt(slot.m_Pos)) << i;
     }
+    // The ranks stand in sectors of their own, each fitted against its own sector's outline.
+    EXPECT_NE(m_Formation.m_Ubics[1].m_PosSec, m_Formation.m_Ubics[2].m_PosSec);
     EXPECT_EQ(m_Formation.m_lastTramo, 2);
     EXPECT_EQ(m_Formation.m_firstTramo, 0);
     EXPECT_FALSE(m_Formation.m_SobreCurva);
