@@ -33,6 +33,14 @@ public:
     /// The pool of the size class of `bytes`; null for sizes the pools do not take.
     CSlabPool* ClassOf(std::size_t bytes) const;
 
+    /// The pools of one kind of object, `Kind` naming it. Never destroyed: pooled objects may outlive any
+    /// static.
+    template <typename Kind> static CSlabPools& For()
+    {
+        static CSlabPools* s_pPools = new CSlabPools;
+        return *s_pPools;
+    }
+
 private:
     static constexpr std::size_t kClasses = kMaxBytes / CSlabPool::kSlotAlign;
     std::array<std::unique_ptr<CSlabPool>, kClasses> m_Classes;

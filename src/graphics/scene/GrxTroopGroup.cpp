@@ -30,13 +30,6 @@ namespace
 /// Soldiers are drawn this far above their logic height.
 constexpr float kLift = 10.0f;
 
-/// Never destroyed: a model may outlive any static.
-CSlabPools& UnitModelPools()
-{
-    static CSlabPools* s_pPools = new CSlabPools;
-    return *s_pPools;
-}
-
 /// The file name with the text before its extension (or at its end without one).
 std::string InsertBeforeExtension(std::string name, const std::string& text)
 {
@@ -174,22 +167,22 @@ CGrxNode* FindOwnShadow(CGrxModel* pVariant)
 
 void* CGrxUnitModel::operator new(std::size_t size)
 {
-    return UnitModelPools().Allocate(size);
+    return CSlabPools::For<CGrxUnitModel>().Allocate(size);
 }
 
 void* CGrxUnitModel::operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return UnitModelPools().Allocate(size, std::nothrow);
+    return CSlabPools::For<CGrxUnitModel>().Allocate(size, std::nothrow);
 }
 
 void CGrxUnitModel::operator delete(void* pMemory, std::size_t size) noexcept
 {
-    UnitModelPools().Free(pMemory, size);
+    CSlabPools::For<CGrxUnitModel>().Free(pMemory, size);
 }
 
 void CGrxUnitModel::operator delete(void* pMemory, const std::nothrow_t&) noexcept
 {
-    UnitModelPools().FreeUnsized(pMemory);
+    CSlabPools::For<CGrxUnitModel>().FreeUnsized(pMemory);
 }
 
 CGrxNode* CGrxUnitModel::GetNode()

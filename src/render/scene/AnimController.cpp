@@ -11,13 +11,6 @@
 
 namespace
 {
-/// Never destroyed: a controller may outlive any static.
-CSlabPools& ControllerPools()
-{
-    static CSlabPools* s_pPools = new CSlabPools;
-    return *s_pPools;
-}
-
 uint32_t ClampFrame(const IGrxAnimation* animation, int64_t frame)
 {
     if (animation == nullptr || animation->GetFrameCount() == 0)
@@ -28,12 +21,12 @@ uint32_t ClampFrame(const IGrxAnimation* animation, int64_t frame)
 
 void* CAnimController::operator new(std::size_t size)
 {
-    return ControllerPools().Allocate(size);
+    return CSlabPools::For<CAnimController>().Allocate(size);
 }
 
 void CAnimController::operator delete(void* pMemory, std::size_t size) noexcept
 {
-    ControllerPools().Free(pMemory, size);
+    CSlabPools::For<CAnimController>().Free(pMemory, size);
 }
 
 void CAnimController::SetRate(float fps)

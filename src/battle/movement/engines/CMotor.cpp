@@ -4,8 +4,8 @@
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/path/CPath.h"
 #include "battle/movement/path/CPathPlanner.h"
-#include "core/math/Angles.h"
 #include "core/containers/SlabPools.h"
+#include "core/math/Angles.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/runtime/Prefetch.h"
@@ -19,23 +19,16 @@ namespace game
 namespace
 {
 SPlanPathStats* g_pPlanPathStats = nullptr;
-
-/// Never destroyed: an engine may outlive any static.
-CSlabPools& MotorPools()
-{
-    static CSlabPools* s_pPools = new CSlabPools;
-    return *s_pPools;
-}
 } // namespace
 
 void* CMotor::operator new(std::size_t size)
 {
-    return MotorPools().Allocate(size);
+    return CSlabPools::For<CMotor>().Allocate(size);
 }
 
 void CMotor::operator delete(void* pMemory, std::size_t size) noexcept
 {
-    MotorPools().Free(pMemory, size);
+    CSlabPools::For<CMotor>().Free(pMemory, size);
 }
 
 void SetPlanPathStats(SPlanPathStats* stats)

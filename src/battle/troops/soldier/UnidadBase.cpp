@@ -33,13 +33,6 @@
 
 namespace
 {
-/// Never destroyed: soldiers may outlive any static.
-CSlabPools& SoldierPools()
-{
-    static CSlabPools* s_pPools = new CSlabPools;
-    return *s_pPools;
-}
-
 /// What a soldier state's step reads: its own members lie in the first lines.
 constexpr size_t kStateBytes = 128;
 
@@ -214,12 +207,12 @@ void CUnidadBase::ReleaseModel()
 
 void* CUnidadBase::operator new(std::size_t size)
 {
-    return NewInPools(size, SoldierPools());
+    return NewInPools(size, CSlabPools::For<CUnidadBase>());
 }
 
 void* CUnidadBase::operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return NewInPools(size, SoldierPools(), std::nothrow);
+    return NewInPools(size, CSlabPools::For<CUnidadBase>(), std::nothrow);
 }
 
 void CUnidadBase::operator delete(void* pMemory) noexcept

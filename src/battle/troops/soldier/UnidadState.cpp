@@ -8,8 +8,8 @@
 #include "battle/troops/soldier/UnidadStateMuerta.h"
 #include "battle/troops/soldier/UnidadStateParada.h"
 #include "battle/troops/soldier/UnidadStateRemplazar.h"
-#include "core/messaging/Msg.h"
 #include "core/containers/SlabPools.h"
+#include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
 
 namespace
@@ -32,12 +32,6 @@ constexpr FStateCreator kCreadores[kNumAccionesUnidad] = {
     &CreateState<UnidadState_Apostar>,       // Apostar
     &CreateState<UnidadState_SoportarCarga>, // SoportarCarga
 };
-/// Never destroyed: a state may outlive any static.
-CSlabPools& StatePools()
-{
-    static CSlabPools* s_pPools = new CSlabPools;
-    return *s_pPools;
-}
 } // namespace
 
 IUnidadState::~IUnidadState()
@@ -47,12 +41,12 @@ IUnidadState::~IUnidadState()
 
 void* IUnidadState::operator new(std::size_t size)
 {
-    return StatePools().Allocate(size);
+    return CSlabPools::For<IUnidadState>().Allocate(size);
 }
 
 void IUnidadState::operator delete(void* pMemory, std::size_t size) noexcept
 {
-    StatePools().Free(pMemory, size);
+    CSlabPools::For<IUnidadState>().Free(pMemory, size);
 }
 
 bool IUnidadState::HandleMessage(const sMsg& msg)
