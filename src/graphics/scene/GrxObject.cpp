@@ -148,13 +148,6 @@ void CGrxModelObject::SetPosition(const TVector3& position)
     m_bPositionTeleported = true;
 }
 
-void CGrxModelObject::MoveTo(const TVector3& position)
-{
-    m_vPrevPosition = m_vPosition;
-    m_vPosition = position;
-    m_bPositionTeleported = false;
-}
-
 void CGrxModelObject::SetYawNow(float yaw)
 {
     m_vPrevAngles.y = yaw;
@@ -167,13 +160,6 @@ void CGrxModelObject::SetAngles(const TVector3& angles)
 {
     m_vPrevAngles = m_vAngles;
     m_vAngles = angles;
-    m_bYawTeleported = false;
-}
-
-void CGrxModelObject::SetYaw(float yaw)
-{
-    m_vPrevAngles.y = m_vAngles.y;
-    m_vAngles.y = yaw;
     m_bYawTeleported = false;
 }
 

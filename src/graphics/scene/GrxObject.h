@@ -117,14 +117,24 @@ public:
     virtual const TVector3& GetPosition() const { return m_vPosition; }
     /// Teleports: drawn at once at the point.
     virtual void SetPosition(const TVector3& position);
-    /// A logic step's move, drawn gliding over the following step. Final, like SetYaw: every soldier's
-    /// model takes both each logic step, called directly they do not load the model's function table.
-    virtual void MoveTo(const TVector3& position) final;
+    /// A logic step's move, drawn gliding over the following step. Final and inline, like SetYaw: every
+    /// soldier's model takes both each logic step.
+    virtual void MoveTo(const TVector3& position) final
+    {
+        m_vPrevPosition = m_vPosition;
+        m_vPosition = position;
+        m_bPositionTeleported = false;
+    }
     virtual float GetYaw() const { return m_vAngles.y; }
     virtual const TVector3& GetAngles() const { return m_vAngles; }
     virtual void SetYawNow(float yaw);
     virtual void SetAngles(const TVector3& angles);
-    virtual void SetYaw(float yaw) final;
+    virtual void SetYaw(float yaw) final
+    {
+        m_vPrevAngles.y = m_vAngles.y;
+        m_vAngles.y = yaw;
+        m_bYawTeleported = false;
+    }
     virtual bool IsPositionTeleported() const { return m_bPositionTeleported; }
     virtual void OnHook() {}
     virtual void SetDrawFlag(bool bDraw) { m_bDrawFlag = bDraw; }
@@ -138,14 +148,6 @@ public:
 
     /// Computes the drawn position and yaw for the interpolation fraction.
     void Interpolate(float fraction);
-
-    /// Starts loading what a logic step's MoveTo and SetYaw touch: the motion members, declared together
-    /// in 50 bytes, so their first and last cover every line. A hint only.
-    void PrefetchMotion() const
-    {
-        __builtin_prefetch(&m_vPrevPosition);
-        __builtin_prefetch(&m_bYawTeleported);
-    }
 
 protected:
     StrHandle m_Name;

@@ -225,11 +225,6 @@ void CMotor::PrefetchPath() const
     PrefetchLines(m_path, sizeof(CPath));
 }
 
-void CMotor::PrefetchStep() const
-{
-    PrefetchLines(this, 1);
-}
-
 void CMotor::PrefetchPathPoints() const
 {
     if (m_path != nullptr)

@@ -154,8 +154,6 @@ public:
     /// coming soon to this engine; nothing changes.
     void PrefetchPath() const;
     void PrefetchPathPoints() const;
-    /// Start loading what every engine's step reads (its first line); nothing changes.
-    void PrefetchStep() const;
     uint32_t GetIdElement() const { return m_idElement; }
     CNavMap* GetNavMap() const { return m_pNavMap; }
 

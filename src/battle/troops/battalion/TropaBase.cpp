@@ -18,7 +18,6 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/Prefetch.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SoundNames.h"
 #include "graphics/environment/GroundSource.h"
@@ -359,29 +358,15 @@ void CTropaBase::Update()
     game::svcDatosTropa& datos = m_svcDatosTropa;
     TVector2 suma{0.0f, 0.0f};
     uint32_t n = 0;
-    // The walk steps this battalion's soldiers right after it, each a few objects lying apart: they are
-    // looked up a batch at a time, the batch's loads started together, and what their steps read is
-    // requested while the centre is summed (in the list's order, as always).
-    constexpr size_t kLote = 16;
-    CUnidadBase* lote[kLote];
-    const std::vector<uint32_t>& ids = datos.m_Unidades;
-    for (size_t inicio = 0; inicio < ids.size(); inicio += kLote)
-    {
-        const size_t cuantos = std::min(kLote, ids.size() - inicio);
-        for (size_t k = 0; k < cuantos; ++k)
-        {
-            lote[k] = m_pGestorUnidades != nullptr ? m_pGestorUnidades->FindUnidad(ids[inicio + k]) : nullptr;
-            PrefetchLines(lote[k], CUnidadBase::kStepBytes);
-        }
-        for (size_t k = 0; k < cuantos; ++k)
-            if (const CUnidadBase* soldado = lote[k])
+    // Soldiers lie in their pools in creation order: the hardware prefetcher follows the walk.
+    if (m_pGestorUnidades != nullptr)
+        for (const uint32_t id : datos.m_Unidades)
+            if (const CUnidadBase* soldado = m_pGestorUnidades->FindUnidad(id))
             {
                 suma.x += soldado->m_svcDatosUnidad.m_Pos.pos.x;
                 suma.y += soldado->m_svcDatosUnidad.m_Pos.pos.y;
                 ++n;
-                soldado->PrefetchStep();
             }
-    }
     if (n != 0)
         datos.m_Center = {suma.x / static_cast<float>(n), suma.y / static_cast<float>(n)};
     if (m_motor != nullptr)

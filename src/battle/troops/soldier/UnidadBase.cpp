@@ -33,9 +33,6 @@
 
 namespace
 {
-/// What a soldier state's step reads: its own members lie in the first lines.
-constexpr size_t kStateBytes = 128;
-
 /// Logged once per class and action, so a missing state does not flood the log every step.
 void LogStateNotBuilt(int32_t clase, int32_t action)
 {
@@ -270,16 +267,6 @@ void CUnidadBase::Update()
         datos.m_pGrx->MoveTo({datos.m_Pos.pos.x, altura, datos.m_Pos.pos.y});
         datos.m_pGrx->SetYaw(datos.m_Ang);
     }
-}
-
-void CUnidadBase::PrefetchStep() const
-{
-    const game::svcDatosUnidad& datos = m_svcDatosUnidad;
-    if (m_motor != nullptr)
-        m_motor->PrefetchStep();
-    PrefetchLines(datos.m_State, kStateBytes);
-    if (datos.m_pGrx != nullptr)
-        datos.m_pGrx->PrefetchMotion();
 }
 
 float CUnidadBase::GroundHeight(const TVector2& point) const

@@ -75,9 +75,6 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* pMemory) noexcept;
     static void operator delete(void* pMemory, const std::nothrow_t&) noexcept;
-    /// The soldier's first bytes: what his every logic step reads (his members declared first and the
-    /// first members of his record).
-    static constexpr size_t kStepBytes = 160;
 
     uint32_t GetID() const override { return 0; }
     void Stop() override;
@@ -139,8 +136,6 @@ public:
     uint32_t GetReloadWait(bool withTroopTime) const;
     uint32_t GetFireCycle() const;
 
-    /// Starts loading what this soldier's next step reads (his engine, state and model); changes nothing.
-    void PrefetchStep() const;
     bool IsInitialised() const { return m_bInit; }
     game::svcDatosUnidad& Datos() { return m_svcDatosUnidad; }
     const game::svcDatosUnidad& Datos() const { return m_svcDatosUnidad; }
