@@ -17,6 +17,7 @@ SBattle& Battle()
     {
         bench::SBattalionBattleOptions options;
         options.folder = "corvessa_bench_firing";
+        options.realEngines = true;
         auto* b = new SBattle(options);
         SDispararParams disparar;
         for (CTropaBase* tropa : b->batallones)

@@ -17,7 +17,12 @@ using SBattle = bench::SBattalionBattle;
 
 SBattle& Battle()
 {
-    static SBattle battle{bench::SBattalionBattleOptions{}};
+    static SBattle battle{[]
+                          {
+                              bench::SBattalionBattleOptions options;
+                              options.realEngines = true;
+                              return options;
+                          }()};
     return battle;
 }
 
