@@ -24,7 +24,6 @@
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/Prefetch.h"
 #include "core/runtime/Random.h"
 
 #include <algorithm>
@@ -170,45 +169,22 @@ std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
                                               : nullptr;
     const bool interiorOculto =
         edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
-    // The soldiers' records lie apart, and each points at his state: a batch's records are requested
-    // together, then their states, before any is read (in the list's order, as always).
-    constexpr size_t kLote = 16;
-    CUnidadBase* lote[kLote];
-    const std::vector<uint32_t>& ids = Datos().m_Unidades;
-    for (size_t inicio = 0; inicio < ids.size(); inicio += kLote)
+    for (const uint32_t id : Datos().m_Unidades)
     {
-        const size_t cuantos = std::min(kLote, ids.size() - inicio);
-        for (size_t k = 0; k < cuantos; ++k)
+        CUnidadBase* unidad = FindSoldier(id);
+        if (unidad == nullptr || IsDeadSoldier(*unidad))
+            continue;
+        // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
+        // assaultable building.
+        const IUnidadState* estado = unidad->GetState();
+        bool primera = true;
+        if (estado != nullptr && estado->GetAction() == kAccionApostar)
         {
-            lote[k] = FindSoldier(ids[inicio + k]);
-            if (lote[k] != nullptr)
-            {
-                // Only the state and the position are read: both lie in the record's first line.
-                const game::svcDatosUnidad& datos = lote[k]->m_svcDatosUnidad;
-                PrefetchLines(&datos.m_State, sizeof(datos.m_State));
-                PrefetchLines(&datos.m_Pos, sizeof(datos.m_Pos));
-            }
+            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
+            primera = apostado != nullptr && IsSoldierInside(*unidad) &&
+                      !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
         }
-        for (size_t k = 0; k < cuantos; ++k)
-            if (lote[k] != nullptr)
-                PrefetchLines(lote[k]->GetState(), 1);
-        for (size_t k = 0; k < cuantos; ++k)
-        {
-            CUnidadBase* unidad = lote[k];
-            if (unidad == nullptr || IsDeadSoldier(*unidad))
-                continue;
-            // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
-            // assaultable building.
-            const IUnidadState* estado = unidad->GetState();
-            bool primera = true;
-            if (estado != nullptr && estado->GetAction() == kAccionApostar)
-            {
-                const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
-                primera = apostado != nullptr && IsSoldierInside(*unidad) &&
-                          !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
-            }
-            candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
-        }
+        candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
     }
     return candidatos;
 }
