@@ -825,10 +825,14 @@ bool CTropaAI::IsInSquare() const
     return Datos().m_FormacionAct.m_Tipo == kFormacionCuadro;
 }
 
+svcGestorUnidades* CTropaAI::SoldierRegister() const
+{
+    return m_pGestorUnidades != nullptr ? m_pGestorUnidades : svcGestorUnidades::GetCurrent();
+}
+
 CUnidadBase* CTropaAI::FindSoldier(uint32_t id) const
 {
-    svcGestorUnidades* unidades =
-        m_pGestorUnidades != nullptr ? m_pGestorUnidades : svcGestorUnidades::GetCurrent();
+    svcGestorUnidades* unidades = SoldierRegister();
     return unidades != nullptr ? unidades->FindUnidad(id) : nullptr;
 }
 

@@ -14,6 +14,7 @@
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadState.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
@@ -28,6 +29,11 @@
 
 #include <algorithm>
 #include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CORVESSA_VICTIMAS_AVX 1
+#endif
 
 namespace
 {
@@ -72,12 +78,6 @@ bool HoldsBuilding(const game::svcDatosTropa& datos)
 {
     return datos.m_idEdificio != kNingunId;
 }
-
-bool IsDeadSoldier(const CUnidadBase& unidad)
-{
-    const IUnidadState* estado = unidad.GetState();
-    return estado != nullptr && estado->GetAction() == kAccionMuerta;
-}
 } // namespace
 
 bool CTropaAI::IsGarrisoned() const
@@ -108,34 +108,46 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
         attacker != 0 && m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(attacker) : nullptr;
     const bool propia = atacante != nullptr && &atacante->m_svcDatosTropa == &datos;
     if (atacante != nullptr)
-    {
-        const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
-        tiradores.reserve(ids.size());
-        for (const uint32_t id : ids)
-            if (const CUnidadBase* unidad = FindSoldier(id))
+        if (const svcGestorUnidades* unidades = SoldierRegister())
+        {
+            // Each soldier is written at the list's end, and the end moves past the known ones only.
+            const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
+            tiradores.assign(ids.size(), nullptr);
+            const svcGestorUnidades::CVista registro = unidades->Vista();
+            const CUnidadBase** fin = tiradores.data();
+            for (const uint32_t id : ids)
             {
-                tiradores.push_back(unidad);
-                if (propia)
+                const CUnidadBase* unidad = registro.FindUnidad(id);
+                *fin = unidad;
+                fin += unidad != nullptr ? 1 : 0;
+            }
+            const auto conocidos = static_cast<size_t>(fin - tiradores.data());
+            tiradores.resize(conocidos);
+            if (propia)
+            {
+                posicionesPropias.reserve(conocidos);
+                for (const CUnidadBase* unidad : tiradores)
                     posicionesPropias.push_back(unidad->m_svcDatosUnidad.m_Pos.pos);
             }
-    }
+        }
 
     sMsg matar;
     matar.m_uMsg = kMsgMatarUnidad;
     if (!tiradores.empty())
     {
-        std::vector<SCandidato> candidatos = VictimCandidates();
+        SCandidatos candidatos = VictimCandidates();
         const int tope = static_cast<int>(tiradores.size()) - 1;
         for (const bool primera : {true, false})
             for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
             {
                 const auto k = static_cast<size_t>(RandomRange(0, tope));
-                const TVector2 desde = propia ? posicionesPropias[k] : tiradores[k]->m_svcDatosUnidad.m_Pos.pos;
-                SCandidato* victima = NearestCandidate(candidatos, desde, primera);
-                if (victima == nullptr)
+                const TVector2 desde =
+                    propia ? posicionesPropias[k] : tiradores[k]->m_svcDatosUnidad.m_Pos.pos;
+                const int32_t victima = NearestCandidate(candidatos, desde, primera);
+                if (victima < 0)
                     break;
-                victima->m_bVivo = false;
-                matar.m_P1 = MsgParamFromPtr(victima->m_pUnidad);
+                candidatos.Remove(static_cast<size_t>(victima));
+                matar.m_P1 = MsgParamFromPtr(candidatos.Soldier(static_cast<size_t>(victima)));
                 // A candidate is a living soldier of this battalion, drawn once: OnMessage's search for him
                 // among the battalion's soldiers would find him, so only its other check is made here.
                 if (!IsInvulnerable())
@@ -160,54 +172,194 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     }
 }
 
-std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
+void CTropaAI::SCandidatos::Reserve(size_t count)
 {
-    std::vector<SCandidato> candidatos;
-    candidatos.reserve(Datos().m_Unidades.size());
+    // Zeroed: the places not taken fall in no pass.
+    m_Bloques.resize(std::max(m_Bloques.size(), (count + kBloque - 1) / kBloque));
+}
+
+void CTropaAI::SCandidatos::Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass)
+{
+    if (m_Cuantos == m_Bloques.size() * kBloque)
+        Reserve(m_Cuantos + 1);
+    SBloque& bloque = m_Bloques[m_Cuantos / kBloque];
+    const size_t lugar = m_Cuantos % kBloque;
+    bloque.m_X[lugar] = pos.x;
+    bloque.m_Z[lugar] = pos.y;
+    bloque.m_Elegible[0][lugar] = ~0u;
+    bloque.m_Elegible[1][lugar] = firstPass ? ~0u : 0u;
+    bloque.m_pUnidad[lugar] = soldier;
+    ++m_Cuantos;
+}
+
+CTropaAI::SCandidatos CTropaAI::VictimCandidates() const
+{
+    constexpr size_t kBloque = SCandidatos::kBloque;
+    SCandidatos candidatos;
+    const svcGestorUnidades* unidades = SoldierRegister();
+    if (unidades == nullptr)
+        return candidatos;
+    const std::vector<uint32_t>& ids = Datos().m_Unidades;
+    candidatos.Reserve(ids.size());
     const game::CConstruccion* edificio = m_pObjetosMapa != nullptr && IsGarrisoned()
                                               ? m_pObjetosMapa->GetConstruccion(Datos().m_idEdificio)
                                               : nullptr;
     const bool interiorOculto =
         edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
-    for (const uint32_t id : Datos().m_Unidades)
+    // Room for every soldier is made first: each is written at the next place, without growing.
+    SCandidatos::SBloque* bloque = candidatos.m_Bloques.data();
+    size_t lugar = 0;
+    size_t cuantos = 0;
+    const svcGestorUnidades::CVista registro = unidades->Vista();
+    for (const uint32_t id : ids)
     {
-        CUnidadBase* unidad = FindSoldier(id);
-        if (unidad == nullptr || IsDeadSoldier(*unidad))
+        CUnidadBase* unidad = registro.FindUnidad(id);
+        if (unidad == nullptr)
+            continue;
+        // The action is asked once: the dead are left out, and the garrisoned looked at closer.
+        const IUnidadState* estado = unidad->GetState();
+        const int32_t accion = estado != nullptr ? estado->GetAction() : -1;
+        if (accion == kAccionMuerta)
             continue;
         // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
         // assaultable building.
-        const IUnidadState* estado = unidad->GetState();
         bool primera = true;
-        if (estado != nullptr && estado->GetAction() == kAccionApostar)
+        if (accion == kAccionApostar)
         {
             const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
             primera = apostado != nullptr && IsSoldierInside(*unidad) &&
                       !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
         }
-        candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
+        const TVector2& pos = unidad->m_svcDatosUnidad.m_Pos.pos;
+        bloque->m_X[lugar] = pos.x;
+        bloque->m_Z[lugar] = pos.y;
+        bloque->m_Elegible[0][lugar] = ~0u;
+        bloque->m_Elegible[1][lugar] = primera ? ~0u : 0u;
+        bloque->m_pUnidad[lugar] = unidad;
+        ++cuantos;
+        if (++lugar == kBloque)
+        {
+            ++bloque;
+            lugar = 0;
+        }
     }
+    candidatos.m_Cuantos = cuantos;
+    candidatos.m_Bloques.resize((cuantos + kBloque - 1) / kBloque);
     return candidatos;
 }
 
-CTropaAI::SCandidato* CTropaAI::NearestCandidate(std::vector<SCandidato>& candidates, const TVector2& from,
-                                                 bool firstPass)
+namespace
 {
-    SCandidato* victima = nullptr;
+/// The search in list order: the last of the nearest that may fall in that pass; -1 when none.
+int32_t NearestInListOrder(const CTropaAI::SCandidatos& candidates, const TVector2& from, size_t pasada)
+{
+    constexpr size_t kBloque = CTropaAI::SCandidatos::kBloque;
     float mejor = std::numeric_limits<float>::max();
-    for (SCandidato& c : candidates)
+    int32_t victima = -1;
+    for (size_t i = 0; i < candidates.m_Cuantos; ++i)
     {
-        if (!c.m_bVivo || (firstPass && !c.m_bPrimeraPasada))
+        const CTropaAI::SCandidatos::SBloque& bloque = candidates.m_Bloques[i / kBloque];
+        const size_t lugar = i % kBloque;
+        if (bloque.m_Elegible[pasada][lugar] == 0)
             continue;
-        const float dx = c.m_Pos.x - from.x;
-        const float dz = c.m_Pos.y - from.y;
+        const float dx = bloque.m_X[lugar] - from.x;
+        const float dz = bloque.m_Z[lugar] - from.y;
         const float d = dx * dx + dz * dz;
         if (d <= mejor)
         {
             mejor = d;
-            victima = &c;
+            victima = static_cast<int32_t>(i);
         }
     }
     return victima;
+}
+
+#ifdef CORVESSA_VICTIMAS_AVX
+/// One block of the search eight lanes wide: each lane keeps the nearest it has seen that may fall (the last
+/// on ties) and the number of the block he lay in.
+__attribute__((target("avx"), always_inline)) inline void
+SearchBlock(const CTropaAI::SCandidatos::SBloque& bloque, size_t pasada, __m256 desdeX, __m256 desdeZ,
+            __m256 numero, __m256& mejor, __m256& bloqueMejor)
+{
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(bloque.m_X), desdeX);
+    const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(bloque.m_Z), desdeZ);
+    const __m256 d = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz));
+    const __m256 elegible =
+        _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bloque.m_Elegible[pasada])));
+    const __m256 toma = _mm256_and_ps(_mm256_cmp_ps(d, mejor, _CMP_LE_OQ), elegible);
+    // Selected by bits: a blend on the sign would be taken apart into lanes where integer compares lack.
+    mejor = _mm256_or_ps(_mm256_and_ps(toma, d), _mm256_andnot_ps(toma, mejor));
+    bloqueMejor = _mm256_or_ps(_mm256_and_ps(toma, numero), _mm256_andnot_ps(toma, bloqueMejor));
+}
+
+/// The same search eight lanes wide, even and odd blocks in two sets of lanes. Then the nearest of the
+/// lanes' bests wins, and of equals the last in list order, as the search in list order would find.
+__attribute__((target("avx"))) int32_t NearestInLanes(const CTropaAI::SCandidatos& candidates,
+                                                      const TVector2& from, size_t pasada)
+{
+    constexpr size_t kBloque = CTropaAI::SCandidatos::kBloque;
+    static_assert(kBloque == 8);
+    const std::vector<CTropaAI::SCandidatos::SBloque>& bloques = candidates.m_Bloques;
+    const __m256 desdeX = _mm256_set1_ps(from.x);
+    const __m256 desdeZ = _mm256_set1_ps(from.y);
+    // Block numbers are kept as floats, exact far beyond any battalion's size.
+    __m256 mejorPar = _mm256_set1_ps(std::numeric_limits<float>::max());
+    __m256 mejorImpar = mejorPar;
+    __m256 bloquePar = _mm256_set1_ps(-1.0f);
+    __m256 bloqueImpar = bloquePar;
+    __m256 numero = _mm256_setzero_ps();
+    const __m256 uno = _mm256_set1_ps(1.0f);
+    const __m256 dos = _mm256_set1_ps(2.0f);
+    size_t b = 0;
+    for (; b + 1 < bloques.size(); b += 2)
+    {
+        SearchBlock(bloques[b], pasada, desdeX, desdeZ, numero, mejorPar, bloquePar);
+        SearchBlock(bloques[b + 1], pasada, desdeX, desdeZ, _mm256_add_ps(numero, uno), mejorImpar,
+                    bloqueImpar);
+        numero = _mm256_add_ps(numero, dos);
+    }
+    if (b < bloques.size())
+        SearchBlock(bloques[b], pasada, desdeX, desdeZ, numero, mejorPar, bloquePar);
+    alignas(32) float mejores[2][kBloque];
+    alignas(32) float cuales[2][kBloque];
+    _mm256_store_ps(mejores[0], mejorPar);
+    _mm256_store_ps(mejores[1], mejorImpar);
+    _mm256_store_ps(cuales[0], bloquePar);
+    _mm256_store_ps(cuales[1], bloqueImpar);
+    float minimo = std::numeric_limits<float>::max();
+    int32_t victima = -1;
+    for (size_t k = 0; k < 2; ++k)
+        for (size_t l = 0; l < kBloque; ++l)
+        {
+            if (cuales[k][l] < 0.0f)
+                continue;
+            const auto indice =
+                static_cast<int32_t>(cuales[k][l]) * static_cast<int32_t>(kBloque) + static_cast<int32_t>(l);
+            if (mejores[k][l] < minimo || (mejores[k][l] == minimo && indice > victima))
+            {
+                minimo = mejores[k][l];
+                victima = indice;
+            }
+        }
+    return victima;
+}
+
+bool CanSearchInLanes()
+{
+    static const bool s_bPuede = __builtin_cpu_supports("avx");
+    return s_bPuede;
+}
+#endif
+} // namespace
+
+int32_t CTropaAI::NearestCandidate(const SCandidatos& candidates, const TVector2& from, bool firstPass)
+{
+    const size_t pasada = firstPass ? 1 : 0;
+#ifdef CORVESSA_VICTIMAS_AVX
+    if (CanSearchInLanes())
+        return NearestInLanes(candidates, from, pasada);
+#endif
+    return NearestInListOrder(candidates, from, pasada);
 }
 
 void CTropaAI::KillSoldier(CUnidadBase* soldier, bool lifeStep, uint32_t value)
