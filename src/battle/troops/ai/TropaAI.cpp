@@ -1021,7 +1021,15 @@ void CTropaAI::SendHud(uint32_t msg, MsgParam p2, MsgParam p3) const
     aviso.m_P1 = Datos().m_uIDTropa;
     aviso.m_P2 = p2;
     aviso.m_P3 = p3;
-    SendMsg(StrHandle(kNombreHudBatalla), &aviso);
+    SendToHud(aviso);
+}
+
+void CTropaAI::SendToHud(const sMsg& msg) const
+{
+    if (m_NombreHud)
+        SendMsg(m_NombreHud, &msg);
+    else
+        SendMsg(StrHandle(kNombreHudBatalla), &msg);
 }
 
 void CTropaAI::NotifyHudTroopChanged()

@@ -408,6 +408,8 @@ public:
 
     svcGestorEstadisticas* GetEstadisticas() const { return m_pEstadisticas; }
     game::svcObjetosMapa* GetObjetosMapa() const { return m_pObjetosMapa; }
+    /// Sends the message to the battle HUD by name.
+    void SendToHud(const sMsg& msg) const;
 
     /// The soldiers who may fall to a volley, in list order: where each stands and in which passes he may
     /// still fall. They lie by blocks of eight, each field side by side, so that the nearest is sought eight
@@ -490,6 +492,9 @@ protected:
     svcGestorCombate* m_pGestorCombate = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
+    /// The HUD's name, interned while the battalion lives: with no HUD registered, a name made for each
+    /// notice would be dropped after it. Empty when made before the text table.
+    StrHandle m_NombreHud{kNombreHudBatalla};
     // Scratch of the nearest-slot assignment: the free slots' positions and numbers.
     std::vector<float> m_LibresX;
     std::vector<float> m_LibresZ;
