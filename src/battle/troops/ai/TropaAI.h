@@ -428,8 +428,6 @@ public:
         std::vector<SBloque> m_Bloques;
         size_t m_Cuantos = 0;
 
-        /// Room for that many without growing.
-        void Reserve(size_t count);
         void Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass);
         CUnidadBase* Soldier(size_t index) const
         {
@@ -458,8 +456,8 @@ protected:
     void SetChaosFigures(float x, float y);
     /// Lays the kind out anew at the battalion's place with that heading, count and spacing, and re-slots.
     void RebuildFormation(uint32_t kind, float heading, uint32_t count, const TVector2& separation);
-    /// The living soldiers of the battalion, in list order.
-    SCandidatos VictimCandidates() const;
+    /// The living soldiers of the battalion, in list order, in place of what the set held.
+    void VictimCandidates(SCandidatos& candidates) const;
     /// The candidate nearest to the point that may fall in that pass, the last on ties; -1 when none.
     static int32_t NearestCandidate(const SCandidatos& candidates, const TVector2& from, bool firstPass);
     /// Whether the battalion holds a building.
@@ -495,6 +493,11 @@ protected:
     /// The HUD's name, interned while the battalion lives: with no HUD registered, a name made for each
     /// notice would be dropped after it. Empty when made before the text table.
     StrHandle m_NombreHud{kNombreHudBatalla};
+    // Scratch of a volley, kept from one to the next: its shooters and victim candidates. A volley that
+    // falls while another is under way (from a handler of its deaths) makes its own.
+    std::vector<const CUnidadBase*> m_Tiradores;
+    SCandidatos m_Candidatos;
+    bool m_bAndanadaEnCurso = false;
     // Scratch of the nearest-slot assignment: the free slots' positions and numbers.
     std::vector<float> m_LibresX;
     std::vector<float> m_LibresZ;

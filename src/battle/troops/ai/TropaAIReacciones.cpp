@@ -102,7 +102,11 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     // attacker without soldiers has nobody to draw, and fire from it falls as fire without attacker.
     // Only the few drawn shooters are read: their records lie apart, and the register's lookups are array
     // reads. A battalion firing at itself has its positions taken first, as a falling soldier moves.
-    std::vector<const CUnidadBase*> tiradores;
+    std::vector<const CUnidadBase*> tiradoresPropios;
+    SCandidatos candidatosPropios;
+    const bool anidada = m_bAndanadaEnCurso;
+    std::vector<const CUnidadBase*>& tiradores = anidada ? tiradoresPropios : m_Tiradores;
+    tiradores.clear();
     std::vector<TVector2> posicionesPropias;
     const CTropaBase* atacante =
         attacker != 0 && m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(attacker) : nullptr;
@@ -135,7 +139,9 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     matar.m_uMsg = kMsgMatarUnidad;
     if (!tiradores.empty())
     {
-        SCandidatos candidatos = VictimCandidates();
+        SCandidatos& candidatos = anidada ? candidatosPropios : m_Candidatos;
+        VictimCandidates(candidatos);
+        m_bAndanadaEnCurso = true;
         const int tope = static_cast<int>(tiradores.size()) - 1;
         for (const bool primera : {true, false})
             for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
@@ -157,6 +163,7 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
                 }
                 --aMatar;
             }
+        m_bAndanadaEnCurso = anidada;
         return;
     }
     // One message per soldier to kill: a soldier who does not die (a dropped message) stops the loop.
@@ -172,16 +179,10 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     }
 }
 
-void CTropaAI::SCandidatos::Reserve(size_t count)
-{
-    // Zeroed: the places not taken fall in no pass.
-    m_Bloques.resize(std::max(m_Bloques.size(), (count + kBloque - 1) / kBloque));
-}
-
 void CTropaAI::SCandidatos::Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass)
 {
     if (m_Cuantos == m_Bloques.size() * kBloque)
-        Reserve(m_Cuantos + 1);
+        m_Bloques.emplace_back(); // zeroed: its places fall in no pass until taken
     SBloque& bloque = m_Bloques[m_Cuantos / kBloque];
     const size_t lugar = m_Cuantos % kBloque;
     bloque.m_X[lugar] = pos.x;
@@ -192,21 +193,26 @@ void CTropaAI::SCandidatos::Add(CUnidadBase* soldier, const TVector2& pos, bool 
     ++m_Cuantos;
 }
 
-CTropaAI::SCandidatos CTropaAI::VictimCandidates() const
+void CTropaAI::VictimCandidates(SCandidatos& candidatos) const
 {
     constexpr size_t kBloque = SCandidatos::kBloque;
-    SCandidatos candidatos;
+    candidatos.m_Cuantos = 0;
     const svcGestorUnidades* unidades = SoldierRegister();
     if (unidades == nullptr)
-        return candidatos;
+    {
+        candidatos.m_Bloques.clear();
+        return;
+    }
     const std::vector<uint32_t>& ids = Datos().m_Unidades;
-    candidatos.Reserve(ids.size());
+    // Room for every soldier is made first (the blocks of the set's last use are written over): each is
+    // written at the next place, without growing.
+    if (const size_t bloques = (ids.size() + kBloque - 1) / kBloque; candidatos.m_Bloques.size() < bloques)
+        candidatos.m_Bloques.resize(bloques);
     const game::CConstruccion* edificio = m_pObjetosMapa != nullptr && IsGarrisoned()
                                               ? m_pObjetosMapa->GetConstruccion(Datos().m_idEdificio)
                                               : nullptr;
     const bool interiorOculto =
         edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
-    // Room for every soldier is made first: each is written at the next place, without growing.
     SCandidatos::SBloque* bloque = candidatos.m_Bloques.data();
     size_t lugar = 0;
     size_t cuantos = 0;
@@ -245,7 +251,12 @@ CTropaAI::SCandidatos CTropaAI::VictimCandidates() const
     }
     candidatos.m_Cuantos = cuantos;
     candidatos.m_Bloques.resize((cuantos + kBloque - 1) / kBloque);
-    return candidatos;
+    // The places left in the last block fall in no pass.
+    for (; lugar != 0 && lugar < kBloque; ++lugar)
+    {
+        bloque->m_Elegible[0][lugar] = 0;
+        bloque->m_Elegible[1][lugar] = 0;
+    }
 }
 
 namespace
@@ -275,6 +286,29 @@ int32_t NearestInListOrder(const CTropaAI::SCandidatos& candidates, const TVecto
 }
 
 #ifdef CORVESSA_VICTIMAS_AVX
+/// Where the mask is set, a; elsewhere, b.
+__attribute__((target("avx"), always_inline)) inline __m256 Select(__m256 mask, __m256 a, __m256 b)
+{
+    // Selected by bits: a blend on the sign would be taken apart into lanes where integer compares lack.
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+/// The least of the eight lanes, in every lane (none is NaN).
+__attribute__((target("avx"), always_inline)) inline __m256 LanesMin(__m256 v)
+{
+    v = _mm256_min_ps(v, _mm256_permute2f128_ps(v, v, 1));
+    v = _mm256_min_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_min_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// The greatest of the eight lanes, in every lane (none is NaN).
+__attribute__((target("avx"), always_inline)) inline __m256 LanesMax(__m256 v)
+{
+    v = _mm256_max_ps(v, _mm256_permute2f128_ps(v, v, 1));
+    v = _mm256_max_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_max_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
 /// One block of the search eight lanes wide: each lane keeps the nearest it has seen that may fall (the last
 /// on ties) and the number of the block he lay in.
 __attribute__((target("avx"), always_inline)) inline void
@@ -287,9 +321,8 @@ SearchBlock(const CTropaAI::SCandidatos::SBloque& bloque, size_t pasada, __m256 
     const __m256 elegible =
         _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bloque.m_Elegible[pasada])));
     const __m256 toma = _mm256_and_ps(_mm256_cmp_ps(d, mejor, _CMP_LE_OQ), elegible);
-    // Selected by bits: a blend on the sign would be taken apart into lanes where integer compares lack.
-    mejor = _mm256_or_ps(_mm256_and_ps(toma, d), _mm256_andnot_ps(toma, mejor));
-    bloqueMejor = _mm256_or_ps(_mm256_and_ps(toma, numero), _mm256_andnot_ps(toma, bloqueMejor));
+    mejor = Select(toma, d, mejor);
+    bloqueMejor = Select(toma, numero, bloqueMejor);
 }
 
 /// The same search eight lanes wide, even and odd blocks in two sets of lanes. Then the nearest of the
@@ -320,28 +353,18 @@ __attribute__((target("avx"))) int32_t NearestInLanes(const CTropaAI::SCandidato
     }
     if (b < bloques.size())
         SearchBlock(bloques[b], pasada, desdeX, desdeZ, numero, mejorPar, bloquePar);
-    alignas(32) float mejores[2][kBloque];
-    alignas(32) float cuales[2][kBloque];
-    _mm256_store_ps(mejores[0], mejorPar);
-    _mm256_store_ps(mejores[1], mejorImpar);
-    _mm256_store_ps(cuales[0], bloquePar);
-    _mm256_store_ps(cuales[1], bloqueImpar);
-    float minimo = std::numeric_limits<float>::max();
-    int32_t victima = -1;
-    for (size_t k = 0; k < 2; ++k)
-        for (size_t l = 0; l < kBloque; ++l)
-        {
-            if (cuales[k][l] < 0.0f)
-                continue;
-            const auto indice =
-                static_cast<int32_t>(cuales[k][l]) * static_cast<int32_t>(kBloque) + static_cast<int32_t>(l);
-            if (mejores[k][l] < minimo || (mejores[k][l] == minimo && indice > victima))
-            {
-                minimo = mejores[k][l];
-                victima = indice;
-            }
-        }
-    return victima;
+    // Each lane's best as a list index (a float, exact here), negative in lanes that found none: they keep
+    // the largest float, which only a lane that found one at that distance can match.
+    const __m256 lugares = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const __m256 ocho = _mm256_set1_ps(static_cast<float>(kBloque));
+    const __m256 indicePar = _mm256_add_ps(_mm256_mul_ps(bloquePar, ocho), lugares);
+    const __m256 indiceImpar = _mm256_add_ps(_mm256_mul_ps(bloqueImpar, ocho), lugares);
+    const __m256 minimo = LanesMin(_mm256_min_ps(mejorPar, mejorImpar));
+    const __m256 ninguno = _mm256_set1_ps(-1.0f);
+    const __m256 cualPar = Select(_mm256_cmp_ps(mejorPar, minimo, _CMP_EQ_OQ), indicePar, ninguno);
+    const __m256 cualImpar = Select(_mm256_cmp_ps(mejorImpar, minimo, _CMP_EQ_OQ), indiceImpar, ninguno);
+    const float victima = _mm256_cvtss_f32(LanesMax(_mm256_max_ps(cualPar, cualImpar)));
+    return victima < 0.0f ? -1 : static_cast<int32_t>(victima);
 }
 
 bool CanSearchInLanes()
