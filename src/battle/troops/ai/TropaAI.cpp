@@ -825,10 +825,14 @@ bool CTropaAI::IsInSquare() const
     return Datos().m_FormacionAct.m_Tipo == kFormacionCuadro;
 }
 
+svcGestorUnidades* CTropaAI::SoldierRegister() const
+{
+    return m_pGestorUnidades != nullptr ? m_pGestorUnidades : svcGestorUnidades::GetCurrent();
+}
+
 CUnidadBase* CTropaAI::FindSoldier(uint32_t id) const
 {
-    svcGestorUnidades* unidades =
-        m_pGestorUnidades != nullptr ? m_pGestorUnidades : svcGestorUnidades::GetCurrent();
+    svcGestorUnidades* unidades = SoldierRegister();
     return unidades != nullptr ? unidades->FindUnidad(id) : nullptr;
 }
 
@@ -1017,7 +1021,15 @@ void CTropaAI::SendHud(uint32_t msg, MsgParam p2, MsgParam p3) const
     aviso.m_P1 = Datos().m_uIDTropa;
     aviso.m_P2 = p2;
     aviso.m_P3 = p3;
-    SendMsg(StrHandle(kNombreHudBatalla), &aviso);
+    SendToHud(aviso);
+}
+
+void CTropaAI::SendToHud(const sMsg& msg) const
+{
+    if (m_NombreHud)
+        SendMsg(m_NombreHud, &msg);
+    else
+        SendMsg(StrHandle(kNombreHudBatalla), &msg);
 }
 
 void CTropaAI::NotifyHudTroopChanged()

@@ -402,10 +402,45 @@ public:
     /// The known soldiers of the battalion, in list order.
     std::vector<CUnidadBase*> Soldiers() const;
     CUnidadBase* FindSoldier(uint32_t id) const;
+    /// Where FindSoldier looks: the battle's soldier register; null when there is none.
+    svcGestorUnidades* SoldierRegister() const;
     bool IsInSquare() const;
 
     svcGestorEstadisticas* GetEstadisticas() const { return m_pEstadisticas; }
     game::svcObjetosMapa* GetObjetosMapa() const { return m_pObjetosMapa; }
+    /// Sends the message to the battle HUD by name.
+    void SendToHud(const sMsg& msg) const;
+
+    /// The soldiers who may fall to a volley, in list order: where each stands and in which passes he may
+    /// still fall. They lie by blocks of eight, each field side by side, so that the nearest is sought eight
+    /// at a time; the places past the last soldier may fall in no pass.
+    struct SCandidatos
+    {
+        static constexpr size_t kBloque = 8;
+        struct SBloque
+        {
+            float m_X[kBloque];
+            float m_Z[kBloque];
+            /// All ones while he may fall: [0] in the second pass, [1] in the first.
+            uint32_t m_Elegible[2][kBloque];
+            CUnidadBase* m_pUnidad[kBloque];
+        };
+        std::vector<SBloque> m_Bloques;
+        size_t m_Cuantos = 0;
+
+        void Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass);
+        CUnidadBase* Soldier(size_t index) const
+        {
+            return m_Bloques[index / kBloque].m_pUnidad[index % kBloque];
+        }
+        /// He has fallen: he falls in no pass again.
+        void Remove(size_t index)
+        {
+            SBloque& bloque = m_Bloques[index / kBloque];
+            bloque.m_Elegible[0][index % kBloque] = 0;
+            bloque.m_Elegible[1][index % kBloque] = 0;
+        }
+    };
 
 protected:
     /// Sends the notice to the HUD with the battalion's identifier in P1.
@@ -421,20 +456,10 @@ protected:
     void SetChaosFigures(float x, float y);
     /// Lays the kind out anew at the battalion's place with that heading, count and spacing, and re-slots.
     void RebuildFormation(uint32_t kind, float heading, uint32_t count, const TVector2& separation);
-    /// A soldier who may fall to a volley: where he stands and whether he may fall in its first pass.
-    struct SCandidato
-    {
-        CUnidadBase* m_pUnidad = nullptr;
-        TVector2 m_Pos{};
-        bool m_bPrimeraPasada = true;
-        bool m_bVivo = true;
-    };
-    /// The living soldiers of the battalion, in list order.
-    std::vector<SCandidato> VictimCandidates() const;
-    /// The living candidate nearest to the point that may fall in that pass, the last on ties; null when
-    /// none.
-    static SCandidato* NearestCandidate(std::vector<SCandidato>& candidates, const TVector2& from,
-                                        bool firstPass);
+    /// The living soldiers of the battalion, in list order, in place of what the set held.
+    void VictimCandidates(SCandidatos& candidates) const;
+    /// The candidate nearest to the point that may fall in that pass, the last on ties; -1 when none.
+    static int32_t NearestCandidate(const SCandidatos& candidates, const TVector2& from, bool firstPass);
     /// Whether the battalion holds a building.
     bool IsGarrisoned() const;
     /// Whether the battlefield has that building and module; orders naming others do nothing.
@@ -465,6 +490,14 @@ protected:
     svcGestorCombate* m_pGestorCombate = nullptr;
     svcDatosBatalla* m_pDatosBatalla = nullptr;
     svcGestorEstadisticas* m_pEstadisticas = nullptr;
+    /// The HUD's name, interned while the battalion lives: with no HUD registered, a name made for each
+    /// notice would be dropped after it. Empty when made before the text table.
+    StrHandle m_NombreHud{kNombreHudBatalla};
+    // Scratch of a volley, kept from one to the next: its shooters and victim candidates. A volley that
+    // falls while another is under way (from a handler of its deaths) makes its own.
+    std::vector<const CUnidadBase*> m_Tiradores;
+    SCandidatos m_Candidatos;
+    bool m_bAndanadaEnCurso = false;
     // Scratch of the nearest-slot assignment: the free slots' positions and numbers.
     std::vector<float> m_LibresX;
     std::vector<float> m_LibresZ;

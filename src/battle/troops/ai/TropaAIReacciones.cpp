@@ -14,6 +14,7 @@
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/formations/GestorFormaciones.h"
 #include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
 #include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/soldier/UnidadState.h"
 #include "battle/troops/soldier/UnidadStateApostar.h"
@@ -24,11 +25,15 @@
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/GameTimer.h"
-#include "core/runtime/Prefetch.h"
 #include "core/runtime/Random.h"
 
 #include <algorithm>
 #include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CORVESSA_VICTIMAS_AVX 1
+#endif
 
 namespace
 {
@@ -73,12 +78,6 @@ bool HoldsBuilding(const game::svcDatosTropa& datos)
 {
     return datos.m_idEdificio != kNingunId;
 }
-
-bool IsDeadSoldier(const CUnidadBase& unidad)
-{
-    const IUnidadState* estado = unidad.GetState();
-    return estado != nullptr && estado->GetAction() == kAccionMuerta;
-}
 } // namespace
 
 bool CTropaAI::IsGarrisoned() const
@@ -103,40 +102,58 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     // attacker without soldiers has nobody to draw, and fire from it falls as fire without attacker.
     // Only the few drawn shooters are read: their records lie apart, and the register's lookups are array
     // reads. A battalion firing at itself has its positions taken first, as a falling soldier moves.
-    std::vector<const CUnidadBase*> tiradores;
+    std::vector<const CUnidadBase*> tiradoresPropios;
+    SCandidatos candidatosPropios;
+    const bool anidada = m_bAndanadaEnCurso;
+    std::vector<const CUnidadBase*>& tiradores = anidada ? tiradoresPropios : m_Tiradores;
+    tiradores.clear();
     std::vector<TVector2> posicionesPropias;
     const CTropaBase* atacante =
         attacker != 0 && m_pGestorTropas != nullptr ? m_pGestorTropas->FindTropa(attacker) : nullptr;
     const bool propia = atacante != nullptr && &atacante->m_svcDatosTropa == &datos;
     if (atacante != nullptr)
-    {
-        const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
-        tiradores.reserve(ids.size());
-        for (const uint32_t id : ids)
-            if (const CUnidadBase* unidad = FindSoldier(id))
+        if (const svcGestorUnidades* unidades = SoldierRegister())
+        {
+            // Each soldier is written at the list's end, and the end moves past the known ones only.
+            const std::vector<uint32_t>& ids = atacante->m_svcDatosTropa.m_Unidades;
+            tiradores.assign(ids.size(), nullptr);
+            const svcGestorUnidades::CVista registro = unidades->Vista();
+            const CUnidadBase** fin = tiradores.data();
+            for (const uint32_t id : ids)
             {
-                tiradores.push_back(unidad);
-                if (propia)
+                const CUnidadBase* unidad = registro.FindUnidad(id);
+                *fin = unidad;
+                fin += unidad != nullptr ? 1 : 0;
+            }
+            const auto conocidos = static_cast<size_t>(fin - tiradores.data());
+            tiradores.resize(conocidos);
+            if (propia)
+            {
+                posicionesPropias.reserve(conocidos);
+                for (const CUnidadBase* unidad : tiradores)
                     posicionesPropias.push_back(unidad->m_svcDatosUnidad.m_Pos.pos);
             }
-    }
+        }
 
     sMsg matar;
     matar.m_uMsg = kMsgMatarUnidad;
     if (!tiradores.empty())
     {
-        std::vector<SCandidato> candidatos = VictimCandidates();
+        SCandidatos& candidatos = anidada ? candidatosPropios : m_Candidatos;
+        VictimCandidates(candidatos);
+        m_bAndanadaEnCurso = true;
         const int tope = static_cast<int>(tiradores.size()) - 1;
         for (const bool primera : {true, false})
             for (int32_t i = aMatar; i > 0 && aMatar > 0 && !datos.m_Unidades.empty(); --i)
             {
                 const auto k = static_cast<size_t>(RandomRange(0, tope));
-                const TVector2 desde = propia ? posicionesPropias[k] : tiradores[k]->m_svcDatosUnidad.m_Pos.pos;
-                SCandidato* victima = NearestCandidate(candidatos, desde, primera);
-                if (victima == nullptr)
+                const TVector2 desde =
+                    propia ? posicionesPropias[k] : tiradores[k]->m_svcDatosUnidad.m_Pos.pos;
+                const int32_t victima = NearestCandidate(candidatos, desde, primera);
+                if (victima < 0)
                     break;
-                victima->m_bVivo = false;
-                matar.m_P1 = MsgParamFromPtr(victima->m_pUnidad);
+                candidatos.Remove(static_cast<size_t>(victima));
+                matar.m_P1 = MsgParamFromPtr(candidatos.Soldier(static_cast<size_t>(victima)));
                 // A candidate is a living soldier of this battalion, drawn once: OnMessage's search for him
                 // among the battalion's soldiers would find him, so only its other check is made here.
                 if (!IsInvulnerable())
@@ -146,6 +163,7 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
                 }
                 --aMatar;
             }
+        m_bAndanadaEnCurso = anidada;
         return;
     }
     // One message per soldier to kill: a soldier who does not die (a dropped message) stops the loop.
@@ -161,77 +179,210 @@ void CTropaAI::TakeFire(int32_t lifeLost, uint32_t attacker)
     }
 }
 
-std::vector<CTropaAI::SCandidato> CTropaAI::VictimCandidates() const
+void CTropaAI::SCandidatos::Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass)
 {
-    std::vector<SCandidato> candidatos;
-    candidatos.reserve(Datos().m_Unidades.size());
+    if (m_Cuantos == m_Bloques.size() * kBloque)
+        m_Bloques.emplace_back(); // zeroed: its places fall in no pass until taken
+    SBloque& bloque = m_Bloques[m_Cuantos / kBloque];
+    const size_t lugar = m_Cuantos % kBloque;
+    bloque.m_X[lugar] = pos.x;
+    bloque.m_Z[lugar] = pos.y;
+    bloque.m_Elegible[0][lugar] = ~0u;
+    bloque.m_Elegible[1][lugar] = firstPass ? ~0u : 0u;
+    bloque.m_pUnidad[lugar] = soldier;
+    ++m_Cuantos;
+}
+
+void CTropaAI::VictimCandidates(SCandidatos& candidatos) const
+{
+    constexpr size_t kBloque = SCandidatos::kBloque;
+    candidatos.m_Cuantos = 0;
+    const svcGestorUnidades* unidades = SoldierRegister();
+    if (unidades == nullptr)
+    {
+        candidatos.m_Bloques.clear();
+        return;
+    }
+    const std::vector<uint32_t>& ids = Datos().m_Unidades;
+    // Room for every soldier is made first (the blocks of the set's last use are written over): each is
+    // written at the next place, without growing.
+    if (const size_t bloques = (ids.size() + kBloque - 1) / kBloque; candidatos.m_Bloques.size() < bloques)
+        candidatos.m_Bloques.resize(bloques);
     const game::CConstruccion* edificio = m_pObjetosMapa != nullptr && IsGarrisoned()
                                               ? m_pObjetosMapa->GetConstruccion(Datos().m_idEdificio)
                                               : nullptr;
     const bool interiorOculto =
         edificio != nullptr && edificio->m_DatosConstruccion.m_TipoEdificio == kEdificioAsaltable;
-    // The soldiers' records lie apart, and each points at his state: a batch's records are requested
-    // together, then their states, before any is read (in the list's order, as always).
-    constexpr size_t kLote = 16;
-    CUnidadBase* lote[kLote];
-    const std::vector<uint32_t>& ids = Datos().m_Unidades;
-    for (size_t inicio = 0; inicio < ids.size(); inicio += kLote)
+    SCandidatos::SBloque* bloque = candidatos.m_Bloques.data();
+    size_t lugar = 0;
+    size_t cuantos = 0;
+    const svcGestorUnidades::CVista registro = unidades->Vista();
+    for (const uint32_t id : ids)
     {
-        const size_t cuantos = std::min(kLote, ids.size() - inicio);
-        for (size_t k = 0; k < cuantos; ++k)
+        CUnidadBase* unidad = registro.FindUnidad(id);
+        if (unidad == nullptr)
+            continue;
+        // The action is asked once: the dead are left out, and the garrisoned looked at closer.
+        const IUnidadState* estado = unidad->GetState();
+        const int32_t accion = estado != nullptr ? estado->GetAction() : -1;
+        if (accion == kAccionMuerta)
+            continue;
+        // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
+        // assaultable building.
+        bool primera = true;
+        if (accion == kAccionApostar)
         {
-            lote[k] = FindSoldier(ids[inicio + k]);
-            if (lote[k] != nullptr)
-            {
-                // Only the state and the position are read: both lie in the record's first line.
-                const game::svcDatosUnidad& datos = lote[k]->m_svcDatosUnidad;
-                PrefetchLines(&datos.m_State, sizeof(datos.m_State));
-                PrefetchLines(&datos.m_Pos, sizeof(datos.m_Pos));
-            }
+            const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
+            primera = apostado != nullptr && IsSoldierInside(*unidad) &&
+                      !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
         }
-        for (size_t k = 0; k < cuantos; ++k)
-            if (lote[k] != nullptr)
-                PrefetchLines(lote[k]->GetState(), 1);
-        for (size_t k = 0; k < cuantos; ++k)
+        const TVector2& pos = unidad->m_svcDatosUnidad.m_Pos.pos;
+        bloque->m_X[lugar] = pos.x;
+        bloque->m_Z[lugar] = pos.y;
+        bloque->m_Elegible[0][lugar] = ~0u;
+        bloque->m_Elegible[1][lugar] = primera ? ~0u : 0u;
+        bloque->m_pUnidad[lugar] = unidad;
+        ++cuantos;
+        if (++lugar == kBloque)
         {
-            CUnidadBase* unidad = lote[k];
-            if (unidad == nullptr || IsDeadSoldier(*unidad))
-                continue;
-            // In the first pass a garrisoned soldier falls only inside, and not from a hidden place of an
-            // assaultable building.
-            const IUnidadState* estado = unidad->GetState();
-            bool primera = true;
-            if (estado != nullptr && estado->GetAction() == kAccionApostar)
-            {
-                const auto* apostado = dynamic_cast<const UnidadState_Apostar*>(estado);
-                primera = apostado != nullptr && IsSoldierInside(*unidad) &&
-                          !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
-            }
-            candidatos.push_back({unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera, true});
+            ++bloque;
+            lugar = 0;
         }
     }
-    return candidatos;
+    candidatos.m_Cuantos = cuantos;
+    candidatos.m_Bloques.resize((cuantos + kBloque - 1) / kBloque);
+    // The places left in the last block fall in no pass.
+    for (; lugar != 0 && lugar < kBloque; ++lugar)
+    {
+        bloque->m_Elegible[0][lugar] = 0;
+        bloque->m_Elegible[1][lugar] = 0;
+    }
 }
 
-CTropaAI::SCandidato* CTropaAI::NearestCandidate(std::vector<SCandidato>& candidates, const TVector2& from,
-                                                 bool firstPass)
+namespace
 {
-    SCandidato* victima = nullptr;
+/// The search in list order: the last of the nearest that may fall in that pass; -1 when none.
+int32_t NearestInListOrder(const CTropaAI::SCandidatos& candidates, const TVector2& from, size_t pasada)
+{
+    constexpr size_t kBloque = CTropaAI::SCandidatos::kBloque;
     float mejor = std::numeric_limits<float>::max();
-    for (SCandidato& c : candidates)
+    int32_t victima = -1;
+    for (size_t i = 0; i < candidates.m_Cuantos; ++i)
     {
-        if (!c.m_bVivo || (firstPass && !c.m_bPrimeraPasada))
+        const CTropaAI::SCandidatos::SBloque& bloque = candidates.m_Bloques[i / kBloque];
+        const size_t lugar = i % kBloque;
+        if (bloque.m_Elegible[pasada][lugar] == 0)
             continue;
-        const float dx = c.m_Pos.x - from.x;
-        const float dz = c.m_Pos.y - from.y;
+        const float dx = bloque.m_X[lugar] - from.x;
+        const float dz = bloque.m_Z[lugar] - from.y;
         const float d = dx * dx + dz * dz;
         if (d <= mejor)
         {
             mejor = d;
-            victima = &c;
+            victima = static_cast<int32_t>(i);
         }
     }
     return victima;
+}
+
+#ifdef CORVESSA_VICTIMAS_AVX
+/// Where the mask is set, a; elsewhere, b.
+__attribute__((target("avx"), always_inline)) inline __m256 Select(__m256 mask, __m256 a, __m256 b)
+{
+    // Selected by bits: a blend on the sign would be taken apart into lanes where integer compares lack.
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+/// The least of the eight lanes, in every lane (none is NaN).
+__attribute__((target("avx"), always_inline)) inline __m256 LanesMin(__m256 v)
+{
+    v = _mm256_min_ps(v, _mm256_permute2f128_ps(v, v, 1));
+    v = _mm256_min_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_min_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// The greatest of the eight lanes, in every lane (none is NaN).
+__attribute__((target("avx"), always_inline)) inline __m256 LanesMax(__m256 v)
+{
+    v = _mm256_max_ps(v, _mm256_permute2f128_ps(v, v, 1));
+    v = _mm256_max_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm256_max_ps(v, _mm256_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+/// One block of the search eight lanes wide: each lane keeps the nearest it has seen that may fall (the last
+/// on ties) and the number of the block he lay in.
+__attribute__((target("avx"), always_inline)) inline void
+SearchBlock(const CTropaAI::SCandidatos::SBloque& bloque, size_t pasada, __m256 desdeX, __m256 desdeZ,
+            __m256 numero, __m256& mejor, __m256& bloqueMejor)
+{
+    const __m256 dx = _mm256_sub_ps(_mm256_loadu_ps(bloque.m_X), desdeX);
+    const __m256 dz = _mm256_sub_ps(_mm256_loadu_ps(bloque.m_Z), desdeZ);
+    const __m256 d = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz));
+    const __m256 elegible =
+        _mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bloque.m_Elegible[pasada])));
+    const __m256 toma = _mm256_and_ps(_mm256_cmp_ps(d, mejor, _CMP_LE_OQ), elegible);
+    mejor = Select(toma, d, mejor);
+    bloqueMejor = Select(toma, numero, bloqueMejor);
+}
+
+/// The same search eight lanes wide, even and odd blocks in two sets of lanes. Then the nearest of the
+/// lanes' bests wins, and of equals the last in list order, as the search in list order would find.
+__attribute__((target("avx"))) int32_t NearestInLanes(const CTropaAI::SCandidatos& candidates,
+                                                      const TVector2& from, size_t pasada)
+{
+    constexpr size_t kBloque = CTropaAI::SCandidatos::kBloque;
+    static_assert(kBloque == 8);
+    const std::vector<CTropaAI::SCandidatos::SBloque>& bloques = candidates.m_Bloques;
+    const __m256 desdeX = _mm256_set1_ps(from.x);
+    const __m256 desdeZ = _mm256_set1_ps(from.y);
+    // Block numbers are kept as floats, exact far beyond any battalion's size.
+    __m256 mejorPar = _mm256_set1_ps(std::numeric_limits<float>::max());
+    __m256 mejorImpar = mejorPar;
+    __m256 bloquePar = _mm256_set1_ps(-1.0f);
+    __m256 bloqueImpar = bloquePar;
+    __m256 numero = _mm256_setzero_ps();
+    const __m256 uno = _mm256_set1_ps(1.0f);
+    const __m256 dos = _mm256_set1_ps(2.0f);
+    size_t b = 0;
+    for (; b + 1 < bloques.size(); b += 2)
+    {
+        SearchBlock(bloques[b], pasada, desdeX, desdeZ, numero, mejorPar, bloquePar);
+        SearchBlock(bloques[b + 1], pasada, desdeX, desdeZ, _mm256_add_ps(numero, uno), mejorImpar,
+                    bloqueImpar);
+        numero = _mm256_add_ps(numero, dos);
+    }
+    if (b < bloques.size())
+        SearchBlock(bloques[b], pasada, desdeX, desdeZ, numero, mejorPar, bloquePar);
+    // Each lane's best as a list index (a float, exact here), negative in lanes that found none: they keep
+    // the largest float, which only a lane that found one at that distance can match.
+    const __m256 lugares = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    const __m256 ocho = _mm256_set1_ps(static_cast<float>(kBloque));
+    const __m256 indicePar = _mm256_add_ps(_mm256_mul_ps(bloquePar, ocho), lugares);
+    const __m256 indiceImpar = _mm256_add_ps(_mm256_mul_ps(bloqueImpar, ocho), lugares);
+    const __m256 minimo = LanesMin(_mm256_min_ps(mejorPar, mejorImpar));
+    const __m256 ninguno = _mm256_set1_ps(-1.0f);
+    const __m256 cualPar = Select(_mm256_cmp_ps(mejorPar, minimo, _CMP_EQ_OQ), indicePar, ninguno);
+    const __m256 cualImpar = Select(_mm256_cmp_ps(mejorImpar, minimo, _CMP_EQ_OQ), indiceImpar, ninguno);
+    const float victima = _mm256_cvtss_f32(LanesMax(_mm256_max_ps(cualPar, cualImpar)));
+    return victima < 0.0f ? -1 : static_cast<int32_t>(victima);
+}
+
+bool CanSearchInLanes()
+{
+    static const bool s_bPuede = __builtin_cpu_supports("avx");
+    return s_bPuede;
+}
+#endif
+} // namespace
+
+int32_t CTropaAI::NearestCandidate(const SCandidatos& candidates, const TVector2& from, bool firstPass)
+{
+    const size_t pasada = firstPass ? 1 : 0;
+#ifdef CORVESSA_VICTIMAS_AVX
+    if (CanSearchInLanes())
+        return NearestInLanes(candidates, from, pasada);
+#endif
+    return NearestInListOrder(candidates, from, pasada);
 }
 
 void CTropaAI::KillSoldier(CUnidadBase* soldier, bool lifeStep, uint32_t value)

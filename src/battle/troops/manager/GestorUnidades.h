@@ -74,6 +74,27 @@ private:
         CPoolList<NODO_UNIDAD>::SNode* m_pNodo;
     };
 
+public:
+    /// The table FindUnidad reads, held for a run of lookups (kept in registers, not read again after each
+    /// store the caller makes): valid until a soldier is created or removed.
+    class CVista
+    {
+    public:
+        CUnidadBase* FindUnidad(uint32_t uIDUnidad) const
+        {
+            const uint32_t numero = uIDUnidad - kIdBase;
+            return numero < m_uCuantas ? m_pEntradas[numero].m_pUnidad : nullptr;
+        }
+
+    private:
+        friend class svcGestorUnidades;
+        CVista(const SEntrada* entradas, size_t cuantas) : m_pEntradas(entradas), m_uCuantas(cuantas) {}
+        const SEntrada* m_pEntradas;
+        size_t m_uCuantas;
+    };
+    CVista Vista() const { return {m_porNumero.data(), m_porNumero.size()}; }
+
+private:
     void Clear();
     SEntrada* FindEntrada(uint32_t uIDUnidad);
     static void DestroyUnit(CUnidadBase* unidad);

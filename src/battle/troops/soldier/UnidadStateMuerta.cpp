@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace
 {
@@ -56,8 +57,10 @@ TVector2 Forward(float heading)
 
 void UnidadState_Muerta::OnEnter(IUnidadState* pPrevious, const SUnidadStateParams* pParams)
 {
-    if (const auto* datos = dynamic_cast<const sDatosInit*>(pParams))
+    // The record's kind is final: its type alone tells it.
+    if (pParams != nullptr && typeid(*pParams) == typeid(sDatosInit))
     {
+        const auto* datos = static_cast<const sDatosInit*>(pParams);
         m_Datos.m_Motivo = datos->m_Motivo;
         m_Datos.m_bApostada = datos->m_bApostada;
         m_Datos.m_bAnclada = datos->m_bAnclada;
@@ -71,11 +74,14 @@ void UnidadState_Muerta::OnEnter(IUnidadState* pPrevious, const SUnidadStatePara
     game::svcDatosUnidad& soldado = unidad.m_svcDatosUnidad;
     CTropaBase* tropa = soldado.m_pTropa;
 
-    if (const auto* yendo = dynamic_cast<const UnidadState_IrADestino*>(pPrevious))
-        m_MuertaEnMovimiento = yendo->IsMoving();
+    // Only the walking states (and their kinds) answer the walking action: the others need no closer look.
+    const int32_t anterior = pPrevious != nullptr ? pPrevious->GetAction() : -1;
+    if (anterior == kAccionIrADestino)
+        if (const auto* yendo = dynamic_cast<const UnidadState_IrADestino*>(pPrevious))
+            m_MuertaEnMovimiento = yendo->IsMoving();
 
     m_EspacioParaMorir = kEspacioMaximo;
-    if (pPrevious != nullptr && pPrevious->GetAction() == kAccionApostar && tropa != nullptr)
+    if (anterior == kAccionApostar && tropa != nullptr)
     {
         const game::svcDatosTropa& batallon = tropa->m_svcDatosTropa;
         m_Datos.m_uIDEdificio = batallon.m_idEdificio;
@@ -107,13 +113,24 @@ void UnidadState_Muerta::OnEnter(IUnidadState* pPrevious, const SUnidadStatePara
         ++estadisticas->m_aiBajasPropias[batallon.m_TipoBando];
         ++estadisticas->m_aiBajasEnemigas[1 - batallon.m_TipoBando];
     }
+    // A soldier stands in the list once as a rule: then those behind him move up in one block.
     std::vector<uint32_t>& lista = batallon.m_Unidades;
-    lista.erase(std::remove(lista.begin(), lista.end(), soldado.m_uIDUnidad), lista.end());
+    const uint32_t id = soldado.m_uIDUnidad;
+    if (const auto suyo = std::find(lista.begin(), lista.end(), id); suyo != lista.end())
+    {
+        if (std::find(suyo + 1, lista.end(), id) == lista.end())
+            lista.erase(suyo);
+        else
+            lista.erase(std::remove(suyo, lista.end(), id), lista.end());
+    }
 
     sMsg hud;
     hud.m_uMsg = kHudTropaBajas;
     hud.m_P1 = batallon.m_uIDTropa;
-    SendMsg(StrHandle(kNombreHudBatalla), &hud);
+    if (const CTropaAI* aviso = batallon.m_pTropaAI)
+        aviso->SendToHud(hud);
+    else
+        SendMsg(StrHandle(kNombreHudBatalla), &hud);
 
     CTropaAI* ai = batallon.m_pTropaAI;
     if (ai != nullptr)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
+#include <random>
 
 namespace
 {
@@ -113,6 +115,89 @@ TEST_F(TropaAIReaccionesTest, TheLastSoldierKillsTheBattalionInTheSameStep)
     Send(id, kMsgBajas, 100);
     EXPECT_EQ(Datos(id).m_UnidadesVivas, 0);
     EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaMuerta);
+}
+
+/// Reaches the victim search of the troop AI.
+struct CBusquedaVictimas : CTropaAI
+{
+    using CTropaAI::NearestCandidate;
+    using CTropaAI::SCandidatos;
+};
+
+/// The search as defined: in list order, over the candidates that may fall in that pass, the last of the
+/// nearest; -1 when none.
+int32_t NearestInListOrder(const std::vector<TVector2>& pos, const std::vector<bool>& vivo,
+                           const std::vector<bool>& primera, const TVector2& from, bool firstPass)
+{
+    int32_t victima = -1;
+    float mejor = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < pos.size(); ++i)
+    {
+        if (!vivo[i] || (firstPass && !primera[i]))
+            continue;
+        const float dx = pos[i].x - from.x;
+        const float dz = pos[i].y - from.y;
+        const float d = dx * dx + dz * dz;
+        if (d <= mejor)
+        {
+            mejor = d;
+            victima = static_cast<int32_t>(i);
+        }
+    }
+    return victima;
+}
+
+TEST(VictimSearchTest, FindsWhatAListOrderSearchFindsThroughTiesFallenSoldiersAndBothPasses)
+{
+    std::mt19937 azar(2718);
+    // Small grids give many equal distances; huge coordinates give distances beyond the largest float.
+    const float escalas[] = {1.0f, 0.5f, 1000.0f, 3.0e19f};
+    size_t comparadas = 0;
+    for (int caso = 0; caso < 3000; ++caso)
+    {
+        const auto cuantos = static_cast<size_t>(std::uniform_int_distribution<int>(0, 41)(azar));
+        const float escala = escalas[static_cast<size_t>(caso) % std::size(escalas)];
+        std::uniform_int_distribution<int> rejilla(-4, 4);
+        std::vector<TVector2> pos;
+        std::vector<bool> vivo;
+        std::vector<bool> primera;
+        CBusquedaVictimas::SCandidatos candidatos;
+        for (size_t i = 0; i < cuantos; ++i)
+        {
+            pos.push_back(
+                {static_cast<float>(rejilla(azar)) * escala, static_cast<float>(rejilla(azar)) * escala});
+            primera.push_back(azar() % 3 != 0);
+            vivo.push_back(true);
+            candidatos.Add(nullptr, pos.back(), primera.back());
+        }
+        // Some fall beforehand, as earlier victims of the same volley.
+        for (size_t i = 0; i < cuantos; ++i)
+            if (azar() % 4 == 0)
+            {
+                vivo[i] = false;
+                candidatos.Remove(i);
+            }
+        for (int disparo = 0; disparo < 6; ++disparo)
+        {
+            const TVector2 desde{static_cast<float>(rejilla(azar)) * escala * 0.5f,
+                                 static_cast<float>(rejilla(azar)) * escala * 0.5f};
+            for (const bool pasada : {true, false})
+            {
+                const int32_t esperada = NearestInListOrder(pos, vivo, primera, desde, pasada);
+                ASSERT_EQ(CBusquedaVictimas::NearestCandidate(candidatos, desde, pasada), esperada)
+                    << "case " << caso << ", shot " << disparo << (pasada ? ", first pass" : ", second pass");
+                ++comparadas;
+            }
+            // The one found falls, as in a volley.
+            const int32_t victima = NearestInListOrder(pos, vivo, primera, desde, false);
+            if (victima >= 0)
+            {
+                vivo[static_cast<size_t>(victima)] = false;
+                candidatos.Remove(static_cast<size_t>(victima));
+            }
+        }
+    }
+    EXPECT_EQ(comparadas, 36000u);
 }
 
 struct SRecuperacion
