@@ -22,7 +22,8 @@ public:
     ~CSlabPool();
 
     /// A slot for an object of `bytes` (at most SlotBytes()), aligned to kSlotAlign; null when no slab can
-    /// be had. Under AddressSanitizer only the object's bytes are usable: the rest of the slot stays poisoned.
+    /// be had. Under AddressSanitizer only the object's bytes are usable: the rest of the slot stays
+    /// poisoned.
     void* Allocate(std::size_t bytes) noexcept;
     /// Takes back a slot of this pool. Under AddressSanitizer the slot is poisoned until handed out again,
     /// and the slabs go back to the heap once no slot is in use (see m_uSlabs).

@@ -48,7 +48,6 @@ protected:
     static void* NewInPools(std::size_t size, CSlabPools& pools, const std::nothrow_t&) noexcept;
 
 public:
-
     /// 0 in nearly every class; a mode's code comes from its mode interface.
     virtual uint32_t GetID() const;
     /// The base answers GetID() != 0, so a class that does not start itself fails to start.

@@ -45,7 +45,7 @@ struct SProcNode
     bool bFreeing : 1 = false;  ///< a kill is stopping and freeing this node right now
     uint8_t uHome : 2 = kHomeBlock;
     bool bPooled : 1 = false; ///< a front node whose allocation came from slab pools
-    uint32_t uSlot = 0; ///< the node's place in its parent's child array
+    uint32_t uSlot = 0;       ///< the node's place in its parent's child array
 
     /// Suspended or dead, read as one word: the walk tests it for every proc.
     bool IsIdle() const

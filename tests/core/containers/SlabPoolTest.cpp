@@ -110,7 +110,8 @@ TEST(SlabPoolTest, ThreadsSharingAPoolGetDistinctSlots)
 {
     CSlabPool pool(64);
     constexpr int kRounds = 2000;
-    auto churn = [&pool](std::vector<void*>& kept) {
+    auto churn = [&pool](std::vector<void*>& kept)
+    {
         for (int i = 0; i < kRounds; ++i)
         {
             void* p = pool.Allocate(64);

@@ -498,8 +498,8 @@ struct SProcHomeCase
 
 void PrintTo(const SProcHomeCase& c, std::ostream* os)
 {
-    static const char* const s_apszMakings[] = {"New", "NothrowNew", "SecondBase", "MadeWhileItsNewRuns",
-                                                "OverAligned", "Pooled"};
+    static const char* const s_apszMakings[] = {
+        "New", "NothrowNew", "SecondBase", "MadeWhileItsNewRuns", "OverAligned", "Pooled"};
     static const char* const s_apszEnds[] = {"KilledAndWalked", "DeletedInItsUpdate", "DeletedOutside"};
     *os << s_apszMakings[static_cast<int>(c.making)] << " " << s_apszEnds[static_cast<int>(c.end)];
 }

@@ -74,7 +74,8 @@ public:
     CMotor(const CMotor&) = delete;
     CMotor& operator=(const CMotor&) = delete;
 
-    /// Engines: each soldier's is stepped with him every logic step. They come from pools of their own, so that those made one after another lie side by side.
+    /// Engines: each soldier's is stepped with him every logic step. They come from pools of their own, so
+    /// that those made one after another lie side by side.
     static void* operator new(std::size_t size);
     static void operator delete(void* pMemory, std::size_t size) noexcept;
 

@@ -429,6 +429,16 @@ public:
         size_t m_Cuantos = 0;
 
         void Add(CUnidadBase* soldier, const TVector2& pos, bool firstPass);
+        /// Writes the candidate at a place of a block already there.
+        static void Set(SBloque& bloque, size_t lugar, CUnidadBase* soldier, const TVector2& pos,
+                        bool firstPass)
+        {
+            bloque.m_X[lugar] = pos.x;
+            bloque.m_Z[lugar] = pos.y;
+            bloque.m_Elegible[0][lugar] = ~0u;
+            bloque.m_Elegible[1][lugar] = firstPass ? ~0u : 0u;
+            bloque.m_pUnidad[lugar] = soldier;
+        }
         CUnidadBase* Soldier(size_t index) const
         {
             return m_Bloques[index / kBloque].m_pUnidad[index % kBloque];

@@ -183,13 +183,7 @@ void CTropaAI::SCandidatos::Add(CUnidadBase* soldier, const TVector2& pos, bool 
 {
     if (m_Cuantos == m_Bloques.size() * kBloque)
         m_Bloques.emplace_back(); // zeroed: its places fall in no pass until taken
-    SBloque& bloque = m_Bloques[m_Cuantos / kBloque];
-    const size_t lugar = m_Cuantos % kBloque;
-    bloque.m_X[lugar] = pos.x;
-    bloque.m_Z[lugar] = pos.y;
-    bloque.m_Elegible[0][lugar] = ~0u;
-    bloque.m_Elegible[1][lugar] = firstPass ? ~0u : 0u;
-    bloque.m_pUnidad[lugar] = soldier;
+    Set(m_Bloques[m_Cuantos / kBloque], m_Cuantos % kBloque, soldier, pos, firstPass);
     ++m_Cuantos;
 }
 
@@ -236,12 +230,7 @@ void CTropaAI::VictimCandidates(SCandidatos& candidatos) const
             primera = apostado != nullptr && IsSoldierInside(*unidad) &&
                       !(interiorOculto && apostado->m_idUbic == UnidadState_Apostar::kUbicInterior);
         }
-        const TVector2& pos = unidad->m_svcDatosUnidad.m_Pos.pos;
-        bloque->m_X[lugar] = pos.x;
-        bloque->m_Z[lugar] = pos.y;
-        bloque->m_Elegible[0][lugar] = ~0u;
-        bloque->m_Elegible[1][lugar] = primera ? ~0u : 0u;
-        bloque->m_pUnidad[lugar] = unidad;
+        SCandidatos::Set(*bloque, lugar, unidad, unidad->m_svcDatosUnidad.m_Pos.pos, primera);
         ++cuantos;
         if (++lugar == kBloque)
         {

@@ -109,7 +109,7 @@ private:
         uint32_t mask = 0;
         float heading = 0.0f;
         CPolygonPointTest referenceSector; ///< every slot is tested against the same sector
-        bool sectorSet = false;             ///< referenceSector holds reference.sec's outline
+        bool sectorSet = false;            ///< referenceSector holds reference.sec's outline
 
         /// The sector's test is built again only for another sector: ranks along a route mostly share one.
         void SetReference(const game::TPosMundo& point);

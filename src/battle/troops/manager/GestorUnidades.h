@@ -46,12 +46,7 @@ public:
     /// A soldier and, for a composite, its sub-soldiers; 0 when nothing was created.
     uint32_t CreateUnitFromDef(const CSBNode& definitions, const StrHandle& defName, uint32_t uIDTropa,
                                CProc* pParent, bool selectableShadows);
-    CUnidadBase* FindUnidad(uint32_t uIDUnidad) const
-    {
-        // Identifiers are handed out in sequence: the running number indexes the table directly.
-        const uint32_t numero = uIDUnidad - kIdBase;
-        return numero < m_porNumero.size() ? m_porNumero[numero].m_pUnidad : nullptr;
-    }
+    CUnidadBase* FindUnidad(uint32_t uIDUnidad) const { return Vista().FindUnidad(uIDUnidad); }
     void RemoveUnit(uint32_t uIDUnidad);
 
     /// Creation order; 0 when empty or at the end.
@@ -82,6 +77,7 @@ public:
     public:
         CUnidadBase* FindUnidad(uint32_t uIDUnidad) const
         {
+            // Identifiers are handed out in sequence: the running number indexes the table directly.
             const uint32_t numero = uIDUnidad - kIdBase;
             return numero < m_uCuantas ? m_pEntradas[numero].m_pUnidad : nullptr;
         }

@@ -65,9 +65,11 @@ public:
     /// Exits and deletes the sub-state.
     virtual ~IUnidadState();
 
-    /// Soldier states: the current one is stepped with its soldier every logic step. They come from pools of their own, so that those made one after another lie side by side.
+    /// Soldier states: the current one is stepped with its soldier every logic step. They come from pools of
+    /// their own, so that those made one after another lie side by side.
     static void* operator new(std::size_t size);
     static void operator delete(void* pMemory, std::size_t size) noexcept;
+
     virtual int32_t GetKind() const = 0;
     virtual void OnEnter(IUnidadState* /*pPrevious*/, const SUnidadStateParams* /*pParams*/) {}
     virtual void OnExit(IUnidadState* /*pNext*/) {}

@@ -127,14 +127,14 @@ void UnidadState_Muerta::OnEnter(IUnidadState* pPrevious, const SUnidadStatePara
     sMsg hud;
     hud.m_uMsg = kHudTropaBajas;
     hud.m_P1 = batallon.m_uIDTropa;
-    if (const CTropaAI* aviso = batallon.m_pTropaAI)
-        aviso->SendToHud(hud);
-    else
-        SendMsg(StrHandle(kNombreHudBatalla), &hud);
-
     CTropaAI* ai = batallon.m_pTropaAI;
     if (ai != nullptr)
+    {
+        ai->SendToHud(hud);
         ai->DropSquareIfSmall();
+    }
+    else
+        SendMsg(StrHandle(kNombreHudBatalla), &hud);
     if (batallon.m_UnidadesVivas > 0)
         --batallon.m_UnidadesVivas;
     if ((batallon.m_UnidadesVivas == 0 || lista.empty()) && ai != nullptr &&
