@@ -15,8 +15,8 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
-#include "campaign/screens/CampaignScreens.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
 #include "graphics/camera/Camera.h"
@@ -32,11 +32,11 @@
 #include "render/RendererService.h"
 #include "render/device/GrxCursorDevice.h"
 #include "render/device/GrxVideoModes.h"
-#include "ui/framework/GameServices.h"
-#include "ui/framework/GrxScene2D.h"
-#include "ui/framework/NullSound.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/framework/UIInputAdapter.h"
+#include "ui/framework/ports/GrxScene2D.h"
+#include "ui/framework/ports/NullSound.h"
+#include "ui/framework/ports/UIInputAdapter.h"
+#include "ui/framework/service/GameServices.h"
 
 void RegisterGamePlugins(SPlugins& plugins)
 {
@@ -85,7 +85,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();
-    RegisterCampaignScreenCreators();
+    RegisterCampaignScreens(plugins);
     platform::LogLine("2-D scene: graphic objects");
 }
 

@@ -6,7 +6,7 @@
 #include "GoalReport.h"
 #include "app/MainWindow.h"
 #include "battle/hud/BattleHud.h"
-#include "battle/hud/UIGameBattleMain.h"
+#include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"

@@ -4,7 +4,7 @@
 // marker's 2,700 slots add to the generator; the refresh is also shown as a share of the 100 ms logic step.
 #include "GoalReport.h"
 #include "battle/hud/BattleHud.h"
-#include "battle/hud/UIGameBattleMain.h"
+#include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"

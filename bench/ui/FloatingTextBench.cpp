@@ -9,9 +9,9 @@
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
-#include "ui/framework/NullScene2D.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/widgets/panels/UIC_VisorTextoEmergente.h"
 
 #include "GoalReport.h"
 

@@ -7,8 +7,8 @@
 #include "core/script/ScriptHost.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
-#include "ui/framework/UIMsg.h"
-#include "ui/framework/UI_LUAManager.h"
+#include "ui/framework/scripting/UI_LUAManager.h"
+#include "ui/framework/service/UIMsg.h"
 
 #include <benchmark/benchmark.h>
 

@@ -14,9 +14,9 @@
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/widgets/Celda.h"
-#include "ui/widgets/UIC_MapaPaises.h"
-#include "ui/widgets/UIC_Tabla.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
+#include "ui/widgets/panels/Celda.h"
+#include "ui/widgets/panels/UIC_Tabla.h"
 
 #include "GoalReport.h"
 

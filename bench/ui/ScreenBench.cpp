@@ -1,18 +1,18 @@
 // Control lookup by id among 200 controls beside a hash map, and opening a 300-control screen beside parsing
 // its definition text.
 #include "core/messaging/ReceptorMsg.h"
-#include "core/runtime/FourCC.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UI.h"
-#include "ui/framework/UIC.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/service/UIC.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Laying out a 4 KB coded text in a 400-pixel justified control beside one measure of the whole text: the
 // ratio is the cost of measuring per word and per widened gap.
 #include "core/strings/StrHandle.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UIPorts.h"
-#include "ui/framework/WrapTextLayout.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/ports/UIPorts.h"
+#include "ui/framework/windows/WrapTextLayout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // read whole must write a form that reads back to itself.
 #include "core/files/Stream.h"
 #include "core/strings/StrHandle.h"
-#include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/controls/UIC_Bitmap.h"
 
 #include <algorithm>
 #include <cstddef>

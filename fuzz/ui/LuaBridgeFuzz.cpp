@@ -11,9 +11,9 @@
 #include "core/script/ScriptHost.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UIC_VideoSecuencia.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/scripting/UIC_VideoSecuencia.h"
 
 extern "C"
 {

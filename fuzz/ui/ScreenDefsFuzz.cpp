@@ -8,10 +8,10 @@
 #include "core/sb/SBParser.h"
 #include "core/strings/StrHandle.h"
 #include "platform/Log.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UI.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
 
 #include <cstddef>
 #include <cstdint>

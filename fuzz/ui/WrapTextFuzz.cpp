@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes as a coded text to the word-wrapped text layout at several widths and alignments;
 // every run must end (no widening without end) and every line must be whole characters of the text.
 #include "core/strings/StrHandle.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/WrapTextLayout.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/windows/WrapTextLayout.h"
 
 #include <cstddef>
 #include <cstdint>

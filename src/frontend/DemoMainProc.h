@@ -4,7 +4,7 @@
 
 #include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
-#include "ui/framework/UI.h"
+#include "ui/framework/service/UI.h"
 
 #include <cstdint>
 #include <string>

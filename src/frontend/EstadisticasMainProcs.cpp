@@ -27,11 +27,11 @@
 #include "platform/system/Headless.h"
 #include "platform/system/ProgramLaunch.h"
 #include "platform/window/Window.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/GameServices.h"
-#include "ui/framework/UIC.h"
-#include "ui/framework/UIC_Text.h"
-#include "ui/framework/UIStyles.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/GameServices.h"
+#include "ui/framework/service/UIC.h"
+#include "ui/framework/service/UIStyles.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 
 #include "core/procs/Proc.h"
 #include "frontend/EstadisticasPantalla.h"
-#include "ui/framework/UI.h"
+#include "ui/framework/service/UI.h"
 
 #include <cstdint>
 

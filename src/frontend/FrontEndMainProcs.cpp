@@ -21,10 +21,10 @@
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/GameServices.h"
-#include "ui/framework/UIC_GestorMenus.h"
-#include "ui/framework/UIStyles.h"
+#include "ui/framework/controls/UIC_GestorMenus.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/GameServices.h"
+#include "ui/framework/service/UIStyles.h"
 
 #include <string>
 

@@ -74,6 +74,7 @@ svcLanzadorPartidaRapida::svcLanzadorPartidaRapida()
     }
     // The network peer is not part of the game yet: no session is ever open.
     tree.Attach(this);
+    tree.Attach<IQuickBattleLauncher>(this);
 }
 
 bool svcLanzadorPartidaRapida::Init()

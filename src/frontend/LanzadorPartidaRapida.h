@@ -5,6 +5,7 @@
 
 #include "app/services/DatosArranque.h"
 #include "app/services/IdSet.h"
+#include "app/services/QuickBattleLauncher.h"
 #include "campaign/defs/ReglasTecnologias.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class svcIdxDefsConverter;
 struct SPlugins;
 struct TDescTropa;
 
-class svcLanzadorPartidaRapida final
+class svcLanzadorPartidaRapida final : public IQuickBattleLauncher
 {
 public:
     using SDatosTecnologias = ::SDatosTecnologias;
@@ -50,12 +51,13 @@ public:
         std::function<bool()> isInSession;
     };
 
-    /// The services found from the proc being built; attaches itself under its own type.
+    /// The services found from the proc being built; attaches itself under its own type and as the battle's
+    /// launcher.
     svcLanzadorPartidaRapida();
     explicit svcLanzadorPartidaRapida(SServicios servicios);
     svcLanzadorPartidaRapida(const svcLanzadorPartidaRapida&) = delete;
     svcLanzadorPartidaRapida& operator=(const svcLanzadorPartidaRapida&) = delete;
-    ~svcLanzadorPartidaRapida() { Release(); }
+    ~svcLanzadorPartidaRapida() override { Release(); }
 
     /// Reads the technology rules file (a missing file or block leaves its percentages as they were),
     /// readies the identifier sets and clears the tutorial flags. True.
@@ -70,12 +72,12 @@ public:
     void SetDefaultNavies(const svcDatosArranque::TConfigNavy& navy1,
                           const svcDatosArranque::TConfigNavy& navy2);
     /// Writes a built-in battle into the quick-battle set-up: 0 the land battle, 1 the naval one.
-    void SetDefaultBattle(uint32_t uTipo);
+    void SetDefaultBattle(uint32_t uTipo) override;
     /// Writes the launcher's flags into the start-up data and the campaign state.
-    void ApplyBattleFlags();
+    void ApplyBattleFlags() override;
     /// Builds the battle from the set-up and asks to leave the mode for the battle's; false when a province,
     /// a side or a player cannot be made or the switch is refused.
-    bool Launch(uint32_t uModoActual, uint32_t uNoUsado = 0);
+    bool Launch(uint32_t uModoActual, uint32_t uNoUsado = 0) override;
 
     /// The technology bonuses on one battalion's figures, by its troop kind.
     static void AplicarTecnologias(const SDatosTecnologias& datos,

@@ -2,8 +2,8 @@
 #include "frontend/Pantallas.h"
 
 #include "core/strings/StrHandle.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/GameServices.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/GameServices.h"
 
 uint32_t OpenScreen(const StrHandle& hName, IUIOwner* pOwner, CProc* pParent)
 {

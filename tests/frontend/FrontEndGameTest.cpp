@@ -16,12 +16,12 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/GameServices.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UIC_MessageBox.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/framework/UIInputAdapter.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/ports/UIInputAdapter.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/GameServices.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 
 #include <gtest/gtest.h>
 

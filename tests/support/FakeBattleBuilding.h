@@ -2,7 +2,7 @@
 // building list of one.
 #pragma once
 
-#include "battle/hud/HudTroops.h"
+#include "battle/hud/adapters/HudTroops.h"
 #include "battle/map/Construccion.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // records the messages it gets and the calls the player makes, and answers from fields a test sets.
 #pragma once
 
-#include "battle/hud/HudJugadorLocal.h"
+#include "battle/hud/screen/HudJugadorLocal.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/runtime/FourCC.h"
 

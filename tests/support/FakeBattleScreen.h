@@ -2,8 +2,8 @@
 // circles it keeps; and the battlefield's named reference points.
 #pragma once
 
-#include "ui/widgets/BattleMapPoints.h"
-#include "ui/widgets/BattleScreen.h"
+#include "ui/widgets/scripting/BattleMapPoints.h"
+#include "ui/widgets/scripting/BattleScreen.h"
 
 #include <algorithm>
 #include <string>

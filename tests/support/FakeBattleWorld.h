@@ -6,9 +6,9 @@
 // under which the tests build their controls.
 #pragma once
 
-#include "battle/hud/HudBattlefield.h"
-#include "battle/hud/HudGroups.h"
-#include "battle/hud/HudTroops.h"
+#include "battle/hud/adapters/HudBattlefield.h"
+#include "battle/hud/adapters/HudGroups.h"
+#include "battle/hud/adapters/HudTroops.h"
 #include "core/math/Ray.h"
 #include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"

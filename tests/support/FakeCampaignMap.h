@@ -2,7 +2,7 @@
 // buildings, pieces that arrive when the test says so, and every order written to a log as one line.
 #pragma once
 
-#include "ui/widgets/CampaignMapServices.h"
+#include "ui/widgets/scripting/CampaignMapServices.h"
 
 #include <map>
 #include <string>

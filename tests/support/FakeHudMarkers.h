@@ -1,7 +1,7 @@
 // CFakeHudMarkers: the battle screen's orientation arrow and formation previews as records, for tests.
 #pragma once
 
-#include "battle/hud/HudMarkers.h"
+#include "battle/hud/adapters/HudMarkers.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // map of 8000 by 6000, offered through the ship seam.
 #pragma once
 
-#include "ui/widgets/ShipSource.h"
+#include "ui/widgets/units/ShipSource.h"
 
 #include <algorithm>
 #include <string>

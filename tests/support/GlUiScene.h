@@ -16,8 +16,8 @@
 #include "render/frame/GrxWorld.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"
-#include "ui/framework/GrxScene2D.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/ports/GrxScene2D.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A sound port that records each call; an instance ends when its length has passed on the fake clock.
 #pragma once
 
-#include "ui/framework/UIPorts.h"
+#include "ui/framework/ports/UIPorts.h"
 
 #include <functional>
 #include <map>

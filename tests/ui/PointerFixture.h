@@ -4,7 +4,7 @@
 
 #include "FakeSound.h"
 #include "UIFixture.h"
-#include "ui/framework/UIInputAdapter.h"
+#include "ui/framework/ports/UIInputAdapter.h"
 
 #include <memory>
 #include <vector>

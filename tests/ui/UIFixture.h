@@ -3,22 +3,22 @@
 #pragma once
 
 #include "app/plugins/Plugins.h"
-#include "core/procs/ObjectFactory.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "core/runtime/FourCC.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "support/SbText.h"
 #include "support/TempDir.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UI.h"
-#include "ui/framework/UIC.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/framework/UIStyles.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/service/UIC.h"
+#include "ui/framework/service/UIStyles.h"
 
 #include <gtest/gtest.h>
 

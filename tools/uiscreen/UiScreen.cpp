@@ -14,14 +14,14 @@
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/NullScene2D.h"
-#include "ui/framework/UI.h"
-#include "ui/framework/UIC.h"
-#include "ui/framework/UIC_ToolTip.h"
 #include "ui/framework/UIFramework.h"
-#include "ui/framework/UIInputAdapter.h"
-#include "ui/widgets/UIC_StaticReference.h"
+#include "ui/framework/ports/NullScene2D.h"
+#include "ui/framework/ports/UIInputAdapter.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/service/UIC.h"
+#include "ui/framework/windows/UIC_ToolTip.h"
+#include "ui/widgets/panels/UIC_StaticReference.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -23,11 +23,13 @@ class IInputService;
 class ISoundManagerHooks;
 class ILoadingScreenControls;
 class INetworkService;
+class IReinforcementList;
 class IRendererService;
 class ISceneManagerService;
 class IUIStyleTables;
 class IVideoOptionsService;
 class IWindowInput;
+class CUIC;
 class StrHandle;
 
 struct SPlugins
@@ -62,6 +64,8 @@ struct SPlugins
     std::array<SModeServiceHooks, static_cast<size_t>(EModeService::Count)> aModeServices{};
     ILoadingScreenControls* (*pfnCreateLoadingScreenControls)() = nullptr; ///< the interface library
     bool (*pfnLoadInterfaceDefs)(const StrHandle& hFile) = nullptr;        ///< the interface library
+    /// The campaign's screens: the battle's reinforcement list that a control is, or null.
+    IReinforcementList* (*pfnReinforcementList)(CUIC* pControl) = nullptr;
 
     // The shell's own answers to the mode framework, set by the game run: a game left without a mode ends,
     // the loading screen draws frames while a switch blocks the loop, statistics convert steps to time.

@@ -1,7 +1,7 @@
 // Plugging the UI framework into the program: its factory keys, the shell's hooks and the style tables.
 #pragma once
 
-#include "ui/framework/UIPorts.h"
+#include "ui/framework/ports/UIPorts.h"
 
 struct SPlugins;
 

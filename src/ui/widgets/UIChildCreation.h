@@ -2,8 +2,8 @@
 // the given id, initialised from a record or started from a block; nothing is left behind when that fails.
 #pragma once
 
-#include "ui/framework/UIC_BarraPorcentaje.h"
-#include "ui/framework/UIC_Bitmap.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/controls/UIC_Bitmap.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include "CursorWindowBlock.h"
 #include "HudWorld.h"
 #include "app/services/DatosArranque.h"
-#include "battle/hud/UIC_VentanaInfoCursorBatallaTropa.h"
-#include "battle/hud/UIGameBattleMain.h"
+#include "battle/hud/screen/UIGameBattleMain.h"
+#include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 #include "core/script/ScriptHost.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/PickShapeManager.h"
@@ -15,9 +15,9 @@
 #include "support/CaseNames.h"
 #include "support/GameCameraStage.h"
 #include "support/RecordingReceiver.h"
-#include "ui/framework/UIC_BarraPorcentaje.h"
-#include "ui/widgets/UIC_VisorTextoEmergente.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/widgets/UIWidgets.h"
+#include "ui/widgets/panels/UIC_VisorTextoEmergente.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 
 #include <cmath>

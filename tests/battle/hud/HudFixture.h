@@ -5,7 +5,7 @@
 #include "../../ui/UIFixture.h"
 #include "../../ui/widgets/TroopButtonBlocks.h"
 #include "battle/hud/BattleHud.h"
-#include "battle/hud/BattleHudController.h"
+#include "battle/hud/screen/BattleHudController.h"
 #include "support/FakeBattleWorld.h"
 
 #include <map>

@@ -17,7 +17,7 @@
 #include "render/device/GrxDevice.h"
 #include "support/ImageWriter.h"
 #include "support/Screenshots.h"
-#include "ui/framework/ControlInterfaces.h"
+#include "ui/framework/service/ControlInterfaces.h"
 
 #include <fstream>
 #include <iterator>

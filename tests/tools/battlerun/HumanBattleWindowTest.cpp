@@ -14,7 +14,7 @@
 
 #include "app/FrameLoop.h"
 #include "app/procs/GameModeBaseProc.h"
-#include "battle/hud/UIGameBattleMain.h"
+#include "battle/hud/screen/UIGameBattleMain.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/HumanInputFeed.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
@@ -26,7 +26,7 @@
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "support/WindowEvents.h"
-#include "ui/framework/UIMsg.h"
+#include "ui/framework/service/UIMsg.h"
 
 #include <gtest/gtest.h>
 

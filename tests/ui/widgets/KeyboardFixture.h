@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../PointerFixture.h"
-#include "ui/framework/UIC_BotonTexto.h"
+#include "ui/framework/controls/UIC_BotonTexto.h"
 
 #include <SDL.h>
 

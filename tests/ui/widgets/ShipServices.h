@@ -6,8 +6,8 @@
 #include "app/services/EstadoJuego.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "core/procs/ProcTree.h"
-#include "ui/widgets/ShipSource.h"
-#include "ui/widgets/UIC_GestorControlesBarcos.h"
+#include "ui/widgets/units/ShipSource.h"
+#include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
 class CShipServices final : public CProc
 {

@@ -3,15 +3,18 @@
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 
 #include "app/MainWindow.h"
+#include "app/plugins/Plugins.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/EstadoJuego.h"
-#include "battle/hud/HudJugadorLocal.h"
-#include "battle/hud/UIC_VentanaObjetivosBatalla.h"
-#include "battle/hud/UIC_VentanasBatalla.h"
+#include "app/services/QuickBattleLauncher.h"
+#include "battle/hud/screen/HudJugadorLocal.h"
+#include "battle/hud/windows/UIC_VentanaObjetivosBatalla.h"
+#include "battle/hud/windows/UIC_VentanasBatalla.h"
 #include "battle/mode/battlefield/Narrador.h"
 #include "battle/mode/players/GestorGruposBase.h"
+#include "battle/mode/players/ReinforcementList.h"
 #include "battle/mode/referee/BattleFlow.h"
 #include "battle/mode/referee/CondicionesVictoria.h"
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
@@ -20,22 +23,20 @@
 #include "battle/movement/engines/CMotorGrupo.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
-#include "campaign/screens/UIC_DlgSeleccionRefuerzo.h"
 #include "core/math/Polygon2D.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "core/text/TextFormat.h"
 #include "core/text/TextTables.h"
-#include "frontend/LanzadorPartidaRapida.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/environment/GroundSource.h"
 #include "net/NetLockstep.h"
 #include "net/NetPeer.h"
 #include "platform/CrtRand.h"
 #include "platform/Log.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/GameServices.h"
-#include "ui/framework/UIC_Sound.h"
+#include "ui/framework/controls/UIC_Sound.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/GameServices.h"
 
 #include <algorithm>
 
@@ -85,6 +86,15 @@ template <class T> T* ControlOf(uint32_t uId, uint32_t uControl)
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(uId) : nullptr;
     return pUI != nullptr ? dynamic_cast<T*>(pUI->GetControl(uControl)) : nullptr;
+}
+
+/// The reinforcement window's list, read as the campaign's screens registered; null when nothing registered
+/// a reader or the window has no such list.
+IReinforcementList* ReinforcementListOf(uint32_t uId)
+{
+    auto* pfnLista = Plugins().pfnReinforcementList;
+    CUIC* pControl = pfnLista != nullptr ? ControlOf<CUIC>(uId, kVREF) : nullptr;
+    return pControl != nullptr ? pfnLista(pControl) : nullptr;
 }
 
 void Log(const std::string& text)
@@ -841,7 +851,7 @@ void CAIJugadorBatallaLocalHumano::SetObjectives(uint32_t uId, const StrHandle& 
 
 void CAIJugadorBatallaLocalHumano::FillReinforcements(uint32_t uId)
 {
-    if (auto* pLista = ControlOf<CUIC_DlgSeleccionRefuerzo>(uId, kVREF))
+    if (auto* pLista = ReinforcementListOf(uId))
         pLista->Show(m_uIDJugador);
     else
         Log("the reinforcement window has no list VREF");
@@ -849,7 +859,7 @@ void CAIJugadorBatallaLocalHumano::FillReinforcements(uint32_t uId)
 
 uint32_t CAIJugadorBatallaLocalHumano::ChosenReinforcement(uint32_t uId)
 {
-    const auto* pLista = ControlOf<CUIC_DlgSeleccionRefuerzo>(uId, kVREF);
+    const auto* pLista = ReinforcementListOf(uId);
     return pLista != nullptr ? pLista->GetCurOficial() : 0;
 }
 
@@ -1007,7 +1017,7 @@ std::string CAIJugadorBatallaLocalHumano::ScenarioPath()
 void CAIJugadorBatallaLocalHumano::LaunchDefaultQuickBattle()
 {
     CProcTree* pTree = GetTree();
-    auto* pLanzador = pTree != nullptr ? pTree->FindService<svcLanzadorPartidaRapida>() : nullptr;
+    auto* pLanzador = pTree != nullptr ? pTree->FindService<IQuickBattleLauncher>() : nullptr;
     auto* pModos = pTree != nullptr ? pTree->FindService<svcGestorModos>() : nullptr;
     const IGameMode* pModo = pTree != nullptr ? pTree->FindService<IGameMode>() : nullptr;
     if (pLanzador == nullptr || pModos == nullptr || pModo == nullptr)

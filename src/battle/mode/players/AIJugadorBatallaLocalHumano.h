@@ -9,7 +9,7 @@
 #include "battle/mode/players/GroundOverlays.h"
 #include "core/math/Vector.h"
 #include "core/messaging/ReceptorMsg.h"
-#include "ui/framework/UI.h"
+#include "ui/framework/service/UI.h"
 
 #include <cstdint>
 #include <string>

@@ -2,14 +2,14 @@
 // the HUD's buttons and minimap, and the orders they give the selection.
 #include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
-#include "battle/hud/HudJugadorLocal.h"
+#include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
-#include "ui/widgets/minimap/UIC_MinMap.h"
+#include "ui/widgets/maps/UIC_MinMap.h"
 
 #include <algorithm>
 #include <bit>

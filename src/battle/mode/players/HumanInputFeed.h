@@ -2,7 +2,7 @@
 // a script of timed UI events is handed to that player's input listener step by step.
 #pragma once
 
-#include "ui/framework/UIMsg.h"
+#include "ui/framework/service/UIMsg.h"
 
 #include <cstdint>
 #include <functional>

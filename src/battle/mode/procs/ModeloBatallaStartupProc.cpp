@@ -22,8 +22,8 @@
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 #include "render/Renderer.h"
-#include "ui/framework/ControlInterfaces.h"
-#include "ui/framework/UIStyles.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UIStyles.h"
 
 #include <new>
 #include <string>

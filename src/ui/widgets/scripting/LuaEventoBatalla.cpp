@@ -1,8 +1,8 @@
 // The land battle's event-handler records and their tests.
 #include "ui/widgets/scripting/LuaEventoBatalla.h"
 
-#include "ui/framework/UI_LUAManager.h"
-#include "ui/widgets/TroopSource.h"
+#include "ui/framework/scripting/UI_LUAManager.h"
+#include "ui/widgets/units/TroopSource.h"
 
 #include "platform/Safeguards.h"
 

@@ -2,7 +2,7 @@
 // order, and the player's five-troop selection, each naming its troop by a tutorial key.
 #pragma once
 
-#include "ui/framework/LuaEvento.h"
+#include "ui/framework/scripting/LuaEvento.h"
 
 class ITroopSource;
 

@@ -3,10 +3,10 @@
 
 #include "core/messaging/ReceptorMsg.h"
 #include "core/script/ScriptHost.h"
-#include "ui/widgets/BattleScreen.h"
-#include "ui/widgets/TroopSource.h"
+#include "ui/widgets/scripting/BattleScreen.h"
 #include "ui/widgets/scripting/LuaEventoBatalla.h"
 #include "ui/widgets/scripting/ScriptManagerNames.h"
+#include "ui/widgets/units/TroopSource.h"
 
 #include <algorithm>
 #include <numbers>

@@ -2,7 +2,7 @@
 // switch parts of the battle screen, and whose handlers wait for troops and orders.
 #pragma once
 
-#include "ui/framework/UI_LUAManager.h"
+#include "ui/framework/scripting/UI_LUAManager.h"
 #include "ui/widgets/ServiceLink.h"
 
 class IBattleScreen;

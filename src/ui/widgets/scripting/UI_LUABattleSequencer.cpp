@@ -5,8 +5,8 @@
 #include "core/messaging/ReceptorMsg.h"
 #include "core/script/ScriptHost.h"
 #include "core/strings/TextCompare.h"
-#include "ui/widgets/BattleMapPoints.h"
-#include "ui/widgets/BattleScreen.h"
+#include "ui/widgets/scripting/BattleMapPoints.h"
+#include "ui/widgets/scripting/BattleScreen.h"
 #include "ui/widgets/scripting/ScriptManagerNames.h"
 
 #include <cmath>

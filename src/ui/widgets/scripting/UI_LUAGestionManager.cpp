@@ -4,8 +4,8 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "core/script/ScriptHost.h"
-#include "ui/framework/LuaEvento.h"
-#include "ui/widgets/CampaignMapServices.h"
+#include "ui/framework/scripting/LuaEvento.h"
+#include "ui/widgets/scripting/CampaignMapServices.h"
 #include "ui/widgets/scripting/ScriptManagerNames.h"
 
 #include "platform/Safeguards.h"

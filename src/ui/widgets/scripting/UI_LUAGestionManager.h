@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/containers/KeyedPoolList.h"
-#include "ui/framework/UI_LUAManager.h"
+#include "ui/framework/scripting/UI_LUAManager.h"
 #include "ui/widgets/ServiceLink.h"
 
 class ICampaignMapServices;

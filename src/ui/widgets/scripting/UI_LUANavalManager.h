@@ -2,7 +2,7 @@
 // naval player's ships.
 #pragma once
 
-#include "ui/framework/UI_LUAManager.h"
+#include "ui/framework/scripting/UI_LUAManager.h"
 
 class CUI_LUANavalManager final : public CUI_LUAManager
 {

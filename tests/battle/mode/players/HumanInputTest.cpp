@@ -10,7 +10,7 @@
 #include "battle/mode/players/HumanInputFeed.h"
 #include "core/files/FileSystem.h"
 #include "core/text/KeyBindings.h"
-#include "ui/widgets/minimap/UIC_MinMap.h"
+#include "ui/widgets/maps/UIC_MinMap.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include "support/FakeCampaignMap.h"
 #include "support/GameCameraStage.h"
 #include "support/RecordingReceiver.h"
-#include "ui/framework/GameServices.h"
+#include "ui/framework/service/GameServices.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,0 @@
-// Registration of the campaign screens' controls with the object factory.
-#pragma once
-
-void RegisterCampaignScreenCreators();

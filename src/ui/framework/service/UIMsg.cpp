@@ -1,0 +1,236 @@
+// Names of the UI message numbers and the "EVENTOS" reader.
+#include "ui/framework/service/UIMsg.h"
+
+#include "core/sb/SBNode.h"
+#include "core/strings/StrHandle.h"
+
+#include <array>
+
+uint32_t& sUIMsg::Param(uint32_t uIndex)
+{
+    static uint32_t s_uScratch = 0;
+    if (uIndex == 0 || uIndex > kUIMsgParamCount)
+    {
+        s_uScratch = 0;
+        return s_uScratch;
+    }
+    return aParams[uIndex - 1];
+}
+
+uint32_t sUIMsg::Param(uint32_t uIndex) const
+{
+    return uIndex == 0 || uIndex > kUIMsgParamCount ? 0 : aParams[uIndex - 1];
+}
+
+namespace
+{
+constexpr uint32_t kNamedMessages = 128;
+
+// Numbers 116 and 119 have no name.
+constexpr std::array<const char*, kNamedMessages> kMsgNames = {
+    "MSG_NULO",
+    "MSG_MOUSE_MOVE",
+    "MSG_MOUSE_ENTER",
+    "MSG_MOUSE_LEAVE",
+    "MSG_MOUSE_L_CLICK",
+    "MSG_MOUSE_L_DBLCLICK",
+    "MSG_MOUSE_L_RELEASE",
+    "MSG_MOUSE_L_DRAG",
+    "MSG_MOUSE_M_CLICK",
+    "MSG_MOUSE_M_DBLCLICK",
+    "MSG_MOUSE_M_RELEASE",
+    "MSG_MOUSE_M_DRAG",
+    "MSG_MOUSE_R_CLICK",
+    "MSG_MOUSE_R_DBLCLICK",
+    "MSG_MOUSE_R_RELEASE",
+    "MSG_MOUSE_R_DRAG",
+    "MSG_MOUSE_WHEEL",
+    "MSG_KEY_DOWN",
+    "MSG_KEY_UP",
+    "MSG_CHAR",
+    "MSG_MESSAGEBOX_ACCEPT",
+    "MSG_GAME_BUTTON_SELECT",
+    "MSG_GAME_BUTTON_NO_SELECT",
+    "MSG_GAME_BUTTON_DBCLICK",
+    "MSG_GAME_BUTTON_DOWN",
+    "MSG_GAME_BUTTON_RELEASE",
+    "MSG_GAME_BUTTON_RELEASE_OUT",
+    "MSG_GAME_AUX_BUTTON_DBCLICK",
+    "MSG_GAME_AUX_BUTTON_DOWN",
+    "MSG_GAME_AUX_BUTTON_RELEASE",
+    "MSG_GAME_AUX_BUTTON_RELEASE_OUT",
+    "MSG_GAME_BUTTON_DRAG",
+    "MSG_GAME_OPTION_SELECT",
+    "MSG_GAME_OPTION_NO_SELECT",
+    "MSG_GAME_OPTION_CLICK",
+    "MSG_GAME_OPTION_PRECLICK",
+    "MSG_GAME_SLIDER_UP",
+    "MSG_GAME_SLIDER_DOWN",
+    "MSG_GAME_SLIDER_DRAG",
+    "MSG_GAME_SPIN_UP",
+    "MSG_GAME_SPIN_DOWN",
+    "MSG_GAME_SPIN_VALUE_CHANGED",
+    "MSG_GAME_LISTBOX_LINE_SELECT",
+    "MSG_GAME_LISTBOX_LINE_DBCLICK",
+    "MSG_GAME_CONTROL_FOCUS_NEXT",
+    "MSG_GAME_CONTROL_FOCUS_PREVIOUS",
+    "MSG_GAME_CONTROL_FOCUS_ACQUIRE",
+    "MSG_GAME_CONTROL_FOCUS_CHANGE_STATE",
+    "MSG_GAME_CLOSE_DIALOGO",
+    "MSG_GAME_TABPANEL_PANEL_SELECT",
+    "MSG_GAME_TABPANEL_SUBPANEL_SELECT",
+    "MSG_GAME_SELECTOR_TROPAS_UNSELECTALL",
+    "MSG_GAME_NODO_TECNOLOGIA_L_CLICK",
+    "MSG_GAME_NODO_TECNOLOGIA_R_CLICK",
+    "MSG_GAME_NODO_TECNOLOGIA_ENTER",
+    "MSG_GAME_NODO_TECNOLOGIA_LEAVE",
+    "MSG_GAME_VISOR_MATRIZ_ONVISORENTER",
+    "MSG_GAME_VISOR_MATRIZ_ONVISORLEAVE",
+    "MSG_GAME_VISOR_MATRIZ_SELECT",
+    "MSG_GAME_VISOR_MATRIZ_UNSELECT",
+    "MSG_GAME_VISOR_MATRIZ_LCLICK",
+    "MSG_GAME_VISOR_MATRIZ_LRELEASE",
+    "MSG_GAME_VISOR_MATRIZ_RCLICK",
+    "MSG_GAME_VISOR_MATRIZ_RRELEASE",
+    "MSG_GAME_VISOR_MATRIZ_BEGINLDRAG",
+    "MSG_GAME_VISOR_MATRIZ_ENDLDRAG",
+    "MSG_GAME_DIAL_VALUE_CHANGED",
+    "MSG_GAME_SELECTOR_BARCO_PRESSED",
+    "MSG_GAME_PANEL_ORDENES_PRESSED",
+    "MSG_GAME_VENTANA_INFO_PRODUCCION_CAPITAL_DBCLICK",
+    "MSG_GAME_VENTANA_INFO_PRODUCCION_PROVINCIA_DBCLICK",
+    "MSG_GAME_VENTANA_ORGANIZACION_EJERCITOS_INTERCAMBIO",
+    "MSG_GAME_VENTANA_ORGANIZACION_EJERCITOS_INSERCION",
+    "MSG_GAME_DLG_ACCION_PROVINCIAS_CREA_CONST_EN_PROV",
+    "MSG_GAME_DLG_ACCION_PROVINCIAS_CREA_CONST_EN_CAP",
+    "MSG_GAME_DLGCONTENIDO_POLITICOMILITAR_BEGIN_DRAG",
+    "MSG_GAME_DLGCONTENIDO_POLITICOMILITAR_END_DRAG",
+    "MSG_GAME_DLGCONTENIDO_POLITICOMILITAR_RCLICK",
+    "MSG_GAME_PANEL_CONSTRUCCIONES_OPEN_DLG_PRODUCCION",
+    "MSG_GAME_DLG_PRODUCCION_ON_PRODUCCION_TROPA",
+    "MSG_GAME_DLG_PRODUCCION_ON_PRODUCCION_BARCO",
+    "MSG_GAME_DLG_PRODUCCION_ON_PRODUCCION_EDIFICIO",
+    "MSG_GAME_DLG_PRODUCCION_ON_CANCELA_PRODUCCION_TROPA",
+    "MSG_GAME_DLG_PRODUCCION_ON_CANCELA_PRODUCCION_BARCO",
+    "MSG_GAME_DLG_PRODUCCION_ON_CANCELA_PRODUCCION_EDIFICIO",
+    "MSG_GAME_DLG_INFOGEST_CONSTRUCCION_ON_DESTRUIR",
+    "MSG_GAME_DLG_INFOGEST_BATALLON_ON_LICENCIAR",
+    "MSG_GAME_DLG_INFOGEST_BARCO_ON_LICENCIAR",
+    "MSG_GAME_DLG_INFOGEST_BATALLON_ON_CURAR",
+    "MSG_GAME_DLG_INFOGEST_BARCO_ON_CURAR",
+    "MSG_GAME_DLG_ACCION_CUARTELES_FORMACION_TROPA",
+    "MSG_GAME_DLG_CONTENIDO_CUARTELES_BEGIN_TROPADRAG",
+    "MSG_GAME_DLG_CONTENIDO_CUARTELES_END_TROPADRAG",
+    "MSG_GAME_GBCONSTRUCCION_BUTTON_DOWN",
+    "MSG_GAME_GBCONSTRUCCION_BUTTON_AUX_DOWN",
+    "MSG_GAME_CHECKBOX_PUSHED",
+    "MSG_GESTOR_MENUS_NEW_MENU",
+    "MSG_GESTOR_MENUS_EXIT_MENU",
+    "MSG_MINI_MAPA_CLICK",
+    "MSG_MINI_MAPA_RIGHT_CLICK",
+    "MSG_MINI_MAPA_RIGHT_DBLCLICK",
+    "MSG_TOGGLE_CHANGED",
+    "MSG_SLIDER_CHANGED",
+    "MSG_EDITBOX_GAIN_FOCUS",
+    "MSG_EDITBOX_LOSE_FOCUS",
+    "MSG_EDITBOX_TEXT_CHANGED",
+    "MSG_EDITBOX_TEXT_CHANGED_CHAR",
+    "MSG_VIDEO_END",
+    "MSG_EFFECT_ENDED",
+    "MSG_INVESTIGAR_TECNOLOGIA",
+    "MSG_CANCELAR_INVESTIGACION_TECNOLOGIA",
+    "MSG_GANAR_QUEST",
+    "MSG_OPEN_SELECCION_EFECTIVOS_EN_QUEST",
+    "MSG_EMBARQUE_EJERCITO",
+    "MSG_DESEMBARCO_EJERCITOS",
+    "MSG_UNIR_FLOTAS",
+    nullptr,
+    "MSG_ACUARTELA_EJERCITO",
+    "MSG_ACUARTELA_FLOTA",
+    nullptr,
+    "MSG_CAMERA_CHANGED",
+    "MSG_ZONACOMBATE_ENDDRAG",
+    "MSG_NET_GAME_LISTA_USUARIOS_CHANGED",
+    "MSG_GAME_FIN_DESPLIEGUE_INICIAL_TROPAS",
+    "MSG_DLG_MODAL_STARTED",
+    "MSG_UPDATE_PANEL_RIQUEZAS",
+    "MSG_MAPA_PAISES_SELECCION",
+    "MSG_MAPA_PAISES_PULSACION",
+};
+
+constexpr std::array<SUIEventName, kUIEventNameCount> kEventNames = {{
+    {"MOUSE_MOVE", 0x1},
+    {"MOUSE_ENTER", 0x2},
+    {"MOUSE_LEAVE", 0x4},
+    {"MOUSE_L_CLICK", 0x10},
+    {"MOUSE_L_RELEASE", 0x20},
+    {"MOUSE_L_DBLCLICK", 0x40},
+    {"MOUSE_L_DRAG", 0x80},
+    {"MOUSE_LEFT_BUTTON", 0xF0},
+    {"MOUSE_M_CLICK", 0x100},
+    {"MOUSE_M_RELEASE", 0x200},
+    {"MOUSE_M_DBLCLICK", 0x400},
+    {"MOUSE_M_DRAG", 0x800},
+    {"MOUSE_MIDDLE_BUTTON", 0xF00},
+    {"MOUSE_R_CLICK", 0x1000},
+    {"MOUSE_R_RELEASE", 0x2000},
+    {"MOUSE_R_DBLCLICK", 0x4000},
+    {"MOUSE_R_DRAG", 0x8000},
+    {"MOUSE_RIGHT_BUTTON", 0xF000},
+    {"MOUSE_WHEEL", 0x10000},
+    {"KEY_DOWN", 0x100000},
+    {"KEY_UP", 0x200000},
+    {"CHAR", 0x400000},
+    {"MOUSE_ENTER_LEAVE", 0x6},
+    {"MOUSE_CLICKS", 0x1110},
+    {"MOUSE_RELEASES", 0x2220},
+    {"MOUSE_DBLCLICKS", 0x4440},
+    {"MOUSE_CLICKS_RELEASES", 0x3330},
+    {"MOUSE", 0x1FFF7},
+    {"KEYS", 0x300000},
+    {"KEYBOARD", 0x700000},
+    {"ALL_EVENTS", 0x71FFF7},
+}};
+} // namespace
+
+const char* GetUIMsgName(uint32_t uMsg)
+{
+    if (uMsg >= kNamedMessages || kMsgNames[uMsg] == nullptr)
+        return "Unknown";
+    return kMsgNames[uMsg];
+}
+
+const SUIEventName* GetUIEventNames()
+{
+    return kEventNames.data();
+}
+
+uint32_t ReadEventMask(const CSBNode& node)
+{
+    const CSBNode list = node.GetChild("EVENTOS");
+    const uint32_t uCount = list.GetCount();
+    if (uCount == 0)
+        return 0;
+    // Names are compared as interned handles, so exactly and case-sensitively.
+    std::array<StrHandle, kUIEventNameCount> aNames;
+    for (uint32_t i = 0; i < kUIEventNameCount; ++i)
+        aNames[i] = StrHandle(kEventNames[i].pszName);
+    uint32_t uMask = 0;
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        const StrHandle hName = list.GetChildAt(i).GetValueHandle();
+        if (!hName)
+            continue;
+        for (uint32_t j = 0; j < kUIEventNameCount; ++j)
+        {
+            if (aNames[j] == hName)
+            {
+                uMask |= kEventNames[j].uMask;
+                break;
+            }
+        }
+    }
+    return uMask;
+}
+
+#include "platform/Safeguards.h"

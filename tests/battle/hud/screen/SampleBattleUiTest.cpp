@@ -1,0 +1,310 @@
+// The sample's battle interface files: the troop button styles and rank pictures load, and the order bar,
+// the three cursor windows, the minimap with its icons, the counter, the lag meter and the battle's windows
+// build whole from the pictures the art recipe makes.
+#include "../HudWorld.h"
+#include "SampleDataFolder.h"
+#include "battle/hud/panels/UIC_BarraControlTropa.h"
+#include "battle/hud/panels/UIC_MinBattleMap.h"
+#include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
+#include "battle/hud/screen/UIGameBattleMain.h"
+#include "battle/hud/windows/UIC_VentanaInfoCursorBatallaEdificio.h"
+#include "battle/hud/windows/UIC_VentanaInfoCursorBatallaGrupos.h"
+#include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
+#include "battle/hud/windows/UIC_VentanaObjetivosBatalla.h"
+#include "battle/hud/windows/UIC_VentanasBatalla.h"
+#include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
+#include "campaign_screens/CampaignScreens.h"
+#include "support/CaseNames.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UICFactory.h"
+#include "ui/framework/service/UIStyles.h"
+#include "ui/widgets/maps/UIC_MinBattleMapObjetivo.h"
+#include "ui/widgets/units/UIC_BotonInfoTropa.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+class SampleBattleUiTest : public HudFixture
+{
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        const std::filesystem::path sample = std::filesystem::path(kSampleDataFolder).lexically_normal();
+        std::ifstream recipe(sample / ".." / "sources" / "ui" / "art.txt");
+        ASSERT_TRUE(recipe);
+        std::string line;
+        while (std::getline(recipe, line))
+        {
+            std::istringstream fields(line);
+            std::string name;
+            int32_t iWidth = 0, iHeight = 0;
+            if (!line.empty() && line[0] != '#' && fields >> name >> iWidth >> iHeight)
+                m_Textures.m_Sizes["ui/art/" + name] = {iWidth, iHeight};
+        }
+        AddSearchPath(sample.string());
+    }
+    void TearDown() override
+    {
+        ClearUIStyles();
+        HudFixture::TearDown();
+    }
+    /// The sample battle screen over two troops at x = 20000, troop 1 the local player's on side 1, troop 2
+    /// the enemy's; the local player set.
+    void OpenWithTwoSides(CUIGameBattleMain*& pScreen, CUIC_MinBattleMap*& pMap)
+    {
+        m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+        ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+        m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+        m_World.m_uJugadores[0] = 1; // the local player attacks
+        for (const uint32_t uID : {1u, 2u})
+        {
+            SFakeTroop& troop = m_World.AddTroop(uID, 300);
+            troop.view.uBando = uID == 1 ? 1 : 0;
+            troop.uIDJugador = uID;
+            troop.view.pos[0] = 20000.0f;
+        }
+        CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+        ASSERT_NE(pService, nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+        pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+            pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
+        ASSERT_NE(pScreen, nullptr);
+        pScreen->SetLocalPlayer(1);
+        pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
+        ASSERT_NE(pMap, nullptr);
+    }
+};
+
+TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNTROPA), 4u);
+    for (const char* pszStyle : {"DEFAULT", "NEUTRAL_INFANTERIA", "NEUTRAL_CABALLERIA", "NEUTRAL_ARTILLERIA"})
+    {
+        CUIC_BotonInfoTropa::sUICBotonInfoTropaInitParams record;
+        ASSERT_TRUE(
+            CopyUIStyle(UI_STYLE_BTNTROPA, StrHandle(std::string(pszStyle) + "_BTN_INFO_TROPA"), record));
+        auto* pButton =
+            dynamic_cast<CUIC_BotonInfoTropa*>(CObjectFactory::Create("UIC_BOTONINFOTROPA", m_pHolder));
+        ASSERT_TRUE(pButton->Init(record)) << pszStyle;
+        EXPECT_EQ(pButton->GetExperiencia().GetCount(), 5u) << "ranks 0 to 4";
+    }
+
+    game::UICFactory controls;
+    controls.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
+    EXPECT_EQ(controls.GetCount(), 5u) << "every control of the file started";
+    auto* pBar = dynamic_cast<CUIC_BarraControlTropa*>(controls.GetControl(FourCC("BARC")));
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->GetPanel()->GetAcciones().GetCount(), 13u);
+    EXPECT_EQ(pBar->GetPanel()->GetTacticas(0).GetCount(), 6u);
+    EXPECT_EQ(pBar->GetPanel()->GetTacticas(1).GetCount(), 7u);
+    auto* pGrupos = dynamic_cast<CUIC_VentanaInfoCursorBatallaGrupos*>(controls.GetControl(FourCC("VICG")));
+    ASSERT_NE(pGrupos, nullptr);
+    EXPECT_EQ(pGrupos->GetBitmapsFormacion().size(), 6u);
+    auto* pTropa = dynamic_cast<CUIC_VentanaInfoCursorBatallaTropa*>(controls.GetControl(FourCC("VICT")));
+    ASSERT_NE(pTropa, nullptr);
+    EXPECT_FALSE(pTropa->GetFondo()->IsActive()) << "hidden until a troop is pointed at";
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_NE(pTropa->GetTextoProp(i), nullptr);
+    auto* pEdificio =
+        dynamic_cast<CUIC_VentanaInfoCursorBatallaEdificio*>(controls.GetControl(FourCC("VICE")));
+    ASSERT_NE(pEdificio, nullptr);
+    EXPECT_EQ(pEdificio->GetInfoMarcos().vecMarcos.size(), 2u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SampleBattleUiTest, MinimapCounterMeterAndWindowsBuildWholeOverTheSampleArt)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    for (const char* pszPrefix : {"JUG_FRANCIA", "JUG_INGLATERRA", "JUG_AUSTRIA", "JUG_PRUSIA", "JUG_RUSIA",
+                                  "JUG_NEUTRO", "JUGADOR_ATACANTE", "JUGADOR_DEFENSOR"})
+    {
+        CUIC_MinMapEfectivo::sUICMinMapEfectivoInitParams icon;
+        EXPECT_TRUE(CUIC_MinMap::ReadEfectivoStyles(StrHandle(pszPrefix), icon)) << pszPrefix;
+    }
+    m_World.m_NavGrid = {12, 8, 4000.0f, 4000.0f};
+    m_World.AddTroop(1, 300).view.pos[0] = 20000.0f;
+    m_World.m_AreasAtacante = {{StrHandle("Granja"), 2}};
+    m_World.m_AreasVictoria = {{3, StrHandle("Granja"), 0, {38000.0f, 10000.0f}}};
+
+    game::UICFactory controls;
+    controls.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla_mapa.sb")));
+    EXPECT_EQ(controls.GetCount(), 6u) << "every control of the file started";
+    auto* pMap = dynamic_cast<CUIC_MinBattleMap*>(controls.GetControl(FourCC("MMAP")));
+    ASSERT_NE(pMap, nullptr);
+    const StrHandle hEscenario("Muestra");
+    ASSERT_TRUE(pMap->Build(1, 2, 1, &hEscenario));
+    EXPECT_EQ(pMap->GetCtrls().pImgMinMap->GetParams().hFileName,
+              StrHandle("battlefields/MINIMAPA_MUESTRA.png"));
+    EXPECT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u);
+    EXPECT_EQ(pMap->GetCtrls().vecObj.size(), 1u) << "the zone icons load";
+    auto* pResult = dynamic_cast<CUIC_VentanaResultadoBatalla*>(controls.GetControl(FourCC("VRES")));
+    ASSERT_NE(pResult, nullptr);
+    EXPECT_NE(pResult->GetButton(CUIC_Dialogo::BUTTON_ACEPTAR), nullptr);
+    auto* pBox = dynamic_cast<CUIC_MessageBoxBatalla*>(controls.GetControl(FourCC("MBBA")));
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_NE(pBox->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
+    auto* pStart = dynamic_cast<CUIC_VentanaInicioBatalla*>(controls.GetControl(FourCC("VINI")));
+    ASSERT_NE(pStart, nullptr);
+    pStart->ShowForProvince(StrHandle("FLANDES"));
+    EXPECT_EQ(pStart->GetProvinciaMostrada(), StrHandle("FLANDES"));
+
+    CSBNode edificio;
+    ASSERT_TRUE(edificio.LoadFile(StrHandle(CUIC_MinBattleMap::kIconosEdificio)));
+    auto* pObjetivo = dynamic_cast<CUIC_MinBattleMapObjetivo*>(
+        CObjectFactory::Create("UIC_MINBATTLEMAPOBJETIVO", m_pRecorder));
+    ASSERT_TRUE(pObjetivo->Init(edificio, CUIC_MinMapObj::sUICMinMapObjInitParams()));
+    EXPECT_NE(pObjetivo->GetIcono(CUIC_MinBattleMapObjetivo::ICONO_PERDIDO), nullptr);
+
+    game::UICFactory objetivos;
+    objetivos.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(objetivos.CreateFromFile(StrHandle("ui/batalla_objetivos.sb")));
+    auto* pVentana = dynamic_cast<CUIC_VentanaObjetivosBatalla*>(objetivos.GetControl(FourCC("MBVO")));
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_NE(pVentana->GetTextAta(), nullptr);
+    EXPECT_NE(pVentana->GetTextDef(), nullptr);
+}
+} // namespace
+
+namespace
+{
+class CScreenOwner final : public IUIOwner
+{
+public:
+    void OnUIMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
+    std::vector<uint32_t> m_Senders;
+};
+} // namespace
+
+TEST_F(SampleBattleUiTest, TheBattleScreenAndThePauseScreenOpenWholeFromTheSampleDefinitions)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), &owner, m_pHolder)));
+    ASSERT_NE(pScreen, nullptr);
+    for (const uint32_t uId :
+         {FourCC("BXGA"), FourCC("BARC"), FourCC("VICT"), FourCC("VICE"), FourCC("VICG"), FourCC("MMAP"),
+          FourCC("CBAJ"), FourCC("VTEM"), FourCC("VTNA"), FourCC("BTIM"), FourCC("TIVI"), FourCC("KSMU"),
+          FourCC("KSCD"), FourCC("K_CA"), FourCC("K_UN"), FourCC("KMAP"), FourCC("KDOC"), FourCC("BESC"),
+          FourCC("RETI"), FourCC("BMSU"), FourCC("BACM")})
+        EXPECT_NE(pScreen->GetControl(uId), nullptr) << FourCCToString(uId);
+    EXPECT_EQ(pScreen->GetAutoUpdate().uMaxWaitTicks, 3u) << "300 ms at 10 steps a second";
+    EXPECT_EQ(pScreen->GetName(), StrHandle("UIGameBattleMain"));
+
+    // The plain screen passes its controls' messages to its owner, and drops them without one.
+    for (IUIOwner* pOwner : {static_cast<IUIOwner*>(&owner), static_cast<IUIOwner*>(nullptr)})
+    {
+        CUI* pPausa = pService->FindInterface(
+            pService->CreateInterface(StrHandle("UI_PAUSA_BATALLA"), pOwner, m_pHolder));
+        ASSERT_NE(pPausa, nullptr);
+        ASSERT_NE(pPausa->GetControl(FourCC("BCON")), nullptr);
+        sUIMsg msg;
+        msg.uMsg = MSG_GAME_BUTTON_RELEASE;
+        msg.uSender = FourCC("BCON");
+        pPausa->OnUIMessage(msg);
+    }
+    EXPECT_EQ(owner.m_Senders, std::vector<uint32_t>{FourCC("BCON")});
+}
+
+TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItShows)
+{
+    CUIGameBattleMain* pScreen = nullptr;
+    CUIC_MinBattleMap* pMap = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTwoSides(pScreen, pMap));
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+
+    pScreen->ShowMinimap(false);
+    pScreen->ShowEnemyTroops(false);
+    EXPECT_FALSE(m_World.Find(2)->bVisible);
+    EXPECT_TRUE(m_World.Find(1)->bVisible);
+    pScreen->ShowMinimap(true);
+    EXPECT_TRUE(pMap->IsActive());
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_EQ(pIcon->IsActive(), pIcon->GetIDEfectivo() == 1) << pIcon->GetIDEfectivo();
+    pScreen->ShowEnemyTroops(true);
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_TRUE(pIcon->IsActive()) << pIcon->GetIDEfectivo();
+}
+
+TEST_F(SampleBattleUiTest, TheMinimapKeyAndButtonToggleItAndDeploymentShowsOnlyTheOwnSide)
+{
+    CUIGameBattleMain* pScreen = nullptr;
+    CUIC_MinBattleMap* pMap = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTwoSides(pScreen, pMap));
+    const bool bAntes = pMap->IsActive();
+    sUIMsg key;
+    key.uMsg = 17;
+    key.uSender = FourCC("KMAP");
+    EXPECT_TRUE(pScreen->HandleUIEvent(key));
+    EXPECT_EQ(pMap->IsActive(), !bAntes);
+    sUIMsg button;
+    button.uMsg = MSG_GAME_BUTTON_RELEASE;
+    button.uSender = FourCC("BACM");
+    EXPECT_TRUE(pScreen->HandleUIEvent(button));
+    EXPECT_EQ(pMap->IsActive(), bAntes);
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+
+    if (pMap->IsActive())
+        pScreen->HandleUIEvent(key);
+    pScreen->SetDeploying(true, false);
+    pScreen->HandleUIEvent(key);
+    EXPECT_TRUE(pMap->IsActive());
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u) << "the enemy's icon is gone while deploying";
+    EXPECT_EQ(pMap->GetCtrls().vecEfectivos[0]->GetIDEfectivo(), 1u);
+}
+
+namespace
+{
+struct SVentanaJugador
+{
+    const char* pszCase;
+    const char* pszInterfaz;
+    uint32_t uControl;
+};
+
+class SampleBattleWindowsTest : public SampleBattleUiTest, public ::testing::WithParamInterface<SVentanaJugador>
+{
+};
+
+TEST_P(SampleBattleWindowsTest, TheLocalPlayersWindowOpensWholeFromTheSampleDefinitions)
+{
+    RegisterCampaignScreenCreators();
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    const CUI* pVentana = pService->FindInterface(
+        pService->CreateInterface(StrHandle(GetParam().pszInterfaz), &owner, m_pHolder));
+    ASSERT_NE(pVentana, nullptr);
+    EXPECT_NE(pVentana->GetControl(GetParam().uControl), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ventanas, SampleBattleWindowsTest,
+    ::testing::Values(
+        SVentanaJugador{"retreat_box", CAIJugadorBatallaLocalHumano::kUIMBoxRetirada, FourCC("MBRE")},
+        SVentanaJugador{"deployment_box", CAIJugadorBatallaLocalHumano::kUIMBoxDespl, FourCC("MBDT")},
+        SVentanaJugador{"zone_box", CAIJugadorBatallaLocalHumano::kUIMBoxZona, FourCC("MBZO")},
+        SVentanaJugador{"notice_box", CAIJugadorBatallaLocalHumano::kUIMBox, FourCC("MBXB")},
+        SVentanaJugador{"result_window", CAIJugadorBatallaLocalHumano::kUIResulBtl, FourCC("VRES")},
+        SVentanaJugador{"objectives_window", CAIJugadorBatallaLocalHumano::kUIVentObj, FourCC("MBVO")},
+        SVentanaJugador{"reinforcement_window", CAIJugadorBatallaLocalHumano::kUIVentSelRef, FourCC("VREF")},
+        SVentanaJugador{"pause_menu_continue", CAIJugadorBatallaLocalHumano::kUIGameMenu, FourCC("EMOV")},
+        SVentanaJugador{"pause_menu_retreat", CAIJugadorBatallaLocalHumano::kUIGameMenu, FourCC("EMOX")}),
+    SCaseNameFromPsz());
+} // namespace

@@ -1,0 +1,478 @@
+// The interface files of the sample data: their screens build whole from the pictures the art recipe
+// makes, the styles load, and the game shows its loading screen through the framework.
+#include "../../UIFixture.h"
+#include "SampleDataFolder.h"
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
+#include "core/text/KeyBindings.h"
+#include "core/text/TextTables.h"
+#include "platform/Clock.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/Headless.h"
+#include "support/LogCapture.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/controls/UIC_Bitmap.h"
+#include "ui/framework/controls/UIC_BotonTexto.h"
+#include "ui/framework/controls/UIC_GestorMenus.h"
+#include "ui/framework/controls/UIC_OpcionTexto.h"
+#include "ui/framework/controls/UIC_Spin.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/LoadingScreenControls.h"
+#include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
+#include "ui/framework/windows/UIC_WrapText.h"
+#include "ui/widgets/keyboard/UIC_GestorFocus.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/keyboard/UIC_GestorTeclas.h"
+#include "ui/widgets/maps/UIC_MapaPaises.h"
+#include "ui/widgets/panels/UIC_CargadorBitmaps.h"
+#include "ui/widgets/panels/UIC_ControlTiempo.h"
+#include "ui/widgets/panels/UIC_StaticReference.h"
+#include "ui/widgets/panels/UIC_Tabs.h"
+#include "ui/widgets/panels/UIC_VentanaTutorial.h"
+#include "ui/widgets/panels/UIC_VisorTextoEmergente.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::filesystem::path SampleFolder()
+{
+    return std::filesystem::path(kSampleDataFolder).lexically_normal();
+}
+
+/// The pictures a recipe writes, under the folder the definitions name them in, with their sizes.
+void AddRecipe(CFakeTextures& textures, const char* pszRecipe, const std::string& folder)
+{
+    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / pszRecipe);
+    ASSERT_TRUE(in) << pszRecipe;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string name;
+        int32_t iWidth = 0, iHeight = 0;
+        ASSERT_TRUE(fields >> name >> iWidth >> iHeight) << line;
+        textures.m_Sizes[folder + name] = {iWidth, iHeight};
+    }
+}
+
+/// The recipe's line for a picture, without trailing blanks; empty when it has none.
+std::string RecipeLine(const char* pszRecipe, const std::string& name)
+{
+    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / pszRecipe);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + " ", 0) == 0)
+            return line.substr(0, line.find_last_not_of(" \t\r") + 1);
+    return {};
+}
+
+std::string ReadSampleFile(const char* pszName)
+{
+    std::ifstream in(SampleFolder() / pszName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// The pictures both interface recipes write.
+void AddRecipePictures(CFakeTextures& textures)
+{
+    AddRecipe(textures, "art.txt", "ui/art/");
+    AddRecipe(textures, "comun.txt", "Game/UI/Comun/");
+}
+} // namespace
+
+class SampleUiDataTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        m_Textures.m_Sizes.clear();
+        AddRecipePictures(m_Textures);
+        AddSearchPath(SampleFolder().string());
+        m_pService = CreateControlInterfaces(nullptr);
+    }
+    /// The screen of the definitions file, created and activated; null when it cannot be.
+    CUI* Build(const char* defs, const char* screen)
+    {
+        EXPECT_TRUE(LoadInterfaceDefs(StrHandle(defs))) << defs;
+        const uint32_t uId = m_pService->CreateInterface(StrHandle(screen), nullptr, nullptr);
+        m_uLastBuilt = uId;
+        StrHandle hName;
+        m_pService->ActivateInterface(hName, uId, true);
+        return m_pService->FindInterface(uId);
+    }
+    /// Controls whose start failed are killed; the walk frees them.
+    void ExpectEveryControlStarted(const CUI* pUI, uint32_t uCount)
+    {
+        m_pTree->UpdateAll();
+        EXPECT_EQ(pUI->GetControls().GetCount(), uCount);
+        EXPECT_EQ(m_pTree->FindNode(pUI)->FirstChild() != nullptr, uCount > 0);
+        uint32_t uChildren = 0;
+        for (const SProcNode* pChild = m_pTree->FindNode(pUI)->FirstChild(); pChild != nullptr;
+             pChild = pChild->NextSibling())
+            ++uChildren;
+        EXPECT_EQ(uChildren, uCount) << "a control of the file did not start";
+    }
+
+    CControlInterfaces* m_pService = nullptr;
+    uint32_t m_uLastBuilt = 0;
+};
+
+TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
+{
+    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 4);
+    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
+    ASSERT_NE(pMenus, nullptr);
+    EXPECT_EQ(pMenus->GetMenus().size(), 2u);
+    auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
+    ASSERT_NE(pVersion, nullptr);
+    EXPECT_EQ(pVersion->GetSegments().size(), 3u);
+    EXPECT_EQ(pVersion->GetSegments()[0].color, 0xFFA0A0A0u);
+    // Text buttons with their four looks; Quit answers Escape and Options explains itself.
+    auto* pQuit = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("OP_X")));
+    ASSERT_NE(pQuit, nullptr);
+    for (uint32_t uLook = 0; uLook < CUIC_BotonTexto::LOOK_COUNT; ++uLook)
+        EXPECT_NE(pQuit->GetBackground(uLook), nullptr) << uLook;
+    ASSERT_NE(pQuit->GetKey(), nullptr);
+    EXPECT_EQ(pQuit->GetKey()->GetKey(), 27u);
+    auto* pOptions = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("BOPC")));
+    ASSERT_NE(pOptions, nullptr);
+    ASSERT_NE(pOptions->GetZone()->GetToolTip(), nullptr);
+    EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
+}
+
+TEST_F(SampleUiDataTest, OptionsPageBuildsWholeAndItsGridScrolls)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    CUI* pUI = Build("ui/menu.sb", "MENU_OPCIONES");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 14);
+    auto* pVolume = dynamic_cast<CUIC_Spin*>(pUI->GetControl(FourCC("SVOL")));
+    ASSERT_NE(pVolume, nullptr);
+    EXPECT_EQ(pVolume->GetValue(), 7);
+    EXPECT_EQ(pVolume->GetEditBox()->GetModeFlags() & CUIC_EditBox::MODE_NUMERIC, CUIC_EditBox::MODE_NUMERIC);
+    auto* pName = dynamic_cast<CUIC_EditBox*>(pUI->GetControl(FourCC("ENOM")));
+    ASSERT_NE(pName, nullptr);
+    EXPECT_EQ(pName->GetMaxText(), 16);
+    EXPECT_STREQ(pName->GetCursor()->GetParams().hFileName.Text(), "Game/UI/Comun/DummyCursor.tga");
+    ASSERT_NE(dynamic_cast<CUIC_OpcionTexto*>(pUI->GetControl(FourCC("ODAL"))), nullptr);
+    // Ten banners from the style need three rows of four: the slider takes one row of scrolling.
+    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("GICO")));
+    ASSERT_NE(pGrid, nullptr);
+    std::vector<std::unique_ptr<CIconVisorMatrizObj>> banners;
+    const StrHandle hStyle("ESTANDARTE");
+    for (int i = 0; i < 10; ++i)
+    {
+        banners.push_back(std::make_unique<CIconVisorMatrizObj>());
+        ASSERT_TRUE(banners.back()->InitWithState(pGrid, &hStyle, nullptr, nullptr, nullptr, nullptr, 0));
+        EXPECT_EQ(pGrid->AddObj(banners.back().get()), static_cast<uint32_t>(i + 1));
+    }
+    ASSERT_NE(pGrid->GetSlider(), nullptr);
+    EXPECT_TRUE(pGrid->GetSlider()->IsActive());
+    EXPECT_EQ(pGrid->GetSlider()->GetMaximum(), 1);
+    EXPECT_TRUE(banners[7]->IsShown());
+    EXPECT_FALSE(banners[8]->IsShown());
+    pGrid->Clear();
+}
+
+TEST_F(SampleUiDataTest, MainMenuCreditsAreWrappedFromTheTextTable)
+{
+    ASSERT_TRUE(TextTableInit(1, "texto/DefText.sb"));
+    const struct SShutdown
+    {
+        ~SShutdown() { TextTableShutdown(); }
+    } shutdown;
+    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
+    ASSERT_NE(pUI, nullptr);
+    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
+    ASSERT_NE(pMenus, nullptr);
+    auto* pCredits = dynamic_cast<CUIC_WrapText*>(pMenus->GetControl(FourCC("MCRD"), FourCC("CRED")));
+    ASSERT_NE(pCredits, nullptr);
+    ASSERT_GT(pCredits->GetLineCount(), 4);
+    const auto* pTitle = static_cast<const iListBoxText*>(pCredits->GetItem(0));
+    EXPECT_STREQ(pTitle->hText.Text(), "Corvessa credits");
+    EXPECT_EQ(pTitle->iAlineacion, 1);
+    const auto* pLast = static_cast<const iListBoxText*>(pCredits->GetItem(pCredits->GetLineCount() - 1));
+    EXPECT_STREQ(pLast->hText.Text(), "Thanks for playing.");
+    EXPECT_EQ(pLast->iAlineacion, 2);
+    // The second paragraph is three quarters of the 16-pixel font: 12 + 2 pixels.
+    EXPECT_EQ(pCredits->GetItem(1)->iAlto, 14);
+}
+
+TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)
+{
+    CUI* pUI = Build("ui/modelo_gestion_loading.sb", "LOADING_GESTION");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 2);
+}
+
+TEST_F(SampleUiDataTest, LoadingScreenBuildsWhole)
+{
+    auto* pOwner = new CUIC(nullptr);
+    CLoadingScreenControls controls;
+    ASSERT_TRUE(controls.Init(pOwner));
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/pantalla_loading.sb")));
+    EXPECT_EQ(controls.GetFactory().GetCount(), 5u);
+    // The bitmap loader 'BMLO' shows one of its listed pictures.
+    StrHandle hPicture;
+    ASSERT_TRUE(controls.ShowRandomPicture(hPicture));
+    const std::string picture = hPicture.Text();
+    EXPECT_TRUE(picture == "LOADING_MAPA" || picture == "LOADING_BATALLA" || picture == "LOADING_FLOTA")
+        << picture;
+    // The loading progress moves the bar 'BPLO' through the loading-bar port.
+    ILoadingBar* pBar = controls.FindProgressBar();
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_EQ(pBar->GetMaximum(), 100);
+    pBar->SetPosition(25);
+    // A picture smaller than the area it fills would repeat across it.
+    for (const uint32_t uId : {FourCC("FOND"), FourCC("MARC")})
+    {
+        auto* pBitmap = dynamic_cast<CUIC_Bitmap*>(controls.GetFactory().GetControl(uId));
+        ASSERT_NE(pBitmap, nullptr) << uId;
+        const CUIC_Bitmap::sUICBitmapInitParams& area = pBitmap->GetParams();
+        const auto size = m_Textures.m_Sizes.at(area.hFileName.Text());
+        EXPECT_LE(area.iUPos + area.iAncho, size.first) << area.hFileName.Text();
+        EXPECT_LE(area.iVPos + area.iAlto, size.second) << area.hFileName.Text();
+    }
+    auto* pPercent = dynamic_cast<CUIC_BarraPorcentaje*>(controls.GetFactory().GetControl(FourCC("BPLO")));
+    ASSERT_NE(pPercent, nullptr);
+    EXPECT_EQ(pPercent->GetWidth(), 94);
+    pBar->SetPosition(-5);
+    EXPECT_EQ(pPercent->GetWidth(), 0);
+}
+
+TEST_F(SampleUiDataTest, EveryLoadingPictureLoads)
+{
+    auto* pLoader =
+        Make<CUIC_CargadorBitmaps>("UIC_CARGADORBITMAPS", ".BITMAPS_FILE \"ui/loading_bitmaps.sb\"");
+    ASSERT_NE(pLoader, nullptr);
+    for (const char* pszName : {"LOADING_MAPA", "LOADING_BATALLA", "LOADING_FLOTA"})
+        EXPECT_TRUE(pLoader->LoadBitmap(StrHandle(pszName))) << pszName;
+}
+
+TEST_F(SampleUiDataTest, EveryTutorialWindowShapeBuildsWhole)
+{
+    CSBNode defs;
+    ASSERT_TRUE(defs.LoadFile(StrHandle("ui/tutorial.sb")));
+    for (const char* pszShape : {"VT_NORMAL", "VT_GRANDE", "VT_ALARGADA"})
+    {
+        auto* pWindow =
+            dynamic_cast<CUIC_VentanaTutorial*>(CObjectFactory::Create("UIC_VENTANA_TUTORIAL", nullptr));
+        ASSERT_NE(pWindow, nullptr);
+        ASSERT_TRUE(pWindow->Start(defs.GetChild(pszShape))) << pszShape;
+        EXPECT_NE(pWindow->m_pFondo, nullptr) << pszShape;
+        EXPECT_NE(pWindow->m_pTitulo, nullptr) << pszShape;
+        EXPECT_NE(pWindow->m_pTexto, nullptr) << pszShape;
+        EXPECT_EQ(pWindow->m_pTextoCorto != nullptr, std::string(pszShape) != "VT_ALARGADA") << pszShape;
+        EXPECT_NE(pWindow->m_pBoton, nullptr) << pszShape;
+        EXPECT_TRUE(pWindow->Show(312, 284, StrHandle("T"), StrHandle("Text"), StrHandle("S"), true));
+    }
+}
+
+TEST_F(SampleUiDataTest, WidgetGalleryBuildsWhole)
+{
+    CUI* pUI = Build("ui/galeria.sb", "GALERIA_WIDGETS");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 3);
+    auto* pViewer = dynamic_cast<CUIC_VisorTextoEmergente*>(pUI->GetControl(FourCC("VTEM")));
+    ASSERT_NE(pViewer, nullptr);
+    EXPECT_TRUE(pViewer->AddTextDefault(StrHandle("LTEXT_LOADING")));
+}
+
+TEST_F(SampleUiDataTest, KeyboardGalleryBuildsWholeWithItsKeyBindings)
+{
+    ASSERT_TRUE(KeyBindingTableInit());
+    const struct SShutdown
+    {
+        ~SShutdown() { KeyBindingTableShutdown(); }
+    } shutdown;
+    CSBNode bindings;
+    ASSERT_TRUE(bindings.LoadFile(StrHandle("ui/teclado_teclas.sb")));
+    ASSERT_TRUE(KeyBindingLoadEntries(bindings, false)) << "every bound key has a name";
+    CUI* pUI = Build("ui/teclado.sb", "GALERIA_TECLADO");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 10);
+    auto* pList = dynamic_cast<CUIC_GestorOpciones*>(pUI->GetControl(FourCC("GOPC")));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(pList->IsCircular());
+    auto* pGrid = dynamic_cast<CUIC_GestorOpcionesGrid*>(pUI->GetControl(FourCC("GRID")));
+    ASSERT_NE(pGrid, nullptr);
+    EXPECT_EQ(pGrid->GetMovMatrix()[CUIC_GestorOpcionesGrid::DIR_RIGHT],
+              (std::vector<uint32_t>{FourCC("RJ_2"), 0, FourCC("RJ_4"), 0}));
+    auto* pKeys = dynamic_cast<CUIC_GestorTeclas*>(pUI->GetControl(FourCC("GTEC")));
+    ASSERT_NE(pKeys, nullptr);
+    ASSERT_EQ(pKeys->GetKeys().size(), 2u);
+    EXPECT_EQ(pKeys->GetKeys()[0].uTimeOut, 5u);
+    auto* pFocus = dynamic_cast<CUIC_GestorFocus*>(pUI->GetControl(FourCC("FOCO")));
+    ASSERT_NE(pFocus, nullptr);
+    EXPECT_EQ(pFocus->GetControls().size(), 3u);
+    ASSERT_NE(pFocus->GetKeyNext(), nullptr);
+    EXPECT_EQ(pFocus->GetKeyNext()->GetKey(), 9u);
+    auto* pTabs = dynamic_cast<CUIC_Tabs*>(pUI->GetControl(FourCC("TABS")));
+    ASSERT_NE(pTabs, nullptr);
+    ASSERT_EQ(pTabs->GetPanels().size(), 3u);
+    EXPECT_NE(pTabs->GetPanel(2)->FindControl(FourCC("P3T2")), nullptr);
+    // The grid's text icons find a text style for each picture style.
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/teclado_estilos.sb"), true));
+    for (const char* pszStyle : {"ICONO_TECLA", "ICONO_TECLA_SEL"})
+    {
+        EXPECT_TRUE(UIStyleExists(UI_STYLE_BITMAP, StrHandle(pszStyle))) << pszStyle;
+        EXPECT_TRUE(UIStyleExists(UI_STYLE_TEXT, StrHandle((std::string("TEXT_") + pszStyle).c_str())))
+            << pszStyle;
+    }
+}
+
+/// The textures the fake scene knows, each with one index.
+class CKnownTextureReferences final : public IUITextureReferences
+{
+public:
+    explicit CKnownTextureReferences(const CFakeTextures& textures) : m_Textures(textures) {}
+    uint32_t Load(const StrHandle& hFile) override
+    {
+        const auto found = m_Textures.m_Sizes.find(hFile.Text());
+        return found == m_Textures.m_Sizes.end()
+                   ? 0
+                   : static_cast<uint32_t>(std::distance(m_Textures.m_Sizes.begin(), found)) + 1;
+    }
+    void Release(uint32_t) override {}
+
+private:
+    const CFakeTextures& m_Textures;
+};
+
+TEST_F(SampleUiDataTest, PanelGalleryBuildsWhole)
+{
+    CKnownTextureReferences references(m_Textures);
+    SetUITextureReferences(&references);
+    CUI* pUI = Build("ui/paneles.sb", "GALERIA_PANELES");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 12);
+    auto* pMap = dynamic_cast<CUIC_MapaPaises*>(pUI->GetControl(FourCC("MAPA")));
+    ASSERT_NE(pMap, nullptr);
+    EXPECT_EQ(pMap->GetProvinces().size(), 3u);
+    EXPECT_EQ(pMap->GetGroups().size(), 2u);
+    auto* pReference = dynamic_cast<CUIC_StaticReference*>(pUI->GetControl(FourCC("SREF")));
+    ASSERT_NE(pReference, nullptr);
+    EXPECT_EQ(pReference->GetTextures().size(), 3u);
+    // The references go back to the fake before it does.
+    m_pService->DestroyInterface(m_uLastBuilt);
+    m_pTree->UpdateAll();
+    SetUITextureReferences(nullptr);
+}
+
+TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonStyle)
+{
+    CUI* pUI = Build("ui/naval.sb", "GALERIA_NAVAL");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 7);
+
+    // The ship selector names a button style by the variant's country and kind.
+    // Added to the tables as they are: other screens' styles stay.
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/naval_estilos.sb"), false));
+    const CSBNode ships = ParseSbText(ReadSampleFile("../sources/campaign/ships.sb"));
+    uint32_t uVariants = 0;
+    for (uint32_t i = 0; i < ships.GetCount(); ++i)
+    {
+        const CSBNode ship = ships.GetChildAt(i);
+        const CSBNode countries = ship.GetChild("COUNTRIES");
+        for (uint32_t j = 0; j < countries.GetCount(); ++j, ++uVariants)
+        {
+            const std::string key = std::string(countries.GetChildAt(j).GetValueHandle().Text()) + "_" +
+                                    ship.GetKeyHandle().Text() + "_INFO_TROPA";
+            EXPECT_TRUE(UIStyleExists(UI_STYLE_BTNBARCO, StrHandle(key.c_str()))) << key;
+        }
+    }
+    EXPECT_GT(uVariants, 0u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BTNBARCO), uVariants);
+}
+
+TEST_F(SampleUiDataTest, DeploymentCountdownRunsNinetySeconds)
+{
+    CSBNode block;
+    ASSERT_TRUE(block.LoadFile(StrHandle("Game\\GameModes\\Batalla\\DespliegueTropas.sb")));
+    auto* pCount = dynamic_cast<CUIC_ControlTiempo*>(CObjectFactory::Create("UIC_CONTROLTIEMPO", nullptr));
+    ASSERT_NE(pCount, nullptr);
+    ASSERT_TRUE(pCount->Start(block));
+    EXPECT_EQ(pCount->m_uTiempo, 90u);
+}
+
+TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
+{
+    // What lies beneath must not show through a box's text and buttons: its picture's inside has full alpha.
+    const CSBNode boxes = ParseSbText(ReadSampleFile("ui/messagebox.sb"));
+    for (const char* pszSize : {"MB_NORMAL", "MB_GRANDE"})
+    {
+        const std::string picture =
+            boxes.GetChild(pszSize).GetChild("FONDO").GetChild("FILE").GetValueHandle().Text();
+        ASSERT_EQ(picture.rfind("ui/art/", 0), 0u) << pszSize;
+        const std::string recipe = RecipeLine("art.txt", picture.substr(7));
+        ASSERT_FALSE(recipe.empty()) << picture;
+        EXPECT_EQ(recipe.substr(recipe.size() - 2), "FF") << pszSize << ": " << recipe;
+    }
+}
+
+TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 4u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 2u);
+    CUIC_Bitmap::sUICBitmapInitParams params;
+    ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
+    EXPECT_EQ(params.iVPos, 48);
+    auto* pBitmap = dynamic_cast<CUIC_Bitmap*>(CObjectFactory::Create("UIC_BITMAP", nullptr));
+    EXPECT_TRUE(pBitmap->Init(params)) << "the style's picture is one the recipe makes";
+}
+
+TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)
+{
+    TempDir registry;
+    platform::RegistrySetHiveFolders(registry.Path().string(), "");
+    platform::SetHeadless(true);
+    CFakeTextures textures;
+    AddRecipePictures(textures);
+    CFixedFontSource fonts;
+    CNullScene2D scene(&textures, &fonts, [] { return 0; });
+    SUIPorts ports;
+    ports.pScene = &scene;
+    RegisterUIFramework(Plugins(), ports);
+    const LogCapture log;
+    platform::FakeClock clock(1000);
+    SGameRunOptions options;
+    options.sDataFolder = SampleFolder().string();
+    options.pClock = &clock;
+    {
+        CGameRun run(options);
+        ASSERT_TRUE(run.Start(0, nullptr));
+        for (int i = 0; i < 15; ++i)
+        {
+            clock.Advance(100);
+            RunFrame();
+        }
+        EXPECT_NE(GetControlInterfaces(), nullptr);
+        EXPECT_EQ(run.End(), 0);
+    }
+    EXPECT_TRUE(log.Contains("interface definitions: \"ui/modelo_gestion_loading.sb\" loaded"));
+    EXPECT_TRUE(log.Contains("loading screen: 5 controls from \"ui/pantalla_loading.sb\""));
+    EXPECT_TRUE(log.Contains("shutdown: interface service"));
+    EXPECT_FALSE(log.Contains("skipped: control interfaces not built"));
+    EXPECT_EQ(GetControlInterfaces(), nullptr);
+    EXPECT_TRUE(scene.GetLiveObjects().empty()) << "every 2-D object was given back";
+    UnregisterUIFramework(Plugins());
+    ResetControlInterfacesForTests();
+    CObjectFactory::ClearCreators();
+    platform::ResetHeadless();
+    platform::RegistryReset();
+}
