@@ -16,7 +16,7 @@ extern "C"
 
 namespace
 {
-enum class EEnd
+enum class EManagerEnd
 {
     Kill,         ///< killed, freed by the next walk
     DeleteAsProc, ///< destroyed through its proc base
@@ -24,7 +24,7 @@ enum class EEnd
 };
 
 /// The factory key, whether services are offered, and how the manager goes.
-using ManagerStateParam = std::tuple<const char*, bool, EEnd>;
+using ManagerStateParam = std::tuple<const char*, bool, EManagerEnd>;
 
 class ManagerStateTest : public ScriptManagerFixture, public ::testing::WithParamInterface<ManagerStateParam>
 {
@@ -59,14 +59,14 @@ TEST_P(ManagerStateTest, FindsItsServicesAndGivesEveryReferenceBack)
 
     switch (eEnd)
     {
-    case EEnd::Kill:
+    case EManagerEnd::Kill:
         m_pTree->KillProc(pProc);
         m_pTree->UpdateAll();
         break;
-    case EEnd::DeleteAsProc:
+    case EManagerEnd::DeleteAsProc:
         delete pProc;
         break;
-    case EEnd::ParentKilled:
+    case EManagerEnd::ParentKilled:
         pServices->m_Camera.Clear();
         m_pServices = nullptr;
         m_pTree->KillProc(pServices);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values("UI_GAME_BATTLE_SEQUENCER", "UI_GAME_GESTION_LUA_MANAGER",
                                          "UI_GAME_NAVAL_LUA_MANAGER"),
                        ::testing::Bool(),
-                       ::testing::Values(EEnd::Kill, EEnd::DeleteAsProc, EEnd::ParentKilled)),
+                       ::testing::Values(EManagerEnd::Kill, EManagerEnd::DeleteAsProc, EManagerEnd::ParentKilled)),
     ManagerStateName());
 } // namespace
 

@@ -228,13 +228,13 @@ TEST_F(TroopButtonTest, WithoutAGroupBlockTheGroupButtonHasTheDefaults)
     EXPECT_FALSE(pButton->GetBtnGrupo()->IsActive());
 }
 
-struct SMissing
+struct STroopMissing
 {
     std::string skip;
     const char* pszCase;
 };
 
-class TroopButtonRefusedTest : public TroopButtonTest, public ::testing::WithParamInterface<SMissing>
+class TroopButtonRefusedTest : public TroopButtonTest, public ::testing::WithParamInterface<STroopMissing>
 {
 };
 
@@ -247,10 +247,10 @@ TEST_P(TroopButtonRefusedTest, ABlockWithoutARequiredKeyMakesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TroopButtonRefusedTest,
-                         ::testing::Values(SMissing{"INDICADORES_ACTIVIDAD", "Indicators"},
-                                           SMissing{"INFO_PORCENTAJE", "StrengthBlock"},
-                                           SMissing{"BARRA_FATIGA", "Fatigue"},
-                                           SMissing{"BARRA_EXPERIENCIA", "RankFile"}),
+                         ::testing::Values(STroopMissing{"INDICADORES_ACTIVIDAD", "Indicators"},
+                                           STroopMissing{"INFO_PORCENTAJE", "StrengthBlock"},
+                                           STroopMissing{"BARRA_FATIGA", "Fatigue"},
+                                           STroopMissing{"BARRA_EXPERIENCIA", "RankFile"}),
                          SCaseNameFromPsz());
 
 TEST_F(TroopButtonTest, RefusesAnEmptyRankFileAMissingIndicatorAndABarWithoutItsTop)
