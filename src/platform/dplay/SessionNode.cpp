@@ -1127,7 +1127,9 @@ HRESULT CSessionNode::GetInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWOR
     if (pdwSize == nullptr)
         return DPNERR_INVALIDPOINTER;
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_state != EState::Hosting && m_state != EState::Joined && m_state != EState::Ended)
+    // A joining player's handler may ask while the roster arrives.
+    const bool joining = m_state == EState::Connecting && m_bAccepted;
+    if (m_state != EState::Hosting && m_state != EState::Joined && m_state != EState::Ended && !joining)
         return DPNERR_NOCONNECTION;
     const auto it = m_players.find(dpnid);
     if (it == m_players.end())
