@@ -159,9 +159,20 @@ public:
             if (peer->state != ENET_PEER_STATE_DISCONNECTED)
                 enet_peer_disconnect_later(peer, 0);
         }
+        enet_host_flush(m_host.get());
+        // Until every far end acknowledged the disconnection (connectedPeers drops as soon as it is asked).
+        auto anyOpen = [this] {
+            for (size_t i = 0; i < m_host->peerCount; ++i)
+            {
+                const ENetPeerState state = m_host->peers[i].state;
+                if (state != ENET_PEER_STATE_DISCONNECTED && state != ENET_PEER_STATE_ZOMBIE)
+                    return true;
+            }
+            return false;
+        };
         const auto start = std::chrono::steady_clock::now();
         ENetEvent event;
-        while (m_host->connectedPeers > 0 && ElapsedMs(start) < kShutdownFlushMs)
+        while (anyOpen() && ElapsedMs(start) < kShutdownFlushMs)
         {
             if (enet_host_service(m_host.get(), &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE)
                 enet_packet_destroy(event.packet);
