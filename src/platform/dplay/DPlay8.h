@@ -129,7 +129,8 @@ inline constexpr const WCHAR* DPNA_KEY_PORT = u"port";
 inline constexpr DWORD kDefaultDirectPlayPort = 2302;
 
 /// The one service provider: TCP/IP.
-inline constexpr GUID CLSID_DP8SP_TCPIP = {0xEBFE7BA0, 0x628D, 0x11D2, {0xAE, 0x0F, 0x00, 0x60, 0x97, 0xB0, 0x14, 0x11}};
+inline constexpr GUID CLSID_DP8SP_TCPIP = {
+    0xEBFE7BA0, 0x628D, 0x11D2, {0xAE, 0x0F, 0x00, 0x60, 0x97, 0xB0, 0x14, 0x11}};
 
 /// The descriptor size the game writes: the layout of a 32-bit program.
 inline constexpr DWORD kDpnApplicationDescSize = 72;
@@ -255,7 +256,8 @@ public:
                             DWORD dwUserConnectDataSize, void* pvPlayerContext, void* pvAsyncContext,
                             DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc,
-                           DWORD dwTimeOut, void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
+                           DWORD dwTimeOut, void* pvAsyncContext, DPNHANDLE* phAsyncHandle,
+                           DWORD dwFlags) = 0;
     virtual HRESULT ReturnBuffer(DPNHANDLE hBufferHandle, DWORD dwFlags) = 0;
     virtual HRESULT Close(DWORD dwFlags) = 0;
     virtual HRESULT GetApplicationDesc(DPN_APPLICATION_DESC* pAppDescBuffer, DWORD* pcbDataSize,
@@ -263,12 +265,14 @@ public:
     virtual HRESULT EnumPlayersAndGroups(DPNID* prgdpnid, DWORD* pcdpnid, DWORD dwFlags) = 0;
     virtual HRESULT SetPeerInfo(const DPN_PLAYER_INFO* pdpnPlayerInfo, void* pvAsyncContext,
                                 DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
-    virtual HRESULT GetPeerInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize, DWORD dwFlags) = 0;
+    virtual HRESULT GetPeerInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize,
+                                DWORD dwFlags) = 0;
     /// The addresses players reach this host at; the caller releases each.
-    virtual HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress, DWORD dwFlags) = 0;
+    virtual HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress,
+                                          DWORD dwFlags) = 0;
     virtual HRESULT GetConnectionInfo(DPNID dpnid, DPN_CONNECTION_INFO* pdpConnectionInfo, DWORD dwFlags) = 0;
-    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication,
-                                  DWORD dwFlags) = 0;
+    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle,
+                                  IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication, DWORD dwFlags) = 0;
 
 protected:
     virtual ~IDirectPlay8Peer() = default;
@@ -299,8 +303,8 @@ public:
                                   DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT GetServerInfo(DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize, DWORD dwFlags) = 0;
     virtual HRESULT GetServerAddress(IDirectPlay8Address** pAddress, DWORD dwFlags) = 0;
-    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication,
-                                  DWORD dwFlags) = 0;
+    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle,
+                                  IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication, DWORD dwFlags) = 0;
 
 protected:
     virtual ~IDirectPlay8Client() = default;
@@ -318,9 +322,10 @@ public:
                          DWORD dwFlags) = 0;
     /// To a client, a group of the server's, or DPNID_ALL_PLAYERS_GROUP.
     virtual HRESULT SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc,
-                           DWORD dwTimeOut, void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
-    virtual HRESULT CreateGroup(const DPN_PLAYER_INFO* pdpnGroupInfo, void* pvGroupContext, void* pvAsyncContext,
-                                DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
+                           DWORD dwTimeOut, void* pvAsyncContext, DPNHANDLE* phAsyncHandle,
+                           DWORD dwFlags) = 0;
+    virtual HRESULT CreateGroup(const DPN_PLAYER_INFO* pdpnGroupInfo, void* pvGroupContext,
+                                void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT AddPlayerToGroup(DPNID idGroup, DPNID idClient, void* pvAsyncContext,
                                      DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT GetClientInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize,
@@ -328,14 +333,15 @@ public:
     virtual HRESULT SetServerInfo(const DPN_PLAYER_INFO* pdpnPlayerInfo, void* pvAsyncContext,
                                   DPNHANDLE* phAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT GetClientAddress(DPNID dpnid, IDirectPlay8Address** pAddress, DWORD dwFlags) = 0;
-    virtual HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress, DWORD dwFlags) = 0;
+    virtual HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress,
+                                          DWORD dwFlags) = 0;
     virtual HRESULT DestroyClient(DPNID dpnidClient, const void* pvDestroyData, DWORD dwDestroyDataSize,
                                   DWORD dwFlags) = 0;
     virtual HRESULT ReturnBuffer(DPNHANDLE hBufferHandle, DWORD dwFlags) = 0;
     virtual HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD dwFlags) = 0;
     virtual HRESULT Close(DWORD dwFlags) = 0;
-    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication,
-                                  DWORD dwFlags) = 0;
+    virtual HRESULT RegisterLobby(DPNHANDLE dpnHandle,
+                                  IDirectPlay8LobbiedApplication* pIDP8LobbiedApplication, DWORD dwFlags) = 0;
 
 protected:
     virtual ~IDirectPlay8Server() = default;
@@ -463,7 +469,8 @@ struct DPNMSG_RECEIVE
     void* pvPlayerContext;
     uint8_t* pReceiveData;
     DWORD dwReceiveDataSize;
-    DPNHANDLE hBufferHandle; ///< keep the data by answering DPNSUCCESS_PENDING, give it back with ReturnBuffer
+    DPNHANDLE
+    hBufferHandle; ///< keep the data by answering DPNSUCCESS_PENDING, give it back with ReturnBuffer
 };
 
 struct DPNMSG_SEND_COMPLETE

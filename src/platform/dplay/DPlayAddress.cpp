@@ -1,6 +1,8 @@
 // IDirectPlay8Address: a service provider, a device and named components of four kinds.
 #include "platform/dplay/DPlayAddress.h"
 
+#include "platform/dplay/ComObject.h"
+
 #include "platform/CodePage.h"
 
 #include <atomic>
@@ -22,18 +24,9 @@ struct SComponent
     std::vector<uint8_t> bytes;
 };
 
-class CAddress final : public IDirectPlay8Address
+class CAddress final : public dplay::CComObject<IDirectPlay8Address>
 {
 public:
-    DWORD AddRef() override { return ++m_refs; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT SetSP(const GUID* pguidSP) override
     {
         if (pguidSP == nullptr)
@@ -73,7 +66,8 @@ public:
         return DPN_OK;
     }
 
-    HRESULT AddComponent(const WCHAR* pwszName, const void* lpvData, DWORD dwDataSize, DWORD dwDataType) override
+    HRESULT AddComponent(const WCHAR* pwszName, const void* lpvData, DWORD dwDataSize,
+                         DWORD dwDataType) override
     {
         if (pwszName == nullptr || (lpvData == nullptr && dwDataSize != 0))
             return DPNERR_INVALIDPOINTER;
@@ -180,7 +174,6 @@ private:
         return out;
     }
 
-    std::atomic<DWORD> m_refs{1};
     std::mutex m_lock;
     GUID m_sp{};
     GUID m_device{};
@@ -233,8 +226,8 @@ uint16_t AddressPort(IDirectPlay8Address* pAddress)
     DWORD port = 0;
     DWORD size = sizeof(port);
     DWORD type = 0;
-    if (FAILED(pAddress->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type)) || type != DPNA_DATATYPE_DWORD ||
-        port > 0xFFFF)
+    if (FAILED(pAddress->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type)) ||
+        type != DPNA_DATATYPE_DWORD || port > 0xFFFF)
         return 0;
     return static_cast<uint16_t>(port);
 }

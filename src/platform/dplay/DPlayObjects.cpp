@@ -1,5 +1,6 @@
 // The peer, client and server objects: reference counts and DirectPlay's call shapes over one session node
 // each; and the choice of backend.
+#include "platform/dplay/ComObject.h"
 #include "platform/dplay/SessionNode.h"
 
 #include <atomic>
@@ -29,25 +30,17 @@ std::string& BackendName()
     return name;
 }
 
-class CPeer final : public IDirectPlay8Peer
+class CPeer final : public dplay::CComObject<IDirectPlay8Peer>
 {
 public:
     explicit CPeer(dplay::ITransport& transport) : m_node(ENodeKind::Peer, transport) {}
-    DWORD AddRef() override { return ++m_refs; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Initialize(void* pvUserContext, PFNDPNMESSAGEHANDLER pfn, DWORD /*dwFlags*/) override
     {
         return m_node.Initialize(pvUserContext, pfn);
     }
     HRESULT EnumServiceProviders(const GUID* pguidServiceProvider, const GUID* /*pguidApplication*/,
-                                 DPN_SERVICE_PROVIDER_INFO* pSPInfoBuffer, DWORD* pcbEnumData, DWORD* pcReturned,
-                                 DWORD /*dwFlags*/) override
+                                 DPN_SERVICE_PROVIDER_INFO* pSPInfoBuffer, DWORD* pcbEnumData,
+                                 DWORD* pcReturned, DWORD /*dwFlags*/) override
     {
         return m_node.EnumServiceProviders(pguidServiceProvider, pSPInfoBuffer, pcbEnumData, pcReturned);
     }
@@ -57,15 +50,17 @@ public:
                       DPNHANDLE* pAsyncHandle, DWORD dwFlags) override
     {
         return m_node.EnumHosts(pApplicationDesc, pAddrHost, pDeviceInfo, pUserEnumData, dwUserEnumDataSize,
-                                dwEnumCount, dwRetryInterval, dwTimeOut, pvUserContext, pAsyncHandle, dwFlags);
+                                dwEnumCount, dwRetryInterval, dwTimeOut, pvUserContext, pAsyncHandle,
+                                dwFlags);
     }
     HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD dwFlags) override
     {
         return m_node.CancelAsyncOperation(hAsyncHandle, dwFlags);
     }
-    HRESULT Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8Address** prgpDeviceInfo, DWORD cDeviceInfo,
-                 const DPN_SECURITY_DESC* /*pdnSecurity*/, const DPN_SECURITY_CREDENTIALS* /*pdnCredentials*/,
-                 void* pvPlayerContext, DWORD /*dwFlags*/) override
+    HRESULT Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8Address** prgpDeviceInfo,
+                 DWORD cDeviceInfo, const DPN_SECURITY_DESC* /*pdnSecurity*/,
+                 const DPN_SECURITY_CREDENTIALS* /*pdnCredentials*/, void* pvPlayerContext,
+                 DWORD /*dwFlags*/) override
     {
         return m_node.Host(pdnAppDesc, prgpDeviceInfo, cDeviceInfo, pvPlayerContext);
     }
@@ -75,8 +70,8 @@ public:
                     DWORD /*dwUserConnectDataSize*/, void* pvPlayerContext, void* pvAsyncContext,
                     DPNHANDLE* phAsyncHandle, DWORD dwFlags) override
     {
-        return m_node.Connect(pdnAppDesc, pHostAddr, pDeviceInfo, pvPlayerContext, pvAsyncContext, phAsyncHandle,
-                              dwFlags);
+        return m_node.Connect(pdnAppDesc, pHostAddr, pDeviceInfo, pvPlayerContext, pvAsyncContext,
+                              phAsyncHandle, dwFlags);
     }
     HRESULT SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc, DWORD /*dwTimeOut*/,
                    void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags) override
@@ -88,7 +83,8 @@ public:
         return m_node.ReturnBuffer(hBufferHandle);
     }
     HRESULT Close(DWORD /*dwFlags*/) override { return m_node.Close(); }
-    HRESULT GetApplicationDesc(DPN_APPLICATION_DESC* pAppDescBuffer, DWORD* pcbDataSize, DWORD /*dwFlags*/) override
+    HRESULT GetApplicationDesc(DPN_APPLICATION_DESC* pAppDescBuffer, DWORD* pcbDataSize,
+                               DWORD /*dwFlags*/) override
     {
         return m_node.GetApplicationDesc(pAppDescBuffer, pcbDataSize);
     }
@@ -101,11 +97,13 @@ public:
     {
         return m_node.SetInfo(pdpnPlayerInfo, dwFlags);
     }
-    HRESULT GetPeerInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize, DWORD /*dwFlags*/) override
+    HRESULT GetPeerInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize,
+                        DWORD /*dwFlags*/) override
     {
         return m_node.GetInfo(dpnid, pdpnPlayerInfo, pdwSize);
     }
-    HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress, DWORD /*dwFlags*/) override
+    HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress,
+                                  DWORD /*dwFlags*/) override
     {
         return m_node.GetLocalHostAddresses(prgpAddress, pcAddress);
     }
@@ -113,29 +111,21 @@ public:
     {
         return m_node.GetConnectionInfo(dpnid, pdpConnectionInfo);
     }
-    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication, DWORD dwFlags) override
+    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication,
+                          DWORD dwFlags) override
     {
         return m_node.RegisterLobby(dpnHandle, pApplication, dwFlags);
     }
 
 private:
     ~CPeer() override = default;
-    std::atomic<DWORD> m_refs{1};
     CSessionNode m_node;
 };
 
-class CClient final : public IDirectPlay8Client
+class CClient final : public dplay::CComObject<IDirectPlay8Client>
 {
 public:
     explicit CClient(dplay::ITransport& transport) : m_node(ENodeKind::Client, transport) {}
-    DWORD AddRef() override { return ++m_refs; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Initialize(void* pvUserContext, PFNDPNMESSAGEHANDLER pfn, DWORD /*dwFlags*/) override
     {
         return m_node.Initialize(pvUserContext, pfn);
@@ -146,7 +136,8 @@ public:
                       DPNHANDLE* pAsyncHandle, DWORD dwFlags) override
     {
         return m_node.EnumHosts(pApplicationDesc, pAddrHost, pDeviceInfo, pUserEnumData, dwUserEnumDataSize,
-                                dwEnumCount, dwRetryInterval, dwTimeOut, pvUserContext, pAsyncHandle, dwFlags);
+                                dwEnumCount, dwRetryInterval, dwTimeOut, pvUserContext, pAsyncHandle,
+                                dwFlags);
     }
     HRESULT CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD dwFlags) override
     {
@@ -158,10 +149,11 @@ public:
                     DWORD /*dwUserConnectDataSize*/, void* pvAsyncContext, DPNHANDLE* phAsyncHandle,
                     DWORD dwFlags) override
     {
-        return m_node.Connect(pdnAppDesc, pHostAddr, pDeviceInfo, nullptr, pvAsyncContext, phAsyncHandle, dwFlags);
+        return m_node.Connect(pdnAppDesc, pHostAddr, pDeviceInfo, nullptr, pvAsyncContext, phAsyncHandle,
+                              dwFlags);
     }
-    HRESULT Send(const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc, DWORD /*dwTimeOut*/, void* pvAsyncContext,
-                 DPNHANDLE* phAsyncHandle, DWORD dwFlags) override
+    HRESULT Send(const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc, DWORD /*dwTimeOut*/,
+                 void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags) override
     {
         return m_node.SendToHost(prgBufferDesc, cBufferDesc, pvAsyncContext, phAsyncHandle, dwFlags);
     }
@@ -187,36 +179,29 @@ public:
         const HRESULT hr = m_node.GetHostId(host);
         return FAILED(hr) ? hr : m_node.GetPlayerAddress(host, pAddress);
     }
-    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication, DWORD dwFlags) override
+    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication,
+                          DWORD dwFlags) override
     {
         return m_node.RegisterLobby(dpnHandle, pApplication, dwFlags);
     }
 
 private:
     ~CClient() override = default;
-    std::atomic<DWORD> m_refs{1};
     CSessionNode m_node;
 };
 
-class CServer final : public IDirectPlay8Server
+class CServer final : public dplay::CComObject<IDirectPlay8Server>
 {
 public:
     explicit CServer(dplay::ITransport& transport) : m_node(ENodeKind::Server, transport) {}
-    DWORD AddRef() override { return ++m_refs; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT Initialize(void* pvUserContext, PFNDPNMESSAGEHANDLER pfn, DWORD /*dwFlags*/) override
     {
         return m_node.Initialize(pvUserContext, pfn);
     }
-    HRESULT Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8Address** prgpDeviceInfo, DWORD cDeviceInfo,
-                 const DPN_SECURITY_DESC* /*pdnSecurity*/, const DPN_SECURITY_CREDENTIALS* /*pdnCredentials*/,
-                 void* pvPlayerContext, DWORD /*dwFlags*/) override
+    HRESULT Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8Address** prgpDeviceInfo,
+                 DWORD cDeviceInfo, const DPN_SECURITY_DESC* /*pdnSecurity*/,
+                 const DPN_SECURITY_CREDENTIALS* /*pdnCredentials*/, void* pvPlayerContext,
+                 DWORD /*dwFlags*/) override
     {
         return m_node.Host(pdnAppDesc, prgpDeviceInfo, cDeviceInfo, pvPlayerContext);
     }
@@ -230,12 +215,13 @@ public:
     {
         return m_node.CreateGroup(pvGroupContext, pvAsyncContext, phAsyncHandle, dwFlags);
     }
-    HRESULT AddPlayerToGroup(DPNID idGroup, DPNID idClient, void* /*pvAsyncContext*/, DPNHANDLE* /*phAsyncHandle*/,
-                             DWORD /*dwFlags*/) override
+    HRESULT AddPlayerToGroup(DPNID idGroup, DPNID idClient, void* /*pvAsyncContext*/,
+                             DPNHANDLE* /*phAsyncHandle*/, DWORD /*dwFlags*/) override
     {
         return m_node.AddPlayerToGroup(idGroup, idClient);
     }
-    HRESULT GetClientInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize, DWORD /*dwFlags*/) override
+    HRESULT GetClientInfo(DPNID dpnid, DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD* pdwSize,
+                          DWORD /*dwFlags*/) override
     {
         return m_node.GetInfo(dpnid, pdpnPlayerInfo, pdwSize);
     }
@@ -248,7 +234,8 @@ public:
     {
         return m_node.GetPlayerAddress(dpnid, pAddress);
     }
-    HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress, DWORD /*dwFlags*/) override
+    HRESULT GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, DWORD* pcAddress,
+                                  DWORD /*dwFlags*/) override
     {
         return m_node.GetLocalHostAddresses(prgpAddress, pcAddress);
     }
@@ -266,14 +253,14 @@ public:
         return m_node.CancelAsyncOperation(hAsyncHandle, dwFlags);
     }
     HRESULT Close(DWORD /*dwFlags*/) override { return m_node.Close(); }
-    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication, DWORD dwFlags) override
+    HRESULT RegisterLobby(DPNHANDLE dpnHandle, IDirectPlay8LobbiedApplication* pApplication,
+                          DWORD dwFlags) override
     {
         return m_node.RegisterLobby(dpnHandle, pApplication, dwFlags);
     }
 
 private:
     ~CServer() override = default;
-    std::atomic<DWORD> m_refs{1};
     CSessionNode m_node;
 };
 

@@ -8,8 +8,8 @@
 
 #include <enet/enet.h>
 
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <ifaddrs.h>
 #include <map>
@@ -27,6 +27,10 @@ constexpr size_t kMaxPlayersPerHost = 64;
 constexpr size_t kChannels = 2; ///< 0 guaranteed and ordered, 1 plain
 constexpr uint32_t kIdleWaitMs = 5;
 constexpr uint32_t kShutdownFlushMs = 300;
+/// A silent link is lost after 5 to 10 s: then the host drops the player, or the player learns the game
+/// ended.
+constexpr uint32_t kLinkTimeoutMinMs = 5000;
+constexpr uint32_t kLinkTimeoutMaxMs = 10000;
 /// Frames are at most a payload and a small header: anything larger is refused by ENet itself.
 constexpr size_t kMaxPacketBytes = kMaxPayloadBytes + 1024;
 
@@ -48,7 +52,8 @@ struct SSocketCloser
 
 bool InitialiseEnet()
 {
-    static const bool ok = [] {
+    static const bool ok = []
+    {
         if (enet_initialize() != 0)
         {
             LogLine("network: ENet could not be initialised");
@@ -81,7 +86,8 @@ bool ResolveAddress(const std::string& host, uint16_t port, ENetAddress& out)
 uint32_t ElapsedMs(std::chrono::steady_clock::time_point since)
 {
     return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since)
+            .count());
 }
 
 class CEnetEndpoint;
@@ -106,11 +112,15 @@ public:
         if (peer == nullptr)
             return false;
         peer->data = nullptr;
+        enet_peer_timeout(peer, 0, kLinkTimeoutMinMs, kLinkTimeoutMaxMs);
         m_links[kHostLink] = peer;
         return true;
     }
 
-    bool Start() { return m_thread.Start([this] { Run(); }); }
+    bool Start()
+    {
+        return m_thread.Start([this] { Run(); });
+    }
 
     bool Send(uint32_t link, const Bytes& frame, bool reliable) override
     {
@@ -118,7 +128,8 @@ public:
         const auto it = m_links.find(link);
         if (it == m_links.end() || it->second->state != ENET_PEER_STATE_CONNECTED)
             return false;
-        ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        ENetPacket* packet =
+            enet_packet_create(frame.data(), frame.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
         if (packet == nullptr)
             return false;
         if (enet_peer_send(it->second, reliable ? 0 : 1, packet) < 0)
@@ -161,7 +172,8 @@ public:
         }
         enet_host_flush(m_host.get());
         // Until every far end acknowledged the disconnection (connectedPeers drops as soon as it is asked).
-        auto anyOpen = [this] {
+        auto anyOpen = [this]
+        {
             for (size_t i = 0; i < m_host->peerCount; ++i)
             {
                 const ENetPeerState state = m_host->peers[i].state;
@@ -265,7 +277,8 @@ private:
             return 0;
         if (self->m_queries.size() < 64)
             self->m_queries.push_back(
-                SQuery{host->receivedAddress, Bytes(host->receivedData, host->receivedData + host->receivedDataLength)});
+                SQuery{host->receivedAddress,
+                       Bytes(host->receivedData, host->receivedData + host->receivedDataLength)});
         return 1;
     }
 
@@ -289,7 +302,7 @@ private:
                     const uint32_t link = m_nextLink++;
                     event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(link));
                     m_links[link] = event.peer;
-                    enet_peer_timeout(event.peer, 0, 5000, 10000);
+                    enet_peer_timeout(event.peer, 0, kLinkTimeoutMinMs, kLinkTimeoutMaxMs);
                     events.push_back(SEvent{SEvent::Opened, link, {}});
                 }
                 break;
@@ -301,8 +314,9 @@ private:
                     auto& s = m_stats[link];
                     ++s.framesReceived;
                     s.bytesReceived += static_cast<uint32_t>(event.packet->dataLength);
-                    events.push_back(SEvent{SEvent::Frame, link,
-                                            Bytes(event.packet->data, event.packet->data + event.packet->dataLength)});
+                    events.push_back(
+                        SEvent{SEvent::Frame, link,
+                               Bytes(event.packet->data, event.packet->data + event.packet->dataLength)});
                 }
                 enet_packet_destroy(event.packet);
                 break;
@@ -329,7 +343,8 @@ private:
     /// The live link of a peer, kNoLink for one closed by us or never admitted.
     uint32_t LinkOf(ENetPeer* peer) const
     {
-        const uint32_t link = m_bMember ? kHostLink : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
+        const uint32_t link =
+            m_bMember ? kHostLink : static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
         const auto it = m_links.find(link);
         return it != m_links.end() && it->second == peer ? link : kNoLink;
     }
@@ -394,7 +409,7 @@ private:
     ILinkEvents& m_events;
     const bool m_bMember;
     mutable std::mutex m_lock;
-    std::map<uint32_t, ENetPeer*> m_links; ///< guarded by m_lock
+    std::map<uint32_t, ENetPeer*> m_links;  ///< guarded by m_lock
     std::map<uint32_t, SLinkStats> m_stats; ///< guarded by m_lock
     std::vector<SQuery> m_queries;          ///< guarded by m_lock
     uint32_t m_nextLink = 1;                ///< guarded by m_lock
@@ -437,8 +452,8 @@ public:
         return endpoint;
     }
 
-    std::unique_ptr<IEndpoint> Connect(const std::string& bindHost, const std::string& hostName, uint16_t port,
-                                       ILinkEvents& events, HRESULT& error) override
+    std::unique_ptr<IEndpoint> Connect(const std::string& bindHost, const std::string& hostName,
+                                       uint16_t port, ILinkEvents& events, HRESULT& error) override
     {
         ENetAddress bind;
         ENetAddress target;
@@ -512,7 +527,8 @@ public:
                     break;
                 enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
                 const uint32_t slice = std::min<uint32_t>(wait - elapsed, 50);
-                if (enet_socket_wait(socket.socket, &condition, slice) < 0 || !(condition & ENET_SOCKET_WAIT_RECEIVE))
+                if (enet_socket_wait(socket.socket, &condition, slice) < 0 ||
+                    !(condition & ENET_SOCKET_WAIT_RECEIVE))
                     continue;
                 uint8_t data[4096];
                 ENetBuffer in;

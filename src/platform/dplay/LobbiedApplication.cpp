@@ -1,5 +1,6 @@
 // The lobbied-application object. A lobby launches the game with "-lobby host NAME GAME" or
 // "-lobby join NAME ADDRESS[:PORT]"; the object hands those settings over as a lobby's connection.
+#include "platform/dplay/ComObject.h"
 #include "platform/dplay/DPlayAddress.h"
 #include "platform/dplay/TaskThread.h"
 
@@ -128,18 +129,9 @@ void ReleaseAddresses(DPL_CONNECTION_SETTINGS& settings)
     }
 }
 
-class CLobbiedApplication final : public IDirectPlay8LobbiedApplication
+class CLobbiedApplication final : public dplay::CComObject<IDirectPlay8LobbiedApplication>
 {
 public:
-    DWORD AddRef() override { return ++m_refs; }
-    DWORD Release() override
-    {
-        const DWORD left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT Initialize(void* pvUserContext, PFNDPNMESSAGEHANDLER pfn, DPNHANDLE* pdpnhConnection,
                        DWORD /*dwFlags*/) override
     {
@@ -165,18 +157,20 @@ public:
         if (!m_thread.Start())
             return DPNERR_OUTOFMEMORY;
         // The lobby's connect message arrives on a network thread, as a lobby's would.
-        m_thread.Post([launch, pfn, pvUserContext] {
-            std::vector<uint8_t> block(LayoutOf(launch).total);
-            if (!Fill(launch, block.data()))
-                return;
-            auto* settings = reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data());
-            DPL_MESSAGE_CONNECT msg{};
-            msg.dwSize = sizeof(msg);
-            msg.hConnectId = kLobbyConnection;
-            msg.pdplConnectionSettings = settings;
-            pfn(pvUserContext, DPL_MSGID_CONNECT, &msg);
-            ReleaseAddresses(*settings);
-        });
+        m_thread.Post(
+            [launch, pfn, pvUserContext]
+            {
+                std::vector<uint8_t> block(LayoutOf(launch).total);
+                if (!Fill(launch, block.data()))
+                    return;
+                auto* settings = reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data());
+                DPL_MESSAGE_CONNECT msg{};
+                msg.dwSize = sizeof(msg);
+                msg.hConnectId = kLobbyConnection;
+                msg.pdplConnectionSettings = settings;
+                pfn(pvUserContext, DPL_MSGID_CONNECT, &msg);
+                ReleaseAddresses(*settings);
+            });
         return DPN_OK;
     }
 
@@ -216,7 +210,6 @@ public:
 private:
     ~CLobbiedApplication() override { Close(0); }
 
-    std::atomic<DWORD> m_refs{1};
     std::mutex m_lock;
     PFNDPNMESSAGEHANDLER m_handler = nullptr;
     void* m_context = nullptr;

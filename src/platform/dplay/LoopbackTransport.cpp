@@ -89,26 +89,28 @@ CWorld& World()
 void HandOn(SPending p)
 {
     auto core = p.to;
-    core->thread.Post([core, link = p.link, frame = std::move(p.frame), close = p.close] {
-        if (!core->HasLink(link))
-            return;
-        if (close)
+    core->thread.Post(
+        [core, link = p.link, frame = std::move(p.frame), close = p.close]
         {
+            if (!core->HasLink(link))
+                return;
+            if (close)
+            {
+                {
+                    std::lock_guard<std::mutex> guard(core->lock);
+                    core->links.erase(link);
+                }
+                core->events->OnLinkClosed(link);
+                return;
+            }
             {
                 std::lock_guard<std::mutex> guard(core->lock);
-                core->links.erase(link);
+                auto& s = core->stats[link];
+                ++s.framesReceived;
+                s.bytesReceived += static_cast<uint32_t>(frame.size());
             }
-            core->events->OnLinkClosed(link);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> guard(core->lock);
-            auto& s = core->stats[link];
-            ++s.framesReceived;
-            s.bytesReceived += static_cast<uint32_t>(frame.size());
-        }
-        core->events->OnLinkFrame(link, frame.data(), frame.size());
-    });
+            core->events->OnLinkFrame(link, frame.data(), frame.size());
+        });
 }
 
 /// Under the world's lock: at once, or behind the frames already waiting.
@@ -123,19 +125,21 @@ void Route(CWorld& world, SPending p)
 
 void PostEvent(const std::shared_ptr<SCore>& core, uint32_t link, bool opened)
 {
-    core->thread.Post([core, link, opened] {
+    core->thread.Post(
+        [core, link, opened]
         {
-            std::lock_guard<std::mutex> guard(core->lock);
-            if (!core->alive)
-                return;
-            if (!opened)
-                core->links.erase(link);
-        }
-        if (opened)
-            core->events->OnLinkOpened(link);
-        else
-            core->events->OnLinkClosed(link);
-    });
+            {
+                std::lock_guard<std::mutex> guard(core->lock);
+                if (!core->alive)
+                    return;
+                if (!opened)
+                    core->links.erase(link);
+            }
+            if (opened)
+                core->events->OnLinkOpened(link);
+            else
+                core->events->OnLinkClosed(link);
+        });
 }
 
 class CLoopbackEndpoint final : public IEndpoint
@@ -254,12 +258,15 @@ private:
     std::shared_ptr<SCore> m_core;
 };
 
-std::shared_ptr<SCore> MakeCore(ILinkEvents& events)
+std::shared_ptr<SCore> MakeCore(ILinkEvents& events, HRESULT& error)
 {
     auto core = std::make_shared<SCore>();
     core->events = &events;
     if (!core->thread.Start())
+    {
+        error = DPNERR_OUTOFMEMORY;
         return nullptr;
+    }
     return core;
 }
 
@@ -269,12 +276,9 @@ public:
     std::unique_ptr<IEndpoint> Listen(const std::string& /*bindHost*/, uint16_t port, ILinkEvents& events,
                                       HRESULT& error) override
     {
-        auto core = MakeCore(events);
+        auto core = MakeCore(events, error);
         if (!core)
-        {
-            error = DPNERR_OUTOFMEMORY;
             return nullptr;
-        }
         CWorld& world = World();
         std::lock_guard<std::mutex> guard(world.lock);
         if (port == 0)
@@ -296,12 +300,9 @@ public:
     std::unique_ptr<IEndpoint> Connect(const std::string& /*bindHost*/, const std::string& /*host*/,
                                        uint16_t port, ILinkEvents& events, HRESULT& error) override
     {
-        auto core = MakeCore(events);
+        auto core = MakeCore(events, error);
         if (!core)
-        {
-            error = DPNERR_OUTOFMEMORY;
             return nullptr;
-        }
         CWorld& world = World();
         std::lock_guard<std::mutex> guard(world.lock);
         core->port = world.FreePort();
@@ -353,24 +354,27 @@ public:
         state->left = static_cast<uint32_t>(hosts.size());
         for (const auto& host : hosts)
         {
-            const bool posted = host->thread.Post([host, state, query = request.query] {
-                SEnumAnswer answer;
-                bool answered = false;
+            const bool posted = host->thread.Post(
+                [host, state, query = request.query]
                 {
-                    std::unique_lock<std::mutex> guard(host->lock);
-                    const bool alive = host->alive;
-                    guard.unlock();
-                    if (alive)
-                        answered = host->events->OnEnumQuery(query.data(), query.size(), "127.0.0.1", 0, answer.data);
-                }
-                answer.host = "127.0.0.1";
-                answer.port = host->port;
-                std::lock_guard<std::mutex> guard(state->lock);
-                if (answered)
-                    state->answers.push_back(std::move(answer));
-                if (--state->left == 0)
-                    state->done.Set();
-            });
+                    SEnumAnswer answer;
+                    bool answered = false;
+                    {
+                        std::unique_lock<std::mutex> guard(host->lock);
+                        const bool alive = host->alive;
+                        guard.unlock();
+                        if (alive)
+                            answered = host->events->OnEnumQuery(query.data(), query.size(), "127.0.0.1", 0,
+                                                                 answer.data);
+                    }
+                    answer.host = "127.0.0.1";
+                    answer.port = host->port;
+                    std::lock_guard<std::mutex> guard(state->lock);
+                    if (answered)
+                        state->answers.push_back(std::move(answer));
+                    if (--state->left == 0)
+                        state->done.Set();
+                });
             if (!posted)
             {
                 std::lock_guard<std::mutex> guard(state->lock);

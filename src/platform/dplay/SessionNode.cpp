@@ -55,7 +55,8 @@ std::u16string TextOf(const WCHAR* text)
 
 bool DescSizeValid(const DPN_APPLICATION_DESC* desc)
 {
-    return desc != nullptr && (desc->dwSize == kDpnApplicationDescSize || desc->dwSize == sizeof(DPN_APPLICATION_DESC));
+    return desc != nullptr &&
+           (desc->dwSize == kDpnApplicationDescSize || desc->dwSize == sizeof(DPN_APPLICATION_DESC));
 }
 
 /// Gathers a send's buffers into one payload; false when it is too large.
@@ -126,10 +127,12 @@ void CSessionNode::Post(std::function<void()> task)
 void CSessionNode::PostAndWait(std::function<void()> task)
 {
     auto done = std::make_shared<CEvent>();
-    if (m_local.Post([task = std::move(task), done] {
-            task();
-            done->Set();
-        }))
+    if (m_local.Post(
+            [task = std::move(task), done]
+            {
+                task();
+                done->Set();
+            }))
         WaitForSingleEvent(*done, kPostTimeoutMs);
 }
 
@@ -191,8 +194,9 @@ HRESULT CSessionNode::ReturnBuffer(DPNHANDLE hBufferHandle)
     return m_buffers.erase(hBufferHandle) != 0 ? DPN_OK : DPNERR_INVALIDHANDLE;
 }
 
-HRESULT CSessionNode::EnumServiceProviders(const GUID* pguidServiceProvider, DPN_SERVICE_PROVIDER_INFO* pSPInfoBuffer,
-                                           DWORD* pcbEnumData, DWORD* pcReturned) const
+HRESULT CSessionNode::EnumServiceProviders(const GUID* pguidServiceProvider,
+                                           DPN_SERVICE_PROVIDER_INFO* pSPInfoBuffer, DWORD* pcbEnumData,
+                                           DWORD* pcReturned) const
 {
     if (pcbEnumData == nullptr || pcReturned == nullptr)
         return DPNERR_INVALIDPOINTER;
@@ -201,7 +205,8 @@ HRESULT CSessionNode::EnumServiceProviders(const GUID* pguidServiceProvider, DPN
     // Without a provider: the providers (TCP/IP); with TCP/IP: its devices.
     const std::u16string name = pguidServiceProvider == nullptr ? u"TCP/IP" : u"All adapters";
     const GUID guid = pguidServiceProvider == nullptr ? CLSID_DP8SP_TCPIP : kAllAdapters;
-    const DWORD needed = static_cast<DWORD>(sizeof(DPN_SERVICE_PROVIDER_INFO) + (name.size() + 1) * sizeof(WCHAR));
+    const DWORD needed =
+        static_cast<DWORD>(sizeof(DPN_SERVICE_PROVIDER_INFO) + (name.size() + 1) * sizeof(WCHAR));
     if (pSPInfoBuffer == nullptr || *pcbEnumData < needed)
     {
         *pcbEnumData = needed;
@@ -251,17 +256,16 @@ HRESULT CSessionNode::EnumHosts(const DPN_APPLICATION_DESC* pApplicationDesc, ID
     request.count = dwEnumCount != 0 ? dwEnumCount : kDefaultEnumCount;
     request.retryMs = dwRetryInterval != 0 ? dwRetryInterval : kDefaultEnumRetryMs;
     request.timeoutMs = dwTimeOut != 0 ? dwTimeOut : kDefaultEnumTimeoutMs;
-    request.query = EncodeEnumQuery(pApplicationDesc->guidApplication, static_cast<const uint8_t*>(pUserEnumData),
-                                    dwUserEnumDataSize);
+    request.query = EncodeEnumQuery(pApplicationDesc->guidApplication,
+                                    static_cast<const uint8_t*>(pUserEnumData), dwUserEnumDataSize);
     const DPNHANDLE handle = async ? NewHandle() : 0;
     m_enumStop = false;
     m_enumHandle = handle;
     if (!m_local.Start())
         return DPNERR_OUTOFMEMORY;
     const GUID application = pApplicationDesc->guidApplication;
-    if (!m_enumThread.Start([this, request, application, pvUserContext, handle, async] {
-            RunEnumeration(request, application, pvUserContext, handle, async);
-        }))
+    if (!m_enumThread.Start([this, request, application, pvUserContext, handle, async]
+                            { RunEnumeration(request, application, pvUserContext, handle, async); }))
         return DPNERR_OUTOFMEMORY;
     if (!async)
     {
@@ -282,7 +286,8 @@ void CSessionNode::RunEnumeration(SEnumRequest request, GUID application, void* 
         request.timeoutMs = request.retryMs;
     }
     const std::string bindHost = request.bindHost;
-    auto onAnswer = [&](const SEnumAnswer& answer) {
+    auto onAnswer = [&](const SEnumAnswer& answer)
+    {
         SSessionDesc session;
         Bytes data;
         if (m_enumStop || !DecodeEnumAnswer(answer.data.data(), answer.data.size(), session, data))
@@ -340,8 +345,8 @@ HRESULT CSessionNode::CancelAsyncOperation(DPNHANDLE hAsyncHandle, DWORD dwFlags
     return DPN_OK;
 }
 
-bool CSessionNode::OnEnumQuery(const uint8_t* data, size_t size, const std::string& fromHost, uint16_t fromPort,
-                               Bytes& answer)
+bool CSessionNode::OnEnumQuery(const uint8_t* data, size_t size, const std::string& fromHost,
+                               uint16_t fromPort, Bytes& answer)
 {
     GUID application{};
     Bytes userData;
@@ -379,7 +384,8 @@ bool CSessionNode::OnEnumQuery(const uint8_t* data, size_t size, const std::stri
     }
     if (msg.pvResponseData != nullptr)
     {
-        DPNMSG_RETURN_BUFFER back{sizeof(DPNMSG_RETURN_BUFFER), DPN_OK, msg.pvResponseData, msg.pvResponseContext};
+        DPNMSG_RETURN_BUFFER back{sizeof(DPNMSG_RETURN_BUFFER), DPN_OK, msg.pvResponseData,
+                                  msg.pvResponseContext};
         Notify(DPN_MSGID_RETURN_BUFFER, &back);
     }
     return answered;
@@ -392,7 +398,8 @@ HRESULT CSessionNode::Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8A
 {
     if (m_kind == ENodeKind::Client)
         return DPNERR_UNSUPPORTED;
-    if (!DescSizeValid(pdnAppDesc) || prgpDeviceInfo == nullptr || cDeviceInfo == 0 || prgpDeviceInfo[0] == nullptr)
+    if (!DescSizeValid(pdnAppDesc) || prgpDeviceInfo == nullptr || cDeviceInfo == 0 ||
+        prgpDeviceInfo[0] == nullptr)
         return DPNERR_INVALIDPARAM;
     const std::u16string name = TextOf(pdnAppDesc->pwszSessionName);
     const std::u16string password = TextOf(pdnAppDesc->pwszPassword);
@@ -439,14 +446,16 @@ HRESULT CSessionNode::Host(const DPN_APPLICATION_DESC* pdnAppDesc, IDirectPlay8A
         m_endpoint->SetLocalPlayer(hostId);
         m_state = EState::Hosting;
     }
-    PostAndWait([this, hostId] {
-        DPNMSG_CREATE_PLAYER msg{sizeof(DPNMSG_CREATE_PLAYER), hostId, PlayerContext(hostId)};
-        Notify(DPN_MSGID_CREATE_PLAYER, &msg);
-        std::lock_guard<std::mutex> lock(m_lock);
-        const auto it = m_players.find(hostId);
-        if (it != m_players.end())
-            it->second.context = msg.pvPlayerContext;
-    });
+    PostAndWait(
+        [this, hostId]
+        {
+            DPNMSG_CREATE_PLAYER msg{sizeof(DPNMSG_CREATE_PLAYER), hostId, PlayerContext(hostId)};
+            Notify(DPN_MSGID_CREATE_PLAYER, &msg);
+            std::lock_guard<std::mutex> lock(m_lock);
+            const auto it = m_players.find(hostId);
+            if (it != m_players.end())
+                it->second.context = msg.pvPlayerContext;
+        });
     return DPN_OK;
 }
 
@@ -517,7 +526,8 @@ void CSessionNode::HostJoin(uint32_t link, const uint8_t* data, size_t size)
 {
     SJoinFrame join;
     // The link is dropped before any player exists: a refusal says why, a broken frame gets nothing.
-    auto refuse = [&](HRESULT reason) {
+    auto refuse = [&](HRESULT reason)
+    {
         std::lock_guard<std::mutex> lock(m_lock);
         m_pendingLinks.erase(link);
         if (!m_endpoint)
@@ -668,8 +678,9 @@ void CSessionNode::HostInfo(DPNID from, const uint8_t* data, size_t size)
         if ((info.flags & DPNINFO_DATA) != 0)
             it->second.data = info.data;
         // The id is the sender's, whatever the frame said.
-        const Bytes echo = EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{from, info.flags & (DPNINFO_NAME | DPNINFO_DATA),
-                                                                         it->second.name, it->second.data});
+        const Bytes echo =
+            EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{from, info.flags & (DPNINFO_NAME | DPNINFO_DATA),
+                                                          it->second.name, it->second.data});
         if (IsClientServer())
             m_endpoint->Send(it->second.link, echo, true);
         else
@@ -694,7 +705,8 @@ std::function<void()> CSessionNode::HostRemovePlayer(DPNID id, DWORD reason)
         members.erase(id);
     if (!IsClientServer())
         HostSendToLinks(MemberLinks(0), EncodePlayerRemove(id), true);
-    return [this, id, context, reason] {
+    return [this, id, context, reason]
+    {
         DPNMSG_DESTROY_PLAYER msg{sizeof(DPNMSG_DESTROY_PLAYER), id, context, reason};
         Notify(DPN_MSGID_DESTROY_PLAYER, &msg);
     };
@@ -840,7 +852,8 @@ void CSessionNode::MemberFrame(const uint8_t* data, size_t size)
         if (!DecodeAccept(data, size, accept))
             return;
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_state != EState::Connecting || m_bAccepted || !(accept.session.application == m_desc.application))
+        if (m_state != EState::Connecting || m_bAccepted ||
+            !(accept.session.application == m_desc.application))
             return;
         m_bAccepted = true;
         m_localId = accept.yourId;
@@ -964,7 +977,8 @@ void CSessionNode::MemberFrame(const uint8_t* data, size_t size)
                 return;
             m_state = EState::Ended;
         }
-        DPNMSG_TERMINATE_SESSION msg{sizeof(DPNMSG_TERMINATE_SESSION), DPNERR_HOSTTERMINATEDSESSION, nullptr, 0};
+        DPNMSG_TERMINATE_SESSION msg{sizeof(DPNMSG_TERMINATE_SESSION), DPNERR_HOSTTERMINATEDSESSION, nullptr,
+                                     0};
         Notify(DPN_MSGID_TERMINATE_SESSION, &msg);
         return;
     }
@@ -986,8 +1000,8 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
     if (!Gather(prgBufferDesc, cBufferDesc, payload))
         return DPNERR_SENDTOOLARGE;
     const bool reliable = (dwFlags & DPNSEND_GUARANTEED) != 0;
-    const uint8_t flags = static_cast<uint8_t>((reliable ? kMessageGuaranteed : 0) |
-                                               ((dwFlags & DPNSEND_NOLOOPBACK) != 0 ? kMessageNoLoopback : 0));
+    const uint8_t flags = static_cast<uint8_t>(
+        (reliable ? kMessageGuaranteed : 0) | ((dwFlags & DPNSEND_NOLOOPBACK) != 0 ? kMessageNoLoopback : 0));
     bool toSelf = false;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -1003,7 +1017,8 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
             // Everything goes through the host, the player's own copies too, so they keep their order.
             if (IsClientServer() && dpnid != m_hostId)
                 return DPNERR_INVALIDPLAYER;
-            if (!m_endpoint->Send(kHostLink, EncodeMessage(EFrame::Send, dpnid, flags, payload.data(), payload.size()),
+            if (!m_endpoint->Send(kHostLink,
+                                  EncodeMessage(EFrame::Send, dpnid, flags, payload.data(), payload.size()),
                                   reliable))
                 return DPNERR_CONNECTIONLOST;
         }
@@ -1029,15 +1044,16 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
                 toSelf = true;
             else
                 links.push_back(m_players[dpnid].link);
-            const Bytes deliver = EncodeMessage(EFrame::Deliver, m_hostId, flags & kMessageGuaranteed, payload.data(),
-                                                payload.size());
+            const Bytes deliver = EncodeMessage(EFrame::Deliver, m_hostId, flags & kMessageGuaranteed,
+                                                payload.data(), payload.size());
             HostSendToLinks(links, deliver, reliable);
         }
     }
     if (toSelf)
     {
         const DPNID self = m_hostId;
-        Post([this, self, payload = std::move(payload)]() mutable { DeliverReceive(self, std::move(payload)); });
+        Post([this, self, payload = std::move(payload)]() mutable
+             { DeliverReceive(self, std::move(payload)); });
     }
     if (!async)
         return DPN_OK;
@@ -1046,16 +1062,18 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
         *phAsyncHandle = handle;
     if ((dwFlags & DPNSEND_NOCOMPLETE) == 0)
     {
-        Post([this, handle, pvAsyncContext] {
-            DPNMSG_SEND_COMPLETE msg{sizeof(DPNMSG_SEND_COMPLETE), handle, pvAsyncContext, DPN_OK, 0};
-            Notify(DPN_MSGID_SEND_COMPLETE, &msg);
-        });
+        Post(
+            [this, handle, pvAsyncContext]
+            {
+                DPNMSG_SEND_COMPLETE msg{sizeof(DPNMSG_SEND_COMPLETE), handle, pvAsyncContext, DPN_OK, 0};
+                Notify(DPN_MSGID_SEND_COMPLETE, &msg);
+            });
     }
     return DPNSUCCESS_PENDING;
 }
 
-HRESULT CSessionNode::SendToHost(const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc, void* pvAsyncContext,
-                                 DPNHANDLE* phAsyncHandle, DWORD dwFlags)
+HRESULT CSessionNode::SendToHost(const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc,
+                                 void* pvAsyncContext, DPNHANDLE* phAsyncHandle, DWORD dwFlags)
 {
     DPNID host = 0;
     if (FAILED(GetHostId(host)))
@@ -1097,23 +1115,27 @@ HRESULT CSessionNode::SetInfo(const DPN_PLAYER_INFO* pdpnPlayerInfo, DWORD dwFla
         SPlayer& self = m_players[m_hostId];
         self.name = m_localName;
         self.data = m_localData;
-        const Bytes info = EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{m_hostId, which, self.name, self.data});
+        const Bytes info =
+            EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{m_hostId, which, self.name, self.data});
         HostSendToLinks(MemberLinks(0), info, true);
         const DPNID id = m_hostId;
         lock.unlock();
         if (m_kind == ENodeKind::Peer)
         {
-            Post([this, id] {
-                DPNMSG_PLAYER_INFO msg{sizeof(DPNMSG_PLAYER_INFO), id, PlayerContext(id)};
-                Notify(DPN_MSGID_PEER_INFO, &msg);
-            });
+            Post(
+                [this, id]
+                {
+                    DPNMSG_PLAYER_INFO msg{sizeof(DPNMSG_PLAYER_INFO), id, PlayerContext(id)};
+                    Notify(DPN_MSGID_PEER_INFO, &msg);
+                });
         }
         return (dwFlags & DPNSETPEERINFO_SYNC) != 0 ? DPN_OK : DPNSUCCESS_PENDING;
     }
     if (m_state != EState::Joined)
         return DPN_OK;
     m_infoAck.Reset();
-    const Bytes info = EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{m_localId, which, m_localName, m_localData});
+    const Bytes info =
+        EncodePlayer(EFrame::PlayerInfo, SPlayerFrame{m_localId, which, m_localName, m_localData});
     if (!m_endpoint->Send(kHostLink, info, true))
         return DPNERR_CONNECTIONLOST;
     lock.unlock();
@@ -1240,18 +1262,27 @@ HRESULT CSessionNode::GetLocalHostAddresses(IDirectPlay8Address** prgpAddress, D
     return DPN_OK;
 }
 
-HRESULT CSessionNode::GetConnectionInfo(DPNID dpnid, DPN_CONNECTION_INFO* pdpConnectionInfo) const
+HRESULT CSessionNode::LinkOfPlayer(DPNID dpnid, uint32_t& link) const
 {
-    if (pdpConnectionInfo == nullptr)
-        return DPNERR_INVALIDPOINTER;
-    std::lock_guard<std::mutex> lock(m_lock);
     if (m_state != EState::Hosting && m_state != EState::Joined)
         return DPNERR_NOCONNECTION;
     const auto it = m_players.find(dpnid);
     if (it == m_players.end() || dpnid == m_localId)
         return DPNERR_INVALIDPLAYER;
     // A player reaches everyone through the host: its one link.
-    const uint32_t link = m_state == EState::Hosting ? it->second.link : kHostLink;
+    link = m_state == EState::Hosting ? it->second.link : kHostLink;
+    return DPN_OK;
+}
+
+HRESULT CSessionNode::GetConnectionInfo(DPNID dpnid, DPN_CONNECTION_INFO* pdpConnectionInfo) const
+{
+    if (pdpConnectionInfo == nullptr)
+        return DPNERR_INVALIDPOINTER;
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint32_t link = 0;
+    const HRESULT hr = LinkOfPlayer(dpnid, link);
+    if (FAILED(hr))
+        return hr;
     SLinkStats stats;
     if (!m_endpoint->GetStats(link, stats))
         return DPNERR_INVALIDPLAYER;
@@ -1272,14 +1303,13 @@ HRESULT CSessionNode::GetPlayerAddress(DPNID dpnid, IDirectPlay8Address** pAddre
     if (pAddress == nullptr)
         return DPNERR_INVALIDPOINTER;
     std::lock_guard<std::mutex> lock(m_lock);
-    if (m_state != EState::Hosting && m_state != EState::Joined)
-        return DPNERR_NOCONNECTION;
-    const auto it = m_players.find(dpnid);
-    if (it == m_players.end() || dpnid == m_localId)
-        return DPNERR_INVALIDPLAYER;
+    uint32_t link = 0;
+    const HRESULT hr = LinkOfPlayer(dpnid, link);
+    if (FAILED(hr))
+        return hr;
     std::string host;
     uint16_t port = 0;
-    if (!m_endpoint->GetRemote(m_state == EState::Hosting ? it->second.link : kHostLink, host, port))
+    if (!m_endpoint->GetRemote(link, host, port))
         return DPNERR_INVALIDPLAYER;
     *pAddress = MakeAddress(host, port);
     return *pAddress != nullptr ? DPN_OK : DPNERR_OUTOFMEMORY;
@@ -1298,19 +1328,24 @@ HRESULT CSessionNode::CreateGroup(void* pvGroupContext, void* pvAsyncContext, DP
         owner = m_hostId;
         m_groups[group];
     }
-    PostAndWait([this, group, owner, pvGroupContext] {
-        DPNMSG_CREATE_GROUP msg{sizeof(DPNMSG_CREATE_GROUP), group, owner, pvGroupContext, PlayerContext(owner)};
-        Notify(DPN_MSGID_CREATE_GROUP, &msg);
-    });
+    PostAndWait(
+        [this, group, owner, pvGroupContext]
+        {
+            DPNMSG_CREATE_GROUP msg{sizeof(DPNMSG_CREATE_GROUP), group, owner, pvGroupContext,
+                                    PlayerContext(owner)};
+            Notify(DPN_MSGID_CREATE_GROUP, &msg);
+        });
     if ((dwFlags & DPNCREATEGROUP_SYNC) != 0)
         return DPN_OK;
     const DPNHANDLE handle = NewHandle();
     if (phAsyncHandle != nullptr)
         *phAsyncHandle = handle;
-    Post([this, handle, pvAsyncContext] {
-        DPNMSG_ASYNC_OP_COMPLETE msg{sizeof(DPNMSG_ASYNC_OP_COMPLETE), handle, pvAsyncContext, DPN_OK};
-        Notify(DPN_MSGID_ASYNC_OP_COMPLETE, &msg);
-    });
+    Post(
+        [this, handle, pvAsyncContext]
+        {
+            DPNMSG_ASYNC_OP_COMPLETE msg{sizeof(DPNMSG_ASYNC_OP_COMPLETE), handle, pvAsyncContext, DPN_OK};
+            Notify(DPN_MSGID_ASYNC_OP_COMPLETE, &msg);
+        });
     return DPNSUCCESS_PENDING;
 }
 
@@ -1327,10 +1362,12 @@ HRESULT CSessionNode::AddPlayerToGroup(DPNID idGroup, DPNID idClient)
             return DPNERR_INVALIDPLAYER;
         group->second.insert(idClient);
     }
-    Post([this, idGroup, idClient] {
-        DPNMSG_ADD_PLAYER_TO_GROUP msg{sizeof(DPNMSG_ADD_PLAYER_TO_GROUP), idGroup, idClient};
-        Notify(DPN_MSGID_ADD_PLAYER_TO_GROUP, &msg);
-    });
+    Post(
+        [this, idGroup, idClient]
+        {
+            DPNMSG_ADD_PLAYER_TO_GROUP msg{sizeof(DPNMSG_ADD_PLAYER_TO_GROUP), idGroup, idClient};
+            Notify(DPN_MSGID_ADD_PLAYER_TO_GROUP, &msg);
+        });
     return DPN_OK;
 }
 

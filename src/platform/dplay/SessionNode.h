@@ -99,6 +99,8 @@ private:
     DWORD PlayerFlags(DPNID id) const;
     void* PlayerContext(DPNID id) const;
     SSessionDesc CurrentDesc() const;
+    /// Under m_lock: the link that reaches another player.
+    HRESULT LinkOfPlayer(DPNID dpnid, uint32_t& link) const;
 
     // Host side.
     void HostJoin(uint32_t link, const uint8_t* data, size_t size);
@@ -115,7 +117,8 @@ private:
 
     /// Leaves the session and stops every network thread of the object.
     void EndSession(bool keepHandler);
-    void RunEnumeration(SEnumRequest request, GUID application, void* userContext, DPNHANDLE handle, bool async);
+    void RunEnumeration(SEnumRequest request, GUID application, void* userContext, DPNHANDLE handle,
+                        bool async);
     void StopEnumeration();
 
     const ENodeKind m_kind;

@@ -148,7 +148,8 @@ CWriter Start(EFrame kind)
 
 bool FrameKind(const uint8_t* data, size_t size, EFrame& kind)
 {
-    if (size < 1 || data[0] < static_cast<uint8_t>(EFrame::Join) || data[0] > static_cast<uint8_t>(EFrame::Terminate))
+    if (size < 1 || data[0] < static_cast<uint8_t>(EFrame::Join) ||
+        data[0] > static_cast<uint8_t>(EFrame::Terminate))
         return false;
     kind = static_cast<EFrame>(data[0]);
     return true;
@@ -228,7 +229,8 @@ bool DecodePlayer(const uint8_t* data, size_t size, SPlayerFrame& out)
     CReader r(data, size);
     uint8_t kind = 0;
     return r.U8(kind) &&
-           (kind == static_cast<uint8_t>(EFrame::PlayerAdd) || kind == static_cast<uint8_t>(EFrame::PlayerInfo)) &&
+           (kind == static_cast<uint8_t>(EFrame::PlayerAdd) ||
+            kind == static_cast<uint8_t>(EFrame::PlayerInfo)) &&
            r.U32(out.id) && r.U32(out.flags) && r.Text(out.name, kMaxNameUnits) &&
            r.Block(out.data, kMaxPlayerDataBytes) && r.AtEnd();
 }
@@ -259,7 +261,8 @@ bool DecodeMessage(const uint8_t* data, size_t size, SMessageFrame& out)
 {
     CReader r(data, size);
     uint8_t kind = 0;
-    if (!r.U8(kind) || (kind != static_cast<uint8_t>(EFrame::Send) && kind != static_cast<uint8_t>(EFrame::Deliver)) ||
+    if (!r.U8(kind) ||
+        (kind != static_cast<uint8_t>(EFrame::Send) && kind != static_cast<uint8_t>(EFrame::Deliver)) ||
         !r.U32(out.peer) || !r.U8(out.flags) || out.flags > (kMessageGuaranteed | kMessageNoLoopback) ||
         !r.Block(out.payload, kMaxPayloadBytes))
         return false;

@@ -142,8 +142,8 @@ public:
         desc.pwszPassword = const_cast<WCHAR*>(password);
         IDirectPlay8Address* host = Address(u"127.0.0.1", port);
         IDirectPlay8Address* device = Address(nullptr, 0);
-        const HRESULT hr = m_peer->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                           nullptr, DPNCONNECT_SYNC);
+        const HRESULT hr = m_peer->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr,
+                                           nullptr, nullptr, DPNCONNECT_SYNC);
         host->Release();
         device->Release();
         return hr;
@@ -245,9 +245,9 @@ private:
         case DPN_MSGID_RECEIVE:
         {
             const auto* msg = static_cast<DPNMSG_RECEIVE*>(message);
-            self->m_received.emplace_back(msg->dpnidSender,
-                                          std::string(reinterpret_cast<const char*>(msg->pReceiveData),
-                                                      msg->dwReceiveDataSize));
+            self->m_received.emplace_back(
+                msg->dpnidSender,
+                std::string(reinterpret_cast<const char*>(msg->pReceiveData), msg->dwReceiveDataSize));
             break;
         }
         case DPN_MSGID_TERMINATE_SESSION:
@@ -400,11 +400,13 @@ TEST_P(Sessions, SendsReachTheirPlayersAndKeepEachSendersOrder)
     for (CPlayer* p : {&host, &a, &b})
     {
         // Everyone, each sender included, gets both streams whole and in order.
-        ASSERT_TRUE(WaitFor([&] {
-            const auto got = p->Received();
-            return std::count_if(got.begin(), got.end(), [](const auto& m) { return m.second != "to b only"; }) ==
-                   2 * kCount;
-        }));
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                const auto got = p->Received();
+                return std::count_if(got.begin(), got.end(),
+                                     [](const auto& m) { return m.second != "to b only"; }) == 2 * kCount;
+            }));
         std::map<DPNID, int> next;
         for (const auto& [from, text] : p->Received())
         {
@@ -490,7 +492,10 @@ public:
         m_frames.emplace_back(data, data + size);
     }
     void OnLinkClosed(uint32_t) override { m_bClosed = true; }
-    bool OnEnumQuery(const uint8_t*, size_t, const std::string&, uint16_t, dplay::Bytes&) override { return false; }
+    bool OnEnumQuery(const uint8_t*, size_t, const std::string&, uint16_t, dplay::Bytes&) override
+    {
+        return false;
+    }
 
     std::vector<dplay::Bytes> Frames()
     {
@@ -538,8 +543,8 @@ TEST_P(Sessions, TheHostDropsBadFramesAndMessagesForPlayersItNeverAssigned)
     Bytes overlong = EncodeMessage(EFrame::Send, DPNID_ALL_PLAYERS_GROUP, kMessageGuaranteed, payload, 2);
     overlong[6] = 200;
     link2->Send(kHostLink, overlong, true);
-    link2->Send(kHostLink, EncodeMessage(EFrame::Send, DPNID_ALL_PLAYERS_GROUP, kMessageGuaranteed, payload, 2),
-                true);
+    link2->Send(kHostLink,
+                EncodeMessage(EFrame::Send, DPNID_ALL_PLAYERS_GROUP, kMessageGuaranteed, payload, 2), true);
     ASSERT_TRUE(WaitFor([&] { return host.Received().size() == 1 && guest.Received().size() == 1; }));
     EXPECT_EQ(host.Received()[0].second, "hi");
     link2->Shutdown();
@@ -564,17 +569,19 @@ TEST_P(Sessions, TheLobbysCommandLineHostsOrJoins)
         EXPECT_EQ(DirectPlay8SetLobbyCommandLine(static_cast<int>(line.args.size()), line.args.data(), kApp),
                   line.valid);
 
-    auto settingsOf = [](IDirectPlay8LobbiedApplication* app, DPNHANDLE handle, std::vector<uint64_t>& block) {
+    auto settingsOf = [](IDirectPlay8LobbiedApplication* app, DPNHANDLE handle, std::vector<uint64_t>& block)
+    {
         DWORD size = 0;
         EXPECT_EQ(app->GetConnectionSettings(handle, nullptr, &size, 0), DPNERR_BUFFERTOOSMALL);
         block.assign(size / 8 + 1, 0);
-        EXPECT_EQ(app->GetConnectionSettings(handle, reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data()), &size,
-                                             0),
+        EXPECT_EQ(app->GetConnectionSettings(handle, reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data()),
+                                             &size, 0),
                   DPN_OK);
         return reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data());
     };
     std::atomic<int> connects{0};
-    auto handler = [](void* context, DWORD type, void*) -> HRESULT {
+    auto handler = [](void* context, DWORD type, void*) -> HRESULT
+    {
         if (type == DPL_MSGID_CONNECT)
             ++*static_cast<std::atomic<int>*>(context);
         return DPN_OK;
@@ -618,8 +625,8 @@ TEST_P(Sessions, TheLobbysCommandLineHostsOrJoins)
         {
             CPlayer guest(std::u16string(settings->pwszPlayerName));
             EXPECT_EQ(guest.Peer()->Connect(&settings->dpnAppDesc, settings->pdp8HostAddress,
-                                            settings->ppdp8DeviceAddresses[0], nullptr, nullptr, nullptr, 0, nullptr,
-                                            nullptr, nullptr, DPNCONNECT_SYNC),
+                                            settings->ppdp8DeviceAddresses[0], nullptr, nullptr, nullptr, 0,
+                                            nullptr, nullptr, nullptr, DPNCONNECT_SYNC),
                       DPN_OK);
             EXPECT_TRUE(WaitFor([&] { return host.InfoOf(guest.Id()).first == u"Bea"; }));
         }
@@ -638,7 +645,8 @@ TEST_P(Sessions, TheLobbysCommandLineHostsOrJoins)
 }
 
 INSTANTIATE_TEST_SUITE_P(DPlay8, Sessions, testing::Values("loopback", "enet"),
-                         [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         [](const testing::TestParamInfo<const char*>& param)
+                         { return std::string(param.param); });
 
 // What only the in-process network can do: hold frames back, lose plain sends, kill a player.
 class LoopbackNetwork : public testing::Test

@@ -111,24 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
     SessionWire, BadFrames,
     testing::Values(
         SBadFrame{"EmptyFrame", [] { return Bytes{}; }, Message},
-        SBadFrame{"ShorterThanItsHeader", [] { return Bytes{static_cast<uint8_t>(EFrame::Send), 1, 0}; }, Message},
-        SBadFrame{"PayloadLengthBeyondItsBytes",
+        SBadFrame{"ShorterThanItsHeader",
                   [] {
-                      return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt, 5);
+                      return Bytes{static_cast<uint8_t>(EFrame::Send), 1, 0};
                   },
                   Message},
+        SBadFrame{"PayloadLengthBeyondItsBytes",
+                  [] { return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt, 5); },
+                  Message},
         SBadFrame{"PayloadLengthShortOfItsBytes",
-                  [] {
-                      return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt, 3);
-                  },
+                  [] { return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt, 3); },
                   Message},
         SBadFrame{"HugePayloadLength",
                   [] {
-                      return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt, 0xFFFFFFFFu);
+                      return Patch(EncodeMessage(EFrame::Send, 1, 0, kPayload, 4), kMessageLengthAt,
+                                   0xFFFFFFFFu);
                   },
                   Message},
         SBadFrame{"UnknownMessageFlags",
-                  [] {
+                  []
+                  {
                       Bytes b = EncodeMessage(EFrame::Send, 1, 0, kPayload, 4);
                       b[5] = 0x80;
                       return b;
@@ -136,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Message},
         SBadFrame{"JoinCutShort", [] { return Cut(EncodeJoin(SampleJoin()), 1); }, Join},
         SBadFrame{"NameOverItsLimit",
-                  [] {
+                  []
+                  {
                       SJoinFrame j = SampleJoin();
                       j.name.assign(kMaxNameUnits + 1, u'x');
                       return EncodeJoin(j);
@@ -149,12 +152,17 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   Player},
         SBadFrame{"NameLengthBeyondItsBytes",
-                  [] {
+                  []
+                  {
                       // kind, id, flags, then the name's unit count at offset 9.
                       return Patch(EncodePlayer(EFrame::PlayerAdd, SPlayerFrame{2, 0, u"Ana", {}}), 9, 4);
                   },
                   Player},
-        SBadFrame{"AcceptWithoutIds", [] { return EncodeAccept(SAcceptFrame{0, 0, {}}); }, Accept},
+        SBadFrame{"AcceptWithoutIds",
+                  [] {
+                      return EncodeAccept(SAcceptFrame{0, 0, {}});
+                  },
+                  Accept},
         SBadFrame{"WrongKindForTheDecoder", [] { return EncodeTerminate(); }, Join}),
     [](const testing::TestParamInfo<SBadFrame>& param) { return std::string(param.param.name); });
 } // namespace wiretest
