@@ -644,6 +644,145 @@ TEST_P(Sessions, TheLobbysCommandLineHostsOrJoins)
     app->Release();
 }
 
+/// What a client or server object's handler saw.
+struct SLog
+{
+    std::mutex lock;
+    std::vector<std::pair<DPNID, std::string>> received;
+    std::set<DPNID> created;
+    std::vector<DPNID> destroyed;
+    std::vector<std::string> answers; ///< enumeration response data
+    DPNID connectedAs = 0;
+    DPNID group = 0;
+    HRESULT terminated = DPN_OK;
+
+    static HRESULT Handler(void* context, DWORD type, void* message)
+    {
+        static char greeting[] = "hello";
+        auto* log = static_cast<SLog*>(context);
+        std::lock_guard<std::mutex> guard(log->lock);
+        switch (type)
+        {
+        case DPN_MSGID_ENUM_HOSTS_QUERY:
+        {
+            auto* query = static_cast<DPNMSG_ENUM_HOSTS_QUERY*>(message);
+            query->pvResponseData = greeting;
+            query->dwResponseDataSize = 5;
+            break;
+        }
+        case DPN_MSGID_ENUM_HOSTS_RESPONSE:
+        {
+            const auto* msg = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message);
+            log->answers.emplace_back(static_cast<const char*>(msg->pvResponseData), msg->dwResponseDataSize);
+            break;
+        }
+        case DPN_MSGID_CONNECT_COMPLETE:
+            log->connectedAs = static_cast<DPNMSG_CONNECT_COMPLETE*>(message)->dpnidLocal;
+            break;
+        case DPN_MSGID_CREATE_PLAYER:
+            log->created.insert(static_cast<DPNMSG_CREATE_PLAYER*>(message)->dpnidPlayer);
+            break;
+        case DPN_MSGID_DESTROY_PLAYER:
+            log->destroyed.push_back(static_cast<DPNMSG_DESTROY_PLAYER*>(message)->dpnidPlayer);
+            break;
+        case DPN_MSGID_CREATE_GROUP:
+            log->group = static_cast<DPNMSG_CREATE_GROUP*>(message)->dpnidGroup;
+            break;
+        case DPN_MSGID_RECEIVE:
+        {
+            const auto* msg = static_cast<DPNMSG_RECEIVE*>(message);
+            log->received.emplace_back(
+                msg->dpnidSender,
+                std::string(reinterpret_cast<const char*>(msg->pReceiveData), msg->dwReceiveDataSize));
+            break;
+        }
+        case DPN_MSGID_TERMINATE_SESSION:
+            log->terminated = static_cast<DPNMSG_TERMINATE_SESSION*>(message)->hResultCode;
+            break;
+        default:
+            break;
+        }
+        return DPN_OK;
+    }
+    template <class F> auto Read(F f)
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return f(*this);
+    }
+};
+
+TEST_P(Sessions, AServerAndItsClientsTalkThroughTheServerOnly)
+{
+    SLog serverLog;
+    SLog clientLog;
+    IDirectPlay8Server* server = nullptr;
+    IDirectPlay8Client* client = nullptr;
+    ASSERT_EQ(DirectPlay8ServerCreate(&server), DPN_OK);
+    ASSERT_EQ(DirectPlay8ClientCreate(&client), DPN_OK);
+    ASSERT_EQ(server->Initialize(&serverLog, &SLog::Handler, 0), DPN_OK);
+    ASSERT_EQ(client->Initialize(&clientLog, &SLog::Handler, 0), DPN_OK);
+
+    DPN_APPLICATION_DESC desc{};
+    desc.dwSize = kDpnApplicationDescSize;
+    desc.dwFlags = DPNSESSION_CLIENT_SERVER;
+    desc.guidApplication = kApp;
+    desc.pwszSessionName = const_cast<WCHAR*>(u"Charla");
+    IDirectPlay8Address* device = Address(u"127.0.0.1", 0);
+    ASSERT_EQ(server->Host(&desc, &device, 1, nullptr, nullptr, nullptr, 0), DPN_OK);
+    device->Release();
+    IDirectPlay8Address* local[4] = {};
+    DWORD count = 4;
+    ASSERT_EQ(server->GetLocalHostAddresses(local, &count, 0), DPN_OK);
+    const DWORD port = PortOf(local[0]);
+    for (DWORD i = 0; i < count; ++i)
+        local[i]->Release();
+
+    IDirectPlay8Address* host = Address(u"127.0.0.1", port);
+    device = Address(nullptr, 0);
+    EXPECT_EQ(
+        client->EnumHosts(&desc, host, device, nullptr, 0, 1, 100, 200, nullptr, nullptr, DPNENUMHOSTS_SYNC),
+        DPN_OK);
+    EXPECT_EQ(clientLog.Read([](SLog& l) { return l.answers; }), std::vector<std::string>{"hello"});
+    ASSERT_EQ(
+        client->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr, nullptr, DPNCONNECT_SYNC),
+        DPN_OK);
+    // A peer does not join a client/server session.
+    CPlayer peer(u"Otto");
+    EXPECT_EQ(peer.Join(port), DPNERR_INVALIDAPPLICATION);
+    host->Release();
+    device->Release();
+
+    const DPNID me = clientLog.Read([](SLog& l) { return l.connectedAs; });
+    ASSERT_NE(me, 0u);
+    ASSERT_TRUE(WaitFor([&] { return serverLog.Read([&](SLog& l) { return l.created.count(me) == 1; }); }));
+    EXPECT_TRUE(clientLog.Read([](SLog& l) { return l.created.empty(); }));
+
+    const std::string ping = "ping";
+    DPN_BUFFER_DESC buffer{4, reinterpret_cast<uint8_t*>(const_cast<char*>(ping.data()))};
+    DPNHANDLE handle = 0;
+    EXPECT_TRUE(platform::SUCCEEDED(client->Send(&buffer, 1, 0, nullptr, &handle, DPNSEND_GUARANTEED)));
+    ASSERT_TRUE(WaitFor([&] { return serverLog.Read([](SLog& l) { return l.received.size() == 1; }); }));
+    EXPECT_EQ(serverLog.Read([](SLog& l) { return l.received[0]; }), std::make_pair(me, ping));
+
+    ASSERT_EQ(server->CreateGroup(nullptr, nullptr, nullptr, nullptr, DPNCREATEGROUP_SYNC), DPN_OK);
+    const DPNID group = serverLog.Read([](SLog& l) { return l.group; });
+    ASSERT_EQ(server->AddPlayerToGroup(group, me, nullptr, nullptr, 0), DPN_OK);
+    EXPECT_TRUE(
+        platform::SUCCEEDED(server->SendTo(group, &buffer, 1, 0, nullptr, &handle, DPNSEND_GUARANTEED)));
+    ASSERT_TRUE(WaitFor([&] { return clientLog.Read([](SLog& l) { return l.received.size() == 1; }); }));
+
+    ASSERT_EQ(server->DestroyClient(me, nullptr, 0, 0), DPN_OK);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        { return clientLog.Read([](SLog& l) { return l.terminated == DPNERR_HOSTTERMINATEDSESSION; }); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return serverLog.Read([&](SLog& l) { return l.destroyed == std::vector<DPNID>{me}; }); }));
+    client->Close(0);
+    server->Close(0);
+    client->Release();
+    server->Release();
+}
+
 INSTANTIATE_TEST_SUITE_P(DPlay8, Sessions, testing::Values("loopback", "enet"),
                          [](const testing::TestParamInfo<const char*>& param)
                          { return std::string(param.param); });
