@@ -4,6 +4,7 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 # Vorbis: the game takes its headers only and loads libvorbisfile when the first Ogg sound opens.
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 # FFmpeg: its headers only (the video stand-in loads the libraries themselves when the first video opens).

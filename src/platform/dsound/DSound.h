@@ -2,6 +2,7 @@
 // with DirectSound's names, flags and values. Buffers are mixed by our own mixer at 44,100 Hz stereo.
 #pragma once
 
+#include "platform/ComTypes.h"
 #include "platform/threads/Threads.h"
 #include "platform/window/Window.h"
 
@@ -12,36 +13,6 @@ namespace platform
 using DWORD = uint32_t;
 using HRESULT = int32_t;
 using BOOL = int32_t;
-
-struct GUID
-{
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-using REFIID = const GUID&;
-
-constexpr bool operator==(const GUID& a, const GUID& b)
-{
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
-        return false;
-    for (int i = 0; i < 8; ++i)
-    {
-        if (a.Data4[i] != b.Data4[i])
-            return false;
-    }
-    return true;
-}
-
-constexpr bool SUCCEEDED(HRESULT hr)
-{
-    return hr >= 0;
-}
-constexpr bool FAILED(HRESULT hr)
-{
-    return hr < 0;
-}
 
 inline constexpr HRESULT DS_OK = 0;
 inline constexpr HRESULT DSERR_GENERIC = static_cast<HRESULT>(0x80004005u);
