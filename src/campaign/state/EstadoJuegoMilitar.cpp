@@ -94,8 +94,8 @@ uint32_t CEstadoJuego::AddEjercito(uint32_t uIDJugador, const StrHandle& hName, 
     pEjercito->uIDJugador = uIDJugador;
     pEjercito->hName = hName;
     pEjercito->uIDMando = uIDMando;
-    pEjercito->actProv = uIDProvincia;
-    pEjercito->prevProv = uIDProvincia;
+    pEjercito->actProv.uIDProvincia = uIDProvincia;
+    pEjercito->prevProv.uIDProvincia = uIDProvincia;
     AddEjercitoAJugador(uIDJugador, uID);
     m_DatosMapaGestion.MoveAgrupacion(uID, uIDProvincia, CDatosMapaGestion::PROVINCIA_TIERRA);
     if (SBatallon* pMando = GetBatallon(uIDMando))
@@ -122,7 +122,7 @@ TBarco* CEstadoJuego::NewBarco(uint32_t uIDJugador, uint32_t uIdxDef)
     if (pBarco == nullptr)
         return nullptr;
     pBarco->uIDJugador = uIDJugador;
-    pBarco->uIndiceDef = uIdxDef;
+    pBarco->uIdxIDDef = uIdxDef;
     pBarco->uIdxIDDefPais = pDef->uIdxPais;
     pBarco->tipo = static_cast<int32_t>(pDef->tipo);
     pBarco->tipoTripulacion = static_cast<int32_t>(pDef->tipoTripulacion);
@@ -150,8 +150,8 @@ uint32_t CEstadoJuego::AddFlota(uint32_t uIDJugador, uint32_t uIDBarco, const St
         return 0;
     pFlota->uIDJugador = uIDJugador;
     pFlota->hNombre = hNombre;
-    pFlota->actProv = uIDProvincia;
-    pFlota->prevProv = uIDProvincia;
+    pFlota->actProv.uIDProvincia = uIDProvincia;
+    pFlota->prevProv.uIDProvincia = uIDProvincia;
     m_DatosMapaGestion.MoveAgrupacion(uID, uIDProvincia, CDatosMapaGestion::PROVINCIA_MAR);
     if (SJugador* pJugador = GetJugador(uIDJugador))
         pJugador->setFlotas.Insert(uID);
