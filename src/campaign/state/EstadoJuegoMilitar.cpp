@@ -61,6 +61,9 @@ bool CEstadoJuego::AddBatallonAEjercito(uint32_t uIDEjercito, uint32_t uIDBatall
         return false;
     if (bCheckLimite && !EjercitoTieneHueco(uIDEjercito))
         return false;
+    // A battalion of another army leaves it first, so that no two armies list it.
+    if (pBatallon->uIDEjercito != 0 && pBatallon->uIDEjercito != uIDEjercito)
+        SacarBatallonDeEjercito(uIDBatallon);
     pEjercito->setBatallones.Insert(uIDBatallon);
     pBatallon->uIDEjercito = uIDEjercito;
     if (const sProvincia* pDonde =
@@ -168,6 +171,9 @@ bool CEstadoJuego::AddBarcoAFlota(uint32_t uIDFlota, uint32_t uIDBarco)
     if (const sProvincia* pDonde =
             m_DatosMapaGestion.GetProvinciaDeElemento(uIDBarco, CDatosMapaGestion::PROVINCIA_MAR))
         m_DatosMapaGestion.RemoveElementoDeProvincia(uIDBarco, pDonde->uIDThis);
+    // A ship of another fleet leaves it first, so that no two fleets list it.
+    if (TFlota* pAntes = pBarco->uIDFlota != uIDFlota ? GetFlota(pBarco->uIDFlota) : nullptr)
+        pAntes->setBarcos.Remove(uIDBarco);
     pBarco->uIDFlota = uIDFlota;
     pFlota->setBarcos.Insert(uIDBarco);
     return true;

@@ -17,6 +17,8 @@ protected:
 
 TEST_F(StateQueriesTest, IdentifiersComeFromTheCRuntimeSequence)
 {
+    // The player's starting buildings draw identifiers too: it comes first.
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
     platform::CrtSrand(5);
     uint32_t uEstado = 5;
     std::vector<uint32_t> esperados;
@@ -25,7 +27,6 @@ TEST_F(StateQueriesTest, IdentifiersComeFromTheCRuntimeSequence)
         uEstado = platform::CrtLcgStep(uEstado);
         esperados.push_back(static_cast<uint32_t>(platform::CrtLcgValue(uEstado)) * 65535u / 32768u + 1u);
     }
-    const uint32_t uRusia = Jugador("JUG_RUSIA");
     std::vector<uint32_t> obtenidos;
     for (int i = 0; i < 3; ++i)
         obtenidos.push_back(m_Estado.AddHeredero(StrHandle("H"), uRusia, 0));

@@ -59,6 +59,17 @@ TEST_F(UnitSequenceTest, ArmiesJoinLeaveAreCapturedAndRemovedKeepingEveryReferen
     EXPECT_TRUE(m_Estado.AddBatallonAEjercito(uEjercito, uD, false));
     Check("a join past the limit");
 
+    // Joining another army leaves the first one.
+    const uint32_t uMando2 = EnMoscovia("GENERAL");
+    const uint32_t uSegundo = m_Estado.AddEjercito(m_uRusia, StrHandle("S"), uMando2, Provincia("MOSCOVIA"));
+    EXPECT_TRUE(m_Estado.AddBatallonAEjercito(uSegundo, uD, false));
+    EXPECT_FALSE(m_Estado.GetEjercito(uEjercito)->setBatallones.Contains(uD));
+    Check("changing armies");
+    m_Estado.RemoveEjercito(uSegundo, true);
+    m_Estado.RetirarBatallon(uMando2, false);
+    EXPECT_TRUE(m_Estado.AddBatallonAEjercito(uEjercito, uD, false));
+    Check("back to the first army");
+
     // Leave: the battalion stands in the army's province again.
     EXPECT_TRUE(m_Estado.QuitarBatallonDeEjercito(uEjercito, uD));
     EXPECT_FALSE(m_Estado.QuitarBatallonDeEjercito(uEjercito, uD));
@@ -124,9 +135,20 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
     const uint32_t uFragata = m_Sample.Barco("FRAGATA", "RUSIA");
     const uint32_t uPrimero = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
     const uint32_t uFlota = m_Estado.AddFlota(m_uRusia, uPrimero, StrHandle("F"), Provincia("MAR_BALTICO"));
-    const uint32_t uSegundo = m_Estado.AddBarcoEnFlota(uFlota, uFragata);
+    uint32_t uSegundo = m_Estado.AddBarcoEnFlota(uFlota, uFragata);
     ASSERT_NE(uSegundo, 0u);
     Check("a fleet of two");
+
+    // A ship joining another fleet leaves the first one.
+    const uint32_t uTercero = m_Estado.AddBarco(m_uRusia, uFragata, Provincia("MAR_BALTICO"));
+    const uint32_t uOtraFlota = m_Estado.AddFlota(m_uRusia, uTercero, StrHandle("O"), Provincia("MAR_BALTICO"));
+    EXPECT_TRUE(m_Estado.AddBarcoAFlota(uOtraFlota, uSegundo));
+    EXPECT_FALSE(m_Estado.GetFlota(uFlota)->setBarcos.Contains(uSegundo));
+    Check("changing fleets");
+    m_Estado.RemoveFlota(uOtraFlota, false);
+    EXPECT_EQ(m_Estado.GetBarco(uSegundo), nullptr);
+    uSegundo = m_Estado.AddBarcoEnFlota(uFlota, uFragata);
+    Check("a fleet of two again");
 
     // A ship leaves for the sea; an emptied fleet stays unless asked to go.
     EXPECT_TRUE(m_Estado.QuitarBarcoDeFlota(uFlota, uSegundo, false));
