@@ -30,6 +30,8 @@ public:
         servicios.pDefJugadores = &m_Defs.GetDefJugadores();
         servicios.pDefTropas = &m_Defs.GetDefTropas();
         servicios.pDefBarcos = &m_Defs.GetDefBarcos();
+        servicios.pDefInstTropas = &m_Defs.GetDefInstTropas();
+        servicios.pDefQuests = &m_Defs.GetDefQuests();
         servicios.pDescTropas = pDescTropas;
         servicios.pDatosArranque = pDatosArranque;
         return servicios;

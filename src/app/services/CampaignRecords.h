@@ -3,11 +3,19 @@
 #pragma once
 
 #include "app/services/IdSet.h"
+#include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
 #include <map>
 #include <vector>
+
+/// A place on the campaign map: a province and a position in it.
+struct sProvPosInfo
+{
+    uint32_t uIDProvincia = 0;
+    TVector3 vecPos{0.0f, 0.0f, 0.0f};
+};
 
 /// An army's saved record.
 struct SEjercito
@@ -17,8 +25,8 @@ struct SEjercito
     StrHandle hName;
     uint32_t uIDMando = 0; ///< the commander battalion, never among setBatallones
     CIdSet setBatallones;
-    uint32_t actProv = 0; ///< the province it stands in
-    uint32_t prevProv = 0;
+    sProvPosInfo actProv; ///< where it stands
+    sProvPosInfo prevProv; ///< where it stood before its last move
 };
 
 /// A fleet's saved record.
@@ -29,8 +37,9 @@ struct TFlota
     StrHandle hNombre;
     uint32_t uMaxBarcos = 10;
     CIdSet setBarcos;
-    uint32_t actProv = 0;
-    uint32_t prevProv = 0;
+    sProvPosInfo actProv;
+    sProvPosInfo prevProv;
+    std::vector<uint32_t> listEmbarcos; ///< what it has embarked, in embarkation order
 };
 
 /// The armies and fleets standing in a province, in arrival order, and the units there outside any group.

@@ -15,7 +15,7 @@ class CKeyedPoolList;
 /// A warship's saved record.
 struct TBarco
 {
-    uint32_t uIndiceDef = 0;            ///< its definition index
+    uint32_t uIdxIDDef = 0;             ///< its definition index
     std::vector<uint32_t> setEjercitos; ///< the armies on board, in the order they embarked
     uint32_t uIDBarco = 0;
     uint32_t uIDJugador = 0;
@@ -31,6 +31,7 @@ struct TBarco
     float fVelamen = 1.0f;
     float fTripulacion = 1.0f;
     uint32_t uTurnoCreacion = 0;
+    TInfoBatallas infoBatallas;
 };
 
 /// Found under its type key in the process tree; absent outside the campaign. The battle's queries answer

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+struct SBatallon;
+
 struct sDefTropa final : sDefBase
 {
     /// Troop kinds whose battalions carry a name of their own: the commander ranks.
@@ -102,6 +104,10 @@ class svcDefInstTropas final : public svcDefBase<sDefInstTropa>
 {
 public:
     using svcDefBase::svcDefBase;
+
+    /// A commander takes the name; every battalion takes the instance's experience, rank, strength and
+    /// morale bonus. Nothing changes for an index that no instance has.
+    void ApplyInstance(uint32_t uIdxInst, const StrHandle& hName, SBatallon& batallon) const;
 };
 
 /// Appends the set's indexes to the list, each before the first element of a greater kind (signed), as

@@ -236,7 +236,7 @@ void CDatosMapaGestion::MoveAgrupacion(uint32_t uIDAgrupacion, uint32_t uIDDesti
     if (pDestino->efectivoMilitar.setAgrupaciones.Insert(uIDAgrupacion))
         pDestino->efectivoMilitar.listOrdenAgrupaciones.push_back(uIDAgrupacion);
     if (pAntes != nullptr)
-        pAntes->efectivoMilitar.setAgrupaciones.Remove(uIDAgrupacion);
+        RemoveAgrupacionDeProvincia(uIDAgrupacion, pAntes->uIDThis);
 }
 
 void CDatosMapaGestion::MoveElemento(uint32_t uIDElemento, uint32_t uIDDestino, uint32_t uTipo)

@@ -10,6 +10,7 @@
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/QuestDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "core/text/TextTables.h"
 
@@ -37,6 +38,8 @@ CEstadoJuego::SServicios FindServicios()
         servicios.pDefTropas = pTree->FindService<svcDefTropas>();
         servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
         servicios.pDefArbolTecnologias = pTree->FindService<svcDefArbolTecnologias>();
+        servicios.pDefInstTropas = pTree->FindService<svcDefInstTropas>();
+        servicios.pDefQuests = pTree->FindService<svcDefQuests>();
         servicios.pDescTropas = pTree->FindService<IDescTropaSource>();
         servicios.pDatosArranque = pTree->FindService<svcDatosArranque>();
     }
@@ -65,16 +68,31 @@ CEstadoJuego::~CEstadoJuego()
 
 void CEstadoJuego::Reset()
 {
+    m_Quest.Clear();
+    m_vColaMensajes.clear();
     m_ListaBandos.Clear();
     m_ListaJugadores.Clear();
     m_Ejercitos.Clear();
     m_Batallones.Clear();
     m_Flotas.Clear();
     m_Barcos.Clear();
-    LimpiarEscenarioBatalla();
+    m_BarcosComerciales.Clear();
+    m_Herederos.Clear();
+    m_EscenarioBatalla.bEscenarioSet = false;
+    m_EndTurnsReport.provConflictoStack.clear();
+    // The matrix keeps its size: the cells are reset where they stand.
+    for (auto& fila : m_Relaciones)
+        for (auto& pCelda : fila)
+            pCelda->Reset();
+    m_InfoProteccionMutua.clear();
+    m_NoticiasTurnos.clear();
     m_DatosMapaGestion.Reset();
     m_dwCheats = 0;
     m_dwInfoLog = 0;
+    m_InfoDeclaracionesGuerra = {};
+    m_InfoGestorAutoSave = {};
+    LimpiarEscenarioBatalla();
+    m_InfoStateUIGestion.bShowCtrls = true;
 }
 
 SJugador* CEstadoJuego::GetJugadorPorIdxDef(uint32_t uIdxDef) const
@@ -195,8 +213,8 @@ void CEstadoJuego::NombrarBatallon(uint32_t uIdxDef, uint32_t uIDJugador, SBatal
     const sDefTropa* pDef = m_Servicios.pDefTropas ? m_Servicios.pDefTropas->GetDef(uIdxDef) : nullptr;
     if (pJugador == nullptr || pDef == nullptr)
         return;
-    SContadorEfectivos* pContador = nullptr;
-    for (SContadorEfectivos& contador : pJugador->contadorTropasProducidas)
+    sContadorEfectivosProducidos* pContador = nullptr;
+    for (sContadorEfectivosProducidos& contador : pJugador->contadorTropasProducidas)
         if (contador.uIdxEfectivo == uIdxDef)
         {
             pContador = &contador;
@@ -227,7 +245,7 @@ void CEstadoJuego::NombrarBarco(uint32_t uIdxDef, uint32_t uIDJugador, TBarco& b
     const sDefBarco* pDef = m_Servicios.pDefBarcos ? m_Servicios.pDefBarcos->GetDef(uIdxDef) : nullptr;
     if (pJugador == nullptr || pDef == nullptr)
         return;
-    for (SContadorEfectivos& contador : pJugador->contadorBarcosProducidos)
+    for (sContadorEfectivosProducidos& contador : pJugador->contadorBarcosProducidos)
         if (contador.uIdxEfectivo == uIdxDef)
         {
             const std::string nombre = std::string(pDef->hName ? pDef->hName.Text() : "") + " " +
@@ -260,6 +278,9 @@ uint32_t CEstadoJuego::AddJugador(uint32_t uIdxDef, const StrHandle& hTipo)
     pJugador->hNombre = pDef->hName;
     pJugador->uIdxIDDef = uIdxDef;
     pJugador->hTipo = hTipo;
+    pJugador->riquezas = pDef->recursos;
+    pJugador->riquezas.iCiencia = 0;
+    pJugador->invCienciaRiquezas.vRiqueza[sRiquezas::KIND_CIENCIA] = 1.0f;
     if (m_Servicios.pDefTropas != nullptr)
         for (const auto& pTropa : m_Servicios.pDefTropas->GetDefs())
             pJugador->contadorTropasProducidas.push_back({pTropa->uIdxIDThis, 0});
@@ -273,11 +294,11 @@ uint32_t CEstadoJuego::AddJugador(uint32_t uIdxDef, const StrHandle& hTipo)
         pJugador->uIDPaisInicial = pPais->uIDPais;
         pJugador->setPaises.Insert(pPais->uIDPais);
         pPais->uIDJugador = uID;
-        AsignarProvinciasIniciales(*pJugador);
+        AsignarProvinciasIniciales(*pJugador, *pDef);
     }
     for (const sDefJugador::sConstruccion& construccion : pDef->listConstrucciones)
     {
-        pJugador->habilitadosConstrucciones.Insert(construccion.uIdxConstruccion);
+        pJugador->habilitados.construcciones.Insert(construccion.uIdxConstruccion);
         const sProvincia* apDonde[] = {
             m_DatosMapaGestion.GetProvinciaPorIdxDef(construccion.uIdxUbicProvincia),
             ProvinciaDeCapital(construccion.uIdxUbicCapitalImp),
@@ -294,14 +315,12 @@ uint32_t CEstadoJuego::AddJugador(uint32_t uIdxDef, const StrHandle& hTipo)
     return uID;
 }
 
-void CEstadoJuego::AsignarProvinciasIniciales(const SJugador& jugador)
+bool CEstadoJuego::AsignarProvinciasIniciales(const SJugador& jugador, const sDefJugador& def)
 {
-    const sPais* pPais = m_DatosMapaGestion.GetPais(jugador.uIDPaisInicial);
-    const sDefPais* pDefPais = pPais != nullptr && m_Servicios.mapa.pDefPaises
-                                   ? m_Servicios.mapa.pDefPaises->GetDef(pPais->uIdxIDDefThis)
-                                   : nullptr;
+    const sDefPais* pDefPais =
+        m_Servicios.mapa.pDefPaises ? m_Servicios.mapa.pDefPaises->GetDef(def.uIdxIDPaisGobernado) : nullptr;
     if (pDefPais == nullptr)
-        return;
+        return true;
     for (const CKeyedPoolList::SNode* pNode = pDefPais->setProvIniciales.GetFirst(); pNode != nullptr;
          pNode = pNode->m_pNext)
         if (sProvincia* pProvincia = m_DatosMapaGestion.GetProvinciaPorIdxDef(pNode->m_data))
@@ -310,6 +329,7 @@ void CEstadoJuego::AsignarProvinciasIniciales(const SJugador& jugador)
             pProvincia->uIDInitPais = jugador.uIDPaisInicial;
             pProvincia->uIDPaisImperial = 0;
         }
+    return true;
 }
 
 const sProvincia* CEstadoJuego::ProvinciaDeCapital(uint32_t uIdxCapital) const

@@ -1,21 +1,31 @@
 // CEstadoJuego: the campaign state service: every campaign record keyed by identifier (sides, players,
-// armies, battalions, fleets, warships), the campaign map data and the battle scenario handed to a battle,
-// with the operations that create the records and keep their cross-references consistent.
+// armies, battalions, fleets, warships, merchant ships, heirs, quests), the relation matrix, the news, the
+// message queue, the campaign map data and the battle scenario handed to a battle, with the operations that
+// create the records and keep their cross-references consistent.
 #pragma once
 
 #include "app/services/EstadoJuego.h"
 #include "campaign/state/DatosMapaGestion.h"
+#include "campaign/state/DiplomacyRecords.h"
 #include "campaign/state/RecordList.h"
+#include "campaign/state/TurnRecords.h"
+#include "campaign/state/UnitRecords.h"
 
 #include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
 
 class CKeyedPoolList;
 class IDescTropaSource;
 class svcDatosArranque;
 class svcDefArbolTecnologias;
 class svcDefBarcos;
+class svcDefInstTropas;
 class svcDefJugadores;
+class svcDefQuests;
 class svcDefTropas;
+struct sDefJugador;
 struct SPlugins;
 
 class CEstadoJuego final : public svcEstadoJuego
@@ -29,6 +39,8 @@ public:
         const svcDefTropas* pDefTropas = nullptr;
         const svcDefBarcos* pDefBarcos = nullptr;
         const svcDefArbolTecnologias* pDefArbolTecnologias = nullptr;
+        const svcDefInstTropas* pDefInstTropas = nullptr;
+        const svcDefQuests* pDefQuests = nullptr;
         const IDescTropaSource* pDescTropas = nullptr;
         const svcDatosArranque* pDatosArranque = nullptr;
     };
@@ -38,6 +50,17 @@ public:
     static constexpr uint32_t kModoVictoriaPuntos = 2;
     static constexpr uint32_t kTurnosRestantesIniciales = 486;
 
+    /// Whether the campaign map shows its control panels; not saved.
+    struct TInfoStateUIGestion
+    {
+        bool bShowCtrls = true;
+    };
+    /// What the end of a turn leaves to settle.
+    struct TEndTurnsReport
+    {
+        std::list<TInfoConflicto> provConflictoStack;
+    };
+
     /// The services found from the proc being built; attaches itself under its own type and the abstract
     /// one.
     CEstadoJuego();
@@ -46,9 +69,11 @@ public:
     CEstadoJuego& operator=(const CEstadoJuego&) = delete;
     ~CEstadoJuego() override;
 
-    /// Empties every record list, the map data and the scenario; the game mode and the turns left stay.
+    /// Empties every record list, the map data and the scenario, resets the relation cells in place; the game
+    /// mode, the turns left and the battle results stay.
     void Reset();
 
+    const SServicios& GetServicios() const { return m_Servicios; }
     CDatosMapaGestion& GetDatosMapa() { return m_DatosMapaGestion; }
     const CDatosMapaGestion& GetDatosMapa() const { return m_DatosMapaGestion; }
 
@@ -72,6 +97,23 @@ public:
     TFlota* GetFlota(uint32_t uIDFlota) { return m_Flotas.Get(uIDFlota); }
     const TBarco* GetBarco(uint32_t uIDBarco) const override { return m_Barcos.Get(uIDBarco); }
     TBarco* GetBarco(uint32_t uIDBarco) { return m_Barcos.Get(uIDBarco); }
+    TBarcoComercial* GetBarcoComercial(uint32_t uIDBarco) const
+    {
+        return const_cast<TBarcoComercial*>(m_BarcosComerciales.Get(uIDBarco));
+    }
+    THeredero* GetHeredero(uint32_t uIDHeredero) const
+    {
+        return const_cast<THeredero*>(m_Herederos.Get(uIDHeredero));
+    }
+    TInfoQuest* GetQuest(uint32_t uIDQuest) const { return const_cast<TInfoQuest*>(m_Quest.Get(uIDQuest)); }
+    /// The first player's relation towards the second; null when either player is unknown or its
+    /// definition index lies outside the matrix.
+    TCeldaRelacion* GetCeldaRelacion(uint32_t uIDJugador, uint32_t uIDOtro) const;
+    /// The queued message at that position; null past the end.
+    const TMensajeDiplomatico* GetMensajeCola(uint32_t uIndex) const
+    {
+        return uIndex < m_vColaMensajes.size() ? &m_vColaMensajes[uIndex] : nullptr;
+    }
 
     // Iteration in insertion order.
 
@@ -85,12 +127,28 @@ public:
     TFlota* NextFlota(const TFlota* p) const { return m_Flotas.Next(p); }
     TBarco* FirstBarco() const { return m_Barcos.First(); }
     TBarco* NextBarco(const TBarco* p) const { return m_Barcos.Next(p); }
+    TBarcoComercial* FirstBarcoComercial() const { return m_BarcosComerciales.First(); }
+    TBarcoComercial* NextBarcoComercial(const TBarcoComercial* p) const { return m_BarcosComerciales.Next(p); }
+    TInfoQuest* FirstQuest() const { return m_Quest.First(); }
+    TInfoQuest* NextQuest(const TInfoQuest* p) const { return m_Quest.Next(p); }
+    THeredero* FirstHeredero() const { return m_Herederos.First(); }
+    THeredero* NextHeredero(const THeredero* p) const { return m_Herederos.Next(p); }
+    SBando* FirstBando() const { return m_ListaBandos.First(); }
+    SBando* NextBando(const SBando* p) const { return m_ListaBandos.Next(p); }
     uint32_t GetNumJugadores() const { return m_ListaJugadores.GetCount(); }
     uint32_t GetNumBandos() const { return m_ListaBandos.GetCount(); }
 
     // Players and ownership.
 
     SJugador* GetJugadorPorIdxDef(uint32_t uIdxDef) const;
+    /// The first player of the definition with that identifier ("JUG_FRANCIA").
+    SJugador* GetJugadorPorDef(const StrHandle& hIDDef) const;
+    SJugador* GetJugadorPorPaisInicial(uint32_t uIDPais) const;
+    /// The first player whose countries or invaded empires hold the country.
+    SJugador* GetJugadorDePais(uint32_t uIDPais) const;
+    SJugador* FindJugadorDePais(uint32_t uIDPais) const { return GetJugadorDePais(uIDPais); }
+    /// The player of the province's current country.
+    SJugador* GetJugadorDeProvincia(uint32_t uIDProvincia) const;
     /// The first player of kind "JUGADOR_LOCAL_HUMANO", whatever the scenario.
     SJugador* FindJugadorLocalHumano() const;
     uint32_t GetJugadorLocalHumano() const override;
@@ -104,6 +162,23 @@ public:
     std::string GetClaveDefBatallon(uint32_t uIDBatallon) const override;
     std::string GetClavePaisBatallon(uint32_t uIDBatallon) const override;
     const SBando* GetBandoDeBarco(uint32_t uIDBarco) const override;
+    /// The player one of whose armies holds the battalion, else the owner of the country of the land
+    /// province whose garrison holds it.
+    SJugador* GetPropietarioBatallon(uint32_t uIDBatallon) const;
+    /// In an army, its owner's starting country; else the current country of the province garrisoned.
+    sPais* GetPaisDeBatallon(uint32_t uIDBatallon) const;
+    uint32_t GetBatallonIdxDef(uint32_t uIDBatallon) const;
+    uint32_t GetBatallonIdxDefPais(uint32_t uIDBatallon) const;
+    StrHandle GetIDDefBatallon(uint32_t uIDBatallon) const;
+    StrHandle GetIDDefPaisBatallon(uint32_t uIDBatallon) const;
+    SJugador* GetJugadorDeFlota(uint32_t uIDFlota) const;
+    SJugador* GetJugadorDeBarco(uint32_t uIDBarco) const;
+    /// The ship owner's starting country.
+    sPais* GetPaisDeBarco(uint32_t uIDBarco) const;
+    /// The definition index of the warship, else of the merchant ship, with that identifier; 0 when none.
+    uint32_t GetBarcoIdxDef(uint32_t uIDBarco) const;
+    /// The first warship carrying the army; 0 when none.
+    uint32_t GetBarcoDeEjercito(uint32_t uIDEjercito) const;
     /// The army holds fewer battalions than its commander's uMaxTropas.
     bool EjercitoTieneHueco(uint32_t uIDEjercito) const;
     /// Adds one to uBatallones and the battalion's soldiers to uUnidades for each battalion of the set.
@@ -129,6 +204,23 @@ public:
         m_EscenarioBatalla.resultadoBatalla = uResultado;
     }
     void SetPlayerWin(bool bPlayerWin) override { m_EscenarioBatalla.bPlayerWin = bPlayerWin; }
+    /// The local human participant plays at difficulty 0; then the result is set.
+    void SetResultadoBatallaJugador(uint32_t uResultado);
+    /// The starting country of the first attacker or defender; 0 when none.
+    uint32_t GetPaisJugAtacante() const;
+    uint32_t GetPaisJugDefensor() const;
+    /// The name of that country's definition; none when unknown.
+    StrHandle GetDefPaisJugAtacante() const;
+    StrHandle GetDefPaisJugDefensor() const;
+    /// The members of the army (kind 0) or fleet (kind 1) that neither side's destroyed set holds.
+    uint32_t ContarEfectivosVivos(uint32_t uIDAgrupacion, uint32_t uTipo) const;
+    /// The first conflict waiting to be settled; null when none.
+    TInfoConflicto* GetPrimerConflictoPendiente()
+    {
+        auto& pila = m_EndTurnsReport.provConflictoStack;
+        return pila.empty() ? nullptr : &pila.front();
+    }
+    TEndTurnsReport m_EndTurnsReport;
     /// Every player's side gets the kind.
     void SetTipoBandoJugadores(uint32_t uTipo, const CIdSet& setJugadores);
     bool IsEfecAtacante(uint32_t uIDEfectivo) const override;
@@ -145,12 +237,23 @@ public:
     SBatallon* AddBatallon(uint32_t uIdxDef, uint32_t uIDJugador, uint32_t uIdxPaisOrigen);
     /// The same, standing in the province; its identifier, or 0.
     uint32_t AddBatallonEnProvincia(uint32_t uIdxDef, uint32_t uIDProvincia, uint32_t uIDJugador);
-    /// False for an unknown army or battalion, a commander, or with the check a full army.
+    /// False for an unknown army or battalion, a commander, or with the check a full army or one without
+    /// a commander.
     bool AddBatallonAEjercito(uint32_t uIDEjercito, uint32_t uIDBatallon, bool bCheckLimite);
+    /// The battalion leaves the army for the land units of the army's province; false when the army does
+    /// not hold it.
+    bool QuitarBatallonDeEjercito(uint32_t uIDEjercito, uint32_t uIDBatallon);
+    /// The battalion's soldiers become the capturer's prisoners of its owner and the battalion is gone;
+    /// the number of soldiers, 0 for an unknown battalion.
+    uint32_t CapturarBatallon(uint32_t uIDJugador, uint32_t uIDBatallon);
+    /// The battalion leaves its army or its province; unless kept, its record goes too.
+    void RetirarBatallon(uint32_t uIDBatallon, bool bMantener);
     /// An army led by the commander in the province; its identifier, or 0.
     uint32_t AddEjercito(uint32_t uIDJugador, const StrHandle& hName, uint32_t uIDMando,
                          uint32_t uIDProvincia);
     void AddEjercitoAJugador(uint32_t uIDJugador, uint32_t uIDEjercito);
+    /// The army goes; its commander and battalions stay in its province when kept, else go with it.
+    void RemoveEjercito(uint32_t uIDEjercito, bool bMantenerBatallones);
     /// A warship of the definition for the player among the sea province's units; its identifier, or 0.
     uint32_t AddBarco(uint32_t uIDJugador, uint32_t uIdxDef, uint32_t uIDProvincia);
     /// A fleet holding the warship in the province; its identifier, or 0.
@@ -160,6 +263,20 @@ public:
     bool AddBarcoAFlota(uint32_t uIDFlota, uint32_t uIDBarco);
     /// A new warship of the definition in the fleet; 0 when the fleet is unknown or full.
     uint32_t AddBarcoEnFlota(uint32_t uIDFlota, uint32_t uIdxDef);
+    /// The warship leaves the fleet for the sea units of the fleet's province; an emptied fleet goes when
+    /// asked. False when the fleet does not hold it.
+    bool QuitarBarcoDeFlota(uint32_t uIDFlota, uint32_t uIDBarco, bool bBorrarVacia);
+    /// The fleet goes; its warships stay in its province when kept, else go with it.
+    void RemoveFlota(uint32_t uIDFlota, bool bMantenerBarcos);
+    void RemoveBarco(uint32_t uIDBarco);
+    /// A merchant ship of the definition for the player in the sea province; its identifier, or 0.
+    uint32_t AddBarcoComercial(uint32_t uIDJugador, uint32_t uIdxDef, uint32_t uIDProvincia);
+    /// The merchant ship leaves the province holding it, if any, and its record goes.
+    void BorrarBarcoComercial(uint32_t uIDBarco);
+    /// The armies and fleets of the player's definition; an entry naming a province, troop, ship or
+    /// instance that does not exist is skipped with one log line.
+    bool CrearEjercitosIniciales(uint32_t uIDJugador);
+    bool CrearFlotasIniciales(uint32_t uIDJugador);
     /// The battalion leaves its army: a commander leaves the army without one.
     void SacarBatallonDeEjercito(uint32_t uIDBatallon);
     /// Names the battalion after its definition and the player's count of them.
@@ -174,15 +291,64 @@ public:
     /// A side named so; its identifier, or 0 when the name is none or taken.
     uint32_t AddBando(const StrHandle& hNombre);
     void AddJugadorABando(uint32_t uIDBando, uint32_t uIDJugador);
+    /// The provinces of the player's country definition start as the player's starting country's.
+    bool AsignarProvinciasIniciales(const SJugador& jugador, const sDefJugador& def);
+    /// An heir of the player's house, offered to it; its identifier, or 0.
+    uint32_t AddHeredero(const StrHandle& hNombre, uint32_t uIDJugador, int32_t sexo);
+    /// One quest state per quest definition, in definition order.
+    bool InitQuests();
+    /// The notice joins the player's list after every notice of its priority or higher.
+    void AddNotificacion(uint32_t uIDJugadorDest, uint32_t uIDJugadorSrc, int32_t prioridad,
+                         const StrHandle& hText, int32_t tipo, int32_t tipoMsgBox,
+                         const std::vector<StrHandle>& hStrParams, const std::vector<uint32_t>& params,
+                         const SPictureParams* pIconParams);
+    /// Every notice of the kind whose numbers equal the given ones goes.
+    void RemoveNotificaciones(uint32_t uIDJugador, int32_t tipo, const std::vector<uint32_t>& params);
+    /// The player's first notice taken out; false when none.
+    bool PopNotificacion(uint32_t uIDJugador, sNotificacion& out);
+    /// The provinces of the player's countries and invaded empires, less those lost.
+    void GetProvinciasDeJugador(uint32_t uIDJugador, CIdSet& out) const;
+    /// For kind 1, the countries of the definition indexes join the set.
+    void GetPaisesPorIdxDef(uint32_t uTipo, const CIdSet& setIdx, CIdSet& out) const;
+
+    // Relations, news, declarations and turns.
+
+    /// A square matrix of new cells, one row and column per player.
+    void InitRelaciones();
+    uint32_t GetNumFilasRelaciones() const { return static_cast<uint32_t>(m_Relaciones.size()); }
+    void SetGradoHostilidad(uint32_t uIDJugador, uint32_t uIDOtro, float fGrado);
+    void SetEstadoDiplomatico(uint32_t uIDJugador, uint32_t uIDOtro, uint32_t uEstado);
+    std::vector<std::unique_ptr<TNoticiaTurnos>>& GetNoticiasTurnos() { return m_NoticiasTurnos; }
+    /// The notice leaves the news and is deleted; nothing when the news do not hold it.
+    void BorrarNoticia(const TNoticiaTurnos* pNoticia);
+    std::vector<TMensajeDiplomatico>& GetColaMensajes() { return m_vColaMensajes; }
+    std::vector<TInfoProteccionMutua>& GetProteccionesMutuas() { return m_InfoProteccionMutua; }
+    TInfoDeclaracionesGuerra& GetDeclaracionesGuerra() { return m_InfoDeclaracionesGuerra; }
+    /// The player is no longer declared upon; with nobody left, neither is there a first declarer.
+    void QuitarMarcaDiplomatica(uint32_t uIDJugador);
+    /// While playing for points, one turn fewer; once none is left, total victory.
+    void AvanzarTurnosRestantes();
+    /// Every twelfth turn of the count, its start and end excepted.
+    bool EsAvisoTurnosRestantes() const;
 
     uint32_t m_ModoJuego = kModoVictoriaTotal;
     uint32_t m_uTurnoRestantes = kTurnosRestantesIniciales;
+    uint32_t m_dwCheats = 0;
+    uint32_t m_dwInfoLog = 0;
+    TInfoStateUIGestion m_InfoStateUIGestion;
+    TInfoGestorAutoSave m_InfoGestorAutoSave;
 
 private:
     /// The key text of a definition index of the context; empty when unknown.
     std::string ClaveDeIndice(uint32_t uIdx, int32_t iContexto) const;
-    /// The provinces of the player's country definition start as that country's.
-    void AsignarProvinciasIniciales(const SJugador& jugador);
+    const sDefJugador* DefDeJugador(uint32_t uIDJugador) const;
+    /// The battalion leaves its army, else the land province whose units hold it.
+    void SacarBatallonDeSuSitio(uint32_t uIDBatallon);
+    /// The province whose merchant ships hold the ship; null when none.
+    sProvincia* GetProvinciaDeBarcoComercial(uint32_t uIDBarco) const;
+    /// The starting country of a participant of the conflict; 0 when none.
+    uint32_t PaisDeJugador(uint32_t uIDJugador) const;
+    StrHandle NombreDefPais(uint32_t uIDPais) const;
     /// The province holding the capital of that definition index; null for 0 or an unknown one.
     const sProvincia* ProvinciaDeCapital(uint32_t uIdxCapital) const;
     /// A warship of the definition for the player, in no fleet and no province.
@@ -199,9 +365,15 @@ private:
     CRecordList<SBatallon> m_Batallones{&SBatallon::uIDBatallon};
     CRecordList<TFlota> m_Flotas{&TFlota::uIDFlota};
     CRecordList<TBarco> m_Barcos{&TBarco::uIDBarco};
+    CRecordList<TBarcoComercial> m_BarcosComerciales{&TBarcoComercial::uIDBarco};
+    CRecordList<THeredero> m_Herederos{&THeredero::uIDThis};
+    std::vector<std::vector<std::unique_ptr<TCeldaRelacion>>> m_Relaciones;
+    std::vector<TInfoProteccionMutua> m_InfoProteccionMutua;
+    std::vector<std::unique_ptr<TNoticiaTurnos>> m_NoticiasTurnos;
+    CRecordList<TInfoQuest> m_Quest{&TInfoQuest::uIDThis};
     sEscenarioBatalla m_EscenarioBatalla;
-    uint32_t m_dwCheats = 0;
-    uint32_t m_dwInfoLog = 0;
+    std::vector<TMensajeDiplomatico> m_vColaMensajes;
+    TInfoDeclaracionesGuerra m_InfoDeclaracionesGuerra;
 };
 
 /// Makes the game-mode base proc hold the campaign state, built with it and emptied when it stops.

@@ -61,6 +61,9 @@ bool CEstadoJuego::AddBatallonAEjercito(uint32_t uIDEjercito, uint32_t uIDBatall
         return false;
     if (bCheckLimite && !EjercitoTieneHueco(uIDEjercito))
         return false;
+    // A battalion of another army leaves it first, so that no two armies list it.
+    if (pBatallon->uIDEjercito != 0 && pBatallon->uIDEjercito != uIDEjercito)
+        SacarBatallonDeEjercito(uIDBatallon);
     pEjercito->setBatallones.Insert(uIDBatallon);
     pBatallon->uIDEjercito = uIDEjercito;
     if (const sProvincia* pDonde =
@@ -94,8 +97,8 @@ uint32_t CEstadoJuego::AddEjercito(uint32_t uIDJugador, const StrHandle& hName, 
     pEjercito->uIDJugador = uIDJugador;
     pEjercito->hName = hName;
     pEjercito->uIDMando = uIDMando;
-    pEjercito->actProv = uIDProvincia;
-    pEjercito->prevProv = uIDProvincia;
+    pEjercito->actProv.uIDProvincia = uIDProvincia;
+    pEjercito->prevProv.uIDProvincia = uIDProvincia;
     AddEjercitoAJugador(uIDJugador, uID);
     m_DatosMapaGestion.MoveAgrupacion(uID, uIDProvincia, CDatosMapaGestion::PROVINCIA_TIERRA);
     if (SBatallon* pMando = GetBatallon(uIDMando))
@@ -122,7 +125,7 @@ TBarco* CEstadoJuego::NewBarco(uint32_t uIDJugador, uint32_t uIdxDef)
     if (pBarco == nullptr)
         return nullptr;
     pBarco->uIDJugador = uIDJugador;
-    pBarco->uIndiceDef = uIdxDef;
+    pBarco->uIdxIDDef = uIdxDef;
     pBarco->uIdxIDDefPais = pDef->uIdxPais;
     pBarco->tipo = static_cast<int32_t>(pDef->tipo);
     pBarco->tipoTripulacion = static_cast<int32_t>(pDef->tipoTripulacion);
@@ -150,8 +153,8 @@ uint32_t CEstadoJuego::AddFlota(uint32_t uIDJugador, uint32_t uIDBarco, const St
         return 0;
     pFlota->uIDJugador = uIDJugador;
     pFlota->hNombre = hNombre;
-    pFlota->actProv = uIDProvincia;
-    pFlota->prevProv = uIDProvincia;
+    pFlota->actProv.uIDProvincia = uIDProvincia;
+    pFlota->prevProv.uIDProvincia = uIDProvincia;
     m_DatosMapaGestion.MoveAgrupacion(uID, uIDProvincia, CDatosMapaGestion::PROVINCIA_MAR);
     if (SJugador* pJugador = GetJugador(uIDJugador))
         pJugador->setFlotas.Insert(uID);
@@ -168,6 +171,9 @@ bool CEstadoJuego::AddBarcoAFlota(uint32_t uIDFlota, uint32_t uIDBarco)
     if (const sProvincia* pDonde =
             m_DatosMapaGestion.GetProvinciaDeElemento(uIDBarco, CDatosMapaGestion::PROVINCIA_MAR))
         m_DatosMapaGestion.RemoveElementoDeProvincia(uIDBarco, pDonde->uIDThis);
+    // A ship of another fleet leaves it first, so that no two fleets list it.
+    if (TFlota* pAntes = pBarco->uIDFlota != uIDFlota ? GetFlota(pBarco->uIDFlota) : nullptr)
+        pAntes->setBarcos.Remove(uIDBarco);
     pBarco->uIDFlota = uIDFlota;
     pFlota->setBarcos.Insert(uIDBarco);
     return true;

@@ -4,6 +4,7 @@
 #include "core/files/Stream.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -199,6 +200,49 @@ bool sRiquezas::Exceeds(const sRiquezas& other) const
         if (Get(k) > other.Get(k) && Get(k + 1) < 0 && other.Get(k + 1) == 0)
             return true;
     return iValorComercial > other.iValorComercial;
+}
+
+bool sPorcentajeRiquezas::Write(CStream* pStream) const
+{
+    if (pStream == nullptr)
+        return false;
+    uint8_t bytes[kShares * 4];
+    for (uint32_t i = 0; i < kShares; ++i)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, &vRiqueza[i], 4);
+        for (uint32_t b = 0; b < 4; ++b)
+            bytes[i * 4 + b] = static_cast<uint8_t>(value >> (8 * b));
+    }
+    pStream->Write(bytes, sizeof(bytes));
+    return true;
+}
+
+bool sPorcentajeRiquezas::Read(CStream* pStream)
+{
+    if (pStream == nullptr)
+        return false;
+    uint8_t bytes[kShares * 4] = {};
+    pStream->Read(bytes, sizeof(bytes));
+    for (uint32_t i = 0; i < kShares; ++i)
+    {
+        uint32_t value = 0;
+        for (uint32_t b = 0; b < 4; ++b)
+            value |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
+        std::memcpy(&vRiqueza[i], &value, 4);
+    }
+    return true;
+}
+
+void sPorcentajeRiquezas::Clear()
+{
+    for (float& f : vRiqueza)
+        f = 0.0f;
+}
+
+bool sPorcentajeRiquezas::operator==(const sPorcentajeRiquezas& other) const
+{
+    return std::memcmp(vRiqueza, other.vRiqueza, sizeof(vRiqueza)) == 0;
 }
 
 #include "platform/Safeguards.h"

@@ -1,4 +1,5 @@
-// sRiquezas: the six wealth amounts in which the campaign counts stocks, costs, income and production.
+// sRiquezas: the six wealth amounts in which the campaign counts stocks, costs, income and production;
+// sPorcentajeRiquezas: five shares, one per wealth kind but trade value.
 #pragma once
 
 #include <cstdint>
@@ -61,4 +62,22 @@ struct sRiquezas
     int32_t iPoblacion = 0;      ///< population
     int32_t iCiencia = 0;        ///< science
     int32_t iValorComercial = 0; ///< trade value
+};
+
+struct sPorcentajeRiquezas
+{
+    static constexpr uint32_t kShares = 5;
+
+    sPorcentajeRiquezas() = default;
+    sPorcentajeRiquezas(const sPorcentajeRiquezas& other) = default;
+    sPorcentajeRiquezas& operator=(const sPorcentajeRiquezas& other) = default;
+    virtual ~sPorcentajeRiquezas() = default;
+
+    /// The five floats out, little-endian in order; true when a stream was given.
+    virtual bool Write(CStream* pStream) const;
+    virtual bool Read(CStream* pStream);
+    void Clear();
+    bool operator==(const sPorcentajeRiquezas& other) const;
+
+    float vRiqueza[kShares] = {}; ///< by wealth kind 0..4
 };

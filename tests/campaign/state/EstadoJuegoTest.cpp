@@ -148,7 +148,7 @@ TEST_F(EstadoJuegoTest, PlayerTakesItsCountryProvincesAndBuildingsAndTheLocalNam
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("ILE_DE_FRANCE"))->setConstrucciones.GetCount(),
               4u);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->setConstrucciones.GetCount(), 1u);
-    EXPECT_EQ(pJugador->habilitadosConstrucciones.GetCount(), 3u);
+    EXPECT_EQ(pJugador->habilitados.construcciones.GetCount(), 3u);
     EXPECT_TRUE(pJugador->vHistorialNiveles.empty()) << "no technology tree loaded";
 
     // With the sample's tree, a player starts at its first level.

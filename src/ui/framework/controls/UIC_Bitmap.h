@@ -2,6 +2,7 @@
 // its record, the common description of a picture in every control record.
 #pragma once
 
+#include "app/services/PictureParams.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/service/UIC.h"
 
@@ -26,29 +27,13 @@ inline constexpr int32_t kMaxPictureSize = 16384;
 class CUIC_Bitmap : public CUIC
 {
 public:
-    struct sUICBitmapInitParams : CUIC::sUICInitParams, IStreamRecord
+    struct sUICBitmapInitParams : CUIC::sUICInitParams, SPictureParams, IStreamRecord
     {
         uint32_t GetKind() const override { return 2; }
-        /// False for no stream and for a stream that ends or fails before the record does.
-        bool Write(CStream* pStream) const override;
-        /// Reads everything first and changes the record only when the whole record was read.
-        bool Read(CStream* pStream) override;
+        bool Write(CStream* pStream) const override { return SPictureParams::Write(pStream); }
+        bool Read(CStream* pStream) override { return SPictureParams::Read(pStream); }
 
-        StrHandle hFileName;
         bool bSinGrafico = false; ///< a plain quad without texture; set only by code
-        int32_t iXPos = 0;
-        int32_t iYPos = 0;
-        int32_t iAncho = 0;
-        int32_t iAlto = 0;
-        int32_t iUPos = 0;
-        int32_t iVPos = 0;
-        bool bAlpha = true;
-        bool bAditivo = false;
-        uint8_t transparency = 255;
-        uint8_t priority = 0;
-        uint32_t m_color = 0xFFFFFFFF;
-        int32_t iDXPos = 0;
-        int32_t iDYPos = 0;
     };
 
     explicit CUIC_Bitmap(CProc* pParent);

@@ -124,7 +124,7 @@ StrHandle CUIC_SelectorBarcos::StylePrefix(uint32_t uIDCampana) const
     const TBarco* pBarco = pEstado != nullptr ? pEstado->GetBarco(uIDCampana) : nullptr;
     if (pBarco == nullptr || m_DefBarcos.Get() == nullptr)
         return StrHandle();
-    return m_DefBarcos.Get()->MakeClavePaisBarco(pBarco->uIndiceDef);
+    return m_DefBarcos.Get()->MakeClavePaisBarco(pBarco->uIdxIDDef);
 }
 
 CUIC_BotonInfoBarco* CUIC_SelectorBarcos::CreateShipButton(uint32_t uIDBarco, const StrHandle& hStyle)

@@ -67,7 +67,7 @@ TEST_F(GlNavalScene, GalleryMatchesItsReferencePicture)
         CFakeEstadoJuego estado;
         for (uint32_t i = 1; i <= 8; ++i)
         {
-            estado.m_Ships[100 + i].uIndiceDef = i % 2 == 0 ? 2u : 1u;
+            estado.m_Ships[100 + i].uIdxIDDef = i % 2 == 0 ? 2u : 1u;
             estado.m_BarcosAtacantes.push_back(100 + i);
         }
         estado.m_JugadoresAtacantes.insert(1);

@@ -116,7 +116,7 @@ protected:
                                    UI_STYLE_BTNBARCO));
         for (uint32_t i = 1; i <= 8; ++i)
         {
-            m_Estado.m_Ships[100 + i].uIndiceDef = i % 2 == 0 ? 2u : 1u;
+            m_Estado.m_Ships[100 + i].uIdxIDDef = i % 2 == 0 ? 2u : 1u;
             (i <= 4 ? m_Estado.m_BarcosAtacantes : m_Estado.m_BarcosDefensores).push_back(100 + i);
         }
         m_Estado.m_JugadoresAtacantes.insert(1);
@@ -243,7 +243,7 @@ TEST_F(ShipBarTest, ADefenderGetsTheDefendingShips)
 TEST_F(ShipBarTest, ShipsOutOfPlayOrWithoutAStyleLeaveNoGap)
 {
     m_Ships.Find(2)->uFueraJuego[2] = 1;
-    m_Estado.m_Ships[104].uIndiceDef = 3; // no style for its kind
+    m_Estado.m_Ships[104].uIdxIDDef = 3; // no style for its kind
     CUIC_BarraControlBarcos* pBar = PopulatedBar(6);
     const std::vector<CUIC_BotonInfoBarco*>& buttons = pBar->GetSelector()->GetButtons();
     EXPECT_EQ(Ids(*pBar->GetSelector()), (std::vector<uint32_t>{1, 3, 5, 6, 7, 8}));

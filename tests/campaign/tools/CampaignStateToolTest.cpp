@@ -1,0 +1,58 @@
+// The campaignstate tool over the sample data: the same seed prints the same campaign, the human option
+// and the faults it reports.
+#include "CampaignStatePrinter.h"
+#include "SampleDataFolder.h"
+#include "support/StringTableScope.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace
+{
+class CampaignStateToolTest : public ::testing::Test
+{
+protected:
+    bool Run(const SNewCampaignOptions& options, std::string& out, std::string& err)
+    {
+        std::ostringstream o, e;
+        const bool bOk = PrintNewCampaign(options, o, e);
+        out = o.str();
+        err = e.str();
+        return bOk;
+    }
+
+    SStringTableScope m_Strings;
+};
+
+TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
+{
+    SNewCampaignOptions options{kSampleDataFolder, "", 1};
+    std::string primera, segunda, err;
+    ASSERT_TRUE(Run(options, primera, err)) << err;
+    ASSERT_TRUE(Run(options, segunda, err)) << err;
+    EXPECT_EQ(primera, segunda);
+    for (const char* pszLinea : {"player JUG_FRANCIA ", "country FRANCIA player JUG_FRANCIA",
+                                 "province ILE_DE_FRANCE country FRANCIA owner JUG_FRANCIA", "army ", "fleet "})
+        EXPECT_NE(primera.find(pszLinea), std::string::npos) << pszLinea;
+    EXPECT_EQ(primera.find("JUGADOR_LOCAL_HUMANO"), std::string::npos);
+
+    options.uSeed = 2;
+    std::string otra;
+    ASSERT_TRUE(Run(options, otra, err));
+    EXPECT_NE(otra, primera) << "the seed draws the identifiers";
+}
+
+TEST_F(CampaignStateToolTest, TheHumanOptionAndFaults)
+{
+    std::string out, err;
+    ASSERT_TRUE(Run({kSampleDataFolder, "RUSIA", 1}, out, err)) << err;
+    EXPECT_NE(out.find("name JUG_RUSIA kind JUGADOR_LOCAL_HUMANO country RUSIA"), std::string::npos) << out;
+
+    EXPECT_FALSE(Run({kSampleDataFolder, "ATLANTIDA", 1}, out, err));
+    EXPECT_EQ(err, std::string(kSampleDataFolder) + "/campaign/definitions.dat:0: no country definition "
+                                                     "\"ATLANTIDA\"\n");
+    EXPECT_FALSE(Run({"/nonexistent-folder", "", 1}, out, err));
+    EXPECT_EQ(err, "/nonexistent-folder/campaign/definitions.dat:0: the campaign definitions cannot be read\n");
+}
+} // namespace

@@ -1,0 +1,21 @@
+// The campaignstate tool's work: a new campaign built from a data folder's definitions, printed one line per
+// player, country, province, army, fleet and heir.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+struct SNewCampaignOptions
+{
+    std::string dataFolder;
+    std::string humanCountry; ///< the country definition of the local human player; empty: none
+    uint32_t uSeed = 1;       ///< of the C runtime sequence that draws the identifiers
+};
+
+/// The definitions file read from the data folder.
+inline constexpr const char* kCampaignDefinitionsFile = "campaign/definitions.dat";
+
+/// Loads the definitions, builds the campaign and prints it to out; faults go to err as "file:line:
+/// message" and give false. Needs the string table.
+bool PrintNewCampaign(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err);

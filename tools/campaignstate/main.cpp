@@ -1,0 +1,69 @@
+// campaignstate: builds a new campaign from the campaign definitions of a data folder and prints it.
+#include "CampaignStatePrinter.h"
+
+#include "core/strings/StrHandle.h"
+
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+namespace
+{
+constexpr const char* kUsage =
+    "usage: campaignstate new DATA [--human COUNTRY] [--seed N]\n"
+    "\n"
+    "new  loads the campaign definitions (campaign/definitions.dat) from the data folder DATA, builds a new\n"
+    "     campaign from them as the campaign start-up does (provinces, countries, players with their\n"
+    "     starting buildings, battalions, armies and fleets, one side per player, the relation matrix and\n"
+    "     the quests) and prints one line per player, country, province (owner, buildings, garrison and\n"
+    "     groups), army, fleet and heir. --human makes the player of the country definition COUNTRY the\n"
+    "     local human player (every other player is a computer player); --seed sets the C runtime\n"
+    "     sequence that draws the identifiers (default 1), so the same seed prints the same lines.\n"
+    "     Faults are printed as 'file:line: message' and exit with 1.\n";
+
+bool ParseSeed(std::string_view text, uint32_t& uSeed)
+{
+    const auto [pEnd, error] = std::from_chars(text.data(), text.data() + text.size(), uSeed);
+    return error == std::errc() && pEnd == text.data() + text.size() && !text.empty();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::cout << kUsage;
+        return 0;
+    }
+    SNewCampaignOptions options;
+    bool bOk = argc >= 3 && std::strcmp(argv[1], "new") == 0 && argv[2][0] != '\0';
+    bool bHuman = false;
+    bool bSeed = false;
+    for (int i = 3; bOk && i < argc; i += 2)
+    {
+        const std::string_view option = argv[i];
+        bOk = i + 1 < argc;
+        if (bOk && option == "--human" && !bHuman)
+        {
+            options.humanCountry = argv[i + 1];
+            bHuman = bOk = !options.humanCountry.empty();
+        }
+        else if (bOk && option == "--seed" && !bSeed)
+            bSeed = bOk = ParseSeed(argv[i + 1], options.uSeed);
+        else
+            bOk = false;
+    }
+    if (!bOk)
+    {
+        std::cerr << kUsage;
+        return 2;
+    }
+    options.dataFolder = argv[2];
+    StrHandleTableInit();
+    const bool bPrinted = PrintNewCampaign(options, std::cout, std::cerr);
+    StrHandleTableShutdown();
+    return bPrinted ? 0 : 1;
+}
+
+#include "platform/Safeguards.h"
