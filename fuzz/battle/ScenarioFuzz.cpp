@@ -1,12 +1,11 @@
 // Feeds arbitrary bytes to the scenario reader as a battle reads its scenario file: every chunk (terrain and
 // height grid on the null device, map objects, the battle map section with its navigation map and the AI's
 // zones, environment, objectives), then asks what a battle's start asks of what was kept.
+#include "../render/NullRenderDevice.h"
 #include "battle/mode/scenario/Escenario.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TerrainKinds.h"
 #include "core/strings/StrHandle.h"
-#include "platform/d3d9/NullD3D9.h"
-#include "render/device/GrxDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +17,7 @@ namespace
 bool Start()
 {
     StrHandleTableInit();
-    platform::d3d9::SelectBackend("null");
-    CGrxDirect3D* d3d = CreateDirect3D(1);
-    const bool ok = d3d->Init() && d3d->ChooseSettings(false, 64, 64, 32, false) &&
-                    CreateRenderDevice(kGrxDeviceDirect3D9, d3d, nullptr);
-    d3d->Release();
-    return ok;
+    return MakeNullRenderDevice();
 }
 } // namespace
 
