@@ -240,20 +240,20 @@ bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t 
         {
             CByteCursor cursor(body.data(), body.size());
             ok = objects.LoadChunk(cursor, "Models/", version);
-            if (ok && print)
-                DumpObjects(objects);
-            else
+            if (!ok)
                 std::fprintf(stderr, "%s:1: the map-object chunk cannot be read\n", path);
+            else if (print)
+                DumpObjects(objects);
         }
         game::CBattleMapData data(&objects, nullptr, nullptr);
         if (ok && FindTopLevelChunk(bytes, game::CBattleMapData::kChunk, body))
         {
             CByteCursor cursor(body.data(), body.size());
             ok = data.LoadBattleMapSection(cursor, version);
-            if (ok && print)
-                DumpSection(data);
-            else
+            if (!ok)
                 std::fprintf(stderr, "%s:1: the battle map section cannot be read\n", path);
+            else if (print)
+                DumpSection(data);
         }
     }
     StrHandleTableShutdown();

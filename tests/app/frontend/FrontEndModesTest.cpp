@@ -89,14 +89,15 @@ class EmptyStartupTest : public FrontEndModesTest, public ::testing::WithParamIn
 {
 };
 
-// A mode whose start-up file gives it nothing to run would idle for ever: the first mode's switch fails and
-// the game, left without a mode, ends.
+// A mode whose start-up file gives it nothing to run would idle for ever: its switch fails and the game,
+// left without a mode, ends.
 TEST_P(EmptyStartupTest, TheModeDoesNotStartAndTheGameEnds)
 {
     if (GetParam().text != nullptr)
         Write("empty.sb", GetParam().text);
-    CGameModeBaseProc* pBase = MakeGameIn("'EMPT'");
+    CGameModeBaseProc* pBase = MakeBase(R"(.DEF_MODOS "modes.sb")");
     ASSERT_NE(pBase, nullptr);
+    EXPECT_FALSE(pBase->GetGestorModos().StartMode(FourCC("EMPT"), false));
     EXPECT_FALSE(pBase->GetGestorModos().IsModeRunning(FourCC("EMPT")));
     EXPECT_TRUE(
         m_Log.Contains(std::string("mode 'EMPT': the start-up file \"empty.sb\" ") + GetParam().complaint));

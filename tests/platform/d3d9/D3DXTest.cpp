@@ -251,6 +251,8 @@ void WatchAllocation(const volatile void*, size_t size)
     if (s_watching && size > s_largestAllocation)
         s_largestAllocation = size;
 }
+
+void IgnoreFree(const volatile void*) {}
 #endif
 
 // A chunk's length is checked against the file before anything is sized by it: this image data chunk says
@@ -258,7 +260,7 @@ void WatchAllocation(const volatile void*, size_t size)
 TEST_F(D3DXTest, PngChunkLengthPastTheFileAllocatesNothingBig)
 {
 #if defined(CORVESSA_ASAN)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, nullptr) != 0;
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, IgnoreFree) != 0;
     ASSERT_TRUE(installed);
     const std::string file =
         WithBe32(EncodePng(TestImage::Filled(4, 4, 0xFF000000u), false), 33, 0x7FFFFFF0u);

@@ -122,7 +122,7 @@ TEST(BattleDataToolTest, RefusalsNameTheirPlaceAndWriteNothing)
     const std::string good = write("good.txt", grid);
     const std::string negative = write("negative.txt", grid + "area A 9 500 500 0 200 100 -1 1\n");
     const std::string huge = write("huge.txt", grid + "area A 9 500 500 0 200 100 1000000 1000000\n");
-    const std::string floor = write("floor.txt", "version 160\nkind . TT_ZONA_VERDE floor 1e38\nrow ..\n");
+    const std::string wide = write("wide.txt", "version 160\ncell 1e38\nkind . TT_ZONA_VERDE\nrow ..\n");
     const std::string terrain = write("terrain.ter", "not a terrain group\n");
     const std::string scenario = (temp.Path() / "good.scn").string();
     ASSERT_EQ(RunTool("scenario \"" + good + "\" \"" + scenario + "\"", temp.Path() / "out.txt"), 0);
@@ -137,7 +137,7 @@ TEST(BattleDataToolTest, RefusalsNameTheirPlaceAndWriteNothing)
     const SCase cases[] = {
         {"scenario \"" + negative + "\"" + to, 1, negative + ":6: bad value for \"area\""},
         {"scenario \"" + huge + "\"" + to, 1, huge + ":6: an area of more than 4294967295 slots"},
-        {"scenario \"" + floor + "\"" + to, 1, floor + ":1: the navigation chunk cannot be read"},
+        {"scenario \"" + wide + "\"" + to, 1, wide + ":1: the navigation chunk cannot be read"},
         {"scenario \"" + good + "\"" + to + " --terrain \"" + terrain + "\"", 1,
          terrain + ":1: not a terrain chunk (0xA000)"},
         {"scenario \"" + good + "\"" + to + " --terrain \"" + temp.Path().string() + "\"", 2,
