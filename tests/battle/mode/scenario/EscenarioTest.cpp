@@ -203,10 +203,12 @@ TEST_F(EscenarioTest, AFileWithoutTheBattlesGroundSaysWhichChunkIsMissing)
     EXPECT_EQ(m_pEscenario->MissingForBattle(),
               std::string(kPath) + ": the battle map section (chunk 0xB100) is missing");
 
-    // A battle map section of its header alone: no field, so no navigation map either.
-    const uint8_t emptySection[8] = {0x00, 0xB1, 0, 0, 8, 0, 0, 0};
-    bytes.insert(bytes.end(), std::begin(emptySection), std::end(emptySection));
-    ASSERT_TRUE(m_pEscenario->LoadScenarioBytes(bytes, kPath, false));
+    // A battle map section without a navigation chunk and without a field to make a map of.
+    SWholeScenarioDesc fieldless;
+    fieldless.battleMap = SBattleMapDesc{};
+    fieldless.battleMap->cellsX = 0;
+    fieldless.battleMap->cellsZ = 0;
+    ASSERT_TRUE(Load(fieldless));
     EXPECT_NE(m_pEscenario->MissingForBattle().find("no navigation chunk (0xB260)"), std::string::npos);
 
     ASSERT_TRUE(Load(Sample()));
