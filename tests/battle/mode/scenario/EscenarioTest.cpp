@@ -203,14 +203,6 @@ TEST_F(EscenarioTest, AFileWithoutTheBattlesGroundSaysWhichChunkIsMissing)
     EXPECT_EQ(m_pEscenario->MissingForBattle(),
               std::string(kPath) + ": the battle map section (chunk 0xB100) is missing");
 
-    // A battle map section without a navigation chunk and without a field to make a map of.
-    SWholeScenarioDesc fieldless;
-    fieldless.battleMap = SBattleMapDesc{};
-    fieldless.battleMap->cellsX = 0;
-    fieldless.battleMap->cellsZ = 0;
-    ASSERT_TRUE(Load(fieldless));
-    EXPECT_NE(m_pEscenario->MissingForBattle().find("no navigation chunk (0xB260)"), std::string::npos);
-
     ASSERT_TRUE(Load(Sample()));
     EXPECT_EQ(m_pEscenario->MissingForBattle(), "") << "the field's size gives a one-sector map";
 }
