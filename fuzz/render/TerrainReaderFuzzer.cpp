@@ -1,29 +1,15 @@
 // Feeds arbitrary bytes to the terrain block reader on the null device, then what follows to the height-grid
 // reader; an accepted pair must answer heights, cull and lay a decal without reading out of bounds.
+#include "NullRenderDevice.h"
 #include "core/files/ByteStream.h"
-#include "platform/d3d9/NullD3D9.h"
-#include "render/device/GrxDevice.h"
 #include "render/terrain/GrxTerrain.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-bool MakeNullDevice()
-{
-    platform::d3d9::SelectBackend("null");
-    CGrxDirect3D* d3d = CreateDirect3D(1);
-    const bool ok = d3d->Init() && d3d->ChooseSettings(false, 64, 64, 32, false) &&
-                    CreateRenderDevice(kGrxDeviceDirect3D9, d3d, nullptr);
-    d3d->Release();
-    return ok;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool device = MakeNullDevice();
+    static const bool device = MakeNullRenderDevice();
     if (!device)
         std::abort();
     auto* stream = new CByteStream(data, size);

@@ -90,10 +90,15 @@ bool CGameRun::Start(int argc, const char* const* argv)
     RegisterAppProcCreators();
     RegisterGameModeProcCreators();
     RegisterFrontEndProcCreators();
-    // The mode framework reaches back into the shell through these: a game left with no mode ends, the
-    // loading screen draws frames during a switch, and statistics convert steps with the configured rate.
+    // The mode framework reaches back into the shell through these: a game left with no mode ends (a mode
+    // that could not start, so the program fails), the loading screen draws frames during a switch, and
+    // statistics convert steps with the configured rate.
     SPlugins& plugins = Plugins();
-    plugins.pfnRequestQuit = &RequestQuit;
+    plugins.pfnRequestQuit = []
+    {
+        SetExitStatus(1);
+        RequestQuit();
+    };
     plugins.pfnRenderLoadingFrame = &RenderFrame;
     plugins.pfnLogicFps = []() -> uint32_t { return GetStartupConfig().GetLogicFps(); };
     m_bStarted = InitApp(nullptr, platform::SW_SHOWDEFAULT, kMainWindowClassName, kMainWindowTitle);

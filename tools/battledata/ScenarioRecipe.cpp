@@ -2,7 +2,9 @@
 #include "ScenarioRecipe.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <sstream>
 
@@ -30,6 +32,16 @@ SPickShapeDesc BoxShape(const std::array<float, 6>& box)
     shape.indices = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
                      2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
     return shape;
+}
+
+/// A whole number from 0 (a stream reads "-1" into an unsigned number as its largest value).
+bool ReadWhole(std::istream& in, uint32_t& value)
+{
+    std::string word;
+    if (!(in >> word) || word[0] == '-' || word[0] == '+')
+        return false;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
 }
 
 SUbicDesc ReadUbic(std::istream& in, bool& ok)
@@ -62,16 +74,22 @@ public:
         if (key == "name")
             ok = static_cast<bool>(in >> map.name);
         else if (key == "terrain")
-            ok = m_recipe.hasTerrain =
-                static_cast<bool>(in >> map.cellsX >> map.cellsZ >> map.cellSizeX) && map.cellSizeX > 0.0f;
+            ok = m_recipe.hasTerrain = ReadWhole(in, map.cellsX) && ReadWhole(in, map.cellsZ) &&
+                                       static_cast<bool>(in >> map.cellSizeX) && map.cellSizeX > 0.0f &&
+                                       std::isfinite(map.cellSizeX);
         else if (key == "range")
             ok = static_cast<bool>(in >> map.rangeMin >> map.rangeMax);
         else if (key == "area")
         {
             SAreaDesc area;
             float heading = 0.0f;
-            ok = static_cast<bool>(in >> area.name >> area.sideMask >> area.centre[0] >> area.centre[2] >>
-                                   heading >> area.width >> area.depth >> area.countDepth >> area.countWidth);
+            ok = static_cast<bool>(in >> area.name) && ReadWhole(in, area.sideMask) &&
+                 static_cast<bool>(in >> area.centre[0] >> area.centre[2] >> heading >> area.width >>
+                                   area.depth) &&
+                 ReadWhole(in, area.countDepth) && ReadWhole(in, area.countWidth);
+            // The reader counts used slots against this product in 32 bits.
+            if (ok && uint64_t{area.countDepth} * area.countWidth > UINT32_MAX)
+                return Error("an area of more than 4294967295 slots", ok, error);
             area.heading = heading * std::numbers::pi_v<float> / 180.0f;
             map.areas.push_back(area);
         }

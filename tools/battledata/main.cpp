@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -90,14 +91,11 @@ std::string TerrainText(uint32_t terrain)
     return text;
 }
 
-/// Builds the navigation map of a scenario file; false after naming the fault.
-bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
+/// Builds the navigation map of a scenario held in memory; false after naming the fault.
+bool LoadMapFrom(const char* path, const std::vector<uint8_t>& bytes, game::CNavMap& map, uint32_t& version)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
     std::vector<uint8_t> contents;
-    if (!file || !FindScenarioNavChunk(bytes, version, contents))
+    if (!FindScenarioNavChunk(bytes, version, contents))
     {
         std::fprintf(stderr, "%s:1: no scenario header or no navigation chunk\n", path);
         return false;
@@ -111,6 +109,20 @@ bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
         return false;
     }
     return true;
+}
+
+/// The same from a scenario file.
+bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    if (!file)
+    {
+        std::fprintf(stderr, "%s:1: cannot be read\n", path);
+        return false;
+    }
+    return LoadMapFrom(path, bytes, map, version);
 }
 
 /// The body of the first top-level chunk of that id after the version header.
@@ -215,8 +227,8 @@ void DumpSection(const game::CBattleMapData& data)
     std::printf("victory after %.1f minutes\n", D(data.m_VictoryTime));
 }
 
-/// The map objects and the battle map section, when the file has them.
-bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t version)
+/// The map objects and the battle map section, when the file has them; printed when asked.
+bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t version, bool print = true)
 {
     StrHandleTableInit();
     bool ok = true;
@@ -228,20 +240,20 @@ bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t 
         {
             CByteCursor cursor(body.data(), body.size());
             ok = objects.LoadChunk(cursor, "Models/", version);
-            if (ok)
-                DumpObjects(objects);
-            else
+            if (!ok)
                 std::fprintf(stderr, "%s:1: the map-object chunk cannot be read\n", path);
+            else if (print)
+                DumpObjects(objects);
         }
         game::CBattleMapData data(&objects, nullptr, nullptr);
         if (ok && FindTopLevelChunk(bytes, game::CBattleMapData::kChunk, body))
         {
             CByteCursor cursor(body.data(), body.size());
             ok = data.LoadBattleMapSection(cursor, version);
-            if (ok)
-                DumpSection(data);
-            else
+            if (!ok)
                 std::fprintf(stderr, "%s:1: the battle map section cannot be read\n", path);
+            else if (print)
+                DumpSection(data);
         }
     }
     StrHandleTableShutdown();
@@ -409,11 +421,15 @@ int Dump(const char* path)
     return DumpScenario(path, bytes, version) ? 0 : 1;
 }
 
+/// A finite number; otherwise false after naming the argument.
 bool ParseFloat(const char* text, float& value)
 {
     char* end = nullptr;
     value = std::strtof(text, &end);
-    return end != text && *end == '\0';
+    if (end != text && *end == '\0' && std::isfinite(value))
+        return true;
+    std::fprintf(stderr, "battledata: \"%s\" is not a finite number\n", text);
+    return false;
 }
 
 const char* SegmentKindName(int kind)
@@ -732,6 +748,26 @@ int Combat(const char* recipePath, const char* outputPath)
     return WriteFile(outputPath, WriteCombatModel(model)) ? 0 : 1;
 }
 
+/// A terrain group as maketerrain writes it: one chunk 0xA000 filling the file, its sub-chunks inside it and
+/// the last of them the group's end 0xAFFF. The scenario reader takes nothing else.
+bool IsTerrainGroup(const std::vector<uint8_t>& bytes)
+{
+    CByteCursor cursor(bytes.data(), bytes.size());
+    uint32_t id = 0;
+    size_t outer = 0;
+    if (!cursor.BeginChunk(id, outer) || id != 0xA000 || cursor.Left() + 8 != bytes.size())
+        return false;
+    uint32_t inner = 0;
+    size_t innerEnd = 0;
+    while (cursor.Left() > 0 && cursor.BeginChunk(inner, innerEnd))
+    {
+        cursor.EndChunk(innerEnd);
+        if (inner == 0xAFFF)
+            return cursor.Left() == 0;
+    }
+    return false;
+}
+
 int Scenario(const char* recipePath, const char* outputPath, const char* terrainPath)
 {
     SScenarioRecipe recipe;
@@ -742,13 +778,29 @@ int Scenario(const char* recipePath, const char* outputPath, const char* terrain
     {
         std::ifstream file(terrainPath, std::ios::binary);
         terrain.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (!file || terrain.size() < 8)
+        if (!file || !IsTerrainGroup(terrain))
         {
-            std::fprintf(stderr, "%s:1: no terrain chunk to read\n", terrainPath);
+            std::fprintf(stderr, "%s:1: not a terrain chunk (0xA000) filling the file, ended by 0xAFFF\n",
+                         terrainPath);
             return 1;
         }
     }
-    return WriteFile(outputPath, WriteScenarioFromRecipe(recipe, terrain)) ? 0 : 1;
+    // What is written is read back by the game's readers first: a file they refuse is not written.
+    const std::vector<uint8_t> bytes = WriteScenarioFromRecipe(recipe, terrain);
+    game::CNavMap map;
+    uint32_t version = 0;
+    if (!LoadMapFrom(recipePath, bytes, map, version) || !DumpScenario(recipePath, bytes, version, false))
+        return 1;
+    return WriteFile(outputPath, bytes) ? 0 : 1;
+}
+/// Said for a file argument that names a folder, which a stream would read as an error mid-way.
+bool NamesAFolder(const char* path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error))
+        return false;
+    std::fprintf(stderr, "%s: is a folder\n", path);
+    return true;
 }
 } // namespace
 
@@ -756,6 +808,10 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
         return Usage(0);
+    // Every command's first file (recipe or scenario) is its second argument; the terrain is the fifth.
+    if ((argc >= 3 && NamesAFolder(argv[2])) ||
+        (argc == 6 && std::strcmp(argv[1], "scenario") == 0 && NamesAFolder(argv[5])))
+        return 2;
     if (argc == 4 && std::strcmp(argv[1], "scenario") == 0)
         return Scenario(argv[2], argv[3], nullptr);
     if (argc == 6 && std::strcmp(argv[1], "scenario") == 0 && std::strcmp(argv[4], "--terrain") == 0)

@@ -1,6 +1,7 @@
 // Reading the battle set-up and its orders.
 #include "BattleSetup.h"
 
+#include "battle/mode/players/GestorGruposBase.h"
 #include "battle/troops/ai/TropaAI.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Stream.h"
@@ -13,6 +14,10 @@
 
 namespace
 {
+/// The notation holds numbers past the signed 32-bit range as its largest: that value cannot be told from a
+/// larger one and is refused.
+constexpr uint32_t kMayorEntero = INT32_MAX - 1;
+
 /// The first complaint of a reading; later ones are dropped.
 class CLector
 {
@@ -35,7 +40,15 @@ public:
         const bool bLeido = pStream != nullptr && raiz.LoadFromStream(pStream);
         if (pStream != nullptr)
             StreamRelease(pStream);
-        return bLeido || Fallo(1, "not a readable definition file");
+        if (bLeido)
+            return true;
+        // The parser says "LINE:COLUMN: why" where it stopped.
+        const std::string& sFallo = CSBNode::LastParseFault();
+        if (pStream == nullptr || sFallo.empty())
+            return Fallo(1, "not a readable definition file");
+        if (m_sError.empty())
+            m_sError = m_sFichero + ":" + sFallo;
+        return false;
     }
     static bool EsNumero(const CSBNode& nodo)
     {
@@ -70,9 +83,8 @@ public:
     /// Every keyed child of the block is one of the known keys.
     bool SoloClaves(const CSBNode& bloque, std::initializer_list<const char*> claves)
     {
-        for (uint32_t i = 0; i < bloque.GetCount(); ++i)
+        for (CSBNode hijo = bloque.GetFirstChild(); !hijo.IsEmpty(); hijo = hijo.GetNextSibling())
         {
-            const CSBNode hijo = bloque.GetChildAt(i);
             const StrHandle hClave = hijo.GetKeyHandle();
             const bool bConocida =
                 hClave && std::any_of(claves.begin(), claves.end(),
@@ -90,6 +102,14 @@ private:
     std::string m_sFichero;
     std::string m_sError;
 };
+
+/// Messages some of whose parameters are addresses in the game (a distance, a soldier, the reinforcements'
+/// lists): a word of a file would be taken as one.
+bool LlevaDirecciones(uint32_t uMensaje)
+{
+    return uMensaje == kMsgEnemigoEnRango || uMensaje == kMsgMatarUnidad ||
+           uMensaje == CGestorGruposBase::kMsgRefuerzos;
+}
 
 bool LeerBando(CLector& lector, const CSBNode& raiz, const char* pszClave, SBandoPrueba& bando)
 {
@@ -121,9 +141,8 @@ bool LeerBando(CLector& lector, const CSBNode& raiz, const char* pszClave, SBand
     if (!CLector::EsBloque(batallones) || batallones.GetCount() == 0)
         return lector.Fallo(batallones.IsEmpty() ? nodo.GetLine() : batallones.GetLine(),
                             std::string(pszClave) + " wants BATALLONES [ \"TROOP\" ... ] with one at least");
-    for (uint32_t i = 0; i < batallones.GetCount(); ++i)
+    for (CSBNode b = batallones.GetFirstChild(); !b.IsEmpty(); b = b.GetNextSibling())
     {
-        const CSBNode b = batallones.GetChildAt(i);
         std::string sTropa;
         if (b.GetKeyHandle() || !lector.Texto(b, "a battalion", sTropa))
             return lector.Fallo(b.GetLine(), "a battalion is a quoted troop definition");
@@ -150,6 +169,9 @@ bool LeerOrden(CLector& lector, const CSBNode& nodo, const SBatallaPrueba& batal
         return false;
     if (orden.uPaso == 0)
         return lector.Fallo(nodo.GetChild("PASO").GetLine(), "PASO counts from 1");
+    if (LlevaDirecciones(orden.uMensaje))
+        return lector.Fallo(nodo.GetChild("MENSAJE").GetLine(),
+                            "message " + std::to_string(orden.uMensaje) + " cannot be given from a file");
     const SBandoPrueba& bando = batalla.bandos[orden.uBando];
     if (bando.eTipo == SBandoPrueba::kRed)
         return lector.Fallo(nodo.GetChild("BANDO").GetLine(),
@@ -159,17 +181,17 @@ bool LeerOrden(CLector& lector, const CSBNode& nodo, const SBatallaPrueba& batal
     if (!CLector::EsBloque(batallones) || batallones.GetCount() == 0)
         return lector.Fallo(batallones.GetLine(), "BATALLONES wants [ positions ] with one at least");
     const auto uNum = static_cast<uint32_t>(bando.batallones.size());
-    for (uint32_t i = 0; i < batallones.GetCount(); ++i)
+    for (CSBNode b = batallones.GetFirstChild(); !b.IsEmpty(); b = b.GetNextSibling())
     {
         uint32_t uPos = 0;
-        if (!lector.Entero(batallones.GetChildAt(i), "a battalion position", uNum - 1, uPos))
+        if (!lector.Entero(b, "a battalion position", uNum - 1, uPos))
             return false;
         orden.batallones.push_back(uPos);
     }
     static constexpr const char* kParams[] = {"P1", "P2", "P3", "P4", "P5"};
     for (size_t i = 0; i < orden.params.size(); ++i)
         if (nodo.HasKey(kParams[i]) &&
-            !lector.Entero(nodo.GetChild(kParams[i]), kParams[i], INT32_MAX, orden.params[i]))
+            !lector.Entero(nodo.GetChild(kParams[i]), kParams[i], kMayorEntero, orden.params[i]))
             return false;
     if (nodo.HasKey("PUNTO"))
     {
@@ -223,7 +245,7 @@ bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std
         batalla.uLineaEscenario = escenario.GetLine();
     }
     if (bBien && raiz.HasKey("SEMILLA"))
-        bBien = lector.Entero(raiz.GetChild("SEMILLA"), "SEMILLA", INT32_MAX, batalla.uSemilla);
+        bBien = lector.Entero(raiz.GetChild("SEMILLA"), "SEMILLA", kMayorEntero, batalla.uSemilla);
     bBien = bBien && LeerBando(lector, raiz, "DEFENSOR", batalla.bandos[kBandoDefensor]) &&
             LeerBando(lector, raiz, "ATACANTE", batalla.bandos[kBandoAtacante]);
     if (bBien && batalla.bandos[0].sJugador == batalla.bandos[1].sJugador)
@@ -243,10 +265,10 @@ bool LeerOrdenesPrueba(const std::string& sFichero, const SBatallaPrueba& batall
     const CSBNode lista = raiz.GetChild("ORDENES");
     if (bBien && !CLector::EsBloque(lista))
         bBien = lector.Fallo(lista.IsEmpty() ? 1 : lista.GetLine(), "ORDENES [ [ order ] ... ] is missing");
-    for (uint32_t i = 0; bBien && i < lista.GetCount(); ++i)
+    for (CSBNode nodo = lista.GetFirstChild(); bBien && !nodo.IsEmpty(); nodo = nodo.GetNextSibling())
     {
         SOrdenPrueba orden;
-        bBien = LeerOrden(lector, lista.GetChildAt(i), batalla, orden);
+        bBien = LeerOrden(lector, nodo, batalla, orden);
         ordenes.push_back(orden);
     }
     std::stable_sort(ordenes.begin(), ordenes.end(),

@@ -38,11 +38,20 @@ bool CDefaultGameModeBaseProc::Start(const CSBNode& params)
     ReadTextParam(params, "STARTUP", hStartup, owner);
     if (hStartup)
     {
+        // A mode whose start-up file gives it nothing to run would idle for ever: the switch fails instead.
         CSBNode startup;
+        const std::string file = std::string("the start-up file \"") + hStartup.Text() + "\"";
         if (!startup.LoadFile(hStartup))
-            platform::LogLine(owner + ": the start-up file \"" + hStartup.Text() + "\" could not be read");
-        else if (startup.HasKey("START_PROCS"))
-            CObjectFactory::CreateStartProcs(startup, this);
+        {
+            platform::LogLine(owner + ": " + file + " could not be read; the mode has nothing to run");
+            return false;
+        }
+        if (startup.GetChild("START_PROCS").GetCount() == 0)
+        {
+            platform::LogLine(owner + ": " + file + " lists no START_PROCS; the mode has nothing to run");
+            return false;
+        }
+        CObjectFactory::CreateStartProcs(startup, this);
     }
     m_bStarted = true;
     return true;

@@ -4,6 +4,17 @@
 #include "core/files/FileSystem.h"
 #include "core/sb/SBConstTable.h"
 #include "core/sb/SBParser.h"
+#include "platform/Log.h"
+
+namespace
+{
+thread_local std::string t_lastParseFault;
+} // namespace
+
+const std::string& CSBNode::LastParseFault()
+{
+    return t_lastParseFault;
+}
 
 bool CSBNode::LoadFile(const StrHandle& hFileName)
 {
@@ -15,6 +26,7 @@ bool CSBNode::LoadFile(const StrHandle& hFileName)
 bool CSBNode::LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs)
 {
     Reset();
+    t_lastParseFault.clear();
     if (!hFileName)
         return false;
     const std::string name = StrHandleGetString(hFileName.Id());
@@ -31,6 +43,10 @@ bool CSBNode::LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs)
     }
     CSBParser parser;
     const bool parsed = parser.Parse(*this, pStream, pDefs);
+    t_lastParseFault = parser.GetFault();
+    // Said once, where the file is read, so that every reader of definition files shows where it broke.
+    if (!parsed && !t_lastParseFault.empty())
+        platform::LogLine(name + ":" + t_lastParseFault);
     StreamRelease(pStream);
     pDefs->LeaveFile();
     SBFileCacheRemember(hFileName, *this);
@@ -40,10 +56,13 @@ bool CSBNode::LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs)
 bool CSBNode::LoadFromStream(CStream* pStream)
 {
     Reset();
+    t_lastParseFault.clear();
     if (!pStream)
         return false;
     CSBParser parser;
-    return parser.Parse(*this, pStream, nullptr);
+    const bool parsed = parser.Parse(*this, pStream, nullptr);
+    t_lastParseFault = parser.GetFault();
+    return parsed;
 }
 
 #include "platform/Safeguards.h"

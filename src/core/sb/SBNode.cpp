@@ -120,6 +120,16 @@ CSBNode CSBNode::GetChildAt(uint32_t index) const
     return RefTo(GetChildDataAt(index));
 }
 
+CSBNode CSBNode::GetFirstChild() const
+{
+    return RefTo(m_pNode ? m_pNode->pFirstChild : nullptr);
+}
+
+CSBNode CSBNode::GetNextSibling() const
+{
+    return RefTo(m_pNode ? m_pNode->pNext : nullptr);
+}
+
 uint32_t CSBNode::GetCount() const
 {
     uint32_t count = 0;

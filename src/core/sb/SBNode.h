@@ -68,6 +68,9 @@ public:
     bool LoadFileWithDefs(const StrHandle& hFileName, CSBConstTable* pDefs);
     /// Parses an open stream with a constant table of its own; no last-file record. Null gives false.
     bool LoadFromStream(CStream* pStream);
+    /// After a load of this thread that failed on the text: "LINE:COLUMN: why", where the parse stopped
+    /// (columns count characters from 1); empty after a load that read its text whole or found no file.
+    static const std::string& LastParseFault();
 
     bool IsEmpty() const { return m_pNode == nullptr; }
     const SSBNodeData* GetData() const { return m_pNode; }
@@ -78,6 +81,10 @@ public:
     CSBNode GetChild(const StrHandle& hKey) const { return GetChild(hKey.Id()); }
     CSBNode GetChild(StrHandleId hKey) const;
     CSBNode GetChildAt(uint32_t index) const;
+    /// The first child and the next sibling: one pass over a block, where GetChildAt(i) walks from the first
+    /// child each time.
+    CSBNode GetFirstChild() const;
+    CSBNode GetNextSibling() const;
     uint32_t GetCount() const;
     bool HasKey(const char* key) const { return !GetChild(key).IsEmpty(); }
     bool HasKey(const StrHandle& hKey) const { return FindChildData(hKey.Id()) != nullptr; }

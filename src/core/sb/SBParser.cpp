@@ -8,6 +8,9 @@
 #include "core/sb/SBNumber.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
+#include <string>
+
 namespace
 {
 /// A token or quoted text holds at most this many characters.
@@ -56,6 +59,7 @@ bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstT
     m_bWide = m_bEnd = m_bFailed = m_bZero = m_bStrayClose = m_bPendingKey = false;
     m_Stack.clear();
     m_pUnclosed = nullptr;
+    m_Fault.clear();
     m_pDoc = target.m_pDoc;
     m_pCurrent = m_pDoc->GetRoot();
     if (!pDefs)
@@ -69,21 +73,65 @@ bool CSBParser::Parse(CSBNode& target, const void* pData, size_t size, CSBConstT
     m_pData = static_cast<const uint8_t*>(pData);
     m_uSize = pData ? size : 0;
     if (m_uSize == 0 || !m_pDefs->ChargeBytes(m_uSize))
+    {
+        NoteFault(0, m_uSize == 0 ? "the file is empty" : "the files read together are too large");
         return false;
+    }
     if (m_uSize >= 2 && m_pData[0] == 0xFF && m_pData[1] == 0xFE)
     {
         m_bWide = true;
         m_uPos = 2;
         // Half a character at the end is no text.
         if ((m_uSize - m_uPos) % 2 != 0)
+        {
+            NoteFault(m_uSize - 1, "the text ends in half a character");
             return false;
+        }
     }
 
     Run();
     FindUnclosedBlock();
     m_pCurrent = m_pDoc->GetRoot();
+    if (m_pUnclosed != nullptr)
+        NoteFault(m_uSize,
+                  "the block opened on line " + std::to_string(m_pUnclosed->uLine) + " is not closed");
+    else if (m_bEnd && !m_Stack.empty())
+        NoteFault(m_uSize, "the text ends inside a key's value");
+    if (!wasBroken && m_pDefs->IsBroken())
+        NoteFault(m_uPos,
+                  "a constant or include is broken, or a limit of the files read together is reached");
     return m_bEnd && !m_bFailed && !m_bZero && !m_bStrayClose && m_Stack.empty() &&
            (wasBroken || !m_pDefs->IsBroken());
+}
+
+void CSBParser::Fail(const char* pszWhy)
+{
+    // At the character just read.
+    const size_t unit = m_bWide ? 2 : 1;
+    NoteFault(m_uPos >= unit ? m_uPos - unit : 0, pszWhy);
+    m_bFailed = true;
+}
+
+void CSBParser::NoteFault(size_t uPos, const std::string& why)
+{
+    if (!m_Fault.empty())
+        return;
+    const size_t unit = m_bWide ? 2 : 1;
+    const size_t first = m_bWide ? 2 : 0;
+    uint32_t uLine = 1;
+    uint32_t uColumn = 1;
+    for (size_t i = first; i + unit <= std::min(uPos, m_uSize); i += unit)
+    {
+        const uint32_t c = m_bWide ? static_cast<uint32_t>(m_pData[i] | (m_pData[i + 1] << 8)) : m_pData[i];
+        if (c == '\n')
+        {
+            ++uLine;
+            uColumn = 1;
+        }
+        else
+            ++uColumn;
+    }
+    m_Fault = std::to_string(uLine) + ":" + std::to_string(uColumn) + ": " + why;
 }
 
 void CSBParser::FindUnclosedBlock()
@@ -117,7 +165,10 @@ void CSBParser::ReadChar()
     m_uChar = m_bWide ? static_cast<uint32_t>(m_pData[m_uPos] | (m_pData[m_uPos + 1] << 8)) : m_pData[m_uPos];
     m_uPos += unit;
     if (m_uChar == 0)
+    {
         m_bZero = true; // the statement being read ends, then reading stops and the parse fails
+        NoteFault(m_uPos - unit, "a zero character");
+    }
 }
 
 void CSBParser::UnreadChar()
@@ -140,7 +191,7 @@ bool CSBParser::AddTokenChar()
 {
     if (m_uTokenLength == kMaxTokenChars)
     {
-        Fail();
+        Fail("a word or text longer than 2047 characters");
         return false;
     }
     ++m_uTokenLength;
@@ -172,7 +223,7 @@ bool CSBParser::ReadToken()
             // A zero character stops reading: the text is unterminated.
             if (m_uChar == 0 || !AddTokenChar())
             {
-                Fail();
+                Fail("an unterminated text");
                 return false;
             }
         }
@@ -231,7 +282,7 @@ SSBNodeData* CSBParser::NewNode(SSBNodeData* pParent, uint32_t kind, uint32_t va
     {
         if (SBIsTextKind(kind))
             StrHandleRelease(value);
-        Fail();
+        Fail("more values than the files read together may hold");
         return nullptr;
     }
     SSBNodeData* pNode = m_pDoc->AppendChild(pParent, kind, 0, value);
@@ -261,7 +312,7 @@ bool CSBParser::Push()
 {
     if (m_Stack.size() >= kSBMaxNesting)
     {
-        Fail();
+        Fail("blocks nested too deep");
         return false;
     }
     m_Stack.push_back(m_pCurrent);
@@ -343,7 +394,10 @@ void CSBParser::OpenBlock()
 void CSBParser::CloseBracket()
 {
     if (m_Stack.empty())
+    {
         m_bStrayClose = true;
+        NoteFault(m_uPos - (m_bWide ? 2 : 1), "a \"]\" that closes no block");
+    }
     else
         Pop();
 }
@@ -508,7 +562,7 @@ void CSBParser::Include()
             break; // a block makes no constant
         if (!m_pDefs->ChargeNodes(CSBDocument::CountBelow(pSelection)))
         {
-            Fail();
+            Fail("more values than the files read together may hold");
             break;
         }
         m_pDoc->CopyChildren(pSelection, m_pCurrent);

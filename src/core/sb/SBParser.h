@@ -30,6 +30,8 @@ public:
     /// After a parse that read to the end of its data: the innermost block still open there, in the
     /// target's tree; null when every block was closed.
     const SSBNodeData* GetUnclosedBlock() const { return m_pUnclosed; }
+    /// After a failed parse: "LINE:COLUMN: why" of the first fault; empty after a good one.
+    const std::string& GetFault() const { return m_Fault; }
 
 private:
     // Characters.
@@ -66,7 +68,9 @@ private:
     /// The line of the read position, counting line ends only once each.
     uint32_t CurrentLine();
     void FindUnclosedBlock();
-    void Fail() { m_bFailed = true; }
+    void Fail(const char* pszWhy);
+    /// Keeps the first fault, at that byte of the data.
+    void NoteFault(size_t uPos, const std::string& why);
 
     const uint8_t* m_pData = nullptr;
     size_t m_uSize = 0;
@@ -98,4 +102,5 @@ private:
     bool m_bZero = false;       ///< a zero character was read before the end
     bool m_bStrayClose = false; ///< a "]" with nothing open
     const SSBNodeData* m_pUnclosed = nullptr;
+    std::string m_Fault;
 };

@@ -138,11 +138,74 @@ bool WithoutEmptyPngData(const uint8_t* p, UINT size, std::vector<uint8_t>* pCop
     return bFound;
 }
 
+/// Every PNG chunk lies inside the file, and the image data is enough for the header's size (deflate packs at
+/// most 1032 bytes into one; a row holds one filter byte and at least one bit a pixel): stb_image grows its
+/// buffer to a chunk's length before reading it. True for other files.
+bool PngChunksFit(const uint8_t* p, UINT size)
+{
+    static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(p, kSignature, 8) != 0)
+        return true;
+    uint64_t data = 0;
+    uint64_t width = 0, height = 0;
+    for (size_t at = 8; at < size;)
+    {
+        if (size - at < 12)
+            return false;
+        const uint32_t length = Be32(p + at);
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(p + at + 4, "IHDR", 4) == 0 && length >= 8)
+        {
+            width = Be32(p + at + 8);
+            height = Be32(p + at + 12);
+        }
+        else if (std::memcmp(p + at + 4, "IDAT", 4) == 0)
+            data += length;
+        else if (std::memcmp(p + at + 4, "IEND", 4) == 0)
+            break;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return (width * height + 7) / 8 + height <= data * 1032 + 64;
+}
+
+/// Every JPEG marker segment before the scan data lies inside the file. True for other files.
+bool JpegSegmentsFit(const uint8_t* p, UINT size)
+{
+    if (size < 2 || p[0] != 0xFF || p[1] != 0xD8)
+        return true;
+    for (size_t at = 2; at + 4 <= size;)
+    {
+        if (p[at] != 0xFF)
+            return false;
+        const uint8_t marker = p[at + 1];
+        if (marker == 0xFF)
+        {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA)
+            return true; // end of image, or the scan: stb_image reads it as it goes
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        {
+            at += 2;
+            continue;
+        }
+        const size_t length = (static_cast<size_t>(p[at + 2]) << 8) | p[at + 3];
+        if (length < 2 || length > size - at - 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 /// Decodes a TGA, BMP, PNG or JPG file; false for anything stb_image refuses, files cut short or sizes above
 /// the limit.
 bool DecodeImage(const void* pData, UINT size, SArgbImage* pImage, bool* pHasAlpha)
 {
-    if (size > static_cast<UINT>(INT32_MAX) || !IsComplete(static_cast<const uint8_t*>(pData), size))
+    const auto* file = static_cast<const uint8_t*>(pData);
+    if (size > static_cast<UINT>(INT32_MAX) || !IsComplete(file, size) || !PngChunksFit(file, size) ||
+        !JpegSegmentsFit(file, size))
         return false;
     std::vector<uint8_t> cleaned;
     if (WithoutEmptyPngData(static_cast<const uint8_t*>(pData), size, &cleaned))

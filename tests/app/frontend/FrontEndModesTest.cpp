@@ -24,7 +24,8 @@ protected:
         Write("modes.sb", R"(.MODES [
             [ .MODO 'GELO' .START_PROCS [ [ .NAME "MODELO_GESTION_BASE_PROC_LOADING" .PARAMS [ .ID 'GELO' .STARTUP "gelo.sb" ] ] ] ]
             [ .MODO 'PRES' .START_PROCS [ [ .NAME "PRESENTACION_BASE_PROC" .PARAMS [ .ID 'PRES' .STARTUP "pres.sb" ] ] ] ]
-            [ .MODO 'NOID' .START_PROCS [ [ .NAME "MAIN_MENU_BASE_PROC" .PARAMS [ .STARTUP "missing.sb" ] ] ] ]
+            [ .MODO 'NOID' .START_PROCS [ [ .NAME "MAIN_MENU_BASE_PROC" .PARAMS [ .STARTUP "pres.sb" ] ] ] ]
+            [ .MODO 'EMPT' .START_PROCS [ [ .NAME "DEMO_BASE_PROC" .PARAMS [ .ID 'EMPT' .STARTUP "empty.sb" ] ] ] ]
         ])");
         Write(
             "gelo.sb",
@@ -66,17 +67,54 @@ TEST_F(FrontEndModesTest, TheRootPublishesItsModeToTheProcsBelow)
     EXPECT_EQ(pBase->GetGestorModos().GetNodeCount(), 0u);
 }
 
-TEST_F(FrontEndModesTest, ARootWithoutIDOrStartupFileStillRunsItsMode)
+TEST_F(FrontEndModesTest, ARootWithoutIDStillRunsItsMode)
 {
     CGameModeBaseProc* pBase = MakeGameIn("'NOID'");
     ASSERT_NE(pBase, nullptr);
     EXPECT_TRUE(m_Log.Contains("mode 0x00000000: no ID"));
-    EXPECT_TRUE(m_Log.Contains("the start-up file \"missing.sb\" could not be read"));
     auto* pRoot = dynamic_cast<CDefaultGameModeBaseProc*>(pBase->GetNode()->LastChild()->pProc);
     ASSERT_NE(pRoot, nullptr);
     pRoot->StopOwnMode();
     EXPECT_TRUE(pBase->GetGestorModos().IsModeRunning(FourCC("NOID"))) << "code 0 stops nothing";
 }
+
+struct SEmptyStartupCase
+{
+    const char* name;
+    const char* text; ///< the start-up file; null for none
+    const char* complaint;
+};
+
+class EmptyStartupTest : public FrontEndModesTest, public ::testing::WithParamInterface<SEmptyStartupCase>
+{
+};
+
+// A mode whose start-up file gives it nothing to run would idle for ever: its switch fails and the game,
+// left without a mode, ends.
+TEST_P(EmptyStartupTest, TheModeDoesNotStartAndTheGameEnds)
+{
+    if (GetParam().text != nullptr)
+        Write("empty.sb", GetParam().text);
+    CGameModeBaseProc* pBase = MakeBase(R"(.DEF_MODOS "modes.sb")");
+    ASSERT_NE(pBase, nullptr);
+    EXPECT_FALSE(pBase->GetGestorModos().StartMode(FourCC("EMPT"), false));
+    EXPECT_FALSE(pBase->GetGestorModos().IsModeRunning(FourCC("EMPT")));
+    EXPECT_TRUE(
+        m_Log.Contains(std::string("mode 'EMPT': the start-up file \"empty.sb\" ") + GetParam().complaint));
+    EXPECT_TRUE(m_Log.Contains("game modes: mode 'EMPT' not started"));
+    EXPECT_EQ(QuitRequests(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EmptyStartupTest,
+    ::testing::Values(SEmptyStartupCase{"Missing", nullptr, "could not be read; the mode has nothing to run"},
+                      SEmptyStartupCase{"Empty", "", "could not be read; the mode has nothing to run"},
+                      SEmptyStartupCase{"Cut", ".START_PROCS [ [ .NAME \"PRESENTACION_MAIN_PROC\"",
+                                        "could not be read"},
+                      SEmptyStartupCase{"WithoutStartProcs", ".OTRA 1",
+                                        "lists no START_PROCS; the mode has nothing to run"},
+                      SEmptyStartupCase{"EmptyList", ".START_PROCS [ ]", "lists no START_PROCS"}),
+    [](const ::testing::TestParamInfo<SEmptyStartupCase>& param) { return std::string(param.param.name); });
 
 TEST_F(FrontEndModesTest, TheLoadingModeHandsOverToTheModeOfTheLoadingRequest)
 {

@@ -267,6 +267,38 @@ TEST_F(SBTest, NodesKeepTheLineTheyWereReadFrom)
     EXPECT_EQ(wide.root.GetChild("B").GetChildAt(1).GetLine(), 4u);
 }
 
+// A refused file is reported where the parser stopped, not at its first line.
+TEST_F(SBTest, AFailedParseSaysTheLineAndColumnWhereItStopped)
+{
+    struct SFaultCase
+    {
+        std::string text;
+        std::string fault;
+    };
+    const SFaultCase cases[] = {
+        {".A 1\n.B 2\n.C [ 3 ]\n.D 4\n  ] .E 5\n", "5:3: a \"]\" that closes no block"},
+        {".A [ 1\n.B 2\n", "3:1: the block opened on line 1 is not closed"},
+        {".A 1\n.B \"x" + std::string(2047, 'y') + "\"", "2:2052: a word or text longer than 2047 characters"},
+        {std::string(".A 1\n.B ") + '\0' + " 2", "2:4: a zero character"},
+        {std::string(257, '[') + std::string(257, ']'), "1:257: blocks nested too deep"},
+        {"", "1:1: the file is empty"},
+        {".A 1 .B [ 2 ]\n", ""},
+    };
+    for (const SFaultCase& c : cases)
+    {
+        CSBNode root;
+        CSBParser parser;
+        EXPECT_EQ(parser.Parse(root, c.text.data(), c.text.size(), nullptr), c.fault.empty()) << c.fault;
+        EXPECT_EQ(parser.GetFault(), c.fault);
+    }
+    // UTF-16 columns count characters, after the byte order mark.
+    const std::string wide = SBUtf16File(u".A 1\n ]");
+    CSBNode root;
+    CSBParser parser;
+    EXPECT_FALSE(parser.Parse(root, wide.data(), wide.size(), nullptr));
+    EXPECT_EQ(parser.GetFault(), "2:2: a \"]\" that closes no block");
+}
+
 TEST_F(SBTest, TheInnermostBlockLeftOpenIsKnownAfterTheParse)
 {
     struct SOpenCase

@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -15,6 +16,18 @@
 #include <vector>
 
 #include "platform/Safeguards.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CORVESSA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVESSA_ASAN 1
+#endif
+#endif
+#if defined(CORVESSA_ASAN)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
+#endif
 
 namespace
 {
@@ -228,6 +241,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadImage{"DdsLevelsPastTheData", [] { return DxtFile(64, 64, 7).substr(0, 600); }},
         BadImage{"DdsUnsupported", [] { return DdsHeader(4, 4, 1, 0x30303030) + std::string(64, 0); }}),
     [](const ::testing::TestParamInfo<BadImage>& param) { return std::string(param.param.name); });
+
+#if defined(CORVESSA_ASAN)
+std::atomic<size_t> s_largestAllocation{0};
+bool s_watching = false;
+
+void WatchAllocation(const volatile void*, size_t size)
+{
+    if (s_watching && size > s_largestAllocation)
+        s_largestAllocation = size;
+}
+
+void IgnoreFree(const volatile void*) {}
+#endif
+
+// A chunk's length is checked against the file before anything is sized by it: this image data chunk says
+// 2 GiB in a file of about a hundred bytes.
+TEST_F(D3DXTest, PngChunkLengthPastTheFileAllocatesNothingBig)
+{
+#if defined(CORVESSA_ASAN)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(WatchAllocation, IgnoreFree) != 0;
+    ASSERT_TRUE(installed);
+    const std::string file =
+        WithBe32(EncodePng(TestImage::Filled(4, 4, 0xFF000000u), false), 33, 0x7FFFFFF0u);
+    ASSERT_EQ(file.compare(37, 4, "IDAT"), 0);
+    s_largestAllocation = 0;
+    s_watching = true;
+    EXPECT_EQ(Load(file), nullptr);
+    s_watching = false;
+    EXPECT_LT(s_largestAllocation.load(), size_t{1} << 24);
+#else
+    GTEST_SKIP() << "the allocations are watched through AddressSanitizer";
+#endif
+}
 
 TEST_F(D3DXTest, SurfaceCopiesScaleWithTheirFilter)
 {

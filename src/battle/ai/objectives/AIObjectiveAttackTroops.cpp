@@ -126,8 +126,9 @@ void CAI_Objective_AttackTroops::DrawDebug()
     const CNavMap* map = CurrentNavMap();
     if (map == nullptr)
         return;
-    for (const TSector& sector : map->GetSectors())
-        if (sector.id < m_vXtraSectorData.size() && m_vXtraSectorData[sector.id] != 0.0f)
+    const std::span<const TSector> sectors = map->GetSectors();
+    for (size_t i = 0; i < sectors.size() && i < m_vXtraSectorData.size(); ++i)
+        if (const TSector& sector = sectors[i]; m_vXtraSectorData[i] != 0.0f)
             DebugDrawCircle({sector.centre.x, 0.0f, sector.centre.y}, 200.0f, 8, kDebugColour);
 }
 
@@ -173,15 +174,15 @@ bool CAI_Objective_AttackTroops::RecalcPath(float seconds)
             if (enemy->m_ptrTropa == nullptr)
                 continue;
             const float sight = enemy->m_ptrTropa->m_svcDatosTropa.m_fRngDet;
-            for (const TSector& sector : map->GetSectors())
+            const std::span<const TSector> sectors = map->GetSectors();
+            for (size_t i = 0; i < sectors.size() && i < m_vXtraSectorData.size(); ++i)
             {
-                if (sector.id >= m_vXtraSectorData.size())
-                    continue;
+                const TSector& sector = sectors[i];
                 float x = 0.0f, z = 0.0f, radius = 0.0f;
                 sector.GetCentreAndRadius(x, z, radius);
                 const float reach = sight + radius;
                 if (SquaredDistance({x, z}, enemy->m_pos) < reach * reach)
-                    m_vXtraSectorData[sector.id] = kSeenSectorCost;
+                    m_vXtraSectorData[i] = kSeenSectorCost;
             }
         }
 

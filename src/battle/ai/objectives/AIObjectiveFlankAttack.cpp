@@ -262,8 +262,9 @@ void CAI_Objective_AttackTroops2::DrawDebug()
     const CNavMap* map = CurrentNavMap();
     if (map == nullptr)
         return;
-    for (const TSector& sector : map->GetSectors())
-        if (sector.id < m_vXtraSectorData.size() && m_vXtraSectorData[sector.id] != 0.0f)
+    const std::span<const TSector> sectors = map->GetSectors();
+    for (size_t i = 0; i < sectors.size() && i < m_vXtraSectorData.size(); ++i)
+        if (const TSector& sector = sectors[i]; m_vXtraSectorData[i] != 0.0f)
             DebugDrawCircle({sector.centre.x, 0.0f, sector.centre.y}, 200.0f, 8, kDebugColour);
 }
 

@@ -63,11 +63,7 @@ std::vector<float> ZeroSectorCosts()
     const CNavMap* map = CurrentNavMap();
     if (map == nullptr)
         return {};
-    size_t size = map->GetSectors().size();
-    for (const TSector& sector : map->GetSectors())
-        if (sector.id != 0xFFFFFFFFu)
-            size = std::max<size_t>(size, static_cast<size_t>(sector.id) + 1);
-    return std::vector<float>(size, 0.0f);
+    return std::vector<float>(map->GetSectors().size(), 0.0f);
 }
 
 void ForgetInCombatAndGroup(CAI_Objective& objective, SAI_Resource* pResource)

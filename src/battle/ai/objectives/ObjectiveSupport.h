@@ -33,7 +33,7 @@ TPosMundo LocateForGroup(const TVector2& point, uint32_t mask);
 /// The point placed on the AI graph's ground with the mask: located, then moved onto passable ground.
 TPosMundo PlaceOnGraph(const TVector2& point, uint32_t mask);
 
-/// One 0 per navigation sector, indexed by the sector's id as the path planner reads it.
+/// One 0 per navigation sector, indexed by the sector's position in the map (CNavMap::IndexOf).
 std::vector<float> ZeroSectorCosts();
 
 /// The shared answer of the objective kinds to a vanished resource: the combat group forgets it, and a

@@ -80,6 +80,14 @@ constexpr TNodoFlujoEstado<CAI_ResourceManager> kStages[3] = {
 };
 } // namespace
 
+// Complete before the special members, which need the vector of them whole.
+struct CAI_ResourceManager::SNodeTest
+{
+    const CAI_GraphNode* node = nullptr;
+    std::vector<TVector2> shape; ///< the outline the test was made for; the test reads this copy
+    CPolygonPointTest test;
+};
+
 CAI_ResourceManager::CAI_ResourceManager() = default;
 
 CAI_ResourceManager::~CAI_ResourceManager()
@@ -538,13 +546,6 @@ void CAI_ResourceManager::Refresh()
                                                                       *model, player->m_fightPowerScales)
                                              : SAI_FightPower{};
 }
-
-struct CAI_ResourceManager::SNodeTest
-{
-    const CAI_GraphNode* node = nullptr;
-    std::vector<TVector2> shape; ///< the outline the test was made for; the test reads this copy
-    CPolygonPointTest test;
-};
 
 void CAI_ResourceManager::CheckNodeTests(const CAI_Graph& graph)
 {

@@ -15,6 +15,14 @@
 
 namespace
 {
+/// A whole number without sign or point, within 32 bits.
+bool ReadWhole(const std::string& token, uint32_t& out)
+{
+    const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), out);
+    return !token.empty() && token[0] != '-' && token[0] != '+' && ec == std::errc() &&
+           p == token.data() + token.size();
+}
+
 /// An unsigned or signed 32-bit integer, or a finite number with a point as its float's bits.
 bool ReadWord(const std::string& token, uint32_t& out)
 {
@@ -86,7 +94,9 @@ bool CHumanInputFeed::Load(const std::string& text, std::string* pError)
         SEvento evento{};
         std::string numero;
         std::string emisor;
-        if (!ReadWord(paso, evento.uPaso) || !(words >> numero) || !ReadWord(numero, evento.msg.uMsg))
+        if (!ReadWhole(paso, evento.uPaso))
+            return fail("the step is a whole number from 0");
+        if (!(words >> numero) || !ReadWhole(numero, evento.msg.uMsg))
             return fail("a step and a message number first");
         if (!(words >> emisor) || (emisor != "-" && emisor.size() != 4))
             return fail("the sender is four characters or -");

@@ -118,6 +118,12 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
         bResult = m_svcEscenario.LoadScenario(hEscenario, false);
         if (!bResult)
             Log(std::string("the scenario \"") + hEscenario.Text() + "\" could not be loaded");
+        // A file without the battle's ground would start a battle that no one can fight.
+        else if (const std::string missing = m_svcEscenario.MissingForBattle(); !missing.empty())
+        {
+            Log("scenario " + missing + "; the battle cannot start");
+            bResult = false;
+        }
         game::CNavMap* pNavMap = m_svcEscenario.GetBattleMapData().GetNavMap();
         m_svcGestorCriaturas.SetWorld(&m_Entorno, &m_svcEscenario, pNavMap);
         // The battalions look the navigation map up when they are built, after it has been read.

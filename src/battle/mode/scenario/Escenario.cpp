@@ -164,6 +164,7 @@ bool svcEscenario::LoadScenarioBytes(const std::vector<uint8_t>& bytes, const st
         Unload();
     const std::string folder = FolderOf(path);
     m_hPath = folder.empty() ? StrHandle() : StrHandle(folder);
+    m_File = path;
     m_ModelsFolder = folder + "models\\";
     m_bContentLoaded = true;
 
@@ -504,6 +505,16 @@ void svcEscenario::ReleaseTerrain()
     m_pTerrain = nullptr;
     if (g_pTerrainOwner == this)
         g_pTerrainOwner = nullptr;
+}
+
+std::string svcEscenario::MissingForBattle() const
+{
+    if (!m_BattleMapData.IsLoaded())
+        return m_File + ": the battle map section (chunk 0xB100) is missing";
+    if (m_BattleMapData.GetNavMap() == nullptr)
+        return m_File +
+               ": the battle map has no navigation chunk (0xB260) and no header giving the field's size";
+    return {};
 }
 
 void svcEscenario::Unload()

@@ -89,6 +89,9 @@ public:
     const StrHandle& GetLoadedName() const { return m_hEscenarioCargado; }
     const std::vector<CGrxObject*>& GetSceneryAnimations() const { return m_Animaciones; }
     bool IsLoaded() const { return m_bLoaded; }
+    /// "FILE: what is missing" when the loaded file lacks what a battle cannot be fought without (the battle
+    /// map section, a navigation map); empty when it has it.
+    std::string MissingForBattle() const;
     /// The species key of a scenario entity's species index, or null from 14 on.
     static const char* SpeciesKey(uint32_t index);
     /// The scenario whose terrain was read last, until its terrain is released.
@@ -115,6 +118,7 @@ private:
     StrHandle m_hEscenariosDefsFile;
     StrHandle m_hEscenarioCargado;
     StrHandle m_hPath;
+    std::string m_File; ///< the file read last, for messages
     std::string m_ModelsFolder;
     std::vector<CGrxObject*> m_Animaciones;
     bool m_bLoaded = false;

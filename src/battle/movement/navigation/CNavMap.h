@@ -4,7 +4,9 @@
 
 #include "battle/movement/navigation/TSector.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -100,6 +102,16 @@ public:
     // State.
     bool IsBuilt() const { return built; }
     std::span<TSector> GetSectors() const { return {sectors.get(), sectorCount}; }
+    /// The sector's position in GetSectors(), or SIZE_MAX for one not in it (a group outline). Tables per
+    /// sector are indexed so: identifiers may be sparse and as large as a file makes them.
+    size_t IndexOf(const TSector* sector) const
+    {
+        const std::less<const TSector*> before;
+        const TSector* first = sectors.get();
+        return sector != nullptr && !before(sector, first) && before(sector, first + sectorCount)
+                   ? static_cast<size_t>(sector - first)
+                   : SIZE_MAX;
+    }
     const std::vector<std::unique_ptr<TSector>>& GetGroupOutlines() const { return groupOutlines; }
     const std::vector<std::unique_ptr<TGrupoBloqueo>>& GetBlockedGroups() const { return blockedGroups; }
     /// The record of the joined group whose outline this is, or null.

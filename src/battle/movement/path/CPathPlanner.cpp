@@ -543,8 +543,9 @@ float CPathPlanner::StepCost(const SPathNode& from, const TVector2& crossing, co
 {
     const TVector2 origin = from.parent == -1 ? start.pos : TVector2{from.crossX, from.crossZ};
     float extra = 0.0f;
-    if (query.pExtraCost != nullptr && entered->id < query.pExtraCost->size())
-        extra = (*query.pExtraCost)[entered->id];
+    if (query.pExtraCost != nullptr)
+        if (const size_t index = map->IndexOf(entered); index < query.pExtraCost->size())
+            extra = (*query.pExtraCost)[index];
     return stepFactor * (Dist(origin, crossing) + extra);
 }
 

@@ -27,7 +27,8 @@ struct SPathQuery
     bool bReserved = true;
     /// Sector ids the straight-line test may cross although they occlude.
     const std::vector<uint32_t>* pAllowedRaised = nullptr;
-    /// Added to every step into a sector, indexed by the sector's id; ids past its end add nothing.
+    /// Added to every step into a sector, indexed by its position in the map (CNavMap::IndexOf); sectors
+    /// past its end add nothing.
     const std::vector<float>* pExtraCost = nullptr;
 };
 

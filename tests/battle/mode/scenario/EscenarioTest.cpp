@@ -17,8 +17,10 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numbers>
+#include <string>
 
 namespace game
 {
@@ -189,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SBrokenCase{"CutShort", [](std::vector<uint8_t>& b) { b.resize(b.size() - 30); }},
                       SBrokenCase{"LoaderFails", [](std::vector<uint8_t>&) {}, true}),
     CaseName<SBrokenCase>);
+
+// A file may load whole and still lack the ground a battle is fought on; the battle asks before it starts.
+TEST_F(EscenarioTest, AFileWithoutTheBattlesGroundSaysWhichChunkIsMissing)
+{
+    SWholeScenarioDesc headerOnly;
+    headerOnly.end = false;
+    std::vector<uint8_t> bytes = WriteWholeScenario(headerOnly);
+    ASSERT_EQ(bytes.size(), 136u);
+    ASSERT_TRUE(m_pEscenario->LoadScenarioBytes(bytes, kPath, false));
+    EXPECT_EQ(m_pEscenario->MissingForBattle(),
+              std::string(kPath) + ": the battle map section (chunk 0xB100) is missing");
+
+    ASSERT_TRUE(Load(Sample()));
+    EXPECT_EQ(m_pEscenario->MissingForBattle(), "") << "the field's size gives a one-sector map";
+}
 
 TEST_F(EscenarioTest, ScenariosAreFoundByNameInTheirListsAndStayInsideTheDataTree)
 {

@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
+
 using namespace game;
 
 namespace
@@ -107,6 +109,53 @@ TEST(BattleDataToolTest, BadRecipesNameTheirFileAndLine)
 
     const auto cut = temp.Write("cut.scn", std::string("\xAC\xEB\0\0", 4));
     EXPECT_NE(RunTool("dump \"" + cut.string() + "\"", temp.Path() / "out.txt"), 0);
+}
+
+// What the game's readers would refuse is not written, and every refusal names its file and line, or the
+// argument.
+TEST(BattleDataToolTest, RefusalsNameTheirPlaceAndWriteNothing)
+{
+    TempDir temp;
+    const std::string grid = "version 160\ncell 1000\nkind . TT_ZONA_VERDE\nrow ..\nrow ..\n";
+    const auto write = [&](const char* name, const std::string& text)
+    { return temp.Write(name, text).string(); };
+    const std::string good = write("good.txt", grid);
+    const std::string negative = write("negative.txt", grid + "area A 9 500 500 0 200 100 -1 1\n");
+    const std::string huge = write("huge.txt", grid + "area A 9 500 500 0 200 100 1000000 1000000\n");
+    const std::string wide = write("wide.txt", "version 160\ncell 1e38\nkind . TT_ZONA_VERDE\nrow ..\n");
+    const std::string terrain = write("terrain.ter", "not a terrain group\n");
+    const std::string scenario = (temp.Path() / "good.scn").string();
+    ASSERT_EQ(RunTool("scenario \"" + good + "\" \"" + scenario + "\"", temp.Path() / "out.txt"), 0);
+    const std::filesystem::path output = temp.Path() / "refused.scn";
+    struct SCase
+    {
+        std::string arguments;
+        int code;
+        std::string complaint;
+    };
+    const std::string to = " \"" + output.string() + "\"";
+    const SCase cases[] = {
+        {"scenario \"" + negative + "\"" + to, 1, negative + ":6: bad value for \"area\""},
+        {"scenario \"" + huge + "\"" + to, 1, huge + ":6: an area of more than 4294967295 slots"},
+        {"scenario \"" + wide + "\"" + to, 1, wide + ":1: the navigation chunk cannot be read"},
+        {"scenario \"" + good + "\"" + to + " --terrain \"" + terrain + "\"", 1,
+         terrain + ":1: not a terrain chunk (0xA000)"},
+        {"scenario \"" + good + "\"" + to + " --terrain \"" + temp.Path().string() + "\"", 2,
+         temp.Path().string() + ": is a folder"},
+        {"dump \"" + temp.Path().string() + "\"", 2, temp.Path().string() + ": is a folder"},
+        {"walk \"" + scenario + "\" 500 500 nan 1500 1500", 1, "\"nan\" is not a finite number"},
+        {"walk \"" + scenario + "\" 500 500 0 1500 1500 --speed inf", 1, "\"inf\" is not a finite number"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        std::filesystem::remove(output);
+        const int status = RunTool(c.arguments, temp.Path() / "out.txt");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.code) << status;
+        EXPECT_NE(ReadText(temp.Path() / "out.txt").find(c.complaint), std::string::npos)
+            << ReadText(temp.Path() / "out.txt");
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
 }
 
 TEST(BattleDataToolTest, TheCombatModelRecipeWritesAModelTheDumpReads)

@@ -204,6 +204,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpenListRelaxTest,
                                         9}),
                          [](const auto& testCase) { return testCase.param.name; });
 
+// A file may number its sectors sparsely and up to 2^32 - 1: the extra costs are one per sector, in the
+// map's order, and still reach the sector they are meant for.
+TEST(PathPlannerTest, ExtraCostsFollowTheMapsOrderWhateverTheIds)
+{
+    const SNavGridDesc grid = GridFromRows({"...", "...", "..."});
+    SNavChunkDesc desc = BuildNavGrid(grid);
+    constexpr uint32_t kHigh = 0xFFFFFF00u;
+    for (SNavSectorDesc& sector : desc.sectors)
+        sector.id += kHigh;
+    for (SNavJoinDesc& join : desc.joins)
+    {
+        join.sectorA += kHigh;
+        join.sectorB += kHigh;
+    }
+    CNavMap map;
+    ASSERT_TRUE(BuildFromDesc(map, desc, grid.version));
+    std::vector<float> extra(map.GetSectors().size(), 0.0f);
+    ASSERT_EQ(extra.size(), 9u);
+    const size_t middle = map.IndexOf(map.GetSector(kHigh + 4));
+    ASSERT_LT(middle, extra.size());
+    extra[middle] = 1.0e8f;
+    SPathQuery query = Query();
+    query.uDirectFlags = 1;
+    query.pExtraCost = &extra;
+    CPathPlanner planner;
+    planner.Reset(&map);
+    CPath path;
+    ASSERT_TRUE(planner.Start(At(map, 500.0f, 1500.0f), At(map, 2500.0f, 1500.0f), &path, query));
+    EXPECT_GT(path.m_len, 2400.0f) << "the costly middle cell is gone round, not crossed in 2000";
+}
+
 TEST(PathPlannerTest, BlockedGoalAcceptedNearWithAllowedList)
 {
     SPlannerMap m(GridFromRows({"...", ".#.", "..."}));
