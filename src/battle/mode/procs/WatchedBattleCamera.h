@@ -28,7 +28,7 @@ public:
     {
     }
 
-    /// One logic step: now and then the camera travels to the closest pair of enemy battalions.
+    /// One logic step: now and then the camera travels to look at the closest pair of enemy battalions.
     void Step();
     /// The midpoint of the two closest enemy battalions standing within kContactDistance of each other.
     std::optional<TVector2> FightCentre() const;
