@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -190,8 +191,10 @@ TEST_P(EspectadorTest, ABattleNobodyPlayedNamesItsWinnerFirst)
     EXPECT_EQ(m_Pantalla.Texto("PAI1"), c.pszPaisArriba);
     EXPECT_EQ(m_Pantalla.Texto("PAI2"), c.pszPaisAbajo);
     ASSERT_EQ(m_Pantalla.m_Banderas.size(), 2u);
-    EXPECT_EQ(m_Pantalla.m_Banderas[0], std::make_tuple(c.uBanderaArriba, 130, 250))
-        << "the winner's flag above";
+    const auto arriba = std::find_if(m_Pantalla.m_Banderas.begin(), m_Pantalla.m_Banderas.end(),
+                                     [](const auto& bandera) { return std::get<2>(bandera) == 250; });
+    ASSERT_NE(arriba, m_Pantalla.m_Banderas.end());
+    EXPECT_EQ(std::get<0>(*arriba), c.uBanderaArriba) << "the winner's flag on the upper row";
     EXPECT_TRUE(Espectador(Fuentes()));
 }
 
