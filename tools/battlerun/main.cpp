@@ -348,9 +348,6 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     uint32_t uResultado = 0;
     while (uPaso < opciones.uPasos && uResultado == 0 && !IsQuitRequested())
     {
-        // A paused battle runs frames without steps: the orders and input of the next step wait.
-        if (pasos.Paso() == 0)
-            continue;
         ++uPaso;
         for (; uSiguiente < ordenes.size() && ordenes[uSiguiente].uPaso <= uPaso; ++uSiguiente)
             DarOrden(*pArbitro, pLogica->GetGestorTropas(), lanzada, ordenes[uSiguiente]);
@@ -362,6 +359,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             if (auto* pHumano = dynamic_cast<CAIJugadorBatallaLocalHumano*>(pJugador))
                 entrada.Step(uPaso, *pHumano);
         }
+        // A paused battle runs frames without steps; the step whose orders were given waits with it.
+        while (pasos.Paso() == 0 && !IsQuitRequested())
+            continue;
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
         if (uPaso == opciones.uPasoFoto)
         {
