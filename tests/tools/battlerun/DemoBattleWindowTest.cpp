@@ -47,12 +47,12 @@ TEST_F(GlDemoBattleWindow, AWatchedBattleIsSeenWhereTheArmiesMeet)
         uPasos += Frames(1);
     const std::optional<TVector2> contacto = sonda.FightCentre();
     ASSERT_TRUE(contacto.has_value()) << "the armies never met within " << kMaxPasos << " steps";
-    // The camera's next look at the field, and its travel there.
-    uPasos += Frames(static_cast<int>(CWatchedBattleCamera::kStepsBetweenLooks) + 40);
+    // The camera's next looks at the field and its travels there; the fight moves on between two looks.
+    uPasos += Frames(3 * static_cast<int>(CWatchedBattleCamera::kStepsBetweenLooks));
     const TVector3 mira = m_pCamara->GetLookAtPoint();
     const std::optional<TVector2> lucha = sonda.FightCentre();
     ASSERT_TRUE(lucha.has_value());
-    EXPECT_LT(std::hypot(mira.x - lucha->x, mira.z - lucha->y), 4000.0f)
+    EXPECT_LT(std::hypot(mira.x - lucha->x, mira.z - lucha->y), 3000.0f)
         << "the camera looks at the fighting, step " << uPasos;
     ExpectPicture("DemoWatchedContact.bmp");
     if (!m_Escritas.empty())

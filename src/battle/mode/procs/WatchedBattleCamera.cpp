@@ -12,13 +12,9 @@ void CWatchedBattleCamera::Step()
 {
     if (m_pCamera == nullptr || m_pTropas == nullptr || m_uSteps++ % kStepsBetweenLooks != 0)
         return;
-    const std::optional<TVector2> centre = FightCentre();
-    if (!centre)
-        return;
-    // The travel moves the camera itself: it stops short of the fight by the distance it looks ahead.
-    const TVector3 position = m_pCamera->GetPosition();
-    const TVector3 mira = m_pCamera->GetLookAtPoint();
-    m_pCamera->GoTo({centre->x - (mira.x - position.x), centre->y - (mira.z - position.z)}, 0);
+    // The travel ends with the camera looking at the point.
+    if (const std::optional<TVector2> centre = FightCentre())
+        m_pCamera->GoTo(*centre, 0);
 }
 
 std::optional<TVector2> CWatchedBattleCamera::FightCentre() const
