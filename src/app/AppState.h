@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CProcTree;
 
@@ -11,6 +12,7 @@ struct SAppState
     bool bQuit = false;
     int iExitStatus = 0; ///< what the program returns once the frame loop ends
     bool bGameRunning = false;
+    std::string sStartupFailure;    ///< the first reason start-up gave for failing; empty when it gave none
     CProcTree* pGameRoot = nullptr; ///< owned; exists while the game runs
 };
 

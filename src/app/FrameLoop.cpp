@@ -181,6 +181,9 @@ void RenderFrame(bool bVisible)
         bVisible = false;
     }
     RenderPasses(*services.pRenderer, services.pEnvironment, services.pSceneManager, bVisible);
+    // Nobody sees these frames, but a presentation still waits for its videos to end.
+    if (g_options.bDrawNothing)
+        services.pRenderer->RunPreparedVideos();
 }
 
 void GameRootTick()

@@ -17,6 +17,7 @@
 #include "core/procs/LogicStepCounter.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
+#include "platform/system/MessageBox.h"
 
 #include <filesystem>
 #include <system_error>
@@ -49,8 +50,9 @@ CGameRun::CGameRun(const SGameRunOptions& options)
             std::filesystem::current_path(options.sDataFolder, error);
         if (error)
         {
-            platform::LogLine("start-up failed: cannot run in the data folder \"" + options.sDataFolder +
-                              "\": " + error.message());
+            m_sFolderFailure =
+                "cannot run in the data folder \"" + options.sDataFolder + "\": " + error.message();
+            platform::LogLine("start-up failed: " + m_sFolderFailure);
             m_bFolderOk = false;
         }
         else
@@ -82,6 +84,7 @@ CGameRun::~CGameRun()
 bool CGameRun::Start(int argc, const char* const* argv)
 {
     GetStartupConfig().SetCommandLine(argc, argv);
+    m_bStartTried = true;
     if (!m_bFolderOk)
         return false;
     SetArchiveContext();
@@ -125,6 +128,15 @@ int CGameRun::End()
         platform::LogLine("shutdown: window");
     DestroyMainWindow();
     platform::WindowBackendShutdown();
+    if (m_bStartTried && !m_bStarted)
+    {
+        m_iResult = kStartupFailedExitStatus;
+        // Started from a desktop, the player sees no log: the reason goes into a box as well.
+        const std::string why = m_bFolderOk ? AppState().sStartupFailure : m_sFolderFailure;
+        if (!why.empty())
+            platform::MessageBox(("The game could not start: " + why + ".").c_str(), kMainWindowTitle,
+                                 platform::MB_OK | platform::MB_ICONERROR);
+    }
     return m_iResult;
 }
 

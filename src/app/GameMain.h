@@ -34,20 +34,26 @@ public:
     bool Start(int argc, const char* const* argv);
     /// The frame loop, when start-up succeeded; returns its result.
     int Run();
-    /// Shutdown and the window's end; returns the exit code (the loop's result, 0 when start-up failed).
+    /// Shutdown and the window's end; returns the exit code: the loop's result, or kStartupFailedExitStatus
+    /// after a failed start-up, whose reason it shows in a message box.
     int End();
 
 private:
     std::string m_sPreviousFolder; ///< empty when the folder was not changed
     bool m_bFolderOk = true;
+    std::string m_sFolderFailure; ///< why the data folder could not be entered
     std::optional<platform::ScopedClock> m_clock;
     CQuitSignalScope m_signals;
     bool m_bArchiveSet = false;
+    bool m_bStartTried = false;
     bool m_bStarted = false;
     bool m_bEnded = false;
     int m_iResult = 0;
 };
 
+/// What the program returns when it could not start, so that scripts and launchers see the failure.
+inline constexpr int kStartupFailedExitStatus = 1;
+
 /// The whole program: start-up, the frame loop while start-up succeeded, shutdown. Returns the exit code,
-/// 0 also when start-up failed.
+/// kStartupFailedExitStatus when start-up failed.
 int RunGame(int argc, const char* const* argv, const SGameRunOptions& options);

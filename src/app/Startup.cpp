@@ -73,6 +73,19 @@ void Step(const std::string& what)
     platform::LogLine("start-up: " + what);
 }
 
+/// Logs why start-up cannot go on and keeps the first reason for the player's message.
+void Failed(const std::string& why, const std::string& logLine)
+{
+    platform::LogLine(logLine);
+    if (AppState().sStartupFailure.empty())
+        AppState().sStartupFailure = why;
+}
+
+void Failed(const std::string& why)
+{
+    Failed(why, "start-up failed: " + why);
+}
+
 void Skipped(const char* what)
 {
     platform::LogNotBuilt(what);
@@ -114,11 +127,10 @@ bool LoadConfigFile(CSBNode& config)
         std::error_code error;
         if (folder.empty())
             folder = std::filesystem::current_path(error).string();
-        platform::LogLine(std::string("start-up failed: ") + kConfigFileName +
-                          " not found in the install folder \"" + folder + "\"");
+        Failed(std::string(kConfigFileName) + " not found in the install folder \"" + folder + "\"");
     }
     else
-        platform::LogLine(std::string("start-up failed: ") + kConfigFileName + " does not parse");
+        Failed(std::string(kConfigFileName) + " does not parse");
     return false;
 }
 
@@ -160,7 +172,7 @@ bool CreateWindowForConfig(platform::HINSTANCE hInstance, int cmdShow, const cha
         Step("window " + std::to_string(config.GetWidth()) + "x" + std::to_string(config.GetHeight()) +
              (config.IsFullscreen() ? ", full screen" : ", windowed"));
     else
-        platform::LogLine("start-up: the main window could not be created");
+        Failed("the main window could not be created", "start-up: the main window could not be created");
     SetFullscreen(config.IsFullscreen(), false);
     return bCreated;
 }
@@ -185,7 +197,10 @@ bool InitTexts()
 template <class TService> bool Started(TService* pService, TService*& pUp, bool bOk, const char* what)
 {
     pUp = bOk ? pService : nullptr;
-    Step(bOk ? std::string(what) : std::string(what) + " failed");
+    if (bOk)
+        Step(what);
+    else
+        Failed(std::string(what) + " failed", "start-up: " + std::string(what) + " failed");
     return bOk;
 }
 
@@ -249,6 +264,7 @@ bool InitApp(platform::HINSTANCE hInstance, int cmdShow, const char* className, 
     g_up = SBroughtUp{};
     AppState().uFrameCounter = 0;
     AppState().bQuit = false;
+    AppState().sStartupFailure.clear();
 
     RandomSetSeed(kRandomStartupSeed);
     if (!CheckDirectXVersion())
@@ -285,7 +301,7 @@ bool InitFileSystem()
     g_up.bFiles = MountDataPacks(installFolder);
     g_up.bMsgRegistry = CreateMsgRegistry();
     if (!g_up.bMsgRegistry)
-        platform::LogLine("start-up failed: the messaging registry could not be created");
+        Failed("the messaging registry could not be created");
 
     const bool bResult = bStrHandles && g_up.bFiles && g_up.bMsgRegistry;
     if (!bResult)

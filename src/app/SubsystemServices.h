@@ -38,6 +38,8 @@ public:
     virtual void PrepareWorld() = 0;
     /// Empties the main draw lists, the render queue's items and the instanced batches.
     virtual void FlushDrawLists() = 0;
+    /// For a frame prepared but not drawn: the prepared sprites' videos move on as if drawn.
+    virtual void RunPreparedVideos() = 0;
     virtual bool BeginScene() = 0;
     virtual void DrawWorldOpaque() = 0;
     virtual void DrawListsOpaque() = 0;

@@ -125,8 +125,7 @@ bool CEstadisticasMainProcBase::Start(const CSBNode& params)
         Log(std::string("the interface definitions \"") + hDefs.Text() + "\" could not be loaded");
         return false;
     }
-    const StrHandle hPantalla =
-        params.GetChild(PlayerWin(m_Fuentes) ? "UI_VICTORY" : "UI_DEFEAT").GetValueHandle();
+    const StrHandle hPantalla = params.GetChild(Celebra() ? "UI_VICTORY" : "UI_DEFEAT").GetValueHandle();
     m_uIdUI = OpenScreen(hPantalla, this, this);
     CControlInterfaces* pService = GetControlInterfaces();
     CUI* pUI = pService != nullptr ? pService->FindInterface(m_uIdUI) : nullptr;
@@ -144,6 +143,11 @@ bool CEstadisticasMainProcBase::Start(const CSBNode& params)
         Log(std::string("the screen \"") + hPantalla.Text() + "\" could not be opened");
     m_bMusicLanched = false;
     return m_bStarted;
+}
+
+bool CEstadisticasMainProcBase::Celebra() const
+{
+    return PlayerWin(m_Fuentes) || (!m_bNaval && Espectador(m_Fuentes));
 }
 
 void CEstadisticasMainProcBase::Stop()
@@ -166,8 +170,7 @@ void CEstadisticasMainProcBase::Update()
     if (!m_bMusicLanched)
     {
         if (ISoundManagerHooks* pSonido = GetSoundManagerHooks())
-            pSonido->PlayMusic(StrHandle(PlayerWin(m_Fuentes) ? "S_MUSICA_VICTORIA" : "S_MUSICA_DERROTA"),
-                               false);
+            pSonido->PlayMusic(StrHandle(Celebra() ? "S_MUSICA_VICTORIA" : "S_MUSICA_DERROTA"), false);
         m_bMusicLanched = true;
     }
     // Nobody can press a button in a run without a display: the demonstration leaves on its own.

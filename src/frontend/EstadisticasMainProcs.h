@@ -45,6 +45,9 @@ public:
 
 private:
     void CloseProgram();
+    /// The victory screen and music: the local human won, or nobody played a land battle and its winner is
+    /// shown.
+    bool Celebra() const;
 
     SFuentesEstadisticas m_Fuentes;
     svcGestorModos* m_pGestorModos = nullptr;

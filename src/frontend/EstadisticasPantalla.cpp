@@ -57,16 +57,17 @@ bool BatallaHistorica(const svcDatosArranque& arranque)
                                   : arranque.m_SPartidaRapida.bBatallaHistorica;
 }
 
-std::string Titulo(const SFuentesEstadisticas& f, const char* pszVictoria, const char* pszDerrota)
+std::string NombreProvincia(const SFuentesEstadisticas& f)
 {
-    std::string titulo = Localizado(StrHandle(PlayerWin(f) ? pszVictoria : pszDerrota));
     const sDefProvincia* pProvincia = f.pArranque != nullptr && f.pDefProvincias != nullptr
                                           ? f.pDefProvincias->GetDef(ProvinciaBatalla(*f.pArranque))
                                           : nullptr;
-    titulo += " ";
-    if (pProvincia != nullptr)
-        titulo += Localizado(pProvincia->hName);
-    return titulo;
+    return pProvincia != nullptr ? Localizado(pProvincia->hName) : "";
+}
+
+std::string Titulo(const SFuentesEstadisticas& f, const char* pszVictoria, const char* pszDerrota)
+{
+    return Localizado(StrHandle(PlayerWin(f) ? pszVictoria : pszDerrota)) + " " + NombreProvincia(f);
 }
 
 /// The localised name of the country the player definition governs; empty when there is none.
@@ -77,6 +78,29 @@ std::string NombrePaisDeJugador(const SFuentesEstadisticas& f, uint32_t uIdxJuga
                                 ? f.pDefPaises->GetDef(pJugador->uIdxIDPaisGobernado)
                                 : nullptr;
     return pPais != nullptr ? Localizado(pPais->hName) : "";
+}
+
+/// The player definitions of the land battle's two armies: the set-up's first (the local army) and second;
+/// for a battle nobody played, the winner's first.
+std::pair<uint32_t, uint32_t> EjercitosEnOrden(const SFuentesEstadisticas& f, bool bGanaAtacante)
+{
+    const svcDatosArranque& a = *f.pArranque;
+    if (a.m_bPartidaRed)
+        return {a.m_SPartidaRed.ejercito1.uIdxJugador, a.m_SPartidaRed.ejercito2.uIdxJugador};
+    const svcDatosArranque::SPartidaRapida& pr = a.m_SPartidaRapida;
+    if (!Espectador(f) || pr.localArmy.bAtacante == bGanaAtacante)
+        return {pr.localArmy.uIdxJugador, pr.CPUArmy.uIdxJugador};
+    return {pr.CPUArmy.uIdxJugador, pr.localArmy.uIdxJugador};
+}
+
+/// With nobody at the controls the title names the winner: its country and its side.
+std::string TituloEspectador(const SFuentesEstadisticas& f, bool bGanaAtacante)
+{
+    const std::string pais =
+        f.pArranque != nullptr ? NombrePaisDeJugador(f, EjercitosEnOrden(f, bGanaAtacante).first) : "";
+    const char* pszClave =
+        bGanaAtacante ? "LTEXT_ESTADISBATALLA_GANA_ATACANTE" : "LTEXT_ESTADISBATALLA_GANA_DEFENSOR";
+    return pais + ": " + Localizado(StrHandle(pszClave)) + " " + NombreProvincia(f);
 }
 
 std::string ClavePais(const SFuentesEstadisticas& f, uint32_t uIdxPais)
@@ -101,14 +125,16 @@ void FilaBanderas(IPantallaEstadisticas& pantalla, const SFuentesEstadisticas& f
         iX += pantalla.MostrarEn(CodigoBandera(ClavePais(f, uPais)), iX, iY);
 }
 
-void Banderas(IPantallaEstadisticas& pantalla, const SFuentesEstadisticas& f)
+void Banderas(IPantallaEstadisticas& pantalla, const SFuentesEstadisticas& f, bool bGanaAtacante)
 {
     if (f.pArranque == nullptr || f.pEstado == nullptr || f.pEstado->GetEscenarioBatalla() == nullptr)
         return;
     const TInfoConflicto& conflicto = f.pEstado->GetEscenarioBatalla()->infoEscenarioBatalla;
-    // The local human's side lies on the upper row; with nobody at the controls the defenders do.
+    // The local human's side lies on the upper row; with nobody at the controls the winner's does.
     const bool bAtacanteArriba =
-        f.pEstado->GetJugadorLocalHumano() == conflicto.uIDJugAtacante && conflicto.uIDJugAtacante != 0;
+        Espectador(f)
+            ? bGanaAtacante
+            : f.pEstado->GetJugadorLocalHumano() == conflicto.uIDJugAtacante && conflicto.uIDJugAtacante != 0;
     const int32_t iYAtacantes = bAtacanteArriba ? kBanderasYPropia : kBanderasYAjena;
     const int32_t iYDefensores = bAtacanteArriba ? kBanderasYAjena : kBanderasYPropia;
     if (BatallaHistorica(*f.pArranque))
@@ -143,6 +169,12 @@ bool PlayerWin(const SFuentesEstadisticas& fuentes)
            fuentes.pEstado->GetEscenarioBatalla()->bPlayerWin;
 }
 
+bool Espectador(const SFuentesEstadisticas& fuentes)
+{
+    return fuentes.pEstado != nullptr && fuentes.pEstado->GetEscenarioBatalla() != nullptr &&
+           fuentes.pEstado->GetJugadorLocalHumano() == 0;
+}
+
 bool BatallaEnRed(const SFuentesEstadisticas& fuentes)
 {
     return fuentes.pEstado != nullptr && fuentes.pEstado->GetEscenarioBatalla() != nullptr &&
@@ -151,13 +183,19 @@ bool BatallaEnRed(const SFuentesEstadisticas& fuentes)
 
 void RellenarEstadisticasTerrestres(IPantallaEstadisticas& pantalla, const SFuentesEstadisticas& f)
 {
-    pantalla.SetTexto(kLTIT, Titulo(f, "LTEXT_ESTADISBATALLA_VICTORY", "LTEXT_ESTADISBATALLA_DEFEAT"));
+    // Side 1 attacks; a battle that ends undecided is the defenders'.
+    const bool bGanaAtacante = f.pTerrestres != nullptr && f.pTerrestres->SideOneWon();
+    pantalla.SetTexto(kLTIT, Espectador(f)
+                                 ? TituloEspectador(f, bGanaAtacante)
+                                 : Titulo(f, "LTEXT_ESTADISBATALLA_VICTORY", "LTEXT_ESTADISBATALLA_DEFEAT"));
     if (const svcGestorEstadisticas* pStats = f.pTerrestres)
     {
         const size_t uUno = pStats->SideOneWon() ? 1 : 0;
         const size_t uOtro = pStats->SideOneLost() ? 1 : 0;
-        const size_t uPropio = PlayerWin(f) ? uUno : uOtro;
-        const size_t uAjeno = PlayerWin(f) ? uOtro : uUno;
+        // The upper figures are the local human's, or the winner's when nobody played.
+        const bool bPrimeroGanador = PlayerWin(f) || Espectador(f);
+        const size_t uPropio = bPrimeroGanador ? uUno : uOtro;
+        const size_t uAjeno = bPrimeroGanador ? uOtro : uUno;
         Numero(pantalla, kLTOA, pStats->m_aiTotalUnidades[uPropio]);
         Numero(pantalla, kLBED, pStats->m_aiBajasEnemigas[uPropio]);
         Numero(pantalla, kLBOF, pStats->m_aiBanderasObtenidas[uPropio]);
@@ -165,16 +203,12 @@ void RellenarEstadisticasTerrestres(IPantallaEstadisticas& pantalla, const SFuen
         Numero(pantalla, kL_ED, pStats->m_aiBajasEnemigas[uAjeno]);
         Numero(pantalla, kL_OF, pStats->m_aiBanderasObtenidas[uAjeno]);
     }
-    Banderas(pantalla, f);
+    Banderas(pantalla, f, bGanaAtacante);
     if (f.pArranque != nullptr)
     {
-        const svcDatosArranque& a = *f.pArranque;
-        pantalla.SetTexto(kPAI1,
-                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.ejercito1.uIdxJugador
-                                                                 : a.m_SPartidaRapida.localArmy.uIdxJugador));
-        pantalla.SetTexto(kPAI2,
-                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.ejercito2.uIdxJugador
-                                                                 : a.m_SPartidaRapida.CPUArmy.uIdxJugador));
+        const auto [uPrimero, uSegundo] = EjercitosEnOrden(f, bGanaAtacante);
+        pantalla.SetTexto(kPAI1, NombrePaisDeJugador(f, uPrimero));
+        pantalla.SetTexto(kPAI2, NombrePaisDeJugador(f, uSegundo));
     }
     if (f.pTerrestres != nullptr)
         pantalla.SetTexto(kTDUR, f.pTerrestres->GetElapsedTimeText().Text());
@@ -196,7 +230,7 @@ void RellenarEstadisticasNavales(IPantallaEstadisticas& pantalla, const SFuentes
         Numero(pantalla, kL_ED, pStats->m_aHundidos[uPropio].Total());
         Numero(pantalla, kL_CA, pStats->m_aCapturados[uPropio].Total());
     }
-    Banderas(pantalla, f);
+    Banderas(pantalla, f, false);
     if (f.pArranque != nullptr)
     {
         const svcDatosArranque& a = *f.pArranque;

@@ -51,6 +51,8 @@ uint32_t CodigoBandera(std::string_view clavePais);
 
 /// Whether the scenario says the local player won; false without a scenario.
 bool PlayerWin(const SFuentesEstadisticas& fuentes);
+/// Whether nobody played the battle (a watched demonstration): the land screen then names the winner.
+bool Espectador(const SFuentesEstadisticas& fuentes);
 /// Whether the battle was fought over the network; replays are only for other battles.
 bool BatallaEnRed(const SFuentesEstadisticas& fuentes);
 

@@ -115,6 +115,11 @@ public:
         if (CGrxBatchList* batches = GetBatchList())
             batches->EndFrame();
     }
+    void RunPreparedVideos() override
+    {
+        if (CGrxWorld* world = GetGrxWorld())
+            world->RunPreparedVideos();
+    }
     bool BeginScene() override
     {
         IGrxDevice* device = GetGrxDevice();

@@ -64,6 +64,7 @@ public:
     void MakeDrawListsCurrent() override { Note("MakeDrawListsCurrent"); }
     void PrepareWorld() override { Note("PrepareWorld"); }
     void FlushDrawLists() override { Note("FlushDrawLists"); }
+    void RunPreparedVideos() override { Note("RunPreparedVideos"); }
     bool BeginScene() override
     {
         Note("BeginScene");
@@ -144,7 +145,10 @@ public:
     bool Init() override { return Answer("scene manager init"); }
     void Shutdown() override { Note("scene manager shutdown"); }
     void UpdateFrame() override { Note("UpdateFrame"); }
-    void SetEffectsAnimated(bool bOn) override { Note(bOn ? "SetEffectsAnimated on" : "SetEffectsAnimated off"); }
+    void SetEffectsAnimated(bool bOn) override
+    {
+        Note(bOn ? "SetEffectsAnimated on" : "SetEffectsAnimated off");
+    }
     void DrawTrails() override { Note("DrawTrails"); }
     void DrawViewCones() override { Note("DrawViewCones"); }
 };

@@ -227,7 +227,9 @@ TEST_F(GameRunTest, AFailedStepLetsTheOthersRunAndShutsEverythingDown)
     EXPECT_EQ(startUp.size(), 17u) << "every step still ran";
     EXPECT_EQ(run.Run(), 0) << "no frame runs";
     EXPECT_EQ(GetFrameCounter(), 0u);
-    EXPECT_EQ(run.End(), 0);
+    EXPECT_EQ(run.End(), kStartupFailedExitStatus);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_EQ(m_boxes.Boxes()[0].text, "The game could not start: renderer failed.") << "the first failure";
     const std::vector<std::string> shutdown = services.m_journal.Take();
     EXPECT_EQ(std::count(shutdown.begin(), shutdown.end(), "renderer shutdown"), 0) << "it never came up";
     EXPECT_EQ(std::count(shutdown.begin(), shutdown.end(), "scene manager shutdown"), 0);
@@ -307,12 +309,12 @@ TEST_F(GameRunTest, TheRegistryCanNameTheInstallFolder)
     EXPECT_TRUE(IsGameRunning());
 }
 
-TEST_F(GameRunTest, AnOldDirectXEndsStartUpWithItsWarningAndExitCodeZero)
+TEST_F(GameRunTest, AnOldDirectXEndsStartUpWithItsOnlyWarningAndAFailureStatus)
 {
     const DirectXVersion version{9, 0, 'b'};
     SetDirectXVersion(&version);
     const char* const argv[] = {"corvessa"};
-    EXPECT_EQ(RunGame(1, argv, Options()), 0);
+    EXPECT_EQ(RunGame(1, argv, Options()), kStartupFailedExitStatus);
     ASSERT_EQ(m_boxes.Boxes().size(), 1u);
     EXPECT_EQ(m_boxes.Boxes()[0].caption, "DirectX ERRONEOUS VERSION");
     EXPECT_EQ(m_boxes.Boxes()[0].text, "DirectX 9.0b installed");
@@ -326,7 +328,7 @@ TEST_F(GameRunTest, ShutdownAfterAFailedFileSystemReleasesOnlyWhatItMade)
     ASSERT_TRUE(CreateMsgRegistry()); // taken already, so start-up cannot make its own
     CGameRun run(Options());
     EXPECT_FALSE(run.Start(0, nullptr));
-    EXPECT_EQ(run.End(), 0);
+    EXPECT_EQ(run.End(), kStartupFailedExitStatus);
     EXPECT_TRUE(m_log.Contains("start-up failed: the messaging registry could not be created"));
     EXPECT_EQ(SequenceLines(), (std::vector<std::string>{
                                    "skipped: member serialiser archive not built",
@@ -367,7 +369,8 @@ TEST_P(GameRunBadInputTest, StartUpEndsOrGoesOnWithOneClearLine)
     EXPECT_EQ(run.Start(0, nullptr), c.bStarts);
     if (c.bStarts)
         Frames({100, 100});
-    EXPECT_EQ(run.End(), 0);
+    // A failed start is no success to a script, and a player started from a desktop sees why in a box.
+    EXPECT_EQ(run.End(), c.bStarts ? 0 : kStartupFailedExitStatus);
     // The line names the folder the game ran in, where it says "{folder}".
     std::string expected = c.logLine;
     if (const size_t uAt = expected.find("{folder}"); uAt != std::string::npos)
@@ -376,6 +379,29 @@ TEST_P(GameRunBadInputTest, StartUpEndsOrGoesOnWithOneClearLine)
     for (const std::string& line : m_log.Lines())
         uMatches += line.find(expected) != std::string::npos ? 1 : 0;
     EXPECT_EQ(uMatches, 1u) << expected;
+    if (c.bStarts)
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+    else
+    {
+        ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+        EXPECT_EQ(m_boxes.Boxes()[0].caption, "Corvessa");
+        EXPECT_EQ(m_boxes.Boxes()[0].text,
+                  "The game could not start: " + expected.substr(std::string("start-up failed: ").size()) +
+                      ".");
+        EXPECT_EQ(m_boxes.Boxes()[0].uType, MB_OK | MB_ICONERROR);
+    }
+}
+
+TEST_F(GameRunTest, ADataFolderThatCannotBeEnteredFailsWithItsReasonInABox)
+{
+    SGameRunOptions options = Options();
+    options.sDataFolder = (m_dir.Path() / "nowhere").string();
+    const char* const argv[] = {"corvessa"};
+    EXPECT_EQ(RunGame(1, argv, options), kStartupFailedExitStatus);
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(
+        m_boxes.Boxes()[0].text.starts_with("The game could not start: cannot run in the data folder"))
+        << m_boxes.Boxes()[0].text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -535,7 +561,8 @@ TEST_F(GameRunTest, ARunThatDrawsNothingPreparesAndFlushesEachFrameWithItsLogicU
     std::vector<std::string> frames = services.m_journal.Take();
     for (const char* drawn : {"BeginScene", "DrawParticles", "DrawDebug", "EndScene", "Present"})
         EXPECT_EQ(std::count(frames.begin(), frames.end(), drawn), 0) << drawn;
-    for (const char* prepared : {"UpdateFrame", "FlushDrawLists", "SetEffectsAnimated off"})
+    for (const char* prepared :
+         {"UpdateFrame", "FlushDrawLists", "SetEffectsAnimated off", "RunPreparedVideos"})
         EXPECT_EQ(std::count(frames.begin(), frames.end(), prepared), 2) << prepared;
     RenderFrame(true);
     frames = services.m_journal.Take();

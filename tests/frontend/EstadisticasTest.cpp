@@ -21,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -152,6 +155,66 @@ TEST_F(RellenarTest, TheLandScreenShowsTheOwnSideFirstAndTheFlagsOfBothCountries
               (std::vector<Fila>{{FourCC("JGPR"), 130, 250}, {FourCC("JAUS"), 130, 373}}))
         << "the local human attacks: the attacker's flag on the upper row";
 }
+
+struct SEspectadorCase
+{
+    const char* name;
+    std::array<bool, 2> abVictoria; ///< side 0 defends, side 1 (Prussia) attacks
+    const char* pszTitulo;
+    const char* pszTotalArriba; ///< the winner's soldiers
+    const char* pszPaisArriba;
+    const char* pszPaisAbajo;
+    uint32_t uBanderaArriba;
+};
+
+void PrintTo(const SEspectadorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EspectadorTest : public RellenarTest, public ::testing::WithParamInterface<SEspectadorCase>
+{
+};
+
+TEST_P(EspectadorTest, ABattleNobodyPlayedNamesItsWinnerFirst)
+{
+    const SEspectadorCase& c = GetParam();
+    m_Arranque.m_bDemo = true; // both sides played by the computer
+    Launch();
+    ASSERT_EQ(m_Estado.GetJugadorLocalHumano(), 0u);
+    m_Stats.m_abVictoria = c.abVictoria;
+    m_Stats.m_aiTotalUnidades = {900, 1200};
+    RellenarEstadisticasTerrestres(m_Pantalla, Fuentes());
+
+    EXPECT_EQ(m_Pantalla.Texto("LTIT"), c.pszTitulo);
+    EXPECT_EQ(m_Pantalla.Texto("LTOA"), c.pszTotalArriba);
+    EXPECT_EQ(m_Pantalla.Texto("PAI1"), c.pszPaisArriba);
+    EXPECT_EQ(m_Pantalla.Texto("PAI2"), c.pszPaisAbajo);
+    ASSERT_EQ(m_Pantalla.m_Banderas.size(), 2u);
+    const auto arriba = std::find_if(m_Pantalla.m_Banderas.begin(), m_Pantalla.m_Banderas.end(),
+                                     [](const auto& bandera) { return std::get<2>(bandera) == 250; });
+    ASSERT_NE(arriba, m_Pantalla.m_Banderas.end());
+    EXPECT_EQ(std::get<0>(*arriba), c.uBanderaArriba) << "the winner's flag on the upper row";
+    EXPECT_TRUE(Espectador(Fuentes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ganadores, EspectadorTest,
+    ::testing::Values(SEspectadorCase{"AttackerWins",
+                                      {false, true},
+                                      "PAIS_PRUSIA: LTEXT_ESTADISBATALLA_GANA_ATACANTE PROV_BOHEMIA",
+                                      "1200",
+                                      "PAIS_PRUSIA",
+                                      "PAIS_AUSTRIA",
+                                      FourCC("JGPR")},
+                      SEspectadorCase{"DefenderWins",
+                                      {true, false},
+                                      "PAIS_AUSTRIA: LTEXT_ESTADISBATALLA_GANA_DEFENSOR PROV_BOHEMIA",
+                                      "900",
+                                      "PAIS_AUSTRIA",
+                                      "PAIS_PRUSIA",
+                                      FourCC("JAUS")}),
+    [](const ::testing::TestParamInfo<SEspectadorCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RellenarTest, AHistoricalBattleShowsEveryCountryInRows)
 {

@@ -5,6 +5,7 @@
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
 //             [--human SIDE [--input FILE]]
 //
+// --screenshot writes a PNG or a BMP file, as its name ends.
 // --human makes one side (0 the defenders, 1 the attackers) the local human: in a window it is played with
 // the battle screen; headless, the timed UI events of --input drive it.
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not
@@ -17,6 +18,9 @@
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/MainWindow.h"
+#include "app/Startup.h"
+#include "app/StartupConfig.h"
+#include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/ai/groups/GestorGruposBatalla.h"
@@ -30,16 +34,23 @@
 #include "campaign/state/EstadoJuego.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
+#include "core/runtime/GameTimer.h"
 #include "graphics/camera/Camera.h"
+#include "platform/Clock.h"
+#include "platform/d3d9/D3DX9.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -81,6 +92,32 @@ bool Numero(const char* pszTexto, uint32_t& uValor)
     return true;
 }
 
+/// True when the file name ends in the extension (".png"), in any case.
+bool TieneExtension(const std::string& sFichero, const char* pszExtension)
+{
+    const std::string sExtension = pszExtension;
+    return sFichero.size() > sExtension.size() &&
+           std::equal(sExtension.rbegin(), sExtension.rend(), sFichero.rbegin(),
+                      [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) ==
+                                 std::tolower(static_cast<unsigned char>(b));
+                      });
+}
+
+/// The frame on screen as a PNG or a BMP file, as its name says.
+bool GuardarFoto(IGrxDevice& device, const std::string& sFichero)
+{
+    if (!TieneExtension(sFichero, ".png"))
+        return device.SaveScreenshot(sFichero.c_str());
+    IDirect3DDevice9* pD3D = device.GetD3DDevice();
+    IDirect3DSurface9* pFondo = nullptr;
+    if (pD3D == nullptr || FAILED(pD3D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pFondo)))
+        return false;
+    const HRESULT hr = D3DXSaveSurfaceToFileA(sFichero.c_str(), D3DXIFF_PNG, pFondo, nullptr, nullptr);
+    pFondo->Release();
+    return SUCCEEDED(hr);
+}
+
 /// -1 for a good command line, else the exit code.
 int LeerOpciones(int argc, char** argv, SOpciones& opciones)
 {
@@ -102,6 +139,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (!Numero(argv[++i], opciones.uPasoFoto))
                 return Uso(argv[0], "--screenshot wants a step from 1 and a file");
             opciones.sFoto = argv[++i];
+            if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
+                return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
         }
         else if (sArg == "--loopback" && bHaySiguiente)
         {
@@ -164,14 +203,42 @@ void DarOrden(CAIJugadoresBatallaBaseProc& arbitro, svcGestorTropas& tropas, con
         grupos.SendOrderToSelection(msg);
 }
 
-void Dibujar(bool bVentana)
+/// The run's logic steps. Headless each is the proc tree's step alone, as the fingerprints were taken; in a
+/// window each is the game's own frame (input, per-frame updates, one logic step with its drawing cleared
+/// before it, sound, the picture), on a clock moved one step a frame and held to the game's pace.
+class CPasos
 {
-    if (!bVentana)
-        return;
-    bool bSalir = false;
-    PumpMessages(bSalir);
-    RenderFrame(true);
-}
+public:
+    explicit CPasos(bool bVentana) : m_bVentana(bVentana) {}
+    platform::IClock* Reloj() { return m_bVentana ? &m_Reloj : nullptr; }
+    /// Steps run: 1 headless; in a window 0 while the battle is paused.
+    uint32_t Paso()
+    {
+        if (!m_bVentana)
+        {
+            // What a step draws is kept only until the next one, as in the game's frame.
+            if (IRendererService* pRenderer = Plugins().pRenderer)
+            {
+                pRenderer->ClearDebug();
+                pRenderer->ClearQueuedTexts();
+            }
+            GameRootTick();
+            return 1;
+        }
+        const uint32_t uFps = GetStartupConfig().GetLogicFps();
+        const auto paso = std::chrono::milliseconds(1000u / (uFps != 0 ? uFps : 10u));
+        m_Reloj.Advance(static_cast<uint32_t>(paso.count()));
+        RunFrame();
+        std::this_thread::sleep_until(m_Siguiente);
+        m_Siguiente = std::max(m_Siguiente + paso, std::chrono::steady_clock::now());
+        return GetGameTimer().GetStepsThisFrame();
+    }
+
+private:
+    bool m_bVentana;
+    platform::FakeClock m_Reloj{1000};
+    std::chrono::steady_clock::time_point m_Siguiente = std::chrono::steady_clock::now();
+};
 
 /// The camera over the middle of the battalions, as a player would look at the field; with no human player
 /// nothing else places it.
@@ -198,7 +265,8 @@ bool LeerEntrada(const std::string& sFichero, CHumanInputFeed& entrada, std::str
         return true;
     // The feed says "line N: why".
     const std::string kLinea = "line ";
-    sError = sFichero + ":" + (sMotivo.rfind(kLinea, 0) == 0 ? sMotivo.substr(kLinea.size()) : "1: " + sMotivo);
+    sError =
+        sFichero + ":" + (sMotivo.rfind(kLinea, 0) == 0 ? sMotivo.substr(kLinea.size()) : "1: " + sMotivo);
     return false;
 }
 
@@ -212,7 +280,9 @@ uint32_t Ganador(uint32_t uResultado)
 
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
+    CPasos pasos(opciones.bVentana);
     SGameRunOptions run;
+    run.pClock = pasos.Reloj();
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -250,8 +320,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
                             static_cast<uint32_t>(opciones.iHumano),
                             [pEstado](uint32_t uID) { return pEstado->GetJugador(uID); }))
     {
-        std::fprintf(stderr, "%s:1: side %d has no player to make the local human\n", opciones.sBatalla.c_str(),
-                     opciones.iHumano);
+        std::fprintf(stderr, "%s:1: side %d has no player to make the local human\n",
+                     opciones.sBatalla.c_str(), opciones.iHumano);
         return 1;
     }
 
@@ -259,8 +329,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || pArbitro == nullptr); ++i)
     {
-        GameRootTick();
-        Dibujar(opciones.bVentana);
+        pasos.Paso();
         pLogica = FindBattleLogic(arbol);
         pArbitro = FindBattleReferee(arbol);
     }
@@ -277,26 +346,27 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     size_t uSiguiente = 0;
     uint32_t uPaso = 0;
     uint32_t uResultado = 0;
-    while (uPaso < opciones.uPasos && uResultado == 0)
+    while (uPaso < opciones.uPasos && uResultado == 0 && !IsQuitRequested())
     {
         ++uPaso;
         for (; uSiguiente < ordenes.size() && ordenes[uSiguiente].uPaso <= uPaso; ++uSiguiente)
             DarOrden(*pArbitro, pLogica->GetGestorTropas(), lanzada, ordenes[uSiguiente]);
         if (opciones.iHumano >= 0)
         {
-            CAIJugadorBase* pJugador =
-                opciones.iHumano == static_cast<int32_t>(kBandoAtacante) ? pArbitro->GetAtacante()
-                                                                          : pArbitro->GetDefensor();
+            CAIJugadorBase* pJugador = opciones.iHumano == static_cast<int32_t>(kBandoAtacante)
+                                           ? pArbitro->GetAtacante()
+                                           : pArbitro->GetDefensor();
             if (auto* pHumano = dynamic_cast<CAIJugadorBatallaLocalHumano*>(pJugador))
                 entrada.Step(uPaso, *pHumano);
         }
-        GameRootTick();
+        // A paused battle runs frames without steps; the step whose orders were given waits with it.
+        while (pasos.Paso() == 0 && !IsQuitRequested())
+            continue;
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
-        Dibujar(opciones.bVentana);
         if (uPaso == opciones.uPasoFoto)
         {
             IGrxDevice* pDevice = GetGrxDevice();
-            if (pDevice == nullptr || !pDevice->SaveScreenshot(opciones.sFoto.c_str()))
+            if (pDevice == nullptr || !GuardarFoto(*pDevice, opciones.sFoto))
             {
                 std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
                 return 1;
@@ -321,6 +391,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
 
 int main(int argc, char** argv)
 {
+    // Piped to another program, each line of the run must arrive as it is printed, not at the end.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;

@@ -64,8 +64,8 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface9* pDst, const void* pDstPale
                                    const void* pSrcPalette, const platform::RECT* pSrcRect, DWORD filter,
                                    D3DCOLOR colorKey);
 
-/// Writes a surface as an uncompressed 24-bit BMP file (the only format supported); the file name is a game
-/// path.
+/// Writes a surface as an uncompressed 24-bit BMP or an 8-bit RGB PNG file (the formats supported); the file
+/// name is a game path.
 HRESULT D3DXSaveSurfaceToFileA(const char* pszFile, D3DXIMAGE_FILEFORMAT format, IDirect3DSurface9* pSurface,
                                const void* pPalette, const platform::RECT* pRect);
 

@@ -22,6 +22,8 @@ bool WriteSurfaceArgb(IDirect3DSurface9* pSurface, const SArgbImage& image);
 SArgbImage ScaleImage(const SArgbImage& source, uint32_t width, uint32_t height, DWORD filter);
 /// The next mip level: each pixel the average of (up to) a 2x2 block.
 SArgbImage HalveImage(const SArgbImage& source);
+/// The image as a PNG file of 8-bit RGB (alpha dropped, as in a BMP); empty when it cannot be encoded.
+std::vector<uint8_t> EncodePngRgb(const SArgbImage& image);
 /// Decodes the 4x4 blocks of DXT1, DXT3 or DXT5 data into ARGB.
 bool DecodeDxt(D3DFORMAT format, const uint8_t* pData, uint32_t pitch, uint32_t width, uint32_t height,
                SArgbImage* pImage);

@@ -320,9 +320,19 @@ HRESULT D3DXSaveSurfaceToFileA(const char* pszFile, D3DXIMAGE_FILEFORMAT format,
                                const void* pPalette, const platform::RECT* pRect)
 {
     SArgbImage image;
-    if (pszFile == nullptr || format != D3DXIFF_BMP || pPalette != nullptr || pRect != nullptr ||
-        !ReadSurfaceArgb(pSurface, &image))
+    if (pszFile == nullptr || (format != D3DXIFF_BMP && format != D3DXIFF_PNG) || pPalette != nullptr ||
+        pRect != nullptr || !ReadSurfaceArgb(pSurface, &image))
         return D3DERR_INVALIDCALL;
+    if (format == D3DXIFF_PNG)
+    {
+        const std::vector<uint8_t> png = EncodePngRgb(image);
+        if (png.empty())
+            return E_FAIL;
+        platform::UniqueFile out = platform::OpenFile(pszFile, "wb");
+        if (!out || std::fwrite(png.data(), 1, png.size(), out.get()) != png.size())
+            return E_FAIL;
+        return std::fflush(out.get()) == 0 ? D3D_OK : E_FAIL;
+    }
     const uint32_t rowBytes = (image.uWidth * 3 + 3) & ~3u;
     const uint32_t dataBytes = rowBytes * image.uHeight;
     std::vector<uint8_t> file(54 + static_cast<size_t>(dataBytes), 0);

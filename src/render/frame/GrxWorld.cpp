@@ -2,6 +2,7 @@
 #include "render/frame/GrxWorld.h"
 
 #include "core/runtime/RefCounted.h"
+#include "render/sprites/Sprites.h"
 
 #include <new>
 
@@ -210,6 +211,17 @@ void CGrxWorld::DrawBlended()
         ApplyLayerBlock(layer->m_pStateBlock);
         layer->m_drawLists.DrawBlended();
         RestoreLayerBlock(layer->m_pStateBlock);
+    }
+}
+
+void CGrxWorld::RunPreparedVideos()
+{
+    for (CGrxRenderLayer* layer : m_vLayers)
+    {
+        for (CGrxScreenSprite* sprite : layer->m_drawLists.sprites.vFirst)
+            sprite->UpdateVideo();
+        for (CGrxScreenSprite* sprite : layer->m_drawLists.sprites.vSecond)
+            sprite->UpdateVideo();
     }
 }
 

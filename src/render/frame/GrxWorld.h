@@ -91,6 +91,9 @@ public:
     void Prepare();
     void DrawOpaque();
     void DrawBlended();
+    /// The videos of the sprites that Prepare submitted move on as drawing them would, for frames that are
+    /// prepared but never drawn: a video's end is what a sequence waits for.
+    void RunPreparedVideos();
     void Destroy();
 
 private:

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "platform/Safeguards.h"
@@ -308,18 +310,40 @@ TEST_F(D3DXTest, SurfaceCopiesScaleWithTheirFilter)
     target->Release();
 }
 
-TEST_F(D3DXTest, TheBackBufferIsSavedAsABmpOfItsClearColour)
+struct SSaveCase
 {
+    const char* name;
+    D3DXIMAGE_FILEFORMAT eFormat;
+    const char* magic; ///< the file's first bytes
+};
+
+void PrintTo(const SSaveCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class D3DXSaveTest : public D3DXTest, public ::testing::WithParamInterface<SSaveCase>
+{
+};
+
+TEST_P(D3DXSaveTest, TheBackBufferIsSavedInTheFormatWithItsColoursAndRowsInPlace)
+{
+    const SSaveCase& c = GetParam();
     TempDir dir;
     ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF2040C0u, 1.0f, 0), D3D_OK);
+    // The top rows in another colour, so that a picture upside down shows.
+    D3DVIEWPORT9 top{0, 0, 800, 10, 0.0f, 1.0f};
+    ASSERT_EQ(m_pDevice->SetViewport(&top), D3D_OK);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF10E030u, 1.0f, 0), D3D_OK);
     IDirect3DSurface9* back = nullptr;
     ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
-    const std::string path = (dir.Path() / "shot.bmp").string();
-    ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_BMP, back, nullptr, nullptr), D3D_OK);
+    const std::string path = (dir.Path() / "shot").string();
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), c.eFormat, back, nullptr, nullptr), D3D_OK);
     back->Release();
 
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(bytes.starts_with(c.magic));
     int width = 0, height = 0, components = 0;
     unsigned char* pixels =
         stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -327,10 +351,27 @@ TEST_F(D3DXTest, TheBackBufferIsSavedAsABmpOfItsClearColour)
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(width, 800);
     EXPECT_EQ(height, 600);
+    EXPECT_EQ(components, 3) << "no alpha channel";
     const size_t last = (static_cast<size_t>(width) * height - 1) * 3;
-    EXPECT_EQ(pixels[last], 0x20);
-    EXPECT_EQ(pixels[last + 1], 0x40);
-    EXPECT_EQ(pixels[last + 2], 0xC0);
+    EXPECT_EQ(std::vector<int>(pixels, pixels + 3), (std::vector<int>{0x10, 0xE0, 0x30})) << "the top row";
+    EXPECT_EQ(std::vector<int>(pixels + last, pixels + last + 3), (std::vector<int>{0x20, 0x40, 0xC0}));
     stbi_image_free(pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, D3DXSaveTest,
+                         ::testing::Values(SSaveCase{"Bmp", D3DXIFF_BMP, "BM"},
+                                           SSaveCase{"Png", D3DXIFF_PNG, "\x89PNG"}),
+                         [](const ::testing::TestParamInfo<SSaveCase>& param)
+                         { return std::string(param.param.name); });
+
+TEST_F(D3DXTest, FormatsWithoutAWriterAreRefused)
+{
+    TempDir dir;
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    const std::string path = (dir.Path() / "shot.jpg").string();
+    EXPECT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), D3DXIFF_JPG, back, nullptr, nullptr), D3DERR_INVALIDCALL);
+    back->Release();
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 } // namespace

@@ -43,8 +43,8 @@
 namespace
 {
 constexpr uint32_t kLado = 1; ///< the attackers, commanded through the screen
-/// The accepting button of the deployment box, in the middle of the screen.
-constexpr int kAceptarDespliegue[2] = {512, 383};
+/// The accepting button of the deployment box, below its text in the middle of the screen.
+constexpr int kAceptarDespliegue[2] = {512, 450};
 
 class HumanBattleWindow : public BattleWindowTest
 {

@@ -1,8 +1,8 @@
-// The land statistics screen drawn in the game's window: the sample duel is set up through the launcher,
-// the statistics are given a small outcome (the defenders, Austria, won), and the game switches to the
-// statistics mode in place of the battle. The frame, with its title, figures, country names, both flags
-// and buttons, is compared with a reference picture. It needs a display (CI runs it under xvfb-run);
-// without one it skips.
+// The land statistics screen drawn in the game's window: the sample duel is set up through the launcher with
+// nobody at the controls, the statistics are given a small outcome (the defenders, Austria, won), and the
+// game switches to the statistics mode in place of the battle. The frame, with its title, figures, country
+// names, both flags and buttons, is compared with a reference picture. It needs a display (CI runs it under
+// xvfb-run); without one it skips.
 //
 // Regenerate the reference (after checking the new picture by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
@@ -38,8 +38,8 @@ TEST_F(GlStatisticsWindow, TheLandScreenShowsASmallOutcome)
     if (!StartGame("Game/GameModes/Batalla/Pruebas/duelo.sb"))
         return;
 
-    // Nobody at the controls, so nobody's victory: the defeat screen. The defenders won in 20 minutes and took
-    // a flag.
+    // Nobody at the controls: the screen names the winner, the defenders (Austria), who won in 20 minutes and
+    // took a flag, and shows their figures and flag first.
     auto* pEstado = static_cast<CEstadoJuego*>(m_pModos->GetModeService(EModeService::GameState));
     ASSERT_NE(pEstado, nullptr);
     pEstado->SetPlayerWin(false);

@@ -348,14 +348,15 @@ void svcEscenario::ApplyCameraPreset()
     if (!presets.LoadFile(StrHandle(file)))
         return;
     const bool bHistorical = m_pStage->IsHistoricalBattle();
-    const int32_t side = m_pStage->GetLocalHumanSide();
+    // A battle nobody plays (a watched demonstration) is seen as its attackers see it: left where it was, the
+    // camera would show bare ground for the whole battle.
+    const bool bDefensor = m_pStage->GetLocalHumanSide() == 0;
     const char* pszNode = nullptr;
-    if (side == 1)
-        pszNode = bHistorical ? "HISTORICA_ATACANTE" : "ATACANTE";
-    else if (side == 0)
+    if (bDefensor)
         pszNode = bHistorical ? "HISTORICA_DEFENSOR" : "DEFENSOR";
-    if (pszNode != nullptr)
-        m_pStage->ReadCameraDefinition(presets.GetChild(pszNode));
+    else
+        pszNode = bHistorical ? "HISTORICA_ATACANTE" : "ATACANTE";
+    m_pStage->ReadCameraDefinition(presets.GetChild(pszNode));
 }
 
 void svcEscenario::PlaceScenarioEntities()

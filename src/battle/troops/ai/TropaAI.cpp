@@ -666,7 +666,8 @@ void CTropaAI::KillGarrisonedSoldiers()
 void CTropaAI::OrderGoTo(const TVector2& point, const float* heading)
 {
     game::svcDatosTropa& datos = Datos();
-    if (m_pNavMap == nullptr)
+    // Locate pulls a point into the map, so the point itself is tested: an order off the map does nothing.
+    if (m_pNavMap == nullptr || m_pNavMap->FindSectorAt(point) == nullptr)
         return;
     const game::TPosMundo destino = m_pNavMap->Locate(point, datos.m_uFlagsTipoTerreno);
     if (destino.sec == nullptr)

@@ -3,6 +3,7 @@
 // build whole from the pictures the art recipe makes.
 #include "../HudWorld.h"
 #include "SampleDataFolder.h"
+#include "app/input/InputEvents.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
 #include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
@@ -180,8 +181,13 @@ namespace
 class CScreenOwner final : public IUIOwner
 {
 public:
-    void OnUIMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
+    void OnUIMessage(sUIMsg& msg) override
+    {
+        m_Senders.push_back(msg.uSender);
+        m_Msgs.push_back(msg);
+    }
     std::vector<uint32_t> m_Senders;
+    std::vector<sUIMsg> m_Msgs;
 };
 } // namespace
 
@@ -218,6 +224,26 @@ TEST_F(SampleBattleUiTest, TheBattleScreenAndThePauseScreenOpenWholeFromTheSampl
         pPausa->OnUIMessage(msg);
     }
     EXPECT_EQ(owner.m_Senders, std::vector<uint32_t>{FourCC("BCON")});
+}
+
+TEST_F(SampleBattleUiTest, APausedBattleShowsItsNoticeUntilItGoesOn)
+{
+    m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    auto* pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
+        pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), &owner, m_pHolder)));
+    ASSERT_NE(pScreen, nullptr);
+    const CUIC* pAviso = pScreen->GetControl(FourCC("TPAU"));
+    ASSERT_NE(pAviso, nullptr) << "the sample's battle screen has a pause notice";
+    EXPECT_FALSE(pAviso->IsActive());
+    pScreen->ShowPauseIndicator(true);
+    EXPECT_TRUE(pAviso->IsActive());
+    pScreen->ShowPauseIndicator(false);
+    EXPECT_FALSE(pAviso->IsActive());
 }
 
 TEST_F(SampleBattleUiTest, EnemiesHiddenWhileTheMinimapIsOffLeaveNoIconsWhenItShows)
@@ -276,7 +302,8 @@ struct SVentanaJugador
     uint32_t uControl;
 };
 
-class SampleBattleWindowsTest : public SampleBattleUiTest, public ::testing::WithParamInterface<SVentanaJugador>
+class SampleBattleWindowsTest : public SampleBattleUiTest,
+                                public ::testing::WithParamInterface<SVentanaJugador>
 {
 };
 
@@ -293,6 +320,78 @@ TEST_P(SampleBattleWindowsTest, TheLocalPlayersWindowOpensWholeFromTheSampleDefi
     ASSERT_NE(pVentana, nullptr);
     EXPECT_NE(pVentana->GetControl(GetParam().uControl), nullptr);
 }
+
+struct SRespuestaRetirada
+{
+    const char* pszCase;
+    uint32_t uBoton; ///< the box's button that answers
+    bool bTecla;     ///< by its key (Return, Escape) rather than a click
+};
+
+class SampleRetreatBoxTest : public SampleBattleUiTest,
+                             public ::testing::WithParamInterface<SRespuestaRetirada>
+{
+};
+
+TEST_P(SampleRetreatBoxTest, ItsButtonsStandSideBySideAndEachAnswersItsClickAndKey)
+{
+    RegisterCampaignScreenCreators();
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    CControlInterfaces* pService = CreateControlInterfaces(nullptr);
+    ASSERT_NE(pService, nullptr);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
+    CScreenOwner owner;
+    CUI* pVentana = pService->FindInterface(pService->CreateInterface(
+        StrHandle(CAIJugadorBatallaLocalHumano::kUIMBoxRetirada), &owner, m_pHolder));
+    ASSERT_NE(pVentana, nullptr);
+    auto* pCaja = dynamic_cast<CUIC_MessageBoxBatalla*>(pVentana->GetControl(FourCC("MBRE")));
+    ASSERT_NE(pCaja, nullptr);
+    pCaja->Show(StrHandle("LTEXT_UI_MB_RETIRADA_BODY"), StrHandle("LTEXT_UI_MB_RETIRADA_TITLE"));
+    CUIC* pOk = pCaja->GetButton(128);
+    CUIC* pCancelar = pCaja->GetButton(129);
+    ASSERT_NE(pOk, nullptr);
+    ASSERT_NE(pCancelar, nullptr);
+    EXPECT_EQ(pOk->GetY(), pCancelar->GetY()) << "one row";
+    EXPECT_LE(pOk->GetX() + pOk->GetWidth(), pCancelar->GetX()) << "OK left of Cancel, not over it";
+    EXPECT_GE(pOk->GetX(), pCaja->GetX());
+    EXPECT_LE(pCancelar->GetX() + pCancelar->GetWidth(), pCaja->GetX() + pCaja->GetWidth())
+        << "inside the box";
+
+    auto* pBoton = dynamic_cast<CUIC_Boton*>(pCaja->GetButton(GetParam().uBoton));
+    ASSERT_NE(pBoton, nullptr);
+    owner.m_Msgs.clear();
+    if (GetParam().bTecla)
+    {
+        ASSERT_NE(pBoton->GetKey(), nullptr) << "the button has its key";
+        for (const uint32_t uMsg : {uint32_t{MSG_KEY_DOWN}, uint32_t{MSG_KEY_UP}})
+        {
+            sUIMsg tecla;
+            tecla.uMsg = uMsg;
+            tecla.uSender = pBoton->GetKey()->m_uFliID;
+            pBoton->OnChildMessage(tecla);
+        }
+    }
+    else
+    {
+        sUIMsg clic;
+        clic.uMsg = MSG_GAME_BUTTON_RELEASE;
+        clic.uSender = GetParam().uBoton;
+        pCaja->OnChildMessage(clic);
+    }
+    std::vector<uint32_t> respuestas;
+    for (const sUIMsg& msg : owner.m_Msgs)
+        if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
+            respuestas.push_back(msg.Param(1));
+    EXPECT_EQ(respuestas, std::vector<uint32_t>{GetParam().uBoton});
+    EXPECT_FALSE(pCaja->IsActive()) << "the answer closes the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Respuestas, SampleRetreatBoxTest,
+                         ::testing::Values(SRespuestaRetirada{"ok_click", 128, false},
+                                           SRespuestaRetirada{"cancel_click", 129, false},
+                                           SRespuestaRetirada{"return_key", 128, true},
+                                           SRespuestaRetirada{"escape_key", 129, true}),
+                         SCaseNameFromPsz());
 
 INSTANTIATE_TEST_SUITE_P(
     Ventanas, SampleBattleWindowsTest,

@@ -266,7 +266,7 @@ TEST_F(EscenarioTest, LineOfSightIsTestedAndAnsweredInWorldUnits)
     EXPECT_FLOAT_EQ(hit.x, 10700.0f);
 }
 
-TEST_F(EscenarioTest, CameraPresetsFollowTheLocalSideAndRestoringSkipsThemWithEntitiesAndMusic)
+TEST_F(EscenarioTest, CameraPresetsFollowTheLocalSideOrTheAttackersAndRestoringSkipsThemWithEntitiesAndMusic)
 {
     m_dir.Write("battlefields/Camara.sb", R"(
 .ATACANTE [ .NOMBRE "atacante" ]
@@ -279,15 +279,18 @@ TEST_F(EscenarioTest, CameraPresetsFollowTheLocalSideAndRestoringSkipsThemWithEn
     m_stage.m_bHistorical = true;
     m_stage.m_LocalSide = 1;
     ASSERT_TRUE(Load(Sample()));
-    m_stage.m_LocalSide = 3;
+    // Nobody plays: the battle is watched from the attackers' side.
+    m_stage.m_bHistorical = false;
+    m_stage.m_LocalSide = -1;
     ASSERT_TRUE(Load(Sample()));
-    EXPECT_EQ(m_stage.m_CameraPresets, (std::vector<std::string>{"atacante", "defensor", "historica"}));
+    EXPECT_EQ(m_stage.m_CameraPresets,
+              (std::vector<std::string>{"atacante", "defensor", "historica", "atacante"}));
     EXPECT_EQ(m_stage.m_MusicStarts, 4);
 
     m_stage.m_Effects.clear();
     m_stage.m_LocalSide = 1;
     ASSERT_TRUE(Load(Sample(), true));
-    EXPECT_EQ(m_stage.m_CameraPresets.size(), 3u);
+    EXPECT_EQ(m_stage.m_CameraPresets.size(), 4u);
     EXPECT_EQ(m_stage.m_MusicStarts, 4);
     EXPECT_TRUE(m_stage.m_Effects.empty());
     EXPECT_EQ(m_stage.m_pCameraGround, m_pEscenario.get());

@@ -220,6 +220,22 @@ TEST_F(TropaAITest, TheGoToOrderPlacesTheBattalionAtOnceFacingTheGivenHeadingOrI
     EXPECT_EQ(datos.m_Ang, 0.0f);
 }
 
+TEST_F(TropaAITest, AGoToOrderOffTheMapLeavesTheBattalionWhereItStands)
+{
+    const uint32_t id = Infantry();
+    Place(id, 1000.0f, 1000.0f, 1.0f);
+    ClearHud();
+    // The map spans 0 to 20000 both ways; a point just outside must not be pulled in to its edge.
+    const TVector2 kOffMap[] = {{-500.0f, 6000.0f}, {6000.0f, 20500.0f}, {25000.0f, -1.0f}};
+    for (const TVector2& point : kOffMap)
+    {
+        Send(id, kMsgIrA, MsgParamFromFloat(point.x), MsgParamFromFloat(point.y));
+        EXPECT_EQ(Datos(id).m_Pos.pos.x, 1000.0f) << point.x << "," << point.y;
+        EXPECT_EQ(Datos(id).m_Pos.pos.y, 1000.0f) << point.x << "," << point.y;
+    }
+    EXPECT_TRUE(Hud(kHudTropaMovida).empty());
+}
+
 TEST_F(TropaAITest, ADeadBattalionTakesNoMoreOrders)
 {
     const uint32_t id = Infantry();
