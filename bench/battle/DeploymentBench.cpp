@@ -224,6 +224,13 @@ SDeploymentWorld& Obtain(bool bCampoReal)
     {
         s_pWorld.reset();
         s_pWorld = std::make_unique<SDeploymentWorld>(bCampoReal);
+        // The world's scene and camera use services made while it was built: it must go before they do.
+        static const bool s_bTearDown = []
+        {
+            bench::TearDownAtEnd([] { s_pWorld.reset(); });
+            return true;
+        }();
+        (void)s_bTearDown;
     }
     return *s_pWorld;
 }

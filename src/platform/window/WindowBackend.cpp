@@ -71,6 +71,8 @@ bool WindowBackendStart(std::string_view name)
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, backend.pszVideoDriver, SDL_HINT_OVERRIDE);
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         }
+        if (backend.bNeedsDisplay)
+            IgnoreBrokenPipes();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             LogLine("window: the " + std::string(name) + " backend failed: " + SDL_GetError());
@@ -105,6 +107,7 @@ void WindowBackendShutdown()
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ResetBackendHints();
+        ForgetDisplayConnection();
     }
 }
 
@@ -128,3 +131,4 @@ bool EnsureWindowBackend()
 } // namespace platform
 
 #include "platform/Safeguards.h"
+#include "platform/window/DisplayConnection.h"
