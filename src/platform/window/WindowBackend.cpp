@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
+#include "platform/window/DisplayConnection.h"
 
 #include <SDL.h>
 
@@ -131,4 +132,3 @@ bool EnsureWindowBackend()
 } // namespace platform
 
 #include "platform/Safeguards.h"
-#include "platform/window/DisplayConnection.h"
