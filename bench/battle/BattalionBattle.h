@@ -57,11 +57,11 @@ struct SBattalionBattleOptions
     float firstRowZ = 20000.0f;
     float secondRowZ = 60000.0f;
     bool rowsFaceEachOther = false;
-    bool marchingFigures = false; ///< walking and running speeds and the formation actions
-    uint32_t batallones = 40; ///< how many are made, at most 2 x porBando: the first porBando on side 0
-    uint32_t porBando = 20;   ///< battalions a side, at most 45
-    int32_t vida = 20000;     ///< a battalion's life, 100 a soldier
-    float spacing = 2000.0f;  ///< between the centres of neighbouring battalions of a row
+    bool marchingFigures = false;   ///< walking and running speeds and the formation actions
+    uint32_t batallones = 40;       ///< how many are made, at most 2 x porBando: the first porBando on side 0
+    uint32_t porBando = 20;         ///< battalions a side, at most 45
+    int32_t vida = 20000;           ///< a battalion's life, 100 a soldier
+    float spacing = 2000.0f;        ///< between the centres of neighbouring battalions of a row
     bool secondSideAttacks = false; ///< the second side's player attacks, so the rows are enemies
     /// Called once the battle's services are in place and before any battalion is made; it answers the proc
     /// the battalions are made under (null: the helper's own).

@@ -1,10 +1,11 @@
 // Whole logic steps of a battle from deployment to melee, at three sizes: 18 battalions of 100 soldiers a
-// side, 18 of 200 and 36 of 200. The two rows deploy in line 1,200 units apart, facing each other, on the real
-// troop and soldier engines with the troop AI, under the battle's elements proc (the battalions' parent, as in
-// the land battle mode) running the combat manager's melee step. Every battalion is ordered against the one in
-// front of it: the rows march into range and fire, soldiers fall, and after kChargeStep the second row charges
-// into melee. Each run plays the same battle from its deployment for kSteps steps; the case fails unless
-// soldiers moved, fired, fought and fell. Reported as a share of the 100 ms logic step and per soldier.
+// side, 18 of 200 and 36 of 200. The two rows deploy in line 1,200 units apart, facing each other, on the
+// real troop and soldier engines with the troop AI, under the battle's elements proc (the battalions' parent,
+// as in the land battle mode) running the combat manager's melee step. Every battalion is ordered against the
+// one in front of it: the rows march into range and fire, soldiers fall, and after kChargeStep the second row
+// charges into melee. Each run plays the same battle from its deployment for kSteps steps; the case fails
+// unless soldiers moved, fired, fought and fell. Reported as a share of the 100 ms logic step and per
+// soldier.
 #include "BattalionBattle.h"
 #include "GoalReport.h"
 
@@ -24,8 +25,8 @@ namespace
 using SBattle = bench::SBattalionBattle;
 
 constexpr double kStepMicroseconds = 100000.0;
-constexpr int kSteps = 400;      ///< 40 s of battle
-constexpr int kChargeStep = 250; ///< when the second row charges
+constexpr int kSteps = 400;         ///< 40 s of battle
+constexpr int kChargeStep = 250;    ///< when the second row charges
 constexpr float kMovedFar = 100.0f; ///< a soldier this far from where he deployed has moved
 
 struct SContact
@@ -34,35 +35,34 @@ struct SContact
     CElementosBatallaBase* elements = nullptr;
     SBattle battle;
     std::vector<TVector2> deployed; ///< each soldier's place after deployment, in the battle's order
-    uint32_t fired = 0;  ///< battalions that were seen firing
-    uint32_t fought = 0; ///< battalions that were seen in melee
+    uint32_t fired = 0;             ///< battalions that were seen firing
+    uint32_t fought = 0;            ///< battalions that were seen in melee
     std::vector<uint8_t> seenFiring;
     std::vector<uint8_t> seenInMelee;
 
     SContact(uint32_t porBando_, int32_t soldadosPorBatallon)
-        : porBando(porBando_),
-          battle{[this, soldadosPorBatallon]
-                 {
-                     bench::SBattalionBattleOptions options;
-                     options.folder = "corvessa_bench_battle_step";
-                     options.realEngines = true;
-                     options.troopAI = true;
-                     options.porBando = porBando;
-                     options.batallones = 2 * porBando;
-                     options.vida = 100 * soldadosPorBatallon;
-                     options.spacing = soldadosPorBatallon > 100 ? 2500.0f : 1500.0f;
-                     options.firstRowZ = 20000.0f;
-                     options.secondRowZ = 21200.0f;
-                     options.rowsFaceEachOther = true;
-                     options.marchingFigures = true;
-                     options.secondSideAttacks = true;
-                     options.beforeTroops = [this](SBattle&, CProc* logic) -> CProc*
-                     {
-                         elements = new CElementosBatallaBase(logic);
-                         return elements;
-                     };
-                     return options;
-                 }()}
+        : porBando(porBando_), battle{[this, soldadosPorBatallon]
+                                      {
+                                          bench::SBattalionBattleOptions options;
+                                          options.folder = "corvessa_bench_battle_step";
+                                          options.realEngines = true;
+                                          options.troopAI = true;
+                                          options.porBando = porBando;
+                                          options.batallones = 2 * porBando;
+                                          options.vida = 100 * soldadosPorBatallon;
+                                          options.spacing = soldadosPorBatallon > 100 ? 2500.0f : 1500.0f;
+                                          options.firstRowZ = 20000.0f;
+                                          options.secondRowZ = 21200.0f;
+                                          options.rowsFaceEachOther = true;
+                                          options.marchingFigures = true;
+                                          options.secondSideAttacks = true;
+                                          options.beforeTroops = [this](SBattle&, CProc* logic) -> CProc*
+                                          {
+                                              elements = new CElementosBatallaBase(logic);
+                                              return elements;
+                                          };
+                                          return options;
+                                      }()}
     {
         for (const CTropaBase* tropa : battle.batallones)
             for (const uint32_t id : tropa->m_svcDatosTropa.m_Unidades)
@@ -195,10 +195,11 @@ void BM_BattleStep(benchmark::State& state)
     const uint32_t fired = SContact::Count(c.seenFiring);
     const uint32_t fought = SContact::Count(c.seenInMelee);
     const uint32_t fallen = c.Fallen();
-    state.counters["share of 100 ms"] =
-        benchmark::Counter(steps * kStepMicroseconds * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["s a soldier"] = benchmark::Counter(steps * static_cast<double>(c.battle.soldiers),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share of 100 ms"] = benchmark::Counter(
+        steps * kStepMicroseconds * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["s a soldier"] =
+        benchmark::Counter(steps * static_cast<double>(c.battle.soldiers),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["soldiers"] = static_cast<double>(c.battle.soldiers);
     state.counters["moved"] = moved;
     state.counters["battalions fired"] = fired;

@@ -26,12 +26,12 @@
 #include "app/StartupConfig.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/mode/procs/ElementosBatallaBase.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
 #include "campaign/state/EstadoJuego.h"
-#include "app/procs/LoadingScreenProgress.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -72,9 +72,8 @@ enum EEntryPart : uint32_t
     kTroops,
     kEntryParts,
 };
-constexpr std::array<const char*, kEntryParts> kEntryProcs = {"MODELO_BATALLA_STARTUP_PROC",
-                                                              "LOGICA_BATALLA_BASE_PROC",
-                                                              "ELEMENTOS_BATALLA_BASE_PROC"};
+constexpr std::array<const char*, kEntryParts> kEntryProcs = {
+    "MODELO_BATALLA_STARTUP_PROC", "LOGICA_BATALLA_BASE_PROC", "ELEMENTOS_BATALLA_BASE_PROC"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,13 +132,13 @@ template <uint32_t Part> CProc* NamingCreator(CProc* pParent)
 /// Puts the naming creators in front of the game's; false when one of the procs has no creator.
 bool WatchEntryProcs()
 {
-    constexpr std::array<ProcCreator, kEntryParts> aNaming = {&NamingCreator<kModeResources>,
-                                                              &NamingCreator<kBattlefield>,
-                                                              &NamingCreator<kTroops>};
+    constexpr std::array<ProcCreator, kEntryParts> aNaming = {
+        &NamingCreator<kModeResources>, &NamingCreator<kBattlefield>, &NamingCreator<kTroops>};
     for (uint32_t i = 0; i < kEntryParts; ++i)
     {
         const int32_t iKey = CObjectFactory::FindKey(kEntryProcs[i]);
-        g_aOriginalCreators[i] = iKey >= 0 ? CObjectFactory::GetCreator(static_cast<uint32_t>(iKey)) : nullptr;
+        g_aOriginalCreators[i] =
+            iKey >= 0 ? CObjectFactory::GetCreator(static_cast<uint32_t>(iKey)) : nullptr;
         if (g_aOriginalCreators[i] == nullptr)
             return false;
         CObjectFactory::RegisterCreator(kEntryProcs[i], aNaming[i]);
@@ -150,7 +149,7 @@ bool WatchEntryProcs()
 
 struct SFigures
 {
-    std::string sError; ///< empty when the battle ran
+    std::string sError;         ///< empty when the battle ran
     double fEntrySeconds = 0.0; ///< from the switch's request to the end of the first logic step
     std::array<double, kEntryParts> afEntryParts{};
     double fStepSeconds = 0.1;

@@ -8,9 +8,9 @@
 #include "app/MainWindow.h"
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/HudBattlefieldAdapter.h"
+#include "battle/hud/UIGameBattleMain.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/movement/navigation/CNavMap.h"
-#include "battle/hud/UIGameBattleMain.h"
 #include "core/math/Ray.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
@@ -277,8 +277,8 @@ BENCHMARK(BM_DeploymentHover);
 
 void LocateAndOverlap(benchmark::State& state, SDeploymentWorld& w)
 {
-    const IHudBattlefield& campo =
-        w.campo != nullptr ? static_cast<const IHudBattlefield&>(*w.campo) : static_cast<const IHudBattlefield&>(w.world);
+    const IHudBattlefield& campo = w.campo != nullptr ? static_cast<const IHudBattlefield&>(*w.campo)
+                                                      : static_cast<const IHudBattlefield&>(w.world);
     std::vector<uint32_t> seleccion(w.world.m_Groups[ISelectionGroups::kGrupoSeleccion]);
     size_t i = 0;
     for (auto _ : state)

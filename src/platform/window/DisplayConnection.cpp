@@ -36,7 +36,9 @@ void OnIoErrorExit(Display* /*pDisplay*/, void* /*pData*/)
 
 void IgnoreBrokenPipes()
 {
-    struct sigaction current{};
+    struct sigaction current
+    {
+    };
     if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
         (current.sa_flags & SA_SIGINFO) == 0)
         signal(SIGPIPE, SIG_IGN);

@@ -58,9 +58,8 @@ bool KillOwnConnection(HWND hWnd)
     IDirect3D9* pD3D = hWnd != nullptr ? Direct3DCreate9(D3D_SDK_VERSION) : nullptr;
     D3DPRESENT_PARAMETERS params = WindowedPresentParameters(hWnd, 64, 64);
     IDirect3DDevice9* pDevice = nullptr;
-    if (pD3D == nullptr ||
-        pD3D->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &pDevice) !=
-            D3D_OK)
+    if (pD3D == nullptr || pD3D->CreateDevice(0, D3DDEVTYPE_HAL, hWnd, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                              &params, &pDevice) != D3D_OK)
         std::_Exit(kNoDevice);
     if (!KillOwnConnection(hWnd))
         std::_Exit(kNotKilled);
