@@ -179,6 +179,8 @@ struct SBattalionBattle
             b.uIdxIDDefPais = 2;
             b.uIDJugador = i < porBando ? 1 : 2;
             b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = options.vida;
+            // The living soldiers the battalion starts with, as the campaign's record gives them.
+            b.Atributos.m_uUnidades = static_cast<uint32_t>((options.vida + 99) / 100);
             b.Atributos.m_SepNormal = {40.0f, 60.0f};
             // A troop AI takes its messages under the battalion's name.
             if (options.troopAI)

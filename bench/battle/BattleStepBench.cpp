@@ -1,5 +1,5 @@
 // Whole logic steps of a battle from deployment to melee, at three sizes: 18 battalions of 100 soldiers a
-// side, 18 of 200 and 36 of 200. The two rows deploy in line 1,200 units apart, facing each other, on the
+// side, 18 of 200 and 36 of 200. The two rows deploy in line 3,000 units apart, facing each other, on the
 // real troop and soldier engines with the troop AI, under the battle's elements proc (the battalions' parent,
 // as in the land battle mode) running the combat manager's melee step. Every battalion is ordered against the
 // one in front of it: the rows march into range and fire, soldiers fall, and after kChargeStep the second row
@@ -28,6 +28,7 @@ constexpr double kStepMicroseconds = 100000.0;
 constexpr int kSteps = 400;         ///< 40 s of battle
 constexpr int kChargeStep = 250;    ///< when the second row charges
 constexpr float kMovedFar = 100.0f; ///< a soldier this far from where he deployed has moved
+constexpr float kRowsApart = 3000.0f;
 
 struct SContact
 {
@@ -52,7 +53,7 @@ struct SContact
                                           options.vida = 100 * soldadosPorBatallon;
                                           options.spacing = soldadosPorBatallon > 100 ? 2500.0f : 1500.0f;
                                           options.firstRowZ = 20000.0f;
-                                          options.secondRowZ = 21200.0f;
+                                          options.secondRowZ = 20000.0f + kRowsApart;
                                           options.rowsFaceEachOther = true;
                                           options.marchingFigures = true;
                                           options.secondSideAttacks = true;
