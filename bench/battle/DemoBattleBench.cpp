@@ -152,6 +152,7 @@ struct SFigures
     std::string sError;         ///< empty when the battle ran
     double fEntrySeconds = 0.0; ///< from the switch's request to the end of the first logic step
     std::array<double, kEntryParts> afEntryParts{};
+    bool bEntryParts = false; ///< the start procs' parts were timed
     double fStepSeconds = 0.1;
     STimes ai;       ///< both computer players' ticks of a step together
     STimes detector; ///< the enemy detector's step
@@ -192,11 +193,8 @@ void RunBattle(SFigures& f)
     }
     if (!LeerBatallaPrueba(kSetup, batalla, f.sError))
         return;
-    if (!WatchEntryProcs())
-    {
-        f.sError = "the battle mode's start procs have no creators";
-        return;
-    }
+    // Without the creators the entry is still timed whole, its parts left at zero.
+    f.bEntryParts = WatchEntryProcs();
     const Clock::time_point entry = Clock::now();
     if (!LanzarBatalla(*pModos, batalla, lanzada, f.sError))
         return;
@@ -331,6 +329,8 @@ void BM_DemoBattleEntry(benchmark::State& state)
     for (auto _ : state)
         state.SetIterationTime(f.fEntrySeconds);
     const double fEntry = std::max(f.fEntrySeconds, 1e-9);
+    if (!f.bEntryParts)
+        return;
     state.counters["battlefield_share"] = f.afEntryParts[kBattlefield] / fEntry;
     state.counters["troops_share"] = f.afEntryParts[kTroops] / fEntry;
     state.counters["mode_resources_share"] = f.afEntryParts[kModeResources] / fEntry;
