@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <string>
 
 namespace platform
 {
@@ -31,6 +32,15 @@ int OnIoError(Display* /*pDisplay*/)
 void OnIoErrorExit(Display* /*pDisplay*/, void* /*pData*/)
 {
     g_bLost = true;
+}
+
+/// Xlib's default ends the process on any protocol error; a drawable the server dropped with the connection
+/// is one. Logged, as the default prints it.
+int OnProtocolError(Display* /*pDisplay*/, XErrorEvent* pError)
+{
+    LogLine("window: X error " + std::to_string(pError->error_code) + " on request " +
+            std::to_string(pError->request_code));
+    return 0;
 }
 } // namespace
 
@@ -54,6 +64,7 @@ void WatchDisplayConnection(SDL_Window* pWindow)
         return;
     g_pWatched = info.info.x11.display;
     XSetIOErrorHandler(&OnIoError);
+    XSetErrorHandler(&OnProtocolError);
     XSetIOErrorExitHandler(g_pWatched, &OnIoErrorExit, nullptr);
 }
 

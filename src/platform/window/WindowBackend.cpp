@@ -43,7 +43,9 @@ void ResetBackendHints()
 
 void SdlWindowDeleter::operator()(SDL_Window* pWindow) const
 {
-    SDL_DestroyWindow(pWindow);
+    // Destroying waits for the server's answer, which a lost connection never brings.
+    if (!DisplayConnectionLost())
+        SDL_DestroyWindow(pWindow);
 }
 
 TWindowSystem& WindowSystem()
@@ -106,7 +108,9 @@ void WindowBackendShutdown()
     sys = TWindowSystem{};
     if (bRunning)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Quitting destroys SDL's windows, waiting for the server as above: after a loss they are left.
+        if (!DisplayConnectionLost())
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ResetBackendHints();
         ForgetDisplayConnection();
     }
