@@ -1,7 +1,7 @@
 # The newcomer's entry points. Each target installs missing packages first.
 JOBS ?= $(shell nproc)
 
-.PHONY: deps run test bench fuzz clean
+.PHONY: deps run test bench bench-smoke fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,16 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	@failed=""; for b in build/bench/bench/bench_*; do echo "== $$b"; "$$b" || failed="$$failed $$(basename $$b)"; done; \
+		if [ -n "$$failed" ]; then echo "== failed:$$failed"; exit 1; fi; echo "== every benchmark ran to its end"
+
+# Every program once with its shortest settings (one iteration a case, goals printed but not meaningful): a
+# crash or a failed case shows within a minute or two.
+bench-smoke: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	@failed=""; for b in build/bench/bench/bench_*; do echo "== $$b"; \
+		"$$b" --benchmark_min_time=0 > build/bench/$$(basename $$b).smoke.log 2>&1 \
+			|| { tail -n 20 build/bench/$$(basename $$b).smoke.log; failed="$$failed $$(basename $$b)"; }; done; \
 		if [ -n "$$failed" ]; then echo "== failed:$$failed"; exit 1; fi; echo "== every benchmark ran to its end"
 
 FUZZ_SECONDS ?= 60

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace
@@ -26,6 +27,12 @@ std::vector<SGoal>& Goals()
 {
     static std::vector<SGoal> goals;
     return goals;
+}
+
+std::vector<std::function<void()>>& TearDowns()
+{
+    static std::vector<std::function<void()>> tearDowns;
+    return tearDowns;
 }
 
 /// Prints as the console reporter does and keeps the CPU and wall-clock times per iteration of each case, in
@@ -146,6 +153,11 @@ bool AddWallTimeGoal(const std::string& measured, double maxMicroseconds)
     Goals().push_back(SGoal{measured, std::string(), maxMicroseconds, true});
     return true;
 }
+
+void TearDownAtEnd(std::function<void()> tearDown)
+{
+    TearDowns().push_back(std::move(tearDown));
+}
 } // namespace bench
 
 int main(int argc, char** argv)
@@ -156,6 +168,9 @@ int main(int argc, char** argv)
     CGoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    for (auto it = TearDowns().rbegin(); it != TearDowns().rend(); ++it)
+        (*it)();
+    TearDowns().clear();
 
     bool bOk = !reporter.Failed();
     if (!Goals().empty())
@@ -187,7 +202,7 @@ int main(int argc, char** argv)
         const double ratio = measured / peer;
         if (goal.m_limit < 0.0)
         {
-            std::printf("  %-58s %6.2fx %-36s (no goal)\n", goal.m_measured.c_str(), ratio,
+            std::printf("  %-58s %6.2fx %-36s (tracked, no goal)\n", goal.m_measured.c_str(), ratio,
                         goal.m_peer.c_str());
             continue;
         }

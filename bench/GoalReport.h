@@ -2,6 +2,7 @@
 // and the program prints the ratio after the run.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -22,7 +23,7 @@ bool AddRatioGoal(const std::string& measured, const std::string& peer, double m
 bool AddRatioGoals(const std::string& measured, const std::string& peer,
                    std::initializer_list<const char*> kinds, std::initializer_list<const char*> sizes,
                    double maxRatio);
-/// Prints the ratio of `measured` to `peer` after the run, with no goal to meet.
+/// Prints the ratio of `measured` to `peer` after the run as a tracked figure, with no goal to meet.
 bool AddRatioReport(const std::string& measured, const std::string& peer);
 /// As AddRatioGoal, on the wall-clock time per iteration: for cases whose work is done by other processes
 /// (the cases set it with UseManualTime or UseRealTime).
@@ -31,4 +32,7 @@ bool AddWallRatioGoal(const std::string& measured, const std::string& peer, doub
 bool AddTimeGoal(const std::string& measured, double maxMicroseconds);
 /// As AddTimeGoal, on the wall-clock time per iteration: for cases that set their own time (UseManualTime).
 bool AddWallTimeGoal(const std::string& measured, double maxMicroseconds);
+/// Tears down a fixture shared between cases once every case has run, before the program's statics are
+/// destroyed (the services a fixture uses may be statics made after it); the last registered runs first.
+void TearDownAtEnd(std::function<void()> tearDown);
 } // namespace bench

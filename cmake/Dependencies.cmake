@@ -3,6 +3,8 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Xlib: the window stand-in keeps a broken display connection from ending the process (1.7 and later).
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11>=1.7)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 # Vorbis: the game takes its headers only and loads libvorbisfile when the first Ogg sound opens.

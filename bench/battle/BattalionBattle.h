@@ -17,6 +17,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/runtime/Random.h"
+#include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/scene/GrxScene.h"
 #include "platform/d3d9/D3D9.h"
@@ -56,16 +57,36 @@ struct SBattalionBattleOptions
     float firstRowZ = 20000.0f;
     float secondRowZ = 60000.0f;
     bool rowsFaceEachOther = false;
-    bool marchingFigures = false; ///< walking and running speeds and the formation actions
-    uint32_t batallones = 40; ///< how many are made, at most 2 x porBando: the first porBando on side 0
-    uint32_t porBando = 20;   ///< battalions a side, at most 45
-    int32_t vida = 20000;     ///< a battalion's life, 100 a soldier
-    float spacing = 2000.0f;  ///< between the centres of neighbouring battalions of a row
+    bool marchingFigures = false;   ///< walking and running speeds and the formation actions
+    uint32_t batallones = 40;       ///< how many are made, at most 2 x porBando: the first porBando on side 0
+    uint32_t porBando = 20;         ///< battalions a side, at most 45
+    int32_t vida = 20000;           ///< a battalion's life, 100 a soldier
+    float spacing = 2000.0f;        ///< between the centres of neighbouring battalions of a row
     bool secondSideAttacks = false; ///< the second side's player attacks, so the rows are enemies
     /// Called once the battle's services are in place and before any battalion is made; it answers the proc
     /// the battalions are made under (null: the helper's own).
     std::function<CProc*(SBattalionBattle&, CProc* logic)> beforeTroops;
 };
+
+/// A battalion stands in a formation only once it has one and each soldier has a slot in it, as deployment
+/// gives them: a line, slots taken through the troop AI where there is one, else
+/// in order. Placing then lays the line at the destination and puts every soldier in his slot.
+inline void GiveLineFormation(CTropaBase& tropa, svcGestorUnidades& unidades, float rumbo)
+{
+    game::svcDatosTropa& datos = tropa.m_svcDatosTropa;
+    datos.m_FormacionAct.m_Tipo = kFormacionLinea1;
+    datos.m_FormacionAct.m_SeparacionX = datos.m_SepNormal.x;
+    datos.m_FormacionAct.m_SeparacionZ = datos.m_SepNormal.y;
+    if (datos.m_pTropaAI != nullptr)
+    {
+        datos.m_pTropaAI->ChangeFormation(kFormacionLinea1, rumbo, 0, false);
+        return;
+    }
+    int32_t slot = 0;
+    for (const uint32_t id : datos.m_Unidades)
+        if (CUnidadBase* soldado = unidades.FindUnidad(id))
+            soldado->m_svcDatosUnidad.m_RefUbicIndex = slot++;
+}
 
 struct SBattalionBattle
 {
@@ -158,6 +179,8 @@ struct SBattalionBattle
             b.uIdxIDDefPais = 2;
             b.uIDJugador = i < porBando ? 1 : 2;
             b.Atributos.m_VidaTotal = b.Atributos.m_VidaActual = options.vida;
+            // The living soldiers the battalion starts with, as the campaign's record gives them.
+            b.Atributos.m_uUnidades = static_cast<uint32_t>((options.vida + 99) / 100);
             b.Atributos.m_SepNormal = {40.0f, 60.0f};
             // A troop AI takes its messages under the battalion's name.
             if (options.troopAI)
@@ -176,12 +199,39 @@ struct SBattalionBattle
             const float x = 2000.0f + options.spacing * static_cast<float>(i % porBando);
             const float z = primera ? options.firstRowZ : options.secondRowZ;
             const float rumbo = !primera && options.rowsFaceEachOther ? 3.1415927f : 0.0f;
+            GiveLineFormation(*tropa, unidades, rumbo);
             tropa->SetDestination(map.Locate({x, z}, 0xFFFFF), rumbo, true);
             soldiers += static_cast<uint32_t>(tropa->m_svcDatosTropa.m_Unidades.size());
             batallones.push_back(tropa);
         }
     }
 };
+
+/// Frees the battle and the process-wide registries it set up, so that another can be made: every proc first
+/// (their graphic objects with them), then the managers, the scene, the tree and the registries.
+inline void TearDownBattalionBattle(SBattalionBattle& b)
+{
+    b.tree->KillAll();
+    b.tropas->Shutdown();
+    b.unidades.Shutdown();
+    delete b.tropas;
+    b.tropas = nullptr;
+    b.batallones.clear();
+    b.scene.Shutdown();
+    game::ResetKindCreators();
+    CObjectFactory::ClearCreators();
+    SetMotorCreator(kMotorKindUnidad, nullptr);
+    SetMotorCreator(kMotorKindTropa, nullptr);
+    b.tree->Shutdown();
+    delete b.tree;
+    b.tree = nullptr;
+    SystemRegistryShutdown();
+    ShutdownRenderer();
+    DestroyMsgRegistry();
+    SBFileCacheClear();
+    UnmountAll();
+    StrHandleTableShutdown();
+}
 
 /// One step of a battle standing still on plain arrays, the reference of the battle steps: centres, a step
 /// counter for the engine, the rest countdown with its random re-draw, the ground height and the model's

@@ -8,6 +8,13 @@
 //
 // The AI's mean and worst time per step are reported as shares of the step (1 / LOGIC_FPS) with their goals;
 // the detector, troops and combat beside them.
+//
+// The battle's entry is timed too, by the wall clock: from the request to switch into the battle mode to the
+// end of its first logic step, with the shares spent in the start of the battlefield's logic less its own
+// procs (the scenario with its terrain, navigation map and map objects' models, the battle constants and
+// the troop definitions), in the battle elements' start (every battalion with its soldiers and their models)
+// and in the mode's resources (cursors, interface styles and definitions, key tables). A loading-bar stage
+// that wraps each start proc's start and a creator that names the proc being started tell them apart.
 #include "BattleLaunch.h"
 #include "BattleProbe.h"
 #include "BattleSetup.h"
@@ -19,19 +26,24 @@
 #include "app/StartupConfig.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "app/procs/LoadingScreenProgress.h"
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/mode/procs/ElementosBatallaBase.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
 #include "campaign/state/EstadoJuego.h"
+#include "core/procs/LoadingProgress.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "platform/system/Headless.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -52,9 +64,95 @@ struct STimes
     }
 };
 
+/// The start procs whose starts the entry's shares are made of.
+enum EEntryPart : uint32_t
+{
+    kModeResources,
+    kBattlefield,
+    kTroops,
+    kEntryParts,
+};
+constexpr std::array<const char*, kEntryParts> kEntryProcs = {
+    "MODELO_BATALLA_STARTUP_PROC", "LOGICA_BATALLA_BASE_PROC", "ELEMENTOS_BATALLA_BASE_PROC"};
+
+using Clock = std::chrono::steady_clock;
+
+/// Times each start proc's start, less the starts nested in it, for the procs of kEntryProcs; every call is
+/// passed on to the game's own loading bar.
+class CEntryStages final : public ILoadingProgress
+{
+public:
+    void SetProgress(float fPercent) override { CLoadingProgress::Get().SetProgress(fPercent); }
+    void BeginStage(float fEndPercent) override
+    {
+        CLoadingProgress::Get().BeginStage(fEndPercent);
+        m_Open.push_back(SOpen{Clock::now(), kEntryParts, 0.0});
+    }
+    void EndStage() override
+    {
+        CLoadingProgress::Get().EndStage();
+        if (m_Open.empty())
+            return;
+        const SOpen open = m_Open.back();
+        m_Open.pop_back();
+        const double fWhole = std::chrono::duration<double>(Clock::now() - open.start).count();
+        if (open.uPart < kEntryParts)
+            afSeconds[open.uPart] += fWhole - open.fNested;
+        if (!m_Open.empty())
+            m_Open.back().fNested += fWhole;
+    }
+    /// The creator of an entry proc names the stage it is started in.
+    void Name(uint32_t uPart)
+    {
+        if (!m_Open.empty())
+            m_Open.back().uPart = uPart;
+    }
+
+    std::array<double, kEntryParts> afSeconds{};
+
+private:
+    struct SOpen
+    {
+        Clock::time_point start;
+        uint32_t uPart;
+        double fNested; ///< seconds of the stages opened inside this one
+    };
+    std::vector<SOpen> m_Open;
+};
+
+CEntryStages g_Stages;
+std::array<ProcCreator, kEntryParts> g_aOriginalCreators{};
+
+template <uint32_t Part> CProc* NamingCreator(CProc* pParent)
+{
+    g_Stages.Name(Part);
+    return g_aOriginalCreators[Part](pParent);
+}
+
+/// Puts the naming creators in front of the game's; false when one of the procs has no creator.
+bool WatchEntryProcs()
+{
+    constexpr std::array<ProcCreator, kEntryParts> aNaming = {
+        &NamingCreator<kModeResources>, &NamingCreator<kBattlefield>, &NamingCreator<kTroops>};
+    for (uint32_t i = 0; i < kEntryParts; ++i)
+    {
+        const int32_t iKey = CObjectFactory::FindKey(kEntryProcs[i]);
+        g_aOriginalCreators[i] =
+            iKey >= 0 ? CObjectFactory::GetCreator(static_cast<uint32_t>(iKey)) : nullptr;
+        if (g_aOriginalCreators[i] == nullptr)
+            return false;
+        CObjectFactory::RegisterCreator(kEntryProcs[i], aNaming[i]);
+    }
+    CObjectFactory::SetLoadingProgress(&g_Stages);
+    return true;
+}
+
 struct SFigures
 {
-    std::string sError; ///< empty when the battle ran
+    std::string sError;         ///< empty when the battle ran
+    double fEntrySeconds = 0.0; ///< from the switch's request to the end of the first logic step
+    std::array<double, kEntryParts> afEntryParts{};
+    bool bEntryParts = false; ///< the start procs' parts were timed
     double fStepSeconds = 0.1;
     STimes ai;       ///< both computer players' ticks of a step together
     STimes detector; ///< the enemy detector's step
@@ -93,7 +191,12 @@ void RunBattle(SFigures& f)
         f.sError = "the game has no game-mode base proc";
         return;
     }
-    if (!LeerBatallaPrueba(kSetup, batalla, f.sError) || !LanzarBatalla(*pModos, batalla, lanzada, f.sError))
+    if (!LeerBatallaPrueba(kSetup, batalla, f.sError))
+        return;
+    // Without the creators the entry is still timed whole, its parts left at zero.
+    f.bEntryParts = WatchEntryProcs();
+    const Clock::time_point entry = Clock::now();
+    if (!LanzarBatalla(*pModos, batalla, lanzada, f.sError))
         return;
     CLogicaBatallaBaseProc* pLogica = nullptr;
     CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
@@ -125,6 +228,12 @@ void RunBattle(SFigures& f)
         detector.m_TropasPorFrame = 0;
         GameRootTick();
         detector.m_TropasPorFrame = uPorPaso;
+        if (uPaso == 0)
+        {
+            // The elements, detector and AI of the first step run below, each timed on its own.
+            f.fEntrySeconds = std::chrono::duration<double>(Clock::now() - entry).count();
+            f.afEntryParts = g_Stages.afSeconds;
+        }
         f.troops.Add(Seconds(
             [&]
             {
@@ -207,6 +316,30 @@ void BM_DemoBattleWorstAIStep(benchmark::State& state)
     Report(state, Figures().ai.fWorst);
 }
 BENCHMARK(BM_DemoBattleWorstAIStep)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+/// The battle's entry, headless: its wall-clock time, with its parts' shares as counters.
+void BM_DemoBattleEntry(benchmark::State& state)
+{
+    const SFigures& f = Figures();
+    if (!f.sError.empty())
+    {
+        state.SkipWithError(f.sError.c_str());
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(f.fEntrySeconds);
+    const double fEntry = std::max(f.fEntrySeconds, 1e-9);
+    if (!f.bEntryParts)
+        return;
+    state.counters["battlefield_share"] = f.afEntryParts[kBattlefield] / fEntry;
+    state.counters["troops_share"] = f.afEntryParts[kTroops] / fEntry;
+    state.counters["mode_resources_share"] = f.afEntryParts[kModeResources] / fEntry;
+    double fRest = fEntry;
+    for (const double fPart : f.afEntryParts)
+        fRest -= fPart;
+    state.counters["rest_share"] = fRest / fEntry;
+}
+BENCHMARK(BM_DemoBattleEntry)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// The goals are registered before the game reads its LOGIC_FPS, so they take the built-in 10 steps a second;
 /// the counters' shares take the configured one.

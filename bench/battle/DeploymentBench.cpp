@@ -224,6 +224,13 @@ SDeploymentWorld& Obtain(bool bCampoReal)
     {
         s_pWorld.reset();
         s_pWorld = std::make_unique<SDeploymentWorld>(bCampoReal);
+        // The world's scene and camera use services made while it was built: it must go before they do.
+        static const bool s_bTearDown = []
+        {
+            bench::TearDownAtEnd([] { s_pWorld.reset(); });
+            return true;
+        }();
+        (void)s_bTearDown;
     }
     return *s_pWorld;
 }
@@ -270,8 +277,8 @@ BENCHMARK(BM_DeploymentHover);
 
 void LocateAndOverlap(benchmark::State& state, SDeploymentWorld& w)
 {
-    const IHudBattlefield& campo =
-        w.campo != nullptr ? static_cast<const IHudBattlefield&>(*w.campo) : static_cast<const IHudBattlefield&>(w.world);
+    const IHudBattlefield& campo = w.campo != nullptr ? static_cast<const IHudBattlefield&>(*w.campo)
+                                                      : static_cast<const IHudBattlefield&>(w.world);
     std::vector<uint32_t> seleccion(w.world.m_Groups[ISelectionGroups::kGrupoSeleccion]);
     size_t i = 0;
     for (auto _ : state)

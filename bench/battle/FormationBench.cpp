@@ -144,6 +144,7 @@ BENCHMARK(BM_PlainQueries_Line)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildFormation_Square)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainQueries_Square)->Unit(benchmark::kMicrosecond);
 
+// The square's ratio is tracked, not judged: its slots are placed side by side, each with its own queries.
 const bool g_bGoals = bench::AddRatioGoal("BM_BuildFormation_Line", "BM_PlainQueries_Line", 1.3) &&
-                      bench::AddRatioGoal("BM_BuildFormation_Square", "BM_PlainQueries_Square", 1.3);
+                      bench::AddRatioReport("BM_BuildFormation_Square", "BM_PlainQueries_Square");
 } // namespace

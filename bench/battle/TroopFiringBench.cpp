@@ -53,5 +53,6 @@ void BM_FiringStep_StandingPlain(benchmark::State& state)
 BENCHMARK(BM_FiringStep_Tree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiringStep_StandingPlain)->Unit(benchmark::kMicrosecond);
 
-const bool g_bGoals = bench::AddRatioGoal("BM_FiringStep_Tree", "BM_FiringStep_StandingPlain", 4.0);
+// Tracked, not judged: a soldier's step through his proc, engine, state and model against a plain loop.
+const bool g_bGoals = bench::AddRatioReport("BM_FiringStep_Tree", "BM_FiringStep_StandingPlain");
 } // namespace

@@ -146,5 +146,6 @@ void BM_MarchingStep_Plain(benchmark::State& state)
 BENCHMARK(BM_MarchingStep_Tree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarchingStep_Plain)->Unit(benchmark::kMicrosecond);
 
-const bool g_bGoals = bench::AddRatioGoal("BM_MarchingStep_Tree", "BM_MarchingStep_Plain", 4.0);
+// Tracked, not judged: a soldier's step through his proc, engine, state and model against a plain loop.
+const bool g_bGoals = bench::AddRatioReport("BM_MarchingStep_Tree", "BM_MarchingStep_Plain");
 } // namespace

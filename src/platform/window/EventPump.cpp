@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
+#include "platform/window/DisplayConnection.h"
 #include "platform/window/KeyMap.h"
 #include "platform/window/WindowStyle.h"
 
@@ -288,6 +289,10 @@ void PullBackendEvents()
 {
     if (WindowSystem().backend.empty())
         return;
+    // A display that went away ends the game as closing its window does.
+    if (TakeDisplayConnectionLoss())
+        if (TWindow* pWindow = TargetWindow(0))
+            Post(*pWindow, WM_CLOSE, 0, 0);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
         Translate(event);

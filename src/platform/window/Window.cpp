@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/d3d9/D3D9.h"
+#include "platform/window/DisplayConnection.h"
 #include "platform/window/WindowStyle.h"
 
 #include <SDL.h>
@@ -169,6 +170,7 @@ HWND CreateWindowEx(uint32_t exStyle, const char* className, const char* title, 
         return nullptr;
     }
     pWindow->uSdlId = SDL_GetWindowID(pWindow->pSdl.get());
+    WatchDisplayConnection(pWindow->pSdl.get());
     const HWND hWnd = pWindow.get();
     WindowSystem().windows.push_back(std::move(pWindow));
     if (mode.bVisible)

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/system/Headless.h"
+#include "platform/window/DisplayConnection.h"
 
 #include <SDL.h>
 
@@ -42,7 +43,9 @@ void ResetBackendHints()
 
 void SdlWindowDeleter::operator()(SDL_Window* pWindow) const
 {
-    SDL_DestroyWindow(pWindow);
+    // Destroying waits for the server's answer, which a lost connection never brings.
+    if (!DisplayConnectionLost())
+        SDL_DestroyWindow(pWindow);
 }
 
 TWindowSystem& WindowSystem()
@@ -71,6 +74,8 @@ bool WindowBackendStart(std::string_view name)
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, backend.pszVideoDriver, SDL_HINT_OVERRIDE);
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         }
+        if (backend.bNeedsDisplay)
+            IgnoreBrokenPipes();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             LogLine("window: the " + std::string(name) + " backend failed: " + SDL_GetError());
@@ -103,8 +108,11 @@ void WindowBackendShutdown()
     sys = TWindowSystem{};
     if (bRunning)
     {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // Quitting destroys SDL's windows, waiting for the server as above: after a loss they are left.
+        if (!DisplayConnectionLost())
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ResetBackendHints();
+        ForgetDisplayConnection();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/d3d9/gl/GlShaderText.h"
 #include "platform/d3d9/gl/GlStageProgram.h"
 #include "platform/d3d9/gl/GlTables.h"
+#include "platform/window/DisplayConnection.h"
 #include "platform/window/WindowState.h"
 
 #include <SDL.h>
@@ -590,7 +591,10 @@ public:
         m_pInner->Release();
     }
 
-    HRESULT TestCooperativeLevel() override { return m_pInner->TestCooperativeLevel(); }
+    HRESULT TestCooperativeLevel() override
+    {
+        return DisplayConnectionLost() ? D3DERR_DEVICELOST : m_pInner->TestCooperativeLevel();
+    }
     UINT GetAvailableTextureMem() override { return m_pInner->GetAvailableTextureMem(); }
     HRESULT GetDeviceCaps(D3DCAPS9* pCaps) override { return m_pInner->GetDeviceCaps(pCaps); }
 
@@ -654,6 +658,9 @@ public:
         const HRESULT hr = m_pInner->Present(pSource, pDest, hOverride, pDirtyRegion);
         if (FAILED(hr))
             return hr;
+        // Nothing can reach a display whose connection broke; the window is asked to close meanwhile.
+        if (DisplayConnectionLost())
+            return D3DERR_DEVICELOST;
         if (m_bCursorShown && !m_vCursor.empty())
         {
             FollowPointer();
