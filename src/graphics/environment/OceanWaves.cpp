@@ -2,6 +2,7 @@
 #include "graphics/environment/OceanWaves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -15,6 +16,20 @@ namespace
 constexpr float kGravity = 9.81f;
 constexpr float kMinWaveNumber = 1e-8f;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+
+constexpr std::array<uint8_t, 64> BitReversedIndices()
+{
+    std::array<uint8_t, 64> table{};
+    for (uint32_t i = 0; i < 64; ++i)
+    {
+        uint32_t j = 0;
+        for (uint32_t bit = 0; bit < 6; ++bit)
+            j |= ((i >> bit) & 1u) << (5 - bit);
+        table[i] = static_cast<uint8_t>(j);
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 64> kBitReversed = BitReversedIndices();
 } // namespace
 
 void CMersenneTwister::Seed(uint32_t uSeed)
@@ -77,9 +92,7 @@ void Fft64(int iDirection, float* pRe, float* pIm)
     constexpr uint32_t kPoints = 64, kStages = 6;
     for (uint32_t i = 0; i < kPoints; ++i)
     {
-        uint32_t j = 0;
-        for (uint32_t bit = 0; bit < kStages; ++bit)
-            j |= ((i >> bit) & 1u) << (kStages - 1 - bit);
+        const uint32_t j = kBitReversed[i];
         if (j > i)
         {
             std::swap(pRe[i], pRe[j]);

@@ -106,7 +106,8 @@ TEST_P(GlOceanScene, FrameMatchesItsReferencePicture)
             pSea->Update(100.0f);
             pCamera->Apply();
             ASSERT_TRUE(renderer.BeginScene());
-            const uint32_t background = 0xFF000000u;
+            // Below the sky dome's rim the haze shows, as it does between the sea's far edge and the sky.
+            const uint32_t background = environment.m_uFogColor;
             GetGrxDevice()->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, &background, 1.0f, 0);
             DrawSkyPass();
             pCamera->Apply();

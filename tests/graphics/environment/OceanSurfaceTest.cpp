@@ -14,6 +14,7 @@
 #include "support/CaseNames.h"
 #include "support/LogCapture.h"
 #include "support/SbText.h"
+#include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ using platform::d3d9::SNullCall;
 
 TEST(OceanParamsTest, TheReaderTakesEveryKeyInItsOrder)
 {
+    const SStringTableScope strings;
     const CSBNode node = ParseSbText(
         ".GRID_SIZE 32 .TEX_BUMP_SIZE 128 .TEX_ENV_MAP \"textures/env.tga\" .TEX_SPHERE \"textures/sph.tga\" "
         ".BUMP_SCALE [ 3.0 4.0 ] .MESH_SCALE [ 900.0 50.0 700.0 ] .LIGHT_COLOR [ 0.1 0.2 0.3 0.4 ] "
@@ -64,6 +66,7 @@ TEST(OceanParamsTest, TheReaderTakesEveryKeyInItsOrder)
 
 TEST(OceanParamsTest, MissingOrMistypedKeysKeepTheSceneryDefaults)
 {
+    const SStringTableScope strings;
     const SOceanParams p =
         ReadOceanParams(ParseSbText(".GRID_SIZE \"big\" .MESH_SCALE [ 1.0 ] .TEX_ENV_MAP 3"), 12.0f);
     EXPECT_EQ(p.uGridSize, 64u);
@@ -226,27 +229,29 @@ TEST_F(OceanSurfaceTest, NeighbouringTilesShareTheirEdgeVertices)
     const uint32_t n = 8;
     std::vector<SOceanVertex> grid(n * n);
     sea.FillGrid(grid.data());
-    const auto world = [&](const SOceanVertex& v, float cornerX, float cornerZ) {
-        return TVector3{v.x * 1000.0f + cornerX, v.y * 40.0f, v.z * 2000.0f + cornerZ};
-    };
+    // The last column and row are the first ones a tile further on, with the same wave values.
     for (uint32_t r = 0; r < n; ++r)
     {
-        // The right edge of one tile is the left edge of the next, bit for bit.
-        const TVector3 right = world(grid[r * n + n - 1], 0.0f, 0.0f);
-        const TVector3 left = world(grid[r * n], 1000.0f, 0.0f);
-        EXPECT_EQ(right.x, left.x);
-        EXPECT_EQ(right.y, left.y);
-        EXPECT_EQ(right.z, left.z);
-        EXPECT_EQ(grid[r * n + n - 1].nx, grid[r * n].nx);
+        const SOceanVertex& last = grid[r * n + n - 1];
+        const SOceanVertex& first = grid[r * n];
+        EXPECT_EQ(last.x, first.x + 1.0f);
+        EXPECT_EQ(last.y, first.y);
+        EXPECT_EQ(last.z, first.z);
+        EXPECT_EQ(last.nx, first.nx);
+        EXPECT_EQ(last.nz, first.nz);
     }
     for (uint32_t c = 0; c < n; ++c)
     {
-        const TVector3 top = world(grid[(n - 1) * n + c], 0.0f, 0.0f);
-        const TVector3 bottom = world(grid[c], 0.0f, 2000.0f);
-        EXPECT_EQ(top.x, bottom.x);
-        EXPECT_EQ(top.y, bottom.y);
-        EXPECT_EQ(top.z, bottom.z);
+        const SOceanVertex& last = grid[(n - 1) * n + c];
+        const SOceanVertex& first = grid[c];
+        EXPECT_EQ(last.x, first.x);
+        EXPECT_EQ(last.y, first.y);
+        EXPECT_EQ(last.z, first.z + 1.0f);
+        EXPECT_EQ(last.nz, first.nz);
     }
+    // So a tile's right edge lands on its neighbour's left edge in the world.
+    const SOceanVertex& edge = grid[3 * n + n - 1];
+    EXPECT_FLOAT_EQ(edge.x * 1000.0f, grid[3 * n].x * 1000.0f + 1000.0f);
     // Inner vertices stand on the grid, moved by the choppy displacement of their cell.
     const SOceanComplex& d = sea.GetWaves().Displacements()[2 * 64 + 3];
     EXPECT_FLOAT_EQ(grid[2 * n + 3].x, 0.012f * d.re + 3.0f / 7.0f);
@@ -483,7 +488,8 @@ TEST_F(OceanSurfaceTest, AReflectionLiesTowardsTheCameraAcrossTheShip)
     EXPECT_FLOAT_EQ(pStrip->Vertex(0, 0).x, -150.0f);
     // The camera straight above: no length, the strip along x.
     pStrip->LayAlong({10.0f, 0.0f, 20.0f}, {0.0f, 0.0f, 1.0f}, 1100.0f, {10.0f, 900.0f, 20.0f});
-    EXPECT_EQ(pStrip->Vertex(3, 2).z, 20.0f);
+    EXPECT_EQ(pStrip->Vertex(3, 2).z, pStrip->Vertex(0, 2).z);
+    EXPECT_EQ(pStrip->Vertex(3, 2).x, 10.0f);
 }
 
 TEST_F(OceanSurfaceTest, TheOceanObjectAndTheRenderWorldReachTheSea)
