@@ -23,6 +23,8 @@
 #include "graphics/camera/Camera.h"
 #include "graphics/environment/Environment.h"
 #include "graphics/environment/GroundSource.h"
+#include "graphics/environment/OceanParams.h"
+#include "graphics/environment/OceanSurface.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/EffectTable.h"
@@ -86,6 +88,10 @@ void PrintHelp()
         "  --weather FOLDER  runs the weather cycle of FOLDER's \"Clima.sb\" at the frame time\n"
         "  --terrain FILE    a battlefield terrain (.TER) as the ground the weather stands on\n"
         "  --shots PREFIX@F1,F2,...  saves frames F1, F2, ... as PREFIX<frame>.bmp\n"
+        "  --ocean FILE      the sea of FILE's \"OCEAN_PARAMS\" (or of the whole file) under a sea haze and\n"
+        "                    a battle-scale camera (default 50000,2500,30000 looking down the +z axis);\n"
+        "                    prints the sea tiles drawn each frame\n"
+        "  --fixed-function  the sea takes its fixed-function path even where pixel shaders run\n"
         "battlefield kinds (placed on the --terrain ground):\n"
         "  --flag X,Z[,ICONS]    a troop flag of France showing the status icons named by digits 0-6\n"
         "  --cone X,Z,ANGLE,L0,L1,L2  a view cone facing ANGLE radians with three band lengths\n"
@@ -111,6 +117,24 @@ void PrintHelp()
         "  --path F:FILE[,LOOP[,MODE]]    at frame F play the camera path of a model file (MODE 0 absolute,\n"
         "                                 1 from the present placement)\n"
         "  --help            this text\n");
+}
+
+/// The sea of a file's "OCEAN_PARAMS" node, or of the whole file, under the tutorial's wind force.
+game::COceanSurface* CreateSea(const std::string& file, bool bAllowPixelShader)
+{
+    CSBNode root;
+    if (!root.LoadFile(StrHandle(file.c_str())))
+    {
+        std::fprintf(stderr, "%s:1: cannot be read\n", file.c_str());
+        return nullptr;
+    }
+    const CSBNode node = root.HasKey("OCEAN_PARAMS") ? root.GetChild("OCEAN_PARAMS") : root;
+    game::COceanSurface* pOcean =
+        game::COceanSurface::Create(game::ReadOceanParams(node, 12.0f), bAllowPixelShader);
+    if (pOcean == nullptr)
+        std::fprintf(stderr, "%s:%u: the sea could not be created (see the log)\n", file.c_str(),
+                     node.GetLine());
+    return pOcean;
 }
 
 bool ReadInt(const char* pszText, int& value)
@@ -794,6 +818,8 @@ int main(int argc, char** argv)
     std::vector<SBattleArg> battle;
     std::string scenarioFile;
     std::vector<SDecalArg> decals;
+    std::string oceanFile;
+    bool bFixedFunction = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -868,6 +894,10 @@ int main(int argc, char** argv)
             battle.emplace_back();
             bOk = ReadBattleArg(kind, argv[++i], battle.back());
         }
+        else if (arg == "--ocean" && bHasValue)
+            oceanFile = argv[++i];
+        else if (arg == "--fixed-function")
+            bFixedFunction = true;
         else if (arg == "--fog")
             bEnvironment = environment.m_bFog = true;
         else if (arg == "--sky" && bHasValue)
@@ -897,6 +927,19 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!oceanFile.empty())
+    {
+        // The sea is measured in the naval battle's units; its haze is a pale sky's.
+        if (!bCameraSet)
+            cameraAt = {50000.0f, 2500.0f, 30000.0f};
+        environment.m_fNear = 10.0f;
+        environment.m_fFar = 150000.0f;
+        environment.m_uFogColor = 0xFFB4C3D2u;
+        // The sky box stands around the camera.
+        environment.m_vSkyOffset[0] = cameraAt.x;
+        environment.m_vSkyOffset[1] = cameraAt.y;
+        environment.m_vSkyOffset[2] = cameraAt.z;
+    }
     StrHandleTableInit();
     AddSearchPath(dataFolder + "/");
     platform::d3d9::SelectBackend("null");
@@ -916,6 +959,12 @@ int main(int argc, char** argv)
     // Battle objects are measured in the battle's units, a hundred times the sample models'.
     if (!battle.empty() || !scenarioFile.empty())
         pCamera->SetFar(200000.0f);
+    if (!oceanFile.empty())
+    {
+        pCamera->SetNear(10.0f);
+        pCamera->SetFar(150000.0f);
+        pCamera->SetAngles({0.2f, 0.0f, 0.0f});
+    }
     pCamera->Push();
     game::RegisterBaseKinds();
     game::RegisterSpriteKinds();
@@ -1068,6 +1117,23 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    game::COceanSurface* pOcean = nullptr;
+    if (!oceanFile.empty())
+    {
+        pOcean = CreateSea(oceanFile, !bFixedFunction);
+        if (pOcean == nullptr)
+            result = 1;
+        else
+        {
+            if (GetGrxWorld() == nullptr)
+                bOwnWorld = CreateGrxWorld();
+            if (CGrxWorld* pWorld = GetGrxWorld())
+                pWorld->SetOcean(pOcean);
+            game::StartOceanRendering();
+            std::printf("sea: %s path\n", pOcean->UsesPixelShader() ? "pixel-shader" : "fixed-function");
+        }
+    }
+
     using platform::d3d9::ENullCall;
     IGrxDevice* pDevice = GetGrxDevice();
     for (int frame = 0; frame < frames; ++frame)
@@ -1080,6 +1146,8 @@ int main(int argc, char** argv)
         scene.Update({0.0f, static_cast<float>(frameMs), frameMs});
         battleObjects.Update();
         scenario.Step();
+        if (pOcean != nullptr)
+            pOcean->Update(static_cast<float>(frameMs));
         // The weather manager and its renderers step through the update registry.
         if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
             pRegistry->Update(static_cast<float>(frameMs));
@@ -1104,6 +1172,8 @@ int main(int argc, char** argv)
                     platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
         if (weather.IsLoaded())
             std::printf(", weather entry %d phase %d", weather.GetCurrent(), weather.GetPhase());
+        if (pOcean != nullptr)
+            std::printf(", sea tiles %zu", pOcean->GetVisibleTiles().size());
         std::printf("\n");
         if (std::find(shotFrames.begin(), shotFrames.end(), frame + 1) != shotFrames.end())
         {
@@ -1126,6 +1196,13 @@ int main(int argc, char** argv)
 
     battleObjects.Clear();
     scenario.Unload();
+    if (pOcean != nullptr)
+    {
+        if (CGrxWorld* pWorld = GetGrxWorld())
+            pWorld->SetOcean(nullptr);
+        pOcean->Release();
+        game::StopOceanRendering();
+    }
     if (!scenarioFile.empty())
         StopSceneRendering();
     if (CGrxWorld* pWorld = GetGrxWorld(); pWorld != nullptr && !battle.empty())

@@ -5,6 +5,7 @@
 #include "app/plugins/Plugins.h"
 #include "core/files/LengthPrefixedString.h"
 #include "core/files/Stream.h"
+#include "graphics/environment/OceanSurface.h"
 #include "graphics/weather/GestorClima.h"
 #include "platform/Log.h"
 #include "render/device/GrxDevice.h"
@@ -355,5 +356,6 @@ void RegisterEnvironment(SPlugins& plugins)
 {
     static CEnvironmentService s_service;
     plugins.pEnvironment = &s_service;
+    StartOceanRendering();
 }
 } // namespace game

@@ -234,9 +234,15 @@ void SetOceanSurfaceFactory(FOceanSurfaceFactory pfnCreate)
     g_pfnOceanFactory = pfnCreate;
 }
 
+IOceanSurface* CreateOceanSurface(const SOceanParams* pParams)
+{
+    return g_pfnOceanFactory != nullptr ? g_pfnOceanFactory(pParams) : nullptr;
+}
+
 CGrxOcean::~CGrxOcean()
 {
-    delete m_pSurface;
+    if (m_pSurface != nullptr)
+        m_pSurface->Release();
 }
 
 bool CGrxOcean::Load()
@@ -244,7 +250,7 @@ bool CGrxOcean::Load()
     m_Name = StrHandle("MAR");
     SetVisible(true);
     if (m_pSurface == nullptr)
-        m_pSurface = g_pfnOceanFactory != nullptr ? g_pfnOceanFactory() : nullptr;
+        m_pSurface = CreateOceanSurface(nullptr);
     if (m_pSurface == nullptr)
     {
         platform::LogLine("ocean surface: not built");
@@ -268,8 +274,10 @@ void CGrxOcean::ReleaseResources()
 {
     StrHandleClear(m_Name);
     if (m_pSurface != nullptr)
+    {
         m_pSurface->Enable(false);
-    delete m_pSurface;
+        m_pSurface->Release();
+    }
     m_pSurface = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/math/Matrix4.h"
+#include "core/runtime/RefCounted.h"
 #include "graphics/scene/AnimationSet.h"
 #include "graphics/scene/GrxObject.h"
 
@@ -142,19 +143,26 @@ private:
     bool m_bCommitted = false;
 };
 
-/// The sea surface as the ocean object drives it; the ocean's library registers the factory.
-class IOceanSurface
+struct SOceanParams;
+
+/// The sea surface as the ocean object drives it; the ocean's code registers the factory. Reference counted:
+/// the render world's ocean slot holds it too.
+class IOceanSurface : public CRefCounted
 {
 public:
-    virtual ~IOceanSurface() = default;
     virtual void Update(float frameMs) = 0;
+    /// Shows or hides the sea itself (its strips keep their own switches).
     virtual void Enable(bool bOn) = 0;
     virtual void Draw() = 0;
+    /// At (x, z) in hundredths of world units: minus the wave height, unscaled.
     virtual float GetHeight(float x, float z) = 0;
 };
 
-using FOceanSurfaceFactory = IOceanSurface* (*)();
+/// Null parameters ask for the built-in defaults; null (with a log line) when no sea can be made.
+using FOceanSurfaceFactory = IOceanSurface* (*)(const SOceanParams* pParams);
 void SetOceanSurfaceFactory(FOceanSurfaceFactory pfnCreate);
+/// A sea from the registered factory, or null without one.
+IOceanSurface* CreateOceanSurface(const SOceanParams* pParams);
 
 class CGrxOcean : public CGrxObject
 {

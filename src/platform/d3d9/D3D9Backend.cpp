@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
+#include "platform/d3d9/PixelFormat.h"
 #include "platform/d3d9/gl/GlD3D9.h"
 
 #include <string>
@@ -80,6 +81,8 @@ void ResetBackend()
 
 uint32_t FormatBytesPerPixel(D3DFORMAT format)
 {
+    if (format == D3DFMT_Q8W8V8U8)
+        return 4;
     switch (format)
     {
     case D3DFMT_A8R8G8B8:

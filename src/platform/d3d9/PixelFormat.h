@@ -3,6 +3,10 @@
 
 #include "platform/d3d9/D3D9Types.h"
 
+/// Four signed bytes, u in the lowest: a normal map's format. Kept out of D3D9Types.h, which nearly every
+/// file includes, as only the texture code and the sea use it.
+inline constexpr D3DFORMAT D3DFMT_Q8W8V8U8 = static_cast<D3DFORMAT>(63);
+
 namespace platform::d3d9
 {
 /// Writes the colour in the format (FormatBytesPerPixel bytes); false for a format without a plain layout.

@@ -206,7 +206,7 @@ TEST_F(GrxModelObjectsTest, TheOceanFailsToLoadUntilASurfaceCanBeMade)
         float ms = 0.0f;
         bool on = false;
     };
-    SetOceanSurfaceFactory([]() -> IOceanSurface* { return new SSurface; });
+    SetOceanSurfaceFactory([](const SOceanParams*) -> IOceanSurface* { return new SSurface; });
     EXPECT_TRUE(pOcean->Load());
     auto* pSurface = static_cast<SSurface*>(pOcean->GetSurface());
     EXPECT_TRUE(pSurface->on);

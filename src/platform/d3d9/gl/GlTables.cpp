@@ -1,5 +1,6 @@
 // Direct3D 9 values turned into OpenGL ones; each switch's default refuses the value.
 #include "platform/d3d9/gl/GlTables.h"
+#include "platform/d3d9/PixelFormat.h"
 
 #include <epoxy/gl.h>
 
@@ -243,6 +244,12 @@ bool GlPrimitive(D3DPRIMITIVETYPE type, UINT primitiveCount, uint32_t* pGl, uint
 
 bool GlTextureFormat(D3DFORMAT format, SGlFormat* pGl)
 {
+    // Signed components that sample as -1 to 1, u in the first byte.
+    if (format == D3DFMT_Q8W8V8U8)
+    {
+        *pGl = {GL_RGBA8_SNORM, GL_RGBA, GL_BYTE, false};
+        return true;
+    }
     // Direct3D's ARGB words are stored little-endian, so BGRA with reversed packed types reads them as they
     // are.
     switch (format)
