@@ -6,187 +6,152 @@
 #include <cstddef>
 #include <cstring>
 
-// offsetof of a field of one variant of the record.
-#define CAMPO_TEC(variante, Tipo, campo)                                                                     \
-    static_cast<uint32_t>(offsetof(TReglaTecnologia, variante) + offsetof(Tipo, campo))
-#define CAMPO_CONS(variante, Tipo, campo)                                                                    \
-    static_cast<uint32_t>(offsetof(TReglaConstruccion, variante) + offsetof(Tipo, campo))
-#define PRODUCCION(variante)                                                                                 \
-    5,                                                                                                       \
-    {                                                                                                        \
-        {"DINERO", false, CAMPO_CONS(variante, TReglaConsAumentoProduccion, fDinero)},                       \
-            {"MATERIAS_PRIMAS", false, CAMPO_CONS(variante, TReglaConsAumentoProduccion, fMatPrimas)},       \
-            {"COMIDA", false, CAMPO_CONS(variante, TReglaConsAumentoProduccion, fComida)},                   \
-            {"POBLACION", false, CAMPO_CONS(variante, TReglaConsAumentoProduccion, fPoblacion)},             \
-        {                                                                                                    \
-            "CIENCIA", false, CAMPO_CONS(variante, TReglaConsAumentoProduccion, fCiencia)                    \
-        }                                                                                                    \
-    }
-#define AMISTAD(variante)                                                                                    \
-    2,                                                                                                       \
-    {                                                                                                        \
-        {"BONUS_AMISTAD_INICIAL", false,                                                                     \
-         CAMPO_CONS(variante, TReglaConsMejoraAmistad, fBonusAmistadInicial)},                               \
-        {                                                                                                    \
-            "BONUS_AMISTAD_TURNO", false, CAMPO_CONS(variante, TReglaConsMejoraAmistad, fBonusAmistadTurno)  \
-        }                                                                                                    \
-    }
-#define REDUCCION_COSTE(variante)                                                                            \
-    3,                                                                                                       \
-    {                                                                                                        \
-        {"PORCENTAJE_REDUCCION_DINERO", false,                                                               \
-         CAMPO_TEC(variante, TReglaTecReduccionCoste, fPorcReduccionDinero)},                                \
-            {"PORCENTAJE_REDUCCION_MAT_PRIMAS", false,                                                       \
-             CAMPO_TEC(variante, TReglaTecReduccionCoste, fPorcReduccionMatPrimas)},                         \
-        {                                                                                                    \
-            "PORCENTAJE_REDUCCION_POBLACION", false,                                                         \
-                CAMPO_TEC(variante, TReglaTecReduccionCoste, fPorcReduccionPoblacion)                        \
-        }                                                                                                    \
-    }
+namespace
+{
+// Offsets of a variant within its record and of a field within its variant.
+#define VARIANTE_TEC(variante) static_cast<uint32_t>(offsetof(TReglaTecnologia, variante))
+#define VARIANTE_CONS(variante) static_cast<uint32_t>(offsetof(TReglaConstruccion, variante))
+#define CAMPO(Tipo, campo) static_cast<uint32_t>(offsetof(Tipo, campo))
+
+constexpr SCampoRegla Float(const char* pszClave, uint32_t uVariante, uint32_t uCampo)
+{
+    return {pszClave, false, uVariante + uCampo};
+}
+constexpr SCampoRegla Entero(const char* pszClave, uint32_t uVariante, uint32_t uCampo)
+{
+    return {pszClave, true, uVariante + uCampo};
+}
+/// A section whose variant is one float.
+constexpr SSeccionRegla UnFloat(const char* pszSeccion, const char* pszClave, uint32_t uVariante)
+{
+    return {pszSeccion, 1, {Float(pszClave, uVariante, 0)}};
+}
+/// A section whose variant is one unsigned integer.
+constexpr SSeccionRegla UnEntero(const char* pszSeccion, const char* pszClave, uint32_t uVariante)
+{
+    return {pszSeccion, 1, {Entero(pszClave, uVariante, 0)}};
+}
+constexpr SSeccionRegla ReduccionCoste(const char* pszSeccion, uint32_t uVariante)
+{
+    using T = TReglaTecReduccionCoste;
+    return {pszSeccion,
+            3,
+            {Float("PORCENTAJE_REDUCCION_DINERO", uVariante, CAMPO(T, fPorcReduccionDinero)),
+             Float("PORCENTAJE_REDUCCION_MAT_PRIMAS", uVariante, CAMPO(T, fPorcReduccionMatPrimas)),
+             Float("PORCENTAJE_REDUCCION_POBLACION", uVariante, CAMPO(T, fPorcReduccionPoblacion))}};
+}
+constexpr SSeccionRegla Produccion(const char* pszSeccion, uint32_t uVariante)
+{
+    using T = TReglaConsAumentoProduccion;
+    return {pszSeccion,
+            5,
+            {Float("DINERO", uVariante, CAMPO(T, fDinero)),
+             Float("MATERIAS_PRIMAS", uVariante, CAMPO(T, fMatPrimas)),
+             Float("COMIDA", uVariante, CAMPO(T, fComida)),
+             Float("POBLACION", uVariante, CAMPO(T, fPoblacion)),
+             Float("CIENCIA", uVariante, CAMPO(T, fCiencia))}};
+}
+constexpr SSeccionRegla Amistad(const char* pszSeccion, uint32_t uVariante)
+{
+    using T = TReglaConsMejoraAmistad;
+    return {pszSeccion,
+            2,
+            {Float("BONUS_AMISTAD_INICIAL", uVariante, CAMPO(T, fBonusAmistadInicial)),
+             Float("BONUS_AMISTAD_TURNO", uVariante, CAMPO(T, fBonusAmistadTurno))}};
+}
+/// Named in the reading order, without a rule.
+constexpr SSeccionRegla SinRegla(const char* pszSeccion)
+{
+    return {pszSeccion, 0, {}};
+}
+} // namespace
 
 const SSeccionRegla kSeccionesTecnologias[kNumSeccionesTecnologias] = {
-    {"REPRESION",
-     1,
-     {{"PORCENTAJE_REDUCCION_ANEX_MILITAR", false,
-       CAMPO_TEC(represion, TReglaTecRepresion, fPorcentajeReduccionAnexMilitar)}}},
-    {"MECENAZGO",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_CIENCIA", false,
-       CAMPO_TEC(mecenazgo, TReglaTecAumentoCiencia, fPorcentajeAumentoProdCiencia)}}},
-    {"ILUSTRACION",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_CIENCIA", false,
-       CAMPO_TEC(ilustracion, TReglaTecAumentoCiencia, fPorcentajeAumentoProdCiencia)}}},
-    {"CATASTRO",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_ORO", false,
-       CAMPO_TEC(catastro, TReglaTecAumentoOro, fPorcentajeAumentoProdOro)}}},
-    {"CAPITALISMO",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_ORO", false,
-       CAMPO_TEC(capitalismo, TReglaTecAumentoOro, fPorcentajeAumentoProdOro)}}},
-    {"SINDICALISMO",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_RECURSOS", false,
-       CAMPO_TEC(sindicalismo, TReglaTecAumentoRecursos, fPorcentajeAumentoProdRecursos)}}},
-    {"REVOLUCION_INDUSTRIAL",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_RECURSOS", false,
-       CAMPO_TEC(revIndustrial, TReglaTecAumentoRecursos, fPorcentajeAumentoProdRecursos)}}},
-    {"DIEZMO",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_COMIDA", false,
-       CAMPO_TEC(diezmo, TReglaTecAumentoComida, fPorcentajeAumentoProdComida)}}},
-    {"PREFECTURA",
-     1,
-     {{"PORCENTAJE_AUMENTO_PROD_COMIDA", false,
-       CAMPO_TEC(prefectura, TReglaTecAumentoComida, fPorcentajeAumentoProdComida)}}},
-    {"PROTECCIONISMO",
-     1,
-     {{"PORCENTAJE_AUMENTO", false,
-       CAMPO_TEC(proteccionismo, TReglaTecAumentoComercio, fPorcentajeAumentoValorComercial)}}},
-    {"LIBERALISMO",
-     1,
-     {{"PORCENTAJE_AUMENTO", false,
-       CAMPO_TEC(liberalismo, TReglaTecAumentoComercio, fPorcentajeAumentoValorComercial)}}},
-    {"CUERPO_VOLUNTARIOS", REDUCCION_COSTE(cuerpoVoluntarios)},
-    {"NACIONALISMO", REDUCCION_COSTE(nacionalismo)},
+    UnFloat("REPRESION", "PORCENTAJE_REDUCCION_ANEX_MILITAR", VARIANTE_TEC(represion)),
+    UnFloat("MECENAZGO", "PORCENTAJE_AUMENTO_PROD_CIENCIA", VARIANTE_TEC(mecenazgo)),
+    UnFloat("ILUSTRACION", "PORCENTAJE_AUMENTO_PROD_CIENCIA", VARIANTE_TEC(ilustracion)),
+    UnFloat("CATASTRO", "PORCENTAJE_AUMENTO_PROD_ORO", VARIANTE_TEC(catastro)),
+    UnFloat("CAPITALISMO", "PORCENTAJE_AUMENTO_PROD_ORO", VARIANTE_TEC(capitalismo)),
+    UnFloat("SINDICALISMO", "PORCENTAJE_AUMENTO_PROD_RECURSOS", VARIANTE_TEC(sindicalismo)),
+    UnFloat("REVOLUCION_INDUSTRIAL", "PORCENTAJE_AUMENTO_PROD_RECURSOS", VARIANTE_TEC(revIndustrial)),
+    UnFloat("DIEZMO", "PORCENTAJE_AUMENTO_PROD_COMIDA", VARIANTE_TEC(diezmo)),
+    UnFloat("PREFECTURA", "PORCENTAJE_AUMENTO_PROD_COMIDA", VARIANTE_TEC(prefectura)),
+    UnFloat("PROTECCIONISMO", "PORCENTAJE_AUMENTO", VARIANTE_TEC(proteccionismo)),
+    UnFloat("LIBERALISMO", "PORCENTAJE_AUMENTO", VARIANTE_TEC(liberalismo)),
+    ReduccionCoste("CUERPO_VOLUNTARIOS", VARIANTE_TEC(cuerpoVoluntarios)),
+    ReduccionCoste("NACIONALISMO", VARIANTE_TEC(nacionalismo)),
     {"RECLUTAMIENTO_FORZOSO",
      3,
-     {{"TURNOS_ESPERA", true, CAMPO_TEC(reclutamientoForzoso, TReglaTecReclutamientoForzoso, uTurnosEspera)},
-      {"TURNOS_ACTIVO", true, CAMPO_TEC(reclutamientoForzoso, TReglaTecReclutamientoForzoso, uTurnosActivos)},
-      {"PORCENTAJE_AHORRO", false,
-       CAMPO_TEC(reclutamientoForzoso, TReglaTecReclutamientoForzoso, fPorcentajeAhorro)}}},
-    {"INFANTERIA_ELITE", 0, {}},
-    {"INFANTERIA_AVANZADA", 0, {}},
-    {"INFANTERIA_BASICA", 0, {}},
-    {"INFRAESTRUCTURA_NAVAL",
-     1,
-     {{"ESPACIO_PUERTO", true, CAMPO_TEC(infraestructuraNaval, TReglaPtoMilitar, uMaxEspacioPuerto)}}},
-    {"ARMADA_MODERNA",
-     1,
-     {{"ESPACIO_PUERTO", true, CAMPO_TEC(armadaModerna, TReglaPtoMilitar, uMaxEspacioPuerto)}}},
-    {"CONTRABANDO",
-     1,
-     {{"PORCENTAJE_EXPLOTACION_RUTAS_BLOQUEADAS", false,
-       CAMPO_TEC(contrabando, TReglaTecRutasBloqueadas, fPorcentajeExplotacionRutasBloqueadas)}}},
-    {"PIRATERIA",
-     1,
-     {{"PORCENTAJE_EXPLOTACION_RUTAS_BLOQUEADAS", false,
-       CAMPO_TEC(pirateria, TReglaTecRutasBloqueadas, fPorcentajeExplotacionRutasBloqueadas)}}},
+     {Entero("TURNOS_ESPERA", VARIANTE_TEC(reclutamientoForzoso),
+             CAMPO(TReglaTecReclutamientoForzoso, uTurnosEspera)),
+      Entero("TURNOS_ACTIVO", VARIANTE_TEC(reclutamientoForzoso),
+             CAMPO(TReglaTecReclutamientoForzoso, uTurnosActivos)),
+      Float("PORCENTAJE_AHORRO", VARIANTE_TEC(reclutamientoForzoso),
+            CAMPO(TReglaTecReclutamientoForzoso, fPorcentajeAhorro))}},
+    SinRegla("INFANTERIA_ELITE"),
+    SinRegla("INFANTERIA_AVANZADA"),
+    SinRegla("INFANTERIA_BASICA"),
+    UnEntero("INFRAESTRUCTURA_NAVAL", "ESPACIO_PUERTO", VARIANTE_TEC(infraestructuraNaval)),
+    UnEntero("ARMADA_MODERNA", "ESPACIO_PUERTO", VARIANTE_TEC(armadaModerna)),
+    UnFloat("CONTRABANDO", "PORCENTAJE_EXPLOTACION_RUTAS_BLOQUEADAS", VARIANTE_TEC(contrabando)),
+    UnFloat("PIRATERIA", "PORCENTAJE_EXPLOTACION_RUTAS_BLOQUEADAS", VARIANTE_TEC(pirateria)),
     {"MANIOBRAS_MILITARES",
      3,
-     {{"EXP_INICIAL", true, CAMPO_TEC(maniobrasMilitares, TReglaTecManiobrasMilitares, uExpInicial)},
-      {"MEJORA_RESISTENCIA_CUERPO_A_CUERPO", false,
-       CAMPO_TEC(maniobrasMilitares, TReglaTecManiobrasMilitares, fPorcentajeMejoraResCuerpoCuerpo)},
-      {"MEJORA_DANYO_DIST_FUSILES", false,
-       CAMPO_TEC(maniobrasMilitares, TReglaTecManiobrasMilitares, fPorcentajeMejoraDanyoDistFusiles)}}},
-    {"MANIOBRAS_NAVALES",
-     1,
-     {{"EXP_INICIAL", true, CAMPO_TEC(maniobrasNavales, TReglaTecManiobrasNavales, uExpInicial)}}},
+     {Entero("EXP_INICIAL", VARIANTE_TEC(maniobrasMilitares),
+             CAMPO(TReglaTecManiobrasMilitares, uExpInicial)),
+      Float("MEJORA_RESISTENCIA_CUERPO_A_CUERPO", VARIANTE_TEC(maniobrasMilitares),
+            CAMPO(TReglaTecManiobrasMilitares, fPorcentajeMejoraResCuerpoCuerpo)),
+      Float("MEJORA_DANYO_DIST_FUSILES", VARIANTE_TEC(maniobrasMilitares),
+            CAMPO(TReglaTecManiobrasMilitares, fPorcentajeMejoraDanyoDistFusiles))}},
+    UnEntero("MANIOBRAS_NAVALES", "EXP_INICIAL", VARIANTE_TEC(maniobrasNavales)),
     {"MANIOBRAS_NACIONALES",
      3,
-     {{"EXP_INICIAL", true, CAMPO_TEC(maniobrasNacionales, TReglaTecManiobrasNacionales, uExpInicial)},
-      {"MEJORA_AREA_DANYO_ARTILLERIA", false,
-       CAMPO_TEC(maniobrasNacionales, TReglaTecManiobrasNacionales, fPorcentajeMejoraAreaDanyoArtilleria)},
-      {"MEJORA_RESISTENCIA_ARTILLERIA", false,
-       CAMPO_TEC(maniobrasNacionales, TReglaTecManiobrasNacionales,
-                 fPorcentajeMejoraResistenciaArtilleria)}}},
-    {"ORGANIZACION_NAVAL",
-     1,
-     {{"ESPACIO_PUERTO", true, CAMPO_TEC(organizacionNaval, TReglaPtoMilitar, uMaxEspacioPuerto)}}},
-    {"INSTRUCCION_OFICIALES",
-     1,
-     {{"MEJORA_DANYO_CARGA", false,
-       CAMPO_TEC(instruccionOficiales, TReglaTecInstruccionOficiales, fPorcentajeMejoraDanyoCarga)}}},
+     {Entero("EXP_INICIAL", VARIANTE_TEC(maniobrasNacionales),
+             CAMPO(TReglaTecManiobrasNacionales, uExpInicial)),
+      Float("MEJORA_AREA_DANYO_ARTILLERIA", VARIANTE_TEC(maniobrasNacionales),
+            CAMPO(TReglaTecManiobrasNacionales, fPorcentajeMejoraAreaDanyoArtilleria)),
+      Float("MEJORA_RESISTENCIA_ARTILLERIA", VARIANTE_TEC(maniobrasNacionales),
+            CAMPO(TReglaTecManiobrasNacionales, fPorcentajeMejoraResistenciaArtilleria))}},
+    UnEntero("ORGANIZACION_NAVAL", "ESPACIO_PUERTO", VARIANTE_TEC(organizacionNaval)),
+    UnFloat("INSTRUCCION_OFICIALES", "MEJORA_DANYO_CARGA", VARIANTE_TEC(instruccionOficiales)),
     {"ALTO_MANDO",
      2,
-     {{"MEJORA_DANYO_CUERPO_A_CUERPO", false,
-       CAMPO_TEC(altoMando, TReglaTecAltoMando, fPorcentajeMejoraDanyoCuerpoCuerpo)},
-      {"MEJORA_DANYO_CARGA", false, CAMPO_TEC(altoMando, TReglaTecAltoMando, fPorcentajeMejoraDanyoCarga)}}},
+     {Float("MEJORA_DANYO_CUERPO_A_CUERPO", VARIANTE_TEC(altoMando),
+            CAMPO(TReglaTecAltoMando, fPorcentajeMejoraDanyoCuerpoCuerpo)),
+      Float("MEJORA_DANYO_CARGA", VARIANTE_TEC(altoMando),
+            CAMPO(TReglaTecAltoMando, fPorcentajeMejoraDanyoCarga))}},
 };
 
 const SSeccionRegla kSeccionesConstrucciones[kNumSeccionesConstrucciones] = {
-    {"OFICINA_RECAUDACION", PRODUCCION(oficinaRecaudacion)},
-    {"DPTO_TESORO", PRODUCCION(dptoTesoro)},
-    {"ASERRADERO", PRODUCCION(aserradero)},
-    {"CUARTEL_BASICO",
-     1,
-     {{"ESPACIO_CUARTEL", true, CAMPO_CONS(cuartelBasico, TReglaConsCuartel, uMaxEspacioCuartel)}}},
-    {"CUARTEL_AVANZADO",
-     1,
-     {{"ESPACIO_CUARTEL", true, CAMPO_CONS(cuartelAvanzado, TReglaConsCuartel, uMaxEspacioCuartel)}}},
-    {"CUARTEL_ELITE",
-     1,
-     {{"ESPACIO_CUARTEL", true, CAMPO_CONS(cuartelElite, TReglaConsCuartel, uMaxEspacioCuartel)}}},
-    {"MINAS_PROFUNDIDAD", PRODUCCION(minasProfundidad)},
-    {"ALTOS_HORNOS", PRODUCCION(altosHornos)},
-    {"ALMACEN_VIVERES", PRODUCCION(almacenViveres)},
-    {"REGADIOS", PRODUCCION(regadios)},
-    {"MINISTERIO_AGRICULTURA", PRODUCCION(ministerioAgricultura)},
-    {"HOSPITAL_LOCAL", PRODUCCION(hospitalLocal)},
-    {"HOSPITAL_MODERNO", PRODUCCION(hospitalModerno)},
-    {"CASA_ALISTAMIENTO", PRODUCCION(casaAlistamiento)},
-    {"ESCUELA_BASICA", PRODUCCION(escuelaBasica)},
-    {"LICEO", PRODUCCION(liceo)},
-    {"UNIVERSIDAD", PRODUCCION(universidad)},
-    {"CONSULADO", AMISTAD(consulado)},
-    {"PERIODICO", AMISTAD(periodico)},
-    {"CTO_CULTURAL", AMISTAD(ctoCultural)},
-    {"BOLETIN_ARMADA", AMISTAD(boletinArmada)},
-    {"INFRAESTRUCTURAS", AMISTAD(infraestructuras)},
-    {"COMISARIA",
-     1,
-     {{"PORCENTAJE_REDUCCION_ANEX_MILITAR", false,
-       CAMPO_CONS(comisaria, TReglaConsComisaria, fPorcentajeReduccionAnexion)}}},
-    {"BANCO", 1, {{"MAX_DINERO_PRESTAMO", true, CAMPO_CONS(banco, TReglaConsBanco, uMaxDineroPrestado)}}},
+    Produccion("OFICINA_RECAUDACION", VARIANTE_CONS(oficinaRecaudacion)),
+    Produccion("DPTO_TESORO", VARIANTE_CONS(dptoTesoro)),
+    Produccion("ASERRADERO", VARIANTE_CONS(aserradero)),
+    UnEntero("CUARTEL_BASICO", "ESPACIO_CUARTEL", VARIANTE_CONS(cuartelBasico)),
+    UnEntero("CUARTEL_AVANZADO", "ESPACIO_CUARTEL", VARIANTE_CONS(cuartelAvanzado)),
+    UnEntero("CUARTEL_ELITE", "ESPACIO_CUARTEL", VARIANTE_CONS(cuartelElite)),
+    Produccion("MINAS_PROFUNDIDAD", VARIANTE_CONS(minasProfundidad)),
+    Produccion("ALTOS_HORNOS", VARIANTE_CONS(altosHornos)),
+    Produccion("ALMACEN_VIVERES", VARIANTE_CONS(almacenViveres)),
+    Produccion("REGADIOS", VARIANTE_CONS(regadios)),
+    Produccion("MINISTERIO_AGRICULTURA", VARIANTE_CONS(ministerioAgricultura)),
+    Produccion("HOSPITAL_LOCAL", VARIANTE_CONS(hospitalLocal)),
+    Produccion("HOSPITAL_MODERNO", VARIANTE_CONS(hospitalModerno)),
+    Produccion("CASA_ALISTAMIENTO", VARIANTE_CONS(casaAlistamiento)),
+    Produccion("ESCUELA_BASICA", VARIANTE_CONS(escuelaBasica)),
+    Produccion("LICEO", VARIANTE_CONS(liceo)),
+    Produccion("UNIVERSIDAD", VARIANTE_CONS(universidad)),
+    Amistad("CONSULADO", VARIANTE_CONS(consulado)),
+    Amistad("PERIODICO", VARIANTE_CONS(periodico)),
+    Amistad("CTO_CULTURAL", VARIANTE_CONS(ctoCultural)),
+    Amistad("BOLETIN_ARMADA", VARIANTE_CONS(boletinArmada)),
+    Amistad("INFRAESTRUCTURAS", VARIANTE_CONS(infraestructuras)),
+    UnFloat("COMISARIA", "PORCENTAJE_REDUCCION_ANEX_MILITAR", VARIANTE_CONS(comisaria)),
+    UnEntero("BANCO", "MAX_DINERO_PRESTAMO", VARIANTE_CONS(banco)),
 };
 
-#undef CAMPO_TEC
-#undef CAMPO_CONS
-#undef PRODUCCION
-#undef AMISTAD
-#undef REDUCCION_COSTE
+#undef VARIANTE_TEC
+#undef VARIANTE_CONS
+#undef CAMPO
 
 namespace
 {

@@ -13,11 +13,17 @@
 
 namespace
 {
-std::string SinTexto(std::string texto, const std::string& quitar)
+/// The text with the first occurrence of one part replaced.
+std::string Cambia(std::string texto, const std::string& viejo, const std::string& nuevo)
 {
-    const size_t pos = texto.find(quitar);
-    EXPECT_NE(pos, std::string::npos) << quitar;
-    return pos == std::string::npos ? texto : texto.erase(pos, quitar.size());
+    const size_t pos = texto.find(viejo);
+    EXPECT_NE(pos, std::string::npos) << viejo;
+    return pos == std::string::npos ? texto : texto.replace(pos, viejo.size(), nuevo);
+}
+
+std::string SinTexto(const std::string& texto, const std::string& quitar)
+{
+    return Cambia(texto, quitar, "");
 }
 
 TEST_F(RulesTest, TheLeastGeneralFileGivesTheTableDefaults)
@@ -96,12 +102,12 @@ TEST_F(GeneralFileTest, ReadsValuesFractionsListsAndSiegeLengths)
         ".MANTENIMIENTO_BATALLON_POR_UBICACION [ .ACUARTELADO [ 5.0 ] ]\n"
         ".CAPACIDAD_PROVINCIAS [ .MAX_EJERCITOS 3 ]\n";
     std::string texto = Texto(extra);
-    texto.replace(texto.find(".CAMBIO_RELACION_GLOBAL [ ]"), 27,
-                  ".CAMBIO_RELACION_GLOBAL [ .PORCENTAJE_MAXIMO 25.0 ]");
-    texto.replace(texto.find(".MISC [ ]"), 9, ".MISC [ .PORCENTAJE_HOSTILIDAD_SITUACION_GUERRA 10.0 ]");
-    texto.replace(texto.find(".CFG_PROTECCION_MUTUA [ ]"), 25, ".CFG_PROTECCION_MUTUA [ .MAX_ALIANZAS 3 ]");
-    texto.replace(texto.find(".BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS [ ]"), 42,
-                  ".BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS [ .ULTIMATUM 10.0 ]");
+    texto =
+        Cambia(texto, ".CAMBIO_RELACION_GLOBAL [ ]", ".CAMBIO_RELACION_GLOBAL [ .PORCENTAJE_MAXIMO 25.0 ]");
+    texto = Cambia(texto, ".MISC [ ]", ".MISC [ .PORCENTAJE_HOSTILIDAD_SITUACION_GUERRA 10.0 ]");
+    texto = Cambia(texto, ".CFG_PROTECCION_MUTUA [ ]", ".CFG_PROTECCION_MUTUA [ .MAX_ALIANZAS 3 ]");
+    texto = Cambia(texto, ".BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS [ ]",
+                   ".BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS [ .ULTIMATUM 10.0 ]");
     ASSERT_TRUE(evaluador.LoadReglasGenerales(Fichero("g.sb", texto)));
     const auto& reglas = evaluador.GetReglasGenerales();
 
@@ -155,7 +161,7 @@ TEST_F(GeneralFileTest, TheLargestPowerWeighsTheTwoReferenceTypesAtEliteLevel)
 TEST_F(RulesTest, BattleFileReadsAmbushLossesCrosswiseAndNeedsNoSection)
 {
     CEvaluadorReglas evaluador{CEvaluadorReglas::SServicios()};
-    ASSERT_TRUE(evaluador.LoadReglasResBatalla(Fichero("vacio.sb", "")));
+    ASSERT_TRUE(evaluador.LoadReglasResBatalla(Fichero("vacio.sb", "# no section\n")));
     EXPECT_EQ(evaluador.GetReglasResBatalla().capturasPorHuida.emboscada.fPorcentajeBajasUnidadesMinimas,
               0.0f);
     ASSERT_TRUE(evaluador.LoadReglasResBatalla(Fichero(

@@ -34,7 +34,7 @@ protected:
         AddSearchPath(m_Dir.Path().string());
         CreateMsgRegistry();
         m_Textos = {kGeneralesMinimo,
-                    "",
+                    "# no section\n",
                     ".ALTO_MANDO [ ]",
                     ".BANCO [ ]",
                     kPuntuacionMinimo,
