@@ -49,17 +49,11 @@ CEvaluadorReglas::SServicios FindServicios(CProcTree* pTree)
 }
 
 template <class TRegla>
-const TRegla* FindPorClave(const std::vector<StrHandleId>& claves,
-                           const std::vector<std::unique_ptr<TRegla>>& reglas, const StrHandle& hClave)
+const TRegla* FindPorClave(const CIndiceClaves& claves, const std::vector<std::unique_ptr<TRegla>>& reglas,
+                           const StrHandle& hClave)
 {
-    const StrHandleId id = hClave.Id();
-    if (id == 0)
-        return nullptr;
-    const size_t n = claves.size();
-    for (size_t i = 0; i < n; ++i)
-        if (claves[i] == id)
-            return reglas[i].get();
-    return nullptr;
+    const uint32_t uPosicion = claves.Find(hClave.Id());
+    return uPosicion < reglas.size() ? reglas[uPosicion].get() : nullptr;
 }
 } // namespace
 
@@ -140,8 +134,8 @@ void CEvaluadorReglas::Reset()
         return;
     m_ReglasTecnologias.clear();
     m_ReglasConstrucciones.clear();
-    m_ClavesTecnologias.clear();
-    m_ClavesConstrucciones.clear();
+    m_ClavesTecnologias.Clear();
+    m_ClavesConstrucciones.Clear();
     m_svcGestorComercial = nullptr;
     m_svcGestorDiplomacia = nullptr;
     m_svcGestorRelaciones = nullptr;

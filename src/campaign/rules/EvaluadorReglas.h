@@ -2,6 +2,7 @@
 // seven rule files by Init, and answers the campaign's rule questions; after Init nothing changes a value.
 #pragma once
 
+#include "campaign/rules/IndiceClaves.h"
 #include "campaign/rules/ReglasRecords.h"
 #include "core/messaging/ReceptorMsg.h"
 
@@ -240,9 +241,9 @@ private:
     sReglasResolucionBatalla m_ReglasResBatalla;
     std::vector<std::unique_ptr<TReglaTecnologia>> m_ReglasTecnologias;
     std::vector<std::unique_ptr<TReglaConstruccion>> m_ReglasConstrucciones;
-    // The keys of the two lists in the same order, scanned by the lookups.
-    std::vector<StrHandleId> m_ClavesTecnologias;
-    std::vector<StrHandleId> m_ClavesConstrucciones;
+    // Each key's first position in the two lists, for the lookups.
+    CIndiceClaves m_ClavesTecnologias;
+    CIndiceClaves m_ClavesConstrucciones;
     TReglasPuntuacion m_ReglasPuntuacion;
     TReglasComercio m_ReglasComercio;
     TAfinidadRegimenes m_AfinidadRegimenesPoliticos;

@@ -15,7 +15,8 @@ bool CEvaluadorReglas::LoadReglasConstrucciones(const StrHandle& hFile)
         bResultado = bCargado && LeerSeccionRegla(root, seccion, *pRegla);
         if (bResultado)
         {
-            m_ClavesConstrucciones.push_back(pRegla->hIdxDefRegla.Id());
+            m_ClavesConstrucciones.Insert(pRegla->hIdxDefRegla.Id(),
+                                          static_cast<uint32_t>(m_ReglasConstrucciones.size()));
             m_ReglasConstrucciones.push_back(std::move(pRegla));
         }
     }

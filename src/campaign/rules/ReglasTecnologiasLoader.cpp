@@ -17,7 +17,8 @@ bool CEvaluadorReglas::LoadReglasTecnologias(const StrHandle& hFile)
         bResultado = bCargado && LeerSeccionRegla(root, seccion, *pRegla);
         if (bResultado)
         {
-            m_ClavesTecnologias.push_back(pRegla->hIdxDefRegla.Id());
+            m_ClavesTecnologias.Insert(pRegla->hIdxDefRegla.Id(),
+                                       static_cast<uint32_t>(m_ReglasTecnologias.size()));
             m_ReglasTecnologias.push_back(std::move(pRegla));
         }
     }

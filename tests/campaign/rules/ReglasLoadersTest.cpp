@@ -217,6 +217,11 @@ TEST_F(RulesTest, TechnologyListKeepsTheTablesOrderAndSkipsAMissingSection)
     ASSERT_NE(pAltoMando, nullptr);
     EXPECT_EQ(pAltoMando->altoMando.fPorcentajeMejoraDanyoCarga, 1.5f);
     EXPECT_EQ(pAltoMando->instruccionOficiales.fPorcentajeMejoraDanyoCarga, 0.0f);
+    // A second file's records come after: a key's lookup keeps finding the first.
+    ASSERT_TRUE(evaluador.LoadReglasTecnologias(
+        Fichero("t2.sb", ".RECLUTAMIENTO_FORZOSO [ .TURNOS_ESPERA 9 ] .ALTO_MANDO [ ]")));
+    EXPECT_EQ(evaluador.GetReglasTecnologias().size(), esperadas.size() + 2);
+    EXPECT_EQ(evaluador.GetReglaTecnologia(StrHandle("RECLUTAMIENTO_FORZOSO")), pForzoso);
 }
 
 TEST_F(RulesTest, BuildingListWithoutItsLastSectionFailsKeepingTheOthers)
