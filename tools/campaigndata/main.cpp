@@ -1,6 +1,7 @@
 // corvessa-campaigndata: compiles the campaign's text sources into the definitions file, and prints one.
 #include "CampaignDump.h"
 #include "CampaignSources.h"
+#include "RulesDump.h"
 #include "TechTreeSource.h"
 
 #include "core/strings/StrHandle.h"
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "usage: corvessa-campaigndata build SOURCES OUT\n"
     "       corvessa-campaigndata tree SOURCE OUT\n"
     "       corvessa-campaigndata dump DATA_DIR FILE [--tree TREE_FILE] [--balance BALANCE_FILE]\n"
+    "       corvessa-campaigndata rules DATA_DIR FILE NODE\n"
     "\n"
     "build  reads the campaign sources (countries.sb, provinces.sb, capitals.sb, ports.sb, troops.sb,\n"
     "       improvements.sb, buildings.sb, building_positions.sb, troop_instances.sb, ships.sb,\n"
@@ -35,7 +37,13 @@ constexpr const char* kUsage =
     "       technology tree TREE_FILE (from DATA_DIR), builds its distance tables and prints its groups\n"
     "       and branches, the research steps between technologies and every player's science cost of\n"
     "       each chain. When DATA_DIR holds the technology rules file\n"
-    "       (Game\\GameModes\\Gestion\\Reglas\\DefReglasTecnologias.sb) it prints its bonuses last.\n";
+    "       (Game\\GameModes\\Gestion\\Reglas\\DefReglasTecnologias.sb) it prints its bonuses last.\n"
+    "rules  loads FILE as dump does and reads the seven rule file names under their keys\n"
+    "       (REGLAS_GENERALES_FILE ... AFINIDAD_REGIMENES_POLITICOS) at the root of the definition file "
+    "NODE\n"
+    "       (inside DATA_DIR); reads the rule files as a campaign does and prints every rule record, then\n"
+    "       'rules: loaded'; when a file fails it prints 'file:0: lacks \"SECTION\"' (or 'cannot be read')\n"
+    "       and exits with 1.\n";
 
 /// Writes beside the target, then renames, so a failed write leaves no partial file.
 bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
@@ -89,6 +97,7 @@ int main(int argc, char** argv)
     }
     const bool bTree = argc == 4 && std::strcmp(argv[1], "tree") == 0;
     const bool bBuild = argc == 4 && std::strcmp(argv[1], "build") == 0;
+    const bool bRules = argc == 5 && std::strcmp(argv[1], "rules") == 0;
     // dump DATA_DIR FILE, then --tree TREE_FILE and --balance BALANCE_FILE, each at most once, any order.
     std::string balanceFile;
     std::string treeFile;
@@ -101,7 +110,7 @@ int main(int argc, char** argv)
         if (bDump)
             target = argv[i + 1];
     }
-    if (!bBuild && !bTree && !bDump)
+    if (!bBuild && !bTree && !bDump && !bRules)
     {
         std::cerr << kUsage;
         return 2;
@@ -110,6 +119,8 @@ int main(int argc, char** argv)
     int iResult = 0;
     if (bBuild || bTree)
         iResult = Build(argv[2], argv[3], bTree);
+    else if (bRules)
+        iResult = DumpCampaignRules(argv[2], argv[3], argv[4], std::cout, std::cerr) ? 0 : 1;
     else
         iResult = DumpCampaignDefinitions(argv[2], argv[3], std::cout, balanceFile, treeFile) ? 0 : 1;
     StrHandleTableShutdown();

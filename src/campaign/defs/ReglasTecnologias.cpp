@@ -1,5 +1,7 @@
 #include "campaign/defs/ReglasTecnologias.h"
 
+#include "campaign/rules/ReglasLectura.h"
+#include "campaign/rules/ReglasSecciones.h"
 #include "core/sb/SBNode.h"
 
 #include <cstring>
@@ -24,10 +26,13 @@ uint32_t LeerReglasTecnologias(const CSBNode& root, SDatosTecnologias& datos)
     const char* pszAnterior = "";
     for (const SReglaTecnologia& regla : kReglaTecnologia)
     {
-        const CSBNode bloque = root.GetChild(regla.pszBloque);
-        if (bloque.IsEmpty())
+        // The campaign's technology rules name the same keys; their table reads the value.
+        const CSBNode bloque = RuleSection(root, regla.pszBloque);
+        const SSeccionRegla* pSeccion = FindSeccionTecnologia(regla.pszBloque);
+        const SCampoRegla* pCampo = pSeccion != nullptr ? FindCampo(*pSeccion, regla.pszClave) : nullptr;
+        if (bloque.IsEmpty() || pCampo == nullptr)
             continue;
-        datos.*regla.pPorcentaje = bloque.GetChild(regla.pszClave).GetFloat(0.0f);
+        datos.*regla.pPorcentaje = LeerCampoComoFloat(bloque, *pCampo);
         if (std::strcmp(pszAnterior, regla.pszBloque) != 0)
             ++uBloques;
         pszAnterior = regla.pszBloque;

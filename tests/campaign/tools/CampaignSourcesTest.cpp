@@ -393,7 +393,7 @@ TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
         tipos.insert(def.tipo);
     }
     EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6}));
-    const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_3"));
+    const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_ELITE"));
     EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "mapa/edificios/cuartel_2.grx");
     CKeyedPoolList diplomaticos(true);
     edificios.AddEdificiosDiplomaticos(diplomaticos);
@@ -420,10 +420,10 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
             m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszProvince), DEFCTX_PROVINCIAS));
         return std::vector<float>{pos.x, pos.y, pos.z};
     };
-    EXPECT_EQ(at("CUARTEL_2", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "own place";
-    EXPECT_EQ(at("CUARTEL_3", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "the required one's";
-    EXPECT_EQ(at("CUARTEL_3", "BAJA_AUSTRIA"), std::vector<float>({20, 0, 22})) << "two steps back";
-    EXPECT_EQ(at("CUARTEL_3", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
+    EXPECT_EQ(at("CUARTEL_AVANZADO", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "own place";
+    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "the required one's";
+    EXPECT_EQ(at("CUARTEL_ELITE", "BAJA_AUSTRIA"), std::vector<float>({20, 0, 22})) << "two steps back";
+    EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
     EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({30, 0.5f, 32}));
     EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({40, 0.5f, 42})) << "the landing stage";
     EXPECT_EQ(at("MINA", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
@@ -665,7 +665,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
-          "    required chain [ 3 \"CUARTEL_2\" 2 \"CUARTEL_1\" ] root 2 \"CUARTEL_1\"\n",
+          "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",
           "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 30 0.5 32\n",
           "    repair points hull 40 sails 35 crew 25\n"})
         EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
@@ -679,7 +679,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
                                 "political 1.100000 military 0.950000 "
                                 "resources 1.000000\n",
                                 "    \"TEC_DIPLOMACIA\" money 0 raw 0 food 0 population 0 science 165\n",
-                                "    \"CUARTEL_1\" money 95 raw 47 food 0 population 0 science 0\n",
+                                "    \"CUARTEL_BASICO\" money 95 raw 47 food 0 population 0 science 0\n",
                                 "balance of 6 \"JUG_SAJONIA\"\n    coefficients commercial 1.000000 "
                                 "political 1.250000 military 1.250000 "
                                 "resources 1.000000\n"})

@@ -1,0 +1,13 @@
+// svcGestorQuests: the campaign's quest service, as far as the rules use it so far.
+#pragma once
+
+#include <cstdint>
+
+class svcGestorQuests
+{
+public:
+    virtual ~svcGestorQuests() = default;
+
+    /// How many quests the player has won.
+    virtual uint32_t GetNumQuestsGanados(uint32_t /*uIDJugador*/) const { return 0; }
+};

@@ -1,0 +1,252 @@
+// CEvaluadorReglas: the campaign's rule evaluator. It holds every rule value of a campaign, read once from
+// seven rule files by Init, and answers the campaign's rule questions; after Init nothing changes a value.
+#pragma once
+
+#include "campaign/rules/IndiceClaves.h"
+#include "campaign/rules/ReglasRecords.h"
+#include "core/messaging/ReceptorMsg.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CEvaluadorConflictos;
+class CProcTree;
+class CSBNode;
+class IDescTropaSource;
+class svcDefArbolTecnologias;
+class svcDefBarcos;
+class svcDefCapitales;
+class svcDefConstrucciones;
+class svcDefJugadores;
+class svcDefProvincias;
+class svcDefPuertos;
+class svcDefQuests;
+class svcDefTecnologias;
+class svcDefTropas;
+class svcEstadoJuego;
+class svcGestorComercial;
+class svcGestorDiplomacia;
+class svcGestorHerederos;
+class svcGestorHistorial;
+class svcGestorJugadores;
+class svcGestorMilitar;
+class svcGestorQuests;
+class svcGestorRelaciones;
+class svcIdxDefsConverter;
+class svcMapaGestion;
+class svcNotificadorTurnos;
+
+class CEvaluadorReglas final : public CReceptorMsg
+{
+public:
+    /// The services found at construction; any may be null.
+    struct SServicios
+    {
+        const svcDefQuests* pDefQuests = nullptr;
+        const svcDefJugadores* pDefJugadores = nullptr;
+        const svcEstadoJuego* pEstadoJuego = nullptr;
+        const svcDefTropas* pDefTropas = nullptr;
+        const svcDefBarcos* pDefBarcos = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
+        const svcDefTecnologias* pDefTecnologias = nullptr;
+        const svcDefArbolTecnologias* pDefArbolTecnologias = nullptr;
+        const svcDefCapitales* pDefCapitales = nullptr;
+        const svcDefPuertos* pDefPuertos = nullptr;
+        const svcDefProvincias* pDefProvincias = nullptr;
+        const svcIdxDefsConverter* pIdxDefsConverter = nullptr;
+        svcNotificadorTurnos* pNotificadorTurnos = nullptr;
+        svcGestorHistorial* pGestorHistorial = nullptr;
+        const IDescTropaSource* pModeloCombate = nullptr; ///< the combat model
+    };
+
+    /// The seven rule files in the order Init reads them.
+    enum EFichero : uint32_t
+    {
+        FICHERO_GENERALES,
+        FICHERO_RES_BATALLA,
+        FICHERO_TECNOLOGIAS,
+        FICHERO_EDIFICIOS,
+        FICHERO_PUNTUACIONES,
+        FICHERO_COMERCIO,
+        FICHERO_AFINIDADES,
+        NUM_FICHEROS
+    };
+    /// The definition keys that name the seven files, in that order.
+    static const char* const kClavesFicheros[NUM_FICHEROS];
+
+    /// Where a failed Init stopped: the file and, when the file was read, its missing section.
+    struct SFallo
+    {
+        std::string sFichero;
+        std::string sSeccion; ///< empty when the file itself could not be read
+    };
+
+    struct sReglasGenerales
+    {
+        TReglaValoresGenerales valoresGenerales;
+        TReglasAnexionMilitar reglasAnexMilitar;
+        TReglasAsedio reglasAsedio;
+        TReglasLicencia reglasLicencia;
+        TReglasSaldoNegativo reglasSaldoNegativo;
+        TReglasCapacidadProvincia reglasCapacidadProvincia;
+        TReglasPorcentajeInversionBarco reglasPorcentajeInversionBarco;
+        TReglasPorcentajeRebajaRegeneracion reglasPorcentajeRebajaRegeneracion;
+        TReglasDesercionPorLiberacion reglasDesercionPorLiberacion;
+        TReglasMantenimientoBatallonUbicacion reglasMantenimientoBatallonUbic;
+        TReglasMantenimientoBarcoUbicacion reglasMantenimientoBarcoUbic;
+        TReglasEquivalenciaCiencia reglasEquivalenciaCiencia;
+        TReglasDiplomacia reglasDiplomacia;
+        TReglasRiquezaAnexionLiberacion reglasRiquezaAnexionLiberacion;
+    };
+
+    struct sReglasResolucionBatalla
+    {
+        TIncExpCombates incExpCombatesMandos; ///< no file fills it
+        TIncMoralMandos incMoralMandos;
+        TIncExpCombates incExpCombatesTierra;
+        TIncExpCombates incExpCombatesMar;
+        TExpOfMandos expOfRangosMandos;
+        TExpOfRangos expOfRangosBatallonesTerrestres;
+        TExpOfRangos expOfRangosBatallonesMar;
+        TRangoDificultadCombate rangoDificultad;
+        TCapturasPorHuida capturasPorHuida;
+    };
+
+    struct TReglasPuntuacion
+    {
+        struct TPuntosRanking
+        {
+            uint32_t uPrimero = 0;
+            uint32_t uSegundo = 0;
+            uint32_t uTercero = 0;
+        };
+        struct TTipoVictoria
+        {
+            uint32_t uPuntuacionMinima = 0;
+            std::string sTextoCabecera;
+            std::string sTextoDescripcion;
+            bool operator<(const TTipoVictoria& other) const
+            {
+                return uPuntuacionMinima < other.uPuntuacionMinima;
+            }
+        };
+        uint32_t uPuntosConservarCapital = 0;
+        uint32_t uPuntosConservarProvincias = 0;
+        uint32_t uPuntosDominarCapitalImperial = 0;
+        uint32_t uPuntosDominarTerritorioImperial = 0;
+        uint32_t uPuntosDominarCapitalNeutral = 0;
+        uint32_t uPuntosDominarTerritorioNeutral = 0;
+        uint32_t uPuntosQuestRealizado = 0;
+        TPuntosRanking uPuntosBanderasCapturadas;
+        TPuntosRanking uPuntosPoderMilitar;
+        TPuntosRanking uPuntosPoderEconomico;
+        std::set<TTipoVictoria> tiposVictoria; ///< ascending, one per minimum score
+    };
+
+    /// Finds the services from the proc being built.
+    CEvaluadorReglas();
+    explicit CEvaluadorReglas(const SServicios& servicios);
+    CEvaluadorReglas(const CEvaluadorReglas&) = delete;
+    CEvaluadorReglas& operator=(const CEvaluadorReglas&) = delete;
+    ~CEvaluadorReglas() override;
+
+    /// Reads the seven files in order, stopping at the first that fails (what was read stays), and then
+    /// registers as "EvaluadorReglas". False on any failure, which is logged in one line.
+    bool Init(const StrHandle& hGenerales, const StrHandle& hResBatalla, const StrHandle& hTecnologias,
+              const StrHandle& hEdificios, const StrHandle& hPuntuaciones, const StrHandle& hComercio,
+              const StrHandle& hAfinidades, svcGestorJugadores* pGestorJugadores,
+              svcMapaGestion* pMapaGestion, svcGestorMilitar* pGestorMilitar,
+              svcGestorDiplomacia* pGestorDiplomacia, svcGestorRelaciones* pGestorRelaciones,
+              svcGestorComercial* pGestorComercial, svcGestorQuests* pGestorQuests,
+              CEvaluadorConflictos* pEvaluadorConflictos, svcGestorHerederos* pGestorHerederos);
+    /// After a successful Init: frees the technology and building rules and forgets the nine services.
+    /// Nothing otherwise. The name stays registered.
+    void Reset();
+    /// Takes the place of the base's unregistering.
+    void Unregister() override { Reset(); }
+    /// Registered under a name, but reacts to no message.
+    void OnMessage(const sMsg* /*pMsg*/) override {}
+
+    // Rule files, each reporting only through its result.
+
+    bool LoadReglasGenerales(const StrHandle& hFile);
+    /// Reads a per-government list ("GOBIERNO" and the value key per item; the first item of a name wins)
+    /// into the map. Always true.
+    static bool LoadFactoresPorGobierno(const CSBNode& lista, TFactoresPorGobierno& mapa,
+                                        const char* pszClaveValor);
+    bool LoadReglasDiplomacia(const CSBNode& seccion, TReglasDiplomacia& reglas);
+    bool LoadReglasResBatalla(const StrHandle& hFile);
+    bool LoadReglasTecnologias(const StrHandle& hFile);
+    bool LoadReglasConstrucciones(const StrHandle& hFile);
+    bool LoadReglasPuntuacion(const StrHandle& hFile);
+    bool LoadReglasComercio(const StrHandle& hFile);
+    bool LoadAfinidadRegimenes(const StrHandle& hFile);
+
+    // Queries.
+
+    /// The player's score; 0 for an unknown player or one that is no great power.
+    uint32_t GetPuntuacionJugador(uint32_t uIDJugador) const;
+    /// The first record of the key; null when there is none.
+    const TReglaTecnologia* GetReglaTecnologia(const StrHandle& hClave) const;
+    const TReglaConstruccion* GetReglaConstruccion(const StrHandle& hClave) const;
+
+    // The records, for the queries and the tools.
+
+    bool IsInit() const { return m_bInit; }
+    const SFallo& GetFallo() const { return m_Fallo; }
+    const SServicios& GetServicios() const { return m_Servicios; }
+    const sReglasGenerales& GetReglasGenerales() const { return m_ReglasGen; }
+    const sReglasResolucionBatalla& GetReglasResBatalla() const { return m_ReglasResBatalla; }
+    const std::vector<std::unique_ptr<TReglaTecnologia>>& GetReglasTecnologias() const
+    {
+        return m_ReglasTecnologias;
+    }
+    const std::vector<std::unique_ptr<TReglaConstruccion>>& GetReglasConstrucciones() const
+    {
+        return m_ReglasConstrucciones;
+    }
+    const TReglasPuntuacion& GetReglasPuntuacion() const { return m_ReglasPuntuacion; }
+    const TReglasComercio& GetReglasComercio() const { return m_ReglasComercio; }
+    const TAfinidadRegimenes& GetAfinidadRegimenes() const { return m_AfinidadRegimenesPoliticos; }
+    svcGestorJugadores* GetGestorJugadores() const { return m_svcGestorJugadores; }
+    svcGestorQuests* GetGestorQuests() const { return m_svcGestorQuests; }
+    CEvaluadorConflictos* GetEvaluadorConflictos() const { return m_svcEvaluadorConflictos; }
+
+private:
+    /// Notes the missing section (a path: "VALORES_DIPLOMACIA/MISC") for the failure line; returns false for
+    /// the loader to pass on.
+    bool FaltaSeccion(std::string sSeccion);
+    /// The two values of the general file computed from the definitions.
+    void CalcularValoresAnexion();
+    void LeerDuracionAsedios(const CSBNode& duracion);
+
+    CProcTree* m_pTree = nullptr; ///< the tree the services were found through, holding one reference
+    SServicios m_Servicios;
+
+    svcGestorComercial* m_svcGestorComercial = nullptr;
+    svcGestorDiplomacia* m_svcGestorDiplomacia = nullptr;
+    svcGestorRelaciones* m_svcGestorRelaciones = nullptr;
+    svcGestorJugadores* m_svcGestorJugadores = nullptr;
+    svcMapaGestion* m_svcMapaGestion = nullptr;
+    svcGestorMilitar* m_svcGestorMilitar = nullptr;
+    svcGestorQuests* m_svcGestorQuests = nullptr;
+    CEvaluadorConflictos* m_svcEvaluadorConflictos = nullptr;
+    svcGestorHerederos* m_svcGestorHerederos = nullptr;
+
+    bool m_bInit = false;
+    sReglasGenerales m_ReglasGen;
+    sReglasResolucionBatalla m_ReglasResBatalla;
+    std::vector<std::unique_ptr<TReglaTecnologia>> m_ReglasTecnologias;
+    std::vector<std::unique_ptr<TReglaConstruccion>> m_ReglasConstrucciones;
+    // Each key's first position in the two lists, for the lookups.
+    CIndiceClaves m_ClavesTecnologias;
+    CIndiceClaves m_ClavesConstrucciones;
+    TReglasPuntuacion m_ReglasPuntuacion;
+    TReglasComercio m_ReglasComercio;
+    TAfinidadRegimenes m_AfinidadRegimenesPoliticos;
+
+    SFallo m_Fallo;
+};

@@ -1,0 +1,21 @@
+// CEvaluadorConflictos: the conflict evaluator, as far as the rules use it so far: the combat value of one
+// troop type.
+#pragma once
+
+#include "campaign/turn/PresenciaMilitar.h"
+
+#include <cstdint>
+
+class CEvaluadorConflictos
+{
+public:
+    virtual ~CEvaluadorConflictos() = default;
+
+    /// Fills the presence of one full battalion of the troop type at the experience level; left empty
+    /// here.
+    virtual void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t /*uTipoTropa*/,
+                                          uint32_t /*uRango*/) const
+    {
+        presencia = TPresenciaMilitar();
+    }
+};

@@ -1,0 +1,21 @@
+// svcGestorJugadores: the campaign's players service, as far as the rules use it so far: players by
+// identifier and their places in the three rankings.
+#pragma once
+
+#include <cstdint>
+
+class CJugador;
+
+class svcGestorJugadores
+{
+public:
+    virtual ~svcGestorJugadores() = default;
+
+    /// The player with that identifier, or null.
+    virtual const CJugador* GetJugador(uint32_t /*uIDJugador*/) const { return nullptr; }
+    /// The player's place (1 the top) in the captured-flags, military-value and wealth rankings; 0 when it
+    /// is not in the ranking.
+    virtual uint32_t GetPosicionBanderas(uint32_t /*uIDJugador*/) const { return 0; }
+    virtual uint32_t GetPosicionValorMilitar(uint32_t /*uIDJugador*/) const { return 0; }
+    virtual uint32_t GetPosicionRiqueza(uint32_t /*uIDJugador*/) const { return 0; }
+};

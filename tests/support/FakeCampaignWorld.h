@@ -1,0 +1,257 @@
+// The campaign world as the rules see it, over the records of a real campaign state built from a
+// campaign's definitions: players that answer from their countries and provinces, the players service
+// with rankings a test sets, the quest service with won quests a test sets, and a conflict evaluator that
+// gives each troop type a value.
+#pragma once
+
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/diplomacy/GestorQuests.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CFakeCampaignWorld;
+
+/// A player answering from the state's records: its provinces are those of its countries in state 0 or 4,
+/// initial and enlarged, without the lost ones.
+class CFakeJugador final : public CJugador
+{
+public:
+    CFakeJugador(const CFakeCampaignWorld& world, uint32_t uIDJugador)
+        : m_World(world), m_uIDJugador(uIDJugador)
+    {
+    }
+
+    bool CheckPaisInicial() const override;
+    bool HasCapitalPaisInicial() const override;
+    bool HasProvinciasPaisInicial() const override;
+    uint32_t CuentaCapitalesPotencias() const override { return CuentaOtros(true, true); }
+    uint32_t CuentaCapitalesMenores() const override { return CuentaOtros(false, true); }
+    uint32_t CuentaPaisesPotencias() const override { return CuentaOtros(true, false); }
+    uint32_t CuentaPaisesMenores() const override { return CuentaOtros(false, false); }
+
+    bool HasProvincia(uint32_t uIDProvincia) const;
+    uint32_t GetID() const { return m_uIDJugador; }
+
+private:
+    uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
+
+    const CFakeCampaignWorld& m_World;
+    uint32_t m_uIDJugador;
+};
+
+class CFakeCampaignWorld final : public svcGestorJugadores,
+                                 public svcGestorQuests,
+                                 public CEvaluadorConflictos
+{
+public:
+    /// Every province and country of the definitions, then one computer player per player definition.
+    explicit CFakeCampaignWorld(const CCampaignDefs& defs) : m_Defs(defs), m_Estado(Servicios(defs))
+    {
+        for (const auto& pDef : defs.GetDefProvincias().GetDefs())
+            m_Estado.GetDatosMapa().CreateProvincia(pDef->uIdxIDThis);
+        for (const auto& pDef : defs.GetDefPaises().GetDefs())
+            m_Estado.GetDatosMapa().CreatePais(pDef->uIdxIDThis);
+        for (const auto& pDef : defs.GetDefJugadores().GetDefs())
+        {
+            const uint32_t uID = m_Estado.AddJugador(pDef->uIdxIDThis, StrHandle("JUGADOR_LOCAL_ORDENADOR"));
+            if (uID != 0)
+                m_Jugadores.push_back(std::make_unique<CFakeJugador>(*this, uID));
+        }
+    }
+
+    // svcGestorJugadores
+    const CJugador* GetJugador(uint32_t uIDJugador) const override
+    {
+        for (const auto& pJugador : m_Jugadores)
+            if (pJugador->GetID() == uIDJugador)
+                return pJugador.get();
+        return nullptr;
+    }
+    uint32_t GetPosicionBanderas(uint32_t uID) const override { return Posicion(m_Banderas, uID); }
+    uint32_t GetPosicionValorMilitar(uint32_t uID) const override { return Posicion(m_ValorMilitar, uID); }
+    uint32_t GetPosicionRiqueza(uint32_t uID) const override { return Posicion(m_Riqueza, uID); }
+    // svcGestorQuests
+    uint32_t GetNumQuestsGanados(uint32_t uID) const override { return Posicion(m_QuestsGanados, uID); }
+    // CEvaluadorConflictos: a battalion of a type is worth what the test set for it.
+    void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa,
+                                  uint32_t uRango) const override
+    {
+        presencia = TPresenciaMilitar();
+        const auto found = m_ValorTipo.find(uTipoTropa);
+        presencia.fValorBando = found != m_ValorTipo.end() ? found->second : 0.0f;
+        m_RangosPedidos.push_back(uRango);
+    }
+
+    /// The player of a definition key ("JUG_FRANCIA"); 0 when none.
+    uint32_t Jugador(const char* pszDef) const
+    {
+        const SJugador* pJugador = m_Estado.GetJugadorPorIdxDef(
+            m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszDef), DEFCTX_JUGADORES));
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+    uint32_t Provincia(const char* pszDef) const
+    {
+        const sProvincia* pProvincia = m_Estado.GetDatosMapa().GetProvinciaPorIdxDef(
+            m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszDef), DEFCTX_PROVINCIAS));
+        return pProvincia != nullptr ? pProvincia->uIDThis : 0;
+    }
+    /// The province passes to the winner's initial country: lost by every country that had it.
+    void Conquista(uint32_t uIDJugador, uint32_t uIDProvincia)
+    {
+        CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        for (sPais* pPais = mapa.FirstPais(); pPais != nullptr; pPais = mapa.NextPais(pPais))
+            if (pPais->setProvIniciales.Contains(uIDProvincia) ||
+                pPais->setProvAmpliadas.Contains(uIDProvincia))
+            {
+                pPais->setProvAmpliadas.Remove(uIDProvincia);
+                pPais->setProvPerdidas.Insert(uIDProvincia);
+            }
+        if (const SJugador* pJugador = m_Estado.GetJugador(uIDJugador))
+            if (sPais* pPais = mapa.GetPais(pJugador->uIDPaisInicial))
+            {
+                pPais->setProvPerdidas.Remove(uIDProvincia);
+                pPais->setProvAmpliadas.Insert(uIDProvincia);
+            }
+    }
+    /// Every initial province of the other player's initial country passes to the player.
+    void ConquistaPais(uint32_t uIDJugador, uint32_t uIDOtro)
+    {
+        const SJugador* pOtro = m_Estado.GetJugador(uIDOtro);
+        const sPais* pPais =
+            pOtro != nullptr ? m_Estado.GetDatosMapa().GetPais(pOtro->uIDPaisInicial) : nullptr;
+        if (pPais == nullptr)
+            return;
+        const CIdSet provincias = pPais->setProvIniciales;
+        for (const uint32_t uIDProvincia : provincias)
+            Conquista(uIDJugador, uIDProvincia);
+    }
+
+    CEstadoJuego& GetEstado() { return m_Estado; }
+    const CEstadoJuego& GetEstado() const { return m_Estado; }
+    const CCampaignDefs& GetDefs() const { return m_Defs; }
+
+    std::map<uint32_t, uint32_t> m_Banderas;      ///< player to place
+    std::map<uint32_t, uint32_t> m_ValorMilitar;  ///< player to place
+    std::map<uint32_t, uint32_t> m_Riqueza;       ///< player to place
+    std::map<uint32_t, uint32_t> m_QuestsGanados; ///< player to quests won
+    std::map<uint32_t, float> m_ValorTipo;        ///< troop type to a battalion's combat value
+    mutable std::vector<uint32_t> m_RangosPedidos;
+
+private:
+    static CEstadoJuego::SServicios Servicios(const CCampaignDefs& defs)
+    {
+        CEstadoJuego::SServicios servicios;
+        servicios.mapa = {&defs.GetIdxDefsConverter(), &defs.GetDefPaises(), &defs.GetDefProvincias(),
+                          &defs.GetDefCapitales(), &defs.GetDefPuertos()};
+        servicios.pDefJugadores = &defs.GetDefJugadores();
+        servicios.pDefTropas = &defs.GetDefTropas();
+        servicios.pDefBarcos = &defs.GetDefBarcos();
+        return servicios;
+    }
+    static uint32_t Posicion(const std::map<uint32_t, uint32_t>& mapa, uint32_t uID)
+    {
+        const auto found = mapa.find(uID);
+        return found != mapa.end() ? found->second : 0;
+    }
+
+    const CCampaignDefs& m_Defs;
+    CEstadoJuego m_Estado;
+    std::vector<std::unique_ptr<CFakeJugador>> m_Jugadores;
+
+    friend class CFakeJugador;
+};
+
+inline bool CFakeJugador::HasProvincia(uint32_t uIDProvincia) const
+{
+    const CEstadoJuego& estado = m_World.GetEstado();
+    const SJugador* pJugador = estado.GetJugador(m_uIDJugador);
+    if (pJugador == nullptr)
+        return false;
+    for (const uint32_t uIDPais : pJugador->setPaises)
+    {
+        const sPais* pPais = estado.GetDatosMapa().GetPais(uIDPais);
+        if (pPais == nullptr || (pPais->state != 0 && pPais->state != 4) ||
+            pPais->setProvPerdidas.Contains(uIDProvincia))
+            continue;
+        if (pPais->setProvIniciales.Contains(uIDProvincia) || pPais->setProvAmpliadas.Contains(uIDProvincia))
+            return true;
+    }
+    return false;
+}
+
+inline bool CFakeJugador::CheckPaisInicial() const
+{
+    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    if (pJugador == nullptr)
+        return false;
+    const std::string clave =
+        m_World.GetEstado().GetDatosMapa().GetIDDefPais(pJugador->uIDPaisInicial).Text();
+    for (const char* pszPotencia : {"FRANCIA", "AUSTRIA", "GRAN_BRETANYA", "RUSIA", "PRUSIA"})
+        if (clave == pszPotencia)
+            return true;
+    return false;
+}
+
+inline bool CFakeJugador::HasCapitalPaisInicial() const
+{
+    const CEstadoJuego& estado = m_World.GetEstado();
+    const SJugador* pJugador = estado.GetJugador(m_uIDJugador);
+    const sPais* pPais =
+        pJugador != nullptr ? estado.GetDatosMapa().GetPais(pJugador->uIDPaisInicial) : nullptr;
+    if (pPais == nullptr || pPais->uIDCapital == 0)
+        return false;
+    for (const uint32_t uIDProvincia : pPais->setProvIniciales)
+    {
+        const sProvincia* pProvincia = estado.GetDatosMapa().GetProvincia(uIDProvincia);
+        if (pProvincia != nullptr && pProvincia->uIDCapital == pPais->uIDCapital)
+            return HasProvincia(uIDProvincia);
+    }
+    return false;
+}
+
+inline bool CFakeJugador::HasProvinciasPaisInicial() const
+{
+    const CEstadoJuego& estado = m_World.GetEstado();
+    const SJugador* pJugador = estado.GetJugador(m_uIDJugador);
+    const sPais* pPais =
+        pJugador != nullptr ? estado.GetDatosMapa().GetPais(pJugador->uIDPaisInicial) : nullptr;
+    if (pPais == nullptr)
+        return false;
+    for (const uint32_t uIDProvincia : pPais->setProvIniciales)
+        if (!HasProvincia(uIDProvincia))
+            return false;
+    return true;
+}
+
+inline uint32_t CFakeJugador::CuentaOtros(bool bPotencias, bool bCapital) const
+{
+    uint32_t uCuenta = 0;
+    for (const auto& pOtro : m_World.m_Jugadores)
+    {
+        if (pOtro->GetID() == m_uIDJugador || pOtro->CheckPaisInicial() != bPotencias)
+            continue;
+        const SJugador* pJugador = m_World.GetEstado().GetJugador(pOtro->GetID());
+        const sPais* pPais = m_World.GetEstado().GetDatosMapa().GetPais(pJugador->uIDPaisInicial);
+        if (pPais == nullptr)
+            continue;
+        bool bTiene = !bCapital;
+        for (const uint32_t uIDProvincia : pPais->setProvIniciales)
+        {
+            const sProvincia* pProvincia = m_World.GetEstado().GetDatosMapa().GetProvincia(uIDProvincia);
+            if (bCapital && pProvincia != nullptr && pProvincia->uIDCapital == pPais->uIDCapital &&
+                pPais->uIDCapital != 0)
+                bTiene = HasProvincia(uIDProvincia);
+            if (!bCapital && !HasProvincia(uIDProvincia))
+                bTiene = false;
+        }
+        uCuenta += bTiene ? 1u : 0u;
+    }
+    return uCuenta;
+}
