@@ -7,6 +7,7 @@
 #include "platform/CrtRand.h"
 #include "support/FakeDescTropaSource.h"
 #include "support/SampleCampaign.h"
+#include "support/SampleCampaignState.h"
 #include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
@@ -63,27 +64,9 @@ TEST(RecordListTest, InsertingUnderATakenIdentifierUsesAFreshOneAndIterationKeep
     EXPECT_EQ(orden, (std::vector<uint32_t>{uUsado, 7}));
 }
 
-class EstadoJuegoTest : public ::testing::Test
+class EstadoJuegoTest : public SampleCampaignStateTest
 {
 protected:
-    EstadoJuegoTest() : m_Estado(m_Sample.Servicios(&m_Descs, &m_Arranque)) {}
-
-    uint32_t Idx(const char* pszID, int32_t iContext) const { return m_Sample.Idx(pszID, iContext); }
-    /// Every province, then every country, as a new campaign builds its map.
-    void CreaMapa()
-    {
-        for (const auto& pDef : m_Sample.m_Defs.GetDefProvincias().GetDefs())
-            ASSERT_NE(m_Estado.GetDatosMapa().CreateProvincia(pDef->uIdxIDThis), 0u);
-        for (const auto& pDef : m_Sample.m_Defs.GetDefPaises().GetDefs())
-            ASSERT_NE(m_Estado.GetDatosMapa().CreatePais(pDef->uIdxIDThis), 0u);
-    }
-    /// Countries and provinces are known by their definitions' names.
-    static uint32_t Provincia(const char* pszID) { return StrHandle(std::string("PROV_") + pszID).Id(); }
-    static uint32_t Pais(const char* pszID) { return StrHandle(std::string("PAIS_") + pszID).Id(); }
-    uint32_t Jugador(const char* pszDef, const char* pszTipo = "JUGADOR_LOCAL_ORDENADOR")
-    {
-        return m_Estado.AddJugador(Idx(pszDef, DEFCTX_JUGADORES), StrHandle(pszTipo));
-    }
     /// An army of the player in the province, led by a general, with battalions of the kinds.
     uint32_t Ejercito(uint32_t uJugador, const char* pszPais, const char* pszProvincia,
                       std::initializer_list<const char*> kinds, std::vector<uint32_t>* pBatallones = nullptr)
@@ -102,12 +85,6 @@ protected:
         }
         return uEjercito;
     }
-
-    SStringTableScope m_Strings;
-    CSampleCampaign m_Sample;
-    CFakeDescTropaSource m_Descs;
-    svcDatosArranque m_Arranque;
-    CEstadoJuego m_Estado;
 };
 
 TEST_F(EstadoJuegoTest, MapDataBuildsProvincesWithTheirCapitalsAndPortsThenCountries)
