@@ -2,6 +2,7 @@
 // the comparison of a saved picture with its checked-in reference.
 #include "Screenshots.h"
 
+#include "platform/d3d9/gl/GlD3D9.h"
 #include "platform/system/Headless.h"
 
 #include <stb/stb_image.h>
@@ -9,10 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
-#include <link.h>
 #include <memory>
 
 #include "platform/Safeguards.h"
@@ -60,15 +59,7 @@ bool ScreenshotDisplayMissing()
 
 void PinDriverLibraries()
 {
-    dl_iterate_phdr(
-        [](dl_phdr_info* pInfo, size_t, void*)
-        {
-            const std::string name = pInfo->dlpi_name != nullptr ? pInfo->dlpi_name : "";
-            if (name.find("libLLVM") != std::string::npos || name.find("_dri.so") != std::string::npos)
-                dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    platform::d3d9::PinGlDriverLibraries();
 }
 
 SScreenshotCheck CheckScreenshot(const std::filesystem::path& shot, const std::filesystem::path& reference,

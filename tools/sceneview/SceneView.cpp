@@ -37,8 +37,10 @@
 #include "graphics/scene/ModelCache.h"
 #include "graphics/scene/ViewCone.h"
 #include "graphics/weather/GestorClima.h"
+#include "SceneWindow.h"
 #include "platform/Clock.h"
 #include "platform/d3d9/NullD3D9.h"
+#include "platform/d3d9/gl/GlD3D9.h"
 #include "render/RenderQueue.h"
 #include "render/Renderer.h"
 #include "render/TextureCache.h"
@@ -53,13 +55,16 @@
 #include "render/video/GrxVideo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,6 +97,9 @@ void PrintHelp()
         "                    a battle-scale camera (default 50000,2500,30000 looking down the +z axis);\n"
         "                    prints the sea tiles drawn each frame\n"
         "  --fixed-function  the sea takes its fixed-function path even where pixel shaders run\n"
+        "  --window          draws through OpenGL into a 1024x768 window at the frame time instead of the\n"
+        "                    null device; runs until the window is closed (or Escape) unless --frames is\n"
+        "                    given\n"
         "battlefield kinds (placed on the --terrain ground):\n"
         "  --flag X,Z[,ICONS]    a troop flag of France showing the status icons named by digits 0-6\n"
         "  --cone X,Z,ANGLE,L0,L1,L2  a view cone facing ANGLE radians with three band lengths\n"
@@ -820,6 +828,8 @@ int main(int argc, char** argv)
     std::vector<SDecalArg> decals;
     std::string oceanFile;
     bool bFixedFunction = false;
+    bool bWindow = false;
+    bool bFramesSet = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -833,7 +843,7 @@ int main(int argc, char** argv)
         if (arg == "--data" && bHasValue)
             dataFolder = argv[++i];
         else if (arg == "--frames" && bHasValue)
-            bOk = ReadInt(argv[++i], frames);
+            bOk = bFramesSet = ReadInt(argv[++i], frames);
         else if (arg == "--frame-ms" && bHasValue)
             bOk = ReadInt(argv[++i], frameMs);
         else if (arg == "--camera" && bHasValue)
@@ -896,6 +906,8 @@ int main(int argc, char** argv)
         }
         else if (arg == "--ocean" && bHasValue)
             oceanFile = argv[++i];
+        else if (arg == "--window")
+            bWindow = true;
         else if (arg == "--fixed-function")
             bFixedFunction = true;
         else if (arg == "--fog")
@@ -942,16 +954,30 @@ int main(int argc, char** argv)
     }
     StrHandleTableInit();
     AddSearchPath(dataFolder + "/");
-    platform::d3d9::SelectBackend("null");
     SRendererRequest request;
     request.iWidth = 1024;
     request.iHeight = 768;
     request.iBpp = 32;
-    if (!InitRenderer(kRenderDeviceDirect3D9, nullptr, request))
+    platform::HWND hWnd = nullptr;
+    if (bWindow)
+    {
+        hWnd = OpenSceneWindow(request.iWidth, request.iHeight);
+        if (hWnd == nullptr)
+            return 1;
+        if (!bFramesSet)
+            frames = std::numeric_limits<int>::max();
+    }
+    else
+        platform::d3d9::SelectBackend("null");
+    if (!InitRenderer(kRenderDeviceDirect3D9, hWnd, request))
     {
         std::fprintf(stderr, "%s:1: the renderer could not be started\n", dataFolder.c_str());
+        if (bWindow)
+            CloseSceneWindow();
         return 1;
     }
+    if (bWindow)
+        platform::d3d9::PinGlDriverLibraries();
     RegisterTextDrawing();
     RegisterSpriteDrawing();
     auto* pCamera = new CGrxFreeCamera;
@@ -1152,10 +1178,19 @@ int main(int argc, char** argv)
         if (CUpdateRegistry* pRegistry = GetUpdateRegistry())
             pRegistry->Update(static_cast<float>(frameMs));
         platform::d3d9::NullControl().ClearCounts();
+        if (bWindow)
+        {
+            // A real depth buffer keeps the last frame's depths: the sky pass does not clear them.
+            const uint32_t background = environment.m_bFog ? environment.m_uFogColor : environment.m_uBackColor;
+            pDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, &background, 1.0f, 0);
+        }
         game::ClearBackground();
         if (pDevice->BeginScene())
         {
             game::DrawSkyPass();
+            // The sky is drawn about the eye; the world is drawn from the camera again.
+            if (bEnvironment || bGameCamera)
+                pCamera->Apply();
             GetRenderQueue().Draw(3);
             DrawParticles();
             if (CGrxWorld* pWorld = GetGrxWorld())
@@ -1168,13 +1203,16 @@ int main(int argc, char** argv)
             weather.Draw();
             pDevice->EndScene();
         }
-        std::printf("frame %d: %u draw calls", frame + 1,
-                    platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
-        if (weather.IsLoaded())
-            std::printf(", weather entry %d phase %d", weather.GetCurrent(), weather.GetPhase());
-        if (pOcean != nullptr)
-            std::printf(", sea tiles %zu", pOcean->GetVisibleTiles().size());
-        std::printf("\n");
+        if (!bWindow)
+        {
+            std::printf("frame %d: %u draw calls", frame + 1,
+                        platform::d3d9::NullControl().Count(ENullCall::DrawIndexedPrimitive));
+            if (weather.IsLoaded())
+                std::printf(", weather entry %d phase %d", weather.GetCurrent(), weather.GetPhase());
+            if (pOcean != nullptr)
+                std::printf(", sea tiles %zu", pOcean->GetVisibleTiles().size());
+            std::printf("\n");
+        }
         if (std::find(shotFrames.begin(), shotFrames.end(), frame + 1) != shotFrames.end())
         {
             const std::string file = shotPrefix + std::to_string(frame + 1) + ".bmp";
@@ -1184,11 +1222,25 @@ int main(int argc, char** argv)
                 result = 1;
             }
         }
+        if (bWindow)
+        {
+            // The back buffer is gone once presented, so the last frame's picture is taken first.
+            if (frame + 1 == frames && !screenshot.empty() && !pDevice->SaveScreenshot(screenshot.c_str()))
+            {
+                std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", screenshot.c_str());
+                result = 1;
+            }
+            pDevice->Present();
+            if (!PumpSceneWindow())
+                break;
+            // Shown at the frame time, so what moves moves as it would in the game.
+            std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+        }
         if (bGameCamera)
             PrintCamera(gameCamera);
         clock.Advance(static_cast<uint32_t>(frameMs));
     }
-    if (!screenshot.empty() && !pDevice->SaveScreenshot(screenshot.c_str()))
+    if (!bWindow && !screenshot.empty() && !pDevice->SaveScreenshot(screenshot.c_str()))
     {
         std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", screenshot.c_str());
         result = 1;
@@ -1223,6 +1275,8 @@ int main(int argc, char** argv)
     ClearCameraStack();
     pCamera->Release();
     ShutdownRenderer();
+    if (bWindow)
+        CloseSceneWindow();
     SBFileCacheClear();
     UnmountAll();
     StrHandleTableShutdown();

@@ -15,4 +15,8 @@ const char* GlLastError();
 /// Loads OpenGL's calls from this file instead of the installed libepoxy (null: the installed one again), for
 /// tests of a missing library; takes effect at the next device creation.
 void SetGlLibraryFile(const char* file);
+
+/// Keeps the software rasteriser's libraries loaded after SDL unloads OpenGL, so that the leak checker can
+/// still name them (their allocations live until exit and are suppressed by name).
+void PinGlDriverLibraries();
 } // namespace platform::d3d9
