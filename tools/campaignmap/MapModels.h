@@ -19,13 +19,13 @@ struct SMapProvince
     std::string volumeFile;
 };
 
-/// Folder and files the map writes beside the province models.
-inline constexpr const char* kMapFogFolder = "Game/GameModes/Gestion/Mapa/Niebla/";
+/// Files the map writes beside the province models.
 inline constexpr const char* kMapFogFile = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb";
 inline constexpr const char* kMapFogModel = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.v3d";
-inline constexpr const char* kMapFogBaseTexture = "Game/GameModes/Gestion/Mapa/Niebla/NieblaBase.tga";
-inline constexpr const char* kMapFogTexture = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.tga";
-inline constexpr const char* kMapProvinceTexture = "Game/GameModes/Gestion/Mapa/Provincia.tga";
+/// Textures, named as models name them: beside the model that uses them.
+inline constexpr const char* kMapFogBaseTexture = "NieblaBase.tga";
+inline constexpr const char* kMapFogTexture = "Niebla.tga";
+inline constexpr const char* kMapProvinceTexture = "Provincia.tga";
 
 struct SMapOutput
 {
