@@ -13,9 +13,9 @@ namespace
 {
 /// The fog clears fully within D1 cells of a reference cell, partly up to D2 cells; SAT reference cells
 /// clear it completely.
-constexpr float kFogD1Cells = 1.5f;
-constexpr float kFogD2Cells = 4.0f;
-constexpr float kFogSat = 1.5f;
+constexpr float kFogD1Cells = 2.0f;
+constexpr float kFogD2Cells = 5.0f;
+constexpr float kFogSat = 1.0f;
 /// The fog plane lies this far above the shapes.
 constexpr float kFogLift = 0.05f;
 

@@ -53,7 +53,7 @@ TEST(CampaignMapModelsTest, WritesBothModelsAndTheFogScaledToTheCells)
         volumes.push_back(std::get<SV3dGeometry>(chunk).header.name);
     }
     EXPECT_EQ(volumes, (std::vector<std::string>{"alfa", "beta"}));
-    EXPECT_NE(output.fogDefinition.find(".D1 30.0\n.D2 80.0\n.SAT 1.5\n"), std::string::npos) << output.fogDefinition;
+    EXPECT_NE(output.fogDefinition.find(".D1 40.0\n.D2 100.0\n.SAT 1.0\n"), std::string::npos) << output.fogDefinition;
 }
 
 struct SFaultCase
