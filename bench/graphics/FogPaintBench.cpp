@@ -27,9 +27,10 @@ struct SFogField
         // Four points in each province's square, as the shapes' reference cells would stand.
         for (int r = 0; r < kProvinces; ++r)
             for (int c = 0; c < kProvinces; ++c)
-                for (const auto& [u, v] : {std::pair{0.25f, 0.25f}, std::pair{0.75f, 0.3f}, std::pair{0.3f, 0.7f},
-                                           std::pair{0.8f, 0.8f}})
-                    points.push_back({(static_cast<float>(c) + u) * cell, (static_cast<float>(r) + v) * cell});
+                for (const auto& [u, v] : {std::pair{0.25f, 0.25f}, std::pair{0.75f, 0.3f},
+                                           std::pair{0.3f, 0.7f}, std::pair{0.8f, 0.8f}})
+                    points.push_back(
+                        {(static_cast<float>(c) + u) * cell, (static_cast<float>(r) + v) * cell});
         bits.resize(static_cast<size_t>(kTexels) * kTexels * 4);
     }
 
@@ -41,8 +42,8 @@ struct SFogField
             uint8_t* pRow = out.data() + static_cast<size_t>(kTexels - 1 - i) * kTexels * 4;
             for (uint32_t j = 0; j < kTexels; ++j)
             {
-                const uint8_t alpha =
-                    game::FogAlphaAt(game::FogTexelX(j, kTexels, rule), z, points.data(), points.size(), rule);
+                const uint8_t alpha = game::FogAlphaAt(game::FogTexelX(j, kTexels, rule), z, points.data(),
+                                                       points.size(), rule);
                 const uint32_t texel = (static_cast<uint32_t>(alpha) << 24) | 0xFFFFFFu;
                 std::memcpy(pRow + static_cast<size_t>(j) * 4, &texel, 4);
             }

@@ -120,7 +120,8 @@ SV3dGeometry ShapeMesh(const std::string& name, const std::vector<SCell>& cells,
         const float za = cell * static_cast<float>(uRows - 1 - cells[k].uRow);
         const float xb = xa + cell;
         const float zb = za + cell;
-        for (const auto& [x, z] : {std::pair{xa, za}, std::pair{xb, za}, std::pair{xa, zb}, std::pair{xb, zb}})
+        for (const auto& [x, z] :
+             {std::pair{xa, za}, std::pair{xb, za}, std::pair{xa, zb}, std::pair{xb, zb}})
             PutFloats(node.mesh.vertices.vBytes, {x, 0.0f, z, x / width, (depth - z) / depth});
         PutQuadIndices(node.mesh.indices, static_cast<uint32_t>(k * 4));
         x0 = k == 0 ? xa : std::min(x0, xa);
@@ -130,7 +131,8 @@ SV3dGeometry ShapeMesh(const std::string& name, const std::vector<SCell>& cells,
     }
     SetBounds(node.aBox, node.aSphere, x0, z0, x1, z1, 0.0f);
     node.mesh.uMaterialSet = bMaterial ? 0u : kV3dNoIndex;
-    node.mesh.vSubsets = {{0, uVertices, 0, static_cast<uint32_t>(cells.size() * 2), bMaterial ? 0u : kV3dNoIndex}};
+    node.mesh.vSubsets = {
+        {0, uVertices, 0, static_cast<uint32_t>(cells.size() * 2), bMaterial ? 0u : kV3dNoIndex}};
     return node;
 }
 
@@ -166,7 +168,8 @@ SV3dFile FogModel(float width, float depth)
     frame.block.uFvf = 0x2;
     frame.block.uStride = 12;
     frame.block.uCount = 4;
-    for (const auto& [u, v] : {std::pair{0.0f, 1.0f}, std::pair{1.0f, 1.0f}, std::pair{0.0f, 0.0f}, std::pair{1.0f, 0.0f}})
+    for (const auto& [u, v] :
+         {std::pair{0.0f, 1.0f}, std::pair{1.0f, 1.0f}, std::pair{0.0f, 0.0f}, std::pair{1.0f, 0.0f}})
     {
         PutFloats(plane.mesh.vertices.vBytes, {u, v, u, v});
         // Texture row 0 (v = 0) lies at the maximum z.
@@ -211,8 +214,8 @@ bool IsPathInsideData(const std::string& path)
     return true;
 }
 
-bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& provinces, const std::string& defsPath,
-                    SMapOutput& output, std::vector<std::string>& errors)
+bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& provinces,
+                    const std::string& defsPath, SMapOutput& output, std::vector<std::string>& errors)
 {
     output = SMapOutput{};
     const size_t uErrors = errors.size();
@@ -227,8 +230,10 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
     }
 
     for (const SMapLegendEntry& entry : source.vLegend)
-        if (std::none_of(provinces.begin(), provinces.end(), [&](const SMapProvince& p) { return p.key == entry.key; }))
-            errors.push_back(Where(source.path, entry.iLine) + "\"" + entry.key + "\" is no province of " + defsPath);
+        if (std::none_of(provinces.begin(), provinces.end(),
+                         [&](const SMapProvince& p) { return p.key == entry.key; }))
+            errors.push_back(Where(source.path, entry.iLine) + "\"" + entry.key + "\" is no province of " +
+                             defsPath);
 
     std::map<std::string, SV3dFile> shapes;
     std::map<std::string, SV3dFile> volumes;
@@ -271,7 +276,8 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
             }
         if (cells.empty())
         {
-            errors.push_back(Where(source.path, it->iLine) + "province \"" + province.key + "\" has no cells");
+            errors.push_back(Where(source.path, it->iLine) + "province \"" + province.key +
+                             "\" has no cells");
             continue;
         }
         if (!bPaths)
@@ -279,7 +285,8 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
         SV3dFile& shapeFile = shapes[province.grxFile];
         if (shapeFile.vChunks.empty())
             shapeFile.vChunks.emplace_back(SV3dMaterialSets{{{ProvinceMaterial()}}});
-        shapeFile.vChunks.emplace_back(ShapeMesh(province.grxObject, cells, source.fCell, uRows, uColumns, true));
+        shapeFile.vChunks.emplace_back(
+            ShapeMesh(province.grxObject, cells, source.fCell, uRows, uColumns, true));
         for (size_t k = 0; k < references.size(); ++k)
             shapeFile.vChunks.emplace_back(
                 Marker(province.grxObject + "_ref" + std::to_string(k + 1), province.grxObject,
@@ -302,7 +309,8 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
             std::memcpy(file.header.aBoxMax, aMax, sizeof(aMax));
             if (!output.models.emplace(path, std::move(file)).second)
             {
-                errors.push_back(Where(defsPath, 0) + "\"" + path + "\" is named as both a GRX and a volume file");
+                errors.push_back(Where(defsPath, 0) + "\"" + path +
+                                 "\" is named as both a GRX and a volume file");
                 return false;
             }
         }
@@ -312,8 +320,10 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
         return false;
     }
     output.fogDefinition = "# The campaign map's fog of war, written by campaignmap for cells of " +
-                           FormatFloat(source.fCell) + " world units.\n.MODEL \"" + kMapFogModel + "\"\n.D1 " +
-                           FormatFloat(kFogD1Cells * source.fCell) + "\n.D2 " +
+                           FormatFloat(source.fCell) + " world units.\n.MODEL \"" + kMapFogModel +
+                           "\"\n.D1 " + FormatFloat(kFogD1Cells * source.fCell) + "\n.D2 " +
                            FormatFloat(kFogD2Cells * source.fCell) + "\n.SAT " + FormatFloat(kFogSat) + "\n";
     return true;
 }
+
+#include "platform/Safeguards.h"

@@ -37,8 +37,8 @@ struct SMapOutput
 /// Builds every file; false with "file:line: message" lines for a province without cells, a legend key that
 /// is no province, a province whose GRX object has no shape in the source, and file names that would leave
 /// the data folder. `defsPath` names the definitions in messages.
-bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& provinces, const std::string& defsPath,
-                    SMapOutput& output, std::vector<std::string>& errors);
+bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& provinces,
+                    const std::string& defsPath, SMapOutput& output, std::vector<std::string>& errors);
 
 /// Whether a path from data stays inside the folder it is taken from.
 bool IsPathInsideData(const std::string& path);

@@ -54,8 +54,9 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
         {
             if (source.vRows.size() >= kMaxMapRows || line.size() > kMaxMapColumns)
             {
-                errors.push_back(Where(path, iLine) + "the map is larger than " + std::to_string(kMaxMapColumns) +
-                                 " by " + std::to_string(kMaxMapRows) + " cells");
+                errors.push_back(Where(path, iLine) + "the map is larger than " +
+                                 std::to_string(kMaxMapColumns) + " by " + std::to_string(kMaxMapRows) +
+                                 " cells");
                 return false;
             }
             for (const char c : line)
@@ -95,14 +96,16 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
             std::string key;
             std::string rest;
             if (first.size() != 1 || !IsLower(first[0]) || !(words >> key) || (words >> rest))
-                errors.push_back(Where(path, iLine) + "a legend line is one lower-case letter and a province key");
+                errors.push_back(Where(path, iLine) +
+                                 "a legend line is one lower-case letter and a province key");
             else if (FindCode(source, first[0]) != nullptr)
                 errors.push_back(Where(path, iLine) + "'" + first + "' is in the legend twice");
             else
             {
                 for (const SMapLegendEntry& entry : source.vLegend)
                     if (entry.key == key)
-                        errors.push_back(Where(path, iLine) + "province \"" + key + "\" is in the legend twice");
+                        errors.push_back(Where(path, iLine) + "province \"" + key +
+                                         "\" is in the legend twice");
                 source.vLegend.push_back({first[0], key, iLine});
             }
         }
@@ -117,3 +120,5 @@ bool ParseMapSource(const std::string& path, const std::string& text, SMapSource
         errors.push_back(Where(path, iMapLine) + "the map has no rows");
     return errors.size() == uErrors;
 }
+
+#include "platform/Safeguards.h"

@@ -3,6 +3,7 @@
 #include "MapModels.h"
 #include "MapSource.h"
 #include "V3dWriter.h"
+#include "WholeFile.h"
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
@@ -57,32 +58,6 @@ bool ReadWhole(const std::string& path, std::string& bytes)
     return true;
 }
 
-/// Writes beside the target, then renames, so a failed write leaves no partial file.
-bool WriteWhole(const std::filesystem::path& path, const void* pData, size_t uSize)
-{
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    const std::filesystem::path temporary = path.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(static_cast<const char*>(pData), static_cast<std::streamsize>(uSize));
-        if (!out.flush())
-        {
-            std::cerr << path.string() << ":0: cannot be written\n";
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::cerr << path.string() << ":0: cannot be written: " << error.message() << "\n";
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
-
 /// Data names use either slash; the written file takes the host's.
 std::filesystem::path HostPath(const std::string& folder, const std::string& relative)
 {
@@ -114,7 +89,8 @@ bool ReadProvinces(const std::string& path, std::vector<SMapProvince>& provinces
         if (pDef == nullptr)
             continue;
         const StrHandle& hKey = defs.GetIdxDefsConverter().GetIDFromIdx(pDef->uIdxIDThis, pDef->idxContext);
-        provinces.push_back({hKey.Text(), pDef->hGrxObj.Text(), pDef->hGrxFile.Text(), pDef->hVolFile.Text()});
+        provinces.push_back(
+            {hKey.Text(), pDef->hGrxObj.Text(), pDef->hGrxFile.Text(), pDef->hVolFile.Text()});
     }
     return true;
 }
@@ -145,7 +121,8 @@ int main(int argc, char** argv)
     std::vector<std::string> errors;
     SMapSource source;
     SMapOutput output;
-    if (!ParseMapSource(mapPath, text, source, errors) || !BuildMapModels(source, provinces, defsPath, output, errors))
+    if (!ParseMapSource(mapPath, text, source, errors) ||
+        !BuildMapModels(source, provinces, defsPath, output, errors))
     {
         for (const std::string& error : errors)
             std::cerr << error << "\n";
@@ -154,11 +131,15 @@ int main(int argc, char** argv)
     for (const auto& [relative, file] : output.models)
     {
         const std::vector<uint8_t> bytes = WriteV3dFile(file);
-        if (!WriteWhole(HostPath(outFolder, relative), bytes.data(), bytes.size()))
+        if (!WriteWholeFile(HostPath(outFolder, relative), bytes.data(), bytes.size()))
             return 1;
     }
-    if (!WriteWhole(HostPath(outFolder, kMapFogFile), output.fogDefinition.data(), output.fogDefinition.size()))
+    if (!WriteWholeFile(HostPath(outFolder, kMapFogFile), output.fogDefinition.data(),
+                        output.fogDefinition.size()))
         return 1;
-    std::cout << "campaign map: " << provinces.size() << " provinces, " << source.vRows.size() << " rows of cells\n";
+    std::cout << "campaign map: " << provinces.size() << " provinces, " << source.vRows.size()
+              << " rows of cells\n";
     return 0;
 }
+
+#include "platform/Safeguards.h"

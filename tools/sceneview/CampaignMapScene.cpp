@@ -51,9 +51,9 @@ bool CCampaignMapScene::Load(game::CGrxScene& scene)
         pShape->SetAlpha(1.0f);
         const uint32_t uOwner = defs.GetDefPaises().GetPaisDeProvincia(pDef->uIdxIDThis);
         const sDefPais* pOwner = uOwner != 0 ? defs.GetDefPaises().GetDef(uOwner) : nullptr;
-        pShape->SetColourBytes(pOwner != nullptr ? pOwner->clrNormal.color
+        pShape->SetColourBytes(pOwner != nullptr                                 ? pOwner->clrNormal.color
                                : pDef->ubicacion == sDefProvincia::UBICACION_MAR ? kSeaColour
-                                                                                  : kFreeLandColour);
+                                                                                 : kFreeLandColour);
         if (m_pFog != nullptr)
             m_pFog->AddViewer(pShape);
     }
@@ -64,8 +64,8 @@ void CCampaignMapScene::PrintCounts() const
 {
 
     // The map's figures, routes and bar chart are not built yet.
-    std::printf("campaign map: provinces %zu fog-viewers %zu figures 0 buildings 0 routes 0 bars 0\n", m_vShapes.size(),
-                m_pFog != nullptr ? m_pFog->GetViewers().size() : 0u);
+    std::printf("campaign map: provinces %zu fog-viewers %zu figures 0 buildings 0 routes 0 bars 0\n",
+                m_vShapes.size(), m_pFog != nullptr ? m_pFog->GetViewers().size() : 0u);
 }
 
 void CCampaignMapScene::Clear(game::CGrxScene& scene)
@@ -78,3 +78,5 @@ void CCampaignMapScene::Clear(game::CGrxScene& scene)
         scene.ReleaseObject(pShape);
     m_vShapes.clear();
 }
+
+#include "platform/Safeguards.h"

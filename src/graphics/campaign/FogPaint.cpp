@@ -57,8 +57,8 @@ float FogTexelZ(uint32_t i, uint32_t height, const SFogRule& rule)
     return rule.fMinZ + static_cast<float>(i) * rule.fDepth / static_cast<float>(height);
 }
 
-void PaintFog(uint8_t* pBits, uint32_t pitch, uint32_t width, uint32_t height, const std::vector<SFogPoint>& points,
-              const SFogRule& rule)
+void PaintFog(uint8_t* pBits, uint32_t pitch, uint32_t width, uint32_t height,
+              const std::vector<SFogPoint>& points, const SFogRule& rule)
 {
     if (pBits == nullptr || width == 0 || height == 0 || pitch < width * 4u)
         return;

@@ -43,6 +43,6 @@ float FogTexelZ(uint32_t i, uint32_t height, const SFogRule& rule);
 /// Writes every texel of a 32-bit white-with-alpha texture, texture row 0 at the maximum z. Points out of
 /// reach of a texel are passed over without changing any sum or its order. `pitch` is in bytes and at least
 /// 4 x width.
-void PaintFog(uint8_t* pBits, uint32_t pitch, uint32_t width, uint32_t height, const std::vector<SFogPoint>& points,
-              const SFogRule& rule);
+void PaintFog(uint8_t* pBits, uint32_t pitch, uint32_t width, uint32_t height,
+              const std::vector<SFogPoint>& points, const SFogRule& rule);
 } // namespace game

@@ -30,7 +30,8 @@ bool GetSize(uint32_t uTexture, uint32_t& uWidth, uint32_t& uHeight)
         return false;
     uWidth = desc.uWidth;
     uHeight = desc.uHeight;
-    return uWidth != 0 && uHeight != 0 && (desc.uFormat == D3DFMT_A8R8G8B8 || desc.uFormat == D3DFMT_X8R8G8B8);
+    return uWidth != 0 && uHeight != 0 &&
+           (desc.uFormat == D3DFMT_A8R8G8B8 || desc.uFormat == D3DFMT_X8R8G8B8);
 }
 } // namespace
 
@@ -151,8 +152,8 @@ void CGrxFogOfWar::Paint()
             for (const TVector3& p : pViewer->GetViewerPoints())
                 points.push_back({p.x, p.z});
     if (locked.Pitch > 0)
-        PaintFog(static_cast<uint8_t*>(locked.pBits), static_cast<uint32_t>(locked.Pitch), m_uWidth, m_uHeight,
-                 points, m_rule);
+        PaintFog(static_cast<uint8_t*>(locked.pBits), static_cast<uint32_t>(locked.Pitch), m_uWidth,
+                 m_uHeight, points, m_rule);
     pTexture->UnlockRect(0);
     ++m_uPaints;
 }

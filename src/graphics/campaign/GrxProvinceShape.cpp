@@ -84,7 +84,8 @@ bool CGrxProvinceShape::Load(const char* pszNode, const char* pszShapesModel, co
     const char* pszSecond = pszSecondModel != nullptr ? pszSecondModel : "";
     m_pShapes = GetModelCache().LoadModel(pszShapes, kCacheFreeWhenUnused);
     m_pSecond = GetModelCache().LoadModel(pszSecond, kCacheFreeWhenUnused);
-    m_pNode = FindMesh(m_pShapes, [&](const std::string& name) { return StrMatchWildcard(name.c_str(), pszName) == 0; });
+    m_pNode = FindMesh(
+        m_pShapes, [&](const std::string& name) { return StrMatchWildcard(name.c_str(), pszName) == 0; });
     m_pSecondNode = FindMesh(m_pSecond, [&](const std::string& name) { return name == pszName; });
 
     SetVisible(true);
@@ -164,6 +165,7 @@ void CGrxProvinceShape::SetHidden(bool bHidden)
 void CGrxProvinceShape::SetColourBytes(uint32_t uColour)
 {
     SetColourNow(static_cast<float>((uColour >> 16) & 0xFFu) / 255.0f,
-                 static_cast<float>((uColour >> 8) & 0xFFu) / 255.0f, static_cast<float>(uColour & 0xFFu) / 255.0f);
+                 static_cast<float>((uColour >> 8) & 0xFFu) / 255.0f,
+                 static_cast<float>(uColour & 0xFFu) / 255.0f);
 }
 } // namespace game

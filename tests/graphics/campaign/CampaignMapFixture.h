@@ -1,43 +1,23 @@
-// A started renderer with the scene manager and the campaign kinds, and writers of small campaign maps (the
-// shapes model, the second model and the fog) through the map tool's own builder.
+// The battlefield kinds' stage (renderer, caches, scene manager with its kinds) with writers of small
+// campaign maps (the shapes model, the second model and the fog) through the map tool's own builder.
 #pragma once
 
-#include "../scene/CacheFixture.h"
+#include "../objects/BattlefieldFixture.h"
 #include "MapModels.h"
 #include "MapSource.h"
-#include "graphics/scene/GrxScene.h"
 #include "render/RenderQueue.h"
-#include "render/scene/GrxCamera.h"
 #include "support/ImageWriter.h"
 
 #include <string>
 #include <vector>
 
-class CampaignMapTest : public CacheTest
+class CampaignMapTest : public BattlefieldTest
 {
 public:
     static constexpr const char* kShapes = "Mapa/Formas.v3d";
     static constexpr const char* kSecond = "Mapa/Volumenes.v3d";
 
 protected:
-    void SetUp() override
-    {
-        CacheTest::SetUp();
-        game::ResetKindCreators();
-        game::RegisterBaseKinds();
-        ASSERT_TRUE(m_scene.Init());
-    }
-
-    void TearDown() override
-    {
-        m_scene.Shutdown();
-        game::ResetKindCreators();
-        ClearCameraStack();
-        if (m_pCamera != nullptr)
-            m_pCamera->Release();
-        CacheTest::TearDown();
-    }
-
     /// Builds the map from the source text and the provinces and writes every file, the fog's textures with
     /// them (the fog's of that size); false with the builder's messages in m_errors.
     bool WriteMap(const std::string& text, const std::vector<SMapProvince>& provinces, uint32_t uFogSize = 16)
@@ -53,8 +33,10 @@ protected:
         WriteText(kMapFogFile, output.fogDefinition);
         const std::string folder = "Game/GameModes/Gestion/Mapa/Niebla/";
         WriteText(folder + kMapFogBaseTexture, EncodeTga(TestImage::Filled(4, 4, 0xFFFFFFFFu), true));
-        WriteText(folder + kMapFogTexture, EncodeTga(TestImage::Filled(uFogSize, uFogSize, 0xFFFFFFFFu), true));
-        WriteText(std::string("Mapa/") + kMapProvinceTexture, EncodeTga(TestImage::Filled(4, 4, 0xFF000000u), true));
+        WriteText(folder + kMapFogTexture,
+                  EncodeTga(TestImage::Filled(uFogSize, uFogSize, 0xFFFFFFFFu), true));
+        WriteText(std::string("Mapa/") + kMapProvinceTexture,
+                  EncodeTga(TestImage::Filled(4, 4, 0xFF000000u), true));
         return true;
     }
 
@@ -63,16 +45,11 @@ protected:
         return {key, object, kShapes, kSecond};
     }
 
-    /// A camera above the ground looking straight down at (x, z).
+    /// The camera above the ground looking straight down at (x, z).
     void LookDownAt(float x, float z, float height)
     {
-        if (m_pCamera == nullptr)
-        {
-            m_pCamera = new CGrxFreeCamera;
-            m_pCamera->Push();
-        }
+        PlaceCamera({x, height, z});
         m_pCamera->SetFar(height * 4.0f);
-        m_pCamera->SetPosition({x, height, z});
         m_pCamera->SetAngles({1.5707f, 0.0f, 0.0f});
         m_pCamera->Apply();
     }
@@ -82,7 +59,7 @@ protected:
     {
         using platform::d3d9::ENullCall;
         GetRenderQueue().ClearItems();
-        m_scene.Update({0.0f, 33.0f, 33});
+        Step(33.0f);
         platform::d3d9::NullControl().ClearCounts();
         EXPECT_TRUE(Device().BeginScene());
         GetRenderQueue().Draw(3);
@@ -90,7 +67,5 @@ protected:
         return Calls(ENullCall::DrawIndexedPrimitive);
     }
 
-    game::CGrxScene m_scene;
-    CGrxFreeCamera* m_pCamera = nullptr;
     std::vector<std::string> m_errors;
 };

@@ -29,7 +29,8 @@ TEST(CampaignMapModelsTest, WritesBothModelsAndTheFogScaledToTheCells)
 {
     SMapOutput output;
     std::vector<std::string> errors;
-    ASSERT_TRUE(Build("# a comment\nCELL 20\nLEGEND\na ALFA\nb BETA\nMAP\naAb.\n.bbB\n", kProvinces, output, errors))
+    ASSERT_TRUE(
+        Build("# a comment\nCELL 20\nLEGEND\na ALFA\nb BETA\nMAP\naAb.\n.bbB\n", kProvinces, output, errors))
         << errors.front();
     ASSERT_EQ(output.models.size(), 3u);
     const SV3dFile& shapes = output.models.at("Mapa/Formas.v3d");
@@ -53,7 +54,8 @@ TEST(CampaignMapModelsTest, WritesBothModelsAndTheFogScaledToTheCells)
         volumes.push_back(std::get<SV3dGeometry>(chunk).header.name);
     }
     EXPECT_EQ(volumes, (std::vector<std::string>{"alfa", "beta"}));
-    EXPECT_NE(output.fogDefinition.find(".D1 40.0\n.D2 100.0\n.SAT 1.0\n"), std::string::npos) << output.fogDefinition;
+    EXPECT_NE(output.fogDefinition.find(".D1 40.0\n.D2 100.0\n.SAT 1.0\n"), std::string::npos)
+        << output.fogDefinition;
 }
 
 struct SFaultCase
@@ -93,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "mapa.txt:2: GRX object \"beta\" of province \"BETA\" has no shape in the legend"},
         SFaultCase{"LegendKeyNoProvince", "CELL 1\nLEGEND\na ALFA\nb BETA\nc GAMMA\nMAP\nabc\n",
                    "mapa.txt:5: \"GAMMA\" is no province of defs.dat"},
-        SFaultCase{"LegendTwice", "CELL 1\nLEGEND\na ALFA\na BETA\nMAP\na\n", "mapa.txt:4: 'a' is in the legend twice"},
+        SFaultCase{"LegendTwice", "CELL 1\nLEGEND\na ALFA\na BETA\nMAP\na\n",
+                   "mapa.txt:4: 'a' is in the legend twice"},
         SFaultCase{"UpperCaseLegend", "CELL 1\nLEGEND\nA ALFA\nMAP\na\n",
                    "mapa.txt:3: a legend line is one lower-case letter and a province key"},
         SFaultCase{"BadCell", "CELL -3\nLEGEND\na ALFA\nb BETA\nMAP\nab\n",
@@ -103,13 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CampaignMapModelsTest, RefusesFileNamesOutsideTheDataFolder)
 {
-    for (const char* pszPath : {"../Formas.v3d", "/tmp/Formas.v3d", "Mapa/../../x.v3d", "", "C:/x.v3d", "Mapa/"})
+    for (const char* pszPath :
+         {"../Formas.v3d", "/tmp/Formas.v3d", "Mapa/../../x.v3d", "", "C:/x.v3d", "Mapa/"})
     {
         std::vector<SMapProvince> provinces = kProvinces;
         provinces[1].volumeFile = pszPath;
         SMapOutput output;
         std::vector<std::string> errors;
-        EXPECT_FALSE(Build("CELL 1\nLEGEND\na ALFA\nb BETA\nMAP\nab\n", provinces, output, errors)) << pszPath;
+        EXPECT_FALSE(Build("CELL 1\nLEGEND\na ALFA\nb BETA\nMAP\nab\n", provinces, output, errors))
+            << pszPath;
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors.front(), std::string("defs.dat:0: province \"BETA\": \"") + pszPath +
                                       "\" is not a file inside the data folder");

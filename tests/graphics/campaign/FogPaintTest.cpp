@@ -81,8 +81,8 @@ TEST(FogPaintTest, SkippingFarPointsGivesEveryAlphaOfTheFullLoopWithRowZeroAtMax
     for (uint32_t i = 0; i < height; ++i)
         for (uint32_t j = 0; j < width; ++j)
         {
-            const uint8_t expected =
-                FogAlphaAt(FogTexelX(j, width, rule), FogTexelZ(i, height, rule), points.data(), points.size(), rule);
+            const uint8_t expected = FogAlphaAt(FogTexelX(j, width, rule), FogTexelZ(i, height, rule),
+                                                points.data(), points.size(), rule);
             uint32_t texel = 0;
             std::memcpy(&texel, bits.data() + static_cast<size_t>(height - 1 - i) * pitch + j * 4, 4);
             ASSERT_EQ(texel, (static_cast<uint32_t>(expected) << 24) | 0xFFFFFFu) << i << "," << j;

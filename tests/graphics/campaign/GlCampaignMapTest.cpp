@@ -109,8 +109,8 @@ TEST(GlCampaignMap, ShapesUnderTheFogMatchTheirReferencePicture)
         ResetKindCreators();
     }
     EXPECT_TRUE(window.Stop()) << "the map kept a texture";
-    const SScreenshotCheck check =
-        CheckScreenshot(shot, std::filesystem::path(CORVESSA_GRAPHICS_SCREENSHOTS) / "CampaignMapUnderFog.bmp", true);
+    const SScreenshotCheck check = CheckScreenshot(
+        shot, std::filesystem::path(CORVESSA_GRAPHICS_SCREENSHOTS) / "CampaignMapUnderFog.bmp", true);
     if (check.eResult == EScreenshotCheck::Written)
         GTEST_SKIP() << check.message;
     EXPECT_EQ(check.eResult, EScreenshotCheck::Matches) << check.message;

@@ -22,14 +22,14 @@ namespace
 // 16 by 16 units under a 16 by 16 fog texture, so that texel (row, column) stands at x = column and
 // z = 15 - row. ALFA's reference cell is at (2, 14), BETA's at (14, 2).
 constexpr const char* kFogMap = "CELL 4\n"
-                             "LEGEND\n"
-                             "a ALFA\n"
-                             "b BETA\n"
-                             "MAP\n"
-                             "Aaaa\n"
-                             "aaab\n"
-                             "bbbb\n"
-                             "bbbB\n";
+                                "LEGEND\n"
+                                "a ALFA\n"
+                                "b BETA\n"
+                                "MAP\n"
+                                "Aaaa\n"
+                                "aaab\n"
+                                "bbbb\n"
+                                "bbbB\n";
 constexpr const char* kFogRule = "D1 2.0\n.D2 6.0\n.SAT 2.0\n";
 
 class FogOfWarTest : public CampaignMapTest
@@ -72,7 +72,8 @@ protected:
         if (pTexture == nullptr || !pTexture->LockRect(0, nullptr, &locked, 0))
             return 0xFFFFFFFFu;
         uint32_t uTexel = 0;
-        std::memcpy(&uTexel, static_cast<const uint8_t*>(locked.pBits) + uRow * locked.Pitch + uColumn * 4, 4);
+        std::memcpy(&uTexel, static_cast<const uint8_t*>(locked.pBits) + uRow * locked.Pitch + uColumn * 4,
+                    4);
         pTexture->UnlockRect(0);
         return uTexel >> 24;
     }
@@ -203,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SBadFogCase{"NoModel", ".D1 5.0\n.SAT 3.0\n", 5.0f, 6.0f, 3.0f},
                       SBadFogCase{"ModelMissing", ".MODEL \"Mapa/NoExiste.v3d\"\n", 2.0f, 6.0f, 2.0f},
                       // The shapes model's meshes are static and have one texture stage: no fog plane.
-                      SBadFogCase{"ModelWithoutPlane", ".MODEL \"Mapa/Formas.v3d\"\n.D2 8.0\n", 2.0f, 8.0f, 2.0f}),
+                      SBadFogCase{"ModelWithoutPlane", ".MODEL \"Mapa/Formas.v3d\"\n.D2 8.0\n", 2.0f, 8.0f,
+                                  2.0f}),
     CaseName<SBadFogCase>);
 } // namespace
 } // namespace game

@@ -19,12 +19,12 @@ namespace
 {
 // Two provinces of four cells of 10 units; ALFA's reference cell is at (15, 15), BETA's at (35, 5).
 constexpr const char* kShapeMap = "CELL 10\n"
-                             "LEGEND\n"
-                             "a ALFA\n"
-                             "b BETA\n"
-                             "MAP\n"
-                             "aAbb\n"
-                             "aabB\n";
+                                  "LEGEND\n"
+                                  "a ALFA\n"
+                                  "b BETA\n"
+                                  "MAP\n"
+                                  "aAbb\n"
+                                  "aabB\n";
 constexpr const char* kAlfaOnlyMap = "CELL 10\nLEGEND\na ALFA\nMAP\naA\n";
 constexpr const char* kOnlyAlfa = "Mapa/Solo.v3d";
 
@@ -33,7 +33,8 @@ CGrxMaterial* FirstMaterial(CGrxNode* pNode)
     if (pNode == nullptr || !pNode->HasFlags(kGrxNodeGeometry))
         return nullptr;
     CGrxMesh* pMesh = static_cast<CGrxGeometry*>(pNode)->GetMesh();
-    return pMesh != nullptr && pMesh->GetMaterialSet() != nullptr ? pMesh->GetMaterialSet()->GetMaterial(0) : nullptr;
+    return pMesh != nullptr && pMesh->GetMaterialSet() != nullptr ? pMesh->GetMaterialSet()->GetMaterial(0)
+                                                                  : nullptr;
 }
 
 class CountingListener final : public IFogListener
