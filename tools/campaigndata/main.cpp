@@ -3,6 +3,7 @@
 #include "CampaignSources.h"
 #include "RulesDump.h"
 #include "TechTreeSource.h"
+#include "WholeFile.h"
 
 #include "core/strings/StrHandle.h"
 
@@ -45,33 +46,6 @@ constexpr const char* kUsage =
     "       'rules: loaded'; when a file fails it prints 'file:0: lacks \"SECTION\"' (or 'cannot be read')\n"
     "       and exits with 1.\n";
 
-/// Writes beside the target, then renames, so a failed write leaves no partial file.
-bool WriteWhole(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::error_code error;
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path(), error);
-    const std::filesystem::path temporary = path.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush())
-        {
-            std::cerr << path.string() << ":0: cannot be written\n";
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-    {
-        std::cerr << path.string() << ":0: cannot be written: " << error.message() << "\n";
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
-}
-
 int Build(const char* pszSources, const char* pszOut, bool bTree)
 {
     std::vector<uint8_t> bytes;
@@ -84,7 +58,7 @@ int Build(const char* pszSources, const char* pszOut, bool bTree)
             std::cerr << error << "\n";
         return 1;
     }
-    return WriteWhole(pszOut, bytes) ? 0 : 1;
+    return WriteWholeFile(pszOut, bytes.data(), bytes.size()) ? 0 : 1;
 }
 } // namespace
 

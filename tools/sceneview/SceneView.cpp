@@ -5,6 +5,7 @@
 // file and play scripted keys, travels and paths, and is printed each frame; the battlefield kinds (flags,
 // view cones, slot markers, the move arrow, buildings and swaying plants) stand on the terrain; a whole
 // battle scenario loads through the battle's scenario service with its animals and decals.
+#include "CampaignMapScene.h"
 #include "app/builtins/BattleEffects.h"
 #include "battle/mode/scenario/DecalsTerreno.h"
 #include "battle/mode/scenario/EngineStage.h"
@@ -100,6 +101,9 @@ void PrintHelp()
         "  --window          draws through OpenGL into a 1024x768 window at the frame time instead of the\n"
         "                    null device; runs until the window is closed (or Escape) unless --frames is\n"
         "                    given\n"
+        "  --campaign-map    the campaign map of \"campaign/definitions.dat\": every province's shape\n"
+        "                    in its first owner's colour under the fog of war (camera above the map\n"
+        "                    unless --camera is given); prints what the map holds\n"
         "battlefield kinds (placed on the --terrain ground):\n"
         "  --flag X,Z[,ICONS]    a troop flag of France showing the status icons named by digits 0-6\n"
         "  --cone X,Z,ANGLE,L0,L1,L2  a view cone facing ANGLE radians with three band lengths\n"
@@ -830,6 +834,7 @@ int main(int argc, char** argv)
     bool bFixedFunction = false;
     bool bWindow = false;
     bool bFramesSet = false;
+    bool bCampaignMap = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -908,6 +913,8 @@ int main(int argc, char** argv)
             oceanFile = argv[++i];
         else if (arg == "--window")
             bWindow = true;
+        else if (arg == "--campaign-map")
+            bCampaignMap = true;
         else if (arg == "--fixed-function")
             bFixedFunction = true;
         else if (arg == "--fog")
@@ -952,6 +959,9 @@ int main(int argc, char** argv)
         environment.m_vSkyOffset[1] = cameraAt.y;
         environment.m_vSkyOffset[2] = cameraAt.z;
     }
+    // The sample map is 2600 by 1600 units: the camera looks down on it from the south.
+    if (bCampaignMap && !bCameraSet)
+        cameraAt = {1300.0f, 1500.0f, -300.0f};
     StrHandleTableInit();
     AddSearchPath(dataFolder + "/");
     SRendererRequest request;
@@ -990,6 +1000,11 @@ int main(int argc, char** argv)
         pCamera->SetNear(10.0f);
         pCamera->SetFar(150000.0f);
         pCamera->SetAngles({0.2f, 0.0f, 0.0f});
+    }
+    if (bCampaignMap)
+    {
+        pCamera->SetFar(10000.0f);
+        pCamera->SetAngles({0.9f, 0.0f, 0.0f});
     }
     pCamera->Push();
     game::RegisterBaseKinds();
@@ -1143,6 +1158,14 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    CCampaignMapScene campaignMap;
+    if (bCampaignMap)
+    {
+        if (!campaignMap.Load(scene))
+            result = 1;
+        campaignMap.PrintCounts();
+    }
+
     game::COceanSurface* pOcean = nullptr;
     if (!oceanFile.empty())
     {
@@ -1247,6 +1270,7 @@ int main(int argc, char** argv)
     }
 
     battleObjects.Clear();
+    campaignMap.Clear(scene);
     scenario.Unload();
     if (pOcean != nullptr)
     {

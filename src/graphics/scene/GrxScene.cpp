@@ -7,6 +7,8 @@
 #include "app/plugins/Plugins.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/camera/GrxCamera.h"
+#include "graphics/campaign/GrxFogOfWar.h"
+#include "graphics/campaign/GrxProvinceShape.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/GrxModelObjects.h"
@@ -108,6 +110,8 @@ void RegisterBaseKinds()
     SetKindCreator(kGrxTroopGroup, &Make<CGrxTroopGroup>);
     SetKindCreator(kGrxCamera, &Make<IGrxCamera>);
     SetKindCreator(kGrxOcean, &Make<CGrxOcean>);
+    SetKindCreator(kGrxProvinceShape, &Make<CGrxProvinceShape>);
+    SetKindCreator(kGrxFogOfWar, &Make<CGrxFogOfWar>);
 }
 
 CGrxScene::~CGrxScene() = default;
