@@ -17,6 +17,7 @@
 #include "campaign/defs/GestorAdyacencias.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/LogicaGestionStartupProc.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -84,6 +85,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
     RegisterBattleModeProcCreators();
+    RegisterCampaignTurnProcCreators();
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();
