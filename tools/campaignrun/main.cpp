@@ -9,6 +9,7 @@
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
+#include "JugadoresDelEstado.h"
 #include "ProcSearch.h"
 
 #include "app/FrameLoop.h"
@@ -22,7 +23,6 @@
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
-#include "campaign/world/GestorJugadores.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "platform/system/Headless.h"
@@ -82,27 +82,6 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     return -1;
 }
-
-/// The players service's answers that the turn order needs, over the campaign state, until the players
-/// service itself is built.
-class CJugadoresDelEstado final : public svcGestorJugadores
-{
-public:
-    explicit CJugadoresDelEstado(const CEstadoJuego& estado) : m_Estado(estado) {}
-    uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
-    {
-        const SJugador* pJugador = uIdxDef != 0 ? m_Estado.GetJugadorPorIdxDef(uIdxDef) : nullptr;
-        return pJugador != nullptr ? pJugador->uIDJugador : 0;
-    }
-    uint32_t GetIDJugadorLocalHumano() const override
-    {
-        const SJugador* pJugador = m_Estado.FindJugadorLocalHumano();
-        return pJugador != nullptr ? pJugador->uIDJugador : 0;
-    }
-
-private:
-    const CEstadoJuego& m_Estado;
-};
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {

@@ -16,15 +16,8 @@ class LogicaGestionBaseProcTest : public CampaignProcFixture
 protected:
     LogicaGestionBaseProcTest()
     {
-        const char* textos[] = {
-            kGeneralesMinimo,
-            "# no section\n",
-            ".ALTO_MANDO [ ]",
-            ".BANCO [ ]",
-            kPuntuacionMinimo,
-            ".VALOR_PUNTOS_COMERCIALES 1.0 .COMERCIO_INTERIOR [ ] .COMERCIO_INTERNACIONAL [ ]",
-            ".ETIQUETAS [ ] .AFINIDADES [ ]"};
-        for (int i = 0; i < 7; ++i)
+        const auto textos = ReglasMinimas();
+        for (size_t i = 0; i < textos.size(); ++i)
             m_Dir.Write("r" + std::to_string(i) + ".sb", textos[i]);
         m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
     }

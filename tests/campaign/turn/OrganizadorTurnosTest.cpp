@@ -2,7 +2,7 @@
 // the files it refuses or mends.
 #include "campaign/turn/OrganizadorTurnos.h"
 
-#include "support/FakeGestorJugadores.h"
+#include "JugadoresDelEstado.h"
 #include "support/LogCapture.h"
 #include "support/SampleCampaignState.h"
 #include "support/TempDir.h"
@@ -66,7 +66,7 @@ protected:
     }
 
     TempDir m_Dir;
-    CFakeGestorJugadores m_Jugadores;
+    CJugadoresDelEstado m_Jugadores;
     COrganizadorTurnos m_Orden{{&m_Sample.m_Defs.GetIdxDefsConverter(), &m_Estado, &m_Jugadores}};
     std::map<std::string, uint32_t> m_Ids;
 };

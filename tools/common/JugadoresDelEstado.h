@@ -1,14 +1,14 @@
-// A players service over the records of a campaign state: players by definition and the local human, as
-// the turn order and the campaign's start ask for them.
+// The players service's answers that the turn order needs, read from the campaign state's records, for the
+// run tools and tests until the players service itself is built.
 #pragma once
 
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/GestorJugadores.h"
 
-class CFakeGestorJugadores final : public svcGestorJugadores
+class CJugadoresDelEstado final : public svcGestorJugadores
 {
 public:
-    explicit CFakeGestorJugadores(const CEstadoJuego& estado) : m_Estado(estado) {}
+    explicit CJugadoresDelEstado(const CEstadoJuego& estado) : m_Estado(estado) {}
 
     uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
     {
