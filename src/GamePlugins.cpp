@@ -16,6 +16,8 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/GestorAdyacencias.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/LogicaGestionStartupProc.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -61,6 +63,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);
+    RegisterGestorCalendario(plugins);
     RegisterEstadoJuego(plugins);
     RegisterLanzadorPartidaRapida(plugins);
     plugins.pfnIsLobbyLaunched = []
@@ -82,6 +85,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
     RegisterBattleModeProcCreators();
+    RegisterCampaignTurnProcCreators();
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();

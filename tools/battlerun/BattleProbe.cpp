@@ -30,11 +30,6 @@ private:
 };
 } // namespace
 
-CGameModeBaseProc* FindGameModeBase(const CProcTree& tree)
-{
-    return FindLiveProc<CGameModeBaseProc>(&tree.GetRoot());
-}
-
 CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree)
 {
     return FindLiveProc<CLogicaBatallaBaseProc>(&tree.GetRoot());
@@ -86,7 +81,8 @@ std::optional<TVector2> MiddleOfBattalions(CLogicaBatallaBaseProc& logica, int32
     float fCuenta = 0.0f;
     for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
         if (const CTropaBase* pTropa = tropas.FindTropa(uID);
-            pTropa != nullptr && (iBando < 0 || pTropa->m_svcDatosTropa.m_TipoBando == static_cast<uint32_t>(iBando)))
+            pTropa != nullptr &&
+            (iBando < 0 || pTropa->m_svcDatosTropa.m_TipoBando == static_cast<uint32_t>(iBando)))
         {
             suma.x += pTropa->m_svcDatosTropa.m_Pos.pos.x;
             suma.y += pTropa->m_svcDatosTropa.m_Pos.pos.y;

@@ -2,6 +2,7 @@
 // count and fingerprint of the battlefield that its lines print.
 #pragma once
 
+#include "ProcSearch.h"
 #include "core/math/Vector.h"
 #include "core/procs/ProcTree.h"
 
@@ -10,26 +11,9 @@
 #include <optional>
 
 class CAIJugadoresBatallaBaseProc;
-class CGameModeBaseProc;
 class CLogicaBatallaBaseProc;
 
-/// The first live proc of the class below the node, depth first; null when none.
-template <class T> T* FindLiveProc(const SProcNode* pNode)
-{
-    for (const SProcNode* pKid = pNode->FirstChild(); pKid != nullptr; pKid = pKid->NextSibling())
-    {
-        if (pKid->bDead)
-            continue;
-        if (auto* pFound = dynamic_cast<T*>(pKid->pProc))
-            return pFound;
-        if (T* pFound = FindLiveProc<T>(pKid))
-            return pFound;
-    }
-    return nullptr;
-}
-
 /// The first live proc of the class in a pre-order walk of the tree; null when none.
-CGameModeBaseProc* FindGameModeBase(const CProcTree& tree);
 CLogicaBatallaBaseProc* FindBattleLogic(const CProcTree& tree);
 CAIJugadoresBatallaBaseProc* FindBattleReferee(const CProcTree& tree);
 

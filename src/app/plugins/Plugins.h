@@ -16,6 +16,7 @@
 // app/procs/LoadingScreen.h); a registration includes the interface it implements.
 class IArchiveContext;
 class IAudioService;
+class ICampaignEngine;
 class IEffectsService;
 class IEnvironmentService;
 class IFontService;
@@ -66,6 +67,8 @@ struct SPlugins
     bool (*pfnLoadInterfaceDefs)(const StrHandle& hFile) = nullptr;        ///< the interface library
     /// The campaign's screens: the battle's reinforcement list that a control is, or null.
     IReinforcementList* (*pfnReinforcementList)(CUIC* pControl) = nullptr;
+    /// The campaign screens: what the campaign's procs ask of the engine, sound and interface.
+    ICampaignEngine* pCampaignEngine = nullptr;
 
     // The shell's own answers to the mode framework, set by the game run: a game left without a mode ends,
     // the loading screen draws frames while a switch blocks the loop, statistics convert steps to time.

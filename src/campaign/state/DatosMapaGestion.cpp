@@ -34,6 +34,7 @@ void CDatosMapaGestion::Reset()
     m_Construcciones.Clear();
     m_uActTurn = 1;
     m_bFirstInitDone = true;
+    LimpiarBloquesTurno();
 }
 
 uint32_t CDatosMapaGestion::CreateCapital(uint32_t uIdxDef)

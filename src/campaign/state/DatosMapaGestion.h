@@ -6,6 +6,7 @@
 #include "app/services/BatallonRecords.h"
 #include "app/services/CampaignRecords.h"
 #include "campaign/state/RecordList.h"
+#include "campaign/state/TurnBlockRecords.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,16 @@ public:
 
     uint32_t m_uActTurn = 1;
     bool m_bFirstInitDone = true;
+
+    /// No blocks, no acting position.
+    void LimpiarBloquesTurno()
+    {
+        m_InfoBloquesTurno.clear();
+        m_InfoActBloqueTurno = TInfoActBloqueTurno();
+    }
+    void AddBloqueTurno(const TInfoBloqueTurno& bloque) { m_InfoBloquesTurno.push_back(bloque); }
+    std::vector<TInfoBloqueTurno> m_InfoBloquesTurno;
+    TInfoActBloqueTurno m_InfoActBloqueTurno;
 
 private:
     SServicios m_Servicios;

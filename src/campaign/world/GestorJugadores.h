@@ -1,5 +1,5 @@
-// svcGestorJugadores: the campaign's players service, as far as the rules use it so far: players by
-// identifier and their places in the three rankings.
+// svcGestorJugadores: the campaign's players service, as far as the rules and the turn order use it so far:
+// players by identifier and by definition, the local human and their places in the three rankings.
 #pragma once
 
 #include <cstdint>
@@ -18,4 +18,8 @@ public:
     virtual uint32_t GetPosicionBanderas(uint32_t /*uIDJugador*/) const { return 0; }
     virtual uint32_t GetPosicionValorMilitar(uint32_t /*uIDJugador*/) const { return 0; }
     virtual uint32_t GetPosicionRiqueza(uint32_t /*uIDJugador*/) const { return 0; }
+    /// The player whose definition has the index; 0 when none.
+    virtual uint32_t GetIDJugadorPorIdxDef(uint32_t /*uIdxDef*/) const { return 0; }
+    /// 0 when no local human plays.
+    virtual uint32_t GetIDJugadorLocalHumano() const { return 0; }
 };

@@ -26,6 +26,18 @@ inline constexpr const char* kPuntuacionMinimo =
     ".PUNTOS_BANDERAS_CAPTURADAS [ ] .PUNTOS_PODER_MILITAR [ ] .PUNTOS_PODER_ECONOMICO [ ]\n"
     ".TIPOS_VICTORIA [ ]\n";
 
+/// The seven files in the order Init takes them, each the least it accepts.
+inline std::array<std::string, CEvaluadorReglas::NUM_FICHEROS> ReglasMinimas()
+{
+    return {kGeneralesMinimo,
+            "# no section\n",
+            ".ALTO_MANDO [ ]",
+            ".BANCO [ ]",
+            kPuntuacionMinimo,
+            ".VALOR_PUNTOS_COMERCIALES 1.0 .COMERCIO_INTERIOR [ ] .COMERCIO_INTERNACIONAL [ ]",
+            ".ETIQUETAS [ ] .AFINIDADES [ ]"};
+}
+
 class RulesTest : public ::testing::Test
 {
 protected:
@@ -33,13 +45,7 @@ protected:
     {
         AddSearchPath(m_Dir.Path().string());
         CreateMsgRegistry();
-        m_Textos = {kGeneralesMinimo,
-                    "# no section\n",
-                    ".ALTO_MANDO [ ]",
-                    ".BANCO [ ]",
-                    kPuntuacionMinimo,
-                    ".VALOR_PUNTOS_COMERCIALES 1.0 .COMERCIO_INTERIOR [ ] .COMERCIO_INTERNACIONAL [ ]",
-                    ".ETIQUETAS [ ] .AFINIDADES [ ]"};
+        m_Textos = ReglasMinimas();
     }
     ~RulesTest() override
     {

@@ -1,0 +1,243 @@
+// The campaign logic proc: its services built in slot order and initialised in the campaign's fixed order.
+#include "campaign/turn/LogicaGestionBaseProc.h"
+
+#include "app/options/OpcionesJuego.h"
+#include "app/plugins/Plugins.h"
+#include "app/services/DatosArranque.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/turn/CampaignEngine.h"
+#include "core/procs/LoadingProgress.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/sb/SBNode.h"
+#include "core/script/ScriptHost.h"
+#include "platform/Log.h"
+
+namespace
+{
+using E = ELogicaServicio;
+
+/// The order in which Stop releases the services.
+constexpr E kOrdenLiberacion[] = {
+    E::PosicionesMapa,  E::NotificadorTurnos, E::CompositorMsgDiplomaticos, E::GeneradorConstrucciones,
+    E::GeneradorBarcos, E::GeneradorTropas,   E::GestorHerederos,           E::GeneradorTecnologias,
+    E::GestorComercial, E::GestorTecnologias, E::GestorJugadores,           E::GestorMilitar,
+    E::MapaGestion,     E::RayPicker,         E::GrxObjectRegistry,         E::GestorHistorial,
+    E::EvaluadorReglas, E::AplicadorReglas};
+
+bool InitEvaluadorReglas(void* pService, const CSBNode& params)
+{
+    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
+    return static_cast<CEvaluadorReglas*>(pService)->Init(
+        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"),
+        fichero("REGLAS_TECNOLOGIAS_FILE"), fichero("REGLAS_EDIFICIOS_FILE"),
+        fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
+        fichero("AFINIDAD_REGIMENES_POLITICOS"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr);
+}
+} // namespace
+
+CLogicaGestionBaseProc::CLogicaGestionBaseProc(CProc* pParent) : CProc(pParent)
+{
+    for (size_t i = 0; i < m_apServicios.size(); ++i)
+        if (const auto pfnCreate = GetLogicaServicioSlot(static_cast<E>(i)).pfnCreate)
+            m_apServicios[i] = pfnCreate();
+    if (const CProcTree* pTree = GetTree())
+    {
+        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
+        m_pOpciones = pTree->FindService<svcOpcionesJuego>();
+    }
+    m_pEngine = Plugins().pCampaignEngine;
+}
+
+CLogicaGestionBaseProc::~CLogicaGestionBaseProc()
+{
+    CLogicaGestionBaseProc::Stop();
+    for (size_t i = m_apServicios.size(); i-- > 0;)
+        if (m_apServicios[i] != nullptr)
+            GetLogicaServicioSlot(static_cast<E>(i)).pfnDestroy(m_apServicios[i]);
+}
+
+void CLogicaGestionBaseProc::Log(const std::string& text) const
+{
+    platform::LogLine("campaign logic: " + text);
+}
+
+void CLogicaGestionBaseProc::Barra(float fPercent) const
+{
+    if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
+        pBar->SetProgress(fPercent);
+}
+
+bool CLogicaGestionBaseProc::Paso(E eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params)
+{
+    void* pService = GetServicio(eServicio);
+    if (pService == nullptr || pfnInit == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(eServicio).pszNombre);
+        return true;
+    }
+    const bool bOk = pfnInit(pService, params);
+    m_Iniciados[Index(eServicio)] = bOk;
+    if (!bOk)
+        Log(std::string("the ") + GetLogicaServicioSlot(eServicio).pszNombre + " did not start");
+    return bOk;
+}
+
+bool CLogicaGestionBaseProc::Start(const CSBNode& params)
+{
+    if (m_bStarted)
+        return true;
+    m_bStarted = Inicia(params);
+    Barra(99);
+    if (!m_bStarted)
+        Libera();
+    return m_bStarted;
+}
+
+bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
+{
+    Barra(1);
+    bool bOk = Paso(E::AplicadorReglas, nullptr, params) && Paso(E::EvaluadorConflictos, nullptr, params);
+    Barra(3);
+    bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
+    Barra(5);
+    bOk = bOk && Paso(E::GestorHistorial, nullptr, params);
+    Barra(7);
+    Barra(10);
+    if (bOk)
+    {
+        if (m_pEngine == nullptr)
+            platform::LogNotBuilt("campaign object registries");
+        else
+        {
+            bOk = m_pEngine->InitObjectRegistries(kRegistryEntries);
+            m_bRegistros = bOk;
+        }
+    }
+    Barra(12);
+    bOk = bOk && Camara();
+    Barra(14);
+    bOk = bOk && Paso(E::PosicionesMapa, nullptr, params);
+    Barra(16);
+    bOk = bOk && Paso(E::GeneradorTecnologias, nullptr, params);
+    Barra(18);
+    bOk = bOk && Paso(E::GeneradorTropas, nullptr, params) && Paso(E::GeneradorBarcos, nullptr, params) &&
+          Paso(E::GeneradorConstrucciones, nullptr, params);
+    Barra(20);
+    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Paso(E::GestorJugadores, nullptr, params);
+    Barra(22);
+    bOk = bOk && Paso(E::GestorMilitar, nullptr, params);
+    Barra(24);
+    bOk = bOk && Paso(E::GestorComercial, nullptr, params);
+    Barra(25);
+    bOk = bOk && Paso(E::GestorDiplomacia, nullptr, params) && Paso(E::GestorRelaciones, nullptr, params);
+    Barra(26);
+    if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
+        pBar->BeginStage(55);
+    bOk = bOk && Paso(E::MapaGestion, nullptr, params);
+    if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
+        pBar->EndStage();
+    Barra(55);
+    bOk = bOk && Paso(E::CompositorMsgDiplomaticos, nullptr, params);
+    Barra(57);
+    bOk = bOk && Paso(E::NotificadorTurnos, nullptr, params);
+    Barra(59);
+    bOk = bOk && Paso(E::GestorTecnologias, nullptr, params);
+    Barra(60);
+    bOk = bOk && Paso(E::GestorHerederos, nullptr, params);
+    Barra(61);
+    if (bOk && !CScriptHost::Create())
+    {
+        Log("the script host could not be made anew");
+        bOk = false;
+    }
+    Barra(62);
+    // The diplomacy's completion, the battalions' actions and the first quest offers join here with
+    // their services.
+    Barra(63);
+    if (bOk)
+    {
+        if (!params.HasKey("START_PROCS"))
+        {
+            Log("no \"START_PROCS\"");
+            bOk = false;
+        }
+        else
+        {
+            ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress();
+            if (pBar != nullptr)
+                pBar->BeginStage(97);
+            CObjectFactory::CreateStartProcs(params, this);
+            if (pBar != nullptr)
+                pBar->EndStage();
+        }
+    }
+    return bOk && Opciones();
+}
+
+bool CLogicaGestionBaseProc::Camara()
+{
+    CSBNode camara;
+    if (!camara.LoadFile(StrHandle(kCamaraFile)))
+    {
+        Log(std::string("the camera settings \"") + kCamaraFile + "\" could not be read");
+        return false;
+    }
+    if (m_pEngine == nullptr)
+    {
+        platform::LogNotBuilt("campaign camera");
+        return true;
+    }
+    if (!m_pEngine->ReadCameraDefinition(camara))
+    {
+        Log(std::string("the camera settings \"") + kCamaraFile + "\" were refused");
+        return false;
+    }
+    return true;
+}
+
+bool CLogicaGestionBaseProc::Opciones()
+{
+    if (m_pEngine == nullptr)
+        return true;
+    m_pEngine->SetTooltipsEnabled(m_pDatosArranque == nullptr ||
+                                  m_pDatosArranque->m_SConfigCampana.bAyudaTooltip);
+    uint32_t uNivel =
+        m_pOpciones != nullptr ? m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll : kVelocidadScrollDefecto;
+    // The level comes from the registry, where anything may stand.
+    if (uNivel > 9)
+    {
+        Log("scroll speed " + std::to_string(uNivel) + " is read as " +
+            std::to_string(kVelocidadScrollDefecto));
+        uNivel = kVelocidadScrollDefecto;
+    }
+    m_pEngine->SetCameraSpeed(static_cast<float>(uNivel) * 0.16666667f + 0.25f);
+    return true;
+}
+
+void CLogicaGestionBaseProc::Libera()
+{
+    for (const E eServicio : kOrdenLiberacion)
+    {
+        if (eServicio == E::RayPicker && m_bRegistros && m_pEngine != nullptr)
+            m_pEngine->ReleaseObjectRegistries();
+        if (eServicio == E::RayPicker)
+            m_bRegistros = false;
+        const size_t i = Index(eServicio);
+        if (m_Iniciados[i] && m_apServicios[i] != nullptr)
+            if (const auto pfnRelease = GetLogicaServicioSlot(eServicio).pfnRelease)
+                pfnRelease(m_apServicios[i]);
+        m_Iniciados[i] = false;
+    }
+}
+
+void CLogicaGestionBaseProc::Stop()
+{
+    if (!m_bStarted)
+        return;
+    Libera();
+    m_bStarted = false;
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,58 @@
+// CLogicaGestionBaseProc: the proc under which the campaign logic runs. It owns every campaign service,
+// registered on its node while it is built, initialises them in one fixed order behind the loading bar and
+// creates its start procs.
+#pragma once
+
+#include "campaign/turn/LogicaServicios.h"
+#include "core/procs/Proc.h"
+
+#include <array>
+#include <bitset>
+#include <string>
+
+class ICampaignEngine;
+class ILoadingProgress;
+class svcDatosArranque;
+class svcOpcionesJuego;
+
+class CLogicaGestionBaseProc final : public CProc
+{
+public:
+    static constexpr uint32_t kRegistryEntries = 128;
+    static constexpr const char* kCamaraFile = "Game/GameModes/Gestion/Camara.sb";
+    static constexpr const char* kPosicionesFile = "Game/GameModes/Gestion/Mapa/PosicionesMapa.gp";
+    /// The scroll speed a stored level above 9 is read as.
+    static constexpr uint32_t kVelocidadScrollDefecto = 4;
+
+    explicit CLogicaGestionBaseProc(CProc* pParent);
+    ~CLogicaGestionBaseProc() override;
+
+    /// Runs once while it succeeds. A failed Start releases what its earlier steps set up, so the next
+    /// Start sets everything up once again.
+    bool Start(const CSBNode& params) override;
+    void Stop() override;
+    void Update() override {}
+
+    bool IsStarted() const { return m_bStarted; }
+    /// The service of a slot, or null while its subsystem is not built.
+    void* GetServicio(ELogicaServicio eServicio) const { return m_apServicios[Index(eServicio)]; }
+
+private:
+    static size_t Index(ELogicaServicio eServicio) { return static_cast<size_t>(eServicio); }
+    bool Inicia(const CSBNode& params);
+    /// A step of a service: one log line while its slot is empty.
+    bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
+    bool Camara();
+    bool Opciones();
+    void Barra(float fPercent) const;
+    void Libera();
+    void Log(const std::string& text) const;
+
+    std::array<void*, static_cast<size_t>(ELogicaServicio::Count)> m_apServicios{};
+    std::bitset<static_cast<size_t>(ELogicaServicio::Count)> m_Iniciados;
+    bool m_bRegistros = false; ///< the engine's object registries were initialised
+    ICampaignEngine* m_pEngine = nullptr;
+    svcDatosArranque* m_pDatosArranque = nullptr;
+    svcOpcionesJuego* m_pOpciones = nullptr;
+    bool m_bStarted = false;
+};

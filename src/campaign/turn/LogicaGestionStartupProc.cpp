@@ -1,0 +1,28 @@
+// The campaign logic's start-up proc, and the factory keys of the campaign mode's procs.
+#include "campaign/turn/LogicaGestionStartupProc.h"
+
+#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/turn/ModeloGestionStartupProc.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/sb/SBNode.h"
+
+bool CLogicaGestionStartupProc::Start(const CSBNode& params)
+{
+    if (!m_bStarted && params.HasKey("START_PROCS"))
+    {
+        CProcTree* pTree = GetTree();
+        CObjectFactory::CreateStartProcs(params, pTree != nullptr ? pTree->GetParentProc(this) : nullptr);
+    }
+    m_bStarted = true;
+    return true;
+}
+
+void RegisterCampaignTurnProcCreators()
+{
+    CObjectFactory::RegisterCreator("MODELO_GESTION_STARTUP_PROC", &CreateProcOf<CModeloGestionStartupProc>);
+    CObjectFactory::RegisterCreator("LOGICA_GESTION_STARTUP_PROC", &CreateProcOf<CLogicaGestionStartupProc>);
+    CObjectFactory::RegisterCreator("LOGICA_GESTION_BASE_PROC", &CreateProcOf<CLogicaGestionBaseProc>);
+}
+
+#include "platform/Safeguards.h"

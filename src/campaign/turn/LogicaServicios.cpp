@@ -1,0 +1,55 @@
+// The campaign logic's service slots: those whose subsystems are built so far.
+#include "campaign/turn/LogicaServicios.h"
+
+#include "app/services/TreeAttachment.h"
+#include "campaign/rules/EvaluadorReglas.h"
+
+#include <array>
+
+namespace
+{
+template <class T> void Destroy(void* pService)
+{
+    delete static_cast<T*>(pService);
+}
+
+const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count)> kSlots = {{
+    {"turn notifier"},
+    {"history service"},
+    {"rule applier"},
+    {"rule evaluator",
+     []() -> void*
+     {
+         auto* pEvaluador = new CEvaluadorReglas();
+         CTreeAttachment tree;
+         tree.Attach<CEvaluadorReglas>(pEvaluador);
+         return pEvaluador;
+     },
+     [](void* pService) { static_cast<CEvaluadorReglas*>(pService)->Reset(); }, &Destroy<CEvaluadorReglas>},
+    {"diplomatic message composer"},
+    {"map positions"},
+    {"graphic-object registry"},
+    {"ray picker"},
+    {"players service"},
+    {"map service"},
+    {"military service"},
+    {"heirs service"},
+    {"battalion queue"},
+    {"ship queue"},
+    {"building queue"},
+    {"research state"},
+    {"research queue"},
+    {"relations service"},
+    {"quest service"},
+    {"diplomacy service"},
+    {"trade service"},
+    {"conflict evaluator"},
+}};
+} // namespace
+
+const SLogicaServicioSlot& GetLogicaServicioSlot(ELogicaServicio eServicio)
+{
+    return kSlots[static_cast<size_t>(eServicio)];
+}
+
+#include "platform/Safeguards.h"

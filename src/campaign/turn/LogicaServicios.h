@@ -1,0 +1,45 @@
+// The slots of the campaign services that the campaign logic proc owns, in the order it builds them; each
+// service's slot is filled as its subsystem is built, and an empty slot's steps are skipped with one log
+// line.
+#pragma once
+
+#include <cstdint>
+
+enum class ELogicaServicio : uint32_t
+{
+    NotificadorTurnos,
+    GestorHistorial,
+    AplicadorReglas,
+    EvaluadorReglas,
+    CompositorMsgDiplomaticos,
+    PosicionesMapa,
+    GrxObjectRegistry, ///< through the campaign engine
+    RayPicker,         ///< through the campaign engine
+    GestorJugadores,
+    MapaGestion,
+    GestorMilitar,
+    GestorHerederos,
+    GeneradorTropas,
+    GeneradorBarcos,
+    GeneradorConstrucciones,
+    GestorTecnologias,
+    GeneradorTecnologias,
+    GestorRelaciones,
+    GestorQuests,
+    GestorDiplomacia,
+    GestorComercial,
+    EvaluadorConflictos,
+    Count,
+};
+
+struct SLogicaServicioSlot
+{
+    const char* pszNombre; ///< for the log ("rule evaluator")
+    /// Builds the service, attached under its type on the proc being built; null while it is not built.
+    void* (*pfnCreate)() = nullptr;
+    /// Releases what its initialisation set up; null for a service without a release.
+    void (*pfnRelease)(void* pService) = nullptr;
+    void (*pfnDestroy)(void* pService) = nullptr;
+};
+
+const SLogicaServicioSlot& GetLogicaServicioSlot(ELogicaServicio eServicio);

@@ -1,0 +1,123 @@
+// The campaign logic proc: its initialisations in order behind the loading bar, a start that runs once, and
+// failed starts that release what they set up.
+#include "campaign/turn/LogicaGestionBaseProc.h"
+
+#include "CampaignProcFixture.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "rules/RulesTestSupport.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class LogicaGestionBaseProcTest : public CampaignProcFixture
+{
+protected:
+    LogicaGestionBaseProcTest()
+    {
+        const auto textos = ReglasMinimas();
+        for (size_t i = 0; i < textos.size(); ++i)
+            m_Dir.Write("r" + std::to_string(i) + ".sb", textos[i]);
+        m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
+    }
+
+    static std::string Params(bool bStartProcs = true)
+    {
+        return std::string(R"(
+            .REGLAS_GENERALES_FILE "r0.sb" .REGLAS_RES_BATALLA_FILE "r1.sb" .REGLAS_TECNOLOGIAS_FILE "r2.sb"
+            .REGLAS_EDIFICIOS_FILE "r3.sb" .REGLAS_PUNTUACIONES_FILE "r4.sb" .REGLAS_COMERCIO_FILE "r5.sb"
+            .AFINIDAD_REGIMENES_POLITICOS "r6.sb"
+        )") + (bStartProcs ? ".START_PROCS [ [ .NAME \"AI_GESTION_CONTROL_BASE_PROC\" ] ]" : "");
+    }
+    void Make()
+    {
+        m_pProc =
+            static_cast<CLogicaGestionBaseProc*>(CObjectFactory::Create("LOGICA_GESTION_BASE_PROC", m_pRaiz));
+        ASSERT_NE(m_pProc, nullptr);
+    }
+    CEvaluadorReglas* Evaluador() const
+    {
+        return static_cast<CEvaluadorReglas*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorReglas));
+    }
+
+    CLogicaGestionBaseProc* m_pProc = nullptr;
+};
+
+TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
+{
+    Make();
+    ASSERT_TRUE(m_pProc->Start(ParseSbText(Params())));
+    EXPECT_TRUE(Evaluador()->IsInit());
+    EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"InitObjectRegistries 128", "ReadCameraDefinition",
+                                                          "SetTooltipsEnabled 1", "SetCameraSpeed"}));
+    // The start procs' own stage runs inside 63 to 97.
+    EXPECT_EQ(m_Bar.m_Calls,
+              (std::vector<std::string>{"bar 1",  "bar 3",     "bar 5",    "bar 7",   "bar 10", "bar 12",
+                                        "bar 14", "bar 16",    "bar 18",   "bar 20",  "bar 22", "bar 24",
+                                        "bar 25", "bar 26",    "stage 55", "end",     "bar 55", "bar 57",
+                                        "bar 59", "bar 60",    "bar 61",   "bar 62",  "bar 63", "stage 97",
+                                        "bar 0",  "stage 100", "end",      "bar 100", "end",    "bar 99"}));
+    EXPECT_EQ(Procs(), (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC", "prueba"}));
+
+    m_Engine.m_Calls.clear();
+    EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
+    EXPECT_TRUE(m_Engine.m_Calls.empty());
+    EXPECT_EQ(Procs().size(), 3u);
+
+    m_pProc->Stop();
+    EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"ReleaseObjectRegistries"}));
+    EXPECT_FALSE(Evaluador()->IsInit());
+}
+
+TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
+{
+    Make();
+    LogCapture log;
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(Params(false))));
+    EXPECT_TRUE(log.Contains("no \"START_PROCS\""));
+    EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"InitObjectRegistries 128", "ReadCameraDefinition",
+                                                          "ReleaseObjectRegistries"}));
+    EXPECT_FALSE(Evaluador()->IsInit());
+    EXPECT_EQ(m_Bar.m_Calls.back(), "bar 99");
+
+    // The next Start sets everything up once again.
+    m_Engine.m_Calls.clear();
+    EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
+    EXPECT_EQ(Count(m_Engine.m_Calls, "InitObjectRegistries 128"), 1u);
+}
+
+TEST_F(LogicaGestionBaseProcTest, MissingCameraFailsBeforeMapPositions)
+{
+    std::filesystem::remove(m_Dir.Path() / CLogicaGestionBaseProc::kCamaraFile);
+    UnmountAll();
+    AddSearchPath(m_Dir.Path().string());
+    Make();
+    LogCapture log;
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(Params())));
+    EXPECT_TRUE(log.Contains("Camara.sb\" could not be read"));
+    EXPECT_FALSE(log.Contains("map positions"));
+    EXPECT_EQ(m_Engine.m_Calls,
+              (std::vector<std::string>{"InitObjectRegistries 128", "ReleaseObjectRegistries"}));
+}
+
+TEST_F(LogicaGestionBaseProcTest, ScrollSpeedSetsCameraSpeed)
+{
+    struct SCaso
+    {
+        uint32_t uNivel;
+        float fVelocidad;
+    };
+    // A level above 9 comes from a damaged registry value: it is read as the default level.
+    for (const SCaso caso : {SCaso{0, 0.25f}, SCaso{9, 1.75f}, SCaso{10, 4 * 0.16666667f + 0.25f}})
+    {
+        m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll = caso.uNivel;
+        Make();
+        LogCapture log;
+        EXPECT_TRUE(m_pProc->Start(ParseSbText(Params()))) << caso.uNivel;
+        EXPECT_FLOAT_EQ(m_Engine.m_fCameraSpeed, caso.fVelocidad) << caso.uNivel;
+        EXPECT_EQ(log.Contains("scroll speed 10 is read as 4"), caso.uNivel == 10);
+        delete m_pProc;
+    }
+}
+} // namespace

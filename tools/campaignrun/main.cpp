@@ -1,0 +1,214 @@
+// campaignrun: enters the campaign in the game and prints its start. It starts the game as the game does,
+// fills the start-up data from a set-up file, clears the campaign's first initialisation as the main menu
+// does for a new campaign, enters the campaign through the loading mode and prints the players in turn
+// order and the start date.
+//
+//   campaignrun SETUP [--turns N] [--window]
+//
+// Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
+// an option not available.
+#include "CampaignSetup.h"
+#include "GamePlugins.h"
+#include "JugadoresDelEstado.h"
+#include "ProcSearch.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/Startup.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/GestorCalendario.h"
+#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/turn/OrganizadorTurnos.h"
+#include "core/runtime/FourCC.h"
+#include "core/runtime/Random.h"
+#include "platform/system/Headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+/// Steps the game may take to switch into the campaign (its loading screens count some).
+constexpr uint32_t kPasosParaEntrar = 300;
+/// The turn driver's order file, until the turn driver reads it from its own definition.
+constexpr const char* kOrdenTurnos = "Game/GameModes/Gestion/OrdenTurnos.sb";
+constexpr const char* kFormatoFecha = "LTEXT_UI_PANELRIQUEZAS_FORMATOFECHA";
+
+struct SOpciones
+{
+    std::string sCampana;
+    int64_t iTurnos = -1; ///< -1: the set-up's
+    bool bVentana = false;
+};
+
+int Uso(const char* pszPrograma, const std::string& sMotivo)
+{
+    if (!sMotivo.empty())
+        std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
+    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SETUP [--turns N] [--window]\n", pszPrograma);
+    return sMotivo.empty() ? 0 : 2;
+}
+
+int LeerOpciones(int argc, char** argv, SOpciones& opciones)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string sArg = argv[i];
+        if (sArg == "--help")
+            return Uso(argv[0], "");
+        if (sArg == "--window")
+            opciones.bVentana = true;
+        else if (sArg == "--turns")
+        {
+            char* pFin = nullptr;
+            const long long iValor = i + 1 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
+            if (i + 1 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 0 || iValor > INT32_MAX)
+                return Uso(argv[0], "--turns needs a number of turns");
+            opciones.iTurnos = iValor;
+            ++i;
+        }
+        else if (sArg.rfind("--", 0) == 0 || !opciones.sCampana.empty())
+            return Uso(argv[0], "unknown argument " + sArg);
+        else
+            opciones.sCampana = sArg;
+    }
+    if (opciones.sCampana.empty())
+        return Uso(argv[0], "no set-up file");
+    return -1;
+}
+
+int Campana(const SOpciones& opciones, const char* pszPrograma)
+{
+    SGameRunOptions run;
+    CGameRun juego(run);
+    const char* const argumentos[] = {pszPrograma};
+    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+    {
+        std::fprintf(stderr, "campaignrun: the game did not start (see the log)\n");
+        return 1;
+    }
+    SCampanaPrueba campana;
+    std::string sError;
+    if (!LeerCampanaPrueba(opciones.sCampana, campana, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    if (opciones.iTurnos > 0 || (opciones.iTurnos < 0 && campana.uTurnos > 0))
+    {
+        std::fprintf(stderr, "campaignrun: playing turns is not available: the turn driver is not built\n");
+        return 2;
+    }
+    CProcTree& arbol = *GetGameRoot();
+    CGameModeBaseProc* pModos = FindGameModeBase(arbol);
+    auto* pDefs = pModos != nullptr
+                      ? static_cast<CCampaignDefs*>(pModos->GetModeService(EModeService::Definitions))
+                      : nullptr;
+    auto* pEstado = pModos != nullptr
+                        ? static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState))
+                        : nullptr;
+    auto* pCalendario =
+        pModos != nullptr ? static_cast<svcGestorCalendario*>(pModos->GetModeService(EModeService::Calendar))
+                          : nullptr;
+    if (pDefs == nullptr || pEstado == nullptr || pCalendario == nullptr)
+    {
+        std::fprintf(stderr, "campaignrun: the game has no campaign definitions, state or calendar\n");
+        return 1;
+    }
+
+    svcDatosArranque& arranque = pModos->GetDatosArranque();
+    arranque.m_uAccion = svcDatosArranque::ACTION_NEW_SINGLE;
+    arranque.un.m_SCreaSingle.uLocalPlayerEmpire = 0;
+    if (!campana.sImperio.empty())
+    {
+        arranque.un.m_SCreaSingle.uLocalPlayerEmpire =
+            pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(campana.sImperio.c_str()), DEFCTX_PAISES);
+        if (arranque.un.m_SCreaSingle.uLocalPlayerEmpire == 0)
+        {
+            std::fprintf(stderr, "%s:%u: no country %s in the campaign definitions\n",
+                         opciones.sCampana.c_str(), campana.uLineaImperio, campana.sImperio.c_str());
+            return 1;
+        }
+    }
+    arranque.m_SConfigCampana.Dif = campana.uDificultad;
+    arranque.m_SConfigCampana.Victoria = campana.uModoJuego;
+    arranque.m_bPartidaRed = false;
+    RandomSetSeed(campana.uSemilla);
+    // A new campaign, as the main menu starts one.
+    pEstado->Reset();
+    pEstado->GetDatosMapa().m_bFirstInitDone = false;
+    arranque.m_SGameLoading.hFile = StrHandle();
+    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
+    svcGestorModos& gestor = pModos->GetGestorModos();
+    if (!gestor.IsModeRunning(FourCC("GELO")))
+    {
+        uint32_t uActual = 0;
+        for (const uint32_t uModo : {FourCC("PRES"), FourCC("MENU")})
+            if (gestor.IsModeRunning(uModo))
+                uActual = uModo;
+        if (!pModos->RequestModeChange(uActual, FourCC("GELO")))
+        {
+            std::fprintf(stderr, "campaignrun: the game refused the campaign's loading mode (see the log)\n");
+            return 1;
+        }
+    }
+
+    CLogicaGestionBaseProc* pLogica = nullptr;
+    for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || !pLogica->IsStarted()); ++i)
+    {
+        GameRootTick();
+        pLogica = FindLiveProc<CLogicaGestionBaseProc>(&arbol.GetRoot());
+    }
+    if (pLogica == nullptr || !pLogica->IsStarted())
+    {
+        std::fprintf(stderr, "campaignrun: the campaign did not start within %u steps (see the log)\n",
+                     kPasosParaEntrar);
+        return 1;
+    }
+
+    CJugadoresDelEstado jugadores(*pEstado);
+    COrganizadorTurnos orden({&pDefs->GetIdxDefsConverter(), pEstado, &jugadores});
+    if (!orden.Init(StrHandle(kOrdenTurnos)))
+    {
+        std::fprintf(stderr, "campaignrun: the turn order \"%s\" could not be read (see the log)\n",
+                     kOrdenTurnos);
+        return 1;
+    }
+    std::printf("campaign\n");
+    orden.ConstruirBloques();
+    for (const uint32_t uJugador : orden.GetOrdenTurno())
+    {
+        const SJugador* pJugador = pEstado->GetJugador(uJugador);
+        std::printf("player %s %s\n", pEstado->GetIDDefJugador(uJugador).Text(),
+                    pJugador != nullptr ? pJugador->hTipo.Text() : "?");
+    }
+    pEstado->GetDatosMapa().LimpiarBloquesTurno();
+    const StrHandle hFecha =
+        pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
+    std::printf("start date \"%s\"\n", hFecha.Text());
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SOpciones opciones;
+    if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
+        return iCodigo;
+    if (opciones.bVentana)
+    {
+        std::fprintf(stderr,
+                     "campaignrun: --window is not available: the campaign map screen is not built\n");
+        return 2;
+    }
+    platform::SetHeadless(true);
+    RegisterGamePlugins(Plugins());
+    return Campana(opciones, argv[0]);
+}
