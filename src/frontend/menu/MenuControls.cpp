@@ -1,0 +1,15 @@
+#include "frontend/menu/MenuControls.h"
+
+#include "core/procs/ObjectFactory.h"
+#include "frontend/menu/DlgPartidaRapida.h"
+#include "frontend/menu/DlgTutoriales.h"
+#include "frontend/menu/UIMainMenu.h"
+
+void RegisterMainMenuControls()
+{
+    CObjectFactory::RegisterCreator("UI_MAIN_MENU", &CreateProcOf<CUIMainMenu>);
+    CObjectFactory::RegisterCreator("UIC_DLGPARTIDARAPIDA", &CreateProcOf<CUIC_DlgPartidaRapida>);
+    CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
+}
+
+#include "platform/Safeguards.h"
