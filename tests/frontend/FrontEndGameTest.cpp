@@ -6,9 +6,12 @@
 #include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "frontend/LanzadorPartidaRapida.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -69,6 +72,10 @@ protected:
         RegisterUIFramework(Plugins(), ports);
         RegisterGameServices(Plugins());
         RegisterFrontEndMainProcs();
+        // The tutorials launch their battles over the sample campaign.
+        RegisterCampaignDefs(Plugins());
+        RegisterEstadoJuego(Plugins());
+        RegisterLanzadorPartidaRapida(Plugins());
         SGameRunOptions options;
         options.sDataFolder = DataFolder().string();
         options.pClock = &m_Clock;
@@ -321,15 +328,33 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
     EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
 }
 
-TEST_F(FrontEndGame, CampaignAndQuickBattleSayOnceEachThatTheirModesAreNotBuilt)
+TEST_F(FrontEndGame, TheLandTutorialStartsTheBuiltInLandBattle)
 {
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
     Frames(2);
-    Click(500, 320);
-    EXPECT_EQ(LinesWith("skipped: campaign mode (the menu's Campaign button) not built"), 1u);
-    Click(500, 390);
-    EXPECT_EQ(LinesWith("skipped: quick-battle mode (the menu's Quick battle button) not built"), 1u);
+    Click(500, 390); // Tutorials
+    Frames(2);
+    Click(500, 515); // Continue, with nothing chosen
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "Continue is disabled until a tutorial is chosen";
+    Click(500, 270); // Land battle
+    Click(500, 515); // Continue
+    EXPECT_TRUE(m_Log.Contains("quick battle: seed"));
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'BATL'", 20));
+}
+
+TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    Click(500, 390); // Tutorials
+    Frames(2);
+    Click(500, 330); // Naval battle
+    Click(500, 515); // Continue
+    EXPECT_EQ(LinesWith("tutorials: the naval battle mode is not built; the naval tutorial cannot start"),
+              1u);
+    Frames(5);
     EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed"));
 }
 
 TEST_F(FrontEndGame, NoKeepsTheMenuRunning)
