@@ -12,6 +12,7 @@
 #include "core/procs/ProcTree.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/menu/UIMainMenu.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -355,6 +356,20 @@ TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
     Frames(5);
     EXPECT_EQ(TopScreen(), "MAIN_MENU");
     EXPECT_FALSE(m_Log.Contains("quick battle: seed"));
+}
+
+TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    Click(500, 510);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCRD"));
+    for (int i = 0; i < 600 && pMenu->GetMenuActual() == FourCC("MCRD"); ++i)
+        Frames(1);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M__1"));
 }
 
 TEST_F(FrontEndGame, NoKeepsTheMenuRunning)

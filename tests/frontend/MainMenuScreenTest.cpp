@@ -2,6 +2,7 @@
 // accept, the game list's rows and their mirrored selection; and the quick-game and tutorial choices.
 #include "../ui/UIFixture.h"
 #include "app/services/DatosArranque.h"
+#include "frontend/menu/CreditsRoller.h"
 #include "frontend/menu/DlgPartidaRapida.h"
 #include "frontend/menu/DlgTutoriales.h"
 #include "frontend/menu/MenuControls.h"
@@ -270,5 +271,67 @@ TEST_F(MenuDialogTest, TutorialButtonsChooseOneAtATimeOrAll)
     EXPECT_EQ(pDialog->GetFlagTutoriales(), 7u);
     for (const char* pszId : {"BTBA", "BTNA", "BTGE"})
         EXPECT_TRUE(pressed(pszId)) << pszId;
+}
+const char* const kFormats = R"(.HEADER_FORMAT [ .SCALE 2.0 ] .BODY_FORMAT [ ])";
+
+TEST_F(MenuDialogTest, CreditsRollerNeedsBothFormats)
+{
+    bool bStarted = true;
+    Make<CUIC_CreditsRoller>("UIC_CREDITSROLLER", R"(.BODY_FORMAT [ ])", &bStarted);
+    EXPECT_FALSE(bStarted) << "no HEADER_FORMAT";
+    Make<CUIC_CreditsRoller>("UIC_CREDITSROLLER", R"(.HEADER_FORMAT [ ])", &bStarted);
+    EXPECT_FALSE(bStarted) << "no BODY_FORMAT";
+}
+
+TEST_F(MenuDialogTest, CreditsRollFromBelowTheAreaByTheClockAndReportEachPass)
+{
+    auto* pReceiver = static_cast<CRecorderControl*>(CreateProcOf<CRecorderControl>(m_pHolder));
+    auto* pRoller = dynamic_cast<CUIC_CreditsRoller*>(CObjectFactory::Create("UIC_CREDITSROLLER", m_pHolder));
+    ASSERT_NE(pRoller, nullptr);
+    pRoller->m_uFliID = FourCC("ROLL");
+    pRoller->SetReceiverControl(pReceiver);
+    // Lines of the fixed font: 16 pixels (32 at the header's scale), 8 pixels a character.
+    ASSERT_TRUE(pRoller->Start(ParseSbText(std::string(kFormats) +
+                                           R"( .SY 200 .ROLL_SPEED 100
+        .CREDITS_LIST [ [ .HEADER "Title" ] [ .GAP 0 ] [ .BODY "Body line" ] ])")));
+    ASSERT_EQ(pRoller->GetLineCount(), 3u);
+    EXPECT_EQ(pRoller->GetArea().left, 512);
+    EXPECT_EQ(pRoller->GetLineY(0), 200) << "just below the area";
+    EXPECT_EQ(pRoller->GetLineY(1), 200 + 32 + 3);
+    EXPECT_EQ(pRoller->GetLineY(2), 200 + 32 + 3 + 32 + 3) << "a blank line in the header's font";
+    EXPECT_EQ(pRoller->GetLineX(2), 512 - 36) << "centred on the area's left edge";
+
+    pRoller->SetActive(true);
+    pRoller->Roll(1000);
+    EXPECT_EQ(pRoller->GetLineY(0), 200) << "the first step only measures";
+    pRoller->Roll(1500);
+    EXPECT_EQ(pRoller->GetLineY(0), 150);
+    // A pause while inactive does not make the roll jump.
+    pRoller->SetActive(false);
+    pRoller->Roll(9000);
+    pRoller->SetActive(true);
+    EXPECT_EQ(pRoller->GetLineY(0), 200) << "activation lays the lines out again";
+    pRoller->Roll(10000);
+    pRoller->Roll(10100);
+    EXPECT_EQ(pRoller->GetLineY(0), 190);
+    EXPECT_TRUE(pRoller->IsLineShown(0));
+
+    // The last line leaves the top after (200 + 70 + 16) pixels in all: one report, and the roll starts over.
+    uint32_t uNow = 10100;
+    int iReports = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        uNow += 100;
+        pRoller->Roll(uNow);
+        iReports = static_cast<int>(pReceiver->m_Messages.size());
+        if (iReports > 0)
+            break;
+    }
+    ASSERT_EQ(iReports, 1);
+    EXPECT_EQ(pReceiver->m_Messages[0].uMsg, static_cast<uint32_t>(MSG_VIDEO_END));
+    EXPECT_EQ(pReceiver->m_Messages[0].uSender, FourCC("ROLL"));
+    EXPECT_EQ(pRoller->GetLineY(0), 200);
+    pRoller->Roll(uNow + 100);
+    EXPECT_EQ(pReceiver->m_Messages.size(), 1u) << "once per pass";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "frontend/menu/MenuControls.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "frontend/menu/CreditsRoller.h"
 #include "frontend/menu/DlgPartidaRapida.h"
 #include "frontend/menu/DlgTutoriales.h"
 #include "frontend/menu/UIMainMenu.h"
@@ -9,6 +10,7 @@ void RegisterMainMenuControls()
 {
     CObjectFactory::RegisterCreator("UI_MAIN_MENU", &CreateProcOf<CUIMainMenu>);
     CObjectFactory::RegisterCreator("UIC_DLGPARTIDARAPIDA", &CreateProcOf<CUIC_DlgPartidaRapida>);
+    CObjectFactory::RegisterCreator("UIC_CREDITSROLLER", &CreateProcOf<CUIC_CreditsRoller>);
     CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
 }
 
