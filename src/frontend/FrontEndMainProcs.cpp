@@ -52,7 +52,6 @@ constexpr uint32_t kControlEmpire = Code("MSIX");
 /// The box that reports a lost multiplayer session.
 constexpr uint32_t kBoxSessionLost = 1;
 constexpr uint32_t kControlExit = Code("OP_X");
-constexpr uint32_t kControlCampaign = Code("BCAM");
 constexpr uint32_t kControlOptions = Code("BOPC");
 constexpr uint32_t kControlOptionsDone = Code("BVOL");
 constexpr char kOptionsScreen[] = "MENU_OPCIONES";
@@ -327,8 +326,6 @@ void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)
     const bool bPressed = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK;
     if (bPressed && msg.uSender == kControlOptions)
         OpenOptions();
-    else if (bPressed && msg.uSender == kControlCampaign)
-        platform::LogNotBuilt("campaign empire choice (the menu's Campaign button)");
     else if (bPressed && msg.uSender == kControlExit)
     {
         if (m_pCommonMB == nullptr)

@@ -358,6 +358,21 @@ TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
     EXPECT_FALSE(m_Log.Contains("quick battle: seed"));
 }
 
+TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    Click(500, 270); // Campaign
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M_25"));
+    Frames(2);
+    Click(142 + 10, 166 + 20 + 68 * 3); // the fourth flag
+    Click(600, 590);                    // Continue
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+}
+
 TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
 {
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
