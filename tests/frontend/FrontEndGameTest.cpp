@@ -368,8 +368,8 @@ TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
     Click(500, 270); // Campaign
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M_25"));
     Frames(2);
-    Click(142 + 10, 166 + 20 + 68 * 3); // the fourth flag
-    Click(600, 590);                    // Continue
+    Click(142 + 10, 220 + 20 + 66 * 3); // the fourth flag
+    Click(650, 610);                    // Continue
     EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
 }
 
