@@ -154,6 +154,14 @@ protected:
             uCount += line.find(text) != std::string::npos;
         return uCount;
     }
+    /// The tutorials page, once the menu runs.
+    void OpenTutorials()
+    {
+        ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+        Frames(2);
+        Click(500, 390);
+        Frames(2);
+    }
     /// Clicks Exit and then the box's button of the id.
     void ExitAndAnswer(uint32_t uButton)
     {
@@ -331,10 +339,7 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
 
 TEST_F(FrontEndGame, TheLandTutorialStartsTheBuiltInLandBattle)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    Click(500, 390); // Tutorials
-    Frames(2);
+    OpenTutorials();
     Click(500, 515); // Continue, with nothing chosen
     EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "Continue is disabled until a tutorial is chosen";
     Click(500, 270); // Land battle
@@ -343,12 +348,18 @@ TEST_F(FrontEndGame, TheLandTutorialStartsTheBuiltInLandBattle)
     EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'BATL'", 20));
 }
 
+TEST_F(FrontEndGame, AllTutorialsTakeTheCampaignTutorialsPath)
+{
+    OpenTutorials();
+    Click(500, 450); // All tutorials
+    Click(500, 515); // Continue
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "no battle: the campaign starts";
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+}
+
 TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    Click(500, 390); // Tutorials
-    Frames(2);
+    OpenTutorials();
     Click(500, 330); // Naval battle
     Click(500, 515); // Continue
     EXPECT_EQ(LinesWith("tutorials: the naval battle mode is not built; the naval tutorial cannot start"),

@@ -195,3 +195,129 @@ TEST_F(SelectEmpireTest, QuickBattleSidesAndTheDifficulty)
     EXPECT_EQ(m_Arranque.m_SPartidaRapida.CPUArmy.uIdxJugador, Jugador("JUG_AUSTRIA"));
     EXPECT_EQ(m_Arranque.m_SPartidaRapida.localArmy.uIdxJugador, Jugador("JUG_FRANCIA"));
 }
+
+#include "frontend/menu/DlgSeleccionImperios.h"
+
+namespace
+{
+class SeleccionImperiosTest : public SelectEmpireTest
+{
+protected:
+    CUIC_DlgSeleccionImperios* MakeList(const std::string& extra)
+    {
+        std::string controls;
+        for (const char* pszId : {"O2_1", "O2_2", "O2_3", "O2_4", "O2_5", "SIOK", "O2_X", "OTRO"})
+            controls += std::string("[ .TIPO \"UIC_BOTONTEXTO\" .ID '") + pszId +
+                        "' .PARAMS [ .TEXT \"T\" .X 10 .Y 10 ] ]";
+        for (const char* pszId : {"SITF", "SITI", "SITR", "SITH", "SITP"})
+            controls += std::string("[ .TIPO \"UIC_TEXT\" .ID '") + pszId + "' .PARAMS [ .TEXT \"N\" ] ]";
+        auto* pDialog = dynamic_cast<CUIC_DlgSeleccionImperios*>(
+            CObjectFactory::Create("UIC_DLGSELECCIONIMPERIOS", m_pHolder));
+        if (pDialog == nullptr)
+            return nullptr;
+        pDialog->SetReceiverControl(m_pReceiver);
+        const std::string block =
+            R"(.FONDO [ .FILE "pic.png" .SX 600 .SY 500 ] .CONTROLES [ )" + controls +
+            R"( ] .TECLAS [ .TECLA_SUBIR "KEY_UP" .TECLA_BAJAR "KEY_DOWN" .TECLA_CLICK "KEY_RETURN" )" +
+            extra;
+        return pDialog->Start(ParseSbText(block)) ? pDialog : nullptr;
+    }
+    static void Send(CUIC_DlgSeleccionImperios& dialog, uint32_t uMsg, uint32_t uSender, uint32_t uP1 = 0,
+                     uint32_t uP3 = 0)
+    {
+        sUIMsg msg = EmpireMsg(uMsg, uSender);
+        msg.Param(1) = uP1;
+        msg.Param(3) = uP3;
+        dialog.OnChildMessage(msg);
+    }
+    static uint32_t Act(const CUIC_DlgSeleccionImperios& dialog) { return dialog.GetActOpcion()->m_uFliID; }
+};
+} // namespace
+
+TEST_F(SeleccionImperiosTest, KeysWalkTheListAndWrapOnlyInCircularMode)
+{
+    struct Case
+    {
+        const char* pszExtra;
+        std::vector<std::pair<uint32_t, uint32_t>> steps; ///< key, option highlighted after it
+    } const cases[] = {
+        {"]",
+         {{FourCC("K_DN"), FourCC("O2_3")},
+          {FourCC("K_DN"), FourCC("O2_2")},
+          {FourCC("K_DN"), FourCC("O2_2")},
+          {FourCC("K_UP"), FourCC("O2_3")},
+          {FourCC("K_UP"), FourCC("O2_1")},
+          {FourCC("K_UP"), FourCC("O2_5")},
+          {FourCC("K_UP"), FourCC("O2_4")},
+          {FourCC("K_UP"), FourCC("O2_4")}}},
+        {".GESTION_CIRCULAR TRUE ]",
+         {{FourCC("K_DN"), FourCC("O2_3")},
+          {FourCC("K_DN"), FourCC("O2_2")},
+          {FourCC("K_DN"), FourCC("O2_4")},
+          {FourCC("K_UP"), FourCC("O2_2")}}},
+    };
+    for (const Case& c : cases)
+    {
+        CUIC_DlgSeleccionImperios* pDialog = MakeList(c.pszExtra);
+        ASSERT_NE(pDialog, nullptr) << c.pszExtra;
+        pDialog->SetActive(true);
+        for (const auto& [uKey, uExpected] : c.steps)
+        {
+            Send(*pDialog, MSG_KEY_DOWN, uKey);
+            EXPECT_EQ(Act(*pDialog), uExpected) << c.pszExtra;
+        }
+        EXPECT_TRUE(m_pReceiver->m_Senders.empty()) << "key steps stay in the dialog";
+    }
+}
+
+TEST_F(SeleccionImperiosTest, AcceptIdsByMenuTypeAndWhatReachesTheReceiver)
+{
+    CUIC_DlgSeleccionImperios* pDialog =
+        MakeList(".GESTION_CIRCULAR FALSE ] .BARINFO [ .FRANCIA [ .C 40 ] ]");
+    ASSERT_NE(pDialog, nullptr);
+    EXPECT_EQ(pDialog->GetBarInfo(2).uComercio, 40u);
+    EXPECT_EQ(pDialog->GetBarInfo(2).uMilitar, 100u);
+    EXPECT_EQ(pDialog->GetBarInfo(0).uComercio, 100u) << "a power without its block";
+    pDialog->SetActive(true);
+    Send(*pDialog, MSG_GAME_BUTTON_RELEASE, FourCC("SIOK"));
+    Send(*pDialog, MSG_GAME_BUTTON_RELEASE, FourCC("OTRO"));
+    Send(*pDialog, MSG_GAME_BUTTON_RELEASE, FourCC("O2_X"));
+    EXPECT_EQ(m_pReceiver->m_Senders, (std::vector<uint32_t>{FourCC("O2_1"), FourCC("O2_X")}));
+
+    // Entered from the quick game's page: the quick-battle ids; the click key on the pressed option accepts.
+    m_Arranque.m_SPartidaRapida.TipoBatalla = 1;
+    Send(*pDialog, MSG_GESTOR_MENUS_NEW_MENU, 0, FourCC("MPSE"), FourCC("M_PR"));
+    EXPECT_EQ(pDialog->GetTipoMenu(), 1u);
+    m_pReceiver->m_Senders.clear();
+    Send(*pDialog, MSG_GAME_BUTTON_DOWN, FourCC("O2_4"));
+    Send(*pDialog, MSG_GAME_BUTTON_SELECT, FourCC("O2_4"));
+    Send(*pDialog, MSG_KEY_DOWN, FourCC("K_RT"));
+    Send(*pDialog, MSG_GAME_BUTTON_DBCLICK, FourCC("O2_1"));
+    EXPECT_EQ(m_pReceiver->m_Senders,
+              (std::vector<uint32_t>{FourCC("O2_4"), FourCC("O2_4"), FourCC("O24T"), FourCC("O21T")}));
+    Send(*pDialog, MSG_GESTOR_MENUS_EXIT_MENU, 0, FourCC("M_PR"));
+    EXPECT_EQ(pDialog->GetTipoMenu(), 0u);
+}
+
+TEST_F(SeleccionImperiosTest, TheOpponentsPassStopsTheOwnEmpire)
+{
+    CUIC_DlgSeleccionImperios* pDialog = MakeList("]");
+    ASSERT_NE(pDialog, nullptr);
+    pDialog->SetActive(true);
+    svcDatosArranque::SPartidaRapida& pr = m_Arranque.m_SPartidaRapida;
+    pr.bSeleccionLocal = true;
+    pr.localArmy.uIdxJugador = Jugador("JUG_FRANCIA");
+    Send(*pDialog, MSG_GESTOR_MENUS_NEW_MENU, 0, FourCC("MPSE"), FourCC("M_SS"));
+    EXPECT_EQ(pDialog->GetContext(), static_cast<uint32_t>(CUIC_DlgSeleccionImperios::CONTEXT_OPPONENT));
+    ASSERT_NE(pDialog->GetBotonStop(), nullptr);
+    EXPECT_EQ(pDialog->GetBotonStop()->m_uFliID, FourCC("O2_1"));
+    EXPECT_EQ(pDialog->GetOpcionPulsada()->m_uFliID, FourCC("O2_3"))
+        << "France pressed: one step down, Russia";
+
+    // With the computer's empire known, that one is shown and pressed.
+    pr.CPUArmy.uIdxJugador = Jugador("JUG_AUSTRIA");
+    Send(*pDialog, MSG_GESTOR_MENUS_EXIT_MENU, 0, FourCC("M_SS"));
+    Send(*pDialog, MSG_GESTOR_MENUS_NEW_MENU, 0, FourCC("MPSE"), FourCC("M_SS"));
+    EXPECT_EQ(Act(*pDialog), FourCC("O2_4"));
+    EXPECT_EQ(pDialog->GetOpcionPulsada()->m_uFliID, FourCC("O2_4"));
+}
