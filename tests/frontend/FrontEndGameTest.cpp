@@ -21,6 +21,7 @@
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/ports/NullScene2D.h"
 #include "ui/framework/ports/UIInputAdapter.h"
 #include "ui/framework/service/ControlInterfaces.h"
@@ -335,6 +336,32 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
     EXPECT_TRUE(pMenu->IsShown());
     Click(500, 600);
     EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
+}
+
+TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
+    ASSERT_NE(pMenus, nullptr);
+    EXPECT_EQ(pMenus->GetMenus().size(), 9u);
+    const std::pair<const char*, const char*> controls[] = {
+        {"M__1", "OP_X"}, {"M_PR", "DLPR"}, {"M_25", "DSE0"}, {"M_E1", "DSE1"}, {"M_E2", "DSE2"},
+        {"MPSE", "MSEM"}, {"MPTU", "DTUT"}, {"MCRD", "CRRL"}, {"M_SS", "TQNR"}};
+    for (const auto& [pszPage, pszControl] : controls)
+    {
+        const auto code = [](const char* psz)
+        {
+            return (static_cast<uint32_t>(psz[0]) << 24) | (static_cast<uint32_t>(psz[1]) << 16) |
+                   (static_cast<uint32_t>(psz[2]) << 8) | static_cast<uint32_t>(psz[3]);
+        };
+        CUIC* pControl = pMenus->GetControl(code(pszPage), code(pszControl));
+        ASSERT_NE(pControl, nullptr) << pszPage << " " << pszControl;
+        EXPECT_TRUE(pControl->IsInit()) << pszPage << " " << pszControl << " started";
+    }
 }
 
 TEST_F(FrontEndGame, TheLandTutorialStartsTheBuiltInLandBattle)
