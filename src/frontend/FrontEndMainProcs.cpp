@@ -4,6 +4,8 @@
 #include "frontend/EstadisticasMainProcs.h"
 #include "frontend/ModeloBatallaRedProcs.h"
 #include "frontend/Pantallas.h"
+#include "frontend/menu/MenuControls.h"
+#include "frontend/menu/UIMainMenu.h"
 
 #include "app/Startup.h"
 #include "app/frontend/InterfaceDefs.h"
@@ -13,6 +15,8 @@
 #include "app/procs/LoadingScreenProgress.h"
 #include "app/procs/ModeParams.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/defs/JugadorDefs.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -20,6 +24,7 @@
 #include "core/script/ScriptHost.h"
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
+#include "net/NetPeer.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/service/ControlInterfaces.h"
@@ -40,9 +45,13 @@ constexpr uint32_t Code(const char (&text)[5])
 
 constexpr uint32_t kPageMain = Code("M__1");
 constexpr uint32_t kPageCampaign = Code("M__3");
+constexpr uint32_t kPageTutorials = Code("MPTU");
+constexpr uint32_t kPageBeforeConfiguration = Code("M_25");
+constexpr uint32_t kPageJoin = Code("M_JO");
+constexpr uint32_t kControlEmpire = Code("MSIX");
+/// The box that reports a lost multiplayer session.
+constexpr uint32_t kBoxSessionLost = 1;
 constexpr uint32_t kControlExit = Code("OP_X");
-constexpr uint32_t kControlCampaign = Code("BCAM");
-constexpr uint32_t kControlQuickBattle = Code("BBAT");
 constexpr uint32_t kControlOptions = Code("BOPC");
 constexpr uint32_t kControlOptionsDone = Code("BVOL");
 constexpr char kOptionsScreen[] = "MENU_OPCIONES";
@@ -167,6 +176,8 @@ CMainMenuMainProc::CMainMenuMainProc(CProc* pParent) : CProc(pParent)
         m_pGameMode = pTree->FindService<IGameMode>();
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pCommonMB = pTree->FindService<svcCommonMB>();
+        m_pEstadoJuego = pTree->FindService<CEstadoJuego>();
+        m_pDefJugadores = pTree->FindService<svcDefJugadores>();
     }
 }
 
@@ -275,7 +286,8 @@ void CMainMenuMainProc::EnterPage(uint32_t uPage)
         CloseScreen(m_uIdUI);
         m_pUI = nullptr;
         m_uIdUI = OpenScreen(StrHandle("UI_MAIN_MENU_MODELO_GESTION_LOADING"), this, nullptr);
-        platform::LogNotBuilt("campaign game state (its first-initialisation flag)");
+        if (m_pEstadoJuego != nullptr)
+            m_pEstadoJuego->GetDatosMapa().m_bFirstInitDone = false;
         if (m_pGestorModos != nullptr)
             m_pGestorModos->RequestModeChange(m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0,
                                               m_uIDStartMode);
@@ -314,10 +326,6 @@ void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)
     const bool bPressed = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK;
     if (bPressed && msg.uSender == kControlOptions)
         OpenOptions();
-    else if (bPressed && msg.uSender == kControlCampaign)
-        platform::LogNotBuilt("campaign mode (the menu's Campaign button)");
-    else if (bPressed && msg.uSender == kControlQuickBattle)
-        platform::LogNotBuilt("quick-battle mode (the menu's Quick battle button)");
     else if (bPressed && msg.uSender == kControlExit)
     {
         if (m_pCommonMB == nullptr)
@@ -348,15 +356,62 @@ void CMainMenuMainProc::OnUIMessage(sUIMsg& msg)
             CloseOptions();
         return;
     }
-    if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU)
+    if (msg.uMsg == MSG_MESSAGEBOX_ACCEPT && msg.uSender == kBoxSessionLost)
+    {
+        if (CUIMainMenu* pMenu = GetMainMenu())
+            pMenu->GoToMenu(kPageJoin);
+    }
+    else if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU)
     {
         EnterPage(msg.Param(1));
         return;
     }
-    // The lost-session box and the empire and multiplayer pages need services not built; their messages
-    // change nothing.
+    // The multiplayer pages have no session behind them; their messages change nothing.
     if (m_menuActual == kPageMain)
         OnMainPage(msg);
+    else if (m_menuActual == kPageTutorials || m_menuActual == kPageBeforeConfiguration)
+        OnEmpireChoice(msg);
+}
+
+CUIMainMenu* CMainMenuMainProc::GetMainMenu() const
+{
+    return dynamic_cast<CUIMainMenu*>(m_pUI);
+}
+
+void CMainMenuMainProc::OnEmpireChoice(const sUIMsg& msg)
+{
+    if (msg.uMsg != MSG_GAME_BUTTON_RELEASE || msg.uSender != kControlEmpire || m_pDatosArranque == nullptr)
+        return;
+    const uint32_t uPais = msg.Param(1);
+    const CNetPeer* pPeer = GetNetPeer();
+    const bool bEnRed = pPeer != nullptr && pPeer->IsInSession();
+    svcDatosArranque::SPartidaRapida& pr = m_pDatosArranque->m_SPartidaRapida;
+    svcDatosArranque::TConfigArmy* pArmy = &pr.localArmy;
+    svcDatosArranque::TConfigNavy* pNavy = &pr.localNavy;
+    if (bEnRed)
+    {
+        pArmy = &m_pDatosArranque->m_SPartidaRed.ejercito1;
+        pNavy = &m_pDatosArranque->m_SPartidaRed.flota1;
+    }
+    else if (pr.bSeleccionLocal)
+    {
+        pArmy = &pr.CPUArmy;
+        pNavy = &pr.CPUNavy;
+    }
+    if (m_pDefJugadores != nullptr)
+    {
+        // The last player that governs the country decides.
+        for (const auto& pJugador : m_pDefJugadores->GetDefs())
+        {
+            if (pJugador->uIdxIDPaisGobernado == uPais)
+            {
+                pArmy->uIdxJugador = pJugador->uIdxIDThis;
+                pNavy->uIdxJugador = pJugador->uIdxIDThis;
+            }
+        }
+    }
+    if (!bEnRed && uPais != 0 && !pr.bSeleccionLocal)
+        m_pDatosArranque->un.m_SCreaSingle.uLocalPlayerEmpire = uPais;
 }
 
 void RegisterFrontEndMainProcs()
@@ -364,6 +419,7 @@ void RegisterFrontEndMainProcs()
     CObjectFactory::RegisterCreator("PRESENTACION_MAIN_PROC", &CreateProcOf<CPresentacionMainProc>);
     CObjectFactory::RegisterCreator("MAIN_MENU_MAIN_PROC", &CreateProcOf<CMainMenuMainProc>);
     CObjectFactory::RegisterCreator("DEMO_MAIN_PROC", &CreateProcOf<CDemoMainProc>);
+    RegisterMainMenuControls();
     RegisterModeloBatallaRedProcs();
     RegisterEstadisticasMainProcs();
 }

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 
+class CEstadoJuego;
+class CUIMainMenu;
 class IGameMode;
 class svcCommonMB;
 class svcDatosArranque;
+class svcDefJugadores;
 class svcGestorModos;
 
 /// The intro screens; leaving the configured last page switches to the next mode.
@@ -65,6 +68,9 @@ public:
 private:
     void EnterPage(uint32_t uPage);
     void OnMainPage(const sUIMsg& msg);
+    /// The empire chosen on a page with 'MSIX': the armies and fleets of the side being chosen.
+    void OnEmpireChoice(const sUIMsg& msg);
+    CUIMainMenu* GetMainMenu() const;
     /// The options screen over the menu, and back.
     void OpenOptions();
     void CloseOptions();
@@ -81,6 +87,8 @@ private:
     IGameMode* m_pGameMode = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcCommonMB* m_pCommonMB = nullptr;
+    CEstadoJuego* m_pEstadoJuego = nullptr;
+    const svcDefJugadores* m_pDefJugadores = nullptr;
     StrHandle m_hCursores;
     StrHandle m_hUIDefs;
 };

@@ -6,9 +6,13 @@
 #include "app/input/InputManager.h"
 #include "app/input/InputRegistration.h"
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "frontend/FrontEndMainProcs.h"
+#include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/menu/UIMainMenu.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
@@ -17,6 +21,7 @@
 #include "support/TempDir.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/UIFramework.h"
+#include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/ports/NullScene2D.h"
 #include "ui/framework/ports/UIInputAdapter.h"
 #include "ui/framework/service/ControlInterfaces.h"
@@ -69,6 +74,10 @@ protected:
         RegisterUIFramework(Plugins(), ports);
         RegisterGameServices(Plugins());
         RegisterFrontEndMainProcs();
+        // The tutorials launch their battles over the sample campaign.
+        RegisterCampaignDefs(Plugins());
+        RegisterEstadoJuego(Plugins());
+        RegisterLanzadorPartidaRapida(Plugins());
         SGameRunOptions options;
         options.sDataFolder = DataFolder().string();
         options.pClock = &m_Clock;
@@ -145,6 +154,14 @@ protected:
         for (const std::string& line : m_Log.Lines())
             uCount += line.find(text) != std::string::npos;
         return uCount;
+    }
+    /// The tutorials page, once the menu runs.
+    void OpenTutorials()
+    {
+        ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+        Frames(2);
+        Click(500, 390);
+        Frames(2);
     }
     /// Clicks Exit and then the box's button of the id.
     void ExitAndAnswer(uint32_t uButton)
@@ -321,15 +338,91 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
     EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
 }
 
-TEST_F(FrontEndGame, CampaignAndQuickBattleSayOnceEachThatTheirModesAreNotBuilt)
+TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
 {
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
     Frames(2);
-    Click(500, 320);
-    EXPECT_EQ(LinesWith("skipped: campaign mode (the menu's Campaign button) not built"), 1u);
-    Click(500, 390);
-    EXPECT_EQ(LinesWith("skipped: quick-battle mode (the menu's Quick battle button) not built"), 1u);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
+    ASSERT_NE(pMenus, nullptr);
+    EXPECT_EQ(pMenus->GetMenus().size(), 9u);
+    const std::pair<const char*, const char*> controls[] = {
+        {"M__1", "OP_X"}, {"M_PR", "DLPR"}, {"M_25", "DSE0"}, {"M_E1", "DSE1"}, {"M_E2", "DSE2"},
+        {"MPSE", "MSEM"}, {"MPTU", "DTUT"}, {"MCRD", "CRRL"}, {"M_SS", "TQNR"}};
+    for (const auto& [pszPage, pszControl] : controls)
+    {
+        const auto code = [](const char* psz)
+        {
+            return (static_cast<uint32_t>(psz[0]) << 24) | (static_cast<uint32_t>(psz[1]) << 16) |
+                   (static_cast<uint32_t>(psz[2]) << 8) | static_cast<uint32_t>(psz[3]);
+        };
+        CUIC* pControl = pMenus->GetControl(code(pszPage), code(pszControl));
+        ASSERT_NE(pControl, nullptr) << pszPage << " " << pszControl;
+        EXPECT_TRUE(pControl->IsInit()) << pszPage << " " << pszControl << " started";
+    }
+}
+
+TEST_F(FrontEndGame, TheLandTutorialStartsTheBuiltInLandBattle)
+{
+    OpenTutorials();
+    Click(500, 515); // Continue, with nothing chosen
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "Continue is disabled until a tutorial is chosen";
+    Click(500, 270); // Land battle
+    Click(500, 515); // Continue
+    EXPECT_TRUE(m_Log.Contains("quick battle: seed"));
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'BATL'", 20));
+}
+
+TEST_F(FrontEndGame, AllTutorialsTakeTheCampaignTutorialsPath)
+{
+    OpenTutorials();
+    Click(500, 450); // All tutorials
+    Click(500, 515); // Continue
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "no battle: the campaign starts";
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+}
+
+TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
+{
+    OpenTutorials();
+    Click(500, 330); // Naval battle
+    Click(500, 515); // Continue
+    EXPECT_EQ(LinesWith("tutorials: the naval battle mode is not built; the naval tutorial cannot start"),
+              1u);
+    Frames(5);
     EXPECT_EQ(TopScreen(), "MAIN_MENU");
+    EXPECT_FALSE(m_Log.Contains("quick battle: seed"));
+}
+
+TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    Click(500, 270); // Campaign
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M_25"));
+    Frames(2);
+    Click(142 + 10, 220 + 20 + 66 * 3); // the fourth flag
+    Click(650, 610);                    // Continue
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+}
+
+TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
+{
+    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+    Frames(2);
+    auto* pMenu =
+        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    ASSERT_NE(pMenu, nullptr);
+    Click(500, 510);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCRD"));
+    for (int i = 0; i < 600 && pMenu->GetMenuActual() == FourCC("MCRD"); ++i)
+        Frames(1);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M__1"));
 }
 
 TEST_F(FrontEndGame, NoKeepsTheMenuRunning)

@@ -53,3 +53,92 @@ TEST_F(MainMenuStart, LoadsStylesOnlyWithCursors)
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 1u);
 }
 } // namespace
+
+#include "app/services/DatosArranque.h"
+#include "support/SampleCampaign.h"
+
+#include <memory>
+
+namespace
+{
+class CChoiceHolder final : public CProc
+{
+public:
+    using CProc::CProc;
+};
+
+/// The menu proc on the tutorials page, over the sample's player definitions.
+class MainMenuEmpireChoice : public MainMenuStart
+{
+protected:
+    void SetUp() override
+    {
+        MainMenuStart::SetUp();
+        m_pCampaign = std::make_unique<CSampleCampaign>();
+        CProc* pHolder = CreateProcOf<CChoiceHolder>(nullptr);
+        m_pTree->AddServiceTo<svcDatosArranque>(pHolder, &m_Arranque);
+        m_pTree->AddServiceTo<svcDefJugadores>(
+            pHolder, const_cast<svcDefJugadores*>(&m_pCampaign->m_Defs.GetDefJugadores()));
+        m_pMenu = static_cast<CMainMenuMainProc*>(CreateProcOf<CMainMenuMainProc>(pHolder));
+        ASSERT_TRUE(m_pMenu->Start(ParseSbText(R"(.UI_DEFS "defs.sb" .START_UI "MENU_TEST")")));
+        sUIMsg page;
+        page.uMsg = MSG_GESTOR_MENUS_NEW_MENU;
+        page.Param(1) = FourCC("MPTU");
+        m_pMenu->OnUIMessage(page);
+    }
+    void TearDown() override
+    {
+        MainMenuStart::TearDown();
+        m_pCampaign.reset();
+    }
+    void Choose(uint32_t uPais)
+    {
+        sUIMsg choice;
+        choice.uMsg = MSG_GAME_BUTTON_RELEASE;
+        choice.uSender = FourCC("MSIX");
+        choice.Param(1) = uPais;
+        m_pMenu->OnUIMessage(choice);
+    }
+    uint32_t Idx(const char* pszKey, int32_t iContext) const { return m_pCampaign->Idx(pszKey, iContext); }
+
+    std::unique_ptr<CSampleCampaign> m_pCampaign;
+    svcDatosArranque m_Arranque;
+    CMainMenuMainProc* m_pMenu = nullptr;
+};
+
+TEST_F(MainMenuEmpireChoice, TheSamplesPowersHaveEqualPlayerAndCountryIndexes)
+{
+    // The dialogs send a player's index where the proc reads a country's: the sample keeps them equal.
+    for (const char* pszPais : {"FRANCIA", "AUSTRIA", "PRUSIA", "RUSIA", "GRAN_BRETANYA"})
+    {
+        const uint32_t uJugador = Idx((std::string("JUG_") + pszPais).c_str(), DEFCTX_JUGADORES);
+        EXPECT_EQ(uJugador, Idx(pszPais, DEFCTX_PAISES)) << pszPais;
+        const sDefJugador* pJugador = m_pCampaign->m_Defs.GetDefJugadores().GetDef(uJugador);
+        ASSERT_NE(pJugador, nullptr);
+        EXPECT_EQ(pJugador->uIdxIDPaisGobernado, Idx(pszPais, DEFCTX_PAISES)) << pszPais;
+    }
+}
+
+TEST_F(MainMenuEmpireChoice, TheChosenCountrysPlayerTakesTheSideBeingChosen)
+{
+    svcDatosArranque::SPartidaRapida& pr = m_Arranque.m_SPartidaRapida;
+    Choose(Idx("FRANCIA", DEFCTX_PAISES));
+    EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(pr.localNavy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, Idx("FRANCIA", DEFCTX_PAISES));
+
+    // Choosing the opponent: the computer's side, and the campaign's empire stays.
+    pr.bSeleccionLocal = true;
+    Choose(Idx("AUSTRIA", DEFCTX_PAISES));
+    EXPECT_EQ(pr.CPUArmy.uIdxJugador, Idx("JUG_AUSTRIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(pr.CPUNavy.uIdxJugador, Idx("JUG_AUSTRIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, Idx("FRANCIA", DEFCTX_PAISES));
+
+    // A country that nobody governs changes no side but is still the campaign's empire.
+    pr.bSeleccionLocal = false;
+    Choose(9999);
+    EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, 9999u);
+}
+} // namespace

@@ -38,8 +38,10 @@ bool HalveBmp(const std::filesystem::path& from, const std::filesystem::path& to
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M')
         return false;
-    auto word = [&bytes](size_t at)
-    { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    auto word = [&bytes](size_t at) {
+        return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     bytes[at + 3] << 24);
+    };
     const uint32_t uOffset = word(10);
     const int32_t iWidth = static_cast<int32_t>(word(18));
     const int32_t iHeight = static_cast<int32_t>(word(22));
@@ -84,7 +86,24 @@ bool BattleWindowTest::StartGame(const char* pszSetup)
     return !IsSkipped() && !HasFatalFailure();
 }
 
+bool BattleWindowTest::StartWindow()
+{
+    StartRun();
+    return !IsSkipped() && !HasFatalFailure();
+}
+
 void BattleWindowTest::StartAndLaunch(const char* pszSetup)
+{
+    StartRun();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    std::string sError;
+    SBatallaPrueba batalla;
+    ASSERT_TRUE(LeerBatallaPrueba(pszSetup, batalla, sError)) << sError;
+    ASSERT_TRUE(LanzarBatalla(*m_pModos, batalla, m_Lanzada, sError)) << sError;
+}
+
+void BattleWindowTest::StartRun()
 {
     if (ScreenshotDisplayMissing())
         GTEST_SKIP() << "no display";
@@ -102,10 +121,6 @@ void BattleWindowTest::StartAndLaunch(const char* pszSetup)
     ASSERT_NE(GetGameRoot(), nullptr);
     m_pModos = FindGameModeBase(*GetGameRoot());
     ASSERT_NE(m_pModos, nullptr);
-    std::string sError;
-    SBatallaPrueba batalla;
-    ASSERT_TRUE(LeerBatallaPrueba(pszSetup, batalla, sError)) << sError;
-    ASSERT_TRUE(LanzarBatalla(*m_pModos, batalla, m_Lanzada, sError)) << sError;
 }
 
 void BattleWindowTest::WaitForBattle(const std::function<bool()>& ready)

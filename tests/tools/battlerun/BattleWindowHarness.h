@@ -41,6 +41,8 @@ protected:
     /// The game started in its window and the set-up's battle asked of the launcher (the game enters it over
     /// the next frames); false when the test was skipped (no display) or failed.
     bool StartGame(const char* pszSetup);
+    /// The game started in its window with no battle asked; false when skipped (no display) or failed.
+    bool StartWindow();
     /// Frames until the battle's logic and referee procs run and `ready` holds; fails after 300 frames.
     void WaitForBattle(const std::function<bool()>& ready = {});
     void TearDown() override;
@@ -64,4 +66,5 @@ protected:
 
 private:
     void StartAndLaunch(const char* pszSetup);
+    void StartRun();
 };

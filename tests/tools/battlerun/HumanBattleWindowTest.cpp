@@ -65,7 +65,8 @@ protected:
             ForEachProc(&pTree->GetRoot(),
                         [&](CProc* pProc)
                         {
-                            if (auto* p = dynamic_cast<CUIGameBattleMain*>(pProc); p != nullptr && !p->IsDead())
+                            if (auto* p = dynamic_cast<CUIGameBattleMain*>(pProc);
+                                p != nullptr && !p->IsDead())
                                 pFound = p;
                         });
         return pFound;
@@ -80,7 +81,8 @@ protected:
     {
         std::vector<uint32_t> ids;
         for (uint32_t uID = Tropas().GetFirstTropaId(); uID != 0; uID = Tropas().GetNextTropaId(uID))
-            if (const CTropaBase* p = Tropas().FindTropa(uID); p != nullptr && p->m_svcDatosTropa.m_TipoBando == uBando)
+            if (const CTropaBase* p = Tropas().FindTropa(uID);
+                p != nullptr && p->m_svcDatosTropa.m_TipoBando == uBando)
                 ids.push_back(uID);
         return ids;
     }
@@ -92,10 +94,7 @@ protected:
         return m_pCamara->ProjectToScreen({d.m_Pos.pos.x, d.m_Height, d.m_Pos.pos.y});
     }
     /// Where a ground point shows on the screen.
-    TVector2 GroundOnScreen(float fX, float fZ) const
-    {
-        return m_pCamara->ProjectToScreen({fX, 0.0f, fZ});
-    }
+    TVector2 GroundOnScreen(float fX, float fZ) const { return m_pCamara->ProjectToScreen({fX, 0.0f, fZ}); }
     std::vector<uint32_t> Selection() const
     {
         std::vector<uint32_t> ids;
@@ -166,7 +165,8 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
     Drag(1, static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p0.x) + 20,
          static_cast<int>(p0.y) + 300, [this] { ExpectPicture("Deployment.bmp"); });
     Frames(30);
-    EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y), 300.0f);
+    EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y),
+              300.0f);
 
     // The battle starts from the deployment box's button; the display comes back.
     Click(1, kAceptarDespliegue[0], kAceptarDespliegue[1]);

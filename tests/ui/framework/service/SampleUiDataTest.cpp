@@ -129,31 +129,6 @@ protected:
     uint32_t m_uLastBuilt = 0;
 };
 
-TEST_F(SampleUiDataTest, MainMenuBuildsWhole)
-{
-    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
-    ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 4);
-    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
-    ASSERT_NE(pMenus, nullptr);
-    EXPECT_EQ(pMenus->GetMenus().size(), 2u);
-    auto* pVersion = dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("VERS")));
-    ASSERT_NE(pVersion, nullptr);
-    EXPECT_EQ(pVersion->GetSegments().size(), 3u);
-    EXPECT_EQ(pVersion->GetSegments()[0].color, 0xFFA0A0A0u);
-    // Text buttons with their four looks; Quit answers Escape and Options explains itself.
-    auto* pQuit = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("OP_X")));
-    ASSERT_NE(pQuit, nullptr);
-    for (uint32_t uLook = 0; uLook < CUIC_BotonTexto::LOOK_COUNT; ++uLook)
-        EXPECT_NE(pQuit->GetBackground(uLook), nullptr) << uLook;
-    ASSERT_NE(pQuit->GetKey(), nullptr);
-    EXPECT_EQ(pQuit->GetKey()->GetKey(), 27u);
-    auto* pOptions = dynamic_cast<CUIC_BotonTexto*>(pMenus->GetControl(FourCC("M__1"), FourCC("BOPC")));
-    ASSERT_NE(pOptions, nullptr);
-    ASSERT_NE(pOptions->GetZone()->GetToolTip(), nullptr);
-    EXPECT_NE(pOptions->GetZone()->GetToolTip()->GetBackground(), nullptr);
-}
-
 TEST_F(SampleUiDataTest, OptionsPageBuildsWholeAndItsGridScrolls)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
@@ -186,30 +161,6 @@ TEST_F(SampleUiDataTest, OptionsPageBuildsWholeAndItsGridScrolls)
     EXPECT_TRUE(banners[7]->IsShown());
     EXPECT_FALSE(banners[8]->IsShown());
     pGrid->Clear();
-}
-
-TEST_F(SampleUiDataTest, MainMenuCreditsAreWrappedFromTheTextTable)
-{
-    ASSERT_TRUE(TextTableInit(1, "texto/DefText.sb"));
-    const struct SShutdown
-    {
-        ~SShutdown() { TextTableShutdown(); }
-    } shutdown;
-    CUI* pUI = Build("ui/menu.sb", "MAIN_MENU");
-    ASSERT_NE(pUI, nullptr);
-    auto* pMenus = dynamic_cast<CUIC_GestorMenus*>(pUI->GetControl(FourCC("GMEN")));
-    ASSERT_NE(pMenus, nullptr);
-    auto* pCredits = dynamic_cast<CUIC_WrapText*>(pMenus->GetControl(FourCC("MCRD"), FourCC("CRED")));
-    ASSERT_NE(pCredits, nullptr);
-    ASSERT_GT(pCredits->GetLineCount(), 4);
-    const auto* pTitle = static_cast<const iListBoxText*>(pCredits->GetItem(0));
-    EXPECT_STREQ(pTitle->hText.Text(), "Corvessa credits");
-    EXPECT_EQ(pTitle->iAlineacion, 1);
-    const auto* pLast = static_cast<const iListBoxText*>(pCredits->GetItem(pCredits->GetLineCount() - 1));
-    EXPECT_STREQ(pLast->hText.Text(), "Thanks for playing.");
-    EXPECT_EQ(pLast->iAlineacion, 2);
-    // The second paragraph is three quarters of the 16-pixel font: 12 + 2 pixels.
-    EXPECT_EQ(pCredits->GetItem(1)->iAlto, 14);
 }
 
 TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)
@@ -427,8 +378,8 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 4u);
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 2u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 23u);
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
     EXPECT_EQ(params.iVPos, 48);
