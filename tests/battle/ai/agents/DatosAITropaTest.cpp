@@ -7,7 +7,7 @@ namespace
 {
 TEST(DatosAITropa, AFreshRecordHasNoStateNoEventsAndNoPathNode)
 {
-    const game::svcDatosAITropa record;
+    game::svcDatosAITropa record; // default-initialised as the game makes it: const would need {}, which zeroes
     EXPECT_EQ(record.m_State, nullptr);
     EXPECT_TRUE(record.m_EventList.empty());
     EXPECT_EQ(record.m_LastTopEvent.Type, 0);
