@@ -7,7 +7,8 @@ namespace
 {
 TEST(DatosAITropa, AFreshRecordHasNoStateNoEventsAndNoPathNode)
 {
-    game::svcDatosAITropa record; // default-initialised as the game makes it: const would need {}, which zeroes
+    // Default-initialised as the game does it: a const record would need {}, which zeroes every member first.
+    game::svcDatosAITropa record;
     EXPECT_EQ(record.m_State, nullptr);
     EXPECT_TRUE(record.m_EventList.empty());
     EXPECT_EQ(record.m_LastTopEvent.Type, 0);
