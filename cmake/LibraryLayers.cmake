@@ -32,3 +32,24 @@ function(corvessa_check_library_layers)
         endforeach()
     endforeach()
 endfunction()
+
+# Every library of the layers with at least a few sources compiles them over its own precompiled copy of the
+# standard headers they share (src/StandardHeaders.h); a new library in the layers gets it too.
+function(corvessa_precompile_library_headers)
+    foreach(layer IN LISTS CORVESSA_LIBRARY_LAYERS)
+        string(REPLACE " " ";" names "${layer}")
+        foreach(name IN LISTS names)
+            if(NOT TARGET corvessa_${name})
+                continue()
+            endif()
+            get_target_property(sources corvessa_${name} SOURCES)
+            list(FILTER sources INCLUDE REGEX "\\.cpp$")
+            list(LENGTH sources count)
+            # A precompiled header costs about what it saves two units.
+            if(count GREATER_EQUAL 4)
+                target_precompile_headers(corvessa_${name} PRIVATE
+                    $<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/src/StandardHeaders.h>)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()

@@ -24,6 +24,7 @@
 #include "render/scene/GrxGeometry.h"
 #include "render/sprites/Sprites.h"
 #include "render/text/Font.h"
+#include "support/BuildFolders.h"
 #include "support/CaseNames.h"
 #include "support/D3D9Window.h"
 #include "support/ImageWriter.h"

@@ -1,12 +1,12 @@
 #include "core/containers/SlabPool.h"
 
+#include "platform/system/AddressSanitizer.h"
 #include "platform/system/HugePages.h"
 
 #include <new>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
+#if defined(CORVESSA_ASAN)
 #define CORVESSA_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
 #define CORVESSA_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
 #else
@@ -16,7 +16,7 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVESSA_ASAN)
 constexpr std::uintptr_t kDisguise = ~std::uintptr_t{0};
 constexpr bool kReleaseWhenEmpty = true;
 #else

@@ -10,6 +10,7 @@
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/troops/aiqueries/BattleZones.h"
 #include "core/files/ByteCursor.h"
+#include "support/BuildFolders.h"
 #include "support/CaseNames.h"
 #include "support/FakeGarrison.h"
 #include "support/LogCapture.h"

@@ -4,6 +4,7 @@
 #include "SampleDataFolder.h"
 
 #include "core/files/FileSystem.h"
+#include "support/BuildFolders.h"
 #include "support/StringTableScope.h"
 #include "support/TempDir.h"
 

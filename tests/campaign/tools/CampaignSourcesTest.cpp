@@ -8,6 +8,7 @@
 #include "core/files/FileSystem.h"
 #include "core/sb/SBParser.h"
 #include "defs/DefsTestSupport.h"
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <algorithm>

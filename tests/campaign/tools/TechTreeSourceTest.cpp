@@ -5,6 +5,7 @@
 
 #include "campaign/diplomacy/ArbolTecnologias.h"
 #include "core/files/ByteStream.h"
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

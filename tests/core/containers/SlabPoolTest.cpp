@@ -1,6 +1,7 @@
 // Slab pools: slots side by side in 2 MB slabs, reuse of freed slots, growth, size classes and poisoning.
 #include "core/containers/SlabPool.h"
 #include "core/containers/SlabPools.h"
+#include "platform/system/AddressSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,6 @@
 #include <set>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
 
 namespace
 {
@@ -167,7 +164,7 @@ TEST(SlabPoolsTest, SizeClassesByLineAndTheHeapAboveTheLargest)
     pools.FreeUnsized(nullptr);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVESSA_ASAN)
 TEST(SlabPoolTest, FreeSlotsAndTheSlackBehindAnObjectArePoisoned)
 {
     CSlabPool pool(100);

@@ -14,6 +14,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/GrxWorld.h"
 #include "render/scene/GrxCamera.h"
+#include "support/BuildFolders.h"
 #include "support/CaseNames.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"

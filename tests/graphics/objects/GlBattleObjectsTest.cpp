@@ -23,6 +23,7 @@
 #include "render/scene/GrxSceneHelpers.h"
 #include "render/terrain/GrxTerrain.h"
 #include "support/BattleStage.h"
+#include "support/BuildFolders.h"
 #include "support/CaseNames.h"
 #include "support/ImageWriter.h"
 #include "support/SampleBattlefield.h"

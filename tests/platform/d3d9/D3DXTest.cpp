@@ -18,14 +18,8 @@
 #include <vector>
 
 #include "platform/Safeguards.h"
+#include "platform/system/AddressSanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define CORVESSA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CORVESSA_ASAN 1
-#endif
-#endif
 #if defined(CORVESSA_ASAN)
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
                                                          void (*free_hook)(const volatile void*));

@@ -9,6 +9,7 @@
 #include "platform/d3d9/gl/GlD3D9.h"
 #include "platform/window/Window.h"
 
+#include "support/BuildFolders.h"
 #include "support/CaseNames.h"
 #include "support/D3D9Window.h"
 #include "support/ImageWriter.h"

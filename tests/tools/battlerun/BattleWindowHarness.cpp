@@ -15,6 +15,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
 #include "support/ImageWriter.h"
 #include "support/Screenshots.h"
 #include "ui/framework/service/ControlInterfaces.h"

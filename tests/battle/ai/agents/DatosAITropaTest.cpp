@@ -7,7 +7,8 @@ namespace
 {
 TEST(DatosAITropa, AFreshRecordHasNoStateNoEventsAndNoPathNode)
 {
-    const game::svcDatosAITropa record;
+    // Default-initialised as the game does it: a const record would need {}, which zeroes every member first.
+    game::svcDatosAITropa record;
     EXPECT_EQ(record.m_State, nullptr);
     EXPECT_TRUE(record.m_EventList.empty());
     EXPECT_EQ(record.m_LastTopEvent.Type, 0);

@@ -1,4 +1,5 @@
 // aigraph: the graph of a written battlefield file, printed; a file that is no battlefield is refused.
+#include "support/BuildFolders.h"
 #include "support/SyntheticBattlefield.h"
 #include "support/TempDir.h"
 

@@ -19,6 +19,7 @@
 #include "net/NetLockstep.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"

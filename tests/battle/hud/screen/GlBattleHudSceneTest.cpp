@@ -19,6 +19,7 @@
 #include "core/messaging/ReceptorMsg.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"
 #include "ui/framework/service/ControlInterfaces.h"

@@ -18,6 +18,7 @@
 #include "graphics/scene/GrxParticles.h"
 #include "render/debug/DebugDraw.h"
 #include "support/BattleStage.h"
+#include "support/BuildFolders.h"
 #include "support/FakeBattleWorld.h"
 #include "support/FakeHudMarkers.h"
 #include "support/Screenshots.h"

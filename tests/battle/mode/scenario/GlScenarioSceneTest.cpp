@@ -33,6 +33,7 @@
 #include "render/scene/GrxCamera.h"
 #include "render/scene/GrxSceneHelpers.h"
 #include "render/terrain/GrxTerrain.h"
+#include "support/BuildFolders.h"
 #include "support/ImageWriter.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"

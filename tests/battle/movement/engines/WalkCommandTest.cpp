@@ -1,4 +1,5 @@
 // battledata walk: one soldier engine over a scenario written from a recipe, printed step by step.
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "ScenarioRecipe.h"
 
 #include "core/files/ByteStream.h"
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

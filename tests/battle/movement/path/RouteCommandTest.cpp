@@ -1,4 +1,5 @@
 // battledata route: plans over a scenario written from a recipe and prints the route.
+#include "support/BuildFolders.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

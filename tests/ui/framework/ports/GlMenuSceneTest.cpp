@@ -22,6 +22,7 @@
 #include "render/device/GrxDevice.h"
 #include "render/frame/GrxWorld.h"
 #include "render/video/GrxVideo.h"
+#include "support/BuildFolders.h"
 #include "support/D3D9Window.h"
 #include "support/SampleBattlefield.h"
 #include "support/Screenshots.h"

@@ -15,6 +15,7 @@
 #include "render/TextureCache.h"
 #include "render/device/GrxDevice.h"
 #include "render/frame/ThickLines2D.h"
+#include "support/BuildFolders.h"
 #include "support/GlUiScene.h"
 #include "support/TempDir.h"
 #include "ui/widgets/maps/UIC_MapaPaises.h"

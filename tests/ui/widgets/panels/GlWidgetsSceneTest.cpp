@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
 #include "support/GlUiScene.h"
 #include "support/SbText.h"
 #include "support/Screenshots.h"

@@ -16,6 +16,7 @@
 #include "defs/DefsTestSupport.h"
 #include "render/RendererService.h"
 #include "render/device/GrxDevice.h"
+#include "support/BuildFolders.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/FakeShips.h"
 #include "support/GlUiScene.h"
