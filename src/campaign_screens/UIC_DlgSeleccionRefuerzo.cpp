@@ -2,7 +2,7 @@
 // time, the frame around the chosen one and the pictures of his battalions.
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/services/DatosArranque.h"
-#include "app/services/IdSet.h"
+#include "campaign/state/records/IdSet.h"
 #include "app/services/QuickBattleLauncher.h"
 #include "campaign/defs/ReglasTecnologias.h"
 

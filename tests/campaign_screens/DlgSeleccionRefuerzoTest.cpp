@@ -37,8 +37,13 @@ protected:
         std::ofstream(m_Dir.Path() / "estilos.sb")
             << R"(.BITMAP_PARAMS [ [ .KEY "RUSIA_IMG" .PARAMS [ .FILE "pic.png" .SX 40 .SY 40 ] ] ])";
         ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
-        m_Estado.m_Bandos[10] = SBando{10, 1, StrHandle(""), {}};
-        m_Estado.m_Bandos[20] = SBando{20, 0, StrHandle(""), {}};
+        for (const auto& [uIDBando, uTipo] : {std::pair<uint32_t, uint32_t>{10, 1}, {20, 0}})
+        {
+            SBando& bando = m_Estado.m_Bandos[uIDBando];
+            bando.uIDBando = uIDBando;
+            bando.Tipo = uTipo;
+            bando.hNombre = StrHandle("");
+        }
         Jugador(1, 10, "JUG_RUSIA");
         Jugador(2, 20, "JUG_FRANCIA");
         TInfoConflicto& info = m_Estado.m_Escenario.infoEscenarioBatalla;

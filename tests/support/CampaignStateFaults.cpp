@@ -24,7 +24,7 @@ public:
             Flota(*p);
         for (const TBarcoComercial* p = m_Estado.FirstBarcoComercial(); p != nullptr;
              p = m_Estado.NextBarcoComercial(p))
-            if (Holders(p->uIDBarco, &sProvincia::efectivoComecialElementos) != 1)
+            if (MerchantHolders(p->uIDBarco) != 1)
                 m_Out << "merchant ship " << p->uIDBarco << " is not in exactly one province\n";
         for (const SJugador* p = m_Estado.FirstJugador(); p != nullptr; p = m_Estado.NextJugador(p))
             Jugador(*p);
@@ -34,12 +34,12 @@ public:
     }
 
 private:
-    /// How many provinces hold the identifier in that set of their military or merchant holdings.
-    uint32_t Holders(uint32_t uID, CIdSet sProvincia::*pSet) const
+    /// How many provinces hold the merchant ship.
+    uint32_t MerchantHolders(uint32_t uID) const
     {
         uint32_t n = 0;
         for (const sProvincia* p = m_Mapa.FirstProvincia(); p != nullptr; p = m_Mapa.NextProvincia(p))
-            n += (p->*pSet).Contains(uID) ? 1 : 0;
+            n += p->efectivoComecial.setElementos.Contains(uID) ? 1 : 0;
         return n;
     }
     uint32_t Elementos(uint32_t uID) const
@@ -169,7 +169,7 @@ private:
             if (!bSuelto)
                 m_Out << "province holds unit " << uID << " that is missing or grouped\n";
         }
-        for (uint32_t uID : p.efectivoComecialElementos)
+        for (uint32_t uID : p.efectivoComecial.setElementos)
             if (m_Estado.GetBarcoComercial(uID) == nullptr)
                 m_Out << "province holds missing merchant ship " << uID << "\n";
     }

@@ -177,7 +177,7 @@ inline bool CFakeJugador::HasProvincia(uint32_t uIDProvincia) const
     for (const uint32_t uIDPais : pJugador->setPaises)
     {
         const sPais* pPais = estado.GetDatosMapa().GetPais(uIDPais);
-        if (pPais == nullptr || (pPais->state != 0 && pPais->state != 4) ||
+        if (pPais == nullptr || (pPais->state.state != 0 && pPais->state.state != 4) ||
             pPais->setProvPerdidas.Contains(uIDProvincia))
             continue;
         if (pPais->setProvIniciales.Contains(uIDProvincia) || pPais->setProvAmpliadas.Contains(uIDProvincia))

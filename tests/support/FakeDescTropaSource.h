@@ -2,7 +2,7 @@
 // descriptor a battalion was given.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "app/services/DescTropaSource.h"
 
 #include <map>

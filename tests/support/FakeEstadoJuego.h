@@ -2,7 +2,7 @@
 // sides and countries a test gives it.
 #pragma once
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/containers/KeyedPoolList.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 // Writes a combat model file at any version from per-level tables, and reads them from a text recipe.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "battle/movement/combat/CombatRecords.h"
 
 #include <array>

@@ -29,7 +29,7 @@ public:
         for (const SJugador* p = m_Estado.FirstJugador(); p != nullptr; p = m_Estado.NextJugador(p))
             PrintJugador(*p);
         for (const sPais* p = m_Mapa.FirstPais(); p != nullptr; p = m_Mapa.NextPais(p))
-            m_Out << "country " << Text(m_Mapa.GetIDDefPais(p->uIDPais)) << " player " << Jugador(p->uIDJugador)
+            m_Out << "country " << Text(m_Mapa.GetIDDefPais(p->uIDThis)) << " player " << Jugador(p->uIDJugador)
                   << " provinces " << p->setProvIniciales.GetCount() << "\n";
         for (const sProvincia* p = m_Mapa.FirstProvincia(); p != nullptr; p = m_Mapa.NextProvincia(p))
             PrintProvincia(*p);

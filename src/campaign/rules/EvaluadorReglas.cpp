@@ -2,7 +2,7 @@
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "app/services/DescTropaSource.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"

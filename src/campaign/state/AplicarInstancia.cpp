@@ -1,5 +1,6 @@
 // svcDefInstTropas::ApplyInstance: a unit-instance definition given to a battalion of the campaign state.
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "campaign/defs/TropaDefs.h"
 
 void svcDefInstTropas::ApplyInstance(uint32_t uIdxInst, const StrHandle& hName, SBatallon& batallon) const

@@ -78,7 +78,7 @@ uint32_t CDatosMapaGestion::CreatePais(uint32_t uIdxDef)
     if (pDef == nullptr || !pDef->hName || GetPais(pDef->hName.Id()) != nullptr)
         return 0;
     auto pPais = std::make_unique<sPais>();
-    pPais->uIDPais = pDef->hName.Id();
+    pPais->uIDThis = pDef->hName.Id();
     pPais->uIdxIDDefThis = uIdxDef;
     bool bCapitalBuscada = false;
     for (const CKeyedPoolList::SNode* pNode = pDef->setProvIniciales.GetFirst(); pNode != nullptr;
@@ -104,7 +104,7 @@ uint32_t CDatosMapaGestion::CreatePais(uint32_t uIdxDef)
 sPais* CDatosMapaGestion::GetPais(uint32_t uIDPais) const
 {
     return FindIf(
-        m_Paises, [uIDPais](const sPais& p) { return p.uIDPais == uIDPais; });
+        m_Paises, [uIDPais](const sPais& p) { return p.uIDThis == uIDPais; });
 }
 
 sPais* CDatosMapaGestion::GetPaisPorIdxDef(uint32_t uIdxDef) const
@@ -224,7 +224,7 @@ uint32_t CDatosMapaGestion::CreateConstruccion(uint32_t uIdxDef, uint32_t uIDJug
     pConstruccion->uIDJugador = uIDJugador;
     pConstruccion->uIDJugInicial = uIDJugador;
     pProvincia->setConstrucciones.Insert(uID);
-    pProvincia->historialConstrucciones.push_back({uID, uIdxDef, uIDJugador, m_uActTurn, 0});
+    pProvincia->historial.construcciones.emplace_back(uID, uIdxDef, uIDJugador, m_uActTurn, 0);
     return uID;
 }
 

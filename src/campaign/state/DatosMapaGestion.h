@@ -3,8 +3,9 @@
 // turn counter.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
-#include "app/services/CampaignRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "campaign/state/RecordList.h"
 #include "campaign/state/TurnBlockRecords.h"
 

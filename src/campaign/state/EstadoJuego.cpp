@@ -291,8 +291,8 @@ uint32_t CEstadoJuego::AddJugador(uint32_t uIdxDef, const StrHandle& hTipo)
     sPais* pPais = m_DatosMapaGestion.GetPaisPorIdxDef(pDef->uIdxIDPaisGobernado);
     if (pPais != nullptr)
     {
-        pJugador->uIDPaisInicial = pPais->uIDPais;
-        pJugador->setPaises.Insert(pPais->uIDPais);
+        pJugador->uIDPaisInicial = pPais->uIDThis;
+        pJugador->setPaises.Insert(pPais->uIDThis);
         pPais->uIDJugador = uID;
         AsignarProvinciasIniciales(*pJugador, *pDef);
     }

@@ -4,12 +4,14 @@
 // create the records and keep their cross-references consistent.
 #pragma once
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/DatosMapaGestion.h"
-#include "campaign/state/DiplomacyRecords.h"
+#include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/RecordList.h"
-#include "campaign/state/TurnRecords.h"
-#include "campaign/state/UnitRecords.h"
+#include "campaign/state/records/NameRecords.h"
+#include "campaign/state/records/QuestRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 
 #include <cstdint>
 #include <list>

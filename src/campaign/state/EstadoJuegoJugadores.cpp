@@ -105,7 +105,7 @@ void CEstadoJuego::GetPaisesPorIdxDef(uint32_t uTipo, const CIdSet& setIdx, CIdS
         return;
     for (uint32_t uIdx : setIdx)
         if (const sPais* pPais = m_DatosMapaGestion.GetPaisPorIdxDef(uIdx))
-            out.Insert(pPais->uIDPais);
+            out.Insert(pPais->uIDThis);
 }
 
 #include "platform/Safeguards.h"

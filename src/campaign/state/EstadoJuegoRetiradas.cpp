@@ -146,7 +146,7 @@ void CEstadoJuego::RemoveBarco(uint32_t uIDBarco)
 sProvincia* CEstadoJuego::GetProvinciaDeBarcoComercial(uint32_t uIDBarco) const
 {
     for (sProvincia* p = m_DatosMapaGestion.FirstProvincia(); p != nullptr; p = m_DatosMapaGestion.NextProvincia(p))
-        if (p->efectivoComecialElementos.Contains(uIDBarco))
+        if (p->efectivoComecial.setElementos.Contains(uIDBarco))
             return p;
     return nullptr;
 }
@@ -169,14 +169,14 @@ uint32_t CEstadoJuego::AddBarcoComercial(uint32_t uIDJugador, uint32_t uIdxDef, 
     pBarco->hNombre = nombre.hNombre;
     pBarco->prov.uIDProvincia = uIDProvincia;
     if (sProvincia* pDestino = m_DatosMapaGestion.GetProvincia(uIDProvincia))
-        pDestino->efectivoComecialElementos.Insert(uID);
+        pDestino->efectivoComecial.setElementos.Insert(uID);
     return uID;
 }
 
 void CEstadoJuego::BorrarBarcoComercial(uint32_t uIDBarco)
 {
     if (sProvincia* pDonde = GetProvinciaDeBarcoComercial(uIDBarco))
-        pDonde->efectivoComecialElementos.Remove(uIDBarco);
+        pDonde->efectivoComecial.setElementos.Remove(uIDBarco);
     m_BarcosComerciales.Remove(uIDBarco);
 }
 

@@ -1,7 +1,6 @@
 // sRiquezas: arithmetic, comparisons and the stream form of the wealth amounts.
 #include "campaign/state/Riquezas.h"
 
-#include "core/files/Stream.h"
 
 #include <cmath>
 #include <cstring>
@@ -82,33 +81,12 @@ void sRiquezas::Set(uint32_t uIndex, int32_t iAmount)
 
 bool sRiquezas::Write(CStream* pStream) const
 {
-    if (pStream == nullptr)
-        return false;
-    uint8_t bytes[kStreamSize];
-    for (uint32_t i = 0; i < kAmounts; ++i)
-    {
-        const auto value = static_cast<uint32_t>(Get(i));
-        for (uint32_t b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<uint8_t>(value >> (8 * b));
-    }
-    pStream->Write(bytes, kStreamSize);
-    return true;
+    return WriteWords(pStream, {iDinero, iMatPrimas, iComida, iPoblacion, iCiencia, iValorComercial});
 }
 
 bool sRiquezas::Read(CStream* pStream)
 {
-    if (pStream == nullptr)
-        return false;
-    uint8_t bytes[kStreamSize] = {};
-    pStream->Read(bytes, kStreamSize);
-    for (uint32_t i = 0; i < kAmounts; ++i)
-    {
-        uint32_t value = 0;
-        for (uint32_t b = 0; b < 4; ++b)
-            value |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
-        Set(i, static_cast<int32_t>(value));
-    }
-    return true;
+    return ReadWords(pStream, {iDinero, iMatPrimas, iComida, iPoblacion, iCiencia, iValorComercial});
 }
 
 void sRiquezas::Clear()
@@ -204,34 +182,12 @@ bool sRiquezas::Exceeds(const sRiquezas& other) const
 
 bool sPorcentajeRiquezas::Write(CStream* pStream) const
 {
-    if (pStream == nullptr)
-        return false;
-    uint8_t bytes[kShares * 4];
-    for (uint32_t i = 0; i < kShares; ++i)
-    {
-        uint32_t value = 0;
-        std::memcpy(&value, &vRiqueza[i], 4);
-        for (uint32_t b = 0; b < 4; ++b)
-            bytes[i * 4 + b] = static_cast<uint8_t>(value >> (8 * b));
-    }
-    pStream->Write(bytes, sizeof(bytes));
-    return true;
+    return WriteWords(pStream, {vRiqueza[0], vRiqueza[1], vRiqueza[2], vRiqueza[3], vRiqueza[4]});
 }
 
 bool sPorcentajeRiquezas::Read(CStream* pStream)
 {
-    if (pStream == nullptr)
-        return false;
-    uint8_t bytes[kShares * 4] = {};
-    pStream->Read(bytes, sizeof(bytes));
-    for (uint32_t i = 0; i < kShares; ++i)
-    {
-        uint32_t value = 0;
-        for (uint32_t b = 0; b < 4; ++b)
-            value |= static_cast<uint32_t>(bytes[i * 4 + b]) << (8 * b);
-        std::memcpy(&vRiqueza[i], &value, 4);
-    }
-    return true;
+    return ReadWords(pStream, {vRiqueza[0], vRiqueza[1], vRiqueza[2], vRiqueza[3], vRiqueza[4]});
 }
 
 void sPorcentajeRiquezas::Clear()

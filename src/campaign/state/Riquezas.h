@@ -2,11 +2,11 @@
 // sPorcentajeRiquezas: five shares, one per wealth kind but trade value.
 #pragma once
 
+#include "campaign/state/records/SaveRecord.h"
+
 #include <cstdint>
 
-class CStream;
-
-struct sRiquezas
+struct sRiquezas final : ISaveRecord
 {
     /// Kind numbers of RaiseTo; trade value has none.
     enum EKind : uint32_t
@@ -26,12 +26,10 @@ struct sRiquezas
               int32_t valorComercial);
     sRiquezas(const sRiquezas& other) = default;
     sRiquezas& operator=(const sRiquezas& other) = default;
-    virtual ~sRiquezas() = default;
 
-    /// The six amounts out, little-endian in member order; true when a stream was given.
-    virtual bool Write(CStream* pStream) const;
-    /// The six amounts in, in the same order; true when a stream was given.
-    virtual bool Read(CStream* pStream);
+    /// The six amounts, little-endian in member order.
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
 
     void Clear();
     /// Amount by amount, wrapping around at 32 bits.
@@ -64,18 +62,17 @@ struct sRiquezas
     int32_t iValorComercial = 0; ///< trade value
 };
 
-struct sPorcentajeRiquezas
+struct sPorcentajeRiquezas final : ISaveRecord
 {
     static constexpr uint32_t kShares = 5;
 
     sPorcentajeRiquezas() = default;
     sPorcentajeRiquezas(const sPorcentajeRiquezas& other) = default;
     sPorcentajeRiquezas& operator=(const sPorcentajeRiquezas& other) = default;
-    virtual ~sPorcentajeRiquezas() = default;
 
-    /// The five floats out, little-endian in order; true when a stream was given.
-    virtual bool Write(CStream* pStream) const;
-    virtual bool Read(CStream* pStream);
+    /// The five floats, little-endian in order.
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
     void Clear();
     bool operator==(const sPorcentajeRiquezas& other) const;
 

@@ -2,7 +2,7 @@
 // troop type.
 #pragma once
 
-#include "campaign/turn/PresenciaMilitar.h"
+#include "campaign/state/PresenciaMilitar.h"
 
 #include <cstdint>
 

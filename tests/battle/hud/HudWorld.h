@@ -3,7 +3,7 @@
 #pragma once
 
 #include "HudFixture.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/TropaDefs.h"
 #include "defs/DefsTestSupport.h"
 #include "support/FakeBattleBuilding.h"

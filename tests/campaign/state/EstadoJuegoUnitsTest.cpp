@@ -193,12 +193,12 @@ TEST_F(UnitSequenceTest, FleetsAndMerchantShipsKeepEveryReference)
     const std::string nombre = m_Sample.m_Defs.GetDefBarcos().GetDef(uMercante)->hName.Text();
     EXPECT_EQ(std::string(m_Estado.GetBarcoComercial(uOtroComercial)->hNombre.Text()), nombre + " 2");
     EXPECT_EQ(m_Estado.GetBarcoIdxDef(uComercial), uMercante);
-    EXPECT_EQ(Prov("MAR_BALTICO").efectivoComecialElementos, (CIdSet{uComercial, uOtroComercial}));
+    EXPECT_EQ(Prov("MAR_BALTICO").efectivoComecial.setElementos, (CIdSet{uComercial, uOtroComercial}));
     Check("merchant ships");
     m_Estado.BorrarBarcoComercial(uComercial);
     EXPECT_EQ(m_Estado.GetBarcoComercial(uComercial), nullptr);
     // A merchant ship that no province holds still goes.
-    Prov("MAR_BALTICO").efectivoComecialElementos.Remove(uOtroComercial);
+    Prov("MAR_BALTICO").efectivoComecial.setElementos.Remove(uOtroComercial);
     m_Estado.BorrarBarcoComercial(uOtroComercial);
     EXPECT_EQ(m_Estado.GetBarcoComercial(uOtroComercial), nullptr);
     Check("merchant ships gone");

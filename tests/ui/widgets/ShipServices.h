@@ -3,7 +3,7 @@
 // coordinates by ten and adds an offset.
 #pragma once
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "core/procs/ProcTree.h"
 #include "ui/widgets/units/ShipSource.h"

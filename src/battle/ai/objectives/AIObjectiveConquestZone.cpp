@@ -2,7 +2,7 @@
 // opportunities. The deployment around the zone lives in AIConquestZoneDeploy.cpp.
 #include "battle/ai/objectives/AIObjectiveConquestZone.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/ai/agents/AITroop.h"
 #include "battle/ai/aigroups/AICombat.h"
 #include "battle/ai/aigroups/AIEnemyGroup.h"

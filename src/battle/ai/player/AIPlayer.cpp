@@ -2,7 +2,7 @@
 #include "battle/ai/player/AIPlayer.h"
 
 #include "app/services/DatosArranque.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/ai/graph/AIGraph.h"
 #include "battle/ai/interests/AIInteres.h"
 #include "battle/ai/manager/AIBattleManager.h"

@@ -1,6 +1,6 @@
 // How the computer battle player places its battalions at the start and brings in its reinforcements.
-#include "app/services/EstadoJuego.h"
-#include "app/services/IdSet.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/state/records/IdSet.h"
 #include "battle/ai/interests/AIInteres.h"
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/ai/resources/AIResource.h"

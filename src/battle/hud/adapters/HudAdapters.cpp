@@ -1,7 +1,7 @@
 // The battle screen's seams attached over the running battle's services.
 #include "battle/hud/adapters/HudAdapters.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/TreeAttachment.h"
 #include "battle/ai/groups/GestorGruposBatalla.h"
 #include "battle/hud/adapters/HudBattlefieldAdapter.h"

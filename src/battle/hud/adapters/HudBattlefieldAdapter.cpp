@@ -1,7 +1,7 @@
 // The battle HUD's battlefield seam over the navigation map, the scenario and the ground.
 #include "battle/hud/adapters/HudBattlefieldAdapter.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "battle/map/BattleMapData.h"
 #include "battle/mode/players/GestorGruposBase.h"

@@ -1,7 +1,7 @@
 // The battle HUD's troop seam over the troop manager and the battalions.
 #include "battle/hud/adapters/HudTroopsAdapter.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/movement/navigation/CNavMap.h"
 #include "battle/movement/navigation/TSector.h"
 #include "battle/troops/ai/TropaAI.h"

@@ -1,7 +1,7 @@
 // The land and naval casualty counters' strength queries.
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "ui/widgets/units/ShipSource.h"
 #include "ui/widgets/units/TroopSource.h"
 

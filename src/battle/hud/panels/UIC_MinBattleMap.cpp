@@ -1,7 +1,7 @@
 // CUIC_MinBattleMap: the land build, the objectives' icons and the troop icons.
 #include "battle/hud/panels/UIC_MinBattleMap.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/hud/adapters/HudBattlefield.h"
 #include "battle/hud/adapters/HudTroops.h"
 #include "campaign/defs/IdxDefsConverter.h"

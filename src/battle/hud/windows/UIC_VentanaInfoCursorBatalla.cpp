@@ -1,7 +1,7 @@
 // The cursor information window base and the health window.
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatalla.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/TropaDefs.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"

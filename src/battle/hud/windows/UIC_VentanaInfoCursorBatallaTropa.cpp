@@ -1,7 +1,7 @@
 // The cursor information window over a troop.
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/TropaDefs.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/service/UIChildControl.h"

@@ -1,7 +1,7 @@
 // CAIJugadorBase: identifier and side of a battle player.
 #include "battle/mode/players/AIJugadorBase.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ProcTree.h"
 
 CAIJugadorBase::CAIJugadorBase(CProc* pParent) : CProc(pParent)

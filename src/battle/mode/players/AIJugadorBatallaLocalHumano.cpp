@@ -7,7 +7,7 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/QuickBattleLauncher.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/hud/windows/UIC_VentanaObjetivosBatalla.h"

@@ -1,8 +1,9 @@
 // A side made the local human, and timed UI events read from text and handed to that player.
 #include "battle/mode/players/HumanInputFeed.h"
 
-#include "app/services/BatallonRecords.h"
-#include "app/services/CampaignRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "core/runtime/FourCC.h"
 

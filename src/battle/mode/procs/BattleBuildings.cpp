@@ -1,6 +1,6 @@
 #include "battle/mode/procs/BattleBuildings.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/map/Construccion.h"
 #include "battle/map/ObjetosMapa.h"
 #include "battle/troops/battalion/TropaBase.h"
@@ -107,7 +107,7 @@ game::CGrxObject* CBattleGarrisonServices::CreateFlag(const game::svcDatosTropa&
     if (scene == nullptr)
         return nullptr;
     const sPais* pais = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetPaisBandera(tropa.m_uIDBatallon) : nullptr;
-    const std::string textura = pais != nullptr ? m_pEstadoJuego->GetTexturaBanderaPais(pais->uIDPais) : "";
+    const std::string textura = pais != nullptr ? m_pEstadoJuego->GetTexturaBanderaPais(pais->uIDThis) : "";
     game::CGrxTroopFlag* bandera = scene->CreateFlagObject(textura.c_str());
     if (bandera == nullptr)
         return nullptr;

@@ -1,7 +1,7 @@
 // CElementosBatallaBase: the battle's battalions and melee.
 #include "battle/mode/procs/ElementosBatallaBase.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/scenario/Escenario.h"

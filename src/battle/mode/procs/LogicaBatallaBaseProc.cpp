@@ -6,7 +6,7 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/options/TooltipSwitch.h"
 #include "app/services/DatosArranque.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/GestorEstadisticas.h"
 #include "audio/SoundManager.h"
 #include "battle/mode/scenario/Criatura.h"

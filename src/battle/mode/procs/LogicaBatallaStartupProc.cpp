@@ -1,7 +1,7 @@
 // CLogicaBatallaStartupProc: the battle's statistics set up for a new battle.
 #include "battle/mode/procs/LogicaBatallaStartupProc.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/GestorEstadisticas.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"

@@ -5,7 +5,7 @@
 #include "app/input/MouseCursorManager.h"
 #include "app/procs/GestorModos.h"
 #include "app/procs/LoadingScreenProgress.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/mode/scenario/BalaCanon.h"
 #include "battle/mode/scenario/GestorCriaturas.h"
 #include "battle/mode/units/TroopKinds.h"

@@ -6,7 +6,7 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/GestorEstadisticas.h"
 #include "audio/SoundManager.h"
 #include "battle/ai/player/AIContext.h"

@@ -1,7 +1,7 @@
 // svcGestorRefuerzos: reinforcing armies entering the battle.
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/mode/scenario/Escenario.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/data/DatosTropa.h"

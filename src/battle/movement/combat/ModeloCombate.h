@@ -2,7 +2,7 @@
 // the mode's combat model file, its lookups and ratings, and the rule that turns an attack into damage.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "app/services/DescTropaSource.h"
 #include "battle/movement/combat/CombatRecords.h"
 

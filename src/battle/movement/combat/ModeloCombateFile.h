@@ -2,7 +2,7 @@
 // the model and written by the project's data tools.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "battle/movement/combat/CombatRecords.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "battle/troops/battalion/TropaBase.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "audio/SoundManager.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/engines/CMotor.h"
@@ -228,7 +228,7 @@ void CTropaBase::CreateBanner()
     if (scene == nullptr || m_pEstadoJuego == nullptr)
         return;
     const sPais* pais = m_pEstadoJuego->GetPaisBandera(m_svcDatosTropa.m_uIDBatallon);
-    const std::string textura = pais != nullptr ? m_pEstadoJuego->GetTexturaBanderaPais(pais->uIDPais) : "";
+    const std::string textura = pais != nullptr ? m_pEstadoJuego->GetTexturaBanderaPais(pais->uIDThis) : "";
     game::CGrxObject* bandera = scene->CreateFlagObject(textura.c_str());
     m_svcDatosTropa.m_pBanderaGrx = bandera;
 }

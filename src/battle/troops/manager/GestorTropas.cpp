@@ -1,6 +1,6 @@
 #include "battle/troops/manager/GestorTropas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorUnidades.h"
 #include "core/files/PackName.h"

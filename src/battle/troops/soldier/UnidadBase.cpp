@@ -1,6 +1,6 @@
 #include "battle/troops/soldier/UnidadBase.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "app/services/GestorEstadisticas.h"
 #include "battle/movement/engines/CMotorUnidad.h"
 #include "battle/movement/navigation/CNavMap.h"

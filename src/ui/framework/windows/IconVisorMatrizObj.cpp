@@ -2,7 +2,7 @@
 // multi-icon's parts, layout, hit tests and game identifiers.
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "ui/framework/service/UIChildControl.h"

@@ -1,7 +1,7 @@
 // CUIC_ContadorBajas: reading, the bars and the country pictures.
 #include "ui/widgets/panels/UIC_ContadorBajas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/service/UIStyles.h"

@@ -2,7 +2,7 @@
 #include "ui/widgets/units/UIC_GestorControlesBarcos.h"
 
 #include "app/MainWindow.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/math/Vector.h"
 #include "core/runtime/FourCC.h"

@@ -1,7 +1,7 @@
 // The naval HUD's ship selector.
 #include "ui/widgets/units/UIC_SelectorBarcos.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/sb/SBNode.h"

@@ -1,7 +1,7 @@
 // The land and naval minimaps over the fake battle world and ships (troop icons by nation, objective zones,
 // troop activity, the battlefield's extent) and the land and naval casualty counters.
 #include "../HudFixture.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/panels/UIC_MinBattleMap.h"
 #include "battle/hud/panels/UIC_MinNavalMap.h"

@@ -6,7 +6,8 @@
 #include "SampleDataFolder.h"
 
 #include "app/input/InputEvents.h"
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "battle/mode/players/HumanInputFeed.h"
 #include "core/files/FileSystem.h"
 #include "core/text/KeyBindings.h"

@@ -97,7 +97,7 @@ TEST_F(BattleModeSceneTest, NoEffectWithoutANameOrAScene)
 TEST_F(BattleModeSceneTest, AGarrisonFlagStandsAtItsPlaceUntilGivenBack)
 {
     CFakeEstadoJuego estado;
-    estado.m_Paises[7].uIDPais = 7;
+    estado.m_Paises[7].uIDThis = 7;
     estado.m_PaisBandera[40] = 7;
     estado.m_TexturasBandera[7] = "Francia";
     CBattleGarrisonServices servicios(nullptr, &estado);

@@ -1,4 +1,5 @@
-#include "app/services/CampaignRecords.h"
+// Clearing a conflict.
+#include "campaign/state/records/ConflictRecords.h"
 
 void TInfoConflicto::Clear()
 {

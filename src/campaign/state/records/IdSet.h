@@ -42,6 +42,8 @@ public:
         for (uint32_t id : other.m_Ids)
             Insert(id);
     }
+    /// Appends the identifiers not yet here, in the given order, each once; one pass however many.
+    void AppendUnique(const uint32_t* pIds, uint32_t uCount);
     void Clear() { m_Ids.clear(); }
     uint32_t GetCount() const { return static_cast<uint32_t>(m_Ids.size()); }
     bool IsEmpty() const { return m_Ids.empty(); }

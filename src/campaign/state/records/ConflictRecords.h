@@ -1,98 +1,13 @@
-// The campaign records a battle is set up from: armies, fleets, the map's provinces, capitals, ports and
-// buildings, and the conflict handed to a battle with the battle scenario around it.
+// The conflict a battle is fought over, with the units' states at its start, and the battle scenario around
+// it.
 #pragma once
 
-#include "app/services/IdSet.h"
-#include "core/math/Vector.h"
+#include "campaign/state/records/IdSet.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
 #include <map>
 #include <vector>
-
-/// A place on the campaign map: a province and a position in it.
-struct sProvPosInfo
-{
-    uint32_t uIDProvincia = 0;
-    TVector3 vecPos{0.0f, 0.0f, 0.0f};
-};
-
-/// An army's saved record.
-struct SEjercito
-{
-    uint32_t uIDEjercito = 0;
-    uint32_t uIDJugador = 0;
-    StrHandle hName;
-    uint32_t uIDMando = 0; ///< the commander battalion, never among setBatallones
-    CIdSet setBatallones;
-    sProvPosInfo actProv; ///< where it stands
-    sProvPosInfo prevProv; ///< where it stood before its last move
-};
-
-/// A fleet's saved record.
-struct TFlota
-{
-    uint32_t uIDFlota = 0;
-    uint32_t uIDJugador = 0;
-    StrHandle hNombre;
-    uint32_t uMaxBarcos = 10;
-    CIdSet setBarcos;
-    sProvPosInfo actProv;
-    sProvPosInfo prevProv;
-    std::vector<uint32_t> listEmbarcos; ///< what it has embarked, in embarkation order
-};
-
-/// The armies and fleets standing in a province, in arrival order, and the units there outside any group.
-struct TEfectivoMilitar
-{
-    CIdSet setAgrupaciones;
-    CIdSet setElementos;
-    std::vector<uint32_t> listOrdenAgrupaciones;
-};
-
-/// One building's stay in a province.
-struct THistorial
-{
-    uint32_t uIDObj = 0;
-    uint32_t uIdxObj = 0;
-    uint32_t uIDJugador = 0;
-    uint32_t uTurnoInicio = 0;
-    uint32_t uTurnoFin = 0;
-};
-
-/// A province's saved record, land or sea.
-struct sProvincia
-{
-    uint32_t uIDThis = 0; ///< the value of its definition's name handle
-    uint32_t uIdxIDDefThis = 0;
-    uint32_t uIDInitPais = 0; ///< the country that held it at the start
-    uint32_t uIDActPais = 0;  ///< the country that holds it now
-    uint32_t uIDPaisImperial = 0;
-    uint32_t uIDCapital = 0;
-    uint32_t uIDPuerto = 0;
-    CIdSet setConstrucciones;
-    TEfectivoMilitar efectivoMilitar;
-    CIdSet efectivoComecialElementos; ///< the merchant ships in it
-    std::vector<THistorial> historialConstrucciones;
-};
-
-/// A capital's or a port's record.
-struct sCapital
-{
-    uint32_t uIDThis = 0;
-    uint32_t uIdxIDDefThis = 0;
-};
-using sPuerto = sCapital;
-
-/// A building's saved record.
-struct sConstruccion
-{
-    uint32_t uIDThis = 0;
-    uint32_t uIdxIDDefThis = 0;
-    uint32_t uIDJugador = 0;
-    uint32_t uIDJugInicial = 0;
-    bool bUsable = false;
-};
 
 /// One unit's battle state flags.
 struct TEfectivoBatallaState

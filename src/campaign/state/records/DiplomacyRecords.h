@@ -2,8 +2,8 @@
 // diplomatic messages with the goods they offer.
 #pragma once
 
-#include "app/services/IdSet.h"
 #include "campaign/state/Riquezas.h"
+#include "campaign/state/records/IdSet.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>

@@ -1,38 +1,17 @@
-// svcEstadoJuego: the campaign state service, as far as its readers use it: the saved record of a warship
-// with the armies on board, the battalions, players, sides, armies, fleets and countries a battle reads,
-// and the battle scenario with the marks a battle leaves in it.
+// svcEstadoJuego: the campaign state service, as far as its readers use it: the warships, battalions,
+// players, sides, armies, fleets and countries a battle reads, and the battle scenario with the marks a
+// battle leaves in it.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
-#include "app/services/CampaignRecords.h"
+#include "campaign/state/records/ConflictRecords.h"
+#include "campaign/state/records/TurnRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CKeyedPoolList;
-
-/// A warship's saved record.
-struct TBarco
-{
-    uint32_t uIdxIDDef = 0;             ///< its definition index
-    std::vector<uint32_t> setEjercitos; ///< the armies on board, in the order they embarked
-    uint32_t uIDBarco = 0;
-    uint32_t uIDJugador = 0;
-    uint32_t uIDFlota = 0; ///< 0 outside any fleet
-    StrHandle hNombre;
-    StrHandle hNombreMsj;
-    uint32_t uIdxIDDefPais = 0;
-    uint32_t uIDJugadorCede = 0;
-    int32_t tipo = -1;
-    int32_t tipoTripulacion = -1;
-    uint32_t uExperiencia = 0;
-    float fCasco = 1.0f;
-    float fVelamen = 1.0f;
-    float fTripulacion = 1.0f;
-    uint32_t uTurnoCreacion = 0;
-    TInfoBatallas infoBatallas;
-};
 
 /// Found under its type key in the process tree; absent outside the campaign. The battle's queries answer
 /// null or empty texts for identifiers the state does not hold.

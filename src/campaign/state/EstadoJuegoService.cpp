@@ -1,4 +1,4 @@
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 
 uint8_t svcEstadoJuego::GetTipoControlJugador(const StrHandle& hTipo)
 {
