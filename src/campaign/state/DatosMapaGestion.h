@@ -7,7 +7,6 @@
 #include "campaign/state/records/UnitRecords.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "campaign/state/RecordList.h"
-#include "campaign/state/TurnBlockRecords.h"
 
 #include <cstdint>
 #include <memory>

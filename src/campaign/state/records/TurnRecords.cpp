@@ -49,7 +49,7 @@ bool TInfoActBloqueTurno::Write(CStream* pStream) const
     CSaveWriter out(pStream);
     out.I32(iIdxActBloque);
     out.I32(iIdxActJugador);
-    out.U32List(listOrdenActuacion);
+    out.U32Vector(listOrdenActuacion);
     return out.Ok();
 }
 
@@ -60,7 +60,7 @@ bool TInfoActBloqueTurno::Read(CStream* pStream)
     {
         in.I32(iIdxActBloque);
         in.I32(iIdxActJugador);
-        in.U32List(listOrdenActuacion);
+        in.U32Vector(listOrdenActuacion);
     }
     return in.Ok();
 }

@@ -8,7 +8,6 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 /// A side's saved record.
@@ -40,7 +39,7 @@ struct TInfoActBloqueTurno final : ISaveRecord
 
     int32_t iIdxActBloque = -1;  ///< the block now acting; -1 none
     int32_t iIdxActJugador = -1; ///< the player now acting within it; -1 none
-    std::list<uint32_t> listOrdenActuacion;
+    std::vector<uint32_t> listOrdenActuacion; ///< indexed by iIdxActJugador
 };
 
 /// A timed notice kept over turns for an observer service.
