@@ -3,7 +3,7 @@
 
 #include "app/options/OpcionesJuego.h"
 #include "app/services/DatosArranque.h"
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "net/InfoServidor.h"
