@@ -25,6 +25,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "render/debug/DebugDraw.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/service/UIMsg.h"
 
@@ -65,7 +66,8 @@ protected:
             ForEachProc(&pTree->GetRoot(),
                         [&](CProc* pProc)
                         {
-                            if (auto* p = dynamic_cast<CUIGameBattleMain*>(pProc); p != nullptr && !p->IsDead())
+                            if (auto* p = dynamic_cast<CUIGameBattleMain*>(pProc);
+                                p != nullptr && !p->IsDead())
                                 pFound = p;
                         });
         return pFound;
@@ -80,7 +82,8 @@ protected:
     {
         std::vector<uint32_t> ids;
         for (uint32_t uID = Tropas().GetFirstTropaId(); uID != 0; uID = Tropas().GetNextTropaId(uID))
-            if (const CTropaBase* p = Tropas().FindTropa(uID); p != nullptr && p->m_svcDatosTropa.m_TipoBando == uBando)
+            if (const CTropaBase* p = Tropas().FindTropa(uID);
+                p != nullptr && p->m_svcDatosTropa.m_TipoBando == uBando)
                 ids.push_back(uID);
         return ids;
     }
@@ -92,10 +95,7 @@ protected:
         return m_pCamara->ProjectToScreen({d.m_Pos.pos.x, d.m_Height, d.m_Pos.pos.y});
     }
     /// Where a ground point shows on the screen.
-    TVector2 GroundOnScreen(float fX, float fZ) const
-    {
-        return m_pCamara->ProjectToScreen({fX, 0.0f, fZ});
-    }
+    TVector2 GroundOnScreen(float fX, float fZ) const { return m_pCamara->ProjectToScreen({fX, 0.0f, fZ}); }
     std::vector<uint32_t> Selection() const
     {
         std::vector<uint32_t> ids;
@@ -166,7 +166,8 @@ TEST_F(HumanBattleWindow, TheDeploymentIsPlayedWithTheMouse)
     Drag(1, static_cast<int>(p0.x), static_cast<int>(p0.y), static_cast<int>(p0.x) + 20,
          static_cast<int>(p0.y) + 300, [this] { ExpectPicture("Deployment.bmp"); });
     Frames(30);
-    EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y), 300.0f);
+    EXPECT_GT(std::hypot(Datos(propias[0]).m_Pos.pos.x - antes.x, Datos(propias[0]).m_Pos.pos.y - antes.y),
+              300.0f);
 
     // The battle starts from the deployment box's button; the display comes back.
     Click(1, kAceptarDespliegue[0], kAceptarDespliegue[1]);
@@ -199,15 +200,19 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     ASSERT_FALSE(Screen()->IsDeploying());
 
     // A box round each own troop in turn selects exactly that troop; the enemies below the view are never
-    // taken.
+    // taken. The box is drawn while the button is held, and neither it nor the boxes of the drag stay
+    // after the release.
     for (uint32_t uID : {propias[1], propias[0]})
     {
         m_pCamara->CenterOn({Datos(uID).m_Pos.pos.x, Datos(uID).m_Pos.pos.y});
         Frames(2);
         const TVector2 a = OnScreen(uID);
         Drag(1, static_cast<int>(a.x) - 60, static_cast<int>(a.y) - 60, static_cast<int>(a.x) + 60,
-             static_cast<int>(a.y) + 60);
+             static_cast<int>(a.y) + 60,
+             [] { EXPECT_GT(GetDebugCounts().uScreenTriangles, 0u) << "the box shows while dragging"; });
         Frames(2);
+        EXPECT_EQ(GetDebugCounts().uScreenTriangles, 0u) << "the box is gone after the drag";
+        EXPECT_EQ(GetDebugCounts().uScreenLines, 0u) << "its outline is gone after the drag";
         EXPECT_EQ(Selection(), std::vector<uint32_t>{uID});
     }
     ExpectPicture("Selection.bmp");
