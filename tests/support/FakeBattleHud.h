@@ -23,11 +23,14 @@ public:
         m_MessageTexts.emplace_back(pMsg->m_uMsg == 30 || pMsg->m_uMsg == 31
                                         ? StrHandleGetText(static_cast<StrHandleId>(pMsg->m_P1))
                                         : "");
-        m_MessageNations.emplace_back(pMsg->m_uMsg == 31 ? StrHandleGetText(static_cast<StrHandleId>(pMsg->m_P2))
-                                                         : "");
+        m_MessageNations.emplace_back(
+            pMsg->m_uMsg == 31 ? StrHandleGetText(static_cast<StrHandleId>(pMsg->m_P2)) : "");
     }
 
-    void SetLocalPlayer(uint32_t uIDJugador) override { Call("SetLocalPlayer " + std::to_string(uIDJugador)); }
+    void SetLocalPlayer(uint32_t uIDJugador) override
+    {
+        Call("SetLocalPlayer " + std::to_string(uIDJugador));
+    }
     bool IsDeploying() const override { return m_bDeploying; }
     void BeginDeployment() override
     {
@@ -72,6 +75,12 @@ public:
     void ShowPauseIndicator(bool bShow) override { Call(bShow ? "TPAU 1" : "TPAU 0"); }
     bool IsArtilleryFireOn() const override { return m_bArtilleryOn; }
     void EnableOrderButtons(bool bEnable) override { Call(bEnable ? "BARC enable" : "BARC disable"); }
+    void WatchAsSpectator() override
+    {
+        m_bSpectator = true;
+        Call("spectator");
+    }
+    bool IsSpectator() const override { return m_bSpectator; }
 
     /// The numbers of the messages received, in order.
     std::vector<uint32_t> MessageNumbers() const
@@ -97,6 +106,7 @@ public:
     bool m_bScriptActive = false;
     bool m_bScriptTakes = false;
     bool m_bArtilleryOn = false;
+    bool m_bSpectator = false;
     std::vector<SCirculoTutorial> m_Circles;
     std::vector<std::string> m_Calls;
     std::vector<sMsg> m_Messages;

@@ -198,7 +198,8 @@ bool RecipeError(const std::string& where, const std::string& message)
 }
 } // namespace
 
-bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra)
+bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra,
+                   RecipeKeyLines* pLines)
 {
     std::ifstream file(path);
     if (!file)
@@ -214,6 +215,8 @@ bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLine
         std::string key;
         if (!(in >> key) || key[0] == '#')
             continue;
+        if (pLines != nullptr)
+            (*pLines)[key].push_back(number);
         bool ok = true;
         if (key == "version")
             ok = static_cast<bool>(in >> grid.version);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <istream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,9 +99,13 @@ SNavChunkDesc BuildNavGrid(const SNavGridDesc& grid);
 using RecipeLineReader =
     std::function<bool(const std::string& key, std::istream& in, bool& ok, std::string& error)>;
 
+/// The lines of a recipe by key, in file order, to name the line a later refusal concerns.
+using RecipeKeyLines = std::map<std::string, std::vector<int>>;
+
 /// Reads a grid recipe; errors go to stderr as "file:line: message". Keys the grid does not know go to
-/// `extra` when given.
-bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra = {});
+/// `extra` when given; every key's lines go to `pLines` when given.
+bool ReadNavRecipe(const std::string& path, SNavGridDesc& grid, const RecipeLineReader& extra = {},
+                   RecipeKeyLines* pLines = nullptr);
 
 /// The format version and the navigation chunk's contents of a scenario file held in memory; false when it
 /// has no scenario header or no navigation chunk in its battle map section.

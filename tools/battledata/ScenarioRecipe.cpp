@@ -155,8 +155,8 @@ public:
             m_recipe.environment = environment;
         }
         else if (key == "aigrid")
-            ok = (in >> m_recipe.aiColumns >> m_recipe.aiRows) && m_recipe.aiColumns > 0 && m_recipe.aiRows > 0 &&
-                 m_recipe.aiColumns <= 64 && m_recipe.aiRows <= 64;
+            ok = (in >> m_recipe.aiColumns >> m_recipe.aiRows) && m_recipe.aiColumns > 0 &&
+                 m_recipe.aiRows > 0 && m_recipe.aiColumns <= 64 && m_recipe.aiRows <= 64;
         else if (key == "victory")
         {
             if (!map.objectives)
@@ -264,35 +264,53 @@ private:
     SScenarioRecipe& m_recipe;
 };
 
-/// Every module's positions must lie in its building's lists.
-std::string CheckBuildings(const SMapObjectsDesc& objects)
+/// Every module's positions must lie in its building's lists; `module` counts the modules in file order up to
+/// the faulty one.
+std::string CheckBuildings(const SMapObjectsDesc& objects, size_t& module)
 {
+    module = 0;
     for (const SMapObjectDesc& object : objects.objects)
     {
         if (object.kind != 1)
             continue;
         const SBuildingDesc& b = object.building;
-        for (const SModuleDesc& module : b.modules)
-            if (uint64_t{module.start} + module.count > b.lists[0].size() ||
-                (b.alternative && uint64_t{module.start} + module.count > b.lists[1].size()))
-                return "module \"" + module.name + "\" of building \"" + b.name +
-                       "\" reaches past its positions";
+        for (const SModuleDesc& m : b.modules)
+        {
+            ++module;
+            if (uint64_t{m.start} + m.count > b.lists[0].size() ||
+                (b.alternative && uint64_t{m.start} + m.count > b.lists[1].size()))
+                return "module \"" + m.name + "\" of building \"" + b.name + "\" reaches past its positions";
+        }
     }
     return {};
 }
 } // namespace
 
+std::string RecipePlace(const std::string& path, const SScenarioRecipe& recipe,
+                        std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys)
+        if (const auto found = recipe.lines.find(key); found != recipe.lines.end() && !found->second.empty())
+            return path + ":" + std::to_string(found->second.front());
+    return path + ":1";
+}
+
 bool ReadScenarioRecipe(const std::string& path, SScenarioRecipe& recipe)
 {
     CRecipeLines lines(recipe);
-    if (!ReadNavRecipe(path, recipe.grid,
-                       [&lines](const std::string& key, std::istream& in, bool& ok, std::string& error)
-                       { return lines.Read(key, in, ok, error); }))
+    if (!ReadNavRecipe(
+            path, recipe.grid,
+            [&lines](const std::string& key, std::istream& in, bool& ok, std::string& error)
+            { return lines.Read(key, in, ok, error); },
+            &recipe.lines))
         return false;
-    const std::string fault = CheckBuildings(recipe.objects);
+    size_t module = 0;
+    const std::string fault = CheckBuildings(recipe.objects, module);
     if (!fault.empty())
     {
-        std::fprintf(stderr, "%s:1: %s\n", path.c_str(), fault.c_str());
+        const std::vector<int>& modules = recipe.lines["module"];
+        const int line = module >= 1 && module <= modules.size() ? modules[module - 1] : 1;
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), line, fault.c_str());
         return false;
     }
     if (!recipe.hasTerrain)
@@ -315,9 +333,10 @@ std::vector<uint8_t> WriteScenarioFromRecipe(const SScenarioRecipe& recipe,
     desc.battleMap = recipe.map;
     desc.battleMap->navigation = BuildNavGrid(recipe.grid);
     if (recipe.aiColumns > 0)
-        desc.battleMap->aiSectors = AISectorGrid(
-            recipe.grid.originX, recipe.grid.originZ, recipe.grid.cell * static_cast<float>(recipe.grid.columns),
-            recipe.grid.cell * static_cast<float>(recipe.grid.rows), recipe.aiColumns, recipe.aiRows);
+        desc.battleMap->aiSectors = AISectorGrid(recipe.grid.originX, recipe.grid.originZ,
+                                                 recipe.grid.cell * static_cast<float>(recipe.grid.columns),
+                                                 recipe.grid.cell * static_cast<float>(recipe.grid.rows),
+                                                 recipe.aiColumns, recipe.aiRows);
     desc.environment = recipe.environment;
     return WriteWholeScenario(desc);
 }
@@ -334,8 +353,10 @@ const char* ScenarioRecipeHelp()
            "  deployzone NAME SIDE X Z X Z X Z ...   a deployment zone (kind 2) of side 1 or 0\n"
            "  objective SIDE KIND VALUE|TEXT   one objective of one condition for side 1 or 0\n"
            "  victory MINUTES\n"
-           "  aigrid COLUMNS ROWS      the battle AI's sectors: the navigation grid cut into COLUMNS x ROWS,\n"
-           "                           numbered from 1 row by row from the south, each linked to its neighbours\n"
+           "  aigrid COLUMNS ROWS      the battle AI's sectors: the navigation grid cut into COLUMNS x "
+           "ROWS,\n"
+           "                           numbered from 1 row by row from the south, each linked to its "
+           "neighbours\n"
            "  model FILE | building-model FILE the model table, indexed from 0 in line order\n"
            "  submodel PHASE,PHASE|- [box X0 Y0 Z0 X1 Y1 Z1]   a module of the last building model\n"
            "  object KIND MODEL X Y Z [YAW]    scenery (0), plant (2) or surfaces (3, 4)\n"

@@ -7,8 +7,8 @@
 #include "ScenarioWriter.h"
 #include "WholeScenarioWriter.h"
 
+#include <initializer_list>
 #include <optional>
-
 #include <string>
 #include <vector>
 
@@ -21,7 +21,12 @@ struct SScenarioRecipe
     std::optional<SScenarioEnvironmentDesc> environment;
     uint32_t aiColumns = 0; ///< the AI sector grid over the navigation grid; none when 0
     uint32_t aiRows = 0;
+    RecipeKeyLines lines; ///< where each key stood
 };
+
+/// "file:line" of the first line of the first of the keys the recipe has, else "file:1".
+std::string RecipePlace(const std::string& path, const SScenarioRecipe& recipe,
+                        std::initializer_list<const char*> keys);
 
 /// Reads the recipe; errors go to stderr as "file:line: message".
 bool ReadScenarioRecipe(const std::string& path, SScenarioRecipe& recipe);

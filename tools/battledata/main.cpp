@@ -26,6 +26,7 @@
 #include "core/runtime/Random.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/PickShapeManager.h"
+#include "platform/Log.h"
 
 #include <cmath>
 #include <cstdio>
@@ -33,8 +34,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -91,21 +94,59 @@ std::string TerrainText(uint32_t terrain)
     return text;
 }
 
-/// Builds the navigation map of a scenario held in memory; false after naming the fault.
-bool LoadMapFrom(const char* path, const std::vector<uint8_t>& bytes, game::CNavMap& map, uint32_t& version)
+/// The log lines a reader writes while it runs, kept (and still passed on) so that a refusal can say why.
+class CReaderLog
+{
+public:
+    CReaderLog()
+    {
+        m_Previous = platform::LogSetSink(
+            [this](std::string_view line)
+            {
+                m_Lines.emplace_back(line);
+                if (m_Previous)
+                    m_Previous(line);
+            });
+    }
+    ~CReaderLog() { platform::LogSetSink(m_Previous); }
+    CReaderLog(const CReaderLog&) = delete;
+    CReaderLog& operator=(const CReaderLog&) = delete;
+    /// The last line, after ": ", or empty.
+    std::string Reason() const { return m_Lines.empty() ? std::string() : ": " + m_Lines.back(); }
+    /// The sub-chunk id a battle map line names ("sub-chunk 0xB210"), or the section's own id.
+    uint32_t SubChunk() const
+    {
+        static constexpr std::string_view kSub = "sub-chunk 0x";
+        for (const std::string& line : m_Lines)
+            if (const size_t at = line.find(kSub); at != std::string::npos)
+                return static_cast<uint32_t>(std::strtoul(line.c_str() + at + kSub.size(), nullptr, 16));
+        return game::CBattleMapData::kChunk;
+    }
+
+private:
+    platform::LogSink m_Previous;
+    std::vector<std::string> m_Lines;
+};
+
+/// Builds the navigation map of a scenario held in memory; false after naming the fault at `place`
+/// ("file:line").
+bool LoadMapFrom(const std::string& place, const std::vector<uint8_t>& bytes, game::CNavMap& map,
+                 uint32_t& version)
 {
     std::vector<uint8_t> contents;
     if (!FindScenarioNavChunk(bytes, version, contents))
     {
-        std::fprintf(stderr, "%s:1: no scenario header or no navigation chunk\n", path);
+        std::fprintf(stderr, "%s: no scenario header or no navigation chunk\n", place.c_str());
         return false;
     }
+    const CReaderLog log;
     auto* stream = new CByteStream(contents.data(), contents.size());
     const bool built = map.BuildFromStream(stream, version);
     stream->Release();
     if (!built)
     {
-        std::fprintf(stderr, "%s:1: the navigation chunk cannot be read\n", path);
+        std::fprintf(stderr, "%s: the navigation chunk cannot be read%s\n", place.c_str(),
+                     log.Reason().c_str());
         return false;
     }
     return true;
@@ -122,7 +163,7 @@ bool LoadMap(const char* path, game::CNavMap& map, uint32_t& version)
         std::fprintf(stderr, "%s:1: cannot be read\n", path);
         return false;
     }
-    return LoadMapFrom(path, bytes, map, version);
+    return LoadMapFrom(std::string(path) + ":1", bytes, map, version);
 }
 
 /// The body of the first top-level chunk of that id after the version header.
@@ -227,8 +268,12 @@ void DumpSection(const game::CBattleMapData& data)
     std::printf("victory after %.1f minutes\n", D(data.m_VictoryTime));
 }
 
+/// Where a refusal of a chunk is reported ("file:line"), by the chunk's or battle map sub-chunk's id.
+using ChunkPlace = std::function<std::string(uint32_t chunk)>;
+
 /// The map objects and the battle map section, when the file has them; printed when asked.
-bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t version, bool print = true)
+bool DumpScenario(const ChunkPlace& place, const std::vector<uint8_t>& bytes, uint32_t version,
+                  bool print = true)
 {
     StrHandleTableInit();
     bool ok = true;
@@ -238,20 +283,24 @@ bool DumpScenario(const char* path, const std::vector<uint8_t>& bytes, uint32_t 
         std::vector<uint8_t> body;
         if (FindTopLevelChunk(bytes, 0x1000, body))
         {
+            const CReaderLog log;
             CByteCursor cursor(body.data(), body.size());
             ok = objects.LoadChunk(cursor, "Models/", version);
             if (!ok)
-                std::fprintf(stderr, "%s:1: the map-object chunk cannot be read\n", path);
+                std::fprintf(stderr, "%s: the map-object chunk cannot be read%s\n", place(0x1000).c_str(),
+                             log.Reason().c_str());
             else if (print)
                 DumpObjects(objects);
         }
         game::CBattleMapData data(&objects, nullptr, nullptr);
         if (ok && FindTopLevelChunk(bytes, game::CBattleMapData::kChunk, body))
         {
+            const CReaderLog log;
             CByteCursor cursor(body.data(), body.size());
             ok = data.LoadBattleMapSection(cursor, version);
             if (!ok)
-                std::fprintf(stderr, "%s:1: the battle map section cannot be read\n", path);
+                std::fprintf(stderr, "%s: the battle map section cannot be read%s\n",
+                             place(log.SubChunk()).c_str(), log.Reason().c_str());
             else if (print)
                 DumpSection(data);
         }
@@ -418,7 +467,7 @@ int Dump(const char* path)
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
-    return DumpScenario(path, bytes, version) ? 0 : 1;
+    return DumpScenario([path](uint32_t) { return std::string(path) + ":1"; }, bytes, version) ? 0 : 1;
 }
 
 /// A finite number; otherwise false after naming the argument.
@@ -789,7 +838,32 @@ int Scenario(const char* recipePath, const char* outputPath, const char* terrain
     const std::vector<uint8_t> bytes = WriteScenarioFromRecipe(recipe, terrain);
     game::CNavMap map;
     uint32_t version = 0;
-    if (!LoadMapFrom(recipePath, bytes, map, version) || !DumpScenario(recipePath, bytes, version, false))
+    const std::string path = recipePath;
+    // A refusal is reported at the recipe line that gave what was refused.
+    const ChunkPlace place = [&path, &recipe](uint32_t chunk)
+    {
+        switch (chunk)
+        {
+        case 0x1000:
+            return RecipePlace(path, recipe, {"model", "building-model", "object", "building"});
+        case game::CBattleMapData::kHeaderChunk:
+            return RecipePlace(path, recipe, {"terrain", "range", "name"});
+        case game::CBattleMapData::kAreasChunk:
+            return RecipePlace(path, recipe, {"area"});
+        case game::CBattleMapData::kEntitiesChunk:
+            return RecipePlace(path, recipe, {"animal", "animation"});
+        case game::CBattleMapData::kZonesChunk:
+            return RecipePlace(path, recipe, {"zone", "deployzone"});
+        case game::CBattleMapData::kObjectivesChunk:
+            return RecipePlace(path, recipe, {"objective", "victory"});
+        case game::CBattleMapData::kNavigationChunk:
+            return RecipePlace(path, recipe, {"cell", "origin", "row"});
+        default:
+            return RecipePlace(path, recipe, {"version"});
+        }
+    };
+    if (!LoadMapFrom(place(game::CBattleMapData::kNavigationChunk), bytes, map, version) ||
+        !DumpScenario(place, bytes, version, false))
         return 1;
     return WriteFile(outputPath, bytes) ? 0 : 1;
 }

@@ -315,6 +315,7 @@ bool CBattleMapData::LoadBattleMapSection(CByteCursor& body, uint32_t version)
         return false;
     }
     m_bLoaded = true;
+    m_bNavChunkRead = bNavRead;
     if (!bNavRead)
     {
         m_pNavMap = std::make_unique<CNavMap>();
@@ -350,6 +351,7 @@ bool CBattleMapData::ReadSubChunks(CByteCursor& body, uint32_t version, bool& bN
         {
         case kHeaderChunk:
             ok = ReadHeader(body, version, *this);
+            m_bHeaderRead = m_bHeaderRead || ok;
             break;
         case kAreasChunk:
             ok = ReadAreas(body, version, m_Areas);
@@ -513,6 +515,8 @@ void CBattleMapData::UnloadBattleMapData()
     if (g_pCurrent == this)
         g_pCurrent = nullptr;
     m_bLoaded = false;
+    m_bNavChunkRead = false;
+    m_bHeaderRead = false;
     if (m_pAudio != nullptr)
         m_pAudio->Close();
 }

@@ -187,6 +187,10 @@ public:
 
     bool IsLoaded() const { return m_bLoaded; }
     CNavMap* GetNavMap() const { return m_pNavMap.get(); }
+    /// Whether the section held a navigation chunk; without one the map is the header's rectangle, if any.
+    bool HasNavigationChunk() const { return m_bNavChunkRead; }
+    /// Whether the section held its header (the field's size).
+    bool HasHeader() const { return m_bHeaderRead; }
     static CBattleMapData* GetCurrent();
 
     // The header.
@@ -230,5 +234,7 @@ private:
     CBattleAudioScripts* m_pAudio;
     std::unique_ptr<CNavMap> m_pNavMap;
     bool m_bLoaded = false;
+    bool m_bNavChunkRead = false;
+    bool m_bHeaderRead = false;
 };
 } // namespace game

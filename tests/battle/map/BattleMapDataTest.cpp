@@ -145,6 +145,7 @@ TEST_F(BattleMapDataTest, WithoutNavigationChunkTheTerrainRectangleIsOneSector)
     desc.cellSizeX = desc.cellSizeZ = 250.0f;
     ASSERT_TRUE(Load(m_data, SectionBytes(desc, 186), 186));
     ASSERT_NE(m_data.GetNavMap(), nullptr);
+    EXPECT_FALSE(m_data.HasNavigationChunk());
     ASSERT_EQ(m_data.GetNavMap()->GetSectors().size(), 1u);
     // The map's usable bounds stay one unit inside the rectangle.
     EXPECT_FLOAT_EQ(m_data.GetNavMap()->GetMaxX(), 15999.0f);
@@ -420,6 +421,7 @@ TEST_F(BattleMapDataTest, BattleAIZonesFollowTheNavigationMapAndGoWithTheUnload)
     zones.U32(0);
     ASSERT_TRUE(Load(m_data, NavigationWith(zones.m_v), 105));
     ASSERT_EQ(m_data.GetNavMap()->GetSectors().size(), 1u);
+    EXPECT_TRUE(m_data.HasNavigationChunk());
     ASSERT_EQ(GetZones().size(), 1u);
     EXPECT_EQ(GetZones()[0].m_first, 6u);
     EXPECT_FLOAT_EQ(GetZones()[0].m_centre.pos.y, 400.0f);

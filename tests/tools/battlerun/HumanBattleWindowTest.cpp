@@ -25,6 +25,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "render/debug/DebugDraw.h"
 #include "support/WindowEvents.h"
 #include "ui/framework/service/UIMsg.h"
 
@@ -199,15 +200,19 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     ASSERT_FALSE(Screen()->IsDeploying());
 
     // A box round each own troop in turn selects exactly that troop; the enemies below the view are never
-    // taken.
+    // taken. The box is drawn while the button is held, and neither it nor the boxes of the drag stay
+    // after the release.
     for (uint32_t uID : {propias[1], propias[0]})
     {
         m_pCamara->CenterOn({Datos(uID).m_Pos.pos.x, Datos(uID).m_Pos.pos.y});
         Frames(2);
         const TVector2 a = OnScreen(uID);
         Drag(1, static_cast<int>(a.x) - 60, static_cast<int>(a.y) - 60, static_cast<int>(a.x) + 60,
-             static_cast<int>(a.y) + 60);
+             static_cast<int>(a.y) + 60,
+             [] { EXPECT_GT(GetDebugCounts().uScreenTriangles, 0u) << "the box shows while dragging"; });
         Frames(2);
+        EXPECT_EQ(GetDebugCounts().uScreenTriangles, 0u) << "the box is gone after the drag";
+        EXPECT_EQ(GetDebugCounts().uScreenLines, 0u) << "its outline is gone after the drag";
         EXPECT_EQ(Selection(), std::vector<uint32_t>{uID});
     }
     ExpectPicture("Selection.bmp");

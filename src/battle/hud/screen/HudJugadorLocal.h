@@ -51,6 +51,10 @@ public:
     virtual bool IsArtilleryFireOn() const = 0;
     /// 'BARC': its buttons for the player's group manager, off while paused.
     virtual void EnableOrderButtons(bool bEnable) = 0;
+    /// The screen of a battle nobody here plays: the counters and minimap of both sides, no troop strip,
+    /// order bar, menu or retreat button, and the battlefield's clicks passed on without making orders.
+    virtual void WatchAsSpectator() = 0;
+    virtual bool IsSpectator() const = 0;
 
 protected:
     ~IHudJugadorLocal() = default;

@@ -452,6 +452,12 @@ void CUIGameBattleMain::LoadTutorialSequence()
 void CUIGameBattleMain::OnUIMessage(sUIMsg& original)
 {
     sUIMsg msg = original;
+    // A spectator's clicks on the field make no orders; its owner takes what it watches with.
+    if (m_bEspectador)
+    {
+        NotifyOwner(msg);
+        return;
+    }
     if (IsTutorial() && msg.uSender != kCHCH)
         if (CUI_LUABattleSequencer* pSec = GetSequencer(); pSec != nullptr && pSec->IsSequencing())
         {

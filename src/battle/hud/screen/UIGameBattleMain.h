@@ -238,6 +238,8 @@ public:
     void ShowPauseIndicator(bool bShow) override;
     bool IsArtilleryFireOn() const override;
     void EnableOrderButtons(bool bEnable) override;
+    void WatchAsSpectator() override;
+    bool IsSpectator() const override { return m_bEspectador; }
 
     // Interaction state and cursor.
     void EvaluateHover(uint32_t x, uint32_t y);
@@ -485,6 +487,7 @@ private:
     sOrdenMovInfo m_ordenMovInfo;
     sInfoPosCamera m_InfoPosCamera;
     uint32_t m_CtrlsEnabled = 0;
+    bool m_bEspectador = false; ///< nobody here plays: the screen shows the battle and gives no orders
     bool m_bModoDespliegueTropas = false;
     bool m_DesplInfinito = false;
     sDblClickInfo m_DblClickInfo;

@@ -1,6 +1,9 @@
 // What the battle screen does for the local human battle player: the deployment, the intro script and the
-// tutorial's script player, its pop-ups and panels, and its start, pause and order buttons.
+// tutorial's script player, its pop-ups and panels, its start, pause and order buttons, and its watcher's
+// form.
+#include "battle/hud/adapters/HudBattlefield.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
+#include "battle/hud/panels/UIC_ContadorBajasBatalla.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
 #include "core/runtime/FourCC.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
@@ -14,6 +17,7 @@ constexpr uint32_t kEJRE = FourCC("EJRE");
 constexpr uint32_t kECRE = FourCC("ECRE");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kANCA = FourCC("ANCA");
+constexpr uint32_t kCBAJ = FourCC("CBAJ");
 } // namespace
 
 void CUIGameBattleMain::BeginDeployment()
@@ -101,4 +105,22 @@ void CUIGameBattleMain::EnableOrderButtons(bool bEnable)
         pBarra->EnableAllOrdersAndRefresh(m_Grupos.Get());
     else
         pBarra->DisableAllOrdersAndRefresh(m_Grupos.Get());
+}
+
+void CUIGameBattleMain::WatchAsSpectator()
+{
+    m_bEspectador = true;
+    m_uIDJugador = 0;
+    const IHudBattlefield* pCampo = m_Campo.Get();
+    if (auto* pContador = Control<CUIC_ContadorBajasCombate>(kCBAJ);
+        pContador != nullptr && pCampo != nullptr)
+        pContador->SetBandos(pCampo->GetJugadorBando(0), pCampo->GetJugadorBando(1));
+    RebuildMinimapIcons();
+    ShowBattleControls(false);
+    for (const uint32_t uId : {FourCC("BESC"), FourCC("RETI")})
+        if (CUIC* pControl = CUI::GetControl(uId))
+            pControl->SetActive(false);
+    m_AutoUpdateInteractStateInfo.bAutoUpdateActive = false;
+    // Only the minimap answers.
+    m_CtrlsEnabled = 2;
 }

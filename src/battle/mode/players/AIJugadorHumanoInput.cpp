@@ -4,6 +4,7 @@
 #include "app/services/DatosArranque.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
+#include "battle/mode/players/CameraKeys.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/troops/battalion/TropaBase.h"
 #include "battle/troops/manager/GestorTropas.h"
@@ -84,14 +85,10 @@ struct SBit
     uint32_t uId;
     uint32_t uBit;
 };
-constexpr SBit kBordes[] = {{FourCC("BXUP"), 1}, {FourCC("BXDN"), 2}, {FourCC("BXRT"), 4}, {FourCC("BXLT"), 8}};
-constexpr SBit kTeclasMovimiento[] = {{FourCC("K_UP"), 1}, {FourCC("K_DN"), 2},  {FourCC("K_RT"), 4},
-                                      {FourCC("K_LT"), 8}, {FourCC("K_IN"), 16}, {FourCC("K_DE"), 32}};
-constexpr SBit kTeclasRotacion[] = {
-    {FourCC("K_NE"), 256}, {FourCC("K_PR"), 512}, {FourCC("K_HO"), 1024}, {FourCC("K_EN"), 2048}};
-constexpr SBit kTeclasModo[] = {{FourCC("K_AF"), 4096}, {FourCC("K_SF"), 8192}};
-constexpr SBit kFormaciones[] = {{FourCC("BFLS"), 0}, {FourCC("BFLD"), 1}, {FourCC("BFLT"), 2},
-                                 {FourCC("BFCO"), 3}, {FourCC("BFCD"), 4}};
+constexpr SBit kBordes[] = {
+    {FourCC("BXUP"), 1}, {FourCC("BXDN"), 2}, {FourCC("BXRT"), 4}, {FourCC("BXLT"), 8}};
+constexpr SBit kFormaciones[] = {
+    {FourCC("BFLS"), 0}, {FourCC("BFLD"), 1}, {FourCC("BFLT"), 2}, {FourCC("BFCO"), 3}, {FourCC("BFCD"), 4}};
 constexpr SBit kTacticas[] = {{FourCC("GIAC"), 0}, {FourCC("GCIA"), 1}, {FourCC("GACI"), 2},
                               {FourCC("GTGA"), 3}, {FourCC("GTGB"), 4}, {FourCC("GTGC"), 5}};
 
@@ -251,9 +248,9 @@ bool CAIJugadorBatallaLocalHumano::PassesPauseFilter(const sUIMsg& msg) const
         return std::find(std::begin(kTeclasEnPausa), std::end(kTeclasEnPausa), msg.uSender) !=
                std::end(kTeclasEnPausa);
     case MSG_KEY_UP:
-        return msg.uSender == kMESC ||
-               (msg.uSender != FourCC("KEYP") && std::find(std::begin(kTeclasEnPausa), std::end(kTeclasEnPausa),
-                                                           msg.uSender) != std::end(kTeclasEnPausa));
+        return msg.uSender == kMESC || (msg.uSender != FourCC("KEYP") &&
+                                        std::find(std::begin(kTeclasEnPausa), std::end(kTeclasEnPausa),
+                                                  msg.uSender) != std::end(kTeclasEnPausa));
     case MSG_GAME_BUTTON_DOWN:
         return m_uIdUIGameMenu != 0;
     case MSG_GAME_BUTTON_RELEASE:
@@ -441,7 +438,8 @@ void CAIJugadorBatallaLocalHumano::OnView(sUIMsg& msg)
         {
             if (ByteAt(msg, 16) != 0)
                 Order(kOrdenObligada);
-            Order(ByteAt(msg, 17) != 0 ? kOrdenAtacarEncolada : kOrdenAtacar, WordAt(msg, 8), WordAt(msg, 12), 1);
+            Order(ByteAt(msg, 17) != 0 ? kOrdenAtacarEncolada : kOrdenAtacar, WordAt(msg, 8), WordAt(msg, 12),
+                  1);
         }
         else if (msg.uSender == kDEDI)
         {
@@ -502,24 +500,8 @@ bool CAIJugadorBatallaLocalHumano::OnKey(const sUIMsg& msg)
 {
     const bool bDown = msg.uMsg == MSG_KEY_DOWN;
     const uint32_t uId = msg.uSender;
-    if (const SBit* p = FindBit(kTeclasMovimiento, uId))
-    {
-        if (m_pCamara != nullptr && (!bDown || !m_InfoMDrag.bDragActive))
-            m_pCamara->SetMoveKeyFlag(p->uBit, bDown);
+    if (ApplyCameraKey(m_pCamara, uId, bDown, m_InfoMDrag.bDragActive))
         return true;
-    }
-    if (const SBit* p = FindBit(kTeclasRotacion, uId))
-    {
-        if (m_pCamara != nullptr)
-            m_pCamara->SetRotateKeyFlag(p->uBit, bDown);
-        return true;
-    }
-    if (const SBit* p = FindBit(kTeclasModo, uId))
-    {
-        if (m_pCamara != nullptr && (!bDown || m_pCamara->GetMode() == 2))
-            m_pCamara->SetModeKeyFlag(p->uBit, bDown);
-        return true;
-    }
     if (uId == FourCC("K_CA"))
         m_bKeyAngPulsada = bDown;
     else if (uId == FourCC("KALT"))
@@ -704,12 +686,7 @@ void CAIJugadorBatallaLocalHumano::CameraPan(const TVector3& direccion, bool bPe
 
 void CAIJugadorBatallaLocalHumano::CameraZoom(float fDelta)
 {
-    if (m_pCamara == nullptr)
-        return;
-    if (fDelta > 0.0f)
-        m_pCamara->ZoomOut(fDelta);
-    else
-        m_pCamara->ZoomIn(-fDelta);
+    ZoomCamera(m_pCamara, fDelta);
 }
 
 void CAIJugadorBatallaLocalHumano::CameraGoTo(const TVector2& punto)

@@ -19,7 +19,6 @@
 #include "graphics/scene/GrxScene.h"
 #include "graphics/scene/ModelCache.h"
 #include "platform/Log.h"
-#include "platform/system/Headless.h"
 #include "render/TextureCache.h"
 
 #include <chrono>
@@ -109,16 +108,9 @@ bool CLogicaBatallaBaseProc::Start(const CSBNode& params)
     m_svcGestorCriaturas.Init(m_hCriaturas);
 
     // The scenario gives the camera the preset of the local human's side (the attackers' when nobody plays).
-    m_CamaraEspectador.reset();
     if (const svcEstadoJuego::sEscenarioBatalla* pBatalla =
             m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr)
-    {
-        const int32_t iLado = LocalHumanSide(*m_pEstadoJuego);
-        m_Stage.SetGameState(pBatalla->infoEscenarioBatalla.bHistorica, iLado);
-        // A spectator in a window follows the fighting; headless nobody looks.
-        if (iLado < 0 && !platform::IsHeadless())
-            m_CamaraEspectador.emplace(m_pCamera, &m_svcGestorTropas);
-    }
+        m_Stage.SetGameState(pBatalla->infoEscenarioBatalla.bHistorica, LocalHumanSide(*m_pEstadoJuego));
     const StrHandle hEscenario =
         m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioProvinciaBatalla() : StrHandle();
     if (bResult && hEscenario)
@@ -215,8 +207,6 @@ void CLogicaBatallaBaseProc::Update()
     m_svcFuneraria.Update();
     m_svcDetectorEnemigos.DetectStep();
     m_svcDecalsTerreno.Update();
-    if (m_CamaraEspectador)
-        m_CamaraEspectador->Step();
 }
 
 void CLogicaBatallaBaseProc::Stop()
@@ -231,7 +221,6 @@ void CLogicaBatallaBaseProc::Stop()
     m_PickRegistry.Clear();
     m_svcGestorCriaturas.Release();
     m_svcFuneraria.Stop();
-    m_CamaraEspectador.reset();
     m_bStarted = false;
 }
 

@@ -1,13 +1,12 @@
 // CLogicaBatallaBaseProc: owns the battlefield services and attaches them to its node, so every proc built
 // below it finds them; loads the battlefield and, each logic step, applies the pause and ticks the
-// dead-soldier, enemy-detection and decal services, and the camera of a battle that nobody plays.
+// dead-soldier, enemy-detection and decal services.
 #pragma once
 
 #include "battle/ai/detection/DetectorEnemigos.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/procs/BattleBuildings.h"
 #include "battle/mode/procs/BattlePickRegistry.h"
-#include "battle/mode/procs/WatchedBattleCamera.h"
 #include "battle/mode/reinforcements/GestorRefuerzos.h"
 #include "battle/mode/reinforcements/GroupPlacement.h"
 #include "battle/mode/scenario/DecalsTerreno.h"
@@ -22,8 +21,6 @@
 #include "core/procs/ProcTree.h"
 #include "core/strings/StrHandle.h"
 #include "graphics/camera/RayPicker.h"
-
-#include <optional>
 
 class svcDatosArranque;
 class svcEstadoJuego;
@@ -126,6 +123,4 @@ private:
     StrHandle m_hCriaturas;
     bool m_bPaused = false;
     bool m_bStarted = false;
-    /// Only in a battle nobody plays, seen in a window.
-    std::optional<CWatchedBattleCamera> m_CamaraEspectador;
 };

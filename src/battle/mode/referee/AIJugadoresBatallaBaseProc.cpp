@@ -13,6 +13,7 @@
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/mode/players/AIJugadorBase.h"
 #include "battle/mode/players/AIJugadoresBatalla.h"
+#include "battle/mode/players/BattleSpectator.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/players/NetCommandStore.h"
 #include "battle/mode/scenario/Escenario.h"
@@ -26,9 +27,11 @@
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
+#include "platform/system/Headless.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,9 @@ bool CAIJugadoresBatallaBaseProc::Start(const CSBNode& params)
         m_uRunCount = 0;
         m_bSinHumano = !HasLocalHuman();
         m_bArrancadaSinHumano = false;
+        // Someone may watch a battle nobody plays: in a window it is shown as a battle, without orders.
+        if (m_bSinHumano && !platform::IsHeadless())
+            OpenSpectator();
     }
     if (m_pNetCommandStore != nullptr)
         m_pNetCommandStore->SubscribeChannel();
@@ -233,6 +239,21 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
     return true;
 }
 
+void CAIJugadoresBatallaBaseProc::OpenSpectator()
+{
+    auto* pEspectador = new (std::nothrow) CBattleSpectator(this);
+    if (pEspectador != nullptr && pEspectador->GetNode() != nullptr && pEspectador->Open())
+    {
+        m_pEspectador = pEspectador;
+        return;
+    }
+    Log("the battle screen for watching the battle could not be opened");
+    if (pEspectador != nullptr && pEspectador->GetNode() != nullptr)
+        GetTree()->KillProc(pEspectador);
+    else
+        delete pEspectador;
+}
+
 void CAIJugadoresBatallaBaseProc::ActivateAI()
 {
     const auto computer = [](CAIJugadorBase* pJugador)
@@ -269,6 +290,7 @@ void CAIJugadoresBatallaBaseProc::Stop()
         m_pNetCommandStore->UnsubscribeChannel();
     m_pAIJugAtacante = nullptr;
     m_pAIJugDefensor = nullptr;
+    m_pEspectador = nullptr;
     m_svcDatosComunesJugadoresBatalla.pAtacanteOrdenador = nullptr;
     m_svcDatosComunesJugadoresBatalla.pDefensorOrdenador = nullptr;
     m_AIAtacante = nullptr;

@@ -13,6 +13,7 @@
 
 class CAIJugadorBase;
 class CBattlePause;
+class CBattleSpectator;
 class CNetCommandStore;
 class CSBNode;
 class IGameMode;
@@ -85,6 +86,8 @@ public:
     CAIJugadorBase* GetAtacante() const { return m_pAIJugAtacante; }
     CAIJugadorBase* GetDefensor() const { return m_pAIJugDefensor; }
     game::CAI_Player* GetAIAtacante() const { return m_AIAtacante; }
+    /// The watcher of a battle nobody here plays, in a window; null otherwise.
+    CBattleSpectator* GetSpectator() const { return m_pEspectador; }
     game::CAI_Player* GetAIDefensor() const { return m_AIDefensor; }
     int32_t GetCheckState() const { return m_CheckState; }
     uint32_t GetTicksToVictoryCheck() const { return m_uTicksToVictoryCheck; }
@@ -95,6 +98,8 @@ public:
 private:
     bool CreatePlayers(const CSBNode& jugadores);
     void ActivateAI();
+    /// The watcher's screen and camera of a battle nobody here plays.
+    void OpenSpectator();
     game::CAI_Player* CreateAI(uint32_t side, const CAIJugadorBase* pJugador);
     void CheckVictory();
     void Celebrate(const CAIJugadorBase& ganador);
@@ -131,6 +136,8 @@ private:
     /// A battle without a local human has nobody to start it or to close its result: the referee does both.
     bool m_bSinHumano = false;
     bool m_bArrancadaSinHumano = false;
+    /// Whoever watches a battle nobody plays, in a window; a child proc, null headless.
+    CBattleSpectator* m_pEspectador = nullptr;
 };
 
 /// Registers the players proc and the computer and network players under their keys.

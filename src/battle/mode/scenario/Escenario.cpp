@@ -512,9 +512,13 @@ std::string svcEscenario::MissingForBattle() const
 {
     if (!m_BattleMapData.IsLoaded())
         return m_File + ": the battle map section (chunk 0xB100) is missing";
+    // Without a navigation chunk the map is the field of the header; with neither there is no ground.
     if (m_BattleMapData.GetNavMap() == nullptr)
         return m_File +
-               ": the battle map has no navigation chunk (0xB260) and no header giving the field's size";
+               (m_BattleMapData.HasHeader()
+                    ? ": the battle map has no navigation chunk (0xB260) and its header (0xB200) gives the "
+                      "field no size"
+                    : ": the battle map has neither a navigation chunk (0xB260) nor a header (0xB200)");
     return {};
 }
 

@@ -58,7 +58,7 @@ public:
     /// map left empty and a log line naming the record, for contents cut short or indexes past their
     /// tables, and for bounds whose grid would be too large.
     bool BuildFromStream(CStream* stream, uint32_t version);
-    /// A one-sector map of width x height; false when its grid would be too large.
+    /// A one-sector map of width x height; false for a size not above 0 or a grid that would be too large.
     bool BuildRectangle(float width, float height);
     void Clear();
 

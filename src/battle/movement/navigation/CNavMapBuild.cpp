@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -485,6 +485,9 @@ bool CNavMap::BuildRectangle(float width, float height)
     ResetForBuild();
     if (!std::isfinite(width) || !std::isfinite(height))
         return Fail("the terrain's size is not finite");
+    // A field without a size (no header read) gives no ground to stand on.
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return Fail("the terrain's size is not above 0");
     ReserveSectors(1);
     AddSector();
     pointStore = {{0.0f, 0.0f}, {0.0f, height}, {width, height}, {width, 0.0f}};

@@ -16,6 +16,7 @@
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "support/CaseNames.h"
+#include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UICFactory.h"
 #include "ui/framework/service/UIStyles.h"
@@ -54,8 +55,9 @@ protected:
         HudFixture::TearDown();
     }
     /// The sample battle screen over two troops at x = 20000, troop 1 the local player's on side 1, troop 2
-    /// the enemy's; the local player set.
-    void OpenWithTwoSides(CUIGameBattleMain*& pScreen, CUIC_MinBattleMap*& pMap)
+    /// the enemy's; the local player set unless the screen is watched, its messages to the owner given.
+    void OpenWithTwoSides(CUIGameBattleMain*& pScreen, CUIC_MinBattleMap*& pMap, IUIOwner* pOwner = nullptr,
+                          bool bWatched = false)
     {
         m_Textures.m_Sizes["battlefields/MINIMAPA_MUESTRA.png"] = {256, 176};
         ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
@@ -72,9 +74,12 @@ protected:
         ASSERT_NE(pService, nullptr);
         ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_batalla.sb")));
         pScreen = dynamic_cast<CUIGameBattleMain*>(pService->FindInterface(
-            pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), nullptr, m_pHolder)));
+            pService->CreateInterface(StrHandle("UI_MODELO_BATALLA"), pOwner, m_pHolder)));
         ASSERT_NE(pScreen, nullptr);
-        pScreen->SetLocalPlayer(1);
+        if (bWatched)
+            pScreen->WatchAsSpectator();
+        else
+            pScreen->SetLocalPlayer(1);
         pMap = dynamic_cast<CUIC_MinBattleMap*>(pScreen->GetControl(FourCC("MMAP")));
         ASSERT_NE(pMap, nullptr);
     }
@@ -118,6 +123,55 @@ TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
     EXPECT_EQ(pEdificio->GetInfoMarcos().vecMarcos.size(), 2u);
 }
 } // namespace
+
+// An order given once (halt, a formation, an arrangement, a switch of the tactics set) leaves its button
+// unlit, so the bar never shows an order the troop has left behind; the fire, charge, go-to and leave
+// commands stay down until the next order or refresh releases them.
+TEST_F(SampleBattleUiTest, OneShotOrderButtonsComeBackUpAndCommandsStayDown)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    game::UICFactory controls;
+    controls.Init(m_pRecorder, m_pHolder);
+    ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
+    auto* pBar = dynamic_cast<CUIC_BarraControlTropa*>(controls.GetControl(FourCC("BARC")));
+    ASSERT_NE(pBar, nullptr);
+    const CUIC_PanelOrdenesCombateTropa* pPanel = pBar->GetPanel();
+    const auto button = [pPanel](uint32_t uId)
+    {
+        CUIC* pControl = pPanel->GetAcciones().GetControl(uId);
+        for (int32_t iSet = 0; pControl == nullptr && iSet < 2; ++iSet)
+            pControl = pPanel->GetTacticas(iSet).GetControl(uId);
+        return dynamic_cast<CUIC_Boton*>(pControl);
+    };
+    const auto click = [](CUIC_Boton* pButton)
+    {
+        for (const uint32_t uMsg : {MSG_MOUSE_L_CLICK, MSG_MOUSE_L_RELEASE})
+        {
+            sUIMsg msg;
+            msg.uMsg = uMsg;
+            msg.uSender = pButton->m_uFliID;
+            pButton->OnChildMessage(msg);
+        }
+    };
+    for (const uint32_t uId :
+         {FourCC("BPAR"), FourCC("ZBCT"), FourCC("BFCO"), FourCC("BFCD"), FourCC("BFLT"), FourCC("BFLD"),
+          FourCC("BFLS"), FourCC("TAGR"), FourCC("TATR"), FourCC("GIAC"), FourCC("GCIA"), FourCC("GACI"),
+          FourCC("GTGA"), FourCC("GTGB"), FourCC("GTGC")})
+    {
+        CUIC_Boton* pButton = button(uId);
+        ASSERT_NE(pButton, nullptr) << FourCCToString(uId);
+        click(pButton);
+        EXPECT_FALSE(pButton->IsPressed()) << FourCCToString(uId) << " stays lit after its order";
+    }
+    for (const uint32_t uId : {FourCC("BADI"), FourCC("BACC"), FourCC("BIRA"), FourCC("DESA")})
+    {
+        CUIC_Boton* pButton = button(uId);
+        ASSERT_NE(pButton, nullptr) << FourCCToString(uId);
+        click(pButton);
+        EXPECT_TRUE(pButton->IsPressed()) << FourCCToString(uId) << " waits for its target";
+        click(pButton);
+    }
+}
 
 namespace
 {
@@ -291,6 +345,41 @@ TEST_F(SampleBattleUiTest, TheMinimapKeyAndButtonToggleItAndDeploymentShowsOnlyT
     EXPECT_TRUE(pMap->IsActive());
     ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 1u) << "the enemy's icon is gone while deploying";
     EXPECT_EQ(pMap->GetCtrls().vecEfectivos[0]->GetIDEfectivo(), 1u);
+}
+
+// A battle nobody here plays is watched on the same screen: both sides on the minimap and the counter, no
+// order bar, menu or retreat, and the battlefield's clicks reach the watcher as they came, never as orders.
+TEST_F(SampleBattleUiTest, AWatchedBattleShowsBothSidesAndTheFieldMakesNoOrders)
+{
+    CScreenOwner owner;
+    CUIGameBattleMain* pScreen = nullptr;
+    CUIC_MinBattleMap* pMap = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenWithTwoSides(pScreen, pMap, &owner, true));
+    EXPECT_TRUE(pScreen->IsSpectator());
+    ASSERT_EQ(pMap->GetCtrls().vecEfectivos.size(), 2u);
+    for (const CUIC_MinMapEfectivo* pIcon : pMap->GetCtrls().vecEfectivos)
+        EXPECT_TRUE(pIcon->IsActive()) << pIcon->GetIDEfectivo();
+    EXPECT_EQ(pScreen->GetCtrlsEnabled(), 2u) << "only the minimap answers";
+    for (const uint32_t uId : {FourCC("MMAP"), FourCC("CBAJ"), FourCC("BACM")})
+        EXPECT_TRUE(pScreen->GetControl(uId)->IsActive()) << FourCCToString(uId);
+    for (const uint32_t uId : {FourCC("BARC"), FourCC("BESC"), FourCC("RETI")})
+        EXPECT_FALSE(pScreen->GetControl(uId)->IsActive()) << FourCCToString(uId);
+
+    // The field's clicks go on unchanged: no order records are made.
+    for (const uint32_t uMsg : {MSG_MOUSE_L_CLICK, MSG_MOUSE_L_RELEASE, MSG_MOUSE_R_CLICK,
+                                MSG_MOUSE_R_RELEASE, MSG_MOUSE_R_DBLCLICK})
+    {
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = FourCC("BXGA");
+        msg.Param(1) = 512;
+        msg.Param(2) = 384;
+        pScreen->OnUIMessage(msg);
+    }
+    ASSERT_EQ(owner.m_Msgs.size(), 5u);
+    for (const sUIMsg& msg : owner.m_Msgs)
+        EXPECT_EQ(msg.uSender, FourCC("BXGA")) << msg.uMsg;
+    EXPECT_FALSE(pScreen->GetAutoUpdate().bAutoUpdateActive) << "nothing under the mouse is weighed";
 }
 
 namespace

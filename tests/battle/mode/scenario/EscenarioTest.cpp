@@ -203,7 +203,26 @@ TEST_F(EscenarioTest, AFileWithoutTheBattlesGroundSaysWhichChunkIsMissing)
     EXPECT_EQ(m_pEscenario->MissingForBattle(),
               std::string(kPath) + ": the battle map section (chunk 0xB100) is missing");
 
+    // A battle map section of nothing but its end: no field, so no rectangle of one.
+    SWholeScenarioDesc empty = Sample();
+    empty.battleMap->hasHeader = false;
+    empty.battleMap->areas.clear();
+    empty.battleMap->entities.clear();
+    ASSERT_TRUE(Load(empty));
+    EXPECT_FALSE(m_pEscenario->GetBattleMapData().HasNavigationChunk());
+    EXPECT_EQ(m_pEscenario->MissingForBattle(),
+              std::string(kPath) +
+                  ": the battle map has neither a navigation chunk (0xB260) nor a header (0xB200)");
+
+    SWholeScenarioDesc fieldless = Sample();
+    fieldless.battleMap->cellsX = 0;
+    ASSERT_TRUE(Load(fieldless));
+    EXPECT_EQ(m_pEscenario->MissingForBattle(),
+              std::string(kPath) + ": the battle map has no navigation chunk (0xB260) and its header "
+                                   "(0xB200) gives the field no size");
+
     ASSERT_TRUE(Load(Sample()));
+    EXPECT_FALSE(m_pEscenario->GetBattleMapData().HasNavigationChunk());
     EXPECT_EQ(m_pEscenario->MissingForBattle(), "") << "the field's size gives a one-sector map";
 }
 

@@ -125,6 +125,11 @@ TEST(BattleDataToolTest, RefusalsNameTheirPlaceAndWriteNothing)
     const std::string huge = write("huge.txt", grid + "area A 9 500 500 0 200 100 1000000 1000000\n");
     const std::string wide = write("wide.txt", "version 160\ncell 1e38\nkind . TT_ZONA_VERDE\nrow ..\n");
     const std::string terrain = write("terrain.ter", "not a terrain group\n");
+    const std::string module = write("module.txt", grid + "building-model Casa.v3d\n"
+                                                          "building 0 500 0 500 0 Casa 1 1\n"
+                                                          "position 0 500 0 500 0\n"
+                                                          "module Ala 100 0 1 0\n"
+                                                          "module Torre 100 0 2 0\n");
     const std::string scenario = (temp.Path() / "good.scn").string();
     ASSERT_EQ(RunTool("scenario \"" + good + "\" \"" + scenario + "\"", temp.Path() / "out.txt"), 0);
     const std::filesystem::path output = temp.Path() / "refused.scn";
@@ -138,7 +143,10 @@ TEST(BattleDataToolTest, RefusalsNameTheirPlaceAndWriteNothing)
     const SCase cases[] = {
         {"scenario \"" + negative + "\"" + to, 1, negative + ":6: bad value for \"area\""},
         {"scenario \"" + huge + "\"" + to, 1, huge + ":6: an area of more than 4294967295 slots"},
-        {"scenario \"" + wide + "\"" + to, 1, wide + ":1: the navigation chunk cannot be read"},
+        {"scenario \"" + wide + "\"" + to, 1,
+         wide + ":2: the navigation chunk cannot be read: navigation map: "},
+        {"scenario \"" + module + "\"" + to, 1,
+         module + ":10: module \"Torre\" of building \"Casa\" reaches past its positions"},
         {"scenario \"" + good + "\"" + to + " --terrain \"" + terrain + "\"", 1,
          terrain + ":1: not a terrain chunk (0xA000)"},
         {"scenario \"" + good + "\"" + to + " --terrain \"" + temp.Path().string() + "\"", 2,

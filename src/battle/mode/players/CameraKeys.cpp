@@ -1,0 +1,64 @@
+// The battle camera's keys and wheel: the key tables and their flags.
+#include "battle/mode/players/CameraKeys.h"
+
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+struct SCameraKey
+{
+    uint32_t uId;
+    uint32_t uBit;
+};
+constexpr SCameraKey kTeclasMovimiento[] = {{FourCC("K_UP"), 1}, {FourCC("K_DN"), 2},  {FourCC("K_RT"), 4},
+                                            {FourCC("K_LT"), 8}, {FourCC("K_IN"), 16}, {FourCC("K_DE"), 32}};
+constexpr SCameraKey kTeclasRotacion[] = {
+    {FourCC("K_NE"), 256}, {FourCC("K_PR"), 512}, {FourCC("K_HO"), 1024}, {FourCC("K_EN"), 2048}};
+constexpr SCameraKey kTeclasModo[] = {{FourCC("K_AF"), 4096}, {FourCC("K_SF"), 8192}};
+
+template <size_t N> const SCameraKey* FindKey(const SCameraKey (&table)[N], uint32_t uId)
+{
+    const SCameraKey* p =
+        std::find_if(std::begin(table), std::end(table), [uId](const SCameraKey& k) { return k.uId == uId; });
+    return p != std::end(table) ? p : nullptr;
+}
+} // namespace
+
+bool ApplyCameraKey(game::ICamera* pCamara, uint32_t uId, bool bDown, bool bPanning)
+{
+    if (const SCameraKey* p = FindKey(kTeclasMovimiento, uId))
+    {
+        if (pCamara != nullptr && (!bDown || !bPanning))
+            pCamara->SetMoveKeyFlag(p->uBit, bDown);
+        return true;
+    }
+    if (const SCameraKey* p = FindKey(kTeclasRotacion, uId))
+    {
+        if (pCamara != nullptr)
+            pCamara->SetRotateKeyFlag(p->uBit, bDown);
+        return true;
+    }
+    if (const SCameraKey* p = FindKey(kTeclasModo, uId))
+    {
+        if (pCamara != nullptr && (!bDown || pCamara->GetMode() == 2))
+            pCamara->SetModeKeyFlag(p->uBit, bDown);
+        return true;
+    }
+    return false;
+}
+
+void ZoomCamera(game::ICamera* pCamara, float fDelta)
+{
+    if (pCamara == nullptr)
+        return;
+    if (fDelta > 0.0f)
+        pCamara->ZoomOut(fDelta);
+    else
+        pCamara->ZoomIn(-fDelta);
+}
