@@ -13,7 +13,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFakeCampaignWorld;
@@ -36,7 +38,9 @@ public:
     uint32_t CuentaPaisesPotencias() const override { return CuentaOtros(true, false); }
     uint32_t CuentaPaisesMenores() const override { return CuentaOtros(false, false); }
 
-    bool HasProvincia(uint32_t uIDProvincia) const;
+    bool HasProvincia(uint32_t uIDProvincia) const override;
+    bool TieneTecnologia(const StrHandle& hClave) const override;
+    bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const override;
     uint32_t GetID() const { return m_uIDJugador; }
 
 private:
@@ -142,6 +146,9 @@ public:
     std::map<uint32_t, uint32_t> m_Riqueza;       ///< player to place
     std::map<uint32_t, uint32_t> m_QuestsGanados; ///< player to quests won
     std::map<uint32_t, float> m_ValorTipo;        ///< troop type to a battalion's combat value
+    std::map<uint32_t, std::set<std::string>> m_Tecnologias; ///< player to the technology keys it has
+    /// Player to its buildings, as building key and province ID.
+    std::map<uint32_t, std::set<std::pair<std::string, uint32_t>>> m_Construcciones;
     mutable std::vector<uint32_t> m_RangosPedidos;
 
 private:
@@ -167,6 +174,19 @@ private:
 
     friend class CFakeJugador;
 };
+
+inline bool CFakeJugador::TieneTecnologia(const StrHandle& hClave) const
+{
+    const auto found = m_World.m_Tecnologias.find(m_uIDJugador);
+    return hClave && found != m_World.m_Tecnologias.end() && found->second.count(hClave.Text()) != 0;
+}
+
+inline bool CFakeJugador::HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const
+{
+    const auto found = m_World.m_Construcciones.find(m_uIDJugador);
+    return hClave && found != m_World.m_Construcciones.end() &&
+           found->second.count({hClave.Text(), uIDProvincia}) != 0;
+}
 
 inline bool CFakeJugador::HasProvincia(uint32_t uIDProvincia) const
 {

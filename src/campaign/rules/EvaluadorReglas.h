@@ -4,6 +4,7 @@
 
 #include "campaign/rules/IndiceClaves.h"
 #include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/Riquezas.h"
 #include "core/messaging/ReceptorMsg.h"
 
 #include <cstdint>
@@ -192,6 +193,55 @@ public:
     /// The first record of the key; null when there is none.
     const TReglaTecnologia* GetReglaTecnologia(const StrHandle& hClave) const;
     const TReglaConstruccion* GetReglaConstruccion(const StrHandle& hClave) const;
+
+    // Experience ranks: ranks 0 (novice) to 4 (elite); commander ranks are the troop-type bits 0x40000,
+    // 0x80000, 0x100000 and 0x200000.
+
+    uint32_t GetRangoBatallon(uint32_t uExperiencia) const;
+    uint32_t GetRangoBarco(uint32_t uExperiencia) const;
+    /// Asked when two battalions merge.
+    uint32_t GetRangoBatallonFusion(uint32_t uExperiencia) const;
+    /// The experience at which the rank begins; 0 for a rank outside 0..4.
+    uint32_t GetExpRangoBatallon(uint32_t uRango) const;
+    uint32_t GetExpRangoBarco(uint32_t uRango) const;
+    /// The experience at which the rank after this one begins; 0 for ranks outside 0..3.
+    uint32_t GetExpSiguienteRangoBatallon(uint32_t uRango) const;
+    uint32_t GetExpSiguienteRangoBarco(uint32_t uRango) const;
+    /// The same for a commander rank; 0 for the highest and for a type that is no commander rank.
+    uint32_t GetExpSiguienteRangoMando(uint32_t uTipoMando) const;
+    /// One rank up, up to 4; a value outside 0..4 comes back unchanged.
+    static uint32_t GetRangoSiguiente(uint32_t uRango);
+    /// The rank after gaining the increment: at most one rank higher, never lower.
+    uint32_t SubirRangoBatallon(uint32_t uRango, uint32_t uExperiencia, uint32_t uIncremento) const;
+    uint32_t SubirRangoBarco(uint32_t uRango, uint32_t uExperiencia, uint32_t uIncremento) const;
+    /// Experience earned in a battle of difficulty 0 (easy) to 2 (hard), or by fleeing from it.
+    uint32_t GetIncExpBatallon(uint32_t uDificultad, bool bHuida) const;
+    uint32_t GetIncExpBarco(uint32_t uDificultad, bool bHuida) const;
+    /// Progress within the rank (0 at its start, 1 at the next); a rank the experience does not reach
+    /// falls back to the rank it does reach. 1.0 for the highest rank or when the thresholds do not rise.
+    float GetProgresoRangoBatallon(uint32_t uExperiencia, uint32_t uRango) const;
+    float GetProgresoRangoBarco(uint32_t uExperiencia, uint32_t uRango) const;
+    float GetProgresoRangoMando(uint32_t uExperiencia, uint32_t uTipoMando) const;
+    /// Starting rank of a unit raised by the player in the province, from the player's training buildings
+    /// there.
+    uint32_t GetRangoInicialBatallon(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    uint32_t GetRangoInicialBarco(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+
+    // Technology and building tests.
+
+    bool HasCuerpoVoluntarios(uint32_t uIDJugador) const;
+    bool HasNacionalismo(uint32_t uIDJugador) const;
+    /// The player exists and has the technology; false otherwise.
+    bool TieneTecnologiaJugador(uint32_t uIDJugador, const char* pszClave) const;
+    /// The player exists and has a building of that key in the province; false otherwise.
+    bool TieneConstruccionJugador(uint32_t uIDJugador, const char* pszClave, uint32_t uIDProvincia) const;
+
+    // Refunds.
+
+    /// The refund of a disbanded unit: the three percentages of money, raw materials and population of
+    /// the cost, scaled by the fraction left of it; other amounts 0.
+    static sRiquezas CalcularDevolucion(float fFraccion, const sRiquezas& coste,
+                                        const TPorcentajeDevolucionLicencia& porcentajes);
 
     // The records, for the queries and the tools.
 
