@@ -11,6 +11,7 @@
 #include <vector>
 
 class CKeyedPoolList;
+struct TNoticiaTurnos;
 
 /// A warship's saved record.
 struct TBarco
@@ -72,6 +73,12 @@ public:
     virtual const SBando* GetBando(uint32_t /*uIDBando*/) const { return nullptr; }
     virtual const SEjercito* GetEjercito(uint32_t /*uIDEjercito*/) const { return nullptr; }
     virtual const TFlota* GetFlota(uint32_t /*uIDFlota*/) const { return nullptr; }
+    /// The first timed notice of the player with these two parameters, in list order; null when none.
+    virtual const TNoticiaTurnos* GetNoticiaTurnos(uint32_t /*uIDJugador*/, uint32_t /*uParam1*/,
+                                                   uint32_t /*uParam2*/) const
+    {
+        return nullptr;
+    }
     /// The local human player among the current conflict's defenders, else its attackers; 0 when none.
     virtual uint32_t GetJugadorLocalHumano() const { return 0; }
     /// The battle scenario; null while the state holds none.

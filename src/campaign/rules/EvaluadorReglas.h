@@ -17,6 +17,7 @@ class CEvaluadorConflictos;
 class CProcTree;
 class CSBNode;
 class IDescTropaSource;
+struct SBatallon;
 class svcDefArbolTecnologias;
 class svcDefBarcos;
 class svcDefCapitales;
@@ -236,12 +237,38 @@ public:
     /// The player exists and has a building of that key in the province; false otherwise.
     bool TieneConstruccionJugador(uint32_t uIDJugador, const char* pszClave, uint32_t uIDProvincia) const;
 
+    // Unit prices and forced recruitment. A definition, battalion or player that names nothing gives a zero
+    // amount, 0 or false.
+
+    /// The troop's list price less the volunteer-corps, forced-recruitment and nationalism discounts, each
+    /// of money, raw materials, food and population capped at the list price.
+    sRiquezas GetCosteTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The same for a ship, which forced recruitment never lowers.
+    sRiquezas GetCosteBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    sRiquezas GetDescuentoCuerpoVoluntarios(uint32_t uIDJugador, const sRiquezas& lista) const;
+    sRiquezas GetDescuentoNacionalismo(uint32_t uIDJugador, const sRiquezas& lista) const;
+    sRiquezas GetAhorroReclutamientoForzoso(uint32_t uIDJugador, uint32_t uIdxDefTropa,
+                                            const sRiquezas& lista) const;
+    /// The player has "RECLUTAMIENTO_FORZOSO", its period is active and the troop is "MILICIA", "FUSILERO"
+    /// or "TIRADOR".
+    bool IsReclutamientoForzosoAplicable(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The player's own period record of the technology says active.
+    bool IsPeriodoReclutamientoForzosoActivo(uint32_t uIDJugador, uint32_t uIdxTecnologia) const;
+    /// Lengths of the periods; 0 for any technology but "RECLUTAMIENTO_FORZOSO".
+    uint32_t GetTurnosActivosReclutamientoForzoso(uint32_t uIdxTecnologia) const;
+    uint32_t GetTurnosEsperaReclutamientoForzoso(uint32_t uIdxTecnologia) const;
+    /// What bringing the battalion back to full strength costs: its price scaled by the share of life it
+    /// still has, then by the healing percentage.
+    sRiquezas GetCosteRegeneracionBatallon(uint32_t uIDBatallon, uint32_t uIDJugador) const;
+
     // Refunds.
 
     /// The refund of a disbanded unit: the three percentages of money, raw materials and population of
     /// the cost, scaled by the fraction left of it; other amounts 0.
     static sRiquezas CalcularDevolucion(float fFraccion, const sRiquezas& coste,
                                         const TPorcentajeDevolucionLicencia& porcentajes);
+    /// A battalion's life left as a share of its whole; 0 for a battalion without life.
+    static float GetFraccionVida(const SBatallon& batallon);
 
     // The records, for the queries and the tools.
 
