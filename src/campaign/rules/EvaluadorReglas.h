@@ -269,6 +269,31 @@ public:
                                         const TPorcentajeDevolucionLicencia& porcentajes);
     /// A battalion's life left as a share of its whole; 0 for a battalion without life.
     static float GetFraccionVida(const SBatallon& batallon);
+    /// Each amount x percentage x 0.01 in single precision, truncated.
+    static sRiquezas AplicarPorcentaje(const sRiquezas& cantidades, float fPorcentaje);
+    /// The artillery percentages of the battalion's price, by the share of life it keeps.
+    sRiquezas GetDevolucionLicenciaArtilleria(uint32_t uIDBatallon) const;
+    /// The ship percentages of its price, by the mean state of crew, sails and hull.
+    sRiquezas GetDevolucionLicenciaBarco(uint32_t uIDBarco) const;
+    /// Artillery (any type bit of 0x3f000) as artillery, other battalions by the battalion percentages.
+    sRiquezas GetDevolucionLicenciaBatallon(uint32_t uIDBatallon) const;
+
+    // Upkeep of ships, build times and military capacities.
+
+    /// Money and food upkeep of the ship definition.
+    sRiquezas GetMantenimientoBaseBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    /// The base upkeep by the crew's state and, moored outside any fleet, by the moored percentage.
+    sRiquezas GetMantenimientoBarco(uint32_t uIDJugador, uint32_t uIDBarco) const;
+    uint32_t GetTurnosTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    uint32_t GetTurnosBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    uint32_t GetTurnosConstruccion(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;
+    /// Places of a barracks building ("CUARTEL_BASICO", "CUARTEL_AVANZADO", "CUARTEL_ELITE"); 0 for others.
+    uint32_t GetCapacidadCuartel(uint32_t uIdxDefConstruccion) const;
+    /// Places of a port, by the naval technology that permits the building; 0 for others.
+    uint32_t GetCapacidadPuerto(uint32_t uIdxDefConstruccion) const;
+    /// The battalion's troop has an upgrade and, with the check, the battalion has the experience of the
+    /// next commander rank of its type.
+    bool CanMejorarBatallon(uint32_t uIDBatallon, bool bCheckExperiencia) const;
 
     // The records, for the queries and the tools.
 

@@ -29,7 +29,8 @@ const TNoticiaTurnos* CEstadoJuego::GetNoticiaTurnos(uint32_t uIDJugador, uint32
                                                      uint32_t uParam2) const
 {
     for (const auto& pNoticia : m_NoticiasTurnos)
-        if (pNoticia->uIDJugador == uIDJugador && pNoticia->uParam1 == uParam1 && pNoticia->uParam2 == uParam2)
+        if (pNoticia->uIDJugador == uIDJugador && pNoticia->uParam1 == uParam1 &&
+            pNoticia->uParam2 == uParam2)
             return pNoticia.get();
     return nullptr;
 }

@@ -83,7 +83,8 @@ TEST_F(PreciosTest, ForcedRecruitmentLowersOnlyItsKindsWhileThePlayersOwnPeriodI
 
     Periodo(m_uAustria, false);
     Periodo(m_uFrancia, true);
-    EXPECT_TRUE(m_pEvaluador->IsReclutamientoForzosoAplicable(m_uFrancia, m_Sample.Tropa("MILICIA", "FRANCIA")));
+    EXPECT_TRUE(
+        m_pEvaluador->IsReclutamientoForzosoAplicable(m_uFrancia, m_Sample.Tropa("MILICIA", "FRANCIA")));
     EXPECT_EQ(Tropa("MILICIA", m_uFrancia), sRiquezas(10, 1, 5, 50, 0, 0)) << "food is saved too";
     EXPECT_EQ(Tropa("MILICIA", m_uAustria), milicia) << "its period is the waiting one";
     EXPECT_EQ(Tropa("INFANTERIA", m_uFrancia), sRiquezas(40, 5, 20, 100, 0, 0)) << "not a forced kind";
@@ -119,8 +120,8 @@ TEST_F(PreciosTest, RegenerationChargesTheLifeKeptThenThePercentageEachTruncated
     };
     for (const SCase& c : {SCase{1000, 1000, sRiquezas(30, 3, 15, 75, 0, 0)},
                            // 5 x 0.38 is 1.9, cut to 1 before the 75 % makes 0 of it.
-                           SCase{380, 1000, sRiquezas(11, 0, 5, 28, 0, 0)},
-                           SCase{0, 1000, sRiquezas()}, SCase{500, 0, sRiquezas()}})
+                           SCase{380, 1000, sRiquezas(11, 0, 5, 28, 0, 0)}, SCase{0, 1000, sRiquezas()},
+                           SCase{500, 0, sRiquezas()}})
     {
         SBatallon* pBatallon =
             m_World.GetEstado().AddBatallon(m_Sample.Tropa("INFANTERIA", "FRANCIA"), m_uFrancia, 0);

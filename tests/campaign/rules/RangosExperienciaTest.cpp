@@ -43,9 +43,9 @@ TEST_F(RangosTest, ExperienceGivesTheRankWhoseThresholdItReaches)
         uint32_t uTierra;
         uint32_t uMar;
     };
-    for (const SCase& c : {SCase{0, 0, 0}, SCase{9, 0, 0}, SCase{10, 1, 0}, SCase{20, 1, 1}, SCase{29, 1, 1},
-                           SCase{30, 2, 1}, SCase{59, 2, 2}, SCase{99, 3, 3}, SCase{100, 4, 3},
-                           SCase{160, 4, 4}, SCase{UINT32_MAX, 4, 4}})
+    for (const SCase& c :
+         {SCase{0, 0, 0}, SCase{9, 0, 0}, SCase{10, 1, 0}, SCase{20, 1, 1}, SCase{29, 1, 1}, SCase{30, 2, 1},
+          SCase{59, 2, 2}, SCase{99, 3, 3}, SCase{100, 4, 3}, SCase{160, 4, 4}, SCase{UINT32_MAX, 4, 4}})
     {
         EXPECT_EQ(m_Evaluador.GetRangoBatallon(c.uExp), c.uTierra) << c.uExp;
         EXPECT_EQ(m_Evaluador.GetRangoBatallonFusion(c.uExp), c.uTierra) << c.uExp;
@@ -195,10 +195,9 @@ TEST(CalcularDevolucionTest, RefundsTheShareOfMoneyRawMaterialsAndPopulationLeft
         float fFraccion;
         sRiquezas esperada;
     };
-    for (const SCase& c : {SCase{1.0f, sRiquezas(100, 20, 0, 3, 0, 0)},
-                           SCase{0.5f, sRiquezas(50, 10, 0, 1, 0, 0)},
-                           SCase{0.33333334f, sRiquezas(33, 6, 0, 1, 0, 0)},
-                           SCase{0.0f, sRiquezas()}})
+    for (const SCase& c :
+         {SCase{1.0f, sRiquezas(100, 20, 0, 3, 0, 0)}, SCase{0.5f, sRiquezas(50, 10, 0, 1, 0, 0)},
+          SCase{0.33333334f, sRiquezas(33, 6, 0, 1, 0, 0)}, SCase{0.0f, sRiquezas()}})
         EXPECT_EQ(CEvaluadorReglas::CalcularDevolucion(c.fFraccion, coste, porcentajes), c.esperada)
             << c.fFraccion;
 }
