@@ -1,10 +1,7 @@
 // Prices of battalions and ships on the sample campaign's definitions: each discount alone and together,
 // the cap at the list price, forced recruitment only for its troop kinds and only while the player's own
 // period record is active, the period lengths, and regeneration with its two truncations.
-#include "RulesTestSupport.h"
-
-#include "support/FakeCampaignWorld.h"
-#include "support/SampleCampaign.h"
+#include "SampleRulesTest.h"
 
 #include <memory>
 
@@ -17,7 +14,7 @@ constexpr const char* kTecnologias =
     "  .PORCENTAJE_REDUCCION_POBLACION 90 ]\n"
     ".RECLUTAMIENTO_FORZOSO [ .TURNOS_ESPERA 4 .TURNOS_ACTIVO 2 .PORCENTAJE_AHORRO 50 ]\n";
 
-class PreciosTest : public RulesTest
+class PreciosTest : public SampleRulesTest
 {
 protected:
     PreciosTest()
@@ -25,15 +22,7 @@ protected:
         m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] = kTecnologias;
         m_Textos[CEvaluadorReglas::FICHERO_GENERALES] =
             std::string(kGeneralesMinimo) + ".PORCENTAJE_REBAJA_REGENERACION [ .BATALLONES 75 ]\n";
-        CEvaluadorReglas::SServicios servicios;
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
-        servicios.pEstadoJuego = &m_World.GetEstado();
-        m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
-        EXPECT_TRUE(Init(*m_pEvaluador, &m_World));
-        m_uFrancia = m_World.Jugador("JUG_FRANCIA");
-        m_uAustria = m_World.Jugador("JUG_AUSTRIA");
+        EXPECT_TRUE(Crear());
     }
 
     /// The player's forced-recruitment period record, active or waiting.
@@ -50,12 +39,6 @@ protected:
     {
         return m_pEvaluador->GetCosteTropa(uIDJugador, m_Sample.Tropa(pszKind, "FRANCIA"));
     }
-
-    CSampleCampaign m_Sample;
-    CFakeCampaignWorld m_World{m_Sample.m_Defs};
-    std::unique_ptr<CEvaluadorReglas> m_pEvaluador;
-    uint32_t m_uFrancia = 0;
-    uint32_t m_uAustria = 0;
 };
 
 TEST_F(PreciosTest, DiscountsAloneAndTogetherNeverGoBelowZero)
@@ -123,11 +106,8 @@ TEST_F(PreciosTest, RegenerationChargesTheLifeKeptThenThePercentageEachTruncated
                            SCase{380, 1000, sRiquezas(11, 0, 5, 28, 0, 0)}, SCase{0, 1000, sRiquezas()},
                            SCase{500, 0, sRiquezas()}})
     {
-        SBatallon* pBatallon =
-            m_World.GetEstado().AddBatallon(m_Sample.Tropa("INFANTERIA", "FRANCIA"), m_uFrancia, 0);
+        const SBatallon* pBatallon = Batallon("INFANTERIA", c.iVidaActual, c.iVidaTotal);
         ASSERT_NE(pBatallon, nullptr);
-        pBatallon->Atributos.m_VidaActual = c.iVidaActual;
-        pBatallon->Atributos.m_VidaTotal = c.iVidaTotal;
         EXPECT_EQ(m_pEvaluador->GetCosteRegeneracionBatallon(pBatallon->uIDBatallon, m_uFrancia), c.coste)
             << c.iVidaActual << "/" << c.iVidaTotal;
     }

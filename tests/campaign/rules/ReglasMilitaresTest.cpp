@@ -1,0 +1,140 @@
+// Refunds of disbanded battalions, artillery and ships, ship upkeep afloat and moored, build times, the
+// places of barracks and ports, and upgrades, on the sample campaign's definitions.
+#include "SampleRulesTest.h"
+
+#include <string>
+
+namespace
+{
+std::string Generales()
+{
+    std::string texto = kGeneralesMinimo;
+    const auto Reemplaza = [&texto](const std::string& de, const std::string& a)
+    { texto.replace(texto.find(de), de.size(), a); };
+    Reemplaza(".LICENCIA_BATALLONES [ ]",
+              ".LICENCIA_BATALLONES [ .PORCENTAJE_DEVOLUCION_ORO 50 .PORCENTAJE_DEVOLUCION_RECURSOS 20\n"
+              "  .PORCENTAJE_DEVOLUCION_POBLACION 10 ]");
+    Reemplaza(".LICENCIA_ARTILLERIA [ ]",
+              ".LICENCIA_ARTILLERIA [ .PORCENTAJE_DEVOLUCION_ORO 80 .PORCENTAJE_DEVOLUCION_RECURSOS 40 ]");
+    Reemplaza(".LICENCIA_BARCOS [ ]",
+              ".LICENCIA_BARCOS [ .PORCENTAJE_DEVOLUCION_ORO 30 .PORCENTAJE_DEVOLUCION_RECURSOS 30\n"
+              "  .PORCENTAJE_DEVOLUCION_POBLACION 30 ]");
+    return texto + ".MANTENIMIENTO_BARCO_POR_UBICACION [ .ACUARTELADO 50 ]\n";
+}
+
+class ReglasMilitaresTest : public SampleRulesTest
+{
+protected:
+    ReglasMilitaresTest()
+    {
+        m_Textos[CEvaluadorReglas::FICHERO_GENERALES] = Generales();
+        m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] =
+            ".INFRAESTRUCTURA_NAVAL [ .ESPACIO_PUERTO 6 ]";
+        m_Textos[CEvaluadorReglas::FICHERO_EDIFICIOS] =
+            ".CUARTEL_BASICO [ .ESPACIO_CUARTEL 4 ] .CUARTEL_AVANZADO [ .ESPACIO_CUARTEL 8 ]\n"
+            ".CUARTEL_ELITE [ .ESPACIO_CUARTEL 12 ]";
+        EXPECT_TRUE(Crear());
+    }
+    TBarco* Fragata(float fCasco, float fVelamen, float fTripulacion)
+    {
+        TBarco* pBarco = m_World.GetEstado().GetBarco(
+            m_World.GetEstado().AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), 0));
+        if (pBarco != nullptr)
+        {
+            pBarco->fCasco = fCasco;
+            pBarco->fVelamen = fVelamen;
+            pBarco->fTripulacion = fTripulacion;
+        }
+        return pBarco;
+    }
+};
+
+TEST_F(ReglasMilitaresTest, DisbandedBattalionsRefundByTheirKindAndTheLifeTheyKeep)
+{
+    struct SCase
+    {
+        const char* pszKind;
+        int32_t iVidaActual;
+        int32_t iVidaTotal;
+        sRiquezas devolucion;
+    };
+    for (const SCase& c :
+         {SCase{"INFANTERIA", 500, 1000, sRiquezas(10, 0, 0, 5, 0, 0)},
+          SCase{"ARTILLERIA", 200, 200, sRiquezas(96, 24, 0, 0, 0, 0)},
+          SCase{"INFANTERIA", 500, 0, sRiquezas()}, SCase{"ARTILLERIA", 200, 0, sRiquezas()}})
+    {
+        const SBatallon* pBatallon = Batallon(c.pszKind, c.iVidaActual, c.iVidaTotal);
+        ASSERT_NE(pBatallon, nullptr) << c.pszKind;
+        EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBatallon(pBatallon->uIDBatallon), c.devolucion)
+            << c.pszKind << " " << c.iVidaActual << "/" << c.iVidaTotal;
+    }
+    EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBatallon(99999), sRiquezas());
+}
+
+TEST_F(ReglasMilitaresTest, ShipsRefundByTheMeanOfHullSailsAndCrew)
+{
+    const TBarco* pIntacto = Fragata(1.0f, 1.0f, 1.0f);
+    const TBarco* pDanyado = Fragata(0.5f, 0.25f, 0.75f);
+    ASSERT_NE(pIntacto, nullptr);
+    ASSERT_NE(pDanyado, nullptr);
+    EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(pIntacto->uIDBarco), sRiquezas(60, 45, 0, 15, 0, 0));
+    EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(pDanyado->uIDBarco), sRiquezas(30, 22, 0, 7, 0, 0));
+    EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(99999), sRiquezas());
+}
+
+TEST_F(ReglasMilitaresTest, ShipUpkeepFollowsTheCrewAndTheMooredPercentage)
+{
+    const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBaseBarco(m_uFrancia, uFragata), sRiquezas(15, 0, 10, 0, 0, 0));
+    TBarco* pBarco = Fragata(1.0f, 1.0f, 0.5f);
+    ASSERT_NE(pBarco, nullptr);
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBarco(m_uFrancia, pBarco->uIDBarco), sRiquezas(3, 0, 2, 0, 0, 0))
+        << "moored: half the crew, then half of that, each truncated";
+    pBarco->uIDFlota = 1;
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBarco(m_uFrancia, pBarco->uIDBarco), sRiquezas(7, 0, 5, 0, 0, 0));
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBarco(m_uFrancia, 99999), sRiquezas());
+}
+
+TEST_F(ReglasMilitaresTest, BuildTimesComeFromTheDefinitions)
+{
+    EXPECT_EQ(m_pEvaluador->GetTurnosTropa(m_uFrancia, m_Sample.Tropa("CABALLERIA", "FRANCIA")), 3u);
+    EXPECT_EQ(m_pEvaluador->GetTurnosBarco(m_uFrancia, m_Sample.Barco("NAVIO", "FRANCIA")), 4u);
+    EXPECT_EQ(
+        m_pEvaluador->GetTurnosConstruccion(m_uFrancia, m_Sample.Idx("CUARTEL_ELITE", DEFCTX_CONSTRUCCIONES)),
+        4u);
+    EXPECT_EQ(m_pEvaluador->GetTurnosTropa(m_uFrancia, 0), 0u);
+    EXPECT_EQ(m_pEvaluador->GetTurnosConstruccion(m_uFrancia, 0), 0u);
+}
+
+TEST_F(ReglasMilitaresTest, OnlyBarracksAndNavalPortsHavePlaces)
+{
+    const auto Edificio = [this](const char* pszKey) { return m_Sample.Idx(pszKey, DEFCTX_CONSTRUCCIONES); };
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_BASICO")), 4u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_AVANZADO")), 8u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_ELITE")), 12u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("MERCADO")), 0u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(0), 0u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadPuerto(Edificio("EMBARCADERO")), 6u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadPuerto(Edificio("ASTILLERO")), 0u)
+        << "permitted by a technology that is not a naval one";
+    EXPECT_EQ(m_pEvaluador->GetCapacidadPuerto(Edificio("CUARTEL_BASICO")), 0u);
+}
+
+TEST_F(ReglasMilitaresTest, OnlyTroopsWithAnUpgradeUpgradeAndTheCheckAsksForTheNextCommanderRank)
+{
+    m_Textos[CEvaluadorReglas::FICHERO_RES_BATALLA] = ".EXP_RANGOS_MANDOS [ .CAPITAN 50 .GENERAL 150 ]";
+    ASSERT_TRUE(Crear());
+    SBatallon* pGeneral = Batallon("GENERAL", 20, 20);
+    SBatallon* pInfanteria = Batallon("INFANTERIA", 20, 20);
+    ASSERT_NE(pGeneral, nullptr);
+    ASSERT_NE(pInfanteria, nullptr);
+    pGeneral->uExperiencia = 49;
+    pInfanteria->uExperiencia = 100000;
+    EXPECT_TRUE(m_pEvaluador->CanMejorarBatallon(pGeneral->uIDBatallon, false));
+    EXPECT_FALSE(m_pEvaluador->CanMejorarBatallon(pGeneral->uIDBatallon, true));
+    pGeneral->uExperiencia = 50;
+    EXPECT_TRUE(m_pEvaluador->CanMejorarBatallon(pGeneral->uIDBatallon, true));
+    EXPECT_FALSE(m_pEvaluador->CanMejorarBatallon(pInfanteria->uIDBatallon, false));
+    EXPECT_FALSE(m_pEvaluador->CanMejorarBatallon(99999, false));
+}
+} // namespace
