@@ -83,6 +83,10 @@ public:
     uint32_t GetPosicionRiqueza(uint32_t uID) const override { return Posicion(m_Riqueza, uID); }
     // svcGestorQuests
     uint32_t GetNumQuestsGanados(uint32_t uID) const override { return Posicion(m_QuestsGanados, uID); }
+    uint32_t GetMultiplicadorAtaque(uint32_t uID) const override
+    {
+        return Posicion(m_MultiplicadorAtaque, uID);
+    }
     // CEvaluadorConflictos: a battalion of a type is worth what the test set for it.
     void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa,
                                   uint32_t uRango) const override

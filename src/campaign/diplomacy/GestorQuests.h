@@ -10,4 +10,7 @@ public:
 
     /// How many quests the player has won.
     virtual uint32_t GetNumQuestsGanados(uint32_t /*uIDJugador*/) const { return 0; }
+    /// The attack multiplier (a percentage) of the production increase granted by the player's first won
+    /// and active quest; 0 when there is none.
+    virtual uint32_t GetMultiplicadorAtaque(uint32_t /*uIDJugador*/) const { return 0; }
 };

@@ -2,6 +2,7 @@
 // seven rule files by Init, and answers the campaign's rule questions; after Init nothing changes a value.
 #pragma once
 
+#include "app/services/BatallonRecords.h"
 #include "campaign/rules/IndiceClaves.h"
 #include "campaign/rules/ReglasRecords.h"
 #include "campaign/state/Riquezas.h"
@@ -17,7 +18,6 @@ class CEvaluadorConflictos;
 class CProcTree;
 class CSBNode;
 class IDescTropaSource;
-struct SBatallon;
 class svcDefArbolTecnologias;
 class svcDefBarcos;
 class svcDefCapitales;
@@ -260,6 +260,16 @@ public:
     /// What bringing the battalion back to full strength costs: its price scaled by the share of life it
     /// still has, then by the healing percentage.
     sRiquezas GetCosteRegeneracionBatallon(uint32_t uIDBatallon, uint32_t uIDJugador) const;
+
+    // Troop figures of a player.
+
+    /// The combat model's action flags of the troop type at the rank, with those the player's officer
+    /// training (0x2) and advanced infantry (0x10) add, within the flags the type can have.
+    uint32_t GetAccionesDisponibles(uint32_t uTipoTropa, uint32_t uRango, uint32_t uIDJugador) const;
+    /// The combat model's descriptor of the troop type at the rank, with the player's action flags, its
+    /// military technologies' bonuses and, while a quest reward grants one, its attack multiplier in place of
+    /// every damage bonus.
+    TDescTropa GetDescTropaJugador(uint32_t uIDJugador, uint32_t uTipoTropa, uint32_t uRango) const;
 
     // Refunds.
 

@@ -28,8 +28,7 @@ protected:
     ReglasMilitaresTest()
     {
         m_Textos[CEvaluadorReglas::FICHERO_GENERALES] = Generales();
-        m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] =
-            ".INFRAESTRUCTURA_NAVAL [ .ESPACIO_PUERTO 6 ]";
+        m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] = ".INFRAESTRUCTURA_NAVAL [ .ESPACIO_PUERTO 6 ]";
         m_Textos[CEvaluadorReglas::FICHERO_EDIFICIOS] =
             ".CUARTEL_BASICO [ .ESPACIO_CUARTEL 4 ] .CUARTEL_AVANZADO [ .ESPACIO_CUARTEL 8 ]\n"
             ".CUARTEL_ELITE [ .ESPACIO_CUARTEL 12 ]";

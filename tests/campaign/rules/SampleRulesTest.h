@@ -15,7 +15,7 @@ protected:
     /// Runs Init with the files as the test set them in m_Textos; false when it fails.
     bool Crear()
     {
-        CEvaluadorReglas::SServicios servicios;
+        CEvaluadorReglas::SServicios servicios = m_Servicios;
         servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
         servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
         servicios.pDefConstrucciones = &m_Sample.m_Defs.GetDefConstrucciones();
@@ -25,7 +25,7 @@ protected:
         m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
         m_uFrancia = m_World.Jugador("JUG_FRANCIA");
         m_uAustria = m_World.Jugador("JUG_AUSTRIA");
-        return Init(*m_pEvaluador, &m_World);
+        return Init(*m_pEvaluador, &m_World, &m_World);
     }
     /// A French battalion of the kind with that life left of its whole.
     SBatallon* Batallon(const char* pszKind, int32_t iVidaActual, int32_t iVidaTotal)
@@ -40,6 +40,7 @@ protected:
         return pBatallon;
     }
 
+    CEvaluadorReglas::SServicios m_Servicios; ///< services beyond the definitions and the state
     CSampleCampaign m_Sample;
     CFakeCampaignWorld m_World{m_Sample.m_Defs};
     std::unique_ptr<CEvaluadorReglas> m_pEvaluador;
