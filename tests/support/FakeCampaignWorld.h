@@ -6,10 +6,12 @@
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
+#include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "core/containers/KeyedPoolList.h"
 
 #include <map>
 #include <memory>
@@ -50,6 +52,16 @@ private:
     uint32_t m_uIDJugador;
 };
 
+/// A quest offered to one player, its reward holding or not as the test sets.
+class CFakeQuest final : public CQuest
+{
+public:
+    bool IsGanadoActivo() const override { return m_bGanadoActivo; }
+
+    uint32_t m_uIDJugador = 0;
+    bool m_bGanadoActivo = false;
+};
+
 class CFakeCampaignWorld final : public svcGestorJugadores,
                                  public svcGestorQuests,
                                  public CEvaluadorConflictos
@@ -83,6 +95,19 @@ public:
     uint32_t GetPosicionRiqueza(uint32_t uID) const override { return Posicion(m_Riqueza, uID); }
     // svcGestorQuests
     uint32_t GetNumQuestsGanados(uint32_t uID) const override { return Posicion(m_QuestsGanados, uID); }
+    void GetQuestsDeJugador(uint32_t uID, CKeyedPoolList& quests) const override
+    {
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDJugador == uID)
+                quests.Insert(quest.m_uIDQuest);
+    }
+    const CQuest* GetQuest(uint32_t uIDQuest) const override
+    {
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDQuest == uIDQuest)
+                return &quest;
+        return nullptr;
+    }
     uint32_t GetMultiplicadorAtaque(uint32_t uID) const override
     {
         return Posicion(m_MultiplicadorAtaque, uID);

@@ -261,6 +261,15 @@ public:
     /// still has, then by the healing percentage.
     sRiquezas GetCosteRegeneracionBatallon(uint32_t uIDBatallon, uint32_t uIDJugador) const;
 
+    // Battalion upkeep.
+
+    /// A battalion's food and money upkeep, the food lowered by every quest reward of the player that holds.
+    sRiquezas GetMantenimientoTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The same by the percentage of a location kind: 0 garrisoned, 1 in the player's own province, 2 in a
+    /// province of another, 3 carried by a fleet; any other kind leaves it unscaled.
+    sRiquezas GetMantenimientoTropaUbicacion(uint32_t uIDJugador, uint32_t uIdxDefTropa,
+                                             uint32_t uUbicacion) const;
+
     // Troop figures of a player.
 
     /// The combat model's action flags of the troop type at the rank, with those the player's officer

@@ -137,3 +137,56 @@ TEST_F(ReglasMilitaresTest, OnlyTroopsWithAnUpgradeUpgradeAndTheCheckAsksForTheN
     EXPECT_FALSE(m_pEvaluador->CanMejorarBatallon(99999, false));
 }
 } // namespace
+
+namespace
+{
+class MantenimientoTropaTest : public SampleRulesTest
+{
+protected:
+    MantenimientoTropaTest()
+    {
+        m_Textos[CEvaluadorReglas::FICHERO_GENERALES] =
+            std::string(kGeneralesMinimo) + ".MANTENIMIENTO_BATALLON_POR_UBICACION [ .ACUARTELADO 50 "
+                                            ".PROVINCIA_PROPIA 100 .PROVINCIA_AJENA 150\n"
+                                            "  .EMBARCADO 20 ]\n";
+        EXPECT_TRUE(Crear());
+        m_uInfanteria = m_Sample.Tropa("INFANTERIA", "FRANCIA");
+    }
+    void Quest(uint32_t uID, uint32_t uIDJugador, bool bGanadoActivo, uint32_t uPorcentaje)
+    {
+        CFakeQuest quest;
+        quest.m_uIDQuest = uID;
+        quest.m_uIDJugador = uIDJugador;
+        quest.m_bGanadoActivo = bGanadoActivo;
+        quest.m_Recompensas.consumoComidaTropas.uPorcentaje = uPorcentaje;
+        m_World.m_Quests.push_back(quest);
+    }
+    uint32_t m_uInfanteria = 0;
+};
+
+TEST_F(MantenimientoTropaTest, EachLocationKindPaysItsPercentageAndOtherKindsTheWhole)
+{
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoTropa(m_uFrancia, m_uInfanteria), sRiquezas(5, 0, 10, 0, 0, 0));
+    const sRiquezas esperado[] = {sRiquezas(2, 0, 5, 0, 0, 0), sRiquezas(5, 0, 10, 0, 0, 0),
+                                  sRiquezas(7, 0, 15, 0, 0, 0), sRiquezas(1, 0, 2, 0, 0, 0),
+                                  sRiquezas(5, 0, 10, 0, 0, 0)};
+    for (uint32_t uUbicacion = 0; uUbicacion < 5; ++uUbicacion)
+        EXPECT_EQ(m_pEvaluador->GetMantenimientoTropaUbicacion(m_uFrancia, m_uInfanteria, uUbicacion),
+                  esperado[uUbicacion])
+            << uUbicacion;
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoTropa(m_uFrancia, 0), sRiquezas());
+}
+
+TEST_F(MantenimientoTropaTest, QuestRewardsThatHoldLowerOnlyTheFood)
+{
+    Quest(1, m_uFrancia, true, 50);
+    Quest(2, m_uFrancia, false, 10);
+    Quest(3, m_uAustria, true, 10);
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoTropa(m_uFrancia, m_uInfanteria), sRiquezas(5, 0, 5, 0, 0, 0));
+    Quest(4, m_uFrancia, true, 50);
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoTropa(m_uFrancia, m_uInfanteria), sRiquezas(5, 0, 2, 0, 0, 0))
+        << "a quarter of the food, the money unchanged";
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoTropaUbicacion(m_uFrancia, m_uInfanteria, 3),
+              sRiquezas(1, 0, 0, 0, 0, 0));
+}
+} // namespace
