@@ -17,9 +17,9 @@ constexpr uint32_t kAccionInfanteriaAvanzada = 0x10;
 
 /// A percentage as bonus points: p x 0.01 x 100 in double from the single-precision 0.01, truncated, so a
 /// whole percentage gives one point less; nothing for what is not a positive number.
-uint32_t Puntos(double dPorcentaje)
+uint32_t Puntos(float fPorcentaje)
 {
-    const double dPuntos = dPorcentaje * static_cast<double>(0.01f) * 100.0;
+    const double dPuntos = static_cast<double>(fPorcentaje) * static_cast<double>(0.01f) * 100.0;
     if (!(dPuntos > 0.0))
         return 0;
     return dPuntos >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(dPuntos);
@@ -94,7 +94,7 @@ TDescTropa CEvaluadorReglas::GetDescTropaJugador(uint32_t uIDJugador, uint32_t u
         m_svcGestorQuests != nullptr ? m_svcGestorQuests->GetMultiplicadorAtaque(uIDJugador) : 0;
     if (uMultiplicador > 0)
     {
-        const uint32_t uPuntos = Puntos(static_cast<double>(uMultiplicador));
+        const uint32_t uPuntos = Puntos(static_cast<float>(uMultiplicador));
         desc.m_uModDanDis = desc.m_uModDanCar = desc.m_uModDanCue = uPuntos;
     }
     return desc;

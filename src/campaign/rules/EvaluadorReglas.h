@@ -303,6 +303,9 @@ public:
     sRiquezas GetMantenimientoBaseBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
     /// The base upkeep by the crew's state and, moored outside any fleet, by the moored percentage.
     sRiquezas GetMantenimientoBarco(uint32_t uIDJugador, uint32_t uIDBarco) const;
+    /// What restoring the ship's crew, hull and sails costs in money, raw materials and population, by the
+    /// investment shares of each and the repair percentage. The two further arguments change nothing.
+    sRiquezas GetCosteReparacionBarco(uint32_t uIDBarco, uint32_t uParam1 = 0, uint32_t uParam2 = 0) const;
     uint32_t GetTurnosTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
     uint32_t GetTurnosBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
     uint32_t GetTurnosConstruccion(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;

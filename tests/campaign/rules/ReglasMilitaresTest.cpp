@@ -1,5 +1,6 @@
-// Refunds of disbanded battalions, artillery and ships, ship upkeep afloat and moored, build times, the
-// places of barracks and ports, and upgrades, on the sample campaign's definitions.
+// Refunds of disbanded battalions, artillery and ships, ship repair and upkeep afloat and moored, build
+// times, the places of barracks and ports, upgrades and a troop's upkeep by quest rewards and location, on
+// the sample campaign's definitions.
 #include "SampleRulesTest.h"
 
 #include <string>
@@ -19,7 +20,10 @@ std::string Generales()
     Reemplaza(".LICENCIA_BARCOS [ ]",
               ".LICENCIA_BARCOS [ .PORCENTAJE_DEVOLUCION_ORO 30 .PORCENTAJE_DEVOLUCION_RECURSOS 30\n"
               "  .PORCENTAJE_DEVOLUCION_POBLACION 30 ]");
-    return texto + ".MANTENIMIENTO_BARCO_POR_UBICACION [ .ACUARTELADO 50 ]\n";
+    return texto + ".MANTENIMIENTO_BARCO_POR_UBICACION [ .ACUARTELADO 50 ]\n"
+                   ".PORCENTAJES_INVERSION_BARCO [ .DINERO [ .TRIPULACION 10 .CASCO 50 .VELAMEN 40 ]\n"
+                   "  .MAT_PRIMAS [ .CASCO 60 .VELAMEN 40 ] .POBLACION [ .TRIPULACION 100 ] ]\n"
+                   ".PORCENTAJE_REBAJA_REGENERACION [ .BATALLONES 50 ]\n";
 }
 
 class ReglasMilitaresTest : public SampleRulesTest
@@ -79,6 +83,18 @@ TEST_F(ReglasMilitaresTest, ShipsRefundByTheMeanOfHullSailsAndCrew)
     EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(pIntacto->uIDBarco), sRiquezas(60, 45, 0, 15, 0, 0));
     EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(pDanyado->uIDBarco), sRiquezas(30, 22, 0, 7, 0, 0));
     EXPECT_EQ(m_pEvaluador->GetDevolucionLicenciaBarco(99999), sRiquezas());
+}
+
+TEST_F(ReglasMilitaresTest, RepairPaysTheMissingPartsByTheirSharesThenTheRepairPercentage)
+{
+    const TBarco* pDanyado = Fragata(0.75f, 1.0f, 0.5f);
+    const TBarco* pIntacto = Fragata(1.0f, 1.0f, 1.0f);
+    ASSERT_NE(pDanyado, nullptr);
+    ASSERT_NE(pIntacto, nullptr);
+    // Money: crew 0.5 x 10 % and hull 0.25 x 50 % of 200 make 35, half of it 17.
+    EXPECT_EQ(m_pEvaluador->GetCosteReparacionBarco(pDanyado->uIDBarco), sRiquezas(17, 11, 0, 12, 0, 0));
+    EXPECT_EQ(m_pEvaluador->GetCosteReparacionBarco(pIntacto->uIDBarco), sRiquezas());
+    EXPECT_EQ(m_pEvaluador->GetCosteReparacionBarco(99999), sRiquezas());
 }
 
 TEST_F(ReglasMilitaresTest, ShipUpkeepFollowsTheCrewAndTheMooredPercentage)
