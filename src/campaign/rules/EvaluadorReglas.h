@@ -15,6 +15,7 @@
 #include <vector>
 
 class CEvaluadorConflictos;
+class CJugador;
 class CProcTree;
 class CSBNode;
 class IDescTropaSource;
@@ -191,6 +192,16 @@ public:
 
     /// The player's score; 0 for an unknown player or one that is no great power.
     uint32_t GetPuntuacionJugador(uint32_t uIDJugador) const;
+    /// The terms of the score one by one, without the great-power test; 0 for an unknown player.
+    uint32_t GetPuntosConservarCapital(uint32_t uIDJugador) const;
+    uint32_t GetPuntosConservarProvincias(uint32_t uIDJugador) const;
+    uint32_t GetPuntosDominarCapitales(uint32_t uIDJugador) const;
+    uint32_t GetPuntosDominarTerritorios(uint32_t uIDJugador) const;
+    uint32_t GetPuntosQuests(uint32_t uIDJugador) const;
+    /// Ranking terms: the points of places 1 to 3, 0 for any other.
+    uint32_t GetPuntosBanderas(uint32_t uIDJugador) const;
+    uint32_t GetPuntosPoderMilitar(uint32_t uIDJugador) const;
+    uint32_t GetPuntosPoderEconomico(uint32_t uIDJugador) const;
     /// The first record of the key; null when there is none.
     const TReglaTecnologia* GetReglaTecnologia(const StrHandle& hClave) const;
     const TReglaConstruccion* GetReglaConstruccion(const StrHandle& hClave) const;
@@ -343,6 +354,7 @@ private:
     /// Notes the missing section (a path: "VALORES_DIPLOMACIA/MISC") for the failure line; returns false for
     /// the loader to pass on.
     bool FaltaSeccion(std::string sSeccion);
+    const CJugador* GetJugadorPuntuado(uint32_t uIDJugador) const;
     /// The two values of the general file computed from the definitions.
     void CalcularValoresAnexion();
     void LeerDuracionAsedios(const CSBNode& duracion);
