@@ -317,6 +317,8 @@ public:
     /// What restoring the ship's crew, hull and sails costs in money, raw materials and population, by the
     /// investment shares of each and the repair percentage. The two further arguments change nothing.
     sRiquezas GetCosteReparacionBarco(uint32_t uIDBarco, uint32_t uParam1 = 0, uint32_t uParam2 = 0) const;
+    /// The building's cost after the player's balancing coefficient; zero for index 0 or an unknown player.
+    sRiquezas GetCosteConstruccionJugador(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;
     uint32_t GetTurnosTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
     uint32_t GetTurnosBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
     uint32_t GetTurnosConstruccion(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;

@@ -1,10 +1,12 @@
-// Ship upkeep, build times, the places of barracks and ports, and whether a battalion may be upgraded.
+// Ship upkeep, building costs and build times, the places of barracks and ports, and whether a battalion may
+// be upgraded.
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "app/services/EstadoJuego.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 
@@ -42,6 +44,17 @@ sRiquezas CEvaluadorReglas::GetMantenimientoBarco(uint32_t uIDJugador, uint32_t 
         mantenimiento =
             AplicarPorcentaje(mantenimiento, m_ReglasGen.reglasMantenimientoBarcoUbic.fAcuartelado);
     return mantenimiento;
+}
+
+sRiquezas CEvaluadorReglas::GetCosteConstruccionJugador(uint32_t uIDJugador,
+                                                        uint32_t uIdxDefConstruccion) const
+{
+    const SJugador* pJugador =
+        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetJugador(uIDJugador) : nullptr;
+    sRiquezas coste;
+    if (uIdxDefConstruccion != 0 && pJugador != nullptr && m_Servicios.pDefJugadores != nullptr)
+        m_Servicios.pDefJugadores->GetCosteConstruccion(coste, pJugador->uIdxIDDef, uIdxDefConstruccion);
+    return coste;
 }
 
 uint32_t CEvaluadorReglas::GetTurnosTropa(uint32_t /*uIDJugador*/, uint32_t uIdxDefTropa) const

@@ -121,6 +121,19 @@ TEST_F(ReglasMilitaresTest, BuildTimesComeFromTheDefinitions)
     EXPECT_EQ(m_pEvaluador->GetTurnosConstruccion(m_uFrancia, 0), 0u);
 }
 
+TEST_F(ReglasMilitaresTest, BuildingCostsFollowThePlayersBalancing)
+{
+    const uint32_t uMercado = m_Sample.Idx("MERCADO", DEFCTX_CONSTRUCCIONES);
+    const SJugador* pFrancia = m_World.GetEstado().GetJugador(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+    sRiquezas balanceado;
+    m_Sample.m_Defs.GetDefJugadores().GetCosteConstruccion(balanceado, pFrancia->uIdxIDDef, uMercado);
+    EXPECT_NE(balanceado, sRiquezas());
+    EXPECT_EQ(m_pEvaluador->GetCosteConstruccionJugador(m_uFrancia, uMercado), balanceado);
+    EXPECT_EQ(m_pEvaluador->GetCosteConstruccionJugador(m_uFrancia, 0), sRiquezas());
+    EXPECT_EQ(m_pEvaluador->GetCosteConstruccionJugador(9999, uMercado), sRiquezas());
+}
+
 TEST_F(ReglasMilitaresTest, OnlyBarracksAndNavalPortsHavePlaces)
 {
     const auto Edificio = [this](const char* pszKey) { return m_Sample.Idx(pszKey, DEFCTX_CONSTRUCCIONES); };

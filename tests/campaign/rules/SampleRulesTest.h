@@ -20,6 +20,7 @@ protected:
         servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
         servicios.pDefConstrucciones = &m_Sample.m_Defs.GetDefConstrucciones();
         servicios.pDefTecnologias = &m_Sample.m_Defs.GetDefTecnologias();
+        servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
         servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         servicios.pEstadoJuego = &m_World.GetEstado();
         m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
