@@ -37,11 +37,8 @@ sRiquezas CEvaluadorReglas::AplicarPorcentaje(const sRiquezas& cantidades, float
 
 sRiquezas CEvaluadorReglas::GetDevolucionLicenciaArtilleria(uint32_t uIDBatallon) const
 {
-    const SBatallon* pBatallon =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBatallon(uIDBatallon) : nullptr;
-    const sDefTropa* pDef = pBatallon != nullptr && m_Servicios.pDefTropas != nullptr
-                                ? m_Servicios.pDefTropas->GetDef(pBatallon->uIdxIDDef)
-                                : nullptr;
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
+    const sDefTropa* pDef = pBatallon != nullptr ? BuscarDefTropa(pBatallon->uIdxIDDef) : nullptr;
     if (pDef == nullptr)
         return {};
     return CalcularDevolucion(GetFraccionVida(*pBatallon), pDef->coste,
@@ -50,11 +47,8 @@ sRiquezas CEvaluadorReglas::GetDevolucionLicenciaArtilleria(uint32_t uIDBatallon
 
 sRiquezas CEvaluadorReglas::GetDevolucionLicenciaBarco(uint32_t uIDBarco) const
 {
-    const TBarco* pBarco =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBarco(uIDBarco) : nullptr;
-    const sDefBarco* pDef = pBarco != nullptr && m_Servicios.pDefBarcos != nullptr
-                                ? m_Servicios.pDefBarcos->GetDef(pBarco->uIdxIDDef)
-                                : nullptr;
+    const TBarco* pBarco = BuscarBarco(uIDBarco);
+    const sDefBarco* pDef = pBarco != nullptr ? BuscarDefBarco(pBarco->uIdxIDDef) : nullptr;
     if (pDef == nullptr)
         return {};
     // The mean of the three states, which comes out a little above 1 for an intact ship.
@@ -64,14 +58,12 @@ sRiquezas CEvaluadorReglas::GetDevolucionLicenciaBarco(uint32_t uIDBarco) const
 
 sRiquezas CEvaluadorReglas::GetDevolucionLicenciaBatallon(uint32_t uIDBatallon) const
 {
-    const SBatallon* pBatallon =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBatallon(uIDBatallon) : nullptr;
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
     if (pBatallon == nullptr)
         return {};
     if ((pBatallon->TipoTropa & kTiposArtilleria) != 0)
         return GetDevolucionLicenciaArtilleria(uIDBatallon);
-    const sDefTropa* pDef =
-        m_Servicios.pDefTropas != nullptr ? m_Servicios.pDefTropas->GetDef(pBatallon->uIdxIDDef) : nullptr;
+    const sDefTropa* pDef = BuscarDefTropa(pBatallon->uIdxIDDef);
     if (pDef == nullptr)
         return {};
     return CalcularDevolucion(GetFraccionVida(*pBatallon), pDef->coste,

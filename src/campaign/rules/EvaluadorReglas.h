@@ -16,6 +16,9 @@
 
 class CEvaluadorConflictos;
 class CJugador;
+struct TBarco;
+struct sDefBarco;
+struct sDefTropa;
 class CProcTree;
 class CSBNode;
 class IDescTropaSource;
@@ -357,6 +360,11 @@ private:
     /// the loader to pass on.
     bool FaltaSeccion(std::string sSeccion);
     const CJugador* GetJugadorPuntuado(uint32_t uIDJugador) const;
+    // Units and their definitions; null for what names nothing or without the service.
+    const SBatallon* BuscarBatallon(uint32_t uIDBatallon) const;
+    const TBarco* BuscarBarco(uint32_t uIDBarco) const;
+    const sDefTropa* BuscarDefTropa(uint32_t uIdxDefTropa) const;
+    const sDefBarco* BuscarDefBarco(uint32_t uIdxDefBarco) const;
     /// The two values of the general file computed from the definitions.
     void CalcularValoresAnexion();
     void LeerDuracionAsedios(const CSBNode& duracion);

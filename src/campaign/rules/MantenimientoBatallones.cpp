@@ -9,8 +9,7 @@
 
 sRiquezas CEvaluadorReglas::GetMantenimientoTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const
 {
-    const sDefTropa* pDef =
-        m_Servicios.pDefTropas != nullptr ? m_Servicios.pDefTropas->GetDef(uIdxDefTropa) : nullptr;
+    const sDefTropa* pDef = BuscarDefTropa(uIdxDefTropa);
     if (pDef == nullptr)
         return {};
     float fComida = 1.0f;

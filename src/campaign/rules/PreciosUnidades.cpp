@@ -117,8 +117,7 @@ uint32_t CEvaluadorReglas::GetTurnosEsperaReclutamientoForzoso(uint32_t uIdxTecn
 
 sRiquezas CEvaluadorReglas::GetCosteTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const
 {
-    const sDefTropa* pDef =
-        m_Servicios.pDefTropas != nullptr ? m_Servicios.pDefTropas->GetDef(uIdxDefTropa) : nullptr;
+    const sDefTropa* pDef = BuscarDefTropa(uIdxDefTropa);
     if (pDef == nullptr)
         return {};
     const sRiquezas& lista = pDef->coste;
@@ -130,8 +129,7 @@ sRiquezas CEvaluadorReglas::GetCosteTropa(uint32_t uIDJugador, uint32_t uIdxDefT
 
 sRiquezas CEvaluadorReglas::GetCosteBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const
 {
-    const sDefBarco* pDef =
-        m_Servicios.pDefBarcos != nullptr ? m_Servicios.pDefBarcos->GetDef(uIdxDefBarco) : nullptr;
+    const sDefBarco* pDef = BuscarDefBarco(uIdxDefBarco);
     if (pDef == nullptr)
         return {};
     const sRiquezas& lista = pDef->coste;
@@ -150,8 +148,7 @@ float CEvaluadorReglas::GetFraccionVida(const SBatallon& batallon)
 
 sRiquezas CEvaluadorReglas::GetCosteRegeneracionBatallon(uint32_t uIDBatallon, uint32_t uIDJugador) const
 {
-    const SBatallon* pBatallon =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBatallon(uIDBatallon) : nullptr;
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
     if (pBatallon == nullptr)
         return {};
     const TDescTropa& vida = pBatallon->Atributos;

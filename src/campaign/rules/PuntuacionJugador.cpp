@@ -23,6 +23,13 @@ uint32_t PuntosPorPosicion(uint32_t uPosicion,
         return 0;
     }
 }
+
+/// The player's place in a ranking; 0 without a players service.
+uint32_t Posicion(const svcGestorJugadores* pJugadores,
+                  uint32_t (svcGestorJugadores::*pRanking)(uint32_t) const, uint32_t uIDJugador)
+{
+    return pJugadores != nullptr ? (pJugadores->*pRanking)(uIDJugador) : 0;
+}
 } // namespace
 
 const CJugador* CEvaluadorReglas::GetJugadorPuntuado(uint32_t uIDJugador) const
@@ -75,26 +82,23 @@ uint32_t CEvaluadorReglas::GetPuntosQuests(uint32_t uIDJugador) const
 
 uint32_t CEvaluadorReglas::GetPuntosBanderas(uint32_t uIDJugador) const
 {
-    return m_svcGestorJugadores != nullptr
-               ? PuntosPorPosicion(m_svcGestorJugadores->GetPosicionBanderas(uIDJugador),
-                                   m_ReglasPuntuacion.uPuntosBanderasCapturadas)
-               : 0;
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionBanderas, uIDJugador),
+        m_ReglasPuntuacion.uPuntosBanderasCapturadas);
 }
 
 uint32_t CEvaluadorReglas::GetPuntosPoderMilitar(uint32_t uIDJugador) const
 {
-    return m_svcGestorJugadores != nullptr
-               ? PuntosPorPosicion(m_svcGestorJugadores->GetPosicionValorMilitar(uIDJugador),
-                                   m_ReglasPuntuacion.uPuntosPoderMilitar)
-               : 0;
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionValorMilitar, uIDJugador),
+        m_ReglasPuntuacion.uPuntosPoderMilitar);
 }
 
 uint32_t CEvaluadorReglas::GetPuntosPoderEconomico(uint32_t uIDJugador) const
 {
-    return m_svcGestorJugadores != nullptr
-               ? PuntosPorPosicion(m_svcGestorJugadores->GetPosicionRiqueza(uIDJugador),
-                                   m_ReglasPuntuacion.uPuntosPoderEconomico)
-               : 0;
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionRiqueza, uIDJugador),
+        m_ReglasPuntuacion.uPuntosPoderEconomico);
 }
 
 uint32_t CEvaluadorReglas::GetPuntuacionJugador(uint32_t uIDJugador) const

@@ -23,7 +23,7 @@ auto Definicion(const TServicio* pServicio, uint32_t uIdx) -> decltype(pServicio
 
 sRiquezas CEvaluadorReglas::GetMantenimientoBaseBarco(uint32_t /*uIDJugador*/, uint32_t uIdxDefBarco) const
 {
-    const sDefBarco* pDef = Definicion(m_Servicios.pDefBarcos, uIdxDefBarco);
+    const sDefBarco* pDef = BuscarDefBarco(uIdxDefBarco);
     if (pDef == nullptr)
         return {};
     sRiquezas base;
@@ -34,8 +34,7 @@ sRiquezas CEvaluadorReglas::GetMantenimientoBaseBarco(uint32_t /*uIDJugador*/, u
 
 sRiquezas CEvaluadorReglas::GetMantenimientoBarco(uint32_t uIDJugador, uint32_t uIDBarco) const
 {
-    const TBarco* pBarco =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBarco(uIDBarco) : nullptr;
+    const TBarco* pBarco = BuscarBarco(uIDBarco);
     if (pBarco == nullptr)
         return {};
     sRiquezas mantenimiento = GetMantenimientoBaseBarco(uIDJugador, pBarco->uIdxIDDef) * pBarco->fTripulacion;
@@ -59,13 +58,13 @@ sRiquezas CEvaluadorReglas::GetCosteConstruccionJugador(uint32_t uIDJugador,
 
 uint32_t CEvaluadorReglas::GetTurnosTropa(uint32_t /*uIDJugador*/, uint32_t uIdxDefTropa) const
 {
-    const sDefTropa* pDef = Definicion(m_Servicios.pDefTropas, uIdxDefTropa);
+    const sDefTropa* pDef = BuscarDefTropa(uIdxDefTropa);
     return pDef != nullptr ? pDef->uTurnos : 0;
 }
 
 uint32_t CEvaluadorReglas::GetTurnosBarco(uint32_t /*uIDJugador*/, uint32_t uIdxDefBarco) const
 {
-    const sDefBarco* pDef = Definicion(m_Servicios.pDefBarcos, uIdxDefBarco);
+    const sDefBarco* pDef = BuscarDefBarco(uIdxDefBarco);
     return pDef != nullptr ? pDef->uTurnos : 0;
 }
 
@@ -114,10 +113,8 @@ uint32_t CEvaluadorReglas::GetCapacidadPuerto(uint32_t uIdxDefConstruccion) cons
 
 bool CEvaluadorReglas::CanMejorarBatallon(uint32_t uIDBatallon, bool bCheckExperiencia) const
 {
-    const SBatallon* pBatallon =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBatallon(uIDBatallon) : nullptr;
-    const sDefTropa* pDef =
-        pBatallon != nullptr ? Definicion(m_Servicios.pDefTropas, pBatallon->uIdxIDDef) : nullptr;
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
+    const sDefTropa* pDef = pBatallon != nullptr ? BuscarDefTropa(pBatallon->uIdxIDDef) : nullptr;
     if (pDef == nullptr || pDef->uIdxDefTropaUpgrade == 0)
         return false;
     return !bCheckExperiencia || pBatallon->uExperiencia >= GetExpSiguienteRangoMando(pBatallon->TipoTropa);

@@ -19,11 +19,8 @@ int32_t Parte(float fEstado, float fCuota, int32_t iCoste)
 sRiquezas CEvaluadorReglas::GetCosteReparacionBarco(uint32_t uIDBarco, uint32_t /*uParam1*/,
                                                     uint32_t /*uParam2*/) const
 {
-    const TBarco* pBarco =
-        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetBarco(uIDBarco) : nullptr;
-    const sDefBarco* pDef = pBarco != nullptr && m_Servicios.pDefBarcos != nullptr
-                                ? m_Servicios.pDefBarcos->GetDef(pBarco->uIdxIDDef)
-                                : nullptr;
+    const TBarco* pBarco = BuscarBarco(uIDBarco);
+    const sDefBarco* pDef = pBarco != nullptr ? BuscarDefBarco(pBarco->uIdxIDDef) : nullptr;
     if (pDef == nullptr)
         return {};
     const TReglasPorcentajeInversionBarco& inversion = m_ReglasGen.reglasPorcentajeInversionBarco;
