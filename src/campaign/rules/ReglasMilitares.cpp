@@ -12,15 +12,6 @@
 
 #include <cstdint>
 
-namespace
-{
-template <typename TServicio>
-auto Definicion(const TServicio* pServicio, uint32_t uIdx) -> decltype(pServicio->GetDef(uIdx))
-{
-    return pServicio != nullptr ? pServicio->GetDef(uIdx) : nullptr;
-}
-} // namespace
-
 sRiquezas CEvaluadorReglas::GetMantenimientoBaseBarco(uint32_t /*uIDJugador*/, uint32_t uIdxDefBarco) const
 {
     const sDefBarco* pDef = BuscarDefBarco(uIdxDefBarco);
@@ -70,7 +61,9 @@ uint32_t CEvaluadorReglas::GetTurnosBarco(uint32_t /*uIDJugador*/, uint32_t uIdx
 
 uint32_t CEvaluadorReglas::GetTurnosConstruccion(uint32_t /*uIDJugador*/, uint32_t uIdxDefConstruccion) const
 {
-    const sDefConstruccion* pDef = Definicion(m_Servicios.pDefConstrucciones, uIdxDefConstruccion);
+    const sDefConstruccion* pDef = m_Servicios.pDefConstrucciones != nullptr
+                                       ? m_Servicios.pDefConstrucciones->GetDef(uIdxDefConstruccion)
+                                       : nullptr;
     return pDef != nullptr ? pDef->uTurnos : 0;
 }
 
