@@ -170,11 +170,13 @@ public:
     const CEstadoJuego& GetEstado() const { return m_Estado; }
     const CCampaignDefs& GetDefs() const { return m_Defs; }
 
-    std::map<uint32_t, uint32_t> m_Banderas;                 ///< player to place
-    std::map<uint32_t, uint32_t> m_ValorMilitar;             ///< player to place
-    std::map<uint32_t, uint32_t> m_Riqueza;                  ///< player to place
-    std::map<uint32_t, uint32_t> m_QuestsGanados;            ///< player to quests won
-    std::map<uint32_t, float> m_ValorTipo;                   ///< troop type to a battalion's combat value
+    std::map<uint32_t, uint32_t> m_Banderas;            ///< player to place
+    std::map<uint32_t, uint32_t> m_ValorMilitar;        ///< player to place
+    std::map<uint32_t, uint32_t> m_Riqueza;             ///< player to place
+    std::map<uint32_t, uint32_t> m_QuestsGanados;       ///< player to quests won
+    std::vector<CFakeQuest> m_Quests;                   ///< quests offered, each to its player
+    std::map<uint32_t, uint32_t> m_MultiplicadorAtaque; ///< player to its quest reward's attack multiplier
+    std::map<uint32_t, float> m_ValorTipo;              ///< troop type to a battalion's combat value
     std::map<uint32_t, std::set<std::string>> m_Tecnologias; ///< player to the technology keys it has
     /// Player to its buildings, as building key and province ID.
     std::map<uint32_t, std::set<std::pair<std::string, uint32_t>>> m_Construcciones;

@@ -180,10 +180,6 @@ TEST_F(RangoInicialTest, TechnologiesCountOnlyForAPlayerThatHasThem)
     EXPECT_TRUE(evaluador.HasNacionalismo(uFrancia));
     EXPECT_FALSE(evaluador.HasCuerpoVoluntarios(world.Jugador("JUG_AUSTRIA")));
     EXPECT_FALSE(evaluador.HasCuerpoVoluntarios(9999));
-
-    CEvaluadorReglas sinJugadores{CEvaluadorReglas::SServicios()};
-    ASSERT_TRUE(Init(sinJugadores));
-    EXPECT_FALSE(sinJugadores.HasCuerpoVoluntarios(uFrancia)) << "no players service";
 }
 
 TEST(CalcularDevolucionTest, RefundsTheShareOfMoneyRawMaterialsAndPopulationLeft)

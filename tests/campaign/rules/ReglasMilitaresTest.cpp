@@ -13,17 +13,18 @@ std::string Generales()
     const auto Reemplaza = [&texto](const std::string& de, const std::string& a)
     { texto.replace(texto.find(de), de.size(), a); };
     Reemplaza(".LICENCIA_BATALLONES [ ]",
-              ".LICENCIA_BATALLONES [ .PORCENTAJE_DEVOLUCION_ORO 50 .PORCENTAJE_DEVOLUCION_RECURSOS 20\n"
-              "  .PORCENTAJE_DEVOLUCION_POBLACION 10 ]");
-    Reemplaza(".LICENCIA_ARTILLERIA [ ]",
-              ".LICENCIA_ARTILLERIA [ .PORCENTAJE_DEVOLUCION_ORO 80 .PORCENTAJE_DEVOLUCION_RECURSOS 40 ]");
+              ".LICENCIA_BATALLONES [ .PORCENTAJE_DEVOLUCION_ORO 50.0 .PORCENTAJE_DEVOLUCION_RECURSOS 20.0\n"
+              "  .PORCENTAJE_DEVOLUCION_POBLACION 10.0 ]");
+    Reemplaza(
+        ".LICENCIA_ARTILLERIA [ ]",
+        ".LICENCIA_ARTILLERIA [ .PORCENTAJE_DEVOLUCION_ORO 80.0 .PORCENTAJE_DEVOLUCION_RECURSOS 40.0 ]");
     Reemplaza(".LICENCIA_BARCOS [ ]",
-              ".LICENCIA_BARCOS [ .PORCENTAJE_DEVOLUCION_ORO 30 .PORCENTAJE_DEVOLUCION_RECURSOS 30\n"
-              "  .PORCENTAJE_DEVOLUCION_POBLACION 30 ]");
-    return texto + ".MANTENIMIENTO_BARCO_POR_UBICACION [ .ACUARTELADO 50 ]\n"
-                   ".PORCENTAJES_INVERSION_BARCO [ .DINERO [ .TRIPULACION 10 .CASCO 50 .VELAMEN 40 ]\n"
-                   "  .MAT_PRIMAS [ .CASCO 60 .VELAMEN 40 ] .POBLACION [ .TRIPULACION 100 ] ]\n"
-                   ".PORCENTAJE_REBAJA_REGENERACION [ .BATALLONES 50 ]\n";
+              ".LICENCIA_BARCOS [ .PORCENTAJE_DEVOLUCION_ORO 30.0 .PORCENTAJE_DEVOLUCION_RECURSOS 30.0\n"
+              "  .PORCENTAJE_DEVOLUCION_POBLACION 30.0 ]");
+    return texto + ".MANTENIMIENTO_BARCO_POR_UBICACION [ .ACUARTELADO 50.0 ]\n"
+                   ".PORCENTAJES_INVERSION_BARCO [ .DINERO [ .TRIPULACION 10.0 .CASCO 50.0 .VELAMEN 40.0 ]\n"
+                   "  .MAT_PRIMAS [ .CASCO 60.0 .VELAMEN 40.0 ] .POBLACION [ .TRIPULACION 100.0 ] ]\n"
+                   ".PORCENTAJE_REBAJA_REGENERACION [ .BATALLONES 50.0 ]\n";
 }
 
 class ReglasMilitaresTest : public SampleRulesTest
@@ -32,10 +33,11 @@ protected:
     ReglasMilitaresTest()
     {
         m_Textos[CEvaluadorReglas::FICHERO_GENERALES] = Generales();
-        m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] = ".INFRAESTRUCTURA_NAVAL [ .ESPACIO_PUERTO 6 ]";
+        m_Textos[CEvaluadorReglas::FICHERO_TECNOLOGIAS] =
+            ".INFRAESTRUCTURA_NAVAL [ .ESPACIO_PUERTO 6 ] .ALTO_MANDO [ ]";
         m_Textos[CEvaluadorReglas::FICHERO_EDIFICIOS] =
             ".CUARTEL_BASICO [ .ESPACIO_CUARTEL 4 ] .CUARTEL_AVANZADO [ .ESPACIO_CUARTEL 8 ]\n"
-            ".CUARTEL_ELITE [ .ESPACIO_CUARTEL 12 ]";
+            ".CUARTEL_ELITE [ .ESPACIO_CUARTEL 12 ] .BANCO [ ]";
         EXPECT_TRUE(Crear());
     }
     TBarco* Fragata(float fCasco, float fVelamen, float fTripulacion)
@@ -175,9 +177,9 @@ protected:
     MantenimientoTropaTest()
     {
         m_Textos[CEvaluadorReglas::FICHERO_GENERALES] =
-            std::string(kGeneralesMinimo) + ".MANTENIMIENTO_BATALLON_POR_UBICACION [ .ACUARTELADO 50 "
-                                            ".PROVINCIA_PROPIA 100 .PROVINCIA_AJENA 150\n"
-                                            "  .EMBARCADO 20 ]\n";
+            std::string(kGeneralesMinimo) + ".MANTENIMIENTO_BATALLON_POR_UBICACION [ .ACUARTELADO 50.0 "
+                                            ".PROVINCIA_PROPIA 100.0 .PROVINCIA_AJENA 150.0\n"
+                                            "  .EMBARCADO 20.0 ]\n";
         EXPECT_TRUE(Crear());
         m_uInfanteria = m_Sample.Tropa("INFANTERIA", "FRANCIA");
     }
