@@ -2,7 +2,6 @@
 // seven rule files by Init, and answers the campaign's rule questions; after Init nothing changes a value.
 #pragma once
 
-#include "app/services/BatallonRecords.h"
 #include "campaign/rules/IndiceClaves.h"
 #include "campaign/rules/ReglasRecords.h"
 #include "campaign/state/Riquezas.h"
@@ -16,6 +15,8 @@
 
 class CEvaluadorConflictos;
 class CJugador;
+struct SBatallon;
+struct TDescTropa;
 struct TBarco;
 struct sDefBarco;
 struct sDefTropa;
