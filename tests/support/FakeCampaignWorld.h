@@ -6,14 +6,18 @@
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
+#include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "core/containers/KeyedPoolList.h"
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFakeCampaignWorld;
@@ -36,7 +40,9 @@ public:
     uint32_t CuentaPaisesPotencias() const override { return CuentaOtros(true, false); }
     uint32_t CuentaPaisesMenores() const override { return CuentaOtros(false, false); }
 
-    bool HasProvincia(uint32_t uIDProvincia) const;
+    bool HasProvincia(uint32_t uIDProvincia) const override;
+    bool TieneTecnologia(const StrHandle& hClave) const override;
+    bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const override;
     uint32_t GetID() const { return m_uIDJugador; }
 
 private:
@@ -44,6 +50,16 @@ private:
 
     const CFakeCampaignWorld& m_World;
     uint32_t m_uIDJugador;
+};
+
+/// A quest offered to one player, its reward holding or not as the test sets.
+class CFakeQuest final : public CQuest
+{
+public:
+    bool IsGanadoActivo() const override { return m_bGanadoActivo; }
+
+    uint32_t m_uIDJugador = 0;
+    bool m_bGanadoActivo = false;
 };
 
 class CFakeCampaignWorld final : public svcGestorJugadores,
@@ -79,6 +95,23 @@ public:
     uint32_t GetPosicionRiqueza(uint32_t uID) const override { return Posicion(m_Riqueza, uID); }
     // svcGestorQuests
     uint32_t GetNumQuestsGanados(uint32_t uID) const override { return Posicion(m_QuestsGanados, uID); }
+    void GetQuestsDeJugador(uint32_t uID, CKeyedPoolList& quests) const override
+    {
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDJugador == uID)
+                quests.Insert(quest.m_uIDQuest);
+    }
+    const CQuest* GetQuest(uint32_t uIDQuest) const override
+    {
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDQuest == uIDQuest)
+                return &quest;
+        return nullptr;
+    }
+    uint32_t GetMultiplicadorAtaque(uint32_t uID) const override
+    {
+        return Posicion(m_MultiplicadorAtaque, uID);
+    }
     // CEvaluadorConflictos: a battalion of a type is worth what the test set for it.
     void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t uTipoTropa,
                                   uint32_t uRango) const override
@@ -137,11 +170,16 @@ public:
     const CEstadoJuego& GetEstado() const { return m_Estado; }
     const CCampaignDefs& GetDefs() const { return m_Defs; }
 
-    std::map<uint32_t, uint32_t> m_Banderas;      ///< player to place
-    std::map<uint32_t, uint32_t> m_ValorMilitar;  ///< player to place
-    std::map<uint32_t, uint32_t> m_Riqueza;       ///< player to place
-    std::map<uint32_t, uint32_t> m_QuestsGanados; ///< player to quests won
-    std::map<uint32_t, float> m_ValorTipo;        ///< troop type to a battalion's combat value
+    std::map<uint32_t, uint32_t> m_Banderas;            ///< player to place
+    std::map<uint32_t, uint32_t> m_ValorMilitar;        ///< player to place
+    std::map<uint32_t, uint32_t> m_Riqueza;             ///< player to place
+    std::map<uint32_t, uint32_t> m_QuestsGanados;       ///< player to quests won
+    std::vector<CFakeQuest> m_Quests;                   ///< quests offered, each to its player
+    std::map<uint32_t, uint32_t> m_MultiplicadorAtaque; ///< player to its quest reward's attack multiplier
+    std::map<uint32_t, float> m_ValorTipo;              ///< troop type to a battalion's combat value
+    std::map<uint32_t, std::set<std::string>> m_Tecnologias; ///< player to the technology keys it has
+    /// Player to its buildings, as building key and province ID.
+    std::map<uint32_t, std::set<std::pair<std::string, uint32_t>>> m_Construcciones;
     mutable std::vector<uint32_t> m_RangosPedidos;
 
 private:
@@ -167,6 +205,19 @@ private:
 
     friend class CFakeJugador;
 };
+
+inline bool CFakeJugador::TieneTecnologia(const StrHandle& hClave) const
+{
+    const auto found = m_World.m_Tecnologias.find(m_uIDJugador);
+    return hClave && found != m_World.m_Tecnologias.end() && found->second.count(hClave.Text()) != 0;
+}
+
+inline bool CFakeJugador::HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const
+{
+    const auto found = m_World.m_Construcciones.find(m_uIDJugador);
+    return hClave && found != m_World.m_Construcciones.end() &&
+           found->second.count({hClave.Text(), uIDProvincia}) != 0;
+}
 
 inline bool CFakeJugador::HasProvincia(uint32_t uIDProvincia) const
 {

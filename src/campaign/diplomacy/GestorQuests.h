@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+class CQuest;
+
 class svcGestorQuests
 {
 public:
@@ -10,4 +13,11 @@ public:
 
     /// How many quests the player has won.
     virtual uint32_t GetNumQuestsGanados(uint32_t /*uIDJugador*/) const { return 0; }
+    /// The attack multiplier (a percentage) of the production increase granted by the player's first won
+    /// and active quest; 0 when there is none.
+    virtual uint32_t GetMultiplicadorAtaque(uint32_t /*uIDJugador*/) const { return 0; }
+    /// Adds the IDs of the quests offered to the player, in the service's order.
+    virtual void GetQuestsDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*quests*/) const {}
+    /// The quest of that ID; null when none.
+    virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
 };

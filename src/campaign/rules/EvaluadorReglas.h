@@ -4,6 +4,7 @@
 
 #include "campaign/rules/IndiceClaves.h"
 #include "campaign/rules/ReglasRecords.h"
+#include "campaign/state/Riquezas.h"
 #include "core/messaging/ReceptorMsg.h"
 
 #include <cstdint>
@@ -13,6 +14,12 @@
 #include <vector>
 
 class CEvaluadorConflictos;
+class CJugador;
+struct SBatallon;
+struct TDescTropa;
+struct TBarco;
+struct sDefBarco;
+struct sDefTropa;
 class CProcTree;
 class CSBNode;
 class IDescTropaSource;
@@ -189,9 +196,143 @@ public:
 
     /// The player's score; 0 for an unknown player or one that is no great power.
     uint32_t GetPuntuacionJugador(uint32_t uIDJugador) const;
+    /// The terms of the score one by one, without the great-power test; 0 for an unknown player.
+    uint32_t GetPuntosConservarCapital(uint32_t uIDJugador) const;
+    uint32_t GetPuntosConservarProvincias(uint32_t uIDJugador) const;
+    uint32_t GetPuntosDominarCapitales(uint32_t uIDJugador) const;
+    uint32_t GetPuntosDominarTerritorios(uint32_t uIDJugador) const;
+    uint32_t GetPuntosQuests(uint32_t uIDJugador) const;
+    /// Ranking terms: the points of places 1 to 3, 0 for any other.
+    uint32_t GetPuntosBanderas(uint32_t uIDJugador) const;
+    uint32_t GetPuntosPoderMilitar(uint32_t uIDJugador) const;
+    uint32_t GetPuntosPoderEconomico(uint32_t uIDJugador) const;
     /// The first record of the key; null when there is none.
     const TReglaTecnologia* GetReglaTecnologia(const StrHandle& hClave) const;
     const TReglaConstruccion* GetReglaConstruccion(const StrHandle& hClave) const;
+
+    // Experience ranks: ranks 0 (novice) to 4 (elite); commander ranks are the troop-type bits 0x40000,
+    // 0x80000, 0x100000 and 0x200000.
+
+    uint32_t GetRangoBatallon(uint32_t uExperiencia) const;
+    uint32_t GetRangoBarco(uint32_t uExperiencia) const;
+    /// Asked when two battalions merge.
+    uint32_t GetRangoBatallonFusion(uint32_t uExperiencia) const;
+    /// The experience at which the rank begins; 0 for a rank outside 0..4.
+    uint32_t GetExpRangoBatallon(uint32_t uRango) const;
+    uint32_t GetExpRangoBarco(uint32_t uRango) const;
+    /// The experience at which the rank after this one begins; 0 for ranks outside 0..3.
+    uint32_t GetExpSiguienteRangoBatallon(uint32_t uRango) const;
+    uint32_t GetExpSiguienteRangoBarco(uint32_t uRango) const;
+    /// The same for a commander rank; 0 for the highest and for a type that is no commander rank.
+    uint32_t GetExpSiguienteRangoMando(uint32_t uTipoMando) const;
+    /// One rank up, up to 4; a value outside 0..4 comes back unchanged.
+    static uint32_t GetRangoSiguiente(uint32_t uRango);
+    /// The rank after gaining the increment: at most one rank higher, never lower.
+    uint32_t SubirRangoBatallon(uint32_t uRango, uint32_t uExperiencia, uint32_t uIncremento) const;
+    uint32_t SubirRangoBarco(uint32_t uRango, uint32_t uExperiencia, uint32_t uIncremento) const;
+    /// Experience earned in a battle of difficulty 0 (easy) to 2 (hard), or by fleeing from it.
+    uint32_t GetIncExpBatallon(uint32_t uDificultad, bool bHuida) const;
+    uint32_t GetIncExpBarco(uint32_t uDificultad, bool bHuida) const;
+    /// Progress within the rank (0 at its start, 1 at the next); a rank the experience does not reach
+    /// falls back to the rank it does reach. 1.0 for the highest rank or when the thresholds do not rise.
+    float GetProgresoRangoBatallon(uint32_t uExperiencia, uint32_t uRango) const;
+    float GetProgresoRangoBarco(uint32_t uExperiencia, uint32_t uRango) const;
+    float GetProgresoRangoMando(uint32_t uExperiencia, uint32_t uTipoMando) const;
+    /// Starting rank of a unit raised by the player in the province, from the player's training buildings
+    /// there.
+    uint32_t GetRangoInicialBatallon(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    uint32_t GetRangoInicialBarco(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+
+    // Technology and building tests.
+
+    bool HasCuerpoVoluntarios(uint32_t uIDJugador) const;
+    bool HasNacionalismo(uint32_t uIDJugador) const;
+    /// The player exists and has the technology; false otherwise.
+    bool TieneTecnologiaJugador(uint32_t uIDJugador, const char* pszClave) const;
+    /// The player exists and has a building of that key in the province; false otherwise.
+    bool TieneConstruccionJugador(uint32_t uIDJugador, const char* pszClave, uint32_t uIDProvincia) const;
+
+    // Unit prices and forced recruitment. A definition, battalion or player that names nothing gives a zero
+    // amount, 0 or false.
+
+    /// The troop's list price less the volunteer-corps, forced-recruitment and nationalism discounts, each
+    /// of money, raw materials, food and population capped at the list price.
+    sRiquezas GetCosteTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The same for a ship, which forced recruitment never lowers.
+    sRiquezas GetCosteBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    sRiquezas GetDescuentoCuerpoVoluntarios(uint32_t uIDJugador, const sRiquezas& lista) const;
+    sRiquezas GetDescuentoNacionalismo(uint32_t uIDJugador, const sRiquezas& lista) const;
+    sRiquezas GetAhorroReclutamientoForzoso(uint32_t uIDJugador, uint32_t uIdxDefTropa,
+                                            const sRiquezas& lista) const;
+    /// The player has "RECLUTAMIENTO_FORZOSO", its period is active and the troop is "MILICIA", "FUSILERO"
+    /// or "TIRADOR".
+    bool IsReclutamientoForzosoAplicable(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The player's own period record of the technology says active.
+    bool IsPeriodoReclutamientoForzosoActivo(uint32_t uIDJugador, uint32_t uIdxTecnologia) const;
+    /// Lengths of the periods; 0 for any technology but "RECLUTAMIENTO_FORZOSO".
+    uint32_t GetTurnosActivosReclutamientoForzoso(uint32_t uIdxTecnologia) const;
+    uint32_t GetTurnosEsperaReclutamientoForzoso(uint32_t uIdxTecnologia) const;
+    /// What bringing the battalion back to full strength costs: its price scaled by the share of life it
+    /// still has, then by the healing percentage.
+    sRiquezas GetCosteRegeneracionBatallon(uint32_t uIDBatallon, uint32_t uIDJugador) const;
+
+    // Battalion upkeep.
+
+    /// A battalion's food and money upkeep, the food lowered by every quest reward of the player that holds.
+    sRiquezas GetMantenimientoTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    /// The same by the percentage of a location kind: 0 garrisoned, 1 in the player's own province, 2 in a
+    /// province of another, 3 carried by a fleet; any other kind leaves it unscaled.
+    sRiquezas GetMantenimientoTropaUbicacion(uint32_t uIDJugador, uint32_t uIdxDefTropa,
+                                             uint32_t uUbicacion) const;
+
+    // Troop figures of a player.
+
+    /// The combat model's action flags of the troop type at the rank, with those the player's officer
+    /// training (0x2) and advanced infantry (0x10) add, within the flags the type can have.
+    uint32_t GetAccionesDisponibles(uint32_t uTipoTropa, uint32_t uRango, uint32_t uIDJugador) const;
+    /// The combat model's descriptor of the troop type at the rank, with the player's action flags, its
+    /// military technologies' bonuses and, while a quest reward grants one, its attack multiplier in place of
+    /// every damage bonus.
+    TDescTropa GetDescTropaJugador(uint32_t uIDJugador, uint32_t uTipoTropa, uint32_t uRango) const;
+
+    // Refunds.
+
+    /// The refund of a disbanded unit: the three percentages of money, raw materials and population of
+    /// the cost, scaled by the fraction left of it; other amounts 0.
+    static sRiquezas CalcularDevolucion(float fFraccion, const sRiquezas& coste,
+                                        const TPorcentajeDevolucionLicencia& porcentajes);
+    /// A battalion's life left as a share of its whole; 0 for a battalion without life.
+    static float GetFraccionVida(const SBatallon& batallon);
+    /// Each amount x percentage x 0.01 in single precision, truncated.
+    static sRiquezas AplicarPorcentaje(const sRiquezas& cantidades, float fPorcentaje);
+    /// The artillery percentages of the battalion's price, by the share of life it keeps.
+    sRiquezas GetDevolucionLicenciaArtilleria(uint32_t uIDBatallon) const;
+    /// The ship percentages of its price, by the mean state of crew, sails and hull.
+    sRiquezas GetDevolucionLicenciaBarco(uint32_t uIDBarco) const;
+    /// Artillery (any type bit of 0x3f000) as artillery, other battalions by the battalion percentages.
+    sRiquezas GetDevolucionLicenciaBatallon(uint32_t uIDBatallon) const;
+
+    // Upkeep of ships, build times and military capacities.
+
+    /// Money and food upkeep of the ship definition.
+    sRiquezas GetMantenimientoBaseBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    /// The base upkeep by the crew's state and, moored outside any fleet, by the moored percentage.
+    sRiquezas GetMantenimientoBarco(uint32_t uIDJugador, uint32_t uIDBarco) const;
+    /// What restoring the ship's crew, hull and sails costs in money, raw materials and population, by the
+    /// investment shares of each and the repair percentage. The two further arguments change nothing.
+    sRiquezas GetCosteReparacionBarco(uint32_t uIDBarco, uint32_t uParam1 = 0, uint32_t uParam2 = 0) const;
+    /// The building's cost after the player's balancing coefficient; zero for index 0 or an unknown player.
+    sRiquezas GetCosteConstruccionJugador(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;
+    uint32_t GetTurnosTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const;
+    uint32_t GetTurnosBarco(uint32_t uIDJugador, uint32_t uIdxDefBarco) const;
+    uint32_t GetTurnosConstruccion(uint32_t uIDJugador, uint32_t uIdxDefConstruccion) const;
+    /// Places of a barracks building ("CUARTEL_BASICO", "CUARTEL_AVANZADO", "CUARTEL_ELITE"); 0 for others.
+    uint32_t GetCapacidadCuartel(uint32_t uIdxDefConstruccion) const;
+    /// Places of a port, by the naval technology that permits the building; 0 for others.
+    uint32_t GetCapacidadPuerto(uint32_t uIdxDefConstruccion) const;
+    /// The battalion's troop has an upgrade and, with the check, the battalion has the experience of the
+    /// next commander rank of its type.
+    bool CanMejorarBatallon(uint32_t uIDBatallon, bool bCheckExperiencia) const;
 
     // The records, for the queries and the tools.
 
@@ -219,6 +360,12 @@ private:
     /// Notes the missing section (a path: "VALORES_DIPLOMACIA/MISC") for the failure line; returns false for
     /// the loader to pass on.
     bool FaltaSeccion(std::string sSeccion);
+    const CJugador* GetJugadorPuntuado(uint32_t uIDJugador) const;
+    // Units and their definitions; null for what names nothing or without the service.
+    const SBatallon* BuscarBatallon(uint32_t uIDBatallon) const;
+    const TBarco* BuscarBarco(uint32_t uIDBarco) const;
+    const sDefTropa* BuscarDefTropa(uint32_t uIdxDefTropa) const;
+    const sDefBarco* BuscarDefBarco(uint32_t uIdxDefBarco) const;
     /// The two values of the general file computed from the definitions.
     void CalcularValoresAnexion();
     void LeerDuracionAsedios(const CSBNode& duracion);

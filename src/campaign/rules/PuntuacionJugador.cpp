@@ -23,32 +23,93 @@ uint32_t PuntosPorPosicion(uint32_t uPosicion,
         return 0;
     }
 }
+
+/// The player's place in a ranking; 0 without a players service.
+uint32_t Posicion(const svcGestorJugadores* pJugadores,
+                  uint32_t (svcGestorJugadores::*pRanking)(uint32_t) const, uint32_t uIDJugador)
+{
+    return pJugadores != nullptr ? (pJugadores->*pRanking)(uIDJugador) : 0;
+}
 } // namespace
+
+const CJugador* CEvaluadorReglas::GetJugadorPuntuado(uint32_t uIDJugador) const
+{
+    return m_svcGestorJugadores != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
+}
+
+uint32_t CEvaluadorReglas::GetPuntosConservarCapital(uint32_t uIDJugador) const
+{
+    const CJugador* pJugador = GetJugadorPuntuado(uIDJugador);
+    return pJugador != nullptr && pJugador->HasCapitalPaisInicial()
+               ? m_ReglasPuntuacion.uPuntosConservarCapital
+               : 0;
+}
+
+uint32_t CEvaluadorReglas::GetPuntosConservarProvincias(uint32_t uIDJugador) const
+{
+    const CJugador* pJugador = GetJugadorPuntuado(uIDJugador);
+    return pJugador != nullptr && pJugador->HasProvinciasPaisInicial()
+               ? m_ReglasPuntuacion.uPuntosConservarProvincias
+               : 0;
+}
+
+// Unsigned arithmetic throughout: a sum past 2^32 wraps, as the score's type does.
+
+uint32_t CEvaluadorReglas::GetPuntosDominarCapitales(uint32_t uIDJugador) const
+{
+    const CJugador* pJugador = GetJugadorPuntuado(uIDJugador);
+    if (pJugador == nullptr)
+        return 0;
+    return pJugador->CuentaCapitalesPotencias() * m_ReglasPuntuacion.uPuntosDominarCapitalImperial +
+           pJugador->CuentaCapitalesMenores() * m_ReglasPuntuacion.uPuntosDominarCapitalNeutral;
+}
+
+uint32_t CEvaluadorReglas::GetPuntosDominarTerritorios(uint32_t uIDJugador) const
+{
+    const CJugador* pJugador = GetJugadorPuntuado(uIDJugador);
+    if (pJugador == nullptr)
+        return 0;
+    return pJugador->CuentaPaisesPotencias() * m_ReglasPuntuacion.uPuntosDominarTerritorioImperial +
+           pJugador->CuentaPaisesMenores() * m_ReglasPuntuacion.uPuntosDominarTerritorioNeutral;
+}
+
+uint32_t CEvaluadorReglas::GetPuntosQuests(uint32_t uIDJugador) const
+{
+    return m_svcGestorQuests != nullptr
+               ? m_svcGestorQuests->GetNumQuestsGanados(uIDJugador) * m_ReglasPuntuacion.uPuntosQuestRealizado
+               : 0;
+}
+
+uint32_t CEvaluadorReglas::GetPuntosBanderas(uint32_t uIDJugador) const
+{
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionBanderas, uIDJugador),
+        m_ReglasPuntuacion.uPuntosBanderasCapturadas);
+}
+
+uint32_t CEvaluadorReglas::GetPuntosPoderMilitar(uint32_t uIDJugador) const
+{
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionValorMilitar, uIDJugador),
+        m_ReglasPuntuacion.uPuntosPoderMilitar);
+}
+
+uint32_t CEvaluadorReglas::GetPuntosPoderEconomico(uint32_t uIDJugador) const
+{
+    return PuntosPorPosicion(
+        Posicion(m_svcGestorJugadores, &svcGestorJugadores::GetPosicionRiqueza, uIDJugador),
+        m_ReglasPuntuacion.uPuntosPoderEconomico);
+}
 
 uint32_t CEvaluadorReglas::GetPuntuacionJugador(uint32_t uIDJugador) const
 {
-    const svcGestorJugadores* pJugadores = m_svcGestorJugadores;
-    const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugador(uIDJugador) : nullptr;
+    const CJugador* pJugador = GetJugadorPuntuado(uIDJugador);
     if (pJugador == nullptr || !pJugador->CheckPaisInicial())
         return 0;
-    const TReglasPuntuacion& reglas = m_ReglasPuntuacion;
-    // Unsigned arithmetic throughout: a sum past 2^32 wraps, as the score's type does.
-    uint32_t uPuntos = 0;
-    if (pJugador->HasCapitalPaisInicial())
-        uPuntos += reglas.uPuntosConservarCapital;
-    if (pJugador->HasProvinciasPaisInicial())
-        uPuntos += reglas.uPuntosConservarProvincias;
-    uPuntos += pJugador->CuentaCapitalesPotencias() * reglas.uPuntosDominarCapitalImperial;
-    uPuntos += pJugador->CuentaCapitalesMenores() * reglas.uPuntosDominarCapitalNeutral;
-    uPuntos += pJugador->CuentaPaisesPotencias() * reglas.uPuntosDominarTerritorioImperial;
-    uPuntos += pJugador->CuentaPaisesMenores() * reglas.uPuntosDominarTerritorioNeutral;
-    if (m_svcGestorQuests != nullptr)
-        uPuntos += m_svcGestorQuests->GetNumQuestsGanados(uIDJugador) * reglas.uPuntosQuestRealizado;
-    uPuntos +=
-        PuntosPorPosicion(pJugadores->GetPosicionBanderas(uIDJugador), reglas.uPuntosBanderasCapturadas);
-    uPuntos += PuntosPorPosicion(pJugadores->GetPosicionValorMilitar(uIDJugador), reglas.uPuntosPoderMilitar);
-    uPuntos += PuntosPorPosicion(pJugadores->GetPosicionRiqueza(uIDJugador), reglas.uPuntosPoderEconomico);
-    return uPuntos;
+    return GetPuntosConservarCapital(uIDJugador) + GetPuntosConservarProvincias(uIDJugador) +
+           GetPuntosDominarCapitales(uIDJugador) + GetPuntosDominarTerritorios(uIDJugador) +
+           GetPuntosQuests(uIDJugador) + GetPuntosBanderas(uIDJugador) + GetPuntosPoderMilitar(uIDJugador) +
+           GetPuntosPoderEconomico(uIDJugador);
 }
 
 #include "platform/Safeguards.h"

@@ -323,6 +323,8 @@ public:
     std::vector<std::unique_ptr<TNoticiaTurnos>>& GetNoticiasTurnos() { return m_NoticiasTurnos; }
     /// The notice leaves the news and is deleted; nothing when the news do not hold it.
     void BorrarNoticia(const TNoticiaTurnos* pNoticia);
+    const TNoticiaTurnos* GetNoticiaTurnos(uint32_t uIDJugador, uint32_t uParam1,
+                                           uint32_t uParam2) const override;
     std::vector<TMensajeDiplomatico>& GetColaMensajes() { return m_vColaMensajes; }
     std::vector<TInfoProteccionMutua>& GetProteccionesMutuas() { return m_InfoProteccionMutua; }
     TInfoDeclaracionesGuerra& GetDeclaracionesGuerra() { return m_InfoDeclaracionesGuerra; }

@@ -25,6 +25,16 @@ void CEstadoJuego::SetEstadoDiplomatico(uint32_t uIDJugador, uint32_t uIDOtro, u
         pCelda->estadoDiplomatico = uEstado;
 }
 
+const TNoticiaTurnos* CEstadoJuego::GetNoticiaTurnos(uint32_t uIDJugador, uint32_t uParam1,
+                                                     uint32_t uParam2) const
+{
+    for (const auto& pNoticia : m_NoticiasTurnos)
+        if (pNoticia->uIDJugador == uIDJugador && pNoticia->uParam1 == uParam1 &&
+            pNoticia->uParam2 == uParam2)
+            return pNoticia.get();
+    return nullptr;
+}
+
 void CEstadoJuego::BorrarNoticia(const TNoticiaTurnos* pNoticia)
 {
     const auto it = std::find_if(m_NoticiasTurnos.begin(), m_NoticiasTurnos.end(),

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CKeyedPoolList;
+struct TNoticiaTurnos;
 
 /// Found under its type key in the process tree; absent outside the campaign. The battle's queries answer
 /// null or empty texts for identifiers the state does not hold.
@@ -51,6 +52,12 @@ public:
     virtual const SBando* GetBando(uint32_t /*uIDBando*/) const { return nullptr; }
     virtual const SEjercito* GetEjercito(uint32_t /*uIDEjercito*/) const { return nullptr; }
     virtual const TFlota* GetFlota(uint32_t /*uIDFlota*/) const { return nullptr; }
+    /// The first timed notice of the player with these two parameters, in list order; null when none.
+    virtual const TNoticiaTurnos* GetNoticiaTurnos(uint32_t /*uIDJugador*/, uint32_t /*uParam1*/,
+                                                   uint32_t /*uParam2*/) const
+    {
+        return nullptr;
+    }
     /// The local human player among the current conflict's defenders, else its attackers; 0 when none.
     virtual uint32_t GetJugadorLocalHumano() const { return 0; }
     /// The battle scenario; null while the state holds none.

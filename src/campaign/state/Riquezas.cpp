@@ -11,8 +11,9 @@ int32_t Wrap(int64_t value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
+} // namespace
 
-int32_t TruncateToAmount(float fValue)
+int32_t sRiquezas::TruncateToAmount(float fValue)
 {
     if (std::isnan(fValue))
         return 0;
@@ -22,7 +23,6 @@ int32_t TruncateToAmount(float fValue)
         return INT32_MIN;
     return static_cast<int32_t>(fValue);
 }
-} // namespace
 
 sRiquezas::sRiquezas(int32_t dinero, int32_t matPrimas, int32_t comida, int32_t poblacion, int32_t ciencia,
                      int32_t valorComercial)

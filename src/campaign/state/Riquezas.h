@@ -41,6 +41,8 @@ struct sRiquezas final : ISaveRecord
     /// product beyond the 32-bit range is held at its end, a product that is no number gives 0.
     void Scale(float fFactor);
     sRiquezas operator*(float fFactor) const;
+    /// A product turned back into an amount: truncated toward zero, held at the 32-bit ends, 0 for no number.
+    static int32_t TruncateToAmount(float fValue);
     /// Each amount divided by a positive count, truncated toward zero; a count of 0 gives all zeros.
     sRiquezas operator/(uint32_t uDivisor) const;
     /// The amount of a kind 0..4 rises to the given one when below it; other kinds change nothing.

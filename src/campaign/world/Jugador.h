@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class StrHandle;
+
 class CJugador
 {
 public:
@@ -23,4 +25,15 @@ public:
     /// country this player holds.
     virtual uint32_t CuentaPaisesPotencias() const { return 0; }
     virtual uint32_t CuentaPaisesMenores() const { return 0; }
+    /// The technology is researched, or assumed while a computer player weighs a plan.
+    virtual bool TieneTecnologia(const StrHandle& /*hClave*/) const { return false; }
+    /// The province holds a building of that identifier belonging to this player.
+    virtual bool HasConstruccionEnProvincia(const StrHandle& /*hClave*/, uint32_t /*uIDProvincia*/) const
+    {
+        return false;
+    }
+    /// The player no longer holds its initial country.
+    virtual bool IsEliminado() const { return false; }
+    /// The province is one the player holds.
+    virtual bool HasProvincia(uint32_t /*uIDProvincia*/) const { return false; }
 };

@@ -99,4 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         1 + 2}),
     [](const ::testing::TestParamInfo<SPuntuacionCase>& caso) { return std::string(caso.param.pszName); });
+class PuntosTerminosTest : public RulesTest
+{
+protected:
+    CSampleCampaign m_Sample;
+};
+
+TEST_F(PuntosTerminosTest, EachTermStandsAloneWithoutTheGreatPowerTest)
+{
+    CFakeCampaignWorld world(m_Sample.m_Defs);
+    CEvaluadorReglas evaluador{CEvaluadorReglas::SServicios()};
+    m_Textos[CEvaluadorReglas::FICHERO_PUNTUACIONES] = kPuntosPorTermino;
+    ASSERT_TRUE(Init(evaluador, &world, &world, &world));
+    const uint32_t uFrancia = world.Jugador("JUG_FRANCIA");
+    const uint32_t uSajonia = world.Jugador("JUG_SAJONIA");
+    world.ConquistaPais(uFrancia, world.Jugador("JUG_AUSTRIA"));
+    world.m_Banderas[uFrancia] = 2;
+    world.m_ValorMilitar[uFrancia] = 4;
+    world.m_Riqueza[uFrancia] = 3;
+    EXPECT_EQ(evaluador.GetPuntosConservarCapital(uFrancia), 1u);
+    EXPECT_EQ(evaluador.GetPuntosConservarProvincias(uFrancia), 2u);
+    EXPECT_EQ(evaluador.GetPuntosDominarCapitales(uFrancia), 4u);
+    EXPECT_EQ(evaluador.GetPuntosDominarTerritorios(uFrancia), 8u);
+    EXPECT_EQ(evaluador.GetPuntosBanderas(uFrancia), 2048u);
+    EXPECT_EQ(evaluador.GetPuntosPoderMilitar(uFrancia), 0u) << "fourth place";
+    EXPECT_EQ(evaluador.GetPuntosPoderEconomico(uFrancia), 262144u);
+
+    world.m_QuestsGanados[uSajonia] = 2;
+    EXPECT_EQ(evaluador.GetPuntosQuests(uSajonia), 128u);
+    EXPECT_EQ(evaluador.GetPuntosConservarCapital(uSajonia), 1u) << "a minor country has its terms";
+    EXPECT_EQ(evaluador.GetPuntuacionJugador(uSajonia), 0u) << "but no score";
+    EXPECT_EQ(evaluador.GetPuntosConservarCapital(9999), 0u);
+    EXPECT_EQ(evaluador.GetPuntosDominarTerritorios(9999), 0u);
+}
 } // namespace

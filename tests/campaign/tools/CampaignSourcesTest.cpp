@@ -114,8 +114,8 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
-              "6 players, 7 countries, 16 provinces, 6 capitals, 4 ports, 36 troop variants, 3 improvements, "
-              "11 buildings, 11 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "6 players, 7 countries, 16 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
+              "11 buildings, 13 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "14 ship variants, 3 technology levels");
 }
 
@@ -318,7 +318,7 @@ TEST_F(SampleSourcesTest, EveryTroopVariantAsItsSource)
                           << "the same country's variant";
                       tipos.insert(def.tipo);
                   });
-    EXPECT_EQ(tipos, std::set<uint32_t>({0x1, 0x80, 0x1000, 0x40000, 0x100000, 0x200000}));
+    EXPECT_EQ(tipos, std::set<uint32_t>({0x1, 0x2, 0x80, 0x1000, 0x40000, 0x100000, 0x200000}));
 
     const CSBNode instances = Source("troop_instances.sb");
     ASSERT_EQ(m_Defs.GetDefInstTropas().GetCount(), instances.GetCount());
@@ -662,7 +662,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 16\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 36\n", "improvements: 3\n", "buildings: 11\n",
+          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 11\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
@@ -709,7 +709,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     std::ostringstream rules;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", rules));
     for (const char* pszLine :
-         {"  16 \"GALICIA\"\n", "    scenario \"Muestra\"\n", "  31 \"MARISCAL_RED\"\n",
+         {"  16 \"GALICIA\"\n", "    scenario \"Muestra\"\n", "  37 \"MARISCAL_RED\"\n",
           "technology rules: 4 blocks\n", "  MANIOBRAS_NACIONALES MEJORA_RESISTENCIA_ARTILLERIA 20.000000\n",
           "  ALTO_MANDO MEJORA_DANYO_CARGA 25.000000\n"})
         EXPECT_NE(rules.str().find(pszLine), std::string::npos) << pszLine;

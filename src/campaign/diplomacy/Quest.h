@@ -1,0 +1,29 @@
+// CQuest: a quest of the campaign as the rules read it; the quest object itself is built with the quest
+// service, and until then only what the rules read is declared here.
+#pragma once
+
+#include <cstdint>
+
+/// What winning a quest grants.
+struct TRecompensaQuest
+{
+    /// The share of the troops' food consumption kept while the reward lasts.
+    struct TConsumoComidaTropas
+    {
+        uint32_t uNumTurnos = 0;
+        uint32_t uPorcentaje = 0; ///< a percentage
+    };
+    TConsumoComidaTropas consumoComidaTropas;
+};
+
+class CQuest
+{
+public:
+    virtual ~CQuest() = default;
+
+    /// The quest has a winner and is active: its reward holds.
+    virtual bool IsGanadoActivo() const { return false; }
+
+    uint32_t m_uIDQuest = 0;
+    TRecompensaQuest m_Recompensas;
+};
