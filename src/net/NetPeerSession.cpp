@@ -72,7 +72,8 @@ DWORD PortOf(IDirectPlay8Address* pAddress)
     DWORD port = 0;
     DWORD size = sizeof(port);
     DWORD type = 0;
-    return pAddress != nullptr && SUCCEEDED(pAddress->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type)) &&
+    return pAddress != nullptr &&
+                   SUCCEEDED(pAddress->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type)) &&
                    type == DPNA_DATATYPE_DWORD
                ? port
                : 0;
@@ -143,8 +144,8 @@ struct CNetPeer::STransport
                                    [&](void* p, DWORD& n)
                                    {
                                        return pPeer->EnumServiceProviders(
-                                           &CLSID_DP8SP_TCPIP, nullptr, static_cast<DPN_SERVICE_PROVIDER_INFO*>(p),
-                                           &n, &count, 0);
+                                           &CLSID_DP8SP_TCPIP, nullptr,
+                                           static_cast<DPN_SERVICE_PROVIDER_INFO*>(p), &n, &count, 0);
                                    });
         if (!ok)
             return false;
@@ -367,10 +368,9 @@ bool CNetPeer::ConnectFromLobby()
     std::vector<uint64_t> block;
     DWORD size = 0;
     if (!FillBuffer(block, size,
-                    [&](void* p, DWORD& n)
-                    {
-                        return t.pLobby->GetConnectionSettings(connection, static_cast<DPL_CONNECTION_SETTINGS*>(p),
-                                                               &n, 0);
+                    [&](void* p, DWORD& n) {
+                        return t.pLobby->GetConnectionSettings(
+                            connection, static_cast<DPL_CONNECTION_SETTINGS*>(p), &n, 0);
                     }))
         return false;
     auto* pSettings = reinterpret_cast<DPL_CONNECTION_SETTINGS*>(block.data());
@@ -479,8 +479,10 @@ uint32_t CNetPeer::GetMaxPlayers() const
     std::vector<uint64_t> block;
     DWORD size = 0;
     if (!FillBuffer(block, size,
-                    [&](void* p, DWORD& n)
-                    { return m_pTransport->pPeer->GetApplicationDesc(static_cast<DPN_APPLICATION_DESC*>(p), &n, 0); }))
+                    [&](void* p, DWORD& n) {
+                        return m_pTransport->pPeer->GetApplicationDesc(static_cast<DPN_APPLICATION_DESC*>(p),
+                                                                       &n, 0);
+                    }))
         return 0;
     return reinterpret_cast<const DPN_APPLICATION_DESC*>(block.data())->dwMaxPlayers;
 }
@@ -493,8 +495,10 @@ CNetSessionInfo CNetPeer::GetSessionInfo() const
     std::vector<uint64_t> block;
     DWORD size = 0;
     if (!FillBuffer(block, size,
-                    [&](void* p, DWORD& n)
-                    { return m_pTransport->pPeer->GetApplicationDesc(static_cast<DPN_APPLICATION_DESC*>(p), &n, 0); }))
+                    [&](void* p, DWORD& n) {
+                        return m_pTransport->pPeer->GetApplicationDesc(static_cast<DPN_APPLICATION_DESC*>(p),
+                                                                       &n, 0);
+                    }))
         return info;
     const auto* pDesc = reinterpret_cast<const DPN_APPLICATION_DESC*>(block.data());
     if (pDesc->pwszSessionName != nullptr)
@@ -548,8 +552,10 @@ StrHandle CNetPeer::GetPlayerName(uint32_t uPlayerId) const
     std::vector<uint64_t> block;
     DWORD size = 0;
     if (!FillBuffer(block, size,
-                    [&](void* p, DWORD& n)
-                    { return m_pTransport->pPeer->GetPeerInfo(uPlayerId, static_cast<DPN_PLAYER_INFO*>(p), &n, 0); }))
+                    [&](void* p, DWORD& n) {
+                        return m_pTransport->pPeer->GetPeerInfo(uPlayerId, static_cast<DPN_PLAYER_INFO*>(p),
+                                                                &n, 0);
+                    }))
         return {};
     const auto* pInfo = reinterpret_cast<const DPN_PLAYER_INFO*>(block.data());
     return pInfo->pwszName != nullptr ? StrHandle(std::u16string_view(pInfo->pwszName)) : StrHandle();
@@ -575,8 +581,10 @@ bool CNetPeer::GetPlayerData(uint32_t uPlayerId, std::vector<uint8_t>& out) cons
     std::vector<uint64_t> block;
     DWORD size = 0;
     if (!FillBuffer(block, size,
-                    [&](void* p, DWORD& n)
-                    { return m_pTransport->pPeer->GetPeerInfo(uPlayerId, static_cast<DPN_PLAYER_INFO*>(p), &n, 0); }))
+                    [&](void* p, DWORD& n) {
+                        return m_pTransport->pPeer->GetPeerInfo(uPlayerId, static_cast<DPN_PLAYER_INFO*>(p),
+                                                                &n, 0);
+                    }))
         return false;
     const auto* pInfo = reinterpret_cast<const DPN_PLAYER_INFO*>(block.data());
     if (pInfo->pvData == nullptr)
@@ -692,7 +700,8 @@ int32_t CNetPeer::HandleTransportMessage(uint32_t uType, void* pMessage)
             if (std::memcmp(&pKnown->desc.guidInstance, &pDesc->guidInstance, sizeof(GUID)) == 0)
                 return DPN_OK;
         auto pEntry = std::make_unique<STransport::SSession>();
-        if (FAILED(pResponse->pAddressSender->Duplicate(&pEntry->pHostAddress)) || pEntry->pHostAddress == nullptr)
+        if (FAILED(pResponse->pAddressSender->Duplicate(&pEntry->pHostAddress)) ||
+            pEntry->pHostAddress == nullptr)
             break;
         pEntry->desc = *pDesc;
         pEntry->desc.pwszSessionName = pEntry->desc.pwszPassword = nullptr;
@@ -714,7 +723,8 @@ int32_t CNetPeer::HandleTransportMessage(uint32_t uType, void* pMessage)
         // The sender is whom the transport names, never the header's word; no named sender, no message.
         if (pReceive->dpnidSender == 0)
             break;
-        if (auto pMsg = NetWireDecode(pReceive->pReceiveData, pReceive->dwReceiveDataSize, pReceive->dpnidSender))
+        if (auto pMsg =
+                NetWireDecode(pReceive->pReceiveData, pReceive->dwReceiveDataSize, pReceive->dpnidSender))
         {
             const uint8_t uChannel = pMsg->m_uType;
             Enqueue(uChannel, std::move(pMsg));
