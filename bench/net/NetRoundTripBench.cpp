@@ -108,7 +108,8 @@ void BM_PeerRoundTrip(benchmark::State& state)
 class CEnetSide
 {
 public:
-    CEnetSide(ENetHost* pHost) : m_pHost(pHost)
+    /// `pPeer`: the link already asked for, on the side that connects.
+    CEnetSide(ENetHost* pHost, ENetPeer* pPeer) : m_pPeer(pPeer), m_pHost(pHost)
     {
         m_Thread = std::thread([this] { Run(); });
     }
