@@ -3,6 +3,7 @@
 #include "net/NetPeer.h"
 #include "net/NetWire.h"
 
+#include "platform/CodePage.h"
 #include "platform/Log.h"
 #include "platform/dplay/DPlay8.h"
 
@@ -32,8 +33,7 @@ template <class T> void ReleaseObject(T*& p)
 
 std::u16string Widen(const std::string& text, size_t maxUnits)
 {
-    const std::u16string wide = StrHandleGetWString(StrHandle(std::string_view(text)).Id());
-    return wide.substr(0, maxUnits);
+    return AnsiToWide(text).substr(0, maxUnits);
 }
 
 std::u16string WideOf(const StrHandle& text)
@@ -41,8 +41,9 @@ std::u16string WideOf(const StrHandle& text)
     return text ? StrHandleGetWString(text.Id()) : std::u16string();
 }
 
-/// The "hostname" component, and "port" when asked; empty when a component is missing.
-StrHandle AddressText(IDirectPlay8Address* pAddress, bool bWithPort)
+/// The "hostname" component as ANSI text, and ":port" when asked; empty when a component is missing. Runs
+/// on the transport's threads too, so it makes no interned text.
+std::string AddressText(IDirectPlay8Address* pAddress, bool bWithPort)
 {
     if (pAddress == nullptr)
         return {};
@@ -53,8 +54,7 @@ StrHandle AddressText(IDirectPlay8Address* pAddress, bool bWithPort)
         type != DPNA_DATATYPE_STRING)
         return {};
     host[kMaxAddressChars] = 0;
-    std::string text = StrHandle(std::u16string_view(host)).Text();
-    text.resize(std::min(text.size(), kMaxAddressChars));
+    std::string text = WideToAnsi(std::u16string_view(host));
     if (bWithPort)
     {
         DWORD port = 0;
@@ -64,7 +64,17 @@ StrHandle AddressText(IDirectPlay8Address* pAddress, bool bWithPort)
             return {};
         text += ":" + std::to_string(port);
     }
-    return StrHandle(std::string_view(text));
+    return text;
+}
+
+StrHandle HandleOf(const std::string& text)
+{
+    return text.empty() ? StrHandle() : StrHandle(std::string_view(text));
+}
+
+StrHandle HandleOf(const std::u16string& text)
+{
+    return text.empty() ? StrHandle() : StrHandle(std::u16string_view(text));
 }
 
 DWORD PortOf(IDirectPlay8Address* pAddress)
@@ -100,8 +110,8 @@ struct CNetPeer::STransport
         DPN_APPLICATION_DESC desc{}; ///< the strings are not kept: only the instance and figures are used
         IDirectPlay8Address* pHostAddress = nullptr;
         uint32_t uAdapter = 0;
-        StrHandle name;
-        StrHandle hostName;
+        std::u16string name;
+        std::string hostName; ///< without port
         uint32_t uMaxPlayers = 0;
         uint32_t uCurrentPlayers = 0;
 
@@ -288,7 +298,7 @@ CNetSessionInfo CNetPeer::GetSessionInfoAt(uint32_t uIndex) const
     if (uIndex < m_pTransport->sessions.size())
     {
         const STransport::SSession& s = *m_pTransport->sessions[uIndex];
-        info = {s.name, s.hostName, s.uMaxPlayers, s.uCurrentPlayers};
+        info = {HandleOf(s.name), HandleOf(s.hostName), s.uMaxPlayers, s.uCurrentPlayers};
     }
     return info;
 }
@@ -513,7 +523,7 @@ CNetSessionInfo CNetPeer::GetSessionInfo() const
             for (DWORD i = 0; i < count && i < 8; ++i)
             {
                 if (i == 0)
-                    info.m_Address = AddressText(addresses[i], false);
+                    info.m_Address = HandleOf(AddressText(addresses[i], false));
                 addresses[i]->Release();
             }
     }
@@ -708,7 +718,7 @@ int32_t CNetPeer::HandleTransportMessage(uint32_t uType, void* pMessage)
         pEntry->desc.pvReservedData = pEntry->desc.pvApplicationReservedData = nullptr;
         pEntry->uAdapter = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pResponse->pvUserContext));
         if (pDesc->pwszSessionName != nullptr)
-            pEntry->name = StrHandle(std::u16string_view(pDesc->pwszSessionName));
+            pEntry->name = pDesc->pwszSessionName;
         pEntry->hostName = AddressText(pResponse->pAddressSender, false);
         pEntry->uMaxPlayers = pDesc->dwMaxPlayers;
         pEntry->uCurrentPlayers = pDesc->dwCurrentPlayers;
