@@ -149,9 +149,13 @@ private:
                             enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
                 m_Outbox.clear();
             }
+            // Polled without waiting, so a reply leaves as soon as the main thread posts it: the fastest a
+            // plain program gets, at the cost of a busy thread.
             ENetEvent event;
-            while (enet_host_service(m_pHost, &event, 1) > 0)
+            bool bIdle = true;
+            while (enet_host_service(m_pHost, &event, 0) > 0)
             {
+                bIdle = false;
                 if (event.type == ENET_EVENT_TYPE_CONNECT)
                 {
                     m_pPeer = event.peer;
@@ -166,6 +170,8 @@ private:
                     m_Inbox.push_back(std::move(bytes));
                 }
             }
+            if (bIdle)
+                std::this_thread::yield();
         }
     }
 
