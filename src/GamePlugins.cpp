@@ -27,6 +27,7 @@
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
 #include "net/NetPeer.h"
+#include "net/NetworkService.h"
 #include "platform/Log.h"
 #include "platform/d3d9/NullD3D9.h"
 #include "platform/system/Headless.h"
@@ -60,6 +61,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterInputAndOptions(plugins);
     RegisterCombatModel(plugins);
     RegisterNetCommandStore(plugins);
+    RegisterNetworkService(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);
     RegisterGestorAdyacencias(plugins);

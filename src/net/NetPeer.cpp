@@ -6,11 +6,27 @@
 namespace
 {
 CNetPeer* s_pCurrentPeer = nullptr;
+std::unique_ptr<CNetPeer>& GamePeer()
+{
+    static std::unique_ptr<CNetPeer> s_pPeer;
+    return s_pPeer;
+}
 } // namespace
 
 CNetPeer* GetNetPeer()
 {
-    return s_pCurrentPeer;
+    if (s_pCurrentPeer != nullptr)
+        return s_pCurrentPeer;
+    if (!GamePeer())
+        GamePeer() = std::make_unique<CNetPeer>();
+    return GamePeer().get();
+}
+
+void DestroyNetPeer()
+{
+    if (GamePeer())
+        GamePeer()->Shutdown();
+    GamePeer().reset();
 }
 
 void SetCurrentNetPeer(CNetPeer* pPeer)
@@ -55,10 +71,9 @@ bool CNetListener::IsSubscribed(uint8_t uChannel) const
     return pPeer != nullptr && pPeer->IsListenerActive(uChannel, this);
 }
 
-CNetPeer::~CNetPeer()
+void ForgetCurrentNetPeer(const CNetPeer* pPeer)
 {
-    Close();
-    if (s_pCurrentPeer == this)
+    if (s_pCurrentPeer == pPeer)
         s_pCurrentPeer = nullptr;
 }
 
@@ -189,19 +204,36 @@ void CNetPeer::ForgetListener(const CNetListener* pListener)
                     entry = {nullptr, true};
 }
 
-bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
+bool CNetPeer::IsInSession() const
 {
-    (void)bGuaranteed; // the loopback loses nothing
-    return IsInSession() && m_pSession->Deliver(msg, m_uLocalId, uTo);
+    if (m_pSession != nullptr)
+        return true;
+    std::lock_guard<std::mutex> lock(m_StateLock);
+    return m_bInSession;
 }
 
-uint32_t CNetPeer::GetPlayerCount() const
+bool CNetPeer::IsHost() const
 {
-    return IsInSession() ? m_pSession->GetPeerCount() : 0;
+    if (m_pSession != nullptr)
+        return GetLocalPlayerId() == GetHostPlayerId();
+    return m_bIsHost;
+}
+
+uint32_t CNetPeer::GetLocalPlayerId() const
+{
+    std::lock_guard<std::mutex> lock(m_PlayerIdLock);
+    return m_uLocalId;
+}
+
+uint32_t CNetPeer::GetHostPlayerId() const
+{
+    std::lock_guard<std::mutex> lock(m_PlayerIdLock);
+    return m_uHostId;
 }
 
 void CNetPeer::Close()
 {
+    CloseTransport();
     for (uint8_t uChannel = 0; uChannel < kNetChannels; ++uChannel)
     {
         std::unique_ptr<SChannelQueue> pQueue;
@@ -215,7 +247,18 @@ void CNetPeer::Close()
                     entry.m_pListener->m_pPeer = nullptr;
     }
     m_pSession = nullptr;
-    m_uLocalId = m_uHostId = kNingunJugador;
+    {
+        std::lock_guard<std::mutex> lock(m_PlayerIdLock);
+        m_uLocalId = m_uHostId = kNingunJugador;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_StateLock);
+        m_bInSession = false;
+    }
+    m_bIsHost = false;
+    m_bAcceptConnections = true;
+    m_PlayerName.clear();
+    m_Players.clear();
     m_uMaxPlayers = 0;
 }
 

@@ -1,14 +1,21 @@
-// CNetPeer, the network session of the game, with its four channel queues that hand received messages to
-// CNetListener objects once per frame; and CNetLoopbackHost, an in-process session of several peers, the
-// session's headless form.
+// CNetPeer, the network session of the game over the DirectPlay stand-in, with its four channel queues that
+// hand received messages to CNetListener objects once per frame; and CNetLoopbackHost, an in-process session
+// of several peers without a transport, for the game's own tests.
 #pragma once
 
+#include "core/strings/StrHandle.h"
 #include "net/NetMessage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+namespace platform
+{
+struct GUID;
+}
 
 class CNetLockstep;
 class CNetLoopbackHost;
@@ -38,13 +45,35 @@ private:
     CNetPeer* m_pPeer = nullptr;
 };
 
+/// One session as the lobby shows it.
+struct CNetSessionInfo
+{
+    StrHandle m_Name;
+    StrHandle m_Address; ///< the host's name, without port
+    uint32_t m_uMaxPlayers = 0;
+    uint32_t m_uCurrentPlayers = 0;
+};
+
+/// The transport's figures for the connection to one player.
+struct CNetConnectionStats
+{
+    uint32_t m_uLatencyMs = 0;
+    uint32_t m_uThroughputBps = 0;
+    uint32_t m_uMessagesSent = 0;
+    uint32_t m_uMessagesReceived = 0;
+    uint32_t m_uMessagesTimedOut = 0;
+    uint32_t m_uBytesSent = 0;
+    uint32_t m_uBytesDropped = 0;
+    uint32_t m_uBytesReceived = 0;
+};
+
 class CNetPeer final
 {
 public:
     static constexpr uint32_t kTodos = 0xFFFFFFFFu; ///< every player, the sender included
     static constexpr uint32_t kNingunJugador = 0;
 
-    CNetPeer() = default;
+    CNetPeer();
     ~CNetPeer();
     CNetPeer(const CNetPeer&) = delete;
     CNetPeer& operator=(const CNetPeer&) = delete;
@@ -63,21 +92,65 @@ public:
     bool IsListenerActive(uint8_t uChannel, const CNetListener* pListener) const;
     void RemoveListenerEverywhere(CNetListener* pListener);
 
-    /// False when not in a session. `uTo` is a player id or kTodos.
+    /// Creates the transport's peer and lobby objects for the game's application id; the port is the one
+    /// sessions are hosted on and looked for (0: the system picks one when hosting). False leaves a peer
+    /// whose session operations all fail.
+    bool Init(const platform::GUID& appGuid, uint32_t uPort);
+    /// The local address sessions are hosted on and joined from; empty (the default) for every address.
+    void SetDeviceHostName(const std::string& hostName) { m_DeviceHostName = hostName; }
+    /// Looks for sessions of the game at `hostName` (empty: broadcast) on the configured port; returns after
+    /// the search. True when it could be started.
+    bool EnumHosts(const StrHandle& hostName);
+    uint32_t GetSessionCount() const;
+    /// Empty for an index out of range.
+    CNetSessionInfo GetSessionInfoAt(uint32_t uIndex) const;
+    /// An empty password handle: none.
+    bool Host(const StrHandle& sessionName, const StrHandle& password, uint32_t uMaxPlayers);
+    /// Joins an enumerated session; returns when the join is settled.
+    bool Connect(uint32_t uSessionIndex, const StrHandle& password);
+    /// Hosts or joins as the lobby that launched the program says.
+    bool ConnectFromLobby();
+
+    /// False when not in a session or for a message longer than the writer can build (then nothing is
+    /// sent). `uTo` is a player id or kTodos.
     bool Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed);
-    bool IsInSession() const { return m_pSession != nullptr; }
-    bool IsHost() const { return IsInSession() && m_uLocalId == m_uHostId; }
-    uint32_t GetLocalPlayerId() const { return m_uLocalId; }
-    uint32_t GetHostPlayerId() const { return m_uHostId; }
+    bool IsInSession() const;
+    bool IsHost() const;
+    uint32_t GetLocalPlayerId() const;
+    uint32_t GetHostPlayerId() const;
+    /// Whether the host lets further players join.
+    void SetAcceptConnections(bool bAccept) { m_bAcceptConnections = bAccept; }
+    bool GetAcceptConnections() const { return m_bAcceptConnections; }
     /// Players in the session.
-    uint32_t GetPlayerCount() const;
-    /// The most players the session's game allows.
-    uint32_t GetMaxPlayers() const { return m_uMaxPlayers; }
+    uint32_t GetPlayerCount();
+    /// Refreshes the player list; its count (0 on failure).
+    uint32_t EnumPlayers();
+    /// 0 for an index not below the count.
+    uint32_t GetPlayerIdAt(uint32_t uIndex) const;
+    /// The most players the session's game allows (0 on failure).
+    uint32_t GetMaxPlayers() const;
+    /// The current session; as address this machine's name when hosting.
+    CNetSessionInfo GetSessionInfo() const;
+    /// The port the hosted session listens on, 0 when not hosting.
+    uint32_t GetLocalPort() const;
+    /// Keeps the old name when the session refuses the new one.
+    void SetPlayerName(const StrHandle& name);
+    /// The player's name in the session; empty when unknown.
+    StrHandle GetPlayerName(uint32_t uPlayerId) const;
+    bool SetPlayerData(const void* pData, uint32_t uSize);
+    /// A copy of the player's data block; false when there is none to have.
+    bool GetPlayerData(uint32_t uPlayerId, std::vector<uint8_t>& out) const;
+    bool GetConnectionInfo(uint32_t uPlayerId, CNetConnectionStats& out) const;
     /// Leaves the session: every queue and listener registration is gone.
     void Close();
-    /// Whether a lobby started the program; what the lobby object reported when the peer was made.
+    /// Close, then releases the transport's objects.
+    void Shutdown();
+    /// Whether a lobby started the program.
     bool IsLobbyLaunched() const { return m_bLobbyLaunched; }
     void SetLobbyLaunched(bool bLaunched) { m_bLobbyLaunched = bLaunched; }
+
+    /// One notification of the transport, on its threads: updates flags and enqueues, nothing more.
+    int32_t HandleTransportMessage(uint32_t uType, void* pMessage);
 
 private:
     friend class CNetLoopbackHost;
@@ -100,6 +173,21 @@ private:
     const SChannelQueue* Queue(uint8_t uChannel) const;
     /// The listener is going away: its entries no longer point at it.
     void ForgetListener(const CNetListener* pListener);
+    void CloseTransport();
+    bool EnsurePeerInitialised();
+    bool PushPeerName(const std::u16string& name);
+    void EnqueueControl(uint8_t uSubtype, const uint32_t* pPlayer);
+
+    struct STransport;
+    std::unique_ptr<STransport> m_pTransport; ///< the stand-in's objects and session list
+    std::string m_DeviceHostName;
+    std::u16string m_PlayerName;
+    std::vector<uint32_t> m_Players;
+    mutable std::mutex m_PlayerIdLock;
+    mutable std::mutex m_StateLock;
+    bool m_bInSession = false;
+    bool m_bIsHost = false;
+    std::atomic<bool> m_bAcceptConnections{true};
 
     std::unique_ptr<SChannelQueue> m_Channels[kNetChannels];
     mutable std::mutex m_ChannelTableLock;
@@ -110,10 +198,14 @@ private:
     bool m_bLobbyLaunched = false;
 };
 
-/// The peer the game talks to now: the session's peer, or null when none exists.
+/// The peer the game talks to: the one made current, else the game's own, created on first use.
 CNetPeer* GetNetPeer();
-/// Makes a peer the one GetNetPeer answers (null for none).
+/// Makes a peer the one GetNetPeer answers (null: the game's own again).
 void SetCurrentNetPeer(CNetPeer* pPeer);
+/// A peer going away stops being the current one.
+void ForgetCurrentNetPeer(const CNetPeer* pPeer);
+/// Closes the game's own peer and deletes it.
+void DestroyNetPeer();
 
 /// Several peers of one session in one process; peer 0 hosts. Each peer has its own lockstep. The peers'
 /// frames run together: every peer dispatches and updates its lockstep, then every peer runs its logic

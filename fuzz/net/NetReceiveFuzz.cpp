@@ -1,0 +1,53 @@
+// Bytes as one datagram received from another player: through the receive path, then two frames of
+// dispatch to every listener of a hosting peer. A datagram that is kept must write out to the same bytes,
+// the sender word aside.
+#include "net/NetLockstep.h"
+#include "net/NetPeer.h"
+#include "net/NetWire.h"
+
+#include "platform/dplay/DPlay8.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kRemotePlayer = 2;
+
+void CheckRoundTrip(const uint8_t* data, size_t size)
+{
+    const auto pMsg = NetWireDecode(data, static_cast<uint32_t>(size), kRemotePlayer);
+    if (!pMsg)
+        return;
+    std::vector<uint8_t> out(kNetMaxWireBytes);
+    const uint32_t uBytes = NetWireEncode(*pMsg, out.data(), static_cast<uint32_t>(out.size()));
+    if (uBytes != size || std::memcmp(out.data(), data, 2) != 0 ||
+        std::memcmp(out.data() + 6, data + 6, size - 6) != 0 || pMsg->m_uSender != kRemotePlayer)
+        std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > kNetMaxWireBytes + 64)
+        return 0;
+    CheckRoundTrip(data, size);
+
+    // Peer 0 hosts a running session, so every listener built so far is subscribed.
+    CNetLoopbackHost session(2);
+    std::vector<uint8_t> bytes(data, data + size);
+    platform::DPNMSG_RECEIVE msg{};
+    msg.dwSize = sizeof(msg);
+    msg.dpnidSender = kRemotePlayer;
+    msg.pReceiveData = bytes.data();
+    msg.dwReceiveDataSize = static_cast<uint32_t>(bytes.size());
+    session.GetPeer(0).HandleTransportMessage(platform::DPN_MSGID_RECEIVE, &msg);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        session.BeginFrame();
+        session.RunLogic([](uint32_t) {});
+    }
+    session.ClearCurrent();
+    return 0;
+}
