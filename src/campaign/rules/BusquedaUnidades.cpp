@@ -1,7 +1,7 @@
 // The units and unit definitions the rule queries read, found through the evaluator's services.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/TropaDefs.h"
 

@@ -2,7 +2,7 @@
 // military technologies grant, or the attack multiplier of a quest reward.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/BatallonRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 #include "app/services/DescTropaSource.h"
 #include "campaign/diplomacy/GestorQuests.h"
 

@@ -1,7 +1,7 @@
 // What a disbanded battalion or ship gives back.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/TropaDefs.h"
 

@@ -2,7 +2,7 @@
 // recruitment of cheap infantry, and what regenerating a battalion costs.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TropaDefs.h"

@@ -2,7 +2,7 @@
 // be upgraded.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"

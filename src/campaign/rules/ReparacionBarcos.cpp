@@ -1,7 +1,7 @@
 // What repairing a ship costs.
 #include "campaign/rules/EvaluadorReglas.h"
 
-#include "app/services/EstadoJuego.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/defs/BarcoDefs.h"
 
 namespace
