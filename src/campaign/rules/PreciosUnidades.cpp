@@ -6,7 +6,7 @@
 #include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TropaDefs.h"
-#include "campaign/state/TurnRecords.h"
+#include "campaign/state/records/TurnRecords.h"
 
 #include <algorithm>
 #include <cstdint>
