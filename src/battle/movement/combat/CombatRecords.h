@@ -2,26 +2,11 @@
 // charge tables, the response curves, and the result of one attack.
 #pragma once
 
+#include "app/services/CombatRowRecords.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-/// A formation modifier row: added to a troop's resistances and damage modifiers; the speed in percent.
-struct TModifFormacion
-{
-    int32_t m_ResDis = 0;
-    int32_t m_ResCar = 0;
-    int32_t m_ResCue = 0;
-    int32_t m_DanDis = 0;
-    int32_t m_DanCar = 0;
-    int32_t m_DanCue = 0;
-    int32_t m_Vel = 0; ///< ignored for artillery
-    int32_t m_Placeholder[16] = {};
-
-    /// The row read as the file lays it out, one 32-bit word each (0-2 resistances, 3-5 damage, 6 speed);
-    /// 0 past the named words.
-    int32_t Word(uint32_t index) const;
-};
 
 /// What a terrain kind changes for each class (infantry, cavalry, artillery).
 struct TModifTerreno
@@ -31,21 +16,6 @@ struct TModifTerreno
     float m_RngDet[3] = {};
     int32_t m_ResDis = 0;
     int32_t m_AniAndar = 0; ///< walking animation kind; 0 default
-};
-
-/// A damage row of a class and level, for troops of at least m_Soldados soldiers; 100 points to a soldier.
-struct TDescDanTropa
-{
-    struct TRango
-    {
-        int32_t m_Min = 0;
-        int32_t m_Max = 0;
-    };
-    int32_t m_Soldados = 100;
-    TRango m_DisRng[3];
-    TRango m_Cue;
-    TRango m_Car;
-    int32_t m_Placeholder[16] = {};
 };
 
 /// An artillery type's damage by range band and its gun crew's melee range.

@@ -37,12 +37,6 @@ uint32_t Level(uint32_t level)
 }
 } // namespace
 
-int32_t TModifFormacion::Word(uint32_t index) const
-{
-    const int32_t words[] = {m_ResDis, m_ResCar, m_ResCue, m_DanDis, m_DanCar, m_DanCue, m_Vel};
-    return index < 7 ? words[index] : 0;
-}
-
 float TCargasVsCuadro::ForLevel(uint32_t level) const
 {
     const float values[] = {m_MultVsNovata, m_MultVsMedia, m_MultVsExperimentada, m_MultVsVeterana,

@@ -2,9 +2,9 @@
 // the mode's combat model file, its lookups and ratings, and the rule that turns an attack into damage.
 #pragma once
 
-#include "campaign/state/records/UnitRecords.h"
-#include "app/services/DescTropaSource.h"
+#include "app/services/CombatModelTables.h"
 #include "battle/movement/combat/CombatRecords.h"
+#include "campaign/state/records/UnitRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@ struct SCobertura
 using TListaCobertura = std::vector<SCobertura>;
 } // namespace game
 
-class svcModeloCombate : public IDescTropaSource
+class svcModeloCombate : public ICombatModelTables
 {
 public:
     static constexpr uint32_t kNiveles = 5;
@@ -60,8 +60,8 @@ public:
     /// The four combat values of the HUD: armour, melee attack, ranged attack, detection range / 100.
     virtual void GetHudValues(const SBatallon& batallon, const CTropaBase& tropa, float values[4]) const;
     /// Never null: classes other than infantry and cavalry, and levels out of range, get a row of zeros.
-    virtual const TModifFormacion* GetModifierRow(uint32_t estadoFormacion, uint32_t clase,
-                                                  uint32_t rango) const;
+    const TModifFormacion* GetModifierRow(uint32_t estadoFormacion, uint32_t clase,
+                                          uint32_t rango) const override;
     /// Whether a formation of that kind may stand on the ground at the position: the terrain of its sector
     /// does not remove the kind's action bit. A position in no sector passes.
     virtual bool TestFormationGround(const game::TPosMundo& position, uint32_t kind) const;
@@ -78,14 +78,18 @@ public:
     const TDescTropa& GetTroopDesc(uint32_t tipoTropa, uint32_t level) const override;
     const TModifTerreno& GetTerrainModifiers(uint32_t terrain) const;
     /// Class 0 or 1: the first row of at most that many soldiers, else the last; zeros when there is none.
-    const TDescDanTropa& GetDamageRow(uint32_t clase, uint32_t soldiers, uint32_t level) const;
+    const TDescDanTropa& GetDamageRow(uint32_t clase, uint32_t soldiers, uint32_t level) const override;
     /// Zeros when the level's array holds no record for the type's column.
     const TInfoDanArtilleria& GetArtilleryInfo(uint32_t tipoTropa, uint32_t level) const;
     uint32_t GetArtilleryDamageByBand(uint32_t tipoTropa, uint32_t level, uint32_t band) const;
+    uint32_t GetArtilleryDamage(uint32_t tipoTropa, uint32_t level, uint32_t value) const override
+    {
+        return GetArtilleryDamageByBand(tipoTropa, level, value);
+    }
     uint32_t GetArtilleryDamageAt(const game::svcDatosTropa& troop, float distance) const;
     float GetArtilleryPrecisionVsBuilding(const game::svcDatosTropa& troop) const;
-    float GetChargeDistMin(uint32_t clase, uint32_t level) const;
-    float GetChargeDistMax(uint32_t clase, uint32_t level) const;
+    float GetChargeDistMin(uint32_t clase, uint32_t level) const override;
+    float GetChargeDistMax(uint32_t clase, uint32_t level) const override;
     /// Whether the charger has the soldiers to break the square.
     bool CanBreakSquare(const game::svcDatosTropa& square, const game::svcDatosTropa& charger) const;
 
@@ -153,6 +157,19 @@ private:
 
     game::ICombatWorld* m_pWorld = nullptr;
 };
+
+/// The campaign's automatic combat model: the land model loaded from the automatic-combat model file.
+class svcModeloCombateAutomatico final : public svcModeloCombate
+{
+public:
+    /// The automatic file when it is named and loads, else the battle model file; false when neither loads.
+    bool LoadAutomatico(const std::string& automatico, const std::string& modelo);
+};
+
+/// Makes the automatic combat model, attached under its key to the node of the proc being built; null when
+/// neither file loads.
+svcModeloCombateAutomatico* CreateModeloCombateAutomatico(const std::string& automatico,
+                                                          const std::string& modelo);
 
 /// Fills the game modes' combat model slot: built with the mode's base proc and attached to its node, loaded
 /// from the file "MODELO_COMBATE" names, its damage rows emptied when the mode stops.

@@ -342,6 +342,30 @@ void svcModeloCombate::BuildDerived()
         m_CurvaDisparoEnMelee.Add(x, y);
 }
 
+bool svcModeloCombateAutomatico::LoadAutomatico(const std::string& automatico, const std::string& modelo)
+{
+    if (!automatico.empty())
+    {
+        if (Load(automatico))
+            return true;
+        Log("\"" + automatico + "\" does not load; the battle model is used");
+    }
+    return Load(modelo);
+}
+
+svcModeloCombateAutomatico* CreateModeloCombateAutomatico(const std::string& automatico,
+                                                          const std::string& modelo)
+{
+    auto model = std::make_unique<svcModeloCombateAutomatico>();
+    if (!model->LoadAutomatico(automatico, modelo))
+        return nullptr;
+    CTreeAttachment tree;
+    if (tree.GetTree() != nullptr)
+        tree.GetTree()->AddService(ModeloCombateAutomaticoKey(),
+                                   static_cast<ICombatModelTables*>(model.get()));
+    return model.release();
+}
+
 void RegisterCombatModel(SPlugins& plugins)
 {
     SModeServiceHooks hooks;

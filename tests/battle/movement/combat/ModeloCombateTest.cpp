@@ -7,6 +7,8 @@
 #include "app/plugins/Plugins.h"
 #include "battle/movement/combat/ModeloCombate.h"
 #include "battle/movement/combat/ModeloCombateFile.h"
+#include "core/files/FileSystem.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -362,5 +364,46 @@ TEST_F(ModeloCombateTest, AMissingFileFailsAndChangesNothing)
     ASSERT_TRUE(Load(m_Model, Marked(130)));
     EXPECT_FALSE(m_Model.Load("Game/GameModes/Batalla/NoSuchModel.bin"));
     EXPECT_EQ(m_Model.GetTroopDesc(kLinea, 2).m_uResDis, 32u);
+}
+
+TEST(ModeloCombateAutomaticoTest, LoadsTheAutomaticFileWhenNamedAndPresentElseTheBattleModel)
+{
+    TempDir dir;
+    SCombatModelDesc automatico = Marked(130);
+    automatico.levels[2].descInf[1].m_uResDis = 77;
+    const std::vector<uint8_t> autoBytes = WriteCombatModel(automatico);
+    const std::vector<uint8_t> battleBytes = WriteCombatModel(Marked(130));
+    dir.Write("mca.bin", std::string_view(reinterpret_cast<const char*>(autoBytes.data()), autoBytes.size()));
+    dir.Write("mc.bin",
+              std::string_view(reinterpret_cast<const char*>(battleBytes.data()), battleBytes.size()));
+    AddSearchPath(dir.Path().string());
+    struct Case
+    {
+        const char* automatico;
+        const char* modelo;
+        bool loads;
+        uint32_t resDis; // infantry line at level 2
+    };
+    const Case cases[] = {
+        {"mca.bin", "mc.bin", true, 77u},
+        {"", "mc.bin", true, 32u},
+        {"missing.bin", "mc.bin", true, 32u},
+        {"missing.bin", "missing2.bin", false, 0u},
+    };
+    for (const Case& c : cases)
+    {
+        svcModeloCombateAutomatico model;
+        EXPECT_EQ(model.LoadAutomatico(c.automatico, c.modelo), c.loads) << c.automatico << " " << c.modelo;
+        if (!c.loads)
+            continue;
+        const ICombatModelTables& tables = model;
+        EXPECT_EQ(tables.GetTroopDesc(kLinea, 2).m_uResDis, c.resDis) << c.automatico;
+        EXPECT_EQ(tables.GetDamageRow(0, 60, 1).m_Soldados, 50) << "rows are read through the tables";
+        EXPECT_EQ(tables.GetModifierRow(16, 0, 0)->m_DanDis, 7);
+        EXPECT_EQ(tables.GetArtilleryDamage(kCanon, 0, 1), 700u);
+        EXPECT_EQ(tables.GetArtilleryDamage(kCanon, 0, 4), 0u);
+    }
+    EXPECT_EQ(CreateModeloCombateAutomatico("missing.bin", "missing2.bin"), nullptr);
+    UnmountAll();
 }
 } // namespace
