@@ -13,7 +13,7 @@
 #include "BattleWindowHarness.h"
 
 #include "battle/hud/screen/UIGameBattleMain.h"
-#include "battle/mode/players/BattleSpectator.h"
+#include "battle/mode/players/BattleWatcher.h"
 #include "battle/mode/procs/LogicaBatallaBaseProc.h"
 #include "battle/mode/procs/WatchedBattleCamera.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
@@ -62,7 +62,7 @@ TEST_F(GlDemoBattleWindow, AWatchedBattleIsSeenWhereTheArmiesMeet)
     ExpectPicture("DemoWatchedContact.bmp");
 
     // The watcher's screen shows the battle and takes no orders.
-    CBattleSpectator* pEspectador = m_pArbitro->GetSpectator();
+    CBattleWatcher* pEspectador = m_pArbitro->GetWatcher();
     ASSERT_NE(pEspectador, nullptr) << "a battle nobody plays is watched in a window";
     auto* pPantalla = dynamic_cast<CUIGameBattleMain*>(pEspectador->Hud());
     ASSERT_NE(pPantalla, nullptr);

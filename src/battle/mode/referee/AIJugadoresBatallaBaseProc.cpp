@@ -13,7 +13,7 @@
 #include "battle/ai/player/AIPlayer.h"
 #include "battle/mode/players/AIJugadorBase.h"
 #include "battle/mode/players/AIJugadoresBatalla.h"
-#include "battle/mode/players/BattleSpectator.h"
+#include "battle/mode/players/BattleWatcher.h"
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/players/NetCommandStore.h"
 #include "battle/mode/scenario/Escenario.h"
@@ -241,7 +241,7 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
 
 void CAIJugadoresBatallaBaseProc::OpenSpectator()
 {
-    auto* pEspectador = new (std::nothrow) CBattleSpectator(this);
+    auto* pEspectador = new (std::nothrow) CBattleWatcher(this);
     if (pEspectador != nullptr && pEspectador->GetNode() != nullptr && pEspectador->Open())
     {
         m_pEspectador = pEspectador;

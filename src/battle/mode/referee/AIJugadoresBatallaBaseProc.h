@@ -13,7 +13,7 @@
 
 class CAIJugadorBase;
 class CBattlePause;
-class CBattleSpectator;
+class CBattleWatcher;
 class CNetCommandStore;
 class CSBNode;
 class IGameMode;
@@ -87,7 +87,7 @@ public:
     CAIJugadorBase* GetDefensor() const { return m_pAIJugDefensor; }
     game::CAI_Player* GetAIAtacante() const { return m_AIAtacante; }
     /// The watcher of a battle nobody here plays, in a window; null otherwise.
-    CBattleSpectator* GetSpectator() const { return m_pEspectador; }
+    CBattleWatcher* GetWatcher() const { return m_pEspectador; }
     game::CAI_Player* GetAIDefensor() const { return m_AIDefensor; }
     int32_t GetCheckState() const { return m_CheckState; }
     uint32_t GetTicksToVictoryCheck() const { return m_uTicksToVictoryCheck; }
@@ -137,7 +137,7 @@ private:
     bool m_bSinHumano = false;
     bool m_bArrancadaSinHumano = false;
     /// Whoever watches a battle nobody plays, in a window; a child proc, null headless.
-    CBattleSpectator* m_pEspectador = nullptr;
+    CBattleWatcher* m_pEspectador = nullptr;
 };
 
 /// Registers the players proc and the computer and network players under their keys.

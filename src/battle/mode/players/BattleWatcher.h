@@ -1,4 +1,4 @@
-// CBattleSpectator: the watcher of a land battle that nobody here plays (a demonstration in a window). It
+// CBattleWatcher: the watcher of a land battle that nobody here plays (a demonstration in a window). It
 // opens the battle screen in its spectator form (counters and minimap, no orders) and the camera's keys,
 // gives the camera the watcher's keys, wheel and minimap clicks, and otherwise lets it follow the fighting.
 #pragma once
@@ -16,7 +16,7 @@ namespace game
 class ICamera;
 }
 
-class CBattleSpectator final : public CProc, public IUIOwner
+class CBattleWatcher final : public CProc, public IUIOwner
 {
 public:
     static constexpr const char* kUIGame = "UI_MODELO_BATALLA";
@@ -26,7 +26,7 @@ public:
     static constexpr uint32_t kStepsLeftToWatcher = 200;
 
     /// Finds the camera and the troops above the parent.
-    explicit CBattleSpectator(CProc* pParent);
+    explicit CBattleWatcher(CProc* pParent);
 
     /// Opens the battle screen in its spectator form and the camera's keys; false, with nothing open, when
     /// the screen cannot be made.

@@ -1,6 +1,6 @@
 // The watcher of a battle nobody here plays: its screen, its camera input and the camera that follows the
 // fighting between them.
-#include "battle/mode/players/BattleSpectator.h"
+#include "battle/mode/players/BattleWatcher.h"
 
 #include "app/input/InputEvents.h"
 #include "battle/hud/screen/HudJugadorLocal.h"
@@ -35,12 +35,12 @@ svcGestorTropas* FindTroops(CProcTree* pTree)
 }
 } // namespace
 
-CBattleSpectator::CBattleSpectator(CProc* pParent)
+CBattleWatcher::CBattleWatcher(CProc* pParent)
     : CProc(pParent), m_pCamara(FindCamera(GetTree())), m_Seguimiento(m_pCamara, FindTroops(GetTree()))
 {
 }
 
-bool CBattleSpectator::Open()
+bool CBattleWatcher::Open()
 {
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     if (pInterfaces == nullptr)
@@ -63,14 +63,14 @@ bool CBattleSpectator::Open()
     return true;
 }
 
-IHudJugadorLocal* CBattleSpectator::Hud() const
+IHudJugadorLocal* CBattleWatcher::Hud() const
 {
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     CUI* pUI = pInterfaces != nullptr && m_uIdUIGame != 0 ? pInterfaces->FindInterface(m_uIdUIGame) : nullptr;
     return dynamic_cast<IHudJugadorLocal*>(pUI);
 }
 
-void CBattleSpectator::Update()
+void CBattleWatcher::Update()
 {
     if (m_uPasosDelEspectador > 0)
         --m_uPasosDelEspectador;
@@ -78,14 +78,14 @@ void CBattleSpectator::Update()
         m_Seguimiento.Step();
 }
 
-void CBattleSpectator::Stop()
+void CBattleWatcher::Stop()
 {
     CloseAll();
     if (m_pCamara != nullptr)
         m_pCamara->StopMovement();
 }
 
-void CBattleSpectator::CloseAll()
+void CBattleWatcher::CloseAll()
 {
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     for (uint32_t* pId : {&m_uIdUIGame, &m_uIdUICtrlMov})
@@ -96,7 +96,7 @@ void CBattleSpectator::CloseAll()
     }
 }
 
-void CBattleSpectator::TookCamera()
+void CBattleWatcher::TookCamera()
 {
     m_uPasosDelEspectador = kStepsLeftToWatcher;
     // A travel to the fighting still under way would carry the camera off.
@@ -104,7 +104,7 @@ void CBattleSpectator::TookCamera()
         m_pCamara->StopMovement();
 }
 
-void CBattleSpectator::OnUIMessage(sUIMsg& msg)
+void CBattleWatcher::OnUIMessage(sUIMsg& msg)
 {
     IHudJugadorLocal* pHud = Hud();
     switch (msg.uMsg)
