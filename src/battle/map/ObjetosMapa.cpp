@@ -20,9 +20,6 @@ namespace
 {
 svcObjetosMapa* g_pCurrent = nullptr;
 
-/// Smallest pick shape record: copy flag, empty name, the two blocks and the two counts.
-constexpr uint64_t kMinShapeBytes = 1 + 3 + 16 + 24 + 8;
-
 bool Fail(const std::string& what)
 {
     platform::LogLine("map objects: chunk 0x1000: " + what);

@@ -10,7 +10,7 @@ namespace game
 {
 // Battle-AI records carried by value; the variant copies them as opaque bytes of the sizes below.
 struct SAI_FightPower;
-class CAI_NeededResources;
+struct CAI_NeededResources;
 } // namespace game
 
 inline constexpr size_t kFightPowerSize = 20;

@@ -63,7 +63,7 @@ TEST_F(NewCampaignTest, BuildsEveryRecordInOrderWithTheChosenHumanAndOneSidePerP
 
 TEST_F(NewCampaignTest, TheSameSeedBuildsTheSameIdentifiersAndNoHumanWithoutAChoice)
 {
-    const auto identificadores = [this](CEstadoJuego& estado)
+    const auto identificadores = [](CEstadoJuego& estado)
     {
         platform::CrtSrand(9);
         EXPECT_TRUE(BuildNewCampaign(estado));

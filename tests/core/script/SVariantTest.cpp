@@ -81,7 +81,8 @@ TEST(SVariant, RecordsAreOwnedCopies)
     EXPECT_NE(assigned.GetFightPower(), copy.GetFightPower());
     assigned = SVariant(true); // frees the record it held
     EXPECT_EQ(assigned.GetFightPower(), nullptr);
-    assigned = assigned;
+    const SVariant& self = assigned;
+    assigned = self;
     EXPECT_EQ(assigned.GetType(), VARIANT_BOOL);
 
     SVariant moved(std::move(copy));

@@ -82,25 +82,28 @@ public:
         kVentanaEdificio = 2,
     };
 
+    struct sMovParams
+    {
+        uint32_t x, y;
+    };
+    struct sTropaParams
+    {
+        uint32_t uIDTropa;
+    };
+    struct sEdificioParams
+    {
+        uint32_t uIDEdificio, uIdxModulo, uUbicacion;
+        float puntoIntersecX, puntoIntersecY, puntoIntersecZ;
+    };
     struct sInteractStateInfo
     {
         /// By target kind: 0 the screen x and y; 1 the troop; 2 building, module, place flag and the hit
         /// point.
         union
         {
-            struct
-            {
-                uint32_t x, y;
-            } movParams;
-            struct
-            {
-                uint32_t uIDTropa;
-            } tropaParams;
-            struct
-            {
-                uint32_t uIDEdificio, uIdxModulo, uUbicacion;
-                float puntoIntersecX, puntoIntersecY, puntoIntersecZ;
-            } edificioParams;
+            sMovParams movParams;
+            sTropaParams tropaParams;
+            sEdificioParams edificioParams;
             uint32_t words[6];
         };
         int32_t state = kNinguno;

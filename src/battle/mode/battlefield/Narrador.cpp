@@ -303,10 +303,10 @@ void CNarrador::EvaluateNaval(const svcGestorBarcos& barcos, uint32_t uBando)
     }
     if (m_uTicks < m_Duraciones.uSilencioNaval)
         return;
-    const double f = Ratio(fEnemiga, fPropia);
-    const double g = Ratio(fPropia, fEnemiga);
-    const double restoEnemigo = Ratio(fEnemiga, m_fFuerzaInicialEnemiga);
-    const double restoPropio = Ratio(fPropia, m_fFuerzaInicialPropia);
+    const double f = Ratio(double{fEnemiga}, double{fPropia});
+    const double g = Ratio(double{fPropia}, double{fEnemiga});
+    const double restoEnemigo = Ratio(double{fEnemiga}, double{m_fFuerzaInicialEnemiga});
+    const double restoPropio = Ratio(double{fPropia}, double{m_fFuerzaInicialPropia});
     uint32_t uLinea = 0;
     if (f < 0.75 && restoEnemigo < 0.15)
         uLinea = kNavalAlmostWin;

@@ -55,7 +55,7 @@ SMeleeOrden ToOrden(const SMeleeOrder& order)
 
 CBattleCombatWorld::CBattleCombatWorld(svcGestorTropas* pTropas, svcGestorUnidades* pUnidades,
                                        svcEscenario* pEscenario)
-    : m_pTropas(pTropas), m_pUnidades(pUnidades), m_pEscenario(pEscenario), m_Directory(pUnidades, pTropas)
+    : m_pTropas(pTropas), m_pEscenario(pEscenario), m_Directory(pUnidades, pTropas)
 {
 }
 

@@ -46,7 +46,6 @@ private:
     CTropaBase* Troop(const svcDatosTropa& troop) const;
 
     svcGestorTropas* m_pTropas;
-    svcGestorUnidades* m_pUnidades;
     svcEscenario* m_pEscenario;
     CGestoresDirectory m_Directory;
     // The views answer by pointer; one of each is enough, as the rules read a view before asking again.

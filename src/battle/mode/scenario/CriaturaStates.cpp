@@ -21,7 +21,6 @@ namespace game
 namespace
 {
 constexpr int32_t kHerdCap = 3;
-constexpr float kPreyReach = 400.0f;
 
 svcDatosCriatura& Datos(CCriatura* pCriatura)
 {

@@ -30,7 +30,6 @@ namespace
 {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kGiroBusqueda = kPi / 8.0f;
-constexpr float kAlturaBusqueda = 10.0f;
 constexpr float kDesplazamientoCaida = 45.0f;
 constexpr float kFundidoEdificio = 5000.0f;
 constexpr float kFactorGiroCaida = 0.000096153846f;

@@ -759,7 +759,7 @@ public:
         }
         if (flags & D3DCLEAR_ZBUFFER)
         {
-            glClearDepth(z);
+            glClearDepth(static_cast<GLdouble>(z));
             glDepthMask(GL_TRUE);
             mask |= GL_DEPTH_BUFFER_BIT;
         }
@@ -1160,7 +1160,7 @@ private:
             return;
         glViewport(static_cast<GLint>(m_viewport.X), ViewportBottom(), static_cast<GLsizei>(m_viewport.Width),
                    static_cast<GLsizei>(m_viewport.Height));
-        glDepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+        glDepthRange(static_cast<GLdouble>(m_viewport.MinZ), static_cast<GLdouble>(m_viewport.MaxZ));
         m_bViewportDirty = false;
     }
 

@@ -71,7 +71,7 @@ protected:
     svcEstadoJuego* GetEstadoJuego() const { return m_EstadoJuego.Get(); }
 
 private:
-    void KillChildren();
+    void KillChildren() override;
     /// Frame, side pictures, bars and zone, each null when absent.
     std::array<CUIC*, 6> Children() const;
     /// The side's picture from the style of the player's country, at the side's point.

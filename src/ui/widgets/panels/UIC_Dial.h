@@ -53,7 +53,7 @@ private:
     /// The value at a point of the bar, as maximum / length × offset, truncated; 0 for a bar without
     /// length.
     int64_t ValueAt(int32_t iOffset) const;
-    void KillChildren();
+    void KillChildren() override;
 
     CUIC_BarraPorcentaje* m_pBarraPorcentaje = nullptr;
     CUIC_ZonaSensible* m_pZonaSensible = nullptr;
