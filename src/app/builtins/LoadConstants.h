@@ -98,8 +98,8 @@ inline constexpr float kRad0_085 = load_detail::Radians(0.085); ///< game camera
 inline constexpr float kRad37 = load_detail::Radians(37.0);     ///< game camera
 inline constexpr float kRad0_005 = load_detail::Radians(0.005); ///< camera records
 inline constexpr float kRad45 = load_detail::Radians(45.0);     ///< battalions
-inline constexpr float kCos45 = static_cast<float>(load_detail::Cos(double{kRad45}));
-inline constexpr float kSin45 = static_cast<float>(load_detail::Sin(double{kRad45}));
+inline constexpr float kCos45 = static_cast<float>(load_detail::Cos(static_cast<double>(kRad45)));
+inline constexpr float kSin45 = static_cast<float>(load_detail::Sin(static_cast<double>(kRad45)));
 /// Look-around limits of the troop state of standing still.
 inline constexpr float kLookAroundMin = load_detail::Radians(-30.0);
 inline constexpr float kLookAroundMax = load_detail::Radians(30.0);

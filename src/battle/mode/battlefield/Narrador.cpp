@@ -303,10 +303,10 @@ void CNarrador::EvaluateNaval(const svcGestorBarcos& barcos, uint32_t uBando)
     }
     if (m_uTicks < m_Duraciones.uSilencioNaval)
         return;
-    const double f = Ratio(double{fEnemiga}, double{fPropia});
-    const double g = Ratio(double{fPropia}, double{fEnemiga});
-    const double restoEnemigo = Ratio(double{fEnemiga}, double{m_fFuerzaInicialEnemiga});
-    const double restoPropio = Ratio(double{fPropia}, double{m_fFuerzaInicialPropia});
+    const double f = Ratio(static_cast<double>(fEnemiga), static_cast<double>(fPropia));
+    const double g = Ratio(static_cast<double>(fPropia), static_cast<double>(fEnemiga));
+    const double restoEnemigo = Ratio(static_cast<double>(fEnemiga), static_cast<double>(m_fFuerzaInicialEnemiga));
+    const double restoPropio = Ratio(static_cast<double>(fPropia), static_cast<double>(m_fFuerzaInicialPropia));
     uint32_t uLinea = 0;
     if (f < 0.75 && restoEnemigo < 0.15)
         uLinea = kNavalAlmostWin;

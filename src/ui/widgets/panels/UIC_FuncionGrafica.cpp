@@ -104,8 +104,8 @@ void CUIC_FuncionGrafica::RebuildPoints()
                      [](const TValorXY& a, const TValorXY& b) { return a.x < b.x; });
     m_vecPuntos.clear();
     m_vecPuntos.reserve(m_vecValores.size());
-    const double dScaleX = double{m_fRelacionPintadoX};
-    const double dScaleY = double{m_fRelacionPintadoY};
+    const double dScaleX = static_cast<double>(m_fRelacionPintadoX);
+    const double dScaleY = static_cast<double>(m_fRelacionPintadoY);
     for (const TValorXY& value : m_vecValores)
     {
         const double dX = m_iInitPosX * dScaleX + value.x * dScaleX + m_recDibujado[0];

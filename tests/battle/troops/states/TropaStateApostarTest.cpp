@@ -50,7 +50,7 @@ protected:
         const uint32_t acciones = 0x1F | kFuegoDisponible | kApostarDisponible;
         const uint32_t id = MakeTropa(
             1, kInfanteria, soldados * 100,
-            [acciones](TDescTropa& d) { d.m_uFlagsAccionesDisponibles = acciones; }, jugador);
+            [](TDescTropa& d) { d.m_uFlagsAccionesDisponibles = acciones; }, jugador);
         Datos(id).m_uFlagsAccionesDisponibles = Datos(id).m_uFlagsAccionesDisponiblesOrig = acciones;
         Datos(id).m_uFlagsAutomatismos = 0;
         Place(id, x, z);
