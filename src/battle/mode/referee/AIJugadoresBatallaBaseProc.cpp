@@ -591,6 +591,8 @@ void CAIJugadoresBatallaBaseProc::Retreat(uint32_t uIDJugador)
                                                       : sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR);
         if (m_sMotivoFin.empty())
             m_sMotivoFin = std::string("retreat of side ") + (bAtacante ? "1" : "0");
+        platform::LogLine(std::string("battle: side ") + (bAtacante ? "1" : "0") + " retreats at step " +
+                          std::to_string(GetLogicStepCounter()) + " (" + m_sMotivoFin + ")");
     }
     if (m_CheckState != kFinPorRetirada)
     {
