@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # The demonstration run headless, as a person starts it from the data folder.
 #   MODE run:      GAME -demo BATTLE in DATA; the run must exit with 0 and log "demo: end". Its log goes to LOG.
 #   MODE compare:  the lines of FIRST and SECOND from "quick battle" to "demo: end" must be identical, and
-#                  hold the battle's fingerprints and its end.
+#                  hold the battle's fingerprints and its end: each side's losses, the winner and the reason.
 if(MODE STREQUAL "run")
     set(ENV{CORVESSA_HEADLESS} 1)
     execute_process(COMMAND "${GAME}" -demo ${BATTLE} WORKING_DIRECTORY "${DATA}"
@@ -40,7 +40,11 @@ battle_lines("${FIRST}" first)
 battle_lines("${SECOND}" second)
 string(REPLACE ";" "\n" first_text "${first}")
 string(REPLACE ";" "\n" second_text "${second}")
-foreach(wanted "\nstate hash: step [0-9]+ [0-9a-f]+\n" "\nbattle: side [01] wins at step [0-9]+ " "\ndemo: end$")
+# The battle's end names each side's losses, the winner and why it won.
+set(losses "lost [0-9]+ of [0-9]+ soldiers, [0-9]+ battalions destroyed")
+set(winner "battle: side [01] wins at step [0-9]+ \\(result [0-9]+, [^)]+\\)")
+set(end "\nbattle: side 0 ${losses}\nbattle: side 1 ${losses}\n${winner}\n")
+foreach(wanted "\nstate hash: step [0-9]+ [0-9a-f]+\n" "${end}" "\ndemo: end$")
     if(NOT first_text MATCHES "${wanted}")
         message(FATAL_ERROR "${FIRST} holds no line matching \"${wanted}\" after \"quick battle\":\n${first_text}")
     endif()

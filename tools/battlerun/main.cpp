@@ -3,8 +3,11 @@
 // side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
 //
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
-//             [--human SIDE [--input FILE]]
+//             [--human SIDE [--input FILE]] [--seed N] [--seeds K]
 //
+// --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
+// fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
+// a seed and a summary are printed.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // --human makes one side (0 the defenders, 1 the attackers) the local human: in a window it is played with
 // the battle screen; headless, the timed UI events of --input drive it.
@@ -13,6 +16,7 @@
 #include "BattleLaunch.h"
 #include "BattleProbe.h"
 #include "BattleSetup.h"
+#include "BattleTournament.h"
 #include "GamePlugins.h"
 
 #include "app/FrameLoop.h"
@@ -70,6 +74,10 @@ struct SOpciones
     uint32_t uLoopback = 0;
     int32_t iHumano = -1; ///< the side played by the local human, -1 none
     std::string sEntrada;
+    bool bSemilla = false;
+    uint32_t uSemilla = 0;
+    uint32_t uTorneo = 0; ///< --seeds: battles of the tournament, 0 none
+    bool bPasos = false;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -77,7 +85,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(
         stderr,
         "battlerun: %s\nusage: %s SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] "
-        "[--loopback 2] [--human SIDE [--input FILE]]\n",
+        "[--loopback 2] [--human SIDE [--input FILE]] [--seed N] [--seeds K]\n",
         sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -131,6 +139,18 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         {
             if (!Numero(argv[++i], opciones.uPasos))
                 return Uso(argv[0], "--steps wants a step count from 1");
+            opciones.bPasos = true;
+        }
+        else if (sArg == "--seed" && bHaySiguiente)
+        {
+            if (!Numero(argv[++i], opciones.uSemilla) || opciones.uSemilla > 2147483646u)
+                return Uso(argv[0], "--seed wants a whole number from 1 to 2147483646");
+            opciones.bSemilla = true;
+        }
+        else if (sArg == "--seeds" && bHaySiguiente)
+        {
+            if (!Numero(argv[++i], opciones.uTorneo) || opciones.uTorneo > 1000)
+                return Uso(argv[0], "--seeds wants a battle count from 1 to 1000");
         }
         else if (sArg == "--window")
             opciones.bVentana = true;
@@ -167,6 +187,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--screenshot draws only with --window");
     if (!opciones.sEntrada.empty() && opciones.iHumano < 0)
         return Uso(argv[0], "--input drives the side of --human");
+    if (opciones.uTorneo != 0 && (opciones.bVentana || opciones.iHumano >= 0 || !opciones.sOrdenes.empty()))
+        return Uso(argv[0], "--seeds fights computer players alone, headless and without orders");
     return -1;
 }
 
@@ -302,6 +324,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    if (opciones.bSemilla)
+        batalla.uSemilla = opciones.uSemilla;
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     SBatallaLanzada lanzada;
@@ -346,6 +370,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     size_t uSiguiente = 0;
     uint32_t uPaso = 0;
     uint32_t uResultado = 0;
+    SRecuentoBatalla inicial{};
     while (uPaso < opciones.uPasos && uResultado == 0 && !IsQuitRequested())
     {
         ++uPaso;
@@ -363,6 +388,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         while (pasos.Paso() == 0 && !IsQuitRequested())
             continue;
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
+        if (uPaso == 1)
+            inicial = CountBattle(*pLogica);
         if (uPaso == opciones.uPasoFoto)
         {
             IGrxDevice* pDevice = GetGrxDevice();
@@ -380,6 +407,10 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
                         recuento.uHash);
         }
     }
+    const SRecuentoBatalla final = CountBattle(*pLogica);
+    std::printf("losses: side 0 %" PRId64 " of %" PRId64 ", side 1 %" PRId64 " of %" PRId64 "\n",
+                inicial.soldados[0] - final.soldados[0], inicial.soldados[0],
+                inicial.soldados[1] - final.soldados[1], inicial.soldados[1]);
     if (uResultado != 0)
         std::printf("outcome: result %u winner side %u step %u\n", uResultado, Ganador(uResultado), uPaso);
     else
@@ -396,6 +427,9 @@ int main(int argc, char** argv)
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;
+    if (opciones.uTorneo != 0)
+        return RunTournament(argv[0], opciones.sBatalla, opciones.bSemilla ? opciones.uSemilla : 1,
+                             opciones.uTorneo, opciones.bPasos ? opciones.uPasos : 0);
     if (opciones.uLoopback != 0)
     {
         std::fprintf(stderr,

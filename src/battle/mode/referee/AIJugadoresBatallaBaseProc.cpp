@@ -373,6 +373,14 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
                 m_uTicksToVictoryCheck = 3 * LogicFps();
         else if (bTiempo)
             pGanador = m_pAIJugDefensor;
+        if (pGanador != nullptr)
+        {
+            const uint32_t uOtro = pGanador->GetBando() == 1 ? 0u : 1u;
+            if (victoria.CountLivingTroops(uOtro) == 0)
+                m_sMotivoFin = "side " + std::to_string(uOtro) + " destroyed";
+            else
+                m_sMotivoFin = bTiempo ? "time limit" : "objective held";
+        }
     }
 
     if (victoria.IsCountdownPastFirstPart())
@@ -387,6 +395,7 @@ void CAIJugadoresBatallaBaseProc::CheckVictory()
             m_pEstadoJuego != nullptr && m_pEstadoJuego->EsRetiradaPosible(pOrdenador->GetIDJugador()) &&
             victoria.IsOverwhelming(pOtro->GetBando()))
         {
+            m_sMotivoFin = "retreat of side " + std::to_string(pOrdenador->GetBando()) + ", overwhelmed";
             Retreat(pOrdenador->GetIDJugador());
             return;
         }
@@ -453,9 +462,11 @@ void CAIJugadoresBatallaBaseProc::EndForWinner(CAIJugadorBase* pGanador)
         const uint32_t side = pGanador->GetBando();
         const sEscenarioBatalla* escenario =
             m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr;
+        LogLosses();
         platform::LogLine("battle: side " + std::to_string(side) + " wins at step " +
                           std::to_string(GetLogicStepCounter()) + " (result " +
-                          std::to_string(escenario != nullptr ? escenario->resultadoBatalla : 0u) + ")");
+                          std::to_string(escenario != nullptr ? escenario->resultadoBatalla : 0u) + ", " +
+                          (m_sMotivoFin.empty() ? std::string("retreat") : m_sMotivoFin) + ")");
         if (m_pEstadoJuego != nullptr)
             m_pEstadoJuego->SetPlayerWin(pGanador->GetKind() == CAIJugadorBase::kHumano);
         if (m_pEstadisticas != nullptr)
@@ -478,6 +489,22 @@ void CAIJugadoresBatallaBaseProc::EndForWinner(CAIJugadorBase* pGanador)
     // Nobody here closes a result window.
     if (m_bSinHumano)
         EndBattle();
+}
+
+void CAIJugadoresBatallaBaseProc::LogLosses() const
+{
+    for (uint32_t side = 0; side < 2; ++side)
+    {
+        const int32_t iTotal = m_svcCondicionesVictoria.GetFullStrength(side);
+        const int32_t iVivos =
+            m_svcCondicionesVictoria.CountSoldiers(side, game::svcCondicionesVictoria::kTodasClases);
+        uint32_t uDestruidos = 0;
+        ForEachTroop(Troops(), [&](const game::svcDatosTropa& troop)
+                     { uDestruidos += troop.m_TipoBando == side && troop.m_Unidades.empty() ? 1 : 0; });
+        platform::LogLine("battle: side " + std::to_string(side) + " lost " +
+                          std::to_string(std::max(iTotal - iVivos, 0)) + " of " + std::to_string(iTotal) +
+                          " soldiers, " + std::to_string(uDestruidos) + " battalions destroyed");
+    }
 }
 
 void CAIJugadoresBatallaBaseProc::LeaveBattle()
@@ -543,6 +570,7 @@ void CAIJugadoresBatallaBaseProc::StartBattle()
     {
         m_CheckState = kComprobandoVictoria;
         m_uRunCount = kEsperaInicioVictoria;
+        m_sMotivoFin.clear();
         platform::LogLine("battle: started at step " + std::to_string(GetLogicStepCounter()));
     }
     for (game::CAI_Player* pAI : {m_AIAtacante, m_AIDefensor})
@@ -561,6 +589,10 @@ void CAIJugadoresBatallaBaseProc::Retreat(uint32_t uIDJugador)
             (escenario != nullptr && escenario->infoEscenarioBatalla.uIDJugAtacante == uIDJugador);
         m_pEstadoJuego->SetResultadoBatalla(bAtacante ? sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE
                                                       : sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR);
+        if (m_sMotivoFin.empty())
+            m_sMotivoFin = std::string("retreat of side ") + (bAtacante ? "1" : "0");
+        platform::LogLine(std::string("battle: side ") + (bAtacante ? "1" : "0") + " retreats at step " +
+                          std::to_string(GetLogicStepCounter()) + " (" + m_sMotivoFin + ")");
     }
     if (m_CheckState != kFinPorRetirada)
     {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CAIJugadorBase;
 class CBattlePause;
@@ -104,6 +105,8 @@ private:
     void CheckVictory();
     void Celebrate(const CAIJugadorBase& ganador);
     void EndForWinner(CAIJugadorBase* pGanador);
+    /// Each side's losses, for the log of the battle's end.
+    void LogLosses() const;
     void LeaveBattle();
     void WriteBack();
     uint32_t CurrentMode() const;
@@ -133,6 +136,8 @@ private:
     game::CAI_Player* m_AIAtacante = nullptr;
     game::CAI_Player* m_AIDefensor = nullptr;
     uint32_t m_uTicksToVictoryCheck = 0;
+    /// Why the battle ended, for the log: "time limit", "side 1 destroyed", "retreat of side 0".
+    std::string m_sMotivoFin;
     /// A battle without a local human has nobody to start it or to close its result: the referee does both.
     bool m_bSinHumano = false;
     bool m_bArrancadaSinHumano = false;

@@ -1,5 +1,6 @@
 // The sample battle-AI script: it loads through the host and names its four hooks, and on a small battle the
-// defender keeps map objectives and bridges while the attacker goes for the enemy army.
+// defender keeps map objectives and bridges, sending what it can spare against the enemy army, while the
+// attacker goes for the enemy army.
 #include "AIScriptNativesFixture.h"
 
 #include "SampleDataFolder.h"
@@ -48,13 +49,12 @@ TEST_F(AIScriptSampleTest, TheDefenderHoldsMapObjectivesAndBridges)
     ASSERT_TRUE(Load());
     std::vector<game::CAI_Interes*> candidates = {I1, I2, I3, I4, I5};
     m_Hooks.FilterInterests(candidates);
-    EXPECT_EQ(candidates, (std::vector<game::CAI_Interes*>{I1, I2, I3, I5}));
+    EXPECT_EQ(candidates, (std::vector<game::CAI_Interes*>{I1, I2, I3, I4, I5}));
     EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
     EXPECT_EQ(I1->m_interestingResources.list, (std::vector<game::SAI_Resource*>{RI}))
         << "its share, the nearest";
     EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I5, Free(), {}, {}, candidates))
         << "the enemy army must cross the bridge to reach the objective";
-    EXPECT_FALSE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
     EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I5)
         << "a bridge to hold first: chosen after an objective that shares out every troop, it would find none";
     candidates.erase(std::find(candidates.begin(), candidates.end(), I5));
@@ -63,6 +63,40 @@ TEST_F(AIScriptSampleTest, TheDefenderHoldsMapObjectivesAndBridges)
     OZ->m_interest = I1;
     m_Hooks.ActionsWithObjective(OZ);
     EXPECT_FALSE(OZ->m_bMayStealResources) << "a map objective keeps its troops";
+}
+
+// Troops that no map objective holds, or a defender without any, stood idle beside the enemy: they now go for
+// the nearest enemy army.
+TEST_F(AIScriptSampleTest, TheDefenderSendsTroopsNoObjectiveHoldsAgainstTheEnemyArmy)
+{
+    ASSERT_TRUE(Load());
+    std::vector<game::CAI_Interes*> candidates = {I4};
+    m_Hooks.FilterInterests(candidates);
+    ASSERT_EQ(candidates, (std::vector<game::CAI_Interes*>{I4}));
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I4);
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I4, Free(), {}, {}, candidates));
+    EXPECT_EQ(I4->m_interestingResources.list.size(), 3u) << "one army takes every free troop";
+    candidates = {I1, I4};
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(candidates), I1) << "a map objective still comes first";
+}
+
+// A map objective takes its whole share while the sides are even, half of it when the defender is at least
+// twice as strong: the other half is left free to counter-attack.
+TEST_F(AIScriptSampleTest, AMuchStrongerDefenderKeepsHalfItsTroopsOnTheObjective)
+{
+    ASSERT_TRUE(Load());
+    const std::vector<game::CAI_Interes*> candidates = {I1, I4};
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
+    EXPECT_EQ(I1->m_interestingResources.list.size(), 3u) << "even sides: every free troop holds it";
+    I1->m_interestingResources.list.clear();
+    for (game::SAI_Resource* enemy : {E1, E2, E3})
+    {
+        enemy->m_fightPower.m_melee = 0.1f;
+        enemy->m_fightPower.UpdateGlobal();
+    }
+    EXPECT_TRUE(m_Hooks.EvaluateNecessaryResources(I1, Free(), {}, {}, candidates));
+    EXPECT_EQ(I1->m_interestingResources.list, (std::vector<game::SAI_Resource*>{RI}))
+        << "half of three, the nearest";
 }
 
 TEST_F(AIScriptSampleTest, TheAttackerGoesForTheEnemyArmy)

@@ -12,19 +12,12 @@ end
 
 -- The fortress first, then the enemy army nearest to the troops chosen for it.
 function atacante_elige(intereses)
-    local mejor
-    local mejor_distancia
     for _, interes in ipairs(intereses) do
         if interest_GetType(interes) == TI_SAN_PETERSBURGO then
             return interes
         end
-        local distancia = interest_MyDist(interes)
-        if mejor == nil or distancia < mejor_distancia then
-            mejor = interes
-            mejor_distancia = distancia
-        end
     end
-    return mejor
+    return mas_cercano_a_mis_tropas(intereses)
 end
 
 -- A quarter of the troops go round the flank of a large army.

@@ -24,7 +24,12 @@ function interesa_al_lado(interes)
     if iam_attacker() then
         return tipo == TI_EJERCITO_ENEMIGO or tipo == TI_SAN_PETERSBURGO
     end
-    return tipo == TI_OBJETIVO_MAPA or tipo == TI_PUENTE
+    return tipo == TI_OBJETIVO_MAPA or tipo == TI_PUENTE or tipo == TI_EJERCITO_ENEMIGO
+end
+
+-- The global fight power of a list of resources.
+function poder(recursos)
+    return fp_get_global(calc_fightpower(recursos))
 end
 
 -- Once per side and battle: the side's variables and, on the fortress battlefield, the attacker's interest
@@ -74,4 +79,18 @@ function toma(interes, recursos)
     end
     interest_TakeResources(interes, recursos)
     return cuenta(interest_GetResources(interes)) > 0
+end
+
+-- The interest of the list nearest to the own troops chosen for it; the first of equals.
+function mas_cercano_a_mis_tropas(intereses)
+    local mejor
+    local mejor_distancia
+    for _, interes in ipairs(intereses) do
+        local distancia = interest_MyDist(interes)
+        if mejor == nil or distancia < mejor_distancia then
+            mejor = interes
+            mejor_distancia = distancia
+        end
+    end
+    return mejor
 end

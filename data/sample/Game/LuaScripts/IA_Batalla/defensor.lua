@@ -1,6 +1,7 @@
 -- The defender: it deploys where its troops are strongest, holds each map objective (conquest-zone
 -- objectives) with its share of the troops, and holds a bridge (narrow-pass objective) when enemy troops
--- must cross it to reach an objective.
+-- must cross it to reach an objective. Troops no objective holds go for the nearest enemy army, and when
+-- the defender is much the stronger half of each objective's share counter-attacks.
 
 -- The deployment point, chosen when the script is loaded for the defender (before its troops are placed):
 -- the point of a coarse grid over the battlefield where the own troops outweigh the enemy's the most.
@@ -22,12 +23,35 @@ function defensor_despliegue()
     end
 end
 
+-- The defender counter-attacks when its fight power is at least this many times the enemy's.
+VENTAJA_CONTRAATAQUE = 2.0
+
 function defensor_evalua(interes, libres, intereses)
     local objetivos = de_tipo(intereses, TI_OBJETIVO_MAPA)
-    if interest_GetType(interes) == TI_PUENTE then
+    local tipo = interest_GetType(interes)
+    if tipo == TI_PUENTE then
         return defensor_puente(interes, libres, objetivos)
     end
+    if tipo == TI_EJERCITO_ENEMIGO then
+        return defensor_ataca(interes, libres, intereses)
+    end
     local parte = math.max(1, math.floor(cuenta(libres) / math.max(cuenta(objetivos), 1)))
+    if cuenta(libres) > 1 and defensor_mas_fuerte() then
+        parte = math.max(1, math.floor(parte / 2))
+    end
+    return toma(interes, mas_cercanos(interes, libres, parte))
+end
+
+function defensor_mas_fuerte()
+    local enemigo = poder(res_GetEnemyResources())
+    return enemigo > 0 and poder(res_GetResources()) >= VENTAJA_CONTRAATAQUE * enemigo
+end
+
+-- An enemy army takes its share of the troops left free: those of a defender without map objectives, those
+-- a finished objective released, and the counter-attacking half of a much stronger defender.
+function defensor_ataca(interes, libres, intereses)
+    local ejercitos = cuenta(de_tipo(intereses, TI_EJERCITO_ENEMIGO))
+    local parte = math.ceil(cuenta(libres) / math.max(ejercitos, 1))
     return toma(interes, mas_cercanos(interes, libres, parte))
 end
 
@@ -71,6 +95,10 @@ function defensor_elige(intereses)
     local objetivos = de_tipo(intereses, TI_OBJETIVO_MAPA)
     if cuenta(objetivos) > 0 then
         return default_select_winner_interest(objetivos)
+    end
+    local ejercitos = de_tipo(intereses, TI_EJERCITO_ENEMIGO)
+    if cuenta(ejercitos) > 0 then
+        return mas_cercano_a_mis_tropas(ejercitos)
     end
     return default_select_winner_interest(intereses)
 end

@@ -1,7 +1,8 @@
 -- The battle AI's script: both computer sides run it in the one interpreter, so every decision first asks
 -- which side is running (iam_attacker) and keeps its own state in the battle manager's variables.
 -- The attacker goes for the enemy armies; the defender holds the map objectives and the bridges that
--- stand between the enemy and them, deployed around its objectives.
+-- stand between the enemy and them, deployed around its objectives, and sends the troops it can spare
+-- against the enemy armies.
 
 include_script("IA_Batalla/comun.lua")
 include_script("IA_Batalla/atacante.lua")
