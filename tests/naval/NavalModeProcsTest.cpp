@@ -101,7 +101,7 @@ protected:
     {
         m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "francesa" ]
                                      .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "rusa" ]
-                                     .AUSTRIA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .NAME "austriaca" ])");
+                                     .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .NAME "inglesa" ])");
     }
 
     static constexpr const char* kElements =
@@ -128,7 +128,7 @@ TEST_F(NavalModeProcsTest, TheTimeLimitCountsStepsAndItsMessageCarriesTheShareGo
         std::vector<float> fracciones; ///< after steps 1, 2 and 3
     };
     // One minute at 10 steps a second is 600 steps; without a limit (or a negative one) the share is whole.
-    for (const SCaso& caso : {SCaso{"", 0, {1.0f, 1.0f, 1.0f}}, SCaso{".GAME_TIME -2", 0, {1.0f, 1.0f, 1.0f}},
+    for (const SCaso& caso : {SCaso{".OTRA 1", 0, {1.0f, 1.0f, 1.0f}}, SCaso{".GAME_TIME -2", 0, {1.0f, 1.0f, 1.0f}},
                               SCaso{".GAME_TIME 1", 600, {1.0f / 600.0f, 2.0f / 600.0f, 3.0f / 600.0f}}})
     {
         humano.m_Messages.clear();
@@ -169,10 +169,10 @@ TEST_F(NavalModeProcsTest, DifficultyAndCameraSpeedComeFromTheStartUpDataAndTheO
     {
         m_Arranque.m_SConfigCampana.Dif = caso.uDif;
         m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll = caso.uVelocidad;
-        CLogicaNavalBaseProc* pLogica = StartLogic("");
+        CLogicaNavalBaseProc* pLogica = StartLogic(".OTRA 1");
         EXPECT_FLOAT_EQ(pLogica->GetCombateNaval().m_fDificultad, caso.fDificultad) << caso.uDif;
         EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().x, caso.fCamara) << caso.uVelocidad;
-        EXPECT_FLOAT_EQ(m_Camara.GetVelRotCamera().y, caso.fCamara) << caso.uVelocidad;
+        EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().z, caso.fCamara) << caso.uVelocidad;
         m_pTree->KillProc(pLogica);
     }
 }
@@ -197,7 +197,7 @@ TEST_F(NavalModeProcsTest, TheElementsMakeTheAttackersShipsFirstAndLeaveOutThose
     AddBarco(7, "FRAGATA", "RUSIA", false);
     AddBarco(8, "FRAGATA", "FRANCIA", true);
     AddBarco(9, "NAVIO", "FRANCIA", true);    // no entry in the definitions
-    AddBarco(10, "FRAGATA", "AUSTRIA", false); // an entry whose proc the factory does not know
+    AddBarco(10, "FRAGATA", "GRAN_BRETANYA", false); // an entry whose proc the factory does not know
     m_Estado.m_Escenario.setEfecDefensores.Insert(99); // no campaign record
     bool bResult = false;
     CLogicaNavalBaseProc* pLogica = StartLogic(kElements, &bResult);

@@ -196,8 +196,8 @@ TEST_F(NavalSceneryTest, TheWorkAreaIsInclusiveOnEveryEdge)
 TEST_F(NavalSceneryTest, ShipsFanOutFromTheirSlotAndFillItBeforeTheNext)
 {
     // Side 1's first slot takes three frigates alternately either side of its first place; the next frigate
-    // starts the slot after it, which lines ships up backwards. Ships of the line go to side 1's forward
-    // slot; side 0 has no slot for corvettes.
+    // starts the slot after it, which lines ships up backwards. The running index is the side's, not the
+    // slot's: the ship of the line goes to the forward slot two places on. Side 0 has no slot for corvettes.
     svcMapaNaval& mapa = Cargar(R"(.TOTAL_SIZE [ 10000.0 20000.0 ] .INITIAL_POS_SHIPS [
         .ATACANTE [
             [ .POS [ 100.0 200.0 ] .ANGLE 90 .FRAGATAS TRUE .MAX 3 ]
@@ -214,7 +214,7 @@ TEST_F(NavalSceneryTest, ShipsFanOutFromTheirSlotAndFillItBeforeTheNext)
     };
     for (const SCaso& caso : {SCaso{1, 1, {5100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {8100.0f, 10200.0f}, 90.0f},
                               SCaso{1, 1, {2100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {5000.0f, 10000.0f}, 180.0f},
-                              SCaso{1, 1, {5000.0f, 9000.0f}, 180.0f}, SCaso{1, 0, {4900.0f, 8000.0f}, 0.0f},
+                              SCaso{1, 1, {5000.0f, 9000.0f}, 180.0f}, SCaso{1, 0, {5900.0f, 10000.0f}, 0.0f},
                               SCaso{0, 2, {-1.0f, -2.0f}, -3.0f}})
     {
         TVector2 pos{-1.0f, -2.0f};
