@@ -1,9 +1,9 @@
 // The naval battle mode's procs: the logic's time limit and its message, the difficulty and camera speed from
 // the start-up data and options, a failed combat load, the pause freezing the time and the ships, and the
 // elements making the scenario's ships attackers first and leaving out those the definitions lack.
+#include "naval/mode/NavalModeProcs.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
-#include "naval/mode/NavalModeProcs.h"
 
 #include "app/options/OpcionesJuego.h"
 #include "app/services/DatosArranque.h"
@@ -92,7 +92,8 @@ protected:
         barco.uIdxIDDef = m_pCampana->Barco(pszTipo, pszPais);
         ASSERT_NE(barco.uIdxIDDef, 0u) << pszTipo << " " << pszPais;
         m_Estado.m_Ships[uID] = barco;
-        (bAtacante ? m_Estado.m_Escenario.setEfecAtacantes : m_Estado.m_Escenario.setEfecDefensores).Insert(uID);
+        (bAtacante ? m_Estado.m_Escenario.setEfecAtacantes : m_Estado.m_Escenario.setEfecDefensores)
+            .Insert(uID);
         m_Estado.m_Escenario.bEscenarioSet = true;
     }
 
@@ -128,8 +129,9 @@ TEST_F(NavalModeProcsTest, TheTimeLimitCountsStepsAndItsMessageCarriesTheShareGo
         std::vector<float> fracciones; ///< after steps 1, 2 and 3
     };
     // One minute at 10 steps a second is 600 steps; without a limit (or a negative one) the share is whole.
-    for (const SCaso& caso : {SCaso{".OTRA 1", 0, {1.0f, 1.0f, 1.0f}}, SCaso{".GAME_TIME -2", 0, {1.0f, 1.0f, 1.0f}},
-                              SCaso{".GAME_TIME 1", 600, {1.0f / 600.0f, 2.0f / 600.0f, 3.0f / 600.0f}}})
+    for (const SCaso& caso :
+         {SCaso{".OTRA 1", 0, {1.0f, 1.0f, 1.0f}}, SCaso{".GAME_TIME -2", 0, {1.0f, 1.0f, 1.0f}},
+          SCaso{".GAME_TIME 1", 600, {1.0f / 600.0f, 2.0f / 600.0f, 3.0f / 600.0f}}})
     {
         humano.m_Messages.clear();
         bool bResult = false;
@@ -196,8 +198,8 @@ TEST_F(NavalModeProcsTest, TheElementsMakeTheAttackersShipsFirstAndLeaveOutThose
     WriteElements();
     AddBarco(7, "FRAGATA", "RUSIA", false);
     AddBarco(8, "FRAGATA", "FRANCIA", true);
-    AddBarco(9, "NAVIO", "FRANCIA", true);    // no entry in the definitions
-    AddBarco(10, "FRAGATA", "GRAN_BRETANYA", false); // an entry whose proc the factory does not know
+    AddBarco(9, "NAVIO", "FRANCIA", true);             // no entry in the definitions
+    AddBarco(10, "FRAGATA", "GRAN_BRETANYA", false);   // an entry whose proc the factory does not know
     m_Estado.m_Escenario.setEfecDefensores.Insert(99); // no campaign record
     bool bResult = false;
     CLogicaNavalBaseProc* pLogica = StartLogic(kElements, &bResult);

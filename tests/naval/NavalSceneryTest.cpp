@@ -23,8 +23,9 @@ namespace
 {
 constexpr const char* kLista = "Game/GameModes/NavalBattleMode/Escenarios.sb";
 /// A small sea the null device makes quickly.
-constexpr const char* kOceano = ".OCEAN_PARAMS [ .GRID_SIZE 16 .TEX_BUMP_SIZE 16 .WIND_DIR 0.25 "
-                                ".UTIL_SIZE [ 8000.0 8000.0 ] .TILE_SIZE [ 2 2 ] .MESH_SCALE [ 4000.0 128.0 4000.0 ] ]";
+constexpr const char* kOceano =
+    ".OCEAN_PARAMS [ .GRID_SIZE 16 .TEX_BUMP_SIZE 16 .WIND_DIR 0.25 "
+    ".UTIL_SIZE [ 8000.0 8000.0 ] .TILE_SIZE [ 2 2 ] .MESH_SCALE [ 4000.0 128.0 4000.0 ] ]";
 
 class NavalSceneryTest : public RendererTest
 {
@@ -61,7 +62,8 @@ protected:
     }
 
     /// The scenery "ABIERTO" of that text, loaded; its result in bResult.
-    svcMapaNaval& Cargar(const std::string& sTexto, bool* pResult = nullptr, const char* pszNombre = "ABIERTO")
+    svcMapaNaval& Cargar(const std::string& sTexto, bool* pResult = nullptr,
+                         const char* pszNombre = "ABIERTO")
     {
         m_dir.Write("mar/abierto.sb", sTexto);
         SBFileCacheClear();
@@ -86,10 +88,11 @@ TEST_F(NavalSceneryTest, TheListGivesTheSceneryByNameAndItsFaultsFailTheLoad)
         bool bResult;
         const char* pszLog;
     };
-    for (const SCaso& caso : {SCaso{"ABIERTO", true, ""}, SCaso{"OTRO", false, "the list has no scenery \"OTRO\""},
-                              SCaso{"FUERA", false, "leaves the data tree"},
-                              SCaso{"ROTO", false, "\"mar/roto.sb\" could not be read"},
-                              SCaso{"MAR_MALO", false, "could not be made"}, SCaso{"SIN_MAR", true, ""}})
+    for (const SCaso& caso :
+         {SCaso{"ABIERTO", true, ""}, SCaso{"OTRO", false, "the list has no scenery \"OTRO\""},
+          SCaso{"FUERA", false, "leaves the data tree"},
+          SCaso{"ROTO", false, "\"mar/roto.sb\" could not be read"},
+          SCaso{"MAR_MALO", false, "could not be made"}, SCaso{"SIN_MAR", true, ""}})
     {
         LogCapture log;
         bool bResult = !caso.bResult;
@@ -173,8 +176,9 @@ TEST_F(NavalSceneryTest, ALightWithoutAWholeDirectionShinesStraightDown)
         const char* pszTexto;
         std::array<float, 3> direccion;
     };
-    for (const SCaso& caso : {SCaso{"", {0.0f, -1.0f, 0.0f}}, SCaso{".LIGHT_DIR [ 0.5 -0.5 ]", {0.0f, -1.0f, 0.0f}},
-                              SCaso{".LIGHT_DIR [ 0.5 -0.5 0.25 ]", {0.5f, -0.5f, 0.25f}}})
+    for (const SCaso& caso :
+         {SCaso{"", {0.0f, -1.0f, 0.0f}}, SCaso{".LIGHT_DIR [ 0.5 -0.5 ]", {0.0f, -1.0f, 0.0f}},
+          SCaso{".LIGHT_DIR [ 0.5 -0.5 0.25 ]", {0.5f, -0.5f, 0.25f}}})
         EXPECT_EQ(Cargar(caso.pszTexto).GetLuzDireccion(), caso.direccion) << caso.pszTexto;
 }
 
@@ -186,10 +190,10 @@ TEST_F(NavalSceneryTest, TheWorkAreaIsInclusiveOnEveryEdge)
         TVector2 punto;
         bool bDentro;
     };
-    for (const SCaso& caso : {SCaso{{0.0f, 0.0f}, true}, SCaso{{900.0f, 800.0f}, true}, SCaso{{0.0f, 800.0f}, true},
-                              SCaso{{450.0f, 400.0f}, true}, SCaso{{-0.01f, 400.0f}, false},
-                              SCaso{{900.01f, 400.0f}, false}, SCaso{{450.0f, -0.01f}, false},
-                              SCaso{{450.0f, 800.01f}, false}})
+    for (const SCaso& caso :
+         {SCaso{{0.0f, 0.0f}, true}, SCaso{{900.0f, 800.0f}, true}, SCaso{{0.0f, 800.0f}, true},
+          SCaso{{450.0f, 400.0f}, true}, SCaso{{-0.01f, 400.0f}, false}, SCaso{{900.01f, 400.0f}, false},
+          SCaso{{450.0f, -0.01f}, false}, SCaso{{450.0f, 800.01f}, false}})
         EXPECT_EQ(mapa.DentroDelMapa(caso.punto), caso.bDentro) << caso.punto.x << " " << caso.punto.y;
 }
 
@@ -212,10 +216,11 @@ TEST_F(NavalSceneryTest, ShipsFanOutFromTheirSlotAndFillItBeforeTheNext)
         TVector2 pos;
         float fGrados;
     };
-    for (const SCaso& caso : {SCaso{1, 1, {5100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {8100.0f, 10200.0f}, 90.0f},
-                              SCaso{1, 1, {2100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {5000.0f, 10000.0f}, 180.0f},
-                              SCaso{1, 1, {5000.0f, 9000.0f}, 180.0f}, SCaso{1, 0, {5900.0f, 10000.0f}, 0.0f},
-                              SCaso{0, 2, {-1.0f, -2.0f}, -3.0f}})
+    for (const SCaso& caso :
+         {SCaso{1, 1, {5100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {8100.0f, 10200.0f}, 90.0f},
+          SCaso{1, 1, {2100.0f, 10200.0f}, 90.0f}, SCaso{1, 1, {5000.0f, 10000.0f}, 180.0f},
+          SCaso{1, 1, {5000.0f, 9000.0f}, 180.0f}, SCaso{1, 0, {5900.0f, 10000.0f}, 0.0f},
+          SCaso{0, 2, {-1.0f, -2.0f}, -3.0f}})
     {
         TVector2 pos{-1.0f, -2.0f};
         float fAngulo = -3.0f * std::numbers::pi_v<float> / 180.0f;
@@ -230,7 +235,8 @@ TEST_F(NavalSceneryTest, ShipsFanOutFromTheirSlotAndFillItBeforeTheNext)
 
 TEST_F(NavalSceneryTest, TheSpreadsMoveEachShipWithinTheirRange)
 {
-    svcMapaNaval& mapa = Cargar(R"(.TOTAL_SIZE [ 2000.0 2000.0 ] .INITIAL_POS_SHIPS [ .RUIDO_POS 50.0 .RUIDO_ANG 10
+    svcMapaNaval& mapa =
+        Cargar(R"(.TOTAL_SIZE [ 2000.0 2000.0 ] .INITIAL_POS_SHIPS [ .RUIDO_POS 50.0 .RUIDO_ANG 10
         .DEFENSOR [ [ .SPACING [ 0.0 0.0 ] .FRAGATAS TRUE .MAX 40 ] ] ])");
     EXPECT_FLOAT_EQ(mapa.GetRandIniAngle(), 10.0f * std::numbers::pi_v<float> / 180.0f);
     RandomSetSeed(9);

@@ -40,7 +40,8 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
     rapida = svcDatosArranque::SPartidaRapida{};
     rapida.TipoBatalla = batalla.bNaval ? 2 : 1;
     const StrHandle hEscenario(batalla.sEscenario.c_str());
-    const uint32_t uUbicacion = batalla.bNaval ? sDefProvincia::UBICACION_MAR : sDefProvincia::UBICACION_TIERRA;
+    const uint32_t uUbicacion =
+        batalla.bNaval ? sDefProvincia::UBICACION_MAR : sDefProvincia::UBICACION_TIERRA;
     for (const auto& pProvincia : pDefs->GetDefProvincias().GetDefs())
         if (pProvincia->hEscenario == hEscenario && pProvincia->ubicacion == uUbicacion)
         {
@@ -49,9 +50,10 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
         }
     if (rapida.uIdxProvincia == 0)
     {
-        sError = ErrorAt(sFichero, batalla.uLineaEscenario,
-                         std::string("no ") + (batalla.bNaval ? "sea" : "land") +
-                             " province of the campaign definitions is fought on \"" + batalla.sEscenario + "\"");
+        sError =
+            ErrorAt(sFichero, batalla.uLineaEscenario,
+                    std::string("no ") + (batalla.bNaval ? "sea" : "land") +
+                        " province of the campaign definitions is fought on \"" + batalla.sEscenario + "\"");
         return false;
     }
 
@@ -80,8 +82,8 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
             if (uIdx == 0)
             {
                 sError = ErrorAt(sFichero, bando.lineasBatallones[i],
-                                 std::string(batalla.bNaval ? "the ship " : "the troop ") + bando.batallones[i] +
-                                     " has no variant for " + bando.sJugador);
+                                 std::string(batalla.bNaval ? "the ship " : "the troop ") +
+                                     bando.batallones[i] + " has no variant for " + bando.sJugador);
                 return false;
             }
             (batalla.bNaval ? flota.flotas : ejercito.batallones).push_back(uIdx);

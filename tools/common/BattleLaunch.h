@@ -14,7 +14,7 @@ class CGameModeBaseProc;
 
 struct SBatallaLanzada
 {
-    std::array<uint32_t, 2> jugadores{};               ///< campaign player ids, by side
+    std::array<uint32_t, 2> jugadores{}; ///< campaign player ids, by side
     /// campaign battalion (at sea ship) ids, by side, in set-up order
     std::array<std::vector<uint32_t>, 2> batallones{};
 };

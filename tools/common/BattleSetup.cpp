@@ -116,7 +116,7 @@ bool LlevaDirecciones(uint32_t uMensaje)
 struct SUnidades
 {
     const char* pszClave;
-    const char* pszUna;       ///< "a battalion"
+    const char* pszUna;        ///< "a battalion"
     const char* pszDefinicion; ///< "troop"
 };
 constexpr SUnidades kBatallones{"BATALLONES", "a battalion", "troop"};

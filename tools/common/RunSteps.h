@@ -1,6 +1,6 @@
 // The logic steps of a run tool. Headless each is the proc tree's step alone; in a window each is the game's
-// own frame (input, per-frame updates, one logic step with its drawing cleared before it, sound, the picture),
-// on a clock moved one step a frame and held to the game's pace.
+// own frame (input, per-frame updates, one logic step with its drawing cleared before it, sound, the
+// picture), on a clock moved one step a frame and held to the game's pace.
 #pragma once
 
 #include "platform/Clock.h"

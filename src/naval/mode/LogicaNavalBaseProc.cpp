@@ -143,7 +143,8 @@ float CLogicaNavalBaseProc::GetFraccionTiempo() const
 
 void CLogicaNavalBaseProc::SuspenderBarcos(bool bSuspender)
 {
-    for (uint32_t uID = m_svcGestorBarcos.GetFirstBarcoID(); uID != 0; uID = m_svcGestorBarcos.GetNextBarcoID(uID))
+    for (uint32_t uID = m_svcGestorBarcos.GetFirstBarcoID(); uID != 0;
+         uID = m_svcGestorBarcos.GetNextBarcoID(uID))
         if (CProc* pBarco = m_svcGestorBarcos.GetBarco(uID))
             bSuspender ? pBarco->Suspend() : pBarco->Resume();
 }

@@ -3,7 +3,6 @@
 
 #include "app/SoundHooks.h"
 #include "app/frontend/InterfaceDefs.h"
-#include "ui/framework/service/ControlInterfaces.h"
 #include "app/input/MouseCursorManager.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/LoadingScreenProgress.h"
@@ -12,6 +11,7 @@
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 #include "render/Renderer.h"
+#include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIStyles.h"
 
 #include <string>

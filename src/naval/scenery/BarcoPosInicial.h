@@ -17,9 +17,9 @@ struct TBarcoPosInicial
         kAtras = 2,
     };
 
-    TVector2 m_v2Pos{};                       ///< first position, from the centre of the total map size
-    TVector2 m_v2Spacing{3000.0f, 0.0f};      ///< offset between consecutive ships
-    float m_fAngle = 0.0f;                    ///< heading of the ships, radians
+    TVector2 m_v2Pos{};                  ///< first position, from the centre of the total map size
+    TVector2 m_v2Spacing{3000.0f, 0.0f}; ///< offset between consecutive ships
+    float m_fAngle = 0.0f;               ///< heading of the ships, radians
     uint32_t m_grow = kAlternado;
     bool m_bTipoBarcos[3] = {false, false, false}; ///< by ship class: line, frigate, corvette
     uint32_t m_uOccupied = 0;

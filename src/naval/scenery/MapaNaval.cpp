@@ -179,7 +179,8 @@ void svcMapaNaval::LeerEntorno(const CSBNode& raiz)
     if (entorno.m_bFog)
     {
         const CSBNode color = raiz.GetChild("FOG_COLOR");
-        entorno.m_uFogColor = ArgbDe(Canal(color.GetChildAt(0)), Canal(color.GetChildAt(1)), Canal(color.GetChildAt(2)));
+        entorno.m_uFogColor =
+            ArgbDe(Canal(color.GetChildAt(0)), Canal(color.GetChildAt(1)), Canal(color.GetChildAt(2)));
         entorno.m_fFogStart = Numero(raiz.GetChild("FOG_START"), 0.5f);
         entorno.m_fFogEnd = Numero(raiz.GetChild("FOG_END"), 1.0f);
         entorno.m_fFogDensity = Numero(raiz.GetChild("FOG_DENSITY"), 0.5f);
@@ -233,7 +234,8 @@ bool svcMapaNaval::CrearOceano(const CSBNode& raiz)
     m_pOceano = game::COceanSurface::Create(params);
     if (m_pOceano == nullptr)
     {
-        Log(std::string("the sea of \"") + m_hEscenarioCargado.Text() + "\" could not be made (see the line before)");
+        Log(std::string("the sea of \"") + m_hEscenarioCargado.Text() +
+            "\" could not be made (see the line before)");
         return false;
     }
     m_DirViento = params.fWindAngle;

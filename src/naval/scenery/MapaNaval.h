@@ -84,7 +84,10 @@ public:
     float GetRandIniPosition() const { return m_fRandIniPosition; }
     float GetRandIniAngle() const { return m_fRandIniAngle; }
     const std::array<float, 4>& GetSeaPlane() const { return m_SeaPlane; }
-    const std::vector<TBarcoPosInicial>& GetPosiciones(uint32_t uBando) const { return m_PosIniciales[uBando & 1]; }
+    const std::vector<TBarcoPosInicial>& GetPosiciones(uint32_t uBando) const
+    {
+        return m_PosIniciales[uBando & 1];
+    }
     /// The light the scenery set: direction and colour.
     const std::array<float, 3>& GetLuzDireccion() const { return m_LuzDireccion; }
 

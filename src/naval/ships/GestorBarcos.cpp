@@ -69,5 +69,6 @@ CProc* svcGestorBarcos::GetBarco(uint32_t uIDBarco) const
 
 void svcGestorBarcos::RemoveBarco(uint32_t uIDBarco)
 {
-    std::erase_if(m_listaBarcos, [uIDBarco](const NODO_BARCO& nodo) { return nodo.m_uIDBarco == uIDBarco; });
+    std::erase_if(
+        m_listaBarcos, [uIDBarco](const NODO_BARCO& nodo) { return nodo.m_uIDBarco == uIDBarco; });
 }
