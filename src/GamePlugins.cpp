@@ -26,6 +26,7 @@
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxFonts.h"
 #include "graphics/scene/GrxScene.h"
+#include "naval/mode/NavalModeProcs.h"
 #include "net/NetPeer.h"
 #include "net/NetworkService.h"
 #include "platform/Log.h"
@@ -87,6 +88,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterGameServices(plugins);
     RegisterFrontEndMainProcs();
     RegisterBattleModeProcCreators();
+    RegisterNavalModeProcCreators();
     RegisterCampaignTurnProcCreators();
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();

@@ -17,14 +17,14 @@
 #include "BattleProbe.h"
 #include "BattleSetup.h"
 #include "BattleTournament.h"
+#include "CommandLine.h"
 #include "GamePlugins.h"
+#include "RunSteps.h"
+#include "Screenshot.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
-#include "app/MainWindow.h"
 #include "app/Startup.h"
-#include "app/StartupConfig.h"
-#include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "battle/ai/groups/GestorGruposBatalla.h"
@@ -38,23 +38,17 @@
 #include "campaign/state/EstadoJuego.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
-#include "core/runtime/GameTimer.h"
 #include "graphics/camera/Camera.h"
-#include "platform/Clock.h"
-#include "platform/d3d9/D3DX9.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 namespace
 {
@@ -90,42 +84,6 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     return 2;
 }
 
-bool Numero(const char* pszTexto, uint32_t& uValor)
-{
-    char* pszFin = nullptr;
-    const unsigned long uLeido = std::strtoul(pszTexto, &pszFin, 10);
-    if (*pszTexto < '0' || *pszTexto > '9' || *pszFin != '\0' || uLeido == 0 || uLeido > 100000000ul)
-        return false;
-    uValor = static_cast<uint32_t>(uLeido);
-    return true;
-}
-
-/// True when the file name ends in the extension (".png"), in any case.
-bool TieneExtension(const std::string& sFichero, const char* pszExtension)
-{
-    const std::string sExtension = pszExtension;
-    return sFichero.size() > sExtension.size() &&
-           std::equal(sExtension.rbegin(), sExtension.rend(), sFichero.rbegin(),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
-}
-
-/// The frame on screen as a PNG or a BMP file, as its name says.
-bool GuardarFoto(IGrxDevice& device, const std::string& sFichero)
-{
-    if (!TieneExtension(sFichero, ".png"))
-        return device.SaveScreenshot(sFichero.c_str());
-    IDirect3DDevice9* pD3D = device.GetD3DDevice();
-    IDirect3DSurface9* pFondo = nullptr;
-    if (pD3D == nullptr || FAILED(pD3D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pFondo)))
-        return false;
-    const HRESULT hr = D3DXSaveSurfaceToFileA(sFichero.c_str(), D3DXIFF_PNG, pFondo, nullptr, nullptr);
-    pFondo->Release();
-    return SUCCEEDED(hr);
-}
-
 /// -1 for a good command line, else the exit code.
 int LeerOpciones(int argc, char** argv, SOpciones& opciones)
 {
@@ -137,26 +95,26 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.sOrdenes = argv[++i];
         else if (sArg == "--steps" && bHaySiguiente)
         {
-            if (!Numero(argv[++i], opciones.uPasos))
+            if (!NumeroArgumento(argv[++i], opciones.uPasos))
                 return Uso(argv[0], "--steps wants a step count from 1");
             opciones.bPasos = true;
         }
         else if (sArg == "--seed" && bHaySiguiente)
         {
-            if (!Numero(argv[++i], opciones.uSemilla) || opciones.uSemilla > 2147483646u)
+            if (!NumeroArgumento(argv[++i], opciones.uSemilla) || opciones.uSemilla > 2147483646u)
                 return Uso(argv[0], "--seed wants a whole number from 1 to 2147483646");
             opciones.bSemilla = true;
         }
         else if (sArg == "--seeds" && bHaySiguiente)
         {
-            if (!Numero(argv[++i], opciones.uTorneo) || opciones.uTorneo > 1000)
+            if (!NumeroArgumento(argv[++i], opciones.uTorneo) || opciones.uTorneo > 1000)
                 return Uso(argv[0], "--seeds wants a battle count from 1 to 1000");
         }
         else if (sArg == "--window")
             opciones.bVentana = true;
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
-            if (!Numero(argv[++i], opciones.uPasoFoto))
+            if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
                 return Uso(argv[0], "--screenshot wants a step from 1 and a file");
             opciones.sFoto = argv[++i];
             if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
@@ -164,7 +122,7 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         }
         else if (sArg == "--loopback" && bHaySiguiente)
         {
-            if (!Numero(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
+            if (!NumeroArgumento(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
                 return Uso(argv[0], "--loopback takes 2 (the two sides)");
         }
         else if (sArg == "--human" && bHaySiguiente)
@@ -225,43 +183,6 @@ void DarOrden(CAIJugadoresBatallaBaseProc& arbitro, svcGestorTropas& tropas, con
         grupos.SendOrderToSelection(msg);
 }
 
-/// The run's logic steps. Headless each is the proc tree's step alone, as the fingerprints were taken; in a
-/// window each is the game's own frame (input, per-frame updates, one logic step with its drawing cleared
-/// before it, sound, the picture), on a clock moved one step a frame and held to the game's pace.
-class CPasos
-{
-public:
-    explicit CPasos(bool bVentana) : m_bVentana(bVentana) {}
-    platform::IClock* Reloj() { return m_bVentana ? &m_Reloj : nullptr; }
-    /// Steps run: 1 headless; in a window 0 while the battle is paused.
-    uint32_t Paso()
-    {
-        if (!m_bVentana)
-        {
-            // What a step draws is kept only until the next one, as in the game's frame.
-            if (IRendererService* pRenderer = Plugins().pRenderer)
-            {
-                pRenderer->ClearDebug();
-                pRenderer->ClearQueuedTexts();
-            }
-            GameRootTick();
-            return 1;
-        }
-        const uint32_t uFps = GetStartupConfig().GetLogicFps();
-        const auto paso = std::chrono::milliseconds(1000u / (uFps != 0 ? uFps : 10u));
-        m_Reloj.Advance(static_cast<uint32_t>(paso.count()));
-        RunFrame();
-        std::this_thread::sleep_until(m_Siguiente);
-        m_Siguiente = std::max(m_Siguiente + paso, std::chrono::steady_clock::now());
-        return GetGameTimer().GetStepsThisFrame();
-    }
-
-private:
-    bool m_bVentana;
-    platform::FakeClock m_Reloj{1000};
-    std::chrono::steady_clock::time_point m_Siguiente = std::chrono::steady_clock::now();
-};
-
 /// The camera over the middle of the battalions, as a player would look at the field; with no human player
 /// nothing else places it.
 void MirarBatalla(CGameModeBaseProc& modos, CLogicaBatallaBaseProc& logica)
@@ -302,7 +223,7 @@ uint32_t Ganador(uint32_t uResultado)
 
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
-    CPasos pasos(opciones.bVentana);
+    CPasosJuego pasos(opciones.bVentana);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
     CGameRun juego(run);

@@ -1,5 +1,5 @@
-// The set-up of a scripted land battle (scenario, seed, the two sides' players, kinds and battalions) and its
-// orders, read from definition files; every complaint names the file and line it is about.
+// The set-up of a scripted battle (scenario, seed, the two sides' players, kinds and battalions or ships) and
+// a land battle's orders, read from definition files; every complaint names the file and line it is about.
 #pragma once
 
 #include <array>
@@ -20,7 +20,8 @@ struct SBandoPrueba
     };
     std::string sJugador; ///< the player definition, e.g. "JUG_AUSTRIA"
     ETipo eTipo = kOrdenador;
-    std::vector<std::string> batallones; ///< troop definitions, e.g. "INFANTERIA", in the side's order
+    /// troop definitions, e.g. "INFANTERIA", or at sea ship definitions, e.g. "FRAGATA", in the side's order
+    std::vector<std::string> batallones;
     std::vector<uint32_t> lineasBatallones;
     uint32_t uLinea = 0;
     uint32_t uLineaJugador = 0;
@@ -33,6 +34,7 @@ struct SBatallaPrueba
     uint32_t uLineaEscenario = 0;
     uint32_t uSemilla = 1;
     std::array<SBandoPrueba, 2> bandos; ///< by side
+    bool bNaval = false;                ///< the sides list "BARCOS" and fight at sea
 };
 
 struct SOrdenPrueba
@@ -52,8 +54,10 @@ struct SOrdenPrueba
 /// "file:line: message".
 std::string ErrorAt(const std::string& sFichero, uint32_t uLinea, const std::string& sMensaje);
 
-/// False with the complaint in sError.
-bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std::string& sError);
+/// False with the complaint in sError. A naval set-up lists each side's ships under "BARCOS" in place of its
+/// "BATALLONES".
+bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std::string& sError,
+                       bool bNaval = false);
 /// The orders, sorted by step (orders of one step in file order); false with the complaint in sError.
 bool LeerOrdenesPrueba(const std::string& sFichero, const SBatallaPrueba& batalla,
                        std::vector<SOrdenPrueba>& ordenes, std::string& sError);

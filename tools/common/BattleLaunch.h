@@ -1,5 +1,6 @@
 // Turns a battle set-up into the game's own quick-battle request: the campaign state filled with the two
-// sides, their players of the set-up's kinds and their battalions, and the switch to the land battle asked.
+// sides, their players of the set-up's kinds and their battalions or ships, and the switch to the land or
+// naval battle asked.
 #pragma once
 
 #include "BattleSetup.h"
@@ -13,8 +14,9 @@ class CGameModeBaseProc;
 
 struct SBatallaLanzada
 {
-    std::array<uint32_t, 2> jugadores{};               ///< campaign player ids, by side
-    std::array<std::vector<uint32_t>, 2> batallones{}; ///< campaign battalion ids, by side, in set-up order
+    std::array<uint32_t, 2> jugadores{}; ///< campaign player ids, by side
+    /// campaign battalion (at sea ship) ids, by side, in set-up order
+    std::array<std::vector<uint32_t>, 2> batallones{};
 };
 
 /// False with a "file:line: message" complaint when the set-up names something the definitions lack or the

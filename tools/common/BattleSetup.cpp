@@ -9,6 +9,7 @@
 #include "core/strings/StrHandle.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 
@@ -111,14 +112,25 @@ bool LlevaDirecciones(uint32_t uMensaje)
            uMensaje == CGestorGruposBase::kMsgRefuerzos;
 }
 
-bool LeerBando(CLector& lector, const CSBNode& raiz, const char* pszClave, SBandoPrueba& bando)
+/// The key of a side's units and how its complaints name them.
+struct SUnidades
+{
+    const char* pszClave;
+    const char* pszUna;        ///< "a battalion"
+    const char* pszDefinicion; ///< "troop"
+};
+constexpr SUnidades kBatallones{"BATALLONES", "a battalion", "troop"};
+constexpr SUnidades kBarcos{"BARCOS", "a ship", "ship"};
+
+bool LeerBando(CLector& lector, const CSBNode& raiz, const char* pszClave, const SUnidades& unidades,
+               SBandoPrueba& bando)
 {
     const CSBNode nodo = raiz.GetChild(pszClave);
     if (!CLector::EsBloque(nodo))
         return lector.Fallo(nodo.IsEmpty() ? 1 : nodo.GetLine(),
                             std::string(pszClave) + " [ ... ] is missing");
     bando.uLinea = nodo.GetLine();
-    if (!lector.SoloClaves(nodo, {"JUGADOR", "TIPO", "BATALLONES"}))
+    if (!lector.SoloClaves(nodo, {"JUGADOR", "TIPO", unidades.pszClave}))
         return false;
     const CSBNode jugador = nodo.GetChild("JUGADOR");
     if (jugador.IsEmpty())
@@ -137,15 +149,22 @@ bool LeerBando(CLector& lector, const CSBNode& raiz, const char* pszClave, SBand
     else
         return lector.Fallo(tipo.GetLine(),
                             "TIPO is \"ORDENADOR\" (computer) or \"RED\" (network), not \"" + sTipo + "\"");
-    const CSBNode batallones = nodo.GetChild("BATALLONES");
+    const CSBNode batallones = nodo.GetChild(unidades.pszClave);
     if (!CLector::EsBloque(batallones) || batallones.GetCount() == 0)
+    {
+        std::string sDefinicion = unidades.pszDefinicion;
+        for (char& c : sDefinicion)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return lector.Fallo(batallones.IsEmpty() ? nodo.GetLine() : batallones.GetLine(),
-                            std::string(pszClave) + " wants BATALLONES [ \"TROOP\" ... ] with one at least");
+                            std::string(pszClave) + " wants " + unidades.pszClave + " [ \"" + sDefinicion +
+                                "\" ... ] with one at least");
+    }
     for (CSBNode b = batallones.GetFirstChild(); !b.IsEmpty(); b = b.GetNextSibling())
     {
         std::string sTropa;
-        if (b.GetKeyHandle() || !lector.Texto(b, "a battalion", sTropa))
-            return lector.Fallo(b.GetLine(), "a battalion is a quoted troop definition");
+        if (b.GetKeyHandle() || !lector.Texto(b, unidades.pszUna, sTropa))
+            return lector.Fallo(b.GetLine(), std::string(unidades.pszUna) + " is a quoted " +
+                                                 unidades.pszDefinicion + " definition");
         bando.batallones.push_back(sTropa);
         bando.lineasBatallones.push_back(b.GetLine() != 0 ? b.GetLine() : batallones.GetLine());
     }
@@ -229,11 +248,13 @@ std::string ErrorAt(const std::string& sFichero, uint32_t uLinea, const std::str
     return sFichero + ":" + std::to_string(uLinea) + ": " + sMensaje;
 }
 
-bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std::string& sError)
+bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std::string& sError, bool bNaval)
 {
     CLector lector(sFichero);
     batalla = SBatallaPrueba{};
     batalla.sFichero = sFichero;
+    batalla.bNaval = bNaval;
+    const SUnidades& unidades = bNaval ? kBarcos : kBatallones;
     CSBNode raiz;
     bool bBien =
         lector.Cargar(raiz) && lector.SoloClaves(raiz, {"ESCENARIO", "SEMILLA", "DEFENSOR", "ATACANTE"});
@@ -246,8 +267,8 @@ bool LeerBatallaPrueba(const std::string& sFichero, SBatallaPrueba& batalla, std
     }
     if (bBien && raiz.HasKey("SEMILLA"))
         bBien = lector.Entero(raiz.GetChild("SEMILLA"), "SEMILLA", kMayorEntero, batalla.uSemilla);
-    bBien = bBien && LeerBando(lector, raiz, "DEFENSOR", batalla.bandos[kBandoDefensor]) &&
-            LeerBando(lector, raiz, "ATACANTE", batalla.bandos[kBandoAtacante]);
+    bBien = bBien && LeerBando(lector, raiz, "DEFENSOR", unidades, batalla.bandos[kBandoDefensor]) &&
+            LeerBando(lector, raiz, "ATACANTE", unidades, batalla.bandos[kBandoAtacante]);
     if (bBien && batalla.bandos[0].sJugador == batalla.bandos[1].sJugador)
         bBien = lector.Fallo(batalla.bandos[1].uLineaJugador,
                              "both sides name the player " + batalla.bandos[1].sJugador);

@@ -1,7 +1,8 @@
-// The battle set-up handed to the quick-battle launcher.
+// The battle set-up handed to the quick-battle launcher, on land or at sea.
 #include "BattleLaunch.h"
 
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/JugadorDefs.h"
@@ -37,19 +38,22 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
     svcDatosArranque& arranque = modos.GetDatosArranque();
     svcDatosArranque::SPartidaRapida& rapida = arranque.m_SPartidaRapida;
     rapida = svcDatosArranque::SPartidaRapida{};
-    rapida.TipoBatalla = 1;
+    rapida.TipoBatalla = batalla.bNaval ? 2 : 1;
     const StrHandle hEscenario(batalla.sEscenario.c_str());
+    const uint32_t uUbicacion =
+        batalla.bNaval ? sDefProvincia::UBICACION_MAR : sDefProvincia::UBICACION_TIERRA;
     for (const auto& pProvincia : pDefs->GetDefProvincias().GetDefs())
-        if (pProvincia->hEscenario == hEscenario && pProvincia->ubicacion == sDefProvincia::UBICACION_TIERRA)
+        if (pProvincia->hEscenario == hEscenario && pProvincia->ubicacion == uUbicacion)
         {
             rapida.uIdxProvincia = pProvincia->uIdxIDThis;
             break;
         }
     if (rapida.uIdxProvincia == 0)
     {
-        sError = ErrorAt(sFichero, batalla.uLineaEscenario,
-                         "no land province of the campaign definitions is fought on \"" + batalla.sEscenario +
-                             "\"");
+        sError =
+            ErrorAt(sFichero, batalla.uLineaEscenario,
+                    std::string("no ") + (batalla.bNaval ? "sea" : "land") +
+                        " province of the campaign definitions is fought on \"" + batalla.sEscenario + "\"");
         return false;
     }
 
@@ -59,8 +63,9 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
         const SBandoPrueba& bando = batalla.bandos[uBando];
         svcDatosArranque::TConfigArmy& ejercito =
             uBando == kBandoDefensor ? rapida.localArmy : rapida.CPUArmy;
-        ejercito.bAtacante = uBando == kBandoAtacante;
-        ejercito.uIdxJugador =
+        svcDatosArranque::TConfigNavy& flota = uBando == kBandoDefensor ? rapida.localNavy : rapida.CPUNavy;
+        ejercito.bAtacante = flota.bAtacante = uBando == kBandoAtacante;
+        ejercito.uIdxJugador = flota.uIdxJugador =
             pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(bando.sJugador.c_str()), DEFCTX_JUGADORES);
         const sDefJugador* pJugador = pDefs->GetDefJugadores().GetDef(ejercito.uIdxJugador);
         if (ejercito.uIdxJugador == 0 || pJugador == nullptr)
@@ -70,22 +75,24 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
         }
         for (size_t i = 0; i < bando.batallones.size(); ++i)
         {
-            const uint32_t uIdx = pDefs->GetDefTropas().GetIdxDefPais(StrHandle(bando.batallones[i].c_str()),
-                                                                      pJugador->uIdxIDPaisGobernado);
+            const StrHandle hUnidad(bando.batallones[i].c_str());
+            const uint32_t uIdx =
+                batalla.bNaval ? pDefs->GetDefBarcos().GetIdxDefPais(hUnidad, pJugador->uIdxIDPaisGobernado)
+                               : pDefs->GetDefTropas().GetIdxDefPais(hUnidad, pJugador->uIdxIDPaisGobernado);
             if (uIdx == 0)
             {
-                sError =
-                    ErrorAt(sFichero, bando.lineasBatallones[i],
-                            "the troop " + bando.batallones[i] + " has no variant for " + bando.sJugador);
+                sError = ErrorAt(sFichero, bando.lineasBatallones[i],
+                                 std::string(batalla.bNaval ? "the ship " : "the troop ") +
+                                     bando.batallones[i] + " has no variant for " + bando.sJugador);
                 return false;
             }
-            ejercito.batallones.push_back(uIdx);
-            ejercito.experiencia.push_back(1);
+            (batalla.bNaval ? flota.flotas : ejercito.batallones).push_back(uIdx);
+            (batalla.bNaval ? flota.experiencia : ejercito.experiencia).push_back(1);
         }
     }
     arranque.m_bPartidaRed = false;
     // The loading mode hands over to the battle too, should it update before the switch.
-    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("BATL");
+    arranque.m_SGameLoading.uIDGameModeToChange = FourCC(batalla.bNaval ? "NBAT" : "BATL");
     const uint32_t uModoActual = modos.GetGestorModos().IsModeRunning(FourCC("GELO")) ? FourCC("GELO") : 0;
     if (!pLanzador->Launch(uModoActual))
     {
@@ -100,16 +107,23 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
     {
         if (SJugador* pJugador = pEstado->GetJugador(lanzada.jugadores[uBando]))
             pJugador->hTipo = StrHandle(TipoJugador(batalla.bandos[uBando].eTipo));
-        const CIdSet& ejercitos =
+        const CIdSet& agrupaciones =
             uBando == kBandoAtacante ? conflicto.setAgrupAtacantes : conflicto.setAgrupDefensoras;
-        for (uint32_t uEjercito : ejercitos)
-            if (const SEjercito* pEjercito = pEstado->GetEjercito(uEjercito))
+        for (uint32_t uAgrupacion : agrupaciones)
+            if (batalla.bNaval)
+            {
+                if (const TFlota* pFlota = pEstado->GetFlota(uAgrupacion))
+                    for (uint32_t uBarco : pFlota->setBarcos)
+                        lanzada.batallones[uBando].push_back(uBarco);
+            }
+            else if (const SEjercito* pEjercito = pEstado->GetEjercito(uAgrupacion))
                 for (uint32_t uBatallon : pEjercito->setBatallones)
                     lanzada.batallones[uBando].push_back(uBatallon);
         if (lanzada.batallones[uBando].size() != batalla.bandos[uBando].batallones.size())
         {
             sError = ErrorAt(sFichero, batalla.bandos[uBando].uLinea,
-                             "the side's battalions could not all be made");
+                             batalla.bNaval ? "the side's ships could not all be made"
+                                            : "the side's battalions could not all be made");
             return false;
         }
     }

@@ -1,0 +1,17 @@
+// Registration of the naval battle mode's procs.
+#include "naval/mode/NavalModeProcs.h"
+
+#include "core/procs/ObjectFactory.h"
+#include "naval/mode/ElementosLogicaNavalBaseProc.h"
+#include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/mode/ModeloNavalStartupProc.h"
+
+void RegisterNavalModeProcCreators()
+{
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_STARTUP_PROC", &CreateProcOf<CModeloNavalStartupProc>);
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_LOGIC_BASE_PROC", &CreateProcOf<CLogicaNavalBaseProc>);
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_ELEMENTS_BASE_PROC",
+                                    &CreateProcOf<CElementosLogicaNavalBaseProc>);
+}
+
+#include "platform/Safeguards.h"

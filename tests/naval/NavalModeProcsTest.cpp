@@ -1,0 +1,263 @@
+// The naval battle mode's procs: the logic's time limit and its message, the difficulty and camera speed from
+// the start-up data and options, a failed combat load, the pause freezing the time and the ships, and the
+// elements making the scenario's ships attackers first and leaving out those the definitions lack.
+#include "naval/mode/NavalModeProcs.h"
+#include "naval/mode/ElementosLogicaNavalBaseProc.h"
+#include "naval/mode/LogicaNavalBaseProc.h"
+
+#include "app/options/OpcionesJuego.h"
+#include "app/services/DatosArranque.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ObjectFactory.h"
+#include "graphics/camera/Camera.h"
+#include "support/FakeEstadoJuego.h"
+#include "support/LogCapture.h"
+#include "support/RecordingProc.h"
+#include "support/RecordingReceiver.h"
+#include "support/SampleCampaign.h"
+#include "support/SbText.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// A ship proc that journals its start under the name of its definition's "NAME".
+class CBarcoNavalPrueba final : public CRecordingProc
+{
+public:
+    explicit CBarcoNavalPrueba(CProc* pParent) : CRecordingProc(pParent, "barco")
+    {
+        m_OnStart = [](CRecordingProc& self, const CSBNode& params)
+        {
+            self.m_Name = params.GetChild("NAME").GetText("barco");
+            return true;
+        };
+    }
+};
+
+class NavalModeProcsTest : public ProcTreeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProcTreeFixture::SetUp();
+        ASSERT_TRUE(StrHandleTableInit());
+        ASSERT_TRUE(CreateMsgRegistry());
+        m_pCampana = std::make_unique<CSampleCampaign>();
+        AddSearchPath(m_Dir.Path().string() + "/");
+        CObjectFactory::ClearCreators();
+        RegisterNavalModeProcCreators();
+        CObjectFactory::RegisterCreator("BARCO_FRAGATA", &CreateProcOf<CBarcoNavalPrueba>);
+        CObjectFactory::RegisterCreator("BARCO_NAVIO", &CreateProcOf<CBarcoNavalPrueba>);
+        m_pOpciones = std::make_unique<svcOpcionesJuego>();
+        m_pRoot = Make("root");
+        m_pTree->AddService<svcEstadoJuego>(&m_Estado);
+        m_pTree->AddService<svcDatosArranque>(&m_Arranque);
+        m_pTree->AddService<svcOpcionesJuego>(m_pOpciones.get());
+        m_pTree->AddService<game::ICamera>(&m_Camara);
+        // The game attaches the definitions it owns; the test borrows the sample's.
+        m_pTree->AddService<svcDefBarcos>(const_cast<svcDefBarcos*>(&m_pCampana->m_Defs.GetDefBarcos()));
+    }
+    void TearDown() override
+    {
+        m_pRoot = nullptr;
+        ProcTreeFixture::TearDown();
+        m_pOpciones.reset();
+        m_pCampana.reset();
+        CObjectFactory::ClearCreators();
+        DestroyMsgRegistry();
+        SBFileCacheClear();
+        StrHandleTableShutdown();
+    }
+
+    CLogicaNavalBaseProc* StartLogic(const std::string& params, bool* pResult = nullptr)
+    {
+        auto* pLogica = new CLogicaNavalBaseProc(m_pRoot);
+        const bool bResult = pLogica->Start(ParseSbText(params));
+        if (pResult != nullptr)
+            *pResult = bResult;
+        return pLogica;
+    }
+
+    /// A campaign ship of the country's variant in the scenario's side.
+    void AddBarco(uint32_t uID, const char* pszTipo, const char* pszPais, bool bAtacante)
+    {
+        TBarco barco;
+        barco.uIDBarco = uID;
+        barco.uIdxIDDef = m_pCampana->Barco(pszTipo, pszPais);
+        ASSERT_NE(barco.uIdxIDDef, 0u) << pszTipo << " " << pszPais;
+        m_Estado.m_Ships[uID] = barco;
+        (bAtacante ? m_Estado.m_Escenario.setEfecAtacantes : m_Estado.m_Escenario.setEfecDefensores)
+            .Insert(uID);
+        m_Estado.m_Escenario.bEscenarioSet = true;
+    }
+
+    /// The ships' definitions: the frigates of two countries, named after them.
+    void WriteElements()
+    {
+        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "francesa" ]
+                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "rusa" ]
+                                     .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .NAME "inglesa" ])");
+    }
+
+    static constexpr const char* kElements =
+        R"(.START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" .PARAMS [ .DEF_ELEMENTS "barcos.sb" ] ] ])";
+
+    TempDir m_Dir;
+    std::unique_ptr<CSampleCampaign> m_pCampana;
+    CFakeEstadoJuego m_Estado;
+    svcDatosArranque m_Arranque;
+    std::unique_ptr<svcOpcionesJuego> m_pOpciones;
+    game::ICamera m_Camara;
+    CProc* m_pRoot = nullptr;
+};
+
+TEST_F(NavalModeProcsTest, TheTimeLimitCountsStepsAndItsMessageCarriesTheShareGoneClampedToOne)
+{
+    std::vector<std::string> log;
+    CRecordingReceiver humano(CLogicaNavalBaseProc::kJugadorHumano, &log);
+    ASSERT_TRUE(humano.m_bRegistered);
+    struct SCaso
+    {
+        const char* pszParams;
+        uint32_t uMaxTime;
+        std::vector<float> fracciones; ///< after steps 1, 2 and 3
+    };
+    // One minute at 10 steps a second is 600 steps; without a limit (or a negative one) the share is whole.
+    for (const SCaso& caso :
+         {SCaso{".OTRA 1", 0, {1.0f, 1.0f, 1.0f}}, SCaso{".GAME_TIME -2", 0, {1.0f, 1.0f, 1.0f}},
+          SCaso{".GAME_TIME 1", 600, {1.0f / 600.0f, 2.0f / 600.0f, 3.0f / 600.0f}}})
+    {
+        humano.m_Messages.clear();
+        bool bResult = false;
+        CLogicaNavalBaseProc* pLogica = StartLogic(caso.pszParams, &bResult);
+        EXPECT_TRUE(bResult) << caso.pszParams;
+        EXPECT_EQ(pLogica->GetMaxTime(), caso.uMaxTime) << caso.pszParams;
+        for (int i = 0; i < 3; ++i)
+            pLogica->Update();
+        ASSERT_EQ(humano.m_Messages.size(), 3u) << caso.pszParams;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(humano.m_Messages[i].m_uMsg, CLogicaNavalBaseProc::kMsgTiempo);
+            EXPECT_FLOAT_EQ(MsgParamToFloat(humano.m_Messages[i].m_P1), caso.fracciones[i]) << caso.pszParams;
+        }
+        m_pTree->KillProc(pLogica);
+    }
+    // Past the limit the share stays at one.
+    CLogicaNavalBaseProc* pLogica = StartLogic(".GAME_TIME 1");
+    for (int i = 0; i < 605; ++i)
+        pLogica->Update();
+    EXPECT_EQ(pLogica->GetTickInicio(), 605u);
+    EXPECT_FLOAT_EQ(MsgParamToFloat(humano.m_Messages.back().m_P1), 1.0f);
+}
+
+TEST_F(NavalModeProcsTest, DifficultyAndCameraSpeedComeFromTheStartUpDataAndTheOptions)
+{
+    struct SCaso
+    {
+        uint32_t uDif;
+        float fDificultad;
+        uint32_t uVelocidad;
+        float fCamara;
+    };
+    // Values outside the tables change nothing: the rules keep 0.5 and the camera the speed it had.
+    for (const SCaso& caso : {SCaso{0, 0.2f, 0, 0.25f}, SCaso{1, 0.5f, 3, 0.75f}, SCaso{2, 0.75f, 9, 1.75f},
+                              SCaso{3, 1.0f, 6, 1.25f}, SCaso{4, 0.5f, 10, 1.25f}})
+    {
+        m_Arranque.m_SConfigCampana.Dif = caso.uDif;
+        m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll = caso.uVelocidad;
+        CLogicaNavalBaseProc* pLogica = StartLogic(".OTRA 1");
+        EXPECT_FLOAT_EQ(pLogica->GetCombateNaval().m_fDificultad, caso.fDificultad) << caso.uDif;
+        EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().x, caso.fCamara) << caso.uVelocidad;
+        EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().z, caso.fCamara) << caso.uVelocidad;
+        m_pTree->KillProc(pLogica);
+    }
+}
+
+TEST_F(NavalModeProcsTest, ACombatFileThatCannotBeReadFailsTheStartBeforeItsProcs)
+{
+    LogCapture log;
+    bool bResult = true;
+    CLogicaNavalBaseProc* pLogica =
+        StartLogic(std::string(R"(.DEF_COMBAT "no_existe.sb" )") + kElements, &bResult);
+    EXPECT_FALSE(bResult);
+    EXPECT_TRUE(log.Contains("DEF_COMBAT"));
+    EXPECT_EQ(m_pTree->FindNode(pLogica)->FirstChild(), nullptr);
+    // Its clock and its rules' readers stayed at rest.
+    EXPECT_FALSE(pLogica->GetCombateNaval().HasReglas());
+    EXPECT_TRUE(pLogica->IsStarted());
+}
+
+TEST_F(NavalModeProcsTest, TheElementsMakeTheAttackersShipsFirstAndLeaveOutThoseTheyCannotMake)
+{
+    WriteElements();
+    AddBarco(7, "FRAGATA", "RUSIA", false);
+    AddBarco(8, "FRAGATA", "FRANCIA", true);
+    AddBarco(9, "NAVIO", "FRANCIA", true);             // no entry in the definitions
+    AddBarco(10, "FRAGATA", "GRAN_BRETANYA", false);   // an entry whose proc the factory does not know
+    m_Estado.m_Escenario.setEfecDefensores.Insert(99); // no campaign record
+    bool bResult = false;
+    CLogicaNavalBaseProc* pLogica = StartLogic(kElements, &bResult);
+    EXPECT_TRUE(bResult);
+    // The logic, its elements and the two ships below them.
+    EXPECT_EQ(Live(), (std::vector<std::string>{"root", "-", "-", "francesa", "rusa"}));
+    svcGestorBarcos& barcos = pLogica->GetGestorBarcos();
+    const uint32_t uPrimero = barcos.GetFirstBarcoID();
+    EXPECT_EQ(uPrimero, 0x42000001u);
+    EXPECT_EQ(barcos.GetNextBarcoID(uPrimero), 0x42000002u);
+    EXPECT_EQ(barcos.GetNextBarcoID(0x42000002u), 0u);
+    EXPECT_EQ(barcos.GetNextBarcoID(0x42000009u), 0u);
+}
+
+TEST_F(NavalModeProcsTest, TheElementsFailWithoutTheirShipDefinitions)
+{
+    for (const char* pszParams : {R"(.START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" ] ])",
+                                  R"(.START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" .PARAMS [
+                                         .DEF_ELEMENTS "no_existe.sb" ] ] ])"})
+    {
+        CLogicaNavalBaseProc* pLogica = StartLogic(pszParams);
+        // A proc whose start fails is freed.
+        EXPECT_EQ(m_pTree->FindNode(pLogica)->FirstChild(), nullptr) << pszParams;
+        m_pTree->KillProc(pLogica);
+    }
+}
+
+TEST_F(NavalModeProcsTest, PausingFreezesTheElapsedTimeAndSuspendsTheShipsUntilItEnds)
+{
+    WriteElements();
+    AddBarco(7, "FRAGATA", "RUSIA", false);
+    AddBarco(8, "FRAGATA", "FRANCIA", true);
+    std::vector<std::string> log;
+    CRecordingReceiver humano(CLogicaNavalBaseProc::kJugadorHumano, &log);
+    CLogicaNavalBaseProc* pLogica = StartLogic(std::string(".GAME_TIME 1 ") + kElements);
+    svcGestorBarcos& barcos = pLogica->GetGestorBarcos();
+    const auto suspendidos = [&]
+    {
+        std::vector<bool> estados;
+        for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+            estados.push_back(barcos.GetBarco(uID)->IsSuspended());
+        return estados;
+    };
+    pLogica->Update();
+    ASSERT_EQ(pLogica->GetPause().SetPaused(true), true);
+    for (int i = 0; i < 3; ++i)
+        pLogica->Update();
+    EXPECT_TRUE(pLogica->IsPaused());
+    EXPECT_EQ(pLogica->GetTickInicio(), 1u);
+    EXPECT_EQ(pLogica->GetCombateNaval().GetTickInicio(), 1u);
+    EXPECT_EQ(humano.m_Messages.size(), 1u);
+    EXPECT_EQ(suspendidos(), (std::vector<bool>{true, true}));
+    pLogica->GetPause().SetPaused(false);
+    pLogica->Update();
+    EXPECT_FALSE(pLogica->IsPaused());
+    EXPECT_EQ(suspendidos(), (std::vector<bool>{false, false}));
+    EXPECT_EQ(pLogica->GetTickInicio(), 2u);
+    ASSERT_EQ(humano.m_Messages.size(), 2u);
+    EXPECT_FLOAT_EQ(MsgParamToFloat(humano.m_Messages.back().m_P1), 2.0f / 600.0f);
+}
+} // namespace

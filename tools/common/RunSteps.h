@@ -1,0 +1,24 @@
+// The logic steps of a run tool. Headless each is the proc tree's step alone; in a window each is the game's
+// own frame (input, per-frame updates, one logic step with its drawing cleared before it, sound, the
+// picture), on a clock moved one step a frame and held to the game's pace.
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <cstdint>
+
+class CPasosJuego
+{
+public:
+    explicit CPasosJuego(bool bVentana) : m_bVentana(bVentana) {}
+    /// The clock the game runs on: the tool's own in a window, the game's headless.
+    platform::IClock* Reloj() { return m_bVentana ? &m_Reloj : nullptr; }
+    /// Steps run: 1 headless; in a window 0 while the game is paused.
+    uint32_t Paso();
+
+private:
+    bool m_bVentana;
+    platform::FakeClock m_Reloj{1000};
+    std::chrono::steady_clock::time_point m_Siguiente = std::chrono::steady_clock::now();
+};

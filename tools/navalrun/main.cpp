@@ -1,0 +1,195 @@
+// navalrun: enters a naval battle in the game. It starts the engine as the game does, fills the campaign
+// state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
+// wind and time limit and runs its steps.
+//
+//   navalrun SETUP [--steps N] [--window] [--screenshot STEP FILE]
+//
+// --screenshot writes a PNG or a BMP file, as its name ends.
+// Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
+// or an option not available.
+#include "BattleLaunch.h"
+#include "BattleSetup.h"
+#include "CommandLine.h"
+#include "GamePlugins.h"
+#include "ProcSearch.h"
+#include "RunSteps.h"
+#include "Screenshot.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/Startup.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "core/procs/ProcTree.h"
+#include "graphics/camera/Camera.h"
+#include "naval/mode/LogicaNavalBaseProc.h"
+#include "platform/system/Headless.h"
+#include "render/device/GrxDevice.h"
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kPasosDefecto = 100;
+/// Steps the game may take to switch into the battle (its loading screen counts some).
+constexpr uint32_t kPasosParaEntrar = 300;
+
+struct SOpciones
+{
+    std::string sBatalla;
+    uint32_t uPasos = kPasosDefecto;
+    bool bVentana = false;
+    uint32_t uPasoFoto = 0;
+    std::string sFoto;
+};
+
+int Uso(const char* pszPrograma, const std::string& sMotivo)
+{
+    std::fprintf(stderr, "navalrun: %s\nusage: %s SETUP [--steps N] [--window] [--screenshot STEP FILE]\n",
+                 sMotivo.c_str(), pszPrograma);
+    return 2;
+}
+
+/// -1 for a good command line, else the exit code.
+int LeerOpciones(int argc, char** argv, SOpciones& opciones)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string sArg = argv[i];
+        if (sArg == "--steps" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uPasos))
+                return Uso(argv[0], "--steps wants a step count from 1");
+        }
+        else if (sArg == "--window")
+            opciones.bVentana = true;
+        else if (sArg == "--screenshot" && i + 2 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
+                return Uso(argv[0], "--screenshot wants a step from 1 and a file");
+            opciones.sFoto = argv[++i];
+            if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
+                return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
+        }
+        else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
+            opciones.sBatalla = sArg;
+        else
+            return Uso(argv[0], "unexpected argument " + sArg);
+    }
+    if (opciones.sBatalla.empty())
+        return Uso(argv[0], "no set-up file");
+    if (!opciones.sFoto.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--screenshot draws only with --window");
+    return -1;
+}
+
+CLogicaNavalBaseProc* FindNavalLogic(const CProcTree& arbol)
+{
+    CLogicaNavalBaseProc* pLogica = FindLiveProc<CLogicaNavalBaseProc>(&arbol.GetRoot());
+    return pLogica != nullptr && pLogica->IsStarted() ? pLogica : nullptr;
+}
+
+/// The camera over the middle of the sea the ships sail, where a player would look; with no human player
+/// nothing else places it.
+void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica)
+{
+    auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
+    const TVector2& trabajo = logica.GetMapaNaval().GetWorkSize();
+    if (pCamara != nullptr)
+        pCamara->CenterOn({trabajo.x / 2.0f, trabajo.y / 2.0f});
+}
+
+int Batalla(const SOpciones& opciones, const char* pszPrograma)
+{
+    CPasosJuego pasos(opciones.bVentana);
+    SGameRunOptions run;
+    run.pClock = pasos.Reloj();
+    CGameRun juego(run);
+    const char* const argumentos[] = {pszPrograma};
+    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+    {
+        std::fprintf(stderr, "navalrun: the game did not start (see the log)\n");
+        return 1;
+    }
+    // The file is read with the game's text table, which its start-up makes.
+    SBatallaPrueba batalla;
+    std::string sError;
+    if (!LeerBatallaPrueba(opciones.sBatalla, batalla, sError, true))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    CProcTree& arbol = *GetGameRoot();
+    CGameModeBaseProc* pModos = FindGameModeBase(arbol);
+    SBatallaLanzada lanzada;
+    if (pModos == nullptr)
+        sError = "navalrun: the game has no game-mode base proc";
+    else
+        LanzarBatalla(*pModos, batalla, lanzada, sError);
+    if (!sError.empty())
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+
+    CLogicaNavalBaseProc* pLogica = nullptr;
+    for (uint32_t i = 0; i < kPasosParaEntrar && pLogica == nullptr && !IsQuitRequested(); ++i)
+    {
+        pasos.Paso();
+        pLogica = FindNavalLogic(arbol);
+    }
+    if (pLogica == nullptr)
+    {
+        std::fprintf(stderr, "navalrun: the naval battle did not start within %u steps (see the log)\n",
+                     kPasosParaEntrar);
+        return 1;
+    }
+    const svcMapaNaval& mapa = pLogica->GetMapaNaval();
+    std::printf("scenery %s wind %.4f %.4f limit %u\n", mapa.GetEscenarioCargado().Text(),
+                static_cast<double>(mapa.GetDirViento()), static_cast<double>(mapa.GetFuerzaViento()),
+                pLogica->GetMaxTime());
+    if (opciones.bVentana)
+        MirarMar(*pModos, *pLogica);
+
+    uint32_t uPaso = 0;
+    while (uPaso < opciones.uPasos && !IsQuitRequested())
+    {
+        ++uPaso;
+        // A paused battle runs frames without steps.
+        while (pasos.Paso() == 0 && !IsQuitRequested())
+            continue;
+        if (uPaso == opciones.uPasoFoto)
+        {
+            IGrxDevice* pDevice = GetGrxDevice();
+            if (pDevice == nullptr || !GuardarFoto(*pDevice, opciones.sFoto))
+            {
+                std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
+                return 1;
+            }
+        }
+    }
+    CLogicaNavalBaseProc* pFinal = FindNavalLogic(arbol);
+    std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
+    std::fflush(stdout);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Piped to another program, each line of the run must arrive as it is printed, not at the end.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SOpciones opciones;
+    if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
+        return iCodigo;
+    if (!opciones.bVentana)
+        platform::SetHeadless(true);
+    else if (platform::IsHeadless() || !platform::IsDisplayAvailable())
+    {
+        std::fprintf(stderr, "navalrun: --window needs a display (and CORVESSA_HEADLESS unset)\n");
+        return 2;
+    }
+    RegisterGamePlugins(Plugins());
+    return Batalla(opciones, argv[0]);
+}
