@@ -18,6 +18,7 @@
 #include "graphics/scene/GrxObject.h"
 #include "graphics/scene/GrxScene.h"
 #include "render/scene/GrxCamera.h"
+#include "support/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,12 @@ TEST_F(GlBattleArtWindow, TheSidesWearTheirColoursNearAndFarAmidTheVolleysSmoke)
     const std::optional<TVector2> lucha = sonda.FightCentre();
     ASSERT_TRUE(lucha.has_value());
     EXPECT_GT(LiveParticleEffects(), 0u) << "the volleys show their flashes and smoke";
+    // A camera key takes the camera from the watched battle's following for a while.
+    window_events::PushKey(true, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, false);
+    Frames(1);
+    window_events::PushKey(false, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, false);
+    // The camera glides to a stop.
+    Frames(10);
     const game::IGroundSource* pSuelo = m_pCamara->GetGrxCamera()->GetGroundSource();
     ASSERT_NE(pSuelo, nullptr);
     const float fSuelo = pSuelo->GetGroundHeightAt(lucha->x, lucha->y);
@@ -109,8 +116,9 @@ TEST_F(GlBattleArtWindow, TheSidesWearTheirColoursNearAndFarAmidTheVolleysSmoke)
 
 TEST_F(GlBattleArtWindow, TheGroundShowsTheRoadTheRiverItsFordAndTheWoods)
 {
-    // The bridge at (37500, 37500), the ford at (13500, 37500), the north-west wood about (12000, 64500).
-    LookFrom({25000.0f, 42000.0f, 12000.0f}, {25000.0f, 0.0f, 48000.0f});
+    // From the south, high: the bridge at (37500, 37500) with the road, the ford at (13500, 37500) beside the
+    // mud, the village's fields, the north-west wood about (12000, 64500) and the attackers deployed north.
+    LookFrom({20000.0f, 36000.0f, 6000.0f}, {20000.0f, 0.0f, 40000.0f});
     Frames(1);
     ExpectPicture("ArtGround.bmp");
     if (!m_Escritas.empty())
