@@ -1,8 +1,8 @@
 // The sample battle's art in a window on the fake clock, on the demonstration's milestone battlefield
-// (Austria's white coats against France's blue): where the armies meet, both sides near and far with the
-// volleys' flashes and smoke; and, before any move, the ground from above, where the road crosses the deep
-// river on its bridge, the ford lies to the west and the woods stand north of them. Each frame is compared with
-// a reference picture. It needs a display (CI runs it under xvfb-run); without one it skips.
+// (Austria's white coats against France's blue): before any move, both sides near and far, and the ground
+// from above, where the road crosses the deep river on its bridge, the ford lies to the west and the woods
+// stand north of them; then the volleys' flashes and smoke where the armies meet. Each frame is compared with a
+// reference picture. It needs a display (CI runs it under xvfb-run); without one it skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
@@ -14,11 +14,9 @@
 #include "battle/mode/procs/WatchedBattleCamera.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/camera/GrxCamera.h"
-#include "graphics/environment/GroundSource.h"
 #include "graphics/scene/GrxObject.h"
 #include "graphics/scene/GrxScene.h"
 #include "render/scene/GrxCamera.h"
-#include "support/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -82,34 +80,35 @@ protected:
     }
 };
 
-TEST_F(GlBattleArtWindow, TheSidesWearTheirColoursNearAndFarAmidTheVolleysSmoke)
+TEST_F(GlBattleArtWindow, TheSidesWearTheirColoursNearAndFar)
+{
+    // Where they deployed: the French north of the river about (37500, 44000), the Austrians in and south of
+    // the village about (37500, 27000); near, each battalion one colour, and from afar both armies.
+    // Troops found hidden where the camera looked before are tested again over the next frames.
+    LookFrom({37500.0f, 4000.0f, 49000.0f}, {37500.0f, 1000.0f, 44000.0f});
+    Frames(3);
+    ExpectPicture("ArtFrenchNear.bmp");
+    LookFrom({37500.0f, 4000.0f, 22000.0f}, {37500.0f, 1000.0f, 27000.0f});
+    Frames(3);
+    ExpectPicture("ArtAustriansNear.bmp");
+    LookFrom({52000.0f, 14000.0f, 35500.0f}, {37500.0f, 0.0f, 35500.0f});
+    Frames(3);
+    ExpectPicture("ArtSidesFar.bmp");
+    if (!m_Escritas.empty())
+        GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
+}
+
+TEST_F(GlBattleArtWindow, AVolleyShowsItsFlashesAndSmoke)
 {
     const CWatchedBattleCamera sonda(nullptr, &m_pLogica->GetGestorTropas());
     uint32_t uPasos = 0;
     while (!sonda.FightCentre() && uPasos < kPasosHastaContacto && m_uFrame < 2 * kPasosHastaContacto)
         uPasos += Frames(1);
     ASSERT_TRUE(sonda.FightCentre().has_value()) << "the armies never met within " << kPasosHastaContacto;
-    // Some seconds of fire along the lines.
+    // Some seconds of fire along the lines, seen where the watched battle's camera takes it.
     Frames(40);
-    const std::optional<TVector2> lucha = sonda.FightCentre();
-    ASSERT_TRUE(lucha.has_value());
     EXPECT_GT(LiveParticleEffects(), 0u) << "the volleys show their flashes and smoke";
-    // A camera key takes the camera from the watched battle's following for a while.
-    window_events::PushKey(true, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, false);
-    Frames(1);
-    window_events::PushKey(false, SDL_SCANCODE_LEFT, SDLK_LEFT, 0, false);
-    // The camera glides to a stop.
-    Frames(10);
-    const game::IGroundSource* pSuelo = m_pCamara->GetGrxCamera()->GetGroundSource();
-    ASSERT_NE(pSuelo, nullptr);
-    const float fSuelo = pSuelo->GetGroundHeightAt(lucha->x, lucha->y);
-    // Near: the soldiers of both sides drawn whole; far: past the distance where they are drawn simply.
-    LookFrom({lucha->x - 2500.0f, fSuelo + 2200.0f, lucha->y - 2500.0f}, {lucha->x, fSuelo, lucha->y});
-    Frames(1);
-    ExpectPicture("ArtSidesNear.bmp");
-    LookFrom({lucha->x - 9000.0f, fSuelo + 7000.0f, lucha->y - 9000.0f}, {lucha->x, fSuelo, lucha->y});
-    Frames(1);
-    ExpectPicture("ArtSidesFar.bmp");
+    ExpectPicture("ArtVolley.bmp");
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
