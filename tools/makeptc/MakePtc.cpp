@@ -15,8 +15,10 @@
 namespace
 {
 const char kUsage[] =
-    "usage: makeptc RECIPE.txt OUT.PTC\n"
-    "Writes a PTC particle file from a text recipe. Lines ('#' starts a comment):\n"
+    "usage: makeptc [--scale S] [--lift Y] RECIPE.txt OUT.PTC\n"
+    "Writes a PTC particle file from a text recipe; --scale multiplies every position and size (a battle's\n"
+    "effects are a hundred times the recipes' size), --lift then raises every particle by Y. Lines ('#'\n"
+    "starts a comment):\n"
     "  version V                  file version (100 when absent; at least 100)\n"
     "  system                     starts a particle system\n"
     "  name-a TEXT / name-b TEXT  the system's two texture names (name-b may be left out)\n"
@@ -107,7 +109,7 @@ SPtcFrame BuildFrame(const SRecipeFrame& recipe, SBounds& bounds)
     return frame;
 }
 
-bool ReadRecipe(const std::string& path, SPtcFile& file)
+bool ReadRecipe(const std::string& path, SPtcFile& file, float fScale, float fLift)
 {
     std::ifstream in(path);
     if (!in)
@@ -170,6 +172,10 @@ bool ReadRecipe(const std::string& path, SPtcFile& file)
             p.particle.uColour = static_cast<uint32_t>(std::strtoul(colour.c_str(), &pEnd, 16));
             if (p.uSlot >= 65536 || *pEnd != 0)
                 return Fail(path, iLine, "bad slot or colour");
+            p.particle.fX *= fScale;
+            p.particle.fY = p.particle.fY * fScale + fLift;
+            p.particle.fZ *= fScale;
+            p.particle.fSize *= fScale;
             for (const SRecipeParticle& other : systems.back().back().vParticles)
                 if (other.uSlot == p.uSlot)
                     return Fail(path, iLine, "slot " + std::to_string(p.uSlot) + " used twice in the frame");
@@ -198,19 +204,35 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (argc != 3)
+    float fScale = 1.0f;
+    float fLift = 0.0f;
+    int iArg = 1;
+    for (; iArg + 1 < argc && argv[iArg][0] == '-' && argv[iArg][1] == '-'; iArg += 2)
+    {
+        char* pEnd = nullptr;
+        const float fValue = std::strtof(argv[iArg + 1], &pEnd);
+        const bool bScale = std::strcmp(argv[iArg], "--scale") == 0;
+        if ((!bScale && std::strcmp(argv[iArg], "--lift") != 0) || *pEnd != 0 || !std::isfinite(fValue) ||
+            (bScale && !(fValue > 0.0f)))
+        {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        (bScale ? fScale : fLift) = fValue;
+    }
+    if (argc - iArg != 2)
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
     SPtcFile file;
-    if (!ReadRecipe(argv[1], file))
+    if (!ReadRecipe(argv[iArg], file, fScale, fLift))
         return 1;
     const std::vector<uint8_t> bytes = WritePtcFile(file);
-    std::ofstream out(argv[2], std::ios::binary);
+    std::ofstream out(argv[iArg + 1], std::ios::binary);
     if (!out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     {
-        std::fprintf(stderr, "%s:0: cannot be written\n", argv[2]);
+        std::fprintf(stderr, "%s:0: cannot be written\n", argv[iArg + 1]);
         return 1;
     }
     return 0;

@@ -1,6 +1,10 @@
 // maketerrain: a battlefield's terrain chunks (terrain block, height grid) and its ground textures from a
 // text recipe and a PGM height image.
+#include "BattleWriter.h"
+#include "GroundPicture.h"
 #include "TerrainWriter.h"
+
+#include "battle/movement/navigation/TerrainKinds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +39,13 @@ struct SRecipe
     uint32_t uTopWidth = 0;
     uint32_t uTopHeight = 0;
     uint32_t uTopFrame = 0;
+    /// The ground picture over the whole field, from a navigation recipe's kinds; none without a name.
+    std::string sGroundRecipe;
+    std::string sGroundPicture;
+    uint32_t uGroundSize = 0;
+    float fTile = 1500.0f;
+    std::map<int32_t, SGroundPaint> paints;
+    std::vector<std::pair<std::string, uint32_t>> vDetails; ///< file name, RRGGBB
 };
 
 struct SHeightImage
@@ -49,7 +61,8 @@ bool Fail(const std::string& where, const std::string& message)
     return false;
 }
 
-bool ReadRecipe(const std::string& path, SRecipe& recipe)
+/// The recipe's lines, and those of the files it includes (a shared palette), without the final checks.
+bool ReadRecipeLines(const std::string& path, SRecipe& recipe, int iDepth)
 {
     std::ifstream file(path);
     if (!file)
@@ -85,6 +98,48 @@ bool ReadRecipe(const std::string& path, SRecipe& recipe)
                  recipe.uTopWidth > 2 * recipe.uTopFrame && recipe.uTopHeight > 2 * recipe.uTopFrame &&
                  recipe.uTopWidth <= 4096 && recipe.uTopHeight <= 4096 &&
                  recipe.sTopView.find_first_of("/\\") == std::string::npos;
+        else if (key == "include")
+        {
+            std::string included;
+            ok = static_cast<bool>(in >> included);
+            if (ok && iDepth >= 4)
+                return Fail(where, "includes nest too deep");
+            if (ok && !ReadRecipeLines((std::filesystem::path(path).parent_path() / included).string(), recipe,
+                                       iDepth + 1))
+                return false;
+        }
+        else if (key == "ground")
+            ok = (in >> recipe.sGroundRecipe >> recipe.sGroundPicture >> recipe.uGroundSize) &&
+                 recipe.uGroundSize >= 2 && recipe.uGroundSize <= 4096 &&
+                 recipe.sGroundPicture.find_first_of("/\\") == std::string::npos;
+        else if (key == "tile")
+            ok = (in >> recipe.fTile) && recipe.fTile > 0.0f;
+        else if (key == "paint")
+        {
+            std::string kind, colour;
+            SGroundPaint paint;
+            ok = (in >> kind >> colour >> paint.sPattern) && colour.size() == 6 &&
+                 colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+            const int32_t index = ok ? game::TerrainKindFromName(kind) : -1;
+            if (ok && index < 0)
+                return Fail(where, "unknown terrain kind \"" + kind + "\"");
+            if (ok && !IsGroundPattern(paint.sPattern))
+                return Fail(where, "unknown pattern \"" + paint.sPattern + "\"");
+            if (ok)
+            {
+                paint.uRgb = static_cast<uint32_t>(std::stoul(colour, nullptr, 16));
+                recipe.paints[index] = paint;
+            }
+        }
+        else if (key == "detail")
+        {
+            std::string name, colour;
+            ok = (in >> name >> colour) && colour.size() == 6 &&
+                 colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos &&
+                 name.find_first_of("/\\") == std::string::npos;
+            if (ok)
+                recipe.vDetails.emplace_back(name, static_cast<uint32_t>(std::stoul(colour, nullptr, 16)));
+        }
         else if (key == "texture")
         {
             std::string name, colour;
@@ -97,6 +152,13 @@ bool ReadRecipe(const std::string& path, SRecipe& recipe)
         if (!ok)
             return Fail(where, "bad value for \"" + key + "\"");
     }
+    return true;
+}
+
+bool ReadRecipe(const std::string& path, SRecipe& recipe)
+{
+    if (!ReadRecipeLines(path, recipe, 0))
+        return false;
     if (recipe.sHeightmap.empty())
         return Fail(path + ":1", "no heightmap line");
     if (recipe.vMaterials.empty())
@@ -165,25 +227,37 @@ bool ReadPgm(const std::string& path, SHeightImage& image)
     return true;
 }
 
-/// A 16 x 16 uncompressed 24-bit TGA of the colour with a faint checker, so tiling shows.
-bool WriteTexture(const std::filesystem::path& path, uint32_t rgb)
+/// An uncompressed 24-bit TGA of RGB pixels, row by row.
+bool WriteTga(const std::filesystem::path& path, uint32_t uWidth, uint32_t uHeight, const std::vector<uint8_t>& rgb)
 {
     std::vector<uint8_t> out(18, 0);
     out[2] = 2;
-    out[12] = 16;
-    out[14] = 16;
+    out[12] = static_cast<uint8_t>(uWidth);
+    out[13] = static_cast<uint8_t>(uWidth >> 8);
+    out[14] = static_cast<uint8_t>(uHeight);
+    out[15] = static_cast<uint8_t>(uHeight >> 8);
     out[16] = 24;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        for (size_t c : {2, 1, 0})
+            out.push_back(rgb[i + c]);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return static_cast<bool>(file);
+}
+
+/// A 16 x 16 TGA of the colour with a faint checker, so tiling shows.
+bool WriteTexture(const std::filesystem::path& path, uint32_t rgb)
+{
+    std::vector<uint8_t> pixels;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
         {
             const int shade = ((x / 4 + y / 4) % 2) ? 12 : 0;
-            for (int shift : {0, 8, 16})
-                out.push_back(
+            for (int shift : {16, 8, 0})
+                pixels.push_back(
                     static_cast<uint8_t>(std::max(0, static_cast<int>((rgb >> shift) & 0xFF) - shade)));
         }
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    return WriteTga(path, 16, 16, pixels);
 }
 void WriteToVector(void* context, void* data, int size)
 {
@@ -258,7 +332,17 @@ int main(int argc, char** argv)
             "  material A B C          texture names of a ground material (first one is used)\n"
             "  texture NAME RRGGBB     writes NAME as a small TGA of that colour\n"
             "  topview NAME W H F      writes NAME, a shaded top view of W x H pixels (PNG) inside a frame\n"
-            "                          F pixels wide: the battle minimap's picture\n");
+            "                          F pixels wide: the battle minimap's picture\n"
+            "  ground NAV.txt NAME N   writes NAME, an N x N ground picture (PNG) laid over the whole field:\n"
+            "                          the navigation recipe's terrain kinds (relative to the recipe) painted\n"
+            "                          and shaded by slope; the material's third texture. The vertices then\n"
+            "                          carry a blend of the second texture on steep slopes and two texture\n"
+            "                          pairs: one repeating every tile, one across the field\n"
+            "  tile SIZE               world units between repeats of the first two textures (1500)\n"
+            "  paint KIND RRGGBB PAT   a terrain kind's colour in the ground picture; PAT is plain, wood,\n"
+            "                          field or water; unpainted kinds take TT_ZONA_VERDE's\n"
+            "  detail NAME RRGGBB      writes NAME, a 64 x 64 TGA of that colour softly mottled\n"
+            "  include FILE            reads FILE's lines here (relative to the recipe): a shared palette\n");
         return argc == 2 && std::strcmp(argv[1], "--help") == 0 ? 0 : 1;
     }
     SRecipe recipe;
@@ -274,6 +358,23 @@ int main(int argc, char** argv)
     STerrainBlockDesc block = BuildGridTerrain(image.uWidth, image.uHeight, recipe.fCell, heights,
                                                recipe.uLeafCells, recipe.fOriginX, recipe.fOriginZ);
     block.vMaterials = recipe.vMaterials;
+    const SGroundHeights field{image.uWidth, image.uHeight, recipe.fCell, recipe.fOriginX, recipe.fOriginZ,
+                               &heights};
+    std::vector<uint8_t> groundPicture;
+    if (!recipe.sGroundRecipe.empty())
+    {
+        SNavGridDesc grid;
+        const auto anyOtherKey = [](const std::string&, std::istream&, bool&, std::string&) { return true; };
+        if (!ReadNavRecipe((folder / recipe.sGroundRecipe).string(), grid, anyOtherKey, nullptr))
+            return 1;
+        SGroundKinds kinds{grid.cell, grid.originX, grid.originZ, grid.columns, grid.rows, {}};
+        for (const SNavGridKind& cell : grid.cells)
+            kinds.vKinds.push_back(game::TerrainKindIndex(cell.terrain));
+        const auto green = recipe.paints.find(game::TerrainKindFromName("TT_ZONA_VERDE"));
+        groundPicture = PaintGround(recipe.uGroundSize, field, kinds, recipe.paints,
+                                    green != recipe.paints.end() ? green->second : SGroundPaint());
+        SetGroundLayers(block, heights, recipe.fTile, SteepBlend(field));
+    }
     std::vector<uint8_t> body = WriteChunk(0xA100, WriteTerrainBlock(block));
     const std::vector<uint8_t> grid =
         WriteChunk(0xA300, WriteHeightGrid(image.uWidth, image.uHeight, heights));
@@ -297,6 +398,25 @@ int main(int argc, char** argv)
         Fail((output.parent_path() / recipe.sTopView).string() + ":1", "cannot be written");
         return 1;
     }
+    if (!groundPicture.empty())
+    {
+        std::vector<uint8_t> png;
+        const auto size = static_cast<int>(recipe.uGroundSize);
+        const std::filesystem::path picture = output.parent_path() / recipe.sGroundPicture;
+        if (stbi_write_png_to_func(&WriteToVector, &png, size, size, 3, groundPicture.data(), size * 3) == 0 ||
+            !(std::ofstream(picture, std::ios::binary)
+                  .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()))))
+        {
+            Fail(picture.string() + ":1", "cannot be written");
+            return 1;
+        }
+    }
+    for (const auto& [name, colour] : recipe.vDetails)
+        if (!WriteTga(output.parent_path() / name, 64, 64, PaintDetail(64, colour)))
+        {
+            Fail((output.parent_path() / name).string() + ":1", "cannot be written");
+            return 1;
+        }
     for (const auto& [name, colour] : recipe.vTextures)
         if (!WriteTexture(output.parent_path() / name, colour))
         {

@@ -220,3 +220,28 @@ STerrainBlockDesc BuildGridTerrain(uint32_t uWidth, uint32_t uDepth, float fCell
     block.vMaterials.push_back({{"GRASS.TGA", "ROCK.TGA", "BLEND.TGA"}});
     return block;
 }
+
+void SetGroundLayers(STerrainBlockDesc& block, const std::vector<float>& heights, float fTile,
+                     const std::vector<uint8_t>& blend)
+{
+    constexpr uint32_t kFvfGround = 0x002 | 0x040 | 0x200; // position, diffuse, two texture pairs
+    block.uVertexFvf = kFvfGround;
+    block.uVertexSize = 32;
+    block.vVertexBytes.clear();
+    const uint32_t uWidth = block.uWidth;
+    const uint32_t uDepth = block.uDepth;
+    for (uint32_t z = 0; z < uDepth; ++z)
+        for (uint32_t x = 0; x < uWidth; ++x)
+        {
+            const float fX = static_cast<float>(x) * block.fCellX;
+            const float fZ = static_cast<float>(z) * block.fCellZ;
+            const size_t point = static_cast<size_t>(z) * uWidth + x;
+            AppendF32(block.vVertexBytes, block.afOrigin[0] + fX);
+            AppendF32(block.vVertexBytes, heights[point]);
+            AppendF32(block.vVertexBytes, block.afOrigin[2] + fZ);
+            AppendU32(block.vVertexBytes, (static_cast<uint32_t>(blend[point]) << 24) | 0x00FFFFFFu);
+            for (float value : {fX / fTile, fZ / fTile, static_cast<float>(x) / static_cast<float>(uWidth - 1),
+                                static_cast<float>(z) / static_cast<float>(uDepth - 1)})
+                AppendF32(block.vVertexBytes, value);
+        }
+}

@@ -57,3 +57,10 @@ std::vector<uint8_t> WriteChunk(uint32_t uId, const std::vector<uint8_t>& payloa
 STerrainBlockDesc BuildGridTerrain(uint32_t uWidth, uint32_t uDepth, float fCellSize,
                                    const std::vector<float>& heights, uint32_t uLeafCells,
                                    float fOriginX = 0.0f, float fOriginZ = 0.0f);
+
+/// Rewrites the grid terrain's vertices for the ground's three layers: position, a diffuse colour whose alpha
+/// (one value a grid point, row-major) blends the second texture over the first, a texture pair that repeats
+/// every fTile world units for the first two textures, and a pair running 0 ... 1 across the whole field for
+/// the third, the picture laid over the battlefield.
+void SetGroundLayers(STerrainBlockDesc& block, const std::vector<float>& heights, float fTile,
+                     const std::vector<uint8_t>& blend);

@@ -1,6 +1,7 @@
 // uiart: writes the interface pictures a recipe lists as PNG files; the same recipe always gives the same
 // bytes.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,22 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
                 else if (fReach > 0.9f || (kind == "ring" && fReach < 0.53f))
                     c = c2;
             }
+            else if (kind == "puff")
+            {
+                // A soft round blot for particles: the first colour in the middle shading to the second
+                // toward the rim, every channel (alpha too) falling smoothly to nothing there, so that the blot
+                // stays round whether particles blend by its alpha or add its colour.
+                const float fX = (static_cast<float>(x) + 0.5f) / static_cast<float>(w) * 2.0f - 1.0f;
+                const float fY = (static_cast<float>(y) + 0.5f) / static_cast<float>(h) * 2.0f - 1.0f;
+                const float fReach = std::min(1.0f, std::sqrt(fX * fX + fY * fY));
+                const float fInside = 1.0f - fReach;
+                const float fFade = fInside * fInside * (3.0f - 2.0f * fInside);
+                const auto iStep = static_cast<int32_t>(fReach * 255.0f);
+                const auto faded = [fFade](uint8_t value)
+                { return static_cast<uint8_t>(std::lround(static_cast<float>(value) * fFade)); };
+                c = {faded(Mix(c1.r, c2.r, iStep, 255)), faded(Mix(c1.g, c2.g, iStep, 255)),
+                     faded(Mix(c1.b, c2.b, iStep, 255)), faded(Mix(c1.a, c2.a, iStep, 255))};
+            }
             else if (kind == "wedge")
             {
                 // A field of view opening upwards from the middle of the bottom edge, a quarter turn wide:
@@ -193,7 +210,8 @@ int main(int argc, char** argv)
             "Each recipe line: name width height kind colour colour (RRGGBBAA); kinds: solid, vgradient,\n"
             "frame, lbar, buttons, tricolour, bands, cells, disc, ring, diamond (shapes transparent "
             "outside),\n"
-            "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35). Names "
+            "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
+            "soft round blot, the second colour toward its rim, every channel fading out there). Names "
             "ending in .tga are written as Targa, others as "
             "PNG. Lines starting "
             "with #\n"
@@ -244,7 +262,10 @@ int main(int argc, char** argv)
         }
         std::vector<uint8_t> png;
         // A name ending in ".tga" is written as a Targa file, as some definitions name their pictures.
-        const bool bTarga = name.size() > 4 && name.compare(name.size() - 4, 4, ".tga") == 0;
+        std::string extension = name.size() > 4 ? name.substr(name.size() - 4) : std::string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        const bool bTarga = extension == ".tga";
         const int iEncoded =
             bTarga ? stbi_write_tga_to_func(&WriteToVector, &png, w, h, 4, pixels.data())
                    : stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4);

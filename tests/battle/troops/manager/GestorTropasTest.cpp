@@ -9,8 +9,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace
 {
+std::string SampleFileBytes(std::string path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::ifstream file(std::string(kSampleDataFolder) + "/" + path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 class GestorTropasTest : public TroopFixture
 {
 };
@@ -159,6 +172,7 @@ TEST_F(GestorTropasTest, TheSampleDefinitionsNameEveryCountryKindAndSoldier)
     svcGestorTropas muestra;
     ASSERT_TRUE(muestra.Init(StrHandle("Game/GameModes/Batalla/DefTropas.sb")));
     EXPECT_EQ(muestra.GetCountryCount(), 6u);
+    std::set<std::string> uniformes;
     for (const char* nombre : {"FRANCIA", "AUSTRIA", "PRUSIA", "RUSIA", "GRAN_BRETANYA", "SAJONIA"})
     {
         const svcGestorTropas::TDescPais* pais = muestra.GetCountry(StrHandle(nombre));
@@ -172,6 +186,20 @@ TEST_F(GestorTropasTest, TheSampleDefinitionsNameEveryCountryKindAndSoldier)
         const CSBNode canon = pais->m_DocUnidades.GetChild("CANON");
         EXPECT_EQ(static_cast<uint32_t>(canon.GetChild("NUM_UNIDADES").GetInt(0)),
                   canon.GetChild("UNIDADES").GetCount());
+        // The soldiers draw one of three pictures from the country's folder: all three are its uniform, and
+        // no other country wears it, so that a battalion is one colour and the sides differ.
+        ASSERT_NE(pais->PathTex.Text(), nullptr) << nombre;
+        std::string uniforme;
+        for (const char* digito : {"1", "2", "3"})
+        {
+            const std::string ruta = std::string(pais->PathTex.Text()) + "Fusilero" + digito + ".tga";
+            const std::string bytes = SampleFileBytes(ruta);
+            ASSERT_FALSE(bytes.empty()) << ruta;
+            if (uniforme.empty())
+                uniforme = bytes;
+            EXPECT_EQ(bytes, uniforme) << ruta;
+        }
+        EXPECT_TRUE(uniformes.insert(uniforme).second) << nombre << " wears another country's uniform";
     }
     muestra.Shutdown();
     // The fixture's manager is the current one again once it is initialised anew.
