@@ -15,8 +15,12 @@ import shapes  # noqa: E402  (the battle models' OBJ writer)
 
 
 class Obj(shapes.Obj):
-    def __init__(self):
+    def __init__(self, lift=0.0):
         super().__init__("campana.mtl")
+        self.lift = lift
+
+    def vertex(self, x, y, z):
+        return super().vertex(x, y + self.lift, z)
 
     def save(self, name):
         with open(os.path.join(HERE, name), "w") as out:
@@ -122,7 +126,9 @@ def rings():
     o.save("selector_cuartel.obj")
 
 
-# Status icons: a token 14 units wide standing above the figure, in a colour and a shape of its own.
+# Status icons: a token 14 units wide in a colour and a shape of its own. An icon is placed at its figure's
+# foot and stacked on the icons shown before it: its geometry stands above the tallest figure.
+ICON_BASE = 52.0
 ICONS = [
     ("icono_sin_tropas", "gris", "token"),
     ("icono_refuerzo", "verde", "cross"),
@@ -142,7 +148,7 @@ ICONS = [
 
 
 def icon(name, material, shape):
-    o = Obj()
+    o = Obj(ICON_BASE)
     if shape == "cross":
         o.box("Icono", material, (-7.0, 4.0, -2.0), (7.0, 8.0, 2.0))
         o.box("IconoAlto", material, (-2.0, 0.0, -2.0), (2.0, 12.0, 2.0))
@@ -158,7 +164,7 @@ def icon(name, material, shape):
 
 def bar_icon(name, militia):
     """A frame with two bars growing upward from its foot; the siege's with four militia figures."""
-    o = Obj()
+    o = Obj(ICON_BASE)
     o.box("Marco", "negro", (-12.0, 0.0, -1.0), (12.0, 1.0, 1.0))
     o.box("Barra1", "verde", (-10.0, 0.0, -1.5), (-2.0, 20.0, 1.5))
     o.box("Barra2", "rojo", (2.0, 0.0, -1.5), (10.0, 20.0, 1.5))
