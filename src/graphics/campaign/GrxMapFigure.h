@@ -112,6 +112,8 @@ enum EMapFigureAnimation : uint32_t
 class CGrxAnimatedMapFigure final : public CGrxMapFigure
 {
 public:
+    /// The figure goes before its set: its controller may play one of the set's animations.
+    ~CGrxAnimatedMapFigure() override { CGrxAnimatedMapFigure::ReleaseResources(); }
     int32_t GetType() const override { return kGrxAnimatedMapFigure; }
     void Update() override;
     void ReleaseResources() override;
