@@ -20,7 +20,7 @@ struct SMapProvince
 };
 
 /// Files the map writes beside the province models.
-inline constexpr const char* kMapFogFile = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb";
+inline constexpr const char* kMapFogDefinition = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb";
 inline constexpr const char* kMapFogModel = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.v3d";
 /// Textures, named as models name them: beside the model that uses them.
 inline constexpr const char* kMapFogBaseTexture = "NieblaBase.tga";
@@ -31,7 +31,7 @@ struct SMapOutput
 {
     /// Model files by their path inside the data folder.
     std::map<std::string, SV3dFile> models;
-    std::string fogDefinition; ///< the text of kMapFogFile
+    std::string fogDefinition; ///< the text of kMapFogDefinition
 };
 
 /// Builds every file; false with "file:line: message" lines for a province without cells, a legend key that

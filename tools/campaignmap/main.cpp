@@ -1,5 +1,6 @@
 // campaignmap: writes the campaign map's province shapes, their second model and the fog of war from the
 // map's readable source and the campaign definitions.
+#include "ChartModels.h"
 #include "MapModels.h"
 #include "MapSource.h"
 #include "V3dWriter.h"
@@ -29,7 +30,9 @@ constexpr const char* kUsage =
     "  - each province's shape, a mesh named by its GRX object with a marker child at each reference cell,\n"
     "    into the model its GRX_FILE names, and the same mesh alone into the model its VOLUME_FILE names;\n"
     "  - the fog of war: Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb and its model Niebla.v3d, a plane\n"
-    "    over the whole map, with D1, D2 and SAT set for the map's cell size.\n"
+    "    over the whole map, with D1, D2 and SAT set for the map's cell size;\n"
+    "  - the comparison bar chart's variants BarraEstado1.V3D to BarraEstado9.V3D in\n"
+    "    Game/GameModes/Gestion/Iconos3D/BarrasdeEstado, variant n of bars BarraEstado1 to BarraEstadon.\n"
     "MAP holds 'CELL size' (world units of a cell's side), 'LEGEND' and its lines 'letter KEY' (a\n"
     "lower-case letter per province, by its definition key), then 'MAP' and rows of letters, the first row\n"
     "the northmost (largest z); an upper-case letter marks a reference cell of its province, '.' is no\n"
@@ -128,13 +131,14 @@ int main(int argc, char** argv)
             std::cerr << error << "\n";
         return 1;
     }
+    BuildChartModels(output.models);
     for (const auto& [relative, file] : output.models)
     {
         const std::vector<uint8_t> bytes = WriteV3dFile(file);
         if (!WriteWholeFile(HostPath(outFolder, relative), bytes.data(), bytes.size()))
             return 1;
     }
-    if (!WriteWholeFile(HostPath(outFolder, kMapFogFile), output.fogDefinition.data(),
+    if (!WriteWholeFile(HostPath(outFolder, kMapFogDefinition), output.fogDefinition.data(),
                         output.fogDefinition.size()))
         return 1;
     std::cout << "campaign map: " << provinces.size() << " provinces, " << source.vRows.size()

@@ -3,18 +3,100 @@
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "graphics/campaign/GrxBarChart.h"
 #include "graphics/campaign/GrxFogOfWar.h"
+#include "graphics/campaign/GrxMapBuilding.h"
+#include "graphics/campaign/GrxMapFigure.h"
 #include "graphics/campaign/GrxProvinceShape.h"
+#include "graphics/campaign/GrxTradeRoutes.h"
 #include "graphics/scene/GrxScene.h"
+#include "graphics/scene/ModelCache.h"
 
 #include <cstdio>
+#include <string>
 
 namespace
 {
 /// Provinces nobody holds at the start.
 constexpr uint32_t kSeaColour = 0xFF2F5F9Fu;
 constexpr uint32_t kFreeLandColour = 0xFFB8B090u;
+/// The bar chart's colour textures, beside its variants.
+constexpr const char* kChartColours = "Game/GameModes/Gestion/Iconos3D/BarrasdeEstado/BarraColor";
+
+template <typename T> T* Make(game::CGrxScene& scene, int32_t kind)
+{
+    return dynamic_cast<T*>(scene.CreateObject(kind));
+}
 } // namespace
+
+void CCampaignMapScene::AddFigures(game::CGrxScene& scene, game::CGrxProvinceShape& shape, uint32_t uIndex,
+                                   bool bSea, bool bCapital, uint32_t uOwnerColour)
+{
+    if (shape.GetViewerPoints().empty())
+        return;
+    const TVector3 at = shape.GetViewerPoints().front();
+    if (bSea)
+    {
+        if (auto* pFleet = Make<game::CGrxMapFigure>(scene, game::kGrxMapFigure))
+        {
+            m_vFigures.push_back(pFleet);
+            pFleet->Load(kSampleMerchantModel, nullptr);
+            pFleet->SetPosition(at);
+            pFleet->SetOwnerColour(0xFFE8E8E8u);
+        }
+        return;
+    }
+    if (bCapital)
+    {
+        if (auto* pCapital = Make<game::CGrxMapBuilding>(scene, game::kGrxMapBuilding))
+        {
+            m_vBuildings.push_back(pCapital);
+            pCapital->Load(kSampleCapitalModel, true, kCacheFreeWhenUnused);
+            pCapital->SetPosition({at.x - 30.0f, at.y, at.z});
+            // The first capital is besieged: its bars and two militia figures show.
+            if (m_vBuildings.size() == 1)
+            {
+                pCapital->ShowIcon(game::CGrxMapBuilding::kSiegeIcon, true);
+                pCapital->SetSiegeBars(70.0f, 35.0f);
+                pCapital->SetMilitiaCount(2);
+                pCapital->ShowSelector();
+            }
+        }
+    }
+    else if (uOwnerColour != 0)
+    {
+        if (auto* pArmy = Make<game::CGrxAnimatedMapFigure>(scene, game::kGrxAnimatedMapFigure))
+        {
+            m_vFigures.push_back(pArmy);
+            pArmy->Load(kSampleArmyModel, nullptr);
+            pArmy->SetPosition({at.x - 30.0f, at.y, at.z});
+            pArmy->SetOwnerColour(uOwnerColour);
+            // The first army is selected and wants reinforcements and repair.
+            if (m_vFigures.size() == 1)
+            {
+                pArmy->ShowSelector();
+                pArmy->ShowIcon(1, true);
+                pArmy->ShowIcon(2, true);
+            }
+        }
+    }
+    if (auto* pChart = Make<game::CGrxBarChart>(scene, game::kGrxBarChart))
+    {
+        m_vCharts.push_back(pChart);
+        pChart->Load(game::kBarChartBaseModel);
+        std::vector<std::string> colours;
+        for (int i = 1; i <= 9; ++i)
+            colours.push_back(kChartColours + std::to_string(i) + ".tga");
+        pChart->LoadColourTextures(colours);
+        pChart->SelectVariant(3);
+        for (uint32_t k = 0; k < 3; ++k)
+        {
+            pChart->SetBarValue(k, static_cast<float>(30 + (uIndex * 37 + k * 53) % 150));
+            pChart->SetBarColour(k, k);
+        }
+        pChart->SetPosition({at.x + 30.0f, at.y, at.z});
+    }
+}
 
 bool CCampaignMapScene::Load(game::CGrxScene& scene)
 {
@@ -56,16 +138,25 @@ bool CCampaignMapScene::Load(game::CGrxScene& scene)
                                                                                  : kFreeLandColour);
         if (m_pFog != nullptr)
             m_pFog->AddViewer(pShape);
+        AddFigures(scene, *pShape, i, pDef->ubicacion == sDefProvincia::UBICACION_MAR, pDef->uIdxCapital != 0,
+                   pOwner != nullptr ? pOwner->clrNormal.color : 0u);
+    }
+    m_pRoutes = Make<game::CGrxTradeRoutes>(scene, game::kGrxTradeRoutes);
+    std::vector<std::string> textures(game::kTradeRouteTextures.begin(), game::kTradeRouteTextures.end());
+    // The sample has no routes model yet: then no route is drawn.
+    if (m_pRoutes != nullptr && !m_pRoutes->Load(game::kTradeRoutesModel, game::kTradeRoutesPickModel, textures))
+    {
+        scene.ReleaseObject(m_pRoutes);
+        m_pRoutes = nullptr;
     }
     return bOk;
 }
 
 void CCampaignMapScene::PrintCounts() const
 {
-
-    // The map's figures, routes and bar chart are not built yet.
-    std::printf("campaign map: provinces %zu fog-viewers %zu figures 0 buildings 0 routes 0 bars 0\n",
-                m_vShapes.size(), m_pFog != nullptr ? m_pFog->GetViewers().size() : 0u);
+    std::printf("campaign map: provinces %zu fog-viewers %zu figures %zu buildings %zu routes %zu bars %zu\n",
+                m_vShapes.size(), m_pFog != nullptr ? m_pFog->GetViewers().size() : 0u, m_vFigures.size(),
+                m_vBuildings.size(), m_pRoutes != nullptr ? m_pRoutes->GetRoutes().size() : 0u, m_vCharts.size());
 }
 
 void CCampaignMapScene::Clear(game::CGrxScene& scene)
@@ -77,6 +168,18 @@ void CCampaignMapScene::Clear(game::CGrxScene& scene)
     for (game::CGrxProvinceShape* pShape : m_vShapes)
         scene.ReleaseObject(pShape);
     m_vShapes.clear();
+    for (game::CGrxMapFigure* pFigure : m_vFigures)
+        scene.ReleaseObject(pFigure);
+    m_vFigures.clear();
+    for (game::CGrxMapBuilding* pBuilding : m_vBuildings)
+        scene.ReleaseObject(pBuilding);
+    m_vBuildings.clear();
+    for (game::CGrxBarChart* pChart : m_vCharts)
+        scene.ReleaseObject(pChart);
+    m_vCharts.clear();
+    if (m_pRoutes != nullptr)
+        scene.ReleaseObject(m_pRoutes);
+    m_pRoutes = nullptr;
 }
 
 #include "platform/Safeguards.h"

@@ -7,8 +7,13 @@
 #include "app/plugins/Plugins.h"
 #include "core/runtime/GameTimer.h"
 #include "graphics/camera/GrxCamera.h"
+#include "graphics/campaign/GrxBarChart.h"
 #include "graphics/campaign/GrxFogOfWar.h"
+#include "graphics/campaign/GrxMapBuilding.h"
+#include "graphics/campaign/GrxMapFigure.h"
 #include "graphics/campaign/GrxProvinceShape.h"
+#include "graphics/campaign/GrxRouteSegments.h"
+#include "graphics/campaign/GrxTradeRoutes.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
 #include "graphics/scene/GrxModelObjects.h"
@@ -112,6 +117,12 @@ void RegisterBaseKinds()
     SetKindCreator(kGrxOcean, &Make<CGrxOcean>);
     SetKindCreator(kGrxProvinceShape, &Make<CGrxProvinceShape>);
     SetKindCreator(kGrxFogOfWar, &Make<CGrxFogOfWar>);
+    SetKindCreator(kGrxMapFigure, &Make<CGrxMapFigure>);
+    SetKindCreator(kGrxAnimatedMapFigure, &Make<CGrxAnimatedMapFigure>);
+    SetKindCreator(kGrxMapBuilding, &Make<CGrxMapBuilding>);
+    SetKindCreator(kGrxBarChart, &Make<CGrxBarChart>);
+    SetKindCreator(kGrxRouteSegments, &Make<CGrxRouteSegments>);
+    SetKindCreator(kGrxTradeRoutes, &Make<CGrxTradeRoutes>);
 }
 
 CGrxScene::~CGrxScene() = default;

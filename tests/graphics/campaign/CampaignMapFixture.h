@@ -30,7 +30,7 @@ protected:
             return false;
         for (const auto& [path, file] : output.models)
             WriteBytes(path, WriteV3dFile(file));
-        WriteText(kMapFogFile, output.fogDefinition);
+        WriteText(kMapFogDefinition, output.fogDefinition);
         const std::string folder = "Game/GameModes/Gestion/Mapa/Niebla/";
         WriteText(folder + kMapFogBaseTexture, EncodeTga(TestImage::Filled(4, 4, 0xFFFFFFFFu), true));
         WriteText(folder + kMapFogTexture,
