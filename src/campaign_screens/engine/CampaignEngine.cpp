@@ -92,12 +92,11 @@ bool CCampaignEngine::ReadCameraDefinition(const CSBNode& definition)
 {
     m_pCamara = nullptr;
     m_pCamara = Camera();
+    // A mode built without its camera service skips the step, as every service not built yet.
     if (m_pCamara == nullptr)
-    {
-        Log("the mode has no camera controller");
-        return false;
-    }
-    m_pCamara->ReadDefinition(definition);
+        platform::LogNotBuilt("campaign camera controller");
+    else
+        m_pCamara->ReadDefinition(definition);
     return true;
 }
 

@@ -35,7 +35,7 @@ public:
     /// The default environment, once the environment is up.
     void ApplyEnvironmentSettings() override;
     void RendererResetBindings() override;
-    /// False when the mode has no camera controller.
+    /// Skipped with a log line when the mode has no camera controller.
     bool ReadCameraDefinition(const CSBNode& definition) override;
     void SetCameraSpeed(float fSpeed) override;
     /// Both are attached, under the keys the battle modes use, to the proc being started.
