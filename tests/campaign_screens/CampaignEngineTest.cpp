@@ -6,6 +6,7 @@
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
+#include "core/strings/StrHandle.h"
 #include "graphics/camera/Camera.h"
 #include "support/RecordingProc.h"
 #include "support/TempDir.h"
@@ -21,6 +22,7 @@ protected:
     void SetUp() override
     {
         ProcTreeFixture::SetUp();
+        ASSERT_TRUE(StrHandleTableInit());
         const std::vector<uint8_t> bytes = WriteCombatModel(SCombatModelDesc());
         m_Dir.Write("mc.bin", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         AddSearchPath(m_Dir.Path().string());
@@ -32,6 +34,7 @@ protected:
         m_Engine.ReleaseObjectRegistries();
         ProcTreeFixture::TearDown();
         UnmountAll();
+        StrHandleTableShutdown();
     }
 
     TempDir m_Dir;
