@@ -5,10 +5,15 @@
 //
 //   campaignrun SETUP [--turns N] [--window]
 //
+// --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
+// of headless logic steps. Turns are played by the turn driver: until it is built, a run asked for turns
+// prints the start and then says so.
+//
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
+#include "GameSteps.h"
 #include "JugadoresDelEstado.h"
 #include "ProcSearch.h"
 
@@ -85,7 +90,9 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {
+    CGameSteps pasos(opciones.bVentana);
     SGameRunOptions run;
+    run.pClock = pasos.Reloj();
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -100,11 +107,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
-    if (opciones.iTurnos > 0 || (opciones.iTurnos < 0 && campana.uTurnos > 0))
-    {
-        std::fprintf(stderr, "campaignrun: playing turns is not available: the turn driver is not built\n");
-        return 2;
-    }
+    const int64_t iTurnos = opciones.iTurnos >= 0 ? opciones.iTurnos : campana.uTurnos;
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     auto* pDefs = pModos != nullptr
@@ -162,7 +165,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     CLogicaGestionBaseProc* pLogica = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || !pLogica->IsStarted()); ++i)
     {
-        GameRootTick();
+        pasos.Paso();
         pLogica = FindLiveProc<CLogicaGestionBaseProc>(&arbol.GetRoot());
     }
     if (pLogica == nullptr || !pLogica->IsStarted())
@@ -193,6 +196,14 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
     std::fflush(stdout);
+    if (iTurnos > 0)
+    {
+        std::fprintf(stderr,
+                     "campaignrun: the campaign started, but playing %lld turns is not available: the turn "
+                     "driver is not built\n",
+                     static_cast<long long>(iTurnos));
+        return 2;
+    }
     return 0;
 }
 } // namespace
@@ -202,13 +213,13 @@ int main(int argc, char** argv)
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;
-    if (opciones.bVentana)
+    if (!opciones.bVentana)
+        platform::SetHeadless(true);
+    else if (platform::IsHeadless() || !platform::IsDisplayAvailable())
     {
-        std::fprintf(stderr,
-                     "campaignrun: --window is not available: the campaign map screen is not built\n");
+        std::fprintf(stderr, "campaignrun: --window needs a display (and CORVESSA_HEADLESS unset)\n");
         return 2;
     }
-    platform::SetHeadless(true);
     RegisterGamePlugins(Plugins());
     return Campana(opciones, argv[0]);
 }

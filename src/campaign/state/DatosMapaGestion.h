@@ -6,8 +6,10 @@
 #include "campaign/state/records/TurnRecords.h"
 #include "campaign/state/records/UnitRecords.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/state/records/NameRecords.h"
 #include "campaign/state/RecordList.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -108,6 +110,11 @@ public:
     void AddBloqueTurno(const TInfoBloqueTurno& bloque) { m_InfoBloquesTurno.push_back(bloque); }
     std::vector<TInfoBloqueTurno> m_InfoBloquesTurno;
     TInfoActBloqueTurno m_InfoActBloqueTurno;
+
+    // The name counters, one record per set of names: a reset keeps them, so that only a new campaign's
+    // start-up hands names out from the first again.
+    static constexpr size_t kNumInfoNombres = 16;
+    std::array<TInfo_Nombres_Jugador, kNumInfoNombres> m_infoNombres{};
 
 private:
     SServicios m_Servicios;

@@ -127,10 +127,14 @@ bool ICamera::SetSpeedOption(int32_t value)
 {
     if (value < 0 || value > 9)
         return false;
-    const float fSpeed = 0.25f + static_cast<float>(value) / 6.0f;
+    SetMoveSpeed(0.25f + static_cast<float>(value) / 6.0f);
+    return true;
+}
+
+void ICamera::SetMoveSpeed(float fSpeed)
+{
     m_VelMovCamera = {fSpeed, fSpeed, fSpeed};
     UpdateMoveDirection();
-    return true;
 }
 
 void ICamera::UpdateMoveDirection()

@@ -83,6 +83,8 @@ public:
     /// The camera-speed game option: 0 to 9 gives every movement component 0.25 + value / 6; other values
     /// change nothing (false).
     bool SetSpeedOption(int32_t value);
+    /// Every movement component takes the speed.
+    void SetMoveSpeed(float fSpeed);
     const TVector3& GetVelMovCamera() const { return m_VelMovCamera; }
     const TVector3& GetVelRotCamera() const { return m_VelRotCamera; }
 

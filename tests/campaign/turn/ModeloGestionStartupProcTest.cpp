@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace
 {
 class ModeloGestionStartupProcTest : public CampaignProcFixture
@@ -68,12 +70,33 @@ protected:
         return *m_Estado.GetCeldaRelacion(J(a), J(b));
     }
 
+    static TInfo_Nombre Lista(uint32_t uNombres, uint32_t uTitulos, uint32_t uVuelta, uint32_t uActual)
+    {
+        TInfo_Nombre lista;
+        lista.uNumNombres = uNombres;
+        lista.uNumTitulos = uTitulos;
+        lista.uNumVuelta = uVuelta;
+        lista.uNombreActual = uActual;
+        return lista;
+    }
+    static std::array<uint32_t, 4> Contadores(const TInfo_Nombre& lista)
+    {
+        return {lista.uNumNombres, lista.uNumTitulos, lista.uNumVuelta, lista.uNombreActual};
+    }
+
     CModeloGestionStartupProc* m_pProc = nullptr;
 };
 
 TEST_F(ModeloGestionStartupProcTest, NewCampaignIsBuiltOnceWithItsRelations)
 {
+    // Counters left by an earlier campaign: a new one names from the first again, sizes kept.
+    auto& nombres = m_Estado.GetDatosMapa().m_infoNombres;
+    for (TInfo_Nombres_Jugador& info : nombres)
+        info.barcos = info.mandos = Lista(20, 3, 2, 7);
     ASSERT_TRUE(Start());
+    for (const TInfo_Nombres_Jugador& info : nombres)
+        for (const TInfo_Nombre* pLista : {&info.mandos, &info.barcos})
+            EXPECT_EQ(Contadores(*pLista), (std::array<uint32_t, 4>{20, 3, 0, 0}));
     EXPECT_TRUE(m_Estado.GetDatosMapa().m_bFirstInitDone);
     EXPECT_EQ(Procs(), (std::vector<std::string>{"raiz", "MODELO_GESTION_STARTUP_PROC", "prueba"}));
     EXPECT_EQ(m_Engine.m_Calls,
@@ -102,9 +125,14 @@ TEST_F(ModeloGestionStartupProcTest, NewCampaignIsBuiltOnceWithItsRelations)
     // The mode built again after a battle: no second state, no relations read again.
     const uint32_t uJugadores = m_Estado.GetNumJugadores();
     m_Estado.GetCeldaRelacion(J("JUG_AUSTRIA"), J("JUG_PRUSIA"))->estadoDiplomatico = ED_PAZ;
+    nombres[15].mandos = Lista(20, 3, 1, 4);
+    nombres[0].barcos = Lista(8, 2, 0, 5);
     ASSERT_TRUE(Start());
     EXPECT_EQ(m_Estado.GetNumJugadores(), uJugadores);
     EXPECT_EQ(Celda("JUG_AUSTRIA", "JUG_PRUSIA").estadoDiplomatico, ED_PAZ);
+    // A resumed campaign goes on naming where it stopped.
+    EXPECT_EQ(Contadores(nombres[15].mandos), (std::array<uint32_t, 4>{20, 3, 1, 4}));
+    EXPECT_EQ(Contadores(nombres[0].barcos), (std::array<uint32_t, 4>{8, 2, 0, 5}));
 }
 
 TEST_F(ModeloGestionStartupProcTest, WithoutCursorsOnlyTheirDependantsAreSkipped)
