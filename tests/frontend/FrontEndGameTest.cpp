@@ -445,13 +445,15 @@ TEST_F(FrontEndGame, TheEmpireListHearsItsKeysOnlyOnItsOwnPage)
         Frames(1);
     };
     const auto act = [pList] { return pList->GetActOpcion() != nullptr ? pList->GetActOpcion()->m_uFliID : 0u; };
-    const uint32_t uFirst = act();
+    const uint32_t uHidden = act();
     press(SDL_SCANCODE_DOWN, SDLK_DOWN);
-    EXPECT_EQ(act(), uFirst) << "a page not on show hears no keys";
+    EXPECT_EQ(act(), uHidden) << "a page not on show hears no keys";
 
     pMenus->ChangeMenu(FourCC("MPSE"));
     Frames(2);
     ASSERT_EQ(pMenu->GetMenuActual(), FourCC("MPSE"));
+    const uint32_t uFirst = act();
+    ASSERT_NE(uFirst, 0u);
     press(SDL_SCANCODE_DOWN, SDLK_DOWN);
     const uint32_t uSecond = act();
     EXPECT_NE(uSecond, uFirst) << "the arrow moves the highlight";

@@ -183,13 +183,13 @@ public:
             {
                 std::fprintf(stderr, "%.*s\n", static_cast<int>(linea.size()), linea.data());
                 constexpr std::string_view kCambio = "game modes: switching from '";
-                if (linea.rfind(kCambio, 0) == 0 && linea.size() >= kCambio.size() + 15)
+                // "game modes: switching from 'GELO' to 'PRES' ..."
+                if (linea.rfind(kCambio, 0) == 0 && linea.size() >= kCambio.size() + 14)
                     std::printf("mode %.4s -> %.4s\n", linea.data() + kCambio.size(),
-                                linea.data() + kCambio.size() + 12);
+                                linea.data() + kCambio.size() + 10);
             });
         SGameRunOptions run;
         run.pClock = &m_Reloj;
-        run.pSteppedClock = &m_Reloj;
         run.bDrawNothing = !m_Opciones.bVentana;
         CGameRun juego(run);
         const char* const argumentos[] = {m_pszPrograma};
@@ -220,15 +220,16 @@ public:
     }
 
 private:
+    /// One frame of the game, one logic step later on the clock; in a window at the game's pace.
     void Frame()
     {
+        const uint32_t uFps = GetStartupConfig().GetLogicFps();
+        const uint32_t uPasoMs = 1000u / (uFps != 0 ? uFps : 10u);
+        m_Reloj.Advance(uPasoMs);
         RunFrame();
         ++m_uFrame;
         if (m_Opciones.bVentana)
-        {
-            const uint32_t uFps = GetStartupConfig().GetLogicFps();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000u / (uFps != 0 ? uFps : 10u)));
-        }
+            std::this_thread::sleep_for(std::chrono::milliseconds(uPasoMs));
         const uint32_t uPagina = Pagina();
         if (uPagina != m_uPagina && uPagina != 0)
             std::printf("page %s\n", TextoDe(uPagina).c_str());
@@ -236,17 +237,26 @@ private:
             m_uPagina = uPagina;
     }
 
-    /// The main menu when it is the screen on top; null otherwise.
+    /// The main menu when it is the topmost screen shown that takes part in the front end; null otherwise.
     static CUIMainMenu* Menu()
     {
         CControlInterfaces* pService = GetControlInterfaces();
-        const auto* pTop = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
-        return pTop != nullptr ? dynamic_cast<CUIMainMenu*>(pTop->m_data.pUI) : nullptr;
+        const auto* pNodo = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
+        for (; pNodo != nullptr; pNodo = pNodo->m_pPrev)
+        {
+            CUI* pUI = pNodo->m_data.pUI;
+            if (pUI == nullptr || !pUI->IsShown())
+                continue;
+            return dynamic_cast<CUIMainMenu*>(pUI);
+        }
+        return nullptr;
     }
+    /// The page on show, as the menu manager has it (the screen hears of the first page only on a change).
     static uint32_t Pagina()
     {
         const CUIMainMenu* pMenu = Menu();
-        return pMenu != nullptr ? pMenu->GetMenuActual() : 0;
+        const CUIC_GestorMenus* pMenus = pMenu != nullptr ? pMenu->GetGestorMenus() : nullptr;
+        return pMenus != nullptr ? pMenus->GetCurrentMenu() : 0;
     }
 
     /// A control of the page on show, of a dialog on it, or of the screen itself (its message box).
@@ -255,14 +265,16 @@ private:
         CUIMainMenu* pMenu = Menu();
         if (pMenu == nullptr)
             return nullptr;
-        if (CUIC* pControl = pMenu->GetPageControl(uId))
-            return pControl;
         if (const CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus())
+        {
+            if (CUIC* pControl = pMenus->GetControl(pMenus->GetCurrentMenu(), uId))
+                return pControl;
             for (const auto& info : pMenus->GetMenus())
-                if (info.uIDMenu == pMenu->GetMenuActual())
+                if (info.uIDMenu == pMenus->GetCurrentMenu())
                     for (CUIC* pControl : info.ctrls)
                         if (CUIC* pHallado = BuscarEnDialogo(pControl, uId))
                             return pHallado;
+        }
         for (const auto* pNodo = pMenu->GetControls().GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
         {
             CUIC* pControl = pNodo->m_data.pUIC;
@@ -509,7 +521,7 @@ private:
 
     const SOpciones& m_Opciones;
     const char* m_pszPrograma;
-    platform::FakeClock m_Reloj{1};
+    platform::FakeClock m_Reloj{1000};
     uint32_t m_uFrame = 0;
     uint32_t m_uPagina = 0;
 };
