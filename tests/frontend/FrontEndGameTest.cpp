@@ -156,6 +156,14 @@ protected:
             uCount += line.find(text) != std::string::npos;
         return uCount;
     }
+    /// The main menu screen once the menu runs and has shown its first page; null when it is not on top.
+    CUIMainMenu* MainMenu()
+    {
+        EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+        Frames(2);
+        return dynamic_cast<CUIMainMenu*>(
+            GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    }
     /// The tutorials page, once the menu runs.
     void OpenTutorials()
     {
@@ -341,10 +349,7 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
 
 TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
     ASSERT_NE(pMenus, nullptr);
@@ -399,10 +404,7 @@ TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
 
 TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     Click(500, 270); // Campaign
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M_25"));
@@ -414,10 +416,7 @@ TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
 
 TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     Click(500, 510);
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCRD"));
@@ -428,10 +427,7 @@ TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
 
 TEST_F(FrontEndGame, TheEmpireListHearsItsKeysOnlyOnItsOwnPage)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
     auto* pList =
@@ -444,7 +440,8 @@ TEST_F(FrontEndGame, TheEmpireListHearsItsKeysOnlyOnItsOwnPage)
         window_events::PushKey(false, code, key, 0, false);
         Frames(1);
     };
-    const auto act = [pList] { return pList->GetActOpcion() != nullptr ? pList->GetActOpcion()->m_uFliID : 0u; };
+    const auto act = [pList]
+    { return pList->GetActOpcion() != nullptr ? pList->GetActOpcion()->m_uFliID : 0u; };
     const uint32_t uHidden = act();
     press(SDL_SCANCODE_DOWN, SDLK_DOWN);
     EXPECT_EQ(act(), uHidden) << "a page not on show hears no keys";

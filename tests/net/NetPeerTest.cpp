@@ -1,4 +1,5 @@
-// The channel queues' delivery timing and listener bookkeeping, and the host's order batches in a network game.
+// The channel queues' delivery timing and listener bookkeeping, and the host's order batches in a network
+// game.
 #include "net/NetPeer.h"
 #include "net/NetLockstep.h"
 #include "support/NetGameFixture.h"

@@ -49,8 +49,8 @@ bool CNetGameFixture::Join(uint32_t uMaxPlayers)
     for (size_t i = 1; i < m_Peers.size(); ++i)
     {
         CNetPeer& guest = *m_Peers[i];
-        if (!guest.Init(kFixtureApp, uPort) || !guest.EnumHosts(StrHandle()) || guest.GetSessionCount() != 1 ||
-            !guest.Connect(0, StrHandle()) || !Settle())
+        if (!guest.Init(kFixtureApp, uPort) || !guest.EnumHosts(StrHandle()) ||
+            guest.GetSessionCount() != 1 || !guest.Connect(0, StrHandle()) || !Settle())
             return false;
     }
     const auto uCount = static_cast<uint32_t>(m_Peers.size());

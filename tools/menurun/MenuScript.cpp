@@ -15,9 +15,9 @@ struct SVerbo
 };
 
 constexpr SVerbo kVerbos[] = {
-    {"click", 1, 1},         {"dblclick", 1, 1},     {"key", 1, 1},          {"type", 1, 1},
-    {"line", 2, 2},          {"ui", 2, 6},           {"shot", 1, 1},         {"wait page", 1, 1},
-    {"wait mode", 1, 1},     {"expect page", 1, 1},  {"expect text", 2, 2},  {"expect value", 2, 2},
+    {"click", 1, 1},          {"dblclick", 1, 1},    {"key", 1, 1},         {"type", 1, 1},
+    {"line", 2, 2},           {"ui", 2, 6},          {"shot", 1, 1},        {"wait page", 1, 1},
+    {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2},
 };
 
@@ -109,9 +109,10 @@ bool LeerGuion(const std::string& sFichero, std::vector<SLineaGuion>& lineas, st
             return fallo("unknown verb \"" + linea.sVerbo + "\"");
         linea.args.assign(palabras.begin() + static_cast<std::ptrdiff_t>(uArgs), palabras.end());
         if (linea.args.size() < pVerbo->uMin || linea.args.size() > pVerbo->uMax)
-            return fallo("\"" + linea.sVerbo + "\" takes " + std::to_string(pVerbo->uMin) +
-                         (pVerbo->uMax != pVerbo->uMin ? " to " + std::to_string(pVerbo->uMax) : std::string()) +
-                         " arguments");
+            return fallo(
+                "\"" + linea.sVerbo + "\" takes " + std::to_string(pVerbo->uMin) +
+                (pVerbo->uMax != pVerbo->uMin ? " to " + std::to_string(pVerbo->uMax) : std::string()) +
+                " arguments");
         lineas.push_back(std::move(linea));
     }
     return true;

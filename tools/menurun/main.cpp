@@ -43,8 +43,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -278,8 +278,8 @@ private:
         for (const auto* pNodo = pMenu->GetControls().GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
         {
             CUIC* pControl = pNodo->m_data.pUIC;
-            if (CUIC* pHallado = pControl != nullptr && pControl->IsActive() ? BuscarEnDialogo(pControl, uId)
-                                                                               : nullptr)
+            if (CUIC* pHallado =
+                    pControl != nullptr && pControl->IsActive() ? BuscarEnDialogo(pControl, uId) : nullptr)
                 return pHallado;
         }
         return pMenu->GetControl(uId);
@@ -379,7 +379,8 @@ private:
             std::string sTexto;
             if (!TextoDeControl(pControl, sTexto))
                 return Fallo(sError, "control " + args[0] + " shows no text");
-            return sTexto == args[1] || Fallo(sError, args[0] + " shows \"" + sTexto + "\", not \"" + args[1] + "\"");
+            return sTexto == args[1] ||
+                   Fallo(sError, args[0] + " shows \"" + sTexto + "\", not \"" + args[1] + "\"");
         }
         int64_t iValor = 0;
         if (sVerbo == "expect value" && !ValorDe(pControl, iValor))
@@ -444,9 +445,10 @@ private:
         }
         if (const auto* pLista = dynamic_cast<const CUIC_ListBoxText*>(pControl))
         {
-            const auto* pLinea = pLista->GetSelected() >= 0
-                                     ? static_cast<const iListBoxText*>(pLista->GetItem(pLista->GetSelected()))
-                                     : nullptr;
+            const auto* pLinea =
+                pLista->GetSelected() >= 0
+                    ? static_cast<const iListBoxText*>(pLista->GetItem(pLista->GetSelected()))
+                    : nullptr;
             sTexto = pLinea != nullptr && pLinea->hText ? pLinea->hText.Text() : "";
             return true;
         }
