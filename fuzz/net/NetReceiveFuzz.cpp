@@ -1,10 +1,11 @@
-// Bytes as one datagram received from another player: through the receive path, then two frames of
+// Bytes as one datagram received from another player: through the receive path, then frames of
 // dispatch to every listener of a hosting peer. A datagram that is kept must write out to the same bytes,
 // the sender word aside.
 #include "net/NetLockstep.h"
 #include "net/NetPeer.h"
 #include "net/NetWire.h"
 
+#include "platform/ComTypes.h"
 #include "platform/dplay/DPlay8.h"
 
 #include <cstdlib>
@@ -26,6 +27,26 @@ void CheckRoundTrip(const uint8_t* data, size_t size)
         std::memcmp(out.data() + 6, data + 6, size - 6) != 0 || pMsg->m_uSender != kRemotePlayer)
         std::abort();
 }
+
+constexpr platform::GUID kFuzzApp = {
+    0x51C0E7A2, 0x2B3D, 0x4E19, {0x8F, 0x60, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F}};
+
+/// A peer hosting a session on the loopback backend, with its lockstep running: made once, as hosting
+/// starts the transport's threads.
+CNetPeer& HostingPeer()
+{
+    static CNetPeer* s_pPeer = []
+    {
+        platform::DirectPlay8SelectBackend("loopback");
+        auto* pPeer = new CNetPeer();
+        if (!pPeer->Init(kFuzzApp, 0) || !pPeer->Host(StrHandle(), StrHandle(), 2))
+            std::abort();
+        SetCurrentNetPeer(pPeer);
+        GetNetLockstep().StartLoopback();
+        return pPeer;
+    }();
+    return *s_pPeer;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,20 +55,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     CheckRoundTrip(data, size);
 
-    // Peer 0 hosts a running session, so every listener built so far is subscribed.
-    CNetLoopbackHost session(2);
+    // The peer hosts a running session, so every listener built so far is subscribed.
+    CNetPeer& peer = HostingPeer();
     std::vector<uint8_t> bytes(data, data + size);
     platform::DPNMSG_RECEIVE msg{};
     msg.dwSize = sizeof(msg);
     msg.dpnidSender = kRemotePlayer;
     msg.pReceiveData = bytes.data();
     msg.dwReceiveDataSize = static_cast<uint32_t>(bytes.size());
-    session.GetPeer(0).HandleTransportMessage(platform::DPN_MSGID_RECEIVE, &msg);
+    peer.HandleTransportMessage(platform::DPN_MSGID_RECEIVE, &msg);
     for (int frame = 0; frame < 3; ++frame)
     {
-        session.BeginFrame();
-        session.RunLogic([](uint32_t) {});
+        peer.DispatchMessages();
+        GetNetLockstep().Update();
+        GetNetLockstep().OnLogicTick();
     }
-    session.ClearCurrent();
     return 0;
 }

@@ -58,6 +58,7 @@ void CNetLockstep::Reset()
 {
     m_iState = STATE_ESPERA;
     m_uInitialTicks = 5;
+    m_uTicksBetweenSends = 2;
     m_uAllowedTick = 0;
     m_uTickCount = 0;
     m_uPingNumber = 0;
@@ -69,6 +70,17 @@ void CNetLockstep::Reset()
     m_pLagObserver = nullptr;
     m_QueuedOrders.clear();
     m_uReadyData = 0;
+}
+
+bool CNetLockstep::Configure(uint32_t uTicksPerSecond, uint32_t uInitialTicks, uint32_t uTicksBetweenSends)
+{
+    m_uTicksPerSecond = uTicksPerSecond;
+    m_uInitialTicks = uInitialTicks;
+    m_uTicksBetweenSends = uTicksBetweenSends;
+    Subscribe(kCanalControl);
+    Subscribe(kCanalOrdenes);
+    m_bConfigured = true;
+    return true;
 }
 
 bool CNetLockstep::SendReady(uint8_t uData)

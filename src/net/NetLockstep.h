@@ -72,6 +72,15 @@ public:
     /// The byte last given to SendReady; 0 after a reset.
     uint8_t GetReadyData() const { return m_uReadyData; }
 
+    /// Once at start-up with the configured steps per second, steps granted at the start and steps between
+    /// grants: keeps them and listens for control messages and orders. A reset puts the two counts back to
+    /// their defaults, so other values hold only until the first session ends.
+    bool Configure(uint32_t uTicksPerSecond, uint32_t uInitialTicks, uint32_t uTicksBetweenSends);
+    bool IsConfigured() const { return m_bConfigured; }
+    uint32_t GetTicksPerSecond() const { return m_uTicksPerSecond; }
+    uint32_t GetInitialTicks() const { return m_uInitialTicks; }
+    uint32_t GetTicksBetweenSends() const { return m_uTicksBetweenSends; }
+
     /// Back to waiting with the default counts and no observer.
     void Reset();
     bool IsRunning() const { return m_iState == STATE_EN_MARCHA; }
@@ -103,8 +112,11 @@ private:
     void Notify();
     void FlushOrders(uint32_t uTick);
 
+    bool m_bConfigured = false;
     int32_t m_iState = STATE_ESPERA;
+    uint32_t m_uTicksPerSecond = 10;
     uint32_t m_uInitialTicks = 5;
+    uint32_t m_uTicksBetweenSends = 2;
     uint32_t m_uAllowedTick = 0;
     uint32_t m_uTickCount = 0;
     uint32_t m_uMsPorPaso = 100;

@@ -1,4 +1,4 @@
-// CNetListener, CNetPeer's channel queues and the loopback session.
+// CNetListener and CNetPeer's channel queues.
 #include "net/NetPeer.h"
 
 #include "net/NetLockstep.h"
@@ -206,16 +206,12 @@ void CNetPeer::ForgetListener(const CNetListener* pListener)
 
 bool CNetPeer::IsInSession() const
 {
-    if (m_pSession != nullptr)
-        return true;
     std::lock_guard<std::mutex> lock(m_StateLock);
     return m_bInSession;
 }
 
 bool CNetPeer::IsHost() const
 {
-    if (m_pSession != nullptr)
-        return GetLocalPlayerId() == GetHostPlayerId();
     return m_bIsHost;
 }
 
@@ -246,7 +242,6 @@ void CNetPeer::Close()
                 if (entry.m_pListener != nullptr && entry.m_pListener->m_pPeer == this)
                     entry.m_pListener->m_pPeer = nullptr;
     }
-    m_pSession = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_PlayerIdLock);
         m_uLocalId = m_uHostId = kNingunJugador;
@@ -259,97 +254,4 @@ void CNetPeer::Close()
     m_bAcceptConnections = true;
     m_PlayerName.clear();
     m_Players.clear();
-    m_uMaxPlayers = 0;
-}
-
-CNetLoopbackHost::CNetLoopbackHost(uint32_t uPeers, uint32_t uMaxPlayers)
-{
-    const uint32_t uMax = uMaxPlayers != 0 ? uMaxPlayers : uPeers;
-    for (uint32_t i = 0; i < uPeers; ++i)
-    {
-        auto pPeer = std::make_unique<CNetPeer>();
-        pPeer->m_pSession = this;
-        pPeer->m_uLocalId = i + 1;
-        pPeer->m_uHostId = 1;
-        pPeer->m_uMaxPlayers = uMax;
-        m_Peers.push_back(std::move(pPeer));
-    }
-    for (uint32_t i = 0; i < uPeers; ++i)
-    {
-        MakeCurrent(i);
-        m_Locksteps.push_back(std::make_unique<CNetLockstep>());
-        SetCurrentNetLockstep(m_Locksteps.back().get());
-        m_Locksteps.back()->StartLoopback();
-    }
-    ClearCurrent();
-}
-
-CNetLoopbackHost::~CNetLoopbackHost()
-{
-    ClearCurrent();
-    Close();
-    // The locksteps leave their peers before the peers go.
-    m_Locksteps.clear();
-    m_Peers.clear();
-}
-
-void CNetLoopbackHost::MakeCurrent(uint32_t uIndex)
-{
-    SetCurrentNetPeer(m_Peers[uIndex].get());
-    SetCurrentNetLockstep(uIndex < m_Locksteps.size() ? m_Locksteps[uIndex].get() : nullptr);
-}
-
-void CNetLoopbackHost::ClearCurrent()
-{
-    for (const auto& pPeer : m_Peers)
-        if (GetNetPeer() == pPeer.get())
-            SetCurrentNetPeer(nullptr);
-    SetCurrentNetLockstep(nullptr);
-}
-
-void CNetLoopbackHost::BeginFrame()
-{
-    for (uint32_t i = 0; i < GetPeerCount(); ++i)
-    {
-        MakeCurrent(i);
-        m_Peers[i]->DispatchMessages();
-    }
-    for (uint32_t i = 0; i < GetPeerCount(); ++i)
-    {
-        MakeCurrent(i);
-        m_Locksteps[i]->Update();
-    }
-}
-
-void CNetLoopbackHost::EndLogicStep(uint32_t uIndex)
-{
-    if (m_Locksteps[uIndex]->IsRunning() && m_Peers[uIndex]->IsInSession())
-        m_Locksteps[uIndex]->OnLogicTick();
-}
-
-void CNetLoopbackHost::Close()
-{
-    for (auto& pLockstep : m_Locksteps)
-        pLockstep->Reset();
-    for (auto& pPeer : m_Peers)
-        pPeer->Close();
-}
-
-bool CNetLoopbackHost::Deliver(const SNetMessage& msg, uint32_t uFrom, uint32_t uTo)
-{
-    if (msg.m_uType >= kNetChannels)
-        return false;
-    bool bAny = false;
-    for (auto& pPeer : m_Peers)
-    {
-        if (!pPeer->IsInSession() || (uTo != CNetPeer::kTodos && uTo != pPeer->GetLocalPlayerId()))
-            continue;
-        auto pCopy = std::make_unique<SNetMessage>();
-        if (!pCopy->CopyFrom(msg))
-            continue;
-        pCopy->m_uSender = uFrom;
-        pPeer->Enqueue(msg.m_uType, std::move(pCopy));
-        bAny = true;
-    }
-    return bAny;
 }

@@ -1,6 +1,5 @@
 // CNetPeer, the network session of the game over the DirectPlay stand-in, with its four channel queues that
-// hand received messages to CNetListener objects once per frame; and CNetLoopbackHost, an in-process session
-// of several peers without a transport, for the game's own tests.
+// hand received messages to CNetListener objects once per frame.
 #pragma once
 
 #include "core/strings/StrHandle.h"
@@ -18,7 +17,6 @@ struct GUID;
 }
 
 class CNetLockstep;
-class CNetLoopbackHost;
 class CNetPeer;
 
 /// The base of every receiver of network messages. Its operations do nothing while no peer exists; a
@@ -153,7 +151,6 @@ public:
     int32_t HandleTransportMessage(uint32_t uType, void* pMessage);
 
 private:
-    friend class CNetLoopbackHost;
     friend class CNetListener;
 
     struct SListenerEntry
@@ -191,10 +188,8 @@ private:
 
     std::unique_ptr<SChannelQueue> m_Channels[kNetChannels];
     mutable std::mutex m_ChannelTableLock;
-    CNetLoopbackHost* m_pSession = nullptr;
     uint32_t m_uLocalId = kNingunJugador;
     uint32_t m_uHostId = kNingunJugador;
-    uint32_t m_uMaxPlayers = 0;
     bool m_bLobbyLaunched = false;
 };
 
@@ -206,49 +201,3 @@ void SetCurrentNetPeer(CNetPeer* pPeer);
 void ForgetCurrentNetPeer(const CNetPeer* pPeer);
 /// Closes the game's own peer and deletes it.
 void DestroyNetPeer();
-
-/// Several peers of one session in one process; peer 0 hosts. Each peer has its own lockstep. The peers'
-/// frames run together: every peer dispatches and updates its lockstep, then every peer runs its logic
-/// step. The host relays the orders its lockstep received as one batch stamped two steps ahead.
-class CNetLoopbackHost final
-{
-public:
-    /// Player ids are 1 to n; the host is 1. `uMaxPlayers` 0 means as many as the peers.
-    explicit CNetLoopbackHost(uint32_t uPeers, uint32_t uMaxPlayers = 0);
-    ~CNetLoopbackHost();
-    CNetLoopbackHost(const CNetLoopbackHost&) = delete;
-    CNetLoopbackHost& operator=(const CNetLoopbackHost&) = delete;
-
-    uint32_t GetPeerCount() const { return static_cast<uint32_t>(m_Peers.size()); }
-    CNetPeer& GetPeer(uint32_t uIndex) { return *m_Peers[uIndex]; }
-    CNetLockstep& GetLockstep(uint32_t uIndex) { return *m_Locksteps[uIndex]; }
-    /// GetNetPeer and GetNetLockstep answer this peer's objects until the next call.
-    void MakeCurrent(uint32_t uIndex);
-    /// Neither GetNetPeer nor GetNetLockstep answer a loopback peer any more.
-    void ClearCurrent();
-
-    /// The first half of a frame: every peer dispatches its messages and updates its lockstep.
-    void BeginFrame();
-    /// The second half: each peer, made current in turn, runs its logic step, then its lockstep counts it.
-    template <class F> void RunLogic(F&& logic)
-    {
-        for (uint32_t i = 0; i < GetPeerCount(); ++i)
-        {
-            MakeCurrent(i);
-            logic(i);
-            EndLogicStep(i);
-        }
-    }
-    /// Stops every peer's session.
-    void Close();
-
-    /// The transport: a copy of the message reaches every addressed peer's incoming list, stamped with the
-    /// sender's id.
-    bool Deliver(const SNetMessage& msg, uint32_t uFrom, uint32_t uTo);
-
-private:
-    void EndLogicStep(uint32_t uIndex);
-
-    std::vector<std::unique_ptr<CNetPeer>> m_Peers;
-    std::vector<std::unique_ptr<CNetLockstep>> m_Locksteps;
-};

@@ -260,7 +260,7 @@ bool CNetPeer::EnumHosts(const StrHandle& hostName)
 {
     STransport& t = *m_pTransport;
     t.ClearSessions();
-    if (m_pSession != nullptr || !EnsurePeerInitialised() || !t.RefreshAdapters())
+    if (!EnsurePeerInitialised() || !t.RefreshAdapters())
         return false;
     DPN_APPLICATION_DESC desc{};
     desc.dwSize = kDpnApplicationDescSize;
@@ -429,8 +429,6 @@ bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
                           " payload bytes is longer than any the game builds; not sent");
         return false;
     }
-    if (m_pSession != nullptr)
-        return m_pSession->Deliver(msg, GetLocalPlayerId(), uTo);
     // Sends run on the game thread only; the transport copies the bytes.
     static uint8_t s_SendBuffer[kNetMaxWireBytes];
     const uint32_t uBytes = NetWireEncode(msg, s_SendBuffer, sizeof(s_SendBuffer));
@@ -446,13 +444,6 @@ bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
 uint32_t CNetPeer::EnumPlayers()
 {
     m_Players.clear();
-    if (m_pSession != nullptr)
-    {
-        for (uint32_t i = 0; i < m_pSession->GetPeerCount(); ++i)
-            if (m_pSession->GetPeer(i).IsInSession())
-                m_Players.push_back(m_pSession->GetPeer(i).GetLocalPlayerId());
-        return static_cast<uint32_t>(m_Players.size());
-    }
     if (!IsInSession())
         return 0;
     DWORD count = 0;
@@ -482,8 +473,6 @@ uint32_t CNetPeer::GetPlayerCount()
 
 uint32_t CNetPeer::GetMaxPlayers() const
 {
-    if (m_pSession != nullptr)
-        return m_uMaxPlayers;
     if (!IsInSession())
         return 0;
     std::vector<uint64_t> block;
@@ -500,7 +489,7 @@ uint32_t CNetPeer::GetMaxPlayers() const
 CNetSessionInfo CNetPeer::GetSessionInfo() const
 {
     CNetSessionInfo info;
-    if (m_pSession != nullptr || !IsInSession())
+    if (!IsInSession())
         return info;
     std::vector<uint64_t> block;
     DWORD size = 0;
@@ -532,7 +521,7 @@ CNetSessionInfo CNetPeer::GetSessionInfo() const
 
 uint32_t CNetPeer::GetLocalPort() const
 {
-    if (m_pSession != nullptr || !IsInSession() || !IsHost())
+    if (!IsInSession() || !IsHost())
         return 0;
     IDirectPlay8Address* addresses[8] = {};
     DWORD count = 8;
@@ -550,14 +539,14 @@ uint32_t CNetPeer::GetLocalPort() const
 void CNetPeer::SetPlayerName(const StrHandle& name)
 {
     const std::u16string wide = WideOf(name);
-    if (IsInSession() && m_pSession == nullptr && !PushPeerName(wide))
+    if (IsInSession() && !PushPeerName(wide))
         return;
     m_PlayerName = wide;
 }
 
 StrHandle CNetPeer::GetPlayerName(uint32_t uPlayerId) const
 {
-    if (m_pSession != nullptr || !IsInSession())
+    if (!IsInSession())
         return {};
     std::vector<uint64_t> block;
     DWORD size = 0;
@@ -573,7 +562,7 @@ StrHandle CNetPeer::GetPlayerName(uint32_t uPlayerId) const
 
 bool CNetPeer::SetPlayerData(const void* pData, uint32_t uSize)
 {
-    if (m_pSession != nullptr || !EnsurePeerInitialised())
+    if (!EnsurePeerInitialised())
         return false;
     DPN_PLAYER_INFO info{};
     info.dwSize = sizeof(info);
@@ -586,7 +575,7 @@ bool CNetPeer::SetPlayerData(const void* pData, uint32_t uSize)
 bool CNetPeer::GetPlayerData(uint32_t uPlayerId, std::vector<uint8_t>& out) const
 {
     out.clear();
-    if (m_pSession != nullptr || !IsInSession())
+    if (!IsInSession())
         return false;
     std::vector<uint64_t> block;
     DWORD size = 0;
@@ -606,7 +595,7 @@ bool CNetPeer::GetPlayerData(uint32_t uPlayerId, std::vector<uint8_t>& out) cons
 
 bool CNetPeer::GetConnectionInfo(uint32_t uPlayerId, CNetConnectionStats& out) const
 {
-    if (m_pSession != nullptr || !IsInSession())
+    if (!IsInSession())
         return false;
     DPN_CONNECTION_INFO info{};
     info.dwSize = sizeof(info);

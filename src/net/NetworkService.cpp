@@ -27,10 +27,11 @@ public:
     }
     void ConfigureLockstep(uint32_t uLogicFps, int32_t iInitialTicksSend, int32_t iTicksBetweenSend) override
     {
-        // Kept for the lockstep's handshake, which reads them when a battle session starts.
-        m_uLogicFps = uLogicFps;
-        m_iInitialTicksSend = iInitialTicksSend;
-        m_iTicksBetweenSend = iTicksBetweenSend;
+        // Counts the configuration cannot mean take the defaults: the host divides by the steps between
+        // grants, and a negative start would grant billions of steps.
+        const uint32_t uInitial = iInitialTicksSend >= 0 ? static_cast<uint32_t>(iInitialTicksSend) : 5;
+        const uint32_t uBetween = iTicksBetweenSend > 0 ? static_cast<uint32_t>(iTicksBetweenSend) : 2;
+        GetNetLockstep().Configure(uLogicFps, uInitial, uBetween);
     }
     void DispatchMessages() override { GetNetPeer()->DispatchMessages(); }
     void UpdateLockstep() override { GetNetLockstep().Update(); }
@@ -38,11 +39,6 @@ public:
     void OnLogicTick() override { GetNetLockstep().OnLogicTick(); }
     void DestroyLockstep() override { DestroyNetLockstep(); }
     void DestroyPeer() override { DestroyNetPeer(); }
-
-private:
-    uint32_t m_uLogicFps = 0;
-    int32_t m_iInitialTicksSend = 0;
-    int32_t m_iTicksBetweenSend = 0;
 };
 } // namespace
 

@@ -1,6 +1,6 @@
 // The statistics after a battle: the screen's figures, names and rows of flags over a launched sample
-// battle, the ways out of the land and naval screens, the music, and the network battle procs on the
-// loopback.
+// battle, the ways out of the land and naval screens, the music, and the network battle procs in a
+// network game of two peers.
 #include "../app/procs/ModeFixture.h"
 #include "app/AppState.h"
 #include "app/SoundHooks.h"
@@ -16,6 +16,7 @@
 #include "platform/system/Headless.h"
 #include "platform/system/ProgramLaunch.h"
 #include "support/FakeDescTropaSource.h"
+#include "support/NetGameFixture.h"
 #include "support/SampleCampaign.h"
 #include "support/StringTableScope.h"
 
@@ -406,7 +407,8 @@ TEST_F(StatsModeTest, AHeadlessDemonstrationLeavesOnItsSecondStepAndTheMusicPlay
 
 TEST_F(StatsModeTest, ALobbysGameClosesThePeerAndTheProgram)
 {
-    CNetLoopbackHost session(2);
+    CNetGameFixture session(2);
+    ASSERT_TRUE(session.IsReady());
     session.GetPeer(0).SetLobbyLaunched(true);
     session.MakeCurrent(0);
     CEstadisticasMainProcBase* pStats = Stats("ENAV");
@@ -430,7 +432,8 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
     for (const SCase& c : {SCase{"BRED", "BATL", false}, SCase{"NRED", "NBAT", true}})
     {
         SCOPED_TRACE(c.pszModo);
-        CNetLoopbackHost session(2);
+        CNetGameFixture session(2);
+        ASSERT_TRUE(session.IsReady());
         svcDatosArranque& data = m_pBase->GetDatosArranque();
         data.m_bPartidaRed = true;
         data.m_SPartidaRed.ejercito1.bAtacante = !c.bNaval;

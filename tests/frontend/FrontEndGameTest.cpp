@@ -12,6 +12,7 @@
 #include "core/procs/ProcTree.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/menu/DlgSeleccionImperios.h"
 #include "frontend/menu/UIMainMenu.h"
 #include "platform/Clock.h"
 #include "platform/registry/Registry.h"
@@ -154,6 +155,14 @@ protected:
         for (const std::string& line : m_Log.Lines())
             uCount += line.find(text) != std::string::npos;
         return uCount;
+    }
+    /// The main menu screen once the menu runs and has shown its first page; null when it is not on top.
+    CUIMainMenu* MainMenu()
+    {
+        EXPECT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
+        Frames(2);
+        return dynamic_cast<CUIMainMenu*>(
+            GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
     }
     /// The tutorials page, once the menu runs.
     void OpenTutorials()
@@ -340,10 +349,7 @@ TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
 
 TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
     ASSERT_NE(pMenus, nullptr);
@@ -398,10 +404,7 @@ TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
 
 TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     Click(500, 270); // Campaign
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M_25"));
@@ -413,16 +416,49 @@ TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
 
 TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)
 {
-    ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
-    Frames(2);
-    auto* pMenu =
-        dynamic_cast<CUIMainMenu*>(GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI);
+    CUIMainMenu* pMenu = MainMenu();
     ASSERT_NE(pMenu, nullptr);
     Click(500, 510);
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCRD"));
     for (int i = 0; i < 600 && pMenu->GetMenuActual() == FourCC("MCRD"); ++i)
         Frames(1);
     EXPECT_EQ(pMenu->GetMenuActual(), FourCC("M__1"));
+}
+
+TEST_F(FrontEndGame, TheEmpireListHearsItsKeysOnlyOnItsOwnPage)
+{
+    CUIMainMenu* pMenu = MainMenu();
+    ASSERT_NE(pMenu, nullptr);
+    CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
+    auto* pList =
+        dynamic_cast<CUIC_DlgSeleccionImperios*>(pMenus->GetControl(FourCC("MPSE"), FourCC("MSEM")));
+    ASSERT_NE(pList, nullptr);
+    const auto press = [this](SDL_Scancode code, SDL_Keycode key)
+    {
+        window_events::PushKey(true, code, key, 0, false);
+        Frames(1);
+        window_events::PushKey(false, code, key, 0, false);
+        Frames(1);
+    };
+    const auto act = [pList]
+    { return pList->GetActOpcion() != nullptr ? pList->GetActOpcion()->m_uFliID : 0u; };
+    const uint32_t uHidden = act();
+    press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+    EXPECT_EQ(act(), uHidden) << "a page not on show hears no keys";
+
+    pMenus->ChangeMenu(FourCC("MPSE"));
+    Frames(2);
+    ASSERT_EQ(pMenu->GetMenuActual(), FourCC("MPSE"));
+    const uint32_t uFirst = act();
+    ASSERT_NE(uFirst, 0u);
+    press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+    const uint32_t uSecond = act();
+    EXPECT_NE(uSecond, uFirst) << "the arrow moves the highlight";
+    press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    ASSERT_NE(pList->GetOpcionPulsada(), nullptr);
+    EXPECT_EQ(pList->GetOpcionPulsada()->m_uFliID, uSecond) << "Return presses the highlighted power";
+    press(SDL_SCANCODE_UP, SDLK_UP);
+    EXPECT_EQ(act(), uFirst);
 }
 
 TEST_F(FrontEndGame, NoKeepsTheMenuRunning)

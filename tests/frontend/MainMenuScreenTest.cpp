@@ -8,6 +8,7 @@
 #include "frontend/menu/MenuControls.h"
 #include "frontend/menu/UIMainMenu.h"
 #include "net/InfoServidor.h"
+#include "support/NetGameFixture.h"
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
@@ -143,6 +144,19 @@ TEST_F(MainMenuScreenTest, NavalQuickBattlePassesOnToTheFleetPageAndBackSkipsIt)
     Release(FourCC("BQCK"));
     EXPECT_EQ(Menus().GetCurrentMenu(), FourCC("M_SS"));
     EXPECT_FALSE(m_Arranque.m_SPartidaRapida.bSeleccionLocal);
+}
+
+TEST_F(MainMenuScreenTest, InANetworkGameTheQuickBattlePageLeadsWhereItsLinksSay)
+{
+    CNetGameFixture session(1);
+    ASSERT_TRUE(session.IsReady());
+    session.MakeCurrent(0);
+    m_Arranque.m_SPartidaRapida.TipoBatalla = 2;
+    m_Arranque.m_SPartidaRapida.bSeleccionLocal = true;
+    Release(FourCC("BQCK"));
+    session.ClearCurrent();
+    EXPECT_EQ(Menus().GetCurrentMenu(), FourCC("M_SS")) << "no pass to the fleet page";
+    EXPECT_TRUE(m_Arranque.m_SPartidaRapida.bSeleccionLocal);
 }
 
 TEST_F(MainMenuScreenTest, MessageBoxAcceptReachesTheProcAsItsKind)

@@ -55,6 +55,7 @@ TEST_F(MainMenuStart, LoadsStylesOnlyWithCursors)
 } // namespace
 
 #include "app/services/DatosArranque.h"
+#include "support/NetGameFixture.h"
 #include "support/SampleCampaign.h"
 
 #include <memory>
@@ -140,5 +141,22 @@ TEST_F(MainMenuEmpireChoice, TheChosenCountrysPlayerTakesTheSideBeingChosen)
     Choose(9999);
     EXPECT_EQ(pr.localArmy.uIdxJugador, Idx("JUG_FRANCIA", DEFCTX_JUGADORES));
     EXPECT_EQ(m_Arranque.un.m_SCreaSingle.uLocalPlayerEmpire, 9999u);
+}
+
+TEST_F(MainMenuEmpireChoice, InANetworkGameTheChoiceIsTheNetworkBattlesOwnSide)
+{
+    CNetGameFixture session(1);
+    ASSERT_TRUE(session.IsReady());
+    svcDatosArranque::SPartidaRapida& pr = m_Arranque.m_SPartidaRapida;
+    pr.bSeleccionLocal = true;
+    const uint32_t uLocal = pr.localArmy.uIdxJugador;
+    const uint32_t uCpu = pr.CPUArmy.uIdxJugador;
+    session.MakeCurrent(0);
+    Choose(Idx("PRUSIA", DEFCTX_PAISES));
+    session.ClearCurrent();
+    EXPECT_EQ(m_Arranque.m_SPartidaRed.ejercito1.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.m_SPartidaRed.flota1.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(pr.localArmy.uIdxJugador, uLocal) << "the quick battle's sides stay as they were";
+    EXPECT_EQ(pr.CPUArmy.uIdxJugador, uCpu);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/services/DatosArranque.h"
 #include "frontend/menu/DlgSelectEmpire.h"
 #include "frontend/menu/MenuControls.h"
+#include "support/NetGameFixture.h"
 #include "support/SampleCampaign.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 
@@ -320,4 +321,21 @@ TEST_F(SeleccionImperiosTest, TheOpponentsPassStopsTheOwnEmpire)
     Send(*pDialog, MSG_GESTOR_MENUS_NEW_MENU, 0, FourCC("MPSE"), FourCC("M_SS"));
     EXPECT_EQ(Act(*pDialog), FourCC("O2_4"));
     EXPECT_EQ(pDialog->GetOpcionPulsada()->m_uFliID, FourCC("O2_4"));
+}
+
+TEST_F(SeleccionImperiosTest, InANetworkGameTheListChoosesTheOwnEmpireWithoutTheOpponentsPass)
+{
+    CNetGameFixture session(1);
+    ASSERT_TRUE(session.IsReady());
+    CUIC_DlgSeleccionImperios* pDialog = MakeList("]");
+    ASSERT_NE(pDialog, nullptr);
+    pDialog->SetActive(true);
+    svcDatosArranque::SPartidaRapida& pr = m_Arranque.m_SPartidaRapida;
+    pr.bSeleccionLocal = true;
+    pr.localArmy.uIdxJugador = Jugador("JUG_FRANCIA");
+    session.MakeCurrent(0);
+    Send(*pDialog, MSG_GESTOR_MENUS_NEW_MENU, 0, FourCC("MPSE"), FourCC("M_SS"));
+    session.ClearCurrent();
+    EXPECT_EQ(pDialog->GetContext(), static_cast<uint32_t>(CUIC_DlgSeleccionImperios::CONTEXT_NETWORK));
+    EXPECT_EQ(pDialog->GetBotonStop(), nullptr) << "every power can be chosen";
 }

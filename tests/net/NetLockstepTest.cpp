@@ -1,5 +1,9 @@
 // The lockstep's pings and its one lag observer, driven as a machine that is its own host.
 #include "net/NetLockstep.h"
+#include "net/NetworkService.h"
+
+#include "app/SubsystemServices.h"
+#include "app/plugins/Plugins.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +21,46 @@ public:
 class NetLockstepTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { DestroyNetLockstep(); }
+    void TearDown() override
+    {
+        DestroyNetLockstep();
+        DestroyNetPeer();
+    }
     CNetLockstep& Lockstep() { return GetNetLockstep(); }
 };
+
+TEST_F(NetLockstepTest, StartUpConfiguresTheCountsUntilAResetAndListensForControlAndOrders)
+{
+    SPlugins plugins;
+    RegisterNetworkService(plugins);
+    ASSERT_NE(plugins.pNetwork, nullptr);
+    struct SCase
+    {
+        int32_t iInitial;
+        int32_t iBetween;
+        uint32_t uInitial;
+        uint32_t uBetween;
+    };
+    for (const SCase& c : {SCase{7, 3, 7, 3}, SCase{0, 1, 0, 1}, SCase{-1, 0, 5, 2}, SCase{4, -3, 4, 2}})
+    {
+        SCOPED_TRACE(c.iBetween);
+        plugins.pNetwork->ConfigureLockstep(20, c.iInitial, c.iBetween);
+        EXPECT_TRUE(Lockstep().IsConfigured());
+        EXPECT_EQ(Lockstep().GetTicksPerSecond(), 20u);
+        EXPECT_EQ(Lockstep().GetInitialTicks(), c.uInitial);
+        EXPECT_EQ(Lockstep().GetTicksBetweenSends(), c.uBetween);
+    }
+    EXPECT_TRUE(Lockstep().IsSubscribed(CNetLockstep::kCanalControl));
+    EXPECT_TRUE(Lockstep().IsSubscribed(CNetLockstep::kCanalOrdenes));
+    EXPECT_FALSE(Lockstep().IsSubscribed(1));
+    EXPECT_EQ(Lockstep().GetPeer(), GetNetPeer()) << "the game's own peer";
+
+    plugins.pNetwork->ConfigureLockstep(20, 9, 4);
+    Lockstep().Reset();
+    EXPECT_EQ(Lockstep().GetInitialTicks(), 5u) << "a reset brings the defaults back";
+    EXPECT_EQ(Lockstep().GetTicksBetweenSends(), 2u);
+    EXPECT_EQ(Lockstep().GetTicksPerSecond(), 20u);
+}
 
 TEST_F(NetLockstepTest, PingsReportRoundTripPlusLeadAndTimeOutsAllOnes)
 {

@@ -1,6 +1,8 @@
-// The channel queues' delivery timing and listener bookkeeping, and the loopback session's order batches.
+// The channel queues' delivery timing and listener bookkeeping, and the host's order batches in a network
+// game.
 #include "net/NetPeer.h"
 #include "net/NetLockstep.h"
+#include "support/NetGameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,7 @@ class NetPeerTest : public ::testing::Test
 protected:
     void TearDown() override { DestroyNetLockstep(); }
     /// One frame of the session with no logic of its own.
-    void Frame(CNetLoopbackHost& host)
+    void Frame(CNetGameFixture& host)
     {
         host.BeginFrame();
         host.RunLogic([](uint32_t) {});
@@ -59,7 +61,8 @@ protected:
 
 TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIncluded)
 {
-    CNetLoopbackHost host(2);
+    CNetGameFixture host(2);
+    ASSERT_TRUE(host.IsReady());
     CRecordingListener atHost;
     CRecordingListener atClient;
     host.MakeCurrent(0);
@@ -69,6 +72,7 @@ TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIn
     EXPECT_EQ(atClient.GetPeer(), &host.GetPeer(1));
 
     ASSERT_TRUE(host.GetPeer(0).Send(Make(1, 4), CNetPeer::kTodos, true));
+    ASSERT_TRUE(host.Settle());
     host.GetPeer(0).DispatchMessages();
     host.GetPeer(1).DispatchMessages();
     EXPECT_TRUE(atHost.m_Seen.empty());
@@ -86,7 +90,8 @@ TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIn
 
 TEST_F(NetPeerTest, UnsubscribingInsideTheCallbackStopsDeliveryAndResubscribingKeepsThePlace)
 {
-    CNetLoopbackHost host(1);
+    CNetGameFixture host(1);
+    ASSERT_TRUE(host.IsReady());
     host.MakeCurrent(0);
     CNetPeer& peer = host.GetPeer(0);
     CRecordingListener first;
@@ -97,6 +102,7 @@ TEST_F(NetPeerTest, UnsubscribingInsideTheCallbackStopsDeliveryAndResubscribingK
     for (int i = 0; i < 3; ++i)
     {
         peer.Send(Make(1, static_cast<uint8_t>(10 + i)), CNetPeer::kTodos, true);
+        host.Settle();
         peer.DispatchMessages();
     }
     EXPECT_EQ(first.m_Seen.size(), 1u);
@@ -117,6 +123,7 @@ TEST_F(NetPeerTest, UnsubscribingInsideTheCallbackStopsDeliveryAndResubscribingK
         gone.Subscribe(1);
     }
     peer.Send(Make(1, 20), CNetPeer::kTodos, true);
+    host.Settle();
     peer.DispatchMessages();
     peer.DispatchMessages();
     EXPECT_EQ(second.m_Seen.size(), 4u) << "a destroyed listener is skipped";
@@ -129,7 +136,8 @@ TEST_F(NetPeerTest, UnsubscribingInsideTheCallbackStopsDeliveryAndResubscribingK
 
 TEST_F(NetPeerTest, HostBatchesOrdersStampedTwoStepsAheadAndWritesTheSenderIntoThem)
 {
-    CNetLoopbackHost host(2);
+    CNetGameFixture host(2);
+    ASSERT_TRUE(host.IsReady());
     std::vector<CRecordingListener> batches(2);
     for (uint32_t i = 0; i < 2; ++i)
     {

@@ -1,12 +1,13 @@
 // The battle screen's orders over the fake world: the right-button capture and its dragged facing, the seven
 // order records byte for byte, the left orders of the bar's buttons, the HUD's own move issue, and the move
-// commands of a network battle over the loopback session.
+// commands of a network battle in a network game of two peers.
 #include "../BattleScreenFixture.h"
 #include "battle/hud/adapters/HudGroups.h"
 #include "battle/hud/panels/UIC_BarraControlTropa.h"
 #include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
 #include "net/NetLockstep.h"
 #include "support/LogCapture.h"
+#include "support/NetGameFixture.h"
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/controls/UIC_Sound.h"
 
@@ -492,7 +493,8 @@ protected:
     /// A session of two machines; the screen is the client's (peer 1).
     void OpenOnClient()
     {
-        m_pHost = std::make_unique<CNetLoopbackHost>(2);
+        m_pHost = std::make_unique<CNetGameFixture>(2);
+        ASSERT_TRUE(m_pHost->IsReady());
         m_pHost->MakeCurrent(1);
         Open();
     }
@@ -518,7 +520,7 @@ protected:
         return gotos;
     }
 
-    std::unique_ptr<CNetLoopbackHost> m_pHost;
+    std::unique_ptr<CNetGameFixture> m_pHost;
 };
 
 TEST_F(BattleOrdersNetTest, AMoveGoesThroughTheHostAndRunsOnTheStampedStep)

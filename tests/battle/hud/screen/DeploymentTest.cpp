@@ -8,6 +8,7 @@
 #include "net/NetLockstep.h"
 #include "render/debug/DebugDraw.h"
 #include "support/FakeHudMarkers.h"
+#include "support/NetGameFixture.h"
 #include "ui/widgets/panels/UIC_ControlTiempo.h"
 
 #include <filesystem>
@@ -349,12 +350,13 @@ protected:
         }
         DeploymentTest::TearDown();
     }
-    std::unique_ptr<CNetLoopbackHost> m_pHost;
+    std::unique_ptr<CNetGameFixture> m_pHost;
 };
 
 TEST_F(DeploymentNetTest, AValidDropSendsOneMoveCommandPerTroopToTheHost)
 {
-    m_pHost = std::make_unique<CNetLoopbackHost>(2);
+    m_pHost = std::make_unique<CNetGameFixture>(2);
+    ASSERT_TRUE(m_pHost->IsReady());
     m_pHost->MakeCurrent(1);
     Open();
     Row();

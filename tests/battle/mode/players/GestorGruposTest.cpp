@@ -1,5 +1,5 @@
 // The selection groups: group edits with their select messages, orders to the selection directly or through
-// the loopback session's batches, the allied selection, the drag box and the pause switch.
+// the host's batches in a network game, the allied selection, the drag box and the pause switch.
 #include "battle/mode/players/GestorGruposBase.h"
 #include "battle/mode/players/NetCommandStore.h"
 
@@ -7,6 +7,7 @@
 #include "net/NetLockstep.h"
 #include "render/debug/DebugDraw.h"
 #include "support/FakeGestorGruposBatalla.h"
+#include "support/NetGameFixture.h"
 #include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ protected:
 
     void Start(uint32_t uMaxPlayers)
     {
-        m_pHost = std::make_unique<CNetLoopbackHost>(2, uMaxPlayers);
+        m_pHost = std::make_unique<CNetGameFixture>(2, uMaxPlayers);
+        ASSERT_TRUE(m_pHost->IsReady());
         for (uint32_t i = 0; i < 2; ++i)
         {
             m_pHost->MakeCurrent(i);
@@ -99,7 +101,7 @@ protected:
         std::unique_ptr<CFakeGestorGruposBatalla> pClientSide;
     };
     SStringTableScope m_Strings;
-    std::unique_ptr<CNetLoopbackHost> m_pHost;
+    std::unique_ptr<CNetGameFixture> m_pHost;
     SMachine m_Machines[2];
 };
 } // namespace

@@ -1,0 +1,18 @@
+# Runs menurun headless in the sample data folder and checks what it printed.
+#   MODE runs:  exit code 0 and the standard output matching the regular expression EXPECTED.
+#   MODE fails: exit code 1 and the standard output matching the regular expression EXPECTED.
+# MENURUN the program, DATA the folder it runs in, ARGS its arguments separated by "|".
+string(REPLACE "|" ";" args "${ARGS}")
+set(ENV{CORVESSA_HEADLESS} 1)
+execute_process(COMMAND "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+set(wanted 0)
+if(MODE STREQUAL "fails")
+    set(wanted 1)
+endif()
+if(NOT rc EQUAL wanted)
+    message(FATAL_ERROR "menurun ended with ${rc}, not ${wanted}:\n${out}\n${err}")
+endif()
+if(NOT out MATCHES "${EXPECTED}")
+    message(FATAL_ERROR "menurun printed\n${out}\nwhich does not match \"${EXPECTED}\"\n${err}")
+endif()

@@ -1,0 +1,556 @@
+// menurun: plays the main menu from a script. It starts the game as the game does (headless unless
+// --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
+// frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
+// every page change and "mode FROM -> TO" at every mode switch.
+//
+//   menurun SCRIPT [--window] [--shots DIR] [--steps N]
+//
+// --shots writes the script's shots as PNG files into DIR (in a window; headless nothing is drawn).
+// --steps N: frames run after the script's last line.
+// Exit codes: 0 the script ran, 1 a line failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad
+// command line.
+#include "GamePlugins.h"
+#include "MenuScript.h"
+#include "ProcSearch.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/Startup.h"
+#include "app/StartupConfig.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "app/procs/GestorModos.h"
+#include "frontend/menu/UIMainMenu.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/d3d9/D3DX9.h"
+#include "platform/system/Headless.h"
+#include "render/device/GrxDevice.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/controls/UIC_Boton.h"
+#include "ui/framework/controls/UIC_EditBox.h"
+#include "ui/framework/controls/UIC_GestorMenus.h"
+#include "ui/framework/controls/UIC_Opcion.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UIMsg.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/framework/windows/UIC_ListBoxText.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/// Frames a wait line may take before it fails.
+constexpr uint32_t kFramesDeEspera = 3000;
+
+struct SOpciones
+{
+    std::string sGuion;
+    std::string sFotos;
+    uint32_t uPasos = 0;
+    bool bVentana = false;
+};
+
+int Uso(const char* pszPrograma, const std::string& sMotivo)
+{
+    if (!sMotivo.empty())
+        std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
+    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N]\n",
+                 pszPrograma);
+    return sMotivo.empty() ? 0 : 2;
+}
+
+int LeerOpciones(int argc, char** argv, SOpciones& opciones)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string sArg = argv[i];
+        const bool bHaySiguiente = i + 1 < argc;
+        if (sArg == "--help")
+            return Uso(argv[0], "");
+        if (sArg == "--window")
+            opciones.bVentana = true;
+        else if (sArg == "--shots" && bHaySiguiente)
+            opciones.sFotos = argv[++i];
+        else if (sArg == "--steps" && bHaySiguiente)
+        {
+            char* pFin = nullptr;
+            const unsigned long long uValor = std::strtoull(argv[++i], &pFin, 10);
+            if (pFin == argv[i] || *pFin != '\0' || argv[i][0] == '-' || uValor > UINT32_MAX)
+                return Uso(argv[0], "--steps needs a number of steps");
+            opciones.uPasos = static_cast<uint32_t>(uValor);
+        }
+        else if (sArg.rfind("--", 0) == 0 || !opciones.sGuion.empty())
+            return Uso(argv[0], "unknown argument " + sArg);
+        else
+            opciones.sGuion = sArg;
+    }
+    if (opciones.sGuion.empty())
+        return Uso(argv[0], "no script");
+    return -1;
+}
+
+std::string TextoDe(uint32_t uCodigo)
+{
+    if (uCodigo == 0)
+        return "0";
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((uCodigo >> (8 * (3 - i))) & 0xFF);
+    return s;
+}
+
+/// An id as the script writes it: four characters, else a number (the message box's buttons).
+bool IdDe(const std::string& sTexto, uint32_t& uId)
+{
+    if (CodigoDe(sTexto, uId))
+        return true;
+    char* pFin = nullptr;
+    const unsigned long long uValor = std::strtoull(sTexto.c_str(), &pFin, 10);
+    uId = static_cast<uint32_t>(uValor);
+    return pFin != sTexto.c_str() && *pFin == '\0' && uValor <= UINT32_MAX;
+}
+
+void Empujar(SDL_Event event)
+{
+    if (SDL_PushEvent(&event) != 1)
+        platform::LogLine(std::string("menurun: a window event was refused: ") + SDL_GetError());
+}
+
+void EmpujarBoton(bool bAbajo, int x, int y)
+{
+    SDL_Event event{};
+    event.type = bAbajo ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = bAbajo ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    Empujar(event);
+}
+
+void EmpujarTecla(bool bAbajo, SDL_Keycode tecla)
+{
+    SDL_Event event{};
+    event.type = bAbajo ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = bAbajo ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = tecla;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(tecla);
+    Empujar(event);
+}
+
+/// The control with the id under `pControl`, through dialogs within dialogs.
+CUIC* BuscarEnDialogo(CUIC* pControl, uint32_t uId)
+{
+    auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(pControl);
+    if (pDialogo == nullptr)
+        return nullptr;
+    if (CUIC* pHallado = pDialogo->GetControl(uId))
+        return pHallado;
+    for (CUIC* pHijo : pDialogo->GetControls())
+        if (CUIC* pHallado = BuscarEnDialogo(pHijo, uId))
+            return pHallado;
+    return nullptr;
+}
+
+/// The run: the game, the script's place in it and what has been printed.
+class CMenuRun
+{
+public:
+    CMenuRun(const SOpciones& opciones, const char* pszPrograma)
+        : m_Opciones(opciones), m_pszPrograma(pszPrograma)
+    {
+    }
+    ~CMenuRun() { platform::LogSetSink({}); }
+    CMenuRun(const CMenuRun&) = delete;
+    CMenuRun& operator=(const CMenuRun&) = delete;
+
+    int Run(const std::vector<SLineaGuion>& lineas)
+    {
+        // Mode switches are read from the mode manager's log line; every line still reaches stderr.
+        platform::LogSetSink(
+            [](std::string_view linea)
+            {
+                std::fprintf(stderr, "%.*s\n", static_cast<int>(linea.size()), linea.data());
+                constexpr std::string_view kCambio = "game modes: switching from '";
+                // "game modes: switching from 'GELO' to 'PRES' ..."
+                if (linea.rfind(kCambio, 0) == 0 && linea.size() >= kCambio.size() + 14)
+                    std::printf("mode %.4s -> %.4s\n", linea.data() + kCambio.size(),
+                                linea.data() + kCambio.size() + 10);
+            });
+        SGameRunOptions run;
+        run.pClock = &m_Reloj;
+        run.bDrawNothing = !m_Opciones.bVentana;
+        CGameRun juego(run);
+        const char* const argumentos[] = {m_pszPrograma};
+        if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+        {
+            std::fprintf(stderr, "menurun: the game did not start (see the log)\n");
+            juego.End();
+            return 1;
+        }
+        int iCodigo = 0;
+        for (const SLineaGuion& linea : lineas)
+        {
+            while (m_uFrame < linea.uFrame && !IsQuitRequested())
+                Frame();
+            std::string sError;
+            if (!Jugar(linea, sError))
+            {
+                std::printf("%s:%u: %s\n", m_Opciones.sGuion.c_str(), linea.uLinea, sError.c_str());
+                iCodigo = 1;
+                break;
+            }
+        }
+        for (uint32_t i = 0; iCodigo == 0 && i < m_Opciones.uPasos && !IsQuitRequested(); ++i)
+            Frame();
+        std::fflush(stdout);
+        juego.End();
+        return iCodigo;
+    }
+
+private:
+    /// One frame of the game, one logic step later on the clock; in a window at the game's pace.
+    void Frame()
+    {
+        const uint32_t uFps = GetStartupConfig().GetLogicFps();
+        const uint32_t uPasoMs = 1000u / (uFps != 0 ? uFps : 10u);
+        m_Reloj.Advance(uPasoMs);
+        RunFrame();
+        ++m_uFrame;
+        if (m_Opciones.bVentana)
+            std::this_thread::sleep_for(std::chrono::milliseconds(uPasoMs));
+        const uint32_t uPagina = Pagina();
+        if (uPagina != m_uPagina && uPagina != 0)
+            std::printf("page %s\n", TextoDe(uPagina).c_str());
+        if (uPagina != 0)
+            m_uPagina = uPagina;
+    }
+
+    /// The main menu when it is the topmost screen shown that takes part in the front end; null otherwise.
+    static CUIMainMenu* Menu()
+    {
+        CControlInterfaces* pService = GetControlInterfaces();
+        const auto* pNodo = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
+        for (; pNodo != nullptr; pNodo = pNodo->m_pPrev)
+        {
+            CUI* pUI = pNodo->m_data.pUI;
+            if (pUI == nullptr || !pUI->IsShown())
+                continue;
+            return dynamic_cast<CUIMainMenu*>(pUI);
+        }
+        return nullptr;
+    }
+    /// The page on show, as the menu manager has it (the screen hears of the first page only on a change).
+    static uint32_t Pagina()
+    {
+        const CUIMainMenu* pMenu = Menu();
+        const CUIC_GestorMenus* pMenus = pMenu != nullptr ? pMenu->GetGestorMenus() : nullptr;
+        return pMenus != nullptr ? pMenus->GetCurrentMenu() : 0;
+    }
+
+    /// A control of the page on show, of a dialog on it, or of the screen itself (its message box).
+    static CUIC* Control(uint32_t uId)
+    {
+        CUIMainMenu* pMenu = Menu();
+        if (pMenu == nullptr)
+            return nullptr;
+        if (const CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus())
+        {
+            if (CUIC* pControl = pMenus->GetControl(pMenus->GetCurrentMenu(), uId))
+                return pControl;
+            for (const auto& info : pMenus->GetMenus())
+                if (info.uIDMenu == pMenus->GetCurrentMenu())
+                    for (CUIC* pControl : info.ctrls)
+                        if (CUIC* pHallado = BuscarEnDialogo(pControl, uId))
+                            return pHallado;
+        }
+        for (const auto* pNodo = pMenu->GetControls().GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        {
+            CUIC* pControl = pNodo->m_data.pUIC;
+            if (CUIC* pHallado =
+                    pControl != nullptr && pControl->IsActive() ? BuscarEnDialogo(pControl, uId) : nullptr)
+                return pHallado;
+        }
+        return pMenu->GetControl(uId);
+    }
+
+    void Click(int x, int y, bool bDoble)
+    {
+        SDL_Event mover{};
+        mover.type = SDL_MOUSEMOTION;
+        mover.motion.x = x;
+        mover.motion.y = y;
+        Empujar(mover);
+        Frame();
+        for (int i = 0; i < (bDoble ? 2 : 1); ++i)
+        {
+            EmpujarBoton(true, x, y);
+            if (!bDoble)
+                Frame();
+            EmpujarBoton(false, x, y);
+            if (!bDoble)
+                Frame();
+        }
+        if (bDoble)
+            Frame();
+    }
+
+    bool Esperar(const std::function<bool()>& bHecho)
+    {
+        for (uint32_t i = 0; i < kFramesDeEspera && !bHecho(); ++i)
+            Frame();
+        return bHecho();
+    }
+
+    bool Jugar(const SLineaGuion& linea, std::string& sError)
+    {
+        const std::string& sVerbo = linea.sVerbo;
+        const std::vector<std::string>& args = linea.args;
+        if (sVerbo == "key")
+        {
+            std::string sNombre = args[0];
+            if (sNombre.rfind("KEY_", 0) == 0)
+                sNombre = sNombre.substr(4);
+            const SDL_Keycode tecla = SDL_GetKeyFromName(sNombre.c_str());
+            if (tecla == SDLK_UNKNOWN)
+                return Fallo(sError, "no key is named " + args[0]);
+            EmpujarTecla(true, tecla);
+            Frame();
+            EmpujarTecla(false, tecla);
+            Frame();
+            return true;
+        }
+        if (sVerbo == "type")
+        {
+            SDL_Event event{};
+            event.type = SDL_TEXTINPUT;
+            std::strncpy(event.text.text, args[0].c_str(), sizeof(event.text.text) - 1);
+            Empujar(event);
+            Frame();
+            return true;
+        }
+        if (sVerbo == "shot")
+            return Foto(args[0], sError);
+        if (sVerbo == "wait mode" || sVerbo == "wait page" || sVerbo == "expect page")
+        {
+            uint32_t uCodigo = 0;
+            if (!CodigoDe(args[0], uCodigo))
+                return Fallo(sError, "\"" + args[0] + "\" is not a four-character id");
+            if (sVerbo == "wait mode")
+                return Esperar([uCodigo] { return ModoEnMarcha(uCodigo); }) ||
+                       Fallo(sError, "mode " + args[0] + " did not start within " +
+                                         std::to_string(kFramesDeEspera) + " frames");
+            if (sVerbo == "wait page" && !Esperar([uCodigo] { return Pagina() == uCodigo; }))
+                return Fallo(sError, "page " + args[0] + " not reached within " +
+                                         std::to_string(kFramesDeEspera) + " frames (on " +
+                                         TextoDe(Pagina()) + ")");
+            return Pagina() == uCodigo || Fallo(sError, "page " + TextoDe(Pagina()) + ", not " + args[0]);
+        }
+        if (sVerbo == "ui")
+            return MensajeUI(args, sError);
+        // The rest name a control.
+        uint32_t uId = 0;
+        if (!IdDe(args[0], uId))
+            return Fallo(sError, "\"" + args[0] + "\" is not a control id");
+        CUIC* pControl = Control(uId);
+        if (pControl == nullptr)
+            return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
+        if (sVerbo == "click" || sVerbo == "dblclick")
+        {
+            Click(pControl->GetX() + pControl->GetWidth() / 2, pControl->GetY() + pControl->GetHeight() / 2,
+                  sVerbo == "dblclick");
+            return true;
+        }
+        if (sVerbo == "line")
+            return Linea(pControl, args, sError);
+        if (sVerbo == "expect text")
+        {
+            std::string sTexto;
+            if (!TextoDeControl(pControl, sTexto))
+                return Fallo(sError, "control " + args[0] + " shows no text");
+            return sTexto == args[1] ||
+                   Fallo(sError, args[0] + " shows \"" + sTexto + "\", not \"" + args[1] + "\"");
+        }
+        int64_t iValor = 0;
+        if (sVerbo == "expect value" && !ValorDe(pControl, iValor))
+            return Fallo(sError, "control " + args[0] + " has no value");
+        if (sVerbo == "expect checked")
+        {
+            if (!MarcadoDe(pControl, iValor))
+                return Fallo(sError, "control " + args[0] + " cannot be checked");
+            if (args[1] != "0" && args[1] != "1")
+                return Fallo(sError, "expect checked takes 0 or 1");
+        }
+        return std::to_string(iValor) == args[1] ||
+               Fallo(sError, args[0] + " is " + std::to_string(iValor) + ", not " + args[1]);
+    }
+
+    static bool Fallo(std::string& sError, const std::string& sMotivo)
+    {
+        sError = sMotivo;
+        return false;
+    }
+
+    static bool ModoEnMarcha(uint32_t uCodigo)
+    {
+        CProcTree* pArbol = GetGameRoot();
+        CGameModeBaseProc* pModos = pArbol != nullptr ? FindGameModeBase(*pArbol) : nullptr;
+        return pModos != nullptr && pModos->GetGestorModos().IsModeRunning(uCodigo);
+    }
+
+    /// A click on line N of a list.
+    bool Linea(CUIC* pControl, const std::vector<std::string>& args, std::string& sError)
+    {
+        const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl);
+        if (pLista == nullptr)
+            return Fallo(sError, "control " + args[0] + " is not a list");
+        char* pFin = nullptr;
+        const long iLinea = std::strtol(args[1].c_str(), &pFin, 10);
+        if (pFin == args[1].c_str() || *pFin != '\0' || iLinea < 0 || iLinea >= pLista->GetLineCount())
+            return Fallo(sError, "list " + args[0] + " has no line " + args[1]);
+        const int32_t iX = pLista->GetX() + 5;
+        for (int32_t iY = pLista->GetY(); iY < pLista->GetY() + pLista->GetHeight(); ++iY)
+            if (pLista->LineAt(iX, iY) == iLinea)
+            {
+                Click(iX, iY, false);
+                return true;
+            }
+        return Fallo(sError, "line " + args[1] + " of " + args[0] + " is not on show");
+    }
+
+    static bool TextoDeControl(const CUIC* pControl, std::string& sTexto)
+    {
+        if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
+        {
+            sTexto = pTexto->GetTextInfo().hText ? pTexto->GetTextInfo().hText.Text() : "";
+            return true;
+        }
+        if (const auto* pEdit = dynamic_cast<const CUIC_EditBox*>(pControl))
+        {
+            sTexto.clear();
+            for (const char16_t c : pEdit->GetEditText())
+                sTexto += c < 0x80 ? static_cast<char>(c) : '?';
+            return true;
+        }
+        if (const auto* pLista = dynamic_cast<const CUIC_ListBoxText*>(pControl))
+        {
+            const auto* pLinea =
+                pLista->GetSelected() >= 0
+                    ? static_cast<const iListBoxText*>(pLista->GetItem(pLista->GetSelected()))
+                    : nullptr;
+            sTexto = pLinea != nullptr && pLinea->hText ? pLinea->hText.Text() : "";
+            return true;
+        }
+        return false;
+    }
+
+    static bool ValorDe(const CUIC* pControl, int64_t& iValor)
+    {
+        if (const auto* pBarra = dynamic_cast<const CUIC_BarraPorcentaje*>(pControl))
+            iValor = pBarra->GetValue();
+        else if (const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl))
+            iValor = pLista->GetSelected();
+        else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))
+            iValor = pOpcion->GetState();
+        else
+            return false;
+        return true;
+    }
+
+    static bool MarcadoDe(const CUIC* pControl, int64_t& iValor)
+    {
+        if (const auto* pBoton = dynamic_cast<const CUIC_Boton*>(pControl))
+            iValor = pBoton->IsPressed() ? 1 : 0;
+        else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))
+            iValor = pOpcion->GetState() == CUIC_Opcion::STATE_CLICK ? 1 : 0;
+        else
+            return false;
+        return true;
+    }
+
+    /// A UI message straight to the screen: number, sender, then up to four parameters.
+    static bool MensajeUI(const std::vector<std::string>& args, std::string& sError)
+    {
+        CUIMainMenu* pMenu = Menu();
+        if (pMenu == nullptr)
+            return Fallo(sError, "the main menu is not on show");
+        sUIMsg msg;
+        if (!IdDe(args[0], msg.uMsg) || !IdDe(args[1], msg.uSender))
+            return Fallo(sError, "ui takes a message number and a sender id");
+        for (size_t i = 2; i < args.size(); ++i)
+        {
+            uint32_t uParam = 0;
+            if (!IdDe(args[i], uParam))
+                return Fallo(sError, "parameter \"" + args[i] + "\" is neither a number nor an id");
+            msg.Param(static_cast<uint32_t>(i - 1)) = uParam;
+        }
+        pMenu->OnUIMessage(msg);
+        return true;
+    }
+
+    bool Foto(const std::string& sNombre, std::string& sError) const
+    {
+        if (m_Opciones.sFotos.empty())
+            return true;
+        if (!m_Opciones.bVentana)
+        {
+            platform::LogLine("menurun: shot " + sNombre + " skipped: nothing is drawn headless");
+            return true;
+        }
+        std::error_code error;
+        std::filesystem::create_directories(m_Opciones.sFotos, error);
+        const std::string sFichero = (std::filesystem::path(m_Opciones.sFotos) / (sNombre + ".png")).string();
+        IGrxDevice* pDevice = GetGrxDevice();
+        IDirect3DDevice9* pD3D = pDevice != nullptr ? pDevice->GetD3DDevice() : nullptr;
+        IDirect3DSurface9* pFondo = nullptr;
+        if (pD3D == nullptr || FAILED(pD3D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &pFondo)))
+            return Fallo(sError, "no frame to write to " + sFichero);
+        const HRESULT hr = D3DXSaveSurfaceToFileA(sFichero.c_str(), D3DXIFF_PNG, pFondo, nullptr, nullptr);
+        pFondo->Release();
+        return SUCCEEDED(hr) || Fallo(sError, "the shot could not be written to " + sFichero);
+    }
+
+    const SOpciones& m_Opciones;
+    const char* m_pszPrograma;
+    platform::FakeClock m_Reloj{1000};
+    uint32_t m_uFrame = 0;
+    uint32_t m_uPagina = 0;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Piped to another program, each line of the run must arrive as it is printed, not at the end.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    SOpciones opciones;
+    if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
+        return iCodigo;
+    std::vector<SLineaGuion> lineas;
+    std::string sError;
+    if (!LeerGuion(opciones.sGuion, lineas, sError))
+    {
+        std::printf("%s\n", sError.c_str());
+        return 1;
+    }
+    if (!opciones.bVentana)
+        platform::SetHeadless(true);
+    else if (platform::IsHeadless() || !platform::IsDisplayAvailable())
+    {
+        std::fprintf(stderr, "menurun: --window needs a display (and CORVESSA_HEADLESS unset)\n");
+        return 2;
+    }
+    RegisterGamePlugins(Plugins());
+    CMenuRun run(opciones, argv[0]);
+    return run.Run(lineas);
+}
