@@ -25,8 +25,9 @@ public:
                                        const svcDatosArranque* pDatosArranque) const
     {
         CEstadoJuego::SServicios servicios;
-        servicios.mapa = {&m_Defs.GetIdxDefsConverter(), &m_Defs.GetDefPaises(), &m_Defs.GetDefProvincias(),
-                          &m_Defs.GetDefCapitales(), &m_Defs.GetDefPuertos()};
+        servicios.mapa = {&m_Defs.GetIdxDefsConverter(), &m_Defs.GetDefPaises(),
+                          &m_Defs.GetDefProvincias(),    &m_Defs.GetDefCapitales(),
+                          &m_Defs.GetDefPuertos(),       &m_Defs.GetDefConstrucciones()};
         servicios.pDefJugadores = &m_Defs.GetDefJugadores();
         servicios.pDefTropas = &m_Defs.GetDefTropas();
         servicios.pDefBarcos = &m_Defs.GetDefBarcos();

@@ -191,7 +191,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::printf("player %s %s\n", pEstado->GetIDDefJugador(uJugador).Text(),
                     pJugador != nullptr ? pJugador->hTipo.Text() : "?");
     }
-    pEstado->GetDatosMapa().LimpiarBloquesTurno();
+    pEstado->GetDatosMapa().ClearBloquesTurno();
     const StrHandle hFecha =
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());

@@ -1,6 +1,8 @@
 // The campaignstate tool's work: loading, building and printing a new campaign.
 #include "CampaignStatePrinter.h"
 
+#include "CampaignConflictPrinter.h"
+
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/state/CampanaNueva.h"
@@ -40,6 +42,7 @@ public:
         for (const THeredero* p = m_Estado.FirstHeredero(); p != nullptr; p = m_Estado.NextHeredero(p))
             m_Out << "heir " << p->uIDThis << " " << Text(p->hNombre) << " house " << Jugador(p->uIDJugador)
                   << "\n";
+        PrintRelaciones();
     }
 
 private:
@@ -105,6 +108,29 @@ private:
         m_Out << "\n";
     }
 
+    /// The matrix's size, then the cells that differ from a new one.
+    void PrintRelaciones()
+    {
+        m_Out << "relations " << m_Estado.GetNumFilasRelaciones() << "\n";
+        const TCeldaRelacion nueva;
+        for (const SJugador* a = m_Estado.FirstJugador(); a != nullptr; a = m_Estado.NextJugador(a))
+            for (const SJugador* b = m_Estado.FirstJugador(); b != nullptr; b = m_Estado.NextJugador(b))
+            {
+                const TCeldaRelacion* p = m_Estado.GetCeldaRelacion(a->uIDJugador, b->uIDJugador);
+                if (p == nullptr ||
+                    (p->estadoDiplomatico == nueva.estadoDiplomatico &&
+                     p->fGradoHostilidad == nueva.fGradoHostilidad && p->turnos.uPermisoPaso == 0 &&
+                     p->turnos.uTregua == 0 && p->turnos.uProteccionMutua == 0 &&
+                     p->vEnemigosAtacados.empty() && p->vEnemigosComunes.empty()))
+                    continue;
+                m_Out << "relation " << Jugador(a->uIDJugador) << " " << Jugador(b->uIDJugador) << " state "
+                      << p->estadoDiplomatico << " hostility " << p->fGradoHostilidad << " turns "
+                      << p->turnos.uPermisoPaso << " " << p->turnos.uTregua << " "
+                      << p->turnos.uProteccionMutua << " attacked " << p->vEnemigosAtacados.size()
+                      << " common " << p->vEnemigosComunes.size() << "\n";
+            }
+    }
+
     const CEstadoJuego& m_Estado;
     const CDatosMapaGestion& m_Mapa;
     std::ostream& m_Out;
@@ -113,8 +139,8 @@ private:
 CEstadoJuego::SServicios Servicios(const CCampaignDefs& defs, const svcDatosArranque& arranque)
 {
     CEstadoJuego::SServicios servicios;
-    servicios.mapa = {&defs.GetIdxDefsConverter(), &defs.GetDefPaises(), &defs.GetDefProvincias(),
-                      &defs.GetDefCapitales(), &defs.GetDefPuertos()};
+    servicios.mapa = {&defs.GetIdxDefsConverter(), &defs.GetDefPaises(),  &defs.GetDefProvincias(),
+                      &defs.GetDefCapitales(),     &defs.GetDefPuertos(), &defs.GetDefConstrucciones()};
     servicios.pDefJugadores = &defs.GetDefJugadores();
     servicios.pDefTropas = &defs.GetDefTropas();
     servicios.pDefBarcos = &defs.GetDefBarcos();
@@ -154,7 +180,13 @@ bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& 
         return false;
     }
     CPrinter(estado, out).Print();
-    return true;
+    if (options.conflictProvince.empty())
+        return true;
+    const std::string fault = PrintConflict(estado, options.conflictProvince, options.conflictAttacker,
+                                            options.conflictDefender, out);
+    if (!fault.empty())
+        err << file << ":0: " << fault << "\n";
+    return fault.empty();
 }
 } // namespace
 

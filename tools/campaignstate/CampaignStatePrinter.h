@@ -1,5 +1,6 @@
 // The campaignstate tool's work: a new campaign built from a data folder's definitions, printed one line per
-// player, country, province, army, fleet and heir.
+// player, country, province, army, fleet, heir and relation cell that differs from a new one; on demand, a
+// conflict between two players in a province set as the battle scenario.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@ struct SNewCampaignOptions
     std::string dataFolder;
     std::string humanCountry; ///< the country definition of the local human player; empty: none
     uint32_t uSeed = 1;       ///< of the C runtime sequence that draws the identifiers
+    /// --conflict: the province and the attacking and defending countries' definitions; empty: none.
+    std::string conflictProvince;
+    std::string conflictAttacker;
+    std::string conflictDefender;
 };
 
 /// The definitions file read from the data folder.

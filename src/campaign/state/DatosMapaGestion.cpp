@@ -1,3 +1,4 @@
+// CDatosMapaGestion: creation from the definitions, reset and lookups.
 #include "campaign/state/DatosMapaGestion.h"
 
 #include "campaign/defs/MapDefs.h"
@@ -31,10 +32,18 @@ void CDatosMapaGestion::Reset()
     m_Provincias.clear();
     m_Capitales.clear();
     m_Puertos.clear();
+    std::vector<TInfoDestinoRutaMaritima>().swap(m_DestinosRutasMaritimas);
     m_Construcciones.Clear();
+    m_InfoAgrupMovs.clear();
     m_uActTurn = 1;
+    ClearBloquesTurno();
+    m_bMsgBienvenidaOk = false;
     m_bFirstInitDone = true;
-    LimpiarBloquesTurno();
+    // A new campaign, or a file without their chunks, must not inherit the last campaign's.
+    m_setProvConquistadas.Clear();
+    ClearTraslados(0);
+    ClearTraslados(1);
+    m_InfoEncuentrosFlotas.clear();
 }
 
 uint32_t CDatosMapaGestion::CreateCapital(uint32_t uIdxDef)
@@ -68,6 +77,7 @@ uint32_t CDatosMapaGestion::CreateProvincia(uint32_t uIdxDef)
     pProvincia->uIdxIDDefThis = uIdxDef;
     pProvincia->uIDCapital = pDef->uIdxCapital != 0 ? CreateCapital(pDef->uIdxCapital) : 0;
     pProvincia->uIDPuerto = pDef->uIdxPuerto != 0 ? CreatePuerto(pDef->uIdxPuerto) : 0;
+    pProvincia->produccion = pDef->prodInicial;
     m_Provincias.push_back(std::move(pProvincia));
     return pDef->hName.Id();
 }
@@ -213,63 +223,165 @@ StrHandle CDatosMapaGestion::GetIDDefProvincia(uint32_t uIDProvincia) const
                : StrHandle();
 }
 
-uint32_t CDatosMapaGestion::CreateConstruccion(uint32_t uIdxDef, uint32_t uIDJugador, uint32_t uIDProvincia)
+sProvincia* CDatosMapaGestion::GetProvinciaDeElementoComercial(uint32_t uIDBarco, uint32_t uTipo) const
 {
-    sProvincia* pProvincia = GetProvincia(uIDProvincia);
-    const uint32_t uID = pProvincia != nullptr ? NuevoID(m_Construcciones) : 0;
-    sConstruccion* pConstruccion = uID != 0 ? m_Construcciones.Insert(uID) : nullptr;
-    if (pConstruccion == nullptr)
-        return 0;
-    pConstruccion->uIdxIDDefThis = uIdxDef;
-    pConstruccion->uIDJugador = uIDJugador;
-    pConstruccion->uIDJugInicial = uIDJugador;
-    pProvincia->setConstrucciones.Insert(uID);
-    pProvincia->historial.construcciones.emplace_back(uID, uIdxDef, uIDJugador, m_uActTurn, 0);
-    return uID;
+    return FindIf(
+        m_Provincias, [&](const sProvincia& p)
+        { return GetTipoProvincia(p) == uTipo && p.efectivoComecial.setElementos.Contains(uIDBarco); });
 }
 
-void CDatosMapaGestion::MoveAgrupacion(uint32_t uIDAgrupacion, uint32_t uIDDestino, uint32_t uTipo)
+sProvincia* CDatosMapaGestion::GetProvinciaDeCapital(uint32_t uIDCapital) const
 {
-    sProvincia* pAntes = GetProvinciaDeAgrupacion(uIDAgrupacion, uTipo);
-    sProvincia* pDestino = GetProvincia(uIDDestino);
-    if (pDestino == nullptr || pAntes == pDestino)
+    return FindIf(
+        m_Provincias, [uIDCapital](const sProvincia& p) { return p.uIDCapital == uIDCapital; });
+}
+
+sProvincia* CDatosMapaGestion::GetProvinciaDePuerto(uint32_t uIDPuerto) const
+{
+    return FindIf(
+        m_Provincias, [uIDPuerto](const sProvincia& p) { return p.uIDPuerto == uIDPuerto; });
+}
+
+sProvincia* CDatosMapaGestion::GetProvinciaDeConstruccion(uint32_t uIDConstruccion) const
+{
+    return FindIf(
+        m_Provincias,
+        [uIDConstruccion](const sProvincia& p) { return p.setConstrucciones.Contains(uIDConstruccion); });
+}
+
+sPais* CDatosMapaGestion::GetPaisPorIDDef(const StrHandle& hIDDef) const
+{
+    if (m_Servicios.pDefPaises == nullptr || !hIDDef)
+        return nullptr;
+    const sDefPais* pDef = m_Servicios.pDefPaises->GetDefByID(hIDDef);
+    return pDef != nullptr ? GetPaisPorIdxDef(pDef->uIdxIDThis) : nullptr;
+}
+
+sPais* CDatosMapaGestion::GetPaisDeCapital(uint32_t uIDCapital) const
+{
+    const sProvincia* pProvincia = GetProvinciaDeCapital(uIDCapital);
+    return pProvincia != nullptr ? GetPais(pProvincia->uIDInitPais) : nullptr;
+}
+
+sPais* CDatosMapaGestion::GetPaisDePuerto(uint32_t uIDPuerto) const
+{
+    const sProvincia* pProvincia = GetProvinciaDePuerto(uIDPuerto);
+    return pProvincia != nullptr ? GetPais(pProvincia->uIDInitPais) : nullptr;
+}
+
+uint32_t CDatosMapaGestion::GetCapitalIDPorIdxDef(uint32_t uIdxDef) const
+{
+    const sCapital* pCapital = GetCapitalPorIdxDef(uIdxDef);
+    return pCapital != nullptr ? pCapital->uIDThis : 0;
+}
+
+sCapital* CDatosMapaGestion::GetCapitalDeProvincia(uint32_t uIDProvincia) const
+{
+    const sProvincia* pProvincia = GetProvincia(uIDProvincia);
+    return pProvincia != nullptr ? GetCapital(pProvincia->uIDCapital) : nullptr;
+}
+
+sCapital* CDatosMapaGestion::GetCapitalDePais(uint32_t uIDPais) const
+{
+    const sPais* pPais = GetPais(uIDPais);
+    if (pPais == nullptr || m_Servicios.pDefProvincias == nullptr)
+        return nullptr;
+    for (uint32_t uIDProvincia : pPais->setProvIniciales)
+    {
+        const sProvincia* pProvincia = GetProvincia(uIDProvincia);
+        const sDefProvincia* pDef =
+            pProvincia != nullptr ? m_Servicios.pDefProvincias->GetDef(pProvincia->uIdxIDDefThis) : nullptr;
+        if (sCapital* pCapital =
+                pDef != nullptr && pDef->uIdxCapital != 0 ? GetCapitalPorIdxDef(pDef->uIdxCapital) : nullptr)
+            return pCapital;
+    }
+    return nullptr;
+}
+
+sPuerto* CDatosMapaGestion::FirstPuerto() const
+{
+    return m_Puertos.empty() ? nullptr : m_Puertos.front().get();
+}
+
+sPuerto* CDatosMapaGestion::NextPuerto(const sPuerto* pPuerto) const
+{
+    return NextOf(m_Puertos, pPuerto);
+}
+
+uint32_t CDatosMapaGestion::GetIdxDefPuerto(uint32_t uIDPuerto) const
+{
+    const sPuerto* pPuerto = GetPuerto(uIDPuerto);
+    return pPuerto != nullptr ? pPuerto->uIdxIDDefThis : 0;
+}
+
+uint32_t CDatosMapaGestion::GetPuertoIDPorIdxDef(uint32_t uIdxDef) const
+{
+    const sPuerto* pPuerto = GetPuertoPorIdxDef(uIdxDef);
+    return pPuerto != nullptr ? pPuerto->uIDThis : 0;
+}
+
+sConstruccion* CDatosMapaGestion::NextConstruccion(const sConstruccion* pConstruccion) const
+{
+    return pConstruccion != nullptr ? m_Construcciones.Next(pConstruccion) : nullptr;
+}
+
+TInfoProvInvadida* CDatosMapaGestion::GetProvInvadida(uint32_t uIDPais, uint32_t uIDProvincia) const
+{
+    sPais* pPais = GetPais(uIDPais);
+    if (pPais == nullptr)
+        return nullptr;
+    for (TInfoProvInvadida& invadida : pPais->listProvInvadidas)
+        if (invadida.uIDProvincia == uIDProvincia)
+            return &invadida;
+    return nullptr;
+}
+
+const uint32_t* CDatosMapaGestion::FindIDEnLista(uint32_t uID, const std::vector<uint32_t>& lista)
+{
+    for (const uint32_t& uEntry : lista)
+        if (uEntry == uID)
+            return &uEntry;
+    return nullptr;
+}
+
+void CDatosMapaGestion::GetProvinciasDePais(uint32_t uIDPais, CIdSet& out) const
+{
+    const sPais* pPais = GetPais(uIDPais);
+    if (pPais == nullptr)
         return;
-    if (pDestino->efectivoMilitar.setAgrupaciones.Insert(uIDAgrupacion))
-        pDestino->efectivoMilitar.listOrdenAgrupaciones.push_back(uIDAgrupacion);
-    if (pAntes != nullptr)
-        RemoveAgrupacionDeProvincia(uIDAgrupacion, pAntes->uIDThis);
+    out.InsertAll(pPais->setProvIniciales);
+    for (const TInfoProvInvadida& invadida : pPais->listProvInvadidas)
+        out.Insert(invadida.uIDProvincia);
+    out.InsertAll(pPais->setProvAmpliadas);
+    for (uint32_t uID : pPais->setProvPerdidas)
+        out.Remove(uID);
 }
 
-void CDatosMapaGestion::MoveElemento(uint32_t uIDElemento, uint32_t uIDDestino, uint32_t uTipo)
+void CDatosMapaGestion::GetProvinciasIniciales(uint32_t uIDPais, CIdSet& out) const
 {
-    sProvincia* pAntes = GetProvinciaDeElemento(uIDElemento, uTipo);
-    sProvincia* pDestino = GetProvincia(uIDDestino);
-    if (pDestino == nullptr || pAntes == pDestino)
+    for (const auto& pProvincia : m_Provincias)
+        if (pProvincia->uIDInitPais == uIDPais)
+            out.Insert(pProvincia->uIDThis);
+}
+
+void CDatosMapaGestion::GetProvinciasAdyacentes(uint32_t uIDProvincia, CIdSet& out) const
+{
+    const sProvincia* pProvincia = GetProvincia(uIDProvincia);
+    const sDefProvincia* pDef = pProvincia != nullptr && m_Servicios.pDefProvincias != nullptr
+                                    ? m_Servicios.pDefProvincias->GetDef(pProvincia->uIdxIDDefThis)
+                                    : nullptr;
+    if (pDef == nullptr)
         return;
-    pDestino->efectivoMilitar.setElementos.Insert(uIDElemento);
-    if (pAntes != nullptr)
-        pAntes->efectivoMilitar.setElementos.Remove(uIDElemento);
+    for (const CKeyedPoolList::SNode* pNode = pDef->setProvAdyacentes.GetFirst(); pNode != nullptr;
+         pNode = pNode->m_pNext)
+        if (const sProvincia* pAdyacente = GetProvinciaPorIdxDef(pNode->m_data))
+            out.Insert(pAdyacente->uIDThis);
 }
 
-void CDatosMapaGestion::RemoveAgrupacionDeProvincia(uint32_t uIDAgrupacion, uint32_t uIDProvincia)
+void CDatosMapaGestion::GetElementosDeProvincia(uint32_t uIDProvincia, CIdSet& out) const
 {
-    sProvincia* pProvincia = GetProvincia(uIDProvincia);
-    if (pProvincia == nullptr || !pProvincia->efectivoMilitar.setAgrupaciones.Remove(uIDAgrupacion))
-        return;
-    auto& orden = pProvincia->efectivoMilitar.listOrdenAgrupaciones;
-    for (auto it = orden.begin(); it != orden.end(); ++it)
-        if (*it == uIDAgrupacion)
-        {
-            orden.erase(it);
-            break;
-        }
-}
-
-void CDatosMapaGestion::RemoveElementoDeProvincia(uint32_t uIDElemento, uint32_t uIDProvincia)
-{
-    sProvincia* pProvincia = GetProvincia(uIDProvincia);
-    if (pProvincia != nullptr)
-        pProvincia->efectivoMilitar.setElementos.Remove(uIDElemento);
+    if (const sProvincia* pProvincia = GetProvincia(uIDProvincia))
+        out.InsertAll(pProvincia->efectivoMilitar.setElementos);
 }
 
 #include "platform/Safeguards.h"

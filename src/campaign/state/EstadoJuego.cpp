@@ -34,6 +34,7 @@ CEstadoJuego::SServicios FindServicios()
         servicios.mapa.pDefProvincias = pTree->FindService<svcDefProvincias>();
         servicios.mapa.pDefCapitales = pTree->FindService<svcDefCapitales>();
         servicios.mapa.pDefPuertos = pTree->FindService<svcDefPuertos>();
+        servicios.mapa.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
         servicios.pDefJugadores = pTree->FindService<svcDefJugadores>();
         servicios.pDefTropas = pTree->FindService<svcDefTropas>();
         servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
@@ -93,6 +94,10 @@ void CEstadoJuego::Reset()
     m_InfoGestorAutoSave = {};
     LimpiarEscenarioBatalla();
     m_InfoStateUIGestion.bShowCtrls = true;
+    // Neither a new campaign nor a loaded one may apply the last campaign's battles or restore its
+    // diplomacy.
+    m_ResultBatallaStack.clear();
+    m_PilaEstadosDiplomaticos.clear();
 }
 
 SJugador* CEstadoJuego::GetJugadorPorIdxDef(uint32_t uIdxDef) const

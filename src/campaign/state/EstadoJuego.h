@@ -71,8 +71,8 @@ public:
     CEstadoJuego& operator=(const CEstadoJuego&) = delete;
     ~CEstadoJuego() override;
 
-    /// Empties every record list, the map data and the scenario, resets the relation cells in place; the game
-    /// mode, the turns left and the battle results stay.
+    /// Empties every record list, the map data, the scenario, the conflict and result queues and the
+    /// diplomatic snapshots, resets the relation cells in place; the game mode and the turns left stay.
     void Reset();
 
     const SServicios& GetServicios() const { return m_Servicios; }
@@ -232,6 +232,30 @@ public:
     void GetBarcosAtacantes(CKeyedPoolList& setBarcos) const override;
     void GetBarcosDefensores(CKeyedPoolList& setBarcos) const override;
 
+    // The conflict queue, the battle states of units and the result queue.
+
+    /// Conflicts in provinces without a capital go first, the latest first; those in capital provinces
+    /// after them, the latest first too.
+    void PushConflicto(const TInfoConflicto& conflicto);
+    /// The front conflict copied out and dequeued; with none queued the argument is left as it was.
+    TInfoConflicto& PopConflicto(TInfoConflicto& out);
+    uint32_t GetNumConflictos() const
+    {
+        return static_cast<uint32_t>(m_EndTurnsReport.provConflictoStack.size());
+    }
+    /// Non-zero flags replace the unit's entry or append one; 0 erases it.
+    void SetEfectivoBatallaState(uint32_t uIDEfectivo, uint32_t uStateFlags) override;
+    /// The units of the player's side of the conflict whose battle state shares a bit with the mask, in
+    /// the order of the conflict's battle states.
+    void GetEfectivosConEstado(CIdSet& out, const TInfoConflicto& conflicto, uint32_t uIDJugador,
+                               uint32_t uMask) const;
+    /// The scenario's conflict and outcome join the back of the result queue.
+    void PushResultadoBatalla();
+    /// The front result (province 0) or the first of the province, copied out, dequeued and purged of
+    /// groups that are gone; its outcome, or 0 when none matches and out is left as it was.
+    uint32_t PopResultadoBatalla(TInfoResultadoBatalla& out, uint32_t uIDProvincia);
+    uint32_t GetNumResultadosBatalla() const { return static_cast<uint32_t>(m_ResultBatallaStack.size()); }
+
     // Military units.
 
     /// A battalion of the troop definition for the player, in no army and no province; null when the
@@ -315,7 +339,10 @@ public:
 
     // Relations, news, declarations and turns.
 
-    /// A square matrix of new cells, one row and column per player.
+    /// Rows of cells owned by the rows, addressed by definition index - 1.
+    using TMatrizRelaciones = std::vector<std::vector<std::unique_ptr<TCeldaRelacion>>>;
+    /// A square matrix of new cells, one row and column per definition index up to the largest a player
+    /// holds: the number of players when they are definitions 1..n.
     void InitRelaciones();
     uint32_t GetNumFilasRelaciones() const { return static_cast<uint32_t>(m_Relaciones.size()); }
     void SetGradoHostilidad(uint32_t uIDJugador, uint32_t uIDOtro, float fGrado);
@@ -330,6 +357,31 @@ public:
     TInfoDeclaracionesGuerra& GetDeclaracionesGuerra() { return m_InfoDeclaracionesGuerra; }
     /// The player is no longer declared upon; with nobody left, neither is there a first declarer.
     void QuitarMarcaDiplomatica(uint32_t uIDJugador);
+
+    // Diplomatic operations: copies and snapshots of the matrix, pacts, held-back declarations, messages.
+
+    /// The destination becomes a matrix of the live size copying the source's states, hostilities, turn
+    /// counters and common enemies; attacked enemies stay empty. Cells the source lacks come new.
+    void CopiarRelaciones(TMatrizRelaciones& destino, const TMatrizRelaciones& origen) const;
+    /// A snapshot of the matrix and the pacts; true when it is the first on the stack.
+    bool PushEstadoDiplomatico();
+    /// The last snapshot restored, its cells new ones, and dropped; true when the stack is then empty.
+    bool PopEstadoDiplomatico();
+    uint32_t GetNumEstadosDiplomaticos() const
+    {
+        return static_cast<uint32_t>(m_PilaEstadosDiplomaticos.size());
+    }
+    /// The other players, in list order, towards whom the player's cell holds the state.
+    void GetJugadoresEnEstado(uint32_t uIDJugador, uint32_t uEstado, CIdSet& out) const;
+    void GetListaJugadoresEnEstado(uint32_t uIDJugador, uint32_t uEstado, std::vector<uint32_t>& out) const;
+    void AddProteccionMutua(const TInfoProteccionMutua& pacto) { m_InfoProteccionMutua.push_back(pacto); }
+    /// The first pact the player founded or joined goes; later ones stay.
+    void RemoveProteccionMutua(uint32_t uIDJugador);
+    /// The first declarer stays; the target joins the pending set once.
+    void AddDeclaracionGuerraPendiente(uint32_t uIDDeclarante, uint32_t uIDObjetivo);
+    /// The first queued message belonging to the player (its sender's for contexts 1 and 2, else its
+    /// receiver's) taken out; false, with tipo -1, when none.
+    bool PopMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out);
     /// While playing for points, one turn fewer; once none is left, total victory.
     void AvanzarTurnosRestantes();
     /// Every twelfth turn of the count, its start and end excepted.
@@ -359,6 +411,15 @@ private:
     TBarco* NewBarco(uint32_t uIDJugador, uint32_t uIdxDef);
     void AddInfoEjercito(uint32_t uIDEjercito, std::vector<TInfoInicialEjercitoConflicto>& out) const;
     void AddInfoBarcos(const CIdSet& setFlotas, std::vector<TInfoInicialBarcoConflicto>& out) const;
+    /// Rows and columns of the matrix: the largest definition index of a player.
+    uint32_t GetDimensionRelaciones() const;
+
+    /// A diplomatic snapshot; not saved.
+    struct TEstadoDiplomatico
+    {
+        TMatrizRelaciones relaciones;
+        std::vector<TInfoProteccionMutua> protecciones;
+    };
 
     SServicios m_Servicios;
     StrHandle m_hJugadorLocal{"Jugador Local"}; ///< held: its value is the local player's identifier
@@ -371,13 +432,15 @@ private:
     CRecordList<TBarco> m_Barcos{&TBarco::uIDBarco};
     CRecordList<TBarcoComercial> m_BarcosComerciales{&TBarcoComercial::uIDBarco};
     CRecordList<THeredero> m_Herederos{&THeredero::uIDThis};
-    std::vector<std::vector<std::unique_ptr<TCeldaRelacion>>> m_Relaciones;
+    TMatrizRelaciones m_Relaciones;
     std::vector<TInfoProteccionMutua> m_InfoProteccionMutua;
     std::vector<std::unique_ptr<TNoticiaTurnos>> m_NoticiasTurnos;
     CRecordList<TInfoQuest> m_Quest{&TInfoQuest::uIDThis};
     sEscenarioBatalla m_EscenarioBatalla;
     std::vector<TMensajeDiplomatico> m_vColaMensajes;
     TInfoDeclaracionesGuerra m_InfoDeclaracionesGuerra;
+    std::list<TInfoResultadoBatalla> m_ResultBatallaStack;
+    std::vector<TEstadoDiplomatico> m_PilaEstadosDiplomaticos;
 };
 
 /// Makes the game-mode base proc hold the campaign state, built with it and emptied when it stops.

@@ -8,6 +8,8 @@
 void CEstadoJuego::LimpiarEscenarioBatalla()
 {
     sEscenarioBatalla& escenario = m_EscenarioBatalla;
+    if (escenario.infoEscenarioBatalla.uIDProvincia != 0)
+        m_DatosMapaGestion.RemoveEncuentroEnProvincia(escenario.infoEscenarioBatalla.uIDProvincia);
     escenario.bEscenarioSet = false;
     escenario.infoEscenarioBatalla.Clear();
     escenario.setEfecAtacantes.Clear();

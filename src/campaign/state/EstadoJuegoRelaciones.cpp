@@ -3,9 +3,19 @@
 
 #include <algorithm>
 
+uint32_t CEstadoJuego::GetDimensionRelaciones() const
+{
+    // Cells are addressed by definition index - 1: sized by the player count alone, players whose indexes
+    // are not 1..n would fall outside.
+    uint32_t n = 0;
+    for (const SJugador* p = FirstJugador(); p != nullptr; p = NextJugador(p))
+        n = std::max(n, p->uIdxIDDef);
+    return n;
+}
+
 void CEstadoJuego::InitRelaciones()
 {
-    const uint32_t n = GetNumJugadores();
+    const uint32_t n = GetDimensionRelaciones();
     m_Relaciones.clear();
     m_Relaciones.resize(n);
     for (auto& fila : m_Relaciones)

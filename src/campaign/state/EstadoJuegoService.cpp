@@ -85,6 +85,30 @@ void svcEstadoJuego::GetRefuerzosDefensores(CIdSet& out) const
         out.InsertAll(pInfo->setRefuerzosDefensores);
 }
 
+void svcEstadoJuego::GetAgrupAtacantes(CIdSet& out) const
+{
+    if (const TInfoConflicto* pInfo = Conflicto(*this))
+        out.InsertAll(pInfo->setAgrupAtacantes);
+}
+
+void svcEstadoJuego::GetAgrupDefensoras(CIdSet& out) const
+{
+    if (const TInfoConflicto* pInfo = Conflicto(*this))
+        out.InsertAll(pInfo->setAgrupDefensoras);
+}
+
+void svcEstadoJuego::GetEfecAtacantes(CIdSet& out) const
+{
+    if (const sEscenarioBatalla* pEscenario = GetEscenarioBatalla())
+        out.InsertAll(pEscenario->setEfecAtacantes);
+}
+
+void svcEstadoJuego::GetEfecDefensores(CIdSet& out) const
+{
+    if (const sEscenarioBatalla* pEscenario = GetEscenarioBatalla())
+        out.InsertAll(pEscenario->setEfecDefensores);
+}
+
 void svcEstadoJuego::GetEfectivosDeAgrupaciones(int32_t ubicacion, const CIdSet& setAgrupaciones,
                                                 CIdSet& out) const
 {

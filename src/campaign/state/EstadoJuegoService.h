@@ -81,6 +81,11 @@ public:
     /// Clears the scenario and sets it from the conflict, its groups expanded into units.
     virtual void SetEscenarioBatalla(const TInfoConflicto& /*conflicto*/) {}
 
+    // Battle states a naval battle leaves on the units still afloat.
+
+    /// Non-zero flags replace the unit's entry or append one; 0 erases it.
+    virtual void SetEfectivoBatallaState(uint32_t /*uIDEfectivo*/, uint32_t /*uStateFlags*/) {}
+
     // Queries on the battle scenario; with none set they answer false, 0 or nothing.
 
     bool EsJugadorDefensor(uint32_t uIDJugador) const;
@@ -106,6 +111,13 @@ public:
     /// The name of the side of the conflict's leading attacker or defender; none when unknown.
     StrHandle GetNombreAtacante() const;
     StrHandle GetNombreDefensor() const;
+
+    // Copies of the scenario's sets: the identifiers join the caller's set.
+
+    void GetAgrupAtacantes(CIdSet& out) const;
+    void GetAgrupDefensoras(CIdSet& out) const;
+    void GetEfecAtacantes(CIdSet& out) const;
+    void GetEfecDefensores(CIdSet& out) const;
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);

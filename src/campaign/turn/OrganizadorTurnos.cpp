@@ -122,7 +122,7 @@ void COrganizadorTurnos::ConstruirBloques()
     CDatosMapaGestion* pDatos = Datos();
     if (pDatos == nullptr)
         return;
-    pDatos->LimpiarBloquesTurno();
+    pDatos->ClearBloquesTurno();
     const std::vector<uint32_t>* pOrden = GetOrdenLocal();
     if (pOrden == nullptr)
         return;

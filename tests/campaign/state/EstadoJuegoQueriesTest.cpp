@@ -152,14 +152,15 @@ TEST_F(StateQueriesTest, RelationCellsAreAddressedByDefinitionIndexAndOutsideThe
     EXPECT_EQ(pCelda->turnos.uTregua, 0u);
     EXPECT_TRUE(pCelda->vEnemigosComunes.empty());
 
-    // Two players now make two rows: definition index 3 lies outside them.
+    // Two players of definitions 1 and 3: rows up to the largest index, so both reach their cells.
     m_Estado.InitRelaciones();
-    ASSERT_EQ(m_Estado.GetNumFilasRelaciones(), 2u);
-    EXPECT_NE(m_Estado.GetCeldaRelacion(uA2, uA2), nullptr);
-    EXPECT_EQ(m_Estado.GetCeldaRelacion(uA2, uC2), nullptr);
-    EXPECT_EQ(m_Estado.GetCeldaRelacion(uC2, uA2), nullptr);
+    ASSERT_EQ(m_Estado.GetNumFilasRelaciones(), 3u);
+    EXPECT_NE(m_Estado.GetCeldaRelacion(uA2, uC2), nullptr);
     m_Estado.SetEstadoDiplomatico(uC2, uA2, ED_GUERRA);
+    EXPECT_EQ(m_Estado.GetCeldaRelacion(uC2, uA2)->estadoDiplomatico, 0u);
+    EXPECT_EQ(m_Estado.GetCeldaRelacion(uA2, uC2)->estadoDiplomatico, 2u);
     m_Estado.SetGradoHostilidad(uA2, 4242, 1.0f);
+    EXPECT_EQ(m_Estado.GetCeldaRelacion(uA2, 4242), nullptr);
     EXPECT_FLOAT_EQ(m_Estado.GetCeldaRelacion(uA2, uA2)->fGradoHostilidad, 50.0f);
 }
 

@@ -63,6 +63,15 @@ struct TInfoConflicto
     static constexpr int32_t kMar = 1;
     static constexpr int32_t kSinUbicacion = -1;
 
+    TInfoConflicto() = default;
+    /// A conflict at the place between the two leading players; everything else as new.
+    TInfoConflicto(int32_t ubicacionConflicto, uint32_t uProvincia, uint32_t uJugAtacante,
+                   uint32_t uJugDefensor)
+        : uIDProvincia(uProvincia), uIDJugAtacante(uJugAtacante), uIDJugDefensor(uJugDefensor),
+          ubicacion(ubicacionConflicto)
+    {
+    }
+
     /// The identifiers 0 and no place; sets, start records and retreat flags as new. bEnRed, bHistorica,
     /// the damage maps and the difficulties keep their values.
     void Clear();
@@ -97,6 +106,22 @@ struct TInfoConflicto
     std::vector<TInfoInicialBarcoConflicto> datosBarcosAtacante;
     std::vector<TInfoInicialBarcoConflicto> datosBarcosDefensor;
     TInfoInicialBatallonesAcuarteladosConflicto datosBatallonesAcuartelados;
+};
+
+/// A finished battle: the conflict as the battle left it, and its outcome.
+struct TInfoResultadoBatalla
+{
+    /// The conflict cleared as TInfoConflicto::Clear does, no outcome.
+    void Clear()
+    {
+        infoConflicto.Clear();
+        resultado = 0;
+        bPlayerWin = false;
+    }
+
+    TInfoConflicto infoConflicto;
+    uint32_t resultado = 0; ///< one of sEscenarioBatalla::EResultado
+    bool bPlayerWin = false;
 };
 
 /// The battle scenario: the conflict being fought, its units per side and the outcome.

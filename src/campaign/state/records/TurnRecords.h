@@ -102,3 +102,20 @@ struct TInfoTrasladoEfectivos final : ISaveRecord
     std::vector<TInfoTrasladoEfectivo> trasladosTerrestres;
     std::vector<TInfoTrasladoEfectivo> trasladosMaritimos;
 };
+
+/// A sea-trade route's destination for a player; at most one per player and destination port.
+struct TInfoDestinoRutaMaritima
+{
+    uint32_t uIdxPuertoDestino = 0; ///< port definition index
+    uint32_t uIDJugador = 0;
+    uint32_t tipoFlotaComercial = 0;
+    uint32_t uTurnosRestantesActivacion = 0;
+};
+
+/// Two fleets that are to meet in a province.
+struct TInfoEncuentroFlotas
+{
+    uint32_t uIDFlota1 = 0;
+    uint32_t uIDFlota2 = 0;
+    uint32_t uIDProvincia = 0; ///< where the first fleet stood when the entry was made
+};
