@@ -1,13 +1,21 @@
 // The rule evaluator's lookups of technology and building rules by key (each present key and as many
 // absent ones, first match in load order) beside a hash map from key to the same records, and beside
-// indexing a plain array of them.
+// indexing a plain array of them; and one player's price of every troop definition and the upkeep of
+// every army of a generated campaign of about 2,000 battalions, beside a peer that makes the same world
+// calls and reads the percentages from a plain struct.
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "core/files/FileSystem.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "support/CampaignGenerator.h"
 
 #include "GoalReport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -119,6 +127,264 @@ void BM_ArrayIndex(benchmark::State& state)
 }
 BENCHMARK(BM_ArrayIndex);
 
-const bool g_bGoals = bench::AddRatioGoal("BM_RulesLookup", "BM_HashMapLookup", 1.5) &&
-                      bench::AddRatioReport("BM_RulesLookup", "BM_ArrayIndex");
+/// The sample's definitions and rule files over a fake world with the generated forces, the technologies
+/// and a forced-recruitment period that make every discount count, and a quest reward that lowers food.
+struct SCampana
+{
+    SCampana()
+    {
+        StrHandleTableInit();
+        CreateMsgRegistry();
+        AddSearchPath(CORVESSA_SAMPLE_DATA);
+        bOk = defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
+        pWorld = std::make_unique<CFakeCampaignWorld>(defs);
+        SCampaignGeneratorSizes sizes;
+        uBatallones = CCampaignGenerator(*pWorld, sizes).Generate();
+        uJugador = pWorld->Jugador("JUG_FRANCIA");
+        pWorld->m_Tecnologias[uJugador] = {"CUERPO_VOLUNTARIOS", "NACIONALISMO", "RECLUTAMIENTO_FORZOSO"};
+        auto pNoticia = std::make_unique<TNoticiaTurnos>();
+        pNoticia->uIDJugador = uJugador;
+        pNoticia->uParam1 = 3;
+        pNoticia->uParam2 =
+            defs.GetIdxDefsConverter().GetIdxFromID(StrHandle("RECLUTAMIENTO_FORZOSO"), DEFCTX_ALL);
+        pWorld->GetEstado().GetNoticiasTurnos().push_back(std::move(pNoticia));
+        CFakeQuest quest;
+        quest.m_uIDQuest = 1;
+        quest.m_uIDJugador = uJugador;
+        quest.m_bGanadoActivo = true;
+        quest.m_Recompensas.consumoComidaTropas.uPorcentaje = 80;
+        pWorld->m_Quests.push_back(quest);
+
+        CEvaluadorReglas::SServicios servicios;
+        servicios.pDefTropas = &defs.GetDefTropas();
+        servicios.pDefBarcos = &defs.GetDefBarcos();
+        servicios.pDefProvincias = &defs.GetDefProvincias();
+        servicios.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        servicios.pEstadoJuego = &pWorld->GetEstado();
+        pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
+        const char* const kReglas = "Game/GameModes/Gestion/Reglas/";
+        const auto Fichero = [kReglas](const char* pszNombre)
+        { return StrHandle((kReglas + std::string(pszNombre)).c_str()); };
+        bOk =
+            bOk && pEvaluador->Init(Fichero("ReglasGenerales.sb"), Fichero("ReglasResolucionBatalla.sb"),
+                                    Fichero("DefReglasTecnologias.sb"), Fichero("DefReglasEdificios.sb"),
+                                    Fichero("ReglasPuntuaciones.sb"), Fichero("ReglasComercio.sb"),
+                                    Fichero("AfinidadRegimenes.sb"), pWorld.get(), pWorld.get(), pWorld.get(),
+                                    nullptr, pWorld.get(), nullptr, pWorld.get(), pWorld.get(), nullptr);
+        LeerPorcentajes();
+        for (const SEjercito* p = pWorld->GetEstado().FirstEjercito(); p != nullptr;
+             p = pWorld->GetEstado().NextEjercito(p))
+            ejercitos.emplace_back(p->uIDEjercito, p->uIDJugador);
+    }
+
+    /// The peer's plain struct: the percentages the evaluator keeps in its records, and the keys.
+    struct SPorcentajes
+    {
+        TReglaTecReduccionCoste cuerpoVoluntarios;
+        TReglaTecReduccionCoste nacionalismo;
+        float fAhorro = 0.0f;
+        TReglasMantenimientoBatallonUbicacion ubicacion;
+    };
+    void LeerPorcentajes()
+    {
+        if (const TReglaTecnologia* pRegla = pEvaluador->GetReglaTecnologia(StrHandle("CUERPO_VOLUNTARIOS")))
+            porcentajes.cuerpoVoluntarios = pRegla->cuerpoVoluntarios;
+        if (const TReglaTecnologia* pRegla = pEvaluador->GetReglaTecnologia(StrHandle("NACIONALISMO")))
+            porcentajes.nacionalismo = pRegla->nacionalismo;
+        if (const TReglaTecnologia* pRegla =
+                pEvaluador->GetReglaTecnologia(StrHandle("RECLUTAMIENTO_FORZOSO")))
+            porcentajes.fAhorro = pRegla->reclutamientoForzoso.fPorcentajeAhorro;
+        porcentajes.ubicacion = pEvaluador->GetReglasGenerales().reglasMantenimientoBatallonUbic;
+    }
+
+    bool bOk = false;
+    CCampaignDefs defs;
+    std::unique_ptr<CFakeCampaignWorld> pWorld;
+    std::unique_ptr<CEvaluadorReglas> pEvaluador; // kept for the program's life, as the world
+    uint32_t uBatallones = 0;
+    uint32_t uJugador = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> ejercitos; ///< army and its owner
+    SPorcentajes porcentajes;
+};
+
+const SCampana& Campana()
+{
+    static const SCampana s_campana;
+    return s_campana;
+}
+
+int32_t PeerPorcentaje(int32_t iCantidad, float fPorcentaje)
+{
+    return sRiquezas::TruncateToAmount(static_cast<float>(iCantidad) * fPorcentaje * 0.01f);
+}
+
+void PeerReduccion(sRiquezas& descuento, const sRiquezas& lista, const TReglaTecReduccionCoste& regla)
+{
+    descuento.iDinero += PeerPorcentaje(lista.iDinero, regla.fPorcReduccionDinero);
+    descuento.iMatPrimas += PeerPorcentaje(lista.iMatPrimas, regla.fPorcReduccionMatPrimas);
+    descuento.iPoblacion += PeerPorcentaje(lista.iPoblacion, regla.fPorcReduccionPoblacion);
+}
+
+/// The price as the evaluator makes it: one definition read, the player's three technologies, the
+/// forced-recruitment period and the troop's key, with the percentages of the plain struct.
+sRiquezas PeerCosteTropa(const SCampana& c, uint32_t uIDJugador, uint32_t uIdxDef)
+{
+    const sDefTropa* pDef = c.defs.GetDefTropas().GetDef(uIdxDef);
+    const CJugador* pJugador = c.pWorld->GetJugador(uIDJugador);
+    if (pDef == nullptr || pJugador == nullptr)
+        return {};
+    const sRiquezas& lista = pDef->coste;
+    sRiquezas descuento;
+    if (pJugador->TieneTecnologia(StrHandle("CUERPO_VOLUNTARIOS")))
+        PeerReduccion(descuento, lista, c.porcentajes.cuerpoVoluntarios);
+    if (pJugador->TieneTecnologia(StrHandle("RECLUTAMIENTO_FORZOSO")))
+    {
+        const svcIdxDefsConverter& converter = c.defs.GetIdxDefsConverter();
+        const TNoticiaTurnos* pNoticia = c.pWorld->GetEstado().GetNoticiaTurnos(
+            uIDJugador, 3, converter.GetIdxFromID(StrHandle("RECLUTAMIENTO_FORZOSO"), DEFCTX_ALL));
+        const StrHandle& hTropa = converter.GetIDFromIdx(uIdxDef, DEFCTX_TROPAS);
+        if (pNoticia != nullptr && pNoticia->uParam3 == 0 &&
+            (hTropa == StrHandle("MILICIA") || hTropa == StrHandle("FUSILERO") ||
+             hTropa == StrHandle("TIRADOR")))
+        {
+            const float fAhorro = c.porcentajes.fAhorro * 0.01f;
+            descuento.iDinero += sRiquezas::TruncateToAmount(static_cast<float>(lista.iDinero) * fAhorro);
+            descuento.iMatPrimas +=
+                sRiquezas::TruncateToAmount(static_cast<float>(lista.iMatPrimas) * fAhorro);
+            descuento.iPoblacion +=
+                sRiquezas::TruncateToAmount(static_cast<float>(lista.iPoblacion) * fAhorro);
+            descuento.iComida += sRiquezas::TruncateToAmount(static_cast<float>(lista.iComida) * fAhorro);
+        }
+    }
+    if (pJugador->TieneTecnologia(StrHandle("NACIONALISMO")))
+        PeerReduccion(descuento, lista, c.porcentajes.nacionalismo);
+    descuento.iDinero = std::min(descuento.iDinero, lista.iDinero);
+    descuento.iMatPrimas = std::min(descuento.iMatPrimas, lista.iMatPrimas);
+    descuento.iPoblacion = std::min(descuento.iPoblacion, lista.iPoblacion);
+    descuento.iComida = std::min(descuento.iComida, lista.iComida);
+    return lista - descuento;
+}
+
+/// One battalion's upkeep where it stands, with the same world calls as the evaluator.
+sRiquezas PeerMantenimientoBatallon(const SCampana& c, uint32_t uIDJugador, uint32_t uIDBatallon)
+{
+    const CFakeCampaignWorld& world = *c.pWorld;
+    const SBatallon* pBatallon = world.GetEstado().GetBatallon(uIDBatallon);
+    const sDefTropa* pDef =
+        pBatallon != nullptr ? c.defs.GetDefTropas().GetDef(pBatallon->uIdxIDDef) : nullptr;
+    if (pDef == nullptr)
+        return {};
+    float fComida = 1.0f;
+    CKeyedPoolList quests(true);
+    world.GetQuestsDeJugador(uIDJugador, quests);
+    for (const CKeyedPoolList::SNode* pNode = quests.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
+    {
+        const CQuest* pQuest = world.GetQuest(pNode->m_data);
+        if (pQuest != nullptr && pQuest->IsGanadoActivo())
+            fComida =
+                fComida * static_cast<float>(pQuest->m_Recompensas.consumoComidaTropas.uPorcentaje) * 0.01f;
+    }
+    const TReglasMantenimientoBatallonUbicacion& ubicacion = c.porcentajes.ubicacion;
+    float fPorcentaje = ubicacion.fAcuartelado;
+    if (world.IsEfectivoSinAgrupacion(0, uIDBatallon))
+        benchmark::DoNotOptimize(world.GetIDProvinciaEfectivo(uIDBatallon, 0));
+    else
+    {
+        const uint32_t uIDProvincia = world.GetIDProvinciaAgrupacion(0, pBatallon->uIDEjercito);
+        const CEjercito* pEjercito = world.GetEjercito(pBatallon->uIDEjercito);
+        const CJugador* pJugador = world.GetJugador(uIDJugador);
+        if (pEjercito != nullptr && pEjercito->GetIDFlotaTransporte() != 0)
+            fPorcentaje = ubicacion.fEmbarcado;
+        else if (pJugador != nullptr && pJugador->HasProvincia(uIDProvincia))
+            fPorcentaje = ubicacion.fProvPropia;
+        else
+            fPorcentaje = ubicacion.fPropAjena;
+    }
+    sRiquezas mantenimiento;
+    mantenimiento.iComida = PeerPorcentaje(
+        sRiquezas::TruncateToAmount(static_cast<float>(pDef->uGastoComida) * fComida), fPorcentaje);
+    mantenimiento.iDinero = PeerPorcentaje(static_cast<int32_t>(pDef->uGastoDinero), fPorcentaje);
+    const TDescTropa& vida = pBatallon->Atributos;
+    return vida.m_VidaTotal != 0 ? mantenimiento * (static_cast<float>(vida.m_VidaActual) /
+                                                    static_cast<float>(vida.m_VidaTotal))
+                                 : sRiquezas();
+}
+
+sRiquezas PeerMantenimientoEjercito(const SCampana& c, uint32_t uIDJugador, uint32_t uIDEjercito)
+{
+    const CEjercito* pEjercito = c.pWorld->GetEjercito(uIDEjercito);
+    if (pEjercito == nullptr)
+        return {};
+    CKeyedPoolList batallones(true);
+    pEjercito->GetBatallones(batallones);
+    std::vector<uint32_t> contados{pEjercito->GetIDMando()};
+    for (const CKeyedPoolList::SNode* pNode = batallones.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
+        if (std::find(contados.begin(), contados.end(), pNode->m_data) == contados.end())
+            contados.push_back(pNode->m_data);
+    sRiquezas total;
+    for (const uint32_t uIDBatallon : contados)
+        total += PeerMantenimientoBatallon(c, uIDJugador, uIDBatallon);
+    return total;
+}
+
+bool CampanaLista(benchmark::State& state, const SCampana& c)
+{
+    if (!c.bOk || c.uBatallones == 0)
+    {
+        state.SkipWithError("the sample campaign or its rules cannot be loaded");
+        return false;
+    }
+    // The peer must agree with the evaluator before its time means anything.
+    for (const auto& pDef : c.defs.GetDefTropas().GetDefs())
+        if (!(PeerCosteTropa(c, c.uJugador, pDef->uIdxIDThis) ==
+              c.pEvaluador->GetCosteTropa(c.uJugador, pDef->uIdxIDThis)))
+        {
+            state.SkipWithError("the peer's price differs from the evaluator's");
+            return false;
+        }
+    for (const auto& [uEjercito, uDueno] : c.ejercitos)
+        if (!(PeerMantenimientoEjercito(c, uDueno, uEjercito) ==
+              c.pEvaluador->GetMantenimientoEjercito(uDueno, uEjercito)))
+        {
+            state.SkipWithError("the peer's upkeep differs from the evaluator's");
+            return false;
+        }
+    return true;
+}
+
+void BM_RulesPreciosYMantenimiento(benchmark::State& state)
+{
+    const SCampana& c = Campana();
+    if (!CampanaLista(state, c))
+        return;
+    for (auto _ : state)
+    {
+        for (const auto& pDef : c.defs.GetDefTropas().GetDefs())
+            benchmark::DoNotOptimize(c.pEvaluador->GetCosteTropa(c.uJugador, pDef->uIdxIDThis));
+        for (const auto& [uEjercito, uDueno] : c.ejercitos)
+            benchmark::DoNotOptimize(c.pEvaluador->GetMantenimientoEjercito(uDueno, uEjercito));
+    }
+    state.counters["batallones"] = static_cast<double>(c.uBatallones);
+}
+BENCHMARK(BM_RulesPreciosYMantenimiento);
+
+void BM_PeerPreciosYMantenimiento(benchmark::State& state)
+{
+    const SCampana& c = Campana();
+    if (!CampanaLista(state, c))
+        return;
+    for (auto _ : state)
+    {
+        for (const auto& pDef : c.defs.GetDefTropas().GetDefs())
+            benchmark::DoNotOptimize(PeerCosteTropa(c, c.uJugador, pDef->uIdxIDThis));
+        for (const auto& [uEjercito, uDueno] : c.ejercitos)
+            benchmark::DoNotOptimize(PeerMantenimientoEjercito(c, uDueno, uEjercito));
+    }
+}
+BENCHMARK(BM_PeerPreciosYMantenimiento);
+
+const bool g_bGoals =
+    bench::AddRatioGoal("BM_RulesLookup", "BM_HashMapLookup", 1.5) &&
+    bench::AddRatioReport("BM_RulesLookup", "BM_ArrayIndex") &&
+    bench::AddRatioGoal("BM_RulesPreciosYMantenimiento", "BM_PeerPreciosYMantenimiento", 2.0);
 } // namespace

@@ -19,6 +19,7 @@ struct SBatallon;
 struct TDescTropa;
 struct TBarco;
 struct sDefBarco;
+struct sDefProvincia;
 struct sDefTropa;
 class CProcTree;
 class CSBNode;
@@ -251,6 +252,21 @@ public:
     bool TieneTecnologiaJugador(uint32_t uIDJugador, const char* pszClave) const;
     /// The player exists and has a building of that key in the province; false otherwise.
     bool TieneConstruccionJugador(uint32_t uIDJugador, const char* pszClave, uint32_t uIDProvincia) const;
+    /// The player exists, is not eliminated, the battalion has lost strength, the province is an ordinary
+    /// land province the player holds, and the player has "HOSPITAL_CAMPANA" in the capital province of the
+    /// country the province belongs to.
+    bool CanCurarBatallon(uint32_t uIDBatallon, uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// The player has "SUBVERSION" and "CENTRAL_INTELIGENCIA" in its home capital province.
+    bool CanSubversion(uint32_t uIDJugador) const;
+    /// The player exists and is not eliminated, and the province is an ordinary land province, neither
+    /// invaded nor besieged, whose initial country is in none of the states 2, 3 and 5.
+    bool IsProvinciaOperativa(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// The player exists, is not eliminated, has "INGENIERIA_FISCAL" and "BANCO" in its home capital
+    /// province.
+    bool CanPrestamoBanco(uint32_t uIDJugador) const;
+    /// Passage turns after a country changes player: the general value or the mutual-protection turns of A
+    /// towards B, the larger, and never fewer than 2.
+    uint32_t GetTurnosPPasoPorCambioJug(uint32_t uIDJugador, uint32_t uIDOtro) const;
 
     // Unit prices and forced recruitment. A definition, battalion or player that names nothing gives a zero
     // amount, 0 or false.
@@ -284,6 +300,15 @@ public:
     /// province of another, 3 carried by a fleet; any other kind leaves it unscaled.
     sRiquezas GetMantenimientoTropaUbicacion(uint32_t uIDJugador, uint32_t uIdxDefTropa,
                                              uint32_t uUbicacion) const;
+    /// The battalion's troop upkeep by the percentage of where it stands (garrisoned, carried by a fleet,
+    /// in the player's own province or in another's) and then by the share of life it keeps.
+    sRiquezas GetMantenimientoBatallon(uint32_t uIDJugador, uint32_t uIDBatallon,
+                                       uint32_t uIDProvincia) const;
+    /// The same in the province where the battalion stands now: of its garrison, or of its army (its pending
+    /// destination first).
+    sRiquezas GetMantenimientoBatallonUbicacion(uint32_t uIDJugador, uint32_t uIDBatallon) const;
+    /// The sum over the army's commander and its battalions, each counted once, where each stands.
+    sRiquezas GetMantenimientoEjercito(uint32_t uIDJugador, uint32_t uIDEjercito) const;
 
     // Troop figures of a player.
 
@@ -333,6 +358,19 @@ public:
     /// The battalion's troop has an upgrade and, with the check, the battalion has the experience of the
     /// next commander rank of its type.
     bool CanMejorarBatallon(uint32_t uIDBatallon, bool bCheckExperiencia) const;
+    /// Whether the battalion may be healed where it stands: in its garrison's province, or in its army's
+    /// province as the map records it and, when the army stands elsewhere, there too.
+    bool CanCurarBatallonEnUbicacion(uint32_t uIDBatallon, uint32_t uIDJugador) const;
+    /// The attacker's factor 1.0 and the defender's, the province definition's; 1.0 for a province that
+    /// names nothing.
+    void GetFactoresDefensivos(uint32_t uIDProvincia, float& fFactorAtacante, float& fFactorDefensor) const;
+    /// The same; the conflict evaluator passes the two players, which change nothing.
+    void GetFactoresDefensivos(uint32_t uIDAtacante, uint32_t uIDDefensor, uint32_t uIDProvincia,
+                               float& fFactorAtacante, float& fFactorDefensor) const;
+    /// The province's weight in a military annexation: its production's share of the largest, by the
+    /// production weight, and the port's and capital's weights when it has them; 0 for a province that
+    /// names nothing.
+    float GetPesoAnexionProvincia(uint32_t uIDProvincia) const;
 
     // The records, for the queries and the tools.
 
@@ -366,6 +404,10 @@ private:
     const TBarco* BuscarBarco(uint32_t uIDBarco) const;
     const sDefTropa* BuscarDefTropa(uint32_t uIdxDefTropa) const;
     const sDefBarco* BuscarDefBarco(uint32_t uIdxDefBarco) const;
+    /// The definition of the province the map service knows by that ID; null otherwise.
+    const sDefProvincia* BuscarDefProvincia(uint32_t uIDProvincia) const;
+    /// The player, or null when it does not exist or is eliminated.
+    const CJugador* GetJugadorEnJuego(uint32_t uIDJugador) const;
     /// The two values of the general file computed from the definitions.
     void CalcularValoresAnexion();
     void LeerDuracionAsedios(const CSBNode& duracion);

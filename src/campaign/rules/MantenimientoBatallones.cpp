@@ -1,11 +1,26 @@
 // What a battalion costs to keep: its troop's upkeep, its food lowered by quest rewards, and the share of
-// it paid where the battalion stands.
+// it paid where the battalion stands; and what an army costs, battalion by battalion.
 #include "campaign/rules/EvaluadorReglas.h"
 
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/Quest.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
+
+#include <set>
+
+namespace
+{
+// The unit kind and the group kind as the military service and the map service take them.
+constexpr uint32_t kUpkeepBatallon = 0;
+constexpr uint32_t kUpkeepEjercito = 0;
+} // namespace
 
 sRiquezas CEvaluadorReglas::GetMantenimientoTropa(uint32_t uIDJugador, uint32_t uIdxDefTropa) const
 {
@@ -49,6 +64,66 @@ sRiquezas CEvaluadorReglas::GetMantenimientoTropaUbicacion(uint32_t uIDJugador, 
     default:
         return mantenimiento;
     }
+}
+
+sRiquezas CEvaluadorReglas::GetMantenimientoBatallon(uint32_t uIDJugador, uint32_t uIDBatallon,
+                                                     uint32_t uIDProvincia) const
+{
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
+    if (pBatallon == nullptr)
+        return {};
+    const TReglasMantenimientoBatallonUbicacion& reglas = m_ReglasGen.reglasMantenimientoBatallonUbic;
+    float fPorcentaje = reglas.fAcuartelado;
+    if (m_svcGestorMilitar != nullptr &&
+        !m_svcGestorMilitar->IsEfectivoSinAgrupacion(kUpkeepBatallon, uIDBatallon))
+    {
+        const CEjercito* pEjercito = m_svcGestorMilitar->GetEjercito(pBatallon->uIDEjercito);
+        const CJugador* pJugador =
+            m_svcGestorJugadores != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
+        if (pEjercito != nullptr && pEjercito->GetIDFlotaTransporte() != 0)
+            fPorcentaje = reglas.fEmbarcado;
+        else if (pJugador != nullptr && pJugador->HasProvincia(uIDProvincia))
+            fPorcentaje = reglas.fProvPropia;
+        else
+            fPorcentaje = reglas.fPropAjena;
+    }
+    return AplicarPorcentaje(GetMantenimientoTropa(uIDJugador, pBatallon->uIdxIDDef), fPorcentaje) *
+           GetFraccionVida(*pBatallon);
+}
+
+sRiquezas CEvaluadorReglas::GetMantenimientoBatallonUbicacion(uint32_t uIDJugador, uint32_t uIDBatallon) const
+{
+    const SBatallon* pBatallon = BuscarBatallon(uIDBatallon);
+    if (pBatallon == nullptr)
+        return {};
+    uint32_t uIDProvincia = 0;
+    if (m_svcGestorMilitar != nullptr &&
+        m_svcGestorMilitar->IsEfectivoSinAgrupacion(kUpkeepBatallon, uIDBatallon))
+        uIDProvincia = m_svcGestorMilitar->GetIDProvinciaEfectivo(uIDBatallon, kUpkeepBatallon);
+    else if (m_svcMapaGestion != nullptr)
+        uIDProvincia = m_svcMapaGestion->GetIDProvinciaAgrupacion(kUpkeepEjercito, pBatallon->uIDEjercito);
+    return GetMantenimientoBatallon(uIDJugador, uIDBatallon, uIDProvincia);
+}
+
+sRiquezas CEvaluadorReglas::GetMantenimientoEjercito(uint32_t uIDJugador, uint32_t uIDEjercito) const
+{
+    const CEjercito* pEjercito =
+        m_svcGestorMilitar != nullptr ? m_svcGestorMilitar->GetEjercito(uIDEjercito) : nullptr;
+    if (pEjercito == nullptr)
+        return {};
+    CKeyedPoolList batallones(true);
+    pEjercito->GetBatallones(batallones);
+    sRiquezas total;
+    std::set<uint32_t> contados;
+    const auto Sumar = [&](uint32_t uIDBatallon)
+    {
+        if (uIDBatallon != 0 && contados.insert(uIDBatallon).second)
+            total += GetMantenimientoBatallonUbicacion(uIDJugador, uIDBatallon);
+    };
+    Sumar(pEjercito->GetIDMando());
+    for (const CKeyedPoolList::SNode* pNode = batallones.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
+        Sumar(pNode->m_data);
+    return total;
 }
 
 #include "platform/Safeguards.h"

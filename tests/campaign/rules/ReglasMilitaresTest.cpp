@@ -192,6 +192,17 @@ protected:
         quest.m_Recompensas.consumoComidaTropas.uPorcentaje = uPorcentaje;
         m_World.m_Quests.push_back(quest);
     }
+    /// A French army led by a general in the province, with an infantry battalion of that life of 1000.
+    uint32_t Ejercito(const char* pszProvincia, int32_t iVida, uint32_t& uIDBatallon)
+    {
+        CEstadoJuego& estado = m_World.GetEstado();
+        const uint32_t uEjercito =
+            estado.AddEjercito(m_uFrancia, StrHandle("E"), Batallon("GENERAL", 100, 100)->uIDBatallon,
+                               m_World.Provincia(pszProvincia));
+        uIDBatallon = Batallon("INFANTERIA", iVida, 1000)->uIDBatallon;
+        EXPECT_TRUE(estado.AddBatallonAEjercito(uEjercito, uIDBatallon, false));
+        return uEjercito;
+    }
     uint32_t m_uInfanteria = 0;
 };
 
@@ -219,5 +230,74 @@ TEST_F(MantenimientoTropaTest, QuestRewardsThatHoldLowerOnlyTheFood)
         << "a quarter of the food, the money unchanged";
     EXPECT_EQ(m_pEvaluador->GetMantenimientoTropaUbicacion(m_uFrancia, m_uInfanteria, 3),
               sRiquezas(1, 0, 0, 0, 0, 0));
+}
+
+TEST_F(MantenimientoTropaTest, ABattalionPaysByWhereItStandsThenByTheLifeItKeeps)
+{
+    CEstadoJuego& estado = m_World.GetEstado();
+    struct SCase
+    {
+        const char* pszNombre;
+        const char* pszProvincia;
+        bool bEjercito;
+        bool bEmbarcado;
+        int32_t iVida;
+        sRiquezas esperado;
+    };
+    for (const SCase& c : {
+             SCase{"garrisoned", "ILE_DE_FRANCE", false, false, 1000, sRiquezas(2, 0, 5, 0, 0, 0)},
+             SCase{"garrisoned abroad", "BOHEMIA", false, false, 1000, sRiquezas(2, 0, 5, 0, 0, 0)},
+             SCase{"own province", "ILE_DE_FRANCE", true, false, 1000, sRiquezas(5, 0, 10, 0, 0, 0)},
+             SCase{"another's province", "BOHEMIA", true, false, 1000, sRiquezas(7, 0, 15, 0, 0, 0)},
+             SCase{"carried in its own province", "ILE_DE_FRANCE", true, true, 1000,
+                   sRiquezas(1, 0, 2, 0, 0, 0)},
+             // 7 x 0.7 is cut to 4 after the location, where 5 x 1.5 x 0.7 at once would give 5.
+             SCase{"another's province at 70 %", "BOHEMIA", true, false, 700, sRiquezas(4, 0, 10, 0, 0, 0)},
+             SCase{"without life", "BOHEMIA", true, false, 0, sRiquezas()},
+         })
+    {
+        uint32_t uIDBatallon = 0;
+        if (c.bEjercito)
+        {
+            const uint32_t uEjercito = Ejercito(c.pszProvincia, c.iVida, uIDBatallon);
+            if (c.bEmbarcado)
+            {
+                const uint32_t uFlota = estado.AddFlota(
+                    m_uFrancia, estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), 0),
+                    StrHandle("F"), m_World.Provincia("CANAL_DE_LA_MANCHA"));
+                ASSERT_NE(uFlota, 0u);
+                estado.GetFlota(uFlota)->listEmbarcos.push_back(uEjercito);
+            }
+        }
+        else
+        {
+            uIDBatallon =
+                estado.AddBatallonEnProvincia(m_uInfanteria, m_World.Provincia(c.pszProvincia), m_uFrancia);
+            estado.GetBatallon(uIDBatallon)->Atributos.m_VidaActual = c.iVida;
+            estado.GetBatallon(uIDBatallon)->Atributos.m_VidaTotal = 1000;
+        }
+        EXPECT_EQ(m_pEvaluador->GetMantenimientoBatallonUbicacion(m_uFrancia, uIDBatallon), c.esperado)
+            << c.pszNombre;
+    }
+    const SBatallon* pSinVida = Batallon("INFANTERIA", 500, 0);
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBatallon(m_uFrancia, pSinVida->uIDBatallon, 0), sRiquezas())
+        << "a battalion without a whole life";
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoBatallonUbicacion(m_uFrancia, 99999), sRiquezas());
+}
+
+TEST_F(MantenimientoTropaTest, AnArmyPaysWhereItIsBoundAndCountsItsCommanderOnce)
+{
+    uint32_t uIDBatallon = 0;
+    const uint32_t uEjercito = Ejercito("ILE_DE_FRANCE", 1000, uIDBatallon);
+    SEjercito* pEjercito = m_World.GetEstado().GetEjercito(uEjercito);
+    // The general (30 money, 5 food) and the infantry (5 and 10), each at 100 % in a French province.
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoEjercito(m_uFrancia, uEjercito), sRiquezas(35, 0, 15, 0, 0, 0));
+    pEjercito->setBatallones.Insert(pEjercito->uIDMando);
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoEjercito(m_uFrancia, uEjercito), sRiquezas(35, 0, 15, 0, 0, 0))
+        << "the commander listed among the battalions too";
+    m_World.m_DestinosPendientes[uEjercito] = m_World.Provincia("BOHEMIA");
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoEjercito(m_uFrancia, uEjercito), sRiquezas(52, 0, 22, 0, 0, 0))
+        << "bound for a province of Austria, at 150 %";
+    EXPECT_EQ(m_pEvaluador->GetMantenimientoEjercito(m_uFrancia, 99999), sRiquezas());
 }
 } // namespace

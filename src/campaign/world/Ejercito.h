@@ -1,0 +1,19 @@
+// CEjercito: an army on the campaign map, as far as the rules ask about it.
+#pragma once
+
+#include "campaign/world/AgrupacionMilitar.h"
+
+#include <cstdint>
+
+class CKeyedPoolList;
+
+class CEjercito : public CAgrupacionMilitar
+{
+public:
+    /// The army's commander battalion.
+    virtual uint32_t GetIDMando() const { return 0; }
+    /// The first fleet, in the military service's order, that carries this army; 0 when none.
+    virtual uint32_t GetIDFlotaTransporte() const { return 0; }
+    /// Adds the IDs of the army's battalions (without its commander).
+    virtual void GetBatallones(CKeyedPoolList& /*batallones*/) const {}
+};
