@@ -390,16 +390,14 @@ TEST_F(FrontEndGame, AllTutorialsTakeTheCampaignTutorialsPath)
     EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
 }
 
-TEST_F(FrontEndGame, TheNavalTutorialIsRefusedWhileTheNavalModeIsMissing)
+TEST_F(FrontEndGame, TheNavalTutorialStartsTheNavalBattle)
 {
     OpenTutorials();
     Click(500, 330); // Naval battle
     Click(500, 515); // Continue
-    EXPECT_EQ(LinesWith("tutorials: the naval battle mode is not built; the naval tutorial cannot start"),
-              1u);
-    Frames(5);
-    EXPECT_EQ(TopScreen(), "MAIN_MENU");
-    EXPECT_FALSE(m_Log.Contains("quick battle: seed"));
+    EXPECT_EQ(LinesWith("the naval tutorial cannot start"), 0u);
+    EXPECT_TRUE(m_Log.Contains("quick battle: seed"));
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'NBAT'", 20));
 }
 
 TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)

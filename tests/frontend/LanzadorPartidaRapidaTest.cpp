@@ -227,7 +227,8 @@ TEST_F(LanzadorTest, SetUpsNamingNoDefinitionFailOrSkipAsTheyShould)
     LogCapture log;
     m_Lanzador.SetDefaultArmies(Ejercito("RUSIA", {"INFANTERIA"}), Ejercito("AUSTRIA", {"INFANTERIA"}));
     m_Lanzador.SetDefaultBattle(1);
-    EXPECT_FALSE(m_Lanzador.Launch(FourCC("MENU"))) << "the sample has no GOLFOFINLANDIA";
+    m_Arranque.m_SPartidaRapida.uIdxProvincia = 0;
+    EXPECT_FALSE(m_Lanzador.Launch(FourCC("MENU")));
     EXPECT_TRUE(log.Contains("the battle province 0 has no definition; no battle"));
 
     m_Lanzador.SetDefaultBattle(0);

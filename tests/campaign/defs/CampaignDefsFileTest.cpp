@@ -258,7 +258,7 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
 {
     Run();
     EXPECT_TRUE(m_Log.Contains(
-        "campaign definitions: \"campaign/definitions.dat\": 6 players, 7 countries, 16 provinces, "
+        "campaign definitions: \"campaign/definitions.dat\": 6 players, 7 countries, 17 provinces, "
         "6 capitals, 4 ports, 42 troop variants, 3 improvements, 16 buildings, 21 technologies, "
         "2 quests, 9 building positions, 3 troop instances, 14 ship variants, 3 technology levels"));
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
@@ -266,7 +266,7 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
     EXPECT_TRUE(m_Log.Contains("technology tree: 3 groups, 4 branches, 10 technology nodes"));
     EXPECT_FALSE(m_Log.Contains("skipped: technology tree not built"));
-    EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 16 provinces"));
+    EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 17 provinces"));
     EXPECT_FALSE(m_Log.Contains("skipped: adjacency tables not built"));
     EXPECT_TRUE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
@@ -277,7 +277,7 @@ TEST_F(SampleGameTest, DamagedTechnologyTreeEndsStartUpNamingTheFile)
     std::filesystem::resize_file(file, std::filesystem::file_size(file) - 9);
     Run();
     EXPECT_TRUE(m_Log.Contains("technology tree: \"campaign/tree.dat\" is damaged"));
-    EXPECT_FALSE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 16 provinces"));
+    EXPECT_FALSE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 17 provinces"));
     EXPECT_FALSE(m_Log.Contains("game modes: mode 'GELO' started"));
 }
 

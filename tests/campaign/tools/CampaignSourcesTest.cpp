@@ -114,7 +114,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(built, std::string(m_Bytes.begin(), m_Bytes.end()))
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
-              "6 players, 7 countries, 16 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
+              "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
               "16 buildings, 21 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "14 ship variants, 3 technology levels");
 }
@@ -660,7 +660,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", out));
     const std::string text = out.str();
     for (const char* pszLine :
-         {"countries: 7\n", "provinces: 16\n", "capitals: 6\n", "ports: 4\n",
+         {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
           "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 16\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",

@@ -64,7 +64,7 @@ void StandShapesUnderFog(CGrxScene& scene, CGrxFogOfWar*& pFog)
     ASSERT_NE(pFog, nullptr);
     ASSERT_TRUE(pFog->LoadDefinition(StrHandle(kFogDefinitionFile))) << "build the sample-data target";
     const std::vector<std::string> names = SampleProvinceNames();
-    ASSERT_EQ(names.size(), 16u);
+    ASSERT_EQ(names.size(), 17u);
     for (const std::string& name : names)
     {
         auto* pShape = dynamic_cast<CGrxProvinceShape*>(scene.CreateObject(kGrxProvinceShape));
