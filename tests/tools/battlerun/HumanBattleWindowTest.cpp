@@ -233,8 +233,8 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     Frames(4);
     Drag(3, static_cast<int>(d0.x), static_cast<int>(d0.y), static_cast<int>(d1.x), static_cast<int>(d1.y),
          [this] { ExpectPicture("MovePreview.bmp"); });
-    // The line wheels round on its way and turns to its facing once there: a minute and a half.
-    Frames(900);
+    // The line wheels round on its way and turns to its facing once there: twenty seconds.
+    Frames(200);
     for (uint32_t uID : mueven)
     {
         const game::svcDatosTropa& d = Datos(uID);
