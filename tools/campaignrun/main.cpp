@@ -13,9 +13,9 @@
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
-#include "GameSteps.h"
 #include "JugadoresDelEstado.h"
 #include "ProcSearch.h"
+#include "RunSteps.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -90,7 +90,7 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
 {
-    CGameSteps pasos(opciones.bVentana);
+    CPasosJuego pasos(opciones.bVentana);
     SGameRunOptions run;
     run.pClock = pasos.Reloj();
     CGameRun juego(run);
