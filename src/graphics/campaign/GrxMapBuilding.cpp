@@ -33,12 +33,6 @@ constexpr const char* kBuildingIcons[CGrxMapBuilding::kIconCount] = {
     "Game\\GameModes\\Gestion\\Iconos3D\\BarraAnexion\\BarraAsedio.V3D",
 };
 constexpr float kBuildingLift = 5.0f;
-
-void AdvanceBy(CGrxModel* pModel, int32_t iMs)
-{
-    if (CAnimController* pController = pModel != nullptr ? pModel->GetController() : nullptr)
-        pController->Update(static_cast<uint32_t>(std::max(iMs, 0)));
-}
 } // namespace
 
 CGrxMapBuilding::~CGrxMapBuilding()
@@ -184,7 +178,7 @@ void CGrxMapBuilding::Update()
         if (!m_aIcons[i].bShown || pIcon == nullptr)
             continue;
         pIcon->SetLocalMatrix(stack);
-        AdvanceBy(pIcon, timing.iFrameMs);
+        AdvanceMapModel(pIcon, timing.iFrameMs);
         if (i == kSiegeIcon)
             DrawSiegeIcon(pIcon);
         else

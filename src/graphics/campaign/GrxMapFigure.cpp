@@ -32,12 +32,6 @@ constexpr const char* kFigureIcons[CGrxMapFigure::kIconCount] = {
 constexpr float kFigureLift = 5.0f;
 /// The random start frame's scale: 1 / 32767.
 constexpr float kRandScale = 0.00003051851f;
-
-void Advance(CGrxModel* pModel, int32_t iMs)
-{
-    if (CAnimController* pController = pModel != nullptr ? pModel->GetController() : nullptr)
-        pController->Update(static_cast<uint32_t>(std::max(iMs, 0)));
-}
 } // namespace
 
 CGrxMapFigure::~CGrxMapFigure()
@@ -213,8 +207,8 @@ void CGrxMapFigure::Update()
     TMatrix4 world;
     BuildDrawMatrix(world, at, GetDrawnAngles().y, &m_vScale);
     m_pModel->SetLocalMatrix(world);
-    Advance(m_pModel, timing.iFrameMs);
-    Advance(m_pFlag, timing.iFrameMs);
+    AdvanceMapModel(m_pModel, timing.iFrameMs);
+    AdvanceMapModel(m_pFlag, timing.iFrameMs);
     if (!IsVisible())
         return;
     m_pModel->Render(true, GetDrawFlag());
@@ -237,7 +231,7 @@ void CGrxMapFigure::Update()
         if (!icon.bShown || icon.pModel == nullptr)
             continue;
         icon.pModel->SetLocalMatrix(stack);
-        Advance(icon.pModel, timing.iFrameMs);
+        AdvanceMapModel(icon.pModel, timing.iFrameMs);
         icon.pModel->Render(true, GetDrawFlag());
         stack.m[13] += BoxHeight(icon.pModel);
     }

@@ -2,10 +2,12 @@
 #include "graphics/campaign/MapNodes.h"
 
 #include "graphics/scene/ModelCache.h"
+#include "render/scene/AnimController.h"
 #include "platform/CrtRand.h"
 #include "render/scene/GrxModel.h"
 #include "render/scene/GrxNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -85,6 +87,12 @@ float TurnMapRing(float angle, float ms)
     constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
     angle = std::fmod(angle + ms * 0.001f * std::numbers::pi_v<float> * 0.5f, kTwoPi);
     return angle < 0.0f ? angle + kTwoPi : angle;
+}
+
+void AdvanceMapModel(CGrxModel* pModel, int32_t iMs)
+{
+    if (CAnimController* pController = pModel != nullptr ? pModel->GetController() : nullptr)
+        pController->Update(static_cast<uint32_t>(std::max(iMs, 0)));
 }
 
 void GiveBackMapModel(CGrxModel*& pModel)

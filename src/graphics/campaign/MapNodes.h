@@ -38,6 +38,9 @@ void SeedMapGraphicsRand(uint32_t uSeed);
 /// A selection ring's angle after that many milliseconds, in [0, 2 pi): a quarter turn a second.
 float TurnMapRing(float angle, float ms);
 
+/// Runs a model's animation on by a frame of that many milliseconds (none when negative); null is passed over.
+void AdvanceMapModel(CGrxModel* pModel, int32_t iMs);
+
 /// Gives a model back to the model cache and nulls the pointer.
 void GiveBackMapModel(CGrxModel*& pModel);
 } // namespace game
