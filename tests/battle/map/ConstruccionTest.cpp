@@ -326,7 +326,7 @@ TEST_F(ConstruccionTest, TheAccessChoiceWeighsDistanceToTheModuleAndTheRoute)
     auto& access = building.m_DatosConstruccion.m_UbicAcceso;
     // From (1000, 4000): A is nearest to the troop, B nearest to the module with a route only a little
     // longer; C lies as far from the module as B.
-    access = {{{1500.0f, 0, 5000.0f, 0, 0}, {3800.0f, 0, 4000.0f, 0, 0}, {4200.0f, 0, 4000.0f, 0, 0}}};
+    access = {{1500.0f, 0, 5000.0f, 0}, {3800.0f, 0, 4000.0f, 0}, {4200.0f, 0, 4000.0f, 0}};
     EXPECT_FLOAT_EQ(building.ChooseAccessPosition(0, 1000.0f, 4000.0f, 0xFFFFFFFF, &map).x, 3800.0f);
     // From beyond C the nearest one, C, is already the best.
     EXPECT_FLOAT_EQ(building.ChooseAccessPosition(0, 9000.0f, 4000.0f, 0xFFFFFFFF, &map).x, 4200.0f);
