@@ -427,8 +427,8 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
     EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
     EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({30, 0.5f, 32}));
     EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({40, 0.5f, 42})) << "the landing stage";
-    EXPECT_EQ(at("MINA", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
-    EXPECT_EQ(at("MERCADO", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
+    EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
+    EXPECT_EQ(at("OFICINA_COMERCIAL", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
     EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({46, 0, 44}));
 }
 
@@ -468,7 +468,7 @@ TEST_F(SampleSourcesTest, EveryTechnologyLevelAndQuestAsItsSource)
         ramas.insert(def.rama);
     }
     EXPECT_EQ(ramas, std::set<uint32_t>({0, 1, 2, 3}));
-    const uint32_t uMercado = m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("MERCADO"));
+    const uint32_t uMercado = m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("OFICINA_COMERCIAL"));
     EXPECT_EQ(Name(tecnologias.FindTecnologiaPorConstruccion(uMercado), DEFCTX_TECNOLOGIAS), "TEC_COMERCIO");
 
     const CSBNode levels = Source("technology_levels.sb");
