@@ -171,6 +171,18 @@ TEST_F(ConstruccionesPosiblesTest, ACyclicRequirementChainFailsTheFilterInsteadO
     escuela.uIdxRequerida = 0;
 }
 
+TEST_F(ConstruccionesPosiblesTest, ARequirementNamingNoBuildingIsNeverMet)
+{
+    auto& hospital = const_cast<sDefConstruccion&>(
+        *m_Sample.m_Defs.GetDefConstrucciones().GetDef(Edificio("HOSPITAL_LOCAL")));
+    hospital.uIdxRequerida = 9999;
+    EXPECT_FALSE(
+        m_pEvaluador->CanConstruirEdificio(m_uFrancia, Prov("BRETANYA"), Edificio("HOSPITAL_LOCAL")));
+    EXPECT_EQ(Posibles("BRETANYA"),
+              (Lista{"OFICINA_RECAUDACION", "ASERRADERO", "REGADIOS", "ESCUELA_BASICA", "ALMACEN_VIVERES"}));
+    hospital.uIdxRequerida = 0;
+}
+
 TEST_F(ConstruccionesPosiblesTest, ABuildingStaysWithItsConquerorByTheLineOfTechnologies)
 {
     const uint32_t uProvincia = Prov("ILE_DE_FRANCE");

@@ -250,6 +250,12 @@ TEST_F(EconomiaReglasTest, TradeModifiersAndLevels)
     EXPECT_FLOAT_EQ(m_pEvaluador->GetModificadorCategoriaCapital(Idx("DRESDE", DEFCTX_CAPITALES)), 1.1f);
     EXPECT_FLOAT_EQ(m_pEvaluador->GetModificadorCategoriaCapital(9999), 1.0f);
     EXPECT_FLOAT_EQ(m_pEvaluador->GetModificadorCategoriaPuerto(Idx("PUERTO_BREST", DEFCTX_PUERTOS)), 1.15f);
+    // A category the three-value table lacks, from a damaged definitions file, counts 1.0.
+    auto& dresde =
+        const_cast<sDefCapital&>(*m_Sample.m_Defs.GetDefCapitales().GetDef(Idx("DRESDE", DEFCTX_CAPITALES)));
+    dresde.uCategoria = 3;
+    EXPECT_FLOAT_EQ(m_pEvaluador->GetModificadorCategoriaCapital(Idx("DRESDE", DEFCTX_CAPITALES)), 1.0f);
+    dresde.uCategoria = 0;
     // Customs in the home capital.
     EXPECT_FLOAT_EQ(m_pEvaluador->GetModificadorExplotacionRutaAjena(m_uFrancia), 0.1f);
     m_World.Construir("ADUANAS", m_uFrancia, Prov("ILE_DE_FRANCE"));
