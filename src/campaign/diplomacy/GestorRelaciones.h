@@ -13,4 +13,6 @@ public:
     {
         return 0;
     }
+    /// The two players are at war (diplomatic state 0).
+    virtual bool IsEnGuerra(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
 };

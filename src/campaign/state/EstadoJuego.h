@@ -78,6 +78,7 @@ public:
     const SServicios& GetServicios() const { return m_Servicios; }
     CDatosMapaGestion& GetDatosMapa() { return m_DatosMapaGestion; }
     const CDatosMapaGestion& GetDatosMapa() const { return m_DatosMapaGestion; }
+    const CDatosMapaGestion* GetDatosMapaGestion() const override { return &m_DatosMapaGestion; }
 
     // Lookups by identifier: null for an identifier the list does not hold.
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDatosMapaGestion;
 class CKeyedPoolList;
 struct TNoticiaTurnos;
 
@@ -121,4 +122,6 @@ public:
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);
+    /// The map data (countries, provinces, capitals, ports, sea-route destinations); null when none.
+    virtual const CDatosMapaGestion* GetDatosMapaGestion() const { return nullptr; }
 };

@@ -2,7 +2,12 @@
 // model, and until then only the questions the rules put are declared here, each answering "no".
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+#include "core/strings/StrHandle.h"
+
 #include <cstdint>
+
+class CKeyedPoolList;
 
 class StrHandle;
 
@@ -36,4 +41,36 @@ public:
     virtual bool IsEliminado() const { return false; }
     /// The province is one the player holds.
     virtual bool HasProvincia(uint32_t /*uIDProvincia*/) const { return false; }
+
+    // Economy and construction.
+
+    /// Adds the building definition indexes unlocked for the player.
+    virtual void GetConstruccionesHabilitadas(CKeyedPoolList& /*set*/) const {}
+    /// The province is in the set of provinces the player reaches for that kind.
+    virtual bool IsProvinciaAlcanzable(uint32_t /*uIDProvincia*/, uint32_t /*uTipo*/) const { return false; }
+    /// The country is one of the player's and its state is 0 or 4.
+    virtual bool ControlaPais(uint32_t /*uIDPais*/) const { return false; }
+    /// True unless the country is in the player's set of uprisings that cannot happen.
+    virtual bool IsSublevacionPosible(uint32_t /*uIDPais*/) const { return true; }
+    /// The technology (definition index) is among those the player researched.
+    virtual bool HaInvestigadoTecnologia(uint32_t /*uIdxTecnologia*/) const { return false; }
+    /// The province holds a finished building of the player that is that building or has it in its
+    /// requirement chain, or the building is assumed there for an evaluation of the computer player.
+    virtual bool HasEdificioEnProvincia(uint32_t /*uIdxConstruccion*/, uint32_t /*uIDProvincia*/) const
+    {
+        return false;
+    }
+    /// Some province of the country has, for this player, a finished building of that identifier.
+    virtual bool TieneEdificioEnPais(const StrHandle& /*hID*/, uint32_t /*uIDPais*/) const { return false; }
+    /// The capital province of the player's home country has, for this player, a finished building of that
+    /// identifier; false when that country has no capital.
+    virtual bool HasEdificioEnCapital(const StrHandle& /*hID*/) const { return false; }
+    /// The player's current wealth.
+    virtual sRiquezas GetRiquezas() const { return sRiquezas(); }
+    /// The entry of the level history at that index (the government reached); empty when none.
+    virtual StrHandle GetNivelHistorial(uint32_t /*uIndice*/) const { return StrHandle(); }
+    /// The era (0..3) of the branch of the player's current technology level.
+    virtual uint32_t GetEraActual() const { return 0; }
+    /// The player's home country.
+    virtual uint32_t GetIDPais() const { return 0; }
 };

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CEdificio;
 class CProvincia;
 
 class svcMapaGestion
@@ -30,4 +31,22 @@ public:
     {
         return 0;
     }
+
+    // Buildings, countries and capitals.
+
+    /// One of the player's finished buildings in the province is that building or has it in its
+    /// requirement chain.
+    virtual bool CumpleRequisitoEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/,
+                                         uint32_t /*uIdxConstruccion*/) const
+    {
+        return false;
+    }
+    /// The country's definition is one of the five great powers'; false for an ID that names no country.
+    virtual bool IsPaisGranPotencia(uint32_t /*uIDPais*/) const { return false; }
+    /// The building of the port of that definition index; null when none.
+    virtual const CEdificio* GetEdificioPuertoPorIdx(uint32_t /*uIdxPuerto*/) const { return nullptr; }
+    /// 0 when B is in A's first influence set, 1 when in its second, 2 otherwise.
+    virtual uint32_t GetZonaInfluencia(uint32_t /*uIDPaisA*/, uint32_t /*uIDPaisB*/) const { return 2; }
+    /// The province that holds the capital of that definition index; null when none.
+    virtual const CProvincia* GetProvinciaPorIdxDef(uint32_t /*uIdxCapital*/) const { return nullptr; }
 };

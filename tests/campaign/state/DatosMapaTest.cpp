@@ -85,15 +85,15 @@ TEST_F(MapDataTest, BuildingsChangeOnlyWhenTheirDefinitionAllowsAndLeaveWithThei
         ASSERT_NE(uID, 0u) << caso.pszEdificio;
         const size_t uHistorial = Prov("GALICIA").historial.construcciones.size();
         mapa.m_uActTurn = 5;
-        EXPECT_EQ(mapa.CambiarDefConstruccion(uID, Edificio("MERCADO")), caso.bCambia) << caso.pszEdificio;
+        EXPECT_EQ(mapa.CambiarDefConstruccion(uID, Edificio("OFICINA_COMERCIAL")), caso.bCambia) << caso.pszEdificio;
         EXPECT_EQ(mapa.GetConstruccion(uID)->uIdxIDDefThis,
-                  caso.bCambia ? Edificio("MERCADO") : Edificio(caso.pszEdificio));
+                  caso.bCambia ? Edificio("OFICINA_COMERCIAL") : Edificio(caso.pszEdificio));
         EXPECT_EQ(Prov("GALICIA").historial.construcciones.size(), uHistorial + (caso.bCambia ? 1 : 0));
         mapa.m_uActTurn = 1;
     }
 
     const uint32_t uCuartel = mapa.CreateConstruccion(Edificio("CUARTEL_BASICO"), 7, uGalicia);
-    const uint32_t uOtro = mapa.CreateConstruccion(Edificio("MINA"), 7, uGalicia);
+    const uint32_t uOtro = mapa.CreateConstruccion(Edificio("MINAS_PROFUNDIDAD"), 7, uGalicia);
     mapa.m_uActTurn = 3;
     mapa.CambiarDefConstruccion(uCuartel, Edificio("CUARTEL_AVANZADO"));
     EXPECT_EQ(mapa.GetProvinciaDeConstruccion(uCuartel), &Prov("GALICIA"));
