@@ -180,9 +180,13 @@ uint32_t svcGestorJugadores::CuentaJugadoresActivos(const CKeyedPoolList& jugado
     return uCuenta;
 }
 
-uint32_t svcGestorJugadores::CuentaJugadoresAmbitoConNivel(uint32_t uIDJugador, const StrHandle& hNivel) const
+namespace
 {
-    const CJugador* pJugador = GetJugador(uIDJugador);
+/// How many other players in the player's scope of kind 1 pass the test.
+template <class Test>
+uint32_t CuentaOtrosEnAmbito(const svcGestorJugadores& servicio, uint32_t uIDJugador, Test test)
+{
+    const CJugador* pJugador = servicio.GetJugador(uIDJugador);
     if (pJugador == nullptr)
         return 0;
     CKeyedPoolList ambito(true);
@@ -190,27 +194,27 @@ uint32_t svcGestorJugadores::CuentaJugadoresAmbitoConNivel(uint32_t uIDJugador, 
     uint32_t uCuenta = 0;
     for (const CKeyedPoolList::SNode* p = ambito.GetFirst(); p != nullptr; p = p->m_pNext)
     {
-        const CJugador* pOtro = p->m_data != uIDJugador ? GetJugador(p->m_data) : nullptr;
-        uCuenta += pOtro != nullptr && pOtro->HaAlcanzadoAlgunNivel({hNivel}) ? 1u : 0u;
+        const CJugador* pOtro = p->m_data != uIDJugador ? servicio.GetJugador(p->m_data) : nullptr;
+        uCuenta += pOtro != nullptr && test(*pOtro) ? 1u : 0u;
     }
     return uCuenta;
+}
+} // namespace
+
+uint32_t svcGestorJugadores::CuentaJugadoresAmbitoConNivel(uint32_t uIDJugador, const StrHandle& hNivel) const
+{
+    return CuentaOtrosEnAmbito(*this, uIDJugador,
+                               [&hNivel](const CJugador& otro) { return otro.HaAlcanzadoAlgunNivel({hNivel}); });
 }
 
 uint32_t svcGestorJugadores::CuentaJugadoresAmbitoConHistorial(uint32_t uIDJugador, uint32_t uIndice) const
 {
-    const CJugador* pJugador = GetJugador(uIDJugador);
-    if (pJugador == nullptr)
-        return 0;
-    CKeyedPoolList ambito(true);
-    pJugador->GetJugadoresEnAmbito(1, ambito);
-    uint32_t uCuenta = 0;
-    for (const CKeyedPoolList::SNode* p = ambito.GetFirst(); p != nullptr; p = p->m_pNext)
-    {
-        const CJugador* pOtro = p->m_data != uIDJugador ? GetJugador(p->m_data) : nullptr;
-        const StrHandle hNivel = pOtro != nullptr ? pOtro->GetNivelHistorial(uIndice) : StrHandle();
-        uCuenta += hNivel && hNivel.Text()[0] != '\0' ? 1u : 0u;
-    }
-    return uCuenta;
+    return CuentaOtrosEnAmbito(*this, uIDJugador,
+                               [uIndice](const CJugador& otro)
+                               {
+                                   const StrHandle hNivel = otro.GetNivelHistorial(uIndice);
+                                   return hNivel && hNivel.Text()[0] != '\0';
+                               });
 }
 
 bool svcGestorJugadores::HasProvinciaEnAmbitoJugador(uint32_t uIDJugador, uint32_t uTipo,

@@ -199,17 +199,7 @@ bool CJugador::HasCapitalPaisInicial() const
 
 bool CJugador::HasProvinciasPaisInicial() const
 {
-    if (m_Servicios.pEstado == nullptr)
-        return false;
-    const sPais* pPais = m_Servicios.pEstado->GetDatosMapa().GetPais(GetIDPaisInicial());
-    if (pPais == nullptr)
-        return false;
-    CKeyedPoolList provincias(true);
-    GetProvincias(provincias);
-    for (const uint32_t uIDProvincia : pPais->setProvIniciales)
-        if (!provincias.Contains(uIDProvincia))
-            return false;
-    return true;
+    return ControlaPaisInicialDe(m_uIDJugador);
 }
 
 bool CJugador::ControlaPaisInicialDe(uint32_t uIDJugador) const
