@@ -54,20 +54,20 @@ public:
     bool TieneTecnologia(const StrHandle& hClave) const override;
     bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const override;
     bool IsEliminado() const override;
-    uint32_t GetID() const { return m_uIDJugador; }
+    uint32_t GetID() const override { return m_uIDJugador; }
 
     // Economy and construction, from the player's record and the buildings of the map data.
     void GetConstruccionesHabilitadas(CKeyedPoolList& set) const override;
-    bool IsProvinciaAlcanzable(uint32_t uIDProvincia, uint32_t uTipo) const override;
-    bool ControlaPais(uint32_t uIDPais) const override;
+    bool HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t uTipo) const override;
+    bool IsPaisControlado(uint32_t uIDPais) const override;
     bool IsSublevacionPosible(uint32_t uIDPais) const override;
     bool HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const override;
     bool HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const override;
     bool TieneEdificioEnPais(const StrHandle& hID, uint32_t uIDPais) const override;
-    bool HasEdificioEnCapital(const StrHandle& hID) const override;
-    sRiquezas GetRiquezas() const override;
+    bool TieneEdificioEnCapital(const StrHandle& hID) const override;
+    const sRiquezas* GetRiquezas() const override;
     StrHandle GetNivelHistorial(uint32_t uIndice) const override;
-    uint32_t GetEraActual() const override;
+    uint32_t GetRamaNivel() const override;
     uint32_t GetIDPais() const override;
 
 private:
@@ -665,13 +665,13 @@ inline void CFakeJugador::GetConstruccionesHabilitadas(CKeyedPoolList& set) cons
             set.Insert(uIdx);
 }
 
-inline bool CFakeJugador::IsProvinciaAlcanzable(uint32_t uIDProvincia, uint32_t /*uTipo*/) const
+inline bool CFakeJugador::HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t /*uTipo*/) const
 {
     const auto found = m_World.m_Alcanzables.find(m_uIDJugador);
     return found != m_World.m_Alcanzables.end() && found->second.count(uIDProvincia) != 0;
 }
 
-inline bool CFakeJugador::ControlaPais(uint32_t uIDPais) const
+inline bool CFakeJugador::IsPaisControlado(uint32_t uIDPais) const
 {
     const SJugador* pJugador = Record();
     const sPais* pPais = m_World.GetEstado().GetDatosMapa().GetPais(uIDPais);
@@ -710,16 +710,16 @@ inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hID, uint32_t uID
     return false;
 }
 
-inline bool CFakeJugador::HasEdificioEnCapital(const StrHandle& hID) const
+inline bool CFakeJugador::TieneEdificioEnCapital(const StrHandle& hID) const
 {
     const CProvincia* pCapital = m_World.GetProvincia(m_World.GetIDProvinciaCapitalJugador(m_uIDJugador));
     return pCapital != nullptr && pCapital->TieneEdificio(m_uIDJugador, hID, true);
 }
 
-inline sRiquezas CFakeJugador::GetRiquezas() const
+inline const sRiquezas* CFakeJugador::GetRiquezas() const
 {
     const SJugador* pJugador = Record();
-    return pJugador != nullptr ? pJugador->riquezas : sRiquezas();
+    return pJugador != nullptr ? &pJugador->riquezas : nullptr;
 }
 
 inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
@@ -730,7 +730,7 @@ inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
                : StrHandle();
 }
 
-inline uint32_t CFakeJugador::GetEraActual() const
+inline uint32_t CFakeJugador::GetRamaNivel() const
 {
     const SJugador* pJugador = Record();
     return pJugador != nullptr ? svcDefArbolTecnologias::GetEra(pJugador->hNivelTecnologias) : 0;

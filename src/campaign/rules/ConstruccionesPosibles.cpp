@@ -71,7 +71,7 @@ bool CEvaluadorReglas::GetConstruccionesPosibles(uint32_t uIDJugador, uint32_t u
     if (pJugador == nullptr || pProvincia == nullptr)
         return false;
     const bool bGranPotencia = pJugador->CheckPaisInicial();
-    if (bGranPotencia && !pJugador->IsProvinciaAlcanzable(uIDProvincia, kAlcanceConstruccion))
+    if (bGranPotencia && !pJugador->HasProvinciaEnAmbito(uIDProvincia, kAlcanceConstruccion))
         return false;
     if (m_svcGestorRelaciones != nullptr &&
         m_svcGestorRelaciones->IsEnGuerra(uIDJugador, pProvincia->GetIDJugador()))
@@ -101,7 +101,7 @@ bool CEvaluadorReglas::GetConstruccionesPosibles(uint32_t uIDJugador, uint32_t u
             construidos.Insert(uIdx);
 
         const bool bGranPotenciaInicial = m_svcMapaGestion->IsPaisGranPotencia(uIDPaisInicial);
-        const bool bControlada = bPropia || pJugador->ControlaPais(uIDPaisInicial);
+        const bool bControlada = bPropia || pJugador->IsPaisControlado(uIDPaisInicial);
         for (const uint32_t uIdx : Elementos(out))
         {
             const sDefConstruccion* pDef = pDefs->GetDef(uIdx);

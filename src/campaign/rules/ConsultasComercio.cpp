@@ -187,7 +187,7 @@ float ExplotacionBloqueada(const CJugador* pJugador, const TReglaTecnologia* pRe
                            const char* pszAlmacen)
 {
     if (pJugador == nullptr || pRegla == nullptr || !pJugador->TieneTecnologia(hTecnologia) ||
-        !pJugador->HasEdificioEnCapital(StrHandle(pszAlmacen)))
+        !pJugador->TieneEdificioEnCapital(StrHandle(pszAlmacen)))
         return 0.0f;
     return (pRegla->*pVariante).fPorcentajeExplotacionRutasBloqueadas * 0.01f;
 }

@@ -535,6 +535,19 @@ public:
     /// Adds the buildings whose technology belongs to a level of the player's history.
     void GetConstruccionesNivelesAlcanzados(uint32_t uIDJugador, CKeyedPoolList& out) const;
 
+
+    // Stand-ins for the rules between players and of the economy, built by their own tracks: until then no
+    // scope, no sea range, no free country, no annexation and no food keeping.
+    /// The player's scope level of a kind: 0..2, 3 none.
+    uint32_t GetNivelEspionaje(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/) const { return 3; }
+    /// How many rings of the port's sea provinces the player reaches from the province: 0..2, 3 none.
+    uint32_t GetNivelReconocimientoNaval(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 3; }
+    /// A quest offered to the player grants it the free country.
+    bool TienePaisLibre(uint32_t /*uIDJugador*/) const { return false; }
+    /// The player may annex the country without war.
+    bool PuedeAnexionarPorInfluencia(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) const { return false; }
+    bool TieneConservacionAlimentos(uint32_t /*uIDJugador*/) const { return false; }
+
 private:
     const CJugador* BuscarJugador(uint32_t uIDJugador) const;
     const CProvincia* BuscarProvincia(uint32_t uIDProvincia) const;

@@ -26,7 +26,7 @@ std::string CEvaluadorReglas::GetNombreGobierno(uint32_t uIDJugador) const
     const CJugador* pJugador = BuscarJugador(uIDJugador);
     if (pJugador == nullptr)
         return {};
-    const StrHandle hNivel = pJugador->GetNivelHistorial(pJugador->GetEraActual());
+    const StrHandle hNivel = pJugador->GetNivelHistorial(pJugador->GetRamaNivel());
     return hNivel ? hNivel.Text() : std::string();
 }
 

@@ -220,7 +220,8 @@ bool CEvaluadorReglas::CanPagarConPrestamo(uint32_t uIDJugador, const sRiquezas&
     const CJugador* pJugador = BuscarJugador(uIDJugador);
     if (pJugador == nullptr)
         return false;
-    const sRiquezas riquezas = pJugador->GetRiquezas();
+    const sRiquezas* pRiquezas = pJugador->GetRiquezas();
+    const sRiquezas riquezas = pRiquezas != nullptr ? *pRiquezas : sRiquezas();
     if (riquezas.Covers(coste))
         return true;
     if (!CanPrestamoBanco(uIDJugador) || riquezas.iDinero >= coste.iDinero)
