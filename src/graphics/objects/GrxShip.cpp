@@ -399,6 +399,12 @@ bool CGrxShip::PlaySailAnimation(uint32_t uId, float fStartFraction, uint32_t uW
            PlaySetEntry(m_apModels[2]->GetController(), pEntry, fStartFraction, uWeight);
 }
 
+bool CGrxShip::PlaySailAnimation(uint32_t uId, float fStartFraction)
+{
+    const SAnimationEntry* pEntry = m_pAnimations != nullptr ? m_pAnimations->GetEntry(uId) : nullptr;
+    return pEntry != nullptr && PlaySailAnimation(uId, fStartFraction, pEntry->uWeight);
+}
+
 bool CGrxShip::IsSailAnimationPlaying(uint32_t uId) const
 {
     const SAnimationEntry* pEntry = m_pAnimations != nullptr ? m_pAnimations->GetEntry(uId) : nullptr;

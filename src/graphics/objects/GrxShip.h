@@ -55,6 +55,8 @@ class CGrxShip final : public CGrxModelObject
 public:
     static constexpr uint32_t kModelCount = 5;
     static constexpr uint32_t kMaxWakeSegments = 40;
+    /// Vertex pairs of the wake strip: two lead pairs and one a segment.
+    static constexpr uint32_t kWakePairs = kMaxWakeSegments + 2;
     static constexpr uint32_t kBreakerEffect = 44;
     static constexpr float kLift = 10.0f;
     static constexpr float kSelectionLift = 430.0f;
@@ -138,6 +140,8 @@ public:
 
     // Sails.
     bool PlaySailAnimation(uint32_t uId, float fStartFraction, uint32_t uWeight);
+    /// The same with the set entry's own transition weight.
+    bool PlaySailAnimation(uint32_t uId, float fStartFraction);
     bool IsSailAnimationPlaying(uint32_t uId) const;
     /// The sail animation's playback rate (frames a second) and one pass in logic steps; 0 when the set has
     /// no such animation.
