@@ -121,10 +121,4 @@ public:
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);
-    /// The definition index of the ship; 0 for an unknown ship.
-    virtual uint32_t GetBarcoIdxDef(uint32_t uShipId) const
-    {
-        const TBarco* pBarco = GetBarco(uShipId);
-        return pBarco != nullptr ? pBarco->uIdxIDDef : 0;
-    }
 };

@@ -53,7 +53,7 @@ uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoGestion, const game::SGam
     const TBarco* pBarco = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetBarco(uIDBarcoGestion) : nullptr;
     if (!m_bLoaded || pBarco == nullptr || m_pDefBarcos == nullptr)
         return 0;
-    const StrHandle hClave = m_pDefBarcos->MakeClavePaisBarco(m_pEstadoJuego->GetBarcoIdxDef(uIDBarcoGestion));
+    const StrHandle hClave = m_pDefBarcos->MakeClavePaisBarco(pBarco->uIdxIDDef);
     const CSBNode def = hClave ? m_Defs.GetChild(hClave) : CSBNode();
     const StrHandle hProc = def.GetChild("PROC").GetValueHandle();
     CProc* pProc = !def.IsEmpty() && hProc ? CObjectFactory::CreateByHandle(hProc, pPadre) : nullptr;
