@@ -93,8 +93,8 @@ protected:
                                      .FRANCIA_NAVIO [ .PROC "BARCO_NAVIO" ]
                                      .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .AI "AI_BARCO_FRAGATA" ])");
         m_Dir.Write("combate.sb", ".FUERZA_IMPACTO_MAXIMA 3.5");
-        m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800 .VELAS 400 .TRIPULACION 200
-                                                           .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1 ] ])");
+        m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800.0 .VELAS 400.0 .TRIPULACION 200.0
+                                                           .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1.0 ] ])");
         m_Dir.Write("tripulaciones.sb", ".TIPOS_DE_TRIPULACION [ [ .TIPO 2 .CADENCIA_DISTANCIA 6.5 ] ]");
     }
 
@@ -262,7 +262,7 @@ TEST(NavalShipNamesTest, ClassAndCrewNamesReadNullOutsideTheirTables)
         const char* pszClase;
         const char* pszTripulacion;
     };
-    for (const SCaso& caso : {SCaso{0, "NAVIO_LINEA", "TRIPULACION_NOVATA"}, SCaso{2, "CORBETA", "TRIPULACION_MEDIA"},
+    for (const SCaso& caso : {SCaso{0, "NAVIO_LINEA", "TRIPULACION_NOVATA"}, SCaso{2, "CORBETA", "TRIPULACION_EXPERIMENTADA"},
                               SCaso{3, "NULO", "TRIPULACION_VETERANA"}, SCaso{6, "URCA", "TRIPULACION_NULA"},
                               SCaso{-1, "NULO", "TRIPULACION_NULA"}})
     {

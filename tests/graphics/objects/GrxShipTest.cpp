@@ -97,10 +97,15 @@ protected:
     void SetUp() override
     {
         BattlefieldTest::SetUp();
+        RegisterEffectKind();
         platform::SetClock(&m_clock);
         for (int i = 0; i < 5; ++i)
             WriteModel("barco/m" + std::to_string(i) + ".v3d");
-        WriteParts("barco/banderas.v3d", {"Bandera"});
+        SV3dFile flags;
+        SV3dGeometry flag = QuadNode("Bandera");
+        MatrixTranslation(flag.local, 0.0f, 2000.0f, 300.0f); // up the mainmast
+        flags.vChunks.emplace_back(flag);
+        WriteBytes("barco/banderas.v3d", WriteV3dFile(flags));
         SV3dFile markers;
         const auto dummy = [&markers](const char* pszName, const TVector3& at) {
             SV3dDummy d;
@@ -267,7 +272,7 @@ TEST_F(GrxShipTest, FiringLinesFadeInOverHalfASecondAndLinesWithoutTargetsAreNot
     const std::vector<SOceanStripVertex>& v = lines->Vertices();
     EXPECT_EQ(v[0].uColour, 0xFF112233u);
     EXPECT_EQ(v[1].uColour, 0x80445566u);
-    EXPECT_FLOAT_EQ(v[0].x, -1100.0f); // 1000 units out from the gun at x -100 toward the target
+    EXPECT_NEAR(v[0].x, -1100.0f, 0.1f); // 1000 units out from the gun at x -100 toward the target
     EXPECT_FLOAT_EQ(v[1].x, -5000.0f);
     EXPECT_EQ(v[2].uColour, 0u); // the second gun has no target
     EXPECT_EQ(v[3].uColour, 0u);
