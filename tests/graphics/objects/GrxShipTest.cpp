@@ -360,7 +360,7 @@ protected:
     {
         CGrxShip* pShip = LoadShip();
         for (uint32_t i = 0; i < uRecords; ++i)
-            pShip->AddCrewRecord(Figure(), i == 1 ? nullptr : Figure()); // record 1 lacks its boarder
+            pShip->AddCrewRecord(Figure(), i == 4 ? nullptr : Figure()); // record 4 lacks its boarder
         return pShip;
     }
 
@@ -390,33 +390,37 @@ TEST_F(GrxShipCrewTest, LossesOutsideBoardingKillOneFigureACall)
 TEST_F(GrxShipCrewTest, BoardingPairsTheLivingAndKeepsAReserveThatCoversOwnLosses)
 {
     CGrxShip* pShip = CrewedShip(10);
-    pShip->SetCrewStrength(0.95f); // record 0 dies before the fight
-    ASSERT_EQ(pShip->GetCrew()[0].iState, CGrxShip::kCrewDead);
+    pShip->SetCrewStrength(0.85f); // record 1 dies before the fight
+    ASSERT_EQ(pShip->GetCrew()[1].iState, CGrxShip::kCrewDead);
     pShip->StartBoarding(0.3f, 0.5f, nullptr);
     EXPECT_TRUE(pShip->IsBoarding());
     EXPECT_EQ(pShip->GetReserve(), 2u);
-    // The dead record stays dead; the next three living ones fight.
-    EXPECT_EQ(pShip->GetCrew()[0].iState, CGrxShip::kCrewDead);
-    for (size_t i : {1u, 2u, 3u})
+    // The dead record stays dead; the first three living ones fight.
+    EXPECT_EQ(pShip->GetCrew()[1].iState, CGrxShip::kCrewDead);
+    for (size_t i : {0u, 2u, 3u})
         EXPECT_EQ(pShip->GetCrew()[i].iState, CGrxShip::kCrewFighting) << i;
     EXPECT_EQ(Count(*pShip, CGrxShip::kCrewIdle), 6u);
     EXPECT_TRUE(pShip->GetCrew()[2].pEnemy->IsVisible());
 
-    // Own losses of 2 (shown 1 already) are covered by the reserve; the enemy's loss of one still shows.
-    pShip->UpdateBoarding(0.8f, 0.9f);
+    // One more own loss is covered by the reserve; the enemy's first loss still shows.
+    pShip->UpdateBoarding(0.75f, 0.85f);
     EXPECT_EQ(pShip->GetReserve(), 1u);
+    EXPECT_EQ(pShip->GetCrew()[0].iState, CGrxShip::kCrewIdle);
+    EXPECT_TRUE(pShip->GetCrew()[0].pOwn->IsAfterKill()); // the own figure killed its boarder
     EXPECT_EQ(Count(*pShip, CGrxShip::kCrewFighting), 2u);
-    EXPECT_TRUE(pShip->GetCrew()[1].pOwn->IsAfterKill()); // the own figure killed its boarder
 
-    // Beyond the reserve: one fight where both die, one where the own figure dies.
-    pShip->UpdateBoarding(0.6f, 0.8f);
+    // Beyond the reserve: one fight where both die, one where only the own figure dies.
+    pShip->UpdateBoarding(0.45f, 0.75f);
+    EXPECT_EQ(pShip->GetReserve(), 0u);
     EXPECT_EQ(Count(*pShip, CGrxShip::kCrewFighting), 0u);
     EXPECT_EQ(Count(*pShip, CGrxShip::kCrewDead), 3u);
+    EXPECT_FALSE(pShip->GetCrew()[2].pEnemy->IsAfterKill());
     EXPECT_TRUE(pShip->GetCrew()[3].pEnemy->IsAfterKill());
     pShip->EndBoarding();
     EXPECT_FALSE(pShip->IsBoarding());
-    pShip->StartBoarding(1.0f, 1.0f, nullptr); // a second fight starts anew
-    EXPECT_EQ(pShip->GetCrew()[0].iState, CGrxShip::kCrewDead);
+    pShip->StartBoarding(1.0f, 1.0f, nullptr); // a second fight starts anew, without the dead
+    EXPECT_EQ(pShip->GetCrew()[1].iState, CGrxShip::kCrewDead);
+    EXPECT_EQ(Count(*pShip, CGrxShip::kCrewFighting), 7u);
     m_scene.ReleaseObject(pShip);
 }
 } // namespace
