@@ -247,7 +247,10 @@ void CAIGestionControlBaseProc::ReanudarTurnos()
 uint32_t CAIGestionControlBaseProc::IDHumano() const
 {
     const uint32_t uID = m_pJugadores != nullptr ? m_pJugadores->GetIDJugadorLocalHumano() : 0;
-    return uID != 0 || m_pEstado == nullptr ? uID : m_pEstado->GetJugadorLocalHumano();
+    if (uID != 0 || m_pEstado == nullptr)
+        return uID;
+    const SJugador* pHumano = m_pEstado->FindJugadorLocalHumano();
+    return pHumano != nullptr ? pHumano->uIDJugador : 0;
 }
 
 bool CAIGestionControlBaseProc::IsEliminado(uint32_t uIDJugador) const

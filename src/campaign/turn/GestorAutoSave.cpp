@@ -93,10 +93,9 @@ std::string CGestorAutoSave::GetNombreAutoSave() const
     std::string sFecha;
     if (m_Servicios.pEstado != nullptr)
     {
-        uint32_t uIDHumano = m_Servicios.pJugadores != nullptr ? m_Servicios.pJugadores->GetIDJugadorLocalHumano() : 0;
-        if (uIDHumano == 0)
-            uIDHumano = m_Servicios.pEstado->GetJugadorLocalHumano();
-        const SJugador* pJugador = m_Servicios.pEstado->GetJugador(uIDHumano);
+        const uint32_t uIDHumano = m_Servicios.pJugadores != nullptr ? m_Servicios.pJugadores->GetIDJugadorLocalHumano() : 0;
+        const SJugador* pJugador = uIDHumano != 0 ? m_Servicios.pEstado->GetJugador(uIDHumano)
+                                                  : m_Servicios.pEstado->FindJugadorLocalHumano();
         const sDefJugador* pDef = pJugador != nullptr && m_Servicios.pDefJugadores != nullptr
                                       ? m_Servicios.pDefJugadores->GetDef(pJugador->uIdxIDDef)
                                       : nullptr;
