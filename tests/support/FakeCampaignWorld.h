@@ -50,7 +50,7 @@ public:
     bool TieneTecnologia(const StrHandle& hClave) const override;
     bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const override;
     bool IsEliminado() const override;
-    uint32_t GetID() const { return m_uIDJugador; }
+    uint32_t GetID() const override { return m_uIDJugador; }
 
 private:
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;

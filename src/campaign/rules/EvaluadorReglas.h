@@ -438,4 +438,19 @@ private:
     TAfinidadRegimenes m_AfinidadRegimenesPoliticos;
 
     SFallo m_Fallo;
+
+public:
+    // Stand-ins for the rules between players and of the economy, built by their own tracks: until then no
+    // scope, no sea range, no free country, no annexation and no food keeping; a science factor of 1.0.
+    /// The player's scope level of a kind: 0..2, 3 none.
+    uint32_t GetNivelEspionaje(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/) const { return 3; }
+    /// How many rings of the port's sea provinces the player reaches from the province: 0..2, 3 none.
+    uint32_t GetNivelReconocimientoNaval(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 3; }
+    /// A quest offered to the player grants it the free country.
+    bool TienePaisLibre(uint32_t /*uIDJugador*/) const { return false; }
+    /// The science conversion factor of a wealth kind.
+    float GetFactorGobierno(uint32_t /*uIDJugador*/, uint32_t uTipo) const { return uTipo == 4 ? 1.0f : 0.0f; }
+    /// The player may annex the country without war.
+    bool PuedeAnexionarPorInfluencia(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) const { return false; }
+    bool TieneConservacionAlimentos(uint32_t /*uIDJugador*/) const { return false; }
 };

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+
 class CEvaluadorConflictos
 {
 public:
@@ -15,6 +17,12 @@ public:
     /// here.
     virtual void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t /*uTipoTropa*/,
                                           uint32_t /*uRango*/) const
+    {
+        presencia = TPresenciaMilitar();
+    }
+
+    /// The presence of a set of battalions together.
+    virtual void GetValorCombateBatallones(const CKeyedPoolList& /*batallones*/, TPresenciaMilitar& presencia) const
     {
         presencia = TPresenciaMilitar();
     }

@@ -2,6 +2,8 @@
 // unit and where it stands, and the armies by identifier. Unit kinds: 0 battalion, 1 ship.
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+
 #include <cstdint>
 
 class CEjercito;
@@ -20,4 +22,10 @@ public:
     virtual uint32_t GetIDProvinciaEfectivo(uint32_t /*uIDEfectivo*/, uint32_t /*uTipo*/) const { return 0; }
     /// The army of that ID; null when none.
     virtual const CEjercito* GetEjercito(uint32_t /*uIDEjercito*/) const { return nullptr; }
+
+    // Upkeep, as the players' economy asks it.
+
+    /// The upkeep of all the player's battalions, and of all its ships.
+    virtual sRiquezas GetMantenimientoBatallones(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+    virtual sRiquezas GetMantenimientoBarcos(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
 };

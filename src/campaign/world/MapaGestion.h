@@ -3,6 +3,8 @@
 // service itself is built with the world model; until then every question answers "none".
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+
 #include <cstdint>
 
 class CProvincia;
@@ -30,4 +32,13 @@ public:
     {
         return 0;
     }
+
+    // Production and annexation, as the players' economy asks them.
+
+    /// The summed production of the country's present provinces.
+    virtual void GetProduccionPais(sRiquezas& out, uint32_t /*uIDPais*/) const { out = sRiquezas(); }
+    /// The production of a land province; zero for a sea province.
+    virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
+    /// The country joins the player's empire by force.
+    virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
 };
