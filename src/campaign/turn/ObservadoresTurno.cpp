@@ -2,6 +2,7 @@
 #include "campaign/turn/ObservadoresTurno.h"
 
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorJugadores.h"
 #include "core/procs/ProcTree.h"
 
 using E = EObservadorTurno;
@@ -30,6 +31,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
 {
     switch (eSlot)
     {
+    case E::GestorJugadores:
+        return tree.FindService<svcGestorJugadores>();
     case E::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
     default:

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +25,10 @@ namespace
 class CTurnoJugador final : public CJugador
 {
 public:
-    CTurnoJugador(const std::set<uint32_t>& eliminados, uint32_t uID) : m_Eliminados(eliminados), m_uID(uID) {}
+    CTurnoJugador(const std::set<uint32_t>& eliminados, uint32_t uID)
+        : CJugador(nullptr), m_Eliminados(eliminados), m_uID(uID)
+    {
+    }
     bool IsEliminado() const override { return m_Eliminados.count(m_uID) != 0; }
 
 private:
@@ -38,10 +42,10 @@ public:
     explicit CTurnoJugadores(const CEstadoJuego& estado) : m_Estado(estado) {}
     const CJugador* GetJugador(uint32_t uIDJugador) const override
     {
-        auto it = m_Jugadores.find(uIDJugador);
-        if (it == m_Jugadores.end())
-            it = m_Jugadores.emplace(uIDJugador, CTurnoJugador(m_Eliminados, uIDJugador)).first;
-        return &it->second;
+        auto& pJugador = m_Jugadores[uIDJugador];
+        if (pJugador == nullptr)
+            pJugador = std::make_unique<CTurnoJugador>(m_Eliminados, uIDJugador);
+        return pJugador.get();
     }
     uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
     {
@@ -58,7 +62,7 @@ public:
 
 private:
     const CEstadoJuego& m_Estado;
-    mutable std::map<uint32_t, CTurnoJugador> m_Jugadores;
+    mutable std::map<uint32_t, std::unique_ptr<CTurnoJugador>> m_Jugadores;
 };
 
 /// One per slot: logs "HOOK SLOT [PLAYER]" and runs the test's action.
