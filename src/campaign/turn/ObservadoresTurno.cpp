@@ -2,6 +2,7 @@
 #include "campaign/turn/ObservadoresTurno.h"
 
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "core/procs/ProcTree.h"
 
@@ -31,6 +32,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
 {
     switch (eSlot)
     {
+    case E::GestorHistorial:
+        return tree.FindService<svcGestorHistorial>();
     case E::GestorJugadores:
         return tree.FindService<svcGestorJugadores>();
     case E::NotificadorTurnos:
