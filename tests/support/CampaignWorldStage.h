@@ -136,6 +136,18 @@ class CStageControl final : public IAIGestionControl
 public:
     void FinTurnoJugador() override { ++m_uFinTurno; }
     bool IsConIA() const override { return m_bConIA; }
+    bool IsInicializado() const override { return true; }
+    CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) override { return nullptr; }
+    const CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) const override { return nullptr; }
+    bool IsStartTurnOfJugPending() const override { return false; }
+    uint32_t NotificarMensajeEmergente(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uParam*/) override
+    {
+        return 0;
+    }
+    void SalirAlMenu() override {}
+    void ReanudarTurnos() override {}
+    CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
+    void CambiarPaisJugador(uint32_t /*uIdxDefPais*/, uint32_t /*uIDJugador*/) override {}
 
     uint32_t m_uFinTurno = 0;
     bool m_bConIA = true;

@@ -442,6 +442,9 @@ private:
     TInfoDeclaracionesGuerra m_InfoDeclaracionesGuerra;
     std::list<TInfoResultadoBatalla> m_ResultBatallaStack;
     std::vector<TEstadoDiplomatico> m_PilaEstadosDiplomaticos;
+
+public:
+    uint32_t m_uIdxActMusic = 0; ///< the campaign track playing, kept over battles and saves
 };
 
 /// Makes the game-mode base proc hold the campaign state, built with it and emptied when it stops.

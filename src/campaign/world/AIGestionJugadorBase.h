@@ -37,6 +37,8 @@ public:
     virtual void FinalizarTurno();
     virtual uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& mensaje) = 0;
     virtual void EnviarAviso(uint32_t uValor) = 0;
+    /// Shows a pop-up message of that kind; the human's map controller answers, others show nothing.
+    virtual uint32_t NotificarMensajeEmergente(uint32_t /*uTipo*/, uint32_t /*uParam*/) { return 0; }
     /// Plays another player; with the AI on, the president is set up again for it.
     virtual void CambiarJugador(uint32_t uIDJugador, const CSBNode& defsIA);
 
