@@ -34,6 +34,8 @@ constexpr SParticleBlend kParticleBlends[] = {
     {D3DBLEND_ONE, D3DBLEND_ONE},
     {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
     {D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
+    // Adds the colour as far as the alpha lets it: a glow that still fades out.
+    {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
 };
 constexpr uint32_t kParticleBlendCount = sizeof(kParticleBlends) / sizeof(kParticleBlends[0]);
 
@@ -236,6 +238,14 @@ void CGrxParticleSystem::SetSpeed(float fSpeed)
 {
     m_clock.fSpeed = fSpeed;
     m_clock.fStep = fSpeed * m_clock.fRate * 0.001f;
+}
+
+bool CGrxParticleSystem::SetBlendMode(uint32_t uMode)
+{
+    if (uMode == 0 || uMode >= kParticleBlendCount)
+        return false;
+    m_uBlendMode = uMode;
+    return true;
 }
 
 void CGrxParticleSystem::SetColour(float fRed, float fGreen, float fBlue, float fAlpha)
