@@ -259,7 +259,6 @@ void CGrxGeometry::CloneGeometryInto(CGrxGeometry* pCopy, bool bDeep)
         pCopy->SetMesh(mesh);
         mesh->Release();
     }
-    pCopy->m_uShaderKind = m_uShaderKind;
     pCopy->m_colour = m_colour;
     pCopy->m_uCullResult = m_uCullResult;
     pCopy->m_uSourceBlend = m_uSourceBlend;

@@ -425,6 +425,10 @@ TEST_P(GrxAnimatedFormTest, EachAnimatedFormFeedsThePipelineItsOwnWay)
     EXPECT_EQ(static_cast<CGrxTweenGeometry*>(copy)->GetShaderKind(), c.uShaderKind)
         << "a clone keeps its class";
     copy->Release();
+    // A unit's far variant: whatever the form it is made from, it shows whole key frames without a shader.
+    CGrxTweenGeometry* frames = node->CloneAsFrameGeometry(false);
+    EXPECT_EQ(frames->GetShaderKind(), 9u);
+    frames->Release();
     node->Release();
 }
 
