@@ -198,7 +198,9 @@ void CGrxGeometry::BuildStates()
         CGrxRenderBucket bucket;
         bucket.m_uVertexFormat = format;
         bucket.SetStateBlock(block);
-        if (bShader)
+        // A table entry without a shader (the key-frame form's) still gives the declaration that reads its
+        // positions from the key frame's stream.
+        if (shader != nullptr)
         {
             bucket.SetVertexShader(shader->pShader);
             bucket.SetDeclaration(shader->pDeclaration);
