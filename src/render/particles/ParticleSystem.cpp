@@ -34,8 +34,6 @@ constexpr SParticleBlend kParticleBlends[] = {
     {D3DBLEND_ONE, D3DBLEND_ONE},
     {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
     {D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
-    // Adds the colour as far as the alpha lets it: a glow that still fades out.
-    {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
 };
 constexpr uint32_t kParticleBlendCount = sizeof(kParticleBlends) / sizeof(kParticleBlends[0]);
 
