@@ -1,6 +1,7 @@
 // Building the campaign map's models from its source: a quad per cell, a marker per reference cell, and the
 // fog's plane over the whole map.
 #include "MapModels.h"
+#include "MeshBytes.h"
 
 #include "core/math/Matrix4.h"
 
@@ -28,31 +29,6 @@ struct SCell
 std::string Where(const std::string& path, int32_t iLine)
 {
     return path + ":" + std::to_string(iLine) + ": ";
-}
-
-void PutFloats(std::vector<uint8_t>& bytes, std::initializer_list<float> values)
-{
-    for (const float f : values)
-    {
-        uint8_t raw[4];
-        std::memcpy(raw, &f, sizeof(f));
-        bytes.insert(bytes.end(), raw, raw + 4);
-    }
-}
-
-void PutIndex(std::vector<uint8_t>& bytes, uint32_t uIndex, uint32_t uSize)
-{
-    uint8_t raw[4];
-    std::memcpy(raw, &uIndex, sizeof(uIndex));
-    bytes.insert(bytes.end(), raw, raw + uSize);
-}
-
-/// Two triangles a quad, in either winding (the materials are two-sided).
-void PutQuadIndices(SV3dIndexBlock& indices, uint32_t uFirst)
-{
-    for (const uint32_t k : {0u, 1u, 2u, 1u, 3u, 2u})
-        PutIndex(indices.vBytes, uFirst + k, indices.uIndexSize);
-    indices.uCount += 6;
 }
 
 SV3dMaterial ProvinceMaterial()
@@ -89,16 +65,6 @@ SV3dMaterial FogMaterial()
     return material;
 }
 
-void SetBounds(float* pBox, float* pSphere, float x0, float z0, float x1, float z1, float y)
-{
-    const float box[6] = {x0, y, z0, x1, y, z1};
-    std::memcpy(pBox, box, sizeof(box));
-    pSphere[0] = 0.5f * (x0 + x1);
-    pSphere[1] = y;
-    pSphere[2] = 0.5f * (z0 + z1);
-    pSphere[3] = 0.5f * std::sqrt((x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0));
-}
-
 /// A flat mesh of the cells at height 0, with or without the province material.
 SV3dGeometry ShapeMesh(const std::string& name, const std::vector<SCell>& cells, float cell, uint32_t uRows,
                        uint32_t uColumns, bool bMaterial)
@@ -129,7 +95,7 @@ SV3dGeometry ShapeMesh(const std::string& name, const std::vector<SCell>& cells,
         x1 = k == 0 ? xb : std::max(x1, xb);
         z1 = k == 0 ? zb : std::max(z1, zb);
     }
-    SetBounds(node.aBox, node.aSphere, x0, z0, x1, z1, 0.0f);
+    SetFlatBounds(node.aBox, node.aSphere, x0, z0, x1, z1, 0.0f);
     node.mesh.uMaterialSet = bMaterial ? 0u : kV3dNoIndex;
     node.mesh.vSubsets = {
         {0, uVertices, 0, static_cast<uint32_t>(cells.size() * 2), bMaterial ? 0u : kV3dNoIndex}};
@@ -159,7 +125,7 @@ SV3dFile FogModel(float width, float depth)
     plane.uKind = 1; // the fog's plane is the vertex-animated kind of mesh
     plane.header.name = "niebla";
     MatrixIdentity(plane.local);
-    SetBounds(plane.aBox, plane.aSphere, 0.0f, 0.0f, width, depth, kFogLift);
+    SetFlatBounds(plane.aBox, plane.aSphere, 0.0f, 0.0f, width, depth, kFogLift);
     plane.mesh.uMaterialSet = 0;
     plane.mesh.vertices.uFvf = 0x200; // two texture coordinate pairs, the positions in the static frame
     plane.mesh.vertices.uStride = 16;
@@ -288,10 +254,13 @@ bool BuildMapModels(const SMapSource& source, const std::vector<SMapProvince>& p
         shapeFile.vChunks.emplace_back(
             ShapeMesh(province.grxObject, cells, source.fCell, uRows, uColumns, true));
         for (size_t k = 0; k < references.size(); ++k)
+        {
+            const float x = source.fCell * (static_cast<float>(references[k].uColumn) + 0.5f);
+            const float z = source.fCell * (static_cast<float>(uRows - 1 - references[k].uRow) + 0.5f);
             shapeFile.vChunks.emplace_back(
-                Marker(province.grxObject + "_ref" + std::to_string(k + 1), province.grxObject,
-                       source.fCell * (static_cast<float>(references[k].uColumn) + 0.5f),
-                       source.fCell * (static_cast<float>(uRows - 1 - references[k].uRow) + 0.5f)));
+                Marker(province.grxObject + "_ref" + std::to_string(k + 1), province.grxObject, x, z));
+            output.references[province.key].push_back({x, z});
+        }
         volumes[province.volumeFile].vChunks.emplace_back(
             ShapeMesh(province.grxObject, cells, source.fCell, uRows, uColumns, false));
     }

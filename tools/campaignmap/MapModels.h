@@ -6,6 +6,7 @@
 #include "MapSource.h"
 #include "render/files/V3dFile.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct SMapProvince
     std::string grxObject;
     std::string grxFile;
     std::string volumeFile;
+    std::string capital; ///< the key of the capital in the province; empty for none
+    std::string port;    ///< the key of its port; empty for none
 };
 
 /// Files the map writes beside the province models.
@@ -32,6 +35,8 @@ struct SMapOutput
     /// Model files by their path inside the data folder.
     std::map<std::string, SV3dFile> models;
     std::string fogDefinition; ///< the text of kMapFogDefinition
+    /// The centres (x, z) of each province's reference cells, by province key, in the source's order.
+    std::map<std::string, std::vector<std::array<float, 2>>> references;
 };
 
 /// Builds every file; false with "file:line: message" lines for a province without cells, a legend key that

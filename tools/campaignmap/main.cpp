@@ -3,16 +3,19 @@
 #include "ChartModels.h"
 #include "MapModels.h"
 #include "MapSource.h"
+#include "RouteModels.h"
 #include "V3dWriter.h"
 #include "WholeFile.h"
 
 #include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/DefStream.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "core/files/ByteStream.h"
 #include "core/files/FileSystem.h"
 #include "core/runtime/RefCounted.h"
 #include "core/strings/StrHandle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +35,11 @@ constexpr const char* kUsage =
     "  - the fog of war: Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb and its model Niebla.v3d, a plane\n"
     "    over the whole map, with D1, D2 and SAT set for the map's cell size;\n"
     "  - the comparison bar chart's variants BarraEstado1.V3D to BarraEstado9.V3D in\n"
-    "    Game/GameModes/Gestion/Iconos3D/BarrasdeEstado, variant n of bars BarraEstado1 to BarraEstadon.\n"
+    "    Game/GameModes/Gestion/Iconos3D/BarrasdeEstado, variant n of bars BarraEstado1 to BarraEstadon;\n"
+    "  - the trade routes' model RutasComerciales.V3D and pick model RutasComercialesVol.V3D in\n"
+    "    Game/GameModes/Gestion/Comercio/RutasComerciales: a ribbon named 'A-B' for every pair of\n"
+    "    neighbouring capitals and of neighbouring ports, from the first reference cell of the capital's\n"
+    "    province and the last reference cell of the port's.\n"
     "MAP holds 'CELL size' (world units of a cell's side), 'LEGEND' and its lines 'letter KEY' (a\n"
     "lower-case letter per province, by its definition key), then 'MAP' and rows of letters, the first row\n"
     "the northmost (largest z); an upper-case letter marks a reference cell of its province, '.' is no\n"
@@ -71,7 +78,44 @@ std::filesystem::path HostPath(const std::string& folder, const std::string& rel
     return std::filesystem::path(folder) / name;
 }
 
-bool ReadProvinces(const std::string& path, std::vector<SMapProvince>& provinces)
+/// The capital and port graphs by definition key: each a list of neighbouring pairs.
+struct SRouteGraphs
+{
+    std::vector<std::pair<std::string, std::string>> vEdges;
+};
+
+/// The keys of a service's definitions by index, and each one's neighbours' keys.
+template <class TService, class TDef>
+void ReadGraph(const CCampaignDefs& defs, const TService& service, CKeyedPoolList TDef::*pSet,
+               SRouteGraphs& graphs)
+{
+    for (uint32_t i = 0; i < service.GetCount(); ++i)
+    {
+        const TDef* pDef = service.GetAt(i);
+        if (pDef == nullptr)
+            continue;
+        const StrHandle& hKey = defs.GetIdxDefsConverter().GetIDFromIdx(pDef->uIdxIDThis, pDef->idxContext);
+        for (const uint32_t uNeighbour : DefSetMembers(pDef->*pSet))
+        {
+            const TDef* pOther = service.GetDef(uNeighbour);
+            if (pOther != nullptr)
+                graphs.vEdges.emplace_back(
+                    hKey.Text(),
+                    defs.GetIdxDefsConverter().GetIDFromIdx(pOther->uIdxIDThis, pOther->idxContext).Text());
+        }
+    }
+}
+
+/// The key of the definition of an index, empty for none.
+template <class TService> std::string KeyOf(const CCampaignDefs& defs, const TService& service, uint32_t uIdx)
+{
+    const auto* pDef = uIdx != 0 ? service.GetDef(uIdx) : nullptr;
+    return pDef != nullptr
+               ? defs.GetIdxDefsConverter().GetIDFromIdx(pDef->uIdxIDThis, pDef->idxContext).Text()
+               : std::string();
+}
+
+bool ReadProvinces(const std::string& path, std::vector<SMapProvince>& provinces, SRouteGraphs& graphs)
 {
     std::string bytes;
     if (!ReadWhole(path, bytes))
@@ -92,10 +136,30 @@ bool ReadProvinces(const std::string& path, std::vector<SMapProvince>& provinces
         if (pDef == nullptr)
             continue;
         const StrHandle& hKey = defs.GetIdxDefsConverter().GetIDFromIdx(pDef->uIdxIDThis, pDef->idxContext);
-        provinces.push_back(
-            {hKey.Text(), pDef->hGrxObj.Text(), pDef->hGrxFile.Text(), pDef->hVolFile.Text()});
+        provinces.push_back({hKey.Text(), pDef->hGrxObj.Text(), pDef->hGrxFile.Text(), pDef->hVolFile.Text(),
+                             KeyOf(defs, defs.GetDefCapitales(), pDef->uIdxCapital),
+                             KeyOf(defs, defs.GetDefPuertos(), pDef->uIdxPuerto)});
     }
+    ReadGraph(defs, defs.GetDefCapitales(), &sDefCapital::capAdyacentes, graphs);
+    ReadGraph(defs, defs.GetDefPuertos(), &sDefPuerto::setPuertosAdyacentes, graphs);
     return true;
+}
+/// Capitals stand at the first reference cell of their province, ports at the last, so that a province
+/// with both keeps its two kinds of route apart.
+std::vector<SRoutePlace> RoutePlaces(const std::vector<SMapProvince>& provinces, const SMapOutput& output)
+{
+    std::vector<SRoutePlace> places;
+    for (const SMapProvince& province : provinces)
+    {
+        const auto it = output.references.find(province.key);
+        if (it == output.references.end() || it->second.empty())
+            continue;
+        if (!province.capital.empty())
+            places.push_back({province.capital, it->second.front()[0], it->second.front()[1]});
+        if (!province.port.empty())
+            places.push_back({province.port, it->second.back()[0], it->second.back()[1]});
+    }
+    return places;
 }
 } // namespace
 
@@ -119,7 +183,8 @@ int main(int argc, char** argv)
     AddSearchPath(outFolder + "/");
     std::string text;
     std::vector<SMapProvince> provinces;
-    if (!ReadWhole(mapPath, text) || !ReadProvinces(defsPath, provinces))
+    SRouteGraphs graphs;
+    if (!ReadWhole(mapPath, text) || !ReadProvinces(defsPath, provinces, graphs))
         return 1;
     std::vector<std::string> errors;
     SMapSource source;
@@ -132,6 +197,24 @@ int main(int argc, char** argv)
         return 1;
     }
     BuildChartModels(output.models);
+    const std::vector<SRoutePlace> places = RoutePlaces(provinces, output);
+    std::vector<std::pair<size_t, size_t>> edges;
+    for (const auto& [a, b] : graphs.vEdges)
+    {
+        const auto Find = [&places](const std::string& key)
+        {
+            return static_cast<size_t>(std::find_if(places.begin(), places.end(),
+                                                    [&](const SRoutePlace& p) { return p.key == key; }) -
+                                       places.begin());
+        };
+        const size_t uA = Find(a);
+        const size_t uB = Find(b);
+        if (uA == places.size() || uB == places.size())
+            std::cerr << defsPath << ":0: route " << a << "-" << b
+                      << " has an end in no province; left out\n";
+        edges.emplace_back(uA, uB);
+    }
+    BuildRouteModels(places, edges, output.models);
     for (const auto& [relative, file] : output.models)
     {
         const std::vector<uint8_t> bytes = WriteV3dFile(file);

@@ -23,6 +23,8 @@ const char kUsage[] =
     "  system                     starts a particle system\n"
     "  name-a TEXT / name-b TEXT  the system's two texture names (name-b may be left out)\n"
     "  play V                     the system's play value\n"
+    "  blend M                    how its particles meet the picture behind: 1 add, 2 blend by alpha,\n"
+    "                             3 blend by colour (default 1)\n"
     "  frame                      starts a frame of the current system\n"
     "  slots M                    the current frame's slot count (default: highest particle slot + 1)\n"
     "  particle SLOT X Y Z SIZE ANGLE COLOUR\n"
@@ -151,6 +153,12 @@ bool ReadRecipe(const std::string& path, SPtcFile& file, float fScale, float fLi
         {
             if (!(words >> file.vSystems.back().uPlayValue))
                 return Fail(path, iLine, "play needs a number");
+        }
+        else if (key == "blend")
+        {
+            if (!(words >> file.vSystems.back().uBlendMode) || file.vSystems.back().uBlendMode == 0 ||
+                file.vSystems.back().uBlendMode > 3)
+                return Fail(path, iLine, "blend needs a mode from 1 to 3");
         }
         else if (key == "frame")
             systems.back().emplace_back();

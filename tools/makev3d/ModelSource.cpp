@@ -87,6 +87,19 @@ bool ReadMtl(const std::string& path, std::vector<SV3dMaterial>& materials,
         return Fail(path, 0, "cannot be opened");
     std::string line;
     int iLine = 0;
+    // Materials of this file that name their own ambient colour; the others take their diffuse one, so that
+    // the scene's ambient light keeps a colour rather than washing it out to grey.
+    const size_t uFirst = materials.size();
+    std::vector<bool> vOwnAmbient;
+    const auto TakeDiffuseAsAmbient = [&]()
+    {
+        for (size_t i = 0; i < vOwnAmbient.size(); ++i)
+            if (!vOwnAmbient[i])
+            {
+                D3DMATERIAL9& r = materials[uFirst + i].record;
+                r.Ambient = {r.Diffuse.r, r.Diffuse.g, r.Diffuse.b, r.Ambient.a};
+            }
+    };
     while (std::getline(in, line))
     {
         ++iLine;
@@ -96,6 +109,7 @@ bool ReadMtl(const std::string& path, std::vector<SV3dMaterial>& materials,
             continue;
         if (key == "newmtl")
         {
+            vOwnAmbient.push_back(false);
             SV3dMaterial material;
             if (!(words >> material.name) || material.name.size() > 255)
                 return Fail(path, iLine, "newmtl needs a name of up to 255 characters");
@@ -116,6 +130,8 @@ bool ReadMtl(const std::string& path, std::vector<SV3dMaterial>& materials,
         {
             if (!(words >> pColour->r >> pColour->g >> pColour->b))
                 return Fail(path, iLine, key + " needs three numbers");
+            if (key == "Ka" && !vOwnAmbient.empty())
+                vOwnAmbient.back() = true;
         }
         else if (key == "Ns")
         {
@@ -143,6 +159,7 @@ bool ReadMtl(const std::string& path, std::vector<SV3dMaterial>& materials,
         else if (key == "alpha_test")
             m.bAlphaTested = true;
     }
+    TakeDiffuseAsAmbient();
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/MapDefs.h"
 #include "graphics/campaign/GrxBarChart.h"
 #include "graphics/campaign/GrxFogOfWar.h"
 #include "graphics/campaign/GrxMapBuilding.h"
@@ -30,11 +31,12 @@ template <typename T> T* Make(game::CGrxScene& scene, int32_t kind)
 } // namespace
 
 void CCampaignMapScene::AddFigures(game::CGrxScene& scene, game::CGrxProvinceShape& shape, uint32_t uIndex,
-                                   bool bSea, bool bCapital, uint32_t uOwnerColour)
+                                   bool bSea, const TVector3* pCapital, uint32_t uOwnerColour)
 {
     if (shape.GetViewerPoints().empty())
         return;
-    const TVector3 at = shape.GetViewerPoints().front();
+    // A capital stands where its definition puts it, and the province's chart beside it.
+    const TVector3 at = pCapital != nullptr ? *pCapital : shape.GetViewerPoints().front();
     if (bSea)
     {
         if (auto* pFleet = Make<game::CGrxMapFigure>(scene, game::kGrxMapFigure))
@@ -46,20 +48,20 @@ void CCampaignMapScene::AddFigures(game::CGrxScene& scene, game::CGrxProvinceSha
         }
         return;
     }
-    if (bCapital)
+    if (pCapital != nullptr)
     {
-        if (auto* pCapital = Make<game::CGrxMapBuilding>(scene, game::kGrxMapBuilding))
+        if (auto* pBuilding = Make<game::CGrxMapBuilding>(scene, game::kGrxMapBuilding))
         {
-            m_vBuildings.push_back(pCapital);
-            pCapital->Load(kSampleCapitalModel, true, kCacheFreeWhenUnused);
-            pCapital->SetPosition({at.x - 30.0f, at.y, at.z});
+            m_vBuildings.push_back(pBuilding);
+            pBuilding->Load(kSampleCapitalModel, true, kCacheFreeWhenUnused);
+            pBuilding->SetPosition(at);
             // The first capital is besieged: its bars and two militia figures show.
             if (m_vBuildings.size() == 1)
             {
-                pCapital->ShowIcon(game::CGrxMapBuilding::kSiegeIcon, true);
-                pCapital->SetSiegeBars(70.0f, 35.0f);
-                pCapital->SetMilitiaCount(2);
-                pCapital->ShowSelector();
+                pBuilding->ShowIcon(game::CGrxMapBuilding::kSiegeIcon, true);
+                pBuilding->SetSiegeBars(70.0f, 35.0f);
+                pBuilding->SetMilitiaCount(2);
+                pBuilding->ShowSelector();
             }
         }
     }
@@ -138,16 +140,33 @@ bool CCampaignMapScene::Load(game::CGrxScene& scene)
                                                                                  : kFreeLandColour);
         if (m_pFog != nullptr)
             m_pFog->AddViewer(pShape);
-        AddFigures(scene, *pShape, i, pDef->ubicacion == sDefProvincia::UBICACION_MAR, pDef->uIdxCapital != 0,
+        const sDefCapital* pCapital =
+            pDef->uIdxCapital != 0 ? defs.GetDefCapitales().GetDef(pDef->uIdxCapital) : nullptr;
+        const TVector3 capitalAt = pCapital != nullptr
+                                       ? TVector3{pCapital->grxModelProvPos[0], pCapital->grxModelProvPos[1],
+                                                  pCapital->grxModelProvPos[2]}
+                                       : TVector3{};
+        AddFigures(scene, *pShape, i, pDef->ubicacion == sDefProvincia::UBICACION_MAR,
+                   pCapital != nullptr ? &capitalAt : nullptr,
                    pOwner != nullptr ? pOwner->clrNormal.color : 0u);
     }
     m_pRoutes = Make<game::CGrxTradeRoutes>(scene, game::kGrxTradeRoutes);
     std::vector<std::string> textures(game::kTradeRouteTextures.begin(), game::kTradeRouteTextures.end());
-    // The sample has no routes model yet: then no route is drawn.
-    if (m_pRoutes != nullptr && !m_pRoutes->Load(game::kTradeRoutesModel, game::kTradeRoutesPickModel, textures))
+    if (m_pRoutes != nullptr &&
+        !m_pRoutes->Load(game::kTradeRoutesModel, game::kTradeRoutesPickModel, textures))
     {
+        std::fprintf(stderr, "%s:0: the trade routes' model cannot be read\n", game::kTradeRoutesModel);
         scene.ReleaseObject(m_pRoutes);
         m_pRoutes = nullptr;
+        bOk = false;
+    }
+    // Each route in a state of its own, in turn, so that every state's look shows.
+    if (m_pRoutes != nullptr)
+    {
+        const std::vector<game::CGrxTradeRoutes::SRoute> routes = m_pRoutes->GetRoutes();
+        for (size_t k = 0; k < routes.size(); ++k)
+            m_pRoutes->SetRouteState(routes[k].first, routes[k].second,
+                                     static_cast<uint32_t>(k % game::CGrxTradeRoutes::kStateCount));
     }
     return bOk;
 }
@@ -156,7 +175,8 @@ void CCampaignMapScene::PrintCounts() const
 {
     std::printf("campaign map: provinces %zu fog-viewers %zu figures %zu buildings %zu routes %zu bars %zu\n",
                 m_vShapes.size(), m_pFog != nullptr ? m_pFog->GetViewers().size() : 0u, m_vFigures.size(),
-                m_vBuildings.size(), m_pRoutes != nullptr ? m_pRoutes->GetRoutes().size() : 0u, m_vCharts.size());
+                m_vBuildings.size(), m_pRoutes != nullptr ? m_pRoutes->GetRoutes().size() : 0u,
+                m_vCharts.size());
 }
 
 void CCampaignMapScene::Clear(game::CGrxScene& scene)

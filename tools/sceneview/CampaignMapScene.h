@@ -1,8 +1,10 @@
 // sceneview's campaign map: every province of the sample definitions as a shape in its first owner's colour,
-// under the fog of war that they clear, with what stands on it: a capital on every capital's province, an army
-// on every other held province, a merchant fleet on every sea, a bar chart on every land province, and the
-// trade routes.
+// under the fog of war that they clear, with what stands on it: a capital on every capital's province, an
+// army on every other held province, a merchant fleet on every sea, a bar chart on every land province, and
+// the trade routes.
 #pragma once
+
+#include "core/math/Vector.h"
 
 #include <cstdint>
 #include <vector>
@@ -31,9 +33,10 @@ public:
     void Clear(game::CGrxScene& scene);
 
 private:
-    /// What stands on a province, at its first reference point.
+    /// What stands on a province: a capital at its place on the map (null: none), anything else at the
+    /// province's first reference point.
     void AddFigures(game::CGrxScene& scene, game::CGrxProvinceShape& shape, uint32_t uIndex, bool bSea,
-                    bool bCapital, uint32_t uOwnerColour);
+                    const TVector3* pCapital, uint32_t uOwnerColour);
 
     std::vector<game::CGrxProvinceShape*> m_vShapes;
     std::vector<game::CGrxMapFigure*> m_vFigures;

@@ -238,6 +238,14 @@ void CGrxParticleSystem::SetSpeed(float fSpeed)
     m_clock.fStep = fSpeed * m_clock.fRate * 0.001f;
 }
 
+bool CGrxParticleSystem::SetBlendMode(uint32_t uMode)
+{
+    if (uMode == 0 || uMode >= kParticleBlendCount)
+        return false;
+    m_uBlendMode = uMode;
+    return true;
+}
+
 void CGrxParticleSystem::SetColour(float fRed, float fGreen, float fBlue, float fAlpha)
 {
     m_aColour[0] = fRed;

@@ -92,6 +92,8 @@ public:
     /// Speed x rate x 0.001 frames per millisecond.
     void SetSpeed(float fSpeed);
     void SetColour(float fRed, float fGreen, float fBlue, float fAlpha);
+    /// 1 adds the colour, 2 blends by alpha, 3 by colour; false (and the mode kept) for any other value.
+    bool SetBlendMode(uint32_t uMode);
     uint32_t GetPackedColour() const { return m_uPackedColour; }
     /// This system and the rest of its chain go into the particle draw list.
     void Submit();

@@ -70,6 +70,7 @@ bool ReadSystem(CByteCursor& in, SPtcSystem& system, std::string* pWhy)
     for (uint32_t& u : aValues)
         if (!in.U32(u))
             return Fail(pWhy, "system header cut short");
+    system.uBlendMode = aValues[0];
     const uint32_t uFrames = aValues[2];
     system.uPlayValue = aValues[3];
     if (uFrames > in.Left() / kPtcFrameMinBytes)
@@ -114,6 +115,9 @@ CGrxParticleSystem* BuildSystem(const std::string& folder, uint32_t uLoadFlags, 
         GetTextureCache().Release(uTexture);
     }
     pSystem->m_uPlayValue = source.uPlayValue;
+    // A mode the pass does not know leaves the default: the effect still shows.
+    if (source.uBlendMode != 0 && !pSystem->SetBlendMode(source.uBlendMode))
+        platform::LogLine("particles: blend mode " + std::to_string(source.uBlendMode) + " unknown; adding");
     for (const SPtcFrame& record : source.vFrames)
     {
         auto* pFrame = new CGrxParticleFrame;
@@ -190,7 +194,7 @@ std::vector<uint8_t> WritePtcFile(const SPtcFile& file)
         uChunk = out.BeginChunk(kPtcSystemChunk);
         out.String(system.nameA);
         out.String(system.nameB);
-        out.U32(0);
+        out.U32(system.uBlendMode);
         out.U32(0);
         out.U32(static_cast<uint32_t>(system.vFrames.size()));
         out.U32(system.uPlayValue);

@@ -33,6 +33,8 @@ struct SPtcSystem
     std::string nameA;
     std::string nameB;
     uint32_t uPlayValue = 0;
+    /// The system's blend mode (see CGrxParticleSystem::SetBlendMode); 0 keeps the systems' default.
+    uint32_t uBlendMode = 0;
     std::vector<SPtcFrame> vFrames;
     float aBox[6] = {};
     float aSphere[4] = {};

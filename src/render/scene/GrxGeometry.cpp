@@ -198,7 +198,9 @@ void CGrxGeometry::BuildStates()
         CGrxRenderBucket bucket;
         bucket.m_uVertexFormat = format;
         bucket.SetStateBlock(block);
-        if (bShader)
+        // A table entry without a shader (the key-frame form's) still gives the declaration that reads its
+        // positions from the key frame's stream.
+        if (shader != nullptr)
         {
             bucket.SetVertexShader(shader->pShader);
             bucket.SetDeclaration(shader->pDeclaration);
@@ -259,7 +261,6 @@ void CGrxGeometry::CloneGeometryInto(CGrxGeometry* pCopy, bool bDeep)
         pCopy->SetMesh(mesh);
         mesh->Release();
     }
-    pCopy->m_uShaderKind = m_uShaderKind;
     pCopy->m_colour = m_colour;
     pCopy->m_uCullResult = m_uCullResult;
     pCopy->m_uSourceBlend = m_uSourceBlend;

@@ -395,7 +395,7 @@ TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
     }
     EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6}));
     const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_ELITE"));
-    EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "mapa/edificios/cuartel_2.grx");
+    EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "Game/GameModes/Gestion/Models3D/Edificio.V3D");
     CKeyedPoolList diplomaticos(true);
     edificios.AddEdificiosDiplomaticos(diplomaticos);
     EXPECT_EQ(Names(diplomaticos, DEFCTX_CONSTRUCCIONES),
@@ -665,7 +665,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 32\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
-          "    shown model \"mapa/edificios/cuartel_2.grx\"\n",
+          "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",
           "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",
           "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 30 0.5 32\n",
           "    repair points hull 40 sails 35 crew 25\n"})

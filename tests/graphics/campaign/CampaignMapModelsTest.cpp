@@ -2,11 +2,13 @@
 // definitions it names with their file and line.
 #include "MapModels.h"
 #include "MapSource.h"
+#include "RouteModels.h"
 
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <variant>
 
@@ -14,8 +16,9 @@
 
 namespace
 {
-const std::vector<SMapProvince> kProvinces = {{"ALFA", "alfa", "Mapa/Formas.v3d", "Mapa/Volumenes.v3d"},
-                                              {"BETA", "beta", "Mapa/Formas.v3d", "Mapa/Volumenes.v3d"}};
+const std::vector<SMapProvince> kProvinces = {
+    {"ALFA", "alfa", "Mapa/Formas.v3d", "Mapa/Volumenes.v3d", "", ""},
+    {"BETA", "beta", "Mapa/Formas.v3d", "Mapa/Volumenes.v3d", "", ""}};
 
 bool Build(const std::string& text, const std::vector<SMapProvince>& provinces, SMapOutput& output,
            std::vector<std::string>& errors)
@@ -47,6 +50,10 @@ TEST(CampaignMapModelsTest, WritesBothModelsAndTheFogScaledToTheCells)
     }
     EXPECT_EQ(meshes, (std::vector<std::string>{"alfa:8", "beta:16"}));
     EXPECT_EQ(markers, (std::vector<std::string>{"alfa>alfa_ref1", "beta>beta_ref1"}));
+    // The reference cells' centres, for what stands on the provinces: the first row is the north.
+    using Points = std::vector<std::array<float, 2>>;
+    EXPECT_EQ(output.references.at("ALFA"), (Points{{30.0f, 30.0f}}));
+    EXPECT_EQ(output.references.at("BETA"), (Points{{70.0f, 10.0f}}));
     std::vector<std::string> volumes;
     for (const SV3dChunk& chunk : second.vChunks)
     {
@@ -121,4 +128,36 @@ TEST(CampaignMapModelsTest, RefusesFileNamesOutsideTheDataFolder)
     }
     EXPECT_TRUE(IsPathInsideData("Game\\GameModes\\Mapa.v3d"));
 }
+// One ribbon a neighbouring pair, in both models under the same name, whatever order or repetition the
+// graphs give the pair in; edges to nowhere and loops are left out.
+TEST(CampaignMapRoutesTest, OneRibbonANeighbouringPairInBothModels)
+{
+    const std::vector<SRoutePlace> places = {
+        {"PARIS", 0.0f, 0.0f}, {"LONDRES", 0.0f, 100.0f}, {"PUERTO", 50.0f, 50.0f}};
+    const std::vector<std::pair<size_t, size_t>> edges = {{0, 1}, {1, 0}, {2, 1}, {2, 2}, {0, 7}};
+    std::map<std::string, SV3dFile> models;
+    BuildRouteModels(places, edges, models);
+    ASSERT_EQ(models.size(), 2u);
+    const auto Ribbons = [](const SV3dFile& file)
+    {
+        std::vector<std::string> names;
+        for (const SV3dChunk& chunk : file.vChunks)
+            if (const auto* pMesh = std::get_if<SV3dGeometry>(&chunk))
+                names.push_back(pMesh->header.name);
+        return names;
+    };
+    const std::vector<std::string> expected = {"PARIS-LONDRES", "PUERTO-LONDRES"};
+    EXPECT_EQ(Ribbons(models.at(kRoutesModel)), expected);
+    EXPECT_EQ(Ribbons(models.at(kRoutesPickModel)), expected);
+    // The first ribbon runs along z from one end to the other, across x by its width, above the shapes.
+    const auto* pFirst = std::get_if<SV3dGeometry>(&models.at(kRoutesModel).vChunks[1]);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->mesh.vertices.uCount, 4u);
+    EXPECT_EQ(pFirst->aBox[2], 0.0f);
+    EXPECT_EQ(pFirst->aBox[5], 100.0f);
+    EXPECT_GT(pFirst->aBox[1], 0.0f);
+    EXPECT_LT(pFirst->aBox[0], 0.0f);
+    EXPECT_GT(pFirst->aBox[3], 0.0f);
+}
+
 } // namespace

@@ -361,3 +361,29 @@ TEST(GlVertexInput, DeclarationsKeepWhatOnlyShadersRead)
     EXPECT_FALSE(input.blendWeight.bOn);
 }
 } // namespace
+
+// A stage without a texture: which operations read it (and so pass the current value on instead).
+TEST(GlStageWithoutTexture, OnlyOperationsThatReadTheTextureAreReplaced)
+{
+    struct SCase
+    {
+        DWORD op, arg0, arg1, arg2;
+        bool bReads;
+    };
+    const DWORD kTex = D3DTA_TEXTURE, kDif = D3DTA_DIFFUSE, kCur = D3DTA_CURRENT, kFac = D3DTA_TFACTOR;
+    const SCase cases[] = {
+        {D3DTOP_SELECTARG1, kCur, kTex, kFac, true},
+        {D3DTOP_SELECTARG1, kTex, kDif, kTex, false}, // argument 2 and 0 are not read by a select
+        {D3DTOP_SELECTARG2, kCur, kTex, kDif, false},
+        {D3DTOP_SELECTARG2, kCur, kDif, kTex, true},
+        {D3DTOP_MODULATE, kCur, kTex, kDif, true},
+        {D3DTOP_MODULATE, kCur, kCur, kFac, false},
+        {D3DTOP_MODULATE, kTex, kCur, kFac, false},
+        {D3DTOP_LERP, kTex, kCur, kFac, true},
+        {D3DTOP_ADD, kCur, kFac, kTex | D3DTA_COMPLEMENT, true},
+        {D3DTOP_DISABLE, kCur, kTex, kTex, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(GlStageReadsMissingTexture(c.op, c.arg0, c.arg1, c.arg2), c.bReads)
+            << "op " << c.op << " args " << c.arg0 << ", " << c.arg1 << ", " << c.arg2;
+}

@@ -57,6 +57,24 @@ TEST_F(ModelSourceTest, ObjGeometryIsMirroredIntoTheEnginesHandedness)
     EXPECT_FLOAT_EQ(file.header.aBoxMin[2], -1.0f);
 }
 
+TEST_F(ModelSourceTest, MaterialsWithoutTheirOwnAmbientColourTakeTheDiffuseOne)
+{
+    Write("t.mtl", "newmtl azul\nKd 0.2 0.3 0.6\nnewmtl gris\nKd 0.5 0.5 0.5\nKa 0.1 0.1 0.1\n");
+    const std::string path = Write("t.obj", "mtllib t.mtl\nv 0 0 1\nv 1 0 1\nv 0 1 1\no T\nusemtl azul\n"
+                                            "f 1 2 3\nusemtl gris\nf 1 3 2\n");
+    SV3dFile file;
+    ASSERT_TRUE(ReadObjModel(path, file));
+    const auto* pSets = std::get_if<SV3dMaterialSets>(&file.vChunks.front());
+    ASSERT_NE(pSets, nullptr);
+    ASSERT_EQ(pSets->vSets.size(), 1u);
+    ASSERT_EQ(pSets->vSets[0].size(), 2u);
+    const D3DMATERIAL9& blue = pSets->vSets[0][0].record;
+    const D3DMATERIAL9& grey = pSets->vSets[0][1].record;
+    EXPECT_FLOAT_EQ(blue.Ambient.b, 0.6f);
+    EXPECT_FLOAT_EQ(blue.Ambient.g, 0.3f);
+    EXPECT_FLOAT_EQ(grey.Ambient.r, 0.1f) << "a material's own ambient colour stays";
+}
+
 TEST_F(ModelSourceTest, ARecipeAnimatesNodesAndAddsCamerasDummiesAndPaths)
 {
     // Two frames of a quad whose first corner moves from x = 0 to x = 1.

@@ -96,6 +96,29 @@ TEST_F(PtcLoadTest, AllAbsentSlotsUseNoRecordsAndRecordsStartWhite)
     p->Release();
 }
 
+TEST_F(PtcLoadTest, EachSystemTakesItsBlendModeAndAnUnknownOneKeepsTheDefault)
+{
+    // Written modes in file order, and what the chain (first, then the others reversed) plays with.
+    const uint32_t aWritten[] = {0, 2, 3, 9};
+    SPtcFile file;
+    for (const uint32_t uMode : aWritten)
+    {
+        file.vSystems.push_back(PtcTwoFrameSystem(uMode));
+        file.vSystems.back().uBlendMode = uMode;
+    }
+    CGrxParticleSystem* pFirst = Load(file);
+    ASSERT_NE(pFirst, nullptr);
+    std::vector<uint32_t> modes;
+    for (CGrxParticleSystem* p = pFirst; p != nullptr; p = p->GetNext())
+        modes.push_back(p->m_uBlendMode);
+    EXPECT_EQ(modes, (std::vector<uint32_t>{1, 1, 3, 2}));
+    CGrxParticleSystem* pClone = pFirst->GetNext()->GetNext()->Clone(false);
+    ASSERT_NE(pClone, nullptr);
+    EXPECT_EQ(pClone->m_uBlendMode, 3u) << "copies play with the same blend";
+    pClone->Release();
+    pFirst->Release();
+}
+
 TEST_F(PtcLoadTest, LoadsThroughTheFileSystem)
 {
     SPtcFile file;

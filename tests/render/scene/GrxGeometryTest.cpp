@@ -3,6 +3,7 @@
 #include "render/scene/GrxGeometry.h"
 
 #include "RendererFixture.h"
+#include "render/Renderer.h"
 #include "render/device/GrxResources.h"
 #include "render/scene/AnimController.h"
 #include "render/scene/GrxCamera.h"
@@ -288,6 +289,29 @@ protected:
     }
 };
 
+TEST_F(GrxTweenGeometryTest, TheKeyFrameFormDrawsThroughItsEntrysDeclarationWithoutAShader)
+{
+    // The key-frame form's mesh holds texture coordinates only; positions come from the key frame.
+    CGrxVertexBuffer* pCoordinates = Device().CreateVertexBuffer(30, 8, 0, D3DFVF_TEX1, D3DPOOL_MANAGED);
+    ASSERT_NE(pCoordinates, nullptr);
+    auto* tween = new CGrxTweenGeometry;
+    MakeNode(0, tween);
+    CGrxTweenGeometry* node = tween->CloneAsFrameGeometry(false);
+    node->GetMesh()->GetData()->SetVertexBuffer(pCoordinates);
+    pCoordinates->Release();
+    node->BuildStates();
+    const SGrxShaderEntry* pEntry = GetShaderEntry(node->GetShaderKind());
+    ASSERT_NE(pEntry, nullptr);
+    ASSERT_NE(pEntry->pDeclaration, nullptr);
+    const int32_t iBucket = node->GetMesh()->GetData()->vSubsets[0].iBucket;
+    ASSERT_GE(iBucket, 0);
+    const CGrxRenderBucket& bucket = GetRenderQueue().GetBucket(iBucket)->bucket;
+    EXPECT_EQ(bucket.m_pShader, nullptr);
+    EXPECT_EQ(bucket.m_pDeclaration, pEntry->pDeclaration);
+    node->Release();
+    tween->Release();
+}
+
 TEST_F(GrxTweenGeometryTest, KeyFramesComeFromTheControllersPairOrTheStaticFrame)
 {
     auto* node = new CGrxTweenGeometry;
@@ -425,6 +449,10 @@ TEST_P(GrxAnimatedFormTest, EachAnimatedFormFeedsThePipelineItsOwnWay)
     EXPECT_EQ(static_cast<CGrxTweenGeometry*>(copy)->GetShaderKind(), c.uShaderKind)
         << "a clone keeps its class";
     copy->Release();
+    // A unit's far variant: whatever the form it is made from, it shows whole key frames without a shader.
+    CGrxTweenGeometry* frames = node->CloneAsFrameGeometry(false);
+    EXPECT_EQ(frames->GetShaderKind(), 9u);
+    frames->Release();
     node->Release();
 }
 

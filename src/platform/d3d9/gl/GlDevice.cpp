@@ -1362,11 +1362,9 @@ private:
     /// stay set up as its fallback).
     void ApplyCombiner(uint32_t stage, bool bAlpha, bool bQuiet)
     {
-        const DWORD* pStage = m_states.aStage[stage];
-        DWORD op = pStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
-        const DWORD aArgs[3] = {pStage[bAlpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0],
-                                pStage[bAlpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1],
-                                pStage[bAlpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2]};
+        DWORD op = 0;
+        DWORD aArgs[3] = {};
+        StageAsRun(stage, bAlpha, &op, aArgs);
         SGlCombine combine{};
         if (op == D3DTOP_DISABLE) // alpha disabled under an enabled colour: the alpha passes through
             combine = {GL_REPLACE, 1.0f, {kGlFixedAlpha, 0, 0}, 1, GL_PREVIOUS};
@@ -1401,6 +1399,22 @@ private:
             glTexEnvi(GL_TEXTURE_ENV, kSources[bAlpha][i], static_cast<GLint>(arg.source));
             glTexEnvi(GL_TEXTURE_ENV, kOperands[bAlpha][i], static_cast<GLint>(arg.operand));
         }
+    }
+
+    /// A stage's operation and arguments as Direct3D runs them: an operation that reads the texture of a
+    /// stage without one passes the current value on.
+    void StageAsRun(uint32_t stage, bool bAlpha, DWORD* pOp, DWORD aArgs[3]) const
+    {
+        const DWORD* pStage = m_states.aStage[stage];
+        *pOp = pStage[bAlpha ? D3DTSS_ALPHAOP : D3DTSS_COLOROP];
+        aArgs[0] = pStage[bAlpha ? D3DTSS_ALPHAARG0 : D3DTSS_COLORARG0];
+        aArgs[1] = pStage[bAlpha ? D3DTSS_ALPHAARG1 : D3DTSS_COLORARG1];
+        aArgs[2] = pStage[bAlpha ? D3DTSS_ALPHAARG2 : D3DTSS_COLORARG2];
+        if (m_bPixelShader || dynamic_cast<IGlStageTexture*>(m_apTextures[stage]) != nullptr ||
+            !GlStageReadsMissingTexture(*pOp, aArgs[0], aArgs[1], aArgs[2]))
+            return;
+        *pOp = D3DTOP_SELECTARG1;
+        aArgs[1] = D3DTA_CURRENT;
     }
 
     void ApplyStages(const SGlVertexInput& input)
@@ -1854,14 +1868,8 @@ private:
             if (p[D3DTSS_COLOROP] == D3DTOP_DISABLE)
                 break;
             SGlStage s;
-            s.colorOp = p[D3DTSS_COLOROP];
-            s.aColorArgs[0] = p[D3DTSS_COLORARG0];
-            s.aColorArgs[1] = p[D3DTSS_COLORARG1];
-            s.aColorArgs[2] = p[D3DTSS_COLORARG2];
-            s.alphaOp = p[D3DTSS_ALPHAOP];
-            s.aAlphaArgs[0] = p[D3DTSS_ALPHAARG0];
-            s.aAlphaArgs[1] = p[D3DTSS_ALPHAARG1];
-            s.aAlphaArgs[2] = p[D3DTSS_ALPHAARG2];
+            StageAsRun(stage, false, &s.colorOp, s.aColorArgs);
+            StageAsRun(stage, true, &s.alphaOp, s.aAlphaArgs);
             s.resultArg = p[D3DTSS_RESULTARG];
             auto* pTexture = dynamic_cast<IGlStageTexture*>(m_apTextures[stage]);
             s.bCube = pTexture != nullptr && pTexture->Target() == GL_TEXTURE_CUBE_MAP;

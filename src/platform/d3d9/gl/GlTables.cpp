@@ -361,6 +361,16 @@ bool GlCombineOp(DWORD op, bool bAlpha, SGlCombine* pGl)
     }
 }
 
+bool GlStageReadsMissingTexture(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2)
+{
+    const auto IsTexture = [](DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+    if (op == D3DTOP_DISABLE)
+        return false;
+    // A select reads only its own argument; only the three-argument operations read argument 0.
+    return (IsTexture(arg1) && op != D3DTOP_SELECTARG2) || (IsTexture(arg2) && op != D3DTOP_SELECTARG1) ||
+           (IsTexture(arg0) && (op == D3DTOP_MULTIPLYADD || op == D3DTOP_LERP));
+}
+
 bool GlCombineArgument(DWORD arg, bool bAlpha, bool bFirstStage, SGlCombineArg* pGl)
 {
     uint32_t source = 0;

@@ -52,6 +52,9 @@ bool GlTextureFormat(D3DFORMAT format, SGlFormat* pGl);
 bool GlCombineOp(DWORD op, bool bAlpha, SGlCombine* pGl);
 /// bFirstStage: "current" is the diffuse colour there.
 bool GlCombineArgument(DWORD arg, bool bAlpha, bool bFirstStage, SGlCombineArg* pGl);
+/// True when an operation of a stage that has no texture reads that texture: Direct3D's fixed stages then
+/// pass the current colour (or alpha) on unchanged, so an untextured lit model shows its material colour.
+bool GlStageReadsMissingTexture(DWORD op, DWORD arg0, DWORD arg1, DWORD arg2);
 } // namespace platform::d3d9
 
 namespace platform::d3d9
