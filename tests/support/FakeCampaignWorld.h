@@ -11,6 +11,7 @@
 #include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -52,6 +53,17 @@ public:
     bool IsEliminado() const override;
     uint32_t GetID() const { return m_uIDJugador; }
 
+    uint32_t GetIDPaisInicial() const override;
+    bool ControlaPais(uint32_t uIDPais) const override;
+    void GetPaisesControlados(CKeyedPoolList& paises) const override;
+    bool IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const override;
+    bool HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const override;
+    bool HasEdificioEnCapital(const StrHandle& hClave) const override;
+    bool TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const override;
+    uint32_t GetIDAsediadorCapital() const override;
+    uint32_t GetEraActual() const override;
+    StrHandle GetNivelHistorial(uint32_t uIndice) const override;
+
 private:
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
 
@@ -80,6 +92,35 @@ public:
     uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
     uint32_t GetIDPaisInicial() const override { return Record().uIDInitPais; }
     bool IsAsediada() const override { return Record().infoAsedio.uIDJugador != 0; }
+    uint32_t GetIDJugador() const override { return JugadorDePais(Record().uIDActPais); }
+    uint32_t GetIDJugadorPaisActual() const override { return JugadorDePais(Record().uIDActPais); }
+    uint32_t GetIDJugadorImperio() const override
+    {
+        return JugadorDePais(Record().uIDPaisImperial != 0 ? Record().uIDPaisImperial : Record().uIDActPais);
+    }
+    uint32_t GetIDEdificioPuerto() const override { return Record().uIDPuerto; }
+    uint32_t GetCapital() const override { return Record().uIDCapital; }
+    bool HasCapital() const override;
+    void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const override
+    {
+        for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+            if (p->uIDJugador == uIDJugador && p->actProv.uIDProvincia == m_uID)
+                ejercitos.Insert(p->uIDEjercito);
+    }
+    uint32_t GetNumEjercitosDeJugador(uint32_t uIDJugador) const override
+    {
+        CKeyedPoolList ejercitos(true);
+        GetEjercitosDeJugador(uIDJugador, ejercitos);
+        return ejercitos.GetCount();
+    }
+    float GetResistencia() const override;
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override;
+    uint32_t GetPlazasLibres(uint32_t uIDJugador) const override;
+    uint32_t GetNumAgrupaciones(uint32_t uTipo, bool bFlag) const override;
+    uint32_t GetIDProvinciaCostera() const override;
+
+    const CFakeCampaignWorld* m_pWorld = nullptr;
+
     uint32_t GetIDPaisPertenencia() const override
     {
         const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
@@ -94,6 +135,11 @@ public:
 
 private:
     const sProvincia& Record() const { return *m_Estado.GetDatosMapa().GetProvincia(m_uID); }
+    uint32_t JugadorDePais(uint32_t uIDPais) const
+    {
+        const SJugador* pJugador = uIDPais != 0 ? m_Estado.GetJugadorDePais(uIDPais) : nullptr;
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
 
     const CEstadoJuego& m_Estado;
     uint32_t m_uID;
@@ -126,6 +172,39 @@ public:
 
 private:
     const SEjercito* Record() const { return m_Estado.GetEjercito(m_uID); }
+
+    const CEstadoJuego& m_Estado;
+    uint32_t m_uID;
+};
+
+/// A fleet answering from its state record.
+class CFakeFlota final : public CAgrupacionMilitar
+{
+public:
+    CFakeFlota(const CEstadoJuego& estado, uint32_t uIDFlota) : m_Estado(estado), m_uID(uIDFlota) {}
+
+    uint32_t GetIDProvincia() const override
+    {
+        const TFlota* pFlota = m_Estado.GetFlota(m_uID);
+        return pFlota != nullptr ? pFlota->actProv.uIDProvincia : 0;
+    }
+
+private:
+    const CEstadoJuego& m_Estado;
+    uint32_t m_uID;
+};
+
+/// A building answering from its state record.
+class CFakeEdificio final : public CEdificio
+{
+public:
+    CFakeEdificio(const CEstadoJuego& estado, uint32_t uIDEdificio) : m_Estado(estado), m_uID(uIDEdificio) {}
+
+    uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
+    bool IsUsable() const override { return Record().bUsable; }
+
+private:
+    const sConstruccion& Record() const { return *m_Estado.GetDatosMapa().GetConstruccion(m_uID); }
 
     const CEstadoJuego& m_Estado;
     uint32_t m_uID;
@@ -203,6 +282,7 @@ public:
         auto& pProvincia = m_Provincias[uIDProvincia];
         if (pProvincia == nullptr)
             pProvincia = std::make_unique<CFakeProvincia>(m_Estado, uIDProvincia);
+        pProvincia->m_pWorld = this;
         return pProvincia.get();
     }
     uint32_t GetUbicacionProvincia(uint32_t uIDProvincia) const override
@@ -281,9 +361,19 @@ public:
         const TBarco* pBarco = uTipo == 1 ? m_Estado.GetBarco(uIDEfectivo) : nullptr;
         return pBarco == nullptr || pBarco->uIDFlota == 0;
     }
-    /// A battalion's province: its army's, or that of the land province that holds it outside any army.
+    /// A battalion's province: its army's, or that of the land province that holds it outside any army; a
+    /// ship's: its fleet's, or the sea province where it is moored.
     uint32_t GetIDProvinciaEfectivo(uint32_t uIDEfectivo, uint32_t uTipo) const override
     {
+        if (uTipo == 1)
+        {
+            const TBarco* pBarco = m_Estado.GetBarco(uIDEfectivo);
+            if (const TFlota* pFlota = pBarco != nullptr ? m_Estado.GetFlota(pBarco->uIDFlota) : nullptr)
+                return pFlota->actProv.uIDProvincia;
+            const sProvincia* pMar = m_Estado.GetDatosMapa().GetProvinciaDeElemento(
+                uIDEfectivo, CDatosMapaGestion::PROVINCIA_MAR);
+            return pMar != nullptr ? pMar->uIDThis : 0;
+        }
         const SBatallon* pBatallon = uTipo == 0 ? m_Estado.GetBatallon(uIDEfectivo) : nullptr;
         if (pBatallon == nullptr)
             return 0;
@@ -307,6 +397,265 @@ public:
     {
         const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uIDJugador, uIDOtro);
         return pCelda != nullptr ? pCelda->turnos.uProteccionMutua : 0;
+    }
+
+    // The players between each other: reach lists by kind as the test sets them.
+    bool IsJugadorEliminado(uint32_t uIDJugador) const override
+    {
+        const CJugador* pJugador = GetJugador(uIDJugador);
+        return pJugador == nullptr || pJugador->IsEliminado();
+    }
+    bool IsLocalHumano(uint32_t uIDJugador) const override
+    {
+        return uIDJugador != 0 && uIDJugador == m_uLocalHumano;
+    }
+    bool IsPaisEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const override
+    {
+        const auto found = m_AlcancePaises.find({uIDJugador, uTipo});
+        return found != m_AlcancePaises.end() && found->second.count(uIDPais) != 0;
+    }
+    bool IsProvinciaEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const override
+    {
+        const auto found = m_AlcanceProvincias.find({uIDJugador, uTipo});
+        return found != m_AlcanceProvincias.end() && found->second.count(uIDProvincia) != 0;
+    }
+    uint32_t CountCheckPaisInicial(const CKeyedPoolList& jugadores) const override
+    {
+        uint32_t uCuenta = 0;
+        for (const CKeyedPoolList::SNode* pNodo = jugadores.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            if (const CJugador* pJugador = GetJugador(pNodo->m_data))
+                uCuenta += pJugador->CheckPaisInicial() ? 1u : 0u;
+        return uCuenta;
+    }
+    void GetIDsJugadores(CKeyedPoolList& jugadores) const override
+    {
+        for (const auto& pJugador : m_Jugadores)
+            jugadores.Insert(pJugador->GetID());
+    }
+    /// Every country and reach kind of the players' reach; each player reaches every country but its own
+    /// for kinds 1 and 3, and every province for kinds 0 and 1.
+    void AlcanceTotal()
+    {
+        for (const auto& pJugador : m_Jugadores)
+        {
+            const uint32_t uID = pJugador->GetID();
+            for (const sPais* pPais = m_Estado.GetDatosMapa().FirstPais(); pPais != nullptr;
+                 pPais = m_Estado.GetDatosMapa().NextPais(pPais))
+                if (!pJugador->ControlaPais(pPais->uIDThis))
+                    for (const uint32_t uTipo : {1u, 3u})
+                        m_AlcancePaises[{uID, uTipo}].insert(pPais->uIDThis);
+            for (const sProvincia* pProvincia = m_Estado.GetDatosMapa().FirstProvincia();
+                 pProvincia != nullptr; pProvincia = m_Estado.GetDatosMapa().NextProvincia(pProvincia))
+                for (const uint32_t uTipo : {0u, 1u})
+                    m_AlcanceProvincias[{uID, uTipo}].insert(pProvincia->uIDThis);
+        }
+    }
+
+    // Countries, their provinces and buildings, from the state's records.
+    void GetProvinciasDePais(uint32_t uIDPais, CKeyedPoolList& provincias, bool bInvadidas) const override
+    {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+        if (pPais == nullptr)
+            return;
+        for (const uint32_t uID : pPais->setProvIniciales)
+            if (!pPais->setProvPerdidas.Contains(uID))
+                provincias.Insert(uID);
+        for (const uint32_t uID : pPais->setProvAmpliadas)
+            if (!pPais->setProvPerdidas.Contains(uID))
+                provincias.Insert(uID);
+        if (bInvadidas)
+            for (const TInfoProvInvadida& invadida : pPais->listProvInvadidas)
+                provincias.Insert(invadida.uIDProvincia);
+    }
+    void GetProvinciasPerdidas(uint32_t uIDPais, CKeyedPoolList& provincias) const override
+    {
+        if (const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais))
+            for (const uint32_t uID : pPais->setProvPerdidas)
+                provincias.Insert(uID);
+    }
+    uint32_t GetPaisQueGanoProvincia(uint32_t uIDProvincia) const override
+    {
+        const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        for (const sPais* pPais = mapa.FirstPais(); pPais != nullptr; pPais = mapa.NextPais(pPais))
+            if (pPais->setProvAmpliadas.Contains(uIDProvincia))
+                return pPais->uIDThis;
+        return 0;
+    }
+    void GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const override
+    {
+        CIdSet set;
+        m_Estado.GetProvinciasDeJugador(uIDJugador, set);
+        for (const uint32_t uID : set)
+            provincias.Insert(uID);
+    }
+    void GetEdificiosJugadorEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& edificios,
+                                   uint32_t /*uRama*/) const override
+    {
+        CKeyedPoolList provincias(true);
+        GetProvinciasDePais(uIDPais, provincias, false);
+        for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            for (const uint32_t uIDEdificio :
+                 m_Estado.GetDatosMapa().GetProvincia(pNodo->m_data)->setConstrucciones)
+            {
+                const sConstruccion* pEdificio = m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio);
+                if (pEdificio != nullptr && pEdificio->uIDJugador == uIDJugador)
+                    edificios.Insert(uIDEdificio);
+            }
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        if (m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio) == nullptr)
+            return nullptr;
+        auto& pEdificio = m_Edificios[uIDEdificio];
+        if (pEdificio == nullptr)
+            pEdificio = std::make_unique<CFakeEdificio>(m_Estado, uIDEdificio);
+        return pEdificio.get();
+    }
+    uint32_t GetIdxIDDefPais(uint32_t uIDPais) const override
+    {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+        return pPais != nullptr ? pPais->uIdxIDDefThis : 0;
+    }
+    uint32_t GetIDJugadorDePais(uint32_t uIDPais) const override
+    {
+        const SJugador* pJugador = m_Estado.GetJugadorDePais(uIDPais);
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+
+    // Owners, lodging and presence of units and groups.
+    uint32_t GetIDJugadorDeAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        if (uTipo == 0)
+        {
+            if (const SEjercito* pEjercito = m_Estado.GetEjercito(uID))
+                return pEjercito->uIDJugador;
+            const SJugador* pJugador = m_Estado.GetPropietarioBatallon(uID);
+            return pJugador != nullptr ? pJugador->uIDJugador : 0;
+        }
+        if (const TFlota* pFlota = m_Estado.GetFlota(uID))
+            return pFlota->uIDJugador;
+        const SJugador* pJugador = uTipo == 1 ? m_Estado.GetJugadorDeBarco(uID) : nullptr;
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+    /// The first building of the land province whose garrison holds the battalion.
+    uint32_t GetIDEdificioDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const override
+    {
+        if (!IsEfectivoSinAgrupacion(uTipo, uIDEfectivo))
+            return 0;
+        const sProvincia* pDonde = m_Estado.GetDatosMapa().GetProvinciaDeElemento(
+            uIDEfectivo, uTipo == 0 ? CDatosMapaGestion::PROVINCIA_TIERRA : CDatosMapaGestion::PROVINCIA_MAR);
+        if (pDonde == nullptr)
+            return 0;
+        const auto costa = m_Costas.find(pDonde->uIDThis);
+        const sProvincia* pEdificios =
+            costa != m_Costas.end() ? m_Estado.GetDatosMapa().GetProvincia(costa->second) : pDonde;
+        if (pEdificios == nullptr)
+            return 0;
+        for (const uint32_t uIDEdificio : pEdificios->setConstrucciones)
+        {
+            const sConstruccion* pEdificio = m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio);
+            const sDefConstruccion* pDef =
+                pEdificio != nullptr ? m_Defs.GetDefConstrucciones().GetDef(pEdificio->uIdxIDDefThis) : nullptr;
+            if (pDef != nullptr && pDef->tipo == (uTipo == 0 ? 0u : 1u))
+                return uIDEdificio;
+        }
+        return 0;
+    }
+    const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        if (uTipo == 0)
+            return GetEjercito(uID);
+        if (uTipo != 1 || m_Estado.GetFlota(uID) == nullptr)
+            return nullptr;
+        auto& pFlota = m_Flotas[uID];
+        if (pFlota == nullptr)
+            pFlota = std::make_unique<CFakeFlota>(m_Estado, uID);
+        return pFlota.get();
+    }
+    uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const override
+    {
+        return GetIDJugadorDeAgrupacion(uTipo, uID);
+    }
+    uint32_t GetTipoTropaBatallon(uint32_t uIDBatallon) const override
+    {
+        const SBatallon* pBatallon = m_Estado.GetBatallon(uIDBatallon);
+        return pBatallon != nullptr ? pBatallon->TipoTropa : 0;
+    }
+    void GetProvinciasOcupadas(uint32_t uIDJugador, uint32_t uIDOtro,
+                               CKeyedPoolList& provincias) const override
+    {
+        CIdSet delOtro;
+        m_Estado.GetProvinciasDeJugador(uIDOtro, delOtro);
+        for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+            if (p->uIDJugador == uIDJugador && delOtro.Contains(p->actProv.uIDProvincia))
+                provincias.Insert(p->actProv.uIDProvincia);
+    }
+    uint32_t GetIDAgrupacionDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const override
+    {
+        if (uTipo == 0)
+        {
+            const SBatallon* pBatallon = m_Estado.GetBatallon(uIDEfectivo);
+            return pBatallon != nullptr ? pBatallon->uIDEjercito : 0;
+        }
+        const TBarco* pBarco = uTipo == 1 ? m_Estado.GetBarco(uIDEfectivo) : nullptr;
+        return pBarco != nullptr ? pBarco->uIDFlota : 0;
+    }
+
+    // Relations from the state's cells.
+    bool IsEnGuerra(uint32_t uA, uint32_t uB) const override { return Estado(uA, uB) == ED_GUERRA; }
+    bool IsProteccionMutua(uint32_t uA, uint32_t uB) const override { return Estado(uA, uB) == ED_ALIANZA; }
+    bool TienePermisoPaso(uint32_t uA, uint32_t uB) const override
+    {
+        return GetTurnosPermisoPaso(uA, uB) > 0;
+    }
+    uint32_t GetTurnosPermisoPaso(uint32_t uA, uint32_t uB) const override
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->turnos.uPermisoPaso : 0;
+    }
+    float GetHostilidad(uint32_t uA, uint32_t uB) const override
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->fGradoHostilidad : 0.0f;
+    }
+    void GetEnemigos(uint32_t uIDJugador, CKeyedPoolList& jugadores) const override
+    {
+        JugadoresEnEstado(uIDJugador, ED_GUERRA, jugadores);
+    }
+    void GetProtectoresMutuos(uint32_t uIDJugador, CKeyedPoolList& jugadores) const override
+    {
+        JugadoresEnEstado(uIDJugador, ED_ALIANZA, jugadores);
+    }
+    /// Sets both cells of the pair to the state.
+    void Relacion(uint32_t uA, uint32_t uB, uint32_t uEstado)
+    {
+        m_Estado.SetEstadoDiplomatico(uA, uB, uEstado);
+        m_Estado.SetEstadoDiplomatico(uB, uA, uEstado);
+    }
+
+    // The conflict evaluator: an army is worth the sum of its battalions' types.
+    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                 const CKeyedPoolList& ejercitos) const override
+    {
+        estadisticas = TPresenciaMilitar();
+        for (const CKeyedPoolList::SNode* pNodo = ejercitos.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            if (const SEjercito* pEjercito = m_Estado.GetEjercito(pNodo->m_data))
+                for (const uint32_t uIDBatallon : pEjercito->setBatallones)
+                {
+                    const auto found = m_ValorTipo.find(GetTipoTropaBatallon(uIDBatallon));
+                    estadisticas.fValorBando += found != m_ValorTipo.end() ? found->second : 0.0f;
+                }
+    }
+    // Quests: the first won and active quest's reward.
+    bool HasInfluenciaGlobal(uint32_t uIDJugador) const override
+    {
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDJugador == uIDJugador && quest.IsGanadoActivo())
+                return quest.m_Recompensas.flagsAcciones.bInfluenciaGlobal;
+        return false;
     }
 
     /// The player of a definition key ("JUG_FRANCIA"); 0 when none.
@@ -370,6 +719,16 @@ public:
     mutable std::vector<uint32_t> m_RangosPedidos;
     std::set<uint32_t> m_Eliminados;                   ///< players no longer in play
     std::map<uint32_t, uint32_t> m_DestinosPendientes; ///< army to the province of its pending movement
+    uint32_t m_uLocalHumano = 0;
+    std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>
+        m_AlcancePaises; ///< (player, kind) to countries
+    std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>
+        m_AlcanceProvincias;                                  ///< (player, kind) to provinces
+    std::map<uint32_t, std::set<std::string>> m_Investigadas; ///< player to the technologies it researched
+    std::map<uint32_t, uint32_t> m_Eras;                      ///< player to its current era
+    std::map<uint32_t, float> m_Resistencias;                 ///< province to its siege resistance
+    std::map<uint32_t, uint32_t> m_PlazasLibres;              ///< province to its free places (1 when unset)
+    std::map<uint32_t, uint32_t> m_Costas;                    ///< sea province to its coastal land province
 
 private:
     static CEstadoJuego::SServicios Servicios(const CCampaignDefs& defs)
@@ -393,6 +752,21 @@ private:
     std::vector<std::unique_ptr<CFakeJugador>> m_Jugadores;
     mutable std::map<uint32_t, std::unique_ptr<CFakeProvincia>> m_Provincias;
     mutable std::map<uint32_t, std::unique_ptr<CFakeEjercito>> m_Ejercitos;
+    mutable std::map<uint32_t, std::unique_ptr<CFakeFlota>> m_Flotas;
+    mutable std::map<uint32_t, std::unique_ptr<CFakeEdificio>> m_Edificios;
+
+    uint32_t Estado(uint32_t uA, uint32_t uB) const
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->estadoDiplomatico : ED_PAZ;
+    }
+    void JugadoresEnEstado(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& jugadores) const
+    {
+        CIdSet set;
+        m_Estado.GetJugadoresEnEstado(uIDJugador, uEstado, set);
+        for (const uint32_t uID : set)
+            jugadores.Insert(uID);
+    }
 
     friend class CFakeJugador;
 };
@@ -501,4 +875,139 @@ inline uint32_t CFakeJugador::CuentaOtros(bool bPotencias, bool bCapital) const
         uCuenta += bTiene ? 1u : 0u;
     }
     return uCuenta;
+}
+
+inline uint32_t CFakeJugador::GetIDPaisInicial() const
+{
+    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    return pJugador != nullptr ? pJugador->uIDPaisInicial : 0;
+}
+
+inline bool CFakeJugador::ControlaPais(uint32_t uIDPais) const
+{
+    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    const sPais* pPais = m_World.GetEstado().GetDatosMapa().GetPais(uIDPais);
+    return pJugador != nullptr && pPais != nullptr && pJugador->setPaises.Contains(uIDPais) &&
+           (pPais->state.state == 0 || pPais->state.state == 4);
+}
+
+inline void CFakeJugador::GetPaisesControlados(CKeyedPoolList& paises) const
+{
+    if (const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador))
+        for (const uint32_t uIDPais : pJugador->setPaises)
+            if (ControlaPais(uIDPais))
+                paises.Insert(uIDPais);
+}
+
+inline bool CFakeJugador::IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const
+{
+    return m_World.IsPaisEnAlcance(m_uIDJugador, uTipo, uIDPais);
+}
+
+inline bool CFakeJugador::HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const
+{
+    const auto found = m_World.m_Investigadas.find(m_uIDJugador);
+    if (found == m_World.m_Investigadas.end() || uIdxTecnologia == 0)
+        return false;
+    const StrHandle& hClave =
+        m_World.GetDefs().GetIdxDefsConverter().GetIDFromIdx(uIdxTecnologia, DEFCTX_TECNOLOGIAS);
+    return hClave && found->second.count(hClave.Text()) != 0;
+}
+
+inline bool CFakeJugador::HasEdificioEnCapital(const StrHandle& hClave) const
+{
+    const uint32_t uIDCapital = m_World.GetIDProvinciaCapitalJugador(m_uIDJugador);
+    return uIDCapital != 0 && HasConstruccionEnProvincia(hClave, uIDCapital);
+}
+
+inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const
+{
+    CKeyedPoolList provincias(true);
+    m_World.GetProvinciasDePais(uIDPais, provincias, false);
+    for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (HasConstruccionEnProvincia(hClave, pNodo->m_data))
+            return true;
+    return false;
+}
+
+inline uint32_t CFakeJugador::GetIDAsediadorCapital() const
+{
+    const sProvincia* pCapital =
+        m_World.GetEstado().GetDatosMapa().GetProvincia(m_World.GetIDProvinciaCapitalJugador(m_uIDJugador));
+    return pCapital != nullptr ? pCapital->infoAsedio.uIDJugador : 0;
+}
+
+inline uint32_t CFakeJugador::GetEraActual() const
+{
+    const auto found = m_World.m_Eras.find(m_uIDJugador);
+    return found != m_World.m_Eras.end() ? found->second : 0;
+}
+
+inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
+{
+    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    return pJugador != nullptr && uIndice < pJugador->vHistorialNiveles.size()
+               ? pJugador->vHistorialNiveles[uIndice]
+               : StrHandle();
+}
+
+inline bool CFakeProvincia::HasCapital() const
+{
+    const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapital(Record().uIDCapital);
+    if (pCapital == nullptr || m_pWorld == nullptr)
+        return false;
+    const StrHandle& hClave =
+        m_pWorld->GetDefs().GetIdxDefsConverter().GetIDFromIdx(pCapital->uIdxIDDefThis, DEFCTX_CAPITALES);
+    for (const char* pszCapital : {"LONDRES", "PARIS", "VIENA", "BERLIN", "SANPETESBURGO"})
+        if (hClave && std::string(hClave.Text()) == pszCapital)
+            return true;
+    return false;
+}
+
+inline float CFakeProvincia::GetResistencia() const
+{
+    if (m_pWorld == nullptr)
+        return 0.0f;
+    const auto found = m_pWorld->m_Resistencias.find(m_uID);
+    return found != m_pWorld->m_Resistencias.end() ? found->second : 0.0f;
+}
+
+inline void CFakeProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const
+{
+    const sDefProvincia* pDef =
+        m_pWorld != nullptr ? m_pWorld->GetDefs().GetDefProvincias().GetDef(Record().uIdxIDDefThis) : nullptr;
+    if (pDef == nullptr)
+        return;
+    for (const CKeyedPoolList::SNode* pNodo = pDef->setProvAdyacentes.GetFirst(); pNodo != nullptr;
+         pNodo = pNodo->m_pNext)
+        if (const sProvincia* pVecina = m_Estado.GetDatosMapa().GetProvinciaPorIdxDef(pNodo->m_data))
+            provincias.Insert(pVecina->uIDThis);
+}
+
+inline uint32_t CFakeProvincia::GetPlazasLibres(uint32_t /*uIDJugador*/) const
+{
+    if (m_pWorld == nullptr)
+        return 1;
+    const auto found = m_pWorld->m_PlazasLibres.find(m_uID);
+    return found != m_pWorld->m_PlazasLibres.end() ? found->second : 1;
+}
+
+/// Enemy groups: armies of players at war with the province's owner.
+inline uint32_t CFakeProvincia::GetNumAgrupaciones(uint32_t uTipo, bool /*bFlag*/) const
+{
+    if (uTipo != 3 || m_pWorld == nullptr)
+        return 0;
+    uint32_t uCuenta = 0;
+    for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+        if (p->actProv.uIDProvincia == m_uID && m_pWorld->IsEnGuerra(p->uIDJugador, GetIDJugadorImperio()))
+            ++uCuenta;
+    return uCuenta;
+}
+
+inline uint32_t CFakeProvincia::GetIDProvinciaCostera() const
+{
+    if (m_pWorld == nullptr)
+        return 0;
+    const auto found = m_pWorld->m_Costas.find(m_uID);
+    return found != m_pWorld->m_Costas.end() ? found->second : 0;
 }

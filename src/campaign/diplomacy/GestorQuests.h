@@ -20,4 +20,6 @@ public:
     virtual void GetQuestsDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*quests*/) const {}
     /// The quest of that ID; null when none.
     virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
+    /// The reward of the player's first won and active quest grants global influence.
+    virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
 };

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+
 class CEvaluadorConflictos
 {
 public:
@@ -17,5 +19,11 @@ public:
                                           uint32_t /*uRango*/) const
     {
         presencia = TPresenciaMilitar();
+    }
+    /// Sums the combat values of every battalion of the armies into the statistics; left empty here.
+    virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                         const CKeyedPoolList& /*ejercitos*/) const
+    {
+        estadisticas = TPresenciaMilitar();
     }
 };

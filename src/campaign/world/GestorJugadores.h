@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CJugador;
+class CKeyedPoolList;
 
 class svcGestorJugadores
 {
@@ -22,4 +23,26 @@ public:
     virtual uint32_t GetIDJugadorPorIdxDef(uint32_t /*uIdxDef*/) const { return 0; }
     /// 0 when no local human plays.
     virtual uint32_t GetIDJugadorLocalHumano() const { return 0; }
+
+    // The players between each other, as the rules between players ask them.
+
+    /// The player is eliminated (CJugador::IsEliminado).
+    virtual bool IsJugadorEliminado(uint32_t /*uIDJugador*/) const { return false; }
+    /// The player is the local human player.
+    virtual bool IsLocalHumano(uint32_t /*uIDJugador*/) const { return false; }
+    /// The country is among those the player reaches for that kind.
+    virtual bool IsPaisEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uIDPais*/) const
+    {
+        return false;
+    }
+    /// The province is in the player's province reach of that kind.
+    virtual bool IsProvinciaEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
+                                      uint32_t /*uIDProvincia*/) const
+    {
+        return false;
+    }
+    /// How many of the listed players pass CJugador::CheckPaisInicial; IDs of nobody do not.
+    virtual uint32_t CountCheckPaisInicial(const CKeyedPoolList& /*jugadores*/) const { return 0; }
+    /// Adds the IDs of every player, eliminated or not, in the service's order.
+    virtual void GetIDsJugadores(CKeyedPoolList& /*jugadores*/) const {}
 };

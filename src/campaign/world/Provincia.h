@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+
 class CProvincia
 {
 public:
@@ -18,4 +20,32 @@ public:
     virtual uint32_t GetIDPaisPertenencia() const { return 0; }
     /// True while the province is besieged.
     virtual bool IsAsediada() const { return false; }
+
+    // Owners, armies, buildings and neighbours, as the rules between players ask them.
+
+    /// The player owning the province now; 0 when none.
+    virtual uint32_t GetIDJugador() const { return 0; }
+    /// The owner of the empire the province belongs to.
+    virtual uint32_t GetIDJugadorImperio() const { return 0; }
+    /// The owner of the province's current country.
+    virtual uint32_t GetIDJugadorPaisActual() const { return 0; }
+    /// The province's port building; 0 when none.
+    virtual uint32_t GetIDEdificioPuerto() const { return 0; }
+    /// The ID of the province's capital object; 0 when none.
+    virtual uint32_t GetCapital() const { return 0; }
+    /// The province's capital is one of the five great powers' capitals.
+    virtual bool HasCapital() const { return false; }
+    /// Adds the IDs of the player's armies standing in the province.
+    virtual void GetEjercitosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*ejercitos*/) const {}
+    virtual uint32_t GetNumEjercitosDeJugador(uint32_t /*uIDJugador*/) const { return 0; }
+    /// The province's resistance against a siege.
+    virtual float GetResistencia() const { return 0.0f; }
+    /// Adds the provinces adjacent to this one, in the definition's order.
+    virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
+    /// How many further groups of the player the province can take.
+    virtual uint32_t GetPlazasLibres(uint32_t /*uIDJugador*/) const { return 0; }
+    /// Military groups of that kind (0 own, 1 allied, 2 under passage permission, 3 enemy, 4 neutral).
+    virtual uint32_t GetNumAgrupaciones(uint32_t /*uTipo*/, bool /*bFlag*/) const { return 0; }
+    /// The land province a sea province refers to (its coast); 0 when none.
+    virtual uint32_t GetIDProvinciaCostera() const { return 0; }
 };
