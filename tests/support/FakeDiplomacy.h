@@ -48,17 +48,17 @@ public:
         if (found == m_Eventos.end())
             return;
         for (const THistEventos& evento : found->second)
-            if ((evento.tipo & uMascara) != 0 && (uIDJugador == 0 || evento.uIDJugador == uIDJugador))
+            if ((static_cast<uint32_t>(evento.tipo) & uMascara) != 0 && (uIDJugador == 0 || evento.uIDJugador == uIDJugador))
                 eventos.push_back(evento);
     }
     /// A change of A's diplomatic state towards B recorded in the turn.
-    void EstadoDiplomatico(uint32_t uTurno, uint32_t uA, uint32_t uB, uint32_t uEstado)
+    void EstadoDiplomatico(uint32_t uTurno, uint32_t uA, uint32_t uB, int32_t iEstado)
     {
         THistEventos evento;
         evento.uIDJugador = uA;
-        evento.tipo = THistEventos::kEstadoDiplomatico;
+        evento.tipo = THistEventos::ESTADO_DIPLOMATICO;
         evento.estadoDiplomatico.uIDJugDest = uB;
-        evento.estadoDiplomatico.estado = uEstado;
+        evento.estadoDiplomatico.estado = iEstado;
         m_Eventos[uTurno].push_back(evento);
     }
 

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr uint32_t kEstadoPaz = 2;
+constexpr int32_t kEstadoPaz = 2;
 
 /// Any quest offered to the player, won and active, whose reward has the flag.
 bool HasRecompensa(const svcGestorQuests* pQuests, uint32_t uIDJugador,
@@ -151,7 +151,7 @@ uint32_t CEvaluadorReglas::GetTurnosDesdeArmisticio(uint32_t uIDJugadorA, uint32
     for (uint32_t uTurno = uActual; uTurno >= uPrimero; --uTurno)
     {
         eventos.clear();
-        m_Servicios.pGestorHistorial->GetEventos(uTurno, uIDJugadorA, THistEventos::kEstadoDiplomatico,
+        m_Servicios.pGestorHistorial->GetEventos(uTurno, uIDJugadorA, THistEventos::ESTADO_DIPLOMATICO,
                                                  eventos);
         for (const THistEventos& evento : eventos)
             if (evento.estadoDiplomatico.uIDJugDest == uIDJugadorB &&

@@ -4,18 +4,23 @@
 
 #include <cstdint>
 
+/// Kind 0x100: a change of diplomatic state towards another player.
+struct THistEstadoDiplomatico
+{
+    uint32_t uIDJugDest = 0;
+    int32_t estado = 0; ///< the new diplomatic state (2 peace)
+};
+
 /// One event of a turn's history.
 struct THistEventos
 {
-    /// Kind 0x100: a change of diplomatic state towards another player.
-    struct THistEstadoDiplomatico
+    /// Kinds of event, one bit each.
+    enum ETipo : int32_t
     {
-        uint32_t uIDJugDest = 0;
-        uint32_t estado = 0; ///< the new diplomatic state (2 peace)
+        ESTADO_DIPLOMATICO = 0x100,
     };
-    static constexpr uint32_t kEstadoDiplomatico = 0x100;
 
     uint32_t uIDJugador = 0;
-    uint32_t tipo = 0; ///< one bit
+    int32_t tipo = 0;
     THistEstadoDiplomatico estadoDiplomatico;
 };
