@@ -33,15 +33,36 @@ constexpr SEdificioAmistad kEdificiosAmistad[] = {
 };
 constexpr float kTolerancia = 1e-6f;
 constexpr uint32_t kEstadoOcupado = 2;
+
+/// The friendship record of an influence building's key; null for other keys or without their record.
+const TReglaConsMejoraAmistad* ReglaAmistad(const CEvaluadorReglas& evaluador, const StrHandle& hClave)
+{
+    if (!hClave)
+        return nullptr;
+    for (const SEdificioAmistad& edificio : kEdificiosAmistad)
+        if (std::strcmp(hClave.Text(), edificio.pszClave) == 0)
+        {
+            const TReglaConstruccion* pRegla = evaluador.GetReglaConstruccion(hClave);
+            return pRegla != nullptr ? &(pRegla->*edificio.pRegla) : nullptr;
+        }
+    return nullptr;
+}
+
+/// The building's key when the player may win friendship in the country; none otherwise.
+StrHandle ClaveEdificioInfluyente(const CEvaluadorReglas& evaluador, uint32_t uIDJugador, uint32_t uIDPais,
+                                  uint32_t uIdxDefConstruccion)
+{
+    const svcIdxDefsConverter* pConverter = evaluador.GetServicios().pIdxDefsConverter;
+    if (pConverter == nullptr || !evaluador.PuedeInfluirEnPais(uIDJugador, uIDPais))
+        return StrHandle();
+    return pConverter->GetIDFromIdx(uIdxDefConstruccion, DEFCTX_CONSTRUCCIONES);
+}
 } // namespace
 
 float CEvaluadorReglas::GetBonusAmistadInicial(uint32_t uIDJugador, uint32_t uIDPais,
                                                uint32_t uIdxDefConstruccion) const
 {
-    if (!PuedeInfluirEnPais(uIDJugador, uIDPais) || m_Servicios.pIdxDefsConverter == nullptr)
-        return 0.0f;
-    const StrHandle& hClave =
-        m_Servicios.pIdxDefsConverter->GetIDFromIdx(uIdxDefConstruccion, DEFCTX_CONSTRUCCIONES);
+    const StrHandle hClave = ClaveEdificioInfluyente(*this, uIDJugador, uIDPais, uIdxDefConstruccion);
     if (!hClave)
         return 0.0f;
     // Trade posts win friendship once, when they open their route.
@@ -49,31 +70,16 @@ float CEvaluadorReglas::GetBonusAmistadInicial(uint32_t uIDJugador, uint32_t uID
         return m_ReglasComercio.fBonusAmistadAperturaRuta;
     if (std::strcmp(hClave.Text(), "DPTO_COMERCIAL") == 0)
         return m_ReglasComercio.fBonusAmistadMejoraRuta;
-    for (const SEdificioAmistad& edificio : kEdificiosAmistad)
-        if (std::strcmp(hClave.Text(), edificio.pszClave) == 0)
-        {
-            const TReglaConstruccion* pRegla = GetReglaConstruccion(hClave);
-            return pRegla != nullptr ? (pRegla->*edificio.pRegla).fBonusAmistadInicial : 0.0f;
-        }
-    return 0.0f;
+    const TReglaConsMejoraAmistad* pRegla = ReglaAmistad(*this, hClave);
+    return pRegla != nullptr ? pRegla->fBonusAmistadInicial : 0.0f;
 }
 
 float CEvaluadorReglas::GetBonusAmistadTurno(uint32_t uIDJugador, uint32_t uIDPais,
                                              uint32_t uIdxDefConstruccion) const
 {
-    if (!PuedeInfluirEnPais(uIDJugador, uIDPais) || m_Servicios.pIdxDefsConverter == nullptr)
-        return 0.0f;
-    const StrHandle& hClave =
-        m_Servicios.pIdxDefsConverter->GetIDFromIdx(uIdxDefConstruccion, DEFCTX_CONSTRUCCIONES);
-    if (!hClave)
-        return 0.0f;
-    for (const SEdificioAmistad& edificio : kEdificiosAmistad)
-        if (std::strcmp(hClave.Text(), edificio.pszClave) == 0)
-        {
-            const TReglaConstruccion* pRegla = GetReglaConstruccion(hClave);
-            return pRegla != nullptr ? (pRegla->*edificio.pRegla).fBonusAmistadTurno : 0.0f;
-        }
-    return 0.0f;
+    const TReglaConsMejoraAmistad* pRegla =
+        ReglaAmistad(*this, ClaveEdificioInfluyente(*this, uIDJugador, uIDPais, uIdxDefConstruccion));
+    return pRegla != nullptr ? pRegla->fBonusAmistadTurno : 0.0f;
 }
 
 float CEvaluadorReglas::GetBonusAmistadTurnoPais(uint32_t uIDJugador, uint32_t uIDPais) const

@@ -71,6 +71,18 @@ protected:
         return m_World.GetEstado().AddEjercito(uIDJugador, StrHandle("E"), uIDMando, uIDProvincia);
     }
 
+    /// A quest offered to the player, won and active, whose reward has the flag.
+    CFakeQuest& QuestGanado(uint32_t uIDJugador, bool TRecompensaQuest::TFlagsAcciones::*pFlag)
+    {
+        CFakeQuest quest;
+        quest.m_uIDQuest = static_cast<uint32_t>(m_World.m_Quests.size()) + 1;
+        quest.m_uIDJugador = uIDJugador;
+        quest.m_bGanadoActivo = true;
+        quest.m_Recompensas.flagsAcciones.*pFlag = true;
+        m_World.m_Quests.push_back(quest);
+        return m_World.m_Quests.back();
+    }
+
     CFakeDiplomacia m_Diplomacia;
     uint32_t m_uPrusia = 0;
     uint32_t m_uRusia = 0;

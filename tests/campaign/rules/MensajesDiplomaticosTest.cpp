@@ -186,12 +186,7 @@ TEST_F(MensajesDiplomaticosTest, WarIsDeclaredOnATargetWithItsProtectors)
 
 TEST_F(MensajesDiplomaticosTest, TheObligatoryPeaceLeavesWarToItsHoldersOnly)
 {
-    CFakeQuest quest;
-    quest.m_uIDQuest = 4;
-    quest.m_uIDJugador = m_uRusia;
-    quest.m_bGanadoActivo = true;
-    quest.m_Recompensas.flagsAcciones.bPazObligatoria = true;
-    m_World.m_Quests.push_back(quest);
+    QuestGanado(m_uRusia, &TRecompensaQuest::TFlagsAcciones::bPazObligatoria);
 
     EXPECT_TRUE(m_pEvaluador->HasPazObligatoria(m_uRusia));
     CKeyedPoolList pacificos(true);

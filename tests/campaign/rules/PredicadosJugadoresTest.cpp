@@ -304,12 +304,7 @@ TEST_F(PredicadosJugadoresTest, EspionageLevelsByTheFirstMatch)
     EXPECT_EQ(m_pEvaluador->GetNivelEspionaje(m_uFrancia, 4), 3u);
 
     // The global-influence quest and the cheat bit give 2 for any kind, before the kind is looked at.
-    CFakeQuest quest;
-    quest.m_uIDQuest = 1;
-    quest.m_uIDJugador = m_uAustria;
-    quest.m_bGanadoActivo = true;
-    quest.m_Recompensas.flagsAcciones.bInfluenciaGlobal = true;
-    m_World.m_Quests.push_back(quest);
+    QuestGanado(m_uAustria, &TRecompensaQuest::TFlagsAcciones::bInfluenciaGlobal);
     EXPECT_EQ(m_pEvaluador->GetNivelEspionaje(m_uAustria, 7), 2u);
     m_World.GetEstado().m_dwCheats = 0x200;
     EXPECT_EQ(m_pEvaluador->GetNivelEspionaje(m_uRusia, 7), 2u) << "the bit for every player";
