@@ -18,6 +18,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionStartupProc.h"
+#include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -90,6 +91,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterBattleModeProcCreators();
     RegisterNavalModeProcCreators();
     RegisterCampaignTurnProcCreators();
+    RegisterCampaignWorldCreators();
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();

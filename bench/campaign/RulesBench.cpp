@@ -2,7 +2,9 @@
 // absent ones, first match in load order) beside a hash map from key to the same records, and beside
 // indexing a plain array of them; and one player's price of every troop definition and the upkeep of
 // every army of a generated campaign of about 2,000 battalions, beside a peer that makes the same world
-// calls and reads the percentages from a plain struct; and the diplomatic message matrix of its players.
+// calls and reads the percentages from a plain struct; the diplomatic message matrix of its players; and a
+// computer player's economic sweep over the same campaign: the production of every province it holds and the
+// buildings it may start in every province open to it.
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -159,6 +161,10 @@ struct SCampana
         servicios.pDefTropas = &defs.GetDefTropas();
         servicios.pDefBarcos = &defs.GetDefBarcos();
         servicios.pDefProvincias = &defs.GetDefProvincias();
+        servicios.pDefConstrucciones = &defs.GetDefConstrucciones();
+        servicios.pDefTecnologias = &defs.GetDefTecnologias();
+        servicios.pDefCapitales = &defs.GetDefCapitales();
+        servicios.pDefPuertos = &defs.GetDefPuertos();
         servicios.pIdxDefsConverter = &defs.GetIdxDefsConverter();
         servicios.pEstadoJuego = &pWorld->GetEstado();
         pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
@@ -175,6 +181,35 @@ struct SCampana
         for (const SEjercito* p = pWorld->GetEstado().FirstEjercito(); p != nullptr;
              p = pWorld->GetEstado().NextEjercito(p))
             ejercitos.emplace_back(p->uIDEjercito, p->uIDJugador);
+        PrepararBarrido();
+    }
+
+    /// The player reaches every province, has every building unlocked and every technology researched, and
+    /// a finished building of each kind stands in its home capital; the provinces it holds and those open
+    /// to it are listed once.
+    void PrepararBarrido()
+    {
+        SJugador* pJugador = pWorld->GetEstado().GetJugador(uJugador);
+        if (pJugador == nullptr)
+            return;
+        for (const auto& pDef : defs.GetDefConstrucciones().GetDefs())
+            pJugador->habilitados.construcciones.Insert(pDef->uIdxIDThis);
+        for (const auto& pDef : defs.GetDefTecnologias().GetDefs())
+            pJugador->tecnologiasInvestigadas.Insert(pDef->uIdxIDThis);
+        const uint32_t uCapital = pWorld->GetIDProvinciaCapitalJugador(uJugador);
+        for (const char* pszEdificio :
+             {"ESCUELA_BASICA", "OFICINA_RECAUDACION", "REGADIOS", "HOSPITAL_LOCAL"})
+            pWorld->Construir(pszEdificio, uJugador, uCapital);
+        const CJugador* pVivo = pWorld->GetJugador(uJugador);
+        const CDatosMapaGestion& mapa = pWorld->GetEstado().GetDatosMapa();
+        for (const sProvincia* p = mapa.FirstProvincia(); p != nullptr; p = mapa.NextProvincia(p))
+        {
+            pWorld->m_Alcanzables[uJugador].insert(p->uIDThis);
+            if (pVivo->HasProvincia(p->uIDThis))
+                propias.push_back(p->uIDThis);
+            if (pEvaluador->IsProvinciaOperativa(uJugador, p->uIDThis))
+                operativas.push_back(p->uIDThis);
+        }
     }
 
     /// The peer's plain struct: the percentages the evaluator keeps in its records, and the keys.
@@ -204,6 +239,8 @@ struct SCampana
     uint32_t uBatallones = 0;
     uint32_t uJugador = 0;
     std::vector<std::pair<uint32_t, uint32_t>> ejercitos; ///< army and its owner
+    std::vector<uint32_t> propias;                        ///< provinces the player holds
+    std::vector<uint32_t> operativas;                     ///< provinces open to its actions
     SPorcentajes porcentajes;
 };
 
@@ -418,9 +455,34 @@ void BM_RulesMatrizDiplomatica(benchmark::State& state)
 }
 BENCHMARK(BM_RulesMatrizDiplomatica);
 
+/// What a computer player's economic minister asks in one sweep.
+void BM_RulesBarridoEconomico(benchmark::State& state)
+{
+    const SCampana& c = Campana();
+    if (!c.bOk || c.propias.empty())
+    {
+        state.SkipWithError("the sample campaign or its rules cannot be loaded");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (const uint32_t uIDProvincia : c.propias)
+            benchmark::DoNotOptimize(c.pEvaluador->GetProduccionProvincia(c.uJugador, uIDProvincia));
+        for (const uint32_t uIDProvincia : c.operativas)
+        {
+            CKeyedPoolList posibles(true);
+            c.pEvaluador->GetConstruccionesPosibles(c.uJugador, uIDProvincia, posibles, 0);
+            benchmark::DoNotOptimize(posibles.GetCount());
+        }
+    }
+    state.counters["provincias"] = static_cast<double>(c.operativas.size());
+}
+BENCHMARK(BM_RulesBarridoEconomico);
+
 const bool g_bGoals =
     bench::AddTimeGoal("BM_RulesMatrizDiplomatica", 10000.0) &&
     bench::AddRatioGoal("BM_RulesLookup", "BM_HashMapLookup", 1.5) &&
     bench::AddRatioReport("BM_RulesLookup", "BM_ArrayIndex") &&
-    bench::AddRatioGoal("BM_RulesPreciosYMantenimiento", "BM_PeerPreciosYMantenimiento", 2.0);
+    bench::AddRatioGoal("BM_RulesPreciosYMantenimiento", "BM_PeerPreciosYMantenimiento", 2.0) &&
+    bench::AddTimeGoal("BM_RulesBarridoEconomico", 20000.0);
 } // namespace

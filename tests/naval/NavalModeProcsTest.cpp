@@ -4,6 +4,8 @@
 #include "naval/mode/NavalModeProcs.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
 
 #include "app/options/OpcionesJuego.h"
 #include "app/services/DatosArranque.h"
@@ -26,20 +28,6 @@
 
 namespace
 {
-/// A ship proc that journals its start under the name of its definition's "NAME".
-class CBarcoNavalPrueba final : public CRecordingProc
-{
-public:
-    explicit CBarcoNavalPrueba(CProc* pParent) : CRecordingProc(pParent, "barco")
-    {
-        m_OnStart = [](CRecordingProc& self, const CSBNode& params)
-        {
-            self.m_Name = params.GetChild("NAME").GetText("barco");
-            return true;
-        };
-    }
-};
-
 class NavalModeProcsTest : public ProcTreeFixture
 {
 protected:
@@ -52,8 +40,6 @@ protected:
         AddSearchPath(m_Dir.Path().string() + "/");
         CObjectFactory::ClearCreators();
         RegisterNavalModeProcCreators();
-        CObjectFactory::RegisterCreator("BARCO_FRAGATA", &CreateProcOf<CBarcoNavalPrueba>);
-        CObjectFactory::RegisterCreator("BARCO_NAVIO", &CreateProcOf<CBarcoNavalPrueba>);
         m_pOpciones = std::make_unique<svcOpcionesJuego>();
         m_pRoot = Make("root");
         m_pTree->AddService<svcEstadoJuego>(&m_Estado);
@@ -97,16 +83,23 @@ protected:
         m_Estado.m_Escenario.bEscenarioSet = true;
     }
 
-    /// The ships' definitions: the frigates of two countries, named after them.
+    /// The ships' definitions: the frigates of two countries with their controllers, a British frigate
+    /// whose proc the factory does not know and a French ship of the line without a controller; and the
+    /// combat rules' frigate and crew types.
     void WriteElements()
     {
-        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "francesa" ]
-                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .NAME "rusa" ]
-                                     .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .NAME "inglesa" ])");
+        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" ]
+                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" ]
+                                     .FRANCIA_NAVIO [ .PROC "BARCO_NAVIO" ]
+                                     .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .AI "AI_BARCO_FRAGATA" ])");
+        m_Dir.Write("combate.sb", ".FUERZA_IMPACTO_MAXIMA 3.5");
+        m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800.0 .VELAS 400.0 .TRIPULACION 200.0
+                                                           .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1.0 ] ])");
+        m_Dir.Write("tripulaciones.sb", ".TIPOS_DE_TRIPULACION [ [ .TIPO 2 .CADENCIA_DISTANCIA 6.5 ] ]");
     }
 
     static constexpr const char* kElements =
-        R"(.START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" .PARAMS [ .DEF_ELEMENTS "barcos.sb" ] ] ])";
+        R"(.DEF_COMBAT "combate.sb" .DEF_SHIPS "tipos.sb" .DEF_CREWS "tripulaciones.sb" .START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" .PARAMS [ .DEF_ELEMENTS "barcos.sb" ] ] ])";
 
     TempDir m_Dir;
     std::unique_ptr<CSampleCampaign> m_pCampana;
@@ -198,20 +191,85 @@ TEST_F(NavalModeProcsTest, TheElementsMakeTheAttackersShipsFirstAndLeaveOutThose
     WriteElements();
     AddBarco(7, "FRAGATA", "RUSIA", false);
     AddBarco(8, "FRAGATA", "FRANCIA", true);
-    AddBarco(9, "NAVIO", "FRANCIA", true);             // no entry in the definitions
+    AddBarco(9, "NAVIO_LINEA", "FRANCIA", true);       // no entry in the definitions
     AddBarco(10, "FRAGATA", "GRAN_BRETANYA", false);   // an entry whose proc the factory does not know
+    AddBarco(11, "NAVIO", "FRANCIA", true);            // an entry without a controller
     m_Estado.m_Escenario.setEfecDefensores.Insert(99); // no campaign record
+    LogCapture log;
     bool bResult = false;
     CLogicaNavalBaseProc* pLogica = StartLogic(kElements, &bResult);
     EXPECT_TRUE(bResult);
-    // The logic, its elements and the two ships below them.
-    EXPECT_EQ(Live(), (std::vector<std::string>{"root", "-", "-", "francesa", "rusa"}));
+    EXPECT_TRUE(log.Contains("FRANCIA_NAVIO"));
     svcGestorBarcos& barcos = pLogica->GetGestorBarcos();
     const uint32_t uPrimero = barcos.GetFirstBarcoID();
     EXPECT_EQ(uPrimero, 0x42000001u);
     EXPECT_EQ(barcos.GetNextBarcoID(uPrimero), 0x42000002u);
     EXPECT_EQ(barcos.GetNextBarcoID(0x42000002u), 0u);
     EXPECT_EQ(barcos.GetNextBarcoID(0x42000009u), 0u);
+    EXPECT_EQ(barcos.GetNumBarcos(), 2u);
+    ASSERT_NE(barcos.GetBarco(uPrimero), nullptr);
+    EXPECT_EQ(barcos.GetBarco(uPrimero)->GetDatos().m_uIDBarcoGestion, 8u);
+    EXPECT_EQ(barcos.GetBarcoGestion(7), barcos.GetBarco(0x42000002u));
+    EXPECT_EQ(barcos.GetBarco(0x42000003u), nullptr);
+    EXPECT_EQ(barcos.GetBarcoSeleccionado(), nullptr);
+    // A second file is refused.
+    EXPECT_FALSE(barcos.LoadDefBarcos(StrHandle("barcos.sb")));
+}
+
+TEST_F(NavalModeProcsTest, AShipStartsWithItsTypeScaledByTheCampaignShipAndItsController)
+{
+    WriteElements();
+    AddBarco(8, "FRAGATA", "FRANCIA", true);
+    TBarco& barco = m_Estado.m_Ships[8];
+    barco.tipo = 1;
+    barco.tipoTripulacion = 2;
+    barco.fCasco = 0.5f;
+    barco.fVelamen = 0.25f;
+    barco.hNombreMsj = StrHandle("Temeraire");
+    CLogicaNavalBaseProc* pLogica = StartLogic(kElements);
+    CBarcoBase* pBarco = pLogica->GetGestorBarcos().GetBarco(0x42000001u);
+    ASSERT_NE(pBarco, nullptr);
+    const game::svcDatosBarco& datos = pBarco->GetDatos();
+    EXPECT_STREQ(datos.m_Nombre.Text(), "Temeraire");
+    EXPECT_EQ(datos.m_TipoBarco, 1);
+    EXPECT_FLOAT_EQ(datos.m_tBarcoCombate.m_fCasco, 400.0f);
+    EXPECT_FLOAT_EQ(datos.m_tBarcoCombate.m_fVelamen, 100.0f);
+    EXPECT_FLOAT_EQ(datos.m_tBarcoCombate.m_fTripulacion, 200.0f);
+    EXPECT_EQ(datos.m_tBarcoCombate.m_iNumCanyones, 14);
+    EXPECT_FLOAT_EQ(datos.m_tTripulacionCombate.m_fCadenciaDistancia, 6.5f);
+    EXPECT_EQ(datos.m_EstadoAncla, 0);
+    EXPECT_FALSE(pBarco->GetMovimiento().GetMotor().IsAnclado());
+    EXPECT_TRUE(pBarco->GetConos().IsIniciado());
+    EXPECT_FLOAT_EQ(pBarco->GetEstela().GetFactorAnchura(), 0.6f);
+    // The narrator's rating is the least share left; a captured ship is out.
+    EXPECT_FLOAT_EQ(pBarco->GetValoracion(), 0.25f);
+    EXPECT_FALSE(pBarco->IsExcluidoNarrador());
+    pBarco->GetDatos().m_bCapturado = true;
+    EXPECT_TRUE(pBarco->IsExcluidoNarrador());
+    // The controller was made below the ship, which it knows, and told it was placed.
+    ASSERT_NE(datos.m_pBarcoAI, nullptr);
+    EXPECT_EQ(datos.m_pBarcoAI->GetBarco(), pBarco);
+    EXPECT_EQ(datos.m_pBarcoAI->GetUltimaNotificacion(), CBarcoAI::kNotifColocado);
+    EXPECT_EQ(pBarco->GetEstado(), CBarcoAI::kAccionIdle);
+}
+
+TEST(NavalShipNamesTest, ClassAndCrewNamesReadNullOutsideTheirTables)
+{
+    ASSERT_TRUE(StrHandleTableInit());
+    struct SCaso
+    {
+        int32_t iValor;
+        const char* pszClase;
+        const char* pszTripulacion;
+    };
+    for (const SCaso& caso : {SCaso{0, "NAVIO_LINEA", "TRIPULACION_NOVATA"}, SCaso{2, "CORBETA", "TRIPULACION_EXPERIMENTADA"},
+                              SCaso{3, "NULO", "TRIPULACION_VETERANA"}, SCaso{6, "URCA", "TRIPULACION_NULA"},
+                              SCaso{-1, "NULO", "TRIPULACION_NULA"}})
+    {
+        EXPECT_STREQ(svcGestorBarcos::GetNombreClase(caso.iValor).Text(), caso.pszClase) << caso.iValor;
+        EXPECT_STREQ(svcGestorBarcos::GetNombreTripulacion(caso.iValor).Text(), caso.pszTripulacion) << caso.iValor;
+    }
+    StrHandleTableShutdown();
 }
 
 TEST_F(NavalModeProcsTest, TheElementsFailWithoutTheirShipDefinitions)

@@ -5,14 +5,17 @@
 // armies answering from the state's records.
 #pragma once
 
+#include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/Quest.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/Capital.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -51,21 +54,30 @@ public:
     bool TieneTecnologia(const StrHandle& hClave) const override;
     bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const override;
     bool IsEliminado() const override;
-    uint32_t GetID() const { return m_uIDJugador; }
+    uint32_t GetID() const override { return m_uIDJugador; }
+
+    // Economy and construction, from the player's record and the buildings of the map data.
+    void GetConstruccionesHabilitadas(CKeyedPoolList& set) const override;
+    bool HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t uTipo) const override;
+    bool IsPaisControlado(uint32_t uIDPais) const override;
+    bool IsSublevacionPosible(uint32_t uIDPais) const override;
+    bool HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const override;
+    bool HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const override;
+    bool TieneEdificioEnPais(const StrHandle& hID, uint32_t uIDPais) const override;
+    bool TieneEdificioEnCapital(const StrHandle& hID) const override;
+    const sRiquezas* GetRiquezas() const override;
+    StrHandle GetNivelHistorial(uint32_t uIndice) const override;
+    uint32_t GetRamaNivel() const override;
+    uint32_t GetIDPais() const override;
 
     uint32_t GetIDPaisInicial() const override;
-    bool ControlaPais(uint32_t uIDPais) const override;
     void GetPaisesControlados(CKeyedPoolList& paises) const override;
     bool IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const override;
-    bool HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const override;
-    bool HasEdificioEnCapital(const StrHandle& hClave) const override;
-    bool TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const override;
     uint32_t GetIDAsediadorCapital() const override;
-    uint32_t GetEraActual() const override;
-    StrHandle GetNivelHistorial(uint32_t uIndice) const override;
 
 private:
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
+    const SJugador* Record() const;
 
     const CFakeCampaignWorld& m_World;
     uint32_t m_uIDJugador;
@@ -85,21 +97,19 @@ public:
 class CFakeProvincia final : public CProvincia
 {
 public:
-    CFakeProvincia(const CEstadoJuego& estado, uint32_t uIDProvincia) : m_Estado(estado), m_uID(uIDProvincia)
+    CFakeProvincia(const CFakeCampaignWorld& world, const CEstadoJuego& estado, uint32_t uIDProvincia)
+        : m_World(world), m_Estado(estado), m_uID(uIDProvincia)
     {
     }
 
     uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
     uint32_t GetIDPaisInicial() const override { return Record().uIDInitPais; }
     bool IsAsediada() const override { return Record().infoAsedio.uIDJugador != 0; }
-    uint32_t GetIDJugador() const override { return JugadorDePais(Record().uIDActPais); }
-    uint32_t GetIDJugadorPaisActual() const override { return JugadorDePais(Record().uIDActPais); }
     uint32_t GetIDJugadorImperio() const override
     {
         return JugadorDePais(Record().uIDPaisImperial != 0 ? Record().uIDPaisImperial : Record().uIDActPais);
     }
     uint32_t GetIDEdificioPuerto() const override { return Record().uIDPuerto; }
-    uint32_t GetCapital() const override { return Record().uIDCapital; }
     bool HasCapital() const override;
     void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const override
     {
@@ -119,8 +129,6 @@ public:
     uint32_t GetNumAgrupaciones(uint32_t uTipo, bool bFlag) const override;
     uint32_t GetIDProvinciaCostera() const override;
 
-    const CFakeCampaignWorld* m_pWorld = nullptr;
-
     uint32_t GetIDPaisPertenencia() const override
     {
         const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
@@ -133,15 +141,65 @@ public:
         return 0;
     }
 
+    // Buildings are the map data's building records of the province; one is finished unless the test
+    // says otherwise.
+    uint32_t GetIDJugador() const override { return JugadorDePais(Record().uIDActPais); }
+    uint32_t GetIDPaisActual() const override { return Record().uIDActPais; }
+    uint32_t GetIDJugadorPaisActual() const override { return JugadorDePais(Record().uIDActPais); }
+    uint32_t GetIDJugadorPaisDeImperio() const override { return JugadorDePais(Record().uIDPaisImperial); }
+    const CCapital* GetCapital() const override;
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override;
+    void GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set, uint32_t uTipo,
+                                       uint32_t uRama, bool bFlag) const override;
+    void GetConstruccionesEnCurso(uint32_t uIDJugador, CKeyedPoolList& set) const override;
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override;
+    bool TieneEdificio(uint32_t uIDJugador, const StrHandle& hID, bool bTerminado) const override;
+    sRiquezas GetProduccion() const override { return IsAsediada() ? sRiquezas() : Record().produccion; }
+
 private:
     const sProvincia& Record() const { return *m_Estado.GetDatosMapa().GetProvincia(m_uID); }
     uint32_t JugadorDePais(uint32_t uIDPais) const
     {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+        if (pPais != nullptr && pPais->uIDJugador != 0)
+            return pPais->uIDJugador;
+        // A country held through an invaded empire records no player of its own.
         const SJugador* pJugador = uIDPais != 0 ? m_Estado.GetJugadorDePais(uIDPais) : nullptr;
         return pJugador != nullptr ? pJugador->uIDJugador : 0;
     }
 
+    const CFakeCampaignWorld& m_World;
     const CEstadoJuego& m_Estado;
+    uint32_t m_uID;
+};
+
+/// A capital answering its definition index.
+class CFakeCapital final : public CCapital
+{
+public:
+    explicit CFakeCapital(uint32_t uIdxDef) : m_uIdxDef(uIdxDef) {}
+    uint32_t GetIdxIDDef() const override { return m_uIdxDef; }
+
+private:
+    uint32_t m_uIdxDef;
+};
+
+/// A building answering from its record in the map data.
+class CFakeEdificio final : public CEdificio
+{
+public:
+    CFakeEdificio(const CFakeCampaignWorld& world, uint32_t uIDEdificio) : m_World(world), m_uID(uIDEdificio)
+    {
+    }
+
+    uint32_t GetIdxIDDef() const override;
+    bool IsUsable() const override;
+    uint32_t GetIDProvincia() const override;
+    uint32_t GetTipo() const override;
+    void GetTecnologiasLinea(CKeyedPoolList& set) const override;
+
+private:
+    const CFakeCampaignWorld& m_World;
     uint32_t m_uID;
 };
 
@@ -195,27 +253,13 @@ private:
 };
 
 /// A building answering from its state record.
-class CFakeEdificio final : public CEdificio
-{
-public:
-    CFakeEdificio(const CEstadoJuego& estado, uint32_t uIDEdificio) : m_Estado(estado), m_uID(uIDEdificio) {}
-
-    uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
-    bool IsUsable() const override { return Record().bUsable; }
-
-private:
-    const sConstruccion& Record() const { return *m_Estado.GetDatosMapa().GetConstruccion(m_uID); }
-
-    const CEstadoJuego& m_Estado;
-    uint32_t m_uID;
-};
-
 class CFakeCampaignWorld final : public svcGestorJugadores,
                                  public svcGestorQuests,
                                  public CEvaluadorConflictos,
                                  public svcMapaGestion,
                                  public svcGestorMilitar,
-                                 public svcGestorRelaciones
+                                 public svcGestorRelaciones,
+                                 public svcGestorComercial
 {
 public:
     /// Every province and country of the definitions, then one computer player per player definition.
@@ -281,8 +325,7 @@ public:
             return nullptr;
         auto& pProvincia = m_Provincias[uIDProvincia];
         if (pProvincia == nullptr)
-            pProvincia = std::make_unique<CFakeProvincia>(m_Estado, uIDProvincia);
-        pProvincia->m_pWorld = this;
+            pProvincia = std::make_unique<CFakeProvincia>(*this, m_Estado, uIDProvincia);
         return pProvincia.get();
     }
     uint32_t GetUbicacionProvincia(uint32_t uIDProvincia) const override
@@ -428,10 +471,11 @@ public:
                 uCuenta += pJugador->CheckPaisInicial() ? 1u : 0u;
         return uCuenta;
     }
-    void GetIDsJugadores(CKeyedPoolList& jugadores) const override
+    void GetIDsJugadores(std::vector<uint32_t>& jugadores) const override
     {
+        jugadores.clear();
         for (const auto& pJugador : m_Jugadores)
-            jugadores.Insert(pJugador->GetID());
+            jugadores.push_back(pJugador->GetID());
     }
     /// Every country and reach kind of the players' reach; each player reaches every country but its own
     /// for kinds 1 and 3, and every province for kinds 0 and 1.
@@ -442,7 +486,7 @@ public:
             const uint32_t uID = pJugador->GetID();
             for (const sPais* pPais = m_Estado.GetDatosMapa().FirstPais(); pPais != nullptr;
                  pPais = m_Estado.GetDatosMapa().NextPais(pPais))
-                if (!pJugador->ControlaPais(pPais->uIDThis))
+                if (!pJugador->IsPaisControlado(pPais->uIDThis))
                     for (const uint32_t uTipo : {1u, 3u})
                         m_AlcancePaises[{uID, uTipo}].insert(pPais->uIDThis);
             for (const sProvincia* pProvincia = m_Estado.GetDatosMapa().FirstProvincia();
@@ -510,7 +554,7 @@ public:
             return nullptr;
         auto& pEdificio = m_Edificios[uIDEdificio];
         if (pEdificio == nullptr)
-            pEdificio = std::make_unique<CFakeEdificio>(m_Estado, uIDEdificio);
+            pEdificio = std::make_unique<CFakeEdificio>(*this, uIDEdificio);
         return pEdificio.get();
     }
     uint32_t GetIdxIDDefPais(uint32_t uIDPais) const override
@@ -604,7 +648,11 @@ public:
     }
 
     // Relations from the state's cells.
-    bool IsEnGuerra(uint32_t uA, uint32_t uB) const override { return Estado(uA, uB) == ED_GUERRA; }
+    /// At war in the relation records, or as a pair the test set.
+    bool IsEnGuerra(uint32_t uA, uint32_t uB) const override
+    {
+        return Estado(uA, uB) == ED_GUERRA || m_Guerras.count({uA, uB}) != 0 || m_Guerras.count({uB, uA}) != 0;
+    }
     bool IsProteccionMutua(uint32_t uA, uint32_t uB) const override { return Estado(uA, uB) == ED_ALIANZA; }
     bool TienePermisoPaso(uint32_t uA, uint32_t uB) const override
     {
@@ -650,8 +698,11 @@ public:
                 }
     }
     // Quests: the first won and active quest's reward.
+    /// A won quest of the player grants it, or the test set it.
     bool HasInfluenciaGlobal(uint32_t uIDJugador) const override
     {
+        if (m_InfluenciaGlobal.count(uIDJugador) != 0)
+            return true;
         for (const CFakeQuest& quest : m_Quests)
             if (quest.m_uIDJugador == uIDJugador && quest.IsGanadoActivo())
                 return quest.m_Recompensas.flagsAcciones.bInfluenciaGlobal;
@@ -687,6 +738,8 @@ public:
             {
                 pPais->setProvPerdidas.Remove(uIDProvincia);
                 pPais->setProvAmpliadas.Insert(uIDProvincia);
+                if (sProvincia* pProvincia = mapa.GetProvincia(uIDProvincia))
+                    pProvincia->uIDActPais = pPais->uIDThis;
             }
     }
     /// Every initial province of the other player's initial country passes to the player.
@@ -730,6 +783,69 @@ public:
     std::map<uint32_t, uint32_t> m_PlazasLibres;              ///< province to its free places (1 when unset)
     std::map<uint32_t, uint32_t> m_Costas;                    ///< sea province to its coastal land province
 
+    // Economy and construction.
+    bool CumpleRequisitoEdificio(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                 uint32_t uIdxConstruccion) const override;
+    bool IsPaisGranPotencia(uint32_t uIDPais) const override;
+    const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const override;
+    uint32_t GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const override;
+    const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdxCapital) const override;
+    bool IsCapitalAlcanzable(uint32_t uIDJugador, uint32_t uIdxCapital) const override
+    {
+        const auto found = m_CapitalesAlcanzables.find(uIDJugador);
+        return found != m_CapitalesAlcanzables.end() && found->second.count(uIdxCapital) != 0;
+    }
+    /// The building of the key, raised for the player in the province; its ID, 0 when it cannot be.
+    uint32_t Construir(const char* pszClave, uint32_t uIDJugador, uint32_t uIDProvincia,
+                       bool bTerminado = true)
+    {
+        const uint32_t uID =
+            m_Estado.GetDatosMapa().CreateConstruccion(Edificio(pszClave), uIDJugador, uIDProvincia);
+        if (!bTerminado)
+            m_SinTerminar.insert(uID);
+        return uID;
+    }
+    /// The player's construction of the key under way in the province.
+    void EmpezarConstruccion(const char* pszClave, uint32_t uIDJugador, uint32_t uIDProvincia)
+    {
+        sProduccion produccion;
+        produccion.uIDJugador = uIDJugador;
+        produccion.uIDUbicacion = uIDProvincia;
+        produccion.uIdxConstruible = Edificio(pszClave);
+        m_Estado.GetDatosMapa()
+            .GetProvincia(uIDProvincia)
+            ->construccionesConstruyendose.push_back(produccion);
+    }
+    uint32_t Edificio(const char* pszClave) const
+    {
+        return m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszClave), DEFCTX_CONSTRUCCIONES);
+    }
+    /// The building's definition is that building or requires it, directly or not.
+    bool EnCadena(uint32_t uIdxDef, uint32_t uIdxBuscado) const
+    {
+        CKeyedPoolList cadena(true);
+        m_Defs.GetDefConstrucciones().GetCadenaRequeridas(uIdxDef, cadena);
+        return uIdxDef == uIdxBuscado || cadena.Contains(uIdxBuscado);
+    }
+    /// Calls f for each building record of the province.
+    template <class F> void ForEdificios(uint32_t uIDProvincia, F f) const
+    {
+        const sProvincia* pProvincia = m_Estado.GetDatosMapa().GetProvincia(uIDProvincia);
+        if (pProvincia != nullptr)
+            for (const uint32_t uID : pProvincia->setConstrucciones)
+                if (const sConstruccion* pConstruccion = m_Estado.GetDatosMapa().GetConstruccion(uID))
+                    f(*pConstruccion);
+    }
+
+    std::set<uint32_t> m_SinTerminar; ///< buildings still unfinished
+    std::map<uint32_t, std::set<std::string>>
+        m_EdificiosSupuestos;                             ///< province to building keys assumed there
+    std::map<uint32_t, std::set<uint32_t>> m_Alcanzables; ///< player to the provinces it reaches
+    std::map<uint32_t, std::set<uint32_t>>
+        m_CapitalesAlcanzables;                        ///< player to the capitals its trade reaches
+    std::set<std::pair<uint32_t, uint32_t>> m_Guerras; ///< pairs of players at war
+    std::set<uint32_t> m_InfluenciaGlobal;             ///< players whose quest grants it
+
 private:
     static CEstadoJuego::SServicios Servicios(const CCampaignDefs& defs)
     {
@@ -767,8 +883,11 @@ private:
         for (const uint32_t uID : set)
             jugadores.Insert(uID);
     }
+    mutable std::map<uint32_t, std::unique_ptr<CFakeCapital>> m_Capitales;
 
     friend class CFakeJugador;
+    friend class CFakeProvincia;
+    friend class CFakeEdificio;
 };
 
 inline bool CFakeJugador::TieneTecnologia(const StrHandle& hClave) const
@@ -879,13 +998,33 @@ inline uint32_t CFakeJugador::CuentaOtros(bool bPotencias, bool bCapital) const
 
 inline uint32_t CFakeJugador::GetIDPaisInicial() const
 {
-    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    const SJugador* pJugador = Record();
     return pJugador != nullptr ? pJugador->uIDPaisInicial : 0;
 }
 
-inline bool CFakeJugador::ControlaPais(uint32_t uIDPais) const
+// Economy and construction.
+
+inline const SJugador* CFakeJugador::Record() const
 {
-    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    return m_World.GetEstado().GetJugador(m_uIDJugador);
+}
+
+inline void CFakeJugador::GetConstruccionesHabilitadas(CKeyedPoolList& set) const
+{
+    if (const SJugador* pJugador = Record())
+        for (const uint32_t uIdx : pJugador->habilitados.construcciones)
+            set.Insert(uIdx);
+}
+
+inline bool CFakeJugador::HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t /*uTipo*/) const
+{
+    const auto found = m_World.m_Alcanzables.find(m_uIDJugador);
+    return found != m_World.m_Alcanzables.end() && found->second.count(uIDProvincia) != 0;
+}
+
+inline bool CFakeJugador::IsPaisControlado(uint32_t uIDPais) const
+{
+    const SJugador* pJugador = Record();
     const sPais* pPais = m_World.GetEstado().GetDatosMapa().GetPais(uIDPais);
     return pJugador != nullptr && pPais != nullptr && pJugador->setPaises.Contains(uIDPais) &&
            (pPais->state.state == 0 || pPais->state.state == 4);
@@ -893,9 +1032,9 @@ inline bool CFakeJugador::ControlaPais(uint32_t uIDPais) const
 
 inline void CFakeJugador::GetPaisesControlados(CKeyedPoolList& paises) const
 {
-    if (const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador))
+    if (const SJugador* pJugador = Record())
         for (const uint32_t uIDPais : pJugador->setPaises)
-            if (ControlaPais(uIDPais))
+            if (IsPaisControlado(uIDPais))
                 paises.Insert(uIDPais);
 }
 
@@ -904,8 +1043,18 @@ inline bool CFakeJugador::IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const
     return m_World.IsPaisEnAlcance(m_uIDJugador, uTipo, uIDPais);
 }
 
+inline bool CFakeJugador::IsSublevacionPosible(uint32_t uIDPais) const
+{
+    const SJugador* pJugador = Record();
+    return pJugador == nullptr || !pJugador->sublevacionesNoPosibles.Contains(uIDPais);
+}
+
 inline bool CFakeJugador::HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const
 {
+    // Researched in the record, or among the keys the test gave the player.
+    const SJugador* pJugador = Record();
+    if (pJugador != nullptr && pJugador->tecnologiasInvestigadas.Contains(uIdxTecnologia))
+        return true;
     const auto found = m_World.m_Investigadas.find(m_uIDJugador);
     if (found == m_World.m_Investigadas.end() || uIdxTecnologia == 0)
         return false;
@@ -914,18 +1063,27 @@ inline bool CFakeJugador::HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const
     return hClave && found->second.count(hClave.Text()) != 0;
 }
 
-inline bool CFakeJugador::HasEdificioEnCapital(const StrHandle& hClave) const
+inline bool CFakeJugador::HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const
 {
-    const uint32_t uIDCapital = m_World.GetIDProvinciaCapitalJugador(m_uIDJugador);
-    return uIDCapital != 0 && HasConstruccionEnProvincia(hClave, uIDCapital);
+    const CProvincia* pProvincia = m_World.GetProvincia(uIDProvincia);
+    const StrHandle& hID =
+        m_World.GetDefs().GetIdxDefsConverter().GetIDFromIdx(uIdxConstruccion, DEFCTX_CONSTRUCCIONES);
+    return pProvincia != nullptr && hID && pProvincia->TieneEdificio(m_uIDJugador, hID, true);
 }
 
-inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const
+/// A building record of the map data, or one the test gave the player by key.
+inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hID, uint32_t uIDPais) const
 {
     CKeyedPoolList provincias(true);
     m_World.GetProvinciasDePais(uIDPais, provincias, false);
     for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
-        if (HasConstruccionEnProvincia(hClave, pNodo->m_data))
+        if (HasConstruccionEnProvincia(hID, pNodo->m_data))
+            return true;
+    const CDatosMapaGestion& mapa = m_World.GetEstado().GetDatosMapa();
+    for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
+         pProvincia = mapa.NextProvincia(pProvincia))
+        if (pProvincia->uIDActPais == uIDPais &&
+            m_World.GetProvincia(pProvincia->uIDThis)->TieneEdificio(m_uIDJugador, hID, true))
             return true;
     return false;
 }
@@ -937,15 +1095,23 @@ inline uint32_t CFakeJugador::GetIDAsediadorCapital() const
     return pCapital != nullptr ? pCapital->infoAsedio.uIDJugador : 0;
 }
 
-inline uint32_t CFakeJugador::GetEraActual() const
+inline bool CFakeJugador::TieneEdificioEnCapital(const StrHandle& hID) const
 {
-    const auto found = m_World.m_Eras.find(m_uIDJugador);
-    return found != m_World.m_Eras.end() ? found->second : 0;
+    const uint32_t uIDCapital = m_World.GetIDProvinciaCapitalJugador(m_uIDJugador);
+    const CProvincia* pCapital = m_World.GetProvincia(uIDCapital);
+    return uIDCapital != 0 && (HasConstruccionEnProvincia(hID, uIDCapital) ||
+                               (pCapital != nullptr && pCapital->TieneEdificio(m_uIDJugador, hID, true)));
+}
+
+inline const sRiquezas* CFakeJugador::GetRiquezas() const
+{
+    const SJugador* pJugador = Record();
+    return pJugador != nullptr ? &pJugador->riquezas : nullptr;
 }
 
 inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
 {
-    const SJugador* pJugador = m_World.GetEstado().GetJugador(m_uIDJugador);
+    const SJugador* pJugador = Record();
     return pJugador != nullptr && uIndice < pJugador->vHistorialNiveles.size()
                ? pJugador->vHistorialNiveles[uIndice]
                : StrHandle();
@@ -954,10 +1120,10 @@ inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
 inline bool CFakeProvincia::HasCapital() const
 {
     const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapital(Record().uIDCapital);
-    if (pCapital == nullptr || m_pWorld == nullptr)
+    if (pCapital == nullptr)
         return false;
     const StrHandle& hClave =
-        m_pWorld->GetDefs().GetIdxDefsConverter().GetIDFromIdx(pCapital->uIdxIDDefThis, DEFCTX_CAPITALES);
+        m_World.GetDefs().GetIdxDefsConverter().GetIDFromIdx(pCapital->uIdxIDDefThis, DEFCTX_CAPITALES);
     for (const char* pszCapital : {"LONDRES", "PARIS", "VIENA", "BERLIN", "SANPETESBURGO"})
         if (hClave && std::string(hClave.Text()) == pszCapital)
             return true;
@@ -966,16 +1132,14 @@ inline bool CFakeProvincia::HasCapital() const
 
 inline float CFakeProvincia::GetResistencia() const
 {
-    if (m_pWorld == nullptr)
-        return 0.0f;
-    const auto found = m_pWorld->m_Resistencias.find(m_uID);
-    return found != m_pWorld->m_Resistencias.end() ? found->second : 0.0f;
+    const auto found = m_World.m_Resistencias.find(m_uID);
+    return found != m_World.m_Resistencias.end() ? found->second : 0.0f;
 }
 
 inline void CFakeProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const
 {
     const sDefProvincia* pDef =
-        m_pWorld != nullptr ? m_pWorld->GetDefs().GetDefProvincias().GetDef(Record().uIdxIDDefThis) : nullptr;
+        m_World.GetDefs().GetDefProvincias().GetDef(Record().uIdxIDDefThis);
     if (pDef == nullptr)
         return;
     for (const CKeyedPoolList::SNode* pNodo = pDef->setProvAdyacentes.GetFirst(); pNodo != nullptr;
@@ -986,28 +1150,221 @@ inline void CFakeProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) 
 
 inline uint32_t CFakeProvincia::GetPlazasLibres(uint32_t /*uIDJugador*/) const
 {
-    if (m_pWorld == nullptr)
-        return 1;
-    const auto found = m_pWorld->m_PlazasLibres.find(m_uID);
-    return found != m_pWorld->m_PlazasLibres.end() ? found->second : 1;
+    const auto found = m_World.m_PlazasLibres.find(m_uID);
+    return found != m_World.m_PlazasLibres.end() ? found->second : 1;
 }
 
 /// Enemy groups: armies of players at war with the province's owner.
 inline uint32_t CFakeProvincia::GetNumAgrupaciones(uint32_t uTipo, bool /*bFlag*/) const
 {
-    if (uTipo != 3 || m_pWorld == nullptr)
+    if (uTipo != 3)
         return 0;
     uint32_t uCuenta = 0;
     for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
-        if (p->actProv.uIDProvincia == m_uID && m_pWorld->IsEnGuerra(p->uIDJugador, GetIDJugadorImperio()))
+        if (p->actProv.uIDProvincia == m_uID && m_World.IsEnGuerra(p->uIDJugador, GetIDJugadorImperio()))
             ++uCuenta;
     return uCuenta;
 }
 
 inline uint32_t CFakeProvincia::GetIDProvinciaCostera() const
 {
-    if (m_pWorld == nullptr)
+    const auto found = m_World.m_Costas.find(m_uID);
+    return found != m_World.m_Costas.end() ? found->second : 0;
+}
+
+/// The era the test set for the player, else the tier of its current level.
+inline uint32_t CFakeJugador::GetRamaNivel() const
+{
+    const auto found = m_World.m_Eras.find(m_uIDJugador);
+    if (found != m_World.m_Eras.end())
+        return found->second;
+    const SJugador* pJugador = Record();
+    return pJugador != nullptr ? svcDefArbolTecnologias::GetEra(pJugador->hNivelTecnologias) : 0;
+}
+
+inline uint32_t CFakeJugador::GetIDPais() const
+{
+    const SJugador* pJugador = Record();
+    return pJugador != nullptr ? pJugador->uIDPaisInicial : 0;
+}
+
+inline const CCapital* CFakeProvincia::GetCapital() const
+{
+    const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapital(Record().uIDCapital);
+    if (pCapital == nullptr)
+        return nullptr;
+    auto& pFake = m_World.m_Capitales[pCapital->uIDThis];
+    if (pFake == nullptr)
+        pFake = std::make_unique<CFakeCapital>(pCapital->uIdxIDDefThis);
+    return pFake.get();
+}
+
+inline const CEdificio* CFakeProvincia::GetEdificio(uint32_t uIDEdificio) const
+{
+    if (!Record().setConstrucciones.Contains(uIDEdificio))
+        return nullptr;
+    auto& pFake = m_World.m_Edificios[uIDEdificio];
+    if (pFake == nullptr)
+        pFake = std::make_unique<CFakeEdificio>(m_World, uIDEdificio);
+    return pFake.get();
+}
+
+inline void CFakeProvincia::GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set,
+                                                          uint32_t uTipo, uint32_t uRama,
+                                                          bool /*bFlag*/) const
+{
+    const CJugador* pJugador = m_World.GetJugador(uIDJugador);
+    m_World.ForEdificios(
+        m_uID,
+        [&](const sConstruccion& edificio)
+        {
+            const sDefConstruccion* pDef =
+                m_World.GetDefs().GetDefConstrucciones().GetDef(edificio.uIdxIDDefThis);
+            const uint32_t uTecnologia =
+                m_World.GetDefs().GetDefTecnologias().FindTecnologiaPorConstruccion(edificio.uIdxIDDefThis);
+            if (pDef != nullptr && edificio.uIDJugador == uIDJugador &&
+                m_World.m_SinTerminar.count(edificio.uIDThis) == 0 && (uTipo == 3 || pDef->tipo == uTipo) &&
+                (uRama == 4 || pDef->rama == uRama) &&
+                (uTecnologia == 0 || (pJugador != nullptr && pJugador->HaInvestigadoTecnologia(uTecnologia))))
+                set.Insert(edificio.uIdxIDDefThis);
+        });
+}
+
+inline void CFakeProvincia::GetConstruccionesEnCurso(uint32_t uIDJugador, CKeyedPoolList& set) const
+{
+    for (const sProduccion& produccion : Record().construccionesConstruyendose)
+        if (produccion.uIDJugador == uIDJugador)
+            set.Insert(produccion.uIdxConstruible);
+}
+
+inline uint32_t CFakeProvincia::GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const
+{
+    uint32_t uEncontrado = 0;
+    m_World.ForEdificios(m_uID,
+                         [&](const sConstruccion& edificio)
+                         {
+                             const sDefConstruccion* pDef =
+                                 m_World.GetDefs().GetDefConstrucciones().GetDef(edificio.uIdxIDDefThis);
+                             if (uEncontrado == 0 && pDef != nullptr && pDef->tipo == uTipo &&
+                                 (uIDJugador == 0 || edificio.uIDJugador == uIDJugador))
+                                 uEncontrado = edificio.uIDThis;
+                         });
+    return uEncontrado;
+}
+
+inline bool CFakeProvincia::TieneEdificio(uint32_t uIDJugador, const StrHandle& hID, bool bTerminado) const
+{
+    const auto supuestos = m_World.m_EdificiosSupuestos.find(m_uID);
+    if (hID && supuestos != m_World.m_EdificiosSupuestos.end() && supuestos->second.count(hID.Text()) != 0)
+        return true;
+    const uint32_t uIdx = m_World.GetDefs().GetIdxDefsConverter().GetIdxFromID(hID, DEFCTX_CONSTRUCCIONES);
+    bool bTiene = false;
+    m_World.ForEdificios(m_uID,
+                         [&](const sConstruccion& edificio)
+                         {
+                             bTiene = bTiene ||
+                                      (uIdx != 0 && edificio.uIDJugador == uIDJugador &&
+                                       (!bTerminado || m_World.m_SinTerminar.count(edificio.uIDThis) == 0) &&
+                                       m_World.EnCadena(edificio.uIdxIDDefThis, uIdx));
+                         });
+    return bTiene;
+}
+
+inline uint32_t CFakeEdificio::GetIdxIDDef() const
+{
+    const sConstruccion* pConstruccion = m_World.GetEstado().GetDatosMapa().GetConstruccion(m_uID);
+    return pConstruccion != nullptr ? pConstruccion->uIdxIDDefThis : 0;
+}
+
+inline bool CFakeEdificio::IsUsable() const
+{
+    const sConstruccion* pConstruccion = m_World.GetEstado().GetDatosMapa().GetConstruccion(m_uID);
+    return pConstruccion != nullptr && pConstruccion->bUsable;
+}
+
+inline uint32_t CFakeEdificio::GetIDProvincia() const
+{
+    const sProvincia* pProvincia = m_World.GetEstado().GetDatosMapa().GetProvinciaDeConstruccion(m_uID);
+    return pProvincia != nullptr ? pProvincia->uIDThis : 0;
+}
+
+inline uint32_t CFakeEdificio::GetTipo() const
+{
+    return m_World.GetDefs().GetDefConstrucciones().GetTipo(GetIdxIDDef());
+}
+
+inline void CFakeEdificio::GetTecnologiasLinea(CKeyedPoolList& set) const
+{
+    const svcDefConstrucciones& construcciones = m_World.GetDefs().GetDefConstrucciones();
+    uint32_t uIdx = GetIdxIDDef();
+    for (uint32_t uPaso = 0; uIdx != 0 && uPaso <= construcciones.GetCount(); ++uPaso)
+    {
+        const uint32_t uTecnologia =
+            m_World.GetDefs().GetDefTecnologias().FindTecnologiaPorConstruccion(uIdx);
+        if (uTecnologia == 0)
+            return;
+        set.Insert(uTecnologia);
+        uIdx = construcciones.GetIdxRequerida(uIdx);
+    }
+}
+
+inline bool CFakeCampaignWorld::CumpleRequisitoEdificio(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                                        uint32_t uIdxConstruccion) const
+{
+    bool bCumple = false;
+    ForEdificios(uIDProvincia,
+                 [&](const sConstruccion& edificio)
+                 {
+                     bCumple = bCumple || (edificio.uIDJugador == uIDJugador &&
+                                           m_SinTerminar.count(edificio.uIDThis) == 0 &&
+                                           EnCadena(edificio.uIdxIDDefThis, uIdxConstruccion));
+                 });
+    return bCumple;
+}
+
+inline bool CFakeCampaignWorld::IsPaisGranPotencia(uint32_t uIDPais) const
+{
+    const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+    return pPais != nullptr && m_Defs.GetDefPaises().GetCategoriaPais(pPais->uIdxIDDefThis) == 0;
+}
+
+inline const CEdificio* CFakeCampaignWorld::GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const
+{
+    const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
+         pProvincia = mapa.NextProvincia(pProvincia))
+    {
+        const sPuerto* pPuerto = mapa.GetPuerto(pProvincia->uIDPuerto);
+        if (pPuerto != nullptr && pPuerto->uIdxIDDefThis == uIdxPuerto)
+        {
+            const CProvincia* pVivo = GetProvincia(pProvincia->uIDThis);
+            return pVivo->GetEdificio(pVivo->GetIDEdificioDeTipo(3, 0));
+        }
+    }
+    return nullptr;
+}
+
+inline uint32_t CFakeCampaignWorld::GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const
+{
+    const sPais* pA = m_Estado.GetDatosMapa().GetPais(uIDPaisA);
+    const sPais* pB = m_Estado.GetDatosMapa().GetPais(uIDPaisB);
+    const sDefPais* pDef = pA != nullptr ? m_Defs.GetDefPaises().GetDef(pA->uIdxIDDefThis) : nullptr;
+    if (pDef == nullptr || pB == nullptr)
+        return 2;
+    if (pDef->setInfluencia1.Contains(pB->uIdxIDDefThis))
         return 0;
-    const auto found = m_pWorld->m_Costas.find(m_uID);
-    return found != m_pWorld->m_Costas.end() ? found->second : 0;
+    return pDef->setInfluencia2.Contains(pB->uIdxIDDefThis) ? 1 : 2;
+}
+
+inline const CProvincia* CFakeCampaignWorld::GetProvinciaPorIdxDef(uint32_t uIdxCapital) const
+{
+    const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
+         pProvincia = mapa.NextProvincia(pProvincia))
+    {
+        const sCapital* pCapital = mapa.GetCapital(pProvincia->uIDCapital);
+        if (pCapital != nullptr && pCapital->uIdxIDDefThis == uIdxCapital)
+            return GetProvincia(pProvincia->uIDThis);
+    }
+    return nullptr;
 }

@@ -6,8 +6,8 @@
 //   campaignrun SETUP [--turns N] [--window]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
-// of headless logic steps. Turns are played by the turn driver: until it is built, a run asked for turns
-// prints the start and then says so.
+// of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
+// events and battles, then "turn T date "TEXT"", and the run ends with "end turn T".
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -25,6 +25,7 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
@@ -41,6 +42,8 @@ namespace
 {
 /// Steps the game may take to switch into the campaign (its loading screens count some).
 constexpr uint32_t kPasosParaEntrar = 300;
+/// Logic steps a campaign turn may take before the run gives up on it.
+constexpr uint32_t kPasosPorTurno = 2000;
 /// The turn driver's order file, until the turn driver reads it from its own definition.
 constexpr const char* kOrdenTurnos = "Game/GameModes/Gestion/OrdenTurnos.sb";
 constexpr const char* kFormatoFecha = "LTEXT_UI_PANELRIQUEZAS_FORMATOFECHA";
@@ -86,6 +89,44 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     if (opciones.sCampana.empty())
         return Uso(argv[0], "no set-up file");
     return -1;
+}
+
+/// Prints the history's events and battles of a finished campaign turn, then its line.
+void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno)
+{
+    CDatosMapaGestion& datos = estado.GetDatosMapa();
+    if (const THistorialTurn* pEntrada = datos.GetHistorialTurn(uTurno);
+        pEntrada != nullptr && uTurno <= datos.GetNumHistorialTurn())
+    {
+        for (const THistEventos& evento : pEntrada->histEventos)
+            std::printf("event %u %s %d\n", uTurno, estado.GetIDDefJugador(evento.uIDJugador).Text(), evento.tipo);
+        for (const THistBatalla& batalla : pEntrada->histBatalla)
+            std::printf("battle %u %s %d\n", uTurno, StrHandleGetText(batalla.uIDProv), batalla.resultado);
+    }
+    std::printf("turn %u date \"%s\"\n", uTurno,
+                calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text());
+}
+
+/// Plays the campaign turns through the turn driver, printing each as it closes.
+int Turnos(CPasosJuego& pasos, CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurnos)
+{
+    const uint32_t uPrimero = estado.GetDatosMapa().m_uActTurn;
+    uint32_t uImpreso = uPrimero;
+    for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
+    {
+        if (uPaso >= kPasosPorTurno * uTurnos)
+        {
+            std::fprintf(stderr, "campaignrun: turn %u did not close within %u steps a turn (see the log)\n",
+                         uImpreso, kPasosPorTurno);
+            return 1;
+        }
+        pasos.Paso();
+        for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
+            ImprimeTurno(estado, calendario, uImpreso);
+        std::fflush(stdout);
+    }
+    std::printf("end turn %u\n", uImpreso);
+    return 0;
 }
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
@@ -196,15 +237,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
     std::fflush(stdout);
-    if (iTurnos > 0)
-    {
-        std::fprintf(stderr,
-                     "campaignrun: the campaign started, but playing %lld turns is not available: the turn "
-                     "driver is not built\n",
-                     static_cast<long long>(iTurnos));
-        return 2;
-    }
-    return 0;
+    return iTurnos > 0 ? Turnos(pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
 }
 } // namespace
 

@@ -6,7 +6,9 @@
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/state/CampanaNueva.h"
+#include "campaign/world/DefsNombres.h"
 #include "core/files/FileSystem.h"
+#include "core/text/TextTables.h"
 #include "platform/CrtRand.h"
 
 #include <ostream>
@@ -150,6 +152,17 @@ CEstadoJuego::SServicios Servicios(const CCampaignDefs& defs, const svcDatosArra
     return servicios;
 }
 
+/// As the campaign's start-up does for a new campaign: the names file's sizes, the counters from the first,
+/// and the initial armies and fleets named from the texts.
+void Nombrar(CEstadoJuego& estado, const CCampaignDefs& defs)
+{
+    svcDefsNombres nombres(&estado, &defs.GetIdxDefsConverter());
+    if (!nombres.Cargar(StrHandle("Game/GameModes/Gestion/Nombres.sb")))
+        return;
+    nombres.ReiniciarContadores();
+    nombres.NombrarIniciales();
+}
+
 bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err)
 {
     const std::string file = options.dataFolder + "/" + kCampaignDefinitionsFile;
@@ -179,7 +192,11 @@ bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& 
         err << file << ":0: the definitions do not make a campaign\n";
         return false;
     }
+    const bool bTextos = TextTableInit(1, "texto/DefText.sb");
+    Nombrar(estado, defs);
     CPrinter(estado, out).Print();
+    if (bTextos)
+        TextTableShutdown();
     if (options.conflictProvince.empty())
         return true;
     const std::string fault = PrintConflict(estado, options.conflictProvince, options.conflictAttacker,

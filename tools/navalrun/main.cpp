@@ -23,10 +23,13 @@
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/ships/BarcoBase.h"
+#include "naval/ships/GestorBarcos.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -43,6 +46,61 @@ struct SOpciones
     uint32_t uPasoFoto = 0;
     std::string sFoto;
 };
+
+/// Steps between the lines that sum up the fleets.
+constexpr uint32_t kPasosResumen = 100;
+
+void ImprimirBarcos(const svcGestorBarcos& barcos)
+{
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        const CBarcoBase* pBarco = barcos.GetBarco(uID);
+        const CMotorBarco& motor = pBarco->GetMovimiento().GetMotor();
+        std::printf("ship %08X side %d class %d at %.1f %.1f heading %.4f\n", uID, pBarco->GetDatos().m_TipoBando,
+                    pBarco->GetDatos().m_TipoBarco, static_cast<double>(motor.GetPosicion().x),
+                    static_cast<double>(motor.GetPosicion().y), static_cast<double>(motor.GetAngulo()));
+    }
+}
+
+/// FNV-1a over what tells two runs of the same battle apart.
+class CHashFnv
+{
+public:
+    template <typename T> void Add(const T& valor)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &valor, sizeof(T));
+        for (const unsigned char b : bytes)
+            m_uHash = (m_uHash ^ b) * 16777619u;
+    }
+    uint32_t Get() const { return m_uHash; }
+
+private:
+    uint32_t m_uHash = 2166136261u;
+};
+
+void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
+{
+    uint32_t uAtacantes = 0;
+    uint32_t uDefensores = 0;
+    CHashFnv hash;
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        CBarcoBase* pBarco = barcos.GetBarco(uID);
+        const game::svcDatosBarco& datos = pBarco->GetDatos();
+        const CMotorBarco& motor = pBarco->GetMovimiento().GetMotor();
+        (datos.m_TipoBando == 1 ? uAtacantes : uDefensores) += 1;
+        hash.Add(uID);
+        hash.Add(datos.m_TipoBando);
+        hash.Add(motor.GetPosicion().x);
+        hash.Add(motor.GetPosicion().y);
+        hash.Add(motor.GetAngulo());
+        hash.Add(datos.m_tBarcoCombate.m_fCasco);
+        hash.Add(datos.m_tBarcoCombate.m_fVelamen);
+        hash.Add(datos.m_tBarcoCombate.m_fTripulacion);
+    }
+    std::printf("step %u ships %u/%u hash %08X\n", uPaso, uAtacantes, uDefensores, hash.Get());
+}
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
@@ -149,6 +207,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     std::printf("scenery %s wind %.4f %.4f limit %u\n", mapa.GetEscenarioCargado().Text(),
                 static_cast<double>(mapa.GetDirViento()), static_cast<double>(mapa.GetFuerzaViento()),
                 pLogica->GetMaxTime());
+    ImprimirBarcos(pLogica->GetGestorBarcos());
     if (opciones.bVentana)
         MirarMar(*pModos, *pLogica);
 
@@ -159,6 +218,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         // A paused battle runs frames without steps.
         while (pasos.Paso() == 0 && !IsQuitRequested())
             continue;
+        if (uPaso % kPasosResumen == 0)
+            if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
+                ImprimirResumen(uPaso, pAhora->GetGestorBarcos());
         if (uPaso == opciones.uPasoFoto)
         {
             IGrxDevice* pDevice = GetGrxDevice();

@@ -370,7 +370,7 @@ void CInputManager::InputOnMouseMove(int x, int y)
     if (m_pCursor != nullptr)
         m_pCursor->SetPosition(p);
     Hover(p);
-    for (uint32_t uButton : {kLeft, kMiddle, kRight})
+    for (uint32_t uButton : {kButtonLeft, kButtonMiddle, kButtonRight})
     {
         const uint32_t uState = ButtonState(uButton);
         if (uState == kButtonDragging)
@@ -526,7 +526,7 @@ void CInputManager::InputOnCaptureChanged()
 {
     if (!m_bInitialised)
         return;
-    for (uint32_t uButton : {kLeft, kMiddle, kRight})
+    for (uint32_t uButton : {kButtonLeft, kButtonMiddle, kButtonRight})
     {
         const uint32_t uState = ButtonState(uButton);
         if (uState == kButtonDown || uState == kButtonDoubleDown || uState == kButtonDragging)

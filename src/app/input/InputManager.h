@@ -81,15 +81,15 @@ public:
     void InputOnKeyDown(uint32_t uKey) override;
     void InputOnKeyUp(uint32_t uKey) override;
     void InputOnMouseMove(int x, int y) override;
-    void InputOnLeftButtonDown(int x, int y) override { OnPress(kLeft, x, y, false); }
-    void InputOnLeftButtonUp(int x, int y) override { OnButtonUp(kLeft, x, y); }
-    void InputOnLeftDoubleClick(int x, int y) override { OnPress(kLeft, x, y, true); }
-    void InputOnRightButtonDown(int x, int y) override { OnPress(kRight, x, y, false); }
-    void InputOnRightButtonUp(int x, int y) override { OnButtonUp(kRight, x, y); }
-    void InputOnRightDoubleClick(int x, int y) override { OnPress(kRight, x, y, true); }
-    void InputOnMiddleButtonDown(int x, int y) override { OnPress(kMiddle, x, y, false); }
-    void InputOnMiddleButtonUp(int x, int y) override { OnButtonUp(kMiddle, x, y); }
-    void InputOnMiddleDoubleClick(int x, int y) override { OnPress(kMiddle, x, y, true); }
+    void InputOnLeftButtonDown(int x, int y) override { OnPress(kButtonLeft, x, y, false); }
+    void InputOnLeftButtonUp(int x, int y) override { OnButtonUp(kButtonLeft, x, y); }
+    void InputOnLeftDoubleClick(int x, int y) override { OnPress(kButtonLeft, x, y, true); }
+    void InputOnRightButtonDown(int x, int y) override { OnPress(kButtonRight, x, y, false); }
+    void InputOnRightButtonUp(int x, int y) override { OnButtonUp(kButtonRight, x, y); }
+    void InputOnRightDoubleClick(int x, int y) override { OnPress(kButtonRight, x, y, true); }
+    void InputOnMiddleButtonDown(int x, int y) override { OnPress(kButtonMiddle, x, y, false); }
+    void InputOnMiddleButtonUp(int x, int y) override { OnButtonUp(kButtonMiddle, x, y); }
+    void InputOnMiddleDoubleClick(int x, int y) override { OnPress(kButtonMiddle, x, y, true); }
     void InputOnMouseWheel(int x, int y, int iNotches) override;
 
     /// The button state word (bit 31: the service holds the mouse capture).
@@ -105,9 +105,9 @@ private:
 
     enum EButton : uint32_t
     {
-        kLeft = 0,
-        kMiddle = 1,
-        kRight = 2,
+        kButtonLeft = 0,
+        kButtonMiddle = 1,
+        kButtonRight = 2,
     };
 
     static constexpr uint32_t kRegEnabled = 1;

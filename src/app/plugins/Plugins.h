@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/input/DeviceLinks.h"
+#include "app/plugins/CampaignAIHooks.h"
 #include "app/plugins/ControlInterfaceHooks.h"
 #include "app/plugins/ModeServiceHooks.h"
 #include "platform/window/Window.h"
@@ -75,6 +76,9 @@ struct SPlugins
     void (*pfnRequestQuit)() = nullptr;
     void (*pfnRenderLoadingFrame)(bool bVisible) = nullptr;
     uint32_t (*pfnLogicFps)() = nullptr;
+
+    /// The campaign AI library's president and script factories and AI constants.
+    SCampaignAIHooks campaignAI;
 
     /// The hooks of one game-mode service slot.
     SModeServiceHooks& ModeService(EModeService eService);

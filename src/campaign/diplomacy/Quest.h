@@ -34,4 +34,10 @@ public:
 
     uint32_t m_uIDQuest = 0;
     TRecompensaQuest m_Recompensas;
+
+    /// The quest is active for the player it is offered to.
+    virtual bool IsActivo() const { return false; }
+    /// The reward's integer factor for a wealth kind 0..4 (money, raw materials, food, population,
+    /// science); 0 none.
+    virtual int32_t GetFactorRecompensa(uint32_t /*uTipo*/) const { return 0; }
 };

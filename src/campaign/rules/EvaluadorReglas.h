@@ -16,6 +16,7 @@
 class CEvaluadorConflictos;
 class CJugador;
 class CKeyedPoolList;
+class CProvincia;
 struct SBatallon;
 struct TDescTropa;
 struct TBarco;
@@ -437,7 +438,7 @@ public:
     bool PuedeAnexionarPorInfluencia(uint32_t uIDJugador, uint32_t uIDPais) const;
     bool PuedeEspiarProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const;
     bool PuedePoliticaExterior(uint32_t uIDJugador, uint32_t uIDProvincia) const;
-    /// 0..3, the first of the Part's cases that matches.
+    /// 0..3 (3 none), the first matching case.
     uint32_t GetNivelReconocimientoNaval(uint32_t uIDJugador, uint32_t uIDProvincia) const;
     uint32_t GetNivelEspionaje(uint32_t uIDJugador, uint32_t uTipo) const;
 
@@ -599,4 +600,113 @@ private:
     TAfinidadRegimenes m_AfinidadRegimenesPoliticos;
 
     SFallo m_Fallo;
+
+public:
+    // Trade rule queries.
+
+    float GetValorPuntosComerciales() const { return m_ReglasComercio.fValorPuntosComerciales; }
+    /// The home-trade share at the level of A's trade buildings in B's home capital province.
+    float GetModificadorComercioInterior(uint32_t uIDJugador, uint32_t uIDOtro) const;
+    /// 0.0 for level 0 and above 3; the route-level share for levels 1 to 3.
+    float GetModificadorNivelRuta(uint32_t uNivel) const;
+    /// Kinds 0, 1 and 2 give levels 1, 2 and 3; any other 0.
+    static uint32_t GetNivelPorTipoRuta(uint32_t uIDJugador, uint32_t uTipo);
+    int32_t GetMaxTratadosComerciales() const
+    {
+        return m_ReglasGen.reglasDiplomacia.misc.iValorMaximoTratadosComerciales;
+    }
+    /// 1.0 for every player.
+    static float GetFactorComercioJugador(uint32_t uIDJugador);
+    /// The multiplier of the capital's or port's category; 1.0 for a category outside 0..2 or an unknown
+    /// definition.
+    float GetModificadorCategoriaCapital(uint32_t uIdxCapital) const;
+    float GetModificadorCategoriaPuerto(uint32_t uIdxPuerto) const;
+    /// The share of others' routes at the customs level of A's home capital province.
+    float GetModificadorExplotacionRutaAjena(uint32_t uIDJugador) const;
+    /// "EMBAJADA_COMERCIAL" 3, "DPTO_COMERCIAL" 2, "DELEGACION_COMERCIAL" 1, any other 0; the player
+    /// changes nothing.
+    static uint32_t GetNivelPuestoComercial(uint32_t uIDJugador, const StrHandle& hID);
+    /// Level 0..3 of X's sea route between the two ports: the far end's level when X owns only one end's
+    /// province, the weaker end's otherwise.
+    uint32_t GetNivelRutaMaritima(uint32_t uIDJugador, uint32_t uIdxPuerto1, uint32_t uIdxPuerto2) const;
+    float GetBonusAmistadAperturaRuta() const { return m_ReglasComercio.fBonusAmistadAperturaRuta; }
+    float GetBonusAmistadMejoraRuta() const { return m_ReglasComercio.fBonusAmistadMejoraRuta; }
+    float GetBonusAmistadTurnoRutaSimple() const { return m_ReglasComercio.fBonusAmistadTurnoRutaSimple; }
+    float GetBonusAmistadTurnoRutaDoble() const { return m_ReglasComercio.fBonusAmistadTurnoRutaDoble; }
+    float GetModificadorRutasMaritimas() const { return m_ReglasComercio.fModificadorRutasMaritimas; }
+
+    // Buildings a player may build.
+
+    /// Fills the list (readied when it is not) with the buildings the player may start in the province;
+    /// flags bit 0 keeps those already under construction. The result carries no meaning.
+    bool GetConstruccionesPosibles(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& out,
+                                   uint32_t uFlags) const;
+    bool CanConstruirEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxConstruccion) const;
+    bool CumpleCondicionesEspeciales(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                     uint32_t uIdxConstruccion) const;
+    /// Adds to out, once each and in order, the buildings of in whose application flags meet the mask and,
+    /// for a province, whose requirements pass the same filter (a landing stage must stand there); a
+    /// requirement chain that comes back to a building fails.
+    void FiltrarConstruccionesPorAplicacion(const CKeyedPoolList& in, CKeyedPoolList& out, uint32_t uMascara,
+                                            uint32_t uIDProvincia) const;
+    /// A building of kind 1 or 5 always stays; another stays with a player that researched a technology of
+    /// its line.
+    bool PuedeConservarEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIDEdificio) const;
+
+    // Production, trade and loan effects of buildings and technologies.
+
+    /// The province's production times its current country's multipliers for the player, truncated; the
+    /// trade value unchanged.
+    sRiquezas GetProduccionProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// 1.0 plus the first building of the line found and the technologies; 1.0 for an unknown player.
+    float GetMultiplicadorCiencia(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia) const;
+    float GetMultiplicadorComida(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia) const;
+    float GetMultiplicadorMatPrimas(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia) const;
+    float GetMultiplicadorDinero(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia) const;
+    float GetMultiplicadorPoblacion(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia) const;
+    float GetMultiplicadorValorComercial(uint32_t uIDJugador) const;
+    /// The share of a blockaded route still exploited: the technology's with its hidden store in the home
+    /// capital, else 0.
+    float GetExplotacionContrabando(uint32_t uIDJugador) const;
+    float GetExplotacionPirateria(uint32_t uIDJugador) const;
+    /// The trade-post level of a route between two capitals (definition indexes), by the rule of sea routes.
+    uint32_t GetNivelPuestoComercialRuta(uint32_t uIDJugador, uint32_t uIdxCapital1,
+                                         uint32_t uIdxCapital2) const;
+    /// The wealth covers the cost, or only money is short and the bank lends what is missing.
+    bool CanPagarConPrestamo(uint32_t uIDJugador, const sRiquezas& coste) const;
+    /// The production rule of one of the fourteen production buildings; null for any other.
+    const TReglaConsAumentoProduccion* GetReglaProduccionEdificio(uint32_t uIdxConstruccion) const;
+
+    // Government factors, victory types and technology-tree queries.
+
+    /// Science bought by one unit of a resource: 1.0 for science, the government's money equivalence for
+    /// money, 0.0 for anything else.
+    float GetFactorGobierno(uint32_t uIDJugador, uint32_t uTipoRecurso) const;
+    /// A's government's hostility factor for B's influence zone; 0.0 when the maps lack the government.
+    float GetFactorHostilidadPorDistancia(uint32_t uIDJugador, uint32_t uIDOtro) const;
+    /// The first regime's affinity towards the second; 0.0 when the file does not give it.
+    float GetAfinidadRegimenes(StrHandle hRegimenA, StrHandle hRegimenB) const;
+    /// The texts of the victory type with the largest minimum not above the score; empty below every
+    /// minimum.
+    std::string GetTextoCabeceraVictoria(uint32_t uPuntuacion) const;
+    std::string GetTextoDescripcionVictoria(uint32_t uPuntuacion) const;
+    /// The era (0..3) of the tree branch of the technology that unlocks the building.
+    uint32_t GetEraConstruccion(uint32_t uIdxConstruccion) const;
+    /// Adds the buildings whose technology belongs to a level of the player's history.
+    void GetConstruccionesNivelesAlcanzados(uint32_t uIDJugador, CKeyedPoolList& out) const;
+
+    // Stand-in built by its own track: until then no free country.
+    /// A quest offered to the player grants it the free country.
+    bool TienePaisLibre(uint32_t /*uIDJugador*/) const { return false; }
+
+private:
+    const CJugador* BuscarJugador(uint32_t uIDJugador) const;
+    const CProvincia* BuscarProvincia(uint32_t uIDProvincia) const;
+    /// The player's government name: its level history at its current era; empty for an unknown player.
+    std::string GetNombreGobierno(uint32_t uIDJugador) const;
+    /// The building's identifier; none for an index that names no building.
+    StrHandle GetIDConstruccion(uint32_t uIdxConstruccion) const;
+    const TReglasPuntuacion::TTipoVictoria* BuscarTipoVictoria(uint32_t uPuntuacion) const;
+    bool PasaFiltroAplicacion(uint32_t uIdxConstruccion, uint32_t uMascara, uint32_t uIDProvincia,
+                              std::vector<uint32_t>& camino) const;
 };

@@ -96,7 +96,7 @@ bool CEvaluadorReglas::CanActuarEnProvincia(uint32_t uIDJugadorA, uint32_t uIDPr
     const bool bTiene = pA->HasProvincia(uIDProvincia);
     const CProvincia* pProvincia =
         m_svcMapaGestion != nullptr ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
-    if (bTiene && pProvincia != nullptr && pProvincia->GetCapital() != 0)
+    if (bTiene && pProvincia != nullptr && pProvincia->GetCapital() != nullptr)
         return pB->CheckPaisInicial() && !pProvincia->HasCapital();
     return bTiene;
 }
@@ -124,11 +124,11 @@ void CEvaluadorReglas::GetJugadoresConPazObligatoria(CKeyedPoolList& jugadores) 
 {
     if (m_svcGestorJugadores == nullptr)
         return;
-    CKeyedPoolList todos(true);
+    std::vector<uint32_t> todos;
     m_svcGestorJugadores->GetIDsJugadores(todos);
-    for (const CKeyedPoolList::SNode* pNodo = todos.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
-        if (HasPazObligatoria(pNodo->m_data))
-            jugadores.Insert(pNodo->m_data);
+    for (const uint32_t uIDJugador : todos)
+        if (HasPazObligatoria(uIDJugador))
+            jugadores.Insert(uIDJugador);
 }
 
 bool CEvaluadorReglas::HasInfluenciaMaritimaGlobal(uint32_t uIDJugador) const

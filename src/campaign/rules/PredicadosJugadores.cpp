@@ -107,7 +107,7 @@ bool CEvaluadorReglas::IsPaisAnexionable(uint32_t uIDJugador, uint32_t uIDPais) 
     if (pJugador == nullptr || m_svcMapaGestion == nullptr)
         return false;
     const uint32_t uEstado = m_svcMapaGestion->GetEstadoPais(uIDPais);
-    if ((uEstado != kEstadoLibre && uEstado != kEstadoImperio) || pJugador->ControlaPais(uIDPais))
+    if ((uEstado != kEstadoLibre && uEstado != kEstadoImperio) || pJugador->IsPaisControlado(uIDPais))
         return false;
     return IsPaisEnAlcance(uIDJugador, 1, uIDPais);
 }

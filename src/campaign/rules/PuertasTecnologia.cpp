@@ -101,7 +101,7 @@ bool CEvaluadorReglas::TieneConservacionAlimentos(uint32_t uIDJugador) const
 {
     const CJugador* pJugador = GetJugadorEnJuego(uIDJugador);
     return TieneTecnologiaEnJuego(uIDJugador, "CONSERVACION_ALIMENTOS") && pJugador != nullptr &&
-           pJugador->HasEdificioEnCapital(StrHandle("ALMACEN_VIVERES"));
+           pJugador->TieneEdificioEnCapital(StrHandle("ALMACEN_VIVERES"));
 }
 
 bool CEvaluadorReglas::EsEdificioInfluencia(const StrHandle& hClave)
@@ -206,10 +206,10 @@ uint32_t CEvaluadorReglas::GetNivelEspionaje(uint32_t uIDJugador, uint32_t uTipo
     if (uTipo >= 2)
         return 2;
     if (pJugador->TieneTecnologia(StrHandle("RED_ESPIONAJE")) &&
-        pJugador->HasEdificioEnCapital(StrHandle("MINISTERIO_ASUNTOS_EXTERIORES")))
+        pJugador->TieneEdificioEnCapital(StrHandle("MINISTERIO_ASUNTOS_EXTERIORES")))
         return 2;
     if (pJugador->TieneTecnologia(StrHandle("SERVICIO_SECRETO")) &&
-        pJugador->HasEdificioEnCapital(StrHandle("DPTO_INFORMACION")))
+        pJugador->TieneEdificioEnCapital(StrHandle("DPTO_INFORMACION")))
         return 1;
     return 0;
 }

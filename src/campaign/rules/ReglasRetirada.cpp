@@ -78,7 +78,7 @@ bool CEvaluadorReglas::CanRetirarse(uint32_t uIDJugador, uint32_t uIDProvincia) 
         m_svcMapaGestion->GetUbicacionProvincia(uIDProvincia) != 0)
         return false;
     // A home capital is held, never left.
-    if (pProvincia->GetCapital() != 0 && pJugador->GetIDPaisInicial() == pProvincia->GetIDPaisInicial())
+    if (pProvincia->GetCapital() != nullptr && pJugador->GetIDPaisInicial() == pProvincia->GetIDPaisInicial())
         return false;
     CKeyedPoolList provincias(true);
     GetProvinciasRetirada(uIDJugador, uIDProvincia, provincias);

@@ -160,7 +160,7 @@ float CEvaluadorReglas::GetEnfadoProvincia(uint32_t uIDJugador, uint32_t uIDProv
     const float fEnfado =
         std::max(0.0f, pProvincia->GetResistencia() -
                            GetPoderMilitarEnPais(uIDJugador, pProvincia->GetIDPaisInicial(), true));
-    const StrHandle hGobierno = pJugador->GetNivelHistorial(pJugador->GetEraActual());
+    const StrHandle hGobierno = pJugador->GetNivelHistorial(pJugador->GetRamaNivel());
     const TFactoresPorGobierno& factores = m_ReglasGen.reglasAsedio.factorReduccionEnfado;
     const auto found = hGobierno ? factores.find(hGobierno.Text()) : factores.end();
     return found != factores.end() ? fEnfado * found->second : 0.0f;
@@ -175,7 +175,7 @@ bool CEvaluadorReglas::CanOcuparPais(uint32_t uIDJugador, uint32_t uIDPais) cons
 {
     const CJugador* pJugador = GetJugadorEnJuego(uIDJugador);
     if (pJugador == nullptr || m_svcMapaGestion == nullptr || !pJugador->CheckPaisInicial() ||
-        pJugador->ControlaPais(uIDPais) || m_svcMapaGestion->GetEstadoPais(uIDPais) != kEstadoOcupado ||
+        pJugador->IsPaisControlado(uIDPais) || m_svcMapaGestion->GetEstadoPais(uIDPais) != kEstadoOcupado ||
         !IsPaisEnAlcance(uIDJugador, 3, uIDPais))
         return false;
     const CProvincia* pCapital =

@@ -35,6 +35,7 @@ void CDatosMapaGestion::Reset()
     std::vector<TInfoDestinoRutaMaritima>().swap(m_DestinosRutasMaritimas);
     m_Construcciones.Clear();
     m_InfoAgrupMovs.clear();
+    m_HistorialGest.clear();
     m_uActTurn = 1;
     ClearBloquesTurno();
     m_bMsgBienvenidaOk = false;
@@ -44,6 +45,8 @@ void CDatosMapaGestion::Reset()
     ClearTraslados(0);
     ClearTraslados(1);
     m_InfoEncuentrosFlotas.clear();
+    // The list sizes come back from the names file, the places from the save or the new campaign's reset.
+    m_infoNombres = {};
 }
 
 uint32_t CDatosMapaGestion::CreateCapital(uint32_t uIdxDef)

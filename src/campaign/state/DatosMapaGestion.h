@@ -6,6 +6,7 @@
 #include "campaign/state/records/TurnRecords.h"
 #include "campaign/state/records/UnitRecords.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/state/records/HistoryRecords.h"
 #include "campaign/state/records/NameRecords.h"
 #include "campaign/state/RecordList.h"
 
@@ -175,7 +176,9 @@ public:
     void MoveElementoComercial(uint32_t uIDBarco, uint32_t uIDDestino, uint32_t uTipo);
     /// A warship or a merchant ship to a sea province.
     void MoveElementoMaritimo(uint32_t uID, uint32_t uIDDestino, bool bMilitar);
-    void RemoveAgrupacionDeProvincia(uint32_t uIDAgrupacion, uint32_t uIDProvincia);
+    /// The group leaves the province's groups and its first place in the order list; the flag changes
+    /// nothing.
+    void RemoveAgrupacionDeProvincia(uint32_t uIDAgrupacion, uint32_t uIDProvincia, bool bFlag = false);
     void RemoveElementoDeProvincia(uint32_t uIDElemento, uint32_t uIDProvincia);
     /// From the province's units when military, else from its merchant ships.
     void RemoveElemento(uint32_t uID, uint32_t uIDProvincia, bool bMilitar);
@@ -253,6 +256,23 @@ public:
     }
     void AddBloqueTurno(const TInfoBloqueTurno& bloque) { m_InfoBloquesTurno.push_back(bloque); }
 
+    // The history, one entry per turn, oldest first; additions go to the last entry and do nothing while
+    // there is none.
+
+    /// A new entry for the current turn.
+    void AddHistorialTurn();
+    /// The stored copy; null while the history is empty.
+    THistEventos* AddEventoHistorialTurnoActual(const THistEventos& evento);
+    THistBalance* AddBalanceHistorialTurnoActual(const THistBalance& balance);
+    THistBatalla* AddBatallaHistorialTurnoActual(const THistBatalla& batalla);
+    /// The n-th entry counted from 1; n one past the last gives the last; null for 0 and beyond that.
+    THistorialTurn* GetHistorialTurn(uint32_t n);
+    uint32_t GetNumHistorialTurn() const { return static_cast<uint32_t>(m_HistorialGest.size()); }
+    std::list<THistorialTurn>::iterator HistorialBegin() { return m_HistorialGest.begin(); }
+    std::list<THistorialTurn>::iterator HistorialEnd() { return m_HistorialGest.end(); }
+    std::list<THistorialTurn>::const_iterator HistorialBegin() const { return m_HistorialGest.begin(); }
+    std::list<THistorialTurn>::const_iterator HistorialEnd() const { return m_HistorialGest.end(); }
+
     /// The text key of a side's objectives in the province's battle: its prefix and the province's
     /// graphic object, upper-cased; none for an unknown province.
     StrHandle GetClaveObjetivosBatalla(uint32_t uIDProvincia, bool bAtacante, bool bHistorica) const;
@@ -260,6 +280,7 @@ public:
     // The rest of the members, in their saved order.
 
     CIdSet m_setProvConquistadas;
+    std::list<THistorialTurn> m_HistorialGest;
     std::vector<TInfoBloqueTurno> m_InfoBloquesTurno;
     TInfoActBloqueTurno m_InfoActBloqueTurno;
     uint32_t m_uActTurn = 1;
@@ -267,8 +288,7 @@ public:
     bool m_bFirstInitDone = true;
     bool m_bMsgBienvenidaOk = false;
 
-    // The name counters, one record per set of names: a reset keeps them, so that only a new campaign's
-    // start-up hands names out from the first again.
+    // The name counters, one record per set of names; a reset empties them.
     static constexpr size_t kNumInfoNombres = 16;
     std::array<TInfo_Nombres_Jugador, kNumInfoNombres> m_infoNombres{};
 

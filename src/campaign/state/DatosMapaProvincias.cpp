@@ -107,7 +107,7 @@ void CDatosMapaGestion::MoveElementoMaritimo(uint32_t uID, uint32_t uIDDestino, 
         MoveElementoComercial(uID, uIDDestino, PROVINCIA_MAR);
 }
 
-void CDatosMapaGestion::RemoveAgrupacionDeProvincia(uint32_t uIDAgrupacion, uint32_t uIDProvincia)
+void CDatosMapaGestion::RemoveAgrupacionDeProvincia(uint32_t uIDAgrupacion, uint32_t uIDProvincia, bool)
 {
     sProvincia* pProvincia = GetProvincia(uIDProvincia);
     if (pProvincia == nullptr || !pProvincia->efectivoMilitar.setAgrupaciones.Remove(uIDAgrupacion))

@@ -78,6 +78,7 @@ public:
     const SServicios& GetServicios() const { return m_Servicios; }
     CDatosMapaGestion& GetDatosMapa() { return m_DatosMapaGestion; }
     const CDatosMapaGestion& GetDatosMapa() const { return m_DatosMapaGestion; }
+    const CDatosMapaGestion* GetDatosMapaGestion() const override { return &m_DatosMapaGestion; }
 
     // Lookups by identifier: null for an identifier the list does not hold.
 
@@ -443,6 +444,9 @@ private:
     TInfoDeclaracionesGuerra m_InfoDeclaracionesGuerra;
     std::list<TInfoResultadoBatalla> m_ResultBatallaStack;
     std::vector<TEstadoDiplomatico> m_PilaEstadosDiplomaticos;
+
+public:
+    uint32_t m_uIdxActMusic = 0; ///< the campaign track playing, kept over battles and saves
 };
 
 /// Makes the game-mode base proc hold the campaign state, built with it and emptied when it stops.

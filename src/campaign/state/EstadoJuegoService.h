@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDatosMapaGestion;
 class CKeyedPoolList;
 struct TNoticiaTurnos;
 
@@ -128,4 +129,6 @@ public:
     virtual uint32_t GetCheats() const { return 0; }
     /// The campaign's current turn (m_uActTurn of the map data).
     virtual uint32_t GetActTurn() const { return 0; }
+    /// The map data (countries, provinces, capitals, ports, sea-route destinations); null when none.
+    virtual const CDatosMapaGestion* GetDatosMapaGestion() const { return nullptr; }
 };

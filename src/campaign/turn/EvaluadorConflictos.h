@@ -20,6 +20,12 @@ public:
     {
         presencia = TPresenciaMilitar();
     }
+
+    /// The presence of a set of battalions together.
+    virtual void GetValorCombateBatallones(const CKeyedPoolList& /*batallones*/, TPresenciaMilitar& presencia) const
+    {
+        presencia = TPresenciaMilitar();
+    }
     /// Sums the combat values of every battalion of the armies into the statistics; left empty here.
     virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
                                          const CKeyedPoolList& /*ejercitos*/) const

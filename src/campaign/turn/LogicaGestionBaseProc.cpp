@@ -6,6 +6,8 @@
 #include "app/services/DatosArranque.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorHistorial.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -24,6 +26,11 @@ constexpr E kOrdenLiberacion[] = {
     E::GestorComercial, E::GestorTecnologias, E::GestorJugadores,           E::GestorMilitar,
     E::MapaGestion,     E::RayPicker,         E::GrxObjectRegistry,         E::GestorHistorial,
     E::EvaluadorReglas, E::AplicadorReglas};
+
+bool InitNotificador(void* pService, const CSBNode& /*params*/)
+{
+    return static_cast<svcNotificadorTurnos*>(pService)->Init();
+}
 
 bool InitEvaluadorReglas(void* pService, const CSBNode& params)
 {
@@ -69,6 +76,20 @@ void CLogicaGestionBaseProc::Barra(float fPercent) const
         pBar->SetProgress(fPercent);
 }
 
+bool CLogicaGestionBaseProc::Historial()
+{
+    auto* pHistorial = static_cast<svcGestorHistorial*>(GetServicio(E::GestorHistorial));
+    if (pHistorial == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorHistorial).pszNombre);
+        return true;
+    }
+    // The players service's slot holds it under its own type.
+    const bool bOk = pHistorial->Init(static_cast<const svcGestorJugadores*>(GetServicio(E::GestorJugadores)));
+    m_Iniciados[Index(E::GestorHistorial)] = bOk;
+    return bOk;
+}
+
 bool CLogicaGestionBaseProc::Paso(E eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params)
 {
     void* pService = GetServicio(eServicio);
@@ -102,7 +123,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(3);
     bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
     Barra(5);
-    bOk = bOk && Paso(E::GestorHistorial, nullptr, params);
+    bOk = bOk && Historial();
     Barra(7);
     Barra(10);
     if (bOk)
@@ -141,7 +162,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(55);
     bOk = bOk && Paso(E::CompositorMsgDiplomaticos, nullptr, params);
     Barra(57);
-    bOk = bOk && Paso(E::NotificadorTurnos, nullptr, params);
+    bOk = bOk && Paso(E::NotificadorTurnos, &InitNotificador, params);
     Barra(59);
     bOk = bOk && Paso(E::GestorTecnologias, nullptr, params);
     Barra(60);

@@ -42,6 +42,8 @@ private:
     bool Inicia(const CSBNode& params);
     /// A step of a service: one log line while its slot is empty.
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
+    /// The history's step: it is given the players service.
+    bool Historial();
     bool Camara();
     bool Opciones();
     void Barra(float fPercent) const;

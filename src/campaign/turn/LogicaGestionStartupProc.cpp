@@ -1,8 +1,10 @@
 // The campaign logic's start-up proc, and the factory keys of the campaign mode's procs.
 #include "campaign/turn/LogicaGestionStartupProc.h"
 
+#include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/ModeloGestionStartupProc.h"
+#include "campaign/turn/AIGestionJugadorHumanoMapa.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
@@ -23,6 +25,8 @@ void RegisterCampaignTurnProcCreators()
     CObjectFactory::RegisterCreator("MODELO_GESTION_STARTUP_PROC", &CreateProcOf<CModeloGestionStartupProc>);
     CObjectFactory::RegisterCreator("LOGICA_GESTION_STARTUP_PROC", &CreateProcOf<CLogicaGestionStartupProc>);
     CObjectFactory::RegisterCreator("LOGICA_GESTION_BASE_PROC", &CreateProcOf<CLogicaGestionBaseProc>);
+    RegisterCampaignTurnDriverCreator();
+    RegisterCampaignControllerCreators();
 }
 
 #include "platform/Safeguards.h"

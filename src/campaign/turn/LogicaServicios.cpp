@@ -3,6 +3,8 @@
 
 #include "app/services/TreeAttachment.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorHistorial.h"
 
 #include <array>
 
@@ -14,8 +16,11 @@ template <class T> void Destroy(void* pService)
 }
 
 const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count)> kSlots = {{
-    {"turn notifier"},
-    {"history service"},
+    {"turn notifier", []() -> void* { return new svcNotificadorTurnos(); },
+     [](void* pService) { static_cast<svcNotificadorTurnos*>(pService)->Release(); },
+     &Destroy<svcNotificadorTurnos>},
+    {"history service", []() -> void* { return new svcGestorHistorial(); },
+     [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); }, &Destroy<svcGestorHistorial>},
     {"rule applier"},
     {"rule evaluator",
      []() -> void*

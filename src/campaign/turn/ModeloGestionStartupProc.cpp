@@ -166,8 +166,10 @@ bool CModeloGestionStartupProc::CampaignSetUp(const CSBNode& params)
         params.HasKey(kLocales[1]) && params.HasKey(kLocales[2]))
         bResult = Relaciones(params);
     if (bPrimera)
+    {
         m_svcDefsNombres.ReiniciarContadores();
-    m_svcDefsNombres.CompletarInicio();
+        m_svcDefsNombres.NombrarIniciales();
+    }
     return bResult;
 }
 

@@ -2,6 +2,8 @@
 // unit and where it stands, and the armies by identifier. Unit kinds: 0 battalion, 1 ship.
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+
 #include <cstdint>
 
 class CEjercito;
@@ -48,4 +50,10 @@ public:
     {
         return 0;
     }
+
+    // Upkeep, as the players' economy asks it.
+
+    /// The upkeep of all the player's battalions, and of all its ships.
+    virtual sRiquezas GetMantenimientoBatallones(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+    virtual sRiquezas GetMantenimientoBarcos(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
 };

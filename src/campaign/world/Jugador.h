@@ -1,68 +1,260 @@
-// CJugador: a campaign player as the rules ask about it; the player object itself is built with the world
-// model, and until then only the questions the rules put are declared here, each answering "no".
+// CJugador: the live object of one campaign player. It holds its identifier and two flags and answers every
+// question from the player's saved record and the campaign services at the moment it is asked: countries
+// and provinces, scope, technologies, buildings, elimination, notices, and its share of a turn's economy.
+// The questions the rules put are virtual so that tests can stand in for a player.
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
 
+class CAplicadorReglas;
+class CEstadoJuego;
+class CEvaluadorConflictos;
+class CEvaluadorReglas;
 class CKeyedPoolList;
-class StrHandle;
+class svcDefArbolTecnologias;
+class svcDefPaises;
+class svcDefPuertos;
+class svcDefProvincias;
+class svcGestorComercial;
+class svcGestorJugadores;
+class svcGestorMilitar;
+class svcGestorQuests;
+class svcGestorRelaciones;
+class svcIdxDefsConverter;
+class svcMapaGestion;
+struct SJugador;
+struct SPictureParams;
+struct TInfoBatallas;
+struct TInfoReporteEconomico;
+struct sCapital;
+struct sNotificacion;
+struct sProduccion;
 
-class CJugador
+class CJugador : public CProc, public CReceptorMsg
 {
 public:
-    virtual ~CJugador() = default;
+    /// The services a player asks; any may be null, and a question that needs a missing one answers "none".
+    struct SServicios
+    {
+        CEstadoJuego* pEstado = nullptr;
+        const svcIdxDefsConverter* pConverter = nullptr;
+        const svcDefProvincias* pDefProvincias = nullptr;
+        const svcDefPaises* pDefPaises = nullptr;
+        const svcDefPuertos* pDefPuertos = nullptr;
+        const svcDefArbolTecnologias* pDefArbolTecnologias = nullptr;
+        svcGestorJugadores* pGestorJugadores = nullptr;
+        svcMapaGestion* pMapaGestion = nullptr;
+        svcGestorMilitar* pGestorMilitar = nullptr;
+        svcGestorComercial* pGestorComercial = nullptr;
+        svcGestorQuests* pGestorQuests = nullptr;
+        svcGestorRelaciones* pGestorRelaciones = nullptr;
+        CEvaluadorReglas* pEvaluadorReglas = nullptr;
+        CAplicadorReglas* pAplicadorReglas = nullptr;
+        const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
+    };
 
-    /// The player's initial country is one of the great powers.
-    virtual bool CheckPaisInicial() const { return false; }
-    /// The player holds the province of its initial country's capital.
-    virtual bool HasCapitalPaisInicial() const { return false; }
-    /// The player holds every initial province of its initial country.
-    virtual bool HasProvinciasPaisInicial() const { return false; }
-    /// Other players of a great power, or of a minor country, whose initial capital province this player
-    /// holds.
-    virtual uint32_t CuentaCapitalesPotencias() const { return 0; }
-    virtual uint32_t CuentaCapitalesMenores() const { return 0; }
-    /// Other players of a great power, or of a minor country, every initial province of whose initial
-    /// country this player holds.
-    virtual uint32_t CuentaPaisesPotencias() const { return 0; }
-    virtual uint32_t CuentaPaisesMenores() const { return 0; }
-    /// The technology is researched, or assumed while a computer player weighs a plan.
-    virtual bool TieneTecnologia(const StrHandle& /*hClave*/) const { return false; }
-    /// The province holds a building of that identifier belonging to this player.
-    virtual bool HasConstruccionEnProvincia(const StrHandle& /*hClave*/, uint32_t /*uIDProvincia*/) const
+    /// Finds its services from the proc being built (none without a process tree).
+    explicit CJugador(CProc* pParent = nullptr);
+    CJugador(CProc* pParent, const SServicios& servicios);
+    ~CJugador() override;
+
+    // As a proc and a receiver.
+
+    void Stop() override;
+    void Unregister() override;
+    /// Messages reaching a player by name are accepted and ignored.
+    void OnMessage(const sMsg* pMsg) override;
+
+    /// Stores the player and registers under the player's name; true.
+    bool Init(uint32_t uIDJugador);
+    bool IsInitd() const { return m_bInitd; }
+    uint32_t GetIDJugador() const { return m_uIDJugador; }
+    bool IsOnStartTurn() const { return m_bOnStartTurn; }
+    const SServicios& GetServicios() const { return m_Servicios; }
+
+    // The saved record.
+
+    uint32_t GetIdxIDDef() const;
+    virtual uint32_t GetIDPaisInicial() const;
+    virtual uint32_t GetIDPais() const { return GetIDPaisInicial(); }
+    uint32_t GetIdxIDDefPais() const;
+    const StrHandle* GetNombre() const;
+    bool IsLocalHumano() const;
+    /// The key of the player's definition ("JUG_FRANCIA"); none without a record.
+    StrHandle GetDefJugador() const;
+    virtual const sRiquezas* GetRiquezas() const;
+    /// Money, raw materials, food or population (kinds 0..3); 0 for any other kind.
+    int32_t GetRiqueza(uint32_t uTipo) const;
+    const sRiquezas* GetSaldoInicioTurno() const;
+    const sRiquezas* GetIngresoTurno() const;
+    /// A science share, kinds 0..4; 0 for any other kind.
+    float GetInvCiencia(uint32_t uTipo) const;
+    /// The report with its turn totals brought up to date.
+    const TInfoReporteEconomico* GetReporteEconomico();
+    /// " " without a record.
+    StrHandle GetNivelTecnologias() const;
+    void SetNivelTecnologias(const StrHandle& hNivel);
+    void SetNivelTecnologiasYHistorial(const StrHandle& hNivel);
+    void AddNivelesDescartados(const std::vector<StrHandle>& niveles);
+    /// Empty past the history's end.
+    virtual StrHandle GetNivelHistorial(uint32_t uIndice) const;
+    bool HaAlcanzadoNivel(const StrHandle& hNivel) const;
+    bool HaAlcanzadoAlgunNivel(const std::vector<StrHandle>& niveles) const;
+    /// True without a record.
+    bool IsNivelDescartado(const StrHandle& hNivel) const;
+    /// The tree tier of the current level: 0..2, 3 for any other level.
+    virtual uint32_t GetRamaNivel() const;
+    const std::list<sProduccion>* GetTecnologiasInvestigandose() const;
+    uint32_t GetNumTecnologiasInvestigandose() const;
+    virtual bool HaInvestigadoTecnologia(uint32_t uIDTecnologia) const;
+    bool HaInvestigadoAlguna() const;
+    uint32_t GetNumTecnologiasHabilitadas() const;
+    virtual void GetConstruccionesHabilitadas(CKeyedPoolList& out) const;
+    void GetTecnologiasHabilitadas(CKeyedPoolList& out) const;
+    /// Empty the set first; left empty without a record.
+    void GetEjercitos(CKeyedPoolList& out) const;
+    void GetFlotas(CKeyedPoolList& out) const;
+    virtual bool IsSublevacionPosible(uint32_t uIDPais) const;
+    void SetSublevacionPosible(uint32_t uIDPais, bool bNoPosible);
+    const TInfoBatallas* GetInfoBatallas() const;
+    const TInfoBatallas* AddVictorias(uint32_t n);
+    const TInfoBatallas* AddHuidas(uint32_t n);
+    const TInfoBatallas* AddDerrotas(uint32_t n);
+    /// 0 without a record.
+    uint32_t GetBanderasCapturadas() const;
+    uint32_t GetIDHerederoElegido() const;
+    /// The turn's production, income and consumption back to zero.
+    void LimpiarTurno();
+
+    // What other services answer for the player.
+
+    void BorrarMensajes(int32_t tipo, const std::vector<uint32_t>& params);
+    bool SacarMensaje(sNotificacion& out);
+    void ElegirNivel(uint32_t uIndice);
+    void GetMantenimientoMilitar(sRiquezas& out) const;
+    uint32_t GetTiempoAsedio() const;
+    /// The combat value of all the player's armies, truncated; 0 without a record.
+    uint32_t GetValorMilitar() const;
+    void GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPoolList& out, bool bMilitares) const;
+    uint32_t GetAsedioCapital() const;
+    bool IsCapitalAsediada() const;
+
+    // Technologies by key: researched, or assumed while the computer player weighs a plan.
+
+    virtual bool TieneTecnologia(const StrHandle& hClave) const;
+    void SuponerTecnologia(const StrHandle& hClave);
+    /// The last assumed key goes; nothing when none is assumed.
+    void RetirarTecnologiaSupuesta();
+    /// All researched technologies for the empty branch, else those of that branch.
+    uint32_t GetNumTecnologiasInvestigadas(const StrHandle& hRama) const;
+
+    // Buildings.
+
+    virtual bool TieneEdificioEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const;
+    bool TieneEdificioEnProvinciaPorID(uint32_t uIDDef, uint32_t uIDProvincia) const;
+    virtual bool TieneEdificioEnCapital(const StrHandle& hClave) const;
+    bool TieneEdificioEnCapitalPorID(uint32_t uIDDef) const;
+    virtual bool TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const;
+    const sCapital* GetCapitalPaisInicial() const;
+    /// A finished building of the player in the province is that building (definition index) or has it in
+    /// its requirement chain, or it is assumed there for a plan of the computer player. Answered by the
+    /// province objects once they land.
+    virtual bool HasEdificioEnProvincia(uint32_t /*uIdxConstruccion*/, uint32_t /*uIDProvincia*/) const
     {
         return false;
     }
-    /// The player no longer holds its initial country.
-    virtual bool IsEliminado() const { return false; }
-    /// The province is one the player holds.
-    virtual bool HasProvincia(uint32_t /*uIDProvincia*/) const { return false; }
-
-    // Countries, reach, research and buildings, as the rules between players ask them.
-
-    /// The player's home country.
-    virtual uint32_t GetIDPaisInicial() const { return 0; }
-    /// The country is one of the player's, in state 0 or 4.
-    virtual bool ControlaPais(uint32_t /*uIDPais*/) const { return false; }
-    /// Adds the player's countries in state 0 or 4.
-    virtual void GetPaisesControlados(CKeyedPoolList& /*paises*/) const {}
-    /// The country is in the player's reach of that kind.
-    virtual bool IsPaisEnAmbito(uint32_t /*uIDPais*/, uint32_t /*uTipo*/) const { return false; }
-    /// The technology's definition index is among those the player has researched.
-    virtual bool HaInvestigadoTecnologia(uint32_t /*uIdxTecnologia*/) const { return false; }
-    /// A finished building of that identifier stands in the capital province of the player's home country.
-    virtual bool HasEdificioEnCapital(const StrHandle& /*hClave*/) const { return false; }
-    /// A finished building of that identifier stands in some province of the country.
-    virtual bool TieneEdificioEnPais(const StrHandle& /*hClave*/, uint32_t /*uIDPais*/) const
+    /// The rules' name for TieneEdificioEnProvincia.
+    virtual bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const
     {
-        return false;
+        return TieneEdificioEnProvincia(hClave, uIDProvincia);
     }
+
+    // Countries and provinces.
+
+    void GetPaisesEnEstado(uint32_t uEstado, CKeyedPoolList& out) const;
+    /// State 0, then state 4.
+    virtual void GetPaisesControlados(CKeyedPoolList& out) const;
+    virtual bool IsPaisControlado(uint32_t uIDPais) const;
+    /// True; nothing is added for an eliminated player.
+    bool GetProvincias(CKeyedPoolList& out) const;
+    virtual bool HasProvincia(uint32_t uIDProvincia) const;
+    virtual bool HasCapitalPaisInicial() const;
+    virtual bool HasProvinciasPaisInicial() const;
+    bool ControlaPaisInicialDe(uint32_t uIDJugador) const;
+    virtual uint32_t CuentaCapitalesPotencias() const;
+    virtual uint32_t CuentaCapitalesMenores() const;
+    virtual uint32_t CuentaPaisesPotencias() const;
+    virtual uint32_t CuentaPaisesMenores() const;
+    /// The initial country is one of the five great powers.
+    virtual bool CheckPaisInicial() const;
+
+    // Scope, by the rules' kinds 0..3.
+
+    void GetPaisesInfluencia(uint32_t uTipo, CKeyedPoolList& out) const;
+    void GetAmbito(uint32_t uTipo, CKeyedPoolList& out, bool bIncluirLibre) const;
+    virtual bool IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const;
+    uint32_t GetNivelAmbitoPais(uint32_t uIDPais, uint32_t uTipo) const;
+    void GetJugadoresEnAmbito(uint32_t uTipo, CKeyedPoolList& out) const;
+    void GetProvinciasEnAmbito(uint32_t uTipo, CKeyedPoolList& out) const;
+    virtual bool HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t uTipo) const;
+    void GetProvinciasMaritimasAlcance(CKeyedPoolList& out) const;
+
+    // Economy and turn.
+
+    sRiquezas ConvertirCiencia(int32_t iCiencia) const;
+    /// Kinds 0..3; any other kind changes nothing.
+    void SetInvCiencia(uint32_t uTipo, float fValor);
+    void AddIngreso(const sRiquezas& cantidad, uint32_t uTipo);
+    void AddGasto(const sRiquezas& coste, uint32_t uTipo);
+    void AplicarModificadoresQuests(sRiquezas& riquezas) const;
+    void CalcularIngresos(sRiquezas& out) const;
+    void GetProduccionNeta(sRiquezas& out) const;
+    void GetGastoPrevisto(sRiquezas& out) const;
+    void RecalcularProduccion();
+    void ActualizarReporte(bool bAcumular);
+    void RehacerReporte();
+    void ActualizarEnfado();
+    uint32_t GetTurnosRebelionDeuda() const;
+    void OnInicioTurnoJugador();
+    void AplicarEconomiaTurno();
+    void OnFinTurnoJugador();
+    void AplicarAnexiones();
+
+    // Elimination and notices.
+
+    /// The home country lost and no army left in its capital province.
+    virtual bool IsEliminado() const;
+    void AddNotificacion(uint32_t uIDJugadorSrc, int32_t prioridad, const StrHandle& hText, int32_t tipo,
+                         int32_t tipoMsgBox, const std::vector<StrHandle>& hStrParams,
+                         const std::vector<uint32_t>& params, const SPictureParams* pIconParams);
+
+    // Stand-in for the rules between players until the player answers it; says "none".
+
     /// The player besieging the capital province of the player's home country; 0 when none.
     virtual uint32_t GetIDAsediadorCapital() const { return 0; }
-    /// The era (0..3) of the player's current technology level.
-    virtual uint32_t GetEraActual() const { return 0; }
-    /// The government reached at that index of the level history; none when there is none.
-    virtual StrHandle GetNivelHistorial(uint32_t /*uIndice*/) const { return {}; }
+
+protected:
+    SJugador* Record() const;
+
+private:
+    void FindServicios();
+    /// The identifier of the capital province of the initial country; 0 when none.
+    uint32_t GetIDProvinciaCapitalInicial() const;
+    /// The sea provinces within the rules' range of the port of a province.
+    void AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, CKeyedPoolList& out) const;
+    uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
+
+    SServicios m_Servicios;
+    bool m_bInitd = false;
+    uint32_t m_uIDJugador = 0;
+    bool m_bOnStartTurn = false;
+    std::vector<StrHandle> m_TecnologiasSupuestas;
 };

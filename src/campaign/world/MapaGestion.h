@@ -3,10 +3,12 @@
 // service itself is built with the world model; until then every question answers "none".
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+
 #include <cstdint>
 
-class CProvincia;
 class CEdificio;
+class CProvincia;
 class CKeyedPoolList;
 
 class svcMapaGestion
@@ -58,4 +60,31 @@ public:
     virtual uint32_t GetIdxIDDefPais(uint32_t /*uIDPais*/) const { return 0; }
     /// The player that holds the country now; 0 when none.
     virtual uint32_t GetIDJugadorDePais(uint32_t /*uIDPais*/) const { return 0; }
+
+    // Buildings, countries and capitals.
+
+    /// One of the player's finished buildings in the province is that building or has it in its
+    /// requirement chain.
+    virtual bool CumpleRequisitoEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/,
+                                         uint32_t /*uIdxConstruccion*/) const
+    {
+        return false;
+    }
+    /// The country's definition is one of the five great powers'; false for an ID that names no country.
+    virtual bool IsPaisGranPotencia(uint32_t /*uIDPais*/) const { return false; }
+    /// The building of the port of that definition index; null when none.
+    virtual const CEdificio* GetEdificioPuertoPorIdx(uint32_t /*uIdxPuerto*/) const { return nullptr; }
+    /// 0 when B is in A's first influence set, 1 when in its second, 2 otherwise.
+    virtual uint32_t GetZonaInfluencia(uint32_t /*uIDPaisA*/, uint32_t /*uIDPaisB*/) const { return 2; }
+    /// The province that holds the capital of that definition index; null when none.
+    virtual const CProvincia* GetProvinciaPorIdxDef(uint32_t /*uIdxCapital*/) const { return nullptr; }
+
+    // Production and annexation, as the players' economy asks them.
+
+    /// The summed production of the country's present provinces.
+    virtual void GetProduccionPais(sRiquezas& out, uint32_t /*uIDPais*/) const { out = sRiquezas(); }
+    /// The production of a land province; zero for a sea province.
+    virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
+    /// The country joins the player's empire by force.
+    virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
 };

@@ -2,9 +2,14 @@
 // with the world model, and until then only the questions the rules put are declared here.
 #pragma once
 
+#include "campaign/state/Riquezas.h"
+
 #include <cstdint>
 
+class CCapital;
+class CEdificio;
 class CKeyedPoolList;
+class StrHandle;
 
 class CProvincia
 {
@@ -21,18 +26,45 @@ public:
     /// True while the province is besieged.
     virtual bool IsAsediada() const { return false; }
 
-    // Owners, armies, buildings and neighbours, as the rules between players ask them.
+    // Buildings, production and owners.
 
-    /// The player owning the province now; 0 when none.
+    /// The player owning the province now (owner of its current country); 0 when none.
     virtual uint32_t GetIDJugador() const { return 0; }
+    /// The province's current country.
+    virtual uint32_t GetIDPaisActual() const { return 0; }
+    /// The player recorded for the province's current country.
+    virtual uint32_t GetIDJugadorPaisActual() const { return 0; }
+    /// The player recorded for the country of the empire the province belongs to; 0 when it belongs to none.
+    virtual uint32_t GetIDJugadorPaisDeImperio() const { return 0; }
+    /// The capital object in the province; null when none.
+    virtual const CCapital* GetCapital() const { return nullptr; }
+    /// The province's building of that ID; null when none.
+    virtual const CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) const { return nullptr; }
+    /// Adds the definition indexes of the player's finished buildings whose enabling technology (if any) the
+    /// player has researched: of that kind (3 every kind) and branch (4 any branch).
+    virtual void GetEdificiosTerminadosJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*set*/,
+                                               uint32_t /*uTipo*/, uint32_t /*uRama*/, bool /*bFlag*/) const
+    {
+    }
+    /// Adds the building definitions the player has under construction in the province.
+    virtual void GetConstruccionesEnCurso(uint32_t /*uIDJugador*/, CKeyedPoolList& /*set*/) const {}
+    /// The ID of the owner's first building of that kind (owner 0: anyone's); 0 when none.
+    virtual uint32_t GetIDEdificioDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/) const { return 0; }
+    /// A building of the player has that definition or has it in its requirement chain (finished, when
+    /// asked), or the identifier is assumed in the province for an evaluation of the computer player.
+    virtual bool TieneEdificio(uint32_t /*uIDJugador*/, const StrHandle& /*hID*/, bool /*bTerminado*/) const
+    {
+        return false;
+    }
+    /// The province's production; empty while a siege is recorded.
+    virtual sRiquezas GetProduccion() const { return sRiquezas(); }
+
+    // Empire, armies, port and neighbours, as the rules between players ask them.
+
     /// The owner of the empire the province belongs to.
     virtual uint32_t GetIDJugadorImperio() const { return 0; }
-    /// The owner of the province's current country.
-    virtual uint32_t GetIDJugadorPaisActual() const { return 0; }
     /// The province's port building; 0 when none.
     virtual uint32_t GetIDEdificioPuerto() const { return 0; }
-    /// The ID of the province's capital object; 0 when none.
-    virtual uint32_t GetCapital() const { return 0; }
     /// The province's capital is one of the five great powers' capitals.
     virtual bool HasCapital() const { return false; }
     /// Adds the IDs of the player's armies standing in the province.

@@ -86,6 +86,7 @@ public:
     /// Plays the entry from its first frame; remembers whether it is the kill animation.
     bool PlayShipAnimation(uint32_t uId);
     bool IsAfterKill() const { return m_bAfterKill; }
+    void ClearAfterKill() { m_bAfterKill = false; }
     const CAnimationSet* GetShipAnimationSet() const { return m_pShipSet.get(); }
     /// Own material copies whose textures come from the folder's files of the same names.
     void ReplaceTexturesFromFolder(const char* pszFolder);

@@ -16,6 +16,7 @@
 #include "graphics/campaign/GrxTradeRoutes.h"
 #include "graphics/objects/GrxBattleMarkers.h"
 #include "graphics/objects/GrxBattlefieldObjects.h"
+#include "graphics/objects/GrxShip.h"
 #include "graphics/scene/GrxModelObjects.h"
 #include "graphics/scene/GrxSprites.h"
 #include "graphics/scene/GrxTroopGroup.h"
@@ -123,6 +124,7 @@ void RegisterBaseKinds()
     SetKindCreator(kGrxBarChart, &Make<CGrxBarChart>);
     SetKindCreator(kGrxRouteSegments, &Make<CGrxRouteSegments>);
     SetKindCreator(kGrxTradeRoutes, &Make<CGrxTradeRoutes>);
+    RegisterShipKinds();
 }
 
 CGrxScene::~CGrxScene() = default;

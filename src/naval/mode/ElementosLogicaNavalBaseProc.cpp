@@ -39,7 +39,7 @@ bool CElementosLogicaNavalBaseProc::Start(const CSBNode& params)
             m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetEscenarioBatalla() : nullptr)
         for (const CIdSet* pSet : {&pEscenario->setEfecAtacantes, &pEscenario->setEfecDefensores})
             for (const uint32_t uIDBarco : *pSet)
-                m_pGestorBarcos->CreateBarco(uIDBarco, svcGestorBarcos::TPosicionInicial{}, this);
+                m_pGestorBarcos->CreateBarco(uIDBarco, game::SGameLoc{}, this);
     if (params.HasKey("START_PROCS"))
         CObjectFactory::CreateStartProcs(params, this);
     return true;

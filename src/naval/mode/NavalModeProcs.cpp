@@ -5,6 +5,8 @@
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/mode/ModeloNavalStartupProc.h"
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
 
 void RegisterNavalModeProcCreators()
 {
@@ -12,6 +14,8 @@ void RegisterNavalModeProcCreators()
     CObjectFactory::RegisterCreator("NAVAL_MODEL_LOGIC_BASE_PROC", &CreateProcOf<CLogicaNavalBaseProc>);
     CObjectFactory::RegisterCreator("NAVAL_MODEL_ELEMENTS_BASE_PROC",
                                     &CreateProcOf<CElementosLogicaNavalBaseProc>);
+    RegisterBarcoCreators();
+    RegisterBarcoAICreators();
 }
 
 #include "platform/Safeguards.h"

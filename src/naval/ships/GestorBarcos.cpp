@@ -1,4 +1,4 @@
-// The ship manager's list and definitions, and the making of a ship proc from its entry.
+// The ship manager's list and definitions, the making of a ship proc from its entry, and the name tables.
 #include "naval/ships/GestorBarcos.h"
 
 #include "campaign/defs/BarcoDefs.h"
@@ -6,11 +6,32 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
+#include "platform/Log.h"
 
-svcGestorBarcos::svcGestorBarcos(const CProcTree* pTree)
+#include <string>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+/// The side of the ship's owner: 1 attacker, 0 defender; 3 when the state does not say.
+int32_t BandoDe(const svcEstadoJuego& estado, const TBarco& barco)
+{
+    const SBando* pBando = estado.GetBandoDeBarco(barco.uIDBarco);
+    if (pBando == nullptr)
+        if (const SJugador* pJugador = estado.GetJugador(barco.uIDJugador))
+            pBando = estado.GetBando(pJugador->uIDBando);
+    return pBando != nullptr ? static_cast<int32_t>(pBando->Tipo) : 3;
+}
+} // namespace
+
+svcGestorBarcos::svcGestorBarcos(CProcTree* pTree)
 {
     if (pTree != nullptr)
     {
+        pTree->AddService<svcGestorFisicaBarcos>(&m_svcGestorFisicaBarcos);
         m_pEstadoJuego = pTree->FindService<svcEstadoJuego>();
         m_pDefBarcos = pTree->FindService<svcDefBarcos>();
     }
@@ -27,22 +48,45 @@ bool svcGestorBarcos::LoadDefBarcos(const StrHandle& hFichero)
     return m_bLoaded;
 }
 
-uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoCampana, const TPosicionInicial& /*posicion*/,
-                                      CProc* pPadre)
+uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoGestion, const game::SGameLoc& locInicial, CProc* pPadre)
 {
-    const TBarco* pBarco = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetBarco(uIDBarcoCampana) : nullptr;
+    const TBarco* pBarco = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetBarco(uIDBarcoGestion) : nullptr;
     if (!m_bLoaded || pBarco == nullptr || m_pDefBarcos == nullptr)
         return 0;
     const StrHandle hClave = m_pDefBarcos->MakeClavePaisBarco(pBarco->uIdxIDDef);
     const CSBNode def = hClave ? m_Defs.GetChild(hClave) : CSBNode();
     const StrHandle hProc = def.GetChild("PROC").GetValueHandle();
     CProc* pProc = !def.IsEmpty() && hProc ? CObjectFactory::CreateByHandle(hProc, pPadre) : nullptr;
-    if (pProc == nullptr)
+    auto* pNave = dynamic_cast<CBarcoBase*>(pProc);
+    if (pNave == nullptr)
+    {
+        if (pProc != nullptr)
+        {
+            platform::LogLine(std::string("ships: \"") + hProc.Text() + "\" of " + hClave.Text() + " is no ship");
+            if (CProcTree* pTree = pProc->GetTree())
+                pTree->KillProc(pProc);
+        }
         return 0;
+    }
     const uint32_t uID = kPrefijoID | m_idCounter++;
-    m_listaBarcos.push_back({uID, pProc});
-    // The ship's own data (identifiers, its start place, class and side) come with the ships.
-    pProc->Start(def);
+    m_listaBarcos.push_back({uID, pNave});
+    game::svcDatosBarco& datos = pNave->GetDatos();
+    datos.m_uIDBarco = uID;
+    datos.m_uIDBarcoGestion = uIDBarcoGestion;
+    datos.m_LocInicial = locInicial;
+    datos.m_TipoBarco = pBarco->tipo;
+    datos.m_TipoBando = BandoDe(*m_pEstadoJuego, *pBarco);
+    if (!pNave->Start(def))
+    {
+        // A ship that cannot start (no campaign record, no controller) would be listed without the parts
+        // the battle uses: it takes no part, and its identifier goes to the next ship.
+        platform::LogLine(std::string("ships: ") + hClave.Text() + " could not start and is left out");
+        RemoveBarco(uID);
+        --m_idCounter;
+        if (CProcTree* pTree = pNave->GetTree())
+            pTree->KillProc(pNave);
+        return 0;
+    }
     return uID;
 }
 
@@ -59,7 +103,7 @@ uint32_t svcGestorBarcos::GetNextBarcoID(uint32_t uIDBarco) const
     return 0;
 }
 
-CProc* svcGestorBarcos::GetBarco(uint32_t uIDBarco) const
+CBarcoBase* svcGestorBarcos::GetBarco(uint32_t uIDBarco) const
 {
     for (const NODO_BARCO& nodo : m_listaBarcos)
         if (nodo.m_uIDBarco == uIDBarco)
@@ -67,8 +111,38 @@ CProc* svcGestorBarcos::GetBarco(uint32_t uIDBarco) const
     return nullptr;
 }
 
+CBarcoBase* svcGestorBarcos::GetBarcoGestion(uint32_t uIDBarcoGestion) const
+{
+    for (const NODO_BARCO& nodo : m_listaBarcos)
+        if (nodo.m_pBarco->GetDatos().m_uIDBarcoGestion == uIDBarcoGestion)
+            return nodo.m_pBarco;
+    return nullptr;
+}
+
+CBarcoBase* svcGestorBarcos::GetBarcoSeleccionado() const
+{
+    for (const NODO_BARCO& nodo : m_listaBarcos)
+        if (const CBarcoAI* pAI = nodo.m_pBarco->GetAI(); pAI != nullptr && pAI->IsSelected())
+            return nodo.m_pBarco;
+    return nullptr;
+}
+
 void svcGestorBarcos::RemoveBarco(uint32_t uIDBarco)
 {
-    std::erase_if(
-        m_listaBarcos, [uIDBarco](const NODO_BARCO& nodo) { return nodo.m_uIDBarco == uIDBarco; });
+    std::erase_if(m_listaBarcos, [uIDBarco](const NODO_BARCO& nodo) { return nodo.m_uIDBarco == uIDBarco; });
+}
+
+StrHandle svcGestorBarcos::GetNombreClase(int32_t iClase)
+{
+    static constexpr const char* kNombres[] = {"NAVIO_LINEA", "FRAGATA", "CORBETA", "NULO",
+                                               "BERGANTIN",   "PAQUEBOTE", "URCA"};
+    return StrHandle(iClase >= 0 && iClase < 7 ? kNombres[iClase] : "NULO");
+}
+
+StrHandle svcGestorBarcos::GetNombreTripulacion(int32_t iExperiencia)
+{
+    static constexpr const char* kNombres[] = {"TRIPULACION_NOVATA", "TRIPULACION_MEDIA",
+                                               "TRIPULACION_EXPERIMENTADA", "TRIPULACION_VETERANA",
+                                               "TRIPULACION_ELITE"};
+    return StrHandle(iExperiencia >= 0 && iExperiencia < 5 ? kNombres[iExperiencia] : "TRIPULACION_NULA");
 }

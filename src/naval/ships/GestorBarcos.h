@@ -1,9 +1,14 @@
 // svcGestorBarcos: the ships of a naval battle, made from the battle's ship definitions file and listed in
-// creation order under their battle identifiers (0x42000000 | n). What the mode's procs call of it.
+// creation order under their battle identifiers (0x42000000 | n); the one place through which naval code
+// enumerates and finds ships. Also the name tables of ship classes and crew experience.
 #pragma once
 
+#include "battle/mode/battlefield/NarratorFleet.h"
+#include "core/sb/GameLoc.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "naval/physics/GestorFisicaBarcos.h"
+#include "naval/ships/BarcoBase.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,22 +18,14 @@ class CProcTree;
 class svcDefBarcos;
 class svcEstadoJuego;
 
-class svcGestorBarcos
+class svcGestorBarcos final : public INarratorFleet
 {
 public:
-    /// Finds the campaign state and the ship definitions in the tree (either may be missing).
-    explicit svcGestorBarcos(const CProcTree* pTree);
+    /// Attaches its physics manager to the node being built and finds the campaign state and the ship
+    /// definitions in the tree (either may be missing).
+    explicit svcGestorBarcos(CProcTree* pTree);
 
     static constexpr uint32_t kPrefijoID = 0x42000000u;
-
-    /// The place the ship starts from, as its creator gives it.
-    struct TPosicionInicial
-    {
-        float x = 0.0f;
-        float y = 0.0f;
-        float fAngulo = 0.0f;
-        bool bDada = false; ///< false: the scenery's slots place it
-    };
 
     /// Refused (false) when a file is already loaded; else whether the file parsed.
     bool LoadDefBarcos(const StrHandle& hFichero);
@@ -36,25 +33,41 @@ public:
     const StrHandle& GetDefBarcosFileName() const { return m_hDefBarcosFileName; }
 
     /// The new ship's battle identifier, or 0 when the campaign has no such ship, the definitions file no
-    /// entry for it, or the entry no "PROC" the factory knows. The ship is started with its entry.
-    uint32_t CreateBarco(uint32_t uIDBarcoCampana, const TPosicionInicial& posicion, CProc* pPadre);
-    /// The ship procs in creation order; 0 at the end or for an identifier that is not listed.
-    uint32_t GetFirstBarcoID() const;
-    uint32_t GetNextBarcoID(uint32_t uIDBarco) const;
-    CProc* GetBarco(uint32_t uIDBarco) const;
+    /// entry for it, the entry no "PROC" that makes a ship, or the ship cannot start (it is then dropped,
+    /// with a log line naming its entry).
+    uint32_t CreateBarco(uint32_t uIDBarcoGestion, const game::SGameLoc& locInicial, CProc* pPadre);
+    /// The ships in creation order; 0 at the end or for an identifier that is not listed.
+    uint32_t GetFirstBarcoID() const override;
+    uint32_t GetNextBarcoID(uint32_t uIDBarco) const override;
+    /// Null for an unknown identifier.
+    CBarcoBase* GetBarco(uint32_t uIDBarco) const override;
+    /// The first ship of that campaign ship; null when none.
+    CBarcoBase* GetBarcoGestion(uint32_t uIDBarcoGestion) const;
+    /// The first ship whose controller is selected; null when none.
+    CBarcoBase* GetBarcoSeleccionado() const;
+    uint32_t GetNumBarcos() const { return static_cast<uint32_t>(m_listaBarcos.size()); }
     void RemoveBarco(uint32_t uIDBarco);
+
+    svcGestorFisicaBarcos& GetGestorFisica() { return m_svcGestorFisicaBarcos; }
+
+    /// "NAVIO_LINEA", "FRAGATA", "CORBETA", "BERGANTIN", "PAQUEBOTE", "URCA" for 0 to 2 and 4 to 6, else
+    /// "NULO".
+    static StrHandle GetNombreClase(int32_t iClase);
+    /// "TRIPULACION_NOVATA" ... "TRIPULACION_ELITE" for 0 to 4, else "TRIPULACION_NULA".
+    static StrHandle GetNombreTripulacion(int32_t iExperiencia);
 
 private:
     struct NODO_BARCO
     {
         uint32_t m_uIDBarco = 0;
-        CProc* m_pBarco = nullptr;
+        CBarcoBase* m_pBarco = nullptr;
     };
 
+    svcGestorFisicaBarcos m_svcGestorFisicaBarcos;
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     const svcDefBarcos* m_pDefBarcos = nullptr;
-    StrHandle m_hDefBarcosFileName;
     CSBNode m_Defs;
+    StrHandle m_hDefBarcosFileName;
     std::vector<NODO_BARCO> m_listaBarcos;
     uint32_t m_idCounter = 0;
     bool m_bLoaded = false;

@@ -9,6 +9,8 @@
 #include "ui/widgets/keyboard/UIC_GestorTeclas.h"
 #include "ui/widgets/maps/UIC_MapaPaises.h"
 #include "ui/widgets/maps/UIC_MinBattleMapObjetivo.h"
+#include "ui/widgets/network/UIC_Chat.h"
+#include "ui/widgets/network/UIC_ListaJugRed.h"
 #include "ui/widgets/panels/UIC_BarraProgresoDiscreta.h"
 #include "ui/widgets/panels/UIC_BitmapTecnologias.h"
 #include "ui/widgets/panels/UIC_Brujula.h"
@@ -33,6 +35,8 @@
 void RegisterUIWidgetCreators()
 {
     CObjectFactory::RegisterCreator("UIC_VENTANA_TUTORIAL", &CreateProcOf<CUIC_VentanaTutorial>);
+    CObjectFactory::RegisterCreator("UIC_CHAT", &CreateProcOf<CUIC_Chat>);
+    CObjectFactory::RegisterCreator("UIC_LISTAJUGRED", &CreateProcOf<CUIC_ListaJugRed>);
     CObjectFactory::RegisterCreator("UI_VISOR_TEXTO_EMERGENTE", &CreateProcOf<CUIC_VisorTextoEmergente>);
     CObjectFactory::RegisterCreator("UIC_CARGADORBITMAPS", &CreateProcOf<CUIC_CargadorBitmaps>);
     CObjectFactory::RegisterCreator("UIC_CONTROLTIEMPO", &CreateProcOf<CUIC_ControlTiempo>);

@@ -1,11 +1,14 @@
-// An evaluator over the sample campaign's six players with the diplomacy, heirs and history fakes, the
-// treaty rules and every player reaching every other.
+// An evaluator over the sample campaign's six players with the diplomacy and heirs fakes, a history service
+// over the fake world's state, the treaty rules and every player reaching every other.
 #pragma once
 
 #include "SampleRulesTest.h"
 
+#include "campaign/state/records/HistoryRecords.h"
+#include "campaign/world/GestorHistorial.h"
 #include "support/FakeDiplomacy.h"
 
+#include <algorithm>
 #include <string>
 
 class DiplomaciaRulesTest : public SampleRulesTest
@@ -16,7 +19,8 @@ protected:
         m_pDiplomacia = &m_Diplomacia;
         m_pHerederos = &m_Diplomacia;
         m_pConflictos = &m_World;
-        m_Servicios.pGestorHistorial = &m_Diplomacia;
+        m_Historial.Init(nullptr);
+        m_Servicios.pGestorHistorial = &m_Historial;
         Seccion("TURNOS_TRATADOS_DIPLOMATICOS",
                 ".PROTECCION_MUTUA 10 .PERMISO_PASO 5 .ARMISTICIO_CONSOLIDADO 4");
         Seccion("CFG_PROTECCION_MUTUA", ".MAX_IMPERIOS 2 .MAX_PAISES_NEUTRALES 1 .MAX_ALIANZAS 3");
@@ -55,6 +59,34 @@ protected:
         m_World.m_Investigadas[uIDJugador].insert(pszClave);
         m_World.m_Tecnologias[uIDJugador].insert(pszClave);
     }
+    /// Forgets every recorded event; the turns' entries stay.
+    void OlvidarEventos()
+    {
+        CDatosMapaGestion& datos = m_World.GetEstado().GetDatosMapa();
+        for (auto it = datos.HistorialBegin(); it != datos.HistorialEnd(); ++it)
+            it->histEventos.clear();
+    }
+    /// A's change of diplomatic state towards B recorded in the turn's entry of the state's history, which
+    /// first gets an entry for every turn up to that one and the current one.
+    void EstadoDiplomatico(uint32_t uTurno, uint32_t uA, uint32_t uB, int32_t iEstado)
+    {
+        CDatosMapaGestion& datos = m_World.GetEstado().GetDatosMapa();
+        const uint32_t uActual = datos.m_uActTurn;
+        while (datos.GetNumHistorialTurn() < std::max(uTurno, uActual))
+        {
+            datos.m_uActTurn = datos.GetNumHistorialTurn() + 1;
+            m_Historial.OnInicioTurno();
+        }
+        datos.m_uActTurn = uActual;
+        THistorialTurn* pEntrada = datos.GetHistorialTurn(uTurno);
+        ASSERT_NE(pEntrada, nullptr);
+        THistEventos evento;
+        evento.uIDJugador = uA;
+        evento.tipo = THistEventos::ESTADO_DIPLOMATICO;
+        evento.estadoDiplomatico.uIDJugDest = uB;
+        evento.estadoDiplomatico.estado = iEstado;
+        pEntrada->histEventos.push_back(evento);
+    }
     void SetTurnos(uint32_t uA, uint32_t uB, uint32_t uPermisoPaso, uint32_t uProteccion)
     {
         TCeldaRelacion* pCelda = m_World.GetEstado().GetCeldaRelacion(uA, uB);
@@ -84,6 +116,7 @@ protected:
     }
 
     CFakeDiplomacia m_Diplomacia;
+    svcGestorHistorial m_Historial{&m_World.GetEstado()};
     uint32_t m_uPrusia = 0;
     uint32_t m_uRusia = 0;
     uint32_t m_uBretanya = 0;

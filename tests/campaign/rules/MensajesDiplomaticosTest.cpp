@@ -290,26 +290,26 @@ TEST_F(MensajesDiplomaticosTest, AnArmisticeIsConsolidatedAfterItsWindow)
     };
     for (const SCase& c : {SCase{10, 0}, SCase{8, 2}, SCase{6, 4}, SCase{5, 5}})
     {
-        m_Diplomacia.m_Eventos.clear();
-        m_Diplomacia.EstadoDiplomatico(c.uTurno, m_uFrancia, m_uAustria, ED_PAZ);
+        OlvidarEventos();
+        EstadoDiplomatico(c.uTurno, m_uFrancia, m_uAustria, ED_PAZ);
         EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), c.uDesde) << c.uTurno;
         EXPECT_EQ(m_pEvaluador->IsArmisticioNoConsolidado(m_uFrancia, m_uAustria), c.uDesde != 5) << c.uTurno;
     }
-    m_Diplomacia.m_Eventos.clear();
-    m_Diplomacia.EstadoDiplomatico(9, m_uAustria, m_uFrancia, ED_PAZ);
-    m_Diplomacia.EstadoDiplomatico(9, m_uFrancia, m_uRusia, ED_PAZ);
-    m_Diplomacia.EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_GUERRA);
+    OlvidarEventos();
+    EstadoDiplomatico(9, m_uAustria, m_uFrancia, ED_PAZ);
+    EstadoDiplomatico(9, m_uFrancia, m_uRusia, ED_PAZ);
+    EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_GUERRA);
     EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 5u) << "only A's peace with B";
-    m_Diplomacia.EstadoDiplomatico(7, m_uFrancia, m_uAustria, ED_PAZ);
-    m_Diplomacia.EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_PAZ);
+    EstadoDiplomatico(7, m_uFrancia, m_uAustria, ED_PAZ);
+    EstadoDiplomatico(9, m_uFrancia, m_uAustria, ED_PAZ);
     EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 1u) << "the newest first";
     m_World.Relacion(m_uFrancia, m_uAustria, ED_GUERRA);
     EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 5u) << "at war";
 
     m_World.Relacion(m_uFrancia, m_uAustria, ED_PAZ);
     m_World.GetEstado().GetDatosMapa().m_uActTurn = 2;
-    m_Diplomacia.m_Eventos.clear();
-    m_Diplomacia.EstadoDiplomatico(1, m_uFrancia, m_uAustria, ED_PAZ);
+    OlvidarEventos();
+    EstadoDiplomatico(1, m_uFrancia, m_uAustria, ED_PAZ);
     EXPECT_EQ(m_pEvaluador->GetTurnosDesdeArmisticio(m_uFrancia, m_uAustria), 1u) << "a window before turn 1";
 }
 } // namespace

@@ -125,7 +125,7 @@ TEST_F(ReglasMilitaresTest, BuildTimesComeFromTheDefinitions)
 
 TEST_F(ReglasMilitaresTest, BuildingCostsFollowThePlayersBalancing)
 {
-    const uint32_t uMercado = m_Sample.Idx("MERCADO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uMercado = m_Sample.Idx("OFICINA_COMERCIAL", DEFCTX_CONSTRUCCIONES);
     const SJugador* pFrancia = m_World.GetEstado().GetJugador(m_uFrancia);
     ASSERT_NE(pFrancia, nullptr);
     sRiquezas balanceado;
@@ -142,7 +142,7 @@ TEST_F(ReglasMilitaresTest, OnlyBarracksAndNavalPortsHavePlaces)
     EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_BASICO")), 4u);
     EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_AVANZADO")), 8u);
     EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("CUARTEL_ELITE")), 12u);
-    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("MERCADO")), 0u);
+    EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(Edificio("OFICINA_COMERCIAL")), 0u);
     EXPECT_EQ(m_pEvaluador->GetCapacidadCuartel(0), 0u);
     EXPECT_EQ(m_pEvaluador->GetCapacidadPuerto(Edificio("EMBARCADERO")), 6u);
     EXPECT_EQ(m_pEvaluador->GetCapacidadPuerto(Edificio("ASTILLERO")), 0u)

@@ -65,7 +65,7 @@ protected:
               svcGestorQuests* pQuests = nullptr, CEvaluadorConflictos* pConflictos = nullptr,
               svcMapaGestion* pMapa = nullptr, svcGestorMilitar* pMilitar = nullptr,
               svcGestorRelaciones* pRelaciones = nullptr, svcGestorDiplomacia* pDiplomacia = nullptr,
-              svcGestorHerederos* pHerederos = nullptr)
+              svcGestorHerederos* pHerederos = nullptr, svcGestorComercial* pComercial = nullptr)
     {
         std::array<StrHandle, CEvaluadorReglas::NUM_FICHEROS> nombres;
         for (uint32_t i = 0; i < CEvaluadorReglas::NUM_FICHEROS; ++i)
@@ -74,7 +74,7 @@ protected:
             if (!m_Nombres[i].empty() && m_Escribir[i])
                 m_Dir.Write(m_Nombres[i], m_Textos[i]);
         return evaluador.Init(nombres[0], nombres[1], nombres[2], nombres[3], nombres[4], nombres[5],
-                              nombres[6], pJugadores, pMapa, pMilitar, pDiplomacia, pRelaciones, nullptr,
+                              nombres[6], pJugadores, pMapa, pMilitar, pDiplomacia, pRelaciones, pComercial,
                               pQuests, pConflictos, pHerederos);
     }
 

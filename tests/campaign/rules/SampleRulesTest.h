@@ -29,7 +29,7 @@ protected:
         m_uFrancia = m_World.Jugador("JUG_FRANCIA");
         m_uAustria = m_World.Jugador("JUG_AUSTRIA");
         return Init(*m_pEvaluador, &m_World, &m_World, m_pConflictos, &m_World, &m_World, &m_World,
-                    m_pDiplomacia, m_pHerederos);
+                    m_pDiplomacia, m_pHerederos, &m_World);
     }
     /// A French battalion of the kind with that life left of its whole.
     SBatallon* Batallon(const char* pszKind, int32_t iVidaActual, int32_t iVidaTotal)

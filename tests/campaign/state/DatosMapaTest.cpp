@@ -85,15 +85,15 @@ TEST_F(MapDataTest, BuildingsChangeOnlyWhenTheirDefinitionAllowsAndLeaveWithThei
         ASSERT_NE(uID, 0u) << caso.pszEdificio;
         const size_t uHistorial = Prov("GALICIA").historial.construcciones.size();
         mapa.m_uActTurn = 5;
-        EXPECT_EQ(mapa.CambiarDefConstruccion(uID, Edificio("MERCADO")), caso.bCambia) << caso.pszEdificio;
+        EXPECT_EQ(mapa.CambiarDefConstruccion(uID, Edificio("OFICINA_COMERCIAL")), caso.bCambia) << caso.pszEdificio;
         EXPECT_EQ(mapa.GetConstruccion(uID)->uIdxIDDefThis,
-                  caso.bCambia ? Edificio("MERCADO") : Edificio(caso.pszEdificio));
+                  caso.bCambia ? Edificio("OFICINA_COMERCIAL") : Edificio(caso.pszEdificio));
         EXPECT_EQ(Prov("GALICIA").historial.construcciones.size(), uHistorial + (caso.bCambia ? 1 : 0));
         mapa.m_uActTurn = 1;
     }
 
     const uint32_t uCuartel = mapa.CreateConstruccion(Edificio("CUARTEL_BASICO"), 7, uGalicia);
-    const uint32_t uOtro = mapa.CreateConstruccion(Edificio("MINA"), 7, uGalicia);
+    const uint32_t uOtro = mapa.CreateConstruccion(Edificio("MINAS_PROFUNDIDAD"), 7, uGalicia);
     mapa.m_uActTurn = 3;
     mapa.CambiarDefConstruccion(uCuartel, Edificio("CUARTEL_AVANZADO"));
     EXPECT_EQ(mapa.GetProvinciaDeConstruccion(uCuartel), &Prov("GALICIA"));
@@ -235,6 +235,50 @@ TEST_F(MapDataTest, ObjectiveKeysUpperCaseTheGraphicObjectAfterTheirPrefix)
     EXPECT_FALSE(Mapa().GetClaveObjetivosBatalla(4242, true, false));
 }
 
+TEST_F(MapDataTest, TheHistoryAddsToItsLastTurnAndAnswersNullOutsideItsEntries)
+{
+    CDatosMapaGestion& mapa = Mapa();
+    THistEventos evento;
+    evento.tipo = THistEventos::BIENVENIDA;
+    EXPECT_EQ(mapa.AddEventoHistorialTurnoActual(evento), nullptr) << "nothing is recorded before a turn";
+    EXPECT_EQ(mapa.AddBatallaHistorialTurnoActual(THistBatalla()), nullptr);
+    EXPECT_EQ(mapa.AddBalanceHistorialTurnoActual(THistBalance()), nullptr);
+    EXPECT_EQ(mapa.GetHistorialTurn(1), nullptr);
+    EXPECT_EQ(mapa.HistorialBegin(), mapa.HistorialEnd());
+
+    mapa.m_uActTurn = 3;
+    mapa.AddHistorialTurn();
+    mapa.m_uActTurn = 4;
+    mapa.AddHistorialTurn();
+    evento.uIDJugador = 9;
+    ASSERT_NE(mapa.AddEventoHistorialTurnoActual(evento), nullptr);
+    THistBatalla batalla;
+    batalla.uNumUnidadesRetornoDestierro = 12;
+    mapa.AddBatallaHistorialTurnoActual(batalla);
+    mapa.AddBalanceHistorialTurnoActual(THistBalance());
+    evento.uIDJugador = 10; // the history holds its own copy
+
+    EXPECT_EQ(mapa.GetHistorialTurn(1)->uTurno, 3u);
+    EXPECT_TRUE(mapa.GetHistorialTurn(1)->histEventos.empty());
+    const THistorialTurn* pUltimo = mapa.GetHistorialTurn(2);
+    ASSERT_NE(pUltimo, nullptr);
+    EXPECT_EQ(pUltimo->uTurno, 4u);
+    EXPECT_EQ(pUltimo->histEventos.front().uIDJugador, 9u);
+    EXPECT_EQ(pUltimo->histBatalla.front().uNumUnidadesRetornoDestierro, 12u);
+    EXPECT_EQ(pUltimo->histBalance.size(), 1u);
+    EXPECT_EQ(mapa.GetHistorialTurn(3), pUltimo) << "one past the end is the last";
+    EXPECT_EQ(mapa.GetHistorialTurn(4), nullptr);
+    EXPECT_EQ(mapa.GetHistorialTurn(0), nullptr);
+    EXPECT_EQ(std::distance(mapa.HistorialBegin(), mapa.HistorialEnd()), 2);
+
+    // The third flag of a group's removal changes nothing.
+    sProvincia& bohemia = *mapa.GetProvincia(Provincia("BOHEMIA"));
+    mapa.MoveAgrupacionTerrestre(77, bohemia.uIDThis);
+    mapa.RemoveAgrupacionDeProvincia(77, bohemia.uIDThis, true);
+    EXPECT_FALSE(bohemia.efectivoMilitar.setAgrupaciones.Contains(77));
+    EXPECT_TRUE(bohemia.efectivoMilitar.listOrdenAgrupaciones.empty());
+}
+
 TEST_F(MapDataTest, TheResetEmptiesEveryTurnRecordSoANewCampaignInheritsNone)
 {
     CDatosMapaGestion& mapa = Mapa();
@@ -247,7 +291,13 @@ TEST_F(MapDataTest, TheResetEmptiesEveryTurnRecordSoANewCampaignInheritsNone)
     mapa.m_bMsgBienvenidaOk = true;
     mapa.m_bSaveInActTurn = false;
     mapa.m_uActTurn = 12;
+    mapa.AddHistorialTurn();
+    mapa.m_infoNombres[3].mandos.uNombreActual = 5;
+    mapa.m_infoNombres[3].barcos.uNumNombres = 8;
     m_Estado.Reset();
+    EXPECT_EQ(mapa.GetNumHistorialTurn(), 0u);
+    EXPECT_EQ(mapa.m_infoNombres[3].mandos.uNombreActual, 0u);
+    EXPECT_EQ(mapa.m_infoNombres[3].barcos.uNumNombres, 0u);
     EXPECT_TRUE(mapa.m_setProvConquistadas.IsEmpty());
     EXPECT_FALSE(mapa.IsEfectivoEnTraslado(5, true));
     EXPECT_FALSE(mapa.IsEfectivoEnTraslado(6, false));

@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "22 buildings, 36 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "38 buildings, 43 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "14 ship variants, 3 technology levels");
 }
 
@@ -427,8 +427,8 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
     EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
     EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({30, 0.5f, 32}));
     EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({40, 0.5f, 42})) << "the landing stage";
-    EXPECT_EQ(at("MINA", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
-    EXPECT_EQ(at("MERCADO", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
+    EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
+    EXPECT_EQ(at("OFICINA_COMERCIAL", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
     EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({46, 0, 44}));
 }
 
@@ -468,7 +468,7 @@ TEST_F(SampleSourcesTest, EveryTechnologyLevelAndQuestAsItsSource)
         ramas.insert(def.rama);
     }
     EXPECT_EQ(ramas, std::set<uint32_t>({0, 1, 2, 3}));
-    const uint32_t uMercado = m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("MERCADO"));
+    const uint32_t uMercado = m_Defs.GetDefConstrucciones().GetIdxFromID(StrHandle("OFICINA_COMERCIAL"));
     EXPECT_EQ(Name(tecnologias.FindTecnologiaPorConstruccion(uMercado), DEFCTX_TECNOLOGIAS), "TEC_COMERCIO");
 
     const CSBNode levels = Source("technology_levels.sb");
@@ -662,7 +662,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 22\n",
+          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 38\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"mapa/edificios/cuartel_2.grx\"\n",

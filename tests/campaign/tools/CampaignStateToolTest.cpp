@@ -38,6 +38,9 @@ TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
                                  "province ILE_DE_FRANCE country FRANCIA owner JUG_FRANCIA", "army ", "fleet "})
         EXPECT_NE(primera.find(pszLinea), std::string::npos) << pszLinea;
     EXPECT_EQ(primera.find("JUGADOR_LOCAL_HUMANO"), std::string::npos);
+    // The initial armies and fleets take their names from the sample's names file and texts.
+    EXPECT_NE(primera.find(" Davout "), std::string::npos) << primera;
+    EXPECT_NE(primera.find("French Squadron"), std::string::npos);
 
     options.uSeed = 2;
     std::string otra;

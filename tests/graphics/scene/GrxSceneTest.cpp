@@ -113,6 +113,7 @@ TEST_F(GrxSceneTest, KindsOutsideTheTableAndKindsNotBuiltGiveNullAndChangeNothin
     EXPECT_EQ(m_scene.CreateObject(30), nullptr);
     EXPECT_EQ(m_scene.CreateObject(-1), nullptr);
     EXPECT_TRUE(log.Lines().empty());
+    SetKindCreator(kGrxShip, nullptr); // a kind this run has not built
     EXPECT_EQ(m_scene.CreateObject(kGrxShip), nullptr);
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(m_scene.GetDrawables().size(), 1u);

@@ -22,6 +22,7 @@
 #include "graphics/camera/RayPicker.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/ports/UIPorts.h"
+#include "ui/widgets/network/UIC_Chat.h"
 #include "ui/widgets/scripting/UI_LUABattleSequencer.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ constexpr uint32_t kKMAP = FourCC("KMAP");
 constexpr uint32_t kKDOC = FourCC("KDOC");
 constexpr uint32_t kBACM = FourCC("BACM");
 constexpr uint32_t kTSEL = FourCC("TSEL");
+constexpr uint32_t kCHAT = FourCC("CHAT");
 /// The camera movement a drag box holds still.
 constexpr uint32_t kMovimientoCamaraCaja = 7;
 
@@ -228,11 +230,21 @@ bool CUIGameBattleMain::ReadUIData(const CSBNode& node)
         if (IUICursor* pCursor = GetUIPorts().pCursor)
             pCursor->SetVisible(true);
     StartMarkers();
+    // Only a network battle has anyone to talk to.
+    if (auto* pChat = Control<CUIC_Chat>(kCHAT))
+    {
+        const CNetPeer* pPeer = GetNetPeer();
+        const bool bRed = pPeer != nullptr && pPeer->IsInSession();
+        pChat->SetActive(bRed);
+        pChat->SetNetActive(bRed, true);
+    }
     return true;
 }
 
 void CUIGameBattleMain::OnClose()
 {
+    if (auto* pChat = Control<CUIC_Chat>(kCHAT))
+        pChat->SetNetActive(false, false);
     Unsubscribe(1);
     Unsubscribe(0);
     m_PendingNetOrders.clear();

@@ -3,7 +3,7 @@
 
 #include "app/StartupConfig.h"
 #include "audio/SoundManager.h"
-#include "battle/mode/battlefield/GestorBarcos.h"
+#include "battle/mode/battlefield/NarratorFleet.h"
 #include "battle/mode/referee/CondicionesVictoria.h"
 #include "core/strings/StrHandle.h"
 
@@ -279,15 +279,15 @@ void CNarrador::EvaluateLand(const game::svcCondicionesVictoria& condiciones, ui
         Say(uLinea);
 }
 
-void CNarrador::EvaluateNaval(const svcGestorBarcos& barcos, uint32_t uBando)
+void CNarrador::EvaluateNaval(const INarratorFleet& barcos, uint32_t uBando)
 {
     const uint32_t uEnemigo = game::OtherSide(uBando);
     float fPropia = 0.0f;
     float fEnemiga = 0.0f;
     for (uint32_t id = barcos.GetFirstBarcoID(); id != 0; id = barcos.GetNextBarcoID(id))
     {
-        const CBarcoBase* pBarco = barcos.GetBarco(id);
-        if (pBarco == nullptr || pBarco->GetEstado() == CBarcoBase::kHundido || pBarco->IsExcluidoNarrador())
+        const INarratorShip* pBarco = barcos.GetBarco(id);
+        if (pBarco == nullptr || pBarco->GetEstado() == INarratorShip::kHundido || pBarco->IsExcluidoNarrador())
             continue;
         const float fValor = (pBarco->GetValoracion() + 1.0f) * ClassWeight(pBarco->GetClaseBarco());
         if (pBarco->GetBando() == uBando)

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class svcGestorBarcos;
+class INarratorFleet;
 namespace game
 {
 class svcCondicionesVictoria;
@@ -83,7 +83,7 @@ public:
     /// silent or not a line.
     bool Say(uint32_t uLinea);
     void EvaluateLand(const game::svcCondicionesVictoria& condiciones, uint32_t uBando);
-    void EvaluateNaval(const svcGestorBarcos& barcos, uint32_t uBando);
+    void EvaluateNaval(const INarratorFleet& barcos, uint32_t uBando);
 
     /// The land line due for the situation, 0 for none; the 180-second gate uses that logic rate.
     static uint32_t ChooseLandLine(const SSituacionTierra& s, uint32_t uBando, uint32_t uLateWindow,

@@ -10,6 +10,7 @@
 #include "battle/troops/data/DatosTropa.h"
 #include "battle/troops/manager/GestorTropas.h"
 #include "battle/troops/soldier/UnidadBase.h"
+#include "core/runtime/GameTimer.h"
 
 namespace
 {
@@ -19,6 +20,9 @@ constexpr uint32_t kSonidoReformar = 6;
 constexpr int32_t kOrdenTipo2 = 2;
 constexpr int32_t kOrdenCambioFormacion = 4;
 constexpr int32_t kPausaEstado = 2;
+/// A soldier who cannot settle on his place (turning on the spot, hemmed in by another battalion) must not
+/// hold the whole battalion out of the fight: past this the battalion stands as it is.
+constexpr float kSegundosMaxCambio = 10.0f;
 } // namespace
 
 void TropaState_Reformando::OnEnter(ITropaState* /*pPrevious*/, const STropaStateParams* pParams)
@@ -66,6 +70,7 @@ void TropaState_Reformando::OnEnter(ITropaState* /*pPrevious*/, const STropaStat
     }
     IssueFormationChange();
     m_IDSonido = m_TropaAI->PlaySound(kSonidoReformar, 0);
+    m_PasosCambio = 0;
     m_SubCase = 1;
 }
 
@@ -103,12 +108,19 @@ void TropaState_Reformando::Update()
             SetFinished(kTropaFinHecho);
             return;
         }
+        if (++m_PasosCambio > static_cast<uint32_t>(kSegundosMaxCambio * GetGameTimer().GetRate()))
+        {
+            m_TropaAI->StopEngine();
+            SetFinished(kTropaFinHecho);
+            return;
+        }
     }
     else if (m_TropaAI->SoldiersReady())
     {
         if (motor != nullptr && motor->GetState() == game::MOTOR_PAUSADO)
             motor->Resume();
         IssueFormationChange();
+        m_PasosCambio = 0;
         m_SubCase = 1;
     }
     if (m_IDSonido != 0)

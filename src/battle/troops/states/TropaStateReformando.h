@@ -42,6 +42,7 @@ public:
     CTropaBase* m_tropa = nullptr;
     int32_t m_SubCase = 0; ///< 0 waiting for the soldiers, 1 the formation change under way
     uint32_t m_IDSonido = 0;
+    uint32_t m_PasosCambio = 0; ///< logic steps the formation change has run
 
 private:
     void IssueFormationChange();

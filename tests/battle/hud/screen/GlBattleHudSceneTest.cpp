@@ -84,7 +84,10 @@ TEST_F(GlBattleHudScene, ButtonBarAndWindowsMatchTheirReferencePicture)
         game::UICFactory controls;
         controls.Init(pScreen, pScreen);
         ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
-        ASSERT_EQ(controls.GetCount(), 5u);
+        // The bar, its panel, the three cursor windows and the chat, hidden outside a network battle.
+        ASSERT_EQ(controls.GetCount(), 6u);
+        ASSERT_NE(controls.GetControl(FourCC("CHAT")), nullptr);
+        EXPECT_FALSE(controls.GetControl(FourCC("CHAT"))->IsActive());
         controls.SetControlActive(FourCC("BAFO"), true);
         auto* pBar = dynamic_cast<CUIC_BarraControlTropa*>(controls.GetControl(FourCC("BARC")));
         ASSERT_NE(pBar, nullptr);

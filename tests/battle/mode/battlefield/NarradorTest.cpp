@@ -1,6 +1,6 @@
 // The narrator: the repeat delay and the pause, the land rules with their 180-second gate and late window,
 // and the naval evaluation with its opening silence.
-#include "battle/mode/battlefield/GestorBarcos.h"
+#include "battle/mode/battlefield/NarratorFleet.h"
 #include "battle/mode/battlefield/Narrador.h"
 
 #include "support/CaseNames.h"
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------------------
 // Naval
 
-class CBarcoPrueba final : public CBarcoBase
+class CBarcoPrueba final : public INarratorShip
 {
 public:
     CBarcoPrueba(uint32_t uBando, uint32_t uClase, float fValor) : m_uBando(uBando), m_uClase(uClase), m_fValor(fValor)
@@ -278,12 +278,12 @@ public:
     bool m_bExcluido = false;
 };
 
-class CBarcosPrueba final : public svcGestorBarcos
+class CBarcosPrueba final : public INarratorFleet
 {
 public:
     uint32_t GetFirstBarcoID() const override { return m_Barcos.empty() ? 0 : 1; }
     uint32_t GetNextBarcoID(uint32_t id) const override { return id < m_Barcos.size() ? id + 1 : 0; }
-    const CBarcoBase* GetBarco(uint32_t id) const override
+    const INarratorShip* GetBarco(uint32_t id) const override
     {
         return id >= 1 && id <= m_Barcos.size() ? &m_Barcos[id - 1] : nullptr;
     }
@@ -298,7 +298,7 @@ TEST_F(NarradorTest, NavalSilentForItsFirstStepsThenJudgesAgainstTheStart)
     Narrador().Reset();
     Narrador().EvaluateNaval(barcos, 0);
     EXPECT_TRUE(Narrador().HasStartingStrengths());
-    barcos.m_Barcos[2].m_uEstado = CBarcoBase::kHundido; // enemy now 10 of 30
+    barcos.m_Barcos[2].m_uEstado = INarratorShip::kHundido; // enemy now 10 of 30
     for (uint32_t i = 0; i < 1199; ++i)
     {
         Narrador().Tick(false);

@@ -222,6 +222,20 @@ TEST_F(TropaStatesTest, ReformingKeepsKindZeroAsTheCurrentKindAndEndsWhenTheEngi
     EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaParada);
 }
 
+TEST_F(TropaStatesTest, AFormationChangeThatNeverSettlesEndsAfterTenSecondsWithTheEngineStopped)
+{
+    // A soldier turning on his place for ever once kept whole battalions out of a battle.
+    const uint32_t id = Standing();
+    AI(id)->ChangeState(kTropaReformando, nullptr, StrHandle(), true);
+    const uint32_t paradas = Motor(id).m_Stops;
+    const int pasos = static_cast<int>(10.0f * GetGameTimer().GetRate());
+    Steps(id, pasos);
+    EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaReformando);
+    Steps(id, 2);
+    EXPECT_EQ(AI(id)->GetCurrentAction(), kTropaParada);
+    EXPECT_GT(Motor(id).m_Stops, paradas);
+}
+
 TEST_F(TropaStatesTest, ReformingWithoutLivingSoldiersFailsAtOnce)
 {
     const uint32_t id = Standing();

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-class CBarcoBase
+class INarratorShip
 {
 public:
     /// Values of GetEstado.
     static constexpr uint32_t kHundido = 1;
 
-    virtual ~CBarcoBase() = default;
+    virtual ~INarratorShip() = default;
     virtual uint32_t GetBando() const = 0;
     /// 0, 1 or 2, from the heaviest.
     virtual uint32_t GetClaseBarco() const = 0;
@@ -20,13 +20,13 @@ public:
     virtual bool IsExcluidoNarrador() const = 0;
 };
 
-class svcGestorBarcos
+class INarratorFleet
 {
 public:
-    virtual ~svcGestorBarcos() = default;
+    virtual ~INarratorFleet() = default;
     /// 0 when there is none, and at the end of the iteration.
     virtual uint32_t GetFirstBarcoID() const = 0;
     virtual uint32_t GetNextBarcoID(uint32_t uIDBarco) const = 0;
     /// Null for an unknown identifier.
-    virtual const CBarcoBase* GetBarco(uint32_t uIDBarco) const = 0;
+    virtual const INarratorShip* GetBarco(uint32_t uIDBarco) const = 0;
 };

@@ -1,0 +1,32 @@
+// IAIGestionControl: the turn driver's control interface, found under its type by the player controllers,
+// which end their turns through it, and by the campaign screens.
+#pragma once
+
+#include <cstdint>
+
+class CAIGestionJugadorBase;
+class CEvaluadorConflictos;
+
+class IAIGestionControl
+{
+public:
+    virtual ~IAIGestionControl() = default;
+
+    virtual bool IsInicializado() const = 0;
+    /// The controller of the player; null when none.
+    virtual CAIGestionJugadorBase* GetControlador(uint32_t uIDJugador) = 0;
+    virtual const CAIGestionJugadorBase* GetControlador(uint32_t uIDJugador) const = 0;
+    /// The acting player ends its turn; the turn moves on at the driver's next step.
+    virtual void FinTurnoJugador() = 0;
+    /// True only while a player's start hooks run.
+    virtual bool IsStartTurnOfJugPending() const = 0;
+    /// The player's controller shows a pop-up message of that kind.
+    virtual uint32_t NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam) = 0;
+    /// Every controller ends and the campaign leaves for the main menu.
+    virtual void SalirAlMenu() = 0;
+    virtual void ReanudarTurnos() = 0;
+    virtual CEvaluadorConflictos* GetEvaluadorConflictos() = 0;
+    virtual bool IsConIA() const = 0;
+    /// The controller of the country's player and the given player's exchange their players.
+    virtual void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) = 0;
+};

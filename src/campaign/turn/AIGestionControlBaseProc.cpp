@@ -1,0 +1,467 @@
+// The turn driver: start, the per-step states, the end and start of a player's turn with their hooks, the
+// end of a campaign turn and the music.
+#include "campaign/turn/AIGestionControlBaseProc.h"
+
+#include "app/SoundHooks.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameMode.h"
+#include "app/procs/GestorModos.h"
+#include "app/services/DatosArranque.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "platform/Log.h"
+
+#include <string>
+
+CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pParent)
+{
+    if (CProcTree* pTree = GetTree())
+    {
+        pTree->AddService<IAIGestionControl>(this);
+        m_pEstado = pTree->FindService<CEstadoJuego>();
+        m_pJugadores = pTree->FindService<svcGestorJugadores>();
+        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
+        m_pGestorModos = pTree->FindService<svcGestorModos>();
+        m_pModo = pTree->FindService<IGameMode>();
+        m_pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
+        for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
+            m_apObservadores[i] = BuscarObservadorTurno(*pTree, static_cast<EObservadorTurno>(i));
+    }
+}
+
+CAIGestionControlBaseProc::~CAIGestionControlBaseProc()
+{
+    CAIGestionControlBaseProc::Stop();
+}
+
+void CAIGestionControlBaseProc::Log(const std::string& text) const
+{
+    platform::LogLine("turn driver: " + text);
+}
+
+void CAIGestionControlBaseProc::SetObservador(EObservadorTurno eSlot, IObservadorTurnos* pObservador)
+{
+    m_apObservadores[static_cast<uint32_t>(eSlot)] = pObservador;
+}
+
+bool CAIGestionControlBaseProc::Start(const CSBNode& params)
+{
+    if (m_bStartDone)
+        return m_bInit;
+    m_bStartDone = true;
+    if (m_pEstado == nullptr)
+    {
+        Log("no campaign state");
+        return false;
+    }
+    if (!Inicia(params))
+    {
+        m_bInit = false;
+        return false;
+    }
+    m_bInit = true;
+    platform::LogNotBuilt("campaign turn interface");
+    CDatosMapaGestion& datos = m_pEstado->GetDatosMapa();
+    if (datos.m_bFirstInitDone)
+    {
+        m_ActCtrlStateInfo.actState = kTurnos;
+        m_ActCtrlStateInfo.actSubState = kSubInicio;
+        if (m_OrganizadorTurnos.GetJugadorActual() == 0)
+            m_OrganizadorTurnos.Avanzar();
+        if (CAIGestionJugadorBase* pControlador = GetControlador(m_OrganizadorTurnos.GetJugadorActual()))
+            pControlador->IniciarTurno();
+    }
+    else
+    {
+        m_ActCtrlStateInfo.actState = kArranque;
+        m_ActCtrlStateInfo.actSubState = kSubCamara;
+    }
+    return true;
+}
+
+bool CAIGestionControlBaseProc::Inicia(const CSBNode& params)
+{
+    m_AIJugadoresGest.reserve(m_pEstado->GetNumJugadores());
+    if (!CargarIADefs(params) || !CrearControladores() || !CargarMusica(params))
+        return false;
+    platform::LogNotBuilt("victory and defeat evaluator");
+    const CSBNode orden = params.GetChild("ORDEN_TURNOS");
+    if (orden.IsEmpty() || !m_OrganizadorTurnos.Init(orden.GetValueHandle()))
+    {
+        Log("the turn order \"ORDEN_TURNOS\" did not load");
+        return false;
+    }
+    const CSBNode autoSave = params.GetChild("DEFS_AUTOSAVE");
+    if (autoSave.IsEmpty() || !m_GestorAutoSave.Init(autoSave))
+    {
+        Log("no \"DEFS_AUTOSAVE\"");
+        return false;
+    }
+    platform::LogNotBuilt("notice purger");
+    platform::LogNotBuilt("campaign AI script service");
+    return true;
+}
+
+bool CAIGestionControlBaseProc::CargarIADefs(const CSBNode& params)
+{
+    m_hAIDefs = params.GetChild("IADEFS").GetValueHandle();
+    if (!m_hAIDefs || !m_AIDefs.LoadFile(m_hAIDefs))
+    {
+        Log("the AI definitions \"IADEFS\" did not load");
+        return false;
+    }
+    const bool bTutorial =
+        m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & kBitTutorialCampana) != 0;
+    if (bTutorial)
+    {
+        m_pEstado->m_dwCheats |= kCheatsTutorial;
+        platform::LogNotBuilt("production queues' limit in the tutorial");
+    }
+    m_bConIA = m_AIDefs.GetChild("CON_IA").GetBool(true) && !bTutorial;
+    m_bCamaraInicial = m_AIDefs.GetChild("CAMARA_INICIAL").GetBool(true);
+    const StrHandle hConstantes = m_AIDefs.GetChild("IACONSTANTS").GetValueHandle();
+    CSBNode constantes;
+    if (!hConstantes || !constantes.LoadFile(hConstantes))
+    {
+        Log("the AI constants \"IACONSTANTS\" did not load");
+        return false;
+    }
+    return true;
+}
+
+bool CAIGestionControlBaseProc::CrearControladores()
+{
+    for (const SJugador* pJugador = m_pEstado->FirstJugador(); pJugador != nullptr;
+         pJugador = m_pEstado->NextJugador(pJugador))
+    {
+        const std::string sClave = std::string(pJugador->hTipo ? pJugador->hTipo.Text() : "") + "_GESTION";
+        auto* pControlador = dynamic_cast<CAIGestionJugadorBase*>(CObjectFactory::Create(sClave.c_str(), this));
+        if (pControlador == nullptr)
+            continue;
+        if (!pControlador->Init(pJugador->uIDJugador, m_AIDefs, m_bConIA))
+        {
+            Log("the controller of player " + std::to_string(pJugador->uIDJugador) + " did not start");
+            return false;
+        }
+        m_AIJugadoresGest.push_back(pControlador);
+    }
+    return true;
+}
+
+bool CAIGestionControlBaseProc::CargarMusica(const CSBNode& params)
+{
+    const StrHandle hMusica = params.GetChild("INFO_MUSIC").GetValueHandle();
+    CSBNode musica;
+    if (!hMusica || !musica.LoadFile(hMusica))
+    {
+        Log("the music \"INFO_MUSIC\" did not load");
+        return false;
+    }
+    m_PlayMusicInfo = sPlayMusicInfo();
+    const CSBNode lista = musica.GetChild("MUSICAS");
+    for (uint32_t i = 0; i < lista.GetCount(); ++i)
+        m_PlayMusicInfo.vecMusicas.push_back(lista.GetChildAt(i).GetValueHandle());
+    const uint32_t uFps = Plugins().pfnLogicFps != nullptr ? Plugins().pfnLogicFps() : 10;
+    const int32_t iSegundos = musica.GetChild("MUSIC_MAX_TIME").GetInt(0);
+    m_PlayMusicInfo.uMusicMaxTime = static_cast<uint32_t>(iSegundos < 0 ? 0 : iSegundos) * uFps;
+    m_RandomMusica.SetSeed(kRandomStartupSeed ^ m_pEstado->m_uIdxActMusic);
+    const bool bFuera = m_pEstado->m_uIdxActMusic >= m_PlayMusicInfo.vecMusicas.size();
+    PlayMusic(m_pEstado->m_uIdxActMusic, bFuera);
+    return true;
+}
+
+void CAIGestionControlBaseProc::PlayMusic(uint32_t uIdx, bool bRandom)
+{
+    const auto& musicas = m_PlayMusicInfo.vecMusicas;
+    if (musicas.empty())
+        return;
+    const uint32_t uNum = static_cast<uint32_t>(musicas.size());
+    uint32_t uNuevo = uIdx;
+    if (bRandom && uNum >= 2)
+        do
+            uNuevo = static_cast<uint32_t>(m_RandomMusica.Next()) % uNum;
+        while (uNuevo == uIdx);
+    // One track: it plays again, since no other can be drawn.
+    else if (bRandom)
+        uNuevo = 0;
+    m_PlayMusicInfo.uIdxMainMusic = uNuevo;
+    if (ISoundManagerHooks* pSonido = GetSoundManagerHooks())
+        pSonido->PlayMusic(musicas[uNuevo], uIdx < uNum);
+    m_PlayMusicInfo.uActMusicTime = 0;
+}
+
+void CAIGestionControlBaseProc::Stop()
+{
+    if (!m_bInit)
+        return;
+    m_AIJugadoresGest.clear();
+    m_GestorAutoSave.Release();
+    m_OrganizadorTurnos.Limpiar();
+    m_bInit = false;
+}
+
+CAIGestionJugadorBase* CAIGestionControlBaseProc::GetControlador(uint32_t uIDJugador)
+{
+    for (CAIGestionJugadorBase* pControlador : m_AIJugadoresGest)
+        if (pControlador->GetIDJugador() == uIDJugador)
+            return pControlador;
+    return nullptr;
+}
+
+const CAIGestionJugadorBase* CAIGestionControlBaseProc::GetControlador(uint32_t uIDJugador) const
+{
+    return const_cast<CAIGestionControlBaseProc*>(this)->GetControlador(uIDJugador);
+}
+
+uint32_t CAIGestionControlBaseProc::NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam)
+{
+    CAIGestionJugadorBase* pControlador = GetControlador(uIDJugador);
+    return pControlador != nullptr ? pControlador->NotificarMensajeEmergente(uTipo, uParam) : 0;
+}
+
+void CAIGestionControlBaseProc::SalirAlMenu()
+{
+    for (CAIGestionJugadorBase* pControlador : m_AIJugadoresGest)
+    {
+        pControlador->FinalizarTurno();
+        pControlador->Kill();
+    }
+    m_AIJugadoresGest.clear();
+    m_ActCtrlStateInfo.actState = kMenuPrincipal;
+}
+
+void CAIGestionControlBaseProc::ReanudarTurnos()
+{
+    if (m_pEstado != nullptr)
+        m_pEstado->m_ModoJuego = CEstadoJuego::kModoVictoriaTotal;
+    m_ActCtrlStateInfo.actState = kTurnos;
+    m_ActCtrlStateInfo.actSubState = kSubInicio;
+}
+
+uint32_t CAIGestionControlBaseProc::IDHumano() const
+{
+    const uint32_t uID = m_pJugadores != nullptr ? m_pJugadores->GetIDJugadorLocalHumano() : 0;
+    if (uID != 0 || m_pEstado == nullptr)
+        return uID;
+    const SJugador* pHumano = m_pEstado->FindJugadorLocalHumano();
+    return pHumano != nullptr ? pHumano->uIDJugador : 0;
+}
+
+bool CAIGestionControlBaseProc::IsEliminado(uint32_t uIDJugador) const
+{
+    const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
+    return pJugador != nullptr && pJugador->IsEliminado();
+}
+
+void CAIGestionControlBaseProc::Llamar(const EObservadorTurno (&orden)[kNumObservadoresTurno],
+                                       void (IObservadorTurnos::*pfn)())
+{
+    for (const EObservadorTurno eSlot : orden)
+        if (IObservadorTurnos* pObservador = m_apObservadores[static_cast<uint32_t>(eSlot)])
+            (pObservador->*pfn)();
+}
+
+void CAIGestionControlBaseProc::Llamar(const EObservadorTurno (&orden)[kNumObservadoresTurno],
+                                       void (IObservadorTurnos::*pfn)(uint32_t), uint32_t uIDJugador,
+                                       uint32_t uCuantos)
+{
+    for (uint32_t i = 0; i < uCuantos && i < kNumObservadoresTurno; ++i)
+        if (IObservadorTurnos* pObservador = m_apObservadores[static_cast<uint32_t>(orden[i])])
+            (pObservador->*pfn)(uIDJugador);
+}
+
+void CAIGestionControlBaseProc::Update()
+{
+    if (!m_bInit)
+        return;
+    switch (m_ActCtrlStateInfo.actState)
+    {
+    case kArranque:
+        Arranque();
+        break;
+    case kConflictos:
+        ConflictoPendiente();
+        break;
+    case kTurnos:
+        if (m_ActCtrlStateInfo.actSubState == kSubInicio)
+            m_ActCtrlStateInfo.actSubState = kSubJugando;
+        else if (m_ActCtrlStateInfo.actSubState == kSubSiguiente)
+            SiguienteJugador();
+        break;
+    case kBatallaTerrestre:
+        CambiarModo("BATL", kInactivo);
+        break;
+    case kBatallaNaval:
+        CambiarModo("NBAT", kInactivo);
+        break;
+    case kMenuPrincipal:
+        CambiarModo("MENU", kInactivo);
+        break;
+    default:
+        break;
+    }
+    if (!m_bInit)
+        return;
+    ++m_PlayMusicInfo.uActMusicTime;
+    if (m_PlayMusicInfo.uActMusicTime >= m_PlayMusicInfo.uMusicMaxTime)
+        PlayMusic(m_PlayMusicInfo.uIdxMainMusic, true);
+}
+
+void CAIGestionControlBaseProc::CambiarModo(const char (&codigo)[5], EEstado eSiguiente)
+{
+    if (m_ActCtrlStateInfo.actState != kMenuPrincipal && m_pEstado != nullptr)
+        m_pEstado->m_uIdxActMusic = m_PlayMusicInfo.uIdxMainMusic;
+    if (m_pGestorModos != nullptr && m_pModo != nullptr)
+        m_pGestorModos->RequestModeChange(m_pModo->GetModeCode(), FourCC(codigo));
+    else
+        Log(std::string("no mode manager to switch to ") + codigo);
+    m_ActCtrlStateInfo.actState = eSiguiente;
+}
+
+void CAIGestionControlBaseProc::Arranque()
+{
+    if (m_ActCtrlStateInfo.actSubState == kSubCamara)
+    {
+        // The opening camera path and the map's centring join with the map service.
+        m_ActCtrlStateInfo.actSubState = kSubEsperaCamara;
+        return;
+    }
+    if (m_ActCtrlStateInfo.actSubState == kSubEsperaCamara)
+    {
+        m_ActCtrlStateInfo.actState = kTurnos;
+        m_ActCtrlStateInfo.actSubState = kSubSiguiente;
+    }
+}
+
+void CAIGestionControlBaseProc::ConflictoPendiente()
+{
+    // The conflict state joins with its dialogs; until then a queued conflict is dropped.
+    TInfoConflicto conflicto;
+    if (m_pEstado->GetNumConflictos() > 0)
+    {
+        m_pEstado->PopConflicto(conflicto);
+        Log("a conflict in province " + std::to_string(conflicto.uIDProvincia) + " is dropped");
+    }
+    m_ActCtrlStateInfo.actState = kTurnos;
+    m_ActCtrlStateInfo.actSubState = kSubSiguiente;
+}
+
+void CAIGestionControlBaseProc::FinTurnoJugador()
+{
+    m_ActCtrlStateInfo.actSubState = kSubSiguiente;
+}
+
+void CAIGestionControlBaseProc::FinTurnoJugadorHooks(uint32_t uIDJugador)
+{
+    if (IsEliminado(uIDJugador))
+        return;
+    if (uIDJugador == IDHumano())
+        m_GestorAutoSave.OnFinTurnoJugadorLocal();
+    Llamar(kOrdenFinJugador, &IObservadorTurnos::OnFinTurnoJugador, uIDJugador);
+}
+
+bool CAIGestionControlBaseProc::InicioTurnoJugadorHooks(uint32_t uIDJugador)
+{
+    m_bIsStartTurnOfJugPending = true;
+    const bool bHumano = uIDJugador == IDHumano();
+    bool bJuega = false;
+    if (bHumano || !IsEliminado(uIDJugador))
+    {
+        Llamar(kOrdenInicioJugador, &IObservadorTurnos::OnInicioTurnoJugador, uIDJugador,
+               kNumObservadoresTurno - 1);
+        if (bHumano || !IsEliminado(uIDJugador))
+        {
+            if (IObservadorTurnos* pReglas = m_apObservadores[static_cast<uint32_t>(EObservadorTurno::AplicadorReglas)])
+                pReglas->OnInicioTurnoJugador(uIDJugador);
+            bJuega = true;
+        }
+    }
+    m_bIsStartTurnOfJugPending = false;
+    return bJuega;
+}
+
+void CAIGestionControlBaseProc::SiguienteJugador()
+{
+    const uint32_t uActual = m_OrganizadorTurnos.GetJugadorActual();
+    if (uActual != 0)
+    {
+        CAIGestionJugadorBase* pControlador = GetControlador(uActual);
+        if (pControlador != nullptr && !pControlador->IsSuspended())
+        {
+            pControlador->FinalizarTurno();
+            FinTurnoJugadorHooks(uActual);
+        }
+    }
+    if (m_pEstado->GetNumConflictos() > 0)
+    {
+        // The conflict state comes back here; the controller, suspended by its end, is not ended again.
+        m_ActCtrlStateInfo.actState = kConflictos;
+        m_ActCtrlStateInfo.actSubState = 0;
+        return;
+    }
+    const uint32_t uSiguiente = m_OrganizadorTurnos.Avanzar();
+    if (uSiguiente == 0)
+    {
+        Llamar(kOrdenFinTurno, &IObservadorTurnos::OnFinTurno);
+        m_pEstado->AvanzarTurnosRestantes();
+        ++m_pEstado->GetDatosMapa().m_uActTurn;
+        FinTurnoJugador();
+        return;
+    }
+    if (m_OrganizadorTurnos.IsInicioTurno())
+        Llamar(kOrdenInicioTurno, &IObservadorTurnos::OnInicioTurno);
+    Llamar(kOrdenInicioJugador, &IObservadorTurnos::OnPreparaTurnoJugador, uSiguiente);
+    if (IsEliminado(uSiguiente) && uSiguiente != IDHumano())
+    {
+        FinTurnoJugador();
+        return;
+    }
+    if (InicioTurnoJugadorHooks(uSiguiente))
+    {
+        platform::LogNotBuilt("notice purger");
+        if (CAIGestionJugadorBase* pControlador = GetControlador(uSiguiente))
+            pControlador->IniciarTurno();
+        m_ActCtrlStateInfo.actState = kTurnos;
+        m_ActCtrlStateInfo.actSubState = kSubInicio;
+    }
+    else
+        FinTurnoJugador();
+}
+
+void CAIGestionControlBaseProc::CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador)
+{
+    const sPais* pPais = m_pEstado->GetDatosMapa().GetPaisPorIdxDef(uIdxDefPais);
+    SJugador* pOtro = pPais != nullptr ? m_pEstado->GetJugadorPorPaisInicial(pPais->uIDThis) : nullptr;
+    SJugador* pJugador = m_pEstado->GetJugador(uIDJugador);
+    if (pOtro == nullptr || pJugador == nullptr || pOtro == pJugador || IsEliminado(pOtro->uIDJugador))
+        return;
+    CAIGestionJugadorBase* pCtrlOtro = GetControlador(pOtro->uIDJugador);
+    CAIGestionJugadorBase* pCtrlJugador = GetControlador(uIDJugador);
+    m_bInit = false;
+    CSBNode defs;
+    if (!defs.LoadFile(m_hAIDefs))
+        Log("the AI definitions did not reload");
+    if (pCtrlOtro != nullptr)
+        pCtrlOtro->CambiarJugador(uIDJugador, defs);
+    if (pCtrlJugador != nullptr)
+        pCtrlJugador->CambiarJugador(pOtro->uIDJugador, defs);
+    m_bInit = true;
+    std::swap(pOtro->hTipo, pJugador->hTipo);
+    platform::LogNotBuilt("map display of the players");
+    m_OrganizadorTurnos.ConstruirBloques();
+    m_OrganizadorTurnos.Avanzar();
+    FinTurnoJugador();
+}
+
+void RegisterCampaignTurnDriverCreator()
+{
+    CObjectFactory::RegisterCreator("AI_GESTION_CONTROL_BASE_PROC", &CreateProcOf<CAIGestionControlBaseProc>);
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,142 @@
+// CAIGestionControlBaseProc: the turn driver. It creates one controller per player, lets the acting player's
+// controller play, runs the services' turn hooks in their fixed orders when a player's turn ends and
+// begins, closes each campaign turn and opens the next, asks for the switch to a battle or the main menu
+// and rotates the campaign music.
+#pragma once
+
+#include "campaign/turn/AIGestionControl.h"
+#include "campaign/turn/GestorAutoSave.h"
+#include "campaign/turn/ObservadoresTurno.h"
+#include "campaign/turn/OrganizadorTurnos.h"
+#include "core/procs/Proc.h"
+#include "core/runtime/Random.h"
+#include "core/sb/SBNode.h"
+#include "core/strings/StrHandle.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CEstadoJuego;
+class IGameMode;
+class IObservadorTurnos;
+class svcDatosArranque;
+class svcGestorJugadores;
+class svcGestorModos;
+
+class CAIGestionControlBaseProc final : public CProc, public IAIGestionControl
+{
+public:
+    enum EEstado : uint32_t
+    {
+        kInactivo = 0,
+        kArranque = 1,
+        kConflictos = 2,
+        kTurnos = 3,
+        kBatallaTerrestre = 4,
+        kBatallaNaval = 5,
+        kMenuPrincipal = 6,
+    };
+    /// Substates of the turn sequence.
+    static constexpr uint32_t kSubInicio = 0;
+    static constexpr uint32_t kSubJugando = 3;
+    static constexpr uint32_t kSubSiguiente = 4;
+    /// Substates of the start-up.
+    static constexpr uint32_t kSubCamara = 0;
+    static constexpr uint32_t kSubEsperaCamara = 2;
+    /// The campaign tutorial's bit of the start-up data's tutorial flags, and the cheats it sets.
+    static constexpr uint32_t kBitTutorialCampana = 4;
+    static constexpr uint32_t kCheatsTutorial = 0x1 | 0x2 | 0x400;
+
+    struct sCtrlStateInfo
+    {
+        uint32_t actState = kInactivo;
+        uint32_t actSubState = 0;
+        std::vector<uint32_t> params;
+        uint32_t ubicacion = 0;
+    };
+    struct sPlayMusicInfo
+    {
+        uint32_t uMusicMaxTime = 0;
+        uint32_t uActMusicTime = 0;
+        std::vector<StrHandle> vecMusicas;
+        uint32_t uIdxMainMusic = 0;
+    };
+
+    /// Finds the campaign services and attaches its control interface under its type.
+    explicit CAIGestionControlBaseProc(CProc* pParent);
+    ~CAIGestionControlBaseProc() override;
+
+    /// Once; a missing or unreadable "IADEFS", "IACONSTANTS", "INFO_MUSIC", "ORDEN_TURNOS" or "DEFS_AUTOSAVE"
+    /// fails it with a log line, as does a controller that does not initialise.
+    bool Start(const CSBNode& params) override;
+    void Stop() override;
+    void Update() override;
+
+    // IAIGestionControl
+    bool IsInicializado() const override { return m_bInit; }
+    CAIGestionJugadorBase* GetControlador(uint32_t uIDJugador) override;
+    const CAIGestionJugadorBase* GetControlador(uint32_t uIDJugador) const override;
+    void FinTurnoJugador() override;
+    bool IsStartTurnOfJugPending() const override { return m_bIsStartTurnOfJugPending; }
+    uint32_t NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam) override;
+    void SalirAlMenu() override;
+    void ReanudarTurnos() override;
+    CEvaluadorConflictos* GetEvaluadorConflictos() override { return m_pEvaluadorConflictos; }
+    bool IsConIA() const override { return m_bConIA; }
+    void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) override;
+
+    /// Puts a service into a turn-hook slot in place of the one found (tests).
+    void SetObservador(EObservadorTurno eSlot, IObservadorTurnos* pObservador);
+
+    const sCtrlStateInfo& GetCtrlStateInfo() const { return m_ActCtrlStateInfo; }
+    const sPlayMusicInfo& GetPlayMusicInfo() const { return m_PlayMusicInfo; }
+    const COrganizadorTurnos& GetOrganizadorTurnos() const { return m_OrganizadorTurnos; }
+    const std::vector<CAIGestionJugadorBase*>& GetControladores() const { return m_AIJugadoresGest; }
+    bool IsConCamaraInicial() const { return m_bCamaraInicial; }
+
+private:
+    bool Inicia(const CSBNode& params);
+    bool CargarIADefs(const CSBNode& params);
+    bool CrearControladores();
+    bool CargarMusica(const CSBNode& params);
+    void Arranque();
+    void SiguienteJugador();
+    void ConflictoPendiente();
+    void CambiarModo(const char (&codigo)[5], EEstado eSiguiente);
+    void FinTurnoJugadorHooks(uint32_t uIDJugador);
+    bool InicioTurnoJugadorHooks(uint32_t uIDJugador);
+    void Llamar(const EObservadorTurno (&orden)[kNumObservadoresTurno], void (IObservadorTurnos::*pfn)());
+    void Llamar(const EObservadorTurno (&orden)[kNumObservadoresTurno], void (IObservadorTurnos::*pfn)(uint32_t),
+                uint32_t uIDJugador, uint32_t uCuantos = kNumObservadoresTurno);
+    /// Plays the track; with the random flag one other than it, drawn from the music's own generator.
+    void PlayMusic(uint32_t uIdx, bool bRandom);
+    uint32_t IDHumano() const;
+    bool IsEliminado(uint32_t uIDJugador) const;
+    void Log(const std::string& text) const;
+
+    std::array<IObservadorTurnos*, kNumObservadoresTurno> m_apObservadores{};
+    CEstadoJuego* m_pEstado = nullptr;
+    const svcGestorJugadores* m_pJugadores = nullptr;
+    svcDatosArranque* m_pDatosArranque = nullptr;
+    svcGestorModos* m_pGestorModos = nullptr;
+    IGameMode* m_pModo = nullptr;
+    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
+    bool m_bInit = false;
+    bool m_bStartDone = false;
+    std::vector<CAIGestionJugadorBase*> m_AIJugadoresGest;
+    sCtrlStateInfo m_ActCtrlStateInfo;
+    bool m_bCamaraInicial = true;
+    StrHandle m_hAIDefs;
+    CSBNode m_AIDefs;
+    bool m_bConIA = true;
+    sPlayMusicInfo m_PlayMusicInfo;
+    /// The rotation's own generator: drawing from the game's would make later turns depend on the music clock.
+    CRandom m_RandomMusica{kRandomStartupSeed};
+    bool m_bIsStartTurnOfJugPending = false;
+    COrganizadorTurnos m_OrganizadorTurnos;
+    CGestorAutoSave m_GestorAutoSave;
+};
+
+/// The turn driver's factory key.
+void RegisterCampaignTurnDriverCreator();

@@ -1,0 +1,46 @@
+// The turn observers' slots and call orders.
+#include "campaign/turn/ObservadoresTurno.h"
+
+#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
+#include "core/procs/ProcTree.h"
+
+using E = EObservadorTurno;
+
+const EObservadorTurno kOrdenInicioJugador[kNumObservadoresTurno] = {
+    E::GestorHistorial,   E::GeneradorConstrucciones, E::GeneradorTropas,  E::GeneradorBarcos, E::GestorJugadores,
+    E::GestorMilitar,     E::MapaGestion,             E::GestorDiplomacia, E::GestorHerederos, E::GestorComercial,
+    E::GestorQuests,      E::GeneradorTecnologias,    E::NotificadorTurnos, E::AplicadorReglas};
+
+const EObservadorTurno kOrdenFinJugador[kNumObservadoresTurno] = {
+    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas,  E::GeneradorBarcos,   E::GestorMilitar,
+    E::GestorJugadores,  E::MapaGestion,             E::GestorDiplomacia, E::GestorHerederos,   E::GestorComercial,
+    E::GestorQuests,     E::NotificadorTurnos,       E::GeneradorTecnologias, E::AplicadorReglas};
+
+const EObservadorTurno kOrdenInicioTurno[kNumObservadoresTurno] = {
+    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas, E::GeneradorBarcos,   E::GestorComercial,
+    E::GestorMilitar,    E::GestorJugadores,         E::MapaGestion,     E::GestorDiplomacia,  E::GestorHerederos,
+    E::GestorQuests,     E::GeneradorTecnologias,    E::NotificadorTurnos, E::AplicadorReglas};
+
+const EObservadorTurno kOrdenFinTurno[kNumObservadoresTurno] = {
+    E::GestorHistorial,  E::GeneradorConstrucciones, E::GeneradorTropas,   E::GeneradorBarcos,  E::GestorComercial,
+    E::GestorMilitar,    E::GestorJugadores,         E::MapaGestion,       E::GestorDiplomacia, E::GestorHerederos,
+    E::GestorQuests,     E::NotificadorTurnos,       E::GeneradorTecnologias, E::AplicadorReglas};
+
+IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno eSlot)
+{
+    switch (eSlot)
+    {
+    case E::GestorHistorial:
+        return tree.FindService<svcGestorHistorial>();
+    case E::GestorJugadores:
+        return tree.FindService<svcGestorJugadores>();
+    case E::NotificadorTurnos:
+        return tree.FindService<svcNotificadorTurnos>();
+    default:
+        return nullptr;
+    }
+}
+
+#include "platform/Safeguards.h"

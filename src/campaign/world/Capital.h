@@ -1,0 +1,14 @@
+// CCapital: a capital on the campaign map as the rules ask about it; the capital object itself is built with
+// the world model.
+#pragma once
+
+#include <cstdint>
+
+class CCapital
+{
+public:
+    virtual ~CCapital() = default;
+
+    /// The capital's definition index.
+    virtual uint32_t GetIdxIDDef() const { return 0; }
+};

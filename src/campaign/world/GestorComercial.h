@@ -1,0 +1,28 @@
+// svcGestorComercial: the campaign's trade service, as far as the rules use it so far. The service itself is
+// built with the world model.
+#pragma once
+
+#include "campaign/state/Riquezas.h"
+
+#include <cstdint>
+
+class svcGestorComercial
+{
+public:
+    virtual ~svcGestorComercial() = default;
+
+    /// The capital (definition index) is among those the trade service reaches from the player's home
+    /// capital over the capital adjacency graph within the player's reach.
+    virtual bool IsCapitalAlcanzable(uint32_t /*uIDJugador*/, uint32_t /*uIdxCapital*/) const { return false; }
+
+    // Incomes, as the players' economy asks them; zero without routes.
+
+    /// The player's internal trade in one of its countries.
+    virtual sRiquezas GetIngresoComercioInterior(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) const
+    {
+        return sRiquezas();
+    }
+    virtual sRiquezas GetIngresoRutas(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+    virtual sRiquezas GetIngresoRutasTerrestres(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+    virtual sRiquezas GetIngresoRutasMaritimas(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+};

@@ -1,0 +1,387 @@
+// The turn driver over the sample campaign's players: new and resumed starts, the hook orders of a
+// campaign turn, eliminated players, a pending conflict, the turn counter, the music and the exchange of
+// two players' controllers.
+#include "campaign/turn/AIGestionControlBaseProc.h"
+
+#include "CampaignProcFixture.h"
+#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// A player that is eliminated while the test's set holds it.
+class CTurnoJugador final : public CJugador
+{
+public:
+    CTurnoJugador(const std::set<uint32_t>& eliminados, uint32_t uID)
+        : CJugador(nullptr), m_Eliminados(eliminados), m_uID(uID)
+    {
+    }
+    bool IsEliminado() const override { return m_Eliminados.count(m_uID) != 0; }
+
+private:
+    const std::set<uint32_t>& m_Eliminados;
+    uint32_t m_uID;
+};
+
+class CTurnoJugadores final : public svcGestorJugadores
+{
+public:
+    explicit CTurnoJugadores(const CEstadoJuego& estado) : m_Estado(estado) {}
+    const CJugador* GetJugador(uint32_t uIDJugador) const override
+    {
+        auto& pJugador = m_Jugadores[uIDJugador];
+        if (pJugador == nullptr)
+            pJugador = std::make_unique<CTurnoJugador>(m_Eliminados, uIDJugador);
+        return pJugador.get();
+    }
+    uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
+    {
+        const SJugador* p = uIdxDef != 0 ? m_Estado.GetJugadorPorIdxDef(uIdxDef) : nullptr;
+        return p != nullptr ? p->uIDJugador : 0;
+    }
+    uint32_t GetIDJugadorLocalHumano() const override
+    {
+        const SJugador* p = m_Estado.FindJugadorLocalHumano();
+        return p != nullptr ? p->uIDJugador : 0;
+    }
+
+    std::set<uint32_t> m_Eliminados;
+
+private:
+    const CEstadoJuego& m_Estado;
+    mutable std::map<uint32_t, std::unique_ptr<CTurnoJugador>> m_Jugadores;
+};
+
+/// One per slot: logs "HOOK SLOT [PLAYER]" and runs the test's action.
+class CTurnoObservador final : public IObservadorTurnos
+{
+public:
+    CTurnoObservador(std::string sNombre, std::vector<std::string>* pLog) : m_sNombre(std::move(sNombre)), m_pLog(pLog)
+    {
+    }
+    void OnInicioTurno() override { Anota("OnInicioTurno", 0); }
+    void OnInicioTurnoJugador(uint32_t u) override { Anota("OnInicioTurnoJugador", u); }
+    void OnFinTurnoJugador(uint32_t u) override { Anota("OnFinTurnoJugador", u); }
+    void OnFinTurno() override { Anota("OnFinTurno", 0); }
+    void OnPreparaTurnoJugador(uint32_t u) override { Anota("OnPreparaTurnoJugador", u); }
+
+    std::function<void(const std::string&, uint32_t)> m_Accion;
+
+private:
+    void Anota(const char* pszHook, uint32_t uJugador)
+    {
+        m_pLog->push_back(std::string(pszHook) + " " + m_sNombre + " " + std::to_string(uJugador));
+        if (m_Accion)
+            m_Accion(pszHook, uJugador);
+    }
+    std::string m_sNombre;
+    std::vector<std::string>* m_pLog;
+};
+
+const char* const kSlots[kNumObservadoresTurno] = {
+    "Historial", "Construcciones", "Tropas",    "Barcos",  "Jugadores",   "Militar",       "Mapa",
+    "Diplomacia", "Herederos",     "Comercial", "Quests",  "Tecnologias", "Notificador",   "Reglas"};
+
+class AIGestionControlBaseProcTest : public CampaignProcFixture
+{
+protected:
+    AIGestionControlBaseProcTest() : m_Jugadores(m_Estado)
+    {
+        CreaMapa();
+        m_uF = Jugador("JUG_FRANCIA", "JUGADOR_LOCAL_HUMANO");
+        m_uA = Jugador("JUG_AUSTRIA");
+        m_uR = Jugador("JUG_RUSIA");
+        m_Nombres = {{m_uF, "F"}, {m_uA, "A"}, {m_uR, "R"}};
+        m_pTree->AddService<svcGestorJugadores>(&m_Jugadores);
+        m_pTree->AddService<svcIdxDefsConverter>(const_cast<svcIdxDefsConverter*>(&m_Sample.m_Defs.GetIdxDefsConverter()));
+        CObjectFactory::RegisterCreator("AI_GESTION_CONTROL_BASE_PROC", &CreateProcOf<CAIGestionControlBaseProc>);
+        m_Dir.Write("ia.sb", ".CON_IA 1 .CAMARA_INICIAL 0 .IACONSTANTS \"iac.sb\"");
+        m_Dir.Write("iac.sb", ".X 1");
+        m_Dir.Write("orden.sb", ".JUG_FRANCIA [ \"JUG_AUSTRIA\" \"JUG_RUSIA\" ] .JUG_AUSTRIA [ ] .JUG_PRUSIA [ ] "
+                                ".JUG_RUSIA [ ] .JUG_GRAN_BRETANYA [ ]");
+        Musica("\"M0\" \"M1\" \"M2\"", 60);
+        for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
+            m_Observadores.emplace_back(kSlots[i], &m_Log);
+        m_Estado.GetDatosMapa().m_bFirstInitDone = false;
+    }
+
+    void Musica(const std::string& musicas, int iSegundos)
+    {
+        m_Dir.Write("mus.sb", ".MUSICAS [ " + musicas + " ] .MUSIC_MAX_TIME " + std::to_string(iSegundos));
+    }
+    static std::string Params(const std::string& sin = "")
+    {
+        std::string texto;
+        const char* const claves[][2] = {{"IADEFS", "\"ia.sb\""},
+                                         {"INFO_MUSIC", "\"mus.sb\""},
+                                         {"ORDEN_TURNOS", "\"orden.sb\""},
+                                         {"DEFS_AUTOSAVE", "[ .MAX_AUTOSAVE_FILES 2 ]"}};
+        for (const auto& clave : claves)
+            if (sin != clave[0])
+                texto += std::string(" .") + clave[0] + " " + clave[1];
+        return texto;
+    }
+    bool Start(const std::string& params = Params())
+    {
+        m_pProc = static_cast<CAIGestionControlBaseProc*>(
+            CObjectFactory::Create("AI_GESTION_CONTROL_BASE_PROC", m_pRaiz));
+        if (m_pProc == nullptr)
+            return false;
+        for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
+            m_pProc->SetObservador(static_cast<EObservadorTurno>(i), &m_Observadores[i]);
+        return m_pProc->Start(ParseSbText(params));
+    }
+    void Pasos(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_pTree->UpdateAll();
+    }
+    /// Steps until the turn counter reaches the turn (at most 200 steps).
+    void HastaTurno(uint32_t uTurno)
+    {
+        for (int i = 0; i < 200 && m_Estado.GetDatosMapa().m_uActTurn < uTurno; ++i)
+            m_pTree->UpdateAll();
+        ASSERT_EQ(m_Estado.GetDatosMapa().m_uActTurn, uTurno);
+    }
+    /// The log with runs of one hook for one player folded into "HOOK PLAYER".
+    std::vector<std::string> Tramos() const
+    {
+        std::vector<std::string> tramos;
+        for (const std::string& linea : m_Log)
+        {
+            const std::string hook = linea.substr(0, linea.find(' '));
+            const uint32_t uJugador = static_cast<uint32_t>(std::stoul(linea.substr(linea.rfind(' ') + 1)));
+            const auto it = m_Nombres.find(uJugador);
+            const std::string tramo = hook + (it != m_Nombres.end() ? " " + it->second : "");
+            if (tramos.empty() || tramos.back() != tramo)
+                tramos.push_back(tramo);
+        }
+        return tramos;
+    }
+    /// The slots called for the hook and player, in call order.
+    std::vector<std::string> Orden(const std::string& hook, uint32_t uJugador) const
+    {
+        std::vector<std::string> slots;
+        for (const std::string& linea : m_Log)
+            if (linea.rfind(hook + " ", 0) == 0 && linea.substr(linea.rfind(' ') + 1) == std::to_string(uJugador))
+                slots.push_back(linea.substr(hook.size() + 1, linea.rfind(' ') - hook.size() - 1));
+        return slots;
+    }
+    CAIGestionJugadorBase* Ctrl(uint32_t uID) const { return m_pProc->GetControlador(uID); }
+
+    CTurnoJugadores m_Jugadores;
+    uint32_t m_uF = 0, m_uA = 0, m_uR = 0;
+    std::map<uint32_t, std::string> m_Nombres;
+    std::vector<std::string> m_Log;
+    std::vector<CTurnoObservador> m_Observadores;
+    CAIGestionControlBaseProc* m_pProc = nullptr;
+};
+
+TEST_F(AIGestionControlBaseProcTest, ANewCampaignOpensThenPlaysEachCampaignTurnInItsHookOrders)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(m_pProc->IsInicializado());
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kArranque);
+    ASSERT_EQ(m_pProc->GetControladores().size(), 3u);
+    EXPECT_TRUE(m_pProc->IsConIA());
+    EXPECT_FALSE(m_pProc->IsConCamaraInicial());
+    // The counter grows only after the services' end of turn and the state's own end-of-turn step.
+    m_Estado.m_ModoJuego = CEstadoJuego::kModoVictoriaPuntos;
+    const uint32_t uRestantes = m_Estado.m_uTurnoRestantes;
+    std::vector<std::string> vistos;
+    m_Observadores.back().m_Accion = [&](const std::string& hook, uint32_t)
+    {
+        if (hook == "OnFinTurno")
+            vistos.push_back(std::to_string(m_Estado.GetDatosMapa().m_uActTurn) + " " +
+                             std::to_string(uRestantes - m_Estado.m_uTurnoRestantes));
+    };
+    HastaTurno(3);
+    EXPECT_EQ(vistos, (std::vector<std::string>{"1 0", "2 1"}));
+    EXPECT_EQ(m_Estado.m_uTurnoRestantes, uRestantes - 2);
+
+    const std::vector<std::string> turno = {
+        "OnInicioTurno",           "OnPreparaTurnoJugador F", "OnInicioTurnoJugador F", "OnFinTurnoJugador F",
+        "OnPreparaTurnoJugador A", "OnInicioTurnoJugador A",  "OnFinTurnoJugador A",    "OnPreparaTurnoJugador R",
+        "OnInicioTurnoJugador R",  "OnFinTurnoJugador R",     "OnFinTurno"};
+    std::vector<std::string> dos = turno;
+    dos.insert(dos.end(), turno.begin(), turno.end());
+    EXPECT_EQ(Tramos(), dos);
+
+    const std::vector<std::string> inicioJugador = {"Historial", "Construcciones", "Tropas", "Barcos", "Jugadores",
+                                                    "Militar", "Mapa", "Diplomacia", "Herederos", "Comercial",
+                                                    "Quests", "Tecnologias", "Notificador", "Reglas"};
+    const std::vector<std::string> finJugador = {"Historial", "Construcciones", "Tropas", "Barcos", "Militar",
+                                                 "Jugadores", "Mapa", "Diplomacia", "Herederos", "Comercial",
+                                                 "Quests", "Notificador", "Tecnologias", "Reglas"};
+    const std::vector<std::string> inicioTurno = {"Historial", "Construcciones", "Tropas", "Barcos", "Comercial",
+                                                  "Militar", "Jugadores", "Mapa", "Diplomacia", "Herederos",
+                                                  "Quests", "Tecnologias", "Notificador", "Reglas"};
+    std::vector<std::string> finTurno = inicioTurno;
+    std::swap(finTurno[11], finTurno[12]);
+    auto doble = [](std::vector<std::string> v)
+    {
+        std::vector<std::string> d = v;
+        d.insert(d.end(), v.begin(), v.end());
+        return d;
+    };
+    EXPECT_EQ(Orden("OnPreparaTurnoJugador", m_uA), doble(inicioJugador));
+    EXPECT_EQ(Orden("OnInicioTurnoJugador", m_uA), doble(inicioJugador));
+    EXPECT_EQ(Orden("OnFinTurnoJugador", m_uR), doble(finJugador));
+    EXPECT_EQ(Orden("OnInicioTurno", 0), doble(inicioTurno));
+    EXPECT_EQ(Orden("OnFinTurno", 0), doble(finTurno));
+}
+
+TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersControllerAtOnce)
+{
+    m_Estado.GetDatosMapa().m_bFirstInitDone = true;
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
+    EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uF);
+    EXPECT_TRUE(!Ctrl(m_uF)->IsSuspended());
+    EXPECT_FALSE(!Ctrl(m_uA)->IsSuspended());
+    EXPECT_TRUE(m_Log.empty());
+    Pasos(1);
+    // France's turn ends at its first step; the next step ends it and starts Austria.
+    Pasos(1);
+    EXPECT_EQ(Tramos(), (std::vector<std::string>{"OnFinTurnoJugador F", "OnPreparaTurnoJugador A",
+                                                  "OnInicioTurnoJugador A"}));
+    EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uA);
+}
+
+TEST_F(AIGestionControlBaseProcTest, EliminatedComputerPlayersAreSkippedAndAnEliminatedHumanPlays)
+{
+    m_Jugadores.m_Eliminados = {m_uA, m_uF};
+    // Russia is eliminated by the start hooks before the rule applier's.
+    m_Observadores[12].m_Accion = [this](const std::string& hook, uint32_t u)
+    {
+        if (hook == "OnInicioTurnoJugador" && u == m_uR)
+            m_Jugadores.m_Eliminados.insert(m_uR);
+    };
+    ASSERT_TRUE(Start());
+    HastaTurno(2);
+    EXPECT_EQ(Tramos(), (std::vector<std::string>{"OnInicioTurno", "OnPreparaTurnoJugador F",
+                                                  "OnInicioTurnoJugador F", "OnPreparaTurnoJugador A",
+                                                  "OnPreparaTurnoJugador R", "OnInicioTurnoJugador R",
+                                                  "OnFinTurno"}));
+    EXPECT_EQ(Orden("OnInicioTurnoJugador", m_uF).size(), kNumObservadoresTurno);
+    EXPECT_EQ(Orden("OnInicioTurnoJugador", m_uR).size(), kNumObservadoresTurno - 1);
+    EXPECT_FALSE(m_pProc->IsStartTurnOfJugPending());
+}
+
+TEST_F(AIGestionControlBaseProcTest, APendingConflictIsSettledBeforeTheTurnOrderMoves)
+{
+    ASSERT_TRUE(Start());
+    Pasos(3); // start-up, then France's turn begins
+    ASSERT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uF);
+    m_Estado.PushConflicto(TInfoConflicto(TInfoConflicto::kTierra, 5, m_uF, m_uA));
+    LogCapture log;
+    Pasos(1); // France's controller ended its turn in the step before
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+    EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uF);
+    Pasos(1);
+    EXPECT_EQ(m_Estado.GetNumConflictos(), 0u);
+    EXPECT_TRUE(log.Contains("conflict in province 5 is dropped"));
+    Pasos(1);
+    EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uA);
+    // France's end was run once.
+    EXPECT_EQ(Orden("OnFinTurnoJugador", m_uF).size(), kNumObservadoresTurno);
+}
+
+TEST_F(AIGestionControlBaseProcTest, TheMusicRotatesOnItsOwnGenerator)
+{
+    struct SCaso
+    {
+        const char* pszMusicas;
+        int iSegundos;
+        uint32_t uGuardada;
+    };
+    const SCaso casos[] = {{"\"M0\" \"M1\" \"M2\"", 0, 1}, {"\"M0\" \"M1\" \"M2\"", 0, 7}, {"\"M0\"", 0, 0},
+                           {"", 0, 0}};
+    for (const SCaso& caso : casos)
+    {
+        SCOPED_TRACE(std::string(caso.pszMusicas) + " " + std::to_string(caso.uGuardada));
+        Musica(caso.pszMusicas, caso.iSegundos);
+        m_Estado.m_uIdxActMusic = caso.uGuardada;
+        const uint32_t uSemillaJuego = RandomGetSeed();
+        ASSERT_TRUE(Start());
+        const auto& musica = m_pProc->GetPlayMusicInfo();
+        const size_t uNum = musica.vecMusicas.size();
+        if (uNum == 0)
+        {
+            Pasos(3);
+            EXPECT_EQ(musica.uActMusicTime, 3u);
+        }
+        else if (caso.uGuardada >= uNum)
+            EXPECT_LT(musica.uIdxMainMusic, uNum);
+        else
+            EXPECT_EQ(musica.uIdxMainMusic, caso.uGuardada);
+        for (int i = 0; i < 5 && uNum > 0; ++i)
+        {
+            const uint32_t uAntes = musica.uIdxMainMusic;
+            Pasos(1);
+            EXPECT_EQ(musica.uActMusicTime, 0u);
+            // Another track each time; the one track again.
+            if (uNum > 1)
+                EXPECT_NE(musica.uIdxMainMusic, uAntes);
+            else
+                EXPECT_EQ(musica.uIdxMainMusic, 0u);
+        }
+        EXPECT_EQ(RandomGetSeed(), uSemillaJuego);
+        m_pProc->Kill();
+        Pasos(1);
+    }
+}
+
+TEST_F(AIGestionControlBaseProcTest, AMissingDefinitionFailsTheStart)
+{
+    for (const char* pszClave : {"IADEFS", "INFO_MUSIC", "ORDEN_TURNOS", "DEFS_AUTOSAVE"})
+    {
+        SCOPED_TRACE(pszClave);
+        LogCapture log;
+        EXPECT_FALSE(Start(Params(pszClave)));
+        EXPECT_FALSE(m_pProc->IsInicializado());
+        EXPECT_TRUE(log.Contains(pszClave));
+        m_pProc->Kill();
+        Pasos(1);
+    }
+    m_Dir.Write("ia.sb", ".CON_IA 1");
+    LogCapture log;
+    EXPECT_FALSE(Start());
+    EXPECT_TRUE(log.Contains("IACONSTANTS"));
+}
+
+TEST_F(AIGestionControlBaseProcTest, TwoPlayersExchangeTheirControllers)
+{
+    ASSERT_TRUE(Start());
+    Pasos(3);
+    CAIGestionJugadorBase* pCtrlF = Ctrl(m_uF);
+    CAIGestionJugadorBase* pCtrlA = Ctrl(m_uA);
+    const uint32_t uIdxAustria = m_Estado.GetDatosMapa().GetPais(m_Estado.GetJugador(m_uA)->uIDPaisInicial)->uIdxIDDefThis;
+    m_pProc->CambiarPaisJugador(uIdxAustria, m_uF);
+    EXPECT_EQ(pCtrlF->GetIDJugador(), m_uA);
+    EXPECT_EQ(pCtrlA->GetIDJugador(), m_uF);
+    EXPECT_STREQ(m_Estado.GetJugador(m_uA)->hTipo.Text(), "JUGADOR_LOCAL_HUMANO");
+    EXPECT_STREQ(m_Estado.GetJugador(m_uF)->hTipo.Text(), "JUGADOR_LOCAL_ORDENADOR");
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubSiguiente);
+    EXPECT_TRUE(m_pProc->IsInicializado());
+    // The same player, or an eliminated one, exchanges nothing.
+    m_Jugadores.m_Eliminados = {m_uR};
+    const uint32_t uIdxRusia = m_Estado.GetDatosMapa().GetPais(m_Estado.GetJugador(m_uR)->uIDPaisInicial)->uIdxIDDefThis;
+    m_pProc->CambiarPaisJugador(uIdxRusia, m_uA);
+    EXPECT_EQ(pCtrlF->GetIDJugador(), m_uA);
+    EXPECT_STREQ(m_Estado.GetJugador(m_uR)->hTipo.Text(), "JUGADOR_LOCAL_ORDENADOR");
+}
+} // namespace
