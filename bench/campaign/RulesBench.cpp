@@ -2,9 +2,9 @@
 // absent ones, first match in load order) beside a hash map from key to the same records, and beside
 // indexing a plain array of them; and one player's price of every troop definition and the upkeep of
 // every army of a generated campaign of about 2,000 battalions, beside a peer that makes the same world
-// calls and reads the percentages from a plain struct; and a computer player's economic sweep over the same
-// campaign: the production of every province it holds and the buildings it may start in every province
-// open to it.
+// calls and reads the percentages from a plain struct; the diplomatic message matrix of its players; and a
+// computer player's economic sweep over the same campaign: the production of every province it holds and the
+// buildings it may start in every province open to it.
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -420,6 +420,41 @@ void BM_PeerPreciosYMantenimiento(benchmark::State& state)
 }
 BENCHMARK(BM_PeerPreciosYMantenimiento);
 
+/// What the diplomatic minister asks each turn: the eleven message kinds (the truce refused outright), the
+/// forced war and the alliance against every third player, for every ordered pair of the campaign's players,
+/// each player reaching every other.
+void BM_RulesMatrizDiplomatica(benchmark::State& state)
+{
+    const SCampana& c = Campana();
+    if (!CampanaLista(state, c))
+        return;
+    c.pWorld->AlcanceTotal();
+    std::vector<uint32_t> jugadores;
+    const CEstadoJuego& estado = c.pWorld->GetEstado();
+    for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        jugadores.push_back(p->uIDJugador);
+    const CEvaluadorReglas& e = *c.pEvaluador;
+    for (auto _ : state)
+        for (const uint32_t uA : jugadores)
+            for (const uint32_t uB : jugadores)
+            {
+                benchmark::DoNotOptimize(e.CanPermisoPaso(uA, uB));
+                benchmark::DoNotOptimize(e.CanMejorarRelaciones(uA, uB));
+                benchmark::DoNotOptimize(e.CanDeclararGuerra(uA, uB, false));
+                benchmark::DoNotOptimize(e.CanDeclararGuerra(uA, uB, true));
+                benchmark::DoNotOptimize(e.CanProponerArmisticio(uA, uB));
+                benchmark::DoNotOptimize(e.CanProteccionMutua(uA, uB));
+                benchmark::DoNotOptimize(e.CanTratoComercialEspecial(uA, uB));
+                benchmark::DoNotOptimize(e.CanProponerMatrimonio(uA, uB));
+                benchmark::DoNotOptimize(e.CanEnviarEfectivos(uA, uB));
+                benchmark::DoNotOptimize(e.CanSolicitarAyudaMilitar(uA, uB));
+                for (const uint32_t uT : jugadores)
+                    benchmark::DoNotOptimize(e.CanAlianzaContraTercero(uA, uB, uT));
+            }
+    state.counters["jugadores"] = static_cast<double>(jugadores.size());
+}
+BENCHMARK(BM_RulesMatrizDiplomatica);
+
 /// What a computer player's economic minister asks in one sweep.
 void BM_RulesBarridoEconomico(benchmark::State& state)
 {
@@ -445,6 +480,7 @@ void BM_RulesBarridoEconomico(benchmark::State& state)
 BENCHMARK(BM_RulesBarridoEconomico);
 
 const bool g_bGoals =
+    bench::AddTimeGoal("BM_RulesMatrizDiplomatica", 10000.0) &&
     bench::AddRatioGoal("BM_RulesLookup", "BM_HashMapLookup", 1.5) &&
     bench::AddRatioReport("BM_RulesLookup", "BM_ArrayIndex") &&
     bench::AddRatioGoal("BM_RulesPreciosYMantenimiento", "BM_PeerPreciosYMantenimiento", 2.0) &&

@@ -70,6 +70,11 @@ public:
     uint32_t GetRamaNivel() const override;
     uint32_t GetIDPais() const override;
 
+    uint32_t GetIDPaisInicial() const override;
+    void GetPaisesControlados(CKeyedPoolList& paises) const override;
+    bool IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const override;
+    uint32_t GetIDAsediadorCapital() const override;
+
 private:
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
     const SJugador* Record() const;
@@ -100,6 +105,30 @@ public:
     uint32_t GetIdxIDDef() const override { return Record().uIdxIDDefThis; }
     uint32_t GetIDPaisInicial() const override { return Record().uIDInitPais; }
     bool IsAsediada() const override { return Record().infoAsedio.uIDJugador != 0; }
+    uint32_t GetIDJugadorImperio() const override
+    {
+        return JugadorDePais(Record().uIDPaisImperial != 0 ? Record().uIDPaisImperial : Record().uIDActPais);
+    }
+    uint32_t GetIDEdificioPuerto() const override { return Record().uIDPuerto; }
+    bool HasCapital() const override;
+    void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const override
+    {
+        for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+            if (p->uIDJugador == uIDJugador && p->actProv.uIDProvincia == m_uID)
+                ejercitos.Insert(p->uIDEjercito);
+    }
+    uint32_t GetNumEjercitosDeJugador(uint32_t uIDJugador) const override
+    {
+        CKeyedPoolList ejercitos(true);
+        GetEjercitosDeJugador(uIDJugador, ejercitos);
+        return ejercitos.GetCount();
+    }
+    float GetResistencia() const override;
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override;
+    uint32_t GetPlazasLibres(uint32_t uIDJugador) const override;
+    uint32_t GetNumAgrupaciones(uint32_t uTipo, bool bFlag) const override;
+    uint32_t GetIDProvinciaCostera() const override;
+
     uint32_t GetIDPaisPertenencia() const override
     {
         const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
@@ -132,7 +161,11 @@ private:
     uint32_t JugadorDePais(uint32_t uIDPais) const
     {
         const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
-        return pPais != nullptr ? pPais->uIDJugador : 0;
+        if (pPais != nullptr && pPais->uIDJugador != 0)
+            return pPais->uIDJugador;
+        // A country held through an invaded empire records no player of its own.
+        const SJugador* pJugador = uIDPais != 0 ? m_Estado.GetJugadorDePais(uIDPais) : nullptr;
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
     }
 
     const CFakeCampaignWorld& m_World;
@@ -160,6 +193,7 @@ public:
     }
 
     uint32_t GetIdxIDDef() const override;
+    bool IsUsable() const override;
     uint32_t GetIDProvincia() const override;
     uint32_t GetTipo() const override;
     void GetTecnologiasLinea(CKeyedPoolList& set) const override;
@@ -201,6 +235,24 @@ private:
     uint32_t m_uID;
 };
 
+/// A fleet answering from its state record.
+class CFakeFlota final : public CAgrupacionMilitar
+{
+public:
+    CFakeFlota(const CEstadoJuego& estado, uint32_t uIDFlota) : m_Estado(estado), m_uID(uIDFlota) {}
+
+    uint32_t GetIDProvincia() const override
+    {
+        const TFlota* pFlota = m_Estado.GetFlota(m_uID);
+        return pFlota != nullptr ? pFlota->actProv.uIDProvincia : 0;
+    }
+
+private:
+    const CEstadoJuego& m_Estado;
+    uint32_t m_uID;
+};
+
+/// A building answering from its state record.
 class CFakeCampaignWorld final : public svcGestorJugadores,
                                  public svcGestorQuests,
                                  public CEvaluadorConflictos,
@@ -352,9 +404,19 @@ public:
         const TBarco* pBarco = uTipo == 1 ? m_Estado.GetBarco(uIDEfectivo) : nullptr;
         return pBarco == nullptr || pBarco->uIDFlota == 0;
     }
-    /// A battalion's province: its army's, or that of the land province that holds it outside any army.
+    /// A battalion's province: its army's, or that of the land province that holds it outside any army; a
+    /// ship's: its fleet's, or the sea province where it is moored.
     uint32_t GetIDProvinciaEfectivo(uint32_t uIDEfectivo, uint32_t uTipo) const override
     {
+        if (uTipo == 1)
+        {
+            const TBarco* pBarco = m_Estado.GetBarco(uIDEfectivo);
+            if (const TFlota* pFlota = pBarco != nullptr ? m_Estado.GetFlota(pBarco->uIDFlota) : nullptr)
+                return pFlota->actProv.uIDProvincia;
+            const sProvincia* pMar = m_Estado.GetDatosMapa().GetProvinciaDeElemento(
+                uIDEfectivo, CDatosMapaGestion::PROVINCIA_MAR);
+            return pMar != nullptr ? pMar->uIDThis : 0;
+        }
         const SBatallon* pBatallon = uTipo == 0 ? m_Estado.GetBatallon(uIDEfectivo) : nullptr;
         if (pBatallon == nullptr)
             return 0;
@@ -378,6 +440,273 @@ public:
     {
         const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uIDJugador, uIDOtro);
         return pCelda != nullptr ? pCelda->turnos.uProteccionMutua : 0;
+    }
+
+    // The players between each other: reach lists by kind as the test sets them.
+    bool IsJugadorEliminado(uint32_t uIDJugador) const override
+    {
+        const CJugador* pJugador = GetJugador(uIDJugador);
+        return pJugador == nullptr || pJugador->IsEliminado();
+    }
+    bool IsLocalHumano(uint32_t uIDJugador) const override
+    {
+        return uIDJugador != 0 && uIDJugador == m_uLocalHumano;
+    }
+    bool IsPaisEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const override
+    {
+        const auto found = m_AlcancePaises.find({uIDJugador, uTipo});
+        return found != m_AlcancePaises.end() && found->second.count(uIDPais) != 0;
+    }
+    bool IsProvinciaEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const override
+    {
+        const auto found = m_AlcanceProvincias.find({uIDJugador, uTipo});
+        return found != m_AlcanceProvincias.end() && found->second.count(uIDProvincia) != 0;
+    }
+    uint32_t CountCheckPaisInicial(const CKeyedPoolList& jugadores) const override
+    {
+        uint32_t uCuenta = 0;
+        for (const CKeyedPoolList::SNode* pNodo = jugadores.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            if (const CJugador* pJugador = GetJugador(pNodo->m_data))
+                uCuenta += pJugador->CheckPaisInicial() ? 1u : 0u;
+        return uCuenta;
+    }
+    void GetIDsJugadores(std::vector<uint32_t>& jugadores) const override
+    {
+        jugadores.clear();
+        for (const auto& pJugador : m_Jugadores)
+            jugadores.push_back(pJugador->GetID());
+    }
+    /// Every country and reach kind of the players' reach; each player reaches every country but its own
+    /// for kinds 1 and 3, and every province for kinds 0 and 1.
+    void AlcanceTotal()
+    {
+        for (const auto& pJugador : m_Jugadores)
+        {
+            const uint32_t uID = pJugador->GetID();
+            for (const sPais* pPais = m_Estado.GetDatosMapa().FirstPais(); pPais != nullptr;
+                 pPais = m_Estado.GetDatosMapa().NextPais(pPais))
+                if (!pJugador->IsPaisControlado(pPais->uIDThis))
+                    for (const uint32_t uTipo : {1u, 3u})
+                        m_AlcancePaises[{uID, uTipo}].insert(pPais->uIDThis);
+            for (const sProvincia* pProvincia = m_Estado.GetDatosMapa().FirstProvincia();
+                 pProvincia != nullptr; pProvincia = m_Estado.GetDatosMapa().NextProvincia(pProvincia))
+                for (const uint32_t uTipo : {0u, 1u})
+                    m_AlcanceProvincias[{uID, uTipo}].insert(pProvincia->uIDThis);
+        }
+    }
+
+    // Countries, their provinces and buildings, from the state's records.
+    void GetProvinciasDePais(uint32_t uIDPais, CKeyedPoolList& provincias, bool bInvadidas) const override
+    {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+        if (pPais == nullptr)
+            return;
+        for (const uint32_t uID : pPais->setProvIniciales)
+            if (!pPais->setProvPerdidas.Contains(uID))
+                provincias.Insert(uID);
+        for (const uint32_t uID : pPais->setProvAmpliadas)
+            if (!pPais->setProvPerdidas.Contains(uID))
+                provincias.Insert(uID);
+        if (bInvadidas)
+            for (const TInfoProvInvadida& invadida : pPais->listProvInvadidas)
+                provincias.Insert(invadida.uIDProvincia);
+    }
+    void GetProvinciasPerdidas(uint32_t uIDPais, CKeyedPoolList& provincias) const override
+    {
+        if (const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais))
+            for (const uint32_t uID : pPais->setProvPerdidas)
+                provincias.Insert(uID);
+    }
+    uint32_t GetPaisQueGanoProvincia(uint32_t uIDProvincia) const override
+    {
+        const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        for (const sPais* pPais = mapa.FirstPais(); pPais != nullptr; pPais = mapa.NextPais(pPais))
+            if (pPais->setProvAmpliadas.Contains(uIDProvincia))
+                return pPais->uIDThis;
+        return 0;
+    }
+    void GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const override
+    {
+        CIdSet set;
+        m_Estado.GetProvinciasDeJugador(uIDJugador, set);
+        for (const uint32_t uID : set)
+            provincias.Insert(uID);
+    }
+    void GetEdificiosJugadorEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& edificios,
+                                   uint32_t /*uRama*/) const override
+    {
+        CKeyedPoolList provincias(true);
+        GetProvinciasDePais(uIDPais, provincias, false);
+        for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            for (const uint32_t uIDEdificio :
+                 m_Estado.GetDatosMapa().GetProvincia(pNodo->m_data)->setConstrucciones)
+            {
+                const sConstruccion* pEdificio = m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio);
+                if (pEdificio != nullptr && pEdificio->uIDJugador == uIDJugador)
+                    edificios.Insert(uIDEdificio);
+            }
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        if (m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio) == nullptr)
+            return nullptr;
+        auto& pEdificio = m_Edificios[uIDEdificio];
+        if (pEdificio == nullptr)
+            pEdificio = std::make_unique<CFakeEdificio>(*this, uIDEdificio);
+        return pEdificio.get();
+    }
+    uint32_t GetIdxIDDefPais(uint32_t uIDPais) const override
+    {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uIDPais);
+        return pPais != nullptr ? pPais->uIdxIDDefThis : 0;
+    }
+    uint32_t GetIDJugadorDePais(uint32_t uIDPais) const override
+    {
+        const SJugador* pJugador = m_Estado.GetJugadorDePais(uIDPais);
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+
+    // Owners, lodging and presence of units and groups.
+    uint32_t GetIDJugadorDeAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        if (uTipo == 0)
+        {
+            if (const SEjercito* pEjercito = m_Estado.GetEjercito(uID))
+                return pEjercito->uIDJugador;
+            const SJugador* pJugador = m_Estado.GetPropietarioBatallon(uID);
+            return pJugador != nullptr ? pJugador->uIDJugador : 0;
+        }
+        if (const TFlota* pFlota = m_Estado.GetFlota(uID))
+            return pFlota->uIDJugador;
+        const SJugador* pJugador = uTipo == 1 ? m_Estado.GetJugadorDeBarco(uID) : nullptr;
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+    /// The first building of the land province whose garrison holds the battalion.
+    uint32_t GetIDEdificioDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const override
+    {
+        if (!IsEfectivoSinAgrupacion(uTipo, uIDEfectivo))
+            return 0;
+        const sProvincia* pDonde = m_Estado.GetDatosMapa().GetProvinciaDeElemento(
+            uIDEfectivo, uTipo == 0 ? CDatosMapaGestion::PROVINCIA_TIERRA : CDatosMapaGestion::PROVINCIA_MAR);
+        if (pDonde == nullptr)
+            return 0;
+        const auto costa = m_Costas.find(pDonde->uIDThis);
+        const sProvincia* pEdificios =
+            costa != m_Costas.end() ? m_Estado.GetDatosMapa().GetProvincia(costa->second) : pDonde;
+        if (pEdificios == nullptr)
+            return 0;
+        for (const uint32_t uIDEdificio : pEdificios->setConstrucciones)
+        {
+            const sConstruccion* pEdificio = m_Estado.GetDatosMapa().GetConstruccion(uIDEdificio);
+            const sDefConstruccion* pDef =
+                pEdificio != nullptr ? m_Defs.GetDefConstrucciones().GetDef(pEdificio->uIdxIDDefThis) : nullptr;
+            if (pDef != nullptr && pDef->tipo == (uTipo == 0 ? 0u : 1u))
+                return uIDEdificio;
+        }
+        return 0;
+    }
+    const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const override
+    {
+        if (uTipo == 0)
+            return GetEjercito(uID);
+        if (uTipo != 1 || m_Estado.GetFlota(uID) == nullptr)
+            return nullptr;
+        auto& pFlota = m_Flotas[uID];
+        if (pFlota == nullptr)
+            pFlota = std::make_unique<CFakeFlota>(m_Estado, uID);
+        return pFlota.get();
+    }
+    uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const override
+    {
+        return GetIDJugadorDeAgrupacion(uTipo, uID);
+    }
+    uint32_t GetTipoTropaBatallon(uint32_t uIDBatallon) const override
+    {
+        const SBatallon* pBatallon = m_Estado.GetBatallon(uIDBatallon);
+        return pBatallon != nullptr ? pBatallon->TipoTropa : 0;
+    }
+    void GetProvinciasOcupadas(uint32_t uIDJugador, uint32_t uIDOtro,
+                               CKeyedPoolList& provincias) const override
+    {
+        CIdSet delOtro;
+        m_Estado.GetProvinciasDeJugador(uIDOtro, delOtro);
+        for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+            if (p->uIDJugador == uIDJugador && delOtro.Contains(p->actProv.uIDProvincia))
+                provincias.Insert(p->actProv.uIDProvincia);
+    }
+    uint32_t GetIDAgrupacionDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const override
+    {
+        if (uTipo == 0)
+        {
+            const SBatallon* pBatallon = m_Estado.GetBatallon(uIDEfectivo);
+            return pBatallon != nullptr ? pBatallon->uIDEjercito : 0;
+        }
+        const TBarco* pBarco = uTipo == 1 ? m_Estado.GetBarco(uIDEfectivo) : nullptr;
+        return pBarco != nullptr ? pBarco->uIDFlota : 0;
+    }
+
+    // Relations from the state's cells.
+    /// At war in the relation records, or as a pair the test set.
+    bool IsEnGuerra(uint32_t uA, uint32_t uB) const override
+    {
+        return Estado(uA, uB) == ED_GUERRA || m_Guerras.count({uA, uB}) != 0 || m_Guerras.count({uB, uA}) != 0;
+    }
+    bool IsProteccionMutua(uint32_t uA, uint32_t uB) const override { return Estado(uA, uB) == ED_ALIANZA; }
+    bool TienePermisoPaso(uint32_t uA, uint32_t uB) const override
+    {
+        return GetTurnosPermisoPaso(uA, uB) > 0;
+    }
+    uint32_t GetTurnosPermisoPaso(uint32_t uA, uint32_t uB) const override
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->turnos.uPermisoPaso : 0;
+    }
+    float GetHostilidad(uint32_t uA, uint32_t uB) const override
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->fGradoHostilidad : 0.0f;
+    }
+    void GetEnemigos(uint32_t uIDJugador, CKeyedPoolList& jugadores) const override
+    {
+        JugadoresEnEstado(uIDJugador, ED_GUERRA, jugadores);
+    }
+    void GetProtectoresMutuos(uint32_t uIDJugador, CKeyedPoolList& jugadores) const override
+    {
+        JugadoresEnEstado(uIDJugador, ED_ALIANZA, jugadores);
+    }
+    /// Sets both cells of the pair to the state.
+    void Relacion(uint32_t uA, uint32_t uB, uint32_t uEstado)
+    {
+        m_Estado.SetEstadoDiplomatico(uA, uB, uEstado);
+        m_Estado.SetEstadoDiplomatico(uB, uA, uEstado);
+    }
+
+    // The conflict evaluator: an army is worth the sum of its battalions' types.
+    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                 const CKeyedPoolList& ejercitos) const override
+    {
+        estadisticas = TPresenciaMilitar();
+        for (const CKeyedPoolList::SNode* pNodo = ejercitos.GetFirst(); pNodo != nullptr;
+             pNodo = pNodo->m_pNext)
+            if (const SEjercito* pEjercito = m_Estado.GetEjercito(pNodo->m_data))
+                for (const uint32_t uIDBatallon : pEjercito->setBatallones)
+                {
+                    const auto found = m_ValorTipo.find(GetTipoTropaBatallon(uIDBatallon));
+                    estadisticas.fValorBando += found != m_ValorTipo.end() ? found->second : 0.0f;
+                }
+    }
+    // Quests: the first won and active quest's reward.
+    /// A won quest of the player grants it, or the test set it.
+    bool HasInfluenciaGlobal(uint32_t uIDJugador) const override
+    {
+        if (m_InfluenciaGlobal.count(uIDJugador) != 0)
+            return true;
+        for (const CFakeQuest& quest : m_Quests)
+            if (quest.m_uIDJugador == uIDJugador && quest.IsGanadoActivo())
+                return quest.m_Recompensas.flagsAcciones.bInfluenciaGlobal;
+        return false;
     }
 
     /// The player of a definition key ("JUG_FRANCIA"); 0 when none.
@@ -443,6 +772,16 @@ public:
     mutable std::vector<uint32_t> m_RangosPedidos;
     std::set<uint32_t> m_Eliminados;                   ///< players no longer in play
     std::map<uint32_t, uint32_t> m_DestinosPendientes; ///< army to the province of its pending movement
+    uint32_t m_uLocalHumano = 0;
+    std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>
+        m_AlcancePaises; ///< (player, kind) to countries
+    std::map<std::pair<uint32_t, uint32_t>, std::set<uint32_t>>
+        m_AlcanceProvincias;                                  ///< (player, kind) to provinces
+    std::map<uint32_t, std::set<std::string>> m_Investigadas; ///< player to the technologies it researched
+    std::map<uint32_t, uint32_t> m_Eras;                      ///< player to its current era
+    std::map<uint32_t, float> m_Resistencias;                 ///< province to its siege resistance
+    std::map<uint32_t, uint32_t> m_PlazasLibres;              ///< province to its free places (1 when unset)
+    std::map<uint32_t, uint32_t> m_Costas;                    ///< sea province to its coastal land province
 
     // Economy and construction.
     bool CumpleRequisitoEdificio(uint32_t uIDJugador, uint32_t uIDProvincia,
@@ -451,14 +790,6 @@ public:
     const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const override;
     uint32_t GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const override;
     const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdxCapital) const override;
-    bool IsEnGuerra(uint32_t uIDJugador, uint32_t uIDOtro) const override
-    {
-        return m_Guerras.count({uIDJugador, uIDOtro}) != 0 || m_Guerras.count({uIDOtro, uIDJugador}) != 0;
-    }
-    bool HasInfluenciaGlobal(uint32_t uIDJugador) const override
-    {
-        return m_InfluenciaGlobal.count(uIDJugador) != 0;
-    }
     bool IsCapitalAlcanzable(uint32_t uIDJugador, uint32_t uIdxCapital) const override
     {
         const auto found = m_CapitalesAlcanzables.find(uIDJugador);
@@ -537,8 +868,22 @@ private:
     std::vector<std::unique_ptr<CFakeJugador>> m_Jugadores;
     mutable std::map<uint32_t, std::unique_ptr<CFakeProvincia>> m_Provincias;
     mutable std::map<uint32_t, std::unique_ptr<CFakeEjercito>> m_Ejercitos;
+    mutable std::map<uint32_t, std::unique_ptr<CFakeFlota>> m_Flotas;
+    mutable std::map<uint32_t, std::unique_ptr<CFakeEdificio>> m_Edificios;
+
+    uint32_t Estado(uint32_t uA, uint32_t uB) const
+    {
+        const TCeldaRelacion* pCelda = m_Estado.GetCeldaRelacion(uA, uB);
+        return pCelda != nullptr ? pCelda->estadoDiplomatico : ED_PAZ;
+    }
+    void JugadoresEnEstado(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& jugadores) const
+    {
+        CIdSet set;
+        m_Estado.GetJugadoresEnEstado(uIDJugador, uEstado, set);
+        for (const uint32_t uID : set)
+            jugadores.Insert(uID);
+    }
     mutable std::map<uint32_t, std::unique_ptr<CFakeCapital>> m_Capitales;
-    mutable std::map<uint32_t, std::unique_ptr<CFakeEdificio>> m_EdificiosVivos;
 
     friend class CFakeJugador;
     friend class CFakeProvincia;
@@ -651,6 +996,12 @@ inline uint32_t CFakeJugador::CuentaOtros(bool bPotencias, bool bCapital) const
     return uCuenta;
 }
 
+inline uint32_t CFakeJugador::GetIDPaisInicial() const
+{
+    const SJugador* pJugador = Record();
+    return pJugador != nullptr ? pJugador->uIDPaisInicial : 0;
+}
+
 // Economy and construction.
 
 inline const SJugador* CFakeJugador::Record() const
@@ -679,6 +1030,19 @@ inline bool CFakeJugador::IsPaisControlado(uint32_t uIDPais) const
            (pPais->state.state == 0 || pPais->state.state == 4);
 }
 
+inline void CFakeJugador::GetPaisesControlados(CKeyedPoolList& paises) const
+{
+    if (const SJugador* pJugador = Record())
+        for (const uint32_t uIDPais : pJugador->setPaises)
+            if (IsPaisControlado(uIDPais))
+                paises.Insert(uIDPais);
+}
+
+inline bool CFakeJugador::IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const
+{
+    return m_World.IsPaisEnAlcance(m_uIDJugador, uTipo, uIDPais);
+}
+
 inline bool CFakeJugador::IsSublevacionPosible(uint32_t uIDPais) const
 {
     const SJugador* pJugador = Record();
@@ -687,8 +1051,16 @@ inline bool CFakeJugador::IsSublevacionPosible(uint32_t uIDPais) const
 
 inline bool CFakeJugador::HaInvestigadoTecnologia(uint32_t uIdxTecnologia) const
 {
+    // Researched in the record, or among the keys the test gave the player.
     const SJugador* pJugador = Record();
-    return pJugador != nullptr && pJugador->tecnologiasInvestigadas.Contains(uIdxTecnologia);
+    if (pJugador != nullptr && pJugador->tecnologiasInvestigadas.Contains(uIdxTecnologia))
+        return true;
+    const auto found = m_World.m_Investigadas.find(m_uIDJugador);
+    if (found == m_World.m_Investigadas.end() || uIdxTecnologia == 0)
+        return false;
+    const StrHandle& hClave =
+        m_World.GetDefs().GetIdxDefsConverter().GetIDFromIdx(uIdxTecnologia, DEFCTX_TECNOLOGIAS);
+    return hClave && found->second.count(hClave.Text()) != 0;
 }
 
 inline bool CFakeJugador::HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const
@@ -699,8 +1071,14 @@ inline bool CFakeJugador::HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint
     return pProvincia != nullptr && hID && pProvincia->TieneEdificio(m_uIDJugador, hID, true);
 }
 
+/// A building record of the map data, or one the test gave the player by key.
 inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hID, uint32_t uIDPais) const
 {
+    CKeyedPoolList provincias(true);
+    m_World.GetProvinciasDePais(uIDPais, provincias, false);
+    for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (HasConstruccionEnProvincia(hID, pNodo->m_data))
+            return true;
     const CDatosMapaGestion& mapa = m_World.GetEstado().GetDatosMapa();
     for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
          pProvincia = mapa.NextProvincia(pProvincia))
@@ -710,10 +1088,19 @@ inline bool CFakeJugador::TieneEdificioEnPais(const StrHandle& hID, uint32_t uID
     return false;
 }
 
+inline uint32_t CFakeJugador::GetIDAsediadorCapital() const
+{
+    const sProvincia* pCapital =
+        m_World.GetEstado().GetDatosMapa().GetProvincia(m_World.GetIDProvinciaCapitalJugador(m_uIDJugador));
+    return pCapital != nullptr ? pCapital->infoAsedio.uIDJugador : 0;
+}
+
 inline bool CFakeJugador::TieneEdificioEnCapital(const StrHandle& hID) const
 {
-    const CProvincia* pCapital = m_World.GetProvincia(m_World.GetIDProvinciaCapitalJugador(m_uIDJugador));
-    return pCapital != nullptr && pCapital->TieneEdificio(m_uIDJugador, hID, true);
+    const uint32_t uIDCapital = m_World.GetIDProvinciaCapitalJugador(m_uIDJugador);
+    const CProvincia* pCapital = m_World.GetProvincia(uIDCapital);
+    return uIDCapital != 0 && (HasConstruccionEnProvincia(hID, uIDCapital) ||
+                               (pCapital != nullptr && pCapital->TieneEdificio(m_uIDJugador, hID, true)));
 }
 
 inline const sRiquezas* CFakeJugador::GetRiquezas() const
@@ -730,8 +1117,67 @@ inline StrHandle CFakeJugador::GetNivelHistorial(uint32_t uIndice) const
                : StrHandle();
 }
 
+inline bool CFakeProvincia::HasCapital() const
+{
+    const sCapital* pCapital = m_Estado.GetDatosMapa().GetCapital(Record().uIDCapital);
+    if (pCapital == nullptr)
+        return false;
+    const StrHandle& hClave =
+        m_World.GetDefs().GetIdxDefsConverter().GetIDFromIdx(pCapital->uIdxIDDefThis, DEFCTX_CAPITALES);
+    for (const char* pszCapital : {"LONDRES", "PARIS", "VIENA", "BERLIN", "SANPETESBURGO"})
+        if (hClave && std::string(hClave.Text()) == pszCapital)
+            return true;
+    return false;
+}
+
+inline float CFakeProvincia::GetResistencia() const
+{
+    const auto found = m_World.m_Resistencias.find(m_uID);
+    return found != m_World.m_Resistencias.end() ? found->second : 0.0f;
+}
+
+inline void CFakeProvincia::GetProvinciasAdyacentes(CKeyedPoolList& provincias) const
+{
+    const sDefProvincia* pDef =
+        m_World.GetDefs().GetDefProvincias().GetDef(Record().uIdxIDDefThis);
+    if (pDef == nullptr)
+        return;
+    for (const CKeyedPoolList::SNode* pNodo = pDef->setProvAdyacentes.GetFirst(); pNodo != nullptr;
+         pNodo = pNodo->m_pNext)
+        if (const sProvincia* pVecina = m_Estado.GetDatosMapa().GetProvinciaPorIdxDef(pNodo->m_data))
+            provincias.Insert(pVecina->uIDThis);
+}
+
+inline uint32_t CFakeProvincia::GetPlazasLibres(uint32_t /*uIDJugador*/) const
+{
+    const auto found = m_World.m_PlazasLibres.find(m_uID);
+    return found != m_World.m_PlazasLibres.end() ? found->second : 1;
+}
+
+/// Enemy groups: armies of players at war with the province's owner.
+inline uint32_t CFakeProvincia::GetNumAgrupaciones(uint32_t uTipo, bool /*bFlag*/) const
+{
+    if (uTipo != 3)
+        return 0;
+    uint32_t uCuenta = 0;
+    for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr; p = m_Estado.NextEjercito(p))
+        if (p->actProv.uIDProvincia == m_uID && m_World.IsEnGuerra(p->uIDJugador, GetIDJugadorImperio()))
+            ++uCuenta;
+    return uCuenta;
+}
+
+inline uint32_t CFakeProvincia::GetIDProvinciaCostera() const
+{
+    const auto found = m_World.m_Costas.find(m_uID);
+    return found != m_World.m_Costas.end() ? found->second : 0;
+}
+
+/// The era the test set for the player, else the tier of its current level.
 inline uint32_t CFakeJugador::GetRamaNivel() const
 {
+    const auto found = m_World.m_Eras.find(m_uIDJugador);
+    if (found != m_World.m_Eras.end())
+        return found->second;
     const SJugador* pJugador = Record();
     return pJugador != nullptr ? svcDefArbolTecnologias::GetEra(pJugador->hNivelTecnologias) : 0;
 }
@@ -757,7 +1203,7 @@ inline const CEdificio* CFakeProvincia::GetEdificio(uint32_t uIDEdificio) const
 {
     if (!Record().setConstrucciones.Contains(uIDEdificio))
         return nullptr;
-    auto& pFake = m_World.m_EdificiosVivos[uIDEdificio];
+    auto& pFake = m_World.m_Edificios[uIDEdificio];
     if (pFake == nullptr)
         pFake = std::make_unique<CFakeEdificio>(m_World, uIDEdificio);
     return pFake.get();
@@ -828,6 +1274,12 @@ inline uint32_t CFakeEdificio::GetIdxIDDef() const
 {
     const sConstruccion* pConstruccion = m_World.GetEstado().GetDatosMapa().GetConstruccion(m_uID);
     return pConstruccion != nullptr ? pConstruccion->uIdxIDDefThis : 0;
+}
+
+inline bool CFakeEdificio::IsUsable() const
+{
+    const sConstruccion* pConstruccion = m_World.GetEstado().GetDatosMapa().GetConstruccion(m_uID);
+    return pConstruccion != nullptr && pConstruccion->bUsable;
 }
 
 inline uint32_t CFakeEdificio::GetIDProvincia() const

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+
 class svcGestorRelaciones
 {
 public:
@@ -13,6 +15,21 @@ public:
     {
         return 0;
     }
-    /// The two players are at war (diplomatic state 0).
+
+    // The state of a relation, as the rules between players ask it.
+
+    /// A and B are at war (state 0).
     virtual bool IsEnGuerra(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// A and B are in mutual protection (state 3).
+    virtual bool IsProteccionMutua(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// The cell A to B has passage turns left.
+    virtual bool TienePermisoPaso(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// The passage turns left of the cell A to B; 0 without a cell.
+    virtual uint32_t GetTurnosPermisoPaso(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return 0; }
+    /// A's hostility towards B, 0 to 100.
+    virtual float GetHostilidad(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return 0.0f; }
+    /// Adds the players at war with the player.
+    virtual void GetEnemigos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
+    /// Adds the players in mutual protection with the player.
+    virtual void GetProtectoresMutuos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
 };

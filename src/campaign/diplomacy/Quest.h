@@ -14,6 +14,14 @@ struct TRecompensaQuest
         uint32_t uPorcentaje = 0; ///< a percentage
     };
     TConsumoComidaTropas consumoComidaTropas;
+    /// What the reward lets its holder do, as far as the rules read it.
+    struct TFlagsAcciones
+    {
+        bool bInfluenciaMaritimaGlobal = false;
+        bool bInfluenciaGlobal = false;
+        bool bPazObligatoria = false;
+    };
+    TFlagsAcciones flagsAcciones;
 };
 
 class CQuest

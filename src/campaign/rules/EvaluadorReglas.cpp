@@ -45,6 +45,7 @@ CEvaluadorReglas::SServicios FindServicios(CProcTree* pTree)
     servicios.pNotificadorTurnos = pTree->FindService<svcNotificadorTurnos>();
     servicios.pGestorHistorial = pTree->FindService<svcGestorHistorial>();
     servicios.pModeloCombate = pTree->FindService<IDescTropaSource>();
+    servicios.pDefPaises = pTree->FindService<svcDefPaises>();
     return servicios;
 }
 

@@ -31,6 +31,7 @@ class svcDefBarcos;
 class svcDefCapitales;
 class svcDefConstrucciones;
 class svcDefJugadores;
+class svcDefPaises;
 class svcDefProvincias;
 class svcDefPuertos;
 class svcDefQuests;
@@ -70,6 +71,7 @@ public:
         svcNotificadorTurnos* pNotificadorTurnos = nullptr;
         svcGestorHistorial* pGestorHistorial = nullptr;
         const IDescTropaSource* pModeloCombate = nullptr; ///< the combat model
+        const svcDefPaises* pDefPaises = nullptr;
     };
 
     /// The seven rule files in the order Init reads them.
@@ -374,6 +376,148 @@ public:
     /// names nothing.
     float GetPesoAnexionProvincia(uint32_t uIDProvincia) const;
 
+    // Player, country and unit predicates. Players, countries and units that name nothing answer false or 0.
+
+    /// The player exists and is not eliminated (CJugador::IsEliminado).
+    bool EsJugadorNoEliminado(uint32_t uIDJugador) const;
+    /// The same through the players service.
+    bool EsJugadorEnJuego(uint32_t uIDJugador) const;
+    /// Two great powers, both alive, both reaching (kind 3) an ordinary country outside any empire.
+    bool CompitenPorAnexion(uint32_t uIDJugadorA, uint32_t uIDJugadorB, uint32_t uIDPais) const;
+    /// Kinds 1, 2 and 4 change the relations of everyone.
+    static bool EsMsjConCambioGlobal(uint32_t uTipoMensaje);
+    /// The country is neither the player's own nor a great power's, and the player is not at war with its
+    /// player.
+    bool PuedeInfluirEnPais(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The player is alive, the country is free or in an empire, not yet the player's, and in its reach of
+    /// kind 1.
+    bool IsPaisAnexionable(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The player owns the province or reaches it (kind 1).
+    bool IsProvinciaVisible(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// The player owns the group or reaches (kind 0) the province where it stands.
+    bool IsEjercitoVisible(uint32_t uIDJugador, uint32_t uIDEjercito) const;
+    bool IsFlotaVisible(uint32_t uIDJugador, uint32_t uIDFlota) const;
+    /// The country is in none of the states 2, 3 and 5.
+    bool EsPosibleConstruirEnPais(uint32_t uIDPais) const;
+    /// The passage turns of a new permission, or the mutual-protection turns of A towards B when longer.
+    uint32_t GetTurnosPermisoPaso(uint32_t uIDJugador, uint32_t uIDOtro) const;
+    uint32_t GetMaxTurnosProteccionMutua() const;
+    /// The player is alive and fewer protection blocs exist than the rules allow.
+    bool HayProteccionesLibres(uint32_t uIDJugador) const;
+    /// The player is alive, may marry and its heir is not married yet.
+    bool PuedeCasarHeredero(uint32_t uIDJugador) const;
+    /// Kind 0 battalion, 1 ship: in an army or fleet always; else when the building lodging it is usable.
+    bool PuedeLicenciarEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
+    /// A lodged unit may pass to another player at peace with its owner; a great power's battalion of a
+    /// type the receiver lacks only when it was raised abroad.
+    bool PuedeCederEfectivo(uint32_t uIDEfectivo, uint32_t uTipo, uint32_t uIDReceptor) const;
+    /// A damaged ship of the player may be repaired at the sea province of a port of the player or of a
+    /// mutual protector.
+    bool PuedeRepararBarco(uint32_t uIDBarco, uint32_t uIDJugador, uint32_t uIDProvinciaMar) const;
+    /// The same where the ship is: outside a fleet where it is moored; in a fleet where the fleet goes and,
+    /// when it stands elsewhere, there too.
+    bool PuedeRepararBarcoEnFlota(uint32_t uIDBarco, uint32_t uIDJugador) const;
+
+    // Technology and building gates. An eliminated player has none.
+
+    /// The technology a diplomatic message kind needs; 0 (none) for the kinds outside the table.
+    uint32_t GetIdxTecnologiaRequeridaPorMensaje(uint32_t uTipoMensaje) const;
+    bool TienePeriodismo(uint32_t uIDJugador) const;
+    bool TieneMercadoDomestico(uint32_t uIDJugador) const;
+    bool TieneRedMercados(uint32_t uIDJugador) const;
+    bool TieneAnexionPacifica(uint32_t uIDJugador) const;
+    bool TieneInfluenciaCultural(uint32_t uIDJugador) const;
+    bool TieneCaballeriaBasica(uint32_t uIDJugador) const;
+    bool TieneConstruccionArtilleria(uint32_t uIDJugador) const;
+    /// "CONSERVACION_ALIMENTOS" and an "ALMACEN_VIVERES" in the home capital province.
+    bool TieneConservacionAlimentos(uint32_t uIDJugador) const;
+    static bool EsEdificioInfluencia(const StrHandle& hClave);
+    /// A cultural centre, a newspaper or a consulate of the player in some province of the country.
+    bool TieneEdificioInfluenciaEnPais(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// A great power with an influence building in a minor player's reached country, without hostility.
+    bool PuedeAnexionarPorInfluencia(uint32_t uIDJugador, uint32_t uIDPais) const;
+    bool PuedeEspiarProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    bool PuedePoliticaExterior(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// 0..3 (3 none), the first matching case.
+    uint32_t GetNivelReconocimientoNaval(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    uint32_t GetNivelEspionaje(uint32_t uIDJugador, uint32_t uTipo) const;
+
+    // Diplomatic messages: checks in order, the first failing refuses.
+
+    /// Diplomatic message kinds.
+    enum EMensajeDiplomatico : uint32_t
+    {
+        MD_PERMISOPASO = 0,
+        MD_MEJORARELACIONES = 1,
+        MD_DECLARACIONGUERRA = 2,
+        MD_PROPOSICIONTREGUA = 3,
+        MD_PROPOSICIONARMISTICIO = 4,
+        MD_PROTECCIONMUTUA = 5,
+        MD_TRATOCOMERCIALESPECIAL = 6,
+        MD_PROPOSICIONMATRIMONIO = 7,
+        MD_ALIANZASCONTRATERCEROS = 8,
+        MD_ENVIO_EFECTIVOS = 9,
+        MD_SOLICITUD_AYUDA_MILITAR = 10,
+    };
+    /// Some country B controls is annexable by A.
+    bool IsJugadorEnAmbito(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    /// Both alive and distinct, A reaches B, and they are neither at war nor on two sides of a conflict.
+    bool CanComunicar(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    bool CanPermisoPaso(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanMejorarRelaciones(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanProponerArmisticio(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanProteccionMutua(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanTratoComercialEspecial(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanProponerMatrimonio(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanEnviarEfectivos(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanSolicitarAyudaMilitar(uint32_t uIDEmisor, uint32_t uIDReceptor) const;
+    bool CanDeclararGuerra(uint32_t uIDJugadorA, uint32_t uIDJugadorB, bool bForzada) const;
+    bool CanAlianzaContraTercero(uint32_t uIDJugadorA, uint32_t uIDJugadorB, uint32_t uIDTercero) const;
+    bool CanActuarEnProvincia(uint32_t uIDJugadorA, uint32_t uIDProvincia, uint32_t uIDJugadorB,
+                              bool bSinAmbito) const;
+    /// The turns a new mutual protection lasts: a group's remaining time for a player joining it.
+    uint32_t GetDuracionProteccionMutua(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    bool HasPazObligatoria(uint32_t uIDJugador) const;
+    /// Adds, in the players service's order, every player holding the obligatory peace.
+    void GetJugadoresConPazObligatoria(CKeyedPoolList& jugadores) const;
+    bool HasInfluenciaMaritimaGlobal(uint32_t uIDJugador) const;
+    /// Turns since the last armistice within the consolidation window; the window plus one otherwise.
+    uint32_t GetTurnosDesdeArmisticio(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    bool IsArmisticioNoConsolidado(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+
+    // Influence, annexation and siege values.
+
+    /// Friendship a building wins in a country when built, and each turn.
+    float GetBonusAmistadInicial(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIdxDefConstruccion) const;
+    float GetBonusAmistadTurno(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIdxDefConstruccion) const;
+    /// The per-turn friendship of all the player's finished buildings in the country.
+    float GetBonusAmistadTurnoPais(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The combat value of the player's armies in the country's provinces and its lost ones.
+    float GetPoderMilitarEnPais(uint32_t uIDJugador, uint32_t uIDPais, bool bInvadidas) const;
+    /// The annexation weight of the country's provinces by the largest power of a province; lost provinces
+    /// nobody gained count too (only those of the player, when one is given).
+    float GetResistenciaPais(uint32_t uIDPais, uint32_t uIDJugador) const;
+    /// The resistance lowered by the player's secret police and repression.
+    float GetResistenciaAnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The province's resistance above the player's military power there, by the government's factor.
+    float GetEnfadoProvincia(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    bool CanAnexionarPacificamente(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    /// A great power may occupy an occupied country it reaches while its army stands in the capital.
+    bool CanOcuparPais(uint32_t uIDJugador, uint32_t uIDPais) const;
+    bool IsCapitalVisible(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+
+    // Retreat.
+
+    /// The mean factor of the army's battalions by arm; 0 for an army without battalions.
+    float GetFactorArmaEjercito(uint32_t uIDEjercito,
+                                const TCapturasPorHuida::TFactorExitoDesplazamientoEjercito& factores) const;
+    /// Adds the neighbours of a land province that can receive an army of the player.
+    void GetProvinciasRetirada(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& provincias) const;
+    bool CanRetirarse(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// Twice the retreat factor, less the pursuit factor, plus the origin and destination terms.
+    float GetProbabilidadRetirada(uint32_t uIDEjercito, uint32_t uIDPerseguidor, uint32_t uIDOrigen,
+                                  uint32_t uIDDestino) const;
+
     // The records, for the queries and the tools.
 
     bool IsInit() const { return m_bInit; }
@@ -413,6 +557,22 @@ private:
     /// The two values of the general file computed from the definitions.
     void CalcularValoresAnexion();
     void LeerDuracionAsedios(const CSBNode& duracion);
+    /// The country's category (0 great power, 1 ordinary, -1 placeholder); -1 for a country of nobody's
+    /// definition.
+    int32_t GetCategoriaPais(uint32_t uIDPais) const;
+    /// The player's technology by identifier, researched only; false for an eliminated player.
+    bool HaInvestigado(uint32_t uIDJugador, const char* pszClave) const;
+    /// The player is alive and has the technology enabled.
+    bool TieneTecnologiaEnJuego(uint32_t uIDJugador, const char* pszClave) const;
+    /// A's reach of that kind holds the country, for the players service.
+    bool IsPaisEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const;
+    bool IsProvinciaEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const;
+    bool IsEnGuerra(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    bool IsAliadoEnConflicto(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
+    /// Dead to the players service (unknown players count as dead).
+    bool IsMuerto(uint32_t uIDJugador) const;
+    /// The group of that kind (0 army, 1 fleet) is the player's or stands where the player reaches.
+    bool IsAgrupacionVisible(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDAgrupacion) const;
 
     CProcTree* m_pTree = nullptr; ///< the tree the services were found through, holding one reference
     SServicios m_Servicios;
@@ -535,18 +695,9 @@ public:
     /// Adds the buildings whose technology belongs to a level of the player's history.
     void GetConstruccionesNivelesAlcanzados(uint32_t uIDJugador, CKeyedPoolList& out) const;
 
-
-    // Stand-ins for the rules between players and of the economy, built by their own tracks: until then no
-    // scope, no sea range, no free country, no annexation and no food keeping.
-    /// The player's scope level of a kind: 0..2, 3 none.
-    uint32_t GetNivelEspionaje(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/) const { return 3; }
-    /// How many rings of the port's sea provinces the player reaches from the province: 0..2, 3 none.
-    uint32_t GetNivelReconocimientoNaval(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 3; }
+    // Stand-in built by its own track: until then no free country.
     /// A quest offered to the player grants it the free country.
     bool TienePaisLibre(uint32_t /*uIDJugador*/) const { return false; }
-    /// The player may annex the country without war.
-    bool PuedeAnexionarPorInfluencia(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) const { return false; }
-    bool TieneConservacionAlimentos(uint32_t /*uIDJugador*/) const { return false; }
 
 private:
     const CJugador* BuscarJugador(uint32_t uIDJugador) const;

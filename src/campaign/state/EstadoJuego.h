@@ -149,7 +149,7 @@ public:
     SJugador* GetJugadorPorPaisInicial(uint32_t uIDPais) const;
     /// The first player whose countries or invaded empires hold the country.
     SJugador* GetJugadorDePais(uint32_t uIDPais) const;
-    SJugador* FindJugadorDePais(uint32_t uIDPais) const { return GetJugadorDePais(uIDPais); }
+    SJugador* FindJugadorDePais(uint32_t uIDPais) const override { return GetJugadorDePais(uIDPais); }
     /// The player of the province's current country.
     SJugador* GetJugadorDeProvincia(uint32_t uIDProvincia) const;
     /// The first player of kind "JUGADOR_LOCAL_HUMANO", whatever the scenario.
@@ -394,6 +394,8 @@ public:
     uint32_t m_dwInfoLog = 0;
     TInfoStateUIGestion m_InfoStateUIGestion;
     TInfoGestorAutoSave m_InfoGestorAutoSave;
+    uint32_t GetCheats() const override { return m_dwCheats; }
+    uint32_t GetActTurn() const override { return m_DatosMapaGestion.m_uActTurn; }
 
 private:
     /// The key text of a definition index of the context; empty when unknown.

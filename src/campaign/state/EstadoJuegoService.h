@@ -122,6 +122,13 @@ public:
 
     /// 1 "JUGADOR_LOCAL_HUMANO", 2 "JUGADOR_LOCAL_ORDENADOR", 3 "JUGADOR_RED", 0 any other kind.
     static uint8_t GetTipoControlJugador(const StrHandle& hTipo);
+
+    /// The player whose countries or invaded empires hold the country; null when none.
+    virtual const SJugador* FindJugadorDePais(uint32_t /*uIDPais*/) const { return nullptr; }
+    /// The cheat word (m_dwCheats); bit 0x200 grants the local human espionage and naval level 2.
+    virtual uint32_t GetCheats() const { return 0; }
+    /// The campaign's current turn (m_uActTurn of the map data).
+    virtual uint32_t GetActTurn() const { return 0; }
     /// The map data (countries, provinces, capitals, ports, sea-route destinations); null when none.
     virtual const CDatosMapaGestion* GetDatosMapaGestion() const { return nullptr; }
 };

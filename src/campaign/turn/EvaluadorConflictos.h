@@ -26,4 +26,10 @@ public:
     {
         presencia = TPresenciaMilitar();
     }
+    /// Sums the combat values of every battalion of the armies into the statistics; left empty here.
+    virtual void GetValorCombateEjercito(TPresenciaMilitar& estadisticas,
+                                         const CKeyedPoolList& /*ejercitos*/) const
+    {
+        estadisticas = TPresenciaMilitar();
+    }
 };

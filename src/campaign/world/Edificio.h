@@ -11,8 +11,10 @@ class CEdificio
 public:
     virtual ~CEdificio() = default;
 
-    /// The building's definition index.
+    /// The building's definition index (of its current level).
     virtual uint32_t GetIdxIDDef() const { return 0; }
+    /// The record's usable flag (bUsable).
+    virtual bool IsUsable() const { return false; }
     /// The ID of the province that holds it.
     virtual uint32_t GetIDProvincia() const { return 0; }
     /// The kind of its definition (0 military, 1, 3 port, 5 government).

@@ -70,7 +70,7 @@ public:
     virtual uint32_t GetIDJugadorLocalHumano() const;
     virtual bool IsLocalHumano(uint32_t uIDJugador) const;
     uint32_t GetIDPaisInicial(uint32_t uIDJugador) const;
-    void GetIDsJugadores(std::vector<uint32_t>& out) const;
+    virtual void GetIDsJugadores(std::vector<uint32_t>& out) const;
     void GetIDsJugadoresActivos(std::vector<uint32_t>& out) const;
     void GetSetJugadoresActivos(CKeyedPoolList& out) const;
     void AddJugadoresActivos(CKeyedPoolList& out) const;
@@ -134,6 +134,22 @@ public:
     /// Every player's turn figures cleared, eliminated ones too.
     void OnFinTurno() override;
     void OnPreparaTurnoJugador(uint32_t uIDJugador) override;
+
+    // Stand-ins for the rules between players until the players service answers them; each says "none".
+
+    /// The country is among those the player reaches for that kind.
+    virtual bool IsPaisEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uIDPais*/) const
+    {
+        return false;
+    }
+    /// The province is in the player's province reach of that kind.
+    virtual bool IsProvinciaEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
+                                      uint32_t /*uIDProvincia*/) const
+    {
+        return false;
+    }
+    /// How many of the listed players pass CJugador::CheckPaisInicial; IDs of nobody do not.
+    virtual uint32_t CountCheckPaisInicial(const CKeyedPoolList& /*jugadores*/) const { return 0; }
 
 private:
     void ActualizarPuntuaciones();

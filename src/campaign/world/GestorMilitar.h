@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class CEjercito;
+class CAgrupacionMilitar;
+class CKeyedPoolList;
 
 class svcGestorMilitar
 {
@@ -22,6 +24,32 @@ public:
     virtual uint32_t GetIDProvinciaEfectivo(uint32_t /*uIDEfectivo*/, uint32_t /*uTipo*/) const { return 0; }
     /// The army of that ID; null when none.
     virtual const CEjercito* GetEjercito(uint32_t /*uIDEjercito*/) const { return nullptr; }
+
+    // Owners, buildings and presence, as the rules between players ask them.
+
+    /// The owner of the group, or of the unit, of that kind (0 army or battalion, 1 fleet or ship).
+    virtual uint32_t GetIDJugadorDeAgrupacion(uint32_t /*uTipo*/, uint32_t /*uID*/) const { return 0; }
+    /// For a unit in no army or fleet, the building that can lodge it; 0 otherwise.
+    virtual uint32_t GetIDEdificioDeEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDEfectivo*/) const { return 0; }
+    /// The army or fleet object of that kind.
+    virtual const CAgrupacionMilitar* GetAgrupacion(uint32_t /*uTipo*/, uint32_t /*uID*/) const
+    {
+        return nullptr;
+    }
+    /// The owner of the group of that kind.
+    virtual uint32_t GetAgrupacionVirtual(uint32_t /*uTipo*/, uint32_t /*uID*/) const { return 0; }
+    /// The battalion's troop type bits.
+    virtual uint32_t GetTipoTropaBatallon(uint32_t /*uIDBatallon*/) const { return 0; }
+    /// Adds the provinces of B in which an army of A stands.
+    virtual void GetProvinciasOcupadas(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/,
+                                       CKeyedPoolList& /*provincias*/) const
+    {
+    }
+    /// The army holding the battalion (kind 0) or the fleet holding the ship (kind 1); 0 when none.
+    virtual uint32_t GetIDAgrupacionDeEfectivo(uint32_t /*uTipo*/, uint32_t /*uIDEfectivo*/) const
+    {
+        return 0;
+    }
 
     // Upkeep, as the players' economy asks it.
 

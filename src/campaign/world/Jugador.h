@@ -236,6 +236,11 @@ public:
                          int32_t tipoMsgBox, const std::vector<StrHandle>& hStrParams,
                          const std::vector<uint32_t>& params, const SPictureParams* pIconParams);
 
+    // Stand-in for the rules between players until the player answers it; says "none".
+
+    /// The player besieging the capital province of the player's home country; 0 when none.
+    virtual uint32_t GetIDAsediadorCapital() const { return 0; }
+
 protected:
     SJugador* Record() const;
 

@@ -9,6 +9,7 @@
 
 class CEdificio;
 class CProvincia;
+class CKeyedPoolList;
 
 class svcMapaGestion
 {
@@ -33,6 +34,32 @@ public:
     {
         return 0;
     }
+
+    // Countries, their provinces and the buildings in them.
+
+    /// Adds the country's provinces: initial and gained, minus lost, with the invaded ones when asked.
+    virtual void GetProvinciasDePais(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/,
+                                     bool /*bInvadidas*/) const
+    {
+    }
+    /// Adds the country's lost provinces.
+    virtual void GetProvinciasPerdidas(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    /// The country whose gained provinces hold the province; 0 when none.
+    virtual uint32_t GetPaisQueGanoProvincia(uint32_t /*uIDProvincia*/) const { return 0; }
+    /// Adds the provinces of the player's countries.
+    virtual void GetProvinciasJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*provincias*/) const {}
+    /// Adds the IDs of the player's finished buildings in every province of the country, of that branch (4
+    /// any).
+    virtual void GetEdificiosJugadorEnPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
+                                           CKeyedPoolList& /*edificios*/, uint32_t /*uRama*/) const
+    {
+    }
+    /// The building of that ID; null when none.
+    virtual const CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) const { return nullptr; }
+    /// The country's definition index; 0 when none.
+    virtual uint32_t GetIdxIDDefPais(uint32_t /*uIDPais*/) const { return 0; }
+    /// The player that holds the country now; 0 when none.
+    virtual uint32_t GetIDJugadorDePais(uint32_t /*uIDPais*/) const { return 0; }
 
     // Buildings, countries and capitals.
 

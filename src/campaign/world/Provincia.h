@@ -58,4 +58,26 @@ public:
     }
     /// The province's production; empty while a siege is recorded.
     virtual sRiquezas GetProduccion() const { return sRiquezas(); }
+
+    // Empire, armies, port and neighbours, as the rules between players ask them.
+
+    /// The owner of the empire the province belongs to.
+    virtual uint32_t GetIDJugadorImperio() const { return 0; }
+    /// The province's port building; 0 when none.
+    virtual uint32_t GetIDEdificioPuerto() const { return 0; }
+    /// The province's capital is one of the five great powers' capitals.
+    virtual bool HasCapital() const { return false; }
+    /// Adds the IDs of the player's armies standing in the province.
+    virtual void GetEjercitosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*ejercitos*/) const {}
+    virtual uint32_t GetNumEjercitosDeJugador(uint32_t /*uIDJugador*/) const { return 0; }
+    /// The province's resistance against a siege.
+    virtual float GetResistencia() const { return 0.0f; }
+    /// Adds the provinces adjacent to this one, in the definition's order.
+    virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
+    /// How many further groups of the player the province can take.
+    virtual uint32_t GetPlazasLibres(uint32_t /*uIDJugador*/) const { return 0; }
+    /// Military groups of that kind (0 own, 1 allied, 2 under passage permission, 3 enemy, 4 neutral).
+    virtual uint32_t GetNumAgrupaciones(uint32_t /*uTipo*/, bool /*bFlag*/) const { return 0; }
+    /// The land province a sea province refers to (its coast); 0 when none.
+    virtual uint32_t GetIDProvinciaCostera() const { return 0; }
 };

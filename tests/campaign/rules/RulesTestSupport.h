@@ -64,7 +64,8 @@ protected:
     bool Init(CEvaluadorReglas& evaluador, svcGestorJugadores* pJugadores = nullptr,
               svcGestorQuests* pQuests = nullptr, CEvaluadorConflictos* pConflictos = nullptr,
               svcMapaGestion* pMapa = nullptr, svcGestorMilitar* pMilitar = nullptr,
-              svcGestorRelaciones* pRelaciones = nullptr, svcGestorComercial* pComercial = nullptr)
+              svcGestorRelaciones* pRelaciones = nullptr, svcGestorDiplomacia* pDiplomacia = nullptr,
+              svcGestorHerederos* pHerederos = nullptr, svcGestorComercial* pComercial = nullptr)
     {
         std::array<StrHandle, CEvaluadorReglas::NUM_FICHEROS> nombres;
         for (uint32_t i = 0; i < CEvaluadorReglas::NUM_FICHEROS; ++i)
@@ -73,8 +74,8 @@ protected:
             if (!m_Nombres[i].empty() && m_Escribir[i])
                 m_Dir.Write(m_Nombres[i], m_Textos[i]);
         return evaluador.Init(nombres[0], nombres[1], nombres[2], nombres[3], nombres[4], nombres[5],
-                              nombres[6], pJugadores, pMapa, pMilitar, nullptr, pRelaciones, pComercial, pQuests,
-                              pConflictos, nullptr);
+                              nombres[6], pJugadores, pMapa, pMilitar, pDiplomacia, pRelaciones, pComercial,
+                              pQuests, pConflictos, pHerederos);
     }
 
     SStringTableScope m_Strings;

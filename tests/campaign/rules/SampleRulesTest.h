@@ -24,10 +24,12 @@ protected:
         servicios.pDefProvincias = &m_Sample.m_Defs.GetDefProvincias();
         servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         servicios.pEstadoJuego = &m_World.GetEstado();
+        servicios.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
         m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
         m_uFrancia = m_World.Jugador("JUG_FRANCIA");
         m_uAustria = m_World.Jugador("JUG_AUSTRIA");
-        return Init(*m_pEvaluador, &m_World, &m_World, nullptr, &m_World, &m_World, &m_World, &m_World);
+        return Init(*m_pEvaluador, &m_World, &m_World, m_pConflictos, &m_World, &m_World, &m_World,
+                    m_pDiplomacia, m_pHerederos, &m_World);
     }
     /// A French battalion of the kind with that life left of its whole.
     SBatallon* Batallon(const char* pszKind, int32_t iVidaActual, int32_t iVidaTotal)
@@ -43,6 +45,9 @@ protected:
     }
 
     CEvaluadorReglas::SServicios m_Servicios; ///< services beyond the definitions and the state
+    CEvaluadorConflictos* m_pConflictos = nullptr;
+    svcGestorDiplomacia* m_pDiplomacia = nullptr;
+    svcGestorHerederos* m_pHerederos = nullptr;
     CSampleCampaign m_Sample;
     CFakeCampaignWorld m_World{m_Sample.m_Defs};
     std::unique_ptr<CEvaluadorReglas> m_pEvaluador;

@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "32 buildings, 28 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "38 buildings, 43 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "14 ship variants, 3 technology levels");
 }
 
@@ -662,7 +662,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 32\n",
+          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 38\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",

@@ -1,0 +1,17 @@
+// svcGestorDiplomacia: the campaign's diplomacy service, as far as the rules use it so far: the conflict
+// being settled and the mutual-protection blocs.
+#pragma once
+
+#include <cstdint>
+
+class svcGestorDiplomacia
+{
+public:
+    virtual ~svcGestorDiplomacia() = default;
+
+    /// A and B stand on the two sides of a pending war declaration: one is the declarer and the other
+    /// belongs to the group of a target (the target or one of its mutual protectors). False with none.
+    virtual bool IsAliadoEnConflicto(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// How many mutual-protection blocs there are among the players in play.
+    virtual uint32_t GetNumBloquesProteccion() const { return 0; }
+};

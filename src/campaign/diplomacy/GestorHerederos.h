@@ -1,0 +1,19 @@
+// svcGestorHerederos: the heirs and royal marriages of the campaign, as far as the rules use them so far.
+#pragma once
+
+#include <cstdint>
+
+class svcGestorHerederos
+{
+public:
+    virtual ~svcGestorHerederos() = default;
+
+    /// The player may take part in a royal marriage.
+    virtual bool PuedeCasarse(uint32_t /*uIDJugador*/) const { return false; }
+    /// The two players' chosen heirs may marry each other.
+    virtual bool PuedenCasarse(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// The two players' chosen heirs are each other's partners.
+    virtual bool EstanCasados(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
+    /// The player's current heir is married.
+    virtual bool IsHerederoCasado(uint32_t /*uIDJugador*/) const { return false; }
+};
