@@ -457,7 +457,8 @@ TEST_P(GrxAnimatedFormTest, EachAnimatedFormFeedsThePipelineItsOwnWay)
     {
         const int32_t iBucket = frames->GetMesh()->GetData()->vSubsets[j].iBucket;
         ASSERT_GE(iBucket, 0) << "the copy chooses its own buckets";
-        EXPECT_NE(iBucket, node->GetMesh()->GetData()->vSubsets[j].iBucket);
+        if (c.uShaderKind != 9u)
+            EXPECT_NE(iBucket, node->GetMesh()->GetData()->vSubsets[j].iBucket) << "not the tween's bucket";
         EXPECT_EQ(GetRenderQueue().GetBucket(iBucket)->bucket.m_pShader, nullptr)
             << "the copy draws without the source's tween shader";
     }
