@@ -431,6 +431,9 @@ CGrxTweenGeometry* CGrxTweenGeometry::CloneAsFrameGeometry(bool bDeep)
 {
     auto* copy = new CGrxFrameGeometry;
     CloneTweenInto(copy, bDeep);
+    // The mesh copy carries the buckets chosen for the source's shader; drawn through those, the key frame
+    // would go through a tween shader whose constants this form never sets.
+    copy->BuildStates();
     return copy;
 }
 

@@ -450,8 +450,18 @@ TEST_P(GrxAnimatedFormTest, EachAnimatedFormFeedsThePipelineItsOwnWay)
         << "a clone keeps its class";
     copy->Release();
     // A unit's far variant: whatever the form it is made from, it shows whole key frames without a shader.
+    node->BuildStates();
     CGrxTweenGeometry* frames = node->CloneAsFrameGeometry(false);
     EXPECT_EQ(frames->GetShaderKind(), 9u);
+    for (uint32_t j = 0; j < 2; ++j)
+    {
+        const int32_t iBucket = frames->GetMesh()->GetData()->vSubsets[j].iBucket;
+        ASSERT_GE(iBucket, 0) << "the copy chooses its own buckets";
+        if (c.uShaderKind != 9u)
+            EXPECT_NE(iBucket, node->GetMesh()->GetData()->vSubsets[j].iBucket) << "not the tween's bucket";
+        EXPECT_EQ(GetRenderQueue().GetBucket(iBucket)->bucket.m_pShader, nullptr)
+            << "the copy draws without the source's tween shader";
+    }
     frames->Release();
     node->Release();
 }
