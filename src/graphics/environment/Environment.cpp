@@ -183,9 +183,11 @@ void ClearBackground()
 {
     const SEnvironmentState& state = State();
     IGrxDevice* pDevice = GetGrxDevice();
-    if (!state.bInitialised || state.current.m_bSky || pDevice == nullptr)
+    if (!state.bInitialised || pDevice == nullptr)
         return;
     const uint32_t colour = state.current.m_bFog ? state.current.m_uFogColor : state.current.m_uBackColor;
+    // Cleared under a sky too: the last frame's depths would hide the world, and wherever the sky model
+    // leaves a gap the last frame (the loading screen) would show through.
     pDevice->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, &colour, 1.0f, 0);
 }
 

@@ -99,7 +99,7 @@ TEST_F(EnvironmentTest, RecordDefaultsGiveFogThatJumpsAtTheMiddleAndZeroFieldOfV
     EXPECT_FLOAT_EQ(game::GetMainCamera()->GetFar(), 10000.0f);
 }
 
-TEST_F(EnvironmentTest, ClearUsesFogColourThenBackgroundColourAndNothingWithASky)
+TEST_F(EnvironmentTest, ClearUsesFogColourThenBackgroundColourAndStillClearsUnderASky)
 {
     SEnvironmentRecord record = GetDefaultEnvironment();
     record.m_bFog = true;
@@ -123,7 +123,10 @@ TEST_F(EnvironmentTest, ClearUsesFogColourThenBackgroundColourAndNothingWithASky
     record.m_bSky = true;
     game::ApplyEnvironmentSettings(record);
     ASSERT_TRUE(game::GetCurrentEnvironment().m_bSky);
-    EXPECT_TRUE(RecordFrame(&game::ClearBackground).empty());
+    // Skipping the clear under a sky left the last frame's depths hiding the whole world.
+    calls = RecordFrame(&game::ClearBackground);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].a, static_cast<uint32_t>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
 }
 
 TEST_F(EnvironmentTest, SameSkyIsKeptAnotherOrNoneReleasesItAndAMissingOneSwitchesTheSkyOff)

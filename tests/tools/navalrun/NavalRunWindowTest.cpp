@@ -1,4 +1,5 @@
-// navalrun in a window on the OpenGL backend: a frame of the sample's open sea under its haze, from the naval
+// navalrun in a window on the OpenGL backend: a frame of the sample's open sea under its sky and haze (a sky once
+// left the loading screen showing: the world lost to the last frame's depths), from the naval
 // battle the sample set-up enters, against the checked-in picture.
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
