@@ -694,7 +694,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"technology tree: 3 groups, 4 branches\n",
           "  branch RAMA_MILITAR (LTEXT_RAMA_IIA): TEC_RECLUTAMIENTO TEC_FUSIL_RAYADO TEC_ARTILLERIA "
-          "TEC_CASCO_COBRE\n",
+          "TEC_CASCO_COBRE GUARDACOSTAS RECONOCIMIENTO_NAVAL CONSTRUCCION_ARTILLERIA CABALLERIA_BASICA\n",
           "research steps\n", "  TEC_RECLUTAMIENTO -> TEC_CASCO_COBRE: 2\n",
           "  TEC_MINERIA -> TEC_ARTILLERIA: 1\n",
           "science costs of JUG_FRANCIA\n  TEC_COMERCIO -> TEC_COMERCIO: 100\n",
