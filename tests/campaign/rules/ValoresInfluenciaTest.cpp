@@ -65,7 +65,9 @@ TEST_F(ValoresInfluenciaTest, EachBuildingsFriendshipWhenBuiltAndPerTurn)
     };
     for (const SCase& c :
          {SCase{"CONSULADO", 5.0f, 1.0f}, SCase{"PERIODICO", 3.0f, 2.0f}, SCase{"CTO_CULTURAL", 0.0f, 0.0f},
-          SCase{"COMISARIA", 0.0f, 0.0f}, SCase{"MERCADO", 0.0f, 0.0f}})
+          SCase{"COMISARIA", 0.0f, 0.0f}, SCase{"MERCADO", 0.0f, 0.0f},
+          // Trade posts win friendship once, from the trade rules, and nothing per turn.
+          SCase{"DELEGACION_COMERCIAL", 7.0f, 0.0f}, SCase{"DPTO_COMERCIAL", 4.0f, 0.0f}})
     {
         EXPECT_EQ(m_pEvaluador->GetBonusAmistadInicial(m_uFrancia, uSajonia, Edificio(c.pszClave)),
                   c.fInicial)
