@@ -236,6 +236,23 @@ bool svcGestorJugadores::IsJugadorEliminado(uint32_t uIDJugador) const
     return pJugador != nullptr && pJugador->IsEliminado();
 }
 
+bool svcGestorJugadores::IsPaisEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const
+{
+    const CJugador* pJugador = GetJugador(uIDJugador);
+    return pJugador != nullptr && pJugador->IsPaisEnAmbito(uIDPais, uTipo);
+}
+
+bool svcGestorJugadores::IsProvinciaEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const
+{
+    const CJugador* pJugador = GetJugador(uIDJugador);
+    return pJugador != nullptr && pJugador->HasProvinciaEnAmbito(uIDProvincia, uTipo);
+}
+
+uint32_t svcGestorJugadores::CountCheckPaisInicial(const CKeyedPoolList& jugadores) const
+{
+    return CuentaJugadoresActivos(jugadores);
+}
+
 bool svcGestorJugadores::CheckPaisInicialJugador(uint32_t uIDJugador) const
 {
     const CJugador* pJugador = GetJugador(uIDJugador);

@@ -135,21 +135,14 @@ public:
     void OnFinTurno() override;
     void OnPreparaTurnoJugador(uint32_t uIDJugador) override;
 
-    // Stand-ins for the rules between players until the players service answers them; each says "none".
+    // Reach, by the rules' kinds 0..3; a player ID of nobody reaches nothing.
 
     /// The country is among those the player reaches for that kind.
-    virtual bool IsPaisEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, uint32_t /*uIDPais*/) const
-    {
-        return false;
-    }
+    virtual bool IsPaisEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDPais) const;
     /// The province is in the player's province reach of that kind.
-    virtual bool IsProvinciaEnAlcance(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
-                                      uint32_t /*uIDProvincia*/) const
-    {
-        return false;
-    }
+    virtual bool IsProvinciaEnAlcance(uint32_t uIDJugador, uint32_t uTipo, uint32_t uIDProvincia) const;
     /// How many of the listed players pass CJugador::CheckPaisInicial; IDs of nobody do not.
-    virtual uint32_t CountCheckPaisInicial(const CKeyedPoolList& /*jugadores*/) const { return 0; }
+    virtual uint32_t CountCheckPaisInicial(const CKeyedPoolList& jugadores) const;
 
 private:
     void ActualizarPuntuaciones();

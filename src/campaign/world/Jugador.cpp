@@ -442,12 +442,23 @@ void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPool
     }
 }
 
+const sProvincia* CJugador::GetProvinciaCapitalInicial() const
+{
+    return m_Servicios.pEstado != nullptr
+               ? m_Servicios.pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaCapitalInicial())
+               : nullptr;
+}
+
 uint32_t CJugador::GetAsedioCapital() const
 {
-    if (m_Servicios.pEstado == nullptr)
-        return 0;
-    const sProvincia* pProvincia = m_Servicios.pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaCapitalInicial());
+    const sProvincia* pProvincia = GetProvinciaCapitalInicial();
     return pProvincia != nullptr ? pProvincia->infoAsedio.uTurnos : 0;
+}
+
+uint32_t CJugador::GetIDAsediadorCapital() const
+{
+    const sProvincia* pProvincia = GetProvinciaCapitalInicial();
+    return pProvincia != nullptr ? pProvincia->infoAsedio.uIDJugador : 0;
 }
 
 bool CJugador::IsCapitalAsediada() const

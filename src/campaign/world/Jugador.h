@@ -35,6 +35,7 @@ struct SPictureParams;
 struct TInfoBatallas;
 struct TInfoReporteEconomico;
 struct sCapital;
+struct sProvincia;
 struct sNotificacion;
 struct sProduccion;
 
@@ -236,10 +237,8 @@ public:
                          int32_t tipoMsgBox, const std::vector<StrHandle>& hStrParams,
                          const std::vector<uint32_t>& params, const SPictureParams* pIconParams);
 
-    // Stand-in for the rules between players until the player answers it; says "none".
-
     /// The player besieging the capital province of the player's home country; 0 when none.
-    virtual uint32_t GetIDAsediadorCapital() const { return 0; }
+    virtual uint32_t GetIDAsediadorCapital() const;
 
 protected:
     SJugador* Record() const;
@@ -248,6 +247,8 @@ private:
     void FindServicios();
     /// The identifier of the capital province of the initial country; 0 when none.
     uint32_t GetIDProvinciaCapitalInicial() const;
+    /// The record of that province; null when none.
+    const sProvincia* GetProvinciaCapitalInicial() const;
     /// The sea provinces within the rules' range of the port of a province.
     void AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, CKeyedPoolList& out) const;
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;

@@ -74,6 +74,30 @@ TEST_F(PlayersServiceTest, PlayersAreBuiltInTheStatesOrderAndFoundByEveryKey)
     EXPECT_FALSE(s.SacarMensajeJugador(m_Ids[0], aviso));
 }
 
+TEST_F(PlayersServiceTest, GreatPowersAmongAListAndTheCapitalsBesieger)
+{
+    ASSERT_TRUE(Arranca());
+    const svcGestorJugadores& s = *m_pServicio;
+    const uint32_t uFrancia = Record(m_Ids[0]).uIDPaisInicial;
+    EXPECT_FALSE(s.IsPaisEnAlcance(4242, 0, uFrancia)) << "nobody reaches anything";
+
+    CKeyedPoolList jugadores(true);
+    for (const uint32_t uID : {m_Ids[0], m_Ids[3], 4242u})
+        jugadores.Insert(uID);
+    EXPECT_EQ(s.CountCheckPaisInicial(jugadores), 1u) << "Saxony is no great power and 4242 nobody";
+
+    const CJugador& francia = *s.GetJugador(m_Ids[0]);
+    EXPECT_EQ(francia.GetIDAsediadorCapital(), 0u);
+    const sPais* pPais = m_Estado.GetDatosMapa().GetPais(uFrancia);
+    ASSERT_NE(pPais, nullptr);
+    sProvincia* pCapital = m_Estado.GetDatosMapa().GetProvinciaDeCapital(pPais->uIDCapital);
+    ASSERT_NE(pCapital, nullptr);
+    pCapital->infoAsedio.uIDJugador = m_Ids[1];
+    pCapital->infoAsedio.uTurnos = 2;
+    EXPECT_EQ(francia.GetIDAsediadorCapital(), m_Ids[1]);
+    EXPECT_EQ(francia.GetAsedioCapital(), 2u);
+}
+
 TEST_F(PlayersServiceTest, WithoutANoticesFileNothingStays)
 {
     EXPECT_FALSE(m_pServicio->Init(m_pRaiz, StrHandle("ninguno.sb")));
