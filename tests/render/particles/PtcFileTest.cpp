@@ -7,6 +7,7 @@
 #include "render/TextureCache.h"
 #include "support/ImageWriter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -250,6 +251,8 @@ struct SPtcSampleCase
     const char* pszFile;
     size_t uFrames;
     uint32_t uSlots;
+    /// Drawn additively, where alpha counts for nothing: the colours must carry the fade themselves.
+    bool bAdditive;
 };
 
 class PtcSampleTest : public ::testing::TestWithParam<SPtcSampleCase>
@@ -257,8 +260,9 @@ class PtcSampleTest : public ::testing::TestWithParam<SPtcSampleCase>
 };
 
 const SPtcSampleCase kPtcSampleCases[] = {
-    {"Smoke", "FX/SMOKE.PTC", 24, 8},
-    {"MusketFlash", "FX/MUSKETFLASH.PTC", 5, 5},
+    {"Smoke", "FX/SMOKE.PTC", 24, 8, false},
+    {"MusketFlash", "FX/MUSKETFLASH.PTC", 5, 5, true},
+    {"ClickBurst", "Game/UI/ModeloBatalla/FXClick/ParticulaCursorA.PTC", 15, 9, true},
 };
 
 TEST_P(PtcSampleTest, SampleEffectLoadsAndPlaysOnceToItsLastFrame)
@@ -273,6 +277,17 @@ TEST_P(PtcSampleTest, SampleEffectLoadsAndPlaysOnceToItsLastFrame)
     EXPECT_EQ(frames.m_uSlotCount, GetParam().uSlots);
     EXPECT_GT(frames.m_uMaxParticles, 0u);
     EXPECT_GT(frames.m_aSphere[3], 0.0f) << "the tool computes the effect's bounds";
+    if (GetParam().bAdditive)
+        for (size_t f = 0; f < frames.m_vFrames.size(); ++f)
+            for (const SGrxParticle* particle : frames.m_vFrames[f]->m_vSlots)
+            {
+                if (particle == nullptr)
+                    continue;
+                const uint32_t c = particle->uColour;
+                const uint32_t alpha = c >> 24;
+                EXPECT_LE(std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}), alpha)
+                    << "frame " << f << ": a colour brighter than its alpha shows no fade";
+            }
     p->m_clock.uLoopMode = kParticleOnce;
     for (int i = 0; i < 100; ++i)
         p->Advance(33.0f);

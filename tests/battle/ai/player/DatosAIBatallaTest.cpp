@@ -276,6 +276,12 @@ TEST_F(TuningDataTest, TheSampleFileTunesEachDifficulty)
         EXPECT_GT(d.COMBAT_ENEMY_SELECTION_CAVALRY.ENEMY_CHANGE_PUNISHMENT_COEF, 0.0f);
         EXPECT_GT(d.COMBAT_ENEMY_SELECTION_ARTILLERY.ENEMY_CHANGE_PUNISHMENT_COEF, 0.0f);
         EXPECT_GT(d.COMBAT_ENEMY_SELECTION_ARTILLERY.ARTILLERY_DANGER_BONUS_COEF, 0.0f);
+        // A switch coefficient weighs every other target's score: at 1 or more a battalion between two
+        // targets changes to the other one at every look and never finishes a volley.
+        for (const float coef : {d.COMBAT_ENEMY_SELECTION_INFANTRY.ENEMY_CHANGE_PUNISHMENT_COEF,
+                                 d.COMBAT_ENEMY_SELECTION_CAVALRY.ENEMY_CHANGE_PUNISHMENT_COEF,
+                                 d.COMBAT_ENEMY_SELECTION_ARTILLERY.ENEMY_CHANGE_PUNISHMENT_COEF})
+            EXPECT_LT(coef, 1.0f) << dif;
         EXPECT_GT(d.COMBAT_ENEMY_SELECTION_INFANTRY.TIME_BETWEEN_MOVEMENTS, 0) << "a whole number of seconds";
         EXPECT_LT(d.COMBAT_ENEMY_SELECTION_INFANTRY.TIME_BETWEEN_MOVEMENTS, 1000);
         EXPECT_GT(d.COMBAT_ENEMY_SELECTION_ARTILLERY.MAX_FRIEND_UNITS_DIED, 0);
