@@ -33,10 +33,10 @@ sRiquezas* IAIGestion_Hucha::GetReserveRecord() const
     if (m_svcEstadoJuego == nullptr || m_pPresident == nullptr)
         return nullptr;
     CDatosIAGestion* pDatos = m_svcEstadoJuego->GetDatosIAGestion();
-    TDatosIA* pIA = pDatos != nullptr ? pDatos->FindIA(m_pPresident->GetIDJugador()) : nullptr;
-    if (pIA == nullptr)
+    const uint32_t uIDJugador = m_pPresident->GetIDJugador();
+    if (pDatos == nullptr || !pDatos->HayIA(uIDJugador))
         return nullptr;
-    TDatosAhorroIAEconomica& ahorro = pIA->IAEconomica.datosAhorro;
+    TDatosAhorroIAEconomica& ahorro = pDatos->GetIAEconomica(uIDJugador).datosAhorro;
     switch (m_tipoHucha)
     {
     case TH_INCIDENCIAS:

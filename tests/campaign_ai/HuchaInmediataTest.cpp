@@ -36,7 +36,7 @@ protected:
     CFakeAIMinister& Economico() { return m_President.Ministro(MINISTER_ECONOMIC); }
     sRiquezas& Reserva()
     {
-        return m_Estado.m_DatosIA.FindIA(kHuchaJugador)->IAEconomica.datosAhorro.ahorroIncidencias;
+        return m_Estado.m_DatosIA.GetIAEconomica(kHuchaJugador).datosAhorro.ahorroIncidencias;
     }
 
     CFakeAIPresident m_President;
@@ -143,10 +143,10 @@ TEST_F(HuchaInmediataTest, TheReserveIsTheBoxEntryOfThePlayersRecord)
     ASSERT_TRUE(quests.Init(&m_President, TH_QUESTS, &m_Estado, nullptr));
     quests.AddReserve(sRiquezas(5, 6, 7, 8, 9, 10));
     quests.SubtractReserve(sRiquezas(1, 1, 1, 1, 1, 1));
-    const TDatosAhorroIAEconomica& ahorro = m_Estado.m_DatosIA.FindIA(kHuchaJugador)->IAEconomica.datosAhorro;
+    const TDatosAhorroIAEconomica& ahorro = m_Estado.m_DatosIA.GetIAEconomica(kHuchaJugador).datosAhorro;
     EXPECT_EQ(ahorro.ahorroQuests, sRiquezas(4, 5, 6, 7, 8, 9));
     EXPECT_EQ(ahorro.ahorroIncidencias, sRiquezas());
-    EXPECT_EQ(m_Estado.m_DatosIA.FindIA(9)->IAEconomica.datosAhorro.ahorroQuests, sRiquezas());
+    EXPECT_EQ(m_Estado.m_DatosIA.GetIAEconomica(9).datosAhorro.ahorroQuests, sRiquezas());
 
     // A box of no kind, or of a player without a record, holds nothing and changes nothing.
     CAIGestion_HuchaInmediata nula;
@@ -156,6 +156,7 @@ TEST_F(HuchaInmediataTest, TheReserveIsTheBoxEntryOfThePlayersRecord)
     m_President.m_uIDJugador = 77;
     quests.AddReserve(sRiquezas(5, 0, 0, 0, 0, 0));
     EXPECT_EQ(quests.GetReserve(), sRiquezas());
+    EXPECT_FALSE(m_Estado.m_DatosIA.HayIA(77));
     m_President.m_uIDJugador = kHuchaJugador;
 
     quests.Shutdown();

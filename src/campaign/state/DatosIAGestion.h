@@ -1,5 +1,5 @@
-// CDatosIAGestion: the campaign AI's memory of every computer player, kept in the game state so that it
-// lasts across turns and save games.
+// CDatosIAGestion: the memory of every computer player, one record each in the order their AI presidents
+// were first set up, kept in the game state so that it lasts across turns and save games.
 #pragma once
 
 #include "campaign/state/Riquezas.h"
@@ -27,30 +27,35 @@ struct TDatosIA
     TDatosIAEconomica IAEconomica;
 };
 
-class CDatosIAGestion
+class CDatosIAGestion final
 {
 public:
-    /// Appends a new record for the player; true.
-    bool AddIA(uint32_t uIDJugador)
+    /// A new record for the player, appended.
+    void AddIA(uint32_t uIDJugador)
     {
         TDatosIA datos;
         datos.uIDJugador = uIDJugador;
         m_IAs.push_back(datos);
-        return true;
     }
-    bool HayIA(uint32_t uIDJugador) const { return FindIA(uIDJugador) != nullptr; }
-    /// The player's first record; null when it has none.
-    TDatosIA* FindIA(uint32_t uIDJugador)
+    bool HayIA(uint32_t uIDJugador) const { return Find(uIDJugador) != nullptr; }
+    /// The economic part of the player's first record; callers ask only for players that have one (HayIA),
+    /// and an unknown player gets a record appended rather than a crash.
+    TDatosIAEconomica& GetIAEconomica(uint32_t uIDJugador) { return Get(uIDJugador).IAEconomica; }
+
+    std::vector<TDatosIA> m_IAs;
+
+private:
+    const TDatosIA* Find(uint32_t uIDJugador) const
     {
-        for (TDatosIA& datos : m_IAs)
+        for (const TDatosIA& datos : m_IAs)
             if (datos.uIDJugador == uIDJugador)
                 return &datos;
         return nullptr;
     }
-    const TDatosIA* FindIA(uint32_t uIDJugador) const
+    TDatosIA& Get(uint32_t uIDJugador)
     {
-        return const_cast<CDatosIAGestion*>(this)->FindIA(uIDJugador);
+        if (!HayIA(uIDJugador))
+            AddIA(uIDJugador);
+        return *const_cast<TDatosIA*>(Find(uIDJugador));
     }
-
-    std::vector<TDatosIA> m_IAs;
 };
