@@ -148,9 +148,15 @@ public:
     void ReanudarTurnos() override {}
     CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
     void CambiarPaisJugador(uint32_t /*uIdxDefPais*/, uint32_t /*uIDJugador*/) override {}
+    ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) override
+    {
+        const auto it = m_Presidentes.find(uIDJugador);
+        return it != m_Presidentes.end() ? it->second : nullptr;
+    }
 
     uint32_t m_uFinTurno = 0;
     bool m_bConIA = true;
+    std::map<uint32_t, ICampaignAIPresident*> m_Presidentes; ///< by player
 };
 
 class CCampaignWorldStage : public SampleCampaignStateTest

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class CDatosIAGestion;
 class CDatosMapaGestion;
 class CKeyedPoolList;
 struct TNoticiaTurnos;
@@ -131,4 +132,6 @@ public:
     virtual uint32_t GetActTurn() const { return 0; }
     /// The map data (countries, provinces, capitals, ports, sea-route destinations); null when none.
     virtual const CDatosMapaGestion* GetDatosMapaGestion() const { return nullptr; }
+    /// The campaign AI's memory of the computer players (m_DatosIAGestion); null when the state keeps none.
+    virtual CDatosIAGestion* GetDatosIAGestion() { return nullptr; }
 };

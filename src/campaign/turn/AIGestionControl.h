@@ -6,6 +6,7 @@
 
 class CAIGestionJugadorBase;
 class CEvaluadorConflictos;
+class ICampaignAIPresident;
 
 class IAIGestionControl
 {
@@ -29,4 +30,6 @@ public:
     virtual bool IsConIA() const = 0;
     /// The controller of the country's player and the given player's exchange their players.
     virtual void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) = 0;
+    /// The AI president of the player's controller, human or computer; null when none.
+    virtual ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) = 0;
 };

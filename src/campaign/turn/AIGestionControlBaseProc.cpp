@@ -219,6 +219,12 @@ const CAIGestionJugadorBase* CAIGestionControlBaseProc::GetControlador(uint32_t 
     return const_cast<CAIGestionControlBaseProc*>(this)->GetControlador(uIDJugador);
 }
 
+ICampaignAIPresident* CAIGestionControlBaseProc::GetPresidente(uint32_t uIDJugador)
+{
+    CAIGestionJugadorBase* pControlador = GetControlador(uIDJugador);
+    return pControlador != nullptr ? pControlador->GetPresidente() : nullptr;
+}
+
 uint32_t CAIGestionControlBaseProc::NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam)
 {
     CAIGestionJugadorBase* pControlador = GetControlador(uIDJugador);

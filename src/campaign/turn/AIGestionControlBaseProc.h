@@ -85,6 +85,7 @@ public:
     CEvaluadorConflictos* GetEvaluadorConflictos() override { return m_pEvaluadorConflictos; }
     bool IsConIA() const override { return m_bConIA; }
     void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) override;
+    ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) override;
 
     /// Puts a service into a turn-hook slot in place of the one found (tests).
     void SetObservador(EObservadorTurno eSlot, IObservadorTurnos* pObservador);

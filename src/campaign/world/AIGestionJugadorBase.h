@@ -57,6 +57,10 @@ protected:
     bool m_bInitd = false;
     uint32_t m_uIDJugador = 0;
     std::unique_ptr<ICampaignAIPresident> m_AIPresident;
+
+public:
+    /// The player's AI president; null when the AI library built none.
+    ICampaignAIPresident* GetPresidente() const { return m_AIPresident.get(); }
 };
 
 class CAIGestionJugadorOrdenador final : public CAIGestionJugadorBase

@@ -1,0 +1,66 @@
+// CAIGestion_EconomicReport: life cycle, definitions, update and the country and other players' getters.
+#include "campaign_ai/reports/EconomicReport.h"
+
+#include "campaign/turn/AIGestionControl.h"
+#include "campaign/world/CampaignAIPresident.h"
+#include "campaign_ai/President.h"
+#include "core/sb/SBNode.h"
+
+#include <algorithm>
+
+bool CAIGestion_EconomicReport::Init(CAIGestion_Minister* pMinistro, const StrHandle& hFichero)
+{
+    m_pMinistro = pMinistro;
+    m_bInit = LoadDefs(hFichero);
+    if (m_bInit)
+        Update(true);
+    return m_bInit;
+}
+
+bool CAIGestion_EconomicReport::LoadDefs(const StrHandle& hFichero)
+{
+    // Naming the file releases any tree loaded before, so the tree read here is always unloaded again.
+    if (!m_sbDefs.SetFile(hFichero) || !m_sbDefs.Load())
+        return false;
+    const CSBNode& raiz = m_sbDefs.GetRoot();
+    const bool bOk = raiz.HasKey("NUM_TURNOS_EVALUACION_VR");
+    if (bOk)
+    {
+        m_AIDefs.uNumTurnosEvaluacionVR =
+            static_cast<uint32_t>(raiz.GetChild("NUM_TURNOS_EVALUACION_VR").GetInt(1));
+        const CSBNode pesos = raiz.GetChild("PESOS_IMPORTANCIA_PAIS");
+        TPesosImportanciaPais& p = m_AIDefs.pesosImportanciaPais;
+        p.fAntiguedad = pesos.GetChild("ANTIGUEDAD_PAIS").GetFloat(0.0f);
+        p.fZonaInfluencia = pesos.GetChild("ZONA_INFLUENCIA").GetFloat(0.0f);
+        p.fNivelDesarrollo = pesos.GetChild("NIVEL_DESARROLLO").GetFloat(0.0f);
+        p.fProduccionRiqueza = pesos.GetChild("PRODUCCION_RIQUEZA").GetFloat(0.0f);
+        p.fPresenciaEnemiga = pesos.GetChild("PRESENCIA_ENEMIGA").GetFloat(0.0f);
+    }
+    m_sbDefs.Unload();
+    return bOk;
+}
+
+bool CAIGestion_EconomicReport::Update(bool /*bCompleto*/)
+{
+    m_Data = TAIGestionEconomicReport();
+    return true;
+}
+
+IAIGestion_EconomicReport::TPaises::const_iterator
+CAIGestion_EconomicReport::GetPaisReport(uint32_t uIDPais) const
+{
+    return std::find_if(
+        m_Data.reportPaises.begin(), m_Data.reportPaises.end(),
+        [uIDPais](const TAIGestionEconomicPaisReport& pais) { return pais.uIDPais == uIDPais; });
+}
+
+const TAIGestionEconomicReport* CAIGestion_EconomicReport::GetDataJugador(uint32_t uIDJugador) const
+{
+    IAIGestionControl* pControl = m_IAIGestionControl.Get();
+    ICampaignAIPresident* pPresidente = pControl != nullptr ? pControl->GetPresidente(uIDJugador) : nullptr;
+    auto* pAI = dynamic_cast<IAIGestion_President*>(pPresidente);
+    IAIGestion_EconomicReport* pReport = pAI != nullptr ? pAI->GetEconomicReport() : nullptr;
+    return pReport != nullptr ? pReport->GetData() : nullptr;
+}
+
+#include "platform/Safeguards.h"
