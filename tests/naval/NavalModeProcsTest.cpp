@@ -94,8 +94,8 @@ protected:
                                      .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ]
                                      .FRANCIA_NAVIO [ .PROC "BARCO_NAVIO" ]
                                      .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .AI "AI_BARCO_FRAGATA" ])");
-        m_Dir.Write("fisica.sb", R"(.MASA 30000 .COEF_HIDRODINAMICO 9000 .FUERZA_CENTRIFUGA_MAX 15000
-                                     .POLI_COLISION [ [ -3 -20 ] [ 0 20 ] [ 3 -20 ] ])");
+        m_Dir.Write("fisica.sb", R"(.MASA 30000.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0
+                                     .POLI_COLISION [ [ -3.0 -20.0 ] [ 0.0 20.0 ] [ 3.0 -20.0 ] ])");
         m_Dir.Write("combate.sb", ".FUERZA_IMPACTO_MAXIMA 3.5");
         m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800.0 .VELAS 400.0 .TRIPULACION 200.0
                                                            .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1.0 ] ])");
@@ -260,7 +260,7 @@ TEST_F(NavalModeProcsTest, AShipStartsWithItsTypeScaledByTheCampaignShipAndItsCo
 TEST_F(NavalModeProcsTest, AShipWhosePhysicsCannotDriveItIsLeftOut)
 {
     WriteElements();
-    m_Dir.Write("fisica.sb", ".MASA 0 .COEF_HIDRODINAMICO 9000 .FUERZA_CENTRIFUGA_MAX 15000");
+    m_Dir.Write("fisica.sb", ".MASA 0.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0");
     AddBarco(8, "FRAGATA", "FRANCIA", true);
     LogCapture log;
     CLogicaNavalBaseProc* pLogica = StartLogic(kElements);

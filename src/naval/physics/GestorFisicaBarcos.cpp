@@ -30,9 +30,16 @@ void svcGestorFisicaBarcos::EliminarCuerpo(IFisicaBarco* pCuerpo)
     {
         if (m_listObjetos[i].get() != pCuerpo)
             continue;
+        // A body that had already moved in this step leaves the count: else the count would pass the
+        // number of bodies and the collision pass would never run again.
+        const bool bContado = m_listObjetos[i]->GetEstadoPaso() != 0;
         m_listObjetos.erase(m_listObjetos.begin() + static_cast<std::ptrdiff_t>(i));
         for (size_t j = i; j < m_listObjetos.size(); ++j)
             m_listObjetos[j]->SetIdGestor(static_cast<int32_t>(j));
+        if (bContado)
+            --m_contadorActualizaciones;
+        if (m_contadorActualizaciones != 0 && m_contadorActualizaciones == m_listObjetos.size())
+            PasoColisiones();
         return;
     }
 }

@@ -29,7 +29,8 @@ public:
 
     /// A new body at the end of the list, numbered by its index.
     CFisicaBarco* CrearCuerpo();
-    /// Deletes a listed body; the later ones move down and are renumbered.
+    /// Deletes a listed body; the later ones move down and are renumbered. When every body left has moved in
+    /// this step, the collision pass runs.
     void EliminarCuerpo(IFisicaBarco* pCuerpo);
     void Movido(IFisicaBarco* pCuerpo) override;
     void InvalidarVelocidadMaxima() override { m_bValidezVelocidadMaxima = false; }

@@ -208,6 +208,28 @@ TEST_F(FisicaBarcoTest, RemovingTheFirstOfThreeRenumbersTheOthers)
     EXPECT_EQ(m_Gestor.GetNumCuerpos(), 2u) << "a body not in the list is left alone";
 }
 
+TEST_F(FisicaBarcoTest, ABodyRemovedAfterMovingLeavesTheCountSoThePassKeepsRunning)
+{
+    CFisicaBarco* a = Casco(1.0f, 5.0f, {0.0f, 0.0f});
+    CFisicaBarco* b = Casco(1.0f, 5.0f, {1.5f, 1.0f});
+    CFisicaBarco* c = Casco(1.0f, 5.0f, {50.0f, 0.0f});
+    c->SetEstado({50.0f, 0.0f}, {0.0f, 1.0f}, 0.0f);
+    m_Gestor.EliminarCuerpo(c);
+    EXPECT_EQ(m_Gestor.GetContadorActualizaciones(), 0u);
+    a->SetEstado({0.0f, 0.0f}, {0.0f, 1.0f}, 0.0f);
+    EXPECT_EQ(a->GetNumColisiones(), 0u);
+    b->SetEstado({1.5f, 1.0f}, {0.0f, 1.0f}, 0.0f);
+    EXPECT_EQ(a->GetNumColisiones(), 1u) << "the pass ran once the two bodies left had moved";
+    // Removing the one body still to move runs the pass for those that have.
+    CFisicaBarco* d = Casco(1.0f, 5.0f, {-50.0f, 0.0f});
+    a->SetEstado({0.0f, 0.0f}, {0.0f, 1.0f}, 0.0f);
+    b->SetEstado({1.5f, 1.0f}, {0.0f, 1.0f}, 0.0f);
+    EXPECT_EQ(m_Gestor.GetContadorActualizaciones(), 2u);
+    m_Gestor.EliminarCuerpo(d);
+    EXPECT_EQ(m_Gestor.GetContadorActualizaciones(), 0u);
+    EXPECT_EQ(a->GetNumColisiones(), 1u);
+}
+
 TEST(FisicaNavalTest, TheWindIsClampedAndEachManagerStartsTheBattleAfresh)
 {
     {

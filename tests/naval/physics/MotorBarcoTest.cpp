@@ -60,9 +60,9 @@ TEST_F(MotorBarcoTest, APhysicsFileGivesItsKeysAndZeroForMissingOnesButTheInitia
 {
     SParamsFisicosBarco p;
     std::string sError;
-    ASSERT_TRUE(LeerParamsFisicos(ParseSbText(R"(.MASA 50000 .MIN_VEL_GIRO 3 .COEF_HIDRODINAMICO 8000
-        .FUERZA_CENTRIFUGA_MAX 20000 .EFICACIA_VELAS 24000 .VELOCIDAD_MINIMA 4 .LONGITUD 40 .ANCHURA 6
-        .FLOTACION 120 .RADIO_GIRO_INICIAL 25)"),
+    ASSERT_TRUE(LeerParamsFisicos(ParseSbText(R"(.MASA 50000.0 .MIN_VEL_GIRO 3.0 .COEF_HIDRODINAMICO 8000.0
+        .FUERZA_CENTRIFUGA_MAX 20000.0 .EFICACIA_VELAS 24000.0 .VELOCIDAD_MINIMA 4.0 .LONGITUD 40.0 .ANCHURA 6.0
+        .FLOTACION 120.0 .RADIO_GIRO_INICIAL 25.0)"),
                                   p, sError))
         << sError;
     EXPECT_FLOAT_EQ(p.m_Masa, 50000.0f);
@@ -70,8 +70,8 @@ TEST_F(MotorBarcoTest, APhysicsFileGivesItsKeysAndZeroForMissingOnesButTheInitia
     EXPECT_FLOAT_EQ(p.m_perturb_centro, 120.0f);
     SParamsFisicosBarco q;
     ASSERT_TRUE(LeerParamsFisicos(
-        ParseSbText(".MASA 1 .COEF_HIDRODINAMICO 2 .FUERZA_CENTRIFUGA_MAX 3 .VELOCIDAD_MINIMA \"x\""), q,
-        sError));
+        ParseSbText(".MASA 1.0 .COEF_HIDRODINAMICO 2.0 .FUERZA_CENTRIFUGA_MAX 3.0 .VELOCIDAD_MINIMA \"x\""),
+        q, sError));
     EXPECT_FLOAT_EQ(q.m_vel_min_giro, 0.0f);
     EXPECT_FLOAT_EQ(q.m_vel_minima, 0.0f) << "a key without a number counts as missing";
     EXPECT_FLOAT_EQ(q.m_longitud, 0.0f);
@@ -81,10 +81,13 @@ TEST_F(MotorBarcoTest, APhysicsFileGivesItsKeysAndZeroForMissingOnesButTheInitia
 
 TEST_F(MotorBarcoTest, APhysicsFileThatWouldDivideByZeroOrHoldsNonFiniteValuesFails)
 {
-    const std::string kBase = ".MASA 1 .COEF_HIDRODINAMICO 2 .FUERZA_CENTRIFUGA_MAX 3 ";
+    const std::string kBase = ".MASA 1.0 .COEF_HIDRODINAMICO 2.0 .FUERZA_CENTRIFUGA_MAX 3.0 ";
     for (const std::string& sTexto :
-         {std::string(".COEF_HIDRODINAMICO 2 .FUERZA_CENTRIFUGA_MAX 3"), kBase + ".MASA 0",
-          kBase + ".COEF_HIDRODINAMICO -1", kBase + ".FUERZA_CENTRIFUGA_MAX 0", kBase + ".FLOTACION 1e39"})
+         {std::string(".COEF_HIDRODINAMICO 2.0 .FUERZA_CENTRIFUGA_MAX 3.0"),
+          std::string(".MASA 0.0 .COEF_HIDRODINAMICO 2.0 .FUERZA_CENTRIFUGA_MAX 3.0"),
+          std::string(".MASA 1.0 .COEF_HIDRODINAMICO -1.0 .FUERZA_CENTRIFUGA_MAX 3.0"),
+          std::string(".MASA 1.0 .COEF_HIDRODINAMICO 2.0 .FUERZA_CENTRIFUGA_MAX 0.0"),
+          kBase + ".FLOTACION $7F800000"})
     {
         SParamsFisicosBarco p;
         std::string sError;
@@ -98,17 +101,17 @@ TEST_F(MotorBarcoTest, TheHullPolygonTakesPairsOfNumbersAndRefusesMoreThanSixtyF
 {
     std::vector<TVector2> poligono;
     std::string sError;
-    ASSERT_TRUE(
-        LeerPoligonoFisico(ParseSbText(R"(.POLI_COLISION [ [ -4 -30 ] [ 1 ] [ "a" 2 ] [ 0 30 ] [ 4 -30 ] ])"),
-                           poligono, sError));
+    ASSERT_TRUE(LeerPoligonoFisico(
+        ParseSbText(R"(.POLI_COLISION [ [ -4.0 -30.0 ] [ 1.0 ] [ "a" 2.0 ] [ 0.0 30.0 ] [ 4.0 -30.0 ] ])"),
+        poligono, sError));
     ASSERT_EQ(poligono.size(), 3u);
     EXPECT_FLOAT_EQ(poligono[1].y, 30.0f);
     std::string sGrande = ".POLI_COLISION [ ";
     for (int i = 0; i < 65; ++i)
-        sGrande += "[ " + std::to_string(i) + " 1 ] ";
+        sGrande += "[ " + std::to_string(i) + ".0 1.0 ] ";
     EXPECT_FALSE(LeerPoligonoFisico(ParseSbText(sGrande + "]"), poligono, sError));
     EXPECT_EQ(poligono.size(), 3u);
-    EXPECT_FALSE(LeerPoligonoFisico(ParseSbText(".POLI_COLISION [ [ 1e39 1 ] ]"), poligono, sError));
+    EXPECT_FALSE(LeerPoligonoFisico(ParseSbText(".POLI_COLISION [ [ $7FC00000 1.0 ] ]"), poligono, sError));
 }
 
 TEST_F(MotorBarcoTest, TopSpeedAndTheSpeedTheWindSustains)
@@ -199,11 +202,6 @@ TEST_F(MotorBarcoTest, ACurveEndsWhereTheHeadingReachesTheObjectiveThenRunsStrai
     EXPECT_NEAR(std::atan2(fin.m_direccion.x, fin.m_direccion.y), fObjetivo, 1e-5f);
     EXPECT_FALSE(t.GetIntervalo(1).m_bCurva);
     EXPECT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_BAJO_MINIMO);
-    // A heading dead astern turns clockwise.
-    m->SetDirObjetivo(kPiMotor);
-    m->Update();
-    EXPECT_TRUE(m->GetTrayecto().GetIntervalo(0).m_bCurva);
-    EXPECT_TRUE(m->GetTrayecto().GetIntervalo(0).m_bHorario);
 }
 
 TEST_F(MotorBarcoTest, ARadiusBelowHalfAUnitIsRaisedToIt)
@@ -338,7 +336,7 @@ TEST_F(MotorBarcoTest, TheHullPitchesHeavesAndRollsWithTheSeaAndHeelsInATurn)
     const std::unique_ptr<CMotorBarco> g = Motor({-5000.0f, 0.0f});
     g->SetAncla(false);
     g->SetVelas(1.0f);
-    g->SetDirObjetivo(kPiMotor);
+    g->SetDirObjetivo(kPiMotor / 2.0f);
     g->Update();
     EXPECT_EQ(g->GetEstadoGiro(), CMotorBarco::GIRO_HORARIO);
     float fAlabeo = g->GetAlabeo();

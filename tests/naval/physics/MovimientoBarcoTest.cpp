@@ -16,9 +16,9 @@
 
 namespace
 {
-constexpr const char* kFisicaMovimiento = R"(.MASA 40000 .MIN_VEL_GIRO 4 .COEF_HIDRODINAMICO 10000
-    .FUERZA_CENTRIFUGA_MAX 19000 .EFICACIA_VELAS 25000 .VELOCIDAD_MINIMA 4.5 .LONGITUD 10 .ANCHURA 2
-    .FLOTACION 170 .RADIO_GIRO_INICIAL 30)";
+constexpr const char* kFisicaMovimiento = R"(.MASA 40000.0 .MIN_VEL_GIRO 4.0 .COEF_HIDRODINAMICO 10000.0
+    .FUERZA_CENTRIFUGA_MAX 19000.0 .EFICACIA_VELAS 25000.0 .VELOCIDAD_MINIMA 4.5 .LONGITUD 10.0 .ANCHURA 2.0
+    .FLOTACION 170.0 .RADIO_GIRO_INICIAL 30.0)";
 
 /// A ship's movement service with its battle data and a fake controller.
 struct SBarcoMovimiento
@@ -29,9 +29,10 @@ struct SBarcoMovimiento
         m_Datos.m_uIDBarco = uID;
         m_Datos.m_pBarcoAI = &m_AI;
         m_Datos.m_tBarcoCombate.m_fCasco = 100.0f;
-        const std::string sPoligono = " .POLI_COLISION [ [ -" + std::to_string(fMedioAncho) + " -5 ] [ -" +
-                                      std::to_string(fMedioAncho) + " 5 ] [ " + std::to_string(fMedioAncho) +
-                                      " 5 ] [ " + std::to_string(fMedioAncho) + " -5 ] ]";
+        const std::string sPoligono = " .POLI_COLISION [ [ -" + std::to_string(fMedioAncho) + " -5.0 ] [ -" +
+                                      std::to_string(fMedioAncho) + " 5.0 ] [ " +
+                                      std::to_string(fMedioAncho) + " 5.0 ] [ " +
+                                      std::to_string(fMedioAncho) + " -5.0 ] ]";
         EXPECT_TRUE(m_Mov.Cargar(ParseSbText(std::string(kFisicaMovimiento) + sPoligono)));
     }
 
@@ -76,7 +77,7 @@ TEST_F(MovimientoBarcoTest, ThePhysicsLoadsOnceIntoAnAnchoredMotorWithItsHull)
     EXPECT_EQ(pMotor->GetFisica()->GetUserID(), 0x42000001);
     EXPECT_EQ(m_Gestor.GetNumCuerpos(), 1u);
     EXPECT_EQ(m_Gestor.GetCuerpo(0)->GetPuntos().size(), 4u);
-    EXPECT_TRUE(barco.m_Mov.Cargar(ParseSbText(".MASA 0")));
+    EXPECT_TRUE(barco.m_Mov.Cargar(ParseSbText(".MASA 0.0")));
     EXPECT_EQ(barco.m_Mov.GetMotor(), pMotor) << "later loads do nothing";
     barco.m_Mov.Liberar();
     EXPECT_EQ(m_Gestor.GetNumCuerpos(), 0u) << "the body goes with the motor";
@@ -84,9 +85,15 @@ TEST_F(MovimientoBarcoTest, ThePhysicsLoadsOnceIntoAnAnchoredMotorWithItsHull)
 
 TEST_F(MovimientoBarcoTest, PhysicsThatCannotDriveAShipFailTheLoadWithALineAndNoMotor)
 {
-    for (const std::string& sTexto : {std::string(""), std::string(kFisicaMovimiento) + " .MASA 0",
-                                      std::string(kFisicaMovimiento) + " .COEF_HIDRODINAMICO 0",
-                                      std::string(kFisicaMovimiento) + " .POLI_COLISION [ [ 1e39 0 ] ]"})
+    auto cambiar = [](const std::string& sDe, const std::string& sA)
+    {
+        std::string s = kFisicaMovimiento;
+        return s.replace(s.find(sDe), sDe.size(), sA);
+    };
+    for (const std::string& sTexto :
+         {std::string(".OTRA 1.0"), cambiar(".MASA 40000.0", ".MASA 0.0"),
+          cambiar(".COEF_HIDRODINAMICO 10000.0", ".COEF_HIDRODINAMICO 0.0"),
+          std::string(kFisicaMovimiento) + " .POLI_COLISION [ [ $7F800000 0.0 ] ]"})
     {
         CFakeAlturaMar mar;
         game::svcDatosBarco datos;
