@@ -88,10 +88,14 @@ protected:
     /// combat rules' frigate and crew types.
     void WriteElements()
     {
-        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" ]
-                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" ]
+        m_Dir.Write(
+            "barcos.sb",
+            R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ]
+                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ]
                                      .FRANCIA_NAVIO [ .PROC "BARCO_NAVIO" ]
                                      .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .AI "AI_BARCO_FRAGATA" ])");
+        m_Dir.Write("fisica.sb", R"(.MASA 30000.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0
+                                     .POLI_COLISION [ [ -3.0 -20.0 ] [ 0.0 20.0 ] [ 3.0 -20.0 ] ])");
         m_Dir.Write("combate.sb", ".FUERZA_IMPACTO_MAXIMA 3.5");
         m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800.0 .VELAS 400.0 .TRIPULACION 200.0
                                                            .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1.0 ] ])");
@@ -238,7 +242,7 @@ TEST_F(NavalModeProcsTest, AShipStartsWithItsTypeScaledByTheCampaignShipAndItsCo
     EXPECT_EQ(datos.m_tBarcoCombate.m_iNumCanyones, 14);
     EXPECT_FLOAT_EQ(datos.m_tTripulacionCombate.m_fCadenciaDistancia, 6.5f);
     EXPECT_EQ(datos.m_EstadoAncla, 0);
-    EXPECT_FALSE(pBarco->GetMovimiento().GetMotor().IsAnclado());
+    EXPECT_FALSE(pBarco->GetMovimiento().GetMotor()->IsAnclado());
     EXPECT_TRUE(pBarco->GetConos().IsIniciado());
     EXPECT_FLOAT_EQ(pBarco->GetEstela().GetFactorAnchura(), 0.6f);
     // The narrator's rating is the least share left; a captured ship is out.
@@ -251,6 +255,18 @@ TEST_F(NavalModeProcsTest, AShipStartsWithItsTypeScaledByTheCampaignShipAndItsCo
     EXPECT_EQ(datos.m_pBarcoAI->GetBarco(), pBarco);
     EXPECT_EQ(datos.m_pBarcoAI->GetUltimaNotificacion(), CBarcoAI::kNotifColocado);
     EXPECT_EQ(pBarco->GetEstado(), CBarcoAI::kAccionIdle);
+}
+
+TEST_F(NavalModeProcsTest, AShipWhosePhysicsCannotDriveItIsLeftOut)
+{
+    WriteElements();
+    m_Dir.Write("fisica.sb", ".MASA 0.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0");
+    AddBarco(8, "FRAGATA", "FRANCIA", true);
+    LogCapture log;
+    CLogicaNavalBaseProc* pLogica = StartLogic(kElements);
+    EXPECT_EQ(pLogica->GetGestorBarcos().GetNumBarcos(), 0u);
+    EXPECT_TRUE(log.Contains("MASA"));
+    EXPECT_EQ(pLogica->GetGestorBarcos().GetGestorFisica().GetNumCuerpos(), 0u);
 }
 
 TEST(NavalShipNamesTest, ClassAndCrewNamesReadNullOutsideTheirTables)

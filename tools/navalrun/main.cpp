@@ -2,8 +2,10 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps.
 //
-//   navalrun SETUP [--steps N] [--window] [--screenshot STEP FILE]
+//   navalrun SETUP [--steps N] [--ships] [--window] [--screenshot STEP FILE]
 //
+// --ships follows every step line with one line per ship: its place, heading, speed, sails and the hull's
+// heave, pitch and roll on the swell.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -43,6 +45,7 @@ struct SOpciones
     std::string sBatalla;
     uint32_t uPasos = kPasosDefecto;
     bool bVentana = false;
+    bool bBarcos = false;
     uint32_t uPasoFoto = 0;
     std::string sFoto;
 };
@@ -55,10 +58,25 @@ void ImprimirBarcos(const svcGestorBarcos& barcos)
     for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
     {
         const CBarcoBase* pBarco = barcos.GetBarco(uID);
-        const CMotorBarco& motor = pBarco->GetMovimiento().GetMotor();
-        std::printf("ship %08X side %d class %d at %.1f %.1f heading %.4f\n", uID, pBarco->GetDatos().m_TipoBando,
-                    pBarco->GetDatos().m_TipoBarco, static_cast<double>(motor.GetPosicion().x),
-                    static_cast<double>(motor.GetPosicion().y), static_cast<double>(motor.GetAngulo()));
+        const CMotorBarco& motor = *pBarco->GetMovimiento().GetMotor();
+        std::printf("ship %08X side %d class %d at %.1f %.1f heading %.4f\n", uID,
+                    pBarco->GetDatos().m_TipoBando, pBarco->GetDatos().m_TipoBarco,
+                    static_cast<double>(motor.GetPosicion().x), static_cast<double>(motor.GetPosicion().y),
+                    static_cast<double>(motor.GetAngulo()));
+    }
+}
+
+void ImprimirMovimiento(const svcGestorBarcos& barcos)
+{
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        const CMotorBarco& m = *barcos.GetBarco(uID)->GetMovimiento().GetMotor();
+        std::printf(
+            "ship %08X at %.1f %.1f heading %.4f speed %.3f sails %.2f heave %.1f pitch %.4f roll %.4f\n",
+            uID, static_cast<double>(m.GetPosicion().x), static_cast<double>(m.GetPosicion().y),
+            static_cast<double>(m.GetAngulo()), static_cast<double>(m.GetVelocidad()),
+            static_cast<double>(m.GetVelas()), static_cast<double>(m.GetAltura()),
+            static_cast<double>(m.GetCabeceo()), static_cast<double>(m.GetAlabeo()));
     }
 }
 
@@ -88,7 +106,7 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
     {
         CBarcoBase* pBarco = barcos.GetBarco(uID);
         const game::svcDatosBarco& datos = pBarco->GetDatos();
-        const CMotorBarco& motor = pBarco->GetMovimiento().GetMotor();
+        const CMotorBarco& motor = *pBarco->GetMovimiento().GetMotor();
         (datos.m_TipoBando == 1 ? uAtacantes : uDefensores) += 1;
         hash.Add(uID);
         hash.Add(datos.m_TipoBando);
@@ -104,7 +122,8 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
-    std::fprintf(stderr, "navalrun: %s\nusage: %s SETUP [--steps N] [--window] [--screenshot STEP FILE]\n",
+    std::fprintf(stderr,
+                 "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--screenshot STEP FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -122,6 +141,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         }
         else if (sArg == "--window")
             opciones.bVentana = true;
+        else if (sArg == "--ships")
+            opciones.bBarcos = true;
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
@@ -220,7 +241,11 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             continue;
         if (uPaso % kPasosResumen == 0)
             if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
+            {
                 ImprimirResumen(uPaso, pAhora->GetGestorBarcos());
+                if (opciones.bBarcos)
+                    ImprimirMovimiento(pAhora->GetGestorBarcos());
+            }
         if (uPaso == opciones.uPasoFoto)
         {
             IGrxDevice* pDevice = GetGrxDevice();

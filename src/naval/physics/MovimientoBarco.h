@@ -1,36 +1,73 @@
-// svcMovimientoBarco: a ship's movement service, which owns its motor and reads the ship's physics. What the
-// ship proc calls of it; the movement itself comes with the physics manager.
+// svcMovimientoBarco: a ship's movement service. It loads the ship's physics file once, owns its motor,
+// updates it every logic step and turns the collisions of its body into hull damage, a sound and an effect.
 #pragma once
 
 #include "core/math/Matrix4.h"
 #include "naval/physics/MotorBarco.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CProcTree;
 class CSBNode;
+class IAlturaMar;
+class svcGestorFisicaBarcos;
+
+namespace game
+{
+class svcDatosBarco;
+struct SColision;
+} // namespace game
 
 class svcMovimientoBarco
 {
 public:
-    /// Reads the ship's physics parameters from its physics file's root.
-    bool Cargar(const CSBNode& /*raiz*/) { return true; }
-    void Update() {}
-    /// Gives the ship's body back to the physics manager.
-    void Liberar() {}
-    /// The wind's force and direction (radians) in which the ship sails.
-    void SetViento(float fFuerza, float fDireccion)
+    /// Collisions with the same ship are ignored for 4 seconds of steps at the built-in 10 a second.
+    static constexpr uint32_t kEsperaColision = 40;
+    static constexpr float kFuerzaMinimaColision = 0.3f;
+
+    struct tColision_log
     {
-        m_fFuerzaViento = fFuerza;
-        m_fDirViento = fDireccion;
-    }
-    /// The collision-force scale of the ship's body.
-    void SetFuerzaImpactoMaxima(float fFuerza) { m_fFuerzaImpacto = fFuerza; }
-    /// The height of the ship's waterline (world units).
-    float GetAltura() const { return m_Motor.GetAltura(); }
-    CMotorBarco& GetMotor() { return m_Motor; }
-    const CMotorBarco& GetMotor() const { return m_Motor; }
+        uint32_t m_uIdBarco = 0;
+        uint32_t m_uWaitTick = 0; ///< collisions with that ship are ignored until this step
+    };
+
+    /// Finds the naval map, the physics manager and the ship's battle data in the tree (any may be missing).
+    explicit svcMovimientoBarco(const CProcTree* pTree);
+    svcMovimientoBarco(const IAlturaMar* pMapa, svcGestorFisicaBarcos* pGestor, game::svcDatosBarco* pDatos);
+    ~svcMovimientoBarco();
+    svcMovimientoBarco(const svcMovimientoBarco&) = delete;
+    svcMovimientoBarco& operator=(const svcMovimientoBarco&) = delete;
+
+    /// Once: builds the motor from the ship's physics file. Later calls do nothing and answer true. False,
+    /// with a log line naming the fault, when the file's values cannot drive a ship or there is no physics
+    /// manager; the ship then has no motor.
+    bool Cargar(const CSBNode& raiz);
+    bool IsCargado() const { return m_bCargado; }
+    void Update();
+    /// Deletes the motor, giving its body back to the physics manager.
+    void Liberar();
+    /// The ship's world matrix: its heading about the vertical axis at its last position.
+    void GetMatriz(TMatrix4& out) const;
+    /// Heave of the hull's centre (world units); 0 without a motor.
+    float GetAltura() const { return m_Height; }
+    /// The heading of the last step, radians.
+    float GetLastDireccion() const { return m_fLastDireccion; }
+    /// Null until loaded.
+    CMotorBarco* GetMotor() const { return m_motor.get(); }
+    const std::vector<tColision_log>& GetLogColisiones() const { return m_vLogColisiones; }
 
 private:
-    CMotorBarco m_Motor;
-    float m_fFuerzaViento = 0.0f;
-    float m_fDirViento = 0.0f;
-    float m_fFuerzaImpacto = 0.0f;
+    void Colision(const game::SColision& colision);
+
+    bool m_bCargado = false;
+    float m_Height = 0.0f; ///< the hull centre's heave, for the ship's drawing and sounds
+    std::unique_ptr<CMotorBarco> m_motor;
+    float m_fMaxDanyoPorColision = 10.0f;
+    float m_fLastDireccion = 0.0f;
+    std::vector<tColision_log> m_vLogColisiones;
+    const IAlturaMar* m_pMapa = nullptr;
+    svcGestorFisicaBarcos* m_pGestor = nullptr;
+    game::svcDatosBarco* m_pDatos = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/math/Vector.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "naval/physics/AlturaMar.h"
 #include "naval/scenery/BarcoPosInicial.h"
 
 #include <array>
@@ -25,7 +26,7 @@ class COceanSurface;
 class ICamera;
 } // namespace game
 
-class svcMapaNaval
+class svcMapaNaval final : public IAlturaMar
 {
 public:
     static constexpr const char* kTutorialFile =
@@ -39,7 +40,7 @@ public:
 
     /// Finds the camera, the campaign state and the start-up data in the tree (any may be missing).
     explicit svcMapaNaval(const CProcTree* pTree);
-    ~svcMapaNaval();
+    ~svcMapaNaval() override;
     svcMapaNaval(const svcMapaNaval&) = delete;
     svcMapaNaval& operator=(const svcMapaNaval&) = delete;
 
@@ -56,7 +57,7 @@ public:
 
     void MostrarOceano(bool bMostrar);
     /// The sea's height at a point in physics units; 0 without a sea.
-    float AlturaMar(const TVector2& punto) const;
+    float AlturaMar(const TVector2& punto) const override;
     /// Puts the world point on the sea's surface; height 0 without a sea.
     void AlturaMar3D(TVector3& punto) const;
     /// Inclusive on every edge of the work area.

@@ -45,6 +45,16 @@ protected:
     uint32_t m_uUltimaNotificacion = 0;
     bool m_bSelected = false;
     bool m_bHuido = false;
+
+public:
+    /// Damage kinds of the controller's damage reports.
+    static constexpr uint32_t kDanyoCasco = 0;
+    /// The controller's step counter.
+    virtual uint32_t GetTickCount() const { return 0; }
+    /// Reports damage of that kind and amount, already applied to the ship's points, to the ship's listeners.
+    virtual void NotificarDanyo(uint32_t /*uTipo*/, float /*fCantidad*/) {}
+    /// Looks at the ship's points after damage: sinking, deck fires.
+    virtual void ComprobarDanyos() {}
 };
 
 /// Registers "AI_BARCO_NAVIO", "AI_BARCO_FRAGATA" and "AI_BARCO_CORBETA".

@@ -10,6 +10,7 @@
 #include "graphics/objects/GrxShip.h"
 #include "graphics/scene/GrxScene.h"
 #include "naval/combat/CombateNaval.h"
+#include "naval/physics/FisicaNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/GestorBarcos.h"
@@ -108,7 +109,8 @@ bool CBarcoBase::Start(const CSBNode& def)
         return false;
 
     // 6. The ship's physics.
-    LeerFisica(def);
+    if (!LeerFisica(def))
+        return false;
 
     // 7. On the sea.
     Place(pos, fAngulo);
@@ -118,14 +120,15 @@ bool CBarcoBase::Start(const CSBNode& def)
     // 8. Cones, sails and anchor.
     m_svcConoDisparo.Init();
     PlayAnimation(1, 0.0f, 1.0f, true);
-    m_svcMovimientoBarco.GetMotor().SetAncla(false);
+    m_svcMovimientoBarco.GetMotor()->SetAncla(false);
     datos.m_EstadoAncla = 0;
 
     // 9. Wind, and the wake from the model's first two wake points.
     if (m_pMapaNaval != nullptr)
-        m_svcMovimientoBarco.SetViento(m_pMapaNaval->GetFuerzaViento(), m_pMapaNaval->GetDirViento());
+        SetViento(m_pMapaNaval->GetFuerzaViento(), m_pMapaNaval->GetDirViento());
     if (datos.m_pGrxBarco != nullptr && datos.m_pGrxBarco->GetWakePoints().size() >= 2)
-        m_svcEstelaBarco.SetEmisores(datos.m_pGrxBarco->GetWakePoints()[0], datos.m_pGrxBarco->GetWakePoints()[1]);
+        m_svcEstelaBarco.SetEmisores(datos.m_pGrxBarco->GetWakePoints()[0],
+                                     datos.m_pGrxBarco->GetWakePoints()[1]);
     if (datos.m_TipoBarco >= 0 && static_cast<size_t>(datos.m_TipoBarco) < kAnchuraEstela.size())
         m_svcEstelaBarco.SetFactorAnchura(kAnchuraEstela[static_cast<size_t>(datos.m_TipoBarco)]);
 
@@ -139,14 +142,16 @@ bool CBarcoBase::Start(const CSBNode& def)
 bool CBarcoBase::CrearGrafico(const CSBNode& def, const TVector2& pos, float fAngulo)
 {
     game::CGrxScene* pEscena = game::GetScene();
-    auto* pGrx = pEscena != nullptr ? dynamic_cast<game::CGrxShip*>(pEscena->CreateObject(game::kGrxShip)) : nullptr;
+    auto* pGrx =
+        pEscena != nullptr ? dynamic_cast<game::CGrxShip*>(pEscena->CreateObject(game::kGrxShip)) : nullptr;
     if (pGrx == nullptr)
         return false;
     const bool bCargado = pGrx->LoadFromDefinition(def);
     if (pGrx->GetMainNode() == nullptr)
     {
         // Without its five models the ship has no graphic object, as without "GRX".
-        Log("the graphic object of \"" + std::string(m_svcDatosBarco.m_Nombre.Text()) + "\" could not be made");
+        Log("the graphic object of \"" + std::string(m_svcDatosBarco.m_Nombre.Text()) +
+            "\" could not be made");
         pEscena->ReleaseObject(pGrx);
         return false;
     }
@@ -193,7 +198,7 @@ bool CBarcoBase::CrearAI(const CSBNode& def)
     return true;
 }
 
-void CBarcoBase::LeerFisica(const CSBNode& def)
+bool CBarcoBase::LeerFisica(const CSBNode& def)
 {
     CSBNode fisica;
     if (def.HasKey("DEF_FISICA"))
@@ -202,9 +207,14 @@ void CBarcoBase::LeerFisica(const CSBNode& def)
         if (!hFichero || !fisica.LoadFile(hFichero))
             Log(std::string("the physics \"") + hFichero.Text() + "\" could not be read");
     }
-    m_svcMovimientoBarco.Cargar(fisica);
+    if (!m_svcMovimientoBarco.Cargar(fisica))
+    {
+        Log(std::string("\"") + m_svcDatosBarco.m_Nombre.Text() + "\" has no physics it can sail with");
+        return false;
+    }
     if (m_pCombate != nullptr)
-        m_svcMovimientoBarco.SetFuerzaImpactoMaxima(m_pCombate->GetFuerzaImpactoMaxima());
+        SetFuerzaImpactoMaxima(m_pCombate->GetFuerzaImpactoMaxima());
+    return true;
 }
 
 void CBarcoBase::Stop()
@@ -247,14 +257,16 @@ void CBarcoBase::LiberarGrafico()
 void CBarcoBase::Update()
 {
     m_svcMovimientoBarco.Update();
-    const CMotorBarco& motor = m_svcMovimientoBarco.GetMotor();
-    const TVector2& pos = motor.GetPosicion();
+    const CMotorBarco* pMotor = m_svcMovimientoBarco.GetMotor();
+    if (pMotor == nullptr)
+        return;
+    const TVector2& pos = pMotor->GetPosicion();
     const float fAltura = m_svcMovimientoBarco.GetAltura();
     if (game::CGrxShip* pGrx = m_svcDatosBarco.m_pGrxBarco)
     {
         pGrx->MoveTo({pos.x, fAltura, pos.y});
-        pGrx->SetYaw(motor.GetAngulo());
-        pGrx->ShiftSeaMotion(fAltura, motor.GetCabeceo(), motor.GetAlabeo());
+        pGrx->SetYaw(pMotor->GetAngulo());
+        pGrx->ShiftSeaMotion(fAltura, pMotor->GetCabeceo(), pMotor->GetAlabeo());
         m_svcConoDisparo.Update();
     }
     if (const CBarcoAI* pAI = m_svcDatosBarco.m_pBarcoAI)
@@ -288,7 +300,8 @@ void CBarcoBase::Place(const TVector2& pos, float fAngulo)
         pGrx->SetPosition({pos.x, 0.0f, pos.y});
         pGrx->SetYawNow(fAngulo);
     }
-    m_svcMovimientoBarco.GetMotor().SetPosicion(pos, fAngulo);
+    if (CMotorBarco* pMotor = m_svcMovimientoBarco.GetMotor())
+        pMotor->SetPosicion(pos, fAngulo);
     if (CBarcoAI* pAI = m_svcDatosBarco.m_pBarcoAI)
         pAI->Notify(CBarcoAI::kNotifColocado);
 }
@@ -307,9 +320,10 @@ bool CBarcoBase::IsOperativo() const
 
 void CBarcoBase::GetMatrizFisica(TMatrix4& out) const
 {
-    const CMotorBarco& motor = m_svcMovimientoBarco.GetMotor();
-    MatrixRotationY(out, motor.GetAngulo());
-    MatrixSetTranslation(out, {motor.GetPosicion().x, m_svcMovimientoBarco.GetAltura(), motor.GetPosicion().y});
+    const CMotorBarco* pMotor = m_svcMovimientoBarco.GetMotor();
+    const TVector2 pos = pMotor != nullptr ? pMotor->GetPosicion() : TVector2{0.0f, 0.0f};
+    MatrixRotationY(out, pMotor != nullptr ? pMotor->GetAngulo() : 0.0f);
+    MatrixSetTranslation(out, {pos.x, m_svcMovimientoBarco.GetAltura(), pos.y});
 }
 
 uint32_t CBarcoBase::GetBando() const

@@ -46,8 +46,9 @@ public:
     CBarcoBase(const CBarcoBase&) = delete;
     CBarcoBase& operator=(const CBarcoBase&) = delete;
 
-    /// Once, with the ship's definition node. False, with a log line, when the campaign has no such ship or
-    /// the definition names no "AI" the factory can make: such a ship cannot take part.
+    /// Once, with the ship's definition node. False, with a log line, when the campaign has no such ship,
+    /// the definition names no "AI" the factory can make or its physics cannot drive a ship: such a ship
+    /// cannot take part.
     bool Start(const CSBNode& def) override;
     void Stop() override;
     void Update() override;
@@ -99,7 +100,7 @@ private:
 
     bool CrearGrafico(const CSBNode& def, const TVector2& pos, float fAngulo);
     bool CrearAI(const CSBNode& def);
-    void LeerFisica(const CSBNode& def);
+    bool LeerFisica(const CSBNode& def);
     void LiberarGrafico();
 
     uint32_t m_uSonidoID = 0;
@@ -109,7 +110,7 @@ private:
     SAttach<svcEstelaBarco> m_attachEstela{GetTree(), &m_svcEstelaBarco};
     svcConoDisparo m_svcConoDisparo;
     SAttach<svcConoDisparo> m_attachConos{GetTree(), &m_svcConoDisparo};
-    svcMovimientoBarco m_svcMovimientoBarco;
+    svcMovimientoBarco m_svcMovimientoBarco{GetTree()};
     SAttach<svcMovimientoBarco> m_attachMovimiento{GetTree(), &m_svcMovimientoBarco};
     int32_t m_animLanzada = -1;
     bool m_bVerConos = false;
