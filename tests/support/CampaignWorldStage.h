@@ -185,6 +185,7 @@ protected:
         AddServicio<svcGestorComercial>(&m_Comercio);
         AddServicio<svcGestorQuests>(&m_Quests);
         AddServicio<IAIGestionControl>(&m_Control);
+        AddServicio<svcDefTecnologias>(&defs.GetDefTecnologias());
     }
     ~CCampaignWorldStage() override
     {

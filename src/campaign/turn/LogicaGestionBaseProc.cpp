@@ -8,6 +8,7 @@
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/PosicionesMapa.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
@@ -30,6 +31,12 @@ constexpr E kOrdenLiberacion[] = {
 bool InitNotificador(void* pService, const CSBNode& /*params*/)
 {
     return static_cast<svcNotificadorTurnos*>(pService)->Init();
+}
+
+bool InitPosicionesMapa(void* pService, const CSBNode& /*params*/)
+{
+    return static_cast<svcPosicionesMapa*>(pService)->Init("Game/GameModes/Gestion/Mapa/PosicionesMapa.gp", 70.0f,
+                                                           70.0f);
 }
 
 bool InitEvaluadorReglas(void* pService, const CSBNode& params)
@@ -139,7 +146,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(12);
     bOk = bOk && Camara();
     Barra(14);
-    bOk = bOk && Paso(E::PosicionesMapa, nullptr, params);
+    bOk = bOk && Paso(E::PosicionesMapa, &InitPosicionesMapa, params);
     Barra(16);
     bOk = bOk && Paso(E::GeneradorTecnologias, nullptr, params);
     Barra(18);

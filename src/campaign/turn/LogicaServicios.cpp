@@ -5,6 +5,7 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/PosicionesMapa.h"
 
 #include <array>
 
@@ -32,7 +33,15 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<CEvaluadorReglas*>(pService)->Reset(); }, &Destroy<CEvaluadorReglas>},
     {"diplomatic message composer"},
-    {"map positions"},
+    {"map positions",
+     []() -> void*
+     {
+         auto* pPosiciones = new svcPosicionesMapa();
+         CTreeAttachment tree;
+         tree.Attach<svcPosicionesMapa>(pPosiciones);
+         return pPosiciones;
+     },
+     [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); }, &Destroy<svcPosicionesMapa>},
     {"graphic-object registry"},
     {"ray picker"},
     {"players service"},

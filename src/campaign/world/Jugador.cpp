@@ -4,6 +4,7 @@
 #include "campaign/defs/ArbolTecnologiasDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/AplicadorReglas.h"
@@ -54,6 +55,7 @@ void CJugador::FindServicios()
     m_Servicios.pEvaluadorReglas = pTree->FindService<CEvaluadorReglas>();
     m_Servicios.pAplicadorReglas = pTree->FindService<CAplicadorReglas>();
     m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
+    m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
 }
 
 void CJugador::Stop()
@@ -425,7 +427,8 @@ uint32_t CJugador::GetValorMilitar() const
 
 void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPoolList& out, bool bMilitares) const
 {
-    // The ships a finished building of this player enables, warships or merchant ships by the flag.
+    // The ships a finished building of this player enables, warships or merchant ships by the flag; a
+    // building whose technology the player has not researched (a conquered one, say) enables none.
     if (m_Servicios.pEstado == nullptr)
         return;
     const sProvincia* pProvincia = m_Servicios.pEstado->GetDatosMapa().GetProvincia(uIDProvincia);
@@ -437,6 +440,12 @@ void CJugador::GetBarcosHabilitadosEnProvincia(uint32_t uIDProvincia, CKeyedPool
     {
         const sConstruccion* pConstruccion = m_Servicios.pEstado->GetDatosMapa().GetConstruccion(uIDConstruccion);
         if (pConstruccion == nullptr || pConstruccion->uIDJugador != m_uIDJugador || !pConstruccion->bUsable)
+            continue;
+        const uint32_t uTecnologia =
+            m_Servicios.pDefTecnologias != nullptr
+                ? m_Servicios.pDefTecnologias->FindTecnologiaPorConstruccion(pConstruccion->uIdxIDDefThis)
+                : 0;
+        if (uTecnologia != 0 && !HaInvestigadoTecnologia(uTecnologia))
             continue;
         AddBarcosHabilitados(*pDefs, *pBarcos, pConstruccion->uIdxIDDefThis, bMilitares, out);
     }

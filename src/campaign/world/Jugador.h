@@ -23,6 +23,7 @@ class svcDefArbolTecnologias;
 class svcDefPaises;
 class svcDefPuertos;
 class svcDefProvincias;
+class svcDefTecnologias;
 class svcGestorComercial;
 class svcGestorJugadores;
 class svcGestorMilitar;
@@ -60,6 +61,7 @@ public:
         CEvaluadorReglas* pEvaluadorReglas = nullptr;
         CAplicadorReglas* pAplicadorReglas = nullptr;
         const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
+        const svcDefTecnologias* pDefTecnologias = nullptr;
     };
 
     /// Finds its services from the proc being built (none without a process tree).

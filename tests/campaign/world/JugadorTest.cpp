@@ -123,6 +123,23 @@ TEST_F(PlayerObjectTest, BuildingsCountOnlyWhenFinishedAndTheirOwners)
     EXPECT_EQ(francia.GetCapitalPaisInicial()->uIDThis, StrHandle("CAP_PARIS").Id());
 }
 
+TEST_F(PlayerObjectTest, ShipsComeOnlyFromBuildingsWhoseTechnologyIsResearched)
+{
+    CJugador& francia = NuevoJugador(m_uFrancia);
+    const uint32_t uProvincia = Provincia("ILE_DE_FRANCE");
+    const uint32_t uEdificio =
+        m_Estado.GetDatosMapa().CreateConstruccion(Idx("ASTILLERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, uProvincia);
+    ASSERT_NE(uEdificio, 0u);
+    CKeyedPoolList barcos(true);
+    francia.GetBarcosHabilitadosEnProvincia(uProvincia, barcos, true);
+    EXPECT_EQ(barcos.GetCount(), 0u) << "a shipyard taken before its technology";
+
+    Record(m_uFrancia).tecnologiasInvestigadas.Insert(Idx("TEC_CASCO_COBRE", DEFCTX_TECNOLOGIAS));
+    francia.GetBarcosHabilitadosEnProvincia(uProvincia, barcos, true);
+    EXPECT_TRUE(barcos.Contains(Idx("FRAGATA", DEFCTX_BARCOS)));
+    EXPECT_EQ(barcos.GetCount(), 3u);
+}
+
 TEST_F(PlayerObjectTest, NoticesOfAResistanceCellApplyTheirEffectUnlisted)
 {
     CJugador& francia = NuevoJugador(m_uFrancia);
