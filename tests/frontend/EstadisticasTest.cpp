@@ -407,7 +407,7 @@ TEST_F(StatsModeTest, AHeadlessDemonstrationLeavesOnItsSecondStepAndTheMusicPlay
 
 TEST_F(StatsModeTest, ALobbysGameClosesThePeerAndTheProgram)
 {
-    CNetGameFixture session(2);
+    CNetGameFixture session(2, 0, false);
     ASSERT_TRUE(session.IsReady());
     session.GetPeer(0).SetLobbyLaunched(true);
     session.MakeCurrent(0);
@@ -432,7 +432,7 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
     for (const SCase& c : {SCase{"BRED", "BATL", false}, SCase{"NRED", "NBAT", true}})
     {
         SCOPED_TRACE(c.pszModo);
-        CNetGameFixture session(2);
+        CNetGameFixture session(2, 0, false);
         ASSERT_TRUE(session.IsReady());
         svcDatosArranque& data = m_pBase->GetDatosArranque();
         data.m_bPartidaRed = true;
