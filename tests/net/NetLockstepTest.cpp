@@ -171,12 +171,12 @@ TEST_F(NetLockstepTest, TheHostStartsWithFiveStepsThenGrantsTwoEvery200Ms)
     Start(2);
     EXPECT_EQ(Lockstep(1).GetAllowedTick(), 5u) << "message 5 grants the initial steps";
     EXPECT_EQ(m_pGame->GetTimer(1).GetStepBudget(), 5);
-    std::vector<uint32_t> grants;
-    std::vector<uint32_t> times;
+    std::vector<uint32_t> grants = {Lockstep(0).GetSendTick()};
+    std::vector<uint32_t> times = {0};
     for (int i = 0; i < 8; ++i)
     {
         Frame();
-        if (grants.empty() || grants.back() != Lockstep(0).GetSendTick())
+        if (grants.back() != Lockstep(0).GetSendTick())
         {
             grants.push_back(Lockstep(0).GetSendTick());
             times.push_back(m_pGame->GetClock().NowMs());
@@ -186,7 +186,8 @@ TEST_F(NetLockstepTest, TheHostStartsWithFiveStepsThenGrantsTwoEvery200Ms)
     for (size_t i = 1; i < grants.size(); ++i)
     {
         EXPECT_EQ(grants[i], grants[i - 1] + 2);
-        EXPECT_EQ(times[i], times[i - 1] + 200);
+        if (i >= 2)
+            EXPECT_EQ(times[i], times[i - 1] + 200);
     }
     Frames(4);
     EXPECT_EQ(Lockstep(1).GetAllowedTick(), Lockstep(0).GetSendTick() - 2) << "two frames on the way";
