@@ -53,7 +53,9 @@ protected:
     void Start(uint32_t uMaxPlayers)
     {
         m_pHost = std::make_unique<CNetGameFixture>(2, uMaxPlayers);
-        ASSERT_TRUE(m_pHost->IsReady());
+        ASSERT_TRUE(m_pHost->IsRunning());
+        m_pHost->SetSide(1, kJugadorHost);
+        m_pHost->SetSide(2, kJugadorCliente);
         for (uint32_t i = 0; i < 2; ++i)
         {
             m_pHost->MakeCurrent(i);
