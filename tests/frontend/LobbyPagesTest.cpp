@@ -75,10 +75,10 @@ protected:
         const std::string block = R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .CONTROLES [ )" + controls + " ]";
         return pPage->Start(ParseSbText(block)) ? pPage : nullptr;
     }
-    static void Type(CUIC_Dialogo& page, const char* pszId, const char* pszText)
+    static void Type(CUIC_Dialogo& page, uint32_t uId, const char* pszText)
     {
-        auto* pBox = dynamic_cast<CUIC_EditBox*>(page.GetControl(FourCC(pszId)));
-        ASSERT_NE(pBox, nullptr) << pszId;
+        auto* pBox = dynamic_cast<CUIC_EditBox*>(page.GetControl(uId));
+        ASSERT_NE(pBox, nullptr) << uId;
         pBox->SetTextHandle(StrHandle(pszText));
     }
     static void Press(CUIC_Dialogo& page, uint32_t uId, uint32_t uMsg = MSG_GAME_BUTTON_RELEASE)
@@ -122,8 +122,8 @@ TEST_F(LobbyPagesTest, TheCreatePageKeepsWhatWasTypedAndHostsOnlyWithBothNames)
     pPage->SetActive(true);
     EXPECT_FALSE(pError->IsActive());
 
-    Type(*pPage, "EBNI", "Ana");
-    Type(*pPage, "EBPA", "clave");
+    Type(*pPage, FourCC("EBNI"), "Ana");
+    Type(*pPage, FourCC("EBPA"), "clave");
     Press(*pPage, FourCC("OMCR"));
     EXPECT_TRUE(pError->IsActive()) << "no game name";
     EXPECT_FALSE(m_pPeer->IsInSession());
@@ -135,8 +135,8 @@ TEST_F(LobbyPagesTest, TheCreatePageKeepsWhatWasTypedAndHostsOnlyWithBothNames)
     pPage->SetActive(false);
     pPage->SetActive(true);
     EXPECT_FALSE(pError->IsActive()) << "hidden again on activation";
-    Type(*pPage, "EBNP", "Duelo");
-    Type(*pPage, "EBPA", "");
+    Type(*pPage, FourCC("EBNP"), "Duelo");
+    Type(*pPage, FourCC("EBPA"), "");
     Press(*pPage, FourCC("OMCR"));
     EXPECT_FALSE(pError->IsActive());
     EXPECT_TRUE(m_pPeer->IsInSession());
@@ -173,7 +173,7 @@ TEST_F(LobbyPagesTest, TheLanPageListsSessionsAndJoinsTheChosenOneOnceANameIsGiv
     CUIC* pJoin = pPage->GetControl(FourCC("OMLC"));
     ASSERT_NE(pJoin, nullptr);
     EXPECT_TRUE(pJoin->IsSuspended()) << "no player name yet";
-    Type(*pPage, "NICK", "Bea");
+    Type(*pPage, FourCC("NICK"), "Bea");
     Press(*pPage, FourCC("NICK"), MSG_EDITBOX_TEXT_CHANGED_CHAR);
     EXPECT_STREQ(m_Arranque.hNombreJugador.Text(), "Bea");
     EXPECT_FALSE(pJoin->IsSuspended());
