@@ -30,8 +30,11 @@ protected:
     {
         if (m_pGame != nullptr)
             m_pGame->ClearCurrent();
+        // The dialogs leave their peers before the game goes; the game's clock then hands back one the
+        // fixture has already removed.
         HudFixture::TearDown();
         m_pGame.reset();
+        platform::SetClock(nullptr);
         DestroyNetLockstep();
     }
     void StartGame(uint32_t uPeers)

@@ -205,8 +205,9 @@ class LagMeterFixture : public WidgetFixture
 protected:
     void TearDown() override
     {
-        WidgetFixture::TearDown();
+        // The game's clock goes first: it restores the fixture's own, which the base then removes.
         m_pGame.reset();
+        WidgetFixture::TearDown();
         DestroyNetLockstep();
     }
     /// A game of one machine whose lockstep runs.
