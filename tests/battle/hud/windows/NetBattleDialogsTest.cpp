@@ -47,6 +47,7 @@ protected:
             m_pGame->MakeCurrent(i);
             GetNetPeer()->SetPlayerName(StrHandle(kNames[i]));
         }
+        m_pGame->Settle();
     }
     /// A dialog of machine `uPeer`.
     template <class T> T* Dialog(uint32_t uPeer, const char* key, uint32_t uId)
