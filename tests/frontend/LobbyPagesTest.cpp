@@ -39,7 +39,10 @@ std::string Edit(const char* pszId, int32_t iY)
            " .SX 100 .SY 20 .SIMPLE TRUE ] ]";
 }
 
-const std::string kErrorBox = R"(.PARAMS [ .FONDO [ .FILE "pic.png" .SX 200 .SY 100 ] ] ])";
+const std::string kErrorBox =
+    R"(.PARAMS [ .FONDO [ .FILE "pic.png" .SX 200 .SY 100 ] .TEXT [ .CENTER [ .YTOPMARGEN 40 ] ]
+                 .ICON_CENTER_X 150 .ICON_CENTER_Y 30
+                 .MB_BUTTONS [ .FONDO [ .SX 50 .SY 20 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ] ])";
 
 class LobbyPagesTest : public UIFixture
 {
@@ -153,7 +156,8 @@ TEST_F(LobbyPagesTest, TheLanPageListsSessionsAndJoinsTheChosenOneOnceANameIsGiv
     const std::string controls =
         R"([ .TIPO "UIC_LISTBOXTEXT" .ID 'LIST' .PARAMS [ .X 10 .Y 10 .SX 200 .SY 100 .SLIDER_VERTICAL [ )" +
         SliderBlock(false, 100) + " ] ] ] " + Edit("NICK", 150) + Edit("PASS", 180) +
-        R"( [ .TIPO "UIC_BOTONTEXTO" .ID 'OMLC' .PARAMS [ .TEXT "Join" .X 10 .Y 210 ] ]
+        R"( [ .TIPO "UIC_BOTONTEXTO" .ID 'OMLC' .PARAMS [ .TEXT "Join" .FONDO [ .X 10 .Y 210 .SX 50 .SY 20
+              .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] .SELECCIONADO [ .FILE "pic.png" ] ] ] ]
             [ .TIPO "UIC_MESSAGEBOX" .ID 'MNPU' )" +
         kErrorBox;
     auto* pPage = Page<CUIC_DlgSeleccionPartidaLAN>("UIC_DLGSELECCIONPARTIDALAN", controls);
