@@ -87,6 +87,26 @@ void CModeloBatallaRedMainProcBase::Stop()
     m_bStarted = false;
 }
 
+void CModeloBatallaRedMainProcBase::FixSides(uint32_t uPropio)
+{
+    // The lobby pages may have fixed the sides already; a player still without one faces this machine's
+    // player, as in a game of two.
+    CNetPeer* pPeer = GetNetPeer();
+    CNetLockstep& lockstep = GetNetLockstep();
+    if (pPeer == nullptr || !pPeer->IsInSession())
+        return;
+    const uint32_t uLocal = pPeer->GetLocalPlayerId();
+    if (lockstep.GetPlayerSide(uLocal) == CNetLockstep::kSinBando)
+        lockstep.SetPlayerSide(uLocal, uPropio);
+    const uint32_t uCount = pPeer->EnumPlayers();
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        const uint32_t uId = pPeer->GetPlayerIdAt(i);
+        if (lockstep.GetPlayerSide(uId) == CNetLockstep::kSinBando)
+            lockstep.SetPlayerSide(uId, 1 - uPropio);
+    }
+}
+
 void CModeloBatallaRedMainProcBase::Update()
 {
     if (!m_bStarted || IsDead())
@@ -101,6 +121,7 @@ void CModeloBatallaRedMainProcBase::Update()
     {
         const svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
         const bool bAtacante = m_bNaval ? red.flota1.bAtacante : red.ejercito1.bAtacante;
+        FixSides(bAtacante ? 1 : 0);
         if (!GetNetLockstep().SendReady(bAtacante ? 1 : 0))
             Log("no session to tell that this machine is ready");
     }

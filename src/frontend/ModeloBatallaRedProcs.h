@@ -40,6 +40,8 @@ public:
     void Update() override;
 
 private:
+    /// Every player of the session gets a side unless one was fixed before: this machine's its own.
+    static void FixSides(uint32_t uPropio);
     svcGestorModos* m_pGestorModos = nullptr;
     IGameMode* m_pGameMode = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;

@@ -444,6 +444,8 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
         EXPECT_FALSE(m_pBase->GetGestorModos().IsModeRunning(Code(c.pszModo)));
         EXPECT_TRUE(m_pBase->GetGestorModos().IsModeRunning(Code(c.pszBatalla)));
         EXPECT_EQ(session.GetLockstep(1).GetReadyData(), 1u);
+        EXPECT_EQ(session.GetLockstep(1).GetPlayerSide(2), 1u) << "this machine's player attacks";
+        EXPECT_EQ(session.GetLockstep(1).GetPlayerSide(1), 0u) << "the other defends";
         session.BeginFrame();
         CNetPeer& host = session.GetPeer(0);
         ASSERT_EQ(host.GetMessageCount(CNetLockstep::kCanalControl), 1u);
