@@ -254,7 +254,7 @@ TEST_F(LanzadorTest, BothMachinesOfANetworkBattleBuildTheSameRecordsFromOneSetUp
                      RandomGetSeed(), {}};
         for (uint32_t uAgrup : {built.uAgrupAtacante, built.uAgrupDefensora})
             for (const SBatallon* pBatallon : Batallones(uAgrup))
-                built.batallones.push_back(pBatallon->uIDThis);
+                built.batallones.push_back(pBatallon->uIDBatallon);
         return built;
     };
     const SBuilt host = build(prusia, austria);
