@@ -89,21 +89,19 @@ void CModeloBatallaRedMainProcBase::Stop()
 
 void CModeloBatallaRedMainProcBase::FixSides(uint32_t uPropio)
 {
-    // The lobby pages may have fixed the sides already; a player still without one faces this machine's
-    // player, as in a game of two.
+    // In a game of two each battle's set-up says both sides. With more players the lobby pages fix them;
+    // one still without a side faces this machine's player.
     CNetPeer* pPeer = GetNetPeer();
     CNetLockstep& lockstep = GetNetLockstep();
     if (pPeer == nullptr || !pPeer->IsInSession())
         return;
     const uint32_t uLocal = pPeer->GetLocalPlayerId();
-    if (lockstep.GetPlayerSide(uLocal) == CNetLockstep::kSinBando)
-        lockstep.SetPlayerSide(uLocal, uPropio);
     const uint32_t uCount = pPeer->EnumPlayers();
     for (uint32_t i = 0; i < uCount; ++i)
     {
         const uint32_t uId = pPeer->GetPlayerIdAt(i);
-        if (lockstep.GetPlayerSide(uId) == CNetLockstep::kSinBando)
-            lockstep.SetPlayerSide(uId, 1 - uPropio);
+        if (uCount == 2 || lockstep.GetPlayerSide(uId) == CNetLockstep::kSinBando)
+            lockstep.SetPlayerSide(uId, uId == uLocal ? uPropio : 1 - uPropio);
     }
 }
 
