@@ -40,7 +40,7 @@ public:
     void Update() override;
 
 private:
-    /// Every player of the session gets a side unless one was fixed before: this machine's its own.
+    /// Gives the session's players their sides from this machine's own (see the definition for more).
     static void FixSides(uint32_t uPropio);
     svcGestorModos* m_pGestorModos = nullptr;
     IGameMode* m_pGameMode = nullptr;
