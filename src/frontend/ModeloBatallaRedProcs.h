@@ -40,7 +40,7 @@ public:
     void Update() override;
 
 private:
-    /// Gives the session's players their sides from this machine's own (see the definition for more).
+    /// Gives the players of the session their sides, this machine's player its own.
     static void FixSides(uint32_t uPropio);
     svcGestorModos* m_pGestorModos = nullptr;
     IGameMode* m_pGameMode = nullptr;
