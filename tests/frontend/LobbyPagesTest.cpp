@@ -36,7 +36,7 @@ public:
 std::string Edit(const char* pszId, int32_t iY)
 {
     return std::string("[ .TIPO \"UIC_EDITBOX\" .ID '") + pszId + "' .PARAMS [ .X 10 .Y " + std::to_string(iY) +
-           " .SX 100 .SY 20 .SIMPLE TRUE ] ]";
+           " .SX 100 .SY 20 .SIMPLE TRUE .CURSOR [ .FILE \"pic.png\" .SX 2 .SY 16 ] ] ]";
 }
 
 const std::string kErrorBox =
@@ -109,7 +109,7 @@ protected:
 
 const std::string kCreateControls = Edit("EBNI", 10) + Edit("EBNP", 40) + Edit("EBPA", 70) +
                                     R"( [ .TIPO "UIC_SPIN" .ID 'SPNJ' .PARAMS [ .MIN 2 .MAX 4 .ACTUAL 3 .X 10 .Y 100
-                                          .EDIT [ .X 0 .Y 0 .SX 60 .SY 20 .SIMPLE TRUE ]
+                                          .EDIT [ .X 0 .Y 0 .SX 60 .SY 20 .SIMPLE TRUE .CURSOR [ .FILE "pic.png" .SX 2 .SY 16 ] ]
                                           .BTN_UP [ .TEXT "+" .X 70 .Y 0 ] .BTN_DOWN [ .TEXT "-" .X 80 .Y 0 ] ] ]
                                         [ .TIPO "UIC_MESSAGEBOX" .ID 'MNPC' )" +
                                     kErrorBox;
