@@ -146,6 +146,10 @@ void CNetGameFixture::BeginFrame()
         m_Clock.Advance(kFrameMs);
     for (uint32_t i = 0; i < GetPeerCount(); ++i)
     {
+        // What an earlier peer answered in its dispatch has arrived before the next one dispatches: the
+        // same on every run.
+        if (i > 0)
+            Settle();
         MakeCurrent(i);
         m_Peers[i]->DispatchMessages();
     }
