@@ -8,6 +8,7 @@
 #include "audio/AudioService.h"
 #include "battle/ai/player/AIPlayerCreator.h"
 #include "battle/hud/BattleHud.h"
+#include "battle/mode/players/BattleOrderCheck.h"
 #include "battle/mode/players/NetCommandStore.h"
 #include "battle/mode/procs/BattleModeProcs.h"
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
@@ -63,6 +64,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterInputAndOptions(plugins);
     RegisterCombatModel(plugins);
     RegisterNetCommandStore(plugins);
+    RegisterBattleOrderCheck(plugins);
     RegisterNetworkService(plugins);
     RegisterCampaignDefs(plugins);
     RegisterArbolTecnologias(plugins);

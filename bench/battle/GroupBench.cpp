@@ -187,7 +187,7 @@ void BM_ReadBatch(benchmark::State& state)
 {
     const SNetMessage batch = MakeBatch();
     CNetCommandStore store;
-    GetNetLockstep().SetTicks(0, 0, 100);
+    GetNetLockstep().Reset();
     for (auto _ : state)
     {
         store.StoreBatch(batch);

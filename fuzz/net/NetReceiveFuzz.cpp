@@ -31,7 +31,7 @@ void CheckRoundTrip(const uint8_t* data, size_t size)
 constexpr platform::GUID kFuzzApp = {
     0x51C0E7A2, 0x2B3D, 0x4E19, {0x8F, 0x60, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E, 0x6F}};
 
-/// A peer hosting a session on the loopback backend, with its lockstep running: made once, as hosting
+/// A peer hosting a session on the loopback backend, with its lockstep listening: made once, as hosting
 /// starts the transport's threads.
 CNetPeer& HostingPeer()
 {
@@ -42,7 +42,11 @@ CNetPeer& HostingPeer()
         if (!pPeer->Init(kFuzzApp, 0) || !pPeer->Host(StrHandle(), StrHandle(), 2))
             std::abort();
         SetCurrentNetPeer(pPeer);
-        GetNetLockstep().StartLoopback();
+        // Listening on the control and order channels, with the remote player given a side, so that its
+        // messages reach every check.
+        GetNetLockstep().Configure(10, 5, 2);
+        GetNetLockstep().SetPlayerSide(kRemotePlayer, 0);
+        GetNetLockstep().Update();
         return pPeer;
     }();
     return *s_pPeer;

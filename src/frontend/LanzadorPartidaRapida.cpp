@@ -191,6 +191,13 @@ bool svcLanzadorPartidaRapida::Launch(uint32_t uModoActual, uint32_t /*uNoUsado*
     m_bBatallaHistorica = bRed ? red.uPartidaEncontrada != 0 : pr.bBatallaHistorica;
     m_Contexto = bRed ? CONTEXTO_RED : CONTEXTO_PARTIDA_RAPIDA;
 
+    // Every machine of a network battle must number records and troops alike: the identifiers come from
+    // the C-runtime sequence, which starts from the network seed like the game's generator.
+    if (bRed)
+    {
+        platform::CrtSrand(kSemillaRed);
+        RandomSetSeed(kSemillaRed);
+    }
     // These battles carry no campaign: what an earlier launch built would collide with this one's.
     pEstado->Reset();
     m_setAtacante.Clear();
@@ -214,7 +221,11 @@ bool svcLanzadorPartidaRapida::Launch(uint32_t uModoActual, uint32_t /*uNoUsado*
         auJugadores[0] = a.uIdxJugador, abAtacantes[0] = a.bAtacante;
         auJugadores[1] = b.uIdxJugador, abAtacantes[1] = b.bAtacante;
     }
-    for (int i = 0; i < 2; ++i)
+    // The attacker first whichever side is this machine's own, so that both machines build alike.
+    int aiOrden[2] = {0, 1};
+    if (bRed && !abAtacantes[0] && abAtacantes[1])
+        aiOrden[0] = 1, aiOrden[1] = 0;
+    for (int i : aiOrden)
         if (!CreaBando(auJugadores[i], abAtacantes[i], auJugadores[0]))
             return false;
     return IniciaBatalla();

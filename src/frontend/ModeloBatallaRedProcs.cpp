@@ -87,6 +87,24 @@ void CModeloBatallaRedMainProcBase::Stop()
     m_bStarted = false;
 }
 
+void CModeloBatallaRedMainProcBase::FixSides(uint32_t uPropio)
+{
+    // In a game of two each battle's set-up says both sides. With more players the lobby pages fix them;
+    // one still without a side faces this machine's player.
+    CNetPeer* pPeer = GetNetPeer();
+    CNetLockstep& lockstep = GetNetLockstep();
+    if (pPeer == nullptr || !pPeer->IsInSession())
+        return;
+    const uint32_t uLocal = pPeer->GetLocalPlayerId();
+    const uint32_t uCount = pPeer->EnumPlayers();
+    for (uint32_t i = 0; i < uCount; ++i)
+    {
+        const uint32_t uId = pPeer->GetPlayerIdAt(i);
+        if (uCount == 2 || lockstep.GetPlayerSide(uId) == CNetLockstep::kSinBando)
+            lockstep.SetPlayerSide(uId, uId == uLocal ? uPropio : 1 - uPropio);
+    }
+}
+
 void CModeloBatallaRedMainProcBase::Update()
 {
     if (!m_bStarted || IsDead())
@@ -101,6 +119,7 @@ void CModeloBatallaRedMainProcBase::Update()
     {
         const svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
         const bool bAtacante = m_bNaval ? red.flota1.bAtacante : red.ejercito1.bAtacante;
+        FixSides(bAtacante ? 1 : 0);
         if (!GetNetLockstep().SendReady(bAtacante ? 1 : 0))
             Log("no session to tell that this machine is ready");
     }

@@ -40,6 +40,8 @@ public:
     void Update() override;
 
 private:
+    /// Gives the players of the session their sides, this machine's player its own.
+    static void FixSides(uint32_t uPropio);
     svcGestorModos* m_pGestorModos = nullptr;
     IGameMode* m_pGameMode = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;

@@ -1,12 +1,16 @@
-// CNetLockstep: the lockstep of logic steps between the machines of a network game, as far as it is built:
-// its running state and step count, the host's relay of orders as stamped batches, the pings that measure
-// the lag to the host and the one observer of their results.
+// CNetLockstep: the lockstep of logic steps between the machines of a network game. The host turns real time
+// into steps it grants every peer, batches the orders all peers send it and stamps each batch with the step
+// that runs it; it also holds the ready and done handshakes, compares the peers' random states every hundred
+// steps and answers the pings that measure each peer's lag.
 #pragma once
 
+#include "core/runtime/GameTimer.h"
 #include "net/NetPeer.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 /// One lag measurement, in milliseconds.
@@ -34,19 +38,39 @@ public:
 class CNetLockstep final : public CNetListener
 {
 public:
-    /// Steps between the frame in which the host relays a batch and the step that runs it: a message
-    /// reaches its listeners two frames after it is sent.
-    static constexpr uint32_t kRetardoLote = 2;
-    /// Batch message: channel 3, subtype 0; relayed single orders come back on channel 1.
+    static constexpr uint8_t kCanalControl = 0;
+    static constexpr uint8_t kCanalRelevos = 1;
     static constexpr uint8_t kCanalOrdenes = 2;
     static constexpr uint8_t kCanalLotes = 3;
-    static constexpr uint8_t kSubtipoRelevo = 29;
 
-    /// Control messages travel on channel 0; a peer announces with subtype 4 that its battle is loaded.
-    static constexpr uint8_t kCanalControl = 0;
+    /// Control subtypes (channel 0).
+    static constexpr uint8_t kSubtipoFinSesion = 1;
+    static constexpr uint8_t kSubtipoJugadorNuevo = 2;
+    static constexpr uint8_t kSubtipoJugadorFuera = 3;
     static constexpr uint8_t kSubtipoListo = 4;
+    static constexpr uint8_t kSubtipoInicio = 5;
+    static constexpr uint8_t kSubtipoPermiso = 6;
+    static constexpr uint8_t kSubtipoHecho = 7;
+    static constexpr uint8_t kSubtipoTodosHecho = 8;
+    static constexpr uint8_t kSubtipoSemilla = 9;
+    static constexpr uint8_t kSubtipoSemillaPerdida = 10;
+    static constexpr uint8_t kSubtipoPing = 11;
+    static constexpr uint8_t kSubtipoRespuestaPing = 12;
 
+    /// Order subtypes (channel 2): a group's order, a group's composition, one troop's move.
+    static constexpr uint8_t kSubtipoOrdenGrupo = 27;
+    static constexpr uint8_t kSubtipoSeleccion = 28;
+    static constexpr uint8_t kSubtipoRelevo = 29;
+    /// Troop id, then the target point as two 32-bit values.
+    static constexpr uint32_t kBytesRelevo = 12;
+    /// The troop message a group order carries.
+    static constexpr uint32_t kBytesOrdenTropa = 28;
+
+    /// Seed checks run on every step that is a multiple of this.
+    static constexpr uint32_t kPasosSemilla = 100;
     static constexpr uint32_t kSinRespuesta = 0xFFFFFFFFu;
+    static constexpr uint32_t kSinBando = 0xFFFFFFFFu;
+
     /// 0 waiting for a session, 1 starting, 2 running.
     enum EState : int32_t
     {
@@ -55,37 +79,48 @@ public:
         STATE_EN_MARCHA = 2,
     };
 
-    CNetLockstep() { Reset(); }
+    CNetLockstep();
     ~CNetLockstep() override;
 
-    /// Channel 2 on the host: orders for the next batch (29 is relayed at once).
-    void OnNetMessages(uint8_t uChannel) override;
-    /// Per frame after the dispatch: the host sends the orders queued since the last frame as one batch
-    /// stamped kRetardoLote steps ahead.
-    void Update();
-    /// After every logic step run while running: counts it.
-    bool OnLogicTick();
-    uint32_t GetQueuedOrderCount() const { return static_cast<uint32_t>(m_QueuedOrders.size()); }
-    /// Keeps the local player's byte and tells the host, guaranteed, that this peer's battle is loaded;
-    /// false when the message could not go (no session).
-    bool SendReady(uint8_t uData);
-    /// The byte last given to SendReady; 0 after a reset.
-    uint8_t GetReadyData() const { return m_uReadyData; }
-
     /// Once at start-up with the configured steps per second, steps granted at the start and steps between
-    /// grants: keeps them and listens for control messages and orders. A reset puts the two counts back to
-    /// their defaults, so other values hold only until the first session ends.
+    /// grants: keeps them and listens for control messages and orders. The counts outlive every reset.
     bool Configure(uint32_t uTicksPerSecond, uint32_t uInitialTicks, uint32_t uTicksBetweenSends);
     bool IsConfigured() const { return m_bConfigured; }
     uint32_t GetTicksPerSecond() const { return m_uTicksPerSecond; }
     uint32_t GetInitialTicks() const { return m_uInitialTicks; }
     uint32_t GetTicksBetweenSends() const { return m_uTicksBetweenSends; }
 
-    /// Back to waiting with the default counts and no observer.
+    /// Per frame right after the peer's dispatch: follows the session, starts the battle on the host once
+    /// every player is ready, and then pings and, on the host, grants steps.
+    void Update();
+    /// After every logic step run while in a session and running: counts it, reports the random state every
+    /// hundred steps and lets a client that trails its grants catch up.
+    bool OnLogicTick();
+    void OnNetMessages(uint8_t uChannel) override;
+
+    /// The battle is loaded: the game clock runs only granted steps from here on, and the host hears that
+    /// this peer is ready. False when the message could not go (no session).
+    bool SendReady(uint8_t uData);
+    /// The byte last given to SendReady; 0 after a reset.
+    uint8_t GetReadyData() const { return m_uReadyData; }
+    /// This peer has finished the current waiting step; the host answers once every player has.
+    bool SendDone();
+
+    /// Back to waiting: no session state, no sides, no observer; the configured counts stay.
     void Reset();
     bool IsRunning() const { return m_iState == STATE_EN_MARCHA; }
     int32_t GetState() const { return m_iState; }
     uint32_t GetTickCount() const { return m_uTickCount; }
+    uint32_t GetAllowedTick() const { return m_uAllowedTick; }
+    /// Host: the last step granted to every peer.
+    uint32_t GetSendTick() const { return m_uSendTick; }
+    uint32_t GetQueuedOrderCount() const { return static_cast<uint32_t>(m_QueuedOrders.size()); }
+    /// Host: seed records still open.
+    uint32_t GetSeedRecordCount() const { return static_cast<uint32_t>(m_SeedRecords.size()); }
+
+    /// The side a player of the game commands, fixed before its battle; kSinBando when none.
+    void SetPlayerSide(uint32_t uPlayerId, uint32_t uSide) { m_Sides[uPlayerId] = uSide; }
+    uint32_t GetPlayerSide(uint32_t uPlayerId) const;
 
     /// One observer at a time; a new one replaces the previous one.
     void SetLagObserver(CNetLagObserver* pObserver) { m_pLagObserver = pObserver; }
@@ -93,47 +128,72 @@ public:
     CNetLagObserver* GetLagObserver() const { return m_pLagObserver; }
     const SNetLagInfo& GetLagInfo() const { return m_LagInfo; }
 
-    // A session of one machine that is its own host: what the transport will drive once it exists.
-    /// Enters the running state as a session whose players are all ready; the host (or a machine without a
-    /// peer) listens for orders on channel 2 of the current peer.
-    void StartLoopback();
-    /// Leaves the session: reset.
-    void StopLoopback() { Reset(); }
-    /// The ping schedule of a frame at `uNow` ms: a new ping when none is outstanding and the interval has
-    /// passed (its number, else 0), and the time-out of an outstanding one, reported to the observer.
-    uint32_t UpdatePings(uint32_t uNow);
-    /// The host's reply to ping `uNumero` sent at `uEnviado`, arriving at `uNow`; replies to older pings and
-    /// replies when none is outstanding are ignored.
-    void OnPingReply(uint32_t uNumero, uint32_t uEnviado, uint32_t uNow, uint32_t uLatencia = 0);
-    /// Steps granted to this machine and run by it, from which the lead is measured.
-    void SetTicks(uint32_t uAllowedTick, uint32_t uTickCount, uint32_t uMsPorPaso);
+    /// The game clock this lockstep holds in step mode; null for the program's own.
+    void SetGameTimer(CGameTimer* pTimer) { m_pGameTimer = pTimer; }
+    CGameTimer& GameTimer() const { return m_pGameTimer != nullptr ? *m_pGameTimer : GetGameTimer(); }
+
+    /// Whether a message that only the host may send came from the session's host.
+    bool IsFromHost(const SNetMessage& msg) const;
+    /// Logs a dropped message once per sender, so a hostile peer cannot flood the log.
+    void DropForged(const SNetMessage& msg, const char* pszWhy);
 
 private:
-    void Notify();
-    void FlushOrders(uint32_t uTick);
+    struct SSeedRecord
+    {
+        uint32_t uTick;
+        uint32_t uSeed;
+        std::set<uint32_t> reporters;
+    };
+
+    void Begin(CNetPeer& peer);
+    void Leave();
+    void HostTicks(CNetPeer& peer);
+    void UpdatePings(CNetPeer& peer, uint32_t uNow);
+    void OnControl(CNetPeer& peer, const SNetMessage& msg);
+    void OnHostControl(CNetPeer& peer, const SNetMessage& msg);
+    void OnOrder(CNetPeer& peer, const SNetMessage& msg);
+    void Grant(uint32_t uTick);
+    void SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, uint32_t uTick);
+    void PingReply(CNetPeer& peer, uint32_t uNumber, uint32_t uSent, uint32_t uNow);
+    void FlushOrders(CNetPeer& peer, uint32_t uTick);
+    bool SendControl(CNetPeer& peer, uint8_t uSubtype, const uint32_t* pWords, uint32_t uWords, uint32_t uParam,
+                     uint32_t uTo, bool bGuaranteed);
+    bool IsPlayer(CNetPeer& peer, uint32_t uPlayerId);
+    uint32_t NowMs() const;
 
     bool m_bConfigured = false;
     int32_t m_iState = STATE_ESPERA;
     uint32_t m_uTicksPerSecond = 10;
+    CGameTimer m_Clock;
     uint32_t m_uInitialTicks = 5;
     uint32_t m_uTicksBetweenSends = 2;
+    uint32_t m_uSendTick = 0;
+    uint32_t m_uCurrentTick = 0;
+    uint32_t m_uStartTime = 0;
+    uint32_t m_uLastPruneTime = 0;
+    uint32_t m_uElapsed = 0;
     uint32_t m_uAllowedTick = 0;
     uint32_t m_uTickCount = 0;
-    uint32_t m_uMsPorPaso = 100;
     uint32_t m_uPingNumber = 0;
     uint32_t m_uPingReference = 0;
     uint32_t m_uPingInterval = 2000;
     uint32_t m_uPingTimeout = 5000;
     bool m_bPingOutstanding = false;
-    SNetLagInfo m_LagInfo;
-    CNetLagObserver* m_pLagObserver = nullptr;
+    std::vector<uint32_t> m_ReadyPlayers;
+    std::vector<uint32_t> m_DonePlayers;
+    std::vector<SSeedRecord> m_SeedRecords;
     std::vector<std::unique_ptr<SNetMessage>> m_QueuedOrders;
+    SNetLagInfo m_LagInfo;
     uint8_t m_uReadyData = 0;
+    CNetLagObserver* m_pLagObserver = nullptr;
+    std::map<uint32_t, uint32_t> m_Sides;
+    std::set<uint32_t> m_LoggedSenders;
+    CGameTimer* m_pGameTimer = nullptr;
 };
 
 /// The singleton, created on first use.
 CNetLockstep& GetNetLockstep();
 /// Frees the singleton; the next GetNetLockstep makes a new one.
 void DestroyNetLockstep();
-/// Makes GetNetLockstep answer this lockstep (a loopback peer's) until cleared with null.
+/// Makes GetNetLockstep answer this lockstep (one peer's of a game in one process) until cleared with null.
 void SetCurrentNetLockstep(CNetLockstep* pLockstep);

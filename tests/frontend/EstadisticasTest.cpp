@@ -407,7 +407,7 @@ TEST_F(StatsModeTest, AHeadlessDemonstrationLeavesOnItsSecondStepAndTheMusicPlay
 
 TEST_F(StatsModeTest, ALobbysGameClosesThePeerAndTheProgram)
 {
-    CNetGameFixture session(2);
+    CNetGameFixture session(2, 0, false);
     ASSERT_TRUE(session.IsReady());
     session.GetPeer(0).SetLobbyLaunched(true);
     session.MakeCurrent(0);
@@ -432,7 +432,7 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
     for (const SCase& c : {SCase{"BRED", "BATL", false}, SCase{"NRED", "NBAT", true}})
     {
         SCOPED_TRACE(c.pszModo);
-        CNetGameFixture session(2);
+        CNetGameFixture session(2, 0, false);
         ASSERT_TRUE(session.IsReady());
         svcDatosArranque& data = m_pBase->GetDatosArranque();
         data.m_bPartidaRed = true;
@@ -444,6 +444,8 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
         EXPECT_FALSE(m_pBase->GetGestorModos().IsModeRunning(Code(c.pszModo)));
         EXPECT_TRUE(m_pBase->GetGestorModos().IsModeRunning(Code(c.pszBatalla)));
         EXPECT_EQ(session.GetLockstep(1).GetReadyData(), 1u);
+        EXPECT_EQ(session.GetLockstep(1).GetPlayerSide(2), 1u) << "this machine's player attacks";
+        EXPECT_EQ(session.GetLockstep(1).GetPlayerSide(1), 0u) << "the other defends";
         session.BeginFrame();
         CNetPeer& host = session.GetPeer(0);
         ASSERT_EQ(host.GetMessageCount(CNetLockstep::kCanalControl), 1u);

@@ -10,6 +10,8 @@
 #include "support/SampleCampaign.h"
 #include "support/StringTableScope.h"
 
+#include "platform/CrtRand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -220,6 +222,50 @@ TEST_F(LanzadorTest, ANetworkBattleReadsTheBlockAndSeedsEveryLaunchAlike)
     RandomSetSeed(1);
     ASSERT_TRUE(m_Lanzador.Launch(FourCC("LOBY")));
     EXPECT_EQ(RandomGetSeed(), uSemilla) << "the same seed on every machine and every launch";
+}
+
+TEST_F(LanzadorTest, BothMachinesOfANetworkBattleBuildTheSameRecordsFromOneSetUp)
+{
+    m_Arranque.m_bPartidaRed = true;
+    m_bEnSesion = true;
+    svcDatosArranque::SPartidaRed& red = m_Arranque.m_SPartidaRed;
+    red.uTipo = 1;
+    red.uDatoPartida2 = Idx("BOHEMIA", DEFCTX_PROVINCIAS);
+    svcDatosArranque::TConfigArmy prusia = Ejercito("PRUSIA", {"CABALLERIA", "INFANTERIA"});
+    prusia.uIdxJugador = Idx("JUG_PRUSIA", DEFCTX_JUGADORES);
+    svcDatosArranque::TConfigArmy austria = Ejercito("AUSTRIA", {"INFANTERIA"});
+    austria.uIdxJugador = Idx("JUG_AUSTRIA", DEFCTX_JUGADORES);
+    austria.bAtacante = true;
+    // Each machine lists its own army first; whatever this process drew before must not matter either.
+    struct SBuilt
+    {
+        uint32_t uAtacante, uDefensor, uAgrupAtacante, uAgrupDefensora, uSemilla;
+        std::vector<uint32_t> batallones;
+    };
+    auto build = [&](const svcDatosArranque::TConfigArmy& propio, const svcDatosArranque::TConfigArmy& otro)
+    {
+        red.ejercito1 = propio;
+        red.ejercito2 = otro;
+        for (int i = 0; i < 7; ++i)
+            platform::CrtRand();
+        EXPECT_TRUE(m_Lanzador.Launch(FourCC("LOBY")));
+        SBuilt built{m_Lanzador.GetIDJugadorAtacante(), m_Lanzador.GetIDJugadorDefensor(),
+                     Conflicto().setAgrupAtacantes.GetAt(0), Conflicto().setAgrupDefensoras.GetAt(0),
+                     RandomGetSeed(), {}};
+        for (uint32_t uAgrup : {built.uAgrupAtacante, built.uAgrupDefensora})
+            for (const SBatallon* pBatallon : Batallones(uAgrup))
+                built.batallones.push_back(pBatallon->uIDBatallon);
+        return built;
+    };
+    const SBuilt host = build(prusia, austria);
+    const SBuilt joiner = build(austria, prusia);
+    EXPECT_EQ(host.uAtacante, joiner.uAtacante);
+    EXPECT_EQ(host.uDefensor, joiner.uDefensor);
+    EXPECT_EQ(host.uAgrupAtacante, joiner.uAgrupAtacante);
+    EXPECT_EQ(host.uAgrupDefensora, joiner.uAgrupDefensora);
+    EXPECT_EQ(host.uSemilla, joiner.uSemilla);
+    EXPECT_EQ(host.batallones, joiner.batallones);
+    EXPECT_GE(host.batallones.size(), 3u) << "the three battalions at least";
 }
 
 TEST_F(LanzadorTest, SetUpsNamingNoDefinitionFailOrSkipAsTheyShould)

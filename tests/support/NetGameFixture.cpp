@@ -14,7 +14,7 @@ constexpr platform::GUID kFixtureApp = {
 constexpr uint32_t kSettleMs = 10000;
 } // namespace
 
-CNetGameFixture::CNetGameFixture(uint32_t uPeers, uint32_t uMaxPlayers)
+CNetGameFixture::CNetGameFixture(uint32_t uPeers, uint32_t uMaxPlayers, bool bRunLockstep)
 {
     platform::DirectPlay8SelectBackend("loopback");
     platform::DirectPlay8LoopbackReset();
@@ -27,14 +27,55 @@ CNetGameFixture::CNetGameFixture(uint32_t uPeers, uint32_t uMaxPlayers)
     for (int i = 0; i < 2; ++i)
         for (auto& pPeer : m_Peers)
             pPeer->DispatchMessages();
+    if (bRunLockstep)
+        m_pClockScope = std::make_unique<platform::ScopedClock>(m_Clock);
     for (uint32_t i = 0; i < uPeers; ++i)
     {
         MakeCurrent(i);
+        m_Timers.push_back(std::make_unique<CGameTimer>());
+        m_Timers.back()->Init(10);
+        m_Timers.back()->Start();
         m_Locksteps.push_back(std::make_unique<CNetLockstep>());
         SetCurrentNetLockstep(m_Locksteps.back().get());
-        m_Locksteps.back()->StartLoopback();
+        m_Locksteps.back()->SetGameTimer(m_Timers.back().get());
+        m_Locksteps.back()->Configure(10, 5, 2);
+    }
+    if (bRunLockstep)
+    {
+        SetNetOrderCheck(&m_Check);
+        if (m_bReady && !StartLocksteps())
+            platform::LogLine("net game fixture: the locksteps did not start");
     }
     ClearCurrent();
+}
+
+bool CNetGameFixture::StartLocksteps()
+{
+    for (uint32_t i = 0; i < GetPeerCount(); ++i)
+        SetSide(i + 1, i);
+    BeginFrame();
+    for (uint32_t i = 0; i < GetPeerCount(); ++i)
+    {
+        MakeCurrent(i);
+        m_Locksteps[i]->SendReady(0);
+    }
+    for (int iFrame = 0; iFrame < 8 && !IsRunning(); ++iFrame)
+        BeginFrame();
+    return IsRunning();
+}
+
+bool CNetGameFixture::IsRunning() const
+{
+    for (const auto& pLockstep : m_Locksteps)
+        if (!pLockstep->IsRunning())
+            return false;
+    return !m_Locksteps.empty();
+}
+
+void CNetGameFixture::SetSide(uint32_t uPlayerId, uint32_t uSide)
+{
+    for (auto& pLockstep : m_Locksteps)
+        pLockstep->SetPlayerSide(uPlayerId, uSide);
 }
 
 bool CNetGameFixture::Join(uint32_t uMaxPlayers)
@@ -64,8 +105,11 @@ CNetGameFixture::~CNetGameFixture()
 {
     ClearCurrent();
     Close();
-    // The locksteps leave their peers before the peers go.
+    if (GetNetOrderCheck() == &m_Check)
+        SetNetOrderCheck(nullptr);
+    // The locksteps leave their peers and clocks before those go.
     m_Locksteps.clear();
+    m_Timers.clear();
     m_Peers.clear();
     platform::DirectPlay8LoopbackReset();
     platform::DirectPlay8SelectBackend("enet");
@@ -98,8 +142,14 @@ bool CNetGameFixture::Settle()
 void CNetGameFixture::BeginFrame()
 {
     Settle();
+    if (m_pClockScope != nullptr)
+        m_Clock.Advance(kFrameMs);
     for (uint32_t i = 0; i < GetPeerCount(); ++i)
     {
+        // What an earlier peer answered in its dispatch has arrived before the next one dispatches: the
+        // same on every run.
+        if (i > 0)
+            Settle();
         MakeCurrent(i);
         m_Peers[i]->DispatchMessages();
     }

@@ -159,6 +159,13 @@ public:
     StrHandle hIntroDefensor;
     StrHandle hIntroAtacante;
     TGameLoading m_SGameLoading;
+    /// The multiplayer pages' choices; kept only in memory.
+    StrHandle hNombreJugadorRed;
+    StrHandle hNombrePartidaRed;
+    uint32_t uMaxJugadoresRed = 0;
+    StrHandle hPasswordPartidaRed;
+    /// The picture the waiting-for-players dialog of a network battle shows.
+    StrHandle hImagenEsperaRed;
 
 private:
     CTreeAttachment m_Tree;

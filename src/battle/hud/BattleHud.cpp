@@ -8,6 +8,7 @@
 #include "battle/hud/panels/UIC_MinNavalMap.h"
 #include "battle/hud/panels/UIC_PanelOrdenesCombate.h"
 #include "battle/hud/screen/UIGameBattleMain.h"
+#include "battle/hud/windows/UIC_DlgRed.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaEdificio.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaGrupos.h"
 #include "battle/hud/windows/UIC_VentanaInfoCursorBatallaTropa.h"
@@ -18,6 +19,7 @@
 
 void RegisterBattleHudCreators()
 {
+    RegisterNetBattleDialogs();
     CObjectFactory::RegisterCreator("UIC_BARRACONTROLTROPA", &CreateProcOf<CUIC_BarraControlTropa>);
     CObjectFactory::RegisterCreator("UIC_PANELORDENESCOMBATETROPA",
                                     &CreateProcOf<CUIC_PanelOrdenesCombateTropa>);

@@ -1,6 +1,7 @@
 #include "frontend/menu/MenuControls.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "frontend/lobby/LobbyControls.h"
 #include "frontend/menu/CreditsRoller.h"
 #include "frontend/menu/DlgPartidaRapida.h"
 #include "frontend/menu/DlgSeleccionImperios.h"
@@ -16,6 +17,7 @@ void RegisterMainMenuControls()
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONIMPERIOS", &CreateProcOf<CUIC_DlgSeleccionImperios>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTEMPIRE", &CreateProcOf<CUIC_DlgSelectEmpire>);
     CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
+    RegisterLobbyControls();
 }
 
 #include "platform/Safeguards.h"

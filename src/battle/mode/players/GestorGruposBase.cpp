@@ -311,9 +311,9 @@ void CGestorGruposBase::RunNetCommands()
     {
         const SNetMessage* pCommand = m_pStore->GetCommandForTick(m_uPlayerID);
         SGroupCommand cmd;
-        // Only the network player who commands this battle player may order its troops; the host stamped
-        // who sent each command.
-        if (ReadGroupCommand(*pCommand, cmd) && cmd.m_uNetPlayer == m_uNetPlayerID)
+        // Only a network player who commands this battle player's side may order its troops; the host
+        // stamped who sent each command.
+        if (ReadGroupCommand(*pCommand, cmd) && GetNetLockstep().GetPlayerSide(cmd.m_uNetPlayer) == m_uPlayerID)
         {
             if (cmd.m_uSubtype == CNetCommandStore::kSubtipoOrden)
             {

@@ -80,7 +80,16 @@ void CNetCommandStore::OnNetMessages(uint8_t)
     if (pPeer == nullptr)
         return;
     for (uint32_t i = 0; i < pPeer->GetMessageCount(kCanal); ++i)
-        StoreBatch(*pPeer->GetMessage(kCanal, i));
+    {
+        const SNetMessage* pBatch = pPeer->GetMessage(kCanal, i);
+        // Only the host stamps batches: one from anyone else would run orders no host checked.
+        if (!GetNetLockstep().IsFromHost(*pBatch))
+        {
+            GetNetLockstep().DropForged(*pBatch, "only the host sends batches");
+            continue;
+        }
+        StoreBatch(*pBatch);
+    }
 }
 
 bool CNetCommandStore::StoreBatch(const SNetMessage& batch)

@@ -1,5 +1,6 @@
 // CAIJugadoresBatallaBaseProc: players, battle AI, victory check and the end of a land battle.
 #include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/mode/players/PlayerFactoryKey.h"
 #include "battle/mode/referee/BattleStateHash.h"
 
 #include "app/StartupConfig.h"
@@ -219,7 +220,7 @@ bool CAIJugadoresBatallaBaseProc::CreatePlayers(const CSBNode& jugadores)
             Log("player " + std::to_string(id) + " is not in the campaign");
             return false;
         }
-        const std::string key = std::string(jugador->hTipo.Text()) + "_BATALLA";
+        const std::string key = PlayerFactoryKey(jugador->hTipo.Text(), false);
         CProc* pProc = CObjectFactory::Create(key.c_str(), this);
         auto* pJugador = dynamic_cast<CAIJugadorBase*>(pProc);
         if (pJugador == nullptr)

@@ -22,6 +22,7 @@
 #include "support/BuildFolders.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/GlUiScene.h"
+#include "support/NetGameFixture.h"
 #include "support/TempDir.h"
 #include "ui/framework/service/UICFactory.h"
 #include "ui/framework/service/UIStyles.h"
@@ -131,10 +132,12 @@ TEST_F(GlMinimapScene, MinimapCounterMeterAndResultMatchTheirReferencePicture)
 
         auto* pMeter = dynamic_cast<CUIC_VisorLag*>(controls.GetControl(FourCC("VLAG")));
         ASSERT_NE(pMeter, nullptr);
-        GetNetLockstep().StartLoopback();
+        CNetGameFixture game(1);
+        ASSERT_TRUE(game.IsRunning());
+        game.MakeCurrent(0);
         pMeter->Update();
-        const uint32_t uPing = GetNetLockstep().UpdatePings(3000);
-        GetNetLockstep().OnPingReply(uPing, 3000, 5500);
+        ASSERT_EQ(GetNetLockstep().GetLagObserver(), pMeter);
+        pMeter->OnLagInfo(SNetLagInfo{0, 2500, 0, 2500});
         ASSERT_EQ(pMeter->GetBarra()->GetValue(), 50u);
 
         auto* pResult = dynamic_cast<CUIC_VentanaResultadoBatalla*>(controls.GetControl(FourCC("VRES")));

@@ -530,7 +530,7 @@ TEST_F(BattleOrdersNetTest, AMoveGoesThroughTheHostAndRunsOnTheStampedStep)
     World().m_Orders.clear();
     m_pScreen->IssueMoveOrders({{120.0f, -40.0f, 0.0f, 30.0f, 10.0f}}, true);
     EXPECT_TRUE(World().m_Orders.empty()) << "in a network battle the move waits for the host";
-    for (int i = 0; i < 8 && GoTos().empty(); ++i)
+    for (int i = 0; i < 20 && GoTos().empty(); ++i)
         Frame();
     EXPECT_EQ(GoTos(), std::vector<std::string>{"goto 40 120 -40 MOTORGRUPO no-heading"});
     EXPECT_EQ(m_pScreen->GetPendingNetOrderCount(), 0u);

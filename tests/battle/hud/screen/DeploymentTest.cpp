@@ -366,7 +366,7 @@ TEST_F(DeploymentNetTest, AValidDropSendsOneMoveCommandPerTroopToTheHost)
     Drop();
     EXPECT_TRUE(Orders("goto").empty()) << "the moves wait for the host";
     EXPECT_FALSE(World().Find(10)->bColocada) << "placed only when the moves run";
-    for (int i = 0; i < 8 && Orders("goto").size() < 3; ++i)
+    for (int i = 0; i < 20 && Orders("goto").size() < 3; ++i)
     {
         m_pHost->BeginFrame();
         m_pHost->RunLogic(

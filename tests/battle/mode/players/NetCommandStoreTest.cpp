@@ -67,7 +67,13 @@ class NetCommandStoreTest : public ::testing::Test
 {
 protected:
     void TearDown() override { DestroyNetLockstep(); }
-    void AtTick(uint32_t uTick) { GetNetLockstep().SetTicks(uTick, uTick, 100); }
+    /// The lockstep has counted `uTick` steps.
+    static void AtTick(uint32_t uTick)
+    {
+        GetNetLockstep().Reset();
+        for (uint32_t i = 0; i < uTick; ++i)
+            GetNetLockstep().OnLogicTick();
+    }
     CNetCommandStore m_Store;
 };
 } // namespace

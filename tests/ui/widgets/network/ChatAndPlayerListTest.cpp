@@ -64,7 +64,7 @@ protected:
     }
     void StartGame(uint32_t uPeers)
     {
-        m_pGame = std::make_unique<CNetGameFixture>(uPeers);
+        m_pGame = std::make_unique<CNetGameFixture>(uPeers, 0, false);
         ASSERT_TRUE(m_pGame->IsReady());
         for (uint32_t i = 0; i < uPeers; ++i)
         {

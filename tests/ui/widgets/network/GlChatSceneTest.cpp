@@ -50,7 +50,7 @@ TEST_F(GlChatScene, ChatLinesBesideThePlayerListMatchTheirReferencePicture)
     TempDir dir;
     const std::string shot = (dir.Path() / "shot.bmp").string();
     {
-        CNetGameFixture game(2);
+        CNetGameFixture game(2, 0, false);
         ASSERT_TRUE(game.IsReady());
         game.MakeCurrent(1);
         GetNetPeer()->SetPlayerName(StrHandle("Bea"));

@@ -2,6 +2,7 @@
 #include "../WidgetFixture.h"
 #include "support/CaseNames.h"
 #include "support/FakeEstadoJuego.h"
+#include "support/NetGameFixture.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/widgets/panels/UIC_ContadorBajas.h"
 #include "ui/widgets/panels/UIC_VisorLag.h"
@@ -204,8 +205,23 @@ class LagMeterFixture : public WidgetFixture
 protected:
     void TearDown() override
     {
+        // The game's clock goes first: it restores the fixture's own, which the base then removes.
+        m_pGame.reset();
         WidgetFixture::TearDown();
         DestroyNetLockstep();
+    }
+    /// A game of one machine whose lockstep runs.
+    void StartGame()
+    {
+        m_pGame = std::make_unique<CNetGameFixture>(1);
+        ASSERT_TRUE(m_pGame->IsRunning());
+        m_pGame->MakeCurrent(0);
+    }
+    /// The machine leaves its game: the lockstep stops.
+    void StopGame()
+    {
+        m_pGame->Close();
+        m_pGame->BeginFrame();
     }
     CUIC_VisorLag* MakeMeter(const std::string& extra = "", bool* pStarted = nullptr, bool bBarra = true)
     {
@@ -218,24 +234,14 @@ protected:
                 extra,
             pStarted);
     }
-    /// One ping of the loopback answered after `uLag` ms, or none when `uLag` is 0.
-    void Ping(uint32_t uLag)
+    /// A measurement of `uLag` ms reported to the registered observer, or a time-out when `uLag` is 0.
+    static void Ping(uint32_t uLag)
     {
-        m_uNow += 2001;
-        const uint32_t uNumero = GetNetLockstep().UpdatePings(m_uNow);
-        if (uLag != 0)
-        {
-            GetNetLockstep().OnPingReply(uNumero, m_uNow, m_uNow + uLag);
-            m_uNow += uLag;
-        }
-        else
-        {
-            // The first check of an outstanding ping starts its clock.
-            GetNetLockstep().UpdatePings(m_uNow + 1);
-            GetNetLockstep().UpdatePings(m_uNow + 6000);
-        }
+        const uint32_t uTotal = uLag != 0 ? uLag : CNetLockstep::kSinRespuesta;
+        if (CNetLagObserver* pObserver = GetNetLockstep().GetLagObserver())
+            pObserver->OnLagInfo(SNetLagInfo{0, uTotal, 0, uTotal});
     }
-    uint32_t m_uNow = 0;
+    std::unique_ptr<CNetGameFixture> m_pGame;
 };
 
 struct SLagCase
@@ -254,7 +260,7 @@ TEST_P(LagMeterTest, ShowsTheLagAsAPercentageOfTheLongestWithAFloor)
     CUIC_VisorLag* pMeter = MakeMeter();
     ASSERT_NE(pMeter, nullptr);
     EXPECT_FALSE(pMeter->GetBarra()->IsActive()) << "hidden until a report";
-    GetNetLockstep().StartLoopback();
+    StartGame();
     Step();
     ASSERT_EQ(GetNetLockstep().GetLagObserver(), pMeter);
     Ping(GetParam().uLag);
@@ -262,7 +268,7 @@ TEST_P(LagMeterTest, ShowsTheLagAsAPercentageOfTheLongestWithAFloor)
     EXPECT_TRUE(pMeter->GetBarra()->IsActive());
     EXPECT_TRUE(pMeter->GetFondo()->IsActive());
     EXPECT_TRUE(pMeter->GetZona()->IsActive());
-    GetNetLockstep().StopLoopback();
+    StopGame();
     Step();
     EXPECT_FALSE(pMeter->GetBarra()->IsActive()) << "hidden again once the lockstep stops";
     EXPECT_EQ(GetNetLockstep().GetLagObserver(), nullptr);
@@ -277,7 +283,7 @@ TEST_F(LagMeterFixture, WithoutBarOrWhenInactiveShowsWhatItMay)
 {
     CUIC_VisorLag* pSinBarra = MakeMeter("", nullptr, false);
     EXPECT_EQ(pSinBarra->GetBarra(), nullptr);
-    GetNetLockstep().StartLoopback();
+    StartGame();
     pSinBarra->SetActive(true);
     Ping(300);
     EXPECT_TRUE(pSinBarra->GetFondo()->IsActive());

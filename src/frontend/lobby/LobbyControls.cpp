@@ -1,0 +1,12 @@
+// Registration of the multiplayer lobby pages.
+#include "frontend/lobby/LobbyControls.h"
+
+#include "core/procs/ObjectFactory.h"
+#include "frontend/lobby/DlgMultijugadorCrear.h"
+#include "frontend/lobby/DlgSeleccionPartidaLAN.h"
+
+void RegisterLobbyControls()
+{
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIJUGADORCREAR", &CreateProcOf<CUIC_DlgMultijugadorCrear>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECCIONPARTIDALAN", &CreateProcOf<CUIC_DlgSeleccionPartidaLAN>);
+}
