@@ -7,6 +7,10 @@
 #include "frontend/menu/DlgSelectEmpire.h"
 #include "frontend/menu/DlgTutoriales.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "frontend/setup/DlgSeleccionBandoHistorica.h"
+#include "frontend/setup/DlgSelectArmy.h"
+#include "frontend/setup/DlgSelectEscenario.h"
+#include "frontend/setup/DlgSelectNavy.h"
 
 void RegisterMainMenuControls()
 {
@@ -16,6 +20,11 @@ void RegisterMainMenuControls()
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONIMPERIOS", &CreateProcOf<CUIC_DlgSeleccionImperios>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTEMPIRE", &CreateProcOf<CUIC_DlgSelectEmpire>);
     CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTARMY", &CreateProcOf<CUIC_DlgSelectArmy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTNAVY", &CreateProcOf<CUIC_DlgSelectNavy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTESCENARIO", &CreateProcOf<CUIC_DlgSelectEscenario>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECCIONBANDOHISTORICA",
+                                    &CreateProcOf<CUIC_DlgSeleccionBandoHistorica>);
 }
 
 #include "platform/Safeguards.h"
