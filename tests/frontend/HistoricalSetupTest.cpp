@@ -88,6 +88,10 @@ protected:
             controls += std::string(R"([ .TIPO "UIC_WRAPTEXT" .ID ')") + pszId +
                         R"(' .PARAMS [ .MSG " " .X 10 .Y 10 .SX 300 .SY 40 ] ] )";
         controls += R"([ .TIPO "UIC_CHECKBOX" .ID 'CBVT' .PARAMS [ .TEXT " " .COMPORTAMIENTO "FIJO" ] ])";
+        controls += R"([ .TIPO "UIC_MAPAPAISES" .ID 'MAPP' .PARAMS [ .ZONA_SENSIBLE [ .RECT [ 0 0 300 200 ] ]
+            .PROVINCIAS [ [ .PROVINCIA [ .IDX 1 .BMP_SOLTADO [ .FILE "p.png" .SX 20 .SY 20 ] ] ]
+                          [ .PROVINCIA [ .IDX 5 .BMP_SOLTADO [ .FILE "p.png" .X 40 .SX 20 .SY 20 ] ] ]
+                          [ .PROVINCIA [ .IDX 9 .BMP_SOLTADO [ .FILE "p.png" .X 80 .SX 20 .SY 20 ] ] ] ] ] ])";
         return Make<CUIC_DlgSelectEscenario>("UIC_DLGSELECTESCENARIO", ".MODO_FUNCIONAMIENTO " + std::to_string(iMode),
                                              controls);
     }
@@ -95,11 +99,11 @@ protected:
     {
         return Make<CUIC_DlgSeleccionBandoHistorica>(
             "UIC_DLGSELECCIONBANDOHISTORICA",
-            R"(.BITMAP_READY "listo.png" .BITMAP_PAISES [ .BASE_U 4 .BASE_V 8
-                .FRANCIA [ .FILE "banderas.png" .U 0 .V 0 .SX 32 .SY 20 ]
-                .PRUSIA [ .FILE "banderas.png" .U 64 .V 0 .SX 32 .SY 20 ]
-                .AUSTRIA [ .FILE "banderas.png" .U 32 .V 0 .SX 32 .SY 20 ] ]
-              .BITMAP_FRAGATA [ .SX 40 .SY 40 ] .FILE_BITMAPS_GRANB "barcos.png")",
+            R"(.BITMAP_READY "pic.png" .BITMAP_PAISES [ .BASE_U 4 .BASE_V 8
+                .FRANCIA [ .FILE "pic.png" .U 0 .V 0 .SX 32 .SY 20 ]
+                .PRUSIA [ .FILE "pic.png" .U 64 .V 0 .SX 32 .SY 20 ]
+                .AUSTRIA [ .FILE "pic.png" .U 32 .V 0 .SX 32 .SY 20 ] ]
+              .BITMAP_FRAGATA [ .SX 40 .SY 40 ] .FILE_BITMAPS_GRANB "pic.png")",
             R"([ .TIPO "UIC_TEXT" .ID 'TABL' .PARAMS [ .TEXT " " ] ]
                [ .TIPO "UIC_TEXT" .ID 'LFEC' .PARAMS [ .TEXT " " ] ]
                [ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'EJER' .PARAMS [ .MATRIZ [ .FILAS 3 .COLUMNAS 9 ]

@@ -127,14 +127,14 @@ protected:
     }
     CUIC_DlgSelectNavy* MakeNavy(const std::string& keys)
     {
-        const std::string button = R"( [ .TEXT "B" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "x.png" ] ] ] )";
-        const std::string icon = R"( [ .FILE "x.png" .SX 40 .SY 40 ] )";
+        const std::string button = R"( [ .TEXT "B" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "pic.png" ] ] ] )";
+        const std::string icon = R"( [ .FILE "pic.png" .SX 40 .SY 40 ] )";
         return Make<CUIC_DlgSelectNavy>(
             "UIC_DLGSELECTNAVY",
             keys + " .BOTON_CORBETA" + button + ".BOTON_FRAGATA" + button + ".BOTON_NAVIO" + button +
                 ".BITMAP_CORBETA" + icon + ".BITMAP_CORBETA_SEL" + icon + ".BITMAP_FRAGATA" + icon +
                 ".BITMAP_FRAGATA_SEL" + icon + ".BITMAP_NAVIO" + icon + ".BITMAP_NAVIO_SEL" + icon +
-                R"( .FILE_BOTONES_FRANCIA "botones_fra.png" .FILE_BOTONES_AUSTRIA "botones_aus.png")",
+                R"( .FILE_BOTONES_FRANCIA "pic.png" .FILE_BITMAPS_FRANCIA "pic.png" .FILE_BOTONES_AUSTRIA "pic.png")",
             WithGrid("VIBA") + CheckBoxes("EXP", 5) + CheckBoxes("MTE", 1) +
                 Texts({"WTMO", "WDIS", "WDEF", "WVEL", "WABO", "WDTR", "WNTR", "WINF", "TITL", "WTIM"}));
     }
@@ -250,8 +250,8 @@ TEST_F(SelectForcesTest, TechnologiesShareTheFourthCostAndAreRefusedWithoutCredi
 
 TEST_F(SelectForcesTest, RowsAreCentredForEveryKindAndOrderedByPrice)
 {
-    const std::string templ = R"( [ .TEXT "T" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "x.png" ] ] ] )";
-    CUIC_DlgSelectArmy* pArmy = MakeArmy(".POSICIONAMIENTO_TROPAS [ .X 500 .Y 100 .SX 60 ] .FILE_FRANCIA \"fra.png\""
+    const std::string templ = R"( [ .TEXT "T" .FONDO [ .SX 40 .SY 40 .SOLTADO [ .FILE "pic.png" ] ] ] )";
+    CUIC_DlgSelectArmy* pArmy = MakeArmy(".POSICIONAMIENTO_TROPAS [ .X 500 .Y 100 .SX 60 ] .FILE_INGLATERRA \"pic.png\" .FILE_FRANCIA \"pic.png\""
                                          " .INFANTERIA [ .INFANTERIA" + templ + ".MILICIA" + templ + "]"
                                          " .CABALLERIA [ .CABALLERIA" + templ + "]");
     ASSERT_NE(pArmy, nullptr);

@@ -116,7 +116,7 @@ bool CUIC_DlgSeleccionBandoHistorica::Start(const CSBNode& params)
         for (const auto& pPais : m_pDefPaises->GetDefs())
         {
             const StrHandle& hKey = m_pDefPaises->GetIDFromIdx(pPais->uIdxIDThis);
-            const CSBNode block = hKey ? flags.GetChild(hKey) : CSBNode();
+            const CSBNode block = hKey ? flags.GetChild(hKey.Text()) : CSBNode();
             if (block.IsEmpty())
                 continue;
             SBanderaPais flag;
@@ -153,8 +153,14 @@ bool CUIC_DlgSeleccionBandoHistorica::Start(const CSBNode& params)
 
 void CUIC_DlgSeleccionBandoHistorica::Stop()
 {
-    // The base's Stop is not run: the dialog's parts die with its node.
+    // The base's Stop is not run: the dialog's parts die with its node, and may be gone already.
+    for (auto& pIcon : m_Iconos)
+        pIcon->Release(false);
     m_Iconos.clear();
+    m_Banderas.clear();
+    m_TextosParticipantes.clear();
+    m_MarcasListo.clear();
+    m_pMapa = nullptr;
 }
 
 void CUIC_DlgSeleccionBandoHistorica::Update()

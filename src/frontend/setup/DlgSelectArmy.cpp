@@ -143,8 +143,13 @@ bool CUIC_DlgSelectArmy::Start(const CSBNode& params)
 
 void CUIC_DlgSelectArmy::Stop()
 {
-    KillRows();
-    RemoveAllBattalions();
+    // The controls may be gone already (a tree ends children first): forget them, touch none.
+    for (auto& row : m_Filas)
+        row.clear();
+    for (auto& pCompra : m_Compras)
+        pCompra->pIcono->Release(false);
+    m_Compras.clear();
+    m_pSelected = nullptr;
     m_Templates.clear();
     m_Autobuy.Clear();
     CUIC_Dialogo::Stop();

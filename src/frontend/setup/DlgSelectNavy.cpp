@@ -125,8 +125,12 @@ bool CUIC_DlgSelectNavy::Start(const CSBNode& params)
 
 void CUIC_DlgSelectNavy::Stop()
 {
-    KillButtons();
-    RemoveAllShips();
+    // The controls may be gone already (a tree ends children first): forget them, touch none.
+    m_Botones.fill(nullptr);
+    for (auto& pCompra : m_Compras)
+        pCompra->pIcono->Release(false);
+    m_Compras.clear();
+    m_pSelected = nullptr;
     m_Autobuy.Clear();
     CUIC_Dialogo::Stop();
 }
