@@ -271,7 +271,9 @@ TEST_F(SelectForcesTest, RowsAreCentredForEveryKindAndOrderedByPrice)
     pArmy->Kill();
 
     // One infantry kind without a template: the row is centred for two but shows one.
-    pArmy = MakeArmy(".POSICIONAMIENTO_TROPAS [ .X 500 .Y 100 .SX 60 ] .INFANTERIA [ .INFANTERIA" + templ + "]");
+    // Country 1 (France in the sample) takes the texture named for index 1.
+    pArmy = MakeArmy(".POSICIONAMIENTO_TROPAS [ .X 500 .Y 100 .SX 60 ] .FILE_INGLATERRA \"pic.png\""
+                     " .INFANTERIA [ .INFANTERIA" + templ + "]");
     ASSERT_NE(pArmy, nullptr);
     ASSERT_EQ(pArmy->GetRow(0).size(), 1u);
     EXPECT_EQ(pArmy->GetRow(0)[0]->GetX(), iFirst) << "placed where the first of two goes";
