@@ -359,6 +359,16 @@ private:
         }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
+        // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).
+        if (sVerbo == "click" && args.size() == 2)
+        {
+            uint32_t uX = 0;
+            uint32_t uY = 0;
+            if (!IdDe(args[0], uX) || !IdDe(args[1], uY))
+                return Fallo(sError, "click takes a control id or a point X Y");
+            Click(static_cast<int>(uX), static_cast<int>(uY), false);
+            return true;
+        }
         // The rest name a control.
         uint32_t uId = 0;
         if (!IdDe(args[0], uId))

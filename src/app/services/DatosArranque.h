@@ -127,6 +127,7 @@ public:
         TConfigNavy flota1;
         TConfigNavy flota2;
         uint32_t uPartidaEncontrada = 0;
+        uint32_t uIdxProvincia = 0; ///< the historical battle's province, chosen by the host
     };
 
     struct TGameLoading

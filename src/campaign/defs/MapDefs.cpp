@@ -1,6 +1,9 @@
 // Map definitions: the record layouts of countries, provinces, capitals and ports, and the country queries.
 #include "campaign/defs/MapDefs.h"
 
+#include <cctype>
+#include <string>
+
 namespace
 {
 bool ReadColor(CDefReader& reader, sDefPais::sInfoColor& color)
@@ -153,6 +156,28 @@ int32_t svcDefPaises::GetCategoriaPais(uint32_t uIdxPais) const
     const bool bGreatPower = hID == m_hFrancia || hID == m_hAustria || hID == m_hGranBretanya ||
                              hID == m_hRusia || hID == m_hPrusia;
     return bGreatPower ? 0 : 1;
+}
+
+void svcDefPaises::CollectIds(CKeyedPoolList& list) const
+{
+    if (!list.IsActive())
+        list.Init(16);
+    for (const auto& pDef : GetDefs())
+        list.Insert(pDef->uIdxIDThis);
+}
+
+StrHandle svcDefProvincias::BuildObjectivesKey(uint32_t uIdxProvincia, bool bAtacante, bool bHistorica) const
+{
+    const sDefProvincia* pDef = GetDef(uIdxProvincia);
+    if (pDef == nullptr)
+        return StrHandle();
+    std::string key = bHistorica ? "LTEXT_BATALLA_HISTORICA_OBJETIVOS_" : "LTEXT_OBJETIVOS_";
+    key += bAtacante ? "ATACANTE_" : "DEFENSOR_";
+    if (pDef->hGrxObj)
+        key += pDef->hGrxObj.Text();
+    for (char& c : key)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return StrHandle(std::string_view(key));
 }
 
 #include "platform/Safeguards.h"

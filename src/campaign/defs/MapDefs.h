@@ -111,6 +111,8 @@ public:
     /// 0 for a great power's country, -1 for the free-province placeholder, 1 for any other country and
     /// for an index without identifier.
     int32_t GetCategoriaPais(uint32_t uIdxPais) const;
+    /// Adds every country's identifier in definition order, readying an inactive list first.
+    void CollectIds(CKeyedPoolList& list) const;
 
 private:
     StrHandle m_hFrancia{"FRANCIA"};
@@ -125,6 +127,10 @@ class svcDefProvincias final : public svcDefBase<sDefProvincia>
 {
 public:
     using svcDefBase::svcDefBase;
+
+    /// The key of the province's objectives text for the side and kind of battle, upper case; none for a
+    /// province without definition.
+    StrHandle BuildObjectivesKey(uint32_t uIdxProvincia, bool bAtacante, bool bHistorica) const;
 };
 
 class svcDefCapitales final : public svcDefBase<sDefCapital>

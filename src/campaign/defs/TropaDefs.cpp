@@ -133,6 +133,13 @@ void svcDefTropas::AddIdxsPais(uint32_t uMask, uint32_t uIdxPais, CKeyedPoolList
     }
 }
 
+void svcDefTropas::CollectDefsPais(uint32_t uMask, uint32_t uIdxPais, CKeyedPoolList& list) const
+{
+    if (!list.IsActive())
+        list.Init(16);
+    AddIdxsPais(uMask, uIdxPais, list);
+}
+
 void svcDefTropas::SortIdxsByTipo(const CKeyedPoolList& set, std::vector<uint32_t>& out) const
 {
     DefSortIdxsByTipo(*this, set, out);

@@ -86,6 +86,8 @@ public:
     uint32_t GetIdxDefPaisPorTipo(uint32_t uTipo, uint32_t uIdxPais) const;
     /// Adds to a readied set the country's definitions whose kind shares a bit with the mask.
     void AddIdxsPais(uint32_t uMask, uint32_t uIdxPais, CKeyedPoolList& set) const;
+    /// The same, readying an inactive list first: once each, in definition order.
+    void CollectDefsPais(uint32_t uMask, uint32_t uIdxPais, CKeyedPoolList& list) const;
     /// Appends the set's indexes to the list ordered by kind; equal kinds keep the set's order.
     void SortIdxsByTipo(const CKeyedPoolList& set, std::vector<uint32_t>& out) const;
     /// "COUNTRY_TROOP"; none for an unknown index.

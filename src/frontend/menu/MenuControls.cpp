@@ -8,6 +8,10 @@
 #include "frontend/menu/DlgSelectEmpire.h"
 #include "frontend/menu/DlgTutoriales.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "frontend/setup/DlgSeleccionBandoHistorica.h"
+#include "frontend/setup/DlgSelectArmy.h"
+#include "frontend/setup/DlgSelectEscenario.h"
+#include "frontend/setup/DlgSelectNavy.h"
 
 void RegisterMainMenuControls()
 {
@@ -18,6 +22,11 @@ void RegisterMainMenuControls()
     CObjectFactory::RegisterCreator("UIC_DLGSELECTEMPIRE", &CreateProcOf<CUIC_DlgSelectEmpire>);
     CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
     RegisterLobbyControls();
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTARMY", &CreateProcOf<CUIC_DlgSelectArmy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTNAVY", &CreateProcOf<CUIC_DlgSelectNavy>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECTESCENARIO", &CreateProcOf<CUIC_DlgSelectEscenario>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECCIONBANDOHISTORICA",
+                                    &CreateProcOf<CUIC_DlgSeleccionBandoHistorica>);
 }
 
 #include "platform/Safeguards.h"

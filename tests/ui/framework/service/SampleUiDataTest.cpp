@@ -378,7 +378,8 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 23u);
+    // 23 of the menu and the statistics, 48 troop icons of the quick battle pages and 6 battlefields.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 77u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
