@@ -77,6 +77,13 @@ bool CLectorChunksPartida::Fallo(const std::string& message)
     return false;
 }
 
+uint32_t CLectorChunksPartida::Restante() const
+{
+    const uint32_t uPos = m_pFile->Tell();
+    const uint32_t uSize = m_pFile->Size();
+    return uPos < uSize ? uSize - uPos : 0;
+}
+
 bool CLectorChunksPartida::FalloEn(uint32_t uChunk, const std::string& message)
 {
     m_uId = uChunk;

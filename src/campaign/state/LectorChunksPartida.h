@@ -36,6 +36,8 @@ public:
     /// Checks a reader's result: false with "record ... runs past the chunk's end" when it failed.
     bool Comprobar(bool bOk, const char* pszQue);
 
+    /// Bytes between the position and the file's end.
+    uint32_t Restante() const;
     uint32_t ChunkActual() const { return m_uId; }
     const std::string& Error() const { return m_Error; }
 

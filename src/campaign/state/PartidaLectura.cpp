@@ -215,7 +215,18 @@ bool CLectorEstado::AutoSave()
 bool CLectorEstado::Trailing()
 {
     uint32_t uSiguiente = 0;
-    if (m_Lector.Siguiente(uSiguiente) && uSiguiente == CHUNK_ALEATORIOS)
+    // Past chunk 26 a file may end, or go on with whole chunks; a cut chunk is a damaged file.
+    auto hay = [&](uint32_t uId)
+    {
+        const bool bFin = m_Lector.Restante() == 0;
+        if (!bFin && !m_Lector.Siguiente(uSiguiente))
+        {
+            m_Lector.FalloEn(uId, "the file ends inside a chunk after chunk 26");
+            return false;
+        }
+        return !bFin && uSiguiente == uId;
+    };
+    if (hay(CHUNK_ALEATORIOS))
     {
         if (!Chunk(CHUNK_ALEATORIOS,
                    [&](CSaveReader& in)
@@ -227,7 +238,9 @@ bool CLectorEstado::Trailing()
             return false;
         m_bAleatorios = true;
     }
-    if (m_Lector.Siguiente(uSiguiente) && uSiguiente == CHUNK_IA_MILITAR)
+    if (!m_Lector.Error().empty())
+        return false;
+    if (hay(CHUNK_IA_MILITAR))
     {
         if (!m_Lector.Abrir(CHUNK_IA_MILITAR))
             return false;
@@ -237,9 +250,11 @@ bool CLectorEstado::Trailing()
         if (!bOk)
             return m_Lector.Fallo(error);
     }
-    if (m_Lector.Siguiente(uSiguiente) && uSiguiente == CHUNK_RUTAS_MENSAJES)
+    if (!m_Lector.Error().empty())
+        return false;
+    if (hay(CHUNK_RUTAS_MENSAJES))
     {
-        return Chunk(CHUNK_RUTAS_MENSAJES,
+        if (!Chunk(CHUNK_RUTAS_MENSAJES,
                      [&](CSaveReader& in)
                      {
                          auto& cola = m_Estado.GetColaMensajes();
@@ -257,9 +272,12 @@ bool CLectorEstado::Trailing()
                                  return Corto(i);
                          }
                          return true;
-                     });
+                     }))
+            return false;
     }
-    return true;
+    // Chunks this program does not know may follow; a cut one may not.
+    hay(CHUNK_RUTAS_MENSAJES);
+    return m_Lector.Error().empty();
 }
 
 /// Every section in file order; the first failure ends the read.

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
 {
-    SNewCampaignOptions options{kSampleDataFolder, "", 1, {}, {}, {}};
+    SNewCampaignOptions options{kSampleDataFolder, "", 1, {}, {}, {}, {}, {}};
     std::string primera, segunda, err;
     ASSERT_TRUE(Run(options, primera, err)) << err;
     ASSERT_TRUE(Run(options, segunda, err)) << err;
@@ -51,21 +51,21 @@ TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
 TEST_F(CampaignStateToolTest, TheHumanOptionAndFaults)
 {
     std::string out, err;
-    ASSERT_TRUE(Run({kSampleDataFolder, "RUSIA", 1, {}, {}, {}}, out, err)) << err;
+    ASSERT_TRUE(Run({kSampleDataFolder, "RUSIA", 1, {}, {}, {}, {}, {}}, out, err)) << err;
     EXPECT_NE(out.find("name JUG_RUSIA kind JUGADOR_LOCAL_HUMANO country RUSIA"), std::string::npos) << out;
     EXPECT_NE(out.find("relations "), std::string::npos);
     EXPECT_EQ(out.find("relation JUG_"), std::string::npos) << "a new campaign's cells are all new";
 
-    EXPECT_FALSE(Run({kSampleDataFolder, "ATLANTIDA", 1, {}, {}, {}}, out, err));
+    EXPECT_FALSE(Run({kSampleDataFolder, "ATLANTIDA", 1, {}, {}, {}, {}, {}}, out, err));
     EXPECT_EQ(err, std::string(kSampleDataFolder) + "/campaign/definitions.dat:0: no country definition "
                                                      "\"ATLANTIDA\"\n");
-    EXPECT_FALSE(Run({"/nonexistent-folder", "", 1, {}, {}, {}}, out, err));
+    EXPECT_FALSE(Run({"/nonexistent-folder", "", 1, {}, {}, {}, {}, {}}, out, err));
     EXPECT_EQ(err, "/nonexistent-folder/campaign/definitions.dat:0: the campaign definitions cannot be read\n");
 }
 TEST_F(CampaignStateToolTest, AConflictSetsTheScenarioFromTheProvincesGroupsAndGarrison)
 {
     std::string out, err;
-    SNewCampaignOptions options{kSampleDataFolder, "", 1, "ILE_DE_FRANCE", "AUSTRIA", "FRANCIA"};
+    SNewCampaignOptions options{kSampleDataFolder, "", 1, "ILE_DE_FRANCE", "AUSTRIA", "FRANCIA", {}, {}};
     ASSERT_TRUE(Run(options, out, err)) << err;
     EXPECT_NE(out.find("conflict ILE_DE_FRANCE place 0 attacker JUG_AUSTRIA defender JUG_FRANCIA\n"),
               std::string::npos)
@@ -86,7 +86,7 @@ TEST_F(CampaignStateToolTest, AConflictSetsTheScenarioFromTheProvincesGroupsAndG
              {"BOHEMIA", "ATLANTIDA", "FRANCIA", "no player of the country \"ATLANTIDA\""},
              {"BOHEMIA", "FRANCIA", "FRANCIA", "no other player of the country \"FRANCIA\""}})
     {
-        EXPECT_FALSE(Run({kSampleDataFolder, "", 1, pszProvincia, pszAtacante, pszDefensor}, out, err));
+        EXPECT_FALSE(Run({kSampleDataFolder, "", 1, pszProvincia, pszAtacante, pszDefensor, {}, {}}, out, err));
         EXPECT_EQ(err, std::string(kSampleDataFolder) + "/campaign/definitions.dat:0: " + pszFalta + "\n");
     }
 }
