@@ -18,6 +18,11 @@ void CrtSrand(uint32_t seed)
 {
     t_crtState = seed;
 }
+
+uint32_t CrtGetState()
+{
+    return t_crtState;
+}
 } // namespace platform
 
 #include "platform/Safeguards.h"

@@ -25,4 +25,7 @@ int CrtRand();
 
 /// Seeds this thread's sequence.
 void CrtSrand(uint32_t seed);
+
+/// This thread's whole generator state: seeding with it continues the sequence where it stands.
+uint32_t CrtGetState();
 } // namespace platform

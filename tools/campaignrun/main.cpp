@@ -3,11 +3,14 @@
 // does for a new campaign, enters the campaign through the loading mode and prints the players in turn
 // order and the start date.
 //
-//   campaignrun SETUP [--turns N] [--window]
+//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--hash]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
-// events and battles, then "turn T date "TEXT"", and the run ends with "end turn T".
+// events and battles, then "turn T date "TEXT"", and the run ends with "end turn T". --save-at saves the
+// game to FILE once turn N has closed; --load enters the campaign from a save instead of a new one, and the
+// set-up file then gives only the turns to play. --hash prints "hash T XXXXXXXX", the state's hash, after
+// each closed turn, so that a loaded game can be compared with the one that went on.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -25,6 +28,7 @@
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
@@ -37,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -53,13 +58,18 @@ struct SOpciones
     std::string sCampana;
     int64_t iTurnos = -1; ///< -1: the set-up's
     bool bVentana = false;
+    int64_t iGuardarEn = -1; ///< -1: no save
+    std::string sGuardar;
+    std::string sCargar;
+    bool bHash = false;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
-    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SETUP [--turns N] [--window]\n", pszPrograma);
+    std::fprintf(sMotivo.empty() ? stdout : stderr,
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--hash]\n", pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
 
@@ -72,6 +82,25 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             return Uso(argv[0], "");
         if (sArg == "--window")
             opciones.bVentana = true;
+        else if (sArg == "--hash")
+            opciones.bHash = true;
+        else if (sArg == "--load")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], "--load needs a save file");
+            opciones.sCargar = argv[++i];
+        }
+        else if (sArg == "--save-at")
+        {
+            char* pFin = nullptr;
+            const long long iValor = i + 2 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
+            if (i + 2 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 0 || iValor > INT32_MAX ||
+                argv[i + 2][0] == '\0')
+                return Uso(argv[0], "--save-at needs a turn and a save file");
+            opciones.iGuardarEn = iValor;
+            opciones.sGuardar = argv[i + 2];
+            i += 2;
+        }
         else if (sArg == "--turns")
         {
             char* pFin = nullptr;
@@ -107,8 +136,26 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
                 calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text());
 }
 
+/// After a closed turn: its hash when asked, and the save when it is the turn asked for.
+bool TrasTurno(const SOpciones& opciones, CEstadoJuego& estado, uint32_t uTurno)
+{
+    if (opciones.bHash)
+        std::printf("hash %u %08X\n", uTurno, HashEstado(estado));
+    if (opciones.iGuardarEn != static_cast<int64_t>(uTurno))
+        return true;
+    if (!GuardarPartida(estado, StrHandle(opciones.sGuardar.c_str())))
+    {
+        std::fprintf(stderr, "campaignrun: the game could not be saved to %s (see the log)\n",
+                     opciones.sGuardar.c_str());
+        return false;
+    }
+    std::printf("saved turn %u\n", uTurno);
+    return true;
+}
+
 /// Plays the campaign turns through the turn driver, printing each as it closes.
-int Turnos(CPasosJuego& pasos, CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurnos)
+int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
+           const svcGestorCalendario& calendario, uint32_t uTurnos)
 {
     const uint32_t uPrimero = estado.GetDatosMapa().m_uActTurn;
     uint32_t uImpreso = uPrimero;
@@ -122,7 +169,11 @@ int Turnos(CPasosJuego& pasos, CEstadoJuego& estado, const svcGestorCalendario& 
         }
         pasos.Paso();
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
+        {
             ImprimeTurno(estado, calendario, uImpreso);
+            if (!TrasTurno(opciones, estado, uImpreso))
+                return 1;
+        }
         std::fflush(stdout);
     }
     std::printf("end turn %u\n", uImpreso);
@@ -184,9 +235,22 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     arranque.m_SConfigCampana.Victoria = campana.uModoJuego;
     arranque.m_bPartidaRed = false;
     RandomSetSeed(campana.uSemilla);
-    // A new campaign, as the main menu starts one.
-    pEstado->Reset();
-    pEstado->GetDatosMapa().m_bFirstInitDone = false;
+    if (!opciones.sCargar.empty())
+    {
+        // A saved campaign, read before the campaign starts, as the loading mode reads one.
+        std::string sFallo;
+        if (!CargarPartida(*pEstado, StrHandle(opciones.sCargar.c_str()), &sFallo))
+        {
+            std::fprintf(stderr, "%s: %s\n", opciones.sCargar.c_str(), sFallo.c_str());
+            return 1;
+        }
+    }
+    else
+    {
+        // A new campaign, as the main menu starts one.
+        pEstado->Reset();
+        pEstado->GetDatosMapa().m_bFirstInitDone = false;
+    }
     arranque.m_SGameLoading.hFile = StrHandle();
     arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
     svcGestorModos& gestor = pModos->GetGestorModos();
@@ -225,6 +289,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         return 1;
     }
     std::printf("campaign\n");
+    // The printed order is built aside: a loaded game keeps the turn blocks it was saved with.
+    CDatosMapaGestion& datosMapa = pEstado->GetDatosMapa();
+    const std::vector<TInfoBloqueTurno> bloques = datosMapa.m_InfoBloquesTurno;
+    const TInfoActBloqueTurno bloqueActual = datosMapa.m_InfoActBloqueTurno;
     orden.ConstruirBloques();
     for (const uint32_t uJugador : orden.GetOrdenTurno())
     {
@@ -232,12 +300,17 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::printf("player %s %s\n", pEstado->GetIDDefJugador(uJugador).Text(),
                     pJugador != nullptr ? pJugador->hTipo.Text() : "?");
     }
-    pEstado->GetDatosMapa().ClearBloquesTurno();
+    datosMapa.ClearBloquesTurno();
+    if (!opciones.sCargar.empty())
+    {
+        datosMapa.m_InfoBloquesTurno = bloques;
+        datosMapa.m_InfoActBloqueTurno = bloqueActual;
+    }
     const StrHandle hFecha =
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
     std::fflush(stdout);
-    return iTurnos > 0 ? Turnos(pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
+    return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "CampaignStatePrinter.h"
 
 #include "CampaignConflictPrinter.h"
+#include "CampaignSaveFile.h"
 
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -194,6 +195,12 @@ bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& 
     }
     const bool bTextos = TextTableInit(1, "texto/DefText.sb");
     Nombrar(estado, defs);
+    if (!options.outFile.empty())
+    {
+        if (bTextos)
+            TextTableShutdown();
+        return WriteSaveFile(estado, options.outFile, options.date, err);
+    }
     CPrinter(estado, out).Print();
     if (bTextos)
         TextTableShutdown();

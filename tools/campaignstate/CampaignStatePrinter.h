@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct SNewCampaignOptions
 {
@@ -16,6 +17,10 @@ struct SNewCampaignOptions
     std::string conflictProvince;
     std::string conflictAttacker;
     std::string conflictDefender;
+    /// --out: the new campaign is saved to this file instead of printed; empty: printed.
+    std::string outFile;
+    /// --date: the save header's day, month, year, hour, minute, second; empty: the local time.
+    std::vector<int32_t> date;
 };
 
 /// The definitions file read from the data folder.

@@ -1,4 +1,6 @@
-// campaignstate: builds a new campaign from the campaign definitions of a data folder and prints it.
+// campaignstate: builds a new campaign from the campaign definitions of a data folder and prints or saves
+// it; prints, checks and copies save games.
+#include "CampaignSaveFile.h"
 #include "CampaignStatePrinter.h"
 
 #include "core/strings/StrHandle.h"
@@ -6,12 +8,18 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
 constexpr const char* kUsage =
     "usage: campaignstate new DATA [--human COUNTRY] [--seed N] [--conflict PROVINCE ATTACKER DEFENDER]\n"
+    "                         [--out FILE] [--date D M Y h m s]\n"
+    "       campaignstate dump FILE\n"
+    "       campaignstate header FILE\n"
+    "       campaignstate copy IN OUT [--try FILE...] [--date D M Y h m s]\n"
     "\n"
     "new  loads the campaign definitions (campaign/definitions.dat) from the data folder DATA, builds a new\n"
     "     campaign from them as the campaign start-up does (provinces, countries, players with their\n"
@@ -25,12 +33,69 @@ constexpr const char* kUsage =
     "     definitions ATTACKER and DEFENDER, made of their armies (fleets at sea) in the province and its\n"
     "     garrison, sets the battle scenario from it and prints its players, groups, unit sets and start\n"
     "     records.\n"
-    "     Faults are printed as 'file:line: message' and exit with 1.\n";
+    "     --out saves the new campaign to FILE instead of printing it.\n"
+    "     Faults are printed as 'file:line: message' and exit with 1.\n"
+    "dump   prints a save game's header, then each chunk's identifier, size and record count.\n"
+    "header prints a save game's header.\n"
+    "copy   loads the save game IN, checks that each FILE after --try fails to load and leaves the loaded\n"
+    "       state as it was, and saves the state to OUT.\n"
+    "--date sets the time written in the save's header (default: the local time).\n"
+    "A damaged or unreadable save exits with 1 and prints 'FILE: message'.\n";
 
 bool ParseSeed(std::string_view text, uint32_t& uSeed)
 {
     const auto [pEnd, error] = std::from_chars(text.data(), text.data() + text.size(), uSeed);
     return error == std::errc() && pEnd == text.data() + text.size() && !text.empty();
+}
+
+/// Six integers after --date at argv[i + 1 ...].
+bool ParseDate(int argc, char** argv, int i, SaveDate& date)
+{
+    if (i + 6 >= argc)
+        return false;
+    date.clear();
+    for (int k = 1; k <= 6; ++k)
+    {
+        const std::string_view text = argv[i + k];
+        int32_t value = 0;
+        const auto [pEnd, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || pEnd != text.data() + text.size() || text.empty())
+            return false;
+        date.push_back(value);
+    }
+    return true;
+}
+
+/// dump, header and copy; -1 when the arguments name none of them.
+int RunSaveCommand(int argc, char** argv)
+{
+    const std::string_view command = argv[1];
+    if ((command == "dump" || command == "header") && argc == 3)
+        return (command == "dump" ? DumpSaveFile(argv[2], std::cout, std::cerr)
+                                  : PrintSaveHeader(argv[2], std::cout, std::cerr))
+                   ? 0
+                   : 1;
+    if (command != "copy" || argc < 4)
+        return -1;
+    std::vector<std::string> tries;
+    SaveDate date;
+    bool bTry = false;
+    for (int i = 4; i < argc; ++i)
+    {
+        const std::string_view option = argv[i];
+        if (option == "--try")
+            bTry = true;
+        else if (option == "--date" && date.empty() && ParseDate(argc, argv, i, date))
+        {
+            bTry = false;
+            i += 6;
+        }
+        else if (bTry && !option.starts_with("--"))
+            tries.emplace_back(option);
+        else
+            return -1;
+    }
+    return CopySaveFile(argv[2], argv[3], tries, date, std::cerr) ? 0 : 1;
 }
 } // namespace
 
@@ -40,6 +105,14 @@ int main(int argc, char** argv)
     {
         std::cout << kUsage;
         return 0;
+    }
+    if (argc >= 3)
+    {
+        StrHandleTableInit();
+        const int iResult = RunSaveCommand(argc, argv);
+        StrHandleTableShutdown();
+        if (iResult >= 0)
+            return iResult;
     }
     SNewCampaignOptions options;
     bool bOk = argc >= 3 && std::strcmp(argv[1], "new") == 0 && argv[2][0] != '\0';
@@ -59,8 +132,16 @@ int main(int argc, char** argv)
             i += 4;
             continue;
         }
+        if (option == "--date" && options.date.empty())
+        {
+            bOk = ParseDate(argc, argv, i, options.date);
+            i += 7;
+            continue;
+        }
         bOk = i + 1 < argc;
-        if (bOk && option == "--human" && !bHuman)
+        if (bOk && option == "--out" && options.outFile.empty())
+            bOk = !(options.outFile = argv[i + 1]).empty();
+        else if (bOk && option == "--human" && !bHuman)
         {
             options.humanCountry = argv[i + 1];
             bHuman = bOk = !options.humanCountry.empty();

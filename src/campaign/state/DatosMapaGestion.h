@@ -17,6 +17,9 @@
 #include <vector>
 
 class StrHandle;
+class ChunkStream;
+class CStream;
+class CLectorChunksPartida;
 class svcDefConstrucciones;
 class svcIdxDefsConverter;
 class svcDefPaises;
@@ -51,6 +54,14 @@ public:
 
     /// Empties countries, provinces, capitals, ports, buildings and every turn record; the turn back to 1.
     void Reset();
+
+    /// The map data's chunks, 15 to 24, 27, 28 and 31 in that order; false when a write fell short.
+    bool Write(ChunkStream& chunks, CStream* pStream) const;
+    /// Reads the map data's chunks in the same order, those the loaded version has; false, with the error in
+    /// the reader, at the first chunk missing, out of order or not fitting its contents.
+    bool Read(CLectorChunksPartida& lector);
+    /// Exchanges every saved member with the other map data's; the services stay.
+    void Swap(CDatosMapaGestion& other);
 
     // Creation from the definitions; 0 when the index names no definition. Provinces (with their capitals
     // and ports) come before the countries that hold them.

@@ -15,6 +15,7 @@
 #include "core/text/TextTables.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -98,6 +99,32 @@ void CEstadoJuego::Reset()
     // diplomacy.
     m_ResultBatallaStack.clear();
     m_PilaEstadosDiplomaticos.clear();
+    m_DatosIAGestion.Clear();
+}
+
+void CEstadoJuego::IntercambiarRegistros(CEstadoJuego& otro)
+{
+    m_DatosMapaGestion.Swap(otro.m_DatosMapaGestion);
+    m_ListaBandos.Swap(otro.m_ListaBandos);
+    m_ListaJugadores.Swap(otro.m_ListaJugadores);
+    m_Ejercitos.Swap(otro.m_Ejercitos);
+    m_Batallones.Swap(otro.m_Batallones);
+    m_Flotas.Swap(otro.m_Flotas);
+    m_Barcos.Swap(otro.m_Barcos);
+    m_BarcosComerciales.Swap(otro.m_BarcosComerciales);
+    m_Herederos.Swap(otro.m_Herederos);
+    m_Quest.Swap(otro.m_Quest);
+    m_Relaciones.swap(otro.m_Relaciones);
+    m_InfoProteccionMutua.swap(otro.m_InfoProteccionMutua);
+    m_NoticiasTurnos.swap(otro.m_NoticiasTurnos);
+    m_vColaMensajes.swap(otro.m_vColaMensajes);
+    std::swap(m_InfoDeclaracionesGuerra, otro.m_InfoDeclaracionesGuerra);
+    std::swap(m_InfoGestorAutoSave, otro.m_InfoGestorAutoSave);
+    m_DatosIAGestion.m_IAs.swap(otro.m_DatosIAGestion.m_IAs);
+    std::swap(m_dwCheats, otro.m_dwCheats);
+    std::swap(m_dwInfoLog, otro.m_dwInfoLog);
+    std::swap(m_ModoJuego, otro.m_ModoJuego);
+    std::swap(m_uTurnoRestantes, otro.m_uTurnoRestantes);
 }
 
 SJugador* CEstadoJuego::GetJugadorPorIdxDef(uint32_t uIdxDef) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "campaign/state/EstadoJuegoService.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/RecordList.h"
@@ -79,6 +80,7 @@ public:
     CDatosMapaGestion& GetDatosMapa() { return m_DatosMapaGestion; }
     const CDatosMapaGestion& GetDatosMapa() const { return m_DatosMapaGestion; }
     const CDatosMapaGestion* GetDatosMapaGestion() const override { return &m_DatosMapaGestion; }
+    CDatosIAGestion* GetDatosIAGestion() override { return &m_DatosIAGestion; }
 
     // Lookups by identifier: null for an identifier the list does not hold.
 
@@ -447,6 +449,29 @@ private:
 
 public:
     uint32_t m_uIdxActMusic = 0; ///< the campaign track playing, kept over battles and saves
+    /// The computer players' memory.
+    CDatosIAGestion m_DatosIAGestion;
+
+    /// Exchanges every saved record with the other state's, the map data's too: a load read into a fresh
+    /// state takes effect in one step once it is checked. The services, the scenario, the queues and the
+    /// diplomatic snapshots stay.
+    void IntercambiarRegistros(CEstadoJuego& otro);
+    /// The state's parts the save writer and reader reach directly.
+    CRecordList<SJugador>& GetListaJugadores() { return m_ListaJugadores; }
+    CRecordList<SBando>& GetListaBandos() { return m_ListaBandos; }
+    CRecordList<SEjercito>& GetListaEjercitos() { return m_Ejercitos; }
+    CRecordList<SBatallon>& GetListaBatallones() { return m_Batallones; }
+    CRecordList<TFlota>& GetListaFlotas() { return m_Flotas; }
+    CRecordList<TBarco>& GetListaBarcos() { return m_Barcos; }
+    CRecordList<TBarcoComercial>& GetListaBarcosComerciales() { return m_BarcosComerciales; }
+    CRecordList<THeredero>& GetListaHerederos() { return m_Herederos; }
+    CRecordList<TInfoQuest>& GetListaQuests() { return m_Quest; }
+    TMatrizRelaciones& GetRelaciones() { return m_Relaciones; }
+    const TMatrizRelaciones& GetRelaciones() const { return m_Relaciones; }
+    const std::vector<TInfoProteccionMutua>& GetProteccionesMutuas() const { return m_InfoProteccionMutua; }
+    const std::vector<std::unique_ptr<TNoticiaTurnos>>& GetNoticiasTurnos() const { return m_NoticiasTurnos; }
+    const std::vector<TMensajeDiplomatico>& GetColaMensajes() const { return m_vColaMensajes; }
+    const TInfoDeclaracionesGuerra& GetDeclaracionesGuerra() const { return m_InfoDeclaracionesGuerra; }
 };
 
 /// Makes the game-mode base proc hold the campaign state, built with it and emptied when it stops.

@@ -62,9 +62,16 @@ void CEstadoJuego::AddInfoBarcos(const CIdSet& setFlotas, std::vector<TInfoInici
             continue;
         for (uint32_t uIDBarco : pFlota->setBarcos)
             if (const TBarco* pBarco = GetBarco(uIDBarco))
-                out.push_back({pBarco->uIDFlota, uIDBarco, pBarco->hNombre, pBarco->tipo,
-                               pBarco->tipoTripulacion, pBarco->uExperiencia,
-                               (pBarco->fCasco + pBarco->fVelamen + pBarco->fTripulacion) * 0.33333334f});
+            {
+                TInfoInicialBarcoConflicto& info = out.emplace_back();
+                info.uIDFlota = pBarco->uIDFlota;
+                info.uIDBarco = uIDBarco;
+                info.hName = pBarco->hNombre;
+                info.tipo = pBarco->tipo;
+                info.tipoTripulacion = pBarco->tipoTripulacion;
+                info.uExperiencia = pBarco->uExperiencia;
+                info.fEstado = (pBarco->fCasco + pBarco->fVelamen + pBarco->fTripulacion) * 0.33333334f;
+            }
     }
 }
 

@@ -1,18 +1,100 @@
-// The save-game file, until its writer and reader are built: both fail with one log line.
+// The save-game file on disk: written whole through an atomic replacement, read whole with its size bounded,
+// and its header read alone for the load and save dialogs.
 #include "campaign/state/PartidaGuardada.h"
 
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/state/PartidaFormato.h"
+#include "core/strings/StrHandle.h"
+#include "platform/LocalTime.h"
 #include "platform/Log.h"
+#include "platform/fs/AtomicFile.h"
+#include "platform/fs/PathResolver.h"
 
-bool GuardarPartida(CEstadoJuego& /*estado*/, const StrHandle& /*hFichero*/)
+#include <fstream>
+
+namespace
 {
-    platform::LogNotBuilt("save-game writer");
-    return false;
+std::filesystem::path Ruta(const StrHandle& hFichero)
+{
+    return platform::ResolvePath(hFichero.Text() != nullptr ? hFichero.Text() : "");
 }
 
-bool CargarPartida(CEstadoJuego& /*estado*/, const StrHandle& /*hFichero*/)
+/// Up to uMax bytes of the file; false when it cannot be opened or is longer.
+bool LeerFichero(const std::filesystem::path& ruta, uint32_t uMax, std::vector<uint8_t>& bytes, std::string& error)
 {
-    platform::LogNotBuilt("save-game reader");
-    return false;
+    std::ifstream fichero(ruta, std::ios::binary);
+    if (!fichero)
+    {
+        error = "cannot be opened";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(uMax) + 1);
+    fichero.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (fichero.bad())
+    {
+        error = "cannot be read";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(fichero.gcount()));
+    if (bytes.size() > uMax)
+    {
+        error = "is larger than any save";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool GuardarPartida(CEstadoJuego& estado, const StrHandle& hFichero)
+{
+    const platform::SLocalTime ahora = platform::GetLocalTime();
+    TFileSaveHeader fecha;
+    fecha.iDia = ahora.iDia;
+    fecha.iMes = ahora.iMes;
+    fecha.iAno = ahora.iAno;
+    fecha.iHora = ahora.iHora;
+    fecha.iMinuto = ahora.iMinuto;
+    fecha.iSegundo = ahora.iSegundo;
+    std::vector<uint8_t> bytes;
+    const std::filesystem::path ruta = Ruta(hFichero);
+    if (ruta.empty() || !EscribirPartida(estado, fecha, bytes) ||
+        !platform::ReemplazarFichero(ruta.string(), bytes.data(), bytes.size()))
+    {
+        platform::LogLine(ruta.string() + ": the game could not be saved");
+        return false;
+    }
+    platform::InvalidateFolderListing(ruta.parent_path());
+    return true;
+}
+
+bool CargarPartida(CEstadoJuego& estado, const StrHandle& hFichero, std::string* pError)
+{
+    const std::filesystem::path ruta = Ruta(hFichero);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const bool bOk = LeerFichero(ruta, kMaxTamanoPartida, bytes, error) &&
+                     LeerPartida(estado, bytes.data(), bytes.size(), error);
+    if (!bOk)
+    {
+        platform::LogLine(ruta.string() + ": " + error);
+        if (pError != nullptr)
+            *pError = error;
+    }
+    return bOk;
+}
+
+bool LeerCabecera(const StrHandle& hFichero, TFileSaveHeader& cabecera)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!LeerFichero(Ruta(hFichero), partida::kMaxTamanoCabecera, bytes, error))
+    {
+        // A long file is fine: only its first chunk is wanted, and a header is never this long.
+        if (bytes.size() <= partida::kMaxTamanoCabecera)
+            return false;
+        bytes.resize(partida::kMaxTamanoCabecera);
+    }
+    return LeerCabeceraDeBytes(bytes.data(), bytes.size(), cabecera, error);
 }
 
 #include "platform/Safeguards.h"

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 template <class T> class CRecordList final
@@ -62,6 +63,19 @@ public:
             Unlink(m_pFirst);
     }
 
+    /// Exchanges the records of two lists of the same key; addresses of records stay valid, in the other list.
+    void Swap(CRecordList& other)
+    {
+        std::swap(m_bIndexActive, other.m_bIndexActive);
+        m_Blocks.swap(other.m_Blocks);
+        std::swap(m_pFirst, other.m_pFirst);
+        std::swap(m_pLast, other.m_pLast);
+        std::swap(m_pFree, other.m_pFree);
+        std::swap(m_uCount, other.m_uCount);
+        Reindex();
+        other.Reindex();
+    }
+
     T* Get(uint32_t uID)
     {
         SEntry* pEntry = Find(uID);
@@ -89,6 +103,14 @@ private:
         SEntry* pNext = nullptr;
     };
 
+    /// The index built again from the list's entries.
+    void Reindex()
+    {
+        m_Index.Destroy();
+        m_Index.Init();
+        for (SEntry* pEntry = m_pFirst; pEntry != nullptr; pEntry = pEntry->pNext)
+            m_Index.Insert(pEntry->uKey, pEntry, false);
+    }
     SEntry* Find(uint32_t uID) const
     {
         return m_bIndexActive ? static_cast<SEntry*>(m_Index.Find(uID)) : nullptr;

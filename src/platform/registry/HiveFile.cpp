@@ -1,6 +1,7 @@
 // Loading hive files defensively and replacing them atomically.
 #include "platform/registry/HiveFile.h"
 
+#include "platform/fs/AtomicFile.h"
 #include "platform/registry/HiveText.h"
 
 #include <fcntl.h>
@@ -90,22 +91,6 @@ void HiveFile::Load()
     ParseHiveText(text, m_root);
 }
 
-bool HiveFile::WriteTemporary(int fd, const std::string& text) const
-{
-    const size_t limit = m_bFailWrites ? text.size() / 2 : text.size();
-    size_t done = 0;
-    while (done < limit)
-    {
-        const ssize_t wrote = write(fd, text.data() + done, limit - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return !m_bFailWrites && fsync(fd) == 0;
-}
-
 bool HiveFile::EnsureFolder() const
 {
     const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
@@ -168,25 +153,12 @@ bool HiveFile::Save()
     if (IsReadOnly() || !m_bWhole)
         return false;
     const std::string text = WriteHiveText(m_root);
-    const std::filesystem::path folder = std::filesystem::path(m_path).parent_path();
     if (!EnsureFolder())
         return false;
 
-    std::string temporary = m_path + ".tmp.XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
+    const EPasoReemplazo fallo = m_bFailWrites ? EPasoReemplazo::ESCRIBIR : EPasoReemplazo::NINGUNO;
+    if (!ReemplazarFichero(m_path, text.data(), text.size(), fallo))
         return false;
-    bool bWritten = WriteTemporary(fd, text);
-    bWritten = close(fd) == 0 && bWritten;
-    if (!bWritten || rename(temporary.c_str(), m_path.c_str()) != 0)
-    {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the data is already on disk either way.
-    FdCloser directory{open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (directory.fd >= 0)
-        fsync(directory.fd);
     m_stamp = StampOf(m_path);
     return true;
 }

@@ -51,7 +51,6 @@ private:
 
     static FileStamp StampOf(const std::string& path);
     void Load();
-    bool WriteTemporary(int fd, const std::string& text) const;
     bool EnsureFolder() const;
     void RemoveStaleTemporaries() const;
 

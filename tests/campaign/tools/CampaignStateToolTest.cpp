@@ -1,11 +1,15 @@
 // The campaignstate tool over the sample data: the same seed prints the same campaign, the human option
 // and the faults it reports.
+#include "CampaignSaveFile.h"
 #include "CampaignStatePrinter.h"
 #include "SampleDataFolder.h"
 #include "support/StringTableScope.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <tuple>
 #include <vector>
@@ -29,7 +33,7 @@ protected:
 
 TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
 {
-    SNewCampaignOptions options{kSampleDataFolder, "", 1, {}, {}, {}};
+    SNewCampaignOptions options{kSampleDataFolder, "", 1, {}, {}, {}, {}, {}};
     std::string primera, segunda, err;
     ASSERT_TRUE(Run(options, primera, err)) << err;
     ASSERT_TRUE(Run(options, segunda, err)) << err;
@@ -51,21 +55,21 @@ TEST_F(CampaignStateToolTest, TwoRunsOfOneSeedPrintTheSameCampaign)
 TEST_F(CampaignStateToolTest, TheHumanOptionAndFaults)
 {
     std::string out, err;
-    ASSERT_TRUE(Run({kSampleDataFolder, "RUSIA", 1, {}, {}, {}}, out, err)) << err;
+    ASSERT_TRUE(Run({kSampleDataFolder, "RUSIA", 1, {}, {}, {}, {}, {}}, out, err)) << err;
     EXPECT_NE(out.find("name JUG_RUSIA kind JUGADOR_LOCAL_HUMANO country RUSIA"), std::string::npos) << out;
     EXPECT_NE(out.find("relations "), std::string::npos);
     EXPECT_EQ(out.find("relation JUG_"), std::string::npos) << "a new campaign's cells are all new";
 
-    EXPECT_FALSE(Run({kSampleDataFolder, "ATLANTIDA", 1, {}, {}, {}}, out, err));
+    EXPECT_FALSE(Run({kSampleDataFolder, "ATLANTIDA", 1, {}, {}, {}, {}, {}}, out, err));
     EXPECT_EQ(err, std::string(kSampleDataFolder) + "/campaign/definitions.dat:0: no country definition "
                                                      "\"ATLANTIDA\"\n");
-    EXPECT_FALSE(Run({"/nonexistent-folder", "", 1, {}, {}, {}}, out, err));
+    EXPECT_FALSE(Run({"/nonexistent-folder", "", 1, {}, {}, {}, {}, {}}, out, err));
     EXPECT_EQ(err, "/nonexistent-folder/campaign/definitions.dat:0: the campaign definitions cannot be read\n");
 }
 TEST_F(CampaignStateToolTest, AConflictSetsTheScenarioFromTheProvincesGroupsAndGarrison)
 {
     std::string out, err;
-    SNewCampaignOptions options{kSampleDataFolder, "", 1, "ILE_DE_FRANCE", "AUSTRIA", "FRANCIA"};
+    SNewCampaignOptions options{kSampleDataFolder, "", 1, "ILE_DE_FRANCE", "AUSTRIA", "FRANCIA", {}, {}};
     ASSERT_TRUE(Run(options, out, err)) << err;
     EXPECT_NE(out.find("conflict ILE_DE_FRANCE place 0 attacker JUG_AUSTRIA defender JUG_FRANCIA\n"),
               std::string::npos)
@@ -86,8 +90,44 @@ TEST_F(CampaignStateToolTest, AConflictSetsTheScenarioFromTheProvincesGroupsAndG
              {"BOHEMIA", "ATLANTIDA", "FRANCIA", "no player of the country \"ATLANTIDA\""},
              {"BOHEMIA", "FRANCIA", "FRANCIA", "no other player of the country \"FRANCIA\""}})
     {
-        EXPECT_FALSE(Run({kSampleDataFolder, "", 1, pszProvincia, pszAtacante, pszDefensor}, out, err));
+        EXPECT_FALSE(Run({kSampleDataFolder, "", 1, pszProvincia, pszAtacante, pszDefensor, {}, {}}, out, err));
         EXPECT_EQ(err, std::string(kSampleDataFolder) + "/campaign/definitions.dat:0: " + pszFalta + "\n");
     }
+}
+
+TEST_F(CampaignStateToolTest, ANewSaveCopiedTwiceKeepsItsBytesAndDamagedFilesFail)
+{
+    TempDir carpeta;
+    const std::string nueva = (carpeta.Path() / "nueva.sav").string();
+    const std::string copia = (carpeta.Path() / "copia.sav").string();
+    const std::string otra = (carpeta.Path() / "otra.sav").string();
+    const SaveDate fecha{1, 1, 1805, 9, 0, 0};
+    std::string out, err;
+    ASSERT_TRUE(Run({kSampleDataFolder, "PRUSIA", 1, {}, {}, {}, nueva, fecha}, out, err)) << err;
+    EXPECT_EQ(out, "");
+    std::ostringstream errores;
+    ASSERT_TRUE(CopySaveFile(nueva, copia, {}, fecha, errores)) << errores.str();
+    ASSERT_TRUE(CopySaveFile(copia, otra, {}, fecha, errores)) << errores.str();
+    auto leer = [](const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(leer(copia), leer(nueva));
+    EXPECT_EQ(leer(otra), leer(nueva));
+
+    std::ostringstream dump;
+    ASSERT_TRUE(DumpSaveFile(nueva, dump, errores));
+    EXPECT_EQ(dump.str().rfind("version 5.5 date 1/1/1805 9:0:0 player ", 0), 0u) << dump.str();
+    EXPECT_NE(dump.str().find("\nchunk 26 size 24 records -\n"), std::string::npos) << dump.str();
+
+    // A cut file fails to load, names itself, and the copy goes on from the state as it was.
+    const std::string corta = carpeta.Write("corta.sav", leer(nueva).substr(0, 100)).string();
+    ASSERT_TRUE(CopySaveFile(nueva, copia, {corta}, fecha, errores)) << errores.str();
+    EXPECT_EQ(leer(copia), leer(nueva));
+    std::ostringstream fallo;
+    EXPECT_FALSE(CopySaveFile(corta, copia, {}, fecha, fallo));
+    EXPECT_EQ(fallo.str().rfind(corta + ": chunk ", 0), 0u) << fallo.str();
+    EXPECT_FALSE(CopySaveFile(nueva, copia, {nueva}, fecha, fallo)) << "a file that loads is no failure";
 }
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "campaign/state/records/IdSet.h"
+#include "campaign/state/records/SaveRecord.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
@@ -10,17 +11,23 @@
 #include <vector>
 
 /// One unit's battle state flags.
-struct TEfectivoBatallaState
+struct TEfectivoBatallaState final : ISaveRecord
 {
+    TEfectivoBatallaState() = default;
+    TEfectivoBatallaState(uint32_t uEfectivo, uint32_t uFlags) : uIDEfectivo(uEfectivo), uStateFlags(uFlags) {}
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
     uint32_t uIDEfectivo = 0;
     uint32_t uStateFlags = 0;
 };
 
 /// An army as it stood when the conflict started.
-struct TInfoInicialEjercitoConflicto
+struct TInfoInicialEjercitoConflicto final : ISaveRecord
 {
-    struct TInfoMando
+    struct TInfoMando final : ISaveRecord
     {
+        bool Write(CStream* pStream) const override;
+        bool Read(CStream* pStream) override;
         uint32_t uIDMando = 0;
         StrHandle hName;
         uint32_t tipo = 0;
@@ -28,18 +35,25 @@ struct TInfoInicialEjercitoConflicto
         uint32_t uExperiencia = 0;
         uint32_t uNumEfectivos = 0; ///< battalions under command
     };
-    struct TInfoEfectivos
+    struct TInfoEfectivos final : ISaveRecord
     {
+        bool Write(CStream* pStream) const override;
+        bool Read(CStream* pStream) override;
         uint32_t uNumUnidades = 0; ///< soldiers in the army
     };
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
+
     uint32_t uIDEjercito = 0;
     TInfoMando infoMando;
     TInfoEfectivos infoEfectivos;
 };
 
 /// A ship as it stood when the conflict started.
-struct TInfoInicialBarcoConflicto
+struct TInfoInicialBarcoConflicto final : ISaveRecord
 {
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
     uint32_t uIDFlota = 0;
     uint32_t uIDBarco = 0;
     StrHandle hName;
@@ -49,14 +63,16 @@ struct TInfoInicialBarcoConflicto
     float fEstado = 1.0f;
 };
 
-struct TInfoInicialBatallonesAcuarteladosConflicto
+struct TInfoInicialBatallonesAcuarteladosConflicto final : ISaveRecord
 {
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
     uint32_t uNumBatallones = 0;
     uint32_t uNumUnidades = 0;
 };
 
 /// A conflict between campaign players in one province. Copies are whole copies.
-struct TInfoConflicto
+struct TInfoConflicto final : ISaveRecord
 {
     /// Values of ubicacion.
     static constexpr int32_t kTierra = 0;
@@ -75,6 +91,9 @@ struct TInfoConflicto
     /// The identifiers 0 and no place; sets, start records and retreat flags as new. bEnRed, bHistorica,
     /// the damage maps and the difficulties keep their values.
     void Clear();
+
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
 
     uint32_t uIDProvincia = 0;
     uint32_t uIDJugAtacante = 0;
@@ -109,8 +128,10 @@ struct TInfoConflicto
 };
 
 /// A finished battle: the conflict as the battle left it, and its outcome.
-struct TInfoResultadoBatalla
+struct TInfoResultadoBatalla final : ISaveRecord
 {
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
     /// The conflict cleared as TInfoConflicto::Clear does, no outcome.
     void Clear()
     {

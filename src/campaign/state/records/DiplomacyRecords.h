@@ -4,6 +4,7 @@
 
 #include "campaign/state/Riquezas.h"
 #include "campaign/state/records/IdSet.h"
+#include "campaign/state/records/SaveRecord.h"
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
@@ -21,22 +22,31 @@ enum EEstadoDiplomatico : uint32_t
 };
 
 /// The row player's relation towards the column player.
-struct TCeldaRelacion
+struct TCeldaRelacion final : ISaveRecord
 {
     static constexpr float kHostilidadInicial = 50.0f;
 
     /// Turns still to run of the time-limited agreements; 0 when not in force.
-    struct TTurnosRelacion
+    struct TTurnosRelacion final : ISaveRecord
     {
+        bool Write(CStream* pStream) const override;
+        bool Read(CStream* pStream) override;
         uint32_t uPermisoPaso = 0;
         uint32_t uTregua = 0;
         uint32_t uProteccionMutua = 0;
     };
-    struct TAlianza
+    struct TAlianza final : ISaveRecord
     {
+        TAlianza() = default;
+        TAlianza(uint32_t uJugador, uint32_t uNumTurnos) : uIDJugador(uJugador), uTurnos(uNumTurnos) {}
+        bool Write(CStream* pStream) const override;
+        bool Read(CStream* pStream) override;
         uint32_t uIDJugador = 0;
         uint32_t uTurnos = 0;
     };
+
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
 
     /// Back to a new cell's values, every entry gone.
     void Reset()
@@ -56,16 +66,27 @@ struct TCeldaRelacion
 };
 
 /// A mutual-protection pact.
-struct TInfoProteccionMutua
+struct TInfoProteccionMutua final : ISaveRecord
 {
+    TInfoProteccionMutua() = default;
+    TInfoProteccionMutua(uint32_t uFundador, uint32_t uSocio, const StrHandle& hName)
+        : uIDJugFundador(uFundador), uIDJugSocio(uSocio), hNombre(hName)
+    {
+    }
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
+
     uint32_t uIDJugFundador = 0;
     uint32_t uIDJugSocio = 0;
     StrHandle hNombre; ///< none for a pact of the campaign's start
 };
 
 /// The goods one side of a message gives.
-struct TRecursosIntercambio
+struct TRecursosIntercambio final : ISaveRecord
 {
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
+
     sRiquezas recursos;
     uint32_t prisioneros = 0;
     CIdSet setBatallones;
@@ -74,8 +95,11 @@ struct TRecursosIntercambio
 };
 
 /// A diplomatic message.
-struct TMensajeDiplomatico
+struct TMensajeDiplomatico final : ISaveRecord
 {
+    bool Write(CStream* pStream) const override;
+    bool Read(CStream* pStream) override;
+
     uint32_t uIDJugadorEmisor = 0;
     uint32_t uIDJugadorReceptor = 0;
     uint32_t uIDJugadorTercero = 0;

@@ -5,6 +5,8 @@
 
 bool sProvPosInfo::Write(CStream* pStream) const
 {
+    if (CPosicionesEnCero::Activo())
+        return WriteWords(pStream, {uIDProvincia, 0.0f, 0.0f, 0.0f});
     return WriteWords(pStream, {uIDProvincia, vecPos.x, vecPos.y, vecPos.z});
 }
 

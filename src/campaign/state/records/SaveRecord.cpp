@@ -84,6 +84,26 @@ template <typename Container> void ReadTexts(CSaveReader& in, Container& texts)
 }
 } // namespace
 
+namespace
+{
+uint32_t g_uPosicionesEnCero = 0;
+} // namespace
+
+CPosicionesEnCero::CPosicionesEnCero()
+{
+    ++g_uPosicionesEnCero;
+}
+
+CPosicionesEnCero::~CPosicionesEnCero()
+{
+    --g_uPosicionesEnCero;
+}
+
+bool CPosicionesEnCero::Activo()
+{
+    return g_uPosicionesEnCero != 0;
+}
+
 float GetVersionPartidaCargada()
 {
     return g_fVersionPartidaCargada;

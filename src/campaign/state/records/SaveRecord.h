@@ -28,6 +28,18 @@ bool VersionAlMenos(float fVersion);
 /// The loaded version is above X by more than 0.000001.
 bool VersionMayorQue(float fVersion);
 
+/// While one lives, map positions are written as zero: the state hash must not depend on where figures
+/// stand, which the map objects recompute after a load.
+class CPosicionesEnCero final
+{
+public:
+    CPosicionesEnCero();
+    ~CPosicionesEnCero();
+    CPosicionesEnCero(const CPosicionesEnCero&) = delete;
+    CPosicionesEnCero& operator=(const CPosicionesEnCero&) = delete;
+    static bool Activo();
+};
+
 /// Every saved record: writes its stored form and reads it back. Both report false for no stream and for a
 /// stream that ends or fails before the record does.
 class ISaveRecord

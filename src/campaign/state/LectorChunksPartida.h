@@ -1,0 +1,57 @@
+// CLectorChunksPartida: walks the top-level chunks of a save game held in memory, one at a time, handing each
+// chunk's contents as a stream that ends at the chunk's end, and words every failure with the chunk it
+// happened in.
+#pragma once
+
+#include "campaign/state/records/BoundedStream.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CLectorChunksPartida final
+{
+public:
+    /// The stream is not owned and must outlive the reader.
+    explicit CLectorChunksPartida(CStream* pFile);
+    ~CLectorChunksPartida();
+    CLectorChunksPartida(const CLectorChunksPartida&) = delete;
+    CLectorChunksPartida& operator=(const CLectorChunksPartida&) = delete;
+
+    /// The identifier of the next chunk, the position unchanged; false at the end of the file or before a
+    /// header that is short, under 8 bytes or reaches past the file.
+    bool Siguiente(uint32_t& uId);
+    /// Opens the next chunk, which must be uId; false, with the error set, when it is another or bad.
+    bool Abrir(uint32_t uId);
+    /// The open chunk's contents: reads and counts stop at its end.
+    CStream* Contenido() { return m_pChunk.get(); }
+    /// Bytes of the open chunk's contents.
+    uint32_t Tamano() const { return m_uFin - m_uInicio; }
+    /// Leaves the open chunk for the next, skipping what its reader did not take.
+    void Cerrar();
+    /// Sets the error for the open chunk, or the last one, and returns false.
+    bool Fallo(const std::string& message);
+    /// Sets the error for a chunk already read, and returns false.
+    bool FalloEn(uint32_t uChunk, const std::string& message);
+    /// Checks a reader's result: false with "record ... runs past the chunk's end" when it failed.
+    bool Comprobar(bool bOk, const char* pszQue);
+
+    /// Bytes between the position and the file's end.
+    uint32_t Restante() const;
+    uint32_t ChunkActual() const { return m_uId; }
+    const std::string& Error() const { return m_Error; }
+
+private:
+    struct SBoundedRelease
+    {
+        void operator()(CBoundedStream* p) const;
+    };
+
+    CStream* m_pFile;
+    std::unique_ptr<CBoundedStream, SBoundedRelease> m_pChunk;
+    uint32_t m_uId = 0;
+    uint32_t m_uInicio = 0;
+    uint32_t m_uFin = 0;
+    bool m_bAbierto = false;
+    std::string m_Error;
+};
