@@ -8,9 +8,10 @@
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
 // events and battles, then "turn T date "TEXT"", and the run ends with "end turn T". --save-at saves the
-// game to FILE once turn N has closed; --load enters the campaign from a save instead of a new one, and the
-// set-up file then gives only the turns to play. --hash prints "hash T XXXXXXXX", the state's hash, after
-// each closed turn, so that a loaded game can be compared with the one that went on.
+// game to FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the
+// campaign from a save instead of a new one, and the set-up file then gives only the turns to play. --hash
+// prints "hash T XXXXXXXX", the state's hash, after each closed turn, so that a loaded game can be compared
+// with the one that went on.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -35,6 +36,7 @@
 #include "campaign/turn/OrganizadorTurnos.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
+#include "platform/CrtRand.h"
 #include "platform/system/Headless.h"
 
 #include <cstdio>
@@ -136,13 +138,17 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
                 calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text());
 }
 
-/// After a closed turn: its hash when asked, and the save when it is the turn asked for.
-bool TrasTurno(const SOpciones& opciones, CEstadoJuego& estado, uint32_t uTurno)
+/// Saves where a human saves: in the turn asked for, once its first player's turn has opened. A game saved
+/// between two campaign turns would resume without that turn's start hooks.
+bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuardado)
 {
-    if (opciones.bHash)
-        std::printf("hash %u %08X\n", uTurno, HashEstado(estado));
-    if (opciones.iGuardarEn != static_cast<int64_t>(uTurno))
+    const CDatosMapaGestion& datos = estado.GetDatosMapa();
+    const TInfoActBloqueTurno& act = datos.m_InfoActBloqueTurno;
+    if (bGuardado || opciones.iGuardarEn != static_cast<int64_t>(datos.m_uActTurn) || act.iIdxActBloque != 0 ||
+        act.iIdxActJugador != 0)
         return true;
+    bGuardado = true;
+    const uint32_t uTurno = datos.m_uActTurn;
     if (!GuardarPartida(estado, StrHandle(opciones.sGuardar.c_str())))
     {
         std::fprintf(stderr, "campaignrun: the game could not be saved to %s (see the log)\n",
@@ -159,6 +165,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
 {
     const uint32_t uPrimero = estado.GetDatosMapa().m_uActTurn;
     uint32_t uImpreso = uPrimero;
+    bool bGuardado = false;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
         if (uPaso >= kPasosPorTurno * uTurnos)
@@ -171,9 +178,11 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {
             ImprimeTurno(estado, calendario, uImpreso);
-            if (!TrasTurno(opciones, estado, uImpreso))
-                return 1;
+            if (opciones.bHash)
+                std::printf("hash %u %08X\n", uImpreso, HashEstado(estado));
         }
+        if (!GuardarSiToca(opciones, estado, bGuardado))
+            return 1;
         std::fflush(stdout);
     }
     std::printf("end turn %u\n", uImpreso);
@@ -235,6 +244,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     arranque.m_SConfigCampana.Victoria = campana.uModoJuego;
     arranque.m_bPartidaRed = false;
     RandomSetSeed(campana.uSemilla);
+    uint32_t uSemillaCargada = 0;
+    uint32_t uCrtCargado = 0;
     if (!opciones.sCargar.empty())
     {
         // A saved campaign, read before the campaign starts, as the loading mode reads one.
@@ -244,6 +255,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
             std::fprintf(stderr, "%s: %s\n", opciones.sCargar.c_str(), sFallo.c_str());
             return 1;
         }
+        uSemillaCargada = RandomGetSeed();
+        uCrtCargado = platform::CrtGetState();
     }
     else
     {
@@ -280,6 +293,13 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         return 1;
     }
 
+    if (!opciones.sCargar.empty())
+    {
+        // The campaign's start-up (its loading screen, its records) draws from the generators; the saved
+        // game had made those draws before it was saved, so the saved states are put back after them.
+        RandomSetSeed(uSemillaCargada);
+        platform::CrtSrand(uCrtCargado);
+    }
     CJugadoresDelEstado jugadores(*pEstado);
     COrganizadorTurnos orden({&pDefs->GetIdxDefsConverter(), pEstado, &jugadores});
     if (!orden.Init(StrHandle(kOrdenTurnos)))

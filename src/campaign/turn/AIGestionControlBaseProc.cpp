@@ -71,10 +71,13 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
     if (datos.m_bFirstInitDone)
     {
         m_ActCtrlStateInfo.actState = kTurnos;
-        m_ActCtrlStateInfo.actSubState = kSubInicio;
         if (m_OrganizadorTurnos.GetJugadorActual() == 0)
             m_OrganizadorTurnos.Avanzar();
-        if (CAIGestionJugadorBase* pControlador = GetControlador(m_OrganizadorTurnos.GetJugadorActual()))
+        CAIGestionJugadorBase* pControlador = GetControlador(m_OrganizadorTurnos.GetJugadorActual());
+        // With no controller to end the acting player's turn (or nobody in the order) the next step moves on
+        // instead of waiting for ever.
+        m_ActCtrlStateInfo.actSubState = pControlador != nullptr ? kSubInicio : kSubSiguiente;
+        if (pControlador != nullptr)
             pControlador->IniciarTurno();
     }
     else

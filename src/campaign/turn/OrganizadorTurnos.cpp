@@ -46,10 +46,23 @@ CDatosMapaGestion* COrganizadorTurnos::Datos() const
 
 uint32_t COrganizadorTurnos::JugadorDe(const StrHandle& hID) const
 {
-    if (m_Servicios.pConverter == nullptr || m_Servicios.pJugadores == nullptr || !hID)
+    if (m_Servicios.pConverter == nullptr || !hID)
         return 0;
     const uint32_t uIdx = m_Servicios.pConverter->GetIdxFromID(hID, DEFCTX_ALL);
-    return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(uIdx);
+    if (m_Servicios.pJugadores != nullptr)
+        return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(uIdx);
+    // Until the campaign logic registers its players service, the game state's player records answer.
+    const SJugador* pJugador =
+        uIdx != 0 && m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugadorPorIdxDef(uIdx) : nullptr;
+    return pJugador != nullptr ? pJugador->uIDJugador : 0;
+}
+
+uint32_t COrganizadorTurnos::JugadorLocalHumano() const
+{
+    if (m_Servicios.pJugadores != nullptr)
+        return m_Servicios.pJugadores->GetIDJugadorLocalHumano();
+    const SJugador* pJugador = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->FindJugadorLocalHumano() : nullptr;
+    return pJugador != nullptr ? pJugador->uIDJugador : 0;
 }
 
 bool COrganizadorTurnos::Init(const StrHandle& hFile)
@@ -109,8 +122,7 @@ bool COrganizadorTurnos::Cargar(const StrHandle& hFile)
 
 const std::vector<uint32_t>* COrganizadorTurnos::GetOrdenLocal() const
 {
-    const uint32_t uLocal =
-        m_Servicios.pJugadores != nullptr ? m_Servicios.pJugadores->GetIDJugadorLocalHumano() : 0;
+    const uint32_t uLocal = JugadorLocalHumano();
     auto it = m_OrdenTurnos.find(uLocal);
     if (uLocal == 0 || it == m_OrdenTurnos.end())
         it = m_OrdenTurnos.find(m_uPrimeraPotencia);

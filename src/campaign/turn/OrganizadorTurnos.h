@@ -52,6 +52,8 @@ public:
 private:
     /// The player of a definition identifier; 0 when none.
     uint32_t JugadorDe(const StrHandle& hID) const;
+    /// 0 when the campaign has no local human.
+    uint32_t JugadorLocalHumano() const;
     bool Cargar(const StrHandle& hFile);
     void RellenarOrdenBloque(uint32_t uIdxBloque, std::vector<uint32_t>& orden) const;
     CDatosMapaGestion* Datos() const;

@@ -261,6 +261,25 @@ TEST_F(AIGestionControlBaseProcTest, AResumedCampaignStartsTheActingPlayersContr
     EXPECT_EQ(m_pProc->GetOrganizadorTurnos().GetJugadorActual(), m_uA);
 }
 
+TEST_F(AIGestionControlBaseProcTest, AResumedCampaignWhoseActingPlayerHasNoControllerPlaysOn)
+{
+    // Saved in the turn of a player that nobody controls: no end of turn will come from a controller.
+    const uint32_t uP = Jugador("JUG_PRUSIA", "SIN_CONTROLADOR");
+    CDatosMapaGestion& datos = m_Estado.GetDatosMapa();
+    datos.m_bFirstInitDone = true;
+    TInfoBloqueTurno bloque;
+    bloque.setJugadores.Insert(uP);
+    datos.AddBloqueTurno(bloque);
+    datos.m_InfoActBloqueTurno.iIdxActBloque = 0;
+    datos.m_InfoActBloqueTurno.iIdxActJugador = 0;
+    datos.m_InfoActBloqueTurno.listOrdenActuacion = {uP};
+    const uint32_t uTurno = datos.m_uActTurn;
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(Ctrl(uP), nullptr);
+    HastaTurno(uTurno + 1);
+    EXPECT_EQ(Tramos(), (std::vector<std::string>{"OnFinTurno"}));
+}
+
 TEST_F(AIGestionControlBaseProcTest, EliminatedComputerPlayersAreSkippedAndAnEliminatedHumanPlays)
 {
     m_Jugadores.m_Eliminados = {m_uA, m_uF};

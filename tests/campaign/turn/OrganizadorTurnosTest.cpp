@@ -122,6 +122,18 @@ TEST_F(OrganizadorTurnosTest, ResumesFromThePositionTheStateKeeps)
     EXPECT_EQ(otro.Avanzar(), Id("JUG_AUSTRIA"));
 }
 
+TEST_F(OrganizadorTurnosTest, WithoutAPlayersServiceTheStatesPlayersAreOrdered)
+{
+    Humano("JUG_RUSIA");
+    m_Dir.Write("orden.sb", kOrden);
+    COrganizadorTurnos sinServicio({&m_Sample.m_Defs.GetIdxDefsConverter(), &m_Estado, nullptr});
+    ASSERT_TRUE(sinServicio.Init(StrHandle("orden.sb")));
+    std::vector<uint32_t> ids;
+    for (uint32_t u = sinServicio.Avanzar(); u != 0 && ids.size() < 20; u = sinServicio.Avanzar())
+        ids.push_back(u);
+    EXPECT_EQ(ids, Ids({"JUG_RUSIA", "JUG_FRANCIA"}));
+}
+
 TEST_F(OrganizadorTurnosTest, IdentifierOfNoPlayerIsLeftOutWithALogLine)
 {
     Humano("JUG_FRANCIA");
