@@ -1,7 +1,8 @@
 # Runs menurun headless in the sample data folder and checks what it printed.
 #   MODE runs:  exit code 0 and the standard output matching the regular expression EXPECTED.
 #   MODE fails: exit code 1 and the standard output matching the regular expression EXPECTED.
-# MENURUN the program, DATA the folder it runs in, ARGS its arguments separated by "|".
+# MENURUN the program, DATA the folder it runs in, ARGS its arguments separated by "|". LOG, when given, is a
+# regular expression the log (standard error) must match, UNWANTED one it must not.
 string(REPLACE "|" ";" args "${ARGS}")
 set(ENV{CORVESSA_HEADLESS} 1)
 execute_process(COMMAND "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
@@ -15,4 +16,10 @@ if(NOT rc EQUAL wanted)
 endif()
 if(NOT out MATCHES "${EXPECTED}")
     message(FATAL_ERROR "menurun printed\n${out}\nwhich does not match \"${EXPECTED}\"\n${err}")
+endif()
+if(DEFINED LOG AND NOT err MATCHES "${LOG}")
+    message(FATAL_ERROR "the log does not match \"${LOG}\":\n${err}")
+endif()
+if(DEFINED UNWANTED AND err MATCHES "${UNWANTED}")
+    message(FATAL_ERROR "the log matches \"${UNWANTED}\":\n${err}")
 endif()
