@@ -348,7 +348,8 @@ TEST_F(EscenarioTest, TheSampleScenarioLoadsByNameFromTheSampleDataTree)
     EXPECT_EQ(m_pEscenario->GetDeploymentPosition(1, 0, at), 1);
     EXPECT_GT(at.z, 18000.0f);
     m_stage.m_bHistorical = true;
-    EXPECT_STREQ(m_pEscenario->FindScenarioFile(StrHandle("Muestra")).Text(), "battlefields\\MUESTRA.ESC");
+    EXPECT_STREQ(m_pEscenario->FindScenarioFile(StrHandle("DEMO_HITO_02A")).Text(),
+                 "battlefields\\demo\\DEMO_HITO.ESC");
 }
 
 TEST_F(EscenarioTest, RaysPickTheTerrainAndOutlinesLieOnTheGround)
