@@ -214,6 +214,9 @@ void CNetLockstep::SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, u
     for (const SSeedRecord& record : m_SeedRecords)
         if (record.uTick == uTick && record.reporters.count(uSender) != 0)
             return;
+    // A seed already seen for this step joins its record quietly, whatever order the reports came in: the
+    // alarm sounds once, when a step first gets a seed of its own.
+    bool bOtherSeed = false;
     for (SSeedRecord& record : m_SeedRecords)
     {
         if (record.uTick != uTick)
@@ -223,8 +226,10 @@ void CNetLockstep::SeedCheck(CNetPeer& peer, uint32_t uSender, uint32_t uSeed, u
             record.reporters.insert(uSender);
             return;
         }
-        SendControl(peer, kSubtipoSemillaPerdida, &uTick, 1, 0, CNetPeer::kTodos, true);
+        bOtherSeed = true;
     }
+    if (bOtherSeed)
+        SendControl(peer, kSubtipoSemillaPerdida, &uTick, 1, 0, CNetPeer::kTodos, true);
     m_SeedRecords.push_back(SSeedRecord{uTick, uSeed, {uSender}});
 }
 

@@ -305,9 +305,10 @@ TEST_F(NetLockstepTest, SeedReportsCountEachPlayerOnceAndADifferentSeedRaisesThe
     m_pGame->BeginFrame();
     m_pGame->BeginFrame();
     EXPECT_EQ(Lockstep(0).GetSeedRecordCount(), uBefore + 1) << "one record, counted by three players";
-    // Reports of different senders may arrive in either order: the third comes once the two have.
-    ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({78, 200})), 1, 1));
+    // The odd seed first: the two agreeing reports after it must not sound the alarm twice.
     ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({79, 200})), 3, 1));
+    m_pGame->BeginFrame();
+    ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({78, 200})), 1, 1));
     m_pGame->BeginFrame();
     m_pGame->BeginFrame();
     ASSERT_TRUE(m_pGame->Deliver(Msg(0, 9, Words({78, 200})), 2, 1));
