@@ -41,6 +41,7 @@ bool CUIC_GestorMenus::Start(const CSBNode& params)
             if (!pCtrl->Start(entry.GetChild("PARAMS")))
             {
                 // A control that did not start is in no menu.
+                LogControlNotStarted(*pCtrl, entry.GetChild("TIPO").GetValueHandle());
                 pCtrl->Kill();
                 bOk = false;
                 break;

@@ -8,6 +8,7 @@
 #include "ui/framework/ports/UIPorts.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIC.h"
+#include "ui/framework/service/UIChildControl.h"
 
 namespace
 {
@@ -88,6 +89,7 @@ CUIC* CUI::AddControl(const StrHandle& hKey, uint32_t uId, const CSBNode& params
     pControl->m_uFliID = uId;
     if (!pControl->Start(params))
     {
+        LogControlNotStarted(*pControl, hKey);
         pControl->Kill();
         return pControl;
     }

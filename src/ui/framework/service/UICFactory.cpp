@@ -5,6 +5,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "ui/framework/service/UIC.h"
+#include "ui/framework/service/UIChildControl.h"
 
 namespace game
 {
@@ -47,6 +48,7 @@ void UICFactory::CreateControls(const CSBNode& list)
         pControl->m_uFliID = uId;
         if (!pControl->Start(entry.GetChild("PARAMS")))
         {
+            LogControlNotStarted(*pControl, hKey);
             pControl->Kill();
             continue;
         }

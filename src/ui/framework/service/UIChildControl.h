@@ -40,6 +40,10 @@ inline CUIC* CreateControlUnder(const StrHandle& hKey, CUIC* pParent, uint32_t u
     return pControl;
 }
 
+/// Logs a control of a definition file that did not start, by its identifier and factory key, so that a
+/// screen that fails names the entry to mend.
+void LogControlNotStarted(const CUIC& control, const StrHandle& hKey);
+
 /// Kills a child and clears the caller's pointer to it.
 template <class T> void KillChild(T*& pChild)
 {

@@ -171,6 +171,7 @@ bool CUIC_Dialogo::ReadButtons(const CSBNode& node)
         if (!pButton->Start(entry))
         {
             // A button that did not start is no part of the dialog.
+            LogControlNotStarted(*pButton, entry.GetChild("TIPO").GetValueHandle());
             pButton->Kill();
             return false;
         }
@@ -221,6 +222,7 @@ bool CUIC_Dialogo::CreateControls(const CSBNode& list)
         if (!pCtrl->Start(entry.GetChild("PARAMS")))
         {
             // A control that did not start is no part of the dialog.
+            LogControlNotStarted(*pCtrl, entry.GetChild("TIPO").GetValueHandle());
             pCtrl->Kill();
             bAll = false;
             continue;

@@ -2,6 +2,8 @@
 #include "../../PointerFixture.h"
 #include "ui/framework/controls/UIC_BotonIntermitente.h"
 
+#include "support/LogCapture.h"
+
 #include <SDL.h>
 
 namespace
@@ -216,6 +218,15 @@ TEST_F(CheckBoxTest, OnlyAFijoButtonIsACheckBox)
     EXPECT_EQ(AddBox(""), nullptr);
     EXPECT_EQ(AddBox(".COMPORTAMIENTO \"SIMPLE\""), nullptr);
     EXPECT_NE(AddBox(".COMPORTAMIENTO \"FIJO\""), nullptr);
+    const std::string back = ".COMPORTAMIENTO \"FIJO\" .FONDO [ .X 100 .Y 100 .SX 20 .SY 20 "
+                             ".SOLTADO [ .FILE \"btn.png\" ] .PULSADO [ .FILE \"btn.png\" ] ";
+    EXPECT_NE(AddBox(back + "]"), nullptr) << "a box may have a picture behind it";
+    // A hover colour on a box with a picture asks for a hover picture too; without one the box fails, and
+    // the log names it so that the definition can be mended.
+    const LogCapture log;
+    EXPECT_EQ(AddBox(back + "] .SELECCIONADO [ .COLOR [ .R 255 ] ]"), nullptr);
+    EXPECT_TRUE(log.Contains("interface: control 'CAJA' (UIC_CHECKBOX) did not start"));
+    EXPECT_NE(AddBox(back + ".SELECCIONADO [ .FILE \"btn.png\" ] ] .SELECCIONADO [ .COLOR [ .R 255 ] ]"), nullptr);
 }
 
 TEST_F(CheckBoxTest, ClicksToggleAndReport)
