@@ -7,7 +7,7 @@ set(turns 4)
 set(save_at 2)
 
 function(play result)
-    execute_process(COMMAND "${RUN}" "${SETUP}" --hash ${ARGN} WORKING_DIRECTORY "${DATA}"
+    execute_process(COMMAND "${RUN}" "${SETUP}" ${ARGN} WORKING_DIRECTORY "${DATA}"
                     OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "campaignrun ${ARGN} ended with ${rc}:\n${out}\n${log}")
@@ -15,12 +15,12 @@ function(play result)
     set(${result} "${out}" PARENT_SCOPE)
 endfunction()
 
-# The event, battle, turn and hash lines of turns FROM and later.
+# The event, battle and turn lines (with their hashes) of turns FROM and later.
 function(turn_lines text from result)
     string(REPLACE "\n" ";" lines "${text}")
     set(kept)
     foreach(line IN LISTS lines)
-        if(line MATCHES "^(event|battle|turn|hash) ([0-9]+) " AND CMAKE_MATCH_2 GREATER_EQUAL from)
+        if(line MATCHES "^(event|battle|turn) ([0-9]+) " AND CMAKE_MATCH_2 GREATER_EQUAL from)
             list(APPEND kept "${line}")
         endif()
     endforeach()
@@ -37,7 +37,7 @@ endif()
 math(EXPR left "${turns} - ${save_at} + 1")
 math(EXPR next "${turns} + 1")
 play(loaded --turns ${left} --load "${SAVE}")
-if(NOT loaded MATCHES "\nhash ${turns} [0-9A-F]+\nend turn ${next}\n")
+if(NOT loaded MATCHES "\nturn ${turns} date \"[^\"]*\" hash [0-9A-F]+\nend turn ${next}\n")
     message(FATAL_ERROR "the loaded game did not play on to turn ${turns}:\n${loaded}")
 endif()
 

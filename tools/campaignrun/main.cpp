@@ -3,15 +3,14 @@
 // does for a new campaign, enters the campaign through the loading mode and prints the players in turn
 // order and the start date.
 //
-//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--hash]
+//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
-// events and battles, then "turn T date "TEXT"", and the run ends with "end turn T". --save-at saves the
-// game to FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the
-// campaign from a save instead of a new one, and the set-up file then gives only the turns to play. --hash
-// prints "hash T XXXXXXXX", the state's hash, after each closed turn, so that a loaded game can be compared
-// with the one that went on.
+// events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a loaded game
+// can be compared with the one that went on, and the run ends with "end turn T". --save-at saves the game to
+// FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
+// from a save instead of a new one, and the set-up file then gives only the turns to play.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -63,7 +62,6 @@ struct SOpciones
     int64_t iGuardarEn = -1; ///< -1: no save
     std::string sGuardar;
     std::string sCargar;
-    bool bHash = false;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -71,7 +69,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
-                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--hash]\n", pszPrograma);
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE]\n", pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
 
@@ -84,8 +82,6 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             return Uso(argv[0], "");
         if (sArg == "--window")
             opciones.bVentana = true;
-        else if (sArg == "--hash")
-            opciones.bHash = true;
         else if (sArg == "--load")
         {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
@@ -134,8 +130,8 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
         for (const THistBatalla& batalla : pEntrada->histBatalla)
             std::printf("battle %u %s %d\n", uTurno, StrHandleGetText(batalla.uIDProv), batalla.resultado);
     }
-    std::printf("turn %u date \"%s\"\n", uTurno,
-                calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text());
+    std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
+                calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text(), HashEstado(estado));
 }
 
 /// Saves where a human saves: in the turn asked for, once its first player's turn has opened. A game saved
@@ -178,8 +174,6 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {
             ImprimeTurno(estado, calendario, uImpreso);
-            if (opciones.bHash)
-                std::printf("hash %u %08X\n", uImpreso, HashEstado(estado));
         }
         if (!GuardarSiToca(opciones, estado, bGuardado))
             return 1;
