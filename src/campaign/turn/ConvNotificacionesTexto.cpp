@@ -270,10 +270,10 @@ std::u16string CConvNotificacionesGest::Componer(int32_t tipo, const std::u16str
                 ? m_Servicios.pDefNivelesTecnologias->GetDefByID(StrHandle::Share(P(0)))
                 : nullptr;
         if (tipo == 5)
-            return pNivel != nullptr && pNivel->hWelcome
+            return pNivel != nullptr && StrHandleGetLength(pNivel->hWelcome.Id()) > 0
                        ? Cortar(StrHandleGetWString(GetLocalizedText(pNivel->hWelcome).Id()), kMaxTexto)
                        : sPlantilla;
-        if (pNivel == nullptr || !pNivel->hReward)
+        if (pNivel == nullptr || StrHandleGetLength(pNivel->hReward.Id()) == 0)
             return sPlantilla;
         a.Texto(NombreConstruccionDef(pNivel->uIdxEdificio));
         return a.Formatear(Cortar(StrHandleGetWString(GetLocalizedText(pNivel->hReward).Id()), kMaxTexto));
