@@ -49,6 +49,10 @@ public:
     {
         m_Llamadas.push_back("impago " + std::to_string(uIDJugador));
     }
+    void AplicarTecnologia(uint32_t uIDJugador, uint32_t uIdx) override
+    {
+        m_Llamadas.push_back("tecnologia " + std::to_string(uIDJugador) + " " + std::to_string(uIdx));
+    }
 
     std::vector<std::string> m_Llamadas;
     bool m_bRebelion = false;
@@ -126,8 +130,10 @@ public:
                 return &quest;
         return nullptr;
     }
+    bool DescubreCienciaInmediata(uint32_t uIDJugador) const override { return uIDJugador == m_uCienciaInmediata; }
 
     std::vector<CStageQuest> m_Quests;
+    uint32_t m_uCienciaInmediata = 0; ///< the player whose research completes at once
 };
 
 /// Counts the turn ends it is asked for; the AI flag as set.

@@ -1,10 +1,12 @@
 // A campaign engine that records each call in order ("LoadInterfaceDefs ui.sb") and answers as the test sets.
 #pragma once
 
+#include "app/services/PictureParams.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,18 @@ public:
     bool m_bInterfaceDefs = true;
     bool m_bModelo = true;
     float m_fCameraSpeed = -1.0f;
+
+    bool UIStyleExists(const StrHandle& hNombre) const override { return m_Estilos.count(Text(hNombre)) != 0; }
+    bool GetUIStyle(const StrHandle& hNombre, SPictureParams& out) const override
+    {
+        const auto it = m_Estilos.find(Text(hNombre));
+        if (it == m_Estilos.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+    /// The BITMAP styles, by name.
+    std::map<std::string, SPictureParams> m_Estilos;
 
 private:
     static std::string Text(const StrHandle& h) { return h ? h.Text() : "-"; }

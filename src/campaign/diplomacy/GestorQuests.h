@@ -22,4 +22,6 @@ public:
     virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
     /// The reward of the player's first won and active quest grants global influence.
     virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
+    /// A won quest makes the player's research complete at once.
+    virtual bool DescubreCienciaInmediata(uint32_t /*uIDJugador*/) const { return false; }
 };

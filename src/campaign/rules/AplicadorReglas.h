@@ -20,4 +20,6 @@ public:
     virtual void LicenciarPorAlarmaComida(uint32_t /*uIDJugador*/) {}
     /// Moves the player to the index-th level after its current one.
     virtual void OnCambioNivel(uint32_t /*uIDJugador*/, uint32_t /*uIndice*/) {}
+    /// Applies the rule effects of a technology the player has just researched.
+    virtual void AplicarTecnologia(uint32_t /*uIDJugador*/, uint32_t /*uIdxTecnologia*/) {}
 };

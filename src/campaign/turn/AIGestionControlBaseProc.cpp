@@ -106,7 +106,7 @@ bool CAIGestionControlBaseProc::Inicia(const CSBNode& params)
         Log("no \"DEFS_AUTOSAVE\"");
         return false;
     }
-    platform::LogNotBuilt("notice purger");
+    m_PurgadorNotificaciones.Init();
     platform::LogNotBuilt("campaign AI script service");
     return true;
 }
@@ -205,6 +205,7 @@ void CAIGestionControlBaseProc::Stop()
         return;
     m_AIJugadoresGest.clear();
     m_GestorAutoSave.Release();
+    m_PurgadorNotificaciones.Fin();
     m_OrganizadorTurnos.Limpiar();
     m_bInit = false;
 }
@@ -433,7 +434,7 @@ void CAIGestionControlBaseProc::SiguienteJugador()
     }
     if (InicioTurnoJugadorHooks(uSiguiente))
     {
-        platform::LogNotBuilt("notice purger");
+        m_PurgadorNotificaciones.PurgarNotificacionesCaducadas(uSiguiente);
         if (CAIGestionJugadorBase* pControlador = GetControlador(uSiguiente))
             pControlador->IniciarTurno();
         m_ActCtrlStateInfo.actState = kTurnos;

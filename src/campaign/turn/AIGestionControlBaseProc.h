@@ -8,6 +8,7 @@
 #include "campaign/turn/GestorAutoSave.h"
 #include "campaign/turn/ObservadoresTurno.h"
 #include "campaign/turn/OrganizadorTurnos.h"
+#include "campaign/turn/PurgadorNotificaciones.h"
 #include "core/procs/Proc.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
@@ -137,6 +138,7 @@ private:
     bool m_bIsStartTurnOfJugPending = false;
     COrganizadorTurnos m_OrganizadorTurnos;
     CGestorAutoSave m_GestorAutoSave;
+    CPurgadorNotificaciones m_PurgadorNotificaciones;
 };
 
 /// The turn driver's factory key.

@@ -7,6 +7,7 @@
 
 class CSBNode;
 class StrHandle;
+struct SPictureParams;
 
 class ICampaignEngine
 {
@@ -35,4 +36,8 @@ public:
     /// its type on the proc being built; false when it cannot be made.
     virtual bool InitModeloCombateAutomatico(const StrHandle& hAutomatico, const StrHandle& hModelo) = 0;
     virtual void ReleaseModeloCombateAutomatico() = 0;
+    /// Whether a named parameter set of the BITMAP control kind exists.
+    virtual bool UIStyleExists(const StrHandle& /*hNombre*/) const { return false; }
+    /// A copy of that named BITMAP parameter set; false, out untouched, when there is none.
+    virtual bool GetUIStyle(const StrHandle& /*hNombre*/, SPictureParams& /*out*/) const { return false; }
 };
