@@ -31,6 +31,7 @@
 #include "ui/framework/controls/UIC_EditBox.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/controls/UIC_Opcion.h"
+#include "ui/framework/controls/UIC_Slider.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
@@ -384,6 +385,19 @@ private:
         }
         if (sVerbo == "line")
             return Linea(pControl, args, sError);
+        if (sVerbo == "slide")
+        {
+            // A click on the slider's start or end button: one step.
+            const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl);
+            const CUIC* pBoton = pSlider == nullptr        ? nullptr
+                                 : args[1] == "start" ? pSlider->GetStartButton()
+                                 : args[1] == "end"   ? pSlider->GetEndButton()
+                                                      : nullptr;
+            if (pBoton == nullptr)
+                return Fallo(sError, "slide takes a slider and start or end");
+            Click(pBoton->GetX() + pBoton->GetWidth() / 2, pBoton->GetY() + pBoton->GetHeight() / 2, false);
+            return true;
+        }
         if (sVerbo == "expect text")
         {
             std::string sTexto;
@@ -469,6 +483,8 @@ private:
     {
         if (const auto* pBarra = dynamic_cast<const CUIC_BarraPorcentaje*>(pControl))
             iValor = pBarra->GetValue();
+        else if (const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl))
+            iValor = pSlider->GetValue();
         else if (const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl))
             iValor = pLista->GetSelected();
         else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))
