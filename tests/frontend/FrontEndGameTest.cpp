@@ -392,7 +392,12 @@ TEST_F(FrontEndGame, AllTutorialsTakeTheCampaignTutorialsPath)
     Click(500, 450); // All tutorials
     Click(500, 515); // Continue
     EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "no battle: the campaign starts";
-    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+    CUIMainMenu* pMenu = MainMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCFG")) << "through the campaign's set-up";
+    Frames(2);
+    Click(700, 520); // Start
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GEST'", 20));
 }
 
 TEST_F(FrontEndGame, TheNavalTutorialStartsTheNavalBattle)
@@ -414,7 +419,10 @@ TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
     Frames(2);
     Click(142 + 10, 220 + 20 + 66 * 3); // the fourth flag
     Click(650, 610);                    // Continue
-    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCFG")) << "the campaign's set-up comes first";
+    Frames(2);
+    Click(700, 520); // Start
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GEST'", 20));
 }
 
 TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)

@@ -257,7 +257,7 @@ TEST_F(OptionsDialogTest, AnotherResolutionKeepsTheColourDepthItOffers)
     EXPECT_EQ(Text(*pDialog, "TRES"), "800X600");
     Control<CUIC_Slider>(*pDialog, "SRES")->SetValue(1);
     Send(*pDialog, MSG_GAME_SLIDER_DOWN, "SRES");
-    EXPECT_EQ(Text(*pDialog, "TCOL"), "32") << "the last depth again";
+    EXPECT_EQ(Text(*pDialog, "TCOL"), "16") << "the 16 bits chosen before are offered here too";
 }
 
 TEST_F(OptionsDialogTest, AcceptStoresAppliesAndAsksForARestartWhenNeeded)

@@ -76,6 +76,7 @@ protected:
         m_pCampaign = std::make_unique<CSampleCampaign>();
         platform::SetDocumentsFolder(m_Docs.Path());
         m_Folder = m_Docs.Path() / "Corvessa Savegames";
+        m_Textures.m_Sizes["Game/UI/Comun/DummyCursor.tga"] = {4, 16};
         std::ofstream(m_Dir.Path() / "mb.sb")
             << R"(.MB_NORMAL [ .FONDO [ .FILE "pic.png" .SX 400 .SY 200 ] .TEXT [ .CENTER [ .YTOPMARGEN 40 ] ] ])";
         ASSERT_TRUE(m_Box.Init(StrHandle("mb.sb")));
@@ -109,7 +110,11 @@ protected:
             return nullptr;
         pDialog->m_uFliID = FourCC("DLGP");
         pDialog->SetReceiverControl(m_pReceiver);
-        return pDialog->Start(ParseSbText(kDialogBlock)) ? pDialog : nullptr;
+        if (pDialog->Start(ParseSbText(kDialogBlock)))
+            return pDialog;
+        for (const std::string& line : m_Log.Lines())
+            ADD_FAILURE() << line;
+        return nullptr;
     }
     /// A save of an empty campaign with that date, its header naming the player definition.
     void WriteSave(const char* pszName, const TFileSaveHeader& fecha, uint32_t uIdxJugador = 0)
@@ -213,19 +218,26 @@ TEST_F(SavedGamesTest, TheListIsNewestFirstWithItsInformationAndFlag)
     CUIC_DlgCargaPartida* pDialog = Make<CUIC_DlgCargaPartida>("UIC_DLGCARGARPARTIDA");
     ASSERT_NE(pDialog, nullptr);
     pDialog->SetActive(true);
-    EXPECT_EQ(Rows(*pDialog), (std::vector<std::string>{"14/03/1806 10:20    Eylau", "14/03/1806 10:05    Jena",
-                                                        "18/07/2004 07:30    roto"}))
-        << "an unreadable header lists with the default date";
+    EXPECT_EQ(Rows(*pDialog), (std::vector<std::string>{"18/07/2004 07:30    roto", "14/03/1806 10:20    Eylau",
+                                                        "14/03/1806 10:05    Jena"}))
+        << "an unreadable header lists with the default date, which is the newest";
     EXPECT_TRUE(Enabled(*pDialog, "OCPL"));
-    // The first row's header names no player: no name, the default flag.
-    EXPECT_EQ(Info(*pDialog), ", ");
+    // The default header names the first player, who has no flag style of his own.
+    EXPECT_NE(Info(*pDialog), ", ");
     ASSERT_NE(pDialog->GetBandera(), nullptr);
     EXPECT_EQ(pDialog->GetBandera()->GetWidth(), 60);
     auto* pList = dynamic_cast<CUIC_ListBoxText*>(pDialog->GetControl(FourCC("LIST")));
+    ASSERT_NE(pList, nullptr);
+    // A header naming no player definition: no name, the default flag.
     pList->Select(1);
     Send(pDialog, CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT, "LIST");
-    EXPECT_EQ(Info(*pDialog).rfind("LTEXT_", 0), std::string::npos) << Info(*pDialog);
+    EXPECT_EQ(Info(*pDialog), ", ");
+    ASSERT_NE(pDialog->GetBandera(), nullptr);
+    EXPECT_EQ(pDialog->GetBandera()->GetWidth(), 60);
+    pList->Select(2);
+    Send(pDialog, CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT, "LIST");
     EXPECT_NE(Info(*pDialog), ", ") << "the player's name";
+    ASSERT_NE(pDialog->GetBandera(), nullptr);
     EXPECT_EQ(pDialog->GetBandera()->GetWidth(), 61) << "the player's own flag";
 
     pDialog->SetActive(false);

@@ -20,6 +20,8 @@
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
+#include "frontend/menu/DlgCargaPartida.h"
+#include "frontend/menu/DlgConfiguraCampana.h"
 #include "frontend/menu/UIMainMenu.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -28,6 +30,7 @@
 #include "render/device/GrxDevice.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Boton.h"
+#include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/controls/UIC_EditBox.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/controls/UIC_Opcion.h"
@@ -37,6 +40,7 @@
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
+#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <SDL.h>
 
@@ -156,11 +160,23 @@ CUIC* BuscarEnDialogo(CUIC* pControl, uint32_t uId)
     auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(pControl);
     if (pDialogo == nullptr)
         return nullptr;
+    // The load dialog that the campaign set-up opens over itself is its own, not one of its controls.
+    const auto* pConfig = dynamic_cast<const CUIC_DlgConfiguraCampana*>(pDialogo);
+    CUIC_DlgCargaPartida* pCarga = pConfig != nullptr ? pConfig->GetCargaPartida() : nullptr;
+    if (pCarga != nullptr && pCarga->IsActive())
+        if (CUIC* pHallado = BuscarEnDialogo(pCarga, uId))
+            return pHallado;
     if (CUIC* pHallado = pDialogo->GetControl(uId))
         return pHallado;
     for (CUIC* pHijo : pDialogo->GetControls())
+    {
+        // The boxes of a check-box group are the group's own.
+        if (const auto* pGrupo = dynamic_cast<const CUIC_GestorCheckBox*>(pHijo))
+            if (CUIC* pCaja = pGrupo->GetBox(uId))
+                return pCaja;
         if (CUIC* pHallado = BuscarEnDialogo(pHijo, uId))
             return pHallado;
+    }
     return nullptr;
 }
 

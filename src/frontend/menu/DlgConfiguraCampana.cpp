@@ -56,7 +56,10 @@ bool CUIC_DlgConfiguraCampana::Start(const CSBNode& params)
         return false;
     }
     if (!m_pCargaPartida->Start(defs))
+    {
+        platform::LogLine(std::string("campaign set-up: the load dialog of \"") + kDefsCarga + "\" did not start");
         return false;
+    }
     m_pCargaPartida->SetActive(false);
     return true;
 }

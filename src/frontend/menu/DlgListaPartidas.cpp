@@ -130,7 +130,12 @@ bool CUIC_DlgListaPartidas::StartLista(const CSBNode& params)
     m_sRutaSavegames = RutaSavegames(documentos);
     m_pBotonAccion = GetControl(kAccion);
     m_pBotonBorrar = GetControl(kBorrar);
-    return m_pBotonAccion != nullptr && m_pBotonBorrar != nullptr;
+    if (m_pBotonAccion == nullptr || m_pBotonBorrar == nullptr)
+    {
+        platform::LogLine("saved games: the dialog has no 'OCPL' or no 'OCPB'");
+        return false;
+    }
+    return true;
 }
 
 CUIC_ListBoxText* CUIC_DlgListaPartidas::GetLista() const
