@@ -52,9 +52,6 @@ constexpr uint32_t kControlEmpire = Code("MSIX");
 /// The box that reports a lost multiplayer session.
 constexpr uint32_t kBoxSessionLost = 1;
 constexpr uint32_t kControlExit = Code("OP_X");
-constexpr uint32_t kControlOptions = Code("BOPC");
-constexpr uint32_t kControlOptionsDone = Code("BVOL");
-constexpr char kOptionsScreen[] = "MENU_OPCIONES";
 constexpr uint32_t kBoxExit = Code("MB_X");
 constexpr uint32_t kExitFlags = 0xC0000004;
 constexpr uint32_t kAnswerYes = 130;
@@ -258,8 +255,6 @@ void CMainMenuMainProc::Stop()
 {
     if (!m_bStarted)
         return;
-    CloseScreen(m_uIdOpciones);
-    m_uIdOpciones = 0;
     CloseScreen(m_uIdUI);
     m_uIdUI = 0;
     m_pUI = nullptr;
@@ -288,45 +283,18 @@ void CMainMenuMainProc::EnterPage(uint32_t uPage)
         m_uIdUI = OpenScreen(StrHandle("UI_MAIN_MENU_MODELO_GESTION_LOADING"), this, nullptr);
         if (m_pEstadoJuego != nullptr)
             m_pEstadoJuego->GetDatosMapa().m_bFirstInitDone = false;
-        if (m_pGestorModos != nullptr)
+        // A saved campaign chosen in the load dialog has asked for the loading mode already.
+        const bool bCargando = m_pDatosArranque != nullptr && m_pDatosArranque->m_SGameLoading.hFile;
+        if (m_pGestorModos != nullptr && !bCargando)
             m_pGestorModos->RequestModeChange(m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0,
                                               m_uIDStartMode);
     }
 }
 
-void CMainMenuMainProc::OpenOptions()
-{
-    if (m_uIdOpciones != 0)
-        return;
-    // In the menu's place: the menu is suspended and hidden until the options close.
-    m_uIdOpciones = OpenScreen(StrHandle(kOptionsScreen), this, this);
-    if (m_uIdOpciones == 0)
-    {
-        Log("main menu", std::string("the options screen \"") + kOptionsScreen + "\" could not be opened");
-        return;
-    }
-    ShowMenuScreen(false);
-}
-
-void CMainMenuMainProc::CloseOptions()
-{
-    CloseScreen(m_uIdOpciones);
-    m_uIdOpciones = 0;
-    ShowMenuScreen(true);
-}
-
-void CMainMenuMainProc::ShowMenuScreen(bool bShow)
-{
-    if (CControlInterfaces* pService = GetControlInterfaces())
-        pService->ShowInterface(m_uIdUI, bShow);
-}
-
 void CMainMenuMainProc::OnMainPage(const sUIMsg& msg)
 {
     const bool bPressed = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK;
-    if (bPressed && msg.uSender == kControlOptions)
-        OpenOptions();
-    else if (bPressed && msg.uSender == kControlExit)
+    if (bPressed && msg.uSender == kControlExit)
     {
         if (m_pCommonMB == nullptr)
         {
@@ -348,14 +316,6 @@ void CMainMenuMainProc::OnUIMessage(sUIMsg& msg)
 {
     if (m_ActState != STATE_NORMAL || !m_bStarted)
         return;
-    if (m_uIdOpciones != 0)
-    {
-        // The options screen covers the menu: only its OK (or Escape) is heard, and closes it.
-        if ((msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_OPTION_CLICK) &&
-            msg.uSender == kControlOptionsDone)
-            CloseOptions();
-        return;
-    }
     if (msg.uMsg == MSG_MESSAGEBOX_ACCEPT && msg.uSender == kBoxSessionLost)
     {
         if (CUIMainMenu* pMenu = GetMainMenu())

@@ -71,14 +71,9 @@ private:
     /// The empire chosen on a page with 'MSIX': the armies and fleets of the side being chosen.
     void OnEmpireChoice(const sUIMsg& msg);
     CUIMainMenu* GetMainMenu() const;
-    /// The options screen over the menu, and back.
-    void OpenOptions();
-    void CloseOptions();
-    void ShowMenuScreen(bool bShow);
 
     bool m_bStarted = false;
     uint32_t m_uIdUI = 0;
-    uint32_t m_uIdOpciones = 0; ///< the options screen while it is open
     uint32_t m_uIDStartMode = 0;
     uint32_t m_ActState = STATE_NORMAL;
     CUI* m_pUI = nullptr;

@@ -10,6 +10,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
 #include "frontend/menu/DlgSeleccionImperios.h"
@@ -27,6 +28,7 @@
 #include "ui/framework/ports/UIInputAdapter.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/GameServices.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -328,23 +330,24 @@ TEST_F(FrontEndGame, YesToTheExitBoxEndsTheGameAndLaterClicksAreIgnored)
     EXPECT_TRUE(m_pScene->GetLiveObjects().empty()) << "every 2-D object was given back";
 }
 
-TEST_F(FrontEndGame, OptionsOpensItsScreenOverTheMenuAndItsOkComesBack)
+TEST_F(FrontEndGame, OptionsIsAPageOfTheMenuAndCancelComesBack)
 {
     ASSERT_TRUE(FramesUntil("game modes: mode 'MENU' started"));
     Frames(2);
-    EXPECT_EQ(TopScreen(), "MAIN_MENU");
-    CUI* pMenu = GetControlInterfaces()->GetService().GetActive().GetLast()->m_data.pUI;
+    CUIMainMenu* pMenu = MainMenu();
+    ASSERT_NE(pMenu, nullptr);
     Click(500, 460);
-    EXPECT_EQ(TopScreen(), "MENU_OPCIONES");
-    EXPECT_FALSE(pMenu->IsShown()) << "the options take the menu's place";
-    Click(500, 600); // where Exit is on the menu beneath
-    EXPECT_EQ(OpenBox(), nullptr) << "the menu hears nothing while the options cover it";
-    Click(500, 640); // OK
+    EXPECT_EQ(TopScreen(), "MAIN_MENU") << "no screen of its own";
+    EXPECT_EQ(pMenu->GetGestorMenus()->GetCurrentMenu(), FourCC("MOPC"));
+    CUIC* pCancel = pMenu->GetPageControl(FourCC("OPCS"));
+    ASSERT_NE(pCancel, nullptr);
+    auto* pDialog = dynamic_cast<CUIC_Dialogo*>(pCancel);
+    ASSERT_NE(pDialog, nullptr);
+    CUIC* pButton = pDialog->GetControl(FourCC("SBHX"));
+    ASSERT_NE(pButton, nullptr);
+    Click(pButton->GetX() + 10, pButton->GetY() + 10);
     Frames(2);
-    EXPECT_EQ(TopScreen(), "MAIN_MENU");
-    EXPECT_TRUE(pMenu->IsShown());
-    Click(500, 600);
-    EXPECT_NE(OpenBox(), nullptr) << "the menu is back";
+    EXPECT_EQ(pMenu->GetGestorMenus()->GetCurrentMenu(), FourCC("M__1"));
 }
 
 TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
@@ -353,12 +356,12 @@ TEST_F(FrontEndGame, TheSampleMainMenuBuildsEveryPageAndItsDialogs)
     ASSERT_NE(pMenu, nullptr);
     CUIC_GestorMenus* pMenus = pMenu->GetGestorMenus();
     ASSERT_NE(pMenus, nullptr);
-    EXPECT_EQ(pMenus->GetMenus().size(), 16u);
+    EXPECT_EQ(pMenus->GetMenus().size(), 18u);
     const std::pair<const char*, const char*> controls[] = {
         {"M__1", "OP_X"}, {"M_PR", "DLPR"}, {"M_25", "DSE0"}, {"M_E1", "DSE1"}, {"M_E2", "DSE2"},
         {"MPSE", "MSEM"}, {"MPTU", "DTUT"}, {"MCRD", "CRRL"}, {"M_SS", "TQNR"}, {"MSEL", "DSEL"},
         {"MSA1", "SA1_"}, {"MSA2", "SA2_"}, {"MSN1", "SN1_"}, {"MSN2", "SN2_"}, {"MHIS", "DHIS"},
-        {"MBHS", "DBHS"}};
+        {"MBHS", "DBHS"}, {"MCFG", "DLCC"}, {"MOPC", "OPCS"}};
     for (const auto& [pszPage, pszControl] : controls)
     {
         const auto code = [](const char* psz)
@@ -389,7 +392,12 @@ TEST_F(FrontEndGame, AllTutorialsTakeTheCampaignTutorialsPath)
     Click(500, 450); // All tutorials
     Click(500, 515); // Continue
     EXPECT_FALSE(m_Log.Contains("quick battle: seed")) << "no battle: the campaign starts";
-    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+    CUIMainMenu* pMenu = MainMenu();
+    ASSERT_NE(pMenu, nullptr);
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCFG")) << "through the campaign's set-up";
+    Frames(2);
+    Click(700, 520); // Start
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GEST'", 20));
 }
 
 TEST_F(FrontEndGame, TheNavalTutorialStartsTheNavalBattle)
@@ -411,7 +419,10 @@ TEST_F(FrontEndGame, TheCampaignEmpireChoiceStartsTheCampaignWithThatEmpire)
     Frames(2);
     Click(142 + 10, 220 + 20 + 66 * 3); // the fourth flag
     Click(650, 610);                    // Continue
-    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GELO'", 20));
+    EXPECT_EQ(pMenu->GetMenuActual(), FourCC("MCFG")) << "the campaign's set-up comes first";
+    Frames(2);
+    Click(700, 520); // Start
+    EXPECT_TRUE(FramesUntil("game modes: switching from 'MENU' to 'GEST'", 20));
 }
 
 TEST_F(FrontEndGame, TheCreditsRollToTheirEndAndGoBack)

@@ -20,6 +20,8 @@
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
+#include "frontend/menu/DlgCargaPartida.h"
+#include "frontend/menu/DlgConfiguraCampana.h"
 #include "frontend/menu/UIMainMenu.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -28,14 +30,17 @@
 #include "render/device/GrxDevice.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_Boton.h"
+#include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/controls/UIC_EditBox.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/controls/UIC_Opcion.h"
+#include "ui/framework/controls/UIC_Slider.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
+#include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <SDL.h>
 
@@ -155,11 +160,23 @@ CUIC* BuscarEnDialogo(CUIC* pControl, uint32_t uId)
     auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(pControl);
     if (pDialogo == nullptr)
         return nullptr;
+    // The load dialog that the campaign set-up opens over itself is its own, not one of its controls.
+    const auto* pConfig = dynamic_cast<const CUIC_DlgConfiguraCampana*>(pDialogo);
+    CUIC_DlgCargaPartida* pCarga = pConfig != nullptr ? pConfig->GetCargaPartida() : nullptr;
+    if (pCarga != nullptr && pCarga->IsActive())
+        if (CUIC* pHallado = BuscarEnDialogo(pCarga, uId))
+            return pHallado;
     if (CUIC* pHallado = pDialogo->GetControl(uId))
         return pHallado;
     for (CUIC* pHijo : pDialogo->GetControls())
+    {
+        // The boxes of a check-box group are the group's own.
+        if (const auto* pGrupo = dynamic_cast<const CUIC_GestorCheckBox*>(pHijo))
+            if (CUIC* pCaja = pGrupo->GetBox(uId))
+                return pCaja;
         if (CUIC* pHallado = BuscarEnDialogo(pHijo, uId))
             return pHallado;
+    }
     return nullptr;
 }
 
@@ -384,6 +401,19 @@ private:
         }
         if (sVerbo == "line")
             return Linea(pControl, args, sError);
+        if (sVerbo == "slide")
+        {
+            // A click on the slider's start or end button: one step.
+            const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl);
+            const CUIC* pBoton = pSlider == nullptr        ? nullptr
+                                 : args[1] == "start" ? pSlider->GetStartButton()
+                                 : args[1] == "end"   ? pSlider->GetEndButton()
+                                                      : nullptr;
+            if (pBoton == nullptr)
+                return Fallo(sError, "slide takes a slider and start or end");
+            Click(pBoton->GetX() + pBoton->GetWidth() / 2, pBoton->GetY() + pBoton->GetHeight() / 2, false);
+            return true;
+        }
         if (sVerbo == "expect text")
         {
             std::string sTexto;
@@ -469,6 +499,8 @@ private:
     {
         if (const auto* pBarra = dynamic_cast<const CUIC_BarraPorcentaje*>(pControl))
             iValor = pBarra->GetValue();
+        else if (const auto* pSlider = dynamic_cast<const CUIC_Slider*>(pControl))
+            iValor = pSlider->GetValue();
         else if (const auto* pLista = dynamic_cast<const CUIC_ListBox*>(pControl))
             iValor = pLista->GetSelected();
         else if (const auto* pOpcion = dynamic_cast<const CUIC_Opcion*>(pControl))

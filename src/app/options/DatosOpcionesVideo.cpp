@@ -276,6 +276,11 @@ uint32_t CDatosOpcionesVideo::GetBpp() const
     return m_BppId < depths.size() ? depths[m_BppId].uBpp : 0;
 }
 
+CDatosOpcionesVideo::sResolution CDatosOpcionesVideo::GetResolution(uint32_t uIndex) const
+{
+    return uIndex < m_PosiblesRes.size() ? m_PosiblesRes[uIndex] : sResolution();
+}
+
 bool CDatosOpcionesVideo::SetMode(uint32_t uResolutionId, uint32_t uBppId)
 {
     if (uResolutionId >= m_PosiblesRes.size() || uBppId >= m_PosiblesRes[uResolutionId].m_PosiblesBpp.size())

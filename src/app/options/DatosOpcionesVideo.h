@@ -53,6 +53,8 @@ public:
 
     bool IsInitialised() const { return m_bInitd; }
     const std::vector<sResolution>& GetPosiblesRes() const { return m_PosiblesRes; }
+    /// A copy of the offered resolution; an empty one for an index past the list.
+    sResolution GetResolution(uint32_t uIndex) const;
     uint32_t GetResolutionId() const { return m_ResolutionId; }
     uint32_t GetBppId() const { return m_BppId; }
     /// False when the indexes name no offered mode.

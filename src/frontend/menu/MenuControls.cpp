@@ -3,7 +3,11 @@
 #include "core/procs/ObjectFactory.h"
 #include "frontend/lobby/LobbyControls.h"
 #include "frontend/menu/CreditsRoller.h"
+#include "frontend/menu/DlgCargaPartida.h"
+#include "frontend/menu/DlgConfiguraCampana.h"
+#include "frontend/menu/DlgOpciones.h"
 #include "frontend/menu/DlgPartidaRapida.h"
+#include "frontend/menu/DlgSalvarPartida.h"
 #include "frontend/menu/DlgSeleccionImperios.h"
 #include "frontend/menu/DlgSelectEmpire.h"
 #include "frontend/menu/DlgTutoriales.h"
@@ -21,6 +25,10 @@ void RegisterMainMenuControls()
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONIMPERIOS", &CreateProcOf<CUIC_DlgSeleccionImperios>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTEMPIRE", &CreateProcOf<CUIC_DlgSelectEmpire>);
     CObjectFactory::RegisterCreator("UIC_DLGTUTORIALES", &CreateProcOf<CUIC_DlgTutoriales>);
+    CObjectFactory::RegisterCreator("UIC_DLGOPCIONES", &CreateProcOf<CUIC_DlgOpciones>);
+    CObjectFactory::RegisterCreator("UIC_DLGCONFIGURACAMPANA", &CreateProcOf<CUIC_DlgConfiguraCampana>);
+    CObjectFactory::RegisterCreator("UIC_DLGCARGARPARTIDA", &CreateProcOf<CUIC_DlgCargaPartida>);
+    CObjectFactory::RegisterCreator("UIC_DLGSALVARPARTIDA", &CreateProcOf<CUIC_DlgSalvarPartida>);
     RegisterLobbyControls();
     CObjectFactory::RegisterCreator("UIC_DLGSELECTARMY", &CreateProcOf<CUIC_DlgSelectArmy>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECTNAVY", &CreateProcOf<CUIC_DlgSelectNavy>);

@@ -15,12 +15,8 @@
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
 #include "ui/framework/controls/UIC_GestorMenus.h"
-#include "ui/framework/controls/UIC_OpcionTexto.h"
-#include "ui/framework/controls/UIC_Spin.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/LoadingScreenControls.h"
-#include "ui/framework/windows/IconVisorMatrizObj.h"
-#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorFocus.h"
 #include "ui/widgets/keyboard/UIC_GestorOpciones.h"
@@ -128,40 +124,6 @@ protected:
     CControlInterfaces* m_pService = nullptr;
     uint32_t m_uLastBuilt = 0;
 };
-
-TEST_F(SampleUiDataTest, OptionsPageBuildsWholeAndItsGridScrolls)
-{
-    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    CUI* pUI = Build("ui/menu.sb", "MENU_OPCIONES");
-    ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 14);
-    auto* pVolume = dynamic_cast<CUIC_Spin*>(pUI->GetControl(FourCC("SVOL")));
-    ASSERT_NE(pVolume, nullptr);
-    EXPECT_EQ(pVolume->GetValue(), 7);
-    EXPECT_EQ(pVolume->GetEditBox()->GetModeFlags() & CUIC_EditBox::MODE_NUMERIC, CUIC_EditBox::MODE_NUMERIC);
-    auto* pName = dynamic_cast<CUIC_EditBox*>(pUI->GetControl(FourCC("ENOM")));
-    ASSERT_NE(pName, nullptr);
-    EXPECT_EQ(pName->GetMaxText(), 16);
-    EXPECT_STREQ(pName->GetCursor()->GetParams().hFileName.Text(), "Game/UI/Comun/DummyCursor.tga");
-    ASSERT_NE(dynamic_cast<CUIC_OpcionTexto*>(pUI->GetControl(FourCC("ODAL"))), nullptr);
-    // Ten banners from the style need three rows of four: the slider takes one row of scrolling.
-    auto* pGrid = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("GICO")));
-    ASSERT_NE(pGrid, nullptr);
-    std::vector<std::unique_ptr<CIconVisorMatrizObj>> banners;
-    const StrHandle hStyle("ESTANDARTE");
-    for (int i = 0; i < 10; ++i)
-    {
-        banners.push_back(std::make_unique<CIconVisorMatrizObj>());
-        ASSERT_TRUE(banners.back()->InitWithState(pGrid, &hStyle, nullptr, nullptr, nullptr, nullptr, 0));
-        EXPECT_EQ(pGrid->AddObj(banners.back().get()), static_cast<uint32_t>(i + 1));
-    }
-    ASSERT_NE(pGrid->GetSlider(), nullptr);
-    EXPECT_TRUE(pGrid->GetSlider()->IsActive());
-    EXPECT_EQ(pGrid->GetSlider()->GetMaximum(), 1);
-    EXPECT_TRUE(banners[7]->IsShown());
-    EXPECT_FALSE(banners[8]->IsShown());
-    pGrid->Clear();
-}
 
 TEST_F(SampleUiDataTest, LoadingModeScreenBuildsWhole)
 {
