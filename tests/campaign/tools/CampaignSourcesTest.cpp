@@ -362,10 +362,25 @@ TEST_F(SampleSourcesTest, EveryShipVariantAsItsSource)
                           {"MEN", &def.uMaxTropas}};
                       for (const auto& [pszKey, pValue] : numbers)
                           EXPECT_EQ(*pValue, Own(record, own, pszKey)) << pszKey;
-                      EXPECT_EQ(barcos.GetIdxDefPorTipoPais(def.tipo, uPais), def.uIdxIDThis);
+                      // Two kinds share a class (ships of the line): the lookup answers the first of them.
+                      const sDefBarco* pPrimero = barcos.GetDef(barcos.GetIdxDefPorTipoPais(def.tipo, uPais));
+                      ASSERT_NE(pPrimero, nullptr);
+                      EXPECT_EQ(pPrimero->tipo, def.tipo);
+                      EXPECT_EQ(pPrimero->uIdxPais, uPais);
                   });
     EXPECT_EQ(barcos.GetIdxDefPais(StrHandle("FRAGATA"), CountryIndex("SAJONIA")), 0u)
         << "the minor country has no warships";
+    // The naval battle's classes: 0 ships of the line, 1 frigates, 2 corvettes, which the five powers buy.
+    for (const char* pszPais : {"AUSTRIA", "RUSIA", "PRUSIA", "GRAN_BRETANYA", "FRANCIA"})
+    {
+        const sDefBarco* pCorbeta = barcos.GetDef(barcos.GetIdxDefPais(StrHandle("CORBETA"), CountryIndex(pszPais)));
+        ASSERT_NE(pCorbeta, nullptr) << pszPais;
+        EXPECT_EQ(pCorbeta->tipo, 2u) << pszPais;
+    }
+    const uint32_t uFrancia = CountryIndex("FRANCIA");
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("FRAGATA"), uFrancia))->tipo, 1u);
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("NAVIO"), uFrancia))->tipo, 0u);
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("NAVIO_LINEA"), uFrancia))->tipo, 0u);
 }
 
 TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
