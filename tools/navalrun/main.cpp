@@ -207,7 +207,12 @@ void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
     pGrx->UpdateBoarding(0.9f, 0.6f);
     const TVector3 pos = pGrx->GetPosition();
     if (auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera)))
+    {
         pCamara->CenterOn({pos.x, pos.z});
+        // As close as the camera lets a player come, step by step.
+        for (int i = 0; i < 20; ++i)
+            pCamara->ZoomIn(1.0f);
+    }
 }
 
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
