@@ -116,7 +116,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
               "38 buildings, 43 technologies, 2 quests, 9 building positions, 3 troop instances, "
-              "14 ship variants, 3 technology levels");
+              "19 ship variants, 3 technology levels");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -678,7 +678,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
           "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 38\n",
-          "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
+          "building positions: 9\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",
           "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",

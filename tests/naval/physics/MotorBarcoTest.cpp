@@ -42,6 +42,17 @@ protected:
         return p;
     }
 
+    /// A motor with these parameters at the origin heading north, anchor up and all sail set, in a wind of
+    /// that force from astern.
+    std::unique_ptr<CMotorBarco> BajoVela(const SParamsFisicosBarco& params, float fViento)
+    {
+        SetViento(fViento, 0.0f);
+        std::unique_ptr<CMotorBarco> p = Motor({0, 0}, 0.0f, params);
+        p->SetAncla(false);
+        p->SetVelas(1.0f);
+        return p;
+    }
+
     svcGestorFisicaBarcos m_Gestor;
     CFakeAlturaMar m_Mar;
 };
@@ -240,10 +251,7 @@ TEST_F(MotorBarcoTest, AShipCarriedAsternRecoversAtHalfAUnitUntilItComesToRest)
     // minimum speed without sail, carries it past rest and astern.
     SParamsFisicosBarco p;
     p.m_Masa = 4000.0f;
-    SetViento(6.0f, 0.0f);
-    const std::unique_ptr<CMotorBarco> m = Motor({0, 0}, 0.0f, p);
-    m->SetAncla(false);
-    m->SetVelas(1.0f);
+    const std::unique_ptr<CMotorBarco> m = BajoVela(p, 6.0f);
     for (int i = 0; i < 100; ++i)
         m->Update();
     ASSERT_GT(m->GetVelocidad(), m->VelocidadMinima());
@@ -291,10 +299,7 @@ TEST_F(MotorBarcoTest, AtASteadySpeedACurveEndsAfterTheAngleOverTheAngularSpeed)
     // turn has no angular acceleration and ends at phi / omega.
     SParamsFisicosBarco p;
     p.m_coef_hidro = 0.0f;
-    SetViento(0.0f, 0.0f);
-    const std::unique_ptr<CMotorBarco> m = Motor({0, 0}, 0.0f, p);
-    m->SetAncla(false);
-    m->SetVelas(1.0f);
+    const std::unique_ptr<CMotorBarco> m = BajoVela(p, 0.0f);
     for (int i = 0; i < 120 && m->GetEstadoVelocidad() != CMotorBarco::VEL_NORMAL; ++i)
         m->Update();
     ASSERT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_NORMAL);
