@@ -218,6 +218,17 @@ TEST_F(NavalModeProcsTest, TheElementsMakeTheAttackersShipsFirstAndLeaveOutThose
     EXPECT_EQ(barcos.GetBarcoSeleccionado(), nullptr);
     // A second file is refused.
     EXPECT_FALSE(barcos.LoadDefBarcos(StrHandle("barcos.sb")));
+    // Taken off the list, the first ship is no longer found and the next one leads.
+    CBarcoBase* pQuitado = barcos.GetBarco(uPrimero);
+    barcos.RemoveBarco(uPrimero);
+    EXPECT_EQ(barcos.GetFirstBarcoID(), 0x42000002u);
+    EXPECT_EQ(barcos.GetBarco(uPrimero), nullptr);
+    EXPECT_EQ(barcos.GetNextBarcoID(uPrimero), 0u);
+    EXPECT_EQ(barcos.GetBarcoGestion(8), nullptr);
+    EXPECT_EQ(barcos.GetNumBarcos(), 1u);
+    // Its end removes nothing more.
+    m_pTree->KillProc(pQuitado);
+    EXPECT_EQ(barcos.GetFirstBarcoID(), 0x42000002u);
 }
 
 TEST_F(NavalModeProcsTest, AShipStartsWithItsTypeScaledByTheCampaignShipAndItsController)

@@ -2,10 +2,12 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps.
 //
-//   navalrun SETUP [--steps N] [--ships] [--window] [--screenshot STEP FILE]
+//   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--screenshot STEP FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails and the hull's
 // heave, pitch and roll on the swell.
+// --fight shows, on the first ship, its port battery's firing lines and a boarding fight on its deck, with the
+// camera over it: what a battle shows of guns and crews, for the eye to check.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -24,6 +26,7 @@
 #include "app/procs/GameModeBaseProc.h"
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
+#include "graphics/objects/GrxShip.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -33,6 +36,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -46,6 +50,7 @@ struct SOpciones
     uint32_t uPasos = kPasosDefecto;
     bool bVentana = false;
     bool bBarcos = false;
+    bool bCombate = false;
     uint32_t uPasoFoto = 0;
     std::string sFoto;
 };
@@ -123,7 +128,8 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
-                 "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--screenshot STEP FILE]\n",
+                 "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--screenshot STEP "
+                 "FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -143,6 +149,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.bVentana = true;
         else if (sArg == "--ships")
             opciones.bBarcos = true;
+        else if (sArg == "--fight")
+            opciones.bCombate = true;
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
@@ -160,6 +168,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     if (!opciones.sFoto.empty() && !opciones.bVentana)
         return Uso(argv[0], "--screenshot draws only with --window");
+    if (opciones.bCombate && !opciones.bVentana)
+        return Uso(argv[0], "--fight draws only with --window");
     return -1;
 }
 
@@ -177,6 +187,32 @@ void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica)
     const TVector2& trabajo = logica.GetMapaNaval().GetWorkSize();
     if (pCamara != nullptr)
         pCamara->CenterOn({trabajo.x / 2.0f, trabajo.y / 2.0f});
+}
+
+/// The first ship's port guns aim at points abeam and a boarding party fights its crew; the camera comes
+/// close over it.
+void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
+{
+    CBarcoBase* pBarco = barcos.GetBarco(barcos.GetFirstBarcoID());
+    game::CGrxShip* pGrx = pBarco != nullptr ? pBarco->GetGrx() : nullptr;
+    if (pGrx == nullptr)
+        return;
+    std::vector<TVector3> blancos;
+    TVector3 canon{};
+    for (int32_t n = 1; pGrx->GetCannonPosition(0, pGrx->GetMainDeck(), n, canon, false, 0.0f, 0.0f, 0.0f); ++n)
+        blancos.push_back({canon.x - 4000.0f, 0.0f, canon.z + 600.0f});
+    pGrx->SetFiringTargets(blancos, {}, 0xFFFFD040u, 0xFFFFD040u, 0x00FF4020u, 0x00FF4020u);
+    pGrx->ShowFiringLines(0, true);
+    pGrx->StartBoarding(0.8f, 1.0f, nullptr);
+    pGrx->UpdateBoarding(0.9f, 0.6f);
+    const TVector3 pos = pGrx->GetPosition();
+    if (auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera)))
+    {
+        pCamara->CenterOn({pos.x, pos.z});
+        // As close as the camera lets a player come, step by step.
+        for (int i = 0; i < 20; ++i)
+            pCamara->ZoomIn(1.0f);
+    }
 }
 
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
@@ -231,6 +267,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     ImprimirBarcos(pLogica->GetGestorBarcos());
     if (opciones.bVentana)
         MirarMar(*pModos, *pLogica);
+    if (opciones.bCombate)
+        MostrarCombate(*pModos, pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
     while (uPaso < opciones.uPasos && !IsQuitRequested())

@@ -1,5 +1,5 @@
-// uiart: writes the interface pictures a recipe lists as PNG files; the same recipe always gives the same
-// bytes.
+// uiart: writes the pictures a recipe lists as PNG, Targa or uncompressed DDS files; the same recipe always
+// gives the same bytes.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -193,6 +193,41 @@ bool Paint(const std::string& kind, int32_t w, int32_t h, SColour c1, SColour c2
     return true;
 }
 
+void PutU32(std::vector<uint8_t>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+/// An uncompressed 32-bit DDS file (A8R8G8B8, one level) of RGBA pixels.
+std::vector<uint8_t> EncodeDds(int32_t w, int32_t h, const std::vector<uint8_t>& pixels)
+{
+    constexpr uint32_t kCaps = 0x1, kHeight = 0x2, kWidth = 0x4, kPitch = 0x8, kPixelFormat = 0x1000;
+    constexpr uint32_t kRgb = 0x40, kAlphaPixels = 0x1, kTexture = 0x1000;
+    std::vector<uint8_t> out = {'D', 'D', 'S', ' '};
+    PutU32(out, 124);
+    PutU32(out, kCaps | kHeight | kWidth | kPitch | kPixelFormat);
+    PutU32(out, static_cast<uint32_t>(h));
+    PutU32(out, static_cast<uint32_t>(w));
+    PutU32(out, static_cast<uint32_t>(w) * 4);
+    for (int i = 0; i < 13; ++i) // depth, level count, 11 reserved words
+        PutU32(out, 0);
+    PutU32(out, 32);
+    PutU32(out, kRgb | kAlphaPixels);
+    PutU32(out, 0); // no FourCC
+    PutU32(out, 32);
+    PutU32(out, 0x00FF0000u);
+    PutU32(out, 0x0000FF00u);
+    PutU32(out, 0x000000FFu);
+    PutU32(out, 0xFF000000u);
+    PutU32(out, kTexture);
+    for (int i = 0; i < 4; ++i) // caps 2 to 4, reserved
+        PutU32(out, 0);
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        out.insert(out.end(), {pixels[i + 2], pixels[i + 1], pixels[i], pixels[i + 3]});
+    return out;
+}
+
 void WriteToVector(void* context, void* data, int size)
 {
     auto* pOut = static_cast<std::vector<uint8_t>*>(context);
@@ -212,7 +247,7 @@ int main(int argc, char** argv)
             "outside),\n"
             "wedge (a view opening up from the bottom middle), needle, sheet (icon cells of 86 by 35), puff (a\n"
             "soft round blot, the second colour toward its rim, every channel fading out there). Names "
-            "ending in .tga are written as Targa, others as "
+            "ending in .tga are written as Targa, in .dds as uncompressed 32-bit DDS, others as "
             "PNG. Lines starting "
             "with #\n"
             "are comments.\n");
@@ -266,9 +301,12 @@ int main(int argc, char** argv)
         std::transform(extension.begin(), extension.end(), extension.begin(),
                        [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
         const bool bTarga = extension == ".tga";
-        const int iEncoded =
-            bTarga ? stbi_write_tga_to_func(&WriteToVector, &png, w, h, 4, pixels.data())
-                   : stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4);
+        int iEncoded = 1;
+        if (extension == ".dds")
+            png = EncodeDds(w, h, pixels);
+        else
+            iEncoded = bTarga ? stbi_write_tga_to_func(&WriteToVector, &png, w, h, 4, pixels.data())
+                              : stbi_write_png_to_func(&WriteToVector, &png, w, h, 4, pixels.data(), w * 4);
         if (iEncoded == 0)
         {
             std::fprintf(stderr, "%s:%d: the picture could not be encoded\n", recipe.c_str(), iLine);

@@ -181,7 +181,7 @@ public:
     /// The ship owner's starting country.
     sPais* GetPaisDeBarco(uint32_t uIDBarco) const;
     /// The definition index of the warship, else of the merchant ship, with that identifier; 0 when none.
-    uint32_t GetBarcoIdxDef(uint32_t uIDBarco) const;
+    uint32_t GetBarcoIdxDef(uint32_t uIDBarco) const override;
     /// The first warship carrying the army; 0 when none.
     uint32_t GetBarcoDeEjercito(uint32_t uIDEjercito) const;
     /// The army holds fewer battalions than its commander's uMaxTropas.

@@ -134,4 +134,11 @@ public:
     virtual const CDatosMapaGestion* GetDatosMapaGestion() const { return nullptr; }
     /// The campaign AI's memory of the computer players (m_DatosIAGestion); null when the state keeps none.
     virtual CDatosIAGestion* GetDatosIAGestion() { return nullptr; }
+    /// The definition index of the warship, else of the merchant ship, with that identifier; 0 when none. A
+    /// state that keeps no merchant ships answers for warships alone.
+    virtual uint32_t GetBarcoIdxDef(uint32_t uIDBarco) const
+    {
+        const TBarco* pBarco = GetBarco(uIDBarco);
+        return pBarco != nullptr ? pBarco->uIdxIDDef : 0;
+    }
 };

@@ -23,6 +23,8 @@ struct SColision
 class IFisicaBarco
 {
 public:
+    /// Bodies keep no persistent state: nothing to describe.
+    virtual void Serialize() {}
     virtual ~IFisicaBarco() = default;
     virtual void SetUserID(int32_t iID) = 0;
     virtual int32_t GetUserID() const = 0;
@@ -48,6 +50,8 @@ public:
     virtual const TVector2& GetOffsetCorreccion() const = 0;
     virtual float GetImpactoLong() const = 0;
     virtual float GetImpactoLat() const = 0;
+    /// Debug lines in the world: the hull outline, its edge normals and the last collision.
+    virtual void DebugDraw() const = 0;
 };
 
 class CFisicaBarco final : public IFisicaBarco
@@ -84,6 +88,7 @@ public:
     const TVector2& GetOffsetCorreccion() const override { return m_offset_correccion; }
     float GetImpactoLong() const override { return m_impacto_long; }
     float GetImpactoLat() const override { return m_impacto_lat; }
+    void DebugDraw() const override;
 
     /// The two-body test against a later body of the manager's list, and both responses when the hulls'
     /// edges cross in exactly two points. True when the hulls touch.

@@ -42,7 +42,10 @@ bool svcGestorBarcos::LoadDefBarcos(const StrHandle& hFichero)
     if (m_bLoaded)
         return false;
     m_hDefBarcosFileName = hFichero;
-    m_listaBarcos.clear();
+    m_listaBarcos.Destroy();
+    m_listaBarcos.Init(kNodosPorBloque);
+    m_Indice.Destroy();
+    m_Indice.Init();
     m_bLoaded = hFichero && m_Defs.LoadFile(hFichero);
     m_idCounter = 1;
     return m_bLoaded;
@@ -53,7 +56,7 @@ uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoGestion, const game::SGam
     const TBarco* pBarco = m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetBarco(uIDBarcoGestion) : nullptr;
     if (!m_bLoaded || pBarco == nullptr || m_pDefBarcos == nullptr)
         return 0;
-    const StrHandle hClave = m_pDefBarcos->MakeClavePaisBarco(pBarco->uIdxIDDef);
+    const StrHandle hClave = m_pDefBarcos->MakeClavePaisBarco(m_pEstadoJuego->GetBarcoIdxDef(uIDBarcoGestion));
     const CSBNode def = hClave ? m_Defs.GetChild(hClave) : CSBNode();
     const StrHandle hProc = def.GetChild("PROC").GetValueHandle();
     CProc* pProc = !def.IsEmpty() && hProc ? CObjectFactory::CreateByHandle(hProc, pPadre) : nullptr;
@@ -68,8 +71,19 @@ uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoGestion, const game::SGam
         }
         return 0;
     }
-    const uint32_t uID = kPrefijoID | m_idCounter++;
-    m_listaBarcos.push_back({uID, pNave});
+    const uint32_t uID = kPrefijoID | m_idCounter;
+    SNodo* pNodo = m_listaBarcos.PushBack();
+    if (pNodo == nullptr || !m_Indice.Insert(uID, pNodo, false))
+    {
+        if (pNodo != nullptr)
+            m_listaBarcos.Release(pNodo);
+        platform::LogLine(std::string("ships: no room to list ") + hClave.Text());
+        if (CProcTree* pTree = pNave->GetTree())
+            pTree->KillProc(pNave);
+        return 0;
+    }
+    ++m_idCounter;
+    pNodo->m_data = {uID, pNave};
     game::svcDatosBarco& datos = pNave->GetDatos();
     datos.m_uIDBarco = uID;
     datos.m_uIDBarcoGestion = uIDBarcoGestion;
@@ -92,44 +106,45 @@ uint32_t svcGestorBarcos::CreateBarco(uint32_t uIDBarcoGestion, const game::SGam
 
 uint32_t svcGestorBarcos::GetFirstBarcoID() const
 {
-    return m_listaBarcos.empty() ? 0 : m_listaBarcos.front().m_uIDBarco;
+    const SNodo* pNodo = m_listaBarcos.GetFirst();
+    return pNodo != nullptr ? pNodo->m_data.m_uIDBarco : 0;
 }
 
 uint32_t svcGestorBarcos::GetNextBarcoID(uint32_t uIDBarco) const
 {
-    for (size_t i = 0; i + 1 < m_listaBarcos.size(); ++i)
-        if (m_listaBarcos[i].m_uIDBarco == uIDBarco)
-            return m_listaBarcos[i + 1].m_uIDBarco;
-    return 0;
+    const SNodo* pNodo = FindNodo(uIDBarco);
+    return pNodo != nullptr && pNodo->m_pNext != nullptr ? pNodo->m_pNext->m_data.m_uIDBarco : 0;
 }
 
 CBarcoBase* svcGestorBarcos::GetBarco(uint32_t uIDBarco) const
 {
-    for (const NODO_BARCO& nodo : m_listaBarcos)
-        if (nodo.m_uIDBarco == uIDBarco)
-            return nodo.m_pBarco;
-    return nullptr;
+    const SNodo* pNodo = FindNodo(uIDBarco);
+    return pNodo != nullptr ? pNodo->m_data.m_pBarco : nullptr;
 }
 
 CBarcoBase* svcGestorBarcos::GetBarcoGestion(uint32_t uIDBarcoGestion) const
 {
-    for (const NODO_BARCO& nodo : m_listaBarcos)
-        if (nodo.m_pBarco->GetDatos().m_uIDBarcoGestion == uIDBarcoGestion)
-            return nodo.m_pBarco;
+    for (const SNodo* pNodo = m_listaBarcos.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (pNodo->m_data.m_pBarco->GetDatos().m_uIDBarcoGestion == uIDBarcoGestion)
+            return pNodo->m_data.m_pBarco;
     return nullptr;
 }
 
 CBarcoBase* svcGestorBarcos::GetBarcoSeleccionado() const
 {
-    for (const NODO_BARCO& nodo : m_listaBarcos)
-        if (const CBarcoAI* pAI = nodo.m_pBarco->GetAI(); pAI != nullptr && pAI->IsSelected())
-            return nodo.m_pBarco;
+    for (const SNodo* pNodo = m_listaBarcos.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (const CBarcoAI* pAI = pNodo->m_data.m_pBarco->GetAI(); pAI != nullptr && pAI->IsSelected())
+            return pNodo->m_data.m_pBarco;
     return nullptr;
 }
 
 void svcGestorBarcos::RemoveBarco(uint32_t uIDBarco)
 {
-    std::erase_if(m_listaBarcos, [uIDBarco](const NODO_BARCO& nodo) { return nodo.m_uIDBarco == uIDBarco; });
+    if (SNodo* pNodo = FindNodo(uIDBarco))
+    {
+        m_Indice.Remove(uIDBarco);
+        m_listaBarcos.Release(pNodo);
+    }
 }
 
 StrHandle svcGestorBarcos::GetNombreClase(int32_t iClase)

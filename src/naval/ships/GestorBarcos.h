@@ -4,6 +4,8 @@
 #pragma once
 
 #include "battle/mode/battlefield/NarratorFleet.h"
+#include "core/containers/IdTrie.h"
+#include "core/containers/PoolList.h"
 #include "core/sb/GameLoc.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
@@ -11,7 +13,6 @@
 #include "naval/ships/BarcoBase.h"
 
 #include <cstdint>
-#include <vector>
 
 class CProc;
 class CProcTree;
@@ -45,7 +46,7 @@ public:
     CBarcoBase* GetBarcoGestion(uint32_t uIDBarcoGestion) const;
     /// The first ship whose controller is selected; null when none.
     CBarcoBase* GetBarcoSeleccionado() const;
-    uint32_t GetNumBarcos() const { return static_cast<uint32_t>(m_listaBarcos.size()); }
+    uint32_t GetNumBarcos() const { return m_listaBarcos.GetCount(); }
     void RemoveBarco(uint32_t uIDBarco);
 
     svcGestorFisicaBarcos& GetGestorFisica() { return m_svcGestorFisicaBarcos; }
@@ -57,18 +58,25 @@ public:
     static StrHandle GetNombreTripulacion(int32_t iExperiencia);
 
 private:
+    static constexpr uint32_t kNodosPorBloque = 32;
+
     struct NODO_BARCO
     {
-        uint32_t m_uIDBarco = 0;
-        CBarcoBase* m_pBarco = nullptr;
+        uint32_t m_uIDBarco;
+        CBarcoBase* m_pBarco;
     };
+    using SNodo = CPoolList<NODO_BARCO>::SNode;
+
+    SNodo* FindNodo(uint32_t uIDBarco) const { return static_cast<SNodo*>(m_Indice.Find(uIDBarco)); }
 
     svcGestorFisicaBarcos m_svcGestorFisicaBarcos;
     svcEstadoJuego* m_pEstadoJuego = nullptr;
     const svcDefBarcos* m_pDefBarcos = nullptr;
     CSBNode m_Defs;
     StrHandle m_hDefBarcosFileName;
-    std::vector<NODO_BARCO> m_listaBarcos;
+    CPoolList<NODO_BARCO> m_listaBarcos;
+    /// From a battle identifier to its list node.
+    CIdTrie m_Indice;
     uint32_t m_idCounter = 0;
     bool m_bLoaded = false;
 };

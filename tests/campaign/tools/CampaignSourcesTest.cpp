@@ -116,7 +116,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
               "38 buildings, 43 technologies, 2 quests, 9 building positions, 3 troop instances, "
-              "14 ship variants, 3 technology levels");
+              "19 ship variants, 3 technology levels");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -362,10 +362,25 @@ TEST_F(SampleSourcesTest, EveryShipVariantAsItsSource)
                           {"MEN", &def.uMaxTropas}};
                       for (const auto& [pszKey, pValue] : numbers)
                           EXPECT_EQ(*pValue, Own(record, own, pszKey)) << pszKey;
-                      EXPECT_EQ(barcos.GetIdxDefPorTipoPais(def.tipo, uPais), def.uIdxIDThis);
+                      // Two kinds share a class (ships of the line): the lookup answers the first of them.
+                      const sDefBarco* pPrimero = barcos.GetDef(barcos.GetIdxDefPorTipoPais(def.tipo, uPais));
+                      ASSERT_NE(pPrimero, nullptr);
+                      EXPECT_EQ(pPrimero->tipo, def.tipo);
+                      EXPECT_EQ(pPrimero->uIdxPais, uPais);
                   });
     EXPECT_EQ(barcos.GetIdxDefPais(StrHandle("FRAGATA"), CountryIndex("SAJONIA")), 0u)
         << "the minor country has no warships";
+    // The naval battle's classes: 0 ships of the line, 1 frigates, 2 corvettes, which the five powers buy.
+    for (const char* pszPais : {"AUSTRIA", "RUSIA", "PRUSIA", "GRAN_BRETANYA", "FRANCIA"})
+    {
+        const sDefBarco* pCorbeta = barcos.GetDef(barcos.GetIdxDefPais(StrHandle("CORBETA"), CountryIndex(pszPais)));
+        ASSERT_NE(pCorbeta, nullptr) << pszPais;
+        EXPECT_EQ(pCorbeta->tipo, 2u) << pszPais;
+    }
+    const uint32_t uFrancia = CountryIndex("FRANCIA");
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("FRAGATA"), uFrancia))->tipo, 1u);
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("NAVIO"), uFrancia))->tipo, 0u);
+    EXPECT_EQ(barcos.GetDef(barcos.GetIdxDefPais(StrHandle("NAVIO_LINEA"), uFrancia))->tipo, 0u);
 }
 
 TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
@@ -663,7 +678,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
           "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 38\n",
-          "building positions: 9\n", "troop instances: 3\n", "ship variants: 14\n",
+          "building positions: 9\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",
           "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",

@@ -1,9 +1,10 @@
 // Ship collision bodies and the physics manager: polygons and normals, the two-body test's cases, the
 // response's normals, depths, rebound or stop, correction, force and decaying perturbation, the pass order
-// and timing, and removal renumbering the list.
+// and timing, removal renumbering the list, and the debug lines.
 #include "naval/physics/FisicaBarco.h"
 #include "naval/physics/FisicaNaval.h"
 #include "naval/physics/GestorFisicaBarcos.h"
+#include "render/debug/DebugDraw.h"
 
 #include "support/LogCapture.h"
 
@@ -143,6 +144,38 @@ TEST_F(FisicaBarcoTest, RammedFromAsternTheLeaderStopsWhileTheRammerReboundsWith
         EXPECT_NEAR(a->GetImpactoLat(), 0.0f, 1e-6f);
         b->SetEstado({0.0f, -50.0f}, {0.0f, 1.0f}, 0.0f);
     }
+}
+
+TEST_F(FisicaBarcoTest, DebugLinesDrawTheOutlineItsNormalsAndTheLastContactInWorldUnits)
+{
+    SetDebugRecording(true);
+    ClearDebug();
+    CFisicaBarco* a = Casco(1.0f, 5.0f, {0.0f, 0.0f});
+    CFisicaBarco* b = Casco(0.8f, 5.0f, {20.0f, 0.0f});
+    Colocar();
+    ASSERT_EQ(a->GetNumColisiones(), 0u);
+    a->DebugDraw();
+    const std::vector<SDebugWorldLine>& lines = GetDebugWorldLines();
+    ASSERT_EQ(lines.size(), 8u) << "four edges and four normals, no contact";
+    // The starboard edge, from the bow corner (1, 5) to the stern corner (1, -5), then its normal.
+    EXPECT_FLOAT_EQ(lines[4].a.x, 100.0f);
+    EXPECT_FLOAT_EQ(lines[4].a.z, 500.0f);
+    EXPECT_FLOAT_EQ(lines[4].b.z, -500.0f);
+    EXPECT_FLOAT_EQ(lines[4].a.y, 1500.0f);
+    EXPECT_FLOAT_EQ(lines[5].b.x, 300.0f) << "two units to starboard of the edge's middle";
+    EXPECT_FLOAT_EQ(lines[5].b.z, 0.0f);
+
+    // Rammed from astern: the contact's cross, its normal and the rebound join the outline.
+    ClearDebug();
+    b->SetEstado({0.0f, -9.5f}, {0.0f, 1.0f}, 0.0f);
+    a->SetEstado({0.0f, 0.0f}, {0.0f, 1.0f}, 0.0f);
+    ASSERT_EQ(a->GetNumColisiones(), 1u);
+    a->DebugDraw();
+    ASSERT_EQ(GetDebugWorldLines().size(), 12u);
+    EXPECT_FLOAT_EQ(GetDebugWorldLines()[10].a.z, -475.0f) << "from the contact";
+    EXPECT_FLOAT_EQ(GetDebugWorldLines()[10].b.z, -275.0f) << "along the normal towards the hull";
+    SetDebugRecording(false);
+    ClearDebug();
 }
 
 TEST_F(FisicaBarcoTest, AScaleOfZeroLeavesForcesUnscaledWithOneLogLine)

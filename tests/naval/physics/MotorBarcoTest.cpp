@@ -1,7 +1,7 @@
 // The ship motor: its physics file's keys and checks, the driving acceleration by point of sail, sails and
-// their condition, the turning radius, curves that end on the objective, the plan, the anchor, teleport,
-// a stop or rebound after a collision, the hull's attitude on a tilted sea and the heel in a turn, and the
-// same path bit for bit from the same orders.
+// their condition, the turning radius, curves that end on the objective (also at a steady speed), the plan,
+// the anchor, a ship carried astern, teleport, a stop or rebound after a collision, the hull's attitude on a
+// tilted sea and the heel in a turn, and the same path bit for bit from the same orders.
 #include "naval/physics/MotorBarco.h"
 #include "naval/physics/FisicaBarco.h"
 #include "naval/physics/FisicaNaval.h"
@@ -39,6 +39,17 @@ protected:
             p->GetFisica()->AddPunto(v);
         p->SetParams(params);
         p->SetPosicion(posMundo, fAngulo);
+        return p;
+    }
+
+    /// A motor with these parameters at the origin heading north, anchor up and all sail set, in a wind of
+    /// that force from astern.
+    std::unique_ptr<CMotorBarco> BajoVela(const SParamsFisicosBarco& params, float fViento)
+    {
+        SetViento(fViento, 0.0f);
+        std::unique_ptr<CMotorBarco> p = Motor({0, 0}, 0.0f, params);
+        p->SetAncla(false);
+        p->SetVelas(1.0f);
         return p;
     }
 
@@ -232,6 +243,84 @@ TEST_F(MotorBarcoTest, WithNoWindAndSailSetAShipAtRestGathersWayAtHalfAUnit)
     for (int i = 0; i < 20; ++i)
         n->Update();
     EXPECT_EQ(n->GetVelocidad(), 0.0f);
+}
+
+TEST_F(MotorBarcoTest, AShipCarriedAsternRecoversAtHalfAUnitUntilItComesToRest)
+{
+    // A light hull with heavy drag, coasting with sails furled: its first plan's interval, not cut at the
+    // minimum speed without sail, carries it past rest and astern.
+    SParamsFisicosBarco p;
+    p.m_Masa = 4000.0f;
+    const std::unique_ptr<CMotorBarco> m = BajoVela(p, 6.0f);
+    for (int i = 0; i < 100; ++i)
+        m->Update();
+    ASSERT_GT(m->GetVelocidad(), m->VelocidadMinima());
+    m->SetVelas(0.0f);
+    int iPasos = 0;
+    while (m->GetVelocidad() >= 0.0f && iPasos++ < 20)
+        m->Update();
+    ASSERT_LT(m->GetVelocidad(), -1.0f) << "carried astern";
+    const float fAngulo = m->GetAngulo();
+    float fAnterior = m->GetVelocidad();
+    int iRenovaciones = 0;
+    for (iPasos = 0; fAnterior < 0.0f && iPasos < 200; ++iPasos)
+    {
+        m->Update();
+        const float v = m->GetVelocidad();
+        if (v < 0.0f)
+        {
+            // The step on which a plan runs out samples its end again before the next plan goes on.
+            if (std::fabs(v - fAnterior) < 1e-4f)
+                ++iRenovaciones;
+            else
+                EXPECT_NEAR(v - fAnterior, 0.05f, 1e-4f) << "0.5 a second, ten steps a second, step " << iPasos;
+            EXPECT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_MARCHA_ATRAS);
+        }
+        EXPECT_EQ(m->GetAngulo(), fAngulo) << "straight while astern";
+        fAnterior = v;
+    }
+    EXPECT_LE(iRenovaciones, iPasos / 50 + 1);
+    const CTrayectoBarco& t = m->GetTrayecto();
+    for (size_t i = 0; i < t.GetNumIntervalos(); ++i)
+        if (t.GetIntervalo(i).m_estado_ini.m_velocidad < 0.0f)
+        {
+            EXPECT_FLOAT_EQ(t.GetIntervalo(i).m_acel_tang, CMotorBarco::kAceleracionArranque) << i;
+            EXPECT_FALSE(t.GetIntervalo(i).m_bCurva) << i;
+        }
+    // The interval that reaches rest ends there, and with no sail and no way the ship holds still.
+    for (int i = 0; i < 60; ++i)
+        m->Update();
+    EXPECT_EQ(m->GetVelocidad(), 0.0f);
+}
+
+TEST_F(MotorBarcoTest, AtASteadySpeedACurveEndsAfterTheAngleOverTheAngularSpeed)
+{
+    // No wind and no drag: once the ship has gathered way past the minimum speed it keeps its speed, so a
+    // turn has no angular acceleration and ends at phi / omega.
+    SParamsFisicosBarco p;
+    p.m_coef_hidro = 0.0f;
+    const std::unique_ptr<CMotorBarco> m = BajoVela(p, 0.0f);
+    for (int i = 0; i < 120 && m->GetEstadoVelocidad() != CMotorBarco::VEL_NORMAL; ++i)
+        m->Update();
+    ASSERT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_NORMAL);
+    const float fObjetivo = m->GetAngulo() + 0.03f;
+    m->SetDirObjetivo(fObjetivo);
+    m->Update();
+    const CIntervTrayecto& giro = m->GetTrayecto().GetIntervalo(0);
+    ASSERT_TRUE(giro.m_bCurva);
+    EXPECT_EQ(giro.m_acel_ang, 0.0f);
+    const float v = giro.m_estado_ini.m_velocidad;
+    const float fCross = giro.m_estado_ini.m_direccion.x * std::cos(fObjetivo) -
+                         giro.m_estado_ini.m_direccion.y * std::sin(fObjetivo);
+    const float fEsperado = -std::asin(fCross) / (v / giro.m_radio_giro);
+    EXPECT_LT(fEsperado, 0.5f) << "within the horizon";
+    const float fDuracion = giro.m_fin_time_segs - giro.m_offset_segs;
+    EXPECT_NEAR(fDuracion, fEsperado, 1e-5f);
+    CEstadoFisicoBarco fin;
+    giro.Evaluar(fDuracion, fin);
+    EXPECT_NEAR(std::atan2(fin.m_direccion.x, fin.m_direccion.y), fObjetivo, 1e-5f);
+    EXPECT_FLOAT_EQ(fin.m_velocidad, v);
+    EXPECT_FALSE(m->GetTrayecto().GetIntervalo(1).m_bCurva);
 }
 
 TEST_F(MotorBarcoTest, UnderSailTheShipReachesTheWindsSpeedAndTheAnchorBrakesItToRest)

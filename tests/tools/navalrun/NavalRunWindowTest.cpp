@@ -1,6 +1,7 @@
-// navalrun in a window on the OpenGL backend: a frame of the sample's open sea under its sky and haze (a sky once
-// left the loading screen showing: the world lost to the last frame's depths), from the naval
-// battle the sample set-up enters, against the checked-in picture.
+// navalrun in a window on the OpenGL backend, against the checked-in pictures: a frame of the sample's open
+// sea under its sky and haze with both fleets at their slots (a sky once left the loading screen showing: the
+// world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
+// close up with its port firing lines shown and a boarding fight on its deck.
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -12,7 +13,8 @@
 
 namespace
 {
-TEST(NavalRunWindowTest, TheOpenSeaOfTheSampleBattleLooksAsItsPicture)
+/// Runs the sample battle in a window with the options and compares the picture it saves with the reference.
+void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia)
 {
     if (ScreenshotDisplayMissing())
         GTEST_SKIP() << "no display";
@@ -22,12 +24,26 @@ TEST(NavalRunWindowTest, TheOpenSeaOfTheSampleBattleLooksAsItsPicture)
     // tool's run.
     const std::string sOrden = "cd \"" + std::string(CORVESSA_NAVALRUN_DATA) +
                                "\" && ASAN_OPTIONS=detect_leaks=0 \"" + std::string(CORVESSA_NAVALRUN) +
-                               "\" Game/GameModes/NavalBattleMode/Pruebas/golfo.sb --window --steps 5 "
-                               "--screenshot 5 \"" +
+                               "\" Game/GameModes/NavalBattleMode/Pruebas/golfo.sb --window " + sOpciones + " \"" +
                                sFoto + "\" > \"" + (dir.Path() / "salida.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(sOrden.c_str()), 0) << sOrden;
-    const SScreenshotCheck check = CheckScreenshot(
-        sFoto, std::filesystem::path(CORVESSA_NAVALRUN_SCREENSHOTS) / "mar_abierto.png", true);
+    const SScreenshotCheck check =
+        CheckScreenshot(sFoto, std::filesystem::path(CORVESSA_NAVALRUN_SCREENSHOTS) / pszReferencia, true);
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+}
+
+TEST(NavalRunWindowTest, TheOpenSeaOfTheSampleBattleLooksAsItsPicture)
+{
+    CompareNavalRun("--steps 5 --screenshot 5", "mar_abierto.png");
+}
+
+TEST(NavalRunWindowTest, TheFleetsRideTheSwellAsInTheirPicture)
+{
+    CompareNavalRun("--steps 60 --screenshot 60", "flotas_oleaje.png");
+}
+
+TEST(NavalRunWindowTest, AShipShowsItsFiringLinesAndABoardingFightOnDeck)
+{
+    CompareNavalRun("--fight --steps 40 --screenshot 40", "abordaje.png");
 }
 } // namespace
