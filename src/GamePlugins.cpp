@@ -20,6 +20,7 @@
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionStartupProc.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/ObjetosMapa.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -94,6 +95,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     RegisterNavalModeProcCreators();
     RegisterCampaignTurnProcCreators();
     RegisterCampaignWorldCreators();
+    RegisterCampaignMapCreators();
     RegisterBattleRefereeCreators();
     game::RegisterAIPlayerCreator();
     RegisterBattleHudCreators();

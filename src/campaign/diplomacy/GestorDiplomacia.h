@@ -14,4 +14,9 @@ public:
     virtual bool IsAliadoEnConflicto(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
     /// How many mutual-protection blocs there are among the players in play.
     virtual uint32_t GetNumBloquesProteccion() const { return 0; }
+    /// A declares war on B, with the declaration's four flags.
+    virtual void DeclararGuerra(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/, uint32_t /*uFlag1*/,
+                                uint32_t /*uFlag2*/, uint32_t /*uFlag3*/, uint32_t /*uFlag4*/)
+    {
+    }
 };

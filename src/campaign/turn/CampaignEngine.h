@@ -3,11 +3,14 @@
 // those steps.
 #pragma once
 
+#include "core/math/Vector.h"
+
 #include <cstdint>
 
 class CSBNode;
 class StrHandle;
 struct SPictureParams;
+struct SMallaProvincia;
 
 class ICampaignEngine
 {
@@ -40,4 +43,57 @@ public:
     virtual bool UIStyleExists(const StrHandle& /*hNombre*/) const { return false; }
     /// A copy of that named BITMAP parameter set; false, out untouched, when there is none.
     virtual bool GetUIStyle(const StrHandle& /*hNombre*/, SPictureParams& /*out*/) const { return false; }
+
+    // The campaign map's scene. Objects are numbered by the engine, 0 being none; an engine without a scene
+    // makes none, and every operation on object 0 does nothing.
+
+    /// A graphic object of the type (0 decoration, 1 flag, 22 province, 23 trade fleet, 24 group,
+    /// 25 building or capital, 26 fog); 0 when none can be made.
+    virtual uint32_t CrearObjetoMapa(uint32_t /*uTipo*/) { return 0; }
+    /// Loads the object's model with up to two companion files (textures, or a province's mesh and volume)
+    /// and a load variant; false when it cannot be loaded.
+    virtual bool CargarObjetoMapa(uint32_t /*uObjeto*/, const StrHandle& /*hModelo*/, const StrHandle& /*hExtra1*/,
+                                  const StrHandle& /*hExtra2*/, uint32_t /*uVariante*/)
+    {
+        return false;
+    }
+    virtual void LiberarObjetoMapa(uint32_t /*uObjeto*/) {}
+    /// Shows or hides the object, fading over the seconds given.
+    virtual void SetVisibleObjeto(uint32_t /*uObjeto*/, bool /*bVisible*/, float /*fFade*/) {}
+    virtual void SetPosicionObjeto(uint32_t /*uObjeto*/, const TVector3& /*pos*/) {}
+    virtual TVector3 GetPosicionObjeto(uint32_t /*uObjeto*/) const { return TVector3{0.0f, 0.0f, 0.0f}; }
+    /// Colour as floats with the material value that goes with it.
+    virtual void SetColorObjeto(uint32_t /*uObjeto*/, float /*r*/, float /*g*/, float /*b*/, uint32_t /*uMaterial*/) {}
+    virtual void SetResaltadoObjeto(uint32_t /*uObjeto*/, bool /*bResaltado*/) {}
+    virtual void SetSeleccionadoObjeto(uint32_t /*uObjeto*/, bool /*bSeleccionado*/) {}
+    virtual void SetIndicadorObjeto(uint32_t /*uObjeto*/, uint32_t /*uIndicador*/, bool /*bActivo*/) {}
+    virtual void SetEscalaObjeto(uint32_t /*uObjeto*/, const TVector3& /*escala*/, bool /*bAmpliado*/) {}
+    virtual void SetAlphaObjeto(uint32_t /*uObjeto*/, float /*fAlpha*/) {}
+    /// Starts a move to the position lasting the seconds given; 0 seconds places it at once.
+    virtual void MoverObjeto(uint32_t /*uObjeto*/, const TVector3& /*pos*/, float /*fSegundos*/) {}
+    /// What is left of the object's move; 0 when it stands.
+    virtual float GetDuracionMovimientoObjeto(uint32_t /*uObjeto*/) const { return 0.0f; }
+    /// A province object's (type 22) triangles seen from above and its box; false for any other object.
+    virtual bool GetMallaProvincia(uint32_t /*uObjeto*/, SMallaProvincia& /*malla*/) const { return false; }
+    /// The centre and half sizes of the object's box; false without a box.
+    virtual bool GetCajaObjeto(uint32_t /*uObjeto*/, TVector3& /*centro*/, TVector3& /*semitamano*/) const
+    {
+        return false;
+    }
+    /// Attaches a province figure to the fog object.
+    virtual void AdjuntarANiebla(uint32_t /*uNiebla*/, uint32_t /*uObjeto*/) {}
+
+    /// A picking volume over the object, of a kind and carrying an identifier; 0 when none.
+    virtual uint32_t RegistrarVolumen(uint32_t /*uObjeto*/, uint32_t /*uTipo*/, uint32_t /*uID*/) { return 0; }
+    virtual void QuitarVolumen(uint32_t /*uVolumen*/) {}
+    virtual void SetVolumenSeleccionable(uint32_t /*uVolumen*/, bool /*bSeleccionable*/) {}
+
+    /// The environment's near and far distances.
+    virtual void SetDistanciasEntorno(float /*fCerca*/, float /*fLejos*/) {}
+    /// Camera travel to a point over the time given, or at once.
+    virtual void ViajarCamara(const TVector3& /*destino*/, uint32_t /*uTiempo*/) {}
+    virtual void CentrarCamara(const TVector3& /*destino*/) {}
+    /// Applies the camera description of that name; false when none has it.
+    virtual bool CargarCamara(const StrHandle& /*hNombre*/) { return false; }
+    virtual void PlaySound(const StrHandle& /*hSonido*/) {}
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CKeyedPoolList;
+struct TInfoConflicto;
 
 class CEvaluadorConflictos
 {
@@ -32,4 +33,7 @@ public:
     {
         estadisticas = TPresenciaMilitar();
     }
+
+    /// Computes both sides' strength statistics into the conflict record; left empty here.
+    virtual void CalcularProbabilidades(TInfoConflicto& /*conflicto*/) const {}
 };

@@ -1,25 +1,152 @@
-// CEdificio: a building on the campaign map as the rules ask about it; the building object itself is built
-// with the world model.
+// CEdificio: a building of a land province on the campaign map, over its record and definition: its figure
+// (model variant and picking kind by the definition's kind), its level against its owner's research, and its
+// destruction. The barracks, ports and government buildings add their own rules. Made without services (as
+// tests' stand-ins are) it answers "none".
 #pragma once
+
+#include "campaign/world/FiguraMapa.h"
 
 #include <cstdint>
 
+class CEstadoJuego;
+class CEvaluadorReglas;
 class CKeyedPoolList;
+class CProc;
+class ICampaignEngine;
+class StrHandle;
+class svcDefConstrucciones;
+class svcDefLocalizadorConstrucciones;
+class svcDefProvincias;
+class svcDefPuertos;
+class svcDefTecnologias;
+class svcGestorJugadores;
+class svcIdxDefsConverter;
+class svcPosicionesMapa;
+struct sConstruccion;
+struct sProvincia;
 
 class CEdificio
 {
 public:
+    struct SServicios
+    {
+        CEstadoJuego* pEstado = nullptr;
+        const svcIdxDefsConverter* pConverter = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
+        const svcDefLocalizadorConstrucciones* pLocalizador = nullptr;
+        const svcDefTecnologias* pDefTecnologias = nullptr;
+        const svcDefPuertos* pDefPuertos = nullptr;
+        const svcGestorJugadores* pGestorJugadores = nullptr;
+        const CEvaluadorReglas* pReglas = nullptr;
+        svcPosicionesMapa* pPosiciones = nullptr;
+        ICampaignEngine* pEngine = nullptr;
+    };
+    static constexpr float kRadio = 120.0f;
+
+    CEdificio() = default;
     virtual ~CEdificio() = default;
+    CEdificio(const CEdificio&) = delete;
+    CEdificio& operator=(const CEdificio&) = delete;
 
     /// The building's definition index (of its current level).
-    virtual uint32_t GetIdxIDDef() const { return 0; }
+    virtual uint32_t GetIdxIDDef() const;
     /// The record's usable flag (bUsable).
-    virtual bool IsUsable() const { return false; }
+    virtual bool IsUsable() const;
     /// The ID of the province that holds it.
-    virtual uint32_t GetIDProvincia() const { return 0; }
+    virtual uint32_t GetIDProvincia() const;
     /// The kind of its definition (0 military, 1, 3 port, 5 government).
-    virtual uint32_t GetTipo() const { return 0; }
+    virtual uint32_t GetTipo() const;
     /// Adds the technology that unlocks its definition, then the one that unlocks its required building,
     /// and so on, stopping at the first building that no technology unlocks.
-    virtual void GetTecnologiasLinea(CKeyedPoolList& /*set*/) const {}
+    virtual void GetTecnologiasLinea(CKeyedPoolList& set) const;
+
+    // The live object.
+
+    void Enlazar(CProc* pProc);
+    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    /// Stores the building and its visibility; an operative building builds its figure, one that is not
+    /// starts without. False (stopped) when the model does not load.
+    bool Init(uint32_t uIDConstruccion, bool bVisible);
+    /// Destroys the figure when initialised.
+    virtual void Stop();
+
+    /// Usable and in a province that is not besieged.
+    bool EsOperativo() const;
+    void SetUsable(bool bUsable);
+    void SetVisible(bool bVisible);
+    void SetResaltado(bool bResaltado);
+    void Seleccionar();
+    void Deseleccionar();
+    bool FiguraSeleccionada() const;
+
+    /// Takes the new owner and steps down to the level its research allows.
+    virtual void SetPropietario(uint32_t uIDJugador);
+    /// Removes the building from its province; once only.
+    virtual void Destruir(uint32_t uArg);
+    virtual void ActualizarIndicadores() {}
+    /// Forms a unit of the definition for the owner; 0 when this building forms none.
+    virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
+
+    /// While a technology permits the level and the owner lacks it, steps down to the previous level.
+    void AjustarNivelATecnologias();
+    /// Rebuilds the figure (none while unusable).
+    bool Reconstruir();
+    /// The model for the owner and definition: none for the trade offices of anyone but the local human
+    /// player, else the level's model or the nearest previous level's.
+    StrHandle GetModelo(uint32_t uIDJugador, uint32_t uIdxDef) const;
+
+    uint32_t GetID() const { return m_uIDConstruccion; }
+    uint32_t GetIDJugador() const;
+    uint32_t GetIDJugadorInicial() const;
+    uint32_t GetIdxIDDefProvincia() const;
+    bool IsDestruido() const { return m_bIsDestruido; }
+    bool IsInit() const { return m_bInit; }
+    const SFiguraMapa& GetFigura() const { return m_Figura; }
+
+    /// Load variant and picking kind of a definition kind.
+    static uint32_t VarianteDeTipo(uint32_t uTipo);
+    static uint32_t VolumenDeTipo(uint32_t uTipo);
+
+protected:
+    sConstruccion* Record() const;
+    const sProvincia* Provincia() const;
+    void DestruirFigura();
+    bool CrearFigura();
+    const SServicios& Servicios() const { return m_Servicios; }
+
+private:
+    SServicios m_Servicios;
+    bool m_bInit = false;
+    SFiguraMapa m_Figura;
+    bool m_bVisible = false;
+    uint32_t m_uIDConstruccion = 0;
+    bool m_bIsDestruido = false;
+    bool m_bIsResaltado = false;
+    bool m_bIsSelect = false;
+};
+
+/// A barracks: its garrison is every battalion of the province outside an army.
+class CEdificioMilitar : public CEdificio
+{
+public:
+    /// The barracks' capacity minus the garrison; 0 when full.
+    uint32_t GetPlazasLibres() const;
+    bool HayPlazasLibres() const { return GetPlazasLibres() != 0; }
+};
+
+/// A port: ships moor in its sea province unless it is of kind 1 or 4.
+class CEdificioPuerto : public CEdificio
+{
+public:
+    bool TieneAmarre() const;
+    /// The port's capacity minus the ships moored in its sea province; 0 when full or without moorings.
+    uint32_t GetPlazasLibres() const;
+    bool HayPlazasLibres() const { return GetPlazasLibres() != 0; }
+    /// The first sea province of the province's port; 0 when none.
+    uint32_t GetIDProvinciaMaritima() const;
+};
+
+/// The government building of a capital.
+class CEdificioCapital : public CEdificio
+{
 };

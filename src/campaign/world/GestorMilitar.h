@@ -56,4 +56,12 @@ public:
     /// The upkeep of all the player's battalions, and of all its ships.
     virtual sRiquezas GetMantenimientoBatallones(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
     virtual sRiquezas GetMantenimientoBarcos(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+
+    // Groups standing in provinces, as the province objects ask them.
+
+    /// The units in the groups of the set, for a province kind (0 armies, 1 fleets).
+    virtual uint32_t GetNumEfectivosEnAgrupaciones(const CKeyedPoolList& /*agrupaciones*/, uint32_t /*uTipo*/) const
+    {
+        return 0;
+    }
 };

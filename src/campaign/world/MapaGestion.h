@@ -1,29 +1,43 @@
-// svcMapaGestion: the campaign map service, as far as the rules use it so far: provinces by identifier,
-// their location and invasion, the state of countries, capital provinces and where a group stands. The
-// service itself is built with the world model; until then every question answers "none".
+// svcMapaGestion: the campaign map service. It owns the live province objects (sea provinces first, then
+// land), answers questions about provinces and countries from the records, keeps what the local human player
+// sees of the map and its display mode, and at the end of a player's turn queues the conflicts the player is
+// in. Made without Init (as tests' stand-ins are) every question answers "none".
 #pragma once
 
 #include "campaign/state/Riquezas.h"
+#include "core/math/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEdificio;
+class CEstadoJuego;
+class CProc;
 class CProvincia;
 class CKeyedPoolList;
+class ICampaignEngine;
+class svcDefPaises;
+class svcDefPuertos;
+class svcDefProvincias;
+class svcGestorDiplomacia;
+class svcGestorJugadores;
+class svcGestorMilitar;
+class svcGestorRelaciones;
+class svcPosicionesMapa;
 
 class svcMapaGestion
 {
 public:
-    virtual ~svcMapaGestion() = default;
+    virtual ~svcMapaGestion();
 
     /// The province of that identifier; null when none.
-    virtual const CProvincia* GetProvincia(uint32_t /*uIDProvincia*/) const { return nullptr; }
+    virtual const CProvincia* GetProvincia(uint32_t uIDProvincia) const;
     /// The location value of the province's definition; 0 for an ordinary land province.
-    virtual uint32_t GetUbicacionProvincia(uint32_t /*uIDProvincia*/) const { return 0; }
+    virtual uint32_t GetUbicacionProvincia(uint32_t uIDProvincia) const;
     /// A land province in its country's list of invaded provinces; false for a sea province.
     virtual bool IsProvinciaInvadida(uint32_t /*uIDProvincia*/) const { return false; }
     /// The country's state word.
-    virtual uint32_t GetEstadoPais(uint32_t /*uIDPais*/) const { return 0; }
+    virtual uint32_t GetEstadoPais(uint32_t uIDPais) const;
     /// The first of the country's initial provinces that has a capital; 0 when none.
     virtual uint32_t GetProvinciaCapitalDePais(uint32_t /*uIDPais*/) const { return 0; }
     /// The capital province of the player's home country; 0 when none.
@@ -57,9 +71,9 @@ public:
     /// The building of that ID; null when none.
     virtual const CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) const { return nullptr; }
     /// The country's definition index; 0 when none.
-    virtual uint32_t GetIdxIDDefPais(uint32_t /*uIDPais*/) const { return 0; }
+    virtual uint32_t GetIdxIDDefPais(uint32_t uIDPais) const;
     /// The player that holds the country now; 0 when none.
-    virtual uint32_t GetIDJugadorDePais(uint32_t /*uIDPais*/) const { return 0; }
+    virtual uint32_t GetIDJugadorDePais(uint32_t uIDPais) const;
 
     // Buildings, countries and capitals.
 
@@ -87,4 +101,93 @@ public:
     virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
     /// The country joins the player's empire by force.
     virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
+
+    // The service itself.
+
+    struct SServicios
+    {
+        CEstadoJuego* pEstado = nullptr;
+        svcPosicionesMapa* pPosiciones = nullptr;
+        const svcDefProvincias* pDefProvincias = nullptr;
+        const svcDefPaises* pDefPaises = nullptr;
+        const svcDefPuertos* pDefPuertos = nullptr;
+        ICampaignEngine* pEngine = nullptr;
+    };
+    /// The map's decoration, the fog and the province objects' keys.
+    static constexpr const char* kDecoracion1 = "Game/GameModes/Gestion/Mapa/MapaDecoracion.v3d";
+    static constexpr const char* kDecoracion2 = "Game/GameModes/Gestion/Mapa/MapaDecoracion2.v3d";
+    static constexpr const char* kNiebla = "Game/GameModes/Gestion/Mapa/Niebla/Niebla.sb";
+
+    svcMapaGestion() = default;
+    svcMapaGestion(const svcMapaGestion&) = delete;
+    svcMapaGestion& operator=(const svcMapaGestion&) = delete;
+
+    /// Finds its services from the proc being built.
+    void Enlazar(CProc* pProc);
+    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    /// Builds the map objects, then the sea and the land provinces under the parent; on the first turn the
+    /// initial wars; then the visibility. False, holding nothing, when the decoration or a province fails.
+    bool Init(CProc* pParent, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,
+              svcGestorRelaciones* pRelaciones, svcGestorDiplomacia* pDiplomacia);
+    /// Releases the map objects and forgets the provinces.
+    void Liberar();
+    /// Kills every province object, last first.
+    void DestruirProvincias();
+    bool CrearObjetosMapa();
+    /// Creates the provinces of the location (0 land, 1 sea); false at the first that fails.
+    bool CrearProvincias(int32_t iUbicacion);
+    /// Every enemy group's owner not at war with a land province's holder declares war on it.
+    void DeclararGuerrasIniciales();
+
+    /// The live province; null when none.
+    CProvincia* BuscarProvincia(uint32_t uIDProvincia) const;
+    const std::vector<CProvincia*>& GetProvincias() const { return m_Provincias; }
+    uint32_t GetNumProvinciasDeTipo(uint32_t uTipo) const;
+    /// The province's colour mode; 4 when none has the identifier.
+    uint32_t GetModoColorProvincia(uint32_t uIDProvincia) const;
+    /// The port whose first ring holds the sea province; 0 when none.
+    uint32_t GetIDPuertoDeProvinciaMaritima(uint32_t uIDProvincia) const;
+
+    int32_t GetMapMode() const { return m_MapMode; }
+    /// Nothing when the mode is applied; else hides everything and shows the mode.
+    void SetMapMode(int32_t iModo);
+    void ReaplicarMapMode();
+    void OcultarTodo();
+    void SetVisibleMapa(bool bVisible);
+    void ActualizarVisibilidad();
+    void ActualizarVisibilidadGeo();
+    void ActualizarVisibilidadMilitar();
+    /// Every land province refreshes its buildings for the current mode.
+    void RefrescarEdificiosTodas(int32_t iTipo);
+
+    void CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje);
+    /// The map's extent from the first province figure's box, reaching 3500 beyond it on the near side and
+    /// 1000 inside it on the far side; false without provinces.
+    bool GetLimitesMapa(TVector3& vMin, TVector3& vMax) const;
+    uint32_t GetTiempoViajeCamara() const { return 500; }
+    /// 0 for 2, 1 for 3, 2 otherwise.
+    static uint32_t GetTipoFlotaBatalla(uint32_t uTipo) { return uTipo == 2 ? 0 : uTipo == 3 ? 1 : 2; }
+
+    /// The end of a player's turn, as far as this service settles it here: the conflicts it is in.
+    void OnFinTurnoJugador(uint32_t uIDJugador) { RegistrarConflictos(uIDJugador); }
+    /// Queues a copy of every province's conflict that the player attacks or defends in; a naval one first
+    /// drops the province's first fleet encounter.
+    void RegistrarConflictos(uint32_t uIDJugador);
+
+    bool IsInit() const { return m_bInit; }
+    uint32_t GetObjetoNiebla() const { return m_uObjetos[4]; }
+
+private:
+    void SetVisibilidad(bool bGeo);
+
+    SServicios m_Servicios;
+    svcGestorMilitar* m_svcGestorMilitar = nullptr;
+    svcGestorJugadores* m_svcGestorJugadores = nullptr;
+    svcGestorRelaciones* m_svcGestorRelaciones = nullptr;
+    svcGestorDiplomacia* m_svcGestorDiplomacia = nullptr;
+    bool m_bInit = false;
+    std::vector<CProvincia*> m_Provincias;
+    uint32_t m_uObjetos[5] = {}; ///< two decorations, two unused slots and the fog
+    int32_t m_MapMode = -1;
+    CProc* m_pParent = nullptr;
 };

@@ -1,43 +1,92 @@
-// CProvincia: a province of the campaign map as the rules ask about it; the province object itself is built
-// with the world model, and until then only the questions the rules put are declared here.
+// CProvincia: a province of the campaign map, land or sea, over its record: its figure and colours, its
+// capital, and the armies or fleets standing in it sorted into five categories by their owner's relation to
+// the province's holder. The land and sea provinces add what differs. Every answer is read from the records
+// when asked; made without services (as tests' stand-ins are) it answers "none".
 #pragma once
 
 #include "campaign/state/Riquezas.h"
+#include "campaign/world/FiguraMapa.h"
+#include "core/containers/KeyedPoolList.h"
 
 #include <cstdint>
 
 class CCapital;
 class CEdificio;
-class CKeyedPoolList;
+class CEstadoJuego;
+class CProc;
+class ICampaignEngine;
 class StrHandle;
+class svcDefConstrucciones;
+class svcDefPaises;
+class svcDefProvincias;
+class svcGestorJugadores;
+class svcGestorMilitar;
+class svcGestorRelaciones;
+class svcIdxDefsConverter;
+class svcMapaGestion;
+class svcPosicionesMapa;
+class CEvaluadorConflictos;
+class CEvaluadorReglas;
+struct TInfoConflicto;
+struct sProvincia;
 
 class CProvincia
 {
 public:
-    virtual ~CProvincia() = default;
+    struct SServicios
+    {
+        CEstadoJuego* pEstado = nullptr;
+        svcPosicionesMapa* pPosiciones = nullptr;
+        const svcIdxDefsConverter* pConverter = nullptr;
+        const svcDefProvincias* pDefProvincias = nullptr;
+        const svcDefPaises* pDefPaises = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
+        svcGestorJugadores* pGestorJugadores = nullptr;
+        svcGestorMilitar* pGestorMilitar = nullptr;
+        svcMapaGestion* pMapa = nullptr;
+        const svcGestorRelaciones* pRelaciones = nullptr;
+        const CEvaluadorReglas* pReglas = nullptr;
+        const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
+        ICampaignEngine* pEngine = nullptr;
+    };
+    /// Group categories; 5 names the merchant ships.
+    enum ECategoria : uint32_t
+    {
+        CAT_PROPIOS = 0,
+        CAT_ALIADOS = 1,
+        CAT_PERMISO_PASO = 2,
+        CAT_ENEMIGOS = 3,
+        CAT_NEUTRALES = 4,
+        CAT_COMERCIALES = 5,
+    };
+
+    CProvincia();
+    virtual ~CProvincia();
+    CProvincia(const CProvincia&) = delete;
+    CProvincia& operator=(const CProvincia&) = delete;
 
     /// The province's definition index.
-    virtual uint32_t GetIdxIDDef() const { return 0; }
+    virtual uint32_t GetIdxIDDef() const;
     /// The province's initial country.
-    virtual uint32_t GetIDPaisInicial() const { return 0; }
+    virtual uint32_t GetIDPaisInicial() const;
     /// The country the province belongs to now: a country that gained it, or the country whose initial
     /// province it is and that has not lost it; 0 when none.
-    virtual uint32_t GetIDPaisPertenencia() const { return 0; }
+    virtual uint32_t GetIDPaisPertenencia() const;
     /// True while the province is besieged.
-    virtual bool IsAsediada() const { return false; }
+    virtual bool IsAsediada() const;
 
     // Buildings, production and owners.
 
     /// The player owning the province now (owner of its current country); 0 when none.
-    virtual uint32_t GetIDJugador() const { return 0; }
+    virtual uint32_t GetIDJugador() const;
     /// The province's current country.
-    virtual uint32_t GetIDPaisActual() const { return 0; }
+    virtual uint32_t GetIDPaisActual() const;
     /// The player recorded for the province's current country.
-    virtual uint32_t GetIDJugadorPaisActual() const { return 0; }
+    virtual uint32_t GetIDJugadorPaisActual() const;
     /// The player recorded for the country of the empire the province belongs to; 0 when it belongs to none.
-    virtual uint32_t GetIDJugadorPaisDeImperio() const { return 0; }
+    virtual uint32_t GetIDJugadorPaisDeImperio() const;
     /// The capital object in the province; null when none.
-    virtual const CCapital* GetCapital() const { return nullptr; }
+    virtual const CCapital* GetCapital() const;
     /// The province's building of that ID; null when none.
     virtual const CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) const { return nullptr; }
     /// Adds the definition indexes of the player's finished buildings whose enabling technology (if any) the
@@ -57,16 +106,16 @@ public:
         return false;
     }
     /// The province's production; empty while a siege is recorded.
-    virtual sRiquezas GetProduccion() const { return sRiquezas(); }
+    virtual sRiquezas GetProduccion() const;
 
     // Empire, armies, port and neighbours, as the rules between players ask them.
 
     /// The owner of the empire the province belongs to.
-    virtual uint32_t GetIDJugadorImperio() const { return 0; }
+    virtual uint32_t GetIDJugadorImperio() const;
     /// The province's port building; 0 when none.
     virtual uint32_t GetIDEdificioPuerto() const { return 0; }
     /// The province's capital is one of the five great powers' capitals.
-    virtual bool HasCapital() const { return false; }
+    virtual bool HasCapital() const;
     /// Adds the IDs of the player's armies standing in the province.
     virtual void GetEjercitosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*ejercitos*/) const {}
     virtual uint32_t GetNumEjercitosDeJugador(uint32_t /*uIDJugador*/) const { return 0; }
@@ -80,4 +129,126 @@ public:
     virtual uint32_t GetNumAgrupaciones(uint32_t /*uTipo*/, bool /*bFlag*/) const { return 0; }
     /// The land province a sea province refers to (its coast); 0 when none.
     virtual uint32_t GetIDProvinciaCostera() const { return 0; }
+
+    // The live object.
+
+    /// Finds its services from the proc's tree; the proc becomes the parent of its capital and buildings.
+    void Enlazar(CProc* pProc);
+    void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    /// Builds the figure, the capital and the group categories; false (stopped) when the figure or the
+    /// capital cannot be built.
+    virtual bool Init(uint32_t uIDProvincia);
+    /// Releases the figure, forgets the capital (its proc ends with the province's) and empties the sets.
+    virtual void Stop();
+
+    /// 0 land, 1 sea.
+    virtual uint32_t GetTipoProvincia() const { return 0; }
+    /// The category of a group by its owner's relation to the province's holder.
+    virtual uint32_t ClasificarAgrupacion(uint32_t /*uIDAgrupacion*/) const { return CAT_NEUTRALES; }
+    void AddAgrupacion(uint32_t uIDAgrupacion);
+    void RemoveAgrupacion(uint32_t uIDAgrupacion);
+    bool HayAgrupacion(uint32_t uIDAgrupacion) const;
+    /// The set's size, or with the flag the units of its groups; 0 for a category above 5.
+    uint32_t GetNumAgrupacionesCategoria(uint32_t uCategoria, bool bEfectivos) const;
+    /// Adds the groups of the category.
+    void GetAgrupacionesCategoria(uint32_t uCategoria, CKeyedPoolList& out) const;
+    /// Takes the player's groups of categories 1 to 3 out and classifies them again.
+    virtual void ReclasificarAgrupacionesDe(uint32_t /*uIDJugador*/) {}
+    /// The groups of the province's own holder hold units, or the province has a garrison.
+    bool TieneFuerzasPropias() const;
+    /// The loose units of the province; on land without the command units unless all are asked.
+    uint32_t GetGarrison(bool bTodos) const;
+    virtual bool IsInvadida() const { return false; }
+    /// Fills the record of the fight in the province, the preferred player attacking at sea when it can;
+    /// false, the record untouched, when there is none.
+    virtual bool RellenarConflicto(TInfoConflicto& /*conflicto*/, uint32_t /*uIDJugadorPreferido*/) const
+    {
+        return false;
+    }
+    // Sieges.
+
+    /// The player besieges the province from now; nothing when it already does.
+    void SetAsedio(uint32_t uIDJugador);
+    uint32_t GetTurnosAsedio() const;
+    /// One more turn, only while besieged.
+    void IncTurnosAsedio();
+    /// The siege length the rules give the initial country's player.
+    uint32_t GetTurnosAsedioNecesarios() const;
+    /// False without besieger.
+    bool IsDuracionAsedioCumplida() const;
+    /// Ends the siege; one broken off before its length tells the defender, its allies and the besieger.
+    void TerminarAsedio();
+    /// The capital's definition index; 0 without capital.
+    uint32_t GetIdxIDDefCapital() const;
+
+    /// Adds every group standing in the province (categories 0 to 4).
+    void GetTodasAgrupaciones(CKeyedPoolList& out) const;
+    /// The first group of the arrival order that the set holds; 0 when none.
+    uint32_t GetPrimeraEnOrden(const CKeyedPoolList& set) const;
+
+    // Display.
+
+    /// 0.7 for a visible province that is invaded or whose initial country is being annexed; 1 otherwise.
+    float GetAlpha() const;
+    /// Colours the figure for the mode (0 owner, 1, 2 the country's other colours, 3 neutral).
+    void SetModoColor(uint32_t uModo);
+    void RefrescarColor() { SetModoColor(m_ActColor); }
+    uint32_t GetModoColor() const { return m_ActColor; }
+    void SetSeleccion(bool bSeleccion);
+    void Seleccionar();
+    void Deseleccionar();
+    bool IsSeleccionada() const { return m_bIsSelect; }
+    void SetVisibilidadGeo(bool bVisible);
+    void SetVisibilidadMilitar(bool bVisible);
+    bool IsVisibleGeo() const { return m_bVisGeoPorJugLocal; }
+    bool IsVisibleMilitar() const { return m_bVisMilitarPorJugLocal; }
+    /// The figure's visibility and its volume's pickable flag.
+    void SetVisible(bool bVisible);
+    virtual void ActualizarEdificios(uint32_t /*uModo*/) {}
+    virtual void ActualizarVisual(uint32_t /*uModo*/) {}
+    void OcultarFiguras() {}
+
+    /// The merchant ship's figure takes a place in the province.
+    void AddBarcoComercial(uint32_t uIDBarco);
+    void QuitarBarcoComercial(uint32_t uIDBarco);
+    const CKeyedPoolList& GetBarcosComerciales() const { return m_BarcosComerciales; }
+
+    uint32_t GetID() const { return m_uIDProvincia; }
+    bool IsInit() const { return m_bInit; }
+    const SFiguraMapa& GetFigura() const { return m_Figura; }
+    /// The placement grid's row of the province; -1 until registered.
+    int32_t GetFilaRejilla() const { return m_iFilaRejilla; }
+    CCapital* GetCapitalObjeto() const { return m_pCapital; }
+
+protected:
+    sProvincia* Record() const;
+    /// The colour entry of the definition the province takes its colours from.
+    virtual uint32_t GetIdxDefPaisColores() const { return 0; }
+    const SServicios& Servicios() const { return m_Servicios; }
+    CProc* GetProc() const { return m_pProc; }
+    uint32_t GetIDJugadorDeAgrupacion(uint32_t uIDAgrupacion) const;
+    bool IsEnGuerra(uint32_t uA, uint32_t uB) const;
+    /// Both sides of a conflict from the groups given, the defender's garrison when asked, then the
+    /// statistics.
+    void RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList& agrupaciones, bool bGuarnicion) const;
+
+private:
+    bool CrearFigura();
+    CKeyedPoolList* Categoria(uint32_t uCategoria);
+    const CKeyedPoolList* Categoria(uint32_t uCategoria) const;
+
+    SServicios m_Servicios;
+    CProc* m_pProc = nullptr;
+    bool m_bInit = false;
+    uint32_t m_uIDProvincia = 0;
+    int32_t m_iFilaRejilla = -1;
+    SFiguraMapa m_Figura;
+    CCapital* m_pCapital = nullptr;
+    uint32_t m_ActColor = 0;
+    CKeyedPoolList m_BarcosComerciales{true};
+    bool m_bVisMilitarPorJugLocal = false;
+    bool m_bVisGeoPorJugLocal = false;
+    bool m_bIsSelect = false;
+    CKeyedPoolList m_Agrupaciones[5] = {CKeyedPoolList(true), CKeyedPoolList(true), CKeyedPoolList(true),
+                                        CKeyedPoolList(true), CKeyedPoolList(true)};
 };

@@ -1,0 +1,143 @@
+// CFlotaComercial: a merchant ship's figure, where it stands and where it returns to.
+#include "campaign/world/FlotaComercial.h"
+
+#include "app/plugins/Plugins.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/CampaignEngine.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/Provincia.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+
+namespace
+{
+constexpr uint32_t kTipoObjetoFlotaComercial = 23;
+constexpr uint32_t kVolumenFlota = 3;
+} // namespace
+
+void CFlotaComercial::Enlazar(CProc* pProc)
+{
+    m_Servicios.pEngine = Plugins().pCampaignEngine;
+    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
+    if (pTree == nullptr)
+        return;
+    m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
+    m_Servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
+    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
+    m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
+}
+
+TBarcoComercial* CFlotaComercial::Record() const
+{
+    return m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetBarcoComercial(m_uIDBarco) : nullptr;
+}
+
+bool CFlotaComercial::Init(uint32_t uIDBarco)
+{
+    m_uIDBarco = uIDBarco;
+    const TBarcoComercial* pBarco = Record();
+    const sDefBarco* pDef = pBarco != nullptr && m_Servicios.pDefBarcos != nullptr
+                                ? m_Servicios.pDefBarcos->GetDef(pBarco->uIdxIDDef)
+                                : nullptr;
+    if (pDef == nullptr || !m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoFlotaComercial,
+                                           pDef->hGRXModelMapaGestFile, pDef->hPathTexturas, StrHandle(), 0,
+                                           kVolumenFlota, uIDBarco))
+    {
+        m_uIDBarco = 0;
+        return false;
+    }
+    m_Figura.SetPosicion(pBarco->prov.vecPos);
+    const sProvincia* pMar = m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeElementoComercialMaritimo(uIDBarco);
+    if (m_Servicios.pPosiciones != nullptr && pMar != nullptr)
+        m_Servicios.pPosiciones->ColocarFigura(this, pMar->uIDThis,
+                                               TVector2{pBarco->prov.vecPos.x, pBarco->prov.vecPos.z}, GetRadio());
+    m_posOriginal = pBarco->prov.vecPos;
+    m_bInit = true;
+    SetVisible(false);
+    return true;
+}
+
+void CFlotaComercial::Stop()
+{
+    if (m_bInit)
+        DestruirFigura();
+    m_bInit = false;
+}
+
+void CFlotaComercial::DestruirFigura()
+{
+    if (m_Servicios.pPosiciones != nullptr)
+        m_Servicios.pPosiciones->QuitarFigura(this);
+    m_Figura.Destruir();
+}
+
+void CFlotaComercial::SetVisible(bool bVisible)
+{
+    m_Figura.SetVisibleYSeleccionable(bVisible);
+}
+
+bool CFlotaComercial::SetResaltado(bool bResaltado)
+{
+    if (!m_Figura.Existe())
+        return false;
+    m_Figura.SetResaltado(bResaltado);
+    return true;
+}
+
+void CFlotaComercial::RestaurarEscala()
+{
+    m_Figura.SetEscala(TVector3{1.0f, 1.0f, 1.0f}, false);
+}
+
+TVector3 CFlotaComercial::GetPosicionFigura() const
+{
+    return m_Figura.GetPosicion();
+}
+
+void CFlotaComercial::SetPosicion(const TVector3& pos)
+{
+    m_Figura.SetPosicion(pos);
+    if (TBarcoComercial* pBarco = Record())
+        pBarco->prov.vecPos = pos;
+}
+
+void CFlotaComercial::MoverAProvincia(uint32_t uIDProvincia, const TVector3& pos)
+{
+    m_posOriginal = pos;
+    m_Figura.SetPosicion(pos);
+    if (TBarcoComercial* pBarco = Record())
+        pBarco->prov = sProvPosInfo(uIDProvincia, pos);
+    if (CProvincia* pProvincia = m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->BuscarProvincia(uIDProvincia)
+                                                              : nullptr)
+        pProvincia->AddBarcoComercial(m_uIDBarco);
+}
+
+void CFlotaComercial::RestaurarPosicion()
+{
+    SetPosicion(m_posOriginal);
+}
+
+uint32_t CFlotaComercial::GetIDJugador() const
+{
+    const TBarcoComercial* pBarco = Record();
+    return pBarco != nullptr ? pBarco->uIDJugador : 0;
+}
+
+uint32_t CFlotaComercial::GetIndiceTipo() const
+{
+    const TBarcoComercial* pBarco = Record();
+    if (pBarco == nullptr || pBarco->tipo < 4 || pBarco->tipo > 6)
+        return 3;
+    return static_cast<uint32_t>(pBarco->tipo - 4);
+}
+
+uint32_t CFlotaComercial::GetIdxIDDefPuerto() const
+{
+    const TBarcoComercial* pBarco = Record();
+    if (pBarco == nullptr || m_Servicios.pMapa == nullptr)
+        return 0;
+    const uint32_t uIDPuerto = m_Servicios.pMapa->GetIDPuertoDeProvinciaMaritima(pBarco->prov.uIDProvincia);
+    return uIDPuerto != 0 ? m_Servicios.pEstado->GetDatosMapa().GetIdxDefPuerto(uIDPuerto) : 0;
+}

@@ -1,0 +1,17 @@
+// CProvinciaMaritima: a sea province: every group in it is neutral to the others, and its colours are those
+// of the free-sea definition.
+#pragma once
+
+#include "campaign/world/Provincia.h"
+
+class CProvinciaMaritima : public CProvincia
+{
+public:
+    uint32_t GetTipoProvincia() const override { return 1; }
+    uint32_t ClasificarAgrupacion(uint32_t /*uIDAgrupacion*/) const override { return CAT_NEUTRALES; }
+    /// A recorded encounter first; else the first two fleets of warring owners in arrival order.
+    bool RellenarConflicto(TInfoConflicto& conflicto, uint32_t uIDJugadorPreferido) const override;
+
+protected:
+    uint32_t GetIdxDefPaisColores() const override;
+};

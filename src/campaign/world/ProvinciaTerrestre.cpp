@@ -1,0 +1,278 @@
+// CProvinciaTerrestre: buildings, classification and the display rules of a land province; the sea
+// province's colours.
+#include "campaign/world/ProvinciaTerrestre.h"
+
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/MapDefs.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/state/records/ConflictRecords.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/ProcMapa.h"
+#include "campaign/world/ProvinciaMaritima.h"
+#include "core/procs/ObjectFactory.h"
+
+const char* CProvinciaTerrestre::ClaveDeTipo(uint32_t uTipo)
+{
+    switch (uTipo)
+    {
+    case 0: return "EDIFICIO_MILITAR";
+    case 1:
+    case 3:
+    case 4: return "EDIFICIO_PUERTO";
+    case 2:
+    case 6: return "EDIFICIO_MAPA_GESTION";
+    case 5: return "EDIFICIO_CAPITAL";
+    default: return nullptr;
+    }
+}
+
+bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
+{
+    if (!CProvincia::Init(uIDProvincia))
+        return false;
+    const sProvincia* pRecord = Record();
+    const CDatosMapaGestion& mapa = Servicios().pEstado->GetDatosMapa();
+    const svcDefConstrucciones* pDefs = Servicios().pDefConstrucciones;
+    bool bOk = true;
+    m_Edificios.reserve(pRecord->setConstrucciones.GetCount());
+    for (uint32_t uIDEdificio : pRecord->setConstrucciones)
+    {
+        const sConstruccion* pConstruccion = mapa.GetConstruccion(uIDEdificio);
+        const uint32_t uTipo = pConstruccion != nullptr && pDefs != nullptr
+                                   ? pDefs->GetTipo(pConstruccion->uIdxIDDefThis)
+                                   : 0xFFFFFFFFu;
+        const char* pClave = ClaveDeTipo(uTipo);
+        if (pClave == nullptr)
+            continue;
+        CEdificio* pEdificio = dynamic_cast<CEdificio*>(CObjectFactory::Create(pClave, GetProc()));
+        if (pEdificio == nullptr || !pEdificio->Init(uIDEdificio, IsVisibleGeo()))
+        {
+            if (pEdificio != nullptr)
+                MatarObjetoMapa(pEdificio);
+            bOk = false;
+            break;
+        }
+        m_Edificios.push_back(pEdificio);
+    }
+    if (!bOk)
+    {
+        for (CEdificio* pEdificio : m_Edificios)
+            MatarObjetoMapa(pEdificio);
+        m_Edificios.clear();
+        Stop();
+    }
+    return bOk;
+}
+
+void CProvinciaTerrestre::Stop()
+{
+    if (IsInit())
+        m_Edificios.clear();
+    CProvincia::Stop();
+}
+
+uint32_t CProvinciaTerrestre::ClasificarAgrupacion(uint32_t uIDAgrupacion) const
+{
+    const uint32_t uDueno = GetIDJugadorDeAgrupacion(uIDAgrupacion);
+    const uint32_t uTitular = GetIDJugadorImperio();
+    if (uDueno == uTitular)
+        return CAT_PROPIOS;
+    const svcGestorRelaciones* pRelaciones = Servicios().pRelaciones;
+    if (pRelaciones != nullptr && pRelaciones->IsProteccionMutua(uDueno, uTitular))
+        return CAT_ALIADOS;
+    if (pRelaciones != nullptr && pRelaciones->TienePermisoPaso(uDueno, uTitular))
+        return CAT_PERMISO_PASO;
+    return CAT_ENEMIGOS;
+}
+
+void CProvinciaTerrestre::ReclasificarAgrupacionesDe(uint32_t uIDJugador)
+{
+    CKeyedPoolList mover(true);
+    for (uint32_t uCategoria : {CAT_ALIADOS, CAT_PERMISO_PASO, CAT_ENEMIGOS})
+    {
+        CKeyedPoolList set(true);
+        GetAgrupacionesCategoria(uCategoria, set);
+        for (const CKeyedPoolList::SNode* p = set.GetFirst(); p != nullptr; p = p->m_pNext)
+            if (GetIDJugadorDeAgrupacion(p->m_data) == uIDJugador)
+                mover.Insert(p->m_data);
+    }
+    for (const CKeyedPoolList::SNode* p = mover.GetFirst(); p != nullptr; p = p->m_pNext)
+    {
+        RemoveAgrupacion(p->m_data);
+        AddAgrupacion(p->m_data);
+    }
+}
+
+bool CProvinciaTerrestre::IsInvadida() const
+{
+    const sProvincia* p = Record();
+    if (p == nullptr)
+        return false;
+    return Servicios().pEstado->GetDatosMapa().GetProvInvadida(p->uIDActPais, p->uIDThis) != nullptr;
+}
+
+void CProvinciaTerrestre::ActualizarEdificios(uint32_t uModo)
+{
+    const bool bGeo = IsVisibleGeo();
+    const bool bVisible = bGeo || IsVisibleMilitar();
+    for (CEdificio* pEdificio : m_Edificios)
+    {
+        const uint32_t uTipo = pEdificio->GetTipo();
+        const bool bTipo = (uModo == 0 && (uTipo == 5 || uTipo == 0 || uTipo == 2)) ||
+                           (uModo == 1 && (uTipo == 5 || uTipo == 6)) || (uModo == 2 && uTipo == 5);
+        if (bTipo || uTipo == 1 || uTipo == 3 || uTipo == 4)
+            pEdificio->SetVisible(bVisible && bTipo);
+        else
+            pEdificio->SetVisible(false);
+    }
+    const bool bHayPuerto = GetEdificioDeTipo(3) != nullptr;
+    const bool bHayComercial = GetEdificioDeTipo(4) != nullptr;
+    if (CEdificio* p3 = GetEdificioDeTipo(3))
+        p3->SetVisible(uModo == 0 && bGeo);
+    if (CEdificio* p4 = GetEdificioDeTipo(4))
+        p4->SetVisible(uModo == 1 && bGeo);
+    if (CEdificio* p1 = GetEdificioDeTipo(1))
+    {
+        bool bVer = bGeo;
+        if (uModo == 0)
+            bVer = !bHayPuerto || !bGeo;
+        else if (uModo == 1)
+            bVer = !bGeo || !bHayComercial;
+        p1->SetVisible(bVer);
+    }
+}
+
+const CEdificio* CProvinciaTerrestre::GetEdificio(uint32_t uIDEdificio) const
+{
+    for (const CEdificio* pEdificio : m_Edificios)
+        if (pEdificio->GetID() == uIDEdificio)
+            return pEdificio;
+    return nullptr;
+}
+
+CEdificio* CProvinciaTerrestre::GetEdificioDeTipo(uint32_t uTipo) const
+{
+    for (CEdificio* pEdificio : m_Edificios)
+        if (pEdificio->GetTipo() == uTipo)
+            return pEdificio;
+    return nullptr;
+}
+
+uint32_t CProvinciaTerrestre::GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const
+{
+    for (const CEdificio* pEdificio : m_Edificios)
+        if (pEdificio->GetTipo() == uTipo && (uIDJugador == 0 || pEdificio->GetIDJugador() == uIDJugador))
+            return pEdificio->GetID();
+    return 0;
+}
+
+uint32_t CProvinciaTerrestre::GetIdxDefPaisColores() const
+{
+    const sProvincia* p = Record();
+    const sPais* pPais = p != nullptr ? Servicios().pEstado->GetDatosMapa().GetPais(p->uIDActPais) : nullptr;
+    return pPais != nullptr ? pPais->uIdxIDDefThis : 0;
+}
+
+uint32_t CProvinciaMaritima::GetIdxDefPaisColores() const
+{
+    return Servicios().pConverter != nullptr
+               ? Servicios().pConverter->GetIdxFromID(StrHandle("PLIBREDUMMY"), DEFCTX_PAISES)
+               : 0;
+}
+
+bool CProvinciaTerrestre::RellenarConflicto(TInfoConflicto& conflicto, uint32_t /*uIDJugadorPreferido*/) const
+{
+    const sProvincia* pRecord = Record();
+    if (pRecord == nullptr)
+        return false;
+    CKeyedPoolList enemigos(true);
+    GetAgrupacionesCategoria(CAT_ENEMIGOS, enemigos);
+    CKeyedPoolList todas(true);
+    uint32_t uAtacante = 0;
+    uint32_t uDefensor = 0;
+    const uint32_t uTitular = GetIDJugador();
+    if (enemigos.GetCount() != 0)
+    {
+        uAtacante = GetIDJugadorDeAgrupacion(GetPrimeraEnOrden(enemigos));
+        CKeyedPoolList aliados(true);
+        GetAgrupacionesCategoria(CAT_ALIADOS, aliados);
+        if (uTitular != 0 && (GetNumAgrupacionesCategoria(CAT_PROPIOS, false) != 0 || GetGarrison(true) != 0))
+            uDefensor = uTitular;
+        else if (const uint32_t uAliado = GetPrimeraEnOrden(aliados))
+            uDefensor = GetIDJugadorDeAgrupacion(uAliado);
+        else
+            uDefensor = uTitular;
+        GetTodasAgrupaciones(todas);
+    }
+    else
+    {
+        CKeyedPoolList invitados(true);
+        GetAgrupacionesCategoria(CAT_PERMISO_PASO, invitados);
+        GetAgrupacionesCategoria(CAT_ALIADOS, invitados);
+        for (uint32_t uID : pRecord->efectivoMilitar.listOrdenAgrupaciones)
+        {
+            if (!invitados.Contains(uID))
+                continue;
+            const uint32_t uDueno = GetIDJugadorDeAgrupacion(uID);
+            for (const CKeyedPoolList::SNode* p = invitados.GetFirst(); p != nullptr && uDefensor == 0; p = p->m_pNext)
+                if (p->m_data != uID && IsEnGuerra(uDueno, GetIDJugadorDeAgrupacion(p->m_data)))
+                    uDefensor = uDueno;
+            if (uDefensor != 0)
+                break;
+        }
+        for (uint32_t uID : pRecord->efectivoMilitar.listOrdenAgrupaciones)
+            if (uDefensor != 0 && invitados.Contains(uID) && IsEnGuerra(GetIDJugadorDeAgrupacion(uID), uDefensor))
+            {
+                uAtacante = GetIDJugadorDeAgrupacion(uID);
+                break;
+            }
+    }
+    if (uAtacante == 0 || uDefensor == 0)
+        return false;
+    conflicto.uIDJugAtacante = uAtacante;
+    conflicto.uIDJugDefensor = uDefensor;
+    RellenarBandos(conflicto, todas, true);
+    return true;
+}
+
+bool CProvinciaMaritima::RellenarConflicto(TInfoConflicto& conflicto, uint32_t uIDJugadorPreferido) const
+{
+    const sProvincia* pRecord = Record();
+    if (pRecord == nullptr)
+        return false;
+    uint32_t uAtacante = 0;
+    uint32_t uDefensor = 0;
+    if (const TInfoEncuentroFlotas* pEncuentro = Servicios().pEstado->GetDatosMapa().GetEncuentroEnProvincia(GetID()))
+    {
+        uAtacante = GetIDJugadorDeAgrupacion(pEncuentro->uIDFlota1);
+        uDefensor = GetIDJugadorDeAgrupacion(pEncuentro->uIDFlota2);
+    }
+    else
+    {
+        for (uint32_t uFlota : pRecord->efectivoMilitar.listOrdenAgrupaciones)
+        {
+            const uint32_t uA = GetIDJugadorDeAgrupacion(uFlota);
+            for (uint32_t uOtra : pRecord->efectivoMilitar.setAgrupaciones)
+            {
+                const uint32_t uB = GetIDJugadorDeAgrupacion(uOtra);
+                if (uOtra == uFlota || !IsEnGuerra(uA, uB))
+                    continue;
+                uAtacante = uA == uIDJugadorPreferido ? uA : uB;
+                uDefensor = uA == uIDJugadorPreferido ? uB : uA;
+                break;
+            }
+            if (uAtacante != 0)
+                break;
+        }
+    }
+    if (uAtacante == 0 || uDefensor == 0)
+        return false;
+    CKeyedPoolList todas(true);
+    GetTodasAgrupaciones(todas);
+    conflicto.uIDJugAtacante = uAtacante;
+    conflicto.uIDJugDefensor = uDefensor;
+    RellenarBandos(conflicto, todas, false);
+    return true;
+}

@@ -1,0 +1,471 @@
+// The campaign map's live objects over the sample campaign, drawn through the fake engine: the map service
+// building sea then land provinces with their capitals and buildings, failures that leave nothing behind,
+// buildings by kind, levels after conquest, group categories, colours and alpha, and the trade fleets.
+#include "app/plugins/Plugins.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/state/records/ConflictRecords.h"
+#include "campaign/world/Capital.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/FlotaComercial.h"
+#include "campaign/world/ObjetosMapa.h"
+#include "campaign/world/ProcMapa.h"
+#include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/ProvinciaMaritima.h"
+#include "campaign/world/ProvinciaTerrestre.h"
+#include "support/CampaignWorldStage.h"
+#include "support/FakeCampaignEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+
+namespace
+{
+/// Groups owned as set; relations as set, by ordered pair.
+class CMapaMilitar final : public svcGestorMilitar
+{
+public:
+    uint32_t GetIDJugadorDeAgrupacion(uint32_t /*uTipo*/, uint32_t uID) const override
+    {
+        const auto it = m_Duenos.find(uID);
+        return it != m_Duenos.end() ? it->second : 0;
+    }
+    std::map<uint32_t, uint32_t> m_Duenos;
+};
+
+class CMapaRelaciones final : public svcGestorRelaciones
+{
+public:
+    bool IsProteccionMutua(uint32_t a, uint32_t b) const override { return m_Mutua.count({a, b}) != 0; }
+    bool TienePermisoPaso(uint32_t a, uint32_t b) const override { return m_Paso.count({a, b}) != 0; }
+    bool IsEnGuerra(uint32_t a, uint32_t b) const override
+    {
+        return m_Guerra.count({a, b}) != 0 || m_Guerra.count({b, a}) != 0;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_Guerra;
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_Mutua;
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_Paso;
+};
+
+class MapaProvinciasTest : public CCampaignWorldStage
+{
+protected:
+    void SetUp() override
+    {
+        Plugins().pCampaignEngine = &m_Engine;
+        RegisterCampaignMapCreators();
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        Servicio<svcDefCapitales>(&defs.GetDefCapitales());
+        Servicio<svcDefConstrucciones>(&defs.GetDefConstrucciones());
+        Servicio<svcDefLocalizadorConstrucciones>(&defs.GetDefLocalizadorConstrucciones());
+        Servicio<svcDefBarcos>(&defs.GetDefBarcos());
+        Servicio<svcPosicionesMapa>(&m_Posiciones);
+        Servicio<svcMapaGestion>(&m_Servicio);
+        svcMapaGestion::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pPosiciones = &m_Posiciones;
+        servicios.pDefProvincias = &defs.GetDefProvincias();
+        servicios.pDefPaises = &defs.GetDefPaises();
+        servicios.pDefPuertos = &defs.GetDefPuertos();
+        servicios.pEngine = &m_Engine;
+        m_Servicio.SetServicios(servicios);
+        m_uFrancia = Jugador("JUG_FRANCIA");
+        m_uAustria = Jugador("JUG_AUSTRIA");
+    }
+    void TearDown() override
+    {
+        // The provinces and what hangs from them go while the fake engine still stands.
+        m_Servicio.DestruirProvincias();
+        m_Servicio.Liberar();
+        m_pTree->UpdateAll();
+        Plugins().pCampaignEngine = nullptr;
+    }
+    template <class T> void Servicio(const T* pServicio)
+    {
+        m_pTree->AddServiceTo<T>(m_pRaiz, const_cast<T*>(pServicio));
+    }
+    bool Init() { return m_Servicio.Init(m_pRaiz, nullptr, nullptr, nullptr, nullptr); }
+    uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
+    {
+        return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,
+                                                          Provincia(pszProvincia));
+    }
+    CProvinciaTerrestre* Terrestre(const char* pszProvincia)
+    {
+        return dynamic_cast<CProvinciaTerrestre*>(m_Servicio.BuscarProvincia(Provincia(pszProvincia)));
+    }
+
+    CFakeCampaignEngine m_Engine;
+    svcPosicionesMapa m_Posiciones;
+    svcMapaGestion m_Servicio;
+    uint32_t m_uFrancia = 0;
+    uint32_t m_uAustria = 0;
+};
+
+TEST_F(MapaProvinciasTest, TheServiceBuildsSeaProvincesFirstWithTheirFiguresCapitalsAndTheMapObjects)
+{
+    ASSERT_TRUE(Init());
+    const auto& provincias = m_Servicio.GetProvincias();
+    ASSERT_EQ(provincias.size(), m_Sample.m_Defs.GetDefProvincias().GetDefs().size());
+    const uint32_t uMar = m_Servicio.GetNumProvinciasDeTipo(1);
+    ASSERT_GT(uMar, 0u);
+    for (size_t i = 0; i < provincias.size(); ++i)
+        EXPECT_EQ(provincias[i]->GetTipoProvincia(), i < uMar ? 1u : 0u) << i;
+    EXPECT_NE(dynamic_cast<CProvinciaMaritima*>(m_Servicio.BuscarProvincia(Provincia("MAR_BALTICO"))), nullptr);
+
+    // Every province figure hangs from the fog, and is picked as land (0) or sea (1) under its identifier.
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(22).size(), provincias.size());
+    EXPECT_EQ(m_Engine.m_EnNiebla.size(), provincias.size());
+    ASSERT_NE(m_Engine.Volumen(1, Provincia("MAR_BALTICO")), nullptr);
+    ASSERT_NE(m_Engine.Volumen(0, Provincia("BOHEMIA")), nullptr);
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(0).size(), 2u);
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(26).size(), 1u);
+    EXPECT_EQ(m_Engine.m_Calls.front(), "SetDistanciasEntorno 225 100000");
+    // Every province's grid is known to the placement service.
+    EXPECT_GE(Terrestre("BOHEMIA")->GetFilaRejilla(), 0);
+
+    // Capitals: one picked as kind 4, in the grid at radius 130; one without a model has no figure.
+    const CCapital* pViena = Terrestre("BAJA_AUSTRIA")->GetCapitalObjeto();
+    ASSERT_NE(pViena, nullptr);
+    EXPECT_TRUE(pViena->GetFigura().Existe());
+    EXPECT_TRUE(pViena->EsCapitalPrincipal());
+    EXPECT_TRUE(Terrestre("BAJA_AUSTRIA")->HasCapital());
+    EXPECT_TRUE(m_Posiciones.EstaColocado(pViena));
+    const uint32_t uViena = m_Estado.GetDatosMapa().GetProvincia(Provincia("BAJA_AUSTRIA"))->uIDCapital;
+    EXPECT_NE(m_Engine.Volumen(4, uViena), nullptr);
+    const CCapital* pDresde = Terrestre("MISNIA")->GetCapitalObjeto();
+    ASSERT_NE(pDresde, nullptr);
+    EXPECT_TRUE(pDresde->IsInit());
+    EXPECT_TRUE(pDresde->IsVisible());
+    EXPECT_FALSE(pDresde->GetFigura().Existe());
+    EXPECT_FALSE(pDresde->EsCapitalPrincipal());
+    EXPECT_FALSE(Terrestre("MISNIA")->HasCapital());
+    EXPECT_EQ(Terrestre("PROVENZA")->GetCapitalObjeto(), nullptr);
+}
+
+TEST_F(MapaProvinciasTest, AFailedLoadLeavesTheServiceHoldingNothing)
+{
+    for (const char* pszModelo : {svcMapaGestion::kDecoracion1, "Game/GameModes/Gestion/Models3D/Capital.V3D"})
+    {
+        m_Engine.m_FallosCarga = {{pszModelo, true}};
+        EXPECT_FALSE(Init()) << pszModelo;
+        EXPECT_TRUE(m_Servicio.GetProvincias().empty());
+        EXPECT_FALSE(m_Servicio.IsInit());
+        m_pTree->UpdateAll();
+        // Only what the failed attempt left in the scene: nothing but released figures.
+        EXPECT_TRUE(m_Engine.ObjetosDeTipo(25).empty()) << pszModelo;
+        EXPECT_TRUE(m_Engine.ObjetosDeTipo(0).empty()) << pszModelo;
+    }
+    m_Engine.m_FallosCarga.clear();
+    EXPECT_TRUE(Init());
+}
+
+TEST_F(MapaProvinciasTest, BuildingsTakeTheirClassModelVariantAndPickKindFromTheirKind)
+{
+    struct SCaso
+    {
+        const char* pszDef;
+        uint32_t uVariante;
+        uint32_t uVolumen;
+    };
+    const SCaso casos[] = {{"CUARTEL_BASICO", 2, 8}, {"PALACIO_GOBIERNO", 1, 9}, {"EMBARCADERO", 3, 5}};
+    std::map<uint32_t, SCaso> porID;
+    for (const SCaso& caso : casos)
+        porID[Edificio(caso.pszDef, m_uAustria, "BAJA_AUSTRIA")] = caso;
+    ASSERT_TRUE(Init());
+    CProvinciaTerrestre* pProvincia = Terrestre("BAJA_AUSTRIA");
+    for (const auto& [uID, caso] : porID)
+    {
+        const CEdificio* pEdificio = pProvincia->GetEdificio(uID);
+        ASSERT_NE(pEdificio, nullptr) << caso.pszDef;
+        const CFakeCampaignEngine::SVolumen* pVolumen = m_Engine.Volumen(caso.uVolumen, uID);
+        ASSERT_NE(pVolumen, nullptr) << caso.pszDef;
+        EXPECT_EQ(m_Engine.Objeto(pVolumen->uObjeto)->uVariante, caso.uVariante) << caso.pszDef;
+        EXPECT_TRUE(m_Posiciones.EstaColocado(pEdificio)) << caso.pszDef;
+    }
+    EXPECT_NE(dynamic_cast<const CEdificioMilitar*>(pProvincia->GetEdificioDeTipo(0)), nullptr);
+    EXPECT_NE(dynamic_cast<const CEdificioCapital*>(pProvincia->GetEdificioDeTipo(5)), nullptr);
+    EXPECT_NE(dynamic_cast<const CEdificioPuerto*>(pProvincia->GetEdificioDeTipo(1)), nullptr);
+    EXPECT_EQ(pProvincia->GetIDEdificioDeTipo(0, m_uFrancia), 0u);
+    EXPECT_NE(pProvincia->GetIDEdificioDeTipo(0, m_uAustria), 0u);
+}
+
+TEST_F(MapaProvinciasTest, BuildingsWithoutAFigure)
+{
+    // A trade delegation shows only to the local human player; an unusable or besieged building starts
+    // without a figure and builds it when it becomes usable.
+    const uint32_t uDelegacion = Edificio("DELEGACION_COMERCIAL", m_uAustria, "BAJA_AUSTRIA");
+    const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "BOHEMIA");
+    m_Estado.GetDatosMapa().GetConstruccion(uCuartel)->bUsable = false;
+    ASSERT_TRUE(Init());
+    const CEdificio* pDelegacion = Terrestre("BAJA_AUSTRIA")->GetEdificio(uDelegacion);
+    ASSERT_NE(pDelegacion, nullptr);
+    EXPECT_FALSE(pDelegacion->GetFigura().Existe());
+    auto* pCuartel = const_cast<CEdificio*>(Terrestre("BOHEMIA")->GetEdificio(uCuartel));
+    ASSERT_NE(pCuartel, nullptr);
+    EXPECT_TRUE(pCuartel->IsInit());
+    EXPECT_FALSE(pCuartel->GetFigura().Existe());
+    pCuartel->SetUsable(true);
+    EXPECT_TRUE(pCuartel->GetFigura().Existe());
+    pCuartel->Destruir(0);
+    EXPECT_FALSE(pCuartel->GetFigura().Existe());
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetConstruccion(uCuartel), nullptr);
+    pCuartel->Destruir(0);
+    EXPECT_TRUE(pCuartel->IsDestruido());
+}
+
+TEST_F(MapaProvinciasTest, AConqueredBuildingDropsToTheLevelItsNewOwnerHasResearched)
+{
+    const uint32_t uCuartel = Edificio("CUARTEL_AVANZADO", m_uAustria, "BOHEMIA");
+    m_Estado.GetDatosMapa().CambiarDefConstruccion(uCuartel, Idx("CUARTEL_ELITE", DEFCTX_CONSTRUCCIONES));
+    NuevoJugador(m_uFrancia);
+    ASSERT_TRUE(Init());
+    auto* pCuartel = const_cast<CEdificio*>(Terrestre("BOHEMIA")->GetEdificio(uCuartel));
+    ASSERT_NE(pCuartel, nullptr);
+    pCuartel->SetPropietario(m_uFrancia);
+    EXPECT_EQ(pCuartel->GetIDJugador(), m_uFrancia);
+    EXPECT_EQ(pCuartel->GetIdxIDDef(), Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES));
+}
+
+TEST_F(MapaProvinciasTest, TheGarrisonIsEveryLooseBattalionWhoeverOwnsIt)
+{
+    const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "BOHEMIA");
+    ASSERT_TRUE(Init());
+    const auto* pCuartel = dynamic_cast<const CEdificioMilitar*>(Terrestre("BOHEMIA")->GetEdificio(uCuartel));
+    ASSERT_NE(pCuartel, nullptr);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), Provincia("BOHEMIA"), m_uFrancia);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
+    EXPECT_EQ(Terrestre("BOHEMIA")->GetGarrison(true), 3u);
+    // Command units are not counted unless all are asked for.
+    EXPECT_EQ(Terrestre("BOHEMIA")->GetGarrison(false), 2u);
+    // The stage's rules give no barracks capacity, so the barracks is full.
+    EXPECT_EQ(pCuartel->GetPlazasLibres(), 0u);
+}
+
+TEST_F(MapaProvinciasTest, GroupsAreSortedByTheirOwnersRelationToTheHolder)
+{
+    CMapaMilitar militar;
+    CMapaRelaciones relaciones;
+    const uint32_t uPrusia = Jugador("JUG_PRUSIA");
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
+    militar.m_Duenos = {{1, m_uAustria}, {2, uPrusia}, {3, uRusia}, {4, m_uFrancia}};
+    relaciones.m_Mutua[{uPrusia, m_uAustria}] = true;
+    relaciones.m_Paso[{uRusia, m_uAustria}] = true;
+    CProvinciaTerrestre tierra;
+    CProvinciaMaritima mar;
+    CProvincia::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pGestorMilitar = &militar;
+    servicios.pRelaciones = &relaciones;
+    tierra.SetServicios(servicios);
+    mar.SetServicios(servicios);
+    for (uint32_t uGrupo = 1; uGrupo <= 4; ++uGrupo)
+        m_Estado.GetDatosMapa().GetProvincia(Provincia("BOHEMIA"))->efectivoMilitar.setAgrupaciones.Insert(uGrupo);
+    ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA")));
+    ASSERT_TRUE(mar.Init(Provincia("MAR_BALTICO")));
+    ASSERT_EQ(tierra.GetIDJugadorImperio(), m_uAustria);
+    for (uint32_t uCategoria = 0; uCategoria < 4; ++uCategoria)
+        EXPECT_EQ(tierra.GetNumAgrupacionesCategoria(uCategoria, false), 1u) << uCategoria;
+    EXPECT_EQ(tierra.ClasificarAgrupacion(1), CProvincia::CAT_PROPIOS);
+    EXPECT_EQ(tierra.ClasificarAgrupacion(2), CProvincia::CAT_ALIADOS);
+    EXPECT_EQ(tierra.ClasificarAgrupacion(3), CProvincia::CAT_PERMISO_PASO);
+    EXPECT_EQ(tierra.ClasificarAgrupacion(4), CProvincia::CAT_ENEMIGOS);
+    EXPECT_EQ(mar.ClasificarAgrupacion(1), CProvincia::CAT_NEUTRALES);
+    EXPECT_EQ(tierra.GetNumAgrupacionesCategoria(6, false), 0u);
+
+    // Prussia loses its pact: its group moves to the enemies, nobody else's does.
+    relaciones.m_Mutua.clear();
+    tierra.ReclasificarAgrupacionesDe(uPrusia);
+    EXPECT_EQ(tierra.GetNumAgrupacionesCategoria(CProvincia::CAT_ALIADOS, false), 0u);
+    EXPECT_EQ(tierra.GetNumAgrupacionesCategoria(CProvincia::CAT_ENEMIGOS, false), 2u);
+    EXPECT_EQ(tierra.GetNumAgrupacionesCategoria(CProvincia::CAT_PERMISO_PASO, false), 1u);
+    tierra.RemoveAgrupacion(2);
+    EXPECT_FALSE(tierra.HayAgrupacion(2));
+    EXPECT_TRUE(tierra.HayAgrupacion(4));
+    // Without groups of its own, the holder's forces are its garrison alone.
+    EXPECT_FALSE(tierra.TieneFuerzasPropias());
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
+    EXPECT_TRUE(tierra.TieneFuerzasPropias());
+}
+
+TEST_F(MapaProvinciasTest, ConflictsAreQueuedForTheirPlayersAndANavalEncounterIsDroppedFirst)
+{
+    CMapaMilitar militar;
+    CMapaRelaciones relaciones;
+    Servicio<svcGestorMilitar>(&militar);
+    Servicio<svcGestorRelaciones>(&relaciones);
+    const uint32_t uPrusia = Jugador("JUG_PRUSIA");
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
+    militar.m_Duenos = {{1, m_uAustria}, {2, m_uFrancia}, {3, m_uFrancia}, {7, uPrusia}, {8, uRusia}};
+    relaciones.m_Guerra[{uPrusia, uRusia}] = true;
+    sProvincia& bohemia = Prov("BOHEMIA");
+    for (uint32_t uGrupo : {3u, 1u, 2u})
+    {
+        bohemia.efectivoMilitar.setAgrupaciones.Insert(uGrupo);
+        bohemia.efectivoMilitar.listOrdenAgrupaciones.push_back(uGrupo);
+    }
+    sProvincia& baltico = Prov("MAR_BALTICO");
+    for (uint32_t uGrupo : {7u, 8u})
+    {
+        baltico.efectivoMilitar.setAgrupaciones.Insert(uGrupo);
+        baltico.efectivoMilitar.listOrdenAgrupaciones.push_back(uGrupo);
+    }
+    m_Estado.GetDatosMapa().AddEncuentroFlotas(8, 7, Provincia("MAR_BALTICO"));
+    ASSERT_TRUE(Init());
+
+    // On land the first enemy to arrive attacks and the holder, with its own army there, defends.
+    TInfoConflicto tierra;
+    ASSERT_TRUE(Terrestre("BOHEMIA")->RellenarConflicto(tierra, 0));
+    EXPECT_EQ(tierra.uIDJugAtacante, m_uFrancia);
+    EXPECT_EQ(tierra.uIDJugDefensor, m_uAustria);
+    EXPECT_EQ(tierra.setAgrupAtacantes.GetCount(), 2u);
+    EXPECT_TRUE(tierra.setAgrupDefensoras.Contains(1));
+    EXPECT_EQ(tierra.ubicacion, TInfoConflicto::kTierra);
+    TInfoConflicto nada;
+    EXPECT_FALSE(Terrestre("PROVENZA")->RellenarConflicto(nada, 0));
+
+    // A player's turn end queues only the conflicts it is in.
+    m_Servicio.OnFinTurnoJugador(m_uFrancia);
+    ASSERT_EQ(m_Estado.GetNumConflictos(), 1u);
+    EXPECT_NE(m_Estado.GetDatosMapa().GetEncuentroEnProvincia(Provincia("MAR_BALTICO")), nullptr);
+    // At sea the recorded encounter names the sides, and goes once the conflict is queued.
+    m_Servicio.OnFinTurnoJugador(uPrusia);
+    ASSERT_EQ(m_Estado.GetNumConflictos(), 2u);
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetEncuentroEnProvincia(Provincia("MAR_BALTICO")), nullptr);
+    TInfoConflicto primero;
+    TInfoConflicto segundo;
+    m_Estado.PopConflicto(primero);
+    m_Estado.PopConflicto(segundo);
+    const TInfoConflicto& naval = primero.ubicacion == TInfoConflicto::kMar ? primero : segundo;
+    EXPECT_EQ(naval.ubicacion, TInfoConflicto::kMar);
+    EXPECT_EQ(naval.uIDJugAtacante, uRusia);
+    EXPECT_EQ(naval.uIDJugDefensor, uPrusia);
+    // Without the encounter, the preferred player of a warring pair attacks.
+    TInfoConflicto preferido;
+    ASSERT_TRUE(m_Servicio.BuscarProvincia(Provincia("MAR_BALTICO"))->RellenarConflicto(preferido, uPrusia));
+    EXPECT_EQ(preferido.uIDJugAtacante, uPrusia);
+    EXPECT_EQ(preferido.setAgrupAtacantes.GetCount(), 1u);
+    EXPECT_EQ(preferido.setAgrupDefensoras.GetCount(), 1u);
+}
+
+TEST_F(MapaProvinciasTest, ColoursAndAlphaFollowVisibilityInvasionAndMode)
+{
+    ASSERT_TRUE(Init());
+    CProvinciaTerrestre* pProvincia = Terrestre("BOHEMIA");
+    const CFakeCampaignEngine::SObjeto* pFigura = m_Engine.Objeto(pProvincia->GetFigura().uObjeto);
+    ASSERT_NE(pFigura, nullptr);
+    // Not seen by anyone: the neutral colour whatever mode is asked.
+    pProvincia->SetModoColor(0);
+    EXPECT_EQ(pProvincia->GetModoColor(), 3u);
+    EXPECT_EQ(pFigura->uMaterial, 1u);
+    EXPECT_FLOAT_EQ(pProvincia->GetAlpha(), 1.0f);
+
+    pProvincia->SetVisibilidadGeo(true);
+    EXPECT_EQ(pProvincia->GetModoColor(), 0u);
+    const sDefPais* pAustria = m_Sample.m_Defs.GetDefPaises().GetDef(Idx("AUSTRIA", DEFCTX_PAISES));
+    ASSERT_NE(pAustria, nullptr);
+    EXPECT_FLOAT_EQ(pFigura->color[0], static_cast<float>((pAustria->clrNormal.color >> 16) & 0xFF) / 255.0f);
+    EXPECT_EQ(pFigura->uMaterial, pAustria->clrNormal.material <= 2 ? pAustria->clrNormal.material + 8
+                                                                     : pAustria->clrNormal.material);
+
+    // A visible province of a country being annexed is drawn at 0.7.
+    m_Estado.GetDatosMapa().GetPais(Pais("AUSTRIA"))->state.state = 2;
+    EXPECT_FLOAT_EQ(pProvincia->GetAlpha(), 0.7f);
+    pProvincia->SetModoColor(0);
+    EXPECT_FLOAT_EQ(pFigura->color[0],
+                    static_cast<float>((pAustria->clrNormal.color >> 16) & 0xFF) / 255.0f * 0.7f);
+    pProvincia->SetVisibilidadGeo(false);
+    EXPECT_FLOAT_EQ(pProvincia->GetAlpha(), 1.0f);
+
+    // Selection keeps its tint across a change of mode.
+    pProvincia->SetVisibilidadGeo(true);
+    pProvincia->Seleccionar();
+    pProvincia->SetModoColor(1);
+    EXPECT_TRUE(pProvincia->IsSeleccionada());
+    EXPECT_EQ(pProvincia->GetModoColor(), 1u);
+    EXPECT_FLOAT_EQ(pFigura->color[2],
+                    static_cast<float>(pAustria->clrSeleccionado.color & 0xFF) / 255.0f * 0.7f);
+}
+
+TEST_F(MapaProvinciasTest, BuildingsShowByMapModeAndTheLocalPlayersView)
+{
+    const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "INGLATERRA");
+    const uint32_t uEmbarcadero = Edificio("EMBARCADERO", m_uAustria, "INGLATERRA");
+    const uint32_t uPuerto = Edificio("PUERTO_COMERCIAL", m_uAustria, "INGLATERRA");
+    ASSERT_TRUE(Init());
+    CProvinciaTerrestre* pProvincia = Terrestre("INGLATERRA");
+    auto visible = [&](uint32_t uID)
+    { return m_Engine.Objeto(pProvincia->GetEdificio(uID)->GetFigura().uObjeto)->bVisible; };
+    pProvincia->SetVisibilidadGeo(true);
+    pProvincia->ActualizarEdificios(0);
+    EXPECT_TRUE(visible(uCuartel));
+    EXPECT_TRUE(visible(uPuerto));
+    EXPECT_FALSE(visible(uEmbarcadero)); // the port stands on its landing stage
+    pProvincia->ActualizarEdificios(1);
+    EXPECT_FALSE(visible(uCuartel));
+    EXPECT_FALSE(visible(uPuerto));
+    EXPECT_TRUE(visible(uEmbarcadero));
+    pProvincia->SetVisibilidadGeo(false);
+    pProvincia->ActualizarEdificios(0);
+    EXPECT_FALSE(visible(uCuartel));
+    EXPECT_FALSE(visible(uPuerto));
+    EXPECT_TRUE(visible(uEmbarcadero));
+}
+
+TEST_F(MapaProvinciasTest, ServiceQueriesModeAndCamera)
+{
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(m_Servicio.GetModoColorProvincia(12345), 4u);
+    EXPECT_EQ(m_Servicio.GetUbicacionProvincia(Provincia("MAR_BALTICO")), 1u);
+    EXPECT_EQ(m_Servicio.GetIdxIDDefPais(Pais("AUSTRIA")), Idx("AUSTRIA", DEFCTX_PAISES));
+    EXPECT_EQ(m_Servicio.GetProvincia(Provincia("BOHEMIA")), Terrestre("BOHEMIA"));
+    EXPECT_EQ(m_Servicio.GetMapMode(), -1);
+    m_Servicio.SetMapMode(1);
+    EXPECT_EQ(m_Servicio.GetMapMode(), 1);
+
+    TVector3 vMin{};
+    TVector3 vMax{};
+    ASSERT_TRUE(m_Servicio.GetLimitesMapa(vMin, vMax));
+    // The fake's boxes are 1000 wide, centred at 500.
+    EXPECT_FLOAT_EQ(vMin.x, 0.0f);
+    EXPECT_FLOAT_EQ(vMax.x, 1000.0f);
+    EXPECT_FLOAT_EQ(vMin.z, 500.0f - 500.0f - 3500.0f);
+    EXPECT_FLOAT_EQ(vMax.z, 500.0f + 500.0f - 1000.0f);
+    m_Servicio.CentrarCamaraEnProvincia(Provincia("BOHEMIA"), true);
+    m_Servicio.CentrarCamaraEnProvincia(Provincia("BOHEMIA"), false);
+    EXPECT_EQ(m_Engine.m_Calls[m_Engine.m_Calls.size() - 2], "ViajarCamara 500 500 500");
+    EXPECT_EQ(m_Engine.m_Calls.back(), "CentrarCamara 500 500");
+    EXPECT_EQ(svcMapaGestion::GetTipoFlotaBatalla(2), 0u);
+    EXPECT_EQ(svcMapaGestion::GetTipoFlotaBatalla(3), 1u);
+    EXPECT_EQ(svcMapaGestion::GetTipoFlotaBatalla(7), 2u);
+}
+
+TEST_F(MapaProvinciasTest, ATradeFleetReturnsToWhereItWasLastSent)
+{
+    ASSERT_TRUE(Init());
+    const uint32_t uBarco = m_Estado.AddBarcoComercial(m_uAustria, m_Sample.Barco("MERCANTE", "AUSTRIA"),
+                                                       Provincia("MAR_BALTICO"));
+    ASSERT_NE(uBarco, 0u);
+    m_Estado.GetBarcoComercial(uBarco)->tipo = 6;
+    auto* pFlota = new CProcMapa<CFlotaComercial>(m_pRaiz);
+    ASSERT_TRUE(pFlota->Init(uBarco));
+    EXPECT_EQ(pFlota->GetIndiceTipo(), 2u);
+    EXPECT_FLOAT_EQ(pFlota->GetRadio(), 70.0f);
+    EXPECT_NE(m_Engine.Volumen(3, uBarco), nullptr);
+    EXPECT_FALSE(m_Engine.Objeto(pFlota->GetFigura().uObjeto)->bVisible);
+
+    const TVector3 destino{120.0f, 0.0f, 340.0f};
+    pFlota->MoverAProvincia(Provincia("MAR_DEL_NORTE"), destino);
+    EXPECT_TRUE(m_Servicio.BuscarProvincia(Provincia("MAR_DEL_NORTE"))->GetBarcosComerciales().Contains(uBarco));
+    pFlota->SetPosicion(TVector3{1.0f, 0.0f, 2.0f});
+    pFlota->RestaurarPosicion();
+    EXPECT_FLOAT_EQ(pFlota->GetPosicionFigura().x, 120.0f);
+    EXPECT_FLOAT_EQ(m_Estado.GetBarcoComercial(uBarco)->prov.vecPos.z, 340.0f);
+    EXPECT_EQ(m_Estado.GetBarcoComercial(uBarco)->prov.uIDProvincia, Provincia("MAR_DEL_NORTE"));
+    m_Estado.GetBarcoComercial(uBarco)->tipo = 1;
+    EXPECT_EQ(pFlota->GetIndiceTipo(), 3u);
+    pFlota->Kill();
+}
+} // namespace
