@@ -22,4 +22,7 @@ public:
     virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
     /// The reward of the player's first won and active quest grants global influence.
     virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
+
+    /// Activates the quest for the player.
+    virtual void ActivarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/) {}
 };

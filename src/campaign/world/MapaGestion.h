@@ -6,6 +6,7 @@
 #include "campaign/state/Riquezas.h"
 
 #include <cstdint>
+#include <vector>
 
 class CEdificio;
 class CProvincia;
@@ -87,4 +88,38 @@ public:
     virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
     /// The country joins the player's empire by force.
     virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
+
+    // As the rule applier asks and changes them.
+
+    /// The province and the building of that ID, to change; null when none.
+    virtual CProvincia* GetProvincia(uint32_t /*uIDProvincia*/) { return nullptr; }
+    virtual CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) { return nullptr; }
+    /// Recomputes what the local human player sees.
+    virtual void ActualizarVisibilidad() {}
+    /// Adds the IDs of all provinces of that kind (0 land).
+    virtual void GetProvinciasDeTipo(uint32_t /*uTipo*/, CKeyedPoolList& /*provincias*/) const {}
+    /// The empire owner of a trade route's destination.
+    virtual uint32_t GetIDJugadorImperioDestino(uint32_t /*uDestino*/) const { return 0; }
+    /// The player whose home country it is; 0 when none.
+    virtual uint32_t GetIDJugadorPaisInicial(uint32_t /*uIDPais*/) const { return 0; }
+    /// Adds the provinces the player besieges.
+    virtual void GetProvinciasAsediadasPor(uint32_t /*uIDJugador*/, CKeyedPoolList& /*provincias*/) const {}
+    /// Adds the country's initial, or enlarged, provinces.
+    virtual void GetProvinciasIniciales(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasAmpliadas(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    /// The provinces where units leaving the country may be placed, in the service's order.
+    virtual void GetProvinciasReubicacion(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
+                                          std::vector<uint32_t>& /*provincias*/) const
+    {
+    }
+    /// The player's buildings of that kind in those provinces, province by province.
+    virtual void GetEdificiosDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/,
+                                    const std::vector<uint32_t>& /*provincias*/,
+                                    std::vector<uint32_t>& /*edificios*/) const
+    {
+    }
+    /// Every land province refreshes its buildings.
+    virtual void ParaTodasProvinciasTerrestres(int32_t /*iParam*/) {}
+    /// The whole country passes to the player; false when it could not.
+    virtual bool AnexionarPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) { return false; }
 };
