@@ -91,9 +91,16 @@ public:
 
     // As the rule applier asks and changes them.
 
-    /// The province and the building of that ID, to change; null when none.
-    virtual CProvincia* GetProvincia(uint32_t /*uIDProvincia*/) { return nullptr; }
-    virtual CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) { return nullptr; }
+    /// The province and the building of that ID, to change; null when none. Unless a map says otherwise,
+    /// the same objects its questions answer with.
+    virtual CProvincia* GetProvincia(uint32_t uIDProvincia)
+    {
+        return const_cast<CProvincia*>(static_cast<const svcMapaGestion*>(this)->GetProvincia(uIDProvincia));
+    }
+    virtual CEdificio* GetEdificio(uint32_t uIDEdificio)
+    {
+        return const_cast<CEdificio*>(static_cast<const svcMapaGestion*>(this)->GetEdificio(uIDEdificio));
+    }
     /// Recomputes what the local human player sees.
     virtual void ActualizarVisibilidad() {}
     /// Adds the IDs of all provinces of that kind (0 land).
