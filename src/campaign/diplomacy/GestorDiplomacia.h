@@ -14,9 +14,10 @@ public:
     virtual bool IsAliadoEnConflicto(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
     /// How many mutual-protection blocs there are among the players in play.
     virtual uint32_t GetNumBloquesProteccion() const { return 0; }
-    /// A declares war on B, with the declaration's four flags.
-    virtual void DeclararGuerra(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/, uint32_t /*uFlag1*/,
-                                uint32_t /*uFlag2*/, uint32_t /*uFlag3*/, uint32_t /*uFlag4*/)
+
+    /// A declares war on B; the four flags are the service's own.
+    virtual void DeclararGuerra(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/, bool /*b1*/, bool /*b2*/, bool /*b3*/,
+                                bool /*b4*/)
     {
     }
 };

@@ -1,6 +1,8 @@
 // svcGestorHerederos: the heirs and royal marriages of the campaign, as far as the rules use them so far.
 #pragma once
 
+#include "core/strings/StrHandle.h"
+
 #include <cstdint>
 
 class svcGestorHerederos
@@ -16,4 +18,7 @@ public:
     virtual bool EstanCasados(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
     /// The player's current heir is married.
     virtual bool IsHerederoCasado(uint32_t /*uIDJugador*/) const { return false; }
+
+    /// The player reached the level of that identifier.
+    virtual void OnCambioNivel(uint32_t /*uIDJugador*/, const StrHandle& /*hNivel*/) {}
 };

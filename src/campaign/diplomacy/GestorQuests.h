@@ -24,4 +24,7 @@ public:
     virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
     /// A won quest makes the player's research complete at once.
     virtual bool DescubreCienciaInmediata(uint32_t /*uIDJugador*/) const { return false; }
+
+    /// Activates the quest for the player.
+    virtual void ActivarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/) {}
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CKeyedPoolList;
 
@@ -32,4 +33,22 @@ public:
     virtual void GetEnemigos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
     /// Adds the players in mutual protection with the player.
     virtual void GetProtectoresMutuos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
+
+    // Changes, as the rule applier makes them.
+
+    /// Adds the delta to A's hostility towards B, kept within 0..100; a pair without a cell is ignored. The
+    /// kind is the service's own.
+    virtual void CambiarHostilidad(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/, float /*fDelta*/,
+                                   uint32_t /*uTipo*/)
+    {
+    }
+    /// CambiarHostilidad of A towards every listed player that is not eliminated.
+    virtual void CambiarHostilidadLista(uint32_t /*uIDJugador*/, const std::vector<uint32_t>& /*jugadores*/,
+                                        float /*fDelta*/, uint32_t /*uTipo*/)
+    {
+    }
+    /// Resets the cells A to B and B to A.
+    virtual void ResetRelacion(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) {}
+    /// Resets the cells between the player and every other player.
+    virtual void ResetRelacionesJugador(uint32_t /*uIDJugador*/) {}
 };

@@ -67,8 +67,8 @@ public:
     void GetNivelesSiguientes(uint32_t uIDJugador, std::vector<StrHandle>& out) const;
     void GetIndicesNivelesSiguientes(uint32_t uIDJugador, std::vector<uint32_t>& out) const;
     /// The empty name when the index is out of range.
-    StrHandle GetNivelSiguiente(uint32_t uIDJugador, uint32_t uIndice) const;
-    void ElegirNivel(uint32_t uIDJugador, uint32_t uIndice);
+    virtual StrHandle GetNivelSiguiente(uint32_t uIDJugador, uint32_t uIndice) const;
+    virtual void ElegirNivel(uint32_t uIDJugador, uint32_t uIndice);
 
     /// The smallest positive distance to the technology from one the player may research now; -1 when none.
     int32_t GetDistanciaTecnologia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bPorJugador) const;

@@ -22,6 +22,12 @@ struct TRecompensaQuest
         bool bPazObligatoria = false;
     };
     TFlagsAcciones flagsAcciones;
+    /// The production increase granted, as far as the rules read it.
+    struct TIncrementoProduccion
+    {
+        int32_t iSumaSimpatia = 0; ///< friendship given to every other player each turn
+    };
+    TIncrementoProduccion incrementoProduccion;
 };
 
 class CQuest

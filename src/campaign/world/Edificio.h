@@ -60,6 +60,16 @@ public:
     /// and so on, stopping at the first building that no technology unlocks.
     virtual void GetTecnologiasLinea(CKeyedPoolList& set) const;
 
+    // Changes, as the rule applier makes them.
+
+    /// Takes the government building of the owner's current level, or the owner's default one.
+    virtual void ActualizarEdificioGobierno() {}
+    /// A military building, or a port, with a free place.
+    virtual bool HayPlazasLibres() const { return false; }
+    /// Garrisons the battalion in the military building; moors the ship in the port.
+    virtual void AcuartelarBatallon(uint32_t /*uIDBatallon*/) {}
+    virtual void AmarrarBarco(uint32_t /*uIDBarco*/) {}
+
     // The live object.
 
     void Enlazar(CProc* pProc);
@@ -72,7 +82,7 @@ public:
 
     /// Usable and in a province that is not besieged.
     bool EsOperativo() const;
-    void SetUsable(bool bUsable);
+    virtual void SetUsable(bool bUsable);
     void SetVisible(bool bVisible);
     void SetResaltado(bool bResaltado);
     void Seleccionar();
@@ -88,16 +98,16 @@ public:
     virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
 
     /// While a technology permits the level and the owner lacks it, steps down to the previous level.
-    void AjustarNivelATecnologias();
+    virtual void AjustarNivelATecnologias();
     /// Rebuilds the figure (none while unusable).
     bool Reconstruir();
     /// The model for the owner and definition: none for the trade offices of anyone but the local human
     /// player, else the level's model or the nearest previous level's.
     StrHandle GetModelo(uint32_t uIDJugador, uint32_t uIdxDef) const;
 
-    uint32_t GetID() const { return m_uIDConstruccion; }
-    uint32_t GetIDJugador() const;
-    uint32_t GetIDJugadorInicial() const;
+    virtual uint32_t GetID() const { return m_uIDConstruccion; }
+    virtual uint32_t GetIDJugador() const;
+    virtual uint32_t GetIDJugadorInicial() const;
     uint32_t GetIdxIDDefProvincia() const;
     bool IsDestruido() const { return m_bIsDestruido; }
     bool IsInit() const { return m_bInit; }
@@ -131,7 +141,7 @@ class CEdificioMilitar : public CEdificio
 public:
     /// The barracks' capacity minus the garrison; 0 when full.
     uint32_t GetPlazasLibres() const;
-    bool HayPlazasLibres() const { return GetPlazasLibres() != 0; }
+    bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -141,7 +151,7 @@ public:
     bool TieneAmarre() const;
     /// The port's capacity minus the ships moored in its sea province; 0 when full or without moorings.
     uint32_t GetPlazasLibres() const;
-    bool HayPlazasLibres() const { return GetPlazasLibres() != 0; }
+    bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
     /// The first sea province of the province's port; 0 when none.
     uint32_t GetIDProvinciaMaritima() const;
 };

@@ -16,4 +16,9 @@ public:
     virtual uint32_t GetIDFlotaTransporte() const { return 0; }
     /// Adds the IDs of the army's battalions (without its commander).
     virtual void GetBatallones(CKeyedPoolList& /*batallones*/) const {}
+
+    /// The army is aboard the fleet that transports it.
+    virtual bool IsEmbarcado() const { return false; }
+    /// The army stands in a province its owner holds.
+    virtual bool IsEnProvinciaPropia() const { return false; }
 };

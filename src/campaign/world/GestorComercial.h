@@ -5,6 +5,7 @@
 #include "campaign/state/Riquezas.h"
 
 #include <cstdint>
+#include <map>
 
 class svcGestorComercial
 {
@@ -25,4 +26,11 @@ public:
     virtual sRiquezas GetIngresoRutas(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
     virtual sRiquezas GetIngresoRutasTerrestres(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
     virtual sRiquezas GetIngresoRutasMaritimas(uint32_t /*uIDJugador*/) const { return sRiquezas(); }
+
+    // As the rule applier asks them.
+
+    /// The (player, value) friendship that the player's trade gives each turn.
+    virtual void GetAmistadComercial(uint32_t /*uIDJugador*/, std::map<uint32_t, float>& /*amistad*/) const {}
+    /// Repaints the player's trade routes as it sees them.
+    virtual void ActualizarGraficoRutas(uint32_t /*uIDJugador*/, uint32_t /*uModo*/) {}
 };

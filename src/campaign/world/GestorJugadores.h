@@ -156,4 +156,14 @@ private:
     CConvNotificacionesGest m_ConvNotificaciones;
     CProc* m_pParent = nullptr;
     TRankingJugadores m_Ranking;
+
+public:
+    // As the rule applier tells and asks them.
+
+    /// A notice of that kind and NG_ code with its numbers and texts, through the converter.
+    virtual void AddNotificacion(uint32_t uIDJugadorDest, uint32_t uIDJugadorSrc, int32_t iTipo,
+                                 const StrHandle& hCodigo, const std::vector<uint32_t>& params,
+                                 const std::vector<StrHandle>& hTextos);
+    /// Adds the IDs of the players that are not eliminated, in the service's order.
+    virtual void GetIDsJugadoresVivos(std::vector<uint32_t>& out) const;
 };

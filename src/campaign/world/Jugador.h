@@ -260,4 +260,8 @@ private:
     uint32_t m_uIDJugador = 0;
     bool m_bOnStartTurn = false;
     std::vector<StrHandle> m_TecnologiasSupuestas;
+
+public:
+    /// Adds the countries in the player's reach of that kind.
+    virtual void GetPaisesEnAlcance(uint32_t uTipo, CKeyedPoolList& out) const { GetAmbito(uTipo, out, false); }
 };

@@ -102,6 +102,45 @@ public:
     /// The country joins the player's empire by force.
     virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
 
+    // As the rule applier asks and changes them.
+
+    /// The province and the building of that ID, to change; null when none. Unless a map says otherwise,
+    /// the same objects its questions answer with.
+    virtual CProvincia* GetProvincia(uint32_t uIDProvincia)
+    {
+        return const_cast<CProvincia*>(static_cast<const svcMapaGestion*>(this)->GetProvincia(uIDProvincia));
+    }
+    virtual CEdificio* GetEdificio(uint32_t uIDEdificio)
+    {
+        return const_cast<CEdificio*>(static_cast<const svcMapaGestion*>(this)->GetEdificio(uIDEdificio));
+    }
+    /// Adds the IDs of all provinces of that kind (0 land).
+    virtual void GetProvinciasDeTipo(uint32_t /*uTipo*/, CKeyedPoolList& /*provincias*/) const {}
+    /// The empire owner of a trade route's destination.
+    virtual uint32_t GetIDJugadorImperioDestino(uint32_t /*uDestino*/) const { return 0; }
+    /// The player whose home country it is; 0 when none.
+    virtual uint32_t GetIDJugadorPaisInicial(uint32_t /*uIDPais*/) const { return 0; }
+    /// Adds the provinces the player besieges.
+    virtual void GetProvinciasAsediadasPor(uint32_t /*uIDJugador*/, CKeyedPoolList& /*provincias*/) const {}
+    /// Adds the country's initial, or enlarged, provinces.
+    virtual void GetProvinciasIniciales(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasAmpliadas(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    /// The provinces where units leaving the country may be placed, in the service's order.
+    virtual void GetProvinciasReubicacion(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
+                                          std::vector<uint32_t>& /*provincias*/) const
+    {
+    }
+    /// The player's buildings of that kind in those provinces, province by province.
+    virtual void GetEdificiosDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/,
+                                    const std::vector<uint32_t>& /*provincias*/,
+                                    std::vector<uint32_t>& /*edificios*/) const
+    {
+    }
+    /// Every land province refreshes its buildings.
+    virtual void ParaTodasProvinciasTerrestres(int32_t /*iParam*/) {}
+    /// The whole country passes to the player; false when it could not.
+    virtual bool AnexionarPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) { return false; }
+
     // The service itself.
 
     struct SServicios
@@ -154,7 +193,8 @@ public:
     void ReaplicarMapMode();
     void OcultarTodo();
     void SetVisibleMapa(bool bVisible);
-    void ActualizarVisibilidad();
+    /// Recomputes what the local human player sees.
+    virtual void ActualizarVisibilidad();
     void ActualizarVisibilidadGeo();
     void ActualizarVisibilidadMilitar();
     /// Every land province refreshes its buildings for the current mode.

@@ -130,6 +130,28 @@ public:
     /// The land province a sea province refers to (its coast); 0 when none.
     virtual uint32_t GetIDProvinciaCostera() const { return 0; }
 
+    // Sieges and buildings, as the rule applier uses them.
+
+    /// Adds the player's groups of that kind (2 under passage permission); false when none.
+    virtual bool GetAgrupaciones(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/, CKeyedPoolList& /*grupos*/) const
+    {
+        return false;
+    }
+    /// The player whose home country is the province's initial country.
+    virtual uint32_t GetIDJugadorPaisInicial() const { return 0; }
+    /// Adds to the siege anger; the new anger.
+    virtual float AddEnfadoAsedio(float /*fEnfado*/) { return 0.0f; }
+    virtual void ResetEnfadoAsedio() {}
+    /// Destroys the building and removes it from the province; nothing when it has none such.
+    virtual void EliminarEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDEdificio*/) {}
+    /// The first building of that identifier belonging to the player; null when none.
+    virtual CEdificio* GetEdificioDeJugador(const StrHandle& /*hID*/, uint32_t /*uIDJugador*/) { return nullptr; }
+    /// Adds the IDs of the player's buildings of that kind (4 all), by owner or, with the flag, by builder.
+    virtual void GetEdificiosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*edificios*/, uint32_t /*uTipo*/,
+                                       bool /*bPorConstructor*/) const
+    {
+    }
+
     // The live object.
 
     /// Finds its services from the proc's tree; the proc becomes the parent of its capital and buildings.
