@@ -14,4 +14,8 @@ public:
     virtual bool IsAliadoEnConflicto(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
     /// How many mutual-protection blocs there are among the players in play.
     virtual uint32_t GetNumBloquesProteccion() const { return 0; }
+    /// Saves the diplomatic state and makes diplomacy virtual (a what-if state).
+    virtual void PushEstadoVirtual() {}
+    /// Restores the newest saved state; diplomacy stays virtual while saved states remain.
+    virtual void PopEstadoVirtual() {}
 };

@@ -16,4 +16,8 @@ public:
     virtual bool EstanCasados(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const { return false; }
     /// The player's current heir is married.
     virtual bool IsHerederoCasado(uint32_t /*uIDJugador*/) const { return false; }
+    /// 0 or 1, drawn for the player with the service's weights.
+    virtual uint32_t ElegirTipoHeredero(uint32_t /*uIDJugador*/) { return 0; }
+    /// The first of the player's heirs with that value becomes the chosen one; nothing when none matches.
+    virtual void SeleccionarHeredero(uint32_t /*uIDJugador*/, uint32_t /*uValor*/) {}
 };

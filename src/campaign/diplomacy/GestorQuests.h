@@ -1,6 +1,8 @@
 // svcGestorQuests: the campaign's quest service, as far as the rules use it so far.
 #pragma once
 
+#include "core/strings/StrHandle.h"
+
 #include <cstdint>
 
 class CKeyedPoolList;
@@ -22,4 +24,6 @@ public:
     virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
     /// The reward of the player's first won and active quest grants global influence.
     virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
+    /// The ID of the quest whose definition has that key; 0 when none.
+    virtual uint32_t GetIDQuestPorClave(const StrHandle& /*hClave*/) const { return 0; }
 };

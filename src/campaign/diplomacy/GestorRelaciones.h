@@ -32,4 +32,12 @@ public:
     virtual void GetEnemigos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
     /// Adds the players in mutual protection with the player.
     virtual void GetProtectoresMutuos(uint32_t /*uIDJugador*/, CKeyedPoolList& /*jugadores*/) const {}
+    /// A's relation grade towards B: 0 friendly, 1 neutral, 2 hostile, by the hostility's side of 50.
+    virtual uint32_t GetNivelRelacion(uint32_t uIDJugador, uint32_t uIDOtro) const
+    {
+        const float fHostilidad = GetHostilidad(uIDJugador, uIDOtro);
+        if (fHostilidad - 50.0f > 1e-6f)
+            return 2;
+        return 50.0f - fHostilidad > 1e-6f ? 0 : 1;
+    }
 };

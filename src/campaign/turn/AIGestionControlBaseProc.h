@@ -15,9 +15,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CEstadoJuego;
+class ICampaignAIScriptService;
 class IGameMode;
 class IObservadorTurnos;
 class svcDatosArranque;
@@ -137,6 +139,9 @@ private:
     bool m_bIsStartTurnOfJugPending = false;
     COrganizadorTurnos m_OrganizadorTurnos;
     CGestorAutoSave m_GestorAutoSave;
+    /// The campaign AI script service, when the AI library is built; registered under its own type key.
+    std::unique_ptr<ICampaignAIScriptService> m_pScriptService;
+    bool m_bConstantesIA = false; ///< the AI constants were handed to the AI library
 };
 
 /// The turn driver's factory key.
