@@ -9,6 +9,7 @@
 #include "platform/CrtRand.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -82,7 +83,7 @@ bool CAIGestion_President::LoadProfile()
     TPreferenciaConsBatallones& batallones = s.preferenciaBatallones;
     const float fMax = LeerMapa(secundario.GetChild("PREFERENCIA_BATALLONES"), batallones.mapBatallones, fSuma);
     // An empty or zero-sum list would divide by zero: no shares and a maximum of 0 instead.
-    if (batallones.mapBatallones.empty() || fSuma == 0.0f)
+    if (batallones.mapBatallones.empty() || fSuma == 0.0f || !std::isfinite(fMax / fSuma))
     {
         for (auto& entrada : batallones.mapBatallones)
             entrada.second = 0.0f;

@@ -7,7 +7,7 @@
 class CAIGestion_Militar final : public CAIGestion_MinisterNotBuilt
 {
 public:
-    CAIGestion_Militar() : CAIGestion_MinisterNotBuilt("militar") {}
+    CAIGestion_Militar() : CAIGestion_MinisterNotBuilt("military") {}
 
     int32_t GetTipoMinistro() const override { return MINISTER_MILITAR; }
     IAIGestion_Report* GetReport() override { return &m_Report; }
