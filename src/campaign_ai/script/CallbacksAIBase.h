@@ -135,6 +135,9 @@ public:
     int GetPaisInicial(const VariantList& args);
     int GetProvincias(const VariantList& args);
     int GetJugadorOfPais(const VariantList& args);
+    int GetVR(const VariantList& args);
+    int GetVRNormalizado(const VariantList& args);
+    int GetVROfJugador(const VariantList& args);
     int GetSaldo(const VariantList& args);
     int GetSaldoOfJugador(const VariantList& args);
     int GetProduccion(const VariantList& args);

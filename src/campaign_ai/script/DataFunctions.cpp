@@ -9,6 +9,7 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/reports/EconomicReport.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "campaign_ai/script/ScriptArgs.h"
 #include "core/containers/KeyedPoolList.h"
@@ -171,6 +172,42 @@ int svcCallbacksAIBase::GetJugadorOfPais(const VariantList& args)
         return 0;
     const uint32_t uJugador = m_svcMapaGestion->GetIDJugadorDePais(uPais);
     return uJugador != 0 ? DevolverUInt(uJugador) : 0;
+}
+
+namespace
+{
+int DevolverValores(const sPorcentajeRiquezas& valores)
+{
+    VariantList lista;
+    ScriptTablaRecursosReales(lista, valores.vRiqueza);
+    return Devolver(lista);
+}
+} // namespace
+
+int svcCallbacksAIBase::GetVR(const VariantList& args)
+{
+    IAIGestion_EconomicReport* pReport = m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport()
+                                                                                 : nullptr;
+    const TAIGestionEconomicReport* pDatos = pReport != nullptr ? pReport->GetData() : nullptr;
+    return pDatos != nullptr ? DevolverValores(pDatos->VRs) : 0;
+}
+
+int svcCallbacksAIBase::GetVRNormalizado(const VariantList& args)
+{
+    IAIGestion_EconomicReport* pReport = m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport()
+                                                                                 : nullptr;
+    const TAIGestionEconomicReport* pDatos = pReport != nullptr ? pReport->GetData() : nullptr;
+    return pDatos != nullptr ? DevolverValores(pDatos->VRsRelativos) : 0;
+}
+
+int svcCallbacksAIBase::GetVROfJugador(const VariantList& args)
+{
+    uint32_t uID = 0;
+    if (m_pPresident == nullptr || !UnID(args, uID))
+        return 0;
+    IAIGestion_EconomicReport* pReport = m_pPresident->GetEconomicReport();
+    const TAIGestionEconomicReport* pDatos = pReport != nullptr ? pReport->GetDataJugador(uID) : nullptr;
+    return pDatos != nullptr ? DevolverValores(pDatos->VRs) : 0;
 }
 
 int svcCallbacksAIBase::GetSaldo(const VariantList& args)

@@ -250,7 +250,7 @@ TEST_F(CallbacksAIBaseTest, DataFunctionsAnswerForTheBoundPresident)
         sRiquezas(500, 0, 0, 0, 0, 0);
     m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 80.0f;
     Sonda("p = get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, true) "
-          "local perfil = get_perfil() n = #perfil t = perfil[PF_TEMERIDAD] "
+          "local perfil = get_perfil() n = #perfil t = perfil[PF_TEMERIDAD] nvr = #get_vr() "
           "u = union_mejoras({MEJORA_CREAR_MANDO, MEJORA_CIENCIA, MEJORA_CREAR_MANDO}) v = union_mejoras({}) "
           "w = union_mejoras(3) "
           "g = get_grado_relacion(MY_PLAYER_ID, " + std::to_string(m_uAustria) + ") "
@@ -268,6 +268,7 @@ TEST_F(CallbacksAIBaseTest, DataFunctionsAnswerForTheBoundPresident)
     EXPECT_TRUE(GlobalNil("q"));
     EXPECT_TRUE(log.Contains("call required 3 arguments, but 2 were provided"));
     EXPECT_EQ(Global("n"), 13.0);
+    EXPECT_EQ(Global("nvr"), 5.0);
     EXPECT_EQ(Global("t"), 0.75);
     EXPECT_EQ(Global("u"), 1.0 + (1 << 24));
     EXPECT_EQ(Global("v"), 0.0);
