@@ -5,6 +5,7 @@
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
+#include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
