@@ -78,9 +78,12 @@ void Run(benchmark::State& state, const char* function)
         CSBNode defs;
         CScriptHost* host = CScriptHost::Get();
         lua_register(host->GetLuaState(), "presupuesto_bare", PresupuestoBare);
-        if (!defs.LoadFile(StrHandle("defs.sb")) || !pPresidente->Init(kBenchJugador, defs) ||
-            !pServicio->Start() || !pServicio->BindPresident(pPresidente.get()))
-            state.SkipWithError("the AI president or its script service did not start");
+        if (!defs.LoadFile(StrHandle("defs.sb")))
+            state.SkipWithError("the AI definitions did not load");
+        else if (!pPresidente->Init(kBenchJugador, defs))
+            state.SkipWithError("the AI president did not start");
+        else if (!pServicio->Start() || !pServicio->BindPresident(pPresidente.get()))
+            state.SkipWithError("the AI script service did not start");
         VariantList results;
         for (auto _ : state)
         {
