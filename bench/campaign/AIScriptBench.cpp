@@ -10,6 +10,7 @@
 #include "core/procs/SystemRegistry.h"
 #include "core/sb/SBNode.h"
 #include "core/script/ScriptHost.h"
+#include "core/strings/StrHandle.h"
 
 #include "BenchDataFolder.h"
 #include "GoalReport.h"
@@ -25,10 +26,11 @@ namespace
 constexpr uint32_t kCallsPerRun = 100000;
 constexpr uint32_t kBenchJugador = 7;
 
-constexpr const char* kBenchScript =
-    "function loop(n) local s = 0 for i = 1, n do s = s + get_presupuesto_riqueza(0, 1, false) end return s end\n"
-    "function loop_bare(n) local s = 0 for i = 1, n do s = s + presupuesto_bare(0, 1, false) end return s end\n"
-    "function generar_incidencias() end\n";
+constexpr const char* kBenchScript = "function loop(n) local s = 0 for i = 1, n do s = s + "
+                                     "get_presupuesto_riqueza(0, 1, false) end return s end\n"
+                                     "function loop_bare(n) local s = 0 for i = 1, n do s = s + "
+                                     "presupuesto_bare(0, 1, false) end return s end\n"
+                                     "function generar_incidencias() end\n";
 
 class CBenchEstado final : public svcEstadoJuego
 {
@@ -47,9 +49,10 @@ public:
         m_Folder.Write("Game/LuaScripts/IA_Gestion/mainAI.lua", kBenchScript);
         m_Folder.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
         m_Folder.Write("min.sb", ".DEFS_GENERALES [ ]");
-        m_Folder.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                                  ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                                  ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Folder.Write("defs.sb",
+                       ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                       ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                       ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
     }
 
 private:
@@ -64,43 +67,47 @@ int PresupuestoBare(lua_State* state)
 
 void Run(benchmark::State& state, const char* function)
 {
-    CBenchData data;
-    SystemRegistryInit();
-    CProcTree* pTree = CProcTree::Init();
-    auto* pRaiz = new CProc(nullptr);
-    CBenchEstado estado;
-    pTree->AddServiceTo<svcEstadoJuego>(pRaiz, &estado);
-    CScriptHost::Create();
+    StrHandleTableInit();
     {
-        auto pServicio = std::make_unique<svcCallbacksAIBase>();
-        pTree->AddServiceTo<svcCallbacksAIBase>(pRaiz, pServicio.get());
-        auto pPresidente = std::make_unique<CAIGestion_President>();
-        CSBNode defs;
-        CScriptHost* host = CScriptHost::Get();
-        lua_register(host->GetLuaState(), "presupuesto_bare", PresupuestoBare);
-        if (!defs.LoadFile(StrHandle("defs.sb")))
-            state.SkipWithError("the AI definitions did not load");
-        else if (!pPresidente->Init(kBenchJugador, defs))
-            state.SkipWithError("the AI president did not start");
-        else if (!pServicio->Start() || !pServicio->BindPresident(pPresidente.get()))
-            state.SkipWithError("the AI script service did not start");
-        VariantList results;
-        for (auto _ : state)
+        CBenchData data;
+        SystemRegistryInit();
+        CProcTree* pTree = CProcTree::Init();
+        auto* pRaiz = new CProc(nullptr);
+        CBenchEstado estado;
+        pTree->AddServiceTo<svcEstadoJuego>(pRaiz, &estado);
+        CScriptHost::Create();
         {
-            host->BeginCall(function);
-            host->PushArgUInt(kCallsPerRun);
-            host->CallFunction(results);
-            benchmark::DoNotOptimize(results.data());
+            auto pServicio = std::make_unique<svcCallbacksAIBase>();
+            pTree->AddServiceTo<svcCallbacksAIBase>(pRaiz, pServicio.get());
+            auto pPresidente = std::make_unique<CAIGestion_President>();
+            CSBNode defs;
+            CScriptHost* host = CScriptHost::Get();
+            lua_register(host->GetLuaState(), "presupuesto_bare", PresupuestoBare);
+            if (!defs.LoadFile(StrHandle("defs.sb")))
+                state.SkipWithError("the AI definitions did not load");
+            else if (!pPresidente->Init(kBenchJugador, defs))
+                state.SkipWithError("the AI president did not start");
+            else if (!pServicio->Start() || !pServicio->BindPresident(pPresidente.get()))
+                state.SkipWithError("the AI script service did not start");
+            VariantList results;
+            for (auto _ : state)
+            {
+                host->BeginCall(function);
+                host->PushArgUInt(kCallsPerRun);
+                host->CallFunction(results);
+                benchmark::DoNotOptimize(results.data());
+            }
+            state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+            pServicio->UnbindPresident();
+            pPresidente.reset();
+            pServicio.reset();
         }
-        state.SetItemsProcessed(state.iterations() * kCallsPerRun);
-        pServicio->UnbindPresident();
-        pPresidente.reset();
-        pServicio.reset();
+        CScriptHost::Destroy();
+        pTree->Shutdown();
+        delete pTree;
+        SystemRegistryShutdown();
     }
-    CScriptHost::Destroy();
-    pTree->Shutdown();
-    delete pTree;
-    SystemRegistryShutdown();
+    StrHandleTableShutdown();
 }
 
 void BM_PresupuestoNative(benchmark::State& state)

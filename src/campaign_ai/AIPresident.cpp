@@ -116,7 +116,8 @@ CSBNode CAIGestion_President::SelectPlayerNode(const CSBNode& root) const
 
 bool CAIGestion_President::AddMemoria()
 {
-    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    CDatosIAGestion* pDatos =
+        m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
     if (pDatos == nullptr)
     {
         LogPresidente(m_uIDPlayer, "no campaign state holds its AI memory");
@@ -169,15 +170,16 @@ bool CAIGestion_President::LoadPresidentDefs(const CSBNode& nodo)
     const StrHandle hFichero = nodo.GetChild("DEFS_PRESIDENTE").GetValueHandle();
     if (!m_sbDefs.SetFile(hFichero) || !m_sbDefs.Load())
     {
-        LogPresidente(m_uIDPlayer, std::string("the president's file \"") + (hFichero ? hFichero.Text() : "") +
-                                       "\" did not load");
+        LogPresidente(m_uIDPlayer, std::string("the president's file \"") +
+                                       (hFichero ? hFichero.Text() : "") + "\" did not load");
         return false;
     }
     const bool bOk = LoadProfile();
     m_sbDefs.Unload();
     if (!bOk)
-        LogPresidente(m_uIDPlayer, std::string("the president's file \"") + hFichero.Text() +
-                                       "\" lacks \"PERFIL_PRIMARIO\" or \"PERFIL_SECUNDARIO\" under \"PERFIL\"");
+        LogPresidente(m_uIDPlayer,
+                      std::string("the president's file \"") + hFichero.Text() +
+                          "\" lacks \"PERFIL_PRIMARIO\" or \"PERFIL_SECUNDARIO\" under \"PERFIL\"");
     return bOk;
 }
 
@@ -195,7 +197,8 @@ bool CAIGestion_President::UpdateTurn()
 
 bool CAIGestion_President::StartTurnDecisions()
 {
-    if (!m_bInit || m_svcGestorJugadores.Get() == nullptr || m_svcGestorJugadores->IsJugadorEliminado(m_uIDPlayer))
+    if (!m_bInit || m_svcGestorJugadores.Get() == nullptr ||
+        m_svcGestorJugadores->IsJugadorEliminado(m_uIDPlayer))
         return false;
     const uint32_t uTurno = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
     if (m_uLastTurn >= uTurno)
@@ -208,7 +211,8 @@ bool CAIGestion_President::StartTurnDecisions()
 bool CAIGestion_President::HasTurnPending() const
 {
     // A president that did not start has no turn work: its player's turns end at once.
-    if (!m_bInit || m_svcGestorJugadores.Get() == nullptr || m_svcGestorJugadores->IsJugadorEliminado(m_uIDPlayer))
+    if (!m_bInit || m_svcGestorJugadores.Get() == nullptr ||
+        m_svcGestorJugadores->IsJugadorEliminado(m_uIDPlayer))
         return false;
     const uint32_t uTurno = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetActTurn() : 0;
     return m_uLastTurn < uTurno;
@@ -269,7 +273,8 @@ IAIGestion_MilitarReport* CAIGestion_President::GetMilitarReport()
 
 bool CAIGestion_President::IsLocalHuman() const
 {
-    return m_svcGestorJugadores.Get() != nullptr && m_svcGestorJugadores->GetIDJugadorLocalHumano() == m_uIDPlayer;
+    return m_svcGestorJugadores.Get() != nullptr &&
+           m_svcGestorJugadores->GetIDJugadorLocalHumano() == m_uIDPlayer;
 }
 
 bool CAIGestion_President::IsAIPlaying() const
@@ -292,12 +297,14 @@ bool CAIGestion_President::IsMinisterPaused(uint32_t uMinistro) const
 
 CAIGestion_Minister* CAIGestion_President::GetMinister(int32_t iMinistro)
 {
-    return iMinistro >= 0 && iMinistro < MINISTER_COUNT ? m_Ministros[static_cast<size_t>(iMinistro)] : nullptr;
+    return iMinistro >= 0 && iMinistro < MINISTER_COUNT ? m_Ministros[static_cast<size_t>(iMinistro)]
+                                                        : nullptr;
 }
 
 const CAIGestion_Minister* CAIGestion_President::GetMinister(int32_t iMinistro) const
 {
-    return iMinistro >= 0 && iMinistro < MINISTER_COUNT ? m_Ministros[static_cast<size_t>(iMinistro)] : nullptr;
+    return iMinistro >= 0 && iMinistro < MINISTER_COUNT ? m_Ministros[static_cast<size_t>(iMinistro)]
+                                                        : nullptr;
 }
 
 bool CAIGestion_President::CheckMinisterNewTurn(int32_t iMinistro)
@@ -321,7 +328,8 @@ IAIGestion_Hucha* CAIGestion_President::GetHucha(int32_t iTipoHucha) const
                : nullptr;
 }
 
-int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iTipoHucha, bool /*bFlag*/) const
+int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iTipoHucha,
+                                                    bool /*bFlag*/) const
 {
     if (iRecurso < TR_DINERO || iRecurso > TR_POBLACION)
         return 0;
@@ -362,8 +370,9 @@ sRiquezas CAIGestion_President::GetCosteMantenimiento() const
 
 int32_t CAIGestion_President::GetGastoTurno(int32_t iRecurso) const
 {
-    return iRecurso >= TR_DINERO && iRecurso <= TR_POBLACION ? m_GastoTurno.Get(static_cast<uint32_t>(iRecurso))
-                                                              : 0;
+    return iRecurso >= TR_DINERO && iRecurso <= TR_POBLACION
+               ? m_GastoTurno.Get(static_cast<uint32_t>(iRecurso))
+               : 0;
 }
 
 std::set<uint32_t>* CAIGestion_President::LockedSet(int32_t iTipoAccion)
@@ -399,7 +408,8 @@ void CAIGestion_President::AddMensajesDiplomaticosTurno(const TAIGestionMensajes
     m_MensajesDiplomaticosTurno.insert(m_MensajesDiplomaticosTurno.end(), mensajes.begin(), mensajes.end());
 }
 
-void CAIGestion_President::GetMensajesDiplomaticosTurnoBegin(TAIGestionMensajesTurno::const_iterator& out) const
+void CAIGestion_President::GetMensajesDiplomaticosTurnoBegin(
+    TAIGestionMensajesTurno::const_iterator& out) const
 {
     out = m_MensajesDiplomaticosTurno.begin();
 }
@@ -467,13 +477,14 @@ void CAIGestion_President::ProcessPendingMessages()
                 m_svcEstadoJuego->GetDatosIAGestion() != nullptr)
             {
                 TDatosIAMilitar& militar = m_svcEstadoJuego->GetDatosIAGestion()->GetIAMilitar(m_uIDPlayer);
-                militar.m_mapInfoJugadores[mensaje.params[0]].uNumTurnosSinAtacar = m_svcEstadoJuego->GetActTurn();
+                militar.m_mapInfoJugadores[mensaje.params[0]].uNumTurnosSinAtacar =
+                    m_svcEstadoJuego->GetActTurn();
             }
             break;
         case kMsgHeredero:
             if (m_svcGestorHerederos.Get() != nullptr)
-                m_svcGestorHerederos->SeleccionarHeredero(m_uIDPlayer,
-                                                          m_svcGestorHerederos->ElegirTipoHeredero(m_uIDPlayer));
+                m_svcGestorHerederos->SeleccionarHeredero(
+                    m_uIDPlayer, m_svcGestorHerederos->ElegirTipoHeredero(m_uIDPlayer));
             break;
         default:
             break;

@@ -88,7 +88,10 @@ public:
     sRiquezas GetCosteMantenimiento() const override;
     int32_t GetGastoTurno(int32_t iRecurso) const override;
     void AddGastoTurno(const sRiquezas& gasto) override { m_GastoTurno += gasto; }
-    void AddMantenimientoTurno(const sRiquezas& mantenimiento) override { m_MantenimientoTurno += mantenimiento; }
+    void AddMantenimientoTurno(const sRiquezas& mantenimiento) override
+    {
+        m_MantenimientoTurno += mantenimiento;
+    }
     void ReceiveOrder(const TAIGestionOrder& orden) override { m_ColaOrdenes.Add(orden); }
     void Lock(int32_t iTipoAccion, uint32_t uID) override;
     bool IsLocked(int32_t iTipoAccion, uint32_t uID) const override;

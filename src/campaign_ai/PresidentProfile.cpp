@@ -66,7 +66,8 @@ bool CAIGestion_President::LoadProfile()
     TAIGestPerfilSecundario& s = m_Perfil.perfilSecundario;
     s.fTemeridad = Leer(secundario, "TEMERIDAD", 0.0f);
     const CSBNode construccion = secundario.GetChild("PREFERENCIA_CONSTRUCCION");
-    s.preferenciaConstruccion.fPorcentajeEdificios = Leer(construccion, "PORCENTAJE_CONSTRUCCION_EDIFICIOS", 0.0f);
+    s.preferenciaConstruccion.fPorcentajeEdificios =
+        Leer(construccion, "PORCENTAJE_CONSTRUCCION_EDIFICIOS", 0.0f);
     s.preferenciaConstruccion.fPorcentajeBatallones =
         Leer(construccion, "PORCENTAJE_CONSTRUCCION_BATALLONES", 0.0f);
     s.preferenciaConstruccion.fPorcentajeBarcos = Leer(construccion, "PORCENTAJE_CONSTRUCCION_BARCOS", 0.0f);
@@ -81,7 +82,8 @@ bool CAIGestion_President::LoadProfile()
 
     float fSuma = 0.0f;
     TPreferenciaConsBatallones& batallones = s.preferenciaBatallones;
-    const float fMax = LeerMapa(secundario.GetChild("PREFERENCIA_BATALLONES"), batallones.mapBatallones, fSuma);
+    const float fMax =
+        LeerMapa(secundario.GetChild("PREFERENCIA_BATALLONES"), batallones.mapBatallones, fSuma);
     // An empty or zero-sum list would divide by zero: no shares and a maximum of 0 instead.
     if (batallones.mapBatallones.empty() || fSuma == 0.0f || !std::isfinite(fMax / fSuma))
     {
@@ -185,8 +187,7 @@ float CAIGestion_President::ScoreGovernment(const StrHandle& hGobierno)
 float PuntuarGobierno(const TAIGestPerfil& perfil, int32_t r, uint32_t n_g, uint32_t n_e, float fAfinidad)
 {
     const auto& pesos = perfil.perfilSecundario.preferenciaGobiernos.pesosFormulaPreferencia;
-    const float fDiversidad =
-        n_e > 0 ? 1.0f - static_cast<float>(n_g) / static_cast<float>(n_e) : 1.0f;
+    const float fDiversidad = n_e > 0 ? 1.0f - static_cast<float>(n_g) / static_cast<float>(n_e) : 1.0f;
     const float fAfin = n_e > 0 ? fAfinidad : 0.0f;
     return static_cast<float>(r) * 0.01f * pesos.fAleatoriedad + fAfin * pesos.fAfinidad +
            fDiversidad * pesos.fDiversidad;

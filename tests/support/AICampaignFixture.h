@@ -112,7 +112,10 @@ protected:
         const char* szTexto = CScriptHost::Get()->GetGlobalString(szNombre);
         return szTexto != nullptr ? std::stod(szTexto) : -12345.0;
     }
-    bool GlobalNil(const char* szNombre) const { return CScriptHost::Get()->GetGlobalString(szNombre) == nullptr; }
+    bool GlobalNil(const char* szNombre) const
+    {
+        return CScriptHost::Get()->GetGlobalString(szNombre) == nullptr;
+    }
 
     TempDir m_Dir;
     uint32_t m_uFrancia = 0;

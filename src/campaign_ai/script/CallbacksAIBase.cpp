@@ -32,22 +32,14 @@ private:
     svcCallbacksAIBase::Native m_pfn;
 };
 
-const char* const kQuestKeys[] = {"CARTOGRAFIA",
-                                  "BLOQUEO_CONTINENTAL",
-                                  "PIEDRA_ROSETA",
-                                  "VARELIO",
-                                  "SISTEMA_METRICO",
-                                  "PAZ_AMIENS",
-                                  "ENCICLOPEDIA",
-                                  "DECLARACION_DERECHOS_HUMANOS",
-                                  "100.000_HIJOS",
-                                  "PROCLAMARSE_EMPERADOR",
-                                  "CONSTITUCION",
-                                  "FERROCARRIL",
-                                  "REVOLUCION_MEDICA",
-                                  "REVOLUCION_AGRARIA",
-                                  "EXPOSICION_UNIVERSAL",
-                                  "SENYOR_MARES"};
+const char* const kQuestKeys[] = {"CARTOGRAFIA",          "BLOQUEO_CONTINENTAL",
+                                  "PIEDRA_ROSETA",        "VARELIO",
+                                  "SISTEMA_METRICO",      "PAZ_AMIENS",
+                                  "ENCICLOPEDIA",         "DECLARACION_DERECHOS_HUMANOS",
+                                  "100.000_HIJOS",        "PROCLAMARSE_EMPERADOR",
+                                  "CONSTITUCION",         "FERROCARRIL",
+                                  "REVOLUCION_MEDICA",    "REVOLUCION_AGRARIA",
+                                  "EXPOSICION_UNIVERSAL", "SENYOR_MARES"};
 constexpr int32_t kPrimeraIniciativaQuest = 28;
 } // namespace
 

@@ -136,8 +136,8 @@ const CJugador* JugadorDe(const svcGestorJugadores* pJugadores, uint32_t uID)
 int svcCallbacksAIBase::GetPaises(const VariantList& args)
 {
     uint32_t uID = 0;
-    const CJugador* pJugador = m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID)
-                                                                         : nullptr;
+    const CJugador* pJugador =
+        m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID) : nullptr;
     if (pJugador == nullptr)
         return 0;
     CKeyedPoolList paises(true);
@@ -148,16 +148,16 @@ int svcCallbacksAIBase::GetPaises(const VariantList& args)
 int svcCallbacksAIBase::GetPaisInicial(const VariantList& args)
 {
     uint32_t uID = 0;
-    const CJugador* pJugador = m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID)
-                                                                         : nullptr;
+    const CJugador* pJugador =
+        m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID) : nullptr;
     return pJugador != nullptr ? DevolverUInt(pJugador->GetIDPais()) : 0;
 }
 
 int svcCallbacksAIBase::GetProvincias(const VariantList& args)
 {
     uint32_t uID = 0;
-    const CJugador* pJugador = m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID)
-                                                                         : nullptr;
+    const CJugador* pJugador =
+        m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID) : nullptr;
     if (pJugador == nullptr)
         return 0;
     CKeyedPoolList provincias(true);
@@ -186,16 +186,16 @@ int DevolverValores(const sPorcentajeRiquezas& valores)
 
 int svcCallbacksAIBase::GetVR(const VariantList& args)
 {
-    IAIGestion_EconomicReport* pReport = m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport()
-                                                                                 : nullptr;
+    IAIGestion_EconomicReport* pReport =
+        m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport() : nullptr;
     const TAIGestionEconomicReport* pDatos = pReport != nullptr ? pReport->GetData() : nullptr;
     return pDatos != nullptr ? DevolverValores(pDatos->VRs) : 0;
 }
 
 int svcCallbacksAIBase::GetVRNormalizado(const VariantList& args)
 {
-    IAIGestion_EconomicReport* pReport = m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport()
-                                                                                 : nullptr;
+    IAIGestion_EconomicReport* pReport =
+        m_pPresident != nullptr && args.empty() ? m_pPresident->GetEconomicReport() : nullptr;
     const TAIGestionEconomicReport* pDatos = pReport != nullptr ? pReport->GetData() : nullptr;
     return pDatos != nullptr ? DevolverValores(pDatos->VRsRelativos) : 0;
 }
@@ -222,8 +222,8 @@ int svcCallbacksAIBase::GetSaldo(const VariantList& args)
 int svcCallbacksAIBase::GetSaldoOfJugador(const VariantList& args)
 {
     uint32_t uID = 0;
-    const CJugador* pJugador = m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID)
-                                                                         : nullptr;
+    const CJugador* pJugador =
+        m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID) : nullptr;
     const sRiquezas* pSaldo = pJugador != nullptr ? pJugador->GetSaldoInicioTurno() : nullptr;
     return pSaldo != nullptr ? DevolverRecursos(*pSaldo) : 0;
 }
@@ -243,8 +243,8 @@ int svcCallbacksAIBase::GetProduccion(const VariantList& args)
 int svcCallbacksAIBase::GetProduccionOfJugador(const VariantList& args)
 {
     uint32_t uID = 0;
-    const CJugador* pJugador = m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID)
-                                                                         : nullptr;
+    const CJugador* pJugador =
+        m_pPresident != nullptr && UnID(args, uID) ? JugadorDe(m_svcGestorJugadores.Get(), uID) : nullptr;
     if (pJugador == nullptr)
         return 0;
     sRiquezas produccion;
@@ -300,8 +300,8 @@ int svcCallbacksAIBase::GetGradoRelacion(const VariantList& args)
     CScriptLector lector(args);
     uint32_t uA = 0;
     uint32_t uB = 0;
-    if (m_pPresident == nullptr || !lector.Natural(uA) || !lector.Natural(uB) || !lector.Completo() || uA == 0 ||
-        uB == 0 || m_svcGestorRelaciones.Get() == nullptr)
+    if (m_pPresident == nullptr || !lector.Natural(uA) || !lector.Natural(uB) || !lector.Completo() ||
+        uA == 0 || uB == 0 || m_svcGestorRelaciones.Get() == nullptr)
         return 0;
     return DevolverUInt(m_svcGestorRelaciones->GetNivelRelacion(uA, uB));
 }
@@ -311,8 +311,8 @@ int svcCallbacksAIBase::GetGradoHostilidad(const VariantList& args)
     CScriptLector lector(args);
     uint32_t uA = 0;
     uint32_t uB = 0;
-    if (m_pPresident == nullptr || !lector.Natural(uA) || !lector.Natural(uB) || !lector.Completo() || uA == 0 ||
-        uB == 0 || m_svcGestorRelaciones.Get() == nullptr)
+    if (m_pPresident == nullptr || !lector.Natural(uA) || !lector.Natural(uB) || !lector.Completo() ||
+        uA == 0 || uB == 0 || m_svcGestorRelaciones.Get() == nullptr)
         return 0;
     return DevolverFloat(m_svcGestorRelaciones->GetHostilidad(uA, uB) * 0.01f);
 }
@@ -462,8 +462,8 @@ int svcCallbacksAIBase::GetPresupuestoRiqueza(const VariantList& args)
     int32_t iRecurso = 0;
     int32_t iHucha = 0;
     bool bFlag = false;
-    if (m_pPresident == nullptr || !lector.Entero(iRecurso) || !lector.Entero(iHucha) || !lector.Logico(bFlag) ||
-        !lector.Completo() || CScriptHost::Get() == nullptr)
+    if (m_pPresident == nullptr || !lector.Entero(iRecurso) || !lector.Entero(iHucha) ||
+        !lector.Logico(bFlag) || !lector.Completo() || CScriptHost::Get() == nullptr)
         return 0;
     Host().PushReturnInt(m_pPresident->GetPresupuestoRiqueza(iRecurso, iHucha, bFlag));
     return 1;

@@ -35,13 +35,13 @@ bool svcCallbacksAIBase::LeerMensaje(CScriptLector& lector, uint32_t uElementos,
 {
     if (uElementos > kCamposMensaje)
         return false;
-    CIdSet* const apSets[] = {&m.oferta.setBatallones,      &m.oferta.setBarcos,      &m.oferta.setProvincias,
-                              &m.intercambio.setBatallones, &m.intercambio.setBarcos, &m.intercambio.setProvincias};
-    int32_t* const apRecursos[] = {&m.oferta.recursos.iDinero,      &m.oferta.recursos.iMatPrimas,
-                                   &m.oferta.recursos.iComida,      &m.intercambio.recursos.iDinero,
+    CIdSet* const apSets[] = {&m.oferta.setBatallones,  &m.oferta.setBarcos,
+                              &m.oferta.setProvincias,  &m.intercambio.setBatallones,
+                              &m.intercambio.setBarcos, &m.intercambio.setProvincias};
+    int32_t* const apRecursos[] = {&m.oferta.recursos.iDinero,         &m.oferta.recursos.iMatPrimas,
+                                   &m.oferta.recursos.iComida,         &m.intercambio.recursos.iDinero,
                                    &m.intercambio.recursos.iMatPrimas, &m.intercambio.recursos.iComida};
     for (uint32_t uCampo = 1; uCampo <= uElementos && lector.Ok(); ++uCampo)
-    {
         if (uCampo == 1)
             lector.Entero(m.tipo);
         else if (uCampo == 2)
@@ -60,7 +60,6 @@ bool svcCallbacksAIBase::LeerMensaje(CScriptLector& lector, uint32_t uElementos,
             lector.Entero(*apRecursos[uCampo - 8]);
         else
             lector.Ids(*apSets[uCampo - 14]);
-    }
     if (!lector.Ok())
         return false;
     m.uTurnos = 0;

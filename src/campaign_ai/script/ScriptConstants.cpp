@@ -185,7 +185,7 @@ const SConstante kTrasEdificios[] = {
 };
 
 const SConstante kFinales[] = {
-    {"TH_INCIDENCIAS", 0}, {"TH_INICIATIVAS", 1},   {"TH_QUESTS", 2},      {"TH_NULL", 3},
+    {"TH_INCIDENCIAS", 0}, {"TH_INICIATIVAS", 1},  {"TH_QUESTS", 2},     {"TH_NULL", 3},
     {"TGR_AMISTAD", 0},    {"TGR_NEUTRALIDAD", 1}, {"TGR_ENEMISTAD", 2},
 };
 

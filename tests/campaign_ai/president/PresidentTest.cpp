@@ -12,8 +12,9 @@
 
 namespace
 {
-const char* const kPresDefsKeys[] = {"DEFS_PRESIDENTE", "DEFS_MINISTRO_ECONOMIA_INTERIOR", "DEFS_MINISTRO_DIPLOMATICO",
-                                     "DEFS_MINISTRO_TECNOLOGICO", "DEFS_MINISTRO_MILITAR"};
+const char* const kPresDefsKeys[] = {"DEFS_PRESIDENTE", "DEFS_MINISTRO_ECONOMIA_INTERIOR",
+                                     "DEFS_MINISTRO_DIPLOMATICO", "DEFS_MINISTRO_TECNOLOGICO",
+                                     "DEFS_MINISTRO_MILITAR"};
 
 /// A node with the five keys, the one named left out; the president file given.
 std::string PresNodo(const char* szSin = "", const char* szPresidente = "pres.sb")
@@ -32,7 +33,8 @@ protected:
     void SetUp() override
     {
         CAICampaignFixture::SetUp();
-        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.7 ] .PERFIL_SECUNDARIO [ ] ]");
+        m_Dir.Write("pres.sb",
+                    ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.7 ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("pres_francia.sb",
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.1 ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb", ".DEFS_GENERALES [ ]");
@@ -48,8 +50,9 @@ protected:
     sRiquezas& Ahorro(int32_t iTipo)
     {
         auto& datos = m_Estado.GetDatosIAGestion()->GetIAEconomica(m_uFrancia).datosAhorro;
-        return iTipo == TH_INCIDENCIAS ? datos.ahorroIncidencias
-                                       : (iTipo == TH_INICIATIVAS ? datos.ahorroIniciativas : datos.ahorroQuests);
+        return iTipo == TH_INCIDENCIAS
+                   ? datos.ahorroIncidencias
+                   : (iTipo == TH_INICIATIVAS ? datos.ahorroIniciativas : datos.ahorroQuests);
     }
 
     std::unique_ptr<CAIGestion_President> m_pPresidente;
@@ -64,7 +67,8 @@ TEST_F(PresidentTest, InitTakesThePlayersOwnNodeOrDefaultAndAddsTheMemoryOnce)
     ASSERT_TRUE(p.Init(m_uFrancia, defs));
     EXPECT_TRUE(p.IsInitialised());
     EXPECT_FLOAT_EQ(p.GetPerfil().perfilPrimario.fPorcentajeFacetaMilitar, 0.1f) << "France's own node";
-    EXPECT_FLOAT_EQ(p.GetPerfil().perfilPrimario.fPorcentajeFacetaEconomica, 0.25f) << "a missing key's default";
+    EXPECT_FLOAT_EQ(p.GetPerfil().perfilPrimario.fPorcentajeFacetaEconomica, 0.25f)
+        << "a missing key's default";
     for (int32_t i = TH_INCIDENCIAS; i <= TH_QUESTS; ++i)
         ASSERT_NE(p.GetHucha(i), nullptr);
     EXPECT_EQ(m_Estado.GetDatosIAGestion()->m_IAs.size(), 1u);
@@ -122,9 +126,15 @@ TEST_F(PresidentTest, BudgetsAddBackOnlyTheOwnBoxAndNeverGoNegative)
         int32_t iHucha;
         int32_t iEsperado;
     } const casos[] = {
-        {TR_DINERO, TH_INCIDENCIAS, 1000 - 300 - 50 + 100}, {TR_DINERO, TH_INICIATIVAS, 1000 - 300 - 50 + 200},
-        {TR_DINERO, TH_NULL, 650},      {TR_DINERO, 7, 650},     {TR_MAT_PRIMAS, TH_INCIDENCIAS, 0},
-        {TR_COMIDA, TH_QUESTS, 300},    {TR_POBLACION, TH_NULL, 40}, {4, TH_NULL, 0}, {-1, TH_NULL, 0},
+        {TR_DINERO, TH_INCIDENCIAS, 1000 - 300 - 50 + 100},
+        {TR_DINERO, TH_INICIATIVAS, 1000 - 300 - 50 + 200},
+        {TR_DINERO, TH_NULL, 650},
+        {TR_DINERO, 7, 650},
+        {TR_MAT_PRIMAS, TH_INCIDENCIAS, 0},
+        {TR_COMIDA, TH_QUESTS, 300},
+        {TR_POBLACION, TH_NULL, 40},
+        {4, TH_NULL, 0},
+        {-1, TH_NULL, 0},
     };
     for (const SCaso& c : casos)
         EXPECT_EQ(p.GetPresupuestoRiqueza(c.iRecurso, c.iHucha, false), c.iEsperado)
@@ -160,8 +170,8 @@ TEST_F(PresidentTest, PendingMessagesAreAnsweredOnlyWhenTheAIPlaysThePlayer)
     m_Estado.GetDatosMapa().m_uActTurn = 5;
 
     // The local human without the cheat bit: its messages stay.
-    m_pJugadores->AddNotificacionDirecta(m_uPrusia, 0, 1, StrHandle(""), CAIGestion_President::kMsgHeredero, 0,
-                                         {}, nullptr);
+    m_pJugadores->AddNotificacionDirecta(m_uPrusia, 0, 1, StrHandle(""), CAIGestion_President::kMsgHeredero,
+                                         0, {}, nullptr);
     EXPECT_TRUE(prusia.StartTurnDecisions());
     EXPECT_TRUE(m_Herederos.m_Elegidos.empty());
     m_Estado.m_dwCheats |= CAIGestion_President::kCheatIAJuegaHumano;
@@ -171,8 +181,8 @@ TEST_F(PresidentTest, PendingMessagesAreAnsweredOnlyWhenTheAIPlaysThePlayer)
 
     // A computer player answers, and consumes the kinds it does not answer.
     m_pJugadores->AddNotificacionDirecta(m_uFrancia, 0, 1, StrHandle(""), 77, 0, {}, nullptr);
-    m_pJugadores->AddNotificacionDirecta(m_uFrancia, 0, 1, StrHandle(""), CAIGestion_President::kMsgHeredero, 0,
-                                         {}, nullptr);
+    m_pJugadores->AddNotificacionDirecta(m_uFrancia, 0, 1, StrHandle(""), CAIGestion_President::kMsgHeredero,
+                                         0, {}, nullptr);
     EXPECT_TRUE(m_pPresidente->StartTurnDecisions());
     EXPECT_EQ(m_Herederos.m_Elegidos.size(), 2u);
     sNotificacion resto;

@@ -24,11 +24,13 @@ protected:
     /// Initialises France with the PERFIL_SECUNDARIO body given.
     bool Perfil(const std::string& sSecundario)
     {
-        m_Dir.Write("perfil.sb", ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_ECONOMICO 0.4 ] .PERFIL_SECUNDARIO [ " +
-                                     sSecundario + " ] ]");
-        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"perfil.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Dir.Write("perfil.sb",
+                    ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_ECONOMICO 0.4 ] .PERFIL_SECUNDARIO [ " +
+                        sSecundario + " ] ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"perfil.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
         CSBNode defs;
         EXPECT_TRUE(defs.LoadFile(StrHandle("defs.sb")));
         return m_pPresidente->Init(m_uFrancia, defs);
@@ -38,18 +40,20 @@ protected:
     std::unique_ptr<CAIGestion_President> m_pPresidente;
 };
 
-constexpr const char* kGobiernos = ".PREFERENCIA_GOBIERNOS [ .PESOS_FORMULA_ELECCION_GOBIERNO [ .DIVERSIDAD 100.0 ] "
-                                   ".GOBIERNOS_ERA_2 [ \"LTEXT_RAMA_IIA\" \"LTEXT_RAMA_IIB\" ] "
-                                   ".GOBIERNOS_ERA_3 [ \"LTEXT_RAMA_IIIA\" ] ]";
+constexpr const char* kGobiernos =
+    ".PREFERENCIA_GOBIERNOS [ .PESOS_FORMULA_ELECCION_GOBIERNO [ .DIVERSIDAD 100.0 ] "
+    ".GOBIERNOS_ERA_2 [ \"LTEXT_RAMA_IIA\" \"LTEXT_RAMA_IIB\" ] "
+    ".GOBIERNOS_ERA_3 [ \"LTEXT_RAMA_IIIA\" ] ]";
 } // namespace
 
 TEST_F(ProfileTest, DefaultsSharesAndMaximaFollowTheFile)
 {
-    ASSERT_TRUE(Perfil(".PREFERENCIA_BATALLONES [ .LINEA 2.0 .LIGERA 1.0 .LINEA 5.0 .GUARDIA 1.0 ] "
-                       ".PREFERENCIA_BARCOS [ .FRAGATA 2.0 .CORBETA 1.0 ] .PREFERENCIA_INVESTIGACION [ "
-                       ".PORCENTAJE_RAMA_MILITAR 0.3 .PORCENTAJE_RAMA_RECURSOS 0.6 ] "
-                       ".PREFERENCIA_GOBIERNOS [ .PESOS_FORMULA_ELECCION_GOBIERNO [ .DIVERSIDAD 50.0 .AFINIDAD 20.0 ] "
-                       ".GOBIERNOS_ERA_2 [ \"LTEXT_RAMA_IIB\" \"LTEXT_RAMA_IIA\" ] ]"));
+    ASSERT_TRUE(Perfil(
+        ".PREFERENCIA_BATALLONES [ .LINEA 2.0 .LIGERA 1.0 .LINEA 5.0 .GUARDIA 1.0 ] "
+        ".PREFERENCIA_BARCOS [ .FRAGATA 2.0 .CORBETA 1.0 ] .PREFERENCIA_INVESTIGACION [ "
+        ".PORCENTAJE_RAMA_MILITAR 0.3 .PORCENTAJE_RAMA_RECURSOS 0.6 ] "
+        ".PREFERENCIA_GOBIERNOS [ .PESOS_FORMULA_ELECCION_GOBIERNO [ .DIVERSIDAD 50.0 .AFINIDAD 20.0 ] "
+        ".GOBIERNOS_ERA_2 [ \"LTEXT_RAMA_IIB\" \"LTEXT_RAMA_IIA\" ] ]"));
     const TAIGestPerfil& perfil = m_pPresidente->GetPerfil();
     EXPECT_FLOAT_EQ(perfil.perfilPrimario.fPorcentajeFacetaMilitar, 0.25f);
     EXPECT_FLOAT_EQ(perfil.perfilPrimario.fPorcentajeFacetaEconomica, 0.4f);
@@ -73,8 +77,9 @@ TEST_F(ProfileTest, DefaultsSharesAndMaximaFollowTheFile)
 
 TEST_F(ProfileTest, EmptyOrZeroSumBattalionsGiveZeroNotInfinities)
 {
-    for (const char* szLista : {"", ".PREFERENCIA_BATALLONES [ ]", ".PREFERENCIA_BATALLONES [ .A 0.0 .B 0.0 ]",
-                                ".PREFERENCIA_BATALLONES [ .A 1.0 .B -1.0 ]"})
+    for (const char* szLista :
+         {"", ".PREFERENCIA_BATALLONES [ ]", ".PREFERENCIA_BATALLONES [ .A 0.0 .B 0.0 ]",
+          ".PREFERENCIA_BATALLONES [ .A 1.0 .B -1.0 ]"})
     {
         m_pPresidente = Construir<CAIGestion_President>();
         ASSERT_TRUE(Perfil(szLista)) << szLista;
@@ -99,9 +104,9 @@ TEST(GovernmentScoreTest, TheScoreWeighsDrawAffinityAndDiversity)
         float fAfinidad;
         float fEsperado;
     } const casos[] = {
-        {100, 0, 0, 0.9f, 0.2f + 0.5f},         // nobody reached the era: full diversity, no affinity
+        {100, 0, 0, 0.9f, 0.2f + 0.5f}, // nobody reached the era: full diversity, no affinity
         {1, 1, 4, 0.5f, 0.002f + 0.15f + 0.375f},
-        {50, 4, 4, 1.0f, 0.1f + 0.3f},          // everybody nearby has it
+        {50, 4, 4, 1.0f, 0.1f + 0.3f}, // everybody nearby has it
     };
     for (const SCaso& c : casos)
         EXPECT_NEAR(PuntuarGobierno(perfil, c.r, c.n_g, c.n_e, c.fAfinidad), c.fEsperado, 1e-6f) << c.r;

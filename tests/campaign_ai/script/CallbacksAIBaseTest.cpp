@@ -33,12 +33,14 @@ protected:
     {
         CAICampaignFixture::SetUp();
         m_Dir.Write("prueba.lua", kScriptServicio);
-        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.5 .PORCENTAJE_ECONOMICO 0.2 "
-                               ".PORCENTAJE_DIPLOMATICO 0.3 ] .PERFIL_SECUNDARIO [ .TEMERIDAD 0.75 ] ]");
+        m_Dir.Write("pres.sb",
+                    ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.5 .PORCENTAJE_ECONOMICO 0.2 "
+                    ".PORCENTAJE_DIPLOMATICO 0.3 ] .PERFIL_SECUNDARIO [ .TEMERIDAD 0.75 ] ]");
         m_Dir.Write("min.sb", ".DEFS_GENERALES [ ]");
-        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
         ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
         m_pServicio = Construir<svcCallbacksAIBase>();
         Servicio<svcCallbacksAIBase>(m_pServicio.get());
@@ -138,19 +140,28 @@ TEST_F(CallbacksAIBaseTest, TheConstantsAndTheQuestsOfInitiatives)
     {
         const char* szNombre;
         double dValor;
-    } const casos[] = {{"NIVEL_MUY_ALTO", 4},         {"GRADO_RELACION_MAXIMO", 100},
-                       {"MEJORA_CREAR_MANDO", 1},     {"MEJORA_SABOTAJE", 268435456},
-                       {"MD_NINGUNO", -1},            {"MD_INDEX_INTERCAMBIO_PROVINCIAS", 19},
-                       {"RC_INDEX_POBLACION", 5},     {"PF_NIVELVRPROBLEMATICO", 13},
-                       {"TINI_MEJORA_MILITAR", 23},   {"TINI_QUEST_SENYOR_MARES", 43},
+    } const casos[] = {{"NIVEL_MUY_ALTO", 4},
+                       {"GRADO_RELACION_MAXIMO", 100},
+                       {"MEJORA_CREAR_MANDO", 1},
+                       {"MEJORA_SABOTAJE", 268435456},
+                       {"MD_NINGUNO", -1},
+                       {"MD_INDEX_INTERCAMBIO_PROVINCIAS", 19},
+                       {"RC_INDEX_POBLACION", 5},
+                       {"PF_NIVELVRPROBLEMATICO", 13},
+                       {"TINI_MEJORA_MILITAR", 23},
+                       {"TINI_QUEST_SENYOR_MARES", 43},
                        {"TO_NULL", 14},
-                       {"TR_ENLACE_RUTA_MARITIMA", 10}, {"MINISTER_COUNT", 4},
-                       {"TR_CIENCIA", 4},             {"UMBRAL_PRIORIDAD_RECHAZO", -0.5},
-                       {"TH_NULL", 3},                {"TGR_ENEMISTAD", 2}};
+                       {"TR_ENLACE_RUTA_MARITIMA", 10},
+                       {"MINISTER_COUNT", 4},
+                       {"TR_CIENCIA", 4},
+                       {"UMBRAL_PRIORIDAD_RECHAZO", -0.5},
+                       {"TH_NULL", 3},
+                       {"TGR_ENEMISTAD", 2}};
     for (const SCaso& c : casos)
         EXPECT_EQ(Global(c.szNombre), c.dValor) << c.szNombre;
     const svcIdxDefsConverter& conv = m_Sample.m_Defs.GetIdxDefsConverter();
-    EXPECT_EQ(Global("IDX_ALMACEN_VIVERES"), conv.GetIdxFromID(StrHandle("ALMACEN_VIVERES"), DEFCTX_CONSTRUCCIONES));
+    EXPECT_EQ(Global("IDX_ALMACEN_VIVERES"),
+              conv.GetIdxFromID(StrHandle("ALMACEN_VIVERES"), DEFCTX_CONSTRUCCIONES));
     EXPECT_NE(Global("IDX_ALMACEN_VIVERES"), 0.0);
     EXPECT_EQ(m_pServicio->GetQuestKeyByInitiative(27), 0u);
     EXPECT_EQ(m_pServicio->GetQuestKeyByInitiative(44), 0u);
@@ -198,7 +209,8 @@ TEST_F(CallbacksAIBaseTest, MessagesSetsAndScriptMistakes)
 {
     ASSERT_TRUE(Arrancar());
     ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
-    Sonda("local m = {MD_ENVIO_EFECTIVOS, 0, 1, 2, 0, true, 1, 10, 20, 30, 0, 0, 0, {5, 6, 5}, {}, {}, {}, {}, {7}} "
+    Sonda("local m = {MD_ENVIO_EFECTIVOS, 0, 1, 2, 0, true, 1, 10, 20, 30, 0, 0, 0, {5, 6, 5}, {}, {}, {}, "
+          "{}, {7}} "
           "local n = {MD_MEJORARELACIONES, 0, 1, 3, 0, false, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}} "
           "ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, m) "
           "ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, {n, m}) "
@@ -249,18 +261,23 @@ TEST_F(CallbacksAIBaseTest, DataFunctionsAnswerForTheBoundPresident)
     m_Estado.GetDatosIAGestion()->GetIAEconomica(m_uFrancia).datosAhorro.ahorroIniciativas =
         sRiquezas(500, 0, 0, 0, 0, 0);
     m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 80.0f;
-    Sonda("p = get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, true) "
-          "local perfil = get_perfil() n = #perfil t = perfil[PF_TEMERIDAD] nvr = #get_vr() "
-          "u = union_mejoras({MEJORA_CREAR_MANDO, MEJORA_CIENCIA, MEJORA_CREAR_MANDO}) v = union_mejoras({}) "
-          "w = union_mejoras(3) "
-          "g = get_grado_relacion(MY_PLAYER_ID, " + std::to_string(m_uAustria) + ") "
-          "h = get_grado_hostilidad(MY_PLAYER_ID, " + std::to_string(m_uAustria) + ") "
-          "z = get_grado_relacion(0, 1) "
-          "k = get_prioridad_ponderada(0.5, 0.25, 0.5) "
-          "x = get_prioridad_ponderada(0.5, 1.5, 0.5) "
-          "local vivos, muertos = get_jugadores() nv = #vivos nm = #muertos "
-          "notify_incidencia(43, true, 0.5) notify_incidencia(44, true, 0.5) notify_incidencia(-1, true, 0.5) "
-          "push_state_virtual() push_state_virtual() pop_state_virtual() push_state_virtual()");
+    Sonda(
+        "p = get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, true) "
+        "local perfil = get_perfil() n = #perfil t = perfil[PF_TEMERIDAD] nvr = #get_vr() "
+        "u = union_mejoras({MEJORA_CREAR_MANDO, MEJORA_CIENCIA, MEJORA_CREAR_MANDO}) v = union_mejoras({}) "
+        "w = union_mejoras(3) "
+        "g = get_grado_relacion(MY_PLAYER_ID, " +
+        std::to_string(m_uAustria) +
+        ") "
+        "h = get_grado_hostilidad(MY_PLAYER_ID, " +
+        std::to_string(m_uAustria) +
+        ") "
+        "z = get_grado_relacion(0, 1) "
+        "k = get_prioridad_ponderada(0.5, 0.25, 0.5) "
+        "x = get_prioridad_ponderada(0.5, 1.5, 0.5) "
+        "local vivos, muertos = get_jugadores() nv = #vivos nm = #muertos "
+        "notify_incidencia(43, true, 0.5) notify_incidencia(44, true, 0.5) notify_incidencia(-1, true, 0.5) "
+        "push_state_virtual() push_state_virtual() pop_state_virtual() push_state_virtual()");
     EXPECT_EQ(Global("p"), 0.0) << "the other box's reserve is not the incidences'";
     // The host refuses a wrong count before the function runs.
     LogCapture log;
