@@ -21,6 +21,7 @@
 #include "campaign/turn/LogicaGestionStartupProc.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/ObjetosMapa.h"
+#include "campaign_ai/RegisterCampaignAI.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "frontend/FrontEndMainProcs.h"
 #include "frontend/LanzadorPartidaRapida.h"
@@ -59,6 +60,7 @@ void RegisterGamePlugins(SPlugins& plugins)
     plugins.inputLinks.pVideoRenderer = &GetGrxVideoModes();
     GetGrxVideoModes().SetTargets({&SetTextureFilter, &SetModelLoadLevel});
     RegisterArchiveContext(plugins);
+    RegisterCampaignAI(plugins);
     RegisterAudioServices(plugins);
     game::RegisterSceneManager(plugins);
     game::RegisterCameraService(plugins);

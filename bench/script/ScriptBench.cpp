@@ -1,14 +1,11 @@
 // A native function called from Lua with three numbers: through the host's variant path, and as a bare
 // Lua C function doing the same work.
-#include "core/files/FileSystem.h"
+#include "BenchDataFolder.h"
 #include "core/script/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace
@@ -23,26 +20,10 @@ constexpr const char* kBenchScript =
 class CBenchData
 {
 public:
-    CBenchData()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvessa-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            return;
-        m_path = pattern;
-        std::ofstream(m_path / "bench.lua") << kBenchScript;
-        AddSearchPath(m_path.string());
-    }
-    ~CBenchData()
-    {
-        UnmountAll();
-        if (m_path.empty())
-            return;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    CBenchData() { m_Folder.Write("bench.lua", kBenchScript); }
 
 private:
-    std::filesystem::path m_path;
+    CBenchDataFolder m_Folder;
 };
 
 int Sum3(const VariantList& args)

@@ -20,4 +20,8 @@ public:
                                 bool /*b4*/)
     {
     }
+    /// Saves the diplomatic state and makes diplomacy virtual (a what-if state).
+    virtual void PushEstadoVirtual() {}
+    /// Restores the newest saved state; diplomacy stays virtual while saved states remain.
+    virtual void PopEstadoVirtual() {}
 };

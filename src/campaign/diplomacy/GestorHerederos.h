@@ -21,4 +21,8 @@ public:
 
     /// The player reached the level of that identifier.
     virtual void OnCambioNivel(uint32_t /*uIDJugador*/, const StrHandle& /*hNivel*/) {}
+    /// 0 or 1, drawn for the player with the service's weights.
+    virtual uint32_t ElegirTipoHeredero(uint32_t /*uIDJugador*/) { return 0; }
+    /// The first of the player's heirs with that value becomes the chosen one; nothing when none matches.
+    virtual void SeleccionarHeredero(uint32_t /*uIDJugador*/, uint32_t /*uValor*/) {}
 };

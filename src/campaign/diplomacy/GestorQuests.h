@@ -1,6 +1,8 @@
 // svcGestorQuests: the campaign's quest service, as far as the rules use it so far.
 #pragma once
 
+#include "core/strings/StrHandle.h"
+
 #include <cstdint>
 
 class CKeyedPoolList;
@@ -27,4 +29,6 @@ public:
 
     /// Activates the quest for the player.
     virtual void ActivarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/) {}
+    /// The ID of the quest whose definition has that key; 0 when none.
+    virtual uint32_t GetIDQuestPorClave(const StrHandle& /*hClave*/) const { return 0; }
 };

@@ -51,4 +51,12 @@ public:
     virtual void ResetRelacion(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) {}
     /// Resets the cells between the player and every other player.
     virtual void ResetRelacionesJugador(uint32_t /*uIDJugador*/) {}
+    /// A's relation grade towards B: 0 friendly, 1 neutral, 2 hostile, by the hostility's side of 50.
+    virtual uint32_t GetNivelRelacion(uint32_t uIDJugador, uint32_t uIDOtro) const
+    {
+        const float fHostilidad = GetHostilidad(uIDJugador, uIDOtro);
+        if (fHostilidad - 50.0f > 1e-6f)
+            return 2;
+        return 50.0f - fHostilidad > 1e-6f ? 0 : 1;
+    }
 };

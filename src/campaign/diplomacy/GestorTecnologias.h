@@ -73,7 +73,7 @@ public:
     /// The smallest positive distance to the technology from one the player may research now; -1 when none.
     int32_t GetDistanciaTecnologia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bPorJugador) const;
     /// The technology itself when researchable now, else the researchable one nearest to it; 0 when none.
-    uint32_t GetSiguientePasoHacia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bPorJugador) const;
+    virtual uint32_t GetSiguientePasoHacia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bPorJugador) const;
 
 private:
     const SJugador* Jugador(uint32_t uIDJugador) const;

@@ -3,6 +3,7 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "app/SoundHooks.h"
+#include "app/plugins/CampaignAIHooks.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
@@ -32,6 +33,11 @@ CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pPa
         m_pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
         for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
             m_apObservadores[i] = BuscarObservadorTurno(*pTree, static_cast<EObservadorTurno>(i));
+        // Built here, before the controllers, so that their presidents find it.
+        if (const auto pfnCrear = Plugins().campaignAI.pfnCreateScriptService)
+            m_pScriptService.reset(pfnCrear(this));
+        if (m_pScriptService != nullptr)
+            pTree->AddService<svcCallbacksAIBase>(m_pScriptService->GetService());
     }
 }
 
@@ -107,7 +113,13 @@ bool CAIGestionControlBaseProc::Inicia(const CSBNode& params)
         return false;
     }
     m_PurgadorNotificaciones.Init();
-    platform::LogNotBuilt("campaign AI script service");
+    if (m_pScriptService == nullptr)
+        platform::LogNotBuilt("campaign AI script service");
+    else if (!m_pScriptService->Start())
+    {
+        Log("the campaign AI script service did not start");
+        return false;
+    }
     return true;
 }
 
@@ -134,6 +146,15 @@ bool CAIGestionControlBaseProc::CargarIADefs(const CSBNode& params)
     {
         Log("the AI constants \"IACONSTANTS\" did not load");
         return false;
+    }
+    if (const auto pfnCargar = Plugins().campaignAI.pfnLoadIAConstants)
+    {
+        if (!pfnCargar(hConstantes))
+        {
+            Log("the AI constants \"IACONSTANTS\" did not load");
+            return false;
+        }
+        m_bConstantesIA = true;
     }
     return true;
 }
@@ -204,6 +225,11 @@ void CAIGestionControlBaseProc::Stop()
     if (!m_bInit)
         return;
     m_AIJugadoresGest.clear();
+    if (m_pScriptService != nullptr)
+        m_pScriptService->Shutdown();
+    if (m_bConstantesIA && Plugins().campaignAI.pfnClearIAConstants != nullptr)
+        Plugins().campaignAI.pfnClearIAConstants();
+    m_bConstantesIA = false;
     m_GestorAutoSave.Release();
     m_PurgadorNotificaciones.Fin();
     m_OrganizadorTurnos.Limpiar();

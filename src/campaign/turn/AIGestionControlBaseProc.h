@@ -16,9 +16,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CEstadoJuego;
+class ICampaignAIScriptService;
 class IGameMode;
 class IObservadorTurnos;
 class svcDatosArranque;
@@ -139,6 +141,9 @@ private:
     COrganizadorTurnos m_OrganizadorTurnos;
     CGestorAutoSave m_GestorAutoSave;
     CPurgadorNotificaciones m_PurgadorNotificaciones;
+    /// The campaign AI script service, when the AI library is built; registered under its own type key.
+    std::unique_ptr<ICampaignAIScriptService> m_pScriptService;
+    bool m_bConstantesIA = false; ///< the AI constants were handed to the AI library
 };
 
 /// The turn driver's factory key.

@@ -1,0 +1,131 @@
+-- The campaign AI of the sample's computer players. Every turn it weighs each incidence and initiative
+-- from the player's balance, production and profile, and orders research, buildings and battalions with
+-- what the budget allows. It keeps nothing between turns, so a loaded game decides as one never saved.
+
+local INCIDENCIAS = {
+    TINC_NIVEL_MILITAR_DEFENSIVO_TERRESTRE_BAJO, TINC_INGRESO_DINERO_BAJO, TINC_INGRESO_COMIDA_BAJO,
+    TINC_INGRESO_MATPRIMAS_BAJO, TINC_INGRESO_CIENCIA_BAJO, TINC_INGRESO_POBLACION_BAJO,
+    TINC_NUMERO_CONFLICTOS_ELEVADO, TINC_NIVEL_VISIBILIDAD_BAJO, TINC_NIVEL_VISIBILIDAD_MILITAR_BAJO,
+    TINC_CONSTRUCCION_EDIFICIOS_BASICOS,
+}
+
+local INICIATIVAS = {
+    TINI_INGRESO_DINERO_BAJO, TINI_INGRESO_COMIDA_BAJO, TINI_INGRESO_MATPRIMAS_BAJO,
+    TINI_INGRESO_CIENCIA_BAJO, TINI_INGRESO_POBLACION_BAJO, TINI_ASIMILAR,
+    TINI_ATACAR_PAIS_NEUTRAL_PARA_ANEXIONAR, TINI_ATACAR_PAIS_IMPERIAL_PARA_ELIMINAR,
+    TINI_ANEXIONAR_PAIS_NEUTRAL, TINI_HOSTIGAR_PAIS, TINI_MEJORA_MILITAR, TINI_PERMISO_PASO,
+    TINI_ENVIAR_EFECTIVOS, TINI_SUBVENCIONAR_CELULA_RESISTENCIA,
+    TINI_QUEST_CARTOGRAFIA, TINI_QUEST_BLOQUEO_CONTINENTAL, TINI_QUEST_PIEDRA_ROSETA, TINI_QUEST_VARELIO,
+    TINI_QUEST_SISTEMA_METRICO, TINI_QUEST_PAZ_AMIENS, TINI_QUEST_ENCICLOPEDIA, TINI_QUEST_DERECHOS_HUMANOS,
+    TINI_QUEST_100000HIJOS, TINI_QUEST_PROCLAMARSE_ORLANA_EMPERATRIZ, TINI_QUEST_CONSTITUCION,
+    TINI_QUEST_FERROCARRIL, TINI_QUEST_REVOLUCION_MEDICA, TINI_QUEST_REVOLUCION_AGRARIA,
+    TINI_QUEST_EXPOSICION_UNIVERSAL, TINI_QUEST_SENYOR_MARES,
+}
+
+-- A number from a native, or the default when the native gave nothing.
+local function valor(v, defecto)
+    if v == nil then return defecto end
+    return v
+end
+
+-- The share of the profile's field, 0.25 when the profile is not there.
+local function faceta(indice)
+    local perfil = get_perfil()
+    if perfil == nil then return 0.25 end
+    return valor(perfil[indice], 0.25)
+end
+
+-- How badly a resource is short: 1 when production does not cover upkeep, less as it does.
+local function escasez(rc)
+    local produccion = get_produccion()
+    local coste = get_coste_mantenimiento()
+    if produccion == nil or coste == nil then return 0.5 end
+    local neta = valor(produccion[rc], 0) - valor(coste[rc], 0)
+    if neta <= 0 then return 1.0 end
+    return 1.0 / (1.0 + neta / 100.0)
+end
+
+local RECURSO_DE_INCIDENCIA = {
+    [TINC_INGRESO_DINERO_BAJO] = RC_INDEX_DINERO, [TINC_INGRESO_COMIDA_BAJO] = RC_INDEX_COMIDA,
+    [TINC_INGRESO_MATPRIMAS_BAJO] = RC_INDEX_MATPRIMAS, [TINC_INGRESO_CIENCIA_BAJO] = RC_INDEX_CIENCIA,
+    [TINC_INGRESO_POBLACION_BAJO] = RC_INDEX_POBLACION,
+    [TINI_INGRESO_DINERO_BAJO] = RC_INDEX_DINERO, [TINI_INGRESO_COMIDA_BAJO] = RC_INDEX_COMIDA,
+    [TINI_INGRESO_MATPRIMAS_BAJO] = RC_INDEX_MATPRIMAS, [TINI_INGRESO_CIENCIA_BAJO] = RC_INDEX_CIENCIA,
+    [TINI_INGRESO_POBLACION_BAJO] = RC_INDEX_POBLACION,
+}
+
+local function notificar(tipos)
+    for _, tipo in ipairs(tipos) do
+        local rc = RECURSO_DE_INCIDENCIA[tipo]
+        local peso
+        if rc ~= nil then
+            peso = escasez(rc)
+        elseif tipo == TINC_NIVEL_MILITAR_DEFENSIVO_TERRESTRE_BAJO or tipo == TINI_MEJORA_MILITAR then
+            peso = faceta(PF_PORCENTAJE_FACETA_MILITAR)
+        else
+            peso = faceta(PF_PORCENTAJE_FACETA_DIPLOMATICA) * 0.5
+        end
+        notify_incidencia(tipo, peso > 0.1, peso)
+    end
+end
+
+-- The first of the player's countries, or nothing.
+local function mi_pais()
+    return get_pais_inicial(valor(get_my_id(), 0))
+end
+
+local function ordenar_investigacion(origen)
+    local tecnologias = get_tecnologias()
+    if tecnologias == nil or #tecnologias == 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_FACETA_TECNOLOGICA)
+    -- One research order a turn, towards each technology in turn as the turns pass.
+    local turno = #tecnologias
+    INVESTIGAR_TECNOLOGIA(origen, preferencia, 0.5, true, tecnologias[1 + (turno % #tecnologias)], false)
+end
+
+local function ordenar_edificios(origen)
+    local pais = mi_pais()
+    if pais == nil then return end
+    local dinero = valor(get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, false), 0)
+    if dinero <= 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_EDIFICIOS)
+    if IDX_ALMACEN_VIVERES ~= 0 then
+        CONSTRUIR_EDIFICIO(origen, preferencia, 0.6, true, IDX_ALMACEN_VIVERES, pais, 0, true)
+    end
+    if IDX_CUARTEL_BASICO ~= 0 then
+        CONSTRUIR_EDIFICIO(origen, preferencia, 0.4, true, IDX_CUARTEL_BASICO, pais, 0, true)
+    end
+end
+
+local function ordenar_batallones(origen)
+    local pais = mi_pais()
+    local tropas = get_tropas()
+    if pais == nil or tropas == nil or #tropas == 0 then return end
+    local dinero = valor(get_presupuesto_riqueza(TR_DINERO, TH_INICIATIVAS, false), 0)
+    if dinero <= 0 then return end
+    local preferencia = faceta(PF_PORCENTAJE_BATALLONES)
+    FORMAR_BATALLON(origen, preferencia, 0.5, true, tropas[1], pais, true, false)
+end
+
+function generar_incidencias()
+    notificar(INCIDENCIAS)
+    notificar(INICIATIVAS)
+end
+
+function update_incidencias(primera)
+    if primera then notificar(INCIDENCIAS) end
+end
+
+function generate_incidencias()
+    ordenar_edificios(TINC_CONSTRUCCION_EDIFICIOS_BASICOS)
+    ordenar_investigacion(TINC_INGRESO_CIENCIA_BAJO)
+end
+
+function update_iniciativas(primera)
+    if primera then notificar(INICIATIVAS) end
+end
+
+function generate_iniciativas()
+    ordenar_batallones(TINI_MEJORA_MILITAR)
+    ordenar_investigacion(TINI_INGRESO_CIENCIA_BAJO)
+end

@@ -1,0 +1,219 @@
+// svcCallbacksAIBase: the bridge between the campaign AI script and the presidents. Started with the
+// campaign, it gives the one script interpreter the AI's constants and native functions and runs the AI
+// script; during a computer player's turn that player's president is bound, and every native works for it.
+#pragma once
+
+#include "app/plugins/CampaignAIHooks.h"
+#include "campaign_ai/ServiceHandle.h"
+#include "core/script/SVariant.h"
+
+#include <cstdint>
+#include <memory>
+
+class CAIGestion_President;
+class CEvaluadorConflictos;
+class CEvaluadorReglas;
+class IAIGestionControl;
+class svcCompositorMsgDiplomaticos;
+class svcDefArbolTecnologias;
+class svcDefBarcos;
+class svcDefConstrucciones;
+class svcDefPaises;
+class svcDefTecnologias;
+class svcDefTropas;
+class svcEstadoJuego;
+class svcGeneradorBarcos;
+class svcGeneradorConstrucciones;
+class svcGeneradorTropas;
+class svcGestorComercial;
+class svcGestorDiplomacia;
+class svcGestorHistorial;
+class svcGestorJugadores;
+class svcGestorMilitar;
+class svcGestorQuests;
+class svcGestorRelaciones;
+class svcGestorTecnologias;
+class svcIdxDefsConverter;
+class svcMapaGestion;
+struct TAIGestionOrder;
+struct TMensajeDiplomatico;
+class CScriptLector;
+
+/// What the registered natives hold: the service while it is started, null once it shut down or died, so
+/// that a native outliving it returns nothing.
+struct SCallbacksAILink
+{
+    class svcCallbacksAIBase* pService = nullptr;
+};
+
+class svcCallbacksAIBase final : public ICampaignAIScriptService
+{
+public:
+    static constexpr const char* kScript = "IA_Gestion\\mainAI.lua";
+
+    /// The functions of one set bound to one president at a time.
+    class CPresidentSet
+    {
+    public:
+        /// False when a president is bound already or the argument is null.
+        bool Bind(CAIGestion_President* pPresident);
+        /// False when none is bound.
+        bool Unbind();
+        CAIGestion_President* GetPresident() const { return m_pPresident; }
+
+    private:
+        CAIGestion_President* m_pPresident = nullptr;
+    };
+    class CPredicateSet final : public CPresidentSet
+    {
+    };
+    class CQuerySet final : public CPresidentSet
+    {
+    };
+
+    /// Finds its services among those of the proc being built.
+    svcCallbacksAIBase();
+    ~svcCallbacksAIBase() override;
+    svcCallbacksAIBase(const svcCallbacksAIBase&) = delete;
+    svcCallbacksAIBase& operator=(const svcCallbacksAIBase&) = delete;
+
+    // ICampaignAIScriptService.
+    /// False when started already or Init fails.
+    bool Start() override;
+    /// Stopped: no president, and every native registered so far returns nothing.
+    void Shutdown() override;
+    svcCallbacksAIBase* GetService() override { return this; }
+
+    /// Constants, natives and the AI script, stopping at the first failure. The script runs on every start,
+    /// so a second campaign in the same interpreter starts like the first.
+    bool Init();
+    /// Binds both sets and the service to the president, sets MY_PLAYER_ID and calls "generar_incidencias";
+    /// false, and nothing changed, when stopped, bound already or null.
+    bool BindPresident(CAIGestion_President* pPresident);
+    bool UnbindPresident();
+    /// Calls one of the script's entry points, with an optional boolean argument, and pops what the script
+    /// left pushed of the virtual diplomatic states. False when the call failed.
+    bool CallEntryPoint(const char* szNombre, const bool* pArg);
+
+    bool RegisterConstants();
+    bool RegisterFunctions();
+    bool RegisterQueryFunctions();
+    bool RegisterPredicateFunctions();
+    /// The quest of a quest initiative (28 to 43); 0 for any other.
+    uint32_t GetQuestKeyByInitiative(int32_t iIniciativa) const;
+
+    bool IsStarted() const { return m_uEstado == 1; }
+    CAIGestion_President* GetPresident() const { return m_pPresident; }
+    const CPredicateSet& GetPredicateSet() const { return m_PredicateSet; }
+    const CQuerySet& GetQuerySet() const { return m_QuerySet; }
+
+    // Natives: each reads the flat argument list, pushes its results and returns their number.
+    using Native = int (svcCallbacksAIBase::*)(const VariantList& args);
+
+    // Order constructors.
+    int AtacarJugador(const VariantList& args);
+    int HostigarJugador(const VariantList& args);
+    int ConstruirEdificio(const VariantList& args);
+    int InvestigarTecnologia(const VariantList& args);
+    int FormarBatallon(const VariantList& args);
+    int CurarEfectivo(const VariantList& args);
+    int FormarBarco(const VariantList& args);
+    int GenerarRutaMaritima(const VariantList& args);
+    int ConstruirBarco(const VariantList& args);
+    int SetMinBarraCiencia(const VariantList& args);
+    int AhorrarRecursos(const VariantList& args);
+    int CobrarQuest(const VariantList& args);
+    int EnviarMensajeDiplomatico(const VariantList& args);
+    int GetPreferenciaOrden(const VariantList& args);
+
+    // Data functions.
+    int Log(const VariantList& args);
+    int UnionMejoras(const VariantList& args);
+    int GetMyId(const VariantList& args);
+    int GetJugadores(const VariantList& args);
+    int GetPaises(const VariantList& args);
+    int GetPaisInicial(const VariantList& args);
+    int GetProvincias(const VariantList& args);
+    int GetJugadorOfPais(const VariantList& args);
+    int GetVR(const VariantList& args);
+    int GetVRNormalizado(const VariantList& args);
+    int GetVROfJugador(const VariantList& args);
+    int GetSaldo(const VariantList& args);
+    int GetSaldoOfJugador(const VariantList& args);
+    int GetProduccion(const VariantList& args);
+    int GetProduccionOfJugador(const VariantList& args);
+    int GetProduccionOfPais(const VariantList& args);
+    int GetCosteMantenimiento(const VariantList& args);
+    int GetPerfil(const VariantList& args);
+    int GetGradoRelacion(const VariantList& args);
+    int GetGradoHostilidad(const VariantList& args);
+    int GetAliadosOfJugador(const VariantList& args);
+    int GetEnemigosOfJugador(const VariantList& args);
+    int GetEdificios(const VariantList& args);
+    int GetTecnologias(const VariantList& args);
+    int GetTropas(const VariantList& args);
+    int GetBarcos(const VariantList& args);
+    int GetIdxEdificio(const VariantList& args);
+    int GetNameEdificio(const VariantList& args);
+    int GetIdxTecnologia(const VariantList& args);
+    int GetNameTecnologia(const VariantList& args);
+    int GetTurnosRebelionDeuda(const VariantList& args);
+    int GetEquivalenciaCienciaRiqueza(const VariantList& args);
+    int GetMinBarraCiencia(const VariantList& args);
+    int NotifyIncidencia(const VariantList& args);
+    int GetPresupuestoRiqueza(const VariantList& args);
+    int GetPrioridadPonderada(const VariantList& args);
+    int PushStateVirtual(const VariantList& args);
+    int PopStateVirtual(const VariantList& args);
+
+private:
+    /// Registers one native on the current host through the link.
+    bool Registrar(Native pfn, int iArgs, const char* szNombre);
+    /// Reads the common head of a constructor; deuda_maxima follows the origin.
+    static bool LeerCabecera(CScriptLector& lector, TAIGestionOrder& orden);
+    /// Reads the order of that kind from the reader (the constructor's arguments); false on a script error.
+    bool LeerOrden(int32_t iTipo, CScriptLector& lector, TAIGestionOrder& orden, bool bSustituirTecnologia);
+    bool LeerMensaje(CScriptLector& lector, uint32_t uElementos, TMensajeDiplomatico& mensaje) const;
+    bool LeerMensajes(CScriptLector& lector, std::vector<TMensajeDiplomatico>& mensajes) const;
+    /// Builds the order of that kind and hands it to the president.
+    int Construir(int32_t iTipo, const VariantList& args);
+    /// The definition keys of a context as a table of their indexes.
+    int TablaDefiniciones(int32_t iContexto, const VariantList& args);
+    int IdxDeClave(int32_t iContexto, const VariantList& args);
+    int ClaveDeIdx(int32_t iContexto, const VariantList& args);
+    /// The player named by the only argument; 0 on a wrong list.
+    static bool UnID(const VariantList& args, uint32_t& uID);
+
+    TServiceHandle<svcDefBarcos> m_svcDefBarcos;
+    TServiceHandle<svcGestorJugadores> m_svcGestorJugadores;
+    TServiceHandle<svcMapaGestion> m_svcMapaGestion;
+    TServiceHandle<CEvaluadorReglas> m_CEvaluadorReglas;
+    TServiceHandle<svcGestorRelaciones> m_svcGestorRelaciones;
+    TServiceHandle<svcDefPaises> m_svcDefPaises;
+    TServiceHandle<svcDefTecnologias> m_svcDefTecnologias;
+    TServiceHandle<svcDefArbolTecnologias> m_svcDefArbolTecnologias;
+    TServiceHandle<svcGestorTecnologias> m_svcGestorTecnologias;
+    TServiceHandle<svcDefConstrucciones> m_svcDefConstrucciones;
+    TServiceHandle<svcEstadoJuego> m_svcEstadoJuego;
+    TServiceHandle<svcGestorMilitar> m_svcGestorMilitar;
+    TServiceHandle<CEvaluadorConflictos> m_CEvaluadorConflictos;
+    TServiceHandle<svcDefTropas> m_svcDefTropas;
+    TServiceHandle<svcGestorHistorial> m_svcGestorHistorial;
+    TServiceHandle<svcGeneradorTropas> m_svcGeneradorTropas;
+    TServiceHandle<svcGeneradorBarcos> m_svcGeneradorBarcos;
+    TServiceHandle<svcGeneradorConstrucciones> m_svcGeneradorConstrucciones;
+    TServiceHandle<svcIdxDefsConverter> m_svcIdxDefsConverter;
+    TServiceHandle<svcGestorComercial> m_svcGestorComercial;
+    TServiceHandle<svcGestorDiplomacia> m_svcGestorDiplomacia;
+    TServiceHandle<svcCompositorMsgDiplomaticos> m_svcCompositorMsgDiplomaticos;
+    TServiceHandle<svcGestorQuests> m_svcGestorQuests;
+    TServiceHandle<IAIGestionControl> m_IAIGestionControl;
+
+    CAIGestion_President* m_pPresident = nullptr;
+    uint32_t m_uEstado = 0;
+    CPredicateSet m_PredicateSet;
+    CQuerySet m_QuerySet;
+    std::shared_ptr<SCallbacksAILink> m_pLink;
+    /// Virtual diplomatic states the script pushed and has not popped.
+    uint32_t m_uEstadosVirtuales = 0;
+};

@@ -1,0 +1,302 @@
+// The campaign AI script service over the real script host: starting, binding a president, the constants,
+// the order constructors and the data functions as a script sees them.
+#include "campaign_ai/script/CallbacksAIBase.h"
+
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign_ai/AIPresident.h"
+#include "core/sb/SBNode.h"
+#include "support/AICampaignFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+// Run over the sample's AI script once the service started: counts the entry calls and runs a probe chosen
+// by the test.
+constexpr const char* kScriptServicio = R"(
+generadas = 0
+function generar_incidencias() generadas = generadas + 1 end
+function update_incidencias(primera) end
+function generate_incidencias() end
+function update_iniciativas(primera) end
+function generate_iniciativas() end
+function probar() if sonda then sonda() end end
+)";
+
+class CallbacksAIBaseTest : public CAICampaignFixture
+{
+protected:
+    void SetUp() override
+    {
+        CAICampaignFixture::SetUp();
+        m_Dir.Write("prueba.lua", kScriptServicio);
+        m_Dir.Write("pres.sb",
+                    ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.5 .PORCENTAJE_ECONOMICO 0.2 "
+                    ".PORCENTAJE_DIPLOMATICO 0.3 ] .PERFIL_SECUNDARIO [ .TEMERIDAD 0.75 ] ]");
+        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
+        m_pServicio = Construir<svcCallbacksAIBase>();
+        Servicio<svcCallbacksAIBase>(m_pServicio.get());
+        m_pFrancia = Construir<CAIGestion_President>();
+        m_pAustria = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+        ASSERT_TRUE(m_pAustria->Init(m_uAustria, m_Defs));
+    }
+    void TearDown() override
+    {
+        m_pServicio.reset();
+        CAICampaignFixture::TearDown();
+    }
+    /// Runs Lua text as the probe of the bound president's script.
+    void Sonda(const std::string& sCuerpo)
+    {
+        m_Dir.Write("sonda.lua", "function sonda() " + sCuerpo + " end");
+        ASSERT_TRUE(CScriptHost::Get()->ExecuteFile("sonda.lua", false, true));
+        m_pServicio->CallEntryPoint("probar", nullptr);
+    }
+    /// Starts the service and puts the test's entry points in place of the sample script's.
+    bool Arrancar()
+    {
+        return m_pServicio->Start() && CScriptHost::Get()->ExecuteFile("prueba.lua", false, true);
+    }
+    std::string Texto(const char* szNombre) const
+    {
+        const char* sz = CScriptHost::Get()->GetGlobalString(szNombre);
+        return sz != nullptr ? sz : "";
+    }
+    const std::vector<TAIGestionOrder>& Ordenes() const { return m_pFrancia->GetColaOrdenes().GetOrders(); }
+
+    CSBNode m_Defs;
+    std::unique_ptr<svcCallbacksAIBase> m_pServicio;
+    std::unique_ptr<CAIGestion_President> m_pFrancia;
+    std::unique_ptr<CAIGestion_President> m_pAustria;
+};
+} // namespace
+
+TEST_F(CallbacksAIBaseTest, StartsOnceAndRefusedBindsChangeNothing)
+{
+    EXPECT_FALSE(m_pServicio->BindPresident(m_pFrancia.get())) << "not started";
+    ASSERT_TRUE(Arrancar());
+    EXPECT_FALSE(m_pServicio->Start());
+    EXPECT_TRUE(GlobalNil("MY_PLAYER_ID"));
+
+    EXPECT_FALSE(m_pServicio->BindPresident(nullptr));
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    EXPECT_EQ(Global("MY_PLAYER_ID"), m_uFrancia);
+    EXPECT_EQ(Global("generadas"), 1.0);
+    EXPECT_FALSE(m_pServicio->BindPresident(m_pAustria.get()));
+    EXPECT_EQ(Global("MY_PLAYER_ID"), m_uFrancia);
+    EXPECT_EQ(Global("generadas"), 1.0);
+    EXPECT_EQ(m_pServicio->GetPredicateSet().GetPresident(), m_pFrancia.get());
+    EXPECT_EQ(m_pServicio->GetQuerySet().GetPresident(), m_pFrancia.get());
+
+    EXPECT_TRUE(m_pServicio->UnbindPresident());
+    EXPECT_FALSE(m_pServicio->UnbindPresident());
+    EXPECT_EQ(m_pServicio->GetQuerySet().GetPresident(), nullptr);
+    Sonda("mi_id = get_my_id()");
+    EXPECT_TRUE(GlobalNil("mi_id")) << "no president bound";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pAustria.get()));
+    EXPECT_EQ(Global("MY_PLAYER_ID"), m_uAustria);
+    Sonda("mi_id = get_my_id()");
+    EXPECT_EQ(Global("mi_id"), m_uAustria);
+
+    // Shut down: the natives the interpreter still holds return nothing.
+    m_pServicio->Shutdown();
+    EXPECT_EQ(m_pServicio->GetPresident(), nullptr);
+    EXPECT_FALSE(m_pServicio->BindPresident(m_pFrancia.get()));
+    ASSERT_TRUE(CScriptHost::Get()->ExecuteFile("sonda.lua", false, true));
+    m_Dir.Write("sonda2.lua", "despues = get_presupuesto_riqueza(0, 0, false)");
+    EXPECT_TRUE(CScriptHost::Get()->ExecuteFile("sonda2.lua", false, true));
+    EXPECT_TRUE(GlobalNil("despues"));
+}
+
+TEST_F(CallbacksAIBaseTest, ASecondCampaignStartsLikeTheFirstAndADeadServiceAnswersNothing)
+{
+    ASSERT_TRUE(Arrancar());
+    m_pServicio.reset();
+    m_Dir.Write("sonda2.lua", "despues = get_my_id() generate_incidencias = nil");
+    EXPECT_TRUE(CScriptHost::Get()->ExecuteFile("sonda2.lua", false, true));
+    EXPECT_TRUE(GlobalNil("despues"));
+    // The next campaign's service runs the AI script again: its entry points are back.
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    ASSERT_TRUE(m_pServicio->Start());
+    m_Dir.Write("sonda3.lua", "tipo = type(generate_incidencias)");
+    EXPECT_TRUE(CScriptHost::Get()->ExecuteFile("sonda3.lua", false, true));
+    EXPECT_EQ(Texto("tipo"), "function");
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+}
+
+TEST_F(CallbacksAIBaseTest, TheConstantsAndTheQuestsOfInitiatives)
+{
+    ASSERT_TRUE(Arrancar());
+    struct SCaso
+    {
+        const char* szNombre;
+        double dValor;
+    } const casos[] = {{"NIVEL_MUY_ALTO", 4},
+                       {"GRADO_RELACION_MAXIMO", 100},
+                       {"MEJORA_CREAR_MANDO", 1},
+                       {"MEJORA_SABOTAJE", 268435456},
+                       {"MD_NINGUNO", -1},
+                       {"MD_INDEX_INTERCAMBIO_PROVINCIAS", 19},
+                       {"RC_INDEX_POBLACION", 5},
+                       {"PF_NIVELVRPROBLEMATICO", 13},
+                       {"TINI_MEJORA_MILITAR", 23},
+                       {"TINI_QUEST_SENYOR_MARES", 43},
+                       {"TO_NULL", 14},
+                       {"TR_ENLACE_RUTA_MARITIMA", 10},
+                       {"MINISTER_COUNT", 4},
+                       {"TR_CIENCIA", 4},
+                       {"UMBRAL_PRIORIDAD_RECHAZO", -0.5},
+                       {"TH_NULL", 3},
+                       {"TGR_ENEMISTAD", 2}};
+    for (const SCaso& c : casos)
+        EXPECT_EQ(Global(c.szNombre), c.dValor) << c.szNombre;
+    const svcIdxDefsConverter& conv = m_Sample.m_Defs.GetIdxDefsConverter();
+    EXPECT_EQ(Global("IDX_ALMACEN_VIVERES"),
+              conv.GetIdxFromID(StrHandle("ALMACEN_VIVERES"), DEFCTX_CONSTRUCCIONES));
+    EXPECT_NE(Global("IDX_ALMACEN_VIVERES"), 0.0);
+    EXPECT_EQ(m_pServicio->GetQuestKeyByInitiative(27), 0u);
+    EXPECT_EQ(m_pServicio->GetQuestKeyByInitiative(44), 0u);
+}
+
+TEST_F(CallbacksAIBaseTest, ConstructorsBuildTheirOrdersFromTheirArguments)
+{
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    m_Tecnologias.m_Hacia = {{9, 4}};
+    Sonda("CONSTRUIR_EDIFICIO(2, 0.5, 0.25, true, 7, 3, 11, true) "
+          "CONSTRUIR_EDIFICIO(12, 0.5, 0.25, false, 7, 3, 11, false) "
+          "CURAR_EFECTIVO(1, 0.1, 0.2, false, 44, TAM_FLOTA, true) "
+          "ATACAR_JUGADOR(3, 0.9, 0.1, false, 5) "
+          "HOSTIGAR_JUGADOR(3, 0.9, 0.1, false, 5, 6) "
+          "INVESTIGAR_TECNOLOGIA(16, 0.3, 0.0, true, 9, true) "
+          "INVESTIGAR_TECNOLOGIA(16, 0.3, 0.0, true, 8, true) "
+          "ahorrar_recursos(13, 0.1, 0.1, false, 0, 100, 200, 300, 400, 500) "
+          "FORMAR_BATALLON(11.9, 0/0, 1/0, false, -3, 2^40, true, false)");
+    const auto& o = Ordenes();
+    ASSERT_EQ(o.size(), 8u);
+    EXPECT_EQ(o[0].tipo, TO_CONSTRUIR_EDIFICIO);
+    EXPECT_EQ(o[0].destinatario, MINISTER_ECONOMIC);
+    EXPECT_FALSE(o[0].construirEdificio.bForce);
+    EXPECT_TRUE(o[0].deuda_maxima) << "an incidence";
+    EXPECT_EQ(o[0].construirEdificio.uIDProvincia, 11u);
+    EXPECT_TRUE(o[1].construirEdificio.bForce);
+    EXPECT_FALSE(o[1].deuda_maxima);
+    EXPECT_EQ(o[2].curarEfectivo.tipoAgrupacion, static_cast<uint32_t>(TAM_FLOTA));
+    EXPECT_TRUE(o[2].deuda_maxima) << "from the seventh argument";
+    EXPECT_EQ(o[3].atacarJugador.uIDJugador, 5u);
+    EXPECT_FALSE(o[3].deuda_maxima);
+    EXPECT_EQ(o[4].investigaTecnologia.uIdxTecnologia, 4u) << "the way towards 9";
+    EXPECT_EQ(o[5].investigaTecnologia.uIdxTecnologia, 0u) << "nothing leads to 8";
+    EXPECT_EQ(o[6].ahorrarRecursos.recursos, sRiquezas(100, 200, 300, 400, 500, 0));
+    // Numbers out of their field's range, not finite or negative for an unsigned field, become 0.
+    EXPECT_EQ(o[7].origen, 11);
+    EXPECT_EQ(o[7].fPreferencia, 0.0f);
+    EXPECT_EQ(o[7].fPrioridad, 0.0f);
+    EXPECT_EQ(o[7].formarBatallon.uIdxTropa, 0u);
+    EXPECT_EQ(o[7].formarBatallon.uIDPais, 0u);
+}
+
+TEST_F(CallbacksAIBaseTest, MessagesSetsAndScriptMistakes)
+{
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("local m = {MD_ENVIO_EFECTIVOS, 0, 1, 2, 0, true, 1, 10, 20, 30, 0, 0, 0, {5, 6, 5}, {}, {}, {}, "
+          "{}, {7}} "
+          "local n = {MD_MEJORARELACIONES, 0, 1, 3, 0, false, 0, 0, 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}} "
+          "ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, m) "
+          "ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, {n, m}) "
+          "cobrar_quest(31, 0.5, 0.5, false, {4, 4, 8}, {}) "
+          "ENVIAR_MENSAJE_DIPLOMATICO(22, 0.5, 0.5, false, 7) "
+          "cobrar_quest(31, 0.5, 0.5, false, 4) "
+          "ahorrar_recursos(13, 0.1, 0.1, false, 0, 100) "
+          "ahorrar_recursos(13, 0.1, 0.1, false, 0, 1, 2, 3, {}, 5)");
+    const auto& o = Ordenes();
+    ASSERT_EQ(o.size(), 3u) << "the last four are script mistakes";
+    ASSERT_EQ(o[0].enviarMensaje.mensajes.size(), 1u);
+    const TMensajeDiplomatico& m = o[0].enviarMensaje.mensajes[0];
+    EXPECT_TRUE(m.bExigencia);
+    EXPECT_TRUE(m.bUltimatum);
+    EXPECT_EQ(m.oferta.recursos.iComida, 30);
+    EXPECT_EQ(m.oferta.setBatallones.GetCount(), 2u) << "5 listed twice";
+    EXPECT_TRUE(m.intercambio.setProvincias.Contains(7));
+    ASSERT_EQ(o[1].enviarMensaje.mensajes.size(), 2u);
+    EXPECT_EQ(o[1].enviarMensaje.mensajes[0].tipo, 1);
+    EXPECT_FALSE(o[1].enviarMensaje.mensajes[0].bExigencia);
+    EXPECT_EQ(o[1].enviarMensaje.mensajes[1].uIDJugadorReceptor, 2u);
+    EXPECT_EQ(o[2].cobrarQuest.setBatallones.GetCount(), 2u);
+}
+
+TEST_F(CallbacksAIBaseTest, OrderPreferencesAskTheNamedMinisterOrThePresident)
+{
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("a = get_preferencia_orden(TO_ATACAR_JUGADOR, -1, 3, 0.625, 0.1, false, 5) "
+          "b = get_preferencia_orden(TO_ATACAR_JUGADOR, MINISTER_MILITAR, 3, 0.625, 0.1, false, 5) "
+          "c = get_preferencia_orden(TO_ATACAR_JUGADOR, 4, 3, 0.625, 0.1, false, 5) "
+          "d = get_preferencia_orden(TO_NULL, -1) "
+          "e = get_preferencia_orden(TO_ATACAR_JUGADOR, -1, 3, 0.625) "
+          "HOSTIGAR_JUGADOR(3, 0.9, 0.1, false, 5, 6)");
+    EXPECT_EQ(Global("a"), 0.625);
+    EXPECT_EQ(Global("b"), 0.0) << "the military minister is not built: no preference";
+    EXPECT_TRUE(GlobalNil("c"));
+    EXPECT_EQ(Global("d"), 0.0);
+    EXPECT_TRUE(GlobalNil("e"));
+    EXPECT_TRUE(Ordenes().empty());
+}
+
+TEST_F(CallbacksAIBaseTest, DataFunctionsAnswerForTheBoundPresident)
+{
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Record(m_uFrancia).riquezas = sRiquezas(300, 0, 0, 0, 0, 0);
+    m_Estado.GetDatosIAGestion()->GetIAEconomica(m_uFrancia).datosAhorro.ahorroIniciativas =
+        sRiquezas(500, 0, 0, 0, 0, 0);
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 80.0f;
+    Sonda(
+        "p = get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, true) "
+        "local perfil = get_perfil() n = #perfil t = perfil[PF_TEMERIDAD] nvr = #get_vr() "
+        "u = union_mejoras({MEJORA_CREAR_MANDO, MEJORA_CIENCIA, MEJORA_CREAR_MANDO}) v = union_mejoras({}) "
+        "w = union_mejoras(3) "
+        "g = get_grado_relacion(MY_PLAYER_ID, " +
+        std::to_string(m_uAustria) +
+        ") "
+        "h = get_grado_hostilidad(MY_PLAYER_ID, " +
+        std::to_string(m_uAustria) +
+        ") "
+        "z = get_grado_relacion(0, 1) "
+        "k = get_prioridad_ponderada(0.5, 0.25, 0.5) "
+        "x = get_prioridad_ponderada(0.5, 1.5, 0.5) "
+        "local vivos, muertos = get_jugadores() nv = #vivos nm = #muertos "
+        "notify_incidencia(43, true, 0.5) notify_incidencia(44, true, 0.5) notify_incidencia(-1, true, 0.5) "
+        "push_state_virtual() push_state_virtual() pop_state_virtual() push_state_virtual()");
+    EXPECT_EQ(Global("p"), 0.0) << "the other box's reserve is not the incidences'";
+    // The host refuses a wrong count before the function runs.
+    LogCapture log;
+    Sonda("q = get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS)");
+    EXPECT_TRUE(GlobalNil("q"));
+    EXPECT_TRUE(log.Contains("call required 3 arguments, but 2 were provided"));
+    EXPECT_EQ(Global("n"), 13.0);
+    EXPECT_EQ(Global("nvr"), 5.0);
+    EXPECT_EQ(Global("t"), 0.75);
+    EXPECT_EQ(Global("u"), 1.0 + (1 << 24));
+    EXPECT_EQ(Global("v"), 0.0);
+    EXPECT_TRUE(GlobalNil("w"));
+    EXPECT_EQ(Global("g"), 2.0);
+    EXPECT_NEAR(Global("h"), 0.8, 1e-6);
+    EXPECT_TRUE(GlobalNil("z"));
+    EXPECT_NEAR(Global("k"), 0.5 * 0.5 + 0.25 * 0.2 + 0.5 * 0.3, 1e-6) << "military, economic, diplomatic";
+    EXPECT_EQ(Global("x"), 1.5) << "an absolute verdict decides alone";
+    EXPECT_EQ(Global("nv") + Global("nm"), 4.0);
+    EXPECT_TRUE(m_pFrancia->GetIncidencias()[43].IsActiva());
+    EXPECT_FLOAT_EQ(m_pFrancia->GetIncidencias()[43].fPeso, 0.5f);
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << "what the script left pushed is popped after the call";
+}

@@ -1,0 +1,130 @@
+// A small campaign for the campaign AI: the sample's state with its players (France, Austria, Saxony and
+// Prussia, the local human), their players service and the services the AI looks up attached, a fresh script
+// host, and a temporary data folder searched before the sample's for the AI's files and scripts.
+#pragma once
+
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
+#include "core/files/FileSystem.h"
+#include "core/script/ScriptHost.h"
+#include "support/CampaignWorldStage.h"
+#include "support/TempDir.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// Hostility as set per ordered pair (50, neutral, otherwise).
+class CAIStageRelaciones final : public svcGestorRelaciones
+{
+public:
+    float GetHostilidad(uint32_t uA, uint32_t uB) const override
+    {
+        const auto it = m_Hostilidad.find({uA, uB});
+        return it != m_Hostilidad.end() ? it->second : 50.0f;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, float> m_Hostilidad;
+};
+
+/// Counts the virtual states pushed and not popped.
+class CAIStageDiplomacia final : public svcGestorDiplomacia
+{
+public:
+    void PushEstadoVirtual() override { ++m_iVirtuales; }
+    void PopEstadoVirtual() override
+    {
+        if (m_iVirtuales > 0)
+            --m_iVirtuales;
+    }
+    int m_iVirtuales = 0;
+};
+
+/// Records the heir choices; draws the value set.
+class CAIStageHerederos final : public svcGestorHerederos
+{
+public:
+    uint32_t ElegirTipoHeredero(uint32_t /*uIDJugador*/) override { return m_uValor; }
+    void SeleccionarHeredero(uint32_t uIDJugador, uint32_t uValor) override
+    {
+        m_Elegidos.emplace_back(uIDJugador, uValor);
+    }
+    uint32_t m_uValor = 1;
+    std::vector<std::pair<uint32_t, uint32_t>> m_Elegidos;
+};
+
+/// Researchable now: the set; any other leads to the one mapped, else to none.
+class CAIStageTecnologias final : public svcGestorTecnologias
+{
+public:
+    uint32_t GetSiguientePasoHacia(uint32_t /*uIDJugador*/, uint32_t uIdx, bool /*bPorJugador*/) const override
+    {
+        const auto it = m_Hacia.find(uIdx);
+        return it != m_Hacia.end() ? it->second : 0;
+    }
+    std::map<uint32_t, uint32_t> m_Hacia;
+};
+
+class CAICampaignFixture : public CCampaignWorldStage
+{
+protected:
+    void SetUp() override
+    {
+        RegisterCampaignWorldCreators();
+        m_Dir.Write("avisos.sb", "[ .ID \"NG_X\" .TEXT \"LTEXT_X\" ]");
+        AddSearchPath(m_Dir.Path().string());
+        m_uFrancia = Jugador("JUG_FRANCIA");
+        m_uAustria = Jugador("JUG_AUSTRIA");
+        m_uSajonia = Jugador("JUG_SAJONIA");
+        m_uPrusia = Jugador("JUG_PRUSIA", "JUGADOR_LOCAL_HUMANO");
+        m_pJugadores = std::make_unique<svcGestorJugadores>(
+            svcGestorJugadores::SServicios{&m_Estado, &m_Sample.m_Defs.GetDefJugadores(), &m_Reglas});
+        ASSERT_TRUE(m_pJugadores->Init(m_pRaiz, StrHandle("avisos.sb")));
+        Servicio<svcEstadoJuego>(&m_Estado);
+        Servicio<svcGestorJugadores>(m_pJugadores.get());
+        Servicio<svcGestorRelaciones>(&m_Relaciones);
+        Servicio<svcGestorDiplomacia>(&m_Diplomacia);
+        Servicio<svcGestorHerederos>(&m_Herederos);
+        Servicio<svcGestorTecnologias>(&m_Tecnologias);
+        ASSERT_TRUE(CScriptHost::Create());
+    }
+    void TearDown() override
+    {
+        CScriptHost::Destroy();
+        m_pJugadores->DestruirJugadores();
+    }
+
+    template <class T, class U> void Servicio(U* pServicio) { m_pTree->AddServiceTo<T>(m_pRaiz, pServicio); }
+    /// Objects built now find their services from the last proc built, below the logic proc.
+    template <class T> std::unique_ptr<T> Construir() { return std::make_unique<T>(); }
+    /// A script file of the AI under the scripts' folder.
+    void Script(const std::string& sRuta, const std::string& sTexto)
+    {
+        m_Dir.Write("Game/LuaScripts/" + sRuta, sTexto);
+    }
+    double Global(const char* szNombre) const
+    {
+        const char* szTexto = CScriptHost::Get()->GetGlobalString(szNombre);
+        return szTexto != nullptr ? std::stod(szTexto) : -12345.0;
+    }
+    bool GlobalNil(const char* szNombre) const
+    {
+        return CScriptHost::Get()->GetGlobalString(szNombre) == nullptr;
+    }
+
+    TempDir m_Dir;
+    uint32_t m_uFrancia = 0;
+    uint32_t m_uAustria = 0;
+    uint32_t m_uSajonia = 0;
+    uint32_t m_uPrusia = 0;
+    std::unique_ptr<svcGestorJugadores> m_pJugadores;
+    CAIStageRelaciones m_Relaciones;
+    CAIStageDiplomacia m_Diplomacia;
+    CAIStageHerederos m_Herederos;
+    CAIStageTecnologias m_Tecnologias;
+};
