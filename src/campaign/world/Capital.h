@@ -11,4 +11,6 @@ public:
 
     /// The capital's definition index.
     virtual uint32_t GetIdxIDDef() const { return 0; }
+    /// The player holding the capital; 0 when none.
+    virtual uint32_t GetIDJugador() const { return 0; }
 };

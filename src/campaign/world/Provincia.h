@@ -80,4 +80,6 @@ public:
     virtual uint32_t GetNumAgrupaciones(uint32_t /*uTipo*/, bool /*bFlag*/) const { return 0; }
     /// The land province a sea province refers to (its coast); 0 when none.
     virtual uint32_t GetIDProvinciaCostera() const { return 0; }
+    /// The province's row in the map placement grid; -1 until the province is registered there.
+    virtual int32_t GetFilaPosiciones() const { return -1; }
 };
