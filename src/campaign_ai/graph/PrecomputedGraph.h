@@ -64,6 +64,9 @@ protected:
     void BuildNodeEdges(TGraphNode& nodo);
     /// True when the file was read and matches the map; anything else leaves no node behind.
     bool LoadCache(const std::string& sRuta);
+    /// LoadCache's reading of an open stream; on failure no node stays and the reason is given. Without
+    /// the map comparison the file is only checked in itself (province identifiers stay 0).
+    bool ReadCacheStream(CStream* pStream, std::string& sMotivo, bool bCompararConMapa = true);
     /// False when no file could be written.
     bool SaveCache(const std::string& sRuta);
     TGraphNode& AppendNode();

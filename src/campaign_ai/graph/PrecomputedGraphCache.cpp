@@ -84,15 +84,24 @@ bool CAIGestion_PrecomputedGraph::LoadCache(const std::string& sRuta)
     CStream* pStream = FileOpen(sRuta, FILE_MODE_READ);
     if (pStream == nullptr)
         return false;
-    ChunkStream chunks(pStream);
-    std::string sMotivo = ReadCache(pStream, chunks);
+    std::string sMotivo;
+    const bool bLeido = ReadCacheStream(pStream, sMotivo);
     StreamRelease(pStream);
-    if (sMotivo.empty())
+    if (!bLeido)
+        Log(sRuta, "is ignored and built again: " + sMotivo);
+    return bLeido;
+}
+
+bool CAIGestion_PrecomputedGraph::ReadCacheStream(CStream* pStream, std::string& sMotivo, bool bCompararConMapa)
+{
+    GetNodes().clear();
+    ChunkStream chunks(pStream);
+    sMotivo = ReadCache(pStream, chunks);
+    if (sMotivo.empty() && bCompararConMapa)
         sMotivo = CompararConMapa();
     if (sMotivo.empty())
         return true;
     GetNodes().clear();
-    Log(sRuta, "is ignored and built again: " + sMotivo);
     return false;
 }
 

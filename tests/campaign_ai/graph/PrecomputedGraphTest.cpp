@@ -246,3 +246,19 @@ TEST_F(PrecomputedGraphTest, NoTemporaryFileStaysAndThePathIsFolderGraphKey)
     // Without a definition key the name is just "Graph.GRF" under the folder.
     EXPECT_EQ(NuevoGrafo(m_Mundo, nullptr, 1)->GetRutaCache("Datos"), "Datos/Graph.GRF");
 }
+
+TEST_F(PrecomputedGraphTest, TwoPlayersWriteTheSameContents)
+{
+    m_Mundo.AddJugador(1, true);
+    m_Mundo.AddJugador(2, false);
+    auto pPrimero = NuevoGrafo(m_Mundo, nullptr, 1);
+    auto pSegundo = NuevoGrafo(m_Mundo, nullptr, 2);
+    ASSERT_TRUE(pPrimero->InitRuta("IA/GraphJUG_A.GRF"));
+    ASSERT_TRUE(pSegundo->InitRuta("IA/GraphJUG_B.GRF"));
+    std::ifstream a(m_Temp.Path() / "IA/GraphJUG_A.GRF", std::ios::binary);
+    std::ifstream b(m_Temp.Path() / "IA/GraphJUG_B.GRF", std::ios::binary);
+    const std::vector<char> bytesA{std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()};
+    const std::vector<char> bytesB{std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()};
+    EXPECT_FALSE(bytesA.empty());
+    EXPECT_EQ(bytesA, bytesB);
+}
