@@ -3,8 +3,10 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
+#include "core/files/FileSystem.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
+#include "support/BuildFolders.h"
 #include "support/FakeProvinceGrid.h"
 #include "support/SbText.h"
 #include "support/StringTableScope.h"
@@ -103,6 +105,18 @@ TEST_F(DatosConfiguracionTest, ResetRestoresDefaultsButKeepsTurnsAndAggressivene
     EXPECT_EQ(m_Config.m_tiempoVidaMemoriaNaval, 0u);
     EXPECT_EQ(m_Config.m_turnosEsperaGuerraBloqueada, 7u);
     EXPECT_FLOAT_EQ(m_Config.m_fAgresividadPorEnemistad, 0.75f);
+}
+
+TEST_F(DatosConfiguracionTest, TheSampleMinisterLoadsAndNamesTheCacheFolder)
+{
+    AddSearchPath(kSampleDataFolder);
+    CSBNode raiz;
+    ASSERT_TRUE(raiz.LoadFile(StrHandle("Game/GameModes/Gestion/IA/MinistroMilitar.sb")));
+    UnmountAll();
+    m_Arranque.m_SConfigCampana.Dif = 2;
+    EXPECT_TRUE(m_Config.Load(raiz));
+    EXPECT_EQ(std::string(raiz.GetChild("GRAPH_PATH").GetText("")), "Game\\GameModes\\Gestion\\IA\\Datos_Precalculados");
+    EXPECT_FLOAT_EQ(m_Config.m_fAgresividadPorEnemistad, 0.8f);
 }
 
 namespace

@@ -262,3 +262,14 @@ TEST_F(PrecomputedGraphTest, TwoPlayersWriteTheSameContents)
     EXPECT_FALSE(bytesA.empty());
     EXPECT_EQ(bytesA, bytesB);
 }
+
+TEST_F(PrecomputedGraphTest, AFolderWithBackslashesIsCreatedAndReadBack)
+{
+    const std::string sRuta = "Game\\GameModes\\Gestion\\IA\\Datos_Precalculados/GraphJUG_A.GRF";
+    auto pPrimero = NuevoGrafo(m_Mundo, nullptr, 1);
+    ASSERT_TRUE(pPrimero->InitRuta(sRuta));
+    EXPECT_EQ(pPrimero->GetOrigen(), CAIGestion_PrecomputedGraph::ORIGEN_CONSTRUIDO);
+    auto pSegundo = NuevoGrafo(m_Mundo, nullptr, 1);
+    ASSERT_TRUE(pSegundo->InitRuta(sRuta));
+    EXPECT_EQ(pSegundo->GetOrigen(), CAIGestion_PrecomputedGraph::ORIGEN_CARGADO);
+}
