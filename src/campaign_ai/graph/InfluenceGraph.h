@@ -3,6 +3,7 @@
 // capitals and ports on the map, and the classification of the nodes for the player.
 #pragma once
 
+#include "app/services/TreeAttachment.h"
 #include "campaign_ai/graph/InfluenceRecords.h"
 #include "campaign_ai/graph/PrecomputedGraph.h"
 #include "campaign_ai/graph/TablaDistancias.h"
@@ -24,6 +25,7 @@ public:
         const CAIGestion_MilitarRelaciones* pRelaciones = nullptr;
     };
 
+    /// Attaches the distance tables to the proc being built, when there is one, under their own key.
     explicit CAIGestion_InfluenceGraph(const SServiciosInfluencia& servicios);
     ~CAIGestion_InfluenceGraph() = default;
 
@@ -72,6 +74,7 @@ private:
     uint32_t m_id_jugador = 0;
     const CAIGestion_MilitarRelaciones* m_pRelaciones;
     CAIGestion_TablaDistancias m_TablaDistancias;
+    CTreeAttachment m_Arbol;
     TMapaConDefecto<TInfoEjercito> m_mapEjercitos;
     TMapaConDefecto<TInfoFlota> m_mapFlotas;
     TMapaConDefecto<TInfoGuarnicion> m_mapGuarniciones;

@@ -12,6 +12,7 @@ CAIGestion_InfluenceGraph::CAIGestion_InfluenceGraph(const SServiciosInfluencia&
     : CAIGestion_PrecomputedGraph(servicios.grafo), m_pRelaciones(servicios.pRelaciones),
       m_TablaDistancias(servicios.grafo.pGestorJugadores)
 {
+    m_Arbol.Attach(&m_TablaDistancias);
 }
 
 uint32_t CAIGestion_InfluenceGraph::BuscarNodoProvincia(uint32_t uIDProvincia) const
