@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CByteCursor;
 class CStream;
 class ChunkStream;
 class svcEstadoJuego;
@@ -81,9 +82,9 @@ private:
     };
     std::vector<SProvinciaMapa> ListarProvincias() const;
     /// The reason the file does not fit, or empty when it was read.
-    std::string ReadCache(CStream* pStream, ChunkStream& chunks);
-    std::string ReadNodes(CStream* pStream, ChunkStream& chunks);
-    std::string ReadEdges(CStream* pStream, ChunkStream& chunks);
+    std::string ReadCache(CByteCursor& in);
+    std::string ReadNodes(CByteCursor& in);
+    std::string ReadEdges(CByteCursor& in);
     std::string CompararConMapa();
     uint32_t WriteNodes(CStream* pStream, ChunkStream& chunks);
     void WriteEdges(CStream* pStream, ChunkStream& chunks, uint32_t uTotal);

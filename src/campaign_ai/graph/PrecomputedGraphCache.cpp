@@ -3,6 +3,7 @@
 // missing; the file replaces the old one whole, so an interrupted write leaves no half file.
 #include "campaign_ai/graph/PrecomputedGraph.h"
 
+#include "core/files/ByteCursor.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
 #include "core/files/FileSystem.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace
 {
@@ -26,30 +28,9 @@ constexpr uint32_t kVersionBits = 0x40133333; ///< the float 2.3
 constexpr uint32_t kTamNodo = 33;
 constexpr uint32_t kTamArista = 20;
 
-/// Reads exactly that many bytes, never past the innermost open chunk.
-bool Leer(CStream* pStream, const ChunkStream& chunks, void* pDestino, uint32_t uBytes)
-{
-    const uint32_t uPos = pStream->Tell();
-    if (uPos > chunks.CurrentChunkEnd() || chunks.CurrentChunkEnd() - uPos < uBytes)
-        return false;
-    return pStream->Read(pDestino, static_cast<int32_t>(uBytes)) == static_cast<int32_t>(uBytes);
-}
-
-template <class T> bool LeerValor(CStream* pStream, const ChunkStream& chunks, T& valor)
-{
-    return Leer(pStream, chunks, &valor, sizeof(T));
-}
-
 template <class T> void Escribir(CStream* pStream, const T& valor)
 {
     pStream->Write(&valor, sizeof(T));
-}
-
-/// Bytes left in the innermost open chunk.
-uint32_t Restante(CStream* pStream, const ChunkStream& chunks)
-{
-    const uint32_t uPos = pStream->Tell();
-    return uPos < chunks.CurrentChunkEnd() ? chunks.CurrentChunkEnd() - uPos : 0;
 }
 
 /// Absolute paths, drive letters and ".." components would leave the data tree.
@@ -81,7 +62,8 @@ bool CAIGestion_PrecomputedGraph::LoadCache(const std::string& sRuta)
 {
     if (SaleDelArbol(sRuta))
         return false;
-    CStream* pStream = FileOpen(sRuta, FILE_MODE_READ);
+    // Read whole at once: the reader takes the file a few bytes at a time.
+    CStream* pStream = FileOpen(sRuta, FILE_MODE_READ | FILE_MODE_IN_MEMORY);
     if (pStream == nullptr)
         return false;
     std::string sMotivo;
@@ -95,8 +77,16 @@ bool CAIGestion_PrecomputedGraph::LoadCache(const std::string& sRuta)
 bool CAIGestion_PrecomputedGraph::ReadCacheStream(CStream* pStream, std::string& sMotivo, bool bCompararConMapa)
 {
     GetNodes().clear();
-    ChunkStream chunks(pStream);
-    sMotivo = ReadCache(pStream, chunks);
+    std::vector<uint8_t> bytes(pStream->Size());
+    pStream->Seek(STREAM_SEEK_SET, 0);
+    if (!bytes.empty() && pStream->Read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
+                              static_cast<int32_t>(bytes.size()))
+    {
+        sMotivo = "cannot be read";
+        return false;
+    }
+    CByteCursor in(bytes.data(), bytes.size());
+    sMotivo = ReadCache(in);
     if (sMotivo.empty() && bCompararConMapa)
         sMotivo = CompararConMapa();
     if (sMotivo.empty())
@@ -105,75 +95,79 @@ bool CAIGestion_PrecomputedGraph::ReadCacheStream(CStream* pStream, std::string&
     return false;
 }
 
-std::string CAIGestion_PrecomputedGraph::ReadCache(CStream* pStream, ChunkStream& chunks)
+std::string CAIGestion_PrecomputedGraph::ReadCache(CByteCursor& in)
 {
-    chunks.BeginReadChunk();
+    uint32_t uID = 0;
+    size_t uFin = 0;
     uint32_t uVersion = 0;
-    if (chunks.Failed() || !LeerValor(pStream, chunks, uVersion))
+    if (!in.BeginChunk(uID, uFin) || !in.U32(uVersion))
         return "its version chunk is damaged";
-    chunks.EndReadChunk(true);
+    in.EndChunk(uFin);
     if (uVersion != kVersionBits)
     {
         float fVersion = 0.0f;
         std::memcpy(&fVersion, &uVersion, sizeof(fVersion));
         return "its version is " + std::to_string(fVersion) + ", not 2.3";
     }
-    std::string sMotivo = ReadNodes(pStream, chunks);
+    std::string sMotivo = ReadNodes(in);
     if (sMotivo.empty())
-        sMotivo = ReadEdges(pStream, chunks);
+        sMotivo = ReadEdges(in);
     return sMotivo;
 }
 
-std::string CAIGestion_PrecomputedGraph::ReadNodes(CStream* pStream, ChunkStream& chunks)
+std::string CAIGestion_PrecomputedGraph::ReadNodes(CByteCursor& in)
 {
-    chunks.BeginReadChunk();
+    uint32_t uID = 0;
+    size_t uFin = 0;
     uint32_t uNumNodos = 0;
-    if (chunks.Failed() || !LeerValor(pStream, chunks, uNumNodos))
+    if (!in.BeginChunk(uID, uFin) || !in.U32(uNumNodos))
         return "its node chunk is damaged";
-    if (uNumNodos > Restante(pStream, chunks) / kTamNodo)
+    if (uNumNodos > in.Left() / kTamNodo)
         return "it counts " + std::to_string(uNumNodos) + " nodes, more than its node chunk holds";
     std::vector<TGraphNode>& nodos = GetNodes();
     nodos.reserve(uNumNodos);
     for (uint32_t i = 0; i < uNumNodos; ++i)
     {
-        chunks.BeginReadChunk();
-        if (chunks.Failed())
+        size_t uFinNodo = 0;
+        if (!in.BeginChunk(uID, uFinNodo))
             return "node " + std::to_string(i) + " has a damaged chunk";
         TGraphNodeData& data = AppendNode().data;
         uint32_t uIndice = 0;
+        uint32_t uTipo = 0;
         uint8_t uCapital = 0;
         // The stored index is not needed: a node's index is its place.
-        if (!LeerValor(pStream, chunks, uIndice) || !Leer(pStream, chunks, data.vPos.data(), 12) ||
-            !LeerValor(pStream, chunks, data.iTipo) || !LeerValor(pStream, chunks, data.uIdxIDDef) ||
-            !LeerValor(pStream, chunks, uCapital))
+        if (!in.U32(uIndice) || !in.Floats(data.vPos.data(), 3) || !in.U32(uTipo) || !in.U32(data.uIdxIDDef) ||
+            !in.U8(uCapital))
             return "node " + std::to_string(i) + " is shorter than a node";
+        data.iTipo = static_cast<int32_t>(uTipo);
         data.bCapital = uCapital != 0;
-        chunks.EndReadChunk(true);
+        in.EndChunk(uFinNodo);
     }
-    chunks.EndReadChunk(true);
+    in.EndChunk(uFin);
     return {};
 }
 
-std::string CAIGestion_PrecomputedGraph::ReadEdges(CStream* pStream, ChunkStream& chunks)
+std::string CAIGestion_PrecomputedGraph::ReadEdges(CByteCursor& in)
 {
-    chunks.BeginReadChunk();
+    uint32_t uID = 0;
+    size_t uFin = 0;
     uint32_t uNumAristas = 0;
-    if (chunks.Failed() || !LeerValor(pStream, chunks, uNumAristas))
+    if (!in.BeginChunk(uID, uFin) || !in.U32(uNumAristas))
         return "its edge chunk is damaged";
-    if (uNumAristas > Restante(pStream, chunks) / kTamArista)
+    if (uNumAristas > in.Left() / kTamArista)
         return "it counts " + std::to_string(uNumAristas) + " edges, more than its edge chunk holds";
     std::vector<TGraphNode>& nodos = GetNodes();
     for (uint32_t i = 0; i < uNumAristas; ++i)
     {
-        chunks.BeginReadChunk();
+        size_t uFinArista = 0;
         uint32_t uOrigen = 0;
         uint32_t uDestino = 0;
-        int32_t iTipo = 0;
-        if (chunks.Failed() || !LeerValor(pStream, chunks, uOrigen) || !LeerValor(pStream, chunks, uDestino) ||
-            !LeerValor(pStream, chunks, iTipo))
+        uint32_t uTipo = 0;
+        if (!in.BeginChunk(uID, uFinArista) || !in.U32(uOrigen) || !in.U32(uDestino) || !in.U32(uTipo))
             return "edge " + std::to_string(i) + " is damaged";
         if (uOrigen >= nodos.size() || uDestino >= nodos.size())
             return "edge " + std::to_string(i) + " joins a node the file does not have";
+        const int32_t iTipo = static_cast<int32_t>(uTipo);
         const int32_t iTipoOrigen = nodos[uOrigen].data.iTipo;
         const int32_t iTipoDestino = nodos[uDestino].data.iTipo;
         const int32_t iEsperado = iTipoOrigen != iTipoDestino    ? ARISTA_COSTA
@@ -182,9 +176,9 @@ std::string CAIGestion_PrecomputedGraph::ReadEdges(CStream* pStream, ChunkStream
         if (iTipo != iEsperado)
             return "edge " + std::to_string(i) + " has kind " + std::to_string(iTipo) + " between its nodes";
         nodos[uOrigen].vAristas.push_back({&nodos[uDestino], iTipo});
-        chunks.EndReadChunk(true);
+        in.EndChunk(uFinArista);
     }
-    chunks.EndReadChunk(true);
+    in.EndChunk(uFin);
     return {};
 }
 
