@@ -101,6 +101,15 @@ public:
     virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
     /// The country joins the player's empire by force.
     virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
+    // The province graph of the computer players.
+
+    /// Appends the provinces reached from the province in up to that many steps of adjacency, selected by
+    /// the flags (0x01 the start, 0x02 same country, 0x08 other countries, 0x10 land, 0x20 sea, 0x40 land
+    /// whose port opens into a sea reached, 0x80 seas the ports of the land reached open into); each once.
+    virtual void GetProvinciasVecinas(uint32_t /*uIDProvincia*/, uint32_t /*uFlags*/, uint32_t /*uProfundidad*/,
+                                      CKeyedPoolList& /*provincias*/) const
+    {
+    }
 
     // As the rule applier asks and changes them.
 

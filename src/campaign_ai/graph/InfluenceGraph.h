@@ -1,0 +1,100 @@
+// CAIGestion_InfluenceGraph: the military minister's picture of the campaign map for one computer player:
+// the province graph with hop distances per player and over the sea, records of the forces, buildings,
+// capitals and ports on the map, and the classification of the nodes for the player.
+#pragma once
+
+#include "app/services/TreeAttachment.h"
+#include "campaign_ai/graph/InfluenceRecords.h"
+#include "campaign_ai/graph/PrecomputedGraph.h"
+#include "campaign_ai/graph/TablaDistancias.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class CAIGestion_MilitarRelaciones;
+
+class CAIGestion_InfluenceGraph final : public CAIGestion_PrecomputedGraph
+{
+public:
+    /// The relations and the campaign's players that the searches ask, beside the graph's own services.
+    struct SServiciosInfluencia
+    {
+        CAIGestion_PrecomputedGraph::SServicios grafo;
+        const CAIGestion_MilitarRelaciones* pRelaciones = nullptr;
+    };
+
+    /// Attaches the distance tables to the proc being built, when there is one, under their own key.
+    explicit CAIGestion_InfluenceGraph(const SServiciosInfluencia& servicios);
+    ~CAIGestion_InfluenceGraph() = default;
+
+    uint32_t GetIDJugador() const override { return m_id_jugador; }
+    std::vector<TGraphNode>& GetNodes() override { return m_vNodos; }
+    const std::vector<TGraphNode>& GetNodes() const { return m_vNodos; }
+    void SetIDJugador(uint32_t uIDJugador) { m_id_jugador = uIDJugador; }
+    /// Node count, taken once the nodes exist.
+    void SetNumNodes(uint32_t uNumNodes) { m_uNumNodes = uNumNodes; }
+    uint32_t GetNumNodes() const { return m_uNumNodes; }
+
+    // Accessors to the records.
+
+    std::vector<uint32_t>& GetTerrestre() { return m_vTerrestre; }
+    std::vector<uint32_t>& GetMaritimo() { return m_vMaritimo; }
+    std::vector<uint32_t>& GetMaritimoPropios() { return m_vMaritimoPropios; }
+    TMapaConDefecto<TInfoEjercito>& GetTablaEjercitos() { return m_mapEjercitos; }
+    TMapaConDefecto<TInfoFlota>& GetTablaFlotas() { return m_mapFlotas; }
+    TMapaConDefecto<TInfoEdificio>& GetTablaEdificios() { return m_mapEdificios; }
+    TMapaConDefecto<TInfoGuarnicion>& GetTablaGuarniciones() { return m_mapGuarniciones; }
+    TMapaConDefecto<TInfoPuertosJugador>& GetTablaPuertos() { return m_mapPuertos; }
+    TMapaConDefecto<TInfoCapitales>& GetTablaCapitales() { return m_mapCapitales; }
+    CAIGestion_TablaDistancias& GetTablaDistancias() { return m_TablaDistancias; }
+
+    // Distances.
+
+    /// The first node of the province; N when none.
+    uint32_t BuscarNodoProvincia(uint32_t uIDProvincia) const;
+    /// Appends the neighbours of that kind, in edge order, only those in the player's scope when asked.
+    void GetVecinos(uint32_t uNodo, int32_t iTipo, bool bSoloPropios, std::vector<uint32_t>& out) const;
+    /// The player owns the node, or may pass through its owner's land, or is at war with its owner.
+    bool PuedeEntrar(uint32_t uNodo, uint32_t uIDJugador) const;
+    void CalcularDistanciasJugadorDesde(uint32_t uNodo, uint32_t uIDJugador);
+    void CalcularDistanciasMarDesde(uint32_t uNodo);
+    void CalcularDistanciasDesde(uint32_t uNodo);
+    void CalcularDistanciasJugadores();
+    void CalcularDistanciasMar();
+    /// Shortest landing from the sea node at the land node: hops (-1 none) and the landing port's node.
+    void CalcularDesembarque(uint32_t uMar, uint32_t uTierra, int32_t& iHops, uint32_t& uPuerto) const;
+    void CalcularRutaMaritima(uint32_t uDesde, uint32_t uHasta, uint32_t uIDJugador, int32_t& iHops,
+                              uint32_t& uEmbarque, uint32_t& uDesembarque) const;
+    void EvaluarPar(uint32_t uA, uint32_t uB);
+    void CalcularTablasDerivadas();
+
+private:
+    uint32_t m_id_jugador = 0;
+    const CAIGestion_MilitarRelaciones* m_pRelaciones;
+    CAIGestion_TablaDistancias m_TablaDistancias;
+    CTreeAttachment m_Arbol;
+    TMapaConDefecto<TInfoEjercito> m_mapEjercitos;
+    TMapaConDefecto<TInfoFlota> m_mapFlotas;
+    TMapaConDefecto<TInfoGuarnicion> m_mapGuarniciones;
+    TMapaConDefecto<TInfoEdificio> m_mapEdificios;
+    TMapaConDefecto<TInfoCapitales> m_mapCapitales;
+    TMapaConDefecto<TInfoPuertosJugador> m_mapPuertos;
+    std::vector<uint32_t> m_vTerrestre;
+    std::vector<uint32_t> m_vTerrestrePropios;
+    std::vector<uint32_t> m_vMaritimo;
+    std::vector<uint32_t> m_vMaritimoPropios;
+    std::vector<uint32_t> m_vMaritimoAlcance;
+    uint32_t m_uNumNodes = 0;
+    std::vector<TGraphNode> m_vNodos;
+    std::string m_GraphPath;
+    std::set<uint32_t> m_setEjercitosConAccion;
+    std::set<uint32_t> m_setFlotasConAccion;
+
+    /// Per node, whether the player may enter it; taken once for all searches of a player.
+    void CalcularEntradas(uint32_t uIDJugador, std::vector<uint8_t>& out) const;
+    void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia, const std::vector<uint8_t>& entra);
+
+    std::vector<uint32_t> m_vCola; ///< the searches' queue, kept between searches
+};
