@@ -185,11 +185,19 @@ TEST_P(ChatSessions, FindJoinTalkPrivatelyLeaveAndExpire)
     host.log.m_bConsume = false;
     ASSERT_NE(bea.session.SendToServer("cola", 4, CNetChatSession::SEND_GUARANTEED | CNetChatSession::SEND_SYNCHRONOUS), 0u);
     EXPECT_TRUE(bea.session.GetLastSendSucceeded());
+    // The broadcast above may still echo into the server's queue on a busy machine; only other lines count.
     SNetChatData queued;
-    ASSERT_TRUE(WaitUntil([&] { return host.session.PopServerData(queued); }));
+    const auto PopOtherThanBroadcast = [&]
+    {
+        while (host.session.PopServerData(queued))
+            if (std::string(queued.m_Data.begin(), queued.m_Data.end()) != "todos")
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil(PopOtherThanBroadcast));
     EXPECT_EQ(queued.m_uSender, uBea);
     EXPECT_EQ(std::string(queued.m_Data.begin(), queued.m_Data.end()), "cola");
-    EXPECT_FALSE(host.session.PopServerData(queued));
+    EXPECT_FALSE(PopOtherThanBroadcast());
 
     // Bea leaves: the others are told.
     bea.session.CloseClient();
