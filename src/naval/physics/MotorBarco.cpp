@@ -305,16 +305,31 @@ void CMotorBarco::PlanificarIntervalo()
 
 void CMotorBarco::Replanificar()
 {
+    // A plan that ran out (or was emptied by the anchor) leaves its clock past its end, and the new plan
+    // starts from that end: the time beyond it goes into the new plan. Dropped, it would hold the ship at
+    // the old end for up to a step, a whole one when the summed steps fall just short of the end before.
+    float fExceso = 0.0f;
     if (m_bResetTrayecto)
         m_trayecto.ResetTo(m_estadoFisico_RESET);
     else
+    {
+        if (!m_trayecto.IsValida())
+            fExceso = m_trayecto.GetTime() - m_trayecto.GetTimeOffset();
         m_trayecto.Reset();
+    }
     if (m_iFisica->GetNumColisiones() > 0)
         m_trayecto.Trasladar(m_iFisica->GetOffsetCorreccion());
     for (int32_t i = 0; i < kIntervalosPorPlan; ++i)
         PlanificarIntervalo();
     m_bTrayectoValido = true;
     m_bResetTrayecto = false;
+    if (fExceso > 0.0f)
+    {
+        m_trayecto.Avanzar(fExceso);
+        // A plan shorter than the carried time is replanned from its end on the next step.
+        if (!m_trayecto.IsValida())
+            m_bTrayectoValido = false;
+    }
 }
 
 void CMotorBarco::Parar()

@@ -1,7 +1,8 @@
 // The ship motor: its physics file's keys and checks, the driving acceleration by point of sail, sails and
-// their condition, the turning radius, curves that end on the objective (also at a steady speed), the plan,
-// the anchor, a ship carried astern, teleport, a stop or rebound after a collision, the hull's attitude on a
-// tilted sea and the heel in a turn, and the same path bit for bit from the same orders.
+// their condition, the turning radius, curves that end on the objective (also at a steady speed), the plan
+// and the step on which the next one takes over, the anchor, a ship carried astern, teleport, a stop or
+// rebound after a collision, the hull's attitude on a tilted sea and the heel in a turn, and the same path
+// bit for bit from the same orders.
 #include "naval/physics/MotorBarco.h"
 #include "naval/physics/FisicaBarco.h"
 #include "naval/physics/FisicaNaval.h"
@@ -257,29 +258,42 @@ TEST_F(MotorBarcoTest, AShipCarriedAsternRecoversAtHalfAUnitUntilItComesToRest)
     ASSERT_GT(m->GetVelocidad(), m->VelocidadMinima());
     m->SetVelas(0.0f);
     int iPasos = 0;
-    while (m->GetVelocidad() >= 0.0f && iPasos++ < 20)
+    // Through the braking interval, whose end the steps need not sample.
+    auto frenando = [&m]
+    {
+        const CTrayectoBarco& t = m->GetTrayecto();
+        return t.GetIntervalo(static_cast<size_t>(t.GetTramoActual())).m_acel_tang < 0.0f;
+    };
+    while ((m->GetVelocidad() >= 0.0f || frenando()) && iPasos++ < 20)
         m->Update();
     ASSERT_LT(m->GetVelocidad(), -1.0f) << "carried astern";
     const float fAngulo = m->GetAngulo();
     float fAnterior = m->GetVelocidad();
-    int iRenovaciones = 0;
+    int iPlanes = 0;
     for (iPasos = 0; fAnterior < 0.0f && iPasos < 200; ++iPasos)
     {
+        const float fReloj = m->GetTrayecto().GetTime();
         m->Update();
+        if (m->GetTrayecto().GetTime() < fReloj)
+            ++iPlanes;
         const float v = m->GetVelocidad();
         if (v < 0.0f)
         {
-            // The step on which a plan runs out samples its end again before the next plan goes on.
-            if (std::fabs(v - fAnterior) < 1e-4f)
-                ++iRenovaciones;
+            // Every step, also the one on which a plan runs out and the next one takes over.
+            EXPECT_NEAR(v - fAnterior, 0.05f, 1e-4f) << "0.5 a second, ten steps a second, step " << iPasos;
+            const CTrayectoBarco& t = m->GetTrayecto();
+            EXPECT_EQ(t.GetIntervalo(static_cast<size_t>(t.GetTramoActual())).m_acel_tang,
+                      CMotorBarco::kAceleracionArranque);
+            // The speed state is the plan's end's: astern unless the plan reaches rest.
+            if (t.GetEstadoFinal().m_velocidad < 0.0f)
+                EXPECT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_MARCHA_ATRAS);
             else
-                EXPECT_NEAR(v - fAnterior, 0.05f, 1e-4f) << "0.5 a second, ten steps a second, step " << iPasos;
-            EXPECT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_MARCHA_ATRAS);
+                EXPECT_EQ(m->GetEstadoVelocidad(), CMotorBarco::VEL_BAJO_MINIMO);
         }
         EXPECT_EQ(m->GetAngulo(), fAngulo) << "straight while astern";
         fAnterior = v;
     }
-    EXPECT_LE(iRenovaciones, iPasos / 50 + 1);
+    EXPECT_GE(iPlanes, 1) << "the recovery outlasts a plan";
     const CTrayectoBarco& t = m->GetTrayecto();
     for (size_t i = 0; i < t.GetNumIntervalos(); ++i)
         if (t.GetIntervalo(i).m_estado_ini.m_velocidad < 0.0f)
@@ -291,6 +305,36 @@ TEST_F(MotorBarcoTest, AShipCarriedAsternRecoversAtHalfAUnitUntilItComesToRest)
     for (int i = 0; i < 60; ++i)
         m->Update();
     EXPECT_EQ(m->GetVelocidad(), 0.0f);
+}
+
+TEST_F(MotorBarcoTest, AShipUnderWayGoesOnEveryStepWhenItsPlanRunsOutAndWhenTheAnchorRestartsIt)
+{
+    // Before the wind at its steady speed of 15 (1.5 physics units, 150 world units a step), on a straight
+    // course: each plan runs 50 steps.
+    SetViento(6.0f, 0.0f);
+    const std::unique_ptr<CMotorBarco> m = BajoVela(SParamsFisicosBarco{}, 6.0f);
+    for (int i = 0; i < 600; ++i)
+        m->Update();
+    ASSERT_NEAR(m->GetVelocidad(), 15.0f, 0.05f);
+    int iPlanes = 0;
+    for (int i = 0; i < 120; ++i)
+    {
+        const float fY = m->GetPosicion().y;
+        const float fReloj = m->GetTrayecto().GetTime();
+        m->Update();
+        const bool bNuevoPlan = m->GetTrayecto().GetTime() < fReloj;
+        iPlanes += bNuevoPlan ? 1 : 0;
+        EXPECT_NEAR(m->GetPosicion().y - fY, 150.0f, 1.0f)
+            << "step " << i << (bNuevoPlan ? ", a new plan" : "");
+    }
+    EXPECT_GE(iPlanes, 2);
+
+    // Dropping the anchor restarts the plan from where the ship is; the next step already brakes from there.
+    m->SetAncla(true);
+    const float fY = m->GetPosicion().y;
+    m->Update();
+    EXPECT_GT(m->GetPosicion().y - fY, 100.0f);
+    EXPECT_LT(m->GetVelocidad(), 15.0f);
 }
 
 TEST_F(MotorBarcoTest, AtASteadySpeedACurveEndsAfterTheAngleOverTheAngularSpeed)
