@@ -8,6 +8,7 @@
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
@@ -97,6 +98,30 @@ bool CLogicaGestionBaseProc::Historial()
     return bOk;
 }
 
+bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
+{
+    auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
+    if (pJugadores == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorJugadores).pszNombre);
+        return true;
+    }
+    const StrHandle hNotificaciones = params.GetChild("NOTIFICACIONESGESTION_FILE").GetValueHandle();
+    const bool bOk = pJugadores->Init(this, hNotificaciones);
+    m_Iniciados[Index(E::GestorJugadores)] = bOk;
+    if (!bOk)
+        Log(std::string("the players service did not start (notices \"") + hNotificaciones.Text() + "\")");
+    return bOk;
+}
+
+void CLogicaGestionBaseProc::DescartarJugadores()
+{
+    // The player procs live below this proc; a Start that runs again creates them anew.
+    if (auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
+        pJugadores != nullptr && m_Iniciados[Index(E::GestorJugadores)])
+        pJugadores->DestruirJugadores();
+}
+
 bool CLogicaGestionBaseProc::Paso(E eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params)
 {
     void* pService = GetServicio(eServicio);
@@ -119,7 +144,10 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
     m_bStarted = Inicia(params);
     Barra(99);
     if (!m_bStarted)
+    {
+        DescartarJugadores();
         Libera();
+    }
     return m_bStarted;
 }
 
@@ -153,7 +181,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     bOk = bOk && Paso(E::GeneradorTropas, nullptr, params) && Paso(E::GeneradorBarcos, nullptr, params) &&
           Paso(E::GeneradorConstrucciones, nullptr, params);
     Barra(20);
-    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Paso(E::GestorJugadores, nullptr, params);
+    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Jugadores(params);
     Barra(22);
     bOk = bOk && Paso(E::GestorMilitar, nullptr, params);
     Barra(24);

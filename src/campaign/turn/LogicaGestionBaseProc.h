@@ -44,6 +44,10 @@ private:
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
     /// The history's step: it is given the players service.
     bool Historial();
+    /// The players service's step: it creates the players below this proc and reads the notices.
+    bool Jugadores(const CSBNode& params);
+    /// Kills the player procs of a Start that failed after creating them.
+    void DescartarJugadores();
     bool Camara();
     bool Opciones();
     void Barra(float fPercent) const;

@@ -5,6 +5,7 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/PosicionesMapa.h"
 
 #include <array>
@@ -44,7 +45,15 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); }, &Destroy<svcPosicionesMapa>},
     {"graphic-object registry"},
     {"ray picker"},
-    {"players service"},
+    {"players service",
+     []() -> void*
+     {
+         auto* pJugadores = new svcGestorJugadores();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorJugadores>(pJugadores);
+         return pJugadores;
+     },
+     [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); }, &Destroy<svcGestorJugadores>},
     {"map service"},
     {"military service"},
     {"heirs service"},
