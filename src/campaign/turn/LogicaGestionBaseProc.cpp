@@ -4,8 +4,10 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -38,6 +40,11 @@ bool InitPosicionesMapa(void* pService, const CSBNode& /*params*/)
 {
     return static_cast<svcPosicionesMapa*>(pService)->Init("Game/GameModes/Gestion/Mapa/PosicionesMapa.gp", 70.0f,
                                                            70.0f);
+}
+
+bool InitGestorTecnologias(void* pService, const CSBNode& /*params*/)
+{
+    return static_cast<svcGestorTecnologias*>(pService)->Init();
 }
 
 bool InitEvaluadorReglas(void* pService, const CSBNode& params)
@@ -114,6 +121,20 @@ bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
     return bOk;
 }
 
+bool CLogicaGestionBaseProc::GeneradorTecnologias()
+{
+    auto* pGenerador = static_cast<svcGeneradorTecnologias*>(GetServicio(E::GeneradorTecnologias));
+    if (pGenerador == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GeneradorTecnologias).pszNombre);
+        return true;
+    }
+    // The quest service's slot holds it under its own type, or nothing while it is not built.
+    pGenerador->Iniciar(static_cast<const svcGestorQuests*>(GetServicio(E::GestorQuests)));
+    m_Iniciados[Index(E::GeneradorTecnologias)] = true;
+    return true;
+}
+
 void CLogicaGestionBaseProc::DescartarJugadores()
 {
     // The player procs live below this proc; a Start that runs again creates them anew.
@@ -176,7 +197,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(14);
     bOk = bOk && Paso(E::PosicionesMapa, &InitPosicionesMapa, params);
     Barra(16);
-    bOk = bOk && Paso(E::GeneradorTecnologias, nullptr, params);
+    bOk = bOk && GeneradorTecnologias();
     Barra(18);
     bOk = bOk && Paso(E::GeneradorTropas, nullptr, params) && Paso(E::GeneradorBarcos, nullptr, params) &&
           Paso(E::GeneradorConstrucciones, nullptr, params);
@@ -199,7 +220,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(57);
     bOk = bOk && Paso(E::NotificadorTurnos, &InitNotificador, params);
     Barra(59);
-    bOk = bOk && Paso(E::GestorTecnologias, nullptr, params);
+    bOk = bOk && Paso(E::GestorTecnologias, &InitGestorTecnologias, params);
     Barra(60);
     bOk = bOk && Paso(E::GestorHerederos, nullptr, params);
     Barra(61);

@@ -46,6 +46,8 @@ private:
     bool Historial();
     /// The players service's step: it creates the players below this proc and reads the notices.
     bool Jugadores(const CSBNode& params);
+    /// The research queue's step: it is given the quest service.
+    bool GeneradorTecnologias();
     /// Kills the player procs of a Start that failed after creating them.
     void DescartarJugadores();
     bool Camara();

@@ -2,7 +2,9 @@
 #include "campaign/turn/LogicaServicios.h"
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -60,8 +62,26 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
     {"battalion queue"},
     {"ship queue"},
     {"building queue"},
-    {"research state"},
-    {"research queue"},
+    {"research state",
+     []() -> void*
+     {
+         auto* pTecnologias = new svcGestorTecnologias();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorTecnologias>(pTecnologias);
+         return pTecnologias;
+     },
+     [](void* pService) { static_cast<svcGestorTecnologias*>(pService)->Shutdown(); },
+     &Destroy<svcGestorTecnologias>},
+    {"research queue",
+     []() -> void*
+     {
+         auto* pGenerador = new svcGeneradorTecnologias();
+         CTreeAttachment tree;
+         tree.Attach<svcGeneradorTecnologias>(pGenerador);
+         return pGenerador;
+     },
+     [](void* pService) { static_cast<svcGeneradorTecnologias*>(pService)->Parar(); },
+     &Destroy<svcGeneradorTecnologias>},
     {"relations service"},
     {"quest service"},
     {"diplomacy service"},

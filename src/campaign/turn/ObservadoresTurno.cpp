@@ -1,6 +1,7 @@
 // The turn observers' slots and call orders.
 #include "campaign/turn/ObservadoresTurno.h"
 
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -36,6 +37,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGestorHistorial>();
     case E::GestorJugadores:
         return tree.FindService<svcGestorJugadores>();
+    case E::GeneradorTecnologias:
+        return tree.FindService<svcGeneradorTecnologias>();
     case E::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
     default:

@@ -3,7 +3,9 @@
 #include "campaign/turn/LogicaGestionBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "rules/RulesTestSupport.h"
@@ -44,6 +46,14 @@ protected:
     {
         return static_cast<CEvaluadorReglas*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorReglas));
     }
+    svcGestorTecnologias* Tecnologias() const
+    {
+        return static_cast<svcGestorTecnologias*>(m_pProc->GetServicio(ELogicaServicio::GestorTecnologias));
+    }
+    svcGeneradorTecnologias* Investigacion() const
+    {
+        return static_cast<svcGeneradorTecnologias*>(m_pProc->GetServicio(ELogicaServicio::GeneradorTecnologias));
+    }
     svcGestorJugadores* Jugadores() const
     {
         return static_cast<svcGestorJugadores*>(m_pProc->GetServicio(ELogicaServicio::GestorJugadores));
@@ -81,6 +91,8 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_EQ(uJugadores, m_Estado.GetNumJugadores());
     ASSERT_TRUE(Jugadores()->IsInitd());
     EXPECT_EQ(Jugadores()->GetNumJugadores(), m_Estado.GetNumJugadores());
+    EXPECT_TRUE(Tecnologias()->IsInit());
+    EXPECT_TRUE(Investigacion()->IsIniciado());
 
     m_Engine.m_Calls.clear();
     EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
@@ -91,6 +103,8 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"ReleaseObjectRegistries"}));
     EXPECT_FALSE(Evaluador()->IsInit());
     EXPECT_FALSE(Jugadores()->IsInitd());
+    EXPECT_FALSE(Tecnologias()->IsInit());
+    EXPECT_FALSE(Investigacion()->IsIniciado());
 }
 
 TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
