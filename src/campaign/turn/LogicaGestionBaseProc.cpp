@@ -6,6 +6,7 @@
 #include "app/services/DatosArranque.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
@@ -105,6 +106,29 @@ bool CLogicaGestionBaseProc::Historial()
     return bOk;
 }
 
+bool CLogicaGestionBaseProc::Aplicador()
+{
+    auto* pAplicador = Servicio<CAplicadorReglas>(E::AplicadorReglas);
+    if (pAplicador == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::AplicadorReglas).pszNombre);
+        return true;
+    }
+    // Empty slots give null services; the applier waits for them.
+    const bool bOk = pAplicador->Init(
+        Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcMapaGestion>(E::MapaGestion),
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorMilitar>(E::GestorMilitar),
+        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcNotificadorTurnos>(E::NotificadorTurnos),
+        Servicio<svcGestorRelaciones>(E::GestorRelaciones), Servicio<svcGestorTecnologias>(E::GestorTecnologias),
+        Servicio<svcGeneradorConstrucciones>(E::GeneradorConstrucciones),
+        Servicio<CEvaluadorReglas>(E::EvaluadorReglas), Servicio<svcGestorQuests>(E::GestorQuests),
+        Servicio<svcGestorHerederos>(E::GestorHerederos), Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos));
+    m_Iniciados[Index(E::AplicadorReglas)] = bOk;
+    if (!bOk)
+        Log("the rule applier could not register");
+    return bOk;
+}
+
 bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
 {
     auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
@@ -175,7 +199,7 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
 bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
 {
     Barra(1);
-    bool bOk = Paso(E::AplicadorReglas, nullptr, params) && Paso(E::EvaluadorConflictos, nullptr, params);
+    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
     Barra(3);
     bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
     Barra(5);

@@ -4,6 +4,7 @@
 #include "app/services/TreeAttachment.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
@@ -25,7 +26,15 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      &Destroy<svcNotificadorTurnos>},
     {"history service", []() -> void* { return new svcGestorHistorial(); },
      [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); }, &Destroy<svcGestorHistorial>},
-    {"rule applier"},
+    {"rule applier",
+     []() -> void*
+     {
+         auto* pAplicador = new CAplicadorReglas();
+         CTreeAttachment tree;
+         tree.Attach<CAplicadorReglas>(pAplicador);
+         return pAplicador;
+     },
+     [](void* pService) { static_cast<CAplicadorReglas*>(pService)->Unregister(); }, &Destroy<CAplicadorReglas>},
     {"rule evaluator",
      []() -> void*
      {

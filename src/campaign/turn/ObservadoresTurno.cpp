@@ -1,6 +1,7 @@
 // The turn observers' slots and call orders.
 #include "campaign/turn/ObservadoresTurno.h"
 
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
@@ -41,6 +42,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGeneradorTecnologias>();
     case E::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
+    case E::AplicadorReglas:
+        return tree.FindService<CAplicadorReglas>();
     default:
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "CampaignProcFixture.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
@@ -45,6 +46,10 @@ protected:
     CEvaluadorReglas* Evaluador() const
     {
         return static_cast<CEvaluadorReglas*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorReglas));
+    }
+    CAplicadorReglas* Aplicador() const
+    {
+        return static_cast<CAplicadorReglas*>(m_pProc->GetServicio(ELogicaServicio::AplicadorReglas));
     }
     svcGestorTecnologias* Tecnologias() const
     {
@@ -93,6 +98,9 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_EQ(Jugadores()->GetNumJugadores(), m_Estado.GetNumJugadores());
     EXPECT_TRUE(Tecnologias()->IsInit());
     EXPECT_TRUE(Investigacion()->IsIniciado());
+    // Registered, but without the map and military services its effects wait.
+    EXPECT_TRUE(Aplicador()->IsInit());
+    EXPECT_FALSE(Aplicador()->IsActivo());
 
     m_Engine.m_Calls.clear();
     EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
@@ -105,6 +113,7 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_FALSE(Jugadores()->IsInitd());
     EXPECT_FALSE(Tecnologias()->IsInit());
     EXPECT_FALSE(Investigacion()->IsIniciado());
+    EXPECT_FALSE(Aplicador()->IsInit());
 }
 
 TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
