@@ -118,11 +118,14 @@ bool CLogicaGestionBaseProc::Aplicador()
     const bool bOk = pAplicador->Init(
         Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcMapaGestion>(E::MapaGestion),
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorMilitar>(E::GestorMilitar),
-        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcNotificadorTurnos>(E::NotificadorTurnos),
-        Servicio<svcGestorRelaciones>(E::GestorRelaciones), Servicio<svcGestorTecnologias>(E::GestorTecnologias),
+        Servicio<svcGestorComercial>(E::GestorComercial),
+        Servicio<svcNotificadorTurnos>(E::NotificadorTurnos),
+        Servicio<svcGestorRelaciones>(E::GestorRelaciones),
+        Servicio<svcGestorTecnologias>(E::GestorTecnologias),
         Servicio<svcGeneradorConstrucciones>(E::GeneradorConstrucciones),
         Servicio<CEvaluadorReglas>(E::EvaluadorReglas), Servicio<svcGestorQuests>(E::GestorQuests),
-        Servicio<svcGestorHerederos>(E::GestorHerederos), Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos));
+        Servicio<svcGestorHerederos>(E::GestorHerederos),
+        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos));
     m_Iniciados[Index(E::AplicadorReglas)] = bOk;
     if (!bOk)
         Log("the rule applier could not register");

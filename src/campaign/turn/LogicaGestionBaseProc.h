@@ -40,7 +40,10 @@ public:
 private:
     static size_t Index(ELogicaServicio eServicio) { return static_cast<size_t>(eServicio); }
     /// The slot's service as its own type; the slot holds a service of that type or nothing.
-    template <class T> T* Servicio(ELogicaServicio eServicio) const { return static_cast<T*>(GetServicio(eServicio)); }
+    template <class T> T* Servicio(ELogicaServicio eServicio) const
+    {
+        return static_cast<T*>(GetServicio(eServicio));
+    }
     bool Inicia(const CSBNode& params);
     /// A step of a service: one log line while its slot is empty.
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);

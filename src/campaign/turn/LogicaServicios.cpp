@@ -25,7 +25,8 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      [](void* pService) { static_cast<svcNotificadorTurnos*>(pService)->Release(); },
      &Destroy<svcNotificadorTurnos>},
     {"history service", []() -> void* { return new svcGestorHistorial(); },
-     [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); }, &Destroy<svcGestorHistorial>},
+     [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); },
+     &Destroy<svcGestorHistorial>},
     {"rule applier",
      []() -> void*
      {
@@ -34,7 +35,8 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          tree.Attach<CAplicadorReglas>(pAplicador);
          return pAplicador;
      },
-     [](void* pService) { static_cast<CAplicadorReglas*>(pService)->Unregister(); }, &Destroy<CAplicadorReglas>},
+     [](void* pService) { static_cast<CAplicadorReglas*>(pService)->Unregister(); },
+     &Destroy<CAplicadorReglas>},
     {"rule evaluator",
      []() -> void*
      {
@@ -53,7 +55,8 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          tree.Attach<svcPosicionesMapa>(pPosiciones);
          return pPosiciones;
      },
-     [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); }, &Destroy<svcPosicionesMapa>},
+     [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); },
+     &Destroy<svcPosicionesMapa>},
     {"graphic-object registry"},
     {"ray picker"},
     {"players service",
@@ -64,7 +67,8 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          tree.Attach<svcGestorJugadores>(pJugadores);
          return pJugadores;
      },
-     [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); }, &Destroy<svcGestorJugadores>},
+     [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); },
+     &Destroy<svcGestorJugadores>},
     {"map service"},
     {"military service"},
     {"heirs service"},

@@ -48,7 +48,8 @@ uint32_t COrganizadorTurnos::JugadorDe(const StrHandle& hID) const
 {
     if (m_Servicios.pConverter == nullptr || m_Servicios.pJugadores == nullptr || !hID)
         return 0;
-    return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(m_Servicios.pConverter->GetIdxFromID(hID, DEFCTX_ALL));
+    return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(
+        m_Servicios.pConverter->GetIdxFromID(hID, DEFCTX_ALL));
 }
 
 uint32_t COrganizadorTurnos::JugadorLocalHumano() const

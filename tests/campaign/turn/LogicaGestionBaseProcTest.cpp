@@ -57,7 +57,8 @@ protected:
     }
     svcGeneradorTecnologias* Investigacion() const
     {
-        return static_cast<svcGeneradorTecnologias*>(m_pProc->GetServicio(ELogicaServicio::GeneradorTecnologias));
+        return static_cast<svcGeneradorTecnologias*>(
+            m_pProc->GetServicio(ELogicaServicio::GeneradorTecnologias));
     }
     svcGestorJugadores* Jugadores() const
     {

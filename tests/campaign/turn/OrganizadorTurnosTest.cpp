@@ -18,7 +18,10 @@ namespace
 class COrdenJugadoresPrueba final : public svcGestorJugadores
 {
 public:
-    explicit COrdenJugadoresPrueba(const CEstadoJuego& estado) : svcGestorJugadores(SServicios{}), m_Estado(estado) {}
+    explicit COrdenJugadoresPrueba(const CEstadoJuego& estado)
+        : svcGestorJugadores(SServicios{}), m_Estado(estado)
+    {
+    }
 
     uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
     {

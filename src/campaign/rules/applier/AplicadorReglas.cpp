@@ -88,13 +88,18 @@ bool CAplicadorReglas::Init(svcGestorJugadores* pJugadores, svcMapaGestion* pMap
 std::string CAplicadorReglas::FaltanServicios() const
 {
     // The effects call these without asking; the conflict evaluator is asked for where it is used.
-    const std::pair<const void*, const char*> servicios[] = {
-        {m_svcGestorJugadores, "players"},      {m_svcMapaGestion, "map"},
-        {m_svcGestorDiplomacia, "diplomacy"},   {m_svcGestorMilitar, "military"},
-        {m_svcGestorComercial, "trade"},        {m_svcNotificadorTurnos, "turn notifier"},
-        {m_svcGestorRelaciones, "relations"},   {m_svcGestorTecnologias, "research state"},
-        {m_svcGenConstrucciones, "building queue"}, {m_svcEvaluadorReglas, "rule evaluator"},
-        {m_svcGestorQuest, "quests"},           {m_svcGestorHerederos, "heirs"}};
+    const std::pair<const void*, const char*> servicios[] = {{m_svcGestorJugadores, "players"},
+                                                             {m_svcMapaGestion, "map"},
+                                                             {m_svcGestorDiplomacia, "diplomacy"},
+                                                             {m_svcGestorMilitar, "military"},
+                                                             {m_svcGestorComercial, "trade"},
+                                                             {m_svcNotificadorTurnos, "turn notifier"},
+                                                             {m_svcGestorRelaciones, "relations"},
+                                                             {m_svcGestorTecnologias, "research state"},
+                                                             {m_svcGenConstrucciones, "building queue"},
+                                                             {m_svcEvaluadorReglas, "rule evaluator"},
+                                                             {m_svcGestorQuest, "quests"},
+                                                             {m_svcGestorHerederos, "heirs"}};
     std::string sFaltan;
     for (const auto& [pServicio, szNombre] : servicios)
         if (pServicio == nullptr)
