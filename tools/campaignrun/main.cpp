@@ -16,7 +16,6 @@
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
-#include "JugadoresDelEstado.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
 
@@ -33,6 +32,7 @@
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
+#include "campaign/world/GestorJugadores.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "platform/CrtRand.h"
@@ -294,8 +294,9 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         RandomSetSeed(uSemillaCargada);
         platform::CrtSrand(uCrtCargado);
     }
-    CJugadoresDelEstado jugadores(*pEstado);
-    COrganizadorTurnos orden({&pDefs->GetIdxDefsConverter(), pEstado, &jugadores});
+    const auto* pJugadores =
+        static_cast<const svcGestorJugadores*>(pLogica->GetServicio(ELogicaServicio::GestorJugadores));
+    COrganizadorTurnos orden({&pDefs->GetIdxDefsConverter(), pEstado, pJugadores});
     if (!orden.Init(StrHandle(kOrdenTurnos)))
     {
         std::fprintf(stderr, "campaignrun: the turn order \"%s\" could not be read (see the log)\n",

@@ -4,10 +4,14 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
@@ -37,6 +41,11 @@ bool InitPosicionesMapa(void* pService, const CSBNode& /*params*/)
 {
     return static_cast<svcPosicionesMapa*>(pService)->Init("Game/GameModes/Gestion/Mapa/PosicionesMapa.gp", 70.0f,
                                                            70.0f);
+}
+
+bool InitGestorTecnologias(void* pService, const CSBNode& /*params*/)
+{
+    return static_cast<svcGestorTecnologias*>(pService)->Init();
 }
 
 bool InitEvaluadorReglas(void* pService, const CSBNode& params)
@@ -97,6 +106,70 @@ bool CLogicaGestionBaseProc::Historial()
     return bOk;
 }
 
+bool CLogicaGestionBaseProc::Aplicador()
+{
+    auto* pAplicador = Servicio<CAplicadorReglas>(E::AplicadorReglas);
+    if (pAplicador == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::AplicadorReglas).pszNombre);
+        return true;
+    }
+    // Empty slots give null services; the applier waits for them.
+    const bool bOk = pAplicador->Init(
+        Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcMapaGestion>(E::MapaGestion),
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorMilitar>(E::GestorMilitar),
+        Servicio<svcGestorComercial>(E::GestorComercial),
+        Servicio<svcNotificadorTurnos>(E::NotificadorTurnos),
+        Servicio<svcGestorRelaciones>(E::GestorRelaciones),
+        Servicio<svcGestorTecnologias>(E::GestorTecnologias),
+        Servicio<svcGeneradorConstrucciones>(E::GeneradorConstrucciones),
+        Servicio<CEvaluadorReglas>(E::EvaluadorReglas), Servicio<svcGestorQuests>(E::GestorQuests),
+        Servicio<svcGestorHerederos>(E::GestorHerederos),
+        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos));
+    m_Iniciados[Index(E::AplicadorReglas)] = bOk;
+    if (!bOk)
+        Log("the rule applier could not register");
+    return bOk;
+}
+
+bool CLogicaGestionBaseProc::Jugadores(const CSBNode& params)
+{
+    auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
+    if (pJugadores == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorJugadores).pszNombre);
+        return true;
+    }
+    const StrHandle hNotificaciones = params.GetChild("NOTIFICACIONESGESTION_FILE").GetValueHandle();
+    const bool bOk = pJugadores->Init(this, hNotificaciones);
+    m_Iniciados[Index(E::GestorJugadores)] = bOk;
+    if (!bOk)
+        Log(std::string("the players service did not start (notices \"") + hNotificaciones.Text() + "\")");
+    return bOk;
+}
+
+bool CLogicaGestionBaseProc::GeneradorTecnologias()
+{
+    auto* pGenerador = static_cast<svcGeneradorTecnologias*>(GetServicio(E::GeneradorTecnologias));
+    if (pGenerador == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GeneradorTecnologias).pszNombre);
+        return true;
+    }
+    // The quest service's slot holds it under its own type, or nothing while it is not built.
+    pGenerador->Iniciar(static_cast<const svcGestorQuests*>(GetServicio(E::GestorQuests)));
+    m_Iniciados[Index(E::GeneradorTecnologias)] = true;
+    return true;
+}
+
+void CLogicaGestionBaseProc::DescartarJugadores()
+{
+    // The player procs live below this proc; a Start that runs again creates them anew.
+    if (auto* pJugadores = static_cast<svcGestorJugadores*>(GetServicio(E::GestorJugadores));
+        pJugadores != nullptr && m_Iniciados[Index(E::GestorJugadores)])
+        pJugadores->DestruirJugadores();
+}
+
 bool CLogicaGestionBaseProc::Paso(E eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params)
 {
     void* pService = GetServicio(eServicio);
@@ -119,14 +192,17 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
     m_bStarted = Inicia(params);
     Barra(99);
     if (!m_bStarted)
+    {
+        DescartarJugadores();
         Libera();
+    }
     return m_bStarted;
 }
 
 bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
 {
     Barra(1);
-    bool bOk = Paso(E::AplicadorReglas, nullptr, params) && Paso(E::EvaluadorConflictos, nullptr, params);
+    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
     Barra(3);
     bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
     Barra(5);
@@ -148,12 +224,12 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(14);
     bOk = bOk && Paso(E::PosicionesMapa, &InitPosicionesMapa, params);
     Barra(16);
-    bOk = bOk && Paso(E::GeneradorTecnologias, nullptr, params);
+    bOk = bOk && GeneradorTecnologias();
     Barra(18);
     bOk = bOk && Paso(E::GeneradorTropas, nullptr, params) && Paso(E::GeneradorBarcos, nullptr, params) &&
           Paso(E::GeneradorConstrucciones, nullptr, params);
     Barra(20);
-    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Paso(E::GestorJugadores, nullptr, params);
+    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Jugadores(params);
     Barra(22);
     bOk = bOk && Paso(E::GestorMilitar, nullptr, params);
     Barra(24);
@@ -171,7 +247,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(57);
     bOk = bOk && Paso(E::NotificadorTurnos, &InitNotificador, params);
     Barra(59);
-    bOk = bOk && Paso(E::GestorTecnologias, nullptr, params);
+    bOk = bOk && Paso(E::GestorTecnologias, &InitGestorTecnologias, params);
     Barra(60);
     bOk = bOk && Paso(E::GestorHerederos, nullptr, params);
     Barra(61);

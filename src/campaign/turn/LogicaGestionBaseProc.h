@@ -39,11 +39,24 @@ public:
 
 private:
     static size_t Index(ELogicaServicio eServicio) { return static_cast<size_t>(eServicio); }
+    /// The slot's service as its own type; the slot holds a service of that type or nothing.
+    template <class T> T* Servicio(ELogicaServicio eServicio) const
+    {
+        return static_cast<T*>(GetServicio(eServicio));
+    }
     bool Inicia(const CSBNode& params);
     /// A step of a service: one log line while its slot is empty.
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
+    /// The rule applier's step: it is given the thirteen services it works through.
+    bool Aplicador();
     /// The history's step: it is given the players service.
     bool Historial();
+    /// The players service's step: it creates the players below this proc and reads the notices.
+    bool Jugadores(const CSBNode& params);
+    /// The research queue's step: it is given the quest service.
+    bool GeneradorTecnologias();
+    /// Kills the player procs of a Start that failed after creating them.
+    void DescartarJugadores();
     bool Camara();
     bool Opciones();
     void Barra(float fPercent) const;

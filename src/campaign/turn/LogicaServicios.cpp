@@ -2,9 +2,13 @@
 #include "campaign/turn/LogicaServicios.h"
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/PosicionesMapa.h"
 
 #include <array>
@@ -21,8 +25,18 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      [](void* pService) { static_cast<svcNotificadorTurnos*>(pService)->Release(); },
      &Destroy<svcNotificadorTurnos>},
     {"history service", []() -> void* { return new svcGestorHistorial(); },
-     [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); }, &Destroy<svcGestorHistorial>},
-    {"rule applier"},
+     [](void* pService) { static_cast<svcGestorHistorial*>(pService)->Release(); },
+     &Destroy<svcGestorHistorial>},
+    {"rule applier",
+     []() -> void*
+     {
+         auto* pAplicador = new CAplicadorReglas();
+         CTreeAttachment tree;
+         tree.Attach<CAplicadorReglas>(pAplicador);
+         return pAplicador;
+     },
+     [](void* pService) { static_cast<CAplicadorReglas*>(pService)->Unregister(); },
+     &Destroy<CAplicadorReglas>},
     {"rule evaluator",
      []() -> void*
      {
@@ -41,18 +55,46 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          tree.Attach<svcPosicionesMapa>(pPosiciones);
          return pPosiciones;
      },
-     [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); }, &Destroy<svcPosicionesMapa>},
+     [](void* pService) { static_cast<svcPosicionesMapa*>(pService)->Terminar(); },
+     &Destroy<svcPosicionesMapa>},
     {"graphic-object registry"},
     {"ray picker"},
-    {"players service"},
+    {"players service",
+     []() -> void*
+     {
+         auto* pJugadores = new svcGestorJugadores();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorJugadores>(pJugadores);
+         return pJugadores;
+     },
+     [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); },
+     &Destroy<svcGestorJugadores>},
     {"map service"},
     {"military service"},
     {"heirs service"},
     {"battalion queue"},
     {"ship queue"},
     {"building queue"},
-    {"research state"},
-    {"research queue"},
+    {"research state",
+     []() -> void*
+     {
+         auto* pTecnologias = new svcGestorTecnologias();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorTecnologias>(pTecnologias);
+         return pTecnologias;
+     },
+     [](void* pService) { static_cast<svcGestorTecnologias*>(pService)->Shutdown(); },
+     &Destroy<svcGestorTecnologias>},
+    {"research queue",
+     []() -> void*
+     {
+         auto* pGenerador = new svcGeneradorTecnologias();
+         CTreeAttachment tree;
+         tree.Attach<svcGeneradorTecnologias>(pGenerador);
+         return pGenerador;
+     },
+     [](void* pService) { static_cast<svcGeneradorTecnologias*>(pService)->Parar(); },
+     &Destroy<svcGeneradorTecnologias>},
     {"relations service"},
     {"quest service"},
     {"diplomacy service"},

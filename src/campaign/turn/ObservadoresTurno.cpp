@@ -1,6 +1,8 @@
 // The turn observers' slots and call orders.
 #include "campaign/turn/ObservadoresTurno.h"
 
+#include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -36,8 +38,12 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGestorHistorial>();
     case E::GestorJugadores:
         return tree.FindService<svcGestorJugadores>();
+    case E::GeneradorTecnologias:
+        return tree.FindService<svcGeneradorTecnologias>();
     case E::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
+    case E::AplicadorReglas:
+        return tree.FindService<CAplicadorReglas>();
     default:
         return nullptr;
     }

@@ -46,23 +46,15 @@ CDatosMapaGestion* COrganizadorTurnos::Datos() const
 
 uint32_t COrganizadorTurnos::JugadorDe(const StrHandle& hID) const
 {
-    if (m_Servicios.pConverter == nullptr || !hID)
+    if (m_Servicios.pConverter == nullptr || m_Servicios.pJugadores == nullptr || !hID)
         return 0;
-    const uint32_t uIdx = m_Servicios.pConverter->GetIdxFromID(hID, DEFCTX_ALL);
-    if (m_Servicios.pJugadores != nullptr)
-        return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(uIdx);
-    // Until the campaign logic registers its players service, the game state's player records answer.
-    const SJugador* pJugador =
-        uIdx != 0 && m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugadorPorIdxDef(uIdx) : nullptr;
-    return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    return m_Servicios.pJugadores->GetIDJugadorPorIdxDef(
+        m_Servicios.pConverter->GetIdxFromID(hID, DEFCTX_ALL));
 }
 
 uint32_t COrganizadorTurnos::JugadorLocalHumano() const
 {
-    if (m_Servicios.pJugadores != nullptr)
-        return m_Servicios.pJugadores->GetIDJugadorLocalHumano();
-    const SJugador* pJugador = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->FindJugadorLocalHumano() : nullptr;
-    return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    return m_Servicios.pJugadores != nullptr ? m_Servicios.pJugadores->GetIDJugadorLocalHumano() : 0;
 }
 
 bool COrganizadorTurnos::Init(const StrHandle& hFile)

@@ -23,8 +23,9 @@ protected:
         defs.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         m_pAplicador = std::make_unique<CAplicadorReglas>(defs);
         EXPECT_TRUE(m_Notificador.Init());
-        EXPECT_TRUE(m_pAplicador->Init(&m_Jugadores, &m_Mapa, nullptr, &m_Militar, nullptr, &m_Notificador,
-                                       nullptr, nullptr, nullptr, m_pEvaluador.get(), &m_Quests, nullptr, nullptr));
+        EXPECT_TRUE(m_pAplicador->Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &m_Militar, &m_Comercio,
+                                       &m_Notificador, &m_Relaciones, &m_Tecnologias, &m_Construcciones,
+                                       m_pEvaluador.get(), &m_Quests, &m_Herederos, nullptr));
     }
 
     TRegistroReglas m_Log;
@@ -32,6 +33,12 @@ protected:
     CReglasMapa m_Mapa{m_Log};
     CReglasMilitar m_Militar{m_Log};
     CReglasQuests m_Quests{m_Log};
+    CReglasDiplomacia m_Diplomacia{m_Log};
+    CReglasComercio m_Comercio{m_Log};
+    CReglasRelaciones m_Relaciones{m_Log};
+    CReglasTecnologias m_Tecnologias{m_Log};
+    CReglasConstrucciones m_Construcciones{m_Log};
+    CReglasHerederos m_Herederos{m_Log};
     svcNotificadorTurnos m_Notificador{&m_World.GetEstado()};
     std::unique_ptr<CAplicadorReglas> m_pAplicador;
 };

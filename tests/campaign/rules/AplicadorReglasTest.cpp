@@ -1,8 +1,10 @@
 // The rule applier against a recording world: the calls it makes, in order, for each event.
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/NotificadorTurnos.h"
 
 #include "rules/RulesTestSupport.h"
 #include "support/FakeReglasWorld.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +28,7 @@ protected:
     }
     bool Iniciar()
     {
-        return m_Aplicador.Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &m_Militar, &m_Comercio, nullptr,
+        return m_Aplicador.Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &m_Militar, &m_Comercio, &m_Notificador,
                                 &m_Relaciones, &m_Tecnologias, &m_Construcciones, &m_Evaluador, &m_Quests,
                                 &m_Herederos, nullptr);
     }
@@ -43,6 +45,7 @@ protected:
     CReglasConstrucciones m_Construcciones;
     CReglasMapa m_Mapa;
     CReglasMilitar m_Militar;
+    svcNotificadorTurnos m_Notificador{nullptr};
     CAplicadorReglas m_Aplicador{CAplicadorReglas::SDefiniciones{}};
 };
 
@@ -69,6 +72,32 @@ TEST_F(AplicadorReglasTest, TurnHooksRunInOrderAndStopOnceUnregistered)
     EXPECT_TRUE(m_Log.empty());
     // The name stays registered: a second Init succeeds again.
     EXPECT_TRUE(Iniciar());
+}
+
+TEST_F(AplicadorReglasTest, WithoutEveryServiceItsEffectsWait)
+{
+    LogCapture log;
+    // As the campaign logic starts it while the map and military services are not built.
+    ASSERT_TRUE(m_Aplicador.Init(&m_Jugadores, nullptr, &m_Diplomacia, nullptr, &m_Comercio, &m_Notificador,
+                                 &m_Relaciones, &m_Tecnologias, &m_Construcciones, &m_Evaluador, &m_Quests,
+                                 &m_Herederos, nullptr));
+    EXPECT_TRUE(m_Aplicador.IsInit());
+    EXPECT_FALSE(m_Aplicador.IsActivo());
+    EXPECT_TRUE(log.Contains("rule applier: no effects until it has map, military"));
+    m_Jugadores.m_uHumano = 1;
+    m_Comercio.m_Amistad = {{2, 1.5f}};
+    m_Aplicador.OnInicioTurnoJugador(1);
+    m_Aplicador.OnFinTurnoJugador(1);
+    m_Aplicador.OnEdificioConstruido(1, 2, 3);
+    m_Aplicador.OnCambioNivel(1, 0);
+    EXPECT_FALSE(m_Aplicador.ComprobarRebelion(1));
+    EXPECT_TRUE(m_Log.empty());
+
+    // Given them all, it acts.
+    ASSERT_TRUE(Iniciar());
+    EXPECT_TRUE(m_Aplicador.IsActivo());
+    m_Aplicador.OnInicioTurnoJugador(1);
+    EXPECT_FALSE(m_Log.empty());
 }
 
 TEST_F(AplicadorReglasTest, FriendshipIsSummedPerPlayerAndSkipsWars)

@@ -3,7 +3,12 @@
 #include "campaign/turn/LogicaGestionBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
 #include "rules/RulesTestSupport.h"
 #include "support/LogCapture.h"
 
@@ -20,6 +25,8 @@ protected:
         for (size_t i = 0; i < textos.size(); ++i)
             m_Dir.Write("r" + std::to_string(i) + ".sb", textos[i]);
         m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
+        m_Dir.Write("avisos.sb", "[ .ID \"NG_TEC_INVESTIGADA\" .TEXT \"LTEXT_NG_TEC_INVESTIGADA\" ]");
+        RegisterCampaignWorldCreators();
     }
 
     static std::string Params(bool bStartProcs = true)
@@ -27,7 +34,7 @@ protected:
         return std::string(R"(
             .REGLAS_GENERALES_FILE "r0.sb" .REGLAS_RES_BATALLA_FILE "r1.sb" .REGLAS_TECNOLOGIAS_FILE "r2.sb"
             .REGLAS_EDIFICIOS_FILE "r3.sb" .REGLAS_PUNTUACIONES_FILE "r4.sb" .REGLAS_COMERCIO_FILE "r5.sb"
-            .AFINIDAD_REGIMENES_POLITICOS "r6.sb"
+            .AFINIDAD_REGIMENES_POLITICOS "r6.sb" .NOTIFICACIONESGESTION_FILE "avisos.sb"
         )") + (bStartProcs ? ".START_PROCS [ [ .NAME \"AI_GESTION_CONTROL_BASE_PROC\" ] ]" : "");
     }
     void Make()
@@ -39,6 +46,31 @@ protected:
     CEvaluadorReglas* Evaluador() const
     {
         return static_cast<CEvaluadorReglas*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorReglas));
+    }
+    CAplicadorReglas* Aplicador() const
+    {
+        return static_cast<CAplicadorReglas*>(m_pProc->GetServicio(ELogicaServicio::AplicadorReglas));
+    }
+    svcGestorTecnologias* Tecnologias() const
+    {
+        return static_cast<svcGestorTecnologias*>(m_pProc->GetServicio(ELogicaServicio::GestorTecnologias));
+    }
+    svcGeneradorTecnologias* Investigacion() const
+    {
+        return static_cast<svcGeneradorTecnologias*>(
+            m_pProc->GetServicio(ELogicaServicio::GeneradorTecnologias));
+    }
+    svcGestorJugadores* Jugadores() const
+    {
+        return static_cast<svcGestorJugadores*>(m_pProc->GetServicio(ELogicaServicio::GestorJugadores));
+    }
+    /// The procs below the root with the player procs counted apart.
+    std::vector<std::string> ProcsSinJugadores(size_t& uJugadores) const
+    {
+        std::vector<std::string> procs = Procs();
+        uJugadores = Count(procs, "JUGADOR_GESTION");
+        std::erase(procs, std::string("JUGADOR_GESTION"));
+        return procs;
     }
 
     CLogicaGestionBaseProc* m_pProc = nullptr;
@@ -58,16 +90,31 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
                                         "bar 25", "bar 26",    "stage 55", "end",     "bar 55", "bar 57",
                                         "bar 59", "bar 60",    "bar 61",   "bar 62",  "bar 63", "stage 97",
                                         "bar 0",  "stage 100", "end",      "bar 100", "end",    "bar 99"}));
-    EXPECT_EQ(Procs(), (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC", "prueba"}));
+    // One player proc for each of the state's players, found through the service the proc attached.
+    size_t uJugadores = 0;
+    EXPECT_EQ(ProcsSinJugadores(uJugadores),
+              (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC", "prueba"}));
+    EXPECT_EQ(uJugadores, m_Estado.GetNumJugadores());
+    ASSERT_TRUE(Jugadores()->IsInitd());
+    EXPECT_EQ(Jugadores()->GetNumJugadores(), m_Estado.GetNumJugadores());
+    EXPECT_TRUE(Tecnologias()->IsInit());
+    EXPECT_TRUE(Investigacion()->IsIniciado());
+    // Registered, but without the map and military services its effects wait.
+    EXPECT_TRUE(Aplicador()->IsInit());
+    EXPECT_FALSE(Aplicador()->IsActivo());
 
     m_Engine.m_Calls.clear();
     EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
     EXPECT_TRUE(m_Engine.m_Calls.empty());
-    EXPECT_EQ(Procs().size(), 3u);
+    EXPECT_EQ(Procs().size(), 3u + m_Estado.GetNumJugadores());
 
     m_pProc->Stop();
     EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"ReleaseObjectRegistries"}));
     EXPECT_FALSE(Evaluador()->IsInit());
+    EXPECT_FALSE(Jugadores()->IsInitd());
+    EXPECT_FALSE(Tecnologias()->IsInit());
+    EXPECT_FALSE(Investigacion()->IsIniciado());
+    EXPECT_FALSE(Aplicador()->IsInit());
 }
 
 TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
@@ -81,10 +128,29 @@ TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
     EXPECT_FALSE(Evaluador()->IsInit());
     EXPECT_EQ(m_Bar.m_Calls.back(), "bar 99");
 
-    // The next Start sets everything up once again.
+    EXPECT_FALSE(Jugadores()->IsInitd());
+
+    // The next Start sets everything up once again, the player procs too, and only once.
     m_Engine.m_Calls.clear();
     EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
     EXPECT_EQ(Count(m_Engine.m_Calls, "InitObjectRegistries 128"), 1u);
+    size_t uJugadores = 0;
+    ProcsSinJugadores(uJugadores);
+    EXPECT_EQ(uJugadores, m_Estado.GetNumJugadores());
+}
+
+TEST_F(LogicaGestionBaseProcTest, NoticesThatDoNotLoadFailTheStart)
+{
+    Make();
+    LogCapture log;
+    std::string params = Params();
+    params.replace(params.find("avisos.sb"), 9, "nada.sb");
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(params)));
+    EXPECT_TRUE(log.Contains("the players service did not start (notices \"nada.sb\")"));
+    EXPECT_FALSE(Jugadores()->IsInitd());
+    size_t uJugadores = 0;
+    EXPECT_EQ(ProcsSinJugadores(uJugadores), (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC"}));
+    EXPECT_EQ(uJugadores, 0u);
 }
 
 TEST_F(LogicaGestionBaseProcTest, MissingCameraFailsBeforeMapPositions)

@@ -2,7 +2,7 @@
 // the files it refuses or mends.
 #include "campaign/turn/OrganizadorTurnos.h"
 
-#include "JugadoresDelEstado.h"
+#include "campaign/world/GestorJugadores.h"
 #include "support/LogCapture.h"
 #include "support/SampleCampaignState.h"
 #include "support/TempDir.h"
@@ -14,6 +14,30 @@
 
 namespace
 {
+/// The players service's two answers the turn order asks, read from the state's player records.
+class COrdenJugadoresPrueba final : public svcGestorJugadores
+{
+public:
+    explicit COrdenJugadoresPrueba(const CEstadoJuego& estado)
+        : svcGestorJugadores(SServicios{}), m_Estado(estado)
+    {
+    }
+
+    uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const override
+    {
+        const SJugador* pJugador = uIdxDef != 0 ? m_Estado.GetJugadorPorIdxDef(uIdxDef) : nullptr;
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+    uint32_t GetIDJugadorLocalHumano() const override
+    {
+        const SJugador* pJugador = m_Estado.FindJugadorLocalHumano();
+        return pJugador != nullptr ? pJugador->uIDJugador : 0;
+    }
+
+private:
+    const CEstadoJuego& m_Estado;
+};
+
 /// Each power's list names the others; Prussia names Saxony and Austria twice.
 constexpr const char* kOrden = ".JUG_GRAN_BRETANYA [ \"JUG_FRANCIA\" \"JUG_AUSTRIA\" ]\n"
                                ".JUG_FRANCIA [ \"JUG_RUSIA\" \"JUG_AUSTRIA\" \"JUG_GRAN_BRETANYA\" ]\n"
@@ -66,7 +90,7 @@ protected:
     }
 
     TempDir m_Dir;
-    CJugadoresDelEstado m_Jugadores;
+    COrdenJugadoresPrueba m_Jugadores;
     COrganizadorTurnos m_Orden{{&m_Sample.m_Defs.GetIdxDefsConverter(), &m_Estado, &m_Jugadores}};
     std::map<std::string, uint32_t> m_Ids;
 };
@@ -122,16 +146,16 @@ TEST_F(OrganizadorTurnosTest, ResumesFromThePositionTheStateKeeps)
     EXPECT_EQ(otro.Avanzar(), Id("JUG_AUSTRIA"));
 }
 
-TEST_F(OrganizadorTurnosTest, WithoutAPlayersServiceTheStatesPlayersAreOrdered)
+TEST_F(OrganizadorTurnosTest, WithoutAPlayersServiceNobodyIsOrdered)
 {
     Humano("JUG_RUSIA");
     m_Dir.Write("orden.sb", kOrden);
     COrganizadorTurnos sinServicio({&m_Sample.m_Defs.GetIdxDefsConverter(), &m_Estado, nullptr});
+    LogCapture log;
     ASSERT_TRUE(sinServicio.Init(StrHandle("orden.sb")));
-    std::vector<uint32_t> ids;
-    for (uint32_t u = sinServicio.Avanzar(); u != 0 && ids.size() < 20; u = sinServicio.Avanzar())
-        ids.push_back(u);
-    EXPECT_EQ(ids, Ids({"JUG_RUSIA", "JUG_FRANCIA"}));
+    EXPECT_TRUE(log.Contains("\"JUG_RUSIA\" names no player; its list is left out"));
+    EXPECT_EQ(sinServicio.Avanzar(), 0u);
+    EXPECT_TRUE(sinServicio.GetOrdenTurno().empty());
 }
 
 TEST_F(OrganizadorTurnosTest, IdentifierOfNoPlayerIsLeftOutWithALogLine)

@@ -52,7 +52,7 @@ std::vector<uint32_t> CAplicadorReglas::ProvinciasInicialesYAmpliadas(uint32_t u
 void CAplicadorReglas::OnCambioProvincia(uint32_t uIDNuevo, uint32_t uIDAnterior, uint32_t uIDProvincia,
                                          bool bGuarniciones)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     if (bGuarniciones)
     {
@@ -66,7 +66,7 @@ void CAplicadorReglas::OnCambioProvincia(uint32_t uIDNuevo, uint32_t uIDAnterior
 
 void CAplicadorReglas::AplicarAnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const uint32_t uIDPropio = JugadorPaisInicial(uIDPais);
     NotificarDestruccionEdificios(uIDJugador, uIDPais);
@@ -83,7 +83,7 @@ void CAplicadorReglas::AplicarAnexionDiplomatica(uint32_t uIDJugador, uint32_t u
                                                  const std::vector<uint32_t>& ejercitos,
                                                  const std::vector<uint32_t>& flotas)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const uint32_t uIDPropio = JugadorPaisInicial(uIDPais);
     EliminarEdificiosExtranjeros(uIDJugador, uIDPais);
@@ -102,7 +102,7 @@ void CAplicadorReglas::AplicarAnexionDiplomatica(uint32_t uIDJugador, uint32_t u
 
 void CAplicadorReglas::AplicarLiberacionPais(uint32_t uIDAnterior, uint32_t uIDCaptor, uint32_t uIDPais)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     ActivarEdificiosCapital(uIDPais, true);
     const uint32_t uIDPropio = JugadorPaisInicial(uIDPais);

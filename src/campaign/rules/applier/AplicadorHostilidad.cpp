@@ -36,7 +36,7 @@ std::vector<uint32_t> Lista(const CKeyedPoolList& lista)
 
 void CAplicadorReglas::AplicarAmistadPorTurno(uint32_t uIDJugador)
 {
-    const CJugador* pJugador = m_bInit ? Jugador(uIDJugador) : nullptr;
+    const CJugador* pJugador = Activo() ? Jugador(uIDJugador) : nullptr;
     if (pJugador == nullptr || m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
         return;
     std::map<uint32_t, float> sumas;
@@ -59,7 +59,7 @@ void CAplicadorReglas::AplicarAmistadPorTurno(uint32_t uIDJugador)
 
 void CAplicadorReglas::AplicarHostilidadQuests(uint32_t uIDJugador)
 {
-    if (!m_bInit || m_svcGestorQuest == nullptr)
+    if (!Activo() || m_svcGestorQuest == nullptr)
         return;
     CKeyedPoolList quests(true);
     m_svcGestorQuest->GetQuestsDeJugador(uIDJugador, quests);
@@ -81,7 +81,7 @@ void CAplicadorReglas::AplicarHostilidadQuests(uint32_t uIDJugador)
 
 void CAplicadorReglas::AplicarAmenazaPermisoPaso(uint32_t uIDJugador)
 {
-    if (!m_bInit || m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
+    if (!Activo() || m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
         return;
     CKeyedPoolList provincias(true);
     m_svcMapaGestion->GetProvinciasDeTipo(0, provincias);
@@ -100,7 +100,7 @@ uint32_t CAplicadorReglas::GetAmenazadosPorPermisoPaso(uint32_t uIDJugador, uint
                                                         std::vector<uint32_t>& amenazados) const
 {
     amenazados.clear();
-    const CProvincia* pProvincia = m_bInit ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    const CProvincia* pProvincia = Activo() ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
     if (pProvincia == nullptr)
         return 0;
     CKeyedPoolList grupos(true);
@@ -130,26 +130,26 @@ uint32_t CAplicadorReglas::GetAmenazadosPorPermisoPaso(uint32_t uIDJugador, uint
 
 void CAplicadorReglas::CambioRelacionPorRuta(uint32_t uIDJugador, uint32_t uDestino, float fBonus)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     CambiarHostilidad(uIDJugador, m_svcMapaGestion->GetIDJugadorImperioDestino(uDestino), -fBonus, 0);
 }
 
 void CAplicadorReglas::OnRutaComercialAbierta(uint32_t uIDJugador, uint32_t uDestino)
 {
-    if (m_bInit)
+    if (Activo())
         CambioRelacionPorRuta(uIDJugador, uDestino, m_svcEvaluadorReglas->GetBonusAmistadAperturaRuta());
 }
 
 void CAplicadorReglas::OnRutaComercialMejorada(uint32_t uIDJugador, uint32_t uDestino)
 {
-    if (m_bInit)
+    if (Activo())
         CambioRelacionPorRuta(uIDJugador, uDestino, m_svcEvaluadorReglas->GetBonusAmistadMejoraRuta());
 }
 
 void CAplicadorReglas::OnSabotajeDescubierto(uint32_t uIdxJugador, uint32_t uIdxProvincia)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const uint32_t uIDSaboteador = m_svcGestorJugadores->GetIDJugadorPorIdxDef(uIdxJugador);
     const CProvincia* pProvincia = m_svcMapaGestion->GetProvinciaPorIdxDef(uIdxProvincia);
@@ -161,7 +161,7 @@ void CAplicadorReglas::OnSabotajeDescubierto(uint32_t uIdxJugador, uint32_t uIdx
 
 void CAplicadorReglas::AplicarAfinidadGobierno(uint32_t uIDJugador)
 {
-    const CJugador* pJugador = m_bInit ? Jugador(uIDJugador) : nullptr;
+    const CJugador* pJugador = Activo() ? Jugador(uIDJugador) : nullptr;
     if (pJugador == nullptr)
         return;
     const uint32_t uIndice = pJugador->GetRamaNivel();
@@ -186,7 +186,7 @@ void CAplicadorReglas::AplicarAfinidadGobierno(uint32_t uIDJugador)
 void CAplicadorReglas::AplicarHostilidadEdificio(uint32_t uIDJugador, uint32_t uIdxConstruccion,
                                                  uint32_t uIDProvincia, uint32_t uTipo)
 {
-    const CProvincia* pProvincia = m_bInit ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    const CProvincia* pProvincia = Activo() ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
     if (pProvincia == nullptr)
         return;
     const float x =
@@ -196,7 +196,7 @@ void CAplicadorReglas::AplicarHostilidadEdificio(uint32_t uIDJugador, uint32_t u
 
 void CAplicadorReglas::OnEdificioInfluencia(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxConstruccion)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     AplicarHostilidadEdificio(uIDJugador, uIdxConstruccion, uIDProvincia, 2);
     const CJugador* pJugador = Jugador(uIDJugador);
@@ -210,8 +210,8 @@ void CAplicadorReglas::OnEdificioInfluencia(uint32_t uIDJugador, uint32_t uIDPro
 
 void CAplicadorReglas::OnDeclaracionGuerra(uint32_t uIDJugador, uint32_t uIDOtro)
 {
-    const CJugador* pJugador = m_bInit ? Jugador(uIDJugador) : nullptr;
-    const CJugador* pOtro = m_bInit ? Jugador(uIDOtro) : nullptr;
+    const CJugador* pJugador = Activo() ? Jugador(uIDJugador) : nullptr;
+    const CJugador* pOtro = Activo() ? Jugador(uIDOtro) : nullptr;
     if (pJugador == nullptr || pOtro == nullptr || !pJugador->CheckPaisInicial() || pOtro->CheckPaisInicial())
         return;
     AplicarCompetenciaAnexion(uIDJugador, pOtro->GetIDPais(),
@@ -220,7 +220,7 @@ void CAplicadorReglas::OnDeclaracionGuerra(uint32_t uIDJugador, uint32_t uIDOtro
 
 void CAplicadorReglas::AplicarCompetenciaAnexion(uint32_t uIDJugador, uint32_t uIDPais, float fValor)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     for (const uint32_t uIDOtro : JugadoresVivos())
         if (uIDOtro != uIDJugador && m_svcEvaluadorReglas->CompitenPorAnexion(uIDJugador, uIDOtro, uIDPais))
@@ -229,7 +229,7 @@ void CAplicadorReglas::AplicarCompetenciaAnexion(uint32_t uIDJugador, uint32_t u
 
 void CAplicadorReglas::LiberarPaisConTraicion(uint32_t uIDJugador, uint32_t uIDOtro)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     m_svcGestorRelaciones->ResetRelacion(uIDJugador, uIDOtro);
     m_svcGestorDiplomacia->DeclararGuerra(uIDJugador, uIDOtro, false, true, true, true);
@@ -241,7 +241,7 @@ void CAplicadorReglas::LiberarPaisConTraicion(uint32_t uIDJugador, uint32_t uIDO
 
 void CAplicadorReglas::LiberarPaisNeutral(uint32_t uIDJugador, uint32_t /*uIDOtro*/)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     std::vector<uint32_t> otros = JugadoresVivos();
     otros.erase(std::remove(otros.begin(), otros.end(), uIDJugador), otros.end());

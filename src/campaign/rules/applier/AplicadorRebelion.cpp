@@ -47,7 +47,7 @@ float ValorEjercitos(const CEvaluadorConflictos& conflictos, const std::vector<u
 void CAplicadorReglas::CrearEjercitosRebeldes(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDProvincia,
                                              uint32_t uNum, std::vector<uint32_t>& ejercitos)
 {
-    if (!m_bInit || m_Defs.pDefTropas == nullptr)
+    if (!Activo() || m_Defs.pDefTropas == nullptr)
         return;
     const uint32_t uIdxPais = m_svcMapaGestion->GetIdxIDDefPais(uIDPais);
     const uint32_t uMando = m_Defs.pDefTropas->GetIdxDefPaisPorTipo(kTipoMando, uIdxPais);
@@ -69,7 +69,7 @@ void CAplicadorReglas::CrearEjercitosRebeldes(uint32_t uIDJugador, uint32_t uIDP
 uint32_t CAplicadorReglas::CrearEjercitoRebelde(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxMando,
                                                 const std::vector<uint32_t>& tropas)
 {
-    if (!m_bInit)
+    if (!Activo())
         return 0;
     const uint32_t uIDMando = m_svcGestorMilitar->CrearBatallon(uIDJugador, uIDProvincia, uIdxMando);
     if (uIDMando == 0)
@@ -94,7 +94,7 @@ uint32_t CAplicadorReglas::CrearEjercitoRebelde(uint32_t uIDJugador, uint32_t uI
 void CAplicadorReglas::AjustarPoderRebeldes(const std::vector<uint32_t>& rebeldes, const CKeyedPoolList& referencia,
                                             float fFactor)
 {
-    if (!m_bInit || m_svcEvaluadorConflictos == nullptr)
+    if (!Activo() || m_svcEvaluadorConflictos == nullptr)
         return;
     const float r0 = ValorEjercitos(*m_svcEvaluadorConflictos, rebeldes);
     TPresenciaMilitar valorRef;
@@ -136,7 +136,7 @@ void CAplicadorReglas::AjustarPoderRebeldes(const std::vector<uint32_t>& rebelde
 
 void CAplicadorReglas::AplicarAsedios(uint32_t uIDJugador)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const auto& reglas = m_svcEvaluadorReglas->GetReglasGenerales();
     const uint32_t n =
@@ -175,7 +175,7 @@ bool CAplicadorReglas::ComprobarRebelion(uint32_t uIDJugador)
 
 bool CAplicadorReglas::ProvocarRebelion(uint32_t uIDJugador)
 {
-    const CJugador* pJugador = m_bInit ? Jugador(uIDJugador) : nullptr;
+    const CJugador* pJugador = Activo() ? Jugador(uIDJugador) : nullptr;
     if (pJugador == nullptr)
         return false;
     const auto& reglas = m_svcEvaluadorReglas->GetReglasGenerales();
@@ -209,7 +209,7 @@ bool CAplicadorReglas::ProvocarRebelion(uint32_t uIDJugador)
 
 void CAplicadorReglas::ActivarCelulaResistencia(uint32_t uIDJugador, uint32_t uIDProvincia)
 {
-    CProvincia* pProvincia = m_bInit ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    CProvincia* pProvincia = Activo() ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
     if (pProvincia == nullptr)
         return;
     const uint32_t uIDImperio = pProvincia->GetIDJugadorImperio();
@@ -245,7 +245,7 @@ void CAplicadorReglas::ActivarCelulaResistencia(uint32_t uIDJugador, uint32_t uI
 
 void CAplicadorReglas::LicenciarPorAlarmaComida(uint32_t uIDJugador)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const uint32_t uMax = m_svcEvaluadorReglas->GetReglasGenerales().reglasSaldoNegativo.uMaxEfecLicenciadosAlarmaComida;
     std::vector<std::pair<uint32_t, uint32_t>> efectivos;

@@ -19,8 +19,11 @@
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
+#include "platform/Log.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -75,8 +78,33 @@ bool CAplicadorReglas::Init(svcGestorJugadores* pJugadores, svcMapaGestion* pMap
     m_svcGestorQuest = pQuests;
     m_svcGestorHerederos = pHerederos;
     m_svcEvaluadorConflictos = pConflictos;
+    m_bServicios = FaltanServicios().empty();
+    if (!m_bServicios)
+        platform::LogLine("rule applier: no effects until it has " + FaltanServicios());
     m_bInit = IsRegistered() || Register(StrHandle(kNombre));
     return m_bInit;
+}
+
+std::string CAplicadorReglas::FaltanServicios() const
+{
+    // The effects call these without asking; the conflict evaluator is asked for where it is used.
+    const std::pair<const void*, const char*> servicios[] = {{m_svcGestorJugadores, "players"},
+                                                             {m_svcMapaGestion, "map"},
+                                                             {m_svcGestorDiplomacia, "diplomacy"},
+                                                             {m_svcGestorMilitar, "military"},
+                                                             {m_svcGestorComercial, "trade"},
+                                                             {m_svcNotificadorTurnos, "turn notifier"},
+                                                             {m_svcGestorRelaciones, "relations"},
+                                                             {m_svcGestorTecnologias, "research state"},
+                                                             {m_svcGenConstrucciones, "building queue"},
+                                                             {m_svcEvaluadorReglas, "rule evaluator"},
+                                                             {m_svcGestorQuest, "quests"},
+                                                             {m_svcGestorHerederos, "heirs"}};
+    std::string sFaltan;
+    for (const auto& [pServicio, szNombre] : servicios)
+        if (pServicio == nullptr)
+            sFaltan += (sFaltan.empty() ? "" : ", ") + std::string(szNombre);
+    return sFaltan;
 }
 
 void CAplicadorReglas::Unregister()
@@ -96,13 +124,14 @@ void CAplicadorReglas::Unregister()
     m_svcGenConstrucciones = nullptr;
     m_svcGestorQuest = nullptr;
     m_svcEvaluadorConflictos = nullptr;
+    m_bServicios = false;
     m_bInit = false;
 }
 
 void CAplicadorReglas::OnInicioTurnoJugador(uint32_t uIDJugador)
 {
     // Once unregistered the services are gone: nothing may run on them.
-    if (!m_bInit)
+    if (!Activo())
         return;
     AplicarAmistadPorTurno(uIDJugador);
     AplicarHostilidadQuests(uIDJugador);
@@ -111,7 +140,7 @@ void CAplicadorReglas::OnInicioTurnoJugador(uint32_t uIDJugador)
 
 void CAplicadorReglas::OnFinTurnoJugador(uint32_t uIDJugador)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     AplicarAsedios(uIDJugador);
     AplicarAmenazaPermisoPaso(uIDJugador);
@@ -121,7 +150,7 @@ void CAplicadorReglas::OnFinTurnoJugador(uint32_t uIDJugador)
 
 void CAplicadorReglas::ActualizarInicioTurno(uint32_t uIDJugador)
 {
-    if (!m_bInit || m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
+    if (!Activo() || m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
         return;
     m_svcMapaGestion->ParaTodasProvinciasTerrestres(-1);
     m_svcGestorMilitar->ActualizarIconosAgrupaciones(2);
@@ -143,7 +172,7 @@ void CAplicadorReglas::ProgramarReclutamientoForzoso(uint32_t uIDJugador, uint32
 
 void CAplicadorReglas::OnMessage(const sMsg* pMsg)
 {
-    if (!m_bInit || pMsg == nullptr || pMsg->m_uMsg != 0 || pMsg->m_P2 != kEntradaReclutamiento)
+    if (!Activo() || pMsg == nullptr || pMsg->m_uMsg != 0 || pMsg->m_P2 != kEntradaReclutamiento)
         return;
     if (pMsg->m_P1 > UINT32_MAX || pMsg->m_P3 > UINT32_MAX || pMsg->m_P4 > UINT32_MAX)
         return;
@@ -176,12 +205,12 @@ void CAplicadorReglas::OnMessage(const sMsg* pMsg)
 
 bool CAplicadorReglas::AceptarLiberacion(uint32_t uIDJugador, uint32_t uIDPais)
 {
-    return m_bInit && m_svcMapaGestion->AnexionarPais(uIDJugador, uIDPais);
+    return Activo() && m_svcMapaGestion->AnexionarPais(uIDJugador, uIDPais);
 }
 
 void CAplicadorReglas::TransferirRiquezas(uint32_t uIDGanador, uint32_t uIDPerdedor, bool bDiplomatica)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     CJugador* pGanador = Jugador(uIDGanador);
     CJugador* pPerdedor = Jugador(uIDPerdedor);

@@ -8,6 +8,7 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CEvaluadorConflictos;
@@ -61,7 +62,8 @@ public:
     CAplicadorReglas& operator=(const CAplicadorReglas&) = delete;
     ~CAplicadorReglas() override;
 
-    /// Keeps the thirteen services and registers the receiver; the result of the registration.
+    /// Keeps the thirteen services and registers the receiver; the result of the registration. The effects
+    /// wait, with one log line, until every service but the conflict evaluator is given.
     bool Init(svcGestorJugadores* pJugadores, svcMapaGestion* pMapa, svcGestorDiplomacia* pDiplomacia,
               svcGestorMilitar* pMilitar, svcGestorComercial* pComercial, svcNotificadorTurnos* pNotificador,
               svcGestorRelaciones* pRelaciones, svcGestorTecnologias* pTecnologias,
@@ -70,6 +72,8 @@ public:
     /// Forgets the services; the name stays registered. Nothing when not initialised.
     void Unregister() override;
     bool IsInit() const { return m_bInit; }
+    /// Initialised with every service its effects call.
+    bool IsActivo() const { return Activo(); }
 
     // Turn hooks and messages.
 
@@ -145,6 +149,7 @@ public:
     void TransferirRiquezas(uint32_t uIDGanador, uint32_t uIDPerdedor, bool bDiplomatica);
 
 protected:
+    bool Activo() const { return m_bInit && m_bServicios; }
     // Shared by the effects.
     CJugador* Jugador(uint32_t uIDJugador) const;
     uint32_t IdxJugador(uint32_t uIDJugador) const;
@@ -160,6 +165,8 @@ protected:
     void DeclararGuerraRebelde(uint32_t uIDRebelde, uint32_t uIDJugador);
 
 private:
+    /// The names of the services the effects need and lack; empty when none.
+    std::string FaltanServicios() const;
     void ConcederEdificioGobierno(uint32_t uIDJugador, const sDefNivelTecnologia* pNivel);
     void ActualizarEdificiosGobierno(uint32_t uIDJugador);
     void AjustarNivelEdificios(uint32_t uIDJugador, uint32_t uIdxTecnologia);
@@ -208,5 +215,6 @@ private:
     svcGeneradorConstrucciones* m_svcGenConstrucciones = nullptr;
     svcGestorQuests* m_svcGestorQuest = nullptr;
     CEvaluadorConflictos* m_svcEvaluadorConflictos = nullptr;
+    bool m_bServicios = false;
     bool m_bInit = false;
 };

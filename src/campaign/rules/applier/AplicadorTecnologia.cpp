@@ -53,7 +53,7 @@ StrHandle CAplicadorReglas::GetNotificacionEdificioGobierno(const StrHandle& hEd
 
 void CAplicadorReglas::OnCambioNivel(uint32_t uIDJugador, uint32_t uIndice)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const StrHandle hNivel = m_svcGestorTecnologias->GetNivelSiguiente(uIDJugador, uIndice);
     const sDefNivelTecnologia* pNivel =
@@ -100,7 +100,7 @@ void CAplicadorReglas::ActualizarEdificiosGobierno(uint32_t uIDJugador)
 
 void CAplicadorReglas::OnTecnologiaInvestigada(uint32_t uIDJugador, uint32_t uIdxTecnologia)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     AjustarNivelEdificios(uIDJugador, uIdxTecnologia);
     const StrHandle hTecnologia = IDDeIdx(uIdxTecnologia, DEFCTX_TECNOLOGIAS);
@@ -145,7 +145,7 @@ void CAplicadorReglas::AjustarNivelEdificios(uint32_t uIDJugador, uint32_t uIdxT
 
 void CAplicadorReglas::OnEdificioConstruido(uint32_t uIDJugador, uint32_t uIdxConstruccion, uint32_t uIDProvincia)
 {
-    if (!m_bInit)
+    if (!Activo())
         return;
     const StrHandle hEdificio = IDDeIdx(uIdxConstruccion, DEFCTX_CONSTRUCCIONES);
     if (Es(hEdificio, "CAMPO_ENTRENAMIENTO"))
