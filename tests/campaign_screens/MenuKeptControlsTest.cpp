@@ -1,4 +1,4 @@
-// Pieces of the campaign screens kept with the front end: the map screen's pick filters, the technology
+// Controls of the campaign screens kept with the front end: the map screen's pick filters, the technology
 // tree's element cursor and the technology information panel's hiding, layer and stop.
 #include "../ui/UIFixture.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -13,15 +13,15 @@
 
 namespace
 {
-struct SPiecesElement
+struct SCursorElement
 {
     int iKind = 0;
 };
 
-struct SPiecesGraph
+struct SCursorGraph
 {
-    std::vector<SPiecesElement*> elements;
-    const std::vector<SPiecesElement*>& GetElementos() const { return elements; }
+    std::vector<SCursorElement*> elements;
+    const std::vector<SCursorElement*>& GetElementos() const { return elements; }
 };
 
 using FilterFn = bool (*)(const PickRecord&);
@@ -43,26 +43,26 @@ std::vector<uint32_t> Accepted(FilterFn filter)
 class InfoTecnologiaTest : public UIFixture
 {
 protected:
-    template <class T> T* Part(const char* pszKey, const char* pszBlock)
+    template <class T> T* Control(const char* pszKey, const char* pszBlock)
     {
-        auto* pPart = dynamic_cast<T*>(CObjectFactory::Create(pszKey, m_pPanel));
-        if (pPart != nullptr && !pPart->Start(ParseSbText(pszBlock)))
+        auto* pControl = dynamic_cast<T*>(CObjectFactory::Create(pszKey, m_pPanel));
+        if (pControl != nullptr && !pControl->Start(ParseSbText(pszBlock)))
             return nullptr;
-        if (pPart != nullptr)
-            pPart->SetActive(true);
-        return pPart;
+        if (pControl != nullptr)
+            pControl->SetActive(true);
+        return pControl;
     }
     void Build()
     {
         m_pPanel = new CUIC_InfoTecnologia(nullptr);
         auto& t = m_pPanel->m_InfoTecnologia;
         auto& e = m_pPanel->m_InfoEdificio;
-        t.pTitulo = Part<CUIC_Text>("UIC_TEXT", R"(.TEXT "t")");
-        t.pPuntosRestantes = Part<CUIC_Text>("UIC_TEXT", R"(.TEXT "r")");
-        t.pDescripcion = Part<CUIC_WrapText>("UIC_WRAPTEXT", R"(.X 0 .Y 0 .SX 100 .SY 50)");
-        t.pIconoTecnologia = Part<CUIC_Bitmap>("UIC_BITMAP", R"(.FILE "pic.png" .SX 10 .SY 10)");
-        e.pTitulo = Part<CUIC_Text>("UIC_TEXT", R"(.TEXT "e")");
-        e.pIconoEdificio = Part<CUIC_Bitmap>("UIC_BITMAP", R"(.FILE "pic.png" .SX 10 .SY 10)");
+        t.pTitulo = Control<CUIC_Text>("UIC_TEXT", R"(.TEXT "t")");
+        t.pPuntosRestantes = Control<CUIC_Text>("UIC_TEXT", R"(.TEXT "r")");
+        t.pDescripcion = Control<CUIC_WrapText>("UIC_WRAPTEXT", R"(.X 0 .Y 0 .SX 100 .SY 50)");
+        t.pIconoTecnologia = Control<CUIC_Bitmap>("UIC_BITMAP", R"(.FILE "pic.png" .SX 10 .SY 10)");
+        e.pTitulo = Control<CUIC_Text>("UIC_TEXT", R"(.TEXT "e")");
+        e.pIconoEdificio = Control<CUIC_Bitmap>("UIC_BITMAP", R"(.FILE "pic.png" .SX 10 .SY 10)");
     }
     CUIC_InfoTecnologia* m_pPanel = nullptr;
 };
@@ -85,10 +85,10 @@ TEST(GestMapaPickFilters, EachSearchTakesItsKinds)
 
 TEST(TechTreeElementCursor, WalksItsOwnCopyOfTheElements)
 {
-    SPiecesElement node{0};
-    SPiecesElement arrow{1};
-    SPiecesGraph graph;
-    CCursorElementosGrafo<SPiecesGraph, SPiecesElement> cursor;
+    SCursorElement node{0};
+    SCursorElement arrow{1};
+    SCursorGraph graph;
+    CCursorElementosGrafo<SCursorGraph, SCursorElement> cursor;
     EXPECT_TRUE(cursor.Begin(&graph));
     EXPECT_TRUE(cursor.AtEnd()) << "an empty graph ends at once";
     graph.elements = {&node, &arrow};
@@ -101,7 +101,7 @@ TEST(TechTreeElementCursor, WalksItsOwnCopyOfTheElements)
     EXPECT_EQ(cursor.Get(), nullptr);
 }
 
-TEST_F(InfoTecnologiaTest, DeactivationHidesThePartsAndDestroysTheShownIcon)
+TEST_F(InfoTecnologiaTest, DeactivationHidesItsControlsAndDestroysTheShownIcon)
 {
     Build();
     auto& t = m_pPanel->m_InfoTecnologia;
