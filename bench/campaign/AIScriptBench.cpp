@@ -14,6 +14,7 @@
 
 #include "BenchDataFolder.h"
 #include "GoalReport.h"
+#include "ScriptCallLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -89,15 +90,7 @@ void Run(benchmark::State& state, const char* function)
                 state.SkipWithError("the AI president did not start");
             else if (!pServicio->Start() || !pServicio->BindPresident(pPresidente.get()))
                 state.SkipWithError("the AI script service did not start");
-            VariantList results;
-            for (auto _ : state)
-            {
-                host->BeginCall(function);
-                host->PushArgUInt(kCallsPerRun);
-                host->CallFunction(results);
-                benchmark::DoNotOptimize(results.data());
-            }
-            state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+            RunScriptCallLoop(state, *host, function, kCallsPerRun);
             pServicio->UnbindPresident();
             pPresidente.reset();
             pServicio.reset();

@@ -1,6 +1,7 @@
 // A native function called from Lua with three numbers: through the host's variant path, and as a bare
 // Lua C function doing the same work.
 #include "BenchDataFolder.h"
+#include "ScriptCallLoop.h"
 #include "core/script/ScriptHost.h"
 
 #include <benchmark/benchmark.h>
@@ -57,15 +58,7 @@ void Run(benchmark::State& state, const char* function)
     lua_register(host->GetLuaState(), "sum3_bare", Sum3Bare);
     if (!host->ExecuteFile("bench.lua", false, false))
         state.SkipWithError("bench.lua could not be run");
-    VariantList results;
-    for (auto _ : state)
-    {
-        host->BeginCall(function);
-        host->PushArgUInt(kCallsPerRun);
-        host->CallFunction(results);
-        benchmark::DoNotOptimize(results.data());
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+    RunScriptCallLoop(state, *host, function, kCallsPerRun);
     CScriptHost::Destroy();
 }
 
