@@ -265,8 +265,12 @@ bool svcLanzadorPartidaRapida::CreaBando(uint32_t uIdxJugador, bool bAtacante, u
     }
     // In the demonstration nobody plays: the local side is a computer player as well.
     const bool bHumano = uIdxJugador == uIdxJugadorLocal && !m_Servicios.pDatosArranque->m_bDemo;
-    const uint32_t uIDJugador = estado.AddJugador(
-        uIdxJugador, StrHandle(bHumano ? "JUGADOR_LOCAL_HUMANO" : "JUGADOR_LOCAL_ORDENADOR"));
+    // In a network battle the other side is played on another machine: its orders arrive through the
+    // lockstep, never from this machine's AI, or the machines would fight different battles.
+    const char* pszTipo = bHumano                        ? "JUGADOR_LOCAL_HUMANO"
+                          : m_Contexto == CONTEXTO_RED ? "JUGADOR_RED"
+                                                       : "JUGADOR_LOCAL_ORDENADOR";
+    const uint32_t uIDJugador = estado.AddJugador(uIdxJugador, StrHandle(pszTipo));
     if (uIDJugador == 0)
     {
         Log("the player definition " + std::to_string(uIdxJugador) + " cannot be added; no battle");

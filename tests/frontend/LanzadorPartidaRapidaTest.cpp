@@ -215,6 +215,8 @@ TEST_F(LanzadorTest, ANetworkBattleReadsTheBlockAndSeedsEveryLaunchAlike)
                  "JUGADOR_LOCAL_HUMANO");
     EXPECT_EQ(m_Estado.GetJugador(m_Lanzador.GetIDJugadorAtacante())->uIdxIDDef,
               Idx("JUG_AUSTRIA", DEFCTX_JUGADORES));
+    EXPECT_STREQ(m_Estado.GetJugador(m_Lanzador.GetIDJugadorAtacante())->hTipo.Text(), "JUGADOR_RED")
+        << "the other machine's player, not this one's computer";
     const auto atacantes = Batallones(Conflicto().setAgrupAtacantes.GetAt(0));
     ASSERT_EQ(atacantes.size(), 1u);
     EXPECT_EQ(atacantes[0]->uIdxIDDef, m_Sample.Tropa("INFANTERIA", "AUSTRIA"));

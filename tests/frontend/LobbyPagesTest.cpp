@@ -4,9 +4,12 @@
 #include "../ui/UIFixture.h"
 #include "app/services/DatosArranque.h"
 #include "frontend/lobby/DlgMultijugadorCrear.h"
+#include "frontend/lobby/DlgMultiplayerJoinCreate.h"
 #include "frontend/lobby/DlgSeleccionPartidaLAN.h"
 #include "frontend/menu/MenuControls.h"
 #include "net/NetPeer.h"
+#include "core/runtime/GameTimer.h"
+#include "platform/Clock.h"
 #include "platform/ComTypes.h"
 #include "platform/dplay/DPlay8.h"
 #include "platform/dplay/LoopbackNetwork.h"
@@ -69,13 +72,13 @@ protected:
         platform::DirectPlay8LoopbackReset();
         platform::DirectPlay8SelectBackend("enet");
     }
-    template <class T> T* Page(const char* key, const std::string& controls)
+    template <class T> T* Page(const char* key, const std::string& controls, const std::string& extra = "")
     {
         auto* pPage = dynamic_cast<T*>(CObjectFactory::Create(key, m_pHolder));
         if (pPage == nullptr)
             return nullptr;
         pPage->SetReceiverControl(m_pReceiver);
-        const std::string block = R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .CONTROLES [ )" + controls + " ]";
+        const std::string block = R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .CONTROLES [ )" + controls + " ] " + extra;
         return pPage->Start(ParseSbText(block)) ? pPage : nullptr;
     }
     static void Type(CUIC_Dialogo& page, uint32_t uId, const char* pszText)
@@ -187,6 +190,161 @@ TEST_F(LobbyPagesTest, TheLanPageListsSessionsAndJoinsTheChosenOneOnceANameIsGiv
     EXPECT_TRUE(m_pPeer->IsInSession());
     EXPECT_FALSE(m_pPeer->IsHost());
     EXPECT_EQ(m_pReceiver->m_Senders, (std::vector<uint32_t>{FourCC("OMLC")}));
+    m_pPeer->Close();
+    m_pOther->Close();
+}
+
+namespace
+{
+std::string CheckGroup(const char* pszId, const char* pszFirst, const char* pszSecond, int32_t iY)
+{
+    std::string block = std::string("[ .TIPO \"UIC_GESTORCHECKBOX\" .ID '") + pszId + "' .PARAMS [ .X 250 .Y " +
+                        std::to_string(iY) + " .PERMITE_NINGUNA_ACTIVACION TRUE .CHECKBOXES [ ";
+    int32_t iBox = 0;
+    for (const char* pszBox : {pszFirst, pszSecond})
+        block += std::string("[ .ID '") + pszBox + R"(' .PARAMS [ .TEXT "o" .COMPORTAMIENTO "FIJO" .FONDO [ .X 0 .Y )" +
+                 std::to_string(30 * iBox++) + R"( .SX 24 .SY 24 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ] ] )";
+    return block + "] ] ]";
+}
+
+std::string TextButton(const char* pszId, int32_t iY)
+{
+    return std::string("[ .TIPO \"UIC_BOTONTEXTO\" .ID '") + pszId + R"(' .PARAMS [ .TEXT "b" .FONDO [ .X 300 .Y )" +
+           std::to_string(iY) + R"( .SX 50 .SY 20
+              .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] .SELECCIONADO [ .FILE "pic.png" ] ] ] ])";
+}
+
+/// The join-or-create page with its list, both option groups, the four edit boxes, the name box and the three
+/// buttons; the error box is the common one, absent here, so only the page's own error flag shows.
+const std::string kJoinCreateControls =
+    R"([ .TIPO "UIC_LISTBOXTEXT" .ID 'LBPA' .PARAMS [ .X 10 .Y 10 .SX 200 .SY 100 .SLIDER_VERTICAL [ )" +
+    SliderBlock(false, 100) + " ] ] ] " + CheckGroup("GCB1", "MJCL", "MJCI", 10) +
+    CheckGroup("GCB2", "MJC3", "MJC4", 80) + Edit("EBIP", 120) + Edit("EBGN", 150) + Edit("EBPC", 180) +
+    Edit("EBPJ", 210) +
+    R"( [ .TIPO "UIC_DIALOGO" .ID 'LOGI' .PARAMS [ .FONDO [ .FILE "pic.png" .X 0 .Y 240 .SX 120 .SY 40 ]
+          .CONTROLES [ )" +
+    Edit("EBLO", 5) + " ] ] ] " + TextButton("MJCC", 10) + TextButton("MJCJ", 40) + TextButton("MJCS", 70);
+
+/// Time for the game clock the page reads.
+class CJoinCreateClock
+{
+public:
+    CJoinCreateClock() { ResetGameTimer(); }
+    ~CJoinCreateClock() { ResetGameTimer(); }
+    CJoinCreateClock(const CJoinCreateClock&) = delete;
+    CJoinCreateClock& operator=(const CJoinCreateClock&) = delete;
+    void Advance(uint32_t uMs) { m_Clock.Advance(uMs); }
+
+private:
+    platform::FakeClock m_Clock{1000};
+    platform::ScopedClock m_Scoped{m_Clock};
+};
+} // namespace
+
+TEST_F(LobbyPagesTest, TheJoinOrCreatePageChecksTheAddressOnlyInAddressModeAndShowsOneErrorAtATime)
+{
+    ASSERT_TRUE(m_pPeer->Init(kLobbyApp, 0));
+    auto* pPage = Page<CUIC_DlgMultiplayerJoinCreate>("UIC_DLGMULTIPLAYERJOINCREATE", kJoinCreateControls);
+    ASSERT_NE(pPage, nullptr);
+    pPage->SetActive(true);
+    EXPECT_TRUE(pPage->IsLAN());
+    auto* pNombre = dynamic_cast<CUIC_EditBox*>(
+        dynamic_cast<CUIC_Dialogo*>(pPage->GetControl(FourCC("LOGI")))->GetControl(FourCC("EBLO")));
+    ASSERT_NE(pNombre, nullptr);
+    EXPECT_EQ(StrHandle(std::u16string_view(pNombre->GetEditText())), StrHandle("Player")) << "no name yet";
+
+    sUIMsg modo;
+    modo.uMsg = MSG_GAME_CHECKBOX_PUSHED;
+    modo.uSender = FourCC("GCB1");
+    modo.Param(1) = FourCC("MJCI");
+    pPage->OnChildMessage(modo);
+    EXPECT_FALSE(pPage->IsLAN());
+    struct SCase
+    {
+        const char* pszAddress;
+        bool bAccepted;
+    };
+    for (const SCase& c : {SCase{"1.2.3.4", true}, SCase{"255.255.255.255", true}, SCase{"1.2.3.", false},
+                           SCase{"255.255.255.2555", false}})
+    {
+        Type(*pPage, FourCC("EBIP"), c.pszAddress);
+        Press(*pPage, FourCC("EBIP"), MSG_EDITBOX_TEXT_CHANGED); // lifts a halt
+        Press(*pPage, FourCC("MJCS"));
+        EXPECT_EQ(pPage->IsEnumPending(), c.bAccepted) << c.pszAddress;
+        EXPECT_EQ(pPage->IsEnumHalted(), !c.bAccepted) << c.pszAddress;
+        EXPECT_EQ(pPage->IsErrorShown(), !c.bAccepted) << c.pszAddress;
+        Press(*pPage, FourCC("MBER"), MSG_GAME_CLOSE_DIALOGO);
+        EXPECT_FALSE(pPage->IsErrorShown());
+        EXPECT_TRUE(pPage->IsActive()) << "the error box's close is the page's own";
+    }
+
+    // A create without a game name, then a join with nothing chosen: one error box, the second dropped.
+    m_Arranque.hNombreJugadorRed = StrHandle("Ana");
+    Press(*pPage, FourCC("MJCC"));
+    EXPECT_TRUE(pPage->IsErrorShown());
+    Press(*pPage, FourCC("MJCJ"));
+    EXPECT_TRUE(pPage->IsErrorShown());
+    EXPECT_FALSE(m_pPeer->IsInSession());
+    EXPECT_TRUE(m_pReceiver->m_Senders.empty()) << "nothing forwarded";
+
+    // The name box closed empty keeps the default name.
+    pNombre->SetTextHandle(StrHandle(""));
+    Press(*pPage, FourCC("LOGI"), MSG_GAME_CLOSE_DIALOGO);
+    EXPECT_STREQ(m_Arranque.hNombreJugadorRed.Text(), "Player");
+    EXPECT_TRUE(pPage->IsActive());
+}
+
+TEST_F(LobbyPagesTest, TheJoinOrCreatePageRefreshesOnItsIntervalAndJoinsOrHostsForTwoByDefault)
+{
+    CJoinCreateClock reloj;
+    const uint32_t uPort = HostElsewhere();
+    ASSERT_TRUE(m_pPeer->Init(kLobbyApp, uPort));
+    auto* pPage = Page<CUIC_DlgMultiplayerJoinCreate>("UIC_DLGMULTIPLAYERJOINCREATE",
+                                                      kJoinCreateControls, ".TIME_SEG_BETWEEN_ENUM 5");
+    ASSERT_NE(pPage, nullptr);
+    EXPECT_EQ(pPage->GetEnumInterval(), 5000u);
+    m_Arranque.hNombreJugadorRed = StrHandle("Bea");
+    pPage->SetActive(true);
+    auto* pList = dynamic_cast<CUIC_ListBoxText*>(pPage->GetControl(FourCC("LBPA")));
+    ASSERT_NE(pList, nullptr);
+    pPage->Update();
+    reloj.Advance(5000);
+    pPage->Update();
+    EXPECT_FALSE(pPage->IsEnumPending()) << "one whole interval after activation, not at once";
+    reloj.Advance(1);
+    pPage->Update();
+    EXPECT_TRUE(pPage->IsEnumPending());
+    ASSERT_EQ(pList->GetLineCount(), 1) << "the searching line shows for a frame before the search";
+    pPage->Update();
+    EXPECT_FALSE(pPage->IsEnumPending());
+    ASSERT_EQ(pList->GetLineCount(), 1);
+    const auto* pLine = dynamic_cast<const iListBoxText*>(pList->GetItem(0));
+    ASSERT_NE(pLine, nullptr);
+    EXPECT_STREQ(pLine->hText.Text(), "Duelo");
+
+    CUIC* pJoin = pPage->GetControl(FourCC("MJCJ"));
+    CUIC* pCreate = pPage->GetControl(FourCC("MJCC"));
+    ASSERT_NE(pJoin, nullptr);
+    ASSERT_NE(pCreate, nullptr);
+    EXPECT_TRUE(pJoin->IsSuspended()) << "no line chosen";
+    EXPECT_TRUE(pCreate->IsSuspended()) << "no game name";
+    pList->Select(0);
+    Type(*pPage, FourCC("EBGN"), "Otra");
+    pPage->Update();
+    EXPECT_FALSE(pJoin->IsSuspended());
+    EXPECT_FALSE(pCreate->IsSuspended());
+
+    Press(*pPage, FourCC("MJCJ"));
+    EXPECT_TRUE(m_pPeer->IsInSession());
+    EXPECT_FALSE(m_pPeer->IsHost());
+    EXPECT_EQ(m_pReceiver->m_Senders, (std::vector<uint32_t>{FourCC("MJCJ")}));
+    m_pPeer->Close();
+
+    // Neither three nor four chosen: a game of two.
+    Press(*pPage, FourCC("MJCC"));
+    EXPECT_TRUE(m_pPeer->IsHost());
+    EXPECT_EQ(m_pPeer->GetMaxPlayers(), 2u);
+    EXPECT_FALSE(pPage->IsErrorShown());
     m_pPeer->Close();
     m_pOther->Close();
 }

@@ -3,10 +3,12 @@
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
 // every page change and "mode FROM -> TO" at every mode switch.
 //
-//   menurun SCRIPT [--window] [--shots DIR] [--steps N]
+//   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]
 //
 // --shots writes the script's shots as PNG files into DIR (in a window; headless nothing is drawn).
 // --steps N: frames run after the script's last line.
+// --port PORT: the port network games are hosted on and looked for, in place of the configuration's, so that
+// two runs on one machine can meet.
 // Exit codes: 0 the script ran, 1 a line failed ("SCRIPT:LINE: message") or the game did not start, 2 a bad
 // command line.
 #include "GamePlugins.h"
@@ -17,12 +19,14 @@
 #include "app/GameMain.h"
 #include "app/Startup.h"
 #include "app/StartupConfig.h"
+#include "app/SubsystemServices.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
 #include "frontend/menu/DlgCargaPartida.h"
 #include "frontend/menu/DlgConfiguraCampana.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "net/NetPeer.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/d3d9/D3DX9.h"
@@ -65,13 +69,14 @@ struct SOpciones
     std::string sFotos;
     uint32_t uPasos = 0;
     bool bVentana = false;
+    uint32_t uPuerto = 0; ///< 0: the configuration's
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     if (!sMotivo.empty())
         std::fprintf(stderr, "menurun: %s\n", sMotivo.c_str());
-    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N]\n",
+    std::fprintf(sMotivo.empty() ? stdout : stderr, "usage: %s SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -95,6 +100,14 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (pFin == argv[i] || *pFin != '\0' || argv[i][0] == '-' || uValor > UINT32_MAX)
                 return Uso(argv[0], "--steps needs a number of steps");
             opciones.uPasos = static_cast<uint32_t>(uValor);
+        }
+        else if (sArg == "--port" && bHaySiguiente)
+        {
+            char* pFin = nullptr;
+            const unsigned long long uValor = std::strtoull(argv[++i], &pFin, 10);
+            if (pFin == argv[i] || *pFin != '\0' || argv[i][0] == '-' || uValor == 0 || uValor > 65535)
+                return Uso(argv[0], "--port needs a port from 1 to 65535");
+            opciones.uPuerto = static_cast<uint32_t>(uValor);
         }
         else if (sArg.rfind("--", 0) == 0 || !opciones.sGuion.empty())
             return Uso(argv[0], "unknown argument " + sArg);
@@ -215,6 +228,12 @@ public:
             std::fprintf(stderr, "menurun: the game did not start (see the log)\n");
             juego.End();
             return 1;
+        }
+        // The peer is made anew on the asked port; nothing has hosted or joined yet.
+        if (m_Opciones.uPuerto != 0 && Plugins().pNetwork != nullptr)
+        {
+            GetNetPeer()->Shutdown();
+            Plugins().pNetwork->InitPeer(kGameAppGuid, static_cast<int32_t>(m_Opciones.uPuerto));
         }
         int iCodigo = 0;
         for (const SLineaGuion& linea : lineas)
