@@ -137,6 +137,9 @@ TEST_F(LobbyPagesTest, TheCreatePageKeepsWhatWasTypedAndHostsOnlyWithBothNames)
     EXPECT_STREQ(m_Arranque.hNombreJugadorRed.Text(), "Ana") << "kept even when nothing is hosted";
     EXPECT_STREQ(m_Arranque.hPasswordPartidaRed.Text(), "clave");
     EXPECT_EQ(m_Arranque.uMaxJugadoresRed, 3u);
+    Press(*pPage, FourCC("MNPC"), MSG_GAME_CLOSE_DIALOGO);
+    EXPECT_TRUE(pPage->IsActive()) << "closing the error box leaves the page";
+    m_pReceiver->m_Senders.clear();
 
     pPage->SetActive(false);
     pPage->SetActive(true);

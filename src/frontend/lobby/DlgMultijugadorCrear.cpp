@@ -45,9 +45,10 @@ void CUIC_DlgMultijugadorCrear::ShowError(const char* pszKey)
 
 void CUIC_DlgMultijugadorCrear::OnChildMessage(sUIMsg& msg)
 {
+    // Forwarded as they came: the dialog's own handling would close the page on its error box's close.
     if (msg.uMsg != MSG_GAME_BUTTON_RELEASE || msg.uSender != kOMCR || m_pDatosArranque == nullptr)
     {
-        CUIC_Dialogo::OnChildMessage(msg);
+        SendMessage(msg);
         return;
     }
     // Kept before any check: the page shows them again after a failure.

@@ -322,8 +322,9 @@ void CUIC_DlgMultiplayerJoinCreate::OnChildMessage(sUIMsg& msg)
         m_bEnumHalted = false;
         bForward = false;
     }
+    // Forwarded as they came, standard buttons included: the dialog's own handling would close the page.
     if (bForward)
-        CUIC_Dialogo::OnChildMessage(msg);
+        SendMessage(msg);
 }
 
 #include "platform/Safeguards.h"
