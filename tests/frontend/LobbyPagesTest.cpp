@@ -337,6 +337,7 @@ TEST_F(LobbyPagesTest, TheJoinOrCreatePageRefreshesOnItsIntervalAndJoinsOrHostsF
     EXPECT_FALSE(pJoin->IsSuspended());
     EXPECT_FALSE(pCreate->IsSuspended());
 
+    m_pReceiver->m_Senders.clear();
     Press(*pPage, FourCC("MJCJ"));
     EXPECT_TRUE(m_pPeer->IsInSession());
     EXPECT_FALSE(m_pPeer->IsHost());
