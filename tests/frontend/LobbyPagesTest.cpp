@@ -251,8 +251,9 @@ TEST_F(LobbyPagesTest, TheJoinOrCreatePageChecksTheAddressOnlyInAddressModeAndSh
     ASSERT_NE(pPage, nullptr);
     pPage->SetActive(true);
     EXPECT_TRUE(pPage->IsLAN());
-    auto* pNombre = dynamic_cast<CUIC_EditBox*>(
-        dynamic_cast<CUIC_Dialogo*>(pPage->GetControl(FourCC("LOGI")))->GetControl(FourCC("EBLO")));
+    const auto* pLogin = dynamic_cast<const CUIC_Dialogo*>(pPage->GetControl(FourCC("LOGI")));
+    ASSERT_NE(pLogin, nullptr);
+    auto* pNombre = dynamic_cast<CUIC_EditBox*>(pLogin->GetControl(FourCC("EBLO")));
     ASSERT_NE(pNombre, nullptr);
     EXPECT_EQ(StrHandle(std::u16string_view(pNombre->GetEditText())), StrHandle("Player")) << "no name yet";
 
