@@ -6,6 +6,7 @@
 #include "frontend/lobby/DlgMultijugadorCrear.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
 #include "frontend/lobby/DlgSeleccionPartidaLAN.h"
+#include "frontend/lobby/LobbyText.h"
 #include "frontend/menu/MenuControls.h"
 #include "net/NetPeer.h"
 #include "core/runtime/GameTimer.h"
@@ -202,7 +203,7 @@ namespace
 std::string CheckGroup(const char* pszId, const char* pszFirst, const char* pszSecond, int32_t iY)
 {
     std::string block = std::string("[ .TIPO \"UIC_GESTORCHECKBOX\" .ID '") + pszId + "' .PARAMS [ .X 250 .Y " +
-                        std::to_string(iY) + " .PERMITE_NINGUNA_ACTIVACION TRUE .CHECKBOXES [ ";
+                        std::to_string(iY) + " .PERMITE_NINGUNA_ACTIVACION TRUE .SELECT_FIRST_ON_ACTIVE FALSE .CHECKBOXES [ ";
     int32_t iBox = 0;
     for (const char* pszBox : {pszFirst, pszSecond})
         block += std::string("[ .ID '") + pszBox + R"(' .PARAMS [ .TEXT "o" .COMPORTAMIENTO "FIJO" .FONDO [ .X 0 .Y )" +
@@ -232,7 +233,13 @@ const std::string kJoinCreateControls =
 class CJoinCreateClock
 {
 public:
-    CJoinCreateClock() { ResetGameTimer(); }
+    /// The game clock's time base read, then time moved on: 0 means "not yet" to the page.
+    CJoinCreateClock()
+    {
+        ResetGameTimer();
+        GetGameTimer().GetTimeMs();
+        m_Clock.Advance(1000);
+    }
     ~CJoinCreateClock() { ResetGameTimer(); }
     CJoinCreateClock(const CJoinCreateClock&) = delete;
     CJoinCreateClock& operator=(const CJoinCreateClock&) = delete;
@@ -255,7 +262,7 @@ TEST_F(LobbyPagesTest, TheJoinOrCreatePageChecksTheAddressOnlyInAddressModeAndSh
     ASSERT_NE(pLogin, nullptr);
     auto* pNombre = dynamic_cast<CUIC_EditBox*>(pLogin->GetControl(FourCC("EBLO")));
     ASSERT_NE(pNombre, nullptr);
-    EXPECT_EQ(StrHandle(std::u16string_view(pNombre->GetEditText())), StrHandle("Player")) << "no name yet";
+    EXPECT_STREQ(EditBoxText(pNombre).Text(), "Player") << "no name yet";
 
     sUIMsg modo;
     modo.uMsg = MSG_GAME_CHECKBOX_PUSHED;
@@ -345,11 +352,15 @@ TEST_F(LobbyPagesTest, TheJoinOrCreatePageRefreshesOnItsIntervalAndJoinsOrHostsF
     EXPECT_EQ(m_pReceiver->m_Senders, (std::vector<uint32_t>{FourCC("MJCJ")}));
     m_pPeer->Close();
 
-    // Neither three nor four chosen: a game of two.
-    Press(*pPage, FourCC("MJCC"));
-    EXPECT_TRUE(m_pPeer->IsHost());
-    EXPECT_EQ(m_pPeer->GetMaxPlayers(), 2u);
-    EXPECT_FALSE(pPage->IsErrorShown());
-    m_pPeer->Close();
+    // Neither three nor four chosen: a game of two, hosted by a machine of its own port.
     m_pOther->Close();
+    CNetPeer anfitrion;
+    ASSERT_TRUE(anfitrion.Init(kLobbyApp, 0));
+    SetCurrentNetPeer(&anfitrion);
+    Press(*pPage, FourCC("MJCC"));
+    EXPECT_TRUE(anfitrion.IsHost());
+    EXPECT_EQ(anfitrion.GetMaxPlayers(), 2u);
+    EXPECT_FALSE(pPage->IsErrorShown());
+    anfitrion.Close();
+    SetCurrentNetPeer(m_pPeer.get());
 }
