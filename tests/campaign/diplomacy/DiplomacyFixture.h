@@ -1,0 +1,126 @@
+// The relations and diplomacy services over the sample campaign's six players: a real rule evaluator that
+// asks these services, a fake world for players, provinces and units, and recording fakes for the map,
+// military, quest and heirs services. Every change from 50 moves by the full delta (distance factor 1).
+#pragma once
+
+#include "rules/DiplomaciaRulesTest.h"
+
+#include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "support/FakeDiplomacyWorld.h"
+
+#include <string>
+#include <vector>
+
+class DiplomacyFixture : public DiplomaciaRulesTest
+{
+protected:
+    DiplomacyFixture()
+    {
+        Seccion("BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS",
+                ".PERMISO_PASO -2 .MEJORA_RELACION 5 .DECLARACION_GUERRA 20 .DECLARACION_GUERRA_NO_DIPLOMATICA 30 "
+                ".PROPOSICION_ARMISTICIO 10 .PROTECCION_MUTUA 15 .TRATO_COMERCIAL_ESPECIAL 5 "
+                ".PROPOSICION_MATRIMONIO 10 .ALIANZAS_CONTRA_TERCEROS 5 .ENVIO_EFECTIVOS 5 "
+                ".SOLICITUD_AYUDA_MILITAR -2 .ULTIMATUM 10 .RECHAZO_OFERTA 3");
+        Seccion("BONUS_HOSTILIDAD_ACCIONES",
+                ".DECLARACION_GUERRA_TEMPRANA 20 .COMPETENCIA_ANEXION_POR_MEJORA_RELACIONES 2");
+        Seccion("CAMBIO_RELACION_GLOBAL", ".PORCENTAJE_MAXIMO 20 .PORCENTAJE_APLICACION 50");
+        Seccion("MODIFICADOR_HOSTILIDAD_NIVEL_DIFICULTAD", ".EASY 0.5 .MEDIUM 0.2 .HARD 1.0");
+        Seccion("MODIFICADOR_HOSTILIDAD_POR_PUNTUACION", ".POSICION_RANKING_APLICABLE 2 .EASY 0 .MEDIUM 0.5 .HARD 0");
+        Seccion("MISC", ".PORCENTAJE_HOSTILIDAD_SITUACION_GUERRA 80 .PORCENTAJE_DESERCION_BATALLONES_CEDIDOS_GUERRA 25");
+        Factor(1.0f);
+    }
+    /// Every zone's factor for players without a government.
+    void Factor(float f)
+    {
+        std::string& generales = m_Textos[CEvaluadorReglas::FICHERO_GENERALES];
+        const std::string zona = "[ [ .GOBIERNO \"\" .FACTOR " + std::to_string(f) + " ] ]";
+        const std::string bloque = ".FACTOR_HOSTILIDAD_POR_DISTANCIA [ .ZONA_INFLUENCIA_1 " + zona +
+                                   " .ZONA_INFLUENCIA_2 " + zona + " .ZONA_INFLUENCIA_3 " + zona + " ] ";
+        const size_t pos = generales.find(".FACTOR_HOSTILIDAD_POR_DISTANCIA");
+        if (pos != std::string::npos)
+            generales.erase(pos, generales.find("] ] ", pos) + 4 - pos);
+        generales.replace(generales.find(".MISC"), 0, bloque);
+    }
+    /// The evaluator over these services and the sample's players, every one reaching every other.
+    void Preparar()
+    {
+        CEvaluadorReglas::SServicios servicios = m_Servicios;
+        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
+        servicios.pDefConstrucciones = &m_Sample.m_Defs.GetDefConstrucciones();
+        servicios.pDefTecnologias = &m_Sample.m_Defs.GetDefTecnologias();
+        servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
+        servicios.pDefProvincias = &m_Sample.m_Defs.GetDefProvincias();
+        servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+        servicios.pEstadoJuego = &m_World.GetEstado();
+        servicios.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+        m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
+        ASSERT_TRUE(Init(*m_pEvaluador, &m_World, &m_World, &m_World, &m_World, &m_World, &m_Relaciones, &m_Dip,
+                         &m_QuestsHerederos, &m_World));
+        m_World.AlcanceTotal();
+        m_uFrancia = m_World.Jugador("JUG_FRANCIA");
+        m_uAustria = m_World.Jugador("JUG_AUSTRIA");
+        m_uPrusia = m_World.Jugador("JUG_PRUSIA");
+        m_uRusia = m_World.Jugador("JUG_RUSIA");
+        m_uBretanya = m_World.Jugador("JUG_GRAN_BRETANYA");
+        m_uSajonia = m_World.Jugador("JUG_SAJONIA");
+        m_Relaciones.SetServiciosRelaciones({&m_World.GetEstado(), &m_Jugadores, m_pEvaluador.get(), &m_Arranque});
+        svcGestorDiplomacia::SServicios dip;
+        dip.pEstado = &m_World.GetEstado();
+        dip.pRelaciones = &m_Relaciones;
+        dip.pMapa = &m_Mapa;
+        dip.pJugadores = &m_Jugadores;
+        dip.pMilitar = &m_Militar;
+        dip.pHistorial = &m_Historial;
+        dip.pReglas = m_pEvaluador.get();
+        dip.pQuests = &m_QuestsHerederos;
+        dip.pHerederos = &m_QuestsHerederos;
+        m_Dip.SetServiciosDiplomacia(dip);
+        m_Relaciones.SetGestorDiplomacia(&m_Dip);
+        m_Dip.Init();
+    }
+    float H(uint32_t uA, uint32_t uB) const { return m_World.GetEstado().GetCeldaRelacion(uA, uB)->fGradoHostilidad; }
+    void SetH(uint32_t uA, uint32_t uB, float f)
+    {
+        m_World.GetEstado().SetGradoHostilidad(uA, uB, f);
+        m_World.GetEstado().SetGradoHostilidad(uB, uA, f);
+    }
+    uint32_t Estado(uint32_t uA, uint32_t uB) const
+    {
+        return m_World.GetEstado().GetCeldaRelacion(uA, uB)->estadoDiplomatico;
+    }
+    /// The log's lines that start with the word.
+    std::vector<std::string> Lineas(const std::string& palabra) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& linea : m_Registro)
+            if (linea.compare(0, palabra.size() + 1, palabra + " ") == 0)
+                out.push_back(linea);
+        return out;
+    }
+    static std::string L(const std::string& palabra, std::initializer_list<uint32_t> numeros)
+    {
+        return LineaDiplomacia(palabra, numeros);
+    }
+    /// A notice line as the players fake writes it.
+    static std::string N(const char* pszCodigo, uint32_t uDest, uint32_t uSrc, int32_t iPrioridad,
+                         std::initializer_list<uint32_t> numeros)
+    {
+        std::string linea = std::string(pszCodigo) + " " + std::to_string(uDest) + "<" + std::to_string(uSrc) +
+                            " p" + std::to_string(iPrioridad);
+        for (const uint32_t u : numeros)
+            linea += " " + std::to_string(u);
+        return linea;
+    }
+
+    std::vector<std::string> m_Registro;
+    svcDatosArranque m_Arranque;
+    CJugadoresDiplomacia m_Jugadores{m_World, m_Registro};
+    CMapaDiplomacia m_Mapa{m_World, m_Registro};
+    CMilitarDiplomacia m_Militar{m_World, m_Registro};
+    CQuestsHerederosDiplomacia m_QuestsHerederos{m_Registro};
+    svcGestorRelaciones m_Relaciones{svcGestorRelaciones::SServicios{}};
+    svcGestorDiplomacia m_Dip{svcGestorDiplomacia::SServicios{}};
+};
