@@ -283,92 +283,83 @@ bool svcGestorDiplomacia::AplicarMensajeDiplomatico(TMensajeDiplomatico& msg)
     return bResultado;
 }
 
+bool svcGestorDiplomacia::Admitido(TMensajeDiplomatico& msg, TRegla pfnRegla) const
+{
+    return ValidarMensaje(&msg) && m_DipServicios.pReglas != nullptr &&
+           (pfnRegla == nullptr || (m_DipServicios.pReglas->*pfnRegla)(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor)) &&
+           Aceptado(msg);
+}
+
+void svcGestorDiplomacia::Pagar(TMensajeDiplomatico& msg, bool bIntercambio)
+{
+    TransferirRecursos(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, msg.oferta, msg.bExigencia);
+    if (bIntercambio)
+        TransferirRecursos(msg.uIDJugadorReceptor, msg.uIDJugadorEmisor, msg.intercambio, msg.bExigencia);
+    RefrescarProvincias();
+}
+
 bool svcGestorDiplomacia::AplicarPermisoPaso(TMensajeDiplomatico& msg, bool bSinRegla)
 {
-    const uint32_t e = msg.uIDJugadorEmisor;
-    const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) ||
-        (!bSinRegla && (m_DipServicios.pReglas == nullptr || !m_DipServicios.pReglas->CanPermisoPaso(e, r))) ||
-        !Aceptado(msg))
+    if (!Admitido(msg, bSinRegla ? nullptr : &CEvaluadorReglas::CanPermisoPaso))
         return false;
-    AplicarBonusHostilidadMensaje(e, r, MD_PERMISOPASO);
+    AplicarBonusHostilidadMensaje(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, MD_PERMISOPASO);
     if (m_DipServicios.pRelaciones != nullptr)
-        m_DipServicios.pRelaciones->SetTurnosPermisoPaso(e, r, msg.uTurnos);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    RefrescarProvincias();
+        m_DipServicios.pRelaciones->SetTurnosPermisoPaso(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, msg.uTurnos);
+    Pagar(msg, false);
     return true;
 }
 
 bool svcGestorDiplomacia::AplicarMejoraRelaciones(TMensajeDiplomatico& msg)
 {
+    if (!Admitido(msg, &CEvaluadorReglas::CanMejorarRelaciones) || m_DipServicios.pRelaciones == nullptr)
+        return false;
     const uint32_t e = msg.uIDJugadorEmisor;
     const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanMejorarRelaciones(e, r) || !Aceptado(msg) || m_DipServicios.pRelaciones == nullptr)
-        return false;
     const float h0 = m_DipServicios.pRelaciones->GetHostilidad(e, r);
     AplicarBonusHostilidadMensaje(e, r, MD_MEJORARELACIONES);
     TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    const float h1 = m_DipServicios.pRelaciones->GetHostilidad(e, r);
-    CompetenciaAnexion(e, r, h0 - h1);
+    CompetenciaAnexion(e, r, h0 - m_DipServicios.pRelaciones->GetHostilidad(e, r));
     RefrescarProvincias();
     return true;
 }
 
 bool svcGestorDiplomacia::AplicarArmisticio(TMensajeDiplomatico& msg)
 {
-    const uint32_t e = msg.uIDJugadorEmisor;
-    const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanProponerArmisticio(e, r) || !Aceptado(msg))
+    if (!Admitido(msg, &CEvaluadorReglas::CanProponerArmisticio))
         return false;
-    FinGuerra(e, r);
-    AplicarBonusHostilidadMensaje(e, r, MD_PROPOSICIONARMISTICIO);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
+    FinGuerra(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor);
+    AplicarBonusHostilidadMensaje(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, MD_PROPOSICIONARMISTICIO);
+    TransferirRecursos(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, msg.oferta, msg.bExigencia);
     return true;
 }
 
 bool svcGestorDiplomacia::AplicarTratoComercial(TMensajeDiplomatico& msg)
 {
-    const uint32_t e = msg.uIDJugadorEmisor;
-    const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanTratoComercialEspecial(e, r) || !Aceptado(msg))
+    if (!Admitido(msg, &CEvaluadorReglas::CanTratoComercialEspecial))
         return false;
-    AplicarBonusHostilidadMensaje(e, r, MD_TRATOCOMERCIALESPECIAL);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    TransferirRecursos(r, e, msg.intercambio, msg.bExigencia);
-    RefrescarProvincias();
+    AplicarBonusHostilidadMensaje(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, MD_TRATOCOMERCIALESPECIAL);
+    Pagar(msg, true);
     return true;
 }
 
 bool svcGestorDiplomacia::AplicarEnvioEfectivos(TMensajeDiplomatico& msg)
 {
-    const uint32_t e = msg.uIDJugadorEmisor;
-    const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanEnviarEfectivos(e, r) || !Aceptado(msg))
+    if (!Admitido(msg, &CEvaluadorReglas::CanEnviarEfectivos))
         return false;
-    AplicarBonusHostilidadMensaje(e, r, MD_ENVIO_EFECTIVOS);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    TransferirRecursos(r, e, msg.intercambio, msg.bExigencia);
-    RefrescarProvincias();
+    AplicarBonusHostilidadMensaje(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor, MD_ENVIO_EFECTIVOS);
+    Pagar(msg, true);
     return true;
 }
 
 bool svcGestorDiplomacia::AplicarMatrimonio(TMensajeDiplomatico& msg)
 {
-    const uint32_t e = msg.uIDJugadorEmisor;
-    const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanProponerMatrimonio(e, r) || !Aceptado(msg))
+    if (!Admitido(msg, &CEvaluadorReglas::CanProponerMatrimonio))
         return false;
     if (m_bStateVirtual)
         return true;
     if (m_DipServicios.pHerederos != nullptr)
-        m_DipServicios.pHerederos->ConcertarBoda(e, r);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    RefrescarProvincias();
+        m_DipServicios.pHerederos->ConcertarBoda(msg.uIDJugadorEmisor, msg.uIDJugadorReceptor);
+    Pagar(msg, false);
     return true;
 }
 
@@ -376,13 +367,11 @@ bool svcGestorDiplomacia::AplicarAlianzaContraTercero(TMensajeDiplomatico& msg)
 {
     const uint32_t e = msg.uIDJugadorEmisor;
     const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanAlianzaContraTercero(e, r, msg.uIDJugadorTercero) || !Aceptado(msg))
+    if (!Admitido(msg, nullptr) || !m_DipServicios.pReglas->CanAlianzaContraTercero(e, r, msg.uIDJugadorTercero))
         return false;
     AplicarBonusHostilidadMensaje(e, r, MD_ALIANZACONTRATERCEROS);
     AlianzaContraTercero(e, r, msg.uIDJugadorTercero, msg.uTurnos);
-    TransferirRecursos(e, r, msg.oferta, msg.bExigencia);
-    RefrescarProvincias();
+    Pagar(msg, false);
     return true;
 }
 
@@ -390,8 +379,7 @@ bool svcGestorDiplomacia::AplicarProteccionMutua(TMensajeDiplomatico& msg)
 {
     const uint32_t e = msg.uIDJugadorEmisor;
     const uint32_t r = msg.uIDJugadorReceptor;
-    if (!ValidarMensaje(&msg) || m_DipServicios.pReglas == nullptr ||
-        !m_DipServicios.pReglas->CanProteccionMutua(e, r) || !Aceptado(msg) || m_DipServicios.pRelaciones == nullptr)
+    if (!Admitido(msg, &CEvaluadorReglas::CanProteccionMutua) || m_DipServicios.pRelaciones == nullptr)
         return false;
     std::vector<uint32_t> pr;
     std::vector<uint32_t> pe;

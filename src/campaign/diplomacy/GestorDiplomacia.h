@@ -174,6 +174,11 @@ private:
     void Notificar(uint32_t uIDDestino, uint32_t uIDOtro, int32_t prioridad, const char* pszCodigo,
                    const std::vector<uint32_t>& params);
     bool Aceptado(const TMensajeDiplomatico& msg) const;
+    using TRegla = bool (CEvaluadorReglas::*)(uint32_t, uint32_t) const;
+    /// Valid, allowed by the rule (none: no rule) and accepted, or virtual.
+    bool Admitido(TMensajeDiplomatico& msg, TRegla pfnRegla) const;
+    /// The offer from sender to receiver, with bIntercambio the exchange back, then the refresh.
+    void Pagar(TMensajeDiplomatico& msg, bool bIntercambio);
     bool ArmisticioReciente(uint32_t uIDJugador, uint32_t uIDOtro) const;
     /// Steps 3 to 8 of a declaration: the war falls on the target, allies join, the aftermath.
     void EjecutarDeclaracion(uint32_t uIDJugador, uint32_t uIDOtro, bool bDiplomatica, bool bForzada);

@@ -46,17 +46,7 @@ protected:
     /// The evaluator over these services and the sample's players, every one reaching every other.
     void Preparar()
     {
-        CEvaluadorReglas::SServicios servicios = m_Servicios;
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pDefConstrucciones = &m_Sample.m_Defs.GetDefConstrucciones();
-        servicios.pDefTecnologias = &m_Sample.m_Defs.GetDefTecnologias();
-        servicios.pDefJugadores = &m_Sample.m_Defs.GetDefJugadores();
-        servicios.pDefProvincias = &m_Sample.m_Defs.GetDefProvincias();
-        servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
-        servicios.pEstadoJuego = &m_World.GetEstado();
-        servicios.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
-        m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
+        m_pEvaluador = std::make_unique<CEvaluadorReglas>(ServiciosMuestra());
         ASSERT_TRUE(Init(*m_pEvaluador, &m_World, &m_World, &m_World, &m_World, &m_World, &m_Relaciones, &m_Dip,
                          &m_QuestsHerederos, &m_World));
         m_World.AlcanceTotal();
