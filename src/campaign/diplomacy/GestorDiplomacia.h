@@ -71,8 +71,6 @@ public:
     /// Finds its services from the proc being built (none without a process tree).
     svcGestorDiplomacia();
     explicit svcGestorDiplomacia(const SServicios& servicios) : m_DipServicios(servicios) {}
-    svcGestorDiplomacia(const svcGestorDiplomacia&) = delete;
-    svcGestorDiplomacia& operator=(const svcGestorDiplomacia&) = delete;
     ~svcGestorDiplomacia() override = default;
 
     const SServicios& GetServiciosDiplomacia() const { return m_DipServicios; }

@@ -73,8 +73,6 @@ public:
     /// Finds its services from the proc being built (none without a process tree).
     svcGestorHerederos();
     explicit svcGestorHerederos(const SServicios& servicios) : m_HerServicios(servicios) {}
-    svcGestorHerederos(const svcGestorHerederos&) = delete;
-    svcGestorHerederos& operator=(const svcGestorHerederos&) = delete;
     ~svcGestorHerederos() override = default;
 
     void SetServiciosHerederos(const SServicios& servicios) { m_HerServicios = servicios; }

@@ -19,33 +19,28 @@ protected:
     DiplomacyFixture()
     {
         Seccion("BONUS_HOSTILIDAD_MENSAJES_DIPLOMATICOS",
-                ".PERMISO_PASO -2 .MEJORA_RELACION 5 .DECLARACION_GUERRA 20 .DECLARACION_GUERRA_NO_DIPLOMATICA 30 "
-                ".PROPOSICION_ARMISTICIO 10 .PROTECCION_MUTUA 15 .TRATO_COMERCIAL_ESPECIAL 5 "
-                ".PROPOSICION_MATRIMONIO 10 .ALIANZAS_CONTRA_TERCEROS 5 .ENVIO_EFECTIVOS 5 "
-                ".SOLICITUD_AYUDA_MILITAR -2 .ULTIMATUM 10 .RECHAZO_OFERTA 3");
+                ".PERMISO_PASO -2.0 .MEJORA_RELACION 5.0 .DECLARACION_GUERRA 20.0 .DECLARACION_GUERRA_NO_DIPLOMATICA 30.0 "
+                ".PROPOSICION_ARMISTICIO 10.0 .PROTECCION_MUTUA 15.0 .TRATO_COMERCIAL_ESPECIAL 5.0 "
+                ".PROPOSICION_MATRIMONIO 10.0 .ALIANZAS_CONTRA_TERCEROS 5.0 .ENVIO_EFECTIVOS 5.0 "
+                ".SOLICITUD_AYUDA_MILITAR -2.0 .ULTIMATUM 10.0 .RECHAZO_OFERTA 3.0");
         Seccion("BONUS_HOSTILIDAD_ACCIONES",
-                ".DECLARACION_GUERRA_TEMPRANA 20 .COMPETENCIA_ANEXION_POR_MEJORA_RELACIONES 2");
-        Seccion("CAMBIO_RELACION_GLOBAL", ".PORCENTAJE_MAXIMO 20 .PORCENTAJE_APLICACION 50");
+                ".DECLARACION_GUERRA_TEMPRANA 20.0 .COMPETENCIA_ANEXION_POR_MEJORA_RELACIONES 2.0");
+        Seccion("CAMBIO_RELACION_GLOBAL", ".PORCENTAJE_MAXIMO 20.0 .PORCENTAJE_APLICACION 50.0");
         Seccion("MODIFICADOR_HOSTILIDAD_NIVEL_DIFICULTAD", ".EASY 0.5 .MEDIUM 0.2 .HARD 1.0");
-        Seccion("MODIFICADOR_HOSTILIDAD_POR_PUNTUACION", ".POSICION_RANKING_APLICABLE 2 .EASY 0 .MEDIUM 0.5 .HARD 0");
-        Seccion("MISC", ".PORCENTAJE_HOSTILIDAD_SITUACION_GUERRA 80 .PORCENTAJE_DESERCION_BATALLONES_CEDIDOS_GUERRA 25");
+        Seccion("MODIFICADOR_HOSTILIDAD_POR_PUNTUACION", ".POSICION_RANKING_APLICABLE 2 .EASY 0.0 .MEDIUM 0.5 .HARD 0.0");
+        Seccion("MISC", ".PORCENTAJE_HOSTILIDAD_SITUACION_GUERRA 80.0 .PORCENTAJE_DESERCION_BATALLONES_CEDIDOS_GUERRA 25.0");
         Factor(1.0f);
     }
-    /// Every zone's factor for players without a government.
-    void Factor(float f)
-    {
-        std::string& generales = m_Textos[CEvaluadorReglas::FICHERO_GENERALES];
-        const std::string zona = "[ [ .GOBIERNO \"\" .FACTOR " + std::to_string(f) + " ] ]";
-        const std::string bloque = ".FACTOR_HOSTILIDAD_POR_DISTANCIA [ .ZONA_INFLUENCIA_1 " + zona +
-                                   " .ZONA_INFLUENCIA_2 " + zona + " .ZONA_INFLUENCIA_3 " + zona + " ] ";
-        const size_t pos = generales.find(".FACTOR_HOSTILIDAD_POR_DISTANCIA");
-        if (pos != std::string::npos)
-            generales.erase(pos, generales.find("] ] ", pos) + 4 - pos);
-        generales.replace(generales.find(".MISC"), 0, bloque);
-    }
+    /// Every zone's distance factor (players have no government here), written when Preparar runs.
+    void Factor(float f) { m_fFactor = f; }
     /// The evaluator over these services and the sample's players, every one reaching every other.
     void Preparar()
     {
+        const std::string zona = "[ [ .GOBIERNO \"\" .FACTOR " + std::to_string(m_fFactor) + " ] ]";
+        std::string& generales = m_Textos[CEvaluadorReglas::FICHERO_GENERALES];
+        generales.insert(generales.find(".MISC"), ".FACTOR_HOSTILIDAD_POR_DISTANCIA [ .ZONA_INFLUENCIA_1 " + zona +
+                                                       " .ZONA_INFLUENCIA_2 " + zona + " .ZONA_INFLUENCIA_3 " +
+                                                       zona + " ] ");
         m_pEvaluador = std::make_unique<CEvaluadorReglas>(ServiciosMuestra());
         ASSERT_TRUE(Init(*m_pEvaluador, &m_World, &m_World, &m_World, &m_World, &m_World, &m_Relaciones, &m_Dip,
                          &m_QuestsHerederos, &m_World));
@@ -56,6 +51,14 @@ protected:
         m_uRusia = m_World.Jugador("JUG_RUSIA");
         m_uBretanya = m_World.Jugador("JUG_GRAN_BRETANYA");
         m_uSajonia = m_World.Jugador("JUG_SAJONIA");
+        // An era past every level history: no player has a government.
+        for (const uint32_t uID : {m_uFrancia, m_uAustria, m_uPrusia, m_uRusia, m_uBretanya, m_uSajonia})
+        {
+            m_World.m_Eras[uID] = 99;
+            for (const char* pszClave :
+                 {"MERCADO_DOMESTICO", "PERIODISMO", "ANEXION_PACIFICA", "RED_MERCADOS", "INFLUENCIA_CULTURAL"})
+                Investigar(uID, pszClave);
+        }
         m_Relaciones.SetServiciosRelaciones({&m_World.GetEstado(), &m_Jugadores, m_pEvaluador.get(), &m_Arranque});
         svcGestorDiplomacia::SServicios dip;
         dip.pEstado = &m_World.GetEstado();
@@ -105,6 +108,7 @@ protected:
         return linea;
     }
 
+    float m_fFactor = 1.0f;
     std::vector<std::string> m_Registro;
     svcDatosArranque m_Arranque;
     CJugadoresDiplomacia m_Jugadores{m_World, m_Registro};

@@ -34,7 +34,8 @@ TEST_F(GuerrasDiplomaciaTest, TheTargetsPartnersJoinUnlessTheyAreTheDeclarersOwn
     m_World.Relacion(m_uAustria, m_uRusia, ED_ALIANZA);
     m_World.Relacion(m_uFrancia, m_uRusia, ED_ALIANZA);
     m_Militar.m_Cedidos[{m_uAustria, m_uFrancia}] = {31, 32};
-    m_Dip.DeclararGuerra(m_uFrancia, m_uAustria, false, true, true, false);
+    // Forced: the rules refuse a war on a partner of one's own partner.
+    m_Dip.DeclararGuerra(m_uFrancia, m_uAustria, false, true, true, true);
     EXPECT_EQ(Estado(m_uAustria, m_uFrancia), ED_GUERRA);
     EXPECT_EQ(Estado(m_uPrusia, m_uFrancia), ED_GUERRA);
     EXPECT_EQ(Estado(m_uRusia, m_uFrancia), ED_ALIANZA);
@@ -42,8 +43,6 @@ TEST_F(GuerrasDiplomaciaTest, TheTargetsPartnersJoinUnlessTheyAreTheDeclarersOwn
               std::vector<std::string>{N("NG_AYUDAALIADO", m_uAustria, m_uPrusia, 3, {m_uPrusia, m_uAustria, m_uFrancia})});
     EXPECT_EQ(Lineas("NG_DECLARACIONGUERRA").size(), 2u);
     EXPECT_EQ(Lineas("desercion"), (std::vector<std::string>{L("desercion", {31, 25}), L("desercion", {32, 25})}));
-    // A military action without diplomacy costs 30 with every other living player.
-    EXPECT_FLOAT_EQ(H(m_uFrancia, m_uBretanya), 20.0f);
 }
 
 TEST_F(GuerrasDiplomaciaTest, ADeferredDeclarationRunsAtTheEndOfTheTurnOrNotAtAll)
@@ -96,6 +95,7 @@ TEST_F(GuerrasDiplomaciaTest, APassagePermitWarnsEndsAndLeavesAnArmyInsideAtWar)
     ASSERT_GE(m_Registro.size(), esperadas.size());
     EXPECT_EQ(std::vector<std::string>(m_Registro.begin(), m_Registro.begin() + 5), esperadas);
     EXPECT_EQ(Estado(m_uAustria, m_uFrancia), ED_GUERRA);
+    EXPECT_FLOAT_EQ(H(m_uFrancia, m_uBretanya), 20.0f) << "a war without diplomacy costs 30 with everyone";
 }
 
 TEST_F(GuerrasDiplomaciaTest, TheEndOfAProtectionRemovesThePairsOwnPact)
