@@ -129,9 +129,10 @@ public:
     {
         return m_Guerras.count({a, b}) != 0 || m_Guerras.count({b, a}) != 0;
     }
-    void CambiarHostilidad(uint32_t a, uint32_t b, float d, uint32_t k) override
+    bool CambiarHostilidad(uint32_t a, uint32_t b, float d, uint32_t k) override
     {
         m_Registro.push_back(LineaReglas("hostilidad", a, b, d, k));
+        return true;
     }
     void CambiarHostilidadLista(uint32_t a, const std::vector<uint32_t>& lista, float d, uint32_t k) override
     {

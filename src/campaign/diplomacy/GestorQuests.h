@@ -31,4 +31,6 @@ public:
     virtual void ActivarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/) {}
     /// The ID of the quest whose definition has that key; 0 when none.
     virtual uint32_t GetIDQuestPorClave(const StrHandle& /*hClave*/) const { return 0; }
+    /// A war declared by the player ends the obligatory peace its quest reward gave it.
+    virtual void AnularPazObligatoria(uint32_t /*uIDJugador*/) {}
 };

@@ -4,6 +4,8 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
@@ -41,6 +43,11 @@ bool InitPosicionesMapa(void* pService, const CSBNode& /*params*/)
 {
     return static_cast<svcPosicionesMapa*>(pService)->Init("Game/GameModes/Gestion/Mapa/PosicionesMapa.gp", 70.0f,
                                                            70.0f);
+}
+
+bool InitGestorDiplomacia(void* pService, const CSBNode& /*params*/)
+{
+    return static_cast<svcGestorDiplomacia*>(pService)->Init();
 }
 
 bool InitGestorTecnologias(void* pService, const CSBNode& /*params*/)
@@ -235,7 +242,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(24);
     bOk = bOk && Paso(E::GestorComercial, nullptr, params);
     Barra(25);
-    bOk = bOk && Paso(E::GestorDiplomacia, nullptr, params) && Paso(E::GestorRelaciones, nullptr, params);
+    bOk = bOk && Paso(E::GestorDiplomacia, &InitGestorDiplomacia, params) && Relaciones();
     Barra(26);
     if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
         pBar->BeginStage(55);
@@ -257,8 +264,9 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
         bOk = false;
     }
     Barra(62);
-    // The diplomacy's completion, the battalions' actions and the first quest offers join here with
-    // their services.
+    // The battalions' actions and the first quest offers join here with their services.
+    if (bOk && m_Iniciados[Index(E::GestorDiplomacia)])
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia)->CompletarInicio();
     Barra(63);
     if (bOk)
     {
@@ -278,6 +286,19 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
         }
     }
     return bOk && Opciones();
+}
+
+bool CLogicaGestionBaseProc::Relaciones()
+{
+    auto* pRelaciones = Servicio<svcGestorRelaciones>(E::GestorRelaciones);
+    if (pRelaciones == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorRelaciones).pszNombre);
+        return true;
+    }
+    m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
+    return true;
 }
 
 bool CLogicaGestionBaseProc::Camara()

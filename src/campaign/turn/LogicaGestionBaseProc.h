@@ -58,6 +58,8 @@ private:
     /// Kills the player procs of a Start that failed after creating them.
     void DescartarJugadores();
     bool Camara();
+    /// The relations learn of the diplomacy service.
+    bool Relaciones();
     bool Opciones();
     void Barra(float fPercent) const;
     void Libera();

@@ -2,6 +2,8 @@
 #include "campaign/turn/LogicaServicios.h"
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
@@ -95,9 +97,26 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<svcGeneradorTecnologias*>(pService)->Parar(); },
      &Destroy<svcGeneradorTecnologias>},
-    {"relations service"},
+    {"relations service",
+     []() -> void*
+     {
+         auto* pRelaciones = new svcGestorRelaciones();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorRelaciones>(pRelaciones);
+         return pRelaciones;
+     },
+     nullptr, &Destroy<svcGestorRelaciones>},
     {"quest service"},
-    {"diplomacy service"},
+    {"diplomacy service",
+     []() -> void*
+     {
+         auto* pDiplomacia = new svcGestorDiplomacia();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorDiplomacia>(pDiplomacia);
+         return pDiplomacia;
+     },
+     [](void* pService) { static_cast<svcGestorDiplomacia*>(pService)->Release(); },
+     &Destroy<svcGestorDiplomacia>},
     {"trade service"},
     {"conflict evaluator"},
 }};

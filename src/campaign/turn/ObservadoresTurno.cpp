@@ -1,6 +1,7 @@
 // The turn observers' slots and call orders.
 #include "campaign/turn/ObservadoresTurno.h"
 
+#include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
@@ -44,6 +45,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcNotificadorTurnos>();
     case E::AplicadorReglas:
         return tree.FindService<CAplicadorReglas>();
+    case E::GestorDiplomacia:
+        return tree.FindService<svcGestorDiplomacia>();
     default:
         return nullptr;
     }

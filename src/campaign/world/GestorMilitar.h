@@ -146,4 +146,23 @@ public:
     virtual void GetBarcosFlota(uint32_t /*uIDFlota*/, std::vector<uint32_t>& /*barcos*/) const {}
     /// The battalions garrisoned in the military building, and the ships moored in the port.
     virtual void GetEfectivosEdificio(uint32_t /*uIDEdificio*/, std::vector<uint32_t>& /*efectivos*/) const {}
+
+    // As diplomacy asks them.
+
+    /// Adds the units of the kind that the giver gave to the player and the player still owns.
+    virtual void GetEfectivosCedidos(uint32_t /*uIDJugadorCedente*/, uint32_t /*uIDJugador*/, uint32_t /*uTipo*/,
+                                     CKeyedPoolList& /*set*/) const
+    {
+    }
+    /// Gives the battalions, or ships, to the player and lodges them in its buildings.
+    virtual void CederBatallones(uint32_t /*uIDJugadorAnterior*/, uint32_t /*uIDJugador*/,
+                                 const CKeyedPoolList& /*set*/, bool /*bCeder*/)
+    {
+    }
+    virtual void CederBarcos(uint32_t /*uIDJugadorAnterior*/, uint32_t /*uIDJugador*/, const CKeyedPoolList& /*set*/,
+                             bool /*bCeder*/)
+    {
+    }
+    /// The mean of the player's land and naval strength.
+    virtual float GetPoderMilitar(uint32_t /*uIDJugador*/) const { return 0.0f; }
 };

@@ -6,6 +6,7 @@
 
 #include "campaign/state/Riquezas.h"
 #include "core/math/Vector.h"
+#include "core/strings/StrHandle.h"
 
 #include <cstdint>
 #include <vector>
@@ -239,4 +240,21 @@ private:
     uint32_t m_uObjetos[5] = {}; ///< two decorations, two unused slots and the fog
     int32_t m_MapMode = -1;
     CProc* m_pParent = nullptr;
+
+public:
+    // As diplomacy asks them.
+
+    /// In every province of B's countries, A's armies and fleets leave the province's lists.
+    virtual void ExpulsarAgrupaciones(uint32_t /*uIDJugadorA*/, uint32_t /*uIDJugadorB*/) {}
+    /// The province passes to the player's country.
+    virtual void CederProvincia(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/, bool /*bFlag*/) {}
+    /// A has armies or fleets in a province of B's countries.
+    virtual bool HayAgrupacionesEnTerritorio(uint32_t /*uIDJugadorA*/, uint32_t /*uIDJugadorB*/) const
+    {
+        return false;
+    }
+    /// The name key of the definition of the player's home country; none when unknown.
+    virtual StrHandle GetNombrePaisJugador(uint32_t /*uIDJugador*/) const { return StrHandle(); }
+    /// Refreshes every province of the player's countries.
+    virtual void ActualizarProvinciasJugador(uint32_t /*uIDJugador*/) {}
 };

@@ -15,6 +15,15 @@ protected:
     /// Runs Init with the files as the test set them in m_Textos; false when it fails.
     bool Crear()
     {
+        m_pEvaluador = std::make_unique<CEvaluadorReglas>(ServiciosMuestra());
+        m_uFrancia = m_World.Jugador("JUG_FRANCIA");
+        m_uAustria = m_World.Jugador("JUG_AUSTRIA");
+        return Init(*m_pEvaluador, &m_World, &m_World, m_pConflictos, &m_World, &m_World, &m_World,
+                    m_pDiplomacia, m_pHerederos, &m_World);
+    }
+    /// m_Servicios with the sample's definitions and the fake world's state.
+    CEvaluadorReglas::SServicios ServiciosMuestra()
+    {
         CEvaluadorReglas::SServicios servicios = m_Servicios;
         servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
         servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
@@ -25,11 +34,7 @@ protected:
         servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         servicios.pEstadoJuego = &m_World.GetEstado();
         servicios.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
-        m_pEvaluador = std::make_unique<CEvaluadorReglas>(servicios);
-        m_uFrancia = m_World.Jugador("JUG_FRANCIA");
-        m_uAustria = m_World.Jugador("JUG_AUSTRIA");
-        return Init(*m_pEvaluador, &m_World, &m_World, m_pConflictos, &m_World, &m_World, &m_World,
-                    m_pDiplomacia, m_pHerederos, &m_World);
+        return servicios;
     }
     /// A French battalion of the kind with that life left of its whole.
     SBatallon* Batallon(const char* pszKind, int32_t iVidaActual, int32_t iVidaTotal)
