@@ -24,4 +24,7 @@ public:
     virtual void PushEstadoVirtual() {}
     /// Restores the newest saved state; diplomacy stays virtual while saved states remain.
     virtual void PopEstadoVirtual() {}
+
+    /// The unit (kind 0 battalion, 1 ship) is offered or asked in a pending diplomatic message.
+    virtual bool IsEfectivoEnMensaje(uint32_t /*uIDEfectivo*/, uint32_t /*uTipo*/) const { return false; }
 };

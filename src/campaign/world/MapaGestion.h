@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAgrupacionMilitar;
 class CEdificio;
 class CEstadoJuego;
 class CProc;
@@ -239,4 +240,23 @@ private:
     uint32_t m_uObjetos[5] = {}; ///< two decorations, two unused slots and the fog
     int32_t m_MapMode = -1;
     CProc* m_pParent = nullptr;
+
+public:
+    // The military service's groups on the map.
+
+    /// Places an army or fleet in the province at the position.
+    virtual void ColocarAgrupacion(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/,
+                                   const TVector3& /*vPosicion*/)
+    {
+    }
+    /// Takes an army or fleet out of the province's display and lists.
+    virtual void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/) {}
+    /// Refreshes the player's land province after one of its groups left it.
+    virtual void ActualizarProvinciaJugador(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) {}
+    /// Drops the map's movement entry of the group.
+    virtual void BorrarMovimientoAgrupacion(uint32_t /*uIDAgrupacion*/, bool /*bFlag*/) {}
+    /// The map's movement entry of the group is moving.
+    virtual bool IsAgrupacionMoviendose(uint32_t /*uIDAgrupacion*/) const { return false; }
+    /// Recomputes what the local human player sees.
+    virtual void ActualizarVisionJugadorLocal() {}
 };
