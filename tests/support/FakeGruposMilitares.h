@@ -5,11 +5,12 @@
 #include "GruposRegistro.h"
 
 #include <set>
+#include <utility>
 
 struct SFakeGrupos
 {
-    /// Units every group refuses to take.
-    static inline std::set<uint32_t> rechazados;
+    /// {group, unit}: the units a group refuses to take.
+    static inline std::set<std::pair<uint32_t, uint32_t>> rechazados;
     /// Records whose object fails to bind.
     static inline std::set<uint32_t> fallanInit;
     /// Every object fails to bind.
@@ -33,7 +34,7 @@ public:
     }
     bool AnyadirEfectivo(uint32_t uID) override
     {
-        return SFakeGrupos::rechazados.count(uID) == 0 && TBase::AnyadirEfectivo(uID);
+        return SFakeGrupos::rechazados.count({this->GetIDAgrupacion(), uID}) == 0 && TBase::AnyadirEfectivo(uID);
     }
 };
 

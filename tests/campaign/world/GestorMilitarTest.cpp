@@ -336,7 +336,7 @@ TEST_F(GestorMilitarTest, AMovedUnitIsRecordedAndARefusedOneGoesBack)
     const uint32_t uA = RegEj(uOrigen).setBatallones.GetAt(0);
     const uint32_t uB = RegEj(uOrigen).setBatallones.GetAt(1);
 
-    SFakeGrupos::rechazados.insert(uA);
+    SFakeGrupos::rechazados = {{uDestino, uA}};
     EXPECT_FALSE(m_pMilitar->MoverEfectivoAAgrupacion(0, uOrigen, uA, uDestino));
     EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uA), uOrigen);
     EXPECT_TRUE(RegEj(uOrigen).setBatallones.Contains(uA));
@@ -353,7 +353,7 @@ TEST_F(GestorMilitarTest, AMovedUnitIsRecordedAndARefusedOneGoesBack)
 
     // The exchange refused half-way leaves each unit in its own army.
     const uint32_t uC = RegEj(uDestino).setBatallones.GetAt(0);
-    SFakeGrupos::rechazados = {uC};
+    SFakeGrupos::rechazados = {{uOrigen, uC}};
     EXPECT_FALSE(m_pMilitar->IntercambiarEfectivos(0, uOrigen, uB, uDestino, uC));
     EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uB), uOrigen);
     EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uC), uDestino);
