@@ -116,7 +116,7 @@ public:
     {
         return m_World.IsEfectivoSinAgrupacion(uTipo, uID);
     }
-    void GetEfectivosCedidos(uint32_t uCedente, uint32_t uJugador, uint32_t uTipo, CKeyedPoolList& set) const override
+    void GetEfectivosCedidos(uint32_t uCedente, uint32_t uJugador, uint32_t uTipo, CIdSet& set) const override
     {
         const auto found = m_Cedidos.find({uCedente, uJugador});
         if (uTipo == 0 && found != m_Cedidos.end())
@@ -128,11 +128,11 @@ public:
         m_Registro.push_back(LineaDiplomacia("desercion", {uIDBatallon, static_cast<uint32_t>(fFactor * 100.0f + 0.5f)}));
         return true;
     }
-    void CederBatallones(uint32_t uA, uint32_t uB, const CKeyedPoolList& set, bool /*bCeder*/) override
+    void CederBatallones(uint32_t uA, uint32_t uB, const CIdSet& set, bool /*bCeder*/) override
     {
         Ceder("ceder_batallones", uA, uB, set);
     }
-    void CederBarcos(uint32_t uA, uint32_t uB, const CKeyedPoolList& set, bool /*bCeder*/) override
+    void CederBarcos(uint32_t uA, uint32_t uB, const CIdSet& set, bool /*bCeder*/) override
     {
         Ceder("ceder_barcos", uA, uB, set);
     }
@@ -146,11 +146,11 @@ public:
     std::map<uint32_t, float> m_Poder;
 
 private:
-    void Ceder(const char* pszPalabra, uint32_t uA, uint32_t uB, const CKeyedPoolList& set)
+    void Ceder(const char* pszPalabra, uint32_t uA, uint32_t uB, const CIdSet& set)
     {
         std::string linea = LineaDiplomacia(pszPalabra, {uA, uB});
-        for (const CKeyedPoolList::SNode* p = set.GetFirst(); p != nullptr; p = p->m_pNext)
-            linea += " " + std::to_string(p->m_data);
+        for (const uint32_t u : set)
+            linea += " " + std::to_string(u);
         m_Registro.push_back(linea);
     }
 

@@ -3,19 +3,23 @@
 // does for a new campaign, enters the campaign through the loading mode and prints the players in turn
 // order and the start date.
 //
-//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE]
+//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
 // events and battles, then "turn T date "TEXT" hash XXXXXXXX" with the state's hash, so that a loaded game
 // can be compared with the one that went on, and the run ends with "end turn T". --save-at saves the game to
 // FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
-// from a save instead of a new one, and the set-up file then gives only the turns to play.
+// from a save instead of a new one, and the set-up file then gives only the turns to play. The start prints
+// one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) before the
+// turns, between the players' wealth and the groups and wealth they leave.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
+#include "GruposRegistro.h"
+#include "OrdenesMilitares.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
 
@@ -62,6 +66,7 @@ struct SOpciones
     int64_t iGuardarEn = -1; ///< -1: no save
     std::string sGuardar;
     std::string sCargar;
+    std::string sOrdenes;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -69,7 +74,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
-                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE]\n", pszPrograma);
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]\n",
+                 pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
 
@@ -87,6 +93,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Uso(argv[0], "--load needs a save file");
             opciones.sCargar = argv[++i];
+        }
+        else if (sArg == "--orders")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], "--orders needs an orders file");
+            opciones.sOrdenes = argv[++i];
         }
         else if (sArg == "--save-at")
         {
@@ -202,6 +214,12 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    std::vector<SOrdenMilitar> ordenes;
+    if (!opciones.sOrdenes.empty() && !LeerOrdenesMilitares(opciones.sOrdenes, ordenes, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
     const int64_t iTurnos = opciones.iTurnos >= 0 ? opciones.iTurnos : campana.uTurnos;
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
@@ -258,6 +276,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pEstado->Reset();
         pEstado->GetDatosMapa().m_bFirstInitDone = false;
     }
+    // The armies and fleets on the map stand on their records while the world's own objects are not built.
+    RegistrarGruposRegistro();
     arranque.m_SGameLoading.hFile = StrHandle();
     arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
     svcGestorModos& gestor = pModos->GetGestorModos();
@@ -324,6 +344,24 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     const StrHandle hFecha =
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
+    ImprimirAgrupaciones(*pEstado);
+    if (!ordenes.empty())
+    {
+        auto* pMilitar = static_cast<svcGestorMilitar*>(pLogica->GetServicio(ELogicaServicio::GestorMilitar));
+        if (pMilitar == nullptr)
+        {
+            std::fprintf(stderr, "campaignrun: the campaign has no military service for the orders\n");
+            return 1;
+        }
+        ImprimirRiquezas(*pEstado);
+        if (!AplicarOrdenesMilitares(opciones.sOrdenes, ordenes, *pMilitar, *pEstado, sError))
+        {
+            std::fprintf(stderr, "%s\n", sError.c_str());
+            return 1;
+        }
+        ImprimirAgrupaciones(*pEstado);
+        ImprimirRiquezas(*pEstado);
+    }
     std::fflush(stdout);
     return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
 }

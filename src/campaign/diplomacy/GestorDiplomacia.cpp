@@ -26,12 +26,6 @@ void AnadirUnico(std::vector<uint32_t>& lista, uint32_t uID)
     if (std::find(lista.begin(), lista.end(), uID) == lista.end())
         lista.push_back(uID);
 }
-
-void DeIdSet(const CIdSet& set, CKeyedPoolList& out)
-{
-    for (const uint32_t uID : set)
-        out.Insert(uID);
-}
 } // namespace
 
 svcGestorDiplomacia::svcGestorDiplomacia()
@@ -459,17 +453,9 @@ void svcGestorDiplomacia::TransferirRecursos(uint32_t a, uint32_t b, TRecursosIn
     if (m_DipServicios.pMilitar == nullptr)
         return;
     if (!recursos.setBatallones.IsEmpty())
-    {
-        CKeyedPoolList set(true);
-        DeIdSet(recursos.setBatallones, set);
-        m_DipServicios.pMilitar->CederBatallones(a, b, set, true);
-    }
+        m_DipServicios.pMilitar->CederBatallones(a, b, recursos.setBatallones, true);
     if (!recursos.setBarcos.IsEmpty())
-    {
-        CKeyedPoolList set(true);
-        DeIdSet(recursos.setBarcos, set);
-        m_DipServicios.pMilitar->CederBarcos(a, b, set, true);
-    }
+        m_DipServicios.pMilitar->CederBarcos(a, b, recursos.setBarcos, true);
 }
 
 void svcGestorDiplomacia::RepartoPorAmistad(uint32_t uIDJugador, const std::vector<uint32_t>& lista,

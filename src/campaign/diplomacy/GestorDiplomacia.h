@@ -120,7 +120,7 @@ public:
     uint32_t GetAccesoPais(uint32_t uIDJugador, uint32_t uIDPais) const;
     bool TienePermisoPaso(uint32_t uIDJugador, uint32_t uIDOtro) const;
     bool ExtraerMensajeJugador(uint32_t uIDJugador, TMensajeDiplomatico& msg);
-    bool IsEfectivoEnMensaje(uint32_t uIDEfectivo, uint32_t uTipoEfectivo) const;
+    virtual bool IsEfectivoEnMensaje(uint32_t uIDEfectivo, uint32_t uTipoEfectivo) const;
     bool IsDeclarandoGuerra(uint32_t uIDJugador) const;
 
     // The virtual state.

@@ -119,11 +119,10 @@ void svcGestorDiplomacia::DesercionBatallonesCedidos(uint32_t a, uint32_t b)
     if (m_DipServicios.pMilitar == nullptr || m_DipServicios.pReglas == nullptr)
         return;
     const float f = m_DipServicios.pReglas->GetReglasGenerales().reglasDiplomacia.misc.fPorcentajeDesercionPorGuerra;
-    CKeyedPoolList cedidos(true);
+    CIdSet cedidos;
     m_DipServicios.pMilitar->GetEfectivosCedidos(a, b, 0, cedidos);
-    std::vector<uint32_t> batallones;
-    for (const CKeyedPoolList::SNode* p = cedidos.GetFirst(); p != nullptr; p = p->m_pNext)
-        batallones.push_back(p->m_data);
+    // A copy: desertion may change the set the service keeps.
+    const std::vector<uint32_t> batallones(cedidos.begin(), cedidos.end());
     for (const uint32_t uID : batallones)
         m_DipServicios.pMilitar->AplicarDesercion(uID, f);
 }

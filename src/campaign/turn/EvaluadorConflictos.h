@@ -36,4 +36,16 @@ public:
 
     /// Computes both sides' strength statistics into the conflict record; left empty here.
     virtual void CalcularProbabilidades(TInfoConflicto& /*conflicto*/) const {}
+
+    /// The presence of a set of ships together.
+    virtual void GetValorCombateBarcos(const CKeyedPoolList& /*barcos*/, TPresenciaMilitar& presencia) const
+    {
+        presencia = TPresenciaMilitar();
+    }
+    /// The presence of one unit (kind 0 battalion, 1 ship).
+    virtual void GetValorCombateUnidad(uint32_t /*uIDEfectivo*/, uint32_t /*uTipo*/,
+                                       TPresenciaMilitar& presencia) const
+    {
+        presencia = TPresenciaMilitar();
+    }
 };

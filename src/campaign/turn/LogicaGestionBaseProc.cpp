@@ -14,6 +14,7 @@
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
@@ -169,6 +170,22 @@ bool CLogicaGestionBaseProc::GeneradorTecnologias()
     return true;
 }
 
+bool CLogicaGestionBaseProc::Militar()
+{
+    auto* pMilitar = Servicio<svcGestorMilitar>(E::GestorMilitar);
+    if (pMilitar == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorMilitar).pszNombre);
+        return true;
+    }
+    const bool bOk = pMilitar->Init(this, Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos),
+                                    Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
+    m_Iniciados[Index(E::GestorMilitar)] = bOk;
+    if (!bOk)
+        Log("the military service could not create the armies and fleets");
+    return bOk;
+}
+
 void CLogicaGestionBaseProc::DescartarJugadores()
 {
     // The player procs live below this proc; a Start that runs again creates them anew.
@@ -238,7 +255,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(20);
     bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Jugadores(params);
     Barra(22);
-    bOk = bOk && Paso(E::GestorMilitar, nullptr, params);
+    bOk = bOk && Militar();
     Barra(24);
     bOk = bOk && Paso(E::GestorComercial, nullptr, params);
     Barra(25);
@@ -267,6 +284,9 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     // The battalions' actions and the first quest offers join here with their services.
     if (bOk && m_Iniciados[Index(E::GestorDiplomacia)])
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia)->CompletarInicio();
+    // The diplomacy's completion and the first quest offers join here with their services.
+    if (bOk && m_Iniciados[Index(E::GestorMilitar)])
+        Servicio<svcGestorMilitar>(E::GestorMilitar)->ActualizarAccionesTodos();
     Barra(63);
     if (bOk)
     {

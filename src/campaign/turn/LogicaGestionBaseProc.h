@@ -64,6 +64,8 @@ private:
     void Barra(float fPercent) const;
     void Libera();
     void Log(const std::string& text) const;
+    /// The military service's step: it creates the armies and fleets below this proc.
+    bool Militar();
 
     std::array<void*, static_cast<size_t>(ELogicaServicio::Count)> m_apServicios{};
     std::bitset<static_cast<size_t>(ELogicaServicio::Count)> m_Iniciados;

@@ -11,6 +11,7 @@
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/PosicionesMapa.h"
 
 #include <array>
@@ -72,7 +73,17 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); },
      &Destroy<svcGestorJugadores>},
     {"map service"},
-    {"military service"},
+    {"military service",
+     []() -> void*
+     {
+         CTreeAttachment tree;
+         auto* pMilitar = new svcGestorMilitar(tree.GetTree() != nullptr
+                                                   ? svcGestorMilitar::BuscarServicios(*tree.GetTree())
+                                                   : svcGestorMilitar::SServicios());
+         tree.Attach<svcGestorMilitar>(pMilitar);
+         return pMilitar;
+     },
+     [](void* pService) { static_cast<svcGestorMilitar*>(pService)->Shutdown(); }, &Destroy<svcGestorMilitar>},
     {"heirs service"},
     {"battalion queue"},
     {"ship queue"},

@@ -7,6 +7,7 @@
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "core/procs/ProcTree.h"
 
 using E = EObservadorTurno;
@@ -39,6 +40,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGestorHistorial>();
     case E::GestorJugadores:
         return tree.FindService<svcGestorJugadores>();
+    case E::GestorMilitar:
+        return tree.FindService<svcGestorMilitar>();
     case E::GeneradorTecnologias:
         return tree.FindService<svcGeneradorTecnologias>();
     case E::NotificadorTurnos:

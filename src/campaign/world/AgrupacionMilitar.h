@@ -2,7 +2,12 @@
 // objects are built with the world model, and until then only these questions are declared.
 #pragma once
 
+#include "core/math/Vector.h"
+#include "core/strings/StrHandle.h"
+
 #include <cstdint>
+
+class CKeyedPoolList;
 
 class CAgrupacionMilitar
 {
@@ -11,4 +16,35 @@ public:
 
     /// The province where the group stands now.
     virtual uint32_t GetIDProvincia() const { return 0; }
+
+    // The group's own operations, as the military service calls them; the group objects are the world
+    // model's procs (made by the object factory), and these defaults stand in until they are built.
+
+    /// Binds the object to its record (an SEjercito or TFlota); false when it cannot.
+    virtual bool Init(uint32_t /*uIDAgrupacion*/) { return false; }
+    /// The identifier of its record.
+    virtual uint32_t GetIDAgrupacion() const { return 0; }
+    /// A battalion joins the army, a ship the fleet; false when refused.
+    virtual bool AnyadirEfectivo(uint32_t /*uIDEfectivo*/) { return false; }
+    /// With the flag a fleet keeps its last ship.
+    virtual void QuitarEfectivo(uint32_t /*uIDEfectivo*/, bool /*bMantenerUltimo*/) {}
+    /// The group and each of its units pass to the player.
+    virtual void CambiarPropietario(uint32_t /*uIDJugador*/, bool /*bCeder*/) {}
+    virtual void ColocarEnProvincia() {}
+    virtual void MoverA(const TVector3& /*vPosicion*/, bool /*bFlag*/) {}
+    virtual void AnimarMovimiento(const TVector3& /*vPosicion*/) {}
+    virtual uint32_t GetEstadoGrafico() const { return 0; }
+    virtual void SetResaltado(bool /*bResaltado*/) {}
+    virtual void ActualizarIconos() {}
+    /// Shows or hides its map figure, fading over the milliseconds.
+    virtual void SetVisible(bool /*bVisible*/, float /*fMilisegundos*/) {}
+    virtual uint32_t GetIDJugador() const { return 0; }
+    virtual StrHandle GetNombreCompleto() const { return {}; }
+    /// Room for one more unit.
+    virtual bool HayPlazaLibre() const { return false; }
+    virtual uint32_t GetNumEfectivos() const { return 0; }
+    /// Adds the battalions of an army (not its commander) or the ships of a fleet.
+    virtual void GetEfectivos(CKeyedPoolList& /*efectivos*/) const {}
+    /// An army answers true for its commander too.
+    virtual bool ContieneEfectivo(uint32_t /*uIDEfectivo*/) const { return false; }
 };

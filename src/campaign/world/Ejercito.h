@@ -21,4 +21,10 @@ public:
     virtual bool IsEmbarcado() const { return false; }
     /// The army stands in a province its owner holds.
     virtual bool IsEnProvinciaPropia() const { return false; }
+
+    /// The ship that carries the army; 0 when none.
+    virtual uint32_t GetIDBarcoEmbarque() const { return 0; }
+    virtual uint32_t GetTipoTropaMando() const { return 0; }
+    /// Takes its name and map figure from its commander again.
+    virtual void RefrescarMando() {}
 };

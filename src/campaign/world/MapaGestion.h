@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+class CAgrupacionMilitar;
 class CEdificio;
 class CEstadoJuego;
 class CProc;
@@ -257,4 +258,21 @@ public:
     virtual StrHandle GetNombrePaisJugador(uint32_t /*uIDJugador*/) const { return StrHandle(); }
     /// Refreshes every province of the player's countries.
     virtual void ActualizarProvinciasJugador(uint32_t /*uIDJugador*/) {}
+    // The military service's groups on the map.
+
+    /// Places an army or fleet in the province at the position.
+    virtual void ColocarAgrupacion(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/,
+                                   const TVector3& /*vPosicion*/)
+    {
+    }
+    /// Takes an army or fleet out of the province's display and lists.
+    virtual void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/) {}
+    /// Refreshes the player's land province after one of its groups left it.
+    virtual void ActualizarProvinciaJugador(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) {}
+    /// Drops the map's movement entry of the group.
+    virtual void BorrarMovimientoAgrupacion(uint32_t /*uIDAgrupacion*/, bool /*bFlag*/) {}
+    /// The map's movement entry of the group is moving.
+    virtual bool IsAgrupacionMoviendose(uint32_t /*uIDAgrupacion*/) const { return false; }
+    /// Recomputes what the local human player sees.
+    virtual void ActualizarVisionJugadorLocal() {}
 };

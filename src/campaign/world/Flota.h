@@ -1,0 +1,19 @@
+// CFlota: a fleet on the campaign map, as far as the military service asks about it.
+#pragma once
+
+#include "campaign/world/AgrupacionMilitar.h"
+
+#include <cstdint>
+
+class CKeyedPoolList;
+
+class CFlota : public CAgrupacionMilitar
+{
+public:
+    /// Adds the armies its ships carry.
+    virtual void GetEjercitosEmbarcados(CKeyedPoolList& /*ejercitos*/) const {}
+    virtual uint32_t GetNumEjercitosEmbarcados() const { return 0; }
+    virtual uint32_t GetPlazasLibres() const { return 0; }
+    /// An army on its ships is moving between land and sea.
+    virtual bool IsEmbarcandoEjercito() const { return false; }
+};

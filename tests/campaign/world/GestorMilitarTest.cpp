@@ -1,0 +1,571 @@
+// The military service over the sample campaign's starting armies and fleets, with record-backed group
+// procs, a map of hand-set neighbours and a diplomacy that records the wars declared.
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/MapaGestion.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
+#include "support/FakeGruposMilitares.h"
+#include "support/RecordingProc.h"
+#include "support/SampleCampaignState.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Neighbours as set (both ways); the groups' places and removals recorded.
+class CMapaMilitarPrueba final : public svcMapaGestion
+{
+public:
+    void Vecinas(uint32_t uA, uint32_t uB)
+    {
+        m_Vecinas[uA].insert(uB);
+        m_Vecinas[uB].insert(uA);
+    }
+    void GetProvinciasVecinas(uint32_t uIDProvincia, uint32_t uFlags, uint32_t /*uProfundidad*/,
+                              CKeyedPoolList& provincias) const override
+    {
+        m_Mascaras.push_back(uFlags);
+        provincias.Insert(uIDProvincia);
+        if (const auto it = m_Vecinas.find(uIDProvincia); it != m_Vecinas.end())
+            for (const uint32_t uID : it->second)
+                provincias.Insert(uID);
+    }
+    void ColocarAgrupacion(CAgrupacionMilitar* /*p*/, uint32_t uIDProvincia, const TVector3& /*v*/) override
+    {
+        m_Llamadas.push_back("colocar " + std::to_string(uIDProvincia));
+    }
+    void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* /*p*/, uint32_t uIDProvincia) override
+    {
+        m_Llamadas.push_back("quitar " + std::to_string(uIDProvincia));
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        const auto it = m_Edificios.find(uIDEdificio);
+        return it != m_Edificios.end() ? it->second : nullptr;
+    }
+
+    std::map<uint32_t, std::set<uint32_t>> m_Vecinas;
+    std::map<uint32_t, CEdificio*> m_Edificios;
+    mutable std::vector<uint32_t> m_Mascaras;
+    std::vector<std::string> m_Llamadas;
+};
+
+/// A barracks of a fixed number of places that garrisons through the state.
+class CCuartelPrueba final : public CEdificio
+{
+public:
+    CCuartelPrueba(CEstadoJuego& estado, uint32_t uIDProvincia, uint32_t uIDJugador, uint32_t uPlazas)
+        : m_Estado(estado), m_uIDProvincia(uIDProvincia), m_uIDJugador(uIDJugador), m_uPlazas(uPlazas)
+    {
+    }
+    uint32_t GetTipo() const override { return 0; }
+    uint32_t GetIDProvincia() const override { return m_uIDProvincia; }
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    bool HayPlazasLibres() const override { return m_uPlazas > 0; }
+    void AcuartelarBatallon(uint32_t uIDBatallon) override
+    {
+        --m_uPlazas;
+        m_Estado.RetirarBatallon(uIDBatallon, true);
+        m_Estado.GetDatosMapa().MoveElementoTerrestre(uIDBatallon, m_uIDProvincia);
+    }
+
+private:
+    CEstadoJuego& m_Estado;
+    uint32_t m_uIDProvincia;
+    uint32_t m_uIDJugador;
+    uint32_t m_uPlazas;
+};
+
+class CDiplomaciaMilitarPrueba final : public svcGestorDiplomacia
+{
+public:
+    void DeclararGuerra(uint32_t uA, uint32_t uB, bool b1, bool b2, bool b3, bool b4) override
+    {
+        m_Guerras.push_back(std::to_string(uA == m_uA ? 1 : 2) + "->" + std::to_string(uB == m_uA ? 1 : 2) +
+                            " " + std::to_string(b1) + std::to_string(b2) + std::to_string(b3) +
+                            std::to_string(b4));
+    }
+    bool IsEfectivoEnMensaje(uint32_t uID, uint32_t /*uTipo*/) const override
+    {
+        return m_EnMensaje.count(uID) != 0;
+    }
+
+    uint32_t m_uA = 0;
+    std::vector<std::string> m_Guerras;
+    std::set<uint32_t> m_EnMensaje;
+};
+} // namespace
+
+class GestorMilitarTest : public SampleCampaignStateTest
+{
+protected:
+    GestorMilitarTest()
+    {
+        SystemRegistryInit();
+        m_pTree = CProcTree::Init();
+        m_pRaiz = new CRecordingProc(nullptr, "raiz");
+        m_pTree->AddService<CEstadoJuego>(&m_Estado);
+        CreaMapa();
+        m_uFrancia = Jugador("JUG_FRANCIA");
+        m_uPrusia = Jugador("JUG_PRUSIA");
+        EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uFrancia) &&
+                    m_Estado.CrearFlotasIniciales(m_uFrancia));
+        EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uPrusia) && m_Estado.CrearFlotasIniciales(m_uPrusia));
+        svcGestorMilitar::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pMapa = &m_Mapa;
+        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
+        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+        m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
+        m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
+        RegistrarFakeGrupos();
+        m_Diplomacia.m_uA = m_uFrancia;
+    }
+    ~GestorMilitarTest() override
+    {
+        m_pMilitar.reset();
+        SFakeGrupos::Limpiar();
+        m_pTree->Shutdown();
+        delete m_pTree;
+        CObjectFactory::ClearCreators();
+        SystemRegistryShutdown();
+    }
+
+    void Inicia() { ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, &m_Diplomacia)); }
+    const SJugador& Reg(uint32_t uIDJugador) { return *m_Estado.GetJugador(uIDJugador); }
+    uint32_t Ejercito(uint32_t uIDJugador) { return Reg(uIDJugador).setEjercitos.GetAt(0); }
+    uint32_t Flota(uint32_t uIDJugador) { return Reg(uIDJugador).setFlotas.GetAt(0); }
+    const SEjercito& RegEj(uint32_t uID) { return *m_Estado.GetEjercito(uID); }
+    const TFlota& RegFl(uint32_t uID) { return *m_Estado.GetFlota(uID); }
+    /// A second French army in the province, led by a new commander, with one new battalion.
+    uint32_t OtroEjercito(const char* pszProvincia)
+    {
+        const uint32_t uProv = Provincia(pszProvincia);
+        const uint32_t uMando =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uProv, m_uFrancia);
+        const uint32_t uID =
+            m_pMilitar->CrearEjercito(m_uFrancia, StrHandle("SEGUNDO"), uMando, uProv, TVector3{});
+        const uint32_t uBatallon =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uProv, m_uFrancia);
+        EXPECT_TRUE(m_pMilitar->GetEjercito(uID)->AnyadirEfectivo(uBatallon));
+        return uID;
+    }
+
+    CProcTree* m_pTree = nullptr;
+    CProc* m_pRaiz = nullptr;
+    CMapaMilitarPrueba m_Mapa;
+    CDiplomaciaMilitarPrueba m_Diplomacia;
+    std::unique_ptr<svcGestorMilitar> m_pMilitar;
+    uint32_t m_uFrancia = 0;
+    uint32_t m_uPrusia = 0;
+};
+
+TEST_F(GestorMilitarTest, InitMakesAnObjectPerArmyAndFleetAndAFailedOneLeavesNone)
+{
+    Inicia();
+    // France's army, then Prussia's two; a fleet each.
+    ASSERT_EQ(m_pMilitar->GetNumAgrupaciones(0), 3u);
+    ASSERT_EQ(m_pMilitar->GetNumAgrupaciones(1), 2u);
+    EXPECT_EQ(m_pMilitar->GetAgrupacionPorIndice(0, 0)->GetIDAgrupacion(), Ejercito(m_uFrancia));
+    EXPECT_EQ(m_pMilitar->GetAgrupacionPorIndice(1, 1)->GetIDAgrupacion(), Flota(m_uPrusia));
+    EXPECT_EQ(m_pMilitar->GetAgrupacionPorIndice(1, 2), nullptr);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(2), 0u);
+    EXPECT_EQ(m_pMilitar->GetAgrupacion(2, Ejercito(m_uFrancia)), nullptr);
+    const uint32_t uMando = RegEj(Ejercito(m_uPrusia)).uIDMando;
+    EXPECT_EQ(m_pMilitar->BuscarAgrupacionDeEfectivo(0, uMando), Ejercito(m_uPrusia));
+
+    // The second fleet's object fails: nothing is kept.
+    svcGestorMilitar otro(svcGestorMilitar::SServicios{nullptr, &m_Estado});
+    SFakeGrupos::fallanInit.insert(Flota(m_uPrusia));
+    EXPECT_FALSE(otro.Init(m_pRaiz, nullptr, nullptr));
+    EXPECT_FALSE(otro.IsInit());
+    EXPECT_EQ(otro.GetNumAgrupaciones(0), 0u);
+    EXPECT_EQ(otro.GetNumAgrupaciones(1), 0u);
+}
+
+TEST_F(GestorMilitarTest, GroupsMadeThisTurnAndTheTurnStartSets)
+{
+    Inicia();
+    m_pMilitar->OnInicioTurnoJugador(m_uFrancia);
+    const uint32_t uFlota = Flota(m_uFrancia);
+    const uint32_t uBarco = RegFl(uFlota).setBarcos.GetAt(1);
+    EXPECT_TRUE(m_pMilitar->IsEfectivoAgrupadoInicioTurno(uBarco, 1));
+    EXPECT_TRUE(m_pMilitar->IsEfectivoAgrupadoInicioTurno(RegEj(Ejercito(m_uFrancia)).uIDMando, 0));
+    EXPECT_FALSE(m_pMilitar->IsEfectivoAgrupadoInicioTurno(RegEj(Ejercito(m_uFrancia)).uIDMando, 2));
+
+    // A fleet split from a ship that was in a fleet is not new; an army of a garrisoned commander is.
+    const uint32_t uCanal = RegFl(uFlota).actProv.uIDProvincia;
+    m_pMilitar->QuitarEfectivoDe(1, uFlota, uBarco);
+    const uint32_t uNuevaFlota = m_pMilitar->CrearFlota(m_uFrancia, StrHandle(), uBarco, uCanal, TVector3{});
+    ASSERT_NE(uNuevaFlota, 0u);
+    EXPECT_FALSE(m_pMilitar->IsAgrupacionCreadaEnTurno(uNuevaFlota, 1));
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uNuevaFlota, 1), 0x01u);
+    const uint32_t uEjercito = OtroEjercito("ILE_DE_FRANCE");
+    ASSERT_NE(uEjercito, 0u);
+    EXPECT_TRUE(m_pMilitar->IsAgrupacionCreadaEnTurno(uEjercito, 0));
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uEjercito, 0), 0x05u);
+    EXPECT_FALSE(m_pMilitar->IsAgrupacionLibre(uEjercito, 0));
+    EXPECT_EQ(m_Mapa.m_Llamadas,
+              (std::vector<std::string>{"colocar " + std::to_string(uCanal),
+                                        "colocar " + std::to_string(Provincia("ILE_DE_FRANCE"))}));
+
+    m_Estado.GetDatosMapa().AddTrasladoEfectivo(RegEj(uEjercito).setBatallones.GetAt(0), 0, false, 1);
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uEjercito, 0), 0x07u);
+    m_pMilitar->OnFinTurnoJugador(m_uFrancia);
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uEjercito, 0), 0x01u);
+    EXPECT_TRUE(m_pMilitar->IsAgrupacionLibre(uEjercito, 0));
+    EXPECT_FALSE(m_pMilitar->IsEfectivoAgrupadoInicioTurno(uBarco, 1));
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(uEjercito, 2), 0u);
+}
+
+TEST_F(GestorMilitarTest, AFailedCreationLeavesNoRecordAndNoObject)
+{
+    Inicia();
+    const uint32_t uProv = Provincia("ILE_DE_FRANCE");
+    const uint32_t uMando =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uProv, m_uFrancia);
+    SFakeGrupos::bFallanTodos = true;
+    EXPECT_EQ(m_pMilitar->CrearEjercito(m_uFrancia, StrHandle("X"), uMando, uProv, TVector3{}), 0u);
+    EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), 1u);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 3u);
+    const uint32_t uBarco =
+        m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("CANAL_DE_LA_MANCHA"));
+    EXPECT_EQ(
+        m_pMilitar->CrearFlota(m_uFrancia, StrHandle(), uBarco, Provincia("CANAL_DE_LA_MANCHA"), TVector3{}),
+        0u);
+    EXPECT_EQ(Reg(m_uFrancia).setFlotas.GetCount(), 1u);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(1), 2u);
+}
+
+TEST_F(GestorMilitarTest, RemovingGroupsKeepsOrDropsTheirUnits)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    const CIdSet batallones = RegEj(uEjercito).setBatallones;
+    const uint32_t uMando = RegEj(uEjercito).uIDMando;
+    m_pMilitar->EliminarEjercito(uEjercito, true);
+    EXPECT_EQ(m_pMilitar->GetEjercito(uEjercito), nullptr);
+    EXPECT_EQ(m_Estado.GetEjercito(uEjercito), nullptr);
+    for (const uint32_t uID : batallones)
+        EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(uID, 0), Provincia("ILE_DE_FRANCE")) << uID;
+    EXPECT_TRUE(m_pMilitar->IsEfectivoSinAgrupacion(0, uMando));
+
+    const uint32_t uOtro = Ejercito(m_uPrusia);
+    const CIdSet otros = RegEj(uOtro).setBatallones;
+    m_pMilitar->EliminarEjercito(uOtro, false);
+    for (const uint32_t uID : otros)
+        EXPECT_FALSE(m_pMilitar->ExisteEfectivo(uID, 0)) << uID;
+    m_pMilitar->EliminarEjercito(uOtro, false); // already gone: nothing
+
+    // Deleting the only ship of a fleet takes the fleet too.
+    const uint32_t uFlota = Flota(m_uPrusia);
+    const uint32_t uPrimero = RegFl(uFlota).setBarcos.GetAt(0);
+    m_pMilitar->BorrarBarco(RegFl(uFlota).setBarcos.GetAt(1));
+    EXPECT_EQ(m_pMilitar->GetNumEfectivosDe(1, uFlota), 1u);
+    m_pMilitar->BorrarBarco(uPrimero);
+    EXPECT_EQ(m_Estado.GetFlota(uFlota), nullptr);
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota), nullptr);
+    EXPECT_FALSE(m_pMilitar->ExisteEfectivo(uPrimero, 1));
+}
+
+TEST_F(GestorMilitarTest, WhereABattalionMayJoinAnArmy)
+{
+    Inicia();
+    // Prussia's army in Brandenburg; a second army one step away in Pomerania, another two steps away.
+    m_Mapa.Vecinas(Provincia("BRANDEBURGO"), Provincia("POMERANIA"));
+    const uint32_t uEjercito = Ejercito(m_uPrusia);
+    const uint32_t uEnArmas = RegEj(uEjercito).setBatallones.GetAt(0);
+    auto ejercitoEn = [this](const char* pszProv)
+    {
+        const uint32_t uProv = Provincia(pszProv);
+        const uint32_t uMando =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "PRUSIA"), uProv, m_uPrusia);
+        return m_pMilitar->CrearEjercito(m_uPrusia, StrHandle("P"), uMando, uProv, TVector3{});
+    };
+    const uint32_t uVecino = ejercitoEn("POMERANIA");
+    const uint32_t uLejos = ejercitoEn("MISNIA");
+    const uint32_t uGuarnicion = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "PRUSIA"),
+                                                                 Provincia("BRANDEBURGO"), m_uPrusia);
+    const uint32_t uFrances = RegEj(Ejercito(m_uFrancia)).setBatallones.GetAt(0);
+
+    struct SCaso
+    {
+        const char* pszCaso;
+        uint32_t uAgrupacion;
+        uint32_t uEfectivo;
+        uint32_t uTipo;
+        bool bPuede;
+    };
+    const SCaso casos[] = {
+        {"in an army, to an army one step away", uVecino, uEnArmas, 0, true},
+        {"in an army, to an army two steps away", uLejos, uEnArmas, 0, false},
+        {"garrisoned, to an army one step away", uVecino, uGuarnicion, 0, false},
+        {"garrisoned, to the army of its province", uEjercito, uGuarnicion, 0, true},
+        {"another player's", uVecino, uFrances, 0, false},
+        {"another kind", uVecino, uEnArmas, 2, false},
+        {"a missing unit", uVecino, 999999, 0, false},
+    };
+    for (const SCaso& caso : casos)
+        EXPECT_EQ(m_pMilitar->PuedeTransferir(caso.uTipo, caso.uAgrupacion, caso.uEfectivo, true),
+                  caso.bPuede)
+            << caso.pszCaso;
+    EXPECT_EQ(m_Mapa.m_Mascaras.front(), 31u);
+
+    // Once it left its building this turn it stays with groups where it left it.
+    ASSERT_TRUE(m_pMilitar->TransferirEfectivo(0, uEjercito, uGuarnicion));
+    m_Estado.GetDatosMapa().AddTrasladoEfectivo(uGuarnicion, 0, false, Provincia("BRANDEBURGO"));
+    EXPECT_FALSE(m_pMilitar->PuedeTransferir(0, uVecino, uGuarnicion, true));
+}
+
+TEST_F(GestorMilitarTest, AMovedUnitIsRecordedAndARefusedOneGoesBack)
+{
+    Inicia();
+    m_Mapa.Vecinas(Provincia("ILE_DE_FRANCE"), Provincia("BRETANYA"));
+    const uint32_t uOrigen = Ejercito(m_uFrancia);
+    const uint32_t uDestino = OtroEjercito("BRETANYA");
+    const uint32_t uA = RegEj(uOrigen).setBatallones.GetAt(0);
+    const uint32_t uB = RegEj(uOrigen).setBatallones.GetAt(1);
+
+    SFakeGrupos::rechazados = {{uDestino, uA}};
+    EXPECT_FALSE(m_pMilitar->MoverEfectivoAAgrupacion(0, uOrigen, uA, uDestino));
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uA), uOrigen);
+    EXPECT_TRUE(RegEj(uOrigen).setBatallones.Contains(uA));
+
+    ASSERT_TRUE(m_pMilitar->MoverEfectivoAAgrupacion(0, uOrigen, uB, uDestino));
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uB), uDestino);
+    const TInfoTrasladoEfectivo* pEntrada = m_pMilitar->GetMovimientoPendiente(uB, 0);
+    ASSERT_NE(pEntrada, nullptr);
+    EXPECT_EQ(pEntrada->uIDPrevAgrupacion, uOrigen);
+    EXPECT_EQ(pEntrada->uIDProvincia, Provincia("ILE_DE_FRANCE"));
+    // Coming back where it stood cancels the entry.
+    ASSERT_TRUE(m_pMilitar->MoverEfectivoAAgrupacion(0, uDestino, uB, uOrigen));
+    EXPECT_FALSE(m_pMilitar->HayMovimientoPendiente(uB, 0));
+
+    // The exchange refused half-way leaves each unit in its own army.
+    const uint32_t uC = RegEj(uDestino).setBatallones.GetAt(0);
+    SFakeGrupos::rechazados = {{uOrigen, uC}};
+    EXPECT_FALSE(m_pMilitar->IntercambiarEfectivos(0, uOrigen, uB, uDestino, uC));
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uB), uOrigen);
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uC), uDestino);
+    SFakeGrupos::rechazados.clear();
+    ASSERT_TRUE(m_pMilitar->IntercambiarEfectivos(0, uOrigen, uB, uDestino, uC));
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uB), uDestino);
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(uC), uOrigen);
+    EXPECT_TRUE(m_pMilitar->HayMovimientoPendiente(uC, 0));
+}
+
+TEST_F(GestorMilitarTest, FleetsMoveShipsMergeAndIntercept)
+{
+    Inicia();
+    const uint32_t uFrancesa = Flota(m_uFrancia);
+    const uint32_t uCanal = RegFl(uFrancesa).actProv.uIDProvincia;
+    const uint32_t uBarco = RegFl(uFrancesa).setBarcos.GetAt(2);
+    m_pMilitar->QuitarEfectivoDe(1, uFrancesa, uBarco);
+    const uint32_t uSola = m_pMilitar->CrearFlota(m_uFrancia, StrHandle(), uBarco, uCanal, TVector3{});
+    ASSERT_NE(uSola, 0u);
+
+    // The only ship of a fleet moved into another: the fleet goes, the ship stays.
+    ASSERT_TRUE(m_pMilitar->MoverEfectivoAAgrupacion(1, uSola, uBarco, uFrancesa));
+    EXPECT_EQ(m_pMilitar->GetFlota(uSola), nullptr);
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(1, uBarco), uFrancesa);
+
+    m_pMilitar->QuitarEfectivoDe(1, uFrancesa, uBarco);
+    const uint32_t uOtra = m_pMilitar->CrearFlota(m_uFrancia, StrHandle(), uBarco, uCanal, TVector3{});
+    EXPECT_TRUE(m_pMilitar->PuedenUnirseFlotas(uOtra, uFrancesa));
+    EXPECT_FALSE(m_pMilitar->PuedenUnirseFlotas(uOtra, Flota(m_uPrusia)));
+    m_pMilitar->FusionarFlotas(uOtra, uFrancesa);
+    EXPECT_EQ(m_pMilitar->GetFlota(uOtra), nullptr);
+    EXPECT_EQ(RegFl(uFrancesa).setBarcos.GetCount(), 3u);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDFlota, uFrancesa);
+
+    // Without the rules no war may be declared; the interception itself is recorded once.
+    EXPECT_FALSE(m_pMilitar->PuedeInterceptar(uFrancesa, Flota(m_uPrusia)));
+    m_pMilitar->InterceptarFlota(uFrancesa, Flota(m_uPrusia));
+    const TInfoEncuentroFlotas* pEncuentro = m_Estado.GetDatosMapa().GetEncuentroPorFlota1(uFrancesa);
+    ASSERT_NE(pEncuentro, nullptr);
+    EXPECT_EQ(pEncuentro->uIDFlota2, Flota(m_uPrusia));
+    EXPECT_EQ(pEncuentro->uIDProvincia, uCanal);
+    EXPECT_EQ(m_Diplomacia.m_Guerras, std::vector<std::string>{"1->2 0110"});
+    EXPECT_EQ(m_pMilitar->GetEstadoAgrupacion(Flota(m_uPrusia), 1) & 0x20u, 0x20u);
+}
+
+TEST_F(GestorMilitarTest, AGivenCommanderTakesTheNewCountrysVersionOrKeepsItsOwn)
+{
+    Inicia();
+    const uint32_t uMando = RegEj(Ejercito(m_uFrancia)).uIDMando;
+    SBatallon& mando = *m_Estado.GetBatallon(uMando);
+    EXPECT_FALSE(m_pMilitar->CambiarPropietarioBatallon(uMando, m_uPrusia, false));
+    EXPECT_EQ(mando.uIDJugador, m_uPrusia);
+    EXPECT_EQ(mando.uIdxIDDef, m_Sample.Tropa("GENERAL", "PRUSIA"));
+    EXPECT_EQ(mando.uIdxIDDefPais, m_Sample.Idx("PRUSIA", DEFCTX_PAISES));
+    EXPECT_EQ(mando.uIDJugadorCede, 0u);
+
+    // A country without that troop, and none of its own: the definition stays and only the owner changes.
+    const uint32_t uIdx = mando.uIdxIDDef;
+    mando.uIdxIDDefPais = 0;
+    m_Estado.GetJugador(m_uFrancia)->uIDPaisInicial = 0;
+    EXPECT_TRUE(m_pMilitar->CambiarPropietarioBatallon(uMando, m_uFrancia, true));
+    EXPECT_EQ(mando.uIdxIDDef, uIdx);
+    EXPECT_EQ(mando.uIDJugador, m_uFrancia);
+    EXPECT_EQ(mando.uIDJugadorCede, m_uFrancia);
+}
+
+TEST_F(GestorMilitarTest, GivenBattalionsAreLodgedInListOrderAndWhatFitsNowhereIsDismissed)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    const CIdSet batallones = RegEj(uEjercito).setBatallones;
+    CCuartelPrueba cuartel(m_Estado, Provincia("BRANDEBURGO"), m_uPrusia, 2);
+    m_Mapa.m_Edificios[77] = &cuartel;
+    m_pMilitar->ReubicarEfectivos(batallones, 0, {77});
+    // Two fit; without rules the rest cannot be dismissed and stay where they were.
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(batallones.GetAt(0), 0), Provincia("BRANDEBURGO"));
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(batallones.GetAt(1), 0), Provincia("BRANDEBURGO"));
+    EXPECT_EQ(m_pMilitar->GetIDEjercitoDeBatallon(batallones.GetAt(2)), uEjercito);
+    CIdSet cedidos;
+    m_pMilitar->GetEfectivosCedidos(0, m_uFrancia, 0, cedidos);
+    EXPECT_EQ(cedidos.GetCount(), 5u);
+}
+
+TEST_F(GestorMilitarTest, UnitQuestionsForEveryKind)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    const uint32_t uBatallon = RegEj(uEjercito).setBatallones.GetAt(0);
+    const uint32_t uBarco = RegFl(Flota(m_uFrancia)).setBarcos.GetAt(0);
+    EXPECT_TRUE(m_pMilitar->IsEfectivoSinAgrupacion(0, 999999));
+    EXPECT_TRUE(m_pMilitar->IsEfectivoSinAgrupacion(2, uBatallon));
+    EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uBatallon, true), 0u);
+    EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uBatallon, false),
+              m_Estado.GetBatallon(uBatallon)->Atributos.m_uUnidades);
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(1, uBarco), Flota(m_uFrancia));
+    EXPECT_EQ(m_pMilitar->GetIDAgrupacionDeEfectivo(2, uBarco), 0u);
+    EXPECT_EQ(m_pMilitar->GetIDJugadorDeAgrupacion(0, uBatallon), m_uFrancia);
+    EXPECT_EQ(m_pMilitar->GetIDJugadorDeAgrupacion(1, uBarco), m_uFrancia);
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(uBarco, 1), RegFl(Flota(m_uFrancia)).actProv.uIDProvincia);
+    EXPECT_EQ(m_pMilitar->GetTipoEfectivo(uBatallon, 0), m_Estado.GetBatallon(uBatallon)->TipoTropa);
+    EXPECT_EQ(m_pMilitar->GetTipoEfectivo(uBatallon, 2), 0u);
+    EXPECT_EQ(m_pMilitar->GetClaveDefEfectivo(uBatallon, 0), StrHandle("INFANTERIA"));
+    EXPECT_TRUE(m_pMilitar->IsMando(RegEj(uEjercito).uIDMando));
+    EXPECT_TRUE(m_pMilitar->IsInfanteria(uBatallon));
+    EXPECT_FALSE(m_pMilitar->IsCaballeria(uBatallon));
+    EXPECT_EQ(m_pMilitar->GetIDMandoDeEjercito(uEjercito), RegEj(uEjercito).uIDMando);
+    EXPECT_EQ(m_pMilitar->GetIDMandoDeEjercito(999999), 0u);
+    EXPECT_EQ(m_pMilitar->AnyadirVictorias(uBarco, 1, 2)->uNumGanadas, 2u);
+    EXPECT_EQ(m_pMilitar->AnyadirHuidas(uBatallon, 0, 3)->uNumHuidas, 3u);
+    EXPECT_EQ(m_pMilitar->AnyadirVictorias(uBatallon, 2, 1), nullptr);
+    CIdSet propios;
+    m_pMilitar->GetBatallonesJugador(m_uFrancia, propios);
+    EXPECT_EQ(propios.GetCount(), 5u);
+    EXPECT_EQ(m_pMilitar->ContarAgrupacionesEnProvincia(Provincia("ILE_DE_FRANCE"), m_uFrancia, 0), 1u);
+}
+
+TEST_F(GestorMilitarTest, TheMeanLevelOfAGroupRoundsHalvesUp)
+{
+    Inicia();
+    const uint32_t uEjercito = OtroEjercito("ILE_DE_FRANCE");
+    SBatallon& unico = *m_Estado.GetBatallon(RegEj(uEjercito).setBatallones.GetAt(0));
+    unico.rango = 0;
+    EXPECT_EQ(m_pMilitar->GetNivelMedioAgrupacion(uEjercito, 0), 1);
+    const uint32_t uOtro = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"),
+                                                           Provincia("ILE_DE_FRANCE"), m_uFrancia);
+    ASSERT_TRUE(m_pMilitar->GetEjercito(uEjercito)->AnyadirEfectivo(uOtro));
+    unico.rango = 4;
+    m_Estado.GetBatallon(uOtro)->rango = 4;
+    EXPECT_EQ(m_pMilitar->GetNivelMedioAgrupacion(uEjercito, 0), 3);
+    m_pMilitar->QuitarEfectivoDe(0, uEjercito, uOtro);
+    m_pMilitar->QuitarEfectivoDe(0, uEjercito, unico.uIDBatallon);
+    EXPECT_EQ(m_pMilitar->GetNivelMedioAgrupacion(uEjercito, 0), 0);
+}
+
+TEST_F(GestorMilitarTest, CommandersAreOrderedByRankThenExperience)
+{
+    Inicia();
+    const uint32_t uProv = Provincia("ILE_DE_FRANCE");
+    auto mando = [&](uint32_t uTipo, uint32_t uExperiencia)
+    {
+        const uint32_t uID =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uProv, m_uFrancia);
+        m_Estado.GetBatallon(uID)->TipoTropa = uTipo;
+        m_Estado.GetBatallon(uID)->uExperiencia = uExperiencia;
+        return uID;
+    };
+    const uint32_t uGeneralNovato = mando(0x100000, 10);
+    const uint32_t uMariscal = mando(0x200000, 0);
+    const uint32_t uGeneralVeterano = mando(0x100000, 90);
+    const uint32_t uGeneralIgual = mando(0x100000, 10);
+    const uint32_t uInfanteria = RegEj(Ejercito(m_uFrancia)).setBatallones.GetAt(0);
+    std::list<uint32_t> lista;
+    m_pMilitar->OrdenarMandos(CIdSet{uGeneralNovato, uInfanteria, uMariscal, uGeneralVeterano, uGeneralIgual},
+                              lista);
+    EXPECT_EQ(lista, (std::list<uint32_t>{uMariscal, uGeneralVeterano, uGeneralNovato, uGeneralIgual}));
+}
+
+TEST_F(GestorMilitarTest, MenDesertionAndTheirLimits)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    SBatallon& batallon = *m_Estado.GetBatallon(RegEj(uEjercito).setBatallones.GetAt(0));
+    SBatallon& mando = *m_Estado.GetBatallon(RegEj(uEjercito).uIDMando);
+    struct SCaso
+    {
+        uint32_t uHombres;
+        int32_t iVidaTotal;
+        int32_t iDelta;
+        uint32_t uEsperados;
+        int32_t iVidaEsperada;
+    };
+    const SCaso casos[] = {{80, 10000, 20, 100, 10000},
+                           {80, 10000, 50, 100, 10000},
+                           {80, 10000, -100, 0, 0},
+                           {80, 10050, -30, 50, 5000}};
+    for (const SCaso& caso : casos)
+    {
+        batallon.Atributos.m_uUnidades = caso.uHombres;
+        batallon.Atributos.m_VidaTotal = caso.iVidaTotal;
+        EXPECT_EQ(m_pMilitar->ModificarUnidades(batallon.uIDBatallon, caso.iDelta), caso.uEsperados)
+            << caso.iDelta;
+        EXPECT_EQ(batallon.Atributos.m_VidaActual, caso.iVidaEsperada) << caso.iDelta;
+    }
+
+    mando.Atributos.m_uUnidades = 1;
+    mando.Atributos.m_VidaActual = 100;
+    EXPECT_FALSE(m_pMilitar->AplicarDesercion(mando.uIDBatallon, 0.5f));
+    mando.Atributos.m_uUnidades = 20;
+    mando.Atributos.m_VidaActual = 1999;
+    EXPECT_TRUE(m_pMilitar->AplicarDesercion(mando.uIDBatallon, 0.5f));
+    EXPECT_EQ(mando.Atributos.m_uUnidades, 10u);
+    EXPECT_EQ(mando.Atributos.m_VidaActual, 999);
+    batallon.Atributos.m_uUnidades = 80;
+    EXPECT_FALSE(m_pMilitar->AplicarDesercion(batallon.uIDBatallon, 0.5f));
+    EXPECT_EQ(batallon.Atributos.m_uUnidades, 80u);
+}
+
+TEST_F(GestorMilitarTest, APromotedCommanderTakesItsUpgradeAndRenamesItsArmy)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    SBatallon& mando = *m_Estado.GetBatallon(RegEj(uEjercito).uIDMando);
+    mando.hNombre = StrHandle("NUEVO_NOMBRE");
+    m_pMilitar->Ascender(mando.uIDBatallon, true);
+    const sDefTropa* pMariscal = m_Sample.m_Defs.GetDefTropas().GetDef(m_Sample.Tropa("MARISCAL", "FRANCIA"));
+    ASSERT_NE(pMariscal, nullptr);
+    EXPECT_EQ(mando.uIdxIDDef, m_Sample.Tropa("MARISCAL", "FRANCIA"));
+    EXPECT_EQ(mando.TipoTropa, pMariscal->tipo);
+    EXPECT_EQ(mando.uMaxTropas, pMariscal->uMaxTropas);
+    EXPECT_EQ(RegEj(uEjercito).hName, StrHandle("NUEVO_NOMBRE"));
+
+    // A troop without an upgrade stays as it is.
+    m_pMilitar->Ascender(mando.uIDBatallon, true);
+    EXPECT_EQ(mando.uIdxIDDef, m_Sample.Tropa("MARISCAL", "FRANCIA"));
+}
