@@ -252,13 +252,15 @@ bool CValidador::Tenencias()
 {
     constexpr uint32_t kChunkProvincias = 16;
     const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
-    std::unordered_map<uint32_t, uint32_t> agrupaciones;
-    std::unordered_map<uint32_t, uint32_t> elementos;
-    std::unordered_map<uint32_t, uint32_t> comerciales;
-    auto unaVez = [this](std::unordered_map<uint32_t, uint32_t>& vistos, uint32_t uID, uint32_t i,
+    // Armies and fleets, battalions and warships, have identifier spaces of their own: each kind is counted
+    // apart.
+    std::unordered_map<uint64_t, uint32_t> agrupaciones;
+    std::unordered_map<uint64_t, uint32_t> elementos;
+    std::unordered_map<uint64_t, uint32_t> comerciales;
+    auto unaVez = [this](std::unordered_map<uint64_t, uint32_t>& vistos, bool bMarItem, uint32_t uID, uint32_t i,
                          const char* pszCampo)
     {
-        const auto [it, bNuevo] = vistos.emplace(uID, i);
+        const auto [it, bNuevo] = vistos.emplace((static_cast<uint64_t>(bMarItem) << 32) | uID, i);
         return bNuevo || Fallo(kChunkProvincias, i, pszCampo,
                                std::to_string(uID) + " stands in record " + std::to_string(it->second) + " too");
     };
@@ -273,7 +275,7 @@ bool CValidador::Tenencias()
             if (!bExiste)
                 return Fallo(kChunkProvincias, i, "setAgrupaciones",
                              std::string(bMar ? "fleet " : "army ") + std::to_string(uID) + " does not exist");
-            if (!unaVez(agrupaciones, uID, i, "setAgrupaciones"))
+            if (!unaVez(agrupaciones, bMar, uID, i, "setAgrupaciones"))
                 return false;
         }
         for (uint32_t uID : militar.listOrdenAgrupaciones)
@@ -288,7 +290,7 @@ bool CValidador::Tenencias()
             if (!bSuelto)
                 return Fallo(kChunkProvincias, i, "setElementos",
                              "unit " + std::to_string(uID) + " does not exist or serves in a group");
-            if (!unaVez(elementos, uID, i, "setElementos"))
+            if (!unaVez(elementos, bMar, uID, i, "setElementos"))
                 return false;
         }
         for (uint32_t uID : p->efectivoComecial.setElementos)
@@ -296,7 +298,7 @@ bool CValidador::Tenencias()
             if (m_Estado.GetBarcoComercial(uID) == nullptr)
                 return Fallo(kChunkProvincias, i, "efectivoComecial",
                              "merchant ship " + std::to_string(uID) + " does not exist");
-            if (!unaVez(comerciales, uID, i, "efectivoComecial"))
+            if (!unaVez(comerciales, false, uID, i, "efectivoComecial"))
                 return false;
         }
         for (uint32_t uID : p->setConstrucciones)
