@@ -267,10 +267,15 @@ bool CValidador::Tenencias()
     uint32_t i = 0;
     for (const sProvincia* p = mapa.FirstProvincia(); p != nullptr; p = mapa.NextProvincia(p), ++i)
     {
-        const bool bMar = mapa.GetTipoProvincia(*p) == CDatosMapaGestion::PROVINCIA_MAR;
+        // Without province definitions a province's kind is unknown: its groups and units are taken as
+        // land ones when such exist, else as sea ones.
+        const bool bTipoConocido = m_Estado.GetServicios().mapa.pDefProvincias != nullptr;
+        const bool bMarDef = mapa.GetTipoProvincia(*p) == CDatosMapaGestion::PROVINCIA_MAR;
+        auto esMar = [&](bool bEsTierra) { return bTipoConocido ? bMarDef : !bEsTierra; };
         const auto& militar = p->efectivoMilitar;
         for (uint32_t uID : militar.setAgrupaciones)
         {
+            const bool bMar = esMar(m_Estado.GetEjercito(uID) != nullptr);
             const bool bExiste = bMar ? m_Estado.GetFlota(uID) != nullptr : m_Estado.GetEjercito(uID) != nullptr;
             if (!bExiste)
                 return Fallo(kChunkProvincias, i, "setAgrupaciones",
@@ -284,6 +289,7 @@ bool CValidador::Tenencias()
                              "group " + std::to_string(uID) + " is not among the province's groups");
         for (uint32_t uID : militar.setElementos)
         {
+            const bool bMar = esMar(m_Estado.GetBatallon(uID) != nullptr);
             const bool bSuelto = bMar ? m_Estado.GetBarco(uID) != nullptr && m_Estado.GetBarco(uID)->uIDFlota == 0
                                       : m_Estado.GetBatallon(uID) != nullptr &&
                                             m_Estado.GetBatallon(uID)->uIDEjercito == 0;

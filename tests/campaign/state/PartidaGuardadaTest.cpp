@@ -212,6 +212,7 @@ TEST_F(SaveGameSampleTest, TheLoadingModesLoadKeepsTheGeneratorsForTheCampaignsS
 
     // A reset of the state forgets a kept load: a new campaign starts from its own draws.
     ASSERT_TRUE(pfnCargar(&cargado, StrHandle(ruta), error)) << error;
+    RandomSetSeed(8);
     cargado.Reset();
     RestaurarAleatoriosDeCarga();
     EXPECT_EQ(RandomGetSeed(), 8u);
