@@ -1,6 +1,6 @@
-// Saving and loading a large campaign: the sample's map with about 5,000 generated battalions in some 500
-// armies and 480 turns of history (20 events, 16 balances and 2 battles a turn); each beside a plain peer
-// that writes and fsyncs, or reads, the same bytes.
+// Saving and loading a large campaign: the sample's map and players with 5,000 generated battalions in 500
+// armies, 300 fleets of 1,500 warships, 1,000 buildings and 480 turns of history (20 events, 16 balances
+// and 2 battles a turn); each beside a plain peer that writes and fsyncs, or reads, the same bytes.
 #include "campaign/state/PartidaGuardada.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -30,30 +30,17 @@ struct SPartida
         SCampaignGeneratorSizes sizes;
         sizes.uBatallones = 5000;
         sizes.uPorEjercito = 9;
+        sizes.uGuarnicionesPorCien = 0;
+        sizes.uFlotas = 300;
+        sizes.uBarcosPorFlota = 5;
+        sizes.uConstrucciones = 1000;
+        sizes.uTurnosHistorial = 480;
         CCampaignGenerator(*pWorld, sizes).Generate();
         CEstadoJuego& estado = pWorld->GetEstado();
-        CDatosMapaGestion& mapa = estado.GetDatosMapa();
-        const uint32_t uJugador = estado.FirstJugador() != nullptr ? estado.FirstJugador()->uIDJugador : 1;
-        for (uint32_t uTurno = 1; uTurno <= 480; ++uTurno)
-        {
-            mapa.m_uActTurn = uTurno;
-            mapa.AddHistorialTurn();
-            THistEventos evento;
-            evento.uIDJugador = uJugador;
-            evento.tipo = THistEventos::EJERCITO_MOVIDO;
-            for (uint32_t i = 0; i < 20; ++i)
-                mapa.AddEventoHistorialTurnoActual(evento);
-            THistBalance balance;
-            balance.uIDJugador = uJugador;
-            balance.uTurno = uTurno;
-            for (uint32_t i = 0; i < 16; ++i)
-                mapa.AddBalanceHistorialTurnoActual(balance);
-            THistBatalla batalla;
-            batalla.setAliadosAtacante = {uJugador};
-            for (uint32_t i = 0; i < 2; ++i)
-                mapa.AddBatallaHistorialTurnoActual(batalla);
-        }
         EscribirPartida(estado, TFileSaveHeader{}, bytes);
+        // A load that failed early would time nothing: the file must load, checks included.
+        CEstadoJuego prueba(estado.GetServicios());
+        bCarga = LeerPartida(prueba, bytes.data(), bytes.size(), error);
         ruta = (std::filesystem::temp_directory_path() / ("corvessa-savebench-" + std::to_string(getpid()))).string();
     }
     ~SPartida()
@@ -66,6 +53,8 @@ struct SPartida
     std::unique_ptr<CFakeCampaignWorld> pWorld;
     std::vector<uint8_t> bytes;
     std::string ruta;
+    bool bCarga = false;
+    std::string error;
 };
 
 SPartida& Partida()
@@ -107,6 +96,11 @@ void BM_CargarPartida(benchmark::State& state)
 {
     SPartida& p = Partida();
     platform::ReemplazarFichero(p.ruta, p.bytes.data(), p.bytes.size());
+    if (!p.bCarga)
+    {
+        state.SkipWithError(("the generated campaign does not load: " + p.error).c_str());
+        return;
+    }
     CEstadoJuego destino(p.pWorld->GetEstado().GetServicios());
     for (auto _ : state)
         benchmark::DoNotOptimize(CargarPartida(destino, StrHandle(p.ruta.c_str())));

@@ -1,7 +1,8 @@
 // Seeded forces over a fake campaign world, for benchmarks and tests that need many units: armies led by
 // a general and spread over the players and the land provinces, some carried by fleets and some bound
 // for another province, battalions of every arm with part of their life lost, and garrisons outside any
-// army. The same seed and sizes always give the same forces.
+// army, then fleets at sea, buildings in the land provinces and turns of history when asked for. The same
+// seed and sizes always give the same campaign.
 #pragma once
 
 #include "support/FakeCampaignWorld.h"
@@ -18,6 +19,13 @@ struct SCampaignGeneratorSizes
     uint32_t uGuarnicionesPorCien = 10; ///< of every hundred battalions, garrisoned outside any army
     uint32_t uEmbarcadosPorCien = 10;   ///< of every hundred armies, carried by a fleet
     uint32_t uEnMarchaPorCien = 20;     ///< of every hundred armies, bound for another province
+    uint32_t uFlotas = 0;               ///< fleets at sea
+    uint32_t uBarcosPorFlota = 5;       ///< warships of each fleet, at most its room of 10
+    uint32_t uConstrucciones = 0;       ///< buildings in land provinces
+    uint32_t uTurnosHistorial = 0;      ///< turns of history, from turn 1
+    uint32_t uEventosPorTurno = 20;
+    uint32_t uBalancesPorTurno = 16;
+    uint32_t uBatallasPorTurno = 2;
 };
 
 class CCampaignGenerator final
@@ -49,6 +57,9 @@ public:
             if (uHechos == uAntes)
                 break;
         }
+        Flotas();
+        Construcciones();
+        Historial();
         return uHechos;
     }
 
@@ -138,6 +149,70 @@ private:
                 pFlota->listEmbarcos.push_back(uEjercito);
         }
         return uHechos;
+    }
+
+    /// Fleets of warships of any definition, each in a sea province.
+    void Flotas()
+    {
+        const svcDefBarcos& barcos = m_World.GetDefs().GetDefBarcos();
+        if (m_Mar.empty() || barcos.GetCount() == 0)
+            return;
+        for (uint32_t i = 0; i < m_Sizes.uFlotas; ++i)
+        {
+            const uint32_t uJugador = m_Jugadores[Draw(static_cast<uint32_t>(m_Jugadores.size()))].uIDJugador;
+            const uint32_t uMar = m_Mar[Draw(static_cast<uint32_t>(m_Mar.size()))];
+            auto def = [&] { return barcos.GetAt(Draw(barcos.GetCount()))->uIdxIDThis; };
+            const uint32_t uFlota =
+                m_Estado.AddFlota(uJugador, m_Estado.AddBarco(uJugador, def(), uMar), StrHandle("FLOTA"), uMar);
+            for (uint32_t b = 1; uFlota != 0 && b < m_Sizes.uBarcosPorFlota; ++b)
+                m_Estado.AddBarcoEnFlota(uFlota, def());
+        }
+    }
+
+    /// Buildings of any definition for a drawn player in a drawn land province.
+    void Construcciones()
+    {
+        const svcDefConstrucciones& defs = m_World.GetDefs().GetDefConstrucciones();
+        if (defs.GetCount() == 0)
+            return;
+        CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        for (uint32_t i = 0; i < m_Sizes.uConstrucciones; ++i)
+            mapa.CreateConstruccion(defs.GetAt(Draw(defs.GetCount()))->uIdxIDThis,
+                                    m_Jugadores[Draw(static_cast<uint32_t>(m_Jugadores.size()))].uIDJugador,
+                                    m_Tierra[Draw(static_cast<uint32_t>(m_Tierra.size()))]);
+    }
+
+    /// One history entry per turn with its events, balances and battles of drawn players.
+    void Historial()
+    {
+        CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+        auto jugador = [&] { return m_Jugadores[Draw(static_cast<uint32_t>(m_Jugadores.size()))].uIDJugador; };
+        for (uint32_t uTurno = 1; uTurno <= m_Sizes.uTurnosHistorial; ++uTurno)
+        {
+            mapa.m_uActTurn = uTurno;
+            mapa.AddHistorialTurn();
+            for (uint32_t i = 0; i < m_Sizes.uEventosPorTurno; ++i)
+            {
+                THistEventos evento;
+                evento.uIDJugador = jugador();
+                evento.tipo = THistEventos::EJERCITO_MOVIDO;
+                mapa.AddEventoHistorialTurnoActual(evento);
+            }
+            for (uint32_t i = 0; i < m_Sizes.uBalancesPorTurno; ++i)
+            {
+                THistBalance balance;
+                balance.uIDJugador = jugador();
+                balance.uTurno = uTurno;
+                mapa.AddBalanceHistorialTurnoActual(balance);
+            }
+            for (uint32_t i = 0; i < m_Sizes.uBatallasPorTurno; ++i)
+            {
+                THistBatalla batalla;
+                batalla.setAliadosAtacante = {jugador()};
+                batalla.setAliadosDefensor = {jugador()};
+                mapa.AddBatallaHistorialTurnoActual(batalla);
+            }
+        }
     }
 
     CFakeCampaignWorld& m_World;

@@ -1,12 +1,15 @@
 // CModeloGestionLoadingMainProc: the campaign loading mode's one step.
 #include "app/frontend/ModeloGestionLoadingMainProc.h"
 
+#include "app/frontend/CargaPartida.h"
 #include "app/frontend/InterfaceDefs.h"
 #include "app/procs/GameMode.h"
+#include "app/procs/GameModeBaseProc.h"
 #include "app/procs/GestorModos.h"
 #include "app/procs/ModeParams.h"
 #include "app/services/DatosArranque.h"
 #include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "platform/Log.h"
 
@@ -16,9 +19,21 @@ namespace
 {
 constexpr const char* kOwner = "campaign loading";
 
+constexpr uint32_t kModoCampana = FourCC("GEST");
+
 void Log(const std::string& text)
 {
     platform::LogLine(std::string(kOwner) + ": " + text);
+}
+
+/// The campaign state service that the game-mode base proc above holds; null when there is none.
+void* EstadoJuego(const CProc* pProc)
+{
+    const CProcTree* pTree = pProc->GetTree();
+    for (const CProc* p = pProc; p != nullptr && pTree != nullptr; p = pTree->GetParentProc(p))
+        if (const auto* pBase = dynamic_cast<const CGameModeBaseProc*>(p))
+            return pBase->GetModeService(EModeService::GameState);
+    return nullptr;
 }
 } // namespace
 
@@ -69,15 +84,27 @@ void CModeloGestionLoadingMainProc::Update()
         return;
     m_bDone = true;
     const svcDatosArranque::TGameLoading& loading = m_pDatosArranque->m_SGameLoading;
+    const uint32_t uLeave = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     if (loading.hFile)
     {
-        // Loading a saved campaign needs the campaign state; without it the mode waits, as after a failed
-        // load.
-        platform::LogLine(std::string("skipped: campaign game state not built; \"") + loading.hFile.Text() +
-                          "\" not loaded");
+        // A failed load switches nothing: the mode waits, and the state is as it was.
+        void* pEstado = EstadoJuego(this);
+        const PFNCargarPartida pfnCargar = GetCargarPartida();
+        if (pEstado == nullptr || pfnCargar == nullptr)
+        {
+            platform::LogLine(std::string("skipped: campaign game state not built; \"") + loading.hFile.Text() +
+                              "\" not loaded");
+            return;
+        }
+        std::string error;
+        if (!pfnCargar(pEstado, loading.hFile, error))
+        {
+            Log(std::string("\"") + loading.hFile.Text() + "\" was not loaded: " + error);
+            return;
+        }
+        m_pGestorModos->RequestModeChange(uLeave, kModoCampana);
         return;
     }
-    const uint32_t uLeave = m_pGameMode != nullptr ? m_pGameMode->GetModeCode() : 0;
     m_pGestorModos->RequestModeChange(uLeave, loading.uIDGameModeToChange);
 }
 

@@ -2,33 +2,9 @@
 // service, and until then only what the rules read is declared here.
 #pragma once
 
-#include <cstdint>
+#include "campaign/state/records/QuestRecords.h"
 
-/// What winning a quest grants.
-struct TRecompensaQuest
-{
-    /// The share of the troops' food consumption kept while the reward lasts.
-    struct TConsumoComidaTropas
-    {
-        uint32_t uNumTurnos = 0;
-        uint32_t uPorcentaje = 0; ///< a percentage
-    };
-    TConsumoComidaTropas consumoComidaTropas;
-    /// What the reward lets its holder do, as far as the rules read it.
-    struct TFlagsAcciones
-    {
-        bool bInfluenciaMaritimaGlobal = false;
-        bool bInfluenciaGlobal = false;
-        bool bPazObligatoria = false;
-    };
-    TFlagsAcciones flagsAcciones;
-    /// The production increase granted, as far as the rules read it.
-    struct TIncrementoProduccion
-    {
-        int32_t iSumaSimpatia = 0; ///< friendship given to every other player each turn
-    };
-    TIncrementoProduccion incrementoProduccion;
-};
+#include <cstdint>
 
 class CQuest
 {

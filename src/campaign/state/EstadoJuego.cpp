@@ -1,6 +1,7 @@
 // CEstadoJuego: construction, reset, lookups, player queries, naming, players and sides.
 #include "campaign/state/EstadoJuego.h"
 
+#include "app/frontend/CargaPartida.h"
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/DescTropaSource.h"
@@ -12,6 +13,7 @@
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/QuestDefs.h"
 #include "campaign/defs/TropaDefs.h"
+#include "campaign/state/PartidaGuardada.h"
 #include "core/text/TextTables.h"
 
 #include <string>
@@ -70,6 +72,7 @@ CEstadoJuego::~CEstadoJuego()
 
 void CEstadoJuego::Reset()
 {
+    DescartarAleatoriosDeCarga();
     m_Quest.Clear();
     m_vColaMensajes.clear();
     m_ListaBandos.Clear();
@@ -403,6 +406,7 @@ void RegisterEstadoJuego(SPlugins& plugins)
     hooks.pfnClear = [](void* pService) { static_cast<CEstadoJuego*>(pService)->Reset(); };
     hooks.pfnDestroy = [](void* pService) { delete static_cast<CEstadoJuego*>(pService); };
     plugins.ModeService(EModeService::GameState) = hooks;
+    SetCargarPartida(&CargarPartidaDeModo);
 }
 
 #include "platform/Safeguards.h"

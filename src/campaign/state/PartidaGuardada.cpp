@@ -10,6 +10,7 @@
 #include "platform/fs/AtomicFile.h"
 #include "platform/fs/PathResolver.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace
@@ -28,7 +29,17 @@ bool LeerFichero(const std::filesystem::path& ruta, uint32_t uMax, std::vector<u
         error = "cannot be opened";
         return false;
     }
-    bytes.resize(static_cast<size_t>(uMax) + 1);
+    // Only the bytes the file has, up to one past the bound: a buffer of the bound itself would cost every
+    // load the largest save's memory.
+    fichero.seekg(0, std::ios::end);
+    const std::streamoff iFin = fichero.tellg();
+    fichero.seekg(0, std::ios::beg);
+    if (iFin < 0 || !fichero)
+    {
+        error = "cannot be read";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(iFin), uint64_t{uMax} + 1)));
     fichero.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (fichero.bad())
     {

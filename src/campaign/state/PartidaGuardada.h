@@ -48,5 +48,16 @@ bool LeerCabeceraDeBytes(const uint8_t* pBytes, size_t uSize, TFileSaveHeader& c
 /// hash equal whatever their figures' positions.
 uint32_t HashEstado(const CEstadoJuego& estado);
 
+// The loading mode's path: the state's registration hands it the first routine.
+
+/// CargarPartida into the state the pointer names; on success the generators' states the load left are
+/// kept for the campaign's start.
+bool CargarPartidaDeModo(void* pEstado, const StrHandle& hFichero, std::string& error);
+/// Once the campaign has started after such a load, puts the kept states back: its start-up drew from the
+/// generators, as the saved game had before it was saved. Nothing when none are kept; they are used once.
+void RestaurarAleatoriosDeCarga();
+/// A reset of the state forgets them.
+void DescartarAleatoriosDeCarga();
+
 /// The largest save file read.
 inline constexpr uint32_t kMaxTamanoPartida = 256u << 20;

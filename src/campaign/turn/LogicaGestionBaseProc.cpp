@@ -9,6 +9,7 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/state/PartidaGuardada.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
@@ -215,6 +216,8 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
         return true;
     m_bStarted = Inicia(params);
     Barra(99);
+    if (m_bStarted)
+        RestaurarAleatoriosDeCarga();
     if (!m_bStarted)
     {
         DescartarJugadores();

@@ -1,6 +1,8 @@
 // The save-game file: the sample campaign saved, loaded and saved again to the same bytes; files of older
 // layouts; damaged and hostile files failing with their chunk named and the live state untouched; atomic
 // replacement; and a loaded game playing on as the unsaved one.
+#include "app/frontend/CargaPartida.h"
+#include "app/plugins/Plugins.h"
 #include "campaign/state/CampanaNueva.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "core/runtime/Random.h"
@@ -173,6 +175,47 @@ TEST_F(SaveGameSampleTest, FilesOnDiskAreReplacedWholeOrNotAtAll)
     EXPECT_EQ(Guardar(otro), Guardar(m_Estado));
     EXPECT_FALSE(CargarPartida(otro, StrHandle((carpeta.Path() / "ninguna.sav").string()), &error));
     EXPECT_FALSE(GuardarPartida(m_Estado, StrHandle((carpeta.Path() / "no" / "existe.sav").string())));
+}
+
+TEST_F(SaveGameSampleTest, TheLoadingModesLoadKeepsTheGeneratorsForTheCampaignsStart)
+{
+    SPlugins plugins;
+    RegisterEstadoJuego(plugins);
+    const PFNCargarPartida pfnCargar = GetCargarPartida();
+    ASSERT_NE(pfnCargar, nullptr);
+    TempDir carpeta;
+    const std::string ruta = (carpeta.Path() / "partida.sav").string();
+    RandomSetSeed(31);
+    platform::CrtSrand(41);
+    ASSERT_TRUE(GuardarPartida(m_Estado, StrHandle(ruta)));
+    const std::string danada = carpeta.Write("danada.sav", "CSAV").string();
+
+    CEstadoJuego cargado(m_Estado.GetServicios());
+    std::string error;
+    EXPECT_FALSE(pfnCargar(&cargado, StrHandle(danada), error));
+    EXPECT_FALSE(error.empty());
+    RandomSetSeed(5);
+    RestaurarAleatoriosDeCarga();
+    EXPECT_EQ(RandomGetSeed(), 5u) << "a failed load keeps nothing";
+
+    ASSERT_TRUE(pfnCargar(&cargado, StrHandle(ruta), error)) << error;
+    EXPECT_EQ(Guardar(cargado), Guardar(m_Estado));
+    // The campaign's start-up draws; its end puts back what the load left, once.
+    RandomSetSeed(6);
+    platform::CrtSrand(7);
+    RestaurarAleatoriosDeCarga();
+    EXPECT_EQ(RandomGetSeed(), 31u);
+    EXPECT_EQ(platform::CrtGetState(), 41u);
+    RandomSetSeed(8);
+    RestaurarAleatoriosDeCarga();
+    EXPECT_EQ(RandomGetSeed(), 8u);
+
+    // A reset of the state forgets a kept load: a new campaign starts from its own draws.
+    ASSERT_TRUE(pfnCargar(&cargado, StrHandle(ruta), error)) << error;
+    RandomSetSeed(8);
+    cargado.Reset();
+    RestaurarAleatoriosDeCarga();
+    EXPECT_EQ(RandomGetSeed(), 8u);
 }
 
 TEST_F(SaveGameSampleTest, ALoadedGamePlaysOnAsTheUnsavedOne)
@@ -365,6 +408,32 @@ TEST_F(SaveGameFileTest, CraftedFilesFailNamingTheirChunkAndChangeNothing)
     SEjercito embarcado;
     SJugador fuera = jugador;
     fuera.uIdxIDDef = 2;
+    SEjercito vacio;
+    SBatallon suelto;
+    suelto.uIDEjercito = 60;
+    TFlota flota;
+    TBarco barcoSuelto;
+    barcoSuelto.uIDFlota = 50;
+    SJugador ajeno = jugador;
+    ajeno.setEjercitos = {60};
+    sProvincia tierra;
+    tierra.uIDThis = 1;
+    tierra.efectivoMilitar.setAgrupaciones = {60};
+    tierra.efectivoMilitar.listOrdenAgrupaciones = {60};
+    sProvincia otra = tierra;
+    otra.uIDThis = 2;
+    TInfoQuest quest;
+    quest.uIDJugGanador = 9;
+    TMensajeDiplomatico mensaje;
+    mensaje.uIDJugadorEmisor = 9;
+    TDatosIA memoria;
+    memoria.uIDJugador = 9;
+    auto turno = [](int32_t iBloque, int32_t iJugador) -> std::vector<uint8_t>
+    {
+        CSaveBytes b;
+        b.U32(7).U8(1).U8(0).U32(0).I32(iBloque).I32(iJugador).U32(0);
+        return b.Bytes();
+    };
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
     using FCambio = std::function<void(std::vector<SChunkBytes>&)>;
     auto header = [](float f) -> FCambio
@@ -434,6 +503,40 @@ TEST_F(SaveGameFileTest, CraftedFilesFailNamingTheirChunkAndChangeNothing)
              BuscarChunk(c, 1)->contenido = RecordsOf({fuera});
          },
          "chunk 1:"},
+        {"battalion its army does not list",
+         [&](std::vector<SChunkBytes>& c)
+         {
+             BuscarChunk(c, 3)->contenido = RecordsOf({vacio}, {60});
+             BuscarChunk(c, 4)->contenido = RecordsOf({suelto}, {70});
+         },
+         "chunk 4:"},
+        {"ship its fleet does not list",
+         [&](std::vector<SChunkBytes>& c)
+         {
+             BuscarChunk(c, 5)->contenido = RecordsOf({flota}, {50});
+             BuscarChunk(c, 6)->contenido = RecordsOf({barcoSuelto}, {90});
+         },
+         "chunk 6:"},
+        {"player listing an army it does not own",
+         [&](std::vector<SChunkBytes>& c)
+         {
+             conJugador(c);
+             BuscarChunk(c, 1)->contenido = RecordsOf({ajeno});
+             BuscarChunk(c, 3)->contenido = RecordsOf({vacio}, {60});
+         },
+         "chunk 1:"},
+        {"army standing in two provinces",
+         [&](std::vector<SChunkBytes>& c)
+         {
+             BuscarChunk(c, 3)->contenido = RecordsOf({vacio}, {60});
+             BuscarChunk(c, 16)->contenido = RecordsOf({tierra, otra});
+         },
+         "chunk 16:"},
+        {"quest won by a missing player", contenido(12, RecordsOf({quest}, {3})), "chunk 12:"},
+        {"message from a missing player", contenido(13, RecordsOf({mensaje})), "chunk 13:"},
+        {"memory of a missing player", contenido(25, RecordsOf({memoria})), "chunk 25:"},
+        {"acting block past the turn order", contenido(24, turno(0x7FFFFFFF, -1)), "chunk 24:"},
+        {"acting place past the block's order", contenido(24, turno(-1, 3)), "chunk 24:"},
         {"auto-save name ..", nombres({"a.sav", ".."}), "chunk 32:"},
         {"auto-save name ending in a separator", nombres({"partidas\\"}), "chunk 32:"},
         {"auto-save name ending in /..", nombres({"x/.."}), "chunk 32:"},

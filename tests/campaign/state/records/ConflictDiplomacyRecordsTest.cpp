@@ -93,6 +93,49 @@ TMensajeDiplomatico MensajeLleno()
     return m;
 }
 
+TRequerimientoQuest RequerimientoLleno()
+{
+    TRequerimientoQuest r;
+    r.riquezas = sRiquezas(1, 2, 3, 4, 5, 6);
+    r.setIdxEdificios = {7, 8};
+    r.setBatallones.resize(2);
+    r.setBatallones[0].hIdxEfectivo = StrHandle("INFANTERIA");
+    r.setBatallones[0].uCantidad = 12;
+    r.setBarcos.resize(1);
+    r.setBarcos[0].hIdxEfectivo = StrHandle("FRAGATA");
+    r.setBarcos[0].uCantidad = 3;
+    r.rutasTerrestres.uCantidad = 2;
+    r.rutasTerrestres.setEnlaces = {30};
+    r.rutasMaritimas.uCantidad = 1;
+    r.rutasMaritimas.setEnlaces = {40, 41};
+    r.batalla.uIdxProvincia = 9;
+    r.batalla.tipoEfectivosDefensor = r.setBatallones;
+    r.batalla.efectivosAtacante = {50};
+    return r;
+}
+
+TRecompensaQuest RecompensaLlena()
+{
+    TRecompensaQuest r;
+    r.riquezas = sRiquezas(6, 5, 4, 3, 2, 1);
+    r.setIdxEdificios = {9};
+    r.incrementoProduccion.uNumTurnos = 4;
+    r.incrementoProduccion.uMultiplicadorAtaque = 2;
+    r.incrementoProduccion.iSumaSimpatia = -3;
+    r.consumoComidaTropas.uNumTurnos = 5;
+    r.consumoComidaTropas.uPorcentaje = 60;
+    r.flagsAcciones.bInfluenciaGlobal = true;
+    r.flagsAcciones.bLiberacionPaisesAnexionado = true;
+    r.flagsAcciones.hBarcoAConstruirEnCadaPuerto = StrHandle("NAVIO");
+    r.flagsAcciones.bDescubrirCienciaInmediato = true;
+    r.flagsAcciones.uTurnos = 8;
+    r.conversionesEfectivos.resize(1);
+    r.conversionesEfectivos[0].hIdxEfectivoOrigen = StrHandle("MILICIA");
+    r.conversionesEfectivos[0].hIdxEfectivoDestino = StrHandle("INFANTERIA");
+    r.uIDContra = 77;
+    return r;
+}
+
 TDatosIA MemoriaLlena()
 {
     TDatosIA ia;
@@ -179,6 +222,10 @@ TEST_F(ConflictDiplomacyRecordsTest, FilledRecordsReadBackToTheSameBytes)
          [] { return std::make_unique<TInfoProteccionMutua>(); }},
         {"TInfoQuest", [&] { return std::make_unique<TInfoQuest>(quest); },
          [] { return std::make_unique<TInfoQuest>(); }},
+        {"TRequerimientoQuest", [] { return std::make_unique<TRequerimientoQuest>(RequerimientoLleno()); },
+         [] { return std::make_unique<TRequerimientoQuest>(); }},
+        {"TRecompensaQuest", [] { return std::make_unique<TRecompensaQuest>(RecompensaLlena()); },
+         [] { return std::make_unique<TRecompensaQuest>(); }},
         {"TDatosIA", [] { return std::make_unique<TDatosIA>(MemoriaLlena()); },
          [] { return std::make_unique<TDatosIA>(); }},
     };
@@ -309,6 +356,31 @@ TEST_F(ConflictDiplomacyRecordsTest, OlderFilesLeaveTheLaterFieldsAtTheirDefault
     }
 }
 
+TEST_F(ConflictDiplomacyRecordsTest, ARewardIsStoredInItsOrderWithoutItsGrantedGroups)
+{
+    EXPECT_EQ(TRecompensaQuest().consumoComidaTropas.uPorcentaje, 100u);
+    TRecompensaQuest escrita = RecompensaLlena();
+    TRecompensaQuest::TAgrupacion ejercito;
+    ejercito.tipo = TRecompensaQuest::TAgrupacion::EJERCITO;
+    ejercito.vecIdxEfectivos = {StrHandle("HUSARES")};
+    escrita.agrupaciones = {ejercito};
+    CSaveBytes esperado;
+    esperado.U32(6).U32(5).U32(4).U32(3).U32(2).U32(1).Ids({9});
+    esperado.U32(4).U32(0).U32(0).U32(0).U32(0).U32(0).U32(2).I32(-3).U32(5).U32(60);
+    esperado.U8(0).U8(1).U8(0).U8(0).U8(1).Text("NAVIO").U8(0).U8(1).U32(8);
+    esperado.U32(1).Text("MILICIA").Text("INFANTERIA").U32(77);
+    EXPECT_EQ(RecordBytes(escrita), esperado.Bytes());
+    TRecompensaQuest leida;
+    ReadBack(esperado.Bytes(), leida);
+    EXPECT_TRUE(leida.agrupaciones.empty());
+    EXPECT_EQ(leida.flagsAcciones.hBarcoAConstruirEnCadaPuerto, StrHandle("NAVIO"));
+
+    // A granted group has its own form: kind, commander, members.
+    CSaveBytes grupo;
+    grupo.U32(0).Text("").U32(1).Text("HUSARES");
+    EXPECT_EQ(RecordBytes(ejercito), grupo.Bytes());
+}
+
 TEST_F(ConflictDiplomacyRecordsTest, QuestsAndMemoryOfOlderFiles)
 {
     TInfoQuest quest;
@@ -319,6 +391,12 @@ TEST_F(ConflictDiplomacyRecordsTest, QuestsAndMemoryOfOlderFiles)
     CByteStream vacio;
     EXPECT_TRUE(antiguo.Read(&vacio));
     EXPECT_EQ(antiguo.uIDThis, 0u) << "files before 2.3 hold no quest fields";
+    TRecompensaQuest recompensa = RecompensaLlena();
+    TRequerimientoQuest requerimiento = RequerimientoLleno();
+    EXPECT_TRUE(recompensa.Read(&vacio));
+    EXPECT_TRUE(requerimiento.Read(&vacio));
+    EXPECT_EQ(RecordBytes(recompensa), RecordBytes(RecompensaLlena())) << "older files leave every field";
+    EXPECT_EQ(RecordBytes(requerimiento), RecordBytes(RequerimientoLleno()));
 
     // 4.4: no consumption, savings or preferences; 2.7: no naval memory; 5.3: no help requests.
     struct SMemoryCase
