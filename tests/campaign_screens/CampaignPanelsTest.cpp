@@ -89,7 +89,8 @@ public:
     CPanelesJugador m_Jugador;
 };
 
-const char* const kPanelBoton = R"([ .TEXT "x" .FONDO [ .SX 40 .SY 20 .SOLTADO [ .FILE "pic.png" ] ] ])";
+const char* const kPanelBoton =
+    R"([ .TEXT "x" .FONDO [ .SX 40 .SY 20 .SOLTADO [ .FILE "pic.png" ] .PULSADO [ .FILE "pic.png" ] ] ])";
 
 std::string PanelTexto(const char* pszId)
 {
@@ -134,7 +135,7 @@ protected:
                                                            " .BTN_CREAR_EFECTIVOS " + kPanelBoton,
                                                        bStarted);
         EXPECT_TRUE(bStarted);
-        return pPanel;
+        return bStarted ? pPanel : nullptr;
     }
     static std::string Riquezas(const std::string& extra, const char* pszSinPanel = "")
     {

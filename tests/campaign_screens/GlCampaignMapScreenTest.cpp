@@ -38,9 +38,9 @@ class CMapaGlJugadores final : public svcGestorJugadores
 public:
     const CJugador* GetJugador(uint32_t uIDJugador) const override
     {
-        return uIDJugador == 1 ? &m_Jugador : nullptr;
+        return uIDJugador == 1 ? m_pJugador : nullptr;
     }
-    CMapaGlJugador m_Jugador;
+    CMapaGlJugador* m_pJugador = nullptr; ///< a proc of the tree, which frees it
 };
 
 class CMapaGlOyente final : public IUIOwner
@@ -91,10 +91,11 @@ TEST_F(GlCampaignMapScreen, TurnStartAndAQueuedBoxMatchTheirReferencePictures)
         TextTableInit(1, "texto/DefText.sb");
         ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
         CMapaGlJugadores jugadores;
-        jugadores.m_Jugador.m_Stock.iDinero = 1250;
-        jugadores.m_Jugador.m_Stock.iMatPrimas = -40;
-        jugadores.m_Jugador.m_Stock.iPoblacion = 3200;
-        jugadores.m_Jugador.m_Stock.iComida = 410;
+        jugadores.m_pJugador = new CMapaGlJugador();
+        jugadores.m_pJugador->m_Stock.iDinero = 1250;
+        jugadores.m_pJugador->m_Stock.iMatPrimas = -40;
+        jugadores.m_pJugador->m_Stock.iPoblacion = 3200;
+        jugadores.m_pJugador->m_Stock.iComida = 410;
         auto* pHolder = new CMapaGlHolder(nullptr);
         m_pTree->AddServiceTo<svcGestorJugadores>(pHolder, &jugadores);
 

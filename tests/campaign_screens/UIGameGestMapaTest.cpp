@@ -51,7 +51,6 @@ std::string MapaPantalla(const std::string& uiData)
         [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMAP' .PARAMS [ .RECT [ 0 0 1023 700 ] ] ]
         [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZMID' .PARAMS [ .RECT [ 0 700 1023 767 ] ] ]
         [ .TIPO "UIC_ZONASENSIBLE" .ID 'ZDER' .PARAMS [ .RECT [ 1020 0 1023 767 ] ] ]
-        [ .TIPO "UIC_TECLA" .ID 'T__U' .PARAMS [ .TECLA "K_UP" ] ]
         [ .TIPO "UIC_BOTONTEXTO" .ID 'BESC' .PARAMS [ .TEXT "Esc" ] ]
         [ .TIPO "UIC_BOTONTEXTO" .ID 'PMGD' .PARAMS [ .TEXT "Dip" ] ]
         [ .TIPO "UIC_BTNNEXTTURN" .ID 'BPTU' .PARAMS [ .TEXT "Fin" .MESES [ [ .NOMBRE "ENERO" .DIAS 2 ] ] ] ]
