@@ -5,6 +5,11 @@
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
 #include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/panels/UIC_BtnNextTurn.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
+#include "campaign_screens/panels/UIC_PanelConstrucciones.h"
+#include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "core/procs/ObjectFactory.h"
 
 #include "platform/Safeguards.h"
@@ -13,6 +18,13 @@ void RegisterCampaignScreenCreators()
 {
     CObjectFactory::RegisterCreator(CUIC_DlgSeleccionRefuerzo::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgSeleccionRefuerzo>);
+    CObjectFactory::RegisterCreator(CUIGameGestMapa::kFactoryKey, &CreateProcOf<CUIGameGestMapa>);
+    CObjectFactory::RegisterCreator(CUIC_BtnNextTurn::kFactoryKey, &CreateProcOf<CUIC_BtnNextTurn>);
+    CObjectFactory::RegisterCreator(CUIC_GestorToolTipDinamico::kFactoryKey,
+                                    &CreateProcOf<CUIC_GestorToolTipDinamico>);
+    CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,
+                                    &CreateProcOf<CUIC_PanelConstrucciones>);
+    CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

@@ -398,6 +398,9 @@ public:
     TInfoGestorAutoSave m_InfoGestorAutoSave;
     uint32_t GetCheats() const override { return m_dwCheats; }
     uint32_t GetActTurn() const override { return m_DatosMapaGestion.m_uActTurn; }
+    void SetCheats(uint32_t dwCheats) override { m_dwCheats = dwCheats; }
+    bool GetShowCtrls() const override { return m_InfoStateUIGestion.bShowCtrls; }
+    void SetShowCtrls(bool bShow) override { m_InfoStateUIGestion.bShowCtrls = bShow; }
 
 private:
     /// The key text of a definition index of the context; empty when unknown.

@@ -141,4 +141,9 @@ public:
         const TBarco* pBarco = GetBarco(uIDBarco);
         return pBarco != nullptr ? pBarco->uIdxIDDef : 0;
     }
+    /// Replaces the cheat word (m_dwCheats).
+    virtual void SetCheats(uint32_t /*dwCheats*/) {}
+    /// Whether the map screen shows its controls (bShowCtrls of m_InfoStateUIGestion).
+    virtual bool GetShowCtrls() const { return true; }
+    virtual void SetShowCtrls(bool /*bShow*/) {}
 };

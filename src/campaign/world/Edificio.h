@@ -142,6 +142,10 @@ public:
     /// The barracks' capacity minus the garrison; 0 when full.
     uint32_t GetPlazasLibres() const;
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
+    /// The barracks can produce units for its owner now; until the producers land, while it is usable.
+    virtual bool PuedeProducir() const { return IsUsable(); }
+    /// Units are in production there.
+    virtual bool HayProduccion() const { return false; }
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -154,6 +158,10 @@ public:
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
     /// The first sea province of the province's port; 0 when none.
     uint32_t GetIDProvinciaMaritima() const;
+    /// The port can produce ships for its owner now; until the producers land, while it is usable.
+    virtual bool PuedeProducir() const { return IsUsable(); }
+    /// Ships are in production there.
+    virtual bool HayProduccion() const { return false; }
 };
 
 /// The government building of a capital.

@@ -273,4 +273,9 @@ private:
     bool m_bIsSelect = false;
     CKeyedPoolList m_Agrupaciones[5] = {CKeyedPoolList(true), CKeyedPoolList(true), CKeyedPoolList(true),
                                         CKeyedPoolList(true), CKeyedPoolList(true)};
+
+public:
+    /// The player's port in the province that builds trade ships; 0 when none. Answered by the province
+    /// objects once trade ports land.
+    virtual uint32_t GetIDEdificioPuertoComercial(uint32_t /*uIDJugador*/) const { return 0; }
 };

@@ -1,15 +1,152 @@
-// CUIGameGestMapa: the campaign map screen. Declared here with the pick filters it hands to the map's ray
-// picker when it looks for an object of one sort under the mouse; the rest of the screen is built with the
-// map screen.
+// CUIGameGestMapa: the campaign map screen through which the human player plays a turn. It routes its
+// controls' messages to its listener (the human player's map controller), queues the turn's message boxes,
+// shows and hides its panels and keeps them current when the controller changes the campaign.
 #pragma once
 
+#include "core/strings/StrHandle.h"
+#include "ui/framework/controls/UIC_Bitmap.h"
+#include "ui/framework/service/UI.h"
+#include "ui/widgets/ServiceLink.h"
+
 #include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
 
 struct PickRecord;
+class CEvaluadorReglas;
+class CEvaluadorVictoriaDerrota;
+class CUIC_BtnNextTurn;
+class CUIC_GestorToolTipDinamico;
+class CUIC_PanelConstrucciones;
+class CUIC_PanelRiquezas;
+class CUI_LUAGestionManager;
+class svcEstadoJuego;
+class svcGestorVentanaTutorial;
+class svcMapaGestion;
+namespace game
+{
+class ICamera;
+}
 
-class CUIGameGestMapa
+class CUIGameGestMapa final : public CUI
 {
 public:
+    static constexpr const char* kFactoryKey = "UI_GAME_GEST_MAPA";
+    static constexpr const char* kNombreInterfaz = "UI_MODELO_GESTION_MAPA";
+    /// Cheat bit that restarts the tutorial sequence.
+    static constexpr uint32_t kCheatReiniciarTutorial = 0x2000;
+    static constexpr uint32_t kSinNotificacion = 161;
+
+    /// One queued message box.
+    struct sMsgBoxStackInfo
+    {
+        int32_t prioridad = 2;
+        int32_t tipo = 1; ///< 2 'CMBX', 1 'CMBG', any other 'CMSB'
+        int32_t tipoNotificacion = kSinNotificacion;
+        StrHandle hTitulo;
+        StrHandle hText;
+        uint32_t uFlags = 0;
+        std::vector<StrHandle> botones;
+        CUIC_Bitmap::sUICBitmapInitParams iconParams;
+        uint32_t uParam1 = 0, uParam2 = 0, uParam3 = 0, uParam4 = 0, uParam5 = 0, uParam6 = 0;
+    };
+    struct sActMsgBoxInfo
+    {
+        bool bMsgBoxActive = false;
+        uint32_t uParams[6] = {};
+    };
+    struct sMsgBoxState
+    {
+        std::list<sMsgBoxStackInfo> msgBoxStack;
+        sActMsgBoxInfo actMsgBox;
+    };
+    struct sInfoMapMov
+    {
+        uint32_t uScroll = 0; ///< scroll inputs active
+        bool bStrafe = false; ///< the middle button drags the view
+    };
+    /// The army or fleet being dragged; kind 2 when none.
+    struct sDragAgrupInfo
+    {
+        uint32_t uIDAgrupacion = 0;
+        uint32_t tipo = 2;
+        uint32_t uIDCuartel = 0;
+        uint32_t uIDPuerto = 0;
+        uint32_t uIDProvincia = 0;
+    };
+    struct sInfoMouseClick
+    {
+        uint32_t uIDAgrupClick = 0;
+        uint32_t uContador = 0;
+    };
+
+    explicit CUIGameGestMapa(CProc* pParent);
+    ~CUIGameGestMapa() override;
+
+    void Stop() override;
+    void Update() override;
+    void Resume() override;
+    void Suspend() override;
+    void Serialize() override {}
+    bool ReadUIData(const CSBNode& node) override;
+    void OnUIMessage(sUIMsg& msg) override;
+    /// Every control enabled or disabled, then the legends by the map mode.
+    void SetEnabled(bool bEnabled);
+
+    // Called by the human player's map controller.
+    void SetJugador(uint32_t uIDJugador);
+    /// The victory and defeat check's result: the controller queues the turn's notifications only when false.
+    bool IniciarTurno();
+    void FinTurno();
+    void MostrarControles(bool bMostrar);
+    bool ControlesVisibles() const;
+    void PushMsgBox(const sMsgBoxStackInfo& info);
+    bool HayMsgBoxVisible() const;
+    void CancelAgrupDrag();
+    void ActualizarRiquezas(bool bTecnologia);
+    void MostrarRiquezas();
+    void ActualizarRelaciones();
+    void ActualizarPaneles();
+    /// The contents dialog refreshes in map modes 0 to 2.
+    void RefrescarContenido(bool bCompleto);
+
+    // Refresh operations after a command of the controller.
+    void OnBatallonLicenciado(uint32_t uIDBatallon, uint32_t uTipoTropa);
+    void OnBarcoLicenciado(uint32_t uIDBarco);
+    void OnEdificioDestruido(uint32_t uIDEdificio);
+    void OnBatallonCurado(uint32_t uIDBatallon);
+    void OnBarcoCurado(uint32_t uIDBarco);
+    void OnProduccionEfectivos();
+    void OnProduccionEdificios();
+
+    // The construction panel, for the campaign's script manager.
+    void SeleccionarProvinciaPanel(uint32_t uIDProvincia);
+    void RefrescarPanelConstrucciones();
+    void LimpiarProvinciaPanel();
+
+    // Message boxes.
+    void ShowNextMsgBox();
+    /// Fills the eleven-word answer record of a box's close message.
+    void OnMsgBoxRespuesta(const sUIMsg& msg, sUIMsg& respuesta);
+    static void PlaySonidoNotificacion(int32_t tipoNotificacion);
+    /// The panels shown, 'PMGD' only while the player is not eliminated; or every panel hidden.
+    void MostrarPaneles(bool bMostrar);
+    /// Ends hover tooltips and highlights; the hover is the map interaction's.
+    void CancelInteract(bool bTodo);
+
+    uint32_t GetJugador() const { return m_uIDJugador; }
+    bool IsInTurn() const { return m_bInTurn; }
+    const sInfoMapMov& GetInfoMapMov() const { return m_InfoMapMov; }
+    const sMsgBoxState& GetMsgBoxState() const { return m_MsgBoxState; }
+    const sDragAgrupInfo& GetDragAgrup() const { return m_ActAgrupDrag; }
+    const std::vector<uint32_t>& GetColoresAmistad() const { return m_vColoresAmistad; }
+    const std::vector<uint32_t>& GetColoresPermisosPaso() const { return m_vColoresPermisosPaso; }
+    const std::vector<uint32_t>& GetColoresProteccionMutua() const { return m_vColoresProteccionMutua; }
+    const std::vector<uint32_t>& GetColoresSistemasPoliticos() const { return m_vColoresSistemasPoliticos; }
+    /// The ids of the panel set, in order.
+    static const std::vector<uint32_t>& PanelSet();
+
     /// The kinds under which the campaign map's objects register in the pick list (a record's first value;
     /// its second is the object's identifier).
     enum EPickTipo : uint32_t
@@ -38,4 +175,48 @@ public:
     static bool FiltroNoProvincia(const PickRecord& record);
     static bool FiltroEdificioMilitar(const PickRecord& record);
     static bool FiltroEdificioOtro(const PickRecord& record);
+
+private:
+    template <class T> T* Control(uint32_t uId) const { return dynamic_cast<T*>(CUI::GetControl(uId)); }
+    /// 'PMGD' resumed while the player is not eliminated, else suspended.
+    void AplicarReglaPMGD();
+    void ContarScroll(uint32_t uMsg);
+    /// The camera stopped, the scroll state cleared and the end of a middle-button drag forwarded.
+    void PararVista();
+    void Reenviar(sUIMsg& msg);
+    bool TutorialFiltra(const sUIMsg& msg);
+    bool ManejoComun(sUIMsg& msg);
+    bool JugadorNoEliminado() const;
+    void LimpiarDrag();
+    static void Sonido(const char* pszNombre);
+
+    uint32_t m_uIDJugador = 0;
+    sDragAgrupInfo m_ActAgrupDrag;
+    uint32_t m_ActFlotaComercialDrag = 0;
+    sInfoMouseClick m_InfoMouseClick;
+    int32_t m_InfoInteractObjType = 13;
+    sMsgBoxState m_MsgBoxState;
+    int32_t m_MIContext = 6;
+    bool m_bDlgDragActive = false;
+    sInfoMapMov m_InfoMapMov;
+    bool m_bInZonaMapa = false;
+    bool m_bInTurn = false;
+    uint32_t m_chkEstadisticasActual = 0;
+    uint32_t m_uIDUltimaProvinciaSel = 0;
+    uint32_t m_uIDJugadorParpadeoAct = 0;
+    std::vector<uint32_t> m_vColoresAmistad;
+    std::vector<uint32_t> m_vColoresPermisosPaso;
+    std::vector<uint32_t> m_vColoresProteccionMutua;
+    std::vector<uint32_t> m_vColoresSistemasPoliticos;
+    bool m_bVictoria = false;
+
+    CUI_LUAGestionManager* m_pLuaManager = nullptr;
+    std::string m_sSecuenciaTutorial;
+
+    TServiceLink<svcEstadoJuego> m_Estado;
+    TServiceLink<svcMapaGestion> m_Mapa;
+    TServiceLink<CEvaluadorReglas> m_Reglas;
+    TServiceLink<CEvaluadorVictoriaDerrota> m_Victoria;
+    TServiceLink<svcGestorVentanaTutorial> m_Tutorial;
+    TServiceLink<game::ICamera> m_Camara;
 };

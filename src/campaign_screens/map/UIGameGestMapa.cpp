@@ -1,0 +1,471 @@
+// The campaign map screen: its life cycle, turn start and end, the panel set and the refresh operations the
+// human player's map controller calls.
+#include "campaign_screens/map/UIGameGestMapa.h"
+
+#include "app/services/GestorVentanaTutorial.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign_screens/panels/ReadColorRGB.h"
+#include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
+#include "campaign_screens/panels/UIC_PanelConstrucciones.h"
+#include "campaign_screens/panels/UIC_PanelRiquezas.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/procs/ObjectFactory.h"
+#include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
+#include "core/script/SVariant.h"
+#include "graphics/camera/Camera.h"
+#include "platform/Log.h"
+#include "ui/framework/controls/UIC_ZonaSensible.h"
+#include "ui/framework/ports/UIPorts.h"
+#include "ui/widgets/keyboard/UIC_GestorOpciones.h"
+#include "ui/widgets/scripting/UI_LUAGestionManager.h"
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+constexpr uint32_t kPMGD = FourCC("PMGD");
+constexpr uint32_t kZMID = FourCC("ZMID");
+constexpr uint32_t kZMIU = FourCC("ZMIU");
+constexpr uint32_t kLYRC = FourCC("LYRC");
+constexpr uint32_t kDCME = FourCC("DCME");
+constexpr uint32_t kVSFJ = FourCC("VSFJ");
+constexpr uint32_t kPCON = FourCC("PCON");
+constexpr uint32_t kPRIQ = FourCC("PRIQ");
+
+/// Every control the screen looks up; one absent is skipped where it is used.
+constexpr uint32_t kControlesBuscados[] = {
+    FourCC("ZMAP"), FourCC("ZMID"), FourCC("ZMIU"), FourCC("ZDER"), FourCC("ZIZQ"), FourCC("ZSUB"),
+    FourCC("ZABA"), FourCC("T__U"), FourCC("T__D"), FourCC("T_RU"), FourCC("T_RD"), FourCC("T_RR"),
+    FourCC("T_RL"), FourCC("TDER"), FourCC("TIZQ"), FourCC("TSUB"), FourCC("TABA"), FourCC("PRIQ"),
+    FourCC("VIRE"), FourCC("PCON"), FourCC("DCPM"), FourCC("VOEJ"), FourCC("GTDI"), FourCC("GTTP"),
+    FourCC("DLIP"), FourCC("DLPM"), FourCC("DLIE"), FourCC("DLIT"), FourCC("DLIM"), FourCC("DLIB"),
+    FourCC("CMBX"), FourCC("CMBG"), FourCC("CMSB"), FourCC("DPTR"), FourCC("DPED"), FourCC("GBMO"),
+    FourCC("DCME"), FourCC("LYRC"), FourCC("BPTU"), FourCC("BESC"), FourCC("BBNO"), FourCC("PMGQ"),
+    FourCC("PMGD"), FourCC("PMGH"), FourCC("PMGT"), FourCC("PMGA"), FourCC("PMGC"), FourCC("BTEC"),
+    FourCC("VIEJ"), FourCC("BFON"), FourCC("VSFJ")};
+
+const char* const kColoresAmistad[] = {"COLOR_AMISTAD_MUY_ALTA", "COLOR_AMISTAD_ALTA", "COLOR_AMISTAD_NEUTRA",
+                                       "COLOR_AMISTAD_BAJA", "COLOR_AMISTAD_MUY_BAJA"};
+const char* const kColoresPermisos[] = {"COLOR_PERMISO_DE_PASO", "COLOR_NO_PERMISO_DE_PASO"};
+const char* const kColoresProteccion[] = {"COLOR_PROTECCION_MUTUA", "COLOR_NO_PROTECCION_MUTUA"};
+const char* const kColoresRegimen[] = {"COLOR_REGIMEN_PRE_PREVOLUCIONARIO",
+                                       "COLOR_REGIMEN_DEMOCRACIA",
+                                       "COLOR_REGIMEN_ABSOLUTISMO",
+                                       "COLOR_REGIMEN_REPUBLICA",
+                                       "COLOR_REGIMEN_MONARQUIA_ABSOLUTA",
+                                       "COLOR_REGIMEN_MONARQUIA_PARLAMENTARIA",
+                                       "COLOR_REGIMEN_DICTADURA"};
+
+template <size_t N>
+void LeerColores(const CSBNode& node, const char* const (&claves)[N], uint32_t& uColor,
+                 std::vector<uint32_t>& out)
+{
+    out.clear();
+    for (const char* pszClave : claves)
+    {
+        ReadColorRGB(node, pszClave, uColor);
+        out.push_back(uColor);
+    }
+}
+} // namespace
+
+CUIGameGestMapa::CUIGameGestMapa(CProc* pParent) : CUI(pParent) {}
+
+CUIGameGestMapa::~CUIGameGestMapa() = default;
+
+const std::vector<uint32_t>& CUIGameGestMapa::PanelSet()
+{
+    static const std::vector<uint32_t> panels = {
+        FourCC("PRIQ"), FourCC("VIRE"), FourCC("PMGQ"), FourCC("DCPM"), FourCC("PCON"),
+        FourCC("BPTU"), FourCC("PMGH"), FourCC("PMGD"), FourCC("BBNO"), FourCC("BTEC"),
+        FourCC("VIEJ"), FourCC("GBMO"), FourCC("ZMIU"), FourCC("ZMID"), FourCC("BFON")};
+    return panels;
+}
+
+void CUIGameGestMapa::Sonido(const char* pszNombre)
+{
+    if (IUISound* pSound = GetUIPorts().pSound; pSound != nullptr)
+        pSound->Play(StrHandle(pszNombre), 1.0f);
+}
+
+bool CUIGameGestMapa::JugadorNoEliminado() const
+{
+    return m_Reglas.Get() != nullptr && m_Reglas.Get()->EsJugadorNoEliminado(m_uIDJugador);
+}
+
+void CUIGameGestMapa::AplicarReglaPMGD()
+{
+    CUIC* pDiplomacia = GetControl(kPMGD);
+    if (pDiplomacia == nullptr)
+        return;
+    if (JugadorNoEliminado())
+        pDiplomacia->Resume();
+    else
+        pDiplomacia->Suspend();
+}
+
+void CUIGameGestMapa::MostrarPaneles(bool bMostrar)
+{
+    for (const uint32_t uId : PanelSet())
+    {
+        CUIC* pPanel = GetControl(uId);
+        if (pPanel == nullptr)
+            continue;
+        if (bMostrar)
+            pPanel->Resume();
+        else
+            pPanel->Suspend();
+    }
+    if (bMostrar)
+        AplicarReglaPMGD();
+}
+
+void CUIGameGestMapa::LimpiarDrag()
+{
+    m_ActAgrupDrag = sDragAgrupInfo();
+}
+
+bool CUIGameGestMapa::ReadUIData(const CSBNode& node)
+{
+    if (!CUI::ReadUIData(node))
+        return false;
+    m_bIsActive = true;
+    LimpiarDrag();
+    m_InfoMouseClick = sInfoMouseClick();
+    m_InfoInteractObjType = 13;
+    m_InfoMapMov = sInfoMapMov();
+    m_ActFlotaComercialDrag = 0;
+    m_MIContext = 6;
+    m_bInZonaMapa = false;
+    m_uIDJugador = 0;
+    m_bInTurn = false;
+    m_MsgBoxState = sMsgBoxState();
+
+    for (const uint32_t uId : kControlesBuscados)
+        if (GetControl(uId) == nullptr)
+            platform::LogLine("map screen: control '" + FourCCToString(uId) + "' absent, skipped");
+
+    if (m_Estado.Get() != nullptr && !m_Estado.Get()->GetShowCtrls())
+        MostrarControles(false);
+
+    // One colour carries across the reads: a missing key repeats the colour read before it.
+    uint32_t uColor = 0;
+    LeerColores(node, kColoresAmistad, uColor, m_vColoresAmistad);
+    LeerColores(node, kColoresPermisos, uColor, m_vColoresPermisosPaso);
+    LeerColores(node, kColoresProteccion, uColor, m_vColoresProteccionMutua);
+    LeerColores(node, kColoresRegimen, uColor, m_vColoresSistemasPoliticos);
+
+    if (m_pLuaManager == nullptr)
+    {
+        CProc* pProc = CObjectFactory::Create("UI_GAME_GESTION_LUA_MANAGER", this);
+        m_pLuaManager = dynamic_cast<CUI_LUAGestionManager*>(pProc);
+        if (m_pLuaManager != nullptr)
+            m_pLuaManager->m_pGameGestMapa = this;
+        else if (pProc != nullptr)
+            pProc->Kill();
+    }
+    if (node.HasKey("SECUENCIA_TUTORIAL"))
+    {
+        m_sSecuenciaTutorial = node.GetChild("SECUENCIA_TUTORIAL").GetText("");
+        if (m_pLuaManager != nullptr)
+        {
+            m_pLuaManager->SetScriptGlobal(SVariant(static_cast<double>(FourCC("BECO"))),
+                                           "id_boton_modo_economicocomercial");
+            m_pLuaManager->SetScriptGlobal(SVariant(static_cast<double>(FourCC("BMPM"))),
+                                           "id_boton_modo_politicomilitar");
+            m_pLuaManager->SetScriptGlobal(SVariant(static_cast<double>(FourCC("BMBC"))),
+                                           "id_boton_modo_barrascomparativas");
+            if (m_pLuaManager->InitLua(m_sSecuenciaTutorial.c_str()))
+                m_pLuaManager->StartTutorialSequence();
+        }
+    }
+    return true;
+}
+
+void CUIGameGestMapa::Update()
+{
+    CUI::Update();
+    if (m_InfoMouseClick.uIDAgrupClick != 0)
+        ++m_InfoMouseClick.uContador;
+    if (svcEstadoJuego* pEstado = m_Estado.Get();
+        pEstado != nullptr && (pEstado->GetCheats() & kCheatReiniciarTutorial) != 0)
+    {
+        pEstado->SetCheats(pEstado->GetCheats() & ~kCheatReiniciarTutorial);
+        if (m_pLuaManager != nullptr && m_pLuaManager->InitLua(m_sSecuenciaTutorial.c_str()))
+            m_pLuaManager->StartTutorialSequence();
+    }
+}
+
+void CUIGameGestMapa::Resume()
+{
+    CUI::Resume();
+    if (m_uIDJugador != 0)
+        AplicarReglaPMGD();
+}
+
+void CUIGameGestMapa::Suspend()
+{
+    PararVista();
+    CUI::Suspend();
+    CancelInteract(true);
+    LimpiarDrag();
+    m_InfoMouseClick = sInfoMouseClick();
+}
+
+void CUIGameGestMapa::Stop()
+{
+    LimpiarDrag();
+    m_MsgBoxState = sMsgBoxState();
+    m_pLuaManager = nullptr;
+    CUI::Stop();
+}
+
+void CUIGameGestMapa::SetEnabled(bool bEnabled)
+{
+    // The end sequence keeps its own state while the others follow the argument.
+    CUIC* pSecuencia = GetControl(kVSFJ);
+    for (auto* pNode = m_listaControles.GetFirst(); pNode != nullptr; pNode = pNode->m_pNext)
+    {
+        const CONTROL_NODE& entry = pNode->m_data;
+        if (IsControlAlive(GetTree(), entry.pUIC, entry.uSerial) && entry.pUIC != pSecuencia)
+            entry.pUIC->Enable(bEnabled);
+    }
+    const int32_t iModo = m_Mapa.Get() != nullptr ? m_Mapa.Get()->GetMapMode() : 0;
+    CUIC* pLeyenda = GetControl(kLYRC);
+    CUIC* pEstadisticas = GetControl(kDCME);
+    if (pLeyenda != nullptr)
+        pLeyenda->SetActive(iModo == 1 && bEnabled);
+    if (pEstadisticas != nullptr)
+        pEstadisticas->SetActive(iModo == 2 && bEnabled);
+    if (pSecuencia != nullptr)
+        pSecuencia->SetActive(false);
+}
+
+void CUIGameGestMapa::SetJugador(uint32_t uIDJugador)
+{
+    m_uIDJugador = uIDJugador;
+    const uint32_t uCapital =
+        m_Mapa.Get() != nullptr ? m_Mapa.Get()->GetIDProvinciaCapitalJugador(uIDJugador) : 0;
+    auto* pConstruccion = Control<CUIC_PanelConstrucciones>(kPCON);
+    if (pConstruccion != nullptr)
+        pConstruccion->SetProvincia(uCapital, uIDJugador);
+    auto* pRiquezas = Control<CUIC_PanelRiquezas>(kPRIQ);
+    if (pRiquezas != nullptr)
+        pRiquezas->SetJugador(uIDJugador);
+    for (const uint32_t uId : {kLYRC, kDCME})
+        if (CUIC* pControl = GetControl(uId); pControl != nullptr)
+            pControl->SetActive(false);
+    if (pConstruccion != nullptr)
+        pConstruccion->Refresh();
+    if (pRiquezas != nullptr)
+        pRiquezas->Actualizar();
+    CancelInteract(true);
+    LimpiarDrag();
+}
+
+bool CUIGameGestMapa::IniciarTurno()
+{
+    if (IUICursor* pCursor = GetUIPorts().pCursor; pCursor != nullptr)
+        pCursor->SetVisible(true);
+    ActualizarPaneles();
+    MostrarPaneles(true);
+    m_bVictoria = m_Victoria.Get() != nullptr && m_Victoria.Get()->MostrarResultadoPartida();
+    m_bInTurn = true;
+    if (m_Tutorial.Get() != nullptr && m_Tutorial.Get()->m_pLuaManagerTutorial != nullptr &&
+        m_Tutorial.Get()->m_pLuaManagerTutorial->IsSequencing())
+    {
+        sMsg evento;
+        evento.m_uMsg = 1;
+        evento.m_P1 = 1;
+        SendMsg(StrHandle("LUAManagerTutorial"), &evento);
+    }
+    return m_bVictoria;
+}
+
+void CUIGameGestMapa::ActualizarPaneles()
+{
+    ActualizarRiquezas(false);
+    ActualizarRelaciones();
+    RefrescarPanelConstrucciones();
+    RefrescarContenido(false);
+    AplicarReglaPMGD();
+    CancelInteract(true);
+}
+
+void CUIGameGestMapa::FinTurno()
+{
+    if (IUICursor* pCursor = GetUIPorts().pCursor; pCursor != nullptr)
+        pCursor->SetVisible(false);
+    CancelAgrupDrag();
+    MostrarPaneles(false);
+    m_bInTurn = false;
+    svcMapaGestion* pMapa = m_Mapa.Get();
+    if (pMapa == nullptr || pMapa->GetMapMode() == 0)
+        return;
+    if (auto* pModos = Control<CUIC_GestorOpciones>(FourCC("GBMO")); pModos != nullptr)
+        if (CUIC_Boton* pPolitico = pModos->GetControl(FourCC("BMPM")); pPolitico != nullptr)
+            pModos->MoveTo(pPolitico);
+    for (const uint32_t uId : {kLYRC, kDCME})
+        if (CUIC* pControl = GetControl(uId); pControl != nullptr)
+            pControl->SetActive(false);
+    RefrescarPanelConstrucciones();
+    pMapa->SetMapMode(0);
+    if (auto* pToolTips = GetControl(FourCC("GTDI")); pToolTips != nullptr)
+        if (auto* pGestor = dynamic_cast<CUIC_GestorToolTipDinamico*>(pToolTips); pGestor != nullptr)
+            pGestor->Reset();
+    RefrescarPanelConstrucciones();
+}
+
+void CUIGameGestMapa::MostrarControles(bool bMostrar)
+{
+    for (const uint32_t uId : PanelSet())
+        if (CUIC* pPanel = GetControl(uId); pPanel != nullptr)
+            pPanel->SetActive(bMostrar);
+    for (const uint32_t uId : {kZMIU, kZMID})
+    {
+        CUIC* pZona = GetControl(uId);
+        if (pZona == nullptr)
+            continue;
+        if (bMostrar)
+            pZona->Resume();
+        else
+            pZona->Suspend();
+    }
+    if (bMostrar && m_uIDJugador != 0)
+        AplicarReglaPMGD();
+    auto* pMapa = Control<CUIC_ZonaSensible>(FourCC("ZMAP"));
+    auto* pBarra = Control<CUIC_ZonaSensible>(kZMID);
+    if (pMapa != nullptr && pBarra != nullptr)
+    {
+        SUIRect rect = pMapa->GetRect();
+        rect.bottom = bMostrar ? pBarra->GetRect().top : pBarra->GetRect().bottom;
+        pMapa->SetRect(rect);
+    }
+    if (m_Estado.Get() != nullptr)
+        m_Estado.Get()->SetShowCtrls(bMostrar);
+    CancelInteract(true);
+    if (IUIInput* pInput = GetUIPorts().pInput; pInput != nullptr)
+        pInput->UpdateHover();
+}
+
+bool CUIGameGestMapa::ControlesVisibles() const
+{
+    return m_Estado.Get() == nullptr || m_Estado.Get()->GetShowCtrls();
+}
+
+bool CUIGameGestMapa::HayMsgBoxVisible() const
+{
+    for (const uint32_t uId : {FourCC("CMBX"), FourCC("CMBG"), FourCC("CMSB")})
+        if (const CUIC* pBox = GetControl(uId); pBox != nullptr && pBox->IsActive())
+            return true;
+    return false;
+}
+
+void CUIGameGestMapa::CancelAgrupDrag()
+{
+    // The drag itself is the map interaction's; without one in progress only the record is cleared.
+    if (m_ActAgrupDrag.tipo != 2)
+        MostrarPaneles(true);
+    LimpiarDrag();
+}
+
+void CUIGameGestMapa::CancelInteract(bool /*bTodo*/)
+{
+    m_InfoInteractObjType = 13;
+}
+
+void CUIGameGestMapa::ActualizarRiquezas(bool bTecnologia)
+{
+    if (auto* pRiquezas = Control<CUIC_PanelRiquezas>(kPRIQ); pRiquezas != nullptr)
+    {
+        pRiquezas->Actualizar();
+        if (bTecnologia)
+            pRiquezas->ActualizarTecnologia();
+    }
+}
+
+void CUIGameGestMapa::MostrarRiquezas()
+{
+    if (auto* pRiquezas = Control<CUIC_PanelRiquezas>(kPRIQ); pRiquezas != nullptr)
+    {
+        pRiquezas->MostrarTecnologia(true);
+        pRiquezas->Actualizar();
+        pRiquezas->ActualizarTecnologia();
+    }
+}
+
+void CUIGameGestMapa::ActualizarRelaciones()
+{
+    // The relations viewer refreshes here once it exists.
+}
+
+void CUIGameGestMapa::RefrescarContenido(bool /*bCompleto*/)
+{
+    // The contents dialog refreshes here once it exists.
+}
+
+void CUIGameGestMapa::OnBatallonLicenciado(uint32_t /*uIDBatallon*/, uint32_t /*uTipoTropa*/)
+{
+    RefrescarContenido(false);
+    ActualizarRiquezas(false);
+    Sonido("S_FXDESTRUCCION_TROPA");
+}
+
+void CUIGameGestMapa::OnBarcoLicenciado(uint32_t /*uIDBarco*/)
+{
+    RefrescarContenido(false);
+    ActualizarRiquezas(false);
+    Sonido("S_FXDESTRUCCION_BARCO");
+}
+
+void CUIGameGestMapa::OnEdificioDestruido(uint32_t /*uIDEdificio*/)
+{
+    RefrescarContenido(false);
+    ActualizarRiquezas(false);
+    AplicarReglaPMGD();
+    Sonido("S_FXDESTRUCCION_EDIFICIO");
+}
+
+void CUIGameGestMapa::OnBatallonCurado(uint32_t /*uIDBatallon*/)
+{
+    RefrescarContenido(false);
+    ActualizarRiquezas(false);
+}
+
+void CUIGameGestMapa::OnBarcoCurado(uint32_t /*uIDBarco*/)
+{
+    RefrescarContenido(false);
+    ActualizarRiquezas(false);
+}
+
+void CUIGameGestMapa::OnProduccionEfectivos()
+{
+    ActualizarRiquezas(false);
+}
+
+void CUIGameGestMapa::OnProduccionEdificios()
+{
+    ActualizarRiquezas(false);
+}
+
+void CUIGameGestMapa::SeleccionarProvinciaPanel(uint32_t uIDProvincia)
+{
+    if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(kPCON); pConstruccion != nullptr)
+        pConstruccion->SetProvincia(uIDProvincia, m_uIDJugador);
+}
+
+void CUIGameGestMapa::RefrescarPanelConstrucciones()
+{
+    if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(kPCON); pConstruccion != nullptr)
+        pConstruccion->Refresh();
+}
+
+void CUIGameGestMapa::LimpiarProvinciaPanel()
+{
+    if (auto* pConstruccion = Control<CUIC_PanelConstrucciones>(kPCON); pConstruccion != nullptr)
+        pConstruccion->ClearProvincia();
+}

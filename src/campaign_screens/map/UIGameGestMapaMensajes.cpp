@@ -1,0 +1,181 @@
+// The campaign map screen's message routing: what it does itself with its controls' messages and what it
+// forwards to its listener, the human player's map controller.
+#include "campaign_screens/map/UIGameGestMapa.h"
+
+#include "app/MainWindow.h"
+#include "app/services/GestorVentanaTutorial.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign_screens/panels/UIC_BtnNextTurn.h"
+#include "campaign_screens/panels/UIC_PanelConstrucciones.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+#include "ui/framework/controls/UIC_Sound.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+
+#include <algorithm>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+constexpr uint32_t kZonasBorde[] = {FourCC("ZDER"), FourCC("ZIZQ"), FourCC("ZSUB"), FourCC("ZABA")};
+constexpr uint32_t kTeclasScroll[] = {FourCC("T__U"), FourCC("T__D"), FourCC("T_RU"), FourCC("T_RD"),
+                                      FourCC("T_RR"), FourCC("T_RL"), FourCC("TDER"), FourCC("TIZQ"),
+                                      FourCC("TSUB"), FourCC("TABA")};
+constexpr uint32_t kZMAP = FourCC("ZMAP");
+
+template <size_t N> bool Contiene(const uint32_t (&ids)[N], uint32_t uId)
+{
+    return std::find(std::begin(ids), std::end(ids), uId) != std::end(ids);
+}
+} // namespace
+
+void CUIGameGestMapa::Reenviar(sUIMsg& msg)
+{
+    NotifyOwner(msg);
+}
+
+void CUIGameGestMapa::ContarScroll(uint32_t uMsg)
+{
+    if (uMsg == MSG_MOUSE_ENTER || uMsg == MSG_KEY_DOWN)
+        ++m_InfoMapMov.uScroll;
+    else if ((uMsg == MSG_MOUSE_LEAVE || uMsg == MSG_KEY_UP) && m_InfoMapMov.uScroll > 0)
+        --m_InfoMapMov.uScroll;
+}
+
+void CUIGameGestMapa::PararVista()
+{
+    if (m_Camara.Get() != nullptr)
+        m_Camara.Get()->StopMovement();
+    m_InfoMapMov = sInfoMapMov();
+    sUIMsg fin;
+    fin.uMsg = MSG_MOUSE_M_RELEASE;
+    fin.uSender = kZMAP;
+    Reenviar(fin);
+}
+
+bool CUIGameGestMapa::TutorialFiltra(const sUIMsg& msg)
+{
+    ITutorialSequence* pTutorial =
+        m_Tutorial.Get() != nullptr ? m_Tutorial.Get()->m_pLuaManagerTutorial : nullptr;
+    if (pTutorial == nullptr || !pTutorial->IsSequencing())
+        return false;
+    pTutorial->OnUIMessage(msg);
+    return pTutorial->IsUIMessageBlocked(msg);
+}
+
+void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
+{
+    if (!m_bIsActive || !m_bInTurn)
+        return;
+    if (TutorialFiltra(msg))
+        return;
+    const int32_t iModo = m_Mapa.Get() != nullptr ? m_Mapa.Get()->GetMapMode() : 0;
+    if (iModo < 0 || iModo > 2)
+        return;
+    // The map modes' own handling (picking, hover, dragging) belongs to the map interaction; until it
+    // exists, what the common handling leaves goes to the listener unchanged.
+    if (!ManejoComun(msg))
+        Reenviar(msg);
+}
+
+bool CUIGameGestMapa::ManejoComun(sUIMsg& msg)
+{
+    if (msg.uMsg == MSG_DLG_MODAL_STARTED)
+    {
+        for (const uint32_t uId : kTeclasScroll)
+            if (auto* pTecla = Control<CUIC_Tecla>(uId); pTecla != nullptr && pTecla->IsPressed())
+                pTecla->NotifyKey(false);
+        PararVista();
+    }
+
+    const uint32_t uSender = msg.uSender;
+    if (Contiene(kZonasBorde, uSender))
+    {
+        if (!IsFullscreen())
+            return true;
+        ContarScroll(msg.uMsg);
+        Reenviar(msg);
+        return true;
+    }
+    if (Contiene(kTeclasScroll, uSender))
+    {
+        ContarScroll(msg.uMsg);
+        Reenviar(msg);
+        return true;
+    }
+    switch (uSender)
+    {
+    case kZMAP:
+        if (msg.uMsg != MSG_MOUSE_M_RELEASE && msg.uMsg != MSG_MOUSE_M_DRAG)
+            return false;
+        m_InfoMapMov.bStrafe = msg.uMsg == MSG_MOUSE_M_DRAG;
+        Reenviar(msg);
+        return true;
+    case FourCC("ZMID"):
+    case FourCC("ZMIU"):
+        if (msg.uMsg != MSG_MOUSE_MOVE && msg.uMsg != MSG_MOUSE_ENTER)
+            return false;
+        m_bInZonaMapa = false;
+        CancelInteract(true);
+        return true;
+    case FourCC("BBNO"):
+    case FourCC("PMGQ"):
+    case FourCC("PMGD"):
+        if (msg.uMsg != MSG_GAME_BUTTON_RELEASE)
+            return false;
+        Reenviar(msg);
+        return true;
+    case FourCC("BESC"):
+        Reenviar(msg);
+        return true;
+    case FourCC("BPTU"):
+    {
+        if (msg.uMsg != MSG_GAME_BUTTON_RELEASE)
+            return false;
+        PararVista();
+        CancelAgrupDrag();
+        if (auto* pBoton = Control<CUIC_BtnNextTurn>(FourCC("BPTU")); pBoton != nullptr)
+            pBoton->AvanzarDia();
+        Reenviar(msg);
+        Sonido("S_FXUI_NEXT_TURN");
+        return true;
+    }
+    case FourCC("CMBX"):
+    case FourCC("CMBG"):
+    case FourCC("CMSB"):
+    {
+        if (msg.uMsg != MSG_GAME_CLOSE_DIALOGO)
+            return false;
+        sUIMsg respuesta;
+        OnMsgBoxRespuesta(msg, respuesta);
+        Reenviar(respuesta);
+        return true;
+    }
+    case FourCC("PCON"):
+    {
+        if (msg.uMsg != CUIC_PanelConstrucciones::kMsgAbrirProduccion)
+            return false;
+        // The production dialogs open here once they exist; the request is consumed meanwhile.
+        return true;
+    }
+    case FourCC("PMGT"):
+    case FourCC("PMGA"):
+    case FourCC("PMGC"):
+    {
+        if (msg.uMsg != MSG_GAME_BUTTON_RELEASE)
+            return false;
+        const char* pszTexto = uSender == FourCC("PMGT")   ? "Troops"
+                               : uSender == FourCC("PMGA") ? "Army"
+                                                           : "Commerce";
+        if (auto* pBox = Control<CUIC_MessageBox>(FourCC("CMSB")); pBox != nullptr)
+        {
+            pBox->Show(StrHandle(" "), StrHandle(pszTexto), 1, {}, CUIC_Bitmap::sUICBitmapInitParams());
+            m_MsgBoxState.actMsgBox.bMsgBoxActive = true;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,202 @@
+// The treasury and date panel: its figures, date, detail panels and research item.
+#include "campaign_screens/panels/UIC_PanelRiquezas.h"
+
+#include "app/services/GestorVentanaTutorial.h"
+#include "campaign/state/EstadoJuegoService.h"
+#include "campaign/turn/GestorCalendario.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "campaign_screens/panels/ReadColorRGB.h"
+#include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
+#include "core/text/TextFormat.h"
+#include "ui/framework/windows/UIC_WrapText.h"
+
+#include <cstdlib>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+constexpr uint32_t kBotones[4] = {FourCC("BPOR"), FourCC("BPMP"), FourCC("BPPO"), FourCC("BPCO")};
+
+StrHandle Numero(int64_t iValor)
+{
+    return StrHandle(std::u16string_view(FormatText(u"%d", iValor)));
+}
+
+void PonerTexto(CUIC_WrapText* pTexto, const StrHandle& hTexto, std::optional<uint32_t> colour = std::nullopt)
+{
+    if (pTexto != nullptr)
+        pTexto->SetText(hTexto, -1, colour);
+}
+} // namespace
+
+bool CUIC_PanelRiquezas::Start(const CSBNode& params)
+{
+    m_ClrSaldoNeg = 0;
+    bool bOk = CUIC_Dialogo::Start(params) && ReadColorRGB(params, "COLOR_SALDO_NEGATIVO", m_ClrSaldoNeg);
+    m_ClrSaldoNeg |= 0xFF000000u;
+    if (bOk)
+    {
+        if (const CSBNode icono = params.GetChild("ICONO_TECNOLOGIA"); !icono.IsEmpty())
+        {
+            m_posIcoTecnologia[0] = icono.GetChild("X").GetInt(0);
+            m_posIcoTecnologia[1] = icono.GetChild("Y").GetInt(0);
+        }
+        m_pPanelOro = GetControl(FourCC("PORO"));
+        m_pPanelMP = GetControl(FourCC("PMAP"));
+        m_pPanelPoblacion = GetControl(FourCC("PPOB"));
+        m_pPanelComida = GetControl(FourCC("PCOM"));
+        bOk = m_pPanelOro != nullptr && m_pPanelMP != nullptr && m_pPanelPoblacion != nullptr &&
+              m_pPanelComida != nullptr;
+    }
+    if (!bOk)
+    {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+void CUIC_PanelRiquezas::Stop()
+{
+    if (IsInit())
+        m_uIDJugador = 0;
+    m_pNodoTecnologia = nullptr;
+    m_pPanelOro = m_pPanelMP = m_pPanelPoblacion = m_pPanelComida = nullptr;
+    CUIC_Dialogo::Stop();
+}
+
+void CUIC_PanelRiquezas::MostrarPaneles()
+{
+    CUIC* const paneles[4] = {m_pPanelOro, m_pPanelMP, m_pPanelPoblacion, m_pPanelComida};
+    for (uint32_t i = 0; i < 4; ++i)
+        if (paneles[i] != nullptr)
+            paneles[i]->SetActive((m_uFlagsPaneles & (1u << i)) != 0);
+}
+
+void CUIC_PanelRiquezas::SetActive(bool bActive)
+{
+    if (!bActive)
+    {
+        CUIC_Dialogo::SetActive(false);
+        if (m_pNodoTecnologia != nullptr)
+            m_pNodoTecnologia->SetActive(false);
+        return;
+    }
+    if (m_uIDJugador != 0)
+        CUIC_Dialogo::SetActive(true);
+    MostrarPaneles();
+    if (m_pNodoTecnologia != nullptr)
+        m_pNodoTecnologia->SetActive(true);
+}
+
+void CUIC_PanelRiquezas::SetJugador(uint32_t uIDJugador)
+{
+    if (m_uIDJugador != 0)
+    {
+        SetActive(false);
+        m_uIDJugador = 0;
+    }
+    m_uIDJugador = uIDJugador;
+    Actualizar();
+    SetActive(true);
+}
+
+CUIC_WrapText* CUIC_PanelRiquezas::Texto(uint32_t uId) const
+{
+    return dynamic_cast<CUIC_WrapText*>(GetControl(uId));
+}
+
+void CUIC_PanelRiquezas::ActualizarFigura(uint32_t uIdValor, CUIC* pPanel, int32_t iValor, int32_t iIngreso,
+                                          int32_t iGasto)
+{
+    if (CUIC_WrapText* pValor = Texto(uIdValor); pValor != nullptr)
+    {
+        const int64_t iAbs = std::llabs(static_cast<int64_t>(iValor));
+        PonerTexto(pValor, Numero(iAbs), iValor < 0 ? std::optional<uint32_t>(m_ClrSaldoNeg) : std::nullopt);
+    }
+    if (auto* pDetalle = dynamic_cast<CUIC_Dialogo*>(pPanel); pDetalle != nullptr)
+    {
+        PonerTexto(dynamic_cast<CUIC_WrapText*>(pDetalle->GetControl(FourCC("INGR"))), Numero(iIngreso));
+        PonerTexto(dynamic_cast<CUIC_WrapText*>(pDetalle->GetControl(FourCC("GAST"))), Numero(iGasto));
+    }
+}
+
+void CUIC_PanelRiquezas::Actualizar()
+{
+    const CJugador* pJugador = m_uIDJugador != 0 && m_Jugadores.Get() != nullptr
+                                   ? m_Jugadores.Get()->GetJugador(m_uIDJugador)
+                                   : nullptr;
+    if (pJugador == nullptr)
+        return;
+    sRiquezas stock;
+    if (const sRiquezas* pStock = pJugador->GetRiquezas(); pStock != nullptr)
+        stock = *pStock;
+    sRiquezas ingreso;
+    sRiquezas gasto;
+    pJugador->GetProduccionNeta(ingreso);
+    pJugador->GetGastoPrevisto(gasto);
+
+    ActualizarFigura(FourCC("CDVA"), m_pPanelOro, stock.iDinero, ingreso.iDinero, gasto.iDinero);
+    ActualizarFigura(FourCC("CMVA"), m_pPanelMP, stock.iMatPrimas, ingreso.iMatPrimas, gasto.iMatPrimas);
+    ActualizarFigura(FourCC("CPVA"), m_pPanelPoblacion, stock.iPoblacion, ingreso.iPoblacion,
+                     gasto.iPoblacion);
+    ActualizarFigura(FourCC("CCVA"), m_pPanelComida, stock.iComida, ingreso.iComida, gasto.iComida);
+    PonerTexto(Texto(FourCC("CVAI")),
+               StrHandle(std::u16string_view(FormatText(u"%d / %d", ingreso.iComida, gasto.iComida))));
+    if (m_Calendario.Get() != nullptr && m_Estado.Get() != nullptr)
+        PonerTexto(Texto(FourCC("FEXA")), m_Calendario.Get()->GetTextoFechaTurno(m_Estado.Get()->GetActTurn(),
+                                                                                 StrHandle(kFormatoFecha)));
+    ActualizarTecnologia();
+}
+
+void CUIC_PanelRiquezas::ActualizarTecnologia()
+{
+    const CJugador* pJugador = m_uIDJugador != 0 && m_Jugadores.Get() != nullptr
+                                   ? m_Jugadores.Get()->GetJugador(m_uIDJugador)
+                                   : nullptr;
+    const std::list<sProduccion>* pInvestigando =
+        pJugador != nullptr ? pJugador->GetTecnologiasInvestigandose() : nullptr;
+    if (pInvestigando == nullptr || pInvestigando->empty())
+    {
+        if (m_pTecnologia.uIdxConstruible != 0 && m_pNodoTecnologia != nullptr)
+        {
+            m_pNodoTecnologia->SetActive(false);
+            m_pNodoTecnologia->Kill();
+            m_pNodoTecnologia = nullptr;
+        }
+        m_pTecnologia.uIdxConstruible = 0;
+        return;
+    }
+    // The research icon is a technology tree node; until that control exists the panel keeps the item
+    // alone, and shows no icon.
+    m_pTecnologia = pInvestigando->front();
+}
+
+void CUIC_PanelRiquezas::MostrarTecnologia(bool bMostrar)
+{
+    if (m_pNodoTecnologia != nullptr)
+        m_pNodoTecnologia->SetActive(bMostrar);
+}
+
+void CUIC_PanelRiquezas::OnChildMessage(sUIMsg& msg)
+{
+    if (ITutorialSequence* pTutorial =
+            m_Tutorial.Get() != nullptr ? m_Tutorial.Get()->m_pLuaManagerTutorial : nullptr;
+        pTutorial != nullptr && pTutorial->IsSequencing() && pTutorial->IsUIMessageBlocked(msg))
+        return;
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE)
+    {
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            if (msg.uSender != kBotones[i])
+                continue;
+            m_uFlagsPaneles ^= 1u << i;
+            MostrarPaneles();
+            return;
+        }
+    }
+    SendMessage(msg);
+}
