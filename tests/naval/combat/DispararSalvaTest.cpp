@@ -111,13 +111,14 @@ protected:
         AddSearchPath(m_Dir.Path().string() + "/");
         CObjectFactory::ClearCreators();
         RegisterNavalModeProcCreators();
-        CObjectFactory::RegisterCreator("BARCO_SALVA", &CreateProcOf<CBarcoSalva>);
-        CObjectFactory::RegisterCreator("AI_SALVA", &CreateProcOf<CFakeControlBarco>);
+        // The frigates' keys make the test's ship and controller.
+        ASSERT_TRUE(CObjectFactory::RegisterCreator("BARCO_FRAGATA", &CreateProcOf<CBarcoSalva>));
+        ASSERT_TRUE(CObjectFactory::RegisterCreator("AI_BARCO_FRAGATA", &CreateProcOf<CFakeControlBarco>));
         m_pRoot = Make("root");
         m_pTree->AddService<svcEstadoJuego>(&m_Estado);
         m_pTree->AddService<svcDefBarcos>(const_cast<svcDefBarcos*>(&m_pCampana->m_Defs.GetDefBarcos()));
-        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_SALVA" .AI "AI_SALVA" .DEF_FISICA "fisica.sb" ]
-                                     .RUSIA_FRAGATA [ .PROC "BARCO_SALVA" .AI "AI_SALVA" .DEF_FISICA "fisica.sb" ])");
+        m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ]
+                                     .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ])");
         m_Dir.Write("fisica.sb", R"(.MASA 30000.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0
                                      .POLI_COLISION [ [ -1.0 -10.0 ] [ 0.0 10.0 ] [ 1.0 -10.0 ] ])");
         // Every shot that finds a hull hits; shots fly 10 physics units a second.
@@ -138,8 +139,8 @@ protected:
         ASSERT_NE(m_pA, nullptr);
         ASSERT_NE(m_pB, nullptr);
         // Beta lies 3000 to Alfa's port, both heading along z.
-        m_pA->Place({0.0f, 0.0f}, 0.0f);
-        m_pB->Place({-3000.0f, 0.0f}, 0.0f);
+        Colocar(m_pA, {0.0f, 0.0f});
+        Colocar(m_pB, {-3000.0f, 0.0f});
         CRayPicker& picker = m_pLogica->GetRayPicker();
         for (const auto& [pBarco, pCasco] : {std::pair{m_pA, &m_CascoA}, std::pair{m_pB, &m_CascoB}})
         {
@@ -171,6 +172,13 @@ protected:
         m_Estado.m_Ships[uID] = barco;
         (bAtacante ? m_Estado.m_Escenario.setEfecAtacantes : m_Estado.m_Escenario.setEfecDefensores).Insert(uID);
         m_Estado.m_Escenario.bEscenarioSet = true;
+    }
+
+    /// Heading along z; the motor takes the place at its next step.
+    static void Colocar(CBarcoBase* pBarco, const TVector2& pos)
+    {
+        pBarco->Place(pos, 0.0f);
+        pBarco->GetMovimiento().Update();
     }
 
     CBarcoSalva* Barco(uint32_t uID) { return dynamic_cast<CBarcoSalva*>(m_pLogica->GetGestorBarcos().GetBarco(uID)); }
@@ -303,7 +311,7 @@ TEST_F(DispararSalvaTest, ShotsDrawInOrderFlyByTheirDistanceAndReachTheHitShipsC
 TEST_F(DispararSalvaTest, AShotThatFindsNoHullFallsInTheWaterAndAZeroFlightLandsNextStep)
 {
     // Beta moved far astern: every shot runs its whole segment and lands in the water.
-    m_pB->Place({-3000.0f, -20000.0f}, 0.0f);
+    Colocar(m_pB, {-3000.0f, -20000.0f});
     CReceptorImpactos receptor("Beta", Combate().GetImpactos());
     Combate().GetImpactos().Add({});
     TImpacto golpe;
