@@ -96,7 +96,7 @@ protected:
                                      .GRAN_BRETANYA_FRAGATA [ .PROC "BARCO_SIN_CLASE" .AI "AI_BARCO_FRAGATA" ])");
         m_Dir.Write("fisica.sb", R"(.MASA 30000.0 .COEF_HIDRODINAMICO 9000.0 .FUERZA_CENTRIFUGA_MAX 15000.0
                                      .POLI_COLISION [ [ -3.0 -20.0 ] [ 0.0 20.0 ] [ 3.0 -20.0 ] ])");
-        m_Dir.Write("combate.sb", ".FUERZA_IMPACTO_MAXIMA 3.5");
+        m_Dir.Write("combate.sb", ".REGLAS_COMBATE_NAVAL [ .FUERZA_IMPACTO_MAXIMA 3.5 ]");
         m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 800.0 .VELAS 400.0 .TRIPULACION 200.0
                                                            .NUM_CANYONES_LADO 14 ] [ .TIPO 7 .CASCO 1.0 ] ])");
         m_Dir.Write("tripulaciones.sb", ".TIPOS_DE_TRIPULACION [ [ .TIPO 2 .CADENCIA_DISTANCIA 6.5 ] ]");

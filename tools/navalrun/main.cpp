@@ -2,12 +2,14 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps.
 //
-//   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--screenshot STEP FILE]
+//   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--screenshot STEP FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails and the hull's
 // heave, pitch and roll on the swell.
 // --fight shows, on the first ship, its port battery's firing lines and a boarding fight on its deck, with the
 // camera over it: what a battle shows of guns and crews, for the eye to check.
+// --broadside sets every ship under full sail on its heading and has the first ship fire its port battery
+// whenever its last salvo is spent, with its cones shown and the camera over it.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -27,7 +29,9 @@
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxShip.h"
+#include "naval/combat/DispararSalva.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/system/Headless.h"
@@ -51,6 +55,7 @@ struct SOpciones
     bool bVentana = false;
     bool bBarcos = false;
     bool bCombate = false;
+    bool bAndanada = false;
     uint32_t uPasoFoto = 0;
     std::string sFoto;
 };
@@ -128,8 +133,8 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
 int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
-                 "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--screenshot STEP "
-                 "FILE]\n",
+                 "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
+                 "[--screenshot STEP FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -151,6 +156,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.bBarcos = true;
         else if (sArg == "--fight")
             opciones.bCombate = true;
+        else if (sArg == "--broadside")
+            opciones.bAndanada = true;
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
@@ -170,6 +177,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--screenshot draws only with --window");
     if (opciones.bCombate && !opciones.bVentana)
         return Uso(argv[0], "--fight draws only with --window");
+    if (opciones.bAndanada && !opciones.bVentana)
+        return Uso(argv[0], "--broadside draws only with --window");
     return -1;
 }
 
@@ -189,7 +198,21 @@ void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica)
         pCamara->CenterOn({trabajo.x / 2.0f, trabajo.y / 2.0f});
 }
 
-/// The first ship's port guns aim at points abeam and a boarding party fights its crew; the camera comes
+/// The camera over the first ship, zoomed in that many steps (20: as close as a player may come).
+void MirarBarco(CGameModeBaseProc& modos, const svcGestorBarcos& barcos, int iAcercar)
+{
+    CBarcoBase* pBarco = barcos.GetBarco(barcos.GetFirstBarcoID());
+    game::CGrxShip* pGrx = pBarco != nullptr ? pBarco->GetGrx() : nullptr;
+    auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
+    if (pGrx == nullptr || pCamara == nullptr)
+        return;
+    const TVector3 pos = pGrx->GetPosition();
+    pCamara->CenterOn({pos.x, pos.z});
+    for (int i = 0; i < iAcercar; ++i)
+        pCamara->ZoomIn(1.0f);
+}
+
+/// The first ship's port cone is shown and a boarding party fights its crew; the camera comes
 /// close over it.
 void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
 {
@@ -197,22 +220,38 @@ void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
     game::CGrxShip* pGrx = pBarco != nullptr ? pBarco->GetGrx() : nullptr;
     if (pGrx == nullptr)
         return;
-    std::vector<TVector3> blancos;
-    TVector3 canon{};
-    for (int32_t n = 1; pGrx->GetCannonPosition(0, pGrx->GetMainDeck(), n, canon, false, 0.0f, 0.0f, 0.0f); ++n)
-        blancos.push_back({canon.x - 4000.0f, 0.0f, canon.z + 600.0f});
-    pGrx->SetFiringTargets(blancos, {}, 0xFFFFD040u, 0xFFFFD040u, 0x00FF4020u, 0x00FF4020u);
     pGrx->ShowFiringLines(0, true);
     pGrx->StartBoarding(0.8f, 1.0f, nullptr);
     pGrx->UpdateBoarding(0.9f, 0.6f);
-    const TVector3 pos = pGrx->GetPosition();
-    if (auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera)))
+    MirarBarco(modos, barcos, 20);
+}
+
+/// Every ship under full sail on its heading, its wake following its speed as its controller would report it.
+void NavegarBarcos(const svcGestorBarcos& barcos)
+{
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
     {
-        pCamara->CenterOn({pos.x, pos.z});
-        // As close as the camera lets a player come, step by step.
-        for (int i = 0; i < 20; ++i)
-            pCamara->ZoomIn(1.0f);
+        CBarcoBase* pBarco = barcos.GetBarco(uID);
+        CMotorBarco* pMotor = pBarco != nullptr ? pBarco->GetMovimiento().GetMotor() : nullptr;
+        if (pMotor == nullptr || pBarco->GetAI() == nullptr)
+            continue;
+        pMotor->SetVelas(1.0f);
+        pMotor->SetDirObjetivo(pMotor->GetAngulo());
+        pBarco->GetAI()->m_fLastVelocidad = pMotor->GetFraccionVelocidad();
     }
+}
+
+/// The first ship fires its port battery again once the last salvo's shots are all away.
+void Andanada(const svcGestorBarcos& barcos)
+{
+    CBarcoBase* pBarco = barcos.GetBarco(barcos.GetFirstBarcoID());
+    CDispararSalva* pSalva = pBarco != nullptr ? pBarco->GetConos().GetSalva() : nullptr;
+    if (pSalva == nullptr)
+        return;
+    if (pSalva->GetPendientes().empty())
+        pSalva->PlanearSalva(0, MUNICION_BOMBA);
+    if (game::CGrxShip* pGrx = pBarco->GetGrx())
+        pGrx->ShowFiringLines(0, true);
 }
 
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
@@ -269,11 +308,19 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         MirarMar(*pModos, *pLogica);
     if (opciones.bCombate)
         MostrarCombate(*pModos, pLogica->GetGestorBarcos());
+    if (opciones.bAndanada)
+        MirarBarco(*pModos, pLogica->GetGestorBarcos(), 6);
 
     uint32_t uPaso = 0;
     while (uPaso < opciones.uPasos && !IsQuitRequested())
     {
         ++uPaso;
+        if (opciones.bAndanada)
+            if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
+            {
+                NavegarBarcos(pAhora->GetGestorBarcos());
+                Andanada(pAhora->GetGestorBarcos());
+            }
         // A paused battle runs frames without steps.
         while (pasos.Paso() == 0 && !IsQuitRequested())
             continue;

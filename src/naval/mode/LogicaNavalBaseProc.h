@@ -52,6 +52,7 @@ public:
     svcGestorBarcos& GetGestorBarcos() { return m_svcGestorBarcos; }
     svcCombateNaval& GetCombateNaval() { return m_svcCombateNaval; }
     CBattlePause& GetPause() { return m_Pause; }
+    CRayPicker& GetRayPicker() { return m_RayPicker; }
 
 private:
     bool LeerCombate(const CSBNode& params);
@@ -77,8 +78,9 @@ private:
     SAttach m_attachMapa{GetTree(), &m_svcMapaNaval};
     svcGestorBarcos m_svcGestorBarcos{GetTree()};
     SAttach m_attachBarcos{GetTree(), &m_svcGestorBarcos};
-    svcCombateNaval m_svcCombateNaval;
+    svcCombateNaval m_svcCombateNaval{GetTree()};
     SAttach m_attachCombate{GetTree(), &m_svcCombateNaval};
+    SAttach m_attachImpactos{GetTree(), &m_svcCombateNaval.GetImpactos()};
     /// The battle's pause switch, which the players turn and the battle's procs read.
     CBattlePause m_Pause;
     SAttach m_attachPause{GetTree(), &m_Pause};

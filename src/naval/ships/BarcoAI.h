@@ -55,6 +55,12 @@ public:
     virtual void NotificarDanyo(uint32_t /*uTipo*/, float /*fCantidad*/) {}
     /// Looks at the ship's points after damage: sinking, deck fires.
     virtual void ComprobarDanyos() {}
+    /// Reload progress of a battery (0 port, 1 starboard), clamped to 1.
+    virtual float GetProgresoRecarga(uint32_t uLado) const;
+    /// Whether the player highlights that battery's cone.
+    virtual bool IsConoResaltado(uint32_t /*uLado*/) const { return false; }
+    /// The ship's battle side, the other one with bCapturado set when the ship is captured.
+    virtual int32_t GetBandoEfectivo(bool bCapturado) const;
 };
 
 /// Registers "AI_BARCO_NAVIO", "AI_BARCO_FRAGATA" and "AI_BARCO_CORBETA".

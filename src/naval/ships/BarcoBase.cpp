@@ -55,6 +55,8 @@ CBarcoBase::CBarcoBase(CProc* pParent) : CProc(pParent)
         m_pCombate = pTree->FindService<svcCombateNaval>();
         m_pMapaNaval = pTree->FindService<svcMapaNaval>();
     }
+    m_svcConoDisparo.SetBarco(this);
+    m_svcConoDisparo.SetModelo(&m_ModeloCanyones);
 }
 
 CBarcoBase::~CBarcoBase()
@@ -127,10 +129,12 @@ bool CBarcoBase::Start(const CSBNode& def)
     if (m_pMapaNaval != nullptr)
         SetViento(m_pMapaNaval->GetFuerzaViento(), m_pMapaNaval->GetDirViento());
     if (datos.m_pGrxBarco != nullptr && datos.m_pGrxBarco->GetWakePoints().size() >= 2)
-        m_svcEstelaBarco.SetEmisores(datos.m_pGrxBarco->GetWakePoints()[0],
-                                     datos.m_pGrxBarco->GetWakePoints()[1]);
+    {
+        m_svcEstelaBarco.SetEmisor(0, datos.m_pGrxBarco->GetWakePoints()[0]);
+        m_svcEstelaBarco.SetEmisor(1, datos.m_pGrxBarco->GetWakePoints()[1]);
+    }
     if (datos.m_TipoBarco >= 0 && static_cast<size_t>(datos.m_TipoBarco) < kAnchuraEstela.size())
-        m_svcEstelaBarco.SetFactorAnchura(kAnchuraEstela[static_cast<size_t>(datos.m_TipoBarco)]);
+        m_svcEstelaBarco.SetWidth(kAnchuraEstela[static_cast<size_t>(datos.m_TipoBarco)]);
 
     // 10. The sound of the ship under way.
     const TVector3 en{pos.x, 0.0f, pos.y};
@@ -270,7 +274,7 @@ void CBarcoBase::Update()
         m_svcConoDisparo.Update();
     }
     if (const CBarcoAI* pAI = m_svcDatosBarco.m_pBarcoAI)
-        m_svcEstelaBarco.SetFraccionVelocidad(pAI->m_fLastVelocidad);
+        m_svcEstelaBarco.SetVelocidad(pAI->m_fLastVelocidad);
     TMatrix4 mundo;
     GetMatrizFisica(mundo);
     m_svcEstelaBarco.SetMatriz(mundo);

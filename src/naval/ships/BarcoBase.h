@@ -9,6 +9,7 @@
 #include "core/procs/Proc.h"
 #include "core/procs/ProcTree.h"
 #include "naval/combat/ConoDisparo.h"
+#include "naval/combat/ModeloCanyonesGrx.h"
 #include "naval/physics/EstelaBarco.h"
 #include "naval/physics/MovimientoBarco.h"
 #include "naval/ships/DatosBarco.h"
@@ -106,9 +107,10 @@ private:
     uint32_t m_uSonidoID = 0;
     game::svcDatosBarco m_svcDatosBarco;
     SAttach<game::svcDatosBarco> m_attachDatos{GetTree(), &m_svcDatosBarco};
-    svcEstelaBarco m_svcEstelaBarco;
+    svcEstelaBarco m_svcEstelaBarco{&m_svcDatosBarco};
     SAttach<svcEstelaBarco> m_attachEstela{GetTree(), &m_svcEstelaBarco};
-    svcConoDisparo m_svcConoDisparo;
+    CModeloCanyonesGrx m_ModeloCanyones{m_svcDatosBarco};
+    svcConoDisparo m_svcConoDisparo{GetTree()};
     SAttach<svcConoDisparo> m_attachConos{GetTree(), &m_svcConoDisparo};
     svcMovimientoBarco m_svcMovimientoBarco{GetTree()};
     SAttach<svcMovimientoBarco> m_attachMovimiento{GetTree(), &m_svcMovimientoBarco};
