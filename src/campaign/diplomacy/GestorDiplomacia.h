@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct TMensajeDiplomatico;
+
 class svcGestorDiplomacia
 {
 public:
@@ -24,4 +26,9 @@ public:
     virtual void PushEstadoVirtual() {}
     /// Restores the newest saved state; diplomacy stays virtual while saved states remain.
     virtual void PopEstadoVirtual() {}
+
+    /// Entering the province is peaceful for the player (0), under mutual protection (1) or hostile (2).
+    virtual uint32_t IsHostilAPais(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 0; }
+    /// Applies a settled message by its kind; true when applied.
+    virtual bool AplicarMensajeDiplomatico(const TMensajeDiplomatico& /*mensaje*/) { return false; }
 };

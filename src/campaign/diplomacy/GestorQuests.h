@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CIdSet;
 class CKeyedPoolList;
 class CQuest;
 
@@ -31,4 +32,11 @@ public:
     virtual void ActivarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/) {}
     /// The ID of the quest whose definition has that key; 0 when none.
     virtual uint32_t GetIDQuestPorClave(const StrHandle& /*hClave*/) const { return 0; }
+
+    /// Claims the quest for the player with the units handed over; false when it cannot be claimed.
+    virtual bool CobrarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/, const CIdSet& /*batallones*/,
+                             const CIdSet& /*barcos*/)
+    {
+        return false;
+    }
 };

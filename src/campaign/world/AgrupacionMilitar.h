@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CKeyedPoolList;
+
 class CAgrupacionMilitar
 {
 public:
@@ -11,4 +13,9 @@ public:
 
     /// The province where the group stands now.
     virtual uint32_t GetIDProvincia() const { return 0; }
+
+    /// Adds the identifiers of its battalions or ships.
+    virtual void GetEfectivos(CKeyedPoolList& /*efectivos*/) const {}
+    /// An army: the fleet that carries it; 0 on land.
+    virtual uint32_t GetIDFlotaTransporte() const { return 0; }
 };

@@ -142,6 +142,11 @@ public:
     /// The barracks' capacity minus the garrison; 0 when full.
     uint32_t GetPlazasLibres() const;
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
+
+    /// Takes the garrisoned battalion out as a new army at the point when the rules allow it.
+    virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
+    /// May garrison the battalion (AcuartelarBatallon garrisons it).
+    virtual bool PuedeAcuartelar(uint32_t /*uIDBatallon*/, bool /*b1*/, bool /*b2*/) const { return false; }
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -154,6 +159,9 @@ public:
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
     /// The first sea province of the province's port; 0 when none.
     uint32_t GetIDProvinciaMaritima() const;
+
+    /// May moor the ship (AmarrarBarco moors it, taking it out of its fleet).
+    virtual bool PuedeAmarrar(uint32_t /*uIDBarco*/, bool /*bFlag*/) const { return false; }
 };
 
 /// The government building of a capital.

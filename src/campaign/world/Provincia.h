@@ -273,4 +273,11 @@ private:
     bool m_bIsSelect = false;
     CKeyedPoolList m_Agrupaciones[5] = {CKeyedPoolList(true), CKeyedPoolList(true), CKeyedPoolList(true),
                                         CKeyedPoolList(true), CKeyedPoolList(true)};
+
+public:
+    /// Where a group arrives in the province coming from the reference province's side; the province's
+    /// own point for 0.
+    virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
+    /// The owner's military building in the province; 0 when none.
+    uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
 };
