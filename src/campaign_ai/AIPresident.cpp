@@ -29,6 +29,7 @@ void LogPresidente(uint32_t uIDJugador, const std::string& texto)
 CAIGestion_President::CAIGestion_President()
     : m_Ministros{&m_Militar, &m_Diplomatic, &m_Economic, &m_Technologic}
 {
+    m_ActionManager.SetPresident(this);
 }
 
 CAIGestion_President::~CAIGestion_President()
@@ -183,18 +184,6 @@ bool CAIGestion_President::LoadPresidentDefs(const CSBNode& nodo)
     return bOk;
 }
 
-void CAIGestion_President::BeginTurn()
-{
-    // The turn's machine comes with its own work; until then an AI turn does nothing.
-}
-
-bool CAIGestion_President::UpdateTurn()
-{
-    if (m_bInit)
-        platform::LogNotBuilt("campaign AI turn");
-    return false;
-}
-
 bool CAIGestion_President::StartTurnDecisions()
 {
     if (!m_bInit || m_svcGestorJugadores.Get() == nullptr ||
@@ -218,11 +207,10 @@ bool CAIGestion_President::HasTurnPending() const
     return m_uLastTurn < uTurno;
 }
 
-uint32_t CAIGestion_President::EvaluarMensajeDiplomatico(const TMensajeDiplomatico& /*mensaje*/)
+uint32_t CAIGestion_President::EvaluarMensajeDiplomatico(const TMensajeDiplomatico& mensaje)
 {
-    platform::LogNotBuilt("diplomatic minister's answer");
-    // Refused: nothing is granted by a minister that cannot judge.
-    return 1;
+    TMensajeDiplomatico copia = mensaje;
+    return m_Diplomatic.AnswerMessage(copia);
 }
 
 void CAIGestion_President::SetAvisoPendiente(uint32_t uValor)

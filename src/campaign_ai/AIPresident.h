@@ -143,6 +143,17 @@ public:
     CAIGestion_OrderQueue& GetColaOrdenes() { return m_ColaOrdenes; }
     const CAIGestion_ActionManager& GetActionManager() const { return m_ActionManager; }
     svcCallbacksAIBase* GetScriptService() const { return m_svcCallbacksAIBase.Get(); }
+    CAIGestion_ActionManager& GetActionManager() { return m_ActionManager; }
+
+    // The turn machine.
+    /// The action of an accepted order, by the order's kind.
+    TAIGestionAction ConvertOrderToAction(const TAIGestionOrder& orden);
+    int32_t GetEstadoTurno() const { return m_EstadoTurno; }
+    uint32_t GetOrdenesEjecutadas() const { return m_uOrdenesEjecutadas; }
+    uint32_t GetOrdenesRechazadas() const { return m_uOrdenesRechazadas; }
+    const TAIGestionAction& GetAccionActual() const { return m_AccionActual; }
+    /// From this many executed orders on, a phase takes no more.
+    static constexpr uint32_t kMaxOrdenesTurno = 50;
 
 private:
     CSBNode SelectPlayerNode(const CSBNode& root) const;
@@ -154,6 +165,16 @@ private:
     void ClearTurnTables();
     /// The set of identifiers taken by an action kind; null for kinds that lock nothing.
     std::set<uint32_t>* LockedSet(int32_t iTipoAccion);
+    /// Performs the state; false when the machine waits for the next call.
+    bool StepTurn(bool bIA, bool& bRespuesta);
+    /// The order loop of a phase: takes orders until one is accepted or none is left.
+    void TomarOrdenes(bool bIniciativas, bool bIA);
+    /// One step of the accepted order's action; then the order counts and the phase goes on.
+    void EjecutarAccionActual(bool bIniciativas, bool bIA);
+    void UpdateReports(bool bCompleto);
+    void CallScript(const char* szFuncion, const bool* pArg);
+    void PublicarConstantes();
+    void LogFinTurno() const;
 
     TServiceHandle<svcEstadoJuego> m_svcEstadoJuego;
     TServiceHandle<svcGestorJugadores> m_svcGestorJugadores;
@@ -181,6 +202,7 @@ private:
     uint32_t m_uIDPlayer = 0;
     uint32_t m_uLastTurn = 0;
     uint32_t m_uOrdenesEjecutadas = 0;
+    uint32_t m_uOrdenesRechazadas = 0; ///< for the decision log
     std::array<std::unique_ptr<IAIGestion_Hucha>, kNumHuchas> m_Huchas;
     sRiquezas m_RecursosFaltantes;
     TAIGestionIncidencias m_Incidencias{};

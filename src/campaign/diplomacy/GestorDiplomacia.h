@@ -85,7 +85,7 @@ public:
 
     /// Applies an answered message; the result of the rejection's hostility change, else the ultimatum's,
     /// else false.
-    bool AplicarMensajeDiplomatico(TMensajeDiplomatico& msg);
+    virtual bool AplicarMensajeDiplomatico(TMensajeDiplomatico& msg);
     /// The common validity test; for kind 9 the offered units that are not the sender's free ones are dropped.
     bool ValidarMensaje(TMensajeDiplomatico* pMsg) const;
     bool AplicarPermisoPaso(TMensajeDiplomatico& msg, bool bSinRegla);
@@ -193,4 +193,6 @@ private:
     /// Pending-war targets registered while virtual: dropped with the outermost virtual state, so that a
     /// what-if never declares a real war.
     std::vector<uint32_t> m_PendientesVirtuales;
+    /// Entering the province is peaceful for the player (0), under mutual protection (1) or hostile (2).
+    virtual uint32_t IsHostilAPais(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 0; }
 };

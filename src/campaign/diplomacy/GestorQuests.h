@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CIdSet;
 class CKeyedPoolList;
 class CQuest;
 
@@ -33,4 +34,11 @@ public:
     virtual uint32_t GetIDQuestPorClave(const StrHandle& /*hClave*/) const { return 0; }
     /// A war declared by the player ends the obligatory peace its quest reward gave it.
     virtual void AnularPazObligatoria(uint32_t /*uIDJugador*/) {}
+
+    /// Claims the quest for the player with the units handed over; false when it cannot be claimed.
+    virtual bool CobrarQuest(uint32_t /*uIDJugador*/, uint32_t /*uIDQuest*/, const CIdSet& /*batallones*/,
+                             const CIdSet& /*barcos*/)
+    {
+        return false;
+    }
 };

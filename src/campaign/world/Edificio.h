@@ -146,6 +146,11 @@ public:
     virtual bool PuedeProducir() const { return IsUsable(); }
     /// Units are in production there.
     virtual bool HayProduccion() const { return false; }
+
+    /// Takes the garrisoned battalion out as a new army at the point when the rules allow it.
+    virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
+    /// May garrison the battalion (AcuartelarBatallon garrisons it).
+    virtual bool PuedeAcuartelar(uint32_t /*uIDBatallon*/, bool /*b1*/, bool /*b2*/) const { return false; }
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -162,6 +167,9 @@ public:
     virtual bool PuedeProducir() const { return IsUsable(); }
     /// Ships are in production there.
     virtual bool HayProduccion() const { return false; }
+
+    /// May moor the ship (AmarrarBarco moors it, taking it out of its fleet).
+    virtual bool PuedeAmarrar(uint32_t /*uIDBarco*/, bool /*bFlag*/) const { return false; }
 };
 
 /// The government building of a capital.

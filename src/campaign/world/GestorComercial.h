@@ -33,4 +33,10 @@ public:
     virtual void GetAmistadComercial(uint32_t /*uIDJugador*/, std::map<uint32_t, float>& /*amistad*/) const {}
     /// Repaints the player's trade routes as it sees them.
     virtual void ActualizarGraficoRutas(uint32_t /*uIDJugador*/, uint32_t /*uModo*/) {}
+
+    /// Opens the sea trade route of the merchant fleet to the port of that definition index.
+    virtual bool GenerarRutaMaritima(uint32_t /*uIDJugador*/, uint32_t /*uIDFlota*/, uint32_t /*uIdxPuerto*/)
+    {
+        return false;
+    }
 };

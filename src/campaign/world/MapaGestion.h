@@ -275,4 +275,32 @@ public:
     virtual bool IsAgrupacionMoviendose(uint32_t /*uIDAgrupacion*/) const { return false; }
     /// Recomputes what the local human player sees.
     virtual void ActualizarVisionJugadorLocal() {}
+    // The moves of the computer players.
+
+    /// The owner of the province's current country; 0 without owner.
+    virtual uint32_t GetIDJugadorProvincia(uint32_t /*uIDProvincia*/) const { return 0; }
+    /// The group (kind 0 army, 1 fleet) may move now from the origin to the destination.
+    virtual bool PuedeMoverAgrupacion(uint32_t /*uIDAgrupacion*/, uint32_t /*uTipo*/, const CProvincia* /*pOrigen*/,
+                                      const CProvincia* /*pDestino*/, bool /*b1*/, bool /*b2*/) const
+    {
+        return false;
+    }
+    /// Moves the group, recording the move with its arrival point and war flag; shown moves keep the figure
+    /// where its travel left it. False leaves everything unchanged.
+    virtual bool MoverAgrupacion(uint32_t /*uIDAgrupacion*/, uint32_t /*uIDFlota*/, uint32_t /*uIDOrigen*/,
+                                 uint32_t /*uIDDestino*/, const TVector3& /*punto*/, bool /*bGuerraDeclarada*/,
+                                 bool /*bMostrado*/)
+    {
+        return false;
+    }
+    /// The campaign camera is not travelling.
+    virtual bool IsCamaraLibre() const { return true; }
+    /// Embarks the army on the fleet; false when the fleet refuses it.
+    virtual bool EmbarcarEjercito(uint32_t /*uIDEjercito*/, uint32_t /*uIDFlota*/) { return false; }
+    /// Lands the army from the fleet into the province; false when the move is refused.
+    virtual bool DesembarcarEjercito(uint32_t /*uIDFlota*/, uint32_t /*uIDBarco*/, uint32_t /*uIDEjercito*/,
+                                     uint32_t /*uIDDestino*/, bool /*bGuerraDeclarada*/)
+    {
+        return false;
+    }
 };

@@ -278,4 +278,9 @@ public:
     /// The player's port in the province that builds trade ships; 0 when none. Answered by the province
     /// objects once trade ports land.
     virtual uint32_t GetIDEdificioPuertoComercial(uint32_t /*uIDJugador*/) const { return 0; }
+    /// Where a group arrives in the province coming from the reference province's side; the province's
+    /// own point for 0.
+    virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
+    /// The owner's military building in the province; 0 when none.
+    uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
 };

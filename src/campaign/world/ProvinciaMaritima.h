@@ -14,4 +14,8 @@ public:
 
 protected:
     uint32_t GetIdxDefPaisColores() const override;
+
+public:
+    /// The land province that holds the port of this sea province; 0 when none.
+    virtual uint32_t GetIDProvinciaPuerto() const { return 0; }
 };

@@ -1,5 +1,12 @@
-// CAIGestion_TechnologicReport: life cycle and update.
+// CAIGestion_TechnologicReport: the technologies the player may start researching now.
 #include "campaign_ai/reports/TechnologicReport.h"
+
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
+#include "campaign/state/records/MapRecords.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "campaign_ai/Minister.h"
 
 bool CAIGestion_TechnologicReport::Init(CAIGestion_Minister* pMinistro)
 {
@@ -20,6 +27,23 @@ bool CAIGestion_TechnologicReport::Update(bool /*bCompleto*/)
 {
     m_Data = TAIGestionTechnologicReport();
     m_uTecnologiaEnCurso = 0;
+    const uint32_t uJugador = m_pMinistro != nullptr ? m_pMinistro->GetIDJugador() : 0;
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(uJugador) : nullptr;
+    if (pJugador == nullptr)
+        return true;
+    if (m_svcDefTecnologias.Get() != nullptr && m_svcGestorTecnologias.Get() != nullptr)
+        for (const auto& pDef : m_svcDefTecnologias->GetDefs())
+        {
+            const uint32_t uIdx = pDef->uIdxIDThis;
+            const StrHandle hNivel = m_svcGestorTecnologias->GetNivelDeTecnologia(uJugador, uIdx);
+            if (!pJugador->HaInvestigadoTecnologia(uIdx) && !pJugador->IsNivelDescartado(hNivel) &&
+                pJugador->HaAlcanzadoNivel(hNivel))
+                m_Data.m_TecnologiasInvestigables.insert(uIdx);
+        }
+    const std::list<sProduccion>* pEnCurso = pJugador->GetTecnologiasInvestigandose();
+    if (pEnCurso != nullptr && !pEnCurso->empty())
+        m_uTecnologiaEnCurso = pEnCurso->front().uIdxConstruible;
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
     bool Update(bool bCompleto) override;
     const TAIGestionTechnologicReport* GetData() const override { return &m_Data; }
     bool IsInitialised() const { return m_bInit; }
+    /// The first technology the player is researching; 0 when none.
+    uint32_t GetTecnologiaEnCurso() const { return m_uTecnologiaEnCurso; }
 
 private:
     TServiceHandle<svcGestorJugadores> m_svcGestorJugadores;

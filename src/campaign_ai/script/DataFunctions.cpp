@@ -439,7 +439,7 @@ int svcCallbacksAIBase::GetMinBarraCiencia(const VariantList& args)
         return 0;
     const auto* pTecnologico =
         dynamic_cast<const CAIGestion_Technologic*>(m_pPresident->GetMinister(MINISTER_TECHNOLOGIC));
-    return pTecnologico != nullptr ? DevolverFloat(pTecnologico->GetMinBarraCiencia()) : 0;
+    return pTecnologico != nullptr ? DevolverFloat(pTecnologico->GetMinimoConversion()) : 0;
 }
 
 int svcCallbacksAIBase::NotifyIncidencia(const VariantList& args)

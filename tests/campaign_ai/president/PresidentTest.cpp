@@ -37,7 +37,7 @@ protected:
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.7 ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("pres_francia.sb",
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.1 ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ]");
+        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
         m_pPresidente = Construir<CAIGestion_President>();
     }
     CSBNode Defs(const std::string& sTexto)

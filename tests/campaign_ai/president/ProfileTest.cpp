@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CAICampaignFixture::SetUp();
-        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ]");
+        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
         m_pPresidente = Construir<CAIGestion_President>();
     }
     /// Initialises France with the PERFIL_SECUNDARIO body given.

@@ -74,13 +74,20 @@ local function mi_pais()
     return get_pais_inicial(valor(get_my_id(), 0))
 end
 
+-- The technologies that open the buildings this script orders and the next ones it would want, most
+-- wanted first; the order's builder turns each into the step towards it that can be researched now.
+local TECNOLOGIAS_EDIFICIOS = {
+    "CONSERVACION_ALIMENTOS", "TEC_RECLUTAMIENTO", "TEC_COMERCIO", "TEC_MINERIA", "TEC_PUERTOS",
+}
+
 local function ordenar_investigacion(origen)
-    local tecnologias = get_tecnologias()
-    if tecnologias == nil or #tecnologias == 0 then return end
     local preferencia = faceta(PF_PORCENTAJE_FACETA_TECNOLOGICA)
-    -- One research order a turn, towards each technology in turn as the turns pass.
-    local turno = #tecnologias
-    INVESTIGAR_TECNOLOGIA(origen, preferencia, 0.5, true, tecnologias[1 + (turno % #tecnologias)], false)
+    for k, nombre in ipairs(TECNOLOGIAS_EDIFICIOS) do
+        local tecnologia = get_idx_tecnologia(nombre)
+        if tecnologia ~= nil and tecnologia ~= 0 then
+            INVESTIGAR_TECNOLOGIA(origen, preferencia - 0.01 * k, 0.5, true, tecnologia, false)
+        end
+    end
 end
 
 local function ordenar_edificios(origen)

@@ -1,0 +1,18 @@
+// The decision log of the computer players: one line per finished action step and one at the end of each
+// turn, written to the game's log. Lines hold definition keys and identifiers only, so that one set-up
+// always writes the same lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class svcGestorJugadores;
+class svcIdxDefsConverter;
+
+/// "ai T<turn> <player key>".
+std::string AIDecisionPrefix(uint32_t uTurno, uint32_t uIDJugador, const svcGestorJugadores* pJugadores,
+                             const svcIdxDefsConverter* pConverter);
+/// The script's constant of the minister ("MINISTER_MILITAR"...); the number for any other.
+std::string NombreMinistro(int32_t iMinistro);
+/// The constant of the action kind ("TA_ATACAR"...); the number for an unknown kind.
+std::string NombreTipoAccion(int32_t iTipo);
