@@ -193,6 +193,8 @@ private:
     /// Pending-war targets registered while virtual: dropped with the outermost virtual state, so that a
     /// what-if never declares a real war.
     std::vector<uint32_t> m_PendientesVirtuales;
+
+public:
     /// Entering the province is peaceful for the player (0), under mutual protection (1) or hostile (2).
     virtual uint32_t IsHostilAPais(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) const { return 0; }
 };
