@@ -327,11 +327,11 @@ public:
 
 private:
     void SetVisibilidad(bool bGeo);
-    const CDatosMapaGestion* Mapa() const;
-    const sPais* Pais(uint32_t uIDPais) const;
-    const sProvincia* Registro(uint32_t uIDProvincia) const;
+    const CDatosMapaGestion* DatosMapa() const;
+    const sPais* RegistroPais(uint32_t uIDPais) const;
+    const sProvincia* RegistroProvincia(uint32_t uIDProvincia) const;
     /// The player's object; null when none or without players service.
-    const CJugador* Jugador(uint32_t uIDJugador) const;
+    const CJugador* ObjetoJugador(uint32_t uIDJugador) const;
     /// The country's initial and gained provinces less the lost ones, with the invaded ones when asked.
     void ProvinciasDePais(uint32_t uIDPais, bool bInvadidas, CKeyedPoolList& provincias) const;
     /// Adds the country's countries by ring as definition indexes.

@@ -27,13 +27,13 @@ constexpr uint32_t kAlcanceTodo = 0xFF;
 
 void svcMapaGestion::GetPuertosDePais(uint32_t uIDPais, CKeyedPoolList& puertos, bool bIncluirPerdidas) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     if (pPais == nullptr)
         return;
     for (uint32_t uID : pPais->setProvIniciales)
     {
-        const sProvincia* p = Registro(uID);
-        if (p == nullptr || p->uIDPuerto == 0 || Mapa()->GetTipoProvincia(*p) != 0 ||
+        const sProvincia* p = RegistroProvincia(uID);
+        if (p == nullptr || p->uIDPuerto == 0 || DatosMapa()->GetTipoProvincia(*p) != 0 ||
             (!bIncluirPerdidas && pPais->setProvPerdidas.Contains(uID)))
             continue;
         puertos.Insert(p->uIDPuerto);
@@ -43,7 +43,7 @@ void svcMapaGestion::GetPuertosDePais(uint32_t uIDPais, CKeyedPoolList& puertos,
 void svcMapaGestion::GetProvinciasAlcancePuerto(uint32_t uIDPuerto, uint32_t uAnillo,
                                                 CKeyedPoolList& provincias) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     const sPuerto* pPuerto = pMapa != nullptr ? pMapa->GetPuerto(uIDPuerto) : nullptr;
     const sDefPuerto* pDef = pPuerto != nullptr && m_Servicios.pDefPuertos != nullptr
                                  ? m_Servicios.pDefPuertos->GetDef(pPuerto->uIdxIDDefThis)
@@ -60,14 +60,14 @@ void svcMapaGestion::GetProvinciasAlcancePuerto(uint32_t uIDPuerto, uint32_t uAn
 
 void svcMapaGestion::GetProvinciasMaritimasAdyacentes(uint32_t uIDProvincia, CKeyedPoolList& provincias) const
 {
-    const sProvincia* p = Registro(uIDProvincia);
-    if (p != nullptr && p->uIDPuerto != 0 && Mapa()->GetTipoProvincia(*p) == 0)
+    const sProvincia* p = RegistroProvincia(uIDProvincia);
+    if (p != nullptr && p->uIDPuerto != 0 && DatosMapa()->GetTipoProvincia(*p) == 0)
         GetProvinciasAlcancePuerto(p->uIDPuerto, 0, provincias);
 }
 
 void svcMapaGestion::GetProvinciasCosterasDe(uint32_t uIDProvinciaMaritima, CKeyedPoolList& provincias) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     if (pMapa == nullptr)
         return;
     for (const sProvincia* p = pMapa->FirstProvincia(); p != nullptr; p = pMapa->NextProvincia(p))
@@ -83,7 +83,7 @@ void svcMapaGestion::GetProvinciasCosterasDe(uint32_t uIDProvinciaMaritima, CKey
 
 uint32_t svcMapaGestion::GetIDEdificioPuerto(uint32_t uIDPuerto) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     const sProvincia* p = pMapa != nullptr && uIDPuerto != 0 ? pMapa->GetProvinciaDePuerto(uIDPuerto) : nullptr;
     const CProvincia* pProvincia = p != nullptr ? BuscarProvincia(p->uIDThis) : nullptr;
     return pProvincia != nullptr && pProvincia->GetTipoProvincia() == 0 ? pProvincia->GetIDEdificioDeTipo(1, 0) : 0;
@@ -91,7 +91,7 @@ uint32_t svcMapaGestion::GetIDEdificioPuerto(uint32_t uIDPuerto) const
 
 uint32_t svcMapaGestion::GetIDEdificioPuertoPorIdxDef(uint32_t uIdxPuerto) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     const sPuerto* pPuerto = pMapa != nullptr ? pMapa->GetPuertoPorIdxDef(uIdxPuerto) : nullptr;
     return pPuerto != nullptr ? GetIDEdificioPuerto(pPuerto->uIDThis) : 0;
 }
@@ -113,7 +113,7 @@ uint32_t svcMapaGestion::GetIDJugadorImperioDePuerto(uint32_t uIdxPuerto) const
 
 void svcMapaGestion::IndicesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CIdSet& indices) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     const svcDefPaises* pDefs = m_Servicios.pDefPaises;
     const sDefPais* pDef = pPais != nullptr && pDefs != nullptr ? pDefs->GetDef(pPais->uIdxIDDefThis) : nullptr;
     if (pDef == nullptr)
@@ -134,7 +134,7 @@ void svcMapaGestion::IndicesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CIdSet&
 
 void svcMapaGestion::GetPaisesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CKeyedPoolList& paises) const
 {
-    if (Pais(uIDPais) == nullptr)
+    if (RegistroPais(uIDPais) == nullptr)
         return;
     CIdSet indices;
     IndicesEnAnillo(uIDPais, uAnillo, indices);
@@ -147,7 +147,7 @@ void svcMapaGestion::GetPaisesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CKeye
 
 void svcMapaGestion::GetPaisesPorAnillos(uint32_t uIDPais, CKeyedPoolList& paises, uint32_t uAnilloMax) const
 {
-    if (Pais(uIDPais) == nullptr)
+    if (RegistroPais(uIDPais) == nullptr)
         return;
     paises.Insert(uIDPais);
     for (uint32_t uAnillo = 0; uAnillo <= uAnilloMax && uAnillo <= 2; ++uAnillo)
@@ -157,7 +157,7 @@ void svcMapaGestion::GetPaisesPorAnillos(uint32_t uIDPais, CKeyedPoolList& paise
 void svcMapaGestion::GetPaisesPorAnillosDe(uint32_t uIDPais, uint32_t uIDJugador, CKeyedPoolList& paises,
                                            uint32_t uAnilloMax) const
 {
-    const CJugador* pJugador = Jugador(uIDJugador);
+    const CJugador* pJugador = ObjetoJugador(uIDJugador);
     if (pJugador == nullptr)
         return;
     CKeyedPoolList controlados(true);
@@ -174,7 +174,7 @@ void svcMapaGestion::GetPaisesPorAnillosDe(uint32_t uIDPais, uint32_t uIDJugador
 void svcMapaGestion::BuscarAlcanceDesde(uint32_t uIDProvincia, uint32_t uFlags, int32_t iProfundidad,
                                         CKeyedPoolList& alcance) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     const sProvincia* pInicio = pMapa != nullptr ? pMapa->GetProvincia(uIDProvincia) : nullptr;
     if (pInicio == nullptr || iProfundidad < 1)
         return;
@@ -223,7 +223,7 @@ void svcMapaGestion::GetProvinciasVecinas(uint32_t uIDProvincia, uint32_t uFlags
 
 void svcMapaGestion::BuscarPuertosCercanos(uint32_t uIDProvinciaMaritima, std::vector<uint32_t>& costeras) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     if (pMapa == nullptr)
         return;
     CIdSet vistas;

@@ -29,24 +29,24 @@ template <class F> void ParaCada(const CKeyedPoolList& lista, F fn)
 }
 } // namespace
 
-const CDatosMapaGestion* svcMapaGestion::Mapa() const
+const CDatosMapaGestion* svcMapaGestion::DatosMapa() const
 {
     return m_Servicios.pEstado != nullptr ? &m_Servicios.pEstado->GetDatosMapa() : nullptr;
 }
 
-const sPais* svcMapaGestion::Pais(uint32_t uIDPais) const
+const sPais* svcMapaGestion::RegistroPais(uint32_t uIDPais) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     return pMapa != nullptr ? pMapa->GetPais(uIDPais) : nullptr;
 }
 
-const sProvincia* svcMapaGestion::Registro(uint32_t uIDProvincia) const
+const sProvincia* svcMapaGestion::RegistroProvincia(uint32_t uIDProvincia) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     return pMapa != nullptr ? pMapa->GetProvincia(uIDProvincia) : nullptr;
 }
 
-const CJugador* svcMapaGestion::Jugador(uint32_t uIDJugador) const
+const CJugador* svcMapaGestion::ObjetoJugador(uint32_t uIDJugador) const
 {
     return m_svcGestorJugadores != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
 }
@@ -68,20 +68,20 @@ uint32_t svcMapaGestion::GetIDJugadorProvincia(uint32_t uIDProvincia) const
 
 uint32_t svcMapaGestion::GetIDPaisInicialProvincia(uint32_t uIDProvincia) const
 {
-    const sProvincia* p = Registro(uIDProvincia);
+    const sProvincia* p = RegistroProvincia(uIDProvincia);
     return p != nullptr ? p->uIDInitPais : 0;
 }
 
 bool svcMapaGestion::HasPuertoProvincia(uint32_t uIDProvincia) const
 {
-    const sProvincia* p = Registro(uIDProvincia);
+    const sProvincia* p = RegistroProvincia(uIDProvincia);
     return p != nullptr && p->uIDPuerto != 0;
 }
 
 uint32_t svcMapaGestion::GetIDProvinciaCosteraDe(uint32_t uIDProvincia) const
 {
     const uint32_t uPuerto = GetIDPuertoDeProvinciaMaritima(uIDProvincia);
-    const sProvincia* p = uPuerto != 0 ? Mapa()->GetProvinciaDePuerto(uPuerto) : nullptr;
+    const sProvincia* p = uPuerto != 0 ? DatosMapa()->GetProvinciaDePuerto(uPuerto) : nullptr;
     return p != nullptr ? p->uIDThis : 0;
 }
 
@@ -139,7 +139,7 @@ void svcMapaGestion::GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t 
 
 const CEdificio* svcMapaGestion::GetEdificio(uint32_t uIDEdificio) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     const sProvincia* p = pMapa != nullptr ? pMapa->GetProvinciaDeConstruccion(uIDEdificio) : nullptr;
     const CProvincia* pProvincia = p != nullptr ? BuscarProvincia(p->uIDThis) : nullptr;
     return pProvincia != nullptr ? pProvincia->GetEdificio(uIDEdificio) : nullptr;
@@ -162,8 +162,8 @@ uint32_t svcMapaGestion::GetIDJugadorPaisInicial(uint32_t uIDPais) const
 
 uint32_t svcMapaGestion::GetAnilloPais(uint32_t uIDPais, uint32_t uIDOtro) const
 {
-    const sPais* pPais = Pais(uIDPais);
-    const sPais* pOtro = Pais(uIDOtro);
+    const sPais* pPais = RegistroPais(uIDPais);
+    const sPais* pOtro = RegistroPais(uIDOtro);
     const sDefPais* pDef = pPais != nullptr && m_Servicios.pDefPaises != nullptr
                                ? m_Servicios.pDefPaises->GetDef(pPais->uIdxIDDefThis)
                                : nullptr;
@@ -181,7 +181,7 @@ uint32_t svcMapaGestion::GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB)
 
 const StrHandle* svcMapaGestion::GetNombrePais(uint32_t uIDPais) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     const sDefPais* pDef = pPais != nullptr && m_Servicios.pDefPaises != nullptr
                                ? m_Servicios.pDefPaises->GetDef(pPais->uIdxIDDefThis)
                                : nullptr;
@@ -196,14 +196,14 @@ const StrHandle* svcMapaGestion::GetNombrePaisJugador(uint32_t uIDJugador) const
 
 bool svcMapaGestion::IsPaisClase0(uint32_t uIDPais) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     return pPais != nullptr && m_Servicios.pDefPaises != nullptr &&
            m_Servicios.pDefPaises->GetCategoriaPais(pPais->uIdxIDDefThis) == 0;
 }
 
 bool svcMapaGestion::IsPaisClase1(uint32_t uIDPais) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     return pPais != nullptr && m_Servicios.pDefPaises != nullptr &&
            m_Servicios.pDefPaises->GetCategoriaPais(pPais->uIdxIDDefThis) == 1;
 }
@@ -215,7 +215,7 @@ bool svcMapaGestion::IsPaisGranPotencia(uint32_t uIDPais) const
 
 void svcMapaGestion::GetPaisesClase0(std::vector<uint32_t>& paises) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     for (const sPais* p = pMapa != nullptr ? pMapa->FirstPais() : nullptr; p != nullptr; p = pMapa->NextPais(p))
         if (IsPaisClase0(p->uIDThis))
             paises.push_back(p->uIDThis);
@@ -223,7 +223,7 @@ void svcMapaGestion::GetPaisesClase0(std::vector<uint32_t>& paises) const
 
 void svcMapaGestion::GetPaisesClase1(std::vector<uint32_t>& paises) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     for (const sPais* p = pMapa != nullptr ? pMapa->FirstPais() : nullptr; p != nullptr; p = pMapa->NextPais(p))
         if (IsPaisClase1(p->uIDThis))
             paises.push_back(p->uIDThis);
@@ -239,7 +239,7 @@ void svcMapaGestion::GetPaisesClase1(CKeyedPoolList& paises) const
 
 uint32_t svcMapaGestion::GetPaisDeProvinciaAmpliada(uint32_t uIDProvincia) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     for (const sPais* p = pMapa != nullptr ? pMapa->FirstPais() : nullptr; p != nullptr; p = pMapa->NextPais(p))
         if (p->setProvAmpliadas.Contains(uIDProvincia))
             return p->uIDThis;
@@ -253,18 +253,18 @@ uint32_t svcMapaGestion::GetPaisQueGanoProvincia(uint32_t uIDProvincia) const
 
 uint32_t svcMapaGestion::GetIDPaisImperioDePais(uint32_t uIDPais) const
 {
-    const sProvincia* p = Registro(GetProvinciaCapitalDePais(uIDPais));
+    const sProvincia* p = RegistroProvincia(GetProvinciaCapitalDePais(uIDPais));
     return p != nullptr ? p->uIDPaisImperial : 0;
 }
 
 uint32_t svcMapaGestion::GetProvinciaCapitalDePais(uint32_t uIDPais) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     if (pPais == nullptr)
         return 0;
     for (uint32_t uID : pPais->setProvIniciales)
     {
-        const sProvincia* p = Registro(uID);
+        const sProvincia* p = RegistroProvincia(uID);
         if (p != nullptr && p->uIDCapital != 0)
             return uID;
     }
@@ -281,19 +281,19 @@ uint32_t svcMapaGestion::GetIDProvinciaCapitalJugador(uint32_t uIDJugador) const
 
 void svcMapaGestion::GetProvIniciales(uint32_t uIDPais, CKeyedPoolList& provincias) const
 {
-    if (const sPais* pPais = Pais(uIDPais))
+    if (const sPais* pPais = RegistroPais(uIDPais))
         Anadir(pPais->setProvIniciales, provincias);
 }
 
 void svcMapaGestion::GetProvAmpliadas(uint32_t uIDPais, CKeyedPoolList& provincias) const
 {
-    if (const sPais* pPais = Pais(uIDPais))
+    if (const sPais* pPais = RegistroPais(uIDPais))
         Anadir(pPais->setProvAmpliadas, provincias);
 }
 
 void svcMapaGestion::GetProvPerdidas(uint32_t uIDPais, CKeyedPoolList& provincias) const
 {
-    if (const sPais* pPais = Pais(uIDPais))
+    if (const sPais* pPais = RegistroPais(uIDPais))
         Anadir(pPais->setProvPerdidas, provincias);
 }
 
@@ -314,14 +314,14 @@ void svcMapaGestion::GetProvinciasPerdidas(uint32_t uIDPais, CKeyedPoolList& pro
 
 void svcMapaGestion::GetProvinciasInvadidas(uint32_t uIDPais, CKeyedPoolList& provincias) const
 {
-    if (const sPais* pPais = Pais(uIDPais))
+    if (const sPais* pPais = RegistroPais(uIDPais))
         for (const TInfoProvInvadida& invadida : pPais->listProvInvadidas)
             provincias.Insert(invadida.uIDProvincia);
 }
 
 void svcMapaGestion::ProvinciasDePais(uint32_t uIDPais, bool bInvadidas, CKeyedPoolList& provincias) const
 {
-    const sPais* pPais = Pais(uIDPais);
+    const sPais* pPais = RegistroPais(uIDPais);
     if (pPais == nullptr)
         return;
     // The lost provinces leave only what this country adds, not what the caller's set held already.
@@ -346,7 +346,7 @@ void svcMapaGestion::GetProvinciasActualesDePais(uint32_t uIDPais, CKeyedPoolLis
 
 void svcMapaGestion::GetProvinciasControladasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const
 {
-    const CJugador* pJugador = Jugador(uIDJugador);
+    const CJugador* pJugador = ObjetoJugador(uIDJugador);
     if (pJugador == nullptr)
         return;
     CKeyedPoolList paises(true);
@@ -361,7 +361,7 @@ void svcMapaGestion::GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& p
 
 void svcMapaGestion::GetProvinciasInvadidasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const
 {
-    const CJugador* pJugador = Jugador(uIDJugador);
+    const CJugador* pJugador = ObjetoJugador(uIDJugador);
     if (pJugador == nullptr)
         return;
     CKeyedPoolList paises(true);
@@ -371,7 +371,7 @@ void svcMapaGestion::GetProvinciasInvadidasJugador(uint32_t uIDJugador, CKeyedPo
 
 void svcMapaGestion::GetProvPerdidasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const
 {
-    const CJugador* pJugador = Jugador(uIDJugador);
+    const CJugador* pJugador = ObjetoJugador(uIDJugador);
     if (pJugador == nullptr)
         return;
     CKeyedPoolList paises(true);
@@ -397,7 +397,7 @@ void svcMapaGestion::GetProvinciasAsediadasPor(uint32_t uIDJugador, CKeyedPoolLi
 {
     for (const CProvincia* pProvincia : m_Provincias)
     {
-        const sProvincia* p = pProvincia->GetTipoProvincia() == 0 ? Registro(pProvincia->GetID()) : nullptr;
+        const sProvincia* p = pProvincia->GetTipoProvincia() == 0 ? RegistroProvincia(pProvincia->GetID()) : nullptr;
         if (p != nullptr && uIDJugador != 0 && p->infoAsedio.uIDJugador == uIDJugador)
             provincias.Insert(p->uIDThis);
     }
@@ -407,7 +407,7 @@ void svcMapaGestion::GetProvinciasAsediadasPor(uint32_t uIDJugador, CKeyedPoolLi
 
 uint32_t svcMapaGestion::GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uIDAgrupacion) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     if (pMapa == nullptr || uTipo > 1)
         return 0;
     const TMovAgrupacionTurnInfo* pMov = pMapa->GetMovAgrupacion(uIDAgrupacion);
@@ -419,20 +419,20 @@ uint32_t svcMapaGestion::GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uIDAg
 
 bool svcMapaGestion::IsMovPrimeraInvasion(uint32_t uIDAgrupacion) const
 {
-    const TMovAgrupacionTurnInfo* pMov = Mapa() != nullptr ? Mapa()->GetMovAgrupacion(uIDAgrupacion) : nullptr;
+    const TMovAgrupacionTurnInfo* pMov = DatosMapa() != nullptr ? DatosMapa()->GetMovAgrupacion(uIDAgrupacion) : nullptr;
     return pMov != nullptr && pMov->bMovPrimeraInvasion;
 }
 
 uint32_t svcMapaGestion::GetFlotaDeMovimiento(uint32_t uIDEjercito) const
 {
-    const TMovAgrupacionTurnInfo* pMov = Mapa() != nullptr ? Mapa()->GetMovAgrupacion(uIDEjercito) : nullptr;
+    const TMovAgrupacionTurnInfo* pMov = DatosMapa() != nullptr ? DatosMapa()->GetMovAgrupacion(uIDEjercito) : nullptr;
     return pMov != nullptr && pMov->tipo == 0 && pMov->tipoAgrupDest == 1 ? pMov->uIDAgrupacionDest : 0;
 }
 
 void svcMapaGestion::GetProvinciasDestinoJugador(uint32_t uIDJugador, uint32_t uTipo,
                                                  CKeyedPoolList& provincias) const
 {
-    const CDatosMapaGestion* pMapa = Mapa();
+    const CDatosMapaGestion* pMapa = DatosMapa();
     if (pMapa == nullptr)
         return;
     for (const TMovAgrupacionTurnInfo* pMov = pMapa->FirstMovAgrupacion(); pMov != nullptr;
@@ -456,8 +456,8 @@ bool svcMapaGestion::HayEjercitoEnProvinciasDe(uint32_t uIDJugador, uint32_t uID
     m_Servicios.pEstado->GetProvinciasDeJugador(uIDOtro, provincias);
     for (uint32_t uID : provincias)
     {
-        const sProvincia* p = Registro(uID);
-        if (p == nullptr || Mapa()->GetTipoProvincia(*p) != 0)
+        const sProvincia* p = RegistroProvincia(uID);
+        if (p == nullptr || DatosMapa()->GetTipoProvincia(*p) != 0)
             continue;
         for (uint32_t uIDAgrupacion : p->efectivoMilitar.setAgrupaciones)
         {
@@ -482,7 +482,7 @@ void svcMapaGestion::ReclasificarEnProvinciasDe(uint32_t uIDJugador, uint32_t uI
 
 bool svcMapaGestion::GetProvinciasEnAmbitoMilitar(uint32_t uIDJugador, CKeyedPoolList& provincias) const
 {
-    const CJugador* pJugador = Jugador(uIDJugador);
+    const CJugador* pJugador = ObjetoJugador(uIDJugador);
     if (pJugador == nullptr)
         return false;
     pJugador->GetProvinciasEnAmbito(0, provincias);
