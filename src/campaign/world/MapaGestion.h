@@ -138,13 +138,10 @@ public:
     {
     }
     /// The player's buildings of that kind in those provinces, province by province.
-    virtual void GetEdificiosDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/,
-                                    const std::vector<uint32_t>& /*provincias*/,
-                                    std::vector<uint32_t>& /*edificios*/) const
-    {
-    }
-    /// Every land province refreshes its buildings.
-    virtual void ParaTodasProvinciasTerrestres(int32_t /*iParam*/) {}
+    virtual void GetEdificiosDeTipo(uint32_t uTipo, uint32_t uIDJugador, const std::vector<uint32_t>& provincias,
+                                    std::vector<uint32_t>& edificios) const;
+    /// Every land province refreshes its buildings of that kind (-1 all).
+    virtual void ParaTodasProvinciasTerrestres(int32_t iParam) { RefrescarEdificiosTodas(iParam); }
     /// The whole country passes to the player; false when it could not.
     virtual bool AnexionarPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) { return false; }
 
@@ -236,6 +233,8 @@ public:
     void SetModoColorProvincias(const CKeyedPoolList& provincias, uint32_t uModo);
     /// Selects or clears every province the country holds, invaded ones aside.
     void SeleccionarPais(uint32_t uIDPais, bool bSeleccion);
+    /// The first building of the kind of every land province, where the player owns it.
+    void GetEdificiosTipoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
     /// The player's buildings in the province, of any kind.
     void GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& edificios) const;
 

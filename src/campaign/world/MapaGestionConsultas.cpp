@@ -137,6 +137,32 @@ void svcMapaGestion::GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t 
         pProvincia->GetEdificiosDeJugador(uIDJugador, edificios, 4, false);
 }
 
+void svcMapaGestion::GetEdificiosDeTipo(uint32_t uTipo, uint32_t uIDJugador, const std::vector<uint32_t>& provincias,
+                                        std::vector<uint32_t>& edificios) const
+{
+    for (uint32_t uIDProvincia : provincias)
+    {
+        const CProvincia* pProvincia = BuscarProvincia(uIDProvincia);
+        if (pProvincia == nullptr)
+            continue;
+        CKeyedPoolList deJugador(true);
+        pProvincia->GetEdificiosDeJugador(uIDJugador, deJugador, uTipo, false);
+        for (const CKeyedPoolList::SNode* p = deJugador.GetFirst(); p != nullptr; p = p->m_pNext)
+            edificios.push_back(p->m_data);
+    }
+}
+
+void svcMapaGestion::GetEdificiosTipoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const
+{
+    for (const CProvincia* pProvincia : m_Provincias)
+    {
+        const uint32_t uIDEdificio = pProvincia->GetTipoProvincia() == 0 ? pProvincia->GetIDEdificioDeTipo(uTipo, 0) : 0;
+        const CEdificio* pEdificio = uIDEdificio != 0 ? pProvincia->GetEdificio(uIDEdificio) : nullptr;
+        if (pEdificio != nullptr && pEdificio->GetIDJugador() == uIDJugador)
+            edificios.Insert(uIDEdificio);
+    }
+}
+
 const CEdificio* svcMapaGestion::GetEdificio(uint32_t uIDEdificio) const
 {
     const CDatosMapaGestion* pMapa = DatosMapa();

@@ -235,12 +235,10 @@ TEST_F(MapaConsultasTest, PortsTheSeasTheyOpenIntoAndTheirCoasts)
     EXPECT_EQ(Lista([&](CKeyedPoolList& l) { m.GetPuertosDePais(Pais("PRUSIA"), l, true); }),
               std::set<uint32_t>{Puerto("PUERTO_STETTIN")});
 
-    // The port building answers for its port, and through it the port's empire owner.
-    const uint32_t uEdificio = Edificio("EMBARCADERO", m_uFrancia, "BRETANYA");
+    // The port building (France's landing stage in Brittany) answers for its port, and through it the
+    // port's empire owner.
+    const uint32_t uEdificio = Terrestre("BRETANYA")->GetIDEdificioDeTipo(1, 0);
     ASSERT_NE(uEdificio, 0u);
-    m_Servicio.DestruirProvincias();
-    m_Servicio.Liberar();
-    ASSERT_TRUE(InitConJugadores());
     const CEdificio* pPuerto = m.GetEdificioPuertoPorIdx(Idx("PUERTO_BREST", DEFCTX_PUERTOS));
     ASSERT_NE(pPuerto, nullptr);
     EXPECT_EQ(pPuerto->GetID(), uEdificio);
@@ -249,6 +247,15 @@ TEST_F(MapaConsultasTest, PortsTheSeasTheyOpenIntoAndTheirCoasts)
     EXPECT_EQ(m.GetEdificioPuertoPorIdx(Idx("PUERTO_RIGA", DEFCTX_PUERTOS)), nullptr);
     EXPECT_EQ(Lista([&](CKeyedPoolList& l) { m.GetEdificiosJugadorProvincia(m_uFrancia, Provincia("BRETANYA"), l); }),
               std::set<uint32_t>{uEdificio});
+    EXPECT_EQ(Lista([&](CKeyedPoolList& l) { m.GetEdificiosTipoJugador(m_uFrancia, 1, l); }),
+              std::set<uint32_t>{uEdificio});
+    EXPECT_TRUE(Lista([&](CKeyedPoolList& l) { m.GetEdificiosTipoJugador(m_uAustria, 1, l); }).empty());
+    std::vector<uint32_t> deTipo;
+    m.GetEdificiosDeTipo(1, m_uFrancia, {Provincia("BOHEMIA"), Provincia("BRETANYA")}, deTipo);
+    EXPECT_EQ(deTipo, std::vector<uint32_t>{uEdificio});
+    deTipo.clear();
+    m.GetEdificiosDeTipo(0, m_uFrancia, {Provincia("BRETANYA")}, deTipo);
+    EXPECT_TRUE(deTipo.empty());
 }
 
 TEST_F(MapaConsultasTest, ProvincesReachedStepByStepAndTheNearestPortsAlongTheSea)
@@ -267,9 +274,12 @@ TEST_F(MapaConsultasTest, ProvincesReachedStepByStepAndTheNearestPortsAlongTheSe
         {"POMERANIA", 0x9E, 1, Provincias({"BRANDEBURGO", "LITUANIA", "MAR_BALTICO"})},
         // Its sea step: sea neighbours, and the coasts whose ports open into the seas reached.
         {"MAR_BALTICO", 0x6E, 1, Provincias({"MAR_DEL_NORTE", "INGLATERRA", "POMERANIA", "LITUANIA"})},
-        // Same country only, with or without the start, one or two steps.
+        // Same country only, without the start.
         {"BOHEMIA", 0x12, 1, Provincias({"BAJA_AUSTRIA"})},
-        {"BOHEMIA", 0x13, 2, Provincias({"BAJA_AUSTRIA", "BOHEMIA"})},
+        // Two steps: every province stepped through is a start of its own, joining by 0x01 and bringing
+        // its neighbours of its own country by 0x02. Countries without a player here hold no province, so
+        // Misnia brings Switzerland and Brandenburg; Brandenburg, reached already, is not stepped through.
+        {"BOHEMIA", 0x13, 2, Provincias({"BAJA_AUSTRIA", "BOHEMIA", "MISNIA", "SUIZA", "BRANDEBURGO"})},
         {"BOHEMIA", 0x18, 1, Provincias({"MISNIA", "BRANDEBURGO"})},
         {"BOHEMIA", 0xFF, 0, {}},
         {"NINGUNA", 0xFF, 3, {}},
