@@ -86,11 +86,13 @@ public:
     {
         return m_Dentro.count({uA, uB}) != 0;
     }
-    StrHandle GetNombrePaisJugador(uint32_t uID) const override
+    const StrHandle* GetNombrePaisJugador(uint32_t uID) const override
     {
         const SJugador* pJugador = m_World.GetEstado().GetJugador(uID);
-        return pJugador != nullptr ? m_World.GetEstado().GetDatosMapa().GetIDDefPais(pJugador->uIDPaisInicial)
-                                   : StrHandle();
+        if (pJugador == nullptr)
+            return nullptr;
+        m_hNombrePais = m_World.GetEstado().GetDatosMapa().GetIDDefPais(pJugador->uIDPaisInicial);
+        return &m_hNombrePais;
     }
     void ActualizarProvinciasJugador(uint32_t uID) override
     {
@@ -101,6 +103,7 @@ public:
     std::set<std::pair<uint32_t, uint32_t>> m_Dentro; ///< A's groups stand in B's land
 
 private:
+    mutable StrHandle m_hNombrePais;
     const CFakeCampaignWorld& m_World;
     std::vector<std::string>& m_Registro;
 };

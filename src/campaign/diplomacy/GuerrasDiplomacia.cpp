@@ -292,8 +292,9 @@ StrHandle svcGestorDiplomacia::NombrePacto(uint32_t a, uint32_t b) const
         bAPrimero = m_DipServicios.pMilitar->GetPoderMilitar(a) - m_DipServicios.pMilitar->GetPoderMilitar(b) > 1e-6f;
     const auto Nombre = [this](uint32_t uID)
     {
-        const StrHandle hClave =
-            m_DipServicios.pMapa != nullptr ? m_DipServicios.pMapa->GetNombrePaisJugador(uID) : StrHandle();
+        const StrHandle* pClave =
+            m_DipServicios.pMapa != nullptr ? m_DipServicios.pMapa->GetNombrePaisJugador(uID) : nullptr;
+        const StrHandle hClave = pClave != nullptr ? *pClave : StrHandle();
         return std::u16string(StrHandleGetWString(GetLocalizedText(hClave).Id()));
     };
     const std::u16string primero = Nombre(bAPrimero ? a : b);

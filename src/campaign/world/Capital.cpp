@@ -38,6 +38,16 @@ uint32_t CCapital::GetIdxIDDef() const
     return pCapital != nullptr ? pCapital->uIdxIDDefThis : 0;
 }
 
+uint32_t CCapital::GetIDJugador() const
+{
+    const sProvincia* pProvincia =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetProvinciaDeCapital(m_uIDCapital)
+                                       : nullptr;
+    const SJugador* pJugador =
+        pProvincia != nullptr ? m_Servicios.pEstado->GetJugadorDeProvincia(pProvincia->uIDThis) : nullptr;
+    return pJugador != nullptr ? pJugador->uIDJugador : 0;
+}
+
 bool CCapital::Init(uint32_t uIDCapital)
 {
     m_uIDCapital = uIDCapital;

@@ -34,8 +34,8 @@ public:
 
     /// The capital's definition index; 0 without a record.
     virtual uint32_t GetIdxIDDef() const;
-    /// The player holding the capital; 0 when none.
-    virtual uint32_t GetIDJugador() const { return 0; }
+    /// The player holding the capital's province; 0 when none.
+    virtual uint32_t GetIDJugador() const;
 
     /// Finds its services from the proc's tree.
     void Enlazar(CProc* pProc);

@@ -12,12 +12,16 @@
 #include <vector>
 
 class CAgrupacionMilitar;
+class CDatosMapaGestion;
 class CEdificio;
 class CEstadoJuego;
+class CIdSet;
+class CJugador;
 class CProc;
 class CProvincia;
 class CKeyedPoolList;
 class ICampaignEngine;
+class StrHandle;
 class svcDefPaises;
 class svcDefPuertos;
 class svcDefProvincias;
@@ -26,6 +30,8 @@ class svcGestorJugadores;
 class svcGestorMilitar;
 class svcGestorRelaciones;
 class svcPosicionesMapa;
+struct sPais;
+struct sProvincia;
 
 class svcMapaGestion
 {
@@ -37,33 +43,27 @@ public:
     /// The location value of the province's definition; 0 for an ordinary land province.
     virtual uint32_t GetUbicacionProvincia(uint32_t uIDProvincia) const;
     /// A land province in its country's list of invaded provinces; false for a sea province.
-    virtual bool IsProvinciaInvadida(uint32_t /*uIDProvincia*/) const { return false; }
+    virtual bool IsProvinciaInvadida(uint32_t uIDProvincia) const;
     /// The country's state word.
     virtual uint32_t GetEstadoPais(uint32_t uIDPais) const;
     /// The first of the country's initial provinces that has a capital; 0 when none.
-    virtual uint32_t GetProvinciaCapitalDePais(uint32_t /*uIDPais*/) const { return 0; }
+    virtual uint32_t GetProvinciaCapitalDePais(uint32_t uIDPais) const;
     /// The capital province of the player's home country; 0 when none.
-    virtual uint32_t GetIDProvinciaCapitalJugador(uint32_t /*uIDJugador*/) const { return 0; }
+    virtual uint32_t GetIDProvinciaCapitalJugador(uint32_t uIDJugador) const;
     /// The province of a group (kind 0 army, 1 fleet): the destination of its pending movement entry if it
     /// has one, else where it stands; 0 when none.
-    virtual uint32_t GetIDProvinciaAgrupacion(uint32_t /*uTipo*/, uint32_t /*uIDAgrupacion*/) const
-    {
-        return 0;
-    }
+    virtual uint32_t GetIDProvinciaAgrupacion(uint32_t uTipo, uint32_t uIDAgrupacion) const;
 
     // Countries, their provinces and the buildings in them.
 
     /// Adds the country's provinces: initial and gained, minus lost, with the invaded ones when asked.
-    virtual void GetProvinciasDePais(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/,
-                                     bool /*bInvadidas*/) const
-    {
-    }
+    virtual void GetProvinciasDePais(uint32_t uIDPais, CKeyedPoolList& provincias, bool bInvadidas) const;
     /// Adds the country's lost provinces.
-    virtual void GetProvinciasPerdidas(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasPerdidas(uint32_t uIDPais, CKeyedPoolList& provincias) const;
     /// The country whose gained provinces hold the province; 0 when none.
-    virtual uint32_t GetPaisQueGanoProvincia(uint32_t /*uIDProvincia*/) const { return 0; }
+    virtual uint32_t GetPaisQueGanoProvincia(uint32_t uIDProvincia) const;
     /// Adds the provinces of the player's countries.
-    virtual void GetProvinciasJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
     /// Adds the IDs of the player's finished buildings in every province of the country, of that branch (4
     /// any).
     virtual void GetEdificiosJugadorEnPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
@@ -71,7 +71,7 @@ public:
     {
     }
     /// The building of that ID; null when none.
-    virtual const CEdificio* GetEdificio(uint32_t /*uIDEdificio*/) const { return nullptr; }
+    virtual const CEdificio* GetEdificio(uint32_t uIDEdificio) const;
     /// The country's definition index; 0 when none.
     virtual uint32_t GetIdxIDDefPais(uint32_t uIDPais) const;
     /// The player that holds the country now; 0 when none.
@@ -87,11 +87,11 @@ public:
         return false;
     }
     /// The country's definition is one of the five great powers'; false for an ID that names no country.
-    virtual bool IsPaisGranPotencia(uint32_t /*uIDPais*/) const { return false; }
+    virtual bool IsPaisGranPotencia(uint32_t uIDPais) const;
     /// The building of the port of that definition index; null when none.
-    virtual const CEdificio* GetEdificioPuertoPorIdx(uint32_t /*uIdxPuerto*/) const { return nullptr; }
+    virtual const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const;
     /// 0 when B is in A's first influence set, 1 when in its second, 2 otherwise.
-    virtual uint32_t GetZonaInfluencia(uint32_t /*uIDPaisA*/, uint32_t /*uIDPaisB*/) const { return 2; }
+    virtual uint32_t GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const;
     /// The province that holds the capital of that definition index; null when none.
     virtual const CProvincia* GetProvinciaPorIdxDef(uint32_t /*uIdxCapital*/) const { return nullptr; }
 
@@ -100,7 +100,7 @@ public:
     /// The summed production of the country's present provinces.
     virtual void GetProduccionPais(sRiquezas& out, uint32_t /*uIDPais*/) const { out = sRiquezas(); }
     /// The production of a land province; zero for a sea province.
-    virtual void GetProduccionProvincia(sRiquezas& out, uint32_t /*uIDProvincia*/) const { out = sRiquezas(); }
+    virtual void GetProduccionProvincia(sRiquezas& out, uint32_t uIDProvincia) const;
     /// The country joins the player's empire by force.
     virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
     // The province graph of the computer players.
@@ -108,10 +108,8 @@ public:
     /// Appends the provinces reached from the province in up to that many steps of adjacency, selected by
     /// the flags (0x01 the start, 0x02 same country, 0x08 other countries, 0x10 land, 0x20 sea, 0x40 land
     /// whose port opens into a sea reached, 0x80 seas the ports of the land reached open into); each once.
-    virtual void GetProvinciasVecinas(uint32_t /*uIDProvincia*/, uint32_t /*uFlags*/, uint32_t /*uProfundidad*/,
-                                      CKeyedPoolList& /*provincias*/) const
-    {
-    }
+    virtual void GetProvinciasVecinas(uint32_t uIDProvincia, uint32_t uFlags, uint32_t uProfundidad,
+                                      CKeyedPoolList& provincias) const;
 
     // As the rule applier asks and changes them.
 
@@ -126,29 +124,26 @@ public:
         return const_cast<CEdificio*>(static_cast<const svcMapaGestion*>(this)->GetEdificio(uIDEdificio));
     }
     /// Adds the IDs of all provinces of that kind (0 land).
-    virtual void GetProvinciasDeTipo(uint32_t /*uTipo*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasDeTipo(uint32_t uTipo, CKeyedPoolList& provincias) const;
     /// The empire owner of a trade route's destination.
     virtual uint32_t GetIDJugadorImperioDestino(uint32_t /*uDestino*/) const { return 0; }
     /// The player whose home country it is; 0 when none.
-    virtual uint32_t GetIDJugadorPaisInicial(uint32_t /*uIDPais*/) const { return 0; }
+    virtual uint32_t GetIDJugadorPaisInicial(uint32_t uIDPais) const;
     /// Adds the provinces the player besieges.
-    virtual void GetProvinciasAsediadasPor(uint32_t /*uIDJugador*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasAsediadasPor(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
     /// Adds the country's initial, or enlarged, provinces.
-    virtual void GetProvinciasIniciales(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
-    virtual void GetProvinciasAmpliadas(uint32_t /*uIDPais*/, CKeyedPoolList& /*provincias*/) const {}
+    virtual void GetProvinciasIniciales(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    virtual void GetProvinciasAmpliadas(uint32_t uIDPais, CKeyedPoolList& provincias) const;
     /// The provinces where units leaving the country may be placed, in the service's order.
     virtual void GetProvinciasReubicacion(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
                                           std::vector<uint32_t>& /*provincias*/) const
     {
     }
     /// The player's buildings of that kind in those provinces, province by province.
-    virtual void GetEdificiosDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/,
-                                    const std::vector<uint32_t>& /*provincias*/,
-                                    std::vector<uint32_t>& /*edificios*/) const
-    {
-    }
-    /// Every land province refreshes its buildings.
-    virtual void ParaTodasProvinciasTerrestres(int32_t /*iParam*/) {}
+    virtual void GetEdificiosDeTipo(uint32_t uTipo, uint32_t uIDJugador, const std::vector<uint32_t>& provincias,
+                                    std::vector<uint32_t>& edificios) const;
+    /// Every land province refreshes its buildings of that kind (-1 all).
+    virtual void ParaTodasProvinciasTerrestres(int32_t iParam) { RefrescarEdificiosTodas(iParam); }
     /// The whole country passes to the player; false when it could not.
     virtual bool AnexionarPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) { return false; }
 
@@ -225,11 +220,123 @@ public:
     /// drops the province's first fleet encounter.
     void RegistrarConflictos(uint32_t uIDJugador);
 
+    // Provinces by identifier.
+
+    /// 0 land, 1 sea, 2 for another kind of object; 2 when none has the identifier.
+    uint32_t GetTipoProvincia(uint32_t uIDProvincia) const;
+    virtual uint32_t GetIDJugadorProvincia(uint32_t uIDProvincia) const;
+    uint32_t GetIDPaisInicialProvincia(uint32_t uIDProvincia) const;
+    bool HasPuertoProvincia(uint32_t uIDProvincia) const;
+    /// The land province holding the first port whose first ring holds the sea province; 0 when none.
+    uint32_t GetIDProvinciaCosteraDe(uint32_t uIDProvincia) const;
+    bool HayAgrupacionEn(uint32_t uIDProvincia, uint32_t uIDAgrupacion) const;
+    void GetAgrupacionesProvincia(uint32_t uIDProvincia, CKeyedPoolList& agrupaciones) const;
+    void SetModoColorProvincia(uint32_t uIDProvincia, uint32_t uModo);
+    void SetModoColorProvincias(const CKeyedPoolList& provincias, uint32_t uModo);
+    /// Selects or clears every province the country holds, invaded ones aside.
+    void SeleccionarPais(uint32_t uIDPais, bool bSeleccion);
+    /// The first building of the kind of every land province, where the player owns it.
+    void GetEdificiosTipoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
+    /// The player's buildings in the province, of any kind.
+    void GetEdificiosJugadorProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& edificios) const;
+
+    // Countries.
+
+    /// The player whose home country it is; 0 when none.
+    uint32_t GetIDJugadorPaisInicialDe(uint32_t uIDPais) const;
+    /// 0 when the other country is in the country's first influence ring, 1 in its second, else 2.
+    uint32_t GetAnilloPais(uint32_t uIDPais, uint32_t uIDOtro) const;
+    /// The name of the country's definition; null when none.
+    const StrHandle* GetNombrePais(uint32_t uIDPais) const;
+    virtual const StrHandle* GetNombrePaisJugador(uint32_t uIDJugador) const;
+    /// The class of the country's definition is 0 (the players' home countries) or 1; false for no country.
+    bool IsPaisClase0(uint32_t uIDPais) const;
+    bool IsPaisClase1(uint32_t uIDPais) const;
+    void GetPaisesClase0(std::vector<uint32_t>& paises) const;
+    void GetPaisesClase1(std::vector<uint32_t>& paises) const;
+    void GetPaisesClase1(CKeyedPoolList& paises) const;
+    /// The first country whose gained provinces hold the province; 0 when none.
+    uint32_t GetPaisDeProvinciaAmpliada(uint32_t uIDProvincia) const;
+    /// The empire country of the country's capital province; 0 without one.
+    uint32_t GetIDPaisImperioDePais(uint32_t uIDPais) const;
+
+    // Province sets of countries and players; each adds to the set given.
+
+    void GetProvIniciales(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    void GetProvAmpliadas(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    void GetProvPerdidas(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    void GetProvinciasInvadidas(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    /// The country's initial and gained provinces less the lost ones.
+    void GetProvinciasActualesDePais(uint32_t uIDPais, CKeyedPoolList& provincias) const;
+    /// The present provinces of every country the player controls.
+    void GetProvinciasControladasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
+    void GetProvinciasInvadidasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
+    void GetProvPerdidasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
+    /// The provinces of the kind that the local player sees militarily.
+    void GetProvinciasVisiblesDeTipo(uint32_t uTipo, CKeyedPoolList& provincias) const;
+
+    // Ports.
+
+    /// The ports of the country's initial land provinces, those of lost provinces only when asked.
+    void GetPuertosDePais(uint32_t uIDPais, CKeyedPoolList& puertos, bool bIncluirPerdidas) const;
+    /// The sea provinces of the port's first ring (0), first two (1) or three rings (2).
+    void GetProvinciasAlcancePuerto(uint32_t uIDPuerto, uint32_t uAnillo, CKeyedPoolList& provincias) const;
+    /// For a land province with a port, the sea provinces of its port's first ring.
+    void GetProvinciasMaritimasAdyacentes(uint32_t uIDProvincia, CKeyedPoolList& provincias) const;
+    /// Every land province whose port opens into the sea province.
+    void GetProvinciasCosterasDe(uint32_t uIDProvinciaMaritima, CKeyedPoolList& provincias) const;
+    /// The first port building of the land province holding the port; 0 when none.
+    uint32_t GetIDEdificioPuerto(uint32_t uIDPuerto) const;
+    uint32_t GetIDEdificioPuertoPorIdxDef(uint32_t uIdxPuerto) const;
+    uint32_t GetIDJugadorImperioDePuerto(uint32_t uIdxPuerto) const;
+
+    // Rings of countries.
+
+    /// The country's first ring (0), first two (1) or every country but the placeholder (2), then itself.
+    void GetPaisesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CKeyedPoolList& paises) const;
+    /// The country, then its rings 0 to the last asked, in order.
+    void GetPaisesPorAnillos(uint32_t uIDPais, CKeyedPoolList& paises, uint32_t uAnilloMax) const;
+    /// The same, keeping only the countries the player controls.
+    void GetPaisesPorAnillosDe(uint32_t uIDPais, uint32_t uIDJugador, CKeyedPoolList& paises,
+                               uint32_t uAnilloMax) const;
+
+    // Groups and the players' provinces.
+
+    /// The group's pending move is its first into an invaded country.
+    bool IsMovPrimeraInvasion(uint32_t uIDAgrupacion) const;
+    /// The fleet an army's pending move boards; 0 when none.
+    uint32_t GetFlotaDeMovimiento(uint32_t uIDEjercito) const;
+    /// The provinces the player's pending moves of that kind (0 army, 1 fleet) go to.
+    void GetProvinciasDestinoJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& provincias) const;
+    /// An army of the player stands in one of the other player's provinces.
+    bool HayEjercitoEnProvinciasDe(uint32_t uIDJugador, uint32_t uIDOtro) const;
+    /// The other player's provinces classify the player's groups again.
+    void ReclasificarEnProvinciasDe(uint32_t uIDJugador, uint32_t uIDOtro);
+    /// The player's military scope; false without such a player.
+    bool GetProvinciasEnAmbitoMilitar(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
+
+    // Reach.
+
+    /// Adds the provinces reached in up to that many steps, selected by the flags of GetProvinciasVecinas.
+    void BuscarAlcanceDesde(uint32_t uIDProvincia, uint32_t uFlags, int32_t iProfundidad,
+                            CKeyedPoolList& alcance) const;
+    /// The coastal provinces of the sea provinces met going out along the sea from this one, nearest first.
+    void BuscarPuertosCercanos(uint32_t uIDProvinciaMaritima, std::vector<uint32_t>& costeras) const;
+
     bool IsInit() const { return m_bInit; }
     uint32_t GetObjetoNiebla() const { return m_uObjetos[4]; }
 
 private:
     void SetVisibilidad(bool bGeo);
+    const CDatosMapaGestion* DatosMapa() const;
+    const sPais* RegistroPais(uint32_t uIDPais) const;
+    const sProvincia* RegistroProvincia(uint32_t uIDProvincia) const;
+    /// The player's object; null when none or without players service.
+    const CJugador* ObjetoJugador(uint32_t uIDJugador) const;
+    /// The country's initial and gained provinces less the lost ones, with the invaded ones when asked.
+    void ProvinciasDePais(uint32_t uIDPais, bool bInvadidas, CKeyedPoolList& provincias) const;
+    /// Adds the country's countries by ring as definition indexes.
+    void IndicesEnAnillo(uint32_t uIDPais, uint32_t uAnillo, CIdSet& indices) const;
 
     SServicios m_Servicios;
     svcGestorMilitar* m_svcGestorMilitar = nullptr;
@@ -254,8 +361,6 @@ public:
     {
         return false;
     }
-    /// The name key of the definition of the player's home country; none when unknown.
-    virtual StrHandle GetNombrePaisJugador(uint32_t /*uIDJugador*/) const { return StrHandle(); }
     /// Refreshes every province of the player's countries.
     virtual void ActualizarProvinciasJugador(uint32_t /*uIDJugador*/) {}
     // The military service's groups on the map.
@@ -277,8 +382,6 @@ public:
     virtual void ActualizarVisionJugadorLocal() {}
     // The moves of the computer players.
 
-    /// The owner of the province's current country; 0 without owner.
-    virtual uint32_t GetIDJugadorProvincia(uint32_t /*uIDProvincia*/) const { return 0; }
     /// The group (kind 0 army, 1 fleet) may move now from the origin to the destination.
     virtual bool PuedeMoverAgrupacion(uint32_t /*uIDAgrupacion*/, uint32_t /*uTipo*/, const CProvincia* /*pOrigen*/,
                                       const CProvincia* /*pDestino*/, bool /*b1*/, bool /*b2*/) const

@@ -123,8 +123,13 @@ public:
     virtual float GetResistencia() const { return 0.0f; }
     /// Adds the provinces adjacent to this one, in the definition's order.
     virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
-    /// How many further groups of the player the province can take.
-    virtual uint32_t GetPlazasLibres(uint32_t /*uIDJugador*/) const { return 0; }
+    /// How many further groups of the player the province can take: none when the player may not enter,
+    /// else the rules' limit of groups less the player's groups there.
+    virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;
+    /// The player may enter by the relations of those in the province, and has a place left.
+    virtual bool PuedeEntrarJugador(uint32_t uIDJugador) const;
+    /// The groups of the player standing in the province.
+    uint32_t GetNumAgrupacionesDeJugador(uint32_t uIDJugador) const;
     /// Military groups of that kind (0 own, 1 allied, 2 under passage permission, 3 enemy, 4 neutral).
     virtual uint32_t GetNumAgrupaciones(uint32_t /*uTipo*/, bool /*bFlag*/) const { return 0; }
     /// The land province a sea province refers to (its coast); 0 when none.
@@ -253,6 +258,9 @@ protected:
     /// Both sides of a conflict from the groups given, the defender's garrison when asked, then the
     /// statistics.
     void RellenarBandos(TInfoConflicto& conflicto, const CKeyedPoolList& agrupaciones, bool bGuarnicion) const;
+    /// Entry by relations alone: the holder always; else as the groups present, and a fight among them,
+    /// allow.
+    bool PermiteEntradaPorRelaciones(uint32_t uIDJugador) const;
 
 private:
     bool CrearFigura();

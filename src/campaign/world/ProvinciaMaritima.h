@@ -11,6 +11,8 @@ public:
     uint32_t ClasificarAgrupacion(uint32_t /*uIDAgrupacion*/) const override { return CAT_NEUTRALES; }
     /// A recorded encounter first; else the first two fleets of warring owners in arrival order.
     bool RellenarConflicto(TInfoConflicto& conflicto, uint32_t uIDJugadorPreferido) const override;
+    /// The land province holding the first port whose first ring holds this sea; 0 when none.
+    uint32_t GetIDProvinciaCostera() const override;
 
 protected:
     uint32_t GetIdxDefPaisColores() const override;

@@ -9,6 +9,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
 #include "core/procs/ObjectFactory.h"
@@ -166,6 +167,20 @@ uint32_t CProvinciaTerrestre::GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJu
         if (pEdificio->GetTipo() == uTipo && (uIDJugador == 0 || pEdificio->GetIDJugador() == uIDJugador))
             return pEdificio->GetID();
     return 0;
+}
+
+void CProvinciaTerrestre::GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,
+                                                bool bPorConstructor) const
+{
+    for (const CEdificio* pEdificio : m_Edificios)
+        if ((uTipo == 4 || pEdificio->GetTipo() == uTipo) &&
+            (bPorConstructor ? pEdificio->GetIDJugadorInicial() : pEdificio->GetIDJugador()) == uIDJugador)
+            edificios.Insert(pEdificio->GetID());
+}
+
+uint32_t CProvinciaMaritima::GetIDProvinciaCostera() const
+{
+    return Servicios().pMapa != nullptr ? Servicios().pMapa->GetIDProvinciaCosteraDe(GetID()) : 0;
 }
 
 uint32_t CProvinciaTerrestre::GetIdxDefPaisColores() const

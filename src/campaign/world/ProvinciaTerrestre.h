@@ -30,6 +30,8 @@ public:
     uint32_t GetIDEdificioPuerto() const override { return GetIDEdificioDeTipo(3, 0); }
     /// The first building of the kind; null when none.
     CEdificio* GetEdificioDeTipo(uint32_t uTipo) const;
+    void GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,
+                               bool bPorConstructor) const override;
     const std::vector<CEdificio*>& GetEdificios() const { return m_Edificios; }
 
     /// The factory key of a building kind; null for a kind that has no object.

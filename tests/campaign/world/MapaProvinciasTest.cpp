@@ -12,13 +12,13 @@
 #include "campaign/world/PosicionesMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
 #include "campaign/world/ProvinciaTerrestre.h"
-#include "support/CampaignWorldStage.h"
-#include "support/FakeCampaignEngine.h"
+#include "support/MapaServicioStage.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -48,60 +48,7 @@ public:
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Paso;
 };
 
-class MapaProvinciasTest : public CCampaignWorldStage
-{
-protected:
-    void SetUp() override
-    {
-        Plugins().pCampaignEngine = &m_Engine;
-        RegisterCampaignMapCreators();
-        const CCampaignDefs& defs = m_Sample.m_Defs;
-        Servicio<svcDefCapitales>(&defs.GetDefCapitales());
-        Servicio<svcDefConstrucciones>(&defs.GetDefConstrucciones());
-        Servicio<svcDefLocalizadorConstrucciones>(&defs.GetDefLocalizadorConstrucciones());
-        Servicio<svcDefBarcos>(&defs.GetDefBarcos());
-        Servicio<svcPosicionesMapa>(&m_Posiciones);
-        Servicio<svcMapaGestion>(&m_Servicio);
-        svcMapaGestion::SServicios servicios;
-        servicios.pEstado = &m_Estado;
-        servicios.pPosiciones = &m_Posiciones;
-        servicios.pDefProvincias = &defs.GetDefProvincias();
-        servicios.pDefPaises = &defs.GetDefPaises();
-        servicios.pDefPuertos = &defs.GetDefPuertos();
-        servicios.pEngine = &m_Engine;
-        m_Servicio.SetServicios(servicios);
-        m_uFrancia = Jugador("JUG_FRANCIA");
-        m_uAustria = Jugador("JUG_AUSTRIA");
-    }
-    void TearDown() override
-    {
-        // The provinces and what hangs from them go while the fake engine still stands.
-        m_Servicio.DestruirProvincias();
-        m_Servicio.Liberar();
-        m_pTree->UpdateAll();
-        Plugins().pCampaignEngine = nullptr;
-    }
-    template <class T> void Servicio(const T* pServicio)
-    {
-        m_pTree->AddServiceTo<T>(m_pRaiz, const_cast<T*>(pServicio));
-    }
-    bool Init() { return m_Servicio.Init(m_pRaiz, nullptr, nullptr, nullptr, nullptr); }
-    uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
-    {
-        return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,
-                                                          Provincia(pszProvincia));
-    }
-    CProvinciaTerrestre* Terrestre(const char* pszProvincia)
-    {
-        return dynamic_cast<CProvinciaTerrestre*>(m_Servicio.BuscarProvincia(Provincia(pszProvincia)));
-    }
-
-    CFakeCampaignEngine m_Engine;
-    svcPosicionesMapa m_Posiciones;
-    svcMapaGestion m_Servicio;
-    uint32_t m_uFrancia = 0;
-    uint32_t m_uAustria = 0;
-};
+using MapaProvinciasTest = CMapaServicioStage;
 
 TEST_F(MapaProvinciasTest, TheServiceBuildsSeaProvincesFirstWithTheirFiguresCapitalsAndTheMapObjects)
 {
@@ -288,6 +235,96 @@ TEST_F(MapaProvinciasTest, GroupsAreSortedByTheirOwnersRelationToTheHolder)
     EXPECT_FALSE(tierra.TieneFuerzasPropias());
     m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), Provincia("BOHEMIA"), m_uAustria);
     EXPECT_TRUE(tierra.TieneFuerzasPropias());
+}
+
+TEST_F(MapaProvinciasTest, EntryFollowsTheRelationsOfThoseInTheProvinceAndItsPlaces)
+{
+    ASSERT_TRUE(m_bReglas);
+    const uint32_t uPrusia = Jugador("JUG_PRUSIA");
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
+    const uint32_t uA = m_uAustria;
+    const uint32_t uF = m_uFrancia;
+    using Pares = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct
+    {
+        const char* pszCaso;
+        std::vector<uint32_t> duenos; ///< the owners of the groups in Bohemia (Austria's), in arrival order
+        Pares guerras;
+        Pares mutuas;
+        uint32_t uJugador;
+        bool bEntra;
+    } casos[] = {
+        {"the holder", {uPrusia}, {{uA, uPrusia}}, {}, uA, true},
+        {"an empty enemy province", {}, {{uF, uA}}, {}, uF, true},
+        // No fight: those here at war with the player must all be in mutual protection.
+        {"one enemy present", {uPrusia}, {{uF, uPrusia}}, {{uA, uPrusia}}, uF, true},
+        {"two enemies apart", {uPrusia}, {{uF, uA}, {uF, uPrusia}}, {{uA, uPrusia}}, uF, true},
+        {"two enemies apart without pact", {uPrusia, uRusia}, {{uF, uPrusia}, {uF, uRusia}},
+         {{uA, uPrusia}, {uA, uRusia}}, uF, false},
+        // A fight: Prussia attacks Austria's army.
+        {"a side of the fight", {uA, uPrusia}, {{uA, uPrusia}, {uF, uPrusia}}, {}, uPrusia, true},
+        {"at war with both sides", {uA, uPrusia}, {{uA, uPrusia}, {uRusia, uPrusia}, {uRusia, uA}}, {}, uRusia,
+         false},
+        {"at war with one side only", {uA, uPrusia}, {{uA, uPrusia}, {uRusia, uPrusia}}, {}, uRusia, false},
+        {"at war with a bystander", {uA, uPrusia, uF}, {{uA, uPrusia}, {uRusia, uF}}, {{uA, uF}}, uRusia, true},
+    };
+    for (const auto& caso : casos)
+    {
+        CMapaMilitar militar;
+        CMapaRelaciones relaciones;
+        sProvincia& bohemia = Prov("BOHEMIA");
+        bohemia.efectivoMilitar = sProvincia::sEfectivoMilitar();
+        for (uint32_t i = 0; i < caso.duenos.size(); ++i)
+        {
+            militar.m_Duenos[i + 1] = caso.duenos[i];
+            bohemia.efectivoMilitar.setAgrupaciones.Insert(i + 1);
+            bohemia.efectivoMilitar.listOrdenAgrupaciones.push_back(i + 1);
+        }
+        for (const auto& par : caso.guerras)
+            relaciones.m_Guerra[par] = true;
+        for (const auto& par : caso.mutuas)
+        {
+            relaciones.m_Mutua[par] = true;
+            relaciones.m_Mutua[{par.second, par.first}] = true;
+        }
+        CProvinciaTerrestre tierra;
+        CProvincia::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pGestorMilitar = &militar;
+        servicios.pRelaciones = &relaciones;
+        servicios.pReglas = &m_Reglas;
+        tierra.SetServicios(servicios);
+        ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA"))) << caso.pszCaso;
+        EXPECT_EQ(tierra.PuedeEntrarJugador(caso.uJugador), caso.bEntra) << caso.pszCaso;
+        tierra.Stop();
+    }
+}
+
+TEST_F(MapaProvinciasTest, APlayerEntersWhileItHasPlacesLeft)
+{
+    CMapaMilitar militar;
+    sProvincia& bohemia = Prov("BOHEMIA");
+    CProvinciaTerrestre tierra;
+    CProvincia::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pGestorMilitar = &militar;
+    servicios.pReglas = &m_Reglas;
+    tierra.SetServicios(servicios);
+    ASSERT_TRUE(tierra.Init(Provincia("BOHEMIA")));
+    const uint32_t uMax = m_Reglas.GetReglasGenerales().reglasCapacidadProvincia.uMaxEjercitos;
+    ASSERT_GT(uMax, 0u);
+    for (uint32_t uGrupo = 1; uGrupo <= uMax; ++uGrupo)
+    {
+        EXPECT_EQ(tierra.GetPlazasLibres(m_uFrancia), uMax - uGrupo + 1) << uGrupo;
+        EXPECT_TRUE(tierra.PuedeEntrarJugador(m_uFrancia)) << uGrupo;
+        militar.m_Duenos[uGrupo] = m_uFrancia;
+        bohemia.efectivoMilitar.setAgrupaciones.Insert(uGrupo);
+        tierra.AddAgrupacion(uGrupo);
+    }
+    EXPECT_EQ(tierra.GetPlazasLibres(m_uFrancia), 0u);
+    EXPECT_FALSE(tierra.PuedeEntrarJugador(m_uFrancia));
+    EXPECT_EQ(tierra.GetNumAgrupacionesDeJugador(m_uFrancia), uMax);
+    tierra.Stop();
 }
 
 TEST_F(MapaProvinciasTest, ConflictsAreQueuedForTheirPlayersAndANavalEncounterIsDroppedFirst)

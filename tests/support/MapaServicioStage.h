@@ -1,0 +1,66 @@
+// The map service over the sample campaign's state, drawn through the fake engine: the definitions, the
+// placement grid and the service attached to the logic proc, and two players, France's and Austria's.
+#pragma once
+
+#include "app/plugins/Plugins.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/ObjetosMapa.h"
+#include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/ProvinciaTerrestre.h"
+#include "support/CampaignWorldStage.h"
+#include "support/FakeCampaignEngine.h"
+
+class CMapaServicioStage : public CCampaignWorldStage
+{
+protected:
+    void SetUp() override
+    {
+        Plugins().pCampaignEngine = &m_Engine;
+        RegisterCampaignMapCreators();
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        Servicio<svcDefCapitales>(&defs.GetDefCapitales());
+        Servicio<svcDefConstrucciones>(&defs.GetDefConstrucciones());
+        Servicio<svcDefLocalizadorConstrucciones>(&defs.GetDefLocalizadorConstrucciones());
+        Servicio<svcDefBarcos>(&defs.GetDefBarcos());
+        Servicio<svcPosicionesMapa>(&m_Posiciones);
+        Servicio<svcMapaGestion>(&m_Servicio);
+        svcMapaGestion::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pPosiciones = &m_Posiciones;
+        servicios.pDefProvincias = &defs.GetDefProvincias();
+        servicios.pDefPaises = &defs.GetDefPaises();
+        servicios.pDefPuertos = &defs.GetDefPuertos();
+        servicios.pEngine = &m_Engine;
+        m_Servicio.SetServicios(servicios);
+        m_uFrancia = Jugador("JUG_FRANCIA");
+        m_uAustria = Jugador("JUG_AUSTRIA");
+    }
+    void TearDown() override
+    {
+        // The provinces and what hangs from them go while the fake engine still stands.
+        m_Servicio.DestruirProvincias();
+        m_Servicio.Liberar();
+        m_pTree->UpdateAll();
+        Plugins().pCampaignEngine = nullptr;
+    }
+    template <class T> void Servicio(const T* pServicio)
+    {
+        m_pTree->AddServiceTo<T>(m_pRaiz, const_cast<T*>(pServicio));
+    }
+    bool Init() { return m_Servicio.Init(m_pRaiz, nullptr, nullptr, nullptr, nullptr); }
+    uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
+    {
+        return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,
+                                                          Provincia(pszProvincia));
+    }
+    CProvinciaTerrestre* Terrestre(const char* pszProvincia)
+    {
+        return dynamic_cast<CProvinciaTerrestre*>(m_Servicio.BuscarProvincia(Provincia(pszProvincia)));
+    }
+
+    CFakeCampaignEngine m_Engine;
+    svcPosicionesMapa m_Posiciones;
+    svcMapaGestion m_Servicio;
+    uint32_t m_uFrancia = 0;
+    uint32_t m_uAustria = 0;
+};
