@@ -47,8 +47,6 @@ public:
     virtual void GetEfectivos(CKeyedPoolList& /*efectivos*/) const {}
     /// An army answers true for its commander too.
     virtual bool ContieneEfectivo(uint32_t /*uIDEfectivo*/) const { return false; }
-    /// Adds the identifiers of its battalions or ships.
-    virtual void GetEfectivos(CKeyedPoolList& /*efectivos*/) const {}
     /// An army: the fleet that carries it; 0 on land.
     virtual uint32_t GetIDFlotaTransporte() const { return 0; }
 };

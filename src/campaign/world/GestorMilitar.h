@@ -400,6 +400,7 @@ private:
     CIdSet m_setBarcosInicioTurno;
     CIdSet m_setMandosInicioTurno;
     CIdSet m_setBatallonesInicioTurno;
+public:
     // The steps of the computer players' actions. Group kinds 0 army, 1 fleet.
 
     /// Disbands every ship of the fleet that the rules allow, crediting each refund to the owner.
