@@ -1,6 +1,8 @@
 // Reading and applying campaignrun's military orders.
 #include "OrdenesMilitares.h"
 
+#include "OrdenesDiplomaticas.h"
+
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/GestorMilitar.h"
 
@@ -202,7 +204,8 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         std::istringstream palabras(sLinea);
         for (std::string sPalabra; palabras >> sPalabra;)
             orden.palabras.push_back(sPalabra);
-        if (orden.palabras.empty())
+        // The diplomatic orders of the same file have their own reader.
+        if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]))
             continue;
         const auto it = Formas().find(orden.palabras[0]);
         if (it == Formas().end())

@@ -10,6 +10,8 @@
 //   dissolve army|fleet GROUP
 //   promote BATTALION                         a commander rises to its next rank, with its notice
 //   join-fleets FLEET TARGET
+//
+// The diplomatic orders of the same file (OrdenesDiplomaticas.h) are left to their own reader.
 #pragma once
 
 #include <cstdint>

@@ -12,13 +12,17 @@
 // FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
 // from a save instead of a new one, and the set-up file then gives only the turns to play. The start prints
 // one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) before the
-// turns, between the players' wealth and the groups and wealth they leave.
+// turns, between the players' wealth and the groups and wealth they leave; its diplomatic orders
+// (OrdenesDiplomaticas.h) are applied among them in line order. A diplomatic state's event names the other
+// side and the state, and the notices the players received during a turn print before its line as
+// "notice T PLAYER TEXT".
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
+#include "OrdenesDiplomaticas.h"
 #include "OrdenesMilitares.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
@@ -28,6 +32,8 @@
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
@@ -45,6 +51,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,18 +138,70 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     return -1;
 }
 
-/// Prints the history's events and battles of a finished campaign turn, then its line.
-void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno)
+/// The notices each player holds, as the texts of their fields, so that the new ones of a turn can be told
+/// from those it already had without taking them from the players.
+class CAvisosVistos
+{
+public:
+    /// Takes the notices the players hold now; with a turn, prints those that were not there before.
+    void Tomar(const CEstadoJuego& estado, const uint32_t* pTurno)
+    {
+        for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            std::multiset<std::string> ahora;
+            for (const sNotificacion& n : p->notificaciones)
+                ahora.insert(Huella(n));
+            std::multiset<std::string> antes = m_Vistos[p->uIDJugador];
+            for (const sNotificacion& n : p->notificaciones)
+                if (const auto it = antes.find(Huella(n)); it != antes.end())
+                    antes.erase(it);
+                else if (pTurno != nullptr)
+                    std::printf("notice %u %s %s\n", *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
+                                Una(n.hText).c_str());
+            m_Vistos[p->uIDJugador] = std::move(ahora);
+        }
+    }
+
+private:
+    static std::string Una(const StrHandle& h)
+    {
+        std::string s = h ? h.Text() : "";
+        for (char& c : s)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        return s;
+    }
+    static std::string Huella(const sNotificacion& n)
+    {
+        std::string s = std::to_string(n.uIDJugadorSrc) + " " + std::to_string(n.tipo) + " " + Una(n.hText);
+        for (const uint32_t u : n.params)
+            s += " " + std::to_string(u);
+        return s;
+    }
+
+    std::map<uint32_t, std::multiset<std::string>> m_Vistos;
+};
+
+/// Prints the history's events and battles of a finished campaign turn, its new notices, then its line.
+void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno,
+                  CAvisosVistos& avisos)
 {
     CDatosMapaGestion& datos = estado.GetDatosMapa();
     if (const THistorialTurn* pEntrada = datos.GetHistorialTurn(uTurno);
         pEntrada != nullptr && uTurno <= datos.GetNumHistorialTurn())
     {
         for (const THistEventos& evento : pEntrada->histEventos)
-            std::printf("event %u %s %d\n", uTurno, estado.GetIDDefJugador(evento.uIDJugador).Text(), evento.tipo);
+        {
+            std::printf("event %u %s %d", uTurno, estado.GetIDDefJugador(evento.uIDJugador).Text(), evento.tipo);
+            if (evento.tipo == THistEventos::ESTADO_DIPLOMATICO)
+                std::printf(" %s %s", estado.GetIDDefJugador(evento.estadoDiplomatico.uIDJugDest).Text(),
+                            NombreEstadoDiplomatico(evento.estadoDiplomatico.estado));
+            std::printf("\n");
+        }
         for (const THistBatalla& batalla : pEntrada->histBatalla)
             std::printf("battle %u %s %d\n", uTurno, StrHandleGetText(batalla.uIDProv), batalla.resultado);
     }
+    avisos.Tomar(estado, &uTurno);
     std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
                 calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text(), HashEstado(estado));
 }
@@ -173,6 +233,9 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
 {
     const uint32_t uPrimero = estado.GetDatosMapa().m_uActTurn;
     uint32_t uImpreso = uPrimero;
+    // A loaded game's notices were received before it was saved.
+    CAvisosVistos avisos;
+    avisos.Tomar(estado, nullptr);
     bool bGuardado = false;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
@@ -185,7 +248,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         pasos.Paso();
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {
-            ImprimeTurno(estado, calendario, uImpreso);
+            ImprimeTurno(estado, calendario, uImpreso, avisos);
         }
         if (!GuardarSiToca(opciones, estado, bGuardado))
             return 1;
@@ -193,6 +256,41 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     }
     std::printf("end turn %u\n", uImpreso);
     return 0;
+}
+
+/// Applies the military and diplomatic orders in the order of their lines, between the players' wealth and
+/// the groups and wealth they leave; false with the complaint printed.
+bool Ordenes(const std::string& sFichero, const std::vector<SOrdenMilitar>& militares,
+             const std::vector<SOrdenMilitar>& diplomaticas, CLogicaGestionBaseProc& logica, CEstadoJuego& estado)
+{
+    auto* pMilitar = static_cast<svcGestorMilitar*>(logica.GetServicio(ELogicaServicio::GestorMilitar));
+    auto* pDiplomacia = static_cast<svcGestorDiplomacia*>(logica.GetServicio(ELogicaServicio::GestorDiplomacia));
+    auto* pHerederos = static_cast<svcGestorHerederos*>(logica.GetServicio(ELogicaServicio::GestorHerederos));
+    if ((!militares.empty() && pMilitar == nullptr) || (!diplomaticas.empty() && pDiplomacia == nullptr))
+    {
+        std::fprintf(stderr, "campaignrun: the campaign has no %s service for the orders\n",
+                     pMilitar == nullptr ? "military" : "diplomacy");
+        return false;
+    }
+    ImprimirRiquezas(estado);
+    std::string sError;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < militares.size() || j < diplomaticas.size())
+    {
+        const bool bMilitar =
+            j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
+        if (bMilitar ? !AplicarOrdenesMilitares(sFichero, {militares[i++]}, *pMilitar, estado, sError)
+                     : !AplicarOrdenDiplomatica(sFichero, diplomaticas[j++], *pDiplomacia, pHerederos, estado,
+                                                sError))
+        {
+            std::fprintf(stderr, "%s\n", sError.c_str());
+            return false;
+        }
+    }
+    ImprimirAgrupaciones(estado);
+    ImprimirRiquezas(estado);
+    return true;
 }
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
@@ -215,7 +313,9 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         return 1;
     }
     std::vector<SOrdenMilitar> ordenes;
-    if (!opciones.sOrdenes.empty() && !LeerOrdenesMilitares(opciones.sOrdenes, ordenes, sError))
+    std::vector<SOrdenMilitar> diplomaticas;
+    if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes, sError) ||
+                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, diplomaticas, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -345,23 +445,9 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
     ImprimirAgrupaciones(*pEstado);
-    if (!ordenes.empty())
-    {
-        auto* pMilitar = static_cast<svcGestorMilitar*>(pLogica->GetServicio(ELogicaServicio::GestorMilitar));
-        if (pMilitar == nullptr)
-        {
-            std::fprintf(stderr, "campaignrun: the campaign has no military service for the orders\n");
-            return 1;
-        }
-        ImprimirRiquezas(*pEstado);
-        if (!AplicarOrdenesMilitares(opciones.sOrdenes, ordenes, *pMilitar, *pEstado, sError))
-        {
-            std::fprintf(stderr, "%s\n", sError.c_str());
-            return 1;
-        }
-        ImprimirAgrupaciones(*pEstado);
-        ImprimirRiquezas(*pEstado);
-    }
+    if ((!ordenes.empty() || !diplomaticas.empty()) &&
+        !Ordenes(opciones.sOrdenes, ordenes, diplomaticas, *pLogica, *pEstado))
+        return 1;
     std::fflush(stdout);
     return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
 }

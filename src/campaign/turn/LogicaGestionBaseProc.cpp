@@ -5,6 +5,7 @@
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -276,7 +277,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(59);
     bOk = bOk && Paso(E::GestorTecnologias, &InitGestorTecnologias, params);
     Barra(60);
-    bOk = bOk && Paso(E::GestorHerederos, nullptr, params);
+    bOk = bOk && Herederos(params);
     Barra(61);
     if (bOk && !CScriptHost::Create())
     {
@@ -322,6 +323,21 @@ bool CLogicaGestionBaseProc::Relaciones()
     m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     return true;
+}
+
+bool CLogicaGestionBaseProc::Herederos(const CSBNode& params)
+{
+    auto* pHerederos = Servicio<svcGestorHerederos>(E::GestorHerederos);
+    if (pHerederos == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorHerederos).pszNombre);
+        return true;
+    }
+    const bool bOk = pHerederos->Init(params.GetChild("DEFS_HEREDEROS").GetValueHandle(),
+                                      Servicio<svcGestorDiplomacia>(E::GestorDiplomacia),
+                                      Servicio<svcGestorRelaciones>(E::GestorRelaciones));
+    m_Iniciados[Index(E::GestorHerederos)] = bOk;
+    return bOk;
 }
 
 bool CLogicaGestionBaseProc::Camara()

@@ -60,6 +60,8 @@ private:
     bool Camara();
     /// The relations learn of the diplomacy service.
     bool Relaciones();
+    /// The heirs service with the file named by "DEFS_HEREDEROS" and the diplomacy and relations services.
+    bool Herederos(const CSBNode& params);
     bool Opciones();
     void Barra(float fPercent) const;
     void Libera();

@@ -3,6 +3,7 @@
 
 #include "app/services/TreeAttachment.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -84,7 +85,16 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          return pMilitar;
      },
      [](void* pService) { static_cast<svcGestorMilitar*>(pService)->Shutdown(); }, &Destroy<svcGestorMilitar>},
-    {"heirs service"},
+    {"heirs service",
+     []() -> void*
+     {
+         auto* pHerederos = new svcGestorHerederos();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorHerederos>(pHerederos);
+         return pHerederos;
+     },
+     [](void* pService) { static_cast<svcGestorHerederos*>(pService)->Release(); },
+     &Destroy<svcGestorHerederos>},
     {"battalion queue"},
     {"ship queue"},
     {"building queue"},

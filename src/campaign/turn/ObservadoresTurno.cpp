@@ -2,6 +2,7 @@
 #include "campaign/turn/ObservadoresTurno.h"
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/NotificadorTurnos.h"
@@ -50,6 +51,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<CAplicadorReglas>();
     case E::GestorDiplomacia:
         return tree.FindService<svcGestorDiplomacia>();
+    case E::GestorHerederos:
+        return tree.FindService<svcGestorHerederos>();
     default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "campaign/turn/LogicaGestionBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
@@ -26,6 +27,15 @@ protected:
             m_Dir.Write("r" + std::to_string(i) + ".sb", textos[i]);
         m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
         m_Dir.Write("avisos.sb", "[ .ID \"NG_TEC_INVESTIGADA\" .TEXT \"LTEXT_NG_TEC_INVESTIGADA\" ]");
+        // Every player of the state waits for its heirs; one phase is enough.
+        std::string herederos = ".JUGADORES [ ";
+        for (const SJugador* p = m_Estado.FirstJugador(); p != nullptr; p = m_Estado.NextJugador(p))
+            herederos += std::string(".") + m_Estado.GetIDDefJugador(p->uIDJugador).Text() +
+                         " [ .TURNOS_ESPERA_NACIMIENTO 1 .MAX_NOMBRES_HEREDEROS_MASCULINOS 1"
+                         " .MAX_NOMBRES_HEREDEROS_FEMENINOS 1 ] ";
+        m_Dir.Write("herederos.sb", herederos + "] .FASES [ .ADULTO [ .DURACION 0 .SIG_FASE \"MUERTE\" ] ]"
+                                                " .GOBIERNOS_INCOMPATIBLES [ ] .GOBIERNOS_REQUERIDOS_CASAMIENTO [ ]"
+                                                " .MISC [ ]");
         RegisterCampaignWorldCreators();
     }
 
@@ -35,6 +45,7 @@ protected:
             .REGLAS_GENERALES_FILE "r0.sb" .REGLAS_RES_BATALLA_FILE "r1.sb" .REGLAS_TECNOLOGIAS_FILE "r2.sb"
             .REGLAS_EDIFICIOS_FILE "r3.sb" .REGLAS_PUNTUACIONES_FILE "r4.sb" .REGLAS_COMERCIO_FILE "r5.sb"
             .AFINIDAD_REGIMENES_POLITICOS "r6.sb" .NOTIFICACIONESGESTION_FILE "avisos.sb"
+            .DEFS_HEREDEROS "herederos.sb"
         )") + (bStartProcs ? ".START_PROCS [ [ .NAME \"AI_GESTION_CONTROL_BASE_PROC\" ] ]" : "");
     }
     void Make()
@@ -59,6 +70,10 @@ protected:
     {
         return static_cast<svcGeneradorTecnologias*>(
             m_pProc->GetServicio(ELogicaServicio::GeneradorTecnologias));
+    }
+    svcGestorHerederos* Herederos() const
+    {
+        return static_cast<svcGestorHerederos*>(m_pProc->GetServicio(ELogicaServicio::GestorHerederos));
     }
     svcGestorJugadores* Jugadores() const
     {
@@ -99,6 +114,9 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_EQ(Jugadores()->GetNumJugadores(), m_Estado.GetNumJugadores());
     EXPECT_TRUE(Tecnologias()->IsInit());
     EXPECT_TRUE(Investigacion()->IsIniciado());
+    ASSERT_NE(Herederos(), nullptr);
+    EXPECT_TRUE(Herederos()->IsInitHerederos());
+    EXPECT_EQ(Herederos()->GetInfoJugadores().size(), m_Estado.GetNumJugadores());
     // Registered, but without the map and military services its effects wait.
     EXPECT_TRUE(Aplicador()->IsInit());
     EXPECT_FALSE(Aplicador()->IsActivo());
@@ -114,6 +132,7 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     EXPECT_FALSE(Jugadores()->IsInitd());
     EXPECT_FALSE(Tecnologias()->IsInit());
     EXPECT_FALSE(Investigacion()->IsIniciado());
+    EXPECT_FALSE(Herederos()->IsInitHerederos());
     EXPECT_FALSE(Aplicador()->IsInit());
 }
 
@@ -151,6 +170,18 @@ TEST_F(LogicaGestionBaseProcTest, NoticesThatDoNotLoadFailTheStart)
     size_t uJugadores = 0;
     EXPECT_EQ(ProcsSinJugadores(uJugadores), (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC"}));
     EXPECT_EQ(uJugadores, 0u);
+}
+
+TEST_F(LogicaGestionBaseProcTest, HeirsFileThatDoesNotLoadFailsTheStart)
+{
+    Make();
+    LogCapture log;
+    std::string params = Params();
+    params.replace(params.find("herederos.sb"), 12, "nadie.sb");
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(params)));
+    EXPECT_TRUE(log.Contains("\"nadie.sb\" could not be read"));
+    EXPECT_FALSE(Herederos()->IsInitHerederos());
+    EXPECT_FALSE(Jugadores()->IsInitd());
 }
 
 TEST_F(LogicaGestionBaseProcTest, MissingCameraFailsBeforeMapPositions)
