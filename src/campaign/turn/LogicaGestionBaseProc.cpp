@@ -58,16 +58,6 @@ bool InitGestorTecnologias(void* pService, const CSBNode& /*params*/)
     return static_cast<svcGestorTecnologias*>(pService)->Init();
 }
 
-bool InitEvaluadorReglas(void* pService, const CSBNode& params)
-{
-    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
-    return static_cast<CEvaluadorReglas*>(pService)->Init(
-        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"),
-        fichero("REGLAS_TECNOLOGIAS_FILE"), fichero("REGLAS_EDIFICIOS_FILE"),
-        fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
-        fichero("AFINIDAD_REGIMENES_POLITICOS"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr);
-}
 } // namespace
 
 CLogicaGestionBaseProc::CLogicaGestionBaseProc(CProc* pParent) : CProc(pParent)
@@ -232,7 +222,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(1);
     bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
     Barra(3);
-    bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
+    bOk = bOk && Reglas(params);
     Barra(5);
     bOk = bOk && Historial();
     Barra(7);
@@ -323,6 +313,30 @@ bool CLogicaGestionBaseProc::Relaciones()
     m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     return true;
+}
+
+bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
+{
+    auto* pEvaluador = Servicio<CEvaluadorReglas>(E::EvaluadorReglas);
+    if (pEvaluador == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre);
+        return true;
+    }
+    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
+    // The services are built though not yet started; the rules only ask them during the turns.
+    const bool bOk = pEvaluador->Init(
+        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"), fichero("REGLAS_TECNOLOGIAS_FILE"),
+        fichero("REGLAS_EDIFICIOS_FILE"), fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
+        fichero("AFINIDAD_REGIMENES_POLITICOS"), Servicio<svcGestorJugadores>(E::GestorJugadores),
+        Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorRelaciones>(E::GestorRelaciones),
+        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcGestorQuests>(E::GestorQuests),
+        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos), Servicio<svcGestorHerederos>(E::GestorHerederos));
+    m_Iniciados[Index(E::EvaluadorReglas)] = bOk;
+    if (!bOk)
+        Log(std::string("the ") + GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre + " did not start");
+    return bOk;
 }
 
 bool CLogicaGestionBaseProc::Herederos(const CSBNode& params)

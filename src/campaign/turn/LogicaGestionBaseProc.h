@@ -60,6 +60,8 @@ private:
     bool Camara();
     /// The relations learn of the diplomacy service.
     bool Relaciones();
+    /// The rule evaluator with its seven rule files and the services it asks.
+    bool Reglas(const CSBNode& params);
     /// The heirs service with the file named by "DEFS_HEREDEROS" and the diplomacy and relations services.
     bool Herederos(const CSBNode& params);
     bool Opciones();
