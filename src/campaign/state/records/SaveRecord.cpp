@@ -15,7 +15,6 @@ float g_fVersionPartidaCargada = 0.0f;
 
 constexpr float kToleranciaVersion = 0.000001f;
 constexpr uint32_t kMinTextBytes = 4; ///< flag, length, terminator
-constexpr uint32_t kMaxChunkRead = 1u << 16;
 
 template <typename Char> uint32_t StoredLength(const Char* pText)
 {
@@ -31,24 +30,26 @@ uint32_t FromLittleEndian(const uint8_t* pBytes)
            (static_cast<uint32_t>(pBytes[2]) << 16) | (static_cast<uint32_t>(pBytes[3]) << 24);
 }
 
-/// Reads uCount identifiers in blocks, handing each block to the sink.
+/// Reads uCount identifiers in blocks, handing each block to the sink; the blocks live on the stack, as most
+/// lists are short and a load reads many thousands of them.
 template <typename Sink> void ReadIds(CSaveReader& in, uint32_t uCount, Sink sink)
 {
-    std::vector<uint32_t> block;
+    constexpr uint32_t kBlockIds = 1024;
+    uint8_t bytes[kBlockIds * 4];
+    uint32_t block[kBlockIds];
     while (uCount > 0 && in.Ok())
     {
-        const uint32_t uNow = uCount < kMaxChunkRead ? uCount : kMaxChunkRead;
-        std::vector<uint8_t> bytes(static_cast<size_t>(uNow) * 4);
-        in.Bytes(bytes.data(), uNow * 4);
+        const uint32_t uNow = uCount < kBlockIds ? uCount : kBlockIds;
+        in.Bytes(bytes, uNow * 4);
         if (!in.Ok())
             return;
-        block.resize(uNow);
         for (uint32_t i = 0; i < uNow; ++i)
             block[i] = FromLittleEndian(&bytes[static_cast<size_t>(i) * 4]);
-        sink(block);
+        sink(static_cast<const uint32_t*>(block), uNow);
         uCount -= uNow;
     }
 }
+
 template <typename Container> void WriteValues(CSaveWriter& out, const Container& values)
 {
     out.U32(static_cast<uint32_t>(values.size()));
@@ -69,8 +70,7 @@ template <typename Container> void ReadValues(CSaveReader& in, Container& values
     uint32_t uCount = 0;
     if (in.Count(uCount, 4))
         ReadIds(in, uCount,
-                [&values](const std::vector<uint32_t>& block)
-                { values.insert(values.end(), block.begin(), block.end()); });
+                [&values](const uint32_t* pBlock, uint32_t uNow) { values.insert(values.end(), pBlock, pBlock + uNow); });
 }
 
 template <typename Container> void ReadTexts(CSaveReader& in, Container& texts)
@@ -329,8 +329,7 @@ void CSaveReader::IdSet(CIdSet& set)
     uint32_t uCount = 0;
     if (Count(uCount, 4))
         ReadIds(*this, uCount,
-                [&set](const std::vector<uint32_t>& block)
-                { set.AppendUnique(block.data(), static_cast<uint32_t>(block.size())); });
+                [&set](const uint32_t* pBlock, uint32_t uNow) { set.AppendUnique(pBlock, uNow); });
 }
 
 void CSaveReader::IdSetVector(std::vector<uint32_t>& ids)
