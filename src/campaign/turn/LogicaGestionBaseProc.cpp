@@ -57,16 +57,6 @@ bool InitGestorTecnologias(void* pService, const CSBNode& /*params*/)
     return static_cast<svcGestorTecnologias*>(pService)->Init();
 }
 
-bool InitEvaluadorReglas(void* pService, const CSBNode& params)
-{
-    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
-    return static_cast<CEvaluadorReglas*>(pService)->Init(
-        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"),
-        fichero("REGLAS_TECNOLOGIAS_FILE"), fichero("REGLAS_EDIFICIOS_FILE"),
-        fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
-        fichero("AFINIDAD_REGIMENES_POLITICOS"), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr);
-}
 } // namespace
 
 CLogicaGestionBaseProc::CLogicaGestionBaseProc(CProc* pParent) : CProc(pParent)
@@ -99,6 +89,33 @@ void CLogicaGestionBaseProc::Barra(float fPercent) const
 {
     if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
         pBar->SetProgress(fPercent);
+}
+
+bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
+{
+    auto* pReglas = Servicio<CEvaluadorReglas>(E::EvaluadorReglas);
+    if (pReglas == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre);
+        return true;
+    }
+    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
+    // The peers are only noted here, so they may start after the rules; without them every question
+    // about units, provinces or treaties would answer no.
+    const bool bOk = pReglas->Init(
+        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"),
+        fichero("REGLAS_TECNOLOGIAS_FILE"), fichero("REGLAS_EDIFICIOS_FILE"),
+        fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
+        fichero("AFINIDAD_REGIMENES_POLITICOS"), Servicio<svcGestorJugadores>(E::GestorJugadores),
+        Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorRelaciones>(E::GestorRelaciones),
+        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcGestorQuests>(E::GestorQuests),
+        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos),
+        Servicio<svcGestorHerederos>(E::GestorHerederos));
+    m_Iniciados[Index(E::EvaluadorReglas)] = bOk;
+    if (!bOk)
+        Log(std::string("the ") + GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre + " did not start");
+    return bOk;
 }
 
 bool CLogicaGestionBaseProc::Historial()
@@ -231,7 +248,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(1);
     bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
     Barra(3);
-    bOk = bOk && Paso(E::EvaluadorReglas, &InitEvaluadorReglas, params);
+    bOk = bOk && Reglas(params);
     Barra(5);
     bOk = bOk && Historial();
     Barra(7);

@@ -49,6 +49,8 @@ private:
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
     /// The rule applier's step: it is given the thirteen services it works through.
     bool Aplicador();
+    /// The rules' step: it reads the rule files and is given the services its questions go through.
+    bool Reglas(const CSBNode& params);
     /// The history's step: it is given the players service.
     bool Historial();
     /// The players service's step: it creates the players below this proc and reads the notices.
