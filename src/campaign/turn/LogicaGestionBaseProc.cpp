@@ -92,6 +92,33 @@ void CLogicaGestionBaseProc::Barra(float fPercent) const
         pBar->SetProgress(fPercent);
 }
 
+bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
+{
+    auto* pReglas = Servicio<CEvaluadorReglas>(E::EvaluadorReglas);
+    if (pReglas == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre);
+        return true;
+    }
+    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
+    // The peers are only noted here, so they may start after the rules; without them every question
+    // about units, provinces or treaties would answer no.
+    const bool bOk = pReglas->Init(
+        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"),
+        fichero("REGLAS_TECNOLOGIAS_FILE"), fichero("REGLAS_EDIFICIOS_FILE"),
+        fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
+        fichero("AFINIDAD_REGIMENES_POLITICOS"), Servicio<svcGestorJugadores>(E::GestorJugadores),
+        Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
+        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorRelaciones>(E::GestorRelaciones),
+        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcGestorQuests>(E::GestorQuests),
+        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos),
+        Servicio<svcGestorHerederos>(E::GestorHerederos));
+    m_Iniciados[Index(E::EvaluadorReglas)] = bOk;
+    if (!bOk)
+        Log(std::string("the ") + GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre + " did not start");
+    return bOk;
+}
+
 bool CLogicaGestionBaseProc::Historial()
 {
     auto* pHistorial = static_cast<svcGestorHistorial*>(GetServicio(E::GestorHistorial));
@@ -313,30 +340,6 @@ bool CLogicaGestionBaseProc::Relaciones()
     m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
     return true;
-}
-
-bool CLogicaGestionBaseProc::Reglas(const CSBNode& params)
-{
-    auto* pEvaluador = Servicio<CEvaluadorReglas>(E::EvaluadorReglas);
-    if (pEvaluador == nullptr)
-    {
-        platform::LogNotBuilt(GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre);
-        return true;
-    }
-    auto fichero = [&params](const char* key) { return params.GetChild(key).GetValueHandle(); };
-    // The services are built though not yet started; the rules only ask them during the turns.
-    const bool bOk = pEvaluador->Init(
-        fichero("REGLAS_GENERALES_FILE"), fichero("REGLAS_RES_BATALLA_FILE"), fichero("REGLAS_TECNOLOGIAS_FILE"),
-        fichero("REGLAS_EDIFICIOS_FILE"), fichero("REGLAS_PUNTUACIONES_FILE"), fichero("REGLAS_COMERCIO_FILE"),
-        fichero("AFINIDAD_REGIMENES_POLITICOS"), Servicio<svcGestorJugadores>(E::GestorJugadores),
-        Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
-        Servicio<svcGestorDiplomacia>(E::GestorDiplomacia), Servicio<svcGestorRelaciones>(E::GestorRelaciones),
-        Servicio<svcGestorComercial>(E::GestorComercial), Servicio<svcGestorQuests>(E::GestorQuests),
-        Servicio<CEvaluadorConflictos>(E::EvaluadorConflictos), Servicio<svcGestorHerederos>(E::GestorHerederos));
-    m_Iniciados[Index(E::EvaluadorReglas)] = bOk;
-    if (!bOk)
-        Log(std::string("the ") + GetLogicaServicioSlot(E::EvaluadorReglas).pszNombre + " did not start");
-    return bOk;
 }
 
 bool CLogicaGestionBaseProc::Herederos(const CSBNode& params)

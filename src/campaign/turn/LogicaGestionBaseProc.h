@@ -49,6 +49,8 @@ private:
     bool Paso(ELogicaServicio eServicio, bool (*pfnInit)(void*, const CSBNode&), const CSBNode& params);
     /// The rule applier's step: it is given the thirteen services it works through.
     bool Aplicador();
+    /// The rules' step: it reads the rule files and is given the services its questions go through.
+    bool Reglas(const CSBNode& params);
     /// The history's step: it is given the players service.
     bool Historial();
     /// The players service's step: it creates the players below this proc and reads the notices.
@@ -60,8 +62,6 @@ private:
     bool Camara();
     /// The relations learn of the diplomacy service.
     bool Relaciones();
-    /// The rule evaluator with its seven rule files and the services it asks.
-    bool Reglas(const CSBNode& params);
     /// The heirs service with the file named by "DEFS_HEREDEROS" and the diplomacy and relations services.
     bool Herederos(const CSBNode& params);
     bool Opciones();
