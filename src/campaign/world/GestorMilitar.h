@@ -374,6 +374,8 @@ public:
     const TInfoBatallas* AnyadirHuidas(uint32_t uIDEfectivo, uint32_t uTipo, uint32_t n);
 
 private:
+    /// The battle record of a battalion (kind 0) or a ship (kind 1); null when missing.
+    TInfoBatallas* InfoBatallas(uint32_t uIDEfectivo, uint32_t uTipo);
     SBatallon* Batallon(uint32_t uID) const;
     TBarco* Barco(uint32_t uID) const;
     /// Kills the group's proc; null does nothing.

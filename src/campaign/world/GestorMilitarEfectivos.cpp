@@ -373,13 +373,18 @@ bool svcGestorMilitar::ReforzarBatallon(uint32_t uIDBatallon)
     return true;
 }
 
+TInfoBatallas* svcGestorMilitar::InfoBatallas(uint32_t uIDEfectivo, uint32_t uTipo)
+{
+    if (SBatallon* p = uTipo == 0 ? Batallon(uIDEfectivo) : nullptr)
+        return &p->infoBatallas;
+    if (TBarco* pBarco = uTipo == 1 ? Barco(uIDEfectivo) : nullptr)
+        return &pBarco->infoBatallas;
+    return nullptr;
+}
+
 const TInfoBatallas* svcGestorMilitar::AnyadirVictorias(uint32_t uIDEfectivo, uint32_t uTipo, uint32_t n)
 {
-    TInfoBatallas* pInfo = nullptr;
-    if (SBatallon* p = uTipo == 0 ? Batallon(uIDEfectivo) : nullptr)
-        pInfo = &p->infoBatallas;
-    else if (TBarco* pBarco = uTipo == 1 ? Barco(uIDEfectivo) : nullptr)
-        pInfo = &pBarco->infoBatallas;
+    TInfoBatallas* pInfo = InfoBatallas(uIDEfectivo, uTipo);
     if (pInfo != nullptr)
         pInfo->uNumGanadas += n;
     return pInfo;
@@ -387,11 +392,7 @@ const TInfoBatallas* svcGestorMilitar::AnyadirVictorias(uint32_t uIDEfectivo, ui
 
 const TInfoBatallas* svcGestorMilitar::AnyadirHuidas(uint32_t uIDEfectivo, uint32_t uTipo, uint32_t n)
 {
-    TInfoBatallas* pInfo = nullptr;
-    if (SBatallon* p = uTipo == 0 ? Batallon(uIDEfectivo) : nullptr)
-        pInfo = &p->infoBatallas;
-    else if (TBarco* pBarco = uTipo == 1 ? Barco(uIDEfectivo) : nullptr)
-        pInfo = &pBarco->infoBatallas;
+    TInfoBatallas* pInfo = InfoBatallas(uIDEfectivo, uTipo);
     if (pInfo != nullptr)
         pInfo->uNumHuidas += n;
     return pInfo;
