@@ -4,10 +4,17 @@
 // every army of a generated campaign of about 2,000 battalions, beside a peer that makes the same world
 // calls and reads the percentages from a plain struct; the diplomatic message matrix of its players; and a
 // computer player's economic sweep over the same campaign: the production of every province it holds and the
-// buildings it may start in every province open to it.
+// buildings it may start in every province open to it; and both turn hooks of the rule applier for every
+// player of that campaign.
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
+#include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "support/CampaignGenerator.h"
@@ -20,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -479,10 +487,110 @@ void BM_RulesBarridoEconomico(benchmark::State& state)
 }
 BENCHMARK(BM_RulesBarridoEconomico);
 
+/// The world's map seen through the lists the applier walks: the land provinces and the sieges of the
+/// state's records; every province question goes to the world.
+class CMapaAplicadorBench final : public svcMapaGestion
+{
+public:
+    explicit CMapaAplicadorBench(CFakeCampaignWorld& world) : m_World(world)
+    {
+        const CDatosMapaGestion& mapa = world.GetEstado().GetDatosMapa();
+        for (const sProvincia* p = mapa.FirstProvincia(); p != nullptr; p = mapa.NextProvincia(p))
+            if (world.GetUbicacionProvincia(p->uIDThis) == 0)
+                m_Tierra.push_back(p->uIDThis);
+    }
+    const CProvincia* GetProvincia(uint32_t uID) const override { return m_World.GetProvincia(uID); }
+    // The world makes its provinces on demand and hands them out as const; none is a const object.
+    CProvincia* GetProvincia(uint32_t uID) override
+    {
+        return const_cast<CProvincia*>(std::as_const(m_World).GetProvincia(uID));
+    }
+    uint32_t GetIDJugadorDePais(uint32_t uIDPais) const override { return m_World.GetIDJugadorDePais(uIDPais); }
+    void GetProvinciasDeTipo(uint32_t uTipo, CKeyedPoolList& out) const override
+    {
+        for (const uint32_t uID : m_Tierra)
+            if (uTipo == 0)
+                out.Insert(uID);
+    }
+    void GetProvinciasAsediadasPor(uint32_t uIDJugador, CKeyedPoolList& out) const override
+    {
+        const CDatosMapaGestion& mapa = m_World.GetEstado().GetDatosMapa();
+        for (const uint32_t uID : m_Tierra)
+            if (const sProvincia* p = mapa.GetProvincia(uID); p != nullptr && p->infoAsedio.uIDJugador == uIDJugador)
+                out.Insert(uID);
+    }
+
+private:
+    CFakeCampaignWorld& m_World;
+    std::vector<uint32_t> m_Tierra;
+};
+
+/// The applier over the generated campaign, with one siege in every twentieth land province.
+struct SAplicador
+{
+    SAplicador() : mapa(*Campana().pWorld), notificador(nullptr)
+    {
+        const SCampana& c = Campana();
+        CFakeCampaignWorld& world = *c.pWorld;
+        std::vector<uint32_t> ids;
+        world.GetIDsJugadores(ids);
+        jugadores = ids;
+        CKeyedPoolList tierra(true);
+        mapa.GetProvinciasDeTipo(0, tierra);
+        uint32_t i = 0;
+        for (const CKeyedPoolList::SNode* p = tierra.GetFirst(); p != nullptr && !jugadores.empty(); p = p->m_pNext)
+            if (++i % 20 == 0)
+                if (sProvincia* pProvincia = world.GetEstado().GetDatosMapa().GetProvincia(p->m_data))
+                    pProvincia->infoAsedio.uIDJugador = jugadores[i / 20 % jugadores.size()];
+        CAplicadorReglas::SDefiniciones defs;
+        defs.pConverter = &c.defs.GetIdxDefsConverter();
+        defs.pDefTropas = &c.defs.GetDefTropas();
+        defs.pDefConstrucciones = &c.defs.GetDefConstrucciones();
+        defs.pDefTecnologias = &c.defs.GetDefTecnologias();
+        defs.pEstado = &world.GetEstado();
+        pAplicador = std::make_unique<CAplicadorReglas>(defs);
+        bOk = c.bOk && pAplicador->Init(&world, &mapa, &diplomacia, &world, &world, &notificador, &world,
+                                        &tecnologias, &construcciones, c.pEvaluador.get(), &world, &herederos,
+                                        &world) &&
+              pAplicador->IsActivo();
+    }
+
+    CMapaAplicadorBench mapa;
+    svcGestorDiplomacia diplomacia;
+    svcNotificadorTurnos notificador;
+    svcGestorTecnologias tecnologias;
+    svcGeneradorConstrucciones construcciones;
+    svcGestorHerederos herederos;
+    std::unique_ptr<CAplicadorReglas> pAplicador;
+    std::vector<uint32_t> jugadores;
+    bool bOk = false;
+};
+
+/// A whole campaign turn's applier hooks: the start and the end of every player's turn.
+void BM_AplicadorTurnoCampana(benchmark::State& state)
+{
+    static SAplicador* s_pAplicador = new SAplicador(); // kept for the program's life, as the world
+    SAplicador& a = *s_pAplicador;
+    if (!a.bOk)
+    {
+        bench::SkipCase(state, "the sample campaign or the applier did not start");
+        return;
+    }
+    for (auto _ : state)
+        for (const uint32_t uIDJugador : a.jugadores)
+        {
+            a.pAplicador->OnInicioTurnoJugador(uIDJugador);
+            a.pAplicador->OnFinTurnoJugador(uIDJugador);
+        }
+    state.counters["jugadores"] = static_cast<double>(a.jugadores.size());
+}
+BENCHMARK(BM_AplicadorTurnoCampana);
+
 const bool g_bGoals =
     bench::AddTimeGoal("BM_RulesMatrizDiplomatica", 10000.0) &&
     bench::AddRatioGoal("BM_RulesLookup", "BM_HashMapLookup", 1.5) &&
     bench::AddRatioReport("BM_RulesLookup", "BM_ArrayIndex") &&
     bench::AddRatioGoal("BM_RulesPreciosYMantenimiento", "BM_PeerPreciosYMantenimiento", 2.0) &&
-    bench::AddTimeGoal("BM_RulesBarridoEconomico", 20000.0);
+    bench::AddTimeGoal("BM_RulesBarridoEconomico", 20000.0) &&
+    bench::AddTimeGoal("BM_AplicadorTurnoCampana", 10000.0);
 } // namespace

@@ -322,16 +322,34 @@ int32_t CAIGestion_President::GetPresupuestoRiqueza(int32_t iRecurso, int32_t iT
     if (iRecurso < TR_DINERO || iRecurso > TR_POBLACION)
         return 0;
     const uint32_t uRecurso = static_cast<uint32_t>(iRecurso);
+    // The one field read from every record below (TR_ order: money, raw materials, food, population).
+    static constexpr int32_t sRiquezas::*kCampos[] = {&sRiquezas::iDinero, &sRiquezas::iMatPrimas,
+                                                       &sRiquezas::iComida, &sRiquezas::iPoblacion};
+    int32_t sRiquezas::*const pCampo = kCampos[uRecurso];
     const CJugador* pJugador =
         m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(m_uIDPlayer) : nullptr;
     // Summed in 64 bits: stocks and reserves near the 32-bit ends must not overflow.
     int64_t iValor = pJugador != nullptr ? pJugador->GetRiqueza(uRecurso) : 0;
-    for (const auto& pHucha : m_Huchas)
-        if (pHucha)
-            iValor -= pHucha->GetReserve().Get(uRecurso);
-    iValor -= m_GastoTurno.Get(uRecurso);
-    if (const IAIGestion_Hucha* pPropia = GetHucha(iTipoHucha))
-        iValor += pPropia->GetActiveReserve().Get(uRecurso);
+    iValor -= m_GastoTurno.*pCampo;
+    // Every box keeps its reserve in the player's one savings record: it is found once here, not once per
+    // box, since the script asks for budgets in its inner loops.
+    CDatosIAGestion* pDatos = m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetDatosIAGestion() : nullptr;
+    TDatosAhorroIAEconomica* pAhorro = nullptr;
+    for (size_t i = 0; pDatos != nullptr && i < pDatos->m_IAs.size() && pAhorro == nullptr; ++i)
+        if (pDatos->m_IAs[i].uIDJugador == m_uIDPlayer)
+            pAhorro = &pDatos->m_IAs[i].IAEconomica.datosAhorro;
+    if (pAhorro != nullptr)
+    {
+        TDatosAhorroIAEconomica& ahorro = *pAhorro;
+        for (size_t i = 0; i < kNumHuchas; ++i)
+            if (m_Huchas[i])
+                if (const sRiquezas* pReserva = IAIGestion_Hucha::ReserveEntry(ahorro, static_cast<int32_t>(i)))
+                    iValor -= pReserva->*pCampo;
+        // The own box gives back what it holds while it is active (its active reserve).
+        if (const IAIGestion_Hucha* pPropia = GetHucha(iTipoHucha); pPropia != nullptr && pPropia->IsActive())
+            if (const sRiquezas* pReserva = IAIGestion_Hucha::ReserveEntry(ahorro, iTipoHucha))
+                iValor += pReserva->*pCampo;
+    }
     if (iValor < 0)
         return 0;
     return iValor > INT32_MAX ? INT32_MAX : static_cast<int32_t>(iValor);

@@ -36,18 +36,7 @@ sRiquezas* IAIGestion_Hucha::GetReserveRecord() const
     const uint32_t uIDJugador = m_pPresident->GetIDJugador();
     if (pDatos == nullptr || !pDatos->HayIA(uIDJugador))
         return nullptr;
-    TDatosAhorroIAEconomica& ahorro = pDatos->GetIAEconomica(uIDJugador).datosAhorro;
-    switch (m_tipoHucha)
-    {
-    case TH_INCIDENCIAS:
-        return &ahorro.ahorroIncidencias;
-    case TH_INICIATIVAS:
-        return &ahorro.ahorroIniciativas;
-    case TH_QUESTS:
-        return &ahorro.ahorroQuests;
-    default:
-        return nullptr;
-    }
+    return ReserveEntry(pDatos->GetIAEconomica(uIDJugador).datosAhorro, m_tipoHucha);
 }
 
 sRiquezas IAIGestion_Hucha::GetReserve() const

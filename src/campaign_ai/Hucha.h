@@ -3,6 +3,7 @@
 #pragma once
 
 #include "campaign/state/Riquezas.h"
+#include "campaign/state/records/AIMemoryRecords.h"
 #include "campaign_ai/AIGestionConstants.h"
 
 class IAIGestion_President;
@@ -36,6 +37,21 @@ public:
     /// The box's entry in the player's AI record: by kind, of the president's player. Null for a box of no
     /// kind, without a state or president, or when the player has no record.
     sRiquezas* GetReserveRecord() const;
+    /// The entry of a box kind in a player's savings record; null for a kind of no box.
+    static sRiquezas* ReserveEntry(TDatosAhorroIAEconomica& ahorro, int32_t iTipoHucha)
+    {
+        switch (iTipoHucha)
+        {
+        case TH_INCIDENCIAS:
+            return &ahorro.ahorroIncidencias;
+        case TH_INICIATIVAS:
+            return &ahorro.ahorroIniciativas;
+        case TH_QUESTS:
+            return &ahorro.ahorroQuests;
+        default:
+            return nullptr;
+        }
+    }
 
     bool IsInitialised() const { return m_bInit; }
     int32_t GetTipoHucha() const { return m_tipoHucha; }

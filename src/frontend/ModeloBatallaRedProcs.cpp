@@ -42,7 +42,7 @@ bool StartRed(CProc& self, const CSBNode& params)
     // Beside this proc, so that they belong to the mode and outlive the start-up.
     CProcTree* pTree = self.GetTree();
     if (params.HasKey("START_PROCS") && pTree != nullptr)
-        CObjectFactory::CreateStartProcs(params.GetChild("START_PROCS"), pTree->GetParentProc(&self));
+        CObjectFactory::CreateStartProcs(params, pTree->GetParentProc(&self));
     return true;
 }
 } // namespace

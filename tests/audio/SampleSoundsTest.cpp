@@ -115,6 +115,22 @@ TEST_F(SampleSoundsTest, EveryOrderAcknowledgementSpeaksInBothNationsOfTheSample
         }
 }
 
+TEST_F(SampleSoundsTest, TheNavalGunnerySoundsArePlacedInTheWorldAndDecode)
+{
+    ASSERT_TRUE(m_manager.Init(1, true, true, 1.0f, false));
+    CSoundBankSet& banks = *m_manager.GetBanks();
+    banks.LoadFileList(StrHandle("audio/bancos.sb"));
+    for (const char* pszId : {"S_DISPARAR_CANYONES", "S_DISPARAR_METRALLA", "S_DISPARAR_FUEGO", "S_SURCAR_AIRE",
+                              "S_IMPACTO_CASCO", "S_IMPACTO_CUBIERTA", "S_IMPACTO_VELAS", "S_IMPACTO_AGUA"})
+    {
+        const SSoundDef* pDef = banks.Find(StrHandle(pszId));
+        ASSERT_NE(pDef, nullptr) << pszId;
+        EXPECT_TRUE(pDef->Has(SOUND_DEF_3D)) << pszId;
+        ASSERT_EQ(pDef->vFiles.size(), 1u) << pszId;
+        EXPECT_GT(SoundDurationMs(pDef->vFiles.front().Text()), 0u) << pszId;
+    }
+}
+
 TEST_F(SampleSoundsTest, TheBattleScriptsAndTheAudioSetLoad)
 {
     CBattleAudioScripts scripts;

@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# campaignrun with diplomatic orders: each order answered in line order, then five turns; two runs print the
-# same lines.
+# campaignrun with diplomatic orders: each order answered in line order once turn 1 has opened, five turns in
+# all; two runs print the same lines.
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -18,11 +18,22 @@ play(second)
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n----\n${second}")
 endif()
+# Russia's war falls on Austria and Britain, Austria's protector, joins it: both states reach the history
+# and the notices go to both sides. The marriage needs the map's reach, and no heir is chosen yet; France's
+# refusal is applied. Prussia's passage permit warns at 2 and 1 turns left and ends in turn 4.
 foreach(expected IN ITEMS
-        "\norder 4 declare-war (ok|refused)\n"
-        "\norder 5 message (ok|refused)\n"
-        "\norder 6 message ok\n"
+        "\norders turn 1\n"
+        "\norder 4 declare-war ok\n"
+        "\ntext 5 Prussia asks a royal marriage with Russia\norder 5 message refused\n"
+        "\ntext 6 Prussia asks better relations with France\norder 6 message ok\n"
         "\norder 7 marry refused\n"
+        "\nnotice 1 JUG_AUSTRIA Russia has declared war on Austria.\n"
+        "\nnotice 1 JUG_AUSTRIA Great Britain stands by Austria against Russia.\n"
+        "\nnotice 1 JUG_RUSIA Russia has declared war on Great Britain.\n"
+        "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\nturn 1 "
+        "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\nturn 2 "
+        "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\nturn 3 "
+        "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\nturn 4 "
         "\nend turn 6\n")
     if(NOT first MATCHES "${expected}")
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")

@@ -5,11 +5,14 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/reports/TechnologicReport.h"
 #include "core/sb/SBNode.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -179,19 +182,64 @@ TEST_F(TechnologicTest, ChoosingNeedsAScoreAboveZeroAndTakesTheFirstOfEqualScore
 
 TEST_F(TechnologicTest, DiplomaticNeedsFollowElimination)
 {
+    // Rules that know the technologies' keys, attached over the stage's own for a president made now.
+    CEvaluadorReglas::SServicios servicios;
+    servicios.pIdxDefsConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+    CEvaluadorReglas reglas(servicios);
     const std::string dir = "Game/GameModes/Gestion/Reglas/";
     const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                              f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
-                              &m_Comercio, &m_Quests, nullptr, nullptr));
-    const TAIGestionDiplomaticReport& d = *m_pPresidente->GetDiplomaticReport()->GetData();
-    m_pPresidente->GetReport(MINISTER_DIPLOMATIC)->Update(true);
+    ASSERT_TRUE(reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                            f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                            f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
+                            &m_Comercio, &m_Quests, nullptr, nullptr));
+    Servicio<CEvaluadorReglas>(&reglas);
+    auto pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(pPresidente->Init(m_uFrancia, m_Defs));
+    const TAIGestionDiplomaticReport& d = *pPresidente->GetDiplomaticReport()->GetData();
+    pPresidente->GetReport(MINISTER_DIPLOMATIC)->Update(true);
     EXPECT_EQ(d.fHabilitaTrueque, 1.0f) << "in the game without peaceful annexation";
     EXPECT_EQ(d.fHabilitaDiplomacia + d.fMejoraInfluenciaGeografica + d.fMejoraInfluenciaExpansion, 0.0f);
+    Record(m_uFrancia).tecnologiasInvestigadas.Insert(m_Sample.Idx("ANEXION_PACIFICA", DEFCTX_TECNOLOGIAS));
+    pPresidente->GetReport(MINISTER_DIPLOMATIC)->Update(true);
+    EXPECT_EQ(d.fMejoraInfluenciaGeografica, 1.0f) << "peaceful annexation researched";
+    EXPECT_EQ(d.fHabilitaDiplomacia + d.fHabilitaTrueque + d.fMejoraInfluenciaExpansion, 0.0f);
     Record(m_uFrancia).setPaises = CIdSet();
-    m_pPresidente->GetReport(MINISTER_DIPLOMATIC)->Update(true);
-    EXPECT_EQ(d.fHabilitaDiplomacia, 1.0f);
+    pPresidente->GetReport(MINISTER_DIPLOMATIC)->Update(true);
+    EXPECT_EQ(d.fHabilitaDiplomacia, 1.0f) << "eliminated: {1, 0, 0, 0}";
     EXPECT_EQ(d.fHabilitaTrueque + d.fMejoraInfluenciaGeografica + d.fMejoraInfluenciaExpansion, 0.0f);
-    m_Reglas.Reset();
+}
+
+// Without a technology tree every technology sits on the blank level, so the player's levels decide for all of
+// them at once.
+TEST_F(TechnologicTest, TheTechnologicReportListsWhatCanBeResearchedNowAndTheResearchUnderWay)
+{
+    SJugador& j = Record(m_uFrancia);
+    auto& report = *static_cast<CAIGestion_TechnologicReport*>(m_pPresidente->GetTechnologicReport());
+    const auto Lista = [&report]
+    {
+        report.Update(true);
+        return report.GetData()->m_TecnologiasInvestigables;
+    };
+    j.vHistorialNiveles.clear();
+    j.hNivelTecnologias = StrHandle("OTRO");
+    EXPECT_TRUE(Lista().empty()) << "a level not reached";
+    j.vHistorialNiveles.push_back(StrHandle(" "));
+    const std::set<uint32_t> todas = Lista();
+    ASSERT_GT(todas.size(), 2u);
+    const uint32_t uInvestigada = *todas.begin();
+    j.tecnologiasInvestigadas.Insert(uInvestigada);
+    std::set<uint32_t> esperadas = todas;
+    esperadas.erase(uInvestigada);
+    EXPECT_EQ(Lista(), esperadas) << "a researched technology is left out";
+    j.vNivelesDescartados.push_back(StrHandle(" "));
+    EXPECT_TRUE(Lista().empty()) << "a discarded level";
+
+    EXPECT_EQ(report.GetTecnologiaEnCurso(), 0u);
+    sProduccion enCurso;
+    enCurso.uIdxConstruible = *esperadas.begin();
+    j.tecnologiasInvestigandose.push_back(enCurso);
+    enCurso.uIdxConstruible = uInvestigada;
+    j.tecnologiasInvestigandose.push_back(enCurso);
+    Lista();
+    EXPECT_EQ(report.GetTecnologiaEnCurso(), *esperadas.begin()) << "the first";
 }

@@ -214,6 +214,9 @@ TEST_F(HistoricalSetupTest, HistoricalModeSelectsTheFirstBattleAndConfirmsIt)
     EXPECT_EQ(WrapText(*pDialog, "WOBJ"), "LTEXT_BATALLA_HISTORICA_OBJETIVOS_ATACANTE_BOHEMIA");
     const std::string title = WrapText(*pDialog, "WESC");
     EXPECT_NE(title.find(" - "), std::string::npos) << title;
+    const auto* pTitle = dynamic_cast<const CUIC_WrapText*>(pDialog->GetControl(FourCC("WESC")));
+    ASSERT_NE(pTitle, nullptr);
+    EXPECT_FLOAT_EQ(pTitle->GetMeasureScale(), 0.75f) << "a battle's title is drawn smaller than a province's";
     sUIMsg confirm = HistoricalMsg(MSG_GAME_BUTTON_RELEASE, FourCC("MSEK"));
     pDialog->OnChildMessage(confirm);
     EXPECT_TRUE(m_Arranque.m_SPartidaRapida.bBatallaHistorica);

@@ -9,6 +9,7 @@
 #include "support/SampleCampaign.h"
 #include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/windows/UIC_ToolTip.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <memory>
@@ -44,14 +45,16 @@ constexpr const char* kGridBlock =
     R"([ .TIPO "UIC_VISORMATRIZCTRLS" .ID '%GRID%' .PARAMS [ .MATRIZ [ .FILAS 3 .COLUMNAS 6 ]
         .DRAW_PARAMS [ .X 10 .Y 300 .OBJ_WIDTH 48 .OBJ_HEIGHT 48 .CELL_XSPACE 4 .CELL_YSPACE 4 ] ] ])";
 
-std::string CheckBoxes(const char* pszPrefix, int n)
+std::string CheckBoxes(const char* pszPrefix, int n, const std::string& extra = {})
 {
     std::string out;
     for (int i = 1; i <= n; ++i)
         out += std::string(R"([ .TIPO "UIC_CHECKBOX" .ID ')") + pszPrefix + std::to_string(i) +
-               R"(' .PARAMS [ .TEXT " " .COMPORTAMIENTO "FIJO" ] ] )";
+               R"(' .PARAMS [ .TEXT " " .COMPORTAMIENTO "FIJO" )" + extra + " ] ] ";
     return out;
 }
+
+const std::string kTip = R"(.TOOL_TIP [ .TEXT "tip" .SHOW_TIME 500 ])";
 
 std::string Texts(std::initializer_list<const char*> ids)
 {
@@ -120,7 +123,7 @@ protected:
     CUIC_DlgSelectArmy* MakeArmy(const std::string& keys)
     {
         return Make<CUIC_DlgSelectArmy>("UIC_DLGSELECTARMY", keys,
-                                        WithGrid("VMTR") + CheckBoxes("EXP", 5) + CheckBoxes("MTE", 5) +
+                                        WithGrid("VMTR") + CheckBoxes("EXP", 5, kTip) + CheckBoxes("MTE", 5) +
                                             Texts({"WTMO", "WRAN", "WCAR", "WDEF", "WDIS", "WDTR", "WNTR", "WINF",
                                                    "TITL", "WTIM"}) +
                                             R"([ .TIPO "UIC_BOTONTEXTO" .ID 'MSAR' .PARAMS [ .TEXT "OK" ] ])");
@@ -212,6 +215,9 @@ TEST_F(SelectForcesTest, ExperienceLevelsAreChargedAndRefunded)
     EXPECT_EQ(pArmy->GetSelected()->uNivel, 5u) << "one level costs 500: four cost 2000";
     EXPECT_EQ(pArmy->GetCreditosRestantes(), 400);
     EXPECT_TRUE(Checked(*pArmy, FourCC("EXP5")));
+    const auto* pExp5 = dynamic_cast<const CUIC_Boton*>(pArmy->GetControl(FourCC("EXP5")));
+    ASSERT_TRUE(pExp5 != nullptr && pExp5->GetZone() != nullptr && pExp5->GetZone()->GetToolTip() != nullptr);
+    EXPECT_TRUE(pExp5->GetZone()->GetToolTip()->IsPending()) << "the pressed level's tooltip comes back";
     Release(*pArmy, selection::NumberedId("EXP", 2));
     EXPECT_EQ(pArmy->GetSelected()->uNivel, 2u);
     EXPECT_EQ(pArmy->GetCreditosRestantes(), 1900) << "going back refunds three levels";

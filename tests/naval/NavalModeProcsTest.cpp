@@ -172,6 +172,9 @@ TEST_F(NavalModeProcsTest, DifficultyAndCameraSpeedComeFromTheStartUpDataAndTheO
         EXPECT_FLOAT_EQ(pLogica->GetCombateNaval().m_fDificultad, caso.fDificultad) << caso.uDif;
         EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().x, caso.fCamara) << caso.uVelocidad;
         EXPECT_FLOAT_EQ(m_Camara.GetVelMovCamera().z, caso.fCamara) << caso.uVelocidad;
+        // At sea the option turns the camera at the same speed, pitch and yaw alike.
+        EXPECT_FLOAT_EQ(m_Camara.GetVelRotCamera().x, caso.fCamara) << caso.uVelocidad;
+        EXPECT_FLOAT_EQ(m_Camara.GetVelRotCamera().y, caso.fCamara) << caso.uVelocidad;
         m_pTree->KillProc(pLogica);
     }
 }

@@ -789,7 +789,8 @@ public:
     bool IsPaisGranPotencia(uint32_t uIDPais) const override;
     const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const override;
     uint32_t GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const override;
-    const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdxCapital) const override;
+    const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdxProvincia) const override;
+    const CProvincia* GetProvinciaDeCapital(uint32_t uIDCapital) const override;
     bool IsCapitalAlcanzable(uint32_t uIDJugador, uint32_t uIdxCapital) const override
     {
         const auto found = m_CapitalesAlcanzables.find(uIDJugador);
@@ -1338,7 +1339,7 @@ inline const CEdificio* CFakeCampaignWorld::GetEdificioPuertoPorIdx(uint32_t uId
         if (pPuerto != nullptr && pPuerto->uIdxIDDefThis == uIdxPuerto)
         {
             const CProvincia* pVivo = GetProvincia(pProvincia->uIDThis);
-            return pVivo->GetEdificio(pVivo->GetIDEdificioDeTipo(3, 0));
+            return pVivo->GetEdificio(pVivo->GetIDEdificioDeTipo(1, 0));
         }
     }
     return nullptr;
@@ -1356,15 +1357,14 @@ inline uint32_t CFakeCampaignWorld::GetZonaInfluencia(uint32_t uIDPaisA, uint32_
     return pDef->setInfluencia2.Contains(pB->uIdxIDDefThis) ? 1 : 2;
 }
 
-inline const CProvincia* CFakeCampaignWorld::GetProvinciaPorIdxDef(uint32_t uIdxCapital) const
+inline const CProvincia* CFakeCampaignWorld::GetProvinciaPorIdxDef(uint32_t uIdxProvincia) const
 {
-    const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
-    for (const sProvincia* pProvincia = mapa.FirstProvincia(); pProvincia != nullptr;
-         pProvincia = mapa.NextProvincia(pProvincia))
-    {
-        const sCapital* pCapital = mapa.GetCapital(pProvincia->uIDCapital);
-        if (pCapital != nullptr && pCapital->uIdxIDDefThis == uIdxCapital)
-            return GetProvincia(pProvincia->uIDThis);
-    }
-    return nullptr;
+    const sProvincia* pProvincia = m_Estado.GetDatosMapa().GetProvinciaPorIdxDef(uIdxProvincia);
+    return pProvincia != nullptr ? GetProvincia(pProvincia->uIDThis) : nullptr;
+}
+
+inline const CProvincia* CFakeCampaignWorld::GetProvinciaDeCapital(uint32_t uIDCapital) const
+{
+    const sProvincia* pProvincia = m_Estado.GetDatosMapa().GetProvinciaDeCapital(uIDCapital);
+    return pProvincia != nullptr ? GetProvincia(pProvincia->uIDThis) : nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include "GruposRegistro.h"
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -15,10 +16,13 @@ struct SFakeGrupos
     static inline std::set<uint32_t> fallanInit;
     /// Every object fails to bind.
     static inline bool bFallanTodos = false;
+    /// {group, place}: where each group's figure was last sent.
+    static inline std::map<uint32_t, TVector3> animados;
 
     static void Limpiar()
     {
         bFallanTodos = false;
+        animados.clear();
         rechazados.clear();
         fallanInit.clear();
     }
@@ -36,6 +40,7 @@ public:
     {
         return SFakeGrupos::rechazados.count({this->GetIDAgrupacion(), uID}) == 0 && TBase::AnyadirEfectivo(uID);
     }
+    void AnimarMovimiento(const TVector3& v) override { SFakeGrupos::animados[this->GetIDAgrupacion()] = v; }
 };
 
 inline void RegistrarFakeGrupos()

@@ -59,6 +59,11 @@ public:
     }
     uint32_t GetRamaNivel() const override { return m_uRama; }
     uint32_t GetIDPais() const override { return m_uIDPais; }
+    bool HaInvestigadoTecnologia(uint32_t uID) const override { return m_Investigadas.count(uID) != 0; }
+    bool TieneTecnologia(const StrHandle& hClave) const override
+    {
+        return hClave && m_Tecnologias.count(StrHandleGetText(hClave.Id())) != 0;
+    }
     void GetPaisesEnAlcance(uint32_t /*uTipo*/, CKeyedPoolList& out) const override
     {
         for (const uint32_t uID : m_Alcance)
@@ -71,6 +76,8 @@ public:
     uint32_t m_uRama = 0;
     uint32_t m_uIDPais = 0;
     std::vector<uint32_t> m_Alcance;
+    std::set<uint32_t> m_Investigadas;
+    std::set<std::string> m_Tecnologias;
 };
 
 class CReglasJugadores final : public svcGestorJugadores
@@ -95,6 +102,11 @@ public:
         return p == nullptr || p->IsEliminado();
     }
     void GetIDsJugadores(std::vector<uint32_t>& out) const override { out = m_Orden; }
+    /// Definition index i + 40 names player i.
+    uint32_t GetIDJugadorPorIdxDef(uint32_t uIdx) const override
+    {
+        return uIdx > 40 && GetJugador(uIdx - 40) != nullptr ? uIdx - 40 : 0;
+    }
     void GetIDsJugadoresVivos(std::vector<uint32_t>& out) const override
     {
         out.clear();
@@ -263,6 +275,17 @@ public:
     CReglasEdificio(TRegistroReglas& registro, uint32_t uID) : m_Registro(registro), m_uID(uID) {}
     uint32_t GetID() const override { return m_uID; }
     uint32_t GetTipo() const override { return m_uTipo; }
+    uint32_t GetIdxIDDef() const override { return m_uIdxDef; }
+    void GetTecnologiasLinea(CKeyedPoolList& set) const override
+    {
+        for (const uint32_t uID : m_Linea)
+            set.Insert(uID);
+    }
+    void SetPropietario(uint32_t uIDJugador) override
+    {
+        m_Registro.push_back(LineaReglas("propietario", m_uID, uIDJugador));
+    }
+    void SetUsable(bool bUsable) override { m_Registro.push_back(LineaReglas("usable", m_uID, bUsable)); }
     bool HayPlazasLibres() const override { return m_uPlazas > 0; }
     void AcuartelarBatallon(uint32_t uID) override
     {
@@ -276,6 +299,8 @@ public:
     }
     uint32_t m_uTipo = 0;
     uint32_t m_uPlazas = 0;
+    uint32_t m_uIdxDef = 0;
+    std::vector<uint32_t> m_Linea;
 
 private:
     TRegistroReglas& m_Registro;
@@ -292,6 +317,49 @@ public:
     uint32_t GetIDPaisActual() const override { return m_uPaisInicial; }
     uint32_t GetIDJugadorPaisInicial() const override { return m_uJugadorInicial; }
     uint32_t GetIDJugadorImperio() const override { return m_uImperio; }
+    uint32_t GetIDJugadorPaisActual() const override { return m_uImperio; }
+    uint32_t GetIDPaisPertenencia() const override { return m_uPaisInicial; }
+    bool GetAgrupaciones(uint32_t uTipo, uint32_t uIDJugador, CKeyedPoolList& grupos) const override
+    {
+        const auto it = m_Grupos.find(uIDJugador);
+        for (uint32_t i = 0; uTipo == 2 && it != m_Grupos.end() && i < it->second; ++i)
+            grupos.Insert(uIDJugador * 1000 + i + 1);
+        return grupos.GetCount() > 0;
+    }
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override
+    {
+        for (const uint32_t uID : m_Vecinas)
+            provincias.Insert(uID);
+    }
+    const CEdificio* GetEdificio(uint32_t uID) const override
+    {
+        for (const auto& [uIDJugador, edificios] : m_Edificios)
+            for (CEdificio* p : edificios)
+                if (p->GetID() == uID)
+                    return p;
+        return nullptr;
+    }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
+    {
+        const auto it = m_Edificios.find(uIDJugador);
+        if (it != m_Edificios.end())
+            for (const CEdificio* p : it->second)
+                if (p->GetTipo() == uTipo)
+                    return p->GetID();
+        return 0;
+    }
+    void GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t /*uTipo*/,
+                               bool bPorConstructor) const override
+    {
+        const auto it = (bPorConstructor ? m_Construidos : m_Edificios).find(uIDJugador);
+        if (it != (bPorConstructor ? m_Construidos : m_Edificios).end())
+            for (const CEdificio* p : it->second)
+                edificios.Insert(p->GetID());
+    }
+    void EliminarEdificio(uint32_t uIDJugador, uint32_t uIDEdificio) override
+    {
+        m_Registro.push_back(LineaReglas("eliminar", m_uID, uIDJugador, uIDEdificio));
+    }
     float GetResistencia() const override { return m_fResistencia; }
     float AddEnfadoAsedio(float f) override { return m_fEnfado += f; }
     void ResetEnfadoAsedio() override
@@ -305,6 +373,12 @@ public:
     uint32_t m_uImperio = 0;
     float m_fResistencia = 0.0f;
     float m_fEnfado = 0.0f;
+    /// Groups under passage permission, by player.
+    std::map<uint32_t, uint32_t> m_Grupos;
+    std::vector<uint32_t> m_Vecinas;
+    /// Buildings by owner, and by builder.
+    std::map<uint32_t, std::vector<CEdificio*>> m_Edificios;
+    std::map<uint32_t, std::vector<CEdificio*>> m_Construidos;
 
 private:
     TRegistroReglas& m_Registro;
@@ -326,6 +400,50 @@ public:
     const CProvincia* GetProvincia(uint32_t uID) const override { return Find(m_Provincias, uID); }
     CProvincia* GetProvincia(uint32_t uID) override { return Find(m_Provincias, uID); }
     CEdificio* GetEdificio(uint32_t uID) override { return Find(m_Edificios, uID); }
+    /// A building of that kind owned (and built) by the player in the province.
+    CReglasEdificio& Construir(uint32_t uIDProvincia, uint32_t uIDJugador, uint32_t uID, uint32_t uTipo)
+    {
+        CReglasEdificio& edificio = NuevoEdificio(uID);
+        edificio.m_uTipo = uTipo;
+        m_Provincias.at(uIDProvincia)->m_Edificios[uIDJugador].push_back(&edificio);
+        m_Provincias.at(uIDProvincia)->m_Construidos[uIDJugador].push_back(&edificio);
+        return edificio;
+    }
+    const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdx) const override
+    {
+        for (const auto& [uID, p] : m_Provincias)
+            if (p->GetIdxIDDef() == uIdx)
+                return p.get();
+        return nullptr;
+    }
+    void GetProvinciasDeTipo(uint32_t, CKeyedPoolList& out) const override
+    {
+        for (const auto& [uID, p] : m_Provincias)
+            out.Insert(uID);
+    }
+    void GetProvinciasIniciales(uint32_t uIDPais, CKeyedPoolList& out) const override
+    {
+        for (const auto& [uID, p] : m_Provincias)
+            if (p->m_uPaisInicial == uIDPais)
+                out.Insert(uID);
+    }
+    void GetProvinciasAmpliadas(uint32_t, CKeyedPoolList&) const override {}
+    void GetProvinciasDePais(uint32_t uIDPais, CKeyedPoolList& out, bool) const override
+    {
+        GetProvinciasIniciales(uIDPais, out);
+    }
+    void GetProvinciasReubicacion(uint32_t, uint32_t, std::vector<uint32_t>& out) const override
+    {
+        for (const auto& [uID, p] : m_Provincias)
+            out.push_back(uID);
+    }
+    uint32_t GetProvinciaCapitalDePais(uint32_t uIDPais) const override
+    {
+        const auto it = m_Capitales.find(uIDPais);
+        return it != m_Capitales.end() ? it->second : 0;
+    }
+    uint32_t GetIDJugadorPaisInicial(uint32_t uIDPais) const override { return uIDPais / 10; }
+    bool IsPaisGranPotencia(uint32_t uIDPais) const override { return uIDPais % 10 == 0; }
     void ActualizarVisibilidad() override { m_Registro.push_back("visibilidad"); }
     void ParaTodasProvinciasTerrestres(int32_t i) override { m_Registro.push_back(LineaReglas("provincias", i)); }
     uint32_t GetIDJugadorDePais(uint32_t uIDPais) const override { return uIDPais / 10; }
@@ -343,6 +461,7 @@ public:
             if (p->GetTipo() == uTipo)
                 out.push_back(uID);
     }
+    std::map<uint32_t, uint32_t> m_Capitales;
 
 private:
     template <class T> static T* Find(const std::map<uint32_t, std::unique_ptr<T>>& m, uint32_t uID)
@@ -431,7 +550,52 @@ public:
         return ++m_uSiguiente;
     }
 
+    void AddBatallonEjercito(uint32_t e, uint32_t b) override { m_Registro.push_back(LineaReglas("unir", e, b)); }
+    void GetEfectivosEdificio(uint32_t uID, std::vector<uint32_t>& out) const override
+    {
+        const auto it = m_EnEdificio.find(uID);
+        if (it != m_EnEdificio.end())
+            out = it->second;
+    }
+    void TransferirEfectivo(uint32_t t, uint32_t uID, uint32_t j, bool) override
+    {
+        m_Registro.push_back(LineaReglas("transferir", t, uID, j));
+    }
+    void TransferirGuarnicion(uint32_t a, uint32_t b, const std::vector<uint32_t>& l, bool) override
+    {
+        m_Registro.push_back(LineaReglas("guarnicion", a, b, ListaReglas(l)));
+    }
+    void TransferirAmarrados(uint32_t a, uint32_t b, const std::vector<uint32_t>& l, bool) override
+    {
+        m_Registro.push_back(LineaReglas("amarrados", a, b, ListaReglas(l)));
+    }
+    void GetBarcosFlota(uint32_t uID, std::vector<uint32_t>& out) const override
+    {
+        const auto it = m_Flotas.find(uID);
+        if (it != m_Flotas.end())
+            out = it->second;
+    }
+    /// Ships: crew kind in the hundreds, experience below.
+    int32_t GetTipoTripulacionBarco(uint32_t uID) const override { return static_cast<int32_t>(uID / 100); }
+    uint32_t GetExperienciaEfectivo(uint32_t uID, uint32_t) const override { return uID % 100; }
+    void GetBatallonesJugador(uint32_t uIDJugador, std::vector<uint32_t>& out) const override
+    {
+        const auto it = m_PorJugador.find(uIDJugador);
+        if (it != m_PorJugador.end())
+            out = it->second;
+    }
+    bool AplicarDesercion(uint32_t uID, float f) override
+    {
+        m_Factores.push_back(f);
+        m_Registro.push_back(LineaReglas("desercion", uID));
+        return true;
+    }
+
     std::map<uint32_t, CReglasEjercito> m_Ejercitos;
+    std::map<uint32_t, std::vector<uint32_t>> m_EnEdificio;
+    std::map<uint32_t, std::vector<uint32_t>> m_Flotas;
+    std::map<uint32_t, std::vector<uint32_t>> m_PorJugador;
+    std::vector<float> m_Factores;
     std::map<uint32_t, uint32_t> m_Tipos;
     std::map<uint32_t, uint32_t> m_Transportes;
     std::vector<std::pair<uint32_t, uint32_t>> m_Licenciables;

@@ -1,33 +1,10 @@
 // battlerun's tournament: each battle is a child run of the program, so every seed starts from a fresh game.
 #include "BattleTournament.h"
+#include "ChildRun.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <sstream>
-
-namespace
-{
-/// The text quoted for the shell.
-std::string Citado(const std::string& sTexto)
-{
-    std::string sCitado = "'";
-    for (char c : sTexto)
-        sCitado += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return sCitado + "'";
-}
-
-bool Ejecutar(const std::string& sOrden, std::string& sSalida)
-{
-    FILE* pTubo = popen(sOrden.c_str(), "r");
-    if (pTubo == nullptr)
-        return false;
-    char buffer[4096];
-    size_t uLeidos = 0;
-    while ((uLeidos = std::fread(buffer, 1, sizeof buffer, pTubo)) > 0)
-        sSalida.append(buffer, uLeidos);
-    return pclose(pTubo) == 0;
-}
-} // namespace
 
 void LeerBatallaTorneo(const std::string& sSalida, SBatallaTorneo& batalla)
 {
@@ -138,7 +115,7 @@ int RunTournament(const std::string& sPrograma, const std::string& sBatalla, uin
         if (uPasos != 0)
             sOrden += " --steps " + std::to_string(uPasos);
         std::string sSalida;
-        if (!Ejecutar(sOrden + " 2>&1", sSalida))
+        if (!TerminarHijo(popen((sOrden + " 2>&1").c_str(), "r"), sSalida))
             iCodigo = 1;
         LeerBatallaTorneo(sSalida, batalla);
         std::printf("%s\n", LineaBatallaTorneo(batalla).c_str());

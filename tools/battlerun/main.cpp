@@ -3,7 +3,8 @@
 // side's group manager, prints the battlefield's count and fingerprint every 100 steps and the outcome.
 //
 //   battlerun SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] [--loopback 2]
-//             [--human SIDE [--input FILE]] [--seed N] [--seeds K]
+//             [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] [--seed N]
+//             [--seeds K]
 //
 // --seed fights the battle with that seed instead of the set-up's. --seeds K is a tournament: the battle is
 // fought headless K times, with the seeds from --seed (1 without it) on, one run of this program each; a line
@@ -11,9 +12,18 @@
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // --human makes one side (0 the defenders, 1 the attackers) the local human: in a window it is played with
 // the battle screen; headless, the timed UI events of --input drive it.
+// --host and --join fight the battle as a network game of two machines in lockstep, headless: the host plays
+// side 1, the joiner side 0, each with its computer player and its side's lines of the orders file, the other
+// side being the other machine's. Every order runs at the step the host stamps on it, so the lines differ
+// from a run on one machine but are the same on both. --join keeps looking for the game for 30 s.
+// --loopback 2 runs a host and a joiner as two runs of this program on a free local port and prints their
+// lines when both printed the same. --forge FILE sends the file's messages, as a hostile player would, at
+// their steps (with --loopback, from the joiner).
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not
 // start, 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
+#include "BattleLoopback.h"
+#include "BattleNetwork.h"
 #include "BattleProbe.h"
 #include "BattleSetup.h"
 #include "BattleTournament.h"
@@ -72,6 +82,9 @@ struct SOpciones
     uint32_t uSemilla = 0;
     uint32_t uTorneo = 0; ///< --seeds: battles of the tournament, 0 none
     bool bPasos = false;
+    bool bRed = false; ///< --host or --join
+    SSesionRed sesion;
+    std::string sForja;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -79,7 +92,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(
         stderr,
         "battlerun: %s\nusage: %s SETUP [--orders FILE] [--steps N] [--window] [--screenshot STEP FILE] "
-        "[--loopback 2] [--human SIDE [--input FILE]] [--seed N] [--seeds K]\n",
+        "[--loopback 2] [--host PORT | --join ADDRESS:PORT] [--forge FILE] [--human SIDE [--input FILE]] "
+        "[--seed N] [--seeds K]\n",
         sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -125,6 +139,21 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (!NumeroArgumento(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
                 return Uso(argv[0], "--loopback takes 2 (the two sides)");
         }
+        else if (sArg == "--host" && bHaySiguiente)
+        {
+            if (opciones.bRed || !NumeroArgumento(argv[++i], opciones.sesion.uPuerto) ||
+                opciones.sesion.uPuerto > 65535)
+                return Uso(argv[0], "--host wants a port from 1 to 65535, and no --join");
+            opciones.bRed = opciones.sesion.bHost = true;
+        }
+        else if (sArg == "--join" && bHaySiguiente)
+        {
+            if (opciones.bRed || !LeerDireccionRed(argv[++i], opciones.sesion))
+                return Uso(argv[0], "--join wants ADDRESS:PORT with a port from 1 to 65535, and no --host");
+            opciones.bRed = true;
+        }
+        else if (sArg == "--forge" && bHaySiguiente)
+            opciones.sForja = argv[++i];
         else if (sArg == "--human" && bHaySiguiente)
         {
             const std::string sBando = argv[++i];
@@ -147,6 +176,13 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--input drives the side of --human");
     if (opciones.uTorneo != 0 && (opciones.bVentana || opciones.iHumano >= 0 || !opciones.sOrdenes.empty()))
         return Uso(argv[0], "--seeds fights computer players alone, headless and without orders");
+    const bool bRed = opciones.bRed || opciones.uLoopback != 0;
+    if (bRed && (opciones.bVentana || opciones.iHumano >= 0 || opciones.uTorneo != 0 ||
+                 (opciones.bRed && opciones.uLoopback != 0)))
+        return Uso(argv[0], "a network battle (--host, --join or --loopback) is fought headless by computer "
+                            "players, one at a time");
+    if (!opciones.sForja.empty() && !bRed)
+        return Uso(argv[0], "--forge sends from a player of a network battle");
     return -1;
 }
 
@@ -224,8 +260,9 @@ uint32_t Ganador(uint32_t uResultado)
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    CPasosRed pasosRed;
     SGameRunOptions run;
-    run.pClock = pasos.Reloj();
+    run.pClock = opciones.bRed ? pasosRed.Reloj() : pasos.Reloj();
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -238,22 +275,49 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     std::vector<SOrdenPrueba> ordenes;
     CHumanInputFeed entrada;
     std::string sError;
+    std::vector<SMensajeForjado> forjados;
     if (!LeerBatallaPrueba(opciones.sBatalla, batalla, sError) ||
         (!opciones.sOrdenes.empty() && !LeerOrdenesPrueba(opciones.sOrdenes, batalla, ordenes, sError)) ||
-        (!opciones.sEntrada.empty() && !LeerEntrada(opciones.sEntrada, entrada, sError)))
+        (!opciones.sEntrada.empty() && !LeerEntrada(opciones.sEntrada, entrada, sError)) ||
+        (!opciones.sForja.empty() && !LeerForja(opciones.sForja, forjados, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
     if (opciones.bSemilla)
         batalla.uSemilla = opciones.uSemilla;
+    SBatallaRed red;
+    red.uBandoPropio = opciones.sesion.bHost ? kBandoAtacante : kBandoDefensor;
+    if (opciones.bRed)
+    {
+        // Each machine gives only its own side's orders; the other side's come from the other machine.
+        std::erase_if(ordenes, [&](const SOrdenPrueba& orden) { return orden.uBando != red.uBandoPropio; });
+        std::stable_sort(forjados.begin(), forjados.end(),
+                         [](const SMensajeForjado& a, const SMensajeForjado& b) { return a.uPaso < b.uPaso; });
+        if (!AbrirSesionRed(opciones.sesion, sError))
+        {
+            std::fprintf(stderr, "%s\n", sError.c_str());
+            return 1;
+        }
+    }
+    // One logic step: headless or framed; in a network battle once the lockstep grants it (0 when the
+    // session is lost or nothing is granted for too long).
+    const auto paso = [&]() -> uint32_t
+    {
+        if (opciones.bRed)
+            return pasosRed.Paso();
+        // A paused battle runs frames without steps; the step whose orders were given waits with it.
+        while (pasos.Paso() == 0 && !IsQuitRequested())
+            continue;
+        return 1;
+    };
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     SBatallaLanzada lanzada;
     if (pModos == nullptr)
         sError = "battlerun: the game has no game-mode base proc";
     else
-        LanzarBatalla(*pModos, batalla, lanzada, sError);
+        LanzarBatalla(*pModos, batalla, lanzada, sError, opciones.bRed ? &red : nullptr);
     if (!sError.empty())
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
@@ -274,7 +338,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || pArbitro == nullptr); ++i)
     {
-        pasos.Paso();
+        if (paso() == 0)
+            break;
         pLogica = FindBattleLogic(arbol);
         pArbitro = FindBattleReferee(arbol);
     }
@@ -289,6 +354,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         MirarBatalla(*pModos, *pLogica);
 
     size_t uSiguiente = 0;
+    size_t uSiguienteForjado = 0;
     uint32_t uPaso = 0;
     uint32_t uResultado = 0;
     SRecuentoBatalla inicial{};
@@ -297,6 +363,15 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         ++uPaso;
         for (; uSiguiente < ordenes.size() && ordenes[uSiguiente].uPaso <= uPaso; ++uSiguiente)
             DarOrden(*pArbitro, pLogica->GetGestorTropas(), lanzada, ordenes[uSiguiente]);
+        for (; uSiguienteForjado < forjados.size() && forjados[uSiguienteForjado].uPaso <= uPaso; ++uSiguienteForjado)
+            EnviarForjado(forjados[uSiguienteForjado],
+                          [&](uint32_t uBando, uint32_t uPos)
+                          {
+                              return uPos < lanzada.batallones[uBando].size()
+                                         ? pLogica->GetGestorTropas().FindTropaOfBatallon(
+                                               lanzada.batallones[uBando][uPos])
+                                         : 0u;
+                          });
         if (opciones.iHumano >= 0)
         {
             CAIJugadorBase* pJugador = opciones.iHumano == static_cast<int32_t>(kBandoAtacante)
@@ -305,9 +380,11 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             if (auto* pHumano = dynamic_cast<CAIJugadorBatallaLocalHumano*>(pJugador))
                 entrada.Step(uPaso, *pHumano);
         }
-        // A paused battle runs frames without steps; the step whose orders were given waits with it.
-        while (pasos.Paso() == 0 && !IsQuitRequested())
-            continue;
+        if (paso() == 0)
+        {
+            std::fprintf(stderr, "battlerun: the network game was lost before step %u\n", uPaso);
+            return 1;
+        }
         uResultado = pEstado->GetEscenarioBatalla()->resultadoBatalla;
         if (uPaso == 1)
             inicial = CountBattle(*pLogica);
@@ -337,6 +414,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     else
         std::printf("outcome: result 0 winner side none step %u\n", uPaso);
     std::fflush(stdout);
+    if (opciones.bRed)
+        pasosRed.Terminar();
     return 0;
 }
 } // namespace
@@ -352,12 +431,7 @@ int main(int argc, char** argv)
         return RunTournament(argv[0], opciones.sBatalla, opciones.bSemilla ? opciones.uSemilla : 1,
                              opciones.uTorneo, opciones.bPasos ? opciones.uPasos : 0);
     if (opciones.uLoopback != 0)
-    {
-        std::fprintf(stderr,
-                     "battlerun: --loopback 2 is not available: the network lockstep cannot yet carry a "
-                     "land battle between two peers of one process\n");
-        return 2;
-    }
+        return RunLoopback(argv[0], argc, argv);
     if (!opciones.bVentana)
         platform::SetHeadless(true);
     else if (platform::IsHeadless() || !platform::IsDisplayAvailable())

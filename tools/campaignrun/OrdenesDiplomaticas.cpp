@@ -1,8 +1,10 @@
 // Reading and applying campaignrun's diplomatic orders.
 #include "OrdenesDiplomaticas.h"
 
+#include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 
@@ -75,6 +77,7 @@ bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMili
         return false;
     }
     std::string sLinea;
+    uint32_t uTurno = 0;
     for (uint32_t uLinea = 1; std::getline(entrada, sLinea); ++uLinea)
     {
         if (const size_t i = sLinea.find('#'); i != std::string::npos)
@@ -84,9 +87,13 @@ bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMili
         std::istringstream palabras(sLinea);
         for (std::string sPalabra; palabras >> sPalabra;)
             orden.palabras.push_back(sPalabra);
+        std::string sMotivo;
+        // The military reader complains of a malformed turn line.
+        if (EsLineaTurno(orden.palabras, uTurno, sMotivo))
+            continue;
+        orden.uTurno = uTurno;
         if (orden.palabras.empty() || !EsOrdenDiplomatica(orden.palabras[0]))
             continue;
-        std::string sMotivo;
         if (orden.palabras[0] != "message" && orden.palabras.size() != 3)
             sMotivo = orden.palabras[0] + " takes 2 arguments";
         else if (orden.palabras[0] == "message")
@@ -102,7 +109,8 @@ bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMili
 }
 
 bool AplicarOrdenDiplomatica(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorDiplomacia& diplomacia,
-                             svcGestorHerederos* pHerederos, const CEstadoJuego& estado, std::string& sError)
+                             svcGestorHerederos* pHerederos, const svcCompositorMsgDiplomaticos* pCompositor,
+                             const CEstadoJuego& estado, std::string& sError)
 {
     const std::string& sOrden = orden.palabras[0];
     const size_t uPrimero = sOrden == "message" ? 2 : 1;
@@ -127,14 +135,20 @@ bool AplicarOrdenDiplomatica(const std::string& sFichero, const SOrdenMilitar& o
                 msg.contexto = svcGestorDiplomacia::CT_DIPLOMACIA_RECHAZAR;
             else if (orden.palabras[i] != "accept")
                 Numero(orden.palabras[i], 10000, msg.uTurnos);
+        if (pCompositor != nullptr && pCompositor->ComponerTexto(&msg))
+            std::printf("text %u %s\n", orden.uLinea, msg.hTexto.Text());
         bHecho = diplomacia.ValidarMensaje(&msg);
         if (bHecho)
             diplomacia.AplicarMensajeDiplomatico(msg);
     }
     else if (sOrden == "declare-war")
     {
-        diplomacia.DeclararGuerra(a, b, true, false, false, false);
-        bHecho = diplomacia.IsDeclarandoGuerra(a);
+        // As a computer player declares: diplomatic, with the relaxed rule check, so at once.
+        const svcGestorRelaciones* pRelaciones = diplomacia.GetServiciosDiplomacia().pRelaciones;
+        const uint32_t t = diplomacia.ObjetivoGuerra(a, b);
+        const bool bAntes = pRelaciones != nullptr && pRelaciones->IsEnGuerra(a, t);
+        diplomacia.DeclararGuerra(a, b, true, true, false, false);
+        bHecho = !bAntes && pRelaciones != nullptr && pRelaciones->IsEnGuerra(a, t);
     }
     else if (sOrden == "marry")
     {

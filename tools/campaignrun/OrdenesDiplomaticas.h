@@ -1,10 +1,13 @@
 // campaignrun's diplomatic orders, read from the same orders file as the military ones (OrdenesMilitares.h).
 // Players are named by their definition identifiers (JUG_FRANCIA):
 //
-//   message KIND SENDER RECEIVER [TURNS] [accept|reject]   a message of that kind (0 to 10), answered
-//                                                          (accepted unless it says reject), then applied
-//   declare-war A B                                        A declares war on B, the war falling at the end
-//                                                          of A's turn
+//   message KIND SENDER RECEIVER [TURNS] [accept|reject]   a message of that kind (0 to 10), composed
+//                                                          (its text printed as "text LINE TEXT"),
+//                                                          answered (accepted unless it says reject), then
+//                                                          applied
+//   declare-war A B                                        A declares war on B as a computer player does:
+//                                                          at once, on B or the first of B's partners at
+//                                                          peace with A, and B's partners join
 //   marry A B                                              the two players' chosen heirs are promised
 #pragma once
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 class CEstadoJuego;
+class svcCompositorMsgDiplomaticos;
 class svcGestorDiplomacia;
 class svcGestorHerederos;
 
@@ -28,7 +32,8 @@ bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMili
 /// Applies one order, printing "order LINE WORD ok" or "order LINE WORD refused"; false with a
 /// "file:line: message" complaint when it names a player the campaign does not hold.
 bool AplicarOrdenDiplomatica(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorDiplomacia& diplomacia,
-                             svcGestorHerederos* pHerederos, const CEstadoJuego& estado, std::string& sError);
+                             svcGestorHerederos* pHerederos, const svcCompositorMsgDiplomaticos* pCompositor,
+                             const CEstadoJuego& estado, std::string& sError);
 
 /// The printed name of a diplomatic state: war, truce, peace, alliance or universal-peace; "?" for others.
 const char* NombreEstadoDiplomatico(int32_t estado);

@@ -26,7 +26,7 @@ const std::map<std::string, SForma>& Formas()
     static const std::map<std::string, SForma> formas = {
         {"transfer", {3, "army fleet"}}, {"move-unit", {4, "army fleet"}},   {"exchange", {5, "army fleet"}},
         {"merge", {2, nullptr}},         {"dismiss", {2, "battalion ship"}}, {"dissolve", {2, "army fleet"}},
-        {"promote", {1, nullptr}},       {"join-fleets", {2, nullptr}},
+        {"promote", {1, nullptr}},       {"join-fleets", {2, nullptr}},     {"men", {2, nullptr}},
     };
     return formas;
 }
@@ -91,6 +91,19 @@ public:
             uTipo == 0 ? m_Estado.GetBatallon(uID) != nullptr : m_Estado.GetBarco(uID) != nullptr;
         return (bNumero && bExiste) ||
                Falla(std::string(uTipo == 0 ? "no battalion " : "no ship ") + sNumero);
+    }
+
+    /// A whole number from -100000 to 100000, as its bits.
+    bool Entero(size_t i, uint32_t& uValor)
+    {
+        const std::string& s = m_Orden.palabras[i];
+        char* pFin = nullptr;
+        errno = 0;
+        const long iValor = std::strtol(s.c_str(), &pFin, 10);
+        if (s.empty() || *pFin != '\0' || errno != 0 || iValor < -100000 || iValor > 100000)
+            return Falla("no number of men " + s);
+        uValor = static_cast<uint32_t>(static_cast<int32_t>(iValor));
+        return true;
     }
 
 private:
@@ -173,6 +186,13 @@ bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorM
         militar.Ascender(a, true);
         bHecho = militar.GetIdxIDDefEfectivo(a, 0) != uAntes;
     }
+    else if (sOrden == "men")
+    {
+        if (!r.Efectivo(1, 0, a) || !r.Entero(2, d))
+            return false;
+        const uint32_t uAntes = militar.GetAtributoBatallon(a, false);
+        bHecho = militar.ModificarUnidades(a, static_cast<int32_t>(d)) != uAntes;
+    }
     else if (sOrden == "join-fleets")
     {
         if (!r.Agrupacion(1, 1, a) || !r.Agrupacion(2, 1, b))
@@ -185,9 +205,24 @@ bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorM
 }
 } // namespace
 
+bool EsLineaTurno(const std::vector<std::string>& palabras, uint32_t& uTurno, std::string& sMotivo)
+{
+    if (palabras.empty() || palabras[0] != "turn")
+        return false;
+    const bool bNumero = palabras.size() == 2 && !palabras[1].empty() && palabras[1].size() <= 9 &&
+                         palabras[1].find_first_not_of("0123456789") == std::string::npos;
+    const uint32_t uValor = bNumero ? static_cast<uint32_t>(std::strtoul(palabras[1].c_str(), nullptr, 10)) : 0;
+    if (uValor == 0)
+        sMotivo = "turn takes a turn number from 1";
+    else
+        uTurno = uValor;
+    return true;
+}
+
 bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes,
                           std::string& sError)
 {
+    uint32_t uTurno = 0;
     std::ifstream entrada(sFichero);
     if (!entrada)
     {
@@ -204,6 +239,15 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         std::istringstream palabras(sLinea);
         for (std::string sPalabra; palabras >> sPalabra;)
             orden.palabras.push_back(sPalabra);
+        std::string sMotivo;
+        if (EsLineaTurno(orden.palabras, uTurno, sMotivo))
+        {
+            if (sMotivo.empty())
+                continue;
+            sError = En(sFichero, uLinea, sMotivo);
+            return false;
+        }
+        orden.uTurno = uTurno;
         // The diplomatic orders of the same file have their own reader.
         if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]))
             continue;

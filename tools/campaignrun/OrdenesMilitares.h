@@ -9,9 +9,13 @@
 //   dismiss battalion|ship UNIT
 //   dissolve army|fleet GROUP
 //   promote BATTALION                         a commander rises to its next rank, with its notice
+//   men BATTALION DELTA                       the battalion gains (or, negative, loses) men
 //   join-fleets FLEET TARGET
+//   turn N                                    the orders after it wait for turn N (1 or more) to open
 //
-// The diplomatic orders of the same file (OrdenesDiplomaticas.h) are left to their own reader.
+// Orders are applied once their turn's first player's turn has opened (the first turn played for those
+// before any "turn" line), so that what they change reaches that turn's history. The diplomatic orders of
+// the same file (OrdenesDiplomaticas.h) are left to their own reader.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +29,11 @@ struct SOrdenMilitar
 {
     std::vector<std::string> palabras; ///< the order and its arguments
     uint32_t uLinea = 0;
+    uint32_t uTurno = 0; ///< the turn whose opening it waits for; 0 the first turn played
 };
+
+/// A "turn N" line: true when the words are one, with uTurno set, or with sMotivo set when N is not a turn.
+bool EsLineaTurno(const std::vector<std::string>& palabras, uint32_t& uTurno, std::string& sMotivo);
 
 /// False with a "file:line: message" complaint for an unreadable file, an unknown order or a wrong count of
 /// arguments.

@@ -11,10 +11,12 @@
 // can be compared with the one that went on, and the run ends with "end turn T". --save-at saves the game to
 // FILE during turn N, once its first player's turn has opened, as a human saves; --load enters the campaign
 // from a save instead of a new one, and the set-up file then gives only the turns to play. The start prints
-// one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) before the
-// turns, between the players' wealth and the groups and wealth they leave; its diplomatic orders
-// (OrdenesDiplomaticas.h) are applied among them in line order. A diplomatic state's event names the other
-// side and the state, and the notices the players received during a turn print before its line as
+// one line per army and fleet; --orders applies a file of military orders (OrdenesMilitares.h) once the
+// turn each waits for has opened (the first turn played unless the file names another), so that what they
+// change reaches that turn's history, between the players' wealth and the groups and wealth they leave; its
+// diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a turn
+// the run does not play are bad input. A diplomatic state's event names the other side and the state, and
+// the notices the players received during a turn print, as they come, before its line as
 // "notice T PLAYER TEXT".
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
@@ -32,6 +34,7 @@
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/defs/CampaignDefs.h"
@@ -227,11 +230,103 @@ bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuard
     return true;
 }
 
+/// The orders of the file, military and diplomatic, each applied once its turn has opened.
+struct SOrdenesRun
+{
+    std::string sFichero;
+    std::vector<SOrdenMilitar> militares;
+    std::vector<SOrdenMilitar> diplomaticas;
+    CLogicaGestionBaseProc* pLogica = nullptr;
+    uint32_t uPrimero = 1; ///< the first turn played, that of the orders before any turn line
+
+    bool Vacias() const { return militares.empty() && diplomaticas.empty(); }
+    uint32_t Turno(const SOrdenMilitar& orden) const { return orden.uTurno != 0 ? orden.uTurno : uPrimero; }
+    /// The first order that waits for a turn outside those played; null when none.
+    const SOrdenMilitar* FueraDe(uint32_t uUltimo) const
+    {
+        for (const auto* p : {&militares, &diplomaticas})
+            for (const SOrdenMilitar& orden : *p)
+                if (Turno(orden) < uPrimero || Turno(orden) > uUltimo)
+                    return &orden;
+        return nullptr;
+    }
+};
+
+/// Applies the orders that wait for the turn, in the order of their lines, between the players' wealth and
+/// the groups and wealth they leave; false with the complaint printed.
+bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
+{
+    auto deTurno = [&run, uTurno](const std::vector<SOrdenMilitar>& todas)
+    {
+        std::vector<SOrdenMilitar> estas;
+        for (const SOrdenMilitar& orden : todas)
+            if (run.Turno(orden) == uTurno)
+                estas.push_back(orden);
+        return estas;
+    };
+    const std::vector<SOrdenMilitar> militares = deTurno(run.militares);
+    const std::vector<SOrdenMilitar> diplomaticas = deTurno(run.diplomaticas);
+    if (militares.empty() && diplomaticas.empty())
+        return true;
+    CLogicaGestionBaseProc& logica = *run.pLogica;
+    auto* pMilitar = static_cast<svcGestorMilitar*>(logica.GetServicio(ELogicaServicio::GestorMilitar));
+    auto* pDiplomacia = static_cast<svcGestorDiplomacia*>(logica.GetServicio(ELogicaServicio::GestorDiplomacia));
+    auto* pHerederos = static_cast<svcGestorHerederos*>(logica.GetServicio(ELogicaServicio::GestorHerederos));
+    const auto* pCompositor = static_cast<const svcCompositorMsgDiplomaticos*>(
+        logica.GetServicio(ELogicaServicio::CompositorMsgDiplomaticos));
+    if ((!militares.empty() && pMilitar == nullptr) || (!diplomaticas.empty() && pDiplomacia == nullptr))
+    {
+        std::fprintf(stderr, "campaignrun: the campaign has no %s service for the orders\n",
+                     pMilitar == nullptr ? "military" : "diplomacy");
+        return false;
+    }
+    std::printf("orders turn %u\n", uTurno);
+    ImprimirRiquezas(estado);
+    std::string sError;
+    size_t i = 0;
+    size_t j = 0;
+    while (i < militares.size() || j < diplomaticas.size())
+    {
+        const bool bMilitar =
+            j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
+        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError)
+                     : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
+                                                pCompositor, estado, sError))
+        {
+            std::fprintf(stderr, "%s\n", sError.c_str());
+            return false;
+        }
+    }
+    ImprimirAgrupaciones(estado);
+    ImprimirRiquezas(estado);
+    return true;
+}
+
+/// The orders of the turn, once its first player's turn has opened (as a human gives them).
+bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uAplicado)
+{
+    const CDatosMapaGestion& datos = estado.GetDatosMapa();
+    const TInfoActBloqueTurno& act = datos.m_InfoActBloqueTurno;
+    if (run.Vacias() || uAplicado >= datos.m_uActTurn || act.iIdxActBloque != 0 || act.iIdxActJugador != 0)
+        return true;
+    uAplicado = datos.m_uActTurn;
+    return Ordenes(run, uAplicado, estado);
+}
+
 /// Plays the campaign turns through the turn driver, printing each as it closes.
 int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
-           const svcGestorCalendario& calendario, uint32_t uTurnos)
+           const svcGestorCalendario& calendario, uint32_t uTurnos, SOrdenesRun& ordenes)
 {
     const uint32_t uPrimero = estado.GetDatosMapa().m_uActTurn;
+    ordenes.uPrimero = uPrimero;
+    if (const SOrdenMilitar* pFuera = ordenes.FueraDe(uPrimero + uTurnos - 1))
+    {
+        std::fprintf(stderr, "%s:%u: the order waits for turn %u, outside the turns played (%u to %u)\n",
+                     ordenes.sFichero.c_str(), pFuera->uLinea, ordenes.Turno(*pFuera), uPrimero,
+                     uPrimero + uTurnos - 1);
+        return 1;
+    }
+    uint32_t uOrdenes = uPrimero - 1;
     uint32_t uImpreso = uPrimero;
     // A loaded game's notices were received before it was saved.
     CAvisosVistos avisos;
@@ -250,47 +345,18 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         {
             ImprimeTurno(estado, calendario, uImpreso, avisos);
         }
+        if (!OrdenesSiToca(ordenes, estado, uOrdenes))
+            return 1;
+        // Computer players read and drop their notices during their turns: those of the open turn are
+        // taken after every step.
+        if (uImpreso < uPrimero + uTurnos)
+            avisos.Tomar(estado, &uImpreso);
         if (!GuardarSiToca(opciones, estado, bGuardado))
             return 1;
         std::fflush(stdout);
     }
     std::printf("end turn %u\n", uImpreso);
     return 0;
-}
-
-/// Applies the military and diplomatic orders in the order of their lines, between the players' wealth and
-/// the groups and wealth they leave; false with the complaint printed.
-bool Ordenes(const std::string& sFichero, const std::vector<SOrdenMilitar>& militares,
-             const std::vector<SOrdenMilitar>& diplomaticas, CLogicaGestionBaseProc& logica, CEstadoJuego& estado)
-{
-    auto* pMilitar = static_cast<svcGestorMilitar*>(logica.GetServicio(ELogicaServicio::GestorMilitar));
-    auto* pDiplomacia = static_cast<svcGestorDiplomacia*>(logica.GetServicio(ELogicaServicio::GestorDiplomacia));
-    auto* pHerederos = static_cast<svcGestorHerederos*>(logica.GetServicio(ELogicaServicio::GestorHerederos));
-    if ((!militares.empty() && pMilitar == nullptr) || (!diplomaticas.empty() && pDiplomacia == nullptr))
-    {
-        std::fprintf(stderr, "campaignrun: the campaign has no %s service for the orders\n",
-                     pMilitar == nullptr ? "military" : "diplomacy");
-        return false;
-    }
-    ImprimirRiquezas(estado);
-    std::string sError;
-    size_t i = 0;
-    size_t j = 0;
-    while (i < militares.size() || j < diplomaticas.size())
-    {
-        const bool bMilitar =
-            j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
-        if (bMilitar ? !AplicarOrdenesMilitares(sFichero, {militares[i++]}, *pMilitar, estado, sError)
-                     : !AplicarOrdenDiplomatica(sFichero, diplomaticas[j++], *pDiplomacia, pHerederos, estado,
-                                                sError))
-        {
-            std::fprintf(stderr, "%s\n", sError.c_str());
-            return false;
-        }
-    }
-    ImprimirAgrupaciones(estado);
-    ImprimirRiquezas(estado);
-    return true;
 }
 
 int Campana(const SOpciones& opciones, const char* pszPrograma)
@@ -312,10 +378,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
-    std::vector<SOrdenMilitar> ordenes;
-    std::vector<SOrdenMilitar> diplomaticas;
-    if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes, sError) ||
-                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, diplomaticas, sError)))
+    SOrdenesRun ordenes;
+    ordenes.sFichero = opciones.sOrdenes;
+    if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes.militares, sError) ||
+                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, ordenes.diplomaticas, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -445,11 +511,15 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         pCalendario->GetTextoFechaTurno(pEstado->GetDatosMapa().m_uActTurn, StrHandle(kFormatoFecha));
     std::printf("start date \"%s\"\n", hFecha.Text());
     ImprimirAgrupaciones(*pEstado);
-    if ((!ordenes.empty() || !diplomaticas.empty()) &&
-        !Ordenes(opciones.sOrdenes, ordenes, diplomaticas, *pLogica, *pEstado))
-        return 1;
     std::fflush(stdout);
-    return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos)) : 0;
+    ordenes.pLogica = pLogica;
+    if (iTurnos == 0 && !ordenes.Vacias())
+    {
+        std::fprintf(stderr, "%s: orders wait for a turn, and no turn is played\n", ordenes.sFichero.c_str());
+        return 1;
+    }
+    return iTurnos > 0 ? Turnos(opciones, pasos, *pEstado, *pCalendario, static_cast<uint32_t>(iTurnos), ordenes)
+                       : 0;
 }
 } // namespace
 

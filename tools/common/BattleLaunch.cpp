@@ -22,7 +22,7 @@ const char* TipoJugador(SBandoPrueba::ETipo eTipo)
 } // namespace
 
 bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBatallaLanzada& lanzada,
-                   std::string& sError)
+                   std::string& sError, const SBatallaRed* pRed)
 {
     const std::string& sFichero = batalla.sFichero;
     auto* pDefs = static_cast<CCampaignDefs*>(modos.GetModeService(EModeService::Definitions));
@@ -90,9 +90,23 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
             (batalla.bNaval ? flota.experiencia : ejercito.experiencia).push_back(1);
         }
     }
-    arranque.m_bPartidaRed = false;
+    arranque.m_bPartidaRed = pRed != nullptr;
+    if (pRed != nullptr)
+    {
+        // The network game's words: this machine's side first, as the lobby leaves them.
+        svcDatosArranque::SPartidaRed& red = arranque.m_SPartidaRed;
+        red = svcDatosArranque::SPartidaRed{};
+        red.uTipo = rapida.TipoBatalla;
+        red.uDatoPartida2 = rapida.uIdxProvincia;
+        const bool bPropioDefiende = pRed->uBandoPropio == kBandoDefensor;
+        red.ejercito1 = bPropioDefiende ? rapida.localArmy : rapida.CPUArmy;
+        red.ejercito2 = bPropioDefiende ? rapida.CPUArmy : rapida.localArmy;
+        red.flota1 = bPropioDefiende ? rapida.localNavy : rapida.CPUNavy;
+        red.flota2 = bPropioDefiende ? rapida.CPUNavy : rapida.localNavy;
+    }
     // The loading mode hands over to the battle too, should it update before the switch.
-    arranque.m_SGameLoading.uIDGameModeToChange = FourCC(batalla.bNaval ? "NBAT" : "BATL");
+    arranque.m_SGameLoading.uIDGameModeToChange =
+        pRed != nullptr ? FourCC(batalla.bNaval ? "NBAN" : "BATN") : FourCC(batalla.bNaval ? "NBAT" : "BATL");
     const uint32_t uModoActual = modos.GetGestorModos().IsModeRunning(FourCC("GELO")) ? FourCC("GELO") : 0;
     if (!pLanzador->Launch(uModoActual))
     {
@@ -105,8 +119,13 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
     const TInfoConflicto& conflicto = pEstado->GetEscenarioBatalla()->infoEscenarioBatalla;
     for (uint32_t uBando : {kBandoDefensor, kBandoAtacante})
     {
+        // In a network battle this machine's side is its computer player and the other side's orders come
+        // from the other machine.
+        const char* pszTipo = pRed == nullptr                ? TipoJugador(batalla.bandos[uBando].eTipo)
+                              : uBando == pRed->uBandoPropio ? "JUGADOR_LOCAL_ORDENADOR"
+                                                             : "JUGADOR_RED";
         if (SJugador* pJugador = pEstado->GetJugador(lanzada.jugadores[uBando]))
-            pJugador->hTipo = StrHandle(TipoJugador(batalla.bandos[uBando].eTipo));
+            pJugador->hTipo = StrHandle(pszTipo);
         const CIdSet& agrupaciones =
             uBando == kBandoAtacante ? conflicto.setAgrupAtacantes : conflicto.setAgrupDefensoras;
         for (uint32_t uAgrupacion : agrupaciones)

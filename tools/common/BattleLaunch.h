@@ -19,7 +19,14 @@ struct SBatallaLanzada
     std::array<std::vector<uint32_t>, 2> batallones{};
 };
 
+/// A network battle: this machine plays one side with its computer player, the other machine the other,
+/// seen here as a network player.
+struct SBatallaRed
+{
+    uint32_t uBandoPropio = 0; ///< 0 the defenders, 1 the attackers
+};
+
 /// False with a "file:line: message" complaint when the set-up names something the definitions lack or the
-/// game refuses the battle.
+/// game refuses the battle. With `pRed` the battle is launched as a network game of the session the peer is in.
 bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBatallaLanzada& lanzada,
-                   std::string& sError);
+                   std::string& sError, const SBatallaRed* pRed = nullptr);

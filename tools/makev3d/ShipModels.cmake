@@ -1,9 +1,9 @@
 # The naval battle's ships: for each class the five models, the marker model, the nine sail animations and
-# their set, the crew figures and lookout and the crew file; the crews' animation set; the selection ring;
-# the wake and reflection pictures: all from data/sources/models/barcos, whose barcos.py writes the sources.
+# their set, the crew figures and lookout and the crew file; the sailors' animations and their two sets (own
+# crew, boarders); the selection ring; the wake and reflection pictures: all from data/sources/models/barcos,
+# whose barcos.py writes the sources.
 set(ship_sources ${v3d_sources}/barcos)
 file(GLOB ship_inputs ${ship_sources}/*.obj ${ship_sources}/*.mtl)
-list(APPEND ship_inputs ${v3d_sources}/fusilero_descansar_0.obj ${v3d_sources}/fusilero_descansar_1.obj)
 set(ship_outputs)
 
 function(ship_model recipe output)
@@ -46,13 +46,26 @@ foreach(class navio:Navio:4 fragata:Fragata:3 corbeta:Corbeta:2)
     endforeach()
 endforeach()
 ship_model(seleccion ${v3d_folder}/Models/Barcos/Seleccion.V3D)
-add_custom_command(
-    OUTPUT ${v3d_folder}/Models/Barcos/AnimacionesTripulacion.sb
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ship_sources}/AnimacionesTripulacion.sb
-            ${v3d_folder}/Models/Barcos/AnimacionesTripulacion.sb
-    DEPENDS ${ship_sources}/AnimacionesTripulacion.sb
-    COMMENT "Copying the sample ships' AnimacionesTripulacion.sb")
-list(APPEND ship_outputs ${v3d_folder}/Models/Barcos/AnimacionesTripulacion.sb)
+foreach(sailor marinero:Marinero:Tripulacion abordaje:Abordaje:Abordaje)
+    string(REPLACE ":" ";" sailor ${sailor})
+    list(GET sailor 0 body)
+    list(GET sailor 1 prefix)
+    list(GET sailor 2 set)
+    foreach(animation descansar:Descansar navegar:Navegar esperar:Esperar combatir:Combatir matar:Matar
+            morir:Morir)
+        string(REPLACE ":" ";" animation ${animation})
+        list(GET animation 0 recipe)
+        list(GET animation 1 file)
+        ship_model(anim_${body}_${recipe} ${v3d_folder}/Models/Barcos/Animaciones/${prefix}${file}.V3D)
+    endforeach()
+    add_custom_command(
+        OUTPUT ${v3d_folder}/Models/Barcos/Animaciones${set}.sb
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ship_sources}/Animaciones${set}.sb
+                ${v3d_folder}/Models/Barcos/Animaciones${set}.sb
+        DEPENDS ${ship_sources}/Animaciones${set}.sb
+        COMMENT "Copying the sample ships' Animaciones${set}.sb")
+    list(APPEND ship_outputs ${v3d_folder}/Models/Barcos/Animaciones${set}.sb)
+endforeach()
 
 add_custom_command(
     OUTPUT ${v3d_folder}/textures/estela1.tga ${v3d_folder}/textures/Reflexion.dds

@@ -7,9 +7,9 @@
 // --ships follows every step line with one line per ship: its place, heading, speed, sails and the hull's
 // heave, pitch and roll on the swell.
 // --fight shows, on the first ship, its port battery's firing lines and a boarding fight on its deck, with the
-// camera over it: what a battle shows of guns and crews, for the eye to check.
+// camera close over it: what a battle shows of guns and crews, for the eye to check.
 // --broadside sets every ship under full sail on its heading and has the first ship fire its port battery
-// whenever its last salvo is spent, with its cones shown and the camera over it.
+// whenever its last salvo is spent, with its cones shown and the camera high over its quarter.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -37,8 +37,11 @@
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -198,23 +201,55 @@ void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica)
         pCamara->CenterOn({trabajo.x / 2.0f, trabajo.y / 2.0f});
 }
 
-/// The camera over the first ship, zoomed in that many steps (20: as close as a player may come).
-void MirarBarco(CGameModeBaseProc& modos, const svcGestorBarcos& barcos, int iAcercar)
+/// A point of the ship's frame (x to starboard, y up, z to the bow) in the world.
+TVector3 EnElMundo(const TVector3& pos, float fRumbo, const TVector3& local)
+{
+    const float s = std::sin(fRumbo);
+    const float c = std::cos(fRumbo);
+    return {pos.x + local.x * c + local.z * s, pos.y + local.y, pos.z - local.x * s + local.z * c};
+}
+
+/// The free camera at a point of the first ship's frame looking at another, as no player's camera may come:
+/// the pictures' framings, kept as the ship moves.
+void EncuadrarBarco(CGameModeBaseProc& modos, const svcGestorBarcos& barcos, const TVector3& ojo,
+                    const TVector3& mira)
 {
     CBarcoBase* pBarco = barcos.GetBarco(barcos.GetFirstBarcoID());
     game::CGrxShip* pGrx = pBarco != nullptr ? pBarco->GetGrx() : nullptr;
     auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
-    if (pGrx == nullptr || pCamara == nullptr)
+    game::IGrxCamera* pGrxCamara = pCamara != nullptr ? pCamara->GetGrxCamera() : nullptr;
+    if (pGrx == nullptr || pGrxCamara == nullptr || pBarco->GetMovimiento().GetMotor() == nullptr)
         return;
+    const float fRumbo = pBarco->GetMovimiento().GetMotor()->GetAngulo();
     const TVector3 pos = pGrx->GetPosition();
-    pCamara->CenterOn({pos.x, pos.z});
-    for (int i = 0; i < iAcercar; ++i)
-        pCamara->ZoomIn(1.0f);
+    const TVector3 desde = EnElMundo(pos, fRumbo, ojo);
+    const TVector3 d = EnElMundo(pos, fRumbo, mira) - desde;
+    game::IGrxCamera::SData estado;
+    pGrxCamara->GetState(estado);
+    estado.mode = game::IGrxCamera::kModeNormal;
+    estado.bFreeCamera = true;
+    estado.pos = desde;
+    // A positive pitch looks down; a yaw of 0 looks along z.
+    estado.angle = {std::atan2(-d.y, std::hypot(d.x, d.z)), std::atan2(d.x, d.z), 0.0f};
+    pGrxCamara->SetState(estado);
+    pGrxCamara->ClearInertia();
 }
 
-/// The first ship's port cone is shown and a boarding party fights its crew; the camera comes
-/// close over it.
-void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
+/// Over the port quarter of the first ship, close to its deck: its crew and a boarding fight show.
+void MirarCubierta(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
+{
+    EncuadrarBarco(modos, barcos, {-2600.0f, 2000.0f, -1600.0f}, {-300.0f, 400.0f, 200.0f});
+}
+
+/// High over the first ship's starboard quarter looking out past its port side: the cone, the muzzle smoke,
+/// the splashes out to the long range and the wakes astern.
+void MirarAndanada(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
+{
+    EncuadrarBarco(modos, barcos, {5000.0f, 9000.0f, -11000.0f}, {-6000.0f, 0.0f, 1000.0f});
+}
+
+/// The first ship's port cone is shown and a boarding party fights its crew.
+void MostrarCombate(const svcGestorBarcos& barcos)
 {
     CBarcoBase* pBarco = barcos.GetBarco(barcos.GetFirstBarcoID());
     game::CGrxShip* pGrx = pBarco != nullptr ? pBarco->GetGrx() : nullptr;
@@ -223,11 +258,12 @@ void MostrarCombate(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
     pGrx->ShowFiringLines(0, true);
     pGrx->StartBoarding(0.8f, 1.0f, nullptr);
     pGrx->UpdateBoarding(0.9f, 0.6f);
-    MirarBarco(modos, barcos, 20);
 }
 
-/// Every ship under full sail on its heading, its wake following its speed as its controller would report it.
-void NavegarBarcos(const svcGestorBarcos& barcos)
+/// Every ship under full sail, its wake following its speed as its controller would report it. At first each
+/// is turned to sail with the wind on its beam: headed as the fleets start, most ships would lie head to wind
+/// and make no way.
+void NavegarBarcos(const svcGestorBarcos& barcos, float fViento, bool bVirar)
 {
     for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
     {
@@ -235,9 +271,12 @@ void NavegarBarcos(const svcGestorBarcos& barcos)
         CMotorBarco* pMotor = pBarco != nullptr ? pBarco->GetMovimiento().GetMotor() : nullptr;
         if (pMotor == nullptr || pBarco->GetAI() == nullptr)
             continue;
+        if (bVirar)
+            pMotor->SetPosicion(pMotor->GetPosicion(), fViento + std::numbers::pi_v<float> / 2.0f);
         pMotor->SetVelas(1.0f);
         pMotor->SetDirObjetivo(pMotor->GetAngulo());
-        pBarco->GetAI()->m_fLastVelocidad = pMotor->GetFraccionVelocidad();
+        // The wake takes fractions up to 1; a ship driven past its top speed counts as at it.
+        pBarco->GetAI()->m_fLastVelocidad = std::min(pMotor->GetFraccionVelocidad(), 1.0f);
     }
 }
 
@@ -307,20 +346,23 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     if (opciones.bVentana)
         MirarMar(*pModos, *pLogica);
     if (opciones.bCombate)
-        MostrarCombate(*pModos, pLogica->GetGestorBarcos());
-    if (opciones.bAndanada)
-        MirarBarco(*pModos, pLogica->GetGestorBarcos(), 6);
+        MostrarCombate(pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
     while (uPaso < opciones.uPasos && !IsQuitRequested())
     {
         ++uPaso;
-        if (opciones.bAndanada)
-            if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
+        if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
+        {
+            if (opciones.bAndanada)
             {
-                NavegarBarcos(pAhora->GetGestorBarcos());
+                NavegarBarcos(pAhora->GetGestorBarcos(), pAhora->GetMapaNaval().GetDirViento(), uPaso == 1);
                 Andanada(pAhora->GetGestorBarcos());
+                MirarAndanada(*pModos, pAhora->GetGestorBarcos());
             }
+            else if (opciones.bCombate)
+                MirarCubierta(*pModos, pAhora->GetGestorBarcos());
+        }
         // A paused battle runs frames without steps.
         while (pasos.Paso() == 0 && !IsQuitRequested())
             continue;

@@ -151,7 +151,7 @@ public:
 
     /// The stronger's home country first ("A - B"); a great power goes before a minor country.
     StrHandle NombrePacto(uint32_t uIDJugador, uint32_t uIDOtro) const;
-    StrHandle GetNombrePacto(uint32_t uIDJugador) const;
+    virtual StrHandle GetNombrePacto(uint32_t uIDJugador) const;
     void GetBloquesProteccion(std::vector<std::vector<uint32_t>>& bloques) const;
     /// How many mutual-protection blocs there are among the players in play.
     virtual uint32_t GetNumBloquesProteccion() const;

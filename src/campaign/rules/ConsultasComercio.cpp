@@ -147,8 +147,14 @@ uint32_t CEvaluadorReglas::GetNivelRutaMaritima(uint32_t uIDJugador, uint32_t uI
 uint32_t CEvaluadorReglas::GetNivelPuestoComercialRuta(uint32_t uIDJugador, uint32_t uIdxCapital1,
                                                        uint32_t uIdxCapital2) const
 {
-    const auto Provincia = [&](uint32_t uIdxCapital)
-    { return m_svcMapaGestion != nullptr ? m_svcMapaGestion->GetProvinciaPorIdxDef(uIdxCapital) : nullptr; };
+    const CDatosMapaGestion* pMapa =
+        m_Servicios.pEstadoJuego != nullptr ? m_Servicios.pEstadoJuego->GetDatosMapaGestion() : nullptr;
+    const auto Provincia = [&](uint32_t uIdxCapital) -> const CProvincia*
+    {
+        return m_svcMapaGestion != nullptr && pMapa != nullptr
+                   ? m_svcMapaGestion->GetProvinciaDeCapital(pMapa->GetCapitalIDPorIdxDef(uIdxCapital))
+                   : nullptr;
+    };
     const CProvincia* pProvincia1 = Provincia(uIdxCapital1);
     const CProvincia* pProvincia2 = Provincia(uIdxCapital2);
     return NivelPorPropietarios(uIDJugador, pProvincia1 != nullptr ? pProvincia1->GetIDJugador() : 0,

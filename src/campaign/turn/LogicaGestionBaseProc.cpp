@@ -4,6 +4,7 @@
 #include "app/options/OpcionesJuego.h"
 #include "app/plugins/Plugins.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
@@ -17,6 +18,7 @@
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
@@ -284,11 +286,11 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(26);
     if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
         pBar->BeginStage(55);
-    bOk = bOk && Paso(E::MapaGestion, nullptr, params);
+    bOk = bOk && Mapa();
     if (ILoadingProgress* pBar = CObjectFactory::GetLoadingProgress())
         pBar->EndStage();
     Barra(55);
-    bOk = bOk && Paso(E::CompositorMsgDiplomaticos, nullptr, params);
+    bOk = bOk && Compositor();
     Barra(57);
     bOk = bOk && Paso(E::NotificadorTurnos, &InitNotificador, params);
     Barra(59);
@@ -329,6 +331,25 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     return bOk && Opciones();
 }
 
+bool CLogicaGestionBaseProc::Mapa()
+{
+    auto* pMapa = Servicio<svcMapaGestion>(E::MapaGestion);
+    if (pMapa == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::MapaGestion).pszNombre);
+        return true;
+    }
+    // The definitions and the state are in the tree by now, which they may not be when the slot is made.
+    pMapa->Enlazar(this);
+    const bool bOk =
+        pMapa->Init(this, Servicio<svcGestorJugadores>(E::GestorJugadores), Servicio<svcGestorMilitar>(E::GestorMilitar),
+                    Servicio<svcGestorRelaciones>(E::GestorRelaciones), Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
+    m_Iniciados[Index(E::MapaGestion)] = bOk;
+    if (!bOk)
+        Log("the map service could not create the provinces");
+    return bOk;
+}
+
 bool CLogicaGestionBaseProc::Relaciones()
 {
     auto* pRelaciones = Servicio<svcGestorRelaciones>(E::GestorRelaciones);
@@ -339,6 +360,20 @@ bool CLogicaGestionBaseProc::Relaciones()
     }
     m_Iniciados[Index(E::GestorRelaciones)] = pRelaciones->SetGestorDiplomacia(
         Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
+    return true;
+}
+
+bool CLogicaGestionBaseProc::Compositor()
+{
+    auto* pCompositor = Servicio<svcCompositorMsgDiplomaticos>(E::CompositorMsgDiplomaticos);
+    if (pCompositor == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::CompositorMsgDiplomaticos).pszNombre);
+        return true;
+    }
+    pCompositor->Init(Servicio<svcMapaGestion>(E::MapaGestion), Servicio<svcGestorMilitar>(E::GestorMilitar),
+                      Servicio<svcGestorDiplomacia>(E::GestorDiplomacia));
+    m_Iniciados[Index(E::CompositorMsgDiplomaticos)] = true;
     return true;
 }
 

@@ -61,7 +61,10 @@ private:
     void DescartarJugadores();
     bool Camara();
     /// The relations learn of the diplomacy service.
+    bool Mapa();
     bool Relaciones();
+    /// The message composer learns of the map, military and diplomacy services.
+    bool Compositor();
     /// The heirs service with the file named by "DEFS_HEREDEROS" and the diplomacy and relations services.
     bool Herederos(const CSBNode& params);
     bool Opciones();

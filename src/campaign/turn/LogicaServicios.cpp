@@ -2,6 +2,7 @@
 #include "campaign/turn/LogicaServicios.h"
 
 #include "app/services/TreeAttachment.h"
+#include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
@@ -13,6 +14,7 @@
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
 
 #include <array>
@@ -50,7 +52,16 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          return pEvaluador;
      },
      [](void* pService) { static_cast<CEvaluadorReglas*>(pService)->Reset(); }, &Destroy<CEvaluadorReglas>},
-    {"diplomatic message composer"},
+    {"diplomatic message composer",
+     []() -> void*
+     {
+         auto* pCompositor = new svcCompositorMsgDiplomaticos();
+         CTreeAttachment tree;
+         tree.Attach<svcCompositorMsgDiplomaticos>(pCompositor);
+         return pCompositor;
+     },
+     [](void* pService) { static_cast<svcCompositorMsgDiplomaticos*>(pService)->Reset(); },
+     &Destroy<svcCompositorMsgDiplomaticos>},
     {"map positions",
      []() -> void*
      {
@@ -73,7 +84,22 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<svcGestorJugadores*>(pService)->Terminar(); },
      &Destroy<svcGestorJugadores>},
-    {"map service"},
+    {"map service",
+     []() -> void*
+     {
+         auto* pMapa = new svcMapaGestion();
+         CTreeAttachment tree;
+         pMapa->Enlazar(tree.GetTree());
+         tree.Attach<svcMapaGestion>(pMapa);
+         return pMapa;
+     },
+     [](void* pService)
+     {
+         auto* pMapa = static_cast<svcMapaGestion*>(pService);
+         pMapa->DestruirProvincias();
+         pMapa->Liberar();
+     },
+     &Destroy<svcMapaGestion>},
     {"military service",
      []() -> void*
      {

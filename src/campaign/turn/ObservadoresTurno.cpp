@@ -9,6 +9,7 @@
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
 #include "core/procs/ProcTree.h"
 
 using E = EObservadorTurno;
@@ -43,6 +44,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGestorJugadores>();
     case E::GestorMilitar:
         return tree.FindService<svcGestorMilitar>();
+    case E::MapaGestion:
+        return tree.FindService<svcMapaGestion>();
     case E::GeneradorTecnologias:
         return tree.FindService<svcGeneradorTecnologias>();
     case E::NotificadorTurnos:

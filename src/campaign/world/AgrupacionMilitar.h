@@ -49,4 +49,10 @@ public:
     virtual bool ContieneEfectivo(uint32_t /*uIDEfectivo*/) const { return false; }
     /// An army: the fleet that carries it; 0 on land.
     virtual uint32_t GetIDFlotaTransporte() const { return 0; }
+    /// The figure's scale.
+    virtual void SetEscala(const TVector3& /*vEscala*/) {}
+    /// The position, written into where it stands unless only the figure moves.
+    virtual void SetPosicion(const TVector3& /*vPosicion*/, bool /*bSoloFigura*/) {}
+    /// The room its figure takes on the map: an army's, until the groups say otherwise.
+    virtual float GetRadio() const { return 65.0f; }
 };

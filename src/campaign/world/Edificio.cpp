@@ -9,6 +9,7 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/containers/KeyedPoolList.h"
@@ -35,6 +36,7 @@ void CEdificio::Enlazar(CProc* pProc)
     m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
     m_Servicios.pDefPuertos = pTree->FindService<svcDefPuertos>();
     m_Servicios.pGestorJugadores = pTree->FindService<svcGestorJugadores>();
+    m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
     m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
     m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
 }

@@ -20,6 +20,7 @@ class svcDefProvincias;
 class svcDefPuertos;
 class svcDefTecnologias;
 class svcGestorJugadores;
+class svcGestorMilitar;
 class svcIdxDefsConverter;
 class svcPosicionesMapa;
 struct sConstruccion;
@@ -37,6 +38,7 @@ public:
         const svcDefTecnologias* pDefTecnologias = nullptr;
         const svcDefPuertos* pDefPuertos = nullptr;
         const svcGestorJugadores* pGestorJugadores = nullptr;
+        svcGestorMilitar* pGestorMilitar = nullptr;
         const CEvaluadorReglas* pReglas = nullptr;
         svcPosicionesMapa* pPosiciones = nullptr;
         ICampaignEngine* pEngine = nullptr;
@@ -140,7 +142,7 @@ class CEdificioMilitar : public CEdificio
 {
 public:
     /// The barracks' capacity minus the garrison; 0 when full.
-    uint32_t GetPlazasLibres() const;
+    virtual uint32_t GetPlazasLibres() const;
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
     /// The barracks can produce units for its owner now; until the producers land, while it is usable.
     virtual bool PuedeProducir() const { return IsUsable(); }
@@ -149,8 +151,19 @@ public:
 
     /// Takes the garrisoned battalion out as a new army at the point when the rules allow it.
     virtual bool Desacuartelar(uint32_t /*uIDBatallon*/, const TVector3& /*punto*/) { return false; }
-    /// May garrison the battalion (AcuartelarBatallon garrisons it).
-    virtual bool PuedeAcuartelar(uint32_t /*uIDBatallon*/, bool /*b1*/, bool /*b2*/) const { return false; }
+    /// A free place; a pending transfer of the battalion leads here; with the checks, the battalion stands
+    /// in the building's province and its owner holds it, and the building is operative.
+    virtual bool PuedeAcuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo) const;
+    /// Garrisons the battalion with both checks; false, changing nothing, when refused. A commander leaving
+    /// its army removes the army.
+    bool Acuartelar(uint32_t uIDBatallon, bool bComprobarProvincia, bool bComprobarOperativo);
+    /// Garrisons a battalion brought from wherever it stands.
+    void AcuartelarBatallon(uint32_t uIDBatallon) override { Acuartelar(uIDBatallon, false, false); }
+    /// The army is the owner's, stands here when checked, fits with its commander, has no unit in
+    /// transfer, and the building is operative.
+    bool PuedeAcuartelarEjercito(uint32_t uIDEjercito, bool bComprobarProvincia) const;
+    /// Garrisons its battalions, then its commander, stopping at the first refusal.
+    bool AcuartelarEjercito(uint32_t uIDEjercito, bool bComprobarProvincia);
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -159,7 +172,7 @@ class CEdificioPuerto : public CEdificio
 public:
     bool TieneAmarre() const;
     /// The port's capacity minus the ships moored in its sea province; 0 when full or without moorings.
-    uint32_t GetPlazasLibres() const;
+    virtual uint32_t GetPlazasLibres() const;
     bool HayPlazasLibres() const override { return GetPlazasLibres() != 0; }
     /// The first sea province of the province's port; 0 when none.
     uint32_t GetIDProvinciaMaritima() const;
@@ -168,8 +181,16 @@ public:
     /// Ships are in production there.
     virtual bool HayProduccion() const { return false; }
 
-    /// May moor the ship (AmarrarBarco moors it, taking it out of its fleet).
-    virtual bool PuedeAmarrar(uint32_t /*uIDBarco*/, bool /*bFlag*/) const { return false; }
+    /// A free place; the ship is in no transfer and carries no army; with the check it stands in the
+    /// port's sea and its owner holds the building's province; the port is operative.
+    virtual bool PuedeAmarrar(uint32_t uIDBarco, bool bComprobar) const;
+    /// Moors the ship, taking it out of its fleet (a fleet of that ship alone goes); false when refused.
+    bool Amarrar(uint32_t uIDBarco, bool bComprobar);
+    /// Moors a ship brought from wherever it stands.
+    void AmarrarBarco(uint32_t uIDBarco) override { Amarrar(uIDBarco, false); }
+    bool PuedeAmarrarFlota(uint32_t uIDFlota, bool bComprobar) const;
+    /// Moors its ships in order, stopping at the first refusal.
+    bool AmarrarFlota(uint32_t uIDFlota, bool bComprobar);
 };
 
 /// The government building of a capital.

@@ -12,7 +12,9 @@ bool SFiguraMapa::Crear(ICampaignEngine* pMotor, uint32_t uTipo, const StrHandle
     if (pEngine == nullptr)
         return true;
     uObjeto = pEngine->CrearObjetoMapa(uTipo);
-    if (uObjeto == 0 || !pEngine->CargarObjetoMapa(uObjeto, hModelo, hExtra1, hExtra2, uVariante))
+    if (uObjeto == 0)
+        return true; // an engine without a scene: no figure
+    if (!pEngine->CargarObjetoMapa(uObjeto, hModelo, hExtra1, hExtra2, uVariante))
     {
         Destruir();
         return false;

@@ -317,6 +317,17 @@ public:
     void MoverAgrupacionA(uint32_t uTipo, uint32_t uID, const TVector3& vPosicion, bool bFlag);
     void SetResaltado(uint32_t uTipo, uint32_t uID, bool bResaltado);
     uint32_t GetEstadoGrafico(uint32_t uTipo, uint32_t uID) const;
+    /// The group's place in the province (facing the alternative province when it is not 0), towards which
+    /// its figure then moves; the zero position for a missing group or province.
+    TVector3 AnimarHaciaProvincia(uint32_t uTipo, uint32_t uID, uint32_t uIDProvincia, uint32_t uIDProvinciaAlternativa);
+    /// Adds the player's provinces (its own and all of its countries') that the attacker's armies are bound for.
+    void GetProvinciasInvadidas(uint32_t uIDJugadorAtacante, uint32_t uIDJugador, CKeyedPoolList& provincias) const;
+    /// Adds the land provinces, around the battalion's and its own, where it may be dropped: those listing an
+    /// army of its owner with room that stands among them, and its own when it holds the owner's barracks.
+    void GetDestinosBatallon(uint32_t uIDBatallon, CKeyedPoolList& provincias) const;
+    /// Adds the provinces, around where the ship is bound or stands and that one, that take one more group of
+    /// its owner or, with bIncluirFlotas, list a fleet of its owner with room standing among them.
+    void GetDestinosBarco(uint32_t uIDBarco, CKeyedPoolList& provincias, bool bIncluirFlotas) const;
     /// The player's battalions: of each army its battalions and commander, then the garrisoned ones.
     void GetBatallonesJugador(uint32_t uIDJugador, CIdSet& batallones) const;
     void GetBarcosJugador(uint32_t uIDJugador, CIdSet& barcos) const;

@@ -2,9 +2,12 @@
 #include "campaign/world/MapaGestion.h"
 
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "campaign/turn/CampaignEngine.h"
@@ -33,8 +36,12 @@ svcMapaGestion::~svcMapaGestion()
 
 void svcMapaGestion::Enlazar(CProc* pProc)
 {
+    Enlazar(pProc != nullptr ? pProc->GetTree() : nullptr);
+}
+
+void svcMapaGestion::Enlazar(const CProcTree* pTree)
+{
     m_Servicios.pEngine = Plugins().pCampaignEngine;
-    CProcTree* pTree = pProc != nullptr ? pProc->GetTree() : nullptr;
     if (pTree == nullptr)
         return;
     m_Servicios.pEstado = pTree->FindService<CEstadoJuego>();
@@ -42,6 +49,9 @@ void svcMapaGestion::Enlazar(CProc* pProc)
     m_Servicios.pDefProvincias = pTree->FindService<svcDefProvincias>();
     m_Servicios.pDefPaises = pTree->FindService<svcDefPaises>();
     m_Servicios.pDefPuertos = pTree->FindService<svcDefPuertos>();
+    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
+    m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
+    m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
 }
 
 bool svcMapaGestion::Init(CProc* pParent, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,
@@ -101,8 +111,9 @@ bool svcMapaGestion::CrearObjetosMapa()
     ICampaignEngine* pEngine = m_Servicios.pEngine;
     if (pEngine == nullptr)
         return true;
+    // An engine without a scene makes no objects: the map then simply has no figures.
     m_uObjetos[0] = pEngine->CrearObjetoMapa(kTipoDecoracion);
-    if (m_uObjetos[0] == 0 ||
+    if (m_uObjetos[0] != 0 &&
         !pEngine->CargarObjetoMapa(m_uObjetos[0], StrHandle(kDecoracion1), StrHandle(), StrHandle(), 1))
         return false;
     m_uObjetos[1] = pEngine->CrearObjetoMapa(kTipoDecoracion);
@@ -333,6 +344,20 @@ bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const
     vMin = TVector3{c.x - h.x, c.y, c.z - (h.z + 3500.0f)};
     vMax = TVector3{c.x + h.x, c.y, c.z + (h.z - 1000.0f)};
     return true;
+}
+
+void svcMapaGestion::OnInicioTurnoJugador(uint32_t uIDJugador)
+{
+    ProgresarAnexionesPacificas(uIDJugador);
+    ProgresarAsedios(uIDJugador);
+}
+
+void svcMapaGestion::OnFinTurnoJugador(uint32_t uIDJugador)
+{
+    CompletarMovimientos(uIDJugador);
+    ComprobarLiberaciones(uIDJugador);
+    CancelarAsediosAbandonados(uIDJugador);
+    RegistrarConflictos(uIDJugador);
 }
 
 void svcMapaGestion::RegistrarConflictos(uint32_t uIDJugador)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "campaign/state/Riquezas.h"
+#include "campaign/turn/ObservadorTurnos.h"
 #include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 
@@ -14,17 +15,21 @@
 class CAgrupacionMilitar;
 class CDatosMapaGestion;
 class CEdificio;
+class CEvaluadorReglas;
 class CEstadoJuego;
 class CIdSet;
 class CJugador;
 class CProc;
+class CProcTree;
 class CProvincia;
 class CKeyedPoolList;
 class ICampaignEngine;
 class StrHandle;
+class svcDefConstrucciones;
 class svcDefPaises;
 class svcDefPuertos;
 class svcDefProvincias;
+class svcDefTecnologias;
 class svcGestorDiplomacia;
 class svcGestorJugadores;
 class svcGestorMilitar;
@@ -33,10 +38,10 @@ class svcPosicionesMapa;
 struct sPais;
 struct sProvincia;
 
-class svcMapaGestion
+class svcMapaGestion : public IObservadorTurnos
 {
 public:
-    virtual ~svcMapaGestion();
+    ~svcMapaGestion() override;
 
     /// The province of that identifier; null when none.
     virtual const CProvincia* GetProvincia(uint32_t uIDProvincia) const;
@@ -66,10 +71,8 @@ public:
     virtual void GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const;
     /// Adds the IDs of the player's finished buildings in every province of the country, of that branch (4
     /// any).
-    virtual void GetEdificiosJugadorEnPais(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/,
-                                           CKeyedPoolList& /*edificios*/, uint32_t /*uRama*/) const
-    {
-    }
+    virtual void GetEdificiosJugadorEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& edificios,
+                                           uint32_t uRama) const;
     /// The building of that ID; null when none.
     virtual const CEdificio* GetEdificio(uint32_t uIDEdificio) const;
     /// The country's definition index; 0 when none.
@@ -81,24 +84,23 @@ public:
 
     /// One of the player's finished buildings in the province is that building or has it in its
     /// requirement chain.
-    virtual bool CumpleRequisitoEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/,
-                                         uint32_t /*uIdxConstruccion*/) const
-    {
-        return false;
-    }
+    virtual bool CumpleRequisitoEdificio(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                         uint32_t uIdxConstruccion) const;
     /// The country's definition is one of the five great powers'; false for an ID that names no country.
     virtual bool IsPaisGranPotencia(uint32_t uIDPais) const;
     /// The building of the port of that definition index; null when none.
     virtual const CEdificio* GetEdificioPuertoPorIdx(uint32_t uIdxPuerto) const;
     /// 0 when B is in A's first influence set, 1 when in its second, 2 otherwise.
     virtual uint32_t GetZonaInfluencia(uint32_t uIDPaisA, uint32_t uIDPaisB) const;
-    /// The province that holds the capital of that definition index; null when none.
-    virtual const CProvincia* GetProvinciaPorIdxDef(uint32_t /*uIdxCapital*/) const { return nullptr; }
+    /// The province of that definition index; null when none.
+    virtual const CProvincia* GetProvinciaPorIdxDef(uint32_t uIdxProvincia) const;
+    /// The province whose record holds the capital of that identifier; null when none.
+    virtual const CProvincia* GetProvinciaDeCapital(uint32_t uIDCapital) const;
 
     // Production and annexation, as the players' economy asks them.
 
     /// The summed production of the country's present provinces.
-    virtual void GetProduccionPais(sRiquezas& out, uint32_t /*uIDPais*/) const { out = sRiquezas(); }
+    virtual void GetProduccionPais(sRiquezas& out, uint32_t uIDPais) const;
     /// The production of a land province; zero for a sea province.
     virtual void GetProduccionProvincia(sRiquezas& out, uint32_t uIDProvincia) const;
     /// The country joins the player's empire by force.
@@ -157,6 +159,9 @@ public:
         const svcDefPaises* pDefPaises = nullptr;
         const svcDefPuertos* pDefPuertos = nullptr;
         ICampaignEngine* pEngine = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
+        const svcDefTecnologias* pDefTecnologias = nullptr;
+        const CEvaluadorReglas* pReglas = nullptr;
     };
     /// The map's decoration, the fog and the province objects' keys.
     static constexpr const char* kDecoracion1 = "Game/GameModes/Gestion/Mapa/MapaDecoracion.v3d";
@@ -169,6 +174,8 @@ public:
 
     /// Finds its services from the proc being built.
     void Enlazar(CProc* pProc);
+    /// The same from the tree itself, for a service made while its owner is being built.
+    void Enlazar(const CProcTree* pTree);
     void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
     /// Builds the map objects, then the sea and the land provinces under the parent; on the first turn the
     /// initial wars; then the visibility. False, holding nothing, when the decoration or a province fails.
@@ -214,8 +221,11 @@ public:
     /// 0 for 2, 1 for 3, 2 otherwise.
     static uint32_t GetTipoFlotaBatalla(uint32_t uTipo) { return uTipo == 2 ? 0 : uTipo == 3 ? 1 : 2; }
 
-    /// The end of a player's turn, as far as this service settles it here: the conflicts it is in.
-    void OnFinTurnoJugador(uint32_t uIDJugador) { RegistrarConflictos(uIDJugador); }
+    /// The start of a player's turn: peaceful annexations, then sieges, advance.
+    void OnInicioTurnoJugador(uint32_t uIDJugador) override;
+    /// The end of a player's turn: its moves complete, liberations and abandoned sieges are settled, then
+    /// the conflicts it is in are queued.
+    void OnFinTurnoJugador(uint32_t uIDJugador) override;
     /// Queues a copy of every province's conflict that the player attacks or defends in; a naval one first
     /// drops the province's first fleet encounter.
     void RegistrarConflictos(uint32_t uIDJugador);
@@ -326,6 +336,31 @@ public:
     bool IsInit() const { return m_bInit; }
     uint32_t GetObjetoNiebla() const { return m_uObjetos[4]; }
 
+    // Placing groups and buildings.
+
+    /// Places the group in the province at a free spot near the position; false when refused.
+    bool ColocarAgrupacionEn(uint32_t uIDAgrupacion, uint32_t uIDProvincia, const TVector3& vPosicion);
+    void QuitarAgrupacionDe(uint32_t uIDAgrupacion, uint32_t uIDProvincia);
+    /// The land province builds the building for the player; false when it could not.
+    bool CrearEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDef);
+    /// The building forms a battalion or a ship of the definition for the player; its ID, 0 on failure.
+    uint32_t CrearEfectivoEnEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef);
+    /// The first building of the kind, of any owner, in every province of the countries the player controls.
+    void GetEdificiosDeTipoEnPaisesJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
+    /// The buildings the rules let the player start in the country's provinces, of that balancing class (4
+    /// any).
+    void GetConstruccionesPosiblesEnPais(uint32_t uIDJugador, uint32_t uIDPais, CKeyedPoolList& construcciones,
+                                         uint32_t uClase) const;
+
+    // The steps of a player's turn that armies, fleets, sieges and annexations settle; the movement and
+    // conquest rules fill them.
+
+    virtual void ProgresarAnexionesPacificas(uint32_t /*uIDJugador*/) {}
+    virtual void ProgresarAsedios(uint32_t /*uIDJugador*/) {}
+    virtual void CompletarMovimientos(uint32_t /*uIDJugador*/) {}
+    virtual void ComprobarLiberaciones(uint32_t /*uIDJugador*/) {}
+    virtual void CancelarAsediosAbandonados(uint32_t /*uIDJugador*/) {}
+
 private:
     void SetVisibilidad(bool bGeo);
     const CDatosMapaGestion* DatosMapa() const;
@@ -353,33 +388,27 @@ public:
     // As diplomacy asks them.
 
     /// In every province of B's countries, A's armies and fleets leave the province's lists.
-    virtual void ExpulsarAgrupaciones(uint32_t /*uIDJugadorA*/, uint32_t /*uIDJugadorB*/) {}
+    virtual void ExpulsarAgrupaciones(uint32_t uIDJugadorA, uint32_t uIDJugadorB);
     /// The province passes to the player's country.
     virtual void CederProvincia(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/, bool /*bFlag*/) {}
     /// A has armies or fleets in a province of B's countries.
-    virtual bool HayAgrupacionesEnTerritorio(uint32_t /*uIDJugadorA*/, uint32_t /*uIDJugadorB*/) const
-    {
-        return false;
-    }
+    virtual bool HayAgrupacionesEnTerritorio(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
     /// Refreshes every province of the player's countries.
-    virtual void ActualizarProvinciasJugador(uint32_t /*uIDJugador*/) {}
+    virtual void ActualizarProvinciasJugador(uint32_t uIDJugador);
     // The military service's groups on the map.
 
     /// Places an army or fleet in the province at the position.
-    virtual void ColocarAgrupacion(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/,
-                                   const TVector3& /*vPosicion*/)
-    {
-    }
+    virtual void ColocarAgrupacion(CAgrupacionMilitar* pAgrupacion, uint32_t uIDProvincia, const TVector3& vPosicion);
     /// Takes an army or fleet out of the province's display and lists.
-    virtual void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* /*pAgrupacion*/, uint32_t /*uIDProvincia*/) {}
+    virtual void QuitarAgrupacionDeProvincia(CAgrupacionMilitar* pAgrupacion, uint32_t uIDProvincia);
     /// Refreshes the player's land province after one of its groups left it.
-    virtual void ActualizarProvinciaJugador(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/) {}
+    virtual void ActualizarProvinciaJugador(uint32_t uIDJugador, uint32_t uIDProvincia);
     /// Drops the map's movement entry of the group.
-    virtual void BorrarMovimientoAgrupacion(uint32_t /*uIDAgrupacion*/, bool /*bFlag*/) {}
-    /// The map's movement entry of the group is moving.
-    virtual bool IsAgrupacionMoviendose(uint32_t /*uIDAgrupacion*/) const { return false; }
+    virtual void BorrarMovimientoAgrupacion(uint32_t uIDAgrupacion, bool bFlag);
+    /// The group has a pending move on the map this turn.
+    virtual bool IsAgrupacionMoviendose(uint32_t uIDAgrupacion) const;
     /// Recomputes what the local human player sees.
-    virtual void ActualizarVisionJugadorLocal() {}
+    virtual void ActualizarVisionJugadorLocal() { ActualizarVisibilidad(); }
     // The moves of the computer players.
 
     /// The group (kind 0 army, 1 fleet) may move now from the origin to the destination.
@@ -405,5 +434,9 @@ public:
                                      uint32_t /*uIDDestino*/, bool /*bGuerraDeclarada*/)
     {
         return false;
+    }
+    /// Adds the target provinces of the player's pending movement entries of that kind (0 armies, 1 fleets).
+    virtual void GetDestinosEjercitos(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, CKeyedPoolList& /*destinos*/) const
+    {
     }
 };

@@ -203,8 +203,7 @@ bool CProvincia::Init(uint32_t uIDProvincia)
     if (m_Servicios.pPosiciones != nullptr && m_Figura.Existe() &&
         m_Servicios.pEngine->GetMallaProvincia(m_Figura.uObjeto, malla))
         m_iFilaRejilla = m_Servicios.pPosiciones->Registrar(malla, m_uIDProvincia);
-    for (uint32_t uIDAgrupacion : pRecord->efectivoMilitar.setAgrupaciones)
-        AddAgrupacion(uIDAgrupacion);
+    ColocarAgrupacionesIniciales();
     for (uint32_t uIDBarco : pRecord->efectivoComecial.setElementos)
         m_BarcosComerciales.Insert(uIDBarco);
     return true;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CAgrupacionMilitar;
 class CCapital;
 class CEdificio;
 class CEstadoJuego;
@@ -208,6 +209,25 @@ public:
     /// The capital's definition index; 0 without capital.
     uint32_t GetIdxIDDefCapital() const;
 
+    // Placing groups.
+
+    /// Places the group (army on land, fleet at sea) at the position, or at the grid's free spot nearest it
+    /// unless the position is final, then sorts it into its category and the record. False, changing
+    /// nothing, when the grid offers no spot.
+    virtual bool ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosicion, uint32_t uIDProvinciaOrigen,
+                                   bool bPosicionDada);
+    /// Takes the group out of its category and the record, clears its position and, in map mode 0, hides
+    /// its figure.
+    virtual void QuitarAgrupacion(uint32_t uIDAgrupacion);
+    /// A free spot of the grid: any for the zero position, else the nearest for the group; height 0. Without
+    /// a grid (nothing drawn) the position stands as given.
+    TVector3 CalcularPosicion(const TVector3& vPosicion, const CAgrupacionMilitar* pGrupo);
+    /// Group figures are drawn smaller once the province holds 7 groups or more.
+    void AplicarEscalaFiguras();
+    /// Sorts the record's groups into their categories and gives each a spot of the grid near where its
+    /// record places it; once the grid has no spot left, the rest keep their recorded positions.
+    void ColocarAgrupacionesIniciales();
+
     /// Adds every group standing in the province (categories 0 to 4).
     void GetTodasAgrupaciones(CKeyedPoolList& out) const;
     /// The first group of the arrival order that the set holds; 0 when none.
@@ -254,6 +274,10 @@ protected:
     const SServicios& Servicios() const { return m_Servicios; }
     CProc* GetProc() const { return m_pProc; }
     uint32_t GetIDJugadorDeAgrupacion(uint32_t uIDAgrupacion) const;
+    /// The group object of the province's kind; null when the military service has none.
+    CAgrupacionMilitar* Agrupacion(uint32_t uIDAgrupacion) const;
+    /// Writes the group's position into its record, the previous position too when asked.
+    void SetPosicionRegistro(uint32_t uIDAgrupacion, const TVector3& vPosicion, bool bAnterior) const;
     bool IsEnGuerra(uint32_t uA, uint32_t uB) const;
     /// Both sides of a conflict from the groups given, the defender's garrison when asked, then the
     /// statistics.
@@ -291,4 +315,11 @@ public:
     virtual TVector3 GetPuntoLlegada(uint32_t /*uIDReferencia*/) const { return TVector3{}; }
     /// The owner's military building in the province; 0 when none.
     uint32_t GetIDEdificioMilitar(uint32_t uIDJugador) const { return GetIDEdificioDeTipo(0, uIDJugador); }
+    /// Adds the player's armies (land province) or fleets (sea province) listed in the province. Answered
+    /// by the province objects once they list their groups.
+    virtual void GetAgrupacionesJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*agrupaciones*/) const {}
+    /// A place in the province for a group, towards the other province when one is given.
+    virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
+    /// The player may place one more army (land province) or fleet (sea province) there.
+    virtual bool PuedeAlojarAgrupacion(uint32_t /*uIDJugador*/) const { return false; }
 };

@@ -44,14 +44,11 @@ bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
         const uint32_t uTipo = pConstruccion != nullptr && pDefs != nullptr
                                    ? pDefs->GetTipo(pConstruccion->uIdxIDDefThis)
                                    : 0xFFFFFFFFu;
-        const char* pClave = ClaveDeTipo(uTipo);
-        if (pClave == nullptr)
+        if (ClaveDeTipo(uTipo) == nullptr)
             continue;
-        CEdificio* pEdificio = dynamic_cast<CEdificio*>(CObjectFactory::Create(pClave, GetProc()));
-        if (pEdificio == nullptr || !pEdificio->Init(uIDEdificio, IsVisibleGeo()))
+        CEdificio* pEdificio = CrearObjetoEdificio(uIDEdificio);
+        if (pEdificio == nullptr)
         {
-            if (pEdificio != nullptr)
-                MatarObjetoMapa(pEdificio);
             bOk = false;
             break;
         }
@@ -65,6 +62,39 @@ bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
         Stop();
     }
     return bOk;
+}
+
+CEdificio* CProvinciaTerrestre::CrearObjetoEdificio(uint32_t uIDEdificio)
+{
+    const sConstruccion* pConstruccion = Servicios().pEstado->GetDatosMapa().GetConstruccion(uIDEdificio);
+    const svcDefConstrucciones* pDefs = Servicios().pDefConstrucciones;
+    const char* pClave = pConstruccion != nullptr && pDefs != nullptr
+                             ? ClaveDeTipo(pDefs->GetTipo(pConstruccion->uIdxIDDefThis))
+                             : nullptr;
+    CEdificio* pEdificio =
+        pClave != nullptr ? dynamic_cast<CEdificio*>(CObjectFactory::Create(pClave, GetProc())) : nullptr;
+    if (pEdificio != nullptr && !pEdificio->Init(uIDEdificio, IsVisibleGeo()))
+    {
+        MatarObjetoMapa(pEdificio);
+        pEdificio = nullptr;
+    }
+    return pEdificio;
+}
+
+uint32_t CProvinciaTerrestre::NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDef)
+{
+    if (Servicios().pEstado == nullptr || Record() == nullptr)
+        return 0;
+    const uint32_t uID = Servicios().pEstado->GetDatosMapa().CreateConstruccion(uIdxDef, uIDJugador, GetID());
+    if (uID == 0)
+        return 0;
+    if (CEdificio* pEdificio = CrearObjetoEdificio(uID))
+    {
+        m_Edificios.push_back(pEdificio);
+        for (CEdificio* p : m_Edificios)
+            p->ActualizarIndicadores();
+    }
+    return uID;
 }
 
 void CProvinciaTerrestre::Stop()

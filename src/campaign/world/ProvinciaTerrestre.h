@@ -33,6 +33,9 @@ public:
     void GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,
                                bool bPorConstructor) const override;
     const std::vector<CEdificio*>& GetEdificios() const { return m_Edificios; }
+    /// A new building of the definition for the player: its record, then its object; the building's ID
+    /// even when its object could not be built, 0 when no record could be made.
+    uint32_t NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDef);
 
     /// The factory key of a building kind; null for a kind that has no object.
     static const char* ClaveDeTipo(uint32_t uTipo);
@@ -41,5 +44,8 @@ protected:
     uint32_t GetIdxDefPaisColores() const override;
 
 private:
+    /// The building's object by its definition's kind; null when the kind has none or it fails.
+    CEdificio* CrearObjetoEdificio(uint32_t uIDEdificio);
+
     std::vector<CEdificio*> m_Edificios;
 };

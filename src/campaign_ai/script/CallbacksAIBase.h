@@ -132,6 +132,7 @@ public:
     int GetMyId(const VariantList& args);
     int GetJugadores(const VariantList& args);
     int GetPaises(const VariantList& args);
+    int GetAllPaises(const VariantList& args);
     int GetPaisInicial(const VariantList& args);
     int GetProvincias(const VariantList& args);
     int GetJugadorOfPais(const VariantList& args);
@@ -160,6 +161,9 @@ public:
     int GetTurnosRebelionDeuda(const VariantList& args);
     int GetEquivalenciaCienciaRiqueza(const VariantList& args);
     int GetMinBarraCiencia(const VariantList& args);
+    int GetNivelInfluenciaMilitar(const VariantList& args);
+    int GetNivelInfluenciaGeografica(const VariantList& args);
+    int GetNivelInfluenciaExpansionista(const VariantList& args);
     int NotifyIncidencia(const VariantList& args);
     int GetPresupuestoRiqueza(const VariantList& args);
     int GetPrioridadPonderada(const VariantList& args);
@@ -183,6 +187,8 @@ private:
     int ClaveDeIdx(int32_t iContexto, const VariantList& args);
     /// The player named by the only argument; 0 on a wrong list.
     static bool UnID(const VariantList& args, uint32_t& uID);
+    /// My influence of one aspect (0 military, 1 geographic, 3 expansionist) on the script's NIVEL_ scale.
+    int NivelInfluencia(uint32_t uAspecto, const VariantList& args);
 
     TServiceHandle<svcDefBarcos> m_svcDefBarcos;
     TServiceHandle<svcGestorJugadores> m_svcGestorJugadores;

@@ -145,6 +145,18 @@ int svcCallbacksAIBase::GetPaises(const VariantList& args)
     return DevolverLista(paises);
 }
 
+int svcCallbacksAIBase::GetAllPaises(const VariantList& args)
+{
+    if (m_pPresident == nullptr || !args.empty() || m_svcMapaGestion.Get() == nullptr)
+        return 0;
+    std::vector<uint32_t> paises;
+    m_svcMapaGestion->GetPaisesClase0(paises);
+    m_svcMapaGestion->GetPaisesClase1(paises);
+    VariantList valores;
+    AnadirLista(valores, paises);
+    return Devolver(valores);
+}
+
 int svcCallbacksAIBase::GetPaisInicial(const VariantList& args)
 {
     uint32_t uID = 0;
@@ -440,6 +452,33 @@ int svcCallbacksAIBase::GetMinBarraCiencia(const VariantList& args)
     const auto* pTecnologico =
         dynamic_cast<const CAIGestion_Technologic*>(m_pPresident->GetMinister(MINISTER_TECHNOLOGIC));
     return pTecnologico != nullptr ? DevolverFloat(pTecnologico->GetMinimoConversion()) : 0;
+}
+
+int svcCallbacksAIBase::NivelInfluencia(uint32_t uAspecto, const VariantList& args)
+{
+    if (m_pPresident == nullptr || !args.empty() || m_CEvaluadorReglas.Get() == nullptr)
+        return 0;
+    // The rules count 0 to 2 up from low and give 3 for a player with no influence at all, which the
+    // script's scale puts below every other.
+    constexpr int32_t kNiveles[] = {1, 2, 3, 0};
+    const uint32_t uNivel = m_CEvaluadorReglas->GetNivelEspionaje(m_pPresident->GetIDJugador(), uAspecto);
+    Host().PushReturnInt(kNiveles[uNivel < 3 ? uNivel : 3]);
+    return 1;
+}
+
+int svcCallbacksAIBase::GetNivelInfluenciaMilitar(const VariantList& args)
+{
+    return NivelInfluencia(0, args);
+}
+
+int svcCallbacksAIBase::GetNivelInfluenciaGeografica(const VariantList& args)
+{
+    return NivelInfluencia(1, args);
+}
+
+int svcCallbacksAIBase::GetNivelInfluenciaExpansionista(const VariantList& args)
+{
+    return NivelInfluencia(3, args);
 }
 
 int svcCallbacksAIBase::NotifyIncidencia(const VariantList& args)

@@ -7,68 +7,11 @@
 #include <cmath>
 #include <limits>
 
-int32_t ScriptNumeroAEntero(double dValor)
-{
-    if (!std::isfinite(dValor))
-        return 0;
-    const double dTruncado = std::trunc(dValor);
-    if (dTruncado < static_cast<double>(std::numeric_limits<int32_t>::min()) ||
-        dTruncado > static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return 0;
-    return static_cast<int32_t>(dTruncado);
-}
-
-uint32_t ScriptNumeroANatural(double dValor)
-{
-    if (!std::isfinite(dValor))
-        return 0;
-    const double dTruncado = std::trunc(dValor);
-    if (dTruncado < 0.0 || dTruncado > static_cast<double>(std::numeric_limits<uint32_t>::max()))
-        return 0;
-    return static_cast<uint32_t>(dTruncado);
-}
-
 float ScriptNumeroAReal(double dValor)
 {
     if (!std::isfinite(dValor) || std::fabs(dValor) > static_cast<double>(std::numeric_limits<float>::max()))
         return 0.0f;
     return static_cast<float>(dValor);
-}
-
-const SVariant* CScriptLector::Siguiente(EVariantType eTipo)
-{
-    if (!m_bOk || m_uPos >= m_Args.size() || m_Args[m_uPos].GetType() != eTipo)
-    {
-        m_bOk = false;
-        return nullptr;
-    }
-    return &m_Args[m_uPos++];
-}
-
-bool CScriptLector::Numero(double& out)
-{
-    const SVariant* p = Siguiente(VARIANT_NUMBER);
-    if (p != nullptr)
-        out = p->GetNumber();
-    return p != nullptr;
-}
-
-bool CScriptLector::Entero(int32_t& out)
-{
-    double d = 0.0;
-    if (!Numero(d))
-        return false;
-    out = ScriptNumeroAEntero(d);
-    return true;
-}
-
-bool CScriptLector::Natural(uint32_t& out)
-{
-    double d = 0.0;
-    if (!Numero(d))
-        return false;
-    out = ScriptNumeroANatural(d);
-    return true;
 }
 
 bool CScriptLector::Real(float& out)
@@ -78,14 +21,6 @@ bool CScriptLector::Real(float& out)
         return false;
     out = ScriptNumeroAReal(d);
     return true;
-}
-
-bool CScriptLector::Logico(bool& out)
-{
-    const SVariant* p = Siguiente(VARIANT_BOOL);
-    if (p != nullptr)
-        out = p->GetBool();
-    return p != nullptr;
 }
 
 bool CScriptLector::Texto(const char*& out)

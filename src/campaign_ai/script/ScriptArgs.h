@@ -11,8 +11,16 @@
 class CIdSet;
 struct sRiquezas;
 
-int32_t ScriptNumeroAEntero(double dValor);
-uint32_t ScriptNumeroANatural(double dValor);
+// Inline, and without a call to trunc: the natives read their numbers in the script's inner loops. The
+// conversion itself truncates toward zero; the open bounds keep out NaN, infinities and whatever does not fit.
+inline int32_t ScriptNumeroAEntero(double dValor)
+{
+    return dValor > -2147483649.0 && dValor < 2147483648.0 ? static_cast<int32_t>(dValor) : 0;
+}
+inline uint32_t ScriptNumeroANatural(double dValor)
+{
+    return dValor > -1.0 && dValor < 4294967296.0 ? static_cast<uint32_t>(dValor) : 0;
+}
 /// Not finite, or beyond the float range: 0.
 float ScriptNumeroAReal(double dValor);
 
@@ -23,11 +31,37 @@ class CScriptLector final
 public:
     explicit CScriptLector(const VariantList& args) : m_Args(args) {}
 
-    bool Numero(double& out);
-    bool Entero(int32_t& out);
-    bool Natural(uint32_t& out);
+    bool Numero(double& out)
+    {
+        const SVariant* p = Siguiente(VARIANT_NUMBER);
+        if (p != nullptr)
+            out = p->GetNumber();
+        return p != nullptr;
+    }
+    bool Entero(int32_t& out)
+    {
+        double d = 0.0;
+        if (!Numero(d))
+            return false;
+        out = ScriptNumeroAEntero(d);
+        return true;
+    }
+    bool Natural(uint32_t& out)
+    {
+        double d = 0.0;
+        if (!Numero(d))
+            return false;
+        out = ScriptNumeroANatural(d);
+        return true;
+    }
     bool Real(float& out);
-    bool Logico(bool& out);
+    bool Logico(bool& out)
+    {
+        const SVariant* p = Siguiente(VARIANT_BOOL);
+        if (p != nullptr)
+            out = p->GetBool();
+        return p != nullptr;
+    }
     bool Texto(const char*& out);
     /// A table of numbers, each ID added once.
     bool Ids(CIdSet& out);
@@ -44,7 +78,15 @@ public:
     size_t Posicion() const { return m_uPos; }
 
 private:
-    const SVariant* Siguiente(EVariantType eTipo);
+    const SVariant* Siguiente(EVariantType eTipo)
+    {
+        if (!m_bOk || m_uPos >= m_Args.size() || m_Args[m_uPos].GetType() != eTipo)
+        {
+            m_bOk = false;
+            return nullptr;
+        }
+        return &m_Args[m_uPos++];
+    }
 
     const VariantList& m_Args;
     size_t m_uPos = 0;

@@ -20,6 +20,7 @@
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_ToolTip.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <algorithm>
@@ -615,7 +616,10 @@ void CUIC_DlgSelectArmy::OnChildMessage(sUIMsg& msg)
         if (uId == kIdAuto)
             ApplyAutobuy();
         else if (const uint32_t uLevel = selection::NumberOfId("EXP", uId))
+        {
             SetExperience(uLevel, m_uIdSelected, bPassOn);
+            CUIC_ToolTip::SetActiveForward(GetControl(uId));
+        }
         else if (uId == kIdGroup)
         {
             for (uint32_t i = 0; i < kRowOptions.size(); ++i)

@@ -163,6 +163,9 @@ void CUIC_DlgSelectEscenario::SelectProvince(uint32_t uIdxProvincia)
                     title += u" - ";
                     title += StrHandleGetWString(GetLocalizedText(pDef->hName).Id());
                     hTitle = StrHandle(std::u16string_view(title));
+                    // A battle's title is longer than a province's name.
+                    if (auto* pWrap = dynamic_cast<CUIC_WrapText*>(GetControl(kIdTitle)))
+                        pWrap->SetScale(0.75f);
                     break;
                 }
             }

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_ToolTip.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <algorithm>
@@ -556,7 +557,10 @@ void CUIC_DlgSelectNavy::OnChildMessage(sUIMsg& msg)
         else if (iClase == 2)
             BuyShipOfTheLine(bPassOn);
         else if (const uint32_t uLevel = selection::NumberOfId("EXP", uId))
+        {
             SetExperience(uLevel, m_uIdSelected, bPassOn);
+            CUIC_ToolTip::SetActiveForward(GetControl(uId));
+        }
         else if (uId == kIdTech)
             ToggleTechnology(bPassOn);
         else if (uId == kIdAccept)

@@ -123,11 +123,20 @@ void ICamera::StopMovement()
     m_pCamera->ClearInertia();
 }
 
-bool ICamera::SetSpeedOption(int32_t value)
+bool ICamera::SpeedFromOption(int32_t value, float& fSpeed)
 {
     if (value < 0 || value > 9)
         return false;
-    SetMoveSpeed(0.25f + static_cast<float>(value) / 6.0f);
+    fSpeed = 0.25f + static_cast<float>(value) / 6.0f;
+    return true;
+}
+
+bool ICamera::SetSpeedOption(int32_t value)
+{
+    float fSpeed = 0.0f;
+    if (!SpeedFromOption(value, fSpeed))
+        return false;
+    SetMoveSpeed(fSpeed);
     return true;
 }
 
@@ -135,6 +144,13 @@ void ICamera::SetMoveSpeed(float fSpeed)
 {
     m_VelMovCamera = {fSpeed, fSpeed, fSpeed};
     UpdateMoveDirection();
+}
+
+void ICamera::SetRotateSpeed(float fSpeed)
+{
+    m_VelRotCamera.x = fSpeed;
+    m_VelRotCamera.y = fSpeed;
+    UpdateRotateDirection();
 }
 
 void ICamera::UpdateMoveDirection()

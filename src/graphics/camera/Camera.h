@@ -80,11 +80,15 @@ public:
     /// Releases every key and stops the camera at once in Normal mode, ending any travel or follow.
     void StopMovement();
 
-    /// The camera-speed game option: 0 to 9 gives every movement component 0.25 + value / 6; other values
-    /// change nothing (false).
+    /// The speed the camera-speed game option stands for: 0 to 9 give 0.25 + value / 6; others none (false).
+    static bool SpeedFromOption(int32_t value, float& fSpeed);
+    /// The camera-speed game option: every movement component takes its speed; other values change nothing
+    /// (false).
     bool SetSpeedOption(int32_t value);
     /// Every movement component takes the speed.
     void SetMoveSpeed(float fSpeed);
+    /// Both turning speeds (pitch and yaw) take the speed.
+    void SetRotateSpeed(float fSpeed);
     const TVector3& GetVelMovCamera() const { return m_VelMovCamera; }
     const TVector3& GetVelRotCamera() const { return m_VelRotCamera; }
 

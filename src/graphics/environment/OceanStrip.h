@@ -59,6 +59,8 @@ public:
     CGrxIndexBuffer* Indices() const { return m_pIndices; }
 
     bool m_bFollowWaves = true;
+    /// Drawn as a line list, each pair of vertices in order one line, in place of the grid's triangles.
+    bool m_bLines = false;
     bool m_bVisible = true;
     bool m_bReflection = false;
 

@@ -629,6 +629,11 @@ void COceanSurface::DrawDecals()
                                       pStrip->Texture() != 0 ? D3DTOP_MODULATE : D3DTOP_SELECTARG2);
         pDevice->SetTexture(pStrip->Texture(), 0);
         pDevice->SetStreamSource(0, m_pStripVertices, 0);
+        if (pStrip->m_bLines)
+        {
+            pDevice->DrawPrimitive(D3DPT_LINELIST, 0, pStrip->VertexCount() / 2);
+            continue;
+        }
         pDevice->SetIndices(pStrip->Indices());
         pDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, pStrip->VertexCount(), 0,
                                       pStrip->TriangleCount());

@@ -706,7 +706,6 @@ void CGrxShip::UpdateEffects()
 void CGrxShip::UpdateFiringLines()
 {
     const int32_t iMainDeck = GetMainDeck();
-    const uint32_t uLines = CountPortCannons(m_Markers.vCannons, iMainDeck);
     for (int32_t iSide = 0; iSide < 2; ++iSide)
     {
         const auto i = static_cast<size_t>(iSide);
@@ -723,7 +722,9 @@ void CGrxShip::UpdateFiringLines()
         pLines->m_bVisible = true;
         std::vector<SOceanStripVertex>& vertices = pLines->Vertices();
         TVector3 p{0.0f, 0.0f, 0.0f};
-        for (uint32_t k = 1; k <= uLines && 2 * k <= vertices.size(); ++k)
+        // A line past the last gun (a strip made with room for it) starts where that gun's did: it closes
+        // the cone's outline.
+        for (uint32_t k = 1; 2 * k <= vertices.size(); ++k)
         {
             for (const SShipCannon& cannon : m_Markers.vCannons)
                 if (cannon.iSide == iSide && cannon.iDeck == iMainDeck && cannon.iNumber == static_cast<int32_t>(k))

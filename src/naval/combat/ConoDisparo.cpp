@@ -255,6 +255,13 @@ void svcConoDisparo::Pintar()
         for (const TCanyon& canyon : canyones)
             if (static_cast<int32_t>(canyon.m_uCubierta) == iCubierta)
                 puntos[uLado].push_back(puntos[uLado].empty() ? fin(*pPopa) : fin(canyon));
+        // As the outline begins at the aftmost end of any deck, it closes on the foremost one when the
+        // display deck's last gun falls short of it.
+        const auto pProa = std::max_element(canyones.begin(), canyones.end(), [&fin](const TCanyon& a, const TCanyon& b) {
+            return fin(a).z < fin(b).z;
+        });
+        if (!puntos[uLado].empty() && fin(*pProa).z > puntos[uLado].back().z)
+            puntos[uLado].push_back(fin(*pProa));
     }
     m_pModelo->SetConos(puntos[0], puntos[1], primero[0], primero[1], segundo[0], segundo[1]);
 }

@@ -127,9 +127,15 @@ void CLogicaNavalBaseProc::AplicarArranque()
         if (uDificultad < 4)
             m_svcCombateNaval.m_fDificultad = kDificultades[uDificultad];
     }
-    // Options 0 to 9 give the camera 0.25 + option / 6; others change nothing.
-    if (m_pOpciones != nullptr && m_pCamera != nullptr)
-        m_pCamera->SetSpeedOption(static_cast<int32_t>(m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll));
+    // At sea the option sets the turning speeds too, not only the movement; options past 9 change nothing.
+    float fVelocidad = 0.0f;
+    if (m_pOpciones != nullptr && m_pCamera != nullptr &&
+        game::ICamera::SpeedFromOption(static_cast<int32_t>(m_pOpciones->GetOpcionesJuego().m_uVelocidadScroll),
+                                       fVelocidad))
+    {
+        m_pCamera->SetMoveSpeed(fVelocidad);
+        m_pCamera->SetRotateSpeed(fVelocidad);
+    }
 }
 
 float CLogicaNavalBaseProc::GetFraccionTiempo() const

@@ -7,6 +7,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/RayPicker.h"
+#include "graphics/environment/OceanStrip.h"
 #include "graphics/objects/GrxShip.h"
 #include "graphics/scene/GrxScene.h"
 #include "naval/combat/CombateNaval.h"
@@ -171,9 +172,11 @@ bool CBarcoBase::CrearGrafico(const CSBNode& def, const TVector2& pos, float fAn
     {
         m_pEstela = m_pMapaNaval->CrearEstela(2, game::CGrxShip::kWakePairs, kTexturaEstela);
         m_pReflejo = m_pMapaNaval->CrearReflejo(15, 15, kTexturaReflejo);
-        const uint32_t uLineas = pGrx->CountMainDeckCannons();
+        // A line per main-deck gun and one more that closes the cone's outline at its bow end.
+        const uint32_t uLineas = pGrx->CountMainDeckCannons() + 1;
         for (game::COceanStrip*& pLineas : m_apLineas)
-            pLineas = m_pMapaNaval->CrearEstela(2, uLineas, nullptr);
+            if ((pLineas = m_pMapaNaval->CrearEstela(2, uLineas, nullptr)) != nullptr)
+                pLineas->m_bLines = true;
     }
     pGrx->SetWakeStrip(m_pEstela);
     pGrx->SetReflection(m_pReflejo);

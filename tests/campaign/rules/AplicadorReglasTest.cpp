@@ -100,6 +100,29 @@ TEST_F(AplicadorReglasTest, WithoutEveryServiceItsEffectsWait)
     EXPECT_FALSE(m_Log.empty());
 }
 
+TEST_F(AplicadorReglasTest, WithoutTradeBuildingQueueOrQuestsOnlyTheirPartsAreSkipped)
+{
+    LogCapture log;
+    ASSERT_TRUE(m_Aplicador.Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &m_Militar, nullptr, &m_Notificador,
+                                 &m_Relaciones, &m_Tecnologias, nullptr, &m_Evaluador, nullptr, &m_Herederos,
+                                 nullptr));
+    EXPECT_TRUE(m_Aplicador.IsActivo());
+    EXPECT_TRUE(log.Contains("rule applier: acting without trade, building queue, quests, conflict evaluator"));
+    m_Jugadores.m_uHumano = 1;
+    m_Construcciones.m_Pendientes = {{2, 7, 0}};
+    m_Aplicador.OnInicioTurnoJugador(1);
+    m_Aplicador.OnFinTurnoJugador(1);
+    m_Aplicador.OnCambioNivel(1, 2);
+    m_Aplicador.ActivarCelulaResistencia(1, 7);
+    m_Aplicador.AplicarLiberacionPais(2, 2, 30);
+    ASSERT_GE(m_Log.size(), 6u);
+    EXPECT_EQ((TRegistroReglas{m_Log.begin(), m_Log.begin() + 6}),
+              (TRegistroReglas{"provincias -1", "iconos 2", "visibilidad", "id_nivel 1 2", "nivel 1 2",
+                               "herederos 1 NIVEL"}));
+    for (const std::string& linea : m_Log)
+        EXPECT_TRUE(linea.rfind("rutas", 0) != 0 && linea.rfind("cancelar", 0) != 0) << linea;
+}
+
 TEST_F(AplicadorReglasTest, FriendshipIsSummedPerPlayerAndSkipsWars)
 {
     ASSERT_TRUE(Iniciar());

@@ -188,7 +188,7 @@ TEST_F(ConstruccionesPosiblesTest, ABuildingStaysWithItsConquerorByTheLineOfTech
     const uint32_t uProvincia = Prov("ILE_DE_FRANCE");
     const uint32_t uElite = m_World.Construir("CUARTEL_ELITE", m_uFrancia, uProvincia);
     const uint32_t uEmbarcadero = m_World.Construir("EMBARCADERO", m_uFrancia, uProvincia);
-    const uint32_t uPalacio = m_World.Construir("PALACIO_GOBIERNO", m_uFrancia, uProvincia);
+    const uint32_t uPalacio = m_World.Construir("PALACIO", m_uFrancia, uProvincia);
     // Landing stages and government buildings always stay.
     EXPECT_TRUE(m_pEvaluador->PuedeConservarEdificio(m_uAustria, uProvincia, uEmbarcadero));
     EXPECT_TRUE(m_pEvaluador->PuedeConservarEdificio(m_uAustria, uProvincia, uPalacio));

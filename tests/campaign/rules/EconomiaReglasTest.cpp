@@ -348,7 +348,7 @@ TEST_F(EconomiaReglasTest, ErasAndBuildingsOfTheReachedLevels)
     EXPECT_EQ(m_pEvaluador->GetEraConstruccion(Edificio("OFICINA_RECAUDACION")), 0u);
     EXPECT_EQ(m_pEvaluador->GetEraConstruccion(Edificio("ASERRADERO")), 1u);
     EXPECT_EQ(m_pEvaluador->GetEraConstruccion(Edificio("CUARTEL_ELITE")), 1u);
-    EXPECT_EQ(m_pEvaluador->GetEraConstruccion(Edificio("PALACIO_GOBIERNO")), 3u);
+    EXPECT_EQ(m_pEvaluador->GetEraConstruccion(Edificio("PALACIO")), 3u);
 
     Record(m_uFrancia).vHistorialNiveles = {StrHandle("LTEXT_RAMA_I")};
     CKeyedPoolList out(true);

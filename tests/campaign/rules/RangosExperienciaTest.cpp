@@ -4,21 +4,13 @@
 #include "RulesTestSupport.h"
 
 #include "support/FakeCampaignWorld.h"
+#include "support/ResBatallaExperiencia.h"
 #include "support/SampleCampaign.h"
 
 #include <cstdint>
 
 namespace
 {
-constexpr const char* kResBatalla =
-    ".EXP_RANGOS_BATALLON [ .NOVATO 0 .MEDIO 10 .EXPERIMENTADO 30 .VETERANO 60 .ELITE 100 ]\n"
-    ".EXP_CALIDAD_TRIPULACION [ .NOVATO 2 .MEDIO 20 .EXPERIMENTADO 40 .VETERANO 80 .ELITE 160 ]\n"
-    ".EXP_RANGOS_MANDOS [ .TENIENTE 0 .CAPITAN 50 .GENERAL 150 .MARISCAL 350 ]\n"
-    ".INC_EXP_COMBATES_TIERRA [ .COMBATE_FACIL_VICTORIA 3 .COMBATE_MEDIO_VICTORIA 5\n"
-    "  .COMBATE_DIFICIL_VICTORIA 8 .COMBATE_HUIDA 1 ]\n"
-    ".INC_EXP_COMBATES_MAR [ .COMBATE_FACIL_VICTORIA 4 .COMBATE_MEDIO_VICTORIA 6\n"
-    "  .COMBATE_DIFICIL_VICTORIA 9 .COMBATE_HUIDA 2 ]\n";
-
 constexpr uint32_t kTeniente = 0x40000;
 constexpr uint32_t kCapitan = 0x80000;
 constexpr uint32_t kGeneral = 0x100000;
@@ -29,7 +21,7 @@ class RangosTest : public RulesTest
 protected:
     RangosTest()
     {
-        m_Textos[CEvaluadorReglas::FICHERO_RES_BATALLA] = kResBatalla;
+        m_Textos[CEvaluadorReglas::FICHERO_RES_BATALLA] = kResBatallaExperiencia;
         EXPECT_TRUE(Init(m_Evaluador));
     }
     CEvaluadorReglas m_Evaluador{CEvaluadorReglas::SServicios()};

@@ -79,7 +79,7 @@ TEST_F(MapDataTest, BuildingsChangeOnlyWhenTheirDefinitionAllowsAndLeaveWithThei
         bool bCambia;
     };
     for (const SCaso& caso :
-         {SCaso{"CUARTEL_BASICO", true}, SCaso{"PALACIO_GOBIERNO", true}, SCaso{"ASTILLERO", false}})
+         {SCaso{"CUARTEL_BASICO", true}, SCaso{"PALACIO", true}, SCaso{"ASTILLERO", false}})
     {
         const uint32_t uID = mapa.CreateConstruccion(Edificio(caso.pszEdificio), 7, uGalicia);
         ASSERT_NE(uID, 0u) << caso.pszEdificio;

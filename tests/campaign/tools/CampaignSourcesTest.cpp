@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "38 buildings, 43 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "41 buildings, 44 technologies, 2 quests, 9 building positions, 3 troop instances, "
               "19 ship variants, 3 technology levels");
 }
 
@@ -588,7 +588,7 @@ TEST_F(SampleSourcesTest, EveryPlayerAsItsSourceWithTheDebuggingFleetsAfterItsOw
                       b.GetChild("FOREIGN_CAPITAL").GetText(""));
         }
         EXPECT_EQ(Name(jugadores.FindConstruccionInicialTipo5(def.uIdxIDThis), DEFCTX_CONSTRUCCIONES),
-                  "PALACIO_GOBIERNO");
+                  "PALACIO");
         const CSBNode armies = record.GetChild("ARMIES");
         ASSERT_EQ(def.listEjercitosIniciales.size(), armies.GetCount());
         for (uint32_t k = 0; k < armies.GetCount(); ++k)
@@ -677,7 +677,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 38\n",
+          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 41\n",
           "building positions: 9\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",

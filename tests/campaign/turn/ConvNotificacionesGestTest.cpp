@@ -169,7 +169,7 @@ TEST_F(NotificationConverterTest, TheDefinitionsFileKeepsItsOrderAndEveryEntryNe
 
 TEST_F(NotificationConverterTest, KindsComposeTheirNamesWithFallbacksAndZeroesForMissingParameters)
 {
-    const uint32_t uPalacio = Idx("PALACIO_GOBIERNO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uPalacio = Idx("PALACIO", DEFCTX_CONSTRUCCIONES);
     const uint32_t uFrancia = Idx("FRANCIA", DEFCTX_PAISES);
     EXPECT_EQ(Texto("NG_TEC_INVESTIGADA", {Idx("TEC_COMERCIO", DEFCTX_TECNOLOGIAS)}), "Researched Commerce.");
     EXPECT_EQ(Texto("NG_CONST_COMPLETADA", {uPalacio, Provincia("ILE_DE_FRANCE")}),
@@ -246,7 +246,7 @@ TEST_F(NotificationConverterTest, IconsAreCopiesOfTheirStyles)
     m_Engine.m_Estilos["ICON_EDIFICIO"] = edificio;
     m_Engine.m_Estilos["ICON_TECNOLOGIA_DEFAULT"] = SPictureParams();
     m_Engine.m_Estilos["IMG_DECLARACION_GUERRA"] = SPictureParams();
-    const uint32_t uPalacio = Idx("PALACIO_GOBIERNO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uPalacio = Idx("PALACIO", DEFCTX_CONSTRUCCIONES);
     const uint32_t uCuartel = Idx("CUARTEL", DEFCTX_CONSTRUCCIONES);
     const SPictureParams* pPrimero = m_pConv->GetIcono(StrHandle("NG_CONST_COMPLETADA"), {uPalacio, 0});
     ASSERT_NE(pPrimero, nullptr);

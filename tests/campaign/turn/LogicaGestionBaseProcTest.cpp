@@ -96,8 +96,9 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     Make();
     ASSERT_TRUE(m_pProc->Start(ParseSbText(Params())));
     EXPECT_TRUE(Evaluador()->IsInit());
-    EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"InitObjectRegistries 128", "ReadCameraDefinition",
-                                                          "SetTooltipsEnabled 1", "SetCameraSpeed"}));
+    EXPECT_EQ(m_Engine.m_Calls,
+              (std::vector<std::string>{"InitObjectRegistries 128", "ReadCameraDefinition",
+                                        "SetDistanciasEntorno 225 100000", "SetTooltipsEnabled 1", "SetCameraSpeed"}));
     // The start procs' own stage runs inside 63 to 97.
     EXPECT_EQ(m_Bar.m_Calls,
               (std::vector<std::string>{"bar 1",  "bar 3",     "bar 5",    "bar 7",   "bar 10", "bar 12",
@@ -117,9 +118,9 @@ TEST_F(LogicaGestionBaseProcTest, InitialisesInOrderBehindTheBarAndOnlyOnce)
     ASSERT_NE(Herederos(), nullptr);
     EXPECT_TRUE(Herederos()->IsInitHerederos());
     EXPECT_EQ(Herederos()->GetInfoJugadores().size(), m_Estado.GetNumJugadores());
-    // Registered, but without the map and military services its effects wait.
+    // With the map service started beside the others, the applier acts.
     EXPECT_TRUE(Aplicador()->IsInit());
-    EXPECT_FALSE(Aplicador()->IsActivo());
+    EXPECT_TRUE(Aplicador()->IsActivo());
 
     m_Engine.m_Calls.clear();
     EXPECT_TRUE(m_pProc->Start(ParseSbText(Params())));
@@ -143,6 +144,7 @@ TEST_F(LogicaGestionBaseProcTest, FailedStartReleasesWhatItSetUp)
     EXPECT_FALSE(m_pProc->Start(ParseSbText(Params(false))));
     EXPECT_TRUE(log.Contains("no \"START_PROCS\""));
     EXPECT_EQ(m_Engine.m_Calls, (std::vector<std::string>{"InitObjectRegistries 128", "ReadCameraDefinition",
+                                                          "SetDistanciasEntorno 225 100000",
                                                           "ReleaseObjectRegistries"}));
     EXPECT_FALSE(Evaluador()->IsInit());
     EXPECT_EQ(m_Bar.m_Calls.back(), "bar 99");

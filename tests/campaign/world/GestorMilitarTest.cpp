@@ -4,11 +4,15 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+#include "core/files/FileSystem.h"
+#include "core/text/TextTables.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "support/FakeGruposMilitares.h"
 #include "support/RecordingProc.h"
 #include "support/SampleCampaignState.h"
+#include "support/SbText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +25,72 @@
 
 namespace
 {
+/// A province of a set kind, with its neighbours, the groups it lists for each player, the players it
+/// takes one more group of, the players with barracks there, and a place for groups that tells which
+/// province it faces.
+class CProvinciaMilitarPrueba final : public CProvincia
+{
+public:
+    uint32_t GetTipoProvincia() const override { return m_uTipo; }
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override
+    {
+        for (const uint32_t uID : m_Vecinas)
+            provincias.Insert(uID);
+    }
+    void GetAgrupacionesJugador(uint32_t uIDJugador, CKeyedPoolList& agrupaciones) const override
+    {
+        if (const auto it = m_Grupos.find(uIDJugador); it != m_Grupos.end())
+            for (const uint32_t uID : it->second)
+                agrupaciones.Insert(uID);
+    }
+    TVector3 GetPosicionAgrupacion(uint32_t uIDProvincia) const override
+    {
+        return TVector3{static_cast<float>(uIDProvincia % 1000), 0.0f, 1.0f};
+    }
+    bool PuedeAlojarAgrupacion(uint32_t uIDJugador) const override { return m_Alojan.count(uIDJugador) != 0; }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override
+    {
+        return uTipo == 0 && m_Cuarteles.count(uIDJugador) != 0 ? 1 : 0;
+    }
+
+    uint32_t m_uTipo = 0;
+    std::vector<uint32_t> m_Vecinas;
+    std::map<uint32_t, std::vector<uint32_t>> m_Grupos;
+    std::set<uint32_t> m_Alojan;
+    std::set<uint32_t> m_Cuarteles;
+};
+
 /// Neighbours as set (both ways); the groups' places and removals recorded.
 class CMapaMilitarPrueba final : public svcMapaGestion
 {
 public:
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
+    {
+        const auto it = m_Provincias.find(uIDProvincia);
+        return it != m_Provincias.end() ? it->second.get() : nullptr;
+    }
+    CProvinciaMilitarPrueba& Prov(uint32_t uIDProvincia, uint32_t uTipo = 0)
+    {
+        auto& p = m_Provincias[uIDProvincia];
+        if (p == nullptr)
+            p = std::make_unique<CProvinciaMilitarPrueba>();
+        p->m_uTipo = uTipo;
+        return *p;
+    }
+    void GetProvinciasJugador(uint32_t uIDJugador, CKeyedPoolList& provincias) const override
+    {
+        if (const auto it = m_ProvinciasJugador.find(uIDJugador); it != m_ProvinciasJugador.end())
+            for (const uint32_t uID : it->second)
+                provincias.Insert(uID);
+    }
+    void GetDestinosEjercitos(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& destinos) const override
+    {
+        if (const auto it = m_Destinos.find(uIDJugador); uTipo == 0 && it != m_Destinos.end())
+            for (const uint32_t uID : it->second)
+                destinos.Insert(uID);
+    }
+
     void Vecinas(uint32_t uA, uint32_t uB)
     {
         m_Vecinas[uA].insert(uB);
@@ -55,6 +121,9 @@ public:
 
     std::map<uint32_t, std::set<uint32_t>> m_Vecinas;
     std::map<uint32_t, CEdificio*> m_Edificios;
+    std::map<uint32_t, std::unique_ptr<CProvinciaMilitarPrueba>> m_Provincias;
+    std::map<uint32_t, std::vector<uint32_t>> m_ProvinciasJugador;
+    std::map<uint32_t, std::vector<uint32_t>> m_Destinos;
     mutable std::vector<uint32_t> m_Mascaras;
     std::vector<std::string> m_Llamadas;
 };
@@ -568,4 +637,143 @@ TEST_F(GestorMilitarTest, APromotedCommanderTakesItsUpgradeAndRenamesItsArmy)
     // A troop without an upgrade stays as it is.
     m_pMilitar->Ascender(mando.uIDBatallon, true);
     EXPECT_EQ(mando.uIdxIDDef, m_Sample.Tropa("MARISCAL", "FRANCIA"));
+}
+
+TEST_F(GestorMilitarTest, WhereTheMapScreenMayDropABattalion)
+{
+    Inicia();
+    const uint32_t uBrandeburgo = Provincia("BRANDEBURGO");
+    const uint32_t uPomerania = Provincia("POMERANIA");
+    const uint32_t uMisnia = Provincia("MISNIA");
+    const uint32_t uBaltico = Provincia("MAR_BALTICO");
+    const uint32_t uEjercito = Ejercito(m_uPrusia);
+    m_Mapa.Prov(uBrandeburgo).m_Vecinas = {uPomerania, uBaltico, uMisnia};
+    m_Mapa.Prov(uBrandeburgo).m_Grupos[m_uPrusia] = {uEjercito};
+    m_Mapa.Prov(uPomerania).m_Vecinas = {uBrandeburgo};
+    m_Mapa.Prov(uMisnia).m_Vecinas = {uBrandeburgo};
+    // Misnia lists the same army, standing in Brandenburg; the sea lists it too but is no drop target.
+    m_Mapa.Prov(uMisnia).m_Grupos[m_uPrusia] = {uEjercito};
+    m_Mapa.Prov(uBaltico, 1).m_Grupos[m_uPrusia] = {uEjercito};
+    auto destinos = [this](uint32_t uIDBatallon)
+    {
+        CKeyedPoolList provincias(true);
+        m_pMilitar->GetDestinosBatallon(uIDBatallon, provincias);
+        std::vector<uint32_t> v;
+        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+            v.push_back(p->m_data);
+        return v;
+    };
+    const uint32_t uEnArmas = RegEj(uEjercito).setBatallones.GetAt(0);
+    ASSERT_TRUE(m_pMilitar->GetEjercito(uEjercito)->HayPlazaLibre());
+    EXPECT_EQ(destinos(uEnArmas), (std::vector<uint32_t>{uMisnia, uBrandeburgo}));
+
+    // A garrison in Pomerania: Brandenburg's army is one step away; its own province counts with barracks.
+    const uint32_t uGuarnicion =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "PRUSIA"), uPomerania, m_uPrusia);
+    EXPECT_EQ(destinos(uGuarnicion), (std::vector<uint32_t>{uBrandeburgo}));
+    m_Mapa.Prov(uPomerania).m_Cuarteles = {m_uPrusia};
+    EXPECT_EQ(destinos(uGuarnicion), (std::vector<uint32_t>{uBrandeburgo, uPomerania}));
+    // Seen from a Pomerania next only to Misnia, the army Misnia lists stands two steps away.
+    m_Mapa.Prov(uPomerania).m_Vecinas = {uMisnia};
+    EXPECT_EQ(destinos(uGuarnicion), (std::vector<uint32_t>{uPomerania}));
+    EXPECT_TRUE(destinos(999999).empty());
+}
+
+TEST_F(GestorMilitarTest, WhereTheMapScreenMayDropAShip)
+{
+    Inicia();
+    const uint32_t uFlota = Flota(m_uPrusia);
+    const uint32_t uBarco = RegFl(uFlota).setBarcos.GetAt(0);
+    const uint32_t uBaltico = RegFl(uFlota).actProv.uIDProvincia;
+    const uint32_t uNorte = Provincia("MAR_DEL_NORTE");
+    const uint32_t uPomerania = Provincia("POMERANIA");
+    m_Mapa.Prov(uBaltico, 1).m_Vecinas = {uNorte, uPomerania};
+    m_Mapa.Prov(uBaltico, 1).m_Grupos[m_uPrusia] = {uFlota};
+    m_Mapa.Prov(uNorte, 1).m_Vecinas = {uBaltico};
+    m_Mapa.Prov(uNorte, 1).m_Alojan = {m_uPrusia};
+    m_Mapa.Prov(uPomerania);
+    auto destinos = [this, uBarco](bool bFlotas)
+    {
+        CKeyedPoolList provincias(true);
+        m_pMilitar->GetDestinosBarco(uBarco, provincias, bFlotas);
+        std::vector<uint32_t> v;
+        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+            v.push_back(p->m_data);
+        return v;
+    };
+    ASSERT_TRUE(m_pMilitar->GetFlota(uFlota)->HayPlazaLibre());
+    EXPECT_EQ(destinos(false), (std::vector<uint32_t>{uNorte}));
+    EXPECT_EQ(destinos(true), (std::vector<uint32_t>{uNorte, uBaltico}));
+    // Bound for the North Sea this turn: the origin is where it goes.
+    m_Estado.GetDatosMapa().AddTrasladoEfectivo(uBarco, uFlota, true, uNorte);
+    EXPECT_EQ(destinos(true), (std::vector<uint32_t>{uBaltico, uNorte}));
+}
+
+TEST_F(GestorMilitarTest, AFigureIsSentToItsPlaceAndInvadedProvincesAreTheAttackersTargets)
+{
+    Inicia();
+    const uint32_t uEjercito = Ejercito(m_uPrusia);
+    const uint32_t uBrandeburgo = Provincia("BRANDEBURGO");
+    const uint32_t uPomerania = Provincia("POMERANIA");
+    m_Mapa.Prov(uBrandeburgo);
+    const TVector3 v = m_pMilitar->AnimarHaciaProvincia(0, uEjercito, uBrandeburgo, uPomerania);
+    EXPECT_EQ(v.x, static_cast<float>(uPomerania % 1000));
+    ASSERT_EQ(SFakeGrupos::animados.count(uEjercito), 1u);
+    EXPECT_EQ(SFakeGrupos::animados[uEjercito].x, v.x);
+    EXPECT_EQ(m_pMilitar->AnimarHaciaProvincia(0, uEjercito, uBrandeburgo, 0).x,
+              static_cast<float>(uBrandeburgo % 1000));
+    SFakeGrupos::animados.clear();
+    EXPECT_EQ(m_pMilitar->AnimarHaciaProvincia(2, uEjercito, uBrandeburgo, 0).z, 0.0f);
+    EXPECT_EQ(m_pMilitar->AnimarHaciaProvincia(0, 999999, uBrandeburgo, 0).z, 0.0f);
+    EXPECT_EQ(m_pMilitar->AnimarHaciaProvincia(0, uEjercito, Provincia("MISNIA"), 0).z, 0.0f);
+    EXPECT_TRUE(SFakeGrupos::animados.empty());
+
+    m_Mapa.m_ProvinciasJugador[m_uPrusia] = {uBrandeburgo, uPomerania};
+    m_Mapa.m_Destinos[m_uFrancia] = {Provincia("ILE_DE_FRANCE"), uPomerania};
+    CKeyedPoolList invadidas(true);
+    m_pMilitar->GetProvinciasInvadidas(m_uFrancia, m_uPrusia, invadidas);
+    EXPECT_EQ(invadidas.GetCount(), 1u);
+    EXPECT_TRUE(invadidas.Contains(uPomerania));
+    CKeyedPoolList ninguna(true);
+    m_pMilitar->GetProvinciasInvadidas(m_uPrusia, m_uFrancia, ninguna);
+    EXPECT_EQ(ninguna.GetCount(), 0u);
+}
+
+TEST_F(GestorMilitarTest, DisplayNamesOfUnits)
+{
+    Inicia();
+    struct STextos
+    {
+        ~STextos() { TextTableShutdown(); }
+    } textos;
+    ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
+    ASSERT_TRUE(TextTableLoadEntries(ParseSbText(".ENTRADAS [ [ .LTEXT_GENERAL \"General\" ] [ .LTEXT_FRAGATA "
+                                                 "\"Frigate\" ] [ .NOMBRE_MANDO \"Blucher\" ] [ .NOMBRE_BARCO "
+                                                 "\"Victory\" ] [ .NOMBRE_BATALLON \"Guard\" ] ]"),
+                                     false));
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    SBatallon& mando = *m_Estado.GetBatallon(RegEj(uEjercito).uIDMando);
+    SBatallon& batallon = *m_Estado.GetBatallon(RegEj(uEjercito).setBatallones.GetAt(0));
+    const uint32_t uBarco = m_Estado.AddBarco(m_uFrancia, m_Sample.Barco("FRAGATA", "FRANCIA"),
+                                              Provincia("CANAL_DE_LA_MANCHA"));
+    mando.hNombre = StrHandle("NOMBRE_MANDO");
+    batallon.hNombre = StrHandle("NOMBRE_BATALLON");
+    m_Estado.GetBarco(uBarco)->hNombre = StrHandle("NOMBRE_BARCO");
+    struct SCaso
+    {
+        uint32_t uID;
+        uint32_t uTipo;
+        const char* pszNombre;
+    };
+    const SCaso casos[] = {{mando.uIDBatallon, 0, "General Blucher"},
+                           {batallon.uIDBatallon, 0, "NOMBRE_BATALLON"},
+                           {uBarco, 1, "Frigate Victory"},
+                           {uBarco, 0, ""},
+                           {mando.uIDBatallon, 2, ""},
+                           {999999, 0, ""}};
+    for (const SCaso& caso : casos)
+    {
+        const StrHandle h = m_pMilitar->GetNombreCompletoEfectivo(caso.uID, caso.uTipo);
+        EXPECT_EQ(std::string(h ? h.Text() : ""), caso.pszNombre) << caso.uID << " " << caso.uTipo;
+    }
 }

@@ -116,7 +116,7 @@ TEST_F(MapaProvinciasTest, BuildingsTakeTheirClassModelVariantAndPickKindFromThe
         uint32_t uVariante;
         uint32_t uVolumen;
     };
-    const SCaso casos[] = {{"CUARTEL_BASICO", 2, 8}, {"PALACIO_GOBIERNO", 1, 9}, {"EMBARCADERO", 3, 5}};
+    const SCaso casos[] = {{"CUARTEL_BASICO", 2, 8}, {"PALACIO", 1, 9}, {"EMBARCADERO", 3, 5}};
     std::map<uint32_t, SCaso> porID;
     for (const SCaso& caso : casos)
         porID[Edificio(caso.pszDef, m_uAustria, "BAJA_AUSTRIA")] = caso;

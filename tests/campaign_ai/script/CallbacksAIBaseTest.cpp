@@ -300,3 +300,40 @@ TEST_F(CallbacksAIBaseTest, DataFunctionsAnswerForTheBoundPresident)
     EXPECT_FLOAT_EQ(m_pFrancia->GetIncidencias()[43].fPeso, 0.5f);
     EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << "what the script left pushed is popped after the call";
 }
+
+TEST_F(CallbacksAIBaseTest, AllCountriesByClassAndTheInfluenceLevels)
+{
+    const std::string dir = "Game/GameModes/Gestion/Reglas/";
+    const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+    ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                              f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
+                              &m_Comercio, &m_Quests, nullptr, nullptr));
+    svcMapaGestion::SServicios mapa;
+    mapa.pEstado = &m_Estado;
+    mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+    m_Mapa.SetServicios(mapa);
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("local t = get_all_paises() n = #t primero = t[1] ultimo = t[#t] "
+          "m = get_nivel_influencia_militar() g = get_nivel_influencia_geografica() "
+          "e = get_nivel_influencia_expansionista()");
+    std::vector<uint32_t> potencias;
+    std::vector<uint32_t> menores;
+    m_Mapa.GetPaisesClase0(potencias);
+    m_Mapa.GetPaisesClase1(menores);
+    ASSERT_FALSE(potencias.empty());
+    ASSERT_FALSE(menores.empty());
+    EXPECT_EQ(Global("n"), static_cast<double>(potencias.size() + menores.size()));
+    EXPECT_EQ(Global("primero"), potencias.front()) << "the great powers first, in map order";
+    EXPECT_EQ(Global("ultimo"), menores.back());
+    // Without espionage buildings: rule levels 0, 0 and 2.
+    EXPECT_EQ(Global("m"), 1.0) << "NIVEL_BAJO";
+    EXPECT_EQ(Global("g"), 1.0);
+    EXPECT_EQ(Global("e"), 3.0) << "NIVEL_ALTO";
+    Record(m_uFrancia).setPaises = CIdSet();
+    Sonda("m = get_nivel_influencia_militar() z = get_nivel_influencia_militar(1)");
+    EXPECT_EQ(Global("m"), 0.0) << "an eliminated player: NIVEL_MUY_BAJO";
+    EXPECT_TRUE(GlobalNil("z"));
+    m_Reglas.Reset();
+}

@@ -189,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(Options, CameraControllerSpeedTest,
                                            SControllerSpeedCase{"AboveRange", 10, false, 1.0f, 1.0f}),
                          CaseName<SControllerSpeedCase>);
 
+TEST_F(CameraControllerTest, TheTurningSpeedScalesPitchAndYawOfTheKeysAlreadyHeld)
+{
+    ASSERT_TRUE(m_Camera.Init());
+    m_Camera.SetRotateKeyFlag(ICamera::kKeyTurnLeft | ICamera::kKeyTiltDown, true);
+    m_Camera.SetRotateSpeed(0.5f);
+    EXPECT_FLOAT_EQ(Data().dirRot.y, -0.5f);
+    EXPECT_FLOAT_EQ(Data().dirRot.x, 0.5f);
+    EXPECT_FLOAT_EQ(m_Camera.GetVelMovCamera().x, 1.0f);
+}
+
 TEST_F(CameraControllerTest, StopMovementEndsATravelOrAFollowAndStopsAtOnce)
 {
     ASSERT_TRUE(m_Camera.Init());

@@ -425,6 +425,16 @@ TEST_F(OceanSurfaceTest, HiddenSeaDrawsOnlyItsStrips)
               pWake->TriangleCount());
     pWake->m_bVisible = false;
     EXPECT_EQ(Count(RecordDraw(), ENullCall::DrawIndexedPrimitive), 0u);
+    // A strip of lines draws each vertex pair as one line, not the grid's band.
+    pWake->m_bVisible = true;
+    pWake->m_bLines = true;
+    const auto lines = RecordDraw();
+    EXPECT_EQ(Count(lines, ENullCall::DrawIndexedPrimitive), 0u);
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [](const SNullCall& c) { return c.kind == ENullCall::DrawPrimitive; });
+    ASSERT_NE(line, lines.end());
+    EXPECT_EQ(line->a, static_cast<uint32_t>(D3DPT_LINELIST));
+    EXPECT_EQ(line->c, 10u);
 }
 
 TEST_F(OceanSurfaceTest, StripsAreMadeCheckedAndRemovedFromTheirOwnList)

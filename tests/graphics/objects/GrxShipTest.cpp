@@ -257,7 +257,8 @@ TEST_F(GrxShipTest, TheWakeStripTakesAtMostFortySegmentsBehindItsTwoLeadPairs)
 TEST_F(GrxShipTest, FiringLinesFadeInOverHalfASecondAndLinesWithoutTargetsAreNotDrawn)
 {
     CGrxShip* pShip = LoadShip();
-    std::unique_ptr<COceanStrip> lines(COceanStrip::Create(2, 2, 0, false));
+    // Room for the two main-deck guns' lines and one more.
+    std::unique_ptr<COceanStrip> lines(COceanStrip::Create(2, 3, 0, false));
     ASSERT_NE(lines, nullptr);
     pShip->SetFiringLineStrips(lines.get(), nullptr);
     pShip->SetFiringTargets({{-5000.0f, 0.0f, 1000.0f}}, {}, 0xFF112233u, 0, 0x80445566u, 0);
@@ -276,6 +277,16 @@ TEST_F(GrxShipTest, FiringLinesFadeInOverHalfASecondAndLinesWithoutTargetsAreNot
     EXPECT_FLOAT_EQ(v[1].x, -5000.0f);
     EXPECT_EQ(v[2].uColour, 0u); // the second gun has no target
     EXPECT_EQ(v[3].uColour, 0u);
+    EXPECT_EQ(v[4].uColour, 0u);
+    // A target past the last gun draws the closing line from where that gun's line started.
+    pShip->SetFiringTargets({{-5000.0f, 0.0f, 1000.0f}, {-5000.0f, 0.0f, -500.0f}, {-4000.0f, 0.0f, 3000.0f}}, {},
+                            0xFF112233u, 0, 0x80445566u, 0);
+    Step(30.0f);
+    EXPECT_NEAR(v[2].x, -1100.0f, 0.1f); // the second gun, at x -100 and z -500, fires straight out
+    EXPECT_NEAR(v[4].x, -100.0f - 1000.0f * 3900.0f / std::sqrt(3900.0f * 3900.0f + 50.0f * 50.0f + 3500.0f * 3500.0f),
+                0.1f);
+    EXPECT_FLOAT_EQ(v[5].x, -4000.0f);
+    EXPECT_EQ(v[5].uColour, 0x80445566u);
     pShip->ShowFiringLines(0, false);
     m_clock.Advance(600);
     Step(30.0f);

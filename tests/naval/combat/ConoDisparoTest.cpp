@@ -197,3 +197,24 @@ TEST_F(ConoDisparoTest, TheOutlineStartsAtTheAftmostEndAndItsFarColourFadesAsThe
     m_Conos.Update();
     EXPECT_EQ(m_Modelo.m_Colores[2], 0x140000FFu); // 0.1 x 204
 }
+
+TEST_F(ConoDisparoTest, TheOutlineClosesOnTheForemostEndWhenTheDisplayDeckFallsShortOfIt)
+{
+    // Deck 2 shows the outline; deck 1 reaches further forward than its last gun.
+    m_Modelo.m_iPrincipal = 2;
+    m_Modelo.m_Marcas.push_back({0, 2, 2, {-40.0f, 30.0f, 50.0f}});
+    ASSERT_TRUE(m_Conos.Init());
+    m_Conos.Update();
+    const auto fin = [this](uint32_t i) {
+        const TCanyon c = m_Conos.GetCanyon(i, 0);
+        return c.m_Segmento[0] + c.m_Segmento[1];
+    };
+    // Port's cannons in order: deck 1's three, then deck 2's two.
+    ASSERT_EQ(m_Modelo.m_Puntos[0].size(), 3u);
+    EXPECT_FLOAT_EQ(m_Modelo.m_Puntos[0][0].z, fin(0).z);
+    EXPECT_FLOAT_EQ(m_Modelo.m_Puntos[0][1].z, fin(4).z);
+    EXPECT_FLOAT_EQ(m_Modelo.m_Puntos[0][2].z, fin(2).z);
+    EXPECT_FLOAT_EQ(m_Modelo.m_Puntos[0][2].y, fin(2).y);
+    // Starboard's single gun is its own foremost end: nothing is added.
+    EXPECT_EQ(m_Modelo.m_Puntos[1].size(), 0u);
+}

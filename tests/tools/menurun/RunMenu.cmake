@@ -4,7 +4,10 @@
 # MENURUN the program, DATA the folder it runs in, ARGS its arguments separated by "|". LOG, when given, is a
 # regular expression the log (standard error) must match, UNWANTED one it must not.
 # CONFIG, when given, is the folder of the options registry ($XDG_CONFIG_HOME); FRESH_CONFIG empties it first.
-# DOCUMENTS, when given, is the documents folder that holds the saved games.
+# DOCUMENTS, when given, is the documents folder that holds the saved games; with CAMPAIGNSTATE given as well
+# it is emptied and gets three saved campaigns of fixed dates written by that program.
+# SHOTS, when given, runs menurun in a window (a display is needed: without one the test prints "no display"
+# and is skipped) and has it write the script's shots into that folder, emptied first.
 string(REPLACE "|" ";" args "${ARGS}")
 set(ENV{CORVESSA_HEADLESS} 1)
 if(DEFINED CONFIG)
@@ -15,8 +18,36 @@ if(DEFINED CONFIG)
     set(ENV{XDG_CONFIG_HOME} "${CONFIG}")
 endif()
 if(DEFINED DOCUMENTS)
+    if(DEFINED CAMPAIGNSTATE)
+        file(REMOVE_RECURSE "${DOCUMENTS}")
+    endif()
     file(MAKE_DIRECTORY "${DOCUMENTS}")
     set(ENV{XDG_DOCUMENTS_DIR} "${DOCUMENTS}")
+endif()
+if(DEFINED CAMPAIGNSTATE AND DEFINED DOCUMENTS)
+    set(saves "${DOCUMENTS}/Corvessa Savegames")
+    file(MAKE_DIRECTORY "${saves}")
+    foreach(save "Marengo;FRANCIA;14;6;2025;10;30" "Austerlitz;AUSTRIA;2;12;2025;18;5"
+                 "Jena;PRUSIA;14;10;2025;9;0")
+        list(POP_FRONT save name country)
+        execute_process(COMMAND "${CAMPAIGNSTATE}" new . --human ${country} --out "${saves}/${name}.sav" --date ${save} 0
+                        WORKING_DIRECTORY "${DATA}" RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "campaignstate did not write ${name}.sav:\n${err}")
+        endif()
+    endforeach()
+endif()
+if(DEFINED SHOTS)
+    if(NOT DEFINED ENV{DISPLAY})
+        message("no display: the shots are not taken")
+        return()
+    endif()
+    file(REMOVE_RECURSE "${SHOTS}")
+    file(MAKE_DIRECTORY "${SHOTS}")
+    list(APPEND args --window --shots "${SHOTS}")
+    unset(ENV{CORVESSA_HEADLESS})
+    # The window's OpenGL driver leaves blocks the leak check cannot name.
+    set(ENV{ASAN_OPTIONS} "detect_leaks=0")
 endif()
 execute_process(COMMAND "${MENURUN}" ${args} WORKING_DIRECTORY "${DATA}"
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

@@ -1,7 +1,8 @@
 // navalrun in a window on the OpenGL backend, against the checked-in pictures: a frame of the sample's open
 // sea under its sky and haze with both fleets at their slots (a sky once left the loading screen showing: the
 // world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
-// close up with its port firing lines shown and a boarding fight on its deck.
+// close up with its port firing lines shown and a boarding fight on its deck, and one under sail firing its
+// port broadside while its neighbour sails on.
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -45,5 +46,10 @@ TEST(NavalRunWindowTest, TheFleetsRideTheSwellAsInTheirPicture)
 TEST(NavalRunWindowTest, AShipShowsItsFiringLinesAndABoardingFightOnDeck)
 {
     CompareNavalRun("--fight --steps 40 --screenshot 40", "abordaje.png");
+}
+
+TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTheWakes)
+{
+    CompareNavalRun("--broadside --steps 80 --screenshot 80", "andanada.png");
 }
 } // namespace

@@ -2,7 +2,8 @@
 """Writes the naval battle's ship sources into this folder: for a ship of the line (two gun decks), a frigate
 and a corvette, the OBJ files of the hull and rigging, deck fittings, sails (with the key frames of the nine
 sail animations), stays and flags; the makev3d recipes of those models, of the marker model (a dummy for every
-reference point) and of the crew figures; the sail animation sets, the crews' animation set and the crew files.
+reference point) and of the crew figures; the sail animation sets, the sailors' key frames and animation sets
+and the crew files.
 
 Everything here is written by this script and checked in; run it again after changing a shape. Positions are
 the engine's (x to starboard, y up, z towards the bow), in metres: the recipes scale them by 100, so a hull is
@@ -33,14 +34,30 @@ SAIL_ANIMATIONS = [
     ("VELA_DESTRUC", "Destruc", ["set", "torn"], False, 1.5),
     ("VELA_DESTRUC_MOVIMIENTO", "DestrucMovimiento", ["torn", "torn_bulge", "torn"], True, 2.0),
 ]
-# The crew's animations: the rifleman's animation files, played by sailors.
+# The crew's animations: identifier, name, loops, length in seconds, and the key frames of the sailor's body
+# as (leg swing, bob, fall backwards 0..1, sword arm's angle from hanging down, radians).
 CREW_ANIMATIONS = [
-    ("TRIP_DEFAULT", "Descansar", True, 0.8),
-    ("TRIP_NAVEGAR", "Mirar", True, 2.0),
-    ("TRIP_ESPERA", "EsperarCaC", True, 1.0),
-    ("TRIP_COMBATIR", "AtacarCaC", True, 0.8),
-    ("TRIP_MATAR", "MatarCaC", False, 0.8),
-    ("TRIP_MORIR", "Morir", False, 1.0),
+    ("TRIP_DEFAULT", "Descansar", True, 0.8, [(0.0, 0.0, 0.0, 0.15), (0.0, -0.02, 0.0, 0.2)]),
+    # Hauling on a line.
+    ("TRIP_NAVEGAR", "Navegar", True, 2.0,
+     [(0.0, 0.0, 0.0, 0.6), (0.05, -0.05, 0.0, 1.3), (0.0, 0.0, 0.0, 0.6), (0.0, -0.02, 0.0, 0.3)]),
+    # On guard, the cutlass held out.
+    ("TRIP_ESPERA", "Esperar", True, 1.0, [(0.12, -0.05, 0.0, 1.3), (0.12, -0.07, 0.0, 1.45)]),
+    # Cutting and parrying.
+    ("TRIP_COMBATIR", "Combatir", True, 0.8,
+     [(0.12, -0.04, 0.0, 2.7), (0.18, -0.07, 0.0, 1.5), (0.12, -0.05, 0.0, 0.9), (0.12, -0.04, 0.0, 2.0)]),
+    # The killing cut, down and through.
+    ("TRIP_MATAR", "Matar", False, 0.8,
+     [(0.12, -0.04, 0.0, 2.9), (0.22, -0.08, 0.0, 1.3), (0.28, -0.12, 0.0, 0.7), (0.12, -0.04, 0.0, 1.2)]),
+    # Struck down backwards, the arm thrown up.
+    ("TRIP_MORIR", "Morir", False, 1.0,
+     [(0.0, 0.0, 0.0, 1.3), (0.0, 0.0, 0.3, 1.9), (0.0, 0.0, 0.7, 2.5), (0.0, 0.0, 1.0, 2.9)]),
+]
+# The own sailor stands on the port side of his place facing starboard, the boarder on the starboard side
+# facing him: (body file, material, centre x, facing +1 or -1, animation set).
+SAILORS = [
+    ("marinero", "marinero", -0.6, 1.0, "Tripulacion"),
+    ("abordaje", "abordaje", 0.6, -1.0, "Abordaje"),
 ]
 
 
@@ -261,25 +278,26 @@ def write_class(key, length, beam, decks, guns, masts, groups):
     recipe("marcas", "The %s's reference points: gun ports by side, deck and number, effect points, deck "
            "points, the bow's breaker, the wake's two points and the sinking points." % key, markers)
 
-    # Crew figures: sailors standing about the deck, each group a figure of its own over the rifleman's body.
+    # Crew figures: sailors standing about the deck, each group a figure of its own; the boarder of a group
+    # faces its own sailor across the group's place.
     spots = []
     for g in range(groups):
         z = -length * 0.25 + length * 0.5 * g / max(groups - 1, 1)
         spots.append((beam * (0.2 if g % 2 else -0.2), top, z))
     for g, (x, y, z) in enumerate(spots):
-        for kind, mtl in (("propio", "marinero"), ("enemigo", "abordaje")):
+        for kind, body in (("propio", "marinero"), ("enemigo", "abordaje")):
             name = "%s_tripulante%d_%s" % (key, g + 1, kind)
             with open(os.path.join(HERE, name + ".txt"), "w") as out:
                 out.write("# A sailor of the %s's crew (%s), standing on deck. Written by barcos.py.\n" % (key, kind)
                           + "scale 100\nfps 10\ndummy Sitio - %.2f %.2f %.2f\nobj %s.obj\nparent Figura Sitio\n"
-                          % (x, y, z, mtl)
-                          + "animate Figura ../fusilero_descansar_0.obj ../fusilero_descansar_1.obj\n")
+                          % (x, y, z, body)
+                          + "animate Figura %s_descansar_0.obj %s_descansar_1.obj\n" % (body, body))
     with open(os.path.join(HERE, "%s_vigia.txt" % key), "w") as out:
         z, h = masts[len(masts) // 2]
         out.write("# The %s's lookout in the main top. Written by barcos.py.\n" % key
-                  + "scale 100\nfps 10\ndummy Sitio - 0 %.2f %.2f\nobj marinero.obj\nparent Figura Sitio\n"
+                  + "scale 100\nfps 10\ndummy Sitio - 0.6 %.2f %.2f\nobj marinero.obj\nparent Figura Sitio\n"
                   % (top + h * 0.6 + 0.2, z - 0.8)
-                  + "animate Figura ../fusilero_descansar_0.obj ../fusilero_descansar_1.obj\n")
+                  + "animate Figura marinero_descansar_0.obj marinero_descansar_1.obj\n")
 
     # The crew file and the ship set of sails and crew.
     with open(os.path.join(HERE, "Tripulacion%s.sb" % cap), "w") as out:
@@ -287,7 +305,7 @@ def write_class(key, length, beam, decks, guns, masts, groups):
                   ".CUBIERTA [\n" % key)
         for g in range(groups):
             out.write('    [ .GRX_STD "Models/Barcos/%s/Tripulante%dPropio.V3D" .ANM_STD "Models/Barcos/AnimacionesTripulacion.sb"\n'
-                      '      .GRX_ALT "Models/Barcos/%s/Tripulante%dEnemigo.V3D" .ANM_ALT "Models/Barcos/AnimacionesTripulacion.sb" ]\n'
+                      '      .GRX_ALT "Models/Barcos/%s/Tripulante%dEnemigo.V3D" .ANM_ALT "Models/Barcos/AnimacionesAbordaje.sb" ]\n'
                       % (cap, g + 1, cap, g + 1))
         out.write(']\n.VIGIAS [ .GRX "Models/Barcos/%s/Vigia.V3D" .ANM "Models/Barcos/AnimacionesTripulacion.sb" ]\n'
                   % cap)
@@ -300,25 +318,73 @@ def write_class(key, length, beam, decks, guns, masts, groups):
         out.write("]\n")
 
 
-def crew_set():
-    with open(os.path.join(HERE, "AnimacionesTripulacion.sb"), "w") as out:
-        out.write("# The crews' animations (the ship set's crew entries), the rifleman's played by sailors. Written by\n"
-                  "# barcos.py.\n.ANIMATIONS [\n")
-        for ident, name, loop, seconds in CREW_ANIMATIONS:
-            out.write('    [ .ID "%s" .FILE "Models/Animaciones/%s.V3D"%s .TOTALTIME %.1f ]\n'
-                      % (ident, name, " .LOOP TRUE" if loop else "", seconds))
-        out.write("]\n")
+def sailor_body(o, material, centre, facing, swing, bob, fall, arm):
+    """A sailor as one node: legs, body, head, a free arm and the sword arm with its cutlass turned `arm` radians
+    up from hanging, all leaning backwards by `fall` about the feet. Built facing +x about x = `centre` (facing
+    -1 turns him about his own vertical axis)."""
+    o.begin("Figura", material)
+    a = fall * math.pi / 2
+
+    def place(f, l, y):
+        # Leaning backwards turns the point about the feet towards -f.
+        f, y = f * math.cos(a) - y * math.sin(a), y * math.cos(a) + f * math.sin(a) + bob
+        return o.vertex(centre + facing * f, y, facing * l)
+
+    def block(corners):
+        v = [place(*c) for c in corners]
+        # Corners as Obj.box orders them (bit 0 forward, bit 1 up, bit 2 lateral); facing -1 turns both
+        # horizontal axes, so the winding stays.
+        for i, j, k, m in ((0, 1, 3, 2), (4, 6, 7, 5), (0, 4, 5, 1), (2, 3, 7, 6), (0, 2, 6, 4), (1, 5, 7, 3)):
+            o.face(v[i], v[j], v[k], v[m])
+
+    def box(lo, hi, df=0.0):
+        block([(f + (df if y < 0.45 else 0.0), l, y) for l in (lo[1], hi[1]) for y in (lo[2], hi[2])
+               for f in (lo[0], hi[0])])
+
+    def rod(t0, t1, half_f, half_l, l):
+        # Along the sword arm from the shoulder: hanging at 0, forward at pi/2, raised above pi/2.
+        d = (math.sin(arm), -math.cos(arm))
+        n = (-d[1], d[0])
+        # Across the arm, back up it, sideways: the same turn of axes as a box's forward, up and lateral.
+        corners = []
+        for sl in (-1, 1):
+            for t in (t1, t0):
+                for sf in (-1, 1):
+                    corners.append((d[0] * t + n[0] * sf * half_f, l + sl * half_l, 1.42 + d[1] * t + n[1] * sf * half_f))
+        block(corners)
+
+    box((-0.1, -0.2, 0.0), (0.1, -0.03, 0.85), swing)
+    box((-0.1, 0.03, 0.0), (0.1, 0.2, 0.85), -swing)
+    box((-0.13, -0.24, 0.85), (0.13, 0.24, 1.45))
+    box((-0.11, -0.11, 1.45), (0.11, 0.11, 1.7))
+    box((-0.05, -0.34, 0.85), (0.05, -0.25, 1.42))
+    rod(0.0, 0.6, 0.045, 0.045, 0.3)
+    rod(0.6, 1.4, 0.025, 0.01, 0.3)
 
 
-def sailor():
-    """The rifleman, musket and all, as a sailor in the crew's colours (own and boarding enemy): the rifleman's
-    animations move the same nodes."""
-    with open(os.path.join(HERE, "..", "fusilero.obj")) as src:
-        body = src.read()
-    for name in ("marinero", "abordaje"):
-        text = body.replace("mtllib fusilero.mtl", "mtllib barcos.mtl").replace("usemtl uniforme", "usemtl " + name)
-        with open(os.path.join(HERE, name + ".obj"), "w") as out:
-            out.write("# Written by barcos.py from the rifleman's body.\n" + text.rstrip("\n") + "\n")
+def sailors():
+    """Each sailor's body at rest, the key frames of every crew animation, their recipes and the two sets."""
+    for body, material, centre, facing, set_name in SAILORS:
+        o = Obj("barcos.mtl")
+        sailor_body(o, material, centre, facing, *CREW_ANIMATIONS[0][4][0])
+        o.save("%s.obj" % body)
+        prefix = body.capitalize()
+        with open(os.path.join(HERE, "Animaciones%s.sb" % set_name), "w") as out:
+            out.write("# The crew's animations of the %s sailor (the ship set's crew entries). Written by barcos.py.\n"
+                      ".ANIMATIONS [\n" % body)
+            for ident, name, loop, seconds, frames in CREW_ANIMATIONS:
+                files = []
+                for k, frame in enumerate(frames):
+                    f = Obj("barcos.mtl")
+                    sailor_body(f, material, centre, facing, *frame)
+                    files.append("%s_%s_%d.obj" % (body, name.lower(), k))
+                    f.save(files[-1])
+                with open(os.path.join(HERE, "anim_%s_%s.txt" % (body, name.lower())), "w") as rec:
+                    rec.write("# The %s sailor's %s animation (%s). Written by barcos.py.\nscale 100\nfps 10\n"
+                              "obj %s.obj\nanimate Figura %s\n" % (body, name.lower(), ident, body, " ".join(files)))
+                out.write('    [ .ID "%s" .FILE "Models/Barcos/Animaciones/%s%s.V3D"%s .TOTALTIME %.1f ]\n'
+                          % (ident, prefix, name, " .LOOP TRUE" if loop else "", seconds))
+            out.write("]\n")
 
 
 def selection():
@@ -340,6 +406,5 @@ def selection():
 if __name__ == "__main__":
     for entry in CLASSES:
         write_class(*entry)
-    crew_set()
-    sailor()
+    sailors()
     selection()

@@ -15,6 +15,9 @@ namespace
 constexpr uint32_t kBARC = FourCC("BARC");
 constexpr uint32_t kEJRE = FourCC("EJRE");
 constexpr uint32_t kECRE = FourCC("ECRE");
+constexpr uint32_t kSEED = FourCC("SEED");
+constexpr uint32_t kPDRP = FourCC("PDRP");
+constexpr uint32_t kDISC = FourCC("DISC");
 constexpr uint32_t kTPAU = FourCC("TPAU");
 constexpr uint32_t kANCA = FourCC("ANCA");
 constexpr uint32_t kCBAJ = FourCC("CBAJ");
@@ -76,6 +79,11 @@ void CUIGameBattleMain::ActivateDeployButton()
 {
     if (CUIC* pBoton = CUI::GetControl(kEJRE))
         pBoton->SetActive(true);
+    // Only a network battle comes here: the dialogs that watch its session are armed with the first wait,
+    // hidden until the battles differ, a player leaves or the session is lost.
+    for (const uint32_t uId : {kSEED, kPDRP, kDISC})
+        if (CUIC* pDialogo = CUI::GetControl(uId))
+            pDialogo->SetActive(true);
 }
 
 void CUIGameBattleMain::EnableStartButton()

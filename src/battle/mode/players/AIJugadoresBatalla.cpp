@@ -73,6 +73,33 @@ void CAIJugadorBatallaLocalOrdenador::OnMessage(const sMsg* pMsg)
         }
 }
 
+CAIJugadorBatallaRed::~CAIJugadorBatallaRed()
+{
+    Stop();
+}
+
+bool CAIJugadorBatallaRed::Init(uint32_t uIDJugador, const CSBNode& params)
+{
+    CAIJugadorBase::Init(uIDJugador, params);
+    m_GestorGrupos.Init(GetBando() == 1 ? 1u : 0u);
+    m_bActivo = true;
+    return true;
+}
+
+void CAIJugadorBatallaRed::Stop()
+{
+    if (!m_bActivo)
+        return;
+    m_GestorGrupos.Release();
+    m_bActivo = false;
+}
+
+void CAIJugadorBatallaRed::Update()
+{
+    if (m_bActivo)
+        m_GestorGrupos.Update();
+}
+
 void RegisterBattlePlayerCreators()
 {
     CObjectFactory::RegisterCreator(CAIJugadorBatallaLocalOrdenador::kFactoryKey,

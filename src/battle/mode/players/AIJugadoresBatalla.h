@@ -33,14 +33,26 @@ private:
     bool m_bActivo = false;
 };
 
-/// A side played on another machine: its orders arrive as network commands.
+/// A side played on another machine: its orders arrive as network commands, which a group manager of its
+/// own runs at their stamped step. That manager is not the tree's: this machine's player keeps that place.
 class CAIJugadorBatallaRed final : public CAIJugadorBase
 {
 public:
     static constexpr const char* kFactoryKey = "JUGADOR_LOCAL_RED_BATALLA";
 
     explicit CAIJugadorBatallaRed(CProc* pParent) : CAIJugadorBase(pParent) {}
+    ~CAIJugadorBatallaRed() override;
+
+    bool Init(uint32_t uIDJugador, const CSBNode& params) override;
+    void Stop() override;
+    void Update() override;
     int32_t GetKind() const override { return kRed; }
+
+    CGestorGruposBatalla& GetGestorGrupos() { return m_GestorGrupos; }
+
+private:
+    CGestorGruposBatalla m_GestorGrupos;
+    bool m_bActivo = false;
 };
 
 /// Registers the local human, the computer and the network battle players under their keys.

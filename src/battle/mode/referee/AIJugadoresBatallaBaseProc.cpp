@@ -172,6 +172,7 @@ bool CAIJugadoresBatallaBaseProc::Start(const CSBNode& params)
         m_uRunCount = 0;
         m_bSinHumano = !HasLocalHuman();
         m_bArrancadaSinHumano = false;
+        m_EsperaRed.Reset();
         // Someone may watch a battle nobody plays: in a window it is shown as a battle, without orders.
         if (m_bSinHumano && !platform::IsHeadless())
             OpenSpectator();
@@ -287,6 +288,7 @@ void CAIJugadoresBatallaBaseProc::Stop()
 {
     if (!m_bStarted)
         return;
+    m_EsperaRed.Reset();
     if (m_pNetCommandStore != nullptr)
         m_pNetCommandStore->UnsubscribeChannel();
     m_pAIJugAtacante = nullptr;
@@ -304,7 +306,13 @@ void CAIJugadoresBatallaBaseProc::Update()
 {
     if (m_pPausa != nullptr && m_pPausa->IsPaused())
         return;
-    if (m_bSinHumano && !m_bArrancadaSinHumano)
+    if (m_bSinHumano && !m_bArrancadaSinHumano && IsNetworkBattle() && !m_EsperaRed.IsDue())
+    {
+        // The other machines start only when the host says every side is placed.
+        if (!m_EsperaRed.HasBegun() && !m_EsperaRed.Begin())
+            Log("no session to tell the host that this machine's side is placed");
+    }
+    else if (m_bSinHumano && !m_bArrancadaSinHumano)
     {
         // What the human's start button does: the countdown counts from the first step.
         m_bArrancadaSinHumano = true;

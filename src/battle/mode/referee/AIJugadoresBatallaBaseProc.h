@@ -5,6 +5,7 @@
 
 #include "battle/mode/referee/BattleFlow.h"
 #include "battle/mode/referee/CondicionesVictoria.h"
+#include "battle/mode/referee/EsperaColocacionRed.h"
 #include "core/procs/Proc.h"
 #include "core/strings/StrHandle.h"
 
@@ -141,6 +142,8 @@ private:
     /// A battle without a local human has nobody to start it or to close its result: the referee does both.
     bool m_bSinHumano = false;
     bool m_bArrancadaSinHumano = false;
+    /// In a network battle the start without a human waits for the host's placement answer.
+    CEsperaColocacionRed m_EsperaRed;
     /// Whoever watches a battle nobody plays, in a window; a child proc, null headless.
     CBattleWatcher* m_pEspectador = nullptr;
 };

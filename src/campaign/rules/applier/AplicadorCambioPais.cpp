@@ -117,7 +117,8 @@ void CAplicadorReglas::AplicarLiberacionPais(uint32_t uIDAnterior, uint32_t uIDC
     const std::vector<uint32_t> vivos = JugadoresVivos();
     for (const uint32_t uIDOtro : vivos)
     {
-        if (m_svcGenConstrucciones->IsConstruccionPendiente(uIDOtro, uCapital, uCelula))
+        if (m_svcGenConstrucciones != nullptr &&
+            m_svcGenConstrucciones->IsConstruccionPendiente(uIDOtro, uCapital, uCelula))
             m_svcGenConstrucciones->CancelarConstruccion(uIDOtro, uCapital, uCelula);
         Notificar(uIDOtro, uIDOtro, 3, "NG_RESISTENCIA_LIBERACION", {uIdxCapital});
     }
@@ -189,6 +190,8 @@ void CAplicadorReglas::CancelarConstrucciones(const std::vector<uint32_t>& jugad
                                               const std::vector<uint32_t>& provincias,
                                               const std::vector<uint32_t>& defs)
 {
+    if (m_svcGenConstrucciones == nullptr)
+        return;
     for (const uint32_t uIDJugador : jugadores)
         for (const uint32_t uIDProvincia : provincias)
             for (const uint32_t uDef : defs)

@@ -49,7 +49,8 @@ void CAplicadorReglas::AplicarAmistadPorTurno(uint32_t uIDJugador)
             sumas[m_svcMapaGestion->GetIDJugadorDePais(uIDPais)] += fValor;
     }
     std::map<uint32_t, float> comercio;
-    m_svcGestorComercial->GetAmistadComercial(uIDJugador, comercio);
+    if (m_svcGestorComercial != nullptr)
+        m_svcGestorComercial->GetAmistadComercial(uIDJugador, comercio);
     for (const auto& [uIDOtro, fValor] : comercio)
         sumas[uIDOtro] += fValor;
     for (const auto& [uIDOtro, fSuma] : sumas)

@@ -228,7 +228,7 @@ void CAplicadorReglas::ActivarCelulaResistencia(uint32_t uIDJugador, uint32_t uI
     const uint32_t uCelula = IdxDeID("CELULA_RESISTENCIA");
     for (const uint32_t uIDOtro : JugadoresVivos())
     {
-        if (uIDOtro == uIDJugador || uIDOtro == uIDImperio ||
+        if (uIDOtro == uIDJugador || uIDOtro == uIDImperio || m_svcGenConstrucciones == nullptr ||
             !m_svcGenConstrucciones->IsConstruccionPendiente(uIDOtro, uIDProvincia, uCelula))
             continue;
         m_svcGenConstrucciones->CancelarConstruccion(uIDOtro, uIDProvincia, uCelula);

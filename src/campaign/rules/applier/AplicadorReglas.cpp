@@ -81,25 +81,37 @@ bool CAplicadorReglas::Init(svcGestorJugadores* pJugadores, svcMapaGestion* pMap
     m_bServicios = FaltanServicios().empty();
     if (!m_bServicios)
         platform::LogLine("rule applier: no effects until it has " + FaltanServicios());
+    else if (const std::string sOpcionales = FaltanOpcionales(); !sOpcionales.empty())
+        platform::LogLine("rule applier: acting without " + sOpcionales);
     m_bInit = IsRegistered() || Register(StrHandle(kNombre));
     return m_bInit;
 }
 
 std::string CAplicadorReglas::FaltanServicios() const
 {
-    // The effects call these without asking; the conflict evaluator is asked for where it is used.
-    const std::pair<const void*, const char*> servicios[] = {{m_svcGestorJugadores, "players"},
-                                                             {m_svcMapaGestion, "map"},
-                                                             {m_svcGestorDiplomacia, "diplomacy"},
-                                                             {m_svcGestorMilitar, "military"},
-                                                             {m_svcGestorComercial, "trade"},
-                                                             {m_svcNotificadorTurnos, "turn notifier"},
-                                                             {m_svcGestorRelaciones, "relations"},
-                                                             {m_svcGestorTecnologias, "research state"},
-                                                             {m_svcGenConstrucciones, "building queue"},
-                                                             {m_svcEvaluadorReglas, "rule evaluator"},
-                                                             {m_svcGestorQuest, "quests"},
-                                                             {m_svcGestorHerederos, "heirs"}};
+    // The effects call these without asking. Trade, the building queue, quests and the conflict evaluator
+    // are asked for where they are used: without them their part of an effect is skipped.
+    return Faltan({{m_svcGestorJugadores, "players"},
+                   {m_svcMapaGestion, "map"},
+                   {m_svcGestorDiplomacia, "diplomacy"},
+                   {m_svcGestorMilitar, "military"},
+                   {m_svcNotificadorTurnos, "turn notifier"},
+                   {m_svcGestorRelaciones, "relations"},
+                   {m_svcGestorTecnologias, "research state"},
+                   {m_svcEvaluadorReglas, "rule evaluator"},
+                   {m_svcGestorHerederos, "heirs"}});
+}
+
+std::string CAplicadorReglas::FaltanOpcionales() const
+{
+    return Faltan({{m_svcGestorComercial, "trade"},
+                   {m_svcGenConstrucciones, "building queue"},
+                   {m_svcGestorQuest, "quests"},
+                   {m_svcEvaluadorConflictos, "conflict evaluator"}});
+}
+
+std::string CAplicadorReglas::Faltan(std::initializer_list<std::pair<const void*, const char*>> servicios)
+{
     std::string sFaltan;
     for (const auto& [pServicio, szNombre] : servicios)
         if (pServicio == nullptr)
@@ -154,7 +166,7 @@ void CAplicadorReglas::ActualizarInicioTurno(uint32_t uIDJugador)
         return;
     m_svcMapaGestion->ParaTodasProvinciasTerrestres(-1);
     m_svcGestorMilitar->ActualizarIconosAgrupaciones(2);
-    if (m_svcGestorJugadores->IsLocalHumano(uIDJugador))
+    if (m_svcGestorComercial != nullptr && m_svcGestorJugadores->IsLocalHumano(uIDJugador))
         m_svcGestorComercial->ActualizarGraficoRutas(uIDJugador, 0);
 }
 

@@ -8,7 +8,9 @@
 #include "core/strings/StrHandle.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CEvaluadorConflictos;
@@ -63,7 +65,8 @@ public:
     ~CAplicadorReglas() override;
 
     /// Keeps the thirteen services and registers the receiver; the result of the registration. The effects
-    /// wait, with one log line, until every service but the conflict evaluator is given.
+    /// wait, with one log line, until every service they cannot do without is given; trade, the building
+    /// queue, quests and the conflict evaluator only have their parts skipped while missing.
     bool Init(svcGestorJugadores* pJugadores, svcMapaGestion* pMapa, svcGestorDiplomacia* pDiplomacia,
               svcGestorMilitar* pMilitar, svcGestorComercial* pComercial, svcNotificadorTurnos* pNotificador,
               svcGestorRelaciones* pRelaciones, svcGestorTecnologias* pTecnologias,
@@ -167,6 +170,9 @@ protected:
 private:
     /// The names of the services the effects need and lack; empty when none.
     std::string FaltanServicios() const;
+    /// The names of the services whose part of an effect is skipped while they are missing.
+    std::string FaltanOpcionales() const;
+    static std::string Faltan(std::initializer_list<std::pair<const void*, const char*>> servicios);
     void ConcederEdificioGobierno(uint32_t uIDJugador, const sDefNivelTecnologia* pNivel);
     void ActualizarEdificiosGobierno(uint32_t uIDJugador);
     void AjustarNivelEdificios(uint32_t uIDJugador, uint32_t uIdxTecnologia);

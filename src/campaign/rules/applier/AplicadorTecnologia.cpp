@@ -66,8 +66,8 @@ void CAplicadorReglas::OnCambioNivel(uint32_t uIDJugador, uint32_t uIndice)
 
 void CAplicadorReglas::ConcederEdificioGobierno(uint32_t uIDJugador, const sDefNivelTecnologia* pNivel)
 {
-    // A level the definitions do not know grants nothing.
-    if (pNivel == nullptr || pNivel->uIdxEdificio == 0)
+    // A level the definitions do not know grants nothing, nor does any without a building queue.
+    if (pNivel == nullptr || pNivel->uIdxEdificio == 0 || m_svcGenConstrucciones == nullptr)
         return;
     const uint32_t uEdificio = pNivel->uIdxEdificio;
     const CJugador* pJugador = Jugador(uIDJugador);
@@ -116,7 +116,7 @@ void CAplicadorReglas::OnTecnologiaInvestigada(uint32_t uIDJugador, uint32_t uId
         m_svcGestorMilitar->AplicarBonusTecnologias(uIDJugador);
     const sDefTecnologia* pDef = m_Defs.pDefTecnologias != nullptr ? m_Defs.pDefTecnologias->GetDef(uIdxTecnologia)
                                                                    : nullptr;
-    if (pDef != nullptr && pDef->uIDQuestActivado != 0)
+    if (pDef != nullptr && pDef->uIDQuestActivado != 0 && m_svcGestorQuest != nullptr)
         m_svcGestorQuest->ActivarQuest(uIDJugador, pDef->uIDQuestActivado);
 }
 

@@ -43,6 +43,9 @@ public:
     /// Shows at the pointer, unless the text is empty.
     void Show();
 
+    /// Arms the delay of the tooltip a button or a sensitive zone carries; other controls have none.
+    static void SetActiveForward(CUIC* pControl);
+
     bool IsPending() const { return m_bIsActivePending; }
     uint32_t GetDelaySteps() const { return m_uTimeToShowText; }
     CUIC_ImagenTileable* GetBackground() const { return m_pBackImg; }

@@ -94,6 +94,12 @@ StrHandle CUIC_WrapText::GetVisibleText(iListBoxObj* pItem, int32_t iFirst)
     return StrHandle(std::u16string_view(shown));
 }
 
+void CUIC_WrapText::SetScale(float fScale)
+{
+    m_fScale = fScale;
+    m_Layout.Configure(GetUIPorts().pScene, m_iFont, m_hFont, m_fScale, m_Align);
+}
+
 void CUIC_WrapText::SetText(const StrHandle& hText, int32_t iAlign, std::optional<uint32_t> colour,
                             bool bReset)
 {

@@ -28,6 +28,8 @@ public:
     /// control's own; a colour colours every line; reset restores the control's font and scale first.
     void SetText(const StrHandle& hText, int32_t iAlign = -1, std::optional<uint32_t> colour = std::nullopt,
                  bool bReset = true);
+    /// The list's scale for the lines laid out from now on (the shown text keeps its own until set again).
+    void SetScale(float fScale);
 
     int32_t GetAlign() const { return m_Align; }
     bool IsJustified() const { return m_Layout.IsJustified(); }

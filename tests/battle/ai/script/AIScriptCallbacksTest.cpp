@@ -197,6 +197,17 @@ function act() end)",
                   false, -1, 1, false}),
     CaseName<SHookCase>);
 
+// A script fault must point its author at the line; the hook then answers as if unset, so the side's
+// troops keep their last orders.
+TEST_F(AIScriptHooksTest, AHookThatRaisesIsLoggedWithItsFileAndLine)
+{
+    Hooks("SELECT_WINNER_INTEREST = 'select'\nfunction select(list)\n  error('sin frente')\nend");
+    LogCapture log;
+    EXPECT_EQ(m_Hooks.SelectWinnerInterest(m_List), nullptr);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("t.lua\"]:3: sin frente"), std::string::npos) << log.Lines()[0];
+}
+
 TEST_F(AIScriptHooksTest, AWinnerKeptInTheScriptAfterItsInterestWentCountsAsNone)
 {
     Hooks("SELECT_WINNER_INTEREST = 'select'\n"

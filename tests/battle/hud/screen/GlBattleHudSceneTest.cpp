@@ -84,10 +84,15 @@ TEST_F(GlBattleHudScene, ButtonBarAndWindowsMatchTheirReferencePicture)
         game::UICFactory controls;
         controls.Init(pScreen, pScreen);
         ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
-        // The bar, its panel, the three cursor windows and the chat, hidden outside a network battle.
-        ASSERT_EQ(controls.GetCount(), 6u);
-        ASSERT_NE(controls.GetControl(FourCC("CHAT")), nullptr);
-        EXPECT_FALSE(controls.GetControl(FourCC("CHAT"))->IsActive());
+        // The bar, its panel, the three cursor windows, and the chat and five network dialogs, all six hidden
+        // outside a network battle.
+        ASSERT_EQ(controls.GetCount(), 11u);
+        for (const uint32_t uId : {FourCC("CHAT"), FourCC("EJRE"), FourCC("ECRE"), FourCC("SEED"), FourCC("PDRP"),
+                                   FourCC("DISC")})
+        {
+            ASSERT_NE(controls.GetControl(uId), nullptr);
+            EXPECT_FALSE(controls.GetControl(uId)->IsActive());
+        }
         controls.SetControlActive(FourCC("BAFO"), true);
         auto* pBar = dynamic_cast<CUIC_BarraControlTropa*>(controls.GetControl(FourCC("BARC")));
         ASSERT_NE(pBar, nullptr);

@@ -15,6 +15,7 @@
 #include "battle/hud/windows/UIC_VentanasBatalla.h"
 #include "battle/mode/players/AIJugadorBatallaLocalHumano.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "core/runtime/FourCC.h"
 #include "support/CaseNames.h"
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/service/ControlInterfaces.h"
@@ -103,7 +104,13 @@ TEST_F(SampleBattleUiTest, TheBarAndWindowsBuildWholeOverTheSampleArt)
     game::UICFactory controls;
     controls.Init(m_pRecorder, m_pHolder);
     ASSERT_TRUE(controls.CreateFromFile(StrHandle("ui/batalla.sb")));
-    EXPECT_EQ(controls.GetCount(), 5u) << "every control of the file started";
+    EXPECT_EQ(controls.GetCount(), 10u) << "every control of the file started, the five network dialogs too";
+    for (const uint32_t uId : {FourCC("EJRE"), FourCC("ECRE"), FourCC("SEED"), FourCC("PDRP"), FourCC("DISC")})
+    {
+        const CUIC* pDialogo = controls.GetControl(uId);
+        ASSERT_NE(pDialogo, nullptr) << FourCCToString(uId);
+        EXPECT_FALSE(pDialogo->IsActive()) << FourCCToString(uId) << " shows only in a network battle";
+    }
     auto* pBar = dynamic_cast<CUIC_BarraControlTropa*>(controls.GetControl(FourCC("BARC")));
     ASSERT_NE(pBar, nullptr);
     EXPECT_EQ(pBar->GetPanel()->GetAcciones().GetCount(), 13u);

@@ -10,6 +10,9 @@
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
+#include "battle/mode/referee/EsperaColocacionRed.h"
+#include "net/NetLockstep.h"
+#include "support/NetGameFixture.h"
 #include "support/FakeEstadoJuego.h"
 #include "support/FakeTroops.h"
 #include "support/RecordingProc.h"
@@ -503,3 +506,42 @@ TEST_F(RefereeTest, TheComputerPlayerAnswersSelectionMessages)
     EXPECT_FALSE(computer->IsActive());
 }
 } // namespace
+
+// The placement handshake of a network battle nobody plays here: each machine's start waits for the host's
+// "all done", which comes only once every machine has placed its side, and falls on one step everywhere.
+TEST(EsperaColocacionRedTest, TheStartWaitsForEveryMachineAndFallsOnOneStep)
+{
+    auto pGame = std::make_unique<CNetGameFixture>(2);
+    ASSERT_TRUE(pGame->IsRunning());
+    // The waits go before the peers they listen to.
+    auto pEsperas = std::make_unique<CEsperaColocacionRed[]>(2);
+    CEsperaColocacionRed* esperas = pEsperas.get();
+    uint32_t auDueAt[2] = {0, 0};
+    const auto frames = [&](int n)
+    {
+        for (int f = 0; f < n; ++f)
+        {
+            pGame->BeginFrame();
+            pGame->RunLogic(
+                [&](uint32_t i)
+                {
+                    if (esperas[i].HasBegun() && esperas[i].IsDue())
+                        auDueAt[i] = GetNetLockstep().GetTickCount();
+                });
+        }
+    };
+    pGame->MakeCurrent(1);
+    ASSERT_TRUE(esperas[1].Begin());
+    frames(6);
+    EXPECT_EQ(auDueAt[1], 0u) << "the host's side is not placed yet";
+    pGame->MakeCurrent(0);
+    ASSERT_TRUE(esperas[0].Begin());
+    frames(12);
+    ASSERT_NE(auDueAt[0], 0u);
+    EXPECT_EQ(auDueAt[0], auDueAt[1]);
+    EXPECT_FALSE(esperas[0].HasBegun()) << "the wait is over and listens no more";
+    pGame->ClearCurrent();
+    pEsperas.reset();
+    pGame.reset();
+    DestroyNetLockstep();
+}

@@ -1,0 +1,194 @@
+// campaignai graph: enters the campaign of a campaignrun set-up in the game, headless, and builds or loads one
+// player's province graph where the military minister keeps it.
+#include "GraphCampaign.h"
+
+#include "CampaignSetup.h"
+#include "GamePlugins.h"
+#include "ProcSearch.h"
+#include "RunSteps.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/PosicionesMapa.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign_ai/graph/InfluenceGraph.h"
+#include "campaign_ai/graph/MilitarRelaciones.h"
+#include "core/runtime/FourCC.h"
+#include "core/runtime/Random.h"
+#include "core/sb/SBNode.h"
+#include "platform/system/Headless.h"
+
+#include <cstdio>
+
+namespace
+{
+constexpr uint32_t kPasosParaEntrar = 300;
+constexpr const char* kDefsIA = "Game/GameModes/Gestion/IA/DefsIA.sb";
+
+/// The GRAPH_PATH of the military minister's file named for the player (its own node, else DEFAULT).
+std::string CarpetaGrafo(const char* pszClave)
+{
+    CSBNode defs;
+    if (!defs.LoadFile(StrHandle(kDefsIA)))
+        return std::string();
+    CSBNode nodo = defs.GetChild(pszClave);
+    if (nodo.IsEmpty())
+        nodo = defs.GetChild("DEFAULT");
+    CSBNode militar;
+    if (nodo.IsEmpty() || !militar.LoadFile(nodo.GetChild("DEFS_MINISTRO_MILITAR").GetValueHandle()))
+        return std::string();
+    const StrHandle hRuta = militar.GetChild("GRAPH_PATH").GetValueHandle();
+    return hRuta ? hRuta.Text() : std::string();
+}
+
+/// Starts the new campaign of the set-up as the main menu does; the logic proc once it runs, else null.
+CLogicaGestionBaseProc* EntrarCampana(CPasosJuego& pasos, const SCampanaPrueba& campana, CGameModeBaseProc& modos)
+{
+    svcDatosArranque& arranque = modos.GetDatosArranque();
+    arranque.m_uAccion = svcDatosArranque::ACTION_NEW_SINGLE;
+    arranque.un.m_SCreaSingle.uLocalPlayerEmpire = 0;
+    arranque.m_SConfigCampana.Dif = campana.uDificultad;
+    arranque.m_SConfigCampana.Victoria = campana.uModoJuego;
+    arranque.m_bPartidaRed = false;
+    RandomSetSeed(campana.uSemilla);
+    auto* pEstado = static_cast<CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
+    if (pEstado == nullptr)
+        return nullptr;
+    pEstado->Reset();
+    pEstado->GetDatosMapa().m_bFirstInitDone = false;
+    arranque.m_SGameLoading.hFile = StrHandle();
+    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
+    svcGestorModos& gestor = modos.GetGestorModos();
+    uint32_t uActual = 0;
+    for (const uint32_t uModo : {FourCC("PRES"), FourCC("MENU")})
+        if (gestor.IsModeRunning(uModo))
+            uActual = uModo;
+    if (!gestor.IsModeRunning(FourCC("GELO")) && !modos.RequestModeChange(uActual, FourCC("GELO")))
+        return nullptr;
+    CLogicaGestionBaseProc* pLogica = nullptr;
+    for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || !pLogica->IsStarted()); ++i)
+    {
+        pasos.Paso();
+        pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
+    }
+    return pLogica != nullptr && pLogica->IsStarted() ? pLogica : nullptr;
+}
+
+void Imprimir(CAIGestion_InfluenceGraph& grafo, const CCampaignDefs& defs, uint32_t uIDJugador)
+{
+    const std::vector<TGraphNode>& nodos = grafo.GetNodes();
+    std::printf("nodes %zu\n", nodos.size());
+    for (const TGraphNode& n : nodos)
+        std::printf("node %u kind %d %s\n", n.uIndice, n.data.iTipo,
+                    defs.GetIdxDefsConverter().GetIDFromIdx(n.data.uIdxIDDef, DEFCTX_PROVINCIAS).Text());
+    size_t uAristas = 0;
+    for (const TGraphNode& n : nodos)
+        uAristas += n.vAristas.size();
+    std::printf("edges %zu\n", uAristas);
+    for (const TGraphNode& n : nodos)
+        for (const TGraphEdge& e : n.vAristas)
+            std::printf("edge %u %u kind %d\n", n.uIndice, e.pDestino->uIndice, e.iTipo);
+    const CAIGestion_TablaDistancias& tabla = grafo.GetTablaDistancias();
+    for (const TGraphNode& desde : nodos)
+    {
+        if (desde.data.iTipo != NODO_TIERRA)
+            continue;
+        std::printf("hops %u:", desde.uIndice);
+        for (const TGraphNode& hasta : nodos)
+            if (hasta.data.iTipo == NODO_TIERRA)
+                std::printf(" %d", tabla.GetDistancia(desde.uIndice, hasta.uIndice, uIDJugador));
+        std::printf("\n");
+    }
+}
+} // namespace
+
+int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador)
+{
+    platform::SetHeadless(true);
+    RegisterGamePlugins(Plugins());
+    CPasosJuego pasos(false);
+    CGameRun juego(SGameRunOptions{});
+    const char* const argumentos[] = {pszPrograma};
+    if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: the game did not start (see the log)\n");
+        return 1;
+    }
+    SCampanaPrueba campana;
+    std::string sError;
+    if (!LeerCampanaPrueba(sSetup, campana, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    CGameModeBaseProc* pModos = FindGameModeBase(*GetGameRoot());
+    auto* pDefs =
+        pModos != nullptr ? static_cast<CCampaignDefs*>(pModos->GetModeService(EModeService::Definitions)) : nullptr;
+    CLogicaGestionBaseProc* pLogica = pDefs != nullptr ? EntrarCampana(pasos, campana, *pModos) : nullptr;
+    if (pLogica == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: the campaign did not start (see the log)\n");
+        return 1;
+    }
+    auto* pJugadores = static_cast<svcGestorJugadores*>(pLogica->GetServicio(ELogicaServicio::GestorJugadores));
+    auto* pMapa = static_cast<svcMapaGestion*>(pLogica->GetServicio(ELogicaServicio::MapaGestion));
+    auto* pRelaciones = static_cast<svcGestorRelaciones*>(pLogica->GetServicio(ELogicaServicio::GestorRelaciones));
+    const uint32_t uIdxDef = pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(sJugador.c_str()), DEFCTX_JUGADORES);
+    const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugadorPorIdxDef(uIdxDef) : nullptr;
+    if (pMapa == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: the campaign has no map service (its slot in the logic proc is empty)\n");
+        return 1;
+    }
+    if (pJugador == nullptr)
+    {
+        std::fprintf(stderr, "campaignai: no player %s in the campaign\n", sJugador.c_str());
+        return 1;
+    }
+    const std::string sCarpeta = CarpetaGrafo(sJugador.c_str());
+    if (sCarpeta.empty())
+    {
+        std::fprintf(stderr, "campaignai: no GRAPH_PATH for %s in %s\n", sJugador.c_str(), kDefsIA);
+        return 1;
+    }
+
+    CAIGestion_MilitarRelaciones relaciones;
+    if (pRelaciones != nullptr)
+        ActualizarRelaciones(relaciones, *pJugadores, *pRelaciones);
+    CAIGestion_InfluenceGraph::SServiciosInfluencia servicios;
+    servicios.grafo.pMapaGestion = pMapa;
+    servicios.grafo.pGestorJugadores = pJugadores;
+    servicios.grafo.pPosicionesMapa = static_cast<svcPosicionesMapa*>(pLogica->GetServicio(ELogicaServicio::PosicionesMapa));
+    servicios.grafo.pEstadoJuego = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
+    servicios.pRelaciones = &relaciones;
+    CAIGestion_InfluenceGraph grafo(servicios);
+    grafo.SetIDJugador(pJugador->GetIDJugador());
+    const std::string sRuta = grafo.GetRutaCache(sCarpeta);
+    grafo.Init(sCarpeta);
+    std::printf("graph %s %s\n", grafo.GetOrigen() == CAIGestion_PrecomputedGraph::ORIGEN_CARGADO ? "loaded" : "built",
+                sRuta.c_str());
+    // Owners from the map service; every province counts as in the player's reach until the influence
+    // classification marks the nodes.
+    for (TGraphNode& nodo : grafo.GetNodes())
+    {
+        nodo.data.uIDJugador = pMapa->GetIDJugadorProvincia(nodo.data.uIDProvincia);
+        nodo.data.uIDJugadorImperio = nodo.data.uIDJugador;
+        nodo.data.bPropia = true;
+    }
+    const auto uNodos = static_cast<uint32_t>(grafo.GetNodes().size());
+    grafo.SetNumNodes(uNodos);
+    grafo.GetTablaDistancias().Init(uNodos);
+    grafo.CalcularDistanciasJugadores();
+    Imprimir(grafo, *pDefs, pJugador->GetIDJugador());
+    std::fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,8 @@
+// campaignai graph SETUP PLAYER: one player's province graph in the campaign of a campaignrun set-up.
+#pragma once
+
+#include <string>
+
+/// Prints "graph built PATH" or "graph loaded PATH", the nodes (index, kind, province key), the edges and the
+/// player's hop matrix over the land nodes; 0 done, 1 a game, campaign or player that is not there.
+int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador);
