@@ -14,6 +14,7 @@
 #include <vector>
 
 class CAIGestion_MilitarRelaciones;
+class CEvaluadorConflictos;
 
 class CAIGestion_InfluenceGraph final : public CAIGestion_PrecomputedGraph
 {
@@ -36,6 +37,9 @@ public:
     /// Node count, taken once the nodes exist.
     void SetNumNodes(uint32_t uNumNodes) { m_uNumNodes = uNumNodes; }
     uint32_t GetNumNodes() const { return m_uNumNodes; }
+    /// The conflict evaluator given at initialisation; the graph asks it only for combat values.
+    void SetEvaluadorConflictos(CEvaluadorConflictos* pEvaluador) { m_pEvaluadorConflictos = pEvaluador; }
+    CEvaluadorConflictos* GetEvaluadorConflictos() const { return m_pEvaluadorConflictos; }
 
     // Accessors to the records.
 
@@ -75,6 +79,7 @@ private:
     const CAIGestion_MilitarRelaciones* m_pRelaciones;
     CAIGestion_TablaDistancias m_TablaDistancias;
     CTreeAttachment m_Arbol;
+    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
     TMapaConDefecto<TInfoEjercito> m_mapEjercitos;
     TMapaConDefecto<TInfoFlota> m_mapFlotas;
     TMapaConDefecto<TInfoGuarnicion> m_mapGuarniciones;
@@ -94,7 +99,8 @@ private:
 
     /// Per node, whether the player may enter it; taken once for all searches of a player.
     void CalcularEntradas(uint32_t uIDJugador, std::vector<uint8_t>& out) const;
-    void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia, const std::vector<uint8_t>& entra);
+    void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia,
+                       const std::vector<uint8_t>& entra);
 
     std::vector<uint32_t> m_vCola; ///< the searches' queue, kept between searches
 };

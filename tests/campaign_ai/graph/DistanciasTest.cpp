@@ -315,3 +315,42 @@ TEST_F(DistanciasGridTest, APairWithNoLandOrSeaDistanceChangesNothing)
     EXPECT_TRUE(m_pGrafo->GetTablaDistancias().m_mapDistanciaEntreJugadores.empty());
     EXPECT_TRUE(m_pGrafo->GetTablaDistancias().m_mapDistanciaEntrePaises.empty());
 }
+
+TEST_F(DistanciasGridTest, RowsNoSearchStartsFromStayMinusOne)
+{
+    Duenos("1122/1122/1133");
+    Construye();
+    m_pGrafo->CalcularDistanciasMar();
+    m_pGrafo->CalcularDistanciasJugadores();
+    const CAIGestion_TablaDistancias& t = m_pGrafo->GetTablaDistancias();
+    const auto fila = [&](uint32_t uDesde, uint32_t uJugador)
+    {
+        std::vector<int32_t> v;
+        for (const TGraphNode& n : m_pGrafo->GetNodes())
+            v.push_back(t.GetDistancia(uDesde, n.uIndice, uJugador));
+        return v;
+    };
+    const std::vector<int32_t> vacia(m_pGrafo->GetNodes().size(), -1);
+    // Player 1 may not enter 2's or 3's land, and no player search starts at sea; the sea matrix has no rows
+    // for land.
+    EXPECT_EQ(fila(Nodo(2, 0), 1), vacia);
+    EXPECT_EQ(fila(Nodo(3, 2), 1), vacia);
+    EXPECT_EQ(fila(Nodo(4, 0), 1), vacia);
+    EXPECT_EQ(fila(Nodo(0, 0), 0), vacia);
+    EXPECT_NE(fila(Nodo(2, 0), 2), vacia);
+    // Every player's row where it may enter begins with 0 on its own node; sea cells of a land row stay -1.
+    for (const uint32_t uJugador : {1u, 2u, 3u})
+        for (const uint32_t uNodo : m_pGrafo->GetTerrestre())
+            if (m_pGrafo->PuedeEntrar(uNodo, uJugador))
+            {
+                EXPECT_EQ(t.GetDistancia(uNodo, uNodo, uJugador), 0)
+                    << "player " << uJugador << " node " << uNodo;
+                EXPECT_EQ(t.GetDistancia(uNodo, Nodo(4, 1), uJugador), -1);
+            }
+
+    // A reset empties every player's rows and leaves the sea's.
+    m_pGrafo->GetTablaDistancias().ResetDistanciasJugadores();
+    EXPECT_EQ(fila(Nodo(0, 0), 1), vacia);
+    EXPECT_EQ(fila(Nodo(2, 0), 2), vacia);
+    EXPECT_EQ(t.GetDistancia(Nodo(4, 0), Nodo(4, 2), 0), 2);
+}

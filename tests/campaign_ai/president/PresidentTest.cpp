@@ -2,6 +2,7 @@
 // memory record once), release and a second start, budgets, locks and the pending messages it answers.
 #include "campaign_ai/AIPresident.h"
 
+#include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign_ai/Hucha.h"
 #include "core/sb/SBNode.h"
@@ -187,4 +188,35 @@ TEST_F(PresidentTest, PendingMessagesAreAnsweredOnlyWhenTheAIPlaysThePlayer)
     EXPECT_EQ(m_Herederos.m_Elegidos.size(), 2u);
     sNotificacion resto;
     EXPECT_FALSE(m_pJugadores->SacarMensajeJugador(m_uFrancia, resto));
+}
+
+TEST_F(PresidentTest, TheMilitaryMinisterReadsTheRelationsAsEachTurnBegins)
+{
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, Defs(".DEFAULT " + PresNodo())));
+    m_Estado.InitRelaciones();
+    m_Relaciones.SetServiciosRelaciones({&m_Estado, m_pJugadores.get(), nullptr, nullptr});
+    m_Relaciones.SetEstadoDiplomatico(m_uFrancia, m_uAustria, ED_GUERRA);
+    m_Relaciones.SetEstadoDiplomatico(m_uPrusia, m_uSajonia, ED_ALIANZA);
+    m_Relaciones.SetTurnosProteccionMutua(m_uPrusia, m_uSajonia, 7);
+    m_Relaciones.SetTurnosPermisoPaso(m_uSajonia, m_uFrancia, 3);
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pPresidente->GetMinister(MINISTER_MILITAR));
+    ASSERT_NE(pMilitar, nullptr);
+    EXPECT_FALSE(pMilitar->GetRelaciones().SonEnemigos(m_uFrancia, m_uAustria))
+        << "empty until a turn begins";
+
+    m_pPresidente->BeginTurn();
+    const CAIGestion_MilitarRelaciones& r = pMilitar->GetRelaciones();
+    EXPECT_TRUE(r.SonEnemigos(m_uFrancia, m_uAustria));
+    EXPECT_TRUE(r.SonEnemigos(m_uAustria, m_uFrancia));
+    EXPECT_EQ(r.m_enemigos.at(m_uFrancia).size(), 1u);
+    EXPECT_TRUE(r.TieneProteccion(m_uSajonia, m_uPrusia));
+    EXPECT_EQ(r.m_proteccion.at(m_uPrusia).begin()->num_turnos, 7u);
+    EXPECT_TRUE(r.TienePermisoPaso(m_uSajonia, m_uFrancia));
+    EXPECT_FALSE(r.TienePermisoPaso(m_uFrancia, m_uSajonia)) << "a permit runs one way";
+
+    // Peace made: the next turn's snapshot forgets the war.
+    m_Relaciones.SetEstadoDiplomatico(m_uFrancia, m_uAustria, ED_PAZ);
+    m_pPresidente->BeginTurn();
+    EXPECT_FALSE(pMilitar->GetRelaciones().SonEnemigos(m_uFrancia, m_uAustria));
+    EXPECT_TRUE(pMilitar->GetRelaciones().TienePermisoPaso(m_uSajonia, m_uFrancia));
 }
