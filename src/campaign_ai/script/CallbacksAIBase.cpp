@@ -32,6 +32,25 @@ private:
     svcCallbacksAIBase::Native m_pfn;
 };
 
+/// A native whose subject the campaign does not have yet: says so once and returns nothing, so a script
+/// reads nil as from any native that cannot answer.
+class CNotBuiltFunctor final : public IScriptCallback
+{
+public:
+    explicit CNotBuiltFunctor(const char* szNombre) : m_szNombre(szNombre) {}
+    int Invoke(const VariantList& /*args*/) override
+    {
+        if (!m_bDicho)
+            platform::LogNotBuilt(std::string("campaign AI script function \"") + m_szNombre + "\"");
+        m_bDicho = true;
+        return 0;
+    }
+
+private:
+    const char* m_szNombre;
+    bool m_bDicho = false;
+};
+
 const char* const kQuestKeys[] = {"CARTOGRAFIA",          "BLOQUEO_CONTINENTAL",
                                   "PIEDRA_ROSETA",        "VARELIO",
                                   "SISTEMA_METRICO",      "PAZ_AMIENS",
@@ -165,14 +184,11 @@ bool svcCallbacksAIBase::CallEntryPoint(const char* szNombre, const bool* pArg)
 bool svcCallbacksAIBase::Registrar(Native pfn, int iArgs, const char* szNombre)
 {
     CScriptHost* pHost = CScriptHost::Get();
-    return pHost != nullptr &&
-           pHost->RegisterFunction(std::make_unique<CCallbacksAIFunctor>(m_pLink, pfn), iArgs, szNombre);
-}
-
-bool svcCallbacksAIBase::RegisterQueryFunctions()
-{
-    platform::LogNotBuilt("campaign AI query functions");
-    return true;
+    if (pHost == nullptr)
+        return false;
+    if (pfn == nullptr)
+        return pHost->RegisterFunction(std::make_unique<CNotBuiltFunctor>(szNombre), iArgs, szNombre);
+    return pHost->RegisterFunction(std::make_unique<CCallbacksAIFunctor>(m_pLink, pfn), iArgs, szNombre);
 }
 
 bool svcCallbacksAIBase::RegisterPredicateFunctions()

@@ -7,12 +7,15 @@
 #include "campaign_ai/ServiceHandle.h"
 #include "core/script/SVariant.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class CAIGestion_President;
+class IAIGestion_MilitarReport;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
+class CJugador;
 class IAIGestionControl;
 class svcCompositorMsgDiplomaticos;
 class svcDefArbolTecnologias;
@@ -36,6 +39,7 @@ class svcGestorTecnologias;
 class svcIdxDefsConverter;
 class svcMapaGestion;
 struct TAIGestionOrder;
+struct sProvincia;
 struct TMensajeDiplomatico;
 class CScriptLector;
 
@@ -170,9 +174,74 @@ public:
     int PushStateVirtual(const VariantList& args);
     int PopStateVirtual(const VariantList& args);
 
+    // Data functions: trade, the military report, quests and diplomacy.
+    int GetProvinciasConPuerto(const VariantList& args);
+    int GetCuarteles(const VariantList& args);
+    int GetPuertosMilitares(const VariantList& args);
+    int GetPaisesSinCuartel(const VariantList& args);
+    int GetProvinciasSinPuerto(const VariantList& args);
+    int GetEfectivosDanados(const VariantList& args);
+    int GetBarcosDanados(const VariantList& args);
+    int GetNecesidadMejorarVisibilidadMilitar(const VariantList& args);
+    int GetJugadoresPeticionAyuda(const VariantList& args);
+    int GetPrioridadQuestPorRecompensa(const VariantList& args);
+    /// Returns nothing, whatever it is given.
+    int Nada(const VariantList& args);
+
+    // Query functions.
+    int GetName(const VariantList& args);
+    int GetPaisName(const VariantList& args);
+    int GetTecnologiaName(const VariantList& args);
+    int GetEdificioName(const VariantList& args);
+    int GetTropaName(const VariantList& args);
+    int GetEfectivoIdx(const VariantList& args);
+    int GetImportanciaEconomica(const VariantList& args);
+    int GetDistanciaTecnologia(const VariantList& args);
+    int GetPreferenciaTropa(const VariantList& args);
+    int GetPreferenciaBarco(const VariantList& args);
+    int GetPreferenciaDanado(const VariantList& args);
+    int GetPreferenciaBarcoDanado(const VariantList& args);
+    int GetPreferenciaPaisSinCuartel(const VariantList& args);
+    int GetPreferenciaProvinciaSinPuerto(const VariantList& args);
+    int GetPaisOfCapitalIdx(const VariantList& args);
+    int GetPuertoComercialOfProvincia(const VariantList& args);
+    int GetPreferenciaCuartel(const VariantList& args);
+    int GetPaisOfCuartel(const VariantList& args);
+    int GetPaisOfProvincia(const VariantList& args);
+    int GetProvinciaOfPuerto(const VariantList& args);
+    int GetPorcentajeTurnosSinAtacar(const VariantList& args);
+    int GetValorActualConversionCiencia(const VariantList& args);
+    int GetIdxTecnologiaRequeridaPorEdificio(const VariantList& args);
+    int GetIdxEdificioOfTecnologia(const VariantList& args);
+    int GetNumeroRutasTerrestres(const VariantList& args);
+    int GetNumeroRutasMaritimas(const VariantList& args);
+
+    /// A registered native: its script name, its argument count (-1 any) and its function; null for one
+    /// whose subject the campaign does not have yet, which logs that once and returns nothing.
+    struct SNativa
+    {
+        const char* szNombre;
+        int iArgs;
+        Native pfn;
+    };
+
 private:
     /// Registers one native on the current host through the link.
     bool Registrar(Native pfn, int iArgs, const char* szNombre);
+    /// Registers a table of natives, stopping at the first failure.
+    bool RegistrarTabla(const SNativa* pNativas, size_t uNum);
+    /// The military report of the bound president; null when none is bound.
+    const IAIGestion_MilitarReport* InformeMilitar() const;
+    /// A float of the military report for the only argument.
+    int ValorInformeMilitar(float (IAIGestion_MilitarReport::*pfn)(uint32_t) const, const VariantList& args);
+    /// The localised name of a definition of that kind, by the only argument's index.
+    template <class TDefs> int NombreDefinicion(const TDefs* pDefs, const VariantList& args);
+    /// The player named by the only argument, for a bound president; null otherwise.
+    const CJugador* JugadorDelArgumento(const VariantList& args) const;
+    /// The province of the only argument, through the map's records; null when missing.
+    const sProvincia* ProvinciaRegistro(uint32_t uIDProvincia) const;
+    /// The number of land (true) or sea routes in the player's economic report.
+    int NumeroRutas(bool bTerrestres, const VariantList& args);
     /// Reads the common head of a constructor; deuda_maxima follows the origin.
     static bool LeerCabecera(CScriptLector& lector, TAIGestionOrder& orden);
     /// Reads the order of that kind from the reader (the constructor's arguments); false on a script error.

@@ -12,68 +12,11 @@
 #include "campaign_ai/reports/EconomicReport.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 #include "campaign_ai/script/ScriptArgs.h"
+#include "campaign_ai/script/ScriptResults.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/script/ScriptHost.h"
 
 #include <vector>
-
-namespace
-{
-CScriptHost& Host()
-{
-    return *CScriptHost::Get();
-}
-
-int Devolver(const VariantList& valores)
-{
-    return CScriptHost::Get() != nullptr ? Host().PushReturnVariantList(valores) : 0;
-}
-
-void AnadirLista(VariantList& out, const std::vector<uint32_t>& ids)
-{
-    out.emplace_back(SArraySize{static_cast<uint32_t>(ids.size())});
-    for (uint32_t uID : ids)
-        out.emplace_back(static_cast<double>(uID));
-}
-
-void AnadirLista(VariantList& out, const CKeyedPoolList& ids)
-{
-    std::vector<uint32_t> v;
-    for (const CKeyedPoolList::SNode* p = ids.GetFirst(); p != nullptr; p = p->m_pNext)
-        v.push_back(p->m_data);
-    AnadirLista(out, v);
-}
-
-int DevolverLista(const CKeyedPoolList& ids)
-{
-    VariantList valores;
-    AnadirLista(valores, ids);
-    return Devolver(valores);
-}
-
-int DevolverRecursos(const sRiquezas& recursos)
-{
-    VariantList valores;
-    ScriptTablaRecursos(valores, recursos);
-    return Devolver(valores);
-}
-
-int DevolverUInt(uint32_t uValor)
-{
-    if (CScriptHost::Get() == nullptr)
-        return 0;
-    Host().PushReturnUInt(uValor);
-    return 1;
-}
-
-int DevolverFloat(float fValor)
-{
-    if (CScriptHost::Get() == nullptr)
-        return 0;
-    Host().PushReturnFloat(fValor);
-    return 1;
-}
-} // namespace
 
 bool svcCallbacksAIBase::UnID(const VariantList& args, uint32_t& uID)
 {
@@ -386,7 +329,7 @@ int svcCallbacksAIBase::ClaveDeIdx(int32_t iContexto, const VariantList& args)
     const StrHandle& hClave = m_svcIdxDefsConverter->GetIDFromIdx(uIdx, iContexto);
     if (!hClave || CScriptHost::Get() == nullptr)
         return 0;
-    Host().PushReturnString(hClave.Text());
+    CScriptHost::Get()->PushReturnString(hClave.Text());
     return 1;
 }
 
@@ -462,7 +405,7 @@ int svcCallbacksAIBase::NivelInfluencia(uint32_t uAspecto, const VariantList& ar
     // script's scale puts below every other.
     constexpr int32_t kNiveles[] = {1, 2, 3, 0};
     const uint32_t uNivel = m_CEvaluadorReglas->GetNivelEspionaje(m_pPresident->GetIDJugador(), uAspecto);
-    Host().PushReturnInt(kNiveles[uNivel < 3 ? uNivel : 3]);
+    CScriptHost::Get()->PushReturnInt(kNiveles[uNivel < 3 ? uNivel : 3]);
     return 1;
 }
 
@@ -504,7 +447,7 @@ int svcCallbacksAIBase::GetPresupuestoRiqueza(const VariantList& args)
     if (m_pPresident == nullptr || !lector.Entero(iRecurso) || !lector.Entero(iHucha) ||
         !lector.Logico(bFlag) || !lector.Completo() || CScriptHost::Get() == nullptr)
         return 0;
-    Host().PushReturnInt(m_pPresident->GetPresupuestoRiqueza(iRecurso, iHucha, bFlag));
+    CScriptHost::Get()->PushReturnInt(m_pPresident->GetPresupuestoRiqueza(iRecurso, iHucha, bFlag));
     return 1;
 }
 

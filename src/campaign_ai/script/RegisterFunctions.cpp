@@ -5,16 +5,12 @@
 #include "campaign_ai/RegisterCampaignAI.h"
 #include "campaign_ai/script/CallbacksAIBase.h"
 
+#include <iterator>
+
 namespace
 {
-struct SNativa
-{
-    const char* szNombre;
-    int iArgs;
-    svcCallbacksAIBase::Native pfn;
-};
-
 using S = svcCallbacksAIBase;
+using SNativa = svcCallbacksAIBase::SNativa;
 const SNativa kNativas[] = {
     {"ATACAR_JUGADOR", 5, &S::AtacarJugador},
     {"HOSTIGAR_JUGADOR", 6, &S::HostigarJugador},
@@ -72,6 +68,86 @@ const SNativa kNativas[] = {
     {"get_prioridad_ponderada", 3, &S::GetPrioridadPonderada},
     {"push_state_virtual", 0, &S::PushStateVirtual},
     {"pop_state_virtual", 0, &S::PopStateVirtual},
+    // Trade, the military report, quests and diplomacy.
+    {"get_rutas_terrestres", 0, nullptr},
+    {"get_rutas_maritimas", 1, nullptr},
+    {"get_flotas_comerciales", 0, nullptr},
+    {"get_provincias_con_puerto", 1, &S::GetProvinciasConPuerto},
+    {"get_flotas_construibles_en_puerto", 1, nullptr},
+    {"get_rutas_maritimas_construibles", 2, nullptr},
+    {"get_cuarteles", 0, &S::GetCuarteles},
+    {"get_puertos_militares", 0, &S::GetPuertosMilitares},
+    {"get_paises_sin_cuartel", 0, &S::GetPaisesSinCuartel},
+    {"get_provincias_sin_puerto", 0, &S::GetProvinciasSinPuerto},
+    {"get_efectivos_danados", 0, &S::GetEfectivosDanados},
+    {"get_barcos_danados", 0, &S::GetBarcosDanados},
+    {"get_necesidad_mejorar_visibilidad_militar", 0, &S::GetNecesidadMejorarVisibilidadMilitar},
+    {"get_jugadores_peticion_ayuda", 0, &S::GetJugadoresPeticionAyuda},
+    {"get_batallones_para_envio", 1, nullptr},
+    {"get_prioridad_quest_por_recompensa", 1, &S::GetPrioridadQuestPorRecompensa},
+    {"tiene_quest_habilitado", 2, nullptr},
+    {"get_jugador_ganador_quest", 1, nullptr},
+    {"puede_cobrar_recompensa_quest", 2, nullptr},
+    {"cumple_requerimientos_quest", -1, nullptr},
+    {"get_numero_requerimientos_quest", 1, nullptr},
+    {"get_tipo_requerimiento_quest", 2, nullptr},
+    {"get_requerimiento_quest", 2, nullptr},
+    {"pop_mensaje_diplomatico", 0, &S::Nada},
+    {"puede_enviar_mensaje_diplomatico_por_tipo", -1, nullptr},
+    {"puede_enviar_mensaje_diplomatico", -1, nullptr},
+    {"puede_activar_mensaje_diplomatico_por_tipo", -1, nullptr},
+    {"get_precio_of_tratado", -1, nullptr},
+    {"get_valor_of_tratado", 1, nullptr},
+};
+
+const SNativa kConsultas[] = {
+    {"get_name", 1, &S::GetName},
+    {"get_pais_name", 1, &S::GetPaisName},
+    {"get_tecnologia_name", 1, &S::GetTecnologiaName},
+    {"get_edificio_name", 1, &S::GetEdificioName},
+    {"get_tropa_name", 1, &S::GetTropaName},
+    {"get_efectivo_idx", 1, &S::GetEfectivoIdx},
+    {"get_nivel_atacante", -1, nullptr},
+    {"get_nivel_defensivo", -1, nullptr},
+    {"get_nivel_defensivo_attack", -1, nullptr},
+    {"get_distancia_pais", 1, nullptr},
+    {"get_distancia_paises", 2, nullptr},
+    {"get_distancia_jugador", 1, nullptr},
+    {"get_distancia_jugadores", 2, nullptr},
+    {"get_importancia_economica", 1, &S::GetImportanciaEconomica},
+    {"get_distancia_tecnologia", 1, &S::GetDistanciaTecnologia},
+    {"get_preferencia_tropa", 2, &S::GetPreferenciaTropa},
+    {"get_preferencia_barco", 2, &S::GetPreferenciaBarco},
+    {"get_preferencia_danado", 1, &S::GetPreferenciaDanado},
+    {"get_preferencia_barco_danado", 1, &S::GetPreferenciaBarcoDanado},
+    {"get_preferencia_pais_sin_cuartel", 1, &S::GetPreferenciaPaisSinCuartel},
+    {"get_potencia_militar_relativa", 1, nullptr},
+    {"get_afinidad_politica_receptor", 1, nullptr},
+    {"get_afinidad_politica_emisor", 1, nullptr},
+    {"get_valor_real_edificio", 1, nullptr},
+    {"get_valor_ruta_terrestre", 2, nullptr},
+    {"get_valor_ruta_maritima", 2, nullptr},
+    {"get_valor_ruta_maritima_construible", 2, nullptr},
+    {"get_pais_of_capital_idx", 1, &S::GetPaisOfCapitalIdx},
+    {"get_puerto_comercial_of_provincia", 1, &S::GetPuertoComercialOfProvincia},
+    {"get_preferencia_cuartel", 1, &S::GetPreferenciaCuartel},
+    {"get_pais_of_cuartel", 1, &S::GetPaisOfCuartel},
+    {"get_pais_of_provincia", 1, &S::GetPaisOfProvincia},
+    {"get_provincia_of_puerto", 1, &S::GetProvinciaOfPuerto},
+    {"get_porcentaje_turnos_sin_atacar", 1, &S::GetPorcentajeTurnosSinAtacar},
+    {"get_jugador_asediando", 1, nullptr},
+    {"get_valor_minimo_conversion_ciencia", 1, &S::Nada},
+    {"set_valor_minimo_conversion_ciencia", 2, &S::Nada},
+    {"get_valor_actual_conversion_ciencia", 1, &S::GetValorActualConversionCiencia},
+    {"get_idx_tecnologia_requerida_por_mensaje", -1, nullptr},
+    {"get_idx_tecnologia_requerida_por_edificio", 1, &S::GetIdxTecnologiaRequeridaPorEdificio},
+    {"get_idx_edificio_of_tecnologia", 1, &S::GetIdxEdificioOfTecnologia},
+    {"get_capital_idx_of_pais", 1, nullptr},
+    {"get_numero_efectivos_terrestres_of_tipo", 3, nullptr},
+    {"get_numero_efectivos_maritimos_of_tipo", 3, nullptr},
+    {"get_numero_rutas_terrestres", 1, &S::GetNumeroRutasTerrestres},
+    {"get_numero_rutas_maritimas", 1, &S::GetNumeroRutasMaritimas},
+    {"get_preferencia_provincia_sin_puerto", 1, &S::GetPreferenciaProvinciaSinPuerto},
 };
 
 ICampaignAIPresident* CrearPresidente(CProc* /*pOwner*/)
@@ -85,12 +161,22 @@ ICampaignAIScriptService* CrearServicioScript(CProc* /*pOwner*/)
 }
 } // namespace
 
-bool svcCallbacksAIBase::RegisterFunctions()
+bool svcCallbacksAIBase::RegistrarTabla(const SNativa* pNativas, size_t uNum)
 {
-    for (const SNativa& nativa : kNativas)
-        if (!Registrar(nativa.pfn, nativa.iArgs, nativa.szNombre))
+    for (size_t i = 0; i < uNum; ++i)
+        if (!Registrar(pNativas[i].pfn, pNativas[i].iArgs, pNativas[i].szNombre))
             return false;
     return true;
+}
+
+bool svcCallbacksAIBase::RegisterFunctions()
+{
+    return RegistrarTabla(kNativas, std::size(kNativas));
+}
+
+bool svcCallbacksAIBase::RegisterQueryFunctions()
+{
+    return RegistrarTabla(kConsultas, std::size(kConsultas));
 }
 
 void RegisterCampaignAI(SPlugins& plugins)

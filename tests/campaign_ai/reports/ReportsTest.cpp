@@ -10,15 +10,9 @@
 #include "support/FakeAIPresident.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
+#include "campaign_ai/reports/ReportTestAccess.h"
 
-/// Fills the records that the reports' updates compute.
-class CAIGestionReportTestAccess
-{
-public:
-    static TAIGestionMilitarReport& Data(CAIGestion_MilitarReport& report) { return report.m_Data; }
-    static TAIGestionEconomicReport& Data(CAIGestion_EconomicReport& report) { return report.m_Data; }
-};
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -4,12 +4,15 @@
 
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/reports/ReportTestAccess.h"
 #include "core/sb/SBNode.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace
@@ -305,10 +308,11 @@ TEST_F(CallbacksAIBaseTest, AllCountriesByClassAndTheInfluenceLevels)
 {
     const std::string dir = "Game/GameModes/Gestion/Reglas/";
     const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
-                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                              f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr,
-                              &m_Comercio, &m_Quests, nullptr, nullptr));
+    ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                              f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                              f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                              m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio,
+                              &m_Quests, nullptr, nullptr));
     svcMapaGestion::SServicios mapa;
     mapa.pEstado = &m_Estado;
     mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
@@ -336,4 +340,194 @@ TEST_F(CallbacksAIBaseTest, AllCountriesByClassAndTheInfluenceLevels)
     EXPECT_EQ(Global("m"), 0.0) << "an eliminated player: NIVEL_MUY_BAJO";
     EXPECT_TRUE(GlobalNil("z"));
     m_Reglas.Reset();
+}
+
+namespace
+{
+struct SNativaEsperada
+{
+    const char* szNombre;
+    int iArgs;
+};
+
+// The query functions and the second half of the data functions, as the script knows them.
+const SNativaEsperada kNativasEsperadas[] = {
+    {"get_rutas_terrestres", 0},
+    {"get_rutas_maritimas", 1},
+    {"get_flotas_comerciales", 0},
+    {"get_provincias_con_puerto", 1},
+    {"get_flotas_construibles_en_puerto", 1},
+    {"get_rutas_maritimas_construibles", 2},
+    {"get_cuarteles", 0},
+    {"get_puertos_militares", 0},
+    {"get_paises_sin_cuartel", 0},
+    {"get_provincias_sin_puerto", 0},
+    {"get_efectivos_danados", 0},
+    {"get_barcos_danados", 0},
+    {"get_necesidad_mejorar_visibilidad_militar", 0},
+    {"get_jugadores_peticion_ayuda", 0},
+    {"get_batallones_para_envio", 1},
+    {"get_prioridad_quest_por_recompensa", 1},
+    {"tiene_quest_habilitado", 2},
+    {"get_jugador_ganador_quest", 1},
+    {"puede_cobrar_recompensa_quest", 2},
+    {"cumple_requerimientos_quest", -1},
+    {"get_numero_requerimientos_quest", 1},
+    {"get_tipo_requerimiento_quest", 2},
+    {"get_requerimiento_quest", 2},
+    {"pop_mensaje_diplomatico", 0},
+    {"puede_enviar_mensaje_diplomatico_por_tipo", -1},
+    {"puede_enviar_mensaje_diplomatico", -1},
+    {"puede_activar_mensaje_diplomatico_por_tipo", -1},
+    {"get_precio_of_tratado", -1},
+    {"get_valor_of_tratado", 1},
+    {"get_name", 1},
+    {"get_pais_name", 1},
+    {"get_tecnologia_name", 1},
+    {"get_edificio_name", 1},
+    {"get_tropa_name", 1},
+    {"get_efectivo_idx", 1},
+    {"get_nivel_atacante", -1},
+    {"get_nivel_defensivo", -1},
+    {"get_nivel_defensivo_attack", -1},
+    {"get_distancia_pais", 1},
+    {"get_distancia_paises", 2},
+    {"get_distancia_jugador", 1},
+    {"get_distancia_jugadores", 2},
+    {"get_importancia_economica", 1},
+    {"get_distancia_tecnologia", 1},
+    {"get_preferencia_tropa", 2},
+    {"get_preferencia_barco", 2},
+    {"get_preferencia_danado", 1},
+    {"get_preferencia_barco_danado", 1},
+    {"get_preferencia_pais_sin_cuartel", 1},
+    {"get_potencia_militar_relativa", 1},
+    {"get_afinidad_politica_receptor", 1},
+    {"get_afinidad_politica_emisor", 1},
+    {"get_valor_real_edificio", 1},
+    {"get_valor_ruta_terrestre", 2},
+    {"get_valor_ruta_maritima", 2},
+    {"get_valor_ruta_maritima_construible", 2},
+    {"get_pais_of_capital_idx", 1},
+    {"get_puerto_comercial_of_provincia", 1},
+    {"get_preferencia_cuartel", 1},
+    {"get_pais_of_cuartel", 1},
+    {"get_pais_of_provincia", 1},
+    {"get_provincia_of_puerto", 1},
+    {"get_porcentaje_turnos_sin_atacar", 1},
+    {"get_jugador_asediando", 1},
+    {"get_valor_minimo_conversion_ciencia", 1},
+    {"set_valor_minimo_conversion_ciencia", 2},
+    {"get_valor_actual_conversion_ciencia", 1},
+    {"get_idx_tecnologia_requerida_por_mensaje", -1},
+    {"get_idx_tecnologia_requerida_por_edificio", 1},
+    {"get_idx_edificio_of_tecnologia", 1},
+    {"get_capital_idx_of_pais", 1},
+    {"get_numero_efectivos_terrestres_of_tipo", 3},
+    {"get_numero_efectivos_maritimos_of_tipo", 3},
+    {"get_numero_rutas_terrestres", 1},
+    {"get_numero_rutas_maritimas", 1},
+    {"get_preferencia_provincia_sin_puerto", 1},
+};
+} // namespace
+
+TEST_F(CallbacksAIBaseTest, QueryAndLaterDataFunctionsAreRegisteredWithTheirCounts)
+{
+    ASSERT_EQ(std::size(kNativasEsperadas), 29u + 47u);
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    // Each called with one value too many: the host's error names the count it was registered with.
+    std::string sCuerpo = "funciones = 0 errores = '' ";
+    for (const SNativaEsperada& n : kNativasEsperadas)
+    {
+        sCuerpo +=
+            std::string("if type(") + n.szNombre + ") == 'function' then funciones = funciones + 1 end ";
+        if (n.iArgs < 0)
+            continue;
+        sCuerpo +=
+            std::string("errores = errores .. '") + n.szNombre + ": ' .. select(2, pcall(" + n.szNombre;
+        for (int i = 0; i <= n.iArgs; ++i)
+            sCuerpo += ", 1";
+        sCuerpo += ")) .. '\\n' ";
+    }
+    Sonda(sCuerpo);
+    EXPECT_EQ(Global("funciones"), static_cast<double>(std::size(kNativasEsperadas)));
+    const std::string sErrores = Texto("errores");
+    for (const SNativaEsperada& n : kNativasEsperadas)
+        if (n.iArgs >= 0)
+        {
+            const std::string sLinea = std::string(n.szNombre) + ": ";
+            const size_t uPos = sErrores.find(sLinea);
+            ASSERT_NE(uPos, std::string::npos) << n.szNombre;
+            const std::string sError = sErrores.substr(uPos, sErrores.find('\n', uPos) - uPos);
+            EXPECT_NE(sError.find("call required " + std::to_string(n.iArgs) + " arguments, but " +
+                                  std::to_string(n.iArgs + 1) + " were provided"),
+                      std::string::npos)
+                << sError;
+        }
+}
+
+TEST_F(CallbacksAIBaseTest, NativesWithoutTheirSubjectAnswerNothingAndSayItOnce)
+{
+    ASSERT_TRUE(Arrancar());
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    LogCapture log;
+    Sonda("a = get_valor_of_tratado({}) b = get_distancia_jugador(1) c = get_distancia_jugador(2) "
+          "d = pop_mensaje_diplomatico() e = set_valor_minimo_conversion_ciencia(1, 2)");
+    for (const char* szNombre : {"a", "b", "c", "d", "e"})
+        EXPECT_TRUE(GlobalNil(szNombre)) << szNombre;
+    EXPECT_TRUE(log.Contains("skipped: campaign AI script function \"get_distancia_jugador\" not built"));
+    EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(),
+                            [](const std::string& s)
+                            { return s.find("get_distancia_jugador") != std::string::npos; }),
+              1)
+        << "said once";
+}
+
+TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
+{
+    auto* pMilitar = static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    TAIGestionMilitarReport& datos = CAIGestionReportTestAccess::Data(pMilitar->GetReportData());
+    datos.datosBatallones[30];
+    datos.datosBatallones[12];
+    datos.datosCuarteles[7] = 0.25f;
+    datos.mejoraBatallones[40] = 0.5f;
+    datos.num_turnos_sin_atacar[m_uAustria] = 0.75f;
+    datos.fComplementoFrontera = 0.125f;
+    auto& ayuda = m_Estado.GetDatosIAGestion()->GetIADiplomatica(m_uFrancia).lPeticionesAyuda;
+    ayuda.resize(3);
+    ayuda.front().uIDJugadorEmisor = m_uAustria;
+    std::next(ayuda.begin())->uIDJugadorEmisor = m_uSajonia;
+    std::next(ayuda.begin())->bRechazada = true;
+    ayuda.back().uIDJugadorEmisor = m_uPrusia;
+
+    ASSERT_TRUE(Arrancar());
+    Sonda("local b b, sin2 = get_preferencia_cuartel(5) sin1 = tostring(b)");
+    EXPECT_EQ(Texto("sin1"), "true");
+    EXPECT_TRUE(GlobalNil("sin2")) << "no president: the flag alone";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("local c = get_cuarteles() nc = #c c1 = c[1] c2 = c[2] "
+          "v = get_necesidad_mejorar_visibilidad_militar() vc = get_preferencia_pais_sin_cuartel(7) "
+          "vd = get_preferencia_danado(40) vx = get_preferencia_danado(41) "
+          "t = get_porcentaje_turnos_sin_atacar(" +
+          std::to_string(m_uAustria) +
+          ") tx = get_porcentaje_turnos_sin_atacar(99) "
+          "local a = get_jugadores_peticion_ayuda() na = #a a1 = a[1] a2 = a[2] "
+          "np = #get_puertos_militares() "
+          "local b b, con2 = get_preferencia_cuartel(5) con1 = tostring(b)");
+    EXPECT_EQ(Global("nc"), 2.0);
+    EXPECT_EQ(Global("c1"), 12.0) << "in key order";
+    EXPECT_EQ(Global("c2"), 30.0);
+    EXPECT_EQ(Global("v"), 0.125);
+    EXPECT_EQ(Global("vc"), 0.25);
+    EXPECT_EQ(Global("vd"), 0.5);
+    EXPECT_EQ(Global("vx"), 0.0);
+    EXPECT_EQ(Global("t"), 0.75);
+    EXPECT_EQ(Global("tx"), 0.0);
+    EXPECT_EQ(Global("na"), 2.0) << "the refused request left out";
+    EXPECT_EQ(Global("a1"), m_uAustria);
+    EXPECT_EQ(Global("a2"), m_uPrusia);
+    EXPECT_EQ(Global("np"), 0.0) << "an empty table, not nil";
+    EXPECT_EQ(Texto("con1"), "true");
+    EXPECT_EQ(Global("con2"), 0.0);
 }
