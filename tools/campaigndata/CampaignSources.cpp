@@ -50,8 +50,8 @@ constexpr uint32_t kMaxTextChars = 255;
 constexpr uint32_t kMaxCategory = 2;
 /// Building branches: military, political, commercial, resources.
 constexpr uint32_t kMaxBranch = 3;
-/// Building types.
-constexpr uint32_t kMaxBuildingType = 6;
+/// Building types: 0 to 6, and 7 for the placement dummies, which make no map object.
+constexpr uint32_t kMaxBuildingType = 7;
 
 /// One definition written: a record, for kinds fielded per country one of its countries.
 struct SVariant

@@ -2,6 +2,7 @@
 #include "CampaignStatePrinter.h"
 
 #include "CampaignConflictPrinter.h"
+#include "CampaignMapPrinter.h"
 #include "CampaignSaveFile.h"
 
 #include "app/services/DatosArranque.h"
@@ -164,7 +165,7 @@ void Nombrar(CEstadoJuego& estado, const CCampaignDefs& defs)
     nombres.NombrarIniciales();
 }
 
-bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err)
+bool Build(const SNewCampaignOptions& options, bool bMapa, std::ostream& out, std::ostream& err)
 {
     const std::string file = options.dataFolder + "/" + kCampaignDefinitionsFile;
     CCampaignDefs defs;
@@ -195,11 +196,13 @@ bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& 
     }
     const bool bTextos = TextTableInit(1, "texto/DefText.sb");
     Nombrar(estado, defs);
-    if (!options.outFile.empty())
+    if (!options.outFile.empty() || bMapa)
     {
+        const bool bHecho = bMapa ? PrintCampaignMap(estado, defs, out, err)
+                                          : WriteSaveFile(estado, options.outFile, options.date, err);
         if (bTextos)
             TextTableShutdown();
-        return WriteSaveFile(estado, options.outFile, options.date, err);
+        return bHecho;
     }
     CPrinter(estado, out).Print();
     if (bTextos)
@@ -217,7 +220,15 @@ bool Build(const SNewCampaignOptions& options, std::ostream& out, std::ostream& 
 bool PrintNewCampaign(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err)
 {
     AddSearchPath(options.dataFolder);
-    const bool bOk = Build(options, out, err);
+    const bool bOk = Build(options, false, out, err);
+    UnmountAll();
+    return bOk;
+}
+
+bool PrintNewCampaignMap(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err)
+{
+    AddSearchPath(options.dataFolder);
+    const bool bOk = Build(options, true, out, err);
     UnmountAll();
     return bOk;
 }

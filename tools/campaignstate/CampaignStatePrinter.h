@@ -21,6 +21,7 @@ struct SNewCampaignOptions
     std::string outFile;
     /// --date: the save header's day, month, year, hour, minute, second; empty: the local time.
     std::vector<int32_t> date;
+
 };
 
 /// The definitions file read from the data folder.
@@ -29,3 +30,5 @@ inline constexpr const char* kCampaignDefinitionsFile = "campaign/definitions.da
 /// Loads the definitions, builds the campaign and prints it to out; faults go to err as "file:line:
 /// message" and give false. Needs the string table.
 bool PrintNewCampaign(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err);
+/// The same campaign, then the map service's live provinces over it printed instead of the state.
+bool PrintNewCampaignMap(const SNewCampaignOptions& options, std::ostream& out, std::ostream& err);

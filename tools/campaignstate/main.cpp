@@ -17,6 +17,7 @@ namespace
 constexpr const char* kUsage =
     "usage: campaignstate new DATA [--human COUNTRY] [--seed N] [--conflict PROVINCE ATTACKER DEFENDER]\n"
     "                         [--out FILE] [--date D M Y h m s]\n"
+    "       campaignstate map DATA [--human COUNTRY] [--seed N]\n"
     "       campaignstate dump FILE\n"
     "       campaignstate header FILE\n"
     "       campaignstate copy IN OUT [--try FILE...] [--date D M Y h m s]\n"
@@ -35,6 +36,10 @@ constexpr const char* kUsage =
     "     records.\n"
     "     --out saves the new campaign to FILE instead of printing it.\n"
     "     Faults are printed as 'file:line: message' and exit with 1.\n"
+    "map  builds the new campaign as new does, then the map service's live provinces over it without a\n"
+    "     scene, and prints one line per province (sea provinces first): its kind, holder, the counts of its\n"
+    "     five group categories, its garrison, its capital and buildings with their places on the map, and\n"
+    "     the places of its occupation flag and resource bars ('-' where it has none).\n"
     "dump   prints a save game's header, then each chunk's identifier, size and record count.\n"
     "header prints a save game's header.\n"
     "copy   loads the save game IN, checks that each FILE after --try fails to load and leaves the loaded\n"
@@ -115,14 +120,15 @@ int main(int argc, char** argv)
             return iResult;
     }
     SNewCampaignOptions options;
-    bool bOk = argc >= 3 && std::strcmp(argv[1], "new") == 0 && argv[2][0] != '\0';
+    const bool bMapa = argc >= 3 && std::strcmp(argv[1], "map") == 0;
+    bool bOk = argc >= 3 && (std::strcmp(argv[1], "new") == 0 || bMapa) && argv[2][0] != '\0';
     bool bHuman = false;
     bool bSeed = false;
     bool bConflict = false;
     for (int i = 3; bOk && i < argc;)
     {
         const std::string_view option = argv[i];
-        if (option == "--conflict" && !bConflict && i + 3 < argc)
+        if (option == "--conflict" && !bConflict && !bMapa && i + 3 < argc)
         {
             options.conflictProvince = argv[i + 1];
             options.conflictAttacker = argv[i + 2];
@@ -139,7 +145,7 @@ int main(int argc, char** argv)
             continue;
         }
         bOk = i + 1 < argc;
-        if (bOk && option == "--out" && options.outFile.empty())
+        if (bOk && option == "--out" && options.outFile.empty() && !bMapa)
             bOk = !(options.outFile = argv[i + 1]).empty();
         else if (bOk && option == "--human" && !bHuman)
         {
@@ -159,7 +165,8 @@ int main(int argc, char** argv)
     }
     options.dataFolder = argv[2];
     StrHandleTableInit();
-    const bool bPrinted = PrintNewCampaign(options, std::cout, std::cerr);
+    const bool bPrinted =
+        bMapa ? PrintNewCampaignMap(options, std::cout, std::cerr) : PrintNewCampaign(options, std::cout, std::cerr);
     StrHandleTableShutdown();
     return bPrinted ? 0 : 1;
 }

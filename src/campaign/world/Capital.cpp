@@ -73,7 +73,7 @@ void CCapital::Stop()
 
 bool CCapital::EsCapitalPrincipal() const
 {
-    static const char* const kPrincipales[] = {"LONDRES", "PARIS", "VIENA", "BERLIN", "MOSCU"};
+    static const char* const kPrincipales[] = {"LONDRES", "PARIS", "VIENA", "BERLIN", "SANPETESBURGO"};
     if (m_Servicios.pConverter == nullptr)
         return false;
     const StrHandle& hClave = m_Servicios.pConverter->GetIDFromIdx(GetIdxIDDef(), DEFCTX_CAPITALES);

@@ -17,6 +17,7 @@
 #include "campaign/world/PosicionesMapa.h"
 #include "campaign/world/ProcMapa.h"
 #include "campaign/world/Provincia.h"
+#include "campaign/world/ProvinciaTerrestre.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/LoadingProgress.h"
 #include "core/procs/ObjectFactory.h"
@@ -82,6 +83,7 @@ bool svcMapaGestion::Init(CProc* pParent, svcGestorJugadores* pJugadores, svcGes
     m_MapMode = -1;
     ActualizarVisibilidad();
     RefrescarEdificiosTodas(-1);
+    ActualizarBanderas();
     return true;
 }
 
@@ -167,6 +169,13 @@ void svcMapaGestion::DeclararGuerrasIniciales()
             continue;
         m_svcGestorDiplomacia->DeclararGuerra(uAtacante, uTitular, 0, 1, 1, 0);
     }
+}
+
+void svcMapaGestion::ActualizarBanderas()
+{
+    for (CProvincia* pProvincia : m_Provincias)
+        if (auto* pTierra = dynamic_cast<CProvinciaTerrestre*>(pProvincia))
+            pTierra->MostrarBanderaOcupacion(pTierra->IsVisibleMilitar() && pTierra->IsInvadida());
 }
 
 CProvincia* svcMapaGestion::BuscarProvincia(uint32_t uIDProvincia) const

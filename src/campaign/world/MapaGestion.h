@@ -212,6 +212,9 @@ public:
     void ActualizarVisibilidadMilitar();
     /// Every land province refreshes its buildings for the current mode.
     void RefrescarEdificiosTodas(int32_t iTipo);
+    /// Every land province shows its occupation flag exactly when the local player sees it militarily and
+    /// it is invaded.
+    void ActualizarBanderas();
 
     void CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje);
     /// The map's extent from the first province figure's box, reaching 3500 beyond it on the near side and

@@ -57,6 +57,7 @@ void CProvincia::Enlazar(CProc* pProc)
     m_Servicios.pRelaciones = pTree->FindService<svcGestorRelaciones>();
     m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
     m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
+    m_Servicios.pLocalizador = pTree->FindService<svcDefLocalizadorConstrucciones>();
 }
 
 sProvincia* CProvincia::Record() const
@@ -252,8 +253,24 @@ const CKeyedPoolList* CProvincia::Categoria(uint32_t uCategoria) const
 
 uint32_t CProvincia::GetIDJugadorDeAgrupacion(uint32_t uIDAgrupacion) const
 {
+    return GetIDJugadorDeGrupo(GetTipoProvincia(), uIDAgrupacion);
+}
+
+uint32_t CProvincia::GetIDJugadorDeGrupo(uint32_t uTipo, uint32_t uIDAgrupacion) const
+{
+    // The group's own record names its owner; the military service answers for groups without one.
+    if (m_Servicios.pEstado != nullptr)
+    {
+        if (uTipo == 0)
+        {
+            if (const SEjercito* pEjercito = m_Servicios.pEstado->GetEjercito(uIDAgrupacion))
+                return pEjercito->uIDJugador;
+        }
+        else if (const TFlota* pFlota = m_Servicios.pEstado->GetFlota(uIDAgrupacion))
+            return pFlota->uIDJugador;
+    }
     return m_Servicios.pGestorMilitar != nullptr
-               ? m_Servicios.pGestorMilitar->GetIDJugadorDeAgrupacion(GetTipoProvincia(), uIDAgrupacion)
+               ? m_Servicios.pGestorMilitar->GetIDJugadorDeAgrupacion(uTipo, uIDAgrupacion)
                : 0;
 }
 

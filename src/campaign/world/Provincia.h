@@ -18,6 +18,7 @@ class CProc;
 class ICampaignEngine;
 class StrHandle;
 class svcDefConstrucciones;
+class svcDefLocalizadorConstrucciones;
 class svcDefPaises;
 class svcDefProvincias;
 class svcGestorJugadores;
@@ -49,6 +50,7 @@ public:
         const CEvaluadorReglas* pReglas = nullptr;
         const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
         ICampaignEngine* pEngine = nullptr;
+        const svcDefLocalizadorConstrucciones* pLocalizador = nullptr;
     };
     /// Group categories; 5 names the merchant ships.
     enum ECategoria : uint32_t
@@ -129,6 +131,12 @@ public:
     virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;
     /// The player may enter by the relations of those in the province, and has a place left.
     virtual bool PuedeEntrarJugador(uint32_t uIDJugador) const;
+    /// The player may bring one more army (land) or fleet (sea) in by the relations and the places left.
+    virtual bool PuedeEntrarConEjercito(uint32_t /*uIDJugador*/) const { return false; }
+    /// An army of the player may land in the province from the sea; false at sea and without port.
+    virtual bool PermiteDesembarco(uint32_t /*uIDJugador*/) const { return false; }
+    /// The holder keeps groups in the sea its port serves; true without port, false at sea.
+    virtual bool IsPuertoDefendido() const { return false; }
     /// The groups of the player standing in the province.
     uint32_t GetNumAgrupacionesDeJugador(uint32_t uIDJugador) const;
     /// Military groups of that kind (0 own, 1 allied, 2 under passage permission, 3 enemy, 4 neutral).
@@ -274,6 +282,9 @@ protected:
     const SServicios& Servicios() const { return m_Servicios; }
     CProc* GetProc() const { return m_pProc; }
     uint32_t GetIDJugadorDeAgrupacion(uint32_t uIDAgrupacion) const;
+    /// The owner of an army (kind 0) or fleet (kind 1); 0 when neither its record nor the military
+    /// service knows it.
+    uint32_t GetIDJugadorDeGrupo(uint32_t uTipo, uint32_t uIDAgrupacion) const;
     /// The group object of the province's kind; null when the military service has none.
     CAgrupacionMilitar* Agrupacion(uint32_t uIDAgrupacion) const;
     /// Writes the group's position into its record, the previous position too when asked.
@@ -285,6 +296,8 @@ protected:
     /// Entry by relations alone: the holder always; else as the groups present, and a fight among them,
     /// allow.
     bool PermiteEntradaPorRelaciones(uint32_t uIDJugador) const;
+    /// The rules' most armies (land) or fleets (sea) of one player in a province; 0 without rules.
+    uint32_t GetMaxAgrupaciones() const;
 
 private:
     bool CrearFigura();

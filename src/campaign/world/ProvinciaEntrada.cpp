@@ -2,8 +2,23 @@
 // the groups standing there, and the places the rules leave.
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "campaign/world/ProvinciaMaritima.h"
+#include "campaign/world/ProvinciaTerrestre.h"
+#include "core/containers/KeyedPoolList.h"
+
+namespace
+{
+/// Peace, alliance or universal peace; a player stands at peace with itself.
+bool EnPaz(const svcGestorRelaciones* pRelaciones, uint32_t uA, uint32_t uB)
+{
+    return uA == uB || (pRelaciones != nullptr && pRelaciones->IsRelacionPacifica(uA, uB));
+}
+} // namespace
 
 bool CProvincia::PermiteEntradaPorRelaciones(uint32_t uIDJugador) const
 {
@@ -69,11 +84,9 @@ uint32_t CProvincia::GetNumAgrupacionesDeJugador(uint32_t uIDJugador) const
 
 uint32_t CProvincia::GetPlazasLibres(uint32_t uIDJugador) const
 {
-    const CEvaluadorReglas* pReglas = Servicios().pReglas;
-    if (pReglas == nullptr || !PermiteEntradaPorRelaciones(uIDJugador))
+    if (!PermiteEntradaPorRelaciones(uIDJugador))
         return 0;
-    const TReglasCapacidadProvincia& reglas = pReglas->GetReglasGenerales().reglasCapacidadProvincia;
-    const uint32_t uMax = GetTipoProvincia() == 0 ? reglas.uMaxEjercitos : reglas.uMaxFlotas;
+    const uint32_t uMax = GetMaxAgrupaciones();
     const uint32_t uPropias = GetNumAgrupacionesDeJugador(uIDJugador);
     return uPropias < uMax ? uMax - uPropias : 0;
 }
@@ -81,6 +94,73 @@ uint32_t CProvincia::GetPlazasLibres(uint32_t uIDJugador) const
 bool CProvincia::PuedeEntrarJugador(uint32_t uIDJugador) const
 {
     return PermiteEntradaPorRelaciones(uIDJugador) && GetPlazasLibres(uIDJugador) > 0;
+}
+
+uint32_t CProvincia::GetMaxAgrupaciones() const
+{
+    const CEvaluadorReglas* pReglas = Servicios().pReglas;
+    if (pReglas == nullptr)
+        return 0;
+    const TReglasCapacidadProvincia& reglas = pReglas->GetReglasGenerales().reglasCapacidadProvincia;
+    return GetTipoProvincia() == 0 ? reglas.uMaxEjercitos : reglas.uMaxFlotas;
+}
+
+bool CProvinciaTerrestre::PuedeEntrarConEjercito(uint32_t uIDJugador) const
+{
+    const uint32_t uTitular = GetIDJugador();
+    const svcGestorRelaciones* pRelaciones = Servicios().pRelaciones;
+    const bool bRelacion = uIDJugador == uTitular ||
+                           (EnPaz(pRelaciones, uIDJugador, uTitular) && pRelaciones != nullptr &&
+                            pRelaciones->TienePermisoPaso(uIDJugador, uTitular));
+    return bRelacion && GetNumAgrupacionesDeJugador(uIDJugador) < GetMaxAgrupaciones();
+}
+
+bool CProvinciaTerrestre::IsPuertoDefendido() const
+{
+    const sProvincia* p = Record();
+    if (p == nullptr || p->uIDPuerto == 0 || Servicios().pMapa == nullptr)
+        return true;
+    // The sea the port serves: the first of its port's first ring.
+    CKeyedPoolList mares(true);
+    Servicios().pMapa->GetProvinciasMaritimasAdyacentes(GetID(), mares);
+    const CKeyedPoolList::SNode* pPrimero = mares.GetFirst();
+    const sProvincia* pMar =
+        pPrimero != nullptr ? Servicios().pEstado->GetDatosMapa().GetProvincia(pPrimero->m_data) : nullptr;
+    if (pMar == nullptr)
+        return false;
+    const uint32_t uImperio = GetIDJugadorImperio();
+    for (uint32_t uFlota : pMar->efectivoMilitar.setAgrupaciones)
+        if (GetIDJugadorDeGrupo(1, uFlota) == uImperio)
+            return true;
+    return false;
+}
+
+bool CProvinciaTerrestre::PermiteDesembarco(uint32_t uIDJugador) const
+{
+    const sProvincia* p = Record();
+    if (p == nullptr || p->uIDPuerto == 0)
+        return false;
+    const uint32_t uImperio = GetIDJugadorImperio();
+    const svcGestorRelaciones* pRelaciones = Servicios().pRelaciones;
+    if (uIDJugador == uImperio || (pRelaciones != nullptr && pRelaciones->TienePermisoPaso(uIDJugador, uImperio)))
+        return true;
+    if (IsPuertoDefendido())
+        return false;
+    return pRelaciones == nullptr || !pRelaciones->IsProteccionMutua(uIDJugador, uImperio);
+}
+
+bool CProvinciaMaritima::PuedeEntrarConEjercito(uint32_t uIDJugador) const
+{
+    CKeyedPoolList agrupaciones(true);
+    GetTodasAgrupaciones(agrupaciones);
+    for (const CKeyedPoolList::SNode* n = agrupaciones.GetFirst(); n != nullptr; n = n->m_pNext)
+        if (IsEnGuerra(uIDJugador, GetIDJugadorDeAgrupacion(n->m_data)))
+            return false;
+    const uint32_t uCostera = GetIDProvinciaCostera();
+    const SJugador* pCosta = uCostera != 0 ? Servicios().pEstado->GetJugadorDeProvincia(uCostera) : nullptr;
+    if (uCostera != 0 && !EnPaz(Servicios().pRelaciones, pCosta != nullptr ? pCosta->uIDJugador : 0, uIDJugador))
+        return false;
+    return GetNumAgrupacionesDeJugador(uIDJugador) < GetMaxAgrupaciones();
 }
 
 #include "platform/Safeguards.h"

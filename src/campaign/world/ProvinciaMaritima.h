@@ -13,6 +13,9 @@ public:
     bool RellenarConflicto(TInfoConflicto& conflicto, uint32_t uIDJugadorPreferido) const override;
     /// The land province holding the first port whose first ring holds this sea; 0 when none.
     uint32_t GetIDProvinciaCostera() const override;
+    /// Nobody present at war with the player, the coast's holder (when there is one) at peace with it, and
+    /// fewer of its fleets there than the rules allow.
+    bool PuedeEntrarConEjercito(uint32_t uIDJugador) const override;
 
 protected:
     uint32_t GetIdxDefPaisColores() const override;

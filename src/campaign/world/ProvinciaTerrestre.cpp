@@ -12,7 +12,13 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
+#include "campaign/world/PosicionesMapa.h"
 #include "core/procs/ObjectFactory.h"
+
+namespace
+{
+constexpr float kRadioBandera = 50.0f;
+} // namespace
 
 const char* CProvinciaTerrestre::ClaveDeTipo(uint32_t uTipo)
 {
@@ -54,6 +60,8 @@ bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
         }
         m_Edificios.push_back(pEdificio);
     }
+    if (bOk)
+        bOk = CrearBanderaOcupacion();
     if (!bOk)
     {
         for (CEdificio* pEdificio : m_Edificios)
@@ -100,8 +108,65 @@ uint32_t CProvinciaTerrestre::NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDe
 void CProvinciaTerrestre::Stop()
 {
     if (IsInit())
+    {
         m_Edificios.clear();
+        DestruirBanderaOcupacion();
+    }
     CProvincia::Stop();
+}
+
+bool CProvinciaTerrestre::CrearBanderaOcupacion()
+{
+    if (GetCapitalObjeto() != nullptr)
+        return true;
+    const SServicios& servicios = Servicios();
+    // Kind 1, a model; its volume (kind 12) carries the province.
+    if (!m_Bandera.Crear(servicios.pEngine, 1, StrHandle(kModeloBandera), StrHandle(), StrHandle(), 0, 12, GetID()))
+        return false;
+    if (m_Bandera.Existe() && m_Bandera.uVolumen == 0)
+    {
+        m_Bandera.Destruir();
+        return false;
+    }
+    TVector3 pos{0.0f, 0.0f, 0.0f};
+    if (servicios.pLocalizador != nullptr && servicios.pDefConstrucciones != nullptr)
+        pos = servicios.pLocalizador->GetPosicion(servicios.pDefConstrucciones->GetIdxFromID(StrHandle(kDummyBandera)),
+                                                  GetIdxIDDef());
+    m_Bandera.SetPosicion(pos);
+    if (m_Bandera.Existe() && servicios.pPosiciones != nullptr)
+        servicios.pPosiciones->ColocarFigura(&m_Bandera, GetID(), TVector2{pos.x, pos.z}, kRadioBandera);
+    m_Bandera.SetVisibleYSeleccionable(false);
+    m_bBanderaVisible = false;
+    return true;
+}
+
+void CProvinciaTerrestre::DestruirBanderaOcupacion()
+{
+    if (m_Bandera.Existe() && Servicios().pPosiciones != nullptr)
+        Servicios().pPosiciones->QuitarFigura(&m_Bandera);
+    m_Bandera.Destruir();
+    m_bBanderaVisible = false;
+}
+
+void CProvinciaTerrestre::MostrarBanderaOcupacion(bool bMostrar)
+{
+    if (bMostrar == m_bBanderaVisible)
+        return;
+    m_bBanderaVisible = bMostrar;
+    m_Bandera.SetVisibleYSeleccionable(bMostrar);
+}
+
+void CProvinciaTerrestre::ActualizarVisual(uint32_t uModo)
+{
+    CProvincia::ActualizarVisual(uModo);
+    ActualizarEdificios(uModo);
+    if (uModo == 0)
+    {
+        if (!m_bBanderaVisible && IsVisibleMilitar() && IsInvadida())
+            MostrarBanderaOcupacion(true);
+    }
+    else if (uModo == 1 || uModo == 2)
+        MostrarBanderaOcupacion(false);
 }
 
 uint32_t CProvinciaTerrestre::ClasificarAgrupacion(uint32_t uIDAgrupacion) const

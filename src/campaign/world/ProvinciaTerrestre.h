@@ -2,6 +2,7 @@
 // sorted by their owner's relation to the holder.
 #pragma once
 
+#include "campaign/world/FiguraMapa.h"
 #include "campaign/world/Provincia.h"
 
 #include <vector>
@@ -11,10 +12,18 @@ class CProvinciaTerrestre : public CProvincia
 public:
     /// The base, then the buildings in the record's order; any failure kills the buildings built and stops.
     bool Init(uint32_t uIDProvincia) override;
-    /// Forgets the buildings (their procs end with the province's), then the base.
+    /// Forgets the buildings (their procs end with the province's), takes the occupation flag off the map,
+    /// then the base.
     void Stop() override;
 
     uint32_t GetTipoProvincia() const override { return 0; }
+    /// The holder, or a player at peace, in alliance or universal peace with it and holding its passage
+    /// permit, with fewer armies there than the rules allow.
+    bool PuedeEntrarConEjercito(uint32_t uIDJugador) const override;
+    /// With a port: the empire's holder and its permit holders always; others while the port is not
+    /// defended and they are not its allies.
+    bool PermiteDesembarco(uint32_t uIDJugador) const override;
+    bool IsPuertoDefendido() const override;
     /// 0 the holder, 1 mutual protection with it, 2 a passage permit from it, 3 anyone else.
     uint32_t ClasificarAgrupacion(uint32_t uIDAgrupacion) const override;
     void ReclasificarAgrupacionesDe(uint32_t uIDJugador) override;
@@ -24,6 +33,18 @@ public:
     bool RellenarConflicto(TInfoConflicto& conflicto, uint32_t uIDJugadorPreferido) const override;
     /// Which kinds show in the map mode, and the rule for the port kinds.
     void ActualizarEdificios(uint32_t uModo) override;
+    /// The buildings for the mode, then the occupation flag: in mode 0 shown on an invaded province the
+    /// local player sees militarily, in modes 1 and 2 hidden.
+    void ActualizarVisual(uint32_t uModo) override;
+
+    // The occupation flag, which only a province without a capital has.
+
+    void MostrarBanderaOcupacion(bool bMostrar);
+    bool IsBanderaOcupacionVisible() const { return m_bBanderaVisible; }
+    const SFiguraMapa& GetBanderaOcupacion() const { return m_Bandera; }
+    static constexpr const char* kModeloBandera =
+        "Game/GameModes/Gestion/Iconos3D/EstandarteOcupacion/PosEstandarte.V3D";
+    static constexpr const char* kDummyBandera = "DUMMY_BANDERAOCUPACION";
 
     const CEdificio* GetEdificio(uint32_t uIDEdificio) const override;
     uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t uIDJugador) const override;
@@ -47,5 +68,11 @@ private:
     /// The building's object by its definition's kind; null when the kind has none or it fails.
     CEdificio* CrearObjetoEdificio(uint32_t uIDEdificio);
 
+    /// False when the flag's model or volume cannot be made.
+    bool CrearBanderaOcupacion();
+    void DestruirBanderaOcupacion();
+
     std::vector<CEdificio*> m_Edificios;
+    SFiguraMapa m_Bandera;
+    bool m_bBanderaVisible = false;
 };

@@ -9,12 +9,15 @@
 #include "campaign/turn/CampaignEngine.h"
 #include "graphics/camera/RayPicker.h"
 
+#include <map>
 #include <memory>
 
+struct PickRecord;
 struct SPlugins;
 
 namespace game
 {
+class CGrxModelObject;
 class ICamera;
 }
 
@@ -46,6 +49,46 @@ public:
     bool InitModeloCombateAutomatico(const StrHandle& hAutomatico, const StrHandle& hModelo) override;
     void ReleaseModeloCombateAutomatico() override;
 
+    // The campaign map's scene, over the scene manager's objects of types 0, 1 and 22 to 26. Without a
+    // scene manager no object is made.
+    uint32_t CrearObjetoMapa(uint32_t uTipo) override;
+    bool CargarObjetoMapa(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle& hExtra1,
+                          const StrHandle& hExtra2, uint32_t uVariante) override;
+    /// Its picking volumes go with it.
+    void LiberarObjetoMapa(uint32_t uObjeto) override;
+    void SetVisibleObjeto(uint32_t uObjeto, bool bVisible, float fFade) override;
+    void SetPosicionObjeto(uint32_t uObjeto, const TVector3& pos) override;
+    TVector3 GetPosicionObjeto(uint32_t uObjeto) const override;
+    void SetColorObjeto(uint32_t uObjeto, float r, float g, float b, uint32_t uMaterial) override;
+    void SetResaltadoObjeto(uint32_t uObjeto, bool bResaltado) override;
+    void SetSeleccionadoObjeto(uint32_t uObjeto, bool bSeleccionado) override;
+    void SetIndicadorObjeto(uint32_t uObjeto, uint32_t uIndicador, bool bActivo) override;
+    void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool bAmpliado) override;
+    void SetAlphaObjeto(uint32_t uObjeto, float fAlpha) override;
+    void MoverObjeto(uint32_t uObjeto, const TVector3& pos, float fSegundos) override;
+    /// The whole duration of the move under way; 0 once the figure stands.
+    float GetDuracionMovimientoObjeto(uint32_t uObjeto) const override;
+    bool GetMallaProvincia(uint32_t uObjeto, SMallaProvincia& malla) const override;
+    bool GetCajaObjeto(uint32_t uObjeto, TVector3& centro, TVector3& semitamano) const override;
+    void AdjuntarANiebla(uint32_t uNiebla, uint32_t uObjeto) override;
+    /// A province's volume is its own shape; a figure's follows the figure's position.
+    uint32_t RegistrarVolumen(uint32_t uObjeto, uint32_t uTipo, uint32_t uID) override;
+    void QuitarVolumen(uint32_t uVolumen) override;
+    void SetVolumenSeleccionable(uint32_t uVolumen, bool bSeleccionable) override;
+    /// The camera's near and far planes.
+    void SetDistanciasEntorno(float fCerca, float fLejos) override;
+    void ViajarCamara(const TVector3& destino, uint32_t uTiempo) override;
+    void CentrarCamara(const TVector3& destino) override;
+    /// The camera definition file of that name.
+    bool CargarCamara(const StrHandle& hNombre) override;
+    void PlaySound(const StrHandle& hSonido) override;
+
+    /// The scene object behind a map object; null for 0 or a released one.
+    game::CGrxModelObject* GetObjetoMapa(uint32_t uObjeto) const;
+    size_t GetNumObjetosMapa() const { return m_Objetos.size(); }
+    /// The picking record of a volume; null when none.
+    PickRecord* GetVolumen(uint32_t uVolumen) const;
+
     const CRayPicker& GetRayPicker() const { return m_RayPicker; }
     const CBattlePickRegistry& GetObjectRegistry() const { return m_Registro; }
     const svcModeloCombateAutomatico* GetModeloCombateAutomatico() const { return m_pModelo.get(); }
@@ -59,6 +102,26 @@ private:
     CBattlePickRegistry m_Registro;
     std::unique_ptr<svcModeloCombateAutomatico> m_pModelo;
     game::ICamera* m_pCamara = nullptr; ///< from the last camera definition until the registries go
+
+    struct SObjetoMapa
+    {
+        game::CGrxModelObject* pGrx = nullptr;
+        uint32_t uTipo = 0;
+        float fMovimiento = 0.0f; ///< seconds of the last move asked
+        uint32_t uNiebla = 0;     ///< the fog a province shape is a viewer of
+    };
+    struct SVolumenMapa
+    {
+        PickRecord* pRegistro = nullptr;
+        uint32_t uObjeto = 0;
+    };
+    const SObjetoMapa* Objeto(uint32_t uObjeto) const;
+    std::map<uint32_t, SObjetoMapa> m_Objetos;
+    std::map<uint32_t, SVolumenMapa> m_Volumenes;
+    /// Province shapes released while their fog still read them, hidden until the fog goes.
+    std::multimap<uint32_t, game::CGrxModelObject*> m_EsperanNiebla;
+    uint32_t m_uSiguienteObjeto = 1;
+    uint32_t m_uSiguienteVolumen = 1;
 };
 
 /// The campaign's engine in the plug-ins.

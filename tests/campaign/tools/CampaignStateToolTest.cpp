@@ -131,3 +131,27 @@ TEST_F(CampaignStateToolTest, ANewSaveCopiedTwiceKeepsItsBytesAndDamagedFilesFai
     EXPECT_FALSE(CopySaveFile(nueva, copia, {nueva}, fecha, fallo)) << "a file that loads is no failure";
 }
 } // namespace
+
+namespace
+{
+TEST_F(CampaignStateToolTest, TheMapPrintsEveryLiveProvinceWithItsPlaces)
+{
+    std::ostringstream o, e;
+    ASSERT_TRUE(PrintNewCampaignMap({kSampleDataFolder, "", 1, {}, {}, {}, {}, {}}, o, e)) << e.str();
+    const std::string out = o.str();
+    // Sea provinces first, each land province with its places, the capitals' own instead of a flag; the
+    // holder's armies in their own category.
+    EXPECT_EQ(out.rfind("province ", 0), 0u);
+    EXPECT_LT(out.find(" sea "), out.find(" land "));
+    for (const char* pszLinea :
+         {"province MAR_BALTICO sea holder - groups 0 0 0 0 ", "province BAJA_AUSTRIA land holder JUG_AUSTRIA groups 1 0 0 0 0 ",
+          "capital VIENA@1650.0,450.0 buildings ", " PALACIO@1650.0,550.0 ", " CUARTEL_BASICO@", "province BOHEMIA land "})
+        EXPECT_NE(out.find(pszLinea), std::string::npos) << pszLinea << "\n" << out;
+    const size_t uBohemia = out.find("province BOHEMIA ");
+    const std::string bohemia = out.substr(uBohemia, out.find('\n', uBohemia) - uBohemia);
+    EXPECT_NE(bohemia.find(" flag@"), std::string::npos) << bohemia;
+    EXPECT_EQ(bohemia.find(" flag@-"), std::string::npos) << bohemia;
+    EXPECT_EQ(bohemia.find(" capital "), std::string::npos) << bohemia;
+    EXPECT_EQ(out.find("bars@-"), std::string::npos) << "every land province has a place for its bars";
+}
+} // namespace

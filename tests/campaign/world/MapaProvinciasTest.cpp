@@ -39,6 +39,10 @@ class CMapaRelaciones final : public svcGestorRelaciones
 public:
     bool IsProteccionMutua(uint32_t a, uint32_t b) const override { return m_Mutua.count({a, b}) != 0; }
     bool TienePermisoPaso(uint32_t a, uint32_t b) const override { return m_Paso.count({a, b}) != 0; }
+    bool IsRelacionPacifica(uint32_t a, uint32_t b) const override
+    {
+        return m_Paz.count({a, b}) != 0 || m_Paz.count({b, a}) != 0 || IsProteccionMutua(a, b);
+    }
     bool IsEnGuerra(uint32_t a, uint32_t b) const override
     {
         return m_Guerra.count({a, b}) != 0 || m_Guerra.count({b, a}) != 0;
@@ -46,6 +50,7 @@ public:
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Guerra;
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Mutua;
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Paso;
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_Paz;
 };
 
 using MapaProvinciasTest = CMapaServicioStage;
@@ -506,3 +511,129 @@ TEST_F(MapaProvinciasTest, ATradeFleetReturnsToWhereItWasLastSent)
     pFlota->Kill();
 }
 } // namespace
+
+TEST_F(MapaProvinciasTest, TheOccupationFlagStandsInProvincesWithoutACapitalAndShowsWhenAnInvasionIsSeen)
+{
+    ASSERT_TRUE(Init());
+    // A province with a capital object has none, even when the capital shows no figure.
+    EXPECT_FALSE(Terrestre("BAJA_AUSTRIA")->GetBanderaOcupacion().Existe());
+    EXPECT_FALSE(Terrestre("MISNIA")->GetBanderaOcupacion().Existe());
+    CProvinciaTerrestre* pBohemia = Terrestre("BOHEMIA");
+    const SFiguraMapa& bandera = pBohemia->GetBanderaOcupacion();
+    ASSERT_TRUE(bandera.Existe());
+    const CFakeCampaignEngine::SObjeto* pFigura = m_Engine.Objeto(bandera.uObjeto);
+    ASSERT_NE(pFigura, nullptr);
+    EXPECT_EQ(pFigura->uTipo, 1u);
+    EXPECT_EQ(pFigura->sModelo, CProvinciaTerrestre::kModeloBandera);
+    EXPECT_NE(m_Engine.Volumen(12, pBohemia->GetID()), nullptr);
+    // At the sample's place for the flag, in the grid, hidden.
+    const TVector3 lugar = m_Sample.m_Defs.GetDefLocalizadorConstrucciones().FindPosicion(
+        Idx(CProvinciaTerrestre::kDummyBandera, DEFCTX_CONSTRUCCIONES), Idx("BOHEMIA", DEFCTX_PROVINCIAS));
+    ASSERT_TRUE(svcDefLocalizadorConstrucciones::IsPosicion(lugar));
+    EXPECT_FLOAT_EQ(pFigura->pos.x, lugar.x);
+    EXPECT_FLOAT_EQ(pFigura->pos.z, lugar.z);
+    EXPECT_TRUE(m_Posiciones.EstaColocado(&bandera));
+    EXPECT_FALSE(pFigura->bVisible);
+    EXPECT_FALSE(pBohemia->IsBanderaOcupacionVisible());
+
+    // Invaded, it shows once the local player sees the province militarily, in mode 0 only.
+    m_Estado.GetDatosMapa().GetPais(Pais("AUSTRIA"))->listProvInvadidas.emplace_back(pBohemia->GetID(), 1);
+    ASSERT_TRUE(pBohemia->IsInvadida());
+    m_Servicio.ActualizarBanderas();
+    EXPECT_FALSE(pBohemia->IsBanderaOcupacionVisible()) << "nobody sees it";
+    pBohemia->SetVisibilidadMilitar(true);
+    m_Servicio.ActualizarBanderas();
+    EXPECT_TRUE(pBohemia->IsBanderaOcupacionVisible());
+    EXPECT_TRUE(m_Engine.Objeto(bandera.uObjeto)->bVisible);
+    pBohemia->ActualizarVisual(1);
+    EXPECT_FALSE(pBohemia->IsBanderaOcupacionVisible());
+    pBohemia->ActualizarVisual(0);
+    EXPECT_TRUE(pBohemia->IsBanderaOcupacionVisible());
+
+    // It leaves the grid and the scene with the province.
+    const uint32_t uObjeto = bandera.uObjeto;
+    pBohemia->Stop();
+    EXPECT_EQ(m_Engine.Objeto(uObjeto), nullptr);
+    EXPECT_FALSE(m_Posiciones.EstaColocado(&bandera));
+}
+
+TEST_F(MapaProvinciasTest, ArmiesEnterAndLandByTheHoldersRelationsAndItsDefendedPort)
+{
+    ASSERT_TRUE(m_bReglas);
+    const uint32_t uF = m_uFrancia;
+    const uint32_t uA = m_uAustria;
+    const uint32_t uFlota = 900;
+    CMapaMilitar militar;
+    militar.m_Duenos[uFlota] = uF;
+    CMapaRelaciones relaciones;
+    CProvincia::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pGestorMilitar = &militar;
+    servicios.pRelaciones = &relaciones;
+    servicios.pReglas = &m_Reglas;
+    servicios.pMapa = &m_Servicio;
+    CProvinciaTerrestre bretanya;
+    bretanya.SetServicios(servicios);
+    ASSERT_TRUE(bretanya.Init(Provincia("BRETANYA")));
+    CProvinciaTerrestre bohemia;
+    bohemia.SetServicios(servicios);
+    ASSERT_TRUE(bohemia.Init(Provincia("BOHEMIA")));
+
+    // A port stands undefended until its holder has a fleet in the sea it serves.
+    EXPECT_TRUE(bohemia.IsPuertoDefendido()) << "no port";
+    EXPECT_FALSE(bohemia.PermiteDesembarco(uA)) << "no port, not even for its holder";
+    EXPECT_FALSE(bretanya.IsPuertoDefendido());
+    EXPECT_TRUE(bretanya.PermiteDesembarco(uA));
+    relaciones.m_Mutua[{uA, uF}] = true;
+    EXPECT_FALSE(bretanya.PermiteDesembarco(uA)) << "an ally does not land unasked";
+    relaciones.m_Paso[{uA, uF}] = true;
+    EXPECT_TRUE(bretanya.PermiteDesembarco(uA)) << "a permit lets it";
+    relaciones.m_Mutua.clear();
+    relaciones.m_Paso.clear();
+    Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setAgrupaciones.Insert(uFlota);
+    EXPECT_TRUE(bretanya.IsPuertoDefendido());
+    EXPECT_FALSE(bretanya.PermiteDesembarco(uA));
+    EXPECT_TRUE(bretanya.PermiteDesembarco(uF));
+
+    // Into a land province: its holder, or a player at peace holding its permit.
+    EXPECT_TRUE(bohemia.PuedeEntrarConEjercito(uA));
+    EXPECT_FALSE(bohemia.PuedeEntrarConEjercito(uF));
+    relaciones.m_Paso[{uF, uA}] = true;
+    EXPECT_FALSE(bohemia.PuedeEntrarConEjercito(uF)) << "a permit without peace";
+    relaciones.m_Paz[{uF, uA}] = true;
+    EXPECT_TRUE(bohemia.PuedeEntrarConEjercito(uF));
+    bretanya.Stop();
+    bohemia.Stop();
+}
+
+TEST_F(MapaProvinciasTest, AFleetEntersASeaWhereNobodyFightsItAndTheCoastIsAtPeaceWithIt)
+{
+    ASSERT_TRUE(m_bReglas);
+    const uint32_t uF = m_uFrancia;
+    const uint32_t uA = m_uAustria;
+    CMapaMilitar militar;
+    CMapaRelaciones relaciones;
+    CProvincia::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pGestorMilitar = &militar;
+    servicios.pRelaciones = &relaciones;
+    servicios.pReglas = &m_Reglas;
+    servicios.pMapa = &m_Servicio;
+    // The Channel's coast is Brittany's, France's.
+    CProvinciaMaritima canal;
+    canal.SetServicios(servicios);
+    ASSERT_TRUE(canal.Init(Provincia("CANAL_DE_LA_MANCHA")));
+    ASSERT_NE(canal.GetIDProvinciaCostera(), 0u);
+    EXPECT_TRUE(canal.PuedeEntrarConEjercito(uF));
+    EXPECT_FALSE(canal.PuedeEntrarConEjercito(uA)) << "no peace with the coast's holder";
+    relaciones.m_Paz[{uA, uF}] = true;
+    EXPECT_TRUE(canal.PuedeEntrarConEjercito(uA));
+    // A fleet of a player at war with it bars the way.
+    const uint32_t uRusia = Jugador("JUG_RUSIA");
+    militar.m_Duenos[7] = uRusia;
+    canal.AddAgrupacion(7);
+    relaciones.m_Guerra[{uA, uRusia}] = true;
+    EXPECT_FALSE(canal.PuedeEntrarConEjercito(uA));
+    EXPECT_TRUE(canal.PuedeEntrarConEjercito(uF));
+    canal.Stop();
+}

@@ -175,6 +175,43 @@ def bar_icon(name, militia):
     o.save(name + ".obj")
 
 
+def standard():
+    """The occupation standard: a pole with a square banner, its foot at the origin."""
+    o = Obj()
+    o.box("Asta", "madera", (-0.8, 0.0, -0.8), (0.8, 34.0, 0.8))
+    o.box("Estandarte", "rojo", (0.8, 20.0, -0.6), (14.8, 32.0, 0.6))
+    o.box("Remate", "amarillo", (-1.6, 34.0, -1.6), (1.6, 37.0, 1.6))
+    o.quad("Sombra", "sombra", (-5.0, -5.0), (5.0, 5.0), 0.5)
+    o.save("estandarte.obj")
+
+
+# The sample map's extent (map/mapa.txt: 26 columns, 14 rows of 100 units).
+MAP_WIDTH, MAP_DEPTH = 2600.0, 1400.0
+
+
+def decorations():
+    """The ground under the provinces with a wooden frame round the map, then a compass rose."""
+    o = Obj()
+    o.quad("Fondo", "fondo", (-300.0, -300.0), (MAP_WIDTH + 300.0, MAP_DEPTH + 300.0), -2.0)
+    w = 30.0
+    o.box("MarcoSur", "marco", (-w, -2.0, -w), (MAP_WIDTH + w, 6.0, 0.0))
+    o.box("MarcoNorte", "marco", (-w, -2.0, MAP_DEPTH), (MAP_WIDTH + w, 6.0, MAP_DEPTH + w))
+    o.box("MarcoOeste", "marco", (-w, -2.0, 0.0), (0.0, 6.0, MAP_DEPTH))
+    o.box("MarcoEste", "marco", (MAP_WIDTH, -2.0, 0.0), (MAP_WIDTH + w, 6.0, MAP_DEPTH))
+    o.save("mapa_decoracion.obj")
+    rose = Obj()
+    cx, cz = MAP_WIDTH - 150.0, 150.0
+    for k, material in enumerate(("amarillo", "negro", "amarillo", "negro")):
+        a = k * math.pi / 2
+        rose.begin("Rosa%d" % k, material)
+        tip = rose.vertex(cx + 80.0 * math.cos(a), 1.0, cz + 80.0 * math.sin(a))
+        left = rose.vertex(cx + 14.0 * math.cos(a + math.pi / 2), 1.0, cz + 14.0 * math.sin(a + math.pi / 2))
+        centre = rose.vertex(cx, 1.0, cz)
+        right = rose.vertex(cx + 14.0 * math.cos(a - math.pi / 2), 1.0, cz + 14.0 * math.sin(a - math.pi / 2))
+        rose.face(centre, left, tip, right)
+    rose.save("mapa_decoracion2.obj")
+
+
 if __name__ == "__main__":
     army()
     ship("flota", 40.0, 36.0, 12.0)
@@ -186,3 +223,5 @@ if __name__ == "__main__":
         icon(*entry)
     bar_icon("barra_anexion", False)
     bar_icon("barra_asedio", True)
+    standard()
+    decorations()
