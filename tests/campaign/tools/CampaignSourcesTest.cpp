@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "41 buildings, 44 technologies, 2 quests, 9 building positions, 3 troop instances, "
+              "43 buildings, 44 technologies, 2 quests, 82 building positions, 3 troop instances, "
               "19 ship variants, 3 technology levels");
 }
 
@@ -408,7 +408,8 @@ TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
         EXPECT_EQ(Names(def.setBarcosHabilitados, DEFCTX_BARCOS), List(record, "SHIPS"));
         tipos.insert(def.tipo);
     }
-    EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6}));
+    // Kind 7: the placement dummies of the occupation flag and the resource bars.
+    EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6, 7}));
     const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_ELITE"));
     EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "Game/GameModes/Gestion/Models3D/Edificio.V3D");
     CKeyedPoolList diplomaticos(true);
@@ -436,15 +437,15 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
             m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszProvince), DEFCTX_PROVINCIAS));
         return std::vector<float>{pos.x, pos.y, pos.z};
     };
-    EXPECT_EQ(at("CUARTEL_AVANZADO", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "own place";
-    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({14, 0, 12})) << "the required one's";
-    EXPECT_EQ(at("CUARTEL_ELITE", "BAJA_AUSTRIA"), std::vector<float>({20, 0, 22})) << "two steps back";
+    EXPECT_EQ(at("CUARTEL_AVANZADO", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "own place";
+    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "the required one's";
+    EXPECT_EQ(at("CUARTEL_ELITE", "BAJA_AUSTRIA"), std::vector<float>({1750, 0, 350})) << "two steps back";
     EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
-    EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({30, 0.5f, 32}));
-    EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({40, 0.5f, 42})) << "the landing stage";
+    EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({50, 0.5f, 850}));
+    EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({150, 0.5f, 1150})) << "the landing stage";
     EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
     EXPECT_EQ(at("OFICINA_COMERCIAL", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
-    EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({46, 0, 44}));
+    EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({350, 0, 1150}));
 }
 
 TEST_F(SampleSourcesTest, EveryTechnologyLevelAndQuestAsItsSource)
@@ -677,12 +678,12 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine :
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
-          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 41\n",
-          "building positions: 9\n", "troop instances: 3\n", "ship variants: 19\n",
+          "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 43\n",
+          "building positions: 82\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",
           "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",
-          "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 30 0.5 32\n",
+          "  5 \"EMBARCADERO\" in 2 \"BRETANYA\" at 50 0.5 850\n",
           "    repair points hull 40 sails 35 crew 25\n"})
         EXPECT_NE(text.find(pszLine), std::string::npos) << pszLine;
 
