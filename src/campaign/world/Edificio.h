@@ -164,6 +164,11 @@ public:
     bool PuedeAcuartelarEjercito(uint32_t uIDEjercito, bool bComprobarProvincia) const;
     /// Garrisons its battalions, then its commander, stopping at the first refusal.
     bool AcuartelarEjercito(uint32_t uIDEjercito, bool bComprobarProvincia);
+    /// Indicator 3: the barracks has a garrison, shown to the local player where it holds the province or
+    /// has it in its military scope.
+    void ActualizarIndicadores() override;
+
+    static constexpr uint32_t kIndicadorGuarnicion = 3;
 };
 
 /// A port: ships moor in its sea province unless it is of kind 1 or 4.
@@ -191,6 +196,12 @@ public:
     bool PuedeAmarrarFlota(uint32_t uIDFlota, bool bComprobar) const;
     /// Moors its ships in order, stopping at the first refusal.
     bool AmarrarFlota(uint32_t uIDFlota, bool bComprobar);
+    /// A port of kind 3 shows indicator 8 while ships are moored; the trade indicator 4 of kinds 1 and 4
+    /// waits for the trade service's answer and stays off, as both do on other kinds.
+    void ActualizarIndicadores() override;
+
+    static constexpr uint32_t kIndicadorComercio = 4;
+    static constexpr uint32_t kIndicadorAmarre = 8;
 };
 
 /// The government building of a capital.

@@ -1,8 +1,12 @@
-// Garrisons of barracks and moorings of ports: which units they may take, and taking them in.
+// Garrisons of barracks and moorings of ports: which units they may take, taking them in, and the indicators
+// that show them.
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/Jugador.h"
+#include "core/containers/KeyedPoolList.h"
 
 #include <vector>
 
@@ -201,4 +205,38 @@ bool CEdificioPuerto::AmarrarFlota(uint32_t uIDFlota, bool bComprobar)
         if (!Amarrar(uID, true))
             return false;
     return true;
+}
+
+void CEdificioMilitar::ActualizarIndicadores()
+{
+    const SServicios& servicios = Servicios();
+    const sProvincia* pProvincia = Provincia();
+    if (!GetFigura().Existe() || pProvincia == nullptr || servicios.pGestorJugadores == nullptr)
+        return;
+    const uint32_t uLocal = servicios.pGestorJugadores->GetIDJugadorLocalHumano();
+    const SJugador* pTitular = servicios.pEstado->GetJugadorDeProvincia(pProvincia->uIDThis);
+    bool bVisto = uLocal != 0 && pTitular != nullptr && pTitular->uIDJugador == uLocal;
+    if (!bVisto && uLocal != 0)
+        if (const CJugador* pLocal = servicios.pGestorJugadores->GetJugador(uLocal))
+        {
+            CKeyedPoolList ambito(true);
+            pLocal->GetProvinciasEnAmbito(0, ambito);
+            bVisto = ambito.Contains(pProvincia->uIDThis);
+        }
+    GetFigura().SetIndicador(kIndicadorGuarnicion,
+                             bVisto && pProvincia->efectivoMilitar.setElementos.GetCount() != 0);
+}
+
+void CEdificioPuerto::ActualizarIndicadores()
+{
+    if (!GetFigura().Existe())
+        return;
+    bool bAmarre = false;
+    if (GetTipo() == 3)
+    {
+        const sProvincia* pMar = Servicios().pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima());
+        bAmarre = pMar != nullptr && pMar->efectivoMilitar.setElementos.GetCount() != 0;
+    }
+    GetFigura().SetIndicador(kIndicadorComercio, false);
+    GetFigura().SetIndicador(kIndicadorAmarre, bAmarre);
 }

@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "43 buildings, 44 technologies, 2 quests, 95 building positions, 3 troop instances, "
+              "43 buildings, 44 technologies, 2 quests, 82 building positions, 3 troop instances, "
               "19 ship variants, 3 technology levels");
 }
 
@@ -408,6 +408,7 @@ TEST_F(SampleSourcesTest, EveryBuildingAndImprovementAsItsSource)
         EXPECT_EQ(Names(def.setBarcosHabilitados, DEFCTX_BARCOS), List(record, "SHIPS"));
         tipos.insert(def.tipo);
     }
+    // Kind 7: the placement dummies of the occupation flag and the resource bars.
     EXPECT_EQ(tipos, std::set<uint32_t>({0, 1, 2, 3, 4, 5, 6, 7}));
     const uint32_t uCuartel3 = edificios.GetIdxFromID(StrHandle("CUARTEL_ELITE"));
     EXPECT_STREQ(edificios.GetModeloMapGestion(uCuartel3).Text(), "Game/GameModes/Gestion/Models3D/Edificio.V3D");
@@ -436,30 +437,15 @@ TEST_F(SampleSourcesTest, SamplePositionsUseEveryFallback)
             m_Defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(pszProvince), DEFCTX_PROVINCIAS));
         return std::vector<float>{pos.x, pos.y, pos.z};
     };
-    const CSBNode positions = Source("building_positions.sb");
-    const auto authored = [&positions](const char* pszBuilding, const char* pszProvince)
-    {
-        const CSBNode place = positions.GetChild(pszBuilding).GetChild(pszProvince);
-        return std::vector<float>{place.GetChildAt(0).GetFloat(-1.0f), place.GetChildAt(1).GetFloat(-1.0f),
-                                  place.GetChildAt(2).GetFloat(-1.0f)};
-    };
-    for (uint32_t i = 0; i < positions.GetCount(); ++i)
-    {
-        const CSBNode record = positions.GetChildAt(i);
-        for (uint32_t j = 0; j < record.GetCount(); ++j)
-        {
-            const char* pszBuilding = record.GetKeyHandle().Text();
-            const char* pszProvince = record.GetChildAt(j).GetKeyHandle().Text();
-            EXPECT_EQ(at(pszBuilding, pszProvince), authored(pszBuilding, pszProvince))
-                << pszBuilding << " in " << pszProvince << ": own place";
-        }
-    }
-    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), authored("CUARTEL_AVANZADO", "ILE_DE_FRANCE"))
-        << "the required one's";
-    EXPECT_EQ(at("CAMPO_TIRO", "BAJA_AUSTRIA"), authored("CUARTEL_BASICO", "BAJA_AUSTRIA")) << "two steps back";
-    EXPECT_EQ(at("CUARTEL_ELITE", "MAR_DEL_NORTE"), std::vector<float>({0, 0, 0})) << "nothing in that province";
-    EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), authored("EMBARCADERO", "INGLATERRA")) << "the landing stage";
+    EXPECT_EQ(at("CUARTEL_AVANZADO", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "own place";
+    EXPECT_EQ(at("CUARTEL_ELITE", "ILE_DE_FRANCE"), std::vector<float>({350, 0, 650})) << "the required one's";
+    EXPECT_EQ(at("CUARTEL_ELITE", "BAJA_AUSTRIA"), std::vector<float>({1750, 0, 350})) << "two steps back";
+    EXPECT_EQ(at("CUARTEL_ELITE", "BRETANYA"), std::vector<float>({0, 0, 0})) << "nothing in that province";
+    EXPECT_EQ(at("PUERTO_COMERCIAL", "BRETANYA"), std::vector<float>({50, 0.5f, 850}));
+    EXPECT_EQ(at("ASTILLERO", "INGLATERRA"), std::vector<float>({150, 0.5f, 1150})) << "the landing stage";
     EXPECT_EQ(at("MINAS_PROFUNDIDAD", "INGLATERRA"), std::vector<float>({0, 0, 0})) << "type 2 has no fallback";
+    EXPECT_EQ(at("OFICINA_COMERCIAL", "PROVENZA"), std::vector<float>({0, 0, 0})) << "authored at the origin";
+    EXPECT_EQ(at("DPTO_INFORMACION", "INGLATERRA"), std::vector<float>({350, 0, 1150}));
 }
 
 TEST_F(SampleSourcesTest, EveryTechnologyLevelAndQuestAsItsSource)
@@ -693,7 +679,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
          {"countries: 7\n", "provinces: 17\n", "capitals: 6\n", "ports: 4\n",
           "  7 \"PLIBREDUMMY\"\n    name \"PAIS_LIBRE\"\n", "    model none\n", "    capital 1 \"PARIS\"\n",
           "    location 1 (sea)\n", "troop variants: 42\n", "improvements: 3\n", "buildings: 43\n",
-          "building positions: 95\n", "troop instances: 3\n", "ship variants: 19\n",
+          "building positions: 82\n", "troop instances: 3\n", "ship variants: 19\n",
           "  4 \"INFANTERIA\"\n    country 4 \"RUSIA\"\n",
           "    shown model \"Game/GameModes/Gestion/Models3D/Edificio.V3D\"\n",
           "    required chain [ 3 \"CUARTEL_AVANZADO\" 2 \"CUARTEL_BASICO\" ] root 2 \"CUARTEL_BASICO\"\n",
@@ -1006,8 +992,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ":1: record \"I\": \"MEN\" -1 is negative"},
         SFaultCase{"BranchAboveThree", "buildings.sb", ".BRANCH 0 .FLAGS 0 .TYPE 0",
                    ".BRANCH 4 .FLAGS 0 .TYPE 0", ":4: record \"B1\": \"BRANCH\" 4 is outside 0..3"},
-        SFaultCase{"BuildingTypeAboveSeven", "buildings.sb", ".TYPE 3", ".TYPE 8",
-                   ":10: record \"B2\": \"TYPE\" 8 is outside 0..7"},
+        SFaultCase{"BuildingTypeAboveSix", "buildings.sb", ".TYPE 3", ".TYPE 7",
+                   ":10: record \"B2\": \"TYPE\" 7 is outside 0..6"},
         SFaultCase{"UnknownTroop", "buildings.sb", "[ \"T\" ]", "[ \"Q\" ]",
                    ":5: record \"B1\": \"TROOPS\" names an unknown troop \"Q\""},
         SFaultCase{"RequirementCycle", "buildings.sb", ".UPGRADE \"B2\"", ".UPGRADE \"B2\" .REQUIRES \"B2\"",

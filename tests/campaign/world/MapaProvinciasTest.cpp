@@ -7,6 +7,7 @@
 #include "campaign/world/Capital.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/FlotaComercial.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/ObjetosMapa.h"
 #include "campaign/world/ProcMapa.h"
 #include "campaign/world/PosicionesMapa.h"
@@ -510,7 +511,6 @@ TEST_F(MapaProvinciasTest, ATradeFleetReturnsToWhereItWasLastSent)
     EXPECT_EQ(pFlota->GetIndiceTipo(), 3u);
     pFlota->Kill();
 }
-} // namespace
 
 TEST_F(MapaProvinciasTest, TheOccupationFlagStandsInProvincesWithoutACapitalAndShowsWhenAnInvasionIsSeen)
 {
@@ -637,3 +637,46 @@ TEST_F(MapaProvinciasTest, AFleetEntersASeaWhereNobodyFightsItAndTheCoastIsAtPea
     EXPECT_TRUE(canal.PuedeEntrarConEjercito(uF));
     canal.Stop();
 }
+
+/// The local human player as set; no player objects.
+class CMapaJugadores final : public svcGestorJugadores
+{
+public:
+    uint32_t GetIDJugadorLocalHumano() const override { return m_uLocal; }
+    const CJugador* GetJugador(uint32_t /*uIDJugador*/) const override { return nullptr; }
+    uint32_t m_uLocal = 0;
+};
+
+TEST_F(MapaProvinciasTest, IndicatorsShowTheLocalPlayerItsGarrisonsAndThePortsMoorings)
+{
+    CMapaJugadores jugadores;
+    jugadores.m_uLocal = m_uAustria;
+    Servicio<svcGestorJugadores>(&jugadores);
+    const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "BOHEMIA");
+    const uint32_t uAjeno = Edificio("CUARTEL_BASICO", m_uFrancia, "PROVENZA");
+    const uint32_t uEmbarcadero = Edificio("EMBARCADERO", m_uFrancia, "BRETANYA");
+    const uint32_t uPuerto = Edificio("PUERTO_COMERCIAL", m_uFrancia, "BRETANYA");
+    ASSERT_TRUE(Init());
+    const auto indicador = [&](const char* pszProvincia, uint32_t uID, uint32_t uIndicador)
+    {
+        auto* pEdificio = const_cast<CEdificio*>(Terrestre(pszProvincia)->GetEdificio(uID));
+        pEdificio->ActualizarIndicadores();
+        const auto& indicadores = m_Engine.Objeto(pEdificio->GetFigura().uObjeto)->indicadores;
+        const auto it = indicadores.find(uIndicador);
+        return it != indicadores.end() && it->second;
+    };
+    EXPECT_FALSE(indicador("BOHEMIA", uCuartel, CEdificioMilitar::kIndicadorGuarnicion));
+    Prov("BOHEMIA").efectivoMilitar.setElementos.Insert(7001);
+    Prov("PROVENZA").efectivoMilitar.setElementos.Insert(7002);
+    EXPECT_TRUE(indicador("BOHEMIA", uCuartel, CEdificioMilitar::kIndicadorGuarnicion));
+    EXPECT_FALSE(indicador("PROVENZA", uAjeno, CEdificioMilitar::kIndicadorGuarnicion))
+        << "another's province out of the local player's scope";
+
+    // Moorings show on the port of kind 3 alone.
+    EXPECT_FALSE(indicador("BRETANYA", uPuerto, CEdificioPuerto::kIndicadorAmarre));
+    Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Insert(7003);
+    EXPECT_TRUE(indicador("BRETANYA", uPuerto, CEdificioPuerto::kIndicadorAmarre));
+    EXPECT_FALSE(indicador("BRETANYA", uEmbarcadero, CEdificioPuerto::kIndicadorAmarre));
+    EXPECT_FALSE(indicador("BRETANYA", uEmbarcadero, CEdificioPuerto::kIndicadorComercio));
+}
+} // namespace

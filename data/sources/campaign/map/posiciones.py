@@ -13,6 +13,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Placed in every land province, in this order.
 EVERYWHERE = ["DUMMY_BARRARECURSOS", "DUMMY_BANDERAOCUPACION", "PALACIO", "CUARTEL_BASICO", "CUARTEL_AVANZADO",
               "OFICINA_COMERCIAL", "MINISTERIO_ASUNTOS_EXTERIORES"]
+# Provinces left without a place of their own, so that the sample shows the locator's fallbacks: a building
+# with no place in a province stands where the building it requires stands, and [ 0 0 0 ] is no place.
+ONLY = {"CUARTEL_AVANZADO": {"ILE_DE_FRANCE"}}
+WITHOUT = {"CUARTEL_BASICO": {"BRETANYA"}}
+AT_ORIGIN = {"OFICINA_COMERCIAL": {"PROVENZA"}}
 # Placed only in the provinces with a port, on the coast.
 COAST = ["EMBARCADERO"]
 PORT_PROVINCES = {"BRETANYA", "POMERANIA", "LITUANIA", "INGLATERRA"}
@@ -69,7 +74,8 @@ def main():
         mid = (sum(p[0] for p in own) / len(own), sum(p[1] for p in own) / len(own))
         free.sort(key=lambda p: (dist2(p, mid), p))
         for name, at in zip(EVERYWHERE, free):
-            places.setdefault(name, {})[key] = at
+            if key in ONLY.get(name, {key}) and key not in WITHOUT.get(name, set()):
+                places.setdefault(name, {})[key] = (0.0, 0.0) if key in AT_ORIGIN.get(name, set()) else at
 
     lines = [
         "# Where buildings stand in provinces on the campaign map: one record per building, one key per province",

@@ -190,17 +190,18 @@ MAP_WIDTH, MAP_DEPTH = 2600.0, 1400.0
 
 
 def decorations():
-    """The ground under the provinces with a wooden frame round the map, then a compass rose."""
+    """The ground under the provinces with a wooden frame round the map, then a compass rose. The map's z runs
+    north from 0; OBJ's z is mirrored on conversion, so these are written with z negated."""
     o = Obj()
-    o.quad("Fondo", "fondo", (-300.0, -300.0), (MAP_WIDTH + 300.0, MAP_DEPTH + 300.0), -2.0)
     w = 30.0
-    o.box("MarcoSur", "marco", (-w, -2.0, -w), (MAP_WIDTH + w, 6.0, 0.0))
-    o.box("MarcoNorte", "marco", (-w, -2.0, MAP_DEPTH), (MAP_WIDTH + w, 6.0, MAP_DEPTH + w))
-    o.box("MarcoOeste", "marco", (-w, -2.0, 0.0), (0.0, 6.0, MAP_DEPTH))
-    o.box("MarcoEste", "marco", (MAP_WIDTH, -2.0, 0.0), (MAP_WIDTH + w, 6.0, MAP_DEPTH))
+    o.quad("Fondo", "fondo", (-300.0, -MAP_DEPTH - 300.0), (MAP_WIDTH + 300.0, 300.0), -2.0)
+    o.box("MarcoSur", "marco", (-w, -2.0, 0.0), (MAP_WIDTH + w, 6.0, w))
+    o.box("MarcoNorte", "marco", (-w, -2.0, -MAP_DEPTH - w), (MAP_WIDTH + w, 6.0, -MAP_DEPTH))
+    o.box("MarcoOeste", "marco", (-w, -2.0, -MAP_DEPTH), (0.0, 6.0, 0.0))
+    o.box("MarcoEste", "marco", (MAP_WIDTH, -2.0, -MAP_DEPTH), (MAP_WIDTH + w, 6.0, 0.0))
     o.save("mapa_decoracion.obj")
     rose = Obj()
-    cx, cz = MAP_WIDTH - 150.0, 150.0
+    cx, cz = MAP_WIDTH - 150.0, -150.0
     for k, material in enumerate(("amarillo", "negro", "amarillo", "negro")):
         a = k * math.pi / 2
         rose.begin("Rosa%d" % k, material)
