@@ -1,215 +1,305 @@
-// Whole logic steps of a battle from deployment to melee, at three sizes: 18 battalions of 100 soldiers a
-// side, 18 of 200 and 36 of 200. The two rows deploy in line 3,000 units apart, facing each other, on the
-// real troop and soldier engines with the troop AI, under the battle's elements proc (the battalions' parent,
-// as in the land battle mode) running the combat manager's melee step. Every battalion is ordered against the
-// one in front of it: the rows march into range and fire, soldiers fall, and after kChargeStep the second row
-// charges into melee. Each run plays the same battle from its deployment for kSteps steps; the case fails
-// unless soldiers moved, fired, fought and fell. Reported as a share of the 100 ms logic step and per
-// soldier.
-#include "BattalionBattle.h"
+// Whole logic steps of a land battle as a player's computer runs it, headless, at three sizes: 18 battalions
+// of 100 soldiers a side, 18 of 200 and 36 of 200. Each size is one run of the game: the quick-battle
+// launcher raises both armies of line infantry, both sides played by the computer, on the benchmark
+// battlefield LINEAS (written by battledata into the benchmark's data folder, which is laid over the sample
+// data); the battle mode enters, deploys both sides in two lines, and the timed steps carry the deployment's
+// end, the march to contact, fire and melee. Every step is the game's whole logic step (the game root's tick:
+// the battle's procs, both computer players, the scene). The case fails unless soldiers moved, fired, fought
+// and fell. Reported as a share of the 100 ms logic step and per soldier.
+//
+// The benchmark's own definitions stay in its data folder: the line infantry's descriptor at every experience
+// level gives the size's soldiers a battalion, and the battlefield list names LINEAS. A province's
+// battlefield is LINEAS for the run, so the launcher, which picks a province by its battlefield, fights
+// there.
+#include "BattleLaunch.h"
+#include "BattleProbe.h"
+#include "BattleSetup.h"
+#include "CombatWriter.h"
+#include "GamePlugins.h"
 #include "GoalReport.h"
 
-#include "battle/mode/procs/ElementosBatallaBase.h"
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/StartupConfig.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "battle/mode/procs/LogicaBatallaBaseProc.h"
+#include "battle/mode/referee/AIJugadoresBatallaBaseProc.h"
+#include "battle/movement/combat/ModeloCombate.h"
+#include "battle/troops/ai/TropaAI.h"
+#include "battle/troops/battalion/TropaBase.h"
+#include "battle/troops/manager/GestorTropas.h"
+#include "battle/troops/manager/GestorUnidades.h"
+#include "battle/troops/soldier/UnidadBase.h"
 #include "battle/troops/states/TropaState.h"
-#include "battle/troops/states/TropaStateCarga.h"
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/MapDefs.h"
+#include "core/files/FileSystem.h"
+#include "platform/system/Headless.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <memory>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-using SBattle = bench::SBattalionBattle;
-
 constexpr double kStepMicroseconds = 100000.0;
-constexpr int kSteps = 400;         ///< 40 s of battle
-constexpr int kChargeStep = 250;    ///< when the second row charges
-constexpr float kMovedFar = 100.0f; ///< a soldier this far from where he deployed has moved
-constexpr float kRowsApart = 3000.0f;
+constexpr uint32_t kSteps = 900; ///< 90 s of battle after the entry
+/// Steps the game may take to switch into the battle (its loading screen counts some).
+constexpr uint32_t kStepsToEnter = 300;
+constexpr float kMovedFar = 100.0f; ///< a soldier this far from where he stood after the entry has moved
+constexpr const char* kEscenario = "LINEAS_03A";
+constexpr const char* kEscenarios = "Game/GameModes/Batalla/Escenarios.sb";
+constexpr const char* kModeloCombate = "Game/GameModes/Batalla/ModeloCombate.bin";
+constexpr uint32_t kInfanteriaLinea = 0x1; ///< the troop type of the sample's "INFANTERIA"
 
-struct SContact
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
-    uint32_t porBando;
-    CElementosBatallaBase* elements = nullptr;
-    SBattle battle;
-    std::vector<TVector2> deployed; ///< each soldier's place after deployment, in the battle's order
-    uint32_t fired = 0;             ///< battalions that were seen firing
-    uint32_t fought = 0;            ///< battalions that were seen in melee
-    std::vector<uint8_t> seenFiring;
-    std::vector<uint8_t> seenInMelee;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
 
-    SContact(uint32_t porBando_, int32_t soldadosPorBatallon)
-        : porBando(porBando_), battle{[this, soldadosPorBatallon]
-                                      {
-                                          bench::SBattalionBattleOptions options;
-                                          options.folder = "corvessa_bench_battle_step";
-                                          options.realEngines = true;
-                                          options.troopAI = true;
-                                          options.porBando = porBando;
-                                          options.batallones = 2 * porBando;
-                                          options.vida = 100 * soldadosPorBatallon;
-                                          options.spacing = soldadosPorBatallon > 100 ? 2500.0f : 1500.0f;
-                                          options.firstRowZ = 20000.0f;
-                                          options.secondRowZ = 20000.0f + kRowsApart;
-                                          options.rowsFaceEachOther = true;
-                                          options.marchingFigures = true;
-                                          options.secondSideAttacks = true;
-                                          options.beforeTroops = [this](SBattle&, CProc* logic) -> CProc*
-                                          {
-                                              elements = new CElementosBatallaBase(logic);
-                                              return elements;
-                                          };
-                                          return options;
-                                      }()}
+/// The benchmark's definitions in its data folder: the sample's combat model with the line infantry at
+/// `soldados` a battalion, and the sample's battlefield list with LINEAS.
+bool WriteDefinitions(int32_t soldados, std::string& error)
+{
+    const std::filesystem::path folder = CORVESSA_BENCH_DATA;
+    if (!std::filesystem::exists(folder / "battlefields/lineas/LINEAS.ESC"))
     {
-        for (const CTropaBase* tropa : battle.batallones)
-            for (const uint32_t id : tropa->m_svcDatosTropa.m_Unidades)
-                deployed.push_back(battle.unidades.FindUnidad(id)->m_svcDatosUnidad.m_Pos.pos);
-        seenFiring.assign(battle.batallones.size(), 0);
-        seenInMelee.assign(battle.batallones.size(), 0);
-        for (uint32_t i = 0; i < porBando; ++i)
+        error = "the benchmark battlefield is not written (build the bench-battlefield target)";
+        return false;
+    }
+    SCombatModelDesc model;
+    if (!ReadCombatRecipe(CORVESSA_SOURCE_DATA "/battle/modelo_combate.txt", model))
+    {
+        error = "the sample's combat model recipe cannot be read";
+        return false;
+    }
+    const uint32_t columna = svcModeloCombate::TypeColumn(kInfanteriaLinea);
+    for (SCombatLevelDesc& level : model.levels)
+    {
+        TDescTropa& desc = level.descInf[columna];
+        desc.m_uUnidades = static_cast<uint32_t>(soldados);
+        desc.m_VidaTotal = desc.m_VidaActual = 100 * soldados;
+    }
+    const std::vector<uint8_t> bytes = WriteCombatModel(model);
+    std::ifstream escenarios(std::filesystem::path(CORVESSA_SAMPLE_DATA) / kEscenarios);
+    std::stringstream lista;
+    lista << escenarios.rdbuf();
+    lista << "\n.LINEAS_03A [ .NAME \"LINEAS_03A\" .MAPA \"battlefields\\lineas\\LINEAS.ESC\" ]\n";
+    if (!escenarios || !WriteFile(folder / kModeloCombate, std::string(bytes.begin(), bytes.end())) ||
+        !WriteFile(folder / kEscenarios, lista.str()))
+    {
+        error = "the benchmark's definitions cannot be written";
+        return false;
+    }
+    return true;
+}
+
+SBatallaPrueba MakeSetUp(uint32_t porBando)
+{
+    SBatallaPrueba batalla;
+    batalla.sFichero = "the battle benchmark";
+    batalla.sEscenario = kEscenario;
+    batalla.uSemilla = 1805;
+    const char* const jugadores[2] = {"JUG_PRUSIA", "JUG_FRANCIA"};
+    for (uint32_t uBando : {kBandoDefensor, kBandoAtacante})
+    {
+        SBandoPrueba& bando = batalla.bandos[uBando];
+        bando.sJugador = jugadores[uBando];
+        bando.eTipo = SBandoPrueba::kOrdenador;
+        bando.batallones.assign(porBando, "INFANTERIA");
+        bando.lineasBatallones.assign(porBando, 0);
+    }
+    return batalla;
+}
+
+/// The first land province's battlefield becomes LINEAS, so that the launcher finds a province fought there.
+bool FightOnLineas(CGameModeBaseProc& modos)
+{
+    auto* pDefs = static_cast<CCampaignDefs*>(modos.GetModeService(EModeService::Definitions));
+    if (pDefs == nullptr)
+        return false;
+    for (const auto& pProvincia : pDefs->GetDefProvincias().GetDefs())
+        if (pProvincia->ubicacion == sDefProvincia::UBICACION_TIERRA && pProvincia->hEscenario)
         {
-            Attack(*battle.batallones[i], *battle.batallones[porBando + i]);
-            Attack(*battle.batallones[porBando + i], *battle.batallones[i]);
+            pProvincia->hEscenario = StrHandle(kEscenario);
+            return true;
         }
+    return false;
+}
+
+/// What the steps did: battalions seen firing or in melee, and each soldier's place after the entry.
+class CObserver
+{
+public:
+    void Start(CLogicaBatallaBaseProc& logica)
+    {
+        svcGestorTropas& tropas = logica.GetGestorTropas();
+        svcGestorUnidades& unidades = logica.GetGestorUnidades();
+        for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
+            if (const CTropaBase* pTropa = tropas.FindTropa(uID))
+                for (const uint32_t uUnidad : pTropa->m_svcDatosTropa.m_Unidades)
+                    if (const CUnidadBase* pUnidad = unidades.FindUnidad(uUnidad))
+                        m_Deployed[uUnidad] = pUnidad->Datos().m_Pos.pos;
     }
 
-    static void Attack(CTropaBase& tropa, const CTropaBase& enemigo)
+    void Step(CLogicaBatallaBaseProc& logica)
     {
-        sMsg msg;
-        msg.m_uMsg = kMsgAtacarTropa;
-        msg.m_P1 = enemigo.m_svcDatosTropa.m_uIDTropa;
-        if (tropa.m_svcDatosTropa.m_pTropaAI != nullptr)
-            tropa.m_svcDatosTropa.m_pTropaAI->OnMessage(&msg);
-    }
-
-    void Charge()
-    {
-        for (uint32_t i = 0; i < porBando; ++i)
+        svcGestorTropas& tropas = logica.GetGestorTropas();
+        for (uint32_t uID = tropas.GetFirstTropaId(); uID != 0; uID = tropas.GetNextTropaId(uID))
         {
-            CTropaAI* ai = battle.batallones[porBando + i]->m_svcDatosTropa.m_pTropaAI;
-            if (ai == nullptr || battle.batallones[porBando + i]->m_svcDatosTropa.m_UnidadesVivas <= 0)
+            const CTropaBase* pTropa = tropas.FindTropa(uID);
+            const CTropaAI* pAI = pTropa != nullptr ? pTropa->m_svcDatosTropa.m_pTropaAI : nullptr;
+            if (pAI == nullptr)
                 continue;
-            TropaState_Carga::sDatosCarga carga;
-            carga.m_EnemigoID = battle.batallones[i]->m_svcDatosTropa.m_uIDTropa;
-            ai->ChangeState(kTropaCarga, &carga, StrHandle(), true);
+            const uint32_t uAction = pAI->GetCurrentAction();
+            if (uAction == kTropaAtacandoADistancia)
+                m_Fired[uID] = true;
+            else if (uAction == kTropaMelee)
+                m_Fought[uID] = true;
         }
     }
 
-    /// Notes which battalions fire or fight this step.
-    void Observe()
+    uint32_t Moved(CLogicaBatallaBaseProc& logica) const
     {
-        for (size_t i = 0; i < battle.batallones.size(); ++i)
-        {
-            const CTropaAI* ai = battle.batallones[i]->m_svcDatosTropa.m_pTropaAI;
-            const uint32_t action = ai != nullptr ? ai->GetCurrentAction() : 0;
-            seenFiring[i] |= action == kTropaAtacandoADistancia ? 1 : 0;
-            seenInMelee[i] |= action == kTropaMelee ? 1 : 0;
-        }
-    }
-
-    uint32_t Moved() const
-    {
+        svcGestorUnidades& unidades = logica.GetGestorUnidades();
         uint32_t n = 0;
-        size_t k = 0;
-        for (const CTropaBase* tropa : battle.batallones)
-            for (const uint32_t id : tropa->m_svcDatosTropa.m_Unidades)
+        for (const auto& [uUnidad, deployed] : m_Deployed)
+            if (const CUnidadBase* pUnidad = unidades.FindUnidad(uUnidad))
             {
-                const CUnidadBase* soldado = battle.unidades.FindUnidad(id);
-                if (soldado != nullptr && k < deployed.size())
-                {
-                    const TVector2 d = soldado->m_svcDatosUnidad.m_Pos.pos - deployed[k];
-                    n += d.x * d.x + d.y * d.y > kMovedFar * kMovedFar ? 1u : 0u;
-                }
-                ++k;
+                const TVector2 d = pUnidad->Datos().m_Pos.pos - deployed;
+                n += d.x * d.x + d.y * d.y > kMovedFar * kMovedFar ? 1u : 0u;
             }
         return n;
     }
 
-    uint32_t Fallen() const
-    {
-        int64_t alive = 0;
-        for (const CTropaBase* tropa : battle.batallones)
-            alive += std::max(tropa->m_svcDatosTropa.m_UnidadesVivas, 0);
-        return battle.soldiers - static_cast<uint32_t>(std::min<int64_t>(alive, battle.soldiers));
-    }
+    uint32_t Fired() const { return static_cast<uint32_t>(m_Fired.size()); }
+    uint32_t Fought() const { return static_cast<uint32_t>(m_Fought.size()); }
 
-    static uint32_t Count(const std::vector<uint8_t>& flags)
-    {
-        uint32_t n = 0;
-        for (const uint8_t f : flags)
-            n += f;
-        return n;
-    }
+private:
+    std::map<uint32_t, TVector2> m_Deployed;
+    std::map<uint32_t, bool> m_Fired;
+    std::map<uint32_t, bool> m_Fought;
 };
 
-void Release();
-
-/// One battle at a time: each owns the process-wide registries while it lives.
-std::unique_ptr<SContact>& Current()
+struct SOutcome
 {
-    static std::unique_ptr<SContact> s_pContact;
-    static const bool s_bTearDown = []
+    std::string sError; ///< empty when the battle ran
+    int64_t iSoldiers = 0;
+    uint32_t uMoved = 0;
+    uint32_t uFired = 0;
+    uint32_t uFought = 0;
+    int64_t iFallen = 0;
+};
+
+/// One run of the game: the battle entered untimed, then kSteps logic steps timed.
+SOutcome PlayBattle(benchmark::State& state, uint32_t porBando, int32_t soldados)
+{
+    SOutcome outcome;
+    if (!WriteDefinitions(soldados, outcome.sError))
+        return outcome;
+    platform::SetHeadless(true);
+    RegisterGamePlugins(Plugins());
+    // The benchmark's folder is searched before the game's own.
+    AddSearchPath(CORVESSA_BENCH_DATA);
     {
-        bench::TearDownAtEnd([] { Release(); });
-        return true;
-    }();
-    (void)s_bTearDown;
-    return s_pContact;
-}
-
-void Release()
-{
-    std::unique_ptr<SContact>& contact = Current();
-    if (contact == nullptr)
-        return;
-    bench::TearDownBattalionBattle(contact->battle);
-    contact.reset();
+        SGameRunOptions options;
+        options.sDataFolder = CORVESSA_SAMPLE_DATA;
+        CGameRun game(options);
+        const char* const argv[] = {"bench_battle_step"};
+        CProcTree* pTree = game.Start(1, argv) ? GetGameRoot() : nullptr;
+        CGameModeBaseProc* pModos = pTree != nullptr ? FindGameModeBase(*pTree) : nullptr;
+        const SBatallaPrueba batalla = MakeSetUp(porBando);
+        SBatallaLanzada lanzada;
+        if (pModos == nullptr)
+            outcome.sError = "the game did not start";
+        else if (!FightOnLineas(*pModos))
+            outcome.sError = "the campaign definitions have no land province with a battlefield";
+        else
+            LanzarBatalla(*pModos, batalla, lanzada, outcome.sError);
+        CLogicaBatallaBaseProc* pLogica = nullptr;
+        CAIJugadoresBatallaBaseProc* pArbitro = nullptr;
+        for (uint32_t i = 0;
+             outcome.sError.empty() && i < kStepsToEnter && (pLogica == nullptr || pArbitro == nullptr); ++i)
+        {
+            GameRootTick();
+            pLogica = FindBattleLogic(*pTree);
+            pArbitro = FindBattleReferee(*pTree);
+        }
+        if (outcome.sError.empty() &&
+            (pLogica == nullptr || pArbitro == nullptr || pArbitro->GetAIDefensor() == nullptr ||
+             pArbitro->GetAIAtacante() == nullptr))
+            outcome.sError = "the battle did not start with both computer players";
+        if (outcome.sError.empty())
+        {
+            const SRecuentoBatalla antes = CountBattle(*pLogica);
+            outcome.iSoldiers = antes.soldados[0] + antes.soldados[1];
+            CObserver observer;
+            observer.Start(*pLogica);
+            state.ResumeTiming();
+            for (uint32_t uPaso = 0; uPaso < kSteps; ++uPaso)
+            {
+                GameRootTick();
+                observer.Step(*pLogica);
+            }
+            state.PauseTiming();
+            const SRecuentoBatalla despues = CountBattle(*pLogica);
+            outcome.iFallen = outcome.iSoldiers - despues.soldados[0] - despues.soldados[1];
+            outcome.uMoved = observer.Moved(*pLogica);
+            outcome.uFired = observer.Fired();
+            outcome.uFought = observer.Fought();
+        }
+        game.End();
+    }
+    ResetPlugins();
+    platform::ResetHeadless();
+    return outcome;
 }
 
 void BM_BattleStep(benchmark::State& state)
 {
     const auto porBando = static_cast<uint32_t>(state.range(0));
     const auto soldados = static_cast<int32_t>(state.range(1));
+    SOutcome outcome;
     for (auto _ : state)
     {
-        // Each run plays the battle from its deployment: building it is not timed.
+        // Only the battle's steps are timed: the game's start, the entry and the end are not.
         state.PauseTiming();
-        Release();
-        Current() = std::make_unique<SContact>(porBando, soldados);
-        SContact& c = *Current();
+        outcome = PlayBattle(state, porBando, soldados);
         state.ResumeTiming();
-        for (int step = 0; step < kSteps; ++step)
-        {
-            if (step == kChargeStep)
-                c.Charge();
-            c.battle.tree->UpdateAll();
-            c.Observe();
-        }
+        if (!outcome.sError.empty())
+            break;
     }
-    SContact& c = *Current();
+    if (!outcome.sError.empty())
+    {
+        state.SkipWithError(outcome.sError.c_str());
+        return;
+    }
     const double steps = static_cast<double>(state.iterations()) * kSteps;
-    const uint32_t moved = c.Moved();
-    const uint32_t fired = SContact::Count(c.seenFiring);
-    const uint32_t fought = SContact::Count(c.seenInMelee);
-    const uint32_t fallen = c.Fallen();
     state.counters["share of 100 ms"] = benchmark::Counter(
         steps * kStepMicroseconds * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["s a soldier"] =
-        benchmark::Counter(steps * static_cast<double>(c.battle.soldiers),
+        benchmark::Counter(steps * static_cast<double>(outcome.iSoldiers),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["soldiers"] = static_cast<double>(c.battle.soldiers);
-    state.counters["moved"] = moved;
-    state.counters["battalions fired"] = fired;
-    state.counters["battalions fought"] = fought;
-    state.counters["fell"] = fallen;
-    if (moved == 0 || fired == 0 || fought == 0 || fallen == 0)
-        state.SkipWithError(("not a battle: " + std::to_string(moved) + " soldiers moved, " +
-                             std::to_string(fired) + " battalions fired, " + std::to_string(fought) +
-                             " fought, " + std::to_string(fallen) + " soldiers fell")
+    state.counters["soldiers"] = static_cast<double>(outcome.iSoldiers);
+    state.counters["moved"] = outcome.uMoved;
+    state.counters["battalions fired"] = outcome.uFired;
+    state.counters["battalions fought"] = outcome.uFought;
+    state.counters["fell"] = static_cast<double>(outcome.iFallen);
+    if (outcome.uMoved == 0 || outcome.uFired == 0 || outcome.uFought == 0 || outcome.iFallen <= 0)
+        state.SkipWithError(("not a battle: " + std::to_string(outcome.uMoved) + " soldiers moved, " +
+                             std::to_string(outcome.uFired) + " battalions fired, " +
+                             std::to_string(outcome.uFought) + " fought, " + std::to_string(outcome.iFallen) +
+                             " soldiers fell")
                                 .c_str());
 }
 BENCHMARK(BM_BattleStep)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <set>
 
 namespace
@@ -242,4 +243,37 @@ TEST_F(TechnologicTest, TheTechnologicReportListsWhatCanBeResearchedNowAndTheRes
     j.tecnologiasInvestigandose.push_back(enCurso);
     Lista();
     EXPECT_EQ(report.GetTecnologiaEnCurso(), *esperadas.begin()) << "the first";
+}
+
+TEST_F(TechnologicTest, ANewTurnOrdersResearchOnceAndTheBarMovesBeyondItsTolerance)
+{
+    CAIGestion_Technologic& t = Tec();
+    SJugador& j = Record(m_uFrancia);
+    const uint32_t a = Tecnologia(0, 2, 0, 5);
+    j.habilitados.tecnologias = CIdSet{a};
+    j.tecnologiasInvestigandose.clear();
+    m_Estado.GetDatosMapa().m_uActTurn = 3;
+    const std::deque<TAIGestionAction>& pila = m_pPresidente->GetActionManager().GetActionStack();
+    const size_t uAntes = pila.size();
+
+    EXPECT_TRUE(t.CheckNewTurn());
+    ASSERT_EQ(pila.size(), uAntes + 1);
+    EXPECT_EQ(pila.back().tipo, TA_INVESTIGAR_TECNOLOGIA);
+    EXPECT_EQ(pila.back().investigaTecnologia.uIdxTecnologia, a);
+    EXPECT_TRUE(m_pPresidente->IsInvestigacionOrdenada());
+    EXPECT_FALSE(t.CheckNewTurn()) << "the same turn";
+    m_Estado.GetDatosMapa().m_uActTurn = 4;
+    EXPECT_TRUE(t.CheckNewTurn());
+    EXPECT_EQ(pila.size(), uAntes + 1) << "research ordered already: no second action";
+
+    // Nothing left to research: the whole bar to science, written only when it moves by more than 0.01.
+    auto& jugador = const_cast<CJugador&>(*m_pJugadores->GetJugador(m_uFrancia));
+    j.habilitados.tecnologias.Clear();
+    jugador.SetInvCiencia(0, 0.995f);
+    t.UpdateScienceConversion();
+    EXPECT_FLOAT_EQ(t.GetValorConversion(), 1.0f);
+    EXPECT_FLOAT_EQ(jugador.GetInvCiencia(0), 0.995f) << "within the tolerance";
+    jugador.SetInvCiencia(0, 0.5f);
+    t.UpdateScienceConversion();
+    EXPECT_FLOAT_EQ(jugador.GetInvCiencia(0), 1.0f);
 }

@@ -99,8 +99,7 @@ private:
 
     /// Per node, whether the player may enter it; taken once for all searches of a player.
     void CalcularEntradas(uint32_t uIDJugador, std::vector<uint8_t>& out) const;
-    void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia,
-                       const std::vector<uint8_t>& entra);
+    void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia, const std::vector<uint8_t>& entra);
 
     std::vector<uint32_t> m_vCola; ///< the searches' queue, kept between searches
 };

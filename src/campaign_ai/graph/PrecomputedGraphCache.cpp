@@ -62,8 +62,8 @@ bool CAIGestion_PrecomputedGraph::LoadCache(const std::string& sRuta)
 {
     if (SaleDelArbol(sRuta))
         return false;
-    // Read whole at once: the reader takes the file a few bytes at a time.
-    CStream* pStream = FileOpen(sRuta, FILE_MODE_READ | FILE_MODE_IN_MEMORY);
+    // The stream is read whole, once, into the decoding buffer: no memory copy of the file is needed first.
+    CStream* pStream = FileOpen(sRuta, FILE_MODE_READ);
     if (pStream == nullptr)
         return false;
     std::string sMotivo;

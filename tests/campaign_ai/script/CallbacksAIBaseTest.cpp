@@ -2,10 +2,15 @@
 // the order constructors and the data functions as a script sees them.
 #include "campaign_ai/script/CallbacksAIBase.h"
 
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/state/DatosMapaGestion.h"
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "core/sb/SBNode.h"
+#include "core/text/TextTables.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
 
@@ -530,4 +535,45 @@ TEST_F(CallbacksAIBaseTest, QueriesReadTheMilitaryReportAndTheHelpRequests)
     EXPECT_EQ(Global("np"), 0.0) << "an empty table, not nil";
     EXPECT_EQ(Texto("con1"), "true");
     EXPECT_EQ(Global("con2"), 0.0);
+}
+
+TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayersRoutes)
+{
+    // A service that finds the building definitions too.
+    const CCampaignDefs& defs = m_Sample.m_Defs;
+    Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&defs.GetDefConstrucciones()));
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    ASSERT_TRUE(Arrancar());
+    const svcDefTecnologias& tecnologias = defs.GetDefTecnologias();
+    uint32_t uTecnologia = 0;
+    for (const auto& pDef : tecnologias.GetDefs())
+        if (uTecnologia == 0 && tecnologias.GetConstruccionPermitida(pDef->uIdxIDThis) != 0)
+            uTecnologia = pDef->uIdxIDThis;
+    ASSERT_NE(uTecnologia, 0u) << "a technology that enables a building";
+    const uint32_t uEdificio = tecnologias.GetConstruccionPermitida(uTecnologia);
+    const sProvincia* pProvincia = m_Estado.GetDatosMapa().FirstProvincia();
+    ASSERT_NE(pProvincia, nullptr);
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pAustria->GetMinister(MINISTER_ECONOMIC));
+    CAIGestionReportTestAccess::Data(pEconomico->GetReportData()).uNumRutasTerrestres = 4;
+    m_Control.m_Presidentes[m_uAustria] = m_pAustria.get();
+    const std::string sAustria = std::to_string(m_uAustria);
+
+    Sonda("r = get_numero_rutas_terrestres(" + sAustria + ") n = get_tecnologia_name(1)");
+    EXPECT_EQ(Global("r"), 4.0) << "another player's count needs no president of one's own";
+    EXPECT_TRUE(GlobalNil("n"));
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda("n = get_tecnologia_name(" + std::to_string(uTecnologia) + ") e = get_idx_edificio_of_tecnologia(" +
+          std::to_string(uTecnologia) + ") t = get_idx_tecnologia_requerida_por_edificio(" +
+          std::to_string(uEdificio) + ") p = get_pais_of_provincia(" + std::to_string(pProvincia->uIDThis) +
+          ") px = get_pais_of_provincia(0) nx = get_edificio_name(0) rm = get_numero_rutas_maritimas(" +
+          sAustria + ") rx = get_numero_rutas_terrestres(99)");
+    EXPECT_EQ(Texto("n"), GetLocalizedText(tecnologias.GetDef(uTecnologia)->hName).Text());
+    EXPECT_EQ(Global("e"), uEdificio);
+    EXPECT_EQ(Global("t"), tecnologias.FindTecnologiaPorConstruccion(uEdificio));
+    EXPECT_EQ(Global("p"), pProvincia->uIDActPais);
+    EXPECT_TRUE(GlobalNil("px"));
+    EXPECT_TRUE(GlobalNil("nx"));
+    EXPECT_EQ(Global("rm"), 0.0);
+    EXPECT_TRUE(GlobalNil("rx")) << "no president for that player";
+    m_Control.m_Presidentes.clear();
 }
