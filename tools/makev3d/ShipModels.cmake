@@ -36,6 +36,13 @@ foreach(class navio:Navio:4 fragata:Fragata:3 corbeta:Corbeta:2)
         ship_model(${key}_tripulante${group}_propio ${out}/Tripulante${group}Propio.V3D)
         ship_model(${key}_tripulante${group}_enemigo ${out}/Tripulante${group}Enemigo.V3D)
     endforeach()
+    add_custom_command(
+        OUTPUT ${out}/Marinero.tga ${out}/Abordaje.tga
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+        COMMAND uiart ${ship_sources}/tripulacion.txt ${out}
+        DEPENDS uiart ${ship_sources}/tripulacion.txt
+        COMMENT "Writing the ${folder}'s crew pictures")
+    list(APPEND ship_outputs ${out}/Marinero.tga)
     foreach(copied Animaciones Tripulacion)
         add_custom_command(
             OUTPUT ${out}/${copied}.sb
@@ -46,6 +53,14 @@ foreach(class navio:Navio:4 fragata:Fragata:3 corbeta:Corbeta:2)
     endforeach()
 endforeach()
 ship_model(seleccion ${v3d_folder}/Models/Barcos/Seleccion.V3D)
+# The sailors' animations are read with their set's folder, where their pictures are looked for too.
+add_custom_command(
+    OUTPUT ${v3d_folder}/Models/Barcos/Marinero.tga ${v3d_folder}/Models/Barcos/Abordaje.tga
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${v3d_folder}/Models/Barcos
+    COMMAND uiart ${ship_sources}/tripulacion.txt ${v3d_folder}/Models/Barcos
+    DEPENDS uiart ${ship_sources}/tripulacion.txt
+    COMMENT "Writing the sailors' pictures beside their animations")
+list(APPEND ship_outputs ${v3d_folder}/Models/Barcos/Marinero.tga)
 foreach(sailor marinero:Marinero:Tripulacion abordaje:Abordaje:Abordaje)
     string(REPLACE ":" ";" sailor ${sailor})
     list(GET sailor 0 body)

@@ -245,7 +245,7 @@ void MirarCubierta(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
 /// the splashes out to the long range and the wakes astern.
 void MirarAndanada(CGameModeBaseProc& modos, const svcGestorBarcos& barcos)
 {
-    EncuadrarBarco(modos, barcos, {5000.0f, 9000.0f, -11000.0f}, {-6000.0f, 0.0f, 1000.0f});
+    EncuadrarBarco(modos, barcos, {4000.0f, 6500.0f, -9000.0f}, {-4500.0f, 0.0f, 0.0f});
 }
 
 /// The first ship's port cone is shown and a boarding party fights its crew.

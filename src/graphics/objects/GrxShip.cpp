@@ -630,12 +630,14 @@ void CGrxShip::UpdateWake()
     const float u0 = m_vWakeSegments[0].u;
     const TVector3& p0 = m_Markers.vWakePoints[0];
     const uint32_t uPairs = m_pWakeStrip->Columns();
+    // The left point (wake point 0's side) goes to the strip's second row: laid astern in that order, the
+    // strip's triangles face up past the sea's decal culling, which would otherwise hide the whole wake.
     const auto pair = [&](uint32_t k, const TVector3& left, const TVector3& right, float u, uint32_t uColour,
                           float fWaveH) {
         if (k >= uPairs)
             return;
-        SetVertex(m_pWakeStrip->Vertex(0, k), left, u, 0.0f, uColour, fWaveH, 1.0f);
-        SetVertex(m_pWakeStrip->Vertex(1, k), right, u, 1.0f, uColour, fWaveH, 1.0f);
+        SetVertex(m_pWakeStrip->Vertex(1, k), left, u, 0.0f, uColour, fWaveH, 1.0f);
+        SetVertex(m_pWakeStrip->Vertex(0, k), right, u, 1.0f, uColour, fWaveH, 1.0f);
     };
     const TVector3 ahead = TransformPoint({0.0f, p0.y, p0.z + 500.0f}, m_WorldMatrix);
     pair(0, ahead, ahead, u0 - (s - m_fWakeScroll) * 2.0f, 0x00FFFFFFu, 0.0f);

@@ -244,9 +244,21 @@ TEST_F(GrxShipTest, TheWakeStripTakesAtMostFortySegmentsBehindItsTwoLeadPairs)
     EXPECT_TRUE(strip->m_bVisible);
     EXPECT_EQ(strip->Vertex(0, 0).uColour >> 24, 0u);
     EXPECT_EQ(strip->Vertex(0, 1).uColour >> 24, 0xAAu);
-    EXPECT_FLOAT_EQ(strip->Vertex(1, 2).x, 1.0f);
+    // Wake point 0's side takes the strip's second row.
+    EXPECT_FLOAT_EQ(strip->Vertex(1, 2).x, 0.0f);
+    EXPECT_FLOAT_EQ(strip->Vertex(0, 2).x, 1.0f);
     EXPECT_EQ(strip->Vertex(0, 2).uColour >> 24, 127u);
-    EXPECT_FLOAT_EQ(strip->Vertex(0, 41).x, 78.0f);
+    EXPECT_FLOAT_EQ(strip->Vertex(1, 41).x, 78.0f);
+    // A wake laid astern of a ship heading along z faces up: seen from above (x to the right, z up the
+    // picture) its triangles turn counter-clockwise, which the sea's decal culling keeps.
+    const std::vector<TVector3> astern = {{-50.0f, 0.0f, -1500.0f}, {50.0f, 0.0f, -1500.0f},
+                                          {-60.0f, 0.0f, -1700.0f}, {60.0f, 0.0f, -1700.0f}};
+    pShip->SetWakeSegments(astern.data(), u.data(), b.data(), alpha.data(), 2);
+    Step(30.0f);
+    const SOceanStripVertex& a = strip->Vertex(0, 2);
+    const SOceanStripVertex& c = strip->Vertex(1, 2);
+    const SOceanStripVertex& d = strip->Vertex(0, 3);
+    EXPECT_GT((c.x - a.x) * (d.z - a.z) - (c.z - a.z) * (d.x - a.x), 0.0f) << "the wake faces down";
     pShip->m_bWakeShown = false;
     Step(30.0f);
     EXPECT_FALSE(strip->m_bVisible);
