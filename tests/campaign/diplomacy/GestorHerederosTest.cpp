@@ -188,6 +188,11 @@ TEST_F(GestorHerederosTest, AnAcceptedProposalArrangesTheWeddingItsPreparationsE
     ASSERT_TRUE(m_Dip.ValidarMensaje(&msg));
     m_Dip.AplicarMensajeDiplomatico(msg);
     EXPECT_TRUE(m_Herederos.EstanPrometidos(m_uPrusia, m_uRusia));
+    // A cancelled wedding keeps the partner link but makes no marriage; the proposal arranges it again.
+    m_Herederos.CancelarBoda(m_uPrusia);
+    EXPECT_EQ(Heredero(m_uRusia, 1).state.state, svcGestorHerederos::FASE_ADULTO);
+    EXPECT_FALSE(m_Herederos.EstanCasados(m_uPrusia, m_uRusia));
+    m_Dip.AplicarMensajeDiplomatico(msg);
     EXPECT_EQ(Heredero(m_uPrusia, 0).state.state, svcGestorHerederos::FASE_PREPARATIVOS_BODA);
     EXPECT_EQ(Heredero(m_uPrusia, 0).state.uTurnos, 0u);
     // The proposer, a great power, counts the two turns of preparations; the wedding follows them.
@@ -195,6 +200,8 @@ TEST_F(GestorHerederosTest, AnAcceptedProposalArrangesTheWeddingItsPreparationsE
     Turnos(m_uPrusia, 2);
     EXPECT_EQ(Heredero(m_uPrusia, 0).state.uTurnos, 2u);
     EXPECT_TRUE(m_Herederos.TieneBodaEnCurso(m_uPrusia));
+    // Engaged is not married.
+    EXPECT_FALSE(m_Herederos.EstanCasados(m_uPrusia, m_uRusia));
     Turnos(m_uPrusia, 1);
     EXPECT_EQ(Heredero(m_uPrusia, 0).state.state, svcGestorHerederos::FASE_CASADO);
     EXPECT_EQ(Heredero(m_uRusia, 1).state.state, svcGestorHerederos::FASE_CASADO);
