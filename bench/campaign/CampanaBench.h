@@ -4,7 +4,9 @@
 // military, quests and heirs. Every player starts at peace with every other at hostility 50.
 #pragma once
 
+#include "app/services/DatosArranque.h"
 #include "campaign/defs/CampaignDefs.h"
+#include "campaign/defs/DefStream.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -12,16 +14,15 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/world/GestorHistorial.h"
-#include "app/services/DatosArranque.h"
-#include "core/files/FileSystem.h"
-#include "core/messaging/ReceptorMsg.h"
-#include "campaign/defs/DefStream.h"
 #include "core/files/ByteStream.h"
 #include "core/files/ChunkStream.h"
+#include "core/files/FileSystem.h"
+#include "core/messaging/ReceptorMsg.h"
 #include "support/FakeDiplomacyWorld.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCampanaBench
