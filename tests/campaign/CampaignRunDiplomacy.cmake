@@ -19,8 +19,9 @@ if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n----\n${second}")
 endif()
 # Russia's war falls on Austria and Britain, Austria's protector, joins it: both states reach the history
-# and the notices go to both sides. The marriage needs the map's reach, and no heir is chosen yet; France's
-# refusal is applied. Prussia's passage permit warns at 2 and 1 turns left and ends in turn 4.
+# and the notices go to both sides. The marriages are refused: heirs marry under a government of the tree's
+# third level, which the sample's tree does not reach; France's refusal is applied. Prussia's passage permit warns at 2 and 1 turns left and ends in turn 4. France's heirs
+# are born in turn 2, and the one its computer player chose grows up in turn 4.
 foreach(expected IN ITEMS
         "\norders turn 1\n"
         "\norder 4 declare-war ok\n"
@@ -31,9 +32,11 @@ foreach(expected IN ITEMS
         "\nnotice 1 JUG_AUSTRIA Great Britain stands by Austria against Russia.\n"
         "\nnotice 1 JUG_RUSIA Russia has declared war on Great Britain.\n"
         "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\nturn 1 "
-        "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\nturn 2 "
-        "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\nturn 3 "
-        "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\nturn 4 "
+        "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\n(notice 2 [^\n]+\n)*turn 2 "
+        "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\n(notice 3 [^\n]+\n)*turn 3 "
+        "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\n(notice 4 [^\n]+\n)*turn 4 "
+        "\nnotice 2 JUG_FRANCIA Heirs have been born to the crown.\n"
+        "\nnotice 4 JUG_FRANCIA [A-Z][a-z]+ has grown up.\n"
         "\nend turn 6\n")
     if(NOT first MATCHES "${expected}")
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")

@@ -21,6 +21,7 @@
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
+#include "AvisosVistos.h"
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
@@ -54,8 +55,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -140,50 +139,6 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     return -1;
 }
-
-/// The notices each player holds, as the texts of their fields, so that the new ones of a turn can be told
-/// from those it already had without taking them from the players.
-class CAvisosVistos
-{
-public:
-    /// Takes the notices the players hold now; with a turn, prints those that were not there before.
-    void Tomar(const CEstadoJuego& estado, const uint32_t* pTurno)
-    {
-        for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
-        {
-            std::multiset<std::string> ahora;
-            for (const sNotificacion& n : p->notificaciones)
-                ahora.insert(Huella(n));
-            std::multiset<std::string> antes = m_Vistos[p->uIDJugador];
-            for (const sNotificacion& n : p->notificaciones)
-                if (const auto it = antes.find(Huella(n)); it != antes.end())
-                    antes.erase(it);
-                else if (pTurno != nullptr)
-                    std::printf("notice %u %s %s\n", *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
-                                Una(n.hText).c_str());
-            m_Vistos[p->uIDJugador] = std::move(ahora);
-        }
-    }
-
-private:
-    static std::string Una(const StrHandle& h)
-    {
-        std::string s = h ? h.Text() : "";
-        for (char& c : s)
-            if (c == '\n' || c == '\r')
-                c = ' ';
-        return s;
-    }
-    static std::string Huella(const sNotificacion& n)
-    {
-        std::string s = std::to_string(n.uIDJugadorSrc) + " " + std::to_string(n.tipo) + " " + Una(n.hText);
-        for (const uint32_t u : n.params)
-            s += " " + std::to_string(u);
-        return s;
-    }
-
-    std::map<uint32_t, std::multiset<std::string>> m_Vistos;
-};
 
 /// Prints the history's events and battles of a finished campaign turn, its new notices, then its line.
 void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno,
@@ -331,6 +286,11 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // A loaded game's notices were received before it was saved.
     CAvisosVistos avisos;
     avisos.Tomar(estado, nullptr);
+    // The heirs' notices print as their start hook posts them.
+    CVigilanciaAvisos herederos(
+        *GetGameRoot(), EObservadorTurno::GestorHerederos,
+        static_cast<svcGestorHerederos*>(ordenes.pLogica->GetServicio(ELogicaServicio::GestorHerederos)), estado,
+        avisos);
     bool bGuardado = false;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
@@ -340,6 +300,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                          uImpreso, kPasosPorTurno);
             return 1;
         }
+        herederos.Vigilar();
         pasos.Paso();
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {

@@ -336,7 +336,15 @@ bool svcGestorHerederos::EstanCasados(uint32_t a, uint32_t b) const
 {
     const THeredero* pA = Elegido(a);
     const THeredero* pB = Elegido(b);
-    return pA != nullptr && pB != nullptr && pA->uIDPareja == pB->uIDThis && pB->uIDPareja == pA->uIDThis;
+    // The partner link is made when a wedding is arranged and outlives a cancelled one: heirs still adult
+    // or preparing their wedding are not married.
+    const auto Soltero = [](const THeredero& h)
+    {
+        return h.state.state == FASE_ADULTO || h.state.state == FASE_PREPARATIVOS_BODA ||
+               h.state.state == FASE_PREPARATIVOS_PAREJA;
+    };
+    return pA != nullptr && pB != nullptr && pA->uIDPareja == pB->uIDThis && pB->uIDPareja == pA->uIDThis &&
+           !Soltero(*pA) && !Soltero(*pB);
 }
 
 bool svcGestorHerederos::IsHerederoCasado(uint32_t uIDJugador) const

@@ -41,9 +41,10 @@ protected:
         generales.insert(generales.find(".MISC"), ".FACTOR_HOSTILIDAD_POR_DISTANCIA [ .ZONA_INFLUENCIA_1 " + zona +
                                                        " .ZONA_INFLUENCIA_2 " + zona + " .ZONA_INFLUENCIA_3 " +
                                                        zona + " ] ");
+        svcGestorHerederos* pHerederos = m_pHerederosReales != nullptr ? m_pHerederosReales : &m_QuestsHerederos;
         m_pEvaluador = std::make_unique<CEvaluadorReglas>(ServiciosMuestra());
         ASSERT_TRUE(Init(*m_pEvaluador, &m_World, &m_World, &m_World, &m_World, &m_World, &m_Relaciones, &m_Dip,
-                         &m_QuestsHerederos, &m_World));
+                         pHerederos, &m_World));
         m_World.AlcanceTotal();
         m_uFrancia = m_World.Jugador("JUG_FRANCIA");
         m_uAustria = m_World.Jugador("JUG_AUSTRIA");
@@ -69,7 +70,7 @@ protected:
         dip.pHistorial = &m_Historial;
         dip.pReglas = m_pEvaluador.get();
         dip.pQuests = &m_QuestsHerederos;
-        dip.pHerederos = &m_QuestsHerederos;
+        dip.pHerederos = pHerederos;
         m_Dip.SetServiciosDiplomacia(dip);
         m_Relaciones.SetGestorDiplomacia(&m_Dip);
         m_Dip.Init();
@@ -109,6 +110,8 @@ protected:
     }
 
     float m_fFactor = 1.0f;
+    /// The heirs service the rules and diplomacy ask, when a test gives a real one before Preparar.
+    svcGestorHerederos* m_pHerederosReales = nullptr;
     std::vector<std::string> m_Registro;
     svcDatosArranque m_Arranque;
     CJugadoresDiplomacia m_Jugadores{m_World, m_Registro};

@@ -167,6 +167,50 @@ TEST_F(GestorHerederosTest, AWeddingOfGreatPowersMakesThemFriendsAndANewOneCance
     EXPECT_EQ(Lineas("NG_PIERDE_HEREDERO").size(), 1u);
 }
 
+TEST_F(GestorHerederosTest, AnAcceptedProposalArrangesTheWeddingItsPreparationsEndIn)
+{
+    m_pHerederosReales = &m_Herederos;
+    Preparar();
+    ASSERT_TRUE(Iniciar(Config()));
+    Casadero(m_uPrusia, 0);
+    Casadero(m_uRusia, 1);
+    TMensajeDiplomatico msg;
+    msg.tipo = svcGestorDiplomacia::MD_PROPOSICIONMATRIMONIO;
+    msg.uIDJugadorEmisor = m_uPrusia;
+    msg.uIDJugadorReceptor = m_uRusia;
+    msg.contexto = svcGestorDiplomacia::CT_DIPLOMACIA_ACEPTAR;
+    // A what-if of the proposal arranges nothing.
+    m_Dip.PushEstadoVirtual();
+    m_Dip.AplicarMensajeDiplomatico(msg);
+    m_Dip.PopEstadoVirtual();
+    EXPECT_FALSE(m_Herederos.TieneBodaEnCurso(m_uPrusia));
+
+    ASSERT_TRUE(m_Dip.ValidarMensaje(&msg));
+    m_Dip.AplicarMensajeDiplomatico(msg);
+    EXPECT_TRUE(m_Herederos.EstanPrometidos(m_uPrusia, m_uRusia));
+    // A cancelled wedding keeps the partner link but makes no marriage; the proposal arranges it again.
+    m_Herederos.CancelarBoda(m_uPrusia);
+    EXPECT_EQ(Heredero(m_uRusia, 1).state.state, svcGestorHerederos::FASE_ADULTO);
+    EXPECT_FALSE(m_Herederos.EstanCasados(m_uPrusia, m_uRusia));
+    m_Dip.AplicarMensajeDiplomatico(msg);
+    EXPECT_EQ(Heredero(m_uPrusia, 0).state.state, svcGestorHerederos::FASE_PREPARATIVOS_BODA);
+    EXPECT_EQ(Heredero(m_uPrusia, 0).state.uTurnos, 0u);
+    // The proposer, a great power, counts the two turns of preparations; the wedding follows them.
+    Turnos(m_uRusia, 3);
+    Turnos(m_uPrusia, 2);
+    EXPECT_EQ(Heredero(m_uPrusia, 0).state.uTurnos, 2u);
+    EXPECT_TRUE(m_Herederos.TieneBodaEnCurso(m_uPrusia));
+    // Engaged is not married.
+    EXPECT_FALSE(m_Herederos.EstanCasados(m_uPrusia, m_uRusia));
+    Turnos(m_uPrusia, 1);
+    EXPECT_EQ(Heredero(m_uPrusia, 0).state.state, svcGestorHerederos::FASE_CASADO);
+    EXPECT_EQ(Heredero(m_uRusia, 1).state.state, svcGestorHerederos::FASE_CASADO);
+    EXPECT_TRUE(m_Herederos.EstanCasados(m_uPrusia, m_uRusia));
+    EXPECT_FLOAT_EQ(H(m_uPrusia, m_uRusia), 40.0f);
+    // Married players may not declare war on each other.
+    EXPECT_FALSE(m_pEvaluador->CanDeclararGuerra(m_uPrusia, m_uRusia, true));
+}
+
 TEST_F(GestorHerederosTest, AComputerPlayerLeansTowardsTheRarerSex)
 {
     Preparar();

@@ -1,0 +1,109 @@
+#include "AvisosVistos.h"
+
+#include "ProcSearch.h"
+
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/AIGestionControlBaseProc.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+std::string Una(const StrHandle& h)
+{
+    std::string s = h ? h.Text() : "";
+    for (char& c : s)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return s;
+}
+
+std::string Huella(const sNotificacion& n)
+{
+    std::string s = std::to_string(n.uIDJugadorSrc) + " " + std::to_string(n.tipo) + " " + Una(n.hText);
+    for (const uint32_t u : n.params)
+        s += " " + std::to_string(u);
+    return s;
+}
+} // namespace
+
+void CAvisosVistos::Tomar(const CEstadoJuego& estado, const uint32_t* pTurno)
+{
+    for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+    {
+        std::multiset<std::string> ahora;
+        for (const sNotificacion& n : p->notificaciones)
+            ahora.insert(Huella(n));
+        std::multiset<std::string> antes = m_Vistos[p->uIDJugador];
+        for (const sNotificacion& n : p->notificaciones)
+            if (const auto it = antes.find(Huella(n)); it != antes.end())
+                antes.erase(it);
+            else if (pTurno != nullptr)
+                std::printf("notice %u %s %s\n", *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
+                            Una(n.hText).c_str());
+        m_Vistos[p->uIDJugador] = std::move(ahora);
+    }
+}
+
+void CObservadorAvisos::Tomar()
+{
+    const uint32_t uTurno = m_Estado.GetDatosMapa().m_uActTurn;
+    m_Avisos.Tomar(m_Estado, &uTurno);
+}
+
+void CObservadorAvisos::OnInicioTurno()
+{
+    m_Servicio.OnInicioTurno();
+    Tomar();
+}
+
+void CObservadorAvisos::OnInicioTurnoJugador(uint32_t uIDJugador)
+{
+    m_Servicio.OnInicioTurnoJugador(uIDJugador);
+    Tomar();
+}
+
+void CObservadorAvisos::OnFinTurnoJugador(uint32_t uIDJugador)
+{
+    m_Servicio.OnFinTurnoJugador(uIDJugador);
+    Tomar();
+}
+
+void CObservadorAvisos::OnFinTurno()
+{
+    m_Servicio.OnFinTurno();
+    Tomar();
+}
+
+void CObservadorAvisos::OnPreparaTurnoJugador(uint32_t uIDJugador)
+{
+    m_Servicio.OnPreparaTurnoJugador(uIDJugador);
+    Tomar();
+}
+
+CVigilanciaAvisos::CVigilanciaAvisos(const CProcTree& arbol, EObservadorTurno eSlot, IObservadorTurnos* pServicio,
+                                     const CEstadoJuego& estado, CAvisosVistos& avisos)
+    : m_Arbol(arbol), m_eSlot(eSlot)
+{
+    if (pServicio != nullptr)
+        m_pObservador = std::make_unique<CObservadorAvisos>(*pServicio, estado, avisos);
+}
+
+CVigilanciaAvisos::~CVigilanciaAvisos()
+{
+    // Only into the driver that holds the stand-in, and only while it lives.
+    if (m_pControl != nullptr && m_pControl == FindLiveProc<CAIGestionControlBaseProc>(&m_Arbol.GetRoot()))
+        m_pControl->SetObservador(m_eSlot, &m_pObservador->Servicio());
+}
+
+void CVigilanciaAvisos::Vigilar()
+{
+    if (m_pObservador == nullptr)
+        return;
+    CAIGestionControlBaseProc* pControl = FindLiveProc<CAIGestionControlBaseProc>(&m_Arbol.GetRoot());
+    if (pControl == nullptr || pControl == m_pControl)
+        return;
+    m_pControl = pControl;
+    m_pControl->SetObservador(m_eSlot, m_pObservador.get());
+}

@@ -1,0 +1,75 @@
+// campaignrun's notices: those the players received since they were last looked at, printed as
+// "notice T PLAYER TEXT", and a turn hook that looks at them as soon as a service's hook has posted them.
+#pragma once
+
+#include "campaign/turn/ObservadorTurnos.h"
+#include "campaign/turn/ObservadoresTurno.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+class CAIGestionControlBaseProc;
+class CEstadoJuego;
+class CProcTree;
+
+/// The notices each player holds, as the texts of their fields, so that the new ones of a turn can be told
+/// from those it already had without taking them from the players.
+class CAvisosVistos
+{
+public:
+    /// Takes the notices the players hold now; with a turn, prints those that were not there before.
+    void Tomar(const CEstadoJuego& estado, const uint32_t* pTurno);
+
+private:
+    std::map<uint32_t, std::multiset<std::string>> m_Vistos;
+};
+
+/// Stands in a turn-hook slot for the service that fills it: forwards every hook, then prints the notices
+/// it posted. A computer player reads and drops its notices in the step its turn opens, so those posted by
+/// the start hooks would otherwise never be seen.
+class CObservadorAvisos final : public IObservadorTurnos
+{
+public:
+    CObservadorAvisos(IObservadorTurnos& servicio, const CEstadoJuego& estado, CAvisosVistos& avisos)
+        : m_Servicio(servicio), m_Estado(estado), m_Avisos(avisos)
+    {
+    }
+    IObservadorTurnos& Servicio() const { return m_Servicio; }
+
+    void OnInicioTurno() override;
+    void OnInicioTurnoJugador(uint32_t uIDJugador) override;
+    void OnFinTurnoJugador(uint32_t uIDJugador) override;
+    void OnFinTurno() override;
+    void OnPreparaTurnoJugador(uint32_t uIDJugador) override;
+
+private:
+    void Tomar();
+
+    IObservadorTurnos& m_Servicio;
+    const CEstadoJuego& m_Estado;
+    CAvisosVistos& m_Avisos;
+};
+
+/// Keeps a CObservadorAvisos over the service in its slot of the turn driver while the run plays turns: the
+/// driver appears once the campaign runs, and the service goes back into the slot when this ends.
+class CVigilanciaAvisos
+{
+public:
+    CVigilanciaAvisos(const CProcTree& arbol, EObservadorTurno eSlot, IObservadorTurnos* pServicio,
+                      const CEstadoJuego& estado, CAvisosVistos& avisos);
+    ~CVigilanciaAvisos();
+    CVigilanciaAvisos(const CVigilanciaAvisos&) = delete;
+    CVigilanciaAvisos& operator=(const CVigilanciaAvisos&) = delete;
+
+    /// Puts the stand-in into the slot of the live driver, when there is one that does not hold it yet.
+    void Vigilar();
+
+private:
+    const CProcTree& m_Arbol;
+    EObservadorTurno m_eSlot;
+    std::unique_ptr<CObservadorAvisos> m_pObservador;
+    CAIGestionControlBaseProc* m_pControl = nullptr;
+};
