@@ -1,17 +1,19 @@
-// Every active player's provinces in scope for scope kinds 0 and 1, and whether it is eliminated, over the
-// sample's map with the generated forces of about 2,000 battalions; beside a plain peer that makes the same
-// record walks into a flag vector indexed by province.
+// Every active player's provinces in scope for scope kinds 0 and 1, and whether it is eliminated, over a
+// generated campaign of 16 players and 500 provinces with generated forces of about 2,000 battalions;
+// beside a plain peer that makes the same record walks into a flag vector indexed by province.
 #include "campaign/defs/MapDefs.h"
 #include "campaign/world/Jugador.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "support/CampaignGenerator.h"
+#include "support/GeneratedCampaignDefs.h"
 
 #include "GoalReport.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -24,8 +26,11 @@ struct SJugadores
     {
         StrHandleTableInit();
         CreateMsgRegistry();
-        AddSearchPath(CORVESSA_SAMPLE_DATA);
-        defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
+        pGenerada = std::make_unique<CGeneratedCampaignDefs>("corvessa-playersbench", SGeneratedCampaignSizes(),
+                                                             CORVESSA_CAMPAIGN_SOURCES, CORVESSA_SAMPLE_DATA);
+        if (!pGenerada->IsOk())
+            std::fprintf(stderr, "%s\n", pGenerada->Error().c_str());
+        const CCampaignDefs& defs = pGenerada->Defs();
         pWorld = std::make_unique<CFakeCampaignWorld>(defs);
         CCampaignGenerator(*pWorld, SCampaignGeneratorSizes()).Generate();
         CJugador::SServicios servicios;
@@ -48,7 +53,7 @@ struct SJugadores
             indices.emplace(p->uIDThis, uIndice++);
     }
 
-    CCampaignDefs defs;
+    std::unique_ptr<CGeneratedCampaignDefs> pGenerada;
     std::unique_ptr<CFakeCampaignWorld> pWorld;
     std::vector<std::unique_ptr<CJugador>> jugadores;
     std::unordered_map<uint32_t, uint32_t> indices; ///< province to its place in the flag vector

@@ -1,11 +1,13 @@
-// Saving and loading a large campaign: the sample's map and players with 5,000 generated battalions in 500
-// armies, 300 fleets of 1,500 warships, 1,000 buildings and 480 turns of history (20 events, 16 balances
-// and 2 battles a turn); each beside a plain peer that writes and fsyncs, or reads, the same bytes.
+// Saving and loading a large campaign: 16 players over 500 provinces (the sample's map with generated
+// countries), 5,000 generated battalions in 500 armies, 300 fleets of 1,500 warships, 1,000 buildings and
+// 480 turns of history (20 events, 16 balances and 2 battles a turn); each beside a plain peer that writes
+// and fsyncs, or reads, the same bytes.
 #include "campaign/state/PartidaGuardada.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "platform/fs/AtomicFile.h"
 #include "support/CampaignGenerator.h"
+#include "support/GeneratedCampaignDefs.h"
 
 #include "GoalReport.h"
 
@@ -24,9 +26,10 @@ struct SPartida
     {
         StrHandleTableInit();
         CreateMsgRegistry();
-        AddSearchPath(CORVESSA_SAMPLE_DATA);
-        defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
-        pWorld = std::make_unique<CFakeCampaignWorld>(defs);
+        pDefs = std::make_unique<CGeneratedCampaignDefs>("corvessa-savebench", SGeneratedCampaignSizes(),
+                                                         CORVESSA_CAMPAIGN_SOURCES, CORVESSA_SAMPLE_DATA);
+        error = pDefs->Error();
+        pWorld = std::make_unique<CFakeCampaignWorld>(pDefs->Defs());
         SCampaignGeneratorSizes sizes;
         sizes.uBatallones = 5000;
         sizes.uPorEjercito = 9;
@@ -40,7 +43,7 @@ struct SPartida
         EscribirPartida(estado, TFileSaveHeader{}, bytes);
         // A load that failed early would time nothing: the file must load, checks included.
         CEstadoJuego prueba(estado.GetServicios());
-        bCarga = LeerPartida(prueba, bytes.data(), bytes.size(), error);
+        bCarga = pDefs->IsOk() && LeerPartida(prueba, bytes.data(), bytes.size(), error);
         ruta = (std::filesystem::temp_directory_path() / ("corvessa-savebench-" + std::to_string(getpid()))).string();
     }
     ~SPartida()
@@ -49,7 +52,7 @@ struct SPartida
         std::remove((ruta + ".peer").c_str());
     }
 
-    CCampaignDefs defs;
+    std::unique_ptr<CGeneratedCampaignDefs> pDefs;
     std::unique_ptr<CFakeCampaignWorld> pWorld;
     std::vector<uint8_t> bytes;
     std::string ruta;
@@ -71,6 +74,11 @@ SPartida& Partida()
 void BM_GuardarPartida(benchmark::State& state)
 {
     SPartida& p = Partida();
+    if (!p.bCarga)
+    {
+        state.SkipWithError(("the generated campaign does not load: " + p.error).c_str());
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(GuardarPartida(p.pWorld->GetEstado(), StrHandle(p.ruta.c_str())));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.bytes.size()));

@@ -42,18 +42,22 @@ private:
             n += p->efectivoComecial.setElementos.Contains(uID) ? 1 : 0;
         return n;
     }
-    uint32_t Elementos(uint32_t uID) const
+    // Land provinces list battalions and armies, sea provinces ships and fleets: each list numbers its
+    // records apart, so a battalion and a ship, or an army and a fleet, may share a number.
+    uint32_t Elementos(uint32_t uID, uint32_t uTipo) const
     {
         uint32_t n = 0;
         for (const sProvincia* p = m_Mapa.FirstProvincia(); p != nullptr; p = m_Mapa.NextProvincia(p))
-            n += p->efectivoMilitar.setElementos.Contains(uID) ? 1 : 0;
+            if (m_Mapa.GetTipoProvincia(*p) == uTipo && p->efectivoMilitar.setElementos.Contains(uID))
+                ++n;
         return n;
     }
-    uint32_t Agrupaciones(uint32_t uID) const
+    uint32_t Agrupaciones(uint32_t uID, uint32_t uTipo) const
     {
         uint32_t n = 0;
         for (const sProvincia* p = m_Mapa.FirstProvincia(); p != nullptr; p = m_Mapa.NextProvincia(p))
-            n += p->efectivoMilitar.setAgrupaciones.Contains(uID) ? 1 : 0;
+            if (m_Mapa.GetTipoProvincia(*p) == uTipo && p->efectivoMilitar.setAgrupaciones.Contains(uID))
+                ++n;
         return n;
     }
 
@@ -61,7 +65,7 @@ private:
     {
         if (b.uIDEjercito == 0)
         {
-            if (Elementos(b.uIDBatallon) > 1)
+            if (Elementos(b.uIDBatallon, CDatosMapaGestion::PROVINCIA_TIERRA) > 1)
                 m_Out << "battalion " << b.uIDBatallon << " stands in two provinces\n";
             return;
         }
@@ -70,7 +74,7 @@ private:
             m_Out << "battalion " << b.uIDBatallon << " names a missing army\n";
         else if (pEjercito->uIDMando != b.uIDBatallon && !pEjercito->setBatallones.Contains(b.uIDBatallon))
             m_Out << "battalion " << b.uIDBatallon << " is not in the army it names\n";
-        if (Elementos(b.uIDBatallon) != 0)
+        if (Elementos(b.uIDBatallon, CDatosMapaGestion::PROVINCIA_TIERRA) != 0)
             m_Out << "battalion " << b.uIDBatallon << " is in an army and among a province's units\n";
     }
 
@@ -93,7 +97,7 @@ private:
         const sProvincia* pDonde = m_Mapa.GetProvincia(e.actProv.uIDProvincia);
         if (m_Estado.GetBarcoDeEjercito(e.uIDEjercito) == 0 &&
             (pDonde == nullptr || !pDonde->efectivoMilitar.setAgrupaciones.Contains(e.uIDEjercito) ||
-             Agrupaciones(e.uIDEjercito) != 1))
+             Agrupaciones(e.uIDEjercito, CDatosMapaGestion::PROVINCIA_TIERRA) != 1))
             m_Out << "army " << e.uIDEjercito << " does not stand in its province alone\n";
     }
 
@@ -101,14 +105,14 @@ private:
     {
         if (b.uIDFlota == 0)
         {
-            if (Elementos(b.uIDBarco) > 1)
+            if (Elementos(b.uIDBarco, CDatosMapaGestion::PROVINCIA_MAR) > 1)
                 m_Out << "ship " << b.uIDBarco << " stands in two provinces\n";
             return;
         }
         const TFlota* pFlota = m_Estado.GetFlota(b.uIDFlota);
         if (pFlota == nullptr || !pFlota->setBarcos.Contains(b.uIDBarco))
             m_Out << "ship " << b.uIDBarco << " is not in the fleet it names\n";
-        if (Elementos(b.uIDBarco) != 0)
+        if (Elementos(b.uIDBarco, CDatosMapaGestion::PROVINCIA_MAR) != 0)
             m_Out << "ship " << b.uIDBarco << " is in a fleet and among a province's units\n";
     }
 
@@ -125,7 +129,7 @@ private:
             m_Out << "fleet " << f.uIDFlota << " is not among its owner's fleets\n";
         const sProvincia* pDonde = m_Mapa.GetProvincia(f.actProv.uIDProvincia);
         if (pDonde == nullptr || !pDonde->efectivoMilitar.setAgrupaciones.Contains(f.uIDFlota) ||
-            Agrupaciones(f.uIDFlota) != 1)
+            Agrupaciones(f.uIDFlota, CDatosMapaGestion::PROVINCIA_MAR) != 1)
             m_Out << "fleet " << f.uIDFlota << " does not stand in its province alone\n";
     }
 

@@ -107,10 +107,12 @@ class CStageQuest final : public CQuest
 {
 public:
     bool IsActivo() const override { return m_bActivo; }
+    bool IsGanadoActivo() const override { return m_bGanado && m_bActivo; }
     int32_t GetFactorRecompensa(uint32_t uTipo) const override { return uTipo < 5 ? m_Factores[uTipo] : 0; }
 
     uint32_t m_uIDJugador = 0;
     bool m_bActivo = true;
+    bool m_bGanado = false;
     int32_t m_Factores[5] = {};
 };
 

@@ -695,9 +695,9 @@ public:
     /// Adds the buildings whose technology belongs to a level of the player's history.
     void GetConstruccionesNivelesAlcanzados(uint32_t uIDJugador, CKeyedPoolList& out) const;
 
-    // Stand-in built by its own track: until then no free country.
-    /// A quest offered to the player grants it the free country.
-    bool TienePaisLibre(uint32_t /*uIDJugador*/) const { return false; }
+    /// A won and active quest offered to the player grants it the free country: its reward's maritime
+    /// influence over the whole map. Never for an eliminated player.
+    bool TienePaisLibre(uint32_t uIDJugador) const { return HasInfluenciaMaritimaGlobal(uIDJugador); }
 
 private:
     const CJugador* BuscarJugador(uint32_t uIDJugador) const;

@@ -1,6 +1,8 @@
 // Walking a save game's top-level chunks with every header checked against the file.
 #include "campaign/state/LectorChunksPartida.h"
 
+#include "core/files/ByteViewStream.h"
+
 namespace
 {
 constexpr uint32_t kCabeceraChunk = 8;
@@ -12,12 +14,17 @@ uint32_t Palabra(const uint8_t* p)
 }
 } // namespace
 
-void CLectorChunksPartida::SBoundedRelease::operator()(CBoundedStream* p) const
+void CLectorChunksPartida::SStreamRelease::operator()(CStream* p) const
 {
     p->Release();
 }
 
 CLectorChunksPartida::CLectorChunksPartida(CStream* pFile) : m_pFile(pFile) {}
+
+CLectorChunksPartida::CLectorChunksPartida(CStream* pFile, const uint8_t* pBytes)
+    : m_pFile(pFile), m_pBytes(pBytes)
+{
+}
 
 CLectorChunksPartida::~CLectorChunksPartida() = default;
 
@@ -57,7 +64,12 @@ bool CLectorChunksPartida::Abrir(uint32_t uId)
     m_pFile->Read(bytes, kCabeceraChunk);
     m_uInicio = uPos + kCabeceraChunk;
     m_uFin = uPos + Palabra(bytes + 4);
-    m_pChunk.reset(new CBoundedStream(m_pFile, m_uFin));
+    // Positions inside a chunk read from the bytes count from the chunk's contents; no reader depends on
+    // where the chunk lies in the file.
+    if (m_pBytes != nullptr)
+        m_pChunk.reset(new CByteViewStream(m_pBytes + m_uInicio, m_uFin - m_uInicio));
+    else
+        m_pChunk.reset(new CBoundedStream(m_pFile, m_uFin));
     m_bAbierto = true;
     return true;
 }

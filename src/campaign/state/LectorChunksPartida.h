@@ -14,6 +14,9 @@ class CLectorChunksPartida final
 public:
     /// The stream is not owned and must outlive the reader.
     explicit CLectorChunksPartida(CStream* pFile);
+    /// Over a stream that views these bytes, which must outlive the reader: each chunk's contents are then
+    /// read straight from them, without a bounding layer per field.
+    CLectorChunksPartida(CStream* pFile, const uint8_t* pBytes);
     ~CLectorChunksPartida();
     CLectorChunksPartida(const CLectorChunksPartida&) = delete;
     CLectorChunksPartida& operator=(const CLectorChunksPartida&) = delete;
@@ -42,13 +45,14 @@ public:
     const std::string& Error() const { return m_Error; }
 
 private:
-    struct SBoundedRelease
+    struct SStreamRelease
     {
-        void operator()(CBoundedStream* p) const;
+        void operator()(CStream* p) const;
     };
 
     CStream* m_pFile;
-    std::unique_ptr<CBoundedStream, SBoundedRelease> m_pChunk;
+    const uint8_t* m_pBytes = nullptr;
+    std::unique_ptr<CStream, SStreamRelease> m_pChunk;
     uint32_t m_uId = 0;
     uint32_t m_uInicio = 0;
     uint32_t m_uFin = 0;

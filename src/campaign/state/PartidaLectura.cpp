@@ -362,7 +362,7 @@ bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std:
         return false;
     }
     CByteViewStream stream(pBytes, uSize);
-    CLectorChunksPartida lector(&stream);
+    CLectorChunksPartida lector(&stream, pBytes);
     TFileSaveHeader cabecera;
     if (!LeerCabeceraChunk(lector, cabecera))
     {

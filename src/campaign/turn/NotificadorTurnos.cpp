@@ -69,30 +69,51 @@ TNoticiaTurnos* svcNotificadorTurnos::BuscarNoticia(uint32_t uIDJugador, uint32_
     return nullptr;
 }
 
+namespace
+{
+/// Counts the record when it is the player's; true when it falls due.
+bool Contar(TNoticiaTurnos& noticia, uint32_t uIDJugador)
+{
+    return noticia.uIDJugador == uIDJugador && ++noticia.iTurnosActuales >= noticia.iTurnos;
+}
+} // namespace
+
 void svcNotificadorTurnos::OnInicioTurnoJugador(uint32_t uIDJugador)
 {
     if (m_pEstado == nullptr)
         return;
     m_bOnStartTurn = true;
+    const auto& lista = m_pEstado->GetNoticiasTurnos();
+    // Until a record falls due no receiver runs and the list cannot change, so the count runs in place.
+    size_t uPrimero = 0;
+    while (uPrimero < lista.size() && !Contar(*lista[uPrimero], uIDJugador))
+        ++uPrimero;
+    if (uPrimero < lista.size())
+        EnviarDesde(uIDJugador, uPrimero);
+    m_bOnStartTurn = false;
+    ProcesarPendientes();
+}
+
+void svcNotificadorTurnos::EnviarDesde(uint32_t uIDJugador, size_t uPrimero)
+{
     auto& lista = m_pEstado->GetNoticiasTurnos();
-    // A receiver may remove or replace records while it handles its message: the pass walks a copy of the
-    // list and, once the list has changed under it, touches only records the list still holds.
+    // A receiver may remove or replace records while it handles its message: the rest of the pass walks a
+    // copy of the list and, once the list has changed under it, touches only records the list still holds.
     std::vector<TNoticiaTurnos*> pendientes;
-    pendientes.reserve(lista.size());
-    for (const auto& pNoticia : lista)
-        pendientes.push_back(pNoticia.get());
+    pendientes.reserve(lista.size() - uPrimero);
+    for (size_t i = uPrimero; i < lista.size(); ++i)
+        pendientes.push_back(lista[i].get());
     std::unordered_set<const TNoticiaTurnos*> vivas;
     bool bCambiada = false;
-    for (size_t i = 0; i < pendientes.size(); ++i)
+    for (size_t k = 0; k < pendientes.size(); ++k)
     {
-        TNoticiaTurnos* pNoticia = pendientes[i];
+        TNoticiaTurnos* pNoticia = pendientes[k];
         if (bCambiada && vivas.count(pNoticia) == 0)
             continue;
-        if (pNoticia->uIDJugador != uIDJugador)
+        // The first was counted by the pass and is due.
+        if (k > 0 && !Contar(*pNoticia, uIDJugador))
             continue;
-        ++pNoticia->iTurnosActuales;
-        if (pNoticia->iTurnosActuales < pNoticia->iTurnos)
-            continue;
+        const size_t i = uPrimero + k;
         const size_t uAntes = lista.size();
         Enviar(*pNoticia);
         if (bCambiada || lista.size() != uAntes || i >= lista.size() || lista[i].get() != pNoticia)
@@ -106,8 +127,6 @@ void svcNotificadorTurnos::OnInicioTurnoJugador(uint32_t uIDJugador)
         }
         ContarEnvio(*pNoticia);
     }
-    m_bOnStartTurn = false;
-    ProcesarPendientes();
 }
 
 void svcNotificadorTurnos::Enviar(const TNoticiaTurnos& noticia)

@@ -7,6 +7,7 @@
 #include "campaign/turn/ObservadorTurnos.h"
 #include "core/strings/StrHandle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -50,6 +51,8 @@ private:
     };
 
     void Armar(const StrHandle& hObservador, std::unique_ptr<TNoticiaTurnos> pNoticia);
+    /// The rest of a turn-start pass from the first record that fell due, which is counted already.
+    void EnviarDesde(uint32_t uIDJugador, size_t uPrimero);
     /// Sends the record's message; the record may be gone afterwards.
     void Enviar(const TNoticiaTurnos& noticia);
     /// One more sending; the last makes the record inactive.

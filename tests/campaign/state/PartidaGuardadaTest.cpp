@@ -268,6 +268,58 @@ TEST_F(SaveGameSampleTest, ALoadedGamePlaysOnAsTheUnsavedOne)
     }
 }
 
+TEST_F(SaveGameSampleTest, AnArmyAndAFleetUnderOneNumberKeepTheirOwnRecordsAndPlaces)
+{
+    // Each list has its own numbers: drawn from the same point of the sequence, an army and a fleet share
+    // one.
+    const uint32_t uJugador = m_Estado.FirstJugador()->uIDJugador;
+    const uint32_t uMando = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "PRUSIA"),
+                                                            Provincia("BRANDEBURGO"), uJugador);
+    const uint32_t uBarco =
+        m_Estado.AddBarco(uJugador, m_Sample.Barco("MERCANTE", "PRUSIA"), Provincia("MAR_BALTICO"));
+    ASSERT_NE(uMando, 0u);
+    ASSERT_NE(uBarco, 0u);
+    platform::CrtSrand(4242);
+    const uint32_t uEjercito =
+        m_Estado.AddEjercito(uJugador, StrHandle("EJERCITO_GEMELO"), uMando, Provincia("BRANDEBURGO"));
+    platform::CrtSrand(4242);
+    const uint32_t uFlota =
+        m_Estado.AddFlota(uJugador, uBarco, StrHandle("FLOTA_GEMELA"), Provincia("MAR_BALTICO"));
+    ASSERT_NE(uEjercito, 0u);
+    ASSERT_EQ(uFlota, uEjercito);
+    ASSERT_EQ(CampaignStateFaults(m_Estado), "");
+
+    const std::vector<uint8_t> bytes = Guardar(m_Estado);
+    CEstadoJuego cargado(m_Estado.GetServicios());
+    std::string error;
+    ASSERT_TRUE(LeerPartida(cargado, bytes.data(), bytes.size(), error)) << error;
+    EXPECT_EQ(Guardar(cargado), bytes);
+    EXPECT_EQ(CampaignStateFaults(cargado), "");
+    ASSERT_NE(cargado.GetEjercito(uEjercito), nullptr);
+    ASSERT_NE(cargado.GetFlota(uFlota), nullptr);
+    EXPECT_EQ(cargado.GetEjercito(uEjercito)->hName, StrHandle("EJERCITO_GEMELO"));
+    EXPECT_EQ(cargado.GetEjercito(uEjercito)->uIDMando, uMando);
+    EXPECT_EQ(cargado.GetFlota(uFlota)->hNombre, StrHandle("FLOTA_GEMELA"));
+    EXPECT_TRUE(cargado.GetFlota(uFlota)->setBarcos.Contains(uBarco));
+    const CDatosMapaGestion& mapa = cargado.GetDatosMapa();
+    ASSERT_NE(mapa.GetProvinciaDeAgrupacionTerrestre(uEjercito), nullptr);
+    ASSERT_NE(mapa.GetProvinciaDeAgrupacionMaritima(uFlota), nullptr);
+    EXPECT_EQ(mapa.GetProvinciaDeAgrupacionTerrestre(uEjercito)->uIDThis, Provincia("BRANDEBURGO"));
+    EXPECT_EQ(mapa.GetProvinciaDeAgrupacionMaritima(uFlota)->uIDThis, Provincia("MAR_BALTICO"));
+    const SJugador& jugador = *cargado.GetJugador(uJugador);
+    EXPECT_TRUE(jugador.setEjercitos.Contains(uEjercito));
+    EXPECT_TRUE(jugador.setFlotas.Contains(uFlota));
+
+    // Removing one leaves the other whole.
+    cargado.RemoveFlota(uFlota, false);
+    EXPECT_EQ(cargado.GetFlota(uFlota), nullptr);
+    ASSERT_NE(cargado.GetEjercito(uEjercito), nullptr);
+    ASSERT_NE(mapa.GetProvinciaDeAgrupacionTerrestre(uEjercito), nullptr);
+    EXPECT_EQ(mapa.GetProvinciaDeAgrupacionTerrestre(uEjercito)->uIDThis, Provincia("BRANDEBURGO"));
+    EXPECT_TRUE(cargado.GetJugador(uJugador)->setEjercitos.Contains(uEjercito));
+    EXPECT_EQ(CampaignStateFaults(cargado), "");
+}
+
 class SaveGameFileTest : public ::testing::Test
 {
 protected:

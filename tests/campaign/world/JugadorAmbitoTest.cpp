@@ -84,6 +84,12 @@ protected:
     uint32_t Id(const char* pszDef) { return m_Ids.at(pszDef); }
     const CJugador& J(const char* pszDef) { return *m_pJugadores->GetJugador(Id(pszDef)); }
     sPais& PaisRec(const char* pszPais) { return *m_Estado.GetDatosMapa().GetPais(Pais(pszPais)); }
+    /// The free country is named "PAIS_LIBRE": found by its definition's key.
+    uint32_t PaisLibre() const
+    {
+        const sPais* pLibre = m_Estado.GetDatosMapa().GetPaisPorIDDef(StrHandle("PLIBREDUMMY"));
+        return pLibre != nullptr ? pLibre->uIDThis : 0;
+    }
 
     /// The player has researched the technology and finished the building in the province.
     void Mejora(const char* pszDef, const char* pszTecnologia, const char* pszEdificio, const char* pszProvincia)
@@ -178,7 +184,7 @@ TEST_F(PlayerScopeTest, EachKindReachesTheRingsOfItsEspionageLevel)
             EXPECT_EQ(Ambito("JUG_FRANCIA", uTipo), niveles[uNivel].anillo) << "kind " << uTipo;
         for (const uint32_t uTipo : {2u, 3u})
             EXPECT_EQ(Ambito("JUG_FRANCIA", uTipo), todos) << "kind " << uTipo;
-        EXPECT_FALSE(J("JUG_FRANCIA").IsPaisEnAmbito(Pais("PLIBREDUMMY"), 2)) << "the free country is no one's";
+        EXPECT_FALSE(J("JUG_FRANCIA").IsPaisEnAmbito(PaisLibre(), 2)) << "the free country is no one's";
 
         // A country's level is the first ring that holds it, up to the player's level.
         const CJugador& francia = J("JUG_FRANCIA");
@@ -250,6 +256,79 @@ TEST_F(PlayerScopeTest, SeaProvincesWidenWithTheLighthousesOfNavalReconnaissance
     // Austria holds no port; Riga reaches the Baltic at the first level.
     EXPECT_EQ(Mares("JUG_AUSTRIA"), std::set<uint32_t>());
     EXPECT_EQ(Mares("JUG_RUSIA"), Provincias({"MAR_BALTICO"}));
+}
+
+TEST_F(PlayerScopeTest, AQuestOfGlobalSeaInfluenceGrantsTheFreeCountryAndTheWholeSea)
+{
+    std::set<uint32_t> mares;
+    const CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    for (const sProvincia* p = mapa.FirstProvincia(); p != nullptr; p = mapa.NextProvincia(p))
+        if (mapa.GetTipoProvincia(*p) == CDatosMapaGestion::PROVINCIA_MAR)
+            mares.insert(p->uIDThis);
+    ASSERT_GT(mares.size(), 3u);
+    const std::set<uint32_t> sinGracia = Mares("JUG_PRUSIA");
+
+    // Only a won and active quest of the player's own carries the grant.
+    struct SCaso
+    {
+        const char* pszNombre;
+        const char* pszJugador;
+        bool bGanado;
+        bool bActivo;
+        bool bInfluenciaMaritima;
+        bool bConcede;
+    };
+    const SCaso casos[] = {
+        {"offered, not won", "JUG_PRUSIA", false, true, true, false},
+        {"won, no longer active", "JUG_PRUSIA", true, false, true, false},
+        {"won and active without the flag", "JUG_PRUSIA", true, true, false, false},
+        {"another player's", "JUG_AUSTRIA", true, true, true, false},
+        {"won and active", "JUG_PRUSIA", true, true, true, true},
+    };
+    const uint32_t uLibre = PaisLibre();
+    ASSERT_NE(uLibre, 0u);
+    for (const SCaso& caso : casos)
+    {
+        SCOPED_TRACE(caso.pszNombre);
+        CStageQuest quest;
+        quest.m_uIDQuest = 7;
+        quest.m_uIDJugador = Id(caso.pszJugador);
+        quest.m_bGanado = caso.bGanado;
+        quest.m_bActivo = caso.bActivo;
+        quest.m_Recompensas.flagsAcciones.bInfluenciaMaritimaGlobal = caso.bInfluenciaMaritima;
+        m_Quests.m_Quests = {quest};
+        EXPECT_EQ(m_Reglas.TienePaisLibre(Id("JUG_PRUSIA")), caso.bConcede);
+        for (uint32_t uTipo = 0; uTipo < 4; ++uTipo)
+        {
+            EXPECT_EQ(Ambito("JUG_PRUSIA", uTipo).count(uLibre), caso.bConcede ? 1u : 0u) << uTipo;
+            CKeyedPoolList sinLibre(true);
+            J("JUG_PRUSIA").GetAmbito(uTipo, sinLibre, false);
+            EXPECT_FALSE(sinLibre.Contains(uLibre)) << "asked without the free country, kind " << uTipo;
+        }
+        EXPECT_EQ(Mares("JUG_PRUSIA"), caso.bConcede ? mares : sinGracia);
+    }
+
+    // The free country holds no province of its own: the provinces in scope keep the port's rings, and
+    // the players in scope gain none.
+    const std::set<uint32_t> provincias = ProvinciasAmbito("JUG_PRUSIA", 0);
+    EXPECT_TRUE(provincias.count(Provincia("MAR_BALTICO")));
+    EXPECT_FALSE(provincias.count(Provincia("CANAL_DE_LA_MANCHA")));
+    EXPECT_EQ(J("JUG_PRUSIA").GetNivelAmbitoPais(uLibre, 2), 3u) << "in scope, but in no ring";
+    m_Quests.m_Quests.clear();
+    const std::set<uint32_t> jugadores = JugadoresAmbito("JUG_PRUSIA", 2);
+    m_Quests.m_Quests.push_back(CStageQuest());
+    m_Quests.m_Quests.back().m_uIDQuest = 7;
+    m_Quests.m_Quests.back().m_uIDJugador = Id("JUG_PRUSIA");
+    m_Quests.m_Quests.back().m_bGanado = true;
+    m_Quests.m_Quests.back().m_Recompensas.flagsAcciones.bInfluenciaMaritimaGlobal = true;
+    EXPECT_EQ(JugadoresAmbito("JUG_PRUSIA", 2), jugadores);
+
+    // An eliminated player loses the grant with everything else.
+    Elimina("JUG_PRUSIA");
+    ASSERT_TRUE(J("JUG_PRUSIA").IsEliminado());
+    EXPECT_FALSE(m_Reglas.TienePaisLibre(Id("JUG_PRUSIA")));
+    EXPECT_EQ(Ambito("JUG_PRUSIA", 2), std::set<uint32_t>());
+    EXPECT_EQ(Mares("JUG_PRUSIA"), std::set<uint32_t>());
 }
 
 TEST_F(PlayerScopeTest, AnEliminatedPlayerReachesNothing)
