@@ -153,6 +153,19 @@ bool svcMapaGestion::CrearEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, u
     return pProvincia != nullptr && pProvincia->NuevoEdificio(uIDJugador, uIdxDef) != 0;
 }
 
+uint32_t svcMapaGestion::ConstruirEnProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDef)
+{
+    auto* pProvincia = dynamic_cast<CProvinciaTerrestre*>(BuscarProvincia(uIDProvincia));
+    return pProvincia != nullptr ? pProvincia->Construir(uIDJugador, uIdxDef) : 0;
+}
+
+void svcMapaGestion::DestruirEdificioMapa(uint32_t uArg, uint32_t uIDEdificio)
+{
+    const sProvincia* p = DatosMapa() != nullptr ? DatosMapa()->GetProvinciaDeConstruccion(uIDEdificio) : nullptr;
+    if (auto* pProvincia = p != nullptr ? dynamic_cast<CProvinciaTerrestre*>(BuscarProvincia(p->uIDThis)) : nullptr)
+        pProvincia->DestruirEdificio(uArg, uIDEdificio);
+}
+
 uint32_t svcMapaGestion::CrearEfectivoEnEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef)
 {
     CEdificio* pEdificio = GetEdificio(uIDEdificio);

@@ -105,6 +105,62 @@ uint32_t CProvinciaTerrestre::NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDe
     return uID;
 }
 
+uint32_t CProvinciaTerrestre::Construir(uint32_t uIDJugador, uint32_t uIdxDef)
+{
+    const svcDefConstrucciones* pDefs = Servicios().pDefConstrucciones;
+    if (pDefs == nullptr || Record() == nullptr)
+        return 0;
+    CEdificio* pBase = nullptr;
+    const uint32_t uIdxBase = pDefs->GetTipo(uIdxDef) == 5 ? (GetEdificioDeTipo(5) != nullptr
+                                                                  ? GetEdificioDeTipo(5)->GetIdxIDDef()
+                                                                  : 0)
+                                                            : pDefs->GetIdxPredecesor(uIdxDef);
+    if (uIdxBase != 0)
+    {
+        for (CEdificio* pEdificio : m_Edificios)
+            if (pEdificio->GetIdxIDDef() == uIdxBase && pEdificio->GetIDJugador() == uIDJugador)
+            {
+                pBase = pEdificio;
+                break;
+            }
+        if (pBase == nullptr)
+            return 0;
+    }
+    uint32_t uID = 0;
+    if (pBase == nullptr)
+        uID = NuevoEdificio(uIDJugador, uIdxDef);
+    else if (Servicios().pEstado->GetDatosMapa().CambiarDefConstruccion(pBase->GetID(), uIdxDef))
+    {
+        pBase->Reconstruir();
+        uID = pBase->GetID();
+    }
+    if (uID != 0 && Servicios().pMapa != nullptr)
+        ActualizarEdificios(static_cast<uint32_t>(Servicios().pMapa->GetMapMode()));
+    return uID;
+}
+
+void CProvinciaTerrestre::DestruirEdificio(uint32_t uArg, uint32_t uIDEdificio)
+{
+    for (auto it = m_Edificios.begin(); it != m_Edificios.end(); ++it)
+        if ((*it)->GetID() == uIDEdificio)
+        {
+            CEdificio* pEdificio = *it;
+            m_Edificios.erase(it);
+            pEdificio->Destruir(uArg);
+            MatarObjetoMapa(pEdificio);
+            return;
+        }
+}
+
+void CProvinciaTerrestre::DestruirEdificios()
+{
+    while (!m_Edificios.empty())
+    {
+        MatarObjetoMapa(m_Edificios.back());
+        m_Edificios.pop_back();
+    }
+}
+
 void CProvinciaTerrestre::Stop()
 {
     if (IsInit())

@@ -58,6 +58,15 @@ public:
     /// even when its object could not be built, 0 when no record could be made.
     uint32_t NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDef);
 
+    /// Builds the definition for the player: a level raises the player's building it upgrades (the
+    /// province's government building for kind 5), any other is new. The building's ID; 0 when the
+    /// building to raise is not the player's or the change is refused.
+    uint32_t Construir(uint32_t uIDJugador, uint32_t uIdxDef);
+    /// The building is destroyed with the argument, its object killed and forgotten.
+    void DestruirEdificio(uint32_t uArg, uint32_t uIDEdificio);
+    /// Every building's object killed and forgotten, last first.
+    void DestruirEdificios();
+
     /// The factory key of a building kind; null for a kind that has no object.
     static const char* ClaveDeTipo(uint32_t uTipo);
 

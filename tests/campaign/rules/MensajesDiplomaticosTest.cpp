@@ -243,7 +243,8 @@ TEST_F(MensajesDiplomaticosTest, ActingInAProvinceSparesTheFiveGreatCapitals)
     for (const SCase& c :
          {SCase{m_uFrancia, "ILE_DE_FRANCE", m_uAustria, false},
           SCase{m_uBretanya, "INGLATERRA", m_uRusia, false}, SCase{m_uRusia, "MOSCOVIA", m_uFrancia, false},
-          SCase{m_uSajonia, "MISNIA", m_uFrancia, true}, SCase{m_uRusia, "MOSCOVIA", m_uSajonia, false}, SCase{m_uFrancia, "BRETANYA", m_uSajonia, true},
+          SCase{m_uSajonia, "MISNIA", m_uFrancia, true}, SCase{m_uRusia, "MOSCOVIA", m_uSajonia, false},
+          SCase{m_uFrancia, "BRETANYA", m_uSajonia, true},
           SCase{m_uFrancia, "BOHEMIA", m_uAustria, false}, SCase{m_uFrancia, "BRETANYA", m_uFrancia, false}})
         EXPECT_EQ(m_pEvaluador->CanActuarEnProvincia(c.uA, m_World.Provincia(c.pszProvincia), c.uB, false),
                   c.bEsperado)

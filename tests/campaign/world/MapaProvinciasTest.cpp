@@ -679,4 +679,33 @@ TEST_F(MapaProvinciasTest, IndicatorsShowTheLocalPlayerItsGarrisonsAndThePortsMo
     EXPECT_FALSE(indicador("BRETANYA", uEmbarcadero, CEdificioPuerto::kIndicadorAmarre));
     EXPECT_FALSE(indicador("BRETANYA", uEmbarcadero, CEdificioPuerto::kIndicadorComercio));
 }
+TEST_F(MapaProvinciasTest, BuildingRaisesThePlayersLevelOrAddsABuildingAndDestroyingTakesItAway)
+{
+    const uint32_t uCuartel = Edificio("CUARTEL_BASICO", m_uAustria, "BOHEMIA");
+    ASSERT_TRUE(Init());
+    CProvinciaTerrestre* pBohemia = Terrestre("BOHEMIA");
+    const uint32_t uAvanzado = Idx("CUARTEL_AVANZADO", DEFCTX_CONSTRUCCIONES);
+    // A level raises the player's own building of the level below; another's cannot be raised.
+    EXPECT_EQ(m_Servicio.ConstruirEnProvincia(m_uFrancia, pBohemia->GetID(), uAvanzado), 0u);
+    EXPECT_EQ(m_Servicio.ConstruirEnProvincia(m_uAustria, pBohemia->GetID(), uAvanzado), uCuartel);
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetConstruccion(uCuartel)->uIdxIDDefThis, uAvanzado);
+    EXPECT_EQ(pBohemia->GetEdificios().size(), 1u);
+    // A building of no level below is new.
+    const uint32_t uOficina =
+        m_Servicio.ConstruirEnProvincia(m_uAustria, pBohemia->GetID(), Idx("OFICINA_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    ASSERT_NE(uOficina, 0u);
+    EXPECT_NE(uOficina, uCuartel);
+    ASSERT_NE(pBohemia->GetEdificio(uOficina), nullptr);
+    EXPECT_EQ(m_Servicio.ConstruirEnProvincia(m_uAustria, Provincia("MAR_BALTICO"), uAvanzado), 0u) << "at sea";
+
+    const uint32_t uFigura = pBohemia->GetEdificio(uOficina)->GetFigura().uObjeto;
+    m_Servicio.DestruirEdificioMapa(0, uOficina);
+    EXPECT_EQ(pBohemia->GetEdificio(uOficina), nullptr);
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetConstruccion(uOficina), nullptr);
+    EXPECT_EQ(m_Engine.Objeto(uFigura), nullptr);
+    pBohemia->DestruirEdificios();
+    EXPECT_TRUE(pBohemia->GetEdificios().empty());
+    m_pTree->UpdateAll();
+}
+
 } // namespace
