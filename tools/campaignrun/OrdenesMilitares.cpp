@@ -1,5 +1,6 @@
 // Reading and applying campaignrun's military orders.
 #include "OrdenesMilitares.h"
+#include "OrdenesProduccion.h"
 
 #include "OrdenesDiplomaticas.h"
 
@@ -249,7 +250,7 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         }
         orden.uTurno = uTurno;
         // The diplomatic orders of the same file have their own reader.
-        if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]))
+        if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]) || EsOrdenProduccion(orden.palabras))
             continue;
         const auto it = Formas().find(orden.palabras[0]);
         if (it == Formas().end())
