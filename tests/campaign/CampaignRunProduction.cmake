@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
 #   WORK: a folder for the bad order files.
 set(ENV{CORVESSA_HEADLESS} 1)
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 
 function(play orders turns result rc_out log_out)
     execute_process(COMMAND "${RUN}" "${SETUP}" --turns ${turns} --orders "${orders}" WORKING_DIRECTORY "${DATA}"
@@ -26,16 +27,7 @@ set(expected
     "order 5 research TEC_COMERCIO ok\n" "order 6 troop PROV_BRANDEBURGO ok\n"
     "order 7 building PROV_BRANDEBURGO refused\n" "turn 1 date"
     "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 cancel troop ok\n" "turn 2 date" "end turn 4")
-set(from 0)
-foreach(piece IN LISTS expected)
-    string(SUBSTRING "${first}" ${from} -1 rest)
-    string(FIND "${rest}" "${piece}" at)
-    if(at LESS 0)
-        message(FATAL_ERROR "missing, in order:\n${piece}\n-- output --\n${first}")
-    endif()
-    string(LENGTH "${piece}" length)
-    math(EXPR from "${from} + ${at} + ${length}")
-endforeach()
+expect_in_order("${first}" ${expected})
 
 foreach(case IN ITEMS "0 JUG_PRUSIA research TEC_COMERCIO|1: an order's turn is a number from 1"
                       "1 JUG_PRUSIA invent TEC_COMERCIO|1: unknown production order invent"

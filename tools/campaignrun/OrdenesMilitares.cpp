@@ -220,10 +220,8 @@ bool EsLineaTurno(const std::vector<std::string>& palabras, uint32_t& uTurno, st
     return true;
 }
 
-bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes,
-                          std::string& sError)
+bool LeerLineasOrdenes(const std::string& sFichero, std::vector<SOrdenMilitar>& lineas, std::string& sError)
 {
-    uint32_t uTurno = 0;
     std::ifstream entrada(sFichero);
     if (!entrada)
     {
@@ -240,6 +238,21 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         std::istringstream palabras(sLinea);
         for (std::string sPalabra; palabras >> sPalabra;)
             orden.palabras.push_back(sPalabra);
+        lineas.push_back(std::move(orden));
+    }
+    return true;
+}
+
+bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes,
+                          std::string& sError)
+{
+    uint32_t uTurno = 0;
+    std::vector<SOrdenMilitar> lineas;
+    if (!LeerLineasOrdenes(sFichero, lineas, sError))
+        return false;
+    for (SOrdenMilitar& orden : lineas)
+    {
+        const uint32_t uLinea = orden.uLinea;
         std::string sMotivo;
         if (EsLineaTurno(orden.palabras, uTurno, sMotivo))
         {

@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -191,22 +189,12 @@ bool EsOrdenProduccion(const std::vector<std::string>& palabras)
 
 bool LeerOrdenesProduccion(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes, std::string& sError)
 {
-    std::ifstream entrada(sFichero);
-    if (!entrada)
-    {
-        sError = EnLineaProduccion(sFichero, 0, "no such file");
+    std::vector<SOrdenMilitar> lineas;
+    if (!LeerLineasOrdenes(sFichero, lineas, sError))
         return false;
-    }
-    std::string sLinea;
-    for (uint32_t uLinea = 1; std::getline(entrada, sLinea); ++uLinea)
+    for (SOrdenMilitar& orden : lineas)
     {
-        if (const size_t i = sLinea.find('#'); i != std::string::npos)
-            sLinea.resize(i);
-        SOrdenMilitar orden;
-        orden.uLinea = uLinea;
-        std::istringstream palabras(sLinea);
-        for (std::string sPalabra; palabras >> sPalabra;)
-            orden.palabras.push_back(sPalabra);
+        const uint32_t uLinea = orden.uLinea;
         if (!EsOrdenProduccion(orden.palabras))
             continue;
         const std::string& sTurno = orden.palabras[0];
