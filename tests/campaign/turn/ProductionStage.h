@@ -1,5 +1,5 @@
 // The battalion, ship and building queues over the sample campaign's state, with the players service (its
-// notices from a small definitions file), a map of hand-made buildings and provinces, and fixed costs with a
+// notices, and the promotions', from a small definitions file), a map of hand-made buildings and provinces, and fixed costs with a
 // switch for whether the players can pay.
 #pragma once
 
@@ -132,7 +132,9 @@ protected:
         m_Dir.Write("avisos.sb", "[ .ID \"NG_CUARTELLENOALPRODUCIR\" .TEXT \"full\" ] "
                                  "[ .ID \"NG_MANDO_CONSTRUCCION\" .TEXT \"commander\" ] "
                                  "[ .ID \"NG_BARCO_CONSTRUCCION\" .TEXT \"ship\" ] "
-                                 "[ .ID \"NG_CONST_COMPLETADA\" .TEXT \"built\" ]");
+                                 "[ .ID \"NG_CONST_COMPLETADA\" .TEXT \"built\" ] "
+                                 "[ .ID \"NG_CAPITAN2GENERAL\" .TEXT \"general\" ] "
+                                 "[ .ID \"NG_GENERAL2MARISCAL\" .TEXT \"marshal\" ]");
         AddSearchPath(m_Dir.Path().string());
         m_pJugadores = std::make_unique<svcGestorJugadores>(
             svcGestorJugadores::SServicios{&m_Estado, &defs.GetDefJugadores(), &m_Reglas});
