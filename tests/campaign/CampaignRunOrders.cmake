@@ -34,6 +34,7 @@ set(expected
     "army Blucher PROV_BRANDEBURGO battalions 4\narmy Kutuzov "
     "fleet Russian Squadron  PROV_MAR_BALTICO ships 1\n"
     "wealth JUG_PRUSIA 1235 600 800 4650 0\nwealth JUG_RUSIA 1422 712 800 4440 0\n"
+    "notice 1 JUG_PRUSIA NG_CAPITAN2GENERAL 3 \"Blucher has been promoted to general.\"\n"
     "notice 1 JUG_PRUSIA Blucher has been promoted to general.\n"
     "event 1 JUG_PRUSIA 64\n"
     "turn 1 date \"January 1805\"")

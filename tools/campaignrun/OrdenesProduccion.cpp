@@ -253,7 +253,8 @@ bool ProduccionSiToca(const std::string& sFichero, const std::vector<SOrdenMilit
     return true;
 }
 
-void ImprimirAvisoConClave(uint32_t uTurno, const char* pszJugador, const sNotificacion& aviso)
+void ImprimirAvisoConClave(const CEstadoJuego& estado, uint32_t uTurno, const char* pszJugador,
+                           const sNotificacion& aviso)
 {
     const char* pszClave = "?";
     int32_t tipo = 0;
@@ -263,6 +264,14 @@ void ImprimirAvisoConClave(uint32_t uTurno, const char* pszJugador, const sNotif
             pszClave = psz;
             break;
         }
+    const SBatallon* pAscendido =
+        GetTipoNotificacion("NG_TENIENTE2CAPITAN") == aviso.tipo && !aviso.params.empty()
+            ? estado.GetBatallon(aviso.params[0])
+            : nullptr;
+    if (pAscendido != nullptr && (pAscendido->TipoTropa & 0x100000) != 0)
+        pszClave = "NG_CAPITAN2GENERAL";
+    else if (pAscendido != nullptr && (pAscendido->TipoTropa & 0x200000) != 0)
+        pszClave = "NG_GENERAL2MARISCAL";
     std::string sTexto = aviso.hText ? aviso.hText.Text() : "";
     for (char& c : sTexto)
         if (c == '\n' || c == '\r')

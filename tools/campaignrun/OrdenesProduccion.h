@@ -43,5 +43,7 @@ bool ProduccionSiToca(const std::string& sFichero, const std::vector<SOrdenMilit
                       CLogicaGestionBaseProc& logica, const CCampaignDefs& defs, CEstadoJuego& estado,
                       STurnoJugadorVisto& visto, std::string& sError);
 
-/// "notice T PLAYER KEY KIND \"TEXT\"", the key found from the notice's kind.
-void ImprimirAvisoConClave(uint32_t uTurno, const char* pszJugador, const sNotificacion& aviso);
+/// "notice T PLAYER KEY KIND \"TEXT\"", the key found from the notice's kind; the promotions, which share a
+/// kind, by the new rank of the battalion they name.
+void ImprimirAvisoConClave(const CEstadoJuego& estado, uint32_t uTurno, const char* pszJugador,
+                           const sNotificacion& aviso);

@@ -162,7 +162,7 @@ public:
                     antes.erase(it);
                 else if (pTurno != nullptr)
                 {
-                    ImprimirAvisoConClave(*pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(), n);
+                    ImprimirAvisoConClave(estado, *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(), n);
                     std::printf("notice %u %s %s\n", *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
                                 Una(n.hText).c_str());
                 }
