@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # promotion reaches the turn's history and its notice, and a second run prints the very same lines.
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file.
 set(ENV{CORVESSA_HEADLESS} 1)
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 
 function(play result)
     execute_process(COMMAND "${RUN}" "${SETUP}" --turns 1 --orders "${ORDERS}" WORKING_DIRECTORY "${DATA}"
@@ -33,16 +34,8 @@ set(expected
     "army Blucher PROV_BRANDEBURGO battalions 4\narmy Kutuzov "
     "fleet Russian Squadron  PROV_MAR_BALTICO ships 1\n"
     "wealth JUG_PRUSIA 1235 600 800 4650 0\nwealth JUG_RUSIA 1422 712 800 4440 0\n"
+    "notice 1 JUG_PRUSIA NG_CAPITAN2GENERAL 3 \"Blucher has been promoted to general.\"\n"
     "notice 1 JUG_PRUSIA Blucher has been promoted to general.\n"
     "event 1 JUG_PRUSIA 64\n"
     "turn 1 date \"January 1805\"")
-set(from 0)
-foreach(piece IN LISTS expected)
-    string(SUBSTRING "${first}" ${from} -1 rest)
-    string(FIND "${rest}" "${piece}" at)
-    if(at LESS 0)
-        message(FATAL_ERROR "missing, in order:\n${piece}\n-- output --\n${first}")
-    endif()
-    string(LENGTH "${piece}" length)
-    math(EXPR from "${from} + ${at} + ${length}")
-endforeach()
+expect_in_order("${first}" ${expected})

@@ -1,5 +1,6 @@
 #include "AvisosVistos.h"
 
+#include "OrdenesProduccion.h"
 #include "ProcSearch.h"
 
 #include "campaign/state/EstadoJuego.h"
@@ -40,8 +41,11 @@ void CAvisosVistos::Tomar(const CEstadoJuego& estado, const uint32_t* pTurno)
             if (const auto it = antes.find(Huella(n)); it != antes.end())
                 antes.erase(it);
             else if (pTurno != nullptr)
+            {
+                ImprimirAvisoConClave(estado, *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(), n);
                 std::printf("notice %u %s %s\n", *pTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
                             Una(n.hText).c_str());
+            }
         m_Vistos[p->uIDJugador] = std::move(ahora);
     }
 }

@@ -1,5 +1,6 @@
 // Reading and applying campaignrun's military orders.
 #include "OrdenesMilitares.h"
+#include "OrdenesProduccion.h"
 
 #include "OrdenesDiplomaticas.h"
 
@@ -219,10 +220,8 @@ bool EsLineaTurno(const std::vector<std::string>& palabras, uint32_t& uTurno, st
     return true;
 }
 
-bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes,
-                          std::string& sError)
+bool LeerLineasOrdenes(const std::string& sFichero, std::vector<SOrdenMilitar>& lineas, std::string& sError)
 {
-    uint32_t uTurno = 0;
     std::ifstream entrada(sFichero);
     if (!entrada)
     {
@@ -239,6 +238,21 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         std::istringstream palabras(sLinea);
         for (std::string sPalabra; palabras >> sPalabra;)
             orden.palabras.push_back(sPalabra);
+        lineas.push_back(std::move(orden));
+    }
+    return true;
+}
+
+bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes,
+                          std::string& sError)
+{
+    uint32_t uTurno = 0;
+    std::vector<SOrdenMilitar> lineas;
+    if (!LeerLineasOrdenes(sFichero, lineas, sError))
+        return false;
+    for (SOrdenMilitar& orden : lineas)
+    {
+        const uint32_t uLinea = orden.uLinea;
         std::string sMotivo;
         if (EsLineaTurno(orden.palabras, uTurno, sMotivo))
         {
@@ -249,7 +263,7 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
         }
         orden.uTurno = uTurno;
         // The diplomatic orders of the same file have their own reader.
-        if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]))
+        if (orden.palabras.empty() || EsOrdenDiplomatica(orden.palabras[0]) || EsOrdenProduccion(orden.palabras))
             continue;
         const auto it = Formas().find(orden.palabras[0]);
         if (it == Formas().end())

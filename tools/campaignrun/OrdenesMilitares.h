@@ -32,6 +32,10 @@ struct SOrdenMilitar
     uint32_t uTurno = 0; ///< the turn whose opening it waits for; 0 the first turn played
 };
 
+/// The lines of an orders file, each as its words without the comment ('#' onwards); false, with a
+/// "file:0: no such file" complaint, when the file cannot be read.
+bool LeerLineasOrdenes(const std::string& sFichero, std::vector<SOrdenMilitar>& lineas, std::string& sError);
+
 /// A "turn N" line: true when the words are one, with uTurno set, or with sMotivo set when N is not a turn.
 bool EsLineaTurno(const std::vector<std::string>& palabras, uint32_t& uTurno, std::string& sMotivo);
 

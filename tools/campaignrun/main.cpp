@@ -17,7 +17,8 @@
 // diplomatic orders (OrdenesDiplomaticas.h) are applied among them in line order. Orders waiting for a turn
 // the run does not play are bad input. A diplomatic state's event names the other side and the state, and
 // the notices the players received during a turn print, as they come, before its line as
-// "notice T PLAYER TEXT".
+// "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
+// (OrdenesProduccion.h) are given once their player's turn of their turn has opened.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -27,6 +28,7 @@
 #include "GruposRegistro.h"
 #include "OrdenesDiplomaticas.h"
 #include "OrdenesMilitares.h"
+#include "OrdenesProduccion.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
 
@@ -191,15 +193,18 @@ struct SOrdenesRun
     std::string sFichero;
     std::vector<SOrdenMilitar> militares;
     std::vector<SOrdenMilitar> diplomaticas;
+    std::vector<SOrdenMilitar> produccion; ///< each given when its player's turn opens
     CLogicaGestionBaseProc* pLogica = nullptr;
+    const CCampaignDefs* pDefs = nullptr;
+    STurnoJugadorVisto vistoProduccion;
     uint32_t uPrimero = 1; ///< the first turn played, that of the orders before any turn line
 
-    bool Vacias() const { return militares.empty() && diplomaticas.empty(); }
+    bool Vacias() const { return militares.empty() && diplomaticas.empty() && produccion.empty(); }
     uint32_t Turno(const SOrdenMilitar& orden) const { return orden.uTurno != 0 ? orden.uTurno : uPrimero; }
     /// The first order that waits for a turn outside those played; null when none.
     const SOrdenMilitar* FueraDe(uint32_t uUltimo) const
     {
-        for (const auto* p : {&militares, &diplomaticas})
+        for (const auto* p : {&militares, &diplomaticas, &produccion})
             for (const SOrdenMilitar& orden : *p)
                 if (Turno(orden) < uPrimero || Turno(orden) > uUltimo)
                     return &orden;
@@ -308,6 +313,12 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))
             return 1;
+        if (std::string sError; !ProduccionSiToca(ordenes.sFichero, ordenes.produccion, *ordenes.pLogica,
+                                                  *ordenes.pDefs, estado, ordenes.vistoProduccion, sError))
+        {
+            std::fprintf(stderr, "%s\n", sError.c_str());
+            return 1;
+        }
         // Computer players read and drop their notices during their turns: those of the open turn are
         // taken after every step.
         if (uImpreso < uPrimero + uTurnos)
@@ -342,7 +353,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     SOrdenesRun ordenes;
     ordenes.sFichero = opciones.sOrdenes;
     if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes.militares, sError) ||
-                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, ordenes.diplomaticas, sError)))
+                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, ordenes.diplomaticas, sError) ||
+                                       !LeerOrdenesProduccion(opciones.sOrdenes, ordenes.produccion, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -474,6 +486,7 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     ImprimirAgrupaciones(*pEstado);
     std::fflush(stdout);
     ordenes.pLogica = pLogica;
+    ordenes.pDefs = pDefs;
     if (iTurnos == 0 && !ordenes.Vacias())
     {
         std::fprintf(stderr, "%s: orders wait for a turn, and no turn is played\n", ordenes.sFichero.c_str());

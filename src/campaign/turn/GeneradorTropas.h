@@ -1,19 +1,24 @@
-// svcGeneradorTropas: the players' battalion queue, as far as the computer players use it; the queue itself is
-// built with the production queues.
+// svcGeneradorTropas: the battalion lists of the military buildings. A battalion with one turn left waits
+// while its barracks has no free place, and its owner is told once.
 #pragma once
 
-#include <cstdint>
+#include "campaign/turn/GeneradorEfectivos.h"
 
-class svcGeneradorTropas
+class svcGeneradorTropas : public svcGeneradorEfectivos
 {
 public:
-    virtual ~svcGeneradorTropas() = default;
+    /// Finds its services from the proc being built.
+    svcGeneradorTropas();
+    explicit svcGeneradorTropas(const SServicios& servicios) : svcGeneradorEfectivos(servicios) {}
 
-    /// Queues the battalion of that definition in the military building when it may be made and paid;
-    /// false when refused.
-    virtual bool Encargar(uint32_t /*uIDJugador*/, uint32_t /*uIDEdificio*/, uint32_t /*uIdx*/,
-                          bool /*bInmediato*/)
-    {
-        return false;
-    }
+    uint32_t GetTipoEfectivo() const override { return 1; }
+    sRiquezas GetCoste(uint32_t uIDJugador, uint32_t uIdx) const override;
+
+protected:
+    TColaProduccion* Cola(uint32_t uIDEdificio) const override;
+    uint32_t TurnosDef(uint32_t uIdx) const override;
+    bool ExisteDef(uint32_t uIdx) const override;
+    bool HayLugar(const CEdificio& edificio, const sProduccion& entrada) const override;
+    void EsperarLugar(const CEdificio& edificio, sProduccion& entrada) override;
+    void Creado(const CEdificio& edificio, uint32_t uIDJugador, uint32_t uIdx, uint32_t uIDBatallon) override;
 };

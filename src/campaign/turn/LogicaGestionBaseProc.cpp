@@ -13,7 +13,10 @@
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -48,6 +51,12 @@ bool InitPosicionesMapa(void* pService, const CSBNode& /*params*/)
 {
     return static_cast<svcPosicionesMapa*>(pService)->Init("Game/GameModes/Gestion/Mapa/PosicionesMapa.gp", 70.0f,
                                                            70.0f);
+}
+
+template <class T> bool IniciarGenerador(void* pService, const CSBNode& /*params*/)
+{
+    static_cast<T*>(pService)->Iniciar();
+    return true;
 }
 
 bool InitGestorDiplomacia(void* pService, const CSBNode& /*params*/)
@@ -273,8 +282,9 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(16);
     bOk = bOk && GeneradorTecnologias();
     Barra(18);
-    bOk = bOk && Paso(E::GeneradorTropas, nullptr, params) && Paso(E::GeneradorBarcos, nullptr, params) &&
-          Paso(E::GeneradorConstrucciones, nullptr, params);
+    bOk = bOk && Paso(E::GeneradorTropas, &IniciarGenerador<svcGeneradorTropas>, params) &&
+          Paso(E::GeneradorBarcos, &IniciarGenerador<svcGeneradorBarcos>, params) &&
+          Paso(E::GeneradorConstrucciones, &IniciarGenerador<svcGeneradorConstrucciones>, params);
     Barra(20);
     bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Jugadores(params);
     Barra(22);

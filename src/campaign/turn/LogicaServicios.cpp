@@ -9,7 +9,10 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -121,9 +124,33 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<svcGestorHerederos*>(pService)->Release(); },
      &Destroy<svcGestorHerederos>},
-    {"battalion queue"},
-    {"ship queue"},
-    {"building queue"},
+    {"battalion queue",
+     []() -> void*
+     {
+         auto* pGenerador = new svcGeneradorTropas();
+         CTreeAttachment tree;
+         tree.Attach<svcGeneradorTropas>(pGenerador);
+         return pGenerador;
+     },
+     [](void* pService) { static_cast<svcGeneradorTropas*>(pService)->Parar(); }, &Destroy<svcGeneradorTropas>},
+    {"ship queue",
+     []() -> void*
+     {
+         auto* pGenerador = new svcGeneradorBarcos();
+         CTreeAttachment tree;
+         tree.Attach<svcGeneradorBarcos>(pGenerador);
+         return pGenerador;
+     },
+     [](void* pService) { static_cast<svcGeneradorBarcos*>(pService)->Parar(); }, &Destroy<svcGeneradorBarcos>},
+    {"building queue",
+     []() -> void*
+     {
+         auto* pGenerador = new svcGeneradorConstrucciones();
+         CTreeAttachment tree;
+         tree.Attach<svcGeneradorConstrucciones>(pGenerador);
+         return pGenerador;
+     },
+     [](void* pService) { static_cast<svcGeneradorConstrucciones*>(pService)->Parar(); }, &Destroy<svcGeneradorConstrucciones>},
     {"research state",
      []() -> void*
      {

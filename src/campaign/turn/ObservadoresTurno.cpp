@@ -4,7 +4,10 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -48,6 +51,12 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcMapaGestion>();
     case E::GeneradorTecnologias:
         return tree.FindService<svcGeneradorTecnologias>();
+    case E::GeneradorTropas:
+        return tree.FindService<svcGeneradorTropas>();
+    case E::GeneradorBarcos:
+        return tree.FindService<svcGeneradorBarcos>();
+    case E::GeneradorConstrucciones:
+        return tree.FindService<svcGeneradorConstrucciones>();
     case E::NotificadorTurnos:
         return tree.FindService<svcNotificadorTurnos>();
     case E::AplicadorReglas:

@@ -345,14 +345,14 @@ public:
     bool ColocarAgrupacionEn(uint32_t uIDAgrupacion, uint32_t uIDProvincia, const TVector3& vPosicion);
     void QuitarAgrupacionDe(uint32_t uIDAgrupacion, uint32_t uIDProvincia);
     /// The land province builds the building for the player; false when it could not.
-    bool CrearEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDef);
+    virtual bool CrearEdificio(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDef);
     /// The land province builds the definition for the player (a level raises the building it upgrades);
     /// the building's ID, 0 when refused.
     uint32_t ConstruirEnProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDef);
     /// The building's province destroys it with the argument.
     void DestruirEdificioMapa(uint32_t uArg, uint32_t uIDEdificio);
     /// The building forms a battalion or a ship of the definition for the player; its ID, 0 on failure.
-    uint32_t CrearEfectivoEnEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef);
+    virtual uint32_t CrearEfectivoEnEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef);
     /// The first building of the kind, of any owner, in every province of the countries the player controls.
     void GetEdificiosDeTipoEnPaisesJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
     /// The buildings the rules let the player start in the country's provinces, of that balancing class (4

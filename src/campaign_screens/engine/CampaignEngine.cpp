@@ -12,6 +12,7 @@
 #include "graphics/environment/Environment.h"
 #include "platform/Log.h"
 #include "render/Renderer.h"
+#include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIStyles.h"
 
@@ -56,6 +57,21 @@ bool CCampaignEngine::LoadUIStyles(const StrHandle& hFile)
     if (!bOk)
         Log(std::string("the interface styles \"") + (hFile ? hFile.Text() : "") + "\" could not be loaded");
     return bOk;
+}
+
+bool CCampaignEngine::UIStyleExists(const StrHandle& hNombre) const
+{
+    return ::UIStyleExists(UI_STYLE_BITMAP, hNombre);
+}
+
+bool CCampaignEngine::GetUIStyle(const StrHandle& hNombre, SPictureParams& out) const
+{
+    const auto* pEstilo =
+        dynamic_cast<const CUIC_Bitmap::sUICBitmapInitParams*>(::GetUIStyle(UI_STYLE_BITMAP, hNombre));
+    if (pEstilo == nullptr)
+        return false;
+    out = static_cast<const SPictureParams&>(*pEstilo);
+    return true;
 }
 
 void CCampaignEngine::UnloadInterfaceDefs()

@@ -33,6 +33,9 @@ public:
     bool LoadSoundBanks(const CSBNode& list) override;
     void ClearUIStyles() override;
     bool LoadUIStyles(const StrHandle& hFile) override;
+    /// Named styles of the BITMAP kind; what GetUIStyle hands out is a copy.
+    bool UIStyleExists(const StrHandle& hNombre) const override;
+    bool GetUIStyle(const StrHandle& hNombre, SPictureParams& out) const override;
     void UnloadInterfaceDefs() override;
     bool LoadInterfaceDefs(const StrHandle& hFile) override;
     /// The default environment, once the environment is up.

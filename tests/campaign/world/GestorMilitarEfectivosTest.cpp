@@ -213,3 +213,73 @@ TEST_F(GestorMilitarEfectivosTest, ConditionOfUnitsAndAChangeOfTroopKeepsTheLowe
     EXPECT_EQ(b.Atributos.m_uResDis, 13u);
     EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
 }
+
+TEST_F(GestorMilitarEfectivosTest, BulkPromotionRaisesEveryCommanderOfTheRankThatHasAnUpgrade)
+{
+    SBatallon& general = Batallon("GENERAL", 1);
+    SBatallon& otro = Batallon("GENERAL", 1);
+    SBatallon& mariscal = Batallon("MARISCAL", 1);
+    SBatallon& infanteria = Batallon("INFANTERIA", 100);
+    const uint32_t uTipoGeneral = general.TipoTropa;
+    const uint32_t uIdxMariscal = mariscal.uIdxIDDef;
+    const uint32_t uIdxInfanteria = infanteria.uIdxIDDef;
+
+    // Marshals are the top rank: asking for them changes nothing.
+    m_pMilitar->AscenderMandos(m_uFrancia, mariscal.TipoTropa);
+    EXPECT_EQ(mariscal.uIdxIDDef, uIdxMariscal);
+    m_pMilitar->AscenderMandos(m_uAustria, uTipoGeneral);
+    EXPECT_EQ(general.TipoTropa, uTipoGeneral) << "another player's rank";
+
+    m_pMilitar->AscenderMandos(m_uFrancia, uTipoGeneral);
+    EXPECT_EQ(general.uIdxIDDef, uIdxMariscal);
+    EXPECT_EQ(otro.uIdxIDDef, uIdxMariscal);
+    EXPECT_EQ(general.TipoTropa, mariscal.TipoTropa);
+    EXPECT_EQ(infanteria.uIdxIDDef, uIdxInfanteria);
+}
+
+TEST_F(GestorMilitarEfectivosTest, UpkeepSumsEachBattalionWhereItStands)
+{
+    EXPECT_EQ(m_pMilitar->GetMantenimientoMilitar(m_uFrancia), sRiquezas()) << "nothing garrisoned yet";
+    const SBatallon& a = Batallon("INFANTERIA", 100);
+    const SBatallon& b = Batallon("CABALLERIA", 60);
+    sRiquezas esperado = m_pEvaluador->GetMantenimientoBatallonUbicacion(m_uFrancia, a.uIDBatallon);
+    esperado += m_pEvaluador->GetMantenimientoBatallonUbicacion(m_uFrancia, b.uIDBatallon);
+    EXPECT_NE(esperado, sRiquezas()) << "the sample's troops cost something";
+    EXPECT_EQ(m_pMilitar->GetMantenimientoBatallones(m_uFrancia), esperado);
+    EXPECT_EQ(m_pMilitar->GetMantenimientoMilitar(m_uFrancia), esperado) << "no ships";
+    EXPECT_EQ(m_pMilitar->GetMantenimientoMilitar(999999), sRiquezas());
+}
+
+TEST_F(GestorMilitarEfectivosTest, RepairAndReinforcementRestoreUnitsOnlyWhereTheRulesAllow)
+{
+    // A battalion at 60 of 100 men, garrisoned in Paris: no field hospital yet.
+    SBatallon& b = Batallon("INFANTERIA", 60);
+    EXPECT_FALSE(m_pMilitar->ReforzarBatallon(b.uIDBatallon));
+    EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
+    m_World.m_Construcciones[m_uFrancia] = {{"HOSPITAL_CAMPANA", StrHandle("PROV_ILE_DE_FRANCE").Id()}};
+    ASSERT_TRUE(m_pMilitar->ReforzarBatallon(b.uIDBatallon));
+    EXPECT_EQ(b.Atributos.m_uUnidades, 100u);
+    EXPECT_EQ(b.Atributos.m_VidaActual, 10000);
+    EXPECT_FALSE(m_pMilitar->ReforzarBatallon(b.uIDBatallon)) << "whole again";
+    EXPECT_FALSE(m_pMilitar->ReforzarBatallon(999999));
+
+    // A damaged British frigate in the Channel, whose coast is England's port.
+    const uint32_t uBretanya = m_World.Jugador("JUG_GRAN_BRETANYA");
+    const uint32_t uCanal = StrHandle("PROV_CANAL_DE_LA_MANCHA").Id();
+    const uint32_t uBarco = Estado().AddBarco(uBretanya, m_Sample.Barco("FRAGATA", "FRANCIA"), uCanal);
+    TBarco& barco = *Estado().GetBarco(uBarco);
+    barco.fCasco = 0.5f;
+    barco.fVelamen = 0.25f;
+    EXPECT_FALSE(m_pMilitar->RepararBarco(uBarco)) << "the Channel has no coast yet";
+    EXPECT_EQ(barco.fCasco, 0.5f);
+    m_World.m_Costas[uCanal] = StrHandle("PROV_INGLATERRA").Id();
+    barco.uIDJugador = m_uFrancia;
+    EXPECT_FALSE(m_pMilitar->RepararBarco(uBarco)) << "a stranger's port";
+    barco.uIDJugador = uBretanya;
+    ASSERT_TRUE(m_pMilitar->RepararBarco(uBarco));
+    EXPECT_EQ(barco.fCasco, 1.0f);
+    EXPECT_EQ(barco.fVelamen, 1.0f);
+    EXPECT_EQ(barco.fTripulacion, 1.0f);
+    EXPECT_FALSE(m_pMilitar->RepararBarco(uBarco)) << "whole again";
+    EXPECT_FALSE(m_pMilitar->RepararBarco(999999));
+}

@@ -2,6 +2,7 @@
 // procs, a map of hand-set neighbours and a diplomacy that records the wars declared.
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
@@ -118,7 +119,13 @@ public:
         const auto it = m_Edificios.find(uIDEdificio);
         return it != m_Edificios.end() ? it->second : nullptr;
     }
+    uint32_t GetIDProvinciaCapitalJugador(uint32_t uIDJugador) const override
+    {
+        const auto it = m_Capitales.find(uIDJugador);
+        return it != m_Capitales.end() ? it->second : 0;
+    }
 
+    std::map<uint32_t, uint32_t> m_Capitales;
     std::map<uint32_t, std::set<uint32_t>> m_Vecinas;
     std::map<uint32_t, CEdificio*> m_Edificios;
     std::map<uint32_t, std::unique_ptr<CProvinciaMilitarPrueba>> m_Provincias;
@@ -172,6 +179,41 @@ public:
     std::vector<std::string> m_Guerras;
     std::set<uint32_t> m_EnMensaje;
 };
+
+/// Each unit is worth what the test set for it; a set of units the sum of theirs.
+class CConflictosValorPrueba final : public CEvaluadorConflictos
+{
+public:
+    void GetValorCombateBatallones(const CKeyedPoolList& batallones, TPresenciaMilitar& presencia) const override
+    {
+        presencia = Suma(batallones);
+    }
+    void GetValorCombateBarcos(const CKeyedPoolList& barcos, TPresenciaMilitar& presencia) const override
+    {
+        presencia = Suma(barcos);
+    }
+    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/, TPresenciaMilitar& presencia) const override
+    {
+        presencia = TPresenciaMilitar();
+        presencia.fValorBando = Valor(uIDEfectivo);
+    }
+
+    std::map<uint32_t, float> m_Valores;
+
+private:
+    float Valor(uint32_t uID) const
+    {
+        const auto it = m_Valores.find(uID);
+        return it != m_Valores.end() ? it->second : 0.0f;
+    }
+    TPresenciaMilitar Suma(const CKeyedPoolList& efectivos) const
+    {
+        TPresenciaMilitar presencia;
+        for (const CKeyedPoolList::SNode* p = efectivos.GetFirst(); p != nullptr; p = p->m_pNext)
+            presencia.fValorBando += Valor(p->m_data);
+        return presencia;
+    }
+};
 } // namespace
 
 class GestorMilitarTest : public SampleCampaignStateTest
@@ -210,7 +252,10 @@ protected:
         SystemRegistryShutdown();
     }
 
-    void Inicia() { ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, &m_Diplomacia)); }
+    void Inicia(CEvaluadorConflictos* pConflictos = nullptr)
+    {
+        ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, pConflictos, &m_Diplomacia));
+    }
     const SJugador& Reg(uint32_t uIDJugador) { return *m_Estado.GetJugador(uIDJugador); }
     uint32_t Ejercito(uint32_t uIDJugador) { return Reg(uIDJugador).setEjercitos.GetAt(0); }
     uint32_t Flota(uint32_t uIDJugador) { return Reg(uIDJugador).setFlotas.GetAt(0); }
@@ -776,4 +821,208 @@ TEST_F(GestorMilitarTest, DisplayNamesOfUnits)
         const StrHandle h = m_pMilitar->GetNombreCompletoEfectivo(caso.uID, caso.uTipo);
         EXPECT_EQ(std::string(h ? h.Text() : ""), caso.pszNombre) << caso.uID << " " << caso.uTipo;
     }
+}
+
+TEST_F(GestorMilitarTest, ACapitalHandsItsGarrisonArmiesAndFleetsToTheNewOwner)
+{
+    Inicia();
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    m_Mapa.m_Capitales[m_uFrancia] = uIle;
+    constexpr uint32_t kCuartel = 900001;
+    CCuartelPrueba cuartel(m_Estado, uIle, m_uFrancia, 5);
+    m_Mapa.m_Edificios[kCuartel] = &cuartel;
+    m_Estado.GetDatosMapa().GetProvincia(uIle)->setConstrucciones.Insert(kCuartel);
+    const uint32_t uEnCapital =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uIle, m_uFrancia);
+    const uint32_t uFuera = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"),
+                                                            Provincia("BRETANYA"), m_uFrancia);
+    const uint32_t uEjercito = Ejercito(m_uFrancia);
+    const uint32_t uFlota = Flota(m_uFrancia);
+    const uint32_t uMando = RegEj(uEjercito).uIDMando;
+    const uint32_t uBarco = RegFl(uFlota).setBarcos.GetAt(0);
+    const uint32_t uEjercitosPrusia = Reg(m_uPrusia).setEjercitos.GetCount();
+
+    m_pMilitar->TraspasarFuerzasCapital(m_uPrusia, m_uFrancia);
+    EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugador, m_uPrusia) << "the capital's garrison";
+    EXPECT_EQ(m_Estado.GetBatallon(uFuera)->uIDJugador, m_uFrancia) << "a garrison elsewhere stays";
+    EXPECT_EQ(RegEj(uEjercito).uIDJugador, m_uPrusia);
+    EXPECT_EQ(m_Estado.GetBatallon(uMando)->uIDJugador, m_uPrusia);
+    EXPECT_EQ(RegFl(uFlota).uIDJugador, m_uPrusia);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDJugador, m_uPrusia);
+    EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), 0u);
+    EXPECT_EQ(Reg(m_uFrancia).setFlotas.GetCount(), 0u);
+    EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), uEjercitosPrusia + 1);
+    EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugadorCede, 0u) << "handed over, not lent";
+
+    // A former owner without a record, or without a capital, hands over nothing.
+    m_pMilitar->TraspasarFuerzasCapital(m_uFrancia, 999999);
+    m_Mapa.m_Capitales.clear();
+    m_pMilitar->TraspasarCuartelCapital(m_uFrancia, m_uPrusia);
+    EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugador, m_uPrusia);
+}
+
+TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
+{
+    Inicia();
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    const uint32_t uEjercito = m_pMilitar->CrearEjercitoConTropas(
+        m_uFrancia, StrHandle("GENERAL"),
+        {StrHandle("INFANTERIA"), StrHandle("NO_HAY_TAL_TROPA"), StrHandle("CABALLERIA")}, uIle);
+    ASSERT_NE(uEjercito, 0u);
+    const SEjercito& ejercito = RegEj(uEjercito);
+    EXPECT_EQ(m_Estado.GetBatallon(ejercito.uIDMando)->uIdxIDDef, m_Sample.Tropa("GENERAL", "FRANCIA"));
+    ASSERT_EQ(ejercito.setBatallones.GetCount(), 2u);
+    EXPECT_EQ(m_Estado.GetBatallon(ejercito.setBatallones.GetAt(0))->uIdxIDDef,
+              m_Sample.Tropa("INFANTERIA", "FRANCIA"));
+    EXPECT_EQ(m_Estado.GetBatallon(ejercito.setBatallones.GetAt(1))->uIdxIDDef,
+              m_Sample.Tropa("CABALLERIA", "FRANCIA"));
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(ejercito.uIDMando, 0), uIle);
+    EXPECT_TRUE(m_pMilitar->IsAgrupacionCreadaEnTurno(uEjercito, 0));
+
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    const uint32_t uFlota =
+        m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO"), StrHandle("FRAGATA"),
+                                                     StrHandle("FRAGATA")},
+                                        uCanal);
+    ASSERT_NE(uFlota, 0u);
+    EXPECT_EQ(RegFl(uFlota).setBarcos.GetCount(), 2u);
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(RegFl(uFlota).setBarcos.GetAt(1), 1), uCanal);
+
+    // Without a commander, or without a ship, no group and no record.
+    const uint32_t uEjercitos = Reg(m_uFrancia).setEjercitos.GetCount();
+    const uint32_t uFlotas = Reg(m_uFrancia).setFlotas.GetCount();
+    EXPECT_EQ(m_pMilitar->CrearEjercitoConTropas(m_uFrancia, StrHandle("NO_HAY_TAL_TROPA"),
+                                                 {StrHandle("INFANTERIA")}, uIle),
+              0u);
+    EXPECT_EQ(m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("NO_HAY_TAL_BARCO")}, uCanal), 0u);
+    EXPECT_EQ(Reg(m_uFrancia).setEjercitos.GetCount(), uEjercitos);
+    EXPECT_EQ(Reg(m_uFrancia).setFlotas.GetCount(), uFlotas);
+}
+
+TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
+{
+    Inicia();
+    const CIdSet ejercitos = Reg(m_uPrusia).setEjercitos;
+    CIdSet batallones;
+    m_pMilitar->GetBatallonesJugador(m_uPrusia, batallones);
+    ASSERT_GT(batallones.GetCount(), 0u);
+    const uint32_t uFlota = Flota(m_uPrusia);
+
+    m_pMilitar->EliminarAgrupacionesJugador(2, m_uPrusia);
+    m_pMilitar->EliminarAgrupacionesJugador(0, 999999);
+    EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), ejercitos.GetCount());
+
+    m_pMilitar->EliminarAgrupacionesJugador(0, m_uPrusia);
+    for (const uint32_t uID : ejercitos)
+        EXPECT_EQ(m_pMilitar->GetEjercito(uID), nullptr) << uID;
+    for (const uint32_t uID : batallones)
+        EXPECT_FALSE(m_pMilitar->ExisteEfectivo(uID, 0)) << "an army's units go with it: " << uID;
+    EXPECT_EQ(Reg(m_uPrusia).setEjercitos.GetCount(), 0u);
+    EXPECT_NE(m_pMilitar->GetFlota(uFlota), nullptr) << "another kind stays";
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 1u) << "France's army stays";
+
+    // Deleting every ship takes the fleets with them.
+    CIdSet barcos;
+    m_pMilitar->GetBarcosJugador(m_uPrusia, barcos);
+    m_pMilitar->BorrarEfectivosJugador(1, m_uPrusia);
+    for (const uint32_t uID : barcos)
+        EXPECT_FALSE(m_pMilitar->ExisteEfectivo(uID, 1)) << uID;
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota), nullptr);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(1), 1u);
+
+    m_pMilitar->EliminarTodo(0);
+    EXPECT_EQ(m_pMilitar->GetNumAgrupaciones(0), 0u);
+    CIdSet franceses;
+    m_pMilitar->GetBatallonesJugador(m_uFrancia, franceses);
+    EXPECT_EQ(franceses.GetCount(), 0u);
+}
+
+TEST_F(GestorMilitarTest, OrderingsByAgeAndByCombatValueKeepTiesInOrderOfArrival)
+{
+    CConflictosValorPrueba conflictos;
+    Inicia(&conflictos);
+    const uint32_t uProv = Provincia("ILE_DE_FRANCE");
+    auto batallon = [&](uint32_t uTurno)
+    {
+        const uint32_t uID =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uProv, m_uFrancia);
+        m_Estado.GetBatallon(uID)->uTurnoCreacion = uTurno;
+        return uID;
+    };
+    const uint32_t uA = batallon(3);
+    const uint32_t uB = batallon(7);
+    const uint32_t uC = batallon(3);
+    const uint32_t uD = batallon(9);
+    std::list<svcGestorMilitar::TEfectivoTurno> lista;
+    m_pMilitar->OrdenarPorTurnoCreacion(CIdSet{uA, uB, uC, 999999, uD}, 0, lista);
+    std::vector<uint32_t> orden;
+    for (const auto& e : lista)
+        orden.push_back(e.uID);
+    EXPECT_EQ(orden, (std::vector<uint32_t>{uD, uB, uA, uC})) << "newest first; a missing unit is left out";
+    EXPECT_EQ(lista.front().uTurnoCreacion, 9u);
+    lista.clear();
+    m_pMilitar->OrdenarPorTurnoCreacion(CIdSet{uA}, 2, lista);
+    EXPECT_TRUE(lista.empty());
+
+    // Battalions and ships in one list: a ship as new as a battalion comes after it.
+    CIdSet propios;
+    m_pMilitar->GetBatallonesJugador(m_uFrancia, propios);
+    for (const uint32_t uID : propios)
+        m_Estado.GetBatallon(uID)->uTurnoCreacion = 0;
+    for (const uint32_t uID : RegFl(Flota(m_uFrancia)).setBarcos)
+        m_Estado.GetBarco(uID)->uTurnoCreacion = 0;
+    const uint32_t uNuevo = RegEj(Ejercito(m_uFrancia)).setBatallones.GetAt(1);
+    const uint32_t uBarco = RegFl(Flota(m_uFrancia)).setBarcos.GetAt(1);
+    m_Estado.GetBatallon(uNuevo)->uTurnoCreacion = 9;
+    m_Estado.GetBarco(uBarco)->uTurnoCreacion = 9;
+    lista.clear();
+    m_pMilitar->GetEfectivosPorAntiguedad(m_uFrancia, true, true, lista);
+    ASSERT_EQ(lista.size(), propios.GetCount() + RegFl(Flota(m_uFrancia)).setBarcos.GetCount());
+    auto it = lista.begin();
+    EXPECT_EQ(it->uID, uNuevo);
+    ++it;
+    EXPECT_EQ(it->uID, uBarco);
+    EXPECT_EQ(it->uTipo, 1u);
+    lista.clear();
+    m_pMilitar->GetEfectivosPorAntiguedad(m_uFrancia, false, true, lista);
+    EXPECT_EQ(lista.size(), RegFl(Flota(m_uFrancia)).setBarcos.GetCount());
+
+    // Values within 1e-6 are ties.
+    conflictos.m_Valores = {{uA, 2.0f}, {uB, 5.0f}, {uC, 2.0000005f}, {uD, 3.0f}};
+    std::list<uint32_t> porValor;
+    m_pMilitar->OrdenarPorValorCombate(CIdSet{uA, uB, uC, uD}, porValor, 0);
+    EXPECT_EQ(porValor, (std::list<uint32_t>{uB, uD, uA, uC}));
+    porValor.clear();
+    m_pMilitar->OrdenarPorValorCombate(CIdSet{uA, uB}, porValor, 2);
+    EXPECT_TRUE(porValor.empty());
+
+    // Armies by their commanders: Prussia's two, the marshal's first.
+    const CIdSet ejercitos = Reg(m_uPrusia).setEjercitos;
+    ASSERT_EQ(ejercitos.GetCount(), 2u);
+    m_Estado.GetBatallon(RegEj(ejercitos.GetAt(0)).uIDMando)->TipoTropa = 0x100000;
+    m_Estado.GetBatallon(RegEj(ejercitos.GetAt(1)).uIDMando)->TipoTropa = 0x200000;
+    std::list<uint32_t> porMando;
+    m_pMilitar->OrdenarEjercitosPorMando(ejercitos, porMando);
+    EXPECT_EQ(porMando, (std::list<uint32_t>{ejercitos.GetAt(1), ejercitos.GetAt(0)}));
+}
+
+TEST_F(GestorMilitarTest, MilitaryPowerIsTheMeanOfLandAndSeaValues)
+{
+    CConflictosValorPrueba conflictos;
+    Inicia(&conflictos);
+    CIdSet batallones;
+    CIdSet barcos;
+    m_pMilitar->GetBatallonesJugador(m_uFrancia, batallones);
+    m_pMilitar->GetBarcosJugador(m_uFrancia, barcos);
+    for (const uint32_t uID : batallones)
+        conflictos.m_Valores[uID] = 2.0f;
+    for (const uint32_t uID : barcos)
+        conflictos.m_Valores[uID] = 10.0f;
+    const float fTierra = 2.0f * static_cast<float>(batallones.GetCount());
+    const float fMar = 10.0f * static_cast<float>(barcos.GetCount());
+    EXPECT_FLOAT_EQ(m_pMilitar->GetPoderMilitar(m_uFrancia), (fTierra + fMar) / 2.0f);
+    EXPECT_EQ(m_pMilitar->GetPoderMilitar(999999), 0.0f);
+    // Without the conflict evaluator there is no power to tell.
+    svcGestorMilitar sin(svcGestorMilitar::SServicios{nullptr, &m_Estado});
+    EXPECT_EQ(sin.GetPoderMilitar(m_uFrancia), 0.0f);
 }

@@ -1,0 +1,51 @@
+cmake_minimum_required(VERSION 3.25)
+# campaignrun gives the sample's production orders as their player's turn opens: research and a battalion are
+# taken, a building not yet permitted is refused, an order is cancelled, and two runs print the same lines.
+# Malformed lines and unknown names fail with "file:line: message".
+#   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
+#   WORK: a folder for the bad order files.
+set(ENV{CORVESSA_HEADLESS} 1)
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
+
+function(play orders turns result rc_out log_out)
+    execute_process(COMMAND "${RUN}" "${SETUP}" --turns ${turns} --orders "${orders}" WORKING_DIRECTORY "${DATA}"
+                    OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+    set(${result} "${out}" PARENT_SCOPE)
+    set(${rc_out} "${rc}" PARENT_SCOPE)
+    set(${log_out} "${log}" PARENT_SCOPE)
+endfunction()
+
+play("${ORDERS}" 3 first rc log)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "campaignrun --orders ended with ${rc}:\n${first}\n${log}")
+endif()
+play("${ORDERS}" 3 second rc log)
+if(NOT first STREQUAL second)
+    message(FATAL_ERROR "two runs differ:\n${first}\n-- second run --\n${second}")
+endif()
+set(expected
+    "order 5 research TEC_COMERCIO ok\n" "order 6 troop PROV_BRANDEBURGO ok\n"
+    "order 7 building PROV_BRANDEBURGO refused\n" "turn 1 date"
+    "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 cancel troop ok\n" "turn 2 date" "end turn 4")
+expect_in_order("${first}" ${expected})
+
+foreach(case IN ITEMS "0 JUG_PRUSIA research TEC_COMERCIO|1: an order's turn is a number from 1"
+                      "1 JUG_PRUSIA invent TEC_COMERCIO|1: unknown production order invent"
+                      "1 JUG_PRUSIA troop PROV_BRANDEBURGO|1: troop takes 2 arguments"
+                      "1 JUG_NADIE research TEC_COMERCIO|1: no player JUG_NADIE"
+                      "1 JUG_PRUSIA research NO_HAY_TAL|1: no research definition NO_HAY_TAL"
+                      "1 JUG_PRUSIA troop PROV_MOSCOVIA INFANTERIA|1: the player has no barracks in PROV_MOSCOVIA")
+    string(REPLACE "|" ";" parts "${case}")
+    list(GET parts 0 line)
+    list(GET parts 1 message)
+    set(file "${WORK}/produccion_mala.txt")
+    file(WRITE "${file}" "${line}\n")
+    play("${file}" 1 out rc log)
+    if(rc EQUAL 0)
+        message(FATAL_ERROR "\"${line}\" was accepted:\n${out}")
+    endif()
+    string(FIND "${log}" "${file}:${message}" at)
+    if(at LESS 0)
+        message(FATAL_ERROR "\"${line}\": no \"${file}:${message}\" in:\n${log}")
+    endif()
+endforeach()

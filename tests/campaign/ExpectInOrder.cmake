@@ -1,0 +1,13 @@
+# expect_in_order(OUTPUT piece...): each piece must appear in OUTPUT after the one before it.
+function(expect_in_order output)
+    set(from 0)
+    foreach(piece IN LISTS ARGN)
+        string(SUBSTRING "${output}" ${from} -1 rest)
+        string(FIND "${rest}" "${piece}" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "missing, in order:\n${piece}\n-- output --\n${output}")
+        endif()
+        string(LENGTH "${piece}" length)
+        math(EXPR from "${from} + ${at} + ${length}")
+    endforeach()
+endfunction()
