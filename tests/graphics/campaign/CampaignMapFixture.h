@@ -42,7 +42,7 @@ protected:
 
     static SMapProvince Province(const std::string& key, const std::string& object)
     {
-        return {key, object, kShapes, kSecond};
+        return {key, object, kShapes, kSecond, {}, {}};
     }
 
     /// The camera above the ground looking straight down at (x, z).
