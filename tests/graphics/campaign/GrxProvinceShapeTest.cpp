@@ -51,7 +51,7 @@ protected:
     {
         CampaignMapTest::SetUp();
         ASSERT_TRUE(WriteMap(kShapeMap, {Province("ALFA", "alfa"), Province("BETA", "beta")}));
-        ASSERT_TRUE(WriteMap(kAlfaOnlyMap, {{"ALFA", "alfa", "Mapa/Otra.v3d", kOnlyAlfa}}));
+        ASSERT_TRUE(WriteMap(kAlfaOnlyMap, {{"ALFA", "alfa", "Mapa/Otra.v3d", kOnlyAlfa, {}, {}}}));
         m_pShape = dynamic_cast<CGrxProvinceShape*>(m_scene.CreateObject(kGrxProvinceShape));
         ASSERT_NE(m_pShape, nullptr);
         LookDownAt(20.0f, 10.0f, 100.0f);
