@@ -199,6 +199,7 @@ struct SOutcome
     uint32_t uFired = 0;
     uint32_t uFought = 0;
     int64_t iFallen = 0;
+    uint32_t uSteps = 0; ///< logic steps timed
 };
 
 /// One run of the game: the battle entered untimed, then kSteps logic steps timed.
@@ -246,17 +247,27 @@ SOutcome PlayBattle(benchmark::State& state, uint32_t porBando, int32_t soldados
             CObserver observer;
             observer.Start(*pLogica);
             state.ResumeTiming();
-            for (uint32_t uPaso = 0; uPaso < kSteps; ++uPaso)
+            // A battle decided early leaves the battle mode: the steps end with it.
+            bool bEnded = false;
+            while (outcome.uSteps < kSteps && !bEnded)
             {
                 GameRootTick();
-                observer.Step(*pLogica);
+                ++outcome.uSteps;
+                bEnded = FindBattleLogic(*pTree) != pLogica;
+                if (!bEnded)
+                    observer.Step(*pLogica);
             }
             state.PauseTiming();
-            const SRecuentoBatalla despues = CountBattle(*pLogica);
-            outcome.iFallen = outcome.iSoldiers - despues.soldados[0] - despues.soldados[1];
-            outcome.uMoved = observer.Moved(*pLogica);
-            outcome.uFired = observer.Fired();
-            outcome.uFought = observer.Fought();
+            if (bEnded)
+                outcome.sError = "the battle ended after " + std::to_string(outcome.uSteps) + " steps";
+            else
+            {
+                const SRecuentoBatalla despues = CountBattle(*pLogica);
+                outcome.iFallen = outcome.iSoldiers - despues.soldados[0] - despues.soldados[1];
+                outcome.uMoved = observer.Moved(*pLogica);
+                outcome.uFired = observer.Fired();
+                outcome.uFought = observer.Fought();
+            }
         }
         game.End();
     }
@@ -284,7 +295,7 @@ void BM_BattleStep(benchmark::State& state)
         state.SkipWithError(outcome.sError.c_str());
         return;
     }
-    const double steps = static_cast<double>(state.iterations()) * kSteps;
+    const double steps = static_cast<double>(state.iterations()) * outcome.uSteps;
     state.counters["share of 100 ms"] = benchmark::Counter(
         steps * kStepMicroseconds * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["s a soldier"] =
