@@ -39,6 +39,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,10 +204,32 @@ struct SOutcome
     uint32_t uFired = 0;
     uint32_t uFought = 0;
     int64_t iFallen = 0;
+    uint32_t uSteps = 0;      ///< logic steps timed
+    double fCpuSeconds = 0.0; ///< the CPU time of those steps
+};
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The outcome as it crosses the pipe from the child that played the battle.
+struct SOutcomeWire
+{
+    int64_t iSoldiers;
+    uint32_t uMoved;
+    uint32_t uFired;
+    uint32_t uFought;
+    uint32_t uSteps;
+    int64_t iFallen;
+    double fCpuSeconds;
+    char szError[256];
 };
 
 /// One run of the game: the battle entered untimed, then kSteps logic steps timed.
-SOutcome PlayBattle(benchmark::State& state, uint32_t porBando, int32_t soldados)
+SOutcome PlayBattle(uint32_t porBando, int32_t soldados)
 {
     SOutcome outcome;
     if (!WriteDefinitions(soldados, outcome.sError))
@@ -245,18 +272,28 @@ SOutcome PlayBattle(benchmark::State& state, uint32_t porBando, int32_t soldados
             outcome.iSoldiers = antes.soldados[0] + antes.soldados[1];
             CObserver observer;
             observer.Start(*pLogica);
-            state.ResumeTiming();
-            for (uint32_t uPaso = 0; uPaso < kSteps; ++uPaso)
+            const double fStart = ThreadCpuSeconds();
+            // A battle decided early leaves the battle mode: the steps end with it.
+            bool bEnded = false;
+            while (outcome.uSteps < kSteps && !bEnded)
             {
                 GameRootTick();
-                observer.Step(*pLogica);
+                ++outcome.uSteps;
+                bEnded = FindBattleLogic(*pTree) != pLogica;
+                if (!bEnded)
+                    observer.Step(*pLogica);
             }
-            state.PauseTiming();
-            const SRecuentoBatalla despues = CountBattle(*pLogica);
-            outcome.iFallen = outcome.iSoldiers - despues.soldados[0] - despues.soldados[1];
-            outcome.uMoved = observer.Moved(*pLogica);
-            outcome.uFired = observer.Fired();
-            outcome.uFought = observer.Fought();
+            outcome.fCpuSeconds = ThreadCpuSeconds() - fStart;
+            if (bEnded)
+                outcome.sError = "the battle ended after " + std::to_string(outcome.uSteps) + " steps";
+            else
+            {
+                const SRecuentoBatalla despues = CountBattle(*pLogica);
+                outcome.iFallen = outcome.iSoldiers - despues.soldados[0] - despues.soldados[1];
+                outcome.uMoved = observer.Moved(*pLogica);
+                outcome.uFired = observer.Fired();
+                outcome.uFought = observer.Fought();
+            }
         }
         game.End();
     }
@@ -265,31 +302,84 @@ SOutcome PlayBattle(benchmark::State& state, uint32_t porBando, int32_t soldados
     return outcome;
 }
 
+/// The battle played in a child process: the game starts once a process, and each size needs its own start.
+SOutcome PlayBattleApart(uint32_t porBando, int32_t soldados)
+{
+    SOutcome outcome;
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        outcome.sError = "no pipe to a child process";
+        return outcome;
+    }
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        const SOutcome played = PlayBattle(porBando, soldados);
+        SOutcomeWire wire{};
+        wire.iSoldiers = played.iSoldiers;
+        wire.uMoved = played.uMoved;
+        wire.uFired = played.uFired;
+        wire.uFought = played.uFought;
+        wire.uSteps = played.uSteps;
+        wire.iFallen = played.iFallen;
+        wire.fCpuSeconds = played.fCpuSeconds;
+        std::snprintf(wire.szError, sizeof(wire.szError), "%s", played.sError.c_str());
+        const bool bWritten = write(fds[1], &wire, sizeof(wire)) == static_cast<ssize_t>(sizeof(wire));
+        std::fflush(nullptr);
+        _exit(bWritten ? 0 : 1);
+    }
+    close(fds[1]);
+    SOutcomeWire wire{};
+    size_t uRead = 0;
+    while (pid > 0 && uRead < sizeof(wire))
+    {
+        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&wire) + uRead, sizeof(wire) - uRead);
+        if (n <= 0)
+            break;
+        uRead += static_cast<size_t>(n);
+    }
+    close(fds[0]);
+    int iStatus = 0;
+    if (pid > 0)
+        waitpid(pid, &iStatus, 0);
+    if (pid <= 0 || uRead != sizeof(wire))
+    {
+        outcome.sError = "the child process playing the battle died";
+        return outcome;
+    }
+    wire.szError[sizeof(wire.szError) - 1] = '\0';
+    outcome.sError = wire.szError;
+    outcome.iSoldiers = wire.iSoldiers;
+    outcome.uMoved = wire.uMoved;
+    outcome.uFired = wire.uFired;
+    outcome.uFought = wire.uFought;
+    outcome.uSteps = wire.uSteps;
+    outcome.iFallen = wire.iFallen;
+    outcome.fCpuSeconds = wire.fCpuSeconds;
+    return outcome;
+}
+
+/// The iteration's time is the CPU time of the battle's steps in the child (the game's start, the entry and
+/// the end are not timed).
 void BM_BattleStep(benchmark::State& state)
 {
     const auto porBando = static_cast<uint32_t>(state.range(0));
     const auto soldados = static_cast<int32_t>(state.range(1));
-    SOutcome outcome;
-    for (auto _ : state)
+    const SOutcome outcome = PlayBattleApart(porBando, soldados);
+    if (!outcome.sError.empty() || outcome.uSteps == 0)
     {
-        // Only the battle's steps are timed: the game's start, the entry and the end are not.
-        state.PauseTiming();
-        outcome = PlayBattle(state, porBando, soldados);
-        state.ResumeTiming();
-        if (!outcome.sError.empty())
-            break;
-    }
-    if (!outcome.sError.empty())
-    {
-        state.SkipWithError(outcome.sError.c_str());
+        state.SkipWithError(outcome.sError.empty() ? "no step was played" : outcome.sError.c_str());
         return;
     }
-    const double steps = static_cast<double>(state.iterations()) * kSteps;
-    state.counters["share of 100 ms"] = benchmark::Counter(
-        steps * kStepMicroseconds * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["s a soldier"] =
-        benchmark::Counter(steps * static_cast<double>(outcome.iSoldiers),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        state.SetIterationTime(outcome.fCpuSeconds);
+    const double steps = outcome.uSteps;
+    state.counters["share of 100 ms"] = outcome.fCpuSeconds / (steps * kStepMicroseconds * 1e-6);
+    state.counters["us a soldier"] =
+        outcome.fCpuSeconds * 1e6 / (steps * static_cast<double>(std::max<int64_t>(outcome.iSoldiers, 1)));
     state.counters["soldiers"] = static_cast<double>(outcome.iSoldiers);
     state.counters["moved"] = outcome.uMoved;
     state.counters["battalions fired"] = outcome.uFired;
@@ -306,13 +396,15 @@ BENCHMARK(BM_BattleStep)
     ->Args({18, 100})
     ->Args({18, 200})
     ->Args({36, 200})
+    ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A run is kSteps steps: at most 5% of the logic step for 7,200 soldiers and 10% for 14,400, and a soldier at
 // the largest size at most 1.5 times as costly as at the smallest (4 times the soldiers: 6 times the time).
 constexpr double kRunMicroseconds = kStepMicroseconds * kSteps;
-const bool kGoals = bench::AddTimeGoal("BM_BattleStep/18/200", 0.05 * kRunMicroseconds) &&
-                    bench::AddTimeGoal("BM_BattleStep/36/200", 0.10 * kRunMicroseconds) &&
-                    bench::AddRatioGoal("BM_BattleStep/36/200", "BM_BattleStep/18/100", 1.5 * 4.0);
+// The manual time is the steps' CPU time, which the goals read as the case's wall-clock time.
+const bool kGoals = bench::AddWallTimeGoal("BM_BattleStep/18/200", 0.05 * kRunMicroseconds) &&
+                    bench::AddWallTimeGoal("BM_BattleStep/36/200", 0.10 * kRunMicroseconds) &&
+                    bench::AddWallRatioGoal("BM_BattleStep/36/200", "BM_BattleStep/18/100", 1.5 * 4.0);
 } // namespace
