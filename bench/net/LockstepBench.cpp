@@ -128,7 +128,11 @@ void BM_LockstepHostFrame(benchmark::State& state)
         pReady->m_uSender = uPlayer;
         host.Enqueue(CNetLockstep::kCanalControl, std::move(pReady));
         for (uint32_t k = 0; k < kOrders / kPlayers; ++k)
+        {
             orders.push_back(MakeOrder(uPlayer, i % 2));
+            // A record's copy leaves its sender behind.
+            orders.back().m_uSender = uPlayer;
+        }
     }
     for (int i = 0; i < 4 && !pLockstep->IsRunning(); ++i)
     {
@@ -141,10 +145,8 @@ void BM_LockstepHostFrame(benchmark::State& state)
         return;
     }
 
-    const uint32_t uFirstGrant = pLockstep->GetSendTick();
-    for (auto _ : state)
+    const auto queueOrders = [&]
     {
-        state.PauseTiming();
         for (const SNetMessage& order : orders)
         {
             auto pCopy = std::make_unique<SNetMessage>();
@@ -152,10 +154,27 @@ void BM_LockstepHostFrame(benchmark::State& state)
             pCopy->m_uSender = order.m_uSender;
             host.Enqueue(CNetLockstep::kCanalOrdenes, std::move(pCopy));
         }
-        // The orders become the ready ones, which the timed dispatch hands out.
+        // The orders become the ready ones, which the next dispatch hands out.
         host.DispatchMessages();
         DrainGuests(guests);
         clock.Advance(kFrameMs);
+    };
+    // One frame untimed, to see that every order passes the checks and is batched: a frame that drops
+    // them would measure nothing.
+    queueOrders();
+    host.DispatchMessages();
+    if (pLockstep->GetQueuedOrderCount() != kOrders)
+    {
+        state.SkipWithError("the orders were not queued for the batch");
+        return;
+    }
+    pLockstep->Update();
+
+    const uint32_t uFirstGrant = pLockstep->GetSendTick();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        queueOrders();
         state.ResumeTiming();
         host.DispatchMessages();
         pLockstep->Update();
