@@ -58,7 +58,6 @@ SNetMessage MakeOrder(uint32_t uPlayer, uint32_t uSide)
     NetStoreU32(p, CNetLockstep::kBytesOrdenTropa);
     SNetMessage msg;
     msg.Set(CNetLockstep::kCanalOrdenes, CNetLockstep::kSubtipoOrdenGrupo, payload.data(), kOrderBytes, 0);
-    msg.m_uSender = uPlayer;
     return msg;
 }
 
@@ -118,6 +117,7 @@ void BM_LockstepHostFrame(benchmark::State& state)
     pLockstep->SetGameTimer(&timer);
     pLockstep->Configure(10, 5, 2);
     std::vector<SNetMessage> orders;
+    std::vector<uint32_t> senders;
     for (uint32_t i = 0; i < kPlayers; ++i)
     {
         const uint32_t uPlayer = host.GetPlayerIdAt(i);
@@ -128,7 +128,11 @@ void BM_LockstepHostFrame(benchmark::State& state)
         pReady->m_uSender = uPlayer;
         host.Enqueue(CNetLockstep::kCanalControl, std::move(pReady));
         for (uint32_t k = 0; k < kOrders / kPlayers; ++k)
+        {
             orders.push_back(MakeOrder(uPlayer, i % 2));
+            // A record's copy leaves its sender behind (the vector copies as it grows): kept apart.
+            senders.push_back(uPlayer);
+        }
     }
     for (int i = 0; i < 4 && !pLockstep->IsRunning(); ++i)
     {
@@ -141,21 +145,36 @@ void BM_LockstepHostFrame(benchmark::State& state)
         return;
     }
 
+    const auto queueOrders = [&]
+    {
+        for (size_t i = 0; i < orders.size(); ++i)
+        {
+            auto pCopy = std::make_unique<SNetMessage>();
+            pCopy->CopyFrom(orders[i]);
+            pCopy->m_uSender = senders[i];
+            host.Enqueue(CNetLockstep::kCanalOrdenes, std::move(pCopy));
+        }
+        // The orders become the ready ones, which the next dispatch hands out.
+        host.DispatchMessages();
+        DrainGuests(guests);
+        clock.Advance(kFrameMs);
+    };
+    // One frame untimed, to see that every order passes the checks and is batched: a frame that drops
+    // them would measure nothing.
+    queueOrders();
+    host.DispatchMessages();
+    if (pLockstep->GetQueuedOrderCount() != kOrders)
+    {
+        state.SkipWithError("the orders were not queued for the batch");
+        return;
+    }
+    pLockstep->Update();
+
     const uint32_t uFirstGrant = pLockstep->GetSendTick();
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (const SNetMessage& order : orders)
-        {
-            auto pCopy = std::make_unique<SNetMessage>();
-            pCopy->CopyFrom(order);
-            pCopy->m_uSender = order.m_uSender;
-            host.Enqueue(CNetLockstep::kCanalOrdenes, std::move(pCopy));
-        }
-        // The orders become the ready ones, which the timed dispatch hands out.
-        host.DispatchMessages();
-        DrainGuests(guests);
-        clock.Advance(kFrameMs);
+        queueOrders();
         state.ResumeTiming();
         host.DispatchMessages();
         pLockstep->Update();

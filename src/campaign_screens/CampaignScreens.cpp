@@ -7,6 +7,8 @@
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
+#include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
+#include "campaign_screens/panels/UIC_DlgVisorEdificios.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
@@ -20,6 +22,9 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CUIC_DlgSeleccionRefuerzo>);
     CObjectFactory::RegisterCreator(CUIGameGestMapa::kFactoryKey, &CreateProcOf<CUIGameGestMapa>);
     CObjectFactory::RegisterCreator(CUIC_BtnNextTurn::kFactoryKey, &CreateProcOf<CUIC_BtnNextTurn>);
+    CObjectFactory::RegisterCreator(CUIC_DlgContenidoPoliticoMilitar::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgContenidoPoliticoMilitar>);
+    CObjectFactory::RegisterCreator(CUIC_DlgVisorEdificios::kFactoryKey, &CreateProcOf<CUIC_DlgVisorEdificios>);
     CObjectFactory::RegisterCreator(CUIC_GestorToolTipDinamico::kFactoryKey,
                                     &CreateProcOf<CUIC_GestorToolTipDinamico>);
     CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,

@@ -62,6 +62,8 @@ namespace
 {
 /// Frames a wait line may take before it fails.
 constexpr uint32_t kFramesDeEspera = 3000;
+/// Seconds a wait for other players may take.
+constexpr int kSegundosDeRed = 30;
 
 struct SOpciones
 {
@@ -349,6 +351,28 @@ private:
         return bHecho();
     }
 
+    /// Frames until the network session holds that many players. Other processes answer in their own
+    /// time, so the wait is in real time, not in frames.
+    bool EsperarJugadores(const std::string& sCuantos, std::string& sError)
+    {
+        uint32_t uCuantos = 0;
+        if (!IdDe(sCuantos, uCuantos) || uCuantos == 0)
+            return Fallo(sError, "wait players takes a count from 1");
+        const auto hecho = [uCuantos]
+        {
+            CNetPeer* pPeer = GetNetPeer();
+            return pPeer != nullptr && pPeer->IsInSession() && pPeer->EnumPlayers() >= uCuantos;
+        };
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
+        while (!hecho() && std::chrono::steady_clock::now() < limite)
+        {
+            Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return hecho() || Fallo(sError, "the session did not reach " + sCuantos + " players within " +
+                                            std::to_string(kSegundosDeRed) + " s");
+    }
+
     bool Jugar(const SLineaGuion& linea, std::string& sError)
     {
         const std::string& sVerbo = linea.sVerbo;
@@ -393,6 +417,8 @@ private:
                                          TextoDe(Pagina()) + ")");
             return Pagina() == uCodigo || Fallo(sError, "page " + TextoDe(Pagina()) + ", not " + args[0]);
         }
+        if (sVerbo == "wait players")
+            return EsperarJugadores(args[0], sError);
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
         // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).

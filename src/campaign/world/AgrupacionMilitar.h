@@ -35,6 +35,9 @@ public:
     virtual void AnimarMovimiento(const TVector3& /*vPosicion*/) {}
     virtual uint32_t GetEstadoGrafico() const { return 0; }
     virtual void SetResaltado(bool /*bResaltado*/) {}
+    /// Shows or hides the group's selection marker on the map.
+    virtual void Seleccionar() {}
+    virtual void Deseleccionar() {}
     virtual void ActualizarIconos() {}
     /// Shows or hides its map figure, fading over the milliseconds.
     virtual void SetVisible(bool /*bVisible*/, float /*fMilisegundos*/) {}

@@ -91,6 +91,9 @@ public:
     virtual uint32_t GetIDEdificioDeEfectivo(uint32_t uTipo, uint32_t uIDEfectivo) const;
     /// The army or fleet object of that kind.
     virtual const CAgrupacionMilitar* GetAgrupacion(uint32_t uTipo, uint32_t uID) const;
+    /// Whether the dragged battalion may be dropped on the target battalion. Stands in, refusing, until the
+    /// map screen's drag and drop is built.
+    virtual bool PuedeSoltarEfectivo(uint32_t /*uIDArrastrado*/, uint32_t /*uIDDestino*/) const { return false; }
     /// The owner of the group of that kind.
     virtual uint32_t GetAgrupacionVirtual(uint32_t uTipo, uint32_t uID) const;
     /// The battalion's troop type bits.

@@ -144,6 +144,33 @@ public:
         return true;
     }
 
+    /// One packet shared by the links and one flush for all, under one hold of the lock.
+    void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable) override
+    {
+        if (links.empty())
+            return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        ENetPacket* packet =
+            enet_packet_create(frame.data(), frame.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (packet == nullptr)
+            return;
+        for (uint32_t link : links)
+        {
+            const auto it = m_links.find(link);
+            if (it == m_links.end() || it->second->state != ENET_PEER_STATE_CONNECTED ||
+                enet_peer_send(it->second, reliable ? 0 : 1, packet) < 0)
+                continue;
+            auto& s = m_stats[link];
+            ++s.framesSent;
+            (reliable ? s.bytesSentReliable : s.bytesSentUnreliable) += static_cast<uint32_t>(frame.size());
+        }
+        // A packet that no link took is still ours.
+        if (packet->referenceCount == 0)
+            enet_packet_destroy(packet);
+        else
+            enet_host_flush(m_host.get());
+    }
+
     void CloseLink(uint32_t link) override
     {
         std::lock_guard<std::mutex> guard(m_lock);

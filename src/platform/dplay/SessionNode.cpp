@@ -472,10 +472,8 @@ std::vector<uint32_t> CSessionNode::MemberLinks(DPNID except) const
 
 void CSessionNode::HostSendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable)
 {
-    if (!m_endpoint)
-        return;
-    for (uint32_t link : links)
-        m_endpoint->Send(link, frame, reliable);
+    if (m_endpoint)
+        m_endpoint->SendToLinks(links, frame, reliable);
 }
 
 void CSessionNode::OnLinkOpened(uint32_t link)
@@ -1049,27 +1047,31 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
             HostSendToLinks(links, deliver, reliable);
         }
     }
-    if (toSelf)
+    DPNHANDLE handle = 0;
+    if (async)
     {
-        const DPNID self = m_hostId;
-        Post([this, self, payload = std::move(payload)]() mutable
-             { DeliverReceive(self, std::move(payload)); });
+        handle = NewHandle();
+        if (phAsyncHandle != nullptr)
+            *phAsyncHandle = handle;
     }
-    if (!async)
-        return DPN_OK;
-    const DPNHANDLE handle = NewHandle();
-    if (phAsyncHandle != nullptr)
-        *phAsyncHandle = handle;
-    if ((dwFlags & DPNSEND_NOCOMPLETE) == 0)
+    const bool complete = async && (dwFlags & DPNSEND_NOCOMPLETE) == 0;
+    if (toSelf || complete)
     {
+        // One hand-off to the network thread for both: the sender's own copy first, then the completion.
+        const DPNID self = m_hostId;
         Post(
-            [this, handle, pvAsyncContext]
+            [this, self, toSelf, complete, handle, pvAsyncContext, payload = std::move(payload)]() mutable
             {
-                DPNMSG_SEND_COMPLETE msg{sizeof(DPNMSG_SEND_COMPLETE), handle, pvAsyncContext, DPN_OK, 0};
-                Notify(DPN_MSGID_SEND_COMPLETE, &msg);
+                if (toSelf)
+                    DeliverReceive(self, std::move(payload));
+                if (complete)
+                {
+                    DPNMSG_SEND_COMPLETE msg{sizeof(DPNMSG_SEND_COMPLETE), handle, pvAsyncContext, DPN_OK, 0};
+                    Notify(DPN_MSGID_SEND_COMPLETE, &msg);
+                }
             });
     }
-    return DPNSUCCESS_PENDING;
+    return async ? DPNSUCCESS_PENDING : DPN_OK;
 }
 
 HRESULT CSessionNode::SendToHost(const DPN_BUFFER_DESC* prgBufferDesc, DWORD cBufferDesc,

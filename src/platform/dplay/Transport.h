@@ -48,6 +48,12 @@ public:
     virtual ~IEndpoint() = default;
     /// False when the link is gone or the frame could not be queued.
     virtual bool Send(uint32_t link, const Bytes& frame, bool reliable) = 0;
+    /// The same frame on each link, as far as each is up.
+    virtual void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable)
+    {
+        for (uint32_t link : links)
+            Send(link, frame, reliable);
+    }
     /// Sends what is queued on the link, then closes it; no event follows for it.
     virtual void CloseLink(uint32_t link) = 0;
     /// Closes every link (queued frames go first, briefly) and stops the network thread; no event follows.

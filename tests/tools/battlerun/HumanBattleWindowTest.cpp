@@ -277,4 +277,21 @@ TEST_F(HumanBattleFight, TheSampleDuelIsFoughtWithTheMouse)
     if (!m_Escritas.empty())
         GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
 }
+
+TEST_F(HumanBattleWindow, TheNetworkWaitingDialogHoldsTheScreen)
+{
+    ASSERT_NE(Screen(), nullptr);
+    Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Frames(2);
+    // What a network battle's player sees until the host's first grant: here no grant ever comes.
+    Screen()->ActivateDeployButton();
+    window_events::PushMove(1000, 10);
+    Frames(10);
+    const CUIC* pEspera = Screen()->GetControl(FourCC("EJRE"));
+    ASSERT_NE(pEspera, nullptr);
+    EXPECT_TRUE(pEspera->IsActive());
+    ExpectPicture("WaitingPlayers.bmp");
+    if (!m_Escritas.empty())
+        GTEST_SKIP() << m_Escritas.size() << " reference pictures written";
+}
 } // namespace

@@ -1,0 +1,27 @@
+# Two runs of menurun on this machine meet over the network: HOST plays a script that creates a game on PORT,
+# and JOIN, started once the host shows its session page, plays a script that finds the game at 127.0.0.1
+# and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
+# MENURUN the program, DATA the folder both run in, WORK a folder for the host's output.
+set(ENV{CORVESSA_HEADLESS} 1)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/config")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(host_out "${WORK}/host.out")
+set(host_err "${WORK}/host.err")
+# The joiner waits at most 60 s for the host's page; each run's own waits for the other end in 30 s.
+execute_process(
+    COMMAND sh -c "exec \"$0\" \"$1\" --port \"$2\" >\"$3\" 2>\"$4\""
+            "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}"
+    COMMAND sh -c "i=0; until grep -q 'page M_SE' \"$3\" 2>/dev/null; do i=$((i+1)); [ $i -gt 600 ] && exit 3; sleep 0.1; done; exec \"$0\" \"$1\" --port \"$2\""
+            "${MENURUN}" "${JOIN}" "${PORT}" "${host_out}"
+    WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE join_out ERROR_VARIABLE join_err RESULTS_VARIABLE rcs)
+file(READ "${host_out}" out)
+file(READ "${host_err}" err)
+list(GET rcs 0 host_rc)
+list(GET rcs 1 join_rc)
+if(NOT host_rc EQUAL 0 OR NOT out MATCHES "${HOST_EXPECTED}")
+    message(FATAL_ERROR "the host ended with ${host_rc} and printed\n${out}\n${err}")
+endif()
+if(NOT join_rc EQUAL 0 OR NOT join_out MATCHES "${JOIN_EXPECTED}")
+    message(FATAL_ERROR "the joiner ended with ${join_rc} and printed\n${join_out}\n${join_err}")
+endif()
