@@ -13,6 +13,7 @@
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
@@ -73,6 +74,12 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
     }
     m_bInit = true;
     platform::LogNotBuilt("campaign turn interface");
+    // The map shows, in the owners' colours, from the turn's start.
+    if (svcMapaGestion* pMapa = GetTree() != nullptr ? GetTree()->FindService<svcMapaGestion>() : nullptr)
+    {
+        pMapa->SetVisibleMapa(true);
+        pMapa->SetMapMode(0);
+    }
     CDatosMapaGestion& datos = m_pEstado->GetDatosMapa();
     if (datos.m_bFirstInitDone)
     {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 
+class CFlotaComercial;
+
 class svcGestorComercial
 {
 public:
@@ -39,4 +41,9 @@ public:
     {
         return false;
     }
+
+    /// Makes the trade fleet of a new merchant ship; null when it could not.
+    virtual CFlotaComercial* CrearFlotaComercial(uint32_t /*uIDBarco*/) { return nullptr; }
+    /// The trade fleet of the merchant ship; null when none.
+    virtual CFlotaComercial* GetFlotaComercial(uint32_t /*uIDBarco*/) const { return nullptr; }
 };

@@ -322,6 +322,28 @@ void svcMapaGestion::SetVisibilidad(bool bGeo)
     }
 }
 
+void svcMapaGestion::ActualizarVisibilidadMilitarJugador(uint32_t uIDJugador)
+{
+    CKeyedPoolList ambito(true);
+    GetProvinciasEnAmbitoMilitar(uIDJugador, ambito);
+    for (CProvincia* pProvincia : m_Provincias)
+        pProvincia->SetVisibilidadMilitar(false);
+    for (CProvincia* pProvincia : m_Provincias)
+        if (ambito.Contains(pProvincia->GetID()))
+            pProvincia->SetVisibilidadMilitar(true);
+}
+
+void svcMapaGestion::AddAFog(uint32_t uObjeto)
+{
+    if (m_Servicios.pEngine != nullptr && m_uObjetos[4] != 0 && uObjeto != 0)
+        m_Servicios.pEngine->AdjuntarANiebla(m_uObjetos[4], uObjeto);
+}
+
+bool svcMapaGestion::CargarCamara(const StrHandle& hNombre)
+{
+    return m_Servicios.pEngine != nullptr && m_Servicios.pEngine->CargarCamara(hNombre);
+}
+
 void svcMapaGestion::RefrescarEdificiosTodas(int32_t /*iTipo*/)
 {
     for (CProvincia* pProvincia : m_Provincias)
