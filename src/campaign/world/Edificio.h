@@ -228,8 +228,8 @@ public:
     bool PuedeAmarrarFlota(uint32_t uIDFlota, bool bComprobar) const;
     /// Moors its ships in order, stopping at the first refusal.
     bool AmarrarFlota(uint32_t uIDFlota, bool bComprobar);
-    /// A port of kind 3 shows indicator 8 while ships are moored; the trade indicator 4 of kinds 1 and 4
-    /// waits for the trade service's answer and stays off, as both do on other kinds.
+    /// A port of kind 3 shows indicator 8 while ships are moored; kinds 1 and 4 show the trade service's
+    /// indicator 4 for the local player; other kinds neither.
     void ActualizarIndicadores() override;
 
     /// A warship definition forms a warship, a merchant one a merchant ship; 0 for any other.

@@ -46,4 +46,6 @@ public:
     virtual CFlotaComercial* CrearFlotaComercial(uint32_t /*uIDBarco*/) { return nullptr; }
     /// The trade fleet of the merchant ship; null when none.
     virtual CFlotaComercial* GetFlotaComercial(uint32_t /*uIDBarco*/) const { return nullptr; }
+    /// What a trade port's indicator shows the player for the port of that definition index.
+    virtual bool GetIndicadorPuerto(uint32_t /*uIDJugador*/, uint32_t /*uIdxPuerto*/) const { return false; }
 };

@@ -8,6 +8,7 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "support/FakeGruposMilitares.h"
@@ -40,6 +41,18 @@ public:
     bool m_bPaso = false;
 };
 
+/// A trade service whose port indicator answers as set, for the player asked about.
+class CComercioIndicador final : public svcGestorComercial
+{
+public:
+    bool GetIndicadorPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto) const override
+    {
+        return m_bIndicador && uIDJugador == m_uJugador && uIdxPuerto != 0;
+    }
+    bool m_bIndicador = false;
+    uint32_t m_uJugador = 0;
+};
+
 class EdificiosMapaTest : public CMapaServicioStage
 {
 protected:
@@ -59,6 +72,7 @@ protected:
         Servicio<svcDefNivelesTecnologias>(&defs.GetDefNivelesTecnologias());
         Servicio<svcGestorJugadores>(&m_Jugadores);
         Servicio<svcGestorRelaciones>(&m_Relaciones);
+        Servicio<svcGestorComercial>(&m_Comercial);
         // Made before the map, so that the province objects build them.
         m_uPalacio = Edificio("PALACIO", m_uAustria, "BAJA_AUSTRIA");
         ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
@@ -82,6 +96,7 @@ protected:
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
     CJugadoresLocal m_Jugadores;
     CRelacionesFijas m_Relaciones;
+    CComercioIndicador m_Comercial;
     uint32_t m_uPalacio = 0;
 };
 
@@ -267,6 +282,23 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingShowsTheLocalPlayerItsRelationsWi
     m_Jugadores.m_uLocal = m_uAustria;
     pPalacio->ActualizarIndicadores();
     EXPECT_FALSE(indicador(CEdificioCapital::kIndicadorGuerra));
+}
+
+TEST_F(EdificiosMapaTest, AShipyardShowsTheLocalPlayerTheTradeServicesIndicator)
+{
+    auto* pAstillero = dynamic_cast<CEdificioPuerto*>(Construir("ASTILLERO", m_uFrancia, "BRETANYA"));
+    ASSERT_NE(pAstillero, nullptr);
+    ASSERT_TRUE(pAstillero->GetFigura().Existe());
+    const auto& indicadores = m_Engine.Objeto(pAstillero->GetFigura().uObjeto)->indicadores;
+    m_Jugadores.m_uLocal = m_uAustria;
+    m_Comercial.m_uJugador = m_uAustria;
+    for (const bool b : {true, false})
+    {
+        m_Comercial.m_bIndicador = b;
+        pAstillero->ActualizarIndicadores();
+        EXPECT_EQ(indicadores.at(CEdificioPuerto::kIndicadorComercio), b);
+        EXPECT_FALSE(indicadores.at(CEdificioPuerto::kIndicadorAmarre));
+    }
 }
 
 TEST_F(EdificiosMapaTest, APortsNewOwnerLosesItsSeaRouteToIt)
