@@ -338,14 +338,23 @@ TEST_F(NavalModeProcsTest, PausingFreezesTheElapsedTimeAndSuspendsTheShipsUntilI
     EXPECT_TRUE(pLogica->IsPaused());
     EXPECT_EQ(pLogica->GetTickInicio(), 1u);
     EXPECT_EQ(pLogica->GetCombateNaval().GetTickInicio(), 1u);
-    EXPECT_EQ(humano.m_Messages.size(), 1u);
+    // The ships' controllers report to the human player too; the time comes as message 21.
+    const auto tiempos = [&]
+    {
+        std::vector<sMsg> v;
+        for (const sMsg& m : humano.m_Messages)
+            if (m.m_uMsg == CLogicaNavalBaseProc::kMsgTiempo)
+                v.push_back(m);
+        return v;
+    };
+    EXPECT_EQ(tiempos().size(), 1u);
     EXPECT_EQ(suspendidos(), (std::vector<bool>{true, true}));
     pLogica->GetPause().SetPaused(false);
     pLogica->Update();
     EXPECT_FALSE(pLogica->IsPaused());
     EXPECT_EQ(suspendidos(), (std::vector<bool>{false, false}));
     EXPECT_EQ(pLogica->GetTickInicio(), 2u);
-    ASSERT_EQ(humano.m_Messages.size(), 2u);
-    EXPECT_FLOAT_EQ(MsgParamToFloat(humano.m_Messages.back().m_P1), 2.0f / 600.0f);
+    ASSERT_EQ(tiempos().size(), 2u);
+    EXPECT_FLOAT_EQ(MsgParamToFloat(tiempos().back().m_P1), 2.0f / 600.0f);
 }
 } // namespace

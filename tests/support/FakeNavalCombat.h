@@ -79,6 +79,8 @@ class CFakeControlBarco final : public CBarcoAI
 {
 public:
     explicit CFakeControlBarco(CProc* pParent = nullptr) : CBarcoAI(pParent) {}
+    /// Takes no name: the test listens under the ship's name itself.
+    bool Start(const CSBNode& /*params*/) override { return true; }
     uint32_t GetTickCount() const override { return m_uTick; }
     float GetProgresoRecarga(uint32_t uLado) const override { return m_afRecarga[uLado & 1]; }
     bool IsConoResaltado(uint32_t uLado) const override { return m_abResaltado[uLado & 1]; }

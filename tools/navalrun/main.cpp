@@ -2,10 +2,13 @@
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
 // wind and time limit and runs its steps.
 //
-//   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--screenshot STEP FILE]
+//   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
+//            [--screenshot STEP FILE]
 //
-// --ships follows every step line with one line per ship: its place, heading, speed, sails and the hull's
-// heave, pitch and roll on the swell.
+// --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
+// heave, pitch and roll on the swell, and its controller's state.
+// --orders sends the file's timed orders to the ships' names before their steps, as the fleet director does
+// (OrdenesNavales.h gives the format).
 // --fight shows, on the first ship, its port battery's firing lines and a boarding fight on its deck, with the
 // camera close over it: what a battle shows of guns and crews, for the eye to check.
 // --broadside sets every ship under full sail on its heading and has the first ship fire its port battery
@@ -17,6 +20,7 @@
 #include "BattleSetup.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
+#include "OrdenesNavales.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
 #include "Screenshot.h"
@@ -61,6 +65,7 @@ struct SOpciones
     bool bAndanada = false;
     uint32_t uPasoFoto = 0;
     std::string sFoto;
+    std::string sOrdenes;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -85,11 +90,12 @@ void ImprimirMovimiento(const svcGestorBarcos& barcos)
     {
         const CMotorBarco& m = *barcos.GetBarco(uID)->GetMovimiento().GetMotor();
         std::printf(
-            "ship %08X at %.1f %.1f heading %.4f speed %.3f sails %.2f heave %.1f pitch %.4f roll %.4f\n",
+            "ship %08X at %.1f %.1f heading %.4f speed %.3f sails %.2f heave %.1f pitch %.4f roll %.4f state %u\n",
             uID, static_cast<double>(m.GetPosicion().x), static_cast<double>(m.GetPosicion().y),
             static_cast<double>(m.GetAngulo()), static_cast<double>(m.GetVelocidad()),
             static_cast<double>(m.GetVelas()), static_cast<double>(m.GetAltura()),
-            static_cast<double>(m.GetCabeceo()), static_cast<double>(m.GetAlabeo()));
+            static_cast<double>(m.GetCabeceo()), static_cast<double>(m.GetAlabeo()),
+            barcos.GetBarco(uID)->GetEstadoAI());
     }
 }
 
@@ -129,6 +135,11 @@ void ImprimirResumen(uint32_t uPaso, const svcGestorBarcos& barcos)
         hash.Add(datos.m_tBarcoCombate.m_fCasco);
         hash.Add(datos.m_tBarcoCombate.m_fVelamen);
         hash.Add(datos.m_tBarcoCombate.m_fTripulacion);
+        hash.Add(pBarco->GetEstadoAI());
+        hash.Add(datos.m_FlagsAccionesDisponibles);
+        hash.Add(datos.m_EstadoAncla);
+        hash.Add(static_cast<uint8_t>(datos.m_bCapturado | datos.m_bHundido << 1 | datos.m_bDeriva << 2 |
+                                      datos.m_bDesarbolado << 3));
     }
     std::printf("step %u ships %u/%u hash %08X\n", uPaso, uAtacantes, uDefensores, hash.Get());
 }
@@ -137,7 +148,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
-                 "[--screenshot STEP FILE]\n",
+                 "[--orders FILE] [--screenshot STEP FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -159,6 +170,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.bBarcos = true;
         else if (sArg == "--fight")
             opciones.bCombate = true;
+        else if (sArg == "--orders" && i + 1 < argc)
+            opciones.sOrdenes = argv[++i];
         else if (sArg == "--broadside")
             opciones.bAndanada = true;
         else if (sArg == "--screenshot" && i + 2 < argc)
@@ -276,7 +289,7 @@ void NavegarBarcos(const svcGestorBarcos& barcos, float fViento, bool bVirar)
         pMotor->SetVelas(1.0f);
         pMotor->SetDirObjetivo(pMotor->GetAngulo());
         // The wake takes fractions up to 1; a ship driven past its top speed counts as at it.
-        pBarco->GetAI()->m_fLastVelocidad = std::min(pMotor->GetFraccionVelocidad(), 1.0f);
+        pBarco->GetAI()->GetDatosAI().m_fLastVelocidad = std::min(pMotor->GetFraccionVelocidad(), 1.0f);
     }
 }
 
@@ -309,6 +322,12 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     SBatallaPrueba batalla;
     std::string sError;
     if (!LeerBatallaPrueba(opciones.sBatalla, batalla, sError, true))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    std::vector<SOrdenNaval> ordenes;
+    if (!opciones.sOrdenes.empty() && !LeerOrdenesNavales(opciones.sOrdenes, ordenes, sError))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -362,6 +381,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             }
             else if (opciones.bCombate)
                 MirarCubierta(*pModos, pAhora->GetGestorBarcos());
+            EnviarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos());
         }
         // A paused battle runs frames without steps.
         while (pasos.Paso() == 0 && !IsQuitRequested())

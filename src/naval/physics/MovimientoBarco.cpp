@@ -85,7 +85,7 @@ void svcMovimientoBarco::Update()
     if (m_motor == nullptr)
         return;
     m_motor->Update();
-    m_Height = m_motor->GetAltura();
+    m_Height = m_motor->GetAltura() - m_fHundido;
     m_fLastDireccion = m_motor->GetAngulo();
     const IFisicaBarco* pCuerpo = m_motor->GetFisica();
     for (uint32_t i = 0; i < pCuerpo->GetNumColisiones(); ++i)

@@ -50,8 +50,14 @@ public:
     void Liberar();
     /// The ship's world matrix: its heading about the vertical axis at its last position.
     void GetMatriz(TMatrix4& out) const;
-    /// Heave of the hull's centre (world units); 0 without a motor.
+    /// Heave of the hull's centre (world units), less how far the ship has sunk; 0 without a motor.
     float GetAltura() const { return m_Height; }
+    /// A sinking ship goes down by that much more, at once and at every later step.
+    void Hundir(float fBajada)
+    {
+        m_fHundido += fBajada;
+        m_Height -= fBajada;
+    }
     /// The heading of the last step, radians.
     float GetLastDireccion() const { return m_fLastDireccion; }
     /// Null until loaded.
@@ -63,6 +69,7 @@ private:
 
     bool m_bCargado = false;
     float m_Height = 0.0f; ///< the hull centre's heave, for the ship's drawing and sounds
+    float m_fHundido = 0.0f;
     std::unique_ptr<CMotorBarco> m_motor;
     float m_fMaxDanyoPorColision = 10.0f;
     float m_fLastDireccion = 0.0f;

@@ -277,7 +277,7 @@ void CBarcoBase::Update()
         m_svcConoDisparo.Update();
     }
     if (const CBarcoAI* pAI = m_svcDatosBarco.m_pBarcoAI)
-        m_svcEstelaBarco.SetVelocidad(pAI->m_fLastVelocidad);
+        m_svcEstelaBarco.SetVelocidad(pAI->GetLastVelocidad());
     TMatrix4 mundo;
     GetMatrizFisica(mundo);
     m_svcEstelaBarco.SetMatriz(mundo);
@@ -310,7 +310,21 @@ void CBarcoBase::Place(const TVector2& pos, float fAngulo)
     if (CMotorBarco* pMotor = m_svcMovimientoBarco.GetMotor())
         pMotor->SetPosicion(pos, fAngulo);
     if (CBarcoAI* pAI = m_svcDatosBarco.m_pBarcoAI)
-        pAI->Notify(CBarcoAI::kNotifColocado);
+        pAI->Notificar(CBarcoAI::kNotifColocado);
+}
+
+void CBarcoBase::Retirar()
+{
+    if (m_pPicker != nullptr && m_pPick != nullptr)
+        m_pPicker->UnregisterPickableNode(m_pPick);
+    m_pPick = nullptr;
+    m_svcDatosBarco.m_VolumeID = 0;
+    if (game::CGrxShip* pGrx = m_svcDatosBarco.m_pGrxBarco)
+        pGrx->SetVisibleParts(false, true, true, true);
+    m_svcEstelaBarco.SetParado(true);
+    if (m_uSonidoID != 0)
+        GetSoundManager().StopSound(m_uSonidoID);
+    m_uSonidoID = 0;
 }
 
 uint32_t CBarcoBase::GetEstadoAI() const

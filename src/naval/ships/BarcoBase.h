@@ -62,6 +62,11 @@ public:
     void Place(const TVector2& pos, float fAngulo);
     /// The controller's action number; 0 without a controller.
     uint32_t GetEstadoAI() const;
+    /// Whether both firing cones are shown for good (not just after an order).
+    bool GetVerConos() const { return m_bVerConos; }
+    void SetVerConos(bool bVer) { m_bVerConos = bVer; }
+    /// Takes the ship off the scene: out of the pick list, hidden with its effects, wake and sounds stopped.
+    void Retirar();
     /// Not captured, sunk, adrift, dismasted or fled.
     bool IsOperativo() const;
     /// The ship's world matrix from its movement.
