@@ -32,4 +32,6 @@ public:
     virtual void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) = 0;
     /// The AI president of the player's controller, human or computer; null when none.
     virtual ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) = 0;
+    /// False only while the turn driver swaps two players' controls. Stand-in: always ready.
+    virtual bool IsListo() const { return true; }
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 
 class CFlotaComercial;
 
@@ -35,6 +36,17 @@ public:
     virtual void GetAmistadComercial(uint32_t /*uIDJugador*/, std::map<uint32_t, float>& /*amistad*/) const {}
     /// Repaints the player's trade routes as it sees them.
     virtual void ActualizarGraficoRutas(uint32_t /*uIDJugador*/, uint32_t /*uModo*/) {}
+
+    /// The player's land or sea routes keyed by their two ends, each route under both orders, with its state
+    /// bits. Stand-in: none.
+    virtual void GetRutasTerrestres(uint32_t /*uIDJugador*/,
+                                    std::map<std::pair<uint32_t, uint32_t>, uint32_t>& /*out*/) const
+    {
+    }
+    virtual void GetRutasMaritimas(uint32_t /*uIDJugador*/,
+                                   std::map<std::pair<uint32_t, uint32_t>, uint32_t>& /*out*/) const
+    {
+    }
 
     /// Opens the sea trade route of the merchant fleet to the port of that definition index.
     virtual bool GenerarRutaMaritima(uint32_t /*uIDJugador*/, uint32_t /*uIDFlota*/, uint32_t /*uIdxPuerto*/)
