@@ -23,6 +23,8 @@ public:
     virtual bool IsStartTurnOfJugPending() const = 0;
     /// The player's controller shows a pop-up message of that kind.
     virtual uint32_t NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam) = 0;
+    /// Opens the in-game menu over the campaign.
+    virtual void AbrirMenuEsc() {}
     /// Every controller ends and the campaign leaves for the main menu.
     virtual void SalirAlMenu() = 0;
     virtual void ReanudarTurnos() = 0;

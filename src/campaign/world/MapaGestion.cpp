@@ -20,6 +20,7 @@
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/LoadingProgress.h"
+#include "platform/Log.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 
@@ -363,6 +364,18 @@ void svcMapaGestion::CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje
         m_Servicios.pEngine->ViajarCamara(centro, kViajeCamara);
     else
         m_Servicios.pEngine->CentrarCamara(centro);
+}
+
+void svcMapaGestion::ReproducirCaminoCamara(const StrHandle& hFichero)
+{
+    if (m_Servicios.pEngine != nullptr && !m_Servicios.pEngine->ReproducirCaminoCamara(hFichero))
+        platform::LogLine(std::string("campaign map: the camera path \"") + (hFichero ? hFichero.Text() : "") +
+                          "\" does not play");
+}
+
+bool svcMapaGestion::IsCamaraEnMovimiento() const
+{
+    return m_Servicios.pEngine != nullptr && m_Servicios.pEngine->IsCamaraEnMovimiento();
 }
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const

@@ -223,6 +223,10 @@ public:
     void ActualizarBanderas();
 
     void CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje);
+    /// Plays the camera path of the V3D file on the campaign map.
+    void ReproducirCaminoCamara(const StrHandle& hFichero);
+    /// A camera path or a travel is under way.
+    virtual bool IsCamaraEnMovimiento() const;
     /// The map's extent from the first province figure's box, reaching 3500 beyond it on the near side and
     /// 1000 inside it on the far side; false without provinces.
     bool GetLimitesMapa(TVector3& vMin, TVector3& vMax) const;
