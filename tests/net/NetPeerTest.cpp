@@ -50,6 +50,14 @@ class NetPeerTest : public ::testing::Test
 {
 protected:
     void TearDown() override { DestroyNetLockstep(); }
+    /// The host's and the client's listeners of channel 1.
+    static bool ListenOnChannel1(CNetGameFixture& host, CRecordingListener& atHost, CRecordingListener& atClient)
+    {
+        host.MakeCurrent(0);
+        const bool bHost = atHost.Subscribe(1);
+        host.MakeCurrent(1);
+        return bHost && atClient.Subscribe(1);
+    }
     /// One frame of the session with no logic of its own.
     void Frame(CNetGameFixture& host)
     {
@@ -65,10 +73,7 @@ TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIn
     ASSERT_TRUE(host.IsReady());
     CRecordingListener atHost;
     CRecordingListener atClient;
-    host.MakeCurrent(0);
-    ASSERT_TRUE(atHost.Subscribe(1));
-    host.MakeCurrent(1);
-    ASSERT_TRUE(atClient.Subscribe(1));
+    ASSERT_TRUE(ListenOnChannel1(host, atHost, atClient));
     EXPECT_EQ(atClient.GetPeer(), &host.GetPeer(1));
 
     ASSERT_TRUE(host.GetPeer(0).Send(Make(1, 4), CNetPeer::kTodos, true));
@@ -94,10 +99,7 @@ TEST_F(NetPeerTest, TheHostsOwnCopiesAreQueuedAtOnceInSendOrderAndOnlyTheOthersG
     ASSERT_TRUE(host.IsReady());
     CRecordingListener atHost;
     CRecordingListener atClient;
-    host.MakeCurrent(0);
-    ASSERT_TRUE(atHost.Subscribe(1));
-    host.MakeCurrent(1);
-    ASSERT_TRUE(atClient.Subscribe(1));
+    ASSERT_TRUE(ListenOnChannel1(host, atHost, atClient));
     CNetPeer& hostPeer = host.GetPeer(0);
     const uint32_t uHostId = hostPeer.GetLocalPlayerId();
     ASSERT_TRUE(hostPeer.Send(Make(1, 1), CNetPeer::kTodos, true));
