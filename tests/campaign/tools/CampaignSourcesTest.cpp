@@ -116,7 +116,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
               "43 buildings, 44 technologies, 2 quests, 82 building positions, 3 troop instances, "
-              "19 ship variants, 3 technology levels");
+              "19 ship variants, 6 technology levels");
 }
 
 TEST_F(SampleSourcesTest, EveryCountryAsItsSource)
@@ -702,21 +702,21 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
                                 "resources 1.000000\n"})
         EXPECT_NE(balanced.str().find(pszLine), std::string::npos) << pszLine;
     // The tree's research steps, and science costs scaled by each player's coefficients: France's
-    // military 0.95 gives 285 for artillery's 300, so mining (120) then artillery costs 405.
+    // military 0.95 gives 285 for artillery's 300, so mining (50) then artillery costs 335.
     data.Write("campaign/tree.dat", ReadFile(std::filesystem::path(kSampleDataFolder) / "campaign/tree.dat"));
     std::ostringstream tree;
     ASSERT_TRUE(DumpCampaignDefinitions(data.Path().string(), "campaign/defs.dat", tree,
                                         "campaign/balanceo.sb", "campaign/tree.dat"));
     for (const char* pszLine :
-         {"technology tree: 3 groups, 4 branches\n",
+         {"technology tree: 6 groups, 7 branches\n",
           "  branch RAMA_MILITAR (LTEXT_RAMA_IIA): TEC_RECLUTAMIENTO TEC_FUSIL_RAYADO TEC_ARTILLERIA "
           "TEC_CASCO_COBRE GUARDACOSTAS RECONOCIMIENTO_NAVAL CONSTRUCCION_ARTILLERIA CABALLERIA_BASICA\n",
           "research steps\n", "  TEC_RECLUTAMIENTO -> TEC_CASCO_COBRE: 2\n",
           "  TEC_MINERIA -> TEC_ARTILLERIA: 1\n",
-          "science costs of JUG_FRANCIA\n  TEC_COMERCIO -> TEC_COMERCIO: 100\n",
-          "  TEC_MINERIA -> TEC_ARTILLERIA: 405\n"})
+          "science costs of JUG_FRANCIA\n  TEC_COMERCIO -> TEC_COMERCIO: 40\n",
+          "  TEC_MINERIA -> TEC_ARTILLERIA: 335\n"})
         EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
-    EXPECT_EQ(tree.str().find("TEC_MERCADO_NACIONAL ->"), std::string::npos) << "it has no node";
+    EXPECT_EQ(tree.str().find("RECLUTAMIENTO_FORZOSO ->"), std::string::npos) << "it has no node";
     // With the sample's technology rules in the data folder the dump ends with them; the ready-made battle's
     // province and marshal are among the records.
     data.Write("Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb",
