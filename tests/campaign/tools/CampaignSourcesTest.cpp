@@ -695,7 +695,7 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
     for (const char* pszLine : {"balance of 1 \"JUG_FRANCIA\"\n    coefficients commercial 1.000000 "
                                 "political 1.100000 military 0.950000 "
                                 "resources 1.000000\n",
-                                "    \"TEC_DIPLOMACIA\" money 0 raw 0 food 0 population 0 science 165\n",
+                                "    \"TEC_DIPLOMACIA\" money 0 raw 0 food 0 population 0 science 55\n",
                                 "    \"CUARTEL_BASICO\" money 95 raw 47 food 0 population 0 science 0\n",
                                 "balance of 6 \"JUG_SAJONIA\"\n    coefficients commercial 1.000000 "
                                 "political 1.250000 military 1.250000 "

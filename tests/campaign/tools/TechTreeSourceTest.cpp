@@ -63,14 +63,19 @@ TEST_F(TechTreeSourceTest, SampleTreeIsTheBuiltOneWithItsGroupsBranchesAndCrossB
     EXPECT_EQ(builtBytes, m_Bytes) << "the build wrote the sample from this source";
 
     EXPECT_EQ(TreeTexts(m_Arbol.GetGrupos()),
-              (std::vector<std::string>{"LTEXT_RAMA_I", "LTEXT_RAMA_IIA", "LTEXT_RAMA_IIB"}));
-    ASSERT_EQ(m_Arbol.GetRamas().size(), 4u);
+              (std::vector<std::string>{"LTEXT_RAMA_I", "LTEXT_RAMA_IIA", "LTEXT_RAMA_IIB", "LTEXT_RAMA_IIIA",
+                                        "LTEXT_RAMA_IIIB", "LTEXT_RAMA_IIIC"}));
+    ASSERT_EQ(m_Arbol.GetRamas().size(), 7u);
     std::vector<StrHandle> ramas;
     m_Arbol.GetRamasDeGrupo(StrHandle("LTEXT_RAMA_I"), ramas);
     EXPECT_EQ(TreeTexts(ramas), (std::vector<std::string>{"RAMA_COMERCIO", "RAMA_POLITICA"}));
-    // The sample's national market has no node anywhere.
+    // Both second-level branches lead to the republic, the third level's shared government.
+    std::vector<StrHandle> siguientes;
+    m_Arbol.GetGruposDestino(StrHandle("LTEXT_RAMA_IIB"), siguientes);
+    EXPECT_EQ(TreeTexts(siguientes), (std::vector<std::string>{"LTEXT_RAMA_IIIB", "LTEXT_RAMA_IIIC"}));
+    // The sample's forced recruitment has no node anywhere.
     std::vector<CNodoArbol*> nodos;
-    m_Arbol.GetNodosDeClave(StrHandle("TEC_MERCADO_NACIONAL"), nodos);
+    m_Arbol.GetNodosDeClave(StrHandle("RECLUTAMIENTO_FORZOSO"), nodos);
     EXPECT_TRUE(nodos.empty());
     // Artillery, in the military branch, requires mining of the resources branch.
     const CNodoArbol* pArtilleria = m_Arbol.GetNodo(StrHandle("TEC_ARTILLERIA"));

@@ -615,6 +615,10 @@ TEST_F(CallbacksAIBaseTest, PredicatesReadMyConstructionRecordsAndNeedMyPresiden
 
 TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
 {
+    // A service that finds the troop definitions too, and a map service that reads the countries' states.
+    Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&m_Sample.m_Defs.GetDefTropas()));
+    m_pServicio = Construir<svcCallbacksAIBase>();
+    m_Mapa.Enlazar(m_pTree);
     ASSERT_TRUE(Arrancar());
     const uint32_t uPaisFrancia = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
     sPais* pPais = m_Estado.GetDatosMapa().GetPais(uPaisFrancia);
