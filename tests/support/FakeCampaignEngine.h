@@ -264,6 +264,13 @@ public:
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("Texto " + Codigo(uCodigo) + " '" + pszTexto + "'");
     }
+    void PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo, const StrHandle& hTexto,
+                          uint32_t uFlags) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Pregunta " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hTexto) + " " +
+                                std::to_string(uFlags));
+    }
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override
     {

@@ -17,6 +17,8 @@ const uint32_t kEMOV = FourCC("EMOV");
 const uint32_t kMESC = FourCC("MESC");
 const uint32_t kEMOX = FourCC("EMOX");
 const uint32_t kMBCS = FourCC("MBCS");
+// Yes and No, centred on the screen and modal: the message box's flags.
+constexpr uint32_t kPreguntaSalir = 0xC0000004u;
 
 StrHandle EstiloBandera(const std::string& sClave, const char* pszSufijo)
 {
@@ -168,6 +170,9 @@ void CAIGestionControlBaseProc::OnMensajeMenuEsc(uint32_t uEmisor, uint32_t uMen
             SalirAlMenu();
         else if (m_pEngine != nullptr)
         {
+            m_pEngine->PreguntarControl(m_UIInfo.uIdUIEscGameMenu, kMBCS,
+                                        StrHandle("LTEXT_UI_GESTION_MB_SALIR_PARTIDA_TITLE"),
+                                        StrHandle("LTEXT_UI_GESTION_MB_SALIR_PARTIDA_BODY"), kPreguntaSalir);
             m_pEngine->SetControlActivo(m_UIInfo.uIdUIEscGameMenu, kMBCS, true);
             m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUIEscGameMenu, kMBCS, true);
         }

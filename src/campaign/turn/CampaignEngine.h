@@ -133,6 +133,12 @@ public:
     virtual void SetControlEnMarcha(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, bool /*bEnMarcha*/) {}
     /// The text of a text control, as UTF-8.
     virtual void SetTextoControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const char* /*pszTexto*/) {}
+    /// Puts a question into a message-box control: its caption, its text (localised keys) and the box's flags
+    /// (buttons, centring, modality).
+    virtual void PreguntarControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
+                                  const StrHandle& /*hTexto*/, uint32_t /*uFlags*/)
+    {
+    }
 
     // Icons of an interface's grid viewer, numbered by the engine, 0 being none.
 

@@ -99,6 +99,8 @@ public:
     void SetControlActivo(uint32_t uInterfaz, uint32_t uCodigo, bool bActivo) override;
     void SetControlEnMarcha(uint32_t uInterfaz, uint32_t uCodigo, bool bEnMarcha) override;
     void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override;
+    void PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo, const StrHandle& hTexto,
+                          uint32_t uFlags) override;
     /// Flag icons of a grid viewer: the plain style in the normal state, the highlighted one selected.
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override;

@@ -9,6 +9,7 @@
 #include "ui/framework/service/UI.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <iterator>
@@ -143,6 +144,13 @@ void CCampaignEngine::SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, cons
         pTexto->SetText(StrHandle(pszTexto != nullptr ? pszTexto : ""));
 }
 
+void CCampaignEngine::PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                       const StrHandle& hTexto, uint32_t uFlags)
+{
+    if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(Control(uInterfaz, uCodigo)))
+        pCaja->Show(hTitulo, hTexto, uFlags, {}, {});
+}
+
 uint32_t CCampaignEngine::CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                                           const StrHandle& hResaltado)
 {
@@ -178,13 +186,21 @@ void CCampaignEngine::LiberarIconoVisor(uint32_t uIcono)
 
 void CCampaignEngine::VaciarVisor(uint32_t uInterfaz, uint32_t uVisor)
 {
-    if (CUIC_VisorMatrizCtrls* pVisor = Visor(uInterfaz, uVisor))
+    CUIC_VisorMatrizCtrls* pVisor = Visor(uInterfaz, uVisor);
+    if (pVisor != nullptr)
         pVisor->Clear();
     for (auto& [uIcono, pIcono] : m_Iconos)
         if (pIcono->uInterfaz == uInterfaz && pIcono->uVisor == uVisor)
         {
             pIcono->uKey = 0;
-            pIcono->icono.SetVisible(false);
+            if (pVisor != nullptr)
+                pIcono->icono.SetVisible(false);
+            else
+            {
+                // The interface went with its owner's branch and took the icons' pictures along.
+                pIcono->icono.Release(false);
+                pIcono->uInterfaz = 0;
+            }
         }
 }
 
@@ -206,7 +222,7 @@ uint32_t CCampaignEngine::AddIconoVisor(uint32_t uInterfaz, uint32_t uVisor, uin
 void CCampaignEngine::ResaltarIconoVisor(uint32_t uIcono, bool bResaltado)
 {
     const auto it = m_Iconos.find(uIcono);
-    if (it != m_Iconos.end())
+    if (it != m_Iconos.end() && Visor(it->second->uInterfaz, it->second->uVisor) != nullptr)
         it->second->icono.SetState(bResaltado ? CIconVisorMatrizObj::STATE_SELECT : CIconVisorMatrizObj::STATE_NORMAL);
 }
 

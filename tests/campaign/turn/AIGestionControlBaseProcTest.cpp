@@ -596,6 +596,10 @@ TEST_F(AIGestionControlInterfazTest, TheInGameMenuClosesOrQuitsAfterTheQuitBox)
     // Not saved this turn: quitting asks first; "no" keeps the menu.
     m_pProc->AbrirMenuEsc();
     Mensaje("EMOX", CAIGestionControlBaseProc::kMsgButtonRelease);
+    EXPECT_EQ(Llamadas("Pregunta MBCS LTEXT_UI_GESTION_MB_SALIR_PARTIDA_TITLE LTEXT_UI_GESTION_MB_SALIR_PARTIDA_BODY "
+                       "3221225476"),
+              1u)
+        << "yes and no, centred and modal";
     EXPECT_EQ(Llamadas("Activo MBCS 1"), 1u);
     Mensaje("MBCS", CAIGestionControlBaseProc::kMsgCloseDialogo, 131);
     EXPECT_EQ(Llamadas("Activo MBCS 0"), 1u);

@@ -17,6 +17,8 @@
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/LoadingScreenControls.h"
+#include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorFocus.h"
 #include "ui/widgets/keyboard/UIC_GestorOpciones.h"
@@ -286,6 +288,46 @@ TEST_F(SampleUiDataTest, PanelGalleryBuildsWhole)
     SetUITextureReferences(nullptr);
 }
 
+TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCountry)
+{
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
+    ASSERT_NE(pUI, nullptr);
+    ExpectEveryControlStarted(pUI, 3);
+    auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("VTUR")));
+    ASSERT_NE(pVisor, nullptr);
+    EXPECT_NE(dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("WTVT"))), nullptr);
+    EXPECT_NE(pUI->GetControl(FourCC("GESC")), nullptr);
+
+    // The driver falls back to "DEFAULT" for a country without its pair; every country with land has one,
+    // and each flag makes an icon of the viewer.
+    const CSBNode countries = ParseSbText(ReadSampleFile("../sources/campaign/countries.sb"));
+    std::vector<std::string> keys{"DEFAULT"};
+    for (uint32_t i = 0; i < countries.GetCount(); ++i)
+        if (countries.GetChildAt(i).HasKey("PROVINCES"))
+            keys.emplace_back(countries.GetChildAt(i).GetKeyHandle().Text());
+    EXPECT_EQ(keys.size(), 7u);
+    for (const std::string& key : keys)
+    {
+        const StrHandle hDisable(("BANDERA_" + key + "_IMG_DISABLE").c_str());
+        const StrHandle hNormal(("BANDERA_" + key + "_IMG_NORMAL").c_str());
+        CIconVisorMatrizObj icon;
+        EXPECT_TRUE(icon.InitWithState(pVisor, &hDisable, &hNormal, nullptr, nullptr, nullptr,
+                                       CIconVisorMatrizObj::STATE_NORMAL))
+            << key;
+        icon.Release(false);
+    }
+
+    CUI* pMenu = Build("ui/pantalla_gestion.sb", "UI_ESC_MENU_MODELO_GESTION");
+    ASSERT_NE(pMenu, nullptr);
+    ExpectEveryControlStarted(pMenu, 8);
+    for (const uint32_t uCode : {FourCC("EMOV"), FourCC("EMOG"), FourCC("EMOO"), FourCC("EMOX")})
+        EXPECT_NE(dynamic_cast<CUIC_BotonTexto*>(pMenu->GetControl(uCode)), nullptr) << uCode;
+    EXPECT_NE(pMenu->GetControl(FourCC("MESC")), nullptr);
+    ASSERT_NE(pMenu->GetControl(FourCC("MBCS")), nullptr);
+    EXPECT_FALSE(pMenu->GetControl(FourCC("MBCS"))->IsActive()) << "the quit box waits for its question";
+}
+
 TEST_F(SampleUiDataTest, NavalGalleryBuildsWholeAndEveryShipVariantHasAButtonStyle)
 {
     CUI* pUI = Build("ui/naval.sb", "GALERIA_NAVAL");
@@ -340,8 +382,9 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    // 23 of the menu and the statistics, 7 flags, 48 troop icons of the quick battle pages and 6 battlefields.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 84u);
+    // 23 of the menu and the statistics, 7 flags under the player keys, 14 flags of the turn viewer, 48 troop
+    // icons of the quick battle pages and 6 battlefields.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 98u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));

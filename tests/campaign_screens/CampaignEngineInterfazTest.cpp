@@ -1,0 +1,85 @@
+// The campaign engine's own interfaces: icons of a grid viewer come and go through the engine, and once the
+// interface has gone with its owner's branch the icons are dropped without touching their freed pictures.
+#include "../ui/UIFixture.h"
+#include "campaign_screens/engine/CampaignEngine.h"
+#include "core/runtime/FourCC.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UIStyles.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
+
+#include <fstream>
+
+namespace
+{
+const uint32_t kVTUR = FourCC("VTUR");
+
+class CampaignEngineInterfazTest : public UIFixture
+{
+protected:
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        std::ofstream(m_Dir.Path() / "estilos.sb")
+            << R"(.BITMAP_PARAMS [ [ .KEY "APAGADA" .PARAMS [ .FILE "pic.png" .SX 64 .SY 40 ] ]
+                                   [ .KEY "NORMAL" .PARAMS [ .FILE "pic.png" .SX 64 .SY 40 ] ] ])";
+        std::ofstream(m_Dir.Path() / "defs.sb")
+            << R"([ .NAME "TURNOS" .PROC "UI_GENERICO" .PARAMS [ .CONTROLES [
+                  [ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'VTUR' .PARAMS [ .MATRIZ [ .FILAS 1 .COLUMNAS 4 ]
+                      .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 64 .OBJ_HEIGHT 40 .CELL_XSPACE 8 ] ] ] ] ] ])";
+        ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
+        m_pService = CreateControlInterfaces(nullptr);
+        ASSERT_NE(m_pService, nullptr);
+        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("defs.sb")));
+        m_uInterfaz = m_Engine.CrearInterfaz(StrHandle("TURNOS"), nullptr, nullptr);
+        ASSERT_NE(m_uInterfaz, 0u);
+        m_Engine.ActivarInterfaz(m_uInterfaz, false);
+    }
+    uint32_t Colocados() const
+    {
+        const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
+        const auto* pVisor = pUI != nullptr ? dynamic_cast<const CUIC_VisorMatrizCtrls*>(pUI->GetControl(kVTUR))
+                                            : nullptr;
+        return pVisor != nullptr ? pVisor->GetCount() : 0;
+    }
+
+    CCampaignEngine m_Engine;
+    CControlInterfaces* m_pService = nullptr;
+    uint32_t m_uInterfaz = 0;
+};
+
+TEST_F(CampaignEngineInterfazTest, IconsArePlacedHighlightedAndClearedFromTheViewer)
+{
+    ASSERT_TRUE(m_Engine.ExisteControl(m_uInterfaz, kVTUR));
+    EXPECT_EQ(m_Engine.CrearIconoVisor(m_uInterfaz, kVTUR, StrHandle("NINGUNA"), StrHandle("NORMAL")), 0u)
+        << "no icon without its plain style";
+    const uint32_t uA = m_Engine.CrearIconoVisor(m_uInterfaz, kVTUR, StrHandle("APAGADA"), StrHandle("NORMAL"));
+    const uint32_t uB = m_Engine.CrearIconoVisor(m_uInterfaz, kVTUR, StrHandle("APAGADA"), StrHandle("NORMAL"));
+    ASSERT_NE(uA, 0u);
+    ASSERT_NE(uB, uA);
+    EXPECT_NE(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uA), 0u);
+    EXPECT_EQ(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uA), 0u) << "an icon stands in the viewer once";
+    EXPECT_NE(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uB), 0u);
+    EXPECT_EQ(Colocados(), 2u);
+    m_Engine.ResaltarIconoVisor(uA, true);
+    m_Engine.VaciarVisor(m_uInterfaz, kVTUR);
+    EXPECT_EQ(Colocados(), 0u);
+    EXPECT_NE(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uA), 0u) << "a cleared icon can be placed again";
+    m_Engine.LiberarIconoVisor(uA);
+    EXPECT_EQ(Colocados(), 0u) << "a freed icon leaves the viewer";
+    m_Engine.LiberarIconoVisor(uB);
+}
+
+TEST_F(CampaignEngineInterfazTest, IconsOfAnInterfaceFreedBeneathTheEngineAreDroppedUntouched)
+{
+    const uint32_t uIcono = m_Engine.CrearIconoVisor(m_uInterfaz, kVTUR, StrHandle("APAGADA"), StrHandle("NORMAL"));
+    ASSERT_NE(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uIcono), 0u);
+    // As at shutdown: the interface and its pictures are freed before the driver lets its flags go.
+    m_pService->DestroyInterface(m_uInterfaz);
+    m_pTree->UpdateAll();
+    ASSERT_EQ(m_pService->FindInterface(m_uInterfaz), nullptr);
+    m_Engine.ResaltarIconoVisor(uIcono, true);
+    m_Engine.VaciarVisor(m_uInterfaz, kVTUR);
+    EXPECT_EQ(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uIcono), 0u);
+    m_Engine.LiberarIconoVisor(uIcono);
+}
+} // namespace
