@@ -302,7 +302,10 @@ SOutcome PlayBattle(uint32_t porBando, int32_t soldados)
     return outcome;
 }
 
-/// The battle played in a child process: the game starts once a process, and each size needs its own start.
+/// The battle played in a child process: each size needs its own start of the game, and the interface service
+/// is made once a process (its exists flag outlives DestroyControlInterfaces, as designed), so a second start
+/// in one process finds no service and its battle loads no interface definitions. A child also gives every
+/// size a fresh heap.
 SOutcome PlayBattleApart(uint32_t porBando, int32_t soldados)
 {
     SOutcome outcome;

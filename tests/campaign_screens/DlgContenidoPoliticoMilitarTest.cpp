@@ -414,3 +414,38 @@ TEST_F(DlgContenidoTest, AShipCellAnswersTheIconAtAPointAndWhetherItsFocusIsAnAr
     celda.Release(true);
 }
 } // namespace
+
+TEST_F(DlgContenidoTest, AnIconGoesBackOnlyToThePoolOfItsKindThatHoldsIt)
+{
+    CUIC_DlgContenidoPoliticoMilitar* pPanel = Panel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_TRUE(pPanel->IconsBatPool().Init(16, 4) && pPanel->IconsBarPool().Init(16, 4) &&
+                pPanel->IconsBarAcPool().Init(16, 4) && pPanel->IconsEdiPool().Init(16, 4));
+    CIconVisorMatrizObj* pBatallon = pPanel->IconsBatPool().Alloc();
+    CMultiIconVisorMatrizObj* pBarco = pPanel->IconsBarPool().Alloc();
+    CIconVisorMatrizObj* pAmarrado = pPanel->IconsBarAcPool().Alloc();
+    CIconVisorMatrizObj ajeno;
+    using C = CUIC_DlgContenidoPoliticoMilitar;
+    struct sCaso
+    {
+        CIconVisorMatrizObj* pIcon;
+        uint32_t uTipo;
+        bool bDevuelto;
+    } casos[] = {
+        {&ajeno, C::CONTENIDO_EJERCITO, false},             // no pool's node
+        {pBatallon, C::CONTENIDO_FLOTA, false},             // another kind's pool
+        {pBarco, C::CONTENIDO_BARCOS_EDIFICIO, false},      // a fleet's ship is not a moored ship
+        {pBatallon, C::CONTENIDO_DESEMBARCO, false},        // kind 6 has no pool
+        {pBatallon, C::CONTENIDO_BATALLONES_EDIFICIO, true}, // garrison and army share one pool
+        {pBarco, C::CONTENIDO_FLOTA, true},
+        {pAmarrado, C::CONTENIDO_BARCOS_EDIFICIO, true},
+        {nullptr, C::CONTENIDO_EJERCITO, false},
+    };
+    for (const sCaso& caso : casos)
+        EXPECT_EQ(pPanel->DevolverIcono(caso.pIcon, caso.uTipo), caso.bDevuelto) << caso.uTipo;
+    EXPECT_EQ(pPanel->IconsBatPool().GetNumFree(), 16u);
+    EXPECT_EQ(pPanel->IconsBarPool().GetNumFree(), 16u);
+    EXPECT_EQ(pPanel->IconsBarAcPool().GetNumFree(), 16u);
+    EXPECT_EQ(pPanel->IconsEdiPool().GetNumFree(), 16u);
+    EXPECT_EQ(pPanel->IconsBatPool().Alloc(), pBatallon) << "the icon given back is handed out again";
+}

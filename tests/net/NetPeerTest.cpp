@@ -50,6 +50,14 @@ class NetPeerTest : public ::testing::Test
 {
 protected:
     void TearDown() override { DestroyNetLockstep(); }
+    /// The host's and the client's listeners of channel 1.
+    static bool ListenOnChannel1(CNetGameFixture& host, CRecordingListener& atHost, CRecordingListener& atClient)
+    {
+        host.MakeCurrent(0);
+        const bool bHost = atHost.Subscribe(1);
+        host.MakeCurrent(1);
+        return bHost && atClient.Subscribe(1);
+    }
     /// One frame of the session with no logic of its own.
     void Frame(CNetGameFixture& host)
     {
@@ -65,10 +73,7 @@ TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIn
     ASSERT_TRUE(host.IsReady());
     CRecordingListener atHost;
     CRecordingListener atClient;
-    host.MakeCurrent(0);
-    ASSERT_TRUE(atHost.Subscribe(1));
-    host.MakeCurrent(1);
-    ASSERT_TRUE(atClient.Subscribe(1));
+    ASSERT_TRUE(ListenOnChannel1(host, atHost, atClient));
     EXPECT_EQ(atClient.GetPeer(), &host.GetPeer(1));
 
     ASSERT_TRUE(host.GetPeer(0).Send(Make(1, 4), CNetPeer::kTodos, true));
@@ -85,6 +90,41 @@ TEST_F(NetPeerTest, MessagesReachListenersTwoDispatchesAfterTheyAreSentTheHostIn
     host.GetPeer(0).DispatchMessages();
     EXPECT_EQ(atHost.m_Seen.size(), 1u) << "a delivered message is freed";
     EXPECT_EQ(host.GetPeer(1).GetMessage(1, 5), nullptr);
+    host.ClearCurrent();
+}
+
+TEST_F(NetPeerTest, TheHostsOwnCopiesAreQueuedAtOnceInSendOrderAndOnlyTheOthersGoOut)
+{
+    CNetGameFixture host(2);
+    ASSERT_TRUE(host.IsReady());
+    CRecordingListener atHost;
+    CRecordingListener atClient;
+    ASSERT_TRUE(ListenOnChannel1(host, atHost, atClient));
+    CNetPeer& hostPeer = host.GetPeer(0);
+    const uint32_t uHostId = hostPeer.GetLocalPlayerId();
+    ASSERT_TRUE(hostPeer.Send(Make(1, 1), CNetPeer::kTodos, true));
+    ASSERT_TRUE(hostPeer.Send(Make(1, 2), uHostId, true));
+    ASSERT_TRUE(hostPeer.Send(Make(1, 3), CNetPeer::kTodos, true));
+    // No network thread is waited for: the own copies are in the queue already.
+    EXPECT_EQ(hostPeer.GetMessageCount(1), 0u);
+    hostPeer.DispatchMessages();
+    hostPeer.DispatchMessages();
+    ASSERT_EQ(atHost.m_Seen.size(), 3u);
+    for (uint8_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(atHost.m_Seen[i].uSubtype, i + 1) << "in send order";
+        EXPECT_EQ(atHost.m_Seen[i].uSender, uHostId);
+    }
+    ASSERT_TRUE(host.Settle());
+    for (int i = 0; i < 2; ++i)
+    {
+        hostPeer.DispatchMessages();
+        host.GetPeer(1).DispatchMessages();
+    }
+    EXPECT_EQ(atHost.m_Seen.size(), 3u) << "no second copy comes back through the transport";
+    ASSERT_EQ(atClient.m_Seen.size(), 2u) << "the message for the host alone stays with it";
+    EXPECT_EQ(atClient.m_Seen[0].uSubtype, 1u);
+    EXPECT_EQ(atClient.m_Seen[1].uSubtype, 3u);
     host.ClearCurrent();
 }
 

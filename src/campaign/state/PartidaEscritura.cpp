@@ -17,7 +17,7 @@ namespace
 class CEscritor
 {
 public:
-    CEscritor() : m_Chunks(&m_Stream) {}
+    explicit CEscritor(CByteStream& stream) : m_Stream(stream), m_Chunks(&m_Stream) {}
 
     template <typename Body> void Chunk(uint32_t uId, Body body)
     {
@@ -53,7 +53,7 @@ public:
               });
     }
 
-    CByteStream m_Stream;
+    CByteStream& m_Stream;
     ChunkStream m_Chunks;
     bool m_bOk = true;
 };
@@ -119,7 +119,16 @@ void EscribirTrailing(CEscritor& w, const CEstadoJuego& estado)
 
 bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, std::vector<uint8_t>& bytes)
 {
-    CEscritor w;
+    CByteStream stream;
+    if (!EscribirPartida(estado, fecha, stream))
+        return false;
+    bytes = stream.Bytes();
+    return true;
+}
+
+bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, CByteStream& stream)
+{
+    CEscritor w(stream);
     EscribirCabecera(w, estado, fecha);
     auto& e = const_cast<CEstadoJuego&>(estado);
     w.Registros(CHUNK_JUGADORES, e.GetListaJugadores());
@@ -150,19 +159,16 @@ bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, s
             [&](CSaveWriter& out)
             { out.Words({estado.m_dwCheats, estado.m_dwInfoLog, estado.m_ModoJuego, estado.m_uTurnoRestantes}); });
     EscribirTrailing(w, estado);
-    if (!w.m_bOk)
-        return false;
-    bytes = w.m_Stream.Bytes();
-    return true;
+    return w.m_bOk;
 }
 
 uint32_t HashEstado(const CEstadoJuego& estado)
 {
     const CPosicionesEnCero sinPosiciones;
-    std::vector<uint8_t> bytes;
-    if (!EscribirPartida(estado, TFileSaveHeader{}, bytes))
+    CByteStream stream;
+    if (!EscribirPartida(estado, TFileSaveHeader{}, stream))
         return 0;
-    return Crc32(bytes.data(), bytes.size());
+    return Crc32(stream.Bytes().data(), stream.Bytes().size());
 }
 
 #include "platform/Safeguards.h"

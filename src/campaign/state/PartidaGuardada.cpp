@@ -4,6 +4,7 @@
 
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaFormato.h"
+#include "core/files/ByteStream.h"
 #include "core/strings/StrHandle.h"
 #include "platform/LocalTime.h"
 #include "platform/Log.h"
@@ -66,10 +67,10 @@ bool GuardarPartida(CEstadoJuego& estado, const StrHandle& hFichero)
     fecha.iHora = ahora.iHora;
     fecha.iMinuto = ahora.iMinuto;
     fecha.iSegundo = ahora.iSegundo;
-    std::vector<uint8_t> bytes;
+    CByteStream stream;
     const std::filesystem::path ruta = Ruta(hFichero);
-    if (ruta.empty() || !EscribirPartida(estado, fecha, bytes) ||
-        !platform::ReemplazarFichero(ruta.string(), bytes.data(), bytes.size()))
+    if (ruta.empty() || !EscribirPartida(estado, fecha, stream) ||
+        !platform::ReemplazarFichero(ruta.string(), stream.Bytes().data(), stream.Bytes().size()))
     {
         platform::LogLine(ruta.string() + ": the game could not be saved");
         return false;

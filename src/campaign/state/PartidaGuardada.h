@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CByteStream;
 class CEstadoJuego;
 class StrHandle;
 
@@ -40,6 +41,8 @@ bool LeerCabecera(const StrHandle& hFichero, TFileSaveHeader& cabecera);
 /// The file's bytes for the state, with the given header's date; the version, player, turn and
 /// difficulty come from the state. False when a write fell short.
 bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, std::vector<uint8_t>& bytes);
+/// The same into a stream that builds the bytes in memory, for a caller that keeps them there.
+bool EscribirPartida(const CEstadoJuego& estado, const TFileSaveHeader& fecha, CByteStream& stream);
 /// Reads the bytes into the state as CargarPartida reads a file.
 bool LeerPartida(CEstadoJuego& estado, const uint8_t* pBytes, size_t uSize, std::string& error);
 /// Reads a header from the first chunk of the bytes; false, with the reason, when it is not one.

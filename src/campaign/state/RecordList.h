@@ -19,7 +19,7 @@ public:
     explicit CRecordList(uint32_t T::*pKey) : m_pKey(pKey) { m_Index.Init(); }
     CRecordList(const CRecordList&) = delete;
     CRecordList& operator=(const CRecordList&) = delete;
-    ~CRecordList() { Clear(); }
+    ~CRecordList() { Vaciar(false); }
 
     /// While the index is off, lookups find nothing and insertions do nothing.
     void SetIndexActive(bool bActive) { m_bIndexActive = bActive; }
@@ -57,12 +57,7 @@ public:
         return true;
     }
     /// Removes every record, the index off or on; the slots stay for reuse.
-    void Clear()
-    {
-        while (m_pFirst != nullptr)
-            Unlink(m_pFirst);
-    }
-
+    void Clear() { Vaciar(true); }
     /// Exchanges the records of two lists of the same key; addresses of records stay valid, in the other list.
     void Swap(CRecordList& other)
     {
@@ -102,6 +97,27 @@ private:
         SEntry* pPrev = nullptr;
         SEntry* pNext = nullptr;
     };
+
+    /// Every record removed; the index is left inactive when the list is going away.
+    void Vaciar(bool bIndexAfter)
+    {
+        if (m_pFirst == nullptr)
+            return;
+        // The slots go back in list order, as removing each would give them; the index empties in one step
+        // instead of key by key.
+        for (SEntry* pEntry = m_pFirst; pEntry != nullptr;)
+        {
+            SEntry* pNext = pEntry->pNext;
+            GiveBack(pEntry);
+            pEntry = pNext;
+        }
+        m_pFirst = nullptr;
+        m_pLast = nullptr;
+        m_uCount = 0;
+        m_Index.Destroy();
+        if (bIndexAfter)
+            m_Index.Init();
+    }
 
     /// The index built again from the list's entries.
     void Reindex()

@@ -251,8 +251,12 @@ private:
     uint32_t GetIDProvinciaCapitalInicial() const;
     /// The record of that province; null when none.
     const sProvincia* GetProvinciaCapitalInicial() const;
-    /// The sea provinces within the rules' range of the port of a province.
-    void AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, CKeyedPoolList& out) const;
+    /// The sea provinces within the rules' range of the port of a province, appended (repeats possible).
+    void AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, std::vector<uint32_t>& out) const;
+    /// GetAmbito's countries, each once, in the order GetAmbito adds them.
+    void GetAmbitoPaises(uint32_t uTipo, bool bIncluirLibre, std::vector<uint32_t>& out) const;
+    /// The province is among GetProvincias' answer, elimination aside.
+    bool EsProvinciaPropia(const SJugador& jugador, uint32_t uIDProvincia) const;
     uint32_t CuentaOtros(bool bPotencias, bool bCapital) const;
 
     SServicios m_Servicios;
@@ -260,6 +264,9 @@ private:
     uint32_t m_uIDJugador = 0;
     bool m_bOnStartTurn = false;
     std::vector<StrHandle> m_TecnologiasSupuestas;
+    // Scratch lists of the scope questions, kept for their memory: scope is asked many times a turn.
+    mutable std::vector<uint32_t> m_ScratchPaises;
+    mutable std::vector<uint32_t> m_ScratchMar;
 
 public:
     /// Adds the countries in the player's reach of that kind.

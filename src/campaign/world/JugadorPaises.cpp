@@ -8,7 +8,9 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/JugadorConjuntos.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -33,18 +35,31 @@ bool EsPaisLibre(const CDatosMapaGestion& mapa, uint32_t uIDPais)
     return hClave && std::string(hClave.Text()) == "PLIBREDUMMY";
 }
 
+/// Identifier sinks: a set skips repeats itself; a scratch list keeps each identifier once, in order.
+void Anadir(CKeyedPoolList& out, uint32_t uID)
+{
+    out.Insert(uID);
+}
+
+void Anadir(std::vector<uint32_t>& out, uint32_t uID)
+{
+    if (std::find(out.begin(), out.end(), uID) == out.end())
+        out.push_back(uID);
+}
+
 /// The country's definition indexes of a set join the output as country identifiers.
-void AddPaisesPorIdx(const CDatosMapaGestion& mapa, const CKeyedPoolList& indices, CKeyedPoolList& out)
+template <typename Sink> void AddPaisesPorIdx(const CDatosMapaGestion& mapa, const CKeyedPoolList& indices, Sink& out)
 {
     for (const CKeyedPoolList::SNode* p = indices.GetFirst(); p != nullptr; p = p->m_pNext)
         if (const sPais* pPais = mapa.GetPaisPorIdxDef(p->m_data))
-            out.Insert(pPais->uIDThis);
+            Anadir(out, pPais->uIDThis);
 }
 
 /// The countries within a ring of a country: 0 its first influence set, 1 both sets, 2 every country but
 /// the free one; then the country itself.
-void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs, uint32_t uIDPais,
-                       uint32_t uAnillo, CKeyedPoolList& out)
+template <typename Sink>
+void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs, uint32_t uIDPais, uint32_t uAnillo,
+                       Sink& out)
 {
     const sPais* pPais = mapa.GetPais(uIDPais);
     const sDefPais* pDef = pPais != nullptr && pDefs != nullptr ? pDefs->GetDef(pPais->uIdxIDDefThis) : nullptr;
@@ -54,7 +69,7 @@ void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs,
     {
         for (const sPais* pOtro = mapa.FirstPais(); pOtro != nullptr; pOtro = mapa.NextPais(pOtro))
             if (!EsPaisLibre(mapa, pOtro->uIDThis))
-                out.Insert(pOtro->uIDThis);
+                Anadir(out, pOtro->uIDThis);
     }
     else
     {
@@ -62,8 +77,28 @@ void AddPaisesEnAnillo(const CDatosMapaGestion& mapa, const svcDefPaises* pDefs,
         if (uAnillo == 1)
             AddPaisesPorIdx(mapa, pDef->setInfluencia2, out);
     }
-    out.Insert(uIDPais);
+    Anadir(out, uIDPais);
 }
+
+/// A scratch list borrowed from its owner for one call and given back empty with its memory; a call
+/// reentered while it is out borrows an empty list of its own.
+class CScratch final
+{
+public:
+    explicit CScratch(std::vector<uint32_t>& owner) : m_Owner(owner) { m_Ids.swap(owner); }
+    ~CScratch()
+    {
+        m_Ids.clear();
+        m_Owner.swap(m_Ids);
+    }
+    CScratch(const CScratch&) = delete;
+    CScratch& operator=(const CScratch&) = delete;
+    std::vector<uint32_t>& Ids() { return m_Ids; }
+
+private:
+    std::vector<uint32_t>& m_Owner;
+    std::vector<uint32_t> m_Ids;
+};
 
 bool Contiene(const CKeyedPoolList& set, uint32_t uID)
 {
@@ -186,9 +221,28 @@ bool CJugador::GetProvincias(CKeyedPoolList& out) const
 
 bool CJugador::HasProvincia(uint32_t uIDProvincia) const
 {
-    CKeyedPoolList provincias(true);
-    GetProvincias(provincias);
-    return provincias.Contains(uIDProvincia);
+    const SJugador* pJugador = Record();
+    return pJugador != nullptr && !IsEliminado() && EsProvinciaPropia(*pJugador, uIDProvincia);
+}
+
+bool CJugador::EsProvinciaPropia(const SJugador& jugador, uint32_t uIDProvincia) const
+{
+    // GetProvincias' answer for one province without building it: the controlled countries in its order
+    // (state 0, then state 4), each adding its initial and enlarged provinces and then taking its lost ones.
+    const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
+    bool bPropia = false;
+    for (const uint32_t uEstado : {0u, 4u})
+        for (const uint32_t uIDPais : jugador.setPaises)
+        {
+            const sPais* pPais = mapa.GetPais(uIDPais);
+            if (pPais == nullptr || pPais->state.state != uEstado)
+                continue;
+            if (pPais->setProvIniciales.Contains(uIDProvincia) || pPais->setProvAmpliadas.Contains(uIDProvincia))
+                bPropia = true;
+            if (pPais->setProvPerdidas.Contains(uIDProvincia))
+                bPropia = false;
+        }
+    return bPropia;
 }
 
 bool CJugador::HasCapitalPaisInicial() const
@@ -336,6 +390,14 @@ void CJugador::GetPaisesInfluencia(uint32_t uTipo, CKeyedPoolList& out) const
 
 void CJugador::GetAmbito(uint32_t uTipo, CKeyedPoolList& out, bool bIncluirLibre) const
 {
+    CScratch paises(m_ScratchPaises);
+    GetAmbitoPaises(uTipo, bIncluirLibre, paises.Ids());
+    for (const uint32_t uIDPais : paises.Ids())
+        out.Insert(uIDPais);
+}
+
+void CJugador::GetAmbitoPaises(uint32_t uTipo, bool bIncluirLibre, std::vector<uint32_t>& out) const
+{
     const SJugador* pJugador = Record();
     if (pJugador == nullptr)
         return;
@@ -351,14 +413,14 @@ void CJugador::GetAmbito(uint32_t uTipo, CKeyedPoolList& out, bool bIncluirLibre
             const sPais* pPais = mapa.GetPais(uIDPais);
             if (pPais == nullptr || pPais->state.state != 4)
                 continue;
-            out.Insert(uIDPais);
+            Anadir(out, uIDPais);
             if (uTipo <= 1)
                 AddPaisesEnAnillo(mapa, m_Servicios.pDefPaises, uIDPais, uNivel, out);
         }
     }
     if (bIncluirLibre && pReglas != nullptr && pReglas->TienePaisLibre(m_uIDJugador))
         if (const sPais* pLibre = mapa.GetPaisPorIDDef(StrHandle("PLIBREDUMMY")))
-            out.Insert(pLibre->uIDThis);
+            Anadir(out, pLibre->uIDThis);
 }
 
 bool CJugador::IsPaisEnAmbito(uint32_t uIDPais, uint32_t uTipo) const
@@ -406,7 +468,7 @@ void CJugador::GetJugadoresEnAmbito(uint32_t uTipo, CKeyedPoolList& out) const
     }
 }
 
-void CJugador::AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, CKeyedPoolList& out) const
+void CJugador::AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, std::vector<uint32_t>& out) const
 {
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
     const sProvincia* pProvincia = mapa.GetProvincia(uIDProvincia);
@@ -422,7 +484,7 @@ void CJugador::AddProvinciasMaritimasDePuerto(uint32_t uIDProvincia, CKeyedPoolL
     for (uint32_t uAnillo = 0; uAnillo < 3 && uAnillo <= uAlcance && uAlcance < kNivelNinguno; ++uAnillo)
         for (const CKeyedPoolList::SNode* p = anillos[uAnillo]->GetFirst(); p != nullptr; p = p->m_pNext)
             if (const sProvincia* pMar = mapa.GetProvinciaPorIdxDef(p->m_data))
-                out.Insert(pMar->uIDThis);
+                out.push_back(pMar->uIDThis);
 }
 
 void CJugador::GetProvinciasEnAmbito(uint32_t uTipo, CKeyedPoolList& out) const
@@ -431,24 +493,30 @@ void CJugador::GetProvinciasEnAmbito(uint32_t uTipo, CKeyedPoolList& out) const
     if (pJugador == nullptr)
         return;
     const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
-    CKeyedPoolList ambito(true);
-    GetAmbito(uTipo, ambito, true);
-    for (const CKeyedPoolList::SNode* p = ambito.GetFirst(); p != nullptr; p = p->m_pNext)
-        if (const sPais* pPais = mapa.GetPais(p->m_data))
-            AddIds(pPais->setProvIniciales, out);
+    {
+        CScratch paises(m_ScratchPaises);
+        GetAmbitoPaises(uTipo, true, paises.Ids());
+        for (const uint32_t uIDPais : paises.Ids())
+            if (const sPais* pPais = mapa.GetPais(uIDPais))
+                AddIds(pPais->setProvIniciales, out);
+    }
 
     // The sea within range of the ports the player holds, gathered first and added afterwards.
-    CKeyedPoolList mar(true);
-    CKeyedPoolList propias(true);
-    GetProvincias(propias);
+    CScratch mar(m_ScratchMar);
+    int iEliminado = -1; // asked once, and only when a port needs it
     for (const CKeyedPoolList::SNode* p = out.GetFirst(); p != nullptr; p = p->m_pNext)
     {
         const sProvincia* pProvincia = mapa.GetProvincia(p->m_data);
-        if (pProvincia != nullptr && pProvincia->uIDPuerto != 0 &&
-            mapa.GetTipoProvincia(*pProvincia) == CDatosMapaGestion::PROVINCIA_TIERRA && propias.Contains(p->m_data))
-            AddProvinciasMaritimasDePuerto(p->m_data, mar);
+        if (pProvincia == nullptr || pProvincia->uIDPuerto == 0 ||
+            mapa.GetTipoProvincia(*pProvincia) != CDatosMapaGestion::PROVINCIA_TIERRA)
+            continue;
+        if (iEliminado < 0)
+            iEliminado = IsEliminado() ? 1 : 0;
+        if (iEliminado == 0 && EsProvinciaPropia(*pJugador, p->m_data))
+            AddProvinciasMaritimasDePuerto(p->m_data, mar.Ids());
     }
-    AddIds(mar, out);
+    for (const uint32_t uIDMar : mar.Ids())
+        out.Insert(uIDMar);
 
     for (const uint32_t uIDEjercito : pJugador->setEjercitos)
         if (const SEjercito* pEjercito = m_Servicios.pEstado->GetEjercito(uIDEjercito))
@@ -481,10 +549,13 @@ void CJugador::GetProvinciasMaritimasAlcance(CKeyedPoolList& out) const
     }
     CKeyedPoolList propias(true);
     GetProvincias(propias);
+    CScratch mar(m_ScratchMar);
     for (const CKeyedPoolList::SNode* p = propias.GetFirst(); p != nullptr; p = p->m_pNext)
     {
         const sProvincia* pProvincia = mapa.GetProvincia(p->m_data);
         if (pProvincia != nullptr && pProvincia->uIDPuerto != 0)
-            AddProvinciasMaritimasDePuerto(p->m_data, out);
+            AddProvinciasMaritimasDePuerto(p->m_data, mar.Ids());
     }
+    for (const uint32_t uIDMar : mar.Ids())
+        out.Insert(uIDMar);
 }

@@ -254,6 +254,34 @@ CIconVisorMatrizObj* CUIC_DlgContenidoPoliticoMilitar::GetIcon(const sInfoIcon& 
     return uTipo >= CONTENIDO_EDIFICIOS_PROVINCIA && uTipo <= CONTENIDO_DESEMBARCO ? info.pIcon : nullptr;
 }
 
+namespace
+{
+template <typename T> bool Devolver(CPool<T>& pool, CIconVisorMatrizObj* pIcon)
+{
+    // Only the pool's own nodes go back: anything else handed out later would be memory it does not own.
+    T* pNodo = dynamic_cast<T*>(pIcon);
+    return pNodo != nullptr && pool.Contains(pNodo) && pool.Free(pNodo);
+}
+} // namespace
+
+bool CUIC_DlgContenidoPoliticoMilitar::DevolverIcono(CIconVisorMatrizObj* pIcon, uint32_t uTipo)
+{
+    switch (uTipo)
+    {
+    case CONTENIDO_EDIFICIOS_PROVINCIA:
+        return Devolver(m_IconsEdiPool, pIcon);
+    case CONTENIDO_BATALLONES_EDIFICIO:
+    case CONTENIDO_EJERCITO:
+        return Devolver(m_IconsBatPool, pIcon);
+    case CONTENIDO_BARCOS_EDIFICIO:
+        return Devolver(m_IconsBarAcPool, pIcon);
+    case CONTENIDO_FLOTA:
+        return Devolver(m_IconsBarPool, pIcon);
+    default:
+        return false;
+    }
+}
+
 CMultiIconVisorMatrizObj* CUIC_DlgContenidoPoliticoMilitar::CeldaBarco(const CUIC* pControl) const
 {
     const auto* pVisor = dynamic_cast<const CUIC_VisorMatrizCtrls*>(GetControl(kVMBA));

@@ -5,15 +5,15 @@
 // the drags are the map screen's.
 #pragma once
 
+#include "core/containers/Pool.h"
 #include "core/strings/StrHandle.h"
+#include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 #include <vector>
 
-class CIconVisorMatrizObj;
-class CMultiIconVisorMatrizObj;
 class svcEstadoJuego;
 class svcGestorMilitar;
 class svcMapaGestion;
@@ -103,6 +103,15 @@ public:
     uint32_t GetVisorActivo() const { return m_uIDActVisor; }
     const StrHandle& GetTitulo() const { return m_hTitulo; }
 
+    // The icon pools by content kind: buildings 1, battalions 2 and 4, moored ships 3, a fleet's ships 5.
+    // The battalion and fleet-ship pools hold the plain and the ship cell until their own icon classes exist.
+    CPool<CIconVisorMatrizObj>& IconsEdiPool() { return m_IconsEdiPool; }
+    CPool<CIconVisorMatrizObj>& IconsBatPool() { return m_IconsBatPool; }
+    CPool<CIconVisorMatrizObj>& IconsBarAcPool() { return m_IconsBarAcPool; }
+    CPool<CMultiIconVisorMatrizObj>& IconsBarPool() { return m_IconsBarPool; }
+    /// Gives the icon back to the pool of the content kind, only when it is one of that pool's nodes.
+    bool DevolverIcono(CIconVisorMatrizObj* pIcon, uint32_t uTipo);
+
 private:
     /// Active with the dialog, running while the dialog's node runs.
     void SeguirAlDialogo(CUIC* pControl) const;
@@ -120,6 +129,12 @@ private:
     StrHandle m_hTitulo;
     bool m_bDragActivo = false;
     uint32_t m_uIDDrag = 0;
+
+    // Members end before the base dialog's children, so the icons let go of pictures that still exist.
+    CPool<CIconVisorMatrizObj> m_IconsEdiPool;
+    CPool<CIconVisorMatrizObj> m_IconsBatPool;
+    CPool<CMultiIconVisorMatrizObj> m_IconsBarPool;
+    CPool<CIconVisorMatrizObj> m_IconsBarAcPool;
 
     TServiceLink<svcMapaGestion> m_Mapa;
     TServiceLink<svcGestorMilitar> m_Militar;

@@ -38,6 +38,8 @@ public:
     T* Alloc();
     /// Takes back a node of this pool; false and nothing done for any other object.
     bool Free(T* pNode);
+    /// Whether the address is that of one of the pool's nodes (a pointer into a node's middle is not).
+    bool Contains(const T* pNode) const;
 
     bool IsInitialised() const { return m_bInit; }
     uint32_t GetNumNodes() const { return m_uNumNodes; }
@@ -98,15 +100,27 @@ template <typename T> T* CPool<T>::Alloc()
     return pNode;
 }
 
-template <typename T> bool CPool<T>::Free(T* pNode)
+template <typename T> bool CPool<T>::Contains(const T* pNode) const
 {
-    // The block that starts at or below the node is the only one that can hold it.
-    auto it = m_blocks.upper_bound(pNode);
-    if (pNode == nullptr || it == m_blocks.begin())
+    if (pNode == nullptr || m_blocks.empty())
+        return false;
+    // The block that starts at or below the node is the only one that can hold it. Addresses are compared
+    // as integers: the pointer may belong to no block, where pointer arithmetic would be undefined.
+    auto it = m_blocks.upper_bound(const_cast<T*>(pNode));
+    if (it == m_blocks.begin())
         return false;
     --it;
-    T* pFirst = it->first;
-    if (!std::less<T*>()(pNode, pFirst + it->second))
+    const auto uFirst = reinterpret_cast<std::uintptr_t>(it->first);
+    const auto uNode = reinterpret_cast<std::uintptr_t>(pNode);
+    if (uNode < uFirst)
+        return false;
+    const std::uintptr_t uOffset = uNode - uFirst;
+    return uOffset % sizeof(T) == 0 && uOffset / sizeof(T) < it->second;
+}
+
+template <typename T> bool CPool<T>::Free(T* pNode)
+{
+    if (!Contains(pNode))
         return false;
     m_free.insert(pNode);
     return true;

@@ -4,6 +4,7 @@
 
 #include "core/files/Stream.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,19 @@ public:
     CMemoryBlock* GetBlock() override;
 
     const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+
+    /// Write without a virtual call, for writers that know the stream's kind: appending at the end is
+    /// inline.
+    int32_t WriteDirect(const void* buffer, int32_t count)
+    {
+        if (count <= 0 || buffer == nullptr || m_uPosition != m_Bytes.size() ||
+            m_Bytes.size() + static_cast<size_t>(count) > size_t{INT32_MAX})
+            return Write(buffer, count);
+        const auto* pBytes = static_cast<const uint8_t*>(buffer);
+        m_Bytes.insert(m_Bytes.end(), pBytes, pBytes + count);
+        m_uPosition = static_cast<uint32_t>(m_Bytes.size());
+        return count;
+    }
 
 private:
     std::vector<uint8_t> m_Bytes;

@@ -22,6 +22,14 @@ public:
     /// A copy of the bytes in a new block.
     CMemoryBlock* GetBlock() override { return ReadWholeBlock(); }
 
+    // Non-virtual access for readers that know the stream's kind; the position never passes the size.
+
+    /// The bytes from the position on.
+    const uint8_t* Cursor() const { return m_pData + m_uPosition; }
+    uint32_t Remaining() const { return m_uSize - m_uPosition; }
+    /// Moves on by at most Remaining() bytes.
+    void Advance(uint32_t uCount) { m_uPosition += uCount; }
+
 private:
     const uint8_t* m_pData;
     uint32_t m_uSize;

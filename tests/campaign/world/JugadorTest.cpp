@@ -86,6 +86,38 @@ TEST_F(PlayerObjectTest, ProvincesLeaveWithTheCountryThatLostThemAndConquestsCou
     EXPECT_EQ(controlados.GetCount(), 2u);
 }
 
+TEST_F(PlayerObjectTest, HoldingOneProvinceAnswersAsTheWholeProvinceListWhicheverCountryLostIt)
+{
+    CJugador& francia = NuevoJugador(m_uFrancia);
+    sPais& paisFrancia = *m_Estado.GetDatosMapa().GetPais(Record(m_uFrancia).uIDPaisInicial);
+    sPais& paisAustria = *m_Estado.GetDatosMapa().GetPais(Record(m_uAustria).uIDPaisInicial);
+    const uint32_t uViena = paisAustria.setProvIniciales.GetAt(0);
+    const uint32_t uParis = paisFrancia.setProvIniciales.GetAt(0);
+    paisAustria.state.state = 4;
+    Record(m_uFrancia).setPaises.Insert(paisAustria.uIDThis);
+    const auto Coinciden = [&](const char* pszCaso)
+    {
+        CKeyedPoolList provincias(true);
+        francia.GetProvincias(provincias);
+        for (const sProvincia* p = m_Estado.GetDatosMapa().FirstProvincia(); p != nullptr;
+             p = m_Estado.GetDatosMapa().NextProvincia(p))
+            EXPECT_EQ(francia.HasProvincia(p->uIDThis), provincias.Contains(p->uIDThis))
+                << pszCaso << ", province " << p->uIDThis;
+    };
+    Coinciden("both countries whole");
+    // A country in state 4 comes after those in state 0: what it lost stays lost, what it holds comes back.
+    paisFrancia.setProvAmpliadas.Insert(uViena);
+    paisAustria.setProvPerdidas.Insert(uViena);
+    Coinciden("lost by the later country");
+    EXPECT_FALSE(francia.HasProvincia(uViena));
+    paisFrancia.setProvPerdidas.Insert(uParis);
+    paisAustria.setProvAmpliadas.Insert(uParis);
+    Coinciden("lost by the earlier country");
+    EXPECT_TRUE(francia.HasProvincia(uParis));
+    paisFrancia.state.state = 2;
+    Coinciden("the home country no longer controlled");
+}
+
 TEST_F(PlayerObjectTest, AssumedTechnologiesWorkAsAStack)
 {
     CJugador& francia = NuevoJugador(m_uFrancia);

@@ -86,6 +86,26 @@ TEST(Pool, ForeignObjectsAreRefused)
     EXPECT_EQ(pool.GetNumFree(), 4u);
 }
 
+TEST(Pool, ContainsOnlyTheNodeAddressesOfEveryBlock)
+{
+    CPool<CIcon> pool(2, 3);
+    std::vector<CIcon*> nodes;
+    for (int i = 0; i < 5; ++i)
+        nodes.push_back(pool.Alloc());
+    for (CIcon* pNode : nodes)
+        EXPECT_TRUE(pool.Contains(pNode)) << "first block and grown block alike";
+    static_assert(sizeof(CIcon) > sizeof(void*));
+    // An aligned address inside a node: within the block's range, yet no node's.
+    auto* pInside = reinterpret_cast<CIcon*>(reinterpret_cast<char*>(nodes[0]) + sizeof(void*));
+    EXPECT_FALSE(pool.Contains(pInside));
+    EXPECT_FALSE(pool.Free(pInside)) << "giving back a pointer into a node would hand it out later";
+    EXPECT_EQ(pool.GetNumFree(), 0u);
+    CIcon outsider;
+    EXPECT_FALSE(pool.Contains(&outsider));
+    EXPECT_FALSE(pool.Contains(nullptr));
+    EXPECT_FALSE(CPool<CIcon>().Contains(nodes[0])) << "an empty pool holds nothing";
+}
+
 TEST(Pool, GrowthPastTheLimitIsRefused)
 {
     CPool<CIcon> pool(2, CPool<CIcon>::kMaxNodes);

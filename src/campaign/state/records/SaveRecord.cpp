@@ -2,12 +2,15 @@
 #include "campaign/state/records/SaveRecord.h"
 
 #include "campaign/state/records/IdSet.h"
+#include "core/files/ByteStream.h"
+#include "core/files/ByteViewStream.h"
 #include "core/files/LengthPrefixedString.h"
 #include "core/files/Stream.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 namespace
 {
@@ -130,12 +133,23 @@ bool VersionMayorQue(float fVersion)
     return g_fVersionPartidaCargada - fVersion > kToleranciaVersion;
 }
 
+CSaveWriter::CSaveWriter(CStream* pStream)
+    : m_pStream(pStream),
+      m_pBytes(pStream != nullptr && typeid(*pStream) == typeid(CByteStream) ? static_cast<CByteStream*>(pStream)
+                                                                             : nullptr),
+      m_bOk(pStream != nullptr)
+{
+}
+
 void CSaveWriter::Bytes(const void* pBytes, uint32_t uCount)
 {
     if (!m_bOk || uCount == 0)
         return;
-    if (uCount > INT32_MAX ||
-        m_pStream->Write(pBytes, static_cast<int32_t>(uCount)) != static_cast<int32_t>(uCount))
+    if (uCount > INT32_MAX)
+        m_bOk = false;
+    else if (m_pBytes != nullptr)
+        m_bOk = m_pBytes->WriteDirect(pBytes, static_cast<int32_t>(uCount)) == static_cast<int32_t>(uCount);
+    else if (m_pStream->Write(pBytes, static_cast<int32_t>(uCount)) != static_cast<int32_t>(uCount))
         m_bOk = false;
 }
 
@@ -164,6 +178,18 @@ void CSaveWriter::Text(const StrHandle& hText)
     Flag(bWide);
     if (!m_bOk)
         return;
+    if (!bWide && m_pBytes != nullptr)
+    {
+        // The stream form in place: the stored length, the text cut to fit, its terminator.
+        const char* pText = hText ? hText.Text() : "";
+        const uint32_t uStored = StoredLength(pText);
+        const uint8_t header[2] = {static_cast<uint8_t>(uStored & 0xFF), static_cast<uint8_t>(uStored >> 8)};
+        const uint8_t terminator = 0;
+        Bytes(header, 2);
+        Bytes(pText, uStored - 1);
+        Bytes(&terminator, 1);
+        return;
+    }
     const uint32_t uStart = m_pStream->Tell();
     uint32_t uExpected = 2;
     if (bWide)
@@ -225,10 +251,18 @@ void CSaveWriter::Record(const ISaveRecord& record)
         m_bOk = false;
 }
 
-CSaveReader::CSaveReader(CStream* pStream) : m_pStream(pStream), m_bOk(pStream != nullptr) {}
+CSaveReader::CSaveReader(CStream* pStream)
+    : m_pStream(pStream),
+      m_pView(pStream != nullptr && typeid(*pStream) == typeid(CByteViewStream) ? static_cast<CByteViewStream*>(pStream)
+                                                                                 : nullptr),
+      m_bOk(pStream != nullptr)
+{
+}
 
 uint32_t CSaveReader::BytesLeft() const
 {
+    if (m_pView != nullptr)
+        return m_pView->Remaining();
     if (m_pStream == nullptr)
         return 0;
     const uint32_t uSize = m_pStream->Size();
@@ -240,6 +274,17 @@ void CSaveReader::Bytes(void* pBytes, uint32_t uCount)
 {
     if (!m_bOk || uCount == 0)
         return;
+    if (m_pView != nullptr)
+    {
+        if (uCount > m_pView->Remaining())
+            m_bOk = false;
+        else
+        {
+            std::memcpy(pBytes, m_pView->Cursor(), uCount);
+            m_pView->Advance(uCount);
+        }
+        return;
+    }
     if (uCount > BytesLeft() ||
         m_pStream->Read(pBytes, static_cast<int32_t>(uCount)) != static_cast<int32_t>(uCount))
         m_bOk = false;
@@ -247,6 +292,19 @@ void CSaveReader::Bytes(void* pBytes, uint32_t uCount)
 
 void CSaveReader::U32(uint32_t& u)
 {
+    if (m_pView != nullptr)
+    {
+        if (!m_bOk)
+            return;
+        if (m_pView->Remaining() < 4)
+        {
+            m_bOk = false;
+            return;
+        }
+        u = FromLittleEndian(m_pView->Cursor());
+        m_pView->Advance(4);
+        return;
+    }
     uint8_t bytes[4];
     Bytes(bytes, 4);
     if (m_bOk)
@@ -292,6 +350,11 @@ void CSaveReader::Text(StrHandle& hText)
     Flag(bWide);
     if (!m_bOk)
         return;
+    if (!bWide && m_pView != nullptr)
+    {
+        TextFromView(hText);
+        return;
+    }
     if (bWide)
     {
         std::u16string text;
@@ -308,6 +371,29 @@ void CSaveReader::Text(StrHandle& hText)
         else
             hText = StrHandle(std::string_view(text));
     }
+}
+
+void CSaveReader::TextFromView(StrHandle& hText)
+{
+    // The stream form of a narrow text, read in place: a 16-bit stored length of 1 to kStreamStringMax, and
+    // that many bytes whose text ends at the first zero; none, and the text is damaged.
+    const uint8_t* pBytes = m_pView->Cursor();
+    const uint32_t uLeft = m_pView->Remaining();
+    const uint32_t uStored = uLeft >= 2 ? pBytes[0] | (static_cast<uint32_t>(pBytes[1]) << 8) : 0;
+    if (uStored == 0 || uStored > kStreamStringMax || uLeft - 2 < uStored)
+    {
+        m_bOk = false;
+        return;
+    }
+    const auto* pText = reinterpret_cast<const char*>(pBytes + 2);
+    const void* pEnd = std::memchr(pText, 0, uStored);
+    if (pEnd == nullptr)
+    {
+        m_bOk = false;
+        return;
+    }
+    hText = StrHandle(std::string_view(pText, static_cast<size_t>(static_cast<const char*>(pEnd) - pText)));
+    m_pView->Advance(2 + uStored);
 }
 
 bool CSaveReader::Count(uint32_t& uCount, uint32_t uMinBytes)

@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+class CByteStream;
+class CByteViewStream;
 class CStream;
 class CIdSet;
 
@@ -71,7 +73,7 @@ struct SConstWordRef
 class CSaveWriter
 {
 public:
-    explicit CSaveWriter(CStream* pStream) : m_pStream(pStream), m_bOk(pStream != nullptr) {}
+    explicit CSaveWriter(CStream* pStream);
 
     void Bytes(const void* pBytes, uint32_t uCount);
     void U32(uint32_t u);
@@ -105,6 +107,8 @@ public:
 
 private:
     CStream* m_pStream;
+    /// The stream itself when it builds bytes in memory: fields are then appended without a virtual call each.
+    CByteStream* m_pBytes;
     bool m_bOk;
 };
 
@@ -157,7 +161,11 @@ public:
     bool Ok() const { return m_bOk; }
 
 private:
+    void TextFromView(StrHandle& hText);
+
     CStream* m_pStream;
+    /// The stream itself when it views bytes in memory: fields are then read without a virtual call each.
+    CByteViewStream* m_pView;
     bool m_bOk;
 };
 

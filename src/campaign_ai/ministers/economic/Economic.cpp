@@ -193,17 +193,25 @@ bool CAIGestion_Economic::ProduciendoEn(uint32_t uIDEdificio) const
            m_svcGeneradorBarcos->GetPrimeraEntrada(uIDEdificio) != nullptr;
 }
 
+bool CAIGestion_Economic::Construyendo(const CProvincia& provincia, uint32_t uIDProvincia) const
+{
+    CKeyedPoolList enCurso(true);
+    provincia.GetConstruccionesEnCurso(GetIDJugador(), enCurso);
+    // The building queue knows the player's order there before the province shows it.
+    return enCurso.GetCount() != 0 ||
+           (m_svcGeneradorConstrucciones.Get() != nullptr &&
+            m_svcGeneradorConstrucciones->GetProduccionActual(GetIDJugador(), uIDProvincia).first != 0);
+}
+
 uint32_t CAIGestion_Economic::CheckEmplazamiento(uint32_t uIDProvincia) const
 {
     const CProvincia* pProvincia = Provincia(uIDProvincia);
     if (pProvincia == nullptr)
         return kStatusNo;
-    CKeyedPoolList enCurso(true);
-    pProvincia->GetConstruccionesEnCurso(GetIDJugador(), enCurso);
     const IAIGestion_President* pPresident = GetPresident();
     const bool bBloqueada =
         pPresident != nullptr && pPresident->IsLocked(TA_CONSTRUIR_EDIFICIO, uIDProvincia);
-    return MakeStatus(enCurso.GetCount() == 0 && !bBloqueada);
+    return MakeStatus(!Construyendo(*pProvincia, uIDProvincia) && !bBloqueada);
 }
 
 uint32_t CAIGestion_Economic::CheckCuartel(uint32_t uIDEdificio) const
@@ -384,9 +392,7 @@ uint32_t CAIGestion_Economic::ElegirEmplazamiento(uint32_t uIDPais, uint32_t uId
         const CProvincia* pProvincia = Provincia(uProvincia);
         if (pProvincia == nullptr)
             continue;
-        CKeyedPoolList enCurso(true);
-        pProvincia->GetConstruccionesEnCurso(uJugador, enCurso);
-        if (enCurso.GetCount() == 0)
+        if (!Construyendo(*pProvincia, uProvincia))
             return uProvincia;
         posibles.push_back(uProvincia);
     }

@@ -119,6 +119,8 @@ private:
     /// The first military building (any owner) of the country's capital province; 0 when none.
     uint32_t CuartelDePais(uint32_t uIDPais) const;
     bool ProduciendoEn(uint32_t uIDEdificio) const;
+    /// The player has a construction in progress, or ordered, in the province.
+    bool Construyendo(const CProvincia& provincia, uint32_t uIDProvincia) const;
     uint32_t CheckEmplazamiento(uint32_t uIDProvincia) const;
     uint32_t CheckCuartel(uint32_t uIDEdificio) const;
     uint32_t CheckPuerto(uint32_t uIDEdificio, bool bComercial) const;

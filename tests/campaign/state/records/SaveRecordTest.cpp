@@ -132,6 +132,49 @@ TEST(TextFormEdgeTest, AnyNonZeroFlagReadsWideAndBadLengthsFail)
     }
 }
 
+// Bytes in memory are read in place, other streams through their calls: both must read every form alike,
+// damaged ones included, and leave the next field where it starts.
+TEST(TextFormEdgeTest, ReadingInPlaceAndThroughTheStreamAgree)
+{
+    SStringTableScope strings;
+    struct SCase
+    {
+        const char* name;
+        std::vector<uint8_t> text; ///< flag, stored length, stored bytes
+        bool bOk;
+        const char* expected;
+    };
+    const SCase cases[] = {
+        {"Plain", {0, 3, 0, 'a', 'b', 0}, true, "ab"},
+        {"EndsEarlyInItsBytes", {0, 4, 0, 'a', 0, 'b', 'c'}, true, "a"},
+        {"NoTerminator", {0, 2, 0, 'a', 'b'}, false, "kept"},
+        {"LengthZero", {0, 0, 0}, false, "kept"},
+        {"LengthPastTheMaximum", {0, 1, 1, 'a', 0}, false, "kept"},
+        {"LengthPastTheEnd", {0, 9, 0, 'a', 0}, false, "kept"},
+        {"Wide", {1, 2, 0, 'x', 0, 0, 0}, true, "x"},
+    };
+    for (const SCase& c : cases)
+    {
+        CSaveBytes bytes;
+        bytes.Raw(c.text).U32(0xC0FFEEu);
+        CByteStream copy(bytes.Bytes().data(), bytes.Size());
+        CByteViewStream view(bytes.Bytes().data(), bytes.Size());
+        for (CStream* pStream : {static_cast<CStream*>(&copy), static_cast<CStream*>(&view)})
+        {
+            const char* pszKind = pStream == &view ? "in place" : "through the stream";
+            StrHandle hText(std::string_view("kept"));
+            uint32_t uNext = 0;
+            CSaveReader in(pStream);
+            in.Text(hText);
+            in.U32(uNext);
+            EXPECT_EQ(in.Ok(), c.bOk) << c.name << ", " << pszKind;
+            EXPECT_STREQ(hText.Text(), c.expected) << c.name << ", " << pszKind;
+            if (c.bOk)
+                EXPECT_EQ(uNext, 0xC0FFEEu) << c.name << ", " << pszKind;
+        }
+    }
+}
+
 TEST(TextFormEdgeTest, LongTextIsCutToWhatReadersTake)
 {
     SStringTableScope strings;

@@ -340,14 +340,20 @@ TEST_F(SampleUiDataTest, MessageBoxesAreOpaque)
 TEST_F(SampleUiDataTest, StylesLoadAndNameRecipePictures)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
-    // 23 of the menu and the statistics, 48 troop icons of the quick battle pages and 6 battlefields.
-    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 77u);
+    // 23 of the menu and the statistics, 7 flags, 48 troop icons of the quick battle pages and 6 battlefields.
+    EXPECT_EQ(GetUIStyleCount(UI_STYLE_BITMAP), 84u);
     EXPECT_EQ(GetUIStyleCount(UI_STYLE_TEXT), 3u);
     CUIC_Bitmap::sUICBitmapInitParams params;
     ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("BOTON_MENU_PULSADO"), params));
     EXPECT_EQ(params.iVPos, 48);
     auto* pBitmap = dynamic_cast<CUIC_Bitmap*>(CObjectFactory::Create("UIC_BITMAP", nullptr));
     EXPECT_TRUE(pBitmap->Init(params)) << "the style's picture is one the recipe makes";
+    // A player key names the menu's flag here and the casualty counter's small picture in the battle's table.
+    ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("JUG_PRUSIA"), params));
+    EXPECT_EQ(params.iAncho, 64);
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/batalla_estilos.sb"), true));
+    ASSERT_TRUE(CopyUIStyle(UI_STYLE_BITMAP, StrHandle("JUG_PRUSIA"), params));
+    EXPECT_EQ(params.iAncho, 24);
 }
 
 TEST(SampleUiGame, TheLoadingModeBuildsItsScreensAndShutdownDestroysTheService)

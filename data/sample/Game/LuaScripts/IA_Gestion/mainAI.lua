@@ -1,6 +1,6 @@
 -- The campaign AI of the sample's computer players. Every turn it weighs each incidence and initiative
--- from the player's balance, production and profile, and orders research, buildings and battalions with
--- what the budget allows. It keeps nothing between turns, so a loaded game decides as one never saved.
+-- from the player's balance, production and profile, and orders research, buildings (a barracks where a
+-- country has none, and what raises the scarcest resource) and battalions with what the budget allows. It keeps nothing between turns, so a loaded game decides as one never saved.
 
 local INCIDENCIAS = {
     TINC_NIVEL_MILITAR_DEFENSIVO_TERRESTRE_BAJO, TINC_INGRESO_DINERO_BAJO, TINC_INGRESO_COMIDA_BAJO,
@@ -90,17 +90,55 @@ local function ordenar_investigacion(origen)
     end
 end
 
+-- The buildings that raise each resource, most wanted first, by the resources' RC_INDEX_ order.
+local EDIFICIOS_RECURSO = {
+    [RC_INDEX_DINERO] = { "OFICINA_RECAUDACION", "BANCO" },
+    [RC_INDEX_MATPRIMAS] = { "ASERRADERO", "MINAS_PROFUNDIDAD" },
+    [RC_INDEX_COMIDA] = { "ALMACEN_VIVERES", "REGADIOS" },
+    [RC_INDEX_POBLACION] = { "HOSPITAL_LOCAL" },
+}
+
+-- The resource spent hardest against its income: the largest of the four resource values.
+local function recurso_escaso()
+    local vr = get_vr()
+    if vr == nil then return RC_INDEX_COMIDA end
+    local escaso, mayor = RC_INDEX_COMIDA, -1
+    for _, rc in ipairs({ RC_INDEX_DINERO, RC_INDEX_MATPRIMAS, RC_INDEX_COMIDA, RC_INDEX_POBLACION }) do
+        local v = valor(vr[rc], 0)
+        if v > mayor then escaso, mayor = rc, v end
+    end
+    return escaso
+end
+
+-- The first building of the list that the player may start in the country and does not have there.
+local function edificio_para(nombres, pais)
+    for _, nombre in ipairs(nombres) do
+        local idx = get_idx_edificio(nombre)
+        if idx ~= nil and idx ~= 0 and es_edificio_construible_en_pais(idx, pais)
+                and not esta_edificio_construido_en_pais(idx, pais) then
+            return idx
+        end
+    end
+    return nil
+end
+
+-- In every controlled country: a barracks where there is none, and a building for the scarcest resource.
 local function ordenar_edificios(origen)
-    local pais = mi_pais()
-    if pais == nil then return end
+    local paises = get_paises(valor(get_my_id(), 0))
+    if paises == nil then return end
     local dinero = valor(get_presupuesto_riqueza(TR_DINERO, TH_INCIDENCIAS, false), 0)
     if dinero <= 0 then return end
     local preferencia = faceta(PF_PORCENTAJE_EDIFICIOS)
-    if IDX_ALMACEN_VIVERES ~= 0 then
-        CONSTRUIR_EDIFICIO(origen, preferencia, 0.6, true, IDX_ALMACEN_VIVERES, pais, 0, true)
-    end
-    if IDX_CUARTEL_BASICO ~= 0 then
-        CONSTRUIR_EDIFICIO(origen, preferencia, 0.4, true, IDX_CUARTEL_BASICO, pais, 0, true)
+    local escaso = EDIFICIOS_RECURSO[recurso_escaso()]
+    for _, pais in ipairs(paises) do
+        local cuartel = edificio_para({ "CUARTEL_BASICO" }, pais)
+        if cuartel ~= nil then
+            CONSTRUIR_EDIFICIO(origen, preferencia, 0.6, true, cuartel, pais, 0, true)
+        end
+        local edificio = edificio_para(escaso, pais)
+        if edificio ~= nil then
+            CONSTRUIR_EDIFICIO(origen, preferencia, 0.4, true, edificio, pais, 0, true)
+        end
     end
 end
 

@@ -1,0 +1,35 @@
+cmake_minimum_required(VERSION 3.25)
+# campaignrun plays the sample's AI for ten turns twice: the same decision log, and several players whose
+# economic minister builds and recruits.
+#   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file.
+set(ENV{CORVESSA_HEADLESS} 1)
+
+function(play result)
+    execute_process(COMMAND "${RUN}" "${SETUP}" --turns 10 WORKING_DIRECTORY "${DATA}"
+                    OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "campaignrun ended with ${rc}:\n${out}\n${log}")
+    endif()
+    string(REGEX MATCHALL "ai T[^\n]*\n" lines "${log}")
+    string(JOIN "" ai ${lines})
+    set(${result} "${ai}" PARENT_SCOPE)
+endfunction()
+
+play(first)
+play(second)
+if(NOT first STREQUAL second)
+    message(FATAL_ERROR "two runs differ:\n${first}\n----\n${second}")
+endif()
+foreach(kind IN ITEMS TA_CONSTRUIR_EDIFICIO TA_FORMAR_BATALLON)
+    string(REGEX MATCHALL "ai T[0-9]+ [A-Z_]+ MINISTER_ECONOMIC ${kind}" found "${first}")
+    set(players "")
+    foreach(line IN LISTS found)
+        string(REGEX REPLACE "ai T[0-9]+ ([A-Z_]+) .*" "\\1" player "${line}")
+        list(APPEND players ${player})
+    endforeach()
+    list(REMOVE_DUPLICATES players)
+    list(LENGTH players n)
+    if(n LESS 2)
+        message(FATAL_ERROR "${kind}: economic actions of ${n} player(s) (${players}) in:\n${first}")
+    endif()
+endforeach()
