@@ -2,8 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # campaignrun gives the sample's production orders as their player's turn opens: research and a battalion are
 # taken, a building not yet permitted is refused, an order is cancelled, the battalion is formed in the barracks
 # two turns on (its history event, nothing given back), and two runs print the same lines. Every notice prints
-# as it is posted, though computer players take theirs as their turn opens: a building completed, Prussia's
-# research completed and Britain's level changed, each with its history event.
+# as it is posted, though computer players take theirs as their turn opens: Prussia's research completed, the
+# trade office then ordered and completed two turns on, and Britain's level changed, each with its history event.
 # Malformed lines and unknown names fail with "file:line: message".
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
 #   WORK: a folder for the bad order files.
@@ -36,9 +36,12 @@ set(expected
     "\nnotice 3 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"EDIF_CUARTEL_BASICO has been completed in Brandenburg.\"\n"
     "event 3 JUG_PRUSIA 4\n" "event 3 JUG_PRUSIA 1\n" "turn 3 date"
     "\nnotice 7 JUG_PRUSIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed TEC_COMERCIO.\"\n"
-    "notice 7 JUG_PRUSIA Our scholars have completed TEC_COMERCIO.\n" "event 7 JUG_PRUSIA 8192\n" "turn 7 date"
+    "notice 7 JUG_PRUSIA Our scholars have completed TEC_COMERCIO.\n" "order 12 building PROV_BRANDEBURGO ok\n"
+    "event 7 JUG_PRUSIA 8192\n" "turn 7 date"
     "\nnotice 8 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: LTEXT_RAMA_I, LTEXT_RAMA_IIA or LTEXT_RAMA_IIB.\"\n"
-    "event 8 JUG_GRAN_BRETANYA 8192\n" "event 8 JUG_GRAN_BRETANYA 128\n" "turn 8 date" "turn 12 date" "end turn 13")
+    "event 8 JUG_GRAN_BRETANYA 8192\n" "event 8 JUG_GRAN_BRETANYA 128\n" "turn 8 date"
+    "\nnotice 9 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"EDIF_OFICINA_COMERCIAL has been completed in Brandenburg.\"\n"
+    "event 9 JUG_PRUSIA 4\n" "turn 9 date" "turn 12 date" "end turn 13")
 expect_in_order("${first}" ${expected})
 
 foreach(case IN ITEMS "0 JUG_PRUSIA research TEC_COMERCIO|1: an order's turn is a number from 1"
