@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun gives the sample's production orders as their player's turn opens: research and a battalion are
 # taken, a building not yet permitted is refused, an order is cancelled, the battalion is formed in the barracks
-# two turns on (its history event, nothing given back), and two runs print the same lines.
+# two turns on (its history event, nothing given back), and two runs print the same lines. Every notice prints
+# as it is posted, though computer players take theirs as their turn opens: Prussia's research completed, the
+# trade office then ordered and completed two turns on, and Britain's level changed, each with its history event.
 # Malformed lines and unknown names fail with "file:line: message".
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
 #   WORK: a folder for the bad order files.
@@ -16,22 +18,30 @@ function(play orders turns result rc_out log_out)
     set(${log_out} "${log}" PARENT_SCOPE)
 endfunction()
 
-play("${ORDERS}" 3 first rc log)
+play("${ORDERS}" 12 first rc log)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun --orders ended with ${rc}:\n${first}\n${log}")
 endif()
 if(log MATCHES "could not be made")
     message(FATAL_ERROR "a finished unit was given back instead of formed:\n${log}")
 endif()
-play("${ORDERS}" 3 second rc log)
+play("${ORDERS}" 12 second rc log)
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n-- second run --\n${second}")
 endif()
 set(expected
-    "order 5 research TEC_COMERCIO ok\n" "order 6 troop PROV_BRANDEBURGO ok\n"
-    "order 7 building PROV_BRANDEBURGO refused\n" "turn 1 date"
-    "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 cancel troop ok\n" "turn 2 date"
-    "event 3 JUG_PRUSIA 1\n" "turn 3 date" "end turn 4")
+    "order 7 research TEC_DIPLOMACIA ok\n" "order 6 research TEC_COMERCIO ok\n"
+    "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 building PROV_BRANDEBURGO refused\n" "turn 1 date"
+    "order 10 troop PROV_BRANDEBURGO ok\n" "order 11 cancel troop ok\n" "turn 2 date"
+    "\nnotice 3 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"EDIF_CUARTEL_BASICO has been completed in Brandenburg.\"\n"
+    "event 3 JUG_PRUSIA 4\n" "event 3 JUG_PRUSIA 1\n" "turn 3 date"
+    "\nnotice 7 JUG_PRUSIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed TEC_COMERCIO.\"\n"
+    "notice 7 JUG_PRUSIA Our scholars have completed TEC_COMERCIO.\n" "order 12 building PROV_BRANDEBURGO ok\n"
+    "event 7 JUG_PRUSIA 8192\n" "turn 7 date"
+    "\nnotice 8 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: LTEXT_RAMA_I, LTEXT_RAMA_IIA or LTEXT_RAMA_IIB.\"\n"
+    "event 8 JUG_GRAN_BRETANYA 8192\n" "event 8 JUG_GRAN_BRETANYA 128\n" "turn 8 date"
+    "\nnotice 9 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"EDIF_OFICINA_COMERCIAL has been completed in Brandenburg.\"\n"
+    "event 9 JUG_PRUSIA 4\n" "turn 9 date" "turn 12 date" "end turn 13")
 expect_in_order("${first}" ${expected})
 
 foreach(case IN ITEMS "0 JUG_PRUSIA research TEC_COMERCIO|1: an order's turn is a number from 1"

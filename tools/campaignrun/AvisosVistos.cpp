@@ -86,28 +86,29 @@ void CObservadorAvisos::OnPreparaTurnoJugador(uint32_t uIDJugador)
     Tomar();
 }
 
-CVigilanciaAvisos::CVigilanciaAvisos(const CProcTree& arbol, EObservadorTurno eSlot, IObservadorTurnos* pServicio,
-                                     const CEstadoJuego& estado, CAvisosVistos& avisos)
-    : m_Arbol(arbol), m_eSlot(eSlot)
-{
-    if (pServicio != nullptr)
-        m_pObservador = std::make_unique<CObservadorAvisos>(*pServicio, estado, avisos);
-}
-
 CVigilanciaAvisos::~CVigilanciaAvisos()
 {
-    // Only into the driver that holds the stand-in, and only while it lives.
-    if (m_pControl != nullptr && m_pControl == FindLiveProc<CAIGestionControlBaseProc>(&m_Arbol.GetRoot()))
-        m_pControl->SetObservador(m_eSlot, &m_pObservador->Servicio());
+    // Only into the driver that holds the stand-ins, and only while it lives.
+    if (m_pControl == nullptr || m_pControl != FindLiveProc<CAIGestionControlBaseProc>(&m_Arbol.GetRoot()))
+        return;
+    for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
+        if (m_Observadores[i] != nullptr)
+            m_pControl->SetObservador(static_cast<EObservadorTurno>(i), &m_Observadores[i]->Servicio());
 }
 
 void CVigilanciaAvisos::Vigilar()
 {
-    if (m_pObservador == nullptr)
-        return;
     CAIGestionControlBaseProc* pControl = FindLiveProc<CAIGestionControlBaseProc>(&m_Arbol.GetRoot());
     if (pControl == nullptr || pControl == m_pControl)
         return;
     m_pControl = pControl;
-    m_pControl->SetObservador(m_eSlot, m_pObservador.get());
+    for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
+    {
+        const auto eSlot = static_cast<EObservadorTurno>(i);
+        IObservadorTurnos* pServicio = m_pControl->GetObservador(eSlot);
+        m_Observadores[i] =
+            pServicio != nullptr ? std::make_unique<CObservadorAvisos>(*pServicio, m_Estado, m_Avisos) : nullptr;
+        if (pServicio != nullptr)
+            m_pControl->SetObservador(eSlot, m_Observadores[i].get());
+    }
 }

@@ -1,10 +1,11 @@
 // campaignrun's notices: those the players received since they were last looked at, printed as
-// "notice T PLAYER TEXT", and a turn hook that looks at them as soon as a service's hook has posted them.
+// "notice T PLAYER TEXT", and turn hooks that look at them as soon as a service's hook has posted them.
 #pragma once
 
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/turn/ObservadoresTurno.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -53,23 +54,28 @@ private:
     CAvisosVistos& m_Avisos;
 };
 
-/// Keeps a CObservadorAvisos over the service in its slot of the turn driver while the run plays turns: the
-/// driver appears once the campaign runs, and the service goes back into the slot when this ends.
+/// Keeps a CObservadorAvisos over the service of every filled turn-hook slot of the turn driver while the run
+/// plays turns, so that every notice a hook posts prints before a computer player can take it: the driver
+/// appears once the campaign runs, and the services go back into their slots when this ends.
 class CVigilanciaAvisos
 {
 public:
-    CVigilanciaAvisos(const CProcTree& arbol, EObservadorTurno eSlot, IObservadorTurnos* pServicio,
-                      const CEstadoJuego& estado, CAvisosVistos& avisos);
+    CVigilanciaAvisos(const CProcTree& arbol, const CEstadoJuego& estado, CAvisosVistos& avisos)
+        : m_Arbol(arbol), m_Estado(estado), m_Avisos(avisos)
+    {
+    }
     ~CVigilanciaAvisos();
     CVigilanciaAvisos(const CVigilanciaAvisos&) = delete;
     CVigilanciaAvisos& operator=(const CVigilanciaAvisos&) = delete;
 
-    /// Puts the stand-in into the slot of the live driver, when there is one that does not hold it yet.
+    /// Puts the stand-ins into the slots of the live driver, when there is one that does not hold them yet.
     void Vigilar();
 
 private:
     const CProcTree& m_Arbol;
-    EObservadorTurno m_eSlot;
-    std::unique_ptr<CObservadorAvisos> m_pObservador;
+    const CEstadoJuego& m_Estado;
+    CAvisosVistos& m_Avisos;
+    /// The stand-ins put into the current driver, by slot (null for an empty slot).
+    std::array<std::unique_ptr<CObservadorAvisos>, kNumObservadoresTurno> m_Observadores;
     CAIGestionControlBaseProc* m_pControl = nullptr;
 };

@@ -291,11 +291,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // A loaded game's notices were received before it was saved.
     CAvisosVistos avisos;
     avisos.Tomar(estado, nullptr);
-    // The heirs' notices print as their start hook posts them.
-    CVigilanciaAvisos herederos(
-        *GetGameRoot(), EObservadorTurno::GestorHerederos,
-        static_cast<svcGestorHerederos*>(ordenes.pLogica->GetServicio(ELogicaServicio::GestorHerederos)), estado,
-        avisos);
+    // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
+    CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
@@ -305,7 +302,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
                          uImpreso, kPasosPorTurno);
             return 1;
         }
-        herederos.Vigilar();
+        vigilancia.Vigilar();
         pasos.Paso();
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {

@@ -129,6 +129,11 @@ public:
 
     /// Puts a service into a turn-hook slot in place of the one found (tests).
     void SetObservador(EObservadorTurno eSlot, IObservadorTurnos* pObservador);
+    /// The service in a turn-hook slot; null for an empty one.
+    IObservadorTurnos* GetObservador(EObservadorTurno eSlot) const
+    {
+        return m_apObservadores[static_cast<uint32_t>(eSlot)];
+    }
 
     CEvaluadorVictoriaDerrota& GetEvaluadorVictoriaDerrota() { return m_svcEvaluadorVictoriaDerrota; }
     const sCtrlStateInfo& GetCtrlStateInfo() const { return m_ActCtrlStateInfo; }
