@@ -1,7 +1,8 @@
 // The host's network work of one frame in a game of four over ENet on 127.0.0.1: 20 orders that arrived
 // from the players are dispatched to the lockstep, which checks and queues them, then the frame's grant
 // flushes them as one batch and sends the new step to every player. Against it, a plain ENet host sends
-// the same bytes to the same three remote players.
+// the same bytes to the same three remote players; beside it, the same sends while the players' threads
+// listen, which shows what their receiving costs this machine on 127.0.0.1.
 #include "net/NetLockstep.h"
 #include "net/NetMessage.h"
 #include "net/NetOrderCheck.h"
@@ -19,6 +20,7 @@
 #include <enet/enet.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -193,74 +195,143 @@ void BM_LockstepHostFrame(benchmark::State& state)
     host.Close();
 }
 
-void BM_EnetSameSends(benchmark::State& state)
+/// A plain ENet host on 127.0.0.1 linked to the three other players' hosts.
+struct SEnetLinks
 {
-    enet_initialize();
-    ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* pServer = enet_host_create(&address, kPlayers, 1, 0, 0);
-    if (pServer == nullptr)
-    {
-        state.SkipWithError("cannot open an ENet host on 127.0.0.1");
-        enet_deinitialize();
-        return;
-    }
-    ENetAddress bound{};
-    enet_socket_get_address(pServer->socket, &bound);
-    ENetAddress target{};
-    enet_address_set_host(&target, "127.0.0.1");
-    target.port = bound.port;
+    ENetHost* pServer = nullptr;
     std::vector<ENetHost*> clients;
-    for (uint32_t i = 1; i < kPlayers; ++i)
-        if (ENetHost* pClient = enet_host_create(nullptr, 1, 1, 0, 0))
-        {
-            enet_host_connect(pClient, &target, 1, 0);
-            clients.push_back(pClient);
-        }
     std::vector<ENetPeer*> links;
-    ENetEvent event;
-    const auto start = std::chrono::steady_clock::now();
-    while (links.size() < kPlayers - 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+
+    SEnetLinks() { enet_initialize(); }
+    ~SEnetLinks()
     {
         for (ENetHost* pClient : clients)
-            while (enet_host_service(pClient, &event, 0) > 0)
-                continue;
-        while (enet_host_service(pServer, &event, 1) > 0)
-            if (event.type == ENET_EVENT_TYPE_CONNECT)
-                links.push_back(event.peer);
+            enet_host_destroy(pClient);
+        if (pServer != nullptr)
+            enet_host_destroy(pServer);
+        enet_deinitialize();
     }
-    if (links.size() == kPlayers - 1)
+    SEnetLinks(const SEnetLinks&) = delete;
+    SEnetLinks& operator=(const SEnetLinks&) = delete;
+
+    /// An error text, or null once every player is linked.
+    const char* Open()
     {
-        const std::vector<uint8_t> batch(kBatchBytes, 0x5A);
-        const std::vector<uint8_t> grant(kGrantBytes, 0x5A);
-        for (auto _ : state)
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = 0;
+        pServer = enet_host_create(&address, kPlayers, 1, 0, 0);
+        if (pServer == nullptr)
+            return "cannot open an ENet host on 127.0.0.1";
+        ENetAddress bound{};
+        enet_socket_get_address(pServer->socket, &bound);
+        ENetAddress target{};
+        enet_address_set_host(&target, "127.0.0.1");
+        target.port = bound.port;
+        for (uint32_t i = 1; i < kPlayers; ++i)
+            if (ENetHost* pClient = enet_host_create(nullptr, 1, 1, 0, 0))
+            {
+                enet_host_connect(pClient, &target, 1, 0);
+                clients.push_back(pClient);
+            }
+        ENetEvent event;
+        const auto start = std::chrono::steady_clock::now();
+        while (links.size() < kPlayers - 1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         {
-            state.PauseTiming();
             for (ENetHost* pClient : clients)
                 while (enet_host_service(pClient, &event, 0) > 0)
-                    if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                        enet_packet_destroy(event.packet);
-            while (enet_host_service(pServer, &event, 0) > 0)
-                continue;
-            state.ResumeTiming();
-            for (ENetPeer* pLink : links)
-                enet_peer_send(pLink, 0, enet_packet_create(batch.data(), batch.size(), ENET_PACKET_FLAG_RELIABLE));
-            for (ENetPeer* pLink : links)
-                enet_peer_send(pLink, 0, enet_packet_create(grant.data(), grant.size(), ENET_PACKET_FLAG_RELIABLE));
-            enet_host_flush(pServer);
+                    continue;
+            while (enet_host_service(pServer, &event, 1) > 0)
+                if (event.type == ENET_EVENT_TYPE_CONNECT)
+                    links.push_back(event.peer);
         }
+        return links.size() == kPlayers - 1 ? nullptr : "ENet hosts did not link";
     }
-    else
-        state.SkipWithError("ENet hosts did not link");
-    for (ENetHost* pClient : clients)
-        enet_host_destroy(pClient);
-    enet_host_destroy(pServer);
-    enet_deinitialize();
+
+    /// The frame's bytes: the batch, then the grant, to every player, and one flush.
+    void Send(const std::vector<uint8_t>& batch, const std::vector<uint8_t>& grant)
+    {
+        for (ENetPeer* pLink : links)
+            enet_peer_send(pLink, 0, enet_packet_create(batch.data(), batch.size(), ENET_PACKET_FLAG_RELIABLE));
+        for (ENetPeer* pLink : links)
+            enet_peer_send(pLink, 0, enet_packet_create(grant.data(), grant.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(pServer);
+    }
+
+    void DrainServer()
+    {
+        ENetEvent event;
+        while (enet_host_service(pServer, &event, 0) > 0)
+            continue;
+    }
+};
+
+void DrainHost(ENetHost* pHost, uint32_t uWaitMs)
+{
+    ENetEvent event;
+    while (enet_host_service(pHost, &event, uWaitMs) > 0)
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+}
+
+void BM_EnetSameSends(benchmark::State& state)
+{
+    SEnetLinks enet;
+    if (const char* pszError = enet.Open())
+    {
+        state.SkipWithError(pszError);
+        return;
+    }
+    const std::vector<uint8_t> batch(kBatchBytes, 0x5A);
+    const std::vector<uint8_t> grant(kGrantBytes, 0x5A);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (ENetHost* pClient : enet.clients)
+            DrainHost(pClient, 0);
+        enet.DrainServer();
+        state.ResumeTiming();
+        enet.Send(batch, grant);
+    }
+}
+
+/// The same sends, with every player's host serviced by a thread of its own that waits on its socket, as a
+/// joined peer's network thread does: on 127.0.0.1 the sender's datagrams wake those threads, and the
+/// receiving work runs on this machine too.
+void BM_EnetSameSendsToListeningPlayers(benchmark::State& state)
+{
+    SEnetLinks enet;
+    if (const char* pszError = enet.Open())
+    {
+        state.SkipWithError(pszError);
+        return;
+    }
+    std::atomic<bool> bStop{false};
+    std::vector<std::thread> listeners;
+    for (ENetHost* pClient : enet.clients)
+        listeners.emplace_back(
+            [pClient, &bStop]
+            {
+                while (!bStop)
+                    DrainHost(pClient, 5);
+            });
+    const std::vector<uint8_t> batch(kBatchBytes, 0x5A);
+    const std::vector<uint8_t> grant(kGrantBytes, 0x5A);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        enet.DrainServer();
+        state.ResumeTiming();
+        enet.Send(batch, grant);
+    }
+    bStop = true;
+    for (std::thread& listener : listeners)
+        listener.join();
 }
 
 BENCHMARK(BM_LockstepHostFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EnetSameSends)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EnetSameSendsToListeningPlayers)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The host's frame may cost at most half again the bare sends, and at most 0.2% of the 100 ms step.
 const bool g_bGoals = bench::AddWallRatioGoal("BM_LockstepHostFrame", "BM_EnetSameSends", 1.5) &&

@@ -434,11 +434,30 @@ bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
     const uint32_t uBytes = NetWireEncode(msg, s_SendBuffer, sizeof(s_SendBuffer));
     if (uBytes == 0)
         return false;
-    DPN_BUFFER_DESC buffer{uBytes, s_SendBuffer};
-    DPNHANDLE handle = 0;
-    const DPNID to = uTo == kTodos ? DPNID_ALL_PLAYERS_GROUP : uTo;
-    return SUCCEEDED(m_pTransport->pPeer->SendTo(to, &buffer, 1, 0, nullptr, &handle,
-                                                 bGuaranteed ? DPNSEND_GUARANTEED : 0));
+    // The host's own copy of a message for all or for itself goes straight into its queue, as the transport
+    // would deliver it, without a hand-off to a network thread on every send of the lockstep's frame. All of
+    // the host's own copies take this way, so they keep their order. Completions are not asked for: nothing
+    // here waits on one.
+    const uint32_t uSelf = IsHost() ? GetLocalPlayerId() : kNingunJugador;
+    const bool bOwnCopy = uSelf != kNingunJugador && (uTo == kTodos || uTo == uSelf);
+    DWORD dwFlags = (bGuaranteed ? DPNSEND_GUARANTEED : 0) | DPNSEND_NOCOMPLETE;
+    if (bOwnCopy)
+        dwFlags |= DPNSEND_NOLOOPBACK;
+    if (uTo != uSelf || !bOwnCopy)
+    {
+        DPN_BUFFER_DESC buffer{uBytes, s_SendBuffer};
+        DPNHANDLE handle = 0;
+        const DPNID to = uTo == kTodos ? DPNID_ALL_PLAYERS_GROUP : uTo;
+        if (FAILED(m_pTransport->pPeer->SendTo(to, &buffer, 1, 0, nullptr, &handle, dwFlags)))
+            return false;
+    }
+    if (bOwnCopy)
+        if (auto pMsg = NetWireDecode(s_SendBuffer, uBytes, uSelf))
+        {
+            const uint8_t uChannel = pMsg->m_uType;
+            Enqueue(uChannel, std::move(pMsg));
+        }
+    return true;
 }
 
 uint32_t CNetPeer::EnumPlayers()

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun gives the sample's production orders as their player's turn opens: research and a battalion are
-# taken, a building not yet permitted is refused, an order is cancelled, and two runs print the same lines.
+# taken, a building not yet permitted is refused, an order is cancelled, the battalion is formed in the barracks
+# two turns on (its history event, nothing given back), and two runs print the same lines.
 # Malformed lines and unknown names fail with "file:line: message".
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
 #   WORK: a folder for the bad order files.
@@ -19,6 +20,9 @@ play("${ORDERS}" 3 first rc log)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun --orders ended with ${rc}:\n${first}\n${log}")
 endif()
+if(log MATCHES "could not be made")
+    message(FATAL_ERROR "a finished unit was given back instead of formed:\n${log}")
+endif()
 play("${ORDERS}" 3 second rc log)
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n-- second run --\n${second}")
@@ -26,7 +30,8 @@ endif()
 set(expected
     "order 5 research TEC_COMERCIO ok\n" "order 6 troop PROV_BRANDEBURGO ok\n"
     "order 7 building PROV_BRANDEBURGO refused\n" "turn 1 date"
-    "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 cancel troop ok\n" "turn 2 date" "end turn 4")
+    "order 8 troop PROV_BRANDEBURGO ok\n" "order 9 cancel troop ok\n" "turn 2 date"
+    "event 3 JUG_PRUSIA 1\n" "turn 3 date" "end turn 4")
 expect_in_order("${first}" ${expected})
 
 foreach(case IN ITEMS "0 JUG_PRUSIA research TEC_COMERCIO|1: an order's turn is a number from 1"

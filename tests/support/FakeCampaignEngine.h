@@ -3,6 +3,7 @@
 
 #include "app/services/PictureParams.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/strings/StrHandle.h"
 #include "campaign/world/MallaProvincia.h"
@@ -10,6 +11,7 @@
 #include <map>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,127 @@ public:
     }
     bool CargarCamara(const StrHandle& hNombre) override { return Call("CargarCamara " + Text(hNombre), true); }
     void PlaySound(const StrHandle& hSonido) override { Call("PlaySound " + Text(hSonido), true); }
+
+    // The campaign's interfaces and the camera path, recorded apart in m_UICalls ("Activo VTUR 1"); no
+    // interface is made unless m_bInterfaces is set, and every control exists but those the test removes.
+
+    bool ReproducirCaminoCamara(const StrHandle& hFichero) override
+    {
+        m_UICalls.push_back("Camino " + Text(hFichero));
+        return true;
+    }
+    /// Moving for the next m_uConsultasEnMovimiento questions.
+    bool IsCamaraEnMovimiento() const override
+    {
+        if (m_uConsultasEnMovimiento == 0)
+            return false;
+        --m_uConsultasEnMovimiento;
+        return true;
+    }
+    void AcabarCaminoCamara() override { m_UICalls.push_back("AcabarCamino"); }
+    uint32_t CrearInterfaz(const StrHandle& hNombre, ICampaignUIReceptor* pReceptor, CProc* /*pDueno*/) override
+    {
+        if (!m_bInterfaces)
+            return 0;
+        m_UICalls.push_back("CrearInterfaz " + Text(hNombre) + " " + std::to_string(m_uSiguienteInterfaz));
+        m_Receptores[m_uSiguienteInterfaz] = pReceptor;
+        return m_uSiguienteInterfaz++;
+    }
+    void ActivarInterfaz(uint32_t uInterfaz, bool bExclusiva) override
+    {
+        m_UICalls.push_back("ActivarInterfaz " + std::to_string(uInterfaz) + (bExclusiva ? " exclusiva" : ""));
+    }
+    void SuspenderInterfaz(uint32_t uInterfaz) override
+    {
+        m_UICalls.push_back("SuspenderInterfaz " + std::to_string(uInterfaz));
+    }
+    void DestruirInterfaz(uint32_t uInterfaz) override
+    {
+        m_UICalls.push_back("DestruirInterfaz " + std::to_string(uInterfaz));
+    }
+    bool ExisteControl(uint32_t uInterfaz, uint32_t uCodigo) const override
+    {
+        return uInterfaz != 0 && m_ControlesAusentes.count(uCodigo) == 0;
+    }
+    void SetControlActivo(uint32_t uInterfaz, uint32_t uCodigo, bool bActivo) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Activo " + Codigo(uCodigo) + (bActivo ? " 1" : " 0"));
+    }
+    void SetControlEnMarcha(uint32_t uInterfaz, uint32_t uCodigo, bool bEnMarcha) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("EnMarcha " + Codigo(uCodigo) + (bEnMarcha ? " 1" : " 0"));
+    }
+    void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Texto " + Codigo(uCodigo) + " '" + pszTexto + "'");
+    }
+    uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
+                             const StrHandle& hResaltado) override
+    {
+        if (!ExisteControl(uInterfaz, uVisor))
+            return 0;
+        m_Iconos[m_uSiguienteIcono] = SIcono{Text(hNormal), Text(hResaltado)};
+        return m_uSiguienteIcono++;
+    }
+    void LiberarIconoVisor(uint32_t uIcono) override { m_Iconos.erase(uIcono); }
+    void VaciarVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/) override
+    {
+        for (auto& [uIcono, icono] : m_Iconos)
+            icono.uKey = 0;
+        m_Visor.clear();
+    }
+    uint32_t AddIconoVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/, uint32_t uIcono) override
+    {
+        const auto it = m_Iconos.find(uIcono);
+        if (it == m_Iconos.end())
+            return 0;
+        it->second.uKey = ++m_uSiguienteClave;
+        m_Visor.push_back(uIcono);
+        return it->second.uKey;
+    }
+    void ResaltarIconoVisor(uint32_t uIcono, bool bResaltado) override
+    {
+        const auto it = m_Iconos.find(uIcono);
+        if (it != m_Iconos.end())
+            it->second.bResaltado = bResaltado;
+    }
+    void CentrarVisor(uint32_t /*uInterfaz*/, uint32_t uVisor) override
+    {
+        m_UICalls.push_back("CentrarVisor " + Codigo(uVisor) + " " + std::to_string(m_Visor.size()));
+    }
+    /// The viewer's icons in order, by their plain style, a '*' after a highlighted one.
+    std::string Visor() const
+    {
+        std::string texto;
+        for (const uint32_t uIcono : m_Visor)
+        {
+            const SIcono& icono = m_Iconos.at(uIcono);
+            texto += (texto.empty() ? "" : " ") + icono.sNormal + (icono.bResaltado ? "*" : "");
+        }
+        return texto;
+    }
+    static std::string Codigo(uint32_t uCodigo) { return FourCCToString(uCodigo); }
+
+    struct SIcono
+    {
+        std::string sNormal;
+        std::string sResaltado;
+        uint32_t uKey = 0;
+        bool bResaltado = false;
+    };
+    std::vector<std::string> m_UICalls;
+    bool m_bInterfaces = false;
+    std::map<uint32_t, ICampaignUIReceptor*> m_Receptores;
+    std::set<uint32_t> m_ControlesAusentes;
+    std::map<uint32_t, SIcono> m_Iconos;
+    std::vector<uint32_t> m_Visor;
+    mutable uint32_t m_uConsultasEnMovimiento = 0;
+    uint32_t m_uSiguienteInterfaz = 1;
+    uint32_t m_uSiguienteIcono = 1;
+    uint32_t m_uSiguienteClave = 0;
 
     SObjeto* Objeto(uint32_t uObjeto)
     {

@@ -90,10 +90,19 @@ public:
         m_Orden.push_back(uIDJugador);
         return *(m_Jugadores[uIDJugador] = std::make_unique<CReglasJugador>());
     }
+    /// A player object over a real record, owned elsewhere.
+    void Externo(uint32_t uIDJugador, CJugador& jugador)
+    {
+        m_Orden.push_back(uIDJugador);
+        m_Externos[uIDJugador] = &jugador;
+    }
     const CJugador* GetJugador(uint32_t uIDJugador) const override
     {
         const auto it = m_Jugadores.find(uIDJugador);
-        return it != m_Jugadores.end() ? it->second.get() : nullptr;
+        if (it != m_Jugadores.end())
+            return it->second.get();
+        const auto externo = m_Externos.find(uIDJugador);
+        return externo != m_Externos.end() ? externo->second : nullptr;
     }
     bool IsLocalHumano(uint32_t uIDJugador) const override { return uIDJugador == m_uHumano; }
     bool IsJugadorEliminado(uint32_t uIDJugador) const override
@@ -102,6 +111,14 @@ public:
         return p == nullptr || p->IsEliminado();
     }
     void GetIDsJugadores(std::vector<uint32_t>& out) const override { out = m_Orden; }
+    /// A player reaches the countries of its reach list, whatever the kind of reach.
+    bool IsPaisEnAlcance(uint32_t uIDJugador, uint32_t /*uTipo*/, uint32_t uIDPais) const override
+    {
+        const auto it = m_Jugadores.find(uIDJugador);
+        return it != m_Jugadores.end() &&
+               std::find(it->second->m_Alcance.begin(), it->second->m_Alcance.end(), uIDPais) !=
+                   it->second->m_Alcance.end();
+    }
     /// Definition index i + 40 names player i.
     uint32_t GetIDJugadorPorIdxDef(uint32_t uIdx) const override
     {
@@ -131,6 +148,7 @@ private:
     TRegistroReglas& m_Registro;
     std::vector<uint32_t> m_Orden;
     std::map<uint32_t, std::unique_ptr<CReglasJugador>> m_Jugadores;
+    std::map<uint32_t, CJugador*> m_Externos;
 };
 
 class CReglasRelaciones final : public svcGestorRelaciones
@@ -301,6 +319,8 @@ public:
     uint32_t m_uPlazas = 0;
     uint32_t m_uIdxDef = 0;
     std::vector<uint32_t> m_Linea;
+    /// The definition's identifier, for lookups by identifier.
+    std::string m_sClave;
 
 private:
     TRegistroReglas& m_Registro;
@@ -336,6 +356,15 @@ public:
         for (const auto& [uIDJugador, edificios] : m_Edificios)
             for (CEdificio* p : edificios)
                 if (p->GetID() == uID)
+                    return p;
+        return nullptr;
+    }
+    CEdificio* GetEdificioDeJugador(const StrHandle& hID, uint32_t uIDJugador) override
+    {
+        const auto it = m_Edificios.find(uIDJugador);
+        if (it != m_Edificios.end() && hID)
+            for (CEdificio* p : it->second)
+                if (static_cast<CReglasEdificio*>(p)->m_sClave == StrHandleGetText(hID.Id()))
                     return p;
         return nullptr;
     }
@@ -442,7 +471,21 @@ public:
         const auto it = m_Capitales.find(uIDPais);
         return it != m_Capitales.end() ? it->second : 0;
     }
-    uint32_t GetIDJugadorPaisInicial(uint32_t uIDPais) const override { return uIDPais / 10; }
+    uint32_t GetIDJugadorPaisInicial(uint32_t uIDPais) const override
+    {
+        const auto it = m_JugadoresPais.find(uIDPais);
+        return it != m_JugadoresPais.end() ? it->second : uIDPais / 10;
+    }
+    uint32_t GetEstadoPais(uint32_t uIDPais) const override
+    {
+        const auto it = m_Estados.find(uIDPais);
+        return it != m_Estados.end() ? it->second : 0;
+    }
+    uint32_t GetIDProvinciaCapitalJugador(uint32_t uIDJugador) const override
+    {
+        const auto it = m_CapitalesJugador.find(uIDJugador);
+        return it != m_CapitalesJugador.end() ? it->second : 0;
+    }
     bool IsPaisGranPotencia(uint32_t uIDPais) const override { return uIDPais % 10 == 0; }
     void ActualizarVisibilidad() override { m_Registro.push_back("visibilidad"); }
     void ParaTodasProvinciasTerrestres(int32_t i) override { m_Registro.push_back(LineaReglas("provincias", i)); }
@@ -462,6 +505,9 @@ public:
                 out.push_back(uID);
     }
     std::map<uint32_t, uint32_t> m_Capitales;
+    std::map<uint32_t, uint32_t> m_CapitalesJugador; ///< capital province by player
+    std::map<uint32_t, uint32_t> m_Estados;          ///< country states other than 0
+    std::map<uint32_t, uint32_t> m_JugadoresPais;    ///< home players other than the country's tenth
 
 private:
     template <class T> static T* Find(const std::map<uint32_t, std::unique_ptr<T>>& m, uint32_t uID)

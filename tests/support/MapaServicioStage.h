@@ -48,6 +48,24 @@ protected:
         m_pTree->AddServiceTo<T>(m_pRaiz, const_cast<T*>(pServicio));
     }
     bool Init() { return m_Servicio.Init(m_pRaiz, nullptr, nullptr, nullptr, nullptr); }
+    /// The grid with the campaign's cells, never cached, so that every grid is computed; and the service
+    /// with the buildings' and technologies' definitions and the rules besides.
+    void ConRejillaYEdificios()
+    {
+        m_Posiciones.Init("SinCache/PosicionesMapa.gp", 70.0f, 70.0f);
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        svcMapaGestion::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pPosiciones = &m_Posiciones;
+        servicios.pDefProvincias = &defs.GetDefProvincias();
+        servicios.pDefPaises = &defs.GetDefPaises();
+        servicios.pDefPuertos = &defs.GetDefPuertos();
+        servicios.pDefConstrucciones = &defs.GetDefConstrucciones();
+        servicios.pDefTecnologias = &defs.GetDefTecnologias();
+        servicios.pReglas = &m_Reglas;
+        servicios.pEngine = &m_Engine;
+        m_Servicio.SetServicios(servicios);
+    }
     uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
     {
         return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,

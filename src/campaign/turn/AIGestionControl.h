@@ -23,6 +23,8 @@ public:
     virtual bool IsStartTurnOfJugPending() const = 0;
     /// The player's controller shows a pop-up message of that kind.
     virtual uint32_t NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam) = 0;
+    /// Opens the in-game menu over the campaign.
+    virtual void AbrirMenuEsc() {}
     /// Every controller ends and the campaign leaves for the main menu.
     virtual void SalirAlMenu() = 0;
     virtual void ReanudarTurnos() = 0;
@@ -32,4 +34,6 @@ public:
     virtual void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) = 0;
     /// The AI president of the player's controller, human or computer; null when none.
     virtual ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) = 0;
+    /// False only while the turn driver swaps two players' controls. Stand-in: always ready.
+    virtual bool IsListo() const { return true; }
 };

@@ -9,26 +9,33 @@
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "platform/Log.h"
 
 #include <string>
+#include <string_view>
 
 CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pParent)
 {
     if (CProcTree* pTree = GetTree())
     {
         pTree->AddService<IAIGestionControl>(this);
+        pTree->AddService<CEvaluadorVictoriaDerrota>(&m_svcEvaluadorVictoriaDerrota);
+        m_svcEvaluadorVictoriaDerrota.Enlazar(*pTree);
         m_pEstado = pTree->FindService<CEstadoJuego>();
         m_pJugadores = pTree->FindService<svcGestorJugadores>();
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pGestorModos = pTree->FindService<svcGestorModos>();
+        m_pMapa = pTree->FindService<svcMapaGestion>();
+        m_pEngine = Plugins().pCampaignEngine;
         m_pModo = pTree->FindService<IGameMode>();
         m_pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
         for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
@@ -72,9 +79,22 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         return false;
     }
     m_bInit = true;
-    platform::LogNotBuilt("campaign turn interface");
+    CrearInterfaz();
+    // The map shows, in the owners' colours, from the turn's start.
+    if (svcMapaGestion* pMapa = GetTree() != nullptr ? GetTree()->FindService<svcMapaGestion>() : nullptr)
+    {
+        pMapa->SetVisibleMapa(true);
+        pMapa->SetMapMode(0);
+    }
     CDatosMapaGestion& datos = m_pEstado->GetDatosMapa();
-    if (datos.m_bFirstInitDone)
+    const sEscenarioBatalla* pEscenario = m_pEstado->GetEscenarioBatalla();
+    if (pEscenario != nullptr && pEscenario->bEscenarioSet)
+    {
+        if (m_pMapa != nullptr)
+            m_pMapa->CentrarCamaraEnProvincia(pEscenario->infoEscenarioBatalla.uIDProvincia, false);
+        ResultadoBatalla(kTrasBatallaLibrada);
+    }
+    else if (datos.m_bFirstInitDone)
     {
         m_ActCtrlStateInfo.actState = kTurnos;
         if (m_OrganizadorTurnos.GetJugadorActual() == 0)
@@ -91,6 +111,7 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         m_ActCtrlStateInfo.actState = kArranque;
         m_ActCtrlStateInfo.actSubState = kSubCamara;
     }
+    SetControlGESC(m_ActCtrlStateInfo.actState == kArranque);
     return true;
 }
 
@@ -99,7 +120,11 @@ bool CAIGestionControlBaseProc::Inicia(const CSBNode& params)
     m_AIJugadoresGest.reserve(m_pEstado->GetNumJugadores());
     if (!CargarIADefs(params) || !CrearControladores() || !CargarMusica(params))
         return false;
-    platform::LogNotBuilt("victory and defeat evaluator");
+    if (!m_svcEvaluadorVictoriaDerrota.Init())
+    {
+        Log("the victory and defeat evaluator did not start");
+        return false;
+    }
     const CSBNode orden = params.GetChild("ORDEN_TURNOS");
     if (orden.IsEmpty() || !m_OrganizadorTurnos.Init(orden.GetValueHandle()))
     {
@@ -224,6 +249,7 @@ void CAIGestionControlBaseProc::Stop()
 {
     if (!m_bInit)
         return;
+    LiberarBanderas();
     m_AIJugadoresGest.clear();
     if (m_pScriptService != nullptr)
         m_pScriptService->Shutdown();
@@ -269,6 +295,13 @@ void CAIGestionControlBaseProc::SalirAlMenu()
         pControlador->Kill();
     }
     m_AIJugadoresGest.clear();
+    if (m_pEngine != nullptr)
+    {
+        m_pEngine->SuspenderInterfaz(m_UIInfo.uIdUIEscGameMenu);
+        m_pEngine->SuspenderInterfaz(m_UIInfo.uIdUICtrl);
+    }
+    m_UIInfo.uIdUIEscGameMenu = 0;
+    m_UIInfo.uIdUICtrl = 0;
     m_ActCtrlStateInfo.actState = kMenuPrincipal;
 }
 
@@ -360,18 +393,56 @@ void CAIGestionControlBaseProc::CambiarModo(const char (&codigo)[5], EEstado eSi
     m_ActCtrlStateInfo.actState = eSiguiente;
 }
 
+const char* CAIGestionControlBaseProc::GetCaminoCamaraInicial(const char* pszClaveJugador)
+{
+    static const char* const kCaminos[][2] = {
+        {"JUG_GRAN_BRETANYA", "Game/GameModes/Gestion/Camaras/CamaraInglaterra.V3D"},
+        {"JUG_FRANCIA", "Game/GameModes/Gestion/Camaras/CamaraFrancia.V3D"},
+        {"JUG_AUSTRIA", "Game/GameModes/Gestion/Camaras/CamaraAustria.V3D"},
+        {"JUG_PRUSIA", "Game/GameModes/Gestion/Camaras/CamaraPrusia.V3D"},
+        {"JUG_RUSIA", "Game/GameModes/Gestion/Camaras/CamaraRusia.V3D"},
+    };
+    if (pszClaveJugador == nullptr)
+        return nullptr;
+    for (const auto& camino : kCaminos)
+        if (std::string_view(pszClaveJugador) == camino[0])
+            return camino[1];
+    return nullptr;
+}
+
 void CAIGestionControlBaseProc::Arranque()
 {
     if (m_ActCtrlStateInfo.actSubState == kSubCamara)
     {
-        // The opening camera path and the map's centring join with the map service.
+        const uint32_t uHumano = IDHumano();
+        const bool bTutorial =
+            m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & kBitTutorialCampana) != 0;
+        if (m_pMapa != nullptr && m_bCamaraInicial && !bTutorial)
+        {
+            const StrHandle hClave = m_pEstado->GetIDDefJugador(uHumano);
+            if (const char* pszCamino = GetCaminoCamaraInicial(hClave ? hClave.Text() : nullptr))
+                m_pMapa->ReproducirCaminoCamara(StrHandle(pszCamino));
+        }
+        else if (m_pMapa != nullptr)
+        {
+            const CDatosMapaGestion& mapa = m_pEstado->GetDatosMapa();
+            const SJugador* pHumano = m_pEstado->GetJugador(uHumano);
+            const sPais* pPais = pHumano != nullptr ? mapa.GetPais(pHumano->uIDPaisInicial) : nullptr;
+            const sProvincia* pCapital =
+                pPais != nullptr && pPais->uIDCapital != 0 ? mapa.GetProvinciaDeCapital(pPais->uIDCapital) : nullptr;
+            if (pCapital != nullptr)
+                m_pMapa->CentrarCamaraEnProvincia(pCapital->uIDThis, false);
+        }
         m_ActCtrlStateInfo.actSubState = kSubEsperaCamara;
         return;
     }
     if (m_ActCtrlStateInfo.actSubState == kSubEsperaCamara)
     {
+        if (m_pMapa != nullptr && m_pMapa->IsCamaraEnMovimiento())
+            return;
         m_ActCtrlStateInfo.actState = kTurnos;
         m_ActCtrlStateInfo.actSubState = kSubSiguiente;
+        SetControlGESC(false);
     }
 }
 
@@ -388,8 +459,33 @@ void CAIGestionControlBaseProc::ConflictoPendiente()
     m_ActCtrlStateInfo.actSubState = kSubSiguiente;
 }
 
+void CAIGestionControlBaseProc::ResultadoBatalla(uint32_t uModo)
+{
+    const sEscenarioBatalla& escenario = *m_pEstado->GetEscenarioBatalla();
+    if (escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE ||
+        escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR)
+        uModo = kTrasBatallaRetirada;
+    const uint32_t uRespuesta =
+        m_pEvaluadorConflictos != nullptr ? m_pEvaluadorConflictos->TrasBatalla(uModo) : 1;
+    m_ActCtrlStateInfo.actState = kConflictos;
+    if (uRespuesta == 0)
+    {
+        // The pursuit question joins with the conflict dialogs; until then nobody pursues.
+        platform::LogNotBuilt("pursuit question");
+        m_pEvaluadorConflictos->ConcluirConflicto(false);
+    }
+    // The battle statistics join likewise; closing them goes on with the queued conflicts.
+    platform::LogNotBuilt("battle statistics");
+    m_ActCtrlStateInfo.actSubState = 0;
+}
+
 void CAIGestionControlBaseProc::FinTurnoJugador()
 {
+    if (m_OrganizadorTurnos.GetJugadorActual() == IDHumano() && IDHumano() != 0)
+    {
+        RellenarVisor();
+        ActivarControlesTurno(true);
+    }
     m_ActCtrlStateInfo.actSubState = kSubSiguiente;
 }
 
@@ -446,6 +542,8 @@ void CAIGestionControlBaseProc::SiguienteJugador()
     {
         Llamar(kOrdenFinTurno, &IObservadorTurnos::OnFinTurno);
         m_pEstado->AvanzarTurnosRestantes();
+        VaciarVisor();
+        ActivarControlesTurno(false);
         ++m_pEstado->GetDatosMapa().m_uActTurn;
         FinTurnoJugador();
         return;
@@ -453,11 +551,16 @@ void CAIGestionControlBaseProc::SiguienteJugador()
     if (m_OrganizadorTurnos.IsInicioTurno())
         Llamar(kOrdenInicioTurno, &IObservadorTurnos::OnInicioTurno);
     Llamar(kOrdenInicioJugador, &IObservadorTurnos::OnPreparaTurnoJugador, uSiguiente);
-    if (IsEliminado(uSiguiente) && uSiguiente != IDHumano())
+    const uint32_t uHumano = IDHumano();
+    if (IsEliminado(uSiguiente) && uSiguiente != uHumano)
     {
         FinTurnoJugador();
         return;
     }
+    if (m_bTextTurnos && m_pEngine != nullptr)
+        if (const SJugador* pJugador = m_pEstado->GetJugador(uSiguiente))
+            m_pEngine->SetTextoControl(m_UIInfo.uIdUICtrl, FourCC("WTVT"),
+                                       uSiguiente == uHumano ? " " : pJugador->hNombre ? pJugador->hNombre.Text() : "");
     if (InicioTurnoJugadorHooks(uSiguiente))
     {
         m_PurgadorNotificaciones.PurgarNotificacionesCaducadas(uSiguiente);
@@ -468,6 +571,16 @@ void CAIGestionControlBaseProc::SiguienteJugador()
     }
     else
         FinTurnoJugador();
+    if (uSiguiente == uHumano || IsEliminado(uSiguiente) || m_pEngine == nullptr)
+        return;
+    RellenarVisor();
+    for (const TInfoBanderas& bandera : m_InfoBanderas)
+        if (bandera.uIDJugador == uSiguiente)
+        {
+            if (bandera.uKey == 0)
+                m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, FourCC("VTUR"), true);
+            m_pEngine->ResaltarIconoVisor(bandera.uIcono, true);
+        }
 }
 
 void CAIGestionControlBaseProc::CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador)

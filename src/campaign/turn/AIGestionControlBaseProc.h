@@ -5,6 +5,8 @@
 #pragma once
 
 #include "campaign/turn/AIGestionControl.h"
+#include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/turn/GestorAutoSave.h"
 #include "campaign/turn/ObservadoresTurno.h"
 #include "campaign/turn/OrganizadorTurnos.h"
@@ -26,8 +28,9 @@ class IObservadorTurnos;
 class svcDatosArranque;
 class svcGestorJugadores;
 class svcGestorModos;
+class svcMapaGestion;
 
-class CAIGestionControlBaseProc final : public CProc, public IAIGestionControl
+class CAIGestionControlBaseProc final : public CProc, public IAIGestionControl, public ICampaignUIReceptor
 {
 public:
     enum EEstado : uint32_t
@@ -44,6 +47,10 @@ public:
     static constexpr uint32_t kSubInicio = 0;
     static constexpr uint32_t kSubJugando = 3;
     static constexpr uint32_t kSubSiguiente = 4;
+    /// Modes of the outcome step.
+    static constexpr uint32_t kTrasBatallaLibrada = 0;
+    static constexpr uint32_t kTrasBatallaAutomatica = 1;
+    static constexpr uint32_t kTrasBatallaRetirada = 2;
     /// Substates of the start-up.
     static constexpr uint32_t kSubCamara = 0;
     static constexpr uint32_t kSubEsperaCamara = 2;
@@ -57,6 +64,32 @@ public:
         uint32_t actSubState = 0;
         std::vector<uint32_t> params;
         uint32_t ubicacion = 0;
+    };
+    /// Which handler gets the interface's messages (uiState).
+    static constexpr uint32_t kUIMapa = 0;
+    static constexpr uint32_t kUIMenuEsc = 1;
+    static constexpr uint32_t kUIDialogoConflicto = 5;
+    /// Message numbers of the interface framework that it answers.
+    static constexpr uint32_t kMsgKeyUp = 18;
+    static constexpr uint32_t kMsgButtonRelease = 25;
+    static constexpr uint32_t kMsgCloseDialogo = 48;
+    /// The answer "yes" of a message box.
+    static constexpr uint32_t kRespuestaSi = 130;
+
+    struct sUIInfo
+    {
+        uint32_t uIdUICtrl = 0;
+        uint32_t uIdUIEscGameMenu = 0;
+        uint32_t uIdUIBatallaLoading = 0;
+        uint32_t uIdUIMainMenuLoading = 0;
+        uint32_t uiState = kUIMapa;
+    };
+    /// A player's flag icon in the turn viewer; uKey is its key while it stands in the viewer, else 0.
+    struct TInfoBanderas
+    {
+        uint32_t uIcono = 0;
+        uint32_t uIDJugador = 0;
+        uint32_t uKey = 0;
     };
     struct sPlayMusicInfo
     {
@@ -83,6 +116,7 @@ public:
     void FinTurnoJugador() override;
     bool IsStartTurnOfJugPending() const override { return m_bIsStartTurnOfJugPending; }
     uint32_t NotificarMensajeEmergente(uint32_t uIDJugador, uint32_t uTipo, uint32_t uParam) override;
+    void AbrirMenuEsc() override;
     void SalirAlMenu() override;
     void ReanudarTurnos() override;
     CEvaluadorConflictos* GetEvaluadorConflictos() override { return m_pEvaluadorConflictos; }
@@ -90,14 +124,22 @@ public:
     void CambiarPaisJugador(uint32_t uIdxDefPais, uint32_t uIDJugador) override;
     ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) override;
 
+    // ICampaignUIReceptor
+    void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) override;
+
     /// Puts a service into a turn-hook slot in place of the one found (tests).
     void SetObservador(EObservadorTurno eSlot, IObservadorTurnos* pObservador);
 
+    CEvaluadorVictoriaDerrota& GetEvaluadorVictoriaDerrota() { return m_svcEvaluadorVictoriaDerrota; }
     const sCtrlStateInfo& GetCtrlStateInfo() const { return m_ActCtrlStateInfo; }
     const sPlayMusicInfo& GetPlayMusicInfo() const { return m_PlayMusicInfo; }
     const COrganizadorTurnos& GetOrganizadorTurnos() const { return m_OrganizadorTurnos; }
     const std::vector<CAIGestionJugadorBase*>& GetControladores() const { return m_AIJugadoresGest; }
     bool IsConCamaraInicial() const { return m_bCamaraInicial; }
+    const sUIInfo& GetUIInfo() const { return m_UIInfo; }
+    const std::vector<TInfoBanderas>& GetInfoBanderas() const { return m_InfoBanderas; }
+    /// The opening camera path of a player definition's key; null for a key without one.
+    static const char* GetCaminoCamaraInicial(const char* pszClaveJugador);
 
 private:
     bool Inicia(const CSBNode& params);
@@ -107,6 +149,9 @@ private:
     void Arranque();
     void SiguienteJugador();
     void ConflictoPendiente();
+    /// The outcome step after a battle: the scenario is closed, then the pursuit question or the battle
+    /// statistics.
+    void ResultadoBatalla(uint32_t uModo);
     void CambiarModo(const char (&codigo)[5], EEstado eSiguiente);
     void FinTurnoJugadorHooks(uint32_t uIDJugador);
     bool InicioTurnoJugadorHooks(uint32_t uIDJugador);
@@ -115,15 +160,37 @@ private:
                 uint32_t uIDJugador, uint32_t uCuantos = kNumObservadoresTurno);
     /// Plays the track; with the random flag one other than it, drawn from the music's own generator.
     void PlayMusic(uint32_t uIdx, bool bRandom);
+    /// The campaign interface with the turn viewer, the turn text and the start-up control.
+    void CrearInterfaz();
+    void CrearBanderas();
+    void LiberarBanderas();
+    void VaciarVisor();
+    /// The players still in the game after the first of the campaign turn, their flags highlighted up to
+    /// the acting player.
+    void RellenarVisor();
+    /// The viewer and the turn text, when both exist.
+    void ActivarControlesTurno(bool bActivos);
+    void SetControlGESC(bool bActivo);
+    void OnMensajeMenuEsc(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam);
+    void CerrarMenuEsc();
+    /// Ends and kills every controller, suspends the menu and the campaign interface, and leaves.
+    void AbandonarPartida();
     uint32_t IDHumano() const;
     bool IsEliminado(uint32_t uIDJugador) const;
     void Log(const std::string& text) const;
 
+    CEvaluadorVictoriaDerrota m_svcEvaluadorVictoriaDerrota;
     std::array<IObservadorTurnos*, kNumObservadoresTurno> m_apObservadores{};
+    ICampaignEngine* m_pEngine = nullptr;
+    sUIInfo m_UIInfo;
+    bool m_bVisorTurnos = false; ///< the campaign interface has the turn viewer 'VTUR'
+    bool m_bTextTurnos = false;  ///< and the turn text 'WTVT'
+    std::vector<TInfoBanderas> m_InfoBanderas;
     CEstadoJuego* m_pEstado = nullptr;
     const svcGestorJugadores* m_pJugadores = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcGestorModos* m_pGestorModos = nullptr;
+    svcMapaGestion* m_pMapa = nullptr;
     IGameMode* m_pModo = nullptr;
     CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
     bool m_bInit = false;

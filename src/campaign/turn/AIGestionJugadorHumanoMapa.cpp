@@ -2,6 +2,9 @@
 
 #include "campaign/turn/AIGestionControl.h"
 #include "core/procs/ObjectFactory.h"
+#include "platform/Log.h"
+
+#include <string>
 
 void CAIGestionJugadorHumanoMapa::Update()
 {
@@ -15,6 +18,17 @@ bool CAIGestionJugadorHumanoMapa::Init(uint32_t uIDJugador, const CSBNode& defsI
     if (bOk)
         CAIGestionJugadorBase::Suspend();
     return bOk;
+}
+
+void CAIGestionJugadorHumanoMapa::MostrarMensaje(const char* pszTitulo, const char* /*pszTexto*/)
+{
+    platform::LogLine(std::string("campaign map: message box ") + pszTitulo + " (the map screen's boxes are not built)");
+}
+
+void CAIGestionJugadorHumanoMapa::MostrarFinJuego(bool bPerdida)
+{
+    platform::LogLine(std::string("campaign map: the campaign ends in ") + (bPerdida ? "defeat" : "victory") +
+                      " (the end-of-campaign window is not built)");
 }
 
 void RegisterCampaignControllerCreators()

@@ -17,6 +17,11 @@ public:
     bool EsOrdenador() const override { return false; }
     uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& /*mensaje*/) override { return 0; }
     void EnviarAviso(uint32_t /*uValor*/) override {}
+
+    /// A message box of the map screen, by localised keys; nothing is shown until the map screen is built.
+    virtual void MostrarMensaje(const char* pszTitulo, const char* pszTexto);
+    /// The end-of-campaign window, as a defeat or a victory; likewise.
+    virtual void MostrarFinJuego(bool bPerdida);
 };
 
 /// The factory keys of both players' controllers.

@@ -7,10 +7,20 @@
 
 #include <cstdint>
 
+class CProc;
 class CSBNode;
 class StrHandle;
 struct SPictureParams;
 struct SMallaProvincia;
+
+/// Receives the messages of an interface the campaign made through the engine: the sending control's
+/// four-character code, the message number of the interface framework and its first parameter.
+class ICampaignUIReceptor
+{
+public:
+    virtual ~ICampaignUIReceptor() = default;
+    virtual void OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam) = 0;
+};
 
 class ICampaignEngine
 {
@@ -96,4 +106,48 @@ public:
     /// Applies the camera description of that name; false when none has it.
     virtual bool CargarCamara(const StrHandle& /*hNombre*/) { return false; }
     virtual void PlaySound(const StrHandle& /*hSonido*/) {}
+    /// Plays the camera path of the V3D file from its own placement; false when it cannot be played.
+    virtual bool ReproducirCaminoCamara(const StrHandle& /*hFichero*/) { return false; }
+    /// A camera path or a travel is under way.
+    virtual bool IsCamaraEnMovimiento() const { return false; }
+    /// Ends a playing camera path at once, its view where the path ends.
+    virtual void AcabarCaminoCamara() {}
+
+    // The campaign's own interfaces, numbered by the interface service, 0 being none; every operation on
+    // interface 0 or on a control the interface lacks does nothing.
+
+    /// Creates the named interface under the proc, its messages going to the receiver; 0 when it cannot be
+    /// made.
+    virtual uint32_t CrearInterfaz(const StrHandle& /*hNombre*/, ICampaignUIReceptor* /*pReceptor*/,
+                                   CProc* /*pDueno*/)
+    {
+        return 0;
+    }
+    /// Activates it; an exclusive one suspends the interfaces beneath it.
+    virtual void ActivarInterfaz(uint32_t /*uInterfaz*/, bool /*bExclusiva*/) {}
+    virtual void SuspenderInterfaz(uint32_t /*uInterfaz*/) {}
+    virtual void DestruirInterfaz(uint32_t /*uInterfaz*/) {}
+    virtual bool ExisteControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/) const { return false; }
+    virtual void SetControlActivo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, bool /*bActivo*/) {}
+    /// Resumes or suspends the control.
+    virtual void SetControlEnMarcha(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, bool /*bEnMarcha*/) {}
+    /// The text of a text control, as UTF-8.
+    virtual void SetTextoControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const char* /*pszTexto*/) {}
+
+    // Icons of an interface's grid viewer, numbered by the engine, 0 being none.
+
+    /// An icon with the two BITMAP styles (plain, highlighted) and an empty tooltip; 0 when none is made.
+    virtual uint32_t CrearIconoVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/, const StrHandle& /*hNormal*/,
+                                     const StrHandle& /*hResaltado*/)
+    {
+        return 0;
+    }
+    virtual void LiberarIconoVisor(uint32_t /*uIcono*/) {}
+    /// Takes every icon out of the viewer.
+    virtual void VaciarVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/) {}
+    /// Places the icon in the next cell, shown; its key in the viewer, 0 when it was not placed.
+    virtual uint32_t AddIconoVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/, uint32_t /*uIcono*/) { return 0; }
+    virtual void ResaltarIconoVisor(uint32_t /*uIcono*/, bool /*bResaltado*/) {}
+    /// Moves the viewer to the horizontal centre of the screen for the icons it holds, at its own height.
+    virtual void CentrarVisor(uint32_t /*uInterfaz*/, uint32_t /*uVisor*/) {}
 };

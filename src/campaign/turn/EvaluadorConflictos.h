@@ -37,6 +37,13 @@ public:
     /// Computes both sides' strength statistics into the conflict record; left empty here.
     virtual void CalcularProbabilidades(TInfoConflicto& /*conflicto*/) const {}
 
+    /// Takes the closed battle scenario's outcome into the campaign: mode 0 after a fought battle, 1 for an
+    /// automatic resolution, 2 when a side withdrew. 0 when the local human must first answer whether to
+    /// pursue; here nothing is applied and nobody is asked.
+    virtual uint32_t TrasBatalla(uint32_t /*uModo*/) { return 1; }
+    /// Ends the current conflict after the pursuit question; left empty here.
+    virtual void ConcluirConflicto(bool /*bPerseguir*/) {}
+
     /// The presence of a set of ships together.
     virtual void GetValorCombateBarcos(const CKeyedPoolList& /*barcos*/, TPresenciaMilitar& presencia) const
     {

@@ -2,15 +2,21 @@
 #include "campaign/world/Edificio.h"
 
 #include "app/plugins/Plugins.h"
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/world/DefsNombres.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/Proc.h"
@@ -39,6 +45,13 @@ void CEdificio::Enlazar(CProc* pProc)
     m_Servicios.pGestorMilitar = pTree->FindService<svcGestorMilitar>();
     m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
     m_Servicios.pPosiciones = pTree->FindService<svcPosicionesMapa>();
+    m_Servicios.pDefBarcos = pTree->FindService<svcDefBarcos>();
+    m_Servicios.pNombres = pTree->FindService<svcDefsNombres>();
+    m_Servicios.pComercial = pTree->FindService<svcGestorComercial>();
+    m_Servicios.pMapa = pTree->FindService<svcMapaGestion>();
+    m_Servicios.pDefJugadores = pTree->FindService<svcDefJugadores>();
+    m_Servicios.pDefNiveles = pTree->FindService<svcDefNivelesTecnologias>();
+    m_Servicios.pRelaciones = pTree->FindService<svcGestorRelaciones>();
 }
 
 sConstruccion* CEdificio::Record() const
@@ -289,14 +302,26 @@ bool CEdificio::CrearFigura()
     if (!m_Figura.Crear(m_Servicios.pEngine, kTipoObjetoEdificio, hModelo, StrHandle(), StrHandle(),
                         VarianteDeTipo(uTipo), VolumenDeTipo(uTipo), m_uIDConstruccion))
         return false;
-    TVector3 pos{0.0f, 0.0f, 0.0f};
-    if (m_Servicios.pLocalizador != nullptr)
-        pos = m_Servicios.pLocalizador->GetPosicion(uIdxDef, GetIdxIDDefProvincia());
+    const TVector3 pos = GetPosicionEnProvincia();
     m_Figura.SetPosicion(pos);
     if (m_Servicios.pPosiciones != nullptr)
         m_Servicios.pPosiciones->ColocarFigura(this, GetIDProvincia(), TVector2{pos.x, pos.z}, kRadio);
     m_Figura.SetVisible(m_bVisible);
     return true;
+}
+
+StrHandle CEdificio::GetNombreDef() const
+{
+    const sDefConstruccion* pDef =
+        m_Servicios.pDefConstrucciones != nullptr ? m_Servicios.pDefConstrucciones->GetDef(GetIdxIDDef()) : nullptr;
+    return pDef != nullptr ? pDef->hName : StrHandle();
+}
+
+TVector3 CEdificio::GetPosicionEnProvincia() const
+{
+    return m_Servicios.pLocalizador != nullptr
+               ? m_Servicios.pLocalizador->GetPosicion(GetIdxIDDef(), GetIdxIDDefProvincia())
+               : TVector3{0.0f, 0.0f, 0.0f};
 }
 
 void CEdificio::DestruirFigura()

@@ -14,14 +14,21 @@ class CKeyedPoolList;
 class CProc;
 class ICampaignEngine;
 class StrHandle;
+class svcDefBarcos;
 class svcDefConstrucciones;
+class svcDefJugadores;
+class svcDefNivelesTecnologias;
 class svcDefLocalizadorConstrucciones;
 class svcDefProvincias;
 class svcDefPuertos;
 class svcDefTecnologias;
+class svcDefsNombres;
+class svcGestorComercial;
 class svcGestorJugadores;
 class svcGestorMilitar;
+class svcGestorRelaciones;
 class svcIdxDefsConverter;
+class svcMapaGestion;
 class svcPosicionesMapa;
 struct sConstruccion;
 struct sProvincia;
@@ -42,6 +49,13 @@ public:
         const CEvaluadorReglas* pReglas = nullptr;
         svcPosicionesMapa* pPosiciones = nullptr;
         ICampaignEngine* pEngine = nullptr;
+        const svcDefBarcos* pDefBarcos = nullptr;
+        svcDefsNombres* pNombres = nullptr;
+        svcGestorComercial* pComercial = nullptr;
+        svcMapaGestion* pMapa = nullptr;
+        const svcDefJugadores* pDefJugadores = nullptr;
+        const svcDefNivelesTecnologias* pDefNiveles = nullptr;
+        const svcGestorRelaciones* pRelaciones = nullptr;
     };
     static constexpr float kRadio = 120.0f;
 
@@ -98,6 +112,10 @@ public:
     virtual void ActualizarIndicadores() {}
     /// Forms a unit of the definition for the owner; 0 when this building forms none.
     virtual uint32_t FormarUnidad(uint32_t /*uIDJugador*/, uint32_t /*uIdxDef*/, bool /*bAgrupar*/) { return 0; }
+    /// The name of its definition.
+    virtual StrHandle GetNombreDef() const;
+    /// Where its figure stands in the province: the locator's place for its definition; zero when none.
+    virtual TVector3 GetPosicionEnProvincia() const;
 
     /// While a technology permits the level and the owner lacks it, steps down to the previous level.
     virtual void AjustarNivelATecnologias();
@@ -112,6 +130,7 @@ public:
     virtual uint32_t GetIDJugadorInicial() const;
     uint32_t GetIdxIDDefProvincia() const;
     bool IsDestruido() const { return m_bIsDestruido; }
+    bool IsVisible() const { return m_bVisible; }
     bool IsInit() const { return m_bInit; }
     const SFiguraMapa& GetFigura() const { return m_Figura; }
 
@@ -168,6 +187,19 @@ public:
     /// has it in its military scope.
     void ActualizarIndicadores() override;
 
+    uint32_t FormarUnidad(uint32_t uIDJugador, uint32_t uIdxDef, bool bAgrupar) override
+    {
+        return FormarBatallon(uIDJugador, uIdxDef, bAgrupar);
+    }
+    /// A new battalion of the troop for the owner, garrisoned here with the rank, experience and strength
+    /// the rules give; a commander takes a name and, when asked, leads a new army at once. 0 on failure.
+    uint32_t FormarBatallon(uint32_t uIDJugador, uint32_t uIdxTropa, bool bCrearEjercito);
+    /// The battalion stands in the garrison and belongs to the building's owner.
+    bool EstaAcuartelado(uint32_t uIDBatallon) const;
+    /// A new army of the owner led by the garrisoned battalion, at the position (zero: the grid's choice);
+    /// 0 when refused.
+    uint32_t CrearEjercitoConBatallon(uint32_t uIDBatallon, const TVector3& vPosicion);
+
     static constexpr uint32_t kIndicadorGuarnicion = 3;
 };
 
@@ -196,15 +228,60 @@ public:
     bool PuedeAmarrarFlota(uint32_t uIDFlota, bool bComprobar) const;
     /// Moors its ships in order, stopping at the first refusal.
     bool AmarrarFlota(uint32_t uIDFlota, bool bComprobar);
-    /// A port of kind 3 shows indicator 8 while ships are moored; the trade indicator 4 of kinds 1 and 4
-    /// waits for the trade service's answer and stays off, as both do on other kinds.
+    /// A port of kind 3 shows indicator 8 while ships are moored; kinds 1 and 4 show the trade service's
+    /// indicator 4 for the local player; other kinds neither.
     void ActualizarIndicadores() override;
+
+    /// A warship definition forms a warship, a merchant one a merchant ship; 0 for any other.
+    uint32_t FormarUnidad(uint32_t uIDJugador, uint32_t uIdxDef, bool bAgrupar) override;
+    /// A new warship moored in the port's sea with the crew, experience and name the rules and the names
+    /// service give; when asked it becomes a fleet at once. 0 on failure.
+    uint32_t FormarBarco(uint32_t uIDJugador, uint32_t uIdxBarco, bool bCrearFlota);
+    /// A new merchant ship in the port's sea, its trade fleet made and placed. 0 on failure.
+    uint32_t FormarBarcoComercial(uint32_t uIDJugador, uint32_t uIdxBarco);
+    /// The ship is moored in the port's sea, belongs to the building's owner, and the port is operative.
+    bool EstaAmarrado(uint32_t uIDBarco) const;
+    /// A new fleet of the owner with the moored ship, at the position (zero: the grid's choice); a ship not
+    /// grouped when the turn began counts as moved. 0 when refused.
+    uint32_t CrearFlotaConBarco(uint32_t uIDBarco, const TVector3& vPosicion);
+    /// The merchant ship's trade fleet goes to a free spot of its sea province.
+    void ColocarFlotaComercial(uint32_t uIDBarco);
+    /// The new owner's sea-route destination at this port goes (no player trades by sea with its own
+    /// port); then the base change.
+    void SetPropietario(uint32_t uIDJugador) override;
+    /// The definition index of the province's port; 0 without one.
+    uint32_t GetIdxIDDefPuerto() const;
 
     static constexpr uint32_t kIndicadorComercio = 4;
     static constexpr uint32_t kIndicadorAmarre = 8;
 };
 
-/// The government building of a capital.
+/// The government building of a capital: its level follows its owner's technology level, and to the local
+/// player it shows the relations with the capital's owner.
 class CEdificioCapital : public CEdificio
 {
+public:
+    /// A new owner takes the government building of its own level.
+    void SetPropietario(uint32_t uIDJugador) override;
+    void ActualizarEdificioGobierno() override { AjustarEdificioGobierno(); }
+    /// The name of the nation's government building.
+    StrHandle GetNombreDef() const override;
+    /// Its own place, else that of the nation's government building.
+    TVector3 GetPosicionEnProvincia() const override;
+    /// Indicators of the relations with another player's capital: 7 mutual protection and passage, 0
+    /// mutual protection, 2 passage, 1 war while not besieged, 9 besieged; all off on the local player's
+    /// other capitals, nothing on its home capital.
+    void ActualizarIndicadores() override;
+
+    /// The first government building listed for the player of the capital's country; 0 when none.
+    uint32_t GetDefEdificioGobiernoNacion() const;
+    /// The government building of the owner's technology level, or the first one listed for the owner.
+    void AjustarEdificioGobierno();
+
+    static constexpr uint32_t kIndicadorProteccion = 0;
+    static constexpr uint32_t kIndicadorGuerra = 1;
+    static constexpr uint32_t kIndicadorPaso = 2;
+    static constexpr uint32_t kIndicadorAnexion = 5;
+    static constexpr uint32_t kIndicadorProteccionYPaso = 7;
+    static constexpr uint32_t kIndicadorAsedio = 9;
 };

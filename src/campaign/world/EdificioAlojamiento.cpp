@@ -3,6 +3,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -232,11 +233,16 @@ void CEdificioPuerto::ActualizarIndicadores()
     if (!GetFigura().Existe())
         return;
     bool bAmarre = false;
-    if (GetTipo() == 3)
+    bool bComercio = false;
+    const uint32_t uTipo = GetTipo();
+    if (uTipo == 3)
     {
         const sProvincia* pMar = Servicios().pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima());
         bAmarre = pMar != nullptr && pMar->efectivoMilitar.setElementos.GetCount() != 0;
     }
-    GetFigura().SetIndicador(kIndicadorComercio, false);
+    else if ((uTipo == 1 || uTipo == 4) && Servicios().pComercial != nullptr && Servicios().pGestorJugadores != nullptr)
+        bComercio = Servicios().pComercial->GetIndicadorPuerto(Servicios().pGestorJugadores->GetIDJugadorLocalHumano(),
+                                                               GetIdxIDDefPuerto());
+    GetFigura().SetIndicador(kIndicadorComercio, bComercio);
     GetFigura().SetIndicador(kIndicadorAmarre, bAmarre);
 }

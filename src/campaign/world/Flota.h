@@ -16,4 +16,11 @@ public:
     virtual uint32_t GetPlazasLibres() const { return 0; }
     /// An army on its ships is moving between land and sea.
     virtual bool IsEmbarcandoEjercito() const { return false; }
+    /// Moves the army its ship carries into the destination and off the ship; false when the move is
+    /// refused.
+    virtual bool DesembarcarEjercito(uint32_t /*uIDBarco*/, uint32_t /*uIDEjercito*/, uint32_t /*uIDDestino*/,
+                                     bool /*bGuerraDeclarada*/)
+    {
+        return false;
+    }
 };

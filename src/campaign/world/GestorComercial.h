@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+
+class CFlotaComercial;
 
 class svcGestorComercial
 {
@@ -34,9 +37,27 @@ public:
     /// Repaints the player's trade routes as it sees them.
     virtual void ActualizarGraficoRutas(uint32_t /*uIDJugador*/, uint32_t /*uModo*/) {}
 
+    /// The player's land or sea routes keyed by their two ends, each route under both orders, with its state
+    /// bits. Stand-in: none.
+    virtual void GetRutasTerrestres(uint32_t /*uIDJugador*/,
+                                    std::map<std::pair<uint32_t, uint32_t>, uint32_t>& /*out*/) const
+    {
+    }
+    virtual void GetRutasMaritimas(uint32_t /*uIDJugador*/,
+                                   std::map<std::pair<uint32_t, uint32_t>, uint32_t>& /*out*/) const
+    {
+    }
+
     /// Opens the sea trade route of the merchant fleet to the port of that definition index.
     virtual bool GenerarRutaMaritima(uint32_t /*uIDJugador*/, uint32_t /*uIDFlota*/, uint32_t /*uIdxPuerto*/)
     {
         return false;
     }
+
+    /// Makes the trade fleet of a new merchant ship; null when it could not.
+    virtual CFlotaComercial* CrearFlotaComercial(uint32_t /*uIDBarco*/) { return nullptr; }
+    /// The trade fleet of the merchant ship; null when none.
+    virtual CFlotaComercial* GetFlotaComercial(uint32_t /*uIDBarco*/) const { return nullptr; }
+    /// What a trade port's indicator shows the player for the port of that definition index.
+    virtual bool GetIndicadorPuerto(uint32_t /*uIDJugador*/, uint32_t /*uIdxPuerto*/) const { return false; }
 };

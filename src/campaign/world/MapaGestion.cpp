@@ -20,6 +20,7 @@
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/LoadingProgress.h"
+#include "platform/Log.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 
@@ -322,6 +323,28 @@ void svcMapaGestion::SetVisibilidad(bool bGeo)
     }
 }
 
+void svcMapaGestion::ActualizarVisibilidadMilitarJugador(uint32_t uIDJugador)
+{
+    CKeyedPoolList ambito(true);
+    GetProvinciasEnAmbitoMilitar(uIDJugador, ambito);
+    for (CProvincia* pProvincia : m_Provincias)
+        pProvincia->SetVisibilidadMilitar(false);
+    for (CProvincia* pProvincia : m_Provincias)
+        if (ambito.Contains(pProvincia->GetID()))
+            pProvincia->SetVisibilidadMilitar(true);
+}
+
+void svcMapaGestion::AddAFog(uint32_t uObjeto)
+{
+    if (m_Servicios.pEngine != nullptr && m_uObjetos[4] != 0 && uObjeto != 0)
+        m_Servicios.pEngine->AdjuntarANiebla(m_uObjetos[4], uObjeto);
+}
+
+bool svcMapaGestion::CargarCamara(const StrHandle& hNombre)
+{
+    return m_Servicios.pEngine != nullptr && m_Servicios.pEngine->CargarCamara(hNombre);
+}
+
 void svcMapaGestion::RefrescarEdificiosTodas(int32_t /*iTipo*/)
 {
     for (CProvincia* pProvincia : m_Provincias)
@@ -341,6 +364,18 @@ void svcMapaGestion::CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje
         m_Servicios.pEngine->ViajarCamara(centro, kViajeCamara);
     else
         m_Servicios.pEngine->CentrarCamara(centro);
+}
+
+void svcMapaGestion::ReproducirCaminoCamara(const StrHandle& hFichero)
+{
+    if (m_Servicios.pEngine != nullptr && !m_Servicios.pEngine->ReproducirCaminoCamara(hFichero))
+        platform::LogLine(std::string("campaign map: the camera path \"") + (hFichero ? hFichero.Text() : "") +
+                          "\" does not play");
+}
+
+bool svcMapaGestion::IsCamaraEnMovimiento() const
+{
+    return m_Servicios.pEngine != nullptr && m_Servicios.pEngine->IsCamaraEnMovimiento();
 }
 
 bool svcMapaGestion::GetLimitesMapa(TVector3& vMin, TVector3& vMax) const

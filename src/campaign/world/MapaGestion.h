@@ -210,6 +210,12 @@ public:
     virtual void ActualizarVisibilidad();
     void ActualizarVisibilidadGeo();
     void ActualizarVisibilidadMilitar();
+    /// Every province militarily hidden, then those of the player's military scope shown.
+    void ActualizarVisibilidadMilitarJugador(uint32_t uIDJugador);
+    /// Attaches a province figure to the fog, when there is one.
+    void AddAFog(uint32_t uObjeto);
+    /// Applies the camera description of that name; false when the engine has none.
+    bool CargarCamara(const StrHandle& hNombre);
     /// Every land province refreshes its buildings for the current mode.
     void RefrescarEdificiosTodas(int32_t iTipo);
     /// Every land province shows its occupation flag exactly when the local player sees it militarily and
@@ -217,6 +223,10 @@ public:
     void ActualizarBanderas();
 
     void CentrarCamaraEnProvincia(uint32_t uIDProvincia, bool bViaje);
+    /// Plays the camera path of the V3D file on the campaign map.
+    void ReproducirCaminoCamara(const StrHandle& hFichero);
+    /// A camera path or a travel is under way.
+    virtual bool IsCamaraEnMovimiento() const;
     /// The map's extent from the first province figure's box, reaching 3500 beyond it on the near side and
     /// 1000 inside it on the far side; false without provinces.
     bool GetLimitesMapa(TVector3& vMin, TVector3& vMax) const;
@@ -353,6 +363,18 @@ public:
     void DestruirEdificioMapa(uint32_t uArg, uint32_t uIDEdificio);
     /// The building forms a battalion or a ship of the definition for the player; its ID, 0 on failure.
     virtual uint32_t CrearEfectivoEnEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef);
+    /// The building's forming call, with no group made: the unit's ID, 0 when none.
+    uint32_t LlamarEdificio(uint32_t uIDJugador, uint32_t uIDEdificio, uint32_t uIdxDef)
+    {
+        return CrearEfectivoEnEdificio(uIDJugador, uIDEdificio, uIdxDef);
+    }
+    /// The province object of the country's capital province; null when none.
+    CProvincia* GetProvinciaCapitalPais(uint32_t uIDPais) const;
+    /// Every province of the player's countries sorts all its groups again.
+    void ReclasificarProvinciasJugador(uint32_t uIDJugador);
+    /// The fleet lands the army carried by its ship in the destination; false when refused.
+    bool DesembarcarEjercitoDeFlota(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
+                                    bool bGuerraDeclarada);
     /// The first building of the kind, of any owner, in every province of the countries the player controls.
     void GetEdificiosDeTipoEnPaisesJugador(uint32_t uIDJugador, uint32_t uTipo, CKeyedPoolList& edificios) const;
     /// The buildings the rules let the player start in the country's provinces, of that balancing class (4

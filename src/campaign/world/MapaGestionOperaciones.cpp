@@ -7,6 +7,7 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/Flota.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -64,6 +65,36 @@ void svcMapaGestion::QuitarAgrupacionDeProvincia(CAgrupacionMilitar* pAgrupacion
         QuitarAgrupacionDe(pAgrupacion->GetIDAgrupacion(), uIDProvincia);
 }
 
+CProvincia* svcMapaGestion::GetProvinciaCapitalPais(uint32_t uIDPais) const
+{
+    const uint32_t uIDProvincia = GetProvinciaCapitalDePais(uIDPais);
+    return uIDProvincia != 0 ? BuscarProvincia(uIDProvincia) : nullptr;
+}
+
+void svcMapaGestion::ReclasificarProvinciasJugador(uint32_t uIDJugador)
+{
+    CKeyedPoolList provincias(true);
+    GetProvinciasJugador(uIDJugador, provincias);
+    for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+        if (CProvincia* pProvincia = BuscarProvincia(p->m_data))
+        {
+            CKeyedPoolList grupos(true);
+            pProvincia->GetTodasAgrupaciones(grupos);
+            for (const CKeyedPoolList::SNode* g = grupos.GetFirst(); g != nullptr; g = g->m_pNext)
+            {
+                pProvincia->RemoveAgrupacion(g->m_data);
+                pProvincia->AddAgrupacion(g->m_data);
+            }
+        }
+}
+
+bool svcMapaGestion::DesembarcarEjercitoDeFlota(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito,
+                                                uint32_t uIDDestino, bool bGuerraDeclarada)
+{
+    CFlota* pFlota = m_svcGestorMilitar != nullptr ? m_svcGestorMilitar->GetFlota(uIDFlota) : nullptr;
+    return pFlota != nullptr && pFlota->DesembarcarEjercito(uIDBarco, uIDEjercito, uIDDestino, bGuerraDeclarada);
+}
+
 void svcMapaGestion::ActualizarProvinciaJugador(uint32_t uIDJugador, uint32_t uIDProvincia)
 {
     CProvincia* pProvincia = BuscarProvincia(uIDProvincia);
@@ -76,21 +107,13 @@ void svcMapaGestion::ActualizarProvinciaJugador(uint32_t uIDJugador, uint32_t uI
 
 void svcMapaGestion::ActualizarProvinciasJugador(uint32_t uIDJugador)
 {
+    // The holder may have changed: every group is sorted again, not only one player's.
+    ReclasificarProvinciasJugador(uIDJugador);
     CKeyedPoolList provincias(true);
     GetProvinciasJugador(uIDJugador, provincias);
     for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
         if (CProvincia* pProvincia = BuscarProvincia(p->m_data))
-        {
-            // The holder may have changed: every group is sorted again, not only one player's.
-            CKeyedPoolList grupos(true);
-            pProvincia->GetTodasAgrupaciones(grupos);
-            for (const CKeyedPoolList::SNode* g = grupos.GetFirst(); g != nullptr; g = g->m_pNext)
-            {
-                pProvincia->RemoveAgrupacion(g->m_data);
-                pProvincia->AddAgrupacion(g->m_data);
-            }
             pProvincia->RefrescarColor();
-        }
 }
 
 void svcMapaGestion::ExpulsarAgrupaciones(uint32_t uIDJugadorA, uint32_t uIDJugadorB)

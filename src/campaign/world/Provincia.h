@@ -235,6 +235,9 @@ public:
     /// Sorts the record's groups into their categories and gives each a spot of the grid near where its
     /// record places it; once the grid has no spot left, the rest keep their recorded positions.
     void ColocarAgrupacionesIniciales();
+    /// Once the building has a figure, every group moves to the grid's free spot nearest where it stands, so
+    /// that none covers the building.
+    void RecolocarAgrupaciones(const CEdificio& edificio);
 
     /// Adds every group standing in the province (categories 0 to 4).
     void GetTodasAgrupaciones(CKeyedPoolList& out) const;

@@ -2,6 +2,7 @@
 // category, the record, and how their figures show.
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
@@ -145,5 +146,35 @@ void CProvincia::ColocarAgrupacionesIniciales()
             continue;
         pGrupo->SetPosicion(vPos, true);
         m_Servicios.pPosiciones->ColocarFigura(pGrupo, m_uIDProvincia, TVector2{vPos.x, vPos.z}, pGrupo->GetRadio());
+    }
+}
+
+void CProvincia::RecolocarAgrupaciones(const CEdificio& edificio)
+{
+    svcPosicionesMapa* pPosiciones = m_Servicios.pPosiciones;
+    if (!edificio.GetFigura().Existe() || pPosiciones == nullptr || pPosiciones->GetRejilla(m_iFilaRejilla) == nullptr)
+        return;
+    CKeyedPoolList todas(true);
+    GetTodasAgrupaciones(todas);
+    for (const CKeyedPoolList::SNode* p = todas.GetFirst(); p != nullptr; p = p->m_pNext)
+    {
+        CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data);
+        if (pGrupo == nullptr)
+            continue;
+        const svcPosicionesMapa::SColocacion* pActual = nullptr;
+        for (const svcPosicionesMapa::SColocacion& c : pPosiciones->GetColocaciones())
+            if (c.pFigura == pGrupo)
+                pActual = &c;
+        const TVector2 vDonde = pActual != nullptr ? TVector2{pActual->fX, pActual->fZ} : TVector2{0.0f, 0.0f};
+        const TVector2 v = pPosiciones->ElegirPosicion(m_iFilaRejilla, pActual != nullptr ? &vDonde : nullptr, pGrupo);
+        if (v.x == 0.0f && v.y == 0.0f)
+            continue;
+        if (pActual != nullptr)
+            pPosiciones->MoverFigura(pGrupo, m_uIDProvincia, v, pGrupo->GetRadio());
+        else
+            pPosiciones->ColocarFigura(pGrupo, m_uIDProvincia, v, pGrupo->GetRadio());
+        const TVector3 vPos{v.x, 0.0f, v.y};
+        SetPosicionRegistro(p->m_data, vPos, false);
+        pGrupo->SetPosicion(vPos, true);
     }
 }

@@ -59,6 +59,7 @@ bool CProvinciaTerrestre::Init(uint32_t uIDProvincia)
             break;
         }
         m_Edificios.push_back(pEdificio);
+        RecolocarAgrupaciones(*pEdificio);
     }
     if (bOk)
         bOk = CrearBanderaOcupacion();
@@ -136,6 +137,8 @@ uint32_t CProvinciaTerrestre::Construir(uint32_t uIDJugador, uint32_t uIdxDef)
     }
     if (uID != 0 && Servicios().pMapa != nullptr)
         ActualizarEdificios(static_cast<uint32_t>(Servicios().pMapa->GetMapMode()));
+    if (const CEdificio* pEdificio = uID != 0 ? GetEdificio(uID) : nullptr)
+        RecolocarAgrupaciones(*pEdificio);
     return uID;
 }
 

@@ -5,8 +5,11 @@
 #include "campaign/world/CampaignAIPresident.h"
 #include "campaign_ai/President.h"
 #include "core/sb/SBNode.h"
+#include "core/script/ScriptHost.h"
+#include "platform/Log.h"
 
 #include <algorithm>
+#include <string>
 
 bool CAIGestion_EconomicReport::Init(CAIGestion_Minister* pMinistro, const StrHandle& hFichero)
 {
@@ -19,15 +22,32 @@ bool CAIGestion_EconomicReport::Init(CAIGestion_Minister* pMinistro, const StrHa
 
 bool CAIGestion_EconomicReport::LoadDefs(const StrHandle& hFichero)
 {
-    // Naming the file releases any tree loaded before, so the tree read here is always unloaded again.
-    if (!m_sbDefs.SetFile(hFichero) || !m_sbDefs.Load())
+    const std::string sFichero = hFichero ? hFichero.Text() : "";
+    if (!m_sbDefs.SetFile(hFichero))
         return false;
+    const bool bCargar = !m_sbDefs.IsLoad();
+    if (bCargar && !m_sbDefs.Load())
+    {
+        platform::LogLine("economic report: \"" + sFichero + "\" did not load");
+        return false;
+    }
     const CSBNode& raiz = m_sbDefs.GetRoot();
-    const bool bOk = raiz.HasKey("NUM_TURNOS_EVALUACION_VR");
+    bool bOk = raiz.HasKey("NUM_TURNOS_EVALUACION_VR");
+    if (!bOk)
+        platform::LogLine("economic report: \"" + sFichero + "\" lacks \"NUM_TURNOS_EVALUACION_VR\"");
+    else
+    {
+        const int32_t iTurnos = raiz.GetChild("NUM_TURNOS_EVALUACION_VR").GetInt(1);
+        // The values blend over that many turns: fewer than one leaves the blending undefined.
+        bOk = iTurnos >= 1;
+        if (!bOk)
+            platform::LogLine("economic report: \"" + sFichero + "\" gives \"NUM_TURNOS_EVALUACION_VR\" below 1");
+        m_AIDefs.uNumTurnosEvaluacionVR = bOk ? static_cast<uint32_t>(iTurnos) : 0;
+    }
     if (bOk)
     {
-        m_AIDefs.uNumTurnosEvaluacionVR =
-            static_cast<uint32_t>(raiz.GetChild("NUM_TURNOS_EVALUACION_VR").GetInt(1));
+        if (CScriptHost* pHost = CScriptHost::Get())
+            pHost->SetGlobalInt(static_cast<int32_t>(m_AIDefs.uNumTurnosEvaluacionVR), "NUM_TURNOS_VR");
         const CSBNode pesos = raiz.GetChild("PESOS_IMPORTANCIA_PAIS");
         TPesosImportanciaPais& p = m_AIDefs.pesosImportanciaPais;
         p.fAntiguedad = pesos.GetChild("ANTIGUEDAD_PAIS").GetFloat(0.0f);
@@ -36,14 +56,9 @@ bool CAIGestion_EconomicReport::LoadDefs(const StrHandle& hFichero)
         p.fProduccionRiqueza = pesos.GetChild("PRODUCCION_RIQUEZA").GetFloat(0.0f);
         p.fPresenciaEnemiga = pesos.GetChild("PRESENCIA_ENEMIGA").GetFloat(0.0f);
     }
-    m_sbDefs.Unload();
+    if (bCargar)
+        m_sbDefs.Unload();
     return bOk;
-}
-
-bool CAIGestion_EconomicReport::Update(bool /*bCompleto*/)
-{
-    m_Data = TAIGestionEconomicReport();
-    return true;
 }
 
 IAIGestion_EconomicReport::TPaises::const_iterator

@@ -7,6 +7,8 @@
 #include "campaign_ai/reports/Report.h"
 #include "core/sb/ScriptBlockManager.h"
 
+#include <map>
+#include <set>
 #include <vector>
 
 class CEvaluadorReglas;
@@ -23,6 +25,7 @@ class svcGeneradorTropas;
 class svcGestorComercial;
 class svcGestorHistorial;
 class svcGestorJugadores;
+class svcGestorMilitar;
 class svcIdxDefsConverter;
 class svcMapaGestion;
 
@@ -59,9 +62,36 @@ public:
     /// Stores the minister and loads the definitions; initialised, and updated, only when they load.
     bool Init(CAIGestion_Minister* pMinistro, const StrHandle& hFichero);
     void Release() { m_bInit = false; }
-    /// Reads the definitions file; true exactly when it names the number of evaluation turns.
+    /// Reads the definitions file; true exactly when it names at least one evaluation turn.
     bool LoadDefs(const StrHandle& hFichero);
+    /// Recomputes the record for the minister's player; an eliminated player's record keeps its content.
     bool Update(bool bCompleto) override;
+    /// The resource values with the amounts added: absolute, or relative to the other players' values.
+    sPorcentajeRiquezas EvaluarVRs(bool bAbsoluto, const sRiquezas& ingresoExtra, const sRiquezas& gastoExtra,
+                                   const sRiquezas& cambioIngreso, bool bForzar);
+    /// How much of a resource (0 money .. 3 population) moves its value by the delta; 0 for another kind.
+    int32_t EvaluarCambioVR(uint32_t uTipo, float fDelta) const;
+
+    /// One resource value: expenses over income (0.1 at least, 10 at most), blended with 1 by the share m
+    /// of the evaluation window already played.
+    static float ValorVR(int32_t iGasto, int32_t iIngreso, float fMezcla);
+    /// The importance of one country before the shares are taken: its seniority, influence ring,
+    /// development and wealth, each weighed.
+    struct TImportanciaPais
+    {
+        bool bInicial = false;
+        uint32_t uTurnoAnexion = 1; ///< the turn it joined; at least 1
+        uint32_t uAnillo = 0;       ///< influence ring 0..3
+        float fDesarrollo = 0.0f;
+        float fRiqueza = 0.0f;
+    };
+    static float Importancia(const TPesosImportanciaPais& pesos, const TImportanciaPais& pais, uint32_t t0,
+                             float t1, float t2);
+    /// Stores the routes under both orders of their ends, with their ends as destinations, and counts the
+    /// live ones once.
+    static void GuardarRutas(const std::map<TAIGestionExtremosRuta, uint32_t>& rutas,
+                             std::map<TAIGestionExtremosRuta, uint32_t>& destino, std::set<uint32_t>& destinos,
+                             uint32_t& uNumRutas);
     TPaises::const_iterator GetPaisReport(uint32_t uIDPais) const override;
     const TAIGestionEconomicReport* GetData() const override { return &m_Data; }
     const TAIGestionEconomicReport* GetDataJugador(uint32_t uIDJugador) const override;
@@ -70,6 +100,19 @@ public:
 
 private:
     friend class CAIGestionReportTestAccess; ///< tests fill the record that Update computes
+
+    uint32_t GetIDJugador() const;
+    sPorcentajeRiquezas CalcularVRs(bool bAbsoluto, const sRiquezas& ingresoExtra, const sRiquezas& gastoExtra,
+                                    const sRiquezas& cambioIngreso, bool bForzar, sRiquezas& ingresos,
+                                    sRiquezas& gastos);
+    /// Income and expenses over the window: recorded, current, projected, less what is paid already.
+    void CalcularTotales(const sRiquezas& cambioIngreso, sRiquezas& ingresos, sRiquezas& gastos);
+    sRiquezas ProduccionPagada() const;
+    sRiquezas ConsumoMejoras() const;
+    sRiquezas Reservado() const;
+    void AnadirConstrucciones(uint32_t uIDPais, bool bPropio);
+    void CalcularImportancia();
+    void CalcularDesarrollo();
 
     TServiceHandle<svcDefPaises> m_svcDefPaises;
     TServiceHandle<svcDefTropas> m_svcDefTropas;
@@ -87,6 +130,7 @@ private:
     TServiceHandle<svcMapaGestion> m_svcMapaGestion;
     TServiceHandle<svcEstadoJuego> m_svcEstadoJuego;
     TServiceHandle<IAIGestionControl> m_IAIGestionControl;
+    TServiceHandle<svcGestorMilitar> m_svcGestorMilitar;
     bool m_bInit = false;
     TAIDefs m_AIDefs;
     TAIGestionEconomicReport m_Data;

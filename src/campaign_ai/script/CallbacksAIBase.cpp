@@ -191,12 +191,6 @@ bool svcCallbacksAIBase::Registrar(Native pfn, int iArgs, const char* szNombre)
     return pHost->RegisterFunction(std::make_unique<CCallbacksAIFunctor>(m_pLink, pfn), iArgs, szNombre);
 }
 
-bool svcCallbacksAIBase::RegisterPredicateFunctions()
-{
-    platform::LogNotBuilt("campaign AI predicate functions");
-    return true;
-}
-
 uint32_t svcCallbacksAIBase::GetQuestKeyByInitiative(int32_t iIniciativa) const
 {
     const int32_t iPos = iIniciativa - kPrimeraIniciativaQuest;

@@ -38,6 +38,7 @@ class svcGestorRelaciones;
 class svcGestorTecnologias;
 class svcIdxDefsConverter;
 class svcMapaGestion;
+struct TAIGestEconomicConstruction;
 struct TAIGestionOrder;
 struct sProvincia;
 struct TMensajeDiplomatico;
@@ -216,6 +217,45 @@ public:
     int GetNumeroRutasTerrestres(const VariantList& args);
     int GetNumeroRutasMaritimas(const VariantList& args);
 
+    // Predicate functions.
+    int EsEdificioConstruible(const VariantList& args);
+    int EsEdificioConstruibleEnPais(const VariantList& args);
+    int EstaEdificioConstruido(const VariantList& args);
+    int EstaEdificioConstruidoEnPais(const VariantList& args);
+    int EstaEdificioConstruyendose(const VariantList& args);
+    int EstaEdificioConstruyendoseEnPais(const VariantList& args);
+    int EsEdificioConstruibleEnProvincia(const VariantList& args);
+    int TieneEdificioMejora(const VariantList& args);
+    int EsTecnologiaInvestigable(const VariantList& args);
+    int EstaTecnologiaInvestigandose(const VariantList& args);
+    int HaInvestigadoTecnologia(const VariantList& args);
+    int TieneTecnologiaMejora(const VariantList& args);
+    int EsJugadorImperial(const VariantList& args);
+    int EsPaisImperial(const VariantList& args);
+    int EsJugadorVisibleMilitarmente(const VariantList& args);
+    int EsPaisVisibleGeograficamente(const VariantList& args);
+    int EsPaisVisibleMilitarmente(const VariantList& args);
+    /// Both annexation predicates: militarily and diplomatically.
+    int EsPaisAnexionable(const VariantList& args);
+    int EsJugadorAliado(const VariantList& args);
+    int EsJugadorEnemigo(const VariantList& args);
+    int EsPaisAliado(const VariantList& args);
+    int EsPaisEnemigo(const VariantList& args);
+    int EsTropaConstruible(const VariantList& args);
+    int EsTropaConstruibleEnPais(const VariantList& args);
+    int EsBarcoConstruibleEnPuerto(const VariantList& args);
+    int EsEdificioRutaTerrestre(const VariantList& args);
+    int TienePuertoComercial(const VariantList& args);
+    int PuedeDeclararGuerra(const VariantList& args);
+    int PuedeActivarDiplomacia(const VariantList& args);
+    int EsPosibleConstruirEnPais(const VariantList& args);
+    int EsMando(const VariantList& args);
+    int EstaJugadorEliminado(const VariantList& args);
+    int EstaJugadorAsediado(const VariantList& args);
+    int EstaPaisAnexionado(const VariantList& args);
+    int TieneRutaTerrestre(const VariantList& args);
+    int TieneRutaMaritima(const VariantList& args);
+
     /// A registered native: its script name, its argument count (-1 any) and its function; null for one
     /// whose subject the campaign does not have yet, which logs that once and returns nothing.
     struct SNativa
@@ -256,6 +296,18 @@ private:
     int ClaveDeIdx(int32_t iContexto, const VariantList& args);
     /// The player named by the only argument; 0 on a wrong list.
     static bool UnID(const VariantList& args, uint32_t& uID);
+    /// The player of the predicate set's president; null when none is bound.
+    const CJugador* MiJugadorPredicados() const;
+    /// Whether a construction record of my economic report holds the value: any record, or the first of the
+    /// country that follows it; nothing without a bound president.
+    using TieneConstruccion = bool (*)(const TAIGestEconomicConstruction&, uint32_t);
+    int PredicadoConstruccion(const VariantList& args, bool bPais, TieneConstruccion pfnTiene);
+    /// The technology's improvement flags share a bit with the second argument.
+    int MejoraDeTecnologia(uint32_t uTecnologia, const VariantList& args);
+    int PaisEnAmbito(const VariantList& args, uint32_t uAmbito);
+    /// Mutual protection or war with the player, or with the country's owner; never with myself.
+    int Relacion(const VariantList& args, bool bPais, bool bGuerra);
+    int TieneRuta(const VariantList& args, bool bTerrestre);
     /// My influence of one aspect (0 military, 1 geographic, 3 expansionist) on the script's NIVEL_ scale.
     int NivelInfluencia(uint32_t uAspecto, const VariantList& args);
 

@@ -85,6 +85,28 @@ public:
     /// The camera definition file of that name.
     bool CargarCamara(const StrHandle& hNombre) override;
     void PlaySound(const StrHandle& hSonido) override;
+    /// Through the mode's camera controller; false without one.
+    bool ReproducirCaminoCamara(const StrHandle& hFichero) override;
+    bool IsCamaraEnMovimiento() const override;
+    void AcabarCaminoCamara() override;
+
+    // The campaign's interfaces, through the interface service.
+    uint32_t CrearInterfaz(const StrHandle& hNombre, ICampaignUIReceptor* pReceptor, CProc* pDueno) override;
+    void ActivarInterfaz(uint32_t uInterfaz, bool bExclusiva) override;
+    void SuspenderInterfaz(uint32_t uInterfaz) override;
+    void DestruirInterfaz(uint32_t uInterfaz) override;
+    bool ExisteControl(uint32_t uInterfaz, uint32_t uCodigo) const override;
+    void SetControlActivo(uint32_t uInterfaz, uint32_t uCodigo, bool bActivo) override;
+    void SetControlEnMarcha(uint32_t uInterfaz, uint32_t uCodigo, bool bEnMarcha) override;
+    void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override;
+    /// Flag icons of a grid viewer: the plain style in the normal state, the highlighted one selected.
+    uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
+                             const StrHandle& hResaltado) override;
+    void LiberarIconoVisor(uint32_t uIcono) override;
+    void VaciarVisor(uint32_t uInterfaz, uint32_t uVisor) override;
+    uint32_t AddIconoVisor(uint32_t uInterfaz, uint32_t uVisor, uint32_t uIcono) override;
+    void ResaltarIconoVisor(uint32_t uIcono, bool bResaltado) override;
+    void CentrarVisor(uint32_t uInterfaz, uint32_t uVisor) override;
 
     /// The scene object behind a map object; null for 0 or a released one.
     game::CGrxModelObject* GetObjetoMapa(uint32_t uObjeto) const;
@@ -119,6 +141,15 @@ private:
         uint32_t uObjeto = 0;
     };
     const SObjetoMapa* Objeto(uint32_t uObjeto) const;
+    class CReceptorInterfaz;
+    class CUIC* Control(uint32_t uInterfaz, uint32_t uCodigo) const;
+    class CUIC_VisorMatrizCtrls* Visor(uint32_t uInterfaz, uint32_t uVisor) const;
+    /// The receivers of the interfaces made, by interface.
+    std::map<uint32_t, std::shared_ptr<CReceptorInterfaz>> m_Receptores;
+    struct SIconoVisor;
+    std::map<uint32_t, std::shared_ptr<SIconoVisor>> m_Iconos;
+    uint32_t m_uSiguienteIcono = 1;
+
     std::map<uint32_t, SObjetoMapa> m_Objetos;
     std::map<uint32_t, SVolumenMapa> m_Volumenes;
     /// Province shapes released while their fog still read them, hidden until the fog goes.

@@ -4,10 +4,14 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
+#include "core/runtime/FourCC.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -402,5 +406,218 @@ TEST_F(AIGestionControlBaseProcTest, TwoPlayersExchangeTheirControllers)
     m_pProc->CambiarPaisJugador(uIdxRusia, m_uA);
     EXPECT_EQ(pCtrlF->GetIDJugador(), m_uA);
     EXPECT_STREQ(m_Estado.GetJugador(m_uR)->hTipo.Text(), "JUGADOR_LOCAL_ORDENADOR");
+}
+/// Records the outcome steps asked of it and answers as told.
+class CTrasBatallaEvaluador final : public CEvaluadorConflictos
+{
+public:
+    uint32_t TrasBatalla(uint32_t uModo) override
+    {
+        m_Llamadas.push_back("TrasBatalla " + std::to_string(uModo));
+        return m_uRespuesta;
+    }
+    void ConcluirConflicto(bool bPerseguir) override
+    {
+        m_Llamadas.push_back(std::string("ConcluirConflicto ") + (bPerseguir ? "1" : "0"));
+    }
+    uint32_t m_uRespuesta = 1;
+    std::vector<std::string> m_Llamadas;
+};
+
+TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBeforeTheTurnGoesOn)
+{
+    struct SCaso
+    {
+        uint32_t uResultado;
+        uint32_t uRespuesta;
+        std::vector<std::string> llamadas;
+    };
+    const SCaso casos[] = {
+        {sEscenarioBatalla::RESULTADO_GANA_ATACANTE, 1, {"TrasBatalla 0"}},
+        {sEscenarioBatalla::RESULTADO_GANA_DEFENSOR, 2, {"TrasBatalla 0"}},
+        {sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE, 1, {"TrasBatalla 2"}},
+        {sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR, 1, {"TrasBatalla 2"}},
+        // Nobody can be asked about the pursuit yet: the conflict ends without it.
+        {sEscenarioBatalla::RESULTADO_GANA_ATACANTE, 0, {"TrasBatalla 0", "ConcluirConflicto 0"}},
+    };
+    m_Estado.GetDatosMapa().m_bFirstInitDone = true;
+    // The tree keeps every one registered; the newest is found.
+    CTrasBatallaEvaluador evaluadores[std::size(casos)];
+    for (size_t i = 0; i < std::size(casos); ++i)
+    {
+        const SCaso& caso = casos[i];
+        SCOPED_TRACE(i);
+        CTrasBatallaEvaluador& evaluador = evaluadores[i];
+        evaluador.m_uRespuesta = caso.uRespuesta;
+        m_pTree->AddServiceTo<CEvaluadorConflictos>(m_pRaiz, &evaluador);
+        m_Estado.SetEscenarioBatalla(TInfoConflicto(TInfoConflicto::kTierra, 0, m_uA, m_uF));
+        m_Estado.SetResultadoBatalla(caso.uResultado);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, 0u);
+        // With no conflict queued the conflict state hands back to the turn sequence, which moves on.
+        Pasos(1);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubSiguiente);
+        m_pProc->Kill();
+        Pasos(1);
+        m_Estado.LimpiarEscenarioBatalla();
+    }
+}
+
+TEST_F(AIGestionControlBaseProcTest, TheVictoryEvaluatorIsItsServiceAndStartsWithIt)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_pTree->FindService<CEvaluadorVictoriaDerrota>(), &m_pProc->GetEvaluadorVictoriaDerrota());
+    EXPECT_TRUE(m_pProc->GetEvaluadorVictoriaDerrota().IsInit());
+    // The sample's players all still hold their countries: nobody has won, nothing is shown.
+    EXPECT_FALSE(m_pProc->GetEvaluadorVictoriaDerrota().MostrarResultadoPartida());
+}
+/// The driver's interface through the recording engine: a map service that plays camera paths on it.
+class AIGestionControlInterfazTest : public AIGestionControlBaseProcTest
+{
+protected:
+    AIGestionControlInterfazTest()
+    {
+        svcMapaGestion::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        servicios.pEngine = &m_Engine;
+        m_Mapa.SetServicios(servicios);
+        m_pTree->AddServiceTo<svcMapaGestion>(m_pRaiz, &m_Mapa);
+        m_Engine.m_bInterfaces = true;
+        // Austria has only one of its two pictures: it takes the default flag.
+        for (const char* pszEstilo : {"BANDERA_FRANCIA_IMG_DISABLE", "BANDERA_FRANCIA_IMG_NORMAL",
+                                      "BANDERA_RUSIA_IMG_DISABLE", "BANDERA_RUSIA_IMG_NORMAL",
+                                      "BANDERA_AUSTRIA_IMG_NORMAL"})
+            m_Engine.m_Estilos[pszEstilo] = SPictureParams();
+    }
+    void Mensaje(const char (&emisor)[5], uint32_t uMensaje, uint32_t uParam = 0)
+    {
+        m_pProc->OnMensajeUI(FourCC(emisor), uMensaje, uParam);
+    }
+    size_t Llamadas(const std::string& llamada) const { return Count(m_Engine.m_UICalls, llamada); }
+
+    svcMapaGestion m_Mapa;
+};
+
+TEST_F(AIGestionControlInterfazTest, TheTurnViewerShowsWhoHasPlayedAndWhoActs)
+{
+    ASSERT_TRUE(Start());
+    const auto& banderas = m_pProc->GetInfoBanderas();
+    ASSERT_EQ(banderas.size(), 3u);
+    EXPECT_EQ(m_Engine.m_Iconos.at(banderas[0].uIcono).sNormal, "BANDERA_FRANCIA_IMG_DISABLE");
+    EXPECT_EQ(m_Engine.m_Iconos.at(banderas[0].uIcono).sResaltado, "BANDERA_FRANCIA_IMG_NORMAL");
+    EXPECT_EQ(m_Engine.m_Iconos.at(banderas[1].uIcono).sNormal, "BANDERA_DEFAULT_IMG_DISABLE");
+    EXPECT_EQ(m_Engine.m_UICalls.front(), "CrearInterfaz UI_GESTOR_AI_GESTION 1");
+    EXPECT_EQ(Llamadas("ActivarInterfaz 1"), 1u);
+    EXPECT_EQ(Llamadas("Activo VTUR 0"), 1u);
+    EXPECT_EQ(Llamadas("Activo WTVT 0"), 1u);
+    // A new campaign: the start-up control takes keys until the camera has arrived.
+    EXPECT_EQ(Llamadas("Activo GESC 1"), 1u);
+    EXPECT_EQ(Llamadas("EnMarcha GESC 1"), 1u);
+
+    // The campaign turn is France (the human), Austria, Russia; the viewer shows the two after France. What
+    // each player's turn showed is read when its end hooks run.
+    std::vector<std::string> visores;
+    m_Observadores[0].m_Accion = [this, &visores](const std::string& hook, uint32_t uJugador)
+    {
+        if (hook == "OnFinTurnoJugador")
+            visores.push_back(m_Nombres[uJugador] + ": " + m_Engine.Visor());
+    };
+    const uint32_t uTurno = m_Estado.GetDatosMapa().m_uActTurn;
+    HastaTurno(uTurno + 1);
+    EXPECT_EQ(Llamadas("Activo GESC 0"), 1u);
+    EXPECT_EQ(Llamadas("EnMarcha GESC 0"), 1u);
+    // The human's end fills the viewer unlit; then each acting player and those before it are lit.
+    EXPECT_EQ(visores, (std::vector<std::string>{
+                           "F: BANDERA_DEFAULT_IMG_DISABLE BANDERA_RUSIA_IMG_DISABLE",
+                           "A: BANDERA_DEFAULT_IMG_DISABLE* BANDERA_RUSIA_IMG_DISABLE",
+                           "R: BANDERA_DEFAULT_IMG_DISABLE* BANDERA_RUSIA_IMG_DISABLE*"}));
+    m_Observadores[0].m_Accion = nullptr;
+    EXPECT_EQ(Llamadas("Texto WTVT ' '"), 1u);
+    EXPECT_EQ(Llamadas("CentrarVisor VTUR 2"), 3u);
+    // The end of the campaign turn empties the viewer and puts both controls away.
+    EXPECT_EQ(m_Engine.Visor(), "");
+    EXPECT_GE(Llamadas("Activo VTUR 0"), 2u);
+
+    // An eliminated player's flag is left out; without a turn text the viewer is never switched on.
+    m_Jugadores.m_Eliminados = {m_uR};
+    m_Engine.m_UICalls.clear();
+    HastaTurno(uTurno + 2);
+    EXPECT_EQ(Llamadas("CentrarVisor VTUR 1"), 2u) << "Austria's start and France's end";
+    m_pProc->Stop();
+    EXPECT_TRUE(m_Engine.m_Iconos.empty()) << "the flags are released";
+}
+
+TEST_F(AIGestionControlInterfazTest, TheOpeningCameraPathPlaysForTheHumansPowerAndCanBeCutShort)
+{
+    EXPECT_STREQ(CAIGestionControlBaseProc::GetCaminoCamaraInicial("JUG_GRAN_BRETANYA"),
+                 "Game/GameModes/Gestion/Camaras/CamaraInglaterra.V3D");
+    EXPECT_STREQ(CAIGestionControlBaseProc::GetCaminoCamaraInicial("JUG_RUSIA"),
+                 "Game/GameModes/Gestion/Camaras/CamaraRusia.V3D");
+    EXPECT_EQ(CAIGestionControlBaseProc::GetCaminoCamaraInicial("JUG_SAJONIA"), nullptr);
+    EXPECT_EQ(CAIGestionControlBaseProc::GetCaminoCamaraInicial(nullptr), nullptr);
+
+    m_Dir.Write("ia.sb", ".CON_IA 1 .CAMARA_INICIAL 1 .IACONSTANTS \"iac.sb\"");
+    ASSERT_TRUE(Start());
+    Pasos(1);
+    EXPECT_EQ(Llamadas("Camino Game/GameModes/Gestion/Camaras/CamaraFrancia.V3D"), 1u);
+    // The start-up waits while the camera moves; a key on the start-up control ends the path.
+    m_Engine.m_uConsultasEnMovimiento = 3;
+    Pasos(2);
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kArranque);
+    Mensaje("GESC", CAIGestionControlBaseProc::kMsgKeyUp);
+    EXPECT_EQ(Llamadas("AcabarCamino"), 1u);
+    m_Engine.m_uConsultasEnMovimiento = 0;
+    Mensaje("GESC", CAIGestionControlBaseProc::kMsgKeyUp);
+    EXPECT_EQ(Llamadas("AcabarCamino"), 1u) << "nothing to end once the camera stands";
+    Pasos(1);
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
+}
+
+TEST_F(AIGestionControlInterfazTest, TheInGameMenuClosesOrQuitsAfterTheQuitBox)
+{
+    ASSERT_TRUE(Start());
+    m_Estado.GetDatosMapa().m_bSaveInActTurn = false;
+    m_pProc->AbrirMenuEsc();
+    EXPECT_EQ(Llamadas("CrearInterfaz UI_ESC_MENU_MODELO_GESTION 2"), 1u);
+    EXPECT_EQ(Llamadas("ActivarInterfaz 2 exclusiva"), 1u);
+    EXPECT_EQ(m_pProc->GetUIInfo().uIdUIEscGameMenu, 2u);
+    EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIMenuEsc);
+    m_pProc->AbrirMenuEsc();
+    EXPECT_EQ(m_Engine.m_uSiguienteInterfaz, 3u) << "one menu at a time";
+
+    Mensaje("MESC", CAIGestionControlBaseProc::kMsgKeyUp);
+    EXPECT_EQ(Llamadas("DestruirInterfaz 2"), 1u);
+    EXPECT_EQ(m_pProc->GetUIInfo().uIdUIEscGameMenu, 0u);
+    EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIMapa);
+
+    // Not saved this turn: quitting asks first; "no" keeps the menu.
+    m_pProc->AbrirMenuEsc();
+    Mensaje("EMOX", CAIGestionControlBaseProc::kMsgButtonRelease);
+    EXPECT_EQ(Llamadas("Activo MBCS 1"), 1u);
+    Mensaje("MBCS", CAIGestionControlBaseProc::kMsgCloseDialogo, 131);
+    EXPECT_EQ(Llamadas("Activo MBCS 0"), 1u);
+    EXPECT_NE(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kMenuPrincipal);
+    Mensaje("MBCS", CAIGestionControlBaseProc::kMsgCloseDialogo, CAIGestionControlBaseProc::kRespuestaSi);
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kMenuPrincipal);
+    EXPECT_EQ(Llamadas("SuspenderInterfaz 3"), 1u);
+    EXPECT_EQ(Llamadas("SuspenderInterfaz 1"), 1u);
+    EXPECT_EQ(m_pProc->GetUIInfo().uIdUICtrl, 0u);
+    EXPECT_TRUE(m_pProc->GetControladores().empty());
+}
+
+TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)
+{
+    ASSERT_TRUE(Start());
+    m_Estado.GetDatosMapa().m_bSaveInActTurn = true;
+    m_pProc->AbrirMenuEsc();
+    Mensaje("EMOG", CAIGestionControlBaseProc::kMsgButtonRelease);
+    Mensaje("EMOX", CAIGestionControlBaseProc::kMsgKeyUp);
+    EXPECT_NE(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kMenuPrincipal);
+    Mensaje("EMOX", CAIGestionControlBaseProc::kMsgButtonRelease);
+    EXPECT_EQ(Llamadas("Activo MBCS 1"), 0u);
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kMenuPrincipal);
 }
 } // namespace

@@ -1,6 +1,8 @@
 // The map service's operations over the sample campaign: armies placed on a province's grid and taken out,
 // with their figures' scale and the records following; diplomacy's expulsions and territory questions;
-// garrisons of barracks and moorings of ports; buildings raised; and the lookups by definition and capital.
+// garrisons of barracks and moorings of ports; buildings raised, moving the groups off their places; and the
+// lookups by definition and capital.
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/ObservadoresTurno.h"
 #include "campaign/world/Edificio.h"
@@ -106,19 +108,7 @@ protected:
     {
         CMapaServicioStage::SetUp();
         Servicio<svcGestorMilitar>(&m_Militar);
-        // Cells as the campaign's; the cache is never found, so every grid is computed.
-        m_Posiciones.Init("SinCache/PosicionesMapa.gp", 70.0f, 70.0f);
-        const CCampaignDefs& defs = m_Sample.m_Defs;
-        svcMapaGestion::SServicios servicios;
-        servicios.pEstado = &m_Estado;
-        servicios.pPosiciones = &m_Posiciones;
-        servicios.pDefProvincias = &defs.GetDefProvincias();
-        servicios.pDefPaises = &defs.GetDefPaises();
-        servicios.pDefPuertos = &defs.GetDefPuertos();
-        servicios.pDefConstrucciones = &defs.GetDefConstrucciones();
-        servicios.pDefTecnologias = &defs.GetDefTecnologias();
-        servicios.pEngine = &m_Engine;
-        m_Servicio.SetServicios(servicios);
+        ConRejillaYEdificios();
         for (uint32_t uID : {m_uFrancia, m_uAustria})
             m_Jugadores.m_Jugadores[uID] = &NuevoJugador(uID);
     }
@@ -311,6 +301,27 @@ TEST_F(MapaOperacionesTest, BuildingsRaisedAndFoundAndProvincesByDefinitionOrCap
               m_Servicio.GetProvincia(Provincia("ILE_DE_FRANCE")));
     EXPECT_EQ(m_Servicio.GetProvinciaDeCapital(0), nullptr);
 }
+TEST_F(MapaOperacionesTest, ANewBuildingMovesTheGroupsStandingOnItsPlace)
+{
+    ASSERT_TRUE(InitConMilitar());
+    const uint32_t uIdx = Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES);
+    const TVector3 lugar = m_Sample.m_Defs.GetDefLocalizadorConstrucciones().GetPosicion(
+        uIdx, Idx("BOHEMIA", DEFCTX_PROVINCIAS));
+    ASSERT_TRUE(svcDefLocalizadorConstrucciones::IsPosicion(lugar));
+    // An army set down right where the barracks will stand.
+    const uint32_t uID = Ejercito(m_uAustria, "MISNIA", "AUSTRIA");
+    const CEjercitoColocado& ejercito = m_Militar.Nuevo(uID);
+    ASSERT_TRUE(m_Servicio.BuscarProvincia(Provincia("BOHEMIA"))->ColocarAgrupacion(uID, lugar, 0, true));
+    ASSERT_NE(m_Servicio.ConstruirEnProvincia(m_uAustria, Provincia("BOHEMIA"), uIdx), 0u);
+    // It moved to a spot of the grid clear of the building; figure, record and grid agree.
+    const float fDx = ejercito.m_vPosicion.x - lugar.x;
+    const float fDz = ejercito.m_vPosicion.z - lugar.z;
+    EXPECT_GE(fDx * fDx + fDz * fDz, 70.0f * 70.0f);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.vecPos.x, ejercito.m_vPosicion.x);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.vecPos.z, ejercito.m_vPosicion.z);
+    EXPECT_TRUE(m_Posiciones.EstaColocado(&ejercito));
+}
+
 /// Notes the turn steps as they run.
 class CMapaPasos final : public svcMapaGestion
 {

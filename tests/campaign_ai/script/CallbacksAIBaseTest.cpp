@@ -44,7 +44,8 @@ protected:
         m_Dir.Write("pres.sb",
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.5 .PORCENTAJE_ECONOMICO 0.2 "
                     ".PORCENTAJE_DIPLOMATICO 0.3 ] .PERFIL_SECUNDARIO [ .TEMERIDAD 0.75 ] ]");
-        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
+        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                                ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_Dir.Write("defs.sb",
                     ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
                     ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
@@ -576,4 +577,82 @@ TEST_F(CallbacksAIBaseTest, QueriesNameDefinitionsFindPlacesAndCountOtherPlayers
     EXPECT_EQ(Global("rm"), 0.0);
     EXPECT_TRUE(GlobalNil("rx")) << "no president for that player";
     m_Control.m_Presidentes.clear();
+}
+
+TEST_F(CallbacksAIBaseTest, PredicatesReadMyConstructionRecordsAndNeedMyPresident)
+{
+    ASSERT_TRUE(Arrancar());
+    auto* pEconomico = static_cast<CAIGestion_Economic*>(m_pFrancia->GetMinister(MINISTER_ECONOMIC));
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(pEconomico->GetReportData());
+    datos.reportConstruccionesPaises.resize(3);
+    TAIGestEconomicConstruction& a = datos.reportConstruccionesPaises[0];
+    a.uIDPais = 10;
+    a.edificiosConstruibles = CIdSet{5};
+    a.edificiosConstruidos = CIdSet{6};
+    a.edificiosConstruyendose[7] = 8;
+    a.batallonesHabilitados = CIdSet{9};
+    datos.reportConstruccionesPaises[1].uIDPais = 11;
+    datos.reportConstruccionesPaises[1].edificiosConstruibles = CIdSet{12};
+    datos.reportConstruccionesPaises[2].uIDPais = 10; // a second record of a country is never read
+    datos.reportConstruccionesPaises[2].edificiosConstruibles = CIdSet{13};
+    const std::string sProbe =
+        "function t(v) if v == nil then return 'nil' end return tostring(v) end "
+        "r = t(es_edificio_construible(12)) .. t(es_edificio_construible(13)) .. t(es_edificio_construible(99)) "
+        ".. t(es_edificio_construible_en_pais(5, 10)) .. t(es_edificio_construible_en_pais(12, 10)) "
+        ".. t(es_edificio_construible_en_pais(13, 10)) .. t(es_edificio_construible_en_pais(5, 99)) "
+        ".. t(esta_edificio_construido(6)) .. t(esta_edificio_construido_en_pais(6, 11)) "
+        ".. t(esta_edificio_construyendose(7)) .. t(esta_edificio_construyendose_en_pais(7, 10)) "
+        ".. t(es_tropa_construible(9)) .. t(es_tropa_construible_en_pais(9, 11))";
+    Sonda(sProbe);
+    std::string sNada;
+    for (int i = 0; i < 13; ++i)
+        sNada += "nil";
+    EXPECT_EQ(Texto("r"), sNada) << "without a bound president: nothing";
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    Sonda(sProbe);
+    EXPECT_EQ(Texto("r"), "truetruefalsetruefalsefalsefalsetruefalsetruetruetruefalse");
+}
+
+TEST_F(CallbacksAIBaseTest, PredicatesAboutPlayersCountriesTroopsAndProvinces)
+{
+    ASSERT_TRUE(Arrancar());
+    const uint32_t uPaisFrancia = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+    sPais* pPais = m_Estado.GetDatosMapa().GetPais(uPaisFrancia);
+    ASSERT_NE(pPais, nullptr);
+    const svcDefTropas& tropas = m_Sample.m_Defs.GetDefTropas();
+    uint32_t uLinea = 0;
+    uint32_t uMando = 0;
+    for (uint32_t i = 0; const sDefTropa* pDef = tropas.GetAt(i); ++i)
+    {
+        if (uLinea == 0 && (pDef->tipo & 0x3C0000) == 0 && pDef->tipo != 0)
+            uLinea = pDef->uIdxIDThis;
+        if (uMando == 0 && (pDef->tipo & 0x3C0000) != 0)
+            uMando = pDef->uIdxIDThis;
+    }
+    ASSERT_NE(uLinea, 0u);
+    const std::string sF = std::to_string(m_uFrancia);
+    const std::string sP = std::to_string(uPaisFrancia);
+    auto Probar = [&](uint32_t uEstado) {
+        pPais->state.state = uEstado;
+        Sonda("function t(v) if v == nil then return 'nil' end return tostring(v) end "
+              "r = t(es_jugador_aliado(" + sF + ")) .. t(es_jugador_enemigo(" + sF + ")) .. t(es_pais_aliado(" + sP +
+              ")) .. t(es_pais_enemigo(" + sP + ")) .. t(es_mando(" + std::to_string(uLinea) +
+              ")) .. t(es_provincia_invadida(1)) .. t(es_provincia_anexionada('x')) .. t(es_jugador_imperial(" + sF +
+              ")) .. t(esta_jugador_eliminado(987654)) .. t(esta_pais_anexionado(" + sP +
+              ")) .. t(tiene_ruta_terrestre(987654, 1))");
+        return Texto("r");
+    };
+    ASSERT_TRUE(m_pServicio->BindPresident(m_pFrancia.get()));
+    // Myself is neither ally nor enemy; a plain battalion kind is no commander; the province predicates,
+    // an unknown player and the routes of a player without a president answer nothing.
+    EXPECT_EQ(Probar(0), "falsefalsefalsefalsefalsenilniltruenilfalsenil");
+    const auto Final = [](const std::string& s) { return s.substr(s.size() - std::min<size_t>(s.size(), 7)); };
+    EXPECT_EQ(Final(Probar(4)), "truenil") << "state 4: annexed";
+    EXPECT_EQ(Final(Probar(5)), "lnilnil") << "state 5: nothing at all";
+    if (uMando != 0)
+    {
+        Sonda("m = tostring(es_mando(" + std::to_string(uMando) + "))");
+        EXPECT_EQ(Texto("m"), "true");
+    }
+    pPais->state.state = 0;
 }

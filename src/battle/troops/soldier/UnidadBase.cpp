@@ -433,6 +433,14 @@ int32_t CUnidadBase::GetMeleeWaitAnim()
     return 74 + RandomRange(1, 2);
 }
 
+void CUnidadBase::SetAnimationSpeed(float speed)
+{
+    // Through the kept controller: the marching soldiers set their rate every step, and the model and its
+    // variant are lines the step would not touch otherwise.
+    if (CAnimController* controller = m_svcDatosUnidad.m_pGrx != nullptr ? m_pControlador : nullptr)
+        controller->SetSpeed(speed);
+}
+
 bool CUnidadBase::IsPlayingAnyOf(int32_t first, int32_t last)
 {
     // The controller is looked at once for the whole range: the gaits are asked about every step.

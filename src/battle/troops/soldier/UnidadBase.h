@@ -116,6 +116,8 @@ public:
     void ChangeState(int32_t action, const SUnidadStateParams* pParams, const StrHandle& notifyTo,
                      bool exitOld);
     bool IsAnimationPlaying(int32_t anim);
+    /// The rate of the model's animations; nothing without a model.
+    void SetAnimationSpeed(float speed);
     /// The duration of the model's animation in logic steps; 0 without a model or for an unknown one.
     uint32_t GetAnimationLength(int32_t anim) const;
     bool HasAnimation(int32_t anim) const;

@@ -77,13 +77,6 @@ float TurnSeconds(float omega, float turnSpeed)
     return omega / turnSpeed / static_cast<float>(GetGameTimer().GetRate());
 }
 
-void SetModelSpeed(game::CGrxUnitModel* model, float speed)
-{
-    CAnimController* controller = model != nullptr ? model->GetAnimationController() : nullptr;
-    if (controller != nullptr)
-        controller->SetSpeed(speed);
-}
-
 /// The movement per step's inverse of the animation the soldier started last; 0 when unknown.
 float SpeedFactor(const CUnidadBase& soldier)
 {
@@ -333,7 +326,7 @@ void UnidadState_IrADestino::UpdateAnimSpeed()
     const int32_t clase = m_UnidadAI->m_svcDatosUnidad.m_ClaseTropa;
     if (clase >= kClaseInfanteria && clase <= kClaseArtilleria)
         speed = std::max(speed, 0.5f);
-    SetModelSpeed(m_UnidadAI->m_svcDatosUnidad.m_pGrx, speed);
+    m_UnidadAI->SetAnimationSpeed(speed);
 }
 
 void UnidadState_IrADestino::StartMove(bool go)
@@ -395,7 +388,7 @@ void UnidadState_IrADestino::PlayTurnCycle()
         const float omega = std::fabs(giro);
         const float b = TurnSeconds(omega, soldado.m_VelOrientar);
         if (b > 0.0f)
-            SetModelSpeed(soldado.m_pGrx, omega * kGiroCaballeria * static_cast<float>(m_WaitFrames) / b);
+            m_UnidadAI->SetAnimationSpeed(omega * kGiroCaballeria * static_cast<float>(m_WaitFrames) / b);
     }
     m_FrameCount = 0;
 }
@@ -771,9 +764,9 @@ void UnidadState_Art_IrADestino::UpdateAnimSpeed()
     if (s == 0.0f)
         return;
     const float speed = std::sqrt(s) * SpeedFactor(*m_UnidadAI);
-    SetModelSpeed(m_UnidadAI->m_svcDatosUnidad.m_pGrx, speed);
+    m_UnidadAI->SetAnimationSpeed(speed);
     for (CUnidadBase* sub : Crew())
-        SetModelSpeed(sub->m_svcDatosUnidad.m_pGrx, speed);
+        sub->SetAnimationSpeed(speed);
 }
 
 std::vector<CUnidadBase*> UnidadState_Art_IrADestino::Crew() const
@@ -809,8 +802,7 @@ void UnidadState_Art_IrADestino::PlayTurnCycle()
         m_WaitFrames = sub->GetAnimationLength(anim);
         // A turn of nothing, or a gun that cannot turn, keeps each model's rate.
         if (b > 0.0f)
-            SetModelSpeed(sub->m_svcDatosUnidad.m_pGrx,
-                          omega * kGiroArtilleria * static_cast<float>(m_WaitFrames) / b);
+            sub->SetAnimationSpeed(omega * kGiroArtilleria * static_cast<float>(m_WaitFrames) / b);
     }
     PlayAnim(anim);
     m_FrameCount = 0;

@@ -176,7 +176,8 @@ void CAplicadorReglas::AplicarAfinidadGobierno(uint32_t uIDJugador)
         if (pOtro == nullptr)
             continue;
         const StrHandle hOtro = pOtro->GetNivelHistorial(uIndice);
-        if (!hOtro || m_svcGestorJugadores->IsJugadorEliminado(uIDOtro) ||
+        // The players' history answers an empty text, not an empty handle, past its end.
+        if (!hOtro || *hOtro.Text() == '\0' || m_svcGestorJugadores->IsJugadorEliminado(uIDOtro) ||
             m_svcGestorRelaciones->IsEnGuerra(uIDJugador, uIDOtro))
             continue;
         CambiarHostilidad(uIDJugador, uIDOtro,

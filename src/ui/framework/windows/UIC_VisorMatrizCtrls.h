@@ -110,6 +110,7 @@ public:
     uint32_t GetColumns() const { return m_uNumColumnas; }
     uint32_t GetFirstShown() const { return m_uVecIdxPos; }
     uint32_t GetCount() const { return static_cast<uint32_t>(m_Ctrls.size()); }
+    const sDrawParams& GetDrawParams() const { return m_DrawParams; }
     const std::vector<CUIC_ZonaSensible*>& GetZones() const { return m_vZonas; }
     CUIC_Slider* GetSlider() const { return m_pSlider; }
     CUIC_ToolTip* GetToolTip() const { return m_pToolTip; }

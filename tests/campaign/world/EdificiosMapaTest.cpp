@@ -1,0 +1,327 @@
+// Buildings over the sample campaign. Units formed: battalions garrisoned in the barracks' province with the
+// rules' experience, commanders that lead a new army when asked, warships moored in the port's sea that
+// become a fleet counted as moved, merchant ships set at sea, and what no building forms. The government
+// building following its owner's technology level, its name and place, and the relations it shows; a port's
+// new owner losing its sea route to it.
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TropaDefs.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/GestorComercial.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "support/FakeGruposMilitares.h"
+#include "support/MapaServicioStage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+/// Only the local human player.
+class CJugadoresLocal final : public svcGestorJugadores
+{
+public:
+    uint32_t GetIDJugadorLocalHumano() const override { return m_uLocal; }
+    uint32_t m_uLocal = 0;
+};
+
+/// The relations of every pair, as set.
+class CRelacionesFijas final : public svcGestorRelaciones
+{
+public:
+    CRelacionesFijas() : svcGestorRelaciones(SServicios{}) {}
+    bool IsEnGuerra(uint32_t, uint32_t) const override { return m_bGuerra; }
+    bool IsProteccionMutua(uint32_t, uint32_t) const override { return m_bProteccion; }
+    bool TienePermisoPaso(uint32_t, uint32_t) const override { return m_bPaso; }
+    bool m_bGuerra = false;
+    bool m_bProteccion = false;
+    bool m_bPaso = false;
+};
+
+/// A trade service whose port indicator answers as set, for the player asked about.
+class CComercioIndicador final : public svcGestorComercial
+{
+public:
+    bool GetIndicadorPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto) const override
+    {
+        return m_bIndicador && uIDJugador == m_uJugador && uIdxPuerto != 0;
+    }
+    bool m_bIndicador = false;
+    uint32_t m_uJugador = 0;
+};
+
+class EdificiosMapaTest : public CMapaServicioStage
+{
+protected:
+    void SetUp() override
+    {
+        CMapaServicioStage::SetUp();
+        RegistrarFakeGrupos();
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        svcGestorMilitar::SServicios militar;
+        militar.pEstado = &m_Estado;
+        militar.pMapa = &m_Servicio;
+        militar.pDefTropas = &defs.GetDefTropas();
+        militar.pDefBarcos = &defs.GetDefBarcos();
+        militar.pConverter = &defs.GetIdxDefsConverter();
+        m_pMilitar = std::make_unique<svcGestorMilitar>(militar);
+        Servicio<svcGestorMilitar>(m_pMilitar.get());
+        Servicio<svcDefNivelesTecnologias>(&defs.GetDefNivelesTecnologias());
+        Servicio<svcGestorJugadores>(&m_Jugadores);
+        Servicio<svcGestorRelaciones>(&m_Relaciones);
+        Servicio<svcGestorComercial>(&m_Comercial);
+        // Made before the map, so that the province objects build them.
+        m_uPalacio = Edificio("PALACIO", m_uAustria, "BAJA_AUSTRIA");
+        ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
+        ConRejillaYEdificios();
+        ASSERT_TRUE(m_Servicio.Init(m_pRaiz, nullptr, m_pMilitar.get(), nullptr, nullptr));
+    }
+    void TearDown() override
+    {
+        CMapaServicioStage::TearDown();
+        m_pMilitar.reset();
+        SFakeGrupos::Limpiar();
+    }
+    /// A new building of the definition for the player in the province, as the building queue makes it.
+    CEdificio* Construir(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
+    {
+        const uint32_t uID = m_Servicio.ConstruirEnProvincia(uIDJugador, Provincia(pszProvincia),
+                                                             Idx(pszDef, DEFCTX_CONSTRUCCIONES));
+        return m_Servicio.GetEdificio(uID);
+    }
+
+    std::unique_ptr<svcGestorMilitar> m_pMilitar;
+    CJugadoresLocal m_Jugadores;
+    CRelacionesFijas m_Relaciones;
+    CComercioIndicador m_Comercial;
+    uint32_t m_uPalacio = 0;
+};
+
+TEST_F(EdificiosMapaTest, BarracksGarrisonNewBattalionsAndCommandersLeadANewArmyWhenAsked)
+{
+    auto* pCuartel = dynamic_cast<CEdificioMilitar*>(Construir("CUARTEL_BASICO", m_uAustria, "BOHEMIA"));
+    ASSERT_NE(pCuartel, nullptr);
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+
+    // The production queue's call: the battalion joins the garrison, its country that of the province.
+    const uint32_t uID = m_Servicio.CrearEfectivoEnEdificio(m_uAustria, pCuartel->GetID(),
+                                                            m_Sample.Tropa("INFANTERIA", "AUSTRIA"));
+    const SBatallon* pBatallon = m_Estado.GetBatallon(uID);
+    ASSERT_NE(pBatallon, nullptr);
+    EXPECT_EQ(pBatallon->uIDJugador, m_uAustria);
+    EXPECT_EQ(pBatallon->uIDEjercito, 0u);
+    EXPECT_TRUE(Prov("BOHEMIA").efectivoMilitar.setElementos.Contains(uID));
+    EXPECT_EQ(pBatallon->uIdxIDDefPaisDonde,
+              m_Estado.GetDatosMapa().GetPais(Prov("BOHEMIA").uIDInitPais)->uIdxIDDefThis);
+    // Without training buildings the rules give the lowest rank and its experience.
+    EXPECT_EQ(pBatallon->rango, 0u);
+    EXPECT_EQ(pBatallon->uExperiencia, m_Reglas.GetExpRangoBatallon(0));
+    EXPECT_TRUE(pCuartel->EstaAcuartelado(uID));
+
+    // A commander formed with the flag leads a new army at once; without it, it stays garrisoned.
+    const uint32_t uIdxGeneral = m_Sample.Tropa("GENERAL", "AUSTRIA");
+    const uint32_t uMando = pCuartel->FormarUnidad(m_uAustria, uIdxGeneral, true);
+    const SBatallon* pMando = m_Estado.GetBatallon(uMando);
+    ASSERT_NE(pMando, nullptr);
+    ASSERT_NE(pMando->uIDEjercito, 0u);
+    const SEjercito* pEjercito = m_Estado.GetEjercito(pMando->uIDEjercito);
+    ASSERT_NE(pEjercito, nullptr);
+    EXPECT_EQ(pEjercito->uIDMando, uMando);
+    EXPECT_EQ(pEjercito->uIDJugador, m_uAustria);
+    EXPECT_EQ(pEjercito->actProv.uIDProvincia, uBohemia);
+    EXPECT_EQ(pEjercito->hName, pMando->hNombre);
+    EXPECT_NE(m_pMilitar->GetEjercito(pMando->uIDEjercito), nullptr);
+    EXPECT_TRUE(m_Servicio.HayAgrupacionEn(uBohemia, pMando->uIDEjercito));
+    EXPECT_FALSE(Prov("BOHEMIA").efectivoMilitar.setElementos.Contains(uMando));
+    const uint32_t uQuieto = pCuartel->FormarUnidad(m_uAustria, uIdxGeneral, false);
+    EXPECT_TRUE(pCuartel->EstaAcuartelado(uQuieto));
+    EXPECT_EQ(m_Estado.GetBatallon(uQuieto)->uIDEjercito, 0u);
+
+    // Another player's battalion in the garrison leads no army for this building; nor does a loose id.
+    const uint32_t uAjeno = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uBohemia,
+                                                            m_uFrancia);
+    EXPECT_FALSE(pCuartel->EstaAcuartelado(uAjeno));
+    EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(uAjeno, TVector3{}), 0u);
+    EXPECT_EQ(pCuartel->CrearEjercitoConBatallon(0xFFFF, TVector3{}), 0u);
+    // A definition that is no troop forms nothing.
+    EXPECT_EQ(pCuartel->FormarUnidad(m_uAustria, 0xFFFF, false), 0u);
+}
+
+TEST_F(EdificiosMapaTest, PortsMoorWarshipsFormFleetsAndSetMerchantShipsAtSea)
+{
+    auto* pAstillero = dynamic_cast<CEdificioPuerto*>(Construir("ASTILLERO", m_uFrancia, "BRETANYA"));
+    ASSERT_NE(pAstillero, nullptr);
+    const uint32_t uMar = pAstillero->GetIDProvinciaMaritima();
+    ASSERT_NE(uMar, 0u);
+    const sProvincia& mar = *m_Estado.GetDatosMapa().GetProvincia(uMar);
+
+    const uint32_t uIdxFragata = Idx("FRAGATA", DEFCTX_BARCOS);
+    const uint32_t uBarco = m_Servicio.CrearEfectivoEnEdificio(m_uFrancia, pAstillero->GetID(), uIdxFragata);
+    const TBarco* pBarco = m_Estado.GetBarco(uBarco);
+    ASSERT_NE(pBarco, nullptr);
+    EXPECT_TRUE(mar.efectivoMilitar.setElementos.Contains(uBarco));
+    EXPECT_EQ(pBarco->tipoTripulacion, 0);
+    EXPECT_EQ(pBarco->uExperiencia, m_Reglas.GetExpRangoBarco(0));
+    EXPECT_TRUE(pAstillero->EstaAmarrado(uBarco));
+
+    // Formed with the flag, the ship becomes a fleet in the sea; as it was in no fleet when the turn began,
+    // its move counts as a transfer.
+    const uint32_t uConFlota = pAstillero->FormarUnidad(m_uFrancia, uIdxFragata, true);
+    ASSERT_NE(uConFlota, 0u);
+    const uint32_t uFlota = m_Estado.GetBarco(uConFlota)->uIDFlota;
+    ASSERT_NE(uFlota, 0u);
+    EXPECT_EQ(m_Estado.GetFlota(uFlota)->actProv.uIDProvincia, uMar);
+    EXPECT_FALSE(mar.efectivoMilitar.setElementos.Contains(uConFlota));
+    EXPECT_TRUE(m_Estado.GetDatosMapa().IsEfectivoEnTraslado(uConFlota, true));
+    EXPECT_TRUE(m_Servicio.HayAgrupacionEn(uMar, uFlota));
+    // A ship already in a fleet is no longer moored.
+    EXPECT_EQ(pAstillero->CrearFlotaConBarco(uConFlota, TVector3{}), 0u);
+
+    // A merchant definition makes a merchant ship in the sea, listed by the record and the province alike.
+    const uint32_t uMercante =
+        pAstillero->FormarUnidad(m_uFrancia, Idx("MERCANTE", DEFCTX_BARCOS), false);
+    ASSERT_NE(uMercante, 0u);
+    EXPECT_EQ(m_Estado.GetBarcoComercial(uMercante)->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(mar.efectivoComecial.setElementos.Contains(uMercante));
+    EXPECT_TRUE(m_Servicio.BuscarProvincia(uMar)->GetBarcosComerciales().Contains(uMercante));
+    // No ship definition, no unit; a plain building forms nothing.
+    EXPECT_EQ(pAstillero->FormarUnidad(m_uFrancia, 0xFFFF, false), 0u);
+    CEdificio* pOficina = Construir("OFICINA_COMERCIAL", m_uFrancia, "BRETANYA");
+    ASSERT_NE(pOficina, nullptr);
+    EXPECT_EQ(pOficina->FormarUnidad(m_uFrancia, uIdxFragata, true), 0u);
+}
+TEST_F(EdificiosMapaTest, TheGovernmentBuildingFollowsItsOwnersLevelAndKeepsItsNationsNameAndPlace)
+{
+    auto* pPalacio = dynamic_cast<CEdificioCapital*>(m_Servicio.GetEdificio(m_uPalacio));
+    ASSERT_NE(pPalacio, nullptr);
+    const svcDefConstrucciones& defs = m_Sample.m_Defs.GetDefConstrucciones();
+    const uint32_t uIdxPalacio = Idx("PALACIO", DEFCTX_CONSTRUCCIONES);
+    EXPECT_EQ(pPalacio->GetDefEdificioGobiernoNacion(), uIdxPalacio);
+    const TVector3 lugar = pPalacio->GetPosicionEnProvincia();
+    EXPECT_TRUE(svcDefLocalizadorConstrucciones::IsPosicion(lugar));
+
+    // The owner's level names the building; a level naming none, or no level, gives the owner's first.
+    struct
+    {
+        const char* pszNivel;
+        const char* pszEdificio;
+    } const casos[] = {
+        {"LTEXT_RAMA_II", "PARLAMENTO"},
+        {"LTEXT_RAMA_III", "SENADO"},
+        {"NO_HAY_TAL_NIVEL", "PALACIO"},
+        {" ", "PALACIO"},
+    };
+    for (const auto& c : casos)
+    {
+        Record(m_uAustria).hNivelTecnologias = StrHandle(c.pszNivel);
+        pPalacio->ActualizarEdificioGobierno();
+        EXPECT_EQ(pPalacio->GetIdxIDDef(), Idx(c.pszEdificio, DEFCTX_CONSTRUCCIONES)) << c.pszNivel;
+    }
+    // A level without a place of its own stands where the nation's government building does, and keeps its
+    // name.
+    Record(m_uAustria).hNivelTecnologias = StrHandle("LTEXT_RAMA_II");
+    pPalacio->ActualizarEdificioGobierno();
+    EXPECT_EQ(pPalacio->GetNombreDef(), defs.GetDef(uIdxPalacio)->hName);
+    EXPECT_EQ(pPalacio->GetPosicionEnProvincia().x, lugar.x);
+    EXPECT_EQ(pPalacio->GetPosicionEnProvincia().z, lugar.z);
+
+    // A new owner takes its own level's building; the same owner again changes nothing.
+    Record(m_uFrancia).hNivelTecnologias = StrHandle("LTEXT_RAMA_III");
+    pPalacio->SetPropietario(m_uFrancia);
+    EXPECT_EQ(pPalacio->GetIDJugador(), m_uFrancia);
+    EXPECT_EQ(pPalacio->GetIdxIDDef(), Idx("SENADO", DEFCTX_CONSTRUCCIONES));
+    Record(m_uFrancia).hNivelTecnologias = StrHandle(" ");
+    pPalacio->SetPropietario(m_uFrancia);
+    EXPECT_EQ(pPalacio->GetIdxIDDef(), Idx("SENADO", DEFCTX_CONSTRUCCIONES));
+    // The government building forms nothing.
+    EXPECT_EQ(pPalacio->FormarUnidad(m_uFrancia, m_Sample.Tropa("INFANTERIA", "FRANCIA"), false), 0u);
+}
+
+TEST_F(EdificiosMapaTest, TheGovernmentBuildingShowsTheLocalPlayerItsRelationsWithTheOwner)
+{
+    auto* pPalacio = dynamic_cast<CEdificioCapital*>(m_Servicio.GetEdificio(m_uPalacio));
+    ASSERT_NE(pPalacio, nullptr);
+    ASSERT_TRUE(pPalacio->GetFigura().Existe());
+    pPalacio->SetVisible(true);
+    const auto indicador = [&](uint32_t u)
+    {
+        const auto& ind = m_Engine.Objeto(pPalacio->GetFigura().uObjeto)->indicadores;
+        const auto it = ind.find(u);
+        return it != ind.end() && it->second;
+    };
+    m_Jugadores.m_uLocal = m_uFrancia;
+    struct
+    {
+        const char* pszCaso;
+        bool bProteccion, bPaso, bGuerra, bAsedio;
+        uint32_t uEncendido; ///< the one indicator on; 99 none
+    } const casos[] = {
+        {"proteccion y paso", true, true, false, false, CEdificioCapital::kIndicadorProteccionYPaso},
+        {"proteccion", true, false, false, false, CEdificioCapital::kIndicadorProteccion},
+        {"paso", false, true, false, false, CEdificioCapital::kIndicadorPaso},
+        {"guerra", false, false, true, false, CEdificioCapital::kIndicadorGuerra},
+        {"guerra y asedio", false, false, true, true, CEdificioCapital::kIndicadorAsedio},
+        {"nada", false, false, false, false, 99},
+    };
+    for (const auto& c : casos)
+    {
+        m_Relaciones.m_bProteccion = c.bProteccion;
+        m_Relaciones.m_bPaso = c.bPaso;
+        m_Relaciones.m_bGuerra = c.bGuerra;
+        Prov("BAJA_AUSTRIA").infoAsedio.uIDJugador = c.bAsedio ? m_uFrancia : 0;
+        pPalacio->ActualizarIndicadores();
+        for (uint32_t u : {0u, 1u, 2u, 5u, 7u, 9u})
+            EXPECT_EQ(indicador(u), u == c.uEncendido) << c.pszCaso << " indicador " << u;
+    }
+    Prov("BAJA_AUSTRIA").infoAsedio.uIDJugador = 0;
+    // On the local player's own home capital nothing changes.
+    m_Relaciones.m_bGuerra = true;
+    m_Jugadores.m_uLocal = m_uAustria;
+    pPalacio->ActualizarIndicadores();
+    EXPECT_FALSE(indicador(CEdificioCapital::kIndicadorGuerra));
+}
+
+TEST_F(EdificiosMapaTest, AShipyardShowsTheLocalPlayerTheTradeServicesIndicator)
+{
+    auto* pAstillero = dynamic_cast<CEdificioPuerto*>(Construir("ASTILLERO", m_uFrancia, "BRETANYA"));
+    ASSERT_NE(pAstillero, nullptr);
+    ASSERT_TRUE(pAstillero->GetFigura().Existe());
+    const auto& indicadores = m_Engine.Objeto(pAstillero->GetFigura().uObjeto)->indicadores;
+    m_Jugadores.m_uLocal = m_uAustria;
+    m_Comercial.m_uJugador = m_uAustria;
+    for (const bool b : {true, false})
+    {
+        m_Comercial.m_bIndicador = b;
+        pAstillero->ActualizarIndicadores();
+        EXPECT_EQ(indicadores.at(CEdificioPuerto::kIndicadorComercio), b);
+        EXPECT_FALSE(indicadores.at(CEdificioPuerto::kIndicadorAmarre));
+    }
+}
+
+TEST_F(EdificiosMapaTest, APortsNewOwnerLosesItsSeaRouteToIt)
+{
+    auto* pAstillero = dynamic_cast<CEdificioPuerto*>(Construir("ASTILLERO", m_uFrancia, "BRETANYA"));
+    ASSERT_NE(pAstillero, nullptr);
+    const uint32_t uIdxPuerto = pAstillero->GetIdxIDDefPuerto();
+    ASSERT_NE(uIdxPuerto, 0u);
+    CDatosMapaGestion& mapa = m_Estado.GetDatosMapa();
+    for (uint32_t uID : {m_uFrancia, m_uAustria})
+    {
+        TInfoDestinoRutaMaritima destino;
+        destino.uIdxPuertoDestino = uIdxPuerto;
+        destino.uIDJugador = uID;
+        mapa.SetDestinoRutaMaritima(destino);
+    }
+    pAstillero->SetPropietario(m_uAustria);
+    EXPECT_EQ(pAstillero->GetIDJugador(), m_uAustria);
+    EXPECT_FALSE(mapa.HasDestinoRutaMaritima(m_uAustria, uIdxPuerto));
+    EXPECT_TRUE(mapa.HasDestinoRutaMaritima(m_uFrancia, uIdxPuerto));
+    // Given to its present owner, the same.
+    pAstillero->SetPropietario(m_uFrancia);
+    pAstillero->SetPropietario(m_uFrancia);
+    EXPECT_FALSE(mapa.HasDestinoRutaMaritima(m_uFrancia, uIdxPuerto));
+}
+} // namespace

@@ -1,0 +1,313 @@
+// The economic minister: its definitions, the country list in the player's AI memory, the orders it refuses
+// or accepts whatever the economy, the score of a move in resource values, preferences rounded down to three
+// decimals, the improvements it notes, the effort of the cheapest candidate; and its report's update on the
+// sample's campaign.
+#include "campaign_ai/ministers/economic/Economic.h"
+
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/DatosIAGestion.h"
+#include "campaign_ai/AIPresident.h"
+#include "core/sb/SBNode.h"
+#include "support/AICampaignFixture.h"
+#include "support/LogCapture.h"
+
+#include "campaign_ai/reports/ReportTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+constexpr const char* kMinistro = R"(
+.AIDEFS_REPORT_FILE "informe.sb"
+.DEFS_GENERALES [ ]
+.PESOS_BENEFICIO_ACCION [
+    .PREFERENCIA 1.0
+    .ESFUERZO 0.8
+    .NECESIDAD 0.5
+    .PESOS_ESFUERZO_ACCION [ .COSTE 0.5 .TURNOS 0.25 ]
+]
+)";
+
+class EconomicTest : public CAICampaignFixture
+{
+protected:
+    /// The sample's rules and a map that knows its countries, as the campaign starts them.
+    void IniciarReglasYMapa()
+    {
+        const std::string dir = "Game/GameModes/Gestion/Reglas/";
+        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+        ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                  f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                  f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                                  f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr,
+                                  nullptr, &m_Comercio, &m_Quests, nullptr, nullptr));
+        svcMapaGestion::SServicios mapa;
+        mapa.pEstado = &m_Estado;
+        mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+        m_Mapa.SetServicios(mapa);
+    }
+    void SetUp() override
+    {
+        CAICampaignFixture::SetUp();
+        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
+        m_Dir.Write("min.sb", ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
+        m_Dir.Write("eco.sb", kMinistro);
+        m_Dir.Write("informe.sb",
+                    ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_IMPORTANCIA_PAIS [ .ANTIGUEDAD_PAIS 0.5 ]");
+        m_Dir.Write("defs.sb",
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"eco.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
+        IniciarReglasYMapa();
+        m_Estado.GetDatosMapa().m_uActTurn = 2;
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    }
+    void TearDown() override
+    {
+        m_pPresidente.reset();
+        CAICampaignFixture::TearDown();
+    }
+    CAIGestion_Economic& Eco()
+    {
+        return *static_cast<CAIGestion_Economic*>(m_pPresidente->GetMinister(MINISTER_ECONOMIC));
+    }
+    TDatosIAEconomica& Memoria()
+    {
+        for (TDatosIA& ia : m_Estado.GetDatosIAGestion()->m_IAs)
+            if (ia.uIDJugador == m_uFrancia)
+                return ia.IAEconomica;
+        ADD_FAILURE() << "France has no AI memory";
+        static TDatosIAEconomica vacia;
+        return vacia;
+    }
+    static TAIGestionOrder Orden(ETipoOrden eTipo)
+    {
+        return TAIGestionOrder(eTipo, 2, MINISTER_ECONOMIC, 0, 0, false, false);
+    }
+    uint32_t Status(const TAIGestionOrder& orden)
+    {
+        uint32_t uStatus = 99;
+        Eco().EvaluateOrder(uStatus, orden);
+        return uStatus;
+    }
+
+    CSBNode m_Defs;
+    std::unique_ptr<CAIGestion_President> m_pPresidente;
+};
+} // namespace
+
+TEST_F(EconomicTest, DefinitionsAreReadAndEachRequiredKeyFailsTheLoadNamingIt)
+{
+    const CAIGestion_Economic::TAIDefs& d = Eco().GetAIDefs();
+    EXPECT_FLOAT_EQ(d.pesosBeneficioAccion.fEsfuerzo, 0.8f);
+    EXPECT_FLOAT_EQ(d.pesosBeneficioAccion.fNecesidad, 0.5f);
+    EXPECT_FLOAT_EQ(d.pesosEsfuerzoAccion.fTurnos, 0.25f);
+    EXPECT_FLOAT_EQ(d.pesosEsfuerzoAccion.fMantenimiento, 0.0f) << "absent: 0";
+    EXPECT_TRUE(Eco().GetReportData().IsInitialised());
+    EXPECT_EQ(Eco().GetReportData().GetAIDefs().uNumTurnosEvaluacionVR, 1u);
+
+    struct
+    {
+        const char* szTexto;
+        const char* szClave;
+    } const kCasos[] = {
+        {".DEFS_GENERALES [ ] .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]", "AIDEFS_REPORT_FILE"},
+        {".AIDEFS_REPORT_FILE \"informe.sb\" .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]",
+         "DEFS_GENERALES"},
+        {".AIDEFS_REPORT_FILE \"informe.sb\" .DEFS_GENERALES [ ]", "PESOS_BENEFICIO_ACCION"},
+        {".AIDEFS_REPORT_FILE \"informe.sb\" .DEFS_GENERALES [ ] .PESOS_BENEFICIO_ACCION [ .PREFERENCIA 1.0 "
+         "]",
+         "PESOS_ESFUERZO_ACCION"},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Dir.Write("mal.sb", c.szTexto);
+        LogCapture log;
+        CAIGestion_Economic otro;
+        EXPECT_FALSE(otro.LoadDefs(m_pPresidente.get(), StrHandle("mal.sb"))) << c.szClave;
+        EXPECT_FALSE(otro.IsInitialised()) << "shut down again";
+        EXPECT_EQ(otro.GetPresident(), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("\"mal.sb\" lacks \"") + c.szClave + "\"")) << c.szClave;
+    }
+    m_Dir.Write("mal.sb", ".AIDEFS_REPORT_FILE \"min.sb\" .DEFS_GENERALES [ ] .PESOS_BENEFICIO_ACCION [ "
+                          ".PESOS_ESFUERZO_ACCION [ ] ]");
+    CAIGestion_Economic sinInforme;
+    EXPECT_FALSE(sinInforme.LoadDefs(m_pPresidente.get(), StrHandle("mal.sb")))
+        << "the report needs its turn count";
+}
+
+TEST_F(EconomicTest, CountryListFollowsTheControlledCountriesWithEveryActionEnabled)
+{
+    TDatosIAEconomica& memoria = Memoria();
+    ASSERT_FALSE(memoria.vecDatosPaises.empty());
+    EXPECT_EQ(memoria.vecDatosPaises[0].uIDPais, m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial());
+    for (const TDatosIAEconomicaPais& p : memoria.vecDatosPaises)
+        EXPECT_EQ(p.dwFlagsAccionesHabilitadas, 127u);
+    EXPECT_FLOAT_EQ(memoria.fMaximoEstimadoPreferencia, 1.0f);
+
+    const size_t uPaises = memoria.vecDatosPaises.size();
+    memoria.vecDatosPaises[0].dwFlagsAccionesHabilitadas = 3;
+    TDatosIAEconomicaPais ajeno;
+    ajeno.uIDPais = 999999;
+    memoria.vecDatosPaises.insert(memoria.vecDatosPaises.begin(), ajeno);
+    Eco().ClearOrders();
+    Eco().ClearOrders();
+    ASSERT_EQ(memoria.vecDatosPaises.size(), uPaises) << "the country not controlled is dropped";
+    EXPECT_EQ(memoria.vecDatosPaises[0].dwFlagsAccionesHabilitadas, 3u) << "kept entries keep their flags";
+}
+
+TEST_F(EconomicTest, OrdersThatNeedNoPlaceOrHaveNoneAreAnsweredAtOnce)
+{
+    EXPECT_EQ(Status(Orden(TO_AHORRAR_RECURSOS)), 4u);
+    EXPECT_EQ(Status(Orden(TO_COBRAR_QUEST)), 0u);
+    EXPECT_EQ(Status(Orden(TO_ATACAR_JUGADOR)), 0u) << "another minister's kind";
+    TAIGestionOrder batallon = Orden(TO_FORMAR_BATALLON);
+    batallon.formarBatallon = {1, 999999, true};
+    EXPECT_EQ(Status(batallon), 4u) << "a country without a capital has no barracks";
+    TAIGestionOrder edificio = Orden(TO_CONSTRUIR_EDIFICIO);
+    edificio.construirEdificio = {1, 999999, 0, true};
+    EXPECT_EQ(Status(edificio), 4u) << "no site in a country without provinces";
+    TAIGestionOrder barco = Orden(TO_FORMAR_BARCO_MILITAR);
+    barco.formarBarcoMilitar = {1, 999999, true};
+    EXPECT_EQ(Status(barco), 4u) << "no port";
+
+    sRiquezas coste(1, 1, 1, 1, 1, 1);
+    Eco().GetOrderCost(coste, Orden(TO_AHORRAR_RECURSOS));
+    EXPECT_EQ(coste, sRiquezas());
+    batallon.formarBatallon.uIdxTropa = m_Sample.m_Defs.GetDefTropas().GetAt(0)->uIdxIDThis;
+    Eco().GetOrderCost(coste, batallon);
+    EXPECT_EQ(coste, m_Reglas.GetCosteTropa(m_uFrancia, batallon.formarBatallon.uIdxTropa));
+}
+
+TEST(EconomicScoreTest, MovesOfAResourceValueScoreBetweenMinusOneAndOne)
+{
+    struct
+    {
+        float fActual;
+        float fProyectado;
+        float fPuntos;
+    } const kCasos[] = {
+        {2.0f, 1.5f, 0.5f}, {2.0f, 3.0f, -0.5f},  {0.8f, 2.5f, -1.0f}, {1.5f, 0.9f, 1.0f},
+        {0.5f, 0.9f, 0.0f}, {4.0f, 40.0f, -1.0f}, {1.0f, 1.2f, -0.2f},
+    };
+    for (const auto& c : kCasos)
+        EXPECT_NEAR(CAIGestion_Economic::PuntuarCambioVR(c.fActual, c.fProyectado), c.fPuntos, 1e-5f)
+            << c.fActual << " -> " << c.fProyectado;
+}
+
+TEST_F(EconomicTest, PreferencesAreTheScoreRoundedDownToThreeDecimals)
+{
+    // One turn of window at turn 2: values are the plain ratio of the stored totals plus the order's amounts.
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(Eco().GetReportData());
+    datos.VRs = sPorcentajeRiquezas();
+    datos.VRs.vRiqueza[0] = 2.0f;
+    datos.VRs.vRiqueza[1] = datos.VRs.vRiqueza[2] = datos.VRs.vRiqueza[3] = 0.1f;
+    datos.ingresosVR = sRiquezas(1000, 1000, 1000, 1000, 0, 0);
+    datos.gastosVR = sRiquezas(2000, 0, 0, 0, 0, 0);
+
+    TAIGestionOrder mensaje = Orden(TO_ENVIAR_MENSAJE_DIPLOMATICO);
+    mensaje.enviarMensaje.mensajes.resize(1);
+    mensaje.enviarMensaje.mensajes[0].intercambio.recursos.iDinero = 333;
+    // Money 2.0 -> 2000 / 1333: (2 - 1.5004) x 0.25 = 0.12491, answered 0.124.
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(mensaje), 0.124f);
+    mensaje.enviarMensaje.mensajes[0].intercambio.recursos.iDinero = 0;
+    mensaje.enviarMensaje.mensajes[0].oferta.recursos.iMatPrimas = 123;
+    // Raw materials 0.1 -> 0.123 stays below 1: nothing; money unchanged: nothing.
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(mensaje), 0.0f);
+    datos.gastosVR.iMatPrimas = 1000;
+    datos.VRs.vRiqueza[1] = 1.0f;
+    // Raw materials 1.0 -> 1.123: -0.123 x 0.25 = -0.03075, answered -0.031.
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(mensaje), -0.031f);
+
+    TAIGestionOrder investiga = Orden(TO_INVESTIGA_TECNOLOGIA);
+    auto* pTec = const_cast<sDefTecnologia*>(m_Sample.m_Defs.GetDefTecnologias().GetAt(0));
+    pTec->uIDConstruccionPermitida = 0;
+    investiga.investigaTecnologia = {pTec->uIdxIDThis, false};
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(investiga), 0.0f) << "a technology that permits no building";
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(Orden(TO_AHORRAR_RECURSOS)), 0.0f);
+}
+
+TEST_F(EconomicTest, AcceptedBuildingsOfProductionTechnologiesAreNotedForTheTurn)
+{
+    const svcDefTecnologias& tecnologias = m_Sample.m_Defs.GetDefTecnologias();
+    auto* pProduce = const_cast<sDefTecnologia*>(tecnologias.GetAt(0));
+    auto* pOtra = const_cast<sDefTecnologia*>(tecnologias.GetAt(1));
+    ASSERT_NE(pOtra, nullptr);
+    pProduce->uIDConstruccionPermitida = 901;
+    pProduce->uFlagsMejora = 0x100000;
+    pOtra->uIDConstruccionPermitida = 902;
+    pOtra->uFlagsMejora = 0x800;
+
+    TAIGestionOrder edificio = Orden(TO_CONSTRUIR_EDIFICIO);
+    edificio.construirEdificio = {902, 1, 0, false};
+    Eco().NotifyOrderAccepted(edificio);
+    EXPECT_TRUE(Memoria().vecDatosConsumoMejoraProduccion.empty()) << "no production of the four resources";
+    edificio.construirEdificio.uIdxEdificio = 901;
+    Eco().NotifyOrderAccepted(Orden(TO_FORMAR_BATALLON));
+    Eco().NotifyOrderAccepted(edificio);
+    ASSERT_EQ(Memoria().vecDatosConsumoMejoraProduccion.size(), 1u);
+    const TConsumoMejoraProduccion& c = Memoria().vecDatosConsumoMejoraProduccion[0];
+    EXPECT_EQ(c.uTurno, 2u);
+    EXPECT_EQ(c.dwFlagsMejoras, 0x100000u);
+    EXPECT_EQ(c.consumo, m_Reglas.GetCosteConstruccionJugador(m_uFrancia, 901));
+}
+
+TEST_F(EconomicTest, TheCheapestAndFastestCandidateKeepsTheEffortLessItsTimeWeight)
+{
+    CAIGestion_Economic::TMinimos m;
+    m.coste = sRiquezas(100, 50, 0, 0, 0, 0);
+    m.mantenimiento = sRiquezas();
+    m.uTurnos = 3;
+    // 0.8 - 0.8 x 0.25.
+    EXPECT_FLOAT_EQ(Eco().Esfuerzo(sRiquezas(100, 50, 0, 0, 0, 0), sRiquezas(), 3, m), 0.6f);
+    // Slower by half: the time term is 3 / 6.
+    EXPECT_FLOAT_EQ(Eco().Esfuerzo(sRiquezas(100, 50, 0, 0, 0, 0), sRiquezas(), 6, m), 0.8f - 0.8f * 0.125f);
+    // Twice the money at a value of 1: 0.5 x (1 - 100 / 200) of cost.
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(Eco().GetReportData());
+    datos.VRs.vRiqueza[0] = 1.0f;
+    EXPECT_FLOAT_EQ(Eco().Esfuerzo(sRiquezas(200, 50, 0, 0, 0, 0), sRiquezas(), 3, m),
+                    0.8f - 0.8f * (0.5f * 0.5f + 0.25f));
+    m.uTurnos = 0;
+    EXPECT_FLOAT_EQ(Eco().Esfuerzo(sRiquezas(100, 50, 0, 0, 0, 0), sRiquezas(), 0, m), 0.8f)
+        << "a time of 0 counts as 1";
+}
+
+TEST_F(EconomicTest, ReportOfTheSampleCampaign)
+{
+    const TAIGestionEconomicReport& datos = *Eco().GetReportData().GetData();
+    ASSERT_EQ(datos.reportPaises.size(), 1u) << "France controls its home country";
+    EXPECT_FLOAT_EQ(datos.reportPaises[0].fPorcentajeImportancia, 1.0f);
+    ASSERT_FALSE(datos.reportConstruccionesPaises.empty());
+    // Minor countries first, then the great powers; France's own record is among the latter.
+    bool bGrandes = false;
+    for (const TAIGestEconomicConstruction& r : datos.reportConstruccionesPaises)
+    {
+        const bool bGrande = m_Mapa.IsPaisGranPotencia(r.uIDPais);
+        EXPECT_TRUE(bGrande || !bGrandes) << "a minor country after a great power";
+        bGrandes = bGrandes || bGrande;
+        if (r.uIDPais != datos.reportPaises[0].uIDPais)
+        {
+            EXPECT_TRUE(r.batallonesHabilitados.IsEmpty());
+            EXPECT_TRUE(r.barcosConstruyendose.empty());
+            EXPECT_EQ(r.dwFlagsTipoBatallonesHabilitados, 0u);
+        }
+    }
+    EXPECT_TRUE(bGrandes);
+    for (uint32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_GE(datos.VRs.vRiqueza[k], 0.1f);
+        EXPECT_LE(datos.VRs.vRiqueza[k], 10.0f);
+    }
+    EXPECT_EQ(datos.VRs.vRiqueza[4], 0.0f) << "science has no value";
+
+    // An eliminated player's report keeps its last values.
+    TAIGestionEconomicReport& editable = CAIGestionReportTestAccess::Data(Eco().GetReportData());
+    editable.fPorcentajeAhorro = 0.5f;
+    Eco().UpdateReport(true);
+    EXPECT_EQ(datos.fPorcentajeAhorro, 0.0f) << "a live player's report starts afresh";
+}
