@@ -6,6 +6,9 @@
 #include "naval/combat/AnalizarCono.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/combat/DispararSalva.h"
+#include "naval/physics/MotorBarco.h"
+#include "naval/ships/BarcoBase.h"
+#include "naval/ships/GestorBarcos.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/DatosBarco.h"
 
@@ -165,6 +168,45 @@ void svcConoDisparo::ApuntarAMaximo(float fBias)
             for (const TBarcoATiro& b : lista)
                 k = std::max(k, b.m_fMaxObertura);
     SetAperturaAmbos(k, fBias);
+}
+
+uint32_t svcConoDisparo::GetNumCanyonesActivos(uint32_t uLado) const
+{
+    if (uLado > 1)
+        return 0;
+    return static_cast<uint32_t>(std::count_if(m_vCanyones[uLado].begin(), m_vCanyones[uLado].end(),
+                                               [](const TCanyon& c) { return c.m_bActivo; }));
+}
+
+float svcConoDisparo::GetDistanciaNormalizada2(uint32_t uIDBarco) const
+{
+    const svcGestorBarcos* pGestor = m_pCombate != nullptr ? m_pCombate->GetGestorBarcos() : nullptr;
+    const CBarcoBase* pOtro = pGestor != nullptr ? pGestor->GetBarco(uIDBarco) : nullptr;
+    const CMotorBarco* pMotorOtro = pOtro != nullptr ? pOtro->GetMovimiento().GetMotor() : nullptr;
+    const CMotorBarco* pMotor = m_pBarco != nullptr ? m_pBarco->GetMovimiento().GetMotor() : nullptr;
+    const float r = GetRangoLargo();
+    if (pMotor == nullptr || pMotorOtro == nullptr || !(r > 0.0f))
+        return 0.0f;
+    const float dx = pMotorOtro->GetPosicion().x - pMotor->GetPosicion().x;
+    const float dz = pMotorOtro->GetPosicion().y - pMotor->GetPosicion().y;
+    return (dx * dx + dz * dz) / (r * r);
+}
+
+float svcConoDisparo::GetApertura(uint32_t uLado) const
+{
+    if (uLado > 1 || m_pDatos == nullptr)
+        return 0.0f;
+    const TTipoBarco& tipo = m_pDatos->m_tBarcoCombate;
+    const float fRango = tipo.m_fMaxAngulo - tipo.m_fMinAngulo;
+    return fRango != 0.0f ? (m_ConfDisparos[uLado].m_fAnguloProa - tipo.m_fMinAngulo) / fRango : 0.0f;
+}
+
+void svcConoDisparo::SumarPorBando(uint32_t uLado, float& fBando1, float& fBando0) const
+{
+    fBando1 = 0.0f;
+    fBando0 = 0.0f;
+    if (m_AnalizarCono != nullptr)
+        m_AnalizarCono->SumarPorBando(uLado, fBando1, fBando0);
 }
 
 uint32_t svcConoDisparo::GetNumCanyones(uint32_t uLado) const

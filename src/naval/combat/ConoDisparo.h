@@ -96,6 +96,15 @@ public:
     bool DestruirCanyonCercano(const TVector3& punto, float fRadio);
     /// Asks the salvo planner to fire a battery; false while it reloads.
     bool Disparar(uint32_t uLado);
+    /// The cannons of that battery still firing.
+    uint32_t GetNumCanyonesActivos(uint32_t uLado) const;
+    /// The squared planar distance to that ship over the square of this ship's long range; 0 without
+    /// either ship or a range.
+    float GetDistanciaNormalizada2(uint32_t uIDBarco) const;
+    /// How far the battery's cone is opened: 0 narrowest, 1 widest; 0 for a type whose angles do not differ.
+    float GetApertura(uint32_t uLado) const;
+    /// The summed shares of the ships of battle side 1 and of side 0 in the battery's cone.
+    void SumarPorBando(uint32_t uLado, float& fBando1, float& fBando0) const;
     void Update();
 
     const TConfDisparo& GetConf(uint32_t uLado) const { return m_ConfDisparos[uLado & 1]; }

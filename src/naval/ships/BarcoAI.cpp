@@ -11,7 +11,6 @@
 #include "naval/ai/BarcoStateHuir.h"
 #include "naval/ai/BarcoStateMuerto.h"
 #include "naval/ai/BarcoStateParado.h"
-#include "naval/combat/AnalizarCono.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoBase.h"
@@ -314,11 +313,11 @@ uint32_t CBarcoAI::BarcoMasCercano(int32_t iBando, float fDistancia) const
 
 bool CBarcoAI::TestDisparo(uint32_t uLado, float fAgresividad, float fError) const
 {
-    if (m_pBarco == nullptr || uLado > 1 || m_pBarco->GetConos().GetAnalisis() == nullptr)
+    if (m_pBarco == nullptr || uLado > 1)
         return false;
     float fBando1 = 0.0f;
     float fBando0 = 0.0f;
-    m_pBarco->GetConos().GetAnalisis()->SumarPorBando(uLado, fBando1, fBando0);
+    m_pBarco->GetConos().SumarPorBando(uLado, fBando1, fBando0);
     const bool bSoy1 = GetBandoEfectivo(true) == 1;
     const float e = bSoy1 ? fBando0 : fBando1;
     const float f = bSoy1 ? fBando1 : fBando0;

@@ -15,6 +15,7 @@
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/GestorBarcos.h"
+#include "naval/ships/PickCascoBarco.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -62,8 +63,20 @@ CBarcoBase::CBarcoBase(CProc* pParent) : CProc(pParent)
 
 CBarcoBase::~CBarcoBase()
 {
+    SoltarCasco();
     if (m_pGestorBarcos != nullptr && m_svcDatosBarco.m_uIDBarco != 0)
         m_pGestorBarcos->RemoveBarco(m_svcDatosBarco.m_uIDBarco);
+}
+
+void CBarcoBase::SoltarCasco()
+{
+    // A pick list that outlives the ship keeps the hull where the ship last was.
+    if (m_pCasco != nullptr)
+    {
+        m_pCasco->Soltar();
+        m_pCasco->Release();
+    }
+    m_pCasco = nullptr;
 }
 
 bool CBarcoBase::Start(const CSBNode& def)
@@ -102,8 +115,8 @@ bool CBarcoBase::Start(const CSBNode& def)
     // 3. The graphic object and its strips on the sea; 4. its hull in the pick list.
     if (def.HasKey("GRX") && CrearGrafico(def, pos, fAngulo) && m_pPicker != nullptr)
     {
-        m_pPick = m_pPicker->RegisterPickableNode(datos.m_pGrxBarco->GetMainNode(), kTipoPickBarco,
-                                                  datos.m_uIDBarco, 0);
+        m_pCasco = new CPickCascoBarco(datos.m_pGrxBarco->GetMainNode(), &m_svcMovimientoBarco);
+        m_pPick = m_pPicker->RegisterPickSource(m_pCasco, m_pCasco, kTipoPickBarco, datos.m_uIDBarco, 0);
         datos.m_VolumeID = m_pPick != nullptr ? datos.m_uIDBarco : 0;
     }
 
@@ -233,6 +246,7 @@ void CBarcoBase::Stop()
     if (m_pPicker != nullptr && m_pPick != nullptr)
         m_pPicker->UnregisterPickableNode(m_pPick);
     m_pPick = nullptr;
+    SoltarCasco();
     m_svcDatosBarco.m_VolumeID = 0;
     m_svcConoDisparo.Stop();
     if (m_uSonidoID != 0)
@@ -318,6 +332,7 @@ void CBarcoBase::Retirar()
     if (m_pPicker != nullptr && m_pPick != nullptr)
         m_pPicker->UnregisterPickableNode(m_pPick);
     m_pPick = nullptr;
+    SoltarCasco();
     m_svcDatosBarco.m_VolumeID = 0;
     if (game::CGrxShip* pGrx = m_svcDatosBarco.m_pGrxBarco)
         pGrx->SetVisibleParts(false, true, true, true);

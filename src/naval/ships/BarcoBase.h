@@ -25,6 +25,7 @@ class svcEstadoJuego;
 class svcGestorBarcos;
 class svcMapaNaval;
 struct PickRecord;
+class CPickCascoBarco;
 
 namespace game
 {
@@ -95,6 +96,7 @@ public:
     uint32_t GetSonidoID() const { return m_uSonidoID; }
 
 private:
+    void SoltarCasco();
     template <class T> struct SAttach
     {
         SAttach(CProcTree* pTree, T* pService)
@@ -129,6 +131,7 @@ private:
     svcCombateNaval* m_pCombate = nullptr;
     svcMapaNaval* m_pMapaNaval = nullptr;
     PickRecord* m_pPick = nullptr;
+    CPickCascoBarco* m_pCasco = nullptr;
     game::COceanStrip* m_pEstela = nullptr;
     game::COceanStrip* m_pReflejo = nullptr;
     std::array<game::COceanStrip*, 2> m_apLineas{};

@@ -15,6 +15,15 @@
 
 namespace
 {
+/// A tutorial script that runs.
+class CTutorialEnMarcha final : public ITutorialSequence
+{
+public:
+    bool IsSequencing() const override { return true; }
+    void OnUIMessage(const sUIMsg& /*msg*/) override {}
+    bool IsUIMessageBlocked(const sUIMsg& /*msg*/) const override { return false; }
+};
+
 constexpr float kPi = std::numbers::pi_v<float>;
 
 class BarcoAITest : public NavalDueloFixture
@@ -355,4 +364,48 @@ TEST_F(BarcoAITest, ABoardOrderOnAShipOutOfReachOrOnNoShipLeavesNoTarget)
     Pasos(1);
     EXPECT_EQ(AI(m_pA).GetAccion(), CBarcoAI::kAccionAbordaje);
     EXPECT_EQ(AI(m_pB).GetAccion(), CBarcoAI::kAccionAbordaje);
+}
+
+TEST_F(BarcoAITest, PlacingLoadingDismastingAndCaptureRaiseTutorialEventsOnlyWhileATutorialRuns)
+{
+    std::vector<sMsg> eventos;
+    class CEscucha final : public CReceptorMsg
+    {
+    public:
+        explicit CEscucha(std::vector<sMsg>& v) : m_v(v) { Register(StrHandle(CBarcoAI::kTutorial)); }
+        ~CEscucha() override { Unregister(); }
+        void OnMessage(const sMsg* pMsg) override { m_v.push_back(*pMsg); }
+        std::vector<sMsg>& m_v;
+    } escucha(eventos);
+    const auto Provocar = [&]
+    {
+        Colocar(m_pA, {30000.0f, 30000.0f});
+        AI(m_pA).Notificar(CBarcoAI::kNotifCambioMunicion, MsgParamFromFloat(0.5f));
+        AI(m_pA).Notificar(CBarcoAI::kNotifDesarbolado, 0);
+        Golpe(kA, MUNICION_FUEGO, 1000.0f);
+        AI(m_pA).SetPostCapturado();
+        Pasos(1);
+    };
+    Provocar();
+    EXPECT_TRUE(eventos.empty());
+    CTutorialEnMarcha tutorial;
+    m_Tutorial.m_pLuaManagerTutorial = &tutorial;
+    m_pA->GetDatos().m_bDesarbolado = false;
+    m_pA->GetDatos().m_tBarcoCombate.m_fVelamen = 100.0f;
+    Provocar();
+    m_Tutorial.m_pLuaManagerTutorial = nullptr;
+    std::vector<MsgParam> v;
+    for (const sMsg& m : eventos)
+    {
+        EXPECT_EQ(m.m_uMsg, 1u);
+        v.push_back(m.m_P1);
+    }
+    // The dismasting notification with the masts still standing raises nothing.
+    EXPECT_EQ(v, (std::vector<MsgParam>{1, 2, 3, 4}));
+}
+
+TEST_F(BarcoAITest, TheNormalisedDistanceIsTakenOverTheLongRange)
+{
+    EXPECT_FLOAT_EQ(m_pA->GetConos().GetDistanciaNormalizada2(kB), 3000.0f * 3000.0f / (6000.0f * 6000.0f));
+    EXPECT_EQ(m_pA->GetConos().GetDistanciaNormalizada2(0x42000009u), 0.0f);
 }

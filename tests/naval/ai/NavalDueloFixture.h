@@ -8,6 +8,7 @@
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 
+#include "app/services/GestorVentanaTutorial.h"
 #include "core/messaging/Msg.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
@@ -70,6 +71,7 @@ protected:
         RegisterNavalModeProcCreators();
         m_pRoot = Make("root");
         m_pTree->AddService<svcEstadoJuego>(&m_Estado);
+        m_pTree->AddService<svcGestorVentanaTutorial>(&m_Tutorial);
         m_pTree->AddService<svcDefBarcos>(const_cast<svcDefBarcos*>(&m_pCampana->m_Defs.GetDefBarcos()));
         m_Dir.Write("barcos.sb", R"(.FRANCIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ]
                                      .RUSIA_FRAGATA [ .PROC "BARCO_FRAGATA" .AI "AI_BARCO_FRAGATA" .DEF_FISICA "fisica.sb" ])");
@@ -156,6 +158,7 @@ protected:
     TempDir m_Dir;
     std::unique_ptr<CSampleCampaign> m_pCampana;
     CFakeEstadoJuego m_Estado;
+    svcGestorVentanaTutorial m_Tutorial;
     CProc* m_pRoot = nullptr;
     CLogicaNavalBaseProc* m_pLogica = nullptr;
     CBarcoBase* m_pA = nullptr;

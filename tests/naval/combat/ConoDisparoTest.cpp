@@ -218,3 +218,24 @@ TEST_F(ConoDisparoTest, TheOutlineClosesOnTheForemostEndWhenTheDisplayDeckFallsS
     // Starboard's single gun is its own foremost end: nothing is added.
     EXPECT_EQ(m_Modelo.m_Puntos[1].size(), 0u);
 }
+
+TEST_F(ConoDisparoTest, TheFleetAIReadsActiveCannonsAndTheOpeningOfEachBattery)
+{
+    ASSERT_TRUE(m_Conos.Init());
+    EXPECT_EQ(m_Conos.GetNumCanyonesActivos(0), 4u);
+    ASSERT_TRUE(m_Conos.DestruirCanyonCercano({-50.0f, 10.0f, 0.0f}, 10.0f));
+    EXPECT_EQ(m_Conos.GetNumCanyonesActivos(0), 3u);
+    EXPECT_EQ(m_Conos.GetNumCanyones(0), 4u);
+    EXPECT_EQ(m_Conos.GetNumCanyonesActivos(2), 0u);
+    m_Conos.SetApertura(0.25f, 1);
+    EXPECT_NEAR(m_Conos.GetApertura(1), 0.25f, 1e-5f);
+    EXPECT_NEAR(m_Conos.GetApertura(0), 1.0f, 1e-5f);
+    // A type whose cones cannot open reads as closed, not as a division by zero.
+    m_Datos.m_tBarcoCombate.m_fMaxAngulo = m_Datos.m_tBarcoCombate.m_fMinAngulo;
+    EXPECT_EQ(m_Conos.GetApertura(0), 0.0f);
+    float f1 = -1.0f;
+    float f0 = -1.0f;
+    m_Conos.SumarPorBando(0, f1, f0);
+    EXPECT_EQ(f1, 0.0f);
+    EXPECT_EQ(f0, 0.0f);
+}

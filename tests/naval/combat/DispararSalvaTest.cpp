@@ -6,6 +6,8 @@
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/mode/NavalModeProcs.h"
 #include "naval/ships/BarcoBase.h"
+#include "naval/ships/PickCascoBarco.h"
+#include "render/scene/GrxNode.h"
 
 #include "core/math/PickMesh.h"
 #include "core/messaging/ReceptorMsg.h"
@@ -18,6 +20,7 @@
 #include "support/SbText.h"
 #include "support/TempDir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -331,4 +334,26 @@ TEST_F(DispararSalvaTest, AShotThatFindsNoHullFallsInTheWaterAndAZeroFlightLands
         EXPECT_EQ(i.m_uIDBarcoImpactado, 0u);
         EXPECT_GT(i.m_uTickLlegada, 50u); // the full 6000 units
     }
+}
+
+TEST_F(DispararSalvaTest, AHullInThePickListFollowsTheShipsMovementAndStaysWhereItWasOnceLet)
+{
+    // No frame is drawn here: the hull must still be where the logic moved the ship.
+    auto* pModelo = new CGrxNode();
+    auto* pCasco = new CPickCascoBarco(pModelo, &m_pA->GetMovimiento());
+    pModelo->Release();
+    Colocar(m_pA, {500.0f, 700.0f});
+    TMatrix4 esperada;
+    m_pA->GetMovimiento().GetMatriz(esperada);
+    TMatrix4 m = pCasco->GetPickWorldMatrix();
+    EXPECT_FLOAT_EQ(m.m[12], 500.0f);
+    EXPECT_FLOAT_EQ(m.m[14], 700.0f);
+    EXPECT_EQ(0, std::memcmp(&m, &esperada, sizeof(m)));
+
+    pCasco->Soltar();
+    Colocar(m_pA, {-4000.0f, 100.0f});
+    m = pCasco->GetPickWorldMatrix();
+    EXPECT_FLOAT_EQ(m.m[12], 500.0f);
+    EXPECT_FLOAT_EQ(m.m[14], 700.0f);
+    pCasco->Release();
 }
