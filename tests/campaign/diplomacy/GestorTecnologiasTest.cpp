@@ -68,8 +68,11 @@ TEST_F(ResearchStateTest, CompletingTheFlaggedTechnologiesCompletesTheLevelAndCh
     EXPECT_STREQ(gb.hNivelTecnologias.Text(), "LTEXT_RAMA_IIB");
     ASSERT_EQ(gb.vHistorialNiveles.size(), 2u);
     EXPECT_STREQ(gb.vHistorialNiveles[1].Text(), "LTEXT_RAMA_IIB");
-    ASSERT_EQ(gb.vNivelesDescartados.size(), 1u);
+    // The level given up goes with the levels it leads to.
+    ASSERT_EQ(gb.vNivelesDescartados.size(), 3u);
     EXPECT_STREQ(gb.vNivelesDescartados[0].Text(), "LTEXT_RAMA_IIA");
+    EXPECT_STREQ(gb.vNivelesDescartados[1].Text(), "LTEXT_RAMA_IIIA");
+    EXPECT_STREQ(gb.vNivelesDescartados[2].Text(), "LTEXT_RAMA_IIIC");
     EXPECT_FALSE(gb.habilitados.tecnologias.Contains(Tec("TEC_RECLUTAMIENTO"))) << "a root of the level given up";
     EXPECT_TRUE(gb.habilitados.tecnologias.Contains(Tec("TEC_MINERIA")));
     EXPECT_TRUE(gb.habilitados.tecnologias.Contains(Tec("DIEZMO")));

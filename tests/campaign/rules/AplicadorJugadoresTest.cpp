@@ -154,7 +154,7 @@ TEST_F(AplicadorJugadoresTest, ALiberatedMinorCountrysPlayerIsPaidByItsGovernmen
         const char* szGobierno;
         float fFactor; ///< the sample's, 0 for a government it does not list
     };
-    for (const SCaso& caso : {SCaso{"LTEXT_RAMA_I", 0.5f}, SCaso{"LTEXT_RAMA_III", 0.7f}, SCaso{"OTRO", 0.0f}})
+    for (const SCaso& caso : {SCaso{"LTEXT_RAMA_I", 0.5f}, SCaso{"LTEXT_RAMA_IIIC", 0.7f}, SCaso{"OTRO", 0.0f}})
     {
         // The first level is current; its history entry names the government.
         Record(m_uSajonia).hNivelTecnologias = StrHandle("LTEXT_RAMA_I");

@@ -69,10 +69,13 @@ TEST_F(TechTreeSourceTest, SampleTreeIsTheBuiltOneWithItsGroupsBranchesAndCrossB
     std::vector<StrHandle> ramas;
     m_Arbol.GetRamasDeGrupo(StrHandle("LTEXT_RAMA_I"), ramas);
     EXPECT_EQ(TreeTexts(ramas), (std::vector<std::string>{"RAMA_COMERCIO", "RAMA_POLITICA"}));
-    // Both second-level branches lead to the republic, the third level's shared government.
+    // Only the military branch leads on to the republic.
     std::vector<StrHandle> siguientes;
+    m_Arbol.GetGruposDestino(StrHandle("LTEXT_RAMA_IIA"), siguientes);
+    EXPECT_EQ(TreeTexts(siguientes), (std::vector<std::string>{"LTEXT_RAMA_IIIA", "LTEXT_RAMA_IIIC"}));
+    siguientes.clear();
     m_Arbol.GetGruposDestino(StrHandle("LTEXT_RAMA_IIB"), siguientes);
-    EXPECT_EQ(TreeTexts(siguientes), (std::vector<std::string>{"LTEXT_RAMA_IIIB", "LTEXT_RAMA_IIIC"}));
+    EXPECT_EQ(TreeTexts(siguientes), (std::vector<std::string>{"LTEXT_RAMA_IIIB"}));
     // The sample's forced recruitment has no node anywhere.
     std::vector<CNodoArbol*> nodos;
     m_Arbol.GetNodosDeClave(StrHandle("RECLUTAMIENTO_FORZOSO"), nodos);

@@ -209,8 +209,8 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingFollowsItsOwnersLevelAndKeepsItsN
         const char* pszNivel;
         const char* pszEdificio;
     } const casos[] = {
-        {"LTEXT_RAMA_II", "PARLAMENTO"},
-        {"LTEXT_RAMA_III", "SENADO"},
+        {"LTEXT_RAMA_IIA", "PARLAMENTO"},
+        {"LTEXT_RAMA_IIIB", "SENADO"},
         {"NO_HAY_TAL_NIVEL", "PALACIO"},
         {" ", "PALACIO"},
     };
@@ -222,14 +222,14 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingFollowsItsOwnersLevelAndKeepsItsN
     }
     // A level without a place of its own stands where the nation's government building does, and keeps its
     // name.
-    Record(m_uAustria).hNivelTecnologias = StrHandle("LTEXT_RAMA_II");
+    Record(m_uAustria).hNivelTecnologias = StrHandle("LTEXT_RAMA_IIB");
     pPalacio->ActualizarEdificioGobierno();
     EXPECT_EQ(pPalacio->GetNombreDef(), defs.GetDef(uIdxPalacio)->hName);
     EXPECT_EQ(pPalacio->GetPosicionEnProvincia().x, lugar.x);
     EXPECT_EQ(pPalacio->GetPosicionEnProvincia().z, lugar.z);
 
     // A new owner takes its own level's building; the same owner again changes nothing.
-    Record(m_uFrancia).hNivelTecnologias = StrHandle("LTEXT_RAMA_III");
+    Record(m_uFrancia).hNivelTecnologias = StrHandle("LTEXT_RAMA_IIIA");
     pPalacio->SetPropietario(m_uFrancia);
     EXPECT_EQ(pPalacio->GetIDJugador(), m_uFrancia);
     EXPECT_EQ(pPalacio->GetIdxIDDef(), Idx("SENADO", DEFCTX_CONSTRUCCIONES));
