@@ -20,8 +20,9 @@ if(NOT first STREQUAL second)
 endif()
 # Russia's war falls on Austria and Britain, Austria's protector, joins it: both states reach the history
 # and the notices go to both sides. The marriages are refused: heirs marry under a government of the tree's
-# third level, which the sample's tree does not reach; France's refusal is applied. Prussia's passage permit warns at 2 and 1 turns left and ends in turn 4. France's heirs
-# are born in turn 2, and the one its computer player chose grows up in turn 4.
+# third level, which no sample player reaches within five turns; France's refusal is applied. Prussia's
+# passage permit warns at 2 and 1 turns left and ends in turn 4. France's heirs are born in turn 2, and the one
+# its computer player chose grows up in turn 4.
 foreach(expected IN ITEMS
         "\norders turn 1\n"
         "\norder 4 declare-war ok\n"
