@@ -22,6 +22,7 @@
 #include "support/RecordingProc.h"
 
 #include "GruposRegistro.h"
+#include "ServiciosTurno.h"
 
 #include "GoalReport.h"
 
@@ -84,18 +85,7 @@ struct SColas
         }
         EncolarProduccion(estado.GetJugador(uJugador)->tecnologiasInvestigandose, uJugador, uJugador,
                           defs.GetDefTecnologias().GetDefs().front()->uIdxIDThis, kNunca, 0);
-        const svcGeneradorEfectivos::SServicios efectivos{&estado,       nullptr, pWorld.get(), pWorld.get(), nullptr,
-                                                          &defs.GetDefTropas(), &defs.GetDefBarcos()};
-        pTropas = std::make_unique<svcGeneradorTropas>(efectivos);
-        pBarcos = std::make_unique<svcGeneradorBarcos>(efectivos);
-        pConstrucciones = std::make_unique<svcGeneradorConstrucciones>(svcGeneradorConstrucciones::SServicios{
-            &estado, nullptr, pWorld.get(), pWorld.get(), nullptr, &defs.GetDefConstrucciones()});
-        pTecnologias = std::make_unique<svcGeneradorTecnologias>(svcGeneradorTecnologias::SServicios{
-            &estado, &defs.GetDefTecnologias(), nullptr, pWorld.get(), nullptr, nullptr, nullptr, nullptr});
-        pTropas->Iniciar();
-        pBarcos->Iniciar();
-        pConstrucciones->Iniciar();
-        pTecnologias->Iniciar(nullptr);
+        servicios.Colas(defs, *pWorld);
         bMilitar = bOk && IniciarMilitar();
     }
 
@@ -105,36 +95,11 @@ struct SColas
         SystemRegistryInit();
         pTree = CProcTree::Init();
         pRaiz = new CRecordingProc(nullptr, "logica");
-        CEstadoJuego& estado = pWorld->GetEstado();
-        CEvaluadorReglas::SServicios reglas;
-        reglas.pDefTropas = &defs.GetDefTropas();
-        reglas.pDefBarcos = &defs.GetDefBarcos();
-        reglas.pDefProvincias = &defs.GetDefProvincias();
-        reglas.pDefConstrucciones = &defs.GetDefConstrucciones();
-        reglas.pDefTecnologias = &defs.GetDefTecnologias();
-        reglas.pDefCapitales = &defs.GetDefCapitales();
-        reglas.pDefPuertos = &defs.GetDefPuertos();
-        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
-        reglas.pEstadoJuego = &estado;
-        pEvaluador = std::make_unique<CEvaluadorReglas>(reglas);
-        const auto Fichero = [](const char* pszNombre)
-        { return StrHandle(("Game/GameModes/Gestion/Reglas/" + std::string(pszNombre)).c_str()); };
-        if (!pEvaluador->Init(Fichero("ReglasGenerales.sb"), Fichero("ReglasResolucionBatalla.sb"),
-                              Fichero("DefReglasTecnologias.sb"), Fichero("DefReglasEdificios.sb"),
-                              Fichero("ReglasPuntuaciones.sb"), Fichero("ReglasComercio.sb"),
-                              Fichero("AfinidadRegimenes.sb"), pWorld.get(), pWorld.get(), pWorld.get(), nullptr,
-                              pWorld.get(), nullptr, pWorld.get(), pWorld.get(), nullptr))
+        if (!servicios.Militar(defs, *pWorld))
             return false;
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &estado;
-        servicios.pMapa = pWorld.get();
-        servicios.pDefTropas = &defs.GetDefTropas();
-        servicios.pDefBarcos = &defs.GetDefBarcos();
-        servicios.pConverter = &defs.GetIdxDefsConverter();
-        servicios.pEvaluadorReglas = pEvaluador.get();
-        pMilitar = std::make_unique<svcGestorMilitar>(servicios);
-        pTree->AddService<CEstadoJuego>(&estado);
-        pTree->AddService<svcGestorMilitar>(pMilitar.get());
+        pMilitar = servicios.pMilitar.get();
+        pTree->AddService<CEstadoJuego>(&pWorld->GetEstado());
+        pTree->AddService<svcGestorMilitar>(pMilitar);
         CObjectFactory::RegisterCreator("EJERCITO_MAPA_GESTION", &CreateProcOf<CEjercitoRegistro>);
         CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CFlotaRegistro>);
         return pMilitar->Init(pRaiz, nullptr, nullptr);
@@ -144,13 +109,9 @@ struct SColas
     std::unique_ptr<CFakeCampaignWorld> pWorld;
     CProcTree* pTree = nullptr; // kept for the program's life, as the procs it holds
     CProc* pRaiz = nullptr;
-    std::unique_ptr<CEvaluadorReglas> pEvaluador;
-    std::unique_ptr<svcGestorMilitar> pMilitar;
+    SServiciosTurno servicios;
+    svcGestorMilitar* pMilitar = nullptr;
     bool bMilitar = false;
-    std::unique_ptr<svcGeneradorTropas> pTropas;
-    std::unique_ptr<svcGeneradorBarcos> pBarcos;
-    std::unique_ptr<svcGeneradorConstrucciones> pConstrucciones;
-    std::unique_ptr<svcGeneradorTecnologias> pTecnologias;
     uint32_t uJugador = 0;
     uint32_t uProvincias = 0;
     uint32_t uEdificios = 0;
@@ -178,10 +139,10 @@ void BM_ColasInicioTurnoJugador(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        c.pTecnologias->OnInicioTurnoJugador(c.uJugador);
-        c.pTropas->OnInicioTurnoJugador(c.uJugador);
-        c.pBarcos->OnInicioTurnoJugador(c.uJugador);
-        c.pConstrucciones->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pTecnologias->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pTropas->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pBarcos->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pConstrucciones->OnInicioTurnoJugador(c.uJugador);
     }
     state.counters["provinces"] = c.uProvincias;
     state.counters["buildings"] = c.uEdificios;

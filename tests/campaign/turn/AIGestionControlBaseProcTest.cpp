@@ -588,6 +588,12 @@ TEST_F(AIGestionControlInterfazTest, TheInGameMenuClosesOrQuitsAfterTheQuitBox)
     EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIMenuEsc);
     m_pProc->AbrirMenuEsc();
     EXPECT_EQ(m_Engine.m_uSiguienteInterfaz, 3u) << "one menu at a time";
+    // Saving and the options are not the driver's: their buttons leave the menu as it is.
+    const size_t uLlamadas = m_Engine.m_UICalls.size();
+    Mensaje("EMOG", CAIGestionControlBaseProc::kMsgButtonRelease);
+    Mensaje("EMOO", CAIGestionControlBaseProc::kMsgButtonRelease);
+    EXPECT_EQ(m_Engine.m_UICalls.size(), uLlamadas);
+    EXPECT_EQ(m_pProc->GetUIInfo().uIdUIEscGameMenu, 2u);
 
     Mensaje("MESC", CAIGestionControlBaseProc::kMsgKeyUp);
     EXPECT_EQ(Llamadas("DestruirInterfaz 2"), 1u);
