@@ -1,6 +1,7 @@
 // Whole logic steps of a naval battle as a player's computer runs it, headless: the sample's ships repeated
-// to 24 a side, entered through the quick-battle launcher on the open sea, then set in two lines 4000 apart
-// (well within every class's gun range), broadside to broadside at anchor with automatic fire on both
+// to 10 a side (a campaign fleet holds at most 10 ships, and the quick-battle launcher gives each side one
+// fleet), entered through the quick-battle launcher on the open sea, then set in two lines 9000 apart
+// (within every class's long gun range, so that few ships sink before the end), broadside to broadside at anchor with automatic fire on both
 // batteries, for 3,000 timed steps. A second case lets the fleet director command both sides of the same
 // battle from there. Reported as a share of the 100 ms logic step, with the parts' shares beside it (motors,
 // the collision pass, cone analysis, shots and impacts, ship controllers; the director is its case's
@@ -41,9 +42,9 @@ namespace
 constexpr double kStepMicroseconds = 100000.0;
 constexpr uint32_t kSteps = 3000;
 constexpr uint32_t kStepsToEnter = 300;
-constexpr uint32_t kPorBando = 24;
+constexpr uint32_t kPorBando = 10;
 /// The lines' distance and the ships' spacing in each, world units.
-constexpr float kEntreLineas = 4000.0f;
+constexpr float kEntreLineas = 9000.0f;
 constexpr float kEntreBarcos = 1500.0f;
 constexpr size_t kPartes = static_cast<size_t>(naval::EParteNaval::Count);
 constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers"};
@@ -65,9 +66,10 @@ struct SOutcome
     double afPartes[kPartes]; ///< seconds
     float fCascoPerdido;      ///< hull points lost over the steps, all ships
     uint32_t uPlanes;         ///< the director's plans
+    uint32_t uHundidos;       ///< ships sunk by the end
 };
 
-/// The sample's ships of each nation repeated to 24 a side.
+/// The sample's ships of each nation repeated to a full fleet a side.
 SBatallaPrueba MakeSetUp()
 {
     SBatallaPrueba batalla;
@@ -95,7 +97,7 @@ void Ordenar(CBarcoAI& ai, uint32_t uOrden, MsgParam p1 = 0)
     ai.OnMessage(&msg);
 }
 
-/// Each side in a line along x, heading along it, the defenders 4000 south of the attackers: every ship's
+/// Each side in a line along x, heading along it, the defenders 9000 south of the attackers: every ship's
 /// starboard or port battery faces the other line. All drop anchor and fire at will.
 uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
 {
@@ -191,6 +193,9 @@ SOutcome PlayBattle(bool bDirector)
             {
                 outcome.fCascoPerdido = fCasco - CascoTotal(barcos);
                 outcome.uPlanes = pDirector != nullptr ? pDirector->GetNumPlanes() : 0u;
+                for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+                    if (const CBarcoBase* pBarco = barcos.GetBarco(uID))
+                        outcome.uHundidos += pBarco->GetDatos().m_bHundido ? 1u : 0u;
             }
         }
         game.End();
@@ -226,6 +231,7 @@ void BM_NavalStep(benchmark::State& state)
     state.counters["ships"] = outcome.uBarcos;
     state.counters["hull lost"] = static_cast<double>(outcome.fCascoPerdido);
     state.counters["plans"] = outcome.uPlanes;
+    state.counters["sunk"] = outcome.uHundidos;
     if (outcome.uBarcos != 2 * kPorBando || !(outcome.fCascoPerdido > 0.0f))
         state.SkipWithError(("not a battle: " + std::to_string(outcome.uBarcos) + " ships, " +
                              std::to_string(outcome.fCascoPerdido) + " hull points lost")

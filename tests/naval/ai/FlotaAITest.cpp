@@ -6,6 +6,7 @@
 #include "naval/ai/BarcoStateProteger.h"
 #include "naval/ai/AngulosNaval.h"
 #include "naval/ai/DirectorFlota.h"
+#include "naval/mode/GestorGruposNaval.h"
 #include "naval/physics/MotorBarco.h"
 #include "naval/ai/NavalDueloFixture.h"
 
@@ -346,4 +347,36 @@ TEST_F(FlotaAITest, ACaptureStaysAfterItsTargetAndForgetsItOnLeaving)
     EXPECT_NEAR(std::fabs(naval::DifAngulo(AI(m_pA).GetRumboOrdenado(), naval::kPi)), 0.0f, 1.56f * 0.5f + 1e-3f);
     Orden(m_pA, CBarcoAI::kOrdenHuir);
     EXPECT_EQ(AI(m_pA).GetDatosAI().m_uIdBarcoAbordar, 0u);
+}
+
+TEST_F(FlotaAITest, TheGroupManagerOrdersItsShipsByNameAndAnswersForTheFirstShip)
+{
+    CGestorGruposNaval grupos(&m_pLogica->GetGestorBarcos());
+    ASSERT_TRUE(grupos.Init(1));
+    const uint32_t kSel = CGestorGruposBase::kGrupoSeleccion;
+    EXPECT_EQ(grupos.GetAccionesDisponibles(kSel), 0u);
+    EXPECT_EQ(grupos.GetMunicion(kSel), -1);
+    EXPECT_FALSE(grupos.GetAutofire(kSel, 0));
+    EXPECT_FALSE(grupos.GetConosVisibles(kSel));
+    EXPECT_FLOAT_EQ(grupos.GetApertura(kSel, 1), 1.0f);
+    EXPECT_FALSE(grupos.GetAnclado(kSel));
+    std::vector<uint32_t> caja = {7};
+    EXPECT_FALSE(grupos.GetUnselectedInRect(0, caja));
+    EXPECT_TRUE(caja.empty()) << "no box selection at sea";
+
+    grupos.AddToGroup(Id(m_apBarcos[0]), kSel);
+    grupos.AddToGroup(Id(m_apBarcos[1]), kSel);
+    grupos.AddToGroup(0x42000099u, kSel);
+    m_apBarcos[1]->GetDatos().m_FlagsAccionesDisponibles = 0x0003;
+    EXPECT_EQ(grupos.GetAccionesDisponibles(kSel), 0x0003u);
+    grupos.SendToGroup(sMsg::Make(CBarcoAI::kOrdenMunicion, 2), kSel);
+    EXPECT_EQ(m_apBarcos[0]->GetDatos().m_TipoMunicion, 2);
+    EXPECT_EQ(m_apBarcos[1]->GetDatos().m_TipoMunicion, 2);
+    EXPECT_EQ(m_apBarcos[2]->GetDatos().m_TipoMunicion, 0) << "not in the group";
+    EXPECT_EQ(grupos.GetMunicion(kSel), 2);
+    sMsg seleccion;
+    grupos.BuildSelectMessage(seleccion, true);
+    EXPECT_EQ(seleccion.m_uMsg, CBarcoAI::kOrdenSeleccionar);
+    EXPECT_EQ(seleccion.m_P1, 1u);
+    grupos.Release();
 }
