@@ -380,3 +380,21 @@ TEST_F(FlotaAITest, TheGroupManagerOrdersItsShipsByNameAndAnswersForTheFirstShip
     EXPECT_EQ(seleccion.m_P1, 1u);
     grupos.Release();
 }
+
+TEST_F(FlotaAITest, ABoardingShipIsLeftAloneAndAShipLeavingTheFightBringsANewCycleAtOnce)
+{
+    CDirectorFlota& director = Director("0.5");
+    AI(m_apBarcos[4]).GetDatosAI().m_bEnAbordaje = true;
+    director.SetActive(1, true);
+    Pasos(1);
+    EXPECT_EQ(AI(m_apBarcos[4]).GetAccion(), CBarcoAI::kAccionIdle) << "a boarding ship gets no order";
+    EXPECT_NE(AI(m_apBarcos[5]).GetAccion(), CBarcoAI::kAccionIdle);
+    const uint32_t uPlanes = director.GetNumPlanes();
+    // Zeta flees: the cycle that sees it leave plans at once, and the next step runs another cycle.
+    Orden(m_apBarcos[5], CBarcoAI::kOrdenHuir);
+    Pasos(director.GetTickUpdateLapsus());
+    EXPECT_EQ(director.GetNumPlanes(), uPlanes + 1);
+    const uint32_t uCiclos = director.GetAnalistaBatalla().GetTickCount();
+    Pasos(1);
+    EXPECT_EQ(director.GetAnalistaBatalla().GetTickCount(), uCiclos + 1);
+}
