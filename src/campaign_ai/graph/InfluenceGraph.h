@@ -79,6 +79,21 @@ public:
     uint32_t GetNodoCapital(uint32_t uIDJugador) const;
     const TInfoCapitales& GetCapitales(uint32_t uIDJugador) const { return m_mapCapitales.Find(uIDJugador); }
 
+    // Military buildings and garrisons in the buckets.
+
+    /// Adds or removes the unit under the player at that hop count; 6 or more, or -1, is never stored.
+    static void AnadirACubeta(TCubetas& cubetas, int32_t iHops, uint32_t uIDJugador, uint32_t uID);
+    static void QuitarDeCubeta(TCubetas& cubetas, int32_t iHops, uint32_t uIDJugador, uint32_t uID);
+    void ResetBucketsEdificios(uint32_t uNodo);
+    /// Lists the building in every node of the player's reach at its hops plus its production turns.
+    void PropagarEdificio(uint32_t uIDEdificio, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+    /// Lists the battalion in every node of the player's reach at its hops; the player is kept with its
+    /// record so that taking it out and back uses the same one.
+    void PropagarGuarnicion(uint32_t uIDBatallon, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+    void RetirarGuarnicion(uint32_t uIDBatallon);
+    void ReponerGuarnicion(uint32_t uIDBatallon);
+    void MarcarGuarnicionOcupada(uint32_t uIDBatallon) { m_mapGuarniciones.Get(uIDBatallon).bEnGuarnicion = false; }
+
     // Distances.
 
     /// The first node of the province; N when none.
