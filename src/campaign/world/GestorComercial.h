@@ -60,4 +60,45 @@ public:
     virtual CFlotaComercial* GetFlotaComercial(uint32_t /*uIDBarco*/) const { return nullptr; }
     /// What a trade port's indicator shows the player for the port of that definition index.
     virtual bool GetIndicadorPuerto(uint32_t /*uIDJugador*/, uint32_t /*uIdxPuerto*/) const { return false; }
+
+    // Route values as the computer players weigh them (capital and port definition indexes). Stand-ins until
+    // the route network lands: no route is worth anything and no building opens one.
+
+    /// One route's value for the player at a level (0: the level the player has there).
+    virtual int32_t GetValorRutaTerrestre(uint32_t /*uIDJugador*/, uint32_t /*uIdxA*/, uint32_t /*uIdxB*/,
+                                          uint32_t /*uNivel*/) const
+    {
+        return 0;
+    }
+    virtual int32_t GetValorRutaMaritima(uint32_t /*uIDJugador*/, uint32_t /*uIdxA*/, uint32_t /*uIdxB*/,
+                                         uint32_t /*uNivel*/) const
+    {
+        return 0;
+    }
+    /// The income of the routes from the capital at the level that building gives.
+    virtual int32_t GetValorRutasCapital(uint32_t /*uIDJugador*/, uint32_t /*uIdxCapital*/,
+                                         uint32_t /*uIdxEdificio*/) const
+    {
+        return 0;
+    }
+    /// The income of the routes from the port for the merchant ship's fleet.
+    virtual int32_t GetValorRutasPuertoFlota(uint32_t /*uIDJugador*/, uint32_t /*uIdxPuerto*/,
+                                             uint32_t /*uIDBarco*/) const
+    {
+        return 0;
+    }
+    /// The income of the routes from the port for a ship of that definition.
+    virtual int32_t GetValorRutasPuertoBarco(uint32_t /*uIDJugador*/, uint32_t /*uIdxPuerto*/,
+                                             uint32_t /*uIdxBarco*/) const
+    {
+        return 0;
+    }
+    /// The merchant ship may open a route to the port.
+    virtual bool EsDestinoFlota(uint32_t /*uIDJugador*/, uint32_t /*uIDBarco*/, uint32_t /*uIdxPuerto*/) const
+    {
+        return false;
+    }
+    /// The building (definition index) opens land routes; sea routes.
+    virtual bool EsEdificioComercialTerrestre(uint32_t /*uIdxEdificio*/) const { return false; }
+    virtual bool EsEdificioComercialMaritimo(uint32_t /*uIdxEdificio*/) const { return false; }
 };

@@ -9,6 +9,7 @@
 #include "core/containers/KeyedPoolList.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAgrupacionMilitar;
 class CCapital;
@@ -338,4 +339,24 @@ public:
     virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
     /// The player may place one more army (land province) or fleet (sea province) there.
     virtual bool PuedeAlojarAgrupacion(uint32_t /*uIDJugador*/) const { return false; }
+
+    // Buildings (definition IDs) assumed in the province while a computer player weighs a plan; the
+    // income estimates are to count them as standing.
+    void AddConstruccionTentativa(uint32_t uIDDef) { m_ConstruccionesTentativas.push_back(uIDDef); }
+    /// The newest goes; nothing when none.
+    void QuitarConstruccionTentativa()
+    {
+        if (!m_ConstruccionesTentativas.empty())
+            m_ConstruccionesTentativas.pop_back();
+    }
+    void VaciarConstruccionesTentativas() { m_ConstruccionesTentativas.clear(); }
+    const std::vector<uint32_t>& GetConstruccionesTentativas() const { return m_ConstruccionesTentativas; }
+
+    /// The province has a port building (anyone's).
+    bool HasPuerto() const { return GetIDEdificioPuerto() != 0; }
+    /// The sea province the province's port opens into; 0 without a port.
+    virtual uint32_t GetIDProvinciaMarPuerto() const;
+
+private:
+    std::vector<uint32_t> m_ConstruccionesTentativas;
 };

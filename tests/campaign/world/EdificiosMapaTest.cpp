@@ -2,7 +2,7 @@
 // rules' experience, commanders that lead a new army when asked, warships moored in the port's sea that
 // become a fleet counted as moved, merchant ships set at sea, and what no building forms. The government
 // building following its owner's technology level, its name and place, and the relations it shows; a port's
-// new owner losing its sea route to it.
+// new owner losing its sea route to it; what a province tells the rules stands or is queued there.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
@@ -325,3 +325,46 @@ TEST_F(EdificiosMapaTest, APortsNewOwnerLosesItsSeaRouteToIt)
     EXPECT_FALSE(mapa.HasDestinoRutaMaritima(m_uFrancia, uIdxPuerto));
 }
 } // namespace
+
+TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConstructions)
+{
+    ASSERT_NE(Construir("CUARTEL_BASICO", m_uAustria, "BOHEMIA"), nullptr);
+    const CProvinciaTerrestre* pBohemia = Terrestre("BOHEMIA");
+    ASSERT_NE(pBohemia, nullptr);
+    const uint32_t uCuartel = Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uRama = m_Sample.m_Defs.GetDefConstrucciones().GetDef(uCuartel)->rama;
+    struct
+    {
+        uint32_t uJugador;
+        uint32_t uTipo;
+        uint32_t uRama;
+        bool bListado;
+    } const kCasos[] = {
+        {m_uAustria, 3, 4, true},          {m_uAustria, 0, 4, true},  {m_uAustria, 0, uRama, true},
+        {m_uAustria, 1, 4, false},         {m_uAustria, 3, uRama + 1, false},
+        {m_uFrancia, 3, 4, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        CKeyedPoolList edificios(true);
+        pBohemia->GetEdificiosTerminadosJugador(c.uJugador, edificios, c.uTipo, c.uRama, false);
+        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado) << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
+    }
+    // So the rules no longer offer a second barracks where one stands.
+    CKeyedPoolList posibles(true);
+    m_Reglas.GetConstruccionesPosibles(m_uAustria, Provincia("BOHEMIA"), posibles, 0);
+    EXPECT_FALSE(posibles.Contains(uCuartel));
+
+    // The queue's entries of the player, not another's.
+    sProduccion entrada;
+    entrada.uIDJugador = m_uAustria;
+    entrada.uIdxConstruible = 4242;
+    Prov("BOHEMIA").construccionesConstruyendose.push_back(entrada);
+    entrada.uIDJugador = m_uFrancia;
+    entrada.uIdxConstruible = 4343;
+    Prov("BOHEMIA").construccionesConstruyendose.push_back(entrada);
+    CKeyedPoolList enCurso(true);
+    pBohemia->GetConstruccionesEnCurso(m_uAustria, enCurso);
+    EXPECT_TRUE(enCurso.Contains(4242));
+    EXPECT_FALSE(enCurso.Contains(4343));
+}
