@@ -935,6 +935,26 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
     EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uLinea, false), 0u);
 }
 
+TEST_F(GestorMilitarTest, AShortageDisbandsShipsThenBattalionsThenCommanders)
+{
+    Inicia();
+    const SEjercito& ejercito = RegEj(Ejercito(m_uFrancia));
+    const TFlota& flota = RegFl(Flota(m_uFrancia));
+    std::vector<std::pair<uint32_t, uint32_t>> esperado;
+    for (const uint32_t uID : flota.setBarcos)
+        esperado.emplace_back(1, uID);
+    for (const uint32_t uID : ejercito.setBatallones)
+        esperado.emplace_back(0, uID);
+    esperado.emplace_back(0, ejercito.uIDMando);
+    ASSERT_GT(ejercito.setBatallones.GetCount(), 0u);
+
+    std::vector<std::pair<uint32_t, uint32_t>> efectivos{{7, 7}};
+    m_pMilitar->GetEfectivosParaLicenciar(m_uFrancia, efectivos);
+    EXPECT_EQ(efectivos, esperado);
+    m_pMilitar->GetEfectivosParaLicenciar(999999, efectivos);
+    EXPECT_TRUE(efectivos.empty());
+}
+
 TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
 {
     Inicia();
