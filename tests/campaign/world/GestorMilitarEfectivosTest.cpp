@@ -212,6 +212,11 @@ TEST_F(GestorMilitarEfectivosTest, ConditionOfUnitsAndAChangeOfTroopKeepsTheLowe
     m_pMilitar->RecalcularAtributos(m_uFrancia);
     EXPECT_EQ(b.Atributos.m_uResDis, 13u);
     EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
+    // Technology bonuses are part of those attributes: applying them recomputes the same way.
+    b.rango = 4;
+    m_pMilitar->AplicarBonusTecnologias(m_uFrancia);
+    EXPECT_EQ(b.Atributos.m_uResDis, 14u);
+    EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
 }
 
 TEST_F(GestorMilitarEfectivosTest, BulkPromotionRaisesEveryCommanderOfTheRankThatHasAnUpgrade)

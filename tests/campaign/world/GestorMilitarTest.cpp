@@ -861,6 +861,39 @@ TEST_F(GestorMilitarTest, ACapitalHandsItsGarrisonArmiesAndFleetsToTheNewOwner)
     EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugador, m_uPrusia);
 }
 
+/// A port whose ships moor in the sea of its province's port definition.
+class CPuertoPrueba final : public CEdificioPuerto
+{
+public:
+    uint32_t GetTipo() const override { return 3; }
+};
+
+TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
+{
+    Inicia();
+    // France's capital is taken to be Brittany, whose port moors its ships in the Channel.
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    m_Mapa.m_Capitales[m_uFrancia] = uBretanya;
+    const uint32_t uIDPuerto = m_Estado.GetDatosMapa().CreateConstruccion(
+        Idx("EMBARCADERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, uBretanya);
+    CPuertoPrueba puerto;
+    CEdificio::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
+    puerto.SetServicios(servicios);
+    puerto.Init(uIDPuerto, false);
+    ASSERT_EQ(puerto.GetIDProvinciaMaritima(), Provincia("CANAL_DE_LA_MANCHA"));
+    m_Mapa.m_Edificios[uIDPuerto] = &puerto;
+    const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
+    const uint32_t uAmarrado = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uLejos = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("MAR_DEL_NORTE"));
+
+    m_pMilitar->TraspasarPuertoCapital(m_uPrusia, m_uFrancia);
+    EXPECT_EQ(m_Estado.GetBarco(uAmarrado)->uIDJugador, m_uPrusia) << "moored in the capital's port";
+    EXPECT_EQ(m_Estado.GetBarco(uLejos)->uIDJugador, m_uFrancia) << "at sea elsewhere";
+    puerto.Stop();
+}
+
 TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
 {
     Inicia();
@@ -933,6 +966,26 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
     EXPECT_EQ(linea.Atributos.m_VidaActual, 200);
     m_pMilitar->AddUnidadesBatallon(uLinea, -5);
     EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uLinea, false), 0u);
+}
+
+TEST_F(GestorMilitarTest, AShortageDisbandsShipsThenBattalionsThenCommanders)
+{
+    Inicia();
+    const SEjercito& ejercito = RegEj(Ejercito(m_uFrancia));
+    const TFlota& flota = RegFl(Flota(m_uFrancia));
+    std::vector<std::pair<uint32_t, uint32_t>> esperado;
+    for (const uint32_t uID : flota.setBarcos)
+        esperado.emplace_back(1, uID);
+    for (const uint32_t uID : ejercito.setBatallones)
+        esperado.emplace_back(0, uID);
+    esperado.emplace_back(0, ejercito.uIDMando);
+    ASSERT_GT(ejercito.setBatallones.GetCount(), 0u);
+
+    std::vector<std::pair<uint32_t, uint32_t>> efectivos{{7, 7}};
+    m_pMilitar->GetEfectivosParaLicenciar(m_uFrancia, efectivos);
+    EXPECT_EQ(efectivos, esperado);
+    m_pMilitar->GetEfectivosParaLicenciar(999999, efectivos);
+    EXPECT_TRUE(efectivos.empty());
 }
 
 TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
