@@ -3,7 +3,7 @@
 // does for a new campaign, enters the campaign through the loading mode and prints the players in turn
 // order and the start date.
 //
-//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
+//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] [--battles]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
@@ -18,7 +18,10 @@
 // the run does not play are bad input. A diplomatic state's event names the other side and the state, and
 // the notices the players received during a turn print, as they come, before its line as
 // "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
-// (OrdenesProduccion.h) are given once their player's turn of their turn has opened.
+// (OrdenesProduccion.h) are given once their player's turn of their turn has opened. A set-up's "ORDENES"
+// names an orders file played when the command line names none. Each battle of a closed turn prints
+// "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
+// to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -45,6 +48,8 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
+#include "campaign/turn/AIGestionControlBaseProc.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
@@ -55,6 +60,8 @@
 #include "platform/system/Headless.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,6 +86,7 @@ struct SOpciones
     std::string sGuardar;
     std::string sCargar;
     std::string sOrdenes;
+    bool bBatallas = false;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -86,7 +94,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
-                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]\n",
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] [--battles]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -98,7 +106,9 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         const std::string sArg = argv[i];
         if (sArg == "--help")
             return Uso(argv[0], "");
-        if (sArg == "--window")
+        if (sArg == "--battles")
+            opciones.bBatallas = true;
+        else if (sArg == "--window")
             opciones.bVentana = true;
         else if (sArg == "--load")
         {
@@ -142,6 +152,16 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     return -1;
 }
 
+/// The battles fought in a battle mode, by turn and province; the others were resolved automatically.
+std::set<std::pair<uint32_t, uint32_t>> g_BatallasLibradas;
+
+void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
+{
+    if (bLibrada)
+        g_BatallasLibradas.insert({static_cast<const CEstadoJuego*>(pContexto)->GetDatosMapa().m_uActTurn,
+                                   batalla.uIDProv});
+}
+
 /// Prints the history's events and battles of a finished campaign turn, its new notices, then its line.
 void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno,
                   CAvisosVistos& avisos)
@@ -159,7 +179,11 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
             std::printf("\n");
         }
         for (const THistBatalla& batalla : pEntrada->histBatalla)
-            std::printf("battle %u %s %d\n", uTurno, StrHandleGetText(batalla.uIDProv), batalla.resultado);
+            std::printf("battle %u %s result %d attacker %s defender %s %s\n", uTurno,
+                        StrHandleGetText(batalla.uIDProv), batalla.resultado,
+                        estado.GetIDDefJugador(batalla.uIDJugAtacante).Text(),
+                        estado.GetIDDefJugador(batalla.uIDJugDefensor).Text(),
+                        g_BatallasLibradas.count({uTurno, batalla.uIDProv}) != 0 ? "fought" : "automatic");
     }
     avisos.Tomar(estado, &uTurno);
     std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
@@ -273,6 +297,18 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
     return Ordenes(run, uAplicado, estado);
 }
 
+/// Answers the turn driver's conflict questions as a user would: fight the battle, then OK on the statistics.
+void ResponderConflictos()
+{
+    auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
+    if (pControl == nullptr)
+        return;
+    if (pControl->GetUIInfo().uiState == CAIGestionControlBaseProc::kUIDialogoConflicto)
+        pControl->OnMensajeUI(FourCC("DG_1"), CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
+    else if (pControl->IsEstadisticasAbiertas())
+        pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+}
+
 /// Plays the campaign turns through the turn driver, printing each as it closes.
 int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
            const svcGestorCalendario& calendario, uint32_t uTurnos, SOrdenesRun& ordenes)
@@ -304,6 +340,20 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         vigilancia.Vigilar();
         pasos.Paso();
+        if (opciones.bBatallas)
+        {
+            // A battle ends the campaign's procs; the campaign built again after it has new ones.
+            ResponderConflictos();
+            ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
+            if (ordenes.pLogica == nullptr || !ordenes.pLogica->IsStarted())
+                continue;
+            if (auto* pConflictos = static_cast<CEvaluadorConflictos*>(
+                    ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
+            {
+                pConflictos->SetAvisoBatalla(&AnotarBatalla, &estado);
+                pConflictos->SetBatallasTerrestresHumanas(true);
+            }
+        }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {
             ImprimeTurno(estado, calendario, uImpreso, avisos);
@@ -348,10 +398,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         return 1;
     }
     SOrdenesRun ordenes;
-    ordenes.sFichero = opciones.sOrdenes;
-    if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes.militares, sError) ||
-                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, ordenes.diplomaticas, sError) ||
-                                       !LeerOrdenesProduccion(opciones.sOrdenes, ordenes.produccion, sError)))
+    ordenes.sFichero = !opciones.sOrdenes.empty() ? opciones.sOrdenes : campana.sOrdenes;
+    if (!ordenes.sFichero.empty() && (!LeerOrdenesMilitares(ordenes.sFichero, ordenes.militares, sError) ||
+                                      !LeerOrdenesDiplomaticas(ordenes.sFichero, ordenes.diplomaticas, sError) ||
+                                      !LeerOrdenesProduccion(ordenes.sFichero, ordenes.produccion, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -482,6 +532,12 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     std::printf("start date \"%s\"\n", hFecha.Text());
     ImprimirAgrupaciones(*pEstado);
     std::fflush(stdout);
+    if (auto* pConflictos =
+            static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
+    {
+        pConflictos->SetAvisoBatalla(&AnotarBatalla, pEstado);
+        pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
+    }
     ordenes.pLogica = pLogica;
     ordenes.pDefs = pDefs;
     if (iTurnos == 0 && !ordenes.Vacias())

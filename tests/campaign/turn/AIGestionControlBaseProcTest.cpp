@@ -437,7 +437,7 @@ TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBefore
         {sEscenarioBatalla::RESULTADO_GANA_DEFENSOR, 2, {"TrasBatalla 0"}},
         {sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE, 1, {"TrasBatalla 2"}},
         {sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR, 1, {"TrasBatalla 2"}},
-        // Nobody can be asked about the pursuit yet: the conflict ends without it.
+        // The human is asked whether to pursue; the answer No ends the conflict without it.
         {sEscenarioBatalla::RESULTADO_GANA_ATACANTE, 0, {"TrasBatalla 0", "ConcluirConflicto 0"}},
     };
     m_Estado.GetDatosMapa().m_bFirstInitDone = true;
@@ -453,10 +453,19 @@ TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBefore
         m_Estado.SetEscenarioBatalla(TInfoConflicto(TInfoConflicto::kTierra, 0, m_uA, m_uF));
         m_Estado.SetResultadoBatalla(caso.uResultado);
         ASSERT_TRUE(Start());
-        EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+        if (caso.uRespuesta == 0)
+        {
+            EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoRespuesta);
+            m_pProc->OnMensajeUI(FourCC("DGPP"), CAIGestionControlBaseProc::kMsgCloseDialogo, 131);
+        }
+        EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
+        // The statistics wait for their OK, then the conflict state hands back to the turn sequence.
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoEspera);
+        Pasos(1);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+        m_pProc->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, 0u);
-        // With no conflict queued the conflict state hands back to the turn sequence, which moves on.
         Pasos(1);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubSiguiente);
