@@ -3,6 +3,7 @@
 #include "audio/AudioDecoder.h"
 #include "audio/AudioDescriptions.h"
 #include "core/files/FileSystem.h"
+#include "core/sb/SoundNames.h"
 #include "support/FakeSoundOutput.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,70 @@ TEST_F(SampleSoundsTest, TheNavalGunnerySoundsArePlacedInTheWorldAndDecode)
         EXPECT_TRUE(pDef->Has(SOUND_DEF_3D)) << pszId;
         ASSERT_EQ(pDef->vFiles.size(), 1u) << pszId;
         EXPECT_GT(SoundDurationMs(pDef->vFiles.front().Text()), 0u) << pszId;
+    }
+}
+
+TEST_F(SampleSoundsTest, TheShipSoundsLoopWhereTheControllerStopsThemAndTheCrewsSpeakPerNation)
+{
+    ASSERT_TRUE(m_manager.Init(1, true, true, 1.0f, false));
+    CSoundBankSet& banks = *m_manager.GetBanks();
+    banks.LoadFileList(StrHandle("audio/bancos.sb"));
+    // The controller keeps a handle to stop a sound only for those that run until a manoeuvre or fire ends.
+    const struct
+    {
+        const char* pszId;
+        bool bLoop;
+    } efectos[] = {
+        {"S_MOVER", true},          {"S_ANCLA_LOOP", true},        {"S_ANCLA_RECOGER", true},
+        {"S_FUEGO_CUBIERTA_1", true}, {"S_FUEGO_CUBIERTA_3", true},  {"S_ABORDAJE", true},
+        {"S_CAMPANA_1", false},     {"S_CAMPANA_2", false},        {"S_CAMPANA_3", false},
+        {"S_ANCLA_FIN", false},     {"S_ANCLA_RECOGER_FIN", false}, {"S_ANCLA_AGUA", false},
+        {"S_ANCLA_AGUA_SALIR", false}, {"S_SOLTAR_VELAS", false},  {"S_RECOGER_VELAS", false},
+        {"S_DESARBOLAMIENTO", false}, {"S_COLISION", false},       {"S_DESTRUCCION_CASCO", false},
+        {"S_HUNDIMIENTO", false},   {"S_ABORDAR", false},
+    };
+    for (const auto& e : efectos)
+    {
+        const SSoundDef* pDef = banks.Find(StrHandle(e.pszId));
+        ASSERT_NE(pDef, nullptr) << e.pszId;
+        EXPECT_TRUE(pDef->Has(SOUND_DEF_3D)) << e.pszId;
+        EXPECT_EQ(pDef->Has(SOUND_DEF_LOOP), e.bLoop) << e.pszId;
+        ASSERT_EQ(pDef->vFiles.size(), 1u) << e.pszId;
+        EXPECT_GT(SoundDurationMs(pDef->vFiles.front().Text()), 0u) << e.pszId;
+    }
+    // Two rings of the bell last longer than one, three longer than two.
+    uint32_t uAnterior = 0;
+    for (const char* pszCampana : {"S_CAMPANA_1", "S_CAMPANA_2", "S_CAMPANA_3"})
+    {
+        const uint32_t uMs = SoundDurationMs(banks.Find(StrHandle(pszCampana))->vFiles.front().Text());
+        EXPECT_GT(uMs, uAnterior) << pszCampana;
+        uAnterior = uMs;
+    }
+    static const char* const kAcks[] = {
+        "S_ACK_MOVER", "S_ACK_MOVER_FAST", "S_ACK_MOVER_SHARP_TURN_R", "S_ACK_MOVER_SHARP_TURN_L",
+        "S_ACK_TIRAR_ANCLA", "S_ACK_RECOGER_ANCLA", "S_ACK_CAMBIO_MUNICION_BOMBA", "S_ACK_CAMBIO_MUNICION_METRALLA",
+        "S_ACK_CAMBIO_MUNICION_FUEGO", "S_ACK_DISPARAR", "S_ACK_AUTOFIRE", "S_ACK_ABORDAR", "S_ACK_FOLLOW",
+        "S_ACK_SINK",
+    };
+    for (const char* pszAck : kAcks)
+    {
+        std::string ingles;
+        for (const char* pszJugador : {"JUG_GRAN_BRETANYA", "JUG_RUSIA", "JUG_SUECIA"})
+        {
+            const StrHandle hNombre = NationSoundName(StrHandle(pszAck), StrHandle(pszJugador));
+            const SSoundDef* pDef = banks.Find(hNombre);
+            ASSERT_NE(pDef, nullptr) << hNombre.Text();
+            EXPECT_EQ(pDef->uFlags & SOUND_DEF_3D, SOUND_DEF_3D) << hNombre.Text();
+            ASSERT_EQ(pDef->vFiles.size(), 1u) << hNombre.Text();
+            const std::string fichero = pDef->vFiles.front().Text();
+            EXPECT_GT(SoundDurationMs(fichero.c_str()), 0u) << fichero;
+            if (ingles.empty())
+                ingles = fichero;
+            else if (std::string(pszJugador) == "JUG_SUECIA")
+                EXPECT_EQ(fichero, ingles) << "a nation without voices speaks English";
+            else
+                EXPECT_NE(fichero, ingles) << "each sample nation has its own recording";
+        }
     }
 }
 

@@ -1,11 +1,17 @@
 cmake_minimum_required(VERSION 3.25)
 # A sample campaign of computer players only, played twice from the same seed: the notices the rules post
 # and the state each turn leaves (its hash covers the relations) come out the same.
-#   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; TURNS: the turns to play.
+#   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; TURNS: the turns to play;
+#   optionally ORDERS, an orders file both runs are given, and CHECK, a script that then checks the output
+#   held in "first".
 set(ENV{CORVESSA_HEADLESS} 1)
+set(orders)
+if(DEFINED ORDERS)
+    set(orders --orders "${ORDERS}")
+endif()
 
 function(play result)
-    execute_process(COMMAND "${RUN}" "${SETUP}" --turns ${TURNS} WORKING_DIRECTORY "${DATA}"
+    execute_process(COMMAND "${RUN}" "${SETUP}" --turns ${TURNS} ${orders} WORKING_DIRECTORY "${DATA}"
                     OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "campaignrun ended with ${rc}:\n${out}\n${log}")
@@ -25,3 +31,6 @@ foreach(expected IN ITEMS "\nnotice [0-9]+ JUG_[A-Z_]+ [^\n]+\n" "\nturn ${TURNS
         message(FATAL_ERROR "no line matching \"${expected}\" in:\n${first}")
     endif()
 endforeach()
+if(DEFINED CHECK)
+    include("${CHECK}")
+endif()

@@ -389,6 +389,12 @@ public:
     {
         m_Registro.push_back(LineaReglas("eliminar", m_uID, uIDJugador, uIDEdificio));
     }
+    void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const override
+    {
+        if (const auto it = m_Ejercitos.find(uIDJugador); it != m_Ejercitos.end())
+            for (const uint32_t uID : it->second)
+                ejercitos.Insert(uID);
+    }
     float GetResistencia() const override { return m_fResistencia; }
     float AddEnfadoAsedio(float f) override { return m_fEnfado += f; }
     void ResetEnfadoAsedio() override
@@ -408,6 +414,8 @@ public:
     /// Buildings by owner, and by builder.
     std::map<uint32_t, std::vector<CEdificio*>> m_Edificios;
     std::map<uint32_t, std::vector<CEdificio*>> m_Construidos;
+    /// Armies standing here, by player.
+    std::map<uint32_t, std::vector<uint32_t>> m_Ejercitos;
 
 private:
     TRegistroReglas& m_Registro;
@@ -588,15 +596,33 @@ public:
     uint32_t CrearBatallon(uint32_t j, uint32_t p, uint32_t d) override
     {
         m_Registro.push_back(LineaReglas("batallon", j, p, d));
-        return ++m_uSiguiente;
+        m_Hombres[++m_uSiguiente] = m_uHombresNuevos;
+        return m_uSiguiente;
     }
     uint32_t CrearEjercito(uint32_t j, uint32_t p, uint32_t m) override
     {
         m_Registro.push_back(LineaReglas("ejercito", j, p, m));
-        return ++m_uSiguiente;
+        m_Ejercitos[++m_uSiguiente].m_uMando = m;
+        return m_uSiguiente;
     }
 
-    void AddBatallonEjercito(uint32_t e, uint32_t b) override { m_Registro.push_back(LineaReglas("unir", e, b)); }
+    void AddBatallonEjercito(uint32_t e, uint32_t b) override
+    {
+        m_Registro.push_back(LineaReglas("unir", e, b));
+        if (const auto it = m_Ejercitos.find(e); it != m_Ejercitos.end())
+            it->second.m_Batallones.push_back(b);
+    }
+    /// Men are counted, not recorded: the weakening of rebels takes them one at a time.
+    uint32_t GetAtributoBatallon(uint32_t uID, bool bFlag) const override
+    {
+        const auto it = m_Hombres.find(uID);
+        return it != m_Hombres.end() && !bFlag ? it->second : 0;
+    }
+    void AddUnidadesBatallon(uint32_t uID, int32_t iDelta) override
+    {
+        uint32_t& uHombres = m_Hombres[uID];
+        uHombres = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{uHombres} + iDelta));
+    }
     void GetEfectivosEdificio(uint32_t uID, std::vector<uint32_t>& out) const override
     {
         const auto it = m_EnEdificio.find(uID);
@@ -645,6 +671,9 @@ public:
     std::map<uint32_t, uint32_t> m_Tipos;
     std::map<uint32_t, uint32_t> m_Transportes;
     std::vector<std::pair<uint32_t, uint32_t>> m_Licenciables;
+    /// Men by battalion; a battalion made here starts with m_uHombresNuevos.
+    std::map<uint32_t, uint32_t> m_Hombres;
+    uint32_t m_uHombresNuevos = 0;
 
 private:
     TRegistroReglas& m_Registro;

@@ -3,7 +3,8 @@
 // does for a new campaign, enters the campaign through the loading mode and prints the players in turn
 // order and the start date.
 //
-//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] [--battles]
+//   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
+//               [--screenshot TURN FILE] [--battles]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
@@ -18,8 +19,10 @@
 // the run does not play are bad input. A diplomatic state's event names the other side and the state, and
 // the notices the players received during a turn print, as they come, before its line as
 // "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
-// (OrdenesProduccion.h) are given once their player's turn of their turn has opened. A set-up's "ORDENES"
-// names an orders file played when the command line names none. Each battle of a closed turn prints
+// (OrdenesProduccion.h) are given once their player's turn of their turn has opened. --screenshot (with
+// --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
+// who has played, as a PNG or a BMP file as its name ends. A set-up's "ORDENES" names an orders file played
+// when the command line names none. Each battle of a closed turn prints
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 //
@@ -34,6 +37,7 @@
 #include "OrdenesProduccion.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
+#include "Screenshot.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -58,6 +62,7 @@
 #include "core/runtime/Random.h"
 #include "platform/CrtRand.h"
 #include "platform/system/Headless.h"
+#include "render/device/GrxDevice.h"
 
 #include <cstdio>
 #include <set>
@@ -86,6 +91,8 @@ struct SOpciones
     std::string sGuardar;
     std::string sCargar;
     std::string sOrdenes;
+    int64_t iTurnoFoto = -1; ///< -1: no screenshot
+    std::string sFoto;
     bool bBatallas = false;
 };
 
@@ -94,7 +101,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     if (!sMotivo.empty())
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
-                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] [--battles]\n",
+                 "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
+                 "[--screenshot TURN FILE] [--battles]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -133,6 +141,18 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.sGuardar = argv[i + 2];
             i += 2;
         }
+        else if (sArg == "--screenshot")
+        {
+            char* pFin = nullptr;
+            const long long iValor = i + 2 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
+            if (i + 2 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 1 || iValor > INT32_MAX)
+                return Uso(argv[0], "--screenshot needs a turn from 1 and a picture file");
+            opciones.iTurnoFoto = iValor;
+            opciones.sFoto = argv[i + 2];
+            if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
+                return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
+            i += 2;
+        }
         else if (sArg == "--turns")
         {
             char* pFin = nullptr;
@@ -149,6 +169,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     }
     if (opciones.sCampana.empty())
         return Uso(argv[0], "no set-up file");
+    if (!opciones.sFoto.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--screenshot draws only with --window");
     return -1;
 }
 
@@ -208,6 +230,25 @@ bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuard
         return false;
     }
     std::printf("saved turn %u\n", uTurno);
+    return true;
+}
+
+/// The picture asked for: the frame in which the turn's third player has opened its turn (each player is a
+/// block of the turn), so that the turn viewer shows players that have played and players still to come.
+bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, bool& bHecha)
+{
+    const CDatosMapaGestion& datos = estado.GetDatosMapa();
+    if (bHecha || opciones.iTurnoFoto != static_cast<int64_t>(datos.m_uActTurn) ||
+        datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
+        return true;
+    bHecha = true;
+    IGrxDevice* pDevice = GetGrxDevice();
+    if (pDevice == nullptr || !GuardarFoto(*pDevice, opciones.sFoto))
+    {
+        std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
+        return false;
+    }
+    std::printf("screenshot turn %u\n", datos.m_uActTurn);
     return true;
 }
 
@@ -330,6 +371,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;
+    bool bFoto = false;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
         if (uPaso >= kPasosPorTurno * uTurnos)
@@ -370,11 +412,17 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         // taken after every step.
         if (uImpreso < uPrimero + uTurnos)
             avisos.Tomar(estado, &uImpreso);
-        if (!GuardarSiToca(opciones, estado, bGuardado))
+        if (!GuardarSiToca(opciones, estado, bGuardado) || !FotoSiToca(opciones, estado, bFoto))
             return 1;
         std::fflush(stdout);
     }
     std::printf("end turn %u\n", uImpreso);
+    if (!opciones.sFoto.empty() && !bFoto)
+    {
+        std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
+                     static_cast<long long>(opciones.iTurnoFoto));
+        return 1;
+    }
     return 0;
 }
 

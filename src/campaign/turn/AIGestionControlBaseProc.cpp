@@ -83,10 +83,10 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         m_pEvaluadorConflictos->SetControladores(this);
     CrearInterfaz();
     // The map shows, in the owners' colours, from the turn's start.
-    if (svcMapaGestion* pMapa = GetTree() != nullptr ? GetTree()->FindService<svcMapaGestion>() : nullptr)
+    if (m_pMapa != nullptr)
     {
-        pMapa->SetVisibleMapa(true);
-        pMapa->SetMapMode(0);
+        m_pMapa->SetVisibleMapa(true);
+        m_pMapa->SetMapMode(0);
     }
     CDatosMapaGestion& datos = m_pEstado->GetDatosMapa();
     const sEscenarioBatalla* pEscenario = m_pEstado->GetEscenarioBatalla();

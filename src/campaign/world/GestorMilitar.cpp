@@ -366,6 +366,26 @@ uint32_t svcGestorMilitar::CrearEjercito(uint32_t uIDJugador, const StrHandle& h
     return uID;
 }
 
+uint32_t svcGestorMilitar::CrearBatallon(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDefTropa)
+{
+    CEstadoJuego* pEstado = m_Servicios.pEstado;
+    return pEstado != nullptr ? pEstado->AddBatallonEnProvincia(uIdxDefTropa, uIDProvincia, uIDJugador) : 0;
+}
+
+uint32_t svcGestorMilitar::CrearEjercito(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIDMando)
+{
+    const SBatallon* pMando = Batallon(uIDMando);
+    if (pMando == nullptr || pMando->uIDJugador != uIDJugador || pMando->uIDEjercito != 0)
+        return 0;
+    return CrearEjercito(uIDJugador, pMando->hNombre, uIDMando, uIDProvincia, TVector3{});
+}
+
+void svcGestorMilitar::AddBatallonEjercito(uint32_t uIDEjercito, uint32_t uIDBatallon)
+{
+    if (CEjercito* pEjercito = GetEjercito(uIDEjercito))
+        pEjercito->AnyadirEfectivo(uIDBatallon);
+}
+
 uint32_t svcGestorMilitar::CrearFlota(uint32_t uIDJugador, const StrHandle& hNombre, uint32_t uIDPrimerBarco,
                                       uint32_t uIDProvincia, const TVector3& vPosicion)
 {

@@ -134,22 +134,19 @@ public:
     virtual void SubirRangoBarcos(uint32_t uIDJugador, uint32_t uRango);
     /// A battalion of the troop definition for the player in the province (its origin the province's initial
     /// country); its ID, 0 when none was made.
-    virtual uint32_t CrearBatallon(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/,
-                                   uint32_t /*uIdxDefTropa*/)
-    {
-        return 0;
-    }
-    /// An army of the player in the province led by the commander battalion; its ID, 0 when none.
-    virtual uint32_t CrearEjercito(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/, uint32_t /*uIDMando*/)
-    {
-        return 0;
-    }
+    virtual uint32_t CrearBatallon(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxDefTropa);
+    /// An army of the player in the province led by the commander battalion, named after him; its ID, 0 when
+    /// none.
+    virtual uint32_t CrearEjercito(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIDMando);
     /// Adds the battalion to the army.
-    virtual void AddBatallonEjercito(uint32_t /*uIDEjercito*/, uint32_t /*uIDBatallon*/) {}
+    virtual void AddBatallonEjercito(uint32_t uIDEjercito, uint32_t uIDBatallon);
     /// The battalion's men (m_uUnidades); 0 with the flag set.
     virtual uint32_t GetAtributoBatallon(uint32_t uIDBatallon, bool bFlag) const;
-    /// Adds the delta to the battalion's men, not below 0.
-    virtual void AddUnidadesBatallon(uint32_t /*uIDBatallon*/, int32_t /*iDelta*/) {}
+    /// Adds the delta to the battalion's men, not below 0, with 100 life points a man up to the whole.
+    virtual void AddUnidadesBatallon(uint32_t uIDBatallon, int32_t iDelta)
+    {
+        ModificarUnidades(uIDBatallon, iDelta);
+    }
     /// The player's battalions (kind 0) and ships (kind 1), as (kind, ID), in the order a shortage disbands
     /// them.
     virtual void GetEfectivosParaLicenciar(uint32_t /*uIDJugador*/,

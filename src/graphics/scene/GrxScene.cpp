@@ -32,6 +32,7 @@
 #include "render/scene/GrxModel.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -46,13 +47,23 @@ CGrxScene* g_pScene = nullptr;
 std::array<FGrxCreator, kGrxKindCount> g_aCreators{};
 
 /// Removes the first entry equal to the object; false when there is none.
+// An object is filed once. The search starts from the back: recent objects are the ones released most,
+// and shutdown releases from the back, where removal costs nothing.
 template <typename T> bool RemoveFirst(std::vector<T*>& list, const CGrxObject* pObject)
 {
-    const auto it = std::find(list.begin(), list.end(), pObject);
-    if (it == list.end())
+    const auto it = std::find(list.rbegin(), list.rend(), pObject);
+    if (it == list.rend())
         return false;
-    list.erase(it);
+    list.erase(std::next(it).base());
     return true;
+}
+
+// Releases a list oldest first, in linear time. Reversed, the oldest object sits at the back.
+template <typename T> void ReleaseOldestFirst(CGrxScene& scene, std::vector<T*>& list)
+{
+    std::reverse(list.begin(), list.end());
+    while (!list.empty())
+        scene.ReleaseObject(list.back());
 }
 
 /// Sorted-queue order of the scene: the higher unsigned key first.
@@ -148,17 +159,13 @@ void CGrxScene::Shutdown()
     while (!m_vCameras.empty())
         ReleaseObject(m_vCameras.back());
     FlushDeferredReleases();
-    // One at a time from the front: an object may give back others of the list (a flag its icons).
-    while (!m_vDrawables.empty())
-        ReleaseObject(m_vDrawables.front());
+    // One at a time, oldest first: an object may give back others of the list (a flag its icons).
+    ReleaseOldestFirst(*this, m_vDrawables);
     // Troop groups and instanced models left over hold cache references: they go before the caches do.
-    while (!m_vTroopGroups.empty())
-        ReleaseObject(m_vTroopGroups.front());
+    ReleaseOldestFirst(*this, m_vTroopGroups);
     FlushDeferredReleases();
-    while (!m_vDrawables.empty())
-        ReleaseObject(m_vDrawables.front());
-    while (!m_vInstanced.empty())
-        ReleaseObject(m_vInstanced.front());
+    ReleaseOldestFirst(*this, m_vDrawables);
+    ReleaseOldestFirst(*this, m_vInstanced);
     m_vDrawables.clear();
     m_vDrawables.shrink_to_fit();
     // Model copies play cached animations: the animations go last.
@@ -254,12 +261,12 @@ void CGrxScene::ReleaseObject(CGrxObject* pObject)
         delete pObject;
         return;
     }
-    const auto it = std::find(m_vInstanced.begin(), m_vInstanced.end(), pObject);
-    if (it != m_vInstanced.end())
+    const auto it = std::find(m_vInstanced.rbegin(), m_vInstanced.rend(), pObject);
+    if (it != m_vInstanced.rend())
     {
         if (GetBatchList() != nullptr)
             (*it)->WithdrawInstances();
-        m_vInstanced.erase(it);
+        m_vInstanced.erase(std::next(it).base());
         delete pObject;
     }
 }

@@ -6,6 +6,7 @@
 #include "core/runtime/Random.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/combat/ConoDisparo.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -32,6 +33,7 @@ CAnalizarCono::CAnalizarCono(svcConoDisparo& conos) : m_Conos(conos)
 
 void CAnalizarCono::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Conos);
     ++m_uTickCount;
     for (TBarcosATiro* pTabla : {&m_tBarcosATiroMaxObertura, &m_tBarcosATiro})
         for (uint32_t uLado = 0; uLado < 2; ++uLado)

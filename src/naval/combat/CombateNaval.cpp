@@ -5,6 +5,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"
 #include "graphics/camera/RayPicker.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
@@ -206,6 +207,7 @@ bool svcCombateNaval::LeerTripulaciones(const CSBNode& raiz)
 
 void svcCombateNaval::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Disparos);
     m_svcImpactos.Update();
     ++m_uTickInicio;
 }

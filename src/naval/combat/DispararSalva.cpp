@@ -10,6 +10,7 @@
 #include "graphics/scene/GrxScene.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/combat/ConoDisparo.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/DatosBarco.h"
@@ -74,6 +75,7 @@ void CDispararSalva::PlanearSalva(uint32_t uLado, int32_t iMunicion)
 
 void CDispararSalva::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Disparos);
     ++m_uTickCount;
     for (auto it = m_lCanyonesPorDisparar.begin(); it != m_lCanyonesPorDisparar.end();)
     {

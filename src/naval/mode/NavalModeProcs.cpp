@@ -3,6 +3,7 @@
 
 #include "core/procs/ObjectFactory.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
+#include "naval/ai/DirectorFlota.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/mode/ModeloNavalStartupProc.h"
 #include "naval/ships/BarcoAI.h"
@@ -16,6 +17,7 @@ void RegisterNavalModeProcCreators()
                                     &CreateProcOf<CElementosLogicaNavalBaseProc>);
     RegisterBarcoCreators();
     RegisterBarcoAICreators();
+    RegisterDirectorFlotaCreator();
 }
 
 #include "platform/Safeguards.h"

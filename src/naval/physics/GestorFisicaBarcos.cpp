@@ -1,6 +1,7 @@
 // The physics manager's list of bodies and its collision pass.
 #include "naval/physics/GestorFisicaBarcos.h"
 
+#include "naval/physics/CronoNaval.h"
 #include "naval/physics/FisicaNaval.h"
 
 #include "platform/Safeguards.h"
@@ -60,6 +61,7 @@ void svcGestorFisicaBarcos::Movido(IFisicaBarco* pCuerpo)
 
 void svcGestorFisicaBarcos::PasoColisiones()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Colisiones);
     for (const std::unique_ptr<CFisicaBarco>& pCuerpo : m_listObjetos)
     {
         pCuerpo->SetEstadoPaso(0);

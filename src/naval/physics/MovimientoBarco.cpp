@@ -7,6 +7,7 @@
 #include "graphics/scene/EffectTable.h"
 #include "graphics/scene/GrxParticles.h"
 #include "graphics/scene/GrxScene.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/physics/FisicaBarco.h"
 #include "naval/physics/GestorFisicaBarcos.h"
 #include "naval/physics/ParamsFisicosBarco.h"
@@ -82,6 +83,7 @@ void svcMovimientoBarco::Liberar()
 
 void svcMovimientoBarco::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Motores);
     if (m_motor == nullptr)
         return;
     m_motor->Update();

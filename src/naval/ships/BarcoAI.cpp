@@ -8,10 +8,14 @@
 #include "core/procs/ProcTree.h"
 #include "naval/ai/AngulosNaval.h"
 #include "naval/ai/BarcoStateAbordaje.h"
+#include "naval/ai/BarcoStateAtacar.h"
+#include "naval/ai/BarcoStateCapturar.h"
 #include "naval/ai/BarcoStateHuir.h"
 #include "naval/ai/BarcoStateMuerto.h"
 #include "naval/ai/BarcoStateParado.h"
+#include "naval/ai/BarcoStateProteger.h"
 #include "naval/combat/CombateNaval.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -33,7 +37,7 @@ template <class T> std::unique_ptr<IBarcoState> Crear(CBarcoAI* pAI)
 /// By action number. Attack, protection and capture come with the fleet AI; until then they stand idle.
 constexpr std::array<std::unique_ptr<IBarcoState> (*)(CBarcoAI*), CBarcoAI::kNumAcciones> kCreadores = {
     &Crear<BarcoState_Parado>, &Crear<BarcoState_Muerto>, &Crear<BarcoState_Abordaje>, &Crear<BarcoState_Huir>,
-    &Crear<BarcoState_Parado>, &Crear<BarcoState_Parado>, &Crear<BarcoState_Parado>};
+    &Crear<BarcoState_Atacar>, &Crear<BarcoState_Proteger>, &Crear<BarcoState_Capturar>};
 
 template <class T> T* Buscar(const CProcTree* pTree)
 {
@@ -155,6 +159,7 @@ uint32_t CBarcoAI::GetAccion() const
 
 void CBarcoAI::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Controladores);
     if (!m_bInicializado || m_pBarco == nullptr)
         return;
     game::svcDatosAIBarco& ai = m_svcDatosAIBarco;

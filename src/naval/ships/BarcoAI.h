@@ -166,6 +166,8 @@ public:
     float GetFraccionCasco() const;
     float GetFraccionTripulacion() const;
     float GetFraccionVelas() const;
+    /// The combat rules' difficulty, the aim of the fleet director's ships.
+    float Dificultad() const;
     /// By crew experience 0 to 4: 0.1, 0.25, 0.5, 0.75, 0.9; 0 for any other.
     static float GetFirmeza(int32_t iExperiencia);
     /// The nearest other ship of that side (3 any) within the distance, inclusive; 0 when none.

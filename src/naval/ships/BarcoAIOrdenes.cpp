@@ -7,6 +7,9 @@
 #include "naval/ai/AngulosNaval.h"
 #include "naval/ai/BarcoState.h"
 #include "naval/ai/BarcoStateAbordaje.h"
+#include "naval/ai/BarcoStateAtacar.h"
+#include "naval/ai/BarcoStateCapturar.h"
+#include "naval/ai/BarcoStateProteger.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/combat/ConoDisparo.h"
 #include "naval/physics/MotorBarco.h"
@@ -39,6 +42,11 @@ float ParamFloat(MsgParam p)
     return MsgParamToFloat(p);
 }
 } // namespace
+
+float CBarcoAI::Dificultad() const
+{
+    return m_pCombate != nullptr ? m_pCombate->m_fDificultad : 0.5f;
+}
 
 void CBarcoAI::Ordenes(const sMsg& msg)
 {
@@ -89,15 +97,22 @@ void CBarcoAI::Ordenes(const sMsg& msg)
         break;
     }
     case kOrdenAtacar:
+    {
+        const BarcoState_Atacar::TDatosAtacar ataque{static_cast<int32_t>(u2), ParamFloat(msg.m_P3), u1, Dificultad()};
+        if (!std::isfinite(ataque.m_fAgresividad))
+            break;
+        ChangeState(kAccionAtaque, TParamsEstado(ataque), StrHandle(), true);
+        break;
+    }
     case kOrdenProteger:
     {
-        const float fAgresividad = ParamFloat(msg.m_uMsg == kOrdenAtacar ? msg.m_P3 : msg.m_P2);
+        const float fAgresividad = ParamFloat(msg.m_P2);
         if (!std::isfinite(fAgresividad))
             break;
-        // The states that take these orders come with the fleet AI and read no record until then.
-        ChangeState(msg.m_uMsg == kOrdenAtacar ? kAccionAtaque : kAccionProteger, true);
-        if (msg.m_uMsg == kOrdenProteger)
-            Acknowledge("S_ACK_FOLLOW");
+        const BarcoState_Proteger::TDatosProteger proteger{
+            fAgresividad, u1, datos.m_bIsIAControled ? Dificultad() : GetFirmeza(datos.m_TipoTripulacion)};
+        ChangeState(kAccionProteger, TParamsEstado(proteger), StrHandle(), true);
+        Acknowledge("S_ACK_FOLLOW");
         break;
     }
     case kOrdenHuir: ChangeState(kAccionHuida, true); break;
@@ -349,7 +364,7 @@ bool CBarcoAI::IniciarAbordaje()
     return true;
 }
 
-void CBarcoAI::OrdenAbordar(uint32_t uObjetivo, bool bCapturar, float /*fAgresividad*/)
+void CBarcoAI::OrdenAbordar(uint32_t uObjetivo, bool bCapturar, float fAgresividad)
 {
     game::svcDatosAIBarco& ai = m_svcDatosAIBarco;
     // A target that names no ship is forgotten at once.
@@ -374,10 +389,9 @@ void CBarcoAI::OrdenAbordar(uint32_t uObjetivo, bool bCapturar, float /*fAgresiv
     if (bInicia)
         return;
     ApagarAutofire();
-    // The capture state comes with the fleet AI; until then the target stays set and the ship boards it
-    // when it comes close enough.
-    ChangeState(kAccionCapturar, true);
-    ai.m_uIdBarcoAbordar = uObjetivo;
+    const BarcoState_Capturar::TDatosCapturar captura{fAgresividad > 0.0f ? fAgresividad : 0.8f, uObjetivo,
+                                                      Dificultad()};
+    ChangeState(kAccionCapturar, TParamsEstado(captura), StrHandle(), true);
     if (m_pBarco->GetDatos().m_bIsPlayer)
         PlaySoundAt("S_ABORDAR");
 }

@@ -264,7 +264,7 @@ TEST_F(SampleGameTest, LogsTheSampleCampaign)
     EXPECT_TRUE(m_Log.Contains("campaign definitions: great powers: JUG_FRANCIA, JUG_AUSTRIA, JUG_PRUSIA, "
                                "JUG_RUSIA, JUG_GRAN_BRETANYA"));
     EXPECT_FALSE(m_Log.Contains("skipped: campaign definitions not built"));
-    EXPECT_TRUE(m_Log.Contains("technology tree: 6 groups, 7 branches, 43 technology nodes"));
+    EXPECT_TRUE(m_Log.Contains("technology tree: 6 groups, 7 branches, 44 technology nodes"));
     EXPECT_FALSE(m_Log.Contains("skipped: technology tree not built"));
     EXPECT_TRUE(m_Log.Contains("adjacency: 6 capitals, 4 ports, 17 provinces"));
     EXPECT_FALSE(m_Log.Contains("skipped: adjacency tables not built"));

@@ -101,7 +101,7 @@ protected:
         m_pAplicador = std::make_unique<CAplicadorReglas>(defs);
         ASSERT_TRUE(m_pAplicador->Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &m_Militar, &m_Comercio,
                                        &m_Notificador, &m_Relaciones, &m_Tecnologias, &m_Construcciones,
-                                       &m_Evaluador, &m_Quests, &m_Herederos, nullptr));
+                                       &m_Evaluador, &m_Quests, &m_Herederos, m_pConflictos));
         ASSERT_TRUE(m_pAplicador->IsActivo());
     }
     CEvaluadorReglas::SServicios Servicios() const
@@ -140,6 +140,7 @@ protected:
     CReglasMapa m_Mapa{m_Log};
     CReglasMilitar m_Militar{m_Log};
     svcNotificadorTurnos m_Notificador{nullptr};
+    CEvaluadorConflictos* m_pConflictos = nullptr; ///< none unless a test sets one before Iniciar
     std::unique_ptr<CAplicadorReglas> m_pAplicador;
 };
 

@@ -716,7 +716,9 @@ TEST_F(SampleSourcesTest, DumpPrintsWhatTheGameLoads)
           "science costs of JUG_FRANCIA\n  TEC_COMERCIO -> TEC_COMERCIO: 40\n",
           "  TEC_MINERIA -> TEC_ARTILLERIA: 335\n"})
         EXPECT_NE(tree.str().find(pszLine), std::string::npos) << pszLine;
-    EXPECT_EQ(tree.str().find("RECLUTAMIENTO_FORZOSO ->"), std::string::npos) << "it has no node";
+    // Forced recruitment stands alone at the end of the political branch: its own science is its whole cost.
+    EXPECT_NE(tree.str().find(" ANEXION_PACIFICA RECLUTAMIENTO_FORZOSO\n"), std::string::npos);
+    EXPECT_NE(tree.str().find("  RECLUTAMIENTO_FORZOSO -> RECLUTAMIENTO_FORZOSO: 160\n"), std::string::npos);
     // With the sample's technology rules in the data folder the dump ends with them; the ready-made battle's
     // province and marshal are among the records.
     data.Write("Game/GameModes/Gestion/Reglas/DefReglasTecnologias.sb",

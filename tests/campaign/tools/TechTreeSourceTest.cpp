@@ -76,10 +76,15 @@ TEST_F(TechTreeSourceTest, SampleTreeIsTheBuiltOneWithItsGroupsBranchesAndCrossB
     siguientes.clear();
     m_Arbol.GetGruposDestino(StrHandle("LTEXT_RAMA_IIB"), siguientes);
     EXPECT_EQ(TreeTexts(siguientes), (std::vector<std::string>{"LTEXT_RAMA_IIIB"}));
-    // The sample's forced recruitment has no node anywhere.
+    // Forced recruitment is one node of the political branch that nothing comes before, so a first-level
+    // player may research it at once.
     std::vector<CNodoArbol*> nodos;
     m_Arbol.GetNodosDeClave(StrHandle("RECLUTAMIENTO_FORZOSO"), nodos);
-    EXPECT_TRUE(nodos.empty());
+    ASSERT_EQ(nodos.size(), 1u);
+    EXPECT_EQ(nodos[0]->pRama, m_Arbol.GetRama(StrHandle("RAMA_POLITICA")));
+    std::vector<StrHandle> previas;
+    nodos[0]->GetClavesAnteriores(previas);
+    EXPECT_TRUE(previas.empty());
     // Artillery, in the military branch, requires mining of the resources branch.
     const CNodoArbol* pArtilleria = m_Arbol.GetNodo(StrHandle("TEC_ARTILLERIA"));
     ASSERT_NE(pArtilleria, nullptr);

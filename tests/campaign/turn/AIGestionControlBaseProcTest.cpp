@@ -514,6 +514,7 @@ protected:
 TEST_F(AIGestionControlInterfazTest, TheTurnViewerShowsWhoHasPlayedAndWhoActs)
 {
     ASSERT_TRUE(Start());
+    EXPECT_EQ(m_Mapa.GetMapMode(), 0) << "the map found when the driver was built shows the owners";
     const auto& banderas = m_pProc->GetInfoBanderas();
     ASSERT_EQ(banderas.size(), 3u);
     EXPECT_EQ(m_Engine.m_Iconos.at(banderas[0].uIcono).sNormal, "BANDERA_FRANCIA_IMG_DISABLE");

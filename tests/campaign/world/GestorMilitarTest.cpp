@@ -899,6 +899,42 @@ TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
     EXPECT_EQ(Reg(m_uFrancia).setFlotas.GetCount(), uFlotas);
 }
 
+TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
+{
+    Inicia();
+    // Prussia raises rebels in Ile-de-France: their origin is the province's country, not their owner's.
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    const uint32_t uMando = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("GENERAL", "FRANCIA"));
+    const uint32_t uLinea = m_pMilitar->CrearBatallon(m_uPrusia, uIle, m_Sample.Tropa("INFANTERIA", "FRANCIA"));
+    ASSERT_NE(uMando, 0u);
+    ASSERT_NE(uLinea, 0u);
+    EXPECT_EQ(m_Estado.GetBatallon(uLinea)->uIdxIDDefPaisDonde,
+              m_Estado.GetDatosMapa().GetPais(Pais("FRANCIA"))->uIdxIDDefThis);
+    EXPECT_EQ(m_Estado.GetBatallon(uLinea)->uIDJugador, m_uPrusia);
+    EXPECT_EQ(m_pMilitar->CrearBatallon(m_uPrusia, uIle, 999999), 0u);
+
+    EXPECT_EQ(m_pMilitar->CrearEjercito(m_uFrancia, uIle, uMando), 0u) << "another player's commander";
+    const uint32_t uEjercito = m_pMilitar->CrearEjercito(m_uPrusia, uIle, uMando);
+    ASSERT_NE(uEjercito, 0u);
+    EXPECT_EQ(m_pMilitar->CrearEjercito(m_uPrusia, uIle, uMando), 0u) << "he leads one already";
+    EXPECT_EQ(RegEj(uEjercito).hName, m_Estado.GetBatallon(uMando)->hNombre);
+    m_pMilitar->AddBatallonEjercito(uEjercito, uLinea);
+    m_pMilitar->AddBatallonEjercito(999999, uLinea);
+    ASSERT_EQ(RegEj(uEjercito).setBatallones.GetCount(), 1u);
+    EXPECT_EQ(RegEj(uEjercito).setBatallones.GetAt(0), uLinea);
+    EXPECT_EQ(m_pMilitar->GetIDProvinciaEfectivo(uLinea, 0), uIle);
+
+    // One man less is 100 life points less; never below none.
+    SBatallon& linea = *m_Estado.GetBatallon(uLinea);
+    linea.Atributos.m_uUnidades = 3;
+    linea.Atributos.m_VidaTotal = 1000;
+    m_pMilitar->AddUnidadesBatallon(uLinea, -1);
+    EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uLinea, false), 2u);
+    EXPECT_EQ(linea.Atributos.m_VidaActual, 200);
+    m_pMilitar->AddUnidadesBatallon(uLinea, -5);
+    EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uLinea, false), 0u);
+}
+
 TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
 {
     Inicia();

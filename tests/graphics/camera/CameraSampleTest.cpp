@@ -210,3 +210,44 @@ TEST_F(CameraPathSampleTest, TheBattlePathSweepsAboveTheHills)
     pPath->Release();
 }
 } // namespace
+
+namespace
+{
+/// Each great power's opening path of the campaign and the capital it ends over (data/sources/campaign/
+/// capitals.sb).
+struct SCaminoCampana
+{
+    const char* file;
+    float x, z;
+};
+constexpr SCaminoCampana kCaminosCampana[] = {
+    {"CamaraFrancia.V3D", 650.0f, 750.0f},   {"CamaraAustria.V3D", 1650.0f, 450.0f},
+    {"CamaraPrusia.V3D", 1250.0f, 950.0f},   {"CamaraRusia.V3D", 2450.0f, 1250.0f},
+    {"CamaraInglaterra.V3D", 250.0f, 1350.0f}};
+
+TEST_F(CameraPathSampleTest, EachPowersCampaignOpeningComesDownOverItsCapital)
+{
+    ASSERT_TRUE(StartRenderer());
+    AddSearchPath(std::string(kSampleDataFolder) + "/");
+    for (const SCaminoCampana& camino : kCaminosCampana)
+    {
+        const std::string file = std::string("Game/GameModes/Gestion/Camaras/") + camino.file;
+        CGrxCameraPath* pPath = GetModelLoader()->LoadCameraPath(file.c_str(), 0);
+        ASSERT_NE(pPath, nullptr) << file;
+        ASSERT_GE(pPath->GetFrameCount(), 2u) << file;
+        const SGrxCameraKey& first = pPath->GetKey(0);
+        const SGrxCameraKey& last = pPath->GetKey(pPath->GetFrameCount() - 1);
+        // The last view is the campaign camera's own over the capital: it looks at it from the south.
+        const float* target = last.aTarget[2].m;
+        EXPECT_NEAR(target[12], camino.x, 1.0f) << file;
+        EXPECT_NEAR(target[14], camino.z, 1.0f) << file;
+        EXPECT_NEAR(last.vFirst.x, camino.x, 1.0f) << file;
+        EXPECT_LT(last.vFirst.z, camino.z) << file;
+        EXPECT_LT(last.vFirst.y, first.vFirst.y) << file << " comes down";
+        // The map (2,600 by 1,500) stays within sight all the way.
+        for (uint32_t i = 0; i < pPath->GetFrameCount(); ++i)
+            EXPECT_GE(pPath->GetKey(i).fFar, 15000.0f) << file << " key " << i;
+        pPath->Release();
+    }
+}
+} // namespace

@@ -16,6 +16,7 @@ constexpr float kMediaVuelta = std::numbers::pi_v<float>;
 class CDirectorContador final : public CDirectorFlota
 {
 public:
+    using CDirectorFlota::CDirectorFlota;
     void RequestReplan() override { ++m_uPlanes; }
     uint32_t m_uPlanes = 0;
 };
@@ -160,12 +161,13 @@ TEST_F(BarcoStatesTest, AFleeingShipSailsAwayFromTheCentreAndAbsorbsARepeatedOrd
 
 TEST_F(BarcoStatesTest, IdleAsksForAPlanOnlyOnASideTheDirectorPlansFor)
 {
-    CDirectorContador director;
+    auto& director = *new CDirectorContador(m_pLogica);
     m_pLogica->GetMapaNaval().SetDirector(&director);
     const int32_t iBando = m_pA->GetDatos().m_TipoBando;
     AI(m_pA).ChangeState(CBarcoAI::kAccionIdle);
     EXPECT_EQ(director.m_uPlanes, 0u);
-    director.m_bActive[static_cast<size_t>(iBando)] = true;
+    director.SetActive(iBando, true);
+    director.m_uPlanes = 0;
     AI(m_pA).ChangeState(CBarcoAI::kAccionIdle);
     EXPECT_EQ(director.m_uPlanes, 1u);
     AI(m_pB).ChangeState(CBarcoAI::kAccionIdle);
