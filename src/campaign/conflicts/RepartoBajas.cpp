@@ -12,6 +12,7 @@ CRepartoBajas::CRepartoBajas(std::vector<TGrupoBajas> grupos, TResultadoBajas& r
     std::stable_sort(m_Grupos.begin(), m_Grupos.end(),
                      [](const TGrupoBajas& a, const TGrupoBajas& b) { return a.uID < b.uID; });
     m_Vivas.resize(m_Grupos.size());
+    m_Perdidas.resize(m_Grupos.size());
     for (size_t i = 0; i < m_Grupos.size(); ++i)
     {
         TGrupoBajas& grupo = m_Grupos[i];
@@ -20,10 +21,22 @@ CRepartoBajas::CRepartoBajas(std::vector<TGrupoBajas> grupos, TResultadoBajas& r
         // A unit with nothing to lose cannot be hit.
         std::erase_if(grupo.unidades, [](const TUnidadBajas& u) { return u.uCapacidad == 0; });
         m_Vivas[i] = static_cast<uint32_t>(grupo.unidades.size());
+        m_Perdidas[i].assign(grupo.unidades.size(), 0);
         if (m_Vivas[i] == 0 && grupo.uID != 0)
             m_Resultado.setAgrupDestruidas.Insert(grupo.uID);
     }
     Reconstruir();
+}
+
+uint32_t CRepartoBajas::GetPerdidas(uint32_t uEntrada) const
+{
+    const TEntrada& e = m_Entradas[uEntrada];
+    return m_Perdidas[e.uGrupo][e.uUnidad];
+}
+
+uint32_t CRepartoBajas::GetCapacidad(uint32_t uEntrada) const
+{
+    return Unidad(m_Entradas[uEntrada]).uCapacidad;
 }
 
 void CRepartoBajas::Reconstruir()
@@ -35,43 +48,34 @@ void CRepartoBajas::Reconstruir()
         if (m_Vivas[i] > 0)
             fSumaGrupos += m_Grupos[i].fPeso;
     float fInicioGrupo = 0.0f;
-    std::vector<float> pesos;
     for (size_t i = 0; i < m_Grupos.size(); ++i)
     {
         if (m_Vivas[i] == 0)
             continue;
         const TGrupoBajas& grupo = m_Grupos[i];
+        const std::vector<uint32_t>& perdidas = m_Perdidas[i];
         const float fCuota = fSumaGrupos > 0.0f ? grupo.fPeso / fSumaGrupos : 0.0f;
-        pesos.clear();
+        m_Pesos.clear();
         float fSuma = 0.0f;
-        for (const TUnidadBajas& unidad : grupo.unidades)
+        for (size_t u = 0; u < grupo.unidades.size(); ++u)
         {
-            const auto it = m_Perdidas.find(unidad.uID);
-            if (it != m_Perdidas.end() && it->second >= unidad.uCapacidad)
+            if (perdidas[u] >= grupo.unidades[u].uCapacidad)
             {
-                pesos.push_back(-1.0f);
+                m_Pesos.push_back(-1.0f);
                 continue;
             }
-            const float fPeso = 1.0f + 2.0f * RandomFloat() + unidad.fPesoFijo;
-            pesos.push_back(fPeso);
+            const float fPeso = 1.0f + 2.0f * RandomFloat() + grupo.unidades[u].fPesoFijo;
+            m_Pesos.push_back(fPeso);
             fSuma += fPeso;
         }
         float fInicio = 0.0f;
         for (size_t u = 0; u < grupo.unidades.size(); ++u)
         {
-            if (pesos[u] < 0.0f)
+            if (m_Pesos[u] < 0.0f)
                 continue;
-            const TUnidadBajas& unidad = grupo.unidades[u];
-            TEntrada entrada;
-            entrada.fInicio = fInicioGrupo + fCuota * fInicio;
-            entrada.uGrupo = static_cast<uint32_t>(i);
-            entrada.uUnidad = unidad.uID;
-            entrada.uCapacidad = unidad.uCapacidad;
-            const auto it = m_Perdidas.find(unidad.uID);
-            entrada.uPerdidas = it != m_Perdidas.end() ? it->second : 0;
-            m_Entradas.push_back(entrada);
-            m_Inicios.push_back(entrada.fInicio);
-            fInicio += fSuma > 0.0f ? pesos[u] / fSuma : 0.0f;
+            m_Entradas.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(u)});
+            m_Inicios.push_back(fInicioGrupo + fCuota * fInicio);
+            fInicio += fSuma > 0.0f ? m_Pesos[u] / fSuma : 0.0f;
         }
         fInicioGrupo += fCuota;
     }
@@ -85,20 +89,28 @@ uint32_t CRepartoBajas::Elegir(float x) const
 
 void CRepartoBajas::Perder(uint32_t uEntrada, uint32_t uPerdidas)
 {
-    TEntrada& entrada = m_Entradas[uEntrada];
-    entrada.uPerdidas = std::min(entrada.uCapacidad, entrada.uPerdidas + uPerdidas);
-    m_Perdidas[entrada.uUnidad] = entrada.uPerdidas;
-    if (entrada.uPerdidas < entrada.uCapacidad)
-    {
-        m_Resultado.mapDanados[entrada.uUnidad] = entrada.uPerdidas;
+    const TEntrada entrada = m_Entradas[uEntrada];
+    const TUnidadBajas& unidad = Unidad(entrada);
+    uint32_t& uTotal = Perdidas(entrada);
+    uTotal = std::min(unidad.uCapacidad, uTotal + uPerdidas);
+    if (uTotal < unidad.uCapacidad)
         return;
-    }
-    m_Resultado.mapDanados.erase(entrada.uUnidad);
-    m_Resultado.setDestruidos.Insert(entrada.uUnidad);
+    m_Resultado.setDestruidos.Insert(unidad.uID);
     const TGrupoBajas& grupo = m_Grupos[entrada.uGrupo];
     if (--m_Vivas[entrada.uGrupo] == 0 && grupo.uID != 0)
         m_Resultado.setAgrupDestruidas.Insert(grupo.uID);
     Reconstruir();
+}
+
+void CRepartoBajas::Terminar()
+{
+    for (size_t i = 0; i < m_Grupos.size(); ++i)
+        for (size_t u = 0; u < m_Grupos[i].unidades.size(); ++u)
+        {
+            const uint32_t uPerdidas = m_Perdidas[i][u];
+            if (uPerdidas > 0 && uPerdidas < m_Grupos[i].unidades[u].uCapacidad)
+                m_Resultado.mapDanados[m_Grupos[i].unidades[u].uID] = uPerdidas;
+        }
 }
 
 void RepartirBajasTerrestres(std::vector<TGrupoBajas> grupos, uint32_t uPerdidas, TResultadoBajas& resultado)
@@ -106,6 +118,7 @@ void RepartirBajasTerrestres(std::vector<TGrupoBajas> grupos, uint32_t uPerdidas
     CRepartoBajas reparto(std::move(grupos), resultado);
     for (uint32_t i = 0; i < uPerdidas && reparto.HayUnidades(); ++i)
         reparto.Perder(reparto.Elegir(RandomFloat()), 1);
+    reparto.Terminar();
 }
 
 void RepartirDanosNavales(std::vector<TGrupoBajas> grupos, uint32_t uDanos, float fCascoImpacto,
@@ -127,6 +140,7 @@ void RepartirDanosNavales(std::vector<TGrupoBajas> grupos, uint32_t uDanos, floa
         uQuedan = uIncremento >= uQuedan ? 0 : uQuedan - uIncremento;
         reparto.Perder(uEntrada, uIncremento);
     }
+    reparto.Terminar();
 }
 
 #include "platform/Safeguards.h"

@@ -39,27 +39,29 @@ public:
     bool HayUnidades() const { return !m_Entradas.empty(); }
     /// The unit a draw in [0, 1] falls on: the last whose start does not exceed it, else the first.
     uint32_t Elegir(float x) const;
-    uint32_t GetPerdidas(uint32_t uEntrada) const { return m_Entradas[uEntrada].uPerdidas; }
-    uint32_t GetCapacidad(uint32_t uEntrada) const { return m_Entradas[uEntrada].uCapacidad; }
+    uint32_t GetPerdidas(uint32_t uEntrada) const;
+    uint32_t GetCapacidad(uint32_t uEntrada) const;
     /// Adds losses to the unit; at its capacity it is destroyed and the shares are drawn anew.
     void Perder(uint32_t uEntrada, uint32_t uPerdidas);
+    /// Writes the surviving units' losses into the result.
+    void Terminar();
 
 private:
     struct TEntrada
     {
-        float fInicio = 0.0f;
-        uint32_t uGrupo = 0; ///< index into m_Grupos
-        uint32_t uUnidad = 0;
-        uint32_t uCapacidad = 0;
-        uint32_t uPerdidas = 0;
+        uint32_t uGrupo = 0;  ///< index into m_Grupos
+        uint32_t uUnidad = 0; ///< index into the group's units
     };
     void Reconstruir();
+    uint32_t& Perdidas(const TEntrada& e) { return m_Perdidas[e.uGrupo][e.uUnidad]; }
+    const TUnidadBajas& Unidad(const TEntrada& e) const { return m_Grupos[e.uGrupo].unidades[e.uUnidad]; }
 
     std::vector<TGrupoBajas> m_Grupos;
-    std::vector<uint32_t> m_Vivas;            ///< living units per group
-    std::map<uint32_t, uint32_t> m_Perdidas; ///< losses by unit, kept across rebuilds
+    std::vector<uint32_t> m_Vivas;                 ///< living units per group
+    std::vector<std::vector<uint32_t>> m_Perdidas; ///< losses per unit of each group, kept across rebuilds
     std::vector<TEntrada> m_Entradas;
     std::vector<float> m_Inicios; ///< the entries' starts, searched by the draws
+    std::vector<float> m_Pesos;   ///< scratch of one group's weights
     TResultadoBajas& m_Resultado;
 };
 
