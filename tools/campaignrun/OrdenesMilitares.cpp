@@ -28,6 +28,7 @@ const std::map<std::string, SForma>& Formas()
         {"transfer", {3, "army fleet"}}, {"move-unit", {4, "army fleet"}},   {"exchange", {5, "army fleet"}},
         {"merge", {2, nullptr}},         {"dismiss", {2, "battalion ship"}}, {"dissolve", {2, "army fleet"}},
         {"promote", {1, nullptr}},       {"join-fleets", {2, nullptr}},     {"men", {2, nullptr}},
+        {"attack", {2, nullptr}},
     };
     return formas;
 }
@@ -122,7 +123,7 @@ private:
 
 /// Applies one order; false with the complaint when it names what does not exist.
 bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorMilitar& militar,
-             const CEstadoJuego& estado, bool& bHecho, std::string& sError)
+             CEstadoJuego& estado, bool& bHecho, std::string& sError)
 {
     CResolutor r(sFichero, orden, estado, sError);
     const std::string& sOrden = orden.palabras[0];
@@ -193,6 +194,22 @@ bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorM
             return false;
         const uint32_t uAntes = militar.GetAtributoBatallon(a, false);
         bHecho = militar.ModificarUnidades(a, static_cast<int32_t>(d)) != uAntes;
+    }
+    else if (sOrden == "attack")
+    {
+        // Until armies march into enemy provinces, the conflict their meeting would raise is queued here.
+        if (!r.Agrupacion(1, 0, a) || !r.Agrupacion(2, 0, b))
+            return false;
+        const SEjercito* pAtacante = estado.GetEjercito(a);
+        const SEjercito* pDefensor = estado.GetEjercito(b);
+        TInfoConflicto conflicto(TInfoConflicto::kTierra, pDefensor->actProv.uIDProvincia, pAtacante->uIDJugador,
+                                 pDefensor->uIDJugador);
+        conflicto.setJugAtacantes = {pAtacante->uIDJugador};
+        conflicto.setJugDefensores = {pDefensor->uIDJugador};
+        conflicto.setAgrupAtacantes = {a};
+        conflicto.setAgrupDefensoras = {b};
+        estado.PushConflicto(conflicto);
+        bHecho = pAtacante->uIDJugador != pDefensor->uIDJugador;
     }
     else if (sOrden == "join-fleets")
     {

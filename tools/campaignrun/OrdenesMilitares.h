@@ -11,6 +11,7 @@
 //   promote BATTALION                         a commander rises to its next rank, with its notice
 //   men BATTALION DELTA                       the battalion gains (or, negative, loses) men
 //   join-fleets FLEET TARGET
+//   attack ARMY ENEMY_ARMY                    the army's attack on the enemy army's province is queued
 //   turn N                                    the orders after it wait for turn N (1 or more) to open
 //
 // Orders are applied once their turn's first player's turn has opened (the first turn played for those

@@ -514,6 +514,8 @@ public:
     /// Adds the neighbours of a land province that can receive an army of the player.
     void GetProvinciasRetirada(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& provincias) const;
     bool CanRetirarse(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// A winner may pursue a withdrawing loser: a player in the game with basic cavalry.
+    bool PuedePerseguir(uint32_t uIDJugador) const;
     /// Twice the retreat factor, less the pursuit factor, plus the origin and destination terms.
     float GetProbabilidadRetirada(uint32_t uIDEjercito, uint32_t uIDPerseguidor, uint32_t uIDOrigen,
                                   uint32_t uIDDestino) const;

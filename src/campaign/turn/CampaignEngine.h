@@ -140,6 +140,14 @@ public:
     {
     }
 
+    /// A dialog's title: the localised key, a blank and the localised name.
+    virtual void SetTituloDialogo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
+                                  const StrHandle& /*hNombre*/)
+    {
+    }
+    /// Shows or hides the mouse cursor over the campaign.
+    virtual void MostrarCursor(bool /*bVisible*/) {}
+
     // Icons of an interface's grid viewer, numbered by the engine, 0 being none.
 
     /// An icon with the two BITMAP styles (plain, highlighted) and an empty tooltip; 0 when none is made.

@@ -13,6 +13,7 @@
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorBarcos.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
@@ -40,7 +41,7 @@ constexpr E kOrdenLiberacion[] = {
     E::GeneradorBarcos, E::GeneradorTropas,   E::GestorHerederos,           E::GeneradorTecnologias,
     E::GestorComercial, E::GestorTecnologias, E::GestorJugadores,           E::GestorMilitar,
     E::MapaGestion,     E::RayPicker,         E::GrxObjectRegistry,         E::GestorHistorial,
-    E::EvaluadorReglas, E::AplicadorReglas};
+    E::EvaluadorReglas, E::AplicadorReglas, E::EvaluadorConflictos};
 
 bool InitNotificador(void* pService, const CSBNode& /*params*/)
 {
@@ -57,6 +58,11 @@ template <class T> bool IniciarGenerador(void* pService, const CSBNode& /*params
 {
     static_cast<T*>(pService)->Iniciar();
     return true;
+}
+
+bool InitEvaluadorConflictos(void* pService, const CSBNode& params)
+{
+    return static_cast<CEvaluadorConflictos*>(pService)->Init(params);
 }
 
 bool InitGestorDiplomacia(void* pService, const CSBNode& /*params*/)
@@ -258,7 +264,7 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
 bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
 {
     Barra(1);
-    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
+    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, &InitEvaluadorConflictos, params);
     Barra(3);
     bOk = bOk && Reglas(params);
     Barra(5);

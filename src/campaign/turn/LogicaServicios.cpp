@@ -9,6 +9,7 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorBarcos.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
@@ -192,7 +193,17 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      [](void* pService) { static_cast<svcGestorDiplomacia*>(pService)->Release(); },
      &Destroy<svcGestorDiplomacia>},
     {"trade service"},
-    {"conflict evaluator"},
+    {"conflict evaluator",
+     []() -> void*
+     {
+         CTreeAttachment tree;
+         auto* pEvaluador = new CEvaluadorConflictos(tree.GetTree() != nullptr
+                                                         ? CEvaluadorConflictos::BuscarServicios(*tree.GetTree())
+                                                         : CEvaluadorConflictos::SServicios());
+         tree.Attach<CEvaluadorConflictos>(pEvaluador);
+         return pEvaluador;
+     },
+     [](void* pService) { static_cast<CEvaluadorConflictos*>(pService)->Reset(); }, &Destroy<CEvaluadorConflictos>},
 }};
 } // namespace
 
