@@ -187,6 +187,81 @@ public:
         if (it != m_Volumenes.end())
             it->second.bSeleccionable = b;
     }
+    // Trade routes: the segments the test removes from the model are missing; each segment keeps its state.
+    bool CargarRutas(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle& /*hVolumen*/,
+                     const StrHandle* /*pTexturas*/, uint32_t uTexturas) override
+    {
+        SObjeto* pObjeto = Objeto(uObjeto);
+        if (pObjeto == nullptr)
+            return false;
+        pObjeto->sModelo = Text(hModelo);
+        m_uTexturasRutas = uTexturas;
+        return m_FallosCarga.count(pObjeto->sModelo) == 0;
+    }
+    uint32_t RegistrarTramoRuta(uint32_t uObjeto, const StrHandle& hA, const StrHandle& hB, uint32_t uTipo,
+                                uint32_t uIdxA, uint32_t uIdxB) override
+    {
+        const std::string sTramo = NombreTramo(hA, hB);
+        if (Objeto(uObjeto) == nullptr || m_TramosAusentes.count(sTramo) != 0)
+            return 0;
+        m_Tramos.emplace(sTramo, STramo());
+        m_Volumenes[m_uSiguiente] = SVolumen{uObjeto, uTipo, uIdxA * 1000 + uIdxB, true};
+        return m_uSiguiente++;
+    }
+    void SetEstadoTramoRuta(uint32_t /*uObjeto*/, const StrHandle& hA, const StrHandle& hB, uint32_t uEstado,
+                            bool bVisible) override
+    {
+        m_Tramos[NombreTramo(hA, hB)] = STramo{uEstado, bVisible};
+    }
+    static std::string NombreTramo(const StrHandle& hA, const StrHandle& hB)
+    {
+        const std::string a = Text(hA);
+        const std::string b = Text(hB);
+        return a < b ? a + "-" + b : b + "-" + a;
+    }
+    struct STramo
+    {
+        uint32_t uEstado = 0;
+        bool bVisible = true;
+    };
+    std::map<std::string, STramo> m_Tramos;
+    std::set<std::string> m_TramosAusentes;
+    uint32_t m_uTexturasRutas = 0;
+
+    // Comparison bars, kept by object.
+    struct SBarras
+    {
+        uint32_t uTexturas = 0;
+        uint32_t uNum = 0;
+        std::map<uint32_t, float> valores;
+        std::map<uint32_t, std::string> textos;
+        std::map<uint32_t, uint32_t> colores;
+    };
+    bool CargarBarras(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle* /*pTexturas*/,
+                      uint32_t uTexturas) override
+    {
+        SObjeto* pObjeto = Objeto(uObjeto);
+        if (pObjeto == nullptr)
+            return false;
+        pObjeto->sModelo = Text(hModelo);
+        m_Barras[uObjeto].uTexturas = uTexturas;
+        return m_FallosCarga.count(pObjeto->sModelo) == 0;
+    }
+    void SetNumBarras(uint32_t uObjeto, uint32_t uNum) override { m_Barras[uObjeto].uNum = uNum; }
+    void SetValorBarra(uint32_t uObjeto, uint32_t uBarra, float fValor) override
+    {
+        m_Barras[uObjeto].valores[uBarra] = fValor;
+    }
+    void SetTextoBarra(uint32_t uObjeto, uint32_t uBarra, const char* pszTexto) override
+    {
+        m_Barras[uObjeto].textos[uBarra] = pszTexto;
+    }
+    void SetColorBarra(uint32_t uObjeto, uint32_t uBarra, uint32_t uColor) override
+    {
+        m_Barras[uObjeto].colores[uBarra] = uColor;
+    }
+    std::map<uint32_t, SBarras> m_Barras;
+
     void SetDistanciasEntorno(float fCerca, float fLejos) override
     {
         Call("SetDistanciasEntorno " + std::to_string(static_cast<int>(fCerca)) + " " +

@@ -24,6 +24,7 @@
 #include <vector>
 
 class CEstadoJuego;
+class svcGestorComercial;
 class svcGestorMilitar;
 
 struct SOrdenMilitar
@@ -47,8 +48,10 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
 
 /// Applies the orders in turn, printing "order LINE WORD ok" or "order LINE WORD refused" for each; false at
 /// the first that names a group or unit the campaign does not hold, with a "file:line: message" complaint.
+/// "sail SHIP PORT" needs the trade service: without it the port is unknown.
 bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrdenMilitar>& ordenes,
-                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError);
+                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError,
+                             svcGestorComercial* pComercial = nullptr);
 
 /// "army NAME PROVINCE battalions N" for every army, then "fleet NAME PROVINCE ships N" for every fleet.
 void ImprimirAgrupaciones(const CEstadoJuego& estado);

@@ -57,6 +57,7 @@
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
@@ -314,7 +315,9 @@ bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
     {
         const bool bMilitar =
             j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
-        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError)
+        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError,
+                                                static_cast<svcGestorComercial*>(
+                                                    logica.GetServicio(ELogicaServicio::GestorComercial)))
                      : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
                                                 pCompositor, estado, sError))
         {
@@ -348,6 +351,15 @@ void ResponderConflictos()
         pControl->OnMensajeUI(FourCC("DG_1"), CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
     else if (pControl->IsEstadisticasAbiertas())
         pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+}
+
+/// The trade of the turn, when the watcher did not see its computation (the first turn starts before it
+/// watches).
+void ComercioSiToca(CLogicaGestionBaseProc& logica, const CEstadoJuego& estado, CAvisosVistos& avisos)
+{
+    if (const auto* pComercial =
+            static_cast<const svcGestorComercial*>(logica.GetServicio(ELogicaServicio::GestorComercial)))
+        avisos.ImprimirComercio(*pComercial, estado);
 }
 
 /// Plays the campaign turns through the turn driver, printing each as it closes.
@@ -400,6 +412,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         {
             ImprimeTurno(estado, calendario, uImpreso, avisos);
         }
+        if (uImpreso < uPrimero + uTurnos)
+            ComercioSiToca(*ordenes.pLogica, estado, avisos);
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))
             return 1;
         if (std::string sError; !ProduccionSiToca(ordenes.sFichero, ordenes.produccion, *ordenes.pLogica,

@@ -98,6 +98,41 @@ public:
     virtual void QuitarVolumen(uint32_t /*uVolumen*/) {}
     virtual void SetVolumenSeleccionable(uint32_t /*uVolumen*/, bool /*bSeleccionable*/) {}
 
+    // The trade routes (type 29): one model of segments named by their two ends, each painted by a state.
+
+    /// Loads the routes' model, its pick volumes and the state textures (count of them at pTexturas); false
+    /// when the model cannot be loaded.
+    virtual bool CargarRutas(uint32_t /*uObjeto*/, const StrHandle& /*hModelo*/, const StrHandle& /*hVolumen*/,
+                             const StrHandle* /*pTexturas*/, uint32_t /*uTexturas*/)
+    {
+        return false;
+    }
+    /// Registers the segment named by the two ends (in either order) with the picker, of the kind and
+    /// carrying the two indexes; the entry, 0 when the model has no such segment.
+    virtual uint32_t RegistrarTramoRuta(uint32_t /*uObjeto*/, const StrHandle& /*hA*/, const StrHandle& /*hB*/,
+                                        uint32_t /*uTipo*/, uint32_t /*uIdxA*/, uint32_t /*uIdxB*/)
+    {
+        return 0;
+    }
+    virtual void SetEstadoTramoRuta(uint32_t /*uObjeto*/, const StrHandle& /*hA*/, const StrHandle& /*hB*/,
+                                    uint32_t /*uEstado*/, bool /*bVisible*/)
+    {
+    }
+
+    // The comparison bars (type 27): a chart of bars with a label above each.
+
+    /// Loads the chart's model and its bar textures (count of them at pTexturas); false when the model
+    /// cannot be loaded.
+    virtual bool CargarBarras(uint32_t /*uObjeto*/, const StrHandle& /*hModelo*/, const StrHandle* /*pTexturas*/,
+                              uint32_t /*uTexturas*/)
+    {
+        return false;
+    }
+    virtual void SetNumBarras(uint32_t /*uObjeto*/, uint32_t /*uNum*/) {}
+    virtual void SetValorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, float /*fValor*/) {}
+    virtual void SetTextoBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, const char* /*pszTexto*/) {}
+    virtual void SetColorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, uint32_t /*uColor*/) {}
+
     /// The environment's near and far distances.
     virtual void SetDistanciasEntorno(float /*fCerca*/, float /*fLejos*/) {}
     /// Camera travel to a point over the time given, or at once.

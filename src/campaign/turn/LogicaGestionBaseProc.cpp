@@ -19,6 +19,7 @@
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -296,7 +297,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(22);
     bOk = bOk && Militar();
     Barra(24);
-    bOk = bOk && Paso(E::GestorComercial, nullptr, params);
+    bOk = bOk && Comercial();
     Barra(25);
     bOk = bOk && Paso(E::GestorDiplomacia, &InitGestorDiplomacia, params) && Relaciones();
     Barra(26);
@@ -363,6 +364,21 @@ bool CLogicaGestionBaseProc::Mapa()
     m_Iniciados[Index(E::MapaGestion)] = bOk;
     if (!bOk)
         Log("the map service could not create the provinces");
+    return bOk;
+}
+
+bool CLogicaGestionBaseProc::Comercial()
+{
+    auto* pComercial = Servicio<svcGestorComercial>(E::GestorComercial);
+    if (pComercial == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorComercial).pszNombre);
+        return true;
+    }
+    // Every service the trade reads is in the tree by now.
+    pComercial->Enlazar(GetTree());
+    const bool bOk = pComercial->Init(this);
+    m_Iniciados[Index(E::GestorComercial)] = bOk;
     return bOk;
 }
 

@@ -15,6 +15,7 @@
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -192,7 +193,16 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<svcGestorDiplomacia*>(pService)->Release(); },
      &Destroy<svcGestorDiplomacia>},
-    {"trade service"},
+    {"trade service",
+     []() -> void*
+     {
+         auto* pComercial = new svcGestorComercial();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorComercial>(pComercial);
+         return pComercial;
+     },
+     [](void* pService) { static_cast<svcGestorComercial*>(pService)->Release(); },
+     &Destroy<svcGestorComercial>},
     {"conflict evaluator",
      []() -> void*
      {
