@@ -1,6 +1,7 @@
 // The value of trade routes, how it is split between a route's player and the owners of its ends, and the
 // trade income and friendship of a campaign turn.
 #include "campaign/world/GestorComercial.h"
+#include "campaign/state/EstadoJuego.h"
 #include "campaign/world/comercio/MundoComercio.h"
 
 #include <set>
@@ -286,6 +287,16 @@ int32_t svcGestorComercial::GetValorRutasCapital(uint32_t uIDJugador, uint32_t u
 int32_t svcGestorComercial::GetValorRutasPuerto(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uNivelFlota) const
 {
     return SumaRutas(RUTA_MARITIMA, uIDJugador, uIdxPuerto, uNivelFlota <= 2 ? uNivelFlota + 1 : 0);
+}
+
+int32_t svcGestorComercial::GetValorRutasPuertoFlota(uint32_t uIDJugador, uint32_t uIdxPuerto, uint32_t uIDBarco) const
+{
+    // The merchant fleet trades at the level its ship's type gives.
+    const TBarcoComercial* pBarco =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetBarcoComercial(uIDBarco) : nullptr;
+    if (pBarco == nullptr)
+        return 0;
+    return GetValorRutasPuertoBarco(uIDJugador, uIdxPuerto, pBarco->uIdxIDDef);
 }
 
 int32_t svcGestorComercial::GetValorRutasPuertoBarco(uint32_t uIDJugador, uint32_t uIdxPuerto,
