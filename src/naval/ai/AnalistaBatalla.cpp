@@ -105,8 +105,11 @@ void svcAnalistaBatalla::Refrescar(Informe_AnalistaBatalla& informe)
     informe.m_pBarco = pBarco;
     const CBarcoAI* pAI = pBarco != nullptr ? pBarco->GetAI() : nullptr;
     const uint32_t uAccion = pAI != nullptr ? pAI->GetAccion() : CBarcoAI::kAccionMuerto;
+    // A dead ship is out as well: one that sailed off the map is removed without sinking, and counted on it
+    // would stay a target that every attack sent after it gives up at once, planning again each time.
     if (pAI == nullptr || pBarco->GetDatos().m_bHundido || pBarco->GetDatos().m_bDeriva ||
-        uAccion == CBarcoAI::kAccionAbordaje || uAccion == CBarcoAI::kAccionHuida)
+        uAccion == CBarcoAI::kAccionMuerto || uAccion == CBarcoAI::kAccionAbordaje ||
+        uAccion == CBarcoAI::kAccionHuida)
     {
         if (informe.m_bActive)
             m_bChangedActiveAgents = true;

@@ -3,6 +3,7 @@
 #include "core/runtime/Random.h"
 #include "naval/ai/BarcoStateAtacar.h"
 #include "naval/ai/BarcoStateCapturar.h"
+#include "naval/ai/BarcoStateMuerto.h"
 #include "naval/ai/BarcoStateProteger.h"
 #include "naval/ai/AngulosNaval.h"
 #include "naval/ai/DirectorFlota.h"
@@ -397,4 +398,26 @@ TEST_F(FlotaAITest, ABoardingShipIsLeftAloneAndAShipLeavingTheFightBringsANewCyc
     const uint32_t uCiclos = director.GetAnalistaBatalla().GetTickCount();
     Pasos(1);
     EXPECT_EQ(director.GetAnalistaBatalla().GetTickCount(), uCiclos + 1);
+}
+
+TEST_F(FlotaAITest, AShipGoneOffTheMapLeavesTheAnalysisAndIsNoLongerATarget)
+{
+    CDirectorFlota& director = Director("0.5");
+    director.SetActive(0, true);
+    director.SetActive(1, true);
+    Pasos(1);
+    // Alfa sails out of the battle: the controller removes it without sinking it.
+    AI(m_apBarcos[0]).ChangeState(CBarcoAI::kAccionMuerto, TParamsEstado(BarcoState_Muerto::TDatosMuerte{false}),
+                                  StrHandle(), true);
+    ASSERT_FALSE(m_apBarcos[0]->GetDatos().m_bHundido);
+    Pasos(director.GetTickUpdateLapsus());
+    const Informe_AnalistaBatalla* pInforme = director.GetAnalistaBatalla().GetInforme(Id(m_apBarcos[0]));
+    ASSERT_NE(pInforme, nullptr);
+    EXPECT_FALSE(pInforme->m_bActive);
+    for (const Informe_Tareas::tTarea& tarea : director.GetGestorTareas().GetTareas(0).m_vTareas)
+        EXPECT_NE(tarea.m_IdBarco, Id(m_apBarcos[0])) << "a task on a ship that is gone";
+    // Nobody is sent after it again and again: the plans settle.
+    const uint32_t uPlanes = director.GetNumPlanes();
+    Pasos(10 * director.GetTickUpdateLapsus());
+    EXPECT_LE(director.GetNumPlanes(), uPlanes + 2);
 }
