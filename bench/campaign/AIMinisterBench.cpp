@@ -144,9 +144,14 @@ void BM_InformeEconomico(benchmark::State& state)
     ConCampana(state,
                [&state](SCampanaIA& c)
                {
-                   IAIGestion_Report* pInforme = c.pPresidente->GetMinister(MINISTER_ECONOMIC)->GetReport();
+                   auto* pInforme = static_cast<IAIGestion_EconomicReport*>(
+                       c.pPresidente->GetMinister(MINISTER_ECONOMIC)->GetReport());
                    for (auto _ : state)
                        benchmark::DoNotOptimize(pInforme->Update(true));
+                   // What the update covered, so that a report that skips its work shows.
+                   state.counters["countries"] = static_cast<double>(pInforme->GetData()->reportPaises.size());
+                   state.counters["records"] =
+                       static_cast<double>(pInforme->GetData()->reportConstruccionesPaises.size());
                });
 }
 } // namespace
