@@ -104,6 +104,11 @@ template <class F> void ConCampana(benchmark::State& state, F&& cuerpo)
             state.SkipWithError("the sample's rules, AI definitions, script or president did not start");
         else
         {
+            // The map's own queries (the countries by class) read the state and the country definitions.
+            svcMapaGestion::SServicios mapa;
+            mapa.pEstado = &c.pMundo->GetEstado();
+            mapa.pDefPaises = &c.defs.GetDefPaises();
+            c.pMundo->SetServicios(mapa);
             // The reports as a turn leaves them.
             c.Turno();
             cuerpo(c);
