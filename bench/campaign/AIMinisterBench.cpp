@@ -104,6 +104,11 @@ template <class F> void ConCampana(benchmark::State& state, F&& cuerpo)
             state.SkipWithError("the sample's rules, AI definitions, script or president did not start");
         else
         {
+            // The map's own queries (the countries by class) read the state and the country definitions.
+            svcMapaGestion::SServicios mapa;
+            mapa.pEstado = &c.pMundo->GetEstado();
+            mapa.pDefPaises = &c.defs.GetDefPaises();
+            c.pMundo->SetServicios(mapa);
             // The reports as a turn leaves them.
             c.Turno();
             cuerpo(c);
@@ -144,9 +149,14 @@ void BM_InformeEconomico(benchmark::State& state)
     ConCampana(state,
                [&state](SCampanaIA& c)
                {
-                   IAIGestion_Report* pInforme = c.pPresidente->GetMinister(MINISTER_ECONOMIC)->GetReport();
+                   auto* pInforme = static_cast<IAIGestion_EconomicReport*>(
+                       c.pPresidente->GetMinister(MINISTER_ECONOMIC)->GetReport());
                    for (auto _ : state)
                        benchmark::DoNotOptimize(pInforme->Update(true));
+                   // What the update covered, so that a report that skips its work shows.
+                   state.counters["countries"] = static_cast<double>(pInforme->GetData()->reportPaises.size());
+                   state.counters["records"] =
+                       static_cast<double>(pInforme->GetData()->reportConstruccionesPaises.size());
                });
 }
 } // namespace
