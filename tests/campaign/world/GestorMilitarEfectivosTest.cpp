@@ -4,17 +4,15 @@
 // Every troop type and level has 100 men and 10,000 life points.
 #include "campaign/world/GestorMilitar.h"
 
+#include "MilitarPruebas.h"
+
 #include "app/services/DescTropaSource.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/MapaGestion.h"
-#include "core/procs/ObjectFactory.h"
-#include "core/procs/ProcTree.h"
-#include "core/procs/SystemRegistry.h"
 #include "rules/SampleRulesTest.h"
-#include "support/RecordingProc.h"
 #include "support/BuildFolders.h"
 #include "support/ResBatallaExperiencia.h"
 
@@ -75,38 +73,24 @@ public:
     std::unique_ptr<CCuartelEfectivos> m_pCuartel;
 };
 
-/// The real players service over a state, its players built under a logic proc that offers the state, so
-/// that charges and refunds reach the players' records and economic reports.
+/// The real players service over a state, its players built under a proc of a tree that offers the state,
+/// so that charges and refunds reach the players' records and economic reports.
 class CJugadoresReales final
 {
 public:
     CJugadoresReales(CEstadoJuego& estado, const svcDefJugadores& defs, CEvaluadorReglas& reglas)
+        : m_Arbol(estado)
     {
-        SystemRegistryInit();
-        m_pTree = CProcTree::Init();
         RegisterCampaignWorldCreators();
-        m_pRaiz = new CRecordingProc(nullptr, "logica");
-        m_pTree->AddServiceTo<CEstadoJuego>(m_pRaiz, &estado);
         m_pServicio = std::make_unique<svcGestorJugadores>(svcGestorJugadores::SServicios{&estado, &defs, &reglas});
-        m_bIniciado = m_pServicio->Init(m_pRaiz, StrHandle("Game/GameModes/Gestion/Notificaciones.sb"));
+        m_bIniciado = m_pServicio->Init(m_Arbol.m_pRaiz, StrHandle("Game/GameModes/Gestion/Notificaciones.sb"));
     }
-    ~CJugadoresReales()
-    {
-        m_pServicio.reset();
-        m_pTree->Shutdown();
-        delete m_pTree;
-        CObjectFactory::ClearCreators();
-        SystemRegistryShutdown();
-    }
-    CJugadoresReales(const CJugadoresReales&) = delete;
-    CJugadoresReales& operator=(const CJugadoresReales&) = delete;
 
     svcGestorJugadores* Servicio() { return m_pServicio.get(); }
     bool m_bIniciado = false;
 
 private:
-    CProcTree* m_pTree = nullptr;
-    CRecordingProc* m_pRaiz = nullptr;
+    CArbolMilitar m_Arbol;
     std::unique_ptr<svcGestorJugadores> m_pServicio;
 };
 } // namespace
@@ -119,12 +103,8 @@ protected:
         m_Textos[CEvaluadorReglas::FICHERO_RES_BATALLA] = kResBatallaExperiencia;
         m_Servicios.pModeloCombate = &m_Descs;
         EXPECT_TRUE(Crear());
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &Estado();
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
-        servicios.pEvaluadorReglas = m_pEvaluador.get();
+        svcGestorMilitar::SServicios servicios =
+            ServiciosMilitaresMuestra(m_Sample, Estado(), m_pEvaluador.get());
         // France's barracks in Ile-de-France lodges the battalions the tests raise there.
         const uint32_t uIle = StrHandle("PROV_ILE_DE_FRANCE").Id();
         m_Mapa.m_uIDCuartel = m_World.Construir("CUARTEL_BASICO", m_uFrancia, uIle);

@@ -5,12 +5,8 @@
 
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
-#include "core/procs/ObjectFactory.h"
-#include "core/procs/ProcTree.h"
-#include "core/procs/SystemRegistry.h"
+#include "MilitarPruebas.h"
 #include "rules/SampleRulesTest.h"
-#include "support/FakeGruposMilitares.h"
-#include "support/RecordingProc.h"
 
 #include <memory>
 #include <vector>
@@ -42,32 +38,16 @@ protected:
         // battalions are whole.
         for (SBatallon* b = Estado().FirstBatallon(); b != nullptr; b = Estado().NextBatallon(b))
             b->Atributos.m_VidaActual = b->Atributos.m_VidaTotal = 1000;
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &Estado();
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
-        servicios.pEvaluadorReglas = m_pEvaluador.get();
+        svcGestorMilitar::SServicios servicios =
+            ServiciosMilitaresMuestra(m_Sample, Estado(), m_pEvaluador.get());
         servicios.pMapa = &m_World;
         m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
         // The service's armies and fleets are group objects under a proc that offers the state.
-        SystemRegistryInit();
-        m_pTree = CProcTree::Init();
-        m_pRaiz = new CRecordingProc(nullptr, "raiz");
-        m_pTree->AddService<CEstadoJuego>(&Estado());
-        m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
-        RegistrarFakeGrupos();
-        m_bCreado = m_bCreado && m_pMilitar->Init(m_pRaiz, nullptr, nullptr);
+        m_pArbol = std::make_unique<CArbolMilitar>(Estado());
+        m_pArbol->m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
+        m_bCreado = m_bCreado && m_pMilitar->Init(m_pArbol->m_pRaiz, nullptr, nullptr);
     }
-    ~GestorMilitarMuestraTest() override
-    {
-        m_pMilitar.reset();
-        SFakeGrupos::Limpiar();
-        m_pTree->Shutdown();
-        delete m_pTree;
-        CObjectFactory::ClearCreators();
-        SystemRegistryShutdown();
-    }
+    ~GestorMilitarMuestraTest() override { m_pMilitar.reset(); }
     CEstadoJuego& Estado() { return m_World.GetEstado(); }
     uint32_t IdxPais(uint32_t uIDJugador)
     {
@@ -75,8 +55,7 @@ protected:
         return pPais != nullptr ? pPais->uIdxIDDefThis : 0;
     }
 
-    CProcTree* m_pTree = nullptr;
-    CProc* m_pRaiz = nullptr;
+    std::unique_ptr<CArbolMilitar> m_pArbol;
     bool m_bCreado = false;
     std::vector<uint32_t> m_Jugadores;
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
