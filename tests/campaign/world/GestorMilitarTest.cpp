@@ -1,6 +1,8 @@
 // The military service over the sample campaign's starting armies and fleets, with record-backed group
 // procs, a map of hand-set neighbours and a diplomacy that records the wars declared.
 #include "campaign/world/GestorMilitar.h"
+
+#include "MilitarPruebas.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/Edificio.h"
@@ -221,36 +223,19 @@ class GestorMilitarTest : public SampleCampaignStateTest
 protected:
     GestorMilitarTest()
     {
-        SystemRegistryInit();
-        m_pTree = CProcTree::Init();
-        m_pRaiz = new CRecordingProc(nullptr, "raiz");
-        m_pTree->AddService<CEstadoJuego>(&m_Estado);
         CreaMapa();
         m_uFrancia = Jugador("JUG_FRANCIA");
         m_uPrusia = Jugador("JUG_PRUSIA");
         EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uFrancia) &&
                     m_Estado.CrearFlotasIniciales(m_uFrancia));
         EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uPrusia) && m_Estado.CrearFlotasIniciales(m_uPrusia));
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &m_Estado;
+        svcGestorMilitar::SServicios servicios = ServiciosMilitaresMuestra(m_Sample, m_Estado, nullptr);
         servicios.pMapa = &m_Mapa;
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
         m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
-        RegistrarFakeGrupos();
         m_Diplomacia.m_uA = m_uFrancia;
     }
-    ~GestorMilitarTest() override
-    {
-        m_pMilitar.reset();
-        SFakeGrupos::Limpiar();
-        m_pTree->Shutdown();
-        delete m_pTree;
-        CObjectFactory::ClearCreators();
-        SystemRegistryShutdown();
-    }
+    ~GestorMilitarTest() override { m_pMilitar.reset(); }
 
     void Inicia(CEvaluadorConflictos* pConflictos = nullptr)
     {
@@ -275,8 +260,9 @@ protected:
         return uID;
     }
 
-    CProcTree* m_pTree = nullptr;
-    CProc* m_pRaiz = nullptr;
+    CArbolMilitar m_Arbol{m_Estado};
+    CProcTree* m_pTree = m_Arbol.m_pTree;
+    CProc* m_pRaiz = m_Arbol.m_pRaiz;
     CMapaMilitarPrueba m_Mapa;
     CDiplomaciaMilitarPrueba m_Diplomacia;
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
