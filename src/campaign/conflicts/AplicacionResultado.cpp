@@ -14,10 +14,12 @@
 #include "campaign/world/MapaGestion.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/runtime/Random.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <string>
 
 namespace
 {
@@ -163,13 +165,44 @@ uint32_t CEvaluadorConflictos::AplicarResultado(TInfoResultadoBatalla& resultado
                     pMilitar->AnyadirHuidas(uID, a.uTipo, 1);
         }
 
-    // 3. Losses, attacker first.
+    // 3. Losses, attacker first. A result comes from a battle's data: a unit or group of a player outside the
+    // side it is listed for is left alone.
     for (const bool bAtacante : {true, false})
     {
         TInfoBajasHistBatalla& bajas = bAtacante ? hist.bajasJugAtacante : hist.bajasJugDefensor;
-        const auto& danados = bAtacante ? info.mapEfecAtacantesDanados : info.mapEfecDefensoresDanados;
-        const CIdSet& destruidos = bAtacante ? info.setEfecAtacantesDestruidos : info.setEfecDefensoresDestruidos;
-        const CIdSet& destruidas = bAtacante ? info.setAgrupAtacantesDestruidas : info.setAgrupDefensorasDestruidas;
+        auto& danados = bAtacante ? info.mapEfecAtacantesDanados : info.mapEfecDefensoresDanados;
+        CIdSet& destruidos = bAtacante ? info.setEfecAtacantesDestruidos : info.setEfecDefensoresDestruidos;
+        CIdSet& destruidas = bAtacante ? info.setAgrupAtacantesDestruidas : info.setAgrupDefensorasDestruidas;
+        const CIdSet& jugadores = bAtacante ? info.setJugAtacantes : info.setJugDefensores;
+        const uint32_t uPrincipal = bAtacante ? info.uIDJugAtacante : info.uIDJugDefensor;
+        auto delLado = [&](uint32_t uID, bool bAgrupacion)
+        {
+            uint32_t uDueno = 0;
+            if (bAgrupacion)
+            {
+                const SEjercito* pEjercito = bTierra ? pEstado->GetEjercito(uID) : nullptr;
+                const TFlota* pFlota = bTierra ? nullptr : pEstado->GetFlota(uID);
+                uDueno = pEjercito != nullptr ? pEjercito->uIDJugador : (pFlota != nullptr ? pFlota->uIDJugador : 0);
+            }
+            else
+            {
+                const SBatallon* pBatallon = bTierra ? pEstado->GetBatallon(uID) : nullptr;
+                const TBarco* pBarco = bTierra ? nullptr : pEstado->GetBarco(uID);
+                uDueno = pBatallon != nullptr ? pBatallon->uIDJugador : (pBarco != nullptr ? pBarco->uIDJugador : 0);
+            }
+            if (uDueno != 0 && (uDueno == uPrincipal || jugadores.Contains(uDueno)))
+                return true;
+            platform::LogLine("conflict evaluator: unit or group " + std::to_string(uID) +
+                              " is not of the side the result lists it for; left alone");
+            return false;
+        };
+        std::erase_if(danados, [&](const auto& par) { return !delLado(par.first, false); });
+        for (const CIdSet copia = destruidos; uint32_t uID : copia)
+            if (!delLado(uID, false))
+                destruidos.Remove(uID);
+        for (const CIdSet copia = destruidas; uint32_t uID : copia)
+            if (!delLado(uID, true))
+                destruidas.Remove(uID);
         for (const auto& [uID, uPerdidas] : danados)
         {
             if (bTierra)

@@ -286,3 +286,22 @@ TEST_F(EvaluadorConflictosTest, ReinforcementsGoBackOnlyWhileAMainArmySurvives)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(EvaluadorConflictosTest, AResultTouchesOnlyTheUnitsOfTheSideItListsThemFor)
+{
+    TInfoResultadoBatalla r;
+    r.infoConflicto = Conflicto({100}, {100});
+    // A third player's army stands elsewhere; the battle's data lists its battalion among the attacker's.
+    const uint32_t uPrusia = Jugador("JUG_PRUSIA");
+    const uint32_t uAjeno = Ejercito(uPrusia, "PRUSIA", "GALICIA", {200});
+    const uint32_t uBatallonAjeno = m_Estado.GetEjercito(uAjeno)->setBatallones.GetAt(0);
+    const uint32_t uPropio = m_Estado.GetEjercito(r.infoConflicto.setAgrupAtacantes.GetAt(0))->setBatallones.GetAt(0);
+    r.infoConflicto.mapEfecAtacantesDanados = {{uBatallonAjeno, 150}, {uPropio, 30}};
+    r.resultado = 2;
+    EXPECT_EQ(1u, m_pEvaluador->AplicarResultado(r, false));
+    EXPECT_EQ(200u, m_Estado.GetBatallon(uBatallonAjeno)->Atributos.m_uUnidades);
+    EXPECT_EQ(30u, batallas.back().bajasJugAtacante.uNumUnidades);
+}
+} // namespace
