@@ -393,4 +393,33 @@ TEST_F(MapaConquistaTest, WithoutTheTechnologiesCapturedShipsAndArtilleryAreDest
     EXPECT_EQ(uVuelven, static_cast<uint32_t>(100.0f * fRegreso));
     EXPECT_EQ(Record(m_uAustria).riquezas.iPoblacion, iPoblacion + static_cast<int32_t>(uVuelven));
 }
+
+TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uA1 = Ejercito(m_uAustria, "BOHEMIA");
+    const uint32_t uF1 = Ejercito(m_uFrancia, "BOHEMIA");
+    const uint32_t uA2 = Ejercito(m_uAustria, "BOHEMIA");
+    ASSERT_NE(uA2, 0u);
+    const CProvincia& bohemia = *m_Servicio.BuscarProvincia(Provincia("BOHEMIA"));
+    struct
+    {
+        uint32_t uGrupo, uJugador, uRango;
+    } const casos[] = {{uA1, 0, 1},          {uF1, 0, 2},          {uA2, 0, 3},
+                       {uA2, m_uAustria, 2}, {uF1, m_uFrancia, 1}, {0, 0, 0}};
+    for (const auto& c : casos)
+        EXPECT_EQ(bohemia.GetPosicionEnOrden(c.uGrupo, c.uJugador), c.uRango)
+            << c.uGrupo << " " << c.uJugador;
+    CKeyedPoolList todos(true);
+    bohemia.GetTodasAgrupaciones(todos);
+    std::vector<uint32_t> orden;
+    bohemia.OrdenarPorLlegada(todos, orden);
+    EXPECT_EQ(orden, (std::vector<uint32_t>{uA2, uF1, uA1})) << "the latest arrival first";
+    CKeyedPoolList enGuerra(true);
+    EXPECT_TRUE(bohemia.GetJugadoresEnEstadoCon(m_uAustria, 0, enGuerra));
+    EXPECT_TRUE(enGuerra.Contains(m_uFrancia));
+    EXPECT_FALSE(enGuerra.Contains(m_uAustria)) << "the player itself is left out";
+    CKeyedPoolList enPaz(true);
+    EXPECT_FALSE(bohemia.GetJugadoresEnEstadoCon(m_uAustria, 2, enPaz));
+}
 } // namespace
