@@ -422,4 +422,28 @@ TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
     CKeyedPoolList enPaz(true);
     EXPECT_FALSE(bohemia.GetJugadoresEnEstadoCon(m_uAustria, 2, enPaz));
 }
+
+TEST_F(MapaConquistaTest, ArmiesAtPeaceWithTheConquerorAreLetThroughAndOthersAreNot)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    m_Relaciones.m_Paz[{m_uFrancia, m_uPrusia}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    ASSERT_NE(Ejercito(m_uFrancia, "BOHEMIA"), 0u);
+    const uint32_t uPrusiano = Ejercito(m_uPrusia, "BOHEMIA");
+    ASSERT_NE(uPrusiano, 0u);
+    m_Servicio.ConquistarProvincia(m_uFrancia, uBohemia, false);
+    // Prussia, at peace with France and without its permit, is told it may leave; France is not.
+    const std::string sAviso = "NG_PPASOLIBERACIONPROV " + Jug(m_uPrusia) + " " + Jug(m_uFrancia) + " " +
+                               std::to_string(uBohemia) + " " + std::to_string(Pais("FRANCIA"));
+    EXPECT_TRUE(m_pJugadores->Hay(sAviso));
+    EXPECT_FALSE(m_pJugadores->Hay("NG_PPASOLIBERACIONPROV " + Jug(m_uFrancia)));
+    EXPECT_NE(m_Estado.GetEjercito(uPrusiano), nullptr);
+    // Holding a permit already, nobody is told again.
+    m_pJugadores->m_Avisos.clear();
+    m_Relaciones.m_Paso[{m_uPrusia, m_uFrancia}] = true;
+    CKeyedPoolList grupos(true);
+    m_Servicio.BuscarProvincia(uBohemia)->GetTodasAgrupaciones(grupos);
+    m_Servicio.ConcederPermisosLiberacion(m_uFrancia, uBohemia, grupos);
+    EXPECT_TRUE(m_pJugadores->m_Avisos.empty());
+}
 } // namespace
