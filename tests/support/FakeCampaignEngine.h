@@ -9,10 +9,9 @@
 #include "campaign/world/MallaProvincia.h"
 
 #include <map>
-
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFakeCampaignEngine final : public ICampaignEngine
@@ -68,6 +67,9 @@ public:
         bool bResaltado = false;
         bool bSeleccionado = false;
         std::map<uint32_t, bool> indicadores;
+        std::pair<float, float> barrasAnexion{0.0f, 0.0f};
+        std::pair<float, float> barrasAsedio{0.0f, 0.0f};
+        uint32_t uCuentaAsedio = 0;
         TVector3 escala{1.0f, 1.0f, 1.0f};
         float fMovimiento = 0.0f;
     };
@@ -134,6 +136,19 @@ public:
     {
         if (SObjeto* p = Objeto(uObjeto))
             p->indicadores[uIndicador] = b;
+    }
+    void SetBarrasAnexionObjeto(uint32_t uObjeto, float f1, float f2) override
+    {
+        if (SObjeto* p = Objeto(uObjeto))
+            p->barrasAnexion = {f1, f2};
+    }
+    void SetBarrasAsedioObjeto(uint32_t uObjeto, float f1, float f2, uint32_t uCuenta) override
+    {
+        if (SObjeto* p = Objeto(uObjeto))
+        {
+            p->barrasAsedio = {f1, f2};
+            p->uCuentaAsedio = uCuenta;
+        }
     }
     void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool /*bAmpliado*/) override
     {

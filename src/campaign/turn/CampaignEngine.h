@@ -77,6 +77,13 @@ public:
     virtual void SetResaltadoObjeto(uint32_t /*uObjeto*/, bool /*bResaltado*/) {}
     virtual void SetSeleccionadoObjeto(uint32_t /*uObjeto*/, bool /*bSeleccionado*/) {}
     virtual void SetIndicadorObjeto(uint32_t /*uObjeto*/, uint32_t /*uIndicador*/, bool /*bActivo*/) {}
+    /// A building figure's two annexation bars, in percent.
+    virtual void SetBarrasAnexionObjeto(uint32_t /*uObjeto*/, float /*fPrimera*/, float /*fSegunda*/) {}
+    /// A building figure's two siege bars, in percent, and the count shown beside them.
+    virtual void SetBarrasAsedioObjeto(uint32_t /*uObjeto*/, float /*fPrimera*/, float /*fSegunda*/,
+                                       uint32_t /*uCuenta*/)
+    {
+    }
     virtual void SetEscalaObjeto(uint32_t /*uObjeto*/, const TVector3& /*escala*/, bool /*bAmpliado*/) {}
     virtual void SetAlphaObjeto(uint32_t /*uObjeto*/, float /*fAlpha*/) {}
     /// Starts a move to the position lasting the seconds given; 0 seconds places it at once.

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace
@@ -276,7 +278,25 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingShowsTheLocalPlayerItsRelationsWi
         for (uint32_t u : {0u, 1u, 2u, 5u, 7u, 9u})
             EXPECT_EQ(indicador(u), u == c.uEncendido) << c.pszCaso << " indicador " << u;
     }
-    Prov("BAJA_AUSTRIA").infoAsedio.uIDJugador = 0;
+    // A siege shows its progress now and a turn on, capped at 100, and the inhabitants' anger rounded.
+    sProvincia& viena = Prov("BAJA_AUSTRIA");
+    viena.infoAsedio.uIDJugador = m_uFrancia;
+    const uint32_t uNecesarios = m_Servicio.GetProvincia(viena.uIDThis)->GetTurnosAsedioNecesarios();
+    for (const uint32_t uTurnos : {0u, uNecesarios})
+    {
+        viena.infoAsedio.uTurnos = uTurnos;
+        viena.infoAsedio.fEnfado = 2.6f;
+        pPalacio->ActualizarIndicadores();
+        const auto* pFigura = m_Engine.Objeto(pPalacio->GetFigura().uObjeto);
+        const float fAhora = uNecesarios == 0 ? 100.0f : std::min(100.0f, 100.0f * uTurnos / uNecesarios);
+        const float fLuego =
+            uNecesarios == 0 ? 100.0f : std::min(100.0f, 100.0f * (uTurnos + 1) / uNecesarios);
+        EXPECT_FLOAT_EQ(pFigura->barrasAsedio.first, fAhora) << uTurnos;
+        EXPECT_FLOAT_EQ(pFigura->barrasAsedio.second, fLuego) << uTurnos;
+        EXPECT_LE(pFigura->barrasAsedio.second, 100.0f);
+        EXPECT_EQ(pFigura->uCuentaAsedio, 3u);
+    }
+    viena.infoAsedio = sProvincia::sInfoAsedio();
     // On the local player's own home capital nothing changes.
     m_Relaciones.m_bGuerra = true;
     m_Jugadores.m_uLocal = m_uAustria;
