@@ -1,7 +1,7 @@
 // campaignrun in a window on the OpenGL backend, against the checked-in picture: the sample campaign played
-// as France, at turn 2 while Prussia, its third player, acts: the turn viewer shows the flags of the players
-// after France (Austria's and Prussia's lit, as they have played or play now) and the turn text names
-// Prussia. The run first plays the opening camera path down to Paris.
+// as Austria, at turn 2 while Prussia, its third player, acts: the turn viewer shows the players' flags with
+// Prussia's marked and the turn text names Prussia. The run first plays the opening camera path down to
+// Vienna. Austria meets no enemy in these turns, so no conflict waits for an answer the tool does not give.
 //
 // Regenerate the reference (after checking the new picture by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
@@ -31,7 +31,7 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
     const std::string sOrden = "cd \"" + std::string(CORVESSA_CAMPAIGNRUN_DATA) + "\" && XDG_DOCUMENTS_DIR=\"" +
                                dir.Path().string() + "\" ASAN_OPTIONS=detect_leaks=0 \"" +
                                std::string(CORVESSA_CAMPAIGNRUN) +
-                               "\" Game/GameModes/Gestion/Pruebas/campana_francia.sb --turns 2 --window "
+                               "\" Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window "
                                "--screenshot 2 \"" +
                                sFoto + "\" > \"" + sSalida + "\" 2>&1";
     const int iCodigo = std::system(sOrden.c_str());
