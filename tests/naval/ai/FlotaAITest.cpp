@@ -421,3 +421,51 @@ TEST_F(FlotaAITest, AShipGoneOffTheMapLeavesTheAnalysisAndIsNoLongerATarget)
     Pasos(10 * director.GetTickUpdateLapsus());
     EXPECT_LE(director.GetNumPlanes(), uPlanes + 2);
 }
+
+TEST_F(FlotaAITest, TwoShipsLeftAloneDoNotGuardEachOther)
+{
+    // Beta and Delta alone on the sea: two protection tasks of one weight, Beta's first in the ship list.
+    for (const uint32_t i : {0u, 1u, 2u, 5u})
+        m_apBarcos[i]->GetDatos().m_bHundido = true;
+    CDirectorFlota& director = Director();
+    const Informe_Tareas& tareas = director.GetGestorTareas().GetTareas(0);
+    ASSERT_EQ(tareas.m_vTareas.size(), 2u);
+    EXPECT_EQ(tareas.m_vTareas[0].m_eTipo, Informe_Tareas::kProteger);
+    EXPECT_EQ(tareas.m_vTareas[0].m_IdBarco, Id(m_apBarcos[3]));
+    EXPECT_EQ(tareas.m_vTareas[1].m_IdBarco, Id(m_apBarcos[4]));
+
+    svcGestorRecursos& recursos = director.GetGestorRecursos();
+    const Informe_Tareas::tTarea* pDelta = recursos.GetAsignacion(Id(m_apBarcos[4]));
+    ASSERT_NE(pDelta, nullptr);
+    EXPECT_EQ(pDelta->m_eTipo, Informe_Tareas::kProteger);
+    EXPECT_EQ(pDelta->m_IdBarco, Id(m_apBarcos[3]));
+    // Delta's own guard could only be Beta, its charge: refused, so Beta is left without a task.
+    EXPECT_EQ(recursos.GetAsignacion(Id(m_apBarcos[3])), nullptr);
+}
+
+TEST_F(FlotaAITest, AHumanCaptureAimsWithItsCrewsSteadinessAndAComputerOneWithTheBattlesDifficulty)
+{
+    const struct
+    {
+        int32_t iTripulacion;
+        float fFirmeza;
+    } casos[] = {{0, 0.1f}, {1, 0.25f}, {2, 0.5f}, {3, 0.75f}, {4, 0.9f}, {5, 0.0f}, {-1, 0.0f}};
+    for (const auto& caso : casos)
+    {
+        m_pA->GetDatos().m_bIsIAControled = false;
+        m_pA->GetDatos().m_TipoTripulacion = caso.iTripulacion;
+        Orden(m_pA, CBarcoAI::kOrdenCapturar, Id(m_pB), MsgParamFromFloat(0.5f));
+        const auto* pCaptura = dynamic_cast<const BarcoState_Capturar*>(AI(m_pA).GetState());
+        ASSERT_NE(pCaptura, nullptr) << caso.iTripulacion;
+        EXPECT_FLOAT_EQ(pCaptura->GetDatos().m_fDificultad, caso.fFirmeza) << caso.iTripulacion;
+        EXPECT_LE(pCaptura->GetError(), (1.0f - caso.fFirmeza) * 0.5f) << caso.iTripulacion;
+        Orden(m_pA, CBarcoAI::kOrdenHuir);
+    }
+    // The director's ship keeps the difficulty the order carried, whatever its crew.
+    m_pA->GetDatos().m_bIsIAControled = true;
+    m_pA->GetDatos().m_TipoTripulacion = 4;
+    Orden(m_pA, CBarcoAI::kOrdenCapturar, Id(m_pB), MsgParamFromFloat(0.5f));
+    const auto* pCaptura = dynamic_cast<const BarcoState_Capturar*>(AI(m_pA).GetState());
+    ASSERT_NE(pCaptura, nullptr);
+    EXPECT_FLOAT_EQ(pCaptura->GetDatos().m_fDificultad, AI(m_pA).Dificultad());
+}
