@@ -11,9 +11,11 @@
 #include "naval/physics/MotorBarco.h"
 #include "naval/ai/NavalDueloFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -468,4 +470,68 @@ TEST_F(FlotaAITest, AHumanCaptureAimsWithItsCrewsSteadinessAndAComputerOneWithTh
     const auto* pCaptura = dynamic_cast<const BarcoState_Capturar*>(AI(m_pA).GetState());
     ASSERT_NE(pCaptura, nullptr);
     EXPECT_FLOAT_EQ(pCaptura->GetDatos().m_fDificultad, AI(m_pA).Dificultad());
+}
+
+namespace
+{
+/// Twenty frigates a side: task and candidate lists well past 32 entries.
+class FlotaGrandeTest : public NavalDueloFixture
+{
+protected:
+    void MasBarcos() override
+    {
+        for (uint32_t i = 0; i < 38; ++i)
+        {
+            m_vNombres.push_back("Barco" + std::to_string(i));
+            AddBarco(10 + i, i % 2 == 0 ? "FRANCIA" : "RUSIA", m_vNombres.back().c_str(), i % 2 == 0);
+        }
+    }
+    void SetUp() override
+    {
+        NavalDueloFixture::SetUp();
+        svcGestorBarcos& barcos = m_pLogica->GetGestorBarcos();
+        uint32_t n = 0;
+        for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID), ++n)
+        {
+            CBarcoBase* pBarco = barcos.GetBarco(uID);
+            m_vOrden.push_back(uID);
+            if (pBarco == m_pA || pBarco == m_pB)
+                continue;
+            pBarco->GetDatos().m_TipoBando = n % 2 == 0 ? 1 : 0;
+            Colocar(pBarco, {2000.0f + 1400.0f * static_cast<float>(n), n % 2 == 0 ? 33000.0f : 27000.0f});
+        }
+    }
+    size_t Puesto(uint32_t uID) const
+    {
+        return static_cast<size_t>(std::find(m_vOrden.begin(), m_vOrden.end(), uID) - m_vOrden.begin());
+    }
+
+    std::vector<std::string> m_vNombres;
+    std::vector<uint32_t> m_vOrden;
+};
+} // namespace
+
+TEST_F(FlotaGrandeTest, LongTaskListsKeepEqualWeightsInShipListOrder)
+{
+    auto* pDirector = new CDirectorFlota(m_pLogica);
+    ASSERT_TRUE(pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
+    for (uint32_t uBando = 0; uBando < 2; ++uBando)
+    {
+        const std::vector<Informe_Tareas::tTarea>& v = pDirector->GetGestorTareas().GetTareas(uBando).m_vTareas;
+        ASSERT_EQ(v.size(), 40u);
+        size_t uIguales = 0;
+        for (size_t i = 1; i < v.size(); ++i)
+        {
+            ASSERT_GE(v[i - 1].m_fPeso, v[i].m_fPeso) << i;
+            if (v[i - 1].m_fPeso == v[i].m_fPeso)
+            {
+                ++uIguales;
+                EXPECT_LT(Puesto(v[i - 1].m_IdBarco), Puesto(v[i].m_IdBarco)) << "side " << uBando << " task " << i;
+            }
+        }
+        EXPECT_GT(uIguales, 32u) << "the fleets are alike: long runs of equal weights";
+    }
+    // Every ship of a side still gets its task, whatever the length of its candidate lists.
+    for (const uint32_t uID : m_vOrden)
+        EXPECT_NE(pDirector->GetGestorRecursos().GetAsignacion(uID), nullptr) << uID;
 }
