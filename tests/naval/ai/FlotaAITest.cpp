@@ -203,7 +203,8 @@ TEST_F(FlotaAITest, ThePeriodComesFromTheDefinitionInWholeSteps)
     {
         const char* pszLapsus;
         uint32_t uPasos;
-    } casos[] = {{"0.5", 5}, {"2.0", 20}, {nullptr, 10}, {"0.0", 0}, {"-3.0", 0}, {"0.05", 0}};
+    } casos[] = {{"0.5", 5}, {"2.0", 20}, {nullptr, 10}, {"0.0", 0}, {"-3.0", 0}, {"0.05", 0},
+                 {"1000000000000.0", 4000000000u}};
     for (const auto& c : casos)
     {
         const CDirectorFlota& director = Director(c.pszLapsus);
