@@ -32,6 +32,8 @@ protected:
 
     void SetUp() override
     {
+        // The profiles drawn at the director's start weigh the tasks: the same draws whatever ran before.
+        RandomSetSeed(kRandomStartupSeed);
         NavalDueloFixture::SetUp();
         // Attackers in a line at z 33000, defenders at z 27000, 3000 apart along x.
         const char* const nombres[6] = {"Alfa", "Gamma", "Epsilon", "Beta", "Delta", "Zeta"};
@@ -148,7 +150,8 @@ TEST_F(FlotaAITest, ReportsMeasureAgainstTheShipOfTheLineAndWeakPointsAgainstThe
 TEST_F(FlotaAITest, TasksAreHeaviestFirstAndAWithdrawalTakesItsOwnShipAlone)
 {
     CDirectorFlota& director = Director();
-    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = 70.0f;
+    // Nearly sunk: its withdrawal outweighs any attack, whatever the profiles drawn.
+    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = 7.0f;
     director.GetAnalistaBatalla().Update();
     const Informe_Tareas& tareas = director.GetGestorTareas().GetTareas(0);
     ASSERT_EQ(tareas.m_vTareas.size(), 6u);
