@@ -856,6 +856,7 @@ private:
         servicios.pDefJugadores = &defs.GetDefJugadores();
         servicios.pDefTropas = &defs.GetDefTropas();
         servicios.pDefBarcos = &defs.GetDefBarcos();
+        servicios.pDefInstTropas = &defs.GetDefInstTropas();
         return servicios;
     }
     static uint32_t Posicion(const std::map<uint32_t, uint32_t>& mapa, uint32_t uID)

@@ -498,7 +498,12 @@ public:
     void ActualizarVisibilidad() override { m_Registro.push_back("visibilidad"); }
     void ParaTodasProvinciasTerrestres(int32_t i) override { m_Registro.push_back(LineaReglas("provincias", i)); }
     uint32_t GetIDJugadorDePais(uint32_t uIDPais) const override { return uIDPais / 10; }
-    uint32_t GetIdxIDDefPais(uint32_t uIDPais) const override { return uIDPais + 1000; }
+    /// The index set for the country, else its ID plus 1000.
+    uint32_t GetIdxIDDefPais(uint32_t uIDPais) const override
+    {
+        const auto it = m_IdxPaises.find(uIDPais);
+        return it != m_IdxPaises.end() ? it->second : uIDPais + 1000;
+    }
     uint32_t GetIDJugadorImperioDestino(uint32_t uDestino) const override { return uDestino / 10; }
     void GetProvinciasAsediadasPor(uint32_t, CKeyedPoolList& out) const override
     {
@@ -514,6 +519,7 @@ public:
     }
     std::map<uint32_t, uint32_t> m_Capitales;
     std::map<uint32_t, uint32_t> m_CapitalesJugador; ///< capital province by player
+    std::map<uint32_t, uint32_t> m_IdxPaises; ///< definition index by country, where a test needs the real one
     std::map<uint32_t, uint32_t> m_Estados;          ///< country states other than 0
     std::map<uint32_t, uint32_t> m_JugadoresPais;    ///< home players other than the country's tenth
 

@@ -126,7 +126,8 @@ public:
     /// Every battalion of the player takes the evaluator's action flags for its type and rank, when not 0.
     virtual void ActualizarAccionesBatallones(uint32_t uIDJugador);
     /// Every battalion of the player has its combat record recomputed with the technology bonuses.
-    virtual void AplicarBonusTecnologias(uint32_t /*uIDJugador*/) {}
+    /// The attributes already carry the technology bonuses, so this is RecalcularAtributos.
+    virtual void AplicarBonusTecnologias(uint32_t uIDJugador) { RecalcularAtributos(uIDJugador); }
     /// Every commander of the player of that type that the evaluator lets rise takes the next rank.
     virtual void AscenderMandos(uint32_t uIDJugador, uint32_t uTipoMando);
     /// Every battalion, or ship, of the player at that rank goes to the next rank.
@@ -148,11 +149,10 @@ public:
         ModificarUnidades(uIDBatallon, iDelta);
     }
     /// The player's battalions (kind 0) and ships (kind 1), as (kind, ID), in the order a shortage disbands
-    /// them.
-    virtual void GetEfectivosParaLicenciar(uint32_t /*uIDJugador*/,
-                                           std::vector<std::pair<uint32_t, uint32_t>>& /*efectivos*/) const
-    {
-    }
+    /// them: the ships, then the battalions, then the commanders, so that an army loses its men before its
+    /// commander.
+    virtual void GetEfectivosParaLicenciar(uint32_t uIDJugador,
+                                           std::vector<std::pair<uint32_t, uint32_t>>& efectivos) const;
     /// The army transported by the fleet holding the ship; 0 when none.
     virtual uint32_t GetEjercitoTransportado(uint32_t uIDBarco) const;
     /// The units of a group (kind 0 army, without its commander; 1 fleet).

@@ -404,6 +404,22 @@ void svcGestorMilitar::GetBarcosJugador(uint32_t uIDJugador, CIdSet& barcos) con
     GetEfectivosEnEdificiosJugador(uIDJugador, barcos, 1);
 }
 
+void svcGestorMilitar::GetEfectivosParaLicenciar(uint32_t uIDJugador,
+                                                 std::vector<std::pair<uint32_t, uint32_t>>& efectivos) const
+{
+    efectivos.clear();
+    CIdSet barcos;
+    GetBarcosJugador(uIDJugador, barcos);
+    for (const uint32_t uID : barcos)
+        efectivos.emplace_back(1, uID);
+    CIdSet batallones;
+    GetBatallonesJugador(uIDJugador, batallones);
+    for (const bool bMandos : {false, true})
+        for (const uint32_t uID : batallones)
+            if (((GetTipoTropaBatallon(uID) & kMascaraMando) != 0) == bMandos)
+                efectivos.emplace_back(0, uID);
+}
+
 void svcGestorMilitar::GetEfectivosJugador(uint32_t uTipo, uint32_t uIDJugador, CIdSet& efectivos) const
 {
     if (uTipo == 0)

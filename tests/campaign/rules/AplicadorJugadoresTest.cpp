@@ -6,8 +6,10 @@
 #include "core/files/FileSystem.h"
 #include "core/runtime/Random.h"
 
+#include "campaign/world/GestorMilitar.h"
 #include "rules/RulesTestSupport.h"
 #include "support/CampaignWorldStage.h"
+#include "support/FakeGruposMilitares.h"
 #include "support/FakeReglasWorld.h"
 #include "support/TempDir.h"
 
@@ -120,6 +122,50 @@ TEST_F(AplicadorJugadoresTest, ARebellionDrawsInTheStepsOrderAndOnlyWithAChance)
         // No troop definitions are given here: war and notice, no army.
         EXPECT_EQ(m_Log, (caso.bRebelion ? TRegistroReglas{sRebelde, sAviso} : TRegistroReglas{})) << caso.szNombre;
     }
+}
+
+TEST_F(AplicadorJugadoresTest, ARebellionRaisesTheCountrysArmyInItsCapitalThroughTheMilitaryService)
+{
+    // The real military service over the state, with record-backed group procs, and troop definitions.
+    svcGestorMilitar::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+    servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+    svcGestorMilitar militar(servicios);
+    RegistrarFakeGrupos();
+    ASSERT_TRUE(militar.Init(m_pRaiz, nullptr, &m_Diplomacia));
+    CAplicadorReglas::SDefiniciones defs;
+    defs.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+    defs.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+    m_pAplicador.reset(); // its name is this one's
+    CAplicadorReglas aplicador(defs);
+    ASSERT_TRUE(aplicador.Init(&m_Jugadores, &m_Mapa, &m_Diplomacia, &militar, nullptr, &m_Notificador,
+                               &m_Relaciones, &m_Tecnologias, nullptr, &m_Evaluador, nullptr, &m_Herederos,
+                               nullptr));
+    const uint32_t uMisnia = Provincia("MISNIA");
+    m_Mapa.m_Capitales[m_uPaisSajonia] = uMisnia;
+    m_Mapa.m_IdxPaises[m_uPaisSajonia] = m_Estado.GetDatosMapa().GetPais(m_uPaisSajonia)->uIdxIDDefThis;
+    Reglas(".CAPACIDAD_PROVINCIAS [ .MAX_EJERCITOS 1 ]\n"
+           ".SALDO_NEGATIVO [ .PROBABILIDAD_REBELION [ .DE 1 .ENTRE 1 ] ]");
+    Anexionada(true);
+
+    ASSERT_TRUE(aplicador.ComprobarRebelion(m_uFrancia));
+    // Saxony's player holds one army in Dresden's province: its general leading Saxon infantry up to his
+    // number of troops.
+    ASSERT_EQ(Record(m_uSajonia).setEjercitos.GetCount(), 1u);
+    const SEjercito& ejercito = *m_Estado.GetEjercito(Record(m_uSajonia).setEjercitos.GetAt(0));
+    EXPECT_EQ(militar.GetIDProvinciaEfectivo(ejercito.uIDMando, 0), uMisnia);
+    const uint32_t uIdxSajonia = m_Estado.GetDatosMapa().GetPais(m_uPaisSajonia)->uIdxIDDefThis;
+    const svcDefTropas& tropas = m_Sample.m_Defs.GetDefTropas();
+    EXPECT_EQ(m_Estado.GetBatallon(ejercito.uIDMando)->uIdxIDDef,
+              tropas.GetIdxDefPaisPorTipo(0x40000, uIdxSajonia));
+    const sDefTropa* pGeneral = tropas.GetDef(m_Estado.GetBatallon(ejercito.uIDMando)->uIdxIDDef);
+    ASSERT_NE(pGeneral, nullptr);
+    EXPECT_EQ(ejercito.setBatallones.GetCount(), pGeneral->uMaxTropas);
+    for (const uint32_t uID : ejercito.setBatallones)
+        EXPECT_EQ(m_Estado.GetBatallon(uID)->uIdxIDDef, tropas.GetIdxDefPaisPorTipo(1, uIdxSajonia));
+    militar.Shutdown();
+    SFakeGrupos::Limpiar();
 }
 
 TEST_F(AplicadorJugadoresTest, AnnexationMovesTheLosersWealthByTheSamplesShares)

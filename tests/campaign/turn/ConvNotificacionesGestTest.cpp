@@ -1,6 +1,7 @@
 // The notification converter over the sample campaign: every key's kind and box type, the definitions file,
 // the composition of each group of kinds with fallbacks and short lists, the list joining, the override text,
-// the levels' welcome and reward, exchanges named for one posting, cut texts, and icons copied per notice.
+// the levels' welcome and reward, exchanges named for one posting, cut texts, icons copied per notice,
+// and the sample's own texts of rebellions, sieges, disbanding and resistance in both languages.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
@@ -264,3 +265,60 @@ TEST_F(NotificationConverterTest, IconsAreCopiesOfTheirStyles)
     EXPECT_EQ(m_pConv->GetIcono(StrHandle("NG_PROPIO"), {}), nullptr);
 }
 } // namespace
+
+TEST_F(NotificationConverterTest, TheSamplesRebellionSiegeDisbandingAndResistanceNoticesComposeInBothLanguages)
+{
+    // Every directive of a template must find an argument of its type, so none is left in the text.
+    const uint32_t uFrancia = Idx("FRANCIA", DEFCTX_PAISES);
+    const uint32_t uAustria = Idx("AUSTRIA", DEFCTX_PAISES);
+    const uint32_t uParis = Idx("ILE_DE_FRANCE", DEFCTX_PROVINCIAS);
+    const uint32_t uJugador = Idx("JUG_FRANCIA", DEFCTX_JUGADORES);
+    struct SCaso
+    {
+        const char* pszClave;
+        std::vector<uint32_t> params;
+    };
+    const SCaso casos[] = {
+        {"NG_REBELION", {uJugador, uAustria}},
+        {"NG_ASEDIOREBELION_PROPIA", {}},
+        {"NG_ASEDIOREBELION_AJENA", {0, uAustria}},
+        {"NG_INICIOASEDIO_INVADIDO", {4}},
+        {"NG_INICIOASEDIO_ALIADOINVADIDO", {uFrancia, uAustria, 4}},
+        {"NG_INICIOASEDIO_INVASOR", {0, uAustria, 4}},
+        {"NG_ASEDIOCANCELADO_INVADIDO", {}},
+        {"NG_ASEDIOCANCELADO_ALIADOINVADIDO", {0, uAustria}},
+        {"NG_ASEDIOCANCELADO_DERROTA", {0, uAustria}},
+        {"NG_ASEDIOEXITO_INVASOR_IMPERIO", {uAustria}},
+        {"NG_ASEDIOEXITO_INVASOR_PAISNEUTRAL", {uAustria}},
+        {"NG_ASEDIOEXITO_ALIADOINVADIDO", {0, uAustria}},
+        {"NG_LICENCIA_BARCO", {0}},
+        {"NG_LICENCIA_MANDO", {0}},
+        {"NG_LICENCIA_MANDO_UNIDAD", {0}},
+        {"NG_LICENCIA_UNIDAD", {0}},
+        {"NG_LICENCIA_UNIDAD_CUARTEL", {0}},
+        {"NG_RESISTENCIA_ADELANTADO", {uParis, uJugador}},
+        {"NG_RESISTENCIA_DETECCION", {uJugador, uParis, m_uFrancia}},
+        {"NG_RESISTENCIA_FINALIZACION", {uParis}},
+        {"NG_RESISTENCIA_LIBERADO", {uParis}},
+        {"NG_RESISTENCIA_LIBERACION", {uParis}},
+        {"NG_DESTRUCCION_EDIFICIOS", {uJugador, uAustria}},
+        {"NG_DESERCION_PROPIA", {uAustria}},
+        {"NG_DESERCION_AJENA", {uAustria, uFrancia}},
+    };
+    for (const int32_t iIdioma : {1, 2})
+    {
+        TextTableShutdown();
+        ASSERT_TRUE(TextTableInit(iIdioma, "texto/DefText.sb"));
+        ASSERT_TRUE(m_pConv->Init(StrHandle("Game/GameModes/Gestion/Notificaciones.sb")));
+        for (const SCaso& c : casos)
+        {
+            const std::string sTexto = Texto(c.pszClave, c.params);
+            SCOPED_TRACE(std::string(c.pszClave) + " in language " + std::to_string(iIdioma) + ": " + sTexto);
+            EXPECT_EQ(sTexto.find('%'), std::string::npos);
+            EXPECT_EQ(sTexto.find("NG_"), std::string::npos) << "an entry and a text";
+            EXPECT_GT(sTexto.size(), 20u);
+        }
+    }
+    EXPECT_NE(Texto("NG_REBELION", {uJugador, uAustria}).find("de Austria se ha alzado"), std::string::npos)
+        << "the rebel country, the second parameter, is named";
+}

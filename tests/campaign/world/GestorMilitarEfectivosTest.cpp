@@ -1,17 +1,26 @@
 // The military service's changes to single units under real rules: experience and levels after battles,
 // whole-player level raises, merging with its men and level, the condition of units, changes of troop and
-// attributes recomputed for a new level. Every troop type and level has 100 men and 10,000 life points.
+// attributes recomputed for a new level, and the charges and refunds that reach the players' records.
+// Every troop type and level has 100 men and 10,000 life points.
 #include "campaign/world/GestorMilitar.h"
+
+#include "MilitarPruebas.h"
 
 #include "app/services/DescTropaSource.h"
 #include "campaign/defs/TropaDefs.h"
+#include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/MapaGestion.h"
 #include "rules/SampleRulesTest.h"
+#include "support/BuildFolders.h"
 #include "support/ResBatallaExperiencia.h"
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -63,6 +72,27 @@ public:
     uint32_t m_uIDCuartel = 0;
     std::unique_ptr<CCuartelEfectivos> m_pCuartel;
 };
+
+/// The real players service over a state, its players built under a proc of a tree that offers the state,
+/// so that charges and refunds reach the players' records and economic reports.
+class CJugadoresReales final
+{
+public:
+    CJugadoresReales(CEstadoJuego& estado, const svcDefJugadores& defs, CEvaluadorReglas& reglas)
+        : m_Arbol(estado)
+    {
+        RegisterCampaignWorldCreators();
+        m_pServicio = std::make_unique<svcGestorJugadores>(svcGestorJugadores::SServicios{&estado, &defs, &reglas});
+        m_bIniciado = m_pServicio->Init(m_Arbol.m_pRaiz, StrHandle("Game/GameModes/Gestion/Notificaciones.sb"));
+    }
+
+    svcGestorJugadores* Servicio() { return m_pServicio.get(); }
+    bool m_bIniciado = false;
+
+private:
+    CArbolMilitar m_Arbol;
+    std::unique_ptr<svcGestorJugadores> m_pServicio;
+};
 } // namespace
 
 class GestorMilitarEfectivosTest : public SampleRulesTest
@@ -73,19 +103,23 @@ protected:
         m_Textos[CEvaluadorReglas::FICHERO_RES_BATALLA] = kResBatallaExperiencia;
         m_Servicios.pModeloCombate = &m_Descs;
         EXPECT_TRUE(Crear());
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &Estado();
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
-        servicios.pEvaluadorReglas = m_pEvaluador.get();
+        svcGestorMilitar::SServicios servicios =
+            ServiciosMilitaresMuestra(m_Sample, Estado(), m_pEvaluador.get());
         // France's barracks in Ile-de-France lodges the battalions the tests raise there.
         const uint32_t uIle = StrHandle("PROV_ILE_DE_FRANCE").Id();
         m_Mapa.m_uIDCuartel = m_World.Construir("CUARTEL_BASICO", m_uFrancia, uIle);
         EXPECT_NE(m_Mapa.m_uIDCuartel, 0u);
         m_Mapa.m_pCuartel = std::make_unique<CCuartelEfectivos>(uIle, m_uFrancia);
         servicios.pMapa = &m_Mapa;
+        m_ServiciosMilitar = servicios;
         m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
+    }
+    /// The service again, now charging and refunding through the players service.
+    void ConJugadores(svcGestorJugadores* pJugadores)
+    {
+        m_ServiciosMilitar.pJugadores = pJugadores;
+        m_ServiciosMilitar.pEvaluadorReglas = m_pEvaluador.get();
+        m_pMilitar = std::make_unique<svcGestorMilitar>(m_ServiciosMilitar);
     }
     CEstadoJuego& Estado() { return m_World.GetEstado(); }
     /// A French battalion of the kind, garrisoned in Ile-de-France, with men, life and experience.
@@ -105,6 +139,7 @@ protected:
 
     CDescTropasCien m_Descs;
     CMapaEfectivos m_Mapa;
+    svcGestorMilitar::SServicios m_ServiciosMilitar;
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
 };
 
@@ -212,6 +247,11 @@ TEST_F(GestorMilitarEfectivosTest, ConditionOfUnitsAndAChangeOfTroopKeepsTheLowe
     m_pMilitar->RecalcularAtributos(m_uFrancia);
     EXPECT_EQ(b.Atributos.m_uResDis, 13u);
     EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
+    // Technology bonuses are part of those attributes: applying them recomputes the same way.
+    b.rango = 4;
+    m_pMilitar->AplicarBonusTecnologias(m_uFrancia);
+    EXPECT_EQ(b.Atributos.m_uResDis, 14u);
+    EXPECT_EQ(b.Atributos.m_uUnidades, 60u);
 }
 
 TEST_F(GestorMilitarEfectivosTest, BulkPromotionRaisesEveryCommanderOfTheRankThatHasAnUpgrade)
@@ -282,4 +322,68 @@ TEST_F(GestorMilitarEfectivosTest, RepairAndReinforcementRestoreUnitsOnlyWhereTh
     EXPECT_EQ(barco.fTripulacion, 1.0f);
     EXPECT_FALSE(m_pMilitar->RepararBarco(uBarco)) << "whole again";
     EXPECT_FALSE(m_pMilitar->RepararBarco(999999));
+}
+
+TEST_F(GestorMilitarEfectivosTest, RepairIsChargedToTheOwnerAndDismissalRefundsBattalionsAndShips)
+{
+    // The sample's general rules, whose repairs and refunds cost and give something.
+    std::ifstream fichero(std::string(kSampleDataFolder) + "/Game/GameModes/Gestion/Reglas/ReglasGenerales.sb");
+    std::stringstream generales;
+    generales << fichero.rdbuf();
+    m_Textos[CEvaluadorReglas::FICHERO_GENERALES] = generales.str();
+    ASSERT_TRUE(Crear());
+    CJugadoresReales jugadores(Estado(), m_Sample.m_Defs.GetDefJugadores(), *m_pEvaluador);
+    ASSERT_TRUE(jugadores.m_bIniciado);
+    ConJugadores(jugadores.Servicio());
+    const uint32_t uBretanya = m_World.Jugador("JUG_GRAN_BRETANYA");
+    SJugador& bretanya = *Estado().GetJugador(uBretanya);
+    SJugador& francia = *Estado().GetJugador(m_uFrancia);
+    bretanya.riquezas = sRiquezas(100000, 100000, 100000, 100000, 100000, 0);
+    francia.riquezas = sRiquezas(1000, 1000, 1000, 1000, 1000, 0);
+
+    // A damaged British frigate in the Channel, moored at England's port: its owner pays the repair.
+    const uint32_t uCanal = StrHandle("PROV_CANAL_DE_LA_MANCHA").Id();
+    m_World.m_Costas[uCanal] = StrHandle("PROV_INGLATERRA").Id();
+    const uint32_t uBarco = Estado().AddBarco(uBretanya, m_Sample.Barco("FRAGATA", "FRANCIA"), uCanal);
+    Estado().GetBarco(uBarco)->fCasco = 0.5f;
+    const sRiquezas coste = m_pEvaluador->GetCosteReparacionBarco(uBarco, uBretanya, uCanal);
+    ASSERT_NE(coste, sRiquezas()) << "repairs cost something in the sample";
+    const sRiquezas antes = bretanya.riquezas;
+    ASSERT_TRUE(m_pMilitar->RepararBarco(uBarco));
+    EXPECT_EQ(bretanya.riquezas, antes - coste);
+    EXPECT_EQ(bretanya.infoReporteEconomico.gastos.reparacionBarcos, coste);
+    EXPECT_EQ(bretanya.consumoEnTurnoActual, coste);
+    EXPECT_EQ(bretanya.infoReporteEconomico.gastos.curaBatallones, sRiquezas()) << "a ship is no battalion";
+    EXPECT_EQ(francia.infoReporteEconomico.gastos.reparacionBarcos, sRiquezas()) << "only the owner pays";
+
+    // Dismissal refunds each kind by its own rule, into the licence line of the owner's report.
+    struct SCaso
+    {
+        const char* pszTropa;
+        bool bArtilleria;
+    };
+    for (const SCaso& c : {SCaso{"INFANTERIA", false}, SCaso{"ARTILLERIA", true}})
+    {
+        SCOPED_TRACE(c.pszTropa);
+        const SBatallon& b = Batallon(c.pszTropa, 100);
+        const uint32_t uID = b.uIDBatallon;
+        const sRiquezas reembolso = c.bArtilleria ? m_pEvaluador->GetDevolucionLicenciaArtilleria(uID)
+                                                  : m_pEvaluador->GetDevolucionLicenciaBatallon(uID);
+        EXPECT_NE(reembolso, sRiquezas());
+        const sRiquezas riquezas = francia.riquezas;
+        const sRiquezas licencia = francia.infoReporteEconomico.otrosIngresos.licencia;
+        ASSERT_TRUE(m_pMilitar->Licenciar(uID));
+        EXPECT_EQ(Estado().GetBatallon(uID), nullptr);
+        EXPECT_EQ(francia.riquezas, riquezas + reembolso);
+        EXPECT_EQ(francia.infoReporteEconomico.otrosIngresos.licencia, licencia + reembolso);
+    }
+    const sRiquezas reembolsoBarco = m_pEvaluador->GetDevolucionLicenciaBarco(uBarco);
+    EXPECT_NE(reembolsoBarco, sRiquezas()) << "a frigate gives something back";
+    Estado().AddFlota(uBretanya, uBarco, StrHandle("FLOTA_PRUEBA"), uCanal);
+    const sRiquezas riquezas = bretanya.riquezas;
+    m_pMilitar->LicenciarBarco(uBarco);
+    EXPECT_EQ(Estado().GetBarco(uBarco), nullptr);
+    EXPECT_EQ(bretanya.riquezas, riquezas + reembolsoBarco);
+    EXPECT_EQ(bretanya.infoReporteEconomico.otrosIngresos.licencia, reembolsoBarco);
+    EXPECT_FALSE(m_pMilitar->Licenciar(999999));
 }

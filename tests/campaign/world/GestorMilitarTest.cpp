@@ -1,6 +1,8 @@
 // The military service over the sample campaign's starting armies and fleets, with record-backed group
 // procs, a map of hand-set neighbours and a diplomacy that records the wars declared.
 #include "campaign/world/GestorMilitar.h"
+
+#include "MilitarPruebas.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/Edificio.h"
@@ -221,36 +223,19 @@ class GestorMilitarTest : public SampleCampaignStateTest
 protected:
     GestorMilitarTest()
     {
-        SystemRegistryInit();
-        m_pTree = CProcTree::Init();
-        m_pRaiz = new CRecordingProc(nullptr, "raiz");
-        m_pTree->AddService<CEstadoJuego>(&m_Estado);
         CreaMapa();
         m_uFrancia = Jugador("JUG_FRANCIA");
         m_uPrusia = Jugador("JUG_PRUSIA");
         EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uFrancia) &&
                     m_Estado.CrearFlotasIniciales(m_uFrancia));
         EXPECT_TRUE(m_Estado.CrearEjercitosIniciales(m_uPrusia) && m_Estado.CrearFlotasIniciales(m_uPrusia));
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &m_Estado;
+        svcGestorMilitar::SServicios servicios = ServiciosMilitaresMuestra(m_Sample, m_Estado, nullptr);
         servicios.pMapa = &m_Mapa;
-        servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
-        servicios.pDefBarcos = &m_Sample.m_Defs.GetDefBarcos();
-        servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
         m_pMilitar = std::make_unique<svcGestorMilitar>(servicios);
         m_pTree->AddService<svcGestorMilitar>(m_pMilitar.get());
-        RegistrarFakeGrupos();
         m_Diplomacia.m_uA = m_uFrancia;
     }
-    ~GestorMilitarTest() override
-    {
-        m_pMilitar.reset();
-        SFakeGrupos::Limpiar();
-        m_pTree->Shutdown();
-        delete m_pTree;
-        CObjectFactory::ClearCreators();
-        SystemRegistryShutdown();
-    }
+    ~GestorMilitarTest() override { m_pMilitar.reset(); }
 
     void Inicia(CEvaluadorConflictos* pConflictos = nullptr)
     {
@@ -275,8 +260,9 @@ protected:
         return uID;
     }
 
-    CProcTree* m_pTree = nullptr;
-    CProc* m_pRaiz = nullptr;
+    CArbolMilitar m_Arbol{m_Estado};
+    CProcTree* m_pTree = m_Arbol.m_pTree;
+    CProc* m_pRaiz = m_Arbol.m_pRaiz;
     CMapaMilitarPrueba m_Mapa;
     CDiplomaciaMilitarPrueba m_Diplomacia;
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
@@ -861,6 +847,39 @@ TEST_F(GestorMilitarTest, ACapitalHandsItsGarrisonArmiesAndFleetsToTheNewOwner)
     EXPECT_EQ(m_Estado.GetBatallon(uEnCapital)->uIDJugador, m_uPrusia);
 }
 
+/// A port whose ships moor in the sea of its province's port definition.
+class CPuertoPrueba final : public CEdificioPuerto
+{
+public:
+    uint32_t GetTipo() const override { return 3; }
+};
+
+TEST_F(GestorMilitarTest, ACapitalsPortHandsItsMooredShipsToTheNewOwner)
+{
+    Inicia();
+    // France's capital is taken to be Brittany, whose port moors its ships in the Channel.
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    m_Mapa.m_Capitales[m_uFrancia] = uBretanya;
+    const uint32_t uIDPuerto = m_Estado.GetDatosMapa().CreateConstruccion(
+        Idx("EMBARCADERO", DEFCTX_CONSTRUCCIONES), m_uFrancia, uBretanya);
+    CPuertoPrueba puerto;
+    CEdificio::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pDefPuertos = &m_Sample.m_Defs.GetDefPuertos();
+    puerto.SetServicios(servicios);
+    puerto.Init(uIDPuerto, false);
+    ASSERT_EQ(puerto.GetIDProvinciaMaritima(), Provincia("CANAL_DE_LA_MANCHA"));
+    m_Mapa.m_Edificios[uIDPuerto] = &puerto;
+    const uint32_t uFragata = m_Sample.Barco("FRAGATA", "FRANCIA");
+    const uint32_t uAmarrado = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uLejos = m_Estado.AddBarco(m_uFrancia, uFragata, Provincia("MAR_DEL_NORTE"));
+
+    m_pMilitar->TraspasarPuertoCapital(m_uPrusia, m_uFrancia);
+    EXPECT_EQ(m_Estado.GetBarco(uAmarrado)->uIDJugador, m_uPrusia) << "moored in the capital's port";
+    EXPECT_EQ(m_Estado.GetBarco(uLejos)->uIDJugador, m_uFrancia) << "at sea elsewhere";
+    puerto.Stop();
+}
+
 TEST_F(GestorMilitarTest, GroupsMadeFromDefinitionKeysSkipUnknownKeys)
 {
     Inicia();
@@ -933,6 +952,26 @@ TEST_F(GestorMilitarTest, ARebelArmyIsRaisedUnitByUnitAndLosesMenOneAtATime)
     EXPECT_EQ(linea.Atributos.m_VidaActual, 200);
     m_pMilitar->AddUnidadesBatallon(uLinea, -5);
     EXPECT_EQ(m_pMilitar->GetAtributoBatallon(uLinea, false), 0u);
+}
+
+TEST_F(GestorMilitarTest, AShortageDisbandsShipsThenBattalionsThenCommanders)
+{
+    Inicia();
+    const SEjercito& ejercito = RegEj(Ejercito(m_uFrancia));
+    const TFlota& flota = RegFl(Flota(m_uFrancia));
+    std::vector<std::pair<uint32_t, uint32_t>> esperado;
+    for (const uint32_t uID : flota.setBarcos)
+        esperado.emplace_back(1, uID);
+    for (const uint32_t uID : ejercito.setBatallones)
+        esperado.emplace_back(0, uID);
+    esperado.emplace_back(0, ejercito.uIDMando);
+    ASSERT_GT(ejercito.setBatallones.GetCount(), 0u);
+
+    std::vector<std::pair<uint32_t, uint32_t>> efectivos{{7, 7}};
+    m_pMilitar->GetEfectivosParaLicenciar(m_uFrancia, efectivos);
+    EXPECT_EQ(efectivos, esperado);
+    m_pMilitar->GetEfectivosParaLicenciar(999999, efectivos);
+    EXPECT_TRUE(efectivos.empty());
 }
 
 TEST_F(GestorMilitarTest, APlayersGroupsAndUnitsAreRemovedByKind)
