@@ -9,6 +9,7 @@
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/GestorBarcos.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -64,9 +65,11 @@ bool CDirectorFlota::Start(const CSBNode& params)
     const StrHandle hFichero = params.GetChild("DEF_DIRECTOR_FLOTA").GetValueHandle();
     if (hFichero && def.LoadFile(hFichero) && def.HasKey("UPDATE_LAPSUS"))
         fLapsus = def.GetChild("UPDATE_LAPSUS").GetFloat(kLapsusDefecto);
-    // A negative or non-finite period counts as none: a cycle every step.
+    // A negative or non-finite period counts as none: a cycle every step. One too long for the step counter is
+    // as long as it can hold, not none.
     const float fPasos = fLapsus * static_cast<float>(naval::PasosPorSegundo());
-    m_uTickUpdateLapsus = std::isfinite(fPasos) && fPasos > 0.0f && fPasos < 4.0e9f ? static_cast<uint32_t>(fPasos) : 0u;
+    m_uTickUpdateLapsus =
+        std::isfinite(fPasos) && fPasos > 0.0f ? static_cast<uint32_t>(std::min(fPasos, 4.0e9f)) : 0u;
     m_uCurrentTick += m_uTickUpdateLapsus;
     m_eCurrentModule = 1;
     m_fVictoria = kVictoriaReplan;

@@ -11,9 +11,11 @@
 #include "naval/physics/MotorBarco.h"
 #include "naval/ai/NavalDueloFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +32,8 @@ protected:
 
     void SetUp() override
     {
+        // The profiles drawn at the director's start weigh the tasks: the same draws whatever ran before.
+        RandomSetSeed(kRandomStartupSeed);
         NavalDueloFixture::SetUp();
         // Attackers in a line at z 33000, defenders at z 27000, 3000 apart along x.
         const char* const nombres[6] = {"Alfa", "Gamma", "Epsilon", "Beta", "Delta", "Zeta"};
@@ -146,7 +150,8 @@ TEST_F(FlotaAITest, ReportsMeasureAgainstTheShipOfTheLineAndWeakPointsAgainstThe
 TEST_F(FlotaAITest, TasksAreHeaviestFirstAndAWithdrawalTakesItsOwnShipAlone)
 {
     CDirectorFlota& director = Director();
-    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = 70.0f;
+    // Nearly sunk: its withdrawal outweighs any attack, whatever the profiles drawn.
+    m_pB->GetDatos().m_tBarcoCombate.m_fCasco = 7.0f;
     director.GetAnalistaBatalla().Update();
     const Informe_Tareas& tareas = director.GetGestorTareas().GetTareas(0);
     ASSERT_EQ(tareas.m_vTareas.size(), 6u);
@@ -201,7 +206,8 @@ TEST_F(FlotaAITest, ThePeriodComesFromTheDefinitionInWholeSteps)
     {
         const char* pszLapsus;
         uint32_t uPasos;
-    } casos[] = {{"0.5", 5}, {"2.0", 20}, {nullptr, 10}, {"0.0", 0}, {"-3.0", 0}, {"0.05", 0}};
+    } casos[] = {{"0.5", 5}, {"2.0", 20}, {nullptr, 10}, {"0.0", 0}, {"-3.0", 0}, {"0.05", 0},
+                 {"1000000000000.0", 4000000000u}};
     for (const auto& c : casos)
     {
         const CDirectorFlota& director = Director(c.pszLapsus);
@@ -420,4 +426,116 @@ TEST_F(FlotaAITest, AShipGoneOffTheMapLeavesTheAnalysisAndIsNoLongerATarget)
     const uint32_t uPlanes = director.GetNumPlanes();
     Pasos(10 * director.GetTickUpdateLapsus());
     EXPECT_LE(director.GetNumPlanes(), uPlanes + 2);
+}
+
+TEST_F(FlotaAITest, TwoShipsLeftAloneDoNotGuardEachOther)
+{
+    // Beta and Delta alone on the sea: two protection tasks of one weight, Beta's first in the ship list.
+    for (const uint32_t i : {0u, 1u, 2u, 5u})
+        m_apBarcos[i]->GetDatos().m_bHundido = true;
+    CDirectorFlota& director = Director();
+    const Informe_Tareas& tareas = director.GetGestorTareas().GetTareas(0);
+    ASSERT_EQ(tareas.m_vTareas.size(), 2u);
+    EXPECT_EQ(tareas.m_vTareas[0].m_eTipo, Informe_Tareas::kProteger);
+    EXPECT_EQ(tareas.m_vTareas[0].m_IdBarco, Id(m_apBarcos[3]));
+    EXPECT_EQ(tareas.m_vTareas[1].m_IdBarco, Id(m_apBarcos[4]));
+
+    svcGestorRecursos& recursos = director.GetGestorRecursos();
+    const Informe_Tareas::tTarea* pDelta = recursos.GetAsignacion(Id(m_apBarcos[4]));
+    ASSERT_NE(pDelta, nullptr);
+    EXPECT_EQ(pDelta->m_eTipo, Informe_Tareas::kProteger);
+    EXPECT_EQ(pDelta->m_IdBarco, Id(m_apBarcos[3]));
+    // Delta's own guard could only be Beta, its charge: refused, so Beta is left without a task.
+    EXPECT_EQ(recursos.GetAsignacion(Id(m_apBarcos[3])), nullptr);
+}
+
+TEST_F(FlotaAITest, AHumanCaptureAimsWithItsCrewsSteadinessAndAComputerOneWithTheBattlesDifficulty)
+{
+    const struct
+    {
+        int32_t iTripulacion;
+        float fFirmeza;
+    } casos[] = {{0, 0.1f}, {1, 0.25f}, {2, 0.5f}, {3, 0.75f}, {4, 0.9f}, {5, 0.0f}, {-1, 0.0f}};
+    for (const auto& caso : casos)
+    {
+        m_pA->GetDatos().m_bIsIAControled = false;
+        m_pA->GetDatos().m_TipoTripulacion = caso.iTripulacion;
+        Orden(m_pA, CBarcoAI::kOrdenCapturar, Id(m_pB), MsgParamFromFloat(0.5f));
+        const auto* pCaptura = dynamic_cast<const BarcoState_Capturar*>(AI(m_pA).GetState());
+        ASSERT_NE(pCaptura, nullptr) << caso.iTripulacion;
+        EXPECT_FLOAT_EQ(pCaptura->GetDatos().m_fDificultad, caso.fFirmeza) << caso.iTripulacion;
+        EXPECT_LE(pCaptura->GetError(), (1.0f - caso.fFirmeza) * 0.5f) << caso.iTripulacion;
+        Orden(m_pA, CBarcoAI::kOrdenHuir);
+    }
+    // The director's ship keeps the difficulty the order carried, whatever its crew.
+    m_pA->GetDatos().m_bIsIAControled = true;
+    m_pA->GetDatos().m_TipoTripulacion = 4;
+    Orden(m_pA, CBarcoAI::kOrdenCapturar, Id(m_pB), MsgParamFromFloat(0.5f));
+    const auto* pCaptura = dynamic_cast<const BarcoState_Capturar*>(AI(m_pA).GetState());
+    ASSERT_NE(pCaptura, nullptr);
+    EXPECT_FLOAT_EQ(pCaptura->GetDatos().m_fDificultad, AI(m_pA).Dificultad());
+}
+
+namespace
+{
+/// Twenty frigates a side: task and candidate lists well past 32 entries.
+class FlotaGrandeTest : public NavalDueloFixture
+{
+protected:
+    void MasBarcos() override
+    {
+        for (uint32_t i = 0; i < 38; ++i)
+        {
+            m_vNombres.push_back("Barco" + std::to_string(i));
+            AddBarco(10 + i, i % 2 == 0 ? "FRANCIA" : "RUSIA", m_vNombres.back().c_str(), i % 2 == 0);
+        }
+    }
+    void SetUp() override
+    {
+        NavalDueloFixture::SetUp();
+        svcGestorBarcos& barcos = m_pLogica->GetGestorBarcos();
+        uint32_t n = 0;
+        for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID), ++n)
+        {
+            CBarcoBase* pBarco = barcos.GetBarco(uID);
+            m_vOrden.push_back(uID);
+            if (pBarco == m_pA || pBarco == m_pB)
+                continue;
+            pBarco->GetDatos().m_TipoBando = n % 2 == 0 ? 1 : 0;
+            Colocar(pBarco, {2000.0f + 1400.0f * static_cast<float>(n), n % 2 == 0 ? 33000.0f : 27000.0f});
+        }
+    }
+    size_t Puesto(uint32_t uID) const
+    {
+        return static_cast<size_t>(std::find(m_vOrden.begin(), m_vOrden.end(), uID) - m_vOrden.begin());
+    }
+
+    std::vector<std::string> m_vNombres;
+    std::vector<uint32_t> m_vOrden;
+};
+} // namespace
+
+TEST_F(FlotaGrandeTest, LongTaskListsKeepEqualWeightsInShipListOrder)
+{
+    auto* pDirector = new CDirectorFlota(m_pLogica);
+    ASSERT_TRUE(pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
+    for (uint32_t uBando = 0; uBando < 2; ++uBando)
+    {
+        const std::vector<Informe_Tareas::tTarea>& v = pDirector->GetGestorTareas().GetTareas(uBando).m_vTareas;
+        ASSERT_EQ(v.size(), 40u);
+        size_t uIguales = 0;
+        for (size_t i = 1; i < v.size(); ++i)
+        {
+            ASSERT_GE(v[i - 1].m_fPeso, v[i].m_fPeso) << i;
+            if (v[i - 1].m_fPeso == v[i].m_fPeso)
+            {
+                ++uIguales;
+                EXPECT_LT(Puesto(v[i - 1].m_IdBarco), Puesto(v[i].m_IdBarco)) << "side " << uBando << " task " << i;
+            }
+        }
+        EXPECT_GT(uIguales, 32u) << "the fleets are alike: long runs of equal weights";
+    }
+    // Every ship of a side still gets its task, whatever the length of its candidate lists.
+    for (const uint32_t uID : m_vOrden)
+        EXPECT_NE(pDirector->GetGestorRecursos().GetAsignacion(uID), nullptr) << uID;
 }
