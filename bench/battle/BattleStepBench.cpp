@@ -17,6 +17,7 @@
 #include "CombatWriter.h"
 #include "GamePlugins.h"
 #include "GoalReport.h"
+#include "RunApart.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -309,46 +310,21 @@ SOutcome PlayBattle(uint32_t porBando, int32_t soldados)
 SOutcome PlayBattleApart(uint32_t porBando, int32_t soldados)
 {
     SOutcome outcome;
-    int fds[2];
-    if (pipe(fds) != 0)
-    {
-        outcome.sError = "no pipe to a child process";
-        return outcome;
-    }
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        close(fds[0]);
-        const SOutcome played = PlayBattle(porBando, soldados);
-        SOutcomeWire wire{};
-        wire.iSoldiers = played.iSoldiers;
-        wire.uMoved = played.uMoved;
-        wire.uFired = played.uFired;
-        wire.uFought = played.uFought;
-        wire.uSteps = played.uSteps;
-        wire.iFallen = played.iFallen;
-        wire.fCpuSeconds = played.fCpuSeconds;
-        std::snprintf(wire.szError, sizeof(wire.szError), "%s", played.sError.c_str());
-        const bool bWritten = write(fds[1], &wire, sizeof(wire)) == static_cast<ssize_t>(sizeof(wire));
-        std::fflush(nullptr);
-        _exit(bWritten ? 0 : 1);
-    }
-    close(fds[1]);
     SOutcomeWire wire{};
-    size_t uRead = 0;
-    while (pid > 0 && uRead < sizeof(wire))
-    {
-        const ssize_t n = read(fds[0], reinterpret_cast<char*>(&wire) + uRead, sizeof(wire) - uRead);
-        if (n <= 0)
-            break;
-        uRead += static_cast<size_t>(n);
-    }
-    close(fds[0]);
-    int iStatus = 0;
-    if (pid > 0)
-        waitpid(pid, &iStatus, 0);
-    if (pid <= 0 || uRead != sizeof(wire))
+    const auto play = [porBando, soldados] {
+        const SOutcome played = PlayBattle(porBando, soldados);
+        SOutcomeWire w{};
+        w.iSoldiers = played.iSoldiers;
+        w.uMoved = played.uMoved;
+        w.uFired = played.uFired;
+        w.uFought = played.uFought;
+        w.uSteps = played.uSteps;
+        w.iFallen = played.iFallen;
+        w.fCpuSeconds = played.fCpuSeconds;
+        std::snprintf(w.szError, sizeof(w.szError), "%s", played.sError.c_str());
+        return w;
+    };
+    if (!bench::RunApart(play, wire))
     {
         outcome.sError = "the child process playing the battle died";
         return outcome;

@@ -3,7 +3,7 @@
 // every barracks and port of the player with full lists of battalions or ships, and a research under way.
 // The orders never finish, so every run walks the same lists. Beside it, the military service's work of one
 // player's turn over the same campaign: the turn-start sets, the upkeep of its armies, garrisons and ships,
-// and the end of its turn.
+// and the end of its turn. Last, the trade computation of a campaign turn over a generated trade world.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/defs/BarcoDefs.h"
@@ -13,15 +13,18 @@
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 #include "core/files/FileSystem.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "support/CampaignGenerator.h"
+#include "support/FakeMundoComercio.h"
 #include "support/RecordingProc.h"
 
 #include "GruposRegistro.h"
+#include "ServiciosTurno.h"
 
 #include "GoalReport.h"
 
@@ -84,18 +87,7 @@ struct SColas
         }
         EncolarProduccion(estado.GetJugador(uJugador)->tecnologiasInvestigandose, uJugador, uJugador,
                           defs.GetDefTecnologias().GetDefs().front()->uIdxIDThis, kNunca, 0);
-        const svcGeneradorEfectivos::SServicios efectivos{&estado,       nullptr, pWorld.get(), pWorld.get(), nullptr,
-                                                          &defs.GetDefTropas(), &defs.GetDefBarcos()};
-        pTropas = std::make_unique<svcGeneradorTropas>(efectivos);
-        pBarcos = std::make_unique<svcGeneradorBarcos>(efectivos);
-        pConstrucciones = std::make_unique<svcGeneradorConstrucciones>(svcGeneradorConstrucciones::SServicios{
-            &estado, nullptr, pWorld.get(), pWorld.get(), nullptr, &defs.GetDefConstrucciones()});
-        pTecnologias = std::make_unique<svcGeneradorTecnologias>(svcGeneradorTecnologias::SServicios{
-            &estado, &defs.GetDefTecnologias(), nullptr, pWorld.get(), nullptr, nullptr, nullptr, nullptr});
-        pTropas->Iniciar();
-        pBarcos->Iniciar();
-        pConstrucciones->Iniciar();
-        pTecnologias->Iniciar(nullptr);
+        servicios.Colas(defs, *pWorld);
         bMilitar = bOk && IniciarMilitar();
     }
 
@@ -105,36 +97,11 @@ struct SColas
         SystemRegistryInit();
         pTree = CProcTree::Init();
         pRaiz = new CRecordingProc(nullptr, "logica");
-        CEstadoJuego& estado = pWorld->GetEstado();
-        CEvaluadorReglas::SServicios reglas;
-        reglas.pDefTropas = &defs.GetDefTropas();
-        reglas.pDefBarcos = &defs.GetDefBarcos();
-        reglas.pDefProvincias = &defs.GetDefProvincias();
-        reglas.pDefConstrucciones = &defs.GetDefConstrucciones();
-        reglas.pDefTecnologias = &defs.GetDefTecnologias();
-        reglas.pDefCapitales = &defs.GetDefCapitales();
-        reglas.pDefPuertos = &defs.GetDefPuertos();
-        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
-        reglas.pEstadoJuego = &estado;
-        pEvaluador = std::make_unique<CEvaluadorReglas>(reglas);
-        const auto Fichero = [](const char* pszNombre)
-        { return StrHandle(("Game/GameModes/Gestion/Reglas/" + std::string(pszNombre)).c_str()); };
-        if (!pEvaluador->Init(Fichero("ReglasGenerales.sb"), Fichero("ReglasResolucionBatalla.sb"),
-                              Fichero("DefReglasTecnologias.sb"), Fichero("DefReglasEdificios.sb"),
-                              Fichero("ReglasPuntuaciones.sb"), Fichero("ReglasComercio.sb"),
-                              Fichero("AfinidadRegimenes.sb"), pWorld.get(), pWorld.get(), pWorld.get(), nullptr,
-                              pWorld.get(), nullptr, pWorld.get(), pWorld.get(), nullptr))
+        if (!servicios.Militar(defs, *pWorld))
             return false;
-        svcGestorMilitar::SServicios servicios;
-        servicios.pEstado = &estado;
-        servicios.pMapa = pWorld.get();
-        servicios.pDefTropas = &defs.GetDefTropas();
-        servicios.pDefBarcos = &defs.GetDefBarcos();
-        servicios.pConverter = &defs.GetIdxDefsConverter();
-        servicios.pEvaluadorReglas = pEvaluador.get();
-        pMilitar = std::make_unique<svcGestorMilitar>(servicios);
-        pTree->AddService<CEstadoJuego>(&estado);
-        pTree->AddService<svcGestorMilitar>(pMilitar.get());
+        pMilitar = servicios.pMilitar.get();
+        pTree->AddService<CEstadoJuego>(&pWorld->GetEstado());
+        pTree->AddService<svcGestorMilitar>(pMilitar);
         CObjectFactory::RegisterCreator("EJERCITO_MAPA_GESTION", &CreateProcOf<CEjercitoRegistro>);
         CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CFlotaRegistro>);
         return pMilitar->Init(pRaiz, nullptr, nullptr);
@@ -144,13 +111,9 @@ struct SColas
     std::unique_ptr<CFakeCampaignWorld> pWorld;
     CProcTree* pTree = nullptr; // kept for the program's life, as the procs it holds
     CProc* pRaiz = nullptr;
-    std::unique_ptr<CEvaluadorReglas> pEvaluador;
-    std::unique_ptr<svcGestorMilitar> pMilitar;
+    SServiciosTurno servicios;
+    svcGestorMilitar* pMilitar = nullptr;
     bool bMilitar = false;
-    std::unique_ptr<svcGeneradorTropas> pTropas;
-    std::unique_ptr<svcGeneradorBarcos> pBarcos;
-    std::unique_ptr<svcGeneradorConstrucciones> pConstrucciones;
-    std::unique_ptr<svcGeneradorTecnologias> pTecnologias;
     uint32_t uJugador = 0;
     uint32_t uProvincias = 0;
     uint32_t uEdificios = 0;
@@ -178,10 +141,10 @@ void BM_ColasInicioTurnoJugador(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        c.pTecnologias->OnInicioTurnoJugador(c.uJugador);
-        c.pTropas->OnInicioTurnoJugador(c.uJugador);
-        c.pBarcos->OnInicioTurnoJugador(c.uJugador);
-        c.pConstrucciones->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pTecnologias->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pTropas->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pBarcos->OnInicioTurnoJugador(c.uJugador);
+        c.servicios.pConstrucciones->OnInicioTurnoJugador(c.uJugador);
     }
     state.counters["provinces"] = c.uProvincias;
     state.counters["buildings"] = c.uEdificios;
@@ -205,6 +168,89 @@ void BM_MilitarTurnoJugador(benchmark::State& state)
     state.counters["armies"] = c.pMilitar->GetNumAgrupaciones(0);
 }
 BENCHMARK(BM_MilitarTurnoJugador)->Unit(benchmark::kMicrosecond);
+
+/// A generated trade world: 40 players, each with a country holding a capital and three ports; the capitals
+/// in a ring with a chord to the fifth next, the ports in a ring with a chord to the seventh next. Every
+/// player knows every province, keeps a trade building in the capitals of its two ring neighbours and a
+/// destination at the ports of the next player; every eighth pair of players is at war.
+struct SMundoComercioGenerado
+{
+    static constexpr uint32_t kJugadores = 40;
+    static constexpr uint32_t kPuertosPorJugador = 3;
+
+    SMundoComercioGenerado()
+    {
+        const uint32_t uPuertos = kJugadores * kPuertosPorJugador;
+        std::vector<uint32_t> todas;
+        for (uint32_t j = 1; j <= kJugadores; ++j)
+        {
+            m.m_Jugadores.push_back(j);
+            const uint32_t uPais = 1000 + j;
+            m.Capital(j, 10 * j, uPais, j);
+            m.m_CapitalInicial[j] = j;
+            m.m_ValorPais[uPais] = 40 + j % 7 * 10;
+            todas.push_back(10 * j);
+            for (uint32_t k = 0; k < kPuertosPorJugador; ++k)
+            {
+                const uint32_t uPuerto = (j - 1) * kPuertosPorJugador + k + 1;
+                m.Puerto(uPuerto, 5000 + uPuerto, uPais, j, 9000 + uPuerto);
+                m.m_PuertosPropios[j].push_back(uPuerto);
+                todas.push_back(5000 + uPuerto);
+            }
+        }
+        auto siguiente = [](uint32_t u, uint32_t n, uint32_t uSalto) { return (u - 1 + uSalto) % n + 1; };
+        for (uint32_t c = 1; c <= kJugadores; ++c)
+        {
+            m.Unir(RUTA_TERRESTRE, c, siguiente(c, kJugadores, 1));
+            m.Unir(RUTA_TERRESTRE, c, siguiente(c, kJugadores, 5));
+        }
+        for (uint32_t p = 1; p <= uPuertos; ++p)
+        {
+            m.Unir(RUTA_MARITIMA, p, siguiente(p, uPuertos, 1));
+            m.Unir(RUTA_MARITIMA, p, siguiente(p, uPuertos, 7));
+        }
+        for (uint32_t j = 1; j <= kJugadores; ++j)
+        {
+            m.Conoce(j, todas);
+            m.m_Presencia.insert({j, 10 * siguiente(j, kJugadores, 1)});
+            m.m_Presencia.insert({j, 10 * siguiente(j, kJugadores, kJugadores - 1)});
+            const uint32_t uOtro = siguiente(j, kJugadores, 1);
+            for (uint32_t k = 0; k < kPuertosPorJugador; ++k)
+                m.Destino(j, (uOtro - 1) * kPuertosPorJugador + k + 1, k);
+            if (j % 8 == 0)
+                m.Guerra(j, uOtro);
+        }
+        s.SetMundo(&m);
+    }
+
+    CFakeMundoComercio m;
+    svcGestorComercial s;
+};
+
+/// The trade computation of a campaign turn: every player's land and sea routes classified and valued, the
+/// shares and friendship filled into the four tables.
+void BM_ComercioTurno(benchmark::State& state)
+{
+    static SMundoComercioGenerado g;
+    svcGestorComercial::TTablaRiquezas total;
+    svcGestorComercial::TTablaRiquezas terrestre;
+    svcGestorComercial::TTablaRiquezas maritimo;
+    svcGestorComercial::TTablaAmistad amistad;
+    for (auto _ : state)
+    {
+        g.s.CalcularComercio(total, terrestre, maritimo, amistad);
+        benchmark::DoNotOptimize(total);
+    }
+    int64_t iDinero = 0;
+    for (const auto& [uJugador, r] : total)
+        iDinero += r.iDinero;
+    state.counters["money"] = static_cast<double>(iDinero);
+    state.counters["routes"] = static_cast<double>(g.s.GetNumRutas(1, MASCARA_RUTAS_TODAS));
+}
+BENCHMARK(BM_ComercioTurno)->Unit(benchmark::kMicrosecond);
+
+// At most 5% of a second for the trade of a campaign turn.
+const bool g_bGoalComercio = bench::AddTimeGoal("BM_ComercioTurno", 50000.0);
 
 // At most 1% of a second for one player's production hooks.
 // The military service's turn work has no goal of its own; its time is reported beside the queues'.

@@ -47,13 +47,13 @@ std::string Localizado(const StrHandle& hClave)
 /// The province of the battle: the network set-up's in a network game, else the quick battle's.
 uint32_t ProvinciaBatalla(const svcDatosArranque& arranque)
 {
-    return arranque.m_bPartidaRed ? arranque.m_SPartidaRed.uDatoPartida2
+    return arranque.m_bPartidaRed ? arranque.m_SPartidaRed.uIdxProvincia
                                   : arranque.m_SPartidaRapida.uIdxProvincia;
 }
 
 bool BatallaHistorica(const svcDatosArranque& arranque)
 {
-    return arranque.m_bPartidaRed ? arranque.m_SPartidaRed.uPartidaEncontrada != 0
+    return arranque.m_bPartidaRed ? arranque.m_SPartidaRed.bBatallaHistoricaRed
                                   : arranque.m_SPartidaRapida.bBatallaHistorica;
 }
 
@@ -86,7 +86,7 @@ std::pair<uint32_t, uint32_t> EjercitosEnOrden(const SFuentesEstadisticas& f, bo
 {
     const svcDatosArranque& a = *f.pArranque;
     if (a.m_bPartidaRed)
-        return {a.m_SPartidaRed.ejercito1.uIdxJugador, a.m_SPartidaRed.ejercito2.uIdxJugador};
+        return {a.m_SPartidaRed.ejercitoPropio.uIdxJugador, a.m_SPartidaRed.ejercitoRival.uIdxJugador};
     const svcDatosArranque::SPartidaRapida& pr = a.m_SPartidaRapida;
     if (!Espectador(f) || pr.localArmy.bAtacante == bGanaAtacante)
         return {pr.localArmy.uIdxJugador, pr.CPUArmy.uIdxJugador};
@@ -235,10 +235,10 @@ void RellenarEstadisticasNavales(IPantallaEstadisticas& pantalla, const SFuentes
     {
         const svcDatosArranque& a = *f.pArranque;
         pantalla.SetTexto(kPAI1,
-                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.flota1.uIdxJugador
+                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.flotaPropia.uIdxJugador
                                                                  : a.m_SPartidaRapida.localNavy.uIdxJugador));
         pantalla.SetTexto(kPAI2,
-                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.flota2.uIdxJugador
+                          NombrePaisDeJugador(f, a.m_bPartidaRed ? a.m_SPartidaRed.flotaRival.uIdxJugador
                                                                  : a.m_SPartidaRapida.CPUNavy.uIdxJugador));
     }
     if (f.pNavales != nullptr)

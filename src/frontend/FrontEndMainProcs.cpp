@@ -350,8 +350,8 @@ void CMainMenuMainProc::OnEmpireChoice(const sUIMsg& msg)
     svcDatosArranque::TConfigNavy* pNavy = &pr.localNavy;
     if (bEnRed)
     {
-        pArmy = &m_pDatosArranque->m_SPartidaRed.ejercito1;
-        pNavy = &m_pDatosArranque->m_SPartidaRed.flota1;
+        pArmy = &m_pDatosArranque->m_SPartidaRed.ejercitoPropio;
+        pNavy = &m_pDatosArranque->m_SPartidaRed.flotaPropia;
     }
     else if (pr.bSeleccionLocal)
     {

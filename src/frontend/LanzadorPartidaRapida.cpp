@@ -187,8 +187,8 @@ bool svcLanzadorPartidaRapida::Launch(uint32_t uModoActual, uint32_t /*uNoUsado*
     const bool bRed = pArranque->m_bPartidaRed;
     const svcDatosArranque::SPartidaRed& red = pArranque->m_SPartidaRed;
     const svcDatosArranque::SPartidaRapida& pr = pArranque->m_SPartidaRapida;
-    m_bBatallaTerrestre = bRed ? red.uTipo == 1 : pr.TipoBatalla == 1;
-    m_bBatallaHistorica = bRed ? red.uPartidaEncontrada != 0 : pr.bBatallaHistorica;
+    m_bBatallaTerrestre = bRed ? red.uTipoBatalla == 1 : pr.TipoBatalla == 1;
+    m_bBatallaHistorica = bRed ? red.bBatallaHistoricaRed : pr.bBatallaHistorica;
     m_Contexto = bRed ? CONTEXTO_RED : CONTEXTO_PARTIDA_RAPIDA;
 
     // Every machine of a network battle must number records and troops alike: the identifiers come from
@@ -209,15 +209,15 @@ bool svcLanzadorPartidaRapida::Launch(uint32_t uModoActual, uint32_t /*uNoUsado*
     bool abAtacantes[2] = {};
     if (m_bBatallaTerrestre)
     {
-        const auto& a = bRed ? red.ejercito1 : pr.localArmy;
-        const auto& b = bRed ? red.ejercito2 : pr.CPUArmy;
+        const auto& a = bRed ? red.ejercitoPropio : pr.localArmy;
+        const auto& b = bRed ? red.ejercitoRival : pr.CPUArmy;
         auJugadores[0] = a.uIdxJugador, abAtacantes[0] = a.bAtacante;
         auJugadores[1] = b.uIdxJugador, abAtacantes[1] = b.bAtacante;
     }
     else
     {
-        const auto& a = bRed ? red.flota1 : pr.localNavy;
-        const auto& b = bRed ? red.flota2 : pr.CPUNavy;
+        const auto& a = bRed ? red.flotaPropia : pr.localNavy;
+        const auto& b = bRed ? red.flotaRival : pr.CPUNavy;
         auJugadores[0] = a.uIdxJugador, abAtacantes[0] = a.bAtacante;
         auJugadores[1] = b.uIdxJugador, abAtacantes[1] = b.bAtacante;
     }
@@ -235,7 +235,7 @@ bool svcLanzadorPartidaRapida::CreaProvincias()
 {
     const svcDatosArranque& arranque = *m_Servicios.pDatosArranque;
     const uint32_t uIdxBatalla =
-        IsInSession() ? arranque.m_SPartidaRed.uDatoPartida2 : arranque.m_SPartidaRapida.uIdxProvincia;
+        IsInSession() ? arranque.m_SPartidaRed.uIdxProvincia : arranque.m_SPartidaRapida.uIdxProvincia;
     CDatosMapaGestion& mapa = m_Servicios.pEstadoJuego->GetDatosMapa();
     // The battle province last: it is the one the battle is fought in.
     for (const auto& pDef : m_Servicios.pDefProvincias->GetDefs())
@@ -284,14 +284,15 @@ bool svcLanzadorPartidaRapida::CreaBando(uint32_t uIdxJugador, bool bAtacante, u
     uint32_t uIDAgrupacion = 0;
     if (m_bBatallaTerrestre)
     {
-        const auto& a = bBloqueRed ? arranque.m_SPartidaRed.ejercito1 : arranque.m_SPartidaRapida.localArmy;
-        const auto& b = bBloqueRed ? arranque.m_SPartidaRed.ejercito2 : arranque.m_SPartidaRapida.CPUArmy;
+        const auto& a =
+            bBloqueRed ? arranque.m_SPartidaRed.ejercitoPropio : arranque.m_SPartidaRapida.localArmy;
+        const auto& b = bBloqueRed ? arranque.m_SPartidaRed.ejercitoRival : arranque.m_SPartidaRapida.CPUArmy;
         uIDAgrupacion = CreaEjercito(uIDJugador, pDef->uIdxIDPaisGobernado, ConfigDeBando(a, b, bAtacante));
     }
     else
     {
-        const auto& a = bBloqueRed ? arranque.m_SPartidaRed.flota1 : arranque.m_SPartidaRapida.localNavy;
-        const auto& b = bBloqueRed ? arranque.m_SPartidaRed.flota2 : arranque.m_SPartidaRapida.CPUNavy;
+        const auto& a = bBloqueRed ? arranque.m_SPartidaRed.flotaPropia : arranque.m_SPartidaRapida.localNavy;
+        const auto& b = bBloqueRed ? arranque.m_SPartidaRed.flotaRival : arranque.m_SPartidaRapida.CPUNavy;
         uIDAgrupacion = CreaFlota(uIDJugador, ConfigDeBando(a, b, bAtacante));
     }
     if (uIDAgrupacion != 0)

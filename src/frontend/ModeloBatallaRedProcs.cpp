@@ -118,7 +118,7 @@ void CModeloBatallaRedMainProcBase::Update()
     if (m_pDatosArranque != nullptr && m_pDatosArranque->m_bPartidaRed)
     {
         const svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
-        const bool bAtacante = m_bNaval ? red.flota1.bAtacante : red.ejercito1.bAtacante;
+        const bool bAtacante = m_bNaval ? red.flotaPropia.bAtacante : red.ejercitoPropio.bAtacante;
         FixSides(bAtacante ? 1 : 0);
         if (!GetNetLockstep().SendReady(bAtacante ? 1 : 0))
             Log("no session to tell that this machine is ready");

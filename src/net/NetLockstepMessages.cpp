@@ -308,8 +308,9 @@ void CNetLockstep::FlushOrders(CNetPeer& peer, uint32_t uTick)
             NetWriter::WriteBlock(order.m_pData, order.m_uLength);
         }
         SNetMessage batch;
+        // The grant that always follows flushes the batches with it: one datagram per player and frame.
         if (batch.Set(kCanalLotes, 0, NetWriter::GetData(), NetWriter::GetLength(), uTick))
-            peer.Send(batch, CNetPeer::kTodos, true);
+            peer.Send(batch, CNetPeer::kTodos, true, true);
         batch.Free();
         NetWriter::End();
         uFirst = uEnd;

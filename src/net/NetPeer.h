@@ -110,8 +110,9 @@ public:
     bool ConnectFromLobby();
 
     /// False when not in a session or for a message longer than the writer can build (then nothing is
-    /// sent). `uTo` is a player id or kTodos.
-    bool Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed);
+    /// sent). `uTo` is a player id or kTodos. A coalesced message may wait in the transport for the next send
+    /// that is not, so that both leave in one datagram; the caller makes sure one follows soon.
+    bool Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed, bool bCoalesce = false);
     bool IsInSession() const;
     bool IsHost() const;
     uint32_t GetLocalPlayerId() const;

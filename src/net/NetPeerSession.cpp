@@ -419,7 +419,7 @@ bool CNetPeer::ConnectFromLobby()
     return ok;
 }
 
-bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
+bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed, bool bCoalesce)
 {
     if (!IsInSession())
         return false;
@@ -440,7 +440,8 @@ bool CNetPeer::Send(const SNetMessage& msg, uint32_t uTo, bool bGuaranteed)
     // here waits on one.
     const uint32_t uSelf = IsHost() ? GetLocalPlayerId() : kNingunJugador;
     const bool bOwnCopy = uSelf != kNingunJugador && (uTo == kTodos || uTo == uSelf);
-    DWORD dwFlags = (bGuaranteed ? DPNSEND_GUARANTEED : 0) | DPNSEND_NOCOMPLETE;
+    DWORD dwFlags =
+        (bGuaranteed ? DPNSEND_GUARANTEED : 0) | (bCoalesce ? DPNSEND_COALESCE : 0) | DPNSEND_NOCOMPLETE;
     if (bOwnCopy)
         dwFlags |= DPNSEND_NOLOOPBACK;
     if (uTo != uSelf || !bOwnCopy)

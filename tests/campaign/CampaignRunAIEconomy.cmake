@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
-# campaignrun plays the sample's AI for ten turns twice: the same decision log, and several players whose
-# economic minister builds and recruits.
+# campaignrun plays the sample's AI for ten turns twice: the same decision log, several players whose
+# economic minister builds and recruits, and no building completed twice in one province.
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file.
 set(ENV{CORVESSA_HEADLESS} 1)
 
@@ -13,10 +13,19 @@ function(play result)
     string(REGEX MATCHALL "ai T[^\n]*\n" lines "${log}")
     string(JOIN "" ai ${lines})
     set(${result} "${ai}" PARENT_SCOPE)
+    set(${result}_notices "${out}" PARENT_SCOPE)
 endfunction()
 
 play(first)
 play(second)
+string(REGEX MATCHALL "[A-Z_]+ NG_CONST_COMPLETADA [0-9]+ \"[^\n]*" completed "${first_notices}")
+set(seen "")
+foreach(notice IN LISTS completed)
+    if(notice IN_LIST seen)
+        message(FATAL_ERROR "completed twice: ${notice}")
+    endif()
+    list(APPEND seen "${notice}")
+endforeach()
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n----\n${second}")
 endif()

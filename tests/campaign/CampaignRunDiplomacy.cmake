@@ -32,7 +32,7 @@ foreach(expected IN ITEMS
         "\nnotice 1 JUG_AUSTRIA Russia has declared war on Austria.\n"
         "\nnotice 1 JUG_AUSTRIA Great Britain stands by Austria against Russia.\n"
         "\nnotice 1 JUG_RUSIA Russia has declared war on Great Britain.\n"
-        "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\nturn 1 "
+        "\nevent 1 JUG_RUSIA [0-9]+ JUG_AUSTRIA war\nevent 1 JUG_RUSIA [0-9]+ JUG_GRAN_BRETANYA war\n(battle 1 [^\n]+\n)*turn 1 "
         "\nnotice 2 JUG_PRUSIA 2 turns are left of our passage permit through the lands of Saxony.\n((notice|event) 2 [^\n]+\n)*turn 2 "
         "\nnotice 3 JUG_PRUSIA 1 turns are left of our passage permit through the lands of Saxony.\n((notice|event) 3 [^\n]+\n)*turn 3 "
         "\nnotice 4 JUG_PRUSIA Our passage permit through the lands of Saxony has ended.\n((notice|event) 4 [^\n]+\n)*turn 4 "

@@ -1,10 +1,13 @@
 // The economic minister: its definitions, the country list in the player's AI memory, the orders it refuses
 // or accepts whatever the economy, the score of a move in resource values, preferences rounded down to three
-// decimals, the improvements it notes, the effort of the cheapest candidate; and its report's update on the
-// sample's campaign.
+// decimals, the improvements it notes, the effort of the cheapest candidate, what wars and quests are worth;
+// and its report's update on the sample's campaign.
 #include "campaign_ai/ministers/economic/Economic.h"
 
 #include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/state/DatosMapaGestion.h"
+#include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
@@ -310,4 +313,89 @@ TEST_F(EconomicTest, ReportOfTheSampleCampaign)
     editable.fPorcentajeAhorro = 0.5f;
     Eco().UpdateReport(true);
     EXPECT_EQ(datos.fPorcentajeAhorro, 0.0f) << "a live player's report starts afresh";
+}
+
+namespace
+{
+/// The capital definition index of the player's home country, from the records.
+uint32_t IdxCapitalPais(CEstadoJuego& estado, const svcMapaGestion& mapa, uint32_t uIDPais)
+{
+    const sProvincia* p = estado.GetDatosMapa().GetProvincia(mapa.GetProvinciaCapitalDePais(uIDPais));
+    const sCapital* pCapital = p != nullptr ? estado.GetDatosMapa().GetCapital(p->uIDCapital) : nullptr;
+    return pCapital != nullptr ? pCapital->uIdxIDDefThis : 0;
+}
+
+/// Money spent twice its income, the other resources at rest: a cost of money scores below 0.
+void DineroAlDoble(CAIGestion_Economic& eco)
+{
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(eco.GetReportData());
+    datos.VRs = sPorcentajeRiquezas();
+    datos.VRs.vRiqueza[0] = 2.0f;
+    datos.VRs.vRiqueza[1] = datos.VRs.vRiqueza[2] = datos.VRs.vRiqueza[3] = 0.1f;
+    datos.ingresosVR = sRiquezas(1000, 1000, 1000, 1000, 0, 0);
+    datos.gastosVR = sRiquezas(2000, 0, 0, 0, 0, 0);
+}
+} // namespace
+
+TEST_F(EconomicTest, AWarCostsTwiceThePriceOfPeaceAndTheActiveRoutesToTheEnemy)
+{
+    DineroAlDoble(Eco());
+    const uint32_t uFrancia = IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial());
+    const uint32_t uAustria = IdxCapitalPais(m_Estado, m_Mapa, m_pJugadores->GetJugador(m_uAustria)->GetIDPaisInicial());
+    ASSERT_NE(uFrancia, 0u);
+    ASSERT_NE(uAustria, 0u);
+    // Routes are stored under both orders of their ends, with their state.
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(Eco().GetReportData());
+    const auto Ruta = [](std::map<TAIGestionExtremosRuta, uint32_t>& rutas, uint32_t a, uint32_t b, uint32_t e)
+    {
+        rutas[{a, b}] = e;
+        rutas[{b, a}] = e;
+    };
+    Ruta(datos.rutasTerrestres, uFrancia, uAustria, 1);
+    Ruta(datos.rutasTerrestres, uFrancia, 999999, 1);
+    Ruta(datos.rutasTerrestres, uAustria, 999998, 2);
+    Ruta(datos.rutasMaritimas, 999997, 999996, 1);
+    m_Comercio.m_iValorRuta = 70;
+
+    sRiquezas coste(500, 7, 0, 0, 0, 0);
+    sRiquezas cambio;
+    Eco().GuerraContra(m_uAustria, coste, cambio);
+    EXPECT_EQ(coste.iDinero, 0) << "twice the peace price (none asked yet) replaces the money offered";
+    EXPECT_EQ(coste.iMatPrimas, 7);
+    EXPECT_EQ(cambio.iDinero, -70) << "the one active route to Austria's capital, counted once";
+
+    TMensajeDiplomatico m;
+    m.uIDJugadorEmisor = m_uFrancia;
+    m.uIDJugadorReceptor = m_uAustria;
+    m.oferta.recursos.iDinero = 500;
+    m.tipo = svcGestorDiplomacia::MD_MEJORARELACIONES;
+    // Money 2.0 -> 2.5: -0.25 x 0.25, rounded down.
+    TAIGestionOrder orden = Orden(TO_ENVIAR_MENSAJE_DIPLOMATICO);
+    orden.enviarMensaje.mensajes = {m};
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(orden), -0.063f);
+    orden.enviarMensaje.mensajes[0].tipo = svcGestorDiplomacia::MD_DECLARACIONGUERRA;
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(orden), 0.0f) << "the war's price stands for the money offered";
+    orden.enviarMensaje.mensajes[0].tipo = svcGestorDiplomacia::MD_ALIANZACONTRATERCEROS;
+    orden.enviarMensaje.mensajes[0].uIDJugadorTercero = m_uSajonia;
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(orden), 0.0f) << "a war against the third player";
+}
+
+TEST_F(EconomicTest, AQuestIsWorthItsRewardAndItsBuildingsMustFitSomewhere)
+{
+    DineroAlDoble(Eco());
+    CStageQuest quest;
+    quest.m_uIDQuest = 77;
+    quest.m_uIDJugador = m_uFrancia;
+    quest.m_Recompensas.riquezas.iDinero = 333;
+    m_Quests.m_Quests = {quest};
+    // Money 2.0 -> 2000 / 1333, as a gain of 333.
+    EXPECT_NEAR(Eco().GetQuestPreference(77), 0.1249f, 1e-4f);
+    EXPECT_FLOAT_EQ(Eco().GetQuestPreference(78), 0.0f) << "no such quest";
+    TAIGestionOrder cobrar = Orden(TO_COBRAR_QUEST);
+    cobrar.cobrarQuest.uIDQuest = 77;
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(cobrar), 0.0f) << "a reward without buildings";
+
+    // A reward building the player can put nowhere refuses the claim outright.
+    m_Quests.m_Quests[0].m_Recompensas.setIdxEdificios.Insert(999999);
+    EXPECT_FLOAT_EQ(Eco().EvaluatePreference(cobrar), -1.0f);
 }

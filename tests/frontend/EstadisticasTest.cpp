@@ -436,8 +436,8 @@ TEST_F(StatsModeTest, TheNetworkMainProcsSwitchToTheBattleAndTellTheHostTheyAreR
         ASSERT_TRUE(session.IsReady());
         svcDatosArranque& data = m_pBase->GetDatosArranque();
         data.m_bPartidaRed = true;
-        data.m_SPartidaRed.ejercito1.bAtacante = !c.bNaval;
-        data.m_SPartidaRed.flota1.bAtacante = c.bNaval;
+        data.m_SPartidaRed.ejercitoPropio.bAtacante = !c.bNaval;
+        data.m_SPartidaRed.flotaPropia.bAtacante = c.bNaval;
         session.MakeCurrent(1);
         ASSERT_TRUE(m_pBase->GetGestorModos().StartMode(Code(c.pszModo), false));
         Step();

@@ -196,13 +196,13 @@ TEST_F(LanzadorTest, ANetworkBattleReadsTheBlockAndSeedsEveryLaunchAlike)
     m_Arranque.m_bPartidaRed = true;
     m_bEnSesion = true;
     svcDatosArranque::SPartidaRed& red = m_Arranque.m_SPartidaRed;
-    red.uTipo = 1;
-    red.uDatoPartida2 = Idx("BOHEMIA", DEFCTX_PROVINCIAS);
-    red.ejercito1 = Ejercito("PRUSIA", {"CABALLERIA"});
-    red.ejercito1.uIdxJugador = Idx("JUG_PRUSIA", DEFCTX_JUGADORES);
-    red.ejercito2 = Ejercito("AUSTRIA", {"INFANTERIA"});
-    red.ejercito2.uIdxJugador = Idx("JUG_AUSTRIA", DEFCTX_JUGADORES);
-    red.ejercito2.bAtacante = true;
+    red.uTipoBatalla = 1;
+    red.uIdxProvincia = Idx("BOHEMIA", DEFCTX_PROVINCIAS);
+    red.ejercitoPropio = Ejercito("PRUSIA", {"CABALLERIA"});
+    red.ejercitoPropio.uIdxJugador = Idx("JUG_PRUSIA", DEFCTX_JUGADORES);
+    red.ejercitoRival = Ejercito("AUSTRIA", {"INFANTERIA"});
+    red.ejercitoRival.uIdxJugador = Idx("JUG_AUSTRIA", DEFCTX_JUGADORES);
+    red.ejercitoRival.bAtacante = true;
     m_Arranque.m_SPartidaRapida.uIdxProvincia = Idx("GALICIA", DEFCTX_PROVINCIAS);
     ASSERT_TRUE(m_Lanzador.Launch(FourCC("LOBY")));
     const uint32_t uSemilla = RandomGetSeed();
@@ -231,8 +231,8 @@ TEST_F(LanzadorTest, BothMachinesOfANetworkBattleBuildTheSameRecordsFromOneSetUp
     m_Arranque.m_bPartidaRed = true;
     m_bEnSesion = true;
     svcDatosArranque::SPartidaRed& red = m_Arranque.m_SPartidaRed;
-    red.uTipo = 1;
-    red.uDatoPartida2 = Idx("BOHEMIA", DEFCTX_PROVINCIAS);
+    red.uTipoBatalla = 1;
+    red.uIdxProvincia = Idx("BOHEMIA", DEFCTX_PROVINCIAS);
     svcDatosArranque::TConfigArmy prusia = Ejercito("PRUSIA", {"CABALLERIA", "INFANTERIA"});
     prusia.uIdxJugador = Idx("JUG_PRUSIA", DEFCTX_JUGADORES);
     svcDatosArranque::TConfigArmy austria = Ejercito("AUSTRIA", {"INFANTERIA"});
@@ -246,8 +246,8 @@ TEST_F(LanzadorTest, BothMachinesOfANetworkBattleBuildTheSameRecordsFromOneSetUp
     };
     auto build = [&](const svcDatosArranque::TConfigArmy& propio, const svcDatosArranque::TConfigArmy& otro)
     {
-        red.ejercito1 = propio;
-        red.ejercito2 = otro;
+        red.ejercitoPropio = propio;
+        red.ejercitoRival = otro;
         for (int i = 0; i < 7; ++i)
             platform::CrtRand();
         EXPECT_TRUE(m_Lanzador.Launch(FourCC("LOBY")));

@@ -154,8 +154,8 @@ TEST_F(MainMenuEmpireChoice, InANetworkGameTheChoiceIsTheNetworkBattlesOwnSide)
     session.MakeCurrent(0);
     Choose(Idx("PRUSIA", DEFCTX_PAISES));
     session.ClearCurrent();
-    EXPECT_EQ(m_Arranque.m_SPartidaRed.ejercito1.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
-    EXPECT_EQ(m_Arranque.m_SPartidaRed.flota1.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.m_SPartidaRed.ejercitoPropio.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
+    EXPECT_EQ(m_Arranque.m_SPartidaRed.flotaPropia.uIdxJugador, Idx("JUG_PRUSIA", DEFCTX_JUGADORES));
     EXPECT_EQ(pr.localArmy.uIdxJugador, uLocal) << "the quick battle's sides stay as they were";
     EXPECT_EQ(pr.CPUArmy.uIdxJugador, uCpu);
 }

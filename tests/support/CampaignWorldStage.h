@@ -98,9 +98,12 @@ public:
     sRiquezas GetIngresoRutas(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasTerrestres(uint32_t) const override { return m_Rutas; }
     sRiquezas GetIngresoRutasMaritimas(uint32_t) const override { return sRiquezas(); }
+    int32_t GetValorRutaTerrestre(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
+    int32_t GetValorRutaMaritima(uint32_t, uint32_t, uint32_t, uint32_t) const override { return m_iValorRuta; }
 
     sRiquezas m_Interior;
     sRiquezas m_Rutas;
+    int32_t m_iValorRuta = 0; ///< every single route's value
 };
 
 class CStageQuest final : public CQuest

@@ -9,10 +9,9 @@
 #include "campaign/world/MallaProvincia.h"
 
 #include <map>
-
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFakeCampaignEngine final : public ICampaignEngine
@@ -68,6 +67,9 @@ public:
         bool bResaltado = false;
         bool bSeleccionado = false;
         std::map<uint32_t, bool> indicadores;
+        std::pair<float, float> barrasAnexion{0.0f, 0.0f};
+        std::pair<float, float> barrasAsedio{0.0f, 0.0f};
+        uint32_t uCuentaAsedio = 0;
         TVector3 escala{1.0f, 1.0f, 1.0f};
         float fMovimiento = 0.0f;
     };
@@ -135,6 +137,19 @@ public:
         if (SObjeto* p = Objeto(uObjeto))
             p->indicadores[uIndicador] = b;
     }
+    void SetBarrasAnexionObjeto(uint32_t uObjeto, float f1, float f2) override
+    {
+        if (SObjeto* p = Objeto(uObjeto))
+            p->barrasAnexion = {f1, f2};
+    }
+    void SetBarrasAsedioObjeto(uint32_t uObjeto, float f1, float f2, uint32_t uCuenta) override
+    {
+        if (SObjeto* p = Objeto(uObjeto))
+        {
+            p->barrasAsedio = {f1, f2};
+            p->uCuentaAsedio = uCuenta;
+        }
+    }
     void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool /*bAmpliado*/) override
     {
         if (SObjeto* p = Objeto(uObjeto))
@@ -187,6 +202,81 @@ public:
         if (it != m_Volumenes.end())
             it->second.bSeleccionable = b;
     }
+    // Trade routes: the segments the test removes from the model are missing; each segment keeps its state.
+    bool CargarRutas(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle& /*hVolumen*/,
+                     const StrHandle* /*pTexturas*/, uint32_t uTexturas) override
+    {
+        SObjeto* pObjeto = Objeto(uObjeto);
+        if (pObjeto == nullptr)
+            return false;
+        pObjeto->sModelo = Text(hModelo);
+        m_uTexturasRutas = uTexturas;
+        return m_FallosCarga.count(pObjeto->sModelo) == 0;
+    }
+    uint32_t RegistrarTramoRuta(uint32_t uObjeto, const StrHandle& hA, const StrHandle& hB, uint32_t uTipo,
+                                uint32_t uIdxA, uint32_t uIdxB) override
+    {
+        const std::string sTramo = NombreTramo(hA, hB);
+        if (Objeto(uObjeto) == nullptr || m_TramosAusentes.count(sTramo) != 0)
+            return 0;
+        m_Tramos.emplace(sTramo, STramo());
+        m_Volumenes[m_uSiguiente] = SVolumen{uObjeto, uTipo, uIdxA * 1000 + uIdxB, true};
+        return m_uSiguiente++;
+    }
+    void SetEstadoTramoRuta(uint32_t /*uObjeto*/, const StrHandle& hA, const StrHandle& hB, uint32_t uEstado,
+                            bool bVisible) override
+    {
+        m_Tramos[NombreTramo(hA, hB)] = STramo{uEstado, bVisible};
+    }
+    static std::string NombreTramo(const StrHandle& hA, const StrHandle& hB)
+    {
+        const std::string a = Text(hA);
+        const std::string b = Text(hB);
+        return a < b ? a + "-" + b : b + "-" + a;
+    }
+    struct STramo
+    {
+        uint32_t uEstado = 0;
+        bool bVisible = true;
+    };
+    std::map<std::string, STramo> m_Tramos;
+    std::set<std::string> m_TramosAusentes;
+    uint32_t m_uTexturasRutas = 0;
+
+    // Comparison bars, kept by object.
+    struct SBarras
+    {
+        uint32_t uTexturas = 0;
+        uint32_t uNum = 0;
+        std::map<uint32_t, float> valores;
+        std::map<uint32_t, std::string> textos;
+        std::map<uint32_t, uint32_t> colores;
+    };
+    bool CargarBarras(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle* /*pTexturas*/,
+                      uint32_t uTexturas) override
+    {
+        SObjeto* pObjeto = Objeto(uObjeto);
+        if (pObjeto == nullptr)
+            return false;
+        pObjeto->sModelo = Text(hModelo);
+        m_Barras[uObjeto].uTexturas = uTexturas;
+        return m_FallosCarga.count(pObjeto->sModelo) == 0;
+    }
+    void SetNumBarras(uint32_t uObjeto, uint32_t uNum) override { m_Barras[uObjeto].uNum = uNum; }
+    void SetValorBarra(uint32_t uObjeto, uint32_t uBarra, float fValor) override
+    {
+        m_Barras[uObjeto].valores[uBarra] = fValor;
+    }
+    void SetTextoBarra(uint32_t uObjeto, uint32_t uBarra, const char* pszTexto) override
+    {
+        m_Barras[uObjeto].textos[uBarra] = pszTexto;
+    }
+    void SetColorBarra(uint32_t uObjeto, uint32_t uBarra, uint32_t uColor) override
+    {
+        m_Barras[uObjeto].colores[uBarra] = uColor;
+    }
+    std::map<uint32_t, SBarras> m_Barras;
+
     void SetDistanciasEntorno(float fCerca, float fLejos) override
     {
         Call("SetDistanciasEntorno " + std::to_string(static_cast<int>(fCerca)) + " " +

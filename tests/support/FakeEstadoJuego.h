@@ -2,6 +2,7 @@
 // sides and countries a test gives it.
 #pragma once
 
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/containers/KeyedPoolList.h"
 
@@ -33,6 +34,9 @@ inline SBando MakeBando(uint32_t uIDBando, uint32_t uTipo)
 class CFakeEstadoJuego final : public svcEstadoJuego
 {
 public:
+    CDatosIAGestion* GetDatosIAGestion() override { return &m_DatosIA; }
+    CDatosIAGestion m_DatosIA;
+
     const TBarco* GetBarco(uint32_t uShipId) const override { return Find(m_Ships, uShipId); }
 
     const SBatallon* GetBatallon(uint32_t uIDBatallon) const override

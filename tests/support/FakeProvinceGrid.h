@@ -29,6 +29,17 @@ public:
     uint32_t GetIdxIDDef() const override { return m_uIdx; }
     uint32_t GetIDJugador() const override { return m_uIDJugador; }
     const CCapital* GetCapital() const override { return m_bCapital ? &m_Capital : nullptr; }
+    uint32_t GetIDJugadorImperio() const override { return m_uImperio != 0 ? m_uImperio : m_uIDJugador; }
+    uint32_t GetIDPaisInicial() const override { return m_uPaisInicial; }
+    uint32_t GetIDPaisActual() const override { return m_uPaisActual != 0 ? m_uPaisActual : m_uPaisInicial; }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t /*uIDJugador*/) const override
+    {
+        return uTipo == 0 ? m_uCuartel : 0;
+    }
+    /// A port building for every province whose port opens into a sea.
+    uint32_t GetIDEdificioPuerto() const override { return m_uMarPuerto != 0 ? 5000 + m_uID : 0; }
+    uint32_t GetIDProvinciaMarPuerto() const override { return m_uMarPuerto; }
+    sRiquezas GetProduccion() const override { return m_Produccion; }
 
     uint32_t m_uID = 0;
     uint32_t m_uIdx = 0;
@@ -36,6 +47,11 @@ public:
     uint32_t m_uIDJugador = 0;
     uint32_t m_uMarPuerto = 0; ///< the sea province its port opens into, 0 when none
     bool m_bCapital = false;
+    uint32_t m_uImperio = 0;     ///< 0: its owner's
+    uint32_t m_uPaisInicial = 0;
+    uint32_t m_uPaisActual = 0;  ///< 0: the initial country
+    uint32_t m_uCuartel = 0;     ///< military building
+    sRiquezas m_Produccion;
     CGridCapital m_Capital;
     std::vector<uint32_t> m_vAdyacentes;
 };
@@ -46,6 +62,12 @@ public:
     CGridJugador(uint32_t uID, bool bPotencia) : m_uID(uID), m_bPotencia(bPotencia) {}
     bool CheckPaisInicial() const override { return m_bPotencia; }
     uint32_t GetID() const override { return m_uID; }
+    /// Every province until a scope is set.
+    bool HasProvinciaEnAmbito(uint32_t uIDProvincia, uint32_t /*uTipo*/) const override
+    {
+        return m_Ambito.empty() || m_Ambito.count(uIDProvincia) != 0;
+    }
+    std::set<uint32_t> m_Ambito;
 
 private:
     uint32_t m_uID;
@@ -88,6 +110,13 @@ public:
     void AddJugador(uint32_t uID, bool bPotencia)
     {
         m_Jugadores.push_back(std::make_unique<CGridJugador>(uID, bPotencia));
+    }
+    CGridJugador& Jugador(uint32_t uID)
+    {
+        for (const auto& p : m_Jugadores)
+            if (p->GetID() == uID)
+                return *p;
+        return *m_Jugadores.front();
     }
 
     // svcMapaGestion

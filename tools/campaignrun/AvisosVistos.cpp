@@ -5,6 +5,7 @@
 
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
+#include "campaign/world/GestorComercial.h"
 
 #include <cstdio>
 #include <vector>
@@ -59,7 +60,22 @@ void CObservadorAvisos::Tomar()
 void CObservadorAvisos::OnInicioTurno()
 {
     m_Servicio.OnInicioTurno();
+    // The trade of the turn prints as it is computed, before the turn's notices.
+    if (const auto* pComercio = dynamic_cast<const svcGestorComercial*>(&m_Servicio))
+        m_Avisos.ImprimirComercio(*pComercio, m_Estado);
     Tomar();
+}
+
+void CAvisosVistos::ImprimirComercio(const svcGestorComercial& comercio, const CEstadoJuego& estado)
+{
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    if (!comercio.IsComercioCalculado() || m_uComercioImpreso >= uTurno)
+        return;
+    m_uComercioImpreso = uTurno;
+    for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        std::printf("trade %u %s %d %d\n", uTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
+                    comercio.GetComercioInternacionalTerrestre(p->uIDJugador).iDinero,
+                    comercio.GetComercioInternacionalMaritimo(p->uIDJugador).iDinero);
 }
 
 void CObservadorAvisos::OnInicioTurnoJugador(uint32_t uIDJugador)

@@ -15,6 +15,7 @@
 class CAIGestionControlBaseProc;
 class CEstadoJuego;
 class CProcTree;
+class svcGestorComercial;
 
 /// The notices each player holds, as the texts of their fields, so that the new ones of a turn can be told
 /// from those it already had without taking them from the players.
@@ -23,9 +24,12 @@ class CAvisosVistos
 public:
     /// Takes the notices the players hold now; with a turn, prints those that were not there before.
     void Tomar(const CEstadoJuego& estado, const uint32_t* pTurno);
+    /// "trade T PLAYER LAND SEA" for every player, once a campaign turn, when the turn's trade is computed.
+    void ImprimirComercio(const svcGestorComercial& comercio, const CEstadoJuego& estado);
 
 private:
     std::map<uint32_t, std::multiset<std::string>> m_Vistos;
+    uint32_t m_uComercioImpreso = 0; ///< the last turn whose trade was printed
 };
 
 /// Stands in a turn-hook slot for the service that fills it: forwards every hook, then prints the notices

@@ -72,6 +72,13 @@ bool LeerCampanaPrueba(const std::string& sFichero, SCampanaPrueba& campana, std
                          "\"IMPERIO\" must be a country's text, or \"\" for none");
         return false;
     }
+    const CSBNode ordenes = raiz.GetChild("ORDENES");
+    if (!ordenes.IsEmpty() && !SBIsTextKind(ordenes.GetData()->uKind))
+    {
+        sError = ErrorAt(sFichero, ordenes.GetLine(), "\"ORDENES\" must be the text of an orders file");
+        return false;
+    }
+    campana.sOrdenes = ordenes.IsEmpty() ? "" : ordenes.GetText("");
     campana.sImperio = imperio.GetText("");
     campana.uLineaImperio = imperio.GetLine();
     return true;

@@ -13,6 +13,7 @@ struct SCampanaPrueba
     uint32_t uDificultad = 1;
     uint32_t uModoJuego = 1;
     uint32_t uTurnos = 0;
+    std::string sOrdenes; ///< an orders file played unless the command line names one; empty: none
 };
 
 /// False with a "file:line: message" complaint.

@@ -5,6 +5,7 @@
 #include "OrdenesDiplomaticas.h"
 
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
 
 #include <cerrno>
@@ -28,6 +29,8 @@ const std::map<std::string, SForma>& Formas()
         {"transfer", {3, "army fleet"}}, {"move-unit", {4, "army fleet"}},   {"exchange", {5, "army fleet"}},
         {"merge", {2, nullptr}},         {"dismiss", {2, "battalion ship"}}, {"dissolve", {2, "army fleet"}},
         {"promote", {1, nullptr}},       {"join-fleets", {2, nullptr}},     {"men", {2, nullptr}},
+        {"attack", {2, nullptr}},
+        {"sail", {2, nullptr}},
     };
     return formas;
 }
@@ -121,9 +124,37 @@ private:
 };
 
 /// Applies one order; false with the complaint when it names what does not exist.
-bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorMilitar& militar,
-             const CEstadoJuego& estado, bool& bHecho, std::string& sError)
+/// "sail SHIP PORT": the merchant ship sails to the port (its definition's identifier) for its player.
+bool Zarpar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorComercial* pComercial,
+            const CEstadoJuego& estado, bool& bHecho, std::string& sError)
 {
+    const std::string& sBarco = orden.palabras[1];
+    char* pFin = nullptr;
+    errno = 0;
+    const unsigned long long uValor = std::strtoull(sBarco.c_str(), &pFin, 10);
+    const TBarcoComercial* pBarco = !sBarco.empty() && *pFin == '\0' && errno == 0 && uValor <= UINT32_MAX
+                                        ? estado.GetBarcoComercial(static_cast<uint32_t>(uValor))
+                                        : nullptr;
+    if (pBarco == nullptr)
+    {
+        sError = En(sFichero, orden.uLinea, "no merchant ship " + sBarco);
+        return false;
+    }
+    const uint32_t uPuerto = pComercial != nullptr ? pComercial->GetIdxPuerto(orden.palabras[2].c_str()) : 0;
+    if (uPuerto == 0)
+    {
+        sError = En(sFichero, orden.uLinea, "no port " + orden.palabras[2]);
+        return false;
+    }
+    bHecho = pComercial->GenerarRutaMaritima(pBarco->uIDJugador, pBarco->uIDBarco, uPuerto);
+    return true;
+}
+
+bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorMilitar& militar,
+             CEstadoJuego& estado, bool& bHecho, std::string& sError, svcGestorComercial* pComercial)
+{
+    if (orden.palabras[0] == "sail")
+        return Zarpar(sFichero, orden, pComercial, estado, bHecho, sError);
     CResolutor r(sFichero, orden, estado, sError);
     const std::string& sOrden = orden.palabras[0];
     const uint32_t uTipo =
@@ -193,6 +224,22 @@ bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorM
             return false;
         const uint32_t uAntes = militar.GetAtributoBatallon(a, false);
         bHecho = militar.ModificarUnidades(a, static_cast<int32_t>(d)) != uAntes;
+    }
+    else if (sOrden == "attack")
+    {
+        // Until armies march into enemy provinces, the conflict their meeting would raise is queued here.
+        if (!r.Agrupacion(1, 0, a) || !r.Agrupacion(2, 0, b))
+            return false;
+        const SEjercito* pAtacante = estado.GetEjercito(a);
+        const SEjercito* pDefensor = estado.GetEjercito(b);
+        TInfoConflicto conflicto(TInfoConflicto::kTierra, pDefensor->actProv.uIDProvincia, pAtacante->uIDJugador,
+                                 pDefensor->uIDJugador);
+        conflicto.setJugAtacantes = {pAtacante->uIDJugador};
+        conflicto.setJugDefensores = {pDefensor->uIDJugador};
+        conflicto.setAgrupAtacantes = {a};
+        conflicto.setAgrupDefensoras = {b};
+        estado.PushConflicto(conflicto);
+        bHecho = pAtacante->uIDJugador != pDefensor->uIDJugador;
     }
     else if (sOrden == "join-fleets")
     {
@@ -293,12 +340,13 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
 }
 
 bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrdenMilitar>& ordenes,
-                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError)
+                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError,
+                             svcGestorComercial* pComercial)
 {
     for (const SOrdenMilitar& orden : ordenes)
     {
         bool bHecho = false;
-        if (!Aplicar(sFichero, orden, militar, estado, bHecho, sError))
+        if (!Aplicar(sFichero, orden, militar, estado, bHecho, sError, pComercial))
             return false;
         std::printf("order %u %s %s\n", orden.uLinea, orden.palabras[0].c_str(), bHecho ? "ok" : "refused");
     }

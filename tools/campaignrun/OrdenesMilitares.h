@@ -11,6 +11,7 @@
 //   promote BATTALION                         a commander rises to its next rank, with its notice
 //   men BATTALION DELTA                       the battalion gains (or, negative, loses) men
 //   join-fleets FLEET TARGET
+//   attack ARMY ENEMY_ARMY                    the army's attack on the enemy army's province is queued
 //   turn N                                    the orders after it wait for turn N (1 or more) to open
 //
 // Orders are applied once their turn's first player's turn has opened (the first turn played for those
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CEstadoJuego;
+class svcGestorComercial;
 class svcGestorMilitar;
 
 struct SOrdenMilitar
@@ -46,8 +48,10 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
 
 /// Applies the orders in turn, printing "order LINE WORD ok" or "order LINE WORD refused" for each; false at
 /// the first that names a group or unit the campaign does not hold, with a "file:line: message" complaint.
+/// "sail SHIP PORT" needs the trade service: without it the port is unknown.
 bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrdenMilitar>& ordenes,
-                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError);
+                             svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError,
+                             svcGestorComercial* pComercial = nullptr);
 
 /// "army NAME PROVINCE battalions N" for every army, then "fleet NAME PROVINCE ships N" for every fleet.
 void ImprimirAgrupaciones(const CEstadoJuego& estado);

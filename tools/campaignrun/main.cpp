@@ -4,7 +4,7 @@
 // order and the start date.
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
-//               [--screenshot TURN FILE]
+//               [--screenshot TURN FILE] [--battles]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
@@ -21,7 +21,10 @@
 // "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
 // (OrdenesProduccion.h) are given once their player's turn of their turn has opened. --screenshot (with
 // --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
-// who has played, as a PNG or a BMP file as its name ends.
+// who has played, as a PNG or a BMP file as its name ends. A set-up's "ORDENES" names an orders file played
+// when the command line names none. Each battle of a closed turn prints
+// "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
+// to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
@@ -49,9 +52,12 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
+#include "campaign/turn/AIGestionControlBaseProc.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/OrganizadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
@@ -60,6 +66,8 @@
 #include "render/device/GrxDevice.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -86,6 +94,7 @@ struct SOpciones
     std::string sOrdenes;
     int64_t iTurnoFoto = -1; ///< -1: no screenshot
     std::string sFoto;
+    bool bBatallas = false;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -94,7 +103,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE]\n",
+                 "[--screenshot TURN FILE] [--battles]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -106,7 +115,9 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         const std::string sArg = argv[i];
         if (sArg == "--help")
             return Uso(argv[0], "");
-        if (sArg == "--window")
+        if (sArg == "--battles")
+            opciones.bBatallas = true;
+        else if (sArg == "--window")
             opciones.bVentana = true;
         else if (sArg == "--load")
         {
@@ -164,6 +175,16 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
     return -1;
 }
 
+/// The battles fought in a battle mode, by turn and province; the others were resolved automatically.
+std::set<std::pair<uint32_t, uint32_t>> g_BatallasLibradas;
+
+void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
+{
+    if (bLibrada)
+        g_BatallasLibradas.insert({static_cast<const CEstadoJuego*>(pContexto)->GetDatosMapa().m_uActTurn,
+                                   batalla.uIDProv});
+}
+
 /// Prints the history's events and battles of a finished campaign turn, its new notices, then its line.
 void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno,
                   CAvisosVistos& avisos)
@@ -181,7 +202,11 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
             std::printf("\n");
         }
         for (const THistBatalla& batalla : pEntrada->histBatalla)
-            std::printf("battle %u %s %d\n", uTurno, StrHandleGetText(batalla.uIDProv), batalla.resultado);
+            std::printf("battle %u %s result %d attacker %s defender %s %s\n", uTurno,
+                        StrHandleGetText(batalla.uIDProv), batalla.resultado,
+                        estado.GetIDDefJugador(batalla.uIDJugAtacante).Text(),
+                        estado.GetIDDefJugador(batalla.uIDJugDefensor).Text(),
+                        g_BatallasLibradas.count({uTurno, batalla.uIDProv}) != 0 ? "fought" : "automatic");
     }
     avisos.Tomar(estado, &uTurno);
     std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
@@ -290,7 +315,9 @@ bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
     {
         const bool bMilitar =
             j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
-        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError)
+        if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError,
+                                                static_cast<svcGestorComercial*>(
+                                                    logica.GetServicio(ELogicaServicio::GestorComercial)))
                      : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
                                                 pCompositor, estado, sError))
         {
@@ -312,6 +339,27 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
         return true;
     uAplicado = datos.m_uActTurn;
     return Ordenes(run, uAplicado, estado);
+}
+
+/// Answers the turn driver's conflict questions as a user would: fight the battle, then OK on the statistics.
+void ResponderConflictos()
+{
+    auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
+    if (pControl == nullptr)
+        return;
+    if (pControl->GetUIInfo().uiState == CAIGestionControlBaseProc::kUIDialogoConflicto)
+        pControl->OnMensajeUI(FourCC("DG_1"), CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
+    else if (pControl->IsEstadisticasAbiertas())
+        pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+}
+
+/// The trade of the turn, when the watcher did not see its computation (the first turn starts before it
+/// watches).
+void ComercioSiToca(CLogicaGestionBaseProc& logica, const CEstadoJuego& estado, CAvisosVistos& avisos)
+{
+    if (const auto* pComercial =
+            static_cast<const svcGestorComercial*>(logica.GetServicio(ELogicaServicio::GestorComercial)))
+        avisos.ImprimirComercio(*pComercial, estado);
 }
 
 /// Plays the campaign turns through the turn driver, printing each as it closes.
@@ -346,10 +394,26 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         vigilancia.Vigilar();
         pasos.Paso();
+        if (opciones.bBatallas)
+        {
+            // A battle ends the campaign's procs; the campaign built again after it has new ones.
+            ResponderConflictos();
+            ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
+            if (ordenes.pLogica == nullptr || !ordenes.pLogica->IsStarted())
+                continue;
+            if (auto* pConflictos = static_cast<CEvaluadorConflictos*>(
+                    ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
+            {
+                pConflictos->SetAvisoBatalla(&AnotarBatalla, &estado);
+                pConflictos->SetBatallasTerrestresHumanas(true);
+            }
+        }
         for (; uImpreso < estado.GetDatosMapa().m_uActTurn && uImpreso < uPrimero + uTurnos; ++uImpreso)
         {
             ImprimeTurno(estado, calendario, uImpreso, avisos);
         }
+        if (uImpreso < uPrimero + uTurnos)
+            ComercioSiToca(*ordenes.pLogica, estado, avisos);
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))
             return 1;
         if (std::string sError; !ProduccionSiToca(ordenes.sFichero, ordenes.produccion, *ordenes.pLogica,
@@ -396,10 +460,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
         return 1;
     }
     SOrdenesRun ordenes;
-    ordenes.sFichero = opciones.sOrdenes;
-    if (!opciones.sOrdenes.empty() && (!LeerOrdenesMilitares(opciones.sOrdenes, ordenes.militares, sError) ||
-                                       !LeerOrdenesDiplomaticas(opciones.sOrdenes, ordenes.diplomaticas, sError) ||
-                                       !LeerOrdenesProduccion(opciones.sOrdenes, ordenes.produccion, sError)))
+    ordenes.sFichero = !opciones.sOrdenes.empty() ? opciones.sOrdenes : campana.sOrdenes;
+    if (!ordenes.sFichero.empty() && (!LeerOrdenesMilitares(ordenes.sFichero, ordenes.militares, sError) ||
+                                      !LeerOrdenesDiplomaticas(ordenes.sFichero, ordenes.diplomaticas, sError) ||
+                                      !LeerOrdenesProduccion(ordenes.sFichero, ordenes.produccion, sError)))
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
@@ -530,6 +594,12 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     std::printf("start date \"%s\"\n", hFecha.Text());
     ImprimirAgrupaciones(*pEstado);
     std::fflush(stdout);
+    if (auto* pConflictos =
+            static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
+    {
+        pConflictos->SetAvisoBatalla(&AnotarBatalla, pEstado);
+        pConflictos->SetBatallasTerrestresHumanas(opciones.bBatallas);
+    }
     ordenes.pLogica = pLogica;
     ordenes.pDefs = pDefs;
     if (iTurnos == 0 && !ordenes.Vacias())

@@ -1,7 +1,10 @@
 // campaignstate: builds a new campaign from the campaign definitions of a data folder and prints or saves
 // it; prints, checks and copies save games.
+#include "CampaignMapWindow.h"
 #include "CampaignSaveFile.h"
 #include "CampaignStatePrinter.h"
+
+#include "Screenshot.h"
 
 #include "core/strings/StrHandle.h"
 
@@ -17,7 +20,7 @@ namespace
 constexpr const char* kUsage =
     "usage: campaignstate new DATA [--human COUNTRY] [--seed N] [--conflict PROVINCE ATTACKER DEFENDER]\n"
     "                         [--out FILE] [--date D M Y h m s]\n"
-    "       campaignstate map DATA [--human COUNTRY] [--seed N]\n"
+    "       campaignstate map DATA [--human COUNTRY] [--seed N] [--window [--screenshot FILE]]\n"
     "       campaignstate dump FILE\n"
     "       campaignstate header FILE\n"
     "       campaignstate copy IN OUT [--try FILE...] [--date D M Y h m s]\n"
@@ -37,9 +40,14 @@ constexpr const char* kUsage =
     "     --out saves the new campaign to FILE instead of printing it.\n"
     "     Faults are printed as 'file:line: message' and exit with 1.\n"
     "map  builds the new campaign as new does, then the map service's live provinces over it without a\n"
-    "     scene, and prints one line per province (sea provinces first): its kind, holder, the counts of its\n"
+    "     scene, and prints one line per province (sea provinces first): its kind, holder, the counts of "
+    "its\n"
     "     five group categories, its garrison, its capital and buildings with their places on the map, and\n"
     "     the places of its occupation flag and resource bars ('-' where it has none).\n"
+    "     --window instead starts the whole game in a window from the data folder DATA, enters a new\n"
+    "     campaign as the main menu does (--human: that country's player is the local human) and shows its\n"
+    "     map in mode 0 with a held capital selected; --screenshot then writes the picture (PNG or BMP, as\n"
+    "     the name ends) and ends.\n"
     "dump   prints a save game's header, then each chunk's identifier, size and record count.\n"
     "header prints a save game's header.\n"
     "copy   loads the save game IN, checks that each FILE after --try fails to load and leaves the loaded\n"
@@ -125,9 +133,17 @@ int main(int argc, char** argv)
     bool bHuman = false;
     bool bSeed = false;
     bool bConflict = false;
+    bool bWindow = false;
+    std::string screenshotFile;
     for (int i = 3; bOk && i < argc;)
     {
         const std::string_view option = argv[i];
+        if (option == "--window" && bMapa && !bWindow)
+        {
+            bWindow = true;
+            ++i;
+            continue;
+        }
         if (option == "--conflict" && !bConflict && !bMapa && i + 3 < argc)
         {
             options.conflictProvince = argv[i + 1];
@@ -152,18 +168,24 @@ int main(int argc, char** argv)
             options.humanCountry = argv[i + 1];
             bHuman = bOk = !options.humanCountry.empty();
         }
+        else if (bOk && option == "--screenshot" && bMapa && screenshotFile.empty())
+            bOk = TieneExtension(screenshotFile = argv[i + 1], ".png") ||
+                  TieneExtension(screenshotFile, ".bmp");
         else if (bOk && option == "--seed" && !bSeed)
             bSeed = bOk = ParseSeed(argv[i + 1], options.uSeed);
         else
             bOk = false;
         i += 2;
     }
-    if (!bOk)
+    if (!bOk || (!screenshotFile.empty() && !bWindow))
     {
         std::cerr << kUsage;
         return 2;
     }
     options.dataFolder = argv[2];
+    if (bWindow)
+        return ShowCampaignMapWindow(options.dataFolder, options.humanCountry, screenshotFile, std::cout,
+                                     std::cerr);
     StrHandleTableInit();
     const bool bPrinted =
         bMapa ? PrintNewCampaignMap(options, std::cout, std::cerr) : PrintNewCampaign(options, std::cout, std::cerr);

@@ -96,13 +96,13 @@ bool LanzarBatalla(CGameModeBaseProc& modos, const SBatallaPrueba& batalla, SBat
         // The network game's words: this machine's side first, as the lobby leaves them.
         svcDatosArranque::SPartidaRed& red = arranque.m_SPartidaRed;
         red = svcDatosArranque::SPartidaRed{};
-        red.uTipo = rapida.TipoBatalla;
-        red.uDatoPartida2 = rapida.uIdxProvincia;
+        red.uTipoBatalla = rapida.TipoBatalla;
+        red.uIdxProvincia = rapida.uIdxProvincia;
         const bool bPropioDefiende = pRed->uBandoPropio == kBandoDefensor;
-        red.ejercito1 = bPropioDefiende ? rapida.localArmy : rapida.CPUArmy;
-        red.ejercito2 = bPropioDefiende ? rapida.CPUArmy : rapida.localArmy;
-        red.flota1 = bPropioDefiende ? rapida.localNavy : rapida.CPUNavy;
-        red.flota2 = bPropioDefiende ? rapida.CPUNavy : rapida.localNavy;
+        red.ejercitoPropio = bPropioDefiende ? rapida.localArmy : rapida.CPUArmy;
+        red.ejercitoRival = bPropioDefiende ? rapida.CPUArmy : rapida.localArmy;
+        red.flotaPropia = bPropioDefiende ? rapida.localNavy : rapida.CPUNavy;
+        red.flotaRival = bPropioDefiende ? rapida.CPUNavy : rapida.localNavy;
     }
     // The loading mode hands over to the battle too, should it update before the switch.
     arranque.m_SGameLoading.uIDGameModeToChange =

@@ -3,7 +3,7 @@
 // wind and time limit and runs its steps.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
-//            [--screenshot STEP FILE]
+//            [--look X Z] [--director] [--screenshot STEP FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, and its controller's state.
@@ -13,6 +13,9 @@
 // camera close over it: what a battle shows of guns and crews, for the eye to check.
 // --broadside sets every ship under full sail on its heading and has the first ship fire its port battery
 // whenever its last salvo is spent, with its cones shown and the camera high over its quarter.
+// --director has the fleet director command both fleets and prints its log's rows after each plan, each
+// after "director: ".
+// --look centres the window's camera on that point of the sea instead of the middle of the map.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -33,6 +36,7 @@
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxShip.h"
+#include "naval/ai/DirectorFlota.h"
 #include "naval/combat/DispararSalva.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/ships/BarcoAI.h"
@@ -44,6 +48,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -66,6 +71,9 @@ struct SOpciones
     uint32_t uPasoFoto = 0;
     std::string sFoto;
     std::string sOrdenes;
+    bool bMirar = false;
+    bool bDirector = false;
+    TVector2 mirar{0.0f, 0.0f};
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -148,7 +156,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
-                 "[--orders FILE] [--screenshot STEP FILE]\n",
+                 "[--orders FILE] [--look X Z] [--director] [--screenshot STEP FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -174,6 +182,19 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             opciones.sOrdenes = argv[++i];
         else if (sArg == "--broadside")
             opciones.bAndanada = true;
+        else if (sArg == "--director")
+            opciones.bDirector = true;
+        else if (sArg == "--look" && i + 2 < argc)
+        {
+            char* pFinX = nullptr;
+            char* pFinZ = nullptr;
+            opciones.mirar.x = std::strtof(argv[++i], &pFinX);
+            opciones.mirar.y = std::strtof(argv[++i], &pFinZ);
+            if (*pFinX != '\0' || *pFinZ != '\0' || !std::isfinite(opciones.mirar.x) ||
+                !std::isfinite(opciones.mirar.y))
+                return Uso(argv[0], "--look wants two numbers, a point of the sea");
+            opciones.bMirar = true;
+        }
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
@@ -195,6 +216,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--fight draws only with --window");
     if (opciones.bAndanada && !opciones.bVentana)
         return Uso(argv[0], "--broadside draws only with --window");
+    if (opciones.bMirar && !opciones.bVentana)
+        return Uso(argv[0], "--look draws only with --window");
     return -1;
 }
 
@@ -206,12 +229,12 @@ CLogicaNavalBaseProc* FindNavalLogic(const CProcTree& arbol)
 
 /// The camera over the middle of the sea the ships sail, where a player would look; with no human player
 /// nothing else places it.
-void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica)
+void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica, const SOpciones& opciones)
 {
     auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
     const TVector2& trabajo = logica.GetMapaNaval().GetWorkSize();
     if (pCamara != nullptr)
-        pCamara->CenterOn({trabajo.x / 2.0f, trabajo.y / 2.0f});
+        pCamara->CenterOn(opciones.bMirar ? opciones.mirar : TVector2{trabajo.x / 2.0f, trabajo.y / 2.0f});
 }
 
 /// A point of the ship's frame (x to starboard, y up, z to the bow) in the world.
@@ -362,8 +385,20 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
                 static_cast<double>(mapa.GetDirViento()), static_cast<double>(mapa.GetFuerzaViento()),
                 pLogica->GetMaxTime());
     ImprimirBarcos(pLogica->GetGestorBarcos());
+    CDirectorFlota* pDirector = pLogica->GetMapaNaval().GetDirector();
+    uint32_t uPlanes = 0;
+    if (opciones.bDirector)
+    {
+        if (pDirector == nullptr)
+        {
+            std::fprintf(stderr, "navalrun: the naval battle has no fleet director\n");
+            return 1;
+        }
+        pDirector->SetActive(0, true);
+        pDirector->SetActive(1, true);
+    }
     if (opciones.bVentana)
-        MirarMar(*pModos, *pLogica);
+        MirarMar(*pModos, *pLogica, opciones);
     if (opciones.bCombate)
         MostrarCombate(pLogica->GetGestorBarcos());
 
@@ -386,6 +421,12 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         // A paused battle runs frames without steps.
         while (pasos.Paso() == 0 && !IsQuitRequested())
             continue;
+        if (opciones.bDirector && FindNavalLogic(arbol) == pLogica && pDirector->GetNumPlanes() != uPlanes)
+        {
+            uPlanes = pDirector->GetNumPlanes();
+            for (uint32_t i = 0; i < pDirector->GetNumLineasLog(); ++i)
+                std::printf("director: %s\n", pDirector->GetLineaLog(i));
+        }
         if (uPaso % kPasosResumen == 0)
             if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
             {

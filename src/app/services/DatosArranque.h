@@ -110,24 +110,22 @@ public:
         std::vector<uint32_t> paisesDefensores;
     };
 
-    /// The set-up of a network battle, filled by the lobby dialogs. The meaning of the words is theirs; the
-    /// eight leading words travel to the other players.
+    /// The set-up of a network battle, filled by the lobby dialogs; not saved.
     struct SPartidaRed
     {
-        uint32_t uImporte1 = 10000;
-        uint32_t uImporte2 = 10000;
-        uint32_t uValor = 3600;
-        uint32_t uEleccion = 1;
-        uint32_t uPalabra = 0;
-        uint32_t uTipo = 1;
-        uint32_t uDatoPartida1 = 0;
-        uint32_t uDatoPartida2 = 0; ///< the last word of the leading group
-        TConfigArmy ejercito1;
-        TConfigArmy ejercito2;
-        TConfigNavy flota1;
-        TConfigNavy flota2;
-        uint32_t uPartidaEncontrada = 0;
-        uint32_t uIdxProvincia = 0; ///< the historical battle's province, chosen by the host
+        uint32_t uCreditosAtacante = 10000;
+        uint32_t uCreditosDefensor = 10000;
+        uint32_t uTiempoBatalla = 3600; ///< seconds
+        uint32_t uTipoVictoria = 1;     ///< 1 total, 2 by objectives; 0 conquer capitals on one page
+        uint32_t uPalabra = 0;          ///< not used by the lobby and never sent
+        uint32_t uTipoBatalla = 1;      ///< 1 land, 2 naval
+        uint32_t uIdxPais = 0;          ///< the battlefield province's owner
+        uint32_t uIdxProvincia = 0;     ///< the battlefield province
+        TConfigArmy ejercitoPropio;
+        TConfigArmy ejercitoRival;
+        TConfigNavy flotaPropia;
+        TConfigNavy flotaRival;
+        bool bBatallaHistoricaRed = false;
     };
 
     struct TGameLoading

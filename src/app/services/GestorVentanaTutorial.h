@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+struct SVariant;
 struct sUIMsg;
 
 /// What a button asks the Lua manager of a tutorial sequence.
@@ -16,6 +17,8 @@ public:
     virtual void OnUIMessage(const sUIMsg& msg) = 0;
     /// True when the sequence keeps the message from going further.
     virtual bool IsUIMessageBlocked(const sUIMsg& msg) const = 0;
+    /// Sets a global of the sequence's script; sequences without a script ignore it.
+    virtual void SetScriptGlobal(const SVariant& /*value*/, const char* /*pszName*/) {}
 
 protected:
     ~ITutorialSequence() = default;

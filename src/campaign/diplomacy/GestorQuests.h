@@ -25,6 +25,8 @@ public:
     virtual const CQuest* GetQuest(uint32_t /*uIDQuest*/) const { return nullptr; }
     /// The reward of the player's first won and active quest grants global influence.
     virtual bool HasInfluenciaGlobal(uint32_t /*uIDJugador*/) const { return false; }
+    /// The first active blockade quest is aimed at the player. Stand-in: never.
+    virtual bool IsImperioBloqueado(uint32_t /*uIDJugador*/) const { return false; }
     /// A won quest makes the player's research complete at once.
     virtual bool DescubreCienciaInmediata(uint32_t /*uIDJugador*/) const { return false; }
 

@@ -22,4 +22,6 @@ public:
     /// The reward's integer factor for a wealth kind 0..4 (money, raw materials, food, population,
     /// science); 0 none.
     virtual int32_t GetFactorRecompensa(uint32_t /*uTipo*/) const { return 0; }
+    /// The country the reward would annex for the player; 0 when none. Stand-in until quests land.
+    virtual uint32_t ElegirPaisAnexion(uint32_t /*uIDJugador*/) const { return 0; }
 };

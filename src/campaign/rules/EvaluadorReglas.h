@@ -497,6 +497,12 @@ public:
     /// The annexation weight of the country's provinces by the largest power of a province; lost provinces
     /// nobody gained count too (only those of the player, when one is given).
     float GetResistenciaPais(uint32_t uIDPais, uint32_t uIDJugador) const;
+    /// The government building's annexation mark for the player over a country: the player is alive and is
+    /// annexing the country (state 2), which is not its home.
+    bool GetIndicadorCapital(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The mark's two bars, in percent (at most 100): the player's military strength in the country against
+    /// the country's resistance, then against the resistance its police and repression leave.
+    void GetBarrasCapital(uint32_t uIDJugador, uint32_t uIDPais, float& fPrimera, float& fSegunda) const;
     /// The resistance lowered by the player's secret police and repression.
     float GetResistenciaAnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) const;
     /// The province's resistance above the player's military power there, by the government's factor.
@@ -514,6 +520,8 @@ public:
     /// Adds the neighbours of a land province that can receive an army of the player.
     void GetProvinciasRetirada(uint32_t uIDJugador, uint32_t uIDProvincia, CKeyedPoolList& provincias) const;
     bool CanRetirarse(uint32_t uIDJugador, uint32_t uIDProvincia) const;
+    /// A winner may pursue a withdrawing loser: a player in the game with basic cavalry.
+    bool PuedePerseguir(uint32_t uIDJugador) const;
     /// Twice the retreat factor, less the pursuit factor, plus the origin and destination terms.
     float GetProbabilidadRetirada(uint32_t uIDEjercito, uint32_t uIDPerseguidor, uint32_t uIDOrigen,
                                   uint32_t uIDDestino) const;

@@ -85,6 +85,11 @@ bool CEvaluadorReglas::CanRetirarse(uint32_t uIDJugador, uint32_t uIDProvincia) 
     return provincias.GetCount() != 0;
 }
 
+bool CEvaluadorReglas::PuedePerseguir(uint32_t uIDJugador) const
+{
+    return GetJugadorEnJuego(uIDJugador) != nullptr && TieneTecnologiaJugador(uIDJugador, "CABALLERIA_BASICA");
+}
+
 float CEvaluadorReglas::GetProbabilidadRetirada(uint32_t uIDEjercito, uint32_t uIDPerseguidor,
                                                 uint32_t uIDOrigen, uint32_t uIDDestino) const
 {

@@ -132,6 +132,25 @@ float CEvaluadorReglas::GetResistenciaPais(uint32_t uIDPais, uint32_t uIDJugador
     return fTotal;
 }
 
+bool CEvaluadorReglas::GetIndicadorCapital(uint32_t uIDJugador, uint32_t uIDPais) const
+{
+    if (m_svcMapaGestion == nullptr || m_svcGestorJugadores == nullptr ||
+        m_svcGestorJugadores->IsJugadorEliminado(uIDJugador))
+        return false;
+    return m_svcMapaGestion->GetEstadoPais(uIDPais) == 2 &&
+           m_svcMapaGestion->GetIDJugadorPaisInicial(uIDPais) != uIDJugador;
+}
+
+void CEvaluadorReglas::GetBarrasCapital(uint32_t uIDJugador, uint32_t uIDPais, float& fPrimera,
+                                        float& fSegunda) const
+{
+    const float fPoder = GetPoderMilitarEnPais(uIDJugador, uIDPais, true);
+    const auto Porcentaje = [fPoder](float fResistencia)
+    { return fResistencia > 0.0f ? std::min(100.0f, 100.0f * fPoder / fResistencia) : 100.0f; };
+    fPrimera = Porcentaje(GetResistenciaPais(uIDPais, uIDJugador));
+    fSegunda = Porcentaje(GetResistenciaAnexionMilitar(uIDJugador, uIDPais));
+}
+
 float CEvaluadorReglas::GetResistenciaAnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) const
 {
     const float fResistencia = GetResistenciaPais(uIDPais, uIDJugador);

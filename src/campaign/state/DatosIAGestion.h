@@ -25,6 +25,7 @@ public:
     TDatosIAEconomica& GetIAEconomica(uint32_t uIDJugador) { return Get(uIDJugador).IAEconomica; }
     TDatosAIDiplomatica& GetIADiplomatica(uint32_t uIDJugador) { return Get(uIDJugador).IADiplomatica; }
     TDatosIAMilitar& GetIAMilitar(uint32_t uIDJugador) { return Get(uIDJugador).IAMilitar; }
+    TDatosIANaval& GetIANaval(uint32_t uIDJugador) { return Get(uIDJugador).IANaval; }
     void Clear() { m_IAs.clear(); }
 
     /// Chunk 25: the count and each record; false when a write fell short.

@@ -79,6 +79,8 @@ bool CAIGestionControlBaseProc::Start(const CSBNode& params)
         return false;
     }
     m_bInit = true;
+    if (m_pEvaluadorConflictos != nullptr)
+        m_pEvaluadorConflictos->SetControladores(this);
     CrearInterfaz();
     // The map shows, in the owners' colours, from the turn's start.
     if (m_pMapa != nullptr)
@@ -444,39 +446,6 @@ void CAIGestionControlBaseProc::Arranque()
         m_ActCtrlStateInfo.actSubState = kSubSiguiente;
         SetControlGESC(false);
     }
-}
-
-void CAIGestionControlBaseProc::ConflictoPendiente()
-{
-    // The conflict state joins with its dialogs; until then a queued conflict is dropped.
-    TInfoConflicto conflicto;
-    if (m_pEstado->GetNumConflictos() > 0)
-    {
-        m_pEstado->PopConflicto(conflicto);
-        Log("a conflict in province " + std::to_string(conflicto.uIDProvincia) + " is dropped");
-    }
-    m_ActCtrlStateInfo.actState = kTurnos;
-    m_ActCtrlStateInfo.actSubState = kSubSiguiente;
-}
-
-void CAIGestionControlBaseProc::ResultadoBatalla(uint32_t uModo)
-{
-    const sEscenarioBatalla& escenario = *m_pEstado->GetEscenarioBatalla();
-    if (escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE ||
-        escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR)
-        uModo = kTrasBatallaRetirada;
-    const uint32_t uRespuesta =
-        m_pEvaluadorConflictos != nullptr ? m_pEvaluadorConflictos->TrasBatalla(uModo) : 1;
-    m_ActCtrlStateInfo.actState = kConflictos;
-    if (uRespuesta == 0)
-    {
-        // The pursuit question joins with the conflict dialogs; until then nobody pursues.
-        platform::LogNotBuilt("pursuit question");
-        m_pEvaluadorConflictos->ConcluirConflicto(false);
-    }
-    // The battle statistics join likewise; closing them goes on with the queued conflicts.
-    platform::LogNotBuilt("battle statistics");
-    m_ActCtrlStateInfo.actSubState = 0;
 }
 
 void CAIGestionControlBaseProc::FinTurnoJugador()

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CEstadoJuego;
+struct THistBatalla;
 class ICampaignAIScriptService;
 class IGameMode;
 class IObservadorTurnos;
@@ -47,6 +48,15 @@ public:
     static constexpr uint32_t kSubInicio = 0;
     static constexpr uint32_t kSubJugando = 3;
     static constexpr uint32_t kSubSiguiente = 4;
+    /// Substates of the conflict state.
+    static constexpr uint32_t kSubConflictoInicio = 0;
+    static constexpr uint32_t kSubConflictoEspera = 1;
+    static constexpr uint32_t kSubCamaraConflicto = 2;
+    static constexpr uint32_t kSubConflictoRespuesta = 5;
+    static constexpr uint32_t kSubEncuentroInicio = 6;
+    static constexpr uint32_t kSubConflictoRespuestaEncuentro = 7;
+    static constexpr uint32_t kSubConflictoRespuestaManiobra = 8;
+    static constexpr uint32_t kSubEncuentroFin = 10;
     /// Modes of the outcome step.
     static constexpr uint32_t kTrasBatallaLibrada = 0;
     static constexpr uint32_t kTrasBatallaAutomatica = 1;
@@ -142,6 +152,8 @@ public:
     const std::vector<CAIGestionJugadorBase*>& GetControladores() const { return m_AIJugadoresGest; }
     bool IsConCamaraInicial() const { return m_bCamaraInicial; }
     const sUIInfo& GetUIInfo() const { return m_UIInfo; }
+    /// The battle statistics are open and wait for one of their buttons.
+    bool IsEstadisticasAbiertas() const { return m_bEstadisticasAbiertas; }
     const std::vector<TInfoBanderas>& GetInfoBanderas() const { return m_InfoBanderas; }
     /// The opening camera path of a player definition's key; null for a key without one.
     static const char* GetCaminoCamaraInicial(const char* pszClaveJugador);
@@ -154,6 +166,25 @@ private:
     void Arranque();
     void SiguienteJugador();
     void ConflictoPendiente();
+    void VolverATurnos();
+    /// The evaluator settles the next conflict; true when none was left.
+    bool PasoResolucion();
+    void AbrirDialogoConflicto();
+    /// A message-box control of the campaign interface asks its question.
+    void Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto, uint32_t uBotones);
+    /// The human fights: the interface and the controllers go, the battle mode comes.
+    void LibrarBatalla();
+    void AbrirEstadisticas(bool bNaval);
+    void CerrarEstadisticas(uint32_t uBoton);
+    /// The local human's battle of this turn in the history; result 0 when none.
+    THistBatalla BatallaHumano() const;
+    /// After a conflict won on land: a freed country; true when the human is asked.
+    bool ComprobarLiberacion();
+    void EncuentroNaval();
+    void Maniobra();
+    void ResultadoManiobra(uint32_t uResultado, bool bHumano);
+    void FinEncuentroNaval();
+    void OnMensajeConflicto(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam);
     /// The outcome step after a battle: the scenario is closed, then the pursuit question or the battle
     /// statistics.
     void ResultadoBatalla(uint32_t uModo);
@@ -216,6 +247,9 @@ private:
     /// The campaign AI script service, when the AI library is built; registered under its own type key.
     std::unique_ptr<ICampaignAIScriptService> m_pScriptService;
     bool m_bConstantesIA = false; ///< the AI constants were handed to the AI library
+    bool m_bEncuentroDecidido = false;  ///< the first queued conflict at sea has been met: fight it
+    bool m_bEstadisticasNavales = false; ///< the statistics open are the naval ones
+    bool m_bEstadisticasAbiertas = false;
 };
 
 /// The turn driver's factory key.

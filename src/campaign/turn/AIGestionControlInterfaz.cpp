@@ -197,9 +197,11 @@ void CAIGestionControlBaseProc::OnMensajeUI(uint32_t uEmisor, uint32_t uMensaje,
         // The start-up control takes a key while the opening camera path plays and cuts it short.
         if (uEmisor == kGESC && uMensaje == kMsgKeyUp && m_pEngine != nullptr && m_pEngine->IsCamaraEnMovimiento())
             m_pEngine->AcabarCaminoCamara();
+        else
+            OnMensajeConflicto(uEmisor, uMensaje, uParam);
         break;
     default:
-        // The conflict dialogs' answers join with the conflict state.
+        OnMensajeConflicto(uEmisor, uMensaje, uParam);
         break;
     }
 }

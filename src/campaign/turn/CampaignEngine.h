@@ -77,6 +77,13 @@ public:
     virtual void SetResaltadoObjeto(uint32_t /*uObjeto*/, bool /*bResaltado*/) {}
     virtual void SetSeleccionadoObjeto(uint32_t /*uObjeto*/, bool /*bSeleccionado*/) {}
     virtual void SetIndicadorObjeto(uint32_t /*uObjeto*/, uint32_t /*uIndicador*/, bool /*bActivo*/) {}
+    /// A building figure's two annexation bars, in percent.
+    virtual void SetBarrasAnexionObjeto(uint32_t /*uObjeto*/, float /*fPrimera*/, float /*fSegunda*/) {}
+    /// A building figure's two siege bars, in percent, and the count shown beside them.
+    virtual void SetBarrasAsedioObjeto(uint32_t /*uObjeto*/, float /*fPrimera*/, float /*fSegunda*/,
+                                       uint32_t /*uCuenta*/)
+    {
+    }
     virtual void SetEscalaObjeto(uint32_t /*uObjeto*/, const TVector3& /*escala*/, bool /*bAmpliado*/) {}
     virtual void SetAlphaObjeto(uint32_t /*uObjeto*/, float /*fAlpha*/) {}
     /// Starts a move to the position lasting the seconds given; 0 seconds places it at once.
@@ -97,6 +104,41 @@ public:
     virtual uint32_t RegistrarVolumen(uint32_t /*uObjeto*/, uint32_t /*uTipo*/, uint32_t /*uID*/) { return 0; }
     virtual void QuitarVolumen(uint32_t /*uVolumen*/) {}
     virtual void SetVolumenSeleccionable(uint32_t /*uVolumen*/, bool /*bSeleccionable*/) {}
+
+    // The trade routes (type 29): one model of segments named by their two ends, each painted by a state.
+
+    /// Loads the routes' model, its pick volumes and the state textures (count of them at pTexturas); false
+    /// when the model cannot be loaded.
+    virtual bool CargarRutas(uint32_t /*uObjeto*/, const StrHandle& /*hModelo*/, const StrHandle& /*hVolumen*/,
+                             const StrHandle* /*pTexturas*/, uint32_t /*uTexturas*/)
+    {
+        return false;
+    }
+    /// Registers the segment named by the two ends (in either order) with the picker, of the kind and
+    /// carrying the two indexes; the entry, 0 when the model has no such segment.
+    virtual uint32_t RegistrarTramoRuta(uint32_t /*uObjeto*/, const StrHandle& /*hA*/, const StrHandle& /*hB*/,
+                                        uint32_t /*uTipo*/, uint32_t /*uIdxA*/, uint32_t /*uIdxB*/)
+    {
+        return 0;
+    }
+    virtual void SetEstadoTramoRuta(uint32_t /*uObjeto*/, const StrHandle& /*hA*/, const StrHandle& /*hB*/,
+                                    uint32_t /*uEstado*/, bool /*bVisible*/)
+    {
+    }
+
+    // The comparison bars (type 27): a chart of bars with a label above each.
+
+    /// Loads the chart's model and its bar textures (count of them at pTexturas); false when the model
+    /// cannot be loaded.
+    virtual bool CargarBarras(uint32_t /*uObjeto*/, const StrHandle& /*hModelo*/, const StrHandle* /*pTexturas*/,
+                              uint32_t /*uTexturas*/)
+    {
+        return false;
+    }
+    virtual void SetNumBarras(uint32_t /*uObjeto*/, uint32_t /*uNum*/) {}
+    virtual void SetValorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, float /*fValor*/) {}
+    virtual void SetTextoBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, const char* /*pszTexto*/) {}
+    virtual void SetColorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, uint32_t /*uColor*/) {}
 
     /// The environment's near and far distances.
     virtual void SetDistanciasEntorno(float /*fCerca*/, float /*fLejos*/) {}
@@ -139,6 +181,14 @@ public:
                                   const StrHandle& /*hTexto*/, uint32_t /*uFlags*/)
     {
     }
+
+    /// A dialog's title: the localised key, a blank and the localised name.
+    virtual void SetTituloDialogo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
+                                  const StrHandle& /*hNombre*/)
+    {
+    }
+    /// Shows or hides the mouse cursor over the campaign.
+    virtual void MostrarCursor(bool /*bVisible*/) {}
 
     // Icons of an interface's grid viewer, numbered by the engine, 0 being none.
 

@@ -13,11 +13,13 @@
 #include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorBarcos.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -40,7 +42,7 @@ constexpr E kOrdenLiberacion[] = {
     E::GeneradorBarcos, E::GeneradorTropas,   E::GestorHerederos,           E::GeneradorTecnologias,
     E::GestorComercial, E::GestorTecnologias, E::GestorJugadores,           E::GestorMilitar,
     E::MapaGestion,     E::RayPicker,         E::GrxObjectRegistry,         E::GestorHistorial,
-    E::EvaluadorReglas, E::AplicadorReglas};
+    E::EvaluadorReglas, E::AplicadorReglas, E::EvaluadorConflictos};
 
 bool InitNotificador(void* pService, const CSBNode& /*params*/)
 {
@@ -57,6 +59,11 @@ template <class T> bool IniciarGenerador(void* pService, const CSBNode& /*params
 {
     static_cast<T*>(pService)->Iniciar();
     return true;
+}
+
+bool InitEvaluadorConflictos(void* pService, const CSBNode& params)
+{
+    return static_cast<CEvaluadorConflictos*>(pService)->Init(params);
 }
 
 bool InitGestorDiplomacia(void* pService, const CSBNode& /*params*/)
@@ -258,7 +265,7 @@ bool CLogicaGestionBaseProc::Start(const CSBNode& params)
 bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
 {
     Barra(1);
-    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, nullptr, params);
+    bool bOk = Aplicador() && Paso(E::EvaluadorConflictos, &InitEvaluadorConflictos, params);
     Barra(3);
     bOk = bOk && Reglas(params);
     Barra(5);
@@ -290,7 +297,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     Barra(22);
     bOk = bOk && Militar();
     Barra(24);
-    bOk = bOk && Paso(E::GestorComercial, nullptr, params);
+    bOk = bOk && Comercial();
     Barra(25);
     bOk = bOk && Paso(E::GestorDiplomacia, &InitGestorDiplomacia, params) && Relaciones();
     Barra(26);
@@ -357,6 +364,21 @@ bool CLogicaGestionBaseProc::Mapa()
     m_Iniciados[Index(E::MapaGestion)] = bOk;
     if (!bOk)
         Log("the map service could not create the provinces");
+    return bOk;
+}
+
+bool CLogicaGestionBaseProc::Comercial()
+{
+    auto* pComercial = Servicio<svcGestorComercial>(E::GestorComercial);
+    if (pComercial == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorComercial).pszNombre);
+        return true;
+    }
+    // Every service the trade reads is in the tree by now.
+    pComercial->Enlazar(GetTree());
+    const bool bOk = pComercial->Init(this);
+    m_Iniciados[Index(E::GestorComercial)] = bOk;
     return bOk;
 }
 

@@ -63,6 +63,7 @@ private:
     /// The relations learn of the diplomacy service.
     bool Mapa();
     bool Relaciones();
+    bool Comercial();
     /// The message composer learns of the map, military and diplomacy services.
     bool Compositor();
     /// The heirs service with the file named by "DEFS_HEREDEROS" and the diplomacy and relations services.

@@ -9,11 +9,13 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorBarcos.h"
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -191,8 +193,27 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
      },
      [](void* pService) { static_cast<svcGestorDiplomacia*>(pService)->Release(); },
      &Destroy<svcGestorDiplomacia>},
-    {"trade service"},
-    {"conflict evaluator"},
+    {"trade service",
+     []() -> void*
+     {
+         auto* pComercial = new svcGestorComercial();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorComercial>(pComercial);
+         return pComercial;
+     },
+     [](void* pService) { static_cast<svcGestorComercial*>(pService)->Release(); },
+     &Destroy<svcGestorComercial>},
+    {"conflict evaluator",
+     []() -> void*
+     {
+         CTreeAttachment tree;
+         auto* pEvaluador = new CEvaluadorConflictos(tree.GetTree() != nullptr
+                                                         ? CEvaluadorConflictos::BuscarServicios(*tree.GetTree())
+                                                         : CEvaluadorConflictos::SServicios());
+         tree.Attach<CEvaluadorConflictos>(pEvaluador);
+         return pEvaluador;
+     },
+     [](void* pService) { static_cast<CEvaluadorConflictos*>(pService)->Reset(); }, &Destroy<CEvaluadorConflictos>},
 }};
 } // namespace
 

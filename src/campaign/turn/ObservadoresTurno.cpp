@@ -9,6 +9,7 @@
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/turn/NotificadorTurnos.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -65,6 +66,8 @@ IObservadorTurnos* BuscarObservadorTurno(const CProcTree& tree, EObservadorTurno
         return tree.FindService<svcGestorDiplomacia>();
     case E::GestorHerederos:
         return tree.FindService<svcGestorHerederos>();
+    case E::GestorComercial:
+        return tree.FindService<svcGestorComercial>();
     default:
         return nullptr;
     }

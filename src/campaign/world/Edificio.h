@@ -272,6 +272,8 @@ public:
     /// mutual protection, 2 passage, 1 war while not besieged, 9 besieged; all off on the local player's
     /// other capitals, nothing on its home capital.
     void ActualizarIndicadores() override;
+    /// The siege bars of a besieged capital: its progress now and a turn on, in percent, and the anger.
+    void MostrarProgresoAsedio(const sProvincia& provincia) const;
 
     /// The first government building listed for the player of the capital's country; 0 when none.
     uint32_t GetDefEdificioGobiernoNacion() const;

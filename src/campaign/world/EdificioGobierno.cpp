@@ -5,11 +5,16 @@
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+
+#include <algorithm>
+#include <cmath>
 
 // Government building.
 
@@ -97,8 +102,41 @@ void CEdificioCapital::ActualizarIndicadores()
     figura.SetIndicador(kIndicadorPaso, bPaso && !bProteccion);
     figura.SetIndicador(kIndicadorGuerra, bGuerra && !bAsediada);
     figura.SetIndicador(kIndicadorAsedio, bAsediada);
-    // The annexation indicator needs the rules' capital test, which they do not give yet.
-    figura.SetIndicador(kIndicadorAnexion, false);
+    // The annexation mark: the holder of the province's present country is annexing its own country.
+    const sPais* pActual = s.pEstado->GetDatosMapa().GetPais(pProvincia->uIDActPais);
+    const bool bAnexion = uDueno != uLocal && s.pReglas != nullptr && pProvincia->uIDCapital != 0 &&
+                          pActual != nullptr &&
+                          s.pReglas->GetIndicadorCapital(pActual->uIDJugador, pProvincia->uIDInitPais);
+    figura.SetIndicador(kIndicadorAnexion, bAnexion);
+    if (bAnexion)
+    {
+        float fPrimera = 0.0f;
+        float fSegunda = 0.0f;
+        s.pReglas->GetBarrasCapital(pActual->uIDJugador, pProvincia->uIDInitPais, fPrimera, fSegunda);
+        figura.SetBarrasAnexion(fPrimera, fSegunda);
+    }
+    if (bAsediada)
+        MostrarProgresoAsedio(*pProvincia);
+}
+
+void CEdificioCapital::MostrarProgresoAsedio(const sProvincia& provincia) const
+{
+    // The siege's progress now and after the besieger's next turn start, and the inhabitants' anger.
+    const CProvincia* pObjeto =
+        Servicios().pMapa != nullptr ? Servicios().pMapa->GetProvincia(provincia.uIDThis) : nullptr;
+    const uint32_t uNecesarios = pObjeto != nullptr ? pObjeto->GetTurnosAsedioNecesarios() : 0;
+    const uint32_t uTurnos = provincia.infoAsedio.uTurnos;
+    const auto Porcentaje = [uNecesarios](uint32_t u)
+    {
+        return uNecesarios == 0
+                   ? 100.0f
+                   : std::min(100.0f, 100.0f * static_cast<float>(u) / static_cast<float>(uNecesarios));
+    };
+    const float fEnfado = provincia.infoAsedio.fEnfado;
+    const uint32_t uEnfado = fEnfado > 0.0f && std::isfinite(fEnfado)
+                                 ? static_cast<uint32_t>(std::lround(std::min(fEnfado, 1.0e6f)))
+                                 : 0;
+    GetFigura().SetBarrasAsedio(Porcentaje(uTurnos), Porcentaje(uTurnos + 1), uEnfado);
 }
 
 // Port.

@@ -85,6 +85,18 @@ void SFiguraMapa::SetIndicador(uint32_t uIndicador, bool b) const
         pEngine->SetIndicadorObjeto(uObjeto, uIndicador, b);
 }
 
+void SFiguraMapa::SetBarrasAnexion(float fPrimera, float fSegunda) const
+{
+    if (Existe())
+        pEngine->SetBarrasAnexionObjeto(uObjeto, fPrimera, fSegunda);
+}
+
+void SFiguraMapa::SetBarrasAsedio(float fPrimera, float fSegunda, uint32_t uCuenta) const
+{
+    if (Existe())
+        pEngine->SetBarrasAsedioObjeto(uObjeto, fPrimera, fSegunda, uCuenta);
+}
+
 void SFiguraMapa::SetColor(float r, float g, float b, uint32_t uMaterial) const
 {
     if (Existe())

@@ -33,6 +33,8 @@ struct SFiguraMapa
     void SetResaltado(bool b) const;
     void SetSeleccionado(bool b) const;
     void SetIndicador(uint32_t uIndicador, bool b) const;
+    void SetBarrasAnexion(float fPrimera, float fSegunda) const;
+    void SetBarrasAsedio(float fPrimera, float fSegunda, uint32_t uCuenta) const;
     void SetColor(float r, float g, float b, uint32_t uMaterial) const;
 
     static constexpr uint32_t kSinVolumen = 0xFFFFFFFFu;

@@ -64,6 +64,8 @@ public:
     // Lookups.
 
     virtual const CJugador* GetJugador(uint32_t uIDJugador) const;
+    /// The player's object, to act on; null when none.
+    CJugador* GetJugadorMutable(uint32_t uIDJugador) const { return FindJugador(uIDJugador); }
     CJugador* GetJugadorPorIdxDef(uint32_t uIdxDef) const;
     virtual uint32_t GetIDJugadorPorIdxDef(uint32_t uIdxDef) const;
     uint32_t GetIDJugadorPorDef(const StrHandle& hDef) const;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CAplicadorReglas;
+class CIdSet;
 class CEstadoJuego;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
@@ -267,6 +268,30 @@ private:
     // Scratch lists of the scope questions, kept for their memory: scope is asked many times a turn.
     mutable std::vector<uint32_t> m_ScratchPaises;
     mutable std::vector<uint32_t> m_ScratchMar;
+
+public:
+    // Captures and prisoners after a battle won.
+
+    /// Ships, the most valuable first, moor in this player's ports nearest their sea; the rest are
+    /// destroyed. The number kept.
+    uint32_t CapturarBarcos(const CIdSet& barcos);
+    /// Artillery, the most valuable first, goes to this player's barracks in the capitals of the countries
+    /// it controls around the battle; the rest are removed. The number kept.
+    uint32_t CapturarArtillerias(const CIdSet& batallones);
+    /// Artillery as above (0); infantry and cavalry become prisoners when the rules allow (the soldiers
+    /// taken); anything else is removed (0).
+    uint32_t CapturarBatallon(uint32_t uIDBatallon);
+    /// Every battalion of the army is captured, then the army goes.
+    void CapturarBatallonesDeEjercito(uint32_t uIDEjercito, uint32_t& uCapturados, uint32_t& uTotal);
+    /// Executing prisoners angers every other living player.
+    void AjusticiarPrisioneros(uint32_t uIDJugador, uint32_t uNum);
+    /// Exiling them angers less; part of them return to their owner's population. The number returned.
+    uint32_t DesterrarPrisioneros(uint32_t uIDJugador, uint32_t uNum);
+
+private:
+    void NotificarCaptura(const char* szUno, const char* szVarios, const char* szNinguno, uint32_t uCuenta,
+                          const std::vector<uint32_t>& usados, bool bSobrantes) const;
+    void CambiarHostilidadPorPrisioneros(float fPorUnidad, uint32_t uNum) const;
 
 public:
     /// Adds the countries in the player's reach of that kind.

@@ -7,10 +7,12 @@
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/AplicadorReglas.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/ConflictRecords.h"
 #include "campaign/turn/CampaignEngine.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -20,9 +22,9 @@
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/procs/LoadingProgress.h"
-#include "platform/Log.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
+#include "platform/Log.h"
 
 namespace
 {
@@ -54,6 +56,8 @@ void svcMapaGestion::Enlazar(const CProcTree* pTree)
     m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
     m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
     m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
+    m_Servicios.pHistorial = pTree->FindService<svcGestorHistorial>();
+    m_Servicios.pAplicador = pTree->FindService<CAplicadorReglas>();
 }
 
 bool svcMapaGestion::Init(CProc* pParent, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,

@@ -13,6 +13,9 @@
 #include <vector>
 
 class CAgrupacionMilitar;
+class CAplicadorReglas;
+class svcGestorHistorial;
+struct SJugador;
 class CDatosMapaGestion;
 class CEdificio;
 class CEvaluadorReglas;
@@ -103,8 +106,8 @@ public:
     virtual void GetProduccionPais(sRiquezas& out, uint32_t uIDPais) const;
     /// The production of a land province; zero for a sea province.
     virtual void GetProduccionProvincia(sRiquezas& out, uint32_t uIDProvincia) const;
-    /// The country joins the player's empire by force.
-    virtual void AnexionMilitar(uint32_t /*uIDJugador*/, uint32_t /*uIDPais*/) {}
+    /// The country joins the player's empire by force, its player's forces with it.
+    virtual void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais);
     // The province graph of the computer players.
 
     /// Appends the provinces reached from the province in up to that many steps of adjacency, selected by
@@ -162,6 +165,8 @@ public:
         const svcDefConstrucciones* pDefConstrucciones = nullptr;
         const svcDefTecnologias* pDefTecnologias = nullptr;
         const CEvaluadorReglas* pReglas = nullptr;
+        svcGestorHistorial* pHistorial = nullptr;
+        CAplicadorReglas* pAplicador = nullptr;
     };
     /// The map's decoration, the fog and the province objects' keys.
     static constexpr const char* kDecoracion1 = "Game/GameModes/Gestion/Mapa/MapaDecoracion.v3d";
@@ -385,13 +390,101 @@ public:
     // The steps of a player's turn that armies, fleets, sieges and annexations settle; the movement and
     // conquest rules fill them.
 
-    virtual void ProgresarAnexionesPacificas(uint32_t /*uIDJugador*/) {}
-    virtual void ProgresarAsedios(uint32_t /*uIDJugador*/) {}
-    virtual void CompletarMovimientos(uint32_t /*uIDJugador*/) {}
-    virtual void ComprobarLiberaciones(uint32_t /*uIDJugador*/) {}
-    virtual void CancelarAsediosAbandonados(uint32_t /*uIDJugador*/) {}
+    /// At the start of the player's turn each country it is annexing peacefully gains the rules' points;
+    /// one whose points reach the threshold joins its empire. Nothing for an eliminated player.
+    virtual void ProgresarAnexionesPacificas(uint32_t uIDJugador);
+    /// At the start of the besieger's turn each of its sieges lasts a turn longer; one that has lasted the
+    /// defender's siege length conquers the province. Nothing for an eliminated player.
+    virtual void ProgresarAsedios(uint32_t uIDJugador);
+    /// At the end of the player's turn every pending move takes its group to its destination, with the
+    /// history's record; the entries are emptied.
+    virtual void CompletarMovimientos(uint32_t uIDJugador);
+    /// The provinces of the player's countries whose holder keeps no troops there are freed.
+    virtual void ComprobarLiberaciones(uint32_t uIDJugador);
+    /// The player's sieges of provinces where it has no group left end, telling those concerned.
+    virtual void CancelarAsediosAbandonados(uint32_t uIDJugador);
+
+    // Provinces and countries changing hands by force. Countries are passed as their records, null when
+    // none.
+
+    /// The player's army won the province: the holder's armies there are destroyed and its loose units
+    /// taken; a capital still held by its own country is besieged when asked, any other capital falls; a
+    /// province without capital is taken.
+    virtual void ConquistarProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, bool bAsediar);
+    /// The player besieges the province; the defender, the besieger and the defender's protectors are told
+    /// once.
+    void IniciarAsedio(uint32_t uIDJugador, CProvincia& provincia);
+    /// A capital falls to the player: the notices of a siege won, then a great power's capital is captured,
+    /// a minor country submits, or an annexed country leaves its empire.
+    void ExitoAsedio(uint32_t uIDJugador, CProvincia& provincia, sPais* pCasa, sPais* pActual,
+                     sPais* pInicial);
+    /// A province without capital passes to the taker's country as invaded.
+    void TomarProvincia(CProvincia& provincia, sPais* pToma, sPais* pActual, sPais* pInicial);
+    /// The great power loses the provinces it still holds, the ones the conqueror invaded, its forces and
+    /// its empire; its country takes state 5.
+    void CapturarCapitalImperio(CProvincia& provincia, sPais* pCasa, sPais* pActual, sPais* pInicial);
+    /// A minor country passes to the conqueror to be annexed (state 2); one in an empire only leaves it.
+    void SometerPais(CProvincia& provincia, sPais* pCasa, sPais* pActual, sPais* pInicial, sPais* pImperio);
+    /// The country and its provinces pass to the receiver's player, except provinces enemy armies stand in.
+    void TransferirPais(CProvincia& provincia, sPais* pReceptor, sPais* pActual, sPais* pPais,
+                        sPais* pImperio, bool bSinEfectos);
+    /// The country leaves the empire it was annexed into (only from state 4); its empire is told unless
+    /// asked not to.
+    void PerderPaisAnexionado(uint32_t uIDPais, bool bSinNotificar);
+    /// The country goes back to its own player, or into the given empire, with its provinces.
+    void LiberarPais(CProvincia& capital, sPais* pActual, sPais* pLibre, sPais* pImperio);
+    /// Armies caught in a province that changes hands, of players at peace with its new holder, get a
+    /// passage permit from it.
+    void ConcederPermisosLiberacion(uint32_t uIDJugador, uint32_t uIDProvincia,
+                                    const CKeyedPoolList& ejercitos);
+    /// The same, then the first friendly army whose country had invaded the province gives the invasion up.
+    void LimpiarInvasiones(uint32_t uIDJugador, uint32_t uIDProvincia, const CKeyedPoolList& ejercitos);
+
+    // Annexation, cession and liberation.
+
+    /// The country joins the player's empire (by force or peacefully), at peace with its own player.
+    void AnexionarPais(uint32_t uIDJugador, uint32_t uIDPais, uint32_t uIDJugadorAnterior, bool bMilitar,
+                       const std::vector<uint32_t>& ejercitos, const std::vector<uint32_t>& flotas);
+    /// The forces of the province's empire owner pass to the player, then its initial country is annexed.
+    void AnexionPacificaProvincia(uint32_t uIDJugador, uint32_t uIDProvincia);
+    /// The provinces the player's countries had lost and another of them gained come back to their own.
+    void ReintegrarProvincias(uint32_t uIDJugador);
+    /// A land province of the player's whose holder keeps nothing there (or whose country fell or is being
+    /// annexed) is freed.
+    void ComprobarLiberacionProvincia(uint32_t uIDJugador, uint32_t uIDProvincia);
+    void LiberarProvincia(uint32_t uIDProvincia);
+    void LiberarProvinciaSinCapital(CProvincia& provincia, sPais* pActual, sPais* pInicial, sPais* pImperio);
+    /// The fallen great power gets its country and provinces back, except those hostile armies stand in.
+    void LiberarCapitalImperio(CProvincia& provincia, sPais* pActual, sPais* pInicial);
+
+    // Movement.
+
+    /// A move into a land province not the owner's own is allowed (no quest restricts moves yet).
+    bool PermisoMovimiento(uint32_t uIDAgrupacion, uint32_t uTipo, uint32_t uIDProvincia) const;
+    /// Moves the group back along its pending move (or only forgets the move); false without one.
+    bool DeshacerMovimiento(uint32_t uIDAgrupacion, bool bSoloBorrar);
+    /// Places the group directly in the province, its pending move undone first.
+    bool CambiarProvinciaAgrupacion(uint32_t uIDAgrupacion, uint32_t uTipo, uint32_t uIDProvincia);
+    /// One of the group's units is being moved between groups.
+    bool HayEfectivosEnTraslado(uint32_t uIDAgrupacion, uint32_t uTipo) const;
 
 private:
+    sPais* Pais(uint32_t uIDPais) const;
+    /// The player whose home country it is; null when none.
+    SJugador* JugadorCasa(uint32_t uIDPais) const;
+    SJugador* JugadorRegistro(uint32_t uIDJugador) const;
+    uint32_t IdxDefPais(uint32_t uIDPais) const;
+    /// The owner of an army (kind 0) or fleet (kind 1) by its record; 0 when none.
+    uint32_t GetDuenoAgrupacion(uint32_t uTipo, uint32_t uIDAgrupacion) const;
+    /// Takes the province out of the country's invaded list; false when it was not there.
+    static bool QuitarInvadida(sPais* pPais, uint32_t uIDProvincia);
+    static bool TieneInvadida(const sPais* pPais, uint32_t uIDProvincia);
+    void Notificar(uint32_t uDestino, uint32_t uSujeto, int32_t iTipo, const char* szCodigo,
+                   const std::vector<uint32_t>& params) const;
+    /// Every army and fleet of the player is destroyed.
+    void DestruirFuerzas(uint32_t uIDJugador);
+    void RefrescarColoresYBanderas();
+    bool IsEnGuerraJugadores(uint32_t uA, uint32_t uB) const;
     void SetVisibilidad(bool bGeo);
     const CDatosMapaGestion* DatosMapa() const;
     const sPais* RegistroPais(uint32_t uIDPais) const;
@@ -419,8 +512,8 @@ public:
 
     /// In every province of B's countries, A's armies and fleets leave the province's lists.
     virtual void ExpulsarAgrupaciones(uint32_t uIDJugadorA, uint32_t uIDJugadorB);
-    /// The province passes to the player's country.
-    virtual void CederProvincia(uint32_t /*uIDJugador*/, uint32_t /*uIDProvincia*/, bool /*bFlag*/) {}
+    /// The province is handed to the player's country by treaty, unless an enemy army takes it.
+    virtual void CederProvincia(uint32_t uIDJugador, uint32_t uIDProvincia, bool bMilitar);
     /// A has armies or fleets in a province of B's countries.
     virtual bool HayAgrupacionesEnTerritorio(uint32_t uIDJugadorA, uint32_t uIDJugadorB) const;
     /// Refreshes every province of the player's countries.
@@ -442,19 +535,13 @@ public:
     // The moves of the computer players.
 
     /// The group (kind 0 army, 1 fleet) may move now from the origin to the destination.
-    virtual bool PuedeMoverAgrupacion(uint32_t /*uIDAgrupacion*/, uint32_t /*uTipo*/, const CProvincia* /*pOrigen*/,
-                                      const CProvincia* /*pDestino*/, bool /*b1*/, bool /*b2*/) const
-    {
-        return false;
-    }
+    virtual bool PuedeMoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uTipo, const CProvincia* pOrigen,
+                                      const CProvincia* pDestino, bool bDesembarco, bool bEmbarque) const;
     /// Moves the group, recording the move with its arrival point and war flag; shown moves keep the figure
     /// where its travel left it. False leaves everything unchanged.
-    virtual bool MoverAgrupacion(uint32_t /*uIDAgrupacion*/, uint32_t /*uIDFlota*/, uint32_t /*uIDOrigen*/,
-                                 uint32_t /*uIDDestino*/, const TVector3& /*punto*/, bool /*bGuerraDeclarada*/,
-                                 bool /*bMostrado*/)
-    {
-        return false;
-    }
+    virtual bool MoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uIDFlota, uint32_t uIDOrigen,
+                                 uint32_t uIDDestino, const TVector3& punto, bool bGuerraDeclarada,
+                                 bool bMostrado);
     /// The campaign camera is not travelling.
     virtual bool IsCamaraLibre() const { return true; }
     /// Embarks the army on the fleet; false when the fleet refuses it.

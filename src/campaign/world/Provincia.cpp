@@ -3,14 +3,19 @@
 #include "campaign/world/Provincia.h"
 
 #include "app/plugins/Plugins.h"
+#include "app/services/GestorVentanaTutorial.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
-#include "campaign/state/records/ConflictRecords.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
+#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/Capital.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -58,6 +63,11 @@ void CProvincia::Enlazar(CProc* pProc)
     m_Servicios.pReglas = pTree->FindService<CEvaluadorReglas>();
     m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
     m_Servicios.pLocalizador = pTree->FindService<svcDefLocalizadorConstrucciones>();
+    m_Servicios.pGenTropas = pTree->FindService<svcGeneradorTropas>();
+    m_Servicios.pGenBarcos = pTree->FindService<svcGeneradorBarcos>();
+    m_Servicios.pGenConstrucciones = pTree->FindService<svcGeneradorConstrucciones>();
+    m_Servicios.pGenTecnologias = pTree->FindService<svcGeneradorTecnologias>();
+    m_Servicios.pTutorial = pTree->FindService<svcGestorVentanaTutorial>();
 }
 
 sProvincia* CProvincia::Record() const
@@ -96,6 +106,12 @@ uint32_t CProvincia::GetIDPaisPertenencia() const
             (pPais->setProvIniciales.Contains(m_uIDProvincia) && !pPais->setProvPerdidas.Contains(m_uIDProvincia)))
             return pPais->uIDThis;
     return 0;
+}
+
+uint32_t CProvincia::GetAsediador() const
+{
+    const sProvincia* p = Record();
+    return p != nullptr ? p->infoAsedio.uIDJugador : 0;
 }
 
 bool CProvincia::IsAsediada() const
@@ -515,6 +531,8 @@ void CProvincia::SetAsedio(uint32_t uIDJugador)
         return;
     p->infoAsedio = sProvincia::sInfoAsedio();
     p->infoAsedio.uIDJugador = uIDJugador;
+    // The besieged cannot go on producing there.
+    CancelarProduccion(GetIDJugadorPaisInicial(), false);
 }
 
 uint32_t CProvincia::GetTurnosAsedio() const
@@ -528,6 +546,14 @@ void CProvincia::IncTurnosAsedio()
     sProvincia* p = Record();
     if (p != nullptr && p->infoAsedio.uIDJugador != 0)
         ++p->infoAsedio.uTurnos;
+}
+
+uint32_t CProvincia::GetIDJugadorPaisInicial() const
+{
+    const sProvincia* p = Record();
+    const SJugador* pJugador =
+        p != nullptr && p->uIDInitPais != 0 ? m_Servicios.pEstado->GetJugadorDePais(p->uIDInitPais) : nullptr;
+    return pJugador != nullptr ? pJugador->uIDJugador : 0;
 }
 
 uint32_t CProvincia::GetTurnosAsedioNecesarios() const
@@ -569,18 +595,18 @@ void CProvincia::TerminarAsedio()
         const std::vector<uint32_t> params = {GetIdxIDDefCapital(), pCasa != nullptr ? pCasa->uIdxIDDefThis : 0};
         if (uDefensor != 0)
         {
-            pJugadores->AddNotificacion(uDefensor, uDefensor, 3, StrHandle("NG_ASEDIOCANCELADO_INVADIDO"), {}, {},
-                                        StrHandle());
+            pJugadores->AddNotificacion(uDefensor, uDefensor, 3, StrHandle("NG_ASEDIOCANCELADO_INVADIDO"), {},
+                                        {});
             CKeyedPoolList aliados(true);
             if (m_Servicios.pRelaciones != nullptr)
                 m_Servicios.pRelaciones->GetProtectoresMutuos(uDefensor, aliados);
             for (const CKeyedPoolList::SNode* pNodo = aliados.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
                 pJugadores->AddNotificacion(pNodo->m_data, uDefensor, 2,
-                                            StrHandle("NG_ASEDIOCANCELADO_ALIADOINVADIDO"), params, {}, StrHandle());
+                                            StrHandle("NG_ASEDIOCANCELADO_ALIADOINVADIDO"), params, {});
         }
         const uint32_t uSitiador = p->infoAsedio.uIDJugador;
-        pJugadores->AddNotificacion(uSitiador, uSitiador, 3, StrHandle("NG_ASEDIOCANCELADO_DERROTA"), params, {},
-                                    StrHandle());
+        pJugadores->AddNotificacion(uSitiador, uSitiador, 3, StrHandle("NG_ASEDIOCANCELADO_DERROTA"), params,
+                                    {});
     }
     p->infoAsedio = sProvincia::sInfoAsedio();
 }

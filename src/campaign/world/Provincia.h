@@ -9,6 +9,7 @@
 #include "core/containers/KeyedPoolList.h"
 
 #include <cstdint>
+#include <vector>
 
 class CAgrupacionMilitar;
 class CCapital;
@@ -18,6 +19,8 @@ class CProc;
 class ICampaignEngine;
 class StrHandle;
 class svcDefConstrucciones;
+class svcGeneradorConstruibles;
+class svcGestorVentanaTutorial;
 class svcDefLocalizadorConstrucciones;
 class svcDefPaises;
 class svcDefProvincias;
@@ -51,6 +54,11 @@ public:
         const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
         ICampaignEngine* pEngine = nullptr;
         const svcDefLocalizadorConstrucciones* pLocalizador = nullptr;
+        svcGeneradorConstruibles* pGenTropas = nullptr;
+        svcGeneradorConstruibles* pGenBarcos = nullptr;
+        svcGeneradorConstruibles* pGenConstrucciones = nullptr;
+        svcGeneradorConstruibles* pGenTecnologias = nullptr;
+        const svcGestorVentanaTutorial* pTutorial = nullptr;
     };
     /// Group categories; 5 names the merchant ships.
     enum ECategoria : uint32_t
@@ -77,6 +85,8 @@ public:
     virtual uint32_t GetIDPaisPertenencia() const;
     /// True while the province is besieged.
     virtual bool IsAsediada() const;
+    /// The besieging player; 0 when none.
+    uint32_t GetAsediador() const;
 
     // Buildings, production and owners.
 
@@ -131,6 +141,9 @@ public:
     virtual uint32_t GetPlazasLibres(uint32_t uIDJugador) const;
     /// The player may enter by the relations of those in the province, and has a place left.
     virtual bool PuedeEntrarJugador(uint32_t uIDJugador) const;
+    /// The group (army on land, fleet at sea) may come in: its owner by the relations, within the rules'
+    /// places; an invader only with units, and an army not carried by a ship one more as reinforcement.
+    virtual bool PuedeEntrarAgrupacion(uint32_t uIDAgrupacion) const;
     /// The player may bring one more army (land) or fleet (sea) in by the relations and the places left.
     virtual bool PuedeEntrarConEjercito(uint32_t /*uIDJugador*/) const { return false; }
     /// An army of the player may land in the province from the sea; false at sea and without port.
@@ -152,7 +165,7 @@ public:
         return false;
     }
     /// The player whose home country is the province's initial country.
-    virtual uint32_t GetIDJugadorPaisInicial() const { return 0; }
+    virtual uint32_t GetIDJugadorPaisInicial() const;
     /// Adds to the siege anger; the new anger.
     virtual float AddEnfadoAsedio(float /*fEnfado*/) { return 0.0f; }
     virtual void ResetEnfadoAsedio() {}
@@ -224,6 +237,8 @@ public:
     /// nothing, when the grid offers no spot.
     virtual bool ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosicion, uint32_t uIDProvinciaOrigen,
                                    bool bPosicionDada);
+    /// A running tutorial sequence learns which army was just placed on land.
+    void AvisarTutorialEjercito(uint32_t uIDEjercito) const;
     /// Takes the group out of its category and the record, clears its position and, in map mode 0, hides
     /// its figure.
     virtual void QuitarAgrupacion(uint32_t uIDAgrupacion);
@@ -243,6 +258,31 @@ public:
     void GetTodasAgrupaciones(CKeyedPoolList& out) const;
     /// The first group of the arrival order that the set holds; 0 when none.
     uint32_t GetPrimeraEnOrden(const CKeyedPoolList& set) const;
+    /// The group's 1-based rank in the arrival order among the player's groups (all groups for player 0);
+    /// 0 when the group is not in the province.
+    uint32_t GetPosicionEnOrden(uint32_t uIDAgrupacion, uint32_t uIDJugador) const;
+    /// Appends the set's groups, the latest arrival first.
+    void OrdenarPorLlegada(const CKeyedPoolList& set, std::vector<uint32_t>& out) const;
+    /// Adds the owners of the groups present, the player aside, whose diplomatic state with the player is
+    /// that one (0 war to 4 universal peace); false when none.
+    bool GetJugadoresEnEstadoCon(uint32_t uIDJugador, uint32_t uEstado, CKeyedPoolList& out) const;
+
+    // Changing hands.
+
+    /// The province passes to the country: the sea its port serves loses its loose ships (unless without
+    /// effects), every production there stops, the groups are sorted again, loose battalions of the new
+    /// holder's enemies are taken prisoner, and the colours follow.
+    void CambiarPaisActual(uint32_t uIDPais, bool bSinEfectos, bool bBorrarImperio);
+    /// The province joins the player's empire, passing to its home country unless the present holder is
+    /// at war or in truce with it.
+    void CambiarImperio(uint32_t uIDJugador, bool bMilitar);
+    /// The player's production in the province stops: battalions, ships, buildings, and research when
+    /// asked.
+    void CancelarProduccion(uint32_t uIDJugador, bool bInvestigacion) const;
+    /// Every player's; research too for the initial country's player when the capital is lost.
+    void CancelarProduccionTodos(bool bCapitalPerdida) const;
+    /// The sea province the port serves (the first of its first ring); 0 without port.
+    uint32_t GetIDMarDelPuerto() const;
 
     // Display.
 
@@ -338,4 +378,24 @@ public:
     virtual TVector3 GetPosicionAgrupacion(uint32_t /*uIDProvincia*/) const { return TVector3{}; }
     /// The player may place one more army (land province) or fleet (sea province) there.
     virtual bool PuedeAlojarAgrupacion(uint32_t /*uIDJugador*/) const { return false; }
+
+    // Buildings (definition IDs) assumed in the province while a computer player weighs a plan; the
+    // income estimates are to count them as standing.
+    void AddConstruccionTentativa(uint32_t uIDDef) { m_ConstruccionesTentativas.push_back(uIDDef); }
+    /// The newest goes; nothing when none.
+    void QuitarConstruccionTentativa()
+    {
+        if (!m_ConstruccionesTentativas.empty())
+            m_ConstruccionesTentativas.pop_back();
+    }
+    void VaciarConstruccionesTentativas() { m_ConstruccionesTentativas.clear(); }
+    const std::vector<uint32_t>& GetConstruccionesTentativas() const { return m_ConstruccionesTentativas; }
+
+    /// The province has a port building (anyone's).
+    bool HasPuerto() const { return GetIDEdificioPuerto() != 0; }
+    /// The sea province the province's port opens into; 0 without a port.
+    virtual uint32_t GetIDProvinciaMarPuerto() const;
+
+private:
+    std::vector<uint32_t> m_ConstruccionesTentativas;
 };

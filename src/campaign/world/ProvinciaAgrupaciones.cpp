@@ -1,5 +1,6 @@
 // CProvincia: placing armies and fleets in the province and taking them out: their spot on the grid, their
 // category, the record, and how their figures show.
+#include "app/services/GestorVentanaTutorial.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/Edificio.h"
@@ -8,6 +9,9 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "campaign/world/Provincia.h"
+#include "core/messaging/Msg.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/script/SVariant.h"
 
 namespace
 {
@@ -91,7 +95,22 @@ bool CProvincia::ColocarAgrupacion(uint32_t uIDAgrupacion, const TVector3& vPosi
     pGrupo->SetVisible(bVisible, 0.0f);
     if (m_Servicios.pPosiciones != nullptr)
         m_Servicios.pPosiciones->ColocarFigura(pGrupo, m_uIDProvincia, TVector2{vPos.x, vPos.z}, pGrupo->GetRadio());
+    if (GetTipoProvincia() == 0)
+        AvisarTutorialEjercito(uIDAgrupacion);
     return true;
+}
+
+void CProvincia::AvisarTutorialEjercito(uint32_t uIDEjercito) const
+{
+    ITutorialSequence* pSecuencia =
+        m_Servicios.pTutorial != nullptr ? m_Servicios.pTutorial->m_pLuaManagerTutorial : nullptr;
+    if (pSecuencia == nullptr)
+        return;
+    // The tutorial's script waits for the army that leaves its barracks.
+    pSecuencia->SetScriptGlobal(SVariant(static_cast<double>(uIDEjercito)),
+                                "ultimo_id_ejercito_desacuartelado");
+    const sMsg evento = sMsg::Make(1, 6);
+    SendMsg(StrHandle("LUAManagerTutorial"), &evento);
 }
 
 void CProvincia::QuitarAgrupacion(uint32_t uIDAgrupacion)

@@ -3,8 +3,9 @@
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
-#include "campaign/world/GestorMilitar.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/world/ProvinciaMaritima.h"
@@ -96,6 +97,29 @@ bool CProvincia::PuedeEntrarJugador(uint32_t uIDJugador) const
     return PermiteEntradaPorRelaciones(uIDJugador) && GetPlazasLibres(uIDJugador) > 0;
 }
 
+bool CProvincia::PuedeEntrarAgrupacion(uint32_t uIDAgrupacion) const
+{
+    const uint32_t uDueno = GetIDJugadorDeAgrupacion(uIDAgrupacion);
+    if (uDueno == 0 || !PermiteEntradaPorRelaciones(uDueno))
+        return false;
+    const uint32_t uCategoria = ClasificarAgrupacion(uIDAgrupacion);
+    const uint32_t uPropias = GetNumAgrupacionesDeJugador(uDueno);
+    const uint32_t uMax = GetMaxAgrupaciones();
+    if (uCategoria != CAT_ENEMIGOS)
+        return uPropias < uMax;
+    // An invader brings units, and may come over the limit as a reinforcement by land.
+    if (Servicios().pGestorMilitar == nullptr ||
+        Servicios().pGestorMilitar->GetNumEfectivos(GetTipoProvincia(), uIDAgrupacion) == 0)
+        return false;
+    if (uPropias < uMax)
+        return true;
+    const CEvaluadorReglas* pReglas = Servicios().pReglas;
+    const uint32_t uRefuerzo =
+        pReglas != nullptr ? pReglas->GetReglasGenerales().reglasCapacidadProvincia.uMaxEjercitosRefuerzo : 0;
+    const auto* pEjercito = dynamic_cast<const CEjercito*>(Agrupacion(uIDAgrupacion));
+    return uPropias < uMax + uRefuerzo && (pEjercito == nullptr || pEjercito->GetIDBarcoEmbarque() == 0);
+}
+
 uint32_t CProvincia::GetMaxAgrupaciones() const
 {
     const CEvaluadorReglas* pReglas = Servicios().pReglas;
@@ -120,12 +144,7 @@ bool CProvinciaTerrestre::IsPuertoDefendido() const
     const sProvincia* p = Record();
     if (p == nullptr || p->uIDPuerto == 0 || Servicios().pMapa == nullptr)
         return true;
-    // The sea the port serves: the first of its port's first ring.
-    CKeyedPoolList mares(true);
-    Servicios().pMapa->GetProvinciasMaritimasAdyacentes(GetID(), mares);
-    const CKeyedPoolList::SNode* pPrimero = mares.GetFirst();
-    const sProvincia* pMar =
-        pPrimero != nullptr ? Servicios().pEstado->GetDatosMapa().GetProvincia(pPrimero->m_data) : nullptr;
+    const sProvincia* pMar = Servicios().pEstado->GetDatosMapa().GetProvincia(GetIDMarDelPuerto());
     if (pMar == nullptr)
         return false;
     const uint32_t uImperio = GetIDJugadorImperio();

@@ -54,6 +54,11 @@ public:
     void GetEdificiosDeJugador(uint32_t uIDJugador, CKeyedPoolList& edificios, uint32_t uTipo,
                                bool bPorConstructor) const override;
     const std::vector<CEdificio*>& GetEdificios() const { return m_Edificios; }
+    /// The player's standing buildings of the kind (3 every kind) and branch (4 every branch).
+    void GetEdificiosTerminadosJugador(uint32_t uIDJugador, CKeyedPoolList& set, uint32_t uTipo, uint32_t uRama,
+                                       bool bFlag) const override;
+    /// The player's entries in the province's construction queue.
+    void GetConstruccionesEnCurso(uint32_t uIDJugador, CKeyedPoolList& set) const override;
     /// A new building of the definition for the player: its record, then its object; the building's ID
     /// even when its object could not be built, 0 when no record could be made.
     uint32_t NuevoEdificio(uint32_t uIDJugador, uint32_t uIdxDef);

@@ -15,6 +15,9 @@
 
 class CAIGestion_MilitarRelaciones;
 class CEvaluadorConflictos;
+class CEvaluadorReglas;
+class IAIGestionControl;
+class svcEstadoJuego;
 
 class CAIGestion_InfluenceGraph final : public CAIGestion_PrecomputedGraph
 {
@@ -24,6 +27,9 @@ public:
     {
         CAIGestion_PrecomputedGraph::SServicios grafo;
         const CAIGestion_MilitarRelaciones* pRelaciones = nullptr;
+        svcEstadoJuego* pEstado = nullptr;     ///< where the player's naval memory lives
+        IAIGestionControl* pControl = nullptr; ///< readiness, and the presidents' economic reports
+        const CEvaluadorReglas* pReglas = nullptr; ///< effective production
     };
 
     /// Attaches the distance tables to the proc being built, when there is one, under their own key.
@@ -46,6 +52,8 @@ public:
     std::vector<uint32_t>& GetTerrestre() { return m_vTerrestre; }
     std::vector<uint32_t>& GetMaritimo() { return m_vMaritimo; }
     std::vector<uint32_t>& GetMaritimoPropios() { return m_vMaritimoPropios; }
+    std::vector<uint32_t>& GetTerrestrePropios() { return m_vTerrestrePropios; }
+    std::vector<uint32_t>& GetMaritimoAlcance() { return m_vMaritimoAlcance; }
     TMapaConDefecto<TInfoEjercito>& GetTablaEjercitos() { return m_mapEjercitos; }
     TMapaConDefecto<TInfoFlota>& GetTablaFlotas() { return m_mapFlotas; }
     TMapaConDefecto<TInfoEdificio>& GetTablaEdificios() { return m_mapEdificios; }
@@ -53,6 +61,38 @@ public:
     TMapaConDefecto<TInfoPuertosJugador>& GetTablaPuertos() { return m_mapPuertos; }
     TMapaConDefecto<TInfoCapitales>& GetTablaCapitales() { return m_mapCapitales; }
     CAIGestion_TablaDistancias& GetTablaDistancias() { return m_TablaDistancias; }
+
+    // Classification of the nodes for the player.
+
+    /// Sea nodes: scope, naval reach and the player's naval memory of each sea.
+    void ActualizarNodosMar();
+    /// Land nodes in index order, with their capitals and ports, then the capitals' totals.
+    void ActualizarNodosTierra();
+    void ActualizarNodoTierra(uint32_t uNodo, TGraphNodeData& data, bool bEnAmbito);
+    /// The province's production valued with the player's weights, and with its empire player's; left as
+    /// it is while the campaign control is not ready.
+    void CalcularValoresProduccion(TGraphNodeData& data);
+    void AcumularValoresCapitales();
+    /// The node of that country's capital in the player's empire; N when none.
+    uint32_t GetNodoCapitalPais(uint32_t uIDJugador, uint32_t uIDPais) const;
+    /// The node of the capital still in its initial country of the player's empire; N when none.
+    uint32_t GetNodoCapital(uint32_t uIDJugador) const;
+    const TInfoCapitales& GetCapitales(uint32_t uIDJugador) const { return m_mapCapitales.Find(uIDJugador); }
+
+    // Military buildings and garrisons in the buckets.
+
+    /// Adds or removes the unit under the player at that hop count; 6 or more, or -1, is never stored.
+    static void AnadirACubeta(TCubetas& cubetas, int32_t iHops, uint32_t uIDJugador, uint32_t uID);
+    static void QuitarDeCubeta(TCubetas& cubetas, int32_t iHops, uint32_t uIDJugador, uint32_t uID);
+    void ResetBucketsEdificios(uint32_t uNodo);
+    /// Lists the building in every node of the player's reach at its hops plus its production turns.
+    void PropagarEdificio(uint32_t uIDEdificio, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+    /// Lists the battalion in every node of the player's reach at its hops; the player is kept with its
+    /// record so that taking it out and back uses the same one.
+    void PropagarGuarnicion(uint32_t uIDBatallon, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+    void RetirarGuarnicion(uint32_t uIDBatallon);
+    void ReponerGuarnicion(uint32_t uIDBatallon);
+    void MarcarGuarnicionOcupada(uint32_t uIDBatallon) { m_mapGuarniciones.Get(uIDBatallon).bEnGuarnicion = false; }
 
     // Distances.
 
@@ -77,6 +117,9 @@ public:
 private:
     uint32_t m_id_jugador = 0;
     const CAIGestion_MilitarRelaciones* m_pRelaciones;
+    svcEstadoJuego* m_pEstado;
+    IAIGestionControl* m_pControl;
+    const CEvaluadorReglas* m_pReglas;
     CAIGestion_TablaDistancias m_TablaDistancias;
     CTreeAttachment m_Arbol;
     CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
@@ -100,6 +143,10 @@ private:
     /// Per node, whether the player may enter it; taken once for all searches of a player.
     void CalcularEntradas(uint32_t uIDJugador, std::vector<uint8_t>& out) const;
     void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia, const std::vector<uint8_t>& entra);
+    /// The five resource weights of the player's economic report; false without one.
+    bool PesosProduccion(uint32_t uIDJugador, float (&pesos)[5]) const;
+    /// The capital totals of one province added to the capital node.
+    void AcumularEnCapital(uint32_t uCapital, const TGraphNodeData& q, bool bSoloImperio);
 
     std::vector<uint32_t> m_vCola; ///< the searches' queue, kept between searches
 };

@@ -10,7 +10,8 @@
 
 CAIGestion_InfluenceGraph::CAIGestion_InfluenceGraph(const SServiciosInfluencia& servicios)
     : CAIGestion_PrecomputedGraph(servicios.grafo), m_pRelaciones(servicios.pRelaciones),
-      m_TablaDistancias(servicios.grafo.pGestorJugadores)
+      m_pEstado(servicios.pEstado), m_pControl(servicios.pControl),
+      m_pReglas(servicios.pReglas), m_TablaDistancias(servicios.grafo.pGestorJugadores)
 {
     m_Arbol.Attach(&m_TablaDistancias);
 }

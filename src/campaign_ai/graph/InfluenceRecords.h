@@ -51,6 +51,7 @@ struct TInfoGuarnicion
     int32_t iComida = 0;
     uint32_t uIDJugador = 0;
     bool bRetirada = false;
+    uint32_t uIDJugadorCubetas = 0; ///< the player it is listed under in the buckets
 };
 
 struct TInfoEdificio

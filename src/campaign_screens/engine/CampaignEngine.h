@@ -66,6 +66,8 @@ public:
     void SetResaltadoObjeto(uint32_t uObjeto, bool bResaltado) override;
     void SetSeleccionadoObjeto(uint32_t uObjeto, bool bSeleccionado) override;
     void SetIndicadorObjeto(uint32_t uObjeto, uint32_t uIndicador, bool bActivo) override;
+    void SetBarrasAnexionObjeto(uint32_t uObjeto, float fPrimera, float fSegunda) override;
+    void SetBarrasAsedioObjeto(uint32_t uObjeto, float fPrimera, float fSegunda, uint32_t uCuenta) override;
     void SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool bAmpliado) override;
     void SetAlphaObjeto(uint32_t uObjeto, float fAlpha) override;
     void MoverObjeto(uint32_t uObjeto, const TVector3& pos, float fSegundos) override;

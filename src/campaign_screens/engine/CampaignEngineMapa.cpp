@@ -277,6 +277,22 @@ void CCampaignEngine::SetIndicadorObjeto(uint32_t uObjeto, uint32_t uIndicador, 
         pEdificio->ShowIcon(iIndice, bActivo);
 }
 
+void CCampaignEngine::SetBarrasAnexionObjeto(uint32_t uObjeto, float fPrimera, float fSegunda)
+{
+    if (auto* pEdificio = dynamic_cast<game::CGrxMapBuilding*>(GetObjetoMapa(uObjeto)))
+        pEdificio->SetAnnexationBars(fPrimera, fSegunda);
+}
+
+void CCampaignEngine::SetBarrasAsedioObjeto(uint32_t uObjeto, float fPrimera, float fSegunda,
+                                            uint32_t uCuenta)
+{
+    if (auto* pEdificio = dynamic_cast<game::CGrxMapBuilding*>(GetObjetoMapa(uObjeto)))
+    {
+        pEdificio->SetSiegeBars(fPrimera, fSegunda);
+        pEdificio->SetMilitiaCount(uCuenta);
+    }
+}
+
 void CCampaignEngine::SetEscalaObjeto(uint32_t uObjeto, const TVector3& escala, bool bAmpliado)
 {
     game::CGrxModelObject* pGrx = GetObjetoMapa(uObjeto);

@@ -39,15 +39,6 @@ constexpr uint32_t kMBER = FourCC("MBER");
 constexpr uint32_t kAmarillo = 0xFFFFFF00u; // ARGB
 const char* const kJugadorPorDefecto = "Player";
 
-/// The control directly in the dialog, else inside its focus manager.
-CUIC* InDialogOrFocus(const CUIC_Dialogo& dialogo, uint32_t uFocus, uint32_t uId)
-{
-    if (CUIC* pControl = dialogo.GetControl(uId))
-        return pControl;
-    const auto* pFocus = dynamic_cast<const CUIC_GestorFocus*>(dialogo.GetControl(uFocus));
-    return pFocus != nullptr ? pFocus->GetControl(uId) : nullptr;
-}
-
 size_t TextLength(const CUIC* pControl)
 {
     const auto* pEdit = dynamic_cast<const CUIC_EditBox*>(pControl);

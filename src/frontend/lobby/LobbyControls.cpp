@@ -4,11 +4,16 @@
 #include "core/procs/ObjectFactory.h"
 #include "frontend/lobby/DlgMultijugadorCrear.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
+#include "frontend/lobby/DlgMultiplayerSelectBando.h"
+#include "frontend/lobby/DlgSeleccionEscenario.h"
 #include "frontend/lobby/DlgSeleccionPartidaLAN.h"
 
 void RegisterLobbyControls()
 {
     CObjectFactory::RegisterCreator("UIC_DLGMULTIJUGADORCREAR", &CreateProcOf<CUIC_DlgMultijugadorCrear>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERJOINCREATE", &CreateProcOf<CUIC_DlgMultiplayerJoinCreate>);
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTBANDO",
+                                    &CreateProcOf<CUIC_DlgMultiplayerSelectBando>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECCIONESCENARIO", &CreateProcOf<CUIC_DlgSeleccionEscenario>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONPARTIDALAN", &CreateProcOf<CUIC_DlgSeleccionPartidaLAN>);
 }

@@ -12,6 +12,7 @@
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/lobby/LobbyText.h"
 #include "frontend/setup/DlgSelectEscenario.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
@@ -76,13 +77,6 @@ bool LoadMap(const CSBNode& battle, CSBNode& map)
     return hMapa && map.LoadFile(hMapa);
 }
 
-void SetTextControl(CUIC* pControl, const StrHandle& hText)
-{
-    if (auto* pText = dynamic_cast<CUIC_Text*>(pControl))
-        pText->SetText(hText);
-    else if (auto* pWrap = dynamic_cast<CUIC_WrapText*>(pControl))
-        pWrap->SetText(hText);
-}
 } // namespace
 
 CUIC_DlgSeleccionBandoHistorica::CUIC_DlgSeleccionBandoHistorica(CProc* pParent) : CUIC_Dialogo(pParent)
@@ -171,22 +165,26 @@ void CUIC_DlgSeleccionBandoHistorica::Update()
 
 svcDatosArranque::TConfigArmy& CUIC_DlgSeleccionBandoHistorica::LocalArmy() const
 {
-    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.localArmy : m_pDatosArranque->m_SPartidaRed.ejercito1;
+    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.localArmy
+                           : m_pDatosArranque->m_SPartidaRed.ejercitoPropio;
 }
 
 svcDatosArranque::TConfigArmy& CUIC_DlgSeleccionBandoHistorica::OtherArmy() const
 {
-    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.CPUArmy : m_pDatosArranque->m_SPartidaRed.ejercito2;
+    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.CPUArmy
+                           : m_pDatosArranque->m_SPartidaRed.ejercitoRival;
 }
 
 svcDatosArranque::TConfigNavy& CUIC_DlgSeleccionBandoHistorica::LocalNavy() const
 {
-    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.localNavy : m_pDatosArranque->m_SPartidaRed.flota1;
+    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.localNavy
+                           : m_pDatosArranque->m_SPartidaRed.flotaPropia;
 }
 
 svcDatosArranque::TConfigNavy& CUIC_DlgSeleccionBandoHistorica::OtherNavy() const
 {
-    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.CPUNavy : m_pDatosArranque->m_SPartidaRed.flota2;
+    return bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.CPUNavy
+                           : m_pDatosArranque->m_SPartidaRed.flotaRival;
 }
 
 void CUIC_DlgSeleccionBandoHistorica::LoadSides()
@@ -376,8 +374,8 @@ void CUIC_DlgSeleccionBandoHistorica::ShowTitle()
     // Without "@" there is no title to tell from the text: both stay empty.
     const std::u16string title = uAt == std::u16string::npos ? std::u16string() : text.substr(0, uAt);
     const std::u16string body = uAt == std::u16string::npos ? std::u16string() : text.substr(uAt + 1);
-    SetTextControl(pTitle, StrHandle(std::u16string_view(title.empty() ? u" " : title)));
-    SetTextControl(pText, StrHandle(std::u16string_view(body.empty() ? u" " : body)));
+    SetTextOf(pTitle, StrHandle(std::u16string_view(title.empty() ? u" " : title)));
+    SetTextOf(pText, StrHandle(std::u16string_view(body.empty() ? u" " : body)));
 }
 
 CIconVisorMatrizObj* CUIC_DlgSeleccionBandoHistorica::MakeShipIcon(uint32_t uIdxDefBarco, CUIC* pOwner) const

@@ -25,10 +25,11 @@ float Informe_AnalistaBatalla::GetDistance(uint32_t uOtro)
     if (const auto it = m_mDistancias.find(uOtro); it != m_mDistancias.end())
         return it->second;
     const CBarcoBase* pOtro = m_pGestor != nullptr ? m_pGestor->GetBarco(uOtro) : nullptr;
-    if (pOtro == nullptr || m_pBarco == nullptr || pOtro->GetMovimiento().GetMotor() == nullptr ||
-        m_pBarco->GetMovimiento().GetMotor() == nullptr)
+    const CBarcoBase* pYo = m_pGestor != nullptr ? m_pGestor->GetBarco(m_idBarco) : nullptr;
+    if (pOtro == nullptr || pYo == nullptr || pOtro->GetMovimiento().GetMotor() == nullptr ||
+        pYo->GetMovimiento().GetMotor() == nullptr)
         return 0.0f;
-    const float fDist2 = naval::Distancia2(m_pBarco->GetMovimiento().GetMotor()->GetPosicion(),
+    const float fDist2 = naval::Distancia2(pYo->GetMovimiento().GetMotor()->GetPosicion(),
                                            pOtro->GetMovimiento().GetMotor()->GetPosicion());
     const float fValor = FraccionDe(fDist2, m_WorkSize.x * m_WorkSize.x + m_WorkSize.y * m_WorkSize.y);
     m_mDistancias[uOtro] = fValor;
@@ -99,11 +100,16 @@ Informe_AnalistaBatalla* svcAnalistaBatalla::GetInforme(uint32_t uBarco)
 
 void svcAnalistaBatalla::Refrescar(Informe_AnalistaBatalla& informe)
 {
-    CBarcoBase* pBarco = informe.m_pBarco;
+    // Looked up afresh: a ship taken out of the battle leaves no pointer behind.
+    CBarcoBase* pBarco = m_pGestor != nullptr ? m_pGestor->GetBarco(informe.m_idBarco) : nullptr;
+    informe.m_pBarco = pBarco;
     const CBarcoAI* pAI = pBarco != nullptr ? pBarco->GetAI() : nullptr;
     const uint32_t uAccion = pAI != nullptr ? pAI->GetAccion() : CBarcoAI::kAccionMuerto;
+    // A dead ship is out as well: one that sailed off the map is removed without sinking, and counted on it
+    // would stay a target that every attack sent after it gives up at once, planning again each time.
     if (pAI == nullptr || pBarco->GetDatos().m_bHundido || pBarco->GetDatos().m_bDeriva ||
-        uAccion == CBarcoAI::kAccionAbordaje || uAccion == CBarcoAI::kAccionHuida)
+        uAccion == CBarcoAI::kAccionMuerto || uAccion == CBarcoAI::kAccionAbordaje ||
+        uAccion == CBarcoAI::kAccionHuida)
     {
         if (informe.m_bActive)
             m_bChangedActiveAgents = true;

@@ -52,11 +52,8 @@ CDirectorFlota::CDirectorFlota(CProc* pParent)
 {
 }
 
-CDirectorFlota::~CDirectorFlota()
-{
-    if (m_pMapa != nullptr && m_pMapa->GetDirector() == this)
-        m_pMapa->SetDirector(nullptr);
-}
+// The scenery may go before its children: the slot is emptied at Stop, when the tree kills the director.
+CDirectorFlota::~CDirectorFlota() = default;
 
 bool CDirectorFlota::Start(const CSBNode& params)
 {
@@ -83,6 +80,8 @@ bool CDirectorFlota::Start(const CSBNode& params)
 
 void CDirectorFlota::Stop()
 {
+    if (m_pMapa != nullptr && m_pMapa->GetDirector() == this)
+        m_pMapa->SetDirector(nullptr);
 }
 
 void CDirectorFlota::Update()

@@ -95,6 +95,9 @@ inline constexpr DWORD DPNSEND_NONSEQUENTIAL = 0x0010;
 inline constexpr DWORD DPNSEND_NOLOOPBACK = 0x0020;
 inline constexpr DWORD DPNSEND_PRIORITY_LOW = 0x0040;
 inline constexpr DWORD DPNSEND_PRIORITY_HIGH = 0x0080;
+/// The message may wait in the transport and leave together with the next send that does not carry this
+/// flag (or with the network thread's next round); what reaches the far end is the same.
+inline constexpr DWORD DPNSEND_COALESCE = 0x0100;
 
 inline constexpr DWORD DPNENUMHOSTS_SYNC = 0x80000000u;
 inline constexpr DWORD DPNCONNECT_SYNC = 0x80000000u;

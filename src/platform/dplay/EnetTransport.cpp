@@ -144,8 +144,9 @@ public:
         return true;
     }
 
-    /// One packet shared by the links and one flush for all, under one hold of the lock.
-    void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable) override
+    /// One packet shared by the links and, when asked, one flush for all, under one hold of the lock.
+    void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable,
+                     bool flush) override
     {
         if (links.empty())
             return;
@@ -167,7 +168,7 @@ public:
         // A packet that no link took is still ours.
         if (packet->referenceCount == 0)
             enet_packet_destroy(packet);
-        else
+        else if (flush)
             enet_host_flush(m_host.get());
     }
 

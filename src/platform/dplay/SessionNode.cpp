@@ -470,10 +470,11 @@ std::vector<uint32_t> CSessionNode::MemberLinks(DPNID except) const
     return links;
 }
 
-void CSessionNode::HostSendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable)
+void CSessionNode::HostSendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable,
+                                   bool flush)
 {
     if (m_endpoint)
-        m_endpoint->SendToLinks(links, frame, reliable);
+        m_endpoint->SendToLinks(links, frame, reliable, flush);
 }
 
 void CSessionNode::OnLinkOpened(uint32_t link)
@@ -1044,7 +1045,7 @@ HRESULT CSessionNode::SendTo(DPNID dpnid, const DPN_BUFFER_DESC* prgBufferDesc, 
                 links.push_back(m_players[dpnid].link);
             const Bytes deliver = EncodeMessage(EFrame::Deliver, m_hostId, flags & kMessageGuaranteed,
                                                 payload.data(), payload.size());
-            HostSendToLinks(links, deliver, reliable);
+            HostSendToLinks(links, deliver, reliable, (dwFlags & DPNSEND_COALESCE) == 0);
         }
     }
     DPNHANDLE handle = 0;

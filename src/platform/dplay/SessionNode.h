@@ -108,7 +108,8 @@ private:
     void HostInfo(DPNID from, const uint8_t* data, size_t size);
     /// Under m_lock: drops the player and tells the others; returns the host's own notification to run.
     std::function<void()> HostRemovePlayer(DPNID id, DWORD reason);
-    void HostSendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable);
+    void HostSendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable,
+                         bool flush = true);
     std::vector<uint32_t> MemberLinks(DPNID except) const;
 
     // Player side.

@@ -48,8 +48,10 @@ public:
     virtual ~IEndpoint() = default;
     /// False when the link is gone or the frame could not be queued.
     virtual bool Send(uint32_t link, const Bytes& frame, bool reliable) = 0;
-    /// The same frame on each link, as far as each is up.
-    virtual void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable)
+    /// The same frame on each link, as far as each is up. Without `flush` the frame may wait for the next
+    /// send that flushes (or the network thread's next round).
+    virtual void SendToLinks(const std::vector<uint32_t>& links, const Bytes& frame, bool reliable,
+                             bool /*flush*/)
     {
         for (uint32_t link : links)
             Send(link, frame, reliable);

@@ -38,10 +38,11 @@ TEST_F(StartupDataTest, AFreshRecordHoldsTheDefaults)
     EXPECT_TRUE(data.m_SPartidaRapida.localArmy.batallones.empty());
     EXPECT_FALSE(data.m_SPartidaRapida.CPUNavy.tecnologias.bAltoMando);
     const svcDatosArranque::SPartidaRed& red = data.m_SPartidaRed;
-    EXPECT_EQ(
-        (std::vector<uint32_t>{red.uImporte1, red.uImporte2, red.uValor, red.uEleccion, red.uPalabra,
-                               red.uTipo, red.uDatoPartida1, red.uDatoPartida2, red.uPartidaEncontrada}),
-        (std::vector<uint32_t>{10000, 10000, 3600, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ((std::vector<uint32_t>{red.uCreditosAtacante, red.uCreditosDefensor, red.uTiempoBatalla,
+                                     red.uTipoVictoria, red.uPalabra, red.uTipoBatalla, red.uIdxPais,
+                                     red.uIdxProvincia}),
+              (std::vector<uint32_t>{10000, 10000, 3600, 1, 0, 1, 0, 0}));
+    EXPECT_FALSE(red.bBatallaHistoricaRed);
     EXPECT_FALSE(data.m_SGameLoading.bLoading);
     EXPECT_FALSE(data.m_SGameLoading.hFile);
     EXPECT_EQ(data.m_SGameLoading.uIDGameModeToChange, FourCC("PRES"));

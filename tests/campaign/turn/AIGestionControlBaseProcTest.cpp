@@ -12,6 +12,7 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "core/runtime/FourCC.h"
+#include "support/FakeMundoConflictos.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -437,7 +438,7 @@ TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBefore
         {sEscenarioBatalla::RESULTADO_GANA_DEFENSOR, 2, {"TrasBatalla 0"}},
         {sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE, 1, {"TrasBatalla 2"}},
         {sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR, 1, {"TrasBatalla 2"}},
-        // Nobody can be asked about the pursuit yet: the conflict ends without it.
+        // The human is asked whether to pursue; the answer No ends the conflict without it.
         {sEscenarioBatalla::RESULTADO_GANA_ATACANTE, 0, {"TrasBatalla 0", "ConcluirConflicto 0"}},
     };
     m_Estado.GetDatosMapa().m_bFirstInitDone = true;
@@ -453,10 +454,19 @@ TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBefore
         m_Estado.SetEscenarioBatalla(TInfoConflicto(TInfoConflicto::kTierra, 0, m_uA, m_uF));
         m_Estado.SetResultadoBatalla(caso.uResultado);
         ASSERT_TRUE(Start());
-        EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+        if (caso.uRespuesta == 0)
+        {
+            EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoRespuesta);
+            m_pProc->OnMensajeUI(FourCC("DGPP"), CAIGestionControlBaseProc::kMsgCloseDialogo, 131);
+        }
+        EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
+        // The statistics wait for their OK, then the conflict state hands back to the turn sequence.
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoEspera);
+        Pasos(1);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+        m_pProc->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, 0u);
-        // With no conflict queued the conflict state hands back to the turn sequence, which moves on.
         Pasos(1);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubSiguiente);
@@ -588,6 +598,12 @@ TEST_F(AIGestionControlInterfazTest, TheInGameMenuClosesOrQuitsAfterTheQuitBox)
     EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIMenuEsc);
     m_pProc->AbrirMenuEsc();
     EXPECT_EQ(m_Engine.m_uSiguienteInterfaz, 3u) << "one menu at a time";
+    // Saving and the options are not the driver's: their buttons leave the menu as it is.
+    const size_t uLlamadas = m_Engine.m_UICalls.size();
+    Mensaje("EMOG", CAIGestionControlBaseProc::kMsgButtonRelease);
+    Mensaje("EMOO", CAIGestionControlBaseProc::kMsgButtonRelease);
+    EXPECT_EQ(m_Engine.m_UICalls.size(), uLlamadas);
+    EXPECT_EQ(m_pProc->GetUIInfo().uIdUIEscGameMenu, 2u);
 
     Mensaje("MESC", CAIGestionControlBaseProc::kMsgKeyUp);
     EXPECT_EQ(Llamadas("DestruirInterfaz 2"), 1u);
@@ -624,5 +640,133 @@ TEST_F(AIGestionControlInterfazTest, SavedThisTurnTheMenuQuitsAtOnce)
     Mensaje("EMOX", CAIGestionControlBaseProc::kMsgButtonRelease);
     EXPECT_EQ(Llamadas("Activo MBCS 1"), 0u);
     EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kMenuPrincipal);
+}
+} // namespace
+
+namespace
+{
+/// The conflict state over a real evaluator of the test's state: France, the local human, meets Austria.
+class ConflictStateTest : public AIGestionControlBaseProcTest
+{
+protected:
+    ConflictStateTest()
+    {
+        CEvaluadorConflictos::SServicios s;
+        s.pEstado = &m_Estado;
+        s.pJugadores = &m_Jugadores;
+        s.pMundo = &m_Mundo;
+        m_pEvaluador = std::make_unique<CEvaluadorConflictos>(s);
+        m_pTree->AddServiceTo<CEvaluadorConflictos>(m_pRaiz, m_pEvaluador.get());
+        m_Engine.m_bInterfaces = true;
+    }
+    uint32_t Ejercito(uint32_t uJugador, const char* pszPais)
+    {
+        const uint32_t uProvincia = Provincia("BOHEMIA");
+        const uint32_t uMando =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", pszPais), uProvincia, uJugador);
+        const uint32_t uEjercito = m_Estado.AddEjercito(uJugador, StrHandle("E"), uMando, uProvincia);
+        const uint32_t uID =
+            m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", pszPais), uProvincia, uJugador);
+        m_Estado.GetBatallon(uID)->Atributos.m_uUnidades = 300;
+        m_Estado.AddBatallonAEjercito(uEjercito, uID, false);
+        return uEjercito;
+    }
+    /// France's turn ends with the conflict queued; the driver takes it up.
+    void Conflicto(int32_t ubicacion, const char* pszProvincia)
+    {
+        ASSERT_TRUE(Start());
+        Pasos(3);
+        TInfoConflicto c(ubicacion, Provincia(pszProvincia), m_uF, m_uA);
+        c.setJugAtacantes = {m_uF};
+        c.setJugDefensores = {m_uA};
+        if (ubicacion == TInfoConflicto::kTierra)
+        {
+            c.setAgrupAtacantes = {Ejercito(m_uF, "FRANCIA")};
+            c.setAgrupDefensoras = {Ejercito(m_uA, "AUSTRIA")};
+        }
+        m_Estado.PushConflicto(c);
+        m_Engine.m_UICalls.clear();
+        Pasos(1);
+        ASSERT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kConflictos);
+    }
+    uint32_t Sub() const { return m_pProc->GetCtrlStateInfo().actSubState; }
+    bool Llamado(const std::string& llamada) const
+    {
+        return std::find(m_Engine.m_UICalls.begin(), m_Engine.m_UICalls.end(), llamada) != m_Engine.m_UICalls.end();
+    }
+    void Responder(const char (&codigo)[5], uint32_t uMensaje, uint32_t uParam)
+    {
+        m_pProc->OnMensajeUI(FourCC(codigo), uMensaje, uParam);
+    }
+
+    CFakeMundoConflictos m_Mundo;
+    std::unique_ptr<CEvaluadorConflictos> m_pEvaluador;
+};
+
+TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolved)
+{
+    for (const uint32_t uRespuesta : {129u, 128u})
+    {
+        SCOPED_TRACE(uRespuesta);
+        Conflicto(TInfoConflicto::kTierra, "BOHEMIA");
+        Pasos(1); // handed over: the camera travels to the province
+        EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubCamaraConflicto);
+        Pasos(1);
+        EXPECT_TRUE(Llamado("Activo DG_1 1"));
+        EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIDialogoConflicto);
+        Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, uRespuesta);
+        if (uRespuesta == 128)
+        {
+            // Fought: the campaign interface and the controllers go, the land battle comes.
+            EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kBatallaTerrestre);
+            EXPECT_TRUE(m_pProc->GetControladores().empty());
+            EXPECT_EQ(m_pProc->GetUIInfo().uIdUICtrl, 0u);
+            continue;
+        }
+        // Resolved on request: the statistics show the battle until their OK.
+        EXPECT_TRUE(Llamado("Activo DEBT 1"));
+        EXPECT_TRUE(m_pProc->IsEstadisticasAbiertas());
+        EXPECT_FALSE(m_Mundo.codigos.empty()) << "the result was applied";
+        Responder("BTOK", CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+        EXPECT_FALSE(m_pProc->IsEstadisticasAbiertas());
+        Pasos(1);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
+        m_pProc->Kill();
+        Pasos(1);
+    }
+}
+
+TEST_F(ConflictStateTest, ANavalEncounterAsksTheHumanAttackerAndTellsTheManoeuvre)
+{
+    struct SCaso
+    {
+        uint32_t uAcude;
+        const char* pszTexto; ///< the outcome box's text; null when none opens
+    };
+    // Without ships the defender always slips away: the human attacker is told, and no battle follows.
+    for (const SCaso caso : {SCaso{131, nullptr}, SCaso{130, "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO"}})
+    {
+        SCOPED_TRACE(caso.uAcude);
+        Conflicto(TInfoConflicto::kMar, "CANAL_DE_LA_MANCHA");
+        Pasos(2); // at sea: the encounter's start, then the attacker's question
+        EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuestaEncuentro);
+        EXPECT_TRUE(Llamado("Pregunta PAEN LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE "
+                            "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL 4"));
+        Responder("PAEN", CAIGestionControlBaseProc::kMsgCloseDialogo, caso.uAcude);
+        if (caso.pszTexto != nullptr)
+        {
+            EXPECT_TRUE(Llamado(std::string("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE ") + caso.pszTexto +
+                                " 1"));
+            EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuestaEncuentro);
+            Responder("IRMN", CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
+        }
+        EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubEncuentroFin);
+        Pasos(1);
+        EXPECT_EQ(m_Estado.GetNumConflictos(), 0u) << "the conflict is discarded";
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
+        EXPECT_TRUE(m_Mundo.codigos.empty());
+        m_pProc->Kill();
+        Pasos(1);
+    }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/rules/applier/AplicadorReglas.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
@@ -26,6 +27,7 @@ protected:
         for (size_t i = 0; i < textos.size(); ++i)
             m_Dir.Write("r" + std::to_string(i) + ".sb", textos[i]);
         m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
+        m_Dir.Write("combate.sb", ".NAVAL [ .PRECISION_MINIMA 0.1 ]");
         m_Dir.Write("avisos.sb", "[ .ID \"NG_TEC_INVESTIGADA\" .TEXT \"LTEXT_NG_TEC_INVESTIGADA\" ]");
         // Every player of the state waits for its heirs; one phase is enough.
         std::string herederos = ".JUGADORES [ ";
@@ -45,7 +47,7 @@ protected:
             .REGLAS_GENERALES_FILE "r0.sb" .REGLAS_RES_BATALLA_FILE "r1.sb" .REGLAS_TECNOLOGIAS_FILE "r2.sb"
             .REGLAS_EDIFICIOS_FILE "r3.sb" .REGLAS_PUNTUACIONES_FILE "r4.sb" .REGLAS_COMERCIO_FILE "r5.sb"
             .AFINIDAD_REGIMENES_POLITICOS "r6.sb" .NOTIFICACIONESGESTION_FILE "avisos.sb"
-            .DEFS_HEREDEROS "herederos.sb"
+            .DEFS_HEREDEROS "herederos.sb" .REGLAS_COMBATE_AUTOMATICO_FILE "combate.sb"
         )") + (bStartProcs ? ".START_PROCS [ [ .NAME \"AI_GESTION_CONTROL_BASE_PROC\" ] ]" : "");
     }
     void Make()
@@ -172,6 +174,39 @@ TEST_F(LogicaGestionBaseProcTest, NoticesThatDoNotLoadFailTheStart)
     size_t uJugadores = 0;
     EXPECT_EQ(ProcsSinJugadores(uJugadores), (std::vector<std::string>{"raiz", "LOGICA_GESTION_BASE_PROC"}));
     EXPECT_EQ(uJugadores, 0u);
+}
+
+TEST_F(LogicaGestionBaseProcTest, AutomaticCombatRulesThatAreMissingFailTheStart)
+{
+    struct SCaso
+    {
+        const char* pszQuita;
+        const char* pszPone;
+        const char* pszLog;
+    };
+    for (const SCaso caso : {SCaso{"combate.sb", "ninguno.sb", "\"ninguno.sb\" did not load"},
+                             SCaso{".REGLAS_COMBATE_AUTOMATICO_FILE \"combate.sb\"", "",
+                                   "no \"REGLAS_COMBATE_AUTOMATICO_FILE\""}})
+    {
+        Make();
+        LogCapture log;
+        std::string params = Params();
+        params.replace(params.find(caso.pszQuita), std::string(caso.pszQuita).size(), caso.pszPone);
+        EXPECT_FALSE(m_pProc->Start(ParseSbText(params))) << caso.pszLog;
+        EXPECT_TRUE(log.Contains(caso.pszLog)) << caso.pszLog;
+        auto* pConflictos =
+            static_cast<CEvaluadorConflictos*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorConflictos));
+        ASSERT_NE(pConflictos, nullptr);
+        EXPECT_FALSE(pConflictos->IsInit());
+        delete m_pProc;
+    }
+    // Read, the rules are the strength model's.
+    Make();
+    ASSERT_TRUE(m_pProc->Start(ParseSbText(Params())));
+    const auto* pConflictos =
+        static_cast<CEvaluadorConflictos*>(m_pProc->GetServicio(ELogicaServicio::EvaluadorConflictos));
+    EXPECT_TRUE(pConflictos->IsInit());
+    EXPECT_FLOAT_EQ(0.1f, pConflictos->GetReglasCombateAutomatico().naval.fPrecisionMinima);
 }
 
 TEST_F(LogicaGestionBaseProcTest, HeirsFileThatDoesNotLoadFailsTheStart)

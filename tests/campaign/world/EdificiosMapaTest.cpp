@@ -2,7 +2,7 @@
 // rules' experience, commanders that lead a new army when asked, warships moored in the port's sea that
 // become a fleet counted as moved, merchant ships set at sea, and what no building forms. The government
 // building following its owner's technology level, its name and place, and the relations it shows; a port's
-// new owner losing its sea route to it.
+// new owner losing its sea route to it; what a province tells the rules stands or is queued there.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
@@ -15,6 +15,8 @@
 #include "support/MapaServicioStage.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -276,7 +278,25 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingShowsTheLocalPlayerItsRelationsWi
         for (uint32_t u : {0u, 1u, 2u, 5u, 7u, 9u})
             EXPECT_EQ(indicador(u), u == c.uEncendido) << c.pszCaso << " indicador " << u;
     }
-    Prov("BAJA_AUSTRIA").infoAsedio.uIDJugador = 0;
+    // A siege shows its progress now and a turn on, capped at 100, and the inhabitants' anger rounded.
+    sProvincia& viena = Prov("BAJA_AUSTRIA");
+    viena.infoAsedio.uIDJugador = m_uFrancia;
+    const uint32_t uNecesarios = m_Servicio.GetProvincia(viena.uIDThis)->GetTurnosAsedioNecesarios();
+    for (const uint32_t uTurnos : {0u, uNecesarios})
+    {
+        viena.infoAsedio.uTurnos = uTurnos;
+        viena.infoAsedio.fEnfado = 2.6f;
+        pPalacio->ActualizarIndicadores();
+        const auto* pFigura = m_Engine.Objeto(pPalacio->GetFigura().uObjeto);
+        const float fAhora = uNecesarios == 0 ? 100.0f : std::min(100.0f, 100.0f * uTurnos / uNecesarios);
+        const float fLuego =
+            uNecesarios == 0 ? 100.0f : std::min(100.0f, 100.0f * (uTurnos + 1) / uNecesarios);
+        EXPECT_FLOAT_EQ(pFigura->barrasAsedio.first, fAhora) << uTurnos;
+        EXPECT_FLOAT_EQ(pFigura->barrasAsedio.second, fLuego) << uTurnos;
+        EXPECT_LE(pFigura->barrasAsedio.second, 100.0f);
+        EXPECT_EQ(pFigura->uCuentaAsedio, 3u);
+    }
+    viena.infoAsedio = sProvincia::sInfoAsedio();
     // On the local player's own home capital nothing changes.
     m_Relaciones.m_bGuerra = true;
     m_Jugadores.m_uLocal = m_uAustria;
@@ -325,3 +345,46 @@ TEST_F(EdificiosMapaTest, APortsNewOwnerLosesItsSeaRouteToIt)
     EXPECT_FALSE(mapa.HasDestinoRutaMaritima(m_uFrancia, uIdxPuerto));
 }
 } // namespace
+
+TEST_F(EdificiosMapaTest, AProvinceListsItsOwnersStandingBuildingsAndQueuedConstructions)
+{
+    ASSERT_NE(Construir("CUARTEL_BASICO", m_uAustria, "BOHEMIA"), nullptr);
+    const CProvinciaTerrestre* pBohemia = Terrestre("BOHEMIA");
+    ASSERT_NE(pBohemia, nullptr);
+    const uint32_t uCuartel = Idx("CUARTEL_BASICO", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uRama = m_Sample.m_Defs.GetDefConstrucciones().GetDef(uCuartel)->rama;
+    struct
+    {
+        uint32_t uJugador;
+        uint32_t uTipo;
+        uint32_t uRama;
+        bool bListado;
+    } const kCasos[] = {
+        {m_uAustria, 3, 4, true},          {m_uAustria, 0, 4, true},  {m_uAustria, 0, uRama, true},
+        {m_uAustria, 1, 4, false},         {m_uAustria, 3, uRama + 1, false},
+        {m_uFrancia, 3, 4, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        CKeyedPoolList edificios(true);
+        pBohemia->GetEdificiosTerminadosJugador(c.uJugador, edificios, c.uTipo, c.uRama, false);
+        EXPECT_EQ(edificios.Contains(uCuartel), c.bListado) << c.uJugador << " kind " << c.uTipo << " branch " << c.uRama;
+    }
+    // So the rules no longer offer a second barracks where one stands.
+    CKeyedPoolList posibles(true);
+    m_Reglas.GetConstruccionesPosibles(m_uAustria, Provincia("BOHEMIA"), posibles, 0);
+    EXPECT_FALSE(posibles.Contains(uCuartel));
+
+    // The queue's entries of the player, not another's.
+    sProduccion entrada;
+    entrada.uIDJugador = m_uAustria;
+    entrada.uIdxConstruible = 4242;
+    Prov("BOHEMIA").construccionesConstruyendose.push_back(entrada);
+    entrada.uIDJugador = m_uFrancia;
+    entrada.uIdxConstruible = 4343;
+    Prov("BOHEMIA").construccionesConstruyendose.push_back(entrada);
+    CKeyedPoolList enCurso(true);
+    pBohemia->GetConstruccionesEnCurso(m_uAustria, enCurso);
+    EXPECT_TRUE(enCurso.Contains(4242));
+    EXPECT_FALSE(enCurso.Contains(4343));
+}

@@ -2,6 +2,7 @@
 // with their figures' scale and the records following; diplomacy's expulsions and territory questions;
 // garrisons of barracks and moorings of ports; buildings raised, moving the groups off their places; and the
 // lookups by definition and capital.
+#include "app/services/GestorVentanaTutorial.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/ObservadoresTurno.h"
@@ -10,6 +11,8 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "core/script/SVariant.h"
 #include "support/MapaServicioStage.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +323,47 @@ TEST_F(MapaOperacionesTest, ANewBuildingMovesTheGroupsStandingOnItsPlace)
     EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.vecPos.x, ejercito.m_vPosicion.x);
     EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.vecPos.z, ejercito.m_vPosicion.z);
     EXPECT_TRUE(m_Posiciones.EstaColocado(&ejercito));
+}
+
+/// A running tutorial sequence that notes the globals set, and the tutorial manager's messages.
+class CSecuenciaTutorial final : public ITutorialSequence, public CReceptorMsg
+{
+public:
+    bool IsSequencing() const override { return true; }
+    void OnUIMessage(const sUIMsg& /*msg*/) override {}
+    bool IsUIMessageBlocked(const sUIMsg& /*msg*/) const override { return false; }
+    void SetScriptGlobal(const SVariant& value, const char* pszName) override
+    {
+        m_Globales.push_back(std::string(pszName) + "=" +
+                             std::to_string(static_cast<uint32_t>(value.GetNumber())));
+    }
+    void OnMessage(const sMsg* pMsg) override
+    {
+        m_Mensajes.push_back(std::to_string(pMsg->m_uMsg) + " " + std::to_string(pMsg->m_P1) + " " +
+                             std::to_string(pMsg->m_P2));
+    }
+    std::vector<std::string> m_Globales;
+    std::vector<std::string> m_Mensajes;
+};
+
+TEST_F(MapaOperacionesTest, ATutorialSequenceLearnsOfEachArmyPlacedOnLand)
+{
+    CSecuenciaTutorial secuencia;
+    ASSERT_TRUE(secuencia.Register(StrHandle("LUAManagerTutorial")));
+    svcGestorVentanaTutorial tutorial;
+    Servicio<svcGestorVentanaTutorial>(&tutorial);
+    ASSERT_TRUE(InitConMilitar());
+    const uint32_t uID = Ejercito(m_uAustria, "MISNIA", "AUSTRIA");
+    m_Militar.Nuevo(uID);
+    // Without a sequence nothing is told.
+    ASSERT_TRUE(m_Servicio.ColocarAgrupacionEn(uID, Provincia("BOHEMIA"), TVector3{0.0f, 0.0f, 0.0f}));
+    EXPECT_TRUE(secuencia.m_Mensajes.empty());
+    tutorial.m_pLuaManagerTutorial = &secuencia;
+    ASSERT_TRUE(m_Servicio.ColocarAgrupacionEn(uID, Provincia("BAJA_AUSTRIA"), TVector3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(secuencia.m_Globales,
+              (std::vector<std::string>{"ultimo_id_ejercito_desacuartelado=" + std::to_string(uID)}));
+    EXPECT_EQ(secuencia.m_Mensajes, (std::vector<std::string>{"1 6 0"}));
+    tutorial.m_pLuaManagerTutorial = nullptr;
 }
 
 /// Notes the turn steps as they run.

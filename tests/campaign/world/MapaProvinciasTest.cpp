@@ -9,10 +9,11 @@
 #include "campaign/world/FlotaComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/ObjetosMapa.h"
-#include "campaign/world/ProcMapa.h"
 #include "campaign/world/PosicionesMapa.h"
+#include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
 #include "campaign/world/ProvinciaTerrestre.h"
+#include "support/FakeMapaRelaciones.h"
 #include "support/MapaServicioStage.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,6 @@ public:
         return it != m_Duenos.end() ? it->second : 0;
     }
     std::map<uint32_t, uint32_t> m_Duenos;
-};
-
-class CMapaRelaciones final : public svcGestorRelaciones
-{
-public:
-    bool IsProteccionMutua(uint32_t a, uint32_t b) const override { return m_Mutua.count({a, b}) != 0; }
-    bool TienePermisoPaso(uint32_t a, uint32_t b) const override { return m_Paso.count({a, b}) != 0; }
-    bool IsRelacionPacifica(uint32_t a, uint32_t b) const override
-    {
-        return m_Paz.count({a, b}) != 0 || m_Paz.count({b, a}) != 0 || IsProteccionMutua(a, b);
-    }
-    bool IsEnGuerra(uint32_t a, uint32_t b) const override
-    {
-        return m_Guerra.count({a, b}) != 0 || m_Guerra.count({b, a}) != 0;
-    }
-    std::map<std::pair<uint32_t, uint32_t>, bool> m_Guerra;
-    std::map<std::pair<uint32_t, uint32_t>, bool> m_Mutua;
-    std::map<std::pair<uint32_t, uint32_t>, bool> m_Paso;
-    std::map<std::pair<uint32_t, uint32_t>, bool> m_Paz;
 };
 
 using MapaProvinciasTest = CMapaServicioStage;

@@ -1,4 +1,5 @@
-// The influence graph's hop tables and the searches that fill them over the generated grid.
+// The influence graph's hop tables and the searches that fill them over the generated grid, and the buckets of
+// buildings and garrisons they feed.
 #include "GraphTestSupport.h"
 #include "core/files/FileSystem.h"
 #include "support/TempDir.h"
@@ -353,4 +354,73 @@ TEST_F(DistanciasGridTest, RowsNoSearchStartsFromStayMinusOne)
     EXPECT_EQ(fila(Nodo(0, 0), 1), vacia);
     EXPECT_EQ(fila(Nodo(2, 0), 2), vacia);
     EXPECT_EQ(t.GetDistancia(Nodo(4, 0), Nodo(4, 2), 0), 2);
+}
+
+TEST_F(DistanciasGridTest, BuildingsAreListedAtTheirHopsPlusProductionTurns)
+{
+    Duenos("1122/1122/1133");
+    Construye();
+    m_pGrafo->CalcularDistanciasJugadores();
+    const auto Listado = [this](uint32_t x, uint32_t y, size_t h, uint32_t uJugador, uint32_t uID)
+    {
+        const auto& cubeta = m_pGrafo->GetNodes()[Nodo(x, y)].data.vEdificios[h];
+        const auto it = cubeta.find(uJugador);
+        return it != cubeta.end() && it->second.count(uID) != 0;
+    };
+    // Two hops to (0,2) and three turns of production: bucket 5; with four turns, nowhere there.
+    m_pGrafo->GetTablaEdificios().Get(70).uTurnos = 3;
+    m_pGrafo->PropagarEdificio(70, 1, Nodo(0, 0), true);
+    EXPECT_TRUE(Listado(0, 2, 5, 1, 70));
+    EXPECT_TRUE(Listado(0, 0, 3, 1, 70));
+    m_pGrafo->PropagarEdificio(70, 1, Nodo(0, 0), false);
+    m_pGrafo->GetTablaEdificios().Get(70).uTurnos = 4;
+    m_pGrafo->PropagarEdificio(70, 1, Nodo(0, 0), true);
+    EXPECT_TRUE(Listado(0, 0, 4, 1, 70));
+    for (size_t h = 0; h < kNumCubetas; ++h)
+        EXPECT_FALSE(Listado(0, 2, h, 1, 70)) << h;
+    // Removing empties the owner's entries.
+    m_pGrafo->PropagarEdificio(70, 1, Nodo(0, 0), false);
+    for (uint32_t n : m_pGrafo->GetTerrestre())
+        for (const auto& cubeta : m_pGrafo->GetNodes()[n].data.vEdificios)
+            EXPECT_TRUE(cubeta.empty()) << n;
+
+    // A building whose owner's search cannot start from its node reaches nothing, whatever its turns.
+    m_pGrafo->GetTablaEdificios().Get(71).uTurnos = 0;
+    m_pGrafo->PropagarEdificio(71, 1, Nodo(2, 0), true);
+    for (uint32_t n : m_pGrafo->GetTerrestre())
+        for (const auto& cubeta : m_pGrafo->GetNodes()[n].data.vEdificios)
+            EXPECT_TRUE(cubeta.empty()) << n;
+}
+
+TEST_F(DistanciasGridTest, AGarrisonComesOutAndBackUnderThePlayerItWasListedUnder)
+{
+    Duenos("1122/1122/1133");
+    Construye();
+    m_pGrafo->CalcularDistanciasJugadores();
+    // Player 1's battalion garrisoned in player 2's province: listed under 2, the province's empire player.
+    TInfoGuarnicion& g = m_pGrafo->GetTablaGuarniciones().Get(900);
+    g.uIDJugador = 1;
+    g.uNodo = Nodo(2, 1);
+    m_pGrafo->PropagarGuarnicion(900, 2, Nodo(2, 1), true);
+    TGraphNodeData& aqui = m_pGrafo->GetNodes()[Nodo(2, 1)].data;
+    aqui.vEjercitos[0][2].insert(55);
+    ASSERT_EQ(aqui.vGuarniciones[0].count(2), 1u);
+    const auto Entradas = [this]
+    {
+        size_t n = 0;
+        for (uint32_t c : m_pGrafo->GetTerrestre())
+            for (const auto& cubeta : m_pGrafo->GetNodes()[c].data.vGuarniciones)
+                n += cubeta.size();
+        return n;
+    };
+    const size_t uAntes = Entradas();
+    m_pGrafo->RetirarGuarnicion(900);
+    EXPECT_EQ(Entradas(), 0u) << "nothing left behind under the empire player";
+    EXPECT_TRUE(m_pGrafo->GetTablaGuarniciones().Find(900).bRetirada);
+    EXPECT_EQ(aqui.vEjercitos[0].count(2), 1u) << "armies are untouched";
+    m_pGrafo->ReponerGuarnicion(900);
+    EXPECT_EQ(Entradas(), uAntes);
+    EXPECT_EQ(aqui.vGuarniciones[0].count(2), 1u);
+    m_pGrafo->MarcarGuarnicionOcupada(900);
+    EXPECT_FALSE(m_pGrafo->GetTablaGuarniciones().Find(900).bEnGuarnicion);
 }

@@ -81,13 +81,16 @@ protected:
             .K_ABORDAJE 0.1 .REDUCCION_VELAS_RECOGIDAS 0.5 .SECS_DURACION_SALVA 1.0 ])");
         m_Dir.Write("tipos.sb", R"(.TIPOS_DE_BARCOS [ [ .TIPO 1 .CASCO 700.0 .VELAS 400.0 .TRIPULACION 300.0
             .MIN_TRIPULACION 100.0 .NUM_CANYONES_LADO 12 .ANGULO_MAX_ATAQUE 40.0 .ANGULO_MIN_ATAQUE 10.0
-            .RANGO_ABORDAJE 500.0 .RANGO_QUEMARROPA 1000.0 .RANGO_MEDIO 3000.0 .RANGO_LARGO 6000.0 ] ])");
+            .RANGO_ABORDAJE 500.0 .RANGO_QUEMARROPA 1000.0 .RANGO_MEDIO 3000.0 .RANGO_LARGO 6000.0 ]
+            [ .TIPO 0 .CASCO 1400.0 .VELAS 800.0 .TRIPULACION 600.0 .MIN_TRIPULACION 200.0 .NUM_CANYONES_LADO 24
+              .RANGO_ABORDAJE 600.0 .RANGO_QUEMARROPA 1200.0 .RANGO_MEDIO 3500.0 .RANGO_LARGO 7000.0 ] ])");
         m_Dir.Write("tripulaciones.sb", R"(.TIPOS_DE_TRIPULACION [ [ .TIPO 2 .CADENCIA_DISTANCIA 2.0
             .CAMBIO_MUNICION 1.0 .CADENCIA_ABORDAJE 1.0 .EFECTIVIDAD_ABORDAJE 1.0 .ARRANCAR 3.0 ] ])");
         m_Dir.Write("escenarios.sb", R"([ .NAME "DUELO" .MAPA "duelo.sb" ])");
         m_Dir.Write("duelo.sb", ".TOTAL_SIZE [ 60000.0 60000.0 ] .WORK_SIZE [ 60000.0 60000.0 ]");
         AddBarco(8, "FRANCIA", "Alfa", true);
         AddBarco(9, "RUSIA", "Beta", false);
+        MasBarcos();
         m_pLogica = new CLogicaNavalBaseProc(m_pRoot);
         ASSERT_TRUE(m_pLogica->Start(ParseSbText(
             R"(.DEF_COMBAT "combate.sb" .DEF_SHIPS "tipos.sb" .DEF_CREWS "tripulaciones.sb" .START_PROCS [ [ .NAME "NAVAL_MODEL_ELEMENTS_BASE_PROC" .PARAMS [ .DEF_ELEMENTS "barcos.sb" ] ] ])")));
@@ -116,6 +119,9 @@ protected:
         SBFileCacheClear();
         StrHandleTableShutdown();
     }
+
+    /// Further ships of a larger fixture, made after Alfa and Beta.
+    virtual void MasBarcos() {}
 
     void AddBarco(uint32_t uID, const char* pszPais, const char* pszNombre, bool bAtacante)
     {

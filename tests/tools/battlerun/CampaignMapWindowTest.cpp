@@ -9,21 +9,19 @@
 //   build/ci/tests/tools/battlerun/corvessa_battlerun_tests --gtest_filter='GlCampaignMapWindow*'
 //   (one command line).
 #include "BattleWindowHarness.h"
+#include "MapaCampanaVista.h"
 
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
-#include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/world/Capital.h"
-#include "campaign/world/MapaGestion.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "campaign_screens/engine/CampaignEngine.h"
-#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "support/WindowEvents.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/GameServices.h"
-#include "core/procs/ProcTree.h"
-#include "support/WindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -49,20 +47,6 @@ protected:
         const auto* pTop = pService != nullptr ? pService->GetService().GetActive().GetLast() : nullptr;
         return pTop != nullptr ? dynamic_cast<CUIMainMenu*>(pTop->m_data.pUI) : nullptr;
     }
-    /// The live provinces of the campaign's map, in the tree's order.
-    static std::vector<CProvincia*> Provincias()
-    {
-        std::vector<CProvincia*> provincias;
-        if (GetGameRoot() == nullptr)
-            return provincias;
-        ForEachProc(&GetGameRoot()->GetRoot(),
-                    [&](CProc* pProc)
-                    {
-                        if (auto* pProvincia = dynamic_cast<CProvincia*>(pProc))
-                            provincias.push_back(pProvincia);
-                    });
-        return provincias;
-    }
 };
 
 TEST_F(GlCampaignMapWindow, TheSampleMapInModeZeroWithOneProvinceSelected)
@@ -85,7 +69,7 @@ TEST_F(GlCampaignMapWindow, TheSampleMapInModeZeroWithOneProvinceSelected)
     for (int i = 0; i < 300 && provincias.empty(); ++i)
     {
         Frames(1);
-        provincias = Provincias();
+        provincias = ProvinciasDelMapa(*GetGameRoot());
     }
     ASSERT_FALSE(provincias.empty()) << "the campaign's map was not built";
     const auto* pEngine = dynamic_cast<const CCampaignEngine*>(Plugins().pCampaignEngine);
@@ -94,33 +78,16 @@ TEST_F(GlCampaignMapWindow, TheSampleMapInModeZeroWithOneProvinceSelected)
     // Every province, capital and building shows a figure of the scene.
     EXPECT_GE(pEngine->GetNumObjetosMapa(), provincias.size());
     size_t uCapitales = 0;
-    CProvincia* pSeleccion = nullptr;
     for (CProvincia* pProvincia : provincias)
     {
         EXPECT_TRUE(pProvincia->GetFigura().Existe());
         const CCapital* pCapital = pProvincia->GetCapitalObjeto();
         if (pCapital != nullptr && pCapital->GetFigura().Existe())
-        {
             ++uCapitales;
-            if (pSeleccion == nullptr && pProvincia->GetIDJugador() != 0)
-                pSeleccion = pProvincia;
-        }
     }
     EXPECT_GE(uCapitales, 5u);
-    svcMapaGestion* pMapa = nullptr;
-    ForEachProc(&GetGameRoot()->GetRoot(),
-                [&](CProc* pProc)
-                {
-                    if (auto* pLogica = dynamic_cast<CLogicaGestionBaseProc*>(pProc))
-                        pMapa = static_cast<svcMapaGestion*>(pLogica->GetServicio(ELogicaServicio::MapaGestion));
-                });
-    ASSERT_NE(pMapa, nullptr);
-    // What the map screen asks once the turn starts: the local player's view, then mode 0.
-    pMapa->ActualizarVisibilidad();
-    pMapa->SetMapMode(0);
-    ASSERT_NE(pSeleccion, nullptr);
-    pSeleccion->Seleccionar();
-    Plugins().pCampaignEngine->CentrarCamara(pSeleccion->GetCapitalObjeto()->GetFigura().GetPosicion());
+    // What the map screen shows once the turn starts: the local player's view, mode 0, a capital selected.
+    ASSERT_NE(PrepararVistaMapa(*GetGameRoot()), nullptr);
     window_events::PushMove(1000, 10);
     Frames(20);
     ExpectPicture("CampaignMap.bmp");

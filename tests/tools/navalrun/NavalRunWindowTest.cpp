@@ -2,7 +2,8 @@
 // sea under its sky and haze with both fleets at their slots (a sky once left the loading screen showing: the
 // world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
 // close up with its port firing lines shown and a boarding fight on its deck, and one under sail firing its
-// port broadside while its neighbour sails on.
+// port broadside while its neighbour sails on; and the broadside duel of timed orders, its ship of the line under
+// sail firing at the burning frigate.
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -14,8 +15,10 @@
 
 namespace
 {
-/// Runs the sample battle in a window with the options and compares the picture it saves with the reference.
-void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia)
+constexpr const char* kGolfo = "Game/GameModes/NavalBattleMode/Pruebas/golfo.sb";
+
+/// Runs a sample battle in a window with the options and compares the picture it saves with the reference.
+void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia, const char* pszBatalla = kGolfo)
 {
     if (ScreenshotDisplayMissing())
         GTEST_SKIP() << "no display";
@@ -25,7 +28,7 @@ void CompareNavalRun(const std::string& sOpciones, const char* pszReferencia)
     // tool's run.
     const std::string sOrden = "cd \"" + std::string(CORVESSA_NAVALRUN_DATA) +
                                "\" && ASAN_OPTIONS=detect_leaks=0 \"" + std::string(CORVESSA_NAVALRUN) +
-                               "\" Game/GameModes/NavalBattleMode/Pruebas/golfo.sb --window " + sOpciones + " \"" +
+                               "\" " + pszBatalla + " --window " + sOpciones + " \"" +
                                sFoto + "\" > \"" + (dir.Path() / "salida.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(sOrden.c_str()), 0) << sOrden;
     const SScreenshotCheck check =
@@ -53,3 +56,10 @@ TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTh
     CompareNavalRun("--broadside --steps 80 --screenshot 80", "andanada.png");
 }
 } // namespace
+
+TEST(GlNavalDuelShot, TheShipOfTheLineSailsFiringItsBroadsideAtTheBurningFrigate)
+{
+    CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49300 50500 "
+                    "--steps 735 --screenshot 735",
+                    "duelo.png", "Game/GameModes/NavalBattleMode/Pruebas/duelo_naval.sb");
+}

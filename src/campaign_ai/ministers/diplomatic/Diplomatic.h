@@ -30,6 +30,8 @@ public:
     /// The answer code to a message that reached the player.
     uint32_t AnswerMessage(TMensajeDiplomatico& /*mensaje*/) { return kRespuestaRechazo; }
     static constexpr uint32_t kRespuestaRechazo = 1;
+    /// What the player asks for the treaty the message proposes: nothing yet.
+    int32_t GetTreatyPrice(const TMensajeDiplomatico& /*mensaje*/, bool /*bFlag*/) const { return 0; }
 
 private:
     CAIGestion_DiplomaticReport m_Report;

@@ -11,6 +11,7 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
@@ -317,8 +318,9 @@ void CAIGestion_Economic::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder
         break;
     }
     case TO_GENERAR_RUTA_MARITIMA:
-        // The trade service lists no openable sea routes yet: no fleet can open one.
-        uStatus = kStatusNo;
+        uStatus = MakeStatus(m_svcGestorComercial.Get() != nullptr &&
+                             m_svcGestorComercial->EsDestinoFlota(uJugador, orden.generarRutaMaritima.uIDFlota,
+                                                                  orden.generarRutaMaritima.uIdxPuerto));
         break;
     case TO_CONSTRUIR_BARCO_COMERCIAL:
     case TO_FORMAR_BARCO_MILITAR:
@@ -434,17 +436,6 @@ float CAIGestion_Economic::EvaluarImpactoEconomico(const sRiquezas& ganancia, co
     return fSuma * 0.25f;
 }
 
-float CAIGestion_Economic::ValorEdificio(uint32_t uIdxEdificio, uint32_t uIDPais)
-{
-    // Sites only: the trade service opens no routes yet, and tentative buildings count for nothing in the
-    // income estimate, so a building is worth what its cost moves.
-    if (ElegirEmplazamiento(uIDPais, uIdxEdificio, false) == 0 || m_CEvaluadorReglas.Get() == nullptr)
-        return 0.0f;
-    return EvaluarImpactoEconomico(
-        sRiquezas(), m_CEvaluadorReglas->GetCosteConstruccionJugador(GetIDJugador(), uIdxEdificio),
-        sRiquezas());
-}
-
 float CAIGestion_Economic::EvaluatePreference(const TAIGestionOrder& orden)
 {
     const CEvaluadorReglas* pReglas = m_CEvaluadorReglas.Get();
@@ -485,31 +476,32 @@ float CAIGestion_Economic::EvaluatePreference(const TAIGestionOrder& orden)
         break;
     }
     case TO_ENVIAR_MENSAJE_DIPLOMATICO:
-    {
-        sRiquezas ganancia;
-        sRiquezas coste;
-        for (const TMensajeDiplomatico& m : orden.enviarMensaje.mensajes)
-        {
-            coste += m.oferta.recursos;
-            ganancia += m.intercambio.recursos;
-        }
-        fValor = EvaluarImpactoEconomico(ganancia, coste, sRiquezas());
+        fValor = ValorMensajes(orden.enviarMensaje.mensajes);
         break;
-    }
     case TO_CONSTRUIR_BARCO_COMERCIAL:
+        fValor = ValorBarcoComercial(orden.construirBarcoComercial.uIDPuerto,
+                                     orden.construirBarcoComercial.uIdxFlota);
+        break;
     case TO_FORMAR_BARCO_MILITAR:
-    {
-        const uint32_t uIdx = orden.tipo == TO_CONSTRUIR_BARCO_COMERCIAL
-                                  ? orden.construirBarcoComercial.uIdxFlota
-                                  : orden.formarBarcoMilitar.uIdxFlota;
         if (pReglas != nullptr)
+        {
+            const uint32_t uIdx = orden.formarBarcoMilitar.uIdxFlota;
             fValor =
                 EvaluarImpactoEconomico(sRiquezas(), pReglas->GetCosteBarco(uJugador, uIdx),
                                         sRiquezas() - pReglas->GetMantenimientoBaseBarco(uJugador, uIdx));
+        }
+        break;
+    case TO_GENERAR_RUTA_MARITIMA:
+    {
+        sRiquezas cambio;
+        if (m_svcGestorComercial.Get() != nullptr)
+            cambio.iDinero = m_svcGestorComercial->GetValorRutasPuertoFlota(
+                uJugador, orden.generarRutaMaritima.uIdxPuerto, orden.generarRutaMaritima.uIDFlota);
+        fValor = EvaluarImpactoEconomico(sRiquezas(), sRiquezas(), cambio);
         break;
     }
-    case TO_GENERAR_RUTA_MARITIMA:
-        fValor = EvaluarImpactoEconomico(sRiquezas(), sRiquezas(), sRiquezas());
+    case TO_COBRAR_QUEST:
+        fValor = ValorCobrarQuest(orden.cobrarQuest.uIDQuest);
         break;
     default:
         break;

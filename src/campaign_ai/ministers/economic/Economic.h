@@ -12,6 +12,7 @@
 
 class CEvaluadorReglas;
 class CProvincia;
+class IAIGestionControl;
 class svcDefBarcos;
 class svcDefConstrucciones;
 class svcDefPaises;
@@ -23,9 +24,13 @@ class svcGeneradorTropas;
 class svcGestorComercial;
 class svcGestorJugadores;
 class svcGestorMilitar;
+class svcGestorQuests;
+class svcGestorRelaciones;
 class svcIdxDefsConverter;
 class svcMapaGestion;
 struct TDatosIAEconomica;
+struct TMensajeDiplomatico;
+struct TRecompensaQuest;
 
 class CAIGestion_Economic final : public CAIGestion_Minister
 {
@@ -83,6 +88,9 @@ public:
     float EvaluatePreference(const TAIGestionOrder& orden) override;
     void EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder& orden) override;
     void GetOrderCost(sRiquezas& coste, const TAIGestionOrder& orden) override;
+    /// What the quest's reward moves: its wealth, the production rise, the troops' food saved, an annexed
+    /// country and its buildings.
+    float GetQuestPreference(uint32_t uIDQuest) override;
     bool LoadDefs(IAIGestion_President* pPresident, const StrHandle& hFichero) override;
     void Shutdown() override;
     void ClearOrders() override;
@@ -109,6 +117,21 @@ public:
 
     const TAIDefs& GetAIDefs() const { return m_AIDefs; }
 
+    // The values behind the preferences, open for tests.
+
+    float ValorBarcoComercial(uint32_t uIDPuerto, uint32_t uIdxBarco);
+    /// -1 when the reward's buildings fit nowhere in the player's provinces, else 0.
+    float ValorCobrarQuest(uint32_t uIDQuest);
+    float ValorMensajes(const std::vector<TMensajeDiplomatico>& mensajes);
+    /// A war against the player and its mutual protectors: twice their price for peace becomes the money
+    /// cost, and the active routes to their capitals and ports are lost income.
+    void GuerraContra(uint32_t uIDTercero, sRiquezas& coste, sRiquezas& cambio) const;
+    /// The provinces an armistice hands over or gives back.
+    void CambioArmisticio(const TMensajeDiplomatico& m, uint32_t uJugador, sRiquezas& cambio) const;
+    /// Puts the reward's buildings (or their upgrades) as tentative constructions where the player may build
+    /// them, one per province; the provinces that took one, whose tentative lists the caller empties.
+    bool ColocarEdificiosQuest(const TRecompensaQuest& recompensa, std::vector<CProvincia*>& provincias);
+
 private:
     bool ReadDefs(const StrHandle& hFichero);
     TDatosIAEconomica* DatosEconomicos() const;
@@ -127,6 +150,12 @@ private:
     void CheckCoste(uint32_t& uStatus, const sRiquezas& coste, int32_t iTipoHucha, bool bFlag) const;
     void CheckMantenimiento(uint32_t& uStatus, const sRiquezas& mantenimiento) const;
     float ValorEdificio(uint32_t uIdxEdificio, uint32_t uIDPais);
+    /// The port definition index of the province; 0 when it has no port.
+    uint32_t IdxPuertoDeProvincia(uint32_t uIDProvincia) const;
+    /// The capital definition index of the province; 0 when it holds no capital.
+    uint32_t IdxCapitalDeProvincia(uint32_t uIDProvincia) const;
+    /// The building definition's identifier, as provinces list tentative buildings.
+    uint32_t IDEdificio(uint32_t uIdxEdificio) const;
     float PreferenciaCandidato(const TCandidato& c) const;
     void CosteCandidato(const TCandidato& c, sRiquezas& coste, sRiquezas& mantenimiento,
                         uint32_t& uTurnos) const;
@@ -146,6 +175,9 @@ private:
     TServiceHandle<svcGestorMilitar> m_svcGestorMilitar;
     TServiceHandle<svcIdxDefsConverter> m_svcIdxDefsConverter;
     TServiceHandle<svcGestorComercial> m_svcGestorComercial;
+    TServiceHandle<svcGestorQuests> m_svcGestorQuests;
+    TServiceHandle<svcGestorRelaciones> m_svcGestorRelaciones;
+    TServiceHandle<IAIGestionControl> m_IAIGestionControl;
     TServiceHandle<svcMapaGestion> m_svcMapaGestion;
     CAIGestion_EconomicReport m_Report;
     TAIDefs m_AIDefs;

@@ -19,6 +19,9 @@ constexpr int32_t kBlinkSteps = 7;
 constexpr int32_t kWidthMargin = 30;
 /// The text starts this far right of the box.
 constexpr int32_t kTextIndent = 15;
+/// The box whose editing holds the keyboard. The input service hands keys to the newest receiver first and a
+/// SIMPLE box consumes them all, so two editing boxes would fight over the keys: one edits at a time.
+CUIC_EditBox* g_pEditing = nullptr;
 
 bool InDefaultSet(uint32_t c)
 {
@@ -214,6 +217,8 @@ bool CUIC_EditBox::Init(const sUICEditBoxInitParams& params, bool bFull)
 
 void CUIC_EditBox::Stop()
 {
+    if (g_pEditing == this)
+        g_pEditing = nullptr;
     if (m_bInit)
     {
         m_pTecla = nullptr;
@@ -317,10 +322,17 @@ void CUIC_EditBox::SetFocus(bool bFocus, bool bForce)
     bool bSendChanged = false;
     if (bFocus)
     {
+        const CControlGuard guard(*this);
+        TakeKeyboardFromOther();
+        if (!guard.Alive())
+            return;
+        g_pEditing = this;
         GetInputReceiver().Register(kKeyboardEvents, nullptr);
     }
     else
     {
+        if (g_pEditing == this)
+            g_pEditing = nullptr;
         GetInputReceiver().Unregister();
         // A key held when editing ends gets no release here any more.
         m_uKeyPressed = 0;
@@ -338,12 +350,25 @@ void CUIC_EditBox::SetFocus(bool bFocus, bool bForce)
         Send(MSG_EDITBOX_TEXT_CHANGED, bForce ? 1 : 0);
 }
 
+void CUIC_EditBox::TakeKeyboardFromOther()
+{
+    CUIC_EditBox* pOther = g_pEditing;
+    if (pOther == nullptr || pOther == this)
+        return;
+    // The other box ends as if its focus were taken: 104, then 105 when its text changed.
+    g_pEditing = nullptr;
+    pOther->m_EditFocusKeys.SetHaveFocus(false);
+}
+
 void CUIC_EditBox::OnHaveFocus(bool bHave)
 {
     m_EditFocusKeys.StoreHaveFocus(bHave);
     const CControlGuard guard(*this);
     if (bHave)
     {
+        TakeKeyboardFromOther();
+        if (!guard.Alive())
+            return;
         for (CUIC* pKey : {m_EditFocusKeys.m_pFocusKeyNext, m_EditFocusKeys.m_pFocusKeyPrev,
                            m_EditFocusKeys.m_pFocusKeyChangeState})
             if (pKey != nullptr)

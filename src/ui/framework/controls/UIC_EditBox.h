@@ -113,6 +113,8 @@ private:
     };
 
     void OnHaveFocus(bool bHave);
+    /// Ends the editing of the box that edits, when another does.
+    void TakeKeyboardFromOther();
     /// A key-down; true when the box consumes it whatever its mode.
     bool HandleKeyDown(uint32_t uKey);
     void AddChar(uint32_t uChar);

@@ -121,7 +121,7 @@ public:
     virtual void EndSequence();
     bool IsSequencing() const override { return m_bSequencing; }
     virtual void ShowText(const StrHandle& hText, float fSeconds) = 0;
-    virtual void SetScriptGlobal(const SVariant& value, const char* pszName);
+    void SetScriptGlobal(const SVariant& value, const char* pszName) override;
     virtual CUIC* GetParentControl() = 0;
     virtual CUI* GetParentScreen() = 0;
     virtual int LuaFinalizaSecuencia(const VariantList& args);

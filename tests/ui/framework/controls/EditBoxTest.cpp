@@ -137,6 +137,39 @@ TEST_F(EditBoxFixture, EscapeRestoresTheCommittedText)
     EXPECT_FALSE(pBox->IsEditing());
 }
 
+TEST_F(EditBoxFixture, ClickingASecondBoxTakesTheKeyboardFromTheFirst)
+{
+    auto* pFirst = Add<CUIC_EditBox>("UIC_EDITBOX", ".X 100 .Y 100 .SX 200 .SY 30 .SIMPLE TRUE", "EDT1");
+    auto* pSecond = Add<CUIC_EditBox>("UIC_EDITBOX", ".X 100 .Y 200 .SX 200 .SY 30 .SIMPLE TRUE", "EDT2");
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    Click(kLeftButton, 150, 110);
+    Type(u"ab");
+    Take();
+    Click(kLeftButton, 150, 210);
+    // The first box ends its editing as if left: 104, and 105 for its changed text, before the second's 103.
+    const std::vector<SReceived> received = Take();
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[0].uMsg, 104u);
+    EXPECT_EQ(received[0].uSender, FourCC("EDT1"));
+    EXPECT_EQ(received[1].uMsg, 105u);
+    EXPECT_EQ(received[1].uSender, FourCC("EDT1"));
+    EXPECT_EQ(received[2].uMsg, 103u);
+    EXPECT_EQ(received[2].uSender, FourCC("EDT2"));
+    EXPECT_FALSE(pFirst->IsEditing());
+    EXPECT_FALSE(State(pFirst->GetCursor()->GetSprite())->bActive);
+    Type(u"cd");
+    PressKey(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
+    EXPECT_EQ(pFirst->GetEditText(), u"ab");
+    EXPECT_EQ(pSecond->GetEditText(), u"c");
+    // And back: the first box takes the keyboard again and keeps its text.
+    Click(kLeftButton, 150, 110);
+    Type(u"e");
+    EXPECT_FALSE(pSecond->IsEditing());
+    EXPECT_EQ(pFirst->GetEditText(), u"abe");
+    EXPECT_EQ(pSecond->GetEditText(), u"c");
+}
+
 TEST_F(EditBoxFixture, AForcedEndThroughTheChangeStateKeySendsAChange)
 {
     CUIC_EditBox* pBox = Add<CUIC_EditBox>("UIC_EDITBOX", ".X 100 .Y 100 .SX 200 .SY 30", "EDIT");

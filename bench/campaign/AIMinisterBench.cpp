@@ -1,0 +1,178 @@
+// The ministers' judgement of one order on the generated campaign of the AI turn benchmark: per order kind,
+// the four ministers' preference and the named minister's check of the order, as a share of one second per
+// order; and the economic report's update for the president's player.
+#include "CampanaIABench.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/defs/TropaDefs.h"
+#include "campaign_ai/Minister.h"
+#include "campaign_ai/reports/EconomicReport.h"
+#include "core/messaging/ReceptorMsg.h"
+#include "platform/Log.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+namespace
+{
+/// An order of the kind for the president's player, named to the minister the script names for it, with
+/// definitions and places of the campaign.
+TAIGestionOrder Orden(const SCampanaIA& c, ETipoOrden eTipo)
+{
+    const auto Minister = [eTipo]
+    {
+        switch (eTipo)
+        {
+        case TO_INVESTIGA_TECNOLOGIA:
+            return MINISTER_TECHNOLOGIC;
+        case TO_ENVIAR_MENSAJE_DIPLOMATICO:
+            return MINISTER_DIPLOMATIC;
+        case TO_ATACAR_JUGADOR:
+            return MINISTER_MILITAR;
+        default:
+            return MINISTER_ECONOMIC;
+        }
+    };
+    TAIGestionOrder orden(eTipo, 2, Minister(), 0.5f, 0.5f, false, false);
+    const uint32_t uJugador = c.potencias[0];
+    const CJugador* pJugador = c.pMundo->GetJugador(uJugador);
+    const uint32_t uPais = pJugador != nullptr ? pJugador->GetIDPaisInicial() : 0;
+    const CCampaignDefs& defs = c.defs;
+    switch (eTipo)
+    {
+    case TO_INVESTIGA_TECNOLOGIA:
+        // A technology that permits a building: every country of the player is weighed.
+        for (uint32_t i = 0; const sDefTecnologia* pDef = defs.GetDefTecnologias().GetAt(i); ++i)
+            if (pDef->uIDConstruccionPermitida != 0)
+            {
+                orden.investigaTecnologia = {pDef->uIdxIDThis, false};
+                break;
+            }
+        break;
+    case TO_CONSTRUIR_EDIFICIO:
+        orden.construirEdificio = {defs.GetDefConstrucciones().GetAt(0)->uIdxIDThis, uPais, 0, true};
+        break;
+    case TO_FORMAR_BATALLON:
+        orden.formarBatallon = {defs.GetDefTropas().GetAt(0)->uIdxIDThis, uPais, true};
+        break;
+    case TO_CURAR_EFECTIVO:
+        orden.curarEfectivo = {1, TAM_EJERCITO};
+        break;
+    case TO_ENVIAR_MENSAJE_DIPLOMATICO:
+    {
+        // A war: the peace prices of the enemy's side and the routes to it.
+        TMensajeDiplomatico m;
+        m.uIDJugadorEmisor = uJugador;
+        m.uIDJugadorReceptor = c.potencias[1];
+        m.tipo = svcGestorDiplomacia::MD_DECLARACIONGUERRA;
+        m.oferta.recursos.iDinero = 100;
+        orden.enviarMensaje.mensajes = {m};
+        break;
+    }
+    case TO_GENERAR_RUTA_MARITIMA:
+        orden.generarRutaMaritima = {1, 1};
+        break;
+    case TO_CONSTRUIR_BARCO_COMERCIAL:
+        orden.construirBarcoComercial = {defs.GetDefBarcos().GetAt(0)->uIdxIDThis, 1};
+        break;
+    case TO_COBRAR_QUEST:
+        orden.cobrarQuest.uIDQuest = 1;
+        break;
+    case TO_FORMAR_BARCO_MILITAR:
+        orden.formarBarcoMilitar = {defs.GetDefBarcos().GetAt(0)->uIdxIDThis, 1, true};
+        break;
+    case TO_ATACAR_JUGADOR:
+        orden.atacarJugador = {c.potencias[1]};
+        break;
+    default:
+        break;
+    }
+    return orden;
+}
+
+/// Runs the body over the campaign of the AI turn benchmark, its log kept quiet.
+template <class F> void ConCampana(benchmark::State& state, F&& cuerpo)
+{
+    platform::LogSink anterior = platform::LogSetSink([](std::string_view) {});
+    StrHandleTableInit();
+    CreateMsgRegistry();
+    {
+        SCampanaIA c;
+        if (!c.bReglas || !c.bDefs || !c.bServicio || !c.bPresidente || c.potencias.size() < 2)
+            state.SkipWithError("the sample's rules, AI definitions, script or president did not start");
+        else
+        {
+            // The map's own queries (the countries by class) read the state and the country definitions.
+            svcMapaGestion::SServicios mapa;
+            mapa.pEstado = &c.pMundo->GetEstado();
+            mapa.pDefPaises = &c.defs.GetDefPaises();
+            c.pMundo->SetServicios(mapa);
+            // The reports as a turn leaves them.
+            c.Turno();
+            cuerpo(c);
+            state.counters["share_of_1s"] = benchmark::Counter(
+                1.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        }
+    }
+    DestroyMsgRegistry();
+    StrHandleTableShutdown();
+    platform::LogSetSink(anterior);
+}
+
+void BM_JuicioOrden(benchmark::State& state)
+{
+    ConCampana(state,
+               [&state](SCampanaIA& c)
+               {
+                   const TAIGestionOrder orden = Orden(c, static_cast<ETipoOrden>(state.range(0)));
+                   CAIGestion_Minister* ministros[MINISTER_COUNT] = {};
+                   for (int32_t i = 0; i < MINISTER_COUNT; ++i)
+                       ministros[i] = c.pPresidente->GetMinister(i);
+                   CAIGestion_Minister* pNombrado = ministros[orden.destinatario];
+                   for (auto _ : state)
+                   {
+                       float fSuma = 0.0f;
+                       for (CAIGestion_Minister* pMinistro : ministros)
+                           fSuma += pMinistro->EvaluatePreference(orden);
+                       uint32_t uStatus = 0;
+                       pNombrado->EvaluateOrder(uStatus, orden);
+                       benchmark::DoNotOptimize(fSuma);
+                       benchmark::DoNotOptimize(uStatus);
+                   }
+               });
+}
+
+void BM_InformeEconomico(benchmark::State& state)
+{
+    ConCampana(state,
+               [&state](SCampanaIA& c)
+               {
+                   auto* pInforme = static_cast<IAIGestion_EconomicReport*>(
+                       c.pPresidente->GetMinister(MINISTER_ECONOMIC)->GetReport());
+                   for (auto _ : state)
+                       benchmark::DoNotOptimize(pInforme->Update(true));
+                   // What the update covered, so that a report that skips its work shows.
+                   state.counters["countries"] = static_cast<double>(pInforme->GetData()->reportPaises.size());
+                   state.counters["records"] =
+                       static_cast<double>(pInforme->GetData()->reportConstruccionesPaises.size());
+               });
+}
+} // namespace
+
+BENCHMARK(BM_JuicioOrden)
+    ->ArgName("kind")
+    ->Arg(TO_INVESTIGA_TECNOLOGIA)
+    ->Arg(TO_ATACAR_JUGADOR)
+    ->Arg(TO_CONSTRUIR_EDIFICIO)
+    ->Arg(TO_FORMAR_BATALLON)
+    ->Arg(TO_CURAR_EFECTIVO)
+    ->Arg(TO_ENVIAR_MENSAJE_DIPLOMATICO)
+    ->Arg(TO_GENERAR_RUTA_MARITIMA)
+    ->Arg(TO_CONSTRUIR_BARCO_COMERCIAL)
+    ->Arg(TO_AHORRAR_RECURSOS)
+    ->Arg(TO_COBRAR_QUEST)
+    ->Arg(TO_FORMAR_BARCO_MILITAR)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InformeEconomico)->Unit(benchmark::kMicrosecond);

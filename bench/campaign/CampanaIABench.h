@@ -1,0 +1,147 @@
+// The computer player's campaign for the AI benchmarks: the sample's AI definitions and script over a
+// generated campaign (the sample's map and players with seeded armies, fleets, buildings and two wars), and
+// the president of a great power with money to spend. Made after the string table and message registry.
+#pragma once
+
+#include "campaign/defs/CampaignDefs.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign_ai/AIPresident.h"
+#include "campaign_ai/script/CallbacksAIBase.h"
+#include "core/files/FileSystem.h"
+#include "core/procs/Proc.h"
+#include "core/procs/ProcTree.h"
+#include "core/procs/SystemRegistry.h"
+#include "core/sb/SBNode.h"
+#include "core/script/ScriptHost.h"
+#include "support/CampaignGenerator.h"
+#include "support/FakeAIActionServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SCampanaIA
+{
+    SCampanaIA()
+    {
+        AddSearchPath(CORVESSA_SAMPLE_DATA);
+        defs.LoadSvcDefs(StrHandle("campaign/definitions.dat"));
+        pMundo = std::make_unique<CFakeCampaignWorld>(defs);
+        SCampaignGeneratorSizes tamanos;
+        tamanos.uSemilla = 7;
+        tamanos.uBatallones = 290; // about 24 armies of ten battalions, and garrisons
+        tamanos.uFlotas = 8;
+        tamanos.uConstrucciones = 40;
+        CCampaignGenerator(*pMundo, tamanos).Generate();
+        CEstadoJuego& estado = pMundo->GetEstado();
+        for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        {
+            const CJugador* pJugador = pMundo->GetJugador(p->uIDJugador);
+            if (pJugador != nullptr && pJugador->CheckPaisInicial())
+                potencias.push_back(p->uIDJugador);
+        }
+        if (potencias.size() >= 4)
+        {
+            pMundo->m_Guerras.insert({potencias[0], potencias[1]});
+            pMundo->m_Guerras.insert({potencias[2], potencias[3]});
+        }
+        estado.GetDatosMapa().m_uActTurn = 1;
+
+        SystemRegistryInit();
+        pArbol = CProcTree::Init();
+        pRaiz = new CProc(nullptr);
+        CFakeCampaignWorld& m = *pMundo;
+        pArbol->AddServiceTo<svcEstadoJuego>(pRaiz, &estado);
+        pArbol->AddServiceTo<CEstadoJuego>(pRaiz, &estado);
+        pArbol->AddServiceTo<svcGestorJugadores>(pRaiz, &m);
+        pArbol->AddServiceTo<svcMapaGestion>(pRaiz, &m);
+        pArbol->AddServiceTo<svcGestorMilitar>(pRaiz, &m);
+        pArbol->AddServiceTo<svcGestorRelaciones>(pRaiz, &m);
+        pArbol->AddServiceTo<svcGestorComercial>(pRaiz, &m);
+        pArbol->AddServiceTo<svcGestorQuests>(pRaiz, &m);
+        pArbol->AddServiceTo<CEvaluadorConflictos>(pRaiz, &m);
+        Definiciones<svcIdxDefsConverter>(defs.GetIdxDefsConverter());
+        Definiciones<svcDefPaises>(defs.GetDefPaises());
+        Definiciones<svcDefJugadores>(defs.GetDefJugadores());
+        Definiciones<svcDefTecnologias>(defs.GetDefTecnologias());
+        Definiciones<svcDefNivelesTecnologias>(defs.GetDefNivelesTecnologias());
+        Definiciones<svcDefConstrucciones>(defs.GetDefConstrucciones());
+        Definiciones<svcDefTropas>(defs.GetDefTropas());
+        Definiciones<svcDefBarcos>(defs.GetDefBarcos());
+        pArbol->AddServiceTo<IAIGestionControl>(pRaiz, &control);
+        pReglas = std::make_unique<CEvaluadorReglas>(CEvaluadorReglas::SServicios());
+        const auto f = [](const char* pszNombre)
+        { return StrHandle((std::string("Game/GameModes/Gestion/Reglas/") + pszNombre).c_str()); };
+        bReglas = pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                                f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                                f("AfinidadRegimenes.sb"), &m, &m, &m, nullptr, &m, &m, &m, &m, nullptr);
+        pArbol->AddServiceTo<CEvaluadorReglas>(pRaiz, pReglas.get());
+        // Built once the services above are attached, so that they find them.
+        pTecnologias = std::make_unique<svcGestorTecnologias>();
+        pArbol->AddServiceTo<svcGestorTecnologias>(pRaiz, pTecnologias.get());
+        pDiplomacia = std::make_unique<svcGestorDiplomacia>();
+        pArbol->AddServiceTo<svcGestorDiplomacia>(pRaiz, pDiplomacia.get());
+
+        CScriptHost::Create();
+        bDefs = defsIA.LoadFile(StrHandle("Game/GameModes/Gestion/IA/DefsIA.sb")) &&
+                CAIGestion_President::LoadIAConstants(defsIA.GetChild("IACONSTANTS").GetValueHandle());
+        pServicio = std::make_unique<svcCallbacksAIBase>();
+        pArbol->AddServiceTo<svcCallbacksAIBase>(pRaiz, pServicio.get());
+        bServicio = pServicio->Start();
+        pPresidente = std::make_unique<CAIGestion_President>();
+        bPresidente = bDefs && !potencias.empty() && pPresidente->Init(potencias[0], defsIA);
+        if (SJugador* pJugador = !potencias.empty() ? estado.GetJugador(potencias[0]) : nullptr)
+            pJugador->riquezas = sRiquezas(20000, 4000, 4000, 800, 0, 0);
+    }
+    ~SCampanaIA()
+    {
+        pPresidente.reset();
+        pServicio.reset();
+        CAIGestion_President::ClearIAConstants();
+        CScriptHost::Destroy();
+        pDiplomacia.reset();
+        pTecnologias.reset();
+        pArbol->Shutdown();
+        delete pArbol;
+        SystemRegistryShutdown();
+        pReglas.reset();
+        pMundo.reset();
+        UnmountAll();
+    }
+    SCampanaIA(const SCampanaIA&) = delete;
+    SCampanaIA& operator=(const SCampanaIA&) = delete;
+
+    /// The definitions are read-only; the tree holds its services without const.
+    template <class T> void Definiciones(const T& servicio) { pArbol->AddServiceTo<T>(pRaiz, const_cast<T*>(&servicio)); }
+
+    /// A whole turn; the calls until the turn answered false.
+    static constexpr uint32_t kMaxLlamadasTurno = 1000;
+
+    uint32_t Turno()
+    {
+        pPresidente->BeginTurn();
+        uint32_t uLlamadas = 1;
+        while (pPresidente->UpdateTurn() && uLlamadas < kMaxLlamadasTurno)
+            ++uLlamadas;
+        return uLlamadas;
+    }
+
+    CCampaignDefs defs;
+    std::unique_ptr<CFakeCampaignWorld> pMundo;
+    std::vector<uint32_t> potencias;
+    CProcTree* pArbol = nullptr;
+    CProc* pRaiz = nullptr;
+    CFakeAIControl control; ///< AI on, nobody watching
+    std::unique_ptr<CEvaluadorReglas> pReglas;
+    std::unique_ptr<svcGestorTecnologias> pTecnologias;
+    std::unique_ptr<svcGestorDiplomacia> pDiplomacia;
+    CSBNode defsIA;
+    std::unique_ptr<svcCallbacksAIBase> pServicio;
+    std::unique_ptr<CAIGestion_President> pPresidente;
+    bool bReglas = false;
+    bool bDefs = false;
+    bool bServicio = false;
+    bool bPresidente = false;
+};

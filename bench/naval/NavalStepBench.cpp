@@ -1,0 +1,246 @@
+// Whole logic steps of a naval battle as a player's computer runs it, headless: the sample's ships repeated
+// to 10 a side (a campaign fleet holds at most 10 ships, and the quick-battle launcher gives each side one
+// fleet), entered through the quick-battle launcher on the open sea, then set in two lines 9000 apart
+// (within every class's long gun range, so that few ships sink before the end), broadside to broadside at anchor with automatic fire on both
+// batteries, for 3,000 timed steps. A second case lets the fleet director command both sides of the same
+// battle from there. Reported as a share of the 100 ms logic step, with the parts' shares beside it (motors,
+// the collision pass, cone analysis, shots and impacts, ship controllers; the director is its case's
+// difference). The case fails unless guns fired and hulls were hit.
+#include "BattleLaunch.h"
+#include "BattleSetup.h"
+#include "GamePlugins.h"
+#include "GoalReport.h"
+#include "ProcSearch.h"
+#include "RunApart.h"
+
+#include "app/FrameLoop.h"
+#include "app/GameMain.h"
+#include "app/plugins/Plugins.h"
+#include "app/procs/GameModeBaseProc.h"
+#include "core/messaging/Msg.h"
+#include "core/procs/ProcTree.h"
+#include "naval/ai/DirectorFlota.h"
+#include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/physics/CronoNaval.h"
+#include "naval/physics/MotorBarco.h"
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
+#include "naval/ships/GestorBarcos.h"
+#include "platform/system/Headless.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr double kStepMicroseconds = 100000.0;
+constexpr uint32_t kSteps = 3000;
+constexpr uint32_t kStepsToEnter = 300;
+constexpr uint32_t kPorBando = 10;
+/// The lines' distance and the ships' spacing in each, world units.
+constexpr float kEntreLineas = 9000.0f;
+constexpr float kEntreBarcos = 1500.0f;
+constexpr size_t kPartes = static_cast<size_t>(naval::EParteNaval::Count);
+constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers"};
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The outcome as it crosses the pipe from the child that played the battle.
+struct SOutcome
+{
+    char szError[256];
+    uint32_t uBarcos;
+    uint32_t uSteps;
+    double fCpuSeconds;
+    double afPartes[kPartes]; ///< seconds
+    float fCascoPerdido;      ///< hull points lost over the steps, all ships
+    uint32_t uPlanes;         ///< the director's plans
+    uint32_t uHundidos;       ///< ships sunk by the end
+};
+
+/// The sample's ships of each nation repeated to a full fleet a side.
+SBatallaPrueba MakeSetUp()
+{
+    SBatallaPrueba batalla;
+    batalla.sFichero = "the naval benchmark";
+    batalla.sEscenario = "MAR_ABIERTO";
+    batalla.uSemilla = 1807;
+    batalla.bNaval = true;
+    const char* const jugadores[2] = {"JUG_RUSIA", "JUG_GRAN_BRETANYA"};
+    const std::vector<std::vector<std::string>> barcos = {{"FRAGATA", "NAVIO", "CORBETA"}, {"NAVIO_LINEA", "FRAGATA"}};
+    for (uint32_t uBando : {kBandoDefensor, kBandoAtacante})
+    {
+        SBandoPrueba& bando = batalla.bandos[uBando];
+        bando.sJugador = jugadores[uBando];
+        bando.eTipo = SBandoPrueba::kOrdenador;
+        for (uint32_t i = 0; i < kPorBando; ++i)
+            bando.batallones.push_back(barcos[uBando][i % barcos[uBando].size()]);
+        bando.lineasBatallones.assign(kPorBando, 0);
+    }
+    return batalla;
+}
+
+void Ordenar(CBarcoAI& ai, uint32_t uOrden, MsgParam p1 = 0)
+{
+    const sMsg msg = sMsg::Make(uOrden, p1);
+    ai.OnMessage(&msg);
+}
+
+/// Each side in a line along x, heading along it, the defenders 9000 south of the attackers: every ship's
+/// starboard or port battery faces the other line. All drop anchor and fire at will.
+uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
+{
+    std::array<uint32_t, 2> enLinea{};
+    uint32_t uBarcos = 0;
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        CBarcoBase* pBarco = barcos.GetBarco(uID);
+        CBarcoAI* pAI = pBarco != nullptr ? pBarco->GetAI() : nullptr;
+        CMotorBarco* pMotor = pBarco != nullptr ? pBarco->GetMovimiento().GetMotor() : nullptr;
+        if (pAI == nullptr || pMotor == nullptr)
+            continue;
+        const uint32_t uBando = pBarco->GetDatos().m_TipoBando == 1 ? 1u : 0u;
+        const float x = centro.x + (static_cast<float>(enLinea[uBando]++) - kPorBando / 2.0f) * kEntreBarcos;
+        const float z = centro.y + (uBando == 1 ? 0.5f : -0.5f) * kEntreLineas;
+        pMotor->SetPosicion({x, z}, std::numbers::pi_v<float> / 2.0f);
+        if (!pMotor->IsAnclado())
+            Ordenar(*pAI, CBarcoAI::kOrdenAncla);
+        Ordenar(*pAI, CBarcoAI::kOrdenAutofireBabor, 1);
+        Ordenar(*pAI, CBarcoAI::kOrdenAutofireEstribor, 1);
+        Ordenar(*pAI, CBarcoAI::kOrdenApertura, MsgParamFromFloat(1.0f));
+        ++uBarcos;
+    }
+    return uBarcos;
+}
+
+float CascoTotal(svcGestorBarcos& barcos)
+{
+    float f = 0.0f;
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+        if (const CBarcoBase* pBarco = barcos.GetBarco(uID))
+            f += pBarco->GetDatos().m_tBarcoCombate.m_fCasco;
+    return f;
+}
+
+SOutcome PlayBattle(bool bDirector)
+{
+    SOutcome outcome{};
+    std::string sError;
+    platform::SetHeadless(true);
+    RegisterGamePlugins(Plugins());
+    {
+        SGameRunOptions options;
+        options.sDataFolder = CORVESSA_SAMPLE_DATA;
+        CGameRun game(options);
+        const char* const argv[] = {"bench_naval_step"};
+        CProcTree* pTree = game.Start(1, argv) ? GetGameRoot() : nullptr;
+        CGameModeBaseProc* pModos = pTree != nullptr ? FindGameModeBase(*pTree) : nullptr;
+        SBatallaLanzada lanzada;
+        if (pModos == nullptr)
+            sError = "the game did not start";
+        else
+            LanzarBatalla(*pModos, MakeSetUp(), lanzada, sError);
+        CLogicaNavalBaseProc* pLogica = nullptr;
+        for (uint32_t i = 0; sError.empty() && i < kStepsToEnter && pLogica == nullptr; ++i)
+        {
+            GameRootTick();
+            pLogica = FindLiveProc<CLogicaNavalBaseProc>(&pTree->GetRoot());
+            if (pLogica != nullptr && !pLogica->IsStarted())
+                pLogica = nullptr;
+        }
+        if (sError.empty() && pLogica == nullptr)
+            sError = "the naval battle did not start";
+        CDirectorFlota* pDirector = pLogica != nullptr ? pLogica->GetMapaNaval().GetDirector() : nullptr;
+        if (sError.empty() && bDirector && pDirector == nullptr)
+            sError = "the naval battle has no fleet director";
+        if (sError.empty())
+        {
+            svcGestorBarcos& barcos = pLogica->GetGestorBarcos();
+            const TVector2& trabajo = pLogica->GetMapaNaval().GetWorkSize();
+            outcome.uBarcos = Formar(barcos, {trabajo.x / 2.0f, trabajo.y / 2.0f});
+            if (bDirector)
+            {
+                pDirector->SetActive(0, true);
+                pDirector->SetActive(1, true);
+            }
+            const float fCasco = CascoTotal(barcos);
+            naval::SCronoNaval crono;
+            naval::SetCronoNaval(&crono);
+            const double fStart = ThreadCpuSeconds();
+            while (outcome.uSteps < kSteps && FindLiveProc<CLogicaNavalBaseProc>(&pTree->GetRoot()) == pLogica)
+            {
+                GameRootTick();
+                ++outcome.uSteps;
+            }
+            outcome.fCpuSeconds = ThreadCpuSeconds() - fStart;
+            naval::SetCronoNaval(nullptr);
+            for (size_t i = 0; i < kPartes; ++i)
+                outcome.afPartes[i] = static_cast<double>(crono.m_uNs[i]) * 1e-9;
+            if (outcome.uSteps < kSteps)
+                sError = "the battle ended after " + std::to_string(outcome.uSteps) + " steps";
+            else
+            {
+                outcome.fCascoPerdido = fCasco - CascoTotal(barcos);
+                outcome.uPlanes = pDirector != nullptr ? pDirector->GetNumPlanes() : 0u;
+                for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+                    if (const CBarcoBase* pBarco = barcos.GetBarco(uID))
+                        outcome.uHundidos += pBarco->GetDatos().m_bHundido ? 1u : 0u;
+            }
+        }
+        game.End();
+    }
+    ResetPlugins();
+    platform::ResetHeadless();
+    std::snprintf(outcome.szError, sizeof(outcome.szError), "%s", sError.c_str());
+    return outcome;
+}
+
+/// The iteration's time is the CPU time of the battle's steps in the child.
+void BM_NavalStep(benchmark::State& state)
+{
+    const bool bDirector = state.range(0) != 0;
+    SOutcome outcome{};
+    if (!bench::RunApart([bDirector] { return PlayBattle(bDirector); }, outcome))
+    {
+        state.SkipWithError("the child process playing the battle died");
+        return;
+    }
+    outcome.szError[sizeof(outcome.szError) - 1] = '\0';
+    if (outcome.szError[0] != '\0' || outcome.uSteps == 0)
+    {
+        state.SkipWithError(outcome.szError[0] != '\0' ? outcome.szError : "no step was played");
+        return;
+    }
+    for (auto _ : state)
+        state.SetIterationTime(outcome.fCpuSeconds);
+    const double fPaso = static_cast<double>(outcome.uSteps) * kStepMicroseconds * 1e-6;
+    state.counters["share of 100 ms"] = outcome.fCpuSeconds / fPaso;
+    for (size_t i = 0; i < kPartes; ++i)
+        state.counters[kNombresPartes[i]] = outcome.afPartes[i] / fPaso;
+    state.counters["ships"] = outcome.uBarcos;
+    state.counters["hull lost"] = static_cast<double>(outcome.fCascoPerdido);
+    state.counters["plans"] = outcome.uPlanes;
+    state.counters["sunk"] = outcome.uHundidos;
+    if (outcome.uBarcos != 2 * kPorBando || !(outcome.fCascoPerdido > 0.0f))
+        state.SkipWithError(("not a battle: " + std::to_string(outcome.uBarcos) + " ships, " +
+                             std::to_string(outcome.fCascoPerdido) + " hull points lost")
+                                .c_str());
+}
+BENCHMARK(BM_NavalStep)->ArgName("director")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A run is kSteps steps: at most 5% of the logic step, with and without the director.
+constexpr double kRunMicroseconds = kStepMicroseconds * kSteps;
+const bool kGoals = bench::AddWallTimeGoal("BM_NavalStep/director:0", 0.05 * kRunMicroseconds) &&
+                    bench::AddWallTimeGoal("BM_NavalStep/director:1", 0.05 * kRunMicroseconds);
+} // namespace

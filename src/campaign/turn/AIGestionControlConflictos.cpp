@@ -1,0 +1,411 @@
+// The turn driver's conflict state: the queued conflicts settled one by one, the naval encounter's
+// questions, the conflict dialog, the outcome of a battle with the pursuit question, the ambush notice and
+// the battle statistics, and the liberation of a conquered country.
+#include "campaign/turn/AIGestionControlBaseProc.h"
+
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/state/records/HistoryRecords.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorHistorial.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "platform/Log.h"
+
+#include <string>
+
+namespace
+{
+const uint32_t kDG_1 = FourCC("DG_1");
+const uint32_t kDG_2 = FourCC("DG_2");
+const uint32_t kPAEN = FourCC("PAEN");
+const uint32_t kPMNE = FourCC("PMNE");
+const uint32_t kIRMN = FourCC("IRMN");
+const uint32_t kDGPP = FourCC("DGPP");
+const uint32_t kDGAE = FourCC("DGAE");
+const uint32_t kDEBT = FourCC("DEBT");
+const uint32_t kDEBN = FourCC("DEBN");
+const uint32_t kBTAJ = FourCC("BTAJ");
+const uint32_t kBTDE = FourCC("BTDE");
+const uint32_t kBTOK = FourCC("BTOK");
+const uint32_t kDIPR = FourCC("DIPR");
+// Message-box button masks: OK, or Yes and No.
+constexpr uint32_t kBotonOK = 1;
+constexpr uint32_t kBotonesSiNo = 4;
+constexpr uint32_t kRespuestaOK = 128;
+constexpr uint32_t kRespuestaAutomatica = 129;
+constexpr uint32_t kRespuestaNo = 131;
+
+// Manoeuvre outcomes of a naval encounter.
+constexpr uint32_t kEvasionLograda = 0;
+constexpr uint32_t kSinEvasion = 1;
+constexpr uint32_t kEvasionFallida = 2;
+constexpr uint32_t kEnPuertoPropio = 3;
+} // namespace
+
+void CAIGestionControlBaseProc::VolverATurnos()
+{
+    m_ActCtrlStateInfo.actState = kTurnos;
+    m_ActCtrlStateInfo.actSubState = kSubSiguiente;
+}
+
+void CAIGestionControlBaseProc::ConflictoPendiente()
+{
+    CEvaluadorConflictos* pEvaluador = m_pEvaluadorConflictos;
+    switch (m_ActCtrlStateInfo.actSubState)
+    {
+    case kSubConflictoInicio:
+        if (pEvaluador == nullptr)
+        {
+            // Without the evaluator a queued conflict cannot be settled; it is dropped so the turn goes on.
+            TInfoConflicto conflicto;
+            while (m_pEstado->GetNumConflictos() > 0)
+            {
+                m_pEstado->PopConflicto(conflicto);
+                Log("a conflict in province " + std::to_string(conflicto.uIDProvincia) + " is dropped");
+            }
+            VolverATurnos();
+            return;
+        }
+        if (pEvaluador->HayConflictosPendientes() == 0)
+        {
+            VolverATurnos();
+            return;
+        }
+        if (pEvaluador->GetConflictoPendiente().ubicacion == TInfoConflicto::kMar && !m_bEncuentroDecidido)
+        {
+            m_ActCtrlStateInfo.actSubState = kSubEncuentroInicio;
+            return;
+        }
+        m_bEncuentroDecidido = false;
+        if (PasoResolucion() && pEvaluador->HayConflictosPendientes() == 0)
+        {
+            pEvaluador->LimpiarConflictoActual();
+            VolverATurnos();
+        }
+        return;
+    case kSubCamaraConflicto:
+        if (m_pMapa == nullptr || !m_pMapa->IsCamaraEnMovimiento())
+        {
+            AbrirDialogoConflicto();
+            m_ActCtrlStateInfo.actSubState = kSubConflictoEspera;
+        }
+        return;
+    case kSubEncuentroInicio:
+        EncuentroNaval();
+        return;
+    case kSubEncuentroFin:
+        FinEncuentroNaval();
+        return;
+    default:
+        // Waiting for an answer.
+        return;
+    }
+}
+
+bool CAIGestionControlBaseProc::PasoResolucion()
+{
+    switch (m_pEvaluadorConflictos->ProcesarConflictos())
+    {
+    case CEvaluadorConflictos::kSinConflictos:
+        m_ActCtrlStateInfo.actSubState = kSubConflictoEspera;
+        return true;
+    case CEvaluadorConflictos::kConflictoResuelto:
+        if (!ComprobarLiberacion())
+            m_ActCtrlStateInfo.actSubState = kSubConflictoInicio;
+        return false;
+    case CEvaluadorConflictos::kBatallaNaval:
+    case CEvaluadorConflictos::kBatallaTerrestre:
+        if (m_pMapa != nullptr)
+            m_pMapa->CentrarCamaraEnProvincia(m_pEvaluadorConflictos->GetConflictoActual().infoConflicto.uIDProvincia,
+                                              true);
+        m_ActCtrlStateInfo.actSubState = kSubCamaraConflicto;
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CAIGestionControlBaseProc::AbrirDialogoConflicto()
+{
+    const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoActual().infoConflicto;
+    const uint32_t uDialogo = conflicto.ubicacion == TInfoConflicto::kTierra ? kDG_1 : kDG_2;
+    if (m_pEngine != nullptr)
+    {
+        const StrHandle hProvincia = m_pEstado->GetDatosMapa().GetIDDefProvincia(conflicto.uIDProvincia);
+        m_pEngine->SetTituloDialogo(m_UIInfo.uIdUICtrl, uDialogo, StrHandle("LTEXT_UI_GESTIONMAPA_DLG_CONFLICTO_TITLE"),
+                                    hProvincia);
+        m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, true);
+    }
+    m_UIInfo.uiState = kUIDialogoConflicto;
+}
+
+void CAIGestionControlBaseProc::Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto,
+                                          uint32_t uBotones)
+{
+    if (m_pEngine == nullptr)
+        return;
+    m_pEngine->PreguntarControl(m_UIInfo.uIdUICtrl, uCodigo, StrHandle(pszTitulo), StrHandle(pszTexto), uBotones);
+    m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uCodigo, true);
+    m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uCodigo, true);
+    m_pEngine->MostrarCursor(true);
+}
+
+void CAIGestionControlBaseProc::LibrarBatalla()
+{
+    const int32_t ubicacion = m_pEvaluadorConflictos->GetConflictoActual().infoConflicto.ubicacion;
+    if (ubicacion != TInfoConflicto::kTierra && ubicacion != TInfoConflicto::kMar)
+        return;
+    if (m_pEngine != nullptr)
+        m_pEngine->SuspenderInterfaz(m_UIInfo.uIdUICtrl);
+    m_UIInfo.uIdUICtrl = 0;
+    for (CAIGestionJugadorBase* pControlador : m_AIJugadoresGest)
+    {
+        pControlador->FinalizarTurno();
+        pControlador->Kill();
+    }
+    m_AIJugadoresGest.clear();
+    m_UIInfo.uiState = kUIMapa;
+    m_ActCtrlStateInfo.actState = ubicacion == TInfoConflicto::kTierra ? kBatallaTerrestre : kBatallaNaval;
+}
+
+void CAIGestionControlBaseProc::ResultadoBatalla(uint32_t uModo)
+{
+    const sEscenarioBatalla& escenario = *m_pEstado->GetEscenarioBatalla();
+    if (escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_ATACANTE ||
+        escenario.resultadoBatalla == sEscenarioBatalla::RESULTADO_RETIRADA_DEFENSOR)
+        uModo = kTrasBatallaRetirada;
+    const bool bNaval = escenario.infoEscenarioBatalla.ubicacion == TInfoConflicto::kMar;
+    m_ActCtrlStateInfo.actState = kConflictos;
+    const uint32_t uRespuesta =
+        m_pEvaluadorConflictos != nullptr ? m_pEvaluadorConflictos->TrasBatalla(uModo) : 1;
+    m_UIInfo.uiState = kUIMapa;
+    if (uRespuesta == 0)
+    {
+        Preguntar(kDGPP, "LTEXT_PREGUNTA_PERSECUCION_TITLE", "LTEXT_PREGUNTA_PERSECUCION", kBotonesSiNo);
+        m_ActCtrlStateInfo.actSubState = kSubConflictoRespuesta;
+        return;
+    }
+    AbrirEstadisticas(bNaval);
+}
+
+void CAIGestionControlBaseProc::AbrirEstadisticas(bool bNaval)
+{
+    m_UIInfo.uiState = kUIMapa;
+    m_ActCtrlStateInfo.actState = kConflictos;
+    m_ActCtrlStateInfo.actSubState = kSubConflictoEspera;
+    m_bEstadisticasNavales = bNaval;
+    m_bEstadisticasAbiertas = true;
+    if (m_pEngine == nullptr)
+        return;
+    const uint32_t uDialogo = bNaval ? kDEBN : kDEBT;
+    m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, true);
+    m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uDialogo, true);
+    m_pEngine->MostrarCursor(true);
+}
+
+void CAIGestionControlBaseProc::CerrarEstadisticas(uint32_t uBoton)
+{
+    const THistBatalla batalla = BatallaHumano();
+    const TInfoCapturasHistBatalla& capturas =
+        batalla.uIDJugGanador == batalla.uIDJugAtacante ? batalla.capturasJugAtacante : batalla.capturasJugDefensor;
+    // The units that exiled prisoners bring back stay in the record the history keeps, read-only here.
+    if (batalla.resultado != 0 && m_pEvaluadorConflictos != nullptr && uBoton == kBTAJ)
+        m_pEvaluadorConflictos->AjusticiarPrisioneros(batalla.uIDJugGanador, batalla.uIDJugPerdedor,
+                                                      capturas.uNumPrisioneros);
+    else if (batalla.resultado != 0 && m_pEvaluadorConflictos != nullptr && uBoton == kBTDE)
+        m_pEvaluadorConflictos->DesterrarPrisioneros(batalla.uIDJugGanador, batalla.uIDJugPerdedor,
+                                                     capturas.uNumPrisioneros);
+    m_ActCtrlStateInfo.actSubState = kSubConflictoInicio;
+    m_bEstadisticasAbiertas = false;
+    const uint32_t uDialogo = m_bEstadisticasNavales ? kDEBN : kDEBT;
+    if (m_pEngine != nullptr)
+    {
+        m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uDialogo, false);
+        m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, false);
+    }
+    if (!m_bEstadisticasNavales)
+        ComprobarLiberacion();
+}
+
+THistBatalla CAIGestionControlBaseProc::BatallaHumano() const
+{
+    const svcGestorHistorial* pHistorial =
+        GetTree() != nullptr ? GetTree()->FindService<svcGestorHistorial>() : nullptr;
+    return pHistorial != nullptr ? pHistorial->GetBatallaTurnoActual(IDHumano()) : THistBatalla();
+}
+
+bool CAIGestionControlBaseProc::ComprobarLiberacion()
+{
+    if (m_pEvaluadorConflictos == nullptr)
+        return false;
+    const svcGestorHistorial* pHistorial =
+        GetTree() != nullptr ? GetTree()->FindService<svcGestorHistorial>() : nullptr;
+    const uint32_t uAtacante = m_pEvaluadorConflictos->GetConflictoActual().infoConflicto.uIDJugAtacante;
+    if (pHistorial == nullptr || uAtacante == 0 || !pHistorial->HayBatallasEnTurno(uAtacante))
+        return false;
+    const THistBatalla batalla = pHistorial->GetBatallaTurnoActual(uAtacante);
+    if (batalla.tipoUbic != TInfoConflicto::kTierra || !batalla.bLiberacionPais)
+        return false;
+    const sProvincia* pProvincia = m_pEstado->GetDatosMapa().GetProvincia(batalla.uIDProv);
+    const SJugador* pGanador = m_pEstado->GetJugador(batalla.uIDJugGanador);
+    if (pProvincia == nullptr || pGanador == nullptr)
+        return false;
+    if (pProvincia->uIDInitPais == pGanador->uIDPaisInicial)
+    {
+        if (svcGestorDiplomacia* pDiplomacia =
+                GetTree() != nullptr ? GetTree()->FindService<svcGestorDiplomacia>() : nullptr)
+            pDiplomacia->DeclararGuerra(batalla.uIDJugGanador, batalla.uIDJugDefensor, true, true, true, false);
+        return false;
+    }
+    // Freeing another player's country goes through the rule applier's liberations.
+    platform::LogNotBuilt("liberation of a conquered country");
+    return false;
+}
+
+void CAIGestionControlBaseProc::EncuentroNaval()
+{
+    m_ActCtrlStateInfo.params.clear();
+    const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
+    // Fleet interceptions are not recorded yet, so the attacker is always asked.
+    if (conflicto.uIDJugAtacante == IDHumano())
+    {
+        Preguntar(kPAEN, "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE", "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL",
+                  kBotonesSiNo);
+        m_ActCtrlStateInfo.actSubState = kSubConflictoRespuestaEncuentro;
+        return;
+    }
+    // A computer attacker always goes to meet the enemy.
+    m_ActCtrlStateInfo.params.push_back(1);
+    Maniobra();
+}
+
+void CAIGestionControlBaseProc::Maniobra()
+{
+    const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
+    const uint32_t uHumano = IDHumano();
+    const bool bA = conflicto.uIDJugAtacante == uHumano;
+    const bool bD = conflicto.uIDJugDefensor == uHumano;
+    const CProvincia* pProvincia = m_pMapa != nullptr ? m_pMapa->GetProvincia(conflicto.uIDProvincia) : nullptr;
+    const uint32_t uPuerto = pProvincia != nullptr ? pProvincia->GetIDProvinciaCostera() : 0;
+    const CProvincia* pPuerto = uPuerto != 0 && m_pMapa != nullptr ? m_pMapa->GetProvincia(uPuerto) : nullptr;
+    uint32_t uResultado = kSinEvasion;
+    if (pPuerto != nullptr && pPuerto->GetIDJugadorImperio() == conflicto.uIDJugDefensor)
+        uResultado = kEnPuertoPropio;
+    else if (bD)
+    {
+        Preguntar(kPMNE, "LTEXT_PREGUNTA_MANIOBRA_EVASION_NAVAL_TITLE", "LTEXT_PREGUNTA_MANIOBRA_EVASION_NAVAL",
+                  kBotonesSiNo);
+        m_ActCtrlStateInfo.actSubState = kSubConflictoRespuestaManiobra;
+        return;
+    }
+    else
+        // A computer defender always tries to slip away.
+        uResultado = m_pEvaluadorConflictos->EvaluarManiobraEvasiva(conflicto) ? kEvasionLograda : kEvasionFallida;
+    ResultadoManiobra(uResultado, bA || bD);
+}
+
+void CAIGestionControlBaseProc::ResultadoManiobra(uint32_t uResultado, bool bHumano)
+{
+    m_ActCtrlStateInfo.params.push_back(uResultado);
+    if (!bHumano)
+    {
+        m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
+        return;
+    }
+    const bool bPropio = m_pEvaluadorConflictos->GetConflictoPendiente().uIDJugDefensor == IDHumano();
+    const char* pszTexto = nullptr;
+    if (uResultado == kEvasionLograda)
+        pszTexto = bPropio ? "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_PROPIO"
+                           : "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO";
+    else if (uResultado == kSinEvasion)
+        pszTexto = bPropio ? nullptr : "LTEXT_RESULTADO_MANIOBRA_NAVAL_RESPONDEN";
+    else
+        pszTexto = bPropio ? "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_FALLO_PROPIO"
+                           : "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_FALLO_AJENO";
+    if (pszTexto == nullptr)
+    {
+        m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
+        return;
+    }
+    Preguntar(kIRMN, "LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE", pszTexto, kBotonOK);
+    m_ActCtrlStateInfo.actSubState = kSubConflictoRespuestaEncuentro;
+}
+
+void CAIGestionControlBaseProc::FinEncuentroNaval()
+{
+    const std::vector<uint32_t>& p = m_ActCtrlStateInfo.params;
+    const bool bBatalla = p.size() >= 2 && p[0] != 0 && p[1] >= kSinEvasion && p[1] <= kEnPuertoPropio;
+    m_ActCtrlStateInfo.params.clear();
+    m_ActCtrlStateInfo.actSubState = kSubConflictoInicio;
+    if (bBatalla)
+        m_bEncuentroDecidido = true;
+    else
+        m_pEvaluadorConflictos->DescartarPrimerConflicto();
+    ConflictoPendiente();
+}
+
+void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uMensaje, uint32_t uParam)
+{
+    if (m_UIInfo.uiState == kUIDialogoConflicto)
+    {
+        if (uMensaje != kMsgCloseDialogo || (uEmisor != kDG_1 && uEmisor != kDG_2))
+            return;
+        if (m_pEngine != nullptr)
+            m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uEmisor, false);
+        if (uParam == kRespuestaOK)
+            LibrarBatalla();
+        else if (uParam == kRespuestaAutomatica)
+            ResultadoBatalla(kTrasBatallaAutomatica);
+        return;
+    }
+    const bool bCerrar = uMensaje == kMsgCloseDialogo;
+    if ((uEmisor == kBTAJ || uEmisor == kBTDE || uEmisor == kBTOK) && uMensaje == kMsgButtonRelease)
+        CerrarEstadisticas(uEmisor);
+    else if (uEmisor == kDEBN && bCerrar)
+        CerrarEstadisticas(kBTOK);
+    else if (uEmisor == kDGAE && bCerrar && uParam == kRespuestaOK)
+        AbrirEstadisticas(false);
+    else if (uEmisor == kDGPP && bCerrar && (uParam == kRespuestaSi || uParam == kRespuestaNo))
+    {
+        m_pEvaluadorConflictos->ConcluirConflicto(uParam == kRespuestaSi);
+        const THistBatalla batalla = BatallaHumano();
+        if (uParam == kRespuestaSi &&
+            (!batalla.bajasJugAtacante.setEjercitosEmboscada.IsEmpty() ||
+             !batalla.bajasJugDefensor.setEjercitosEmboscada.IsEmpty()))
+        {
+            Preguntar(kDGAE, "LTEXT_AVISO_EMBOSCADA_TITLE", "LTEXT_AVISO_EMBOSCADA", kBotonOK);
+            m_ActCtrlStateInfo.actSubState = kSubConflictoRespuesta;
+        }
+        else
+            AbrirEstadisticas(false);
+    }
+    else if (uEmisor == kDIPR && (uMensaje == kRespuestaOK || uMensaje == kRespuestaAutomatica))
+    {
+        if (m_pEngine != nullptr)
+            m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, kDIPR, false);
+    }
+    else if (uEmisor == kIRMN && bCerrar && uParam == kRespuestaOK)
+        m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
+    else if (uEmisor == kPAEN && bCerrar && (uParam == kRespuestaSi || uParam == kRespuestaNo))
+    {
+        m_ActCtrlStateInfo.params.push_back(uParam == kRespuestaSi ? 1 : 0);
+        if (uParam == kRespuestaSi)
+            Maniobra();
+        else
+            m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
+    }
+    else if (uEmisor == kPMNE && bCerrar)
+    {
+        const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
+        const uint32_t uResultado = uParam != kRespuestaSi ? kSinEvasion
+                                    : m_pEvaluadorConflictos->EvaluarManiobraEvasiva(conflicto) ? kEvasionLograda
+                                                                                               : kEvasionFallida;
+        ResultadoManiobra(uResultado, true);
+    }
+}
+
+#include "platform/Safeguards.h"

@@ -1,0 +1,449 @@
+// Provinces and countries changing hands on the sample campaign, with the real map, military and players
+// services and relations as set: a province taken and retaken, a minor capital besieged until it submits, a
+// siege broken off, and a great power's capital falling.
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/ProvinciaTerrestre.h"
+#include "core/files/FileSystem.h"
+#include "support/FakeGruposMilitares.h"
+#include "support/FakeMapaRelaciones.h"
+#include "support/MapaServicioStage.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+/// Notices kept as "code to:player subject:player params".
+class CJugadoresAvisos final : public svcGestorJugadores
+{
+public:
+    using svcGestorJugadores::AddNotificacion;
+    using svcGestorJugadores::svcGestorJugadores;
+    void AddNotificacion(uint32_t uDest, uint32_t uSrc, int32_t /*iTipo*/, const StrHandle& hCodigo,
+                         const std::vector<uint32_t>& params,
+                         const std::vector<StrHandle>& /*textos*/) override
+    {
+        std::string linea =
+            std::string(hCodigo.Text()) + " " + std::to_string(uDest) + " " + std::to_string(uSrc);
+        for (uint32_t u : params)
+            linea += " " + std::to_string(u);
+        m_Avisos.push_back(linea);
+    }
+    bool Hay(const std::string& sPrefijo) const
+    {
+        return std::any_of(m_Avisos.begin(), m_Avisos.end(),
+                           [&](const std::string& s) { return s.rfind(sPrefijo, 0) == 0; });
+    }
+    std::vector<std::string> m_Avisos;
+};
+
+class MapaConquistaTest : public CMapaServicioStage
+{
+protected:
+    void SetUp() override
+    {
+        CMapaServicioStage::SetUp();
+        RegisterCampaignWorldCreators();
+        RegistrarFakeGrupos();
+        m_Dir.Write("avisos.sb", "[ .ID \"NG_X\" .TEXT \"LTEXT_X\" ]");
+        AddSearchPath(m_Dir.Path().string());
+        m_uPrusia = Jugador("JUG_PRUSIA");
+        m_uSajonia = Jugador("JUG_SAJONIA");
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        // The rules with the players' definitions, for the siege lengths by player.
+        CEvaluadorReglas::SServicios reglas;
+        reglas.pDefJugadores = &defs.GetDefJugadores();
+        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        m_pReglas = std::make_unique<CEvaluadorReglas>(reglas);
+        ASSERT_TRUE(
+            m_pReglas->LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb")));
+        Servicio<CEvaluadorReglas>(m_pReglas.get());
+        svcGestorMilitar::SServicios militar;
+        militar.pEstado = &m_Estado;
+        militar.pMapa = &m_Servicio;
+        militar.pDefTropas = &defs.GetDefTropas();
+        militar.pDefBarcos = &defs.GetDefBarcos();
+        militar.pConverter = &defs.GetIdxDefsConverter();
+        m_pMilitar = std::make_unique<svcGestorMilitar>(militar);
+        m_pJugadores = std::make_unique<CJugadoresAvisos>(
+            svcGestorJugadores::SServicios{&m_Estado, &defs.GetDefJugadores(), m_pReglas.get()});
+        Servicio<svcGestorMilitar>(m_pMilitar.get());
+        Servicio<svcGestorJugadores>(m_pJugadores.get());
+        Servicio<svcGestorRelaciones>(&m_Relaciones);
+        ConRejillaYEdificios();
+        ASSERT_TRUE(m_pJugadores->Init(m_pRaiz, StrHandle("avisos.sb")));
+        ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
+        ASSERT_TRUE(m_Servicio.Init(m_pRaiz, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones, nullptr));
+    }
+    void TearDown() override
+    {
+        CMapaServicioStage::TearDown();
+        SFakeGrupos::Limpiar();
+    }
+    uint32_t Ejercito(uint32_t uIDJugador, const char* pszProvincia)
+    {
+        return m_pMilitar->CrearEjercitoConTropas(uIDJugador, StrHandle("GENERAL"), {StrHandle("INFANTERIA")},
+                                                  Provincia(pszProvincia));
+    }
+    const sPais& PaisReg(const char* pszPais) { return *m_Estado.GetDatosMapa().GetPais(Pais(pszPais)); }
+    static bool Invadida(const sPais& pais, uint32_t uIDProvincia)
+    {
+        return std::any_of(pais.listProvInvadidas.begin(), pais.listProvInvadidas.end(),
+                           [&](const TInfoProvInvadida& e) { return e.uIDProvincia == uIDProvincia; });
+    }
+    std::string Jug(uint32_t uID) const { return std::to_string(uID); }
+
+    TempDir m_Dir;
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    CMapaRelaciones m_Relaciones;
+    std::unique_ptr<svcGestorMilitar> m_pMilitar;
+    std::unique_ptr<CJugadoresAvisos> m_pJugadores;
+    uint32_t m_uPrusia = 0;
+    uint32_t m_uSajonia = 0;
+};
+
+TEST_F(MapaConquistaTest, AProvinceWithoutCapitalIsTakenAsInvadedAndRetakenFromTheInvadersList)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    const uint32_t uDefensor = Ejercito(m_uAustria, "BOHEMIA");
+    const uint32_t uAtacante = Ejercito(m_uFrancia, "BOHEMIA");
+    const uint32_t uSuelto =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), uBohemia, m_uAustria);
+    ASSERT_NE(uDefensor, 0u);
+    ASSERT_NE(uAtacante, 0u);
+    CProvinciaTerrestre& bohemia = *Terrestre("BOHEMIA");
+    ASSERT_EQ(bohemia.ClasificarAgrupacion(uAtacante), CProvincia::CAT_ENEMIGOS);
+
+    m_Servicio.ConquistarProvincia(m_uFrancia, uBohemia, true);
+    // The holder's army is destroyed, its loose battalion taken (France may take no prisoners yet).
+    EXPECT_EQ(m_Estado.GetEjercito(uDefensor), nullptr);
+    EXPECT_EQ(m_Estado.GetBatallon(uSuelto), nullptr);
+    EXPECT_EQ(Record(m_uFrancia).carceles.empty(), !m_Reglas.TieneCaballeriaBasica(m_uFrancia))
+        << "prisoners only with the technology";
+    // France holds it as invaded; Austria has lost it; the French army is now the holder's own.
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("FRANCIA"));
+    EXPECT_TRUE(Invadida(PaisReg("FRANCIA"), uBohemia));
+    EXPECT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    EXPECT_EQ(bohemia.GetIDJugador(), m_uFrancia);
+    EXPECT_FALSE(bohemia.IsAsediada()) << "no capital, no siege";
+
+    // Austria takes it back: the province leaves France's invaded list.
+    const uint32_t uVuelta = Ejercito(m_uAustria, "BOHEMIA");
+    ASSERT_NE(uVuelta, 0u);
+    m_Servicio.ConquistarProvincia(m_uAustria, uBohemia, true);
+    EXPECT_EQ(m_Estado.GetEjercito(uAtacante), nullptr);
+    EXPECT_FALSE(Invadida(PaisReg("FRANCIA"), uBohemia));
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("AUSTRIA"));
+    EXPECT_NE(m_Estado.GetEjercito(uVuelta), nullptr);
+}
+
+TEST_F(MapaConquistaTest, AMinorCapitalHeldByItsOwnCountryIsBesiegedUntilItSubmits)
+{
+    ASSERT_TRUE(m_bReglas);
+    m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
+    m_Relaciones.m_Mutua[{m_uSajonia, m_uAustria}] = true;
+    const uint32_t uMisnia = Provincia("MISNIA");
+    ASSERT_NE(Ejercito(m_uPrusia, "MISNIA"), 0u);
+    const uint32_t uSajon = Ejercito(m_uSajonia, "BOHEMIA");
+    ASSERT_NE(uSajon, 0u);
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(uMisnia);
+    const uint32_t uTurnos = misnia.GetTurnosAsedioNecesarios();
+    ASSERT_GT(uTurnos, 1u) << "the sample's siege length for Saxony";
+    const uint32_t uIdxSajonia = PaisReg("SAJONIA").uIdxIDDefThis;
+    const uint32_t uIdxPrusia = PaisReg("PRUSIA").uIdxIDDefThis;
+    const uint32_t uIdxDresde = misnia.GetIdxIDDefCapital();
+
+    m_Servicio.ConquistarProvincia(m_uPrusia, uMisnia, true);
+    EXPECT_EQ(misnia.GetAsediador(), m_uPrusia);
+    EXPECT_EQ(Prov("MISNIA").uIDActPais, Pais("SAJONIA")) << "a siege first";
+    const std::vector<std::string> inicio = {
+        "NG_INICIOASEDIO_INVADIDO " + Jug(m_uSajonia) + " " + Jug(m_uSajonia) + " " + std::to_string(uTurnos),
+        "NG_INICIOASEDIO_INVASOR " + Jug(m_uPrusia) + " " + Jug(m_uPrusia) + " " +
+            std::to_string(uIdxDresde) + " " + std::to_string(uIdxSajonia) + " " + std::to_string(uTurnos),
+        "NG_INICIOASEDIO_ALIADOINVADIDO " + Jug(m_uAustria) + " " + Jug(m_uPrusia) + " " +
+            std::to_string(uIdxSajonia) + " " + std::to_string(uIdxPrusia) + " " + std::to_string(uTurnos)};
+    EXPECT_EQ(m_pJugadores->m_Avisos, inicio);
+    // Asking again changes nothing and tells nobody.
+    m_Servicio.ConquistarProvincia(m_uPrusia, uMisnia, true);
+    EXPECT_EQ(m_pJugadores->m_Avisos.size(), 3u);
+
+    // Each of Prussia's turn starts adds a turn; the last one takes the capital and Saxony submits.
+    m_pJugadores->m_Avisos.clear();
+    for (uint32_t u = 1; u < uTurnos; ++u)
+        m_Servicio.ProgresarAsedios(m_uPrusia);
+    EXPECT_EQ(misnia.GetTurnosAsedio(), uTurnos - 1);
+    m_Servicio.ProgresarAsedios(m_uSajonia);
+    EXPECT_EQ(misnia.GetTurnosAsedio(), uTurnos - 1) << "only the besieger's turns count";
+    m_Servicio.ProgresarAsedios(m_uPrusia);
+    EXPECT_FALSE(misnia.IsAsediada());
+    EXPECT_EQ(Prov("MISNIA").uIDActPais, Pais("PRUSIA"));
+    EXPECT_EQ(PaisReg("SAJONIA").uIDJugador, m_uPrusia);
+    EXPECT_EQ(PaisReg("SAJONIA").state.state, 2u);
+    EXPECT_TRUE(Record(m_uPrusia).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_EQ(m_Estado.GetEjercito(uSajon), nullptr) << "Saxony's own forces are gone, wherever they stand";
+    EXPECT_TRUE(m_pJugadores->Hay("NG_ASEDIOEXITO_INVASOR_PAISNEUTRAL " + Jug(m_uPrusia)));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_ASEDIOEXITO_ALIADOINVADIDO " + Jug(m_uAustria)));
+    EXPECT_FALSE(m_pJugadores->Hay("NG_ASEDIOCANCELADO"));
+}
+
+TEST_F(MapaConquistaTest, ASiegeWhoseBesiegerLeftEndsWithTheThreeNotices)
+{
+    m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
+    m_Relaciones.m_Mutua[{m_uSajonia, m_uAustria}] = true;
+    const uint32_t uMisnia = Provincia("MISNIA");
+    const uint32_t uEjercito = Ejercito(m_uPrusia, "MISNIA");
+    m_Servicio.ConquistarProvincia(m_uPrusia, uMisnia, true);
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(uMisnia);
+    ASSERT_TRUE(misnia.IsAsediada());
+    m_Servicio.CancelarAsediosAbandonados(m_uPrusia);
+    EXPECT_TRUE(misnia.IsAsediada()) << "its army still stands there";
+
+    m_pJugadores->m_Avisos.clear();
+    m_pMilitar->EliminarEjercito(uEjercito, false);
+    m_Servicio.CancelarAsediosAbandonados(m_uPrusia);
+    EXPECT_FALSE(misnia.IsAsediada());
+    EXPECT_EQ(misnia.GetTurnosAsedio(), 0u);
+    const std::string sIdx =
+        std::to_string(misnia.GetIdxIDDefCapital()) + " " + std::to_string(PaisReg("SAJONIA").uIdxIDDefThis);
+    const std::vector<std::string> fin = {
+        "NG_ASEDIOCANCELADO_INVADIDO " + Jug(m_uSajonia) + " " + Jug(m_uSajonia),
+        "NG_ASEDIOCANCELADO_ALIADOINVADIDO " + Jug(m_uAustria) + " " + Jug(m_uSajonia) + " " + sIdx,
+        "NG_ASEDIOCANCELADO_DERROTA " + Jug(m_uPrusia) + " " + Jug(m_uPrusia) + " " + sIdx};
+    EXPECT_EQ(m_pJugadores->m_Avisos, fin);
+}
+
+TEST_F(MapaConquistaTest, AGreatPowersCapitalFallingTakesItsProvincesForcesAndEmpire)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uViena = Provincia("BAJA_AUSTRIA");
+    const uint32_t uAustriaco = Ejercito(m_uAustria, "BOHEMIA");
+    ASSERT_NE(Ejercito(m_uFrancia, "BAJA_AUSTRIA"), 0u);
+    // Saxony had been annexed into Austria's empire.
+    sPais& sajonia = *m_Estado.GetDatosMapa().GetPais(Pais("SAJONIA"));
+    sajonia.state.state = 4;
+    sajonia.uIDJugador = m_uAustria;
+    Prov("MISNIA").uIDPaisImperial = Pais("AUSTRIA");
+    Prov("MISNIA").uIDActPais = Pais("AUSTRIA");
+    Record(m_uAustria).setPaises.Insert(Pais("SAJONIA"));
+    Record(m_uSajonia).setPaises.Remove(Pais("SAJONIA"));
+
+    m_Servicio.ConquistarProvincia(m_uFrancia, uViena, false);
+    const sPais& austria = PaisReg("AUSTRIA");
+    EXPECT_EQ(austria.state.state, 5u);
+    EXPECT_EQ(austria.state.uParam1, m_uFrancia);
+    EXPECT_EQ(Prov("BAJA_AUSTRIA").uIDActPais, Pais("FRANCIA"));
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("FRANCIA")) << "a province Austria still held";
+    EXPECT_EQ(m_Estado.GetEjercito(uAustriaco), nullptr);
+    EXPECT_TRUE(Record(m_uFrancia).setImperiosInvadidos.Contains(Pais("AUSTRIA")));
+    EXPECT_FALSE(Record(m_uAustria).setPaises.Contains(Pais("AUSTRIA")));
+    // The annexed country leaves the fallen empire, back to its own player.
+    EXPECT_EQ(sajonia.state.state, 0u);
+    EXPECT_EQ(sajonia.uIDJugador, m_uSajonia);
+    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, 0u);
+    EXPECT_EQ(Prov("MISNIA").uIDActPais, Pais("SAJONIA"));
+    EXPECT_TRUE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_FALSE(Record(m_uAustria).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_PAISANEXPERDIDO " + Jug(m_uAustria)));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_ANEXION_MILITAR_STOP " + Jug(m_uAustria)));
+    EXPECT_FALSE(m_pJugadores->Hay("NG_ASEDIOEXITO")) << "no siege, no siege notice";
+}
+
+TEST_F(MapaConquistaTest, AnInvaderEntersWithUnitsAndOneArmyOverTheLimitAsReinforcement)
+{
+    ASSERT_TRUE(m_bReglas);
+    const TReglasCapacidadProvincia& capacidad = m_Reglas.GetReglasGenerales().reglasCapacidadProvincia;
+    ASSERT_EQ(capacidad.uMaxEjercitos, 3u);
+    ASSERT_EQ(capacidad.uMaxEjercitosRefuerzo, 1u);
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    CProvincia& bohemia = *m_Servicio.BuscarProvincia(Provincia("BOHEMIA"));
+    // A commander alone brings no units.
+    const uint32_t uMando = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"),
+                                                            Provincia("ILE_DE_FRANCE"), m_uFrancia);
+    const uint32_t uVacio = m_pMilitar->CrearEjercito(m_uFrancia, StrHandle("VACIO"), uMando,
+                                                      Provincia("ILE_DE_FRANCE"), TVector3{});
+    ASSERT_NE(uVacio, 0u);
+    EXPECT_FALSE(bohemia.PuedeEntrarAgrupacion(uVacio));
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const uint32_t uID = Ejercito(m_uFrancia, "PROVENZA");
+        ASSERT_NE(uID, 0u);
+        ASSERT_TRUE(bohemia.PuedeEntrarAgrupacion(uID)) << "army " << i;
+        m_Servicio.BuscarProvincia(Provincia("PROVENZA"))->QuitarAgrupacion(uID);
+        ASSERT_TRUE(bohemia.ColocarAgrupacion(uID, TVector3{}, 0, false));
+    }
+    EXPECT_FALSE(bohemia.PuedeEntrarAgrupacion(Ejercito(m_uFrancia, "BRETANYA")))
+        << "limit and reinforcement used";
+    // The holder's own armies keep to the limit alone.
+    EXPECT_TRUE(bohemia.PuedeEntrarAgrupacion(Ejercito(m_uAustria, "BAJA_AUSTRIA")));
+}
+
+TEST_F(MapaConquistaTest, AMoveIsCheckedRecordedCompletedAtTheTurnsEndAndUndone)
+{
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const uint32_t uID = Ejercito(m_uFrancia, "ILE_DE_FRANCE");
+    ASSERT_NE(uID, 0u);
+    CProvincia* pIle = m_Servicio.BuscarProvincia(uIle);
+    CProvincia* pBretanya = m_Servicio.BuscarProvincia(uBretanya);
+    EXPECT_FALSE(m_Servicio.PuedeMoverAgrupacion(uID, 0, pIle, pIle, false, false)) << "staying is no move";
+    // Into a protector's land only with its passage permit.
+    m_Relaciones.m_Mutua[{m_uFrancia, m_uAustria}] = true;
+    CProvincia* pBohemia = m_Servicio.BuscarProvincia(Provincia("BOHEMIA"));
+    EXPECT_FALSE(m_Servicio.PuedeMoverAgrupacion(uID, 0, pIle, pBohemia, false, false));
+    m_Relaciones.m_Paso[{m_uFrancia, m_uAustria}] = true;
+    EXPECT_TRUE(m_Servicio.PuedeMoverAgrupacion(uID, 0, pIle, pBohemia, false, false));
+
+    ASSERT_TRUE(m_Servicio.MoverAgrupacion(uID, 0, uIle, uBretanya, TVector3{}, false, false));
+    const TMovAgrupacionTurnInfo* pMov = m_Estado.GetDatosMapa().GetMovAgrupacion(uID);
+    ASSERT_NE(pMov, nullptr);
+    EXPECT_EQ(pMov->uIDProvOrigen, uIle);
+    EXPECT_EQ(pMov->uIDProvDeseada, uBretanya);
+    EXPECT_TRUE(pBretanya->HayAgrupacion(uID));
+    EXPECT_FALSE(pIle->HayAgrupacion(uID));
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.uIDProvincia, uIle) << "the record moves at the turn's end";
+
+    // Undone, it stands where it started with no move left.
+    ASSERT_TRUE(m_Servicio.DeshacerMovimiento(uID, false));
+    EXPECT_TRUE(pIle->HayAgrupacion(uID));
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetMovAgrupacion(uID), nullptr);
+    EXPECT_FALSE(m_Servicio.DeshacerMovimiento(uID, false));
+
+    // Moved again, the turn's end takes the record there and empties the moves.
+    ASSERT_TRUE(m_Servicio.MoverAgrupacion(uID, 0, uIle, uBretanya, TVector3{}, false, false));
+    m_Servicio.CompletarMovimientos(m_uFrancia);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->actProv.uIDProvincia, uBretanya);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->prevProv.uIDProvincia, uIle);
+    EXPECT_EQ(m_Estado.GetDatosMapa().FirstMovAgrupacion(), nullptr);
+
+    // A first invasion's move holds the group for the turn.
+    ASSERT_TRUE(m_Servicio.MoverAgrupacion(uID, 0, uBretanya, uIle, TVector3{}, true, false));
+    EXPECT_FALSE(m_Servicio.PuedeMoverAgrupacion(uID, 0, pIle, pBretanya, false, false));
+    EXPECT_FALSE(m_Servicio.MoverAgrupacion(uID, 0, uIle, uBretanya, TVector3{}, false, false));
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetMovAgrupacion(uID)->uIDProvDeseada, uIle)
+        << "a refused move records nothing";
+}
+
+TEST_F(MapaConquistaTest, AnInvadedProvinceLeftByItsHolderIsFreedToItsOwnCountry)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    const uint32_t uFrances = Ejercito(m_uFrancia, "BOHEMIA");
+    m_Servicio.ConquistarProvincia(m_uFrancia, uBohemia, false);
+    ASSERT_EQ(Prov("BOHEMIA").uIDActPais, Pais("FRANCIA"));
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("FRANCIA")) << "its army holds it";
+
+    m_pMilitar->EliminarEjercito(uFrances, false);
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("AUSTRIA"));
+    EXPECT_FALSE(Invadida(PaisReg("FRANCIA"), uBohemia));
+    EXPECT_FALSE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+}
+
+TEST_F(MapaConquistaTest, ACededProvinceJoinsTheReceiversCountryAtPeace)
+{
+    m_Relaciones.m_Paz[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    m_Servicio.CederProvincia(m_uFrancia, uBohemia, false);
+    EXPECT_EQ(Prov("BOHEMIA").uIDInitPais, Pais("FRANCIA"));
+    EXPECT_EQ(Prov("BOHEMIA").uIDActPais, Pais("FRANCIA"));
+    EXPECT_EQ(Prov("BOHEMIA").uIDPaisImperial, Pais("FRANCIA"));
+    EXPECT_TRUE(PaisReg("FRANCIA").setProvAmpliadas.Contains(uBohemia));
+    EXPECT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    EXPECT_EQ(m_Servicio.BuscarProvincia(uBohemia)->GetIDJugador(), m_uFrancia);
+}
+
+TEST_F(MapaConquistaTest, WithoutTheTechnologiesCapturedShipsAndArtilleryAreDestroyedUntold)
+{
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+    ASSERT_FALSE(m_Reglas.TieneCaballeriaBasica(m_uFrancia));
+    const uint32_t uBarco =
+        m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("CANAL_DE_LA_MANCHA"));
+    const uint32_t uCanon = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("ARTILLERIA", "AUSTRIA"),
+                                                            Provincia("BOHEMIA"), m_uAustria);
+    const uint32_t uInfante = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"),
+                                                              Provincia("BOHEMIA"), m_uAustria);
+    ASSERT_NE(uBarco, 0u);
+    ASSERT_NE(uCanon, 0u);
+    EXPECT_EQ(pFrancia->CapturarBarcos(CIdSet{uBarco}), 0u);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco), nullptr);
+    EXPECT_EQ(pFrancia->CapturarBatallon(uCanon), 0u);
+    EXPECT_EQ(m_Estado.GetBatallon(uCanon), nullptr);
+    EXPECT_EQ(pFrancia->CapturarBatallon(uInfante), 0u) << "no prisoners without the technology";
+    EXPECT_EQ(m_Estado.GetBatallon(uInfante), nullptr);
+    EXPECT_TRUE(Record(m_uFrancia).carceles.empty());
+    EXPECT_TRUE(m_pJugadores->m_Avisos.empty()) << "a player that may not capture is not told";
+    // Prisoners exiled come partly back to their owner's population; none for no prisoners.
+    EXPECT_EQ(pFrancia->DesterrarPrisioneros(m_uAustria, 0), 0u);
+    const int32_t iPoblacion = Record(m_uAustria).riquezas.iPoblacion;
+    const float fRegreso = m_Reglas.GetReglasResBatalla()
+                               .capturasPorHuida.tratamientoPrisioneros.fPorcentajeRegresoUnidadesDesterradas;
+    const uint32_t uVuelven = pFrancia->DesterrarPrisioneros(m_uAustria, 100);
+    EXPECT_EQ(uVuelven, static_cast<uint32_t>(100.0f * fRegreso));
+    EXPECT_EQ(Record(m_uAustria).riquezas.iPoblacion, iPoblacion + static_cast<int32_t>(uVuelven));
+}
+
+TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uA1 = Ejercito(m_uAustria, "BOHEMIA");
+    const uint32_t uF1 = Ejercito(m_uFrancia, "BOHEMIA");
+    const uint32_t uA2 = Ejercito(m_uAustria, "BOHEMIA");
+    ASSERT_NE(uA2, 0u);
+    const CProvincia& bohemia = *m_Servicio.BuscarProvincia(Provincia("BOHEMIA"));
+    struct
+    {
+        uint32_t uGrupo, uJugador, uRango;
+    } const casos[] = {{uA1, 0, 1},          {uF1, 0, 2},          {uA2, 0, 3},
+                       {uA2, m_uAustria, 2}, {uF1, m_uFrancia, 1}, {0, 0, 0}};
+    for (const auto& c : casos)
+        EXPECT_EQ(bohemia.GetPosicionEnOrden(c.uGrupo, c.uJugador), c.uRango)
+            << c.uGrupo << " " << c.uJugador;
+    CKeyedPoolList todos(true);
+    bohemia.GetTodasAgrupaciones(todos);
+    std::vector<uint32_t> orden;
+    bohemia.OrdenarPorLlegada(todos, orden);
+    EXPECT_EQ(orden, (std::vector<uint32_t>{uA2, uF1, uA1})) << "the latest arrival first";
+    CKeyedPoolList enGuerra(true);
+    EXPECT_TRUE(bohemia.GetJugadoresEnEstadoCon(m_uAustria, 0, enGuerra));
+    EXPECT_TRUE(enGuerra.Contains(m_uFrancia));
+    EXPECT_FALSE(enGuerra.Contains(m_uAustria)) << "the player itself is left out";
+    CKeyedPoolList enPaz(true);
+    EXPECT_FALSE(bohemia.GetJugadoresEnEstadoCon(m_uAustria, 2, enPaz));
+}
+
+TEST_F(MapaConquistaTest, ArmiesAtPeaceWithTheConquerorAreLetThroughAndOthersAreNot)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    m_Relaciones.m_Paz[{m_uFrancia, m_uPrusia}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    ASSERT_NE(Ejercito(m_uFrancia, "BOHEMIA"), 0u);
+    const uint32_t uPrusiano = Ejercito(m_uPrusia, "BOHEMIA");
+    ASSERT_NE(uPrusiano, 0u);
+    m_Servicio.ConquistarProvincia(m_uFrancia, uBohemia, false);
+    // Prussia, at peace with France and without its permit, is told it may leave; France is not.
+    const std::string sAviso = "NG_PPASOLIBERACIONPROV " + Jug(m_uPrusia) + " " + Jug(m_uFrancia) + " " +
+                               std::to_string(uBohemia) + " " + std::to_string(Pais("FRANCIA"));
+    EXPECT_TRUE(m_pJugadores->Hay(sAviso));
+    EXPECT_FALSE(m_pJugadores->Hay("NG_PPASOLIBERACIONPROV " + Jug(m_uFrancia)));
+    EXPECT_NE(m_Estado.GetEjercito(uPrusiano), nullptr);
+    // Holding a permit already, nobody is told again.
+    m_pJugadores->m_Avisos.clear();
+    m_Relaciones.m_Paso[{m_uPrusia, m_uFrancia}] = true;
+    CKeyedPoolList grupos(true);
+    m_Servicio.BuscarProvincia(uBohemia)->GetTodasAgrupaciones(grupos);
+    m_Servicio.ConcederPermisosLiberacion(m_uFrancia, uBohemia, grupos);
+    EXPECT_TRUE(m_pJugadores->m_Avisos.empty());
+}
+} // namespace
