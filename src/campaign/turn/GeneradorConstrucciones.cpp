@@ -15,6 +15,8 @@
 
 namespace
 {
+/// The game state's flag that completes buildings at once.
+constexpr uint32_t kCheatEdificiosInmediatos = 0x1;
 constexpr uint32_t kPago = 1;
 constexpr uint32_t kDevolucion = 7;
 constexpr uint32_t kTipoGobierno = 5;
@@ -164,9 +166,11 @@ void svcGeneradorConstrucciones::Procesar(uint32_t uIDProvincia, uint32_t uIDJug
     PagarEntrada(m_Servicios.pJugadores, *pEntrada, kPago);
     if (!bAvanzar || pEntrada->bEnEspera || !PuedeAvanzar(*pEntrada))
         return;
+    const bool bForzado =
+        m_Servicios.pEstado != nullptr && (m_Servicios.pEstado->m_dwCheats & kCheatEdificiosInmediatos) != 0;
     if (pEntrada->uTurnos > 0)
         --pEntrada->uTurnos;
-    if (pEntrada->uTurnos > 0)
+    if (pEntrada->uTurnos > 0 && !bForzado)
         return;
     const uint32_t uIdx = pEntrada->uIdxConstruible;
     QuitarEntrada(*pCola, pEntrada);

@@ -15,6 +15,12 @@
 
 #include <string>
 
+namespace
+{
+/// The game state's flag that completes battalions and ships at once where their building has room.
+constexpr uint32_t kCheatEfectivosInmediatos = 0x2;
+} // namespace
+
 svcGeneradorEfectivos::SServicios svcGeneradorEfectivos::BuscarServicios()
 {
     SServicios servicios;
@@ -145,11 +151,14 @@ void svcGeneradorEfectivos::Procesar(uint32_t uIDEdificio, uint32_t uIDJugador, 
     PagarEntrada(m_Servicios.pJugadores, *pEntrada, KindPago());
     if (!bAvanzar || pEntrada->bEnEspera || !PuedeAvanzar(*pEntrada))
         return;
-    if (pEntrada->uTurnos > 1 || HayLugar(*pEdificio, *pEntrada))
+    const bool bLugar = HayLugar(*pEdificio, *pEntrada);
+    if (pEntrada->uTurnos > 1 || bLugar)
     {
+        const bool bForzado = bLugar && m_Servicios.pEstado != nullptr &&
+                              (m_Servicios.pEstado->m_dwCheats & kCheatEfectivosInmediatos) != 0;
         if (pEntrada->uTurnos > 0)
             --pEntrada->uTurnos;
-        if (pEntrada->uTurnos > 0)
+        if (pEntrada->uTurnos > 0 && !bForzado)
             return;
         const uint32_t uIdx = pEntrada->uIdxConstruible;
         QuitarEntrada(*pCola, pEntrada);

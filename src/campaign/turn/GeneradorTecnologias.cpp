@@ -15,6 +15,12 @@
 
 #include <algorithm>
 
+namespace
+{
+/// The game state's flag that completes research at once.
+constexpr uint32_t kCheatCienciaInmediata = 0x400;
+} // namespace
+
 svcGeneradorTecnologias::svcGeneradorTecnologias()
 {
     CTreeAttachment tree;
@@ -66,7 +72,9 @@ void svcGeneradorTecnologias::OnInicioTurnoJugador(uint32_t uIDJugador)
     const uint32_t uEntradas = static_cast<uint32_t>(pJugador->tecnologiasInvestigandose.size());
     const uint32_t uCiencia = static_cast<uint32_t>(std::max(neta.iCiencia, 0));
     const uint32_t uParte = std::max(uCiencia / uEntradas, 1u);
-    const bool bInmediata = m_Servicios.pQuests != nullptr && m_Servicios.pQuests->DescubreCienciaInmediata(uIDJugador);
+    const bool bInmediata =
+        (m_Servicios.pQuests != nullptr && m_Servicios.pQuests->DescubreCienciaInmediata(uIDJugador)) ||
+        (m_Servicios.pEstado != nullptr && (m_Servicios.pEstado->m_dwCheats & kCheatCienciaInmediata) != 0);
     std::vector<uint32_t> completas;
     for (auto it = pJugador->tecnologiasInvestigandose.begin(); it != pJugador->tecnologiasInvestigandose.end();)
     {

@@ -1,5 +1,6 @@
 // The building queue: enabled buildings, six orders a province, payment and progress, completion with its
-// notice, immediate buildings, refunds, a besieged province, and a building that cannot be raised.
+// notice, immediate buildings, refunds, a besieged province, a building that cannot be raised, and the
+// game state's flag that completes buildings at once.
 #include "turn/ProductionStage.h"
 
 #include "campaign/defs/ConstruccionDefs.h"
@@ -101,3 +102,16 @@ TEST_F(BuildingQueueTest, CancellationsRefundPaidBuildingsAndBesiegedProvincesWa
     EXPECT_TRUE(Record(m_uFrancia).notificaciones.empty());
 }
 } // namespace
+
+TEST_F(BuildingQueueTest, TheBuildingsFlagCompletesAPaidBuildingOnItsFirstTurn)
+{
+    ASSERT_GT(m_uTurnos, 1u);
+    m_Estado.m_dwCheats = 0x2 | 0x400; // the units' and research's flags leave buildings alone
+    ASSERT_TRUE(m_pConstrucciones->Encargar(m_uFrancia, m_uIle, m_uHospital, false));
+    Turnos(1);
+    EXPECT_TRUE(m_MapaColas.m_Creados.empty());
+    m_Estado.m_dwCheats = 0x1;
+    Turnos(1);
+    EXPECT_EQ(m_MapaColas.m_Creados, (std::vector<uint32_t>{m_uHospital}));
+    EXPECT_EQ(Tipos(m_uFrancia), (std::vector<int32_t>{Tipo("NG_CONST_COMPLETADA")}));
+}

@@ -1,6 +1,6 @@
 // The research queue: orders replacing one another, shares of a player without science, completion with its
 // notice and rule effects, a level completed, a cancelled research resumed, a besieged capital, immediate
-// research.
+// research, and the game state's flag that completes research at once.
 #include "turn/ResearchStage.h"
 
 #include <gtest/gtest.h>
@@ -100,3 +100,17 @@ TEST_F(ResearchQueueTest, ImmediateOrdersCompleteAtOnceAndPercentagesFollowTheSc
     EXPECT_EQ(m_pCola->GetPorcentajeInvestigacion(m_uPrusia, Tec("CATASTRO")), 0u);
 }
 } // namespace
+
+TEST_F(ResearchQueueTest, TheResearchFlagCompletesTheCurrentResearchOnTheNextTurn)
+{
+    svcGeneradorTecnologias& cola = *m_pCola;
+    ASSERT_TRUE(cola.Encargar(m_uBretanya, m_uBretanya, Tec("TEC_PUERTOS"), false));
+    ASSERT_GT(cola.GetCosteCiencia(m_uBretanya, Tec("TEC_PUERTOS")), 1u);
+    m_Estado.m_dwCheats = 0x1 | 0x2; // the buildings' and units' flags leave research alone
+    cola.OnInicioTurnoJugador(m_uBretanya);
+    EXPECT_FALSE(m_pTec->HaInvestigado(m_uBretanya, Tec("TEC_PUERTOS")));
+    m_Estado.m_dwCheats = 0x400;
+    cola.OnInicioTurnoJugador(m_uBretanya);
+    EXPECT_TRUE(m_pTec->HaInvestigado(m_uBretanya, Tec("TEC_PUERTOS")));
+    EXPECT_TRUE(Record(m_uBretanya).tecnologiasInvestigandose.empty());
+}

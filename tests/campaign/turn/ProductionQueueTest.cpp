@@ -1,5 +1,6 @@
 // The battalion and ship queues: list limits, payment when an entry becomes the player's first, the full
-// barracks, refunds by kind, besieged provinces, creation with its notices, and a creation that fails.
+// barracks, refunds by kind, besieged provinces, creation with its notices, a creation that fails,
+// and the game state's flag that completes units at once.
 #include "turn/ProductionStage.h"
 
 #include "campaign/defs/BarcoDefs.h"
@@ -187,3 +188,22 @@ TEST_F(ProductionQueueTest, AShipIsMadeWithItsNoticeAndWaitsSilentlyForABerth)
     EXPECT_EQ(m_pTropas->GetTipoEfectivo(), 1u);
 }
 } // namespace
+
+TEST_F(ProductionQueueTest, TheUnitsFlagCompletesABattalionAtOnceOnlyWhereItsBuildingHasRoom)
+{
+    const uint32_t uArtilleria = m_Sample.Tropa("ARTILLERIA", "FRANCIA");
+    ASSERT_GT(Turnos(uArtilleria), 2u);
+    m_Estado.m_dwCheats = 0x1 | 0x400; // the buildings' and research's flags leave units alone
+    ASSERT_TRUE(m_pTropas->Encargar(m_uFrancia, m_uCuartel, uArtilleria, false));
+    Turnos(m_uFrancia, 1);
+    EXPECT_TRUE(m_MapaColas.m_Creados.empty());
+    m_Estado.m_dwCheats = 0x2;
+    m_pCuartel->m_uPlazas = 0;
+    Turnos(m_uFrancia, 1);
+    EXPECT_TRUE(m_MapaColas.m_Creados.empty()) << "no room: the entry only advances";
+    EXPECT_EQ(m_pTropas->GetProduccionActual(m_uFrancia, m_uCuartel).second, Turnos(uArtilleria) - 2);
+    m_pCuartel->m_uPlazas = 1;
+    Turnos(m_uFrancia, 1);
+    EXPECT_EQ(m_MapaColas.m_Creados, (std::vector<uint32_t>{uArtilleria}));
+    EXPECT_EQ(m_pTropas->GetProduccionActual(m_uFrancia, m_uCuartel), std::make_pair(0u, 0u));
+}
