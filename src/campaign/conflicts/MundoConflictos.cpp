@@ -97,8 +97,14 @@ void CMundoConflictos::GetProvinciasAdyacentes(uint32_t uIDProvincia, std::vecto
 
 void CMundoConflictos::ConquistarProvincia(uint32_t uIDJugador, uint32_t uIDProvincia)
 {
-    platform::LogNotBuilt("conquest of province " + std::to_string(uIDProvincia) + " by player " +
-                          std::to_string(uIDJugador));
+    // A capital still held by its own country is besieged rather than taken.
+    if (m_pMapa != nullptr)
+        m_pMapa->ConquistarProvincia(uIDJugador, uIDProvincia, true);
+}
+
+CJugador* CMundoConflictos::Jugador(uint32_t uIDJugador) const
+{
+    return m_pJugadores != nullptr ? m_pJugadores->GetJugadorMutable(uIDJugador) : nullptr;
 }
 
 uint32_t CMundoConflictos::GetAsediador(uint32_t uIDProvincia) const
@@ -113,10 +119,15 @@ void CMundoConflictos::LevantarAsedio(uint32_t uIDProvincia)
         pProvincia->TerminarAsedio();
 }
 
-void CMundoConflictos::CapturarEjercito(uint32_t /*uIDJugador*/, uint32_t uIDEjercito, uint32_t& uPrisioneros,
+void CMundoConflictos::CapturarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t& uPrisioneros,
                                         uint32_t& uSoldados)
 {
-    // Until the players take prisoners and artillery, a taken army's soldiers are counted and it is lost.
+    if (CJugador* pJugador = Jugador(uIDJugador))
+    {
+        pJugador->CapturarBatallonesDeEjercito(uIDEjercito, uPrisioneros, uSoldados);
+        return;
+    }
+    // Without the player object a taken army's soldiers are counted and it is lost.
     uPrisioneros = 0;
     uSoldados = 0;
     if (const SEjercito* pEjercito = m_pEstado != nullptr ? m_pEstado->GetEjercito(uIDEjercito) : nullptr)
@@ -129,19 +140,28 @@ void CMundoConflictos::CapturarEjercito(uint32_t /*uIDJugador*/, uint32_t uIDEje
 
 uint32_t CMundoConflictos::CapturarBarcos(uint32_t uIDJugador, const CIdSet& barcos)
 {
+    if (CJugador* pJugador = Jugador(uIDJugador))
+        return pJugador->CapturarBarcos(barcos);
     platform::LogNotBuilt("capture of " + std::to_string(barcos.GetCount()) + " ships by player " +
                           std::to_string(uIDJugador));
     return 0;
 }
 
-void CMundoConflictos::AjusticiarPrisioneros(uint32_t uIDJugador, uint32_t /*uIDPerdedor*/, uint32_t uPrisioneros)
+void CMundoConflictos::AjusticiarPrisioneros(uint32_t uIDJugador, uint32_t uIDPerdedor, uint32_t uPrisioneros)
 {
+    if (CJugador* pJugador = Jugador(uIDJugador))
+    {
+        pJugador->AjusticiarPrisioneros(uIDPerdedor, uPrisioneros);
+        return;
+    }
     platform::LogNotBuilt("execution of " + std::to_string(uPrisioneros) + " prisoners by player " +
                           std::to_string(uIDJugador));
 }
 
-uint32_t CMundoConflictos::DesterrarPrisioneros(uint32_t uIDJugador, uint32_t /*uIDPerdedor*/, uint32_t uPrisioneros)
+uint32_t CMundoConflictos::DesterrarPrisioneros(uint32_t uIDJugador, uint32_t uIDPerdedor, uint32_t uPrisioneros)
 {
+    if (CJugador* pJugador = Jugador(uIDJugador))
+        return pJugador->DesterrarPrisioneros(uIDPerdedor, uPrisioneros);
     platform::LogNotBuilt("exile of " + std::to_string(uPrisioneros) + " prisoners by player " +
                           std::to_string(uIDJugador));
     return 0;

@@ -1,7 +1,7 @@
 // IMundoConflictos: what the conflict evaluator asks of the province and player objects and of the
 // player controllers when a result is applied: the province's own hold, the order of its groups, taking in
 // withdrawing groups, conquest, sieges, captures and prisoners. CMundoConflictos answers through the map,
-// military and players services as far as they carry these operations, and neutrally where they do not yet.
+// military and players services and the player objects, and neutrally where they carry no such operation.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 class CIdSet;
 class CEstadoJuego;
+class CJugador;
 class IAIGestionControl;
 class svcGestorJugadores;
 class svcGestorMilitar;
@@ -88,6 +89,9 @@ public:
     bool IsEliminado(uint32_t uIDJugador) const override;
 
 private:
+    /// The player object; null without the players service.
+    CJugador* Jugador(uint32_t uIDJugador) const;
+
     CEstadoJuego* m_pEstado = nullptr;
     svcMapaGestion* m_pMapa = nullptr;
     svcGestorMilitar* m_pMilitar = nullptr;
