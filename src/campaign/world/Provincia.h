@@ -130,8 +130,8 @@ public:
     /// The province's capital is one of the five great powers' capitals.
     virtual bool HasCapital() const;
     /// Adds the IDs of the player's armies standing in the province.
-    virtual void GetEjercitosDeJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& /*ejercitos*/) const {}
-    virtual uint32_t GetNumEjercitosDeJugador(uint32_t /*uIDJugador*/) const { return 0; }
+    virtual void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const;
+    virtual uint32_t GetNumEjercitosDeJugador(uint32_t uIDJugador) const;
     /// The province's resistance against a siege.
     virtual float GetResistencia() const { return 0.0f; }
     /// Adds the provinces adjacent to this one, in the definition's order.

@@ -83,6 +83,23 @@ uint32_t CProvincia::GetNumAgrupacionesDeJugador(uint32_t uIDJugador) const
     return uCuenta;
 }
 
+void CProvincia::GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const
+{
+    // Only land provinces hold armies; a sea province's groups are fleets.
+    if (GetTipoProvincia() != 0)
+        return;
+    CKeyedPoolList agrupaciones(true);
+    GetTodasAgrupaciones(agrupaciones);
+    for (const CKeyedPoolList::SNode* p = agrupaciones.GetFirst(); p != nullptr; p = p->m_pNext)
+        if (GetIDJugadorDeAgrupacion(p->m_data) == uIDJugador)
+            ejercitos.Insert(p->m_data);
+}
+
+uint32_t CProvincia::GetNumEjercitosDeJugador(uint32_t uIDJugador) const
+{
+    return GetTipoProvincia() == 0 ? GetNumAgrupacionesDeJugador(uIDJugador) : 0;
+}
+
 uint32_t CProvincia::GetPlazasLibres(uint32_t uIDJugador) const
 {
     if (!PermiteEntradaPorRelaciones(uIDJugador))

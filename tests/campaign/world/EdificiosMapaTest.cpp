@@ -1,12 +1,16 @@
 // Buildings over the sample campaign. Units formed: battalions garrisoned in the barracks' province with the
 // rules' experience, commanders that lead a new army when asked, warships moored in the port's sea that
 // become a fleet counted as moved, merchant ships set at sea, and what no building forms. The government
-// building following its owner's technology level, its name and place, and the relations it shows; a port's
+// building following its owner's technology level, its name and place, the relations and the annexation it
+// shows with its bars; a port's
 // new owner losing its sea route to it; what a province tells the rules stands or is queued there.
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/state/PresenciaMilitar.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
@@ -27,7 +31,26 @@ class CJugadoresLocal final : public svcGestorJugadores
 {
 public:
     uint32_t GetIDJugadorLocalHumano() const override { return m_uLocal; }
+    bool IsJugadorEliminado(uint32_t uIDJugador) const override { return uIDJugador == m_uEliminado; }
     uint32_t m_uLocal = 0;
+    uint32_t m_uEliminado = 0;
+};
+
+/// Every troop type is worth one, which gives the rules a province's largest power at load, and every army
+/// far more than any country's resistance.
+class CConflictosArrolladores final : public CEvaluadorConflictos
+{
+public:
+    void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t, uint32_t) const override
+    {
+        presencia.Reset();
+        presencia.fValorBando = 1.0f;
+    }
+    void GetValorCombateEjercito(TPresenciaMilitar& estadisticas, const CKeyedPoolList& ejercitos) const override
+    {
+        estadisticas.Reset();
+        estadisticas.fValorBando = 1.0e9f * static_cast<float>(ejercitos.GetCount());
+    }
 };
 
 /// The relations of every pair, as set.
@@ -75,9 +98,21 @@ protected:
         Servicio<svcGestorJugadores>(&m_Jugadores);
         Servicio<svcGestorRelaciones>(&m_Relaciones);
         Servicio<svcGestorComercial>(&m_Comercial);
+        // Rules that know the provinces and troops, so that a country's resistance can be weighed.
+        CEvaluadorReglas::SServicios reglas;
+        reglas.pDefJugadores = &defs.GetDefJugadores();
+        reglas.pDefProvincias = &defs.GetDefProvincias();
+        reglas.pDefTropas = &defs.GetDefTropas();
+        reglas.pDefConstrucciones = &defs.GetDefConstrucciones();
+        reglas.pDefTecnologias = &defs.GetDefTecnologias();
+        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        m_pReglas = std::make_unique<CEvaluadorReglas>(reglas);
+        ASSERT_TRUE(
+            m_pReglas->LoadReglasGenerales(StrHandle("Game/GameModes/Gestion/Reglas/ReglasGenerales.sb")));
         // Made before the map, so that the province objects build them.
         m_uPalacio = Edificio("PALACIO", m_uAustria, "BAJA_AUSTRIA");
         ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
+        Servicio<CEvaluadorReglas>(m_pReglas.get());
         ConRejillaYEdificios();
         ASSERT_TRUE(m_Servicio.Init(m_pRaiz, nullptr, m_pMilitar.get(), nullptr, nullptr));
     }
@@ -95,6 +130,7 @@ protected:
         return m_Servicio.GetEdificio(uID);
     }
 
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
     std::unique_ptr<svcGestorMilitar> m_pMilitar;
     CJugadoresLocal m_Jugadores;
     CRelacionesFijas m_Relaciones;
@@ -302,6 +338,70 @@ TEST_F(EdificiosMapaTest, TheGovernmentBuildingShowsTheLocalPlayerItsRelationsWi
     m_Jugadores.m_uLocal = m_uAustria;
     pPalacio->ActualizarIndicadores();
     EXPECT_FALSE(indicador(CEdificioCapital::kIndicadorGuerra));
+}
+
+TEST_F(EdificiosMapaTest, TheGovernmentBuildingMarksACountryBeingAnnexedWithItsStrengthBars)
+{
+    auto* pPalacio = dynamic_cast<CEdificioCapital*>(m_Servicio.GetEdificio(m_uPalacio));
+    ASSERT_NE(pPalacio, nullptr);
+    pPalacio->SetVisible(true);
+    CConflictosArrolladores conflictos;
+    const std::string dir = "Game/GameModes/Gestion/Reglas/";
+    const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                              f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                              f("AfinidadRegimenes.sb"), &m_Jugadores, &m_Servicio, m_pMilitar.get(), nullptr,
+                              &m_Relaciones, &m_Comercial, nullptr, &conflictos, nullptr));
+    sProvincia& viena = Prov("BAJA_AUSTRIA");
+    sPais& austria = *m_Estado.GetDatosMapa().GetPais(viena.uIDInitPais);
+    const uint32_t uCapital = viena.uIDCapital;
+    ASSERT_NE(uCapital, 0u);
+    ASSERT_GT(m_pReglas->GetResistenciaPais(austria.uIDThis, m_uFrancia), 0.0f);
+    const auto* pFigura = m_Engine.Objeto(pPalacio->GetFigura().uObjeto);
+    ASSERT_NE(pFigura, nullptr);
+    m_Jugadores.m_uLocal = Jugador("JUG_PRUSIA");
+
+    struct
+    {
+        const char* pszCaso;
+        uint32_t uEstado;  ///< the country's state
+        uint32_t uTitular; ///< the player holding the country
+        bool bCapital, bEliminado, bEjercito;
+        bool bMarca;
+        float fBarra; ///< both bars, when marked
+    } const casos[] = {
+        {"anexionandose sin ejercito", 2, m_uFrancia, true, false, false, true, 0.0f},
+        {"anexionandose con ejercito", 2, m_uFrancia, true, false, true, true, 100.0f},
+        {"pais propio", 0, m_uAustria, true, false, true, false, 0.0f},
+        {"anexionado", 4, m_uFrancia, true, false, true, false, 0.0f},
+        {"titular en su casa", 2, m_uAustria, true, false, true, false, 0.0f},
+        {"titular eliminado", 2, m_uFrancia, true, true, true, false, 0.0f},
+        {"provincia sin capital", 2, m_uFrancia, false, false, true, false, 0.0f},
+    };
+    uint32_t uEjercito = 0;
+    for (const auto& c : casos)
+    {
+        austria.state.state = c.uEstado;
+        austria.uIDJugador = c.uTitular;
+        viena.uIDCapital = c.bCapital ? uCapital : 0;
+        m_Jugadores.m_uEliminado = c.bEliminado ? c.uTitular : 0;
+        if (c.bEjercito && uEjercito == 0)
+        {
+            uEjercito = m_pMilitar->CrearEjercitoConTropas(m_uFrancia, StrHandle("GENERAL"),
+                                                           {StrHandle("INFANTERIA")}, viena.uIDThis);
+            ASSERT_NE(uEjercito, 0u) << c.pszCaso;
+        }
+        m_Engine.Objeto(pPalacio->GetFigura().uObjeto)->barrasAnexion = {-1.0f, -1.0f};
+        pPalacio->ActualizarIndicadores();
+        const auto& ind = pFigura->indicadores;
+        const auto it = ind.find(CEdificioCapital::kIndicadorAnexion);
+        EXPECT_EQ(it != ind.end() && it->second, c.bMarca) << c.pszCaso;
+        const float fEsperada = c.bMarca ? c.fBarra : -1.0f;
+        EXPECT_FLOAT_EQ(pFigura->barrasAnexion.first, fEsperada) << c.pszCaso;
+        EXPECT_FLOAT_EQ(pFigura->barrasAnexion.second, fEsperada) << c.pszCaso;
+    }
+    viena.uIDCapital = uCapital;
+    m_pReglas->Reset();
 }
 
 TEST_F(EdificiosMapaTest, AShipyardShowsTheLocalPlayerTheTradeServicesIndicator)
