@@ -7,6 +7,8 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/JugadorConjuntos.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 
 #include <algorithm>
 #include <string>
@@ -139,7 +141,11 @@ bool CJugador::TieneEdificioEnProvincia(const StrHandle& hClave, uint32_t uIDPro
             m_Servicios.pConverter->GetIDFromIdx(pConstruccion->uIdxIDDefThis, DEFCTX_CONSTRUCCIONES) == hClave)
             return true;
     }
-    return false;
+    // A computer player weighing its plans assumes buildings in its own provinces.
+    const CProvincia* pObjeto =
+        m_Servicios.pMapaGestion != nullptr ? m_Servicios.pMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    return pObjeto != nullptr && m_Servicios.pMapaGestion->GetIDJugadorProvincia(uIDProvincia) == m_uIDJugador &&
+           pObjeto->TieneEdificio(m_uIDJugador, hClave, true);
 }
 
 bool CJugador::TieneEdificioEnProvinciaPorID(uint32_t uIDDef, uint32_t uIDProvincia) const

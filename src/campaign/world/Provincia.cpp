@@ -27,6 +27,8 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr uint32_t kTipoObjetoProvincia = 22;
@@ -166,6 +168,13 @@ const CCapital* CProvincia::GetCapital() const
 bool CProvincia::HasCapital() const
 {
     return m_pCapital != nullptr && m_pCapital->EsCapitalPrincipal();
+}
+
+bool CProvincia::TieneEdificio(uint32_t /*uIDJugador*/, const StrHandle& hID, bool /*bTerminado*/) const
+{
+    // The base province has no buildings of its own: only those assumed for an evaluation.
+    return hID && std::find(m_ConstruccionesTentativas.begin(), m_ConstruccionesTentativas.end(), hID.Id()) !=
+                      m_ConstruccionesTentativas.end();
 }
 
 sRiquezas CProvincia::GetProduccion() const

@@ -114,10 +114,7 @@ public:
     virtual uint32_t GetIDEdificioDeTipo(uint32_t /*uTipo*/, uint32_t /*uIDJugador*/) const { return 0; }
     /// A building of the player has that definition or has it in its requirement chain (finished, when
     /// asked), or the identifier is assumed in the province for an evaluation of the computer player.
-    virtual bool TieneEdificio(uint32_t /*uIDJugador*/, const StrHandle& /*hID*/, bool /*bTerminado*/) const
-    {
-        return false;
-    }
+    virtual bool TieneEdificio(uint32_t uIDJugador, const StrHandle& hID, bool bTerminado) const;
     /// The province's production; empty while a siege is recorded.
     virtual sRiquezas GetProduccion() const;
 

@@ -107,6 +107,9 @@ private:
                                     sRiquezas& gastos);
     /// Income and expenses over the window: recorded, current, projected, less what is paid already.
     void CalcularTotales(const sRiquezas& cambioIngreso, sRiquezas& ingresos, sRiquezas& gastos);
+    /// The income of the next N turns: constructions and the research finishing in each turn are assumed
+    /// in place from that turn on, the income taken again whenever one of them improves production.
+    sRiquezas IngresosProyectados(uint32_t N, const sRiquezas& cambioIngreso);
     sRiquezas ProduccionPagada() const;
     sRiquezas ConsumoMejoras() const;
     sRiquezas Reservado() const;

@@ -277,15 +277,11 @@ void CAIGestion_EconomicReport::CalcularTotales(const sRiquezas& cambioIngreso, 
     for (uint32_t k = 0; k < kRecursosVR; ++k)
         gastos.Set(k, std::max(gastos.Get(k), 0));
 
-    // The next N turns: the expenses at the window's average, the income as it is now plus the change.
-    // A campaign at turn 0 counts one turn.
+    // The next N turns spend at the window's average; a campaign at turn 0 counts one turn.
     const sRiquezas media = gastos / std::max(std::min(N, T), 1u);
-    const sRiquezas porTurno = m_Data.produccion + cambioIngreso;
     for (uint32_t k = 0; k < N; ++k)
-    {
         gastos += media;
-        ingresos += porTurno;
-    }
+    ingresos += IngresosProyectados(N, cambioIngreso);
     gastos += reservado;
 }
 
