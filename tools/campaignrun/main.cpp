@@ -59,8 +59,10 @@
 #include "campaign/turn/OrganizadorTurnos.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign_screens/engine/CampaignEngine.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
+#include "graphics/camera/Camera.h"
 #include "platform/CrtRand.h"
 #include "platform/system/Headless.h"
 #include "render/device/GrxDevice.h"
@@ -341,15 +343,40 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
     return Ordenes(run, uAplicado, estado);
 }
 
-/// Answers the turn driver's conflict questions as a user would: fight the battle, then OK on the statistics.
-void ResponderConflictos()
+/// Answers the conflict question the turn driver put to the human as a player taking the automatic course
+/// would: meet a fleet and make no evasion attempt, resolve the conflict automatically (fight a land one with
+/// --battles), pursue no one, and OK on notices and statistics.
+void ResponderConflictos(bool bBatallas)
 {
     auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
     if (pControl == nullptr)
         return;
-    if (pControl->GetUIInfo().uiState == CAIGestionControlBaseProc::kUIDialogoConflicto)
-        pControl->OnMensajeUI(FourCC("DG_1"), CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
-    else if (pControl->IsEstadisticasAbiertas())
+    constexpr uint32_t kLibrar = 128; // also OK
+    constexpr uint32_t kAutomatica = 129;
+    constexpr uint32_t kNo = 131;
+    constexpr uint32_t kCerrar = CAIGestionControlBaseProc::kMsgCloseDialogo;
+    // Headless steps do not move the opening camera path on; the user cuts it short with Escape.
+    const CAIGestionControlBaseProc::sCtrlStateInfo& estado = pControl->GetCtrlStateInfo();
+    if (estado.actState == CAIGestionControlBaseProc::kArranque &&
+        estado.actSubState == CAIGestionControlBaseProc::kSubEsperaCamara)
+        pControl->OnMensajeUI(FourCC("GESC"), CAIGestionControlBaseProc::kMsgKeyUp, 0);
+    // Nor does the camera's travel to a conflict: it is stopped where it is, as if it had arrived.
+    if (estado.actState == CAIGestionControlBaseProc::kConflictos &&
+        estado.actSubState == CAIGestionControlBaseProc::kSubCamaraConflicto)
+        if (auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine))
+            if (game::ICamera* pCamara = pEngine->GetCamara(); pCamara != nullptr && pCamara->IsGoTo())
+                pCamara->StopMovement();
+    const uint32_t uPregunta = pControl->GetPreguntaAbierta();
+    // --battles hands land conflicts only to the battle mode; a conflict at sea is resolved automatically.
+    if (uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2"))
+        pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
+    else if (uPregunta == FourCC("PAEN"))
+        pControl->OnMensajeUI(uPregunta, kCerrar, CAIGestionControlBaseProc::kRespuestaSi);
+    else if (uPregunta == FourCC("PMNE") || uPregunta == FourCC("DGPP"))
+        pControl->OnMensajeUI(uPregunta, kCerrar, kNo);
+    else if (uPregunta == FourCC("IRMN") || uPregunta == FourCC("DGAE"))
+        pControl->OnMensajeUI(uPregunta, kCerrar, kLibrar);
+    else if (uPregunta == FourCC("DEBT") || uPregunta == FourCC("DEBN"))
         pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);
 }
 
@@ -394,10 +421,10 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         vigilancia.Vigilar();
         pasos.Paso();
+        ResponderConflictos(opciones.bBatallas);
         if (opciones.bBatallas)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.
-            ResponderConflictos();
             ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
             if (ordenes.pLogica == nullptr || !ordenes.pLogica->IsStarted())
                 continue;

@@ -154,6 +154,9 @@ public:
     const sUIInfo& GetUIInfo() const { return m_UIInfo; }
     /// The battle statistics are open and wait for one of their buttons.
     bool IsEstadisticasAbiertas() const { return m_bEstadisticasAbiertas; }
+    /// The code of the conflict question the human was last put and has not answered: a message box's, the
+    /// conflict dialog's ('DG_1' or 'DG_2') or the statistics' ('DEBT' or 'DEBN'); 0 when none waits.
+    uint32_t GetPreguntaAbierta() const { return m_uPreguntaAbierta; }
     const std::vector<TInfoBanderas>& GetInfoBanderas() const { return m_InfoBanderas; }
     /// The opening camera path of a player definition's key; null for a key without one.
     static const char* GetCaminoCamaraInicial(const char* pszClaveJugador);
@@ -250,6 +253,7 @@ private:
     bool m_bEncuentroDecidido = false;  ///< the first queued conflict at sea has been met: fight it
     bool m_bEstadisticasNavales = false; ///< the statistics open are the naval ones
     bool m_bEstadisticasAbiertas = false;
+    uint32_t m_uPreguntaAbierta = 0;
 };
 
 /// The turn driver's factory key.

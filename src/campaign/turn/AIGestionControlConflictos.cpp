@@ -133,6 +133,7 @@ void CAIGestionControlBaseProc::AbrirDialogoConflicto()
 {
     const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoActual().infoConflicto;
     const uint32_t uDialogo = conflicto.ubicacion == TInfoConflicto::kTierra ? kDG_1 : kDG_2;
+    m_uPreguntaAbierta = uDialogo;
     if (m_pEngine != nullptr)
     {
         const StrHandle hProvincia = m_pEstado->GetDatosMapa().GetIDDefProvincia(conflicto.uIDProvincia);
@@ -146,6 +147,7 @@ void CAIGestionControlBaseProc::AbrirDialogoConflicto()
 void CAIGestionControlBaseProc::Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto,
                                           uint32_t uBotones)
 {
+    m_uPreguntaAbierta = uCodigo;
     if (m_pEngine == nullptr)
         return;
     m_pEngine->PreguntarControl(m_UIInfo.uIdUICtrl, uCodigo, StrHandle(pszTitulo), StrHandle(pszTexto), uBotones);
@@ -199,9 +201,10 @@ void CAIGestionControlBaseProc::AbrirEstadisticas(bool bNaval)
     m_ActCtrlStateInfo.actSubState = kSubConflictoEspera;
     m_bEstadisticasNavales = bNaval;
     m_bEstadisticasAbiertas = true;
+    const uint32_t uDialogo = bNaval ? kDEBN : kDEBT;
+    m_uPreguntaAbierta = uDialogo;
     if (m_pEngine == nullptr)
         return;
-    const uint32_t uDialogo = bNaval ? kDEBN : kDEBT;
     m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, true);
     m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uDialogo, true);
     m_pEngine->MostrarCursor(true);
@@ -221,6 +224,7 @@ void CAIGestionControlBaseProc::CerrarEstadisticas(uint32_t uBoton)
                                                      capturas.uNumPrisioneros);
     m_ActCtrlStateInfo.actSubState = kSubConflictoInicio;
     m_bEstadisticasAbiertas = false;
+    m_uPreguntaAbierta = 0;
     const uint32_t uDialogo = m_bEstadisticasNavales ? kDEBN : kDEBT;
     if (m_pEngine != nullptr)
     {
@@ -356,6 +360,8 @@ void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uM
             return;
         if (m_pEngine != nullptr)
             m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uEmisor, false);
+        if (uParam == kRespuestaOK || uParam == kRespuestaAutomatica)
+            m_uPreguntaAbierta = 0;
         if (uParam == kRespuestaOK)
             LibrarBatalla();
         else if (uParam == kRespuestaAutomatica)
@@ -368,9 +374,13 @@ void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uM
     else if (uEmisor == kDEBN && bCerrar)
         CerrarEstadisticas(kBTOK);
     else if (uEmisor == kDGAE && bCerrar && uParam == kRespuestaOK)
+    {
+        m_uPreguntaAbierta = 0;
         AbrirEstadisticas(false);
+    }
     else if (uEmisor == kDGPP && bCerrar && (uParam == kRespuestaSi || uParam == kRespuestaNo))
     {
+        m_uPreguntaAbierta = 0;
         m_pEvaluadorConflictos->ConcluirConflicto(uParam == kRespuestaSi);
         const THistBatalla batalla = BatallaHumano();
         if (uParam == kRespuestaSi &&
@@ -389,9 +399,13 @@ void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uM
             m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, kDIPR, false);
     }
     else if (uEmisor == kIRMN && bCerrar && uParam == kRespuestaOK)
+    {
+        m_uPreguntaAbierta = 0;
         m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
+    }
     else if (uEmisor == kPAEN && bCerrar && (uParam == kRespuestaSi || uParam == kRespuestaNo))
     {
+        m_uPreguntaAbierta = 0;
         m_ActCtrlStateInfo.params.push_back(uParam == kRespuestaSi ? 1 : 0);
         if (uParam == kRespuestaSi)
             Maniobra();
@@ -400,6 +414,7 @@ void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uM
     }
     else if (uEmisor == kPMNE && bCerrar)
     {
+        m_uPreguntaAbierta = 0;
         const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
         const uint32_t uResultado = uParam != kRespuestaSi ? kSinEvasion
                                     : m_pEvaluadorConflictos->EvaluarManiobraEvasiva(conflicto) ? kEvasionLograda

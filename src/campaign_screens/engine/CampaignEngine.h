@@ -121,6 +121,8 @@ public:
     const CRayPicker& GetRayPicker() const { return m_RayPicker; }
     const CBattlePickRegistry& GetObjectRegistry() const { return m_Registro; }
     const svcModeloCombateAutomatico* GetModeloCombateAutomatico() const { return m_pModelo.get(); }
+    /// The campaign camera, for a host that moves it on without frames; null before the mode set it up.
+    game::ICamera* GetCamara() { return Camera(); }
 
 private:
     /// The mode's camera controller seen from the proc being started; failing that, the one the camera
