@@ -1,14 +1,19 @@
 // The economic minister: its definitions, the country list in the player's AI memory, the orders it refuses
 // or accepts whatever the economy, the score of a move in resource values, preferences rounded down to three
 // decimals, the improvements it notes, the effort of the cheapest candidate, what wars and quests are worth;
-// and its report's update on the sample's campaign.
+// its report's update on the sample's campaign, and the income it projects while research finishes.
 #include "campaign_ai/ministers/economic/Economic.h"
 
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/state/DatosMapaGestion.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/records/PlayerRecords.h"
+#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
 #include "core/sb/SBNode.h"
@@ -398,4 +403,57 @@ TEST_F(EconomicTest, AQuestIsWorthItsRewardAndItsBuildingsMustFitSomewhere)
     // A reward building the player can put nowhere refuses the claim outright.
     m_Quests.m_Quests[0].m_Recompensas.setIdxEdificios.Insert(999999);
     EXPECT_FLOAT_EQ(Eco().EvaluatePreference(cobrar), -1.0f);
+}
+
+TEST_F(EconomicTest, TheProjectionTakesTheIncomeAgainFromTheTurnAnImprovingResearchFinishes)
+{
+    const svcDefTecnologias& tecnologias = m_Sample.m_Defs.GetDefTecnologias();
+    const StrHandle hCatastro("CATASTRO");
+    const uint32_t uIdx = m_Sample.m_Defs.GetIdxDefsConverter().GetIdxFromID(hCatastro, DEFCTX_ALL);
+    auto* pTec = const_cast<sDefTecnologia*>(tecnologias.GetDef(uIdx));
+    ASSERT_NE(pTec, nullptr);
+    svcGeneradorTecnologias::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    servicios.pDefTecnologias = &tecnologias;
+    svcGeneradorTecnologias generador(servicios);
+    Servicio<svcGeneradorTecnologias>(&generador);
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    CAIGestion_EconomicReport& report = Eco().GetReportData();
+
+    // The income as the report last took it differs from what the world answers now.
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    sRiquezas ahora;
+    pFrancia->CalcularIngresos(ahora);
+    const sRiquezas antes = ahora + sRiquezas(100, 0, 0, 0, 0, 0);
+    CAIGestionReportTestAccess::Data(report).produccion = antes;
+
+    sProduccion investigacion;
+    investigacion.uIDJugador = m_uFrancia;
+    investigacion.uIdxConstruible = uIdx;
+    m_Estado.GetJugador(m_uFrancia)->tecnologiasInvestigandose.push_back(investigacion);
+    struct
+    {
+        uint32_t uTurnos; // the research's remaining turns
+        uint32_t N;
+        uint32_t uFlags;
+        int32_t iCambio;        // change of money income per turn asked about
+        int32_t iTurnosTomados; // turns whose income is taken again
+    } const kCasos[] = {
+        {1, 1, 0x100000, 0, 1}, {1, 3, 0x100000, 0, 3}, {2, 3, 0x100000, 0, 2}, {3, 3, 0x100000, 0, 1},
+        {4, 3, 0x100000, 0, 0}, {0, 3, 0x100000, 0, 0}, {2, 3, 0x800, 0, 2},    {2, 3, 0x1000, 0, 0},
+        {2, 3, 0, 0, 0},        {2, 3, 0x100000, 7, 2},
+    };
+    for (const auto& caso : kCasos)
+    {
+        m_Estado.GetJugador(m_uFrancia)->tecnologiasInvestigandose.back().uTurnos = caso.uTurnos;
+        pTec->uFlagsMejora = caso.uFlags;
+        const sRiquezas cambio(caso.iCambio, 0, 0, 0, 0, 0);
+        const sRiquezas total = CAIGestionReportTestAccess::IngresosProyectados(report, caso.N, cambio);
+        const int32_t iPrevios = static_cast<int32_t>(caso.N) - caso.iTurnosTomados;
+        EXPECT_EQ(total.iDinero, iPrevios * (antes.iDinero + caso.iCambio) +
+                                     caso.iTurnosTomados * (ahora.iDinero + caso.iCambio))
+            << caso.uTurnos << " turns left, " << caso.N << " projected, flags " << caso.uFlags;
+        EXPECT_FALSE(pFrancia->TieneTecnologia(hCatastro)) << "the assumed technology is taken away";
+    }
 }

@@ -81,7 +81,8 @@ sRiquezas CAIGestion_EconomicReport::IngresosProyectados(uint32_t N, const sRiqu
         bool bMejora = false;
         for (; uSiguiente < construcciones.size() && construcciones[uSiguiente].uTurnos == k; ++uSiguiente)
         {
-            construcciones[uSiguiente].pProvincia->AddConstruccionTentativa(construcciones[uSiguiente].uIDDef);
+            construcciones[uSiguiente].pProvincia->AddConstruccionTentativa(
+                construcciones[uSiguiente].uIDDef);
             bMejora = bMejora || (construcciones[uSiguiente].uFlags & kMejorasProduccion) != 0;
         }
         if (hInvestigacion && k == uTurnosInvestigacion)

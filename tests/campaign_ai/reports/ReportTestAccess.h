@@ -9,4 +9,9 @@ class CAIGestionReportTestAccess
 public:
     static TAIGestionMilitarReport& Data(CAIGestion_MilitarReport& report) { return report.m_Data; }
     static TAIGestionEconomicReport& Data(CAIGestion_EconomicReport& report) { return report.m_Data; }
+    static sRiquezas IngresosProyectados(CAIGestion_EconomicReport& report, uint32_t N,
+                                         const sRiquezas& cambio)
+    {
+        return report.IngresosProyectados(N, cambio);
+    }
 };
