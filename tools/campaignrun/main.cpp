@@ -25,6 +25,7 @@
 // when the command line names none. Each battle of a closed turn prints
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
+// The questions a conflict puts to a local human are answered as a player taking the automatic course would.
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.

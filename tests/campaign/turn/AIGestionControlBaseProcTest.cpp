@@ -458,9 +458,11 @@ TEST_F(AIGestionControlBaseProcTest, AFinishedBattleIsTakenIntoTheCampaignBefore
         if (caso.uRespuesta == 0)
         {
             EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoRespuesta);
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DGPP"));
             m_pProc->OnMensajeUI(FourCC("DGPP"), CAIGestionControlBaseProc::kMsgCloseDialogo, 131);
         }
         EXPECT_EQ(evaluador.m_Llamadas, caso.llamadas);
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
         // The statistics wait for their OK, then the conflict state hands back to the turn sequence.
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actSubState, CAIGestionControlBaseProc::kSubConflictoEspera);
         Pasos(1);
@@ -714,9 +716,11 @@ TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolv
         Pasos(1);
         EXPECT_TRUE(Llamado("Activo DG_1 1"));
         EXPECT_EQ(m_pProc->GetUIInfo().uiState, CAIGestionControlBaseProc::kUIDialogoConflicto);
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DG_1"));
         Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, uRespuesta);
         if (uRespuesta == 128)
         {
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u);
             // Fought: the campaign interface and the controllers go, the land battle comes.
             EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kBatallaTerrestre);
             EXPECT_TRUE(m_pProc->GetControladores().empty());
@@ -726,9 +730,11 @@ TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolv
         // Resolved on request: the statistics show the battle until their OK.
         EXPECT_TRUE(Llamado("Activo DEBT 1"));
         EXPECT_TRUE(m_pProc->IsEstadisticasAbiertas());
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
         EXPECT_FALSE(m_Mundo.codigos.empty()) << "the result was applied";
         Responder("BTOK", CAIGestionControlBaseProc::kMsgButtonRelease, 0);
         EXPECT_FALSE(m_pProc->IsEstadisticasAbiertas());
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u);
         Pasos(1);
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
         m_pProc->Kill();
@@ -752,15 +758,18 @@ TEST_F(ConflictStateTest, ANavalEncounterAsksTheHumanAttackerAndTellsTheManoeuvr
         EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuestaEncuentro);
         EXPECT_TRUE(Llamado("Pregunta PAEN LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE "
                             "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL 4"));
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("PAEN"));
         Responder("PAEN", CAIGestionControlBaseProc::kMsgCloseDialogo, caso.uAcude);
         if (caso.pszTexto != nullptr)
         {
             EXPECT_TRUE(Llamado(std::string("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE ") + caso.pszTexto +
                                 " 1"));
             EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuestaEncuentro);
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("IRMN"));
             Responder("IRMN", CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
         }
         EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubEncuentroFin);
+        EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u) << "answered";
         Pasos(1);
         EXPECT_EQ(m_Estado.GetNumConflictos(), 0u) << "the conflict is discarded";
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
