@@ -1,7 +1,7 @@
 // campaignrun in a window on the OpenGL backend, against the checked-in picture: the sample campaign played
 // as Austria, at turn 2 while Prussia, its third player, acts: the turn viewer shows the players' flags with
 // Prussia's marked and the turn text names Prussia. The run first plays the opening camera path down to
-// Vienna. Austria meets no enemy in these turns, so no conflict waits for an answer the tool does not give.
+// Vienna.
 //
 // Regenerate the reference (after checking the new picture by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24"
