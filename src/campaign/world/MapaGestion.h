@@ -182,6 +182,7 @@ public:
     /// The same from the tree itself, for a service made while its owner is being built.
     void Enlazar(const CProcTree* pTree);
     void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    const SServicios& GetServicios() const { return m_Servicios; }
     /// Builds the map objects, then the sea and the land provinces under the parent; on the first turn the
     /// initial wars; then the visibility. False, holding nothing, when the decoration or a province fails.
     bool Init(CProc* pParent, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,
@@ -459,7 +460,8 @@ public:
 
     // Movement.
 
-    /// A move into a land province not the owner's own is allowed (no quest restricts moves yet).
+    /// A move into a land province not the owner's own is allowed unless some players hold a quest's
+    /// obligatory peace and the owner is not one of them.
     bool PermisoMovimiento(uint32_t uIDAgrupacion, uint32_t uTipo, uint32_t uIDProvincia) const;
     /// Moves the group back along its pending move (or only forgets the move); false without one.
     bool DeshacerMovimiento(uint32_t uIDAgrupacion, bool bSoloBorrar);

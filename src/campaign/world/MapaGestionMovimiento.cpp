@@ -1,6 +1,7 @@
 // svcMapaGestion: armies and fleets moving between provinces: the checks, the pending move of the turn, the
 // figure's place, completion at the end of the owner's turn, undoing, and direct placement.
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/GestorHistorial.h"
@@ -9,6 +10,7 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "core/containers/KeyedPoolList.h"
 
 namespace
 {
@@ -48,12 +50,16 @@ bool svcMapaGestion::PermisoMovimiento(uint32_t uIDAgrupacion, uint32_t uTipo, u
 {
     if (GetTipoProvincia(uIDProvincia) == 1)
         return true;
-    const CJugador* pDueno = ObjetoJugador(GetDuenoAgrupacion(uTipo, uIDAgrupacion));
+    const uint32_t uDueno = GetDuenoAgrupacion(uTipo, uIDAgrupacion);
+    const CJugador* pDueno = ObjetoJugador(uDueno);
     if (pDueno != nullptr && pDueno->HasProvincia(uIDProvincia))
         return true;
-    // The rules restrict moves only for the players a quest's flag names; no such quest exists yet, so the
-    // list is empty and the move is allowed.
-    return true;
+    // While some players hold a quest's obligatory peace, only they may cross into other players' land.
+    if (m_Servicios.pReglas == nullptr)
+        return true;
+    CKeyedPoolList permitidos(true);
+    m_Servicios.pReglas->GetJugadoresConPazObligatoria(permitidos);
+    return permitidos.GetCount() == 0 || permitidos.Contains(uDueno);
 }
 
 bool svcMapaGestion::PuedeMoverAgrupacion(uint32_t uIDAgrupacion, uint32_t uTipo, const CProvincia* pOrigen,

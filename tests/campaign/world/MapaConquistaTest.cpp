@@ -333,6 +333,56 @@ TEST_F(MapaConquistaTest, AMoveIsCheckedRecordedCompletedAtTheTurnsEndAndUndone)
         << "a refused move records nothing";
 }
 
+TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoOthersLand)
+{
+    const std::string dir = "Game/GameModes/Gestion/Reglas/";
+    const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"),
+                                f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Servicio,
+                                m_pMilitar.get(), nullptr, &m_Relaciones, nullptr, &m_Quests, nullptr, nullptr));
+    svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
+    servicios.pReglas = m_pReglas.get();
+    m_Servicio.SetServicios(servicios);
+    const uint32_t uFrances = Ejercito(m_uFrancia, "ILE_DE_FRANCE");
+    const uint32_t uAustriaco = Ejercito(m_uAustria, "BOHEMIA");
+    ASSERT_NE(uFrances, 0u);
+    ASSERT_NE(uAustriaco, 0u);
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    CStageQuest quest;
+    quest.m_uIDQuest = 1;
+    quest.m_bGanado = true;
+    quest.m_Recompensas.flagsAcciones.bPazObligatoria = true;
+    struct
+    {
+        uint32_t uPacifico; ///< the player holding the reward; 0 none
+        uint32_t uGrupo, uProvincia;
+        bool bPermitido;
+    } const casos[] = {
+        {0, uFrances, uBohemia, true},           {m_uAustria, uFrances, uBohemia, false},
+        {m_uAustria, uAustriaco, uIle, true},    {m_uFrancia, uFrances, uBohemia, true},
+        {m_uAustria, uFrances, uIle, true},      {m_uAustria, uFrances, uCanal, true},
+    };
+    for (const auto& c : casos)
+    {
+        m_Quests.m_Quests.clear();
+        if (c.uPacifico != 0)
+        {
+            quest.m_uIDJugador = c.uPacifico;
+            m_Quests.m_Quests.push_back(quest);
+        }
+        EXPECT_EQ(m_Servicio.PermisoMovimiento(c.uGrupo, 0, c.uProvincia), c.bPermitido)
+            << c.uPacifico << " " << c.uGrupo << " " << c.uProvincia;
+    }
+    // A reward no longer held restricts no one.
+    quest.m_uIDJugador = m_uAustria;
+    quest.m_bActivo = false;
+    m_Quests.m_Quests = {quest};
+    EXPECT_TRUE(m_Servicio.PermisoMovimiento(uFrances, 0, uBohemia));
+}
+
 TEST_F(MapaConquistaTest, AnInvadedProvinceLeftByItsHolderIsFreedToItsOwnCountry)
 {
     m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
