@@ -1,4 +1,5 @@
-// campaignstate map: the live provinces the map service builds over a new campaign, printed one line each.
+// campaignstate map: the live provinces of the map service printed one line each, the places of their figures
+// where they stand on the map, else the places the definitions give.
 #include "CampaignMapPrinter.h"
 
 #include "campaign/defs/CampaignDefs.h"
@@ -81,7 +82,9 @@ private:
             const sDefCapital* pDef = m_Defs.GetDefCapitales().GetDef(pCapital->GetIdxIDDef());
             m_Out << " capital " << Text(m_Defs.GetIdxDefsConverter().GetIDFromIdx(pCapital->GetIdxIDDef(),
                                                                                      DEFCTX_CAPITALES));
-            if (pDef != nullptr)
+            if (pCapital->GetFigura().Existe())
+                m_Out << "@" << Punto(pCapital->GetFigura().GetPosicion());
+            else if (pDef != nullptr)
                 m_Out << "@" << Punto({pDef->grxModelProvPos[0], pDef->grxModelProvPos[1], pDef->grxModelProvPos[2]});
         }
         const auto* pTierra = dynamic_cast<const CProvinciaTerrestre*>(&provincia);
@@ -90,8 +93,12 @@ private:
             const svcDefConstrucciones& defs = m_Defs.GetDefConstrucciones();
             m_Out << " buildings " << pTierra->GetEdificios().size();
             for (const CEdificio* pEdificio : pTierra->GetEdificios())
-                m_Out << " " << Text(defs.GetIDFromIdx(pEdificio->GetIdxIDDef())) << "@" << Lugar(pEdificio->GetIdxIDDef(), uIdx);
-            if (provincia.GetCapitalObjeto() == nullptr)
+                m_Out << " " << Text(defs.GetIDFromIdx(pEdificio->GetIdxIDDef())) << "@"
+                      << (pEdificio->GetFigura().Existe() ? Punto(pEdificio->GetFigura().GetPosicion())
+                                                          : Lugar(pEdificio->GetIdxIDDef(), uIdx));
+            if (pTierra->GetBanderaOcupacion().Existe())
+                m_Out << " flag@" << Punto(pTierra->GetBanderaOcupacion().GetPosicion());
+            else if (provincia.GetCapitalObjeto() == nullptr)
                 m_Out << " flag@"
                       << Lugar(defs.GetIdxFromID(StrHandle(CProvinciaTerrestre::kDummyBandera)), uIdx);
             m_Out << " bars@" << Lugar(defs.GetIdxFromID(StrHandle("DUMMY_BARRARECURSOS")), uIdx);
@@ -104,6 +111,12 @@ private:
     std::ostream& m_Out;
 };
 } // namespace
+
+void PrintMapProvinces(const svcMapaGestion& mapa, const CEstadoJuego& estado, const CCampaignDefs& defs,
+                       std::ostream& out)
+{
+    CMapPrinter(estado, defs, out).Print(mapa);
+}
 
 bool PrintCampaignMap(CEstadoJuego& estado, const CCampaignDefs& defs, std::ostream& out, std::ostream& err)
 {

@@ -1,6 +1,6 @@
 // campaignstate: builds a new campaign from the campaign definitions of a data folder and prints or saves
 // it; prints, checks and copies save games.
-#include "CampaignMapWindow.h"
+#include "CampaignMapLive.h"
 #include "CampaignSaveFile.h"
 #include "CampaignStatePrinter.h"
 
@@ -20,7 +20,8 @@ namespace
 constexpr const char* kUsage =
     "usage: campaignstate new DATA [--human COUNTRY] [--seed N] [--conflict PROVINCE ATTACKER DEFENDER]\n"
     "                         [--out FILE] [--date D M Y h m s]\n"
-    "       campaignstate map DATA [--human COUNTRY] [--seed N] [--window [--screenshot FILE]]\n"
+    "       campaignstate map DATA [--human COUNTRY] [--window [--screenshot FILE]]\n"
+    "                         [--move PLAYER FROM TO [--end-turn]]\n"
     "       campaignstate dump FILE\n"
     "       campaignstate header FILE\n"
     "       campaignstate copy IN OUT [--try FILE...] [--date D M Y h m s]\n"
@@ -39,16 +40,18 @@ constexpr const char* kUsage =
     "     records.\n"
     "     --out saves the new campaign to FILE instead of printing it.\n"
     "     Faults are printed as 'file:line: message' and exit with 1.\n"
-    "map  builds the new campaign as new does, then the map service's live provinces over it without a\n"
-    "     scene, and prints one line per province (sea provinces first): its kind, holder, the counts of "
-    "its\n"
-    "     five group categories, its garrison, its capital and buildings with their places on the map, and\n"
-    "     the places of its occupation flag and resource bars ('-' where it has none).\n"
-    "     --window instead starts the whole game in a window from the data folder DATA, enters a new\n"
-    "     campaign as the main menu does (--human: that country's player is the local human) and shows its\n"
-    "     map in mode 0 with a held capital selected; --screenshot then writes the picture (PNG or BMP, as\n"
-    "     the name ends) and ends.\n"
-    "dump   prints a save game's header, then each chunk's identifier, size and record count.\n"
+    "map  starts the game from the data folder DATA, headless, enters a new campaign as the main menu does\n"
+    "     (--human: that country's player is the local human), and prints one line per live province of\n"
+    "     the map service (sea provinces first): its kind, holder, the counts of its five group categories,\n"
+    "     its garrison, its capital and buildings with the places of their figures on the map, and the\n"
+    "     places of its occupation flag and resource bars ('-' where it has none).\n"
+    "     --move first moves the first army of the player PLAYER (a player definition) in the province FROM\n"
+    "     to the province TO (province definitions) and prints 'move ARMY FROM -> TO: allowed' or\n"
+    "     'refused' and the pending move; --end-turn then ends that player's turn on the map and prints\n"
+    "     'army ARMY PLAYER in PROVINCE' and the history's move events.\n"
+    "     --window instead shows the map in a window in mode 0 with a held capital selected (after the move\n"
+    "     when asked); --screenshot then writes the picture (PNG or BMP, as the name ends) and ends.\n"
+"dump   prints a save game's header, then each chunk's identifier, size and record count.\n"
     "header prints a save game's header.\n"
     "copy   loads the save game IN, checks that each FILE after --try fails to load and leaves the loaded\n"
     "       state as it was, and saves the state to OUT.\n"
@@ -133,15 +136,24 @@ int main(int argc, char** argv)
     bool bHuman = false;
     bool bSeed = false;
     bool bConflict = false;
-    bool bWindow = false;
-    std::string screenshotFile;
+    SMapaVivo vivo;
     for (int i = 3; bOk && i < argc;)
     {
         const std::string_view option = argv[i];
-        if (option == "--window" && bMapa && !bWindow)
+        if ((option == "--window" && !vivo.bVentana) || (option == "--end-turn" && !vivo.bFinTurno))
         {
-            bWindow = true;
+            (option == "--window" ? vivo.bVentana : vivo.bFinTurno) = true;
+            bOk = bMapa;
             ++i;
+            continue;
+        }
+        if (option == "--move" && bMapa && vivo.movePlayer.empty() && i + 3 < argc)
+        {
+            vivo.movePlayer = argv[i + 1];
+            vivo.moveFrom = argv[i + 2];
+            vivo.moveTo = argv[i + 3];
+            bOk = !vivo.movePlayer.empty() && !vivo.moveFrom.empty() && !vivo.moveTo.empty();
+            i += 4;
             continue;
         }
         if (option == "--conflict" && !bConflict && !bMapa && i + 3 < argc)
@@ -168,27 +180,29 @@ int main(int argc, char** argv)
             options.humanCountry = argv[i + 1];
             bHuman = bOk = !options.humanCountry.empty();
         }
-        else if (bOk && option == "--screenshot" && bMapa && screenshotFile.empty())
-            bOk = TieneExtension(screenshotFile = argv[i + 1], ".png") ||
-                  TieneExtension(screenshotFile, ".bmp");
-        else if (bOk && option == "--seed" && !bSeed)
+        else if (bOk && option == "--screenshot" && bMapa && vivo.screenshotFile.empty())
+            bOk = TieneExtension(vivo.screenshotFile = argv[i + 1], ".png") ||
+                  TieneExtension(vivo.screenshotFile, ".bmp");
+        else if (bOk && option == "--seed" && !bSeed && !bMapa)
             bSeed = bOk = ParseSeed(argv[i + 1], options.uSeed);
         else
             bOk = false;
         i += 2;
     }
-    if (!bOk || (!screenshotFile.empty() && !bWindow))
+    if (!bOk || (!vivo.screenshotFile.empty() && !vivo.bVentana) || (vivo.bFinTurno && vivo.movePlayer.empty()))
     {
         std::cerr << kUsage;
         return 2;
     }
     options.dataFolder = argv[2];
-    if (bWindow)
-        return ShowCampaignMapWindow(options.dataFolder, options.humanCountry, screenshotFile, std::cout,
-                                     std::cerr);
+    if (bMapa)
+    {
+        vivo.dataFolder = options.dataFolder;
+        vivo.humanCountry = options.humanCountry;
+        return RunLiveCampaignMap(vivo, std::cout, std::cerr);
+    }
     StrHandleTableInit();
-    const bool bPrinted =
-        bMapa ? PrintNewCampaignMap(options, std::cout, std::cerr) : PrintNewCampaign(options, std::cout, std::cerr);
+    const bool bPrinted = PrintNewCampaign(options, std::cout, std::cerr);
     StrHandleTableShutdown();
     return bPrinted ? 0 : 1;
 }
