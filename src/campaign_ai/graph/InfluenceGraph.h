@@ -94,6 +94,33 @@ public:
     void ReponerGuarnicion(uint32_t uIDBatallon);
     void MarcarGuarnicionOcupada(uint32_t uIDBatallon) { m_mapGuarniciones.Get(uIDBatallon).bEnGuarnicion = false; }
 
+    // Armies and fleets in the buckets.
+
+    void ResetBucketsEjercitos(uint32_t uNodo);
+    void ResetBucketsFlotas(uint32_t uNodo);
+    /// The combat value of the army's counted battalions; nothing without a record.
+    void CalcularPresenciaEjercito(uint32_t uIDEjercito);
+    void SetBatallonesEjercito(uint32_t uIDEjercito, const std::set<uint32_t>& batallones);
+    /// Kind 0: the battalion joins the army's count; kind 1: one more battalion assigned to the garrison.
+    void AnadirAUnidad(uint32_t uIDUnidad, uint32_t uIDBatallon, uint32_t uTipo);
+    uint32_t GetCapacidadLibre(uint32_t uIDUnidad, uint32_t uTipo);
+    /// Takes the battalion out of its army's count and upkeep, or puts it back; the buckets stay.
+    void SacarBatallon(uint32_t uIDBatallon) { CambiarCuentaBatallon(uIDBatallon, true); }
+    void DevolverBatallon(uint32_t uIDBatallon) { CambiarCuentaBatallon(uIDBatallon, false); }
+    void SacarBatallones(const std::vector<uint32_t>& batallones);
+    void DevolverBatallones(const std::vector<uint32_t>& batallones);
+    /// The first army, by ID, counting (or, taken out, holding out) the battalion; 0 when none.
+    uint32_t BuscarEjercitoDeBatallon(uint32_t uIDBatallon, bool bFuera) const;
+    void GetBatallonesEjercito(uint32_t uIDEjercito, std::set<uint32_t>& out) const;
+    bool ExisteEjercito(uint32_t uID) const { return m_mapEjercitos.Contains(uID); }
+    bool ExisteFlota(uint32_t uID) const { return m_mapFlotas.Contains(uID); }
+    bool ExisteGuarnicion(uint32_t uID) const { return m_mapGuarniciones.Contains(uID); }
+    /// Lists the army over land and by sea route in every node in reach, with its embark entries.
+    void PropagarEjercito(uint32_t uIDEjercito, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+    /// Lists the fleet in the naval memory, in every sea in reach, where it could land troops and in the
+    /// owner's port tables.
+    void PropagarFlota(uint32_t uIDFlota, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
+
     // Distances.
 
     /// The first node of the province; N when none.
@@ -145,6 +172,9 @@ private:
     void BuscarJugador(uint32_t uNodo, uint32_t uIDJugador, bool bPotencia, const std::vector<uint8_t>& entra);
     /// The five resource weights of the player's economic report; false without one.
     bool PesosProduccion(uint32_t uIDJugador, float (&pesos)[5]) const;
+    void CambiarCuentaBatallon(uint32_t uIDBatallon, bool bSacar);
+    /// Food upkeep of one battalion for its owner; 0 without the rules.
+    int32_t ComidaBatallon(uint32_t uIDJugador, uint32_t uIDBatallon) const;
     /// The capital totals of one province added to the capital node.
     void AcumularEnCapital(uint32_t uCapital, const TGraphNodeData& q, bool bSoloImperio);
 
