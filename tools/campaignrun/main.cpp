@@ -428,7 +428,15 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
             // A battle ends the campaign's procs; the campaign built again after it has new ones.
             ordenes.pLogica = FindLiveProc<CLogicaGestionBaseProc>(&GetGameRoot()->GetRoot());
             if (ordenes.pLogica == nullptr || !ordenes.pLogica->IsStarted())
+            {
+                // The campaign that takes the result back is built anew and applies it as it starts, before
+                // its evaluator can be told to report: the battle is noted while it is fought.
+                if (const sEscenarioBatalla* pEscenario = estado.GetEscenarioBatalla();
+                    pEscenario != nullptr && pEscenario->bEscenarioSet)
+                    g_BatallasLibradas.insert(
+                        {estado.GetDatosMapa().m_uActTurn, pEscenario->infoEscenarioBatalla.uIDProvincia});
                 continue;
+            }
             if (auto* pConflictos = static_cast<CEvaluadorConflictos*>(
                     ordenes.pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos)))
             {
