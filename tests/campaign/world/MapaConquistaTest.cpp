@@ -100,6 +100,24 @@ protected:
                            [&](const TInfoProvInvadida& e) { return e.uIDProvincia == uIDProvincia; });
     }
     std::string Jug(uint32_t uID) const { return std::to_string(uID); }
+    /// The rules with all the sample's files, the players service and the stage's quests; the map asks them.
+    void ReglasCompletas()
+    {
+        const std::string dir = "Game/GameModes/Gestion/Reglas/";
+        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+        ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                    f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                    f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                    m_pJugadores.get(), &m_Servicio, m_pMilitar.get(), nullptr, &m_Relaciones,
+                                    nullptr, &m_Quests, nullptr, nullptr));
+        svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
+        servicios.pReglas = m_pReglas.get();
+        m_Servicio.SetServicios(servicios);
+    }
+    void Investigar(uint32_t uIDJugador, const char* pszTecnologia)
+    {
+        Record(uIDJugador).tecnologiasInvestigadas.Insert(Idx(pszTecnologia, DEFCTX_TECNOLOGIAS));
+    }
 
     TempDir m_Dir;
     std::unique_ptr<CEvaluadorReglas> m_pReglas;
@@ -335,15 +353,7 @@ TEST_F(MapaConquistaTest, AMoveIsCheckedRecordedCompletedAtTheTurnsEndAndUndone)
 
 TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoOthersLand)
 {
-    const std::string dir = "Game/GameModes/Gestion/Reglas/";
-    const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"),
-                                f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Servicio,
-                                m_pMilitar.get(), nullptr, &m_Relaciones, nullptr, &m_Quests, nullptr, nullptr));
-    svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
-    servicios.pReglas = m_pReglas.get();
-    m_Servicio.SetServicios(servicios);
+    ReglasCompletas();
     const uint32_t uFrances = Ejercito(m_uFrancia, "ILE_DE_FRANCE");
     const uint32_t uAustriaco = Ejercito(m_uAustria, "BOHEMIA");
     ASSERT_NE(uFrances, 0u);
@@ -442,6 +452,43 @@ TEST_F(MapaConquistaTest, WithoutTheTechnologiesCapturedShipsAndArtilleryAreDest
     const uint32_t uVuelven = pFrancia->DesterrarPrisioneros(m_uAustria, 100);
     EXPECT_EQ(uVuelven, static_cast<uint32_t>(100.0f * fRegreso));
     EXPECT_EQ(Record(m_uAustria).riquezas.iPoblacion, iPoblacion + static_cast<int32_t>(uVuelven));
+}
+
+TEST_F(MapaConquistaTest, WithTheTechnologiesArtilleryJoinsTheNearestBarracksAndMenAreKeptAsPrisoners)
+{
+    ReglasCompletas();
+    Investigar(m_uFrancia, "CABALLERIA_BASICA");
+    Investigar(m_uFrancia, "CONSTRUCCION_ARTILLERIA");
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+    ASSERT_TRUE(m_pReglas->TieneConstruccionArtilleria(m_uFrancia));
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    CProvincia& ile = *m_Servicio.BuscarProvincia(uIle);
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const uint32_t uCanon =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("ARTILLERIA", "AUSTRIA"), uBretanya, m_uAustria);
+    const uint32_t uInfante =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), uIle, m_uAustria);
+    ASSERT_NE(uCanon, 0u);
+    ASSERT_NE(uInfante, 0u);
+    const uint32_t uHombres = m_Estado.GetBatallon(uInfante)->Atributos.m_uUnidades;
+
+    // The gun taken in Brittany joins the barracks of France's capital, and France is told where.
+    EXPECT_EQ(pFrancia->CapturarBatallon(uCanon), 0u) << "guns are no prisoners";
+    ASSERT_NE(m_Estado.GetBatallon(uCanon), nullptr);
+    EXPECT_EQ(m_Estado.GetBatallon(uCanon)->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(Prov("ILE_DE_FRANCE").efectivoMilitar.setElementos.Contains(uCanon));
+    EXPECT_FALSE(Prov("BRETANYA").efectivoMilitar.setElementos.Contains(uCanon));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_CAPTURA_ARTILLERIA " + Jug(m_uFrancia) + " " + Jug(m_uFrancia) + " 1 " +
+                                  std::to_string(ile.GetIdxIDDef())))
+        << ::testing::PrintToString(m_pJugadores->m_Avisos);
+
+    // The infantry's men go to France's prison for Austria; the battalion is gone.
+    EXPECT_EQ(pFrancia->CapturarBatallon(uInfante), uHombres);
+    EXPECT_EQ(m_Estado.GetBatallon(uInfante), nullptr);
+    ASSERT_EQ(Record(m_uFrancia).carceles.size(), 1u);
+    EXPECT_EQ(Record(m_uFrancia).carceles.front().uIDJugador, m_uAustria);
+    EXPECT_EQ(Record(m_uFrancia).carceles.front().uNumPrisioneros, uHombres);
 }
 
 TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
