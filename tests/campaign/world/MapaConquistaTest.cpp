@@ -276,6 +276,81 @@ TEST_F(MapaConquistaTest, AGreatPowersCapitalFallingTakesItsProvincesForcesAndEm
     EXPECT_FALSE(m_pJugadores->Hay("NG_ASEDIOEXITO")) << "no siege, no siege notice";
 }
 
+TEST_F(MapaConquistaTest, AFallenCapitalLeftByItsConquerorReturnsWithItsProvincesToItsPlayer)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uViena = Provincia("BAJA_AUSTRIA");
+    const uint32_t uFrances = Ejercito(m_uFrancia, "BAJA_AUSTRIA");
+    ASSERT_NE(uFrances, 0u);
+    m_Servicio.ConquistarProvincia(m_uFrancia, uViena, false);
+    ASSERT_EQ(PaisReg("AUSTRIA").state.state, 5u);
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    EXPECT_EQ(Prov("BAJA_AUSTRIA").uIDActPais, Pais("FRANCIA")) << "its army holds it";
+
+    m_pMilitar->EliminarEjercito(uFrances, false);
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    for (const char* pszProvincia : {"BAJA_AUSTRIA", "BOHEMIA"})
+        EXPECT_EQ(Prov(pszProvincia).uIDActPais, Pais("AUSTRIA")) << pszProvincia;
+    EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("AUSTRIA")));
+    EXPECT_FALSE(Record(m_uFrancia).setImperiosInvadidos.Contains(Pais("AUSTRIA")));
+    EXPECT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.IsEmpty());
+    EXPECT_EQ(m_Servicio.BuscarProvincia(uViena)->GetIDJugador(), m_uAustria);
+}
+
+TEST_F(MapaConquistaTest, AMilitaryAnnexationTakesTheCountryWithItsForcesAndBringsCededProvincesBack)
+{
+    // Bohemia went to Saxony by treaty; then Austria annexes Saxony by force.
+    m_Relaciones.m_Paz[{m_uSajonia, m_uAustria}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    m_Servicio.CederProvincia(m_uSajonia, uBohemia, false);
+    ASSERT_EQ(Prov("BOHEMIA").uIDInitPais, Pais("SAJONIA"));
+    ASSERT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    ASSERT_TRUE(PaisReg("SAJONIA").setProvAmpliadas.Contains(uBohemia));
+    const uint32_t uSajon = Ejercito(m_uSajonia, "MISNIA");
+    ASSERT_NE(uSajon, 0u);
+    m_Relaciones.m_Guerra[{m_uAustria, m_uSajonia}] = true;
+
+    m_Servicio.AnexionMilitar(m_uAustria, Pais("SAJONIA"));
+    const sPais& sajonia = PaisReg("SAJONIA");
+    EXPECT_EQ(sajonia.state.state, 4u);
+    EXPECT_EQ(sajonia.uIDJugador, m_uAustria);
+    EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("AUSTRIA"));
+    ASSERT_NE(m_Estado.GetEjercito(uSajon), nullptr);
+    EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria) << "the annexed player's forces pass over";
+    EXPECT_FALSE(m_Relaciones.IsEnGuerra(m_uAustria, m_uSajonia));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_ANEXMILITARPAIS " + Jug(m_uAustria) + " " + Jug(m_uAustria) + " " +
+                                  std::to_string(Pais("SAJONIA"))));
+    // Bohemia is Austria's own again, in neither country's lost or added lists.
+    EXPECT_EQ(Prov("BOHEMIA").uIDInitPais, Pais("AUSTRIA"));
+    EXPECT_FALSE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    EXPECT_FALSE(sajonia.setProvAmpliadas.Contains(uBohemia));
+}
+
+TEST_F(MapaConquistaTest, ASubmittedCountryAnnexedPeacefullyJoinsItsConquerorsEmpire)
+{
+    m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
+    const uint32_t uMisnia = Provincia("MISNIA");
+    ASSERT_NE(Ejercito(m_uPrusia, "MISNIA"), 0u);
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(uMisnia);
+    m_Servicio.ConquistarProvincia(m_uPrusia, uMisnia, true);
+    for (uint32_t u = 0; u < misnia.GetTurnosAsedioNecesarios(); ++u)
+        m_Servicio.ProgresarAsedios(m_uPrusia);
+    ASSERT_EQ(PaisReg("SAJONIA").state.state, 2u);
+    m_pJugadores->m_Avisos.clear();
+
+    m_Servicio.AnexionPacificaProvincia(m_uPrusia, uMisnia);
+    const sPais& sajonia = PaisReg("SAJONIA");
+    EXPECT_EQ(sajonia.state.state, 4u);
+    EXPECT_EQ(sajonia.uIDJugador, m_uPrusia);
+    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("PRUSIA"));
+    EXPECT_TRUE(m_Relaciones.IsPaz(m_uPrusia, m_uSajonia));
+    EXPECT_EQ(m_pJugadores->m_Avisos,
+              (std::vector<std::string>{"NG_ANEXIONPACIFICA " + Jug(m_uPrusia) + " " + Jug(m_uPrusia) + " " +
+                                        std::to_string(sajonia.uIdxIDDefThis)}));
+}
+
 TEST_F(MapaConquistaTest, AnInvaderEntersWithUnitsAndOneArmyOverTheLimitAsReinforcement)
 {
     ASSERT_TRUE(m_bReglas);
