@@ -5,6 +5,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/files/FileSystem.h"
 #include "support/FakeGruposMilitares.h"
@@ -21,6 +22,13 @@
 
 namespace
 {
+/// A port with room, since no sample technology gives a mooring port any.
+class CPuertoConPlazas : public CEdificioPuerto
+{
+public:
+    uint32_t GetPlazasLibres() const override { return 4; }
+};
+
 /// Notices kept as "code to:player subject:player params".
 class CJugadoresAvisos final : public svcGestorJugadores
 {
@@ -113,6 +121,13 @@ protected:
         svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
         servicios.pReglas = m_pReglas.get();
         m_Servicio.SetServicios(servicios);
+    }
+    /// France was told it kept one unit, placed in the province of that definition index.
+    void EsperarAvisoCaptura(const char* pszCodigo, uint32_t uIdxProvincia) const
+    {
+        EXPECT_TRUE(m_pJugadores->Hay(std::string(pszCodigo) + " " + Jug(m_uFrancia) + " " + Jug(m_uFrancia) +
+                                      " 1 " + std::to_string(uIdxProvincia)))
+            << pszCodigo << " " << ::testing::PrintToString(m_pJugadores->m_Avisos);
     }
     void Investigar(uint32_t uIDJugador, const char* pszTecnologia)
     {
@@ -554,9 +569,7 @@ TEST_F(MapaConquistaTest, WithTheTechnologiesArtilleryJoinsTheNearestBarracksAnd
     EXPECT_EQ(m_Estado.GetBatallon(uCanon)->uIDJugador, m_uFrancia);
     EXPECT_TRUE(Prov("ILE_DE_FRANCE").efectivoMilitar.setElementos.Contains(uCanon));
     EXPECT_FALSE(Prov("BRETANYA").efectivoMilitar.setElementos.Contains(uCanon));
-    EXPECT_TRUE(m_pJugadores->Hay("NG_CAPTURA_ARTILLERIA " + Jug(m_uFrancia) + " " + Jug(m_uFrancia) + " 1 " +
-                                  std::to_string(ile.GetIdxIDDef())))
-        << ::testing::PrintToString(m_pJugadores->m_Avisos);
+    EsperarAvisoCaptura("NG_CAPTURA_ARTILLERIA", ile.GetIdxIDDef());
 
     // The infantry's men go to France's prison for Austria; the battalion is gone.
     EXPECT_EQ(pFrancia->CapturarBatallon(uInfante), uHombres);
@@ -564,6 +577,34 @@ TEST_F(MapaConquistaTest, WithTheTechnologiesArtilleryJoinsTheNearestBarracksAnd
     ASSERT_EQ(Record(m_uFrancia).carceles.size(), 1u);
     EXPECT_EQ(Record(m_uFrancia).carceles.front().uIDJugador, m_uAustria);
     EXPECT_EQ(Record(m_uFrancia).carceles.front().uNumPrisioneros, uHombres);
+}
+
+TEST_F(MapaConquistaTest, WithTheTechnologyACapturedShipIsMooredInTheFirstOwnPortOutFromTheBattle)
+{
+    ReglasCompletas();
+    Investigar(m_uFrancia, "CABALLERIA_BASICA");
+    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CProcMapa<CPuertoConPlazas>>);
+    CProvinciaTerrestre& bretanya = *Terrestre("BRETANYA");
+    const uint32_t uPuerto = bretanya.NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    auto* pPuerto = dynamic_cast<CEdificioPuerto*>(m_Servicio.GetEdificio(uPuerto));
+    ASSERT_NE(pPuerto, nullptr);
+    pPuerto->SetUsable(true);
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    ASSERT_EQ(pPuerto->GetIDProvinciaMaritima(), uCanal);
+    // Taken in the Baltic, whose neighbouring seas' ports are England's and then Brittany's.
+    const uint32_t uBarco =
+        m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("MAR_BALTICO"));
+    ASSERT_NE(uBarco, 0u);
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+
+    // The enemy's ship becomes France's, moored in the Channel, and France is told which port took it.
+    EXPECT_EQ(pFrancia->CapturarBarcos(CIdSet{uBarco}), 1u);
+    ASSERT_NE(m_Estado.GetBarco(uBarco), nullptr);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Contains(uBarco));
+    EXPECT_FALSE(Prov("MAR_BALTICO").efectivoMilitar.setElementos.Contains(uBarco));
+    EsperarAvisoCaptura("NG_CAPTURA_BARCO", bretanya.GetIdxIDDef());
 }
 
 TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
