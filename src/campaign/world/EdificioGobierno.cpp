@@ -102,7 +102,9 @@ void CEdificioCapital::ActualizarIndicadores()
     figura.SetIndicador(kIndicadorPaso, bPaso && !bProteccion);
     figura.SetIndicador(kIndicadorGuerra, bGuerra && !bAsediada);
     figura.SetIndicador(kIndicadorAsedio, bAsediada);
-    // The annexation mark: the holder of the province's present country is annexing its own country.
+    // The annexation mark: the holder of the province's present country is annexing its own country. A
+    // capital object has no presence of its own to ask (it is visible once made), so the mark does not wait
+    // on one.
     const sPais* pActual = s.pEstado->GetDatosMapa().GetPais(pProvincia->uIDActPais);
     const bool bAnexion = uDueno != uLocal && s.pReglas != nullptr && pProvincia->uIDCapital != 0 &&
                           pActual != nullptr &&

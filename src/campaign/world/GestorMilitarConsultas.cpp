@@ -674,8 +674,15 @@ void svcGestorMilitar::OrdenarEjercitosPorMando(const CIdSet& ejercitos, std::li
 void svcGestorMilitar::OrdenarPorValorCombate(const CIdSet& efectivos, std::list<uint32_t>& lista,
                                               uint32_t uTipo) const
 {
-    if (m_svcEvaluadorConflictos == nullptr || uTipo > 1)
+    if (uTipo > 1)
         return;
+    // Without the conflicts' values the units keep their order; dropping them would lose them to callers
+    // that place what the list names and destroy the rest.
+    if (m_svcEvaluadorConflictos == nullptr)
+    {
+        lista.insert(lista.end(), efectivos.begin(), efectivos.end());
+        return;
+    }
     std::list<float> valores;
     for (const uint32_t uID : efectivos)
     {

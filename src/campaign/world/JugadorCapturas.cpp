@@ -65,7 +65,9 @@ uint32_t CJugador::CapturarBarcos(const CIdSet& barcos)
                                     ? dynamic_cast<CEdificioPuerto*>(m_Servicios.pMapaGestion->GetEdificio(
                                           pProvincia->GetIDEdificioDeTipo(3, m_uIDJugador)))
                                     : nullptr;
-                if (pPuerto == nullptr || !pPuerto->PuedeAmarrar(uBarco, true))
+                // Unchecked, as the mooring itself is: the ship is still the enemy's and stands at the
+                // battle, so the owner-and-place check would refuse every capture.
+                if (pPuerto == nullptr || !pPuerto->PuedeAmarrar(uBarco, false))
                     continue;
                 pMilitar->CambiarPropietarioBarco(uBarco, m_uIDJugador, false);
                 pPuerto->AmarrarBarco(uBarco);

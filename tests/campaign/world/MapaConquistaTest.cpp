@@ -5,6 +5,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaTerrestre.h"
 #include "core/files/FileSystem.h"
 #include "support/FakeGruposMilitares.h"
@@ -21,6 +22,13 @@
 
 namespace
 {
+/// A port with room, since no sample technology gives a mooring port any.
+class CPuertoConPlazas : public CEdificioPuerto
+{
+public:
+    uint32_t GetPlazasLibres() const override { return 4; }
+};
+
 /// Notices kept as "code to:player subject:player params".
 class CJugadoresAvisos final : public svcGestorJugadores
 {
@@ -100,6 +108,31 @@ protected:
                            [&](const TInfoProvInvadida& e) { return e.uIDProvincia == uIDProvincia; });
     }
     std::string Jug(uint32_t uID) const { return std::to_string(uID); }
+    /// The rules with all the sample's files, the players service and the stage's quests; the map asks them.
+    void ReglasCompletas()
+    {
+        const std::string dir = "Game/GameModes/Gestion/Reglas/";
+        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+        ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                                    f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                                    f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                                    m_pJugadores.get(), &m_Servicio, m_pMilitar.get(), nullptr, &m_Relaciones,
+                                    nullptr, &m_Quests, nullptr, nullptr));
+        svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
+        servicios.pReglas = m_pReglas.get();
+        m_Servicio.SetServicios(servicios);
+    }
+    /// France was told it kept one unit, placed in the province of that definition index.
+    void EsperarAvisoCaptura(const char* pszCodigo, uint32_t uIdxProvincia) const
+    {
+        EXPECT_TRUE(m_pJugadores->Hay(std::string(pszCodigo) + " " + Jug(m_uFrancia) + " " + Jug(m_uFrancia) +
+                                      " 1 " + std::to_string(uIdxProvincia)))
+            << pszCodigo << " " << ::testing::PrintToString(m_pJugadores->m_Avisos);
+    }
+    void Investigar(uint32_t uIDJugador, const char* pszTecnologia)
+    {
+        Record(uIDJugador).tecnologiasInvestigadas.Insert(Idx(pszTecnologia, DEFCTX_TECNOLOGIAS));
+    }
 
     TempDir m_Dir;
     std::unique_ptr<CEvaluadorReglas> m_pReglas;
@@ -258,6 +291,81 @@ TEST_F(MapaConquistaTest, AGreatPowersCapitalFallingTakesItsProvincesForcesAndEm
     EXPECT_FALSE(m_pJugadores->Hay("NG_ASEDIOEXITO")) << "no siege, no siege notice";
 }
 
+TEST_F(MapaConquistaTest, AFallenCapitalLeftByItsConquerorReturnsWithItsProvincesToItsPlayer)
+{
+    m_Relaciones.m_Guerra[{m_uFrancia, m_uAustria}] = true;
+    const uint32_t uViena = Provincia("BAJA_AUSTRIA");
+    const uint32_t uFrances = Ejercito(m_uFrancia, "BAJA_AUSTRIA");
+    ASSERT_NE(uFrances, 0u);
+    m_Servicio.ConquistarProvincia(m_uFrancia, uViena, false);
+    ASSERT_EQ(PaisReg("AUSTRIA").state.state, 5u);
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    EXPECT_EQ(Prov("BAJA_AUSTRIA").uIDActPais, Pais("FRANCIA")) << "its army holds it";
+
+    m_pMilitar->EliminarEjercito(uFrances, false);
+    m_Servicio.ComprobarLiberaciones(m_uFrancia);
+    for (const char* pszProvincia : {"BAJA_AUSTRIA", "BOHEMIA"})
+        EXPECT_EQ(Prov(pszProvincia).uIDActPais, Pais("AUSTRIA")) << pszProvincia;
+    EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("AUSTRIA")));
+    EXPECT_FALSE(Record(m_uFrancia).setImperiosInvadidos.Contains(Pais("AUSTRIA")));
+    EXPECT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.IsEmpty());
+    EXPECT_EQ(m_Servicio.BuscarProvincia(uViena)->GetIDJugador(), m_uAustria);
+}
+
+TEST_F(MapaConquistaTest, AMilitaryAnnexationTakesTheCountryWithItsForcesAndBringsCededProvincesBack)
+{
+    // Bohemia went to Saxony by treaty; then Austria annexes Saxony by force.
+    m_Relaciones.m_Paz[{m_uSajonia, m_uAustria}] = true;
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    m_Servicio.CederProvincia(m_uSajonia, uBohemia, false);
+    ASSERT_EQ(Prov("BOHEMIA").uIDInitPais, Pais("SAJONIA"));
+    ASSERT_TRUE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    ASSERT_TRUE(PaisReg("SAJONIA").setProvAmpliadas.Contains(uBohemia));
+    const uint32_t uSajon = Ejercito(m_uSajonia, "MISNIA");
+    ASSERT_NE(uSajon, 0u);
+    m_Relaciones.m_Guerra[{m_uAustria, m_uSajonia}] = true;
+
+    m_Servicio.AnexionMilitar(m_uAustria, Pais("SAJONIA"));
+    const sPais& sajonia = PaisReg("SAJONIA");
+    EXPECT_EQ(sajonia.state.state, 4u);
+    EXPECT_EQ(sajonia.uIDJugador, m_uAustria);
+    EXPECT_TRUE(Record(m_uAustria).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_FALSE(Record(m_uSajonia).setPaises.Contains(Pais("SAJONIA")));
+    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("AUSTRIA"));
+    ASSERT_NE(m_Estado.GetEjercito(uSajon), nullptr);
+    EXPECT_EQ(m_Estado.GetEjercito(uSajon)->uIDJugador, m_uAustria) << "the annexed player's forces pass over";
+    EXPECT_FALSE(m_Relaciones.IsEnGuerra(m_uAustria, m_uSajonia));
+    EXPECT_TRUE(m_pJugadores->Hay("NG_ANEXMILITARPAIS " + Jug(m_uAustria) + " " + Jug(m_uAustria) + " " +
+                                  std::to_string(Pais("SAJONIA"))));
+    // Bohemia is Austria's own again, in neither country's lost or added lists.
+    EXPECT_EQ(Prov("BOHEMIA").uIDInitPais, Pais("AUSTRIA"));
+    EXPECT_FALSE(PaisReg("AUSTRIA").setProvPerdidas.Contains(uBohemia));
+    EXPECT_FALSE(sajonia.setProvAmpliadas.Contains(uBohemia));
+}
+
+TEST_F(MapaConquistaTest, ASubmittedCountryAnnexedPeacefullyJoinsItsConquerorsEmpire)
+{
+    m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
+    const uint32_t uMisnia = Provincia("MISNIA");
+    ASSERT_NE(Ejercito(m_uPrusia, "MISNIA"), 0u);
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(uMisnia);
+    m_Servicio.ConquistarProvincia(m_uPrusia, uMisnia, true);
+    for (uint32_t u = 0; u < misnia.GetTurnosAsedioNecesarios(); ++u)
+        m_Servicio.ProgresarAsedios(m_uPrusia);
+    ASSERT_EQ(PaisReg("SAJONIA").state.state, 2u);
+    m_pJugadores->m_Avisos.clear();
+
+    m_Servicio.AnexionPacificaProvincia(m_uPrusia, uMisnia);
+    const sPais& sajonia = PaisReg("SAJONIA");
+    EXPECT_EQ(sajonia.state.state, 4u);
+    EXPECT_EQ(sajonia.uIDJugador, m_uPrusia);
+    EXPECT_EQ(Prov("MISNIA").uIDPaisImperial, Pais("PRUSIA"));
+    EXPECT_TRUE(m_Relaciones.IsPaz(m_uPrusia, m_uSajonia));
+    EXPECT_EQ(m_pJugadores->m_Avisos,
+              (std::vector<std::string>{"NG_ANEXIONPACIFICA " + Jug(m_uPrusia) + " " + Jug(m_uPrusia) + " " +
+                                        std::to_string(sajonia.uIdxIDDefThis)}));
+}
+
 TEST_F(MapaConquistaTest, AnInvaderEntersWithUnitsAndOneArmyOverTheLimitAsReinforcement)
 {
     ASSERT_TRUE(m_bReglas);
@@ -335,15 +443,7 @@ TEST_F(MapaConquistaTest, AMoveIsCheckedRecordedCompletedAtTheTurnsEndAndUndone)
 
 TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoOthersLand)
 {
-    const std::string dir = "Game/GameModes/Gestion/Reglas/";
-    const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-    ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                                f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"),
-                                f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Servicio,
-                                m_pMilitar.get(), nullptr, &m_Relaciones, nullptr, &m_Quests, nullptr, nullptr));
-    svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
-    servicios.pReglas = m_pReglas.get();
-    m_Servicio.SetServicios(servicios);
+    ReglasCompletas();
     const uint32_t uFrances = Ejercito(m_uFrancia, "ILE_DE_FRANCE");
     const uint32_t uAustriaco = Ejercito(m_uAustria, "BOHEMIA");
     ASSERT_NE(uFrances, 0u);
@@ -442,6 +542,69 @@ TEST_F(MapaConquistaTest, WithoutTheTechnologiesCapturedShipsAndArtilleryAreDest
     const uint32_t uVuelven = pFrancia->DesterrarPrisioneros(m_uAustria, 100);
     EXPECT_EQ(uVuelven, static_cast<uint32_t>(100.0f * fRegreso));
     EXPECT_EQ(Record(m_uAustria).riquezas.iPoblacion, iPoblacion + static_cast<int32_t>(uVuelven));
+}
+
+TEST_F(MapaConquistaTest, WithTheTechnologiesArtilleryJoinsTheNearestBarracksAndMenAreKeptAsPrisoners)
+{
+    ReglasCompletas();
+    Investigar(m_uFrancia, "CABALLERIA_BASICA");
+    Investigar(m_uFrancia, "CONSTRUCCION_ARTILLERIA");
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+    ASSERT_TRUE(m_pReglas->TieneConstruccionArtilleria(m_uFrancia));
+    const uint32_t uIle = Provincia("ILE_DE_FRANCE");
+    CProvincia& ile = *m_Servicio.BuscarProvincia(uIle);
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const uint32_t uCanon =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("ARTILLERIA", "AUSTRIA"), uBretanya, m_uAustria);
+    const uint32_t uInfante =
+        m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), uIle, m_uAustria);
+    ASSERT_NE(uCanon, 0u);
+    ASSERT_NE(uInfante, 0u);
+    const uint32_t uHombres = m_Estado.GetBatallon(uInfante)->Atributos.m_uUnidades;
+
+    // The gun taken in Brittany joins the barracks of France's capital, and France is told where.
+    EXPECT_EQ(pFrancia->CapturarBatallon(uCanon), 0u) << "guns are no prisoners";
+    ASSERT_NE(m_Estado.GetBatallon(uCanon), nullptr);
+    EXPECT_EQ(m_Estado.GetBatallon(uCanon)->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(Prov("ILE_DE_FRANCE").efectivoMilitar.setElementos.Contains(uCanon));
+    EXPECT_FALSE(Prov("BRETANYA").efectivoMilitar.setElementos.Contains(uCanon));
+    EsperarAvisoCaptura("NG_CAPTURA_ARTILLERIA", ile.GetIdxIDDef());
+
+    // The infantry's men go to France's prison for Austria; the battalion is gone.
+    EXPECT_EQ(pFrancia->CapturarBatallon(uInfante), uHombres);
+    EXPECT_EQ(m_Estado.GetBatallon(uInfante), nullptr);
+    ASSERT_EQ(Record(m_uFrancia).carceles.size(), 1u);
+    EXPECT_EQ(Record(m_uFrancia).carceles.front().uIDJugador, m_uAustria);
+    EXPECT_EQ(Record(m_uFrancia).carceles.front().uNumPrisioneros, uHombres);
+}
+
+TEST_F(MapaConquistaTest, WithTheTechnologyACapturedShipIsMooredInTheFirstOwnPortOutFromTheBattle)
+{
+    ReglasCompletas();
+    Investigar(m_uFrancia, "CABALLERIA_BASICA");
+    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CProcMapa<CPuertoConPlazas>>);
+    CProvinciaTerrestre& bretanya = *Terrestre("BRETANYA");
+    const uint32_t uPuerto = bretanya.NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    auto* pPuerto = dynamic_cast<CEdificioPuerto*>(m_Servicio.GetEdificio(uPuerto));
+    ASSERT_NE(pPuerto, nullptr);
+    pPuerto->SetUsable(true);
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    ASSERT_EQ(pPuerto->GetIDProvinciaMaritima(), uCanal);
+    // Taken in the Baltic, whose neighbouring seas' ports are England's and then Brittany's.
+    const uint32_t uBarco =
+        m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("MAR_BALTICO"));
+    ASSERT_NE(uBarco, 0u);
+    CJugador* pFrancia = m_pJugadores->GetJugadorMutable(m_uFrancia);
+    ASSERT_NE(pFrancia, nullptr);
+
+    // The enemy's ship becomes France's, moored in the Channel, and France is told which port took it.
+    EXPECT_EQ(pFrancia->CapturarBarcos(CIdSet{uBarco}), 1u);
+    ASSERT_NE(m_Estado.GetBarco(uBarco), nullptr);
+    EXPECT_EQ(m_Estado.GetBarco(uBarco)->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Contains(uBarco));
+    EXPECT_FALSE(Prov("MAR_BALTICO").efectivoMilitar.setElementos.Contains(uBarco));
+    EsperarAvisoCaptura("NG_CAPTURA_BARCO", bretanya.GetIdxIDDef());
 }
 
 TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
