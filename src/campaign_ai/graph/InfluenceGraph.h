@@ -21,6 +21,8 @@ class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class IAIGestionControl;
 class svcAIGestion_DatosConfiguracion;
+class svcDefTropas;
+class svcGeneradorTropas;
 class svcEstadoJuego;
 class svcGestorMilitar;
 class svcGestorRelaciones;
@@ -39,7 +41,9 @@ public:
         const CEvaluadorReglas* pReglas = nullptr; ///< effective production
         const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr; ///< port importance by relation
         const svcGestorRelaciones* pGestorRelaciones = nullptr;
-        const svcGestorMilitar* pMilitar = nullptr; ///< troop types of battalions
+        const svcGestorMilitar* pMilitar = nullptr; ///< armies, fleets, garrisons and troop types
+        const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what each barracks is producing
+        const svcDefTropas* pDefTropas = nullptr;
     };
     /// One embark entry of a port: the army and how it would go.
     using TEntradaEmbarque = std::pair<uint32_t, TInfoEmbarque>;
@@ -152,6 +156,36 @@ public:
     void AplicarResultadoBatalla(const TInfoResultadoBatalla& resultado);
     void DeshacerResultadoBatalla(const TInfoResultadoBatalla& resultado);
 
+    // The rebuild.
+
+    /// The whole picture again from the campaign state: classification, distances, buildings, units.
+    void Reconstruir();
+    /// Armies and fleets again; the classification, distances and buildings stay.
+    void RefrescarUnidades();
+    /// The derived distances and the buildings again, after the player distances.
+    void RecalcularEdificios();
+    void ActualizarEdificios();
+    void RegistrarEdificioNodo(uint32_t uNodo);
+    void RegistrarEdificio(uint32_t uIDEdificio, uint32_t uNodo);
+    void RegistrarGuarnicion(uint32_t uIDBatallon, uint32_t uNodo);
+    void ActualizarInfoEdificio(uint32_t uIDEdificio, uint32_t uNodo);
+    void ActualizarInfoGuarnicion(uint32_t uIDBatallon, uint32_t uNodo);
+    void CalcularPresenciaEdificio(uint32_t uIDEdificio);
+    void CalcularPresenciaGuarnicion(uint32_t uIDBatallon);
+    /// A barracks that was idle starts producing that troop: it is listed again at its new turns.
+    void CambiarProduccionEdificio(uint32_t uNodo, uint32_t uIdxDefTropa);
+    void ActualizarEdificioNodo(uint32_t uNodo);
+    void RegistrarEjercitos();
+    void RegistrarFlotas();
+    void RegistrarEjercito(uint32_t uIDEjercito, uint32_t uNodo);
+    /// A fleet from the campaign when the fleet presence is zero, else as remembered with these values.
+    void RegistrarFlota(uint32_t uIDFlota, uint32_t uNodo, const TPresenciaMilitar& flota,
+                        const TPresenciaMilitar& transporte, uint32_t uIDJugador);
+    void CalcularPresenciaTransporte(uint32_t uIDFlota);
+    /// Keeps, moves or forgets the remembered fleets of one sea.
+    void ActualizarMemoriaNaval(uint32_t uMar);
+    void EvaluarPuertosJugadores();
+
     // Queries: combat values.
 
     /// Kinds: 0 and 5 army, 1 garrisoned battalion, 2 military building, 3 troops a fleet carries, 4 a
@@ -243,6 +277,8 @@ private:
     const svcAIGestion_DatosConfiguracion* m_pConfiguracion;
     const svcGestorRelaciones* m_pGestorRelaciones;
     const svcGestorMilitar* m_pMilitar;
+    const svcGeneradorTropas* m_pGeneradorTropas;
+    const svcDefTropas* m_pDefTropas;
     uint32_t m_uMaxEjercitos = 0; ///< armies a province holds, from the rules at initialisation
     CAIGestion_TablaDistancias m_TablaDistancias;
     CTreeAttachment m_Arbol;

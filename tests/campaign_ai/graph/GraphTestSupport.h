@@ -10,9 +10,9 @@
 inline std::unique_ptr<CAIGestion_InfluenceGraph> NuevoGrafo(CFakeProvinceGrid& mundo,
                                                               const CAIGestion_MilitarRelaciones* pRelaciones,
                                                               uint32_t uIDJugador,
-                                                              const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr)
+                                                              const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr,
+                                                              CAIGestion_InfluenceGraph::SServiciosInfluencia servicios = {})
 {
-    CAIGestion_InfluenceGraph::SServiciosInfluencia servicios;
     servicios.grafo.pMapaGestion = &mundo;
     servicios.grafo.pGestorJugadores = &mundo;
     servicios.pRelaciones = pRelaciones;
