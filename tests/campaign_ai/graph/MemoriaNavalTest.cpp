@@ -1,4 +1,5 @@
-// The influence graph's rebuild from the campaign: an army's record from its live object, and the memory of
+// The influence graph's rebuild from the campaign: military buildings with their garrisons, an army's record
+// from its live object, and the memory of
 // fleets out of sight: own fleets kept, lost ones guessed at the best sea near or forgotten, unseen seas kept,
 // and a sea's memory forgotten once it has gone unseen for longer than its lifetime.
 #include "GridGraphFixture.h"
@@ -35,6 +36,11 @@ public:
     {
         return uTipo == 0 ? GetEjercito(uID) : uID == 51 ? &m_Ejercito : nullptr;
     }
+    void GetEfectivosEdificio(uint32_t uIDEdificio, std::vector<uint32_t>& out) const override
+    {
+        if (uIDEdificio == 77)
+            out = {800, 801};
+    }
     CEjercitoPrueba m_Ejercito;
 };
 
@@ -43,8 +49,13 @@ class CEstadoPrueba final : public svcEstadoJuego
 public:
     const TBarco* GetBarco(uint32_t /*uShipId*/) const override { return nullptr; }
     uint32_t GetActTurn() const override { return 10; }
-    const SBatallon* GetBatallon(uint32_t uID) const override { return uID == 700 ? &m_Mando : nullptr; }
+    const SBatallon* GetBatallon(uint32_t uID) const override
+    {
+        return uID == 700 ? &m_Mando : uID == 800 ? &m_Lider : uID == 801 ? &m_Soldado : nullptr;
+    }
     SBatallon m_Mando;
+    SBatallon m_Lider;
+    SBatallon m_Soldado;
 };
 
 class MemoriaNavalTest : public DistanciasGridTest
@@ -53,6 +64,8 @@ protected:
     void SetUp() override
     {
         m_Estado.m_Mando.uMaxTropas = 4;
+        m_Estado.m_Lider = Batallon(0x40000, 6);
+        m_Estado.m_Soldado = Batallon(0x1, 900);
         m_Servicios.grafo.pEstadoJuego = &m_Estado;
         m_Servicios.pMilitar = &m_Militar;
         m_Configuracion.m_tiempoVidaMemoriaNaval = 4;
@@ -67,6 +80,15 @@ protected:
         Puerto(1, 3, 0);
         Puerto(2, 3, 1);
         m_pGrafo->CalcularTablasDerivadas();
+    }
+    /// A battalion of player 1 of that troop type and capacity.
+    static SBatallon Batallon(uint32_t uTipo, uint32_t uMaxTropas)
+    {
+        SBatallon b;
+        b.uIDJugador = 1;
+        b.TipoTropa = uTipo;
+        b.uMaxTropas = uMaxTropas;
+        return b;
     }
     static TDatosIANaval::TFlotaIANaval Recuerdo(uint32_t uJugador, float fValor)
     {
@@ -88,6 +110,43 @@ protected:
     std::map<uint32_t, TDatosIANaval::TInfoFlotasIANaval> m_Memorias;
 };
 } // namespace
+
+TEST_F(MemoriaNavalTest, BuildingsAndTheirGarrisonsAreRecordedAndListedAgainTheSameAtEveryRebuild)
+{
+    m_Mundo.At(0, 0).m_uCuartel = 77;
+    m_pGrafo->ActualizarNodosTierra();
+    m_pGrafo->CalcularDistanciasJugadores();
+    m_pGrafo->ActualizarEdificios();
+    const auto& nodos = m_pGrafo->GetNodes();
+    const uint32_t aqui = Nodo(0, 0);
+    EXPECT_EQ(nodos[aqui].data.uIDEdificioMilitar, 77u);
+    const TInfoEdificio& e = m_pGrafo->GetTablaEdificios().Find(77);
+    EXPECT_EQ(e.uNodo, aqui);
+    EXPECT_EQ(e.uIDJugador, 1u);
+    EXPECT_EQ(e.uIdxDefTropa, 0u) << "idle without a troop generator";
+    EXPECT_EQ(nodos[aqui].data.vEdificios[0].at(1), std::set<uint32_t>{77});
+    EXPECT_EQ(nodos[Nodo(2, 0)].data.vEdificios[2].at(1), std::set<uint32_t>{77});
+    // Garrisons: only a leading type keeps its capacity; both listed at their hops under the empire player.
+    EXPECT_EQ(m_pGrafo->GetTablaGuarniciones().Find(800).uMaxTropas, 6u);
+    EXPECT_EQ(m_pGrafo->GetTablaGuarniciones().Find(801).uMaxTropas, 0u);
+    EXPECT_TRUE(m_pGrafo->GetTablaGuarniciones().Find(801).bEnGuarnicion);
+    EXPECT_EQ(nodos[aqui].data.vGuarniciones[0].at(1), (std::set<uint32_t>{800, 801}));
+    EXPECT_EQ(nodos[Nodo(0, 2)].data.vGuarniciones[2].at(1), (std::set<uint32_t>{800, 801}));
+    std::vector<size_t> antes;
+    for (const TGraphNode& n : nodos)
+        for (const TCubetas* c : {&n.data.vEdificios, &n.data.vGuarniciones})
+            for (const auto& cubeta : *c)
+                antes.push_back(cubeta.size());
+    m_pGrafo->ActualizarEdificios();
+    m_pGrafo->ActualizarEdificioNodo(aqui);
+    std::vector<size_t> despues;
+    for (const TGraphNode& n : nodos)
+        for (const TCubetas* c : {&n.data.vEdificios, &n.data.vGuarniciones})
+            for (const auto& cubeta : *c)
+                despues.push_back(cubeta.size());
+    EXPECT_EQ(despues, antes);
+    EXPECT_EQ(m_pGrafo->GetTablaEdificios().GetMapa().size(), 1u);
+}
 
 TEST_F(MemoriaNavalTest, AnArmyIsRecordedFromItsLiveObjectWithItsCommandersCapacity)
 {
