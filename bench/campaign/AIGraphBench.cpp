@@ -1,7 +1,8 @@
 // The province graph of a computer player on a generated campaign of 160 land provinces, a sea column
 // and eight players: the per-player hop searches against a plain Dijkstra over the same adjacency filling
-// the same matrices, and loading the cache file against building the graph from the map service, with a
-// plain read of the same bytes beside them.
+// the same matrices, loading the cache file against building the graph from the map service, with a
+// plain read of the same bytes beside them, and one player's whole rebuild of its influence graph.
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 #include "core/files/FileSystem.h"
@@ -69,6 +70,8 @@ struct SCampana
                 p->m_uIDJugador = 1 + x / 2;
             p->m_bCapital = p->m_uTipo == 0 && (uID % 5) == 0;
             p->m_Capital.m_uIDJugador = p->m_uIDJugador;
+            // A barracks in every third land province, listed in the buckets at each rebuild.
+            p->m_uCuartel = p->m_uTipo == 0 && (uID % 3) == 0 ? 20000 + uID : 0;
         }
         relaciones.AddEnemigos(1, 2);
         relaciones.AddEnemigos(3, 6);
@@ -93,6 +96,8 @@ struct SCampana
             nodo.data.uIDJugadorImperio = p.m_uIDJugador;
             nodo.data.bPropia = true;
         }
+        reconstruido = std::make_unique<CAIGestion_InfluenceGraph>(servicios);
+        reconstruido->InitGrafo(1, "Sin/../Memoria", &evaluador);
         banco = std::make_unique<CGrafoBanco>(servicios.grafo);
         banco->Construir();
         banco->Guardar();
@@ -103,6 +108,8 @@ struct SCampana
     CFakeProvinceGrid mundo;
     CAIGestion_MilitarRelaciones relaciones;
     std::unique_ptr<CAIGestion_InfluenceGraph> grafo;
+    CEvaluadorConflictos evaluador;
+    std::unique_ptr<CAIGestion_InfluenceGraph> reconstruido; ///< initialised as the military minister does
     std::unique_ptr<CGrafoBanco> banco;
     std::filesystem::path carpeta;
     std::vector<uint8_t> bytes;
@@ -257,7 +264,18 @@ void BM_PeerPlainRead(benchmark::State& state)
 }
 BENCHMARK(BM_PeerPlainRead)->Unit(benchmark::kMicrosecond);
 
-const bool g_bGoals = bench::AddRatioGoal("BM_GraphDistanciasJugadores", "BM_PeerDijkstraJugadores", 2.0) &&
+void BM_GraphReconstruir(benchmark::State& state)
+{
+    CAIGestion_InfluenceGraph& grafo = *Campana().reconstruido;
+    for (auto _ : state)
+    {
+        grafo.Reconstruir();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GraphReconstruir)->Unit(benchmark::kMillisecond);
+
+const bool g_bGoals = bench::AddTimeGoal("BM_GraphReconstruir", 30000.0) && bench::AddRatioGoal("BM_GraphDistanciasJugadores", "BM_PeerDijkstraJugadores", 2.0) &&
                       bench::AddRatioGoal("BM_GraphLoadCache", "BM_GraphBuild", 0.5) &&
                       bench::AddRatioReport("BM_GraphLoadCache", "BM_PeerPlainRead");
 } // namespace

@@ -20,6 +20,11 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/PosicionesMapa.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 #include "core/runtime/FourCC.h"
@@ -27,6 +32,7 @@
 #include "core/sb/SBNode.h"
 #include "platform/system/Headless.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -34,8 +40,9 @@ namespace
 constexpr uint32_t kPasosParaEntrar = 300;
 constexpr const char* kDefsIA = "Game/GameModes/Gestion/IA/DefsIA.sb";
 
-/// The GRAPH_PATH of the military minister's file named for the player (its own node, else DEFAULT).
-std::string CarpetaGrafo(const char* pszClave)
+/// The GRAPH_PATH of the military minister's file named for the player (its own node, else DEFAULT), with
+/// the military AI's tuning values of that file.
+std::string CarpetaGrafo(const char* pszClave, svcAIGestion_DatosConfiguracion& configuracion)
 {
     CSBNode defs;
     if (!defs.LoadFile(StrHandle(kDefsIA)))
@@ -46,6 +53,7 @@ std::string CarpetaGrafo(const char* pszClave)
     CSBNode militar;
     if (nodo.IsEmpty() || !militar.LoadFile(nodo.GetChild("DEFS_MINISTRO_MILITAR").GetValueHandle()))
         return std::string();
+    configuracion.Load(militar);
     const StrHandle hRuta = militar.GetChild("GRAPH_PATH").GetValueHandle();
     return hRuta ? hRuta.Text() : std::string();
 }
@@ -109,9 +117,110 @@ void Imprimir(CAIGestion_InfluenceGraph& grafo, const CCampaignDefs& defs, uint3
         std::printf("\n");
     }
 }
+const char* Clave(const CCampaignDefs& defs, const TGraphNode& n)
+{
+    return defs.GetIdxDefsConverter().GetIDFromIdx(n.data.uIdxIDDef, DEFCTX_PROVINCIAS).Text();
+}
+
+/// Each node as the influence classification leaves it for the player.
+void ImprimirClasificacion(CAIGestion_InfluenceGraph& grafo, const CCampaignDefs& defs, uint32_t uIDJugador)
+{
+    for (const TGraphNode& n : grafo.GetNodes())
+    {
+        const TGraphNodeData& d = n.data;
+        std::printf("class %u %s scope %d port %d", n.uIndice, Clave(defs, n), d.bPropia ? 1 : 0, d.bPuerto ? 1 : 0);
+        if (d.iTipo == NODO_TIERRA)
+            std::printf(" owner %u empire %u capital %d main %d own %d production %.3f %.3f\n", d.uIDJugador,
+                        d.uIDJugadorImperio, d.bCapital ? 1 : 0,
+                        grafo.GetNodoCapital(d.uIDJugadorImperio) == n.uIndice ? 1 : 0,
+                        d.uIDJugador == uIDJugador ? 1 : 0, static_cast<double>(d.fValorProduccion),
+                        static_cast<double>(d.fValorProduccionImperio));
+        else
+            std::printf(" reach %d\n", std::find(grafo.GetMaritimoAlcance().begin(), grafo.GetMaritimoAlcance().end(),
+                                                  n.uIndice) != grafo.GetMaritimoAlcance().end()
+                                            ? 1
+                                            : 0);
+    }
+}
+
+/// One kind of bucket: "KIND HOP player P: ID(value) ...".
+void ImprimirCubetas(CAIGestion_InfluenceGraph& grafo, const char* pszTipo, const TCubetas& cubetas, uint32_t uTipo)
+{
+    for (size_t h = 0; h < cubetas.size(); ++h)
+        for (const auto& [uIDJugador, ids] : cubetas[h])
+        {
+            std::printf("%s %zu player %u:", pszTipo, h, uIDJugador);
+            for (const uint32_t uID : ids)
+            {
+                TPresenciaMilitar p;
+                grafo.GetPresenciaMilitar(p, uID, uTipo, false, true);
+                std::printf(" %u(%.1f)", uID, static_cast<double>(p.fValorBando));
+            }
+            std::printf("\n");
+        }
+}
+
+void ImprimirInfluencia(CAIGestion_InfluenceGraph& grafo, const CCampaignDefs& defs, uint32_t uNodo)
+{
+    const TGraphNode& n = grafo.GetNodes()[uNodo];
+    std::printf("influence %u %s\n", uNodo, Clave(defs, n));
+    ImprimirCubetas(grafo, "buildings", n.data.vEdificios, 2);
+    ImprimirCubetas(grafo, "garrisons", n.data.vGuarniciones, 1);
+    ImprimirCubetas(grafo, "armies", n.data.vEjercitos, 0);
+    ImprimirCubetas(grafo, "armies-by-sea", n.data.vEjercitosPorMar, 0);
+    ImprimirCubetas(grafo, "fleets", n.data.vFlotas, 4);
+    for (size_t h = 0; h < n.data.vDesembarcos.size(); ++h)
+        for (const auto& [uIDJugador, flotas] : n.data.vDesembarcos[h])
+        {
+            std::printf("landings %zu player %u:", h, uIDJugador);
+            for (const auto& [uID, d] : flotas)
+                std::printf(" %u(sea %d land %d)", uID, d.iHopsMar, d.iHopsTierra);
+            std::printf("\n");
+        }
+}
+/// Initialises the player's graph as the military minister does, rebuilds it and prints the province's
+/// buckets.
+int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
+               CAIGestion_InfluenceGraph::SServiciosInfluencia servicios,
+               const svcAIGestion_DatosConfiguracion& configuracion, uint32_t uIDJugador, const std::string& sCarpeta,
+               const std::string& sProvincia)
+{
+    auto* pEvaluador =
+        static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos));
+    servicios.pEstado = const_cast<svcEstadoJuego*>(servicios.grafo.pEstadoJuego);
+    servicios.pReglas = static_cast<CEvaluadorReglas*>(pLogica->GetServicio(ELogicaServicio::EvaluadorReglas));
+    servicios.pConfiguracion = &configuracion;
+    servicios.pGestorRelaciones =
+        static_cast<svcGestorRelaciones*>(pLogica->GetServicio(ELogicaServicio::GestorRelaciones));
+    servicios.pMilitar = static_cast<svcGestorMilitar*>(pLogica->GetServicio(ELogicaServicio::GestorMilitar));
+    servicios.pGeneradorTropas =
+        static_cast<svcGeneradorTropas*>(pLogica->GetServicio(ELogicaServicio::GeneradorTropas));
+    servicios.pDefTropas = &defs.GetDefTropas();
+    CAIGestion_InfluenceGraph grafo(servicios);
+    if (pEvaluador == nullptr || !grafo.InitGrafo(uIDJugador, sCarpeta, pEvaluador))
+    {
+        std::fprintf(stderr, "campaignai: the graph was not initialised (no conflict evaluator?)\n");
+        return 1;
+    }
+    const uint32_t uIdx = defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(sProvincia.c_str()), DEFCTX_PROVINCIAS);
+    uint32_t uNodo = grafo.GetNumNodes();
+    for (const TGraphNode& n : grafo.GetNodes())
+        if (n.data.uIdxIDDef == uIdx)
+            uNodo = n.uIndice;
+    if (uIdx == 0 || uNodo >= grafo.GetNumNodes())
+    {
+        std::fprintf(stderr, "campaignai: no province %s in the graph\n", sProvincia.c_str());
+        return 1;
+    }
+    grafo.Reconstruir();
+    ImprimirInfluencia(grafo, defs, uNodo);
+    std::fflush(stdout);
+    return 0;
+}
 } // namespace
 
-int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador)
+int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
+                   const std::string& sProvincia)
 {
     platform::SetHeadless(true);
     RegisterGamePlugins(Plugins());
@@ -154,7 +263,8 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
         std::fprintf(stderr, "campaignai: no player %s in the campaign\n", sJugador.c_str());
         return 1;
     }
-    const std::string sCarpeta = CarpetaGrafo(sJugador.c_str());
+    svcAIGestion_DatosConfiguracion configuracion(nullptr);
+    const std::string sCarpeta = CarpetaGrafo(sJugador.c_str(), configuracion);
     if (sCarpeta.empty())
     {
         std::fprintf(stderr, "campaignai: no GRAPH_PATH for %s in %s\n", sJugador.c_str(), kDefsIA);
@@ -170,6 +280,8 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     servicios.grafo.pPosicionesMapa = static_cast<svcPosicionesMapa*>(pLogica->GetServicio(ELogicaServicio::PosicionesMapa));
     servicios.grafo.pEstadoJuego = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
     servicios.pRelaciones = &relaciones;
+    if (!sProvincia.empty())
+        return Influencia(pLogica, *pDefs, servicios, configuracion, pJugador->GetIDJugador(), sCarpeta, sProvincia);
     CAIGestion_InfluenceGraph grafo(servicios);
     grafo.SetIDJugador(pJugador->GetIDJugador());
     const std::string sRuta = grafo.GetRutaCache(sCarpeta);
@@ -189,6 +301,9 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     grafo.GetTablaDistancias().Init(uNodos);
     grafo.CalcularDistanciasJugadores();
     Imprimir(grafo, *pDefs, pJugador->GetIDJugador());
+    grafo.ActualizarNodosMar();
+    grafo.ActualizarNodosTierra();
+    ImprimirClasificacion(grafo, *pDefs, pJugador->GetIDJugador());
     std::fflush(stdout);
     return 0;
 }

@@ -4,5 +4,8 @@
 #include <string>
 
 /// Prints "graph built PATH" or "graph loaded PATH", the nodes (index, kind, province key), the edges and the
-/// player's hop matrix over the land nodes; 0 done, 1 a game, campaign or player that is not there.
-int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador);
+/// player's hop matrix over the land nodes, then each node's classification for the player. With a province
+/// key, initialises and rebuilds the graph instead and prints that province's buckets. 0 done, 1 a game,
+/// campaign, player or province that is not there.
+int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
+                   const std::string& sProvincia = std::string());

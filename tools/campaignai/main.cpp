@@ -4,7 +4,11 @@
 //                                    is wrong with it
 //   campaignai graph SETUP PLAYER    enters the campaign of a campaignrun set-up, headless, builds or loads
 //                                    the player's graph (first line "graph built PATH" or "graph loaded PATH")
-//                                    and prints its nodes, edges and the player's hop matrix
+//                                    and prints its nodes, edges, the player's hop matrix and each node's
+//                                    classification for the player
+//   campaignai influence SETUP PLAYER PROVINCE
+//                                    initialises and rebuilds the player's graph as its military minister
+//                                    does and prints the province's buckets by kind, hop and owner
 //
 // Exit codes: 0 done, 1 bad input, 2 a bad command line.
 #include "GraphCampaign.h"
@@ -19,6 +23,9 @@ int main(int argc, char** argv)
         return ImprimirFicheroGrafo(argv[2], stdout) ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "graph") == 0)
         return GrafoDeCampana(argv[0], argv[2], argv[3]);
-    std::fprintf(stderr, "usage: campaignai grf FILE | campaignai graph SETUP PLAYER\n");
+    if (argc == 5 && std::strcmp(argv[1], "influence") == 0)
+        return GrafoDeCampana(argv[0], argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "usage: campaignai grf FILE | campaignai graph SETUP PLAYER\n"
+                         "       campaignai influence SETUP PLAYER PROVINCE\n");
     return 2;
 }

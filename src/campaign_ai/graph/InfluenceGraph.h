@@ -9,15 +9,24 @@
 #include "campaign_ai/graph/TablaDistancias.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAIGestion_MilitarRelaciones;
+class CIdSet;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class IAIGestionControl;
+class svcAIGestion_DatosConfiguracion;
+class svcDefTropas;
+class svcGeneradorTropas;
 class svcEstadoJuego;
+class svcGestorMilitar;
+class svcGestorRelaciones;
+struct TInfoResultadoBatalla;
 
 class CAIGestion_InfluenceGraph final : public CAIGestion_PrecomputedGraph
 {
@@ -30,11 +39,18 @@ public:
         svcEstadoJuego* pEstado = nullptr;     ///< where the player's naval memory lives
         IAIGestionControl* pControl = nullptr; ///< readiness, and the presidents' economic reports
         const CEvaluadorReglas* pReglas = nullptr; ///< effective production
+        const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr; ///< port importance by relation
+        const svcGestorRelaciones* pGestorRelaciones = nullptr;
+        const svcGestorMilitar* pMilitar = nullptr; ///< armies, fleets, garrisons and troop types
+        const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what each barracks is producing
+        const svcDefTropas* pDefTropas = nullptr;
     };
+    /// One embark entry of a port: the army and how it would go.
+    using TEntradaEmbarque = std::pair<uint32_t, TInfoEmbarque>;
 
     /// Attaches the distance tables to the proc being built, when there is one, under their own key.
     explicit CAIGestion_InfluenceGraph(const SServiciosInfluencia& servicios);
-    ~CAIGestion_InfluenceGraph() = default;
+    ~CAIGestion_InfluenceGraph() { Reset(); }
 
     uint32_t GetIDJugador() const override { return m_id_jugador; }
     std::vector<TGraphNode>& GetNodes() override { return m_vNodos; }
@@ -121,6 +137,117 @@ public:
     /// owner's port tables.
     void PropagarFlota(uint32_t uIDFlota, uint32_t uIDJugador, uint32_t uNodo, bool bAnadir);
 
+    // Life cycle and unit events.
+
+    /// Sets the player, folder and evaluator, then builds or loads the nodes, classifies them and measures
+    /// the sea; with player 0 or no evaluator nothing changes. Whether the graph is ready.
+    bool InitGrafo(uint32_t uIDJugador, const std::string& sCarpeta, CEvaluadorConflictos* pEvaluador);
+    void Reset() override;
+    void MoverEjercito(uint32_t uIDEjercito, uint32_t uNodo, uint32_t uIDJugador);
+    void Embarcar(uint32_t uIDFlota, uint32_t uIDEjercito, uint32_t uIDJugador);
+    void Desembarcar(uint32_t uIDFlota, uint32_t uIDEjercito, uint32_t uNodo, uint32_t uIDJugador);
+    void MoverFlota(uint32_t uIDFlota, uint32_t uNodo, uint32_t uIDJugador);
+    /// Taking out and putting back use the owner and node of the record.
+    void RetirarEjercito(uint32_t uIDEjercito);
+    void RetirarEjercitos(const CIdSet& ejercitos);
+    void ReponerEjercitos(const CIdSet& ejercitos);
+    void RetirarFlota(uint32_t uIDFlota);
+    void ReponerFlota(uint32_t uIDFlota);
+    void AplicarResultadoBatalla(const TInfoResultadoBatalla& resultado);
+    void DeshacerResultadoBatalla(const TInfoResultadoBatalla& resultado);
+
+    // The rebuild.
+
+    /// The whole picture again from the campaign state: classification, distances, buildings, units.
+    void Reconstruir();
+    /// Armies and fleets again; the classification, distances and buildings stay.
+    void RefrescarUnidades();
+    /// The derived distances and the buildings again, after the player distances.
+    void RecalcularEdificios();
+    void ActualizarEdificios();
+    void RegistrarEdificioNodo(uint32_t uNodo);
+    void RegistrarEdificio(uint32_t uIDEdificio, uint32_t uNodo);
+    void RegistrarGuarnicion(uint32_t uIDBatallon, uint32_t uNodo);
+    void ActualizarInfoEdificio(uint32_t uIDEdificio, uint32_t uNodo);
+    void ActualizarInfoGuarnicion(uint32_t uIDBatallon, uint32_t uNodo);
+    void CalcularPresenciaEdificio(uint32_t uIDEdificio);
+    void CalcularPresenciaGuarnicion(uint32_t uIDBatallon);
+    /// A barracks that was idle starts producing that troop: it is listed again at its new turns.
+    void CambiarProduccionEdificio(uint32_t uNodo, uint32_t uIdxDefTropa);
+    void ActualizarEdificioNodo(uint32_t uNodo);
+    void RegistrarEjercitos();
+    void RegistrarFlotas();
+    void RegistrarEjercito(uint32_t uIDEjercito, uint32_t uNodo);
+    /// A fleet from the campaign when the fleet presence is zero, else as remembered with these values.
+    void RegistrarFlota(uint32_t uIDFlota, uint32_t uNodo, const TPresenciaMilitar& flota,
+                        const TPresenciaMilitar& transporte, uint32_t uIDJugador);
+    void CalcularPresenciaTransporte(uint32_t uIDFlota);
+    /// Keeps, moves or forgets the remembered fleets of one sea.
+    void ActualizarMemoriaNaval(uint32_t uMar);
+    void EvaluarPuertosJugadores();
+
+    // Queries: combat values.
+
+    /// Kinds: 0 and 5 army, 1 garrisoned battalion, 2 military building, 3 troops a fleet carries, 4 a
+    /// fleet's ships.
+    void GetPresenciaMilitar(TPresenciaMilitar& out, uint32_t uID, uint32_t uTipo, bool bAjustar,
+                             bool bGuarnicionConEjercitos) const;
+    void SumarPresencias(TPresenciaMilitar& out, const std::set<uint32_t>& ids, uint32_t uTipo, bool bAjustar,
+                         bool bGuarnicionConEjercitos) const;
+    void GetPresenciaConTransporte(TPresenciaMilitar& out, const TEntradaEmbarque& entrada, uint32_t uTipo,
+                                   bool bAjustar, bool bGuarnicionConEjercitos, uint32_t uTurnos) const;
+    void SumarPresenciasConTransporte(TPresenciaMilitar& out, const std::vector<TEntradaEmbarque>& entradas,
+                                      uint32_t uTipo, bool bAjustar, bool bGuarnicionConEjercitos,
+                                      uint32_t uTurnos) const;
+    /// Plain battalions count only in the proportion that the leaders present, or soon produced, can take.
+    void AjustarPorMandos(uint32_t uNodo, TPresenciaMilitar& presencia, bool bGuarnicion) const;
+    /// An army loses value for every turn it would wait behind stronger armies for an empty fleet.
+    void AjustarPorTransporte(const TEntradaEmbarque& entrada, TPresenciaMilitar& presencia, uint32_t uPuerto,
+                              uint32_t uIDJugador, uint32_t uTurnos) const;
+    uint32_t GetPosicionFuerza(const TEntradaEmbarque& entrada, const TPresenciaMilitar& presencia,
+                               const std::map<uint32_t, TInfoEmbarque>& embarques) const;
+
+    // Queries: the sea and the ports.
+
+    float GetImportanciaPuerto(uint32_t uIDJugador) const;
+    float GetValorPuertos(uint32_t uMar) const;
+    int32_t GetTurnosSinVer(uint32_t uMar, uint32_t uIDJugador) const;
+    float GetValorMar(uint32_t uMar) const;
+    /// The most valuable sea within the hop limit; the sea itself wins ties.
+    uint32_t MejorNodoMar(uint32_t uMar, int32_t iLimite) const;
+    float GetValorMarMedio() const;
+    void EvaluarPuertos(uint32_t uIDJugador);
+    void MarcarPuerto(uint32_t uNodo, uint32_t uMarca);
+    void DesmarcarPuerto(uint32_t uNodo);
+
+    // Queries: units, counts and capacities.
+
+    uint32_t CuentaUnidadesEnNodo(uint32_t uNodo, uint32_t uIDJugador) const;
+    /// The rules' armies per province, read when the graph is initialised.
+    bool CabeEjercito(uint32_t uNodo) const;
+    bool GuarnicionLlena(uint32_t uIDEdificio) const;
+    uint32_t GetFlotaTransporte(uint32_t uIDEjercito) const;
+    uint32_t GetNumBatallones(uint32_t uIDEjercito) const;
+    bool TienePlazas(uint32_t uIDEjercito) const;
+    bool EjercitoMovido(uint32_t uIDEjercito) const;
+    bool FlotaMovida(uint32_t uIDFlota) const;
+    bool PuedeMandarEjercito(uint32_t uIDBatallon) const;
+    uint32_t GetCapacidadGuarniciones(const std::set<uint32_t>& batallones) const;
+    uint32_t GetPlazasLibres(const std::set<uint32_t>& ejercitos) const;
+    uint32_t GetNumBatallonesTotal(const std::set<uint32_t>& ejercitos) const;
+    uint32_t GetCapacidadTotal(const std::set<uint32_t>& ejercitos) const;
+    void GetEdificiosJugador(uint32_t uIDJugador, std::set<uint32_t>& out) const;
+    int32_t GetComidaTotal() const;
+    void MarcarEjercitoConAccion(uint32_t uID) { m_setEjercitosConAccion.insert(uID); }
+    void MarcarFlotaConAccion(uint32_t uID) { m_setFlotasConAccion.insert(uID); }
+    bool EjercitoConAccion(uint32_t uID) const { return m_setEjercitosConAccion.count(uID) != 0; }
+    bool FlotaConAccion(uint32_t uID) const { return m_setFlotasConAccion.count(uID) != 0; }
+    void LimpiarUnidadesConAccion()
+    {
+        m_setEjercitosConAccion.clear();
+        m_setFlotasConAccion.clear();
+    }
+
     // Distances.
 
     /// The first node of the province; N when none.
@@ -147,6 +274,12 @@ private:
     svcEstadoJuego* m_pEstado;
     IAIGestionControl* m_pControl;
     const CEvaluadorReglas* m_pReglas;
+    const svcAIGestion_DatosConfiguracion* m_pConfiguracion;
+    const svcGestorRelaciones* m_pGestorRelaciones;
+    const svcGestorMilitar* m_pMilitar;
+    const svcGeneradorTropas* m_pGeneradorTropas;
+    const svcDefTropas* m_pDefTropas;
+    uint32_t m_uMaxEjercitos = 0; ///< armies a province holds, from the rules at initialisation
     CAIGestion_TablaDistancias m_TablaDistancias;
     CTreeAttachment m_Arbol;
     CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
@@ -173,6 +306,12 @@ private:
     /// The five resource weights of the player's economic report; false without one.
     bool PesosProduccion(uint32_t uIDJugador, float (&pesos)[5]) const;
     void CambiarCuentaBatallon(uint32_t uIDBatallon, bool bSacar);
+    uint32_t ImperioDe(uint32_t uNodo) const
+    {
+        return uNodo < m_vNodos.size() ? m_vNodos[uNodo].data.uIDJugadorImperio : 0;
+    }
+    /// The units of that owner at the node, in a zero-hop bucket.
+    static const std::set<uint32_t>& EnNodo(const TCubetas& cubetas, uint32_t uIDJugador);
     /// Food upkeep of one battalion for its owner; 0 without the rules.
     int32_t ComidaBatallon(uint32_t uIDJugador, uint32_t uIDBatallon) const;
     /// The capital totals of one province added to the capital node.

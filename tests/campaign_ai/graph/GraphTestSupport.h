@@ -9,12 +9,14 @@
 
 inline std::unique_ptr<CAIGestion_InfluenceGraph> NuevoGrafo(CFakeProvinceGrid& mundo,
                                                               const CAIGestion_MilitarRelaciones* pRelaciones,
-                                                              uint32_t uIDJugador)
+                                                              uint32_t uIDJugador,
+                                                              const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr,
+                                                              CAIGestion_InfluenceGraph::SServiciosInfluencia servicios = {})
 {
-    CAIGestion_InfluenceGraph::SServiciosInfluencia servicios;
     servicios.grafo.pMapaGestion = &mundo;
     servicios.grafo.pGestorJugadores = &mundo;
     servicios.pRelaciones = pRelaciones;
+    servicios.pConfiguracion = pConfiguracion;
     auto pGrafo = std::make_unique<CAIGestion_InfluenceGraph>(servicios);
     pGrafo->SetIDJugador(uIDJugador);
     return pGrafo;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "GraphTestSupport.h"
+#include "campaign_ai/graph/DatosConfiguracion.h"
 #include "core/files/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,7 @@ protected:
 
     void Construye()
     {
-        m_pGrafo = NuevoGrafo(m_Mundo, &m_Relaciones, 1);
+        m_pGrafo = NuevoGrafo(m_Mundo, &m_Relaciones, 1, &m_Configuracion, m_Servicios);
         m_pGrafo->InitRuta("Graph.GRF");
         const uint32_t n = static_cast<uint32_t>(m_pGrafo->GetNodes().size());
         m_pGrafo->SetNumNodes(n);
@@ -70,5 +71,7 @@ protected:
     TempDir m_Temp;
     CFakeProvinceGrid m_Mundo;
     CAIGestion_MilitarRelaciones m_Relaciones;
+    svcAIGestion_DatosConfiguracion m_Configuracion{nullptr};
+    CAIGestion_InfluenceGraph::SServiciosInfluencia m_Servicios; ///< campaign services beside the grid's
     std::unique_ptr<CAIGestion_InfluenceGraph> m_pGrafo;
 };

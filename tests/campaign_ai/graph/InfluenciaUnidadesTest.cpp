@@ -1,8 +1,10 @@
 // Armies and fleets in the influence graph's buckets: land and sea-route influence with embark entries,
-// landings and port fleet tables, naval memory, and battalions taken out of an army's count and back.
+// landings and port fleet tables, naval memory, battalions taken out of an army's count and back, and the
+// unit events and battle outcomes with their undo.
 #include "GridGraphFixture.h"
 
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/state/records/ConflictRecords.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace
@@ -189,4 +191,152 @@ TEST_F(InfluenciaUnidadesTest, BattalionsTakenOutOfAnArmyAndBackChangeItsPresenc
     EXPECT_FALSE(m_pGrafo->ExisteEjercito(8));
     EXPECT_FALSE(m_pGrafo->ExisteGuarnicion(91));
     EXPECT_EQ(m_pGrafo->GetCapacidadLibre(8, 2), 0u);
+}
+
+namespace
+{
+/// Player 2's army 7 at (2,0) and its fleet 40 in the sea beside (3,0), both listed, over real hop tables.
+class EventosUnidadesTest : public InfluenciaUnidadesTest
+{
+protected:
+    void SetUp() override
+    {
+        Duenos("1122/1122/1122");
+        Construye();
+        m_pGrafo->CalcularDistanciasMar();
+        m_pGrafo->CalcularDistanciasJugadores();
+        Puerto(2, 3, 0);
+        m_pGrafo->GetNodes()[Nodo(3, 0)].data.bPuerto = true;
+        m_pGrafo->CalcularTablasDerivadas();
+        Ejercito(7, 2, Nodo(2, 0));
+        TInfoFlota& q = m_pGrafo->GetTablaFlotas().Get(40);
+        q.uNodo = q.uNodoOrigen = Nodo(4, 0);
+        q.uIDJugador = 2;
+        q.uTurno = 1;
+        m_pGrafo->PropagarFlota(40, 2, q.uNodo, true);
+    }
+    TInfoEjercito& Ejercito(uint32_t uID, uint32_t uJugador, uint32_t uNodo)
+    {
+        TInfoEjercito& r = m_pGrafo->GetTablaEjercitos().Get(uID);
+        r.uIDJugador = uJugador;
+        r.uNodo = r.uNodoOrigen = uNodo;
+        r.presencia.fValorBando = static_cast<float>(uID);
+        m_pGrafo->PropagarEjercito(uID, uJugador, uNodo, true);
+        return r;
+    }
+    /// A value no recomputation of the derived tables leaves behind.
+    void Marca() { m_pGrafo->GetTablaDistancias().m_mapDistanciaEnemigo[999] = 7; }
+    bool Recalculado() const { return m_pGrafo->GetTablaDistancias().m_mapDistanciaEnemigo.count(999) == 0; }
+};
+} // namespace
+
+TEST_F(EventosUnidadesTest, EmbarkingAndLandingBackRestoresTheArmysBucketsAndNode)
+{
+    const std::vector<size_t> antes = Foto();
+    m_pGrafo->Embarcar(40, 7, 2);
+    const TInfoFlota& q = m_pGrafo->GetTablaFlotas().Find(40);
+    EXPECT_EQ(q.uIDEjercitoTransportado, 7u);
+    EXPECT_EQ(q.presenciaEjercito.fValorBando, 7.0f);
+    EXPECT_EQ(m_pGrafo->GetTablaEjercitos().Find(7).uNodo, Nodo(4, 0));
+    EXPECT_EQ(m_pGrafo->GetFlotaTransporte(7), 40u);
+    EXPECT_EQ(m_pGrafo->GetTablaPuertos().Find(2).Find(Nodo(3, 0)).uNumFlotas, 0u) << "a carrying fleet is not free";
+    EXPECT_TRUE(m_pGrafo->GetNodes()[Nodo(2, 0)].data.vEjercitos[0].empty());
+    m_pGrafo->Desembarcar(40, 7, Nodo(2, 0), 2);
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(m_pGrafo->GetTablaEjercitos().Find(7).uNodo, Nodo(2, 0));
+    EXPECT_EQ(q.uIDEjercitoTransportado, 0u);
+    EXPECT_EQ(q.presenciaEjercito, TPresenciaMilitar());
+    EXPECT_EQ(m_pGrafo->GetTablaPuertos().Find(2).Find(Nodo(3, 0)).uNumFlotas, 1u);
+    EXPECT_EQ(m_pGrafo->GetTablaPuertos().Find(2).Find(Nodo(3, 0)).iDistanciaFlota, 0);
+
+    // Unknown units: the events that test for a record change nothing; a fleet's leaves an empty record.
+    m_pGrafo->Embarcar(41, 7, 2);
+    m_pGrafo->MoverEjercito(8, Nodo(0, 0), 2);
+    m_pGrafo->MoverFlota(41, Nodo(4, 1), 2);
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(m_pGrafo->ExisteFlota(41));
+    EXPECT_FALSE(m_pGrafo->ExisteEjercito(8));
+    EXPECT_TRUE(m_pGrafo->FlotaMovida(41));
+    EXPECT_TRUE(m_pGrafo->FlotaMovida(42)) << "no record at all";
+    EXPECT_FALSE(m_pGrafo->FlotaMovida(40));
+    m_pGrafo->MoverFlota(40, Nodo(4, 2), 2);
+    EXPECT_TRUE(m_pGrafo->FlotaMovida(40));
+    EXPECT_TRUE(En(m_pGrafo->GetNodes()[Nodo(4, 2)].data.vFlotas, 0, 2, 40));
+    EXPECT_EQ(m_pGrafo->GetTablaPuertos().Find(2).Find(Nodo(3, 0)).iDistanciaFlota, 2);
+}
+
+TEST_F(EventosUnidadesTest, MovesRecomputeTheDerivedTablesOnlyAcrossAnotherEmpire)
+{
+    Marca();
+    m_pGrafo->MoverEjercito(7, Nodo(3, 1), 2);
+    EXPECT_FALSE(Recalculado()) << "both nodes in the mover's empire";
+    EXPECT_TRUE(m_pGrafo->EjercitoMovido(7));
+    EXPECT_TRUE(En(m_pGrafo->GetNodes()[Nodo(3, 1)].data.vEjercitos, 0, 2, 7));
+    EXPECT_FALSE(En(m_pGrafo->GetNodes()[Nodo(2, 0)].data.vEjercitos, 0, 2, 7));
+    m_pGrafo->MoverEjercito(7, Nodo(1, 1), 2);
+    EXPECT_TRUE(Recalculado());
+    Marca();
+    m_pGrafo->MoverEjercito(7, Nodo(3, 1), 2);
+    EXPECT_TRUE(Recalculado()) << "leaving another empire";
+}
+
+TEST_F(EventosUnidadesTest, BattleOutcomesTakeOutTheLosersAndTheDestroyedAndUndoExactly)
+{
+    // Attackers 1 (battalions 31, 32) and 3; defenders 7 (41, 42) and 4; 3 and 4 destroyed, 31 and 41 lost.
+    TInfoEjercito& a1 = Ejercito(1, 1, Nodo(1, 0));
+    Ejercito(3, 1, Nodo(1, 1));
+    TInfoEjercito& d7 = m_pGrafo->GetTablaEjercitos().Get(7);
+    Ejercito(4, 2, Nodo(2, 1));
+    a1.setBatallones = {31, 32};
+    d7.setBatallones = {41, 42};
+    TInfoResultadoBatalla r;
+    r.infoConflicto.setAgrupAtacantes = {1, 3};
+    r.infoConflicto.setAgrupDefensoras = {7, 4};
+    r.infoConflicto.setAgrupAtacantesDestruidas = {3};
+    r.infoConflicto.setAgrupDefensorasDestruidas = {4};
+    r.infoConflicto.setEfecAtacantesDestruidos = {31};
+    r.infoConflicto.setEfecDefensoresDestruidos = {41};
+    const std::vector<size_t> antes = Foto();
+    struct Caso
+    {
+        uint32_t uResultado;
+        std::set<uint32_t> retirados;
+        std::set<uint32_t> fuera;
+        bool bRecalcula;
+    };
+    const Caso casos[] = {
+        {1, {3, 4, 7}, {31}, true},  // the attackers won: every defender is out
+        {2, {1, 3, 4}, {41}, false}, // the defenders won: every attacker is out
+        {0, {3, 4}, {31, 41}, false}, // neither: only what was destroyed
+    };
+    for (const Caso& c : casos)
+    {
+        r.resultado = c.uResultado;
+        Marca();
+        m_pGrafo->AplicarResultadoBatalla(r);
+        std::set<uint32_t> retirados;
+        std::set<uint32_t> fuera;
+        for (const auto& [uID, e] : m_pGrafo->GetTablaEjercitos().GetMapa())
+        {
+            if (e.bRetirado)
+                retirados.insert(uID);
+            fuera.insert(e.setBatallonesFuera.begin(), e.setBatallonesFuera.end());
+        }
+        EXPECT_EQ(retirados, c.retirados) << c.uResultado;
+        EXPECT_EQ(fuera, c.fuera) << c.uResultado;
+        EXPECT_EQ(Recalculado(), c.bRecalcula) << c.uResultado;
+        for (uint32_t uID : c.retirados)
+        {
+            const TInfoEjercito& e = m_pGrafo->GetTablaEjercitos().Find(uID);
+            EXPECT_FALSE(En(m_pGrafo->GetNodes()[e.uNodo].data.vEjercitos, 0, e.uIDJugador, uID))
+                << c.uResultado << " army " << uID;
+        }
+        m_pGrafo->DeshacerResultadoBatalla(r);
+        EXPECT_EQ(Foto(), antes) << c.uResultado;
+        for (const auto& [uID, e] : m_pGrafo->GetTablaEjercitos().GetMapa())
+        {
+            EXPECT_FALSE(e.bRetirado) << c.uResultado << " army " << uID;
+            EXPECT_TRUE(e.setBatallonesFuera.empty()) << c.uResultado << " army " << uID;
+        }
+    }
 }
