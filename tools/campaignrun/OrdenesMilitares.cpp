@@ -7,6 +7,8 @@
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +33,7 @@ const std::map<std::string, SForma>& Formas()
         {"promote", {1, nullptr}},       {"join-fleets", {2, nullptr}},     {"men", {2, nullptr}},
         {"attack", {2, nullptr}},
         {"sail", {2, nullptr}},
+        {"march", {2, nullptr}},
     };
     return formas;
 }
@@ -69,16 +72,19 @@ public:
         }
         if (uID != 0)
             return true;
+        // A name whose numbering is empty ends in a blank, which no word of an order holds.
+        const auto mismo = [&sNombre](const std::string& s)
+        { return s.substr(0, s.find_last_not_of(' ') + 1) == sNombre; };
         if (uTipo == 0)
         {
             for (const SEjercito* p = m_Estado.FirstEjercito(); p != nullptr && uID == 0;
                  p = m_Estado.NextEjercito(p))
-                if (Texto(p->hName) == sNombre)
+                if (mismo(Texto(p->hName)))
                     uID = p->uIDEjercito;
         }
         else
             for (const TFlota* p = m_Estado.FirstFlota(); p != nullptr && uID == 0; p = m_Estado.NextFlota(p))
-                if (Texto(p->hNombre) == sNombre)
+                if (mismo(Texto(p->hNombre)))
                     uID = p->uIDFlota;
         return uID != 0 || Falla(std::string(uTipo == 0 ? "no army " : "no fleet ") + sNombre);
     }
@@ -151,11 +157,30 @@ bool Zarpar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorCo
 }
 
 bool Aplicar(const std::string& sFichero, const SOrdenMilitar& orden, svcGestorMilitar& militar,
-             CEstadoJuego& estado, bool& bHecho, std::string& sError, svcGestorComercial* pComercial)
+             CEstadoJuego& estado, bool& bHecho, std::string& sError, svcGestorComercial* pComercial,
+             svcMapaGestion* pMapa)
 {
     if (orden.palabras[0] == "sail")
         return Zarpar(sFichero, orden, pComercial, estado, bHecho, sError);
     CResolutor r(sFichero, orden, estado, sError);
+    if (orden.palabras[0] == "march")
+    {
+        // The army moves as a player moves it on the map, the map's own checks deciding.
+        uint32_t uEjercito = 0;
+        if (!r.Agrupacion(1, 0, uEjercito))
+            return false;
+        const uint32_t uDestino = StrHandle(orden.palabras[2].c_str()).Id();
+        if (estado.GetDatosMapa().GetProvincia(uDestino) == nullptr)
+        {
+            sError = En(sFichero, orden.uLinea, "no province " + orden.palabras[2]);
+            return false;
+        }
+        const uint32_t uOrigen = estado.GetEjercito(uEjercito)->actProv.uIDProvincia;
+        const CProvincia* pDestino = pMapa != nullptr ? pMapa->GetProvincia(uDestino) : nullptr;
+        bHecho = pDestino != nullptr && pMapa->MoverAgrupacion(uEjercito, 0, uOrigen, uDestino,
+                                                               pDestino->GetPuntoLlegada(uOrigen), true, false);
+        return true;
+    }
     const std::string& sOrden = orden.palabras[0];
     const uint32_t uTipo =
         orden.palabras.size() > 1 && (orden.palabras[1] == "fleet" || orden.palabras[1] == "ship");
@@ -341,12 +366,12 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
 
 bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrdenMilitar>& ordenes,
                              svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError,
-                             svcGestorComercial* pComercial)
+                             svcGestorComercial* pComercial, svcMapaGestion* pMapa)
 {
     for (const SOrdenMilitar& orden : ordenes)
     {
         bool bHecho = false;
-        if (!Aplicar(sFichero, orden, militar, estado, bHecho, sError, pComercial))
+        if (!Aplicar(sFichero, orden, militar, estado, bHecho, sError, pComercial, pMapa))
             return false;
         std::printf("order %u %s %s\n", orden.uLinea, orden.palabras[0].c_str(), bHecho ? "ok" : "refused");
     }

@@ -12,6 +12,8 @@
 //   men BATTALION DELTA                       the battalion gains (or, negative, loses) men
 //   join-fleets FLEET TARGET
 //   attack ARMY ENEMY_ARMY                    the army's attack on the enemy army's province is queued
+//   march ARMY PROVINCE                       the army moves into the province (its identifier) as a player
+//                                             moves it on the map, if the map allows
 //   turn N                                    the orders after it wait for turn N (1 or more) to open
 //
 // Orders are applied once their turn's first player's turn has opened (the first turn played for those
@@ -26,6 +28,7 @@
 class CEstadoJuego;
 class svcGestorComercial;
 class svcGestorMilitar;
+class svcMapaGestion;
 
 struct SOrdenMilitar
 {
@@ -48,10 +51,11 @@ bool LeerOrdenesMilitares(const std::string& sFichero, std::vector<SOrdenMilitar
 
 /// Applies the orders in turn, printing "order LINE WORD ok" or "order LINE WORD refused" for each; false at
 /// the first that names a group or unit the campaign does not hold, with a "file:line: message" complaint.
-/// "sail SHIP PORT" needs the trade service: without it the port is unknown.
+/// "sail SHIP PORT" needs the trade service: without it the port is unknown; "march" is refused without the
+/// map service.
 bool AplicarOrdenesMilitares(const std::string& sFichero, const std::vector<SOrdenMilitar>& ordenes,
                              svcGestorMilitar& militar, CEstadoJuego& estado, std::string& sError,
-                             svcGestorComercial* pComercial = nullptr);
+                             svcGestorComercial* pComercial = nullptr, svcMapaGestion* pMapa = nullptr);
 
 /// "army NAME PROVINCE battalions N" for every army, then "fleet NAME PROVINCE ships N" for every fleet.
 void ImprimirAgrupaciones(const CEstadoJuego& estado);

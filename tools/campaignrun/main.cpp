@@ -26,10 +26,13 @@
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 // The questions a conflict puts to a local human are answered as a player taking the automatic course would.
+// Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
+// (BodasVistas.h).
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "AvisosVistos.h"
+#include "BodasVistas.h"
 #include "CampaignSetup.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
@@ -60,6 +63,7 @@
 #include "campaign/turn/OrganizadorTurnos.h"
 #include "campaign/world/GestorComercial.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/MapaGestion.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
@@ -188,7 +192,10 @@ void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
                                    batalla.uIDProv});
 }
 
-/// Prints the history's events and battles of a finished campaign turn, its new notices, then its line.
+CBodasVistas g_Bodas;
+
+/// Prints the history's events and battles of a finished campaign turn, its new notices and weddings, then
+/// its line.
 void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, uint32_t uTurno,
                   CAvisosVistos& avisos)
 {
@@ -212,6 +219,7 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
                         g_BatallasLibradas.count({uTurno, batalla.uIDProv}) != 0 ? "fought" : "automatic");
     }
     avisos.Tomar(estado, &uTurno);
+    g_Bodas.Tomar(estado, &uTurno);
     std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
                 calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text(), HashEstado(estado));
 }
@@ -320,7 +328,9 @@ bool Ordenes(const SOrdenesRun& run, uint32_t uTurno, CEstadoJuego& estado)
             j >= diplomaticas.size() || (i < militares.size() && militares[i].uLinea < diplomaticas[j].uLinea);
         if (bMilitar ? !AplicarOrdenesMilitares(run.sFichero, {militares[i++]}, *pMilitar, estado, sError,
                                                 static_cast<svcGestorComercial*>(
-                                                    logica.GetServicio(ELogicaServicio::GestorComercial)))
+                                                    logica.GetServicio(ELogicaServicio::GestorComercial)),
+                                                static_cast<svcMapaGestion*>(
+                                                    logica.GetServicio(ELogicaServicio::MapaGestion)))
                      : !AplicarOrdenDiplomatica(run.sFichero, diplomaticas[j++], *pDiplomacia, pHerederos,
                                                 pCompositor, estado, sError))
         {
@@ -408,6 +418,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     // A loaded game's notices were received before it was saved.
     CAvisosVistos avisos;
     avisos.Tomar(estado, nullptr);
+    g_Bodas.Tomar(estado, nullptr);
     // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;

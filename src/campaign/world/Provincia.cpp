@@ -116,6 +116,14 @@ uint32_t CProvincia::GetAsediador() const
     return p != nullptr ? p->infoAsedio.uIDJugador : 0;
 }
 
+float CProvincia::GetResistencia() const
+{
+    const sProvincia* p = Record();
+    return p != nullptr && m_Servicios.pReglas != nullptr
+               ? m_Servicios.pReglas->GetResistenciaPais(p->uIDInitPais, p->infoAsedio.uIDJugador)
+               : 0.0f;
+}
+
 bool CProvincia::IsAsediada() const
 {
     const sProvincia* p = Record();
@@ -548,6 +556,21 @@ uint32_t CProvincia::GetTurnosAsedio() const
 {
     const sProvincia* p = Record();
     return p != nullptr ? p->infoAsedio.uTurnos : 0;
+}
+
+float CProvincia::AddEnfadoAsedio(float fEnfado)
+{
+    sProvincia* p = Record();
+    if (p == nullptr || p->infoAsedio.uIDJugador == 0)
+        return 0.0f;
+    p->infoAsedio.fEnfado += fEnfado;
+    return p->infoAsedio.fEnfado;
+}
+
+void CProvincia::ResetEnfadoAsedio()
+{
+    if (sProvincia* p = Record())
+        p->infoAsedio.fEnfado = 0.0f;
 }
 
 void CProvincia::IncTurnosAsedio()

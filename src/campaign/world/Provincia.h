@@ -129,8 +129,9 @@ public:
     /// Adds the IDs of the player's armies standing in the province.
     virtual void GetEjercitosDeJugador(uint32_t uIDJugador, CKeyedPoolList& ejercitos) const;
     virtual uint32_t GetNumEjercitosDeJugador(uint32_t uIDJugador) const;
-    /// The province's resistance against a siege.
-    virtual float GetResistencia() const { return 0.0f; }
+    /// The province's resistance against a siege: the rules' resistance of its initial country against its
+    /// besieger.
+    virtual float GetResistencia() const;
     /// Adds the provinces adjacent to this one, in the definition's order.
     virtual void GetProvinciasAdyacentes(CKeyedPoolList& /*provincias*/) const {}
     /// How many further groups of the player the province can take: none when the player may not enter,
@@ -163,9 +164,9 @@ public:
     }
     /// The player whose home country is the province's initial country.
     virtual uint32_t GetIDJugadorPaisInicial() const;
-    /// Adds to the siege anger; the new anger.
-    virtual float AddEnfadoAsedio(float /*fEnfado*/) { return 0.0f; }
-    virtual void ResetEnfadoAsedio() {}
+    /// Adds to the besieged inhabitants' anger and returns it; 0 when the province is not besieged.
+    virtual float AddEnfadoAsedio(float fEnfado);
+    virtual void ResetEnfadoAsedio();
     /// Destroys the building and removes it from the province; nothing when it has none such.
     virtual void EliminarEdificio(uint32_t /*uIDJugador*/, uint32_t /*uIDEdificio*/) {}
     /// The first building of that identifier belonging to the player; null when none.

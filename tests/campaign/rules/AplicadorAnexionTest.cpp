@@ -95,7 +95,7 @@ TEST_F(AplicadorAnexionTest, ACompletedResistanceCellRaisesTheCountryAgainstItsH
     m_Construcciones.m_Pendientes = {{3, 7, 5}};
     Iniciar();
     const TRegistroReglas levantamiento = {"cancelar 3 7 5",
-                                           "aviso 3 1 2 NG_RESISTENCIA_FINALIZACION [0,107]",
+                                           "aviso 3 1 2 NG_RESISTENCIA_FINALIZACION [107]",
                                            "guerra 4 2 0 1 1 0",
                                            "batallon 4 7 26",
                                            "ejercito 4 7 501",

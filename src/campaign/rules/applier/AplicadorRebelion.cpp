@@ -232,7 +232,8 @@ void CAplicadorReglas::ActivarCelulaResistencia(uint32_t uIDJugador, uint32_t uI
             !m_svcGenConstrucciones->IsConstruccionPendiente(uIDOtro, uIDProvincia, uCelula))
             continue;
         m_svcGenConstrucciones->CancelarConstruccion(uIDOtro, uIDProvincia, uCelula);
-        Notificar(uIDOtro, uIDJugador, 2, "NG_RESISTENCIA_FINALIZACION", {uIdxJugador, uIdxProvincia});
+        // The notice's text names the province of its first parameter, for these players as for the builder.
+        Notificar(uIDOtro, uIDJugador, 2, "NG_RESISTENCIA_FINALIZACION", {uIdxProvincia});
     }
     DeclararGuerraRebelde(uIDRebelde, uIDImperio);
     std::vector<uint32_t> rebeldes;
