@@ -1,7 +1,6 @@
 // The side selection page of a custom network battle.
 #include "frontend/lobby/DlgMultiplayerSelectBando.h"
 
-#include "app/Startup.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/MapDefs.h"
@@ -10,14 +9,13 @@
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
+#include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
 #include "net/NetLockstep.h"
 #include "net/NetPeer.h"
 #include "ui/framework/controls/UIC_Boton.h"
 #include "ui/framework/service/GameServices.h"
-#include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
-#include "ui/widgets/network/UIC_Chat.h"
 
 #include <array>
 #include <cstring>
@@ -33,7 +31,6 @@ constexpr uint32_t kMSBX = FourCC("MSBX");
 constexpr uint32_t kWIMA = FourCC("WIMA");
 constexpr uint32_t kWIMD = FourCC("WIMD");
 constexpr uint32_t kWIMS = FourCC("WIMS");
-constexpr uint32_t kMMAP = FourCC("MMAP");
 
 struct SNacion
 {
@@ -83,12 +80,6 @@ struct SCarga
     uint32_t uNacion = 0;
 };
 
-uint32_t LeerU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
 /// False for a payload of another size or a side or nation out of range.
 bool LeerCarga(const SNetMessage& msg, bool bConJugador, bool bConNacion, SCarga& carga)
 {
@@ -98,35 +89,29 @@ bool LeerCarga(const SNetMessage& msg, bool bConJugador, bool bConNacion, SCarga
     const uint8_t* p = msg.m_pData;
     if (bConJugador)
     {
-        carga.uJugador = LeerU32(p);
+        carga.uJugador = ReadLE32(p);
         p += 4;
     }
     carga.uBando = *p++;
     if (bConNacion)
-        carga.uNacion = LeerU32(p);
+        carga.uNacion = ReadLE32(p);
     return carga.uBando <= CBandosRed::kAtacante && (!bConNacion || carga.uNacion < CBandosRed::kNaciones);
 }
 } // namespace
 
-CUIC_DlgMultiplayerSelectBando::CUIC_DlgMultiplayerSelectBando(CProc* pParent) : CUIC_Dialogo(pParent)
+CUIC_DlgMultiplayerSelectBando::CUIC_DlgMultiplayerSelectBando(CProc* pParent) : CLobbyPage(pParent)
 {
     if (const CProcTree* pTree = GetTree())
     {
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pDefProvincias = pTree->FindService<svcDefProvincias>();
         m_pConverter = pTree->FindService<svcIdxDefsConverter>();
-        m_pCommonMB = pTree->FindService<svcCommonMB>();
     }
 }
 
 CUIC_DlgMultiplayerSelectBando::~CUIC_DlgMultiplayerSelectBando()
 {
-    CUIC_DlgMultiplayerSelectBando::Stop();
-}
-
-CNetPeer* CUIC_DlgMultiplayerSelectBando::Peer() const
-{
-    return m_Listener.GetPeer() != nullptr ? m_Listener.GetPeer() : GetNetPeer();
+    CLobbyPage::Stop();
 }
 
 void CUIC_DlgMultiplayerSelectBando::ResetState()
@@ -139,29 +124,6 @@ void CUIC_DlgMultiplayerSelectBando::ResetState()
     m_iEmpezar = -1;
 }
 
-bool CUIC_DlgMultiplayerSelectBando::Start(const CSBNode& params)
-{
-    if (!CUIC_Dialogo::Start(params))
-        return false;
-    ResetState();
-    const CSBNode& ruta = params.GetChild("RUTA");
-    m_hRuta = !ruta.IsEmpty() ? ruta.GetValueHandle() : StrHandle("Game/UI/Comun/Minimapas/");
-    const CSBNode& img = params.GetChild("IMG");
-    return !img.IsEmpty() && ReadBitmapParams(img, m_Img);
-}
-
-void CUIC_DlgMultiplayerSelectBando::Stop()
-{
-    if (m_bInit)
-    {
-        m_Listener.Unsubscribe(0);
-        m_Listener.Unsubscribe(1);
-        ResetState();
-        m_pMapa = nullptr;
-    }
-    CUIC_Dialogo::Stop();
-}
-
 void CUIC_DlgMultiplayerSelectBando::SetNationButtonsLive(bool bLive)
 {
     for (const SNacion& nacion : kNaciones)
@@ -172,12 +134,7 @@ void CUIC_DlgMultiplayerSelectBando::SetNationButtonsLive(bool bLive)
 void CUIC_DlgMultiplayerSelectBando::ShowSettings(CNetPeer* pPeer)
 {
     if (pPeer != nullptr)
-    {
-        const CNetSessionInfo info = pPeer->GetSessionInfo();
-        Texto(GetControl(FourCC("LGNA")), info.m_Name ? info.m_Name : StrHandle(""));
-        Texto(GetControl(FourCC("LNPL")), StrHandle((std::to_string(info.m_uMaxPlayers) + "\n").c_str()));
-        Texto(GetControl(FourCC("L_IP")), info.m_Address ? info.m_Address : StrHandle(""));
-    }
+        ShowSessionInfo(*this, *pPeer);
     if (m_pDatosArranque == nullptr)
         return;
     const svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
@@ -194,20 +151,9 @@ void CUIC_DlgMultiplayerSelectBando::ShowSettings(CNetPeer* pPeer)
                                                                     : nullptr);
 }
 
-void CUIC_DlgMultiplayerSelectBando::KillPicture()
-{
-    if (m_pMapa == nullptr)
-        return;
-    m_pMapa->SetActive(false);
-    RemoveControl(m_pMapa);
-    m_pMapa->Kill();
-    m_pMapa = nullptr;
-}
-
 void CUIC_DlgMultiplayerSelectBando::MakePicture()
 {
-    KillPicture();
-    const std::string sRuta = m_hRuta ? m_hRuta.Text() : "";
+    const std::string sRuta = GetRuta() ? GetRuta().Text() : "";
     std::string sFichero;
     if (m_pDatosArranque != nullptr && m_pDefProvincias != nullptr)
         if (const sDefProvincia* pProvincia =
@@ -216,41 +162,22 @@ void CUIC_DlgMultiplayerSelectBando::MakePicture()
                        (pProvincia->hGrxObj ? pProvincia->hGrxObj.Text() : "") + ".tga";
     if (sFichero.empty() || !FileExists(sFichero))
         sFichero = sRuta + "default.tga";
-    CUIC_Bitmap::sUICBitmapInitParams params = m_Img;
+    CUIC_Bitmap::sUICBitmapInitParams params = GetImg();
     params.hFileName = StrHandle(sFichero.c_str());
-    auto* pMapa = dynamic_cast<CUIC_Bitmap*>(CreateControlUnder(StrHandle("UIC_BITMAP"), this, kMMAP));
-    if (pMapa == nullptr)
-        return;
-    if (!pMapa->Init(params))
-    {
-        pMapa->Kill();
-        return;
-    }
-    AddControl(pMapa, params.iXPos, params.iYPos);
-    pMapa->SetActive(true);
-    m_pMapa = pMapa;
-    m_sTexturaMapa = sFichero;
+    if (CLobbyPage::MakePicture(params))
+        m_sTexturaMapa = sFichero;
 }
 
 void CUIC_DlgMultiplayerSelectBando::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
-    auto* pChat = dynamic_cast<CUIC_Chat*>(InDialogOrFocus(*this, FourCC("GF_C"), FourCC("CHAT")));
     if (!bActive)
     {
-        m_Listener.Unsubscribe(0);
-        m_Listener.Unsubscribe(1);
-        if (pChat != nullptr)
-            pChat->SetNetActive(false, true);
-        if (m_pMapa != nullptr)
-            m_pMapa->SetActive(false);
+        SetLobbyActive(false);
         return;
     }
     ResetState();
-    m_Listener.Subscribe(0);
-    m_Listener.Subscribe(1);
-    if (pChat != nullptr)
-        pChat->SetNetActive(true, true);
+    SetLobbyActive(true);
     for (uint32_t uLista : {kLBAT, kLBDF})
         if (auto* pLista = dynamic_cast<CUIC_ListBoxText*>(GetControl(uLista)))
             pLista->RemoveAll();
@@ -325,24 +252,6 @@ void CUIC_DlgMultiplayerSelectBando::Request(uint8_t uSubtipo, bool bConNacion, 
         pPeer->Send(msg, pPeer->GetHostPlayerId(), true);
 }
 
-void CUIC_DlgMultiplayerSelectBando::Leave()
-{
-    CNetPeer* pPeer = Peer();
-    const bool bLobby = pPeer != nullptr && pPeer->IsLobbyLaunched();
-    if (pPeer != nullptr && pPeer->IsInSession())
-        pPeer->Close();
-    if (bLobby)
-    {
-        m_bMensajeError = 1;
-        RequestQuit();
-        return;
-    }
-    sUIMsg msg;
-    msg.uMsg = MSG_GAME_BUTTON_RELEASE;
-    msg.uSender = kMSBX;
-    SendMessage(msg);
-}
-
 void CUIC_DlgMultiplayerSelectBando::OnChildMessage(sUIMsg& msg)
 {
     const bool bPulsado = msg.uMsg == MSG_GAME_BUTTON_RELEASE || msg.uMsg == MSG_GAME_CHECKBOX_PUSHED;
@@ -380,13 +289,13 @@ void CUIC_DlgMultiplayerSelectBando::OnChildMessage(sUIMsg& msg)
     }
     else if (bPulsado && msg.uSender == kMSBX)
     {
-        Leave();
+        Leave(kMSBX);
         return;
     }
     else if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
     {
         m_bMensajeError = 0;
-        Leave();
+        Leave(kMSBX);
         return;
     }
     SendMessage(msg);
@@ -445,7 +354,7 @@ void CUIC_DlgMultiplayerSelectBando::Apply(CNetPeer& peer, const SNetMessage& ms
 
 void CUIC_DlgMultiplayerSelectBando::OnNetMessages(uint8_t uChannel)
 {
-    CNetPeer* pPeer = m_Listener.GetPeer();
+    CNetPeer* pPeer = ListenerPeer();
     if (m_bEscuchando == 0 || pPeer == nullptr)
         return;
     const uint32_t uCount = pPeer->GetMessageCount(uChannel);
@@ -458,7 +367,7 @@ void CUIC_DlgMultiplayerSelectBando::OnNetMessages(uint8_t uChannel)
         {
             // A player left: the transport's own notice carries the id.
             if (pMsg->m_uSubtype == 3 && pMsg->m_uLength == 4 && pMsg->m_pData != nullptr &&
-                m_Bandos.Salir(LeerU32(pMsg->m_pData)))
+                m_Bandos.Salir(ReadLE32(pMsg->m_pData)))
             {
                 ShowLists(*pPeer);
                 ShowSlots();
@@ -511,26 +420,9 @@ void CUIC_DlgMultiplayerSelectBando::Update()
     CUIC_Dialogo::Update();
     if (!IsActive())
         return;
+    CheckConnection();
     CNetPeer* pPeer = Peer();
-    if ((pPeer == nullptr || !pPeer->IsInSession()) && m_bMensajeError == 0)
-    {
-        m_bMensajeError = 1;
-        if (m_pCommonMB != nullptr)
-            m_pCommonMB->ShowMessageBoxSmall(this, FourCC("DIOS"),
-                                             StrHandle("LTEXT_UI_MAINMENU_MP_ERROR_RED"),
-                                             GetLocalizedText(StrHandle("LTEXT_UI_NETWORK_CONNECTIONLOST")),
-                                             svcCommonMB::MB_NORMAL, 0xC0000001u, {}, {});
-    }
-    if (CUIC* pEmpezar = GetControl(kMSBK))
-    {
-        const bool bPuede =
-            pPeer != nullptr && pPeer->IsHost() && m_Bandos.PuedeEmpezar(pPeer->EnumPlayers());
-        if (m_iEmpezar != static_cast<int8_t>(bPuede))
-        {
-            m_iEmpezar = static_cast<int8_t>(bPuede);
-            pEmpezar->Enable(bPuede);
-        }
-    }
+    ShowStartable(kMSBK, pPeer != nullptr && pPeer->IsHost() && m_Bandos.PuedeEmpezar(pPeer->EnumPlayers()));
     const SNacion* pBajoRaton = nullptr;
     for (const SNacion& nacion : kNaciones)
         if (const auto* pBoton = dynamic_cast<const CUIC_Boton*>(GetControl(nacion.uBoton));

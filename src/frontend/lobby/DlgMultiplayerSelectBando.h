@@ -4,17 +4,14 @@
 #pragma once
 
 #include "frontend/lobby/BandosRed.h"
-#include "net/NetPeer.h"
-#include "ui/framework/controls/UIC_Bitmap.h"
-#include "ui/framework/windows/UIC_Dialogo.h"
+#include "frontend/lobby/LobbyPage.h"
 
 class CNetPeer;
-class svcCommonMB;
 class svcDatosArranque;
 class svcDefProvincias;
 class svcIdxDefsConverter;
 
-class CUIC_DlgMultiplayerSelectBando final : public CUIC_Dialogo
+class CUIC_DlgMultiplayerSelectBando final : public CLobbyPage
 {
 public:
     /// Channel-1 subtypes of the page.
@@ -32,8 +29,6 @@ public:
     explicit CUIC_DlgMultiplayerSelectBando(CProc* pParent);
     ~CUIC_DlgMultiplayerSelectBando() override;
 
-    bool Start(const CSBNode& params) override;
-    void Stop() override;
     void Update() override;
     void SetActive(bool bActive) override;
     void OnChildMessage(sUIMsg& msg) override;
@@ -45,18 +40,8 @@ public:
     const std::string& GetTexturaMapa() const { return m_sTexturaMapa; }
 
 private:
-    class CListener final : public CNetListener
-    {
-    public:
-        explicit CListener(CUIC_DlgMultiplayerSelectBando& page) : m_Page(page) {}
-        void OnNetMessages(uint8_t uChannel) override { m_Page.OnNetMessages(uChannel); }
-
-    private:
-        CUIC_DlgMultiplayerSelectBando& m_Page;
-    };
-
-    void ResetState();
-    void OnNetMessages(uint8_t uChannel);
+    void ResetState() override;
+    void OnNetMessages(uint8_t uChannel) override;
     /// The host answers a request with the announcement of the sender's id and the request's payload.
     void Relay(CNetPeer& peer, const SNetMessage& msg);
     void Apply(CNetPeer& peer, const SNetMessage& msg);
@@ -67,24 +52,14 @@ private:
     void ShowNations();
     void ShowSettings(CNetPeer* pPeer);
     void MakePicture();
-    void KillPicture();
     void SetNationButtonsLive(bool bLive);
-    void Leave();
-    CNetPeer* Peer() const;
 
-    CListener m_Listener{*this};
     CBandosRed m_Bandos;
     uint8_t m_bBandoLocal = 0;
     uint8_t m_bInicioRecibido = 0;
     uint8_t m_bEscuchando = 1;
-    uint8_t m_bMensajeError = 0;
-    int8_t m_iEmpezar = -1; ///< the start button's state as last set; -1 before
-    StrHandle m_hRuta;
-    CUIC_Bitmap::sUICBitmapInitParams m_Img;
-    CUIC_Bitmap* m_pMapa = nullptr;
     std::string m_sTexturaMapa;
     svcDatosArranque* m_pDatosArranque = nullptr;
     svcDefProvincias* m_pDefProvincias = nullptr;
     svcIdxDefsConverter* m_pConverter = nullptr;
-    svcCommonMB* m_pCommonMB = nullptr;
 };

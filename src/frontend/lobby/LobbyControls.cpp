@@ -2,7 +2,9 @@
 #include "frontend/lobby/LobbyControls.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "frontend/lobby/DlgMultiConfig.h"
 #include "frontend/lobby/DlgMultijugadorCrear.h"
+#include "frontend/lobby/DlgMultiplayerConfigGame.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
 #include "frontend/lobby/DlgMultiplayerSelectBando.h"
 #include "frontend/lobby/DlgSeleccionEscenario.h"
@@ -10,7 +12,10 @@
 
 void RegisterLobbyControls()
 {
+    CObjectFactory::RegisterCreator("UIC_DLGMULTICONFIGPARTIDA", &CreateProcOf<CUIC_DlgMultiConfig>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIJUGADORCREAR", &CreateProcOf<CUIC_DlgMultijugadorCrear>);
+    CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERCONFIGGAME",
+                                    &CreateProcOf<CUIC_DlgMultiplayerConfigGame>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERJOINCREATE", &CreateProcOf<CUIC_DlgMultiplayerJoinCreate>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTBANDO",
                                     &CreateProcOf<CUIC_DlgMultiplayerSelectBando>);

@@ -1,0 +1,19 @@
+// What the lobby's set-up pages share about the network session: its name, size and address on the page,
+// the error box of a lost connection, and leaving the game.
+#pragma once
+
+#include <cstdint>
+
+class CNetPeer;
+class CUIC;
+class CUIC_Dialogo;
+class svcCommonMB;
+
+/// 'LGNA', 'LNPL' and 'L_IP' show the session's name, maximum players (with a line feed) and address.
+void ShowSessionInfo(CUIC_Dialogo& page, const CNetPeer& peer);
+/// The small error box 'DIOS' that says the connection was lost; the page hears its close.
+void ShowConnectionLost(svcCommonMB* pCommonMB, CUIC* pPage);
+/// Closes an open session; true when the program was launched by a lobby, whose quit has then been asked.
+bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer);
+/// A little-endian u32 from four bytes.
+uint32_t ReadLE32(const uint8_t* p);
