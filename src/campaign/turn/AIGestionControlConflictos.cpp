@@ -323,7 +323,13 @@ void CAIGestionControlBaseProc::EncuentroNaval()
 {
     m_ActCtrlStateInfo.params.clear();
     const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
-    // Fleet interceptions are not recorded yet, so the attacker is always asked.
+    // A fleet that intercepted another has already chosen to meet it.
+    if (m_pEstado->GetDatosMapa().GetEncuentroEnProvincia(conflicto.uIDProvincia) != nullptr)
+    {
+        m_ActCtrlStateInfo.params.push_back(1);
+        Maniobra();
+        return;
+    }
     if (conflicto.uIDJugAtacante == IDHumano())
     {
         Preguntar(kPAEN, "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE", "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL",

@@ -782,6 +782,19 @@ TEST_F(ConflictStateTest, ANavalEncounterAsksTheHumanAttackerAndTellsTheManoeuvr
         Pasos(1);
     }
 }
+
+TEST_F(ConflictStateTest, AnInterceptionGoesToTheEncounterWithoutAsking)
+{
+    m_Estado.GetDatosMapa().AddEncuentroFlotas(1, 2, Provincia("CANAL_DE_LA_MANCHA"));
+    Conflicto(TInfoConflicto::kMar, "CANAL_DE_LA_MANCHA");
+    Pasos(2);
+    EXPECT_FALSE(Llamado("Pregunta PAEN LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE "
+                         "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL 4"));
+    // Straight to the manoeuvre, whose outcome the human attacker is told.
+    EXPECT_TRUE(Llamado("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE "
+                        "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO 1"));
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().params, (std::vector<uint32_t>{1, 0}));
+}
 /// The rule applier's three outcomes of a liberation, recorded.
 class CAplicadorLiberaciones final : public CAplicadorReglas
 {
