@@ -3,8 +3,11 @@
 #include "../ui/UIFixture.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/runtime/FourCC.h"
+#include "core/text/TextTables.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIStyles.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 
 #include <fstream>
@@ -25,7 +28,9 @@ protected:
         std::ofstream(m_Dir.Path() / "defs.sb")
             << R"([ .NAME "TURNOS" .PROC "UI_GENERICO" .PARAMS [ .CONTROLES [
                   [ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'VTUR' .PARAMS [ .MATRIZ [ .FILAS 1 .COLUMNAS 4 ]
-                      .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 64 .OBJ_HEIGHT 40 .CELL_XSPACE 8 ] ] ] ] ] ])";
+                      .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 64 .OBJ_HEIGHT 40 .CELL_XSPACE 8 ] ] ]
+                  [ .TIPO "UIC_MESSAGEBOX" .ID 'PLCT' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
+                      .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] ] ] ] ] ])";
         ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
         m_pService = CreateControlInterfaces(nullptr);
         ASSERT_NE(m_pService, nullptr);
@@ -81,5 +86,32 @@ TEST_F(CampaignEngineInterfazTest, IconsOfAnInterfaceFreedBeneathTheEngineAreDro
     m_Engine.VaciarVisor(m_uInterfaz, kVTUR);
     EXPECT_EQ(m_Engine.AddIconoVisor(m_uInterfaz, kVTUR, uIcono), 0u);
     m_Engine.LiberarIconoVisor(uIcono);
+}
+TEST_F(CampaignEngineInterfazTest, AQuestionsTextIsLocalisedWithItsNamesFilledIn)
+{
+    struct STextos
+    {
+        ~STextos() { TextTableShutdown(); }
+    } textos;
+    ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
+    ASSERT_TRUE(TextTableLoadEntries(
+        ParseSbText(".ENTRADAS [ [ .LTEXT_LIBERAR \"Free %s, or keep it?\" ] [ .PAIS_X \"Saxony\" ] ]"), false));
+    const uint32_t kPLCT = FourCC("PLCT");
+    const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
+    const auto* pCaja = pUI != nullptr ? dynamic_cast<const CUIC_MessageBox*>(pUI->GetControl(kPLCT)) : nullptr;
+    ASSERT_NE(pCaja, nullptr);
+    ASSERT_NE(pCaja->GetInfoText().pWrapText, nullptr);
+    struct SCaso
+    {
+        const char* pszNombre;
+        const char* pszTexto;
+    };
+    // A name without a text stands as it is, format signs and all.
+    for (const SCaso caso : {SCaso{"PAIS_X", "Free Saxony, or keep it?"}, SCaso{"100%s", "Free 100%s, or keep it?"}})
+    {
+        m_Engine.PreguntarControlConTextos(m_uInterfaz, kPLCT, StrHandle("T"), StrHandle("LTEXT_LIBERAR"),
+                                           CUIC_MessageBox::MB_YESNO, {StrHandle(caso.pszNombre)});
+        EXPECT_STREQ(pCaja->GetInfoText().pWrapText->GetRawText().Text(), caso.pszTexto);
+    }
 }
 } // namespace

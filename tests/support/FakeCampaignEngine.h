@@ -361,6 +361,15 @@ public:
             m_UICalls.push_back("Pregunta " + Codigo(uCodigo) + " " + Text(hTitulo) + " " + Text(hTexto) + " " +
                                 std::to_string(uFlags));
     }
+    void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                   const StrHandle& hTexto, uint32_t uFlags,
+                                   const std::vector<StrHandle>& textos) override
+    {
+        PreguntarControl(uInterfaz, uCodigo, hTitulo, hTexto, uFlags);
+        if (ExisteControl(uInterfaz, uCodigo))
+            for (const StrHandle& h : textos)
+                m_UICalls.back() += " " + Text(h);
+    }
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override
     {

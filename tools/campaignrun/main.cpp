@@ -356,7 +356,7 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
 
 /// Answers the conflict question the turn driver put to the human as a player taking the automatic course
 /// would: meet a fleet and make no evasion attempt, resolve the conflict automatically (fight a land one with
-/// --battles), pursue no one, and OK on notices and statistics.
+/// --battles), pursue no one, keep faith with a freed country, and OK on notices and statistics.
 void ResponderConflictos(bool bBatallas)
 {
     auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
@@ -383,9 +383,9 @@ void ResponderConflictos(bool bBatallas)
         pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
     else if (uPregunta == FourCC("PAEN"))
         pControl->OnMensajeUI(uPregunta, kCerrar, CAIGestionControlBaseProc::kRespuestaSi);
-    else if (uPregunta == FourCC("PMNE") || uPregunta == FourCC("DGPP"))
+    else if (uPregunta == FourCC("PMNE") || uPregunta == FourCC("DGPP") || uPregunta == FourCC("PLCT"))
         pControl->OnMensajeUI(uPregunta, kCerrar, kNo);
-    else if (uPregunta == FourCC("IRMN") || uPregunta == FourCC("DGAE"))
+    else if (uPregunta == FourCC("IRMN") || uPregunta == FourCC("DGAE") || uPregunta == FourCC("ILCM"))
         pControl->OnMensajeUI(uPregunta, kCerrar, kLibrar);
     else if (uPregunta == FourCC("DEBT") || uPregunta == FourCC("DEBN"))
         pControl->OnMensajeUI(FourCC("BTOK"), CAIGestionControlBaseProc::kMsgButtonRelease, 0);

@@ -8,10 +8,14 @@
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/rules/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/ObservadorTurnos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
@@ -38,6 +42,12 @@ CAIGestionControlBaseProc::CAIGestionControlBaseProc(CProc* pParent) : CProc(pPa
         m_pEngine = Plugins().pCampaignEngine;
         m_pModo = pTree->FindService<IGameMode>();
         m_pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
+        // Answers to the conflict dialogs arrive from the interface, outside this proc's steps, where the
+        // tree no longer finds the campaign's services.
+        m_pHistorial = pTree->FindService<svcGestorHistorial>();
+        m_pHerederos = pTree->FindService<svcGestorHerederos>();
+        m_pDiplomacia = pTree->FindService<svcGestorDiplomacia>();
+        m_pAplicador = pTree->FindService<CAplicadorReglas>();
         for (uint32_t i = 0; i < kNumObservadoresTurno; ++i)
             m_apObservadores[i] = BuscarObservadorTurno(*pTree, static_cast<EObservadorTurno>(i));
         // Built here, before the controllers, so that their presidents find it.

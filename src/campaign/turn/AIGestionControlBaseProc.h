@@ -21,12 +21,16 @@
 #include <memory>
 #include <vector>
 
+class CAplicadorReglas;
 class CEstadoJuego;
 struct THistBatalla;
 class ICampaignAIScriptService;
 class IGameMode;
 class IObservadorTurnos;
 class svcDatosArranque;
+class svcGestorDiplomacia;
+class svcGestorHerederos;
+class svcGestorHistorial;
 class svcGestorJugadores;
 class svcGestorModos;
 class svcMapaGestion;
@@ -174,7 +178,8 @@ private:
     bool PasoResolucion();
     void AbrirDialogoConflicto();
     /// A message-box control of the campaign interface asks its question.
-    void Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto, uint32_t uBotones);
+    void Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto, uint32_t uBotones,
+                   const std::vector<StrHandle>& textos = {});
     /// The human fights: the interface and the controllers go, the battle mode comes.
     void LibrarBatalla();
     void AbrirEstadisticas(bool bNaval);
@@ -183,6 +188,8 @@ private:
     THistBatalla BatallaHumano() const;
     /// After a conflict won on land: a freed country; true when the human is asked.
     bool ComprobarLiberacion();
+    /// The local human's answer to the liberation box or question.
+    void ResponderLiberacion(uint32_t uEmisor, uint32_t uParam);
     void EncuentroNaval();
     void Maniobra();
     void ResultadoManiobra(uint32_t uResultado, bool bHumano);
@@ -232,6 +239,10 @@ private:
     svcMapaGestion* m_pMapa = nullptr;
     IGameMode* m_pModo = nullptr;
     CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr;
+    const svcGestorHistorial* m_pHistorial = nullptr;
+    const svcGestorHerederos* m_pHerederos = nullptr;
+    svcGestorDiplomacia* m_pDiplomacia = nullptr;
+    CAplicadorReglas* m_pAplicador = nullptr;
     bool m_bInit = false;
     bool m_bStartDone = false;
     std::vector<CAIGestionJugadorBase*> m_AIJugadoresGest;
@@ -254,6 +265,10 @@ private:
     bool m_bEstadisticasNavales = false; ///< the statistics open are the naval ones
     bool m_bEstadisticasAbiertas = false;
     uint32_t m_uPreguntaAbierta = 0;
+    /// The liberation put to the local human: the winner, the country's own player and the country.
+    uint32_t m_uLiberacionGanador = 0;
+    uint32_t m_uLiberacionPropio = 0;
+    uint32_t m_uLiberacionPais = 0;
 };
 
 /// The turn driver's factory key.

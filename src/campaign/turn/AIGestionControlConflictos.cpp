@@ -4,6 +4,8 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/rules/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/EvaluadorConflictos.h"
@@ -32,6 +34,8 @@ const uint32_t kBTAJ = FourCC("BTAJ");
 const uint32_t kBTDE = FourCC("BTDE");
 const uint32_t kBTOK = FourCC("BTOK");
 const uint32_t kDIPR = FourCC("DIPR");
+const uint32_t kILCM = FourCC("ILCM");
+const uint32_t kPLCT = FourCC("PLCT");
 // Message-box button masks: OK, or Yes and No.
 constexpr uint32_t kBotonOK = 1;
 constexpr uint32_t kBotonesSiNo = 4;
@@ -145,12 +149,17 @@ void CAIGestionControlBaseProc::AbrirDialogoConflicto()
 }
 
 void CAIGestionControlBaseProc::Preguntar(uint32_t uCodigo, const char* pszTitulo, const char* pszTexto,
-                                          uint32_t uBotones)
+                                          uint32_t uBotones, const std::vector<StrHandle>& textos)
 {
     m_uPreguntaAbierta = uCodigo;
     if (m_pEngine == nullptr)
         return;
-    m_pEngine->PreguntarControl(m_UIInfo.uIdUICtrl, uCodigo, StrHandle(pszTitulo), StrHandle(pszTexto), uBotones);
+    if (textos.empty())
+        m_pEngine->PreguntarControl(m_UIInfo.uIdUICtrl, uCodigo, StrHandle(pszTitulo), StrHandle(pszTexto),
+                                    uBotones);
+    else
+        m_pEngine->PreguntarControlConTextos(m_UIInfo.uIdUICtrl, uCodigo, StrHandle(pszTitulo),
+                                             StrHandle(pszTexto), uBotones, textos);
     m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uCodigo, true);
     m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uCodigo, true);
     m_pEngine->MostrarCursor(true);
@@ -237,21 +246,17 @@ void CAIGestionControlBaseProc::CerrarEstadisticas(uint32_t uBoton)
 
 THistBatalla CAIGestionControlBaseProc::BatallaHumano() const
 {
-    const svcGestorHistorial* pHistorial =
-        GetTree() != nullptr ? GetTree()->FindService<svcGestorHistorial>() : nullptr;
-    return pHistorial != nullptr ? pHistorial->GetBatallaTurnoActual(IDHumano()) : THistBatalla();
+    return m_pHistorial != nullptr ? m_pHistorial->GetBatallaTurnoActual(IDHumano()) : THistBatalla();
 }
 
 bool CAIGestionControlBaseProc::ComprobarLiberacion()
 {
     if (m_pEvaluadorConflictos == nullptr)
         return false;
-    const svcGestorHistorial* pHistorial =
-        GetTree() != nullptr ? GetTree()->FindService<svcGestorHistorial>() : nullptr;
     const uint32_t uAtacante = m_pEvaluadorConflictos->GetConflictoActual().infoConflicto.uIDJugAtacante;
-    if (pHistorial == nullptr || uAtacante == 0 || !pHistorial->HayBatallasEnTurno(uAtacante))
+    if (m_pHistorial == nullptr || uAtacante == 0 || !m_pHistorial->HayBatallasEnTurno(uAtacante))
         return false;
-    const THistBatalla batalla = pHistorial->GetBatallaTurnoActual(uAtacante);
+    const THistBatalla batalla = m_pHistorial->GetBatallaTurnoActual(uAtacante);
     if (batalla.tipoUbic != TInfoConflicto::kTierra || !batalla.bLiberacionPais)
         return false;
     const sProvincia* pProvincia = m_pEstado->GetDatosMapa().GetProvincia(batalla.uIDProv);
@@ -260,21 +265,71 @@ bool CAIGestionControlBaseProc::ComprobarLiberacion()
         return false;
     if (pProvincia->uIDInitPais == pGanador->uIDPaisInicial)
     {
-        if (svcGestorDiplomacia* pDiplomacia =
-                GetTree() != nullptr ? GetTree()->FindService<svcGestorDiplomacia>() : nullptr)
-            pDiplomacia->DeclararGuerra(batalla.uIDJugGanador, batalla.uIDJugDefensor, true, true, true, false);
+        if (m_pDiplomacia != nullptr)
+            m_pDiplomacia->DeclararGuerra(batalla.uIDJugGanador, batalla.uIDJugDefensor, true, true, true, false);
         return false;
     }
-    // Freeing another player's country goes through the rule applier's liberations.
-    platform::LogNotBuilt("liberation of a conquered country");
+    const uint32_t uPais = pProvincia->uIDInitPais;
+    const SJugador* pPropio = m_pEstado->GetJugadorPorPaisInicial(uPais);
+    const uint32_t uPropio = pPropio != nullptr ? pPropio->uIDJugador : 0;
+    const bool bCasados =
+        uPropio != 0 && m_pHerederos != nullptr && m_pHerederos->EstanCasados(batalla.uIDJugGanador, uPropio);
+    if (batalla.uIDJugGanador == IDHumano())
+    {
+        m_uLiberacionGanador = batalla.uIDJugGanador;
+        m_uLiberacionPropio = uPropio;
+        m_uLiberacionPais = uPais;
+        const StrHandle hPais = m_pEstado->GetDatosMapa().GetIDDefPais(uPais);
+        if (bCasados)
+            Preguntar(kILCM, "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TITLE", "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TEXT",
+                      kBotonOK,
+                      {hPais, m_pHerederos->GetNombreHeredero(pPropio->infoHerederos.uIDHerederoElegido)});
+        else
+            Preguntar(kPLCT, "LTEXT_PREGUNTA_LIBERACION_CON_TRAICION_TITLE",
+                      "LTEXT_PREGUNTA_LIBERACION_CON_TRAICION_TEXT", kBotonesSiNo, {hPais});
+        m_ActCtrlStateInfo.actSubState = kSubConflictoRespuesta;
+        return true;
+    }
+    if (m_pAplicador == nullptr)
+        return false;
+    // A computer winner hands a married partner's country over, and otherwise keeps faith: no controller
+    // chooses the betrayal.
+    if (bCasados)
+        m_pAplicador->AceptarLiberacion(batalla.uIDJugGanador, uPais);
+    else
+        m_pAplicador->LiberarPaisNeutral(batalla.uIDJugGanador, uPropio);
     return false;
+}
+
+void CAIGestionControlBaseProc::ResponderLiberacion(uint32_t uEmisor, uint32_t uParam)
+{
+    if (uEmisor == kILCM ? uParam != kRespuestaOK : uParam != kRespuestaSi && uParam != kRespuestaNo)
+        return;
+    m_uPreguntaAbierta = 0;
+    m_ActCtrlStateInfo.actSubState = kSubConflictoInicio;
+    if (m_pEngine != nullptr)
+        m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uEmisor, false);
+    if (m_pAplicador == nullptr)
+        return;
+    if (uEmisor == kILCM)
+        m_pAplicador->AceptarLiberacion(m_uLiberacionGanador, m_uLiberacionPais);
+    else if (uParam == kRespuestaSi)
+        m_pAplicador->LiberarPaisConTraicion(m_uLiberacionGanador, m_uLiberacionPropio);
+    else
+        m_pAplicador->LiberarPaisNeutral(m_uLiberacionGanador, m_uLiberacionPropio);
 }
 
 void CAIGestionControlBaseProc::EncuentroNaval()
 {
     m_ActCtrlStateInfo.params.clear();
     const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
-    // Fleet interceptions are not recorded yet, so the attacker is always asked.
+    // A fleet that intercepted another has already chosen to meet it.
+    if (m_pEstado->GetDatosMapa().GetEncuentroEnProvincia(conflicto.uIDProvincia) != nullptr)
+    {
+        m_ActCtrlStateInfo.params.push_back(1);
+        Maniobra();
+        return;
+    }
     if (conflicto.uIDJugAtacante == IDHumano())
     {
         Preguntar(kPAEN, "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE", "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL",
@@ -412,6 +467,8 @@ void CAIGestionControlBaseProc::OnMensajeConflicto(uint32_t uEmisor, uint32_t uM
         else
             m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
     }
+    else if ((uEmisor == kILCM || uEmisor == kPLCT) && bCerrar && m_uPreguntaAbierta == uEmisor)
+        ResponderLiberacion(uEmisor, uParam);
     else if (uEmisor == kPMNE && bCerrar)
     {
         m_uPreguntaAbierta = 0;

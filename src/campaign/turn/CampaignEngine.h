@@ -6,6 +6,7 @@
 #include "core/math/Vector.h"
 
 #include <cstdint>
+#include <vector>
 
 class CProc;
 class CSBNode;
@@ -180,6 +181,13 @@ public:
     virtual void PreguntarControl(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
                                   const StrHandle& /*hTexto*/, uint32_t /*uFlags*/)
     {
+    }
+    /// The same, with names whose localised texts fill the text's "%s" in order.
+    virtual void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                           const StrHandle& hTexto, uint32_t uFlags,
+                                           const std::vector<StrHandle>& /*textos*/)
+    {
+        PreguntarControl(uInterfaz, uCodigo, hTitulo, hTexto, uFlags);
     }
 
     /// A dialog's title: the localised key, a blank and the localised name.

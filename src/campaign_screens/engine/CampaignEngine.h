@@ -103,6 +103,10 @@ public:
     void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override;
     void PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo, const StrHandle& hTexto,
                           uint32_t uFlags) override;
+    /// The text is localised here, its "%s" filled with the localised names, and shown as it stands.
+    void PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                   const StrHandle& hTexto, uint32_t uFlags,
+                                   const std::vector<StrHandle>& textos) override;
     /// Flag icons of a grid viewer: the plain style in the normal state, the highlighted one selected.
     uint32_t CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,
                              const StrHandle& hResaltado) override;

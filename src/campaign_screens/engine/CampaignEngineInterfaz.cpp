@@ -2,6 +2,8 @@
 // in-game menu), the flag icons of their grid viewers, and the camera paths of the campaign map.
 #include "app/VirtualScreen.h"
 #include "campaign_screens/engine/CampaignEngine.h"
+#include "core/text/TextFormat.h"
+#include "core/text/TextTables.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_Text.h"
@@ -14,6 +16,7 @@
 
 #include <iterator>
 #include <string>
+#include <vector>
 
 /// Hands an interface's messages to the campaign's receiver as code, message and first parameter.
 class CCampaignEngine::CReceptorInterfaz final : public IUIOwner
@@ -149,6 +152,23 @@ void CCampaignEngine::PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, con
 {
     if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(Control(uInterfaz, uCodigo)))
         pCaja->Show(hTitulo, hTexto, uFlags, {}, {});
+}
+
+void CCampaignEngine::PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                                const StrHandle& hTexto, uint32_t uFlags,
+                                                const std::vector<StrHandle>& textos)
+{
+    // The names are kept apart: the arguments only view them.
+    std::vector<std::u16string> nombres;
+    nombres.reserve(textos.size());
+    for (const StrHandle& h : textos)
+        nombres.push_back(h ? StrHandleGetWString(GetLocalizedText(h).Id()) : std::u16string());
+    std::vector<CFmtArg> args;
+    args.reserve(nombres.size());
+    for (const std::u16string& s : nombres)
+        args.emplace_back(std::u16string_view(s));
+    const std::u16string sTexto = FormatTextV(StrHandleGetWString(GetLocalizedText(hTexto).Id()), args);
+    PreguntarControl(uInterfaz, uCodigo, hTitulo, StrHandle(std::u16string_view(sTexto)), uFlags);
 }
 
 uint32_t CCampaignEngine::CrearIconoVisor(uint32_t uInterfaz, uint32_t uVisor, const StrHandle& hNormal,

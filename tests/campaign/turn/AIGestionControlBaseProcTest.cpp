@@ -4,6 +4,10 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 
 #include "CampaignProcFixture.h"
+#include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/rules/AplicadorReglas.h"
+#include "campaign/state/records/HistoryRecords.h"
+#include "campaign/world/GestorHistorial.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
 #include "campaign/turn/ObservadorTurnos.h"
@@ -774,6 +778,128 @@ TEST_F(ConflictStateTest, ANavalEncounterAsksTheHumanAttackerAndTellsTheManoeuvr
         EXPECT_EQ(m_Estado.GetNumConflictos(), 0u) << "the conflict is discarded";
         EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
         EXPECT_TRUE(m_Mundo.codigos.empty());
+        m_pProc->Kill();
+        Pasos(1);
+    }
+}
+
+TEST_F(ConflictStateTest, AnInterceptionGoesToTheEncounterWithoutAsking)
+{
+    m_Estado.GetDatosMapa().AddEncuentroFlotas(1, 2, Provincia("CANAL_DE_LA_MANCHA"));
+    Conflicto(TInfoConflicto::kMar, "CANAL_DE_LA_MANCHA");
+    Pasos(2);
+    EXPECT_FALSE(Llamado("Pregunta PAEN LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE "
+                         "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL 4"));
+    // Straight to the manoeuvre, whose outcome the human attacker is told.
+    EXPECT_TRUE(Llamado("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE "
+                        "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO 1"));
+    EXPECT_EQ(m_pProc->GetCtrlStateInfo().params, (std::vector<uint32_t>{1, 0}));
+}
+/// The rule applier's three outcomes of a liberation, recorded.
+class CAplicadorLiberaciones final : public CAplicadorReglas
+{
+public:
+    CAplicadorLiberaciones() : CAplicadorReglas(SDefiniciones{}) {}
+    void LiberarPaisConTraicion(uint32_t uIDJugador, uint32_t uIDOtro) override
+    {
+        llamadas.push_back("traicion " + std::to_string(uIDJugador) + " " + std::to_string(uIDOtro));
+    }
+    void LiberarPaisNeutral(uint32_t uIDJugador, uint32_t uIDOtro) override
+    {
+        llamadas.push_back("neutral " + std::to_string(uIDJugador) + " " + std::to_string(uIDOtro));
+    }
+    bool AceptarLiberacion(uint32_t uIDJugador, uint32_t uIDPais) override
+    {
+        llamadas.push_back("acepta " + std::to_string(uIDJugador) + " " + std::to_string(uIDPais));
+        return true;
+    }
+    std::vector<std::string> llamadas;
+};
+
+class CHerederosCasados final : public svcGestorHerederos
+{
+public:
+    bool EstanCasados(uint32_t /*uIDJugador*/, uint32_t /*uIDOtro*/) const override { return bCasados; }
+    bool bCasados = false;
+};
+
+TEST_F(ConflictStateTest, ABattleThatFreesAnotherPlayersCountryAsksItsHumanWinnerOrLetsTheComputerKeepFaith)
+{
+    svcGestorHistorial historial(&m_Estado);
+    CAplicadorLiberaciones aplicador;
+    CHerederosCasados herederos;
+    m_pTree->AddServiceTo<svcGestorHistorial>(m_pRaiz, &historial);
+    m_pTree->AddServiceTo<CAplicadorReglas>(m_pRaiz, &aplicador);
+    m_pTree->AddServiceTo<svcGestorHerederos>(m_pRaiz, &herederos);
+    const uint32_t uPaisRusia = Prov("MOSCOVIA").uIDInitPais;
+    ASSERT_EQ(m_Estado.GetJugadorPorPaisInicial(uPaisRusia)->uIDJugador, m_uR);
+    const std::string sF = std::to_string(m_uF);
+    const std::string sA = std::to_string(m_uA);
+    const std::string sR = std::to_string(m_uR);
+    const std::string sPais = m_Estado.GetDatosMapa().GetIDDefPais(uPaisRusia).Text();
+    struct SCaso
+    {
+        bool bHumanoGana;
+        bool bCasados;
+        const char* pszPregunta; ///< what the human is asked; null when nobody is
+        uint32_t uRespuesta;
+        std::string sAplicado;
+    };
+    const SCaso casos[] = {
+        {true, false, "Pregunta PLCT LTEXT_PREGUNTA_LIBERACION_CON_TRAICION_TITLE "
+                      "LTEXT_PREGUNTA_LIBERACION_CON_TRAICION_TEXT 4 ", 130, "traicion " + sF + " " + sR},
+        {true, false, "Pregunta PLCT", 131, "neutral " + sF + " " + sR},
+        {true, true, "Pregunta ILCM LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TITLE "
+                     "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TEXT 1 ", 128, "acepta " + sF + " " + std::to_string(uPaisRusia)},
+        {false, false, nullptr, 0, "neutral " + sA + " " + sR},
+        {false, true, nullptr, 0, "acepta " + sA + " " + std::to_string(uPaisRusia)},
+    };
+    for (const SCaso& caso : casos)
+    {
+        SCOPED_TRACE(caso.sAplicado);
+        aplicador.llamadas.clear();
+        herederos.bCasados = caso.bCasados;
+        Conflicto(TInfoConflicto::kTierra, "BOHEMIA");
+        Pasos(2);
+        Responder("DG_1", CAIGestionControlBaseProc::kMsgCloseDialogo, 129);
+        ASSERT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
+        // The battle won in a province of Russia's home country frees it.
+        THistBatalla batalla;
+        batalla.resultado = caso.bHumanoGana ? 1 : 2;
+        batalla.tipoUbic = TInfoConflicto::kTierra;
+        batalla.uIDProv = Provincia("MOSCOVIA");
+        batalla.bLiberacionPais = true;
+        batalla.uIDJugAtacante = m_uF;
+        batalla.uIDJugDefensor = m_uA;
+        batalla.uIDJugGanador = caso.bHumanoGana ? m_uF : m_uA;
+        batalla.uIDJugPerdedor = caso.bHumanoGana ? m_uA : m_uF;
+        CDatosMapaGestion& datos = m_Estado.GetDatosMapa();
+        if (datos.GetNumHistorialTurn() < datos.m_uActTurn)
+            datos.AddHistorialTurn();
+        datos.GetHistorialTurn(datos.m_uActTurn)->histBatalla = {batalla};
+        m_Engine.m_UICalls.clear();
+        Responder("BTOK", CAIGestionControlBaseProc::kMsgButtonRelease, 0);
+        if (caso.pszPregunta != nullptr)
+        {
+            const auto it = std::find_if(m_Engine.m_UICalls.begin(), m_Engine.m_UICalls.end(),
+                                         [](const std::string& s) { return s.rfind("Pregunta", 0) == 0; });
+            ASSERT_NE(it, m_Engine.m_UICalls.end()) << testing::PrintToString(m_Engine.m_UICalls);
+            EXPECT_EQ(it->rfind(caso.pszPregunta, 0), 0u) << *it;
+            EXPECT_NE(it->find(" " + sPais), std::string::npos) << "the country fills the text: " << *it;
+            EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuesta);
+            EXPECT_TRUE(aplicador.llamadas.empty()) << "nothing before the answer";
+            const uint32_t uCodigo = caso.bCasados ? FourCC("ILCM") : FourCC("PLCT");
+            m_pProc->OnMensajeUI(uCodigo, CAIGestionControlBaseProc::kMsgCloseDialogo, 129); // no such answer
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), uCodigo);
+            m_pProc->OnMensajeUI(uCodigo, CAIGestionControlBaseProc::kMsgCloseDialogo, caso.uRespuesta);
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u);
+        }
+        else
+            EXPECT_EQ(m_pProc->GetPreguntaAbierta(), 0u);
+        EXPECT_EQ(aplicador.llamadas, std::vector<std::string>{caso.sAplicado});
+        EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoInicio);
+        Pasos(1);
+        EXPECT_EQ(m_pProc->GetCtrlStateInfo().actState, CAIGestionControlBaseProc::kTurnos);
         m_pProc->Kill();
         Pasos(1);
     }

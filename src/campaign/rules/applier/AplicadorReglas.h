@@ -104,10 +104,10 @@ public:
     void OnEdificioInfluencia(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uIdxConstruccion);
     void OnDeclaracionGuerra(uint32_t uIDJugador, uint32_t uIDOtro);
     void AplicarCompetenciaAnexion(uint32_t uIDJugador, uint32_t uIDPais, float fValor);
-    void LiberarPaisConTraicion(uint32_t uIDJugador, uint32_t uIDOtro);
-    void LiberarPaisNeutral(uint32_t uIDJugador, uint32_t uIDOtro);
+    virtual void LiberarPaisConTraicion(uint32_t uIDJugador, uint32_t uIDOtro);
+    virtual void LiberarPaisNeutral(uint32_t uIDJugador, uint32_t uIDOtro);
     /// The answer "accept" to the liberation question: the map service hands the country over.
-    bool AceptarLiberacion(uint32_t uIDJugador, uint32_t uIDPais);
+    virtual bool AceptarLiberacion(uint32_t uIDJugador, uint32_t uIDPais);
 
     // Research, government level and completed buildings.
 
