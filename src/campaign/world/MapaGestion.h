@@ -552,10 +552,10 @@ public:
     /// The ship of the fleet carries the army, and the army may land from the fleet's sea on its coast.
     bool PuedeDesembarcar(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDProvincia) const;
     /// Lands the army from the fleet into the province; false when the move is refused.
-    virtual bool DesembarcarEjercito(uint32_t /*uIDFlota*/, uint32_t /*uIDBarco*/, uint32_t /*uIDEjercito*/,
-                                     uint32_t /*uIDDestino*/, bool /*bGuerraDeclarada*/)
+    virtual bool DesembarcarEjercito(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
+                                     bool bGuerraDeclarada)
     {
-        return false;
+        return DesembarcarEjercitoDeFlota(uIDFlota, uIDBarco, uIDEjercito, uIDDestino, bGuerraDeclarada);
     }
     /// Adds the target provinces of the player's pending movement entries of that kind (0 armies, 1 fleets).
     virtual void GetDestinosEjercitos(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, CKeyedPoolList& /*destinos*/) const

@@ -43,6 +43,17 @@ public:
             m_pEstado->GetBarco(uBarco)->setEjercitos.push_back(uIDEjercito);
         return uBarco;
     }
+    /// As a fleet lands an army: the map service moves it from the fleet's sea, then it leaves the ship.
+    bool DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino, bool bGuerra) override
+    {
+        TBarco* pBarco = m_pEstado->GetBarco(uIDBarco);
+        svcMapaGestion* pMapa = CProc::GetTree()->FindService<svcMapaGestion>();
+        if (pBarco == nullptr || pMapa == nullptr ||
+            !pMapa->MoverAgrupacion(uIDEjercito, m_uID, GetIDProvincia(), uIDDestino, TVector3{}, bGuerra, false))
+            return false;
+        std::erase(pBarco->setEjercitos, uIDEjercito);
+        return true;
+    }
 
 private:
     /// The first ship carrying the army; for 0, the first ship carrying none.
@@ -513,7 +524,7 @@ TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoO
     EXPECT_TRUE(m_Servicio.PermisoMovimiento(uFrances, 0, uBohemia));
 }
 
-TEST_F(MapaConquistaTest, AnArmyBoardsOneFleetWithItsMoveRecordedAndMayLandOnlyOnThatSeasCoast)
+TEST_F(MapaConquistaTest, AnArmyBoardsOneFleetWithItsMoveRecordedAndLandsOnlyWhereItEmbarked)
 {
     CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CFlotaConBodegas>);
     const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
@@ -563,6 +574,14 @@ TEST_F(MapaConquistaTest, AnArmyBoardsOneFleetWithItsMoveRecordedAndMayLandOnlyO
     for (const auto& c : casos)
         EXPECT_EQ(m_Servicio.PuedeDesembarcar(c.uFlota, c.uBarco, c.uEjercito, Provincia(c.pszDestino)), c.bPuede)
             << c.uFlota << " " << c.uBarco << " " << c.uEjercito << " " << c.pszDestino;
+
+    // Landed back where it embarked this turn, it stands there with no move left, off the ship.
+    EXPECT_FALSE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, Provincia("ILE_DE_FRANCE"), false));
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), uBarco) << "a refused landing";
+    ASSERT_TRUE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, uBretanya, false));
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), 0u);
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetMovAgrupacion(uEjercito), nullptr);
+    EXPECT_TRUE(m_Servicio.BuscarProvincia(uBretanya)->HayAgrupacion(uEjercito));
 }
 
 TEST_F(MapaConquistaTest, AnInvadedProvinceLeftByItsHolderIsFreedToItsOwnCountry)
