@@ -546,13 +546,16 @@ public:
                                  bool bMostrado);
     /// The campaign camera is not travelling.
     virtual bool IsCamaraLibre() const { return true; }
-    /// Embarks the army on the fleet; false when the fleet refuses it.
-    virtual bool EmbarcarEjercito(uint32_t /*uIDEjercito*/, uint32_t /*uIDFlota*/) { return false; }
+    /// Embarks the army on the fleet and records the move into it; false when the army's pending move goes
+    /// into another fleet or the fleet refuses it.
+    virtual bool EmbarcarEjercito(uint32_t uIDEjercito, uint32_t uIDFlota);
+    /// The ship of the fleet carries the army, and the army may land from the fleet's sea on its coast.
+    bool PuedeDesembarcar(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDProvincia) const;
     /// Lands the army from the fleet into the province; false when the move is refused.
-    virtual bool DesembarcarEjercito(uint32_t /*uIDFlota*/, uint32_t /*uIDBarco*/, uint32_t /*uIDEjercito*/,
-                                     uint32_t /*uIDDestino*/, bool /*bGuerraDeclarada*/)
+    virtual bool DesembarcarEjercito(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino,
+                                     bool bGuerraDeclarada)
     {
-        return false;
+        return DesembarcarEjercitoDeFlota(uIDFlota, uIDBarco, uIDEjercito, uIDDestino, bGuerraDeclarada);
     }
     /// Adds the target provinces of the player's pending movement entries of that kind (0 armies, 1 fleets).
     virtual void GetDestinosEjercitos(uint32_t /*uIDJugador*/, uint32_t /*uTipo*/, CKeyedPoolList& /*destinos*/) const

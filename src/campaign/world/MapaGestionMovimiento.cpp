@@ -1,9 +1,11 @@
 // svcMapaGestion: armies and fleets moving between provinces: the checks, the pending move of the turn, the
-// figure's place, completion at the end of the owner's turn, undoing, and direct placement.
+// figure's place, completion at the end of the owner's turn, undoing, boarding and landing, and direct
+// placement.
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/world/AgrupacionMilitar.h"
+#include "campaign/world/Flota.h"
 #include "campaign/world/GestorHistorial.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -246,4 +248,45 @@ bool svcMapaGestion::CambiarProvinciaAgrupacion(uint32_t uIDAgrupacion, uint32_t
     }
     ComprobarLiberaciones(uDueno);
     return true;
+}
+
+bool svcMapaGestion::EmbarcarEjercito(uint32_t uIDEjercito, uint32_t uIDFlota)
+{
+    CFlota* pFlota = m_svcGestorMilitar != nullptr ? m_svcGestorMilitar->GetFlota(uIDFlota) : nullptr;
+    const SEjercito* pEjercito = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetEjercito(uIDEjercito)
+                                                                 : nullptr;
+    if (pFlota == nullptr || pEjercito == nullptr)
+        return false;
+    CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
+    const TMovAgrupacionTurnInfo* pMov = mapa.GetMovAgrupacion(uIDEjercito);
+    const bool bHaciaFlota = pMov != nullptr && pMov->uIDAgrupacionDest != 0;
+    if ((bHaciaFlota && pMov->uIDAgrupacionDest != uIDFlota) || !pFlota->PuedeEmbarcar(uIDEjercito))
+        return false;
+    uint32_t uOrigen = pEjercito->actProv.uIDProvincia;
+    if (bHaciaFlota)
+    {
+        uOrigen = pMov->uIDProvOrigen;
+        DeshacerMovimiento(uIDEjercito, false);
+    }
+    else if (pMov != nullptr)
+        uOrigen = pMov->uIDProvDeseada;
+    const TVector3 vAnterior = pEjercito->actProv.vecPos;
+    // A boarding that no ship took records no move.
+    if (pFlota->EmbarcarEjercito(uIDEjercito) == 0)
+        return false;
+    mapa.SetMovAgrupacion(uIDEjercito, 0, uIDFlota, 1, uOrigen, pFlota->GetIDProvincia(),
+                          TVector3{0.0f, 0.0f, 0.0f}, vAnterior, false);
+    return true;
+}
+
+bool svcMapaGestion::PuedeDesembarcar(uint32_t uIDFlota, uint32_t uIDBarco, uint32_t uIDEjercito,
+                                      uint32_t uIDProvincia) const
+{
+    const CFlota* pFlota = m_svcGestorMilitar != nullptr ? m_svcGestorMilitar->GetFlota(uIDFlota) : nullptr;
+    if (pFlota == nullptr || uIDBarco == 0 || pFlota->GetIDBarcoConEjercito(uIDEjercito) != uIDBarco)
+        return false;
+    const uint32_t uMar = pFlota->GetIDProvincia();
+    if (GetTipoProvincia(uIDProvincia) != 0 || uIDProvincia == uMar || GetIDProvinciaCosteraDe(uMar) != uIDProvincia)
+        return false;
+    return PuedeMoverAgrupacion(uIDEjercito, 0, BuscarProvincia(uMar), BuscarProvincia(uIDProvincia), true, false);
 }

@@ -29,6 +29,47 @@ public:
     uint32_t GetPlazasLibres() const override { return 4; }
 };
 
+/// A fleet over its record whose ships take one army each.
+class CFlotaConBodegas final : public CFlotaRegistro
+{
+public:
+    using CFlotaRegistro::CFlotaRegistro;
+    uint32_t GetIDBarcoConEjercito(uint32_t uIDEjercito) const override { return Barco(uIDEjercito); }
+    bool PuedeEmbarcar(uint32_t uIDEjercito) const override { return Barco(uIDEjercito) == 0 && Barco(0) != 0; }
+    uint32_t EmbarcarEjercito(uint32_t uIDEjercito) override
+    {
+        const uint32_t uBarco = PuedeEmbarcar(uIDEjercito) ? Barco(0) : 0;
+        if (uBarco != 0)
+            m_pEstado->GetBarco(uBarco)->setEjercitos.push_back(uIDEjercito);
+        return uBarco;
+    }
+    /// As a fleet lands an army: the map service moves it from the fleet's sea, then it leaves the ship.
+    bool DesembarcarEjercito(uint32_t uIDBarco, uint32_t uIDEjercito, uint32_t uIDDestino, bool bGuerra) override
+    {
+        TBarco* pBarco = m_pEstado->GetBarco(uIDBarco);
+        svcMapaGestion* pMapa = CProc::GetTree()->FindService<svcMapaGestion>();
+        if (pBarco == nullptr || pMapa == nullptr ||
+            !pMapa->MoverAgrupacion(uIDEjercito, m_uID, GetIDProvincia(), uIDDestino, TVector3{}, bGuerra, false))
+            return false;
+        std::erase(pBarco->setEjercitos, uIDEjercito);
+        return true;
+    }
+
+private:
+    /// The first ship carrying the army; for 0, the first ship carrying none.
+    uint32_t Barco(uint32_t uIDEjercito) const
+    {
+        if (const TFlota* p = Registro(m_uID))
+            for (const uint32_t uBarco : p->setBarcos)
+                if (const TBarco* b = m_pEstado->GetBarco(uBarco);
+                    b != nullptr && (uIDEjercito == 0 ? b->setEjercitos.empty()
+                                                      : std::find(b->setEjercitos.begin(), b->setEjercitos.end(),
+                                                                  uIDEjercito) != b->setEjercitos.end()))
+                    return uBarco;
+        return 0;
+    }
+};
+
 /// Notices kept as "code to:player subject:player params".
 class CJugadoresAvisos final : public svcGestorJugadores
 {
@@ -481,6 +522,66 @@ TEST_F(MapaConquistaTest, WhilePlayersHoldTheObligatoryPeaceOnlyTheyMayMoveIntoO
     quest.m_bActivo = false;
     m_Quests.m_Quests = {quest};
     EXPECT_TRUE(m_Servicio.PermisoMovimiento(uFrances, 0, uBohemia));
+}
+
+TEST_F(MapaConquistaTest, AnArmyBoardsOneFleetWithItsMoveRecordedAndLandsOnlyWhereItEmbarked)
+{
+    CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CFlotaConBodegas>);
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    ASSERT_EQ(m_Servicio.GetIDProvinciaCosteraDe(uCanal), uBretanya);
+    const uint32_t uFlota = m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("FRAGATA")}, uCanal);
+    const uint32_t uOtra = m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("FRAGATA")}, uCanal);
+    const uint32_t uEjercito = Ejercito(m_uFrancia, "BRETANYA");
+    const uint32_t uEnTierra = Ejercito(m_uFrancia, "BRETANYA");
+    ASSERT_NE(uFlota, 0u);
+    ASSERT_NE(uOtra, 0u);
+    ASSERT_NE(uEnTierra, 0u);
+    const TVector3 vAntes = m_Estado.GetEjercito(uEjercito)->actProv.vecPos;
+
+    ASSERT_TRUE(m_Servicio.EmbarcarEjercito(uEjercito, uFlota));
+    const uint32_t uBarco = m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito);
+    EXPECT_NE(uBarco, 0u);
+    const TMovAgrupacionTurnInfo* pMov = m_Estado.GetDatosMapa().GetMovAgrupacion(uEjercito);
+    ASSERT_NE(pMov, nullptr);
+    EXPECT_EQ(pMov->tipo, 0);
+    EXPECT_EQ(pMov->uIDAgrupacionDest, uFlota);
+    EXPECT_EQ(pMov->tipoAgrupDest, 1);
+    EXPECT_EQ(pMov->uIDProvOrigen, uBretanya);
+    EXPECT_EQ(pMov->uIDProvDeseada, uCanal);
+    EXPECT_EQ(pMov->vecPosOrigen.x, vAntes.x);
+    EXPECT_EQ(pMov->vecPosOrigen.z, vAntes.z);
+    // Bound for one fleet, it boards no other; nor this one again.
+    EXPECT_FALSE(m_Servicio.EmbarcarEjercito(uEjercito, uOtra));
+    EXPECT_FALSE(m_Servicio.EmbarcarEjercito(uEjercito, uFlota));
+    EXPECT_FALSE(m_Servicio.EmbarcarEjercito(uEjercito, 999));
+    EXPECT_EQ(m_pMilitar->GetFlota(uOtra)->GetIDBarcoConEjercito(uEjercito), 0u);
+
+    struct
+    {
+        uint32_t uFlota, uBarco, uEjercito;
+        const char* pszDestino;
+        bool bPuede;
+    } const casos[] = {
+        {uFlota, uBarco, uEjercito, "BRETANYA", true},
+        {uFlota, uBarco, uEjercito, "ILE_DE_FRANCE", false},     // not the sea's coast
+        {uFlota, uBarco, uEjercito, "CANAL_DE_LA_MANCHA", false}, // the sea itself
+        {uFlota, uBarco, uEnTierra, "BRETANYA", false},          // not aboard
+        {uOtra, uBarco, uEjercito, "BRETANYA", false},           // another fleet's ship
+        {uFlota, 0, uEjercito, "BRETANYA", false},
+        {999, uBarco, uEjercito, "BRETANYA", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(m_Servicio.PuedeDesembarcar(c.uFlota, c.uBarco, c.uEjercito, Provincia(c.pszDestino)), c.bPuede)
+            << c.uFlota << " " << c.uBarco << " " << c.uEjercito << " " << c.pszDestino;
+
+    // Landed back where it embarked this turn, it stands there with no move left, off the ship.
+    EXPECT_FALSE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, Provincia("ILE_DE_FRANCE"), false));
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), uBarco) << "a refused landing";
+    ASSERT_TRUE(m_Servicio.DesembarcarEjercito(uFlota, uBarco, uEjercito, uBretanya, false));
+    EXPECT_EQ(m_pMilitar->GetFlota(uFlota)->GetIDBarcoConEjercito(uEjercito), 0u);
+    EXPECT_EQ(m_Estado.GetDatosMapa().GetMovAgrupacion(uEjercito), nullptr);
+    EXPECT_TRUE(m_Servicio.BuscarProvincia(uBretanya)->HayAgrupacion(uEjercito));
 }
 
 TEST_F(MapaConquistaTest, AnInvadedProvinceLeftByItsHolderIsFreedToItsOwnCountry)
