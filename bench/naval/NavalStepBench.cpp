@@ -7,7 +7,7 @@
 // the end), broadside to broadside at anchor with automatic fire on both batteries, for 3,000 timed steps. A
 // second case lets the fleet director command both sides of the same battle from there. Reported as a share
 // of the 100 ms logic step, with the parts' shares beside it (motors, the collision pass, cone analysis, shots
-// and impacts, ship controllers; the director is its case's difference), each its share of the wall time
+// and impacts, ship controllers, the director), each its share of the wall time
 // applied to the CPU time. The case fails unless guns fired and hulls were hit.
 #include "BattleLaunch.h"
 #include "BattleSetup.h"
@@ -55,7 +55,8 @@ constexpr float kEntreBandos = 5000.0f;
 constexpr float kEntreFilas = 1200.0f;
 constexpr float kEntreBarcos = 7500.0f;
 constexpr size_t kPartes = static_cast<size_t>(naval::EParteNaval::Count);
-constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers"};
+constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers",
+                                                      "director"};
 
 double ThreadCpuSeconds()
 {
