@@ -1,11 +1,14 @@
-// Whole logic steps of a naval battle as a player's computer runs it, headless: the sample's ships repeated
-// to 10 a side (a campaign fleet holds at most 10 ships, and the quick-battle launcher gives each side one
-// fleet), entered through the quick-battle launcher on the open sea, then set in two lines 9000 apart
-// (within every class's long gun range, so that few ships sink before the end), broadside to broadside at anchor with automatic fire on both
-// batteries, for 3,000 timed steps. A second case lets the fleet director command both sides of the same
-// battle from there. Reported as a share of the 100 ms logic step, with the parts' shares beside it (motors,
-// the collision pass, cone analysis, shots and impacts, ship controllers; the director is its case's
-// difference). The case fails unless guns fired and hulls were hit.
+// Whole logic steps of a naval battle as a player's computer runs it, headless: 24 ships a side, each side
+// three fleets of the sample's ships (a fleet holds at most 10 ships, so a side of 24 comes to the battle as
+// several fleets, as a campaign conflict at sea brings them: the quick-battle launcher makes the first fleet of
+// each side and the others join the battle's conflict record before the mode starts). On the open sea each
+// fleet forms a row, a side's rows one behind the other with their ships staggered, the two sides' front rows
+// 5000 apart (every row within every class's long gun range of every enemy row, so that few ships sink before
+// the end), broadside to broadside at anchor with automatic fire on both batteries, for 3,000 timed steps. A
+// second case lets the fleet director command both sides of the same battle from there. Reported as a share
+// of the 100 ms logic step, with the parts' shares beside it (motors, the collision pass, cone analysis, shots
+// and impacts, ship controllers, the director), each its share of the wall time
+// applied to the CPU time. The case fails unless guns fired and hulls were hit.
 #include "BattleLaunch.h"
 #include "BattleSetup.h"
 #include "GamePlugins.h"
@@ -17,6 +20,7 @@
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/messaging/Msg.h"
 #include "core/procs/ProcTree.h"
 #include "naval/ai/DirectorFlota.h"
@@ -42,17 +46,29 @@ namespace
 constexpr double kStepMicroseconds = 100000.0;
 constexpr uint32_t kSteps = 3000;
 constexpr uint32_t kStepsToEnter = 300;
-constexpr uint32_t kPorBando = 10;
-/// The lines' distance and the ships' spacing in each, world units.
-constexpr float kEntreLineas = 9000.0f;
-constexpr float kEntreBarcos = 1500.0f;
+constexpr uint32_t kPorFlota = 8;
+constexpr uint32_t kFlotasPorBando = 3;
+constexpr uint32_t kPorBando = kPorFlota * kFlotasPorBando;
+/// Between the sides' front rows, between a side's rows, and between ships of a row (a ship of the line is
+/// 6000 long), world units.
+constexpr float kEntreBandos = 5000.0f;
+constexpr float kEntreFilas = 1200.0f;
+constexpr float kEntreBarcos = 7500.0f;
 constexpr size_t kPartes = static_cast<size_t>(naval::EParteNaval::Count);
-constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers"};
+constexpr const char* kNombresPartes[kPartes] = {"motors", "collisions", "cones", "shots", "controllers",
+                                                      "director"};
 
 double ThreadCpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double WallSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -69,7 +85,7 @@ struct SOutcome
     uint32_t uHundidos;       ///< ships sunk by the end
 };
 
-/// The sample's ships of each nation repeated to a full fleet a side.
+/// The sample's ships of each nation repeated to a fleet a side; the launcher makes it.
 SBatallaPrueba MakeSetUp()
 {
     SBatallaPrueba batalla;
@@ -84,11 +100,60 @@ SBatallaPrueba MakeSetUp()
         SBandoPrueba& bando = batalla.bandos[uBando];
         bando.sJugador = jugadores[uBando];
         bando.eTipo = SBandoPrueba::kOrdenador;
-        for (uint32_t i = 0; i < kPorBando; ++i)
+        for (uint32_t i = 0; i < kPorFlota; ++i)
             bando.batallones.push_back(barcos[uBando][i % barcos[uBando].size()]);
-        bando.lineasBatallones.assign(kPorBando, 0);
+        bando.lineasBatallones.assign(kPorFlota, 0);
     }
     return batalla;
+}
+
+/// Each side's launched fleet copied into kFlotasPorBando - 1 more fleets of its player in the battle's
+/// province, all of them named in the battle's conflict record, which then lists each side's ships again.
+bool AnadirFlotas(CGameModeBaseProc& modos, std::string& sError)
+{
+    auto* pEstado = static_cast<CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
+    const svcEstadoJuego::sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
+    if (pEscenario == nullptr)
+    {
+        sError = "no battle scenario";
+        return false;
+    }
+    TInfoConflicto conflicto = pEscenario->infoEscenarioBatalla;
+    for (CIdSet* pFlotas : {&conflicto.setAgrupAtacantes, &conflicto.setAgrupDefensoras})
+    {
+        const TFlota* pModelo = pFlotas->GetCount() == 1 ? pEstado->GetFlota(*pFlotas->begin()) : nullptr;
+        if (pModelo == nullptr)
+        {
+            sError = "a side was not launched as one fleet";
+            return false;
+        }
+        std::vector<const TBarco*> modelos;
+        for (uint32_t uBarco : pModelo->setBarcos)
+            modelos.push_back(pEstado->GetBarco(uBarco));
+        const uint32_t uJugador = pModelo->uIDJugador;
+        for (uint32_t f = 1; f < kFlotasPorBando; ++f)
+        {
+            uint32_t uFlota = 0;
+            for (const TBarco* pOriginal : modelos)
+            {
+                const uint32_t uBarco =
+                    uFlota == 0 ? pEstado->AddBarco(uJugador, pOriginal->uIdxIDDef, conflicto.uIDProvincia)
+                                : pEstado->AddBarcoEnFlota(uFlota, pOriginal->uIdxIDDef);
+                TBarco* pBarco = pEstado->GetBarco(uBarco);
+                if (pBarco == nullptr)
+                {
+                    sError = "a ship of a further fleet could not be made";
+                    return false;
+                }
+                pBarco->tipoTripulacion = pOriginal->tipoTripulacion;
+                if (uFlota == 0)
+                    uFlota = pEstado->AddFlota(uJugador, uBarco, StrHandle("FLOTA"), conflicto.uIDProvincia);
+            }
+            pFlotas->Insert(uFlota);
+        }
+    }
+    pEstado->SetEscenarioBatalla(conflicto);
+    return true;
 }
 
 void Ordenar(CBarcoAI& ai, uint32_t uOrden, MsgParam p1 = 0)
@@ -97,11 +162,12 @@ void Ordenar(CBarcoAI& ai, uint32_t uOrden, MsgParam p1 = 0)
     ai.OnMessage(&msg);
 }
 
-/// Each side in a line along x, heading along it, the defenders 9000 south of the attackers: every ship's
-/// starboard or port battery faces the other line. All drop anchor and fire at will.
+/// Each fleet in a row along x, heading along it, the defenders south of the attackers and each side's later
+/// fleets behind its first, their ships staggered so that the rows behind fire through the gaps: every ship's
+/// starboard or port battery faces the other side. All drop anchor and fire at will.
 uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
 {
-    std::array<uint32_t, 2> enLinea{};
+    std::array<uint32_t, 2> enBando{};
     uint32_t uBarcos = 0;
     for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
     {
@@ -111,8 +177,11 @@ uint32_t Formar(svcGestorBarcos& barcos, const TVector2& centro)
         if (pAI == nullptr || pMotor == nullptr)
             continue;
         const uint32_t uBando = pBarco->GetDatos().m_TipoBando == 1 ? 1u : 0u;
-        const float x = centro.x + (static_cast<float>(enLinea[uBando]++) - kPorBando / 2.0f) * kEntreBarcos;
-        const float z = centro.y + (uBando == 1 ? 0.5f : -0.5f) * kEntreLineas;
+        const uint32_t uFila = enBando[uBando] / kPorFlota;
+        const uint32_t uEnFila = enBando[uBando]++ % kPorFlota;
+        const float fEscalon = static_cast<float>(uFila) / static_cast<float>(kFlotasPorBando);
+        const float x = centro.x + (static_cast<float>(uEnFila) + fEscalon - kPorFlota / 2.0f) * kEntreBarcos;
+        const float z = centro.y + (uBando == 1 ? 1.0f : -1.0f) * (kEntreBandos / 2.0f + static_cast<float>(uFila) * kEntreFilas);
         pMotor->SetPosicion({x, z}, std::numbers::pi_v<float> / 2.0f);
         if (!pMotor->IsAnclado())
             Ordenar(*pAI, CBarcoAI::kOrdenAncla);
@@ -150,7 +219,7 @@ SOutcome PlayBattle(bool bDirector)
         if (pModos == nullptr)
             sError = "the game did not start";
         else
-            LanzarBatalla(*pModos, MakeSetUp(), lanzada, sError);
+            LanzarBatalla(*pModos, MakeSetUp(), lanzada, sError) && AnadirFlotas(*pModos, sError);
         CLogicaNavalBaseProc* pLogica = nullptr;
         for (uint32_t i = 0; sError.empty() && i < kStepsToEnter && pLogica == nullptr; ++i)
         {
@@ -178,15 +247,20 @@ SOutcome PlayBattle(bool bDirector)
             naval::SCronoNaval crono;
             naval::SetCronoNaval(&crono);
             const double fStart = ThreadCpuSeconds();
+            const double fStartWall = WallSeconds();
             while (outcome.uSteps < kSteps && FindLiveProc<CLogicaNavalBaseProc>(&pTree->GetRoot()) == pLogica)
             {
                 GameRootTick();
                 ++outcome.uSteps;
             }
             outcome.fCpuSeconds = ThreadCpuSeconds() - fStart;
+            const double fWall = WallSeconds() - fStartWall;
             naval::SetCronoNaval(nullptr);
+            // The parts run on the steady clock, which a loaded machine stretches with the time others had the
+            // core: each part gets its share of the wall time applied to the CPU time.
             for (size_t i = 0; i < kPartes; ++i)
-                outcome.afPartes[i] = static_cast<double>(crono.m_uNs[i]) * 1e-9;
+                outcome.afPartes[i] =
+                    fWall > 0.0 ? static_cast<double>(crono.m_uNs[i]) * 1e-9 / fWall * outcome.fCpuSeconds : 0.0;
             if (outcome.uSteps < kSteps)
                 sError = "the battle ended after " + std::to_string(outcome.uSteps) + " steps";
             else

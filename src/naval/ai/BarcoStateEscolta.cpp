@@ -158,6 +158,9 @@ void BarcoState_Capturar::Update()
         m_SubState->Update();
     if (m_SubCase == 0 && m_pObjetivo != nullptr)
         Rumbo(ConError(RumboA(PosObjetivo())), -1.0f);
+    // The course weighs a dropped anchor, and weighing ends a capture: this state is then done.
+    if (GetFinished() != 0)
+        return;
     if (EsDelDirector(*m_BarcoAI))
     {
         m_BarcoAI->GetBarco()->GetConos().ApuntarAMaximo(m_tDatos.m_fDificultad);

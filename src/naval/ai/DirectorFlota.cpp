@@ -5,6 +5,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/sb/SBNode.h"
 #include "naval/ai/AngulosNaval.h"
+#include "naval/physics/CronoNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/GestorBarcos.h"
@@ -89,6 +90,7 @@ void CDirectorFlota::Stop()
 
 void CDirectorFlota::Update()
 {
+    const naval::CMedirParte medir(naval::EParteNaval::Director);
     if (m_pGestor == nullptr || !m_pGestor->IsLoaded() || !m_bEnabled)
         return;
     ++m_uCurrentTick;

@@ -15,6 +15,7 @@ enum class EParteNaval : uint8_t
     Conos,
     Disparos,
     Controladores,
+    Director,
     Count
 };
 

@@ -138,8 +138,13 @@ void CBarcoAI::ChangeState(uint32_t uAccion, const TParamsEstado& params, const 
         if (pActual->GetFinished() == 0)
             pActual->SetFinished(IBarcoState::kInterrumpido);
     }
-    // The old state may have changed the state itself on its way out; whatever is current now goes.
-    m_svcDatosAIBarco.m_State.reset();
+    // The old state may have changed the state itself on its way out; whatever is current now goes. A state
+    // replaced from inside its own Update (a capture's course weighing the anchor ends the capture) goes when
+    // that Update returns.
+    if (m_pEstadoEnCurso != nullptr && m_svcDatosAIBarco.m_State.get() == m_pEstadoEnCurso)
+        m_pEstadoRetirado = std::move(m_svcDatosAIBarco.m_State);
+    else
+        m_svcDatosAIBarco.m_State.reset();
     pNuevo->SetNotifyFinishedTo(hNotify);
     IBarcoState* pEntra = pNuevo.get();
     m_svcDatosAIBarco.m_State = std::move(pNuevo);
@@ -166,7 +171,12 @@ void CBarcoAI::Update()
     if (GetState() != nullptr && GetState()->GetFinished() != 0)
         ChangeState(kAccionIdle, true);
     if (IBarcoState* pEstado = GetState())
+    {
+        m_pEstadoEnCurso = pEstado;
         pEstado->Update();
+        m_pEstadoEnCurso = nullptr;
+        m_pEstadoRetirado.reset();
+    }
     game::CGrxShip* pGrx = m_pBarco->GetGrx();
     if (pGrx != nullptr)
         pGrx->SetCrewStrength(GetFraccionTripulacion());

@@ -241,6 +241,9 @@ private:
     void MostrarCono(uint32_t uLado, bool bMostrar);
 
     game::svcDatosAIBarco m_svcDatosAIBarco;
+    /// The state whose Update runs, and that state once replaced meanwhile: it lives until its Update returns.
+    IBarcoState* m_pEstadoEnCurso = nullptr;
+    std::unique_ptr<IBarcoState> m_pEstadoRetirado;
     svcFormacion m_svcFormacion;
     bool m_postCapturado = false;
     std::array<bool, 2> m_blastNotifyRecarga{};

@@ -356,6 +356,20 @@ TEST_F(FlotaAITest, ACaptureStaysAfterItsTargetAndForgetsItOnLeaving)
     EXPECT_EQ(AI(m_pA).GetDatosAI().m_uIdBarcoAbordar, 0u);
 }
 
+TEST_F(FlotaAITest, ACaptureWhoseOwnCourseWeighsTheAnchorEndsWithoutOutlivingItsUpdate)
+{
+    Orden(m_pA, CBarcoAI::kOrdenCapturar, Id(m_pB), MsgParamFromFloat(0.0f));
+    ASSERT_EQ(AI(m_pA).GetAccion(), CBarcoAI::kAccionCapturar);
+    // Anchored meanwhile, and Beta moved off the ordered heading: the next course weighs the anchor.
+    m_pA->GetDatos().m_EstadoAncla = CBarcoAI::kAnclaFondeada;
+    m_pA->GetMovimiento().GetMotor()->SetAncla(true);
+    Colocar(m_pB, {24000.0f, 45000.0f});
+    AI(m_pA).Update();
+    EXPECT_EQ(AI(m_pA).GetAccion(), CBarcoAI::kAccionIdle);
+    EXPECT_EQ(AI(m_pA).GetDatosAI().m_uIdBarcoAbordar, 0u);
+    EXPECT_EQ(m_pA->GetDatos().m_EstadoAncla, CBarcoAI::kAnclaLevando);
+}
+
 TEST_F(FlotaAITest, TheGroupManagerOrdersItsShipsByNameAndAnswersForTheFirstShip)
 {
     CGestorGruposNaval grupos(&m_pLogica->GetGestorBarcos());
