@@ -4,6 +4,7 @@
 // its report's update on the sample's campaign, and the income it projects while research finishes.
 #include "campaign_ai/ministers/economic/Economic.h"
 
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -11,9 +12,12 @@
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/records/PlayerRecords.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
 #include "core/sb/SBNode.h"
@@ -24,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -456,4 +463,149 @@ TEST_F(EconomicTest, TheProjectionTakesTheIncomeAgainFromTheTurnAnImprovingResea
             << caso.uTurnos << " turns left, " << caso.N << " projected, flags " << caso.uFlags;
         EXPECT_FALSE(pFrancia->TieneTecnologia(hCatastro)) << "the assumed technology is taken away";
     }
+}
+
+namespace
+{
+/// A province object answering its production and country as set; its assumed buildings are the base's.
+class CProvinciaProduccion final : public CProvincia
+{
+public:
+    sRiquezas GetProduccion() const override { return m_Produccion; }
+    uint32_t GetIDPaisActual() const override { return m_uIDPais; }
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDJugadorImperio() const override { return m_uIDJugadorImperio; }
+
+    sRiquezas m_Produccion;
+    uint32_t m_uIDPais = 0;
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uIDJugadorImperio = 0;
+};
+
+/// Every player's pending construction in the one province is the one set.
+class CConstruccionPendiente final : public svcGeneradorConstrucciones
+{
+public:
+    CConstruccionPendiente() : svcGeneradorConstrucciones(SServicios{}) {}
+    std::pair<uint32_t, uint32_t> GetProduccionActual(uint32_t /*uIDJugador*/, uint32_t uIDUbicacion) const override
+    {
+        return uIDUbicacion == m_uIDProvincia ? std::make_pair(m_uIdx, m_uTurnos) : std::make_pair(0u, 0u);
+    }
+    uint32_t m_uIDProvincia = 0;
+    uint32_t m_uIdx = 0;
+    uint32_t m_uTurnos = 0;
+};
+} // namespace
+
+TEST_F(EconomicTest, AnAssumedBuildingRaisesTheIncomeFromTheTurnItWouldFinish)
+{
+    // France's home province yields 100 money; a tax office there adds the rules' 10 %.
+    const uint32_t uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+    const uint32_t uProvincia = m_Mapa.GetProvinciaCapitalDePais(uPais);
+    CProvinciaProduccion provincia;
+    provincia.m_Produccion = sRiquezas(100, 0, 0, 0, 0, 0);
+    provincia.m_uIDPais = uPais;
+    provincia.m_uIDJugador = m_uFrancia;
+    m_Mapa.m_Objetos[uProvincia] = &provincia;
+    svcMapaGestion::SServicios mapa;
+    mapa.pEstado = &m_Estado;
+    mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
+    mapa.pReglas = &m_Reglas;
+    m_Mapa.SetServicios(mapa);
+
+    const StrHandle hOficina("OFICINA_RECAUDACION");
+    const uint32_t uIdxOficina = Idx("OFICINA_RECAUDACION", DEFCTX_CONSTRUCCIONES);
+    const CJugador* pFrancia = m_pJugadores->GetJugador(m_uFrancia);
+    sRiquezas ingresos;
+    pFrancia->CalcularIngresos(ingresos);
+    ASSERT_EQ(ingresos.iDinero, 100);
+    provincia.AddConstruccionTentativa(hOficina.Id());
+    pFrancia->CalcularIngresos(ingresos);
+    EXPECT_EQ(ingresos.iDinero, 110) << "the income counts the building assumed in the province";
+    provincia.QuitarConstruccionTentativa();
+
+    // The report projects the office under construction: the income is taken again from its turn on.
+    auto* pTecnologia = const_cast<sDefTecnologia*>(m_Sample.m_Defs.GetDefTecnologias().GetDef(
+        m_Sample.m_Defs.GetDefTecnologias().FindTecnologiaPorConstruccion(uIdxOficina)));
+    ASSERT_NE(pTecnologia, nullptr);
+    pTecnologia->uFlagsMejora = 0x100000;
+    CConstruccionPendiente pendiente;
+    pendiente.m_uIDProvincia = uProvincia;
+    pendiente.m_uIdx = uIdxOficina;
+    Servicio<svcGeneradorConstrucciones>(&pendiente);
+    Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&m_Sample.m_Defs.GetDefConstrucciones()));
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    CAIGestion_EconomicReport& report = Eco().GetReportData();
+    TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(report);
+    datos.produccion = sRiquezas(100, 0, 0, 0, 0, 0);
+    datos.reportConstruccionesPaises.resize(1);
+    datos.reportConstruccionesPaises[0].edificiosConstruyendose = {{uProvincia, uIdxOficina}};
+    struct
+    {
+        uint32_t uTurnos; // the construction's remaining turns
+        int32_t iDinero;  // the money of three projected turns
+    } const kCasos[] = {{1, 330}, {2, 320}, {3, 310}, {4, 300}, {0, 300}};
+    for (const auto& c : kCasos)
+    {
+        pendiente.m_uTurnos = c.uTurnos;
+        EXPECT_EQ(CAIGestionReportTestAccess::IngresosProyectados(report, 3, sRiquezas()).iDinero, c.iDinero)
+            << c.uTurnos << " turns left";
+        EXPECT_FALSE(provincia.TieneEdificio(m_uFrancia, hOficina, true)) << "the assumption is taken away";
+    }
+    m_Mapa.m_Objetos.clear();
+}
+
+TEST_F(EconomicTest, AnArmisticeGivesUpTheOfferAndTradesBackWhatEachHoldsInTheOthersHome)
+{
+    // Every province of both home countries stands in its own empire and yields 300 money, but for one of
+    // Austria's in France's empire (20) and one of France's in Austria's (4000).
+    std::vector<uint32_t> francia;
+    std::vector<uint32_t> austria;
+    for (auto [uJugador, pLista] : {std::pair{m_uFrancia, &francia}, std::pair{m_uAustria, &austria}})
+    {
+        CKeyedPoolList provincias(true);
+        m_Mapa.GetProvinciasDePais(m_pJugadores->GetJugador(uJugador)->GetIDPaisInicial(), provincias, true);
+        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+            pLista->push_back(p->m_data);
+    }
+    ASSERT_GE(francia.size(), 2u);
+    ASSERT_GE(austria.size(), 1u);
+    std::vector<std::unique_ptr<CProvinciaProduccion>> objetos;
+    for (auto [uJugador, pLista] : {std::pair{m_uFrancia, &francia}, std::pair{m_uAustria, &austria}})
+        for (uint32_t uProvincia : *pLista)
+        {
+            objetos.push_back(std::make_unique<CProvinciaProduccion>());
+            objetos.back()->m_uIDJugadorImperio = uJugador;
+            objetos.back()->m_Produccion = sRiquezas(300, 0, 0, 0, 0, 0);
+            m_Mapa.m_Objetos[uProvincia] = objetos.back().get();
+        }
+    auto* pEnFrancia = static_cast<CProvinciaProduccion*>(m_Mapa.m_Objetos[austria[0]]);
+    pEnFrancia->m_uIDJugadorImperio = m_uFrancia;
+    pEnFrancia->m_Produccion.iDinero = 20;
+    auto* pEnAustria = static_cast<CProvinciaProduccion*>(m_Mapa.m_Objetos[francia[0]]);
+    pEnAustria->m_uIDJugadorImperio = m_uAustria;
+    pEnAustria->m_Produccion.iDinero = 4000;
+
+    TMensajeDiplomatico m;
+    m.uIDJugadorEmisor = m_uFrancia;
+    m.tipo = svcGestorDiplomacia::MD_PROPOSICIONARMISTICIO;
+    m.oferta.setProvincias.Insert(francia.back());
+    m.oferta.setProvincias.Insert(999999); // no such province: nothing
+    struct
+    {
+        uint32_t uReceptor;
+        int32_t iCambio;
+    } const kCasos[] = {
+        {m_uAustria, 4000 - 20 - 300},
+        {0, -300}, // no such player: only the offer is given up
+    };
+    for (const auto& c : kCasos)
+    {
+        m.uIDJugadorReceptor = c.uReceptor;
+        sRiquezas cambio(1, 0, 0, 0, 0, 0);
+        Eco().CambioArmisticio(m, m_uFrancia, cambio);
+        EXPECT_EQ(cambio, sRiquezas(1 + c.iCambio, 0, 0, 0, 0, 0)) << "receiver " << c.uReceptor;
+    }
+    m_Mapa.m_Objetos.clear();
 }

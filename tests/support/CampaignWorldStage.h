@@ -13,6 +13,7 @@
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
 #include "core/containers/KeyedPoolList.h"
 #include "core/messaging/ReceptorMsg.h"
 #include "core/procs/ObjectFactory.h"
@@ -64,6 +65,12 @@ class CStageMapa final : public svcMapaGestion
 public:
     void GetProduccionPais(sRiquezas& out, uint32_t uIDPais) const override
     {
+        // With province objects the rules count the country's production over them.
+        if (!m_Objetos.empty())
+        {
+            svcMapaGestion::GetProduccionPais(out, uIDPais);
+            return;
+        }
         const auto found = m_PorPais.find(uIDPais);
         out = found != m_PorPais.end() ? found->second : sRiquezas();
     }
@@ -73,10 +80,22 @@ public:
         out = found != m_PorProvincia.end() ? found->second : sRiquezas();
     }
     void AnexionMilitar(uint32_t uIDJugador, uint32_t uIDPais) override { m_Anexiones.emplace_back(uIDJugador, uIDPais); }
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
+    {
+        const auto found = m_Objetos.find(uIDProvincia);
+        return found != m_Objetos.end() ? found->second : nullptr;
+    }
+    uint32_t GetIDJugadorProvincia(uint32_t uIDProvincia) const override
+    {
+        const CProvincia* pProvincia = GetProvincia(uIDProvincia);
+        return pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
+    }
 
     std::map<uint32_t, sRiquezas> m_PorPais;
     std::map<uint32_t, sRiquezas> m_PorProvincia;
     std::vector<std::pair<uint32_t, uint32_t>> m_Anexiones;
+    std::map<uint32_t, CProvincia*> m_Objetos; ///< province objects by identifier (none by default)
 };
 
 /// Every player's upkeep is the one set.
