@@ -28,3 +28,4 @@ expect_refusal(ship "# a comment\ndismiss ship 4294967296\n" "2: no ship 4294967
 expect_refusal(army "transfer army 25718 Nadie\n" "1: no army Nadie")
 expect_refusal(fleet "join-fleets Ninguna Otra\n" "1: no fleet Ninguna")
 expect_refusal(merchant "sail 999999 PUERTO_LONDRES\n" "1: no merchant ship 999999")
+expect_refusal(province "march Charles PROV_ATLANTIDA\n" "1: no province PROV_ATLANTIDA")

@@ -270,6 +270,26 @@ TEST_F(MapaConquistaTest, AMinorCapitalHeldByItsOwnCountryIsBesiegedUntilItSubmi
     EXPECT_FALSE(m_pJugadores->Hay("NG_ASEDIOCANCELADO"));
 }
 
+TEST_F(MapaConquistaTest, TheBesiegedsAngerAddsUpDuringOneSiegeOnly)
+{
+    ASSERT_TRUE(m_bReglas);
+    m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(Provincia("MISNIA"));
+    EXPECT_EQ(misnia.AddEnfadoAsedio(5.0f), 0.0f) << "no siege, no anger kept";
+    ASSERT_NE(Ejercito(m_uPrusia, "MISNIA"), 0u);
+    m_Servicio.ConquistarProvincia(m_uPrusia, misnia.GetID(), true);
+    ASSERT_EQ(misnia.GetAsediador(), m_uPrusia);
+    EXPECT_FLOAT_EQ(misnia.AddEnfadoAsedio(5.0f), 5.0f);
+    EXPECT_FLOAT_EQ(misnia.AddEnfadoAsedio(2.5f), 7.5f);
+    EXPECT_FLOAT_EQ(misnia.GetResistencia(), m_pReglas->GetResistenciaPais(Pais("SAJONIA"), m_uPrusia));
+    misnia.ResetEnfadoAsedio();
+    EXPECT_FLOAT_EQ(misnia.AddEnfadoAsedio(1.0f), 1.0f);
+    misnia.TerminarAsedio();
+    EXPECT_EQ(misnia.AddEnfadoAsedio(1.0f), 0.0f);
+    misnia.SetAsedio(m_uPrusia);
+    EXPECT_FLOAT_EQ(misnia.AddEnfadoAsedio(1.0f), 1.0f) << "a new siege starts without the old anger";
+}
+
 TEST_F(MapaConquistaTest, ASiegeWhoseBesiegerLeftEndsWithTheThreeNotices)
 {
     m_Relaciones.m_Guerra[{m_uPrusia, m_uSajonia}] = true;
