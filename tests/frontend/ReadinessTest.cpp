@@ -153,3 +153,211 @@ TEST(EjercitosRed, TheStartNeedsEverybodyReadyAndBothSidesManned)
     EXPECT_FALSE(solo.TodosListos({1})) << "one player alone";
 }
 } // namespace
+
+// Three readiness pages on three peers of one loopback game.
+#include "../ui/UIFixture.h"
+#include "app/services/DatosArranque.h"
+#include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
+#include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
+#include "frontend/menu/MenuControls.h"
+#include "support/NetGameFixture.h"
+#include "support/SampleCampaign.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
+#include "ui/widgets/network/UIC_ListaJugRed.h"
+
+#include <algorithm>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+using CReadyPage = CUIC_DlgSeleccionEjercitosMultiplayer;
+
+class CReadyHolder final : public CProc
+{
+public:
+    using CProc::CProc;
+};
+
+class CReadyReceiver final : public CUIC
+{
+public:
+    using CUIC::CUIC;
+    void OnChildMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
+    std::vector<uint32_t> m_Senders;
+};
+
+std::string ReadyPage()
+{
+    const std::string pic = R"([ .FILE "pic.png" .SX 20 .SY 20 ])";
+    const std::string grid = R"([ .MATRIZ [ .FILAS 2 .COLUMNAS 1 ] .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 20 .OBJ_HEIGHT 20 ] ])";
+    return R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .VISORES [ .BANDERAS_IMPERIOS [ .HUNGRIA )" + pic +
+           " .PRUSIA " + pic + " .FRANCIA " + pic + " .RUSIA " + pic + " .INGLATERRA " + pic +
+           " ] .GRAFICOS_ESTADO [ .NOT_READY " + pic + " .READY " + pic +
+           R"( ] .TEXTOS [ .TEXT "" ] .DEFENSORES [ .VISOR_ESTADO )" + grid + " .VISOR_JUGADORES " + grid +
+           " ] .ATACANTES [ .VISOR_ESTADO " + grid + " .VISOR_JUGADORES " + grid + " ] ] .CONTROLES [ ]";
+}
+
+class ReadinessPages : public UIFixture
+{
+protected:
+    static constexpr uint32_t kPeers = 3;
+
+    void SetUp() override
+    {
+        UIFixture::SetUp();
+        m_Textures.m_Sizes["pic.png"] = {400, 300};
+        RegisterMainMenuControls();
+        m_pCampaign = std::make_unique<CSampleCampaign>();
+        m_pGame = std::make_unique<CNetGameFixture>(kPeers, 0, false);
+        ASSERT_TRUE(m_pGame->IsReady());
+        for (uint32_t i = 0; i < kPeers; ++i)
+        {
+            m_pGame->MakeCurrent(i);
+            CProc* pHolder = CreateProcOf<CReadyHolder>(nullptr);
+            m_pTree->AddServiceTo<svcDatosArranque>(pHolder, &m_Arranque[i]);
+            m_pTree->AddServiceTo<svcDefJugadores>(
+                pHolder, const_cast<svcDefJugadores*>(&m_pCampaign->m_Defs.GetDefJugadores()));
+            m_pTree->AddServiceTo<svcIdxDefsConverter>(
+                pHolder, const_cast<svcIdxDefsConverter*>(&m_pCampaign->m_Defs.GetIdxDefsConverter()));
+            m_pReceivers[i] = static_cast<CReadyReceiver*>(CreateProcOf<CReadyReceiver>(pHolder));
+            auto* pPage = dynamic_cast<CReadyPage*>(CObjectFactory::Create("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER", pHolder));
+            ASSERT_NE(pPage, nullptr);
+            pPage->SetReceiverControl(m_pReceivers[i]);
+            ASSERT_TRUE(pPage->Start(ParseSbText(ReadyPage())));
+            pPage->SetActive(true);
+            m_Pages[i] = pPage;
+            Act(i, 0, MSG_GESTOR_MENUS_NEW_MENU);
+        }
+    }
+    void TearDown() override
+    {
+        m_pTree->KillAll();
+        m_pGame->ClearCurrent();
+        m_pGame.reset();
+        m_pCampaign.reset();
+        UIFixture::TearDown();
+    }
+    void Act(uint32_t i, uint32_t uSender, uint32_t uMsg = MSG_GAME_BUTTON_RELEASE, uint32_t uParam = 0)
+    {
+        m_pGame->MakeCurrent(i);
+        sUIMsg msg;
+        msg.uMsg = uMsg;
+        msg.uSender = uSender;
+        msg.Param(1) = uParam;
+        m_Pages[i]->OnChildMessage(msg);
+        for (int f = 0; f < 4; ++f)
+            m_pGame->BeginFrame();
+    }
+    void Empire(uint32_t i, const char (&id)[5]) { Act(i, FourCC("GCBM"), MSG_GAME_CHECKBOX_PUSHED, FourCC(id)); }
+    uint32_t PlayerGoverning(const char* pszPais) const
+    {
+        const uint32_t uPais = m_pCampaign->Idx(pszPais, DEFCTX_ALL);
+        uint32_t uFound = 0;
+        for (const auto& pDef : m_pCampaign->m_Defs.GetDefJugadores().GetDefs())
+            if (pDef->uIdxIDPaisGobernado == uPais)
+                uFound = pDef->uIdxIDThis;
+        return uFound;
+    }
+    bool SawGoOn(uint32_t i) const
+    {
+        const std::vector<uint32_t>& senders = m_pReceivers[i]->m_Senders;
+        return std::find(senders.begin(), senders.end(), FourCC("GOCE")) != senders.end();
+    }
+
+    std::unique_ptr<CSampleCampaign> m_pCampaign;
+    std::unique_ptr<CNetGameFixture> m_pGame;
+    std::array<svcDatosArranque, kPeers> m_Arranque;
+    std::array<CReadyReceiver*, kPeers> m_pReceivers{};
+    std::array<CReadyPage*, kPeers> m_Pages{};
+};
+} // namespace
+
+TEST_F(ReadinessPages, ThreePeersEndWithTheSameSidesAndGoOnWhenAllAreReady)
+{
+    Act(1, FourCC("MPAT"));        // Bea attacks for Hungary
+    Empire(2, "MPRU");             // on no side yet: nothing is sent
+    Act(2, FourCC("MPAT"));        // Cai joins the attackers and takes their empire
+    Act(0, FourCC("MPDE"));        // Ana may not lead the defenders with Hungary
+    Empire(0, "MPPR");
+    Act(0, FourCC("MPDE"));
+    Empire(1, "MPFR");             // the attackers become French
+    for (uint32_t i = 0; i < kPeers; ++i)
+    {
+        const CEjercitosRed& e = m_Pages[i]->GetEjercitos();
+        EXPECT_EQ(e.Lado(true), (std::vector<uint32_t>{2, 3})) << i;
+        EXPECT_EQ(e.Lado(false), (std::vector<uint32_t>{1})) << i;
+        EXPECT_EQ(e.Jugador(3)->uImperio, 2u) << i;
+        EXPECT_EQ(e.Jugador(1)->uImperio, 1u) << i;
+        EXPECT_EQ(m_Pages[i]->GetColumna(true, 1)->GetCount(), 2u) << i;
+        EXPECT_EQ(m_Pages[i]->GetColumna(false, 0)->GetCount(), 1u) << i;
+        EXPECT_EQ(m_pGame->GetLockstep(i).GetPlayerSide(3), 1u) << "the side table follows, on peer " << i;
+    }
+    Act(0, FourCC("SERD"));
+    Act(1, FourCC("SERD"));
+    EXPECT_FALSE(SawGoOn(0)) << "two of three ready";
+    Act(2, FourCC("SERD"));
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_TRUE(SawGoOn(i)) << i;
+    EXPECT_FALSE(m_Arranque[0].m_SPartidaRed.ejercitoPropio.bAtacante);
+    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.ejercitoPropio.uIdxJugador, PlayerGoverning("PRUSIA"));
+    EXPECT_TRUE(m_Arranque[2].m_SPartidaRed.ejercitoPropio.bAtacante);
+    EXPECT_EQ(m_Arranque[2].m_SPartidaRed.ejercitoPropio.uIdxJugador, PlayerGoverning("FRANCIA"));
+}
+
+TEST_F(ReadinessPages, OnlyTheHostsRelaysCountAndARequestActsForItsSender)
+{
+    struct SForged
+    {
+        const char* pszCase;
+        uint32_t uFrom;
+        std::vector<uint8_t> payload; ///< action, player, empire, attacker
+    };
+    const std::vector<SForged> forged = {
+        {"ASideRelayFromAPlayer", 2, {2, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"AnActionSeven", 1, {7, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"ASixthEmpire", 1, {2, 2, 0, 0, 0, 5, 0, 0, 0, 1}},
+        {"AThirdSide", 1, {2, 2, 0, 0, 0, 0, 0, 0, 0, 2}},
+        {"OneByteShort", 1, {2, 2, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const SForged& f : forged)
+    {
+        SNetMessage msg;
+        ASSERT_TRUE(msg.Set(1, CReadyPage::kSubtipo, f.payload.data(), static_cast<uint32_t>(f.payload.size()), 0));
+        ASSERT_TRUE(m_pGame->Deliver(msg, f.uFrom, CNetPeer::kTodos)) << f.pszCase;
+        Act(0, 0, 0);
+        for (uint32_t i = 0; i < kPeers; ++i)
+            EXPECT_TRUE(m_Pages[i]->GetEjercitos().Lado(true).empty()) << f.pszCase << " on peer " << i;
+    }
+    // Cai asks for a side in Bea's name: the host relays it for Cai.
+    const std::vector<uint8_t> request = {5, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    SNetMessage msg;
+    ASSERT_TRUE(msg.Set(1, CReadyPage::kSubtipo, request.data(), static_cast<uint32_t>(request.size()), 0));
+    ASSERT_TRUE(m_pGame->Deliver(msg, 3, 1));
+    Act(0, 0, 0);
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_EQ(m_Pages[i]->GetEjercitos().Lado(true), (std::vector<uint32_t>{3})) << i;
+}
+
+TEST_F(ReadinessPages, ALeavingPlayerDisappearsFromBothColumns)
+{
+    Act(1, FourCC("MPAT"));
+    Empire(2, "MPRU");
+    Act(2, FourCC("MPDE"));
+    Act(0, FourCC("MPAT"));
+    ASSERT_EQ(m_Pages[0]->GetEjercitos().Lado(true), (std::vector<uint32_t>{2, 1}));
+    sUIMsg gone;
+    gone.uMsg = CUIC_ListaJugRed::MSG_NET_GAME_LISTA_USUARIOS_CHANGED;
+    gone.uSender = FourCC("SEUS");
+    gone.Param(1) = 2;
+    gone.Param(2) = 0;
+    m_pGame->MakeCurrent(0);
+    m_Pages[0]->OnChildMessage(gone);
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Lado(true), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Lado(false), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(m_Pages[0]->GetColumna(true, 0)->GetCount(), 1u);
+    EXPECT_EQ(m_Pages[0]->GetColumna(true, 1)->GetCount(), 1u);
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Jugador(2), nullptr);
+}
