@@ -155,39 +155,17 @@ TEST(EjercitosRed, TheStartNeedsEverybodyReadyAndBothSidesManned)
 } // namespace
 
 // Three readiness pages on three peers of one loopback game.
-#include "../ui/UIFixture.h"
-#include "app/services/DatosArranque.h"
-#include "campaign/defs/IdxDefsConverter.h"
-#include "campaign/defs/JugadorDefs.h"
+#include "LobbyPeers.h"
 #include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
-#include "frontend/menu/MenuControls.h"
-#include "support/NetGameFixture.h"
-#include "support/SampleCampaign.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/widgets/network/UIC_ListaJugRed.h"
 
 #include <algorithm>
 
-#include <array>
-#include <memory>
 
 namespace
 {
 using CReadyPage = CUIC_DlgSeleccionEjercitosMultiplayer;
-
-class CReadyHolder final : public CProc
-{
-public:
-    using CProc::CProc;
-};
-
-class CReadyReceiver final : public CUIC
-{
-public:
-    using CUIC::CUIC;
-    void OnChildMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
-    std::vector<uint32_t> m_Senders;
-};
 
 std::string ReadyPage()
 {
@@ -200,56 +178,15 @@ std::string ReadyPage()
            " ] .ATACANTES [ .VISOR_ESTADO " + grid + " .VISOR_JUGADORES " + grid + " ] ] .CONTROLES [ ]";
 }
 
-class ReadinessPages : public UIFixture
+class ReadinessPages : public LobbyPeers<CUIC_DlgSeleccionEjercitosMultiplayer>
 {
 protected:
-    static constexpr uint32_t kPeers = 3;
-
     void SetUp() override
     {
-        UIFixture::SetUp();
-        m_Textures.m_Sizes["pic.png"] = {400, 300};
-        RegisterMainMenuControls();
-        m_pCampaign = std::make_unique<CSampleCampaign>();
-        m_pGame = std::make_unique<CNetGameFixture>(kPeers, 0, false);
-        ASSERT_TRUE(m_pGame->IsReady());
+        LobbyPeers::SetUp();
+        MakePages("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER", ReadyPage());
         for (uint32_t i = 0; i < kPeers; ++i)
-        {
-            m_pGame->MakeCurrent(i);
-            CProc* pHolder = CreateProcOf<CReadyHolder>(nullptr);
-            m_pTree->AddServiceTo<svcDatosArranque>(pHolder, &m_Arranque[i]);
-            m_pTree->AddServiceTo<svcDefJugadores>(
-                pHolder, const_cast<svcDefJugadores*>(&m_pCampaign->m_Defs.GetDefJugadores()));
-            m_pTree->AddServiceTo<svcIdxDefsConverter>(
-                pHolder, const_cast<svcIdxDefsConverter*>(&m_pCampaign->m_Defs.GetIdxDefsConverter()));
-            m_pReceivers[i] = static_cast<CReadyReceiver*>(CreateProcOf<CReadyReceiver>(pHolder));
-            auto* pPage = dynamic_cast<CReadyPage*>(CObjectFactory::Create("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER", pHolder));
-            ASSERT_NE(pPage, nullptr);
-            pPage->SetReceiverControl(m_pReceivers[i]);
-            ASSERT_TRUE(pPage->Start(ParseSbText(ReadyPage())));
-            pPage->SetActive(true);
-            m_Pages[i] = pPage;
             Act(i, 0, MSG_GESTOR_MENUS_NEW_MENU);
-        }
-    }
-    void TearDown() override
-    {
-        m_pTree->KillAll();
-        m_pGame->ClearCurrent();
-        m_pGame.reset();
-        m_pCampaign.reset();
-        UIFixture::TearDown();
-    }
-    void Act(uint32_t i, uint32_t uSender, uint32_t uMsg = MSG_GAME_BUTTON_RELEASE, uint32_t uParam = 0)
-    {
-        m_pGame->MakeCurrent(i);
-        sUIMsg msg;
-        msg.uMsg = uMsg;
-        msg.uSender = uSender;
-        msg.Param(1) = uParam;
-        m_Pages[i]->OnChildMessage(msg);
-        for (int f = 0; f < 4; ++f)
-            m_pGame->BeginFrame();
     }
     void Empire(uint32_t i, const char (&id)[5]) { Act(i, FourCC("GCBM"), MSG_GAME_CHECKBOX_PUSHED, FourCC(id)); }
     uint32_t PlayerGoverning(const char* pszPais) const
@@ -267,11 +204,6 @@ protected:
         return std::find(senders.begin(), senders.end(), FourCC("GOCE")) != senders.end();
     }
 
-    std::unique_ptr<CSampleCampaign> m_pCampaign;
-    std::unique_ptr<CNetGameFixture> m_pGame;
-    std::array<svcDatosArranque, kPeers> m_Arranque;
-    std::array<CReadyReceiver*, kPeers> m_pReceivers{};
-    std::array<CReadyPage*, kPeers> m_Pages{};
 };
 } // namespace
 
@@ -324,19 +256,13 @@ TEST_F(ReadinessPages, OnlyTheHostsRelaysCountAndARequestActsForItsSender)
     };
     for (const SForged& f : forged)
     {
-        SNetMessage msg;
-        ASSERT_TRUE(msg.Set(1, CReadyPage::kSubtipo, f.payload.data(), static_cast<uint32_t>(f.payload.size()), 0));
-        ASSERT_TRUE(m_pGame->Deliver(msg, f.uFrom, CNetPeer::kTodos)) << f.pszCase;
-        Act(0, 0, 0);
+        Forge(CReadyPage::kSubtipo, f.payload, f.uFrom);
         for (uint32_t i = 0; i < kPeers; ++i)
             EXPECT_TRUE(m_Pages[i]->GetEjercitos().Lado(true).empty()) << f.pszCase << " on peer " << i;
     }
     // Cai asks for a side in Bea's name: the host relays it for Cai.
     const std::vector<uint8_t> request = {5, 2, 0, 0, 0, 0, 0, 0, 0, 1};
-    SNetMessage msg;
-    ASSERT_TRUE(msg.Set(1, CReadyPage::kSubtipo, request.data(), static_cast<uint32_t>(request.size()), 0));
-    ASSERT_TRUE(m_pGame->Deliver(msg, 3, 1));
-    Act(0, 0, 0);
+    Forge(CReadyPage::kSubtipo, request, 3, 1);
     for (uint32_t i = 0; i < kPeers; ++i)
         EXPECT_EQ(m_Pages[i]->GetEjercitos().Lado(true), (std::vector<uint32_t>{3})) << i;
 }
