@@ -2,20 +2,12 @@
 // follow the host's kind, line, credits and victory, malformed or foreign settings change nothing, and the
 // host's start writes the same set-up on every peer and names the next page.
 #include "../ui/SliderBlocks.h"
-#include "../ui/UIFixture.h"
-#include "app/services/DatosArranque.h"
-#include "campaign/defs/IdxDefsConverter.h"
-#include "campaign/defs/MapDefs.h"
+#include "LobbyPeers.h"
 #include "frontend/lobby/DlgMultiplayerConfigGame.h"
-#include "frontend/menu/MenuControls.h"
-#include "support/NetGameFixture.h"
-#include "support/SampleCampaign.h"
 #include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 #include "ui/framework/controls/UIC_Text.h"
 
-#include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,20 +15,6 @@ namespace
 {
 using CPage = CUIC_DlgMultiplayerConfigGame;
 constexpr uint32_t kLBES = FourCC("LBES");
-
-class CConfigHolder final : public CProc
-{
-public:
-    using CProc::CProc;
-};
-
-class CConfigReceiver final : public CUIC
-{
-public:
-    using CUIC::CUIC;
-    void OnChildMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
-    std::vector<uint32_t> m_Senders;
-};
 
 std::string Box(const char* pszId, int32_t iX, int32_t iY)
 {
@@ -65,79 +43,22 @@ std::string ConfigControls()
     return controls;
 }
 
-class ConfigGamePages : public UIFixture
+class ConfigGamePages : public LobbyPeers<CUIC_DlgMultiplayerConfigGame>
 {
 protected:
-    static constexpr uint32_t kPeers = 3;
-
     void SetUp() override
     {
-        UIFixture::SetUp();
-        m_Textures.m_Sizes["pic.png"] = {400, 300};
-        RegisterMainMenuControls();
-        m_pCampaign = std::make_unique<CSampleCampaign>();
-        m_pGame = std::make_unique<CNetGameFixture>(kPeers, 0, false);
-        ASSERT_TRUE(m_pGame->IsReady());
-        for (uint32_t i = 0; i < kPeers; ++i)
-        {
-            m_pGame->MakeCurrent(i);
-            CProc* pHolder = CreateProcOf<CConfigHolder>(nullptr);
-            m_pTree->AddServiceTo<svcDatosArranque>(pHolder, &m_Arranque[i]);
-            m_pTree->AddServiceTo<svcDefPaises>(pHolder,
-                                                const_cast<svcDefPaises*>(&m_pCampaign->m_Defs.GetDefPaises()));
-            m_pTree->AddServiceTo<svcDefProvincias>(
-                pHolder, const_cast<svcDefProvincias*>(&m_pCampaign->m_Defs.GetDefProvincias()));
-            m_pTree->AddServiceTo<svcIdxDefsConverter>(
-                pHolder, const_cast<svcIdxDefsConverter*>(&m_pCampaign->m_Defs.GetIdxDefsConverter()));
-            m_pReceivers[i] = static_cast<CConfigReceiver*>(CreateProcOf<CConfigReceiver>(pHolder));
-            auto* pPage = dynamic_cast<CPage*>(CObjectFactory::Create("UIC_DLGMULTIPLAYERCONFIGGAME", pHolder));
-            ASSERT_NE(pPage, nullptr);
-            pPage->SetReceiverControl(m_pReceivers[i]);
-            ASSERT_TRUE(pPage->Start(ParseSbText(R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
+        LobbyPeers::SetUp();
+        MakePages("UIC_DLGMULTIPLAYERCONFIGGAME", R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
                 .IMG [ .FILE "pic.png" .X 5 .Y 5 .SX 128 .SY 128 ] .CONTROLES [ )" +
-                                                 ConfigControls() + " ]")));
-            pPage->SetActive(true);
-            m_Pages[i] = pPage;
-        }
-    }
-    void TearDown() override
-    {
-        m_pTree->KillAll();
-        m_pGame->ClearCurrent();
-        m_pGame.reset();
-        m_pCampaign.reset();
-        UIFixture::TearDown();
-    }
-    /// Peer i's page hears a message from one of its controls; then frames run until it has reached every page.
-    void Act(uint32_t i, uint32_t uSender, uint32_t uParam = 0, uint32_t uMsg = MSG_GAME_BUTTON_RELEASE)
-    {
-        m_pGame->MakeCurrent(i);
-        sUIMsg msg;
-        msg.uMsg = uMsg;
-        msg.uSender = uSender;
-        msg.Param(1) = uParam;
-        m_Pages[i]->OnChildMessage(msg);
-        Frames();
+                                                     ConfigControls() + " ]");
     }
     void SelectLine(uint32_t i, int32_t iLine)
     {
         auto* pList = dynamic_cast<CUIC_ListBoxText*>(m_Pages[i]->GetControl(kLBES));
         ASSERT_NE(pList, nullptr);
         pList->Select(iLine);
-        Act(i, kLBES, 0, CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT);
-    }
-    void Frames()
-    {
-        for (int f = 0; f < 4; ++f)
-            m_pGame->BeginFrame();
-    }
-    void UpdatePages()
-    {
-        for (uint32_t i = 0; i < kPeers; ++i)
-        {
-            m_pGame->MakeCurrent(i);
-            m_Pages[i]->Update();
-        }
+        Act(i, kLBES, CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT);
     }
     static int32_t Selected(const CPage& page)
     {
@@ -154,11 +75,6 @@ protected:
         return *m_pCampaign->m_Defs.GetDefProvincias().GetDef(uIdx);
     }
 
-    std::unique_ptr<CSampleCampaign> m_pCampaign;
-    std::unique_ptr<CNetGameFixture> m_pGame;
-    std::array<svcDatosArranque, kPeers> m_Arranque;
-    std::array<CConfigReceiver*, kPeers> m_pReceivers{};
-    std::array<CPage*, kPeers> m_Pages{};
 };
 
 } // namespace
@@ -171,11 +87,11 @@ TEST_F(ConfigGamePages, PlayersFollowTheHostAndTheStartWritesTheSameSetUpEverywh
         EXPECT_EQ(Provincia(entry.uIdxProvincia).ubicacion, sDefProvincia::UBICACION_TIERRA);
     EXPECT_EQ(Selected(*m_Pages[2]), 0) << "the first line is chosen at once";
 
-    Act(0, FourCC("GCB1"), FourCC("MCGN"));
+    Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGN"));
     EXPECT_EQ(m_Pages[2]->GetTipo(), CPage::TIPO_NAVAL);
     for (const CPage::SEntradaEscenario& entry : m_Pages[2]->GetEntradas())
         EXPECT_EQ(Provincia(entry.uIdxProvincia).ubicacion, sDefProvincia::UBICACION_MAR);
-    Act(0, FourCC("GCB1"), FourCC("MCGT"));
+    Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGT"));
     const std::vector<CPage::SEntradaEscenario> chosen = m_Pages[0]->GetEntradas();
     SelectLine(0, 1);
     Act(0, FourCC("MCGL")); // already at the lowest credits
@@ -219,7 +135,7 @@ TEST_F(ConfigGamePages, PlayersFollowTheHostAndTheStartWritesTheSameSetUpEverywh
 
 TEST_F(ConfigGamePages, AHistoricalBattleAtSeaLeadsToTheNavalSidePage)
 {
-    Act(0, FourCC("GCB1"), FourCC("MCGH"));
+    Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGH"));
     const std::vector<CPage::SEntradaEscenario>& lines = m_Pages[1]->GetEntradas();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(m_Pages[1]->GetTipo(), CPage::TIPO_HISTORICA);
@@ -266,10 +182,7 @@ TEST_F(ConfigGamePages, MalformedOrForeignSettingsChangeNothing)
     const size_t uLines = m_Pages[1]->GetEntradas().size();
     for (const SForged& f : forged)
     {
-        SNetMessage msg;
-        ASSERT_TRUE(msg.Set(1, f.uSubtype, f.payload.data(), static_cast<uint32_t>(f.payload.size()), 0));
-        ASSERT_TRUE(m_pGame->Deliver(msg, f.uFrom, CNetPeer::kTodos)) << f.pszCase;
-        Frames();
+        Forge(f.uSubtype, f.payload, f.uFrom);
         UpdatePages();
         for (uint32_t i = 1; i < kPeers; ++i)
         {
@@ -283,10 +196,7 @@ TEST_F(ConfigGamePages, MalformedOrForeignSettingsChangeNothing)
     }
     // The same settings, well formed and from the host, are taken.
     const std::vector<uint8_t> good = {2, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-    SNetMessage msg;
-    ASSERT_TRUE(msg.Set(1, 2, good.data(), static_cast<uint32_t>(good.size()), 0));
-    ASSERT_TRUE(m_pGame->Deliver(msg, 1, CNetPeer::kTodos));
-    Frames();
+    Forge(2, good, 1);
     EXPECT_EQ(m_Pages[2]->GetIdxCreditos(), 2u);
     EXPECT_EQ(Selected(*m_Pages[2]), 1);
     EXPECT_FALSE(m_Pages[2]->IsVictoriaTotal());
@@ -308,7 +218,7 @@ TEST_F(ConfigGamePages, TheStartWaitsForASecondPlayerAndAProvince)
     m_pGame->GetPeer(1).Close();
     m_pGame->GetPeer(2).Close();
     Frames();
-    Act(0, FourCC("GCB1"), FourCC("MCGN"));
+    Act(0, FourCC("GCB1"), MSG_GAME_BUTTON_RELEASE, FourCC("MCGN"));
     UpdatePages();
     EXPECT_TRUE(pStart->IsSuspended()) << "the host alone";
 }

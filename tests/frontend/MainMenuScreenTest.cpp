@@ -13,6 +13,7 @@
 #include "ui/framework/controls/UIC_GestorMenus.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
 
+#include <array>
 #include <fstream>
 
 namespace
@@ -285,6 +286,20 @@ TEST_F(MenuDialogTest, TutorialButtonsChooseOneAtATimeOrAll)
     EXPECT_EQ(pDialog->GetFlagTutoriales(), 7u);
     for (const char* pszId : {"BTBA", "BTNA", "BTGE"})
         EXPECT_TRUE(pressed(pszId)) << pszId;
+
+    // Flags shown as they are: the continue button lives with any bit, the three buttons with their own.
+    const struct
+    {
+        uint32_t uFlags;
+        bool bContinue;
+        std::array<bool, 3> shown;
+    } cases[] = {{0, false, {false, false, false}}, {6, true, {false, true, true}}, {8, true, {false, false, false}}};
+    for (const auto& c : cases)
+    {
+        pDialog->ShowSelection(c.uFlags, false);
+        EXPECT_EQ(pDialog->GetControl(IdOf("OTUC"))->IsSuspended(), !c.bContinue) << c.uFlags;
+        EXPECT_EQ((std::array<bool, 3>{pressed("BTBA"), pressed("BTNA"), pressed("BTGE")}), c.shown) << c.uFlags;
+    }
 }
 const char* const kFormats = R"(.HEADER_FORMAT [ .SCALE 2.0 ] .BODY_FORMAT [ ])";
 

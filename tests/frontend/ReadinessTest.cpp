@@ -153,3 +153,137 @@ TEST(EjercitosRed, TheStartNeedsEverybodyReadyAndBothSidesManned)
     EXPECT_FALSE(solo.TodosListos({1})) << "one player alone";
 }
 } // namespace
+
+// Three readiness pages on three peers of one loopback game.
+#include "LobbyPeers.h"
+#include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
+#include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
+#include "ui/widgets/network/UIC_ListaJugRed.h"
+
+#include <algorithm>
+
+
+namespace
+{
+using CReadyPage = CUIC_DlgSeleccionEjercitosMultiplayer;
+
+std::string ReadyPage()
+{
+    const std::string pic = R"([ .FILE "pic.png" .SX 20 .SY 20 ])";
+    const std::string grid = R"([ .MATRIZ [ .FILAS 2 .COLUMNAS 1 ] .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 20 .OBJ_HEIGHT 20 ] ])";
+    return R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .VISORES [ .BANDERAS_IMPERIOS [ .HUNGRIA )" + pic +
+           " .PRUSIA " + pic + " .FRANCIA " + pic + " .RUSIA " + pic + " .INGLATERRA " + pic +
+           " ] .GRAFICOS_ESTADO [ .NOT_READY " + pic + " .READY " + pic +
+           R"( ] .TEXTOS [ .TEXT "" ] .DEFENSORES [ .VISOR_ESTADO )" + grid + " .VISOR_JUGADORES " + grid +
+           " ] .ATACANTES [ .VISOR_ESTADO " + grid + " .VISOR_JUGADORES " + grid + " ] ] .CONTROLES [ ]";
+}
+
+class ReadinessPages : public LobbyPeers<CUIC_DlgSeleccionEjercitosMultiplayer>
+{
+protected:
+    void SetUp() override
+    {
+        LobbyPeers::SetUp();
+        MakePages("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER", ReadyPage());
+        for (uint32_t i = 0; i < kPeers; ++i)
+            Act(i, 0, MSG_GESTOR_MENUS_NEW_MENU);
+    }
+    void Empire(uint32_t i, const char (&id)[5]) { Act(i, FourCC("GCBM"), MSG_GAME_CHECKBOX_PUSHED, FourCC(id)); }
+    uint32_t PlayerGoverning(const char* pszPais) const
+    {
+        const uint32_t uPais = m_pCampaign->Idx(pszPais, DEFCTX_ALL);
+        uint32_t uFound = 0;
+        for (const auto& pDef : m_pCampaign->m_Defs.GetDefJugadores().GetDefs())
+            if (pDef->uIdxIDPaisGobernado == uPais)
+                uFound = pDef->uIdxIDThis;
+        return uFound;
+    }
+    bool SawGoOn(uint32_t i) const
+    {
+        const std::vector<uint32_t>& senders = m_pReceivers[i]->m_Senders;
+        return std::find(senders.begin(), senders.end(), FourCC("GOCE")) != senders.end();
+    }
+
+};
+} // namespace
+
+TEST_F(ReadinessPages, ThreePeersEndWithTheSameSidesAndGoOnWhenAllAreReady)
+{
+    Act(1, FourCC("MPAT"));        // Bea attacks for Hungary
+    Empire(2, "MPRU");             // on no side yet: nothing is sent
+    Act(2, FourCC("MPAT"));        // Cai joins the attackers and takes their empire
+    Act(0, FourCC("MPDE"));        // Ana may not lead the defenders with Hungary
+    Empire(0, "MPPR");
+    Act(0, FourCC("MPDE"));
+    Empire(1, "MPFR");             // the attackers become French
+    for (uint32_t i = 0; i < kPeers; ++i)
+    {
+        const CEjercitosRed& e = m_Pages[i]->GetEjercitos();
+        EXPECT_EQ(e.Lado(true), (std::vector<uint32_t>{2, 3})) << i;
+        EXPECT_EQ(e.Lado(false), (std::vector<uint32_t>{1})) << i;
+        EXPECT_EQ(e.Jugador(3)->uImperio, 2u) << i;
+        EXPECT_EQ(e.Jugador(1)->uImperio, 1u) << i;
+        EXPECT_EQ(m_Pages[i]->GetColumna(true, 1)->GetCount(), 2u) << i;
+        EXPECT_EQ(m_Pages[i]->GetColumna(false, 0)->GetCount(), 1u) << i;
+        EXPECT_EQ(m_pGame->GetLockstep(i).GetPlayerSide(3), 1u) << "the side table follows, on peer " << i;
+    }
+    Act(0, FourCC("SERD"));
+    Act(1, FourCC("SERD"));
+    EXPECT_FALSE(SawGoOn(0)) << "two of three ready";
+    Act(2, FourCC("SERD"));
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_TRUE(SawGoOn(i)) << i;
+    EXPECT_FALSE(m_Arranque[0].m_SPartidaRed.ejercitoPropio.bAtacante);
+    EXPECT_EQ(m_Arranque[0].m_SPartidaRed.ejercitoPropio.uIdxJugador, PlayerGoverning("PRUSIA"));
+    EXPECT_TRUE(m_Arranque[2].m_SPartidaRed.ejercitoPropio.bAtacante);
+    EXPECT_EQ(m_Arranque[2].m_SPartidaRed.ejercitoPropio.uIdxJugador, PlayerGoverning("FRANCIA"));
+}
+
+TEST_F(ReadinessPages, OnlyTheHostsRelaysCountAndARequestActsForItsSender)
+{
+    struct SForged
+    {
+        const char* pszCase;
+        uint32_t uFrom;
+        std::vector<uint8_t> payload; ///< action, player, empire, attacker
+    };
+    const std::vector<SForged> forged = {
+        {"ASideRelayFromAPlayer", 2, {2, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"AnActionSeven", 1, {7, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"ASixthEmpire", 1, {2, 2, 0, 0, 0, 5, 0, 0, 0, 1}},
+        {"AThirdSide", 1, {2, 2, 0, 0, 0, 0, 0, 0, 0, 2}},
+        {"OneByteShort", 1, {2, 2, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const SForged& f : forged)
+    {
+        Forge(CReadyPage::kSubtipo, f.payload, f.uFrom);
+        for (uint32_t i = 0; i < kPeers; ++i)
+            EXPECT_TRUE(m_Pages[i]->GetEjercitos().Lado(true).empty()) << f.pszCase << " on peer " << i;
+    }
+    // Cai asks for a side in Bea's name: the host relays it for Cai.
+    const std::vector<uint8_t> request = {5, 2, 0, 0, 0, 0, 0, 0, 0, 1};
+    Forge(CReadyPage::kSubtipo, request, 3, 1);
+    for (uint32_t i = 0; i < kPeers; ++i)
+        EXPECT_EQ(m_Pages[i]->GetEjercitos().Lado(true), (std::vector<uint32_t>{3})) << i;
+}
+
+TEST_F(ReadinessPages, ALeavingPlayerDisappearsFromBothColumns)
+{
+    Act(1, FourCC("MPAT"));
+    Empire(2, "MPRU");
+    Act(2, FourCC("MPDE"));
+    Act(0, FourCC("MPAT"));
+    ASSERT_EQ(m_Pages[0]->GetEjercitos().Lado(true), (std::vector<uint32_t>{2, 1}));
+    sUIMsg gone;
+    gone.uMsg = CUIC_ListaJugRed::MSG_NET_GAME_LISTA_USUARIOS_CHANGED;
+    gone.uSender = FourCC("SEUS");
+    gone.Param(1) = 2;
+    gone.Param(2) = 0;
+    m_pGame->MakeCurrent(0);
+    m_Pages[0]->OnChildMessage(gone);
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Lado(true), (std::vector<uint32_t>{1}));
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Lado(false), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(m_Pages[0]->GetColumna(true, 0)->GetCount(), 1u);
+    EXPECT_EQ(m_Pages[0]->GetColumna(true, 1)->GetCount(), 1u);
+    EXPECT_EQ(m_Pages[0]->GetEjercitos().Jugador(2), nullptr);
+}

@@ -2,7 +2,7 @@
 // on three peers of one loopback game that end with the same sides, each peer's own side and nation written
 // for the battle, and announcements honoured only from the host.
 #include "../ui/SliderBlocks.h"
-#include "../ui/UIFixture.h"
+#include "LobbyPeers.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "frontend/lobby/BandosRed.h"
@@ -160,20 +160,6 @@ TEST(BandosRed, TheStartNeedsEveryPlayerReadyAndBothSidesManned)
     EXPECT_FALSE(bandos.PuedeEmpezar(3)) << "nobody defends";
 }
 
-class CSidePageHolder final : public CProc
-{
-public:
-    using CProc::CProc;
-};
-
-class CSidePageReceiver final : public CUIC
-{
-public:
-    using CUIC::CUIC;
-    void OnChildMessage(sUIMsg& msg) override { m_Senders.push_back(msg.uSender); }
-    std::vector<uint32_t> m_Senders;
-};
-
 std::string SideButton(const char* pszId, int32_t iX, int32_t iY)
 {
     return std::string("[ .TIPO \"UIC_BOTONTEXTO\" .ID '") + pszId + R"(' .PARAMS [ .TEXT "b" .FONDO [ .X )" +
@@ -196,73 +182,16 @@ std::string SidePageControls()
     return controls;
 }
 
-class SideSelectionPages : public UIFixture
+class SideSelectionPages : public LobbyPeers<CUIC_DlgMultiplayerSelectBando>
 {
 protected:
-    static constexpr uint32_t kPeers = 3;
-
     void SetUp() override
     {
-        UIFixture::SetUp();
-        m_Textures.m_Sizes["pic.png"] = {400, 300};
+        LobbyPeers::SetUp();
         m_Textures.m_Sizes["min/default.tga"] = {128, 128};
-        RegisterMainMenuControls();
-        m_pCampaign = std::make_unique<CSampleCampaign>();
-        m_pGame = std::make_unique<CNetGameFixture>(kPeers, 0, false);
-        ASSERT_TRUE(m_pGame->IsReady());
-        static const char* const kNames[] = {"Ana", "Bea", "Cai"};
-        for (uint32_t i = 0; i < kPeers; ++i)
-        {
-            m_pGame->MakeCurrent(i);
-            GetNetPeer()->SetPlayerName(StrHandle(kNames[i]));
-            CProc* pHolder = CreateProcOf<CSidePageHolder>(nullptr);
-            m_Arranque[i].m_SPartidaRed.uTipoBatalla = 1;
-            m_pTree->AddServiceTo<svcDatosArranque>(pHolder, &m_Arranque[i]);
-            m_pTree->AddServiceTo<svcIdxDefsConverter>(
-                pHolder, const_cast<svcIdxDefsConverter*>(&m_pCampaign->m_Defs.GetIdxDefsConverter()));
-            m_pReceivers[i] = static_cast<CSidePageReceiver*>(CreateProcOf<CSidePageReceiver>(pHolder));
-            auto* pPage = dynamic_cast<CUIC_DlgMultiplayerSelectBando*>(
-                CObjectFactory::Create("UIC_DLGMULTIPLAYERSELECTBANDO", pHolder));
-            ASSERT_NE(pPage, nullptr);
-            pPage->SetReceiverControl(m_pReceivers[i]);
-            ASSERT_TRUE(pPage->Start(ParseSbText(R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .RUTA "min/"
+        MakePages("UIC_DLGMULTIPLAYERSELECTBANDO", R"(.FONDO [ .FILE "pic.png" .SX 400 .SY 300 ] .RUTA "min/"
                 .IMG [ .FILE "pic.png" .X 5 .Y 5 .SX 128 .SY 128 ] .CONTROLES [ )" +
-                                                 SidePageControls() + " ]")));
-            pPage->SetActive(true);
-            m_Pages[i] = pPage;
-        }
-    }
-    void TearDown() override
-    {
-        m_pTree->KillAll();
-        m_pGame->ClearCurrent();
-        m_pGame.reset();
-        m_pCampaign.reset();
-        UIFixture::TearDown();
-    }
-    /// Peer i's page hears a message from one of its controls; then frames run until the requests and the
-    /// host's announcements have reached every page.
-    void Act(uint32_t i, uint32_t uSender, uint32_t uMsg = MSG_GAME_BUTTON_RELEASE)
-    {
-        m_pGame->MakeCurrent(i);
-        sUIMsg msg;
-        msg.uMsg = uMsg;
-        msg.uSender = uSender;
-        m_Pages[i]->OnChildMessage(msg);
-        Frames();
-    }
-    void Frames()
-    {
-        for (int f = 0; f < 4; ++f)
-            m_pGame->BeginFrame();
-    }
-    void UpdatePages()
-    {
-        for (uint32_t i = 0; i < kPeers; ++i)
-        {
-            m_pGame->MakeCurrent(i);
-            m_Pages[i]->Update();
-        }
+                                                      SidePageControls() + " ]");
     }
     static std::vector<std::string> Lines(const CUIC_Dialogo& page, uint32_t uList)
     {
@@ -277,11 +206,6 @@ protected:
     }
     uint32_t Jugador(const char* pszPais) const { return m_pCampaign->Idx(pszPais, DEFCTX_ALL); }
 
-    std::unique_ptr<CSampleCampaign> m_pCampaign;
-    std::unique_ptr<CNetGameFixture> m_pGame;
-    std::array<svcDatosArranque, kPeers> m_Arranque;
-    std::array<CSidePageReceiver*, kPeers> m_pReceivers{};
-    std::array<CUIC_DlgMultiplayerSelectBando*, kPeers> m_Pages{};
 };
 
 } // namespace
@@ -359,11 +283,7 @@ TEST_F(SideSelectionPages, OnlyTheHostsWellFormedAnnouncementsCount)
     };
     for (const SForja& forja : forjas)
     {
-        SNetMessage msg;
-        ASSERT_TRUE(
-            msg.Set(1, forja.uSubtipo, forja.carga.data(), static_cast<uint32_t>(forja.carga.size()), 0));
-        ASSERT_TRUE(m_pGame->Deliver(msg, forja.uFrom, CNetPeer::kTodos)) << forja.pszCaso;
-        Frames();
+        Forge(forja.uSubtipo, forja.carga, forja.uFrom);
         UpdatePages();
         for (uint32_t i = 0; i < kPeers; ++i)
         {

@@ -44,6 +44,7 @@
 #include "ui/framework/service/UIMsg.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_ListBoxText.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
 
 #include <SDL.h>
@@ -516,6 +517,11 @@ private:
 
     static bool TextoDeControl(const CUIC* pControl, std::string& sTexto)
     {
+        if (const auto* pAjustado = dynamic_cast<const CUIC_WrapText*>(pControl))
+        {
+            sTexto = pAjustado->GetRawText() ? pAjustado->GetRawText().Text() : "";
+            return true;
+        }
         if (const auto* pTexto = dynamic_cast<const CUIC_Text*>(pControl))
         {
             sTexto = pTexto->GetTextInfo().hText ? pTexto->GetTextInfo().hText.Text() : "";

@@ -284,12 +284,17 @@ void CUIC_DlgMultiConfig::OnChildMessage(sUIMsg& msg)
     const SValor* pValor = ValorDe(msg.uSender);
     if (bPulsado && msg.uSender == kOMCC)
     {
-        if (CNetPeer* pPeer = Peer(); pPeer != nullptr && pPeer->IsHost())
-        {
+        CNetPeer* pPeer = Peer();
+        if (pPeer != nullptr && pPeer->IsHost())
             pPeer->SetAcceptConnections(false);
+        // The host goes on with everybody else, when its go-on comes back: the next page uses the same
+        // subtype for its own start and must not hear this one.
+        if (pPeer != nullptr && pPeer->IsHost() && pPeer->IsInSession() && !m_bAvanzarASiguiente)
+        {
             SNetMessage seguir;
             if (seguir.Set(1, SUB_SEGUIR, nullptr, 0, 0))
                 pPeer->Send(seguir, CNetPeer::kTodos, true);
+            return;
         }
         SendMessage(msg);
         return;

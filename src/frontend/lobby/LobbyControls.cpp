@@ -7,6 +7,7 @@
 #include "frontend/lobby/DlgMultiplayerConfigGame.h"
 #include "frontend/lobby/DlgMultiplayerJoinCreate.h"
 #include "frontend/lobby/DlgMultiplayerSelectBando.h"
+#include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
 #include "frontend/lobby/DlgSeleccionEscenario.h"
 #include "frontend/lobby/DlgSeleccionPartidaLAN.h"
 
@@ -19,6 +20,8 @@ void RegisterLobbyControls()
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERJOINCREATE", &CreateProcOf<CUIC_DlgMultiplayerJoinCreate>);
     CObjectFactory::RegisterCreator("UIC_DLGMULTIPLAYERSELECTBANDO",
                                     &CreateProcOf<CUIC_DlgMultiplayerSelectBando>);
+    CObjectFactory::RegisterCreator("UIC_DLGSELECCIONEJERCITOSMULTIPLAYER",
+                                    &CreateProcOf<CUIC_DlgSeleccionEjercitosMultiplayer>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONESCENARIO", &CreateProcOf<CUIC_DlgSeleccionEscenario>);
     CObjectFactory::RegisterCreator("UIC_DLGSELECCIONPARTIDALAN", &CreateProcOf<CUIC_DlgSeleccionPartidaLAN>);
 }

@@ -86,19 +86,19 @@ void CUIC_DlgTutoriales::SetActive(bool bActive)
 {
     CUIC_Dialogo::SetActive(bActive);
     if (bActive)
-        ShowChoice(false);
+        ShowSelection(m_uFlagTutoriales, false);
 }
 
-void CUIC_DlgTutoriales::ShowChoice(bool bSound)
+void CUIC_DlgTutoriales::ShowSelection(uint32_t uFlags, bool bSound)
 {
     if (CUIC* pContinue = GetControl(kButtonContinue))
-        pContinue->Enable(m_uFlagTutoriales != 0);
+        pContinue->Enable(uFlags != 0);
     for (const auto& entry : kTutorialButtons)
     {
         auto* pButton = dynamic_cast<CUIC_Boton*>(GetControl(entry[0]));
         if (pButton == nullptr)
             continue;
-        if ((m_uFlagTutoriales & entry[1]) != 0)
+        if ((uFlags & entry[1]) != 0)
             pButton->Press(bSound);
         else
             pButton->Release();
@@ -116,12 +116,12 @@ void CUIC_DlgTutoriales::OnChildMessage(sUIMsg& msg)
     else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && uBit != 0)
     {
         m_uFlagTutoriales = (m_uFlagTutoriales & uBit) != 0 ? 0 : uBit;
-        ShowChoice(true);
+        ShowSelection(m_uFlagTutoriales, true);
     }
     else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kButtonAll)
     {
         m_uFlagTutoriales = TUTORIAL_BATALLA | TUTORIAL_NAVAL | TUTORIAL_CAMPANA;
-        ShowChoice(true);
+        ShowSelection(m_uFlagTutoriales, true);
     }
     else if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kButtonContinue)
         Launch();

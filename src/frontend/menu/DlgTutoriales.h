@@ -33,11 +33,14 @@ public:
     void SetActive(bool bActive) override;
     void OnChildMessage(sUIMsg& msg) override;
 
+    /// The continue button is live only with a choice; then each tutorial button shows whether its bit is
+    /// in the flags.
+    void ShowSelection(uint32_t uFlags, bool bSound);
+
     uint32_t GetFlagTutoriales() const { return m_uFlagTutoriales; }
     const TAutobuyList& GetList(uint32_t uIndex) const { return m_Listas[uIndex]; }
 
 private:
-    void ShowChoice(bool bSound);
     void Launch();
     uint32_t IdxJugador(const char* pszKey) const;
     /// The first configuration of the player's country, whatever it costs; empty without one.

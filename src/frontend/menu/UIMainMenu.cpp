@@ -26,6 +26,10 @@ constexpr uint32_t kPageQuickBattle = FourCC("M_SS");
 constexpr uint32_t kPageArmy = FourCC("M_CE");
 constexpr uint32_t kPageFleet = FourCC("M_CA");
 constexpr uint32_t kPageEmpire = FourCC("MPSE");
+/// The readiness page of a network game, and the battle settings of its host and of the other players.
+constexpr uint32_t kPageReadiness = FourCC("M_SE");
+constexpr uint32_t kPageSettingsHost = FourCC("M_NC");
+constexpr uint32_t kPageSettingsGuest = FourCC("M_NJ");
 constexpr uint32_t kPageBeforeConfiguration = FourCC("M_25");
 
 constexpr std::array<uint32_t, 5> kGameColumns = {FourCC("L_PN"), FourCC("L_GN"), FourCC("L__P"),
@@ -153,6 +157,19 @@ void CUIMainMenu::OnUIMessage(sUIMsg& msg)
                                     ? m_pGestorMenus->GetControl(kPageEmpire, FourCC("MSEM"))
                                     : nullptr)
                 pDialog->OnChildMessage(msg);
+        break;
+    case kPageReadiness:
+        // The readiness page listens to the session only while it is shown.
+        if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU || msg.uMsg == MSG_GESTOR_MENUS_EXIT_MENU)
+            if (CUIC* pDialog = m_pGestorMenus != nullptr ? m_pGestorMenus->GetControl(m_menuActual, FourCC("DSEJ"))
+                                                          : nullptr)
+                pDialog->OnChildMessage(msg);
+        break;
+    case kPageSettingsHost:
+        // One link leads every player from readiness to the settings: the others get their read-only page.
+        if (msg.uMsg == MSG_GESTOR_MENUS_NEW_MENU && m_pGestorMenus != nullptr && InNetworkSession() &&
+            !GetNetPeer()->IsHost())
+            m_pGestorMenus->ChangeMenu(kPageSettingsGuest);
         break;
     case kPageQuickBattle:
         OnPageQuickBattle(msg);
