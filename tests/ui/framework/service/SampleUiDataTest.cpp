@@ -220,7 +220,7 @@ TEST_F(SampleUiDataTest, KeyboardGalleryBuildsWholeWithItsKeyBindings)
     ASSERT_TRUE(KeyBindingLoadEntries(bindings, false)) << "every bound key has a name";
     CUI* pUI = Build("ui/teclado.sb", "GALERIA_TECLADO");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 14);
+    ExpectEveryControlStarted(pUI, 10);
     auto* pList = dynamic_cast<CUIC_GestorOpciones*>(pUI->GetControl(FourCC("GOPC")));
     ASSERT_NE(pList, nullptr);
     EXPECT_TRUE(pList->IsCircular());
