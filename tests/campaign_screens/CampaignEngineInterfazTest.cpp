@@ -6,6 +6,8 @@
 #include "core/text/TextTables.h"
 #include "ui/framework/service/ControlInterfaces.h"
 #include "ui/framework/service/UIStyles.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 #include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
@@ -30,7 +32,9 @@ protected:
                   [ .TIPO "UIC_VISORMATRIZCTRLS" .ID 'VTUR' .PARAMS [ .MATRIZ [ .FILAS 1 .COLUMNAS 4 ]
                       .DRAW_PARAMS [ .X 0 .Y 0 .OBJ_WIDTH 64 .OBJ_HEIGHT 40 .CELL_XSPACE 8 ] ] ]
                   [ .TIPO "UIC_MESSAGEBOX" .ID 'PLCT' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
-                      .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] ] ] ] ] ])";
+                      .TEXT [ .CENTER [ .YTOPMARGEN 110 ] ] ] ]
+                  [ .TIPO "UIC_DIALOGO" .ID 'DG_1' .PARAMS [ .FONDO [ .FILE "pic.png" .SX 400 .SY 300 ]
+                      .CAPTION [ .HEIGHT 30 .TITLE [ .COLOR [ .R 250 .G 230 .B 170 ] ] ] ] ] ] ] ])";
         ASSERT_TRUE(LoadUIStyles(StrHandle("estilos.sb"), true));
         m_pService = CreateControlInterfaces(nullptr);
         ASSERT_NE(m_pService, nullptr);
@@ -113,5 +117,26 @@ TEST_F(CampaignEngineInterfazTest, AQuestionsTextIsLocalisedWithItsNamesFilledIn
                                            CUIC_MessageBox::MB_YESNO, {StrHandle(caso.pszNombre)});
         EXPECT_STREQ(pCaja->GetInfoText().pWrapText->GetRawText().Text(), caso.pszTexto);
     }
+}
+TEST_F(CampaignEngineInterfazTest, ADialogsTitleIsItsLocalisedTitleAndName)
+{
+    struct STextos
+    {
+        ~STextos() { TextTableShutdown(); }
+    } textos;
+    ASSERT_TRUE(TextTableInit(1, "ninguna_lista.sb"));
+    ASSERT_TRUE(TextTableLoadEntries(
+        ParseSbText(".ENTRADAS [ [ .LTEXT_BATALLA \"Battle in\" ] [ .PROV_X \"Lower Austria\" ] ]"), false));
+    const CUI* pUI = m_pService->FindInterface(m_uInterfaz);
+    const auto* pDialogo = pUI != nullptr ? dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(FourCC("DG_1"))) : nullptr;
+    ASSERT_NE(pDialogo, nullptr);
+    ASSERT_NE(pDialogo->GetVentana(), nullptr);
+    const CUIC_Text* pTitulo = pDialogo->GetVentana()->GetCaption().pTitle;
+    ASSERT_NE(pTitulo, nullptr);
+    m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("DG_1"), StrHandle("LTEXT_BATALLA"), StrHandle("PROV_X"));
+    EXPECT_STREQ(pTitulo->GetTextInfo().hText.Text(), "Battle in Lower Austria");
+    m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("DG_1"), StrHandle("LTEXT_BATALLA"), StrHandle());
+    EXPECT_STREQ(pTitulo->GetTextInfo().hText.Text(), "Battle in");
+    m_Engine.SetTituloDialogo(m_uInterfaz, FourCC("VTUR"), StrHandle("LTEXT_BATALLA"), StrHandle("PROV_X"));
 }
 } // namespace

@@ -50,6 +50,16 @@ constexpr uint32_t kEvasionFallida = 2;
 constexpr uint32_t kEnPuertoPropio = 3;
 } // namespace
 
+namespace
+{
+/// The country's name as the map knows it; its identifier without the map.
+StrHandle NombrePais(const svcMapaGestion* pMapa, const CEstadoJuego& estado, uint32_t uIDPais)
+{
+    const StrHandle* pNombre = pMapa != nullptr ? pMapa->GetNombrePais(uIDPais) : nullptr;
+    return pNombre != nullptr && *pNombre ? *pNombre : estado.GetDatosMapa().GetIDDefPais(uIDPais);
+}
+} // namespace
+
 void CAIGestionControlBaseProc::VolverATurnos()
 {
     m_ActCtrlStateInfo.actState = kTurnos;
@@ -279,7 +289,7 @@ bool CAIGestionControlBaseProc::ComprobarLiberacion()
         m_uLiberacionGanador = batalla.uIDJugGanador;
         m_uLiberacionPropio = uPropio;
         m_uLiberacionPais = uPais;
-        const StrHandle hPais = m_pEstado->GetDatosMapa().GetIDDefPais(uPais);
+        const StrHandle hPais = NombrePais(m_pMapa, *m_pEstado, uPais);
         if (bCasados)
             Preguntar(kILCM, "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TITLE", "LTEXT_INFO_LIBERACION_CON_MATRIMONIO_TEXT",
                       kBotonOK,
@@ -390,7 +400,13 @@ void CAIGestionControlBaseProc::ResultadoManiobra(uint32_t uResultado, bool bHum
         m_ActCtrlStateInfo.actSubState = kSubEncuentroFin;
         return;
     }
-    Preguntar(kIRMN, "LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE", pszTexto, kBotonOK);
+    // The text names the attacker's home country; an evasion told to the attacker names the defender's.
+    const TInfoConflicto& conflicto = m_pEvaluadorConflictos->GetConflictoPendiente();
+    const bool bEvasionVistaPorAtacante = !bPropio && uResultado != kSinEvasion;
+    const SJugador* pNombrado =
+        m_pEstado->GetJugador(bEvasionVistaPorAtacante ? conflicto.uIDJugDefensor : conflicto.uIDJugAtacante);
+    const StrHandle hPais = pNombrado != nullptr ? NombrePais(m_pMapa, *m_pEstado, pNombrado->uIDPaisInicial) : StrHandle();
+    Preguntar(kIRMN, "LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE", pszTexto, kBotonOK, {hPais});
     m_ActCtrlStateInfo.actSubState = kSubConflictoRespuestaEncuentro;
 }
 

@@ -154,6 +154,20 @@ void CCampaignEngine::PreguntarControl(uint32_t uInterfaz, uint32_t uCodigo, con
         pCaja->Show(hTitulo, hTexto, uFlags, {}, {});
 }
 
+void CCampaignEngine::SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
+                                       const StrHandle& hNombre)
+{
+    auto* pDialogo = dynamic_cast<CUIC_Dialogo*>(Control(uInterfaz, uCodigo));
+    if (pDialogo == nullptr)
+        return;
+    std::u16string sTitulo = StrHandleGetWString(GetLocalizedText(hTitulo).Id());
+    if (hNombre)
+        sTitulo += u" " + StrHandleGetWString(GetLocalizedText(hNombre).Id());
+    const CUIC_Ventana* pVentana = pDialogo->GetVentana();
+    pDialogo->SetCaption(StrHandle(std::u16string_view(sTitulo)),
+                         pVentana != nullptr ? pVentana->GetCaption().titlePos : 0);
+}
+
 void CCampaignEngine::PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,
                                                 const StrHandle& hTexto, uint32_t uFlags,
                                                 const std::vector<StrHandle>& textos)

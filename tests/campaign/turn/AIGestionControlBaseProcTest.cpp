@@ -766,8 +766,9 @@ TEST_F(ConflictStateTest, ANavalEncounterAsksTheHumanAttackerAndTellsTheManoeuvr
         Responder("PAEN", CAIGestionControlBaseProc::kMsgCloseDialogo, caso.uAcude);
         if (caso.pszTexto != nullptr)
         {
+            // The evasion told to the attacker names the defender's country.
             EXPECT_TRUE(Llamado(std::string("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE ") + caso.pszTexto +
-                                " 1"));
+                                " 1 " + m_Estado.GetDatosMapa().GetIDDefPais(m_Estado.GetJugador(m_uA)->uIDPaisInicial).Text()));
             EXPECT_EQ(Sub(), CAIGestionControlBaseProc::kSubConflictoRespuestaEncuentro);
             EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("IRMN"));
             Responder("IRMN", CAIGestionControlBaseProc::kMsgCloseDialogo, 128);
@@ -791,8 +792,9 @@ TEST_F(ConflictStateTest, AnInterceptionGoesToTheEncounterWithoutAsking)
     EXPECT_FALSE(Llamado("Pregunta PAEN LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL_TITLE "
                          "LTEXT_PREGUNTA_ACUDIR_ENCUENTRO_NAVAL 4"));
     // Straight to the manoeuvre, whose outcome the human attacker is told.
-    EXPECT_TRUE(Llamado("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE "
-                        "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO 1"));
+    EXPECT_TRUE(Llamado(std::string("Pregunta IRMN LTEXT_RESULTADO_MANIOBRA_NAVAL_TITLE "
+                                    "LTEXT_RESULTADO_MANIOBRA_NAVAL_EVASIVA_EXITO_AJENO 1 ") +
+                        m_Estado.GetDatosMapa().GetIDDefPais(m_Estado.GetJugador(m_uA)->uIDPaisInicial).Text()));
     EXPECT_EQ(m_pProc->GetCtrlStateInfo().params, (std::vector<uint32_t>{1, 0}));
 }
 /// The rule applier's three outcomes of a liberation, recorded.
@@ -837,6 +839,7 @@ TEST_F(ConflictStateTest, ABattleThatFreesAnotherPlayersCountryAsksItsHumanWinne
     const std::string sA = std::to_string(m_uA);
     const std::string sR = std::to_string(m_uR);
     const std::string sPais = m_Estado.GetDatosMapa().GetIDDefPais(uPaisRusia).Text();
+    ASSERT_EQ(sPais, "RUSIA") << "without the map, the country's identifier";
     struct SCaso
     {
         bool bHumanoGana;

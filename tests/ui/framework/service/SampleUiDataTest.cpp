@@ -18,6 +18,7 @@
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/LoadingScreenControls.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/widgets/keyboard/UIC_GestorFocus.h"
@@ -293,7 +294,32 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
-    ExpectEveryControlStarted(pUI, 3);
+    ExpectEveryControlStarted(pUI, 14);
+    // The conflict's questions wait, closed, for the driver to put them.
+    for (const uint32_t uCodigo : {FourCC("PAEN"), FourCC("PMNE"), FourCC("IRMN"), FourCC("DGPP"), FourCC("DGAE"),
+                                   FourCC("ILCM"), FourCC("PLCT")})
+    {
+        const CUIC* pCaja = pUI->GetControl(uCodigo);
+        ASSERT_NE(dynamic_cast<const CUIC_MessageBox*>(pCaja), nullptr) << uCodigo;
+        EXPECT_FALSE(pCaja->IsActive()) << uCodigo;
+    }
+    // The conflict dialog answers fight (OK) or automatic (Cancel); the statistics carry the prisoners' buttons.
+    for (const uint32_t uCodigo : {FourCC("DG_1"), FourCC("DG_2")})
+    {
+        const auto* pDialogo = dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(uCodigo));
+        ASSERT_NE(pDialogo, nullptr) << uCodigo;
+        EXPECT_FALSE(pDialogo->IsActive());
+        EXPECT_NE(pDialogo->GetButton(CUIC_Dialogo::BUTTON_ACEPTAR), nullptr);
+        EXPECT_NE(pDialogo->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
+    }
+    for (const uint32_t uCodigo : {FourCC("DEBT"), FourCC("DEBN")})
+    {
+        const auto* pDialogo = dynamic_cast<const CUIC_Dialogo*>(pUI->GetControl(uCodigo));
+        ASSERT_NE(pDialogo, nullptr) << uCodigo;
+        EXPECT_FALSE(pDialogo->IsActive());
+        for (const uint32_t uBoton : {FourCC("BTAJ"), FourCC("BTDE"), FourCC("BTOK")})
+            EXPECT_NE(dynamic_cast<const CUIC_BotonTexto*>(pDialogo->GetControl(uBoton)), nullptr) << uBoton;
+    }
     auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("VTUR")));
     ASSERT_NE(pVisor, nullptr);
     EXPECT_NE(dynamic_cast<CUIC_Text*>(pUI->GetControl(FourCC("WTVT"))), nullptr);
