@@ -232,9 +232,15 @@ bool CLogicaGestionBaseProc::Quests(const CSBNode& params)
         platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorQuests).pszNombre);
         return true;
     }
-    // The definitions and the state are in the tree by now, which they may not be when the slot is made.
+    // The definitions and the state are in the tree by now, which they may not be when the slot is made;
+    // this proc's own services are its slots'.
     if (const CProcTree* pTree = GetTree())
-        pQuests->SetServicios(svcGestorQuests::BuscarServicios(*pTree));
+    {
+        svcGestorQuests::SServicios servicios = svcGestorQuests::BuscarServicios(*pTree);
+        servicios.pNotificador = Servicio<svcNotificadorTurnos>(E::NotificadorTurnos);
+        servicios.pJugadores = Servicio<svcGestorJugadores>(E::GestorJugadores);
+        pQuests->SetServicios(servicios);
+    }
     const bool bOk = pQuests->Init(params.GetChild("QUEST_FILE").GetValueHandle(), this);
     m_Iniciados[Index(E::GestorQuests)] = bOk;
     if (!bOk)
