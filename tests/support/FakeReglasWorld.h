@@ -226,7 +226,7 @@ public:
         const auto it = m_Quests.find(uID);
         return it != m_Quests.end() ? &it->second : nullptr;
     }
-    void ActivarQuest(uint32_t uIDJugador, uint32_t uIDQuest) override
+    void ActivarQuestPorTecnologia(uint32_t uIDJugador, uint32_t uIDQuest) override
     {
         m_Registro.push_back(LineaReglas("quest", uIDJugador, uIDQuest));
     }

@@ -1,6 +1,8 @@
 // Reading and applying campaignrun's diplomatic orders.
 #include "OrdenesDiplomaticas.h"
 
+#include "OrdenesQuests.h"
+
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
@@ -65,7 +67,7 @@ bool Jugador(const std::string& sFichero, const SOrdenMilitar& orden, size_t i, 
 
 bool EsOrdenDiplomatica(const std::string& sPalabra)
 {
-    return sPalabra == "message" || sPalabra == "declare-war" || sPalabra == "marry";
+    return sPalabra == "message" || sPalabra == "declare-war" || sPalabra == "marry" || sPalabra == "claim";
 }
 
 bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMilitar>& ordenes, std::string& sError)
@@ -94,7 +96,9 @@ bool LeerOrdenesDiplomaticas(const std::string& sFichero, std::vector<SOrdenMili
         orden.uTurno = uTurno;
         if (orden.palabras.empty() || !EsOrdenDiplomatica(orden.palabras[0]))
             continue;
-        if (orden.palabras[0] != "message" && orden.palabras.size() != 3)
+        if (orden.palabras[0] == "claim" && orden.palabras.size() < 3)
+            sMotivo = "claim takes a quest, a player and the units handed over";
+        else if (orden.palabras[0] != "message" && orden.palabras[0] != "claim" && orden.palabras.size() != 3)
             sMotivo = orden.palabras[0] + " takes 2 arguments";
         else if (orden.palabras[0] == "message")
             FormaMensaje(orden.palabras, sMotivo);
@@ -113,6 +117,8 @@ bool AplicarOrdenDiplomatica(const std::string& sFichero, const SOrdenMilitar& o
                              const CEstadoJuego& estado, std::string& sError)
 {
     const std::string& sOrden = orden.palabras[0];
+    if (sOrden == "claim")
+        return AplicarOrdenQuest(sFichero, orden, diplomacia.GetServiciosDiplomacia().pQuests, estado, sError);
     const size_t uPrimero = sOrden == "message" ? 2 : 1;
     uint32_t a = 0;
     uint32_t b = 0;

@@ -9,6 +9,7 @@
 //                                                          at once, on B or the first of B's partners at
 //                                                          peace with A, and B's partners join
 //   marry A B                                              the two players' chosen heirs are promised
+//   claim QUEST PLAYER [UNIT...]                           a quest claim (OrdenesQuests.h)
 #pragma once
 
 #include "OrdenesMilitares.h"

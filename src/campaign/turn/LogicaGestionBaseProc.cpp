@@ -7,6 +7,7 @@
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -39,7 +40,7 @@ using E = ELogicaServicio;
 /// The order in which Stop releases the services.
 constexpr E kOrdenLiberacion[] = {
     E::PosicionesMapa,  E::NotificadorTurnos, E::CompositorMsgDiplomaticos, E::GeneradorConstrucciones,
-    E::GeneradorBarcos, E::GeneradorTropas,   E::GestorHerederos,           E::GeneradorTecnologias,
+    E::GeneradorBarcos, E::GeneradorTropas,   E::GestorHerederos,           E::GestorQuests, E::GeneradorTecnologias,
     E::GestorComercial, E::GestorTecnologias, E::GestorJugadores,           E::GestorMilitar,
     E::MapaGestion,     E::RayPicker,         E::GrxObjectRegistry,         E::GestorHistorial,
     E::EvaluadorReglas, E::AplicadorReglas, E::EvaluadorConflictos};
@@ -223,6 +224,30 @@ bool CLogicaGestionBaseProc::Militar()
     return bOk;
 }
 
+bool CLogicaGestionBaseProc::Quests(const CSBNode& params)
+{
+    auto* pQuests = Servicio<svcGestorQuests>(E::GestorQuests);
+    if (pQuests == nullptr)
+    {
+        platform::LogNotBuilt(GetLogicaServicioSlot(E::GestorQuests).pszNombre);
+        return true;
+    }
+    // The definitions and the state are in the tree by now, which they may not be when the slot is made;
+    // this proc's own services are its slots'.
+    if (const CProcTree* pTree = GetTree())
+    {
+        svcGestorQuests::SServicios servicios = svcGestorQuests::BuscarServicios(*pTree);
+        servicios.pNotificador = Servicio<svcNotificadorTurnos>(E::NotificadorTurnos);
+        servicios.pJugadores = Servicio<svcGestorJugadores>(E::GestorJugadores);
+        pQuests->SetServicios(servicios);
+    }
+    const bool bOk = pQuests->Init(params.GetChild("QUEST_FILE").GetValueHandle(), this);
+    m_Iniciados[Index(E::GestorQuests)] = bOk;
+    if (!bOk)
+        Log("the quest service did not start");
+    return bOk;
+}
+
 void CLogicaGestionBaseProc::DescartarJugadores()
 {
     // The player procs live below this proc; a Start that runs again creates them anew.
@@ -293,7 +318,7 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
           Paso(E::GeneradorBarcos, &IniciarGenerador<svcGeneradorBarcos>, params) &&
           Paso(E::GeneradorConstrucciones, &IniciarGenerador<svcGeneradorConstrucciones>, params);
     Barra(20);
-    bOk = bOk && Paso(E::GestorQuests, nullptr, params) && Jugadores(params);
+    bOk = bOk && Quests(params) && Jugadores(params);
     Barra(22);
     bOk = bOk && Militar();
     Barra(24);
@@ -327,6 +352,8 @@ bool CLogicaGestionBaseProc::Inicia(const CSBNode& params)
     // The diplomacy's completion and the first quest offers join here with their services.
     if (bOk && m_Iniciados[Index(E::GestorMilitar)])
         Servicio<svcGestorMilitar>(E::GestorMilitar)->ActualizarAccionesTodos();
+    if (bOk && m_Iniciados[Index(E::GestorQuests)])
+        Servicio<svcGestorQuests>(E::GestorQuests)->OfrecerQuestsIniciales();
     Barra(63);
     if (bOk)
     {

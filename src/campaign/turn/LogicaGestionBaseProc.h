@@ -57,6 +57,8 @@ private:
     bool Jugadores(const CSBNode& params);
     /// The research queue's step: it is given the quest service.
     bool GeneradorTecnologias();
+    /// The quest service reads the file named by "QUEST_FILE" and makes the quests below this proc.
+    bool Quests(const CSBNode& params);
     /// Kills the player procs of a Start that failed after creating them.
     void DescartarJugadores();
     bool Camara();

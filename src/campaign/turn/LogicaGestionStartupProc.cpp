@@ -1,6 +1,7 @@
 // The campaign logic's start-up proc, and the factory keys of the campaign mode's procs.
 #include "campaign/turn/LogicaGestionStartupProc.h"
 
+#include "campaign/diplomacy/Quest.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/ModeloGestionStartupProc.h"
@@ -27,6 +28,7 @@ void RegisterCampaignTurnProcCreators()
     CObjectFactory::RegisterCreator("LOGICA_GESTION_BASE_PROC", &CreateProcOf<CLogicaGestionBaseProc>);
     RegisterCampaignTurnDriverCreator();
     RegisterCampaignControllerCreators();
+    RegisterQuestCreator();
 }
 
 #include "platform/Safeguards.h"

@@ -5,6 +5,7 @@
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
+#include "campaign/diplomacy/GestorQuests.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/rules/EvaluadorReglas.h"
@@ -182,7 +183,15 @@ const std::array<SLogicaServicioSlot, static_cast<size_t>(ELogicaServicio::Count
          return pRelaciones;
      },
      nullptr, &Destroy<svcGestorRelaciones>},
-    {"quest service"},
+    {"quest service",
+     []() -> void*
+     {
+         auto* pQuests = new svcGestorQuests();
+         CTreeAttachment tree;
+         tree.Attach<svcGestorQuests>(pQuests);
+         return pQuests;
+     },
+     [](void* pService) { static_cast<svcGestorQuests*>(pService)->Release(); }, &Destroy<svcGestorQuests>},
     {"diplomacy service",
      []() -> void*
      {

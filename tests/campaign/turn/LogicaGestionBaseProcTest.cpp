@@ -29,6 +29,7 @@ protected:
         m_Dir.Write(CLogicaGestionBaseProc::kCamaraFile, ".VELOCIDAD 1.0");
         m_Dir.Write("combate.sb", ".NAVAL [ .PRECISION_MINIMA 0.1 ]");
         m_Dir.Write("avisos.sb", "[ .ID \"NG_TEC_INVESTIGADA\" .TEXT \"LTEXT_NG_TEC_INVESTIGADA\" ]");
+        m_Dir.Write("quests.sb", ".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ ] ]");
         // Every player of the state waits for its heirs; one phase is enough.
         std::string herederos = ".JUGADORES [ ";
         for (const SJugador* p = m_Estado.FirstJugador(); p != nullptr; p = m_Estado.NextJugador(p))
@@ -48,6 +49,7 @@ protected:
             .REGLAS_EDIFICIOS_FILE "r3.sb" .REGLAS_PUNTUACIONES_FILE "r4.sb" .REGLAS_COMERCIO_FILE "r5.sb"
             .AFINIDAD_REGIMENES_POLITICOS "r6.sb" .NOTIFICACIONESGESTION_FILE "avisos.sb"
             .DEFS_HEREDEROS "herederos.sb" .REGLAS_COMBATE_AUTOMATICO_FILE "combate.sb"
+            .QUEST_FILE "quests.sb"
         )") + (bStartProcs ? ".START_PROCS [ [ .NAME \"AI_GESTION_CONTROL_BASE_PROC\" ] ]" : "");
     }
     void Make()
@@ -218,6 +220,17 @@ TEST_F(LogicaGestionBaseProcTest, HeirsFileThatDoesNotLoadFailsTheStart)
     EXPECT_FALSE(m_pProc->Start(ParseSbText(params)));
     EXPECT_TRUE(log.Contains("\"nadie.sb\" could not be read"));
     EXPECT_FALSE(Herederos()->IsInitHerederos());
+    EXPECT_FALSE(Jugadores()->IsInitd());
+}
+
+TEST_F(LogicaGestionBaseProcTest, QuestFileThatDoesNotLoadFailsTheStart)
+{
+    Make();
+    LogCapture log;
+    std::string params = Params();
+    params.replace(params.find("quests.sb"), 9, "nadie.sb");
+    EXPECT_FALSE(m_pProc->Start(ParseSbText(params)));
+    EXPECT_TRUE(log.Contains("the quest file \"nadie.sb\" could not be read"));
     EXPECT_FALSE(Jugadores()->IsInitd());
 }
 

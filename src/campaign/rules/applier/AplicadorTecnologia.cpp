@@ -117,7 +117,7 @@ void CAplicadorReglas::OnTecnologiaInvestigada(uint32_t uIDJugador, uint32_t uId
     const sDefTecnologia* pDef = m_Defs.pDefTecnologias != nullptr ? m_Defs.pDefTecnologias->GetDef(uIdxTecnologia)
                                                                    : nullptr;
     if (pDef != nullptr && pDef->uIDQuestActivado != 0 && m_svcGestorQuest != nullptr)
-        m_svcGestorQuest->ActivarQuest(uIDJugador, pDef->uIDQuestActivado);
+        m_svcGestorQuest->ActivarQuestPorTecnologia(uIDJugador, pDef->uIDQuestActivado);
 }
 
 void CAplicadorReglas::AjustarNivelEdificios(uint32_t uIDJugador, uint32_t uIdxTecnologia)

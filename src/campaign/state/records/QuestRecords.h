@@ -107,7 +107,7 @@ struct TRecompensaQuest final : ISaveRecord
         bool bPazObligatoria = false;
         bool bAnexionPais = false;
         bool bLiberacionPaisesAnexionado = false;
-        StrHandle hBarcoAConstruirEnCadaPuerto; ///< text key of a ship type
+        StrHandle hBarcoAConstruirEnCadaPuerto{""}; ///< text key of a ship type; the empty text for none
         bool bBloquearImperioMasHostil = false;
         bool bDescubrirCienciaInmediato = false;
         uint32_t uTurnos = 0;
