@@ -5,9 +5,11 @@
 #include "campaign/world/MallaProvincia.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "core/math/PickList.h"
+#include "graphics/campaign/GrxBarChart.h"
 #include "graphics/campaign/GrxFogOfWar.h"
 #include "graphics/campaign/GrxMapFigure.h"
 #include "graphics/campaign/GrxProvinceShape.h"
+#include "graphics/campaign/GrxTradeRoutes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +95,7 @@ protected:
 TEST_F(CampaignEngineMapaTest, MakesOnlyTheMapKindsAndNumbersThemFromOne)
 {
     EXPECT_EQ(Crear(2), 0u) << "a sprite is no map object";
-    EXPECT_EQ(Crear(27), 0u);
+    EXPECT_EQ(Crear(28), 0u);
     const uint32_t uPrimero = Crear(0);
     EXPECT_NE(uPrimero, 0u);
     EXPECT_EQ(Crear(25), uPrimero + 1);
@@ -213,5 +215,103 @@ TEST_F(CampaignEngineMapaTest, ProvincesJoinTheFogAndHidingOneTellsIt)
     Frame();
     m_Engine.LiberarObjetoMapa(uNiebla);
     Frame();
+}
+
+TEST_F(CampaignEngineMapaTest, AComparisonChartLoadsItsVariantsAndTakesItsBarsSettings)
+{
+    // Variants 1 and 2 of the base model; the nine colour textures.
+    for (uint32_t n = 1; n <= 2; ++n)
+    {
+        std::vector<SV3dChunk> barras = {MapMesh("Base")};
+        for (uint32_t k = 1; k <= n; ++k)
+            barras.emplace_back(MapMesh("BarraEstado" + std::to_string(k), "", static_cast<float>(k), 0.0f, 0.0f, 2.0f));
+        WriteMapModel("Barras\\Barra" + std::to_string(n) + ".V3D", barras);
+    }
+    StrHandle texturas[9];
+    for (uint32_t i = 0; i < 9; ++i)
+    {
+        const std::string sTextura = "Barras/Color" + std::to_string(i + 1) + ".tga";
+        WriteTexture(sTextura, 0xFF000000u + i);
+        texturas[i] = StrHandle(sTextura.c_str());
+    }
+    const uint32_t uSinModelo = Crear(27);
+    ASSERT_NE(uSinModelo, 0u);
+    EXPECT_FALSE(m_Engine.CargarBarras(uSinModelo, StrHandle("Nada\\Barra.V3D"), texturas, 9)) << "no variant";
+    EXPECT_FALSE(m_Engine.CargarBarras(Crear(0), StrHandle("Barras\\Barra.V3D"), texturas, 9)) << "not a chart";
+
+    const uint32_t uBarras = Crear(27);
+    ASSERT_TRUE(m_Engine.CargarBarras(uBarras, StrHandle("Barras\\Barra.V3D"), texturas, 9));
+    auto* pGrx = dynamic_cast<game::CGrxBarChart*>(m_Engine.GetObjetoMapa(uBarras));
+    ASSERT_NE(pGrx, nullptr);
+    ASSERT_EQ(pGrx->GetBars().size(), 2u);
+    EXPECT_NE(pGrx->GetColourTexture(8), 0u);
+    m_Engine.SetNumBarras(uBarras, 2);
+    EXPECT_EQ(pGrx->GetCurrentVariant(), 1);
+    for (const uint32_t uNum : {0u, 3u, 0xFFFFFFFFu})
+    {
+        m_Engine.SetNumBarras(uBarras, uNum);
+        EXPECT_EQ(pGrx->GetCurrentVariant(), 1) << uNum << " bars leave the number as it was";
+    }
+    m_Engine.SetValorBarra(uBarras, 1, 450.0f);
+    EXPECT_FLOAT_EQ(pGrx->GetBars()[1].value, 300.0f);
+    m_Engine.SetTextoBarra(uBarras, 0, "12");
+    EXPECT_EQ(pGrx->LabelText(0), u"12");
+    m_Engine.SetTextoBarra(uBarras, 0, nullptr);
+    EXPECT_EQ(pGrx->LabelText(0), u"100%") << "no text: the value";
+    // A bar the chart lacks, and a chart that is not one, change nothing.
+    m_Engine.SetValorBarra(uBarras, 7, 10.0f);
+    m_Engine.SetValorBarra(999, 0, 10.0f);
+    m_Engine.SetColorBarra(uBarras, 0, 4);
+    m_Engine.RefrescarBarras();
+}
+
+TEST_F(CampaignEngineMapaTest, TheTradeRoutesAreOneDrawingWhoseSegmentsArePaintedAndPickedByTheirEnds)
+{
+    WriteMapModel("Rutas/Rutas.V3D", {MapMesh("PARIS-VIENA"), MapMesh("LONDRES-BREST")});
+    WriteMapModel("Rutas/RutasVol.V3D", {MapMesh("PARIS-VIENA")});
+    StrHandle texturas[9];
+    for (uint32_t i = 0; i < 9; ++i)
+    {
+        const std::string sTextura = "Rutas/Estado" + std::to_string(i) + ".tga";
+        WriteTexture(sTextura, 0xFF000000u + i);
+        texturas[i] = StrHandle(sTextura.c_str());
+    }
+    const uint32_t uRutas = Crear(29);
+    ASSERT_NE(uRutas, 0u);
+    EXPECT_EQ(m_Engine.GetObjetoMapa(uRutas), nullptr) << "no model object";
+    game::CGrxTradeRoutes* pGrx = m_Engine.GetRutasMapa(uRutas);
+    ASSERT_NE(pGrx, nullptr);
+    EXPECT_FALSE(pGrx->IsVisible());
+    EXPECT_FALSE(m_Engine.CargarRutas(uRutas, StrHandle("Rutas/NoHay.V3D"), StrHandle(), texturas, 9));
+    ASSERT_TRUE(m_Engine.CargarRutas(uRutas, StrHandle("Rutas/Rutas.V3D"), StrHandle("Rutas/RutasVol.V3D"),
+                                     texturas, 9));
+
+    // A segment is found in either order; its volume carries the kind and both ends' indexes.
+    const uint32_t uParis = m_Engine.RegistrarTramoRuta(uRutas, StrHandle("VIENA"), StrHandle("PARIS"), 9, 3, 4);
+    ASSERT_NE(uParis, 0u);
+    const PickRecord* pRegistro = m_Engine.GetVolumen(uParis);
+    ASSERT_NE(pRegistro, nullptr);
+    EXPECT_EQ(pRegistro->m_auUser[0], 9u);
+    EXPECT_EQ(pRegistro->m_auUser[1], 3u);
+    EXPECT_EQ(pRegistro->m_auUser[2], 4u);
+    EXPECT_NE(m_Engine.RegistrarTramoRuta(uRutas, StrHandle("LONDRES"), StrHandle("BREST"), 9, 5, 6), 0u)
+        << "without a pick segment the drawn one is picked";
+    EXPECT_EQ(m_Engine.RegistrarTramoRuta(uRutas, StrHandle("PARIS"), StrHandle("BREST"), 9, 3, 6), 0u);
+    EXPECT_EQ(m_Engine.RegistrarTramoRuta(Crear(0), StrHandle("PARIS"), StrHandle("VIENA"), 9, 3, 4), 0u);
+    m_Engine.SetVolumenSeleccionable(uParis, false);
+    EXPECT_EQ(pRegistro->m_bEnabled, 0u);
+
+    m_Engine.SetEstadoTramoRuta(uRutas, StrHandle("PARIS"), StrHandle("VIENA"), 5, false);
+    const game::CGrxTradeRoutes::SRoute* pTramo = pGrx->FindRoute("PARIS", "VIENA");
+    ASSERT_NE(pTramo, nullptr);
+    EXPECT_EQ(pTramo->uState, 5u);
+    EXPECT_FALSE(pTramo->bShown);
+    m_Engine.SetVisibleObjeto(uRutas, true, 0.0f);
+    EXPECT_TRUE(pGrx->IsVisible());
+
+    // Releasing the drawing takes its volumes.
+    m_Engine.LiberarObjetoMapa(uRutas);
+    EXPECT_EQ(m_Engine.GetRutasMapa(uRutas), nullptr);
+    EXPECT_EQ(m_Engine.GetVolumen(uParis), nullptr);
 }
 } // namespace

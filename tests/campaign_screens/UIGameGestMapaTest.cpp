@@ -8,6 +8,7 @@
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
+#include "support/FakeCampaignEngine.h"
 #include "support/LogCapture.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 
@@ -267,8 +268,12 @@ TEST_F(UIGameGestMapaTest, TheTutorialCheatIsClearedAndAbsentControlsAreLogged)
     EXPECT_TRUE(log.Contains("'PRIQ' absent"));
     EXPECT_FALSE(log.Contains("'BPTU' absent"));
     m_Estado.m_dwCheats = 0x2101;
+    CFakeCampaignEngine engine;
+    Plugins().pCampaignEngine = &engine;
     pPantalla->Update();
+    Plugins().pCampaignEngine = nullptr;
     EXPECT_EQ(m_Estado.m_dwCheats, 0x101u);
+    EXPECT_EQ(engine.m_uRefrescosBarras, 1u) << "the charts shown refresh every step";
     pPantalla->IniciarTurno();
     Enviar(pPantalla, FourCC("PMGT"), MSG_GAME_BUTTON_RELEASE);
     Enviar(pPantalla, FourCC("PCON"), 78, FourCC("DPED"));

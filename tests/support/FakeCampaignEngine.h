@@ -263,6 +263,8 @@ public:
         return m_FallosCarga.count(pObjeto->sModelo) == 0;
     }
     void SetNumBarras(uint32_t uObjeto, uint32_t uNum) override { m_Barras[uObjeto].uNum = uNum; }
+    void RefrescarBarras() override { ++m_uRefrescosBarras; }
+    uint32_t m_uRefrescosBarras = 0;
     void SetValorBarra(uint32_t uObjeto, uint32_t uBarra, float fValor) override
     {
         m_Barras[uObjeto].valores[uBarra] = fValor;

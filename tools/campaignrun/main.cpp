@@ -102,6 +102,7 @@ struct SOpciones
     int64_t iTurnoFoto = -1; ///< -1: no screenshot
     std::string sFoto;
     bool bBatallas = false;
+    std::string sRutas; ///< the player whose routes are drawn; empty: none
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -110,7 +111,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE] [--battles]\n",
+                 "[--screenshot TURN FILE] [--battles] [--routes PLAYER]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -131,6 +132,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Uso(argv[0], "--load needs a save file");
             opciones.sCargar = argv[++i];
+        }
+        else if (sArg == "--routes")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], "--routes needs a player");
+            opciones.sRutas = argv[++i];
         }
         else if (sArg == "--orders")
         {
@@ -179,6 +186,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     if (!opciones.sFoto.empty() && !opciones.bVentana)
         return Uso(argv[0], "--screenshot draws only with --window");
+    if (!opciones.sRutas.empty() && !opciones.bVentana)
+        return Uso(argv[0], "--routes draws only with --window");
     return -1;
 }
 
@@ -400,6 +409,30 @@ void ComercioSiToca(CLogicaGestionBaseProc& logica, const CEstadoJuego& estado, 
         avisos.ImprimirComercio(*pComercial, estado);
 }
 
+/// The routes the player of --routes sees, drawn again as each turn opens, since the network changes with
+/// the turn.
+bool RutasSiToca(const SOpciones& opciones, CLogicaGestionBaseProc& logica, const CEstadoJuego& estado,
+                 uint32_t& uTurnoRutas)
+{
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    if (opciones.sRutas.empty() || uTurnoRutas == uTurno)
+        return true;
+    uint32_t uIDJugador = 0;
+    for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+        if (const StrHandle h = estado.GetIDDefJugador(p->uIDJugador); h && opciones.sRutas == h.Text())
+            uIDJugador = p->uIDJugador;
+    auto* pComercial = static_cast<svcGestorComercial*>(logica.GetServicio(ELogicaServicio::GestorComercial));
+    if (uIDJugador == 0 || pComercial == nullptr)
+    {
+        std::fprintf(stderr, "campaignrun: --routes %s names no player of the campaign\n", opciones.sRutas.c_str());
+        return false;
+    }
+    uTurnoRutas = uTurno;
+    pComercial->MostrarRutas(uIDJugador, uIDJugador);
+    std::printf("routes turn %u %s\n", uTurno, opciones.sRutas.c_str());
+    return true;
+}
+
 /// Plays the campaign turns through the turn driver, printing each as it closes.
 int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
            const svcGestorCalendario& calendario, uint32_t uTurnos, SOrdenesRun& ordenes)
@@ -423,6 +456,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;
     bool bFoto = false;
+    uint32_t uTurnoRutas = 0;
     for (uint32_t uPaso = 0; uImpreso < uPrimero + uTurnos; ++uPaso)
     {
         if (uPaso >= kPasosPorTurno * uTurnos)
@@ -461,6 +495,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         if (uImpreso < uPrimero + uTurnos)
             ComercioSiToca(*ordenes.pLogica, estado, avisos);
+        if (!RutasSiToca(opciones, *ordenes.pLogica, estado, uTurnoRutas))
+            return 1;
         if (!OrdenesSiToca(ordenes, estado, uOrdenes))
             return 1;
         if (std::string sError; !ProduccionSiToca(ordenes.sFichero, ordenes.produccion, *ordenes.pLogica,

@@ -140,6 +140,8 @@ public:
     virtual void SetValorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, float /*fValor*/) {}
     virtual void SetTextoBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, const char* /*pszTexto*/) {}
     virtual void SetColorBarra(uint32_t /*uObjeto*/, uint32_t /*uBarra*/, uint32_t /*uColor*/) {}
+    /// Once a logic step: every chart shown refreshes its parts.
+    virtual void RefrescarBarras() {}
 
     /// The environment's near and far distances.
     virtual void SetDistanciasEntorno(float /*fCerca*/, float /*fLejos*/) {}

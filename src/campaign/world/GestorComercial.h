@@ -24,6 +24,7 @@ class CProc;
 class CProcTree;
 class CEstadoJuego;
 class ICampaignEngine;
+class StrHandle;
 class IMundoComercio;
 class svcDefBarcos;
 class svcDefCapitales;
@@ -205,9 +206,12 @@ public:
         return IsPuertoBloqueado(uIDJugador, uIdxPuerto);
     }
 
-    /// The building (definition index) opens land routes; sea routes. Stand-ins: none does.
-    virtual bool EsEdificioComercialTerrestre(uint32_t /*uIdxEdificio*/) const { return false; }
-    virtual bool EsEdificioComercialMaritimo(uint32_t /*uIdxEdificio*/) const { return false; }
+    /// The building (definition index, or its kind's ID) opens land routes; sea routes. An index the
+    /// definitions do not know is neither.
+    virtual bool EsEdificioComercialTerrestre(uint32_t uIdxEdificio) const;
+    virtual bool EsEdificioComercialMaritimo(uint32_t uIdxEdificio) const;
+    static bool EsEdificioComercialTerrestre(const StrHandle& hTipo);
+    static bool EsEdificioComercialMaritimo(const StrHandle& hTipo);
 
 private:
     /// The player's entry of a table; all zero when none.

@@ -16,6 +16,7 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/BarraComparativas.h"
 #include "campaign/world/Capital.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -225,6 +226,15 @@ bool CProvincia::Init(uint32_t uIDProvincia)
         m_pCapital = dynamic_cast<CCapital*>(pProc);
         bOk = m_pCapital != nullptr && m_pCapital->Init(pRecord->uIDCapital);
     }
+    if (bOk)
+    {
+        CGestorBarraComparativas::SServicios barras;
+        barras.pConverter = m_Servicios.pConverter;
+        barras.pLocalizador = m_Servicios.pLocalizador;
+        barras.pEngine = m_Servicios.pEngine;
+        m_pBarraComparativas = std::make_unique<CGestorBarraComparativas>(barras);
+        bOk = m_pBarraComparativas->Init(pRecord->uIdxIDDefThis);
+    }
     if (!bOk)
     {
         if (m_pCapital != nullptr)
@@ -261,6 +271,7 @@ void CProvincia::Stop()
     if (!m_bInit)
         return;
     m_Figura.Destruir();
+    m_pBarraComparativas.reset();
     m_pCapital = nullptr;
     for (CKeyedPoolList& set : m_Agrupaciones)
         while (const CKeyedPoolList::SNode* pNodo = set.GetFirst())

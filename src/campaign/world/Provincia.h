@@ -9,9 +9,11 @@
 #include "core/containers/KeyedPoolList.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CAgrupacionMilitar;
+class CGestorBarraComparativas;
 class CCapital;
 class CEdificio;
 class CEstadoJuego;
@@ -315,6 +317,8 @@ public:
     /// The placement grid's row of the province; -1 until registered.
     int32_t GetFilaRejilla() const { return m_iFilaRejilla; }
     CCapital* GetCapitalObjeto() const { return m_pCapital; }
+    /// The comparison chart the map screen fills in its comparison modes; null before Init.
+    CGestorBarraComparativas* GetBarraEstado() const { return m_pBarraComparativas.get(); }
 
 protected:
     sProvincia* Record() const;
@@ -352,6 +356,7 @@ private:
     int32_t m_iFilaRejilla = -1;
     SFiguraMapa m_Figura;
     CCapital* m_pCapital = nullptr;
+    std::unique_ptr<CGestorBarraComparativas> m_pBarraComparativas;
     uint32_t m_ActColor = 0;
     CKeyedPoolList m_BarcosComerciales{true};
     bool m_bVisMilitarPorJugLocal = false;

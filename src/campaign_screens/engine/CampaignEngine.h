@@ -17,7 +17,9 @@ struct SPlugins;
 
 namespace game
 {
+class CGrxBarChart;
 class CGrxModelObject;
+class CGrxTradeRoutes;
 class ICamera;
 }
 
@@ -74,6 +76,24 @@ public:
     /// The whole duration of the move under way; 0 once the figure stands.
     float GetDuracionMovimientoObjeto(uint32_t uObjeto) const override;
     bool GetMallaProvincia(uint32_t uObjeto, SMallaProvincia& malla) const override;
+    /// A chart whose base model has no variant file has not loaded.
+    bool CargarBarras(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle* pTexturas,
+                      uint32_t uTexturas) override;
+    void SetNumBarras(uint32_t uObjeto, uint32_t uNum) override;
+    void SetValorBarra(uint32_t uObjeto, uint32_t uBarra, float fValor) override;
+    void SetTextoBarra(uint32_t uObjeto, uint32_t uBarra, const char* pszTexto) override;
+    void SetColorBarra(uint32_t uObjeto, uint32_t uBarra, uint32_t uColor) override;
+    /// The labels of every chart shown.
+    void RefrescarBarras() override;
+    /// The routes' model with its pick model and the state textures.
+    bool CargarRutas(uint32_t uObjeto, const StrHandle& hModelo, const StrHandle& hVolumen,
+                     const StrHandle* pTexturas, uint32_t uTexturas) override;
+    /// The segment's pick volume is the pick model's segment, or the drawn one without a pick model; it
+    /// carries the kind and the two ends' indexes.
+    uint32_t RegistrarTramoRuta(uint32_t uObjeto, const StrHandle& hA, const StrHandle& hB, uint32_t uTipo,
+                                uint32_t uIdxA, uint32_t uIdxB) override;
+    void SetEstadoTramoRuta(uint32_t uObjeto, const StrHandle& hA, const StrHandle& hB, uint32_t uEstado,
+                            bool bVisible) override;
     bool GetCajaObjeto(uint32_t uObjeto, TVector3& centro, TVector3& semitamano) const override;
     void AdjuntarANiebla(uint32_t uNiebla, uint32_t uObjeto) override;
     /// A province's volume is its own shape; a figure's follows the figure's position.
@@ -121,6 +141,8 @@ public:
 
     /// The scene object behind a map object; null for 0 or a released one.
     game::CGrxModelObject* GetObjetoMapa(uint32_t uObjeto) const;
+    /// The routes' drawing behind a map object; null for any other.
+    game::CGrxTradeRoutes* GetRutasMapa(uint32_t uObjeto) const { return Rutas(uObjeto); }
     size_t GetNumObjetosMapa() const { return m_Objetos.size(); }
     /// The picking record of a volume; null when none.
     PickRecord* GetVolumen(uint32_t uVolumen) const;
@@ -154,6 +176,14 @@ private:
         uint32_t uObjeto = 0;
     };
     const SObjetoMapa* Objeto(uint32_t uObjeto) const;
+    game::CGrxBarChart* Barras(uint32_t uObjeto) const;
+    // The trade routes' drawing is no model object: it is numbered with the map objects but kept apart.
+    uint32_t CrearRutas();
+    game::CGrxTradeRoutes* Rutas(uint32_t uObjeto) const;
+    /// False when the object is no routes' drawing.
+    bool SetVisibleRutas(uint32_t uObjeto, bool bVisible);
+    bool LiberarRutas(uint32_t uObjeto);
+    std::map<uint32_t, game::CGrxTradeRoutes*> m_Rutas;
     class CReceptorInterfaz;
     class CUIC* Control(uint32_t uInterfaz, uint32_t uCodigo) const;
     class CUIC_VisorMatrizCtrls* Visor(uint32_t uInterfaz, uint32_t uVisor) const;

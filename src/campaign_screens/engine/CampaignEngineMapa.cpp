@@ -32,7 +32,7 @@ constexpr float kMsPorSegundo = 1000.0f;
 bool EsTipoMapa(uint32_t uTipo)
 {
     return uTipo == game::kGrxStaticModel || uTipo == game::kGrxAnimatedModel ||
-           (uTipo >= game::kGrxProvinceShape && uTipo <= game::kGrxFogOfWar);
+           (uTipo >= game::kGrxProvinceShape && uTipo <= game::kGrxFogOfWar) || uTipo == game::kGrxBarChart;
 }
 
 /// A figure's picking volume: the figure model's bounds and first mesh, placed where the figure stands.
@@ -104,6 +104,8 @@ PickRecord* CCampaignEngine::GetVolumen(uint32_t uVolumen) const
 
 uint32_t CCampaignEngine::CrearObjetoMapa(uint32_t uTipo)
 {
+    if (uTipo == game::kGrxTradeRoutes)
+        return CrearRutas();
     game::CGrxScene* pScene = game::GetScene();
     if (pScene == nullptr || !EsTipoMapa(uTipo))
         return 0;
@@ -173,6 +175,8 @@ void CCampaignEngine::LiberarObjetoMapa(uint32_t uObjeto)
         else
             ++it;
     }
+    if (LiberarRutas(uObjeto))
+        return;
     const auto it = m_Objetos.find(uObjeto);
     if (it == m_Objetos.end())
         return;
@@ -197,6 +201,8 @@ void CCampaignEngine::LiberarObjetoMapa(uint32_t uObjeto)
 
 void CCampaignEngine::SetVisibleObjeto(uint32_t uObjeto, bool bVisible, float fFade)
 {
+    if (SetVisibleRutas(uObjeto, bVisible))
+        return;
     game::CGrxModelObject* pGrx = GetObjetoMapa(uObjeto);
     if (pGrx == nullptr)
         return;

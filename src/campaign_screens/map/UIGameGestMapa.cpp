@@ -5,7 +5,14 @@
 #include "app/services/GestorVentanaTutorial.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuegoService.h"
+#include "app/plugins/Plugins.h"
+#include "campaign/turn/CampaignEngine.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/world/BarraComparativas.h"
+#include "campaign/world/GestorComercial.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/Provincia.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
@@ -191,6 +198,8 @@ void CUIGameGestMapa::Update()
     CUI::Update();
     if (m_InfoMouseClick.uIDAgrupClick != 0)
         ++m_InfoMouseClick.uContador;
+    if (ICampaignEngine* pEngine = Plugins().pCampaignEngine; pEngine != nullptr)
+        pEngine->RefrescarBarras();
     if (svcEstadoJuego* pEstado = m_Estado.Get();
         pEstado != nullptr && (pEstado->GetCheats() & kCheatReiniciarTutorial) != 0)
     {
@@ -317,7 +326,25 @@ void CUIGameGestMapa::FinTurno()
     if (auto* pToolTips = GetControl(FourCC("GTDI")); pToolTips != nullptr)
         if (auto* pGestor = dynamic_cast<CUIC_GestorToolTipDinamico*>(pToolTips); pGestor != nullptr)
             pGestor->Reset();
+    if (svcGestorComercial* pComercio = m_Comercio.Get(); pComercio != nullptr)
+        pComercio->OcultarRutas();
+    LimpiarMapa();
     RefrescarPanelConstrucciones();
+}
+
+void CUIGameGestMapa::LimpiarMapa()
+{
+    const svcGestorJugadores* pJugadores = m_Jugadores.Get();
+    const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugador(m_uIDJugador) : nullptr;
+    svcMapaGestion* pMapa = m_Mapa.Get();
+    if (pJugador == nullptr || pMapa == nullptr)
+        return;
+    CKeyedPoolList provincias(true);
+    pJugador->GetProvinciasEnAmbito(1, provincias);
+    for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
+        if (const CProvincia* pProvincia = pMapa->GetProvincia(pNodo->m_data); pProvincia != nullptr)
+            if (CGestorBarraComparativas* pBarras = pProvincia->GetBarraEstado(); pBarras != nullptr)
+                pBarras->SetVisible(false);
 }
 
 void CUIGameGestMapa::MostrarControles(bool bMostrar)

@@ -22,6 +22,8 @@ class CUIC_PanelConstrucciones;
 class CUIC_PanelRiquezas;
 class CUI_LUAGestionManager;
 class svcEstadoJuego;
+class svcGestorComercial;
+class svcGestorJugadores;
 class svcGestorVentanaTutorial;
 class svcMapaGestion;
 namespace game
@@ -99,6 +101,9 @@ public:
     /// The victory and defeat check's result: the controller queues the turn's notifications only when false.
     bool IniciarTurno();
     void FinTurno();
+    /// The provinces in the player's scope lose their bars; their colours and the flashing go with the
+    /// map's colourings.
+    void LimpiarMapa();
     void MostrarControles(bool bMostrar);
     bool ControlesVisibles() const;
     void PushMsgBox(const sMsgBoxStackInfo& info);
@@ -215,6 +220,8 @@ private:
 
     TServiceLink<svcEstadoJuego> m_Estado;
     TServiceLink<svcMapaGestion> m_Mapa;
+    TServiceLink<svcGestorJugadores> m_Jugadores;
+    TServiceLink<svcGestorComercial> m_Comercio;
     TServiceLink<CEvaluadorReglas> m_Reglas;
     TServiceLink<CEvaluadorVictoriaDerrota> m_Victoria;
     TServiceLink<svcGestorVentanaTutorial> m_Tutorial;

@@ -4,6 +4,7 @@
 #include "app/plugins/Plugins.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/state/records/ConflictRecords.h"
+#include "campaign/world/BarraComparativas.h"
 #include "campaign/world/Capital.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/FlotaComercial.h"
@@ -94,6 +95,29 @@ TEST_F(MapaProvinciasTest, AFailedLoadLeavesTheServiceHoldingNothing)
     }
     m_Engine.m_FallosCarga.clear();
     EXPECT_TRUE(Init());
+}
+
+TEST_F(MapaProvinciasTest, EveryProvinceCarriesAHiddenOneBarChartAndAChartThatDoesNotLoadFailsTheMap)
+{
+    ASSERT_TRUE(Init());
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(27).size(), m_Servicio.GetProvincias().size());
+    const CGestorBarraComparativas* pBarras = Terrestre("BOHEMIA")->GetBarraEstado();
+    ASSERT_NE(pBarras, nullptr);
+    ASSERT_TRUE(pBarras->IsInitOk());
+    const uint32_t uObjeto = pBarras->GetObjeto();
+    EXPECT_FALSE(m_Engine.m_Objetos.at(uObjeto).bVisible);
+    EXPECT_EQ(m_Engine.m_Barras.at(uObjeto).uTexturas, 9u);
+    EXPECT_EQ(m_Engine.m_Barras.at(uObjeto).uNum, 1u);
+    m_Servicio.DestruirProvincias();
+    m_Servicio.Liberar();
+    m_pTree->UpdateAll();
+    EXPECT_TRUE(m_Engine.ObjetosDeTipo(27).empty()) << "the charts go with their provinces";
+
+    m_Engine.m_FallosCarga = {{"Game\\GameModes\\Gestion\\Iconos3D\\BarrasdeEstado\\BarraEstado.V3D", true}};
+    EXPECT_FALSE(Init());
+    EXPECT_TRUE(m_Servicio.GetProvincias().empty());
+    m_pTree->UpdateAll();
+    EXPECT_TRUE(m_Engine.ObjetosDeTipo(27).empty());
 }
 
 TEST_F(MapaProvinciasTest, BuildingsTakeTheirClassModelVariantAndPickKindFromTheirKind)

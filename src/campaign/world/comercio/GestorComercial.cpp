@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 
 using enum TRutaComercial::EEstado;
@@ -234,6 +235,37 @@ void svcGestorComercial::QuitarDestino(uint32_t uIDJugador, uint32_t uIdxPuerto)
 {
     if (m_Servicios.pEstado != nullptr)
         m_Servicios.pEstado->GetDatosMapa().RemoveDestinoRutaMaritima(uIDJugador, uIdxPuerto);
+}
+
+namespace
+{
+bool EsUnoDe(const StrHandle& hTipo, std::initializer_list<const char*> tipos)
+{
+    return hTipo && std::any_of(tipos.begin(), tipos.end(),
+                                [&hTipo](const char* pszTipo) { return hTipo == StrHandle(pszTipo); });
+}
+} // namespace
+
+bool svcGestorComercial::EsEdificioComercialTerrestre(const StrHandle& hTipo)
+{
+    return EsUnoDe(hTipo, {"DELEGACION_COMERCIAL", "DPTO_COMERCIAL", "EMBAJADA_COMERCIAL"});
+}
+
+bool svcGestorComercial::EsEdificioComercialMaritimo(const StrHandle& hTipo)
+{
+    return EsUnoDe(hTipo, {"DARSENA_MERCANTIL", "MUELLE_MERCANTIL", "PUERTO_MERCANTIL"});
+}
+
+bool svcGestorComercial::EsEdificioComercialTerrestre(uint32_t uIdxEdificio) const
+{
+    return m_Servicios.pConverter != nullptr &&
+           EsEdificioComercialTerrestre(m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
+}
+
+bool svcGestorComercial::EsEdificioComercialMaritimo(uint32_t uIdxEdificio) const
+{
+    return m_Servicios.pConverter != nullptr &&
+           EsEdificioComercialMaritimo(m_Servicios.pConverter->GetIDFromIdx(uIdxEdificio, DEFCTX_CONSTRUCCIONES));
 }
 
 #include "platform/Safeguards.h"

@@ -5,6 +5,7 @@
 #include "campaign/world/GestorComercial.h"
 #include "support/FakeMundoComercio.h"
 #include "support/MapaServicioStage.h"
+#include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -137,5 +138,43 @@ TEST_F(CFlotasComerciales, AShipWithoutAFleetOpensNothingButCanBeRemoved)
     m_Comercio.EliminarFlotaComercial(uBarco);
     EXPECT_EQ(m_Estado.GetBarcoComercial(uBarco), nullptr);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvinciaDeElementoComercialMaritimo(uBarco), nullptr);
+}
+
+TEST(EdificiosComerciales, TradeBuildingsAreKnownByTheirKindExactly)
+{
+    const SStringTableScope textos;
+    struct SCaso
+    {
+        const char* pszTipo;
+        bool bTerrestre;
+        bool bMaritimo;
+    };
+    const SCaso casos[] = {
+        {"DELEGACION_COMERCIAL", true, false}, {"DPTO_COMERCIAL", true, false},
+        {"EMBAJADA_COMERCIAL", true, false},   {"DARSENA_MERCANTIL", false, true},
+        {"MUELLE_MERCANTIL", false, true},     {"PUERTO_MERCANTIL", false, true},
+        {"PUERTO_COMERCIAL", false, false},    {"delegacion_comercial", false, false},
+        {"", false, false},
+    };
+    for (const SCaso& c : casos)
+    {
+        EXPECT_EQ(svcGestorComercial::EsEdificioComercialTerrestre(StrHandle(c.pszTipo)), c.bTerrestre) << c.pszTipo;
+        EXPECT_EQ(svcGestorComercial::EsEdificioComercialMaritimo(StrHandle(c.pszTipo)), c.bMaritimo) << c.pszTipo;
+    }
+}
+
+TEST_F(CFlotasComerciales, TradeBuildingsByDefinitionIndex)
+{
+    const uint32_t uDelegacion = Idx("DELEGACION_COMERCIAL", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uPuerto = Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES);
+    ASSERT_NE(uDelegacion, 0u);
+    EXPECT_FALSE(m_Comercio.EsEdificioComercialTerrestre(uDelegacion)) << "no definitions to read the kind from";
+    svcGestorComercial::SServicios servicios;
+    servicios.pConverter = &m_Sample.m_Defs.GetIdxDefsConverter();
+    m_Comercio.SetServicios(servicios);
+    EXPECT_TRUE(m_Comercio.EsEdificioComercialTerrestre(uDelegacion));
+    EXPECT_FALSE(m_Comercio.EsEdificioComercialMaritimo(uDelegacion));
+    EXPECT_FALSE(m_Comercio.EsEdificioComercialTerrestre(uPuerto));
+    EXPECT_FALSE(m_Comercio.EsEdificioComercialTerrestre(0xFFFFFFu)) << "an index the definitions do not know";
 }
 } // namespace
