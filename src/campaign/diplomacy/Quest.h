@@ -115,6 +115,7 @@ public:
     bool IsInit() const { return m_bInit; }
     /// For services built without a tree (tests).
     void SetServicios(const SServicios& servicios) { m_Servicios = servicios; }
+    const SServicios& GetServicios() const { return m_Servicios; }
 
     // Reading.
     bool LeerRequisitos(const CSBNode& nodo, TRequerimientoQuest& req) const;

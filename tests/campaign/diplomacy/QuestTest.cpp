@@ -239,3 +239,13 @@ TEST_F(QuestTest, TheEndOfTheRewardPeriodEndsTheQuestAndReusesItsText)
     quest.SetActivo(true);
     EXPECT_FALSE(quest.IsActivo());
 }
+
+TEST_F(QuestTest, AnnexationTakesAMinorCountryOfTheNearestInfluenceRing)
+{
+    ASSERT_TRUE(Cargar(".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ .FLAGS_ACCIONES [ .ANEXION_PAIS 1 ] ] ]"));
+    CQuest& quest = Alianza();
+    EXPECT_TRUE(quest.PuedeAnexionar(m_uFrancia));
+    // Saxony is France's first ring; the great powers' home countries are never candidates.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(quest.ElegirPaisAnexion(m_uFrancia), Pais("SAJONIA"));
+}
