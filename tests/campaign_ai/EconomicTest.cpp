@@ -680,3 +680,44 @@ TEST_F(EconomicTest, OnlyBuildingsWhoseTechnologyIsResearchedEnableTroopsAndWars
         EXPECT_EQ(Textos(barcos), c.barcos) << sCaso;
     }
 }
+
+TEST_F(EconomicTest, ValuesAreRelativeToTheLowestPlayerOnlyWhileTheControlIsReady)
+{
+    // France spends twice its money income and none of the rest: 2.0 and the floor 0.1.
+    DineroAlDoble(Eco());
+    std::unique_ptr<CAIGestion_President> pAustria = Construir<CAIGestion_President>();
+    ASSERT_TRUE(pAustria->Init(m_uAustria, m_Defs));
+    m_Control.m_Presidentes[m_uAustria] = pAustria.get();
+    auto& austria = static_cast<CAIGestion_Economic*>(pAustria->GetMinister(MINISTER_ECONOMIC))->GetReportData();
+    sPorcentajeRiquezas& otros = CAIGestionReportTestAccess::Data(austria).VRs;
+    otros.vRiqueza[1] = 0.4f;
+    otros.vRiqueza[2] = 0.1f;
+    otros.vRiqueza[3] = 0.05f;
+    struct
+    {
+        bool bListo;
+        bool bAbsoluto;
+        float fDineroAustria;
+        float fDinero;
+        float fPoblacion;
+    } const kCasos[] = {
+        {true, false, 0.5f, 4.0f, 2.0f},    // divided by Austria's lower values
+        {true, false, 4.0f, 1.0f, 2.0f},    // France's own value is the lowest
+        {true, false, 0.1f, 10.0f, 2.0f},   // capped
+        {false, false, 0.5f, 2.0f, 0.1f},   // the control is not ready: as they stand
+        {true, true, 0.5f, 2.0f, 0.1f},     // absolute values asked for
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Control.m_bListo = c.bListo;
+        otros.vRiqueza[0] = c.fDineroAustria;
+        const sPorcentajeRiquezas vr =
+            Eco().GetReportData().EvaluarVRs(c.bAbsoluto, sRiquezas(), sRiquezas(), sRiquezas(), false);
+        EXPECT_FLOAT_EQ(vr.vRiqueza[0], c.fDinero)
+            << c.fDineroAustria << (c.bListo ? " ready" : "") << (c.bAbsoluto ? " absolute" : "");
+        // Raw materials: France's 0.1 is below Austria's 0.4, so it divides itself.
+        EXPECT_FLOAT_EQ(vr.vRiqueza[1], c.fPoblacion == 2.0f ? 1.0f : 0.1f);
+        EXPECT_FLOAT_EQ(vr.vRiqueza[3], c.fPoblacion);
+    }
+    m_Control.m_Presidentes.clear();
+}
