@@ -108,7 +108,7 @@ template <class F> void ConCampana(benchmark::State& state, F&& cuerpo)
             svcMapaGestion::SServicios mapa;
             mapa.pEstado = &c.pMundo->GetEstado();
             mapa.pDefPaises = &c.defs.GetDefPaises();
-            c.pMundo->SetServicios(mapa);
+            c.pMundo->svcMapaGestion::SetServicios(mapa);
             // The reports as a turn leaves them.
             c.Turno();
             cuerpo(c);

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -608,4 +609,115 @@ TEST_F(EconomicTest, AnArmisticeGivesUpTheOfferAndTradesBackWhatEachHoldsInTheOt
         EXPECT_EQ(cambio, sRiquezas(1 + c.iCambio, 0, 0, 0, 0, 0)) << "receiver " << c.uReceptor;
     }
     m_Mapa.m_Objetos.clear();
+}
+
+namespace
+{
+/// A province where the asking player has the finished buildings set, of every kind and branch.
+class CProvinciaConEdificios final : public CProvincia
+{
+public:
+    void GetEdificiosTerminadosJugador(uint32_t /*uIDJugador*/, CKeyedPoolList& set, uint32_t /*uTipo*/,
+                                       uint32_t /*uRama*/, bool /*bFlag*/) const override
+    {
+        for (uint32_t uIdx : m_Edificios)
+            set.Insert(uIdx);
+    }
+    std::vector<uint32_t> m_Edificios;
+};
+} // namespace
+
+TEST_F(EconomicTest, OnlyBuildingsWhoseTechnologyIsResearchedEnableTroopsAndWarships)
+{
+    using Lista = std::set<std::string>;
+    const auto Textos = [](const std::set<uint32_t>& ids)
+    {
+        Lista textos;
+        for (uint32_t uID : ids)
+            textos.insert(StrHandle::Share(uID).Text());
+        return textos;
+    };
+    struct
+    {
+        std::vector<const char*> edificios;
+        const char* szSinInvestigar; // a technology the player has not researched, or null
+        Lista tropas;
+        Lista barcos;
+    } const kCasos[] = {
+        {{"CUARTEL_BASICO"}, nullptr, {"INFANTERIA", "GENERAL"}, {}},
+        {{"CUARTEL_AVANZADO"}, nullptr, {"INFANTERIA", "CABALLERIA", "GENERAL"}, {}},
+        {{"CUARTEL_AVANZADO"}, "TEC_RECLUTAMIENTO", {}, {}},
+        {{"CUARTEL_BASICO", "CUARTEL_AVANZADO"}, "TEC_RECLUTAMIENTO", {"INFANTERIA", "GENERAL"}, {}},
+        {{"ASTILLERO", "PUERTO_COMERCIAL"}, nullptr, {}, {"FRAGATA", "NAVIO", "NAVIO_LINEA"}},
+        {{"ASTILLERO"}, "TEC_CASCO_COBRE", {}, {}},
+    };
+    const CCampaignDefs& defs = m_Sample.m_Defs;
+    Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&defs.GetDefConstrucciones()));
+    Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&defs.GetDefBarcos()));
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    for (const auto& c : kCasos)
+    {
+        CProvinciaConEdificios provincia;
+        for (const char* szEdificio : c.edificios)
+        {
+            const uint32_t uIdx = Idx(szEdificio, DEFCTX_CONSTRUCCIONES);
+            provincia.m_Edificios.push_back(uIdx);
+            const uint32_t uTecnologia =
+                m_Sample.m_Defs.GetDefTecnologias().FindTecnologiaPorConstruccion(uIdx);
+            if (uTecnologia != 0)
+                francia.tecnologiasInvestigadas.Insert(uTecnologia);
+        }
+        if (c.szSinInvestigar != nullptr)
+            francia.tecnologiasInvestigadas.Remove(Idx(c.szSinInvestigar, DEFCTX_TECNOLOGIAS));
+        std::set<uint32_t> tropas;
+        std::set<uint32_t> barcos;
+        Eco().ProduccionHabilitada(provincia, tropas, barcos);
+        const std::string sCaso =
+            std::string(c.edificios.back()) + " without " + (c.szSinInvestigar != nullptr ? c.szSinInvestigar : "-");
+        EXPECT_EQ(Textos(tropas), c.tropas) << sCaso;
+        EXPECT_EQ(Textos(barcos), c.barcos) << sCaso;
+    }
+}
+
+TEST_F(EconomicTest, ValuesAreRelativeToTheLowestPlayerOnlyWhileTheControlIsReady)
+{
+    // France spends twice its money income and none of the rest: 2.0 and the floor 0.1.
+    DineroAlDoble(Eco());
+    std::unique_ptr<CAIGestion_President> pAustria = Construir<CAIGestion_President>();
+    ASSERT_TRUE(pAustria->Init(m_uAustria, m_Defs));
+    m_Control.m_Presidentes[m_uAustria] = pAustria.get();
+    auto& austria = static_cast<CAIGestion_Economic*>(pAustria->GetMinister(MINISTER_ECONOMIC))->GetReportData();
+    sPorcentajeRiquezas& otros = CAIGestionReportTestAccess::Data(austria).VRs;
+    otros.vRiqueza[1] = 0.4f;
+    otros.vRiqueza[2] = 0.1f;
+    otros.vRiqueza[3] = 0.05f;
+    struct
+    {
+        bool bListo;
+        bool bAbsoluto;
+        float fDineroAustria;
+        float fDinero;
+        float fPoblacion;
+    } const kCasos[] = {
+        {true, false, 0.5f, 4.0f, 2.0f},    // divided by Austria's lower values
+        {true, false, 4.0f, 1.0f, 2.0f},    // France's own value is the lowest
+        {true, false, 0.1f, 10.0f, 2.0f},   // capped
+        {false, false, 0.5f, 2.0f, 0.1f},   // the control is not ready: as they stand
+        {true, true, 0.5f, 2.0f, 0.1f},     // absolute values asked for
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Control.m_bListo = c.bListo;
+        otros.vRiqueza[0] = c.fDineroAustria;
+        const sPorcentajeRiquezas vr =
+            Eco().GetReportData().EvaluarVRs(c.bAbsoluto, sRiquezas(), sRiquezas(), sRiquezas(), false);
+        EXPECT_FLOAT_EQ(vr.vRiqueza[0], c.fDinero)
+            << c.fDineroAustria << (c.bListo ? " ready" : "") << (c.bAbsoluto ? " absolute" : "");
+        // Raw materials: France's 0.1 is below Austria's 0.4, so it divides itself.
+        EXPECT_FLOAT_EQ(vr.vRiqueza[1], c.fPoblacion == 2.0f ? 1.0f : 0.1f);
+        EXPECT_FLOAT_EQ(vr.vRiqueza[3], c.fPoblacion);
+    }
+    m_Control.m_Presidentes.clear();
 }

@@ -166,6 +166,7 @@ class CStageControl final : public IAIGestionControl
 public:
     void FinTurnoJugador() override { ++m_uFinTurno; }
     bool IsConIA() const override { return m_bConIA; }
+    bool IsListo() const override { return m_bListo; }
     bool IsInicializado() const override { return true; }
     CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) override { return nullptr; }
     const CAIGestionJugadorBase* GetControlador(uint32_t /*uIDJugador*/) const override { return nullptr; }
@@ -186,6 +187,7 @@ public:
 
     uint32_t m_uFinTurno = 0;
     bool m_bConIA = true;
+    bool m_bListo = true;
     std::map<uint32_t, ICampaignAIPresident*> m_Presidentes; ///< by player
 };
 

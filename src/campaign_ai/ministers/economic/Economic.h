@@ -8,6 +8,7 @@
 #include "campaign_ai/reports/EconomicReport.h"
 #include "core/sb/ScriptBlockManager.h"
 
+#include <set>
 #include <vector>
 
 class CEvaluadorReglas;
@@ -115,6 +116,11 @@ public:
     float Esfuerzo(const sRiquezas& coste, const sRiquezas& mantenimiento, uint32_t uTurnos,
                    const TMinimos& m);
 
+    /// The identifiers of the troops and warships the player's finished buildings in the province enable,
+    /// each building only once the technology that permits it is researched.
+    void ProduccionHabilitada(const CProvincia& provincia, std::set<uint32_t>& tropas,
+                              std::set<uint32_t>& barcos) const;
+
     const TAIDefs& GetAIDefs() const { return m_AIDefs; }
 
     // The values behind the preferences, open for tests.
@@ -156,6 +162,8 @@ private:
     uint32_t IdxCapitalDeProvincia(uint32_t uIDProvincia) const;
     /// The building definition's identifier, as provinces list tentative buildings.
     uint32_t IDEdificio(uint32_t uIdxEdificio) const;
+    /// A definition's identifier in its context; 0 when none.
+    uint32_t IDDef(uint32_t uIdx, int32_t iContexto) const;
     float PreferenciaCandidato(const TCandidato& c) const;
     void CosteCandidato(const TCandidato& c, sRiquezas& coste, sRiquezas& mantenimiento,
                         uint32_t& uTurnos) const;

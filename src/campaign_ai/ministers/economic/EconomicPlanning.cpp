@@ -16,6 +16,7 @@
 #include "campaign/turn/GeneradorTropas.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/JugadorConjuntos.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 namespace
@@ -275,6 +277,44 @@ std::vector<CAIGestion_Economic::TCandidato> CAIGestion_Economic::CountryCandida
     return candidatos;
 }
 
+uint32_t CAIGestion_Economic::IDDef(uint32_t uIdx, int32_t iContexto) const
+{
+    return m_svcIdxDefsConverter.Get() != nullptr ? m_svcIdxDefsConverter->GetIDFromIdx(uIdx, iContexto).Id() : 0;
+}
+
+void CAIGestion_Economic::ProduccionHabilitada(const CProvincia& provincia, std::set<uint32_t>& tropas,
+                                               std::set<uint32_t>& barcos) const
+{
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(GetIDJugador()) : nullptr;
+    const svcDefConstrucciones* pDefs = m_svcDefConstrucciones.Get();
+    if (pJugador == nullptr || pDefs == nullptr)
+        return;
+    // Every kind and branch of building.
+    CKeyedPoolList edificios(true);
+    provincia.GetEdificiosTerminadosJugador(GetIDJugador(), edificios, 3, 4, false);
+    for (uint32_t uIdx : DefSetMembers(edificios))
+    {
+        const sDefConstruccion* pDef = pDefs->GetDef(uIdx);
+        const uint32_t uTecnologia = m_svcDefTecnologias.Get() != nullptr
+                                         ? m_svcDefTecnologias->FindTecnologiaPorConstruccion(uIdx)
+                                         : 0;
+        // A building taken from another player enables nothing before its technology is known.
+        if (pDef == nullptr || (uTecnologia != 0 && !pJugador->HaInvestigadoTecnologia(uTecnologia)))
+            continue;
+        for (uint32_t uTropa : DefSetMembers(pDef->setTropasHabilitadas))
+            tropas.insert(IDDef(uTropa, DEFCTX_TROPAS));
+        if (m_svcDefBarcos.Get() == nullptr)
+            continue;
+        CKeyedPoolList militares(true);
+        AddBarcosHabilitados(*pDefs, *m_svcDefBarcos.Get(), uIdx, true, militares);
+        for (uint32_t uBarco : DefSetMembers(militares))
+            barcos.insert(IDDef(uBarco, DEFCTX_BARCOS));
+    }
+    tropas.erase(0);
+    barcos.erase(0);
+}
+
 void CAIGestion_Economic::ProvinceCandidates(uint32_t uIDProvincia, uint32_t uFlags,
                                              std::vector<TCandidato>& out)
 {
@@ -294,19 +334,24 @@ void CAIGestion_Economic::ProvinceCandidates(uint32_t uIDProvincia, uint32_t uFl
                 propios.push_back({0, uIDProvincia, uIdx});
         }
     }
-    // What barracks and ports can produce: every troop or ship the player may produce now.
+    // What barracks and ports can produce: the troops and ships the player's buildings there enable and
+    // the player may produce now.
+    std::set<uint32_t> tropas;
+    std::set<uint32_t> barcos;
+    ProduccionHabilitada(*pProvincia, tropas, barcos);
     const uint32_t uCuartel = pProvincia->GetIDEdificioDeTipo(0, 0);
     if ((uFlags & kAccionBatallones) != 0 && uCuartel != 0 && CheckCuartel(uCuartel) == kStatusOk &&
         m_svcDefTropas.Get() != nullptr && m_svcGeneradorTropas.Get() != nullptr)
         for (uint32_t i = 0; const sDefTropa* pDef = m_svcDefTropas->GetAt(i); ++i)
-            if ((pDef->tipo & kTiposMando) == 0 &&
+            if ((pDef->tipo & kTiposMando) == 0 && tropas.count(IDDef(pDef->uIdxIDThis, DEFCTX_TROPAS)) != 0 &&
                 m_svcGeneradorTropas->PuedeProducir(uJugador, pDef->uIdxIDThis))
                 propios.push_back({1, uCuartel, pDef->uIdxIDThis});
     const uint32_t uPuerto = pProvincia->GetIDEdificioDeTipo(3, 0);
     if ((uFlags & kAccionBarcos) != 0 && uPuerto != 0 && CheckPuerto(uPuerto, false) == kStatusOk &&
         m_svcGeneradorBarcos.Get() != nullptr && m_svcDefBarcos.Get() != nullptr)
         for (uint32_t i = 0; const sDefBarco* pDef = m_svcDefBarcos->GetAt(i); ++i)
-            if (m_svcGeneradorBarcos->PuedeProducir(uJugador, pDef->uIdxIDThis))
+            if (barcos.count(IDDef(pDef->uIdxIDThis, DEFCTX_BARCOS)) != 0 &&
+                m_svcGeneradorBarcos->PuedeProducir(uJugador, pDef->uIdxIDThis))
                 propios.push_back({2, uPuerto, pDef->uIdxIDThis});
 
     TMinimos minimos[3];
