@@ -18,57 +18,40 @@
 #include <algorithm>
 #include <string>
 
-namespace
-{
-constexpr uint32_t kTiposMando = 0x3C0000;
-} // namespace
-
 bool CMundoConflictos::HayFuerzas(uint32_t uIDProvincia) const
 {
-    // Only the province's own units are counted: the groups standing there are the conflict's sides.
-    const sProvincia* pProvincia = m_pEstado != nullptr ? m_pEstado->GetDatosMapa().GetProvincia(uIDProvincia) : nullptr;
-    if (pProvincia == nullptr)
-        return false;
-    for (uint32_t uID : pProvincia->efectivoMilitar.setElementos)
-        if (const SBatallon* pBatallon = m_pEstado->GetBatallon(uID))
-            if ((pBatallon->TipoTropa & kTiposMando) == 0 && pBatallon->Atributos.m_uUnidades > 0)
-                return true;
-    return false;
+    const CProvincia* pProvincia = Provincia(uIDProvincia);
+    return pProvincia != nullptr && pProvincia->HayFuerzas();
 }
 
 void CMundoConflictos::OrdenarAgrupaciones(uint32_t uIDProvincia, const CIdSet& grupos,
                                            std::vector<uint32_t>& out) const
 {
-    out.clear();
-    const sProvincia* pProvincia = m_pEstado != nullptr ? m_pEstado->GetDatosMapa().GetProvincia(uIDProvincia) : nullptr;
-    if (pProvincia != nullptr)
-        for (uint32_t uID : pProvincia->efectivoMilitar.listOrdenAgrupaciones)
-            if (grupos.Contains(uID) && std::find(out.begin(), out.end(), uID) == out.end())
-                out.push_back(uID);
-    for (uint32_t uID : grupos)
-        if (std::find(out.begin(), out.end(), uID) == out.end())
-            out.push_back(uID);
+    if (const CProvincia* pProvincia = Provincia(uIDProvincia))
+    {
+        pProvincia->OrdenarAgrupaciones(grupos, out);
+        return;
+    }
+    out.assign(grupos.begin(), grupos.end());
 }
 
-bool CMundoConflictos::AceptaRetirada(uint32_t uIDProvincia, uint32_t /*uIDAgrupacion*/, uint32_t /*uIDPerdedor*/,
-                                      uint32_t /*uIDGanador*/) const
+bool CMundoConflictos::AceptaRetirada(uint32_t uIDProvincia, uint32_t uIDAgrupacion, uint32_t uIDPerdedor,
+                                      uint32_t uIDGanador) const
 {
-    // The rules' withdrawal provinces are already those that may receive the loser's groups.
-    return m_pMapa != nullptr && m_pMapa->GetProvincia(uIDProvincia) != nullptr;
+    const CProvincia* pProvincia = Provincia(uIDProvincia);
+    return pProvincia != nullptr && pProvincia->AceptaRetirada(uIDAgrupacion, uIDPerdedor, uIDGanador);
 }
 
 bool CMundoConflictos::AcogerRetirada(uint32_t uIDProvincia, uint32_t uIDAgrupacion, uint32_t uIDPerdedor,
                                       uint32_t uIDGanador)
 {
-    if (!AceptaRetirada(uIDProvincia, uIDAgrupacion, uIDPerdedor, uIDGanador) || m_pEstado == nullptr)
-        return false;
-    const bool bEjercito = m_pEstado->GetEjercito(uIDAgrupacion) != nullptr;
-    const SEjercito* pEjercito = m_pEstado->GetEjercito(uIDAgrupacion);
-    const TFlota* pFlota = m_pEstado->GetFlota(uIDAgrupacion);
-    const uint32_t uDesde = pEjercito != nullptr ? pEjercito->actProv.uIDProvincia
-                                                 : (pFlota != nullptr ? pFlota->actProv.uIDProvincia : 0);
-    DevolverAgrupacion(uIDAgrupacion, uDesde, uIDProvincia);
-    return bEjercito || pFlota != nullptr;
+    CProvincia* pProvincia = Provincia(uIDProvincia);
+    return pProvincia != nullptr && pProvincia->AcogerRetirada(uIDAgrupacion, uIDPerdedor, uIDGanador);
+}
+
+CProvincia* CMundoConflictos::Provincia(uint32_t uIDProvincia) const
+{
+    return m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
 }
 
 void CMundoConflictos::DevolverAgrupacion(uint32_t uIDEjercito, uint32_t uIDDesde, uint32_t uIDHacia)

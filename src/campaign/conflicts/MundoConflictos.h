@@ -10,6 +10,7 @@
 class CIdSet;
 class CEstadoJuego;
 class CJugador;
+class CProvincia;
 class IAIGestionControl;
 class svcGestorJugadores;
 class svcGestorMilitar;
@@ -91,6 +92,8 @@ public:
 private:
     /// The player object; null without the players service.
     CJugador* Jugador(uint32_t uIDJugador) const;
+    /// The province object; null without the map service.
+    CProvincia* Provincia(uint32_t uIDProvincia) const;
 
     CEstadoJuego* m_pEstado = nullptr;
     svcMapaGestion* m_pMapa = nullptr;

@@ -34,6 +34,7 @@ class svcMapaGestion;
 class svcPosicionesMapa;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
+class CIdSet;
 struct TInfoConflicto;
 struct sProvincia;
 
@@ -398,6 +399,19 @@ public:
     bool HasPuerto() const { return GetIDEdificioPuerto() != 0; }
     /// The sea province the province's port opens into; 0 without a port.
     virtual uint32_t GetIDProvinciaMarPuerto() const;
+
+    // A conflict's outcome in the province.
+
+    /// The province still holds forces of its own, so it is not taken: units of its record that still
+    /// stand (on land, command units do not count). The groups standing there are the conflict's sides and
+    /// do not count: after a victory the winner's own armies stand in the province.
+    virtual bool HayFuerzas() const;
+    /// The groups in the province's order of groups; groups it does not list follow in the set's order.
+    void OrdenarAgrupaciones(const CIdSet& grupos, std::vector<uint32_t>& out) const;
+    /// The province would take in the loser's withdrawing group: an army only on land.
+    virtual bool AceptaRetirada(uint32_t uIDAgrupacion, uint32_t uIDPerdedor, uint32_t uIDGanador) const;
+    /// When accepted, the group leaves its current province and is placed in this one; false moves nothing.
+    bool AcogerRetirada(uint32_t uIDAgrupacion, uint32_t uIDPerdedor, uint32_t uIDGanador);
 
 private:
     std::vector<uint32_t> m_ConstruccionesTentativas;

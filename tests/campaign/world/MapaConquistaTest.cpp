@@ -781,3 +781,37 @@ TEST_F(MapaConquistaTest, ArmiesAtPeaceWithTheConquerorAreLetThroughAndOthersAre
     EXPECT_TRUE(m_pJugadores->m_Avisos.empty());
 }
 } // namespace
+
+TEST_F(MapaConquistaTest, AProvinceHoldsOutByItsOwnUnitsOrdersItsGroupsAndTakesInWithdrawingArmiesOnLand)
+{
+    const uint32_t uBohemia = Provincia("BOHEMIA");
+    CProvincia& bohemia = *m_Servicio.BuscarProvincia(uBohemia);
+    m_Estado.GetDatosMapa().GetProvincia(uBohemia)->efectivoMilitar.setElementos.Clear();
+    // The winner's armies standing in the province do not hold it back, nor does a commander alone.
+    const uint32_t uPrimero = Ejercito(m_uFrancia, "BOHEMIA");
+    const uint32_t uSegundo = Ejercito(m_uFrancia, "BOHEMIA");
+    ASSERT_TRUE(bohemia.HayAgrupacion(uPrimero) && bohemia.HayAgrupacion(uSegundo));
+    EXPECT_FALSE(bohemia.HayFuerzas());
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "AUSTRIA"), uBohemia, m_uAustria);
+    EXPECT_FALSE(bohemia.HayFuerzas());
+    m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "AUSTRIA"), uBohemia, m_uAustria);
+    EXPECT_TRUE(bohemia.HayFuerzas());
+
+    // The province's order first, then what it does not list.
+    CIdSet grupos;
+    for (uint32_t uID : {999u, uSegundo, uPrimero})
+        grupos.Insert(uID);
+    std::vector<uint32_t> orden;
+    bohemia.OrdenarAgrupaciones(grupos, orden);
+    EXPECT_EQ(orden, (std::vector<uint32_t>{uPrimero, uSegundo, 999u}));
+
+    // A beaten army withdraws into a land province, never to sea; a refusal moves nothing.
+    CProvincia& mar = *m_Servicio.BuscarProvincia(Provincia("CANAL_DE_LA_MANCHA"));
+    EXPECT_FALSE(mar.AcogerRetirada(uPrimero, m_uFrancia, m_uAustria));
+    EXPECT_TRUE(bohemia.HayAgrupacion(uPrimero));
+    CProvincia& misnia = *m_Servicio.BuscarProvincia(Provincia("MISNIA"));
+    ASSERT_TRUE(misnia.AcogerRetirada(uPrimero, m_uFrancia, m_uAustria));
+    EXPECT_FALSE(bohemia.HayAgrupacion(uPrimero));
+    EXPECT_TRUE(misnia.HayAgrupacion(uPrimero));
+    EXPECT_EQ(m_Estado.GetEjercito(uPrimero)->actProv.uIDProvincia, Provincia("MISNIA"));
+}
