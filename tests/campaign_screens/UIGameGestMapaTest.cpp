@@ -1,6 +1,6 @@
 // The campaign map screen: its colours, the messages it takes only in turn, the scroll count, the next-turn
 // button, the message-box queue with its answers and sounds, hiding the controls, the cheat that restarts
-// the tutorial, and the controls it skips when the definition lacks them.
+// the tutorial, the charts refreshed every step, and the controls it skips when the definition lacks them.
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "../ui/FakeSound.h"
 #include "../ui/UIFixture.h"

@@ -43,13 +43,14 @@ TEST_F(ConstruccionesPosiblesTest, EachKindOfProvinceOffersTheBuildingsOfItsAppl
 {
     // Home capital (a great power's, held): bit 0, the unlocking technology researched, no requirement
     // missing. Without a capital: bit 2. Austria's capital: bit 3 and the trade posts the trade reaches.
-    // Saxony's capital (a minor country's): bits 3 and 4. Bohemia is neither held nor has a capital.
+    // Saxony's capital (a minor country's): bits 3 and 4, France's trade post there offering its next level.
+    // Bohemia is neither held nor has a capital.
     EXPECT_EQ(Posibles("ILE_DE_FRANCE"), (Lista{"OFICINA_RECAUDACION", "ESCUELA_BASICA", "HOSPITAL_LOCAL",
                                                 "OFICINA_COMERCIAL", "ADUANAS", "ALMACEN_VIVERES"}));
     EXPECT_EQ(Posibles("BRETANYA"), (Lista{"OFICINA_RECAUDACION", "ASERRADERO", "REGADIOS", "ESCUELA_BASICA",
                                            "HOSPITAL_LOCAL", "ALMACEN_VIVERES"}));
     EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DELEGACION_COMERCIAL"}));
-    EXPECT_EQ(Posibles("MISNIA"), (Lista{"DELEGACION_COMERCIAL", "ALMACEN_VIVERES"}));
+    EXPECT_EQ(Posibles("MISNIA"), (Lista{"DPTO_COMERCIAL", "ALMACEN_VIVERES"}));
     EXPECT_EQ(Posibles("BOHEMIA"), Lista{});
     // Trade the player's trade does not reach, or a province of an enemy, offers nothing of the kind.
     m_World.m_CapitalesAlcanzables.clear();
