@@ -64,6 +64,9 @@ void CMundoConflictos::DevolverAgrupacion(uint32_t uIDEjercito, uint32_t uIDDesd
         return;
     m_pMapa->QuitarAgrupacionDeProvincia(pGrupo, uIDDesde);
     m_pMapa->ColocarAgrupacion(pGrupo, uIDHacia, TVector3{});
+    // Placing writes the army's position only; its record must name the province it now stands in.
+    if (SEjercito* pEjercito = uTipo == 0 ? m_pEstado->GetEjercito(uIDEjercito) : nullptr)
+        pEjercito->actProv.uIDProvincia = uIDHacia;
 }
 
 void CMundoConflictos::GetProvinciasAdyacentes(uint32_t uIDProvincia, std::vector<uint32_t>& out) const

@@ -1,6 +1,7 @@
 // Provinces and countries changing hands on the sample campaign, with the real map, military and players
 // services and relations as set: a province taken and retaken, a minor capital besieged until it submits, a
 // siege broken off, and a great power's capital falling.
+#include "campaign/conflicts/MundoConflictos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -814,4 +815,13 @@ TEST_F(MapaConquistaTest, AProvinceHoldsOutByItsOwnUnitsOrdersItsGroupsAndTakesI
     EXPECT_FALSE(bohemia.HayAgrupacion(uPrimero));
     EXPECT_TRUE(misnia.HayAgrupacion(uPrimero));
     EXPECT_EQ(m_Estado.GetEjercito(uPrimero)->actProv.uIDProvincia, Provincia("MISNIA"));
+
+    // The conflicts' world asks the province, and a returning reinforcement's record follows it too.
+    CMundoConflictos mundo(&m_Estado, &m_Servicio, m_pMilitar.get(), m_pJugadores.get());
+    EXPECT_TRUE(mundo.HayFuerzas(uBohemia));
+    EXPECT_FALSE(mundo.AceptaRetirada(Provincia("CANAL_DE_LA_MANCHA"), uSegundo, m_uFrancia, m_uAustria));
+    mundo.DevolverAgrupacion(uSegundo, uBohemia, Provincia("MISNIA"));
+    EXPECT_TRUE(misnia.HayAgrupacion(uSegundo));
+    EXPECT_FALSE(bohemia.HayAgrupacion(uSegundo));
+    EXPECT_EQ(m_Estado.GetEjercito(uSegundo)->actProv.uIDProvincia, Provincia("MISNIA"));
 }
