@@ -249,3 +249,48 @@ TEST_F(QuestTest, AnnexationTakesAMinorCountryOfTheNearestInfluenceRing)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(quest.ElegirPaisAnexion(m_uFrancia), Pais("SAJONIA"));
 }
+
+TEST_F(QuestTest, LiberationIsPossibleOnlyWhenAnotherPowerHoldsAnAnnexedCountry)
+{
+    ASSERT_TRUE(
+        Cargar(".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ .FLAGS_ACCIONES [ .LIBERACION_PAIS_ANEXIONADO 1 ] ] ]"));
+    const CQuest& quest = Alianza();
+    struct SCaso
+    {
+        const char* pszNombre;
+        uint32_t uEstadoSajonia; // 4: annexed
+        bool bDePrusia;          // Saxony held by Prussia, else by France
+        bool bFrancia;           // France may claim the liberation
+        bool bPrusia;
+    };
+    const SCaso casos[] = {
+        {"nothing annexed", 0, true, false, false},
+        {"annexed by Prussia", 4, true, true, false},
+        {"annexed by France", 4, false, false, true},
+    };
+    for (const SCaso& c : casos)
+    {
+        SCOPED_TRACE(c.pszNombre);
+        Record(m_uFrancia).setPaises.Remove(Pais("SAJONIA"));
+        Record(m_uPrusia).setPaises.Remove(Pais("SAJONIA"));
+        Record(c.bDePrusia ? m_uPrusia : m_uFrancia).setPaises.Insert(Pais("SAJONIA"));
+        m_Estado.GetDatosMapa().GetPais(Pais("SAJONIA"))->state.state = c.uEstadoSajonia;
+        EXPECT_EQ(quest.PuedeLiberar(m_uFrancia), c.bFrancia);
+        EXPECT_EQ(quest.PuedeLiberar(m_uPrusia), c.bPrusia);
+    }
+}
+
+TEST_F(QuestTest, TheAttackMultiplierHoldsForTheWinnerOnlyUntilTheRewardPeriodEnds)
+{
+    ASSERT_TRUE(Cargar(".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ "
+                       ".INCREMENTO_PRODUCCION [ .TURNOS 2 .MULTIPLICADOR_ATAQUE 150 ] ] ]"));
+    m_pQuests->OfrecerQuest(m_uFrancia, m_uAlianza);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 0u);
+    ASSERT_TRUE(m_pQuests->CobrarQuest(m_uFrancia, m_uAlianza, CIdSet{}, CIdSet{}));
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 150u);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uPrusia), 0u);
+    InicioTurno(m_uFrancia);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 150u);
+    InicioTurno(m_uFrancia);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 0u);
+}
