@@ -2,9 +2,11 @@
 // end of its reward period.
 #include "QuestStage.h"
 
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "core/messaging/Msg.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace
@@ -30,6 +32,21 @@ const char* const kFichero = R"(
     ]
 ]
 )";
+/// Hostility as set per ordered pair; 0 otherwise.
+class CHostilidades final : public svcGestorRelaciones
+{
+public:
+    CHostilidades()
+        : svcGestorRelaciones(SServicios{})
+    {
+    }
+    float GetHostilidad(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        const auto it = m_Valores.find({uIDJugador, uIDOtro});
+        return it != m_Valores.end() ? it->second : 0.0f;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, float> m_Valores;
+};
 } // namespace
 
 class QuestTest : public QuestStage
@@ -293,4 +310,26 @@ TEST_F(QuestTest, TheAttackMultiplierHoldsForTheWinnerOnlyUntilTheRewardPeriodEn
     EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 150u);
     InicioTurno(m_uFrancia);
     EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 0u);
+}
+
+TEST_F(QuestTest, TheMostHostileEmpireIsAnotherPowerNeverTheClaimer)
+{
+    ASSERT_TRUE(Cargar(kFichero));
+    CQuest& quest = Alianza();
+    std::vector<StrHandle> textos;
+    EXPECT_EQ(quest.ElegirImperioMasHostil(m_uFrancia, textos), 0u) << "without relations";
+    CHostilidades relaciones;
+    CQuest::SServicios servicios = Servicios();
+    servicios.pRelaciones = &relaciones;
+    quest.SetServicios(servicios);
+
+    // The stage's two powers: each picks the other, never itself, whatever the hostility either way.
+    relaciones.m_Valores = {{{m_uFrancia, m_uFrancia}, 100.0f}, {{m_uPrusia, m_uPrusia}, 100.0f},
+                            {{m_uFrancia, m_uPrusia}, 10.0f}};
+    for (const auto& [uJugador, uEsperado] : {std::pair{m_uFrancia, m_uPrusia}, std::pair{m_uPrusia, m_uFrancia}})
+    {
+        textos.clear();
+        EXPECT_EQ(quest.ElegirImperioMasHostil(uJugador, textos), uEsperado);
+        EXPECT_EQ(textos.size(), 1u);
+    }
 }
