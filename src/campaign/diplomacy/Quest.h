@@ -188,6 +188,8 @@ private:
     bool PuedeConcederEdificios(uint32_t uIDJugador) const;
     std::vector<uint32_t> CadenaEdificio(uint32_t uIdxEdificio) const;
     std::vector<uint32_t> ProvinciasJugador(uint32_t uIDJugador) const;
+    /// The set's identifiers in insertion order.
+    static std::vector<uint32_t> IdsDe(const CKeyedPoolList& lista);
     void CrearAgrupaciones(uint32_t uIDJugador, uint32_t uTipo);
     std::vector<uint32_t> BuscarProvinciasAgrupaciones(uint32_t uIDJugador, uint32_t n, uint32_t uTipo) const;
     bool PuedeSituarAgrupaciones(uint32_t uIDJugador, uint32_t uTipo) const;

@@ -22,14 +22,6 @@
 
 namespace
 {
-std::vector<uint32_t> Lista(const CKeyedPoolList& lista)
-{
-    std::vector<uint32_t> ids;
-    for (const CKeyedPoolList::SNode* p = lista.GetFirst(); p != nullptr; p = p->m_pNext)
-        ids.push_back(p->m_data);
-    return ids;
-}
-
 /// The members of A also in B, in A's order (all of A when B is empty), one drawn uniformly; 0 when none.
 uint32_t ElegirAlAzar(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 {
@@ -113,7 +105,7 @@ uint32_t CQuest::ElegirPaisAnexion(uint32_t uIDJugador) const
     {
         CKeyedPoolList anillo(true);
         pJugador->GetPaisesInfluencia(uAnillo, anillo);
-        if (const uint32_t uPais = ElegirAlAzar(candidatos, Lista(anillo)); uPais != 0)
+        if (const uint32_t uPais = ElegirAlAzar(candidatos, IdsDe(anillo)); uPais != 0)
             return uPais;
     }
     return 0;
@@ -167,7 +159,7 @@ void CQuest::LiberarPaises(uint32_t uIDJugador, std::vector<StrHandle>& textos)
             continue;
         CKeyedPoolList anexionados(true);
         pOtro->GetPaisesEnEstado(4, anexionados);
-        const uint32_t uPais = ElegirAlAzar(Lista(anexionados), {});
+        const uint32_t uPais = ElegirAlAzar(IdsDe(anexionados), {});
         if (uPais == 0)
             continue;
         liberar.push_back(uPais);
@@ -244,7 +236,7 @@ void CQuest::ImponerPaz(uint32_t /*uIDJugador*/)
         }
         CKeyedPoolList cuarteles(true);
         pMapa->GetEdificiosDeTipoEnPaisesJugador(uDueno, 0, cuarteles);
-        const std::vector<uint32_t> edificios = Lista(cuarteles);
+        const std::vector<uint32_t> edificios = IdsDe(cuarteles);
         for (const uint32_t uIDEjercito : restantes)
         {
             bool bAcuartelado = false;
@@ -260,7 +252,7 @@ void CQuest::ImponerPaz(uint32_t /*uIDJugador*/)
         {
             CKeyedPoolList enemigos(true);
             m_Servicios.pRelaciones->GetEnemigos(uID, enemigos);
-            for (const uint32_t uEnemigo : Lista(enemigos))
+            for (const uint32_t uEnemigo : IdsDe(enemigos))
                 m_Servicios.pDiplomacia->FinGuerra(uID, uEnemigo);
         }
     SetActivo(true);

@@ -49,13 +49,6 @@ constexpr SNotaAjena kNotasAjenas[] = {
     {"SENYOR_MARES", "LTEXT_QUEST_AJENO_SENYORMARES"},
 };
 
-std::vector<uint32_t> Lista(const CKeyedPoolList& lista)
-{
-    std::vector<uint32_t> ids;
-    for (const CKeyedPoolList::SNode* p = lista.GetFirst(); p != nullptr; p = p->m_pNext)
-        ids.push_back(p->m_data);
-    return ids;
-}
 } // namespace
 
 bool CQuest::PuedeCobrarRecompensa(uint32_t uIDJugador) const
@@ -256,7 +249,7 @@ std::vector<uint32_t> CQuest::BuscarProvinciasAgrupaciones(uint32_t uIDJugador, 
     std::vector<uint32_t> paises{pJugador->GetIDPaisInicial()};
     CKeyedPoolList anexionados(true);
     pJugador->GetPaisesEnEstado(4, anexionados);
-    for (const uint32_t uIDPais : Lista(anexionados))
+    for (const uint32_t uIDPais : IdsDe(anexionados))
         paises.push_back(uIDPais);
     std::vector<uint32_t> candidatas;
     for (const uint32_t uIDPais : paises)
@@ -264,7 +257,7 @@ std::vector<uint32_t> CQuest::BuscarProvinciasAgrupaciones(uint32_t uIDJugador, 
         CKeyedPoolList provincias(true);
         m_Servicios.pMapa->GetProvinciasDePais(uIDPais, provincias, false);
         std::vector<uint32_t> delPais;
-        for (const uint32_t uIDProvincia : Lista(provincias))
+        for (const uint32_t uIDProvincia : IdsDe(provincias))
         {
             const CProvincia* pProvincia = m_Servicios.pMapa->GetProvincia(uIDProvincia);
             if (pProvincia != nullptr && pProvincia->HasCapital())
@@ -337,7 +330,7 @@ void CQuest::ConvertirEfectivos(uint32_t uIDJugador, std::vector<StrHandle>& tex
         CIdSet batallones;
         CKeyedPoolList ejercitos(true);
         pJugador->GetEjercitos(ejercitos);
-        for (const uint32_t uIDEjercito : Lista(ejercitos))
+        for (const uint32_t uIDEjercito : IdsDe(ejercitos))
             if (const SEjercito* pEjercito = m_Servicios.pEstado->GetEjercito(uIDEjercito))
                 batallones.InsertAll(pEjercito->setBatallones);
         CIdSet acuartelados;

@@ -72,9 +72,15 @@ std::vector<uint32_t> CQuest::ProvinciasJugador(uint32_t uIDJugador) const
         return provincias;
     CKeyedPoolList lista(true);
     pJugador->GetProvincias(lista);
+    return IdsDe(lista);
+}
+
+std::vector<uint32_t> CQuest::IdsDe(const CKeyedPoolList& lista)
+{
+    std::vector<uint32_t> ids;
     for (const CKeyedPoolList::SNode* p = lista.GetFirst(); p != nullptr; p = p->m_pNext)
-        provincias.push_back(p->m_data);
-    return provincias;
+        ids.push_back(p->m_data);
+    return ids;
 }
 
 uint32_t CQuest::CumpleRequerimientos(uint32_t uIDJugador, const SSeleccionQuest& seleccion) const

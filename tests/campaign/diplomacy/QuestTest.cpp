@@ -2,9 +2,11 @@
 // end of its reward period.
 #include "QuestStage.h"
 
+#include "campaign/diplomacy/GestorRelaciones.h"
 #include "core/messaging/Msg.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace
@@ -30,6 +32,21 @@ const char* const kFichero = R"(
     ]
 ]
 )";
+/// Hostility as set per ordered pair; 0 otherwise.
+class CHostilidades final : public svcGestorRelaciones
+{
+public:
+    CHostilidades()
+        : svcGestorRelaciones(SServicios{})
+    {
+    }
+    float GetHostilidad(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        const auto it = m_Valores.find({uIDJugador, uIDOtro});
+        return it != m_Valores.end() ? it->second : 0.0f;
+    }
+    std::map<std::pair<uint32_t, uint32_t>, float> m_Valores;
+};
 } // namespace
 
 class QuestTest : public QuestStage
@@ -248,4 +265,71 @@ TEST_F(QuestTest, AnnexationTakesAMinorCountryOfTheNearestInfluenceRing)
     // Saxony is France's first ring; the great powers' home countries are never candidates.
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(quest.ElegirPaisAnexion(m_uFrancia), Pais("SAJONIA"));
+}
+
+TEST_F(QuestTest, LiberationIsPossibleOnlyWhenAnotherPowerHoldsAnAnnexedCountry)
+{
+    ASSERT_TRUE(
+        Cargar(".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ .FLAGS_ACCIONES [ .LIBERACION_PAIS_ANEXIONADO 1 ] ] ]"));
+    const CQuest& quest = Alianza();
+    struct SCaso
+    {
+        const char* pszNombre;
+        uint32_t uEstadoSajonia; // 4: annexed
+        bool bDePrusia;          // Saxony held by Prussia, else by France
+        bool bFrancia;           // France may claim the liberation
+        bool bPrusia;
+    };
+    const SCaso casos[] = {
+        {"nothing annexed", 0, true, false, false},
+        {"annexed by Prussia", 4, true, true, false},
+        {"annexed by France", 4, false, false, true},
+    };
+    for (const SCaso& c : casos)
+    {
+        SCOPED_TRACE(c.pszNombre);
+        Record(m_uFrancia).setPaises.Remove(Pais("SAJONIA"));
+        Record(m_uPrusia).setPaises.Remove(Pais("SAJONIA"));
+        Record(c.bDePrusia ? m_uPrusia : m_uFrancia).setPaises.Insert(Pais("SAJONIA"));
+        m_Estado.GetDatosMapa().GetPais(Pais("SAJONIA"))->state.state = c.uEstadoSajonia;
+        EXPECT_EQ(quest.PuedeLiberar(m_uFrancia), c.bFrancia);
+        EXPECT_EQ(quest.PuedeLiberar(m_uPrusia), c.bPrusia);
+    }
+}
+
+TEST_F(QuestTest, TheAttackMultiplierHoldsForTheWinnerOnlyUntilTheRewardPeriodEnds)
+{
+    ASSERT_TRUE(Cargar(".QUEST_ALIANZA_SAJONA [ .REQUISITOS [ ] .RECOMPENSAS [ "
+                       ".INCREMENTO_PRODUCCION [ .TURNOS 2 .MULTIPLICADOR_ATAQUE 150 ] ] ]"));
+    m_pQuests->OfrecerQuest(m_uFrancia, m_uAlianza);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 0u);
+    ASSERT_TRUE(m_pQuests->CobrarQuest(m_uFrancia, m_uAlianza, CIdSet{}, CIdSet{}));
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 150u);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uPrusia), 0u);
+    InicioTurno(m_uFrancia);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 150u);
+    InicioTurno(m_uFrancia);
+    EXPECT_EQ(m_pQuests->GetMultiplicadorAtaque(m_uFrancia), 0u);
+}
+
+TEST_F(QuestTest, TheMostHostileEmpireIsAnotherPowerNeverTheClaimer)
+{
+    ASSERT_TRUE(Cargar(kFichero));
+    CQuest& quest = Alianza();
+    std::vector<StrHandle> textos;
+    EXPECT_EQ(quest.ElegirImperioMasHostil(m_uFrancia, textos), 0u) << "without relations";
+    CHostilidades relaciones;
+    CQuest::SServicios servicios = Servicios();
+    servicios.pRelaciones = &relaciones;
+    quest.SetServicios(servicios);
+
+    // The stage's two powers: each picks the other, never itself, whatever the hostility either way.
+    relaciones.m_Valores = {{{m_uFrancia, m_uFrancia}, 100.0f}, {{m_uPrusia, m_uPrusia}, 100.0f},
+                            {{m_uFrancia, m_uPrusia}, 10.0f}};
+    for (const auto& [uJugador, uEsperado] : {std::pair{m_uFrancia, m_uPrusia}, std::pair{m_uPrusia, m_uFrancia}})
+    {
+        textos.clear();
+        EXPECT_EQ(quest.ElegirImperioMasHostil(uJugador, textos), uEsperado);
+        EXPECT_EQ(textos.size(), 1u);
+    }
 }
