@@ -36,7 +36,6 @@ void ConstruirListaProvincias(const svcDefPaises& paises, const svcDefProvincias
             claves.push_back({iClave, pPais->uIdxIDThis, pProv->uIdxIDThis});
         }
     }
-    lista.ResetScroll();
 }
 
 sPaisProv LineaSeleccionada(const CUIC_ListBoxText& lista, const std::vector<sPaisProv>& claves)

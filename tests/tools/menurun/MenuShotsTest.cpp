@@ -1,7 +1,7 @@
 // The menu pages that menurun's window runs drew (the shots of the MenuShots* tests, taken before this one)
 // against this folder's references: the army page with bought battalions, the fleet page, the battlefield
 // map, the side page of a historical battle, the campaign set-up page, the options page and the load dialog
-// listing three saves. Without a display the runs took no shots and the test skips.
+// listing three saves, and the list of land provinces. Without a display the runs took no shots and the test skips.
 //
 // Regenerate the references (after checking the new pictures by eye):
 //   CORVESSA_WRITE_SCREENSHOTS=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset ci -R
@@ -22,7 +22,8 @@ TEST(MenuShots, PagesMatchTheirReferences)
     int iWritten = 0;
     for (const char* pszShot :
          {"rapida/ejercito_jugador", "rapida/campo_de_batalla", "naval/flota_jugador", "historica/bandos",
-          "campana/configuracion_campana", "opciones/opciones", "cargar/carga_partida"})
+          "campana/configuracion_campana", "opciones/opciones", "cargar/carga_partida",
+          "provincias/lista_provincias"})
     {
         const std::filesystem::path shot = shots / (std::string(pszShot) + ".png");
         const std::filesystem::path reference =
