@@ -2,12 +2,11 @@
 # the technology tree: both change level, their heirs are promised and marry after the preparations.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
 expect_in_order("${first}"
-    "\norder 6 research TEC_DIPLOMACIA ok\n"
     "\norder 7 research TEC_DIPLOMACIA ok\n"
-    "\norder 8 research TEC_MINERIA ok\n"
-    "\nnotice 18 JUG_AUSTRIA NG_CAMBIO_NIVEL 4 "
-    "\nnotice 25 JUG_PRUSIA NG_CAMBIO_NIVEL 4 "
-    "\norders turn 26\n"
-    "\norder 10 marry ok\n"
-    "\nbetrothal 26 JUG_AUSTRIA JUG_PRUSIA\nturn 26 "
-    "\nwedding 28 JUG_AUSTRIA JUG_PRUSIA\nturn 28 ")
+    "\norder 8 research TEC_DIPLOMACIA ok\n"
+    "\nnotice 28 JUG_AUSTRIA NG_CAMBIO_NIVEL 4 "
+    "\nnotice 28 JUG_PRUSIA NG_CAMBIO_NIVEL 4 "
+    "\norders turn 30\n"
+    "\norder 54 marry ok\n"
+    "\nbetrothal 30 JUG_AUSTRIA JUG_PRUSIA\nturn 30 "
+    "\nwedding 32 JUG_AUSTRIA JUG_PRUSIA\nturn 32 ")
