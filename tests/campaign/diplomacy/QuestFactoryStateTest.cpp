@@ -23,6 +23,7 @@ class CStageAcceso : public CCampaignWorldStage
 {
 public:
     void TestBody() override {}
+    using CCampaignWorldStage::m_Control;
     using CCampaignWorldStage::m_Estado;
     using CCampaignWorldStage::m_Mapa;
     using CCampaignWorldStage::m_Militar;
@@ -66,6 +67,19 @@ const SFilaEstadoInicial kFilas[] = {
          EXPECT_EQ(s.pConverter != nullptr, bServicios);
          EXPECT_EQ(s.pJugadores, nullptr); // not offered by the stage
      }},
+    {"JUGADOR_LOCAL_ORDENADOR_GESTION",
+     [](CProc& proc, bool bServicios, const CCampaignWorldStage& stage)
+     {
+         auto& jugador = dynamic_cast<CAIGestionJugadorOrdenador&>(proc);
+         const auto& acceso = static_cast<const CStageAcceso&>(stage);
+         EXPECT_FALSE(jugador.IsInitd());
+         EXPECT_TRUE(jugador.EsOrdenador());
+         // Without a president its step ends the turn through the control link, when one was found.
+         const uint32_t uFinTurno = acceso.m_Control.m_uFinTurno;
+         jugador.Update();
+         EXPECT_EQ(acceso.m_Control.m_uFinTurno - uFinTurno, bServicios ? 1u : 0u);
+         EXPECT_FALSE(jugador.IsInitd());
+     }},
 };
 
 enum class EFin
@@ -81,7 +95,11 @@ using ParamEstadoInicial = std::tuple<SFilaEstadoInicial, bool, EFin>;
 class QuestFactoryStateTest : public CStageAcceso, public ::testing::WithParamInterface<ParamEstadoInicial>
 {
 protected:
-    void SetUp() override { RegisterQuestCreator(); }
+    void SetUp() override
+    {
+        RegisterQuestCreator();
+        RegisterCampaignWorldCreators();
+    }
 };
 
 TEST_P(QuestFactoryStateTest, BuildsAsTabledAndGivesEveryReferenceBack)
