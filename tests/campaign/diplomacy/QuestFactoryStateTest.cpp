@@ -5,6 +5,7 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/SystemRegistry.h"
 #include "support/CampaignWorldStage.h"
+#include "support/FactoryProcEnd.h"
 
 #include <string>
 #include <tuple>
@@ -82,14 +83,7 @@ const SFilaEstadoInicial kFilas[] = {
      }},
 };
 
-enum class EFin
-{
-    Kill,
-    DeleteAsProc,
-    ParentKilled,
-};
-
-using ParamEstadoInicial = std::tuple<SFilaEstadoInicial, bool, EFin>;
+using ParamEstadoInicial = std::tuple<SFilaEstadoInicial, bool, EFinProcFabrica>;
 } // namespace
 
 class QuestFactoryStateTest : public CStageAcceso, public ::testing::WithParamInterface<ParamEstadoInicial>
@@ -117,25 +111,7 @@ TEST_P(QuestFactoryStateTest, BuildsAsTabledAndGivesEveryReferenceBack)
     pProc->Stop();
     fila.check(*pProc, bServicios, *this);
 
-    switch (eFin)
-    {
-    case EFin::Kill:
-        pProc->Kill();
-        m_pTree->UpdateAll();
-        break;
-    case EFin::DeleteAsProc:
-        delete pProc;
-        break;
-    case EFin::ParentKilled:
-        pPadre->Kill();
-        m_pTree->UpdateAll();
-        EXPECT_EQ(SystemRegistryGetRefCount(kSystemRegistryCode), uRefs - 1);
-        return;
-    }
-    EXPECT_EQ(m_pTree->FindNode(pProc), nullptr);
-    EXPECT_EQ(SystemRegistryGetRefCount(kSystemRegistryCode), uRefs);
-    pPadre->Kill();
-    m_pTree->UpdateAll();
+    TerminarProcFabrica(*m_pTree, pProc, pPadre, eFin, uRefs);
 }
 
 namespace
@@ -144,14 +120,14 @@ struct NombreCaso
 {
     std::string operator()(const ::testing::TestParamInfo<ParamEstadoInicial>& param) const
     {
-        static const char* const kFines[] = {"killed", "deleted", "with_parent"};
         return std::string(std::get<0>(param.param).key) + (std::get<1>(param.param) ? "_services_" : "_alone_") +
-               kFines[static_cast<int>(std::get<2>(param.param))];
+               NombreFinProcFabrica(std::get<2>(param.param));
     }
 };
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Campaign, QuestFactoryStateTest,
                          ::testing::Combine(::testing::ValuesIn(kFilas), ::testing::Bool(),
-                                            ::testing::Values(EFin::Kill, EFin::DeleteAsProc, EFin::ParentKilled)),
+                                            ::testing::Values(EFinProcFabrica::Kill, EFinProcFabrica::DeleteAsProc,
+                                                            EFinProcFabrica::ParentKilled)),
                          NombreCaso());
