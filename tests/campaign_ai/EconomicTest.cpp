@@ -900,3 +900,90 @@ TEST_F(EconomicPlanningTest, TheTurnPlansTheOneCountryWithTheWholeBudgetOnce)
         EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), caso.iEdificios * c.iDinero) << caso.iVeces;
     }
 }
+
+namespace
+{
+/// The player's production entry of each province, as set: the item and its turns.
+class CConstruccionesPorProvincia final : public svcGeneradorConstrucciones
+{
+public:
+    CConstruccionesPorProvincia() : svcGeneradorConstrucciones(SServicios{}) {}
+    std::pair<uint32_t, uint32_t> GetProduccionActual(uint32_t /*uIDJugador*/,
+                                                      uint32_t uIDUbicacion) const override
+    {
+        const auto it = m_Entradas.find(uIDUbicacion);
+        return it != m_Entradas.end() ? it->second : std::make_pair(0u, 0u);
+    }
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_Entradas;
+};
+} // namespace
+
+TEST_F(EconomicPlanningTest, ASiteIsTheFirstFreeProvinceOrForcedTheOneWithTheLargestEntry)
+{
+    CConstruccionesPorProvincia generador;
+    Servicio<svcGeneradorConstrucciones>(&generador);
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    ASSERT_EQ(m_IDs.size(), 3u);
+    const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uHospital = Idx("HOSPITAL_LOCAL", DEFCTX_CONSTRUCCIONES);
+    constexpr int32_t L = -1; // free
+    struct
+    {
+        int32_t iTurnos[3]; // each province's production entry, in the country's order
+        bool bForce;
+        int32_t iSitio; // position of the province chosen; -1 none
+    } const kCasos[] = {
+        {{L, L, L}, false, 0}, {{2, L, L}, false, 1}, {{2, 5, L}, true, 2}, {{2, 5, 3}, false, -1},
+        {{2, 5, 3}, true, 1},  {{4, 4, 1}, true, 0},  {{1, 2, 7}, true, 2}, {{0, 0, 0}, true, 0},
+    };
+    for (const auto& c : kCasos)
+    {
+        generador.m_Entradas.clear();
+        for (size_t i = 0; i < 3; ++i)
+            if (c.iTurnos[i] != L)
+                generador.m_Entradas[m_IDs[i]] = {uHospital, static_cast<uint32_t>(c.iTurnos[i])};
+        const uint32_t uEsperado = c.iSitio >= 0 ? m_IDs[static_cast<size_t>(c.iSitio)] : 0;
+        EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, c.bForce), uEsperado)
+            << c.iTurnos[0] << " " << c.iTurnos[1] << " " << c.iTurnos[2] << (c.bForce ? " forced" : "");
+    }
+    generador.m_Entradas.clear();
+    m_Provincias[0]->m_uEnCurso = uHospital;
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, false), m_IDs[1])
+        << "a construction the province shows";
+    m_Provincias[1]->m_uEnCurso = uEscuela;
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, false), m_IDs[2])
+        << "the building under way there is not possible there";
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, Idx("PALACIO", DEFCTX_CONSTRUCCIONES), true), 0u)
+        << "possible nowhere";
+}
+
+TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenTheBudgetFallsShort)
+{
+    const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
+    const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, uEscuela);
+    ASSERT_GT(c.iDinero, 0);
+    struct
+    {
+        sRiquezas stock;
+        uint32_t uEnCurso;   // the building under way in every province
+        uint32_t uProvincia; // the site asked for; 0: the minister chooses
+        uint32_t uStatus;
+    } const kCasos[] = {
+        {c, 0, 0, 0},
+        {c - sRiquezas(1, 0, 0, 0, 0, 0), 0, 0, CAIGestion_Economic::kStatusCoste},
+        {sRiquezas(), 0, 0, CAIGestion_Economic::kStatusCoste},
+        {c, Idx("HOSPITAL_LOCAL", DEFCTX_CONSTRUCCIONES), 0, 4},
+        {c, 0, 999999, 4},
+    };
+    for (const auto& caso : kCasos)
+    {
+        m_Estado.GetJugador(m_uFrancia)->riquezas = caso.stock;
+        for (const auto& p : m_Provincias)
+            p->m_uEnCurso = caso.uEnCurso;
+        TAIGestionOrder orden = Orden(TO_CONSTRUIR_EDIFICIO);
+        orden.construirEdificio = {uEscuela, m_uPais, caso.uProvincia, false};
+        EXPECT_EQ(Status(orden), caso.uStatus)
+            << "money " << caso.stock.iDinero << " site " << caso.uProvincia;
+    }
+}
