@@ -4,7 +4,9 @@
 // its report's update on the sample's campaign, and the income it projects while research finishes.
 #include "campaign_ai/ministers/economic/Economic.h"
 
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -17,6 +19,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
@@ -745,6 +748,13 @@ public:
         if (m_uEnCurso != 0)
             set.Insert(m_uEnCurso);
     }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        return uIDEdificio != 0 && uIDEdificio == m_uPuerto ? m_pPuerto : nullptr;
+    }
+    sRiquezas GetProduccion() const override { return m_Produccion; }
+    const CEdificio* m_pPuerto = nullptr;
+    sRiquezas m_Produccion;
     uint32_t m_uIDPais = 0;
     uint32_t m_uIDJugador = 0;
     uint32_t m_uCuartel = 0;
@@ -986,4 +996,53 @@ TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenThe
         EXPECT_EQ(Status(orden), caso.uStatus)
             << "money " << caso.stock.iDinero << " site " << caso.uProvincia;
     }
+}
+
+TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
+{
+    CEdificioPuerto puerto;
+    constexpr uint32_t kPuerto = 880001;
+    m_Provincias[0]->m_uPuerto = kPuerto;
+    m_Provincias[0]->m_pPuerto = &puerto;
+    // A ship that costs no science: the president budgets none.
+    uint32_t uBarco = 0;
+    for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
+        if (uBarco == 0 && m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
+            uBarco = pDef->uIdxIDThis;
+    ASSERT_NE(uBarco, 0u);
+    const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
+    const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
+    ASSERT_GT(u.iDinero, 0);
+    const sRiquezas mucho(100000, 100000, 100000, 100000, 0, 0);
+    const sRiquezas unoMenos(1, 0, 0, 0, 0, 0);
+    struct
+    {
+        sRiquezas stock;
+        sRiquezas neta; // the player's net production this turn
+        bool bMantenimiento;
+        uint32_t uStatus;
+    } const kCasos[] = {
+        {mucho, u, true, 0},
+        {mucho, u - unoMenos, true, CAIGestion_Economic::kStatusMantenimiento},
+        {mucho, sRiquezas(), false, 0},
+        {c - unoMenos, mucho, true, CAIGestion_Economic::kStatusCoste},
+        {c - unoMenos, sRiquezas(), true, CAIGestion_Economic::kStatusCoste}, // upkeep only after the cost
+        {c, u, true, 0},
+    };
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    TAIGestionOrder orden = Orden(TO_FORMAR_BARCO_MILITAR);
+    for (const auto& caso : kCasos)
+    {
+        francia.riquezas = caso.stock;
+        francia.produccionEnTurnoActual = caso.neta;
+        orden.formarBarcoMilitar = {uBarco, kPuerto, caso.bMantenimiento};
+        EXPECT_EQ(Status(orden), caso.uStatus)
+            << "money " << caso.stock.iDinero << ", net " << caso.neta.iDinero
+            << (caso.bMantenimiento ? ", upkeep asked" : "");
+    }
+    orden.formarBarcoMilitar.uIDPuerto = kPuerto + 1;
+    EXPECT_EQ(Status(orden), 4u) << "no such port";
+    orden.formarBarcoMilitar.uIDPuerto = kPuerto;
+    m_pPresidente->Lock(TA_FORMAR_BARCO_MILITAR, kPuerto);
+    EXPECT_EQ(Status(orden), 4u) << "locked for the turn";
 }
