@@ -4,7 +4,9 @@
 // its report's update on the sample's campaign, and the income it projects while research finishes.
 #include "campaign_ai/ministers/economic/Economic.h"
 
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TropaDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -17,6 +19,7 @@
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Edificio.h"
 #include "campaign/world/Provincia.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
@@ -51,15 +54,19 @@ class EconomicTest : public CAICampaignFixture
 {
 protected:
     /// The sample's rules and a map that knows its countries, as the campaign starts them.
-    void IniciarReglasYMapa()
+    bool IniciarReglas(CEvaluadorReglas& reglas)
     {
         const std::string dir = "Game/GameModes/Gestion/Reglas/";
         const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        ASSERT_TRUE(m_Reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                                  f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                                  f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
-                                  f("AfinidadRegimenes.sb"), m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr,
-                                  nullptr, &m_Comercio, &m_Quests, nullptr, nullptr));
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
+                           f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
+                           f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
+                           m_pJugadores.get(), &m_Mapa, &m_Militar, nullptr, nullptr, &m_Comercio, &m_Quests,
+                           nullptr, nullptr);
+    }
+    void IniciarReglasYMapa()
+    {
+        ASSERT_TRUE(IniciarReglas(m_Reglas));
         svcMapaGestion::SServicios mapa;
         mapa.pEstado = &m_Estado;
         mapa.pDefPaises = &m_Sample.m_Defs.GetDefPaises();
@@ -720,4 +727,322 @@ TEST_F(EconomicTest, ValuesAreRelativeToTheLowestPlayerOnlyWhileTheControlIsRead
         EXPECT_FLOAT_EQ(vr.vRiqueza[3], c.fPoblacion);
     }
     m_Control.m_Presidentes.clear();
+}
+
+namespace
+{
+/// A province of the player's home country, owned by the player, its construction under way as set.
+class CProvinciaPropia final : public CProvincia
+{
+public:
+    uint32_t GetIDPaisInicial() const override { return m_uIDPais; }
+    uint32_t GetIDPaisActual() const override { return m_uIDPais; }
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDJugadorPaisActual() const override { return m_uIDJugador; }
+    uint32_t GetIDEdificioDeTipo(uint32_t uTipo, uint32_t /*uIDJugador*/) const override
+    {
+        return uTipo == 0 ? m_uCuartel : uTipo == 3 ? m_uPuerto : 0;
+    }
+    void GetConstruccionesEnCurso(uint32_t /*uIDJugador*/, CKeyedPoolList& set) const override
+    {
+        if (m_uEnCurso != 0)
+            set.Insert(m_uEnCurso);
+    }
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        return uIDEdificio != 0 && uIDEdificio == m_uPuerto ? m_pPuerto : nullptr;
+    }
+    sRiquezas GetProduccion() const override { return m_Produccion; }
+    const CEdificio* m_pPuerto = nullptr;
+    sRiquezas m_Produccion;
+    uint32_t m_uIDPais = 0;
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uCuartel = 0;
+    uint32_t m_uPuerto = 0;
+    uint32_t m_uEnCurso = 0;
+};
+
+/// The economic minister over rules that know the sample's definitions, France's provinces as objects.
+class EconomicPlanningTest : public EconomicTest
+{
+protected:
+    void SetUp() override
+    {
+        EconomicTest::SetUp();
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        CEvaluadorReglas::SServicios s;
+        s.pDefJugadores = &defs.GetDefJugadores();
+        s.pEstadoJuego = &m_Estado;
+        s.pDefTropas = &defs.GetDefTropas();
+        s.pDefBarcos = &defs.GetDefBarcos();
+        s.pDefConstrucciones = &defs.GetDefConstrucciones();
+        s.pDefTecnologias = &defs.GetDefTecnologias();
+        s.pDefPuertos = &defs.GetDefPuertos();
+        s.pDefProvincias = &defs.GetDefProvincias();
+        s.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        s.pDefPaises = &defs.GetDefPaises();
+        m_pReglas = std::make_unique<CEvaluadorReglas>(s);
+        m_Reglas.CReceptorMsg::Unregister(); // its message name passes to these rules
+        ASSERT_TRUE(IniciarReglas(*m_pReglas));
+        Servicio<CEvaluadorReglas>(m_pReglas.get());
+        Servicio<svcDefConstrucciones>(const_cast<svcDefConstrucciones*>(&defs.GetDefConstrucciones()));
+        Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&defs.GetDefTropas()));
+        Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&defs.GetDefBarcos()));
+        m_uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+        CKeyedPoolList provincias(true);
+        m_Mapa.GetProvinciasDePais(m_uPais, provincias, false);
+        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+        {
+            m_Provincias.push_back(std::make_unique<CProvinciaPropia>());
+            m_Provincias.back()->m_uIDPais = m_uPais;
+            m_Provincias.back()->m_uIDJugador = m_uFrancia;
+            m_IDs.push_back(p->m_data);
+            m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
+        }
+        // The player may raise every building; with no technology researched only those needing none
+        // remain possible, and no province of the home country holds a capital.
+        SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+        for (uint32_t i = 0; const sDefConstruccion* pDef = defs.GetDefConstrucciones().GetAt(i); ++i)
+            francia.habilitados.construcciones.Insert(pDef->uIdxIDThis);
+        francia.riquezas = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    }
+    void TearDown() override
+    {
+        m_pPresidente.reset();
+        m_Mapa.m_Objetos.clear();
+        EconomicTest::TearDown();
+    }
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    uint32_t m_uPais = 0;
+    std::vector<std::unique_ptr<CProvinciaPropia>> m_Provincias;
+    std::vector<uint32_t> m_IDs;
+};
+} // namespace
+
+TEST_F(EconomicPlanningTest, CandidatesFollowTheCountryFlags)
+{
+    const std::vector<CAIGestion_Economic::TCandidato> todos = Eco().CountryCandidates(m_uPais);
+    ASSERT_EQ(todos.size(), 2 * m_IDs.size()) << "two buildings per province";
+    for (size_t i = 0; i < todos.size(); ++i)
+    {
+        EXPECT_EQ(todos[i].uTipo, 0u);
+        if (i > 0)
+            EXPECT_GE(todos[i - 1].fScore, todos[i].fScore) << "best first";
+    }
+    struct
+    {
+        uint32_t uFlags;
+        size_t uCandidatos;
+    } const kFlags[] = {{0, 0}, {0x01 | 0x02, 0}, {CAIGestion_Economic::kFlagsAccionesTodas, todos.size()}};
+    for (const auto& c : kFlags)
+    {
+        Memoria().vecDatosPaises[0].dwFlagsAccionesHabilitadas = c.uFlags;
+        EXPECT_EQ(Eco().CountryCandidates(m_uPais).size(), c.uCandidatos) << "flags " << c.uFlags;
+    }
+    Memoria().vecDatosPaises[0].dwFlagsAccionesHabilitadas = 0;
+    EXPECT_EQ(Eco().PlanCountry(m_uPais, sRiquezas(100000, 100000, 100000, 100000, 0, 0)), sRiquezas());
+}
+
+TEST_F(EconomicPlanningTest, ACountryPlansUntilNoneOfItsBudgetIsLeftEachBuildingPaidAndItsProvinceLocked)
+{
+    // The best candidate is the same building in every province; the stock covers all three.
+    const CAIGestion_Economic::TCandidato mejor = Eco().CountryCandidates(m_uPais).at(0);
+    const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, mejor.uIdx);
+    ASSERT_GT(c.iDinero, 1);
+    struct
+    {
+        sRiquezas presupuesto;
+        int32_t iEdificios;
+    } const kCasos[] = {
+        {sRiquezas(), 0},
+        {c, 1},                                       // spent at once
+        {sRiquezas(c.iDinero + 1, 0, 0, 0, 0, 0), 2}, // a unit of money left: one more, then below 0
+        {sRiquezas(0, 0, 1, 0, 0, 0), 3},             // food never spent: every province
+        {sRiquezas(-5, 100000, 0, 0, 0, 0), 3},
+    };
+    for (const auto& caso : kCasos)
+    {
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+        const sRiquezas gastado = Eco().PlanCountry(m_uPais, caso.presupuesto);
+        const std::string sCaso = "budget " + std::to_string(caso.presupuesto.iDinero) + "/" +
+                                  std::to_string(caso.presupuesto.iMatPrimas) + "/" +
+                                  std::to_string(caso.presupuesto.iComida);
+        EXPECT_EQ(gastado.iDinero, caso.iEdificios * c.iDinero) << sCaso;
+        EXPECT_EQ(gastado.iMatPrimas, caso.iEdificios * c.iMatPrimas) << sCaso;
+        EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), caso.iEdificios * c.iDinero) << sCaso;
+        int32_t iBloqueadas = 0;
+        for (uint32_t uProvincia : m_IDs)
+            iBloqueadas += m_pPresidente->IsLocked(TA_CONSTRUIR_EDIFICIO, uProvincia) ? 1 : 0;
+        EXPECT_EQ(iBloqueadas, caso.iEdificios) << sCaso;
+        EXPECT_EQ(m_pPresidente->IsLocked(TA_CONSTRUIR_EDIFICIO, mejor.uDonde), caso.iEdificios > 0) << sCaso;
+    }
+
+    // The whole budget decides: a stock that covers one building lets the country build once however much
+    // of its share is left.
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    m_Estado.GetJugador(m_uFrancia)->riquezas = c;
+    EXPECT_EQ(Eco().PlanCountry(m_uPais, sRiquezas(100000, 100000, 100000, 100000, 0, 0)), c);
+}
+
+TEST_F(EconomicPlanningTest, TheTurnPlansTheOneCountryWithTheWholeBudgetOnce)
+{
+    const CAIGestion_Economic::TCandidato mejor = Eco().CountryCandidates(m_uPais).at(0);
+    const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, mejor.uIdx);
+    struct
+    {
+        int32_t iVeces; // buildings the stock pays
+        int32_t iEdificios;
+    } const kCasos[] = {{0, 0}, {1, 1}, {2, 2}, {5, 3}};
+    for (const auto& caso : kCasos)
+    {
+        m_Estado.GetJugador(m_uFrancia)->riquezas =
+            sRiquezas(caso.iVeces * c.iDinero, caso.iVeces * c.iMatPrimas, caso.iVeces * c.iComida,
+                      caso.iVeces * c.iPoblacion, 0, 0);
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+        EXPECT_TRUE(Eco().CheckNewTurn());
+        EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), caso.iEdificios * c.iDinero) << caso.iVeces;
+        EXPECT_FALSE(Eco().CheckNewTurn()) << "once a turn";
+        EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), caso.iEdificios * c.iDinero) << caso.iVeces;
+    }
+}
+
+namespace
+{
+/// The player's production entry of each province, as set: the item and its turns.
+class CConstruccionesPorProvincia final : public svcGeneradorConstrucciones
+{
+public:
+    CConstruccionesPorProvincia() : svcGeneradorConstrucciones(SServicios{}) {}
+    std::pair<uint32_t, uint32_t> GetProduccionActual(uint32_t /*uIDJugador*/,
+                                                      uint32_t uIDUbicacion) const override
+    {
+        const auto it = m_Entradas.find(uIDUbicacion);
+        return it != m_Entradas.end() ? it->second : std::make_pair(0u, 0u);
+    }
+    std::map<uint32_t, std::pair<uint32_t, uint32_t>> m_Entradas;
+};
+} // namespace
+
+TEST_F(EconomicPlanningTest, ASiteIsTheFirstFreeProvinceOrForcedTheOneWithTheLargestEntry)
+{
+    CConstruccionesPorProvincia generador;
+    Servicio<svcGeneradorConstrucciones>(&generador);
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    ASSERT_EQ(m_IDs.size(), 3u);
+    const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
+    const uint32_t uHospital = Idx("HOSPITAL_LOCAL", DEFCTX_CONSTRUCCIONES);
+    constexpr int32_t L = -1; // free
+    struct
+    {
+        int32_t iTurnos[3]; // each province's production entry, in the country's order
+        bool bForce;
+        int32_t iSitio; // position of the province chosen; -1 none
+    } const kCasos[] = {
+        {{L, L, L}, false, 0}, {{2, L, L}, false, 1}, {{2, 5, L}, true, 2}, {{2, 5, 3}, false, -1},
+        {{2, 5, 3}, true, 1},  {{4, 4, 1}, true, 0},  {{1, 2, 7}, true, 2}, {{0, 0, 0}, true, 0},
+    };
+    for (const auto& c : kCasos)
+    {
+        generador.m_Entradas.clear();
+        for (size_t i = 0; i < 3; ++i)
+            if (c.iTurnos[i] != L)
+                generador.m_Entradas[m_IDs[i]] = {uHospital, static_cast<uint32_t>(c.iTurnos[i])};
+        const uint32_t uEsperado = c.iSitio >= 0 ? m_IDs[static_cast<size_t>(c.iSitio)] : 0;
+        EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, c.bForce), uEsperado)
+            << c.iTurnos[0] << " " << c.iTurnos[1] << " " << c.iTurnos[2] << (c.bForce ? " forced" : "");
+    }
+    generador.m_Entradas.clear();
+    m_Provincias[0]->m_uEnCurso = uHospital;
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, false), m_IDs[1])
+        << "a construction the province shows";
+    m_Provincias[1]->m_uEnCurso = uEscuela;
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, uEscuela, false), m_IDs[2])
+        << "the building under way there is not possible there";
+    EXPECT_EQ(Eco().ElegirEmplazamiento(m_uPais, Idx("PALACIO", DEFCTX_CONSTRUCCIONES), true), 0u)
+        << "possible nowhere";
+}
+
+TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenTheBudgetFallsShort)
+{
+    const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
+    const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, uEscuela);
+    ASSERT_GT(c.iDinero, 0);
+    struct
+    {
+        sRiquezas stock;
+        uint32_t uEnCurso;   // the building under way in every province
+        uint32_t uProvincia; // the site asked for; 0: the minister chooses
+        uint32_t uStatus;
+    } const kCasos[] = {
+        {c, 0, 0, 0},
+        {c - sRiquezas(1, 0, 0, 0, 0, 0), 0, 0, CAIGestion_Economic::kStatusCoste},
+        {sRiquezas(), 0, 0, CAIGestion_Economic::kStatusCoste},
+        {c, Idx("HOSPITAL_LOCAL", DEFCTX_CONSTRUCCIONES), 0, 4},
+        {c, 0, 999999, 4},
+    };
+    for (const auto& caso : kCasos)
+    {
+        m_Estado.GetJugador(m_uFrancia)->riquezas = caso.stock;
+        for (const auto& p : m_Provincias)
+            p->m_uEnCurso = caso.uEnCurso;
+        TAIGestionOrder orden = Orden(TO_CONSTRUIR_EDIFICIO);
+        orden.construirEdificio = {uEscuela, m_uPais, caso.uProvincia, false};
+        EXPECT_EQ(Status(orden), caso.uStatus)
+            << "money " << caso.stock.iDinero << " site " << caso.uProvincia;
+    }
+}
+
+TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
+{
+    CEdificioPuerto puerto;
+    constexpr uint32_t kPuerto = 880001;
+    m_Provincias[0]->m_uPuerto = kPuerto;
+    m_Provincias[0]->m_pPuerto = &puerto;
+    // A ship that costs no science: the president budgets none.
+    uint32_t uBarco = 0;
+    for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
+        if (uBarco == 0 && m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
+            uBarco = pDef->uIdxIDThis;
+    ASSERT_NE(uBarco, 0u);
+    const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
+    const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
+    ASSERT_GT(u.iDinero, 0);
+    const sRiquezas mucho(100000, 100000, 100000, 100000, 0, 0);
+    const sRiquezas unoMenos(1, 0, 0, 0, 0, 0);
+    struct
+    {
+        sRiquezas stock;
+        sRiquezas neta; // the player's net production this turn
+        bool bMantenimiento;
+        uint32_t uStatus;
+    } const kCasos[] = {
+        {mucho, u, true, 0},
+        {mucho, u - unoMenos, true, CAIGestion_Economic::kStatusMantenimiento},
+        {mucho, sRiquezas(), false, 0},
+        {c - unoMenos, mucho, true, CAIGestion_Economic::kStatusCoste},
+        {c - unoMenos, sRiquezas(), true, CAIGestion_Economic::kStatusCoste}, // upkeep only after the cost
+        {c, u, true, 0},
+    };
+    SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
+    TAIGestionOrder orden = Orden(TO_FORMAR_BARCO_MILITAR);
+    for (const auto& caso : kCasos)
+    {
+        francia.riquezas = caso.stock;
+        francia.produccionEnTurnoActual = caso.neta;
+        orden.formarBarcoMilitar = {uBarco, kPuerto, caso.bMantenimiento};
+        EXPECT_EQ(Status(orden), caso.uStatus)
+            << "money " << caso.stock.iDinero << ", net " << caso.neta.iDinero
+            << (caso.bMantenimiento ? ", upkeep asked" : "");
+    }
+    orden.formarBarcoMilitar.uIDPuerto = kPuerto + 1;
+    EXPECT_EQ(Status(orden), 4u) << "no such port";
+    orden.formarBarcoMilitar.uIDPuerto = kPuerto;
+    m_pPresidente->Lock(TA_FORMAR_BARCO_MILITAR, kPuerto);
+    EXPECT_EQ(Status(orden), 4u) << "locked for the turn";
 }

@@ -91,6 +91,17 @@ public:
         const CProvincia* pProvincia = GetProvincia(uIDProvincia);
         return pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
     }
+    using svcMapaGestion::GetEdificio;
+    /// With province objects, the building one of them answers for.
+    const CEdificio* GetEdificio(uint32_t uIDEdificio) const override
+    {
+        if (m_Objetos.empty())
+            return svcMapaGestion::GetEdificio(uIDEdificio);
+        for (const auto& [uID, pProvincia] : m_Objetos)
+            if (const CEdificio* pEdificio = pProvincia->GetEdificio(uIDEdificio))
+                return pEdificio;
+        return nullptr;
+    }
 
     std::map<uint32_t, sRiquezas> m_PorPais;
     std::map<uint32_t, sRiquezas> m_PorProvincia;
