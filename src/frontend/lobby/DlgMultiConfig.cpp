@@ -54,10 +54,6 @@ const SValor* ValorDe(uint32_t uId)
     return nullptr;
 }
 
-void TextoClave(CUIC* pControl, const char* pszKey)
-{
-    SetTextOf(pControl, GetLocalizedText(StrHandle(pszKey)));
-}
 
 void Activar(CUIC* pControl, bool bEnable)
 {
@@ -123,9 +119,9 @@ void CUIC_DlgMultiConfig::ShowSettings()
     static constexpr std::array<const char*, 3> kVictorias = {"LTEXT_UI_CONQUER_CAPITALS", "LTEXT_UI_TOTAL_VICTORY",
                                                               "LTEXT_UI_SCORE_VICTORY"};
     if (red.uTipoVictoria < kVictorias.size())
-        TextoClave(GetControl(FourCC("VICV")), kVictorias[red.uTipoVictoria]);
+        SetTextOfKey(GetControl(FourCC("VICV")), kVictorias[red.uTipoVictoria]);
     if (red.uTipoBatalla == 1 || red.uTipoBatalla == 2)
-        TextoClave(GetControl(FourCC("BATV")), red.uTipoBatalla == 1 ? "LTEXT_UI_TERRAIN" : "LTEXT_UI_NAVAL");
+        SetTextOfKey(GetControl(FourCC("BATV")), red.uTipoBatalla == 1 ? "LTEXT_UI_TERRAIN" : "LTEXT_UI_NAVAL");
     SetTextOf(GetControl(FourCC("DEFV")), StrHandle(std::to_string(red.uCreditosDefensor).c_str()));
     SetTextOf(GetControl(FourCC("ATAV")), StrHandle(std::to_string(red.uCreditosAtacante).c_str()));
     const uint32_t uMinutos = red.uTiempoBatalla % 3600 / 60;
@@ -145,8 +141,7 @@ void CUIC_DlgMultiConfig::SendSettings()
                                               red.uIdxProvincia};
     uint8_t payload[kTamAjustes] = {};
     for (size_t w = 0; w < palabras.size(); ++w)
-        for (size_t b = 0; b < 4; ++b)
-            payload[4 * w + b] = static_cast<uint8_t>(palabras[w] >> (8 * b));
+        NetStoreU32(payload + 4 * w, palabras[w]);
     SNetMessage msg;
     if (msg.Set(1, SUB_AJUSTES, payload, kTamAjustes, 0))
         pPeer->Send(msg, CNetPeer::kTodos, true);
@@ -345,7 +340,7 @@ bool CUIC_DlgMultiConfig::ApplySettings(const SNetMessage& msg)
         return false;
     std::array<uint32_t, 7> w{};
     for (size_t i = 0; i < w.size(); ++i)
-        w[i] = ReadLE32(msg.m_pData + 4 * i);
+        w[i] = NetLoadU32(msg.m_pData + 4 * i);
     const auto enRango = [](uint32_t uValor, uint32_t uMin, uint32_t uMax) { return uValor >= uMin && uValor <= uMax; };
     bool bListada = false;
     for (const sPaisProv& clave : m_ClavesProv)

@@ -35,16 +35,7 @@ constexpr std::array<const char*, 3> kTextosTipo = {"LTEXT_UI_MENUMULTIPLAYER_TE
                                                     "LTEXT_UI_MENUMULTIPLAYER_HISTORICA"};
 constexpr uint32_t kSinLinea = 0xFFFFFFFFu;
 
-void TextoClave(CUIC* pControl, const char* pszKey)
-{
-    SetTextOf(pControl, GetLocalizedText(StrHandle(pszKey)));
-}
 
-void Escribir32(uint8_t* p, uint32_t uValor)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(uValor >> (8 * i));
-}
 } // namespace
 
 CUIC_DlgMultiplayerConfigGame::CUIC_DlgMultiplayerConfigGame(CProc* pParent) : CLobbyPage(pParent)
@@ -126,7 +117,7 @@ void CUIC_DlgMultiplayerConfigGame::SetActive(bool bActive)
         ShowSessionInfo(*this, *pPeer);
     }
     ShowKind();
-    TextoClave(GetControl(FourCC("WTES")), "LTEXT_UI_MENUMULTIPLAYER_LBL_PLAYERS");
+    SetTextOfKey(GetControl(FourCC("WTES")), "LTEXT_UI_MENUMULTIPLAYER_LBL_PLAYERS");
     ShowVictory();
     FillList();
     ShowCredits();
@@ -192,12 +183,12 @@ int32_t CUIC_DlgMultiplayerConfigGame::SelectedLine() const
 void CUIC_DlgMultiplayerConfigGame::ShowKind()
 {
     for (uint32_t uId : {FourCC("WTB1"), FourCC("WTB2")})
-        TextoClave(GetControl(uId), kTextosTipo[m_uTipo < kTextosTipo.size() ? m_uTipo : 0]);
+        SetTextOfKey(GetControl(uId), kTextosTipo[m_uTipo < kTextosTipo.size() ? m_uTipo : 0]);
 }
 
 void CUIC_DlgMultiplayerConfigGame::ShowVictory()
 {
-    TextoClave(GetControl(FourCC("WTOB")), m_bVictoriaTotal ? "LTEXT_UI_MENUMULTIPLAYER_VICTORIATOTAL"
+    SetTextOfKey(GetControl(FourCC("WTOB")), m_bVictoriaTotal ? "LTEXT_UI_MENUMULTIPLAYER_VICTORIATOTAL"
                                                             : "LTEXT_UI_MENUMULTIPLAYER_POROBJETIVOS");
 }
 
@@ -219,7 +210,7 @@ void CUIC_DlgMultiplayerConfigGame::ShowObjectives()
     if (m_uTipo == TIPO_NAVAL)
     {
         for (uint32_t uId : {FourCC("WTOA"), FourCC("WTOD")})
-            TextoClave(GetControl(uId), "LTEXT_BATALLA_HISTORICA_OBJETIVOS_ATACANTE_BAHIACADIZ");
+            SetTextOfKey(GetControl(uId), "LTEXT_BATALLA_HISTORICA_OBJETIVOS_ATACANTE_BAHIACADIZ");
         return;
     }
     const bool bHistorica = m_uTipo == TIPO_HISTORICA;
@@ -258,10 +249,10 @@ void CUIC_DlgMultiplayerConfigGame::SendConfig()
     if (pPeer == nullptr || !pPeer->IsHost() || !pPeer->IsInSession())
         return;
     uint8_t payload[kTamConfig] = {};
-    Escribir32(payload, m_uIdxCreditos);
-    Escribir32(payload + 4, m_uTipo);
+    NetStoreU32(payload, m_uIdxCreditos);
+    NetStoreU32(payload + 4, m_uTipo);
     const int32_t iLinea = SelectedLine();
-    Escribir32(payload + 8, iLinea >= 0 ? static_cast<uint32_t>(iLinea) : kSinLinea);
+    NetStoreU32(payload + 8, iLinea >= 0 ? static_cast<uint32_t>(iLinea) : kSinLinea);
     payload[12] = m_bVictoriaTotal ? 1 : 0;
     SNetMessage msg;
     if (msg.Set(1, SUB_CONFIG, payload, kTamConfig, 0))
@@ -272,9 +263,9 @@ bool CUIC_DlgMultiplayerConfigGame::ApplyConfig(const SNetMessage& msg)
 {
     if (msg.m_uLength != kTamConfig || msg.m_pData == nullptr)
         return false;
-    const uint32_t uCreditos = ReadLE32(msg.m_pData);
-    const uint32_t uTipo = ReadLE32(msg.m_pData + 4);
-    const uint32_t uLinea = ReadLE32(msg.m_pData + 8);
+    const uint32_t uCreditos = NetLoadU32(msg.m_pData);
+    const uint32_t uTipo = NetLoadU32(msg.m_pData + 4);
+    const uint32_t uLinea = NetLoadU32(msg.m_pData + 8);
     const uint8_t uVictoria = msg.m_pData[12];
     if (uCreditos >= kCreditos.size() || uTipo >= kOpcionesTipo.size() || uVictoria > 1)
         return false;

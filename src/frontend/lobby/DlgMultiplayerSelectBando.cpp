@@ -67,10 +67,6 @@ void Texto(CUIC* pControl, const StrHandle& hText)
     SetTextOf(pControl, hText);
 }
 
-void TextoClave(CUIC* pControl, const char* pszKey)
-{
-    SetTextOf(pControl, pszKey != nullptr ? GetLocalizedText(StrHandle(pszKey)) : StrHandle(""));
-}
 
 /// The exact payload of an announcement or request: sizes are the catalogue's, values in range.
 struct SCarga
@@ -89,12 +85,12 @@ bool LeerCarga(const SNetMessage& msg, bool bConJugador, bool bConNacion, SCarga
     const uint8_t* p = msg.m_pData;
     if (bConJugador)
     {
-        carga.uJugador = ReadLE32(p);
+        carga.uJugador = NetLoadU32(p);
         p += 4;
     }
     carga.uBando = *p++;
     if (bConNacion)
-        carga.uNacion = ReadLE32(p);
+        carga.uNacion = NetLoadU32(p);
     return carga.uBando <= CBandosRed::kAtacante && (!bConNacion || carga.uNacion < CBandosRed::kNaciones);
 }
 } // namespace
@@ -139,14 +135,14 @@ void CUIC_DlgMultiplayerSelectBando::ShowSettings(CNetPeer* pPeer)
         return;
     const svcDatosArranque::SPartidaRed& red = m_pDatosArranque->m_SPartidaRed;
     Texto(GetControl(FourCC("WTMO")), StrHandle((std::to_string(red.uCreditosAtacante) + "\n").c_str()));
-    TextoClave(GetControl(FourCC("WTB1")), red.uTipoBatalla == 1   ? "LTEXT_UI_MENUMULTIPLAYER_TERRESTRE"
+    SetTextOfKey(GetControl(FourCC("WTB1")), red.uTipoBatalla == 1   ? "LTEXT_UI_MENUMULTIPLAYER_TERRESTRE"
                                            : red.uTipoBatalla == 2 ? "LTEXT_UI_MENUMULTIPLAYER_NAVAL"
                                                                    : nullptr);
     const sDefProvincia* pProvincia =
         m_pDefProvincias != nullptr ? m_pDefProvincias->GetDef(red.uIdxProvincia) : nullptr;
     Texto(GetControl(FourCC("WTES")),
           pProvincia != nullptr ? GetLocalizedText(pProvincia->hName) : StrHandle(""));
-    TextoClave(GetControl(FourCC("WTOB")), red.uTipoVictoria == 1   ? "LTEXT_UI_MENUMULTIPLAYER_VICTORIATOTAL"
+    SetTextOfKey(GetControl(FourCC("WTOB")), red.uTipoVictoria == 1   ? "LTEXT_UI_MENUMULTIPLAYER_VICTORIATOTAL"
                                            : red.uTipoVictoria == 2 ? "LTEXT_UI_MENUMULTIPLAYER_POROBJETIVOS"
                                                                     : nullptr);
 }
@@ -236,8 +232,8 @@ void CUIC_DlgMultiplayerSelectBando::ShowNations()
         if (CUIC* pMarca = GetControl(kNaciones[i].uMarcaDefensor))
             pMarca->SetActive(i == m_Bandos.Nacion(CBandosRed::kDefensor));
     }
-    TextoClave(GetControl(kWIMA), kNaciones[m_Bandos.Nacion(CBandosRed::kAtacante)].pszTexto);
-    TextoClave(GetControl(kWIMD), kNaciones[m_Bandos.Nacion(CBandosRed::kDefensor)].pszTexto);
+    SetTextOfKey(GetControl(kWIMA), kNaciones[m_Bandos.Nacion(CBandosRed::kAtacante)].pszTexto);
+    SetTextOfKey(GetControl(kWIMD), kNaciones[m_Bandos.Nacion(CBandosRed::kDefensor)].pszTexto);
 }
 
 void CUIC_DlgMultiplayerSelectBando::Request(uint8_t uSubtipo, bool bConNacion, uint32_t uNacion)
@@ -367,7 +363,7 @@ void CUIC_DlgMultiplayerSelectBando::OnNetMessages(uint8_t uChannel)
         {
             // A player left: the transport's own notice carries the id.
             if (pMsg->m_uSubtype == 3 && pMsg->m_uLength == 4 && pMsg->m_pData != nullptr &&
-                m_Bandos.Salir(ReadLE32(pMsg->m_pData)))
+                m_Bandos.Salir(NetLoadU32(pMsg->m_pData)))
             {
                 ShowLists(*pPeer);
                 ShowSlots();
@@ -431,7 +427,7 @@ void CUIC_DlgMultiplayerSelectBando::Update()
             pBajoRaton = &nacion;
             break;
         }
-    TextoClave(GetControl(kWIMS), pBajoRaton != nullptr ? pBajoRaton->pszTexto : nullptr);
+    SetTextOfKey(GetControl(kWIMS), pBajoRaton != nullptr ? pBajoRaton->pszTexto : nullptr);
     if (m_bInicioRecibido != 0)
     {
         sUIMsg msg;

@@ -259,10 +259,10 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::Request(uint8_t uAccion, uint32_t uI
     uint8_t payload[kTamMensaje] = {uAccion};
     if (uAccion != ACC_PIDE_LISTO)
     {
-        std::memcpy(payload + 5, &uImperio, 4);
+        NetStoreU32(payload + 5, uImperio);
         payload[9] = bAtacante ? 1 : 0;
     }
-    std::memcpy(payload + 1, &uLocal, 4);
+    NetStoreU32(payload + 1, uLocal);
     SNetMessage msg;
     if (msg.Set(1, kSubtipo, payload, kTamMensaje, 0))
         pPeer->Send(msg, pPeer->GetHostPlayerId(), true);
@@ -383,7 +383,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
             pMsg->m_pData == nullptr)
             continue;
         const uint8_t uAccion = pMsg->m_pData[0];
-        const uint32_t uImperio = ReadLE32(pMsg->m_pData + 5);
+        const uint32_t uImperio = NetLoadU32(pMsg->m_pData + 5);
         const uint8_t uAtacante = pMsg->m_pData[9];
         const bool bConImperio = uAccion != ACC_LISTO && uAccion != ACC_PIDE_LISTO;
         if (uAccion < ACC_LISTO || uAccion > ACC_PIDE_IMPERIO ||
@@ -397,7 +397,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
             uint8_t relay[kTamMensaje];
             std::memcpy(relay, pMsg->m_pData, kTamMensaje);
             relay[0] = static_cast<uint8_t>(uAccion - 3);
-            std::memcpy(relay + 1, &pMsg->m_uSender, 4);
+            NetStoreU32(relay + 1, pMsg->m_uSender);
             SNetMessage copia;
             if (copia.Set(1, kSubtipo, relay, kTamMensaje, 0))
                 pPeer->Send(copia, CNetPeer::kTodos, true);
@@ -406,7 +406,7 @@ void CUIC_DlgSeleccionEjercitosMultiplayer::OnNetMessages(uint8_t uChannel)
         // Relays count only from the host.
         if (pMsg->m_uSender != pPeer->GetHostPlayerId())
             continue;
-        Apply(*pPeer, uAccion, ReadLE32(pMsg->m_pData + 1), uImperio, uAtacante != 0);
+        Apply(*pPeer, uAccion, NetLoadU32(pMsg->m_pData + 1), uImperio, uAtacante != 0);
     }
 }
 

@@ -36,9 +36,3 @@ bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer)
         RequestQuit();
     return bLobby;
 }
-
-uint32_t ReadLE32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}

@@ -15,5 +15,3 @@ void ShowSessionInfo(CUIC_Dialogo& page, const CNetPeer& peer);
 void ShowConnectionLost(svcCommonMB* pCommonMB, CUIC* pPage);
 /// Closes an open session; true when the program was launched by a lobby, whose quit has then been asked.
 bool CloseSessionAndQuitIfLobby(CNetPeer* pPeer);
-/// A little-endian u32 from four bytes.
-uint32_t ReadLE32(const uint8_t* p);

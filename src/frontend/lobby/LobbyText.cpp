@@ -1,6 +1,7 @@
 // Edit box and text control texts for the lobby pages.
 #include "frontend/lobby/LobbyText.h"
 
+#include "core/text/TextTables.h"
 #include "ui/framework/controls/UIC_EditBox.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
@@ -27,6 +28,11 @@ void SetTextOf(CUIC* pControl, const StrHandle& hText)
         pText->SetText(hText);
     else if (auto* pWrap = dynamic_cast<CUIC_WrapText*>(pControl))
         pWrap->SetText(hText);
+}
+
+void SetTextOfKey(CUIC* pControl, const char* pszKey)
+{
+    SetTextOf(pControl, pszKey != nullptr ? GetLocalizedText(StrHandle(pszKey)) : StrHandle(""));
 }
 
 CUIC* InDialogOrFocus(const CUIC_Dialogo& dialogo, uint32_t uFocus, uint32_t uId)

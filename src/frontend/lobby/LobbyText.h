@@ -14,5 +14,7 @@ StrHandle EditBoxText(CUIC* pControl);
 bool IsEmptyText(const StrHandle& hText);
 /// A text or word-wrapped text control shows the text; other controls are left alone.
 void SetTextOf(CUIC* pControl, const StrHandle& hText);
+/// SetTextOf with the localised text of a key; no key shows the empty text.
+void SetTextOfKey(CUIC* pControl, const char* pszKey);
 /// The control directly in the dialog, else inside its focus manager.
 CUIC* InDialogOrFocus(const CUIC_Dialogo& dialogo, uint32_t uFocus, uint32_t uId);
