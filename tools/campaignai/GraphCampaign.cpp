@@ -3,6 +3,7 @@
 #include "GraphCampaign.h"
 
 #include "CampaignSetup.h"
+#include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "ProcSearch.h"
 #include "RunSteps.h"
@@ -73,14 +74,7 @@ CLogicaGestionBaseProc* EntrarCampana(CPasosJuego& pasos, const SCampanaPrueba& 
         return nullptr;
     pEstado->Reset();
     pEstado->GetDatosMapa().m_bFirstInitDone = false;
-    arranque.m_SGameLoading.hFile = StrHandle();
-    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
-    svcGestorModos& gestor = modos.GetGestorModos();
-    uint32_t uActual = 0;
-    for (const uint32_t uModo : {FourCC("PRES"), FourCC("MENU")})
-        if (gestor.IsModeRunning(uModo))
-            uActual = uModo;
-    if (!gestor.IsModeRunning(FourCC("GELO")) && !modos.RequestModeChange(uActual, FourCC("GELO")))
+    if (!PedirModoCargaCampana(modos))
         return nullptr;
     CLogicaGestionBaseProc* pLogica = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && (pLogica == nullptr || !pLogica->IsStarted()); ++i)

@@ -34,6 +34,7 @@
 #include "AvisosVistos.h"
 #include "BodasVistas.h"
 #include "CampaignSetup.h"
+#include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
 #include "OrdenesDiplomaticas.h"
@@ -609,20 +610,10 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     }
     // The armies and fleets on the map stand on their records while the world's own objects are not built.
     RegistrarGruposRegistro();
-    arranque.m_SGameLoading.hFile = StrHandle();
-    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
-    svcGestorModos& gestor = pModos->GetGestorModos();
-    if (!gestor.IsModeRunning(FourCC("GELO")))
+    if (!PedirModoCargaCampana(*pModos))
     {
-        uint32_t uActual = 0;
-        for (const uint32_t uModo : {FourCC("PRES"), FourCC("MENU")})
-            if (gestor.IsModeRunning(uModo))
-                uActual = uModo;
-        if (!pModos->RequestModeChange(uActual, FourCC("GELO")))
-        {
-            std::fprintf(stderr, "campaignrun: the game refused the campaign's loading mode (see the log)\n");
-            return 1;
-        }
+        std::fprintf(stderr, "campaignrun: the game refused the campaign's loading mode (see the log)\n");
+        return 1;
     }
 
     CLogicaGestionBaseProc* pLogica = nullptr;

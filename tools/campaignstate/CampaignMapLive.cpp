@@ -3,6 +3,7 @@
 
 #include "CampaignMapPrinter.h"
 
+#include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "MapaCampanaVista.h"
 #include "ProcSearch.h"
@@ -61,14 +62,7 @@ bool PedirCampanaNueva(CGameModeBaseProc& modos, const std::string& sPais, std::
     arranque.m_bPartidaRed = false;
     pEstado->Reset();
     pEstado->GetDatosMapa().m_bFirstInitDone = false;
-    arranque.m_SGameLoading.hFile = StrHandle();
-    arranque.m_SGameLoading.uIDGameModeToChange = FourCC("GEST");
-    svcGestorModos& gestor = modos.GetGestorModos();
-    uint32_t uActual = 0;
-    for (const uint32_t uModo : {FourCC("PRES"), FourCC("MENU")})
-        if (gestor.IsModeRunning(uModo))
-            uActual = uModo;
-    if (!modos.RequestModeChange(uActual, FourCC("GELO")))
+    if (!PedirModoCargaCampana(modos))
     {
         err << "campaignstate: the game refused the campaign's loading mode (see the log)\n";
         return false;
