@@ -72,6 +72,7 @@ public:
         uint32_t uCuentaAsedio = 0;
         TVector3 escala{1.0f, 1.0f, 1.0f};
         float fMovimiento = 0.0f;
+        float fFundido = 0.0f; ///< the last visibility change's fade, in seconds
     };
     struct SVolumen
     {
@@ -97,10 +98,13 @@ public:
         return m_FallosCarga.count(pObjeto->sModelo) == 0;
     }
     void LiberarObjetoMapa(uint32_t uObjeto) override { m_Objetos.erase(uObjeto); }
-    void SetVisibleObjeto(uint32_t uObjeto, bool bVisible, float /*fFade*/) override
+    void SetVisibleObjeto(uint32_t uObjeto, bool bVisible, float fFade) override
     {
         if (SObjeto* p = Objeto(uObjeto))
+        {
             p->bVisible = bVisible;
+            p->fFundido = fFade;
+        }
     }
     void SetPosicionObjeto(uint32_t uObjeto, const TVector3& pos) override
     {

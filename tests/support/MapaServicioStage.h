@@ -10,6 +10,11 @@
 #include "support/CampaignWorldStage.h"
 #include "support/FakeCampaignEngine.h"
 
+#include <string>
+
+class svcGestorJugadores;
+class svcGestorRelaciones;
+
 class CMapaServicioStage : public CCampaignWorldStage
 {
 protected:
@@ -65,6 +70,17 @@ protected:
         servicios.pReglas = &m_Reglas;
         servicios.pEngine = &m_Engine;
         m_Servicio.SetServicios(servicios);
+    }
+    /// The rules with all the sample's files, asking the services given, this map and the stage's quests.
+    bool IniciarReglasMuestra(CEvaluadorReglas& reglas, svcGestorJugadores* pJugadores, svcGestorMilitar* pMilitar,
+                              svcGestorRelaciones* pRelaciones)
+    {
+        const std::string dir = "Game/GameModes/Gestion/Reglas/";
+        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
+        return reglas.Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"), f("DefReglasTecnologias.sb"),
+                           f("DefReglasEdificios.sb"), f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"),
+                           f("AfinidadRegimenes.sb"), pJugadores, &m_Servicio, pMilitar, nullptr, pRelaciones, nullptr,
+                           &m_Quests, nullptr, nullptr);
     }
     uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
     {

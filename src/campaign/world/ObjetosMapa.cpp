@@ -3,6 +3,8 @@
 
 #include "campaign/world/Capital.h"
 #include "campaign/world/Edificio.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/Flota.h"
 #include "campaign/world/FlotaComercial.h"
 #include "campaign/world/ProcMapa.h"
 #include "campaign/world/ProvinciaMaritima.h"
@@ -19,4 +21,6 @@ void RegisterCampaignMapCreators()
     CObjectFactory::RegisterCreator("EDIFICIO_CAPITAL", &CreateProcOf<CProcMapa<CEdificioCapital>>);
     CObjectFactory::RegisterCreator("CAPITAL_MAPA_GESTION", &CreateProcOf<CProcMapa<CCapital>>);
     CObjectFactory::RegisterCreator("FLOTA_COMERCIAL", &CreateProcOf<CProcMapa<CFlotaComercial>>);
+    CObjectFactory::RegisterCreator("EJERCITO_MAPA_GESTION", &CreateProcOf<CProcMapa<CEjercito>>);
+    CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CProcMapa<CFlota>>);
 }

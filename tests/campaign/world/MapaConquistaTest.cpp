@@ -153,13 +153,7 @@ protected:
     /// The rules with all the sample's files, the players service and the stage's quests; the map asks them.
     void ReglasCompletas()
     {
-        const std::string dir = "Game/GameModes/Gestion/Reglas/";
-        const auto f = [&dir](const char* pszName) { return StrHandle((dir + pszName).c_str()); };
-        ASSERT_TRUE(m_pReglas->Init(f("ReglasGenerales.sb"), f("ReglasResolucionBatalla.sb"),
-                                    f("DefReglasTecnologias.sb"), f("DefReglasEdificios.sb"),
-                                    f("ReglasPuntuaciones.sb"), f("ReglasComercio.sb"), f("AfinidadRegimenes.sb"),
-                                    m_pJugadores.get(), &m_Servicio, m_pMilitar.get(), nullptr, &m_Relaciones,
-                                    nullptr, &m_Quests, nullptr, nullptr));
+        ASSERT_TRUE(IniciarReglasMuestra(*m_pReglas, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones));
         svcMapaGestion::SServicios servicios = m_Servicio.GetServicios();
         servicios.pReglas = m_pReglas.get();
         m_Servicio.SetServicios(servicios);

@@ -1,0 +1,397 @@
+// Armies and fleets as live map objects over the sample campaign, built by the real military service through
+// the object factory and drawn through the fake engine: their figures, names and radii, membership, display
+// and moves, a change of owner, a refresh after the commander changes, boarding and the indicators.
+#include "app/options/OpcionesJuego.h"
+#include "campaign/defs/TropaDefs.h"
+#include "campaign/world/AIGestionJugadorBase.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/Flota.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/PosicionesMapa.h"
+#include "support/FakeMapaRelaciones.h"
+#include "support/MapaServicioStage.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+std::string Texto(const StrHandle& h)
+{
+    return h ? h.Text() : "";
+}
+
+std::string Punto(const TVector3& v)
+{
+    return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+}
+
+class AgrupacionesMapaTest : public CMapaServicioStage
+{
+protected:
+    void SetUp() override
+    {
+        CMapaServicioStage::SetUp();
+        RegisterCampaignWorldCreators();
+        m_uRusia = Jugador("JUG_RUSIA", "JUGADOR_LOCAL_HUMANO");
+        m_Dir.Write("avisos.sb", "[ .ID \"NG_X\" .TEXT \"LTEXT_X\" ]");
+        AddSearchPath(m_Dir.Path().string());
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        CEvaluadorReglas::SServicios reglas;
+        reglas.pDefJugadores = &defs.GetDefJugadores();
+        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        m_pReglas = std::make_unique<CEvaluadorReglas>(reglas);
+        svcGestorMilitar::SServicios militar;
+        militar.pEstado = &m_Estado;
+        militar.pMapa = &m_Servicio;
+        militar.pDefTropas = &defs.GetDefTropas();
+        militar.pDefBarcos = &defs.GetDefBarcos();
+        militar.pConverter = &defs.GetIdxDefsConverter();
+        militar.pEvaluadorReglas = m_pReglas.get();
+        m_pMilitar = std::make_unique<svcGestorMilitar>(militar);
+        m_pJugadores = std::make_unique<svcGestorJugadores>(
+            svcGestorJugadores::SServicios{&m_Estado, &defs.GetDefJugadores(), m_pReglas.get()});
+        m_pOpciones = std::make_unique<svcOpcionesJuego>();
+        Servicio<CEvaluadorReglas>(m_pReglas.get());
+        Servicio<svcDefTropas>(&defs.GetDefTropas());
+        Servicio<svcGestorMilitar>(m_pMilitar.get());
+        Servicio<svcGestorJugadores>(m_pJugadores.get());
+        Servicio<svcOpcionesJuego>(m_pOpciones.get());
+        ConRejillaYEdificios();
+        ASSERT_TRUE(m_pJugadores->Init(m_pRaiz, StrHandle("avisos.sb")));
+        ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, nullptr, nullptr));
+        ASSERT_TRUE(m_Servicio.Init(m_pRaiz, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones, nullptr));
+        ASSERT_TRUE(IniciarReglasMuestra(*m_pReglas, m_pJugadores.get(), m_pMilitar.get(), &m_Relaciones));
+    }
+
+    void TearDown() override
+    {
+        // The groups' figures go while the fake engine still stands.
+        for (uint32_t uTipo : {0u, 1u})
+            for (uint32_t i = 0; i < m_pMilitar->GetNumAgrupaciones(uTipo); ++i)
+                dynamic_cast<CProc*>(m_pMilitar->GetAgrupacionPorIndice(uTipo, i))->Kill();
+        CMapaServicioStage::TearDown();
+    }
+
+    CEjercito& Ejercito(uint32_t uIDJugador, const char* pszProvincia, std::vector<StrHandle> tropas)
+    {
+        const uint32_t uID =
+            m_pMilitar->CrearEjercitoConTropas(uIDJugador, StrHandle("GENERAL"), tropas, Provincia(pszProvincia));
+        CEjercito* p = m_pMilitar->GetEjercito(uID);
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+    /// A fleet of the player in the sea with one ship of each kind, in order.
+    CFlota& Flota(uint32_t uIDJugador, const char* pszMar, const char* pszPais, std::vector<const char*> barcos)
+    {
+        uint32_t uIDFlota = 0;
+        for (const char* pszBarco : barcos)
+        {
+            const uint32_t uBarco = m_Estado.AddBarco(uIDJugador, m_Sample.Barco(pszBarco, pszPais), Provincia(pszMar));
+            if (uIDFlota == 0)
+                uIDFlota = m_pMilitar->CrearFlota(uIDJugador, StrHandle("Flota"), uBarco, Provincia(pszMar), TVector3{});
+            else
+                EXPECT_TRUE(m_pMilitar->GetFlota(uIDFlota)->AnyadirEfectivo(uBarco));
+        }
+        CFlota* p = m_pMilitar->GetFlota(uIDFlota);
+        EXPECT_NE(p, nullptr);
+        return *p;
+    }
+    const CFakeCampaignEngine::SObjeto& Figura(const CAgrupacionMilitar& grupo)
+    {
+        return *m_Engine.Objeto(grupo.GetFigura().uObjeto);
+    }
+    uint32_t ColorPais(const char* pszPais) const
+    {
+        const sPais* pPais = m_Estado.GetDatosMapa().GetPais(Pais(pszPais));
+        return m_Sample.m_Defs.GetDefPaises().GetDef(pPais->uIdxIDDefThis)->clrNormal.color & 0xFFFFFFu;
+    }
+    static uint32_t Color(const CFakeCampaignEngine::SObjeto& o)
+    {
+        const auto byte = [](float f) { return static_cast<uint32_t>(f * 255.0f + 0.5f); };
+        return (byte(o.color[0]) << 16) | (byte(o.color[1]) << 8) | byte(o.color[2]);
+    }
+
+    TempDir m_Dir;
+    std::unique_ptr<CEvaluadorReglas> m_pReglas;
+    CMapaRelaciones m_Relaciones;
+    std::unique_ptr<svcGestorMilitar> m_pMilitar;
+    std::unique_ptr<svcGestorJugadores> m_pJugadores;
+    std::unique_ptr<svcOpcionesJuego> m_pOpciones;
+    uint32_t m_uRusia = 0;
+};
+
+TEST_F(AgrupacionesMapaTest, ArmiesAndFleetsAreBuiltWithTheirLeadersFigureInTheOwnersColourHiddenAndPlaced)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA"});
+
+    ASSERT_TRUE(ejercito.GetFigura().Existe());
+    const auto& figura = Figura(ejercito);
+    EXPECT_EQ(figura.uTipo, 24u);
+    const SBatallon* pMando = m_Estado.GetBatallon(ejercito.GetIDMando());
+    EXPECT_EQ(figura.sModelo, Texto(m_Sample.m_Defs.GetDefTropas().GetDef(pMando->uIdxIDDef)->hGRXModelMapaGestFile));
+    EXPECT_EQ(Color(figura), ColorPais("FRANCIA"));
+    ASSERT_NE(m_Engine.Volumen(2, ejercito.GetIDAgrupacion()), nullptr);
+    EXPECT_EQ(ejercito.GetIDVolumen(), ejercito.GetFigura().uVolumen);
+    EXPECT_TRUE(m_Posiciones.EstaColocado(static_cast<CAgrupacionMilitar*>(&ejercito)));
+    EXPECT_FLOAT_EQ(ejercito.GetRadio(), 65.0f);
+    const std::string nombre = Texto(ejercito.GetNombreCompleto());
+    EXPECT_NE(nombre.find(Texto(pMando->hNombre)), std::string::npos) << nombre;
+
+    ASSERT_TRUE(flota.GetFigura().Existe());
+    EXPECT_NE(m_Engine.Volumen(3, flota.GetIDAgrupacion()), nullptr);
+    EXPECT_EQ(Color(Figura(flota)), ColorPais("FRANCIA"));
+    EXPECT_EQ(flota.GetTipoAgrupacion(), 1u);
+
+    // A model that does not load: the group is refused and leaves no figure behind.
+    const size_t uFiguras = m_Engine.ObjetosDeTipo(24).size();
+    m_Engine.m_FallosCarga[figura.sModelo] = true;
+    CEjercito otro;
+    CAgrupacionMilitar::SServicios s;
+    s.pEstado = &m_Estado;
+    s.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+    s.pEngine = &m_Engine;
+    otro.SetServicios(s);
+    EXPECT_FALSE(otro.Init(ejercito.GetIDAgrupacion()));
+    EXPECT_FALSE(otro.IsInit());
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(24).size(), uFiguras);
+}
+
+TEST_F(AgrupacionesMapaTest, AGroupWhoseRecordIsGoneAnswersNoneAndAnEmptyFleetHasNoName)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA"});
+    const uint32_t uBarco = flota.GetIDPrimerBarco();
+
+    // Keeping its last ship, the fleet keeps it; otherwise it leaves and the fleet is empty.
+    flota.QuitarEfectivo(uBarco, true);
+    EXPECT_EQ(flota.GetNumEfectivos(), 1u);
+    flota.QuitarEfectivo(uBarco, false);
+    EXPECT_EQ(flota.GetNumEfectivos(), 0u);
+    EXPECT_EQ(Texto(flota.GetNombreCompleto()), "");
+    EXPECT_FLOAT_EQ(flota.GetRadio(), 1.0f);
+
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    m_Estado.RemoveEjercito(uID, true);
+    EXPECT_EQ(ejercito.GetIDJugador(), 0u);
+    EXPECT_EQ(ejercito.GetIDProvincia(), 0u);
+    EXPECT_EQ(ejercito.GetIDMando(), 0u);
+    EXPECT_EQ(ejercito.GetNumEfectivos(), 0u);
+    EXPECT_EQ(Punto(ejercito.GetPosicion()), Punto(TVector3{0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(Texto(ejercito.GetNombreCompleto()), "");
+    EXPECT_FALSE(ejercito.ContieneEfectivo(0));
+}
+
+TEST_F(AgrupacionesMapaTest, AFleetsRadiusFollowsItsFirstShipsType)
+{
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA"});
+    TBarco* pBarco = m_Estado.GetBarco(flota.GetIDPrimerBarco());
+    const struct
+    {
+        int32_t iTipo;
+        float fRadio;
+    } casos[] = {{0, 80.0f}, {1, 80.0f}, {2, 80.0f}, {3, 65.0f}, {4, 70.0f}, {5, 70.0f}, {6, 70.0f}};
+    for (const auto& caso : casos)
+    {
+        pBarco->tipo = caso.iTipo;
+        EXPECT_FLOAT_EQ(flota.GetRadio(), caso.fRadio) << caso.iTipo;
+    }
+}
+
+TEST_F(AgrupacionesMapaTest, MembersJoinWithinTheLimitsAndACommandUnitNever)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uParis = Provincia("ILE_DE_FRANCE");
+    const uint32_t uSuelto = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+    const uint32_t uGeneral = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("GENERAL", "FRANCIA"), uParis, m_uFrancia);
+
+    EXPECT_FALSE(ejercito.AnyadirEfectivo(uGeneral));
+    ASSERT_TRUE(ejercito.AnyadirEfectivo(uSuelto));
+    EXPECT_TRUE(ejercito.ContieneEfectivo(uSuelto));
+    EXPECT_TRUE(ejercito.ContieneEfectivo(ejercito.GetIDMando()));
+    EXPECT_FALSE(Prov("ILE_DE_FRANCE").efectivoMilitar.setElementos.Contains(uSuelto));
+    EXPECT_TRUE(ejercito.PuedeQuitarEfectivo(uSuelto));
+
+    // Full: the commander's limit.
+    m_Estado.GetBatallon(ejercito.GetIDMando())->uMaxTropas = ejercito.GetNumEfectivos();
+    EXPECT_FALSE(ejercito.HayPlazaLibre());
+    const uint32_t uOtro = m_Estado.AddBatallonEnProvincia(m_Sample.Tropa("INFANTERIA", "FRANCIA"), uParis, m_uFrancia);
+    EXPECT_FALSE(ejercito.AnyadirEfectivo(uOtro));
+
+    ejercito.QuitarEfectivo(uSuelto, false);
+    EXPECT_FALSE(ejercito.ContieneEfectivo(uSuelto));
+    EXPECT_TRUE(Prov("ILE_DE_FRANCE").efectivoMilitar.setElementos.Contains(uSuelto));
+    // France owns Île-de-France's country: its last battalion may leave.
+    EXPECT_EQ(ejercito.GetNumEfectivos(), 1u);
+    CKeyedPoolList batallones(true);
+    ejercito.GetBatallones(batallones);
+    EXPECT_TRUE(ejercito.PuedeQuitarEfectivo(batallones.GetFirst()->m_data));
+    EXPECT_FALSE(ejercito.PuedeQuitarEfectivo(uSuelto));
+}
+
+TEST_F(AgrupacionesMapaTest, VisibilityFadesOnlyWhenItChangesAndSelectionAndHighlightFollowTheFigure)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const auto& figura = Figura(ejercito);
+    const auto& volumen = *m_Engine.Volumen(2, ejercito.GetIDAgrupacion());
+    EXPECT_FALSE(figura.bVisible) << "hidden once built";
+    EXPECT_FALSE(volumen.bSeleccionable);
+
+    ejercito.SetVisible(true, 0.0f);
+    EXPECT_TRUE(figura.bVisible);
+    EXPECT_FLOAT_EQ(figura.fFundido, 0.0f) << "shown at once";
+    EXPECT_TRUE(volumen.bSeleccionable);
+    ejercito.SetVisible(false, 2000.0f);
+    EXPECT_FALSE(figura.bVisible);
+    EXPECT_FLOAT_EQ(figura.fFundido, 2.0f) << "faded out over two seconds";
+    EXPECT_FALSE(volumen.bSeleccionable);
+    ejercito.SetVisible(false, 2000.0f);
+    EXPECT_FLOAT_EQ(figura.fFundido, 0.0f) << "no change, no fade";
+
+    ejercito.Seleccionar();
+    EXPECT_TRUE(figura.bSeleccionado);
+    EXPECT_TRUE(ejercito.EstaSeleccionada());
+    ejercito.Deseleccionar();
+    EXPECT_FALSE(figura.bSeleccionado);
+    ejercito.SetResaltado(true);
+    EXPECT_TRUE(figura.bResaltado);
+    ejercito.Ampliar();
+    EXPECT_EQ(Punto(figura.escala), Punto(TVector3{1.5f, 1.5f, 1.5f}));
+    ejercito.RestaurarEscala();
+    EXPECT_EQ(Punto(figura.escala), Punto(TVector3{1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(AgrupacionesMapaTest, AFiguresMoveLastsHalfTheOptionsDurationWithItsSound)
+{
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA"});
+    const auto& figura = Figura(flota);
+    const struct
+    {
+        uint32_t uOpcion;
+        float fSegundos;
+    } casos[] = {{0, 1.0f}, {1, 0.75f}, {2, 0.5f}, {3, 0.25f}, {4, 0.05f}, {5, 0.0f}};
+    const TVector3 destino{120.0f, 0.0f, 80.0f};
+    for (const auto& caso : casos)
+    {
+        m_pOpciones->GetOpcionesJuego().m_uMovimientoFichas = caso.uOpcion;
+        m_Engine.m_Calls.clear();
+        flota.AnimarMovimiento(destino);
+        EXPECT_FLOAT_EQ(figura.fMovimiento, caso.fSegundos) << caso.uOpcion;
+        EXPECT_EQ(Punto(figura.pos), Punto(destino));
+        EXPECT_EQ(m_Engine.m_Calls, std::vector<std::string>{"PlaySound S_FXMOVIMIENTO_IA_EJERCITOS"});
+        EXPECT_EQ(flota.HaTerminadoMovimiento(), caso.fSegundos == 0.0f) << caso.uOpcion;
+    }
+    // Only the figure, or the record and its placement entry too.
+    const TVector3 antes = flota.GetPosicion();
+    flota.SetPosicion(TVector3{5.0f, 0.0f, 6.0f}, true);
+    EXPECT_EQ(Punto(flota.GetPosicion()), Punto(antes));
+    EXPECT_EQ(Punto(figura.pos), Punto(TVector3{5.0f, 0.0f, 6.0f}));
+    flota.SetPosicion(TVector3{7.0f, 0.0f, 8.0f}, false);
+    EXPECT_EQ(Punto(flota.GetPosicion()), Punto(TVector3{7.0f, 0.0f, 8.0f}));
+}
+
+TEST_F(AgrupacionesMapaTest, ANewOwnerKeepsTheFigureVisibleAtItsSpotInItsOwnColour)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    ejercito.SetVisible(true, 0.0f);
+    const TVector3 lugar = ejercito.GetPosicionFigura();
+    CKeyedPoolList batallones(true);
+    ejercito.GetBatallones(batallones);
+
+    ejercito.CambiarPropietario(m_uAustria, false);
+    ASSERT_TRUE(ejercito.GetFigura().Existe());
+    const auto& figura = Figura(ejercito);
+    EXPECT_TRUE(figura.bVisible);
+    EXPECT_TRUE(ejercito.IsVisible());
+    EXPECT_EQ(Punto(figura.pos), Punto(lugar));
+    EXPECT_EQ(Color(figura), ColorPais("AUSTRIA"));
+    EXPECT_EQ(ejercito.GetIDJugador(), m_uAustria);
+    EXPECT_TRUE(Record(m_uAustria).setEjercitos.Contains(uID));
+    EXPECT_FALSE(Record(m_uFrancia).setEjercitos.Contains(uID));
+    EXPECT_EQ(m_Estado.GetBatallon(ejercito.GetIDMando())->uIDJugador, m_uAustria);
+    EXPECT_EQ(m_Estado.GetBatallon(batallones.GetFirst()->m_data)->uIDJugador, m_uAustria);
+    EXPECT_EQ(m_Estado.GetEjercito(uID)->hName, m_Estado.GetBatallon(ejercito.GetIDMando())->hNombre);
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(24).size(), 1u) << "the old figure is gone";
+}
+
+TEST_F(AgrupacionesMapaTest, ARefreshTakesTheCommandersNameAndRebuildsTheFigureAsVisibleAsItWas)
+{
+    // The local player's army: its province shows it when placing it again.
+    CEjercito& ejercito = Ejercito(m_uRusia, "MOSCOVIA", {StrHandle("INFANTERIA")});
+    ejercito.SetVisible(true, 0.0f);
+    m_Estado.GetBatallon(ejercito.GetIDMando())->hNombre = StrHandle("Lannes");
+
+    ejercito.RefrescarMando();
+    EXPECT_EQ(Texto(m_Estado.GetEjercito(ejercito.GetIDAgrupacion())->hName), "Lannes");
+    ASSERT_TRUE(ejercito.GetFigura().Existe());
+    EXPECT_TRUE(Figura(ejercito).bVisible);
+    EXPECT_EQ(Punto(Figura(ejercito).pos), Punto(ejercito.GetPosicion()));
+    EXPECT_TRUE(Prov("MOSCOVIA").efectivoMilitar.setAgrupaciones.Contains(ejercito.GetIDAgrupacion()));
+    EXPECT_EQ(m_Engine.ObjetosDeTipo(24).size(), 1u);
+}
+
+TEST_F(AgrupacionesMapaTest, BoardingPrefersTheHighestTypeAndTheArmyLeavesItsProvince)
+{
+    CEjercito& ejercito = Ejercito(m_uFrancia, "BRETANYA", {StrHandle("INFANTERIA")});
+    CFlota& flota = Flota(m_uFrancia, "CANAL_DE_LA_MANCHA", "FRANCIA", {"FRAGATA", "FRAGATA", "FRAGATA"});
+    CKeyedPoolList barcos(true);
+    flota.GetEfectivos(barcos);
+    const uint32_t uSegundo = barcos.GetFirst()->m_pNext->m_data;
+    const uint32_t uTercero = barcos.GetFirst()->m_pNext->m_pNext->m_data;
+    // The second stands as an urca (type 6), the third as a corvette (2): the urca goes first.
+    m_Estado.GetBarco(uSegundo)->tipo = 6;
+    m_Estado.GetBarco(uTercero)->tipo = 2;
+    EXPECT_EQ(flota.ElegirBarcoParaEjercito(), uSegundo);
+
+    const uint32_t uID = ejercito.GetIDAgrupacion();
+    ASSERT_TRUE(flota.PuedeEmbarcar(uID));
+    EXPECT_EQ(flota.EmbarcarEjercito(uID), uSegundo);
+    EXPECT_EQ(flota.GetIDBarcoConEjercito(uID), uSegundo);
+    EXPECT_EQ(flota.GetIDEjercitoEnBarco(uSegundo), uID);
+    EXPECT_EQ(flota.GetNumEjercitosEmbarcados(), 1u);
+    EXPECT_FALSE(Prov("BRETANYA").efectivoMilitar.setAgrupaciones.Contains(uID));
+    EXPECT_EQ(ejercito.GetIDFlotaTransporte(), flota.GetIDAgrupacion());
+    EXPECT_EQ(ejercito.GetIDBarcoEmbarque(), uSegundo);
+    EXPECT_TRUE(ejercito.IsEmbarcado());
+    // Once aboard it boards no more; an army without battalions never.
+    EXPECT_FALSE(flota.PuedeEmbarcar(uID));
+    EXPECT_EQ(flota.EmbarcarEjercito(uID), 0u);
+    CEjercito& vacio = Ejercito(m_uFrancia, "BRETANYA", {});
+    EXPECT_FALSE(flota.PuedeEmbarcar(vacio.GetIDAgrupacion()));
+}
+
+TEST_F(AgrupacionesMapaTest, TheLocalPlayersArmiesShowWhetherTheyAreEmptyOrBeyondTheProvincesCapacity)
+{
+    // The province takes three armies of one owner; the fourth shows it is one too many.
+    std::vector<CEjercito*> ejercitos;
+    for (int i = 0; i < 4; ++i)
+        ejercitos.push_back(&Ejercito(m_uRusia, "MOSCOVIA", {StrHandle("INFANTERIA")}));
+    CEjercito& vacio = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {});
+    CEjercito& lleno = Ejercito(m_uFrancia, "ILE_DE_FRANCE", {StrHandle("INFANTERIA")});
+    for (CEjercito* p : ejercitos)
+        p->ActualizarIconos();
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& indicadores = Figura(*ejercitos[i]).indicadores;
+        EXPECT_FALSE(indicadores.at(CEjercito::kIndicadorSinBatallones)) << i;
+        EXPECT_EQ(indicadores.at(CEjercito::kIndicadorExceso), i == 3) << i;
+        EXPECT_FALSE(indicadores.at(CEjercito::kIndicadorHeridos)) << i;
+    }
+    // Another player's armies out of the local player's sight show nothing.
+    vacio.ActualizarIconos();
+    lleno.ActualizarIconos();
+    EXPECT_TRUE(Figura(vacio).indicadores.empty());
+    EXPECT_TRUE(Figura(lleno).indicadores.empty());
+    // Its own army emptied shows it.
+    CKeyedPoolList batallones(true);
+    ejercitos[0]->GetBatallones(batallones);
+    ejercitos[0]->QuitarEfectivo(batallones.GetFirst()->m_data, false);
+    EXPECT_TRUE(Figura(*ejercitos[0]).indicadores.at(CEjercito::kIndicadorSinBatallones));
+}
+} // namespace
