@@ -60,6 +60,11 @@ public:
     void SetMapMode(uint32_t u) override { m_uVista = u; }
     void PrepararMenu() override { ++m_iMenu; }
     void AlternarControles() override {}
+    void OnBatallonLicenciado(uint32_t u, uint32_t) override { m_Resultados.push_back("licenciado " + std::to_string(u)); }
+    void OnBarcoLicenciado(uint32_t u) override { m_Resultados.push_back("barco licenciado " + std::to_string(u)); }
+    void OnBatallonCurado(uint32_t u) override { m_Resultados.push_back("curado " + std::to_string(u)); }
+    void OnBarcoCurado(uint32_t u) override { m_Resultados.push_back("barco curado " + std::to_string(u)); }
+    void OnProduccion(uint32_t u) override { m_Resultados.push_back("cola " + std::to_string(u)); }
     void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& v) override { m_Secuencia = v; }
     void SetMoveKeyFlag(uint32_t b, bool on) override { m_uTeclas = on ? (m_uTeclas | b) : (m_uTeclas & ~b); }
     void SetRotateKeyFlag(uint32_t b, bool on) override { m_uGiros = on ? (m_uGiros | b) : (m_uGiros & ~b); }
@@ -103,6 +108,7 @@ public:
     std::array<float, 6> m_Limites{};
     std::vector<std::pair<uint32_t, bool>> m_Permitido;
     std::vector<std::string> m_Sonidos;
+    std::vector<std::string> m_Resultados;
 };
 
 class CHumanoMundo final : public IMundoHumanoMapa
@@ -142,6 +148,24 @@ public:
     bool SacarMensajeDiplomatico(uint32_t, TMensajeDiplomatico&) override { return false; }
     void AddNotificacion(uint32_t, uint32_t, int32_t, const char*, const std::vector<StrHandle>&) override {}
     bool EsJugadorNoEliminado(uint32_t) const override { return true; }
+    bool GetBatallon(uint32_t u, uint32_t& tipo, uint32_t& ejercito) const override
+    {
+        if (u == 0)
+            return false;
+        tipo = u == 1 ? 0x100000 : 0x1;
+        ejercito = u == 3 ? 0 : 50;
+        return true;
+    }
+    void LicenciarBatallon(uint32_t u) override { m_Ordenes.push_back("licenciar " + std::to_string(u)); }
+    void DisolverEjercito(uint32_t u) override { m_Ordenes.push_back("disolver " + std::to_string(u)); }
+    bool ReforzarBatallon(uint32_t u) override { return m_Ordenes.push_back("reforzar " + std::to_string(u)), u == 2; }
+    void LicenciarBarco(uint32_t u) override { m_Ordenes.push_back("licenciar barco " + std::to_string(u)); }
+    bool RepararBarco(uint32_t u) override { return m_Ordenes.push_back("reparar " + std::to_string(u)), false; }
+    void OrdenProduccion(uint32_t c, uint32_t j, uint32_t l, uint32_t d, bool b) override
+    {
+        m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) + " " +
+                            std::to_string(l) + " " + std::to_string(d));
+    }
     StrHandle GetIDDefJugador(uint32_t) const override { return StrHandle("JUG_FRANCIA"); }
     StrHandle GetNombreJugador(uint32_t) const override { return StrHandle("France"); }
 
@@ -154,6 +178,7 @@ public:
     TVector3 m_Casa{10.0f, 0.0f, 20.0f};
     std::vector<uint32_t> m_Tecnologia;
     std::pair<uint32_t, uint32_t> m_Invasion;
+    std::vector<std::string> m_Ordenes;
 };
 
 /// The turn driver's control: records what the controller asks of it and hands out a partner's controller.
@@ -614,6 +639,30 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     EXPECT_EQ(m_pMundo->m_uVista, 1u);
     m_pHumano->OnEventoUI(Evento("GBMO", 95, {FourCC("XXXX")}));
     EXPECT_EQ(m_pEntorno->m_uVista, 255u);
+}
+
+TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndTheScreenShowsTheResult)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {1}));
+    m_pHumano->OnEventoUI(Evento("DLIM", 86, {2}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {3}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {0}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 88, {2}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 88, {3}));
+    m_pHumano->OnEventoUI(Evento("DLIB", 87, {7}));
+    m_pHumano->OnEventoUI(Evento("DLIB", 89, {7}));
+    m_pHumano->OnEventoUI(Evento("DPED", 80, {12, 5}));
+    m_pHumano->OnEventoUI(Evento("DPTR", 84, {13, 6}));
+    const std::vector<std::string> ordenes = {
+        "disolver 50", // an army's commander takes the army with him
+        "licenciar 2", "licenciar 3", "reforzar 2", "reforzar 3", "licenciar barco 7", "reparar 7",
+        "encargar 1 3 12 5", "cancelar 2 3 13 6",
+    };
+    EXPECT_EQ(m_pMundo->m_Ordenes, ordenes);
+    const std::vector<std::string> resultados = {"licenciado 1", "licenciado 2", "licenciado 3", "curado 2",
+                                                 "barco licenciado 7", "cola 1", "cola 2"};
+    EXPECT_EQ(m_pEntorno->m_Resultados, resultados) << "a refused order shows nothing";
 }
 
 TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)

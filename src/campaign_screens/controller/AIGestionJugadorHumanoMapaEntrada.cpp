@@ -29,6 +29,15 @@ constexpr uint32_t kTecnologiaEncargada = 109;
 constexpr uint32_t kTecnologiaCancelada = 110;
 constexpr uint32_t kRefrescarDiplomacia = 125;
 constexpr uint32_t kMovimientoRechazado = 119;
+constexpr uint32_t kEncargarTropas = 79;
+constexpr uint32_t kCancelarTropas = 82;
+constexpr uint32_t kCancelarEdificios = 84;
+constexpr uint32_t kLicenciarBatallon = 86;
+constexpr uint32_t kLicenciarBarco = 87;
+constexpr uint32_t kReforzarBatallon = 88;
+constexpr uint32_t kRepararBarco = 89;
+/// The commanders' troop bits: dismissing an army's commander dissolves the army.
+constexpr uint32_t kTropaMando = 0x3C0000;
 
 /// The drag's dead zone and its limit, in pixels, and the divisor that turns it into a camera direction.
 constexpr int32_t kZonaMuerta = 35;
@@ -178,6 +187,37 @@ bool CAIGestionJugadorHumanoMapa::EntradaBotones(const sUIMsg& msg)
     }
 }
 
+void CAIGestionJugadorHumanoMapa::OrdenDialogoUnidad(const sUIMsg& msg)
+{
+    const uint32_t uID = msg.Param(1);
+    const bool bBarco = msg.uSender == FourCC("DLIB");
+    if (!bBarco && (msg.uMsg == kLicenciarBatallon || msg.uMsg == kReforzarBatallon))
+    {
+        uint32_t uTipoTropa = 0;
+        uint32_t uIDEjercito = 0;
+        if (!m_pMundo->GetBatallon(uID, uTipoTropa, uIDEjercito))
+            return;
+        if (msg.uMsg == kReforzarBatallon)
+        {
+            if (m_pMundo->ReforzarBatallon(uID))
+                m_pEntorno->OnBatallonCurado(uID);
+            return;
+        }
+        if ((uTipoTropa & kTropaMando) != 0 && uIDEjercito != 0)
+            m_pMundo->DisolverEjercito(uIDEjercito);
+        else
+            m_pMundo->LicenciarBatallon(uID);
+        m_pEntorno->OnBatallonLicenciado(uID, uTipoTropa);
+    }
+    else if (bBarco && msg.uMsg == kLicenciarBarco)
+    {
+        m_pMundo->LicenciarBarco(uID);
+        m_pEntorno->OnBarcoLicenciado(uID);
+    }
+    else if (bBarco && msg.uMsg == kRepararBarco && m_pMundo->RepararBarco(uID))
+        m_pEntorno->OnBarcoCurado(uID);
+}
+
 int32_t CAIGestionJugadorHumanoMapa::EmergenteMovimientoRechazado(uint32_t uTipo, uint32_t uBits)
 {
     struct SMotivo
@@ -199,6 +239,21 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
 {
     switch (msg.uSender)
     {
+    case FourCC("DLIT"):
+    case FourCC("DLIM"):
+    case FourCC("DLIB"):
+        OrdenDialogoUnidad(msg);
+        return true;
+    case FourCC("DPED"):
+    case FourCC("DPTR"):
+        // Value 1 the order's place, value 2 its definition.
+        if (msg.uMsg >= kEncargarTropas && msg.uMsg <= kCancelarEdificios)
+        {
+            const uint32_t uCola = (msg.uMsg - kEncargarTropas) % 3;
+            m_pMundo->OrdenProduccion(uCola, m_uIDJugador, msg.Param(1), msg.Param(2), msg.uMsg < kCancelarTropas);
+            m_pEntorno->OnProduccion(uCola);
+        }
+        return true;
     case FourCC("PCEC"):
     case FourCC("PCFO"):
         // The map's refusal of a move: value 1 the group's kind, value 2 the reason bits.

@@ -132,6 +132,36 @@ public:
         if (CUIGameGestMapa* pMapa = Mapa())
             pMapa->CancelAgrupDrag();
     }
+    void OnBatallonLicenciado(uint32_t uIDBatallon, uint32_t uTipoTropa) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBatallonLicenciado(uIDBatallon, uTipoTropa);
+    }
+    void OnBarcoLicenciado(uint32_t uIDBarco) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBarcoLicenciado(uIDBarco);
+    }
+    void OnBatallonCurado(uint32_t uIDBatallon) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBatallonCurado(uIDBatallon);
+    }
+    void OnBarcoCurado(uint32_t uIDBarco) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBarcoCurado(uIDBarco);
+    }
+    void OnProduccion(uint32_t uCola) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+        {
+            if (uCola == 2)
+                pMapa->OnProduccionEdificios();
+            else
+                pMapa->OnProduccionEfectivos();
+        }
+    }
     void AlternarControles() override
     {
         if (CUIGameGestMapa* pMapa = Mapa())

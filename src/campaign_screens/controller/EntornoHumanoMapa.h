@@ -56,6 +56,13 @@ public:
     virtual void SetMapMode(uint32_t uModo) = 0;
     /// Ends a pending order's display before the in-game menu.
     virtual void PrepararMenu() = 0;
+    // The results of the dialogs' orders.
+    virtual void OnBatallonLicenciado(uint32_t uIDBatallon, uint32_t uTipoTropa) = 0;
+    virtual void OnBarcoLicenciado(uint32_t uIDBarco) = 0;
+    virtual void OnBatallonCurado(uint32_t uIDBatallon) = 0;
+    virtual void OnBarcoCurado(uint32_t uIDBarco) = 0;
+    /// A production queue changed: 2 the buildings', any other the units'.
+    virtual void OnProduccion(uint32_t uCola) = 0;
     /// The display option of 'T_HI': the screen's controls shown or hidden.
     virtual void AlternarControles() = 0;
     /// The end sequence 'VSFJ' shown with its script variables, as names and values.

@@ -10,7 +10,11 @@
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
@@ -46,7 +50,10 @@ public:
           m_pTecnologias(tree.FindService<svcGeneradorTecnologias>()),
           m_pVictoria(tree.FindService<CEvaluadorVictoriaDerrota>()),
           m_pArranque(tree.FindService<svcDatosArranque>()),
-          m_pCompositor(tree.FindService<svcCompositorMsgDiplomaticos>()), m_pReglas(tree.FindService<CEvaluadorReglas>())
+          m_pCompositor(tree.FindService<svcCompositorMsgDiplomaticos>()), m_pReglas(tree.FindService<CEvaluadorReglas>()),
+          m_pMilitar(tree.FindService<svcGestorMilitar>()), m_pTropas(tree.FindService<svcGeneradorTropas>()),
+          m_pBarcos(tree.FindService<svcGeneradorBarcos>()),
+          m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>())
     {
     }
 
@@ -191,6 +198,47 @@ public:
     {
         return m_pReglas != nullptr && m_pReglas->EsJugadorNoEliminado(uIDJugador);
     }
+    bool GetBatallon(uint32_t uIDBatallon, uint32_t& uTipoTropa, uint32_t& uIDEjercito) const override
+    {
+        const SBatallon* pBatallon = m_pEstado != nullptr ? m_pEstado->GetBatallon(uIDBatallon) : nullptr;
+        if (pBatallon == nullptr)
+            return false;
+        uTipoTropa = pBatallon->TipoTropa;
+        uIDEjercito = pBatallon->uIDEjercito;
+        return true;
+    }
+    void LicenciarBatallon(uint32_t uIDBatallon) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->LicenciarBatallon(uIDBatallon);
+    }
+    void DisolverEjercito(uint32_t uIDEjercito) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->DisolverEjercito(uIDEjercito);
+    }
+    bool ReforzarBatallon(uint32_t uIDBatallon) override
+    {
+        return m_pMilitar != nullptr && m_pMilitar->ReforzarBatallon(uIDBatallon);
+    }
+    void LicenciarBarco(uint32_t uIDBarco) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->LicenciarBarco(uIDBarco);
+    }
+    bool RepararBarco(uint32_t uIDBarco) override { return m_pMilitar != nullptr && m_pMilitar->RepararBarco(uIDBarco); }
+    void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
+                         bool bEncargar) override
+    {
+        svcGeneradorConstruibles* const colas[] = {m_pTropas, m_pBarcos, m_pConstrucciones};
+        svcGeneradorConstruibles* pCola = uCola < std::size(colas) ? colas[uCola] : nullptr;
+        if (pCola == nullptr)
+            return;
+        if (bEncargar)
+            pCola->Encargar(uIDJugador, uIDUbicacion, uIdxDef, false);
+        else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef); uPosicion != 0)
+            pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, uPosicion);
+    }
     StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
     {
         return m_pEstado != nullptr ? m_pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
@@ -212,6 +260,10 @@ private:
     const svcDatosArranque* m_pArranque;
     const svcCompositorMsgDiplomaticos* m_pCompositor;
     const CEvaluadorReglas* m_pReglas;
+    svcGestorMilitar* m_pMilitar;
+    svcGeneradorTropas* m_pTropas;
+    svcGeneradorBarcos* m_pBarcos;
+    svcGeneradorConstrucciones* m_pConstrucciones;
 };
 } // namespace
 

@@ -68,6 +68,18 @@ public:
     virtual void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad, const char* pszCodigo,
                                  const std::vector<StrHandle>& botones) = 0;
     virtual bool EsJugadorNoEliminado(uint32_t uIDJugador) const = 0;
+    // The orders of the map screen's dialogs; each service's own checks decide.
+
+    /// A battalion's troop type and army; false when it does not exist.
+    virtual bool GetBatallon(uint32_t uIDBatallon, uint32_t& uTipoTropa, uint32_t& uIDEjercito) const = 0;
+    virtual void LicenciarBatallon(uint32_t uIDBatallon) = 0;
+    virtual void DisolverEjercito(uint32_t uIDEjercito) = 0;
+    virtual bool ReforzarBatallon(uint32_t uIDBatallon) = 0;
+    virtual void LicenciarBarco(uint32_t uIDBarco) = 0;
+    virtual bool RepararBarco(uint32_t uIDBarco) = 0;
+    /// A production order of troops (0), ships (1) or buildings (2) placed or cancelled.
+    virtual void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
+                                 bool bEncargar) = 0;
     /// The identifier of the player's definition and its localised name.
     virtual StrHandle GetIDDefJugador(uint32_t uIDJugador) const = 0;
     virtual StrHandle GetNombreJugador(uint32_t uIDJugador) const = 0;
