@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun with France played at the campaign map by the events of Pruebas/humano.txt: the welcome box
-# opens in turn 1, its answer opens the first research's box, the next-turn button ends each turn while the
-# computer players play, and the turns close. Events that go back in time, or that do not read, fail with
+# opens in turn 1, its answer opens the first research's box, Davout marches into Brittany (France's own, so
+# no warning), in turn 2 his march into Saxon Misnia asks to confirm an invasion and is called off, the
+# next-turn button ends each turn while the computer players play, and the turns close. Events that go back in time, or that do not read, fail with
 # the file and line; --input needs --human.
 #   RUN: campaignrun; DATA: the sample data folder.
 include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
@@ -14,8 +15,11 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun --human ended with ${rc}:\n${out}\n${log}")
 endif()
 expect_in_order("${out}" "player JUG_FRANCIA JUGADOR_LOCAL_HUMANO\n" "box 1 1\n" "ui 1 48 CMBG 1 0 0 0\n"
-                "box 1 146\n" "ui 1 25 BPTU 0 0 0 0\n" "turn 1 " "ui 2 25 BPTU" "turn 2 " "ui 3 25 BPTU"
-                "turn 3 " "end turn 4\n")
+                "box 1 146\n" "ui 1 114 PCFO " "ui 1 25 BPTU 0 0 0 0\n" "turn 1 " "ui 2 114 PCFO "
+                "box 2 160\n" "ui 2 48 CMSB 131 " "ui 2 25 BPTU" "turn 2 " "ui 3 25 BPTU" "turn 3 " "end turn 4\n")
+if(out MATCHES "box 1 170")
+    message(FATAL_ERROR "the march into Brittany was refused:\n${out}")
+endif()
 
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")
 file(MAKE_DIRECTORY "${dir}")

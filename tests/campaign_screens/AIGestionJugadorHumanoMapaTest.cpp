@@ -166,10 +166,24 @@ public:
         m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) + " " +
                             std::to_string(l) + " " + std::to_string(d));
     }
+    uint32_t GetDuenoProvincia(uint32_t p) const override { return p / 100; }
+    bool IsEnGuerra(uint32_t, uint32_t o) const override { return o == kGuerra; }
+    bool TienePermisoPaso(uint32_t, uint32_t o) const override { return o == kPermiso; }
+    bool IsProteccionMutua(uint32_t, uint32_t o) const override { return o == kSocio; }
+    uint32_t GetTurnosArmisticioReciente(uint32_t, uint32_t o) const override { return o == kPaz ? 4 : 0; }
+    uint32_t GetIdxDefJugador(uint32_t o) const override { return o + 1000; }
+    bool MoverEjercito(uint32_t e, uint32_t p) override
+    {
+        m_Ordenes.push_back("mover " + std::to_string(e) + " " + std::to_string(p));
+        return p != 1;
+    }
     StrHandle GetIDDefJugador(uint32_t) const override { return StrHandle("JUG_FRANCIA"); }
     StrHandle GetNombreJugador(uint32_t) const override { return StrHandle("France"); }
 
     static constexpr uint32_t kJugador = 3;
+    /// Provinces are held by the player of their hundreds: 4 at war, 5 granting passage, 6 a partner, 7 at
+    /// a recent peace, 8 at peace.
+    static constexpr uint32_t kGuerra = 4, kPermiso = 5, kSocio = 6, kPaz = 7;
     uint32_t m_uTurno = 1, m_uModo = 1, m_uRestantes = 486, m_uTutorial = 0, m_uSocio = 0, m_uVista = 99;
     uint32_t m_uBorrado = 0;
     bool m_bFirstInitDone = true, m_bBienvenida = false, m_bTecInicial = false, m_bSave = true;
@@ -663,6 +677,41 @@ TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndT
     const std::vector<std::string> resultados = {"licenciado 1", "licenciado 2", "licenciado 3", "curado 2",
                                                  "barco licenciado 7", "cola 1", "cola 2"};
     EXPECT_EQ(m_pEntorno->m_Resultados, resultados) << "a refused order shows nothing";
+}
+
+TEST_F(HumanMapControllerTest, AnArmysMoveWarnsOfAnInvasionOrAPartnersLandAndOtherwiseGoes)
+{
+    ASSERT_TRUE(Init());
+    const struct
+    {
+        uint32_t uProvincia;
+        bool bMueve;
+        uint32_t uEmergente; ///< 0: none
+        std::vector<uint32_t> respuesta;
+    } casos[] = {
+        {399, true, 0, {}},             // the player's own
+        {450, true, 0, {}},             // an enemy's
+        {20, true, 0, {}},              // free
+        {510, true, 0, {}},             // passage granted
+        {610, false, 167, {}},          // a partner without passage
+        {710, false, 176, {9, 710}},    // a recent peace
+        {810, false, 160, {9, 810}},    // at peace
+        {1, true, 170, {}},             // the province refuses
+    };
+    for (const auto& c : casos)
+    {
+        m_pMundo->m_Ordenes.clear();
+        m_pEntorno->m_Cajas.clear();
+        m_pHumano->OnEventoUI(Evento("PCFO", 114, {9, 0, 0, 0, c.uProvincia}));
+        EXPECT_EQ(m_pMundo->m_Ordenes.size(), c.bMueve ? 1u : 0u) << c.uProvincia;
+        ASSERT_EQ(m_pEntorno->m_Cajas.size(), c.uEmergente != 0 ? 1u : 0u) << c.uProvincia;
+        if (c.uEmergente == 0)
+            continue;
+        const TCaja& caja = m_pEntorno->m_Cajas[0];
+        EXPECT_EQ(caja.uParam1, c.uEmergente) << c.uProvincia;
+        if (!c.respuesta.empty())
+            EXPECT_EQ((std::vector<uint32_t>{caja.uParam2, caja.uParam3}), c.respuesta) << c.uProvincia;
+    }
 }
 
 TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)

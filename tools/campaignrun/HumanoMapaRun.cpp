@@ -5,6 +5,7 @@
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
 #include "battle/mode/players/HumanInputFeed.h"
+#include "campaign/state/EstadoJuego.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -12,6 +13,8 @@
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,9 +42,20 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
             sError = sFichero + ":" + std::to_string(uLinea) + ": a turn from 1 comes first";
             return false;
         }
-        // The rest of the line reads as the battle's timed events do.
+        // The rest of the line reads as the battle's timed events do, names standing as 0 until they are
+        // looked up when the event is handed.
         std::string sResto;
-        std::getline(in, sResto);
+        std::vector<std::pair<uint32_t, std::string>> nombres;
+        for (std::string sPalabra; in >> sPalabra;)
+        {
+            const size_t uPalabra = static_cast<size_t>(std::count(sResto.begin(), sResto.end(), ' '));
+            if (uPalabra >= 3 && (std::isalpha(static_cast<unsigned char>(sPalabra[0])) != 0 || sPalabra[0] == '_'))
+            {
+                nombres.emplace_back(static_cast<uint32_t>(uPalabra - 2), sPalabra);
+                sPalabra = "0";
+            }
+            sResto += sPalabra + " ";
+        }
         CHumanInputFeed feed;
         std::string sMotivo;
         if (!feed.Load(sResto, &sMotivo) || feed.GetEventos().size() != 1)
@@ -56,6 +70,7 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         evento.uPaso = feed.GetEventos()[0].uPaso;
         evento.msg = feed.GetEventos()[0].msg;
         evento.uLinea = uLinea;
+        evento.nombres = std::move(nombres);
         if (!eventos.empty() && (evento.uTurno < eventos.back().uTurno ||
                                  (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
         {
@@ -67,8 +82,29 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
     return true;
 }
 
-void CHumanoMapaRun::Paso(uint32_t uTurno)
+namespace
 {
+/// An army's or fleet's identifier by its name (blanks that end it aside), else the name's handle.
+uint32_t Resolver(const CEstadoJuego& estado, const std::string& sNombre)
+{
+    const auto mismo = [&sNombre](const StrHandle& h)
+    {
+        const std::string s = h ? h.Text() : "";
+        return s.substr(0, s.find_last_not_of(' ') + 1) == sNombre;
+    };
+    for (const SEjercito* p = estado.FirstEjercito(); p != nullptr; p = estado.NextEjercito(p))
+        if (mismo(p->hName))
+            return p->uIDEjercito;
+    for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+        if (mismo(p->hNombre))
+            return p->uIDFlota;
+    return StrHandle(sNombre.c_str()).Id();
+}
+} // namespace
+
+void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
+{
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
     CProcTree* pArbol = GetGameRoot();
     auto* pHumano = pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
     if (pHumano == nullptr || pHumano->GetInfoState().stateMode != 1)
@@ -101,7 +137,10 @@ void CHumanoMapaRun::Paso(uint32_t uTurno)
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos)
     {
-        sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
+        const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
+        sUIMsg msg = evento.msg;
+        for (const auto& [uParam, sNombre] : evento.nombres)
+            msg.Param(uParam) = Resolver(estado, sNombre);
         std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
                     msg.Param(2), msg.Param(3), msg.Param(4));
         // An answer closes the box shown; the one it opens next is new.

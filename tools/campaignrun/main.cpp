@@ -486,7 +486,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         pasos.Paso();
         ResponderConflictos(opciones.bBatallas);
         if (ordenes.pHumano != nullptr)
-            ordenes.pHumano->Paso(estado.GetDatosMapa().m_uActTurn);
+            ordenes.pHumano->Paso(estado);
         if (opciones.bBatallas)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.

@@ -140,6 +140,8 @@ private:
     bool EntradaCamara(const sUIMsg& msg);
     bool EntradaBotones(const sUIMsg& msg);
     bool EntradaVentanas(const sUIMsg& msg);
+    /// An army ordered into a province, with the warnings an invasion or a partner's land need.
+    void OrdenMovimientoEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia);
     /// Dismissing, reinforcing or repairing a unit from the map screen's unit lists.
     void OrdenDialogoUnidad(const sUIMsg& msg);
     void PushCaja(int32_t prioridad, int32_t tipo, int32_t tipoNotificacion, const char* pszTitulo,

@@ -28,6 +28,7 @@ constexpr uint32_t kVistaMapa = 95;
 constexpr uint32_t kTecnologiaEncargada = 109;
 constexpr uint32_t kTecnologiaCancelada = 110;
 constexpr uint32_t kRefrescarDiplomacia = 125;
+constexpr uint32_t kMovimientoEjercito = 114;
 constexpr uint32_t kMovimientoRechazado = 119;
 constexpr uint32_t kEncargarTropas = 79;
 constexpr uint32_t kCancelarTropas = 82;
@@ -187,6 +188,30 @@ bool CAIGestionJugadorHumanoMapa::EntradaBotones(const sUIMsg& msg)
     }
 }
 
+void CAIGestionJugadorHumanoMapa::OrdenMovimientoEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia)
+{
+    const uint32_t uDueno = m_pMundo->GetDuenoProvincia(uIDProvincia);
+    if (uDueno != 0 && uDueno != m_uIDJugador && !m_pMundo->IsEnGuerra(m_uIDJugador, uDueno) &&
+        !m_pMundo->TienePermisoPaso(m_uIDJugador, uDueno))
+    {
+        if (m_pMundo->IsProteccionMutua(m_uIDJugador, uDueno))
+        {
+            // A partner's land needs its passage: the army stays.
+            MostrarMensajeEmergente(167, {m_pMundo->GetIdxDefJugador(uDueno)}, {});
+            return;
+        }
+        // Entering is an invasion: the player confirms it first; the answer carries the army and the province.
+        if (const uint32_t uTurnos = m_pMundo->GetTurnosArmisticioReciente(m_uIDJugador, uDueno); uTurnos != 0)
+            MostrarMensajeEmergente(176, {uIDProvincia, uDueno, uTurnos}, {uIDEjercito, uIDProvincia});
+        else
+            MostrarMensajeEmergente(160, {uIDProvincia, uDueno}, {uIDEjercito, uIDProvincia});
+        return;
+    }
+    if (!m_pMundo->MoverEjercito(uIDEjercito, uIDProvincia))
+        MostrarMensajeEmergente(170, {uIDProvincia}, {});
+    m_pEntorno->RefrescarPaneles();
+}
+
 void CAIGestionJugadorHumanoMapa::OrdenDialogoUnidad(const sUIMsg& msg)
 {
     const uint32_t uID = msg.Param(1);
@@ -256,6 +281,11 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
         return true;
     case FourCC("PCEC"):
     case FourCC("PCFO"):
+        if (msg.uMsg == kMovimientoEjercito)
+        {
+            OrdenMovimientoEjercito(msg.Param(1), msg.Param(5));
+            return true;
+        }
         // The map's refusal of a move: value 1 the group's kind, value 2 the reason bits.
         if (msg.uMsg == kMovimientoRechazado)
             if (const int32_t tipo = EmergenteMovimientoRechazado(msg.Param(1), msg.Param(2)); tipo != 0)

@@ -24,6 +24,8 @@
 #include "core/text/TextTables.h"
 #include "platform/Log.h"
 
+#include <algorithm>
+
 #include "platform/Safeguards.h"
 
 namespace
@@ -159,14 +161,14 @@ public:
         else if (const uint32_t uPosicion = m_pTecnologias->GetPosicion(uIDJugador, 0, uIdxTecnologia); uPosicion != 0)
             m_pTecnologias->Cancelar(uIDJugador, 0, uIdxTecnologia, uPosicion);
     }
-    uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t /*uIDAgrupacion*/, uint32_t uIDProvincia) override
+    uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion, uint32_t uIDProvincia) override
     {
         const CProvincia* pProvincia = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
         const uint32_t uDueno = pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
         if (uDueno == 0 || uDueno == uIDJugador || m_pDiplomacia == nullptr)
             return 0;
         m_pDiplomacia->DeclararGuerra(uIDJugador, uDueno, false, false, true, false);
-        // The group's move waits on the map screen's pending order, which the map's drag issue builds.
+        MoverEjercito(uIDAgrupacion, uIDProvincia);
         return uDueno;
     }
     void BorrarMovimientoAgrupacion(uint32_t uIDAgrupacion) override
@@ -238,6 +240,45 @@ public:
             pCola->Encargar(uIDJugador, uIDUbicacion, uIdxDef, false);
         else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef); uPosicion != 0)
             pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, uPosicion);
+    }
+    uint32_t GetDuenoProvincia(uint32_t uIDProvincia) const override
+    {
+        const CProvincia* pProvincia = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        return pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
+    }
+    bool IsEnGuerra(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->IsEnGuerra(uIDJugador, uIDOtro);
+    }
+    bool TienePermisoPaso(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->TienePermisoPaso(uIDJugador, uIDOtro);
+    }
+    bool IsProteccionMutua(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->IsProteccionMutua(uIDJugador, uIDOtro);
+    }
+    uint32_t GetTurnosArmisticioReciente(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        if (m_pReglas == nullptr || !m_pReglas->IsArmisticioNoConsolidado(uIDJugador, uIDOtro))
+            return 0;
+        return std::max(1u, m_pReglas->GetTurnosDesdeArmisticio(uIDJugador, uIDOtro));
+    }
+    uint32_t GetIdxDefJugador(uint32_t uIDJugador) const override
+    {
+        return m_pJugadores != nullptr ? m_pJugadores->GetIdxIDDefJugador(uIDJugador) : 0;
+    }
+    bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) override
+    {
+        const SEjercito* pEjercito = m_pEstado != nullptr ? m_pEstado->GetEjercito(uIDEjercito) : nullptr;
+        const CProvincia* pDestino = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        if (pEjercito == nullptr || pDestino == nullptr)
+            return false;
+        const uint32_t uOrigen = pEjercito->actProv.uIDProvincia;
+        const uint32_t uDueno = pDestino->GetIDJugador();
+        const bool bGuerra = uDueno != 0 && m_pRelaciones != nullptr && m_pRelaciones->IsEnGuerra(pEjercito->uIDJugador, uDueno);
+        return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia, pDestino->GetPuntoLlegada(uOrigen),
+                                        bGuerra, false);
     }
     StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
     {

@@ -80,6 +80,18 @@ public:
     /// A production order of troops (0), ships (1) or buildings (2) placed or cancelled.
     virtual void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
                                  bool bEncargar) = 0;
+    // An army's move.
+
+    /// The player holding the province; 0 when none does or it does not exist.
+    virtual uint32_t GetDuenoProvincia(uint32_t uIDProvincia) const = 0;
+    virtual bool IsEnGuerra(uint32_t uIDJugador, uint32_t uIDOtro) const = 0;
+    virtual bool TienePermisoPaso(uint32_t uIDJugador, uint32_t uIDOtro) const = 0;
+    virtual bool IsProteccionMutua(uint32_t uIDJugador, uint32_t uIDOtro) const = 0;
+    /// The turns since the two made a peace that is still recent; 0 when none is.
+    virtual uint32_t GetTurnosArmisticioReciente(uint32_t uIDJugador, uint32_t uIDOtro) const = 0;
+    virtual uint32_t GetIdxDefJugador(uint32_t uIDJugador) const = 0;
+    /// The army ordered into the province through the map service, whose checks decide.
+    virtual bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) = 0;
     /// The identifier of the player's definition and its localised name.
     virtual StrHandle GetIDDefJugador(uint32_t uIDJugador) const = 0;
     virtual StrHandle GetNombreJugador(uint32_t uIDJugador) const = 0;
