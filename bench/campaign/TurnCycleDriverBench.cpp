@@ -6,7 +6,7 @@
 // the end-of-turn hooks and the state's end of turn, then the start hooks and the first player's start), and
 // every step of a whole campaign turn.
 #include "campaign/turn/AIGestionControlBaseProc.h"
-#include "campaign/turn/AIGestionJugadorHumanoMapa.h"
+#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/turn/NotificadorTurnos.h"
 #include "campaign/world/GestorHistorial.h"
 #include "core/procs/ProcTree.h"

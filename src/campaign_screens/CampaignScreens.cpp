@@ -4,6 +4,7 @@
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
+#include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
@@ -30,6 +31,7 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,
                                     &CreateProcOf<CUIC_PanelConstrucciones>);
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
+    RegisterHumanoMapaCreator();
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

@@ -4,7 +4,7 @@
 // order and the start date.
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
-//               [--screenshot TURN FILE] [--battles]
+//               [--screenshot TURN FILE] [--battles] [--human PLAYER [--input FILE]]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
@@ -26,6 +26,8 @@
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
 // The questions a conflict puts to a local human are answered as a player taking the automatic course would.
+// --human plays that player's definition as the local human at the campaign map, its turns ended only by
+// its own events: --input gives them as timed UI events (HumanoMapaRun.h).
 // Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
 // (BodasVistas.h).
 //
@@ -37,6 +39,7 @@
 #include "CampanaCarga.h"
 #include "GamePlugins.h"
 #include "GruposRegistro.h"
+#include "HumanoMapaRun.h"
 #include "OrdenesDiplomaticas.h"
 #include "OrdenesMilitares.h"
 #include "OrdenesProduccion.h"
@@ -54,10 +57,12 @@
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/defs/CampaignDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
+#include "campaign/defs/JugadorDefs.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/PartidaGuardada.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
+#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
@@ -104,6 +109,8 @@ struct SOpciones
     std::string sFoto;
     bool bBatallas = false;
     std::string sRutas; ///< the player whose routes are drawn; empty: none
+    std::string sHumano; ///< the player definition played at the map; empty: none
+    std::string sEntrada;
 };
 
 int Uso(const char* pszPrograma, const std::string& sMotivo)
@@ -112,7 +119,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE] [--battles] [--routes PLAYER]\n",
+                 "[--screenshot TURN FILE] [--battles] [--routes PLAYER] [--human PLAYER [--input FILE]]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -139,6 +146,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return Uso(argv[0], "--routes needs a player");
             opciones.sRutas = argv[++i];
+        }
+        else if (sArg == "--human" || sArg == "--input")
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return Uso(argv[0], sArg == "--human" ? "--human needs a player" : "--input needs an events file");
+            (sArg == "--human" ? opciones.sHumano : opciones.sEntrada) = argv[++i];
         }
         else if (sArg == "--orders")
         {
@@ -189,6 +202,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--screenshot draws only with --window");
     if (!opciones.sRutas.empty() && !opciones.bVentana)
         return Uso(argv[0], "--routes draws only with --window");
+    if (!opciones.sEntrada.empty() && opciones.sHumano.empty())
+        return Uso(argv[0], "--input drives the player of --human");
     return -1;
 }
 
@@ -285,6 +300,7 @@ struct SOrdenesRun
     const CCampaignDefs* pDefs = nullptr;
     STurnoJugadorVisto vistoProduccion;
     uint32_t uPrimero = 1; ///< the first turn played, that of the orders before any turn line
+    CHumanoMapaRun* pHumano = nullptr; ///< the human at the map, with --human
 
     bool Vacias() const { return militares.empty() && diplomaticas.empty() && produccion.empty(); }
     uint32_t Turno(const SOrdenMilitar& orden) const { return orden.uTurno != 0 ? orden.uTurno : uPrimero; }
@@ -469,6 +485,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         vigilancia.Vigilar();
         pasos.Paso();
         ResponderConflictos(opciones.bBatallas);
+        if (ordenes.pHumano != nullptr)
+            ordenes.pHumano->Paso(estado);
         if (opciones.bBatallas)
         {
             // A battle ends the campaign's procs; the campaign built again after it has new ones.
@@ -515,6 +533,12 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         std::fflush(stdout);
     }
     std::printf("end turn %u\n", uImpreso);
+    if (const SEventoHumano* pPendiente = ordenes.pHumano != nullptr ? ordenes.pHumano->Pendiente() : nullptr)
+    {
+        std::fprintf(stderr, "%s:%u: the event of turn %u step %u was never handed to the human\n",
+                     opciones.sEntrada.c_str(), pPendiente->uLinea, pPendiente->uTurno, pPendiente->uPaso);
+        return 1;
+    }
     if (!opciones.sFoto.empty() && !bFoto)
     {
         std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
@@ -584,6 +608,26 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
             return 1;
         }
     }
+    if (!opciones.sHumano.empty())
+    {
+        const uint32_t uIdxJugador =
+            pDefs->GetIdxDefsConverter().GetIdxFromID(StrHandle(opciones.sHumano.c_str()), DEFCTX_JUGADORES);
+        const sDefJugador* pDefJugador = pDefs->GetDefJugadores().GetDef(uIdxJugador);
+        if (uIdxJugador == 0 || pDefJugador == nullptr || pDefJugador->uIdxIDPaisGobernado == 0)
+        {
+            std::fprintf(stderr, "campaignrun: --human %s names no player of the campaign definitions\n",
+                         opciones.sHumano.c_str());
+            return 1;
+        }
+        arranque.un.m_SCreaSingle.uLocalPlayerEmpire = pDefJugador->uIdxIDPaisGobernado;
+    }
+    std::vector<SEventoHumano> eventosHumano;
+    if (!opciones.sEntrada.empty() && !LeerEventosHumano(opciones.sEntrada, eventosHumano, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    CHumanoMapaRun humano(std::move(eventosHumano));
     arranque.m_SConfigCampana.Dif = campana.uDificultad;
     arranque.m_SConfigCampana.Victoria = campana.uModoJuego;
     arranque.m_bPartidaRed = false;
@@ -676,6 +720,8 @@ int Campana(const SOpciones& opciones, const char* pszPrograma)
     }
     ordenes.pLogica = pLogica;
     ordenes.pDefs = pDefs;
+    if (!opciones.sHumano.empty())
+        ordenes.pHumano = &humano;
     if (iTurnos == 0 && !ordenes.Vacias())
     {
         std::fprintf(stderr, "%s: orders wait for a turn, and no turn is played\n", ordenes.sFichero.c_str());
@@ -699,5 +745,8 @@ int main(int argc, char** argv)
         return 2;
     }
     RegisterGamePlugins(Plugins());
+    // Without a human at the map, the local human's turns end at once.
+    if (opciones.sHumano.empty())
+        RegisterHumanoAutomaticoCreator();
     return Campana(opciones, argv[0]);
 }

@@ -5,7 +5,7 @@
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign/turn/ModeloGestionStartupProc.h"
-#include "campaign/turn/AIGestionJugadorHumanoMapa.h"
+#include "campaign/turn/AIGestionJugadorHumanoAutomatico.h"
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/sb/SBNode.h"

@@ -4,7 +4,8 @@
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/AIGestionControl.h"
-#include "campaign/turn/AIGestionJugadorHumanoMapa.h"
+#include "campaign/turn/JugadorHumanoMapa.h"
+#include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "core/procs/ProcTree.h"
 
@@ -21,10 +22,10 @@ CVictoriaDerrotaServicios::CVictoriaDerrotaServicios(CProcTree& tree)
 {
 }
 
-CAIGestionJugadorHumanoMapa* CVictoriaDerrotaServicios::Humano() const
+IJugadorHumanoMapa* CVictoriaDerrotaServicios::Humano() const
 {
     return m_pControl != nullptr
-               ? dynamic_cast<CAIGestionJugadorHumanoMapa*>(m_pControl->GetControlador(GetIDJugadorLocalHumano()))
+               ? dynamic_cast<IJugadorHumanoMapa*>(m_pControl->GetControlador(GetIDJugadorLocalHumano()))
                : nullptr;
 }
 
@@ -103,13 +104,13 @@ uint32_t CVictoriaDerrotaServicios::GetPuntuacion(uint32_t uIDJugador) const
 
 void CVictoriaDerrotaServicios::MostrarMensaje(const char* pszTitulo, const char* pszTexto)
 {
-    if (CAIGestionJugadorHumanoMapa* pHumano = Humano())
+    if (IJugadorHumanoMapa* pHumano = Humano())
         pHumano->MostrarMensaje(pszTitulo, pszTexto);
 }
 
 void CVictoriaDerrotaServicios::MostrarFinJuego(bool bPerdida)
 {
-    if (CAIGestionJugadorHumanoMapa* pHumano = Humano())
+    if (IJugadorHumanoMapa* pHumano = Humano())
         pHumano->MostrarFinJuego(bPerdida);
 }
 

@@ -30,7 +30,7 @@ public:
     void MostrarFinJuego(bool bPerdida) override;
 
 private:
-    class CAIGestionJugadorHumanoMapa* Humano() const;
+    class IJugadorHumanoMapa* Humano() const;
 
     CEstadoJuego* m_pEstado = nullptr;
     svcGestorJugadores* m_pJugadores = nullptr;

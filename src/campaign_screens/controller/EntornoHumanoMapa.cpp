@@ -1,0 +1,263 @@
+// The human player's map controller's live screens: the interface service, the map screen it created and
+// the campaign engine's camera and sounds.
+#include "campaign_screens/controller/EntornoHumanoMapa.h"
+
+#include "app/plugins/Plugins.h"
+#include "campaign_screens/engine/CampaignEngine.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+#include "platform/Log.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/windows/UIC_MessageBox.h"
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+class CEntornoHumanoMapa final : public IEntornoHumanoMapa
+{
+public:
+    explicit CEntornoHumanoMapa(CProc* pDueno) : m_pDueno(pDueno) {}
+
+    uint32_t CrearInterfaz(const char* pszNombre, IUIOwner* pOyente) override
+    {
+        CControlInterfaces* p = GetControlInterfaces();
+        return p != nullptr ? p->CreateInterface(StrHandle(pszNombre), pOyente, m_pDueno) : 0;
+    }
+    void ActivarInterfaz(uint32_t uInterfaz, bool bExclusiva) override
+    {
+        StrHandle hNombre;
+        if (CControlInterfaces* p = GetControlInterfaces(); p != nullptr && uInterfaz != 0)
+            p->ActivateInterface(hNombre, uInterfaz, bExclusiva);
+    }
+    void SetInterfazActiva(uint32_t uInterfaz, bool bActiva) override
+    {
+        if (uInterfaz != 0 && uInterfaz == m_uMapa)
+        {
+            if (CUIGameGestMapa* pMapa = Mapa())
+                pMapa->SetEnabled(bActiva);
+        }
+        else if (CUI* pUI = Interfaz(uInterfaz))
+            pUI->Show(bActiva);
+    }
+    void SetInterfazEnMarcha(uint32_t uInterfaz, bool bEnMarcha) override
+    {
+        CControlInterfaces* p = GetControlInterfaces();
+        if (p == nullptr || uInterfaz == 0)
+            return;
+        if (bEnMarcha)
+            p->ResumeInterface(uInterfaz);
+        else
+            p->SuspendInterface(uInterfaz);
+    }
+    void DestruirInterfaz(uint32_t uInterfaz) override
+    {
+        if (CControlInterfaces* p = GetControlInterfaces(); p != nullptr && uInterfaz != 0)
+            p->DestroyInterface(uInterfaz);
+    }
+    void MostrarControl(uint32_t uInterfaz, uint32_t uControl, bool bMostrar) override
+    {
+        if (CUI* pUI = Interfaz(uInterfaz))
+            if (CUIC* pControl = pUI->GetControl(uControl))
+                pControl->SetActive(bMostrar);
+    }
+
+    void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }
+    bool PuedeTomarMsgBox() const override { return Mapa() != nullptr; }
+    void PushMsgBox(const CUIGameGestMapa::sMsgBoxStackInfo& info) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->PushMsgBox(info);
+    }
+    bool HayMsgBoxVisible() const override
+    {
+        const CUIGameGestMapa* pMapa = Mapa();
+        return pMapa != nullptr && pMapa->HayMsgBoxVisible();
+    }
+    void SetJugador(uint32_t uIDJugador) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->SetJugador(uIDJugador);
+    }
+    void SetEnabled(bool bEnabled) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->SetEnabled(bEnabled);
+    }
+    bool IniciarTurno() override
+    {
+        CUIGameGestMapa* pMapa = Mapa();
+        return pMapa != nullptr && pMapa->IniciarTurno();
+    }
+    void FinTurno() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->FinTurno();
+    }
+    void MostrarMensajeFPAR(const StrHandle& hTitulo, const StrHandle& hTexto) override
+    {
+        CUIGameGestMapa* pMapa = Mapa();
+        if (pMapa == nullptr)
+            return;
+        constexpr uint32_t kOK = 1;
+        if (auto* pCaja = dynamic_cast<CUIC_MessageBox*>(pMapa->GetControl(FourCC("FPAR"))))
+        {
+            pCaja->Show(hTitulo, hTexto, kOK, {}, CUIC_Bitmap::sUICBitmapInitParams());
+            return;
+        }
+        // Until the screen's definition has its own 'FPAR', the result comes in the queue of boxes.
+        CUIGameGestMapa::sMsgBoxStackInfo info;
+        info.hTitulo = hTitulo;
+        info.hText = hTexto;
+        info.uFlags = kOK;
+        pMapa->PushMsgBox(info);
+    }
+    void Refrescar() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->ActualizarRelaciones();
+    }
+    void RefrescarPaneles() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+        {
+            pMapa->ActualizarRiquezas(false);
+            pMapa->RefrescarContenido(false);
+        }
+    }
+    // The screen switches its own view when the map service does.
+    void SetMapMode(uint32_t /*uModo*/) override {}
+    void PrepararMenu() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->CancelAgrupDrag();
+    }
+    void OnBatallonLicenciado(uint32_t uIDBatallon, uint32_t uTipoTropa) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBatallonLicenciado(uIDBatallon, uTipoTropa);
+    }
+    void OnBarcoLicenciado(uint32_t uIDBarco) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBarcoLicenciado(uIDBarco);
+    }
+    void OnBatallonCurado(uint32_t uIDBatallon) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBatallonCurado(uIDBatallon);
+    }
+    void OnBarcoCurado(uint32_t uIDBarco) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->OnBarcoCurado(uIDBarco);
+    }
+    void OnProduccion(uint32_t uCola) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+        {
+            if (uCola == 2)
+                pMapa->OnProduccionEdificios();
+            else
+                pMapa->OnProduccionEfectivos();
+        }
+    }
+    void AlternarControles() override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->MostrarControles(!pMapa->ControlesVisibles());
+    }
+    void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& variables) override
+    {
+        // The sequence's script variables need its control; the sequence shows without them meanwhile.
+        platform::LogLine("campaign map controller: end sequence with " + std::to_string(variables.size()) +
+                          " script variables");
+        MostrarControl(m_uMapa, FourCC("VSFJ"), true);
+    }
+
+    void SetMoveKeyFlag(uint32_t uBits, bool bOn) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->SetMoveKeyFlag(uBits, bOn);
+    }
+    void SetRotateKeyFlag(uint32_t uBits, bool bOn) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->SetRotateKeyFlag(uBits, bOn);
+    }
+    void SetMoveDirection(const TVector3& direccion) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->SetMoveDirection(direccion);
+    }
+    void ZoomIn(float fCantidad) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->ZoomIn(fCantidad);
+    }
+    void ZoomOut(float fCantidad) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->ZoomOut(fCantidad);
+    }
+    TVector3 GetPosicionCamara() const override
+    {
+        const game::ICamera* pCamara = Camara();
+        return pCamara != nullptr ? pCamara->GetPosition() : TVector3{0.0f, 0.0f, 0.0f};
+    }
+    void ViajarCamara(const TVector3& destino, uint32_t uTiempo) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->GoTo(TVector2{destino.x, destino.z}, uTiempo);
+    }
+    void CentrarCamara(const TVector3& destino) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->CenterOn(TVector2{destino.x, destino.z});
+    }
+    bool IsCamaraEnMovimiento() const override
+    {
+        const game::ICamera* pCamara = Camara();
+        return pCamara != nullptr && (pCamara->IsGoTo() || pCamara->IsNodeFlagSet());
+    }
+    void SetLimitesCamara(const std::array<float, 6>& limites) override
+    {
+        if (game::ICamera* pCamara = Camara())
+        {
+            pCamara->SetUseLimits(true);
+            pCamara->SetLimits(limites);
+        }
+    }
+    void SetMovimientoPermitido(uint32_t uBits, bool bOn) override
+    {
+        if (game::ICamera* pCamara = Camara())
+            pCamara->SetAllowedMovement(uBits, bOn);
+    }
+    void PlaySound(const char* pszSonido) override
+    {
+        if (ICampaignEngine* pEngine = Plugins().pCampaignEngine)
+            pEngine->PlaySound(StrHandle(pszSonido));
+    }
+
+private:
+    CUI* Interfaz(uint32_t uInterfaz) const
+    {
+        CControlInterfaces* p = GetControlInterfaces();
+        return p != nullptr && uInterfaz != 0 ? p->FindInterface(uInterfaz) : nullptr;
+    }
+    CUIGameGestMapa* Mapa() const { return dynamic_cast<CUIGameGestMapa*>(Interfaz(m_uMapa)); }
+    game::ICamera* Camara() const
+    {
+        auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine);
+        return pEngine != nullptr ? pEngine->GetCamara() : nullptr;
+    }
+
+    CProc* m_pDueno;
+    uint32_t m_uMapa = 0;
+};
+} // namespace
+
+std::unique_ptr<IEntornoHumanoMapa> CrearEntornoHumanoMapa(CProc* pDueno)
+{
+    return std::make_unique<CEntornoHumanoMapa>(pDueno);
+}

@@ -1,0 +1,314 @@
+// The human player's map controller's view of the live campaign services.
+#include "campaign_screens/controller/MundoHumanoMapa.h"
+
+#include "app/services/DatosArranque.h"
+#include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/state/records/PlayerRecords.h"
+#include "campaign/turn/EvaluadorVictoriaDerrota.h"
+#include "campaign/turn/GeneradorBarcos.h"
+#include "campaign/turn/GeneradorConstrucciones.h"
+#include "campaign/turn/GeneradorTecnologias.h"
+#include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+#include "core/containers/KeyedPoolList.h"
+#include "core/procs/ProcTree.h"
+#include "core/text/TextTables.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+/// The NG_ code of an incoming message's notice, by kind.
+const char* CodigoMensajeEntrante(int32_t tipo)
+{
+    static const char* const kCodigos[] = {
+        "NG_SOLICITUD_PERMISO_PASO_AJENO", "NG_MEJORA_OFERTA_AJENA",        "NG_DECLARACION_GUERRA_AJENA",
+        "NG_TREGUA",                       "NG_ARMISTICIO_PROPUESTA_AJENA", "NG_PROTECCION_PROPUESTA_AJENA",
+        "NG_COMERCIAL_PROPUESTA_AJENA",    "NG_MATRIMONIO_PROPUESTA_AJENA", "NG_ALIANZA_PROPUESTA_AJENA",
+        "NG_AYUDAMILITAR_ACEPTA",
+    };
+    return tipo >= 0 && static_cast<size_t>(tipo) < std::size(kCodigos) ? kCodigos[tipo] : "NG_OFERTADIPLOMATICA";
+}
+
+class CMundoHumanoMapa final : public IMundoHumanoMapa
+{
+public:
+    explicit CMundoHumanoMapa(CProcTree& tree)
+        : m_pEstado(tree.FindService<CEstadoJuego>()), m_pJugadores(tree.FindService<svcGestorJugadores>()),
+          m_pMapa(tree.FindService<svcMapaGestion>()), m_pDiplomacia(tree.FindService<svcGestorDiplomacia>()),
+          m_pRelaciones(tree.FindService<svcGestorRelaciones>()),
+          m_pTecnologias(tree.FindService<svcGeneradorTecnologias>()),
+          m_pVictoria(tree.FindService<CEvaluadorVictoriaDerrota>()),
+          m_pArranque(tree.FindService<svcDatosArranque>()),
+          m_pCompositor(tree.FindService<svcCompositorMsgDiplomaticos>()), m_pReglas(tree.FindService<CEvaluadorReglas>()),
+          m_pMilitar(tree.FindService<svcGestorMilitar>()), m_pTropas(tree.FindService<svcGeneradorTropas>()),
+          m_pBarcos(tree.FindService<svcGeneradorBarcos>()),
+          m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>())
+    {
+    }
+
+    uint32_t GetTurnoActual() const override { return m_pEstado != nullptr ? m_pEstado->GetDatosMapa().m_uActTurn : 0; }
+    uint32_t GetCheats() const override { return m_pEstado != nullptr ? m_pEstado->m_dwCheats : 0; }
+    uint32_t GetModoJuego() const override { return m_pEstado != nullptr ? m_pEstado->m_ModoJuego : 0; }
+    uint32_t GetTurnosRestantes() const override { return m_pEstado != nullptr ? m_pEstado->m_uTurnoRestantes : 0; }
+    bool IsFirstInitDone() const override
+    {
+        return m_pEstado == nullptr || m_pEstado->GetDatosMapa().m_bFirstInitDone;
+    }
+    bool IsMsgBienvenidaOk() const override
+    {
+        return m_pEstado != nullptr && m_pEstado->GetDatosMapa().m_bMsgBienvenidaOk;
+    }
+    void SetMsgBienvenidaOk() override
+    {
+        if (m_pEstado != nullptr)
+            m_pEstado->GetDatosMapa().m_bMsgBienvenidaOk = true;
+    }
+    // The game state keeps no record of the first research's choice yet; the box that asks for it is queued.
+    void SetTecnologiaInicialPendiente() override {}
+    void ClearSaveInActTurn() override
+    {
+        if (m_pEstado != nullptr)
+            m_pEstado->GetDatosMapa().m_bSaveInActTurn = false;
+    }
+    uint32_t GetFlagTutoriales() const override { return m_pArranque != nullptr ? m_pArranque->m_uFlagTutoriales : 0; }
+
+    bool SacarNotificacion(uint32_t uIDJugador, sNotificacion& out) override
+    {
+        return m_pJugadores != nullptr && m_pJugadores->SacarMensajeJugador(uIDJugador, out);
+    }
+    bool GetPosicionCasa(uint32_t uIDJugador, TVector3& out) const override
+    {
+        if (m_pMapa == nullptr)
+            return false;
+        const uint32_t uProvincia = m_pMapa->GetIDProvinciaCapitalJugador(uIDJugador);
+        const CProvincia* pProvincia = uProvincia != 0 ? m_pMapa->GetProvincia(uProvincia) : nullptr;
+        if (pProvincia == nullptr)
+            return false;
+        out = pProvincia->GetPosicionAgrupacion(uProvincia);
+        return true;
+    }
+    bool GetLimitesMapa(std::array<float, 6>& out) const override
+    {
+        TVector3 vMin{};
+        TVector3 vMax{};
+        if (m_pMapa == nullptr || !m_pMapa->GetLimitesMapa(vMin, vMax))
+            return false;
+        out = {vMin.x, vMin.y, vMin.z, vMax.x, vMax.y, vMax.z};
+        return true;
+    }
+    uint32_t GetTiempoViajeCamara() const override { return m_pMapa != nullptr ? m_pMapa->GetTiempoViajeCamara() : 0; }
+
+    uint32_t GetPrimerSocioProteccion(uint32_t uIDJugador) const override
+    {
+        if (m_pRelaciones == nullptr)
+            return 0;
+        CKeyedPoolList socios;
+        m_pRelaciones->GetProtectoresMutuos(uIDJugador, socios);
+        const CKeyedPoolList::SNode* pPrimero = socios.GetFirst();
+        return pPrimero != nullptr ? pPrimero->m_data : 0;
+    }
+    StrHandle ComponerNotificacionDiplomatica(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) override
+    {
+        if (m_pJugadores == nullptr)
+            return {};
+        const char* pszCodigo = CodigoMensajeEntrante(mensaje.tipo);
+        std::vector<uint32_t> params{mensaje.uIDJugadorEmisor};
+        if (mensaje.tipo == 0 || mensaje.tipo == 3)
+            params.push_back(mensaje.uTurnos);
+        else if (std::string_view(pszCodigo) == "NG_OFERTADIPLOMATICA")
+            params.push_back(uIDJugador);
+        return m_pJugadores->GetConvNotificaciones().ComponerTexto(StrHandle(pszCodigo), params, StrHandle());
+    }
+    bool TieneTecnologiasDisponibles(uint32_t uIDJugador) const override
+    {
+        const CJugador* pJugador = m_pJugadores != nullptr ? m_pJugadores->GetJugador(uIDJugador) : nullptr;
+        if (pJugador == nullptr)
+            return false;
+        CKeyedPoolList tecnologias;
+        pJugador->GetTecnologiasHabilitadas(tecnologias);
+        return tecnologias.GetFirst() != nullptr;
+    }
+    void SetMapMode(uint32_t uModo) override
+    {
+        if (m_pMapa != nullptr)
+            m_pMapa->SetMapMode(static_cast<int32_t>(uModo));
+    }
+    // The map service's refresh of land provinces by kind is not built; their display follows the next turn.
+    void ActualizarProvinciasTierra() override {}
+    bool HaGanado(uint32_t uIDJugador) const override
+    {
+        return m_pVictoria != nullptr && m_pVictoria->HaGanado(uIDJugador);
+    }
+    void OrdenTecnologia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bEncargar) override
+    {
+        if (m_pTecnologias == nullptr)
+            return;
+        if (bEncargar)
+            m_pTecnologias->Encargar(uIDJugador, 0, uIdxTecnologia, false);
+        else if (const uint32_t uPosicion = m_pTecnologias->GetPosicion(uIDJugador, 0, uIdxTecnologia); uPosicion != 0)
+            m_pTecnologias->Cancelar(uIDJugador, 0, uIdxTecnologia, uPosicion);
+    }
+    uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion, uint32_t uIDProvincia) override
+    {
+        const CProvincia* pProvincia = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        const uint32_t uDueno = pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
+        if (uDueno == 0 || uDueno == uIDJugador || m_pDiplomacia == nullptr)
+            return 0;
+        m_pDiplomacia->DeclararGuerra(uIDJugador, uDueno, false, false, true, false);
+        MoverEjercito(uIDAgrupacion, uIDProvincia);
+        return uDueno;
+    }
+    void BorrarMovimientoAgrupacion(uint32_t uIDAgrupacion) override
+    {
+        if (m_pMapa != nullptr && uIDAgrupacion != 0)
+            m_pMapa->BorrarMovimientoAgrupacion(uIDAgrupacion, false);
+    }
+    uint32_t LibrarEncuentroNaval(uint32_t /*uIDFlota*/, uint32_t /*uIDFlotaEnemiga*/) override
+    {
+        platform::LogLine("campaign map controller: a surprise naval meeting cannot be fought from the map yet");
+        return 0;
+    }
+    bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) override
+    {
+        if (m_pDiplomacia == nullptr || !m_pDiplomacia->ExtraerMensajeJugador(uIDJugador, out))
+            return false;
+        if (m_pCompositor != nullptr)
+            m_pCompositor->ComponerTexto(&out);
+        return true;
+    }
+    void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad, const char* pszCodigo,
+                         const std::vector<StrHandle>& botones) override
+    {
+        if (m_pJugadores != nullptr)
+            m_pJugadores->AddNotificacion(uIDJugador, uIDOtro, prioridad, StrHandle(pszCodigo), {uIDOtro}, botones,
+                                          StrHandle());
+    }
+    bool EsJugadorNoEliminado(uint32_t uIDJugador) const override
+    {
+        return m_pReglas != nullptr && m_pReglas->EsJugadorNoEliminado(uIDJugador);
+    }
+    bool GetBatallon(uint32_t uIDBatallon, uint32_t& uTipoTropa, uint32_t& uIDEjercito) const override
+    {
+        const SBatallon* pBatallon = m_pEstado != nullptr ? m_pEstado->GetBatallon(uIDBatallon) : nullptr;
+        if (pBatallon == nullptr)
+            return false;
+        uTipoTropa = pBatallon->TipoTropa;
+        uIDEjercito = pBatallon->uIDEjercito;
+        return true;
+    }
+    void LicenciarBatallon(uint32_t uIDBatallon) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->LicenciarBatallon(uIDBatallon);
+    }
+    void DisolverEjercito(uint32_t uIDEjercito) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->DisolverEjercito(uIDEjercito);
+    }
+    bool ReforzarBatallon(uint32_t uIDBatallon) override
+    {
+        return m_pMilitar != nullptr && m_pMilitar->ReforzarBatallon(uIDBatallon);
+    }
+    void LicenciarBarco(uint32_t uIDBarco) override
+    {
+        if (m_pMilitar != nullptr)
+            m_pMilitar->LicenciarBarco(uIDBarco);
+    }
+    bool RepararBarco(uint32_t uIDBarco) override { return m_pMilitar != nullptr && m_pMilitar->RepararBarco(uIDBarco); }
+    void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
+                         bool bEncargar) override
+    {
+        svcGeneradorConstruibles* const colas[] = {m_pTropas, m_pBarcos, m_pConstrucciones};
+        svcGeneradorConstruibles* pCola = uCola < std::size(colas) ? colas[uCola] : nullptr;
+        if (pCola == nullptr)
+            return;
+        if (bEncargar)
+            pCola->Encargar(uIDJugador, uIDUbicacion, uIdxDef, false);
+        else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef); uPosicion != 0)
+            pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, uPosicion);
+    }
+    uint32_t GetDuenoProvincia(uint32_t uIDProvincia) const override
+    {
+        const CProvincia* pProvincia = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        return pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
+    }
+    bool IsEnGuerra(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->IsEnGuerra(uIDJugador, uIDOtro);
+    }
+    bool TienePermisoPaso(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->TienePermisoPaso(uIDJugador, uIDOtro);
+    }
+    bool IsProteccionMutua(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        return m_pRelaciones != nullptr && m_pRelaciones->IsProteccionMutua(uIDJugador, uIDOtro);
+    }
+    uint32_t GetTurnosArmisticioReciente(uint32_t uIDJugador, uint32_t uIDOtro) const override
+    {
+        if (m_pReglas == nullptr || !m_pReglas->IsArmisticioNoConsolidado(uIDJugador, uIDOtro))
+            return 0;
+        return std::max(1u, m_pReglas->GetTurnosDesdeArmisticio(uIDJugador, uIDOtro));
+    }
+    uint32_t GetIdxDefJugador(uint32_t uIDJugador) const override
+    {
+        return m_pJugadores != nullptr ? m_pJugadores->GetIdxIDDefJugador(uIDJugador) : 0;
+    }
+    bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) override
+    {
+        const SEjercito* pEjercito = m_pEstado != nullptr ? m_pEstado->GetEjercito(uIDEjercito) : nullptr;
+        const CProvincia* pDestino = m_pMapa != nullptr ? m_pMapa->GetProvincia(uIDProvincia) : nullptr;
+        if (pEjercito == nullptr || pDestino == nullptr)
+            return false;
+        const uint32_t uOrigen = pEjercito->actProv.uIDProvincia;
+        const uint32_t uDueno = pDestino->GetIDJugador();
+        const bool bGuerra = uDueno != 0 && m_pRelaciones != nullptr && m_pRelaciones->IsEnGuerra(pEjercito->uIDJugador, uDueno);
+        return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia, pDestino->GetPuntoLlegada(uOrigen),
+                                        bGuerra, false);
+    }
+    StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
+    {
+        return m_pEstado != nullptr ? m_pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
+    }
+    StrHandle GetNombreJugador(uint32_t uIDJugador) const override
+    {
+        const SJugador* pJugador = m_pEstado != nullptr ? m_pEstado->GetJugador(uIDJugador) : nullptr;
+        return pJugador != nullptr ? GetLocalizedText(pJugador->hNombre) : StrHandle();
+    }
+
+private:
+    CEstadoJuego* m_pEstado;
+    svcGestorJugadores* m_pJugadores;
+    svcMapaGestion* m_pMapa;
+    svcGestorDiplomacia* m_pDiplomacia;
+    svcGestorRelaciones* m_pRelaciones;
+    svcGeneradorTecnologias* m_pTecnologias;
+    const CEvaluadorVictoriaDerrota* m_pVictoria;
+    const svcDatosArranque* m_pArranque;
+    const svcCompositorMsgDiplomaticos* m_pCompositor;
+    const CEvaluadorReglas* m_pReglas;
+    svcGestorMilitar* m_pMilitar;
+    svcGeneradorTropas* m_pTropas;
+    svcGeneradorBarcos* m_pBarcos;
+    svcGeneradorConstrucciones* m_pConstrucciones;
+};
+} // namespace
+
+std::unique_ptr<IMundoHumanoMapa> CrearMundoHumanoMapa(CProcTree& tree)
+{
+    return std::make_unique<CMundoHumanoMapa>(tree);
+}

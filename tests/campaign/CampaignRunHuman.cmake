@@ -1,0 +1,45 @@
+cmake_minimum_required(VERSION 3.25)
+# campaignrun with France played at the campaign map by the events of Pruebas/humano.txt: the welcome box
+# opens in turn 1, its answer opens the first research's box, Davout marches into Brittany (France's own, so
+# no warning), in turn 2 his march into Saxon Misnia asks to confirm an invasion and is called off, the
+# next-turn button ends each turn while the computer players play, and the turns close. Events that go back in time, or that do not read, fail with
+# the file and line; --input needs --human.
+#   RUN: campaignrun; DATA: the sample data folder.
+include(${CMAKE_CURRENT_LIST_DIR}/ExpectInOrder.cmake)
+set(ENV{CORVESSA_HEADLESS} 1)
+
+execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA
+                        --input Game/GameModes/Gestion/Pruebas/humano.txt --turns 3
+                WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "campaignrun --human ended with ${rc}:\n${out}\n${log}")
+endif()
+expect_in_order("${out}" "player JUG_FRANCIA JUGADOR_LOCAL_HUMANO\n" "box 1 1\n" "ui 1 48 CMBG 1 0 0 0\n"
+                "box 1 146\n" "ui 1 114 PCFO " "ui 1 25 BPTU 0 0 0 0\n" "turn 1 " "ui 2 114 PCFO "
+                "box 2 160\n" "ui 2 48 CMSB 131 " "ui 2 25 BPTU" "turn 2 " "ui 3 25 BPTU" "turn 3 " "end turn 4\n")
+if(out MATCHES "box 1 170")
+    message(FATAL_ERROR "the march into Brittany was refused:\n${out}")
+endif()
+
+set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")
+file(MAKE_DIRECTORY "${dir}")
+file(WRITE "${dir}/atras.txt" "2 5 25 BPTU\n1 5 25 BPTU\n")
+file(WRITE "${dir}/mala.txt" "# a comment\n\n1 x 25 BPTU\n")
+foreach(case IN ITEMS "atras.txt:2:" "mala.txt:3:")
+    string(REPLACE ":" ";" parts "${case}")
+    list(GET parts 0 name)
+    execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA
+                            --input "${dir}/${name}" --turns 1
+                    WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 1 OR NOT log MATCHES "${name}:[0-9]+: ")
+        message(FATAL_ERROR "campaignrun --input ${name} ended with ${rc}:\n${log}")
+    endif()
+    if(NOT log MATCHES "${case}")
+        message(FATAL_ERROR "campaignrun --input ${name} names the wrong line:\n${log}")
+    endif()
+endforeach()
+execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana.sb --input x.txt
+                WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "campaignrun --input without --human ended with ${rc}:\n${log}")
+endif()

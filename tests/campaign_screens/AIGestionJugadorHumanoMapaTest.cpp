@@ -1,0 +1,766 @@
+// The human player's map controller over a recording map screen and world: the interfaces it creates, the
+// turn's camera, welcome, first-research box and notices as boxes, the periodic window, pop-ups by kind, the
+// diplomatic messages by kind, and the events of its screens: camera keys, drags, wheel, buttons, windows and
+// answers to boxes.
+#include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign/state/records/PlayerRecords.h"
+#include "campaign/turn/AIGestionControl.h"
+#include "campaign/world/CampaignAIPresident.h"
+#include "campaign_screens/controller/EntornoHumanoMapa.h"
+#include "campaign_screens/controller/MundoHumanoMapa.h"
+#include "core/files/FileSystem.h"
+#include "core/runtime/FourCC.h"
+#include "core/sb/SBNode.h"
+#include "support/FourCCText.h"
+#include "support/StringTableScope.h"
+#include "support/TempDir.h"
+#include "ui/framework/service/UIMsg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+using TCaja = CUIGameGestMapa::sMsgBoxStackInfo;
+
+class CHumanoEntorno final : public IEntornoHumanoMapa
+{
+public:
+    uint32_t CrearInterfaz(const char* pszNombre, IUIOwner*) override
+    {
+        const std::string s = pszNombre;
+        if (m_Faltan.count(s) != 0)
+            return 0;
+        m_Creadas.push_back(s);
+        return static_cast<uint32_t>(m_Creadas.size());
+    }
+    void ActivarInterfaz(uint32_t u, bool bExclusiva) override { Anota("activar", u, bExclusiva); }
+    void SetInterfazActiva(uint32_t u, bool b) override { Anota("activa", u, b); m_Activa[u] = b; }
+    void SetInterfazEnMarcha(uint32_t u, bool b) override { Anota("marcha", u, b); m_EnMarcha[u] = b; }
+    void DestruirInterfaz(uint32_t u) override { Anota("destruir", u, true); }
+    void MostrarControl(uint32_t u, uint32_t c, bool b) override { m_Controles[{u, c}] = b; }
+    void SetInterfazMapa(uint32_t u) override { m_uMapa = u; }
+    bool PuedeTomarMsgBox() const override { return m_bTomaCajas; }
+    void PushMsgBox(const TCaja& info) override { m_Cajas.push_back(info); }
+    bool HayMsgBoxVisible() const override { return !m_Cajas.empty(); }
+    void SetJugador(uint32_t u) override { m_uJugador = u; }
+    void SetEnabled(bool b) override { m_bEnabled = b; }
+    bool IniciarTurno() override { return m_bFinCampana; }
+    void FinTurno() override { ++m_iFinTurno; }
+    void MostrarMensajeFPAR(const StrHandle& t, const StrHandle& x) override { m_FPAR = {t.Text(), x.Text()}; }
+    void Refrescar() override {}
+    void RefrescarPaneles() override { ++m_iRefrescos; }
+    void SetMapMode(uint32_t u) override { m_uVista = u; }
+    void PrepararMenu() override { ++m_iMenu; }
+    void AlternarControles() override {}
+    void OnBatallonLicenciado(uint32_t u, uint32_t) override { m_Resultados.push_back("licenciado " + std::to_string(u)); }
+    void OnBarcoLicenciado(uint32_t u) override { m_Resultados.push_back("barco licenciado " + std::to_string(u)); }
+    void OnBatallonCurado(uint32_t u) override { m_Resultados.push_back("curado " + std::to_string(u)); }
+    void OnBarcoCurado(uint32_t u) override { m_Resultados.push_back("barco curado " + std::to_string(u)); }
+    void OnProduccion(uint32_t u) override { m_Resultados.push_back("cola " + std::to_string(u)); }
+    void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& v) override { m_Secuencia = v; }
+    void SetMoveKeyFlag(uint32_t b, bool on) override { m_uTeclas = on ? (m_uTeclas | b) : (m_uTeclas & ~b); }
+    void SetRotateKeyFlag(uint32_t b, bool on) override { m_uGiros = on ? (m_uGiros | b) : (m_uGiros & ~b); }
+    void SetMoveDirection(const TVector3& d) override { m_Direccion = d; }
+    void ZoomIn(float f) override { m_fZoom -= f; }
+    void ZoomOut(float f) override { m_fZoom += f; }
+    TVector3 GetPosicionCamara() const override { return m_Camara; }
+    void ViajarCamara(const TVector3& d, uint32_t t) override { m_Viaje = d, m_uTiempoViaje = t; }
+    void CentrarCamara(const TVector3& d) override { m_Centro = d; }
+    bool IsCamaraEnMovimiento() const override { return m_bMoviendo; }
+    void SetLimitesCamara(const std::array<float, 6>& l) override { m_Limites = l; }
+    void SetMovimientoPermitido(uint32_t b, bool on) override { m_Permitido.push_back({b, on}); }
+    void PlaySound(const char* p) override { m_Sonidos.push_back(p); }
+
+    void Anota(const char* pszQue, uint32_t u, bool b)
+    {
+        m_Diario.push_back(std::string(pszQue) + " " + (u <= m_Creadas.size() && u != 0 ? m_Creadas[u - 1] : "?") +
+                           (b ? " 1" : " 0"));
+    }
+    uint32_t Id(const std::string& s) const
+    {
+        for (size_t i = 0; i < m_Creadas.size(); ++i)
+            if (m_Creadas[i] == s)
+                return static_cast<uint32_t>(i + 1);
+        return 0;
+    }
+
+    std::set<std::string> m_Faltan;
+    std::vector<std::string> m_Creadas;
+    std::vector<std::string> m_Diario;
+    std::map<uint32_t, bool> m_Activa, m_EnMarcha;
+    std::map<std::pair<uint32_t, uint32_t>, bool> m_Controles;
+    uint32_t m_uMapa = 0, m_uJugador = 0, m_uVista = 99, m_uTeclas = 0, m_uGiros = 0, m_uTiempoViaje = 0;
+    bool m_bTomaCajas = true, m_bEnabled = true, m_bFinCampana = false, m_bMoviendo = false;
+    int m_iFinTurno = 0, m_iRefrescos = 0, m_iMenu = 0;
+    std::vector<TCaja> m_Cajas;
+    std::pair<std::string, std::string> m_FPAR;
+    std::vector<std::pair<std::string, std::string>> m_Secuencia;
+    TVector3 m_Direccion{}, m_Camara{}, m_Viaje{}, m_Centro{};
+    float m_fZoom = 0.0f;
+    std::array<float, 6> m_Limites{};
+    std::vector<std::pair<uint32_t, bool>> m_Permitido;
+    std::vector<std::string> m_Sonidos;
+    std::vector<std::string> m_Resultados;
+};
+
+class CHumanoMundo final : public IMundoHumanoMapa
+{
+public:
+    uint32_t GetTurnoActual() const override { return m_uTurno; }
+    uint32_t GetCheats() const override { return 0; }
+    uint32_t GetModoJuego() const override { return m_uModo; }
+    uint32_t GetTurnosRestantes() const override { return m_uRestantes; }
+    bool IsFirstInitDone() const override { return m_bFirstInitDone; }
+    bool IsMsgBienvenidaOk() const override { return m_bBienvenida; }
+    void SetMsgBienvenidaOk() override { m_bBienvenida = true; }
+    void SetTecnologiaInicialPendiente() override { m_bTecInicial = true; }
+    void ClearSaveInActTurn() override { m_bSave = false; }
+    uint32_t GetFlagTutoriales() const override { return m_uTutorial; }
+    bool SacarNotificacion(uint32_t u, sNotificacion& out) override
+    {
+        if (u != kJugador || m_Avisos.empty())
+            return false;
+        out = m_Avisos.front();
+        m_Avisos.erase(m_Avisos.begin());
+        return true;
+    }
+    bool GetPosicionCasa(uint32_t, TVector3& out) const override { return out = m_Casa, true; }
+    bool GetLimitesMapa(std::array<float, 6>& out) const override { return out = {1, 2, 3, 4, 5, 6}, true; }
+    uint32_t GetTiempoViajeCamara() const override { return 500; }
+    uint32_t GetPrimerSocioProteccion(uint32_t) const override { return m_uSocio; }
+    StrHandle ComponerNotificacionDiplomatica(uint32_t, const TMensajeDiplomatico&) override { return StrHandle("T"); }
+    bool TieneTecnologiasDisponibles(uint32_t) const override { return m_bTecnologias; }
+    void SetMapMode(uint32_t u) override { m_uVista = u; }
+    void ActualizarProvinciasTierra() override {}
+    bool HaGanado(uint32_t) const override { return m_bGanado; }
+    void OrdenTecnologia(uint32_t j, uint32_t t, bool b) override { m_Tecnologia = {j, t, b ? 1u : 0u}; }
+    uint32_t ConfirmarInvasion(uint32_t, uint32_t g, uint32_t p) override { return m_Invasion = {g, p}, 7; }
+    void BorrarMovimientoAgrupacion(uint32_t g) override { m_uBorrado = g; }
+    uint32_t LibrarEncuentroNaval(uint32_t, uint32_t) override { return 0; }
+    bool SacarMensajeDiplomatico(uint32_t, TMensajeDiplomatico&) override { return false; }
+    void AddNotificacion(uint32_t, uint32_t, int32_t, const char*, const std::vector<StrHandle>&) override {}
+    bool EsJugadorNoEliminado(uint32_t) const override { return true; }
+    bool GetBatallon(uint32_t u, uint32_t& tipo, uint32_t& ejercito) const override
+    {
+        if (u == 0)
+            return false;
+        tipo = u == 1 ? 0x100000 : 0x1;
+        ejercito = u == 3 ? 0 : 50;
+        return true;
+    }
+    void LicenciarBatallon(uint32_t u) override { m_Ordenes.push_back("licenciar " + std::to_string(u)); }
+    void DisolverEjercito(uint32_t u) override { m_Ordenes.push_back("disolver " + std::to_string(u)); }
+    bool ReforzarBatallon(uint32_t u) override { return m_Ordenes.push_back("reforzar " + std::to_string(u)), u == 2; }
+    void LicenciarBarco(uint32_t u) override { m_Ordenes.push_back("licenciar barco " + std::to_string(u)); }
+    bool RepararBarco(uint32_t u) override { return m_Ordenes.push_back("reparar " + std::to_string(u)), false; }
+    void OrdenProduccion(uint32_t c, uint32_t j, uint32_t l, uint32_t d, bool b) override
+    {
+        m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) + " " +
+                            std::to_string(l) + " " + std::to_string(d));
+    }
+    uint32_t GetDuenoProvincia(uint32_t p) const override { return p / 100; }
+    bool IsEnGuerra(uint32_t, uint32_t o) const override { return o == kGuerra; }
+    bool TienePermisoPaso(uint32_t, uint32_t o) const override { return o == kPermiso; }
+    bool IsProteccionMutua(uint32_t, uint32_t o) const override { return o == kSocio; }
+    uint32_t GetTurnosArmisticioReciente(uint32_t, uint32_t o) const override { return o == kPaz ? 4 : 0; }
+    uint32_t GetIdxDefJugador(uint32_t o) const override { return o + 1000; }
+    bool MoverEjercito(uint32_t e, uint32_t p) override
+    {
+        m_Ordenes.push_back("mover " + std::to_string(e) + " " + std::to_string(p));
+        return p != 1;
+    }
+    StrHandle GetIDDefJugador(uint32_t) const override { return StrHandle("JUG_FRANCIA"); }
+    StrHandle GetNombreJugador(uint32_t) const override { return StrHandle("France"); }
+
+    static constexpr uint32_t kJugador = 3;
+    /// Provinces are held by the player of their hundreds: 4 at war, 5 granting passage, 6 a partner, 7 at
+    /// a recent peace, 8 at peace.
+    static constexpr uint32_t kGuerra = 4, kPermiso = 5, kSocio = 6, kPaz = 7;
+    uint32_t m_uTurno = 1, m_uModo = 1, m_uRestantes = 486, m_uTutorial = 0, m_uSocio = 0, m_uVista = 99;
+    uint32_t m_uBorrado = 0;
+    bool m_bFirstInitDone = true, m_bBienvenida = false, m_bTecInicial = false, m_bSave = true;
+    bool m_bTecnologias = true, m_bGanado = false;
+    std::vector<sNotificacion> m_Avisos;
+    TVector3 m_Casa{10.0f, 0.0f, 20.0f};
+    std::vector<uint32_t> m_Tecnologia;
+    std::pair<uint32_t, uint32_t> m_Invasion;
+    std::vector<std::string> m_Ordenes;
+};
+
+/// The turn driver's control: records what the controller asks of it and hands out a partner's controller.
+class CHumanoControl final : public IAIGestionControl
+{
+public:
+    bool IsInicializado() const override { return true; }
+    CAIGestionJugadorBase* GetControlador(uint32_t u) override { return u == m_uSocio ? m_pSocio : nullptr; }
+    const CAIGestionJugadorBase* GetControlador(uint32_t) const override { return nullptr; }
+    void FinTurnoJugador() override { ++m_iFinTurno; }
+    bool IsStartTurnOfJugPending() const override { return false; }
+    uint32_t NotificarMensajeEmergente(uint32_t, uint32_t, uint32_t) override { return 0; }
+    void AbrirMenuEsc() override { ++m_iMenu; }
+    void SalirAlMenu() override { ++m_iSalir; }
+    void ReanudarTurnos() override {}
+    CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
+    bool IsConIA() const override { return false; }
+    void CambiarPaisJugador(uint32_t, uint32_t) override {}
+    ICampaignAIPresident* GetPresidente(uint32_t) override { return nullptr; }
+
+    int m_iFinTurno = 0, m_iMenu = 0, m_iSalir = 0;
+    uint32_t m_uSocio = 0;
+    CAIGestionJugadorBase* m_pSocio = nullptr;
+};
+
+/// A partner's controller that records the messages handed to it.
+class CHumanoSocio final : public CAIGestionJugadorBase
+{
+public:
+    CHumanoSocio() : CAIGestionJugadorBase(nullptr, nullptr, nullptr) {}
+    bool EsOrdenador() const override { return true; }
+    uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& m) override { return m_Recibidos.push_back(m), 4; }
+    void EnviarAviso(uint32_t) override {}
+    std::vector<TMensajeDiplomatico> m_Recibidos;
+};
+
+sUIMsg Evento(const char (&emisor)[5], uint32_t uMsg, std::vector<uint32_t> valores = {})
+{
+    sUIMsg msg;
+    msg.uSender = FourCC(emisor);
+    msg.uMsg = uMsg;
+    for (size_t i = 0; i < valores.size(); ++i)
+        msg.Param(static_cast<uint32_t>(i + 1)) = valores[i];
+    return msg;
+}
+
+class HumanMapControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Dir.Write("Game/GameModes/Gestion/DefMsjEmergentes.sb",
+                    "[ .ID \"ME_AVISO_INVASION\" .TEXT \"T_INV\" ] [ .ID \"ME_DECLARACION_GUERRA\" .TEXT \"T_G\" ]");
+        AddSearchPath(m_Dir.Path().string());
+        Crear();
+    }
+    void Crear()
+    {
+        auto pMundo = std::make_unique<CHumanoMundo>();
+        auto pEntorno = std::make_unique<CHumanoEntorno>();
+        m_pMundo = pMundo.get();
+        m_pEntorno = pEntorno.get();
+        m_pHumano = std::make_unique<CAIGestionJugadorHumanoMapa>(nullptr, &m_Control, std::move(pMundo),
+                                                                  std::move(pEntorno),
+                                                                  CConvMensajesEmergentes::SServicios());
+    }
+    bool Init() { return m_pHumano->Init(CHumanoMundo::kJugador, CSBNode(), false); }
+    /// A turn started and stepped until its boxes are queued.
+    void Turno()
+    {
+        m_pHumano->IniciarTurno();
+        m_pHumano->Update();
+    }
+    static sNotificacion Aviso(int32_t tipo, int32_t prioridad, std::vector<uint32_t> params)
+    {
+        sNotificacion n;
+        n.tipo = tipo;
+        n.prioridad = prioridad;
+        n.tipoMsgBox = 2;
+        n.hText = StrHandle("aviso");
+        n.params = std::move(params);
+        n.hStrParams = {StrHandle("LTEXT_NG_NUEVA_INVESTIGACION")};
+        n.iconParams.hFileName = StrHandle("icono.png");
+        return n;
+    }
+
+    SStringTableScope m_Strings;
+    TempDir m_Dir;
+    CHumanoControl m_Control;
+    CHumanoMundo* m_pMundo = nullptr;
+    CHumanoEntorno* m_pEntorno = nullptr;
+    std::unique_ptr<CAIGestionJugadorHumanoMapa> m_pHumano;
+};
+
+TEST_F(HumanMapControllerTest, InitCreatesTheInterfacesInTheirStatesAndPreparesTheMapAndCamera)
+{
+    m_pMundo->m_bFirstInitDone = false;
+    m_pEntorno->m_Faltan = {"UI_MODELO_GESTION_VENTANA_NOTICIAS"};
+    ASSERT_TRUE(Init());
+    const std::vector<std::string> creadas = {
+        "UI_MODELO_GESTION_ARBOL_TECNOLOGIAS",
+        "UI_MODELO_GESTION_VENTANA_DIPLOMACIA",
+        "UI_MODELO_GESTION_VENTANA_QUEST",
+        "UI_MODELO_GESTION_VENTANA_ECONOMIA",
+        "UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS",
+        "UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION",
+        "UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION_ENCICLOPEDIA",
+        "UI_MODELO_GESTION_MAPA",
+    };
+    EXPECT_EQ(m_pEntorno->m_Creadas, creadas);
+    const CAIGestionJugadorHumanoMapa::sUIInfo& ui = m_pHumano->GetUIInfo();
+    EXPECT_EQ(ui.uIdUINoticias, 0u) << "a window whose interface is missing is skipped";
+    EXPECT_EQ(ui.uIdUIGame, m_pEntorno->Id("UI_MODELO_GESTION_MAPA"));
+    EXPECT_EQ(m_pEntorno->m_uMapa, ui.uIdUIGame);
+    for (const char* psz : {"UI_MODELO_GESTION_ARBOL_TECNOLOGIAS", "UI_MODELO_GESTION_VENTANA_DIPLOMACIA"})
+        EXPECT_FALSE(m_pEntorno->m_EnMarcha[m_pEntorno->Id(psz)]) << psz;
+    for (const char* psz : {"UI_MODELO_GESTION_VENTANA_QUEST", "UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION"})
+        EXPECT_TRUE(m_pEntorno->m_EnMarcha[m_pEntorno->Id(psz)]) << psz;
+    EXPECT_FALSE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_QUEST")]);
+    const std::vector<std::string> primeras = {"activar UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 1",
+                                               "activa UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 0",
+                                               "marcha UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 0"};
+    EXPECT_EQ(std::vector<std::string>(m_pEntorno->m_Diario.begin(), m_pEntorno->m_Diario.begin() + 3), primeras);
+    EXPECT_EQ(m_pEntorno->m_Diario.back(), "activar UI_MODELO_GESTION_MAPA 0") << "the map screen is not exclusive";
+    EXPECT_EQ(m_pEntorno->m_uJugador, CHumanoMundo::kJugador);
+    EXPECT_EQ(m_pEntorno->m_Limites, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(m_pEntorno->m_Permitido, (std::vector<std::pair<uint32_t, bool>>{{2u, false}}));
+    EXPECT_FALSE(m_pEntorno->m_bEnabled) << "a campaign whose first initialisation is not done";
+    EXPECT_EQ(m_pHumano->GetConvMsgEmergentes().GetMsjEmergentes().size(), 2u);
+
+    m_pHumano->Stop();
+    EXPECT_EQ(m_pEntorno->m_Diario.back(), "destruir UI_MODELO_GESTION_MAPA 1");
+    EXPECT_TRUE(m_pHumano->GetConvMsgEmergentes().GetMsjEmergentes().empty());
+}
+
+TEST_F(HumanMapControllerTest, InitFailsWithoutThePopUpTexts)
+{
+    std::filesystem::remove(m_Dir.Path() / "Game/GameModes/Gestion/DefMsjEmergentes.sb");
+    EXPECT_FALSE(Init());
+    EXPECT_TRUE(m_pEntorno->m_Creadas.empty());
+}
+
+TEST_F(HumanMapControllerTest, TheFirstTurnQueuesTheWelcomeTheFirstResearchAndTheNoticesOnceTheCameraHasArrived)
+{
+    ASSERT_TRUE(Init());
+    m_pMundo->m_Avisos = {Aviso(2, 5, {11, 12, 13, 14, 15, 16}), Aviso(0, 1, {21})};
+    m_pEntorno->m_bMoviendo = true;
+    m_pHumano->IniciarTurno();
+    EXPECT_FALSE(m_pMundo->m_bSave);
+    EXPECT_EQ(m_pHumano->GetInfoState().stateMode, 1);
+    EXPECT_EQ(m_pHumano->GetInfoState().subStateMode, 1);
+    m_pHumano->Update();
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty()) << "the camera still travels";
+    m_pEntorno->m_bMoviendo = false;
+    m_pHumano->Update();
+    EXPECT_EQ(m_pHumano->GetInfoState().subStateMode, 0);
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 4u);
+    const TCaja& bienvenida = m_pEntorno->m_Cajas[0];
+    EXPECT_EQ(bienvenida.tipoNotificacion, 1);
+    EXPECT_EQ(bienvenida.tipo, 1);
+    EXPECT_STREQ(bienvenida.hTitulo.Text(), "LTEXT_UI_GESTIONMAPA_MB_BIEVENIDA_TITLE");
+    const TCaja& tecnologia = m_pEntorno->m_Cajas[1];
+    EXPECT_EQ(tecnologia.tipoNotificacion, 146);
+    EXPECT_EQ(tecnologia.tipo, 0);
+    ASSERT_EQ(tecnologia.botones.size(), 1u);
+    EXPECT_STREQ(tecnologia.botones[0].Text(), "LTEXT_NG_NUEVA_INVESTIGACION");
+    EXPECT_TRUE(m_pMundo->m_bBienvenida);
+    EXPECT_TRUE(m_pMundo->m_bTecInicial);
+    const TCaja& aviso = m_pEntorno->m_Cajas[2];
+    EXPECT_EQ(aviso.prioridad, 5);
+    EXPECT_EQ(aviso.tipo, 2);
+    EXPECT_EQ(aviso.tipoNotificacion, 2);
+    EXPECT_STREQ(aviso.hTitulo.Text(), "LTEXT_UI_GESTION_MBNOTIFICACION_TITLE");
+    EXPECT_STREQ(aviso.hText.Text(), "aviso");
+    EXPECT_STREQ(aviso.iconParams.hFileName.Text(), "icono.png") << "the notice's icon reaches the box";
+    EXPECT_EQ(aviso.botones.size(), 1u);
+    EXPECT_EQ((std::vector<uint32_t>{aviso.uParam1, aviso.uParam2, aviso.uParam3, aviso.uParam4, aviso.uParam5,
+                                     aviso.uParam6}),
+              (std::vector<uint32_t>{2, 11, 12, 13, 14, 15}));
+    const TCaja& corto = m_pEntorno->m_Cajas[3];
+    EXPECT_EQ((std::vector<uint32_t>{corto.uParam1, corto.uParam2, corto.uParam3}), (std::vector<uint32_t>{0, 21, 0}));
+    EXPECT_TRUE(m_pMundo->m_Avisos.empty());
+
+    // A campaign loaded in its first turn, the welcome already shown.
+    m_pHumano->FinalizarTurno();
+    m_pEntorno->m_Cajas.clear();
+    Turno();
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty());
+}
+
+TEST_F(HumanMapControllerTest, TheTutorialOrTheEndOfTheCampaignChangeWhatTheTurnQueues)
+{
+    ASSERT_TRUE(Init());
+    m_pMundo->m_uTutorial = CAIGestionJugadorHumanoMapa::kTutorialGestion;
+    m_pMundo->m_Avisos = {Aviso(2, 5, {})};
+    Turno();
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u) << "the tutorial greets the player instead";
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].tipoNotificacion, 2);
+    EXPECT_FALSE(m_pMundo->m_bBienvenida);
+
+    m_pHumano->FinalizarTurno();
+    m_pEntorno->m_Cajas.clear();
+    m_pMundo->m_uTurno = 2;
+    m_pMundo->m_Avisos = {Aviso(2, 5, {})};
+    m_pEntorno->m_bFinCampana = true;
+    Turno();
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty()) << "the end of the campaign keeps the notices";
+    EXPECT_EQ(m_pMundo->m_Avisos.size(), 1u);
+}
+
+TEST_F(HumanMapControllerTest, TheCameraReturnsWhereTheLastTurnEnded)
+{
+    ASSERT_TRUE(Init());
+    m_pMundo->m_bBienvenida = true;
+    m_pHumano->IniciarTurno();
+    EXPECT_EQ(m_pEntorno->m_Centro.z, 20.0f) << "the first turn centres on the player's home";
+    m_pEntorno->m_Camara = TVector3{5.0f, 7.0f, 9.0f};
+    m_pHumano->FinalizarTurno();
+    EXPECT_EQ(m_pEntorno->m_iFinTurno, 1);
+    EXPECT_EQ(m_pHumano->GetInfoState().stateMode, 0);
+    m_pEntorno->m_Camara = TVector3{};
+    m_pHumano->IniciarTurno();
+    EXPECT_EQ(m_pEntorno->m_Viaje.x, 5.0f);
+    EXPECT_EQ(m_pEntorno->m_Viaje.z, 9.0f);
+    EXPECT_EQ(m_pEntorno->m_uTiempoViaje, 500u);
+}
+
+TEST_F(HumanMapControllerTest, ALimitedCampaignShowsItsWindowEveryTwelveTurnsLeft)
+{
+    ASSERT_TRUE(Init());
+    m_pMundo->m_bBienvenida = true;
+    m_pMundo->m_uTurno = 2;
+    m_pMundo->m_uModo = 2;
+    const uint32_t uVentana = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION");
+    for (const auto& [uRestantes, bVentana] :
+         std::vector<std::pair<uint32_t, bool>>{{24, true}, {486, false}, {0, false}, {13, false}, {480, true}})
+    {
+        m_pEntorno->m_Activa[uVentana] = false;
+        m_pMundo->m_uRestantes = uRestantes;
+        Turno();
+        m_pHumano->FinalizarTurno();
+        EXPECT_EQ(m_pEntorno->m_Activa[uVentana], bVentana) << uRestantes << " turns left";
+    }
+}
+
+TEST_F(HumanMapControllerTest, PopUpsTakeTheirFlagsButtonsAndAnswerValuesByKind)
+{
+    ASSERT_TRUE(Init());
+    const struct
+    {
+        int32_t tipo;
+        uint32_t uFlags;
+        size_t botones;
+    } casos[] = {{160, 0xC0000004u, 0}, {176, 0xC0000004u, 0}, {168, 0xC0000000u, 2}, {161, 0xC0000001u, 0},
+                 {177, 0xC0000001u, 0}};
+    for (const auto& c : casos)
+    {
+        m_pEntorno->m_Cajas.clear();
+        m_pHumano->MostrarMensajeEmergente(c.tipo, {}, {8, 9});
+        ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+        const TCaja& caja = m_pEntorno->m_Cajas[0];
+        EXPECT_EQ(caja.uFlags, c.uFlags) << c.tipo;
+        EXPECT_EQ(caja.botones.size(), c.botones) << c.tipo;
+        EXPECT_EQ(caja.tipoNotificacion, 159);
+        EXPECT_EQ(caja.prioridad, 2);
+        EXPECT_EQ(caja.tipo, 0);
+        EXPECT_STREQ(caja.hTitulo.Text(), "LTEXT_UI_GESTION_ME_AVISO");
+        EXPECT_EQ((std::vector<uint32_t>{caja.uParam1, caja.uParam2, caja.uParam3, caja.uParam4}),
+                  (std::vector<uint32_t>{static_cast<uint32_t>(c.tipo), 8, 9, 0}));
+    }
+    EXPECT_STREQ(m_pEntorno->m_Cajas[0].hText.Text(), "NULL_MESSAGE") << "kind 177 has no entry";
+
+    m_pEntorno->m_Cajas.clear();
+    m_pEntorno->m_bTomaCajas = false;
+    m_pHumano->MostrarMensajeEmergente(160, {}, {});
+    m_pHumano->NotificarMensajeEmergente(161, 0);
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty()) << "a map screen that cannot take a box shows nothing";
+}
+
+TEST_F(HumanMapControllerTest, DiplomaticMessagesByKind)
+{
+    ASSERT_TRUE(Init());
+    TMensajeDiplomatico guerra;
+    guerra.tipo = 2;
+    EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(guerra), 0);
+    EXPECT_EQ(m_pHumano->GetMensajeDiplomatico().contexto, 1u) << "needs no answer";
+
+    CHumanoSocio socio;
+    m_Control.m_uSocio = 9;
+    m_Control.m_pSocio = &socio;
+    TMensajeDiplomatico proteccion;
+    proteccion.tipo = 5;
+    proteccion.uIDJugadorEmisor = 4;
+    EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(proteccion), 6) << "no partner: the player answers";
+    EXPECT_TRUE(socio.m_Recibidos.empty());
+    m_pMundo->m_uSocio = 9;
+    EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(proteccion), 4);
+    ASSERT_EQ(socio.m_Recibidos.size(), 1u) << "the first partner answers for the pact";
+    EXPECT_EQ(socio.m_Recibidos[0].uIDJugadorEmisor, 4u);
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty());
+
+    TMensajeDiplomatico comercio;
+    comercio.tipo = 6;
+    EXPECT_EQ(m_pHumano->OnMensajeDiplomatico(comercio), 6);
+    EXPECT_EQ(m_pHumano->GetMensajeDiplomatico().tipo, 6);
+}
+
+TEST(HumanMapControllerCodes, TheNoticeOfADiplomaticMessageByKindStateAndSide)
+{
+    constexpr uint32_t kYo = 3;
+    constexpr uint32_t kOtro = 4;
+    const struct
+    {
+        int32_t tipo;
+        uint32_t contexto;
+        bool bYoEmisor;
+        const char* pszCodigo; ///< null: no notice
+        bool bBotones;
+    } casos[] = {
+        {0, 0, false, "NG_SOLICITUD_PERMISO_PASO_AJENO", true},
+        {0, 0, true, nullptr, false},
+        {0, 1, true, "NG_CONCESION_PERMISO_PASO_PROPIO", false},
+        {0, 1, false, nullptr, false},
+        {1, 2, true, "NG_MEJORA_RECHAZO_AJENO", false},
+        {4, 2, false, nullptr, false},
+        {2, 1, false, "NG_DECLARACION_GUERRA_AJENA", false},
+        {2, 1, true, nullptr, false},
+        {2, 2, true, "NG_RECHAZAR_OFERTADIPLOMATICA", false},
+        {3, 0, false, "NG_TREGUA", true},
+        {5, 2, true, "NG_PROTECCION_RECHAZO_AJENO", false},
+        {5, 2, false, "NG_PROTECCION_RECHAZO_PROPIO", false},
+        {7, 1, false, "NG_ACEPTAR_OFERTADIPLOMATICA", false},
+        {8, 2, false, "NG_ALIANZA_RECHAZO_PROPIO", false},
+        {9, 0, false, "NG_OFERTADIPLOMATICA", true},
+        {-1, 2, false, "NG_RECHAZAR_OFERTADIPLOMATICA", false},
+    };
+    for (const auto& c : casos)
+    {
+        TMensajeDiplomatico m;
+        m.tipo = c.tipo;
+        m.contexto = c.contexto;
+        m.uIDJugadorEmisor = c.bYoEmisor ? kYo : kOtro;
+        m.uIDJugadorReceptor = c.bYoEmisor ? kOtro : kYo;
+        bool bBotones = !c.bBotones;
+        const char* pszCodigo = CAIGestionJugadorHumanoMapa::CodigoNotificacionDiplomatica(m, kYo, bBotones);
+        EXPECT_STREQ(pszCodigo, c.pszCodigo) << c.tipo << " " << c.contexto << " " << c.bYoEmisor;
+        EXPECT_EQ(bBotones, c.bBotones) << c.tipo << " " << c.contexto << " " << c.bYoEmisor;
+    }
+}
+
+TEST(HumanMapControllerCodes, ARefusedMoveNamesItsReasonByTheFirstBitThatHasOne)
+{
+    const struct
+    {
+        uint32_t uTipo, uBits;
+        int32_t tipo;
+    } casos[] = {{0, 0x40 | 0x4, 171}, {0, 0x4 | 0x2, 172}, {0, 0x2, 173}, {0, 0x20, 0},
+                 {1, 0x20 | 0x8, 169}, {1, 0x8 | 0x10, 174}, {1, 0x10, 175}, {1, 0x40, 0}, {2, 0xFF, 0}};
+    for (const auto& c : casos)
+        EXPECT_EQ(CAIGestionJugadorHumanoMapa::EmergenteMovimientoRechazado(c.uTipo, c.uBits), c.tipo)
+            << c.uTipo << " " << c.uBits;
+}
+
+TEST_F(HumanMapControllerTest, CameraKeysDragsAndTheWheelMoveTheCamera)
+{
+    ASSERT_TRUE(Init());
+    for (const auto& [pszControl, uBits] : std::vector<std::pair<const char*, uint32_t>>{
+             {"TSUB", 1}, {"ZABA", 2}, {"TDER", 4}, {"ZIZQ", 8}, {"T__U", 0x10}, {"T__D", 0x20}})
+    {
+        sUIMsg msg;
+        msg.uSender = FourCCOf(pszControl);
+        msg.uMsg = 2;
+        m_pHumano->OnEventoUI(msg);
+        EXPECT_EQ(m_pEntorno->m_uTeclas, uBits) << pszControl;
+        msg.uMsg = 18;
+        m_pHumano->OnEventoUI(msg);
+        EXPECT_EQ(m_pEntorno->m_uTeclas, 0u) << pszControl;
+    }
+    m_pHumano->OnEventoUI(Evento("T_RL", 17));
+    EXPECT_EQ(m_pEntorno->m_uGiros, 0x200u);
+
+    const struct
+    {
+        int32_t x, y;
+        float fX, fZ;
+    } arrastres[] = {{134, 266, 0.0f, 0.0f}, {100, 300, 0.0f, -50.0f / 225.0f}, {100, 700, 0.0f, -200.0f / 225.0f}, {600, 250, 200.0f / 225.0f, 0.0f},
+                     {60, 250, -40.0f / 225.0f, 0.0f}};
+    for (const auto& a : arrastres)
+    {
+        m_pHumano->OnEventoUI(Evento("ZMAP", 11, {100, 250, static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y)}));
+        EXPECT_FLOAT_EQ(m_pEntorno->m_Direccion.x, a.fX) << a.x << "," << a.y;
+        EXPECT_FLOAT_EQ(m_pEntorno->m_Direccion.z, a.fZ) << a.x << "," << a.y;
+    }
+    // The drag keeps the point where it began.
+    m_pHumano->OnEventoUI(Evento("ZMAP", 11, {0, 0, 300, 250}));
+    EXPECT_FLOAT_EQ(m_pEntorno->m_Direccion.x, 200.0f / 225.0f);
+    m_pHumano->OnEventoUI(Evento("ZMAP", 10));
+    EXPECT_FALSE(m_pHumano->GetInfoCameraMDrag().bDragActive);
+    EXPECT_EQ(m_pEntorno->m_Direccion.x, 0.0f);
+
+    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {3}));
+    m_pHumano->OnEventoUI(Evento("ZMAP", 16, {static_cast<uint32_t>(-1)}));
+    EXPECT_EQ(m_pEntorno->m_fZoom, 2.0f);
+}
+
+TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->OnEventoUI(Evento("BPTU", 25));
+    EXPECT_EQ(m_Control.m_iFinTurno, 0) << "only during the player's turn";
+    Turno();
+    m_pHumano->OnEventoUI(Evento("BPTU", 25));
+    EXPECT_EQ(m_Control.m_iFinTurno, 1);
+    m_pHumano->OnEventoUI(Evento("BESC", 25));
+    EXPECT_EQ(m_pEntorno->m_iMenu, 1);
+    EXPECT_EQ(m_Control.m_iMenu, 1);
+
+    const uint32_t uMapa = m_pHumano->GetUIInfo().uIdUIGame;
+    const struct
+    {
+        const char* pszBoton;
+        const char* pszVentana;
+        const char* pszSonido;
+    } ventanas[] = {
+        {"PMGH", "UI_MODELO_GESTION_ARBOL_TECNOLOGIAS", "S_FXTECNOLOGIA_COMIENZA_INVESTIGACION"},
+        {"PMGD", "UI_MODELO_GESTION_VENTANA_DIPLOMACIA", "S_FXDIPLOMACIA_ABRIR_VENTANA"},
+        {"PMGQ", "UI_MODELO_GESTION_VENTANA_QUEST", "S_FXQUEST_ABRIR"},
+        {"BBNO", "UI_MODELO_GESTION_VENTANA_NOTICIAS", "S_FXUI_ABRIR_VENTANA_NOTICIAS"},
+        {"BTEC", "UI_MODELO_GESTION_VENTANA_ECONOMIA", nullptr},
+        {"VIEJ", "UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS", "S_FXUI_CLICKBUTTON"},
+    };
+    for (const auto& v : ventanas)
+    {
+        m_pEntorno->m_Sonidos.clear();
+        m_pEntorno->m_Activa[uMapa] = true;
+        sUIMsg msg;
+        msg.uSender = FourCCOf(v.pszBoton);
+        msg.uMsg = 25;
+        m_pHumano->OnEventoUI(msg);
+        const uint32_t uVentana = m_pEntorno->Id(v.pszVentana);
+        EXPECT_FALSE(m_pEntorno->m_Activa[uMapa]) << v.pszBoton;
+        EXPECT_FALSE(m_pEntorno->m_EnMarcha[uMapa]) << v.pszBoton;
+        EXPECT_TRUE(m_pEntorno->m_Activa[uVentana]) << v.pszBoton;
+        EXPECT_TRUE(m_pEntorno->m_EnMarcha[uVentana]) << v.pszBoton;
+        EXPECT_EQ(m_pEntorno->m_Sonidos,
+                  v.pszSonido != nullptr ? std::vector<std::string>{v.pszSonido} : std::vector<std::string>{})
+            << v.pszBoton;
+    }
+    const std::pair<uint32_t, uint32_t> priq{uMapa, FourCC("PRIQ")};
+    EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
+    m_pHumano->OnEventoUI(Evento("V_AT", 48));
+    EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
+    EXPECT_FALSE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS")]);
+    m_pHumano->OnEventoUI(Evento("V_AT", 109, {3, 17}));
+    EXPECT_EQ(m_pMundo->m_Tecnologia, (std::vector<uint32_t>{3, 17, 1}));
+
+    m_pHumano->OnEventoUI(Evento("GBMO", 95, {FourCC("BECO")}));
+    EXPECT_EQ(m_pMundo->m_uVista, 1u);
+    m_pHumano->OnEventoUI(Evento("GBMO", 95, {FourCC("XXXX")}));
+    EXPECT_EQ(m_pEntorno->m_uVista, 255u);
+}
+
+TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndTheScreenShowsTheResult)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {1}));
+    m_pHumano->OnEventoUI(Evento("DLIM", 86, {2}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {3}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 86, {0}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 88, {2}));
+    m_pHumano->OnEventoUI(Evento("DLIT", 88, {3}));
+    m_pHumano->OnEventoUI(Evento("DLIB", 87, {7}));
+    m_pHumano->OnEventoUI(Evento("DLIB", 89, {7}));
+    m_pHumano->OnEventoUI(Evento("DPED", 80, {12, 5}));
+    m_pHumano->OnEventoUI(Evento("DPTR", 84, {13, 6}));
+    const std::vector<std::string> ordenes = {
+        "disolver 50", // an army's commander takes the army with him
+        "licenciar 2", "licenciar 3", "reforzar 2", "reforzar 3", "licenciar barco 7", "reparar 7",
+        "encargar 1 3 12 5", "cancelar 2 3 13 6",
+    };
+    EXPECT_EQ(m_pMundo->m_Ordenes, ordenes);
+    const std::vector<std::string> resultados = {"licenciado 1", "licenciado 2", "licenciado 3", "curado 2",
+                                                 "barco licenciado 7", "cola 1", "cola 2"};
+    EXPECT_EQ(m_pEntorno->m_Resultados, resultados) << "a refused order shows nothing";
+}
+
+TEST_F(HumanMapControllerTest, AnArmysMoveWarnsOfAnInvasionOrAPartnersLandAndOtherwiseGoes)
+{
+    ASSERT_TRUE(Init());
+    const struct
+    {
+        uint32_t uProvincia;
+        bool bMueve;
+        uint32_t uEmergente; ///< 0: none
+        std::vector<uint32_t> respuesta;
+    } casos[] = {
+        {399, true, 0, {}},             // the player's own
+        {450, true, 0, {}},             // an enemy's
+        {20, true, 0, {}},              // free
+        {510, true, 0, {}},             // passage granted
+        {610, false, 167, {}},          // a partner without passage
+        {710, false, 176, {9, 710}},    // a recent peace
+        {810, false, 160, {9, 810}},    // at peace
+        {1, true, 170, {}},             // the province refuses
+    };
+    for (const auto& c : casos)
+    {
+        m_pMundo->m_Ordenes.clear();
+        m_pEntorno->m_Cajas.clear();
+        m_pHumano->OnEventoUI(Evento("PCFO", 114, {9, 0, 0, 0, c.uProvincia}));
+        EXPECT_EQ(m_pMundo->m_Ordenes.size(), c.bMueve ? 1u : 0u) << c.uProvincia;
+        ASSERT_EQ(m_pEntorno->m_Cajas.size(), c.uEmergente != 0 ? 1u : 0u) << c.uProvincia;
+        if (c.uEmergente == 0)
+            continue;
+        const TCaja& caja = m_pEntorno->m_Cajas[0];
+        EXPECT_EQ(caja.uParam1, c.uEmergente) << c.uProvincia;
+        if (!c.respuesta.empty())
+            EXPECT_EQ((std::vector<uint32_t>{caja.uParam2, caja.uParam3}), c.respuesta) << c.uProvincia;
+    }
+}
+
+TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)
+{
+    ASSERT_TRUE(Init());
+    const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
+    m_pMundo->m_bTecnologias = false;
+    m_pHumano->OnEventoUI(Evento("CMBG", 48, {1, 0, 0, 0}));
+    EXPECT_FALSE(m_pEntorno->m_Activa[uArbol]) << "nothing to research";
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {1, 0, 0, 146}));
+    EXPECT_TRUE(m_pEntorno->m_Activa[uArbol]) << "the first research is chosen in the tree";
+
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {131, 0, 0, 160, 44, 55}));
+    EXPECT_EQ(m_pMundo->m_uBorrado, 44u) << "any button but the confirmation cancels the move";
+    EXPECT_TRUE(m_pEntorno->m_Cajas.empty());
+    m_pHumano->OnEventoUI(Evento("CMSB", 25, {130, 0, 0, 176, 44, 55}));
+    EXPECT_EQ(m_pMundo->m_Invasion, (std::pair<uint32_t, uint32_t>{44, 55}));
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 161u) << "the war is announced";
+
+    m_pEntorno->m_Cajas.clear();
+    m_pHumano->OnEventoUI(Evento("PCFO", 119, {1, 0x8}));
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 174u) << "the map's refusal of a move";
+}
+
+TEST_F(HumanMapControllerTest, TheEndOfTheCampaignWindowsAndTheResultBox)
+{
+    ASSERT_TRUE(Init());
+    m_pHumano->MostrarMensaje("LTEXT_MSGBOX_PARTIDAPERDIDA_TITLE", "LTEXT_MSGBOX_PARTIDAPERDIDA_TEXT");
+    EXPECT_EQ(m_pEntorno->m_FPAR.first, "LTEXT_MSGBOX_PARTIDAPERDIDA_TITLE");
+    m_pHumano->MostrarFinJuego(true);
+    EXPECT_TRUE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION")]);
+    m_pHumano->OnEventoUI(Evento("V_FJ", 48, {FourCC("NEXT")}));
+    EXPECT_TRUE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION_ENCICLOPEDIA")]);
+    m_pHumano->OnEventoUI(Evento("V_EN", 48));
+    EXPECT_EQ(m_Control.m_iSalir, 1) << "a player who has not won returns to the menu";
+    m_pMundo->m_bGanado = true;
+    m_pHumano->OnEventoUI(Evento("V_EN", 48));
+    ASSERT_EQ(m_pEntorno->m_Secuencia.size(), 10u);
+    EXPECT_EQ(m_pEntorno->m_Secuencia[5], (std::pair<std::string, std::string>{"imperio_jugador_local", "JUG_FRANCIA"}));
+    EXPECT_EQ(m_pEntorno->m_Secuencia[7], (std::pair<std::string, std::string>{"tipo_secuencia", "1"}));
+
+    m_pEntorno->m_Secuencia.clear();
+    m_pMundo->m_uTurno = 120;
+    m_pHumano->OnEventoUI(Evento("FPAR", 48));
+    EXPECT_EQ(m_pEntorno->m_Secuencia.size(), 10u) << "up to turn 120 the result box starts the sequence";
+    m_pMundo->m_uTurno = 121;
+    m_pHumano->OnEventoUI(Evento("FPAR", 48));
+    EXPECT_EQ(m_Control.m_iSalir, 2) << "after it, the main menu";
+}
+} // namespace

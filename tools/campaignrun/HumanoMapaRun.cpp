@@ -1,0 +1,158 @@
+#include "HumanoMapaRun.h"
+
+#include "ProcSearch.h"
+
+#include "app/FrameLoop.h"
+#include "app/plugins/Plugins.h"
+#include "battle/mode/players/HumanInputFeed.h"
+#include "campaign/state/EstadoJuego.h"
+#include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
+#include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign_screens/map/UIGameGestMapa.h"
+#include "core/procs/ProcTree.h"
+#include "core/runtime/FourCC.h"
+#include "graphics/camera/Camera.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError)
+{
+    std::ifstream fichero(sFichero, std::ios::binary);
+    if (!fichero)
+    {
+        sError = sFichero + ":1: cannot be read";
+        return false;
+    }
+    std::string sLinea;
+    for (uint32_t uLinea = 1; std::getline(fichero, sLinea); ++uLinea)
+    {
+        std::istringstream in(sLinea);
+        std::string sTurno;
+        if (!(in >> sTurno) || sTurno[0] == '#')
+            continue;
+        char* pFin = nullptr;
+        const long long iTurno = std::strtoll(sTurno.c_str(), &pFin, 10);
+        if (*pFin != '\0' || iTurno < 1 || iTurno > INT32_MAX)
+        {
+            sError = sFichero + ":" + std::to_string(uLinea) + ": a turn from 1 comes first";
+            return false;
+        }
+        // The rest of the line reads as the battle's timed events do, names standing as 0 until they are
+        // looked up when the event is handed.
+        std::string sResto;
+        std::vector<std::pair<uint32_t, std::string>> nombres;
+        for (std::string sPalabra; in >> sPalabra;)
+        {
+            const size_t uPalabra = static_cast<size_t>(std::count(sResto.begin(), sResto.end(), ' '));
+            if (uPalabra >= 3 && (std::isalpha(static_cast<unsigned char>(sPalabra[0])) != 0 || sPalabra[0] == '_'))
+            {
+                nombres.emplace_back(static_cast<uint32_t>(uPalabra - 2), sPalabra);
+                sPalabra = "0";
+            }
+            sResto += sPalabra + " ";
+        }
+        CHumanInputFeed feed;
+        std::string sMotivo;
+        if (!feed.Load(sResto, &sMotivo) || feed.GetEventos().size() != 1)
+        {
+            const size_t uDos = sMotivo.find(": ");
+            sError = sFichero + ":" + std::to_string(uLinea) + ": " +
+                     (uDos != std::string::npos ? sMotivo.substr(uDos + 2) : "a step, a message and a sender follow the turn");
+            return false;
+        }
+        SEventoHumano evento;
+        evento.uTurno = static_cast<uint32_t>(iTurno);
+        evento.uPaso = feed.GetEventos()[0].uPaso;
+        evento.msg = feed.GetEventos()[0].msg;
+        evento.uLinea = uLinea;
+        evento.nombres = std::move(nombres);
+        if (!eventos.empty() && (evento.uTurno < eventos.back().uTurno ||
+                                 (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
+        {
+            sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
+            return false;
+        }
+        eventos.push_back(evento);
+    }
+    return true;
+}
+
+namespace
+{
+/// An army's or fleet's identifier by its name (blanks that end it aside), else the name's handle.
+uint32_t Resolver(const CEstadoJuego& estado, const std::string& sNombre)
+{
+    const auto mismo = [&sNombre](const StrHandle& h)
+    {
+        const std::string s = h ? h.Text() : "";
+        return s.substr(0, s.find_last_not_of(' ') + 1) == sNombre;
+    };
+    for (const SEjercito* p = estado.FirstEjercito(); p != nullptr; p = estado.NextEjercito(p))
+        if (mismo(p->hName))
+            return p->uIDEjercito;
+    for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
+        if (mismo(p->hNombre))
+            return p->uIDFlota;
+    return StrHandle(sNombre.c_str()).Id();
+}
+} // namespace
+
+void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
+{
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    CProcTree* pArbol = GetGameRoot();
+    auto* pHumano = pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
+    if (pHumano == nullptr || pHumano->GetInfoState().stateMode != 1)
+    {
+        m_uTurnoAbierto = 0;
+        return;
+    }
+    auto* pMapa = FindLiveProc<CUIGameGestMapa>(&pArbol->GetRoot());
+    if (m_uTurnoAbierto != uTurno)
+    {
+        m_uTurnoAbierto = uTurno;
+        m_uPasos = 0;
+    }
+    else
+        ++m_uPasos;
+    // Headless steps do not move the camera on: its travel to where the last turn ended is cut short.
+    if (pHumano->GetInfoState().subStateMode == 1)
+        if (auto* pEngine = dynamic_cast<CCampaignEngine*>(Plugins().pCampaignEngine))
+            if (game::ICamera* pCamara = pEngine->GetCamara(); pCamara != nullptr && pCamara->IsGoTo())
+                pCamara->StopMovement();
+    // Each box prints as it opens: one answered within a step may open the next at once.
+    auto verCaja = [this, pMapa, uTurno]()
+    {
+        const bool bCaja = pMapa != nullptr && pMapa->GetMsgBoxState().actMsgBox.bMsgBoxActive;
+        if (bCaja && !m_bCajaVista)
+            std::printf("box %u %u\n", uTurno, pMapa->GetMsgBoxState().actMsgBox.uParams[0]);
+        m_bCajaVista = bCaja;
+    };
+    verCaja();
+    while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
+           m_Eventos[m_uSiguiente].uPaso <= m_uPasos)
+    {
+        const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
+        sUIMsg msg = evento.msg;
+        for (const auto& [uParam, sNombre] : evento.nombres)
+            msg.Param(uParam) = Resolver(estado, sNombre);
+        std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
+                    msg.Param(2), msg.Param(3), msg.Param(4));
+        // An answer closes the box shown; the one it opens next is new.
+        const bool bRespuesta = msg.uMsg == MSG_GAME_CLOSE_DIALOGO &&
+                                (msg.uSender == FourCC("CMBX") || msg.uSender == FourCC("CMBG") ||
+                                 msg.uSender == FourCC("CMSB"));
+        if (pMapa != nullptr)
+            pMapa->OnUIMessage(msg);
+        else
+            pHumano->OnEventoUI(msg);
+        if (bRespuesta)
+            m_bCajaVista = false;
+        verCaja();
+    }
+}

@@ -1,0 +1,48 @@
+// The local human played at the campaign map by campaignrun --human: timed UI events read from a file
+// ("TURN STEP MESSAGE SENDER VALUES...", the step counted from the opening of the human's turn in that
+// campaign turn; a value written as a name is the army or fleet of that name, else the name's handle, as
+// provinces are known) are handed to the map screen, or to the controller while no screen exists, each printed as
+// "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints as "box TURN KIND".
+#pragma once
+
+#include "ui/framework/service/UIMsg.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SEventoHumano
+{
+    uint32_t uTurno = 0;
+    uint32_t uPaso = 0;
+    sUIMsg msg;
+    uint32_t uLinea = 0;
+    std::vector<std::pair<uint32_t, std::string>> nombres; ///< values given by name, by parameter number
+};
+
+class CEstadoJuego;
+
+/// False with a "file:line: message" complaint; events must not go back in time.
+bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError);
+
+class CHumanoMapaRun
+{
+public:
+    explicit CHumanoMapaRun(std::vector<SEventoHumano> eventos) : m_Eventos(std::move(eventos)) {}
+
+    /// After each logic step of the campaign turn given.
+    void Paso(const CEstadoJuego& estado);
+    /// The first event never handed; null when all were.
+    const SEventoHumano* Pendiente() const
+    {
+        return m_uSiguiente < m_Eventos.size() ? &m_Eventos[m_uSiguiente] : nullptr;
+    }
+
+private:
+    std::vector<SEventoHumano> m_Eventos;
+    size_t m_uSiguiente = 0;
+    uint32_t m_uTurnoAbierto = 0; ///< the campaign turn whose human turn is open; 0 when none
+    uint32_t m_uPasos = 0;        ///< steps since it opened
+    bool m_bCajaVista = false;
+};
