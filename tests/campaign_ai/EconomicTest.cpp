@@ -808,12 +808,28 @@ protected:
         m_pPresidente = Construir<CAIGestion_President>();
         ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
     }
+    /// A port in the country's first province.
+    void PonerPuerto()
+    {
+        m_Provincias[0]->m_uPuerto = kPuerto;
+        m_Provincias[0]->m_pPuerto = &m_Puerto;
+    }
+    /// A ship that costs no science, since the president budgets none; 0 when the sample has none.
+    uint32_t BarcoSinCiencia() const
+    {
+        for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
+            if (m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
+                return pDef->uIdxIDThis;
+        return 0;
+    }
     void TearDown() override
     {
         m_pPresidente.reset();
         m_Mapa.m_Objetos.clear();
         EconomicTest::TearDown();
     }
+    static constexpr uint32_t kPuerto = 880001;
+    CEdificioPuerto m_Puerto;
     std::unique_ptr<CEvaluadorReglas> m_pReglas;
     uint32_t m_uPais = 0;
     std::vector<std::unique_ptr<CProvinciaPropia>> m_Provincias;
@@ -1000,15 +1016,8 @@ TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenThe
 
 TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
 {
-    CEdificioPuerto puerto;
-    constexpr uint32_t kPuerto = 880001;
-    m_Provincias[0]->m_uPuerto = kPuerto;
-    m_Provincias[0]->m_pPuerto = &puerto;
-    // A ship that costs no science: the president budgets none.
-    uint32_t uBarco = 0;
-    for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
-        if (uBarco == 0 && m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
-            uBarco = pDef->uIdxIDThis;
+    PonerPuerto();
+    const uint32_t uBarco = BarcoSinCiencia();
     ASSERT_NE(uBarco, 0u);
     const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
     const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
@@ -1045,4 +1054,32 @@ TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNet
     orden.formarBarcoMilitar.uIDPuerto = kPuerto;
     m_pPresidente->Lock(TA_FORMAR_BARCO_MILITAR, kPuerto);
     EXPECT_EQ(Status(orden), 4u) << "locked for the turn";
+}
+
+TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTurnAndLocked)
+{
+    PonerPuerto();
+    const uint32_t uBarco = BarcoSinCiencia();
+    ASSERT_NE(uBarco, 0u);
+    const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
+    const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
+    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+
+    TAIGestionAction barco(TA_FORMAR_BARCO_MILITAR, m_uFrancia, MINISTER_ECONOMIC);
+    barco.construye.uIDDonde = kPuerto;
+    barco.construye.uIdxConstruible = uBarco;
+    const sRiquezas mantenimientoAntes = m_pPresidente->GetCosteMantenimiento();
+    ASSERT_EQ(Eco().CheckAction(barco), 0u);
+    Eco().BuildAction(barco);
+
+    const auto& pila = m_pPresidente->GetActionManager().GetActionStack();
+    ASSERT_EQ(pila.size(), 1u);
+    EXPECT_EQ(pila.back().tipo, TA_FORMAR_BARCO_MILITAR);
+    EXPECT_EQ(pila.back().construye.uIDDonde, kPuerto);
+    EXPECT_EQ(pila.back().construye.uIdxConstruible, uBarco);
+    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), c.iDinero);
+    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_MAT_PRIMAS), c.iMatPrimas);
+    EXPECT_EQ(m_pPresidente->GetCosteMantenimiento() - mantenimientoAntes, u);
+    EXPECT_TRUE(m_pPresidente->IsLocked(TA_FORMAR_BARCO_MILITAR, kPuerto));
+    EXPECT_EQ(Eco().CheckAction(barco), 4u) << "the port builds one ship a turn";
 }
