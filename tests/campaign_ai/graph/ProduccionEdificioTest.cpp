@@ -1,0 +1,67 @@
+// A barracks' production in the influence graph: an idle barracks that starts a troop is listed again at its
+// hops plus the troop's turns, and the graph's own update puts it back as the campaign has it.
+#include "GridGraphFixture.h"
+
+#include "campaign/defs/TropaDefs.h"
+#include "support/SampleCampaign.h"
+#include "support/StringTableScope.h"
+
+namespace
+{
+class ProduccionEdificioTest : public DistanciasGridTest
+{
+protected:
+    /// Every bucket entry of the buildings, node by node.
+    std::vector<std::vector<std::map<uint32_t, std::set<uint32_t>>>> Foto() const
+    {
+        std::vector<std::vector<std::map<uint32_t, std::set<uint32_t>>>> v;
+        for (const TGraphNode& n : m_pGrafo->GetNodes())
+            v.emplace_back(n.data.vEdificios.begin(), n.data.vEdificios.end());
+        return v;
+    }
+    bool Listado(uint32_t uNodo, size_t h, uint32_t uID) const
+    {
+        const auto& cubeta = m_pGrafo->GetNodes()[uNodo].data.vEdificios[h];
+        const auto it = cubeta.find(1);
+        return it != cubeta.end() && it->second.count(uID) != 0;
+    }
+
+    SStringTableScope m_Strings;
+    CSampleCampaign m_Sample; ///< troop definitions as the game loads them
+};
+} // namespace
+
+TEST_F(ProduccionEdificioTest, AnIdleBarracksStartingATroopMovesByItsTurnsAndTheUpdateUndoesIt)
+{
+    Duenos("1122/1122/1133");
+    m_Servicios.pDefTropas = &m_Sample.m_Defs.GetDefTropas();
+    Construye();
+    m_pGrafo->CalcularDistanciasJugadores();
+    const uint32_t n = Nodo(0, 0);
+    constexpr uint32_t kCuartel = 70;
+    m_pGrafo->GetNodes()[n].data.uIDEdificioMilitar = kCuartel;
+    m_pGrafo->ActualizarEdificioNodo(n); // idle, as the campaign has it
+    ASSERT_TRUE(Listado(n, 0, kCuartel));
+    const auto inactivo = Foto();
+
+    const uint32_t uTropa = m_Sample.Tropa("INFANTERIA", "FRANCIA");
+    const sDefTropa* pDef = m_Sample.m_Defs.GetDefTropas().GetDef(uTropa);
+    ASSERT_NE(pDef, nullptr);
+    ASSERT_GT(pDef->uTurnos, 0u);
+    ASSERT_LT(pDef->uTurnos, kNumCubetas);
+    m_pGrafo->CambiarProduccionEdificio(n, uTropa);
+    const TInfoEdificio& e = m_pGrafo->GetTablaEdificios().Find(kCuartel);
+    EXPECT_EQ(e.uIdxDefTropa, uTropa);
+    EXPECT_EQ(e.uTurnos, pDef->uTurnos);
+    EXPECT_FALSE(Listado(n, 0, kCuartel));
+    EXPECT_TRUE(Listado(n, pDef->uTurnos, kCuartel));
+    const auto produciendo = Foto();
+    m_pGrafo->CambiarProduccionEdificio(n, m_Sample.Tropa("CABALLERIA", "FRANCIA"));
+    EXPECT_EQ(m_pGrafo->GetTablaEdificios().Find(kCuartel).uIdxDefTropa, uTropa)
+        << "a busy barracks keeps its troop";
+    EXPECT_EQ(Foto(), produciendo);
+
+    m_pGrafo->ActualizarEdificioNodo(n);
+    EXPECT_EQ(m_pGrafo->GetTablaEdificios().Find(kCuartel).uIdxDefTropa, 0u);
+    EXPECT_EQ(Foto(), inactivo);
+}
