@@ -4,34 +4,17 @@
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 
 #include "../graph/GridGraphFixture.h"
+#include "ItemsSituacion.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-TPresenciaMilitar Fuerza(float fVida, float fDano)
-{
-    TPresenciaMilitar p;
-    p.fValorBando = fVida;
-    p.uNumUnidades = 1;
-    p.uNumUnidadesDistancia = 1;
-    p.fVidaDistancia = fVida;
-    p.fDanoDistancia = fDano;
-    p.fMediaRangoMaximo = 100.0f;
-    p.fMediaVelocidadNormal = 10.0f;
-    p.fVidaMelee = fVida;
-    p.fDanoMelee = fDano;
-    p.fVidaCarga = fVida;
-    return p;
-}
-} // namespace
 
 TEST(BalanceFuerzasTest, SureSidesTheStrongerSideAndTheMemoPerProvince)
 {
     const CEvaluadorConflictos conflictos;
-    const TPresenciaMilitar fuerte = Fuerza(100.0f, 10.0f);
-    const TPresenciaMilitar debil = Fuerza(10.0f, 1.0f);
+    const TPresenciaMilitar fuerte = NuevaFuerza(100.0f, 10.0f);
+    const TPresenciaMilitar debil = NuevaFuerza(10.0f, 1.0f);
     bool bInvertido = true;
     EXPECT_FLOAT_EQ(CalcularBalanceFuerzas(1, fuerte, TPresenciaMilitar(), bInvertido, &conflictos, nullptr),
                     1.0f);
@@ -95,7 +78,7 @@ protected:
         TInfoEjercito& e = m_pGrafo->GetTablaEjercitos().Get(uID);
         e.uIDEjercito = uID;
         e.uIDJugador = uJugador;
-        e.presencia = Fuerza(fValor, fValor / 10.0f);
+        e.presencia = NuevaFuerza(fValor, fValor / 10.0f);
         m_pGrafo->GetNodes()[uNodo].data.vEjercitos[uHops][uJugador].insert(uID);
     }
     std::vector<float> Balances(const CAIGestion_ListaSituacionMilitar& lista, uint32_t uNodo,

@@ -5,8 +5,12 @@
 
 #include "../graph/GridGraphFixture.h"
 #include "ItemsSituacion.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
+#include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "campaign_ai/situacion/ListaSituacionMilitar.h"
+#include "support/SampleCampaign.h"
+#include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +111,68 @@ TEST_F(MilitarReportCalculoTest, CapitalsAndPortsWithoutABuildingAreWorthTheirCl
     std::map<uint32_t, float> ceros = {{1, 0.0f}, {2, -1.0f}};
     CAIGestion_MilitarReport::NormalizarValores(ceros);
     EXPECT_EQ(ceros, (std::map<uint32_t, float>{{1, 0.0f}, {2, -1.0f}})) << "nothing positive: left as it is";
+}
+
+namespace
+{
+/// Every battalion kind is worth a strong battalion.
+class CBatallonFuerte final : public CEvaluadorConflictos
+{
+public:
+    void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t /*uTipoTropa*/,
+                                  uint32_t /*uRango*/) const override
+    {
+        presencia = NuevaFuerza(100.0f, 10.0f);
+    }
+};
+} // namespace
+
+TEST_F(MilitarReportCalculoTest, AnIdleBarracksValuesEachKindByHowMuchOfTheGapOneBattalionCloses)
+{
+    SStringTableScope cadenas;
+    CSampleCampaign muestra;
+    CBatallonFuerte conflictos;
+    const uint32_t uObjetivo = Nodo(1, 1);
+    TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uObjetivo, 5, 1);
+    p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
+    p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
+    p->fBalance =
+        CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido, &conflictos, nullptr);
+    ASSERT_LT(p->fBalance, 0.0f) << "the province needs help";
+    const float fHueco = p->GetValue() < 0.0f ? -p->GetValue() : 1.0f - p->GetValue();
+    m_Situacion.Add(p);
+    Cuartel(71, uObjetivo, 0);
+    m_pGrafo->GetTablaDistancias().SetDistancia(uObjetivo, uObjetivo, 0, 1);
+    m_Contexto.pDefTropas = &muestra.m_Defs.GetDefTropas();
+    m_Contexto.uIdxDefPais = muestra.Idx("FRANCIA", DEFCTX_PAISES);
+    m_Contexto.pConflictos = &conflictos;
+    m_Informe.Calcular(m_Contexto);
+
+    const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
+    uint32_t uValorados = 0;
+    for (size_t h = 0; h < kNumTiposBatallon; ++h)
+    {
+        const uint32_t J = kTiposBatallon[h];
+        const bool bConVariante =
+            muestra.m_Defs.GetDefTropas().GetIdxDefPaisPorTipo(J, m_Contexto.uIdxDefPais) != 0;
+        const float f = d.mejoraEstadoMilitar.vBatallones[h];
+        EXPECT_FALSE(d.esProducible[h]) << "nothing the player may form, " << h;
+        if (!bConVariante || (J & 0x3C0000) != 0)
+        {
+            EXPECT_EQ(f, 0.0f) << "no variant of the country, or a leader with nothing to lead, " << h;
+            continue;
+        }
+        ++uValorados;
+        bool bInvertido = p->bInvertido;
+        TPresenciaMilitar propia = p->presenciaPropia;
+        propia.Add(NuevaFuerza(100.0f, 10.0f));
+        const float s0 =
+            -CalcularBalanceFuerzas(0, propia, p->presenciaAjena, bInvertido, &conflictos, nullptr);
+        const float s = s0 < 0.0f ? -s0 : 1.0f - s0;
+        EXPECT_FLOAT_EQ(f, (s - fHueco) / (1.0f - fHueco)) << h;
+        EXPECT_GT(f, 0.0f) << h;
+    }
+    EXPECT_GT(uValorados, 0u);
 }
 
 TEST(MilitarReportGettersTest, BarracksAndPortExtremesNeverLeaveTheUnitRange)
