@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 TEST(BalanceFuerzasTest, SureSidesTheStrongerSideAndTheMemoPerProvince)
 {
     const CEvaluadorConflictos conflictos;
@@ -138,4 +137,27 @@ TEST_F(EvaluadorSituacionTest, ForcesCountFromTheirArrivalAndEnemiesNextToOwnLan
     for (const CRefValoracion& r : lista.GetItems())
         if (r->GetTipo() == TV_CAPITALES_TOMADAS)
             EXPECT_FLOAT_EQ(r->GetValue(), 1.0f) << "nothing captured";
+}
+
+TEST_F(EvaluadorSituacionTest, AnAllyCountsAgainstOnceItsProtectionRunsOutAndSeasWithinFiveStepsGetItems)
+{
+    m_Relaciones.AddProteccion(1, 3, 3);
+    const uint32_t uAliado = Nodo(0, 2); // an ally's army two turns away, protection for three more
+    Ejercito(9, 3, uAliado, 2, 50.0f);
+    CAIGestion_TablaDistancias& t = m_pGrafo->GetTablaDistancias();
+    t.SetDistanciaAJugador(Nodo(4, 0), 1, 2);
+    t.SetDistanciaAJugador(Nodo(4, 1), 1, 6);
+    CAIGestion_ListaSituacionMilitar lista(1, 500);
+    m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kTodo);
+
+    EXPECT_EQ(Balances(lista, uAliado, TV_PROVINCIA_PROPIA), std::vector<float>(6, 1.0f))
+        << "the first group's view weighs enemies only";
+    EXPECT_EQ(Balances(lista, uAliado, TV_PROVINCIA_PROPIA_ALIADOS),
+              (std::vector<float>{1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f}));
+    std::map<uint32_t, uint32_t> mares;
+    for (const CRefValoracion& r : lista.GetItems())
+        if (r->GetTipo() == TV_MAR)
+            ++mares[static_cast<const TValoracionMar&>(*r).uNodo];
+    EXPECT_EQ(mares, (std::map<uint32_t, uint32_t>{{Nodo(4, 0), 6u}}))
+        << "six steps away, or unreachable: none";
 }
