@@ -161,3 +161,36 @@ TEST_F(EvaluadorSituacionTest, AnAllyCountsAgainstOnceItsProtectionRunsOutAndSea
     EXPECT_EQ(mares, (std::map<uint32_t, uint32_t>{{Nodo(4, 0), 6u}}))
         << "six steps away, or unreachable: none";
 }
+
+TEST_F(EvaluadorSituacionTest, APortsOddsAreAskedAgainOnlyWhenASideChanges)
+{
+    const uint32_t uPuerto = Nodo(3, 0); // player 2's port on the sea column
+    const uint32_t uMar = Nodo(4, 0);
+    m_pGrafo->GetTablaPuertos().Get(2).Get(uPuerto).uNodoMar = uMar;
+    const auto Flota = [this, uMar](uint32_t uID, uint32_t uJugador, uint32_t uHops)
+    {
+        TInfoFlota& f = m_pGrafo->GetTablaFlotas().Get(uID);
+        f.uIDJugador = uJugador;
+        f.presenciaFlota = NuevaFuerza(40.0f, 4.0f);
+        m_pGrafo->GetNodes()[uMar].data.vFlotas[uHops][uJugador].insert(uID);
+    };
+    Flota(50, 2, 0); // the port's own fleet, there now
+    Flota(51, 1, 2); // an enemy's, two turns away
+    CAIGestion_ListaSituacionMilitar lista(1, 500);
+    m_pEvaluador->Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kPuertos);
+
+    const std::vector<TParOdds>& v = m_pEvaluador->GetBalancePuertos(uPuerto);
+    ASSERT_EQ(v.size(), 6u);
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_FLOAT_EQ(v[i].fEnemigo, 0.0f) << i;
+        EXPECT_FLOAT_EQ(v[i].fPropio, 1.0f) << "nobody against the port yet, " << i;
+    }
+    for (uint32_t i = 3; i < 6; ++i)
+    {
+        EXPECT_EQ(v[i].fEnemigo, v[2].fEnemigo) << i;
+        EXPECT_EQ(v[i].fPropio, v[2].fPropio) << i;
+    }
+    EXPECT_EQ(m_pEvaluador->GetLlamadasOddsNaval(), 1u) << "the sides stay the same from horizon 2 on";
+    EXPECT_EQ(m_pEvaluador->GetBalancePuertosAmplio(uPuerto).size(), 6u) << "both tables hold every port";
+}
