@@ -4,6 +4,7 @@
 // plain read of the same bytes beside them, and one player's whole rebuild of its influence graph.
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
+#include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
 #include "core/files/FileSystem.h"
 #include "support/FakeProvinceGrid.h"
@@ -275,7 +276,30 @@ void BM_GraphReconstruir(benchmark::State& state)
 }
 BENCHMARK(BM_GraphReconstruir)->Unit(benchmark::kMillisecond);
 
-const bool g_bGoals = bench::AddTimeGoal("BM_GraphReconstruir", 30000.0) && bench::AddRatioGoal("BM_GraphDistanciasJugadores", "BM_PeerDijkstraJugadores", 2.0) &&
+// The attack planning's test: the land provinces and the global needs of player 1, after a rebuild.
+void BM_GraphEvaluar(benchmark::State& state)
+{
+    SCampana& c = Campana();
+    c.reconstruido->Reconstruir();
+    CAIGestion_EvaluadorSituacionMilitar::SServicios s;
+    s.pGrafo = c.reconstruido.get();
+    s.pRelaciones = &c.relaciones;
+    s.pConflictos = &c.evaluador;
+    CAIGestion_EvaluadorSituacionMilitar evaluador(s);
+    CAIGestion_ListaSituacionMilitar lista(1, 500);
+    for (auto _ : state)
+    {
+        evaluador.Evaluar(lista, CAIGestion_EvaluadorSituacionMilitar::kProvincias |
+                                     CAIGestion_EvaluadorSituacionMilitar::kGlobal);
+        benchmark::DoNotOptimize(lista.GetItems().data());
+    }
+    state.counters["items"] = static_cast<double>(lista.GetItems().size());
+    state.counters["odds"] = static_cast<double>(evaluador.GetMemo().uLlamadas + evaluador.GetLlamadasOddsNaval());
+    state.counters["memo_hits"] = static_cast<double>(evaluador.GetMemo().uAciertos);
+}
+BENCHMARK(BM_GraphEvaluar)->Unit(benchmark::kMicrosecond);
+
+const bool g_bGoals = bench::AddTimeGoal("BM_GraphReconstruir", 30000.0) && bench::AddTimeGoal("BM_GraphEvaluar", 10000.0) && bench::AddRatioGoal("BM_GraphDistanciasJugadores", "BM_PeerDijkstraJugadores", 2.0) &&
                       bench::AddRatioGoal("BM_GraphLoadCache", "BM_GraphBuild", 0.5) &&
                       bench::AddRatioReport("BM_GraphLoadCache", "BM_PeerPlainRead");
 } // namespace

@@ -789,16 +789,7 @@ protected:
         Servicio<svcDefTropas>(const_cast<svcDefTropas*>(&defs.GetDefTropas()));
         Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&defs.GetDefBarcos()));
         m_uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
-        CKeyedPoolList provincias(true);
-        m_Mapa.GetProvinciasDePais(m_uPais, provincias, false);
-        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
-        {
-            m_Provincias.push_back(std::make_unique<CProvinciaPropia>());
-            m_Provincias.back()->m_uIDPais = m_uPais;
-            m_Provincias.back()->m_uIDJugador = m_uFrancia;
-            m_IDs.push_back(p->m_data);
-            m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
-        }
+        m_IDs = ProvinciasPropias(m_uPais);
         // The player may raise every building; with no technology researched only those needing none
         // remain possible, and no province of the home country holds a capital.
         SJugador& francia = *m_Estado.GetJugador(m_uFrancia);
@@ -808,12 +799,44 @@ protected:
         m_pPresidente = Construir<CAIGestion_President>();
         ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
     }
+    /// The country's provinces become France's, as objects; their identifiers.
+    std::vector<uint32_t> ProvinciasPropias(uint32_t uIDPais)
+    {
+        std::vector<uint32_t> ids;
+        CKeyedPoolList provincias(true);
+        m_Mapa.GetProvinciasDePais(uIDPais, provincias, false);
+        for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+        {
+            m_Provincias.push_back(std::make_unique<CProvinciaPropia>());
+            m_Provincias.back()->m_uIDPais = uIDPais;
+            m_Provincias.back()->m_uIDJugador = m_uFrancia;
+            ids.push_back(p->m_data);
+            m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
+        }
+        return ids;
+    }
+    /// A port in the country's first province.
+    void PonerPuerto()
+    {
+        m_Provincias[0]->m_uPuerto = kPuerto;
+        m_Provincias[0]->m_pPuerto = &m_Puerto;
+    }
+    /// A ship that costs no science, since the president budgets none; 0 when the sample has none.
+    uint32_t BarcoSinCiencia() const
+    {
+        for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
+            if (m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
+                return pDef->uIdxIDThis;
+        return 0;
+    }
     void TearDown() override
     {
         m_pPresidente.reset();
         m_Mapa.m_Objetos.clear();
         EconomicTest::TearDown();
     }
+    static constexpr uint32_t kPuerto = 880001;
+    CEdificioPuerto m_Puerto;
     std::unique_ptr<CEvaluadorReglas> m_pReglas;
     uint32_t m_uPais = 0;
     std::vector<std::unique_ptr<CProvinciaPropia>> m_Provincias;
@@ -886,6 +909,70 @@ TEST_F(EconomicPlanningTest, ACountryPlansUntilNoneOfItsBudgetIsLeftEachBuilding
     ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
     m_Estado.GetJugador(m_uFrancia)->riquezas = c;
     EXPECT_EQ(Eco().PlanCountry(m_uPais, sRiquezas(100000, 100000, 100000, 100000, 0, 0)), c);
+}
+
+TEST_F(EconomicPlanningTest, CountriesPlanHeaviestFirstOnTheirSharesThenShareWhatIsLeft)
+{
+    // France has also annexed a second country, whose provinces it holds.
+    uint32_t uOtro = 0;
+    std::vector<uint32_t> otras;
+    for (const sPais* p = m_Estado.GetDatosMapa().FirstPais(); p != nullptr && uOtro == 0;
+         p = m_Estado.GetDatosMapa().NextPais(p))
+    {
+        CKeyedPoolList provincias(true);
+        m_Mapa.GetProvinciasDePais(p->uIDThis, provincias, false);
+        if (p->uIDThis != m_uPais && provincias.GetFirst() != nullptr)
+            uOtro = p->uIDThis;
+    }
+    ASSERT_NE(uOtro, 0u);
+    otras = ProvinciasPropias(uOtro);
+    m_Estado.GetDatosMapa().GetPais(uOtro)->state.state = 4;
+    m_Estado.GetJugador(m_uFrancia)->setPaises.Insert(uOtro);
+    Eco().ClearOrders(); // the country list takes the new country
+    ASSERT_EQ(Memoria().vecDatosPaises.size(), 2u);
+    ASSERT_FALSE(Eco().CountryCandidates(uOtro).empty());
+    const CAIGestion_Economic::TCandidato mejorPropio = Eco().CountryCandidates(m_uPais).at(0);
+    const CAIGestion_Economic::TCandidato mejorOtro = Eco().CountryCandidates(uOtro).at(0);
+    const sRiquezas cPropio = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, mejorPropio.uIdx);
+    const sRiquezas cOtro = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, mejorOtro.uIdx);
+    const auto Bloqueadas = [this](const std::vector<uint32_t>& ids)
+    {
+        size_t n = 0;
+        for (uint32_t uProvincia : ids)
+            n += m_pPresidente->IsLocked(TA_CONSTRUIR_EDIFICIO, uProvincia) ? 1 : 0;
+        return n;
+    };
+    struct
+    {
+        float fPropio;
+        float fOtro;
+        sRiquezas stock;
+        size_t uPropias; // provinces of each country that get a building
+        size_t uOtras;
+    } const kCasos[] = {
+        // The stock pays one building: the heavier country plans first and takes it.
+        {0.25f, 0.75f, cOtro, 0, 1},
+        {0.75f, 0.25f, cPropio, 1, 0},
+        // A country without weight gets no share; what the first pass leaves goes to it in the second.
+        {1.0f, 0.0f, sRiquezas(100000, 100000, 100000, 100000, 0, 0), m_IDs.size(), otras.size()},
+    };
+    for (const auto& caso : kCasos)
+    {
+        m_Estado.GetJugador(m_uFrancia)->riquezas = caso.stock;
+        m_pPresidente = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+        ASSERT_EQ(Memoria().vecDatosPaises.size(), 2u);
+        TAIGestionEconomicReport& datos = CAIGestionReportTestAccess::Data(Eco().GetReportData());
+        datos.reportPaises.clear();
+        datos.reportPaises.resize(2);
+        datos.reportPaises[0].uIDPais = m_uPais;
+        datos.reportPaises[0].fPorcentajeImportancia = caso.fPropio;
+        datos.reportPaises[1].uIDPais = uOtro;
+        datos.reportPaises[1].fPorcentajeImportancia = caso.fOtro;
+        EXPECT_TRUE(Eco().CheckNewTurn());
+        EXPECT_EQ(Bloqueadas(m_IDs), caso.uPropias) << caso.fPropio << "/" << caso.fOtro;
+        EXPECT_EQ(Bloqueadas(otras), caso.uOtras) << caso.fPropio << "/" << caso.fOtro;
+    }
 }
 
 TEST_F(EconomicPlanningTest, TheTurnPlansTheOneCountryWithTheWholeBudgetOnce)
@@ -1000,15 +1087,8 @@ TEST_F(EconomicPlanningTest, ABuildingOrderIsRefusedWithoutASiteAndMarkedWhenThe
 
 TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNetProductionCannotCarry)
 {
-    CEdificioPuerto puerto;
-    constexpr uint32_t kPuerto = 880001;
-    m_Provincias[0]->m_uPuerto = kPuerto;
-    m_Provincias[0]->m_pPuerto = &puerto;
-    // A ship that costs no science: the president budgets none.
-    uint32_t uBarco = 0;
-    for (uint32_t i = 0; const sDefBarco* pDef = m_Sample.m_Defs.GetDefBarcos().GetAt(i); ++i)
-        if (uBarco == 0 && m_pReglas->GetCosteBarco(m_uFrancia, pDef->uIdxIDThis).iCiencia == 0)
-            uBarco = pDef->uIdxIDThis;
+    PonerPuerto();
+    const uint32_t uBarco = BarcoSinCiencia();
     ASSERT_NE(uBarco, 0u);
     const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
     const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
@@ -1045,4 +1125,32 @@ TEST_F(EconomicPlanningTest, AWarshipOrderIsMarkedForItsCostAndForAnUpkeepTheNet
     orden.formarBarcoMilitar.uIDPuerto = kPuerto;
     m_pPresidente->Lock(TA_FORMAR_BARCO_MILITAR, kPuerto);
     EXPECT_EQ(Status(orden), 4u) << "locked for the turn";
+}
+
+TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTurnAndLocked)
+{
+    PonerPuerto();
+    const uint32_t uBarco = BarcoSinCiencia();
+    ASSERT_NE(uBarco, 0u);
+    const sRiquezas c = m_pReglas->GetCosteBarco(m_uFrancia, uBarco);
+    const sRiquezas u = m_pReglas->GetMantenimientoBaseBarco(m_uFrancia, uBarco);
+    m_Estado.GetJugador(m_uFrancia)->produccionEnTurnoActual = sRiquezas(100000, 100000, 100000, 100000, 0, 0);
+
+    TAIGestionAction barco(TA_FORMAR_BARCO_MILITAR, m_uFrancia, MINISTER_ECONOMIC);
+    barco.construye.uIDDonde = kPuerto;
+    barco.construye.uIdxConstruible = uBarco;
+    const sRiquezas mantenimientoAntes = m_pPresidente->GetCosteMantenimiento();
+    ASSERT_EQ(Eco().CheckAction(barco), 0u);
+    Eco().BuildAction(barco);
+
+    const auto& pila = m_pPresidente->GetActionManager().GetActionStack();
+    ASSERT_EQ(pila.size(), 1u);
+    EXPECT_EQ(pila.back().tipo, TA_FORMAR_BARCO_MILITAR);
+    EXPECT_EQ(pila.back().construye.uIDDonde, kPuerto);
+    EXPECT_EQ(pila.back().construye.uIdxConstruible, uBarco);
+    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_DINERO), c.iDinero);
+    EXPECT_EQ(m_pPresidente->GetGastoTurno(TR_MAT_PRIMAS), c.iMatPrimas);
+    EXPECT_EQ(m_pPresidente->GetCosteMantenimiento() - mantenimientoAntes, u);
+    EXPECT_TRUE(m_pPresidente->IsLocked(TA_FORMAR_BARCO_MILITAR, kPuerto));
+    EXPECT_EQ(Eco().CheckAction(barco), 4u) << "the port builds one ship a turn";
 }

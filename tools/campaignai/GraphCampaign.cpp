@@ -28,6 +28,7 @@
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
+#include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
@@ -172,12 +173,37 @@ void ImprimirInfluencia(CAIGestion_InfluenceGraph& grafo, const CCampaignDefs& d
             std::printf("\n");
         }
 }
+/// The player's situation items in their order: kind, node and province key, horizon, balance, value,
+/// met and discarded.
+void ImprimirSituacion(const CAIGestion_ListaSituacionMilitar& lista, CAIGestion_InfluenceGraph& grafo,
+                       const CCampaignDefs& defs)
+{
+    for (const CRefValoracion& r : lista.GetItems())
+    {
+        std::printf("item %u", r->GetTipo());
+        if ((r->GetTipo() & kTiposProvincia) != 0)
+        {
+            const auto& p = static_cast<const TValoracionProvincia&>(*r);
+            std::printf(" node %u %s turn %u balance %.3f", p.uNodo, Clave(defs, grafo.GetNodes()[p.uNodo]), p.uTurno,
+                        static_cast<double>(p.fBalance));
+        }
+        else if ((r->GetTipo() & kTiposMar) != 0)
+        {
+            const auto& m = static_cast<const TValoracionMar&>(*r);
+            std::printf(" node %u %s turn %u ratio %.3f", m.uNodo, Clave(defs, grafo.GetNodes()[m.uNodo]), m.uTurno,
+                        static_cast<double>(m.fRatio));
+        }
+        std::printf(" value %.3f satisfied %d discarded %d\n", static_cast<double>(r->GetValue()),
+                    r->IsSatisfied() ? 1 : 0, r->IsDescartada() ? 1 : 0);
+    }
+}
+
 /// Initialises the player's graph as the military minister does, rebuilds it and prints the province's
-/// buckets.
+/// buckets, or with a mask the player's situation.
 int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
                CAIGestion_InfluenceGraph::SServiciosInfluencia servicios,
                const svcAIGestion_DatosConfiguracion& configuracion, uint32_t uIDJugador, const std::string& sCarpeta,
-               const std::string& sProvincia)
+               const std::string& sProvincia, int64_t iMascara)
 {
     auto* pEvaluador =
         static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos));
@@ -195,6 +221,24 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
     {
         std::fprintf(stderr, "campaignai: the graph was not initialised (no conflict evaluator?)\n");
         return 1;
+    }
+    if (iMascara >= 0)
+    {
+        grafo.Reconstruir();
+        CAIGestion_EvaluadorSituacionMilitar::SServicios s;
+        s.pGrafo = &grafo;
+        s.pRelaciones = servicios.pRelaciones;
+        s.pConflictos = pEvaluador;
+        s.pGestorRelaciones = static_cast<svcGestorRelaciones*>(pLogica->GetServicio(ELogicaServicio::GestorRelaciones));
+        s.pJugadores = servicios.grafo.pGestorJugadores;
+        s.pReglas = servicios.pReglas;
+        s.pConfiguracion = &configuracion;
+        CAIGestion_EvaluadorSituacionMilitar evaluador(s);
+        CAIGestion_ListaSituacionMilitar lista(uIDJugador, 500);
+        evaluador.Evaluar(lista, static_cast<uint32_t>(iMascara));
+        ImprimirSituacion(lista, grafo, defs);
+        std::fflush(stdout);
+        return 0;
     }
     const uint32_t uIdx = defs.GetIdxDefsConverter().GetIdxFromID(StrHandle(sProvincia.c_str()), DEFCTX_PROVINCIAS);
     uint32_t uNodo = grafo.GetNumNodes();
@@ -214,7 +258,7 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
 } // namespace
 
 int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
-                   const std::string& sProvincia)
+                   const std::string& sProvincia, int64_t iMascara)
 {
     platform::SetHeadless(true);
     RegisterGamePlugins(Plugins());
@@ -274,8 +318,9 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     servicios.grafo.pPosicionesMapa = static_cast<svcPosicionesMapa*>(pLogica->GetServicio(ELogicaServicio::PosicionesMapa));
     servicios.grafo.pEstadoJuego = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
     servicios.pRelaciones = &relaciones;
-    if (!sProvincia.empty())
-        return Influencia(pLogica, *pDefs, servicios, configuracion, pJugador->GetIDJugador(), sCarpeta, sProvincia);
+    if (!sProvincia.empty() || iMascara >= 0)
+        return Influencia(pLogica, *pDefs, servicios, configuracion, pJugador->GetIDJugador(), sCarpeta, sProvincia,
+                          iMascara);
     CAIGestion_InfluenceGraph grafo(servicios);
     grafo.SetIDJugador(pJugador->GetIDJugador());
     const std::string sRuta = grafo.GetRutaCache(sCarpeta);

@@ -9,12 +9,16 @@
 //   campaignai influence SETUP PLAYER PROVINCE
 //                                    initialises and rebuilds the player's graph as its military minister
 //                                    does and prints the province's buckets by kind, hop and owner
+//   campaignai situation SETUP PLAYER [MASK]
+//                                    the same, then evaluates the player's military situation (mask 31,
+//                                    every aspect, unless given) and prints its items in order
 //
 // Exit codes: 0 done, 1 bad input, 2 a bad command line.
 #include "GraphCampaign.h"
 #include "GraphFilePrinter.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -25,7 +29,19 @@ int main(int argc, char** argv)
         return GrafoDeCampana(argv[0], argv[2], argv[3]);
     if (argc == 5 && std::strcmp(argv[1], "influence") == 0)
         return GrafoDeCampana(argv[0], argv[2], argv[3], argv[4]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "situation") == 0)
+    {
+        char* pszFin = nullptr;
+        const long iMascara = argc == 5 ? std::strtol(argv[4], &pszFin, 0) : 31;
+        if (argc == 5 && (*pszFin != 0 || iMascara < 0 || iMascara > 31))
+        {
+            std::fprintf(stderr, "campaignai: the mask is a number from 0 to 31\n");
+            return 2;
+        }
+        return GrafoDeCampana(argv[0], argv[2], argv[3], std::string(), iMascara);
+    }
     std::fprintf(stderr, "usage: campaignai grf FILE | campaignai graph SETUP PLAYER\n"
-                         "       campaignai influence SETUP PLAYER PROVINCE\n");
+                         "       campaignai influence SETUP PLAYER PROVINCE\n"
+                         "       campaignai situation SETUP PLAYER [MASK]\n");
     return 2;
 }

@@ -17,11 +17,15 @@
 
 class CAIGestion_MilitarRelaciones;
 class CIdSet;
+class CProvincia;
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class IAIGestionControl;
 class svcAIGestion_DatosConfiguracion;
+class svcDefConstrucciones;
+class svcDefTecnologias;
 class svcDefTropas;
+class svcMapaGestion;
 class svcGeneradorTropas;
 class svcEstadoJuego;
 class svcGestorMilitar;
@@ -44,6 +48,10 @@ public:
         const svcGestorMilitar* pMilitar = nullptr; ///< armies, fleets, garrisons and troop types
         const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what each barracks is producing
         const svcDefTropas* pDefTropas = nullptr;
+        /// Where a rebuild assumes the player's constructions under way and research finished.
+        svcMapaGestion* pMapaSupuestos = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
+        const svcDefTecnologias* pDefTecnologias = nullptr;
     };
     /// One embark entry of a port: the army and how it would go.
     using TEntradaEmbarque = std::pair<uint32_t, TInfoEmbarque>;
@@ -164,6 +172,13 @@ public:
     void RefrescarUnidades();
     /// The derived distances and the buildings again, after the player distances.
     void RecalcularEdificios();
+    /// The president's constructions under way, as its economic report lists them, become hypothetical
+    /// buildings of their provinces, and the research under way a hypothetical technology of the player,
+    /// for the buildings' pass of a rebuild; taken back afterwards.
+    void AplicarConstruccionesPrevistas();
+    void DeshacerConstruccionesPrevistas();
+    void AplicarInvestigacionPrevista();
+    void DeshacerInvestigacionPrevista();
     void ActualizarEdificios();
     void RegistrarEdificioNodo(uint32_t uNodo);
     void RegistrarEdificio(uint32_t uIDEdificio, uint32_t uNodo);
@@ -279,6 +294,11 @@ private:
     const svcGestorMilitar* m_pMilitar;
     const svcGeneradorTropas* m_pGeneradorTropas;
     const svcDefTropas* m_pDefTropas;
+    svcMapaGestion* m_pMapaSupuestos;
+    const svcDefConstrucciones* m_pDefConstrucciones;
+    const svcDefTecnologias* m_pDefTecnologias;
+    std::vector<CProvincia*> m_vSupuestas; ///< provinces given a hypothetical building, in push order
+    bool m_bInvestigacionSupuesta = false;
     uint32_t m_uMaxEjercitos = 0; ///< armies a province holds, from the rules at initialisation
     CAIGestion_TablaDistancias m_TablaDistancias;
     CTreeAttachment m_Arbol;

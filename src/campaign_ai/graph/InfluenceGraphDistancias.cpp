@@ -13,7 +13,9 @@ CAIGestion_InfluenceGraph::CAIGestion_InfluenceGraph(const SServiciosInfluencia&
       m_pEstado(servicios.pEstado), m_pControl(servicios.pControl),
       m_pReglas(servicios.pReglas), m_pConfiguracion(servicios.pConfiguracion),
       m_pGestorRelaciones(servicios.pGestorRelaciones), m_pMilitar(servicios.pMilitar),
-      m_pGeneradorTropas(servicios.pGeneradorTropas), m_pDefTropas(servicios.pDefTropas), m_TablaDistancias(servicios.grafo.pGestorJugadores)
+      m_pGeneradorTropas(servicios.pGeneradorTropas), m_pDefTropas(servicios.pDefTropas),
+      m_pMapaSupuestos(servicios.pMapaSupuestos), m_pDefConstrucciones(servicios.pDefConstrucciones),
+      m_pDefTecnologias(servicios.pDefTecnologias), m_TablaDistancias(servicios.grafo.pGestorJugadores)
 {
     m_Arbol.Attach(&m_TablaDistancias);
 }

@@ -2,18 +2,28 @@
 // the armies and fleets the player can see, and the memory of enemy fleets out of sight.
 #include "campaign_ai/graph/InfluenceGraph.h"
 
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/defs/TropaDefs.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/Riquezas.h"
 #include "campaign/state/records/UnitRecords.h"
+#include "campaign/turn/AIGestionControl.h"
 #include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/CampaignAIPresident.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
+#include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+#include "campaign_ai/President.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
+#include "campaign_ai/reports/EconomicReport.h"
+#include "campaign_ai/reports/TechnologicReport.h"
 #include "core/containers/KeyedPoolList.h"
 
 namespace
@@ -32,9 +42,81 @@ void CAIGestion_InfluenceGraph::Reconstruir()
     ActualizarNodosMar();
     ActualizarNodosTierra();
     CalcularDistanciasJugadores();
+    if (m_pControl != nullptr && m_pControl->IsListo())
+    {
+        AplicarConstruccionesPrevistas();
+        AplicarInvestigacionPrevista();
+    }
     RecalcularEdificios();
+    // Whatever was assumed is taken back, ready or not now: nothing assumed may outlive the rebuild.
+    DeshacerConstruccionesPrevistas();
+    DeshacerInvestigacionPrevista();
     RegistrarEjercitos();
     RegistrarFlotas();
+}
+
+namespace
+{
+IAIGestion_President* PresidenteDe(IAIGestionControl* pControl, uint32_t uIDJugador)
+{
+    return pControl != nullptr ? dynamic_cast<IAIGestion_President*>(pControl->GetPresidente(uIDJugador))
+                               : nullptr;
+}
+} // namespace
+
+void CAIGestion_InfluenceGraph::AplicarConstruccionesPrevistas()
+{
+    IAIGestion_President* pAI = PresidenteDe(m_pControl, m_id_jugador);
+    const IAIGestion_EconomicReport* pInforme = pAI != nullptr ? pAI->GetEconomicReport() : nullptr;
+    const TAIGestionEconomicReport* pDatos = pInforme != nullptr ? pInforme->GetData() : nullptr;
+    if (pDatos == nullptr || m_pMapaSupuestos == nullptr || m_pDefConstrucciones == nullptr)
+        return;
+    for (const TAIGestEconomicConstruction& registro : pDatos->reportConstruccionesPaises)
+        for (const auto& [uProvincia, uIdx] : registro.edificiosConstruyendose)
+        {
+            CProvincia* pProvincia = m_pMapaSupuestos->GetProvincia(uProvincia);
+            const uint32_t uID = m_pDefConstrucciones->GetIDFromIdx(uIdx).Id();
+            if (pProvincia == nullptr || uID == 0)
+                continue;
+            pProvincia->AddConstruccionTentativa(uID);
+            m_vSupuestas.push_back(pProvincia);
+        }
+}
+
+void CAIGestion_InfluenceGraph::DeshacerConstruccionesPrevistas()
+{
+    for (auto it = m_vSupuestas.rbegin(); it != m_vSupuestas.rend(); ++it)
+        (*it)->QuitarConstruccionTentativa();
+    m_vSupuestas.clear();
+}
+
+void CAIGestion_InfluenceGraph::AplicarInvestigacionPrevista()
+{
+    IAIGestion_President* pAI = PresidenteDe(m_pControl, m_id_jugador);
+    const auto* pInforme =
+        pAI != nullptr ? dynamic_cast<const CAIGestion_TechnologicReport*>(pAI->GetTechnologicReport())
+                       : nullptr;
+    const svcGestorJugadores* pJugadores = GetServicios().pGestorJugadores;
+    CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugadorMutable(m_id_jugador) : nullptr;
+    if (pInforme == nullptr || pInforme->GetTecnologiaEnCurso() == 0 || pJugador == nullptr ||
+        m_pDefTecnologias == nullptr)
+        return;
+    const StrHandle& hTecnologia = m_pDefTecnologias->GetIDFromIdx(pInforme->GetTecnologiaEnCurso());
+    if (!hTecnologia)
+        return;
+    pJugador->SuponerTecnologia(hTecnologia);
+    m_bInvestigacionSupuesta = true;
+}
+
+void CAIGestion_InfluenceGraph::DeshacerInvestigacionPrevista()
+{
+    if (!m_bInvestigacionSupuesta)
+        return;
+    m_bInvestigacionSupuesta = false;
+    const svcGestorJugadores* pJugadores = GetServicios().pGestorJugadores;
+    CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugadorMutable(m_id_jugador) : nullptr;
+    if (pJugador != nullptr)
+        pJugador->RetirarTecnologiaSupuesta();
 }
 
 void CAIGestion_InfluenceGraph::RefrescarUnidades()

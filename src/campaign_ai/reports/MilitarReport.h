@@ -5,7 +5,12 @@
 #include "campaign_ai/reports/MilitarRecords.h"
 #include "campaign_ai/reports/Report.h"
 
+class CAIGestion_InfluenceGraph;
+class CAIGestion_ListaSituacionMilitar;
 class CEvaluadorConflictos;
+class svcGeneradorTropas;
+struct TDatosIAMilitar;
+struct TMemoBalance;
 class CEvaluadorReglas;
 class svcAIGestion_DatosConfiguracion;
 class svcDefBarcos;
@@ -29,6 +34,16 @@ public:
     virtual float GetValorPuerto(uint32_t uID) const = 0;
     virtual float GetMejoraBatallon(uint32_t uID) const = 0;
     virtual float GetMejoraBarco(uint32_t uID) const = 0;
+
+    /// The largest (from 0.0) or smallest (from 1.0) barracks value of the kinds in the mask whose producible
+    /// flag is as asked; for one barracks (absent: 0.0 or 1.0) or over every barracks.
+    float GetMaxMejoraCuartel(uint32_t uIDEdificio, bool bProducible, uint32_t dwMascara) const;
+    float GetMinMejoraCuartel(uint32_t uIDEdificio, bool bProducible, uint32_t dwMascara) const;
+    float GetMaxMejoraCuarteles(bool bProducible, uint32_t dwMascara) const;
+    float GetMinMejoraCuarteles(bool bProducible, uint32_t dwMascara) const;
+    float GetMaxMejoraPuerto(uint32_t uIDEdificio, bool bProducible) const;
+    float GetMinMejoraPuerto(uint32_t uIDEdificio, bool bProducible) const;
+    float GetMinMejoraPuertos(bool bProducible) const;
 };
 
 class CAIGestion_MilitarReport final : public IAIGestion_MilitarReport
@@ -46,7 +61,35 @@ public:
     float GetMejoraBarco(uint32_t uID) const override;
     bool IsInitialised() const { return m_bInit; }
 
+    /// What the report is computed from: the minister's graph and its situation as last evaluated.
+    struct SContexto
+    {
+        CAIGestion_InfluenceGraph* pGrafo = nullptr;
+        const CAIGestion_ListaSituacionMilitar* pSituacion = nullptr;
+        uint32_t uIDJugador = 0;
+        uint32_t uIdxDefPais = 0; ///< the player's country definition
+        uint32_t uTurno = 0;
+        const CEvaluadorConflictos* pConflictos = nullptr;
+        const CEvaluadorReglas* pReglas = nullptr;
+        const svcDefTropas* pDefTropas = nullptr;
+        const svcGeneradorTropas* pGeneradorTropas = nullptr; ///< what the player may form
+        const svcGestorJugadores* pJugadores = nullptr;
+        const svcGestorRelaciones* pRelaciones = nullptr;
+        const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr;
+        TDatosIAMilitar* pMemoria = nullptr; ///< the player's military AI memory
+        TMemoBalance* pMemo = nullptr;       ///< the evaluator's force balance memo
+    };
+    /// The report from the situation: defensive level, barracks and capitals, ports, turns without attack.
+    void Calcular(const SContexto& c);
+    /// Scales the map so that its largest value becomes 0.9; a map without a positive value stays.
+    static void NormalizarValores(std::map<uint32_t, float>& valores);
+
 private:
+    void CalcularCuarteles(const SContexto& c);
+    void CalcularCuartel(const SContexto& c, uint32_t uIDEdificio, TDatosBatallones& datos);
+    void CalcularPuertos(const SContexto& c);
+    void CalcularTurnosSinAtacar(const SContexto& c);
+
     friend class CAIGestionReportTestAccess; ///< tests fill the record that Update computes
 
     TServiceHandle<svcMapaGestion> m_svcMapaGestion;

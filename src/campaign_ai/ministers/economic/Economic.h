@@ -113,6 +113,9 @@ public:
     /// The planning's parts, open for tests.
     std::vector<TCandidato> CountryCandidates(uint32_t uIDPais);
     sRiquezas PlanCountry(uint32_t uIDPais, const sRiquezas& presupuesto);
+    uint32_t CheckAction(const TAIGestionAction& action);
+    /// Queues the planned action, adds its cost and upkeep to the turn and locks its place.
+    void BuildAction(const TAIGestionAction& action);
     float Esfuerzo(const sRiquezas& coste, const sRiquezas& mantenimiento, uint32_t uTurnos,
                    const TMinimos& m);
 
@@ -168,8 +171,6 @@ private:
     void CosteCandidato(const TCandidato& c, sRiquezas& coste, sRiquezas& mantenimiento,
                         uint32_t& uTurnos) const;
     void ProvinceCandidates(uint32_t uIDProvincia, uint32_t uFlags, std::vector<TCandidato>& out);
-    uint32_t CheckAction(const TAIGestionAction& action);
-    void BuildAction(const TAIGestionAction& action);
 
     TServiceHandle<svcDefTecnologias> m_svcDefTecnologias;
     TServiceHandle<svcDefConstrucciones> m_svcDefConstrucciones;

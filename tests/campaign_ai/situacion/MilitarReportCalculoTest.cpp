@@ -1,0 +1,221 @@
+// The military report from a situation on the generated grid: capitals without a barracks valued by their
+// closeness to the most pressing province, idle and producing barracks, ports without a building, and the
+// barracks and port extremes with their floors and ceilings.
+#include "campaign_ai/reports/MilitarReport.h"
+
+#include "../graph/GridGraphFixture.h"
+#include "ItemsSituacion.h"
+#include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign_ai/reports/ReportTestAccess.h"
+#include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
+#include "campaign_ai/situacion/ListaSituacionMilitar.h"
+#include "support/SampleCampaign.h"
+#include "support/StringTableScope.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MilitarReportCalculoTest : public DistanciasGridTest
+{
+protected:
+    void SetUp() override
+    {
+        Duenos("1122/1122/1122");
+        Construye();
+        m_Contexto.pGrafo = m_pGrafo.get();
+        m_Contexto.pSituacion = &m_Situacion;
+        m_Contexto.uIDJugador = 1;
+    }
+    /// A capital of player 1 in its own initial country.
+    void Capital(uint32_t uNodo, uint32_t uPais, bool bPrincipal)
+    {
+        TGraphNodeData& d = m_pGrafo->GetNodes()[uNodo].data;
+        d.bCapital = true;
+        d.uIDPaisInicial = uPais;
+        TInfoCapitales& c = m_pGrafo->GetTablaCapitales().Get(1);
+        if (bPrincipal)
+            c.uNodoCapital = uNodo;
+        else
+            c.setNodosCapital.insert(uNodo);
+    }
+    void Cuartel(uint32_t uID, uint32_t uNodo, uint32_t uIdxDefTropa)
+    {
+        TInfoEdificio& e = m_pGrafo->GetTablaEdificios().Get(uID);
+        e.uIDEdificio = uID;
+        e.uNodo = uNodo;
+        e.uIDJugador = 1;
+        e.uIdxDefTropa = uIdxDefTropa;
+    }
+
+    CAIGestion_ListaSituacionMilitar m_Situacion{1, 8};
+    CAIGestion_MilitarReport m_Informe;
+    CAIGestion_MilitarReport::SContexto m_Contexto;
+};
+} // namespace
+
+TEST_F(MilitarReportCalculoTest, WithoutAProvinceItemOnlyTheBuildingsEntriesExistAllZero)
+{
+    Capital(Nodo(0, 0), 101, true);
+    Cuartel(70, Nodo(0, 0), 0);
+    Cuartel(71, Nodo(1, 1), 0);
+    m_pGrafo->GetTablaPuertos().Get(1).Get(Nodo(1, 0)).uIDEdificio = 80;
+    m_Informe.Calcular(m_Contexto);
+    const TAIGestionMilitarReport& d = *m_Informe.GetData();
+    EXPECT_TRUE(d.datosCuarteles.empty());
+    EXPECT_TRUE(d.datosPuertos.empty());
+    ASSERT_EQ(d.datosBatallones.size(), 2u);
+    for (const auto& [uID, datos] : d.datosBatallones)
+        for (size_t h = 0; h < kNumTiposBatallon; ++h)
+        {
+            EXPECT_EQ(datos.mejoraEstadoMilitar.vBatallones[h], 0.0f) << uID << " " << h;
+            EXPECT_FALSE(datos.esProducible[h]) << uID << " " << h;
+        }
+    EXPECT_EQ(d.datosBarcos.count(80), 1u);
+    EXPECT_FLOAT_EQ(d.nivelDefensivo, 1.0f) << "no second-group item";
+}
+
+TEST_F(MilitarReportCalculoTest, CapitalsAndPortsWithoutABuildingAreWorthTheirClosenessScaledToNineTenths)
+{
+    const uint32_t uObjetivo = Nodo(1, 1);
+    m_Situacion.Add(NuevaProvincia(32, -0.5f, uObjetivo, 5, 1));
+    CAIGestion_TablaDistancias& t = m_pGrafo->GetTablaDistancias();
+    Capital(Nodo(0, 0), 101, true); // 1 hop by land, 3 by sea: 1/2
+    t.SetDistancia(Nodo(0, 0), uObjetivo, 1, 1);
+    t.SetRutaMaritima(Nodo(0, 0), uObjetivo, 3, Nodo(1, 0), uObjetivo, 1);
+    Capital(Nodo(0, 2), 102, false); // 3 hops by sea only: 1/4
+    t.SetRutaMaritima(Nodo(0, 2), uObjetivo, 3, Nodo(1, 2), uObjetivo, 1);
+    Capital(Nodo(1, 2), 103, false); // no way there: no value
+    Capital(Nodo(1, 0), 104, false); // has a barracks
+    t.SetDistancia(Nodo(1, 0), uObjetivo, 1, 1);
+    m_pGrafo->GetNodes()[Nodo(1, 0)].data.uIDEdificioMilitar = 90;
+    // A producing barracks stays all zero.
+    Cuartel(70, uObjetivo, 5);
+    // Ports without a building: by their sea route to the province.
+    m_pGrafo->GetTablaPuertos().Get(1).Get(Nodo(0, 1)).uIDEdificio = 0;
+    t.SetRutaMaritima(Nodo(0, 1), uObjetivo, 2, Nodo(0, 1), uObjetivo, 1);
+    m_pGrafo->GetTablaPuertos().Get(1).Get(Nodo(0, 2)).uIDEdificio = 0;
+    m_pGrafo->GetTablaPuertos().Get(1).Get(Nodo(1, 2)).uIDEdificio = 0; // no route
+
+    m_Informe.Calcular(m_Contexto);
+    const TAIGestionMilitarReport& d = *m_Informe.GetData();
+    EXPECT_EQ(d.datosCuarteles, (std::map<uint32_t, float>{{101, 0.9f}, {102, 0.45f}}));
+    const std::map<uint32_t, float> puertos = {
+        {m_Mundo.Id(0, 1), 0.9f}, {m_Mundo.Id(0, 2), 0.675f}, {m_Mundo.Id(1, 2), 0.0f}};
+    ASSERT_EQ(d.datosPuertos.size(), puertos.size());
+    for (const auto& [uID, f] : puertos)
+        EXPECT_FLOAT_EQ(d.datosPuertos.at(uID), f) << uID;
+    for (size_t h = 0; h < kNumTiposBatallon; ++h)
+        EXPECT_EQ(d.datosBatallones.at(70).mejoraEstadoMilitar.vBatallones[h], 0.0f) << h;
+
+    std::map<uint32_t, float> ceros = {{1, 0.0f}, {2, -1.0f}};
+    CAIGestion_MilitarReport::NormalizarValores(ceros);
+    EXPECT_EQ(ceros, (std::map<uint32_t, float>{{1, 0.0f}, {2, -1.0f}})) << "nothing positive: left as it is";
+}
+
+namespace
+{
+/// Every battalion kind is worth a strong battalion.
+class CBatallonFuerte final : public CEvaluadorConflictos
+{
+public:
+    void GetValorCombateTipoTropa(TPresenciaMilitar& presencia, uint32_t /*uTipoTropa*/,
+                                  uint32_t /*uRango*/) const override
+    {
+        presencia = NuevaFuerza(100.0f, 10.0f);
+    }
+};
+} // namespace
+
+TEST_F(MilitarReportCalculoTest, AnIdleBarracksValuesEachKindByHowMuchOfTheGapOneBattalionCloses)
+{
+    SStringTableScope cadenas;
+    CSampleCampaign muestra;
+    CBatallonFuerte conflictos;
+    const uint32_t uObjetivo = Nodo(1, 1);
+    TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uObjetivo, 5, 1);
+    p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
+    p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
+    p->fBalance =
+        CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido, &conflictos, nullptr);
+    ASSERT_LT(p->fBalance, 0.0f) << "the province needs help";
+    const float fHueco = p->GetValue() < 0.0f ? -p->GetValue() : 1.0f - p->GetValue();
+    m_Situacion.Add(p);
+    Cuartel(71, uObjetivo, 0);
+    m_pGrafo->GetTablaDistancias().SetDistancia(uObjetivo, uObjetivo, 0, 1);
+    m_Contexto.pDefTropas = &muestra.m_Defs.GetDefTropas();
+    m_Contexto.uIdxDefPais = muestra.Idx("FRANCIA", DEFCTX_PAISES);
+    m_Contexto.pConflictos = &conflictos;
+    m_Informe.Calcular(m_Contexto);
+
+    const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
+    uint32_t uValorados = 0;
+    for (size_t h = 0; h < kNumTiposBatallon; ++h)
+    {
+        const uint32_t J = kTiposBatallon[h];
+        const bool bConVariante =
+            muestra.m_Defs.GetDefTropas().GetIdxDefPaisPorTipo(J, m_Contexto.uIdxDefPais) != 0;
+        const float f = d.mejoraEstadoMilitar.vBatallones[h];
+        EXPECT_FALSE(d.esProducible[h]) << "nothing the player may form, " << h;
+        if (!bConVariante || (J & 0x3C0000) != 0)
+        {
+            EXPECT_EQ(f, 0.0f) << "no variant of the country, or a leader with nothing to lead, " << h;
+            continue;
+        }
+        ++uValorados;
+        bool bInvertido = p->bInvertido;
+        TPresenciaMilitar propia = p->presenciaPropia;
+        propia.Add(NuevaFuerza(100.0f, 10.0f));
+        const float s0 =
+            -CalcularBalanceFuerzas(0, propia, p->presenciaAjena, bInvertido, &conflictos, nullptr);
+        const float s = s0 < 0.0f ? -s0 : 1.0f - s0;
+        EXPECT_FLOAT_EQ(f, (s - fHueco) / (1.0f - fHueco)) << h;
+        EXPECT_GT(f, 0.0f) << h;
+    }
+    EXPECT_GT(uValorados, 0u);
+}
+
+TEST(MilitarReportGettersTest, BarracksAndPortExtremesNeverLeaveTheUnitRange)
+{
+    CAIGestion_MilitarReport informe;
+    TAIGestionMilitarReport& d = CAIGestionReportTestAccess::Data(informe);
+    EXPECT_FLOAT_EQ(informe.GetMaxMejoraCuartel(1, true, ~0u), 0.0f);
+    EXPECT_FLOAT_EQ(informe.GetMinMejoraCuartel(1, true, ~0u), 1.0f);
+    EXPECT_FLOAT_EQ(informe.GetMinMejoraPuertos(true), 1.0f) << "no ports";
+    TDatosBatallones& a = d.datosBatallones[1];
+    for (size_t h = 0; h < kNumTiposBatallon; ++h)
+        a.mejoraEstadoMilitar.vBatallones[h] = -0.5f;
+    a.mejoraEstadoMilitar.vBatallones[0] = 0.25f;
+    a.mejoraEstadoMilitar.vBatallones[1] = 0.75f;
+    a.esProducible[0] = true;
+    a.esProducible[1] = true;
+    TDatosBatallones& b = d.datosBatallones[2];
+    b.mejoraEstadoMilitar.vBatallones[1] = 2.0f; // not producible
+    struct
+    {
+        uint32_t uID;
+        bool bProducible;
+        uint32_t dwMascara;
+        float fMax;
+        float fMin;
+    } const kCasos[] = {
+        {1, true, ~0u, 0.75f, 0.25f},
+        {1, true, kTiposBatallon[0], 0.25f, 0.25f},
+        {1, false, ~0u, 0.0f, -0.5f}, // every other kind is negative: the maximum floors at 0
+        {2, false, kTiposBatallon[1], 2.0f, 1.0f},
+        {3, true, ~0u, 0.0f, 1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        EXPECT_FLOAT_EQ(informe.GetMaxMejoraCuartel(c.uID, c.bProducible, c.dwMascara), c.fMax) << c.uID;
+        EXPECT_FLOAT_EQ(informe.GetMinMejoraCuartel(c.uID, c.bProducible, c.dwMascara), c.fMin) << c.uID;
+    }
+    EXPECT_FLOAT_EQ(informe.GetMaxMejoraCuarteles(true, ~0u), 0.75f);
+    EXPECT_FLOAT_EQ(informe.GetMinMejoraCuarteles(false, ~0u), -0.5f);
+    TDatosBarcos& p = d.datosBarcos[5];
+    p.mejoraEstadoMilitar.vBarcos[2] = 0.5f;
+    p.esProducible[2] = true;
+    EXPECT_FLOAT_EQ(informe.GetMaxMejoraPuerto(5, true), 0.5f);
+    EXPECT_FLOAT_EQ(informe.GetMinMejoraPuerto(5, false), 0.0f);
+    EXPECT_FLOAT_EQ(informe.GetMinMejoraPuertos(true), 0.5f);
+}
