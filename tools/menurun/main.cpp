@@ -2,7 +2,7 @@
 // --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
 // every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
-// "wait enabled", "wait text") are in real time.
+// "wait enabled", "wait text", "wait seconds") are in real time.
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]
 //
@@ -427,6 +427,16 @@ private:
         }
         if (sVerbo == "wait players")
             return EsperarJugadores(args[0], sError);
+        if (sVerbo == "wait seconds")
+        {
+            // Time for another run to reach the same page, where nothing on this one shows it.
+            uint32_t uSegundos = 0;
+            if (!IdDe(args[0], uSegundos) || uSegundos == 0 || uSegundos > static_cast<uint32_t>(kSegundosDeRed))
+                return Fallo(sError, "wait seconds takes 1 to " + std::to_string(kSegundosDeRed));
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(uSegundos);
+            EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
+            return true;
+        }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
         // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).
