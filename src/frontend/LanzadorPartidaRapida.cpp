@@ -12,6 +12,7 @@
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
 #include "core/sb/SBNode.h"
+#include "net/NetPeer.h"
 #include "platform/CrtRand.h"
 #include "platform/Log.h"
 
@@ -72,7 +73,11 @@ svcLanzadorPartidaRapida::svcLanzadorPartidaRapida()
             m_Servicios.requestModeChange = [pGestor](uint32_t uLeave, uint32_t uEnter)
             { return pGestor->RequestModeChange(uLeave, uEnter); };
     }
-    // The network peer is not part of the game yet: no session is ever open.
+    m_Servicios.isInSession = []
+    {
+        const CNetPeer* pPeer = GetNetPeer();
+        return pPeer != nullptr && pPeer->IsInSession();
+    };
     tree.Attach(this);
     tree.Attach<IQuickBattleLauncher>(this);
 }

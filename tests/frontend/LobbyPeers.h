@@ -62,6 +62,7 @@ protected:
             m_pTree->AddServiceTo<svcDefJugadores>(pHolder, &defs.GetDefJugadores());
             m_pTree->AddServiceTo<svcIdxDefsConverter>(pHolder,
                                                        const_cast<svcIdxDefsConverter*>(&defs.GetIdxDefsConverter()));
+            AddServices(*pHolder, i);
             m_pReceivers[i] = static_cast<CLobbyPageReceiver*>(CreateProcOf<CLobbyPageReceiver>(pHolder));
             auto* pPage = dynamic_cast<TPage*>(CObjectFactory::Create(pszKey, pHolder));
             ASSERT_NE(pPage, nullptr);
@@ -71,6 +72,8 @@ protected:
             m_Pages[i] = pPage;
         }
     }
+    /// Services a page finds when it is made, beyond the campaign's definitions and the start-up data.
+    virtual void AddServices(CProc& /*holder*/, uint32_t /*uPeer*/) {}
     void TearDown() override
     {
         m_pTree->KillAll();

@@ -281,3 +281,43 @@ TEST_F(NetworkConfigPage, PlayersFollowTheHostTakeNothingForeignAndGoOnWithIt)
         EXPECT_EQ(receivers[i]->m_Senders.back(), FourCC("OMCC")) << i;
     }
 }
+
+TEST_F(NetworkConfigPage, APlayerWhoJoinsLaterReceivesTheSettingsAtOnce)
+{
+    m_pGame = std::make_unique<CNetGameFixture>(2, 3, false);
+    ASSERT_TRUE(m_pGame->IsReady());
+    std::array<svcDatosArranque, 3> arranque;
+    std::array<CNetConfigReceiver*, 3> receivers{};
+    std::array<CUIC_DlgMultiConfig*, 3> pages{};
+    const auto frames = [&] {
+        for (int f = 0; f < 4; ++f)
+            m_pGame->BeginFrame();
+    };
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        m_pGame->MakeCurrent(i);
+        pages[i] = MakePage(arranque[i], receivers[i], i == 0);
+        ASSERT_NE(pages[i], nullptr);
+    }
+    m_pGame->MakeCurrent(0);
+    auto* pList = dynamic_cast<CUIC_ListBoxText*>(pages[0]->GetControl(kLIST));
+    ASSERT_NE(pList, nullptr);
+    pList->Select(1);
+    Send(*pages[0], kLIST, CUIC_ListBox::MSG_GAME_LISTBOX_LINE_SELECT);
+    Send(*pages[0], FourCC("AADD"));
+    Send(*pages[0], FourCC("TSUB"));
+    frames();
+    ASSERT_EQ(arranque[1].m_SPartidaRed.uCreditosAtacante, 11000u);
+
+    ASSERT_TRUE(m_pGame->JoinLate());
+    m_pGame->MakeCurrent(2);
+    pages[2] = MakePage(arranque[2], receivers[2], false);
+    ASSERT_NE(pages[2], nullptr);
+    frames();
+    const SRed& late = arranque[2].m_SPartidaRed;
+    EXPECT_EQ(late.uCreditosAtacante, 11000u);
+    EXPECT_EQ(late.uTiempoBatalla, 3300u);
+    EXPECT_EQ(late.uIdxProvincia, arranque[0].m_SPartidaRed.uIdxProvincia);
+    EXPECT_EQ(late.uIdxPais, arranque[0].m_SPartidaRed.uIdxPais);
+    EXPECT_EQ(Selected(*pages[2]), 1) << "the newcomer's list shows the host's choice";
+}

@@ -156,7 +156,9 @@ TEST(EjercitosRed, TheStartNeedsEverybodyReadyAndBothSidesManned)
 
 // Three readiness pages on three peers of one loopback game.
 #include "LobbyPeers.h"
+#include "core/runtime/GameTimer.h"
 #include "frontend/lobby/DlgSeleccionEjercitosMultiplayer.h"
+#include "platform/Clock.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/widgets/network/UIC_ListaJugRed.h"
 
@@ -286,4 +288,35 @@ TEST_F(ReadinessPages, ALeavingPlayerDisappearsFromBothColumns)
     EXPECT_EQ(m_Pages[0]->GetColumna(true, 0)->GetCount(), 1u);
     EXPECT_EQ(m_Pages[0]->GetColumna(true, 1)->GetCount(), 1u);
     EXPECT_EQ(m_Pages[0]->GetEjercitos().Jugador(2), nullptr);
+}
+
+TEST_F(ReadinessPages, ALostConnectionLeavesThePageAfterASecondOfGameTimeWhileFramesGoOn)
+{
+    platform::FakeClock clock{1000};
+    platform::ScopedClock scoped{clock};
+    ResetGameTimer();
+    GetGameTimer().GetTimeMs();
+    const auto left = [&](uint32_t i) {
+        const std::vector<uint32_t>& senders = m_pReceivers[i]->m_Senders;
+        return std::find(senders.begin(), senders.end(), FourCC("SE_X")) != senders.end();
+    };
+    UpdatePages();
+    m_pGame->GetPeer(0).Close();
+    ASSERT_TRUE(m_pGame->Settle());
+    Frames();
+    for (const uint32_t uMs : {0u, 500u, 499u})
+    {
+        clock.Advance(uMs);
+        UpdatePages();
+        for (uint32_t i = 0; i < kPeers; ++i)
+            EXPECT_FALSE(left(i)) << "peer " << i << " after " << uMs;
+    }
+    clock.Advance(1);
+    UpdatePages();
+    for (uint32_t i = 0; i < kPeers; ++i)
+    {
+        EXPECT_FALSE(m_pGame->GetPeer(i).IsInSession()) << i;
+        EXPECT_TRUE(left(i)) << i;
+    }
+    ResetGameTimer();
 }

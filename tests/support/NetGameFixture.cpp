@@ -30,16 +30,7 @@ CNetGameFixture::CNetGameFixture(uint32_t uPeers, uint32_t uMaxPlayers, bool bRu
     if (bRunLockstep)
         m_pClockScope = std::make_unique<platform::ScopedClock>(m_Clock);
     for (uint32_t i = 0; i < uPeers; ++i)
-    {
-        MakeCurrent(i);
-        m_Timers.push_back(std::make_unique<CGameTimer>());
-        m_Timers.back()->Init(10);
-        m_Timers.back()->Start();
-        m_Locksteps.push_back(std::make_unique<CNetLockstep>());
-        SetCurrentNetLockstep(m_Locksteps.back().get());
-        m_Locksteps.back()->SetGameTimer(m_Timers.back().get());
-        m_Locksteps.back()->Configure(10, 5, 2);
-    }
+        AddLockstep(i);
     if (bRunLockstep)
     {
         SetNetOrderCheck(&m_Check);
@@ -47,6 +38,18 @@ CNetGameFixture::CNetGameFixture(uint32_t uPeers, uint32_t uMaxPlayers, bool bRu
             platform::LogLine("net game fixture: the locksteps did not start");
     }
     ClearCurrent();
+}
+
+void CNetGameFixture::AddLockstep(uint32_t uIndex)
+{
+    MakeCurrent(uIndex);
+    m_Timers.push_back(std::make_unique<CGameTimer>());
+    m_Timers.back()->Init(10);
+    m_Timers.back()->Start();
+    m_Locksteps.push_back(std::make_unique<CNetLockstep>());
+    SetCurrentNetLockstep(m_Locksteps.back().get());
+    m_Locksteps.back()->SetGameTimer(m_Timers.back().get());
+    m_Locksteps.back()->Configure(10, 5, 2);
 }
 
 bool CNetGameFixture::StartLocksteps()
@@ -99,6 +102,19 @@ bool CNetGameFixture::Join(uint32_t uMaxPlayers)
         if (pPeer->EnumPlayers() != uCount)
             return false;
     return true;
+}
+
+bool CNetGameFixture::JoinLate()
+{
+    if (m_Peers.empty())
+        return false;
+    const uint32_t uPort = m_Peers[0]->GetLocalPort();
+    m_Peers.push_back(std::make_unique<CNetPeer>());
+    CNetPeer& guest = *m_Peers.back();
+    AddLockstep(GetPeerCount() - 1);
+    ClearCurrent();
+    return guest.Init(kFixtureApp, uPort) && guest.EnumHosts(StrHandle()) && guest.GetSessionCount() == 1 &&
+           guest.Connect(0, StrHandle()) && Settle();
 }
 
 CNetGameFixture::~CNetGameFixture()

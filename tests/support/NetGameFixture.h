@@ -71,6 +71,9 @@ public:
     }
     /// Every peer leaves the game; their locksteps are reset.
     void Close();
+    /// One more peer finds and joins the host's session, which must have room for it (`uMaxPlayers`), with a
+    /// lockstep that stays waiting; the others learn of it in the next frames. False when it cannot join.
+    bool JoinLate();
 
     /// The peer of player `uFrom` sends the message to player `uTo` (or CNetPeer::kTodos), guaranteed.
     bool Deliver(const SNetMessage& msg, uint32_t uFrom, uint32_t uTo);
@@ -88,6 +91,8 @@ private:
 
     bool Join(uint32_t uMaxPlayers);
     bool StartLocksteps();
+    /// Peer uIndex's game clock and lockstep, the lockstep configured and made current.
+    void AddLockstep(uint32_t uIndex);
     void EndLogicStep(uint32_t uIndex);
 
     platform::FakeClock m_Clock{1000};

@@ -19,6 +19,8 @@ constexpr SVerbo kVerbos[] = {
     {"line", 2, 2},           {"ui", 2, 6},          {"shot", 1, 1},        {"wait page", 1, 1},
     {"wait mode", 1, 1},      {"expect page", 1, 1}, {"expect text", 2, 2}, {"expect value", 2, 2},
     {"expect checked", 2, 2}, {"slide", 2, 2},       {"wait players", 1, 1},
+    {"wait enabled", 1, 1},   {"wait text", 2, 2},
+    {"wait seconds", 1, 1},
 };
 
 /// Words of a line; a word in double quotes keeps its spaces. False for an unclosed quote.

@@ -1,7 +1,8 @@
 // menurun: plays the main menu from a script. It starts the game as the game does (headless unless
 // --window, one logic step a frame on a stepped clock), then plays the script's lines in order, each at its
 // frame, as window events at the controls' centres or as checks of the page on show. It prints "page ID" at
-// every page change and "mode FROM -> TO" at every mode switch.
+// every page change and "mode FROM -> TO" at every mode switch. Waits for other runs ("wait players",
+// "wait enabled", "wait text", "wait seconds") are in real time.
 //
 //   menurun SCRIPT [--window] [--shots DIR] [--steps N] [--port PORT]
 //
@@ -364,14 +365,20 @@ private:
             CNetPeer* pPeer = GetNetPeer();
             return pPeer != nullptr && pPeer->IsInSession() && pPeer->EnumPlayers() >= uCuantos;
         };
+        return EsperarEnRed(hecho) || Fallo(sError, "the session did not reach " + sCuantos + " players within " +
+                                                    std::to_string(kSegundosDeRed) + " s");
+    }
+
+    /// Frames until the condition holds or the network's wait is over; true when it holds.
+    bool EsperarEnRed(const std::function<bool()>& bHecho)
+    {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(kSegundosDeRed);
-        while (!hecho() && std::chrono::steady_clock::now() < limite)
+        while (!bHecho() && std::chrono::steady_clock::now() < limite)
         {
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return hecho() || Fallo(sError, "the session did not reach " + sCuantos + " players within " +
-                                            std::to_string(kSegundosDeRed) + " s");
+        return bHecho();
     }
 
     bool Jugar(const SLineaGuion& linea, std::string& sError)
@@ -420,6 +427,16 @@ private:
         }
         if (sVerbo == "wait players")
             return EsperarJugadores(args[0], sError);
+        if (sVerbo == "wait seconds")
+        {
+            // Time for another run to reach the same page, where nothing on this one shows it.
+            uint32_t uSegundos = 0;
+            if (!IdDe(args[0], uSegundos) || uSegundos == 0 || uSegundos > static_cast<uint32_t>(kSegundosDeRed))
+                return Fallo(sError, "wait seconds takes 1 to " + std::to_string(kSegundosDeRed));
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(uSegundos);
+            EsperarEnRed([limite] { return std::chrono::steady_clock::now() >= limite; });
+            return true;
+        }
         if (sVerbo == "ui")
             return MensajeUI(args, sError);
         // "click X Y": a point of the screen, for what has no id of its own (a flag's zone).
@@ -439,6 +456,29 @@ private:
         CUIC* pControl = Control(uId);
         if (pControl == nullptr)
             return Fallo(sError, "no control " + args[0] + " on page " + TextoDe(Pagina()));
+        if (sVerbo == "wait enabled")
+        {
+            // What enables a control may be another run's answer: the wait is in real time.
+            const auto habilitado = [uId]
+            {
+                const CUIC* pUno = Control(uId);
+                return pUno != nullptr && pUno->IsActive() && !pUno->IsSuspended();
+            };
+            return EsperarEnRed(habilitado) || Fallo(sError, args[0] + " was not enabled within " +
+                                                                 std::to_string(kSegundosDeRed) + " s");
+        }
+        if (sVerbo == "wait text")
+        {
+            const std::string& sQuerido = args[1];
+            const auto muestra = [uId, &sQuerido]
+            {
+                std::string sTexto;
+                const CUIC* pUno = Control(uId);
+                return pUno != nullptr && TextoDeControl(pUno, sTexto) && sTexto == sQuerido;
+            };
+            return EsperarEnRed(muestra) || Fallo(sError, args[0] + " did not show \"" + sQuerido + "\" within " +
+                                                              std::to_string(kSegundosDeRed) + " s");
+        }
         if (sVerbo == "click" || sVerbo == "dblclick")
         {
             Click(pControl->GetX() + pControl->GetWidth() / 2, pControl->GetY() + pControl->GetHeight() / 2,

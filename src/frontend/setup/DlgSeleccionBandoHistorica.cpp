@@ -12,16 +12,21 @@
 #include "core/sb/SBNode.h"
 #include "core/text/TextTables.h"
 #include "frontend/LanzadorPartidaRapida.h"
+#include "frontend/lobby/LobbySesion.h"
 #include "frontend/lobby/LobbyText.h"
 #include "frontend/setup/DlgSelectEscenario.h"
+#include "net/NetLockstep.h"
+#include "net/NetMessage.h"
 #include "platform/Log.h"
 #include "ui/framework/controls/UIC_BotonTexto.h"
 #include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/GameServices.h"
 #include "ui/framework/service/UIChildControl.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
 #include "ui/framework/windows/UIC_WrapText.h"
+#include "ui/widgets/network/UIC_Chat.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +96,7 @@ CUIC_DlgSeleccionBandoHistorica::CUIC_DlgSeleccionBandoHistorica(CProc* pParent)
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pConverter = pTree->FindService<svcIdxDefsConverter>();
         m_pLanzador = pTree->FindService<svcLanzadorPartidaRapida>();
+        m_pCommonMB = pTree->FindService<svcCommonMB>();
     }
 }
 
@@ -161,6 +167,13 @@ void CUIC_DlgSeleccionBandoHistorica::Update()
 {
     // The fades of the base still run: without them the parts would stay drawn after a fading close.
     CUIC_Dialogo::Update();
+    if (!IsActive() || bUnJugador != 0 || bConexionPerdida)
+        return;
+    if (const CNetPeer* pPeer = Peer(); pPeer == nullptr || !pPeer->IsInSession())
+    {
+        bConexionPerdida = true;
+        ShowError();
+    }
 }
 
 svcDatosArranque::TConfigArmy& CUIC_DlgSeleccionBandoHistorica::LocalArmy() const
@@ -544,8 +557,9 @@ void CUIC_DlgSeleccionBandoHistorica::ChooseSide(int32_t iBando)
     ClearParticipants();
     if (bUnJugador != 0)
         BuildParticipants();
+    else
+        SendSide();
     ShowParticipants();
-    if (bUnJugador != 0)
     {
         const bool bAttack = iBandoLocal == 1;
         if (uUbicacion != 0)
@@ -565,6 +579,13 @@ void CUIC_DlgSeleccionBandoHistorica::ChooseSide(int32_t iBando)
 void CUIC_DlgSeleccionBandoHistorica::StartBattle()
 {
     auto& rapida = m_pDatosArranque->m_SPartidaRapida;
+    if (bUnJugador == 0)
+    {
+        // Over the network the sides were written as they were chosen.
+        if (m_pLanzador == nullptr || !m_pLanzador->Launch(FourCC("MENU"), 1))
+            platform::LogLine("historical battle: the network battle could not be launched");
+        return;
+    }
     if (m_Participantes.size() == 2 && m_Participantes[0].iTipo == -1 && m_Participantes[1].iTipo == 0)
     {
         rapida.CPUArmy.bAtacante = m_Participantes[0].iBando == 1;
@@ -580,6 +601,7 @@ void CUIC_DlgSeleccionBandoHistorica::SetActive(bool bActive)
     CUIC_Dialogo::SetActive(bActive);
     if (!bActive)
     {
+        ListenToSession(false);
         ClearFlags();
         ClearOwnUnits();
         ClearParticipants();
@@ -592,6 +614,13 @@ void CUIC_DlgSeleccionBandoHistorica::SetActive(bool bActive)
     m_Participantes.clear();
     if (m_pDatosArranque == nullptr)
         return;
+    if (bUnJugador == 0)
+    {
+        ListenToSession(true);
+        // Everybody starts as an attacker.
+        const uint8_t uAtacante = 0;
+        SendToAll(SUB_BANDO, &uAtacante, 1);
+    }
     LoadSides();
     uProvincia = bUnJugador != 0 ? m_pDatosArranque->m_SPartidaRapida.uIdxProvincia
                                  : m_pDatosArranque->m_SPartidaRed.uIdxProvincia;
@@ -617,8 +646,9 @@ void CUIC_DlgSeleccionBandoHistorica::SetActive(bool bActive)
     }
     TakeCopies();
     ShowOwnUnits();
-    if (CUIC* pHostStart = GetControl(kIdHostStart))
-        pHostStart->Suspend();
+    UpdateStartButton();
+    if (bUnJugador == 0)
+        SendToAll(SUB_PREGUNTA, nullptr, 0);
     const StrHandle hKey =
         m_pConverter != nullptr ? m_pConverter->GetIDFromIdx(uProvincia, DEFCTX_PROVINCIAS) : StrHandle();
     CUIC_Bitmap::sUICBitmapInitParams picture;
@@ -644,14 +674,24 @@ void CUIC_DlgSeleccionBandoHistorica::OnChildMessage(sUIMsg& msg)
     {
         if (bUnJugador != 0)
             StartBattle();
+        else
+            SendReady(!IsLocalReady());
         SendMessage(msg);
+        return;
+    }
+    if (msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kIdHostStart && bUnJugador == 0)
+    {
+        if (const CNetPeer* pPeer = Peer(); pPeer != nullptr && pPeer->IsHost())
+            SendToAll(SUB_EMPEZAR, nullptr, 0);
         return;
     }
     if (msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
         bMensajeError = false;
     if ((msg.uMsg == MSG_GAME_BUTTON_RELEASE && msg.uSender == kIdCancel) || msg.uMsg == MSG_GAME_CLOSE_DIALOGO)
     {
-        if (bUnJugador != 0)
+        if (bUnJugador == 0)
+            Cancel();
+        else
         {
             sUIMsg back;
             back.uMsg = MSG_GAME_BUTTON_RELEASE;
@@ -665,8 +705,180 @@ void CUIC_DlgSeleccionBandoHistorica::OnChildMessage(sUIMsg& msg)
     CUIC_Dialogo::OnChildMessage(msg);
 }
 
-void CUIC_DlgSeleccionBandoHistorica::OnNetMessages(uint8_t /*uChannel*/)
+CNetPeer* CUIC_DlgSeleccionBandoHistorica::Peer() const
 {
+    return GetPeer() != nullptr ? GetPeer() : GetNetPeer();
+}
+
+void CUIC_DlgSeleccionBandoHistorica::ListenToSession(bool bEscuchar)
+{
+    for (uint8_t uCanal : {uint8_t{0}, uint8_t{1}})
+    {
+        if (bEscuchar && !IsSubscribed(uCanal))
+            Subscribe(uCanal);
+        else if (!bEscuchar && IsSubscribed(uCanal))
+            Unsubscribe(uCanal);
+    }
+    if (auto* pChat = dynamic_cast<CUIC_Chat*>(InDialogOrFocus(*this, FourCC("GF_C"), FourCC("CHAT"))))
+        pChat->SetNetActive(bEscuchar, true);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::SendToAll(uint8_t uSubtipo, const uint8_t* pDatos, uint32_t uLongitud)
+{
+    CNetPeer* pPeer = Peer();
+    SNetMessage msg;
+    if (pPeer != nullptr && pPeer->IsInSession() && msg.Set(1, uSubtipo, pDatos, uLongitud, 0))
+        pPeer->Send(msg, CNetPeer::kTodos, true);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::SendSide()
+{
+    const uint8_t uByte = iBandoLocal == 1 ? 0 : 1;
+    SendToAll(SUB_BANDO, &uByte, 1);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::SendReady(bool bListo)
+{
+    const uint8_t uByte = bListo ? 1 : 0;
+    SendToAll(SUB_LISTO, &uByte, 1);
+}
+
+std::vector<CUIC_DlgSeleccionBandoHistorica::SParticipante>::iterator
+CUIC_DlgSeleccionBandoHistorica::FindParticipant(uint32_t uIDJugador)
+{
+    return std::find_if(m_Participantes.begin(), m_Participantes.end(), [uIDJugador](const SParticipante& p)
+                        { return p.iTipo == 0 && p.uIDJugador == uIDJugador; });
+}
+
+void CUIC_DlgSeleccionBandoHistorica::SetParticipantSide(uint32_t uIDJugador, int32_t iBando)
+{
+    const auto it = FindParticipant(uIDJugador);
+    if (it != m_Participantes.end())
+    {
+        it->iBando = iBando;
+        return;
+    }
+    SParticipante nuevo;
+    nuevo.uIDJugador = uIDJugador;
+    nuevo.iBando = iBando;
+    m_Participantes.push_back(nuevo);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::SetParticipantReady(uint32_t uIDJugador, bool bListo)
+{
+    if (const auto it = FindParticipant(uIDJugador); it != m_Participantes.end())
+        it->bListo = bListo ? 1 : 0;
+}
+
+bool CUIC_DlgSeleccionBandoHistorica::IsLocalReady()
+{
+    const CNetPeer* pPeer = Peer();
+    const auto it = pPeer != nullptr ? FindParticipant(pPeer->GetLocalPlayerId()) : m_Participantes.end();
+    return it != m_Participantes.end() && it->bListo != 0;
+}
+
+void CUIC_DlgSeleccionBandoHistorica::UpdateStartButton()
+{
+    CUIC* pHostStart = GetControl(kIdHostStart);
+    if (pHostStart == nullptr)
+        return;
+    pHostStart->Suspend();
+    const CNetPeer* pPeer = Peer();
+    if (bUnJugador != 0 || pPeer == nullptr || !pPeer->IsHost() || m_Participantes.empty())
+        return;
+    bool bAtacan = false;
+    bool bDefienden = false;
+    for (const SParticipante& participante : m_Participantes)
+    {
+        if (participante.bListo == 0)
+            return;
+        bAtacan = bAtacan || participante.iBando == 1;
+        bDefienden = bDefienden || participante.iBando == 0;
+    }
+    if (bAtacan && bDefienden)
+        pHostStart->Resume();
+}
+
+void CUIC_DlgSeleccionBandoHistorica::RefreshParticipants()
+{
+    ClearParticipants();
+    ShowParticipants();
+    UpdateStartButton();
+}
+
+void CUIC_DlgSeleccionBandoHistorica::ShowError()
+{
+    if (bMensajeError)
+        return;
+    bMensajeError = true;
+    ShowConnectionLost(m_pCommonMB, this);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::Cancel()
+{
+    if (CloseSessionAndQuitIfLobby(Peer()))
+    {
+        bMensajeError = true;
+        return;
+    }
+    sUIMsg back;
+    back.uMsg = MSG_GAME_BUTTON_RELEASE;
+    back.uSender = FourCC("MOEL");
+    SendMessage(back);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::OnNetMessages(uint8_t uChannel)
+{
+    CNetPeer* pPeer = GetPeer();
+    if (pPeer == nullptr || bUnJugador != 0)
+        return;
+    for (uint32_t i = 0, uCount = pPeer->GetMessageCount(uChannel); i < uCount; ++i)
+        if (const SNetMessage* pMsg = pPeer->GetMessage(uChannel, i))
+            OnNetMessage(*pPeer, uChannel, *pMsg);
+}
+
+void CUIC_DlgSeleccionBandoHistorica::OnNetMessage(const CNetPeer& peer, uint8_t uChannel, const SNetMessage& msg)
+{
+    if (uChannel == 0)
+    {
+        // A player left: the transport's own notice carries the id.
+        if (msg.m_uSubtype != 3 || msg.m_uLength != 4 || msg.m_pData == nullptr)
+            return;
+        if (const auto it = FindParticipant(NetLoadU32(msg.m_pData)); it != m_Participantes.end())
+        {
+            m_Participantes.erase(it);
+            RefreshParticipants();
+        }
+        return;
+    }
+    const bool bByte = msg.m_uLength == 1 && msg.m_pData != nullptr && msg.m_pData[0] <= 1;
+    if (uChannel != 1)
+        return;
+    if (msg.m_uSubtype == SUB_EMPEZAR && msg.m_uLength == 0)
+    {
+        // Only the host starts the battle.
+        if (msg.m_uSender == peer.GetHostPlayerId())
+            StartBattle();
+    }
+    else if (msg.m_uSubtype == SUB_PREGUNTA && msg.m_uLength == 0)
+    {
+        // A newcomer asks: everybody says again where it stands.
+        const bool bListo = IsLocalReady();
+        SendSide();
+        SendReady(bListo);
+    }
+    else if (msg.m_uSubtype == SUB_BANDO && bByte)
+    {
+        const int32_t iBando = msg.m_pData[0] == 0 ? 1 : 0;
+        SetParticipantSide(msg.m_uSender, iBando);
+        GetNetLockstep().SetPlayerSide(msg.m_uSender, static_cast<uint32_t>(iBando));
+        RefreshParticipants();
+    }
+    else if (msg.m_uSubtype == SUB_LISTO && bByte)
+    {
+        SetParticipantReady(msg.m_uSender, msg.m_pData[0] != 0);
+        RefreshParticipants();
+    }
 }
 
 #include "platform/Safeguards.h"

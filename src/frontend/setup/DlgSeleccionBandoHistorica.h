@@ -13,6 +13,7 @@
 
 class CIconVisorMatrizObj;
 class CUIC_Text;
+class svcCommonMB;
 class svcDefBarcos;
 class svcDefJugadores;
 class svcDefPaises;
@@ -26,6 +27,12 @@ class CUIC_DlgSeleccionBandoHistorica : public CUIC_Dialogo, public CNetListener
 public:
     static constexpr uint32_t kMaxIconosTierra = 27;
     static constexpr uint32_t kMaxIconosMar = 6;
+    /// Channel 1 subtypes of the network setting: the host's start, a newcomer's question, a player's side
+    /// (0 attacker, 1 defender) and readiness.
+    static constexpr uint8_t SUB_EMPEZAR = 3;
+    static constexpr uint8_t SUB_PREGUNTA = 5;
+    static constexpr uint8_t SUB_BANDO = 6;
+    static constexpr uint8_t SUB_LISTO = 8;
 
     struct SBanderaPais
     {
@@ -62,6 +69,14 @@ public:
     /// The network setting's messages; single-player dialogs never subscribe.
     void OnNetMessages(uint8_t uChannel) override;
 
+    /// The participant's side (1 attacker, 0 defender); an unknown id is appended as a human not ready.
+    void SetParticipantSide(uint32_t uIDJugador, int32_t iBando);
+    /// The participant's readiness; an unknown id is ignored.
+    void SetParticipantReady(uint32_t uIDJugador, bool bListo);
+    /// The host's start is resumed only over the network, on the host, with everybody ready and both sides
+    /// manned.
+    void UpdateStartButton();
+
     int32_t GetBandoLocal() const { return iBandoLocal; }
     uint32_t GetUbicacion() const { return uUbicacion; }
     const std::vector<SParticipante>& GetParticipantes() const { return m_Participantes; }
@@ -93,6 +108,18 @@ private:
     svcDatosArranque::TConfigArmy& OtherArmy() const;
     svcDatosArranque::TConfigNavy& LocalNavy() const;
     svcDatosArranque::TConfigNavy& OtherNavy() const;
+    CNetPeer* Peer() const;
+    void OnNetMessage(const CNetPeer& peer, uint8_t uChannel, const SNetMessage& msg);
+    std::vector<SParticipante>::iterator FindParticipant(uint32_t uIDJugador);
+    /// The local player's readiness as the messages that came back set it; false before any.
+    bool IsLocalReady();
+    void SendToAll(uint8_t uSubtipo, const uint8_t* pDatos, uint32_t uLongitud);
+    void SendSide();
+    void SendReady(bool bListo);
+    void RefreshParticipants();
+    void ListenToSession(bool bEscuchar);
+    void Cancel();
+    void ShowError();
 
     // Single-player: 1; network: 0.
     uint32_t bUnJugador = 1;
@@ -127,4 +154,5 @@ private:
     svcDatosArranque* m_pDatosArranque = nullptr;
     const svcIdxDefsConverter* m_pConverter = nullptr;
     svcLanzadorPartidaRapida* m_pLanzador = nullptr;
+    svcCommonMB* m_pCommonMB = nullptr;
 };
