@@ -70,6 +70,11 @@ public:
     std::map<uint32_t, uint32_t> m_Hacia;
 };
 
+/// The keys and sections the diplomatic minister needs, all at their defaults, for a shared minister file.
+inline constexpr const char* kDefsDiplomaticoVacias =
+    " .CANTIDAD_MINIMA_INTERCAMBIABLE 0 .PRECIO_BASE_TRATADOS [ ] .PRECIO_MINIMO_TRATADOS [ ]"
+    " .PRECIOS_ESPECIFICOS [ ] .PROBABILIDADES_RECHAZO [ ] .PRECIOS_RECURSOS [ ] .MEMORIA [ ] ";
+
 class CAICampaignFixture : public CCampaignWorldStage
 {
 protected:

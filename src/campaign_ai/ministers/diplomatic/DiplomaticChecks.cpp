@@ -1,0 +1,314 @@
+// The diplomatic minister's judgement of orders: whether a message may be sent, whether two messages are the
+// same or stand in each other's way, whether the sender can give what it offers, and how an order would
+// move the own player's friendships, tried on the diplomacy service's what-if state.
+#include "campaign_ai/ministers/diplomatic/Diplomatic.h"
+
+#include "campaign/defs/DefStream.h"
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorQuests.h"
+#include "campaign/diplomacy/GestorRelaciones.h"
+#include "campaign/diplomacy/Quest.h"
+#include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/records/DiplomacyRecords.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/Jugador.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign_ai/President.h"
+#include "campaign_ai/ministers/economic/Economic.h"
+#include "core/containers/KeyedPoolList.h"
+
+#include <cmath>
+
+namespace
+{
+using D = svcGestorDiplomacia;
+
+bool MismosBienes(const TRecursosIntercambio& a, const TRecursosIntercambio& b)
+{
+    return (a.recursos.iMatPrimas > 0 && b.recursos.iMatPrimas > 0) ||
+           (a.recursos.iComida > 0 && b.recursos.iComida > 0) ||
+           (!a.setProvincias.IsEmpty() && !b.setProvincias.IsEmpty()) ||
+           (!a.setBatallones.IsEmpty() && !b.setBatallones.IsEmpty()) ||
+           (!a.setBarcos.IsEmpty() && !b.setBarcos.IsEmpty());
+}
+
+/// Each identifier goes in once; false when one was already there.
+bool UnirSinRepetir(CIdSet& destino, const CIdSet& origen)
+{
+    bool bOk = true;
+    for (uint32_t id : origen)
+        bOk = destino.Insert(id) && bOk;
+    return bOk;
+}
+} // namespace
+
+bool CAIGestion_Diplomatic::IsSameMessage(const TMensajeDiplomatico& a, const TMensajeDiplomatico& b)
+{
+    if (a.tipo != b.tipo || a.contexto != b.contexto || a.uIDJugadorEmisor != b.uIDJugadorEmisor ||
+        a.uIDJugadorReceptor != b.uIDJugadorReceptor)
+        return false;
+    if (a.tipo == D::MD_ALIANZACONTRATERCEROS)
+        return a.uIDJugadorTercero == b.uIDJugadorTercero;
+    if (a.tipo == D::MD_TRATOCOMERCIALESPECIAL)
+        return MismosBienes(a.oferta, b.oferta) || MismosBienes(a.intercambio, b.intercambio);
+    return true;
+}
+
+bool CAIGestion_Diplomatic::IsConflicting(const TMensajeDiplomatico& a, const TMensajeDiplomatico& b) const
+{
+    const uint32_t r = a.uIDJugadorReceptor;
+    const bool W = (b.tipo == D::MD_DECLARACIONGUERRA && b.uIDJugadorReceptor == r) ||
+                   (b.tipo == D::MD_ALIANZACONTRATERCEROS && b.uIDJugadorTercero == r);
+    const bool bMatrimonio = b.tipo == D::MD_PROPOSICIONMATRIMONIO && b.uIDJugadorReceptor == r;
+    switch (a.tipo)
+    {
+    case D::MD_DECLARACIONGUERRA:
+        return b.tipo != D::MD_TRATOCOMERCIALESPECIAL && b.uIDJugadorReceptor == r;
+    case D::MD_PROPOSICIONTREGUA:
+    case D::MD_PROPOSICIONARMISTICIO:
+    case D::MD_PROPOSICIONMATRIMONIO:
+        return W;
+    case D::MD_PROTECCIONMUTUA:
+    {
+        if (W || bMatrimonio)
+            return true;
+        return b.tipo == D::MD_PROTECCIONMUTUA && !ProtectoresMutuos(r).empty();
+    }
+    case D::MD_ALIANZACONTRATERCEROS:
+        return W || (b.tipo != D::MD_TRATOCOMERCIALESPECIAL && b.uIDJugadorReceptor == a.uIDJugadorTercero);
+    case D::MD_PERMISOPASO:
+    case D::MD_MEJORARELACIONES:
+    case D::MD_TRATOCOMERCIALESPECIAL:
+    case D::MD_ENVIO_EFECTIVOS:
+    case D::MD_SOLICITUD_AYUDA_MILITAR:
+        return W || bMatrimonio;
+    default:
+        return false;
+    }
+}
+
+bool CAIGestion_Diplomatic::EnConflictoConTurno(const TMensajeDiplomatico& m) const
+{
+    if (m_pPresident == nullptr)
+        return false;
+    TAIGestionMensajesTurno::const_iterator it;
+    TAIGestionMensajesTurno::const_iterator fin;
+    m_pPresident->GetMensajesDiplomaticosTurnoBegin(it);
+    m_pPresident->GetMensajesDiplomaticosTurnoEnd(fin);
+    for (; it != fin; ++it)
+        if (IsSameMessage(m, *it) || IsConflicting(m, *it))
+            return true;
+    return false;
+}
+
+bool CAIGestion_Diplomatic::CanSendMessage(const TMensajeDiplomatico& m) const
+{
+    return CheckRule(m) && !m_GestorMemoria.IsBlocked(m) && !EnConflictoConTurno(m);
+}
+
+bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const sRiquezas& recursos, const CIdSet& provincias,
+                                       const CIdSet& batallones, const CIdSet& barcos, int32_t iTipoHucha,
+                                       bool bDeuda) const
+{
+    // The budget asked is the one of the player's own president.
+    IAIGestion_President* pPresidente = President(uIDJugador);
+    const auto* pEconomico = pPresidente != nullptr
+                                 ? dynamic_cast<const CAIGestion_Economic*>(pPresidente->GetMinister(MINISTER_ECONOMIC))
+                                 : nullptr;
+    if (pEconomico == nullptr || !pEconomico->CubrePresupuesto(recursos, iTipoHucha, bDeuda))
+        return false;
+    const CJugador* pJugador =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(uIDJugador) : nullptr;
+    for (uint32_t q : provincias)
+        if (pJugador == nullptr || !pJugador->HasProvincia(q))
+            return false;
+    const svcGestorMilitar* pMilitar = m_svcGestorMilitar.Get();
+    for (uint32_t b : batallones)
+        if (pMilitar == nullptr || pMilitar->GetIDJugadorDeAgrupacion(0, b) != uIDJugador)
+            return false;
+    for (uint32_t b : barcos)
+        if (pMilitar == nullptr || pMilitar->GetIDJugadorDeAgrupacion(1, b) != uIDJugador)
+            return false;
+    return true;
+}
+
+bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado, int32_t iTipoHucha,
+                                       bool bDeuda) const
+{
+    return CanProvide(uIDJugador, lado.recursos, lado.setProvincias, lado.setBatallones, lado.setBarcos, iTipoHucha,
+                      bDeuda);
+}
+
+void CAIGestion_Diplomatic::AplicarVirtual(const TMensajeDiplomatico& m) const
+{
+    svcGestorDiplomacia* pDiplomacia = m_svcGestorDiplomacia.Get();
+    if (pDiplomacia == nullptr)
+        return;
+    TMensajeDiplomatico copia = m;
+    if (m.tipo == D::MD_DECLARACIONGUERRA)
+        pDiplomacia->DeclararGuerra(m.uIDJugadorEmisor, m.uIDJugadorReceptor, true, true, false, false);
+    else
+        pDiplomacia->AplicarMensajeDiplomatico(copia);
+}
+
+void CAIGestion_Diplomatic::EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder& orden)
+{
+    uStatus = kStatusOk;
+    if (orden.tipo != TO_ENVIAR_MENSAJE_DIPLOMATICO)
+        return;
+    const std::vector<TMensajeDiplomatico>& mensajes = orden.enviarMensaje.mensajes;
+
+    // Rules in sequence: each message meets the state the earlier ones leave.
+    if (svcGestorDiplomacia* pDiplomacia = m_svcGestorDiplomacia.Get())
+        pDiplomacia->PushEstadoVirtual();
+    for (const TMensajeDiplomatico& m : mensajes)
+    {
+        if (!CheckRule(m))
+        {
+            uStatus = kStatusNo;
+            break;
+        }
+        AplicarVirtual(m);
+    }
+    if (svcGestorDiplomacia* pDiplomacia = m_svcGestorDiplomacia.Get())
+        pDiplomacia->PopEstadoVirtual();
+
+    for (size_t i = 0; uStatus == kStatusOk && i < mensajes.size(); ++i)
+        if (m_GestorMemoria.IsBlocked(mensajes[i]))
+            uStatus = kStatusNo;
+    for (size_t i = 0; uStatus == kStatusOk && i < mensajes.size(); ++i)
+        if (EnConflictoConTurno(mensajes[i]))
+            uStatus = kStatusNo;
+
+    if (uStatus == kStatusOk && !mensajes.empty())
+    {
+        TRecursosIntercambio total;
+        bool bOk = true;
+        for (const TMensajeDiplomatico& m : mensajes)
+        {
+            total.recursos += m.oferta.recursos;
+            bOk = UnirSinRepetir(total.setProvincias, m.oferta.setProvincias) && bOk;
+            bOk = UnirSinRepetir(total.setBatallones, m.oferta.setBatallones) && bOk;
+            bOk = UnirSinRepetir(total.setBarcos, m.oferta.setBarcos) && bOk;
+        }
+        if (!bOk || !CanProvide(mensajes.front().uIDJugadorEmisor, total, GetTipoHucha(orden.origen),
+                                orden.deuda_maxima))
+            uStatus = 1;
+    }
+
+    for (size_t q = 0; uStatus == kStatusOk && q < mensajes.size(); ++q)
+        for (size_t r = 0; uStatus == kStatusOk && r < q; ++r)
+            if (IsSameMessage(mensajes[q], mensajes[r]) || IsConflicting(mensajes[q], mensajes[r]))
+                uStatus = kStatusNo;
+}
+
+void CAIGestion_Diplomatic::GetOrderCost(sRiquezas& coste, const TAIGestionOrder& orden)
+{
+    coste = sRiquezas();
+    if (orden.tipo != TO_ENVIAR_MENSAJE_DIPLOMATICO)
+        return;
+    for (const TMensajeDiplomatico& m : orden.enviarMensaje.mensajes)
+        coste += m.oferta.recursos;
+}
+
+float CAIGestion_Diplomatic::EvaluatePreference(const TAIGestionOrder& orden)
+{
+    float x = 0.0f;
+    switch (orden.tipo)
+    {
+    case TO_ENVIAR_MENSAJE_DIPLOMATICO:
+    {
+        bool bAmigoYa = false;
+        for (const TMensajeDiplomatico& m : orden.enviarMensaje.mensajes)
+            if (m.tipo == D::MD_MEJORARELACIONES && Hostilidad(GetIDJugador(), m.uIDJugadorReceptor) <= 0.0f)
+                bAmigoYa = true;
+        x = bAmigoYa ? -1.0f : 0.5f * GetRelationDelta(orden);
+        break;
+    }
+    case TO_COBRAR_QUEST:
+    {
+        const CQuest* pQuest =
+            m_svcGestorQuests.Get() != nullptr ? m_svcGestorQuests->GetQuest(orden.cobrarQuest.uIDQuest) : nullptr;
+        if (pQuest != nullptr && m_svcGestorJugadores.Get() != nullptr)
+        {
+            std::vector<uint32_t> activos;
+            m_svcGestorJugadores->GetIDsJugadoresActivos(activos);
+            uint32_t uCumplen = 0;
+            for (uint32_t p : activos)
+                if (pQuest->CumpleRequerimientos(p, SSeleccionQuest{}) == CQuest::kCumple)
+                    ++uCumplen;
+            x = uCumplen > 1 ? 1.0f : 0.0f;
+        }
+        break;
+    }
+    default:
+        // The influence and resistance-cell buildings wait for their rules' influence thresholds and rates.
+        break;
+    }
+    return std::floor(x * 1000.0f) / 1000.0f;
+}
+
+float CAIGestion_Diplomatic::GetQuestPreference(uint32_t uIDQuest)
+{
+    TAIGestionOrder orden(TO_COBRAR_QUEST, 0, MINISTER_DIPLOMATIC, 0.0f, 0.0f, false, false);
+    orden.cobrarQuest.uIDQuest = uIDQuest;
+    return GetRelationDelta(orden);
+}
+
+float CAIGestion_Diplomatic::GetRelationDelta(const TAIGestionOrder& orden)
+{
+    const uint32_t uPropio = GetIDJugador();
+    svcGestorJugadores* pJugadores = m_svcGestorJugadores.Get();
+    const CJugador* pPropio = pJugadores != nullptr ? pJugadores->GetJugador(uPropio) : nullptr;
+    if (pPropio == nullptr)
+        return 0.0f;
+    std::vector<uint32_t> todos;
+    pJugadores->GetIDsJugadores(todos);
+    const bool bPaisInicial = pJugadores->CheckPaisInicialJugador(uPropio);
+    std::vector<uint32_t> candidatos;
+    for (uint32_t p : todos)
+    {
+        const CJugador* pOtro = p != uPropio ? pJugadores->GetJugador(p) : nullptr;
+        if (pOtro == nullptr || (bPaisInicial && pJugadores->CheckPaisInicialJugador(p)))
+            continue;
+        CKeyedPoolList paises(true);
+        pOtro->GetPaisesControlados(paises);
+        bool bEnAmbito = false;
+        for (uint32_t uPais : DefSetMembers(paises))
+            if (m_svcMapaGestion.Get() != nullptr &&
+                pPropio->HasProvinciaEnAmbito(m_svcMapaGestion->GetProvinciaCapitalDePais(uPais), 1))
+                bEnAmbito = true;
+        if (bEnAmbito)
+            candidatos.push_back(p);
+    }
+    const auto suma = [&]()
+    {
+        float s = 0.0f;
+        for (uint32_t p : candidatos)
+        {
+            const float f = 1.0f - static_cast<float>(Hostilidad(uPropio, p)) / 100.0f;
+            s += f * f;
+        }
+        return s;
+    };
+    const float fAntes = suma();
+    svcGestorDiplomacia* pDiplomacia = m_svcGestorDiplomacia.Get();
+    if (pDiplomacia != nullptr)
+        pDiplomacia->PushEstadoVirtual();
+    if (orden.tipo == TO_ENVIAR_MENSAJE_DIPLOMATICO)
+        for (const TMensajeDiplomatico& m : orden.enviarMensaje.mensajes)
+            if (CheckRule(m))
+                AplicarVirtual(m);
+    // A quest's claim moves no hostility: the quest records hold no hostility change or target country.
+    const float fDespues = suma();
+    if (pDiplomacia != nullptr)
+        pDiplomacia->PopEstadoVirtual();
+    const float d = fDespues - fAntes;
+    if (d >= 0.0f)
+    {
+        const float fDivisor = static_cast<float>(candidatos.size()) - fAntes;
+        return fDivisor > 0.0f ? static_cast<float>(d / fDivisor) : 0.0f;
+    }
+    return fAntes > 0.0f ? static_cast<float>(d / fAntes) : 0.0f;
+}

@@ -1,0 +1,304 @@
+// Treaty prices and values, the answers to proposals with their draws, and the checks of diplomatic orders,
+// on France proposing to Austria with economies set by hand.
+#include "campaign_ai/diplomatic/DiplomaticFixture.h"
+
+#include "campaign/diplomacy/GestorDiplomacia.h"
+#include "core/runtime/Random.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using D = svcGestorDiplomacia;
+
+class DiplomaticPricesTest : public CDiplomaticFixture
+{
+protected:
+    void SetUp() override
+    {
+        CDiplomaticFixture::SetUp();
+        // Austria produces 1000 a turn; its money is worth 1, food 2.
+        SetEconomia(*m_pAustria, 1.0f, 1.0f, 2.0f, 1000);
+        SetEconomia(*m_pFrancia, 1.0f, 1.0f, 1.0f, 1000);
+        Hostilidad(50.0f);
+    }
+    void Hostilidad(float h)
+    {
+        m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = h;
+        m_Relaciones.m_Hostilidad[{m_uAustria, m_uFrancia}] = h;
+    }
+    /// The generator after n draws from that seed.
+    static uint32_t SemillaTras(uint32_t uSemilla, int n)
+    {
+        CRandom r(uSemilla);
+        for (int i = 0; i < n; ++i)
+            r.Next();
+        return r.GetSeed();
+    }
+};
+
+TEST_F(DiplomaticPricesTest, WarAndHelpRequestsCostNothingAndBasePricesTakeTheLargerOfMinimumAndShare)
+{
+    for (int32_t iTipo : {int32_t(D::MD_DECLARACIONGUERRA), int32_t(D::MD_SOLICITUD_AYUDA_MILITAR), int32_t(D::MD_NINGUNO)})
+    {
+        EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(iTipo), false), 0) << iTipo;
+        EXPECT_EQ(Austria().GetBasePrice(Mensaje(iTipo)), 0) << iTipo;
+    }
+    EXPECT_EQ(Austria().GetBasePrice(Mensaje(D::MD_PERMISOPASO)), 250) << "0.25 of 1000 over 1";
+    EXPECT_EQ(Austria().GetBasePrice(Mensaje(D::MD_PROPOSICIONMATRIMONIO)), 500) << "the minimum";
+    // An army handed over is a negative share: the minimum of 0 wins.
+    EXPECT_FLOAT_EQ(Austria().GetBaseAmount(Mensaje(D::MD_ENVIO_EFECTIVOS)), -500.0f);
+    EXPECT_EQ(Austria().GetBasePrice(Mensaje(D::MD_ENVIO_EFECTIVOS)), 0);
+    // A report never updated: the share counts as 0, the minimum stays.
+    SetEconomia(*m_pAustria, 0.0f, 0.0f, 0.0f, 1000);
+    EXPECT_EQ(Austria().GetBasePrice(Mensaje(D::MD_PERMISOPASO)), 40);
+}
+
+TEST_F(DiplomaticPricesTest, RelationFactorScalesMarriageAndRelationsPrices)
+{
+    // Same government and no regime affinities in the rules: AFF = 0.5; hostility 50 adds 0.25.
+    EXPECT_FLOAT_EQ(Austria().GetRelationFactor(m_uFrancia, m_uAustria), 0.75f);
+    EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(D::MD_PROPOSICIONMATRIMONIO), false), 375);
+    Hostilidad(0.0f);
+    EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(D::MD_PROPOSICIONMATRIMONIO), false), 250);
+    // Improving relations: P / VR * (1 + 0.5 * H / 100).
+    Hostilidad(40.0f);
+    EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(D::MD_MEJORARELACIONES), false), 1200);
+}
+
+TEST_F(DiplomaticPricesTest, TradeTreatiesArePricedByWhichSideCarriesGoods)
+{
+    // p = 0.1 * 1000; R = 0.75.
+    TMensajeDiplomatico m = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    EXPECT_EQ(Austria().GetTreatyPrice(m, false), 100) << "nothing traded: p";
+    m.oferta.recursos.iDinero = 300;
+    EXPECT_EQ(Austria().GetTreatyPrice(m, false), 100) << "money alone is not goods";
+    m.intercambio.recursos.iComida = 50;
+    EXPECT_EQ(Austria().GetSideValue(m, true), 100) << "50 food at 2";
+    EXPECT_EQ(Austria().GetTreatyPrice(m, false), 150) << "(100 + 100) * 0.75";
+    EXPECT_EQ(Austria().GetTreatyValue(m), 300) << "the money offered";
+
+    // Food offered for money: the receiver would pay, but never more than its budget.
+    TMensajeDiplomatico venta = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    venta.oferta.recursos.iComida = 100;
+    EXPECT_EQ(Austria().GetTreatyPrice(venta, false), -100) << "(100 - 200) / max(0.75, 1)";
+    const int32_t k = m_pAustria->GetPresupuesto(TH_NULL, false).iDinero;
+    EXPECT_EQ(Austria().GetTreatyPrice(venta, true), k < 1 ? 0 : std::max(-100, -k));
+    venta.intercambio.recursos.iDinero = 80;
+    EXPECT_EQ(Austria().GetTreatyValue(venta), -80);
+
+    // An army transfer: (p - what is offered) / R.
+    TMensajeDiplomatico cesion = Mensaje(D::MD_ENVIO_EFECTIVOS);
+    cesion.oferta.recursos.iDinero = 150;
+    EXPECT_EQ(Austria().GetTreatyPrice(cesion, false), -200);
+}
+
+TEST_F(DiplomaticPricesTest, AcceptanceIsTheSurplusOverTheFairPrice)
+{
+    // A gift: price 0 for war, value 0 -> 1.0.
+    EXPECT_FLOAT_EQ(Austria().GetAcceptance(Mensaje(D::MD_DECLARACIONGUERRA)), 1.0f);
+    // Marriage at 375: an offer of exactly 375 is worth 0, of 750 worth 1.
+    TMensajeDiplomatico m = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+    m.oferta.recursos.iDinero = 375;
+    EXPECT_FLOAT_EQ(Austria().GetAcceptance(m), 0.0f);
+    m.oferta.recursos.iDinero = 750;
+    EXPECT_FLOAT_EQ(Austria().GetAcceptance(m), 1.0f);
+    // A negative price matched exactly: 1.0.
+    TMensajeDiplomatico cesion = Mensaje(D::MD_ENVIO_EFECTIVOS);
+    EXPECT_EQ(Austria().GetFairPrice(cesion, 0, false), 0);
+}
+
+TEST_F(DiplomaticPricesTest, AProposalAskingWhatTheReceiverLacksIsRefusedWithCodeFourAfterTwoDraws)
+{
+    for (uint32_t uSemilla : {1u, 77u, 4242u, 99991u})
+    {
+        TMensajeDiplomatico m = Mensaje(D::MD_PERMISOPASO);
+        m.intercambio.setBatallones.Insert(987654);
+        RandomSetSeed(uSemilla);
+        const float x1 = CRandom(uSemilla).Next() / 32767.0f;
+        const uint32_t uRespuesta = Austria().AnswerMessage(m);
+        if (x1 < 1.0f)
+        {
+            EXPECT_EQ(uRespuesta, CAIGestion_Diplomatic::RD_NO_PUEDE_DAR) << uSemilla;
+            EXPECT_EQ(m.contexto, 2u);
+            EXPECT_EQ(RandomGetSeed(), SemillaTras(uSemilla, 2)) << "x1 and x2 only";
+        }
+    }
+}
+
+TEST_F(DiplomaticPricesTest, AFairOfferIsRefusedAndAGiftAcceptedWhateverTheDraws)
+{
+    for (uint32_t uSemilla : {3u, 1000u, 65535u})
+    {
+        TMensajeDiplomatico justo = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+        justo.oferta.recursos.iDinero = 375;
+        justo.uNumOfertas = 1;
+        RandomSetSeed(uSemilla);
+        // c = 0: never accepted; the counter-offer threshold 0.5 * 0 - 0 is never reached.
+        EXPECT_EQ(Austria().AnswerProposal(justo), CAIGestion_Diplomatic::RD_RECHAZADO) << uSemilla;
+
+        // A war declaration costs nothing: acceptance 1, so any second draw below 1 accepts.
+        TMensajeDiplomatico regalo = Mensaje(D::MD_DECLARACIONGUERRA);
+        RandomSetSeed(uSemilla);
+        CRandom r(uSemilla);
+        r.Next();
+        if (r.Next() < 32767)
+        {
+            EXPECT_EQ(Austria().AnswerProposal(regalo), CAIGestion_Diplomatic::RD_ACEPTADO) << uSemilla;
+            EXPECT_EQ(regalo.contexto, 1u);
+        }
+    }
+}
+
+TEST_F(DiplomaticPricesTest, CounterOffersFadeWithEachOfferAndNeverFollowAFirstCountOfZero)
+{
+    // Marriage at 375 offered 300: c = -0.2, so the threshold is negative even on the first offer; an offer of
+    // 374 gives c just below 0. Use a generous offer that the second draw refuses instead.
+    int iContraofertas = 0;
+    int iTercera = 0;
+    int iCero = 0;
+    for (uint32_t uSemilla = 1; uSemilla <= 300; ++uSemilla)
+    {
+        TMensajeDiplomatico m = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+        m.oferta.recursos.iDinero = 700; // c ~ 0.87
+        m.uNumOfertas = 1;
+        RandomSetSeed(uSemilla);
+        iContraofertas += Austria().AnswerProposal(m) == CAIGestion_Diplomatic::RD_CONTRAOFERTA;
+        m.uNumOfertas = 3; // 0.5 * 0.87 - 2/3 < 0
+        RandomSetSeed(uSemilla);
+        iTercera += Austria().AnswerProposal(m) == CAIGestion_Diplomatic::RD_CONTRAOFERTA;
+        m.uNumOfertas = 0;
+        RandomSetSeed(uSemilla);
+        iCero += Austria().AnswerProposal(m) == CAIGestion_Diplomatic::RD_CONTRAOFERTA;
+    }
+    EXPECT_GT(iContraofertas, 0);
+    EXPECT_EQ(iTercera, 0);
+    EXPECT_EQ(iCero, 0);
+}
+
+TEST_F(DiplomaticPricesTest, HelpRequestsArePostponedLoggedOnceAndRefusedTwiceInATurn)
+{
+    Hostilidad(0.0f);
+    TMensajeDiplomatico m = Mensaje(D::MD_SOLICITUD_AYUDA_MILITAR);
+    EXPECT_EQ(Austria().AnswerMessage(m), CAIGestion_Diplomatic::RD_PENDIENTE);
+    EXPECT_EQ(m.contexto, 2u);
+    ASSERT_EQ(Memoria(m_uAustria).lPeticionesAyuda.size(), 1u);
+    EXPECT_EQ(Memoria(m_uAustria).lPeticionesAyuda.front().uTurno, 10u);
+    EXPECT_FALSE(Memoria(m_uAustria).lPeticionesAyuda.front().bRechazada);
+
+    for (uint32_t uSemilla : {5u, 500u})
+    {
+        RandomSetSeed(uSemilla);
+        TMensajeDiplomatico otra = Mensaje(D::MD_SOLICITUD_AYUDA_MILITAR);
+        if (CRandom(uSemilla).Next() < 32767)
+            EXPECT_EQ(Austria().AnswerMessage(otra), CAIGestion_Diplomatic::RD_RECHAZADO);
+    }
+    EXPECT_EQ(Memoria(m_uAustria).lPeticionesAyuda.size(), 1u);
+
+    // Old requests go from the front once the turn passes the limit of 3.
+    m_Estado.GetDatosMapa().m_uActTurn = 13;
+    Austria().PruneHelpRequests();
+    EXPECT_EQ(Memoria(m_uAustria).lPeticionesAyuda.size(), 1u) << "10 is not below 13 - 3";
+    m_Estado.GetDatosMapa().m_uActTurn = 14;
+    Austria().PruneHelpRequests();
+    EXPECT_TRUE(Memoria(m_uAustria).lPeticionesAyuda.empty());
+}
+
+TEST_F(DiplomaticPricesTest, SameAndConflictingMessages)
+{
+    using M = TMensajeDiplomatico;
+    M guerra = Mensaje(D::MD_DECLARACIONGUERRA);
+    M boda = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+    M comercio = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    M paso = Mensaje(D::MD_PERMISOPASO);
+    M coalicion = Mensaje(D::MD_ALIANZACONTRATERCEROS);
+    coalicion.uIDJugadorTercero = m_uSajonia;
+    M contraTercero = Mensaje(D::MD_PERMISOPASO);
+    contraTercero.uIDJugadorReceptor = m_uSajonia;
+    struct
+    {
+        const M* a;
+        const M* b;
+        bool bConflicto;
+    } const casos[] = {
+        {&guerra, &boda, true},       {&guerra, &comercio, false}, {&boda, &guerra, true},
+        {&paso, &boda, true},         {&paso, &comercio, false},   {&coalicion, &contraTercero, true},
+        {&comercio, &guerra, true},   {&boda, &paso, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(Francia().IsConflicting(*c.a, *c.b), c.bConflicto) << c.a->tipo << " " << c.b->tipo;
+
+    M comida = comercio;
+    comida.intercambio.recursos.iComida = 10;
+    M materias = comercio;
+    materias.intercambio.recursos.iMatPrimas = 10;
+    EXPECT_FALSE(CAIGestion_Diplomatic::IsSameMessage(comida, materias)) << "different goods";
+    materias.intercambio.recursos.iComida = 5;
+    EXPECT_TRUE(CAIGestion_Diplomatic::IsSameMessage(comida, materias));
+    EXPECT_TRUE(CAIGestion_Diplomatic::IsSameMessage(boda, boda));
+    M otraCoalicion = coalicion;
+    otraCoalicion.uIDJugadorTercero = m_uPrusia;
+    EXPECT_FALSE(CAIGestion_Diplomatic::IsSameMessage(coalicion, otraCoalicion));
+}
+
+TEST_F(DiplomaticPricesTest, OrdersAreRefusedForPairsRepeatedOffersAndTruces)
+{
+    const auto Status = [this](std::vector<TMensajeDiplomatico> mensajes)
+    {
+        TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 14, MINISTER_DIPLOMATIC, 0, 0, false, false);
+        orden.enviarMensaje.mensajes = std::move(mensajes);
+        uint32_t uStatus = 99;
+        Francia().EvaluateOrder(uStatus, orden);
+        EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << "the what-if state is left every time";
+        return uStatus;
+    };
+    EXPECT_EQ(Status({}), 0u);
+    EXPECT_EQ(Status({Mensaje(D::MD_PROPOSICIONTREGUA)}), 4u);
+
+    // Two messages offering the same battalion: the means fail, even for one the player owns.
+    TMensajeDiplomatico a = Mensaje(D::MD_NINGUNO);
+    a.oferta.setBatallones.Insert(5);
+    TMensajeDiplomatico b = a;
+    b.uIDJugadorReceptor = m_uSajonia;
+    EXPECT_EQ(Status({a, b}), 1u);
+
+    TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 14, MINISTER_DIPLOMATIC, 0, 0, false, false);
+    TMensajeDiplomatico pago = Mensaje(D::MD_NINGUNO);
+    pago.oferta.recursos.iDinero = 30;
+    pago.oferta.recursos.iComida = 4;
+    orden.enviarMensaje.mensajes = {pago, pago};
+    sRiquezas coste;
+    Francia().GetOrderCost(coste, orden);
+    EXPECT_EQ(coste.iDinero, 60);
+    EXPECT_EQ(coste.iComida, 8);
+}
+
+TEST_F(DiplomaticPricesTest, PreferencesRoundDownAndRefuseImprovingAFriendship)
+{
+    Hostilidad(0.0f);
+    TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 14, MINISTER_DIPLOMATIC, 0, 0, false, false);
+    EXPECT_FLOAT_EQ(Francia().EvaluatePreference(orden), 0.0f) << "no message: no change";
+    orden.enviarMensaje.mensajes = {Mensaje(D::MD_MEJORARELACIONES)};
+    EXPECT_FLOAT_EQ(Francia().EvaluatePreference(orden), -1.0f);
+}
+
+TEST_F(DiplomaticPricesTest, RenegotiationRaisesTheMoneyOfferedOrLowersTheMoneyAsked)
+{
+    TMensajeDiplomatico m = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    EXPECT_FALSE(Francia().RenegotiateOwnProposal(m)) << "no money involved";
+    int iMejoradas = 0;
+    for (uint32_t uSemilla = 1; uSemilla <= 50; ++uSemilla)
+    {
+        TMensajeDiplomatico pide = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+        pide.intercambio.recursos.iDinero = 100;
+        pide.uNumOfertas = 1;
+        RandomSetSeed(uSemilla);
+        const bool bDraw = CRandom(uSemilla).Next() / 32767.0f < 0.5f;
+        EXPECT_EQ(Francia().RenegotiateOwnProposal(pide), bDraw) << uSemilla;
+        EXPECT_EQ(pide.intercambio.recursos.iDinero, bDraw ? 90 : 100);
+        iMejoradas += bDraw;
+    }
+    EXPECT_GT(iMejoradas, 0);
+}
+} // namespace
