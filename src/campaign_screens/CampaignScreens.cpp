@@ -12,6 +12,10 @@
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
+#include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
+#include "campaign_screens/techtree/UIC_FondoTecnologia.h"
+#include "campaign_screens/techtree/UIC_NodoTecnologia.h"
 #include "core/procs/ObjectFactory.h"
 
 #include "platform/Safeguards.h"
@@ -30,6 +34,11 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_PanelConstrucciones::kFactoryKey,
                                     &CreateProcOf<CUIC_PanelConstrucciones>);
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
+    CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
+    CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
+    CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgConvertirCiencia>);
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

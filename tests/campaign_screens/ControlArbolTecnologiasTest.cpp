@@ -1,0 +1,214 @@
+// The technology tree's layout controller over the sample campaign's tree and research: a page per level
+// built once, node states from a player's research, the scroll limits and steps, and research orders from
+// clicks.
+#include "../campaign/turn/ResearchStage.h"
+#include "../ui/FakeSound.h"
+#include "../ui/UIFixture.h"
+#include "campaign/world/Jugador.h"
+#include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "ui/framework/controls/UIC_ZonaSensible.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+class CArbolReceptor final : public CUIC
+{
+public:
+    explicit CArbolReceptor(CProc* pParent) : CUIC(pParent) {}
+    bool Start(const CSBNode&) override { return true; }
+    void OnChildMessage(sUIMsg& msg) override { m_Msgs.push_back(msg); }
+    int32_t GetX() const override { return 10; }
+    int32_t GetY() const override { return 100; }
+    int32_t GetHeight() const override { return 500; }
+    std::vector<sUIMsg> m_Msgs;
+};
+
+class ControlArbolTecnologiasTest : public ResearchStage
+{
+protected:
+    void SetUp() override
+    {
+        ResearchStage::SetUp();
+        m_Textures.m_Sizes["pic.png"] = {256, 128};
+        m_Textures.m_Sizes["ui/art/tecnologias.png"] = {516, 140};
+        m_pScene = std::make_unique<CNullScene2D>(&m_Textures, &m_Fonts, [] { return 0; });
+        SUIPorts ports;
+        ports.pScene = m_pScene.get();
+        ports.pInput = &m_Input;
+        ports.pSound = &m_Sound;
+        RegisterUIFramework(Plugins(), ports);
+        RegisterCampaignScreenCreators();
+        m_pTree->AddServiceTo<svcDefArbolTecnologias>(m_pRaiz, m_pArbol.get());
+        m_pTree->AddServiceTo<svcGestorTecnologias>(m_pRaiz, m_pTec.get());
+        m_pTree->AddServiceTo<svcGeneradorTecnologias>(m_pRaiz, m_pCola.get());
+        m_pTree->AddServiceTo<svcGestorJugadores>(m_pRaiz, m_pJugadores.get());
+        ASSERT_TRUE(m_pTec->InicializarJugador(m_uBretanya));
+        m_pOyente = new CArbolReceptor(m_pRaiz);
+        m_pVentana = new CArbolReceptor(m_pRaiz);
+        m_pVentana->SetReceiverControl(m_pOyente);
+        m_pVentana->m_uFliID = FourCC("V_AT");
+        m_pControl = dynamic_cast<CControlArbolTecnologias*>(
+            CObjectFactory::Create(CControlArbolTecnologias::kFactoryKey, m_pRaiz));
+        ASSERT_NE(m_pControl, nullptr);
+        m_pControl->SetLayer(3);
+        CUIC_Flecha::sUICFlechaInitParams flecha;
+        ASSERT_TRUE(ReadFlechaParams(ParseSbText(".ORIGEN [ .X 0 .Y 0 ] .DESTINO [ .X 1 .Y 0 ] "
+                                                 ".PUNTA [ .FILE \"pic.png\" .SX 20 .SY 12 ] .CUERPO [ "
+                                                 ".MODO_TILEADO \"CENTRAL\" .IMG_CENTRAL [ .FILE \"pic.png\" ] ]"),
+                                     flecha));
+        ASSERT_TRUE(m_pControl->Init(ParseSbText(".FASE \"LTEXT_RAMA_I\""), m_pVentana, flecha,
+                                     CUIC_ToolTip::sUICToolTipInitParams()));
+    }
+    void TearDown() override
+    {
+        // The nodes and arrows go now, while the scene that holds their pictures still exists.
+        if (m_pControl != nullptr)
+            m_pControl->KillChildren();
+        UnregisterUIFramework(Plugins());
+        ResearchStage::TearDown();
+    }
+    const CControlArbolTecnologias::SRama& Pagina() const { return *m_pControl->GetRamaActual(); }
+    CUIC_NodoTecnologia* Nodo(const char* pszTec) const { return m_pControl->GetNodo(Tec(pszTec)); }
+    std::vector<std::string> Ordenes() const
+    {
+        std::vector<std::string> out;
+        for (const sUIMsg& msg : m_pOyente->m_Msgs)
+            out.push_back(std::to_string(msg.uMsg) + " " + std::to_string(msg.Param(1)) + " " +
+                          std::to_string(msg.Param(2)));
+        return out;
+    }
+
+    CFakeTextures m_Textures;
+    CFixedFontSource m_Fonts{8.0f, 16.0f};
+    CFakeInput m_Input;
+    CRecordingSound m_Sound{[] { return 0; }};
+    std::unique_ptr<CNullScene2D> m_pScene;
+    CArbolReceptor* m_pOyente = nullptr;
+    CArbolReceptor* m_pVentana = nullptr;
+    CControlArbolTecnologias* m_pControl = nullptr;
+};
+
+TEST_F(ControlArbolTecnologiasTest, BuildsEachLevelOnceWithItsNodesInTheirGraphOrigins)
+{
+    const CControlArbolTecnologias::SRama& nivelI = Pagina();
+    EXPECT_EQ(nivelI.hNombre, StrHandle("LTEXT_RAMA_I"));
+    ASSERT_EQ(nivelI.vNodosTecnologias.size(), 21u) << "every node of the level's two graphs";
+    EXPECT_EQ(nivelI.vLinks.size(), 13u) << "an arrow into each node from each node it follows, drawn once";
+    CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pPuertos, nullptr);
+    EXPECT_EQ(pPuertos->GetX(), 10 + 20) << "the window's corner plus the node's place";
+    EXPECT_EQ(pPuertos->GetY(), 100 + 100);
+    EXPECT_EQ(pPuertos->GetZona()->m_uFliID, Tec("TEC_PUERTOS"));
+    EXPECT_EQ(pPuertos->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE) << "no player yet: states wait";
+    EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 260 + 34)) << "from the layout until a player's states";
+
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
+    EXPECT_EQ(m_pControl->GetNumRamas(), 2u);
+    EXPECT_EQ(Nodo("TEC_PUERTOS"), nullptr);
+    EXPECT_NE(Nodo("TEC_RECLUTAMIENTO"), nullptr);
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_I"));
+    EXPECT_EQ(m_pControl->GetNumRamas(), 2u) << "a level seen before is shown again, not rebuilt";
+    EXPECT_EQ(Nodo("TEC_PUERTOS"), pPuertos);
+}
+
+TEST_F(ControlArbolTecnologiasTest, GivesEachNodeThePlayersResearchStateAndTheLevelsLimit)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    EXPECT_EQ(m_pControl->GetJugador(), m_uBretanya);
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+    {
+        const uint32_t uIdx = pNodo->GetIdxTecnologia();
+        SCOPED_TRACE(uIdx);
+        const int32_t iEsperado = m_pTec->HaInvestigado(m_uBretanya, uIdx) ? 0
+                                  : m_pTec->IsTecnologiaInvestigable(m_uBretanya, uIdx) ? 1
+                                                                                         : 2;
+        EXPECT_EQ(pNodo->GetEstado(), iEsperado);
+    }
+    EXPECT_EQ(Pagina().iMaxScroll, -115);
+
+    // A level the player has not reached shows every node unavailable.
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        EXPECT_EQ(pNodo->GetEstado(), CUIC_NodoTecnologia::ESTADO_NO_DISPONIBLE);
+    EXPECT_EQ(Pagina().iMaxScroll, -175);
+
+    m_pControl->SetJugador(9999);
+    EXPECT_EQ(m_pControl->GetJugador(), 0u) << "an unknown player clears the ids";
+}
+
+TEST_F(ControlArbolTecnologiasTest, ScrollsWithinTheLimitMovingOnlyItsOwnControls)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    CUIC_NodoTecnologia* pNodo = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pNodo, nullptr);
+    const CNodoArbol* pArbol = m_pArbol->FindNodo(StrHandle("TEC_PUERTOS"));
+    ASSERT_NE(pArbol, nullptr);
+    const int32_t iArbolY = pArbol->iY;
+    const int32_t iY = pNodo->GetY();
+
+    EXPECT_FALSE(m_pControl->Scroll(5)) << "nothing above the top";
+    EXPECT_EQ(pNodo->GetY(), iY);
+    EXPECT_TRUE(m_pControl->Scroll(-5));
+    EXPECT_EQ(Pagina().iPosPantallaY, -5);
+    EXPECT_EQ(pNodo->GetY(), iY - 5);
+    EXPECT_TRUE(Pagina().bShowScrollUp);
+    EXPECT_FALSE(m_pControl->Scroll(-500)) << "a step past the limit stops at it";
+    EXPECT_EQ(Pagina().iPosPantallaY, -115);
+    EXPECT_EQ(pNodo->GetY(), iY - 115);
+    EXPECT_FALSE(Pagina().bShowScrollDown);
+    EXPECT_FALSE(m_pControl->Scroll(-5));
+    EXPECT_EQ(pNodo->GetY(), iY - 115);
+    EXPECT_EQ(pArbol->iY, iArbolY) << "the tree definitions stay as read";
+    // TEC_COMERCIO's node, at 120 on the screen at the top, is now above the input line.
+    CUIC_NodoTecnologia* pArriba = Nodo("TEC_COMERCIO");
+    ASSERT_NE(pArriba, nullptr);
+    EXPECT_LT(pArriba->GetY(), CControlArbolTecnologias::kLimiteEntrada);
+    EXPECT_TRUE(pArriba->IsSuspended());
+    EXPECT_FALSE(m_pControl->Scroll(200));
+    EXPECT_EQ(Pagina().iPosPantallaY, 0);
+    EXPECT_EQ(pNodo->GetY(), iY);
+    EXPECT_FALSE(pArriba->IsSuspended());
+}
+
+TEST_F(ControlArbolTecnologiasTest, ResearchesOneTechnologyAtATime)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    std::vector<CUIC_NodoTecnologia*> investigables;
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        if (pNodo->GetEstado() == CUIC_NodoTecnologia::ESTADO_INVESTIGABLE)
+            investigables.push_back(pNodo);
+    ASSERT_GE(investigables.size(), 2u);
+    CUIC_NodoTecnologia* pA = investigables[0];
+    CUIC_NodoTecnologia* pB = investigables[1];
+    const std::string sJ = std::to_string(m_uBretanya);
+    const std::string sA = std::to_string(pA->GetIdxTecnologia());
+    const std::string sB = std::to_string(pB->GetIdxTecnologia());
+
+    m_pControl->OnNodoClick(pA);
+    EXPECT_EQ(pA->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), pA);
+    m_pControl->OnNodoClick(pB);
+    EXPECT_EQ(pA->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), pB);
+    m_pControl->OnNodoClick(pB);
+    EXPECT_EQ(pB->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), nullptr);
+    EXPECT_EQ(Ordenes(), (std::vector<std::string>{"109 " + sJ + " " + sA, "110 " + sJ + " " + sA,
+                                                   "109 " + sJ + " " + sB, "110 " + sJ + " " + sB}));
+    EXPECT_EQ(m_Sound.m_Calls,
+              (std::vector<std::string>{"play S_FXTECNOLOGIA_CLICK_ICONO", "play S_FXTECNOLOGIA_CLICK_ICONO",
+                                        "play S_FXTECNOLOGIA_DETENER_INVESTIGACION"}));
+
+    // Unavailable nodes take no click.
+    m_pOyente->m_Msgs.clear();
+    pA->SetEstado(CUIC_NodoTecnologia::ESTADO_NO_DISPONIBLE, nullptr);
+    m_pControl->OnNodoClick(pA);
+    EXPECT_TRUE(m_pOyente->m_Msgs.empty());
+}
+} // namespace
