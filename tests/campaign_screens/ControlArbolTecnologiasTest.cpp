@@ -6,9 +6,13 @@
 #include "../ui/UIFixture.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_FondoTecnologia.h"
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
+#include "ui/widgets/panels/UIC_BitmapTecnologias.h"
 
 #include <string>
 #include <vector>
@@ -210,5 +214,46 @@ TEST_F(ControlArbolTecnologiasTest, ResearchesOneTechnologyAtATime)
     pA->SetEstado(CUIC_NodoTecnologia::ESTADO_NO_DISPONIBLE, nullptr);
     m_pControl->OnNodoClick(pA);
     EXPECT_TRUE(m_pOyente->m_Msgs.empty());
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheTreasuryShowsTheResearchUnderWayAsItsTreeNode)
+{
+    std::string paneles;
+    for (const char* pszId : {"PORO", "PMAP", "PPOB", "PCOM"})
+        paneles += std::string("[ .TIPO \"UIC_DIALOGO\" .ID '") + pszId +
+                   "' .PARAMS [ .FONDO [ .FILE \"pic.png\" .SX 100 .SY 40 ] ] ] ";
+    auto* pPanel = dynamic_cast<CUIC_PanelRiquezas*>(CObjectFactory::Create(CUIC_PanelRiquezas::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pPanel, nullptr);
+    pPanel->m_uFliID = FourCC("PRIQ");
+    ASSERT_TRUE(pPanel->Start(ParseSbText(".FONDO [ .FILE \"pic.png\" .SX 400 .SY 40 ] .COLOR_SALDO_NEGATIVO [ .R 1 ] "
+                                          ".ICONO_TECNOLOGIA [ .X 900 .Y 4 ] .CONTROLES [ " + paneles + "]")));
+    pPanel->SetJugador(m_uBretanya);
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), nullptr) << "nothing under way, no icon";
+
+    sProduccion investigacion;
+    investigacion.uIdxConstruible = Tec("TEC_PUERTOS");
+    Record(m_uBretanya).tecnologiasInvestigandose.push_back(investigacion);
+    pPanel->ActualizarTecnologia();
+    CUIC_NodoTecnologia* pIcono = pPanel->GetNodoTecnologia();
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pPanel->GetTecnologia(), Tec("TEC_PUERTOS"));
+    EXPECT_EQ(pIcono->GetX(), 900);
+    EXPECT_EQ(pIcono->GetY(), 4);
+    EXPECT_EQ(pIcono->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
+    EXPECT_TRUE(pIcono->IsActive());
+    EXPECT_EQ(pIcono->GetReceiver().pUIC, nullptr) << "a picture with a tooltip: its messages go nowhere";
+    // The sample's tree names no visual entries, so its nodes are drawn by the sample's DUMMYNODO.
+    ASSERT_NE(pIcono->GetFondo(), nullptr);
+    EXPECT_EQ(pIcono->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().hFileName,
+              StrHandle("ui/art/tecnologias.png"));
+
+    // The same research keeps its icon; none left removes it.
+    pPanel->ActualizarTecnologia();
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), pIcono);
+    Record(m_uBretanya).tecnologiasInvestigandose.clear();
+    pPanel->ActualizarTecnologia();
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), nullptr);
+    EXPECT_EQ(pPanel->GetTecnologia(), 0u);
+    pPanel->KillChildren();
 }
 } // namespace
