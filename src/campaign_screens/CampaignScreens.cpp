@@ -15,6 +15,7 @@
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
 #include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_FondoTecnologia.h"
+#include "campaign_screens/techtree/UIC_InfoTecnologia.h"
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
 #include "core/procs/ObjectFactory.h"
 
@@ -36,6 +37,7 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
     CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_InfoTecnologia::kFactoryKey, &CreateProcOf<CUIC_InfoTecnologia>);
     CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);

@@ -9,8 +9,14 @@
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
 #include "campaign_screens/techtree/UIC_FondoTecnologia.h"
+#include "campaign_screens/techtree/UIC_InfoTecnologia.h"
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/UIStyles.h"
+#include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/widgets/panels/UIC_BitmapTecnologias.h"
 
@@ -52,6 +58,8 @@ protected:
         m_pTree->AddServiceTo<svcGestorTecnologias>(m_pRaiz, m_pTec.get());
         m_pTree->AddServiceTo<svcGeneradorTecnologias>(m_pRaiz, m_pCola.get());
         m_pTree->AddServiceTo<svcGestorJugadores>(m_pRaiz, m_pJugadores.get());
+        m_pTree->AddServiceTo<svcDefConstrucciones>(
+            m_pRaiz, const_cast<svcDefConstrucciones*>(&m_Sample.m_Defs.GetDefConstrucciones()));
         ASSERT_TRUE(m_pTec->InicializarJugador(m_uBretanya));
         m_pOyente = new CArbolReceptor(m_pRaiz);
         m_pVentana = new CArbolReceptor(m_pRaiz);
@@ -255,5 +263,83 @@ TEST_F(ControlArbolTecnologiasTest, TheTreasuryShowsTheResearchUnderWayAsItsTree
     EXPECT_EQ(pPanel->GetNodoTecnologia(), nullptr);
     EXPECT_EQ(pPanel->GetTecnologia(), 0u);
     pPanel->KillChildren();
+}
+
+std::string InfoBloque(const char* pszSin = "")
+{
+    const char* const textos[] = {"TITULO_TECNOLOGIA", "P_RESTANTES", "P_TOTALES", "TEXTO_P_RESTANTES",
+                                  "TITULO_EDIFICIO"};
+    std::string bloque = ".DEPTH 4 .BITMAP_TECNOLOGIA [ .X 5 .Y 6 .SX 140 .SY 49 .FONDO [ .FILE \"pic.png\" ] "
+                         ".SUPERIOR [ .FILE \"pic.png\" ] ] .BITMAP_EDIFICIO [ .FILE \"pic.png\" .X 300 .Y 7 .SX 64 "
+                         ".SY 32 ] .ICONO_TECNOLOGIA [ .FILE \"pic.png\" .SX 10 .SY 10 ] ";
+    for (const char* pszClave : textos)
+        if (std::string(pszClave) != pszSin)
+            bloque += std::string(".") + pszClave + " [ .TEXT \"x\" ] ";
+    for (const char* pszClave : {"DESCRIPCION_TECNOLOGIA", "DESCRIPCION_EDIFICIO"})
+        bloque += std::string(".") + pszClave + " [ .X 0 .Y 0 .SX 100 .SY 50 ] ";
+    return bloque;
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheInformationPanelDescribesATechnologyForTheLocalHuman)
+{
+    auto* pFalta = dynamic_cast<CUIC_InfoTecnologia*>(CObjectFactory::Create(CUIC_InfoTecnologia::kFactoryKey, m_pVentana));
+    ASSERT_NE(pFalta, nullptr);
+    EXPECT_FALSE(pFalta->Start(ParseSbText(InfoBloque("TITULO_EDIFICIO")))) << "every part is required";
+
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    m_Textures.m_Sizes["defecto.png"] = {64, 64};
+    ASSERT_TRUE(LoadStyleTable(ParseSbText(R"([ .KEY "DEFAULT_CONSTRUCCION_IMG_NORMAL" .PARAMS [ .FILE "defecto.png" .U 3 .V 4 .SX 8 .SY 8 ] ])"),
+                               UI_STYLE_BITMAP));
+    auto* pInfo = dynamic_cast<CUIC_InfoTecnologia*>(CObjectFactory::Create(CUIC_InfoTecnologia::kFactoryKey, m_pVentana));
+    ASSERT_NE(pInfo, nullptr);
+    ASSERT_TRUE(pInfo->Start(ParseSbText(InfoBloque())));
+    const auto& t = pInfo->m_InfoTecnologia;
+    const auto& e = pInfo->m_InfoEdificio;
+
+    // TEC_PUERTOS unlocks the trade port, whose picture style is missing: the default building's shows.
+    CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pPuertos, nullptr);
+    EXPECT_TRUE(pInfo->Show(*pPuertos));
+    EXPECT_STREQ(t.pTitulo->GetTextInfo().hText.Text(), "TEC_PUERTOS");
+    const uint32_t uCoste = m_pCola->GetCosteCiencia(m_uBretanya, Tec("TEC_PUERTOS"));
+    EXPECT_NE(uCoste, 0u);
+    EXPECT_EQ(t.pPuntosTotales->GetTextInfo().hText.Text(), std::to_string(uCoste));
+    EXPECT_STREQ(t.pPuntosRestantes->GetTextInfo().hText.Text(), "--") << "no science coming in";
+    auto* pIcono = dynamic_cast<CUIC_BarraPorcentaje*>(t.pIconoTecnologia);
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pIcono->GetValue(), 0u);
+    // The sample's DUMMYNODO names the large icon's cells (0, 0) and (1, 0) on the 141 by 50 sheet.
+    ASSERT_NE(pIcono->GetBar(), nullptr);
+    EXPECT_EQ(pIcono->GetBar()->GetParams().iUPos, 142);
+    ASSERT_NE(e.pIconoEdificio, nullptr);
+    EXPECT_EQ(e.pIconoEdificio->GetParams().hFileName, StrHandle("defecto.png"));
+    EXPECT_EQ(e.pIconoEdificio->GetParams().iXPos, 300) << "the panel's place, the style's picture";
+    EXPECT_TRUE(e.pTitulo->IsActive());
+
+    // Researched: a full bar. Clear hides the texts and drops both pictures.
+    m_pTec->CompletarInvestigacion(m_uBretanya, Tec("TEC_PUERTOS"));
+    pInfo->Clear();
+    EXPECT_EQ(t.pIconoTecnologia, nullptr);
+    EXPECT_EQ(e.pIconoEdificio, nullptr);
+    EXPECT_FALSE(t.pTitulo->IsActive());
+    EXPECT_TRUE(pInfo->Show(*pPuertos));
+    pIcono = dynamic_cast<CUIC_BarraPorcentaje*>(t.pIconoTecnologia);
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pIcono->GetValue(), pIcono->GetMaxValue());
+
+    // A technology that unlocks no building leaves blanks and no picture.
+    const svcDefTecnologias& defs = m_Sample.m_Defs.GetDefTecnologias();
+    CUIC_NodoTecnologia* pSinEdificio = nullptr;
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        if (defs.GetDef(pNodo->GetIdxTecnologia()) != nullptr && defs.GetConstruccionPermitida(pNodo->GetIdxTecnologia()) == 0)
+            pSinEdificio = pNodo;
+    ASSERT_NE(pSinEdificio, nullptr);
+    pInfo->Clear();
+    EXPECT_TRUE(pInfo->Show(*pSinEdificio));
+    EXPECT_EQ(e.pIconoEdificio, nullptr);
+    EXPECT_STREQ(e.pTitulo->GetTextInfo().hText.Text(), " ");
+    EXPECT_STREQ(e.pDescripcion->GetRawText().Text(), " ");
+    pInfo->KillChildren();
+    pFalta->KillChildren();
 }
 } // namespace
