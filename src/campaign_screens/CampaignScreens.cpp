@@ -17,6 +17,7 @@
 #include "campaign_screens/techtree/UIC_FondoTecnologia.h"
 #include "campaign_screens/techtree/UIC_InfoTecnologia.h"
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ObjectFactory.h"
 
 #include "platform/Safeguards.h"
@@ -38,6 +39,7 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_InfoTecnologia::kFactoryKey, &CreateProcOf<CUIC_InfoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaTecnologias::kFactoryKey, &CreateProcOf<CUIC_VentanaTecnologias>);
     CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);

@@ -10,6 +10,7 @@
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
 #include "campaign_screens/techtree/UIC_FondoTecnologia.h"
 #include "campaign_screens/techtree/UIC_InfoTecnologia.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "campaign_screens/techtree/UIC_NodoTecnologia.h"
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
@@ -341,5 +342,113 @@ TEST_F(ControlArbolTecnologiasTest, TheInformationPanelDescribesATechnologyForTh
     EXPECT_STREQ(e.pDescripcion->GetRawText().Text(), " ");
     pInfo->KillChildren();
     pFalta->KillChildren();
+}
+
+std::string VentanaBloque(bool bConInfo)
+{
+    return std::string(".FONDO [ .FILE \"pic.png\" .SX 800 .SY 600 ] .FASE \"LTEXT_RAMA_I\" .DEPTH 2 "
+                       ".BOTONES [ .LIST [ [ .TIPO \"UIC_BOTONTEXTO\" .CANCELAR TRUE .FONDO [ .SX 101 .SY 32 "
+                       ".SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ] ] ] ] "
+                       ".FLECHA [ .ORIGEN [ .X 0 .Y 0 ] .DESTINO [ .X 1 .Y 0 ] .PUNTA [ .FILE \"pic.png\" .SX 20 "
+                       ".SY 12 ] .CUERPO [ .MODO_TILEADO \"CENTRAL\" .IMG_CENTRAL [ .FILE \"pic.png\" ] ] ] "
+                       ".TOOLTIP_NODOS [ .TEXT \"x\" ] .CONTROLES [ ") +
+           (bConInfo ? "[ .TIPO \"UIC_INFOTECNOLOGIA\" .ID 'INTE' .PARAMS [ " + InfoBloque() + " ] ] " : "") +
+           "[ .TIPO \"UIC_BARRAPROGRESODISCRETA\" .ID 'BPCI' .PARAMS [ .X 10 .Y 10 .MAX_VALUE 10 "
+           ".FRAME [ .FILE \"pic.png\" .SX 10 .SY 20 ] ] ] ]";
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheWindowStaysOpenUntilResearchIsChosenAndScrollsWhileAButtonIsHeld)
+{
+    auto* pSinInfo =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pSinInfo, nullptr);
+    EXPECT_FALSE(pSinInfo->Start(ParseSbText(VentanaBloque(false)))) << "the information panel is required";
+
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    auto* pVentana =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pVentana, nullptr);
+    pVentana->m_uFliID = FourCC("V_AT");
+    pVentana->SetReceiverControl(m_pOyente);
+    ASSERT_TRUE(pVentana->Start(ParseSbText(VentanaBloque(true))));
+    CControlArbolTecnologias* pControl = pVentana->GetControlArbol();
+    ASSERT_NE(pControl, nullptr);
+    ASSERT_NE(pControl->GetRamaActual(), nullptr);
+    // The first page already stands on the window's layer.
+    CUIC_NodoTecnologia* pPrimero = pControl->GetRamaActual()->vNodosTecnologias.front();
+    const SNullObjectState* pEstado =
+        m_pScene->Find(pPrimero->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetSprite());
+    ASSERT_NE(pEstado, nullptr);
+    EXPECT_EQ(pEstado->iLayer, 2);
+
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    CUIC* pCerrar = pVentana->GetButton(CUIC_Dialogo::BUTTON_CANCELAR);
+    ASSERT_NE(pCerrar, nullptr);
+    EXPECT_TRUE(pCerrar->IsSuspended()) << "research can be chosen and none is under way";
+    m_pOyente->m_Msgs.clear();
+    sUIMsg cerrar;
+    cerrar.uMsg = MSG_GAME_BUTTON_RELEASE;
+    cerrar.uSender = CUIC_Dialogo::BUTTON_CANCELAR;
+    pVentana->OnChildMessage(cerrar);
+    EXPECT_TRUE(m_pOyente->m_Msgs.empty()) << "the window stays";
+
+    CUIC_NodoTecnologia* pInvestigable = nullptr;
+    for (CUIC_NodoTecnologia* pNodo : pControl->GetRamaActual()->vNodosTecnologias)
+        if (pNodo->GetEstado() == CUIC_NodoTecnologia::ESTADO_INVESTIGABLE)
+            pInvestigable = pNodo;
+    ASSERT_NE(pInvestigable, nullptr);
+    sUIMsg click;
+    click.uMsg = CUIC_NodoTecnologia::MSG_GAME_NODO_TECNOLOGIA_L_CLICK;
+    click.uSender = pInvestigable->GetIdxTecnologia();
+    click.Param(3) = pInvestigable->GetIdxTecnologia();
+    pVentana->OnChildMessage(click);
+    ASSERT_EQ(Ordenes().size(), 1u);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uMsg, CControlArbolTecnologias::MSG_INVESTIGAR_TECNOLOGIA);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uSender, FourCC("V_AT"));
+    // The order is the map controller's to carry out; once research is under way the window may close.
+    sProduccion investigacion;
+    investigacion.uIdxConstruible = pInvestigable->GetIdxTecnologia();
+    Record(m_uBretanya).tecnologiasInvestigandose.push_back(investigacion);
+    pVentana->OnChildMessage(click);
+    pVentana->OnChildMessage(click);
+    EXPECT_FALSE(pCerrar->IsSuspended());
+    m_pOyente->m_Msgs.clear();
+    pVentana->OnChildMessage(cerrar);
+    ASSERT_EQ(m_pOyente->m_Msgs.size(), 1u);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uMsg, static_cast<uint32_t>(MSG_GAME_CLOSE_DIALOGO));
+
+    // Holding BABA scrolls 5 pixels a step; a second press meanwhile is ignored; the release stops it.
+    const int32_t iY = pInvestigable->GetY();
+    sUIMsg abajo;
+    abajo.uMsg = MSG_GAME_BUTTON_DOWN;
+    abajo.uSender = FourCC("BABA");
+    pVentana->OnChildMessage(abajo);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), -5);
+    abajo.uSender = FourCC("BARR");
+    pVentana->OnChildMessage(abajo);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), -5);
+    pVentana->Update();
+    pVentana->Update();
+    EXPECT_EQ(pInvestigable->GetY(), iY - 10);
+    sUIMsg suelta;
+    suelta.uMsg = MSG_GAME_BUTTON_RELEASE;
+    suelta.uSender = FourCC("BABA");
+    pVentana->OnChildMessage(suelta);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), 0);
+    pVentana->Update();
+    EXPECT_EQ(pInvestigable->GetY(), iY - 10);
+
+    // A level chosen by its tab: the controller shows that level.
+    sUIMsg pestanya;
+    pestanya.uMsg = MSG_GAME_TABPANEL_PANEL_SELECT;
+    pestanya.uSender = FourCC("TPAN");
+    pestanya.Param(1) = 1;
+    pVentana->OnChildMessage(pestanya);
+    EXPECT_EQ(pVentana->GetRamaActual(), 1u);
+    EXPECT_EQ(pControl->GetFaseActual(), StrHandle("LTEXT_RAMA_IIA"));
+    pControl->KillChildren();
+    pVentana->KillChildren();
+    pSinInfo->KillChildren();
 }
 } // namespace
