@@ -13,6 +13,12 @@
 #include "campaign_screens/panels/UIC_GestorToolTipDinamico.h"
 #include "campaign_screens/panels/UIC_PanelConstrucciones.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
+#include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
+#include "campaign_screens/techtree/UIC_FondoTecnologia.h"
+#include "campaign_screens/techtree/UIC_InfoTecnologia.h"
+#include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ObjectFactory.h"
 
 #include "platform/Safeguards.h"
@@ -32,6 +38,13 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CUIC_PanelConstrucciones>);
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
     RegisterHumanoMapaCreator();
+    CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_InfoTecnologia::kFactoryKey, &CreateProcOf<CUIC_InfoTecnologia>);
+    CObjectFactory::RegisterCreator(CUIC_VentanaTecnologias::kFactoryKey, &CreateProcOf<CUIC_VentanaTecnologias>);
+    CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
+    CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgConvertirCiencia>);
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

@@ -107,7 +107,7 @@ TEST_F(InfoTecnologiaTest, DeactivationHidesItsControlsAndDestroysTheShownIcon)
     auto& t = m_pPanel->m_InfoTecnologia;
     ASSERT_NE(t.pTitulo, nullptr);
     ASSERT_NE(t.pIconoTecnologia, nullptr);
-    CUIC_Bitmap* pIcon = t.pIconoTecnologia;
+    CUIC* pIcon = t.pIconoTecnologia;
     m_pPanel->SetActive(true);
     m_pPanel->SetActive(false);
     EXPECT_FALSE(t.pTitulo->IsActive());

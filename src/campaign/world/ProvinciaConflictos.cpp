@@ -37,13 +37,14 @@ void CProvincia::OrdenarAgrupaciones(const CIdSet& grupos, std::vector<uint32_t>
 
 bool CProvincia::AceptaRetirada(uint32_t uIDAgrupacion, uint32_t /*uIDPerdedor*/, uint32_t /*uIDGanador*/) const
 {
-    // The rules' withdrawal provinces already are those the loser may reach; an army cannot stand at sea.
+    // The rules' withdrawal provinces already are those the loser may reach; an army cannot stand at sea,
+    // nor a fleet on land.
     const CEstadoJuego* pEstado = m_Servicios.pEstado;
     if (pEstado == nullptr)
         return false;
     if (pEstado->GetEjercito(uIDAgrupacion) != nullptr)
         return GetTipoProvincia() == 0;
-    return pEstado->GetFlota(uIDAgrupacion) != nullptr;
+    return pEstado->GetFlota(uIDAgrupacion) != nullptr && GetTipoProvincia() == 1;
 }
 
 bool CProvincia::AcogerRetirada(uint32_t uIDAgrupacion, uint32_t uIDPerdedor, uint32_t uIDGanador)

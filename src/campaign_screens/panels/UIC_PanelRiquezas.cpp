@@ -2,16 +2,22 @@
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
 
 #include "app/services/GestorVentanaTutorial.h"
+#include "campaign/defs/ArbolTecnologiasDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/state/EstadoJuegoService.h"
+#include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GestorCalendario.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_screens/panels/ReadColorRGB.h"
+#include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "core/procs/ObjectFactory.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
 #include "core/text/TextFormat.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Safeguards.h"
@@ -43,6 +49,8 @@ bool CUIC_PanelRiquezas::Start(const CSBNode& params)
         {
             m_posIcoTecnologia[0] = icono.GetChild("X").GetInt(0);
             m_posIcoTecnologia[1] = icono.GetChild("Y").GetInt(0);
+            if (const CSBNode toolTip = icono.GetChild("TOOLTIP"); !toolTip.IsEmpty())
+                ReadToolTipParams(toolTip, m_initParamsTooltip);
         }
         m_pPanelOro = GetControl(FourCC("PORO"));
         m_pPanelMP = GetControl(FourCC("PMAP"));
@@ -170,9 +178,53 @@ void CUIC_PanelRiquezas::ActualizarTecnologia()
         m_pTecnologia.uIdxConstruible = 0;
         return;
     }
-    // The research icon is a technology tree node; until that control exists the panel keeps the item
-    // alone, and shows no icon.
-    m_pTecnologia = pInvestigando->front();
+    const sProduccion& investigacion = pInvestigando->front();
+    if (investigacion.uIdxConstruible != m_pTecnologia.uIdxConstruible)
+    {
+        if (m_pNodoTecnologia != nullptr)
+        {
+            m_pNodoTecnologia->SetActive(false);
+            m_pNodoTecnologia->Kill();
+            m_pNodoTecnologia = nullptr;
+        }
+        m_pNodoTecnologia = CrearIconoTecnologia(investigacion.uIdxConstruible);
+    }
+    m_pTecnologia = investigacion;
+    if (m_pNodoTecnologia != nullptr)
+    {
+        const uint32_t uPorcentaje =
+            m_Generador.Get() != nullptr
+                ? m_Generador.Get()->GetPorcentajeInvestigacion(m_uIDJugador, m_pTecnologia.uIdxConstruible)
+                : 0;
+        m_pNodoTecnologia->SetEstado(CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE, &uPorcentaje);
+        m_pNodoTecnologia->SetActive(true);
+    }
+}
+
+CUIC_NodoTecnologia* CUIC_PanelRiquezas::CrearIconoTecnologia(uint32_t uIdxTecnologia)
+{
+    const svcDefTecnologias* pDefs = m_DefTecnologias.Get();
+    const CNodoArbol* pNodo =
+        pDefs != nullptr && m_DefArbol.Get() != nullptr
+            ? m_DefArbol.Get()->FindNodo(pDefs->GetIDFromIdx(uIdxTecnologia))
+            : nullptr;
+    if (pNodo == nullptr)
+        return nullptr;
+    const sDefTecnologia* pDef = pDefs->GetDef(uIdxTecnologia);
+    CUIC_ToolTip::sUICToolTipInitParams toolTip = m_initParamsTooltip;
+    toolTip.hText = pDef != nullptr && pDef->hName ? pDef->hName : StrHandle("UNKNOWN");
+    // No receiver: the icon's messages go nowhere.
+    auto* pIcono = dynamic_cast<CUIC_NodoTecnologia*>(CObjectFactory::Create(CUIC_NodoTecnologia::kFactoryKey, this));
+    if (pIcono == nullptr)
+        return nullptr;
+    if (!pIcono->Init(*pNodo, m_posIcoTecnologia[0], m_posIcoTecnologia[1], toolTip))
+    {
+        pIcono->Kill();
+        return nullptr;
+    }
+    pIcono->SetPriority(std::min(static_cast<int32_t>(GetPriority()) + 1, 255));
+    pIcono->SetPosition(m_posIcoTecnologia[0], m_posIcoTecnologia[1]);
+    return pIcono;
 }
 
 void CUIC_PanelRiquezas::MostrarTecnologia(bool bMostrar)

@@ -5,12 +5,17 @@
 
 #include "campaign/state/records/MapRecords.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
+#include "ui/framework/windows/UIC_ToolTip.h"
 #include "ui/widgets/ServiceLink.h"
 
 #include <cstdint>
 
 class CUIC_WrapText;
+class CUIC_NodoTecnologia;
+class svcDefArbolTecnologias;
+class svcDefTecnologias;
 class svcEstadoJuego;
+class svcGeneradorTecnologias;
 class svcGestorCalendario;
 class svcGestorJugadores;
 class svcGestorVentanaTutorial;
@@ -39,9 +44,13 @@ public:
     uint32_t GetColorSaldoNegativo() const { return m_ClrSaldoNeg; }
     /// The technology of the research item shown; 0 when none.
     uint32_t GetTecnologia() const { return m_pTecnologia.uIdxConstruible; }
+    /// The research icon; null when none is shown.
+    CUIC_NodoTecnologia* GetNodoTecnologia() const { return m_pNodoTecnologia; }
 
 private:
     void MostrarPaneles();
+    /// The node of the technology's tree entry at the icon's place; null without one.
+    CUIC_NodoTecnologia* CrearIconoTecnologia(uint32_t uIdxTecnologia);
     void ActualizarFigura(uint32_t uIdValor, CUIC* pPanel, int32_t iValor, int32_t iIngreso, int32_t iGasto);
     CUIC_WrapText* Texto(uint32_t uId) const;
 
@@ -50,7 +59,8 @@ private:
     uint32_t m_ClrSaldoNeg = 0;
     int32_t m_posIcoTecnologia[2] = {0, 0};
     sProduccion m_pTecnologia;
-    CUIC* m_pNodoTecnologia = nullptr;
+    CUIC_ToolTip::sUICToolTipInitParams m_initParamsTooltip;
+    CUIC_NodoTecnologia* m_pNodoTecnologia = nullptr;
     CUIC* m_pPanelOro = nullptr;
     CUIC* m_pPanelMP = nullptr;
     CUIC* m_pPanelPoblacion = nullptr;
@@ -60,4 +70,7 @@ private:
     TServiceLink<svcGestorCalendario> m_Calendario;
     TServiceLink<svcGestorJugadores> m_Jugadores;
     TServiceLink<svcGestorVentanaTutorial> m_Tutorial;
+    TServiceLink<svcDefArbolTecnologias> m_DefArbol;
+    TServiceLink<svcDefTecnologias> m_DefTecnologias;
+    TServiceLink<svcGeneradorTecnologias> m_Generador;
 };

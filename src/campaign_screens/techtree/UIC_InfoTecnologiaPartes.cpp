@@ -18,6 +18,8 @@ template <class T> void KillIcon(T*& pIcon)
 
 CUIC_InfoTecnologia::CUIC_InfoTecnologia(CProc* pParent) : CUIC(pParent) {}
 
+CUIC_InfoTecnologia::~CUIC_InfoTecnologia() = default;
+
 void CUIC_InfoTecnologia::Hide()
 {
     const TInfoTecnologia& t = m_InfoTecnologia;

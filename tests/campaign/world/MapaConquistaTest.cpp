@@ -819,3 +819,18 @@ TEST_F(MapaConquistaTest, AProvinceHoldsOutByItsOwnUnitsOrdersItsGroupsAndTakesI
     EXPECT_FALSE(bohemia.HayAgrupacion(uSegundo));
     EXPECT_EQ(m_Estado.GetEjercito(uSegundo)->actProv.uIDProvincia, Provincia("MISNIA"));
 }
+
+TEST_F(MapaConquistaTest, ABeatenFleetWithdrawsOnlyIntoASea)
+{
+    CObjectFactory::RegisterCreator("FLOTA_MAPA_GESTION", &CreateProcOf<CFlotaConBodegas>);
+    const uint32_t uCanal = Provincia("CANAL_DE_LA_MANCHA");
+    const uint32_t uFlota = m_pMilitar->CrearFlotaConBarcos(m_uFrancia, {StrHandle("FRAGATA")}, uCanal);
+    ASSERT_NE(uFlota, 0u);
+    CMundoConflictos mundo(&m_Estado, &m_Servicio, m_pMilitar.get(), m_pJugadores.get());
+    EXPECT_FALSE(mundo.AceptaRetirada(Provincia("BRETANYA"), uFlota, m_uFrancia, m_uAustria));
+    EXPECT_FALSE(m_Servicio.BuscarProvincia(Provincia("BRETANYA"))->AcogerRetirada(uFlota, m_uFrancia, m_uAustria));
+    EXPECT_EQ(m_Estado.GetFlota(uFlota)->actProv.uIDProvincia, uCanal);
+    EXPECT_TRUE(mundo.AceptaRetirada(Provincia("MAR_DEL_NORTE"), uFlota, m_uFrancia, m_uAustria));
+    ASSERT_TRUE(mundo.AcogerRetirada(Provincia("MAR_DEL_NORTE"), uFlota, m_uFrancia, m_uAustria));
+    EXPECT_EQ(m_Estado.GetFlota(uFlota)->actProv.uIDProvincia, Provincia("MAR_DEL_NORTE"));
+}

@@ -39,6 +39,8 @@ public:
     void SetLayer(int32_t iLayer) override;
 
     void SetEnds(SPoint origin, SPoint destination);
+    SPoint GetOrigin() const { return m_vOrigen; }
+    SPoint GetDestination() const { return m_vDestino; }
 
     CUIC_Bitmap* GetHead() const { return m_pPunta; }
     CUIC_ImagenTileable* GetBody() const { return m_pCuerpo; }

@@ -53,6 +53,7 @@ public:
     void Clear();
 
     uint32_t GetCount() const { return static_cast<uint32_t>(m_listaFrames.size()); }
+    uint32_t GetMaxValue() const { return m_uMaxValue; }
     /// Newest first: the header, when used, is the last.
     const std::vector<CUIC_Bitmap*>& GetSegments() const { return m_listaFrames; }
     CUIC_Bitmap* GetBackground() const { return m_pBarraFondo; }

@@ -1,0 +1,454 @@
+// The technology tree's layout controller over the sample campaign's tree and research: a page per level
+// built once, node states from a player's research, the scroll limits and steps, and research orders from
+// clicks.
+#include "../campaign/turn/ResearchStage.h"
+#include "../ui/FakeSound.h"
+#include "../ui/UIFixture.h"
+#include "campaign/world/Jugador.h"
+#include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/panels/UIC_PanelRiquezas.h"
+#include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_FondoTecnologia.h"
+#include "campaign_screens/techtree/UIC_InfoTecnologia.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
+#include "campaign_screens/techtree/UIC_NodoTecnologia.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "ui/framework/controls/UIC_BarraPorcentaje.h"
+#include "ui/framework/controls/UIC_Text.h"
+#include "ui/framework/service/UIStyles.h"
+#include "ui/framework/windows/UIC_WrapText.h"
+#include "ui/framework/controls/UIC_ZonaSensible.h"
+#include "ui/widgets/panels/UIC_BitmapTecnologias.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/Safeguards.h"
+
+namespace
+{
+class CArbolReceptor final : public CUIC
+{
+public:
+    explicit CArbolReceptor(CProc* pParent) : CUIC(pParent) {}
+    bool Start(const CSBNode&) override { return true; }
+    void OnChildMessage(sUIMsg& msg) override { m_Msgs.push_back(msg); }
+    int32_t GetX() const override { return 10; }
+    int32_t GetY() const override { return 100; }
+    int32_t GetHeight() const override { return 500; }
+    std::vector<sUIMsg> m_Msgs;
+};
+
+class ControlArbolTecnologiasTest : public ResearchStage
+{
+protected:
+    void SetUp() override
+    {
+        ResearchStage::SetUp();
+        m_Textures.m_Sizes["pic.png"] = {256, 128};
+        m_Textures.m_Sizes["ui/art/tecnologias.png"] = {516, 140};
+        m_pScene = std::make_unique<CNullScene2D>(&m_Textures, &m_Fonts, [] { return 0; });
+        SUIPorts ports;
+        ports.pScene = m_pScene.get();
+        ports.pInput = &m_Input;
+        ports.pSound = &m_Sound;
+        RegisterUIFramework(Plugins(), ports);
+        RegisterCampaignScreenCreators();
+        m_pTree->AddServiceTo<svcDefArbolTecnologias>(m_pRaiz, m_pArbol.get());
+        m_pTree->AddServiceTo<svcGestorTecnologias>(m_pRaiz, m_pTec.get());
+        m_pTree->AddServiceTo<svcGeneradorTecnologias>(m_pRaiz, m_pCola.get());
+        m_pTree->AddServiceTo<svcGestorJugadores>(m_pRaiz, m_pJugadores.get());
+        m_pTree->AddServiceTo<svcDefConstrucciones>(
+            m_pRaiz, const_cast<svcDefConstrucciones*>(&m_Sample.m_Defs.GetDefConstrucciones()));
+        ASSERT_TRUE(m_pTec->InicializarJugador(m_uBretanya));
+        m_pOyente = new CArbolReceptor(m_pRaiz);
+        m_pVentana = new CArbolReceptor(m_pRaiz);
+        m_pVentana->SetReceiverControl(m_pOyente);
+        m_pVentana->m_uFliID = FourCC("V_AT");
+        m_pControl = dynamic_cast<CControlArbolTecnologias*>(
+            CObjectFactory::Create(CControlArbolTecnologias::kFactoryKey, m_pRaiz));
+        ASSERT_NE(m_pControl, nullptr);
+        m_pControl->SetLayer(3);
+        CUIC_Flecha::sUICFlechaInitParams flecha;
+        ASSERT_TRUE(ReadFlechaParams(ParseSbText(".ORIGEN [ .X 0 .Y 0 ] .DESTINO [ .X 1 .Y 0 ] "
+                                                 ".PUNTA [ .FILE \"pic.png\" .SX 20 .SY 12 ] .CUERPO [ "
+                                                 ".MODO_TILEADO \"CENTRAL\" .IMG_CENTRAL [ .FILE \"pic.png\" ] ]"),
+                                     flecha));
+        ASSERT_TRUE(m_pControl->Init(ParseSbText(".FASE \"LTEXT_RAMA_I\""), m_pVentana, flecha,
+                                     CUIC_ToolTip::sUICToolTipInitParams()));
+    }
+    void TearDown() override
+    {
+        // The nodes and arrows go now, while the scene that holds their pictures still exists.
+        if (m_pControl != nullptr)
+            m_pControl->KillChildren();
+        UnregisterUIFramework(Plugins());
+        ResearchStage::TearDown();
+    }
+    const CControlArbolTecnologias::SRama& Pagina() const { return *m_pControl->GetRamaActual(); }
+    CUIC_NodoTecnologia* Nodo(const char* pszTec) const { return m_pControl->GetNodo(Tec(pszTec)); }
+    std::vector<std::string> Ordenes() const
+    {
+        std::vector<std::string> out;
+        for (const sUIMsg& msg : m_pOyente->m_Msgs)
+            out.push_back(std::to_string(msg.uMsg) + " " + std::to_string(msg.Param(1)) + " " +
+                          std::to_string(msg.Param(2)));
+        return out;
+    }
+
+    CFakeTextures m_Textures;
+    CFixedFontSource m_Fonts{8.0f, 16.0f};
+    CFakeInput m_Input;
+    CRecordingSound m_Sound{[] { return 0; }};
+    std::unique_ptr<CNullScene2D> m_pScene;
+    CArbolReceptor* m_pOyente = nullptr;
+    CArbolReceptor* m_pVentana = nullptr;
+    CControlArbolTecnologias* m_pControl = nullptr;
+};
+
+TEST_F(ControlArbolTecnologiasTest, BuildsEachLevelOnceWithItsNodesInTheirGraphOrigins)
+{
+    const CControlArbolTecnologias::SRama& nivelI = Pagina();
+    EXPECT_EQ(nivelI.hNombre, StrHandle("LTEXT_RAMA_I"));
+    ASSERT_EQ(nivelI.vNodosTecnologias.size(), 21u) << "every node of the level's two graphs";
+    EXPECT_EQ(nivelI.vLinks.size(), 13u) << "an arrow into each node from each node it follows, drawn once";
+    CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pPuertos, nullptr);
+    EXPECT_EQ(pPuertos->GetX(), 10 + 20) << "the window's corner plus the node's place";
+    EXPECT_EQ(pPuertos->GetY(), 100 + 100);
+    EXPECT_EQ(pPuertos->GetZona()->m_uFliID, Tec("TEC_PUERTOS"));
+    EXPECT_EQ(pPuertos->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE) << "no player yet: states wait";
+    EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 260 + 34)) << "from the layout until a player's states";
+
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
+    EXPECT_EQ(m_pControl->GetNumRamas(), 2u);
+    EXPECT_EQ(Nodo("TEC_PUERTOS"), nullptr);
+    EXPECT_NE(Nodo("TEC_RECLUTAMIENTO"), nullptr);
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_I"));
+    EXPECT_EQ(m_pControl->GetNumRamas(), 2u) << "a level seen before is shown again, not rebuilt";
+    EXPECT_EQ(Nodo("TEC_PUERTOS"), pPuertos);
+}
+
+TEST_F(ControlArbolTecnologiasTest, GivesEachNodeThePlayersResearchStateAndTheLevelsLimit)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    EXPECT_EQ(m_pControl->GetJugador(), m_uBretanya);
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+    {
+        const uint32_t uIdx = pNodo->GetIdxTecnologia();
+        SCOPED_TRACE(uIdx);
+        const int32_t iEsperado = m_pTec->HaInvestigado(m_uBretanya, uIdx) ? 0
+                                  : m_pTec->IsTecnologiaInvestigable(m_uBretanya, uIdx) ? 1
+                                                                                         : 2;
+        EXPECT_EQ(pNodo->GetEstado(), iEsperado);
+    }
+    EXPECT_EQ(Pagina().iMaxScroll, -115);
+
+    // A level the player has not reached shows every node unavailable.
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        EXPECT_EQ(pNodo->GetEstado(), CUIC_NodoTecnologia::ESTADO_NO_DISPONIBLE);
+    EXPECT_EQ(Pagina().iMaxScroll, -175);
+
+    m_pControl->SetJugador(9999);
+    EXPECT_EQ(m_pControl->GetJugador(), 0u) << "an unknown player clears the ids";
+}
+
+TEST_F(ControlArbolTecnologiasTest, ScrollsWithinTheLimitMovingOnlyItsOwnControls)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    CUIC_NodoTecnologia* pNodo = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pNodo, nullptr);
+    const CNodoArbol* pArbol = m_pArbol->FindNodo(StrHandle("TEC_PUERTOS"));
+    ASSERT_NE(pArbol, nullptr);
+    const int32_t iArbolY = pArbol->iY;
+    const int32_t iY = pNodo->GetY();
+
+    EXPECT_FALSE(m_pControl->Scroll(5)) << "nothing above the top";
+    EXPECT_EQ(pNodo->GetY(), iY);
+    EXPECT_TRUE(m_pControl->Scroll(-5));
+    EXPECT_EQ(Pagina().iPosPantallaY, -5);
+    EXPECT_EQ(pNodo->GetY(), iY - 5);
+    EXPECT_TRUE(Pagina().bShowScrollUp);
+    EXPECT_FALSE(m_pControl->Scroll(-500)) << "a step past the limit stops at it";
+    EXPECT_EQ(Pagina().iPosPantallaY, -115);
+    EXPECT_EQ(pNodo->GetY(), iY - 115);
+    EXPECT_FALSE(Pagina().bShowScrollDown);
+    EXPECT_FALSE(m_pControl->Scroll(-5));
+    EXPECT_EQ(pNodo->GetY(), iY - 115);
+    EXPECT_EQ(pArbol->iY, iArbolY) << "the tree definitions stay as read";
+    // TEC_COMERCIO's node, at 120 on the screen at the top, is now above the input line.
+    CUIC_NodoTecnologia* pArriba = Nodo("TEC_COMERCIO");
+    ASSERT_NE(pArriba, nullptr);
+    EXPECT_LT(pArriba->GetY(), CControlArbolTecnologias::kLimiteEntrada);
+    EXPECT_TRUE(pArriba->IsSuspended());
+    EXPECT_FALSE(m_pControl->Scroll(200));
+    EXPECT_EQ(Pagina().iPosPantallaY, 0);
+    EXPECT_EQ(pNodo->GetY(), iY);
+    EXPECT_FALSE(pArriba->IsSuspended());
+}
+
+TEST_F(ControlArbolTecnologiasTest, ResearchesOneTechnologyAtATime)
+{
+    m_pControl->SetJugador(m_uBretanya);
+    std::vector<CUIC_NodoTecnologia*> investigables;
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        if (pNodo->GetEstado() == CUIC_NodoTecnologia::ESTADO_INVESTIGABLE)
+            investigables.push_back(pNodo);
+    ASSERT_GE(investigables.size(), 2u);
+    CUIC_NodoTecnologia* pA = investigables[0];
+    CUIC_NodoTecnologia* pB = investigables[1];
+    const std::string sJ = std::to_string(m_uBretanya);
+    const std::string sA = std::to_string(pA->GetIdxTecnologia());
+    const std::string sB = std::to_string(pB->GetIdxTecnologia());
+
+    m_pControl->OnNodoClick(pA);
+    EXPECT_EQ(pA->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), pA);
+    m_pControl->OnNodoClick(pB);
+    EXPECT_EQ(pA->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), pB);
+    m_pControl->OnNodoClick(pB);
+    EXPECT_EQ(pB->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE);
+    EXPECT_EQ(m_pControl->GetNodoActual(), nullptr);
+    EXPECT_EQ(Ordenes(), (std::vector<std::string>{"109 " + sJ + " " + sA, "110 " + sJ + " " + sA,
+                                                   "109 " + sJ + " " + sB, "110 " + sJ + " " + sB}));
+    EXPECT_EQ(m_Sound.m_Calls,
+              (std::vector<std::string>{"play S_FXTECNOLOGIA_CLICK_ICONO", "play S_FXTECNOLOGIA_CLICK_ICONO",
+                                        "play S_FXTECNOLOGIA_DETENER_INVESTIGACION"}));
+
+    // Unavailable nodes take no click.
+    m_pOyente->m_Msgs.clear();
+    pA->SetEstado(CUIC_NodoTecnologia::ESTADO_NO_DISPONIBLE, nullptr);
+    m_pControl->OnNodoClick(pA);
+    EXPECT_TRUE(m_pOyente->m_Msgs.empty());
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheTreasuryShowsTheResearchUnderWayAsItsTreeNode)
+{
+    std::string paneles;
+    for (const char* pszId : {"PORO", "PMAP", "PPOB", "PCOM"})
+        paneles += std::string("[ .TIPO \"UIC_DIALOGO\" .ID '") + pszId +
+                   "' .PARAMS [ .FONDO [ .FILE \"pic.png\" .SX 100 .SY 40 ] ] ] ";
+    auto* pPanel = dynamic_cast<CUIC_PanelRiquezas*>(CObjectFactory::Create(CUIC_PanelRiquezas::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pPanel, nullptr);
+    pPanel->m_uFliID = FourCC("PRIQ");
+    ASSERT_TRUE(pPanel->Start(ParseSbText(".FONDO [ .FILE \"pic.png\" .SX 400 .SY 40 ] .COLOR_SALDO_NEGATIVO [ .R 1 ] "
+                                          ".ICONO_TECNOLOGIA [ .X 900 .Y 4 ] .CONTROLES [ " + paneles + "]")));
+    pPanel->SetJugador(m_uBretanya);
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), nullptr) << "nothing under way, no icon";
+
+    sProduccion investigacion;
+    investigacion.uIdxConstruible = Tec("TEC_PUERTOS");
+    Record(m_uBretanya).tecnologiasInvestigandose.push_back(investigacion);
+    pPanel->ActualizarTecnologia();
+    CUIC_NodoTecnologia* pIcono = pPanel->GetNodoTecnologia();
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pPanel->GetTecnologia(), Tec("TEC_PUERTOS"));
+    EXPECT_EQ(pIcono->GetX(), 900);
+    EXPECT_EQ(pIcono->GetY(), 4);
+    EXPECT_EQ(pIcono->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
+    EXPECT_TRUE(pIcono->IsActive());
+    EXPECT_EQ(pIcono->GetReceiver().pUIC, nullptr) << "a picture with a tooltip: its messages go nowhere";
+    // The sample's tree names no visual entries, so its nodes are drawn by the sample's DUMMYNODO.
+    ASSERT_NE(pIcono->GetFondo(), nullptr);
+    EXPECT_EQ(pIcono->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().hFileName,
+              StrHandle("ui/art/tecnologias.png"));
+
+    // The same research keeps its icon; none left removes it.
+    pPanel->ActualizarTecnologia();
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), pIcono);
+    Record(m_uBretanya).tecnologiasInvestigandose.clear();
+    pPanel->ActualizarTecnologia();
+    EXPECT_EQ(pPanel->GetNodoTecnologia(), nullptr);
+    EXPECT_EQ(pPanel->GetTecnologia(), 0u);
+    pPanel->KillChildren();
+}
+
+std::string InfoBloque(const char* pszSin = "")
+{
+    const char* const textos[] = {"TITULO_TECNOLOGIA", "P_RESTANTES", "P_TOTALES", "TEXTO_P_RESTANTES",
+                                  "TITULO_EDIFICIO"};
+    std::string bloque = ".DEPTH 4 .BITMAP_TECNOLOGIA [ .X 5 .Y 6 .SX 140 .SY 49 .FONDO [ .FILE \"pic.png\" ] "
+                         ".SUPERIOR [ .FILE \"pic.png\" ] ] .BITMAP_EDIFICIO [ .FILE \"pic.png\" .X 300 .Y 7 .SX 64 "
+                         ".SY 32 ] .ICONO_TECNOLOGIA [ .FILE \"pic.png\" .SX 10 .SY 10 ] ";
+    for (const char* pszClave : textos)
+        if (std::string(pszClave) != pszSin)
+            bloque += std::string(".") + pszClave + " [ .TEXT \"x\" ] ";
+    for (const char* pszClave : {"DESCRIPCION_TECNOLOGIA", "DESCRIPCION_EDIFICIO"})
+        bloque += std::string(".") + pszClave + " [ .X 0 .Y 0 .SX 100 .SY 50 ] ";
+    return bloque;
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheInformationPanelDescribesATechnologyForTheLocalHuman)
+{
+    auto* pFalta = dynamic_cast<CUIC_InfoTecnologia*>(CObjectFactory::Create(CUIC_InfoTecnologia::kFactoryKey, m_pVentana));
+    ASSERT_NE(pFalta, nullptr);
+    EXPECT_FALSE(pFalta->Start(ParseSbText(InfoBloque("TITULO_EDIFICIO")))) << "every part is required";
+
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    m_Textures.m_Sizes["defecto.png"] = {64, 64};
+    ASSERT_TRUE(LoadStyleTable(ParseSbText(R"([ .KEY "DEFAULT_CONSTRUCCION_IMG_NORMAL" .PARAMS [ .FILE "defecto.png" .U 3 .V 4 .SX 8 .SY 8 ] ])"),
+                               UI_STYLE_BITMAP));
+    auto* pInfo = dynamic_cast<CUIC_InfoTecnologia*>(CObjectFactory::Create(CUIC_InfoTecnologia::kFactoryKey, m_pVentana));
+    ASSERT_NE(pInfo, nullptr);
+    ASSERT_TRUE(pInfo->Start(ParseSbText(InfoBloque())));
+    const auto& t = pInfo->m_InfoTecnologia;
+    const auto& e = pInfo->m_InfoEdificio;
+
+    // TEC_PUERTOS unlocks the trade port, whose picture style is missing: the default building's shows.
+    CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pPuertos, nullptr);
+    EXPECT_TRUE(pInfo->Show(*pPuertos));
+    EXPECT_STREQ(t.pTitulo->GetTextInfo().hText.Text(), "TEC_PUERTOS");
+    const uint32_t uCoste = m_pCola->GetCosteCiencia(m_uBretanya, Tec("TEC_PUERTOS"));
+    EXPECT_NE(uCoste, 0u);
+    EXPECT_EQ(t.pPuntosTotales->GetTextInfo().hText.Text(), std::to_string(uCoste));
+    EXPECT_STREQ(t.pPuntosRestantes->GetTextInfo().hText.Text(), "--") << "no science coming in";
+    auto* pIcono = dynamic_cast<CUIC_BarraPorcentaje*>(t.pIconoTecnologia);
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pIcono->GetValue(), 0u);
+    // The sample's DUMMYNODO names the large icon's cells (0, 0) and (1, 0) on the 141 by 50 sheet.
+    ASSERT_NE(pIcono->GetBar(), nullptr);
+    EXPECT_EQ(pIcono->GetBar()->GetParams().iUPos, 142);
+    ASSERT_NE(e.pIconoEdificio, nullptr);
+    EXPECT_EQ(e.pIconoEdificio->GetParams().hFileName, StrHandle("defecto.png"));
+    EXPECT_EQ(e.pIconoEdificio->GetParams().iXPos, 300) << "the panel's place, the style's picture";
+    EXPECT_TRUE(e.pTitulo->IsActive());
+
+    // Researched: a full bar. Clear hides the texts and drops both pictures.
+    m_pTec->CompletarInvestigacion(m_uBretanya, Tec("TEC_PUERTOS"));
+    pInfo->Clear();
+    EXPECT_EQ(t.pIconoTecnologia, nullptr);
+    EXPECT_EQ(e.pIconoEdificio, nullptr);
+    EXPECT_FALSE(t.pTitulo->IsActive());
+    EXPECT_TRUE(pInfo->Show(*pPuertos));
+    pIcono = dynamic_cast<CUIC_BarraPorcentaje*>(t.pIconoTecnologia);
+    ASSERT_NE(pIcono, nullptr);
+    EXPECT_EQ(pIcono->GetValue(), pIcono->GetMaxValue());
+
+    // A technology that unlocks no building leaves blanks and no picture.
+    const svcDefTecnologias& defs = m_Sample.m_Defs.GetDefTecnologias();
+    CUIC_NodoTecnologia* pSinEdificio = nullptr;
+    for (CUIC_NodoTecnologia* pNodo : Pagina().vNodosTecnologias)
+        if (defs.GetDef(pNodo->GetIdxTecnologia()) != nullptr && defs.GetConstruccionPermitida(pNodo->GetIdxTecnologia()) == 0)
+            pSinEdificio = pNodo;
+    ASSERT_NE(pSinEdificio, nullptr);
+    pInfo->Clear();
+    EXPECT_TRUE(pInfo->Show(*pSinEdificio));
+    EXPECT_EQ(e.pIconoEdificio, nullptr);
+    EXPECT_STREQ(e.pTitulo->GetTextInfo().hText.Text(), " ");
+    EXPECT_STREQ(e.pDescripcion->GetRawText().Text(), " ");
+    pInfo->KillChildren();
+    pFalta->KillChildren();
+}
+
+std::string VentanaBloque(bool bConInfo)
+{
+    return std::string(".FONDO [ .FILE \"pic.png\" .SX 800 .SY 600 ] .FASE \"LTEXT_RAMA_I\" .DEPTH 2 "
+                       ".BOTONES [ .LIST [ [ .TIPO \"UIC_BOTONTEXTO\" .CANCELAR TRUE .FONDO [ .SX 101 .SY 32 "
+                       ".SOLTADO [ .FILE \"pic.png\" ] .PULSADO [ .FILE \"pic.png\" ] ] ] ] ] "
+                       ".FLECHA [ .ORIGEN [ .X 0 .Y 0 ] .DESTINO [ .X 1 .Y 0 ] .PUNTA [ .FILE \"pic.png\" .SX 20 "
+                       ".SY 12 ] .CUERPO [ .MODO_TILEADO \"CENTRAL\" .IMG_CENTRAL [ .FILE \"pic.png\" ] ] ] "
+                       ".TOOLTIP_NODOS [ .TEXT \"x\" ] .CONTROLES [ ") +
+           (bConInfo ? "[ .TIPO \"UIC_INFOTECNOLOGIA\" .ID 'INTE' .PARAMS [ " + InfoBloque() + " ] ] " : "") +
+           "[ .TIPO \"UIC_BARRAPROGRESODISCRETA\" .ID 'BPCI' .PARAMS [ .X 10 .Y 10 .MAX_VALUE 10 "
+           ".FRAME [ .FILE \"pic.png\" .SX 10 .SY 20 ] ] ] ]";
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheWindowStaysOpenUntilResearchIsChosenAndScrollsWhileAButtonIsHeld)
+{
+    auto* pSinInfo =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pSinInfo, nullptr);
+    EXPECT_FALSE(pSinInfo->Start(ParseSbText(VentanaBloque(false)))) << "the information panel is required";
+
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    auto* pVentana =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pVentana, nullptr);
+    pVentana->m_uFliID = FourCC("V_AT");
+    pVentana->SetReceiverControl(m_pOyente);
+    ASSERT_TRUE(pVentana->Start(ParseSbText(VentanaBloque(true))));
+    CControlArbolTecnologias* pControl = pVentana->GetControlArbol();
+    ASSERT_NE(pControl, nullptr);
+    ASSERT_NE(pControl->GetRamaActual(), nullptr);
+    // The first page already stands on the window's layer.
+    CUIC_NodoTecnologia* pPrimero = pControl->GetRamaActual()->vNodosTecnologias.front();
+    const SNullObjectState* pEstado =
+        m_pScene->Find(pPrimero->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetSprite());
+    ASSERT_NE(pEstado, nullptr);
+    EXPECT_EQ(pEstado->iLayer, 2);
+
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    CUIC* pCerrar = pVentana->GetButton(CUIC_Dialogo::BUTTON_CANCELAR);
+    ASSERT_NE(pCerrar, nullptr);
+    EXPECT_TRUE(pCerrar->IsSuspended()) << "research can be chosen and none is under way";
+    m_pOyente->m_Msgs.clear();
+    sUIMsg cerrar;
+    cerrar.uMsg = MSG_GAME_BUTTON_RELEASE;
+    cerrar.uSender = CUIC_Dialogo::BUTTON_CANCELAR;
+    pVentana->OnChildMessage(cerrar);
+    EXPECT_TRUE(m_pOyente->m_Msgs.empty()) << "the window stays";
+
+    CUIC_NodoTecnologia* pInvestigable = nullptr;
+    for (CUIC_NodoTecnologia* pNodo : pControl->GetRamaActual()->vNodosTecnologias)
+        if (pNodo->GetEstado() == CUIC_NodoTecnologia::ESTADO_INVESTIGABLE)
+            pInvestigable = pNodo;
+    ASSERT_NE(pInvestigable, nullptr);
+    sUIMsg click;
+    click.uMsg = CUIC_NodoTecnologia::MSG_GAME_NODO_TECNOLOGIA_L_CLICK;
+    click.uSender = pInvestigable->GetIdxTecnologia();
+    click.Param(3) = pInvestigable->GetIdxTecnologia();
+    pVentana->OnChildMessage(click);
+    ASSERT_EQ(Ordenes().size(), 1u);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uMsg, CControlArbolTecnologias::MSG_INVESTIGAR_TECNOLOGIA);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uSender, FourCC("V_AT"));
+    // The order is the map controller's to carry out; once research is under way the window may close.
+    sProduccion investigacion;
+    investigacion.uIdxConstruible = pInvestigable->GetIdxTecnologia();
+    Record(m_uBretanya).tecnologiasInvestigandose.push_back(investigacion);
+    pVentana->OnChildMessage(click);
+    pVentana->OnChildMessage(click);
+    EXPECT_FALSE(pCerrar->IsSuspended());
+    m_pOyente->m_Msgs.clear();
+    pVentana->OnChildMessage(cerrar);
+    ASSERT_EQ(m_pOyente->m_Msgs.size(), 1u);
+    EXPECT_EQ(m_pOyente->m_Msgs[0].uMsg, static_cast<uint32_t>(MSG_GAME_CLOSE_DIALOGO));
+
+    // Holding BABA scrolls 5 pixels a step; a second press meanwhile is ignored; the release stops it.
+    const int32_t iY = pInvestigable->GetY();
+    sUIMsg abajo;
+    abajo.uMsg = MSG_GAME_BUTTON_DOWN;
+    abajo.uSender = FourCC("BABA");
+    pVentana->OnChildMessage(abajo);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), -5);
+    abajo.uSender = FourCC("BARR");
+    pVentana->OnChildMessage(abajo);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), -5);
+    pVentana->Update();
+    pVentana->Update();
+    EXPECT_EQ(pInvestigable->GetY(), iY - 10);
+    sUIMsg suelta;
+    suelta.uMsg = MSG_GAME_BUTTON_RELEASE;
+    suelta.uSender = FourCC("BABA");
+    pVentana->OnChildMessage(suelta);
+    EXPECT_EQ(pVentana->GetVelocidadScroll(), 0);
+    pVentana->Update();
+    EXPECT_EQ(pInvestigable->GetY(), iY - 10);
+
+    // A level chosen by its tab: the controller shows that level.
+    sUIMsg pestanya;
+    pestanya.uMsg = MSG_GAME_TABPANEL_PANEL_SELECT;
+    pestanya.uSender = FourCC("TPAN");
+    pestanya.Param(1) = 1;
+    pVentana->OnChildMessage(pestanya);
+    EXPECT_EQ(pVentana->GetRamaActual(), 1u);
+    EXPECT_EQ(pControl->GetFaseActual(), StrHandle("LTEXT_RAMA_IIA"));
+    pControl->KillChildren();
+    pVentana->KillChildren();
+    pSinInfo->KillChildren();
+}
+} // namespace
