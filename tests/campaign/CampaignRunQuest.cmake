@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # campaignrun with the sample's quest orders: Austria researches diplomacy, the Saxon alliance is offered two
 # turns after it is known, and Austria's claim pays its wealth and raises the rewarded army; a claim of a
-# quest the campaign does not hold is bad input. Two runs print the same lines.
+# quest the campaign does not hold is bad input; its reward period runs out two turns after the claim's.
+# Two runs print the same lines.
 #   RUN: campaignrun; DATA: the sample data folder; SETUP: the set-up file; ORDERS: the orders file;
 #   WORK: a folder for the bad order file.
 set(ENV{CORVESSA_HEADLESS} 1)
@@ -15,11 +16,11 @@ function(play orders turns result rc_out log_out)
     set(${log_out} "${log}" PARENT_SCOPE)
 endfunction()
 
-play("${ORDERS}" 12 first rc log)
+play("${ORDERS}" 14 first rc log)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "campaignrun --orders ended with ${rc}:\n${first}\n${log}")
 endif()
-play("${ORDERS}" 12 second rc log)
+play("${ORDERS}" 14 second rc log)
 if(NOT first STREQUAL second)
     message(FATAL_ERROR "two runs differ:\n${first}\n-- second run --\n${second}")
 endif()
@@ -30,7 +31,7 @@ set(expected
     "turn 8 date" "orders turn 11\n" "wealth JUG_AUSTRIA 3460 1385 720 8090 9\n" "order 5 claim ok\n"
     "quest QUEST_ALIANZA_SAJONA won JUG_AUSTRIA \"The Saxon alliance is sealed.\"\n"
     "army TROPA_GENERAL PROV_BAJA_AUSTRIA battalions 2\n" "wealth JUG_AUSTRIA 3360 1335 720 8090 9\n"
-    "turn 11 date" "end turn 13")
+    "turn 11 date" "quest-end 13 QUEST_ALIANZA_SAJONA JUG_AUSTRIA\n" "turn 13 date" "end turn 15")
 expect_in_order("${first}" ${expected})
 
 set(file "${WORK}/quest_mala.txt")

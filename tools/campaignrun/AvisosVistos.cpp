@@ -3,6 +3,7 @@
 #include "OrdenesProduccion.h"
 #include "ProcSearch.h"
 
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/world/GestorComercial.h"
@@ -76,6 +77,26 @@ void CAvisosVistos::ImprimirComercio(const svcGestorComercial& comercio, const C
         std::printf("trade %u %s %d %d\n", uTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
                     comercio.GetComercioInternacionalTerrestre(p->uIDJugador).iDinero,
                     comercio.GetComercioInternacionalMaritimo(p->uIDJugador).iDinero);
+    // The routes behind those figures: those that earn, and those a war or a blockade cuts.
+    const svcIdxDefsConverter* pConverter = estado.GetServicios().mapa.pConverter;
+    const auto nombre = [pConverter](uint32_t uIdx, int32_t iContexto) {
+        const StrHandle& hID = pConverter != nullptr ? pConverter->GetIDFromIdx(uIdx, iContexto) : StrHandle();
+        return hID ? hID.Text() : "?";
+    };
+    for (const SJugador* p = estado.FirstJugador(); p != nullptr; p = estado.NextJugador(p))
+    {
+        std::vector<TRutaComercial> rutas;
+        comercio.GetRutasTerrestres(p->uIDJugador, rutas, MASCARA_RUTAS_INGRESO);
+        comercio.GetRutasMaritimas(p->uIDJugador, rutas, MASCARA_RUTAS_INGRESO);
+        for (const TRutaComercial& ruta : rutas)
+        {
+            const int32_t iContexto = ruta.tipo == 0 ? DEFCTX_CAPITALES : DEFCTX_PUERTOS;
+            std::printf("route %u %s %s %s %s %s\n", uTurno, estado.GetIDDefJugador(p->uIDJugador).Text(),
+                        ruta.tipo == 0 ? "land" : "sea", nombre(ruta.uIdxOrigen, iContexto),
+                        nombre(ruta.uIdxDestino, iContexto),
+                        ruta.estado == TRutaComercial::RUTA_ACTIVA ? "active" : "blocked");
+        }
+    }
 }
 
 void CObservadorAvisos::OnInicioTurnoJugador(uint32_t uIDJugador)

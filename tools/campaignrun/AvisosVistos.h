@@ -24,7 +24,8 @@ class CAvisosVistos
 public:
     /// Takes the notices the players hold now; with a turn, prints those that were not there before.
     void Tomar(const CEstadoJuego& estado, const uint32_t* pTurno);
-    /// "trade T PLAYER LAND SEA" for every player, once a campaign turn, when the turn's trade is computed.
+    /// "trade T PLAYER LAND SEA" for every player, once a campaign turn, when the turn's trade is computed; then
+    /// "route T PLAYER land|sea ORIGIN DESTINATION active|blocked" for each route that earns or is cut.
     void ImprimirComercio(const svcGestorComercial& comercio, const CEstadoJuego& estado);
 
 private:

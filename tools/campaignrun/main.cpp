@@ -29,12 +29,15 @@
 // --human plays that player's definition as the local human at the campaign map, its turns ended only by
 // its own events: --input gives them as timed UI events (HumanoMapaRun.h).
 // Royal weddings print before their turn's line as "betrothal T PLAYER PARTNER" and "wedding T PLAYER PARTNER"
-// (BodasVistas.h).
+// (BodasVistas.h); a won quest's reward period, when it runs out, as "quest-end T QUEST PLAYER" (QuestsVistas.h);
+// a new merchant ship as "merchant T PLAYER SHIP" (MercantesVistos.h).
 //
 // Exit codes: 0 the campaign started, 1 bad input or a campaign that did not start, 2 a bad command line or
 // an option not available.
 #include "AvisosVistos.h"
 #include "BodasVistas.h"
+#include "MercantesVistos.h"
+#include "QuestsVistas.h"
 #include "CampaignSetup.h"
 #include "CampanaCarga.h"
 #include "GamePlugins.h"
@@ -218,6 +221,8 @@ void AnotarBatalla(void* pContexto, const THistBatalla& batalla, bool bLibrada)
 }
 
 CBodasVistas g_Bodas;
+CQuestsVistas g_Quests;
+CMercantesVistos g_Mercantes;
 
 /// Prints the history's events and battles of a finished campaign turn, its new notices and weddings, then
 /// its line.
@@ -245,6 +250,8 @@ void ImprimeTurno(CEstadoJuego& estado, const svcGestorCalendario& calendario, u
     }
     avisos.Tomar(estado, &uTurno);
     g_Bodas.Tomar(estado, &uTurno);
+    g_Quests.Tomar(estado, &uTurno);
+    g_Mercantes.Tomar(estado, &uTurno);
     std::printf("turn %u date \"%s\" hash %08X\n", uTurno,
                 calendario.GetTextoFechaTurno(uTurno, StrHandle(kFormatoFecha)).Text(), HashEstado(estado));
 }
@@ -469,6 +476,8 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     CAvisosVistos avisos;
     avisos.Tomar(estado, nullptr);
     g_Bodas.Tomar(estado, nullptr);
+    g_Quests.Tomar(estado, nullptr);
+    g_Mercantes.Tomar(estado, nullptr);
     // Every notice prints as the turn hook that posts it returns, before a computer player takes it.
     CVigilanciaAvisos vigilancia(*GetGameRoot(), estado, avisos);
     bool bGuardado = false;

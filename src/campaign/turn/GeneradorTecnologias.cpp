@@ -118,14 +118,18 @@ void svcGeneradorTecnologias::CompletarTecnologia(uint32_t uIDJugador, uint32_t 
         pTecnologias->GetNivelesSiguientes(uIDJugador, niveles);
         m_Servicios.pJugadores->AddNotificacion(uIDJugador, uIDJugador, 1, StrHandle("NG_CAMBIO_NIVEL"), params,
                                                 niveles, StrHandle());
-        return;
     }
-    const CJugador* pJugador = m_Servicios.pJugadores->GetJugador(uIDJugador);
-    const bool bSinHabilitadas = pJugador != nullptr && pJugador->GetNumTecnologiasHabilitadas() == 0;
-    m_Servicios.pJugadores->AddNotificacion(
-        uIDJugador, uIDJugador, 1, StrHandle("NG_TEC_INVESTIGADA"), {uIdx},
-        {StrHandle(bSinHabilitadas ? "LTEXT_NG_ACEPTAR_MENSAJE_DIPLOMATICO" : "LTEXT_NG_NUEVA_INVESTIGACION")},
-        StrHandle());
+    else
+    {
+        const CJugador* pJugador = m_Servicios.pJugadores->GetJugador(uIDJugador);
+        const bool bSinHabilitadas = pJugador != nullptr && pJugador->GetNumTecnologiasHabilitadas() == 0;
+        m_Servicios.pJugadores->AddNotificacion(
+            uIDJugador, uIDJugador, 1, StrHandle("NG_TEC_INVESTIGADA"), {uIdx},
+            {StrHandle(bSinHabilitadas ? "LTEXT_NG_ACEPTAR_MENSAJE_DIPLOMATICO" : "LTEXT_NG_NUEVA_INVESTIGACION")},
+            StrHandle());
+    }
+    // A technology that also closes a level keeps its own effects (the quest it opens among them): the level's
+    // rules come later, with the player's answer to the level notice.
     if (m_Servicios.pAplicador != nullptr)
         m_Servicios.pAplicador->AplicarTecnologia(uIDJugador, uIdx);
 }

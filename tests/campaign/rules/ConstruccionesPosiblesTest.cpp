@@ -42,14 +42,14 @@ protected:
 TEST_F(ConstruccionesPosiblesTest, EachKindOfProvinceOffersTheBuildingsOfItsApplicationBits)
 {
     // Home capital (a great power's, held): bit 0, the unlocking technology researched, no requirement
-    // missing. Without a capital: bit 2. Austria's capital: bit 3 and the trade posts the trade reaches.
-    // Saxony's capital (a minor country's): bits 3 and 4, France's trade post there offering its next level.
+    // missing. Without a capital: bit 2. Austria's capital: bit 3 and the trade posts the trade reaches, France's
+    // trade post there offering its next level. Saxony's capital (a minor country's): bits 3 and 4, likewise.
     // Bohemia is neither held nor has a capital.
     EXPECT_EQ(Posibles("ILE_DE_FRANCE"), (Lista{"OFICINA_RECAUDACION", "ESCUELA_BASICA", "HOSPITAL_LOCAL",
                                                 "OFICINA_COMERCIAL", "ADUANAS", "ALMACEN_VIVERES"}));
     EXPECT_EQ(Posibles("BRETANYA"), (Lista{"OFICINA_RECAUDACION", "ASERRADERO", "REGADIOS", "ESCUELA_BASICA",
                                            "HOSPITAL_LOCAL", "ALMACEN_VIVERES"}));
-    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DELEGACION_COMERCIAL"}));
+    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DPTO_COMERCIAL"}));
     EXPECT_EQ(Posibles("MISNIA"), (Lista{"DPTO_COMERCIAL", "ALMACEN_VIVERES"}));
     EXPECT_EQ(Posibles("BOHEMIA"), Lista{});
     // Trade the player's trade does not reach, or a province of an enemy, offers nothing of the kind.
@@ -125,9 +125,9 @@ TEST_F(ConstruccionesPosiblesTest, AResistanceCellNeedsAnUprisingMarkedImpossibl
 {
     // A great power raises a cell in a foreign capital only where it may not stir an uprising.
     Habilitar(m_uFrancia, {"CELULA_RESISTENCIA"}, {});
-    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DELEGACION_COMERCIAL"}));
+    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DPTO_COMERCIAL"}));
     Record(m_uFrancia).sublevacionesNoPosibles.Insert(Record(m_uAustria).uIDPaisInicial);
-    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DELEGACION_COMERCIAL", "CELULA_RESISTENCIA"}));
+    EXPECT_EQ(Posibles("BAJA_AUSTRIA"), (Lista{"DPTO_COMERCIAL", "CELULA_RESISTENCIA"}));
 }
 
 TEST_F(ConstruccionesPosiblesTest, FlagFilterFollowsRequirementsAndWantsALandingStageForPorts)

@@ -121,10 +121,10 @@ TEST_F(EstadoJuegoTest, PlayerTakesItsCountryProvincesAndBuildingsAndTheLocalNam
     EXPECT_EQ(m_Estado.GetDatosMapa().GetPais(Pais("FRANCIA"))->uIDJugador, uFrancia);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->uIDActPais, Pais("FRANCIA"));
     EXPECT_EQ(pJugador->contadorTropasProducidas.size(), m_Sample.m_Defs.GetDefTropas().GetCount());
-    // Three buildings in Ile de France (by province and by capital, twice) and one in Bretanya; the trade
-    // office in Dresden stands in a foreign country.
+    // Two buildings in Ile de France (by province and by capital, twice) and one in Bretanya; the trade
+    // offices in Dresden and Vienna stand in foreign countries.
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("ILE_DE_FRANCE"))->setConstrucciones.GetCount(),
-              6u);
+              4u);
     EXPECT_EQ(m_Estado.GetDatosMapa().GetProvincia(Provincia("BRETANYA"))->setConstrucciones.GetCount(), 1u);
     EXPECT_EQ(pJugador->habilitados.construcciones.GetCount(), 4u);
     EXPECT_TRUE(pJugador->vHistorialNiveles.empty()) << "no technology tree loaded";

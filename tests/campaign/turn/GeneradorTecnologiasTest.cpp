@@ -84,9 +84,12 @@ TEST_F(ResearchQueueTest, TheLastFlaggedTechnologyOfALevelPostsTheLevelChange)
     EXPECT_EQ(aviso.params, (std::vector<uint32_t>{0, 1, 2, Tec("TEC_DIPLOMACIA")}));
     ASSERT_EQ(aviso.hStrParams.size(), 2u);
     EXPECT_STREQ(aviso.hStrParams[0].Text(), "LTEXT_RAMA_IIA");
-    EXPECT_TRUE(m_Aplicador.m_Llamadas.empty());
+    // The technology's own effects still apply, so a quest it opens is offered.
+    EXPECT_EQ(m_Aplicador.m_Llamadas, (std::vector<std::string>{"tecnologia " + std::to_string(m_uBretanya) + " " +
+                                                                 std::to_string(Tec("TEC_DIPLOMACIA"))}));
     m_pCola->CompletarTecnologia(m_uBretanya, Tec("TEC_DIPLOMACIA"));
     EXPECT_EQ(Tipos(m_uBretanya).size(), 1u) << "a researched technology completes once";
+    EXPECT_EQ(m_Aplicador.m_Llamadas.size(), 1u);
 }
 
 TEST_F(ResearchQueueTest, ImmediateOrdersCompleteAtOnceAndPercentagesFollowTheScienceLeft)
