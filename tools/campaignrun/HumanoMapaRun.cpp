@@ -12,6 +12,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -147,6 +148,10 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         const bool bRespuesta = msg.uMsg == MSG_GAME_CLOSE_DIALOGO &&
                                 (msg.uSender == FourCC("CMBX") || msg.uSender == FourCC("CMBG") ||
                                  msg.uSender == FourCC("CMSB"));
+        // A box answered as a click on its button answers it: the box closes itself.
+        if (bRespuesta && pMapa != nullptr)
+            if (auto* pCaja = dynamic_cast<CUIC_Dialogo*>(pMapa->GetControl(msg.uSender)))
+                pCaja->Close();
         if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
         else
