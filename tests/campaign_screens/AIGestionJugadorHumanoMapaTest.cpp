@@ -42,8 +42,16 @@ public:
         return static_cast<uint32_t>(m_Creadas.size());
     }
     void ActivarInterfaz(uint32_t u, bool bExclusiva) override { Anota("activar", u, bExclusiva); }
-    void SetInterfazActiva(uint32_t u, bool b) override { Anota("activa", u, b); m_Activa[u] = b; }
-    void SetInterfazEnMarcha(uint32_t u, bool b) override { Anota("marcha", u, b); m_EnMarcha[u] = b; }
+    void SetInterfazActiva(uint32_t u, bool b) override
+    {
+        Anota("activa", u, b);
+        m_Activa[u] = b;
+    }
+    void SetInterfazEnMarcha(uint32_t u, bool b) override
+    {
+        Anota("marcha", u, b);
+        m_EnMarcha[u] = b;
+    }
     void DestruirInterfaz(uint32_t u) override { Anota("destruir", u, true); }
     void MostrarControl(uint32_t u, uint32_t c, bool b) override { m_Controles[{u, c}] = b; }
     void SetInterfazMapa(uint32_t u) override { m_uMapa = u; }
@@ -54,18 +62,30 @@ public:
     void SetEnabled(bool b) override { m_bEnabled = b; }
     bool IniciarTurno() override { return m_bFinCampana; }
     void FinTurno() override { ++m_iFinTurno; }
-    void MostrarMensajeFPAR(const StrHandle& t, const StrHandle& x) override { m_FPAR = {t.Text(), x.Text()}; }
+    void MostrarMensajeFPAR(const StrHandle& t, const StrHandle& x) override
+    {
+        m_FPAR = {t.Text(), x.Text()};
+    }
     void Refrescar() override {}
     void RefrescarPaneles() override { ++m_iRefrescos; }
     void SetMapMode(uint32_t u) override { m_uVista = u; }
     void PrepararMenu() override { ++m_iMenu; }
     void AlternarControles() override {}
-    void OnBatallonLicenciado(uint32_t u, uint32_t) override { m_Resultados.push_back("licenciado " + std::to_string(u)); }
-    void OnBarcoLicenciado(uint32_t u) override { m_Resultados.push_back("barco licenciado " + std::to_string(u)); }
+    void OnBatallonLicenciado(uint32_t u, uint32_t) override
+    {
+        m_Resultados.push_back("licenciado " + std::to_string(u));
+    }
+    void OnBarcoLicenciado(uint32_t u) override
+    {
+        m_Resultados.push_back("barco licenciado " + std::to_string(u));
+    }
     void OnBatallonCurado(uint32_t u) override { m_Resultados.push_back("curado " + std::to_string(u)); }
     void OnBarcoCurado(uint32_t u) override { m_Resultados.push_back("barco curado " + std::to_string(u)); }
     void OnProduccion(uint32_t u) override { m_Resultados.push_back("cola " + std::to_string(u)); }
-    void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& v) override { m_Secuencia = v; }
+    void MostrarSecuenciaFinal(const std::vector<std::pair<std::string, std::string>>& v) override
+    {
+        m_Secuencia = v;
+    }
     void SetMoveKeyFlag(uint32_t b, bool on) override { m_uTeclas = on ? (m_uTeclas | b) : (m_uTeclas & ~b); }
     void SetRotateKeyFlag(uint32_t b, bool on) override { m_uGiros = on ? (m_uGiros | b) : (m_uGiros & ~b); }
     void SetMoveDirection(const TVector3& d) override { m_Direccion = d; }
@@ -81,8 +101,8 @@ public:
 
     void Anota(const char* pszQue, uint32_t u, bool b)
     {
-        m_Diario.push_back(std::string(pszQue) + " " + (u <= m_Creadas.size() && u != 0 ? m_Creadas[u - 1] : "?") +
-                           (b ? " 1" : " 0"));
+        m_Diario.push_back(std::string(pszQue) + " " +
+                           (u <= m_Creadas.size() && u != 0 ? m_Creadas[u - 1] : "?") + (b ? " 1" : " 0"));
     }
     uint32_t Id(const std::string& s) const
     {
@@ -136,7 +156,10 @@ public:
     bool GetLimitesMapa(std::array<float, 6>& out) const override { return out = {1, 2, 3, 4, 5, 6}, true; }
     uint32_t GetTiempoViajeCamara() const override { return 500; }
     uint32_t GetPrimerSocioProteccion(uint32_t) const override { return m_uSocio; }
-    StrHandle ComponerNotificacionDiplomatica(uint32_t, const TMensajeDiplomatico&) override { return StrHandle("T"); }
+    StrHandle ComponerNotificacionDiplomatica(uint32_t, const TMensajeDiplomatico&) override
+    {
+        return StrHandle("T");
+    }
     bool TieneTecnologiasDisponibles(uint32_t) const override { return m_bTecnologias; }
     void SetMapMode(uint32_t u) override { m_uVista = u; }
     void ActualizarProvinciasTierra() override {}
@@ -158,13 +181,27 @@ public:
     }
     void LicenciarBatallon(uint32_t u) override { m_Ordenes.push_back("licenciar " + std::to_string(u)); }
     void DisolverEjercito(uint32_t u) override { m_Ordenes.push_back("disolver " + std::to_string(u)); }
-    bool ReforzarBatallon(uint32_t u) override { return m_Ordenes.push_back("reforzar " + std::to_string(u)), u == 2; }
+    bool ReforzarBatallon(uint32_t u) override
+    {
+        return m_Ordenes.push_back("reforzar " + std::to_string(u)), u == 2;
+    }
     void LicenciarBarco(uint32_t u) override { m_Ordenes.push_back("licenciar barco " + std::to_string(u)); }
-    bool RepararBarco(uint32_t u) override { return m_Ordenes.push_back("reparar " + std::to_string(u)), false; }
+    bool RepararBarco(uint32_t u) override
+    {
+        return m_Ordenes.push_back("reparar " + std::to_string(u)), false;
+    }
     void OrdenProduccion(uint32_t c, uint32_t j, uint32_t l, uint32_t d, bool b) override
     {
-        m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) + " " +
-                            std::to_string(l) + " " + std::to_string(d));
+        m_Ordenes.push_back((b ? "encargar " : "cancelar ") + std::to_string(c) + " " + std::to_string(j) +
+                            " " + std::to_string(l) + " " + std::to_string(d));
+    }
+    void DeclararGuerra(uint32_t j, uint32_t o) override
+    {
+        m_Ordenes.push_back("guerra " + std::to_string(j) + " " + std::to_string(o));
+    }
+    void SeleccionarHeredero(uint32_t j, uint32_t v) override
+    {
+        m_Ordenes.push_back("heredero " + std::to_string(j) + " " + std::to_string(v));
     }
     uint32_t GetDuenoProvincia(uint32_t p) const override { return p / 100; }
     bool IsEnGuerra(uint32_t, uint32_t o) const override { return o == kGuerra; }
@@ -224,7 +261,10 @@ class CHumanoSocio final : public CAIGestionJugadorBase
 public:
     CHumanoSocio() : CAIGestionJugadorBase(nullptr, nullptr, nullptr) {}
     bool EsOrdenador() const override { return true; }
-    uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& m) override { return m_Recibidos.push_back(m), 4; }
+    uint32_t RecibirMensajeDiplomatico(const TMensajeDiplomatico& m) override
+    {
+        return m_Recibidos.push_back(m), 4;
+    }
     void EnviarAviso(uint32_t) override {}
     std::vector<TMensajeDiplomatico> m_Recibidos;
 };
@@ -244,8 +284,9 @@ class HumanMapControllerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Dir.Write("Game/GameModes/Gestion/DefMsjEmergentes.sb",
-                    "[ .ID \"ME_AVISO_INVASION\" .TEXT \"T_INV\" ] [ .ID \"ME_DECLARACION_GUERRA\" .TEXT \"T_G\" ]");
+        m_Dir.Write(
+            "Game/GameModes/Gestion/DefMsjEmergentes.sb",
+            "[ .ID \"ME_AVISO_INVASION\" .TEXT \"T_INV\" ] [ .ID \"ME_DECLARACION_GUERRA\" .TEXT \"T_G\" ]");
         AddSearchPath(m_Dir.Path().string());
         Crear();
     }
@@ -315,8 +356,10 @@ TEST_F(HumanMapControllerTest, InitCreatesTheInterfacesInTheirStatesAndPreparesT
     const std::vector<std::string> primeras = {"activar UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 1",
                                                "activa UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 0",
                                                "marcha UI_MODELO_GESTION_ARBOL_TECNOLOGIAS 0"};
-    EXPECT_EQ(std::vector<std::string>(m_pEntorno->m_Diario.begin(), m_pEntorno->m_Diario.begin() + 3), primeras);
-    EXPECT_EQ(m_pEntorno->m_Diario.back(), "activar UI_MODELO_GESTION_MAPA 0") << "the map screen is not exclusive";
+    EXPECT_EQ(std::vector<std::string>(m_pEntorno->m_Diario.begin(), m_pEntorno->m_Diario.begin() + 3),
+              primeras);
+    EXPECT_EQ(m_pEntorno->m_Diario.back(), "activar UI_MODELO_GESTION_MAPA 0")
+        << "the map screen is not exclusive";
     EXPECT_EQ(m_pEntorno->m_uJugador, CHumanoMundo::kJugador);
     EXPECT_EQ(m_pEntorno->m_Limites, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(m_pEntorno->m_Permitido, (std::vector<std::pair<uint32_t, bool>>{{2u, false}}));
@@ -335,7 +378,8 @@ TEST_F(HumanMapControllerTest, InitFailsWithoutThePopUpTexts)
     EXPECT_TRUE(m_pEntorno->m_Creadas.empty());
 }
 
-TEST_F(HumanMapControllerTest, TheFirstTurnQueuesTheWelcomeTheFirstResearchAndTheNoticesOnceTheCameraHasArrived)
+TEST_F(HumanMapControllerTest,
+       TheFirstTurnQueuesTheWelcomeTheFirstResearchAndTheNoticesOnceTheCameraHasArrived)
 {
     ASSERT_TRUE(Init());
     m_pMundo->m_Avisos = {Aviso(2, 5, {11, 12, 13, 14, 15, 16}), Aviso(0, 1, {21})};
@@ -369,11 +413,12 @@ TEST_F(HumanMapControllerTest, TheFirstTurnQueuesTheWelcomeTheFirstResearchAndTh
     EXPECT_STREQ(aviso.hText.Text(), "aviso");
     EXPECT_STREQ(aviso.iconParams.hFileName.Text(), "icono.png") << "the notice's icon reaches the box";
     EXPECT_EQ(aviso.botones.size(), 1u);
-    EXPECT_EQ((std::vector<uint32_t>{aviso.uParam1, aviso.uParam2, aviso.uParam3, aviso.uParam4, aviso.uParam5,
-                                     aviso.uParam6}),
+    EXPECT_EQ((std::vector<uint32_t>{aviso.uParam1, aviso.uParam2, aviso.uParam3, aviso.uParam4,
+                                     aviso.uParam5, aviso.uParam6}),
               (std::vector<uint32_t>{2, 11, 12, 13, 14, 15}));
     const TCaja& corto = m_pEntorno->m_Cajas[3];
-    EXPECT_EQ((std::vector<uint32_t>{corto.uParam1, corto.uParam2, corto.uParam3}), (std::vector<uint32_t>{0, 21, 0}));
+    EXPECT_EQ((std::vector<uint32_t>{corto.uParam1, corto.uParam2, corto.uParam3}),
+              (std::vector<uint32_t>{0, 21, 0}));
     EXPECT_TRUE(m_pMundo->m_Avisos.empty());
 
     // A campaign loaded in its first turn, the welcome already shown.
@@ -427,8 +472,8 @@ TEST_F(HumanMapControllerTest, ALimitedCampaignShowsItsWindowEveryTwelveTurnsLef
     m_pMundo->m_uTurno = 2;
     m_pMundo->m_uModo = 2;
     const uint32_t uVentana = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION");
-    for (const auto& [uRestantes, bVentana] :
-         std::vector<std::pair<uint32_t, bool>>{{24, true}, {486, false}, {0, false}, {13, false}, {480, true}})
+    for (const auto& [uRestantes, bVentana] : std::vector<std::pair<uint32_t, bool>>{
+             {24, true}, {486, false}, {0, false}, {13, false}, {480, true}})
     {
         m_pEntorno->m_Activa[uVentana] = false;
         m_pMundo->m_uRestantes = uRestantes;
@@ -446,7 +491,10 @@ TEST_F(HumanMapControllerTest, PopUpsTakeTheirFlagsButtonsAndAnswerValuesByKind)
         int32_t tipo;
         uint32_t uFlags;
         size_t botones;
-    } casos[] = {{160, 0xC0000004u, 0}, {176, 0xC0000004u, 0}, {168, 0xC0000000u, 2}, {161, 0xC0000001u, 0},
+    } casos[] = {{160, 0xC0000004u, 0},
+                 {176, 0xC0000004u, 0},
+                 {168, 0xC0000000u, 2},
+                 {161, 0xC0000001u, 0},
                  {177, 0xC0000001u, 0}};
     for (const auto& c : casos)
     {
@@ -549,8 +597,8 @@ TEST(HumanMapControllerCodes, ARefusedMoveNamesItsReasonByTheFirstBitThatHasOne)
     {
         uint32_t uTipo, uBits;
         int32_t tipo;
-    } casos[] = {{0, 0x40 | 0x4, 171}, {0, 0x4 | 0x2, 172}, {0, 0x2, 173}, {0, 0x20, 0},
-                 {1, 0x20 | 0x8, 169}, {1, 0x8 | 0x10, 174}, {1, 0x10, 175}, {1, 0x40, 0}, {2, 0xFF, 0}};
+    } casos[] = {{0, 0x40 | 0x4, 171}, {0, 0x4 | 0x2, 172}, {0, 0x2, 173}, {0, 0x20, 0}, {1, 0x20 | 0x8, 169},
+                 {1, 0x8 | 0x10, 174}, {1, 0x10, 175},      {1, 0x40, 0},  {2, 0xFF, 0}};
     for (const auto& c : casos)
         EXPECT_EQ(CAIGestionJugadorHumanoMapa::EmergenteMovimientoRechazado(c.uTipo, c.uBits), c.tipo)
             << c.uTipo << " " << c.uBits;
@@ -578,11 +626,15 @@ TEST_F(HumanMapControllerTest, CameraKeysDragsAndTheWheelMoveTheCamera)
     {
         int32_t x, y;
         float fX, fZ;
-    } arrastres[] = {{134, 266, 0.0f, 0.0f}, {100, 300, 0.0f, -50.0f / 225.0f}, {100, 700, 0.0f, -200.0f / 225.0f}, {600, 250, 200.0f / 225.0f, 0.0f},
+    } arrastres[] = {{134, 266, 0.0f, 0.0f},
+                     {100, 300, 0.0f, -50.0f / 225.0f},
+                     {100, 700, 0.0f, -200.0f / 225.0f},
+                     {600, 250, 200.0f / 225.0f, 0.0f},
                      {60, 250, -40.0f / 225.0f, 0.0f}};
     for (const auto& a : arrastres)
     {
-        m_pHumano->OnEventoUI(Evento("ZMAP", 11, {100, 250, static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y)}));
+        m_pHumano->OnEventoUI(
+            Evento("ZMAP", 11, {100, 250, static_cast<uint32_t>(a.x), static_cast<uint32_t>(a.y)}));
         EXPECT_FLOAT_EQ(m_pEntorno->m_Direccion.x, a.fX) << a.x << "," << a.y;
         EXPECT_FLOAT_EQ(m_pEntorno->m_Direccion.z, a.fZ) << a.x << "," << a.y;
     }
@@ -670,12 +722,12 @@ TEST_F(HumanMapControllerTest, UnitListsAndProductionDialogsReachTheServicesAndT
     m_pHumano->OnEventoUI(Evento("DPTR", 84, {13, 6}));
     const std::vector<std::string> ordenes = {
         "disolver 50", // an army's commander takes the army with him
-        "licenciar 2", "licenciar 3", "reforzar 2", "reforzar 3", "licenciar barco 7", "reparar 7",
-        "encargar 1 3 12 5", "cancelar 2 3 13 6",
+        "licenciar 2",       "licenciar 3", "reforzar 2",        "reforzar 3",
+        "licenciar barco 7", "reparar 7",   "encargar 1 3 12 5", "cancelar 2 3 13 6",
     };
     EXPECT_EQ(m_pMundo->m_Ordenes, ordenes);
-    const std::vector<std::string> resultados = {"licenciado 1", "licenciado 2", "licenciado 3", "curado 2",
-                                                 "barco licenciado 7", "cola 1", "cola 2"};
+    const std::vector<std::string> resultados = {
+        "licenciado 1", "licenciado 2", "licenciado 3", "curado 2", "barco licenciado 7", "cola 1", "cola 2"};
     EXPECT_EQ(m_pEntorno->m_Resultados, resultados) << "a refused order shows nothing";
 }
 
@@ -689,14 +741,14 @@ TEST_F(HumanMapControllerTest, AnArmysMoveWarnsOfAnInvasionOrAPartnersLandAndOth
         uint32_t uEmergente; ///< 0: none
         std::vector<uint32_t> respuesta;
     } casos[] = {
-        {399, true, 0, {}},             // the player's own
-        {450, true, 0, {}},             // an enemy's
-        {20, true, 0, {}},              // free
-        {510, true, 0, {}},             // passage granted
-        {610, false, 167, {}},          // a partner without passage
-        {710, false, 176, {9, 710}},    // a recent peace
-        {810, false, 160, {9, 810}},    // at peace
-        {1, true, 170, {}},             // the province refuses
+        {399, true, 0, {}},          // the player's own
+        {450, true, 0, {}},          // an enemy's
+        {20, true, 0, {}},           // free
+        {510, true, 0, {}},          // passage granted
+        {610, false, 167, {}},       // a partner without passage
+        {710, false, 176, {9, 710}}, // a recent peace
+        {810, false, 160, {9, 810}}, // at peace
+        {1, true, 170, {}},          // the province refuses
     };
     for (const auto& c : casos)
     {
@@ -732,6 +784,13 @@ TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)
     ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
     EXPECT_EQ(m_pEntorno->m_Cajas[0].uParam1, 161u) << "the war is announced";
 
+    m_pHumano->OnEventoUI(Evento("CMBX", 48, {131, 0, 0, 118, 0, 0, 8}));
+    m_pHumano->OnEventoUI(Evento("CMBX", 48, {256, 0, 0, 118, 0, 0, 8}));
+    m_pHumano->OnEventoUI(Evento("CMBX", 48, {1, 0, 0, 131}));
+    m_pHumano->OnEventoUI(Evento("CMBX", 48, {257, 0, 0, 131}));
+    EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"guerra 3 8", "heredero 3 1"}))
+        << "the resistance's first button declares war; the heir's buttons choose from 256";
+
     m_pEntorno->m_Cajas.clear();
     m_pHumano->OnEventoUI(Evento("PCFO", 119, {1, 0x8}));
     ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u);
@@ -746,13 +805,15 @@ TEST_F(HumanMapControllerTest, TheEndOfTheCampaignWindowsAndTheResultBox)
     m_pHumano->MostrarFinJuego(true);
     EXPECT_TRUE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION")]);
     m_pHumano->OnEventoUI(Evento("V_FJ", 48, {FourCC("NEXT")}));
-    EXPECT_TRUE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION_ENCICLOPEDIA")]);
+    EXPECT_TRUE(
+        m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION_ENCICLOPEDIA")]);
     m_pHumano->OnEventoUI(Evento("V_EN", 48));
     EXPECT_EQ(m_Control.m_iSalir, 1) << "a player who has not won returns to the menu";
     m_pMundo->m_bGanado = true;
     m_pHumano->OnEventoUI(Evento("V_EN", 48));
     ASSERT_EQ(m_pEntorno->m_Secuencia.size(), 10u);
-    EXPECT_EQ(m_pEntorno->m_Secuencia[5], (std::pair<std::string, std::string>{"imperio_jugador_local", "JUG_FRANCIA"}));
+    EXPECT_EQ(m_pEntorno->m_Secuencia[5],
+              (std::pair<std::string, std::string>{"imperio_jugador_local", "JUG_FRANCIA"}));
     EXPECT_EQ(m_pEntorno->m_Secuencia[7], (std::pair<std::string, std::string>{"tipo_secuencia", "1"}));
 
     m_pEntorno->m_Secuencia.clear();

@@ -12,6 +12,7 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,7 +50,8 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         for (std::string sPalabra; in >> sPalabra;)
         {
             const size_t uPalabra = static_cast<size_t>(std::count(sResto.begin(), sResto.end(), ' '));
-            if (uPalabra >= 3 && (std::isalpha(static_cast<unsigned char>(sPalabra[0])) != 0 || sPalabra[0] == '_'))
+            if (uPalabra >= 3 &&
+                (std::isalpha(static_cast<unsigned char>(sPalabra[0])) != 0 || sPalabra[0] == '_'))
             {
                 nombres.emplace_back(static_cast<uint32_t>(uPalabra - 2), sPalabra);
                 sPalabra = "0";
@@ -62,7 +64,8 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         {
             const size_t uDos = sMotivo.find(": ");
             sError = sFichero + ":" + std::to_string(uLinea) + ": " +
-                     (uDos != std::string::npos ? sMotivo.substr(uDos + 2) : "a step, a message and a sender follow the turn");
+                     (uDos != std::string::npos ? sMotivo.substr(uDos + 2)
+                                                : "a step, a message and a sender follow the turn");
             return false;
         }
         SEventoHumano evento;
@@ -71,8 +74,9 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
         evento.msg = feed.GetEventos()[0].msg;
         evento.uLinea = uLinea;
         evento.nombres = std::move(nombres);
-        if (!eventos.empty() && (evento.uTurno < eventos.back().uTurno ||
-                                 (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
+        if (!eventos.empty() &&
+            (evento.uTurno < eventos.back().uTurno ||
+             (evento.uTurno == eventos.back().uTurno && evento.uPaso < eventos.back().uPaso)))
         {
             sError = sFichero + ":" + std::to_string(uLinea) + ": the event comes before the one above it";
             return false;
@@ -106,7 +110,8 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
 {
     const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
     CProcTree* pArbol = GetGameRoot();
-    auto* pHumano = pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
+    auto* pHumano =
+        pArbol != nullptr ? FindLiveProc<CAIGestionJugadorHumanoMapa>(&pArbol->GetRoot()) : nullptr;
     if (pHumano == nullptr || pHumano->GetInfoState().stateMode != 1)
     {
         m_uTurnoAbierto = 0;
@@ -141,12 +146,16 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         sUIMsg msg = evento.msg;
         for (const auto& [uParam, sNombre] : evento.nombres)
             msg.Param(uParam) = Resolver(estado, sNombre);
-        std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
-                    msg.Param(2), msg.Param(3), msg.Param(4));
+        std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
+                    msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
         // An answer closes the box shown; the one it opens next is new.
-        const bool bRespuesta = msg.uMsg == MSG_GAME_CLOSE_DIALOGO &&
-                                (msg.uSender == FourCC("CMBX") || msg.uSender == FourCC("CMBG") ||
-                                 msg.uSender == FourCC("CMSB"));
+        const bool bRespuesta =
+            msg.uMsg == MSG_GAME_CLOSE_DIALOGO &&
+            (msg.uSender == FourCC("CMBX") || msg.uSender == FourCC("CMBG") || msg.uSender == FourCC("CMSB"));
+        // A box answered as a click on its button answers it: the box closes itself.
+        if (bRespuesta && pMapa != nullptr)
+            if (auto* pCaja = dynamic_cast<CUIC_Dialogo*>(pMapa->GetControl(msg.uSender)))
+                pCaja->Close();
         if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
         else

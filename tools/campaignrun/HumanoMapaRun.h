@@ -1,8 +1,8 @@
 // The local human played at the campaign map by campaignrun --human: timed UI events read from a file
 // ("TURN STEP MESSAGE SENDER VALUES...", the step counted from the opening of the human's turn in that
 // campaign turn; a value written as a name is the army or fleet of that name, else the name's handle, as
-// provinces are known) are handed to the map screen, or to the controller while no screen exists, each printed as
-// "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints as "box TURN KIND".
+// provinces are known) are handed to the map screen, or to the controller while no screen exists, each
+// printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints as "box TURN KIND".
 #pragma once
 
 #include "ui/framework/service/UIMsg.h"

@@ -12,7 +12,8 @@ void CAIGestionJugadorHumanoAutomatico::Update()
         m_pControl->FinTurnoJugador();
 }
 
-bool CAIGestionJugadorHumanoAutomatico::Init(uint32_t uIDJugador, const CSBNode& defsIA, bool bIniciarPresidente)
+bool CAIGestionJugadorHumanoAutomatico::Init(uint32_t uIDJugador, const CSBNode& defsIA,
+                                             bool bIniciarPresidente)
 {
     const bool bOk = CAIGestionJugadorBase::Init(uIDJugador, defsIA, bIniciarPresidente);
     if (bOk)
@@ -33,11 +34,13 @@ void CAIGestionJugadorHumanoAutomatico::MostrarFinJuego(bool bPerdida)
 
 void RegisterHumanoAutomaticoCreator()
 {
-    CObjectFactory::RegisterCreator("JUGADOR_LOCAL_HUMANO_GESTION", &CreateProcOf<CAIGestionJugadorHumanoAutomatico>);
+    CObjectFactory::RegisterCreator("JUGADOR_LOCAL_HUMANO_GESTION",
+                                    &CreateProcOf<CAIGestionJugadorHumanoAutomatico>);
 }
 
 void RegisterCampaignControllerCreators()
 {
     RegisterHumanoAutomaticoCreator();
-    CObjectFactory::RegisterCreator("JUGADOR_LOCAL_ORDENADOR_GESTION", &CreateProcOf<CAIGestionJugadorOrdenador>);
+    CObjectFactory::RegisterCreator("JUGADOR_LOCAL_ORDENADOR_GESTION",
+                                    &CreateProcOf<CAIGestionJugadorOrdenador>);
 }

@@ -88,7 +88,8 @@ bool CConvMensajesEmergentes::Init(const StrHandle& hFichero)
         if (id.IsEmpty() || texto.IsEmpty())
         {
             // One broken entry costs only its own pop-up, whatever its place in the file.
-            platform::LogLine(std::string("pop-up texts ") + hFichero.Text() + ":" + std::to_string(hijo.GetLine()) +
+            platform::LogLine(std::string("pop-up texts ") + hFichero.Text() + ":" +
+                              std::to_string(hijo.GetLine()) +
                               ": an entry lacks \"ID\" or \"TEXT\"; skipped");
             continue;
         }
@@ -193,15 +194,17 @@ std::u16string CConvMensajesEmergentes::FormatearMensaje(int32_t tipo, const std
 
 std::u16string CConvMensajesEmergentes::NombreProvincia(uint32_t uIDProvincia, bool& bEncontrada) const
 {
-    const sProvincia* pProvincia =
-        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetProvincia(uIDProvincia) : nullptr;
+    const sProvincia* pProvincia = m_Servicios.pEstado != nullptr
+                                       ? m_Servicios.pEstado->GetDatosMapa().GetProvincia(uIDProvincia)
+                                       : nullptr;
     bEncontrada = pProvincia != nullptr;
     return pProvincia != nullptr ? NombreProvinciaDef(pProvincia->uIdxIDDefThis, nullptr) : std::u16string();
 }
 
 std::u16string CConvMensajesEmergentes::NombreJugador(uint32_t uIDJugador, bool& bEncontrado) const
 {
-    const SJugador* pJugador = m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugador(uIDJugador) : nullptr;
+    const SJugador* pJugador =
+        m_Servicios.pEstado != nullptr ? m_Servicios.pEstado->GetJugador(uIDJugador) : nullptr;
     bEncontrado = pJugador != nullptr;
     return pJugador != nullptr ? Localizado(pJugador->hNombre) : std::u16string();
 }
@@ -221,8 +224,10 @@ std::u16string CConvMensajesEmergentes::NombrePaisDeFlota(uint32_t uIDFlota) con
     if (m_Servicios.pEstado == nullptr)
         return {};
     const TFlota* pFlota = m_Servicios.pEstado->GetFlota(uIDFlota);
-    const SJugador* pJugador = pFlota != nullptr ? m_Servicios.pEstado->GetJugador(pFlota->uIDJugador) : nullptr;
+    const SJugador* pJugador =
+        pFlota != nullptr ? m_Servicios.pEstado->GetJugador(pFlota->uIDJugador) : nullptr;
     const sPais* pPais =
         pJugador != nullptr ? m_Servicios.pEstado->GetDatosMapa().GetPais(pJugador->uIDPaisInicial) : nullptr;
-    return pPais != nullptr ? NombreDef(m_Servicios.pDefPaises, pPais->uIdxIDDefThis, nullptr) : std::u16string();
+    return pPais != nullptr ? NombreDef(m_Servicios.pDefPaises, pPais->uIdxIDDefThis, nullptr)
+                            : std::u16string();
 }

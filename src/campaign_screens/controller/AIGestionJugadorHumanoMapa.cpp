@@ -34,20 +34,23 @@ struct SInterfazCreada
     bool bEnMarcha;
 };
 constexpr SInterfazCreada kVentanas[] = {
-    {"UI_MODELO_GESTION_ARBOL_TECNOLOGIAS", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIArbolTecnologias, false},
+    {"UI_MODELO_GESTION_ARBOL_TECNOLOGIAS", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIArbolTecnologias,
+     false},
     {"UI_MODELO_GESTION_VENTANA_DIPLOMACIA", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIDiplomacia, false},
     {"UI_MODELO_GESTION_VENTANA_QUEST", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIQuest, true},
     {"UI_MODELO_GESTION_VENTANA_ECONOMIA", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIEconomia, true},
-    {"UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIInformacionEjercito,
-     true},
-    {"UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIFinJuegoGestion, true},
+    {"UI_MODELO_GESTION_VENTANA_INFORMACION_EJERCITOS",
+     &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIInformacionEjercito, true},
+    {"UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION",
+     &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIFinJuegoGestion, true},
     {"UI_MODELO_GESTION_VENTANA_FIN_JUEGO_GESTION_ENCICLOPEDIA",
      &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUIFinJuegoEnciclopedia, true},
     {"UI_MODELO_GESTION_VENTANA_NOTICIAS", &CAIGestionJugadorHumanoMapa::sUIInfo::uIdUINoticias, true},
 };
 
 /// The values a box's answer returns: its kind, then the first five values given (0 where missing).
-void RellenarParams(CUIGameGestMapa::sMsgBoxStackInfo& info, uint32_t uTipo, const std::vector<uint32_t>& valores)
+void RellenarParams(CUIGameGestMapa::sMsgBoxStackInfo& info, uint32_t uTipo,
+                    const std::vector<uint32_t>& valores)
 {
     info.uParam1 = uTipo;
     uint32_t* const resto[] = {&info.uParam2, &info.uParam3, &info.uParam4, &info.uParam5, &info.uParam6};
@@ -68,12 +71,11 @@ CAIGestionJugadorHumanoMapa::CAIGestionJugadorHumanoMapa(CProc* pParent) : CAIGe
     m_pEntorno = CrearEntornoHumanoMapa(this);
 }
 
-CAIGestionJugadorHumanoMapa::CAIGestionJugadorHumanoMapa(CProc* pParent, IAIGestionControl* pControl,
-                                                         std::unique_ptr<IMundoHumanoMapa> pMundo,
-                                                         std::unique_ptr<IEntornoHumanoMapa> pEntorno,
-                                                         const CConvMensajesEmergentes::SServicios& emergentes)
-    : CAIGestionJugadorBase(pParent, pControl, nullptr), m_ConvMsgEmergentes(emergentes), m_pMundo(std::move(pMundo)),
-      m_pEntorno(std::move(pEntorno))
+CAIGestionJugadorHumanoMapa::CAIGestionJugadorHumanoMapa(
+    CProc* pParent, IAIGestionControl* pControl, std::unique_ptr<IMundoHumanoMapa> pMundo,
+    std::unique_ptr<IEntornoHumanoMapa> pEntorno, const CConvMensajesEmergentes::SServicios& emergentes)
+    : CAIGestionJugadorBase(pParent, pControl, nullptr), m_ConvMsgEmergentes(emergentes),
+      m_pMundo(std::move(pMundo)), m_pEntorno(std::move(pEntorno))
 {
 }
 
@@ -152,7 +154,7 @@ bool CAIGestionJugadorHumanoMapa::IniciarTurno()
 }
 
 const char* CAIGestionJugadorHumanoMapa::CodigoNotificacionDiplomatica(const TMensajeDiplomatico& mensaje,
-                                                                      uint32_t uIDJugador, bool& bBotones)
+                                                                       uint32_t uIDJugador, bool& bBotones)
 {
     struct SCodigos
     {
@@ -162,13 +164,14 @@ const char* CAIGestionJugadorHumanoMapa::CodigoNotificacionDiplomatica(const TMe
         const char* pszRechazoPropio;
     };
     static const SCodigos kPorTipo[] = {
-        {"NG_SOLICITUD_PERMISO_PASO_AJENO", "NG_CONCESION_PERMISO_PASO_PROPIO", "NG_RECHAZO_PERMISO_PASO_AJENO",
-         nullptr},
+        {"NG_SOLICITUD_PERMISO_PASO_AJENO", "NG_CONCESION_PERMISO_PASO_PROPIO",
+         "NG_RECHAZO_PERMISO_PASO_AJENO", nullptr},
         {"NG_MEJORA_OFERTA_AJENA", "NG_MEJORA_ACEPTACION_PROPIA", "NG_MEJORA_RECHAZO_AJENO", nullptr},
         {"NG_DECLARACION_GUERRA_AJENA", "NG_DECLARACION_GUERRA_AJENA", "NG_RECHAZAR_OFERTADIPLOMATICA",
          "NG_RECHAZAR_OFERTADIPLOMATICA"},
         {"NG_TREGUA", "NG_ACEPTAR_OFERTADIPLOMATICA", "NG_TREGUA_RECHAZO_AJENO", nullptr},
-        {"NG_ARMISTICIO_PROPUESTA_AJENA", "NG_ACEPTAR_OFERTADIPLOMATICA", "NG_RECHAZAR_OFERTADIPLOMATICA", nullptr},
+        {"NG_ARMISTICIO_PROPUESTA_AJENA", "NG_ACEPTAR_OFERTADIPLOMATICA", "NG_RECHAZAR_OFERTADIPLOMATICA",
+         nullptr},
         {"NG_PROTECCION_PROPUESTA_AJENA", "NG_ACEPTAR_OFERTADIPLOMATICA", "NG_PROTECCION_RECHAZO_AJENO",
          "NG_PROTECCION_RECHAZO_PROPIO"},
         {"NG_COMERCIAL_PROPUESTA_AJENA", "NG_ACEPTAR_OFERTADIPLOMATICA", "NG_COMERCIAL_RECHAZO_AJENO",
@@ -218,9 +221,10 @@ void CAIGestionJugadorHumanoMapa::NotificarMensajesDiplomaticos()
         bool bBotones = false;
         if (const char* pszCodigo = CodigoNotificacionDiplomatica(mensaje, m_uIDJugador, bBotones))
         {
-            const uint32_t uOtro =
-                mensaje.uIDJugadorEmisor == m_uIDJugador ? mensaje.uIDJugadorReceptor : mensaje.uIDJugadorEmisor;
-            m_pMundo->AddNotificacion(m_uIDJugador, uOtro, 2, pszCodigo, bBotones ? botones : std::vector<StrHandle>());
+            const uint32_t uOtro = mensaje.uIDJugadorEmisor == m_uIDJugador ? mensaje.uIDJugadorReceptor
+                                                                            : mensaje.uIDJugadorEmisor;
+            m_pMundo->AddNotificacion(m_uIDJugador, uOtro, 2, pszCodigo,
+                                      bBotones ? botones : std::vector<StrHandle>());
         }
         mensaje = TMensajeDiplomatico();
     }
@@ -287,7 +291,8 @@ void CAIGestionJugadorHumanoMapa::ActualizarTurno()
                              "LTEXT_UI_GESTIONMAPA_MB_BIEVENIDA_TEXT", {});
                     m_pMundo->SetMsgBienvenidaOk();
                     m_pMundo->SetTecnologiaInicialPendiente();
-                    PushCaja(2, 0, kTipoTecnologiaInicial, "LTEXT_UI_GESTIONMAPA_MB_SELECCION_TEC_INICIAL_TITLE",
+                    PushCaja(2, 0, kTipoTecnologiaInicial,
+                             "LTEXT_UI_GESTIONMAPA_MB_SELECCION_TEC_INICIAL_TITLE",
                              "LTEXT_UI_GESTIONMAPA_MB_SELECCION_TEC_TEXT",
                              {StrHandle("LTEXT_NG_NUEVA_INVESTIGACION")});
                 }
@@ -305,7 +310,8 @@ void CAIGestionJugadorHumanoMapa::ActualizarTurno()
 }
 
 void CAIGestionJugadorHumanoMapa::PushCaja(int32_t prioridad, int32_t tipo, int32_t tipoNotificacion,
-                                           const char* pszTitulo, const char* pszTexto, std::vector<StrHandle> botones)
+                                           const char* pszTitulo, const char* pszTexto,
+                                           std::vector<StrHandle> botones)
 {
     CUIGameGestMapa::sMsgBoxStackInfo info;
     info.prioridad = prioridad;
@@ -345,7 +351,7 @@ uint32_t CAIGestionJugadorHumanoMapa::NotificarMensajeEmergente(uint32_t uTipo, 
 }
 
 void CAIGestionJugadorHumanoMapa::MostrarMensajeEmergente(int32_t tipo, const std::vector<uint32_t>& params,
-                                                         const std::vector<uint32_t>& respuesta)
+                                                          const std::vector<uint32_t>& respuesta)
 {
     if (!m_pEntorno->PuedeTomarMsgBox())
         return;
@@ -388,7 +394,8 @@ int32_t CAIGestionJugadorHumanoMapa::OnMensajeDiplomatico(const TMensajeDiplomat
         {
             // The first partner answers for the pact; the player sees nothing.
             m_mensajeDiplomatico = mensaje;
-            CAIGestionJugadorBase* pSocio = m_pControl != nullptr ? m_pControl->GetControlador(uSocio) : nullptr;
+            CAIGestionJugadorBase* pSocio =
+                m_pControl != nullptr ? m_pControl->GetControlador(uSocio) : nullptr;
             return pSocio != nullptr ? static_cast<int32_t>(pSocio->RecibirMensajeDiplomatico(mensaje)) : 0;
         }
     const StrHandle hTexto = m_pMundo->ComponerNotificacionDiplomatica(m_uIDJugador, mensaje);

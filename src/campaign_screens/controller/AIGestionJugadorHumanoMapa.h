@@ -66,7 +66,8 @@ public:
     /// Finds the services, the screens and the camera of its tree.
     explicit CAIGestionJugadorHumanoMapa(CProc* pParent);
     /// For tests: the control interface, the world, the screens and the pop-up texts' services given.
-    CAIGestionJugadorHumanoMapa(CProc* pParent, IAIGestionControl* pControl, std::unique_ptr<IMundoHumanoMapa> pMundo,
+    CAIGestionJugadorHumanoMapa(CProc* pParent, IAIGestionControl* pControl,
+                                std::unique_ptr<IMundoHumanoMapa> pMundo,
                                 std::unique_ptr<IEntornoHumanoMapa> pEntorno,
                                 const CConvMensajesEmergentes::SServicios& emergentes);
     ~CAIGestionJugadorHumanoMapa() override;

@@ -57,11 +57,11 @@ struct STecla
     bool bRotacion;
 };
 constexpr STecla kTeclas[] = {
-    {FourCC("TSUB"), 0x1, false},   {FourCC("ZSUB"), 0x1, false},   {FourCC("TABA"), 0x2, false},
-    {FourCC("ZABA"), 0x2, false},   {FourCC("TDER"), 0x4, false},   {FourCC("ZDER"), 0x4, false},
-    {FourCC("TIZQ"), 0x8, false},   {FourCC("ZIZQ"), 0x8, false},   {FourCC("T__U"), 0x10, false},
-    {FourCC("T__D"), 0x20, false},  {FourCC("T_RR"), 0x100, true},  {FourCC("T_RL"), 0x200, true},
-    {FourCC("T_RU"), 0x400, true},  {FourCC("T_RD"), 0x800, true},
+    {FourCC("TSUB"), 0x1, false},  {FourCC("ZSUB"), 0x1, false},  {FourCC("TABA"), 0x2, false},
+    {FourCC("ZABA"), 0x2, false},  {FourCC("TDER"), 0x4, false},  {FourCC("ZDER"), 0x4, false},
+    {FourCC("TIZQ"), 0x8, false},  {FourCC("ZIZQ"), 0x8, false},  {FourCC("T__U"), 0x10, false},
+    {FourCC("T__D"), 0x20, false}, {FourCC("T_RR"), 0x100, true}, {FourCC("T_RL"), 0x200, true},
+    {FourCC("T_RU"), 0x400, true}, {FourCC("T_RD"), 0x800, true},
 };
 
 int32_t Recortar(int32_t d)
@@ -118,8 +118,8 @@ bool CAIGestionJugadorHumanoMapa::EntradaCamara(const sUIMsg& msg)
         }
         const int32_t dx = Recortar(m_InfoCameraMDrag.lastPos[0] - static_cast<int32_t>(msg.Param(3)));
         const int32_t dy = Recortar(m_InfoCameraMDrag.lastPos[1] - static_cast<int32_t>(msg.Param(4)));
-        m_pEntorno->SetMoveDirection(
-            TVector3{static_cast<float>(-dx) / kDivisorArrastre, 0.0f, static_cast<float>(dy) / kDivisorArrastre});
+        m_pEntorno->SetMoveDirection(TVector3{static_cast<float>(-dx) / kDivisorArrastre, 0.0f,
+                                              static_cast<float>(dy) / kDivisorArrastre});
     }
     else if (msg.uMsg == kFinArrastre)
     {
@@ -142,7 +142,10 @@ bool CAIGestionJugadorHumanoMapa::EntradaBotones(const sUIMsg& msg)
     if (msg.uSender == FourCC("GBMO") && msg.uMsg == kVistaMapa)
     {
         const uint32_t uOpcion = msg.Param(1);
-        const uint32_t uVista = uOpcion == FourCC("BECO") ? 1 : uOpcion == FourCC("BMBC") ? 2 : uOpcion == FourCC("BMPM") ? 0 : 255;
+        const uint32_t uVista = uOpcion == FourCC("BECO")   ? 1
+                                : uOpcion == FourCC("BMBC") ? 2
+                                : uOpcion == FourCC("BMPM") ? 0
+                                                            : 255;
         m_pMundo->SetMapMode(uVista);
         m_pEntorno->SetMapMode(uVista);
         return true;
@@ -200,8 +203,10 @@ void CAIGestionJugadorHumanoMapa::OrdenMovimientoEjercito(uint32_t uIDEjercito, 
             MostrarMensajeEmergente(167, {m_pMundo->GetIdxDefJugador(uDueno)}, {});
             return;
         }
-        // Entering is an invasion: the player confirms it first; the answer carries the army and the province.
-        if (const uint32_t uTurnos = m_pMundo->GetTurnosArmisticioReciente(m_uIDJugador, uDueno); uTurnos != 0)
+        // Entering is an invasion: the player confirms it first; the answer carries the army and the
+        // province.
+        if (const uint32_t uTurnos = m_pMundo->GetTurnosArmisticioReciente(m_uIDJugador, uDueno);
+            uTurnos != 0)
             MostrarMensajeEmergente(176, {uIDProvincia, uDueno, uTurnos}, {uIDEjercito, uIDProvincia});
         else
             MostrarMensajeEmergente(160, {uIDProvincia, uDueno}, {uIDEjercito, uIDProvincia});
@@ -254,7 +259,8 @@ int32_t CAIGestionJugadorHumanoMapa::EmergenteMovimientoRechazado(uint32_t uTipo
     static constexpr SMotivo kFlota[] = {{0x20, 169}, {0x8, 174}, {0x10, 175}};
     if (uTipo > 1)
         return 0;
-    for (const SMotivo& m : uTipo == 0 ? std::span<const SMotivo>(kEjercito) : std::span<const SMotivo>(kFlota))
+    for (const SMotivo& m :
+         uTipo == 0 ? std::span<const SMotivo>(kEjercito) : std::span<const SMotivo>(kFlota))
         if ((uBits & m.uBit) != 0)
             return m.tipo;
     return 0;
@@ -275,7 +281,8 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
         if (msg.uMsg >= kEncargarTropas && msg.uMsg <= kCancelarEdificios)
         {
             const uint32_t uCola = (msg.uMsg - kEncargarTropas) % 3;
-            m_pMundo->OrdenProduccion(uCola, m_uIDJugador, msg.Param(1), msg.Param(2), msg.uMsg < kCancelarTropas);
+            m_pMundo->OrdenProduccion(uCola, m_uIDJugador, msg.Param(1), msg.Param(2),
+                                      msg.uMsg < kCancelarTropas);
             m_pEntorno->OnProduccion(uCola);
         }
         return true;
@@ -387,6 +394,15 @@ void CAIGestionJugadorHumanoMapa::OnRespuestaMensaje(const sUIMsg& msg)
         break;
     case 2:
         m_pEntorno->MostrarControl(m_UIInfo.uIdUIGame, FourCC("PCON"), true);
+        break;
+    case 118:
+        // The resistance's box names the player behind it (value 7).
+        if (uBoton == kBotonPropio)
+            m_pMundo->DeclararGuerra(m_uIDJugador, msg.Param(7));
+        break;
+    case 131:
+        if (uBoton >= kBotonPropio)
+            m_pMundo->SeleccionarHeredero(m_uIDJugador, uBoton - kBotonPropio);
         break;
     case 160:
     case 176:

@@ -4,6 +4,7 @@
 #include "app/services/DatosArranque.h"
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
@@ -14,8 +15,8 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
-#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
@@ -34,12 +35,14 @@ namespace
 const char* CodigoMensajeEntrante(int32_t tipo)
 {
     static const char* const kCodigos[] = {
-        "NG_SOLICITUD_PERMISO_PASO_AJENO", "NG_MEJORA_OFERTA_AJENA",        "NG_DECLARACION_GUERRA_AJENA",
-        "NG_TREGUA",                       "NG_ARMISTICIO_PROPUESTA_AJENA", "NG_PROTECCION_PROPUESTA_AJENA",
-        "NG_COMERCIAL_PROPUESTA_AJENA",    "NG_MATRIMONIO_PROPUESTA_AJENA", "NG_ALIANZA_PROPUESTA_AJENA",
-        "NG_AYUDAMILITAR_ACEPTA",
+        "NG_SOLICITUD_PERMISO_PASO_AJENO", "NG_MEJORA_OFERTA_AJENA",
+        "NG_DECLARACION_GUERRA_AJENA",     "NG_TREGUA",
+        "NG_ARMISTICIO_PROPUESTA_AJENA",   "NG_PROTECCION_PROPUESTA_AJENA",
+        "NG_COMERCIAL_PROPUESTA_AJENA",    "NG_MATRIMONIO_PROPUESTA_AJENA",
+        "NG_ALIANZA_PROPUESTA_AJENA",      "NG_AYUDAMILITAR_ACEPTA",
     };
-    return tipo >= 0 && static_cast<size_t>(tipo) < std::size(kCodigos) ? kCodigos[tipo] : "NG_OFERTADIPLOMATICA";
+    return tipo >= 0 && static_cast<size_t>(tipo) < std::size(kCodigos) ? kCodigos[tipo]
+                                                                        : "NG_OFERTADIPLOMATICA";
 }
 
 class CMundoHumanoMapa final : public IMundoHumanoMapa
@@ -52,17 +55,25 @@ public:
           m_pTecnologias(tree.FindService<svcGeneradorTecnologias>()),
           m_pVictoria(tree.FindService<CEvaluadorVictoriaDerrota>()),
           m_pArranque(tree.FindService<svcDatosArranque>()),
-          m_pCompositor(tree.FindService<svcCompositorMsgDiplomaticos>()), m_pReglas(tree.FindService<CEvaluadorReglas>()),
-          m_pMilitar(tree.FindService<svcGestorMilitar>()), m_pTropas(tree.FindService<svcGeneradorTropas>()),
+          m_pCompositor(tree.FindService<svcCompositorMsgDiplomaticos>()),
+          m_pReglas(tree.FindService<CEvaluadorReglas>()), m_pMilitar(tree.FindService<svcGestorMilitar>()),
+          m_pTropas(tree.FindService<svcGeneradorTropas>()),
           m_pBarcos(tree.FindService<svcGeneradorBarcos>()),
-          m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>())
+          m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>()),
+          m_pHerederos(tree.FindService<svcGestorHerederos>())
     {
     }
 
-    uint32_t GetTurnoActual() const override { return m_pEstado != nullptr ? m_pEstado->GetDatosMapa().m_uActTurn : 0; }
+    uint32_t GetTurnoActual() const override
+    {
+        return m_pEstado != nullptr ? m_pEstado->GetDatosMapa().m_uActTurn : 0;
+    }
     uint32_t GetCheats() const override { return m_pEstado != nullptr ? m_pEstado->m_dwCheats : 0; }
     uint32_t GetModoJuego() const override { return m_pEstado != nullptr ? m_pEstado->m_ModoJuego : 0; }
-    uint32_t GetTurnosRestantes() const override { return m_pEstado != nullptr ? m_pEstado->m_uTurnoRestantes : 0; }
+    uint32_t GetTurnosRestantes() const override
+    {
+        return m_pEstado != nullptr ? m_pEstado->m_uTurnoRestantes : 0;
+    }
     bool IsFirstInitDone() const override
     {
         return m_pEstado == nullptr || m_pEstado->GetDatosMapa().m_bFirstInitDone;
@@ -83,7 +94,10 @@ public:
         if (m_pEstado != nullptr)
             m_pEstado->GetDatosMapa().m_bSaveInActTurn = false;
     }
-    uint32_t GetFlagTutoriales() const override { return m_pArranque != nullptr ? m_pArranque->m_uFlagTutoriales : 0; }
+    uint32_t GetFlagTutoriales() const override
+    {
+        return m_pArranque != nullptr ? m_pArranque->m_uFlagTutoriales : 0;
+    }
 
     bool SacarNotificacion(uint32_t uIDJugador, sNotificacion& out) override
     {
@@ -109,7 +123,10 @@ public:
         out = {vMin.x, vMin.y, vMin.z, vMax.x, vMax.y, vMax.z};
         return true;
     }
-    uint32_t GetTiempoViajeCamara() const override { return m_pMapa != nullptr ? m_pMapa->GetTiempoViajeCamara() : 0; }
+    uint32_t GetTiempoViajeCamara() const override
+    {
+        return m_pMapa != nullptr ? m_pMapa->GetTiempoViajeCamara() : 0;
+    }
 
     uint32_t GetPrimerSocioProteccion(uint32_t uIDJugador) const override
     {
@@ -120,7 +137,8 @@ public:
         const CKeyedPoolList::SNode* pPrimero = socios.GetFirst();
         return pPrimero != nullptr ? pPrimero->m_data : 0;
     }
-    StrHandle ComponerNotificacionDiplomatica(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) override
+    StrHandle ComponerNotificacionDiplomatica(uint32_t uIDJugador,
+                                              const TMensajeDiplomatico& mensaje) override
     {
         if (m_pJugadores == nullptr)
             return {};
@@ -158,7 +176,8 @@ public:
             return;
         if (bEncargar)
             m_pTecnologias->Encargar(uIDJugador, 0, uIdxTecnologia, false);
-        else if (const uint32_t uPosicion = m_pTecnologias->GetPosicion(uIDJugador, 0, uIdxTecnologia); uPosicion != 0)
+        else if (const uint32_t uPosicion = m_pTecnologias->GetPosicion(uIDJugador, 0, uIdxTecnologia);
+                 uPosicion != 0)
             m_pTecnologias->Cancelar(uIDJugador, 0, uIdxTecnologia, uPosicion);
     }
     uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion, uint32_t uIDProvincia) override
@@ -167,7 +186,7 @@ public:
         const uint32_t uDueno = pProvincia != nullptr ? pProvincia->GetIDJugador() : 0;
         if (uDueno == 0 || uDueno == uIDJugador || m_pDiplomacia == nullptr)
             return 0;
-        m_pDiplomacia->DeclararGuerra(uIDJugador, uDueno, false, false, true, false);
+        DeclararGuerra(uIDJugador, uDueno);
         MoverEjercito(uIDAgrupacion, uIDProvincia);
         return uDueno;
     }
@@ -178,7 +197,8 @@ public:
     }
     uint32_t LibrarEncuentroNaval(uint32_t /*uIDFlota*/, uint32_t /*uIDFlotaEnemiga*/) override
     {
-        platform::LogLine("campaign map controller: a surprise naval meeting cannot be fought from the map yet");
+        platform::LogLine(
+            "campaign map controller: a surprise naval meeting cannot be fought from the map yet");
         return 0;
     }
     bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) override
@@ -193,8 +213,8 @@ public:
                          const std::vector<StrHandle>& botones) override
     {
         if (m_pJugadores != nullptr)
-            m_pJugadores->AddNotificacion(uIDJugador, uIDOtro, prioridad, StrHandle(pszCodigo), {uIDOtro}, botones,
-                                          StrHandle());
+            m_pJugadores->AddNotificacion(uIDJugador, uIDOtro, prioridad, StrHandle(pszCodigo), {uIDOtro},
+                                          botones, StrHandle());
     }
     bool EsJugadorNoEliminado(uint32_t uIDJugador) const override
     {
@@ -228,7 +248,10 @@ public:
         if (m_pMilitar != nullptr)
             m_pMilitar->LicenciarBarco(uIDBarco);
     }
-    bool RepararBarco(uint32_t uIDBarco) override { return m_pMilitar != nullptr && m_pMilitar->RepararBarco(uIDBarco); }
+    bool RepararBarco(uint32_t uIDBarco) override
+    {
+        return m_pMilitar != nullptr && m_pMilitar->RepararBarco(uIDBarco);
+    }
     void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
                          bool bEncargar) override
     {
@@ -238,8 +261,19 @@ public:
             return;
         if (bEncargar)
             pCola->Encargar(uIDJugador, uIDUbicacion, uIdxDef, false);
-        else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef); uPosicion != 0)
+        else if (const uint32_t uPosicion = pCola->GetPosicion(uIDJugador, uIDUbicacion, uIdxDef);
+                 uPosicion != 0)
             pCola->Cancelar(uIDJugador, uIDUbicacion, uIdxDef, uPosicion);
+    }
+    void DeclararGuerra(uint32_t uIDJugador, uint32_t uIDOtro) override
+    {
+        if (m_pDiplomacia != nullptr && uIDOtro != 0 && uIDOtro != uIDJugador)
+            m_pDiplomacia->DeclararGuerra(uIDJugador, uIDOtro, false, false, true, false);
+    }
+    void SeleccionarHeredero(uint32_t uIDJugador, uint32_t uValor) override
+    {
+        if (m_pHerederos != nullptr)
+            m_pHerederos->SeleccionarHeredero(uIDJugador, uValor);
     }
     uint32_t GetDuenoProvincia(uint32_t uIDProvincia) const override
     {
@@ -276,9 +310,10 @@ public:
             return false;
         const uint32_t uOrigen = pEjercito->actProv.uIDProvincia;
         const uint32_t uDueno = pDestino->GetIDJugador();
-        const bool bGuerra = uDueno != 0 && m_pRelaciones != nullptr && m_pRelaciones->IsEnGuerra(pEjercito->uIDJugador, uDueno);
-        return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia, pDestino->GetPuntoLlegada(uOrigen),
-                                        bGuerra, false);
+        const bool bGuerra = uDueno != 0 && m_pRelaciones != nullptr &&
+                             m_pRelaciones->IsEnGuerra(pEjercito->uIDJugador, uDueno);
+        return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia,
+                                        pDestino->GetPuntoLlegada(uOrigen), bGuerra, false);
     }
     StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
     {
@@ -305,6 +340,7 @@ private:
     svcGeneradorTropas* m_pTropas;
     svcGeneradorBarcos* m_pBarcos;
     svcGeneradorConstrucciones* m_pConstrucciones;
+    svcGestorHerederos* m_pHerederos;
 };
 } // namespace
 

@@ -44,7 +44,8 @@ public:
     /// The player's first mutual-protection partner; 0 when none.
     virtual uint32_t GetPrimerSocioProteccion(uint32_t uIDJugador) const = 0;
     /// The notice of an incoming diplomatic message, by its kind, from the notice converter.
-    virtual StrHandle ComponerNotificacionDiplomatica(uint32_t uIDJugador, const TMensajeDiplomatico& mensaje) = 0;
+    virtual StrHandle ComponerNotificacionDiplomatica(uint32_t uIDJugador,
+                                                      const TMensajeDiplomatico& mensaje) = 0;
     virtual bool TieneTecnologiasDisponibles(uint32_t uIDJugador) const = 0;
     /// The map view (0, 1 or 2) of the map service.
     virtual void SetMapMode(uint32_t uModo) = 0;
@@ -56,7 +57,8 @@ public:
     virtual void OrdenTecnologia(uint32_t uIDJugador, uint32_t uIdxTecnologia, bool bEncargar) = 0;
     /// An invasion the player confirmed: war declared on the province's owner, then the group's move
     /// ordered; the owner, 0 when the province has none.
-    virtual uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion, uint32_t uIDProvincia) = 0;
+    virtual uint32_t ConfirmarInvasion(uint32_t uIDJugador, uint32_t uIDAgrupacion,
+                                       uint32_t uIDProvincia) = 0;
     virtual void BorrarMovimientoAgrupacion(uint32_t uIDAgrupacion) = 0;
     /// A surprise meeting the player chose to fight: war between the fleets' owners and the naval
     /// conflict; the other fleet's owner, 0 when it cannot be fought.
@@ -65,8 +67,8 @@ public:
     /// false when none is left.
     virtual bool SacarMensajeDiplomatico(uint32_t uIDJugador, TMensajeDiplomatico& out) = 0;
     /// A notice stored for the player through the notice converter.
-    virtual void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad, const char* pszCodigo,
-                                 const std::vector<StrHandle>& botones) = 0;
+    virtual void AddNotificacion(uint32_t uIDJugador, uint32_t uIDOtro, int32_t prioridad,
+                                 const char* pszCodigo, const std::vector<StrHandle>& botones) = 0;
     virtual bool EsJugadorNoEliminado(uint32_t uIDJugador) const = 0;
     // The orders of the map screen's dialogs; each service's own checks decide.
 
@@ -80,6 +82,11 @@ public:
     /// A production order of troops (0), ships (1) or buildings (2) placed or cancelled.
     virtual void OrdenProduccion(uint32_t uCola, uint32_t uIDJugador, uint32_t uIDUbicacion, uint32_t uIdxDef,
                                  bool bEncargar) = 0;
+    /// War declared at once by the player on the other.
+    virtual void DeclararGuerra(uint32_t uIDJugador, uint32_t uIDOtro) = 0;
+    /// The heir the player chose by the value of its answer.
+    virtual void SeleccionarHeredero(uint32_t uIDJugador, uint32_t uValor) = 0;
+
     // An army's move.
 
     /// The player holding the province; 0 when none does or it does not exist.

@@ -1,9 +1,9 @@
 // The pop-up texts over the sample campaign: the definitions file (a broken entry anywhere skipped and
 // logged, an unreadable file failing), the kinds by identifier, every kind's names with their fallbacks,
 // texts left unchanged, the first entry of a kind winning, and a kind without an entry.
+#include "campaign/turn/ConvMensajesEmergentes.h"
 #include "campaign/defs/JugadorDefs.h"
 #include "campaign/defs/MapDefs.h"
-#include "campaign/turn/ConvMensajesEmergentes.h"
 #include "core/files/FileSystem.h"
 #include "core/text/TextTables.h"
 #include "support/LogCapture.h"
@@ -120,8 +120,9 @@ TEST_F(PopUpTextsTest, EveryIdentifierHasItsKindAndAnyOtherIs177)
 
 TEST_F(PopUpTextsTest, ABrokenEntryAnywhereIsSkippedAndLoggedAndOnlyAnUnreadableFileFails)
 {
-    m_Dir.Write("rotas.sb", "[ .ID \"ME_INVASION_MAXIMA\" ]\n[ .ID \"ME_AVISO_INVASION\" .TEXT \"T_INVASION\" ]\n"
-                            "[ .TEXT \"T_GUERRA\" ]\n");
+    m_Dir.Write("rotas.sb",
+                "[ .ID \"ME_INVASION_MAXIMA\" ]\n[ .ID \"ME_AVISO_INVASION\" .TEXT \"T_INVASION\" ]\n"
+                "[ .TEXT \"T_GUERRA\" ]\n");
     LogCapture log;
     CConvMensajesEmergentes conv;
     ASSERT_TRUE(conv.Init(StrHandle("rotas.sb")));
@@ -168,11 +169,15 @@ TEST_F(PopUpTextsTest, KindsFillTheirNamesWithFallbacks)
         {163, {1}, "Only 50%% %s."},
         {175, {1}, "Only 50%% %s."},
         {169, {1}, "Only 50% %s."},
-        {166, {Idx("BRETANYA", DEFCTX_PROVINCIAS), 4242},
+        {166,
+         {Idx("BRETANYA", DEFCTX_PROVINCIAS), 4242},
          "Route " + DefProvincia("BRETANYA") + " - UNIDENTIFIED_WHARF"},
-        {167, {Idx("JUG_AUSTRIA", DEFCTX_JUGADORES)},
+        {167,
+         {Idx("JUG_AUSTRIA", DEFCTX_JUGADORES)},
          "No passage from " +
-             std::string(m_Sample.m_Defs.GetDefJugadores().GetDef(Idx("JUG_AUSTRIA", DEFCTX_JUGADORES))->hName.Text()) +
+             std::string(m_Sample.m_Defs.GetDefJugadores()
+                             .GetDef(Idx("JUG_AUSTRIA", DEFCTX_JUGADORES))
+                             ->hName.Text()) +
              "."},
         {168, {0, uFlota}, "Ships of " + sPaisAustria + "!"},
         {168, {0, 4242}, "Ships of !"},
