@@ -3,10 +3,10 @@
 // wind and time limit and runs its steps.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
-//            [--look X Z] [--director] [--screenshot STEP FILE]
+//            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
-// heave, pitch and roll on the swell, and its controller's state.
+// heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
 // --orders sends the file's timed orders to the ships' names before their steps, as the fleet director does
 // (OrdenesNavales.h gives the format).
 // --fight shows, on the first ship, its port battery's firing lines and a boarding fight on its deck, with the
@@ -15,7 +15,8 @@
 // whenever its last salvo is spent, with its cones shown and the camera high over its quarter.
 // --director has the fleet director command both fleets and prints its log's rows after each plan, each
 // after "director: ".
-// --look centres the window's camera on that point of the sea instead of the middle of the map.
+// --look centres the window's camera on that point of the sea instead of the middle of the map; --heading
+// turns it first to look along that heading (radians, 0 north, as ships' headings), where it looks north.
 // --screenshot writes a PNG or a BMP file, as its name ends.
 // Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
 // or an option not available.
@@ -72,8 +73,10 @@ struct SOpciones
     std::string sFoto;
     std::string sOrdenes;
     bool bMirar = false;
+    bool bRumbo = false;
     bool bDirector = false;
     TVector2 mirar{0.0f, 0.0f};
+    float fRumboMirar = 0.0f;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -96,14 +99,16 @@ void ImprimirMovimiento(const svcGestorBarcos& barcos)
 {
     for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
     {
-        const CMotorBarco& m = *barcos.GetBarco(uID)->GetMovimiento().GetMotor();
-        std::printf(
-            "ship %08X at %.1f %.1f heading %.4f speed %.3f sails %.2f heave %.1f pitch %.4f roll %.4f state %u\n",
-            uID, static_cast<double>(m.GetPosicion().x), static_cast<double>(m.GetPosicion().y),
-            static_cast<double>(m.GetAngulo()), static_cast<double>(m.GetVelocidad()),
-            static_cast<double>(m.GetVelas()), static_cast<double>(m.GetAltura()),
-            static_cast<double>(m.GetCabeceo()), static_cast<double>(m.GetAlabeo()),
-            barcos.GetBarco(uID)->GetEstadoAI());
+        CBarcoBase* pBarco = barcos.GetBarco(uID);
+        const CMotorBarco& m = *pBarco->GetMovimiento().GetMotor();
+        const float fCasco = pBarco->GetAI() != nullptr ? pBarco->GetAI()->GetFraccionCasco() : 1.0f;
+        std::printf("ship %08X at %.1f %.1f heading %.4f speed %.3f sails %.2f heave %.1f pitch %.4f roll %.4f "
+                    "state %u hull %.3f\n",
+                    uID, static_cast<double>(m.GetPosicion().x), static_cast<double>(m.GetPosicion().y),
+                    static_cast<double>(m.GetAngulo()), static_cast<double>(m.GetVelocidad()),
+                    static_cast<double>(m.GetVelas()), static_cast<double>(m.GetAltura()),
+                    static_cast<double>(m.GetCabeceo()), static_cast<double>(m.GetAlabeo()),
+                    pBarco->GetEstadoAI(), static_cast<double>(fCasco));
     }
 }
 
@@ -156,7 +161,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
-                 "[--orders FILE] [--look X Z] [--director] [--screenshot STEP FILE]\n",
+                 "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -195,6 +200,14 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
                 return Uso(argv[0], "--look wants two numbers, a point of the sea");
             opciones.bMirar = true;
         }
+        else if (sArg == "--heading" && i + 1 < argc)
+        {
+            char* pFin = nullptr;
+            opciones.fRumboMirar = std::strtof(argv[++i], &pFin);
+            if (*pFin != '\0' || !std::isfinite(opciones.fRumboMirar))
+                return Uso(argv[0], "--heading wants a number, radians");
+            opciones.bRumbo = true;
+        }
         else if (sArg == "--screenshot" && i + 2 < argc)
         {
             if (!NumeroArgumento(argv[++i], opciones.uPasoFoto))
@@ -218,6 +231,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--broadside draws only with --window");
     if (opciones.bMirar && !opciones.bVentana)
         return Uso(argv[0], "--look draws only with --window");
+    if (opciones.bRumbo && !opciones.bMirar)
+        return Uso(argv[0], "--heading turns the camera of --look");
     return -1;
 }
 
@@ -233,6 +248,15 @@ void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica, const SOpc
 {
     auto* pCamara = static_cast<game::ICamera*>(modos.GetModeService(EModeService::Camera));
     const TVector2& trabajo = logica.GetMapaNaval().GetWorkSize();
+    game::IGrxCamera* pGrxCamara = pCamara != nullptr ? pCamara->GetGrxCamera() : nullptr;
+    if (opciones.bRumbo && pGrxCamara != nullptr)
+    {
+        // Turned where it stands; centring then moves it back along the new heading.
+        game::IGrxCamera::SData estado;
+        pGrxCamara->GetState(estado);
+        estado.angle.y = opciones.fRumboMirar;
+        pGrxCamara->SetState(estado);
+    }
     if (pCamara != nullptr)
         pCamara->CenterOn(opciones.bMirar ? opciones.mirar : TVector2{trabajo.x / 2.0f, trabajo.y / 2.0f});
 }

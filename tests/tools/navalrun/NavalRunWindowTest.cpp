@@ -2,8 +2,8 @@
 // sea under its sky and haze with both fleets at their slots (a sky once left the loading screen showing: the
 // world lost to the last frame's depths), the fleets later on, pitching and rolling on the swell, and one ship
 // close up with its port firing lines shown and a boarding fight on its deck, and one under sail firing its
-// port broadside while its neighbour sails on; and the broadside duel of timed orders, its ship of the line under
-// sail firing at the burning frigate.
+// port broadside while its neighbour sails on; and the broadside duel of timed orders, seen from the east:
+// its ship of the line under full sail, its wake running past the frigate whose deck burns.
 #include "support/BuildFolders.h"
 #include "support/Screenshots.h"
 #include "support/TempDir.h"
@@ -59,7 +59,7 @@ TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTh
 
 TEST(GlNavalDuelShot, TheShipOfTheLineSailsFiringItsBroadsideAtTheBurningFrigate)
 {
-    CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49300 50500 "
-                    "--steps 735 --screenshot 735",
+    CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49400 48200 "
+                    "--heading -1.5708 --steps 700 --screenshot 700",
                     "duelo.png", "Game/GameModes/NavalBattleMode/Pruebas/duelo_naval.sb");
 }

@@ -1,0 +1,82 @@
+#include "naval/mode/ResultadoNaval.h"
+
+#include "naval/ships/BarcoAI.h"
+#include "naval/ships/BarcoBase.h"
+#include "naval/ships/GestorBarcos.h"
+
+namespace resultado_naval
+{
+bool BarcoOperativo(const CBarcoBase& barco)
+{
+    const game::svcDatosBarco& datos = barco.GetDatos();
+    const CBarcoAI* pAI = barco.GetAI();
+    return !datos.m_bCapturado && !datos.m_bHundido && !datos.m_bDeriva && !datos.m_bDesarbolado &&
+           (pAI == nullptr || !pAI->IsHuido());
+}
+
+namespace
+{
+bool LadoOperativo(const svcGestorBarcos& barcos, int32_t iBando)
+{
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        const CBarcoBase* pBarco = barcos.GetBarco(uID);
+        if (pBarco != nullptr && pBarco->GetDatos().m_TipoBando == iBando &&
+            BarcoOperativo(*pBarco))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int32_t ComprobarFlotas(const svcGestorBarcos& barcos, int32_t iCodigo)
+{
+    if (iCodigo != kSinDecidir)
+        return iCodigo;
+    if (!LadoOperativo(barcos, kBandoDefensor))
+        iCodigo = kDefensorSinBarcos;
+    if (!LadoOperativo(barcos, kBandoAtacante))
+        iCodigo = kAtacanteSinBarcos;
+    return iCodigo;
+}
+
+int32_t BandoGanador(int32_t iCodigo)
+{
+    switch (iCodigo)
+    {
+    case kDefensorSinBarcos:
+    case kDefensorRetirado: return kBandoAtacante;
+    case kAtacanteSinBarcos:
+    case kAtacanteRetirado: return kBandoDefensor;
+    default: return kSinBando;
+    }
+}
+
+bool HaPerdido(int32_t iBando, int32_t iCodigo)
+{
+    const int32_t iGanador = BandoGanador(iCodigo);
+    return iGanador != kSinBando && iBando != iGanador;
+}
+
+void ResolverCapturas(svcGestorBarcos& barcos, int32_t iCodigo)
+{
+    const int32_t iGanador = BandoGanador(iCodigo);
+    if (iGanador == kSinBando)
+        return;
+    auto pasada = [&barcos](auto&& paso)
+    {
+        for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+            if (CBarcoBase* pBarco = barcos.GetBarco(uID))
+                paso(pBarco->GetDatos());
+    };
+    pasada([iGanador](game::svcDatosBarco& d)
+           { d.m_bCapturado |= d.m_TipoBando != iGanador && d.m_bDeriva && !d.m_bHundido; });
+    pasada([iGanador](game::svcDatosBarco& d)
+           { d.m_bCapturado |= d.m_TipoBando != iGanador && d.m_bDesarbolado && !d.m_bHundido; });
+    pasada([iGanador](game::svcDatosBarco& d)
+           {
+               if (d.m_TipoBando == iGanador)
+                   d.m_bCapturado = false;
+           });
+}
+} // namespace resultado_naval
