@@ -23,6 +23,7 @@
 #include "campaign/world/Provincia.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/AIPresident.h"
+#include "campaign_ai/script/CallbacksAIBase.h"
 #include "core/sb/SBNode.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
@@ -1153,4 +1154,28 @@ TEST_F(EconomicPlanningTest, APlannedWarshipBecomesAnActionOnItsPortPaidForTheTu
     EXPECT_EQ(m_pPresidente->GetCosteMantenimiento() - mantenimientoAntes, u);
     EXPECT_TRUE(m_pPresidente->IsLocked(TA_FORMAR_BARCO_MILITAR, kPuerto));
     EXPECT_EQ(Eco().CheckAction(barco), 4u) << "the port builds one ship a turn";
+}
+
+TEST_F(EconomicPlanningTest, ARefusedOrdersCostCountsAmongTheTurnsMissingResources)
+{
+    const uint32_t uEscuela = Idx("ESCUELA_BASICA", DEFCTX_CONSTRUCCIONES);
+    const sRiquezas c = m_pReglas->GetCosteConstruccionJugador(m_uFrancia, uEscuela);
+    ASSERT_GT(c.iDinero, 0);
+    m_Estado.GetJugador(m_uFrancia)->riquezas = c - sRiquezas(1, 0, 0, 0, 0, 0);
+    auto pServicio = Construir<svcCallbacksAIBase>();
+    Servicio<svcCallbacksAIBase>(pServicio.get());
+    ASSERT_TRUE(pServicio->Start());
+    m_Dir.Write("turno.lua", "function generate_incidencias() notify_incidencia(2, true, 1.0) "
+                             "CONSTRUIR_EDIFICIO(2, 0.75, 0, false, " +
+                                 std::to_string(uEscuela) + ", " + std::to_string(m_uPais) + ", 0, true) end");
+    ASSERT_TRUE(CScriptHost::Get()->ExecuteFile("turno.lua", false, true));
+    m_pPresidente = Construir<CAIGestion_President>();
+    ASSERT_TRUE(m_pPresidente->Init(m_uFrancia, m_Defs));
+    m_pPresidente->BeginTurn();
+    for (int i = 0; i < 50 && m_pPresidente->UpdateTurn(); ++i)
+    {
+    }
+    EXPECT_EQ(m_pPresidente->GetOrdenesRechazadas(), 1u) << "one money short";
+    EXPECT_EQ(m_pPresidente->GetRecursosFaltantes(), c) << "what the building would cost";
+    m_pPresidente.reset();
 }

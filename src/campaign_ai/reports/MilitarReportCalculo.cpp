@@ -20,8 +20,6 @@
 
 namespace
 {
-constexpr uint32_t kTiposMando = 0x3C0000;
-
 /// The shorter of the land and sea ways, -1 when neither; -1 loses to any known count.
 int32_t Alcance(const CAIGestion_TablaDistancias& tabla, uint32_t a, uint32_t b, uint32_t uJugador)
 {
@@ -128,7 +126,7 @@ void CAIGestion_MilitarReport::CalcularCuartel(const SContexto& c, uint32_t uIDE
     for (uint32_t h = 0; h < kNumTiposBatallon; ++h)
     {
         const uint32_t J = kTiposBatallon[h];
-        const bool bMando = (J & kTiposMando) != 0;
+        const bool bMando = (J & sDefTropa::kTiposMando) != 0;
         const uint32_t K = c.pDefTropas != nullptr ? c.pDefTropas->GetIdxDefPaisPorTipo(J, c.uIdxDefPais) : 0;
         if ((bLlena && !bMando) || K == 0)
             continue;
