@@ -302,3 +302,43 @@ TEST_F(DiplomaticPricesTest, RenegotiationRaisesTheMoneyOfferedOrLowersTheMoneyA
     EXPECT_GT(iMejoradas, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(DiplomaticPricesTest, UnitsForMoneyAndForSaleFollowTheSellersValuesAndGiveNoneWithoutThem)
+{
+    // Austria's trade price p = 100, R = 0.75, food worth 2 money.
+    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, false), 283) << "(1000 / 0.75 / 2 - 100) / 2";
+    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 283)
+        << "a seller whose food is worth more than 1 has no surplus cap";
+    EXPECT_EQ(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, false), 450) << "(1000 / max(R, 1) - 100) / 2";
+    SetEconomia(*m_pAustria, 0.0f, 1.0f, 2.0f, 1000);
+    EXPECT_LE(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 0);
+    EXPECT_LE(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, true), 0);
+}
+
+TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurnsMessages)
+{
+    TMensajeDiplomatico m = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    m.oferta.recursos.iDinero = 30;
+    m.oferta.recursos.iComida = 5;
+    m.oferta.setProvincias.Insert(7);
+    const int32_t iAntes = m_pFrancia->GetGastoTurno(TR_DINERO);
+    Francia().SendProposal(m);
+    EXPECT_EQ(m_pFrancia->GetGastoTurno(TR_DINERO), iAntes + 30);
+    EXPECT_TRUE(m_pFrancia->IsSoldProvincia(7));
+    TAIGestionMensajesTurno::const_iterator it;
+    TAIGestionMensajesTurno::const_iterator fin;
+    m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+    m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+    ASSERT_EQ(std::distance(it, fin), 1);
+    // A message of a kind without a rule: allowed until the same one is sent this turn.
+    const TMensajeDiplomatico libre = Mensaje(D::MD_NINGUNO);
+    EXPECT_TRUE(Francia().CanSendMessage(libre));
+    Francia().SendProposal(libre);
+    EXPECT_FALSE(Francia().CanSendMessage(libre));
+    TMensajeDiplomatico aSajonia = libre;
+    aSajonia.uIDJugadorReceptor = m_uSajonia;
+    EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
+}
+} // namespace
