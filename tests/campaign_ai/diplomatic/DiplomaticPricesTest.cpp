@@ -342,3 +342,48 @@ TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurns
     EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
 }
 } // namespace
+
+namespace
+{
+TEST_F(DiplomaticPricesTest, MutualProtectionWithTheHumanInTheGroupWaitsForTheHuman)
+{
+    auto pPrusia = Presidente(m_uPrusia);
+    ASSERT_TRUE(pPrusia);
+    TMensajeDiplomatico m = Mensaje(D::MD_PROTECCIONMUTUA);
+    m.uIDJugadorReceptor = m_uPrusia;
+    m.oferta.recursos.iDinero = 100;
+    EXPECT_EQ(Dip(*pPrusia).AnswerMessage(m), CAIGestion_Diplomatic::RD_PENDIENTE);
+    EXPECT_EQ(m.contexto, 2u);
+    EXPECT_EQ(m.oferta.recursos.iDinero, 100) << "the offer as received";
+
+    // Under the cheat bit the computer answers for the human.
+    m_Estado.m_dwCheats = 0x100;
+    m.contexto = 0;
+    EXPECT_NE(Dip(*pPrusia).AnswerMessage(m), CAIGestion_Diplomatic::RD_PENDIENTE);
+    EXPECT_EQ(m.oferta.recursos.iDinero, 100);
+    m_Estado.m_dwCheats = 0;
+    m_Control.m_Presidentes.erase(m_uPrusia);
+}
+
+TEST_F(DiplomaticPricesTest, AnAcceptedProposalOfTheHumanForgivesTheReceiversRefusalCounts)
+{
+    Memoria(m_uAustria).infoMemoria[D::MD_MEJORARELACIONES].fNumeroRechazos = 1.5f;
+    Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos = 1.0f;
+    // Improving relations is priced 1000 * (1 + 0.5 * 0.5) = 1250; twice that is accepted for every second
+    // draw below 1.
+    TMensajeDiplomatico m = Mensaje(D::MD_MEJORARELACIONES);
+    m.uIDJugadorEmisor = m_uPrusia;
+    m_Relaciones.m_Hostilidad[{m_uPrusia, m_uAustria}] = 50.0f;
+    m.oferta.recursos.iDinero = 2500;
+    RandomSetSeed(12345);
+    ASSERT_EQ(Austria().AnswerMessage(m), CAIGestion_Diplomatic::RD_ACEPTADO);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_MEJORARELACIONES].fNumeroRechazos, 0.5f);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos, 0.75f);
+
+    // A war declaration touches no memory.
+    TMensajeDiplomatico guerra = Mensaje(D::MD_DECLARACIONGUERRA);
+    guerra.uIDJugadorEmisor = m_uPrusia;
+    Austria().AnswerMessage(guerra);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos, 0.75f);
+}
+} // namespace
