@@ -227,3 +227,26 @@ TEST_F(TurnTest, OrdersBecomeActionsByTheirKind)
     ASSERT_EQ(a.mensajesDiplomaticos.size(), 2u);
     EXPECT_EQ(a.mensajesDiplomaticos[1].tipo, 3);
 }
+
+TEST_F(TurnTest, AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCountsItsCostAsMissing)
+{
+    // A message of a kind without a rule is sent; a truce offering 40 money is never allowed.
+    const std::string sAustria = std::to_string(m_uAustria);
+    const auto Mensaje = [&](const char* szTipo, int iDinero)
+    {
+        return std::string("{") + szTipo + ", 0, MY_PLAYER_ID, " + sAustria + ", 0, false, 0, " +
+               std::to_string(iDinero) + ", 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}}";
+    };
+    Generador("incidencias", std::string(kIncidencia) + "ENVIAR_MENSAJE_DIPLOMATICO(2, 0.9, 0, false, " +
+                                 Mensaje("-1", 0) + ") ENVIAR_MENSAJE_DIPLOMATICO(2, 0.8, 0, false, " +
+                                 Mensaje("MD_PROPOSICIONTREGUA", 40) + ")");
+    Jugar(*m_pFrancia);
+    TAIGestionMensajesTurno::const_iterator it;
+    TAIGestionMensajesTurno::const_iterator fin;
+    m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+    m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+    ASSERT_EQ(std::distance(it, fin), 1);
+    EXPECT_EQ(it->tipo, -1);
+    EXPECT_EQ(it->uIDJugadorReceptor, m_uAustria);
+    EXPECT_EQ(m_pFrancia->GetRecursosFaltantes().iDinero, 40) << "the refused truce's offer";
+}
