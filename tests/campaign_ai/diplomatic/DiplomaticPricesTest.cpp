@@ -40,7 +40,8 @@ protected:
 
 TEST_F(DiplomaticPricesTest, WarAndHelpRequestsCostNothingAndBasePricesTakeTheLargerOfMinimumAndShare)
 {
-    for (int32_t iTipo : {int32_t(D::MD_DECLARACIONGUERRA), int32_t(D::MD_SOLICITUD_AYUDA_MILITAR), int32_t(D::MD_NINGUNO)})
+    for (int32_t iTipo :
+         {int32_t(D::MD_DECLARACIONGUERRA), int32_t(D::MD_SOLICITUD_AYUDA_MILITAR), int32_t(D::MD_NINGUNO)})
     {
         EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(iTipo), false), 0) << iTipo;
         EXPECT_EQ(Austria().GetBasePrice(Mensaje(iTipo)), 0) << iTipo;
@@ -153,8 +154,8 @@ TEST_F(DiplomaticPricesTest, AFairOfferIsRefusedAndAGiftAcceptedWhateverTheDraws
 
 TEST_F(DiplomaticPricesTest, CounterOffersFadeWithEachOfferAndNeverFollowAFirstCountOfZero)
 {
-    // Marriage at 375 offered 300: c = -0.2, so the threshold is negative even on the first offer; an offer of
-    // 374 gives c just below 0. Use a generous offer that the second draw refuses instead.
+    // Marriage at 375 offered 300: c = -0.2, so the threshold is negative even on the first offer; an offer
+    // of 374 gives c just below 0. Use a generous offer that the second draw refuses instead.
     int iContraofertas = 0;
     int iTercera = 0;
     int iCero = 0;
@@ -222,9 +223,9 @@ TEST_F(DiplomaticPricesTest, SameAndConflictingMessages)
         const M* b;
         bool bConflicto;
     } const casos[] = {
-        {&guerra, &boda, true},       {&guerra, &comercio, false}, {&boda, &guerra, true},
-        {&paso, &boda, true},         {&paso, &comercio, false},   {&coalicion, &contraTercero, true},
-        {&comercio, &guerra, true},   {&boda, &paso, false},
+        {&guerra, &boda, true},     {&guerra, &comercio, false}, {&boda, &guerra, true},
+        {&paso, &boda, true},       {&paso, &comercio, false},   {&coalicion, &contraTercero, true},
+        {&comercio, &guerra, true}, {&boda, &paso, false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Francia().IsConflicting(*c.a, *c.b), c.bConflicto) << c.a->tipo << " " << c.b->tipo;
@@ -262,6 +263,10 @@ TEST_F(DiplomaticPricesTest, OrdersAreRefusedForPairsRepeatedOffersAndTruces)
     TMensajeDiplomatico b = a;
     b.uIDJugadorReceptor = m_uSajonia;
     EXPECT_EQ(Status({a, b}), 1u);
+    // The same message twice: refused by the pair check, while either alone passes.
+    const TMensajeDiplomatico libre = Mensaje(D::MD_NINGUNO);
+    EXPECT_EQ(Status({libre}), 0u);
+    EXPECT_EQ(Status({libre, libre}), 4u);
 
     TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 14, MINISTER_DIPLOMATIC, 0, 0, false, false);
     TMensajeDiplomatico pago = Mensaje(D::MD_NINGUNO);
@@ -308,10 +313,12 @@ namespace
 TEST_F(DiplomaticPricesTest, UnitsForMoneyAndForSaleFollowTheSellersValuesAndGiveNoneWithoutThem)
 {
     // Austria's trade price p = 100, R = 0.75, food worth 2 money.
-    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, false), 283) << "(1000 / 0.75 / 2 - 100) / 2";
+    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, false), 283)
+        << "(1000 / 0.75 / 2 - 100) / 2";
     EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 283)
         << "a seller whose food is worth more than 1 has no surplus cap";
-    EXPECT_EQ(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, false), 450) << "(1000 / max(R, 1) - 100) / 2";
+    EXPECT_EQ(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, false), 450)
+        << "(1000 / max(R, 1) - 100) / 2";
     SetEconomia(*m_pAustria, 0.0f, 1.0f, 2.0f, 1000);
     EXPECT_LE(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 0);
     EXPECT_LE(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, true), 0);
