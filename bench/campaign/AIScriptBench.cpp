@@ -49,10 +49,12 @@ public:
     {
         m_Folder.Write("Game/LuaScripts/IA_Gestion/mainAI.lua", kBenchScript);
         m_Folder.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Folder.Write("min.sb", ".CANTIDAD_MINIMA_INTERCAMBIABLE 0 .PRECIO_BASE_TRATADOS [ ] .PRECIO_MINIMO_TRATADOS [ ] "
-                                 ".PRECIOS_ESPECIFICOS [ ] .PROBABILIDADES_RECHAZO [ ] .PRECIOS_RECURSOS [ ] .MEMORIA [ ] "
-                                 ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
+        m_Folder.Write(
+            "min.sb",
+            ".CANTIDAD_MINIMA_INTERCAMBIABLE 0 .PRECIO_BASE_TRATADOS [ ] .PRECIO_MINIMO_TRATADOS [ ] "
+            ".PRECIOS_ESPECIFICOS [ ] .PROBABILIDADES_RECHAZO [ ] .PRECIOS_RECURSOS [ ] .MEMORIA [ ] "
+            ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+            ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_Folder.Write("defs.sb",
                        ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
                        ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "

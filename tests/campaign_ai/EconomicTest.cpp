@@ -77,7 +77,8 @@ protected:
     {
         CAICampaignFixture::SetUp();
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
+        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) +
+                                  ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
         m_Dir.Write("eco.sb", kMinistro);
         m_Dir.Write("informe.sb",
                     ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_IMPORTANCIA_PAIS [ .ANTIGUEDAD_PAIS 0.5 ]");

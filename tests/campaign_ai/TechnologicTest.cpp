@@ -38,8 +38,10 @@ protected:
         CAICampaignFixture::SetUp();
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ .PREFERENCIA_INVESTIGACION [ "
                                ".PORCENTAJE_RAMA_MILITAR 0.5 ] ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
+        m_Dir.Write("min.sb",
+                    std::string(kDefsDiplomaticoVacias) +
+                        ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                        ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_Dir.Write("tec.sb", kPesosTecnologico);
         m_Dir.Write("defs.sb",
                     ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "

@@ -1,7 +1,7 @@
 // The diplomatic minister's definitions (percent and int-as-float values, the experience lists, each required
-// section), its rules per kind, and the memory of the human's answers: blocks growing and capped, other kinds'
-// counts, forgiving, the help-request spacing, and nothing remembered between computer players or under the
-// cheat bit.
+// section), its rules per kind, and the memory of the human's answers: blocks growing and capped, other
+// kinds' counts, forgiving, the help-request spacing, and nothing remembered between computer players or
+// under the cheat bit.
 #include "campaign_ai/diplomatic/DiplomaticFixture.h"
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -123,7 +123,8 @@ TEST_F(DiplomaticMemoryTest, RefusalsBlockForGrowingSpansUpToTheMaximum)
         EXPECT_FLOAT_EQ(Entrada(k).fNumeroRechazos, 0.0f);
     }
     EXPECT_TRUE(Francia().GetMemoria().IsBlocked(AlHumano(k)));
-    EXPECT_FALSE(Francia().GetMemoria().IsBlocked(Mensaje(D::MD_PROPOSICIONMATRIMONIO))) << "only towards the human";
+    EXPECT_FALSE(Francia().GetMemoria().IsBlocked(Mensaje(D::MD_PROPOSICIONMATRIMONIO)))
+        << "only towards the human";
 }
 
 TEST_F(DiplomaticMemoryTest, OtherKindsCountAQuarterAndAcceptancesForgiveBlocks)

@@ -40,7 +40,8 @@ protected:
 
 TEST_F(DiplomaticPricesTest, WarAndHelpRequestsCostNothingAndBasePricesTakeTheLargerOfMinimumAndShare)
 {
-    for (int32_t iTipo : {int32_t(D::MD_DECLARACIONGUERRA), int32_t(D::MD_SOLICITUD_AYUDA_MILITAR), int32_t(D::MD_NINGUNO)})
+    for (int32_t iTipo :
+         {int32_t(D::MD_DECLARACIONGUERRA), int32_t(D::MD_SOLICITUD_AYUDA_MILITAR), int32_t(D::MD_NINGUNO)})
     {
         EXPECT_EQ(Austria().GetTreatyPrice(Mensaje(iTipo), false), 0) << iTipo;
         EXPECT_EQ(Austria().GetBasePrice(Mensaje(iTipo)), 0) << iTipo;
@@ -153,8 +154,8 @@ TEST_F(DiplomaticPricesTest, AFairOfferIsRefusedAndAGiftAcceptedWhateverTheDraws
 
 TEST_F(DiplomaticPricesTest, CounterOffersFadeWithEachOfferAndNeverFollowAFirstCountOfZero)
 {
-    // Marriage at 375 offered 300: c = -0.2, so the threshold is negative even on the first offer; an offer of
-    // 374 gives c just below 0. Use a generous offer that the second draw refuses instead.
+    // Marriage at 375 offered 300: c = -0.2, so the threshold is negative even on the first offer; an offer
+    // of 374 gives c just below 0. Use a generous offer that the second draw refuses instead.
     int iContraofertas = 0;
     int iTercera = 0;
     int iCero = 0;
@@ -222,9 +223,9 @@ TEST_F(DiplomaticPricesTest, SameAndConflictingMessages)
         const M* b;
         bool bConflicto;
     } const casos[] = {
-        {&guerra, &boda, true},       {&guerra, &comercio, false}, {&boda, &guerra, true},
-        {&paso, &boda, true},         {&paso, &comercio, false},   {&coalicion, &contraTercero, true},
-        {&comercio, &guerra, true},   {&boda, &paso, false},
+        {&guerra, &boda, true},     {&guerra, &comercio, false}, {&boda, &guerra, true},
+        {&paso, &boda, true},       {&paso, &comercio, false},   {&coalicion, &contraTercero, true},
+        {&comercio, &guerra, true}, {&boda, &paso, false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Francia().IsConflicting(*c.a, *c.b), c.bConflicto) << c.a->tipo << " " << c.b->tipo;
@@ -262,6 +263,10 @@ TEST_F(DiplomaticPricesTest, OrdersAreRefusedForPairsRepeatedOffersAndTruces)
     TMensajeDiplomatico b = a;
     b.uIDJugadorReceptor = m_uSajonia;
     EXPECT_EQ(Status({a, b}), 1u);
+    // The same message twice: refused by the pair check, while either alone passes.
+    const TMensajeDiplomatico libre = Mensaje(D::MD_NINGUNO);
+    EXPECT_EQ(Status({libre}), 0u);
+    EXPECT_EQ(Status({libre, libre}), 4u);
 
     TAIGestionOrder orden(TO_ENVIAR_MENSAJE_DIPLOMATICO, 14, MINISTER_DIPLOMATIC, 0, 0, false, false);
     TMensajeDiplomatico pago = Mensaje(D::MD_NINGUNO);
@@ -300,5 +305,92 @@ TEST_F(DiplomaticPricesTest, RenegotiationRaisesTheMoneyOfferedOrLowersTheMoneyA
         iMejoradas += bDraw;
     }
     EXPECT_GT(iMejoradas, 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(DiplomaticPricesTest, UnitsForMoneyAndForSaleFollowTheSellersValuesAndGiveNoneWithoutThem)
+{
+    // Austria's trade price p = 100, R = 0.75, food worth 2 money.
+    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, false), 283)
+        << "(1000 / 0.75 / 2 - 100) / 2";
+    EXPECT_EQ(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 283)
+        << "a seller whose food is worth more than 1 has no surplus cap";
+    EXPECT_EQ(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, false), 450)
+        << "(1000 / max(R, 1) - 100) / 2";
+    SetEconomia(*m_pAustria, 0.0f, 1.0f, 2.0f, 1000);
+    EXPECT_LE(Francia().UnitsForMoney(m_uFrancia, m_uAustria, 2, 1000, true), 0);
+    EXPECT_LE(Francia().UnitsForSale(m_uFrancia, m_uAustria, 2, 1000, true), 0);
+}
+
+TEST_F(DiplomaticPricesTest, SendingAProposalCommitsWhatItOffersAndJoinsTheTurnsMessages)
+{
+    TMensajeDiplomatico m = Mensaje(D::MD_TRATOCOMERCIALESPECIAL);
+    m.oferta.recursos.iDinero = 30;
+    m.oferta.recursos.iComida = 5;
+    m.oferta.setProvincias.Insert(7);
+    const int32_t iAntes = m_pFrancia->GetGastoTurno(TR_DINERO);
+    Francia().SendProposal(m);
+    EXPECT_EQ(m_pFrancia->GetGastoTurno(TR_DINERO), iAntes + 30);
+    EXPECT_TRUE(m_pFrancia->IsSoldProvincia(7));
+    TAIGestionMensajesTurno::const_iterator it;
+    TAIGestionMensajesTurno::const_iterator fin;
+    m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+    m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+    ASSERT_EQ(std::distance(it, fin), 1);
+    // A message of a kind without a rule: allowed until the same one is sent this turn.
+    const TMensajeDiplomatico libre = Mensaje(D::MD_NINGUNO);
+    EXPECT_TRUE(Francia().CanSendMessage(libre));
+    Francia().SendProposal(libre);
+    EXPECT_FALSE(Francia().CanSendMessage(libre));
+    TMensajeDiplomatico aSajonia = libre;
+    aSajonia.uIDJugadorReceptor = m_uSajonia;
+    EXPECT_TRUE(Francia().CanSendMessage(aSajonia));
+}
+} // namespace
+
+namespace
+{
+TEST_F(DiplomaticPricesTest, MutualProtectionWithTheHumanInTheGroupWaitsForTheHuman)
+{
+    auto pPrusia = Presidente(m_uPrusia);
+    ASSERT_TRUE(pPrusia);
+    TMensajeDiplomatico m = Mensaje(D::MD_PROTECCIONMUTUA);
+    m.uIDJugadorReceptor = m_uPrusia;
+    m.oferta.recursos.iDinero = 100;
+    EXPECT_EQ(Dip(*pPrusia).AnswerMessage(m), CAIGestion_Diplomatic::RD_PENDIENTE);
+    EXPECT_EQ(m.contexto, 2u);
+    EXPECT_EQ(m.oferta.recursos.iDinero, 100) << "the offer as received";
+
+    // Under the cheat bit the computer answers for the human.
+    m_Estado.m_dwCheats = 0x100;
+    m.contexto = 0;
+    EXPECT_NE(Dip(*pPrusia).AnswerMessage(m), CAIGestion_Diplomatic::RD_PENDIENTE);
+    EXPECT_EQ(m.oferta.recursos.iDinero, 100);
+    m_Estado.m_dwCheats = 0;
+    m_Control.m_Presidentes.erase(m_uPrusia);
+}
+
+TEST_F(DiplomaticPricesTest, AnAcceptedProposalOfTheHumanForgivesTheReceiversRefusalCounts)
+{
+    Memoria(m_uAustria).infoMemoria[D::MD_MEJORARELACIONES].fNumeroRechazos = 1.5f;
+    Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos = 1.0f;
+    // Improving relations is priced 1000 * (1 + 0.5 * 0.5) = 1250; twice that is accepted for every second
+    // draw below 1.
+    TMensajeDiplomatico m = Mensaje(D::MD_MEJORARELACIONES);
+    m.uIDJugadorEmisor = m_uPrusia;
+    m_Relaciones.m_Hostilidad[{m_uPrusia, m_uAustria}] = 50.0f;
+    m.oferta.recursos.iDinero = 2500;
+    RandomSetSeed(12345);
+    ASSERT_EQ(Austria().AnswerMessage(m), CAIGestion_Diplomatic::RD_ACEPTADO);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_MEJORARELACIONES].fNumeroRechazos, 0.5f);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos, 0.75f);
+
+    // A war declaration touches no memory.
+    TMensajeDiplomatico guerra = Mensaje(D::MD_DECLARACIONGUERRA);
+    guerra.uIDJugadorEmisor = m_uPrusia;
+    Austria().AnswerMessage(guerra);
+    EXPECT_FLOAT_EQ(Memoria(m_uAustria).infoMemoria[D::MD_PERMISOPASO].fNumeroRechazos, 0.75f);
 }
 } // namespace

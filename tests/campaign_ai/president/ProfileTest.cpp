@@ -18,8 +18,10 @@ protected:
     void SetUp() override
     {
         CAICampaignFixture::SetUp();
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
+        m_Dir.Write("min.sb",
+                    std::string(kDefsDiplomaticoVacias) +
+                        ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                        ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_pPresidente = Construir<CAIGestion_President>();
     }
     /// Initialises France with the PERFIL_SECUNDARIO body given.

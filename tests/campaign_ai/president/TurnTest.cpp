@@ -34,10 +34,12 @@ protected:
         CAICampaignFixture::SetUp();
         m_Dir.Write("turno.lua", kScriptTurno);
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
-                                ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ] "
-                              ".VALOR_MAXIMO_CONVERSION_CIENCIA 50.0 "
-                              ".MODIFICADOR_CONVERSION_CIENCIA_POR_EDIFICIO_NO_CONSTRUIDO 10.0");
+        m_Dir.Write("min.sb",
+                    std::string(kDefsDiplomaticoVacias) +
+                        ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                        ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ] "
+                        ".VALOR_MAXIMO_CONVERSION_CIENCIA 50.0 "
+                        ".MODIFICADOR_CONVERSION_CIENCIA_POR_EDIFICIO_NO_CONSTRUIDO 10.0");
         m_Dir.Write("defs.sb",
                     ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
                     ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
@@ -226,4 +228,27 @@ TEST_F(TurnTest, OrdersBecomeActionsByTheirKind)
     EXPECT_EQ(a.tipo, TA_ENVIAR_MENSAJES_DIPLOMATICOS);
     ASSERT_EQ(a.mensajesDiplomaticos.size(), 2u);
     EXPECT_EQ(a.mensajesDiplomaticos[1].tipo, 3);
+}
+
+TEST_F(TurnTest, AnAcceptedMessageOrderJoinsTheTurnsMessagesAndARefusedOneCountsItsCostAsMissing)
+{
+    // A message of a kind without a rule is sent; a truce offering 40 money is never allowed.
+    const std::string sAustria = std::to_string(m_uAustria);
+    const auto Mensaje = [&](const char* szTipo, int iDinero)
+    {
+        return std::string("{") + szTipo + ", 0, MY_PLAYER_ID, " + sAustria + ", 0, false, 0, " +
+               std::to_string(iDinero) + ", 0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}}";
+    };
+    Generador("incidencias", std::string(kIncidencia) + "ENVIAR_MENSAJE_DIPLOMATICO(2, 0.9, 0, false, " +
+                                 Mensaje("-1", 0) + ") ENVIAR_MENSAJE_DIPLOMATICO(2, 0.8, 0, false, " +
+                                 Mensaje("MD_PROPOSICIONTREGUA", 40) + ")");
+    Jugar(*m_pFrancia);
+    TAIGestionMensajesTurno::const_iterator it;
+    TAIGestionMensajesTurno::const_iterator fin;
+    m_pFrancia->GetMensajesDiplomaticosTurnoBegin(it);
+    m_pFrancia->GetMensajesDiplomaticosTurnoEnd(fin);
+    ASSERT_EQ(std::distance(it, fin), 1);
+    EXPECT_EQ(it->tipo, -1);
+    EXPECT_EQ(it->uIDJugadorReceptor, m_uAustria);
+    EXPECT_EQ(m_pFrancia->GetRecursosFaltantes().iDinero, 40) << "the refused truce's offer";
 }

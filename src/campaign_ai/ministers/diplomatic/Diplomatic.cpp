@@ -2,13 +2,13 @@
 // prepares and the shared look-ups of the other players' presidents and economies.
 #include "campaign_ai/ministers/diplomatic/Diplomatic.h"
 
+#include "campaign/defs/GestorAdyacencias.h"
+#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/diplomacy/CompositorMsgDiplomaticos.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/diplomacy/Quest.h"
-#include "campaign/defs/GestorAdyacencias.h"
-#include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/rules/EvaluadorReglas.h"
 #include "campaign/state/DatosIAGestion.h"
 #include "campaign/state/EstadoJuegoService.h"
@@ -30,14 +30,22 @@
 namespace
 {
 // The child key of the two price sections per message kind; none where the kind has no price there.
-constexpr const char* kClavesPrecio[CAIGestion_Diplomatic::kNumTipos] = {
-    "PERMISO_DE_PASO", "MEJORA_RELACIONES", nullptr,      nullptr,           "PAZ",          "ALIANZA_DEFENSIVA",
-    "TRATADO_COMERCIAL", "MATRIMONIO",    "COALICION", "CESION_EJERCITOS", nullptr};
+constexpr const char* kClavesPrecio[CAIGestion_Diplomatic::kNumTipos] = {"PERMISO_DE_PASO",
+                                                                         "MEJORA_RELACIONES",
+                                                                         nullptr,
+                                                                         nullptr,
+                                                                         "PAZ",
+                                                                         "ALIANZA_DEFENSIVA",
+                                                                         "TRATADO_COMERCIAL",
+                                                                         "MATRIMONIO",
+                                                                         "COALICION",
+                                                                         "CESION_EJERCITOS",
+                                                                         nullptr};
 
 void LogFalta(const StrHandle& hFichero, const char* szClave)
 {
-    platform::LogLine(std::string("diplomatic minister: \"") + (hFichero ? hFichero.Text() : "") + "\" lacks \"" +
-                      szClave + "\"");
+    platform::LogLine(std::string("diplomatic minister: \"") + (hFichero ? hFichero.Text() : "") +
+                      "\" lacks \"" + szClave + "\"");
 }
 
 float Porcentaje(const CSBNode& nodo, const char* szClave)
@@ -103,10 +111,14 @@ bool CAIGestion_Diplomatic::ReadGeneral(const CSBNode& raiz)
     m_Defs.iCantidadMinimaIntercambiable = raiz.GetChild("CANTIDAD_MINIMA_INTERCAMBIABLE").GetInt(0);
     m_Defs.fProbRenegociacionPropia =
         raiz.GetChild("PROBABILIDAD_BASE_RENEGOCIACION_INICIATIVA_PROPIA").GetFloat(0.0f);
-    m_Defs.fProbRenegociacionAjena = raiz.GetChild("PROBABILIDAD_BASE_RENEGOCIACION_INICIATIVA_AJENA").GetFloat(0.0f);
-    m_Defs.iMaxRenegociacionesPropia = raiz.GetChild("NUMERO_MAXIMO_RENEGOCIACIONES_INICIATIVA_PROPIA").GetInt(3);
-    m_Defs.iMaxRenegociacionesAjena = raiz.GetChild("NUMERO_MAXIMO_RENEGOCIACIONES_INICIATIVA_AJENA").GetInt(3);
-    m_Defs.iMaxTurnosRespuestaAyuda = raiz.GetChild("MAXIMO_TURNOS_PARA_RESPUESTA_A_PETICION_AYUDA").GetInt(5);
+    m_Defs.fProbRenegociacionAjena =
+        raiz.GetChild("PROBABILIDAD_BASE_RENEGOCIACION_INICIATIVA_AJENA").GetFloat(0.0f);
+    m_Defs.iMaxRenegociacionesPropia =
+        raiz.GetChild("NUMERO_MAXIMO_RENEGOCIACIONES_INICIATIVA_PROPIA").GetInt(3);
+    m_Defs.iMaxRenegociacionesAjena =
+        raiz.GetChild("NUMERO_MAXIMO_RENEGOCIACIONES_INICIATIVA_AJENA").GetInt(3);
+    m_Defs.iMaxTurnosRespuestaAyuda =
+        raiz.GetChild("MAXIMO_TURNOS_PARA_RESPUESTA_A_PETICION_AYUDA").GetInt(5);
     return true;
 }
 
@@ -179,7 +191,8 @@ bool CAIGestion_Diplomatic::ReadResources(const CSBNode& raiz)
         return false;
     }
     const CSBNode r = raiz.GetChild("PRECIOS_RECURSOS");
-    m_Defs.fValorProvinciaProduccion = r.GetChild("MODIFICADOR_VALOR_PROVINCIA_POR_PRODUCCION").GetFloat(0.0f);
+    m_Defs.fValorProvinciaProduccion =
+        r.GetChild("MODIFICADOR_VALOR_PROVINCIA_POR_PRODUCCION").GetFloat(0.0f);
     m_Defs.iValorProvinciaFronteriza = r.GetChild("MODIFICADOR_VALOR_PROVINCIA_FRONTERIZA").GetInt(0);
     m_Defs.iValorProvinciaPuerto = r.GetChild("MODIFICADOR_VALOR_PROVINCIA_PUERTO").GetInt(0);
     LeerLista(r.GetChild("MODIFICADORES_EXPERIENCIA_BATALLONES"), m_Defs.experienciaBatallones);
@@ -260,12 +273,14 @@ bool CAIGestion_Diplomatic::CanActivateKind(uint32_t uIDJugador, int32_t iTipo) 
     const CJugador* pJugador = m_svcGestorJugadores->GetJugador(uIDJugador);
     if (pJugador == nullptr)
         return false;
-    const uint32_t uTecnologia = m_CEvaluadorReglas->GetIdxTecnologiaRequeridaPorMensaje(static_cast<uint32_t>(iTipo));
+    const uint32_t uTecnologia =
+        m_CEvaluadorReglas->GetIdxTecnologiaRequeridaPorMensaje(static_cast<uint32_t>(iTipo));
     // A kind that needs no technology is open to everyone.
     return uTecnologia == 0 || pJugador->HaInvestigadoTecnologia(uTecnologia);
 }
 
-void CAIGestion_Diplomatic::RecordAnswerToOwnProposal(const TMensajeDiplomatico& m, int32_t iRespuesta, bool bFlag)
+void CAIGestion_Diplomatic::RecordAnswerToOwnProposal(const TMensajeDiplomatico& m, int32_t iRespuesta,
+                                                      bool bFlag)
 {
     if (m.tipo == svcGestorDiplomacia::MD_DECLARACIONGUERRA)
         return;
@@ -298,7 +313,8 @@ IAIGestion_President* CAIGestion_Diplomatic::President(uint32_t uIDJugador) cons
     if (uIDJugador == GetIDJugador() && m_pPresident != nullptr)
         return m_pPresident;
     IAIGestionControl* pControl = m_IAIGestionControl.Get();
-    return pControl != nullptr ? dynamic_cast<IAIGestion_President*>(pControl->GetPresidente(uIDJugador)) : nullptr;
+    return pControl != nullptr ? dynamic_cast<IAIGestion_President*>(pControl->GetPresidente(uIDJugador))
+                               : nullptr;
 }
 
 CAIGestion_Diplomatic* CAIGestion_Diplomatic::MinistroDe(uint32_t uIDJugador) const
@@ -306,27 +322,31 @@ CAIGestion_Diplomatic* CAIGestion_Diplomatic::MinistroDe(uint32_t uIDJugador) co
     if (uIDJugador == GetIDJugador())
         return const_cast<CAIGestion_Diplomatic*>(this);
     IAIGestion_President* pPresidente = President(uIDJugador);
-    return pPresidente != nullptr ? dynamic_cast<CAIGestion_Diplomatic*>(pPresidente->GetMinister(MINISTER_DIPLOMATIC))
-                                  : nullptr;
+    return pPresidente != nullptr
+               ? dynamic_cast<CAIGestion_Diplomatic*>(pPresidente->GetMinister(MINISTER_DIPLOMATIC))
+               : nullptr;
 }
 
 CAIGestion_Economic* CAIGestion_Diplomatic::MinistroEconomico() const
 {
-    return m_pPresident != nullptr ? dynamic_cast<CAIGestion_Economic*>(m_pPresident->GetMinister(MINISTER_ECONOMIC))
-                                   : nullptr;
+    return m_pPresident != nullptr
+               ? dynamic_cast<CAIGestion_Economic*>(m_pPresident->GetMinister(MINISTER_ECONOMIC))
+               : nullptr;
 }
 
 const TAIGestionEconomicReport* CAIGestion_Diplomatic::Economia(uint32_t uIDJugador) const
 {
     IAIGestion_President* pPresidente = President(uIDJugador);
-    const IAIGestion_EconomicReport* pInforme = pPresidente != nullptr ? pPresidente->GetEconomicReport() : nullptr;
+    const IAIGestion_EconomicReport* pInforme =
+        pPresidente != nullptr ? pPresidente->GetEconomicReport() : nullptr;
     return pInforme != nullptr ? pInforme->GetData() : nullptr;
 }
 
 float CAIGestion_Diplomatic::VR(uint32_t uIDJugador, uint32_t uRecurso) const
 {
     const TAIGestionEconomicReport* pDatos = Economia(uIDJugador);
-    return pDatos != nullptr && uRecurso < sPorcentajeRiquezas::kShares ? pDatos->VRs.vRiqueza[uRecurso] : 0.0f;
+    return pDatos != nullptr && uRecurso < sPorcentajeRiquezas::kShares ? pDatos->VRs.vRiqueza[uRecurso]
+                                                                        : 0.0f;
 }
 
 float CAIGestion_Diplomatic::ProduccionDinero(uint32_t uIDJugador) const
@@ -348,7 +368,8 @@ bool CAIGestion_Diplomatic::Trampa() const
 
 bool CAIGestion_Diplomatic::IsHumanoSinTrampa(uint32_t uIDJugador) const
 {
-    return m_svcGestorJugadores.Get() != nullptr && m_svcGestorJugadores->IsLocalHumano(uIDJugador) && !Trampa();
+    return m_svcGestorJugadores.Get() != nullptr && m_svcGestorJugadores->IsLocalHumano(uIDJugador) &&
+           !Trampa();
 }
 
 float CAIGestion_Diplomatic::Hostilidad(uint32_t uA, uint32_t uB) const

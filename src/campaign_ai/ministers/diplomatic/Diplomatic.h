@@ -166,7 +166,8 @@ public:
     // Trading and own proposals.
 
     void TradeResources();
-    void BuyResource(uint32_t uRecurso, int32_t iNecesarias, int32_t iPresupuesto, std::set<uint32_t>& candidatos);
+    void BuyResource(uint32_t uRecurso, int32_t iNecesarias, int32_t iPresupuesto,
+                     std::set<uint32_t>& candidatos);
     void SellResource(uint32_t uRecurso, int32_t iUnidades, int32_t iDinero, std::set<uint32_t>& candidatos);
     int32_t UnitsForMoney(uint32_t uPropio, uint32_t uOtro, uint32_t uRecurso, int32_t iDinero, bool bTope);
     int32_t UnitsForSale(uint32_t uPropio, uint32_t uOtro, uint32_t uRecurso, int32_t iDinero, bool bTope);
@@ -181,7 +182,8 @@ public:
     bool IsConflicting(const TMensajeDiplomatico& a, const TMensajeDiplomatico& b) const;
     bool CanProvide(uint32_t uIDJugador, const sRiquezas& recursos, const CIdSet& provincias,
                     const CIdSet& batallones, const CIdSet& barcos, int32_t iTipoHucha, bool bDeuda) const;
-    bool CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado, int32_t iTipoHucha, bool bDeuda) const;
+    bool CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado, int32_t iTipoHucha,
+                    bool bDeuda) const;
     float GetRelationDelta(const TAIGestionOrder& orden);
 
 private:

@@ -7,11 +7,11 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/AIMemoryRecords.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/UnitRecords.h"
 #include "campaign/world/GestorJugadores.h"
-#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
@@ -52,7 +52,8 @@ std::pair<float, uint32_t> CAIGestion_Diplomatic::CheckRefusal(const TMensajeDip
     case svcGestorDiplomacia::MD_TRATOCOMERCIALESPECIAL:
         for (uint32_t q : m.intercambio.setProvincias)
         {
-            const CProvincia* pq = m_svcMapaGestion.Get() != nullptr ? m_svcMapaGestion->GetProvincia(q) : nullptr;
+            const CProvincia* pq =
+                m_svcMapaGestion.Get() != nullptr ? m_svcMapaGestion->GetProvincia(q) : nullptr;
             if ((pq != nullptr && pq->HasCapital()) || m_CEvaluadorReglas.Get() == nullptr ||
                 !m_CEvaluadorReglas->CanActuarEnProvincia(r, q, e, false))
                 return {1.0f, RD_PROVINCIA_NO_CEDIBLE};
@@ -70,7 +71,8 @@ std::pair<float, uint32_t> CAIGestion_Diplomatic::CheckRefusal(const TMensajeDip
             if (const TBarco* pb = m_svcEstadoJuego->GetBarco(b))
                 mantenimiento += m_CEvaluadorReglas->GetMantenimientoBaseBarco(r, pb->uIdxIDDef);
         IAIGestion_President* pPresidente = President(r);
-        const int32_t iComida = pPresidente != nullptr ? pPresidente->GetPresupuesto(TH_NULL, false).iComida : 0;
+        const int32_t iComida =
+            pPresidente != nullptr ? pPresidente->GetPresupuesto(TH_NULL, false).iComida : 0;
         if (mantenimiento.iComida >= iComida)
             return {1.0f, RD_SIN_COMIDA};
         break;
@@ -140,10 +142,11 @@ uint32_t CAIGestion_Diplomatic::AnswerProposal(TMensajeDiplomatico& m)
     {
         // A message never offered (count 0) wraps to the largest count: no counter-offer.
         const uint32_t uPrevias = m.uNumOfertas - 1u;
-        const float fUmbral = static_cast<float>(m_Defs.fProbRenegociacionAjena) * std::min(static_cast<float>(c), 1.0f) -
-                               (m_Defs.iMaxRenegociacionesAjena != 0
-                                    ? static_cast<float>(uPrevias) / m_Defs.iMaxRenegociacionesAjena
-                                    : 0.0f);
+        const float fUmbral =
+            static_cast<float>(m_Defs.fProbRenegociacionAjena) * std::min(static_cast<float>(c), 1.0f) -
+            (m_Defs.iMaxRenegociacionesAjena != 0
+                 ? static_cast<float>(uPrevias) / m_Defs.iMaxRenegociacionesAjena
+                 : 0.0f);
         const float x3 = RandomFloat();
         uRespuesta = static_cast<float>(x3) < fUmbral ? RD_CONTRAOFERTA : RD_RECHAZADO;
     }
@@ -153,7 +156,8 @@ uint32_t CAIGestion_Diplomatic::AnswerProposal(TMensajeDiplomatico& m)
 
 uint32_t CAIGestion_Diplomatic::AnswerMutualProtection(TMensajeDiplomatico& m)
 {
-    const uint32_t h = m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetIDJugadorLocalHumano() : 0;
+    const uint32_t h =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetIDJugadorLocalHumano() : 0;
     const bool bTrampa = Trampa();
     const sRiquezas recibidos = m.oferta.recursos;
     bool bHumanoEnGrupo = false;
@@ -168,7 +172,8 @@ uint32_t CAIGestion_Diplomatic::AnswerMutualProtection(TMensajeDiplomatico& m)
         m.oferta.recursos = recibidos;
         m.oferta.recursos.Scale(s);
         CAIGestion_Diplomatic* pMinistro = MinistroDe(g);
-        uRespuesta = pMinistro != nullptr ? pMinistro->AnswerProposal(m) : static_cast<uint32_t>(RD_RECHAZADO);
+        uRespuesta =
+            pMinistro != nullptr ? pMinistro->AnswerProposal(m) : static_cast<uint32_t>(RD_RECHAZADO);
         m.contexto = kCtOfrecer;
         if (uRespuesta != RD_ACEPTADO)
             break;

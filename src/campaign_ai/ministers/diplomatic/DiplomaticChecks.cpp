@@ -107,15 +107,16 @@ bool CAIGestion_Diplomatic::CanSendMessage(const TMensajeDiplomatico& m) const
     return CheckRule(m) && !m_GestorMemoria.IsBlocked(m) && !EnConflictoConTurno(m);
 }
 
-bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const sRiquezas& recursos, const CIdSet& provincias,
-                                       const CIdSet& batallones, const CIdSet& barcos, int32_t iTipoHucha,
-                                       bool bDeuda) const
+bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const sRiquezas& recursos,
+                                       const CIdSet& provincias, const CIdSet& batallones,
+                                       const CIdSet& barcos, int32_t iTipoHucha, bool bDeuda) const
 {
     // The budget asked is the one of the player's own president.
     IAIGestion_President* pPresidente = President(uIDJugador);
-    const auto* pEconomico = pPresidente != nullptr
-                                 ? dynamic_cast<const CAIGestion_Economic*>(pPresidente->GetMinister(MINISTER_ECONOMIC))
-                                 : nullptr;
+    const auto* pEconomico =
+        pPresidente != nullptr
+            ? dynamic_cast<const CAIGestion_Economic*>(pPresidente->GetMinister(MINISTER_ECONOMIC))
+            : nullptr;
     if (pEconomico == nullptr || !pEconomico->CubrePresupuesto(recursos, iTipoHucha, bDeuda))
         return false;
     const CJugador* pJugador =
@@ -133,11 +134,11 @@ bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const sRiquezas& rec
     return true;
 }
 
-bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado, int32_t iTipoHucha,
-                                       bool bDeuda) const
+bool CAIGestion_Diplomatic::CanProvide(uint32_t uIDJugador, const TRecursosIntercambio& lado,
+                                       int32_t iTipoHucha, bool bDeuda) const
 {
-    return CanProvide(uIDJugador, lado.recursos, lado.setProvincias, lado.setBatallones, lado.setBarcos, iTipoHucha,
-                      bDeuda);
+    return CanProvide(uIDJugador, lado.recursos, lado.setProvincias, lado.setBatallones, lado.setBarcos,
+                      iTipoHucha, bDeuda);
 }
 
 void CAIGestion_Diplomatic::AplicarVirtual(const TMensajeDiplomatico& m) const
@@ -228,8 +229,9 @@ float CAIGestion_Diplomatic::EvaluatePreference(const TAIGestionOrder& orden)
     }
     case TO_COBRAR_QUEST:
     {
-        const CQuest* pQuest =
-            m_svcGestorQuests.Get() != nullptr ? m_svcGestorQuests->GetQuest(orden.cobrarQuest.uIDQuest) : nullptr;
+        const CQuest* pQuest = m_svcGestorQuests.Get() != nullptr
+                                   ? m_svcGestorQuests->GetQuest(orden.cobrarQuest.uIDQuest)
+                                   : nullptr;
         if (pQuest != nullptr && m_svcGestorJugadores.Get() != nullptr)
         {
             std::vector<uint32_t> activos;

@@ -6,11 +6,11 @@
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/UnitRecords.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/GestorJugadores.h"
-#include "campaign/state/EstadoJuegoService.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
@@ -136,7 +136,8 @@ int32_t CAIGestion_Diplomatic::GetFairPrice(const TMensajeDiplomatico& m, int32_
     case svcGestorDiplomacia::MD_PERMISOPASO:
     {
         const float u = UltimatumFactor(m, m_Defs.fPasoUltimatum);
-        return Trunc(Trunc((PrecioPermisoPaso(m) * fEscala + p) * u) * static_cast<float>(GetRelationFactor(e, r)));
+        return Trunc(Trunc((PrecioPermisoPaso(m) * fEscala + p) * u) *
+                     static_cast<float>(GetRelationFactor(e, r)));
     }
     case svcGestorDiplomacia::MD_MEJORARELACIONES:
         return Trunc(fEscala * (1.0f + m_Defs.fMejoraAmistad * HostilidadModificada(e, r) / 100.0f));
@@ -166,7 +167,7 @@ int32_t CAIGestion_Diplomatic::GetFairPrice(const TMensajeDiplomatico& m, int32_
     {
         const uint32_t t = m.uIDJugadorTercero;
         const float C = m_Defs.fCoalicionPoderMilitar * (1.0f - Riesgo(r, t, {e, r})) +
-                         m_Defs.fCoalicionAmistadTercero * (1.0f - Hostilidad(r, t) / 100.0f);
+                        m_Defs.fCoalicionAmistadTercero * (1.0f - Hostilidad(r, t) / 100.0f);
         const float u = UltimatumFactor(m, m_Defs.fCoalicionUltimatum);
         return Trunc(GetRelationFactor(e, r) * static_cast<float>(Trunc((fEscala * C + p) * u)));
     }
@@ -211,7 +212,8 @@ float CAIGestion_Diplomatic::PrecioPermisoPaso(const TMensajeDiplomatico& m) con
     std::set<uint32_t> NPr, NJr, NPe, NJe;
     Vecinos(r, NPr, NJr);
     Vecinos(e, NPe, NJe);
-    const CJugador* pEmisor = m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(e) : nullptr;
+    const CJugador* pEmisor =
+        m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(e) : nullptr;
     float fA = 0.0f;
     uint32_t uJ = 0;
     for (uint32_t n : NJr)
@@ -238,14 +240,16 @@ float CAIGestion_Diplomatic::DiferenciaProvincias(uint32_t uE, uint32_t uR) cons
     // The provinces of b's initial country held by a's empire, with their summed importance.
     const auto K = [this](uint32_t a, uint32_t b, float& fSuma) -> uint32_t
     {
-        const CJugador* pB = m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(b) : nullptr;
+        const CJugador* pB =
+            m_svcGestorJugadores.Get() != nullptr ? m_svcGestorJugadores->GetJugador(b) : nullptr;
         if (pB == nullptr || m_svcMapaGestion.Get() == nullptr)
             return 0;
         CKeyedPoolList provincias(true);
         m_svcMapaGestion->GetProvinciasDePais(pB->GetIDPaisInicial(), provincias, false);
         uint32_t uN = 0;
         for (uint32_t q : Miembros(provincias))
-            if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q); pq != nullptr && pq->GetIDJugadorImperio() == a)
+            if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q);
+                pq != nullptr && pq->GetIDJugadorImperio() == a)
             {
                 fSuma += GetProvinceImportance(q);
                 ++uN;
@@ -272,8 +276,8 @@ int32_t CAIGestion_Diplomatic::PrecioProteccion(const TMensajeDiplomatico& m, in
         const float fGananciaE = std::max(0.0f, Poder(g, e, {g}) - Poder(g, e, {}));
         const float fGananciaG = std::max(0.0f, Poder(g, g, {e}) - Poder(g, g, {}));
         const float M = std::max(0.0f, fGananciaE - fGananciaG);
-        iPrecio += Trunc(R * static_cast<float>(
-                                 Trunc(Div(ProduccionDinero(g), VR(g, 0)) * m_Defs.fAlianzaMejoraMilitar * M + p)));
+        iPrecio += Trunc(R * static_cast<float>(Trunc(
+                                 Div(ProduccionDinero(g), VR(g, 0)) * m_Defs.fAlianzaMejoraMilitar * M + p)));
     }
     return Trunc(static_cast<float>(iPrecio));
 }
@@ -297,7 +301,8 @@ int32_t CAIGestion_Diplomatic::PrecioComercial(const TMensajeDiplomatico& m, int
         if (bFlag)
         {
             IAIGestion_President* pPresidente = President(r);
-            const int32_t k = pPresidente != nullptr ? pPresidente->GetPresupuesto(TH_NULL, false).iDinero : 0;
+            const int32_t k =
+                pPresidente != nullptr ? pPresidente->GetPresupuesto(TH_NULL, false).iDinero : 0;
             if (k < 1)
                 return 0;
             x = std::max(x, -static_cast<float>(k));
@@ -312,7 +317,8 @@ int32_t CAIGestion_Diplomatic::PrecioComercial(const TMensajeDiplomatico& m, int
 int32_t CAIGestion_Diplomatic::EquivalenteDinero(const sRiquezas& x, uint32_t uIDJugador) const
 {
     const float v0 = VR(uIDJugador, 0);
-    return Trunc(static_cast<float>(x.iDinero) + Trunc(Div(x.iMatPrimas * static_cast<float>(VR(uIDJugador, 1)), v0)) +
+    return Trunc(static_cast<float>(x.iDinero) +
+                 Trunc(Div(x.iMatPrimas * static_cast<float>(VR(uIDJugador, 1)), v0)) +
                  Trunc(Div(x.iComida * static_cast<float>(VR(uIDJugador, 2)), v0)));
 }
 
@@ -332,23 +338,28 @@ int32_t CAIGestion_Diplomatic::GetSideValue(const TMensajeDiplomatico& m, bool b
     return Trunc(static_cast<float>(v));
 }
 
-int32_t CAIGestion_Diplomatic::GetBattalionValue(uint32_t uIDBatallon, const TMensajeDiplomatico& m, bool bFlag) const
+int32_t CAIGestion_Diplomatic::GetBattalionValue(uint32_t uIDBatallon, const TMensajeDiplomatico& m,
+                                                 bool bFlag) const
 {
-    const SBatallon* pBatallon =
-        m_svcGestorMilitar.Get() != nullptr && m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetBatallon(uIDBatallon) : nullptr;
+    const SBatallon* pBatallon = m_svcGestorMilitar.Get() != nullptr && m_svcEstadoJuego.Get() != nullptr
+                                     ? m_svcEstadoJuego->GetBatallon(uIDBatallon)
+                                     : nullptr;
     if (pBatallon == nullptr || m_CEvaluadorReglas.Get() == nullptr)
         return 0;
     const uint32_t uPagador = bFlag ? m.uIDJugadorReceptor : m.uIDJugadorEmisor;
     const sRiquezas coste = m_CEvaluadorReglas->GetCosteTropa(uPagador, pBatallon->uIdxIDDef);
-    const float fRango = pBatallon->rango < kNivelesExperiencia ? m_Defs.experienciaBatallones[pBatallon->rango] : 0.0f;
-    const float fCuartel = m_svcGestorMilitar->IsEfectivoSinAgrupacion(0, uIDBatallon) ? m_Defs.fBatallonAcuartelado : 0.0f;
+    const float fRango =
+        pBatallon->rango < kNivelesExperiencia ? m_Defs.experienciaBatallones[pBatallon->rango] : 0.0f;
+    const float fCuartel =
+        m_svcGestorMilitar->IsEfectivoSinAgrupacion(0, uIDBatallon) ? m_Defs.fBatallonAcuartelado : 0.0f;
     return Trunc(static_cast<float>(EquivalenteDinero(coste, m.uIDJugadorReceptor)) * (fRango + fCuartel));
 }
 
 int32_t CAIGestion_Diplomatic::GetShipValue(uint32_t uIDBarco, const TMensajeDiplomatico& m, bool bFlag) const
 {
-    const TBarco* pBarco =
-        m_svcGestorMilitar.Get() != nullptr && m_svcEstadoJuego.Get() != nullptr ? m_svcEstadoJuego->GetBarco(uIDBarco) : nullptr;
+    const TBarco* pBarco = m_svcGestorMilitar.Get() != nullptr && m_svcEstadoJuego.Get() != nullptr
+                               ? m_svcEstadoJuego->GetBarco(uIDBarco)
+                               : nullptr;
     if (pBarco == nullptr || m_CEvaluadorReglas.Get() == nullptr)
         return 0;
     const uint32_t uPagador = bFlag ? m.uIDJugadorReceptor : m.uIDJugadorEmisor;
@@ -391,26 +402,31 @@ float CAIGestion_Diplomatic::GetProvinceImportance(uint32_t uIDProvincia) const
     return static_cast<float>(0.2f * fSuma);
 }
 
-int32_t CAIGestion_Diplomatic::GetProvinceValue(uint32_t uIDProvincia, const TMensajeDiplomatico& m, bool bFlag) const
+int32_t CAIGestion_Diplomatic::GetProvinceValue(uint32_t uIDProvincia, const TMensajeDiplomatico& m,
+                                                bool bFlag) const
 {
-    const CProvincia* pProvincia = m_svcMapaGestion.Get() != nullptr ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    const CProvincia* pProvincia =
+        m_svcMapaGestion.Get() != nullptr ? m_svcMapaGestion->GetProvincia(uIDProvincia) : nullptr;
     if (pProvincia == nullptr)
         return 0;
     const uint32_t o = bFlag ? m.uIDJugadorEmisor : m.uIDJugadorReceptor;
     const uint32_t uOtro = bFlag ? m.uIDJugadorReceptor : m.uIDJugadorEmisor;
     const sRiquezas pr = pProvincia->GetProduccion();
     const float v0 = VR(o, 0);
-    const float fCiencia = m_CEvaluadorReglas.Get() != nullptr ? m_CEvaluadorReglas->GetFactorGobierno(o, 0) : 0.0f;
-    const float fProduccion = static_cast<float>(pr.iDinero) + Trunc(Div(pr.iComida * static_cast<float>(VR(o, 2)), v0)) +
-                               Trunc(Div(pr.iPoblacion * static_cast<float>(VR(o, 3)), v0)) +
-                               Trunc(Div(pr.iMatPrimas * static_cast<float>(VR(o, 1)), v0)) +
-                               Trunc(pr.iCiencia * static_cast<float>(fCiencia));
+    const float fCiencia =
+        m_CEvaluadorReglas.Get() != nullptr ? m_CEvaluadorReglas->GetFactorGobierno(o, 0) : 0.0f;
+    const float fProduccion = static_cast<float>(pr.iDinero) +
+                              Trunc(Div(pr.iComida * static_cast<float>(VR(o, 2)), v0)) +
+                              Trunc(Div(pr.iPoblacion * static_cast<float>(VR(o, 3)), v0)) +
+                              Trunc(Div(pr.iMatPrimas * static_cast<float>(VR(o, 1)), v0)) +
+                              Trunc(pr.iCiencia * static_cast<float>(fCiencia));
     int64_t v = Trunc(fProduccion * m_Defs.fValorProvinciaProduccion);
 
     CKeyedPoolList adyacentes(true);
     pProvincia->GetProvinciasAdyacentes(adyacentes);
     for (uint32_t q : Miembros(adyacentes))
-        if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q); pq != nullptr && pq->GetIDJugador() == o)
+        if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q);
+            pq != nullptr && pq->GetIDJugador() == o)
         {
             v += m_Defs.iValorProvinciaFronteriza; // once, however many borders
             break;
@@ -436,7 +452,8 @@ int32_t CAIGestion_Diplomatic::GetProvinceValue(uint32_t uIDProvincia, const TMe
         m_svcMapaGestion->GetProvinciasDePais(pProvincia->GetIDPaisInicial(), pais, false);
         for (uint32_t q : Miembros(pais))
             if (q != uIDProvincia)
-                if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q); pq != nullptr && !pq->HasCapital())
+                if (const CProvincia* pq = m_svcMapaGestion->GetProvincia(q);
+                    pq != nullptr && !pq->HasCapital())
                     v += GetProvinceValue(q, m, bFlag);
     }
     return Trunc(static_cast<float>(v));

@@ -38,7 +38,8 @@ TMensajeDiplomatico Plantilla(uint32_t uPropio)
 bool CAIGestion_Diplomatic::CheckNewTurn()
 {
     const bool bNuevo = CAIGestion_Minister::CheckNewTurn();
-    if (bNuevo && m_CEvaluadorReglas.Get() != nullptr && m_CEvaluadorReglas->EsJugadorNoEliminado(GetIDJugador()))
+    if (bNuevo && m_CEvaluadorReglas.Get() != nullptr &&
+        m_CEvaluadorReglas->EsJugadorNoEliminado(GetIDJugador()))
     {
         TradeResources();
         PruneHelpRequests();
@@ -48,18 +49,21 @@ bool CAIGestion_Diplomatic::CheckNewTurn()
 
 namespace
 {
-/// EC_p(k, x): the amount of resource k that moves player p's value of it by x; 0 without p's economic minister.
+/// EC_p(k, x): the amount of resource k that moves player p's value of it by x; 0 without p's economic
+/// minister.
 int32_t CambioVR(IAIGestion_President* pPresidente, uint32_t k, float x)
 {
-    auto* pEconomico =
-        pPresidente != nullptr ? dynamic_cast<CAIGestion_Economic*>(pPresidente->GetMinister(MINISTER_ECONOMIC)) : nullptr;
+    auto* pEconomico = pPresidente != nullptr
+                           ? dynamic_cast<CAIGestion_Economic*>(pPresidente->GetMinister(MINISTER_ECONOMIC))
+                           : nullptr;
     return pEconomico != nullptr ? pEconomico->GetReportData().EvaluarCambioVR(k, x) : 0;
 }
 } // namespace
 
 void CAIGestion_Diplomatic::TradeResources()
 {
-    if (m_pPresident == nullptr || m_svcGestorJugadores.Get() == nullptr || m_CEvaluadorReglas.Get() == nullptr)
+    if (m_pPresident == nullptr || m_svcGestorJugadores.Get() == nullptr ||
+        m_CEvaluadorReglas.Get() == nullptr)
         return;
     const uint32_t uPropio = GetIDJugador();
     std::set<uint32_t> candidatos;
@@ -116,7 +120,8 @@ void CAIGestion_Diplomatic::TradeResources()
     }
 }
 
-int32_t CAIGestion_Diplomatic::UnitsForMoney(uint32_t uPropio, uint32_t uOtro, uint32_t k, int32_t iDinero, bool bTope)
+int32_t CAIGestion_Diplomatic::UnitsForMoney(uint32_t uPropio, uint32_t uOtro, uint32_t k, int32_t iDinero,
+                                             bool bTope)
 {
     TMensajeDiplomatico m = Plantilla(uPropio);
     m.uIDJugadorReceptor = uOtro;
@@ -137,7 +142,8 @@ int32_t CAIGestion_Diplomatic::UnitsForMoney(uint32_t uPropio, uint32_t uOtro, u
     return iUnidades;
 }
 
-int32_t CAIGestion_Diplomatic::UnitsForSale(uint32_t uPropio, uint32_t uOtro, uint32_t k, int32_t iDinero, bool bTope)
+int32_t CAIGestion_Diplomatic::UnitsForSale(uint32_t uPropio, uint32_t uOtro, uint32_t k, int32_t iDinero,
+                                            bool bTope)
 {
     TMensajeDiplomatico m = Plantilla(uPropio);
     m.uIDJugadorReceptor = uOtro;
@@ -156,8 +162,9 @@ int32_t CAIGestion_Diplomatic::UnitsForSale(uint32_t uPropio, uint32_t uOtro, ui
     const float fPrecioUnidad = VR(uOtro, 0) != 0.0f ? static_cast<float>(VR(uOtro, k)) / VR(uOtro, 0) : 0.0f;
     if (fPrecioUnidad == 0.0f)
         return 0;
-    return Trunc((X / std::max(static_cast<float>(GetRelationFactor(uPropio, uOtro)), 1.0f) - GetBasePrice(m)) /
-                 fPrecioUnidad);
+    return Trunc(
+        (X / std::max(static_cast<float>(GetRelationFactor(uPropio, uOtro)), 1.0f) - GetBasePrice(m)) /
+        fPrecioUnidad);
 }
 
 void CAIGestion_Diplomatic::BuyResource(uint32_t k, int32_t iNecesarias, int32_t iPresupuesto,
@@ -211,7 +218,8 @@ void CAIGestion_Diplomatic::BuyResource(uint32_t k, int32_t iNecesarias, int32_t
     }
 }
 
-void CAIGestion_Diplomatic::SellResource(uint32_t k, int32_t iUnidades, int32_t iDinero, std::set<uint32_t>& candidatos)
+void CAIGestion_Diplomatic::SellResource(uint32_t k, int32_t iUnidades, int32_t iDinero,
+                                         std::set<uint32_t>& candidatos)
 {
     if (iUnidades == 0)
         return;
@@ -247,8 +255,9 @@ void CAIGestion_Diplomatic::SellResource(uint32_t k, int32_t iUnidades, int32_t 
             c = std::min(UnitsForSale(uPropio, p, k, iDinero, true), iUnidades);
             m.oferta.recursos.Set(k, c);
             const CAIGestion_Diplomatic* pOtro = MinistroDe(p);
-            iPago = pOtro != nullptr ? Trunc(-static_cast<float>(pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true)))
-                                     : 0;
+            iPago = pOtro != nullptr
+                        ? Trunc(-static_cast<float>(pOtro->GetFairPrice(m, pOtro->GetBasePrice(m), true)))
+                        : 0;
         }
         else
             m.oferta.recursos.Set(k, c);
@@ -290,9 +299,10 @@ bool CAIGestion_Diplomatic::RenegotiateOwnProposal(TMensajeDiplomatico& m)
     if (m.oferta.recursos.iDinero <= 0 && m.intercambio.recursos.iDinero <= 0)
         return false;
     const uint32_t uPrevias = m.uNumOfertas - 1u; // a message never offered wraps: no improvement
-    const float fUmbral =
-        m_Defs.fProbRenegociacionPropia -
-        (m_Defs.iMaxRenegociacionesPropia != 0 ? static_cast<float>(uPrevias) / m_Defs.iMaxRenegociacionesPropia : 0.0f);
+    const float fUmbral = m_Defs.fProbRenegociacionPropia -
+                          (m_Defs.iMaxRenegociacionesPropia != 0
+                               ? static_cast<float>(uPrevias) / m_Defs.iMaxRenegociacionesPropia
+                               : 0.0f);
     if (!(RandomFloat() < fUmbral))
         return false;
     if (m.oferta.recursos.iDinero > 0)

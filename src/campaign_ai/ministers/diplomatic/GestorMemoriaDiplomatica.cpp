@@ -121,9 +121,9 @@ void CAIGestion_GestorMemoriaDiplomatica::IncreaseRejections(uint32_t uIDJugador
             static_cast<int32_t>(i) == iTipo ? m_Defs.fModificadorRechazo : m_Defs.fModificadorRechazoOtros;
         if (e.fNumeroRechazos >= m_Defs.fNumeroRechazosParaBloqueo)
         {
-            const float fDuracion =
-                std::min(std::pow(m_Defs.fModificadorTurnosBloqueo, e.fNumeroBloqueos) * m_Defs.fTurnosBaseBloqueo,
-                         m_Defs.fDuracionMaximaBloqueo);
+            const float fDuracion = std::min(std::pow(m_Defs.fModificadorTurnosBloqueo, e.fNumeroBloqueos) *
+                                                 m_Defs.fTurnosBaseBloqueo,
+                                             m_Defs.fDuracionMaximaBloqueo);
             e.fNumeroRechazos = 0.0f;
             e.fNumeroBloqueos += 1.0f;
             e.fTurnoFinBloqueo = TurnoActual() + fDuracion;
