@@ -333,3 +333,61 @@ TEST_F(QuestTest, TheMostHostileEmpireIsAnotherPowerNeverTheClaimer)
         EXPECT_EQ(textos.size(), 1u);
     }
 }
+
+TEST_F(QuestTest, ConversionsChangeTheWinnersArmyBattalionsInTurnAndCountEveryChange)
+{
+    ASSERT_TRUE(Cargar(R"(
+.QUEST_ALIANZA_SAJONA [
+    .MENSAJE_COBRO [ .TEXTO "Converted: %s" .NUMERO_PARAMETROS 1 ]
+    .REQUISITOS [ .RIQUEZAS [ .DINERO 1 ] ]
+    .RECOMPENSAS [ .CONVERSION_EFECTIVOS [ [ .ORIGEN "INFANTERIA" .DESTINO "CABALLERIA" ]
+                                           [ .ORIGEN "CABALLERIA" .DESTINO "ARTILLERIA" ] ] ]
+]
+)"));
+    m_pQuests->OfrecerQuest(m_uFrancia, m_uAlianza);
+    Record(m_uFrancia).riquezas.iDinero = 10;
+    const svcDefTropas& tropas = m_Sample.m_Defs.GetDefTropas();
+    const auto tipo = [&](const char* pszTropa, uint32_t uIDJugador) {
+        return tropas.GetIdxDefPais(StrHandle(pszTropa), m_pJugadores->GetIdxIDDefPaisJugador(uIDJugador));
+    };
+    // How many battalions of that troop type the player has in its armies.
+    const auto enEjercitos = [&](const char* pszTropa, uint32_t uIDJugador) {
+        int n = 0;
+        for (const SBatallon* p = m_Estado.FirstBatallon(); p != nullptr; p = m_Estado.NextBatallon(p))
+            n += p->uIDJugador == uIDJugador && p->uIDEjercito != 0 && p->uIdxIDDef == tipo(pszTropa, uIDJugador)
+                     ? 1
+                     : 0;
+        return n;
+    };
+    // An army of each player: France's with two line battalions, a cavalry and an artillery one.
+    const auto ejercito = [&](uint32_t uIDJugador, std::initializer_list<const char*> tropas) {
+        const uint32_t uProvincia = Provincia("ILE_DE_FRANCE");
+        const uint32_t uEjercito =
+            m_Estado.AddEjercito(uIDJugador, StrHandle("Grande"), Batallon("GENERAL", uIDJugador), uProvincia);
+        ASSERT_NE(uEjercito, 0u);
+        if (!m_Estado.GetJugador(uIDJugador)->setEjercitos.Contains(uEjercito))
+            m_Estado.AddEjercitoAJugador(uIDJugador, uEjercito);
+        for (const char* pszTropa : tropas)
+            ASSERT_TRUE(m_Estado.AddBatallonAEjercito(uEjercito, Batallon(pszTropa, uIDJugador), false));
+    };
+    ejercito(m_uFrancia, {"INFANTERIA", "INFANTERIA", "CABALLERIA", "ARTILLERIA"});
+    ejercito(m_uPrusia, {"INFANTERIA"});
+    const int iInfanteria = enEjercitos("INFANTERIA", m_uFrancia);
+    const int iCaballeria = enEjercitos("CABALLERIA", m_uFrancia);
+    const int iArtilleria = enEjercitos("ARTILLERIA", m_uFrancia);
+    ASSERT_GT(iInfanteria, 0);
+    ASSERT_GT(iCaballeria, 0);
+    const int iPrusia = enEjercitos("INFANTERIA", m_uPrusia);
+    const uint32_t suelto = Batallon("INFANTERIA", m_uFrancia);
+
+    ASSERT_TRUE(m_pQuests->CobrarQuest(m_uFrancia, m_uAlianza, CIdSet{}, CIdSet{}));
+    // A later conversion sees the type an earlier one gave: line battalions end as artillery, counted twice.
+    EXPECT_EQ(enEjercitos("INFANTERIA", m_uFrancia), 0);
+    EXPECT_EQ(enEjercitos("CABALLERIA", m_uFrancia), 0);
+    EXPECT_EQ(enEjercitos("ARTILLERIA", m_uFrancia), iInfanteria + iCaballeria + iArtilleria);
+    const std::string sEsperado = "Converted: " + std::to_string(2 * iInfanteria + iCaballeria);
+    EXPECT_EQ(Alianza().GetTextoRecompensas(), StrHandle(std::u16string(sEsperado.begin(), sEsperado.end())));
+    // Neither another player's battalions nor one outside every army and building change.
+    EXPECT_EQ(enEjercitos("INFANTERIA", m_uPrusia), iPrusia);
+    EXPECT_EQ(m_Estado.GetBatallon(suelto)->uIdxIDDef, tipo("INFANTERIA", m_uFrancia));
+}
