@@ -328,6 +328,25 @@ protected:
     std::unique_ptr<CAIGestionJugadorHumanoMapa> m_pHumano;
 };
 
+TEST_F(HumanMapControllerTest, ABuiltControllerStartsEmptyAndTakesNoEventBeforeInit)
+{
+    const CAIGestionJugadorHumanoMapa& h = *m_pHumano;
+    EXPECT_EQ(h.GetUIInfo().state, 0);
+    EXPECT_EQ(h.GetUIInfo().uIdUIGame, 0u);
+    EXPECT_FALSE(h.GetInfoCameraMDrag().bDragActive);
+    EXPECT_EQ(h.GetInfoCameraMDrag().lastPos[0], 0);
+    EXPECT_EQ(h.GetInfoState().stateMode, 0);
+    EXPECT_EQ(h.GetInfoState().subStateMode, 0);
+    EXPECT_TRUE(h.GetConvMsgEmergentes().GetMsjEmergentes().empty());
+    EXPECT_EQ(h.GetEndTurnCameraPos().x, 0.0f);
+    EXPECT_EQ(h.GetMensajeDiplomatico().tipo, -1);
+    EXPECT_FALSE(h.IsInitd());
+    m_pHumano->Stop();
+    m_pHumano->OnEventoUI(Evento("BESC", 25));
+    EXPECT_EQ(m_Control.m_iMenu, 0);
+    EXPECT_TRUE(m_pEntorno->m_Diario.empty()) << "stopping what never started destroys nothing";
+}
+
 TEST_F(HumanMapControllerTest, InitCreatesTheInterfacesInTheirStatesAndPreparesTheMapAndCamera)
 {
     m_pMundo->m_bFirstInitDone = false;
