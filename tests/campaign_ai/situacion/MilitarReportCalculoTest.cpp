@@ -5,14 +5,23 @@
 
 #include "../graph/GridGraphFixture.h"
 #include "ItemsSituacion.h"
+#include "campaign/state/records/AIMemoryRecords.h"
 #include "campaign/turn/EvaluadorConflictos.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/Jugador.h"
 #include "campaign_ai/reports/ReportTestAccess.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "campaign_ai/situacion/ListaSituacionMilitar.h"
+#include "support/FakeMapaRelaciones.h"
 #include "support/SampleCampaign.h"
 #include "support/StringTableScope.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -46,6 +55,17 @@ protected:
         e.uNodo = uNodo;
         e.uIDJugador = 1;
         e.uIdxDefTropa = uIdxDefTropa;
+    }
+
+    /// An idle barracks of player 1 in the province it defends, valuing France's troops of the sample.
+    void CuartelFrances(uint32_t uID, uint32_t uNodo, const CSampleCampaign& muestra,
+                        const CEvaluadorConflictos& conflictos)
+    {
+        Cuartel(uID, uNodo, 0);
+        m_pGrafo->GetTablaDistancias().SetDistancia(uNodo, uNodo, 0, 1);
+        m_Contexto.pDefTropas = &muestra.m_Defs.GetDefTropas();
+        m_Contexto.uIdxDefPais = muestra.Idx("FRANCIA", DEFCTX_PAISES);
+        m_Contexto.pConflictos = &conflictos;
     }
 
     CAIGestion_ListaSituacionMilitar m_Situacion{1, 8};
@@ -141,11 +161,7 @@ TEST_F(MilitarReportCalculoTest, AnIdleBarracksValuesEachKindByHowMuchOfTheGapOn
     ASSERT_LT(p->fBalance, 0.0f) << "the province needs help";
     const float fHueco = p->GetValue() < 0.0f ? -p->GetValue() : 1.0f - p->GetValue();
     m_Situacion.Add(p);
-    Cuartel(71, uObjetivo, 0);
-    m_pGrafo->GetTablaDistancias().SetDistancia(uObjetivo, uObjetivo, 0, 1);
-    m_Contexto.pDefTropas = &muestra.m_Defs.GetDefTropas();
-    m_Contexto.uIdxDefPais = muestra.Idx("FRANCIA", DEFCTX_PAISES);
-    m_Contexto.pConflictos = &conflictos;
+    CuartelFrances(71, uObjetivo, muestra, conflictos);
     m_Informe.Calcular(m_Contexto);
 
     const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
@@ -218,4 +234,148 @@ TEST(MilitarReportGettersTest, BarracksAndPortExtremesNeverLeaveTheUnitRange)
     EXPECT_FLOAT_EQ(informe.GetMaxMejoraPuerto(5, true), 0.5f);
     EXPECT_FLOAT_EQ(informe.GetMinMejoraPuerto(5, false), 0.0f);
     EXPECT_FLOAT_EQ(informe.GetMinMejoraPuertos(true), 0.5f);
+}
+
+TEST_F(MilitarReportCalculoTest, ALeaderIsTriedInProductionOnlyWithoutGarrisonCapacityOrArmyPlacesAndPutBack)
+{
+    SStringTableScope cadenas;
+    CSampleCampaign muestra;
+    CBatallonFuerte conflictos;
+    m_Servicios.pDefTropas = &muestra.m_Defs.GetDefTropas();
+    const uint32_t uObjetivo = Nodo(1, 1);
+    struct
+    {
+        const char* szCaso;
+        uint32_t uCapacidadGuarnicion; ///< battalions a garrison leader already takes
+        uint32_t uPlazasEjercito;      ///< free places of an army in the province
+        bool bValorado;
+    } const kCasos[] = {
+        {"two battalions without a leader", 0, 0, true},
+        {"a leader in the garrison already", 3, 0, false},
+        {"an army with free places", 0, 2, false},
+    };
+    for (const auto& caso : kCasos)
+    {
+        Construye();
+        m_Contexto.pGrafo = m_pGrafo.get();
+        CAIGestion_ListaSituacionMilitar situacion(1, 8);
+        m_Contexto.pSituacion = &situacion;
+        TValoracionProvincia* p = NuevaProvincia(32, 0.0f, uObjetivo, 5, 1);
+        p->presenciaPropia = NuevaFuerza(10.0f, 1.0f);
+        p->presenciaAjena = NuevaFuerza(50.0f, 5.0f);
+        p->fBalance = CalcularBalanceFuerzas(0, p->presenciaPropia, p->presenciaAjena, p->bInvertido,
+                                             &conflictos, nullptr);
+        situacion.Add(p);
+        CuartelFrances(71, uObjetivo, muestra, conflictos);
+        TGraphNodeData& n = m_pGrafo->GetNodes()[uObjetivo].data;
+        n.uIDEdificioMilitar = 71;
+        for (uint32_t uID : {501u, 502u})
+        {
+            TInfoGuarnicion& g = m_pGrafo->GetTablaGuarniciones().Get(uID);
+            g.uIDBatallon = uID;
+            g.uNodo = uObjetivo;
+            g.bEnGuarnicion = true;
+            g.uIDJugador = 1;
+            g.presencia = NuevaFuerza(20.0f, 2.0f);
+            n.vGuarniciones[0][1].insert(uID);
+        }
+        m_pGrafo->GetTablaGuarniciones().Get(501).uMaxTropas = caso.uCapacidadGuarnicion;
+        if (caso.uPlazasEjercito != 0)
+        {
+            m_pGrafo->GetTablaEjercitos().Get(601).uMaxTropasMando = caso.uPlazasEjercito;
+            n.vEjercitos[0][1].insert(601);
+        }
+        m_Informe.Calcular(m_Contexto);
+
+        const TDatosBatallones& d = m_Informe.GetData()->datosBatallones.at(71);
+        uint32_t uMandos = 0;
+        for (size_t h = 0; h < kNumTiposBatallon; ++h)
+        {
+            const uint32_t J = kTiposBatallon[h];
+            if ((J & sDefTropa::kTiposMando) == 0 ||
+                muestra.m_Defs.GetDefTropas().GetIdxDefPaisPorTipo(J, m_Contexto.uIdxDefPais) == 0)
+                continue;
+            ++uMandos;
+            const float f = d.mejoraEstadoMilitar.vBatallones[h];
+            if (caso.bValorado)
+                EXPECT_GT(f, 0.0f) << caso.szCaso << ", " << h << ": the leader makes the garrison count";
+            else
+                EXPECT_EQ(f, 0.0f) << caso.szCaso << ", " << h;
+        }
+        EXPECT_GT(uMandos, 0u) << caso.szCaso;
+        const TInfoEdificio& e = m_pGrafo->GetTablaEdificios().Find(71);
+        EXPECT_EQ(e.uIdxDefTropa, 0u) << caso.szCaso << ": the trial production is undone";
+        EXPECT_EQ(e.presencia.fValorBando, 0.0f) << caso.szCaso;
+    }
+}
+
+namespace
+{
+class CJugadorVivo final : public CJugador
+{
+public:
+    CJugadorVivo(uint32_t uID, bool bEliminado) : m_uID(uID), m_bEliminado(bEliminado) {}
+    uint32_t GetID() const override { return m_uID; }
+    bool IsEliminado() const override { return m_bEliminado; }
+
+private:
+    uint32_t m_uID;
+    bool m_bEliminado;
+};
+
+/// Players 1 to 5; 5 is eliminated.
+class CCincoJugadores final : public svcGestorJugadores
+{
+public:
+    CCincoJugadores()
+    {
+        for (uint32_t u = 1; u <= 5; ++u)
+            m_Jugadores.push_back(std::make_unique<CJugadorVivo>(u, u == 5));
+    }
+    const CJugador* GetJugador(uint32_t uID) const override
+    {
+        return uID >= 1 && uID <= m_Jugadores.size() ? m_Jugadores[uID - 1].get() : nullptr;
+    }
+    void GetIDsJugadores(std::vector<uint32_t>& out) const override
+    {
+        out.clear();
+        for (const auto& p : m_Jugadores)
+            out.push_back(p->GetID());
+    }
+
+private:
+    std::vector<std::unique_ptr<CJugadorVivo>> m_Jugadores;
+};
+} // namespace
+
+TEST_F(MilitarReportCalculoTest, TurnsWithoutAttackCountFromTheLastDeclarationOverTheConfiguredWait)
+{
+    CCincoJugadores jugadores;
+    CMapaRelaciones relaciones;
+    for (uint32_t Q : {2u, 3u, 5u})
+        relaciones.m_Guerra[{1, Q}] = true;
+    TDatosIAMilitar memoria;
+    memoria.m_mapInfoJugadores[2].uNumTurnosSinAtacar = 6;
+    memoria.m_mapInfoJugadores[4].uNumTurnosSinAtacar = 2; // at peace: not counted
+    m_Contexto.uTurno = 10;
+    m_Contexto.pJugadores = &jugadores;
+    m_Contexto.pRelaciones = &relaciones;
+    m_Contexto.pConfiguracion = &m_Configuracion;
+    m_Contexto.pMemoria = &memoria;
+    // Player 3 was never declared war on: its entry is made with 0 and the whole turn count runs.
+    const std::pair<uint32_t, std::map<uint32_t, float>> kCasos[] = {
+        {4, {{1, 0.0f}, {2, 1.0f}, {3, 2.5f}, {4, 0.0f}, {5, 0.0f}}},
+        {0, {{1, 0.0f}, {2, 4.0f}, {3, 10.0f}, {4, 0.0f}, {5, 0.0f}}}, // a wait of 0 counts as 1
+    };
+    for (const auto& [uEspera, esperado] : kCasos)
+    {
+        m_Configuracion.m_turnosEsperaGuerraBloqueada = uEspera;
+        m_Informe.Calcular(m_Contexto);
+        EXPECT_EQ(m_Informe.GetData()->num_turnos_sin_atacar, esperado) << uEspera;
+        EXPECT_EQ(memoria.m_mapInfoJugadores.count(3), 1u) << uEspera;
+    }
+    m_Contexto.pRelaciones = nullptr;
+    m_Informe.Calcular(m_Contexto);
+    for (const auto& [Q, f] : m_Informe.GetData()->num_turnos_sin_atacar)
+        EXPECT_EQ(f, 0.0f) << Q << ": without relations nobody is at war";
 }
