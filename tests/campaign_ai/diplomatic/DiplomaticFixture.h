@@ -47,12 +47,7 @@ protected:
                     std::string(kDefsDiplomaticoVacias) +
                         ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
                         ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
-        m_Dir.Write("dip.sb", kDefsDiplomatico);
-        m_Dir.Write("defs.sb",
-                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
-                    ".DEFS_MINISTRO_DIPLOMATICO \"dip.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
-                    ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
-        ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
+        CargarDefs("dip.sb", kDefsDiplomatico);
         m_Estado.GetDatosMapa().m_uActTurn = 10;
         m_pFrancia = Presidente(m_uFrancia);
         m_pAustria = Presidente(m_uAustria);
@@ -66,6 +61,18 @@ protected:
         CAICampaignFixture::TearDown();
     }
 
+    /// The players' definitions with the diplomatic minister's written to a file of that name.
+    void CargarDefs(const std::string& sFichero, const std::string& sDiplomatico)
+    {
+        m_Dir.Write(sFichero, sDiplomatico);
+        m_Dir.Write("defs_" + sFichero,
+                    ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                    ".DEFS_MINISTRO_DIPLOMATICO \"" +
+                        sFichero +
+                        "\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                        ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs_" + sFichero)));
+    }
     std::unique_ptr<CAIGestion_President> Presidente(uint32_t uJugador)
     {
         auto p = Construir<CAIGestion_President>();

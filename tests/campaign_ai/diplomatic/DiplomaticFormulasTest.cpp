@@ -1,0 +1,92 @@
+// The fair prices of the treaties that weigh military what-ifs, and the money values of provinces, battalions
+// and ships, against figures worked out by hand. Austria prices France's proposals: money worth 1, 1000
+// produced a turn, hostility 50 both ways and the same government, so the relation factor is 0.75.
+#include "campaign_ai/diplomatic/DiplomaticFixture.h"
+
+#include "campaign/diplomacy/GestorDiplomacia.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using D = svcGestorDiplomacia;
+
+void Reemplazar(std::string& s, const std::string& viejo, const std::string& nuevo)
+{
+    const size_t i = s.find(viejo);
+    ASSERT_NE(i, std::string::npos) << viejo;
+    s.replace(i, viejo.size(), nuevo);
+}
+
+class DiplomaticFormulasTest : public CDiplomaticFixture
+{
+protected:
+    void SetUp() override
+    {
+        CDiplomaticFixture::SetUp();
+        // Weights that are exact in binary, so every product can be followed by hand.
+        std::string s = kDefsDiplomatico;
+        Reemplazar(s, ".PRECIO_BASE_TRATADOS [",
+                   ".PRECIO_BASE_TRATADOS [ .ALIANZA_DEFENSIVA 5.0 .COALICION 10.0");
+        Reemplazar(s, ".PRECIOS_ESPECIFICOS [ .MEJORA_RELACIONES [ .IMPORTANCIA_AMISTAD 50.0 ] ]",
+                   ".PRECIOS_ESPECIFICOS [ .MEJORA_RELACIONES [ .IMPORTANCIA_AMISTAD 50.0 ]"
+                   " .PERMISO_PASO [ .IMPORTANCIA_AMISTAD_Y_PODER_MILITAR 50.0 .IMPORTANCIA_ULTIMATUM 50.0 ]"
+                   " .PAZ [ .IMPORTANCIA_PODER_MILITAR 75.0 .IMPORTANCIA_NUMERO_CONFLICTOS_RECEPTOR 50.0"
+                   " .IMPORTANCIA_PROVINCIAS 25.0 ]"
+                   " .ALIANZA_DEFENSIVA [ .IMPORTANCIA_MEJORA_MILITAR 50.0 ]"
+                   " .COALICION [ .IMPORTANCIA_PODER_MILITAR 50.0 .IMPORTANCIA_AMISTAD_CON_TERCERO 25.0"
+                   " .IMPORTANCIA_ULTIMATUM 50.0 ] ]");
+        Reemplazar(s, ".PRECIOS_RECURSOS [",
+                   ".PRECIOS_RECURSOS [ .MODIFICADOR_VALOR_PROVINCIA_POR_PRODUCCION 1.0"
+                   " .MODIFICADOR_VALOR_PROVINCIA_FRONTERIZA 100 .MODIFICADOR_VALOR_PROVINCIA_PUERTO 30"
+                   " .MODIFICADOR_BATALLON_ACUARTELADO 0.5");
+        CargarDefs("dip2.sb", s);
+        m_pFrancia = Presidente(m_uFrancia);
+        m_pAustria = Presidente(m_uAustria);
+        ASSERT_TRUE(m_pFrancia && m_pAustria);
+        SetEconomia(*m_pAustria, 1.0f, 1.0f, 2.0f, 1000);
+        SetEconomia(*m_pFrancia, 1.0f, 1.0f, 1.0f, 1000);
+        m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 50.0f;
+        m_Relaciones.m_Hostilidad[{m_uAustria, m_uFrancia}] = 50.0f;
+        // Every war risks half; a protection treaty raises France's score by 0.5 and the partner's by 0.25.
+        Austria().SetEvaluacionesMilitares([](uint32_t, uint32_t, const std::vector<uint32_t>&)
+                                           { return 0.5f; },
+                                           [this](uint32_t, uint32_t a, const std::vector<uint32_t>& S)
+                                           { return S.empty() ? 1.0f : (a == m_uFrancia ? 1.5f : 1.25f); });
+    }
+};
+
+TEST_F(DiplomaticFormulasTest, FairPricesOfTreatiesWeighingRisksAndPowers)
+{
+    struct SCaso
+    {
+        int32_t iTipo;
+        bool bUltimatum;
+        int32_t iPrecio;
+        const char* szCuenta;
+    };
+    const SCaso casos[] = {
+        // p = 250; the stage's provinces list no neighbours, so the neighbourhood terms are 0.
+        {D::MD_PERMISOPASO, false, 187, "trunc(trunc(250) * 0.75)"},
+        {D::MD_PERMISOPASO, true, 140, "u = 1 - 0.5 * 0.5: trunc(trunc(250 * 0.75) * 0.75)"},
+        // No base or minimum price; nobody at war with Austria.
+        {D::MD_PROPOSICIONTREGUA, false, 1500, "((1 - 0) + (1 - 0.5)) * 1000"},
+        // p = 200; no provinces of either country held by the other: D = 0.
+        {D::MD_PROPOSICIONARMISTICIO, false, 1075, "1000 * (0.5 * 1 + 0.75 * 0.5) + 200"},
+        // p = 50; G = {Austria}; M = 0.5 - 0.25.
+        {D::MD_PROTECCIONMUTUA, false, 181, "50 + trunc(0.75 * trunc(1000 * 0.5 * 0.25 + 50))"},
+        // p = 100; C = 0.5 * (1 - 0.5) + 0.25 * (1 - 50/100) against Saxony.
+        {D::MD_ALIANZACONTRATERCEROS, false, 356, "trunc(0.75 * (375 + 100))"},
+        {D::MD_ALIANZACONTRATERCEROS, true, 267, "trunc(0.75 * trunc(475 * 0.75))"},
+    };
+    for (const SCaso& c : casos)
+    {
+        TMensajeDiplomatico m = Mensaje(c.iTipo);
+        m.bUltimatum = c.bUltimatum;
+        m.uIDJugadorTercero = m_uSajonia;
+        EXPECT_EQ(Austria().GetTreatyPrice(m, false), c.iPrecio) << c.iTipo << ": " << c.szCuenta;
+    }
+}
+
+} // namespace
