@@ -349,7 +349,12 @@ private:
     bool Esperar(const std::function<bool()>& bHecho)
     {
         for (uint32_t i = 0; i < kFramesDeEspera && !bHecho(); ++i)
+        {
             Frame();
+            // In a network game the other run's answers take real time, however fast frames run headless.
+            if (m_Opciones.uPuerto != 0 && !m_Opciones.bVentana)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return bHecho();
     }
 

@@ -782,21 +782,22 @@ void CUIC_DlgSeleccionBandoHistorica::UpdateStartButton()
     CUIC* pHostStart = GetControl(kIdHostStart);
     if (pHostStart == nullptr)
         return;
-    pHostStart->Suspend();
     const CNetPeer* pPeer = Peer();
-    if (bUnJugador != 0 || pPeer == nullptr || !pPeer->IsHost() || m_Participantes.empty())
-        return;
+    bool bPuede = bUnJugador == 0 && pPeer != nullptr && pPeer->IsHost() && !m_Participantes.empty();
     bool bAtacan = false;
     bool bDefienden = false;
     for (const SParticipante& participante : m_Participantes)
     {
-        if (participante.bListo == 0)
-            return;
+        bPuede = bPuede && participante.bListo != 0;
         bAtacan = bAtacan || participante.iBando == 1;
         bDefienden = bDefienden || participante.iBando == 0;
     }
-    if (bAtacan && bDefienden)
+    bPuede = bPuede && bAtacan && bDefienden;
+    // Changed only when it differs: suspending a button under the mouse would lose the press on it.
+    if (bPuede && pHostStart->IsSuspended())
         pHostStart->Resume();
+    else if (!bPuede && !pHostStart->IsSuspended())
+        pHostStart->Suspend();
 }
 
 void CUIC_DlgSeleccionBandoHistorica::RefreshParticipants()

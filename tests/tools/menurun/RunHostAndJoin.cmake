@@ -1,7 +1,8 @@
 # Two runs of menurun on this machine meet over the network: HOST plays a script that creates a game on PORT,
 # and JOIN, started once the host shows its session page, plays a script that finds the game at 127.0.0.1
 # and joins it. Both must exit 0, the host's output matching HOST_EXPECTED and the joiner's JOIN_EXPECTED.
-# MENURUN the program, DATA the folder both run in, WORK a folder for the host's output.
+# MENURUN the program, DATA the folder both run in, WORK a folder for the host's output, SHOTS (optional) the
+# folder of the host's shots.
 set(ENV{CORVESSA_HEADLESS} 1)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/config")
@@ -9,9 +10,18 @@ set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
 set(host_out "${WORK}/host.out")
 set(host_err "${WORK}/host.err")
 # The joiner waits at most 60 s for the host's page; each run's own waits for the other end in 30 s.
+# With SHOTS the host plays in a window and writes its shots there; the joiner stays headless.
+set(host_window "")
+if(SHOTS)
+    include(${CMAKE_CURRENT_LIST_DIR}/PrepareShots.cmake)
+    prepare_shots("${SHOTS}")
+    # The window's OpenGL driver leaves blocks the leak check cannot name.
+    set(host_window "unset CORVESSA_HEADLESS; export ASAN_OPTIONS=detect_leaks=0; ")
+    set(host_shots --window --shots "${SHOTS}")
+endif()
 execute_process(
-    COMMAND sh -c "exec \"$0\" \"$1\" --port \"$2\" >\"$3\" 2>\"$4\""
-            "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}"
+    COMMAND sh -c "${host_window}m=$0 s=$1 p=$2 o=$3 e=$4; shift 4; exec \"$m\" \"$s\" --port \"$p\" \"$@\" >\"$o\" 2>\"$e\""
+            "${MENURUN}" "${HOST}" "${PORT}" "${host_out}" "${host_err}" ${host_shots}
     COMMAND sh -c "i=0; until grep -q 'page M_SE' \"$3\" 2>/dev/null; do i=$((i+1)); [ $i -gt 600 ] && exit 3; sleep 0.1; done; exec \"$0\" \"$1\" --port \"$2\""
             "${MENURUN}" "${JOIN}" "${PORT}" "${host_out}"
     WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE join_out ERROR_VARIABLE join_err RESULTS_VARIABLE rcs)
