@@ -258,7 +258,7 @@ TEST_F(ControlArbolTecnologiasTest, TheTreasuryShowsTheResearchUnderWayAsItsTree
     EXPECT_EQ(pIcono->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
     EXPECT_TRUE(pIcono->IsActive());
     EXPECT_EQ(pIcono->GetReceiver().pUIC, nullptr) << "a picture with a tooltip: its messages go nowhere";
-    // The sample's tree names no visual entries, so its nodes are drawn by the sample's DUMMYNODO.
+    // Drawn by the technology's own entry of the sample's visual file.
     ASSERT_NE(pIcono->GetFondo(), nullptr);
     EXPECT_EQ(pIcono->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().hFileName,
               StrHandle("ui/art/tecnologias.png"));
