@@ -127,6 +127,21 @@ TEST_F(ControlArbolTecnologiasTest, BuildsEachLevelOnceWithItsNodesInTheirGraphO
     EXPECT_EQ(pPuertos->GetZona()->m_uFliID, Tec("TEC_PUERTOS"));
     EXPECT_EQ(pPuertos->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE) << "no player yet: states wait";
     EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 260 + 34)) << "from the layout until a player's states";
+    // Each node is drawn by its own visual entry: the sample puts a branch's technologies on one row of the sheet.
+    const struct
+    {
+        const char* pszTec;
+        int32_t iFila;
+    } filas[] = {{"TEC_PUERTOS", 0}, {"MECENAZGO", 1}};
+    for (const auto& fila : filas)
+    {
+        CUIC_NodoTecnologia* pNodo = Nodo(fila.pszTec);
+        ASSERT_NE(pNodo, nullptr) << fila.pszTec;
+        ASSERT_NE(pNodo->GetFondo(), nullptr);
+        EXPECT_EQ(pNodo->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().iVPos,
+                  CUIC_BitmapTecnologias::CellV(fila.iFila))
+            << fila.pszTec;
+    }
 
     m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
     EXPECT_EQ(m_pControl->GetNumRamas(), 2u);
