@@ -515,12 +515,16 @@ TEST_F(ControlArbolTecnologiasTest, TheSampleWindowBuildsWithItsLevelTabsAndConv
         EXPECT_EQ(pSub->GetPanels().size(), nivel.uSubNiveles);
     }
 
-    pVentana->SetJugador(m_uBretanya);
-    pVentana->SetActive(true);
     CControlArbolTecnologias* pControl = pVentana->GetControlArbol();
     ASSERT_NE(pControl, nullptr);
     EXPECT_EQ(pControl->GetFaseActual(), StrHandle("LTEXT_RAMA_I"));
-    EXPECT_FALSE(pControl->GetRamaActual()->vNodosTecnologias.empty());
+    ASSERT_FALSE(pControl->GetRamaActual()->vNodosTecnologias.empty());
+    CUIC_NodoTecnologia* pPrimero = pControl->GetRamaActual()->vNodosTecnologias.front();
+    EXPECT_FALSE(pVentana->IsActive());
+    EXPECT_FALSE(pPrimero->IsActive()) << "the hidden window shows no nodes";
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    EXPECT_TRUE(pPrimero->IsActive());
     ASSERT_NE(pVentana->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
 
     // The conversion dialog opens over the window and its cancel button puts the share back.
