@@ -3,11 +3,14 @@
 // clicks.
 #include "../campaign/turn/ResearchStage.h"
 #include "../ui/FakeSound.h"
+#include "../support/BuildFolders.h"
+#include "../ui/SampleArtSizes.h"
 #include "../ui/UIFixture.h"
 #include "campaign/world/Jugador.h"
 #include "campaign_screens/CampaignScreens.h"
 #include "campaign_screens/panels/UIC_PanelRiquezas.h"
 #include "campaign_screens/techtree/ControlArbolTecnologias.h"
+#include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
 #include "campaign_screens/techtree/UIC_FondoTecnologia.h"
 #include "campaign_screens/techtree/UIC_InfoTecnologia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
@@ -19,8 +22,12 @@
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_WrapText.h"
 #include "ui/framework/controls/UIC_ZonaSensible.h"
+#include "ui/widgets/panels/UIC_Tabs.h"
 #include "ui/widgets/panels/UIC_BitmapTecnologias.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,6 +127,21 @@ TEST_F(ControlArbolTecnologiasTest, BuildsEachLevelOnceWithItsNodesInTheirGraphO
     EXPECT_EQ(pPuertos->GetZona()->m_uFliID, Tec("TEC_PUERTOS"));
     EXPECT_EQ(pPuertos->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE) << "no player yet: states wait";
     EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 260 + 34)) << "from the layout until a player's states";
+    // Each node is drawn by its own visual entry: the sample puts a branch's technologies on one row of the sheet.
+    const struct
+    {
+        const char* pszTec;
+        int32_t iFila;
+    } filas[] = {{"TEC_PUERTOS", 0}, {"MECENAZGO", 1}};
+    for (const auto& fila : filas)
+    {
+        CUIC_NodoTecnologia* pNodo = Nodo(fila.pszTec);
+        ASSERT_NE(pNodo, nullptr) << fila.pszTec;
+        ASSERT_NE(pNodo->GetFondo(), nullptr);
+        EXPECT_EQ(pNodo->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().iVPos,
+                  CUIC_BitmapTecnologias::CellV(fila.iFila))
+            << fila.pszTec;
+    }
 
     m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
     EXPECT_EQ(m_pControl->GetNumRamas(), 2u);
@@ -251,7 +273,7 @@ TEST_F(ControlArbolTecnologiasTest, TheTreasuryShowsTheResearchUnderWayAsItsTree
     EXPECT_EQ(pIcono->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGANDOSE);
     EXPECT_TRUE(pIcono->IsActive());
     EXPECT_EQ(pIcono->GetReceiver().pUIC, nullptr) << "a picture with a tooltip: its messages go nowhere";
-    // The sample's tree names no visual entries, so its nodes are drawn by the sample's DUMMYNODO.
+    // Drawn by the technology's own entry of the sample's visual file.
     ASSERT_NE(pIcono->GetFondo(), nullptr);
     EXPECT_EQ(pIcono->GetFondo()->GetImagen(CUIC_FondoTecnologia::ESTADO_NORMAL)->GetParams().hFileName,
               StrHandle("ui/art/tecnologias.png"));
@@ -450,5 +472,82 @@ TEST_F(ControlArbolTecnologiasTest, TheWindowStaysOpenUntilResearchIsChosenAndSc
     pControl->KillChildren();
     pVentana->KillChildren();
     pSinInfo->KillChildren();
+}
+/// The sample's window definition: the parameters of its 'V_AT' control.
+CSBNode VentanaDeLaMuestra()
+{
+    std::ifstream in(std::filesystem::path(kSampleDataFolder) / "ui" / "gestion_arbol_tecnologias.sb", std::ios::binary);
+    const std::string texto{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const CSBNode raiz = ParseSbText(texto);
+    const CSBNode controles = raiz.GetChildAt(0).GetChild("PARAMS").GetChild("CONTROLES");
+    for (uint32_t i = 0; i < controles.GetCount(); ++i)
+        if (controles.GetChildAt(i).GetChild("TIPO").GetValueHandle() == StrHandle(CUIC_VentanaTecnologias::kFactoryKey))
+            return controles.GetChildAt(i).GetChild("PARAMS");
+    return {};
+}
+
+TEST_F(ControlArbolTecnologiasTest, TheSampleWindowBuildsWithItsLevelTabsAndConvertsScience)
+{
+    AddSampleArtSizes(m_Textures, "art.txt", "ui/art/");
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    auto* pVentana =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    ASSERT_NE(pVentana, nullptr);
+    pVentana->m_uFliID = FourCC("V_AT");
+    pVentana->SetReceiverControl(m_pOyente);
+    ASSERT_TRUE(pVentana->Start(VentanaDeLaMuestra()));
+    for (const uint32_t uId : {FourCC("TPAN"), FourCC("INTE"), FourCC("BPCI"), FourCC("DLCC"), FourCC("BCIE"),
+                               FourCC("BABA"), FourCC("BARR")})
+        EXPECT_NE(pVentana->GetControl(uId), nullptr) << uId;
+    auto* pPestanyas = dynamic_cast<CUIC_Tabs*>(pVentana->GetControl(FourCC("TPAN")));
+    ASSERT_NE(pPestanyas, nullptr);
+    ASSERT_EQ(pPestanyas->GetPanels().size(), 3u);
+    const struct
+    {
+        uint32_t uNivel;
+        uint32_t uSubPestanyas;
+        size_t uSubNiveles;
+    } niveles[] = {{1, FourCC("R_II"), 2}, {2, FourCC("RIII"), 4}};
+    for (const auto& nivel : niveles)
+    {
+        auto* pSub = dynamic_cast<CUIC_Tabs*>(pPestanyas->GetPanel(nivel.uNivel)->FindControl(nivel.uSubPestanyas));
+        ASSERT_NE(pSub, nullptr) << nivel.uNivel;
+        EXPECT_EQ(pSub->GetPanels().size(), nivel.uSubNiveles);
+    }
+
+    CControlArbolTecnologias* pControl = pVentana->GetControlArbol();
+    ASSERT_NE(pControl, nullptr);
+    EXPECT_EQ(pControl->GetFaseActual(), StrHandle("LTEXT_RAMA_I"));
+    ASSERT_FALSE(pControl->GetRamaActual()->vNodosTecnologias.empty());
+    CUIC_NodoTecnologia* pPrimero = pControl->GetRamaActual()->vNodosTecnologias.front();
+    EXPECT_FALSE(pVentana->IsActive());
+    EXPECT_FALSE(pPrimero->IsActive()) << "the hidden window shows no nodes";
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    EXPECT_TRUE(pPrimero->IsActive());
+    ASSERT_NE(pVentana->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
+
+    // The conversion dialog opens over the window and its cancel button puts the share back.
+    CJugador* pJugador = m_pJugadores->GetJugadorMutable(m_uBretanya);
+    ASSERT_NE(pJugador, nullptr);
+    const float fDinero = pJugador->GetInvCiencia(0);
+    auto* pDialogo = dynamic_cast<CUIC_DlgConvertirCiencia*>(pVentana->GetControl(FourCC("DLCC")));
+    ASSERT_NE(pDialogo, nullptr);
+    sUIMsg abrir;
+    abrir.uMsg = MSG_GAME_BUTTON_RELEASE;
+    abrir.uSender = FourCC("BCIE");
+    pVentana->OnChildMessage(abrir);
+    EXPECT_TRUE(pDialogo->IsActive());
+    EXPECT_EQ(pDialogo->GetJugador(), m_uBretanya);
+    pJugador->SetInvCiencia(0, 0.5f);
+    sUIMsg cancelar;
+    cancelar.uMsg = MSG_GAME_CLOSE_DIALOGO;
+    cancelar.uSender = FourCC("DLCC");
+    cancelar.Param(1) = CUIC_Dialogo::BUTTON_CANCELAR;
+    pVentana->OnChildMessage(cancelar);
+    EXPECT_FLOAT_EQ(pJugador->GetInvCiencia(0), fDinero);
+    EXPECT_FALSE(pDialogo->IsActive());
+    pControl->KillChildren();
+    pVentana->KillChildren();
 }
 } // namespace

@@ -220,6 +220,7 @@ private:
         pNodo->pRama = &rama;
         pNodo->uID = m_uID++;
         pNodo->strClave = block.Text("KEY");
+        pNodo->strEtiqueta = block.Text("LABEL", false);
         const CSBNode pos = block.Find("POS", true);
         if (!pos.IsEmpty())
         {

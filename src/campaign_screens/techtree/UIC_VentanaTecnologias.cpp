@@ -91,6 +91,8 @@ bool CUIC_VentanaTecnologias::Start(const CSBNode& params)
     m_uSubRama[0] = m_uSubRama[1] = m_uSubRama[2] = 0;
     m_uSubRama[0] = SubRamaValida(0, 0);
     m_pControlArbolTecnologias->SetFase(ClaveNivel(0, m_uSubRama[0]));
+    // The first page is built shown; a window that starts hidden must not leave its nodes over the screen.
+    m_pControlArbolTecnologias->SetActive(IsActive());
     return true;
 }
 

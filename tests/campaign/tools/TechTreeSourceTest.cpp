@@ -103,7 +103,7 @@ TEST_F(TechTreeSourceTest, SmallTreeLoadsBackWithLinksIdsRelationsAndMarks)
 .BRANCHES [
     [ .NAME "R1" .GROUP "G1" .FLAG 1 .DESTINATIONS [ "R2" ]
       .NODES [
-          [ .KEY "A" .POS [ 0 0 ] .NEXT [ "B" "C" ] .PLAYERS [ "JUG_X" ] .FLAG 1 ]
+          [ .KEY "A" .LABEL "A_VISUAL" .POS [ 0 0 ] .NEXT [ "B" "C" ] .PLAYERS [ "JUG_X" ] .FLAG 1 ]
           [ .KEY "B" .POS [ 0 35 ] ]
           [ .KEY "C" .POS [ 86 35 ] .REQUIRES [ "D" ] ]
       ]
@@ -124,6 +124,8 @@ TEST_F(TechTreeSourceTest, SmallTreeLoadsBackWithLinksIdsRelationsAndMarks)
     const CNodoArbol& c = *pR1->Nodos[2];
     EXPECT_TRUE(a.bIndicador);
     EXPECT_FALSE(b.bIndicador);
+    EXPECT_EQ(a.strEtiqueta, StrHandle("A_VISUAL")) << "the node's visual entry";
+    EXPECT_TRUE(ArbolTextoVacio(b.strEtiqueta)) << "none named: drawn by the default entry";
     EXPECT_EQ(TreeTexts(a.ClavesAsociadas), (std::vector<std::string>{"JUG_X"}));
     EXPECT_EQ(TreeTexts(c.ClavesRequisito), (std::vector<std::string>{"D"}));
     EXPECT_EQ(a.Siguientes, (std::vector<CNodoArbol*>{pR1->Nodos[1].get(), pR1->Nodos[2].get()}));
@@ -230,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         STreeFault{"PositionOfOneNumber", ".POS [ 0 100 ]", ".POS [ 100 ]", ":14: \"POS\" takes [ x y ]"},
         STreeFault{"NumberWhereATextGoes", ".NAME \"R\"", ".NAME 3",
                    ":4: wrong value kind: \"NAME\" takes a text"},
+        STreeFault{"LabelNotAText", "                .POS [ 0 100 ]\n",
+                   "                .POS [ 0 100 ]\n                .LABEL 7\n",
+                   ":15: wrong value kind: \"LABEL\" takes a text"},
         STreeFault{"UnknownGroup", ".GROUP \"G\"", ".GROUP \"H\"", ":5: unknown group \"H\""},
         STreeFault{"UnknownDestination", "        .GROUP \"G\"\n",
                    "        .GROUP \"G\"\n        .DESTINATIONS [ \"S\" ]\n", ":6: unknown branch \"S\""},

@@ -1,5 +1,6 @@
 // The interface files of the sample data: their screens build whole from the pictures the art recipe
 // makes, the styles load, and the game shows its loading screen through the framework.
+#include "../../SampleArtSizes.h"
 #include "../../UIFixture.h"
 #include "SampleDataFolder.h"
 #include "app/FrameLoop.h"
@@ -50,19 +51,7 @@ std::filesystem::path SampleFolder()
 /// The pictures a recipe writes, under the folder the definitions name them in, with their sizes.
 void AddRecipe(CFakeTextures& textures, const char* pszRecipe, const std::string& folder)
 {
-    std::ifstream in(SampleFolder() / ".." / "sources" / "ui" / pszRecipe);
-    ASSERT_TRUE(in) << pszRecipe;
-    std::string line;
-    while (std::getline(in, line))
-    {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream fields(line);
-        std::string name;
-        int32_t iWidth = 0, iHeight = 0;
-        ASSERT_TRUE(fields >> name >> iWidth >> iHeight) << line;
-        textures.m_Sizes[folder + name] = {iWidth, iHeight};
-    }
+    AddSampleArtSizes(textures, pszRecipe, folder);
 }
 
 /// The recipe's line for a picture, without trailing blanks; empty when it has none.
