@@ -37,7 +37,7 @@ set(expected
     "\nnotice 7 JUG_PRUSIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed TEC_COMERCIO.\"\n"
     "notice 7 JUG_PRUSIA Our scholars have completed TEC_COMERCIO.\n" "order 12 building PROV_BRANDEBURGO ok\n"
     "event 7 JUG_PRUSIA 8192\n" "turn 7 date"
-    "\nnotice 8 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: LTEXT_RAMA_I, LTEXT_RAMA_IIA or LTEXT_RAMA_IIB.\"\n"
+    "\nnotice 8 JUG_GRAN_BRETANYA NG_CAMBIO_NIVEL 4 \"A new era opens: Foundations, Army or Economy.\"\n"
     "event 8 JUG_GRAN_BRETANYA 8192\n" "event 8 JUG_GRAN_BRETANYA 128\n" "turn 8 date"
     "\nnotice 9 JUG_PRUSIA NG_CONST_COMPLETADA 2 \"EDIF_OFICINA_COMERCIAL has been completed in Brandenburg.\"\n"
     "event 9 JUG_PRUSIA 4\n" "turn 9 date" "turn 12 date" "end turn 13")
