@@ -16,6 +16,7 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/AgrupacionMilitar.h"
 #include "campaign/world/BarraComparativas.h"
 #include "campaign/world/Capital.h"
 #include "campaign/world/GestorJugadores.h"
@@ -468,7 +469,24 @@ void CProvincia::SetVisibilidadGeo(bool bVisible)
 
 void CProvincia::SetVisibilidadMilitar(bool bVisible)
 {
+    constexpr float kFundidoMs = 500.0f;
+    const bool bAntes = m_bVisMilitarPorJugLocal;
     m_bVisMilitarPorJugLocal = bVisible;
+    const int32_t iModo = m_Servicios.pMapa != nullptr ? m_Servicios.pMapa->GetMapMode() : 0;
+    if (!bVisible || iModo == 0)
+    {
+        CKeyedPoolList grupos(true);
+        GetTodasAgrupaciones(grupos);
+        const uint32_t uLocal =
+            m_Servicios.pGestorJugadores != nullptr ? m_Servicios.pGestorJugadores->GetIDJugadorLocalHumano() : 0;
+        for (const CKeyedPoolList::SNode* p = grupos.GetFirst(); p != nullptr; p = p->m_pNext)
+            if (CAgrupacionMilitar* pGrupo = Agrupacion(p->m_data))
+            {
+                // Out of sight on the plain map, the local player still sees its own groups.
+                const bool bPropio = !bVisible && iModo == 0 && uLocal != 0 && pGrupo->GetIDJugador() == uLocal;
+                pGrupo->SetVisible(bVisible || bPropio, (bVisible && !bAntes) || bPropio ? kFundidoMs : 0.0f);
+            }
+    }
     if (!m_bVisGeoPorJugLocal)
         SetModoColor(bVisible ? 0 : 3);
 }

@@ -2,6 +2,8 @@
 // services and relations as set: a province taken and retaken, a minor capital besieged until it submits, a
 // siege broken off, and a great power's capital falling.
 #include "campaign/conflicts/MundoConflictos.h"
+#include "campaign/state/PresenciaMilitar.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,30 @@ class CPuertoConPlazas : public CEdificioPuerto
 {
 public:
     uint32_t GetPlazasLibres() const override { return 4; }
+};
+
+/// A port whose sea moors one ship at most.
+class CPuertoDeUnaPlaza : public CEdificioPuerto
+{
+public:
+    uint32_t GetPlazasLibres() const override
+    {
+        const sProvincia* pMar = Servicios().pEstado->GetDatosMapa().GetProvincia(GetIDProvinciaMaritima());
+        return pMar != nullptr && pMar->efectivoMilitar.setElementos.GetCount() == 0 ? 1 : 0;
+    }
+};
+
+/// Each unit is worth what the test set for it.
+class CConflictosValores final : public CEvaluadorConflictos
+{
+public:
+    void GetValorCombateUnidad(uint32_t uIDEfectivo, uint32_t /*uTipo*/, TPresenciaMilitar& presencia) const override
+    {
+        presencia = TPresenciaMilitar();
+        const auto it = m_Valores.find(uIDEfectivo);
+        presencia.fValorBando = it != m_Valores.end() ? it->second : 0.0f;
+    }
+    std::map<uint32_t, float> m_Valores;
 };
 
 /// A fleet over its record whose ships take one army each.
@@ -721,6 +748,35 @@ TEST_F(MapaConquistaTest, WithTheTechnologyACapturedShipIsMooredInTheFirstOwnPor
     EXPECT_TRUE(Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Contains(uBarco));
     EXPECT_FALSE(Prov("MAR_BALTICO").efectivoMilitar.setElementos.Contains(uBarco));
     EsperarAvisoCaptura("NG_CAPTURA_BARCO", bretanya.GetIdxIDDef());
+}
+
+TEST_F(MapaConquistaTest, CapturedShipsTakeTheRoomLeftInOrderOfValueAndTheRestAreLost)
+{
+    ReglasCompletas();
+    Investigar(m_uFrancia, "CABALLERIA_BASICA");
+    CObjectFactory::RegisterCreator("EDIFICIO_PUERTO", &CreateProcOf<CProcMapa<CPuertoDeUnaPlaza>>);
+    const uint32_t uPuerto =
+        Terrestre("BRETANYA")->NuevoEdificio(m_uFrancia, Idx("PUERTO_COMERCIAL", DEFCTX_CONSTRUCCIONES));
+    m_Servicio.GetEdificio(uPuerto)->SetUsable(true);
+    // The military service ranks by the conflicts' values: the least, the most and a middling ship.
+    CConflictosValores conflictos;
+    m_pMilitar->Shutdown();
+    ASSERT_TRUE(m_pMilitar->Init(m_pRaiz, &conflictos, nullptr));
+    std::vector<uint32_t> barcos;
+    for (const float fValor : {1.0f, 5.0f, 3.0f})
+    {
+        barcos.push_back(m_Estado.AddBarco(m_uAustria, m_Sample.Barco("FRAGATA", "FRANCIA"), Provincia("MAR_BALTICO")));
+        conflictos.m_Valores[barcos.back()] = fValor;
+    }
+
+    EXPECT_EQ(m_pJugadores->GetJugadorMutable(m_uFrancia)->CapturarBarcos(CIdSet{barcos[0], barcos[1], barcos[2]}),
+              1u);
+    ASSERT_NE(m_Estado.GetBarco(barcos[1]), nullptr);
+    EXPECT_EQ(m_Estado.GetBarco(barcos[1])->uIDJugador, m_uFrancia);
+    EXPECT_TRUE(Prov("CANAL_DE_LA_MANCHA").efectivoMilitar.setElementos.Contains(barcos[1]));
+    EXPECT_EQ(m_Estado.GetBarco(barcos[0]), nullptr);
+    EXPECT_EQ(m_Estado.GetBarco(barcos[2]), nullptr);
+    m_pMilitar->Shutdown();
 }
 
 TEST_F(MapaConquistaTest, GroupsAreRankedByArrivalAmongTheirOwnersOrAll)
