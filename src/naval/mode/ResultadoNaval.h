@@ -7,6 +7,7 @@
 class CBarcoBase;
 class svcEstadoJuego;
 class svcGestorBarcos;
+class svcGestorEstadisticasNaval;
 
 namespace resultado_naval
 {
@@ -48,4 +49,8 @@ constexpr uint32_t kFlagDeriva = 2;
 /// hull, sails and crew as shares of its type's and its captured and adrift flags (none clears the entry).
 /// Ships whose campaign record is gone are skipped.
 void EscribirResultado(const svcGestorBarcos& barcos, svcEstadoJuego& estado);
+
+/// The statistics' ship counts by side (index 0 the defender, 1 the attacker) and class: all ships, the sunk,
+/// the captured, and those that fled and were not captured. The counts are replaced.
+void ContarBarcos(const svcGestorBarcos& barcos, svcGestorEstadisticasNaval& estadisticas);
 } // namespace resultado_naval

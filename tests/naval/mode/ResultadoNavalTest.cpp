@@ -3,6 +3,8 @@
 #include "naval/ai/NavalDueloFixture.h"
 #include "naval/mode/ResultadoNaval.h"
 
+#include "app/services/GestorEstadisticasNaval.h"
+
 namespace
 {
 using namespace resultado_naval;
@@ -128,5 +130,27 @@ TEST_F(ResultadoNavalTest, EveryShipsFateIsWrittenBackIntoTheCampaign)
     EscribirResultado(m_pLogica->GetGestorBarcos(), m_Estado);
     EXPECT_EQ(m_Estado.m_EstadosBatalla.count(8), 0u);
     EXPECT_EQ(m_Estado.m_EstadosBatalla.count(9), 0u);
+}
+
+TEST_F(ResultadoNavalTest, TheStatisticsCountEachSidesShipsByClassAndFate)
+{
+    svcGestorEstadisticasNaval estadisticas;
+    estadisticas.m_aTotal[0].m_uNavios = 5; // a count left from an earlier battle goes
+    Poner(m_pA, {.bHuido = true});
+    Poner(m_pB, {.bCapturado = true, .bHuido = true});
+    ContarBarcos(m_pLogica->GetGestorBarcos(), estadisticas);
+    // Both are frigates: the attacker's fled, the defender's was taken (a taken ship never counts as fled).
+    EXPECT_EQ(estadisticas.m_aTotal[1].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aTotal[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aTotal[0].m_uNavios, 0u);
+    EXPECT_EQ(estadisticas.m_aHuidos[1].Total(), 1u);
+    EXPECT_EQ(estadisticas.m_aHuidos[0].Total(), 0u);
+    EXPECT_EQ(estadisticas.m_aCapturados[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aHundidos[0].Total() + estadisticas.m_aHundidos[1].Total(), 0u);
+
+    Poner(m_pB, {.bHundido = true});
+    ContarBarcos(m_pLogica->GetGestorBarcos(), estadisticas);
+    EXPECT_EQ(estadisticas.m_aHundidos[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aCapturados[0].Total(), 0u);
 }
 } // namespace
