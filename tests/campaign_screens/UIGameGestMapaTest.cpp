@@ -22,6 +22,7 @@ namespace
 class CMapaPantallaEstado final : public svcEstadoJuego
 {
 public:
+    using svcEstadoJuego::GetBarco;
     const TBarco* GetBarco(uint32_t) const override { return nullptr; }
     uint32_t GetCheats() const override { return m_dwCheats; }
     void SetCheats(uint32_t dwCheats) override { m_dwCheats = dwCheats; }

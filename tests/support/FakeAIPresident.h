@@ -207,6 +207,7 @@ private:
 class CAIGestionFakeEstado final : public svcEstadoJuego
 {
 public:
+    using svcEstadoJuego::GetBarco;
     const TBarco* GetBarco(uint32_t /*uShipId*/) const override { return nullptr; }
     uint32_t GetActTurn() const override { return m_uActTurn; }
     CDatosIAGestion* GetDatosIAGestion() override { return &m_DatosIA; }

@@ -38,6 +38,18 @@ public:
     CDatosIAGestion m_DatosIA;
 
     const TBarco* GetBarco(uint32_t uShipId) const override { return Find(m_Ships, uShipId); }
+    TBarco* GetBarco(uint32_t uShipId) override
+    {
+        const auto it = m_Ships.find(uShipId);
+        return it != m_Ships.end() ? &it->second : nullptr;
+    }
+    void SetEfectivoBatallaState(uint32_t uIDEfectivo, uint32_t uStateFlags) override
+    {
+        if (uStateFlags == 0)
+            m_EstadosBatalla.erase(uIDEfectivo);
+        else
+            m_EstadosBatalla[uIDEfectivo] = uStateFlags;
+    }
 
     const SBatallon* GetBatallon(uint32_t uIDBatallon) const override
     {
@@ -161,6 +173,7 @@ public:
     void SetPlayerWin(bool bPlayerWin) override { m_Escenario.bPlayerWin = bPlayerWin; }
 
     std::map<uint32_t, TBarco> m_Ships;
+    std::map<uint32_t, uint32_t> m_EstadosBatalla; ///< the battle states a naval battle's end left
     std::vector<uint32_t> m_BarcosAtacantes;
     std::vector<uint32_t> m_BarcosDefensores;
     std::set<uint32_t> m_JugadoresAtacantes;

@@ -101,7 +101,7 @@ public:
     const TFlota* GetFlota(uint32_t uIDFlota) const override { return m_Flotas.Get(uIDFlota); }
     TFlota* GetFlota(uint32_t uIDFlota) { return m_Flotas.Get(uIDFlota); }
     const TBarco* GetBarco(uint32_t uIDBarco) const override { return m_Barcos.Get(uIDBarco); }
-    TBarco* GetBarco(uint32_t uIDBarco) { return m_Barcos.Get(uIDBarco); }
+    TBarco* GetBarco(uint32_t uIDBarco) override { return m_Barcos.Get(uIDBarco); }
     TBarcoComercial* GetBarcoComercial(uint32_t uIDBarco) const
     {
         return const_cast<TBarcoComercial*>(m_BarcosComerciales.Get(uIDBarco));

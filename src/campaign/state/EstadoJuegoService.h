@@ -26,6 +26,12 @@ public:
     virtual ~svcEstadoJuego() = default;
     /// The ship's record, or null for an unknown ship.
     virtual const TBarco* GetBarco(uint32_t uShipId) const = 0;
+    /// The ship's record to change, as a battle's end writes its damage back; a state that keeps no writable
+    /// records gives the one it reads.
+    virtual TBarco* GetBarco(uint32_t uShipId)
+    {
+        return const_cast<TBarco*>(static_cast<const svcEstadoJuego*>(this)->GetBarco(uShipId));
+    }
 
     virtual const SBatallon* GetBatallon(uint32_t /*uIDBatallon*/) const { return nullptr; }
     /// The player that owns the battalion.

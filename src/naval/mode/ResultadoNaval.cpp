@@ -1,5 +1,7 @@
 #include "naval/mode/ResultadoNaval.h"
 
+#include "app/services/GestorEstadisticasNaval.h"
+#include "campaign/state/EstadoJuegoService.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -16,6 +18,11 @@ bool BarcoOperativo(const CBarcoBase& barco)
 
 namespace
 {
+float Fraccion(float fActual, float fCompleto)
+{
+    return fCompleto > 0.0f ? fActual / fCompleto : 0.0f;
+}
+
 bool LadoOperativo(const svcGestorBarcos& barcos, int32_t iBando)
 {
     for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
@@ -78,5 +85,56 @@ void ResolverCapturas(svcGestorBarcos& barcos, int32_t iCodigo)
                if (d.m_TipoBando == iGanador)
                    d.m_bCapturado = false;
            });
+}
+
+void EscribirResultado(const svcGestorBarcos& barcos, svcEstadoJuego& estado)
+{
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        const CBarcoBase* pBarco = barcos.GetBarco(uID);
+        if (pBarco == nullptr)
+            continue;
+        const game::svcDatosBarco& datos = pBarco->GetDatos();
+        if (datos.m_bHundido)
+        {
+            estado.MarkEfectivoDestruido(datos.m_uIDBarcoGestion);
+            continue;
+        }
+        TBarco* pRegistro = estado.GetBarco(datos.m_uIDBarcoGestion);
+        if (pRegistro == nullptr)
+            continue;
+        const TTipoBarco& tipo = pBarco->GetTipoCompleto();
+        pRegistro->fCasco = Fraccion(datos.m_tBarcoCombate.m_fCasco, tipo.m_fCasco);
+        pRegistro->fVelamen = Fraccion(datos.m_tBarcoCombate.m_fVelamen, tipo.m_fVelamen);
+        pRegistro->fTripulacion = Fraccion(datos.m_tBarcoCombate.m_fTripulacion, tipo.m_fTripulacion);
+        estado.SetEfectivoBatallaState(datos.m_uIDBarcoGestion, (datos.m_bCapturado ? kFlagCapturado : 0u) |
+                                                                    (datos.m_bDeriva ? kFlagDeriva : 0u));
+    }
+}
+
+void ContarBarcos(const svcGestorBarcos& barcos, svcGestorEstadisticasNaval& estadisticas)
+{
+    for (auto* pCuentas : {&estadisticas.m_aTotal, &estadisticas.m_aHundidos, &estadisticas.m_aCapturados,
+                           &estadisticas.m_aHuidos})
+        *pCuentas = {};
+    for (uint32_t uID = barcos.GetFirstBarcoID(); uID != 0; uID = barcos.GetNextBarcoID(uID))
+    {
+        const CBarcoBase* pBarco = barcos.GetBarco(uID);
+        if (pBarco == nullptr)
+            continue;
+        const game::svcDatosBarco& datos = pBarco->GetDatos();
+        // Ships of neither side are not counted.
+        if (datos.m_TipoBando != kBandoAtacante && datos.m_TipoBando != kBandoDefensor)
+            continue;
+        const auto uLado = static_cast<size_t>(datos.m_TipoBando);
+        const auto uClase = static_cast<uint32_t>(datos.m_TipoBarco);
+        estadisticas.m_aTotal[uLado].Count(uClase);
+        if (datos.m_bHundido)
+            estadisticas.m_aHundidos[uLado].Count(uClase);
+        if (datos.m_bCapturado)
+            estadisticas.m_aCapturados[uLado].Count(uClase);
+        else if (pBarco->GetAI() != nullptr && pBarco->GetAI()->IsHuido())
+            estadisticas.m_aHuidos[uLado].Count(uClase);
+    }
 }
 } // namespace resultado_naval

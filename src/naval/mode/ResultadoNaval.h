@@ -5,7 +5,9 @@
 #include <cstdint>
 
 class CBarcoBase;
+class svcEstadoJuego;
 class svcGestorBarcos;
+class svcGestorEstadisticasNaval;
 
 namespace resultado_naval
 {
@@ -38,4 +40,17 @@ bool HaPerdido(int32_t iBando, int32_t iCodigo);
 /// The captures at the end, in three passes in ship order: the losers' adrift ships, then their dismasted
 /// ones, are taken unless sunk; then the winners' captured ships are freed. Nothing without a winning side.
 void ResolverCapturas(svcGestorBarcos& barcos, int32_t iCodigo);
+
+/// Battle-state flags a ship afloat leaves on its campaign unit.
+constexpr uint32_t kFlagCapturado = 1;
+constexpr uint32_t kFlagDeriva = 2;
+
+/// Every ship's fate into the campaign, in ship order: a sunk ship's unit is destroyed; any other keeps its
+/// hull, sails and crew as shares of its type's and its captured and adrift flags (none clears the entry).
+/// Ships whose campaign record is gone are skipped.
+void EscribirResultado(const svcGestorBarcos& barcos, svcEstadoJuego& estado);
+
+/// The statistics' ship counts by side (index 0 the defender, 1 the attacker) and class: all ships, the sunk,
+/// the captured, and those that fled and were not captured. The counts are replaced.
+void ContarBarcos(const svcGestorBarcos& barcos, svcGestorEstadisticasNaval& estadisticas);
 } // namespace resultado_naval

@@ -47,6 +47,7 @@ public:
 class CEstadoPrueba final : public svcEstadoJuego
 {
 public:
+    using svcEstadoJuego::GetBarco;
     const TBarco* GetBarco(uint32_t /*uShipId*/) const override { return nullptr; }
     uint32_t GetActTurn() const override { return 10; }
     const SBatallon* GetBatallon(uint32_t uID) const override

@@ -1,7 +1,9 @@
 // How a naval battle is decided and settled: the result code two fleets give, the side it makes the winner,
-// and the captures at the end, over the two frigates of the duel fixture (Alfa attacks, Beta defends).
+// the captures at the end and the fates written back into the campaign, over the two frigates of the duel fixture (Alfa attacks, Beta defends).
 #include "naval/ai/NavalDueloFixture.h"
 #include "naval/mode/ResultadoNaval.h"
+
+#include "app/services/GestorEstadisticasNaval.h"
 
 namespace
 {
@@ -98,5 +100,57 @@ TEST_F(ResultadoNavalTest, TheLosersDisabledShipsAreTakenAndTheWinnersFreed)
     ResolverCapturas(m_pLogica->GetGestorBarcos(), kSinDecidir);
     EXPECT_TRUE(m_pA->GetDatos().m_bCapturado);
     EXPECT_FALSE(m_pB->GetDatos().m_bCapturado);
+}
+
+TEST_F(ResultadoNavalTest, EveryShipsFateIsWrittenBackIntoTheCampaign)
+{
+    // Alfa, taken adrift with half its hull, a quarter of its sails and a third of its crew; Beta sunk.
+    Poner(m_pA, {.bCapturado = true, .bDeriva = true});
+    TTipoBarco& puntos = m_pA->GetDatos().m_tBarcoCombate;
+    const TTipoBarco& tipo = m_pA->GetTipoCompleto();
+    puntos.m_fCasco = tipo.m_fCasco / 2.0f;
+    puntos.m_fVelamen = tipo.m_fVelamen / 4.0f;
+    puntos.m_fTripulacion = tipo.m_fTripulacion / 3.0f;
+    Poner(m_pB, {.bHundido = true});
+    EscribirResultado(m_pLogica->GetGestorBarcos(), m_Estado);
+
+    const TBarco& alfa = m_Estado.m_Ships.at(8);
+    EXPECT_FLOAT_EQ(alfa.fCasco, 0.5f);
+    EXPECT_FLOAT_EQ(alfa.fVelamen, 0.25f);
+    EXPECT_FLOAT_EQ(alfa.fTripulacion, 1.0f / 3.0f);
+    EXPECT_EQ(m_Estado.m_EstadosBatalla.at(8), kFlagCapturado | kFlagDeriva);
+    EXPECT_TRUE(m_Estado.m_Escenario.infoEscenarioBatalla.setEfecDefensoresDestruidos.Contains(9));
+    EXPECT_FALSE(m_Estado.m_Escenario.setEfecDefensores.Contains(9));
+    EXPECT_EQ(m_Estado.m_EstadosBatalla.count(9), 0u);
+
+    // Freed and no longer adrift, Alfa's entry goes; a ship whose record is gone is skipped.
+    Poner(m_pA, {});
+    m_Estado.m_Ships.erase(9);
+    Poner(m_pB, {});
+    EscribirResultado(m_pLogica->GetGestorBarcos(), m_Estado);
+    EXPECT_EQ(m_Estado.m_EstadosBatalla.count(8), 0u);
+    EXPECT_EQ(m_Estado.m_EstadosBatalla.count(9), 0u);
+}
+
+TEST_F(ResultadoNavalTest, TheStatisticsCountEachSidesShipsByClassAndFate)
+{
+    svcGestorEstadisticasNaval estadisticas;
+    estadisticas.m_aTotal[0].m_uNavios = 5; // a count left from an earlier battle goes
+    Poner(m_pA, {.bHuido = true});
+    Poner(m_pB, {.bCapturado = true, .bHuido = true});
+    ContarBarcos(m_pLogica->GetGestorBarcos(), estadisticas);
+    // Both are frigates: the attacker's fled, the defender's was taken (a taken ship never counts as fled).
+    EXPECT_EQ(estadisticas.m_aTotal[1].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aTotal[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aTotal[0].m_uNavios, 0u);
+    EXPECT_EQ(estadisticas.m_aHuidos[1].Total(), 1u);
+    EXPECT_EQ(estadisticas.m_aHuidos[0].Total(), 0u);
+    EXPECT_EQ(estadisticas.m_aCapturados[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aHundidos[0].Total() + estadisticas.m_aHundidos[1].Total(), 0u);
+
+    Poner(m_pB, {.bHundido = true});
+    ContarBarcos(m_pLogica->GetGestorBarcos(), estadisticas);
+    EXPECT_EQ(estadisticas.m_aHundidos[0].m_uFragatas, 1u);
+    EXPECT_EQ(estadisticas.m_aCapturados[0].Total(), 0u);
 }
 } // namespace
