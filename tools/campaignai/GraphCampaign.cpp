@@ -1,6 +1,7 @@
 // campaignai graph: enters the campaign of a campaignrun set-up in the game, headless, and builds or loads one
 // player's province graph where the military minister keeps it.
 #include "GraphCampaign.h"
+#include "MilitarReportPrinter.h"
 
 #include "CampaignSetup.h"
 #include "CampanaCarga.h"
@@ -28,6 +29,8 @@
 #include "campaign_ai/graph/DatosConfiguracion.h"
 #include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
+#include "campaign_ai/reports/MilitarReport.h"
+#include "campaign/state/DatosIAGestion.h"
 #include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
 #include "core/runtime/FourCC.h"
 #include "core/runtime/Random.h"
@@ -199,12 +202,13 @@ void ImprimirSituacion(const CAIGestion_ListaSituacionMilitar& lista, CAIGestion
 }
 
 /// Initialises the player's graph as the military minister does, rebuilds it and prints the province's
-/// buckets, or with a mask the player's situation.
+/// buckets, or with a mask the player's situation, or the military report from it.
 int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
                CAIGestion_InfluenceGraph::SServiciosInfluencia servicios,
-               const svcAIGestion_DatosConfiguracion& configuracion, uint32_t uIDJugador, const std::string& sCarpeta,
-               const std::string& sProvincia, int64_t iMascara)
+               const svcAIGestion_DatosConfiguracion& configuracion, const CJugador& jugador, const std::string& sCarpeta,
+               const std::string& sProvincia, int64_t iMascara, bool bInforme)
 {
+    const uint32_t uIDJugador = jugador.GetIDJugador();
     auto* pEvaluador =
         static_cast<CEvaluadorConflictos*>(pLogica->GetServicio(ELogicaServicio::EvaluadorConflictos));
     servicios.pEstado = const_cast<svcEstadoJuego*>(servicios.grafo.pEstadoJuego);
@@ -236,7 +240,31 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
         CAIGestion_EvaluadorSituacionMilitar evaluador(s);
         CAIGestion_ListaSituacionMilitar lista(uIDJugador, 500);
         evaluador.Evaluar(lista, static_cast<uint32_t>(iMascara));
-        ImprimirSituacion(lista, grafo, defs);
+        if (!bInforme)
+        {
+            ImprimirSituacion(lista, grafo, defs);
+            std::fflush(stdout);
+            return 0;
+        }
+        CAIGestion_MilitarReport::SContexto c;
+        c.pGrafo = &grafo;
+        c.pSituacion = &lista;
+        c.uIDJugador = uIDJugador;
+        c.uIdxDefPais = jugador.GetIdxIDDefPais();
+        c.pConflictos = pEvaluador;
+        c.pReglas = servicios.pReglas;
+        c.pDefTropas = servicios.pDefTropas;
+        c.pGeneradorTropas = servicios.pGeneradorTropas;
+        c.pJugadores = servicios.grafo.pGestorJugadores;
+        c.pRelaciones = servicios.pGestorRelaciones;
+        c.pConfiguracion = &configuracion;
+        CDatosIAGestion* pMemoria = servicios.pEstado != nullptr ? servicios.pEstado->GetDatosIAGestion() : nullptr;
+        TDatosIAMilitar sinMemoria;
+        c.pMemoria = pMemoria != nullptr ? &pMemoria->GetIAMilitar(uIDJugador) : &sinMemoria;
+        c.uTurno = servicios.pEstado != nullptr ? servicios.pEstado->GetActTurn() : 0;
+        CAIGestion_MilitarReport informe;
+        informe.Calcular(c);
+        ImprimirInformeMilitar(*informe.GetData());
         std::fflush(stdout);
         return 0;
     }
@@ -258,7 +286,7 @@ int Influencia(CLogicaGestionBaseProc* pLogica, const CCampaignDefs& defs,
 } // namespace
 
 int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
-                   const std::string& sProvincia, int64_t iMascara)
+                   const std::string& sProvincia, int64_t iMascara, bool bInforme)
 {
     platform::SetHeadless(true);
     RegisterGamePlugins(Plugins());
@@ -319,8 +347,8 @@ int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std
     servicios.grafo.pEstadoJuego = static_cast<CEstadoJuego*>(pModos->GetModeService(EModeService::GameState));
     servicios.pRelaciones = &relaciones;
     if (!sProvincia.empty() || iMascara >= 0)
-        return Influencia(pLogica, *pDefs, servicios, configuracion, pJugador->GetIDJugador(), sCarpeta, sProvincia,
-                          iMascara);
+        return Influencia(pLogica, *pDefs, servicios, configuracion, *pJugador, sCarpeta, sProvincia, iMascara,
+                          bInforme);
     CAIGestion_InfluenceGraph grafo(servicios);
     grafo.SetIDJugador(pJugador->GetIDJugador());
     const std::string sRuta = grafo.GetRutaCache(sCarpeta);

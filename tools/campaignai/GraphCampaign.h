@@ -7,7 +7,7 @@
 /// Prints "graph built PATH" or "graph loaded PATH", the nodes (index, kind, province key), the edges and the
 /// player's hop matrix over the land nodes, then each node's classification for the player. With a province
 /// key, initialises and rebuilds the graph instead and prints that province's buckets; with a mask of 0 or
-/// more, the player's situation items for that mask. 0 done, 1 a game, campaign, player or province that is
-/// not there.
+/// more, the player's situation items for that mask, or with bInforme the military report computed from that
+/// situation. 0 done, 1 a game, campaign, player or province that is not there.
 int GrafoDeCampana(const char* pszPrograma, const std::string& sSetup, const std::string& sJugador,
-                   const std::string& sProvincia = std::string(), int64_t iMascara = -1);
+                   const std::string& sProvincia = std::string(), int64_t iMascara = -1, bool bInforme = false);

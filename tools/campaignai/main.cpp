@@ -12,6 +12,8 @@
 //   campaignai situation SETUP PLAYER [MASK]
 //                                    the same, then evaluates the player's military situation (mask 31,
 //                                    every aspect, unless given) and prints its items in order
+//   campaignai report SETUP PLAYER   the same with every aspect, then computes the military report from the
+//                                    situation and prints its maps and levels
 //
 // Exit codes: 0 done, 1 bad input, 2 a bad command line.
 #include "GraphCampaign.h"
@@ -40,8 +42,11 @@ int main(int argc, char** argv)
         }
         return GrafoDeCampana(argv[0], argv[2], argv[3], std::string(), iMascara);
     }
+    if (argc == 4 && std::strcmp(argv[1], "report") == 0)
+        return GrafoDeCampana(argv[0], argv[2], argv[3], std::string(), 31, true);
     std::fprintf(stderr, "usage: campaignai grf FILE | campaignai graph SETUP PLAYER\n"
                          "       campaignai influence SETUP PLAYER PROVINCE\n"
-                         "       campaignai situation SETUP PLAYER [MASK]\n");
+                         "       campaignai situation SETUP PLAYER [MASK]\n"
+                         "       campaignai report SETUP PLAYER\n");
     return 2;
 }
