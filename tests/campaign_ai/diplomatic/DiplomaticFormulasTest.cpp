@@ -4,6 +4,10 @@
 #include "campaign_ai/diplomatic/DiplomaticFixture.h"
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/world/Provincia.h"
+#include "core/containers/KeyedPoolList.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -18,6 +22,29 @@ void Reemplazar(std::string& s, const std::string& viejo, const std::string& nue
     ASSERT_NE(i, std::string::npos) << viejo;
     s.replace(i, viejo.size(), nuevo);
 }
+
+/// A province answering its owner, country, production, neighbours, port and capital as set.
+class CProvinciaValor final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDPaisInicial() const override { return m_uIDPais; }
+    sRiquezas GetProduccion() const override { return m_Produccion; }
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override
+    {
+        for (uint32_t q : m_Adyacentes)
+            provincias.Insert(q);
+    }
+    uint32_t GetIDEdificioPuerto() const override { return m_bPuerto ? 1 : 0; }
+    bool HasCapital() const override { return m_bCapital; }
+
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uIDPais = 0;
+    sRiquezas m_Produccion;
+    std::vector<uint32_t> m_Adyacentes;
+    bool m_bPuerto = false;
+    bool m_bCapital = false;
+};
 
 class DiplomaticFormulasTest : public CDiplomaticFixture
 {
@@ -89,4 +116,63 @@ TEST_F(DiplomaticFormulasTest, FairPricesOfTreatiesWeighingRisksAndPowers)
     }
 }
 
+TEST_F(DiplomaticFormulasTest, ProvinceValuesCountTheFrontierOnceAndACapitalCarriesItsCountry)
+{
+    // France offers provinces of its country: the capital (the first province here) yields 200 money; one
+    // other 100 money and 10 food, with a port and two Austrian neighbours; the rest yield nothing.
+    svcMapaGestion::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    m_Mapa.SetServicios(servicios);
+    const uint32_t uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+    uint32_t uCapital = 0;
+    CKeyedPoolList pais(true);
+    m_Mapa.GetProvinciasDePais(uPais, pais, false);
+    std::vector<std::unique_ptr<CProvinciaValor>> objetos;
+    const auto Nueva = [&](uint32_t uID)
+    {
+        objetos.push_back(std::make_unique<CProvinciaValor>());
+        objetos.back()->m_uIDJugador = m_uFrancia;
+        objetos.back()->m_uIDPais = uPais;
+        m_Mapa.m_Objetos[uID] = objetos.back().get();
+        return objetos.back().get();
+    };
+    uint32_t uCostera = 0;
+    for (const CKeyedPoolList::SNode* p = pais.GetFirst(); p != nullptr; p = p->m_pNext)
+    {
+        CProvinciaValor* pq = Nueva(p->m_data);
+        if (uCapital == 0)
+        {
+            uCapital = p->m_data;
+            pq->m_bCapital = true;
+            pq->m_Produccion.iDinero = 200;
+        }
+        else if (uCostera == 0)
+        {
+            uCostera = p->m_data;
+            pq->m_Produccion.iDinero = 100;
+            pq->m_Produccion.iComida = 10;
+            pq->m_bPuerto = true;
+            pq->m_Adyacentes = {90001, 90002};
+        }
+    }
+    ASSERT_NE(uCapital, 0u);
+    ASSERT_NE(uCostera, 0u) << "the country needs a second province";
+    for (uint32_t uVecina : {90001u, 90002u})
+    {
+        Nueva(uVecina)->m_uIDPais = 0;
+        objetos.back()->m_uIDJugador = m_uAustria;
+    }
+
+    TMensajeDiplomatico m = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+    // Valued by Austria, the receiver: 100 + 10 food at 2, the frontier once (100), the port (30).
+    EXPECT_EQ(Austria().GetProvinceValue(uCostera, m, false), 250);
+    // Valued by France, the sender, with food at 1: no French neighbour, so no frontier.
+    EXPECT_EQ(Austria().GetProvinceValue(uCostera, m, true), 140);
+    // The capital: its own 200 and every other province of its country.
+    EXPECT_EQ(Austria().GetProvinceValue(uCapital, m, false), 450);
+    m.oferta.setProvincias.Insert(uCapital);
+    m.oferta.recursos.iDinero = 5;
+    EXPECT_EQ(Austria().GetTreatyValue(m), 455) << "the side offered: money and the capital";
+    m_Mapa.m_Objetos.clear();
+}
 } // namespace
