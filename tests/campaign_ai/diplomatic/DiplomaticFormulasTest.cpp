@@ -175,33 +175,28 @@ TEST_F(DiplomaticFormulasTest, ProvinceValuesCountTheFrontierOnceAndACapitalCarr
     EXPECT_EQ(Austria().GetTreatyValue(m), 455) << "the side offered: money and the capital";
     m_Mapa.m_Objetos.clear();
 }
+
 TEST_F(DiplomaticFormulasTest, APermitWeighsTheReceiversNeighboursThatDoNotBorderTheSender)
 {
-    // One of Austria's provinces borders a Saxon province; France borders nothing.
-    CKeyedPoolList propias(true);
-    m_pJugadores->GetJugador(m_uAustria)->GetProvincias(propias);
-    ASSERT_NE(propias.GetFirst(), nullptr);
-    CProvinciaValor austriaca;
-    austriaca.m_uIDJugador = m_uAustria;
-    austriaca.m_Adyacentes = {90001};
-    CProvinciaValor sajona;
-    sajona.m_uIDJugador = m_uSajonia;
-    m_Mapa.m_Objetos[propias.GetFirst()->m_data] = &austriaca;
-    m_Mapa.m_Objetos[90001] = &sajona;
+    CProvinciaValor provincias[4];
+    // The player's first province borders a Saxon province of that identifier.
+    const auto FronteraSajona = [&](uint32_t uJugador, CProvinciaValor* pPar, uint32_t uIDSajona)
+    {
+        CKeyedPoolList propias(true);
+        m_pJugadores->GetJugador(uJugador)->GetProvincias(propias);
+        ASSERT_NE(propias.GetFirst(), nullptr);
+        pPar[0].m_uIDJugador = uJugador;
+        pPar[0].m_Adyacentes = {uIDSajona};
+        pPar[1].m_uIDJugador = m_uSajonia;
+        m_Mapa.m_Objetos[propias.GetFirst()->m_data] = &pPar[0];
+        m_Mapa.m_Objetos[uIDSajona] = &pPar[1];
+    };
+    FronteraSajona(m_uAustria, &provincias[0], 90001);
     // A = 0.5 * (1 - 50/100) * 0.5 for Saxony; the adjacent provinces weigh 0 in these definitions.
     TMensajeDiplomatico m = Mensaje(D::MD_PERMISOPASO);
     EXPECT_EQ(Austria().GetTreatyPrice(m, false), 281) << "trunc(trunc(125 + 250) * 0.75)";
     // A Saxon neighbour of France's as well leaves nobody that borders Austria alone.
-    CKeyedPoolList francesas(true);
-    m_pJugadores->GetJugador(m_uFrancia)->GetProvincias(francesas);
-    ASSERT_NE(francesas.GetFirst(), nullptr);
-    CProvinciaValor francesa;
-    francesa.m_uIDJugador = m_uFrancia;
-    francesa.m_Adyacentes = {90002};
-    CProvinciaValor sajona2;
-    sajona2.m_uIDJugador = m_uSajonia;
-    m_Mapa.m_Objetos[francesas.GetFirst()->m_data] = &francesa;
-    m_Mapa.m_Objetos[90002] = &sajona2;
+    FronteraSajona(m_uFrancia, &provincias[2], 90002);
     EXPECT_EQ(Austria().GetTreatyPrice(m, false), 187) << "trunc(250 * 0.75)";
     m_Mapa.m_Objetos.clear();
 }
