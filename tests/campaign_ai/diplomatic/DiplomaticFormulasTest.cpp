@@ -4,6 +4,10 @@
 #include "campaign_ai/diplomatic/DiplomaticFixture.h"
 
 #include "campaign/diplomacy/GestorDiplomacia.h"
+#include "campaign/world/Provincia.h"
+#include "core/containers/KeyedPoolList.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -18,6 +22,29 @@ void Reemplazar(std::string& s, const std::string& viejo, const std::string& nue
     ASSERT_NE(i, std::string::npos) << viejo;
     s.replace(i, viejo.size(), nuevo);
 }
+
+/// A province answering its owner, country, production, neighbours, port and capital as set.
+class CProvinciaValor final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDPaisInicial() const override { return m_uIDPais; }
+    sRiquezas GetProduccion() const override { return m_Produccion; }
+    void GetProvinciasAdyacentes(CKeyedPoolList& provincias) const override
+    {
+        for (uint32_t q : m_Adyacentes)
+            provincias.Insert(q);
+    }
+    uint32_t GetIDEdificioPuerto() const override { return m_bPuerto ? 1 : 0; }
+    bool HasCapital() const override { return m_bCapital; }
+
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uIDPais = 0;
+    sRiquezas m_Produccion;
+    std::vector<uint32_t> m_Adyacentes;
+    bool m_bPuerto = false;
+    bool m_bCapital = false;
+};
 
 class DiplomaticFormulasTest : public CDiplomaticFixture
 {
@@ -89,4 +116,88 @@ TEST_F(DiplomaticFormulasTest, FairPricesOfTreatiesWeighingRisksAndPowers)
     }
 }
 
+TEST_F(DiplomaticFormulasTest, ProvinceValuesCountTheFrontierOnceAndACapitalCarriesItsCountry)
+{
+    // France offers provinces of its country: the capital (the first province here) yields 200 money; one
+    // other 100 money and 10 food, with a port and two Austrian neighbours; the rest yield nothing.
+    svcMapaGestion::SServicios servicios;
+    servicios.pEstado = &m_Estado;
+    m_Mapa.SetServicios(servicios);
+    const uint32_t uPais = m_pJugadores->GetJugador(m_uFrancia)->GetIDPaisInicial();
+    uint32_t uCapital = 0;
+    CKeyedPoolList pais(true);
+    m_Mapa.GetProvinciasDePais(uPais, pais, false);
+    std::vector<std::unique_ptr<CProvinciaValor>> objetos;
+    const auto Nueva = [&](uint32_t uID)
+    {
+        objetos.push_back(std::make_unique<CProvinciaValor>());
+        objetos.back()->m_uIDJugador = m_uFrancia;
+        objetos.back()->m_uIDPais = uPais;
+        m_Mapa.m_Objetos[uID] = objetos.back().get();
+        return objetos.back().get();
+    };
+    uint32_t uCostera = 0;
+    for (const CKeyedPoolList::SNode* p = pais.GetFirst(); p != nullptr; p = p->m_pNext)
+    {
+        CProvinciaValor* pq = Nueva(p->m_data);
+        if (uCapital == 0)
+        {
+            uCapital = p->m_data;
+            pq->m_bCapital = true;
+            pq->m_Produccion.iDinero = 200;
+        }
+        else if (uCostera == 0)
+        {
+            uCostera = p->m_data;
+            pq->m_Produccion.iDinero = 100;
+            pq->m_Produccion.iComida = 10;
+            pq->m_bPuerto = true;
+            pq->m_Adyacentes = {90001, 90002};
+        }
+    }
+    ASSERT_NE(uCapital, 0u);
+    ASSERT_NE(uCostera, 0u) << "the country needs a second province";
+    for (uint32_t uVecina : {90001u, 90002u})
+    {
+        Nueva(uVecina)->m_uIDPais = 0;
+        objetos.back()->m_uIDJugador = m_uAustria;
+    }
+
+    TMensajeDiplomatico m = Mensaje(D::MD_PROPOSICIONMATRIMONIO);
+    // Valued by Austria, the receiver: 100 + 10 food at 2, the frontier once (100), the port (30).
+    EXPECT_EQ(Austria().GetProvinceValue(uCostera, m, false), 250);
+    // Valued by France, the sender, with food at 1: no French neighbour, so no frontier.
+    EXPECT_EQ(Austria().GetProvinceValue(uCostera, m, true), 140);
+    // The capital: its own 200 and every other province of its country.
+    EXPECT_EQ(Austria().GetProvinceValue(uCapital, m, false), 450);
+    m.oferta.setProvincias.Insert(uCapital);
+    m.oferta.recursos.iDinero = 5;
+    EXPECT_EQ(Austria().GetTreatyValue(m), 455) << "the side offered: money and the capital";
+    m_Mapa.m_Objetos.clear();
+}
+
+TEST_F(DiplomaticFormulasTest, APermitWeighsTheReceiversNeighboursThatDoNotBorderTheSender)
+{
+    CProvinciaValor provincias[4];
+    // The player's first province borders a Saxon province of that identifier.
+    const auto FronteraSajona = [&](uint32_t uJugador, CProvinciaValor* pPar, uint32_t uIDSajona)
+    {
+        CKeyedPoolList propias(true);
+        m_pJugadores->GetJugador(uJugador)->GetProvincias(propias);
+        ASSERT_NE(propias.GetFirst(), nullptr);
+        pPar[0].m_uIDJugador = uJugador;
+        pPar[0].m_Adyacentes = {uIDSajona};
+        pPar[1].m_uIDJugador = m_uSajonia;
+        m_Mapa.m_Objetos[propias.GetFirst()->m_data] = &pPar[0];
+        m_Mapa.m_Objetos[uIDSajona] = &pPar[1];
+    };
+    FronteraSajona(m_uAustria, &provincias[0], 90001);
+    // A = 0.5 * (1 - 50/100) * 0.5 for Saxony; the adjacent provinces weigh 0 in these definitions.
+    TMensajeDiplomatico m = Mensaje(D::MD_PERMISOPASO);
+    EXPECT_EQ(Austria().GetTreatyPrice(m, false), 281) << "trunc(trunc(125 + 250) * 0.75)";
+    // A Saxon neighbour of France's as well leaves nobody that borders Austria alone.
+    FronteraSajona(m_uFrancia, &provincias[2], 90002);
+    EXPECT_EQ(Austria().GetTreatyPrice(m, false), 187) << "trunc(250 * 0.75)";
+    m_Mapa.m_Objetos.clear();
+}
 } // namespace
