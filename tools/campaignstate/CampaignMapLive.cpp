@@ -19,6 +19,8 @@
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
 #include "core/runtime/FourCC.h"
@@ -82,9 +84,10 @@ std::string Punto(const TVector3& v)
 }
 
 /// The army moved as asked, its pending move, and after the owner's turn ends on the map, where its record
-/// stands and the history's new move events. False, with a line on err, when a name matches nothing.
-bool MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampaignDefs& defs,
-                   svcMapaGestion& mapa, std::ostream& out, std::ostream& err)
+/// stands and the history's new move events. The army's identifier; 0, with a line on err, when a name
+/// matches nothing.
+uint32_t MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampaignDefs& defs,
+                       svcMapaGestion& mapa, std::ostream& out, std::ostream& err)
 {
     const svcIdxDefsConverter& conversor = defs.GetIdxDefsConverter();
     CDatosMapaGestion& datos = estado.GetDatosMapa();
@@ -102,7 +105,7 @@ bool MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampa
     {
         err << "campaignstate: --move names no player " << opciones.movePlayer << " or no province "
             << opciones.moveFrom << " or " << opciones.moveTo << "\n";
-        return false;
+        return 0;
     }
     uint32_t uEjercito = 0;
     for (const uint32_t uID : pJugador->setEjercitos)
@@ -114,7 +117,7 @@ bool MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampa
     if (uEjercito == 0)
     {
         err << "campaignstate: " << opciones.movePlayer << " has no army in " << opciones.moveFrom << "\n";
-        return false;
+        return 0;
     }
     const uint32_t uIDJugador = pJugador->uIDJugador;
     const bool bPermitido = mapa.MoverAgrupacion(uEjercito, 0, uOrigen, uDestino, TVector3{}, false, false);
@@ -127,7 +130,7 @@ bool MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampa
     else
         out << "pending none\n";
     if (!opciones.bFinTurno)
-        return true;
+        return uEjercito;
     const THistorialTurn* pHistoria = datos.GetHistorialTurn(datos.GetNumHistorialTurn());
     const size_t uAntes = pHistoria != nullptr ? pHistoria->histEventos.size() : 0;
     mapa.OnFinTurnoJugador(uIDJugador);
@@ -149,7 +152,29 @@ bool MoverEjercito(const SMapaVivo& opciones, CEstadoJuego& estado, const CCampa
         }
     if (!bEvento)
         out << "event none\n";
-    return true;
+    return uEjercito;
+}
+
+/// Without a local human no province shows its groups; the picture after a move then takes the view of the
+/// army's owner. The moved army is selected instead of the province, with the camera on where it goes.
+/// False when the army has no object on the map.
+bool MostrarEjercitoMovido(const CProcTree& arbol, svcMapaGestion& mapa, CProvincia& seleccion,
+                           uint32_t uEjercito, uint32_t uDestino, bool bVistaDelDueno)
+{
+    const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&arbol.GetRoot());
+    auto* pMilitar =
+        pLogica != nullptr
+            ? static_cast<svcGestorMilitar*>(pLogica->GetServicio(ELogicaServicio::GestorMilitar))
+            : nullptr;
+    CEjercito* pEjercito = pMilitar != nullptr ? pMilitar->GetEjercito(uEjercito) : nullptr;
+    if (pEjercito == nullptr)
+        return false;
+    if (bVistaDelDueno)
+        mapa.ActualizarVisibilidadMilitarJugador(pEjercito->GetIDJugador());
+    seleccion.Deseleccionar();
+    pEjercito->Seleccionar();
+    mapa.CentrarCamaraEnProvincia(uDestino, false);
+    return pEjercito->EstaSeleccionada();
 }
 } // namespace
 
@@ -201,15 +226,31 @@ int RunLiveCampaignMap(const SMapaVivo& opciones, std::ostream& out, std::ostrea
             << " steps (see the log)\n";
         return 1;
     }
-    if (!opciones.movePlayer.empty() && !MoverEjercito(opciones, *pEstado, *pDefs, *pMapa, out, err))
+    uint32_t uEjercito = 0;
+    if (!opciones.movePlayer.empty() &&
+        (uEjercito = MoverEjercito(opciones, *pEstado, *pDefs, *pMapa, out, err)) == 0)
         return 1;
     if (!opciones.bVentana)
     {
         PrintMapProvinces(*pMapa, *pEstado, *pDefs, out);
         return 0;
     }
-    const char* pszProvincia = StrHandleGetText(pSeleccion->GetID());
-    out << "map shown, province " << (pszProvincia != nullptr ? pszProvincia : "?") << " selected\n";
+    if (uEjercito != 0)
+    {
+        const uint32_t uDestino = pMapa->GetIDProvinciaAgrupacion(0, uEjercito);
+        if (!MostrarEjercitoMovido(arbol, *pMapa, *pSeleccion, uEjercito, uDestino,
+                                   opciones.humanCountry.empty()))
+        {
+            err << "campaignstate: army " << uEjercito << " has no figure on the map to select\n";
+            return 1;
+        }
+        out << "map shown, army " << uEjercito << " selected\n";
+    }
+    else
+    {
+        const char* pszProvincia = StrHandleGetText(pSeleccion->GetID());
+        out << "map shown, province " << (pszProvincia != nullptr ? pszProvincia : "?") << " selected\n";
+    }
     if (opciones.screenshotFile.empty())
     {
         while (!IsQuitRequested())
