@@ -216,8 +216,8 @@ public:
     }
     bool AplicarOrdenMapa(uint32_t j, uint32_t o, uint32_t v1, uint32_t v2) override
     {
-        m_Ordenes.push_back("orden " + std::to_string(o) + " " + std::to_string(j) + " " + std::to_string(v1) +
-                            " " + std::to_string(v2));
+        m_Ordenes.push_back("orden " + std::to_string(o) + " " + std::to_string(j) + " " +
+                            std::to_string(v1) + " " + std::to_string(v2));
         return v2 != 0;
     }
     bool AcuartelarEjercito(uint32_t j, uint32_t e, uint32_t c) override
@@ -228,7 +228,8 @@ public:
     }
     bool AmarrarFlota(uint32_t j, uint32_t f, uint32_t p) override
     {
-        m_Ordenes.push_back("amarrar " + std::to_string(j) + " " + std::to_string(f) + " " + std::to_string(p));
+        m_Ordenes.push_back("amarrar " + std::to_string(j) + " " + std::to_string(f) + " " +
+                            std::to_string(p));
         return p != 0;
     }
     void CambiarNivel(uint32_t j, uint32_t i) override

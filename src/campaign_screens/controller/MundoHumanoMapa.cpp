@@ -16,10 +16,10 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
-#include "campaign/world/GestorJugadores.h"
-#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Edificio.h"
 #include "campaign/world/Flota.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
@@ -341,8 +341,8 @@ public:
     }
     bool AcuartelarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t uIDEdificio) override
     {
-        auto* pCuartel = dynamic_cast<CEdificioMilitar*>(m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio)
-                                                                           : nullptr);
+        auto* pCuartel =
+            dynamic_cast<CEdificioMilitar*>(m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio) : nullptr);
         return pCuartel != nullptr && EsEjercitoDe(uIDJugador, uIDEjercito) &&
                pCuartel->AcuartelarEjercito(uIDEjercito, true);
     }

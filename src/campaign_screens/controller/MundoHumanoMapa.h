@@ -101,7 +101,8 @@ public:
     virtual bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) = 0;
     /// The map service's order of the map screen with its two values (113: the army boards the fleet), for
     /// the player's own groups; false when refused or not an order the map takes.
-    virtual bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1, uint32_t uValor2) = 0;
+    virtual bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1,
+                                  uint32_t uValor2) = 0;
     /// The player's army garrisoned in the military building, whose own checks decide.
     virtual bool AcuartelarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t uIDEdificio) = 0;
     /// The player's fleet moored in the port building, whose own checks decide.
