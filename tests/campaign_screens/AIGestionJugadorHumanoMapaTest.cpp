@@ -214,6 +214,28 @@ public:
         m_Ordenes.push_back("mover " + std::to_string(e) + " " + std::to_string(p));
         return p != 1;
     }
+    bool AplicarOrdenMapa(uint32_t j, uint32_t o, uint32_t v1, uint32_t v2) override
+    {
+        m_Ordenes.push_back("orden " + std::to_string(o) + " " + std::to_string(j) + " " +
+                            std::to_string(v1) + " " + std::to_string(v2));
+        return v2 != 0;
+    }
+    bool AcuartelarEjercito(uint32_t j, uint32_t e, uint32_t c) override
+    {
+        m_Ordenes.push_back("acuartelar " + std::to_string(j) + " " + std::to_string(e) + " " +
+                            std::to_string(c));
+        return c != 0;
+    }
+    bool AmarrarFlota(uint32_t j, uint32_t f, uint32_t p) override
+    {
+        m_Ordenes.push_back("amarrar " + std::to_string(j) + " " + std::to_string(f) + " " +
+                            std::to_string(p));
+        return p != 0;
+    }
+    void CambiarNivel(uint32_t j, uint32_t i) override
+    {
+        m_Ordenes.push_back("nivel " + std::to_string(j) + " " + std::to_string(i));
+    }
     StrHandle GetIDDefJugador(uint32_t) const override { return StrHandle("JUG_FRANCIA"); }
     StrHandle GetNombreJugador(uint32_t) const override { return StrHandle("France"); }
 
@@ -783,6 +805,62 @@ TEST_F(HumanMapControllerTest, AnArmysMoveWarnsOfAnInvasionOrAPartnersLandAndOth
         if (!c.respuesta.empty())
             EXPECT_EQ((std::vector<uint32_t>{caja.uParam2, caja.uParam3}), c.respuesta) << c.uProvincia;
     }
+}
+
+TEST_F(HumanMapControllerTest, MapOrdersByEventTypeReachTheServicesAndTheScreenShowsWhatSucceeded)
+{
+    ASSERT_TRUE(Init());
+    const struct
+    {
+        uint32_t uTipo;
+        std::vector<uint32_t> valores;
+        std::vector<std::string> ordenes;
+        int iRefrescos;
+        uint32_t uEmergente; ///< 0: none
+        std::vector<uint32_t> respuesta;
+    } casos[] = {
+        {6, {9, 450}, {"mover 9 450"}, 1, 0, {}},
+        {6, {9, 810}, {}, 0, 160, {9, 810}}, // an invasion is confirmed first
+        {6, {9, 610}, {}, 0, 167, {}},       // a partner's land without passage
+        {6, {0, 450}, {}, 0, 0, {}},         // no army, no order
+        {113, {9, 21}, {"orden 113 3 9 21"}, 1, 0, {}},
+        {113, {9, 0}, {"orden 113 3 9 0"}, 0, 0, {}},
+        {115, {31, 32}, {"orden 115 3 31 32"}, 1, 0, {}},
+        {116, {31, 32}, {}, 0, 168, {31, 32}}, // fight or escape; the answer names both fleets
+        {117, {9, 40}, {"acuartelar 3 9 40"}, 1, 0, {}},
+        {117, {9, 0}, {"acuartelar 3 9 0"}, 0, 0, {}},
+        {118, {31, 41}, {"amarrar 3 31 41"}, 1, 0, {}},
+        {118, {31, 0}, {"amarrar 3 31 0"}, 0, 0, {}},
+    };
+    for (const auto& c : casos)
+    {
+        m_pMundo->m_Ordenes.clear();
+        m_pEntorno->m_Cajas.clear();
+        m_pEntorno->m_iRefrescos = 0;
+        m_pHumano->OnEventoUI(Evento("PCEC", c.uTipo, c.valores));
+        const std::string sCaso = std::to_string(c.uTipo) + " " + std::to_string(c.valores[1]);
+        EXPECT_EQ(m_pMundo->m_Ordenes, c.ordenes) << sCaso;
+        EXPECT_EQ(m_pEntorno->m_iRefrescos, c.iRefrescos) << sCaso << ": only what succeeded is shown";
+        ASSERT_EQ(m_pEntorno->m_Cajas.size(), c.uEmergente != 0 ? 1u : 0u) << sCaso;
+        if (c.uEmergente == 0)
+            continue;
+        const TCaja& caja = m_pEntorno->m_Cajas[0];
+        EXPECT_EQ(caja.uParam1, c.uEmergente) << sCaso;
+        if (!c.respuesta.empty())
+            EXPECT_EQ((std::vector<uint32_t>{caja.uParam2, caja.uParam3}), c.respuesta) << sCaso;
+    }
+}
+
+TEST_F(HumanMapControllerTest, ALevelChangeAnswerAppliesTheChoiceThenShowsThePendingNotices)
+{
+    ASSERT_TRUE(Init());
+    m_pMundo->m_Avisos = {Aviso(7, 1, {})};
+    m_pHumano->OnEventoUI(Evento("CMBX", 48, {256, 0, 2, 4}));
+    EXPECT_EQ(m_pMundo->m_Ordenes, (std::vector<std::string>{"nivel 3 2"}));
+    EXPECT_EQ(m_pEntorno->m_iRefrescos, 1);
+    EXPECT_TRUE(m_pMundo->m_Avisos.empty());
+    ASSERT_EQ(m_pEntorno->m_Cajas.size(), 1u) << "the stored notice follows as a box";
+    EXPECT_EQ(m_pEntorno->m_Cajas[0].tipoNotificacion, 7);
 }
 
 TEST_F(HumanMapControllerTest, AnswersToBoxesByKind)

@@ -145,6 +145,8 @@ private:
     void OrdenMovimientoEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia);
     /// Dismissing, reinforcing or repairing a unit from the map screen's unit lists.
     void OrdenDialogoUnidad(const sUIMsg& msg);
+    /// The orders of the map controls 'PCEC' and 'PCFO', by event type.
+    void OrdenMapa(const sUIMsg& msg);
     void PushCaja(int32_t prioridad, int32_t tipo, int32_t tipoNotificacion, const char* pszTitulo,
                   const char* pszTexto, std::vector<StrHandle> botones);
 

@@ -28,7 +28,11 @@ constexpr uint32_t kVistaMapa = 95;
 constexpr uint32_t kTecnologiaEncargada = 109;
 constexpr uint32_t kTecnologiaCancelada = 110;
 constexpr uint32_t kRefrescarDiplomacia = 125;
+constexpr uint32_t kMovimientoMapa = 6;
 constexpr uint32_t kMovimientoEjercito = 114;
+constexpr uint32_t kEncuentroNaval = 116;
+constexpr uint32_t kAcuartelarEjercito = 117;
+constexpr uint32_t kAmarrarFlota = 118;
 constexpr uint32_t kMovimientoRechazado = 119;
 constexpr uint32_t kEncargarTropas = 79;
 constexpr uint32_t kCancelarTropas = 82;
@@ -217,6 +221,45 @@ void CAIGestionJugadorHumanoMapa::OrdenMovimientoEjercito(uint32_t uIDEjercito, 
     m_pEntorno->RefrescarPaneles();
 }
 
+void CAIGestionJugadorHumanoMapa::OrdenMapa(const sUIMsg& msg)
+{
+    switch (msg.uMsg)
+    {
+    case kMovimientoMapa:
+        // Value 1 the army, value 2 the target province; a move without an army is no order.
+        if (msg.Param(1) != 0)
+            OrdenMovimientoEjercito(msg.Param(1), msg.Param(2));
+        break;
+    case kMovimientoEjercito:
+        OrdenMovimientoEjercito(msg.Param(1), msg.Param(5));
+        break;
+    case kEncuentroNaval:
+        // The answer carries both fleets for the fight.
+        MostrarMensajeEmergente(168, {msg.Param(1)}, {msg.Param(1), msg.Param(2)});
+        break;
+    case kAcuartelarEjercito:
+        if (m_pMundo->AcuartelarEjercito(m_uIDJugador, msg.Param(1), msg.Param(2)))
+            m_pEntorno->RefrescarPaneles();
+        break;
+    case kAmarrarFlota:
+        if (m_pMundo->AmarrarFlota(m_uIDJugador, msg.Param(1), msg.Param(2)))
+        {
+            m_pEntorno->RefrescarPaneles();
+            m_pEntorno->Refrescar();
+        }
+        break;
+    case kMovimientoRechazado:
+        // Value 1 the group's kind, value 2 the reason bits.
+        if (const int32_t tipo = EmergenteMovimientoRechazado(msg.Param(1), msg.Param(2)); tipo != 0)
+            MostrarMensajeEmergente(tipo, {}, {});
+        break;
+    default:
+        if (m_pMundo->AplicarOrdenMapa(m_uIDJugador, msg.uMsg, msg.Param(1), msg.Param(2)))
+            m_pEntorno->RefrescarPaneles();
+        break;
+    }
+}
+
 void CAIGestionJugadorHumanoMapa::OrdenDialogoUnidad(const sUIMsg& msg)
 {
     const uint32_t uID = msg.Param(1);
@@ -288,15 +331,7 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
         return true;
     case FourCC("PCEC"):
     case FourCC("PCFO"):
-        if (msg.uMsg == kMovimientoEjercito)
-        {
-            OrdenMovimientoEjercito(msg.Param(1), msg.Param(5));
-            return true;
-        }
-        // The map's refusal of a move: value 1 the group's kind, value 2 the reason bits.
-        if (msg.uMsg == kMovimientoRechazado)
-            if (const int32_t tipo = EmergenteMovimientoRechazado(msg.Param(1), msg.Param(2)); tipo != 0)
-                MostrarMensajeEmergente(tipo, {}, {});
+        OrdenMapa(msg);
         return true;
     case FourCC("V_AT"):
         if (msg.uMsg == kCerrada)
@@ -394,6 +429,12 @@ void CAIGestionJugadorHumanoMapa::OnRespuestaMensaje(const sUIMsg& msg)
         break;
     case 2:
         m_pEntorno->MostrarControl(m_UIInfo.uIdUIGame, FourCC("PCON"), true);
+        break;
+    case 4:
+        // The level change: the answer carries the chosen level (value 3).
+        m_pMundo->CambiarNivel(m_uIDJugador, msg.Param(3));
+        m_pEntorno->RefrescarPaneles();
+        MostrarNotificaciones();
         break;
     case 118:
         // The resistance's box names the player behind it (value 7).

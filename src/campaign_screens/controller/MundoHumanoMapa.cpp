@@ -7,6 +7,7 @@
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/rules/EvaluadorReglas.h"
+#include "campaign/rules/applier/AplicadorReglas.h"
 #include "campaign/state/EstadoJuego.h"
 #include "campaign/state/records/DiplomacyRecords.h"
 #include "campaign/state/records/PlayerRecords.h"
@@ -15,6 +16,8 @@
 #include "campaign/turn/GeneradorConstrucciones.h"
 #include "campaign/turn/GeneradorTecnologias.h"
 #include "campaign/turn/GeneradorTropas.h"
+#include "campaign/world/Edificio.h"
+#include "campaign/world/Flota.h"
 #include "campaign/world/GestorJugadores.h"
 #include "campaign/world/GestorMilitar.h"
 #include "campaign/world/Jugador.h"
@@ -60,8 +63,21 @@ public:
           m_pTropas(tree.FindService<svcGeneradorTropas>()),
           m_pBarcos(tree.FindService<svcGeneradorBarcos>()),
           m_pConstrucciones(tree.FindService<svcGeneradorConstrucciones>()),
-          m_pHerederos(tree.FindService<svcGestorHerederos>())
+          m_pHerederos(tree.FindService<svcGestorHerederos>()),
+          m_pAplicador(tree.FindService<CAplicadorReglas>())
     {
+    }
+
+    // The map screen's events name groups; only the player's own take its orders.
+    bool EsEjercitoDe(uint32_t uIDJugador, uint32_t uIDEjercito) const
+    {
+        const SEjercito* pEjercito = m_pEstado != nullptr ? m_pEstado->GetEjercito(uIDEjercito) : nullptr;
+        return pEjercito != nullptr && pEjercito->uIDJugador == uIDJugador;
+    }
+    bool EsFlotaDe(uint32_t uIDJugador, uint32_t uIDFlota) const
+    {
+        const CFlota* pFlota = m_pMilitar != nullptr ? m_pMilitar->GetFlota(uIDFlota) : nullptr;
+        return pFlota != nullptr && pFlota->GetIDJugador() == uIDJugador;
     }
 
     uint32_t GetTurnoActual() const override
@@ -315,6 +331,32 @@ public:
         return m_pMapa->MoverAgrupacion(uIDEjercito, 0, uOrigen, uIDProvincia,
                                         pDestino->GetPuntoLlegada(uOrigen), bGuerra, false);
     }
+    bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1, uint32_t uValor2) override
+    {
+        constexpr uint32_t kEmbarque = 113;
+        if (uOrden != kEmbarque || m_pMapa == nullptr || !EsEjercitoDe(uIDJugador, uValor1) ||
+            !EsFlotaDe(uIDJugador, uValor2))
+            return false;
+        return m_pMapa->EmbarcarEjercito(uValor1, uValor2);
+    }
+    bool AcuartelarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t uIDEdificio) override
+    {
+        auto* pCuartel =
+            dynamic_cast<CEdificioMilitar*>(m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio) : nullptr);
+        return pCuartel != nullptr && EsEjercitoDe(uIDJugador, uIDEjercito) &&
+               pCuartel->AcuartelarEjercito(uIDEjercito, true);
+    }
+    bool AmarrarFlota(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDEdificio) override
+    {
+        auto* pPuerto =
+            dynamic_cast<CEdificioPuerto*>(m_pMapa != nullptr ? m_pMapa->GetEdificio(uIDEdificio) : nullptr);
+        return pPuerto != nullptr && EsFlotaDe(uIDJugador, uIDFlota) && pPuerto->AmarrarFlota(uIDFlota, true);
+    }
+    void CambiarNivel(uint32_t uIDJugador, uint32_t uIndice) override
+    {
+        if (m_pAplicador != nullptr)
+            m_pAplicador->OnCambioNivel(uIDJugador, uIndice);
+    }
     StrHandle GetIDDefJugador(uint32_t uIDJugador) const override
     {
         return m_pEstado != nullptr ? m_pEstado->GetIDDefJugador(uIDJugador) : StrHandle();
@@ -341,6 +383,7 @@ private:
     svcGeneradorBarcos* m_pBarcos;
     svcGeneradorConstrucciones* m_pConstrucciones;
     svcGestorHerederos* m_pHerederos;
+    CAplicadorReglas* m_pAplicador;
 };
 } // namespace
 

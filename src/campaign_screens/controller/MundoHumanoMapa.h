@@ -99,6 +99,16 @@ public:
     virtual uint32_t GetIdxDefJugador(uint32_t uIDJugador) const = 0;
     /// The army ordered into the province through the map service, whose checks decide.
     virtual bool MoverEjercito(uint32_t uIDEjercito, uint32_t uIDProvincia) = 0;
+    /// The map service's order of the map screen with its two values (113: the army boards the fleet), for
+    /// the player's own groups; false when refused or not an order the map takes.
+    virtual bool AplicarOrdenMapa(uint32_t uIDJugador, uint32_t uOrden, uint32_t uValor1,
+                                  uint32_t uValor2) = 0;
+    /// The player's army garrisoned in the military building, whose own checks decide.
+    virtual bool AcuartelarEjercito(uint32_t uIDJugador, uint32_t uIDEjercito, uint32_t uIDEdificio) = 0;
+    /// The player's fleet moored in the port building, whose own checks decide.
+    virtual bool AmarrarFlota(uint32_t uIDJugador, uint32_t uIDFlota, uint32_t uIDEdificio) = 0;
+    /// The rules applier moves the player to the government level of that choice.
+    virtual void CambiarNivel(uint32_t uIDJugador, uint32_t uIndice) = 0;
     /// The identifier of the player's definition and its localised name.
     virtual StrHandle GetIDDefJugador(uint32_t uIDJugador) const = 0;
     virtual StrHandle GetNombreJugador(uint32_t uIDJugador) const = 0;
