@@ -11,10 +11,20 @@ class svcEstadoJuego;
 class CAIJugadorNavalBase : public CProc
 {
 public:
+    static constexpr int32_t kHumano = 1;
+    static constexpr int32_t kOrdenador = 2;
+
     explicit CAIJugadorNavalBase(CProc* pParent);
 
+    /// Binds the player to its campaign player; the identifier is taken on the first call only.
+    virtual bool Init(uint32_t uIDJugador, const CSBNode& params);
+    /// kHumano or kOrdenador.
+    virtual int32_t GetKind() const = 0;
+    virtual void SetIDJugador(uint32_t uID) { m_uIDJugador = uID; }
+    /// The battle is over, won by that campaign player: the player is suspended.
+    virtual void EndBattle(uint32_t uIDGanador);
+
     uint32_t GetIDJugador() const { return m_uIDJugador; }
-    void SetIDJugador(uint32_t uID) { m_uIDJugador = uID; }
     svcEstadoJuego* GetEstadoJuego() const { return m_pEstadoJuego; }
 
 protected:
