@@ -152,6 +152,8 @@ void CAIJugadoresLogicaNavalBaseProc::Cerrar()
                                               : svcGestorEstadisticasNaval::SIDE_0;
         m_pEstadisticas->m_BandoGanador =
             svcGestorEstadisticasNaval::WinnerFromFinalState(static_cast<uint32_t>(Codigo()));
+        m_pEstadisticas->m_hAtacante = m_pEstadoJuego->GetNombreAtacante();
+        m_pEstadisticas->m_hDefensor = m_pEstadoJuego->GetNombreDefensor();
         if (m_pBarcos != nullptr)
             ContarBarcos(*m_pBarcos, *m_pEstadisticas);
         if (m_pCombate != nullptr)
@@ -295,7 +297,10 @@ uint32_t CAIJugadoresLogicaNavalBaseProc::GetDefenderID() const
 
 int32_t CAIJugadoresLogicaNavalBaseProc::GetAttackerSide() const
 {
-    return kBandoAtacante;
+    const SJugador* pJugador =
+        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetJugador(GetAttackerID()) : nullptr;
+    const SBando* pBando = pJugador != nullptr ? m_pEstadoJuego->GetBando(pJugador->uIDBando) : nullptr;
+    return pBando != nullptr ? static_cast<int32_t>(pBando->Tipo) : kBandoAtacante;
 }
 
 void RegisterJugadoresNavalCreator()

@@ -49,6 +49,9 @@ protected:
         m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugAtacante = kAtacante;
         m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugDefensor = kDefensor;
         m_Estado.m_JugadoresAtacantes.insert(kAtacante);
+        m_Estado.m_Bandos[1].hNombre = StrHandle("FRANCIA");
+        m_Estado.m_Bandos[2].hNombre = StrHandle("RUSIA");
+        m_Estado.m_Bandos[1].Tipo = 1;
     }
 
     /// The players proc started over campaign players of those kinds; null when its Start fails.
@@ -56,6 +59,8 @@ protected:
     {
         m_Estado.m_Jugadores[kAtacante].hTipo = StrHandle(pszAtacante);
         m_Estado.m_Jugadores[kDefensor].hTipo = StrHandle(pszDefensor);
+        m_Estado.m_Jugadores[kAtacante].uIDBando = 1;
+        m_Estado.m_Jugadores[kDefensor].uIDBando = 2;
         for (const char* psz : {pszAtacante, pszDefensor})
             if (std::string(psz) == "JUGADOR_LOCAL_HUMANO")
                 m_Estado.m_uJugadorLocalHumano = psz == pszAtacante ? kAtacante : kDefensor;
@@ -115,6 +120,8 @@ TEST_F(AIJugadoresNavalTest, TwoComputerPlayersFightToTheEndAndTheModeCloses)
     EXPECT_EQ(m_Estado.m_EstadosBatalla.at(9), 3u);
     EXPECT_EQ(m_Estadisticas.m_BandoGanador, svcGestorEstadisticasNaval::SIDE_1);
     EXPECT_EQ(m_Estadisticas.m_aCapturados[0].m_uFragatas, 1u);
+    EXPECT_STREQ(m_Estadisticas.m_hAtacante.Text(), "FRANCIA");
+    EXPECT_STREQ(m_Estadisticas.m_hDefensor.Text(), "RUSIA");
     uint32_t h = 0, m = 0, s = 0;
     m_pLogica->GetCombateNaval().GetTiempo(h, m, s);
     char szTiempo[16];
@@ -191,10 +198,40 @@ TEST_F(AIJugadoresNavalTest, PauseHoldsTheChecksSwapExchangesPlayersAndAnUnknown
     Pasos(1);
     EXPECT_EQ(pProc->GetState().uRunCount, Proc::kPasosComprobacion - 11);
 
+    EXPECT_EQ(pProc->GetAttackerSide(), 1);
     pProc->SwapPlayers();
     EXPECT_EQ(pProc->GetAttackerID(), kDefensor);
     EXPECT_EQ(pProc->GetDefenderID(), kAtacante);
 
+    EXPECT_EQ(pProc->GetAttackerSide(), 0);
+
     EXPECT_EQ(Jugadores("JUGADOR_LOCAL_HUMANO", "JUGADOR_DESCONOCIDO"), nullptr);
+}
+
+TEST_F(AIJugadoresNavalTest, InANetworkBattleNoShipIsLeftToTheDirector)
+{
+    // Each machine's human holds the side of its own campaign player: the defender's when the defending
+    // campaign player is this machine's human, else the attacker's.
+    struct SCaso
+    {
+        const char* pszDefensor;
+        bool bAlfaJugador;
+    };
+    for (const SCaso& c : {SCaso{"JUGADOR_LOCAL_HUMANO", false}, SCaso{"JUGADOR_LOCAL_ORDENADOR", true}})
+    {
+        m_Estado.m_Escenario.infoEscenarioBatalla.bEnRed = true;
+        m_pA->GetDatos().m_bIsIAControled = true;
+        m_pB->GetDatos().m_bIsIAControled = true;
+        Proc* pProc = Jugadores(std::string(c.pszDefensor) == "JUGADOR_LOCAL_HUMANO" ? "JUGADOR_LOCAL_ORDENADOR"
+                                                                                   : "JUGADOR_LOCAL_HUMANO",
+                                c.pszDefensor);
+        ASSERT_NE(pProc, nullptr) << c.pszDefensor;
+        pProc->BeginBattle();
+        EXPECT_FALSE(m_pDirector->IsActive(0) || m_pDirector->IsActive(1)) << c.pszDefensor;
+        EXPECT_FALSE(m_pA->GetDatos().m_bIsIAControled || m_pB->GetDatos().m_bIsIAControled) << c.pszDefensor;
+        EXPECT_EQ(m_pA->GetDatos().m_bIsPlayer, c.bAlfaJugador) << c.pszDefensor;
+        EXPECT_EQ(m_pB->GetDatos().m_bIsPlayer, !c.bAlfaJugador) << c.pszDefensor;
+        m_pTree->KillProc(pProc);
+    }
 }
 } // namespace
