@@ -6,7 +6,10 @@
 #include "naval/mode/AIJugadorNavalBase.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 
+#include "app/procs/GameMode.h"
+#include "app/procs/GestorModos.h"
 #include "app/services/GestorEstadisticasNaval.h"
+#include "core/runtime/FourCC.h"
 
 #include <cstdio>
 
@@ -233,5 +236,49 @@ TEST_F(AIJugadoresNavalTest, InANetworkBattleNoShipIsLeftToTheDirector)
         EXPECT_EQ(m_pB->GetDatos().m_bIsPlayer, !c.bAlfaJugador) << c.pszDefensor;
         m_pTree->KillProc(pProc);
     }
+}
+} // namespace
+
+namespace
+{
+/// The naval battle mode's root as its procs see it.
+class CModoNaval final : public IGameMode
+{
+public:
+    CProc* GetProc() override { return nullptr; }
+    uint32_t GetModeCode() const override { return FourCC("NBAT"); }
+    void StopOwnMode() override {}
+};
+
+TEST_F(AIJugadoresNavalTest, ANetworkBattleLeavesForTheStatisticsAtOnceACampaignBattleDoesNot)
+{
+    // Any proc will do as a mode's root.
+    CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CRecordingProc>);
+    m_Dir.Write("modos_prueba_naval.sb", R"(.MODES [ [ .MODO 'NBAT' .START_PROCS [ [ .NAME "NAVAL_MODEL_MAIN_UI" ] ] ]
+                                        [ .MODO 'ENAV' .START_PROCS [ [ .NAME "NAVAL_MODEL_MAIN_UI" ] ] ] ])");
+    svcGestorModos modos(nullptr);
+    CModoNaval modo;
+    m_pTree->AddServiceTo<svcGestorModos>(m_pLogica, &modos);
+    m_pTree->AddServiceTo<IGameMode>(m_pLogica, &modo);
+    ASSERT_TRUE(modos.Init(StrHandle("modos_prueba_naval.sb"), m_pRoot));
+    ASSERT_TRUE(modos.StartMode(FourCC("NBAT"), false));
+    for (const bool bEnRed : {false, true})
+    {
+        m_Estado.m_Escenario.infoEscenarioBatalla.bEnRed = bEnRed;
+        m_Estado.m_Escenario.resultadoBatalla = 0;
+        Proc* pProc = Jugadores("JUGADOR_LOCAL_HUMANO", "JUGADOR_LOCAL_ORDENADOR");
+        ASSERT_NE(pProc, nullptr);
+        pProc->Withdraw(kDefensor);
+        Pasos(1);
+        pProc->CloseBattle();
+        Pasos(5);
+        EXPECT_EQ(pProc->GetState().state, Proc::kIdle) << bEnRed;
+        // Without a game-mode base proc the deferred switch to the campaign is refused; the mode stays.
+        EXPECT_EQ(modos.IsModeRunning(FourCC("ENAV")), bEnRed);
+        EXPECT_EQ(modos.IsModeRunning(FourCC("NBAT")), !bEnRed);
+        m_pTree->KillProc(pProc);
+    }
+    m_pTree->KillAll();
+    modos.Clear();
 }
 } // namespace
