@@ -8,6 +8,7 @@
 
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
+#include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticasNaval.h"
 #include "core/runtime/FourCC.h"
 
@@ -250,7 +251,7 @@ public:
     void StopOwnMode() override {}
 };
 
-TEST_F(AIJugadoresNavalTest, ANetworkBattleLeavesForTheStatisticsAtOnceACampaignBattleDoesNot)
+TEST_F(AIJugadoresNavalTest, ANetworkOrQuickBattleLeavesForTheStatisticsAtOnceACampaignBattleDoesNot)
 {
     // Any proc will do as a mode's root.
     CObjectFactory::RegisterCreator("NAVAL_MODEL_MAIN_UI", &CreateProcOf<CRecordingProc>);
@@ -258,13 +259,27 @@ TEST_F(AIJugadoresNavalTest, ANetworkBattleLeavesForTheStatisticsAtOnceACampaign
                                         [ .MODO 'ENAV' .START_PROCS [ [ .NAME "NAVAL_MODEL_MAIN_UI" ] ] ] ])");
     svcGestorModos modos(nullptr);
     CModoNaval modo;
+    svcDatosArranque arranque;
     m_pTree->AddServiceTo<svcGestorModos>(m_pLogica, &modos);
     m_pTree->AddServiceTo<IGameMode>(m_pLogica, &modo);
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
     ASSERT_TRUE(modos.Init(StrHandle("modos_prueba_naval.sb"), m_pRoot));
-    ASSERT_TRUE(modos.StartMode(FourCC("NBAT"), false));
-    for (const bool bEnRed : {false, true})
+    struct SCaso
     {
-        m_Estado.m_Escenario.infoEscenarioBatalla.bEnRed = bEnRed;
+        const char* pszCaso;
+        bool bEnRed;
+        bool bRapida;
+    };
+    for (const SCaso& c : {SCaso{"campaign", false, false}, SCaso{"network", true, false},
+                           SCaso{"quick", false, true}})
+    {
+        if (!modos.IsModeRunning(FourCC("NBAT")))
+        {
+            modos.StopMode(FourCC("ENAV"));
+            ASSERT_TRUE(modos.StartMode(FourCC("NBAT"), false));
+        }
+        m_Estado.m_Escenario.infoEscenarioBatalla.bEnRed = c.bEnRed;
+        arranque.m_SPartidaRapida.bSeleccionLocal = c.bRapida;
         m_Estado.m_Escenario.resultadoBatalla = 0;
         Proc* pProc = Jugadores("JUGADOR_LOCAL_HUMANO", "JUGADOR_LOCAL_ORDENADOR");
         ASSERT_NE(pProc, nullptr);
@@ -272,10 +287,11 @@ TEST_F(AIJugadoresNavalTest, ANetworkBattleLeavesForTheStatisticsAtOnceACampaign
         Pasos(1);
         pProc->CloseBattle();
         Pasos(5);
-        EXPECT_EQ(pProc->GetState().state, Proc::kIdle) << bEnRed;
+        EXPECT_EQ(pProc->GetState().state, Proc::kIdle) << c.pszCaso;
         // Without a game-mode base proc the deferred switch to the campaign is refused; the mode stays.
-        EXPECT_EQ(modos.IsModeRunning(FourCC("ENAV")), bEnRed);
-        EXPECT_EQ(modos.IsModeRunning(FourCC("NBAT")), !bEnRed);
+        const bool bEstadisticas = c.bEnRed || c.bRapida;
+        EXPECT_EQ(modos.IsModeRunning(FourCC("ENAV")), bEstadisticas) << c.pszCaso;
+        EXPECT_EQ(modos.IsModeRunning(FourCC("NBAT")), !bEstadisticas) << c.pszCaso;
         m_pTree->KillProc(pProc);
     }
     m_pTree->KillAll();
