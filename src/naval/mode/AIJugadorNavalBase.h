@@ -27,6 +27,9 @@ public:
     uint32_t GetIDJugador() const { return m_uIDJugador; }
     svcEstadoJuego* GetEstadoJuego() const { return m_pEstadoJuego; }
 
+    /// The side Tipo of a campaign player (1 attacking, 0 defending); -1 when the state does not know it.
+    int32_t TipoBando(uint32_t uIDJugador) const;
+
 protected:
     uint32_t m_uIDJugador = 0;
     int32_t m_eTipoAINaval = 0;

@@ -297,10 +297,8 @@ uint32_t CAIJugadoresLogicaNavalBaseProc::GetDefenderID() const
 
 int32_t CAIJugadoresLogicaNavalBaseProc::GetAttackerSide() const
 {
-    const SJugador* pJugador =
-        m_pEstadoJuego != nullptr ? m_pEstadoJuego->GetJugador(GetAttackerID()) : nullptr;
-    const SBando* pBando = pJugador != nullptr ? m_pEstadoJuego->GetBando(pJugador->uIDBando) : nullptr;
-    return pBando != nullptr ? static_cast<int32_t>(pBando->Tipo) : kBandoAtacante;
+    const int32_t iTipo = m_JugadorAIAtaque != nullptr ? m_JugadorAIAtaque->TipoBando(GetAttackerID()) : -1;
+    return iTipo >= 0 ? iTipo : kBandoAtacante;
 }
 
 void RegisterJugadoresNavalCreator()

@@ -2,6 +2,7 @@
 #include "naval/mode/NavalModeProcs.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
 #include "naval/ai/DirectorFlota.h"
@@ -17,6 +18,7 @@ void RegisterNavalModeProcCreators()
     CObjectFactory::RegisterCreator("NAVAL_MODEL_ELEMENTS_BASE_PROC",
                                     &CreateProcOf<CElementosLogicaNavalBaseProc>);
     RegisterJugadoresNavalCreator();
+    RegisterJugadorNavalOrdenadorCreators();
     RegisterBarcoCreators();
     RegisterBarcoAICreators();
     RegisterDirectorFlotaCreator();

@@ -4,6 +4,7 @@
 #include "naval/ai/DirectorFlota.h"
 #include "naval/ai/NavalDueloFixture.h"
 #include "naval/mode/AIJugadorNavalBase.h"
+#include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 
 #include "app/procs/GameMode.h"
@@ -56,6 +57,7 @@ protected:
         m_Estado.m_Bandos[1].hNombre = StrHandle("FRANCIA");
         m_Estado.m_Bandos[2].hNombre = StrHandle("RUSIA");
         m_Estado.m_Bandos[1].Tipo = 1;
+        m_Estado.m_Bandos[2].Tipo = 0;
     }
 
     /// The players proc started over campaign players of those kinds; null when its Start fails.
@@ -296,5 +298,27 @@ TEST_F(AIJugadoresNavalTest, ANetworkOrQuickBattleLeavesForTheStatisticsAtOnceAC
     }
     m_pTree->KillAll();
     modos.Clear();
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadoresNavalTest, TheComputerPlayerTakesItsSidesNumberOnceAndIsSuspendedAtTheEnd)
+{
+    RegisterJugadorNavalOrdenadorCreators();
+    Proc* pProc = Jugadores("JUGADOR_LOCAL_ORDENADOR", "JUGADOR_RED");
+    ASSERT_NE(pProc, nullptr);
+    auto& atacante = Jugador<CAIJugadorNavalOrdenador>(pProc->GetAtacante());
+    auto& defensor = Jugador<CAIJugadorNavalOrdenador>(pProc->GetDefensor());
+    EXPECT_EQ(atacante.GetKind(), CAIJugadorNavalBase::kOrdenador);
+    EXPECT_EQ(atacante.GetGestorGrupos().GetPlayerID(), 1u);
+    EXPECT_EQ(defensor.GetGestorGrupos().GetPlayerID(), 0u);
+    EXPECT_FALSE(atacante.Init(kDefensor, ParseSbText(".SIN_PARAMETROS 0")));
+    EXPECT_EQ(atacante.GetIDJugador(), kAtacante);
+
+    pProc->Withdraw(kDefensor);
+    Pasos(1);
+    EXPECT_TRUE(atacante.IsSuspended());
+    EXPECT_TRUE(defensor.IsSuspended());
 }
 } // namespace
