@@ -2,6 +2,8 @@
 #include "naval/mode/NavalModeProcs.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "naval/mode/AIJugadorNavalOrdenador.h"
+#include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
@@ -15,6 +17,8 @@ void RegisterNavalModeProcCreators()
     CObjectFactory::RegisterCreator("NAVAL_MODEL_LOGIC_BASE_PROC", &CreateProcOf<CLogicaNavalBaseProc>);
     CObjectFactory::RegisterCreator("NAVAL_MODEL_ELEMENTS_BASE_PROC",
                                     &CreateProcOf<CElementosLogicaNavalBaseProc>);
+    RegisterJugadoresNavalCreator();
+    RegisterJugadorNavalOrdenadorCreators();
     RegisterBarcoCreators();
     RegisterBarcoAICreators();
     RegisterDirectorFlotaCreator();
