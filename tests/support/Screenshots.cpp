@@ -1,6 +1,7 @@
 // Screenshot checks shared by the OpenGL tests: the display question, the driver libraries kept loaded, and
 // the comparison of a saved picture with its checked-in reference.
 #include "Screenshots.h"
+#include "ScreenshotRegions.h"
 
 #include "platform/d3d9/gl/GlD3D9.h"
 #include "platform/system/Headless.h"
@@ -43,6 +44,12 @@ SPicture LoadPicture(const std::filesystem::path& path)
                                                     &picture.height, &channels, 3));
     return picture;
 }
+
+bool Ignored(std::span<const SScreenshotRect> ignored, int x, int y)
+{
+    return std::any_of(ignored.begin(), ignored.end(), [x, y](const SScreenshotRect& r)
+                       { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; });
+}
 } // namespace
 
 bool ScreenshotDisplayMissing()
@@ -64,6 +71,12 @@ void PinDriverLibraries()
 
 SScreenshotCheck CheckScreenshot(const std::filesystem::path& shot, const std::filesystem::path& reference,
                                  bool bMayWrite)
+{
+    return CheckScreenshotIgnoring(shot, reference, bMayWrite, {});
+}
+
+SScreenshotCheck CheckScreenshotIgnoring(const std::filesystem::path& shot, const std::filesystem::path& reference,
+                                         bool bMayWrite, std::span<const SScreenshotRect> ignored)
 {
     SScreenshotCheck check;
     if (bMayWrite && std::getenv("CORVESSA_WRITE_SCREENSHOTS") != nullptr)
@@ -92,6 +105,8 @@ SScreenshotCheck CheckScreenshot(const std::filesystem::path& shot, const std::f
     const int count = actual.width * actual.height * 3;
     for (int i = 0; i < count; ++i)
     {
+        if (!ignored.empty() && Ignored(ignored, (i / 3) % actual.width, (i / 3) / actual.width))
+            continue;
         const int difference =
             std::abs(static_cast<int>(actual.pPixels.get()[i]) - static_cast<int>(expected.pPixels.get()[i]));
         if (difference > worst)
