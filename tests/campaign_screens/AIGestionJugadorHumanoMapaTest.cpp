@@ -54,6 +54,7 @@ public:
     }
     void DestruirInterfaz(uint32_t u) override { Anota("destruir", u, true); }
     void MostrarControl(uint32_t u, uint32_t c, bool b) override { m_Controles[{u, c}] = b; }
+    void PrepararVentana(uint32_t u, uint32_t c, uint32_t j) override { m_Preparadas.push_back({u, c, j}); }
     void SetInterfazMapa(uint32_t u) override { m_uMapa = u; }
     bool PuedeTomarMsgBox() const override { return m_bTomaCajas; }
     void PushMsgBox(const TCaja& info) override { m_Cajas.push_back(info); }
@@ -117,6 +118,7 @@ public:
     std::vector<std::string> m_Diario;
     std::map<uint32_t, bool> m_Activa, m_EnMarcha;
     std::map<std::pair<uint32_t, uint32_t>, bool> m_Controles;
+    std::vector<std::array<uint32_t, 3>> m_Preparadas; ///< interface, control, player
     uint32_t m_uMapa = 0, m_uJugador = 0, m_uVista = 99, m_uTeclas = 0, m_uGiros = 0, m_uTiempoViaje = 0;
     bool m_bTomaCajas = true, m_bEnabled = true, m_bFinCampana = false, m_bMoviendo = false;
     int m_iFinTurno = 0, m_iRefrescos = 0, m_iMenu = 0;
@@ -736,6 +738,10 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     }
     const std::pair<uint32_t, uint32_t> priq{uMapa, FourCC("PRIQ")};
     EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
+    const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
+    EXPECT_EQ(m_pEntorno->m_Preparadas,
+              (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador}}))
+        << "the tree shows the player";
     m_pHumano->OnEventoUI(Evento("V_AT", 48));
     EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
     EXPECT_FALSE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS")]);

@@ -5,10 +5,14 @@
 #include "app/FrameLoop.h"
 #include "app/plugins/Plugins.h"
 #include "battle/mode/players/HumanInputFeed.h"
+#include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/techtree/UIC_DlgConvertirCiencia.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
@@ -88,8 +92,10 @@ bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& 
 
 namespace
 {
-/// An army's or fleet's identifier by its name (blanks that end it aside), else the name's handle.
-uint32_t Resolver(const CEstadoJuego& estado, const std::string& sNombre)
+/// An army's or fleet's identifier by its name (blanks that end it aside), a technology's index by its key,
+/// else the name's handle.
+uint32_t Resolver(const CEstadoJuego& estado, const svcGestorTecnologias* pTecnologias,
+                  const std::string& sNombre)
 {
     const auto mismo = [&sNombre](const StrHandle& h)
     {
@@ -102,7 +108,25 @@ uint32_t Resolver(const CEstadoJuego& estado, const std::string& sNombre)
     for (const TFlota* p = estado.FirstFlota(); p != nullptr; p = estado.NextFlota(p))
         if (mismo(p->hNombre))
             return p->uIDFlota;
-    return StrHandle(sNombre.c_str()).Id();
+    const StrHandle hNombre(sNombre.c_str());
+    // Definition indices start at 1: 0 names none.
+    if (const uint32_t uIdx = pTecnologias != nullptr ? pTecnologias->GetIdxTecnologia(hNombre) : 0;
+        uIdx != 0)
+        return uIdx;
+    return hNombre.Id();
+}
+
+/// The open window an event goes to, as the pointer's clicks would: the tree's conversion dialog while it
+/// is up, else the tree; null while neither is open.
+CUIC_Dialogo* VentanaAbierta(const CProcTree& arbol)
+{
+    auto* pVentana = FindLiveProc<CUIC_VentanaTecnologias>(&arbol.GetRoot());
+    if (pVentana == nullptr || !pVentana->IsActive())
+        return nullptr;
+    if (auto* pConversion = dynamic_cast<CUIC_DlgConvertirCiencia*>(pVentana->GetControl(FourCC("DLCC")));
+        pConversion != nullptr && pConversion->IsActive())
+        return pConversion;
+    return pVentana;
 }
 } // namespace
 
@@ -138,14 +162,28 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
             std::printf("box %u %u\n", uTurno, pMapa->GetMsgBoxState().actMsgBox.uParams[0]);
         m_bCajaVista = bCaja;
     };
+    // The tree prints as it opens and closes.
+    auto verArbol = [this, pArbol, uTurno]()
+    {
+        const bool bAbierto = VentanaAbierta(*pArbol) != nullptr;
+        if (bAbierto != m_bArbolVisto)
+            std::printf("tree %u %s\n", uTurno, bAbierto ? "open" : "closed");
+        m_bArbolVisto = bAbierto;
+    };
     verCaja();
+    verArbol();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
            m_Eventos[m_uSiguiente].uPaso <= m_uPasos)
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
+        const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot());
+        const auto* pTecnologias =
+            pLogica != nullptr
+                ? static_cast<svcGestorTecnologias*>(pLogica->GetServicio(ELogicaServicio::GestorTecnologias))
+                : nullptr;
         sUIMsg msg = evento.msg;
         for (const auto& [uParam, sNombre] : evento.nombres)
-            msg.Param(uParam) = Resolver(estado, sNombre);
+            msg.Param(uParam) = Resolver(estado, pTecnologias, sNombre);
         std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(),
                     msg.Param(1), msg.Param(2), msg.Param(3), msg.Param(4));
         // An answer closes the box shown; the one it opens next is new.
@@ -156,12 +194,15 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
         if (bRespuesta && pMapa != nullptr)
             if (auto* pCaja = dynamic_cast<CUIC_Dialogo*>(pMapa->GetControl(msg.uSender)))
                 pCaja->Close();
-        if (pMapa != nullptr)
+        if (CUIC_Dialogo* pVentana = VentanaAbierta(*pArbol))
+            pVentana->OnChildMessage(msg);
+        else if (pMapa != nullptr)
             pMapa->OnUIMessage(msg);
         else
             pHumano->OnEventoUI(msg);
         if (bRespuesta)
             m_bCajaVista = false;
         verCaja();
+        verArbol();
     }
 }

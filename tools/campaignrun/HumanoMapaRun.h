@@ -1,8 +1,10 @@
 // The local human played at the campaign map by campaignrun --human: timed UI events read from a file
 // ("TURN STEP MESSAGE SENDER VALUES...", the step counted from the opening of the human's turn in that
-// campaign turn; a value written as a name is the army or fleet of that name, else the name's handle, as
-// provinces are known) are handed to the map screen, or to the controller while no screen exists, each
-// printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints as "box TURN KIND".
+// campaign turn; a value written as a name is the army or fleet of that name, the technology of that key,
+// else the name's handle, as provinces are known) are handed to the map screen, or to the controller while
+// no screen exists, each printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints
+// as "box TURN KIND". While the technology tree is open, events go to it (or to its conversion dialog while
+// that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed".
 #pragma once
 
 #include "ui/framework/service/UIMsg.h"
@@ -45,4 +47,5 @@ private:
     uint32_t m_uTurnoAbierto = 0; ///< the campaign turn whose human turn is open; 0 when none
     uint32_t m_uPasos = 0;        ///< steps since it opened
     bool m_bCajaVista = false;
+    bool m_bArbolVisto = false;
 };

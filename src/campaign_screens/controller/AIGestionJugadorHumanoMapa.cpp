@@ -463,6 +463,7 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaTecnologias()
         return;
     m_pEntorno->MostrarControl(m_UIInfo.uIdUIGame, FourCC("PRIQ"), false);
     AbrirVentana(m_UIInfo.uIdUIArbolTecnologias, "S_FXTECNOLOGIA_COMIENZA_INVESTIGACION");
+    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIArbolTecnologias, FourCC("V_AT"), m_uIDJugador);
 }
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaDiplomacia()

@@ -4,6 +4,7 @@
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
 #include "platform/Log.h"
@@ -60,6 +61,17 @@ public:
         if (CUI* pUI = Interfaz(uInterfaz))
             if (CUIC* pControl = pUI->GetControl(uControl))
                 pControl->SetActive(bMostrar);
+    }
+    void PrepararVentana(uint32_t uInterfaz, uint32_t uControl, uint32_t uIDJugador) override
+    {
+        CUI* pUI = Interfaz(uInterfaz);
+        CUIC* pControl = pUI != nullptr ? pUI->GetControl(uControl) : nullptr;
+        if (pControl == nullptr)
+            return;
+        // The window's dialog starts hidden in its definition: showing the interface leaves it so.
+        pControl->SetActive(true);
+        if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))
+            pArbol->SetJugador(uIDJugador);
     }
 
     void SetInterfazMapa(uint32_t uInterfaz) override { m_uMapa = uInterfaz; }

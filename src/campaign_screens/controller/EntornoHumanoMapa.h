@@ -34,6 +34,8 @@ public:
     virtual void DestruirInterfaz(uint32_t uInterfaz) = 0;
     /// Shows or hides one control of the interface.
     virtual void MostrarControl(uint32_t uInterfaz, uint32_t uControl, bool bMostrar) = 0;
+    /// Shows a window's control and sets it up to show the player (for a control that has that set-up).
+    virtual void PrepararVentana(uint32_t uInterfaz, uint32_t uControl, uint32_t uIDJugador) = 0;
 
     // The campaign map screen (the interface given as the map's).
 

@@ -44,4 +44,41 @@ TEST(CampaignRunWindowTest, TheTurnViewerShowsWhoHasPlayedAndNamesTheActingPlaye
         sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "visor_turnos.png", true);
     EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
 }
+
+// France played at the map from the sample's events: the first research's box opens the technology tree,
+// which refuses to close until a research is chosen; in turn 2 the research button opens it again, the
+// science conversion opens and is cancelled, and the tree closes.
+TEST(CampaignRunWindowTest, TheHumanOpensTheTechnologyTreeChoosesResearchAndClosesIt)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::string sSalida = (dir.Path() / "salida.txt").string();
+    const std::string sOrden = "cd \"" + std::string(CORVESSA_CAMPAIGNRUN_DATA) +
+                               "\" && XDG_DOCUMENTS_DIR=\"" + dir.Path().string() +
+                               "\" ASAN_OPTIONS=detect_leaks=0 \"" + std::string(CORVESSA_CAMPAIGNRUN) +
+                               "\" Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA --input "
+                               "Game/GameModes/Gestion/Pruebas/humano.txt --turns 3 --window > \"" +
+                               sSalida + "\" 2>/dev/null";
+    const int iCodigo = std::system(sOrden.c_str());
+    std::ifstream salida(sSalida);
+    std::stringstream texto;
+    texto << salida.rdbuf();
+    const std::string s = texto.str();
+    ASSERT_EQ(iCodigo, 0) << sOrden << "\n" << s;
+    size_t uDesde = 0;
+    for (const char* pszLinea :
+         {"tree 1 open\n", "ui 1 48 V_AT 129", "ui 1 52 ", "ui 1 48 V_AT 129", "tree 1 closed\n",
+          "ui 1 25 BPTU", "ui 2 25 PMGH", "tree 2 open\n", "ui 2 25 BCIE", "ui 2 48 DLCC 129",
+          "ui 2 48 V_AT 129", "tree 2 closed\n", "end turn 4\n"})
+    {
+        const size_t uEn = s.find(pszLinea, uDesde);
+        ASSERT_NE(uEn, std::string::npos) << pszLinea << " after offset " << uDesde << "\n" << s;
+        if (std::string(pszLinea) == "ui 1 52 ")
+            EXPECT_EQ(s.substr(0, uEn).find("tree 1 closed"), std::string::npos)
+                << "closed before a research\n"
+                << s;
+        uDesde = uEn + 1;
+    }
+}
 } // namespace
