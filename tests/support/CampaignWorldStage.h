@@ -229,6 +229,7 @@ protected:
         AddServicio<svcGestorQuests>(&m_Quests);
         AddServicio<IAIGestionControl>(&m_Control);
         AddServicio<svcDefTecnologias>(&defs.GetDefTecnologias());
+        AddServicio<svcDefConstrucciones>(&defs.GetDefConstrucciones());
     }
     ~CCampaignWorldStage() override
     {

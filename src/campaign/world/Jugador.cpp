@@ -2,6 +2,7 @@
 #include "campaign/world/Jugador.h"
 
 #include "campaign/defs/ArbolTecnologiasDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
@@ -56,6 +57,7 @@ void CJugador::FindServicios()
     m_Servicios.pAplicadorReglas = pTree->FindService<CAplicadorReglas>();
     m_Servicios.pEvaluadorConflictos = pTree->FindService<CEvaluadorConflictos>();
     m_Servicios.pDefTecnologias = pTree->FindService<svcDefTecnologias>();
+    m_Servicios.pDefConstrucciones = pTree->FindService<svcDefConstrucciones>();
 }
 
 void CJugador::Stop()

@@ -21,6 +21,7 @@ class CEvaluadorConflictos;
 class CEvaluadorReglas;
 class CKeyedPoolList;
 class svcDefArbolTecnologias;
+class svcDefConstrucciones;
 class svcDefPaises;
 class svcDefPuertos;
 class svcDefProvincias;
@@ -63,6 +64,7 @@ public:
         CAplicadorReglas* pAplicadorReglas = nullptr;
         const CEvaluadorConflictos* pEvaluadorConflictos = nullptr;
         const svcDefTecnologias* pDefTecnologias = nullptr;
+        const svcDefConstrucciones* pDefConstrucciones = nullptr;
     };
 
     /// Finds its services from the proc being built (none without a process tree).
@@ -169,12 +171,8 @@ public:
     virtual bool TieneEdificioEnPais(const StrHandle& hClave, uint32_t uIDPais) const;
     const sCapital* GetCapitalPaisInicial() const;
     /// A finished building of the player in the province is that building (definition index) or has it in
-    /// its requirement chain, or it is assumed there for a plan of the computer player. Answered by the
-    /// province objects once they land.
-    virtual bool HasEdificioEnProvincia(uint32_t /*uIdxConstruccion*/, uint32_t /*uIDProvincia*/) const
-    {
-        return false;
-    }
+    /// its requirement chain, or it is assumed there for a plan of the computer player.
+    virtual bool HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const;
     /// The rules' name for TieneEdificioEnProvincia.
     virtual bool HasConstruccionEnProvincia(const StrHandle& hClave, uint32_t uIDProvincia) const
     {

@@ -1,5 +1,6 @@
 // CJugador: countries, provinces, scope, buildings, elimination and notices, each answered from the saved
 // records at the moment it is asked.
+#include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/IdxDefsConverter.h"
 #include "campaign/defs/MapDefs.h"
 #include "campaign/rules/AplicadorReglas.h"
@@ -50,7 +51,26 @@ void Anadir(std::vector<uint32_t>& out, uint32_t uID)
 }
 
 /// The country's definition indexes of a set join the output as country identifiers.
-template <typename Sink> void AddPaisesPorIdx(const CDatosMapaGestion& mapa, const CKeyedPoolList& indices, Sink& out)
+/// True when one of the player's finished buildings in the province answers the question about its definition.
+template <typename Pred>
+bool AlgunEdificioTerminado(const CDatosMapaGestion& mapa, uint32_t uIDProvincia, uint32_t uIDJugador,
+                            Pred pred)
+{
+    const sProvincia* pProvincia = mapa.GetProvincia(uIDProvincia);
+    if (pProvincia == nullptr)
+        return false;
+    for (const uint32_t uIDConstruccion : pProvincia->setConstrucciones)
+    {
+        const sConstruccion* pConstruccion = mapa.GetConstruccion(uIDConstruccion);
+        if (pConstruccion != nullptr && pConstruccion->uIDJugador == uIDJugador && pConstruccion->bUsable &&
+            pred(pConstruccion->uIdxIDDefThis))
+            return true;
+    }
+    return false;
+}
+
+template <typename Sink>
+void AddPaisesPorIdx(const CDatosMapaGestion& mapa, const CKeyedPoolList& indices, Sink& out)
 {
     for (const CKeyedPoolList::SNode* p = indices.GetFirst(); p != nullptr; p = p->m_pNext)
         if (const sPais* pPais = mapa.GetPaisPorIdxDef(p->m_data))
@@ -130,22 +150,45 @@ bool CJugador::TieneEdificioEnProvincia(const StrHandle& hClave, uint32_t uIDPro
 {
     if (!hClave || m_Servicios.pEstado == nullptr || m_Servicios.pConverter == nullptr)
         return false;
-    const CDatosMapaGestion& mapa = m_Servicios.pEstado->GetDatosMapa();
-    const sProvincia* pProvincia = mapa.GetProvincia(uIDProvincia);
-    if (pProvincia == nullptr)
-        return false;
-    for (const uint32_t uIDConstruccion : pProvincia->setConstrucciones)
-    {
-        const sConstruccion* pConstruccion = mapa.GetConstruccion(uIDConstruccion);
-        if (pConstruccion != nullptr && pConstruccion->uIDJugador == m_uIDJugador && pConstruccion->bUsable &&
-            m_Servicios.pConverter->GetIDFromIdx(pConstruccion->uIdxIDDefThis, DEFCTX_CONSTRUCCIONES) == hClave)
-            return true;
-    }
+    const svcIdxDefsConverter& converter = *m_Servicios.pConverter;
+    if (AlgunEdificioTerminado(m_Servicios.pEstado->GetDatosMapa(), uIDProvincia, m_uIDJugador,
+                               [&](uint32_t uIdx)
+                               { return converter.GetIDFromIdx(uIdx, DEFCTX_CONSTRUCCIONES) == hClave; }))
+        return true;
     // A computer player weighing its plans assumes buildings in its own provinces.
     const CProvincia* pObjeto =
         m_Servicios.pMapaGestion != nullptr ? m_Servicios.pMapaGestion->GetProvincia(uIDProvincia) : nullptr;
-    return pObjeto != nullptr && m_Servicios.pMapaGestion->GetIDJugadorProvincia(uIDProvincia) == m_uIDJugador &&
+    return pObjeto != nullptr &&
+           m_Servicios.pMapaGestion->GetIDJugadorProvincia(uIDProvincia) == m_uIDJugador &&
            pObjeto->TieneEdificio(m_uIDJugador, hClave, true);
+}
+
+bool CJugador::HasEdificioEnProvincia(uint32_t uIdxConstruccion, uint32_t uIDProvincia) const
+{
+    if (uIdxConstruccion == 0 || m_Servicios.pEstado == nullptr)
+        return false;
+    const svcDefConstrucciones* pDefs = m_Servicios.pDefConstrucciones;
+    const auto EsOLaRequiere = [&](uint32_t uIdx)
+    {
+        if (uIdx == uIdxConstruccion)
+            return true;
+        // A building raised over another one stands for it too.
+        CKeyedPoolList cadena(true);
+        if (pDefs != nullptr)
+            pDefs->GetCadenaRequeridas(uIdx, cadena);
+        return cadena.Contains(uIdxConstruccion);
+    };
+    if (AlgunEdificioTerminado(m_Servicios.pEstado->GetDatosMapa(), uIDProvincia, m_uIDJugador,
+                               EsOLaRequiere))
+        return true;
+    // Or the computer player assumes it there while it weighs a plan.
+    const CProvincia* pObjeto =
+        m_Servicios.pMapaGestion != nullptr ? m_Servicios.pMapaGestion->GetProvincia(uIDProvincia) : nullptr;
+    const StrHandle hClave =
+        m_Servicios.pConverter != nullptr
+            ? m_Servicios.pConverter->GetIDFromIdx(uIdxConstruccion, DEFCTX_CONSTRUCCIONES)
+            : StrHandle();
+    return pObjeto != nullptr && hClave && pObjeto->TieneEdificio(m_uIDJugador, hClave, true);
 }
 
 bool CJugador::TieneEdificioEnProvinciaPorID(uint32_t uIDDef, uint32_t uIDProvincia) const

@@ -155,6 +155,49 @@ TEST_F(PlayerObjectTest, BuildingsCountOnlyWhenFinishedAndTheirOwners)
     EXPECT_EQ(francia.GetCapitalPaisInicial()->uIDThis, StrHandle("CAP_PARIS").Id());
 }
 
+TEST_F(PlayerObjectTest, ARequiredBuildingIsMetByItselfAnUpgradeOverItOrOneAssumedForAPlan)
+{
+    CJugador& francia = NuevoJugador(m_uFrancia);
+    CJugador& austria = NuevoJugador(m_uAustria);
+    // Brittany holds only the sample's landing stage; Vienna is another province.
+    const uint32_t uBretanya = Provincia("BRETANYA");
+    const uint32_t uViena = Provincia("BAJA_AUSTRIA");
+    const uint32_t uEdificio = m_Estado.GetDatosMapa().CreateConstruccion(
+        Idx("CUARTEL_AVANZADO", DEFCTX_CONSTRUCCIONES), m_uFrancia, uBretanya);
+    ASSERT_NE(uEdificio, 0u);
+    CProvincia bretanya;
+    bretanya.AddConstruccionTentativa(StrHandle("HOSPITAL_CAMPANA").Id());
+    m_Mapa.m_Objetos[uBretanya] = &bretanya;
+
+    struct SCaso
+    {
+        const char* pszCaso;
+        const CJugador& jugador;
+        const char* pszEdificio;
+        uint32_t uIDProvincia;
+        bool bTerminado;
+        bool bEsperado;
+    };
+    const SCaso casos[] = {
+        {"the building itself", francia, "CUARTEL_AVANZADO", uBretanya, true, true},
+        {"below it in its chain", francia, "CUARTEL_BASICO", uBretanya, true, true},
+        {"the upgrade above it", francia, "CUARTEL_ELITE", uBretanya, true, false},
+        {"unrelated", francia, "OFICINA_COMERCIAL", uBretanya, true, false},
+        {"another player's", austria, "CUARTEL_BASICO", uBretanya, true, false},
+        {"another province", francia, "CUARTEL_BASICO", uViena, true, false},
+        {"not finished", francia, "CUARTEL_AVANZADO", uBretanya, false, false},
+        {"assumed for a plan", francia, "HOSPITAL_CAMPANA", uBretanya, false, true},
+        {"no building", francia, "", uBretanya, true, false},
+    };
+    for (const SCaso& caso : casos)
+    {
+        m_Estado.GetDatosMapa().GetConstruccion(uEdificio)->bUsable = caso.bTerminado;
+        const uint32_t uIdx = *caso.pszEdificio != 0 ? Idx(caso.pszEdificio, DEFCTX_CONSTRUCCIONES) : 0;
+        EXPECT_EQ(caso.jugador.HasEdificioEnProvincia(uIdx, caso.uIDProvincia), caso.bEsperado) << caso.pszCaso;
+    }
+    m_Mapa.m_Objetos.clear();
+}
+
 TEST_F(PlayerObjectTest, ShipsComeOnlyFromBuildingsWhoseTechnologyIsResearched)
 {
     CJugador& francia = NuevoJugador(m_uFrancia);
