@@ -21,6 +21,16 @@ if(out MATCHES "box 1 170")
     message(FATAL_ERROR "the march into Brittany was refused:\n${out}")
 endif()
 
+# The shortest human turn: both opening boxes answered, then the next-turn button.
+execute_process(COMMAND "${RUN}" Game/GameModes/Gestion/Pruebas/campana.sb --human JUG_FRANCIA
+                        --input Game/GameModes/Gestion/Pruebas/mapa_turno.txt --turns 1
+                WORKING_DIRECTORY "${DATA}" OUTPUT_VARIABLE out ERROR_VARIABLE log RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "campaignrun --input mapa_turno.txt ended with ${rc}:\n${out}\n${log}")
+endif()
+expect_in_order("${out}" "box 1 1\n" "ui 1 48 CMBG 1 0 0 0\n" "box 1 146\n" "ui 1 48 CMSB 1 0 0 0\n"
+                "ui 1 25 BPTU 0 0 0 0\n" "turn 1 " "end turn 2\n")
+
 set(dir "${CMAKE_CURRENT_BINARY_DIR}/CampaignRunHuman")
 file(MAKE_DIRECTORY "${dir}")
 file(WRITE "${dir}/atras.txt" "2 5 25 BPTU\n1 5 25 BPTU\n")
