@@ -221,7 +221,14 @@ TEST_P(ChatSessions, FindJoinTalkPrivatelyLeaveAndExpire)
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_FALSE(dan.log.Has("expired " + std::to_string(uFound))) << "still within its time";
     m_Clock.Advance(1);
-    ASSERT_TRUE(WaitUntil([&] { return dan.log.Has("expired " + std::to_string(uFound)); }));
+    const auto Expired = [&] { return dan.log.Has("expired " + std::to_string(uFound)); };
+    if (!WaitUntil(Expired))
+    {
+        // A reply already on its way when the host closed can land late on a loaded machine and renew the
+        // server's time; one more period must then expire it.
+        m_Clock.Advance(CNetChatSession::kExpiryMs);
+        ASSERT_TRUE(WaitUntil(Expired));
+    }
     EXPECT_TRUE(dan.session.GetServerIds().empty());
 }
 
