@@ -7,6 +7,7 @@
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
+#include "campaign_screens/news/NoticiasCreators.h"
 #include "campaign_screens/panels/UIC_BtnNextTurn.h"
 #include "campaign_screens/panels/UIC_DlgContenidoPoliticoMilitar.h"
 #include "campaign_screens/panels/UIC_DlgVisorEdificios.h"
@@ -45,6 +46,7 @@ void RegisterCampaignScreenCreators()
     CObjectFactory::RegisterCreator(CControlArbolTecnologias::kFactoryKey, &CreateProcOf<CControlArbolTecnologias>);
     CObjectFactory::RegisterCreator(CUIC_DlgConvertirCiencia::kFactoryKey,
                                     &CreateProcOf<CUIC_DlgConvertirCiencia>);
+    RegisterNoticiasCreators();
 }
 
 void RegisterCampaignScreens(SPlugins& plugins)

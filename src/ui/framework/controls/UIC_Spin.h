@@ -61,6 +61,10 @@ public:
     static int32_t ParseNumber(std::u16string_view text);
 
     int32_t GetValue() const { return m_iValorActual; }
+    int32_t GetMin() const { return m_iValorMin; }
+    int32_t GetMax() const { return m_iValorMax; }
+    /// The value is left as it is; SetValue clamps it to the new range.
+    void SetMax(int32_t iMax) { m_iValorMax = iMax; }
     CUIC_BotonTexto* GetUpButton() const { return m_pBtnUp; }
     CUIC_BotonTexto* GetDownButton() const { return m_pBtnDown; }
     CUIC_EditBox* GetEditBox() const { return m_pEditBox; }

@@ -1,0 +1,4 @@
+// Registration of the news and economy windows' controls with the object factory.
+#pragma once
+
+void RegisterNoticiasCreators();
