@@ -24,6 +24,8 @@
 #include "ui/framework/controls/UIC_ZonaSensible.h"
 #include "ui/widgets/panels/UIC_Tabs.h"
 #include "ui/widgets/panels/UIC_BitmapTecnologias.h"
+#include "ui/widgets/panels/UIC_BarraProgresoDiscreta.h"
+#include "ui/widgets/panels/UIC_Dial.h"
 
 #include <filesystem>
 #include <fstream>
@@ -366,6 +368,44 @@ TEST_F(ControlArbolTecnologiasTest, TheInformationPanelDescribesATechnologyForTh
     pFalta->KillChildren();
 }
 
+// With science coming in, the turns left are the points still wanted over the science a turn, rounded up:
+// the whole cost before research, the points left while researching, none once researched.
+TEST_F(ControlArbolTecnologiasTest, TheInformationPanelCountsTheTurnsLeftFromTheScienceATurn)
+{
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    auto* pInfo = dynamic_cast<CUIC_InfoTecnologia*>(CObjectFactory::Create(CUIC_InfoTecnologia::kFactoryKey, m_pVentana));
+    ASSERT_NE(pInfo, nullptr);
+    ASSERT_TRUE(pInfo->Start(ParseSbText(InfoBloque())));
+    CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
+    ASSERT_NE(pPuertos, nullptr);
+    const uint32_t uTec = Tec("TEC_PUERTOS");
+    const uint32_t uCoste = m_pCola->GetCosteCiencia(m_uBretanya, uTec);
+    ASSERT_GT(uCoste, 7u);
+    Record(m_uBretanya).produccionEnTurnoActual.iCiencia = 7;
+    sRiquezas neta;
+    m_pJugadores->GetJugador(m_uBretanya)->GetProduccionNeta(neta);
+    ASSERT_EQ(neta.iCiencia, 7) << "all science kept as science";
+
+    auto restantes = [&]()
+    {
+        pInfo->Clear();
+        EXPECT_TRUE(pInfo->Show(*pPuertos));
+        return std::string(pInfo->m_InfoTecnologia.pPuntosRestantes->GetTextInfo().hText.Text());
+    };
+    EXPECT_EQ(restantes(), std::to_string((uCoste + 6) / 7));
+    sProduccion investigacion;
+    investigacion.uIdxConstruible = uTec;
+    investigacion.uTurnos = 15; // points still wanted
+    Record(m_uBretanya).tecnologiasInvestigandose.push_back(investigacion);
+    EXPECT_EQ(restantes(), "3");
+    Record(m_uBretanya).tecnologiasInvestigandose.clear();
+    m_pTec->CompletarInvestigacion(m_uBretanya, uTec);
+    EXPECT_EQ(restantes(), "0");
+    Record(m_uBretanya).produccionEnTurnoActual.iCiencia = -4;
+    EXPECT_EQ(restantes(), "--") << "less than no science";
+    pInfo->KillChildren();
+}
+
 std::string VentanaBloque(bool bConInfo)
 {
     return std::string(".FONDO [ .FILE \"pic.png\" .SX 800 .SY 600 ] .FASE \"LTEXT_RAMA_I\" .DEPTH 2 "
@@ -486,16 +526,36 @@ CSBNode VentanaDeLaMuestra()
     return {};
 }
 
+sUIMsg Mensaje(uint32_t uMsg, uint32_t uSender, uint32_t uParam1 = 0)
+{
+    sUIMsg msg;
+    msg.uMsg = uMsg;
+    msg.uSender = uSender;
+    msg.Param(1) = uParam1;
+    return msg;
+}
+
+/// The sample's window started for Brittany's player as the local human; null (with a failure) if it does not.
+CUIC_VentanaTecnologias* VentanaMuestra(CFakeTextures& texturas, CProc* pRaiz, CUIC* pOyente)
+{
+    AddSampleArtSizes(texturas, "art.txt", "ui/art/");
+    auto* pVentana =
+        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, pRaiz));
+    EXPECT_NE(pVentana, nullptr);
+    if (pVentana == nullptr)
+        return nullptr;
+    pVentana->m_uFliID = FourCC("V_AT");
+    pVentana->SetReceiverControl(pOyente);
+    const bool bEmpieza = pVentana->Start(VentanaDeLaMuestra());
+    EXPECT_TRUE(bEmpieza);
+    return bEmpieza ? pVentana : nullptr;
+}
+
 TEST_F(ControlArbolTecnologiasTest, TheSampleWindowBuildsWithItsLevelTabsAndConvertsScience)
 {
-    AddSampleArtSizes(m_Textures, "art.txt", "ui/art/");
     Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
-    auto* pVentana =
-        dynamic_cast<CUIC_VentanaTecnologias*>(CObjectFactory::Create(CUIC_VentanaTecnologias::kFactoryKey, m_pRaiz));
+    CUIC_VentanaTecnologias* pVentana = VentanaMuestra(m_Textures, m_pRaiz, m_pOyente);
     ASSERT_NE(pVentana, nullptr);
-    pVentana->m_uFliID = FourCC("V_AT");
-    pVentana->SetReceiverControl(m_pOyente);
-    ASSERT_TRUE(pVentana->Start(VentanaDeLaMuestra()));
     for (const uint32_t uId : {FourCC("TPAN"), FourCC("INTE"), FourCC("BPCI"), FourCC("DLCC"), FourCC("BCIE"),
                                FourCC("BABA"), FourCC("BARR")})
         EXPECT_NE(pVentana->GetControl(uId), nullptr) << uId;
@@ -533,20 +593,113 @@ TEST_F(ControlArbolTecnologiasTest, TheSampleWindowBuildsWithItsLevelTabsAndConv
     const float fDinero = pJugador->GetInvCiencia(0);
     auto* pDialogo = dynamic_cast<CUIC_DlgConvertirCiencia*>(pVentana->GetControl(FourCC("DLCC")));
     ASSERT_NE(pDialogo, nullptr);
-    sUIMsg abrir;
-    abrir.uMsg = MSG_GAME_BUTTON_RELEASE;
-    abrir.uSender = FourCC("BCIE");
+    sUIMsg abrir = Mensaje(MSG_GAME_BUTTON_RELEASE, FourCC("BCIE"));
     pVentana->OnChildMessage(abrir);
     EXPECT_TRUE(pDialogo->IsActive());
     EXPECT_EQ(pDialogo->GetJugador(), m_uBretanya);
     pJugador->SetInvCiencia(0, 0.5f);
-    sUIMsg cancelar;
-    cancelar.uMsg = MSG_GAME_CLOSE_DIALOGO;
-    cancelar.uSender = FourCC("DLCC");
-    cancelar.Param(1) = CUIC_Dialogo::BUTTON_CANCELAR;
+    sUIMsg cancelar = Mensaje(MSG_GAME_CLOSE_DIALOGO, FourCC("DLCC"), CUIC_Dialogo::BUTTON_CANCELAR);
     pVentana->OnChildMessage(cancelar);
     EXPECT_FLOAT_EQ(pJugador->GetInvCiencia(0), fDinero);
     EXPECT_FALSE(pDialogo->IsActive());
+    pControl->KillChildren();
+    pVentana->KillChildren();
+}
+
+// The dial moves the money share within the science left over, the bar shows the science kept, and the
+// cancel button puts the opening share back.
+TEST_F(ControlArbolTecnologiasTest, TheConversionDialMovesTheMoneyShareWithinTheScienceLeft)
+{
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    CUIC_VentanaTecnologias* pVentana = VentanaMuestra(m_Textures, m_pRaiz, m_pOyente);
+    ASSERT_NE(pVentana, nullptr);
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    CJugador* pJugador = m_pJugadores->GetJugadorMutable(m_uBretanya);
+    ASSERT_NE(pJugador, nullptr);
+    pJugador->SetInvCiencia(0, 0.0f);
+    pJugador->SetInvCiencia(1, 0.3f); // another share: 0.7 is left to convert
+    auto* pDialogo = dynamic_cast<CUIC_DlgConvertirCiencia*>(pVentana->GetControl(FourCC("DLCC")));
+    ASSERT_NE(pDialogo, nullptr);
+    auto* pDial = dynamic_cast<CUIC_Dial*>(pDialogo->GetControl(FourCC("DIOR")));
+    auto* pBarra = dynamic_cast<CUIC_BarraProgresoDiscreta*>(pDialogo->GetControl(FourCC("BPCI")));
+    ASSERT_NE(pDial, nullptr);
+    ASSERT_NE(pBarra, nullptr);
+    sUIMsg abrir = Mensaje(MSG_GAME_BUTTON_RELEASE, FourCC("BCIE"));
+    pVentana->OnChildMessage(abrir);
+    ASSERT_TRUE(pDialogo->IsActive());
+    EXPECT_EQ(pDial->GetValue(), 0u);
+    EXPECT_EQ(pBarra->GetCount(), 7u);
+
+    sUIMsg giro = Mensaje(CUIC_Dial::MSG_GAME_DIAL_VALUE_CHANGED, FourCC("DIOR"));
+    const struct
+    {
+        int32_t iDial;
+        float fDinero;
+        uint32_t uDial;
+        uint32_t uBarra;
+    } pasos[] = {
+        {4, 0.4f, 4, 2}, // 0.4 of science becomes money; the 0.3 kept falls just short in floats: 2 steps
+        {9, 0.7f, 7, 0}, // no more than the science left; the dial goes back to it
+        {0, 0.0f, 0, 7},
+    };
+    for (const auto& paso : pasos)
+    {
+        SCOPED_TRACE(paso.iDial);
+        pDial->SetValue(paso.iDial);
+        pDialogo->OnChildMessage(giro);
+        EXPECT_NEAR(pJugador->GetInvCiencia(0), paso.fDinero, 1e-5f);
+        EXPECT_NEAR(pJugador->GetInvCiencia(4), 0.7f - paso.fDinero, 1e-5f);
+        EXPECT_NEAR(pJugador->GetInvCiencia(1), 0.3f, 1e-5f) << "the other share stays";
+        EXPECT_EQ(pDial->GetValue(), paso.uDial);
+        EXPECT_EQ(pBarra->GetCount(), paso.uBarra);
+    }
+    pDial->SetValue(5);
+    pDialogo->OnChildMessage(giro);
+    sUIMsg cancelar = Mensaje(MSG_GAME_CLOSE_DIALOGO, FourCC("DLCC"), CUIC_Dialogo::BUTTON_CANCELAR);
+    pVentana->OnChildMessage(cancelar);
+    EXPECT_NEAR(pJugador->GetInvCiencia(0), 0.0f, 1e-5f);
+    EXPECT_NEAR(pJugador->GetInvCiencia(4), 0.7f, 1e-5f);
+    pVentana->GetControlArbol()->KillChildren();
+    pVentana->KillChildren();
+}
+
+// A discarded second- or third-level branch is skipped: its level tab opens the first branch kept, and its
+// own sub-tab leaves the page where it was.
+TEST_F(ControlArbolTecnologiasTest, ADiscardedBranchIsSkippedByTheLevelAndSubTabs)
+{
+    Record(m_uBretanya).hTipo = StrHandle("JUGADOR_LOCAL_HUMANO");
+    Record(m_uBretanya).vNivelesDescartados = {StrHandle("LTEXT_RAMA_IIA"), StrHandle("LTEXT_RAMA_IIIA"),
+                                               StrHandle("LTEXT_RAMA_IIIB")};
+    CUIC_VentanaTecnologias* pVentana = VentanaMuestra(m_Textures, m_pRaiz, m_pOyente);
+    ASSERT_NE(pVentana, nullptr);
+    pVentana->SetJugador(m_uBretanya);
+    pVentana->SetActive(true);
+    CControlArbolTecnologias* pControl = pVentana->GetControlArbol();
+    auto* pPestanyas = dynamic_cast<CUIC_Tabs*>(pVentana->GetControl(FourCC("TPAN")));
+    ASSERT_NE(pPestanyas, nullptr);
+    const struct
+    {
+        uint32_t uNivel;
+        uint32_t uSubPestanyas;
+        uint32_t uSubDescartada;
+        const char* pszFase;
+        uint32_t uSubElegida;
+    } casos[] = {{1, FourCC("R_II"), 0, "LTEXT_RAMA_IIB", 1}, {2, FourCC("RIII"), 1, "LTEXT_RAMA_IIIC", 2}};
+    for (const auto& caso : casos)
+    {
+        SCOPED_TRACE(caso.pszFase);
+        sUIMsg nivel = Mensaje(MSG_GAME_TABPANEL_PANEL_SELECT, FourCC("TPAN"), caso.uNivel);
+        pVentana->OnChildMessage(nivel);
+        EXPECT_EQ(pControl->GetFaseActual(), StrHandle(caso.pszFase));
+        auto* pSub = dynamic_cast<CUIC_Tabs*>(pPestanyas->GetPanel(caso.uNivel)->FindControl(caso.uSubPestanyas));
+        ASSERT_NE(pSub, nullptr);
+        EXPECT_EQ(pSub->GetCurrentIndex(), caso.uSubElegida);
+        sUIMsg sub = Mensaje(MSG_GAME_TABPANEL_SUBPANEL_SELECT, caso.uSubPestanyas, caso.uSubDescartada);
+        pVentana->OnChildMessage(sub);
+        EXPECT_EQ(pControl->GetFaseActual(), StrHandle(caso.pszFase));
+        EXPECT_EQ(pSub->GetCurrentIndex(), caso.uSubElegida);
+    }
     pControl->KillChildren();
     pVentana->KillChildren();
 }

@@ -40,6 +40,11 @@ public:
     {
         return m_uSiguiente < m_Eventos.size() ? &m_Eventos[m_uSiguiente] : nullptr;
     }
+    /// Steps since the human's turn of that campaign turn opened; -1 while it is not open.
+    int64_t PasosEnTurno(uint32_t uTurno) const
+    {
+        return uTurno != 0 && m_uTurnoAbierto == uTurno ? static_cast<int64_t>(m_uPasos) : -1;
+    }
 
 private:
     std::vector<SEventoHumano> m_Eventos;

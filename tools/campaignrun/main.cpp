@@ -4,7 +4,7 @@
 // order and the start date.
 //
 //   campaignrun SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE]
-//               [--screenshot TURN FILE] [--battles] [--human PLAYER [--input FILE]]
+//               [--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--human PLAYER [--input FILE]]
 //
 // --window runs the game's own frames in a window (its loading screen while the campaign is entered) instead
 // of headless logic steps. Turns are played by the turn driver; each closed campaign turn prints the history's
@@ -21,7 +21,9 @@
 // "notice T PLAYER TEXT", each after "notice T PLAYER KEY KIND "TEXT"". The file's production orders
 // (OrdenesProduccion.h) are given once their player's turn of their turn has opened. --screenshot (with
 // --window) writes the frame in which the third player of turn TURN opens its turn, the turn viewer showing
-// who has played, as a PNG or a BMP file as its name ends. A set-up's "ORDENES" names an orders file played
+// who has played, as a PNG or a BMP file as its name ends; with --human, --screenshot-step takes instead the
+// frame drawn at that step of the human's turn in turn TURN (counted as its events are), so that what the
+// events before it opened shows. A set-up's "ORDENES" names an orders file played
 // when the command line names none. Each battle of a closed turn prints
 // "battle T PROVINCE result R attacker A defender D fought|automatic"; --battles hands every land conflict
 // to the battle mode, fought by both computer players, answering the driver's questions as a user would.
@@ -109,6 +111,7 @@ struct SOpciones
     std::string sCargar;
     std::string sOrdenes;
     int64_t iTurnoFoto = -1; ///< -1: no screenshot
+    int64_t iPasoFoto = -1;  ///< the human's step of the screenshot; -1: the third player's opening
     std::string sFoto;
     bool bBatallas = false;
     std::string sRutas; ///< the player whose routes are drawn; empty: none
@@ -122,7 +125,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
         std::fprintf(stderr, "%s: %s\n", pszPrograma, sMotivo.c_str());
     std::fprintf(sMotivo.empty() ? stdout : stderr,
                  "usage: %s SETUP [--turns N] [--window] [--save-at N FILE] [--load FILE] [--orders FILE] "
-                 "[--screenshot TURN FILE] [--battles] [--routes PLAYER] [--human PLAYER [--input FILE]]\n",
+                 "[--screenshot TURN FILE [--screenshot-step STEP]] [--battles] [--routes PLAYER] [--human PLAYER [--input FILE]]\n",
                  pszPrograma);
     return sMotivo.empty() ? 0 : 2;
 }
@@ -185,6 +188,15 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
                 return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
             i += 2;
         }
+        else if (sArg == "--screenshot-step")
+        {
+            char* pFin = nullptr;
+            const long long iValor = i + 1 < argc ? std::strtoll(argv[i + 1], &pFin, 10) : -1;
+            if (i + 1 >= argc || pFin == argv[i + 1] || *pFin != '\0' || iValor < 0 || iValor > INT32_MAX)
+                return Uso(argv[0], "--screenshot-step needs a step from 0");
+            opciones.iPasoFoto = iValor;
+            ++i;
+        }
         else if (sArg == "--turns")
         {
             char* pFin = nullptr;
@@ -203,6 +215,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "no set-up file");
     if (!opciones.sFoto.empty() && !opciones.bVentana)
         return Uso(argv[0], "--screenshot draws only with --window");
+    if (opciones.iPasoFoto >= 0 && (opciones.sFoto.empty() || opciones.sHumano.empty()))
+        return Uso(argv[0], "--screenshot-step times the --screenshot of a --human run");
     if (!opciones.sRutas.empty() && !opciones.bVentana)
         return Uso(argv[0], "--routes draws only with --window");
     if (!opciones.sEntrada.empty() && opciones.sHumano.empty())
@@ -278,12 +292,16 @@ bool GuardarSiToca(const SOpciones& opciones, CEstadoJuego& estado, bool& bGuard
 }
 
 /// The picture asked for: the frame in which the turn's third player has opened its turn (each player is a
-/// block of the turn), so that the turn viewer shows players that have played and players still to come.
-bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, bool& bHecha)
+/// block of the turn), so that the turn viewer shows players that have played and players still to come;
+/// with a step, the frame of that step of the human's turn.
+bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, const CHumanoMapaRun* pHumano,
+                bool& bHecha)
 {
     const CDatosMapaGestion& datos = estado.GetDatosMapa();
-    if (bHecha || opciones.iTurnoFoto != static_cast<int64_t>(datos.m_uActTurn) ||
-        datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
+    if (bHecha || opciones.iTurnoFoto != static_cast<int64_t>(datos.m_uActTurn))
+        return true;
+    if (opciones.iPasoFoto >= 0 ? pHumano == nullptr || pHumano->PasosEnTurno(datos.m_uActTurn) < opciones.iPasoFoto
+                                : datos.m_InfoActBloqueTurno.iIdxActBloque < 2)
         return true;
     bHecha = true;
     IGrxDevice* pDevice = GetGrxDevice();
@@ -292,7 +310,10 @@ bool FotoSiToca(const SOpciones& opciones, const CEstadoJuego& estado, bool& bHe
         std::fprintf(stderr, "%s:1: the screenshot could not be saved\n", opciones.sFoto.c_str());
         return false;
     }
-    std::printf("screenshot turn %u\n", datos.m_uActTurn);
+    if (opciones.iPasoFoto >= 0)
+        std::printf("screenshot turn %u step %lld\n", datos.m_uActTurn, static_cast<long long>(opciones.iPasoFoto));
+    else
+        std::printf("screenshot turn %u\n", datos.m_uActTurn);
     return true;
 }
 
@@ -537,7 +558,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         // taken after every step.
         if (uImpreso < uPrimero + uTurnos)
             avisos.Tomar(estado, &uImpreso);
-        if (!GuardarSiToca(opciones, estado, bGuardado) || !FotoSiToca(opciones, estado, bFoto))
+        if (!GuardarSiToca(opciones, estado, bGuardado) || !FotoSiToca(opciones, estado, ordenes.pHumano, bFoto))
             return 1;
         std::fflush(stdout);
     }
@@ -550,8 +571,12 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
     }
     if (!opciones.sFoto.empty() && !bFoto)
     {
-        std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
-                     static_cast<long long>(opciones.iTurnoFoto));
+        if (opciones.iPasoFoto >= 0)
+            std::fprintf(stderr, "campaignrun: the human's turn %lld never reached step %lld: no screenshot\n",
+                         static_cast<long long>(opciones.iTurnoFoto), static_cast<long long>(opciones.iPasoFoto));
+        else
+            std::fprintf(stderr, "campaignrun: turn %lld's third player never played: no screenshot\n",
+                         static_cast<long long>(opciones.iTurnoFoto));
         return 1;
     }
     return 0;
