@@ -1,6 +1,7 @@
 // The conflict dialogs and the automatic battle's statistics: what each shows of the conflict or battle
 // record built here, what they send their receiver, and that every activation or fill starts afresh.
 #include "../ui/PointerFixture.h"
+#include "ConflictoFakes.h"
 #include "campaign/state/records/HistoryRecords.h"
 #include "campaign/world/Ejercito.h"
 #include "campaign/world/GestorJugadores.h"
@@ -12,7 +13,6 @@
 #include "campaign_screens/cells/InfoEjercitoVisorMatrizObj.h"
 #include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
-#include "support/FakeEstadoJuego.h"
 #include "ui/framework/controls/UIC_Text.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
@@ -25,85 +25,12 @@
 
 namespace
 {
-constexpr uint32_t kFrancia = 1;
 
 uint32_t Codigo(const char* psz)
 {
     char codigo[5] = {psz[0], psz[1], psz[2], psz[3], '\0'};
     return FourCC(codigo);
 }
-constexpr uint32_t kAustria = 2;
-
-class CReceptorConflicto final : public CUIC
-{
-public:
-    explicit CReceptorConflicto(CProc* pParent) : CUIC(pParent) {}
-    bool Start(const CSBNode&) override { return true; }
-    void OnChildMessage(sUIMsg& msg) override { m_Mensajes.push_back({msg.uMsg, msg.uSender, msg.Param(1)}); }
-    struct SMensaje
-    {
-        uint32_t uMsg, uSender, uParam;
-    };
-    std::vector<SMensaje> m_Mensajes;
-};
-
-class CEjercitoConNombre final : public CEjercito
-{
-public:
-    StrHandle GetNombreCompleto() const override { return m_hNombre; }
-    StrHandle m_hNombre;
-};
-
-class CMilitarConflicto final : public svcGestorMilitar
-{
-public:
-    using svcGestorMilitar::GetEjercito;
-    const CEjercito* GetEjercito(uint32_t uID) const override
-    {
-        const auto it = m_Ejercitos.find(uID);
-        return it != m_Ejercitos.end() ? &it->second : nullptr;
-    }
-    std::map<uint32_t, CEjercitoConNombre> m_Ejercitos;
-};
-
-/// Province 1 only.
-class CMapaConflicto final : public svcMapaGestion
-{
-public:
-    using svcMapaGestion::GetProvincia;
-    const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
-    {
-        return uIDProvincia == 1 ? &m_Provincia : nullptr;
-    }
-    CProvincia m_Provincia;
-};
-
-class CJugadoresConflicto final : public svcGestorJugadores
-{
-public:
-    bool IsLocalHumano(uint32_t uIDJugador) const override { return uIDJugador == m_uHumano; }
-    uint32_t m_uHumano = kFrancia;
-};
-
-class CEstadoConflicto final : public svcEstadoJuego
-{
-public:
-    // The fake state with fleets.
-    const TBarco* GetBarco(uint32_t uID) const override { return m_Base.GetBarco(uID); }
-    const SBatallon* GetBatallon(uint32_t uID) const override { return m_Base.GetBatallon(uID); }
-    const SEjercito* GetEjercito(uint32_t uID) const override { return m_Base.GetEjercito(uID); }
-    const TFlota* GetFlota(uint32_t uID) const override
-    {
-        const auto it = m_Flotas.find(uID);
-        return it != m_Flotas.end() ? &it->second : nullptr;
-    }
-    StrHandle GetIDDefJugador(uint32_t uID) const override { return m_Base.GetIDDefJugador(uID); }
-    uint32_t GetJugadorLocalHumano() const override { return m_Base.GetJugadorLocalHumano(); }
-    const sEscenarioBatalla* GetEscenarioBatalla() const override { return m_Base.GetEscenarioBatalla(); }
-    void SetResultadoBatalla(uint32_t uResultado) override { m_Base.SetResultadoBatalla(uResultado); }
-    CFakeEstadoJuego m_Base;
-    std::map<uint32_t, TFlota> m_Flotas;
-};
 
 std::string Rejilla(int iX, int iY, int iFilas)
 {
