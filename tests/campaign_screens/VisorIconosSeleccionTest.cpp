@@ -6,6 +6,7 @@
 #include "campaign_screens/cells/InfoBarcoVisorMatrizObj.h"
 #include "campaign_screens/cells/InfoEjercitoVisorMatrizObj.h"
 #include "campaign_screens/cells/UIC_VisorIconosSeleccion.h"
+#include "campaign_screens/cells/WrapTextIconVisorMatrizObj.h"
 #include "ui/framework/service/UIStyles.h"
 #include "ui/framework/windows/IconVisorMatrizObj.h"
 #include "ui/framework/windows/UIC_VisorMatrizCtrls.h"
@@ -169,6 +170,42 @@ TEST_F(VisorIconosTest, AnArmyCellChoosesItsBattalionsAndStopsAtTheFirstWithoutI
     for (const uint32_t idTropa : {11u, 12u, 13u, 99u})
         celda.SeleccionarTropa(idTropa);
     EXPECT_TRUE(celda.IsTodoSeleccionado());
+    celda.Release(true);
+}
+
+TEST_F(VisorIconosTest, AWrappedTextCellShowsTheTextOfItsStateOnly)
+{
+    CWrapTextIconVisorMatrizObj::sTextParams normal;
+    CWrapTextIconVisorMatrizObj::sTextParams vacio;
+    ASSERT_TRUE(ReadWrapTextParams(ParseSbText(".SX 40 .SY 30"), normal));
+    ASSERT_TRUE(ReadWrapTextParams(ParseSbText(".SX 40 .SY 30"), vacio));
+    CWrapTextIconVisorMatrizObj celda;
+    const StrHandle hNormal("INF_BTN_NORMAL_SMALL");
+    const StrHandle hSelect("INF_BTN_SELECCIONADO_SMALL");
+    ASSERT_TRUE(celda.InitWithState(m_pReceptor, &hNormal, &hSelect, nullptr, nullptr, nullptr, kNormal));
+    EXPECT_FALSE(celda.InitTextos(m_pReceptor, nullptr, nullptr, nullptr, &vacio))
+        << "the normal text is required";
+    ASSERT_TRUE(celda.InitWithState(m_pReceptor, &hNormal, &hSelect, nullptr, nullptr, nullptr, kNormal));
+    ASSERT_TRUE(celda.InitTextos(m_pReceptor, &normal, nullptr, nullptr, &vacio));
+    EXPECT_EQ(celda.GetState(), CIconVisorMatrizObj::STATE_NONE);
+    celda.SetVisible(true);
+    const auto Activo = [](const CUIC* p) { return p != nullptr && p->IsActive(); };
+    celda.SetState(kNormal);
+    EXPECT_TRUE(Activo(celda.GetTexto(kNormal)));
+    EXPECT_FALSE(Activo(celda.GetTexto(kDisable)));
+    celda.SetState(kHover);
+    EXPECT_FALSE(Activo(celda.GetTexto(kNormal))) << "no selected text: only the selected picture";
+    EXPECT_TRUE(Activo(celda.GetImage(kHover)));
+    celda.SetVisible(false);
+    EXPECT_FALSE(Activo(celda.GetImage(kHover)));
+    celda.SetVisible(true);
+    celda.SetState(kDisable);
+    EXPECT_TRUE(Activo(celda.GetTexto(kDisable)));
+    celda.SetVisible(false);
+    EXPECT_FALSE(Activo(celda.GetTexto(kDisable)));
+    // Both at the cell's corner: the extent is the wider of the picture (16) and the normal text.
+    ASSERT_GT(celda.GetTexto(kNormal)->GetWidth(), 16);
+    EXPECT_EQ(celda.GetWidth(), static_cast<uint32_t>(celda.GetTexto(kNormal)->GetWidth()));
     celda.Release(true);
 }
 
