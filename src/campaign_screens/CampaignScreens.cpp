@@ -4,6 +4,9 @@
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/UIC_DlgSeleccionRefuerzo.h"
+#include "campaign_screens/cells/UIC_VisorIconosSeleccion.h"
+#include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
+#include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
 #include "campaign_screens/map/UIGameGestMapa.h"
@@ -39,6 +42,13 @@ void RegisterCampaignScreenCreators()
                                     &CreateProcOf<CUIC_PanelConstrucciones>);
     CObjectFactory::RegisterCreator(CUIC_PanelRiquezas::kFactoryKey, &CreateProcOf<CUIC_PanelRiquezas>);
     RegisterHumanoMapaCreator();
+    CObjectFactory::RegisterCreator(CUIC_VisorIconosSeleccion::kFactoryKey, &CreateProcOf<CUIC_VisorIconosSeleccion>);
+    CObjectFactory::RegisterCreator(CUIC_DlgResolucionConflictos::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgResolucionConflictos>);
+    CObjectFactory::RegisterCreator(CUIC_DlgResolucionConflictosBarcos::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgResolucionConflictosBarcos>);
+    CObjectFactory::RegisterCreator(CUIC_DlgEstadisticasBatallaAtuomatica::kFactoryKey,
+                                    &CreateProcOf<CUIC_DlgEstadisticasBatallaAtuomatica>);
     CObjectFactory::RegisterCreator(CUIC_FondoTecnologia::kFactoryKey, &CreateProcOf<CUIC_FondoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_NodoTecnologia::kFactoryKey, &CreateProcOf<CUIC_NodoTecnologia>);
     CObjectFactory::RegisterCreator(CUIC_InfoTecnologia::kFactoryKey, &CreateProcOf<CUIC_InfoTecnologia>);

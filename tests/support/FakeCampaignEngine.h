@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/services/PictureParams.h"
+#include "campaign/state/records/HistoryRecords.h"
 #include "campaign/turn/CampaignEngine.h"
 #include "core/runtime/FourCC.h"
 #include "core/sb/SBNode.h"
@@ -354,6 +355,12 @@ public:
     {
         if (ExisteControl(uInterfaz, uCodigo))
             m_UICalls.push_back("EnMarcha " + Codigo(uCodigo) + (bEnMarcha ? " 1" : " 0"));
+    }
+    void MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla) override
+    {
+        if (ExisteControl(uInterfaz, uCodigo))
+            m_UICalls.push_back("Estadisticas " + Codigo(uCodigo) + " " + std::to_string(batalla.resultado) + " " +
+                                std::to_string(batalla.uIDProv));
     }
     void SetTextoControl(uint32_t uInterfaz, uint32_t uCodigo, const char* pszTexto) override
     {

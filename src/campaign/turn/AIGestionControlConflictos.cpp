@@ -226,6 +226,7 @@ void CAIGestionControlBaseProc::AbrirEstadisticas(bool bNaval)
         return;
     m_pEngine->SetControlActivo(m_UIInfo.uIdUICtrl, uDialogo, true);
     m_pEngine->SetControlEnMarcha(m_UIInfo.uIdUICtrl, uDialogo, true);
+    m_pEngine->MostrarEstadisticasBatalla(m_UIInfo.uIdUICtrl, uDialogo, BatallaHumano());
     m_pEngine->MostrarCursor(true);
 }
 

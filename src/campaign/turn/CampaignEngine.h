@@ -13,6 +13,7 @@ class CSBNode;
 class StrHandle;
 struct SPictureParams;
 struct SMallaProvincia;
+struct THistBatalla;
 
 /// Receives the messages of an interface the campaign made through the engine: the sending control's
 /// four-character code, the message number of the interface framework and its first parameter.
@@ -195,6 +196,11 @@ public:
     /// A dialog's title: the localised key, a blank and the localised name.
     virtual void SetTituloDialogo(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/, const StrHandle& /*hTitulo*/,
                                   const StrHandle& /*hNombre*/)
+    {
+    }
+    /// Fills the battle statistics dialog with the battle's record.
+    virtual void MostrarEstadisticasBatalla(uint32_t /*uInterfaz*/, uint32_t /*uCodigo*/,
+                                            const THistBatalla& /*batalla*/)
     {
     }
     /// Shows or hides the mouse cursor over the campaign.

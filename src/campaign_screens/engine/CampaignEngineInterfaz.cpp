@@ -2,6 +2,8 @@
 // in-game menu), the flag icons of their grid viewers, and the camera paths of the campaign map.
 #include "app/VirtualScreen.h"
 #include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign/state/records/HistoryRecords.h"
+#include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
 #include "core/text/TextFormat.h"
 #include "core/text/TextTables.h"
 #include "graphics/camera/Camera.h"
@@ -166,6 +168,12 @@ void CCampaignEngine::SetTituloDialogo(uint32_t uInterfaz, uint32_t uCodigo, con
     const CUIC_Ventana* pVentana = pDialogo->GetVentana();
     pDialogo->SetCaption(StrHandle(std::u16string_view(sTitulo)),
                          pVentana != nullptr ? pVentana->GetCaption().titlePos : 0);
+}
+
+void CCampaignEngine::MostrarEstadisticasBatalla(uint32_t uInterfaz, uint32_t uCodigo, const THistBatalla& batalla)
+{
+    if (auto* pDialogo = dynamic_cast<CUIC_DlgEstadisticasBatallaAtuomatica*>(Control(uInterfaz, uCodigo)))
+        pDialogo->Fill(batalla);
 }
 
 void CCampaignEngine::PreguntarControlConTextos(uint32_t uInterfaz, uint32_t uCodigo, const StrHandle& hTitulo,

@@ -733,6 +733,12 @@ TEST_F(ConflictStateTest, TheHumansLandConflictOpensTheDialogAndIsFoughtOrResolv
         }
         // Resolved on request: the statistics show the battle until their OK.
         EXPECT_TRUE(Llamado("Activo DEBT 1"));
+        {
+            // Filled once shown (this state keeps no history, so with an empty record).
+            const auto& llamadas = m_Engine.m_UICalls;
+            const auto activo = std::find(llamadas.begin(), llamadas.end(), "Activo DEBT 1");
+            EXPECT_NE(std::find(activo, llamadas.end(), "Estadisticas DEBT 0 0"), llamadas.end());
+        }
         EXPECT_TRUE(m_pProc->IsEstadisticasAbiertas());
         EXPECT_EQ(m_pProc->GetPreguntaAbierta(), FourCC("DEBT"));
         EXPECT_FALSE(m_Mundo.codigos.empty()) << "the result was applied";

@@ -6,6 +6,9 @@
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
 #include "app/plugins/Plugins.h"
+#include "campaign_screens/CampaignScreens.h"
+#include "campaign_screens/conflicts/UIC_DlgEstadisticasBatallaAtuomatica.h"
+#include "campaign_screens/conflicts/UIC_DlgResolucionConflictos.h"
 #include "core/text/KeyBindings.h"
 #include "core/text/TextTables.h"
 #include "platform/Clock.h"
@@ -281,6 +284,7 @@ TEST_F(SampleUiDataTest, PanelGalleryBuildsWhole)
 TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCountry)
 {
     ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    RegisterCampaignScreenCreators();
     CUI* pUI = Build("ui/pantalla_gestion.sb", "UI_GESTOR_AI_GESTION");
     ASSERT_NE(pUI, nullptr);
     ExpectEveryControlStarted(pUI, 14);
@@ -300,6 +304,12 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         EXPECT_FALSE(pDialogo->IsActive());
         EXPECT_NE(pDialogo->GetButton(CUIC_Dialogo::BUTTON_ACEPTAR), nullptr);
         EXPECT_NE(pDialogo->GetButton(CUIC_Dialogo::BUTTON_CANCELAR), nullptr);
+        const auto* pConflicto = dynamic_cast<const CDlgConflictoBase*>(pDialogo);
+        ASSERT_NE(pConflicto, nullptr) << uCodigo;
+        EXPECT_NE(pConflicto->GetMatrizAtacantes(), nullptr);
+        EXPECT_NE(pConflicto->GetMatrizDefensores(), nullptr);
+        for (const uint32_t uControl : {FourCC("UATX"), FourCC("UDTX"), FourCC("EQTX"), FourCC("BTDC"), FourCC("BTOB")})
+            EXPECT_NE(pDialogo->GetControl(uControl), nullptr) << uControl;
     }
     for (const uint32_t uCodigo : {FourCC("DEBT"), FourCC("DEBN")})
     {
@@ -308,6 +318,10 @@ TEST_F(SampleUiDataTest, CampaignTurnInterfacesBuildWholeWithBothFlagsOfEveryCou
         EXPECT_FALSE(pDialogo->IsActive());
         for (const uint32_t uBoton : {FourCC("BTAJ"), FourCC("BTDE"), FourCC("BTOK")})
             EXPECT_NE(dynamic_cast<const CUIC_BotonTexto*>(pDialogo->GetControl(uBoton)), nullptr) << uBoton;
+        EXPECT_NE(dynamic_cast<const CUIC_DlgEstadisticasBatallaAtuomatica*>(pDialogo), nullptr) << uCodigo;
+        for (const uint32_t uControl : {FourCC("WRES"), FourCC("IMG0"), FourCC("IMG1"), FourCC("WCA1"), FourCC("WCA2"),
+                                        FourCC("WEC1"), FourCC("WEC2")})
+            EXPECT_NE(pDialogo->GetControl(uControl), nullptr) << uControl;
     }
     auto* pVisor = dynamic_cast<CUIC_VisorMatrizCtrls*>(pUI->GetControl(FourCC("VTUR")));
     ASSERT_NE(pVisor, nullptr);

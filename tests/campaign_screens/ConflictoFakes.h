@@ -1,0 +1,89 @@
+// The campaign services the conflict dialogs read, holding what a test gives them: players France (1) and
+// Austria (2), armies with display names, fleets, province 1, and a receiver that records its messages.
+#pragma once
+
+#include "campaign/world/Ejercito.h"
+#include "campaign/world/GestorJugadores.h"
+#include "campaign/world/GestorMilitar.h"
+#include "campaign/world/MapaGestion.h"
+#include "campaign/world/Provincia.h"
+#include "support/FakeEstadoJuego.h"
+#include "ui/framework/service/UIC.h"
+#include "ui/framework/service/UIMsg.h"
+
+#include <map>
+#include <vector>
+
+constexpr uint32_t kFrancia = 1;
+constexpr uint32_t kAustria = 2;
+
+class CReceptorConflicto final : public CUIC
+{
+public:
+    explicit CReceptorConflicto(CProc* pParent) : CUIC(pParent) {}
+    bool Start(const CSBNode&) override { return true; }
+    void OnChildMessage(sUIMsg& msg) override { m_Mensajes.push_back({msg.uMsg, msg.uSender, msg.Param(1)}); }
+    struct SMensaje
+    {
+        uint32_t uMsg, uSender, uParam;
+    };
+    std::vector<SMensaje> m_Mensajes;
+};
+
+class CEjercitoConNombre final : public CEjercito
+{
+public:
+    StrHandle GetNombreCompleto() const override { return m_hNombre; }
+    StrHandle m_hNombre;
+};
+
+class CMilitarConflicto final : public svcGestorMilitar
+{
+public:
+    using svcGestorMilitar::GetEjercito;
+    const CEjercito* GetEjercito(uint32_t uID) const override
+    {
+        const auto it = m_Ejercitos.find(uID);
+        return it != m_Ejercitos.end() ? &it->second : nullptr;
+    }
+    std::map<uint32_t, CEjercitoConNombre> m_Ejercitos;
+};
+
+/// Province 1 only.
+class CMapaConflicto final : public svcMapaGestion
+{
+public:
+    using svcMapaGestion::GetProvincia;
+    const CProvincia* GetProvincia(uint32_t uIDProvincia) const override
+    {
+        return uIDProvincia == 1 ? &m_Provincia : nullptr;
+    }
+    CProvincia m_Provincia;
+};
+
+class CJugadoresConflicto final : public svcGestorJugadores
+{
+public:
+    bool IsLocalHumano(uint32_t uIDJugador) const override { return uIDJugador == m_uHumano; }
+    uint32_t m_uHumano = kFrancia;
+};
+
+class CEstadoConflicto final : public svcEstadoJuego
+{
+public:
+    // The fake state with fleets.
+    const TBarco* GetBarco(uint32_t uID) const override { return m_Base.GetBarco(uID); }
+    const SBatallon* GetBatallon(uint32_t uID) const override { return m_Base.GetBatallon(uID); }
+    const SEjercito* GetEjercito(uint32_t uID) const override { return m_Base.GetEjercito(uID); }
+    const TFlota* GetFlota(uint32_t uID) const override
+    {
+        const auto it = m_Flotas.find(uID);
+        return it != m_Flotas.end() ? &it->second : nullptr;
+    }
+    StrHandle GetIDDefJugador(uint32_t uID) const override { return m_Base.GetIDDefJugador(uID); }
+    uint32_t GetJugadorLocalHumano() const override { return m_Base.GetJugadorLocalHumano(); }
+    const sEscenarioBatalla* GetEscenarioBatalla() const override { return m_Base.GetEscenarioBatalla(); }
+    void SetResultadoBatalla(uint32_t uResultado) override { m_Base.SetResultadoBatalla(uResultado); }
+    CFakeEstadoJuego m_Base;
+    std::map<uint32_t, TFlota> m_Flotas;
+};
