@@ -1,6 +1,7 @@
 // The campaign map screen: its colours, the messages it takes only in turn, the scroll count, the next-turn
 // button, the message-box queue with its answers and sounds, hiding the controls, the cheat that restarts
-// the tutorial, the charts refreshed every step, and the controls it skips when the definition lacks them.
+// the tutorial, the charts refreshed every step, the controls it skips when the definition lacks them, and
+// the map mode and statistics buttons.
 #include "campaign_screens/map/UIGameGestMapa.h"
 #include "../ui/FakeSound.h"
 #include "../ui/UIFixture.h"
@@ -279,5 +280,47 @@ TEST_F(UIGameGestMapaTest, TheTutorialCheatIsClearedAndAbsentControlsAreLogged)
     Enviar(pPantalla, FourCC("PMGT"), MSG_GAME_BUTTON_RELEASE);
     Enviar(pPantalla, FourCC("PCON"), 78, FourCC("DPED"));
     EXPECT_TRUE(m_Oyente.m_Msgs.empty()) << "absent or unbuilt targets consume their messages";
+}
+} // namespace
+
+namespace
+{
+TEST_F(UIGameGestMapaTest, ModeButtonsForwardAndStatisticsApplyOnlyInTheirMode)
+{
+    CUIGameGestMapa* pPantalla = Abrir();
+    ASSERT_NE(pPantalla, nullptr);
+    pPantalla->IniciarTurno();
+    m_Sound.m_Calls.clear();
+    Enviar(pPantalla, FourCC("GBME"), MSG_GAME_CHECKBOX_PUSHED, FourCC("BEGI"));
+    EXPECT_EQ(pPantalla->GetEstadisticaActual(), 0u) << "a statistic outside the statistics mode does nothing";
+
+    const struct
+    {
+        int32_t iModo;
+        uint32_t uOpcion;
+        const char* pszSonido;
+    } casos[] = {{0, FourCC("BMBC"), "play S_FXUI_CHECKBUTTON"},
+                 {0, FourCC("BECO"), "play S_FXUI_MAPA_COMERCIAL"},
+                 {2, FourCC("BMPM"), "play S_FXUI_MAPA_MILITAR"},
+                 {2, FourCC("BECO"), "play S_FXUI_MAPA_COMERCIAL"}};
+    for (const auto& caso : casos)
+    {
+        m_Mapa.SetMapMode(caso.iModo);
+        m_Oyente.m_Msgs.clear();
+        Enviar(pPantalla, FourCC("GBMO"), MSG_GAME_CHECKBOX_PUSHED, caso.uOpcion);
+        EXPECT_EQ(Reenviados(), (std::vector<std::string>{"GBMO 95"})) << FourCCToString(caso.uOpcion);
+        ASSERT_FALSE(m_Sound.m_Calls.empty());
+        EXPECT_EQ(m_Sound.m_Calls.back(), caso.pszSonido);
+    }
+
+    m_Mapa.SetMapMode(2);
+    pPantalla->SetMapMode(2);
+    EXPECT_EQ(pPantalla->GetEstadisticaActual(), FourCC("BEAR")) << "the statistics mode starts with stocks";
+    Enviar(pPantalla, FourCC("GBME"), MSG_GAME_CHECKBOX_PUSHED, FourCC("BEER"));
+    EXPECT_EQ(pPantalla->GetEstadisticaActual(), FourCC("BEER"));
+    Enviar(pPantalla, FourCC("ZMAP"), MSG_MOUSE_L_CLICK);
+    Enviar(pPantalla, FourCC("ZMAP"), MSG_MOUSE_L_RELEASE);
+    EXPECT_EQ(Reenviados().back(), "ZMAP 6") << "a click is ignored, its release forwarded";
+    EXPECT_EQ(pPantalla->GetContexto(), 6) << "no province under the pointer without a camera";
 }
 } // namespace

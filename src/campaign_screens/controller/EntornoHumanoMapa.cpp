@@ -137,8 +137,11 @@ public:
             pMapa->RefrescarContenido(false);
         }
     }
-    // The screen switches its own view when the map service does.
-    void SetMapMode(uint32_t /*uModo*/) override {}
+    void SetMapMode(uint32_t uModo) override
+    {
+        if (CUIGameGestMapa* pMapa = Mapa())
+            pMapa->SetMapMode(uModo);
+    }
     void PrepararMenu() override
     {
         if (CUIGameGestMapa* pMapa = Mapa())

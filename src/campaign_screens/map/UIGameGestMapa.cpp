@@ -332,21 +332,6 @@ void CUIGameGestMapa::FinTurno()
     RefrescarPanelConstrucciones();
 }
 
-void CUIGameGestMapa::LimpiarMapa()
-{
-    const svcGestorJugadores* pJugadores = m_Jugadores.Get();
-    const CJugador* pJugador = pJugadores != nullptr ? pJugadores->GetJugador(m_uIDJugador) : nullptr;
-    svcMapaGestion* pMapa = m_Mapa.Get();
-    if (pJugador == nullptr || pMapa == nullptr)
-        return;
-    CKeyedPoolList provincias(true);
-    pJugador->GetProvinciasEnAmbito(1, provincias);
-    for (const CKeyedPoolList::SNode* pNodo = provincias.GetFirst(); pNodo != nullptr; pNodo = pNodo->m_pNext)
-        if (const CProvincia* pProvincia = pMapa->GetProvincia(pNodo->m_data); pProvincia != nullptr)
-            if (CGestorBarraComparativas* pBarras = pProvincia->GetBarraEstado(); pBarras != nullptr)
-                pBarras->SetVisible(false);
-}
-
 void CUIGameGestMapa::MostrarControles(bool bMostrar)
 {
     for (const uint32_t uId : PanelSet())

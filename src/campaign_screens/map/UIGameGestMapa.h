@@ -3,6 +3,7 @@
 // shows and hides its panels and keeps them current when the controller changes the campaign.
 #pragma once
 
+#include "core/math/Vector.h"
 #include "core/strings/StrHandle.h"
 #include "ui/framework/controls/UIC_Bitmap.h"
 #include "ui/framework/service/UI.h"
@@ -14,6 +15,11 @@
 #include <vector>
 
 struct PickRecord;
+class CRay;
+namespace pick_mapa
+{
+struct SPick;
+}
 class CEvaluadorReglas;
 class CEvaluadorVictoriaDerrota;
 class CUIC_BtnNextTurn;
@@ -101,8 +107,7 @@ public:
     /// The victory and defeat check's result: the controller queues the turn's notifications only when false.
     bool IniciarTurno();
     void FinTurno();
-    /// The provinces in the player's scope lose their bars; their colours and the flashing go with the
-    /// map's colourings.
+    /// The provinces in the player's scope lose their colours and bars; the flashing stops.
     void LimpiarMapa();
     void MostrarControles(bool bMostrar);
     bool ControlesVisibles() const;
@@ -139,6 +144,36 @@ public:
     void MostrarPaneles(bool bMostrar);
     /// Ends hover tooltips and highlights; the hover is the map interaction's.
     void CancelInteract(bool bTodo);
+    // Picking and selection on the map, at points of the 1024 x 768 screen.
+    /// The land or sea province under the point; 0 when none.
+    uint32_t PickProvincia(float x, float y) const;
+    /// The nearest object under the point that the filter accepts; a dragged group is left out.
+    pick_mapa::SPick PickEnPantalla(float x, float y, bool (*pFiltro)(const PickRecord&)) const;
+    /// The map's ground under the point; the zero vector when the point shows none.
+    TVector3 ScreenToMapa(float x, float y) const;
+    /// The selection shown in the contents dialog (0, 1 a province, 2 an army, 3 a fleet, 4 a garrison,
+    /// 5 a port's ships, 6 nothing) with its sound.
+    void SetContexto(uint32_t uTipo, uint32_t uID);
+    /// When the rules let the player select it: the province shown and in the construction panel.
+    void SeleccionarProvincia(uint32_t uIDProvincia);
+    int32_t GetContexto() const { return m_MIContext; }
+
+    /// The screen follows the map service's new mode (0 political-military, 1 commercial, 2 statistics).
+    void SetMapMode(uint32_t uModo);
+
+    // The statistics mode.
+    void SelectEstadistica(uint32_t uBoton);
+    /// The current statistic again; 'BEAR' when none was chosen.
+    void RefrescarEstadistica();
+    /// Every country the player controls flashes or stops.
+    void SetParpadeoJugador(uint32_t uIDJugador, bool bParpadeo);
+    void ActualizarParpadeo(bool bActivar);
+    uint32_t GetEstadisticaActual() const { return m_chkEstadisticasActual; }
+    uint32_t GetUltimaProvinciaSel() const { return m_uIDUltimaProvinciaSel; }
+    uint32_t GetJugadorParpadeo() const { return m_uIDJugadorParpadeoAct; }
+    /// The countries flashing on the map. The map's provinces have no flashing look yet, so the screen
+    /// keeps them.
+    const std::vector<uint32_t>& GetPaisesParpadeo() const { return m_PaisesParpadeo; }
 
     uint32_t GetJugador() const { return m_uIDJugador; }
     bool IsInTurn() const { return m_bInTurn; }
@@ -182,6 +217,8 @@ public:
     static bool FiltroEdificioOtro(const PickRecord& record);
 
 private:
+    class CMundoEstadisticas;
+    friend class CMundoEstadisticas;
     template <class T> T* Control(uint32_t uId) const { return dynamic_cast<T*>(CUI::GetControl(uId)); }
     /// 'PMGD' resumed while the player is not eliminated, else suspended.
     void AplicarReglaPMGD();
@@ -189,6 +226,13 @@ private:
     /// The camera stopped, the scroll state cleared and the end of a middle-button drag forwarded.
     void PararVista();
     void Reenviar(sUIMsg& msg);
+    bool RayoPantalla(float x, float y, CRay& ray) const;
+    /// A land province under the point is selected; any province goes to the construction panel.
+    void SeleccionarProvinciaEnPantalla(float x, float y);
+    /// The map zone's mouse in the statistics mode; false for what it leaves to the common handling.
+    bool RatonEstadisticas(sUIMsg& msg);
+    /// A map mode button of 'GBMO' or a statistics button of 'GBME'.
+    void BotonModo(sUIMsg& msg, int32_t iModo);
     bool TutorialFiltra(const sUIMsg& msg);
     bool ManejoComun(sUIMsg& msg);
     bool JugadorNoEliminado() const;
@@ -209,6 +253,7 @@ private:
     uint32_t m_chkEstadisticasActual = 0;
     uint32_t m_uIDUltimaProvinciaSel = 0;
     uint32_t m_uIDJugadorParpadeoAct = 0;
+    std::vector<uint32_t> m_PaisesParpadeo;
     std::vector<uint32_t> m_vColoresAmistad;
     std::vector<uint32_t> m_vColoresPermisosPaso;
     std::vector<uint32_t> m_vColoresProteccionMutua;

@@ -73,10 +73,84 @@ void CUIGameGestMapa::OnUIMessage(sUIMsg& msg)
     const int32_t iModo = m_Mapa.Get() != nullptr ? m_Mapa.Get()->GetMapMode() : 0;
     if (iModo < 0 || iModo > 2)
         return;
-    // The map modes' own handling (picking, hover, dragging) belongs to the map interaction; until it
-    // exists, what the common handling leaves goes to the listener unchanged.
-    if (!ManejoComun(msg))
+    if (msg.uMsg == MSG_GAME_CHECKBOX_PUSHED && (msg.uSender == FourCC("GBMO") || msg.uSender == FourCC("GBME")))
+    {
+        BotonModo(msg, iModo);
+        return;
+    }
+    if (ManejoComun(msg))
+        return;
+    // The political-military and commercial modes' hover and dragging are not built yet: what the common
+    // handling leaves goes to the listener unchanged.
+    if (iModo == 2 && msg.uSender == kZMAP && RatonEstadisticas(msg))
+        return;
+    Reenviar(msg);
+}
+
+bool CUIGameGestMapa::RatonEstadisticas(sUIMsg& msg)
+{
+    switch (msg.uMsg)
+    {
+    case MSG_MOUSE_L_CLICK:
+    case MSG_MOUSE_L_DBLCLICK:
+    case MSG_MOUSE_L_DRAG:
+        return true;
+    case MSG_MOUSE_L_RELEASE:
+        CancelInteract(true);
+        SeleccionarProvinciaEnPantalla(static_cast<float>(static_cast<int32_t>(msg.Param(1))),
+                                       static_cast<float>(static_cast<int32_t>(msg.Param(2))));
         Reenviar(msg);
+        if (m_chkEstadisticasActual != 0)
+            SelectEstadistica(m_chkEstadisticasActual);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CUIGameGestMapa::BotonModo(sUIMsg& msg, int32_t iModo)
+{
+    const uint32_t uOpcion = msg.Param(1);
+    if (msg.uSender == FourCC("GBME"))
+    {
+        if (iModo == 2)
+            SelectEstadistica(uOpcion);
+        return;
+    }
+    // The controller sets the map's mode from the forwarded message and the screen follows in SetMapMode.
+    bool bComercial = false;
+    bool bEstadisticas = false;
+    const char* pszSonido = nullptr;
+    if (uOpcion == FourCC("BECO") && iModo != 1)
+    {
+        if (iModo == 2)
+            LimpiarMapa();
+        bComercial = true;
+        pszSonido = "S_FXUI_MAPA_COMERCIAL";
+    }
+    else if (uOpcion == FourCC("BMBC") && iModo != 2)
+    {
+        bEstadisticas = true;
+        pszSonido = "S_FXUI_CHECKBUTTON";
+    }
+    else if (uOpcion == FourCC("BMPM") && iModo != 0)
+    {
+        if (iModo == 2)
+            LimpiarMapa();
+        pszSonido = "S_FXUI_MAPA_MILITAR";
+    }
+    else
+    {
+        Reenviar(msg);
+        return;
+    }
+    Reenviar(msg);
+    if (CUIC* pLeyenda = GetControl(FourCC("LYRC")); pLeyenda != nullptr)
+        pLeyenda->SetActive(bComercial);
+    if (CUIC* pEstadisticas = GetControl(FourCC("DCME")); pEstadisticas != nullptr)
+        pEstadisticas->SetActive(bEstadisticas);
+    RefrescarPanelConstrucciones();
+    Sonido(pszSonido);
 }
 
 bool CUIGameGestMapa::ManejoComun(sUIMsg& msg)

@@ -1,0 +1,372 @@
+// The statistics mode's bars and colourings.
+#include "campaign_screens/map/EstadisticasMapa.h"
+
+#include "campaign/world/BarraComparativas.h"
+#include "core/runtime/FourCC.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/Safeguards.h"
+
+namespace estadisticas_mapa
+{
+namespace
+{
+constexpr uint32_t kBEAR = FourCC("BEAR");
+constexpr uint32_t kBEPR = FourCC("BEPR");
+constexpr uint32_t kBEGI = FourCC("BEGI");
+constexpr uint32_t kBEQR = FourCC("BEQR");
+constexpr uint32_t kBENC = FourCC("BENC");
+constexpr uint32_t kBEVD = FourCC("BEVD");
+constexpr uint32_t kBEPC = FourCC("BEPC");
+constexpr uint32_t kBEPM = FourCC("BEPM");
+constexpr uint32_t kBEMI = FourCC("BEMI");
+constexpr uint32_t kBEDC = FourCC("BEDC");
+constexpr uint32_t kBEND = FourCC("BEND");
+constexpr uint32_t kBEER = FourCC("BEER");
+constexpr uint32_t kBEPP = FourCC("BEPP");
+constexpr uint32_t kBPPM = FourCC("BPPM");
+constexpr uint32_t kBESP = FourCC("BESP");
+
+struct SLeyenda
+{
+    uint32_t uBoton;
+    uint32_t uEstilo;
+};
+constexpr SLeyenda kLeyendas[] = {
+    {kBEAR, FourCC("LYBR")}, {kBEPR, FourCC("LYBP")}, {kBEGI, FourCC("LYBG")}, {kBEQR, FourCC("LYBQ")},
+    {kBENC, FourCC("LYNC")}, {kBEVD, FourCC("LYVD")}, {kBEPC, FourCC("LYBC")}, {kBEPM, FourCC("LYPM")},
+    {kBEMI, FourCC("LYPR")}, {kBEDC, FourCC("LYDC")}, {kBEND, FourCC("LYND")}, {kBEER, FourCC("LYER")},
+    {kBEPP, FourCC("LYPP")}, {kBPPM, FourCC("LYMU")}, {kBESP, FourCC("LYSP")}};
+
+const char* const kSistemasPoliticos[] = {"LTEXT_RAMA_I",    "LTEXT_RAMA_IIA",  "LTEXT_RAMA_IIB", "LTEXT_RAMA_IIIA",
+                                          "LTEXT_RAMA_IIIB", "LTEXT_RAMA_IIIC", "LTEXT_RAMA_IIID"};
+
+// Icons of the wealth bars: money, raw materials, population, food.
+constexpr uint32_t kIconosRiqueza[4] = {6, 5, 7, 4};
+constexpr uint32_t kIconosTecnologia[3] = {1, 4, 2};
+constexpr uint32_t kIconosEdificios[4] = {6, 8, 4, 7};
+
+void Poner(sValorBarra& barra, float fValor, uint32_t uIcono)
+{
+    barra.fValor = fValor;
+    barra.uIcono = uIcono;
+    barra.hTexto = StrHandle();
+}
+
+bool MuestraValor(uint32_t uBoton)
+{
+    return uBoton == kBEGI || uBoton == kBEPR || uBoton == kBEQR || uBoton == kBEVD;
+}
+
+int32_t Entero(float fValor)
+{
+    if (std::isnan(fValor))
+        return 0;
+    if (fValor <= -2147483648.0f)
+        return std::numeric_limits<int32_t>::min();
+    if (fValor >= 2147483647.0f)
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(fValor);
+}
+
+void ColorDeTabla(IMundoEstadisticas& mundo, uint32_t uIDProvincia, const std::vector<uint32_t>& tabla,
+                  int64_t iEntrada)
+{
+    const uint32_t uColor =
+        iEntrada >= 0 && static_cast<size_t>(iEntrada) < tabla.size() ? tabla[static_cast<size_t>(iEntrada)] : 0;
+    if (uColor == 0)
+        mundo.QuitarColor(uIDProvincia);
+    else
+        mundo.SetColor(uIDProvincia, uColor);
+}
+
+void Colorear(IMundoEstadisticas& mundo, const SColoresEstadisticas& colores, uint32_t uBoton,
+              uint32_t uIDProvincia, uint32_t uIDReferencia)
+{
+    if (!mundo.IsTierra(uIDProvincia))
+        return;
+    const uint32_t uPropietario = mundo.GetPropietario(uIDProvincia);
+    if (uBoton == kBESP)
+    {
+        ColorDeTabla(mundo, uIDProvincia, colores.sistemasPoliticos,
+                     IndiceSistemaPolitico(mundo.GetNombreNivel(uPropietario)));
+        return;
+    }
+    if (uPropietario == uIDReferencia)
+        return;
+    if (uBoton == kBEER)
+        ColorDeTabla(mundo, uIDProvincia, colores.amistad,
+                     IndiceAmistad(mundo.GetHostilidad(uIDReferencia, uPropietario)));
+    else if (uBoton == kBEPP)
+        ColorDeTabla(mundo, uIDProvincia, colores.permisosPaso,
+                     mundo.TienePermisoPaso(uIDReferencia, uPropietario) ? 0 : 1);
+    else if (uBoton == kBPPM)
+        ColorDeTabla(mundo, uIDProvincia, colores.proteccionMutua,
+                     mundo.IsProteccionMutua(uIDReferencia, uPropietario) ? 0 : 1);
+}
+
+void Barras(IMundoEstadisticas& mundo, uint32_t uBoton, uint32_t uIDProvincia, uint32_t uIDJugador,
+            const sValorBarra maximosMapa[4])
+{
+    sValorBarra valores[4];
+    sValorBarra maximos[4];
+    for (int i = 0; i < 4; ++i)
+        maximos[i] = maximosMapa[i];
+    const uint32_t uNum = Evaluar(mundo, uBoton, uIDProvincia, uIDJugador, valores, maximos);
+    CGestorBarraComparativas* pBarras = uNum > 0 ? mundo.GetBarras(uIDProvincia) : nullptr;
+    if (pBarras == nullptr)
+        return;
+    pBarras->SetNumBarras(uNum);
+    pBarras->SetVisible(true);
+    for (uint32_t i = 0; i < uNum; ++i)
+    {
+        pBarras->SetTexto(i, valores[i].hTexto ? valores[i].hTexto.Text() : "");
+        pBarras->SetValor(i, Porcentaje(valores[i].fValor, maximos[i].fValor));
+        if (MuestraValor(uBoton))
+            pBarras->SetTextoEntero(i, Entero(valores[i].fValor));
+        pBarras->SetColor(i, valores[i].uIcono);
+    }
+}
+} // namespace
+
+bool EsBotonEstadistica(uint32_t uBoton)
+{
+    switch (uBoton)
+    {
+    case kBEAR: case kBEDC: case kBEGI: case kBEMI: case kBENC: case kBEND:
+    case kBEPC: case kBEPM: case kBEPR: case kBEQR: case kBEVD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t EstiloLeyenda(uint32_t uBoton)
+{
+    for (const SLeyenda& leyenda : kLeyendas)
+        if (leyenda.uBoton == uBoton)
+            return leyenda.uEstilo;
+    return 0;
+}
+
+uint32_t IndiceAmistad(float fHostilidad)
+{
+    if (fHostilidad <= 20.0f)
+        return 0;
+    if (fHostilidad <= 40.0f)
+        return 1;
+    if (fHostilidad < 60.0f)
+        return 2;
+    if (fHostilidad < 80.0f)
+        return 3;
+    return 4;
+}
+
+int32_t IndiceSistemaPolitico(const std::string& sNivel)
+{
+    for (int32_t i = 0; i < 7; ++i)
+        if (sNivel == kSistemasPoliticos[i])
+            return i;
+    return -1;
+}
+
+float Porcentaje(float fValor, float fMaximo)
+{
+    return fMaximo > 0.0f ? fValor / fMaximo * 100.0f : 0.0f;
+}
+
+uint32_t Evaluar(const IMundoEstadisticas& mundo, uint32_t uBoton, uint32_t uIDProvincia, uint32_t uIDJugador,
+                 sValorBarra valores[4], sValorBarra maximos[4])
+{
+    if (!mundo.IsTierra(uIDProvincia))
+        return 0;
+    if (uBoton != kBEPR && uBoton != kBEMI)
+    {
+        const bool bCapital = uBoton == kBEGI || uBoton == kBEQR ? mundo.HasCapital(uIDProvincia)
+                                                                 : mundo.HasCapitalObjeto(uIDProvincia);
+        if (!bCapital || !mundo.IsPaisInicialActivo(uIDProvincia))
+            return 0;
+    }
+    const uint32_t uPropietario = mundo.GetPropietario(uIDProvincia);
+    float af[4] = {};
+    switch (uBoton)
+    {
+    case kBEAR:
+    case kBEPR:
+        if (uBoton == kBEAR)
+            mundo.GetRiquezas(uPropietario, af);
+        else
+            mundo.GetProduccionProvincia(uIDProvincia, af);
+        for (int i = 0; i < 4; ++i)
+            Poner(valores[i], af[i], kIconosRiqueza[i]);
+        return 4;
+    case kBEGI:
+        Poner(valores[0], mundo.GetPuntuacion(uPropietario), 2);
+        return 1;
+    case kBEQR:
+        Poner(valores[0], static_cast<float>(mundo.GetNumQuests(uPropietario)), 3);
+        return 1;
+    case kBENC:
+        Poner(valores[0], static_cast<float>(mundo.GetNumRutas(uPropietario)), 6);
+        return 1;
+    case kBEVD:
+    {
+        uint32_t uGanadas = 0;
+        uint32_t uPerdidas = 0;
+        mundo.GetBatallas(uPropietario, uGanadas, uPerdidas);
+        Poner(valores[0], static_cast<float>(uGanadas), 1);
+        Poner(valores[1], static_cast<float>(uPerdidas), 0);
+        return 2;
+    }
+    case kBEPC:
+        Poner(valores[0], mundo.GetCiencia(uPropietario), 8);
+        return 1;
+    case kBEPM:
+    {
+        if (!mundo.IsEnVista(uIDProvincia))
+            return 0;
+        float fTierra = 0.0f;
+        float fMar = 0.0f;
+        mundo.GetPoderMilitar(uPropietario, uIDJugador, fTierra, fMar);
+        Poner(valores[0], fTierra, 4);
+        Poner(valores[1], fMar, 1);
+        Poner(valores[2], fTierra + fMar, 2);
+        return 3;
+    }
+    case kBEMI:
+    {
+        if (!mundo.IsEnVista(uIDProvincia))
+            return 0;
+        const float fPoder = mundo.GetPoderMilitarProvincia(uIDProvincia, uPropietario);
+        if (!(fPoder > 0.0f))
+            return 0;
+        Poner(valores[0], fPoder, 1);
+        return 1;
+    }
+    case kBEDC:
+    {
+        float afTotales[3] = {};
+        mundo.GetTecnologias(uPropietario, af, afTotales);
+        for (int i = 0; i < 3; ++i)
+        {
+            Poner(valores[i], af[i], kIconosTecnologia[i]);
+            Poner(maximos[i], afTotales[i], kIconosTecnologia[i]);
+        }
+        return 3;
+    }
+    case kBEND:
+    {
+        float afPosibles[4] = {};
+        mundo.GetEdificios(uPropietario, af, afPosibles);
+        for (int i = 0; i < 4; ++i)
+        {
+            Poner(valores[i], af[i], kIconosEdificios[i]);
+            Poner(maximos[i], afPosibles[i], kIconosEdificios[i]);
+        }
+        return 4;
+    }
+    default:
+        return 0;
+    }
+}
+
+void LimpiarMapa(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, uint32_t uIDJugador)
+{
+    std::vector<uint32_t> provincias;
+    mundo.GetProvinciasEnAmbito(uIDJugador, 1, provincias);
+    for (const uint32_t uIDProvincia : provincias)
+    {
+        mundo.QuitarColor(uIDProvincia);
+        if (CGestorBarraComparativas* pBarras = mundo.GetBarras(uIDProvincia); pBarras != nullptr)
+            pBarras->SetVisible(false);
+    }
+    if (estado.uIDJugadorParpadeoAct != 0)
+        mundo.SetParpadeoJugador(estado.uIDJugadorParpadeoAct, false);
+    estado.uIDJugadorParpadeoAct = 0;
+}
+
+void ActualizarParpadeo(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, bool bActivar)
+{
+    if (estado.uIDJugadorParpadeoAct != 0)
+        mundo.SetParpadeoJugador(estado.uIDJugadorParpadeoAct, false);
+    estado.uIDJugadorParpadeoAct = 0;
+    const uint32_t uMostrada = bActivar ? mundo.GetProvinciaMostrada() : 0;
+    if (uMostrada == 0)
+        return;
+    estado.uIDJugadorParpadeoAct = mundo.GetPropietario(uMostrada);
+    if (estado.uIDJugadorParpadeoAct != 0)
+        mundo.SetParpadeoJugador(estado.uIDJugadorParpadeoAct, true);
+}
+
+void Seleccionar(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, const SColoresEstadisticas& colores,
+                 uint32_t uIDJugador, uint32_t uBoton)
+{
+    mundo.MostrarLeyenda(0);
+    LimpiarMapa(mundo, estado, uIDJugador);
+    estado.chkEstadisticasActual = uBoton;
+    uint32_t uReferencia = mundo.GetProvinciaMostrada();
+    if (uReferencia != 0)
+        estado.uIDUltimaProvinciaSel = uReferencia;
+    else
+    {
+        if (estado.uIDUltimaProvinciaSel == 0)
+            estado.uIDUltimaProvinciaSel = mundo.GetProvinciaCapitalJugador(uIDJugador);
+        uReferencia = estado.uIDUltimaProvinciaSel;
+        if (uReferencia != 0)
+            mundo.MostrarProvincia(uReferencia, uIDJugador);
+    }
+    const bool bBarras = EsBotonEstadistica(uBoton);
+    if (bBarras || uBoton == kBESP)
+        mundo.LimpiarContenido();
+    const uint32_t uEstilo = EstiloLeyenda(uBoton);
+    if (uEstilo == 0)
+        return;
+
+    sValorBarra maximos[4];
+    if (bBarras)
+    {
+        std::vector<uint32_t> tierra;
+        mundo.GetProvinciasTierra(tierra);
+        for (const uint32_t uIDProvincia : tierra)
+        {
+            sValorBarra valores[4];
+            sValorBarra propios[4];
+            const uint32_t uNum = Evaluar(mundo, uBoton, uIDProvincia, uIDJugador, valores, propios);
+            for (uint32_t i = 0; i < uNum && i < 4; ++i)
+                if (valores[i].fValor > maximos[i].fValor)
+                    maximos[i] = valores[i];
+        }
+        if (uBoton == kBEQR)
+            maximos[0].fValor = static_cast<float>(mundo.GetNumQuestsTotal());
+    }
+    else if (uBoton != kBESP)
+        ActualizarParpadeo(mundo, estado, true);
+
+    const uint32_t uIDReferencia = uReferencia != 0 ? mundo.GetPropietario(uReferencia) : 0;
+    std::vector<uint32_t> provincias;
+    mundo.GetProvinciasEnAmbito(uIDJugador, 1, provincias);
+    for (const uint32_t uIDProvincia : provincias)
+    {
+        if (bBarras)
+            Barras(mundo, uBoton, uIDProvincia, uIDJugador, maximos);
+        else
+            Colorear(mundo, colores, uBoton, uIDProvincia, uIDReferencia);
+    }
+    mundo.MostrarLeyenda(uEstilo);
+}
+
+void Refrescar(IMundoEstadisticas& mundo, SEstadoEstadisticas estado, const SColoresEstadisticas& colores,
+               uint32_t uIDJugador)
+{
+    if (mundo.GetProvinciaMostrada() == 0)
+        mundo.LimpiarContenido();
+    if (estado.chkEstadisticasActual == 0)
+    {
+        mundo.MarcarBoton(kBEAR);
+        estado.chkEstadisticasActual = kBEAR;
+    }
+    Seleccionar(mundo, estado, colores, uIDJugador, estado.chkEstadisticasActual);
+}
+} // namespace estadisticas_mapa
