@@ -61,4 +61,28 @@ TEST(CampaignRunWindowTest, TheHumanOpensTheTechnologyTreeChoosesResearchAndClos
         uDesde = uEn + 1;
     }
 }
+
+// France's trade routes drawn over the map Austria's player sees at turn 2 (the opening camera path has
+// brought the camera down over the map): the active Paris-Dresden route and the one to Vienna blocked by war.
+TEST(CampaignRunWindowTest, AnotherPlayersTradeRoutesAreDrawnOverTheMap)
+{
+    if (ScreenshotDisplayMissing())
+        GTEST_SKIP() << "no display";
+    const TempDir dir;
+    const std::string sFoto = (dir.Path() / "rutas.png").string();
+    std::string s;
+    const int iCodigo = CorrerCampaignRun(dir,
+                                          "Game/GameModes/Gestion/Pruebas/campana_austria.sb --turns 2 --window "
+                                          "--routes JUG_FRANCIA --screenshot 2 \"" +
+                                              sFoto + "\"",
+                                          false, s);
+    ASSERT_EQ(iCodigo, 0) << s;
+    for (const char* pszLinea : {"route 2 JUG_FRANCIA land PARIS DRESDE active\n",
+                                 "route 2 JUG_FRANCIA land DRESDE VIENA blocked\n", "routes turn 2 JUG_FRANCIA\n",
+                                 "screenshot turn 2\n"})
+        EXPECT_NE(s.find(pszLinea), std::string::npos) << pszLinea << s;
+    const SScreenshotCheck check = CheckScreenshot(
+        sFoto, std::filesystem::path(CORVESSA_CAMPAIGNRUN_SCREENSHOTS) / "rutas_francia.png", true);
+    EXPECT_NE(check.eResult, EScreenshotCheck::Differs) << check.message;
+}
 } // namespace
