@@ -1,6 +1,8 @@
 // navalrun: enters a naval battle in the game. It starts the engine as the game does, fills the campaign
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
-// wind and time limit and runs its steps.
+// wind and time limit and runs its steps until the battle is decided or the steps run out, and prints the
+// outcome: the result code, the winning side (1 the attackers, 0 the defenders, "none" undecided) and the
+// step.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
@@ -18,8 +20,8 @@
 // --look centres the window's camera on that point of the sea instead of the middle of the map; --heading
 // turns it first to look along that heading (radians, 0 north, as ships' headings), where it looks north.
 // --screenshot writes a PNG or a BMP file, as its name ends.
-// Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
-// or an option not available.
+// Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not start,
+// 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
 #include "BattleSetup.h"
 #include "CommandLine.h"
@@ -34,12 +36,15 @@
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxShip.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/DispararSalva.h"
+#include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/mode/ResultadoNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -242,6 +247,26 @@ CLogicaNavalBaseProc* FindNavalLogic(const CProcTree& arbol)
     return pLogica != nullptr && pLogica->IsStarted() ? pLogica : nullptr;
 }
 
+/// The battle is decided once both players have heard the winner: captures are settled by then.
+bool Decidida(const CProcTree& arbol)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    return pJugadores != nullptr && pJugadores->GetState().state == CAIJugadoresLogicaNavalBaseProc::kWaiting;
+}
+
+void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
+{
+    const auto* pEstado = static_cast<const CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
+    const sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
+    const auto iCodigo = pEscenario != nullptr ? static_cast<int32_t>(pEscenario->resultadoBatalla)
+                                               : resultado_naval::kSinDecidir;
+    const int32_t iBando = resultado_naval::BandoGanador(iCodigo);
+    if (iBando == resultado_naval::kSinBando)
+        std::printf("outcome: result %d winner side none step %u\n", iCodigo, uPaso);
+    else
+        std::printf("outcome: result %d winner side %d step %u\n", iCodigo, iBando, uPaso);
+}
+
 /// The camera over the middle of the sea the ships sail, where a player would look; with no human player
 /// nothing else places it.
 void MirarMar(CGameModeBaseProc& modos, CLogicaNavalBaseProc& logica, const SOpciones& opciones)
@@ -427,7 +452,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         MostrarCombate(pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
-    while (uPaso < opciones.uPasos && !IsQuitRequested())
+    bool bDecidida = false;
+    while (uPaso < opciones.uPasos && !bDecidida && !IsQuitRequested())
     {
         ++uPaso;
         if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
@@ -451,7 +477,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             for (uint32_t i = 0; i < pDirector->GetNumLineasLog(); ++i)
                 std::printf("director: %s\n", pDirector->GetLineaLog(i));
         }
-        if (uPaso % kPasosResumen == 0)
+        bDecidida = Decidida(arbol);
+        if (uPaso % kPasosResumen == 0 || bDecidida)
             if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
             {
                 ImprimirResumen(uPaso, pAhora->GetGestorBarcos());
@@ -470,6 +497,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     CLogicaNavalBaseProc* pFinal = FindNavalLogic(arbol);
     std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
+    ImprimirDesenlace(*pModos, uPaso);
     std::fflush(stdout);
     return 0;
 }
