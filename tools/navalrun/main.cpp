@@ -6,6 +6,7 @@
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
+//            [--loopback 2 | --host PORT | --join ADDRESS:PORT]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
@@ -20,9 +21,16 @@
 // --look centres the window's camera on that point of the sea instead of the middle of the map; --heading
 // turns it first to look along that heading (radians, 0 north, as ships' headings), where it looks north.
 // --screenshot writes a PNG or a BMP file, as its name ends.
+// --host and --join fight the battle as a network game of two machines in lockstep, headless: the host plays
+// side 1, the joiner side 0, each giving its own side's lines of the orders file through its side's group
+// manager, so that they travel through the host and run on both machines at the step it stamps; no ship is
+// left to the fleet director. --loopback 2 runs a host and a joiner as two runs of this program on a free
+// local port and prints their lines when both printed the same.
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not start,
 // 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
+#include "BattleLoopback.h"
+#include "BattleNetwork.h"
 #include "BattleSetup.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
@@ -42,6 +50,7 @@
 #include "graphics/objects/GrxShip.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/DispararSalva.h"
+#include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
 #include "naval/mode/ResultadoNaval.h"
@@ -82,6 +91,9 @@ struct SOpciones
     bool bDirector = false;
     TVector2 mirar{0.0f, 0.0f};
     float fRumboMirar = 0.0f;
+    uint32_t uLoopback = 0;
+    bool bRed = false; ///< --host or --join
+    SSesionRed sesion;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -166,7 +178,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
-                 "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]\n",
+                 "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
+                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -221,6 +234,24 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
                 return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
         }
+        else if (sArg == "--loopback" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
+                return Uso(argv[0], "--loopback takes 2 (the two sides)");
+        }
+        else if (sArg == "--host" && i + 1 < argc)
+        {
+            if (opciones.bRed || !NumeroArgumento(argv[++i], opciones.sesion.uPuerto) ||
+                opciones.sesion.uPuerto > 65535)
+                return Uso(argv[0], "--host wants a port from 1 to 65535, and no --join");
+            opciones.bRed = opciones.sesion.bHost = true;
+        }
+        else if (sArg == "--join" && i + 1 < argc)
+        {
+            if (opciones.bRed || !LeerDireccionRed(argv[++i], opciones.sesion))
+                return Uso(argv[0], "--join wants ADDRESS:PORT with a port from 1 to 65535, and no --host");
+            opciones.bRed = true;
+        }
         else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
             opciones.sBatalla = sArg;
         else
@@ -238,6 +269,10 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--look draws only with --window");
     if (opciones.bRumbo && !opciones.bMirar)
         return Uso(argv[0], "--heading turns the camera of --look");
+    if ((opciones.bRed || opciones.uLoopback != 0) &&
+        (opciones.bVentana || opciones.bDirector || (opciones.bRed && opciones.uLoopback != 0)))
+        return Uso(argv[0], "a network battle (--host, --join or --loopback) is fought headless, without "
+                            "--director, one at a time");
     return -1;
 }
 
@@ -252,6 +287,17 @@ bool Decidida(const CProcTree& arbol)
 {
     const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
     return pJugadores != nullptr && pJugadores->GetState().state == CAIJugadoresLogicaNavalBaseProc::kWaiting;
+}
+
+/// The group manager of this machine's naval player in a network battle; null before the players are made.
+CGestorGruposNaval* GruposPropios(const CProcTree& arbol, uint32_t uBando)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    if (pJugadores == nullptr)
+        return nullptr;
+    auto* pJugador = dynamic_cast<CAIJugadorNavalOrdenador*>(uBando == 1 ? pJugadores->GetAtacante()
+                                                                         : pJugadores->GetDefensor());
+    return pJugador != nullptr ? &pJugador->GetGestorGrupos() : nullptr;
 }
 
 void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
@@ -381,8 +427,9 @@ void Andanada(const svcGestorBarcos& barcos)
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    CPasosRed pasosRed;
     SGameRunOptions run;
-    run.pClock = pasos.Reloj();
+    run.pClock = opciones.bRed ? pasosRed.Reloj() : pasos.Reloj();
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -404,13 +451,31 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    SBatallaRed red;
+    red.uBandoPropio = opciones.sesion.bHost ? 1u : 0u;
+    if (opciones.bRed && !AbrirSesionRed(opciones.sesion, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    // One logic step: framed, or in a network battle once the lockstep grants it (0 when the session is lost
+    // or nothing is granted for too long).
+    const auto paso = [&]() -> uint32_t
+    {
+        if (opciones.bRed)
+            return pasosRed.Paso();
+        // A paused battle runs frames without steps.
+        while (pasos.Paso() == 0 && !IsQuitRequested())
+            continue;
+        return 1;
+    };
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     SBatallaLanzada lanzada;
     if (pModos == nullptr)
         sError = "navalrun: the game has no game-mode base proc";
     else
-        LanzarBatalla(*pModos, batalla, lanzada, sError);
+        LanzarBatalla(*pModos, batalla, lanzada, sError, opciones.bRed ? &red : nullptr);
     if (!sError.empty())
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
@@ -420,7 +485,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     CLogicaNavalBaseProc* pLogica = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && pLogica == nullptr && !IsQuitRequested(); ++i)
     {
-        pasos.Paso();
+        if (paso() == 0)
+            break;
         pLogica = FindNavalLogic(arbol);
     }
     if (pLogica == nullptr)
@@ -466,11 +532,16 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             }
             else if (opciones.bCombate)
                 MirarCubierta(*pModos, pAhora->GetGestorBarcos());
-            EnviarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos());
+            if (!opciones.bRed)
+                EnviarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos());
+            else if (CGestorGruposNaval* pGrupos = GruposPropios(arbol, red.uBandoPropio))
+                DarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos(), *pGrupos);
         }
-        // A paused battle runs frames without steps.
-        while (pasos.Paso() == 0 && !IsQuitRequested())
-            continue;
+        if (paso() == 0)
+        {
+            std::fprintf(stderr, "navalrun: the network game was lost before step %u\n", uPaso);
+            return 1;
+        }
         if (opciones.bDirector && FindNavalLogic(arbol) == pLogica && pDirector->GetNumPlanes() != uPlanes)
         {
             uPlanes = pDirector->GetNumPlanes();
@@ -499,6 +570,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
     ImprimirDesenlace(*pModos, uPaso);
     std::fflush(stdout);
+    if (opciones.bRed)
+        pasosRed.Terminar();
     return 0;
 }
 } // namespace
@@ -510,6 +583,8 @@ int main(int argc, char** argv)
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;
+    if (opciones.uLoopback != 0)
+        return RunLoopback(argv[0], argc, argv);
     if (!opciones.bVentana)
         platform::SetHeadless(true);
     else if (platform::IsHeadless() || !platform::IsDisplayAvailable())
