@@ -6,7 +6,7 @@
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
-//            [--loopback 2 | --host PORT | --join ADDRESS:PORT]
+//            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
@@ -25,7 +25,9 @@
 // side 1, the joiner side 0, each giving its own side's lines of the orders file through its side's group
 // manager, so that they travel through the host and run on both machines at the step it stamps; no ship is
 // left to the fleet director. --loopback 2 runs a host and a joiner as two runs of this program on a free
-// local port and prints their lines when both printed the same.
+// local port and prints their lines when both printed the same. --forge FILE sends the file's messages, as a
+// hostile player would, at their steps (with --loopback, from the joiner), as battlerun's --forge does; a
+// "troop:SIDE:POS" item there is the ship of that side at that place in the set-up's order.
 // Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not start,
 // 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
@@ -94,6 +96,7 @@ struct SOpciones
     uint32_t uLoopback = 0;
     bool bRed = false; ///< --host or --join
     SSesionRed sesion;
+    std::string sForja;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -179,7 +182,7 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
                  "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
-                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT]\n",
+                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -252,6 +255,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
                 return Uso(argv[0], "--join wants ADDRESS:PORT with a port from 1 to 65535, and no --host");
             opciones.bRed = true;
         }
+        else if (sArg == "--forge" && i + 1 < argc)
+            opciones.sForja = argv[++i];
         else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
             opciones.sBatalla = sArg;
         else
@@ -273,6 +278,8 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         (opciones.bVentana || opciones.bDirector || (opciones.bRed && opciones.uLoopback != 0)))
         return Uso(argv[0], "a network battle (--host, --join or --loopback) is fought headless, without "
                             "--director, one at a time");
+    if (!opciones.sForja.empty() && !opciones.bRed && opciones.uLoopback == 0)
+        return Uso(argv[0], "--forge sends from a player of a network battle");
     return -1;
 }
 
@@ -287,6 +294,16 @@ bool Decidida(const CProcTree& arbol)
 {
     const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
     return pJugadores != nullptr && pJugadores->GetState().state == CAIJugadoresLogicaNavalBaseProc::kWaiting;
+}
+
+/// The battle identifier of the ship of a campaign ship; 0 when it is not in the battle.
+uint32_t BarcoDeCampana(const CProcTree& arbol, uint32_t uIDCampana)
+{
+    CLogicaNavalBaseProc* pLogica = FindNavalLogic(arbol);
+    if (pLogica == nullptr)
+        return 0;
+    const CBarcoBase* pBarco = pLogica->GetGestorBarcos().GetBarcoGestion(uIDCampana);
+    return pBarco != nullptr ? pBarco->GetDatos().m_uIDBarco : 0u;
 }
 
 /// The group manager of this machine's naval player in a network battle; null before the players are made.
@@ -451,6 +468,14 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    std::vector<SMensajeForjado> forjados;
+    if (!opciones.sForja.empty() && !LeerForja(opciones.sForja, forjados, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    std::stable_sort(forjados.begin(), forjados.end(),
+                     [](const SMensajeForjado& a, const SMensajeForjado& b) { return a.uPaso < b.uPaso; });
     SBatallaRed red;
     red.uBandoPropio = opciones.sesion.bHost ? 1u : 0u;
     if (opciones.bRed && !AbrirSesionRed(opciones.sesion, sError))
@@ -508,6 +533,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         MostrarCombate(pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
+    size_t uSiguienteForjado = 0;
     bool bDecidida = false;
     while (uPaso < opciones.uPasos && !bDecidida && !IsQuitRequested())
     {
@@ -527,6 +553,14 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             else if (CGestorGruposNaval* pGrupos = GruposPropios(arbol, red.uBandoPropio))
                 DarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos(), *pGrupos);
         }
+        const auto barcoDe = [&](uint32_t uBando, uint32_t uPos)
+        {
+            return uPos < lanzada.batallones[uBando].size() ? BarcoDeCampana(arbol, lanzada.batallones[uBando][uPos])
+                                                            : 0u;
+        };
+        for (; uSiguienteForjado < forjados.size() && forjados[uSiguienteForjado].uPaso <= uPaso;
+             ++uSiguienteForjado)
+            EnviarForjado(forjados[uSiguienteForjado], barcoDe);
         if (paso() == 0)
         {
             std::fprintf(stderr, "navalrun: the network game was lost before step %u\n", uPaso);
