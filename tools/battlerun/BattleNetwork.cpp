@@ -2,6 +2,7 @@
 #include "BattleNetwork.h"
 
 #include "CommandLine.h"
+#include "RunSteps.h"
 
 #include "app/FrameLoop.h"
 #include "app/GameMain.h"
@@ -259,4 +260,13 @@ bool EnviarForjadoBytes(const SMensajeForjado& mensaje, const std::vector<uint8_
                  static_cast<uint32_t>(bytes.size()), mensaje.uParam))
         return false;
     return pPeer->Send(msg, mensaje.bATodos ? CNetPeer::kTodos : pPeer->GetHostPlayerId(), true);
+}
+
+uint32_t PasoDeBatalla(bool bRed, CPasosJuego& pasos, CPasosRed& pasosRed)
+{
+    if (bRed)
+        return pasosRed.Paso();
+    while (pasos.Paso() == 0 && !IsQuitRequested())
+        continue;
+    return 1;
 }

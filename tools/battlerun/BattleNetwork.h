@@ -42,6 +42,13 @@ private:
     uint32_t m_uPendientes = 0;
 };
 
+class CPasosJuego;
+
+/// One logic step of a battle run: framed (a paused battle runs frames without steps, and the step whose
+/// orders were given waits with it), or in a network battle once the lockstep grants it. 0 when the session
+/// is lost or nothing is granted for too long.
+uint32_t PasoDeBatalla(bool bRed, CPasosJuego& pasos, CPasosRed& pasosRed);
+
 /// One message a hostile player sends at a step, read from a --forge file.
 struct SMensajeForjado
 {

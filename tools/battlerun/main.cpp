@@ -300,17 +300,7 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             return 1;
         }
     }
-    // One logic step: headless or framed; in a network battle once the lockstep grants it (0 when the
-    // session is lost or nothing is granted for too long).
-    const auto paso = [&]() -> uint32_t
-    {
-        if (opciones.bRed)
-            return pasosRed.Paso();
-        // A paused battle runs frames without steps; the step whose orders were given waits with it.
-        while (pasos.Paso() == 0 && !IsQuitRequested())
-            continue;
-        return 1;
-    };
+    const auto paso = [&]() { return PasoDeBatalla(opciones.bRed, pasos, pasosRed); };
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     SBatallaLanzada lanzada;

@@ -3,6 +3,8 @@
 
 #include "core/messaging/ReceptorMsg.h"
 #include "naval/ships/BarcoBase.h"
+#include "naval/mode/GestorGruposNaval.h"
+#include "naval/mode/NavalOrderCheck.h"
 #include "naval/ships/GestorBarcos.h"
 
 #include <charconv>
@@ -108,5 +110,20 @@ void EnviarOrdenesNavales(const std::vector<SOrdenNaval>& ordenes, uint32_t uPas
         }
         const sMsg msg = sMsg::Make(orden.uOrden, orden.p[0], orden.p[1], orden.p[2]);
         SendMsg(pBarco->GetDatos().m_Nombre, &msg);
+    }
+}
+
+void DarOrdenesNavales(const std::vector<SOrdenNaval>& ordenes, uint32_t uPaso, const svcGestorBarcos& barcos,
+                       CGestorGruposNaval& grupos)
+{
+    for (const SOrdenNaval& orden : ordenes)
+    {
+        const uint32_t uID = svcGestorBarcos::kPrefijoID | orden.uBarco;
+        const CBarcoBase* pBarco = orden.uPaso == uPaso ? barcos.GetBarco(uID) : nullptr;
+        if (pBarco == nullptr || BandoDeBarco(*pBarco) != static_cast<int32_t>(grupos.GetPlayerID()))
+            continue;
+        grupos.ClearGroup(CGestorGruposBase::kGrupoSeleccion);
+        grupos.AddToGroup(uID, CGestorGruposBase::kGrupoSeleccion);
+        grupos.SendOrderToSelection(sMsg::Make(orden.uOrden, orden.p[0], orden.p[1], orden.p[2]));
     }
 }

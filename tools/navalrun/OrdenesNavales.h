@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CGestorGruposNaval;
 class svcGestorBarcos;
 
 struct SOrdenNaval
@@ -26,3 +27,9 @@ bool LeerOrdenesNavales(const std::string& sFichero, std::vector<SOrdenNaval>& o
 /// Sends the orders of that step, in file order, to their ships' names; orders to ships that do not exist are
 /// reported on stdout and skipped.
 void EnviarOrdenesNavales(const std::vector<SOrdenNaval>& ordenes, uint32_t uPaso, const svcGestorBarcos& barcos);
+
+/// Gives the orders of that step to ships of the manager's side through it, each as a player selects the
+/// ship and orders the selection: in a network battle they travel through the host and run on every machine
+/// at the step it stamps. Orders to other ships are left to the machine that plays them.
+void DarOrdenesNavales(const std::vector<SOrdenNaval>& ordenes, uint32_t uPaso, const svcGestorBarcos& barcos,
+                       CGestorGruposNaval& grupos);

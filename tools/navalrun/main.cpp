@@ -1,9 +1,12 @@
 // navalrun: enters a naval battle in the game. It starts the engine as the game does, fills the campaign
 // state from a set-up file through the quick-battle launcher, enters the naval battle, prints its scenery,
-// wind and time limit and runs its steps.
+// wind and time limit and runs its steps until the battle is decided or the steps run out, and prints the
+// outcome: the result code, the winning side (1 the attackers, 0 the defenders, "none" undecided) and the
+// step.
 //
 //   navalrun SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] [--orders FILE]
 //            [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]
+//            [--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]
 //
 // --ships follows every step line with one line per ship: its place, heading, speed, sails, the hull's
 // heave, pitch and roll on the swell, its controller's state and the share of its hull points left.
@@ -18,9 +21,18 @@
 // --look centres the window's camera on that point of the sea instead of the middle of the map; --heading
 // turns it first to look along that heading (radians, 0 north, as ships' headings), where it looks north.
 // --screenshot writes a PNG or a BMP file, as its name ends.
-// Exit codes: 0 the battle ran its steps, 1 bad input or a battle that did not start, 2 a bad command line
-// or an option not available.
+// --host and --join fight the battle as a network game of two machines in lockstep, headless: the host plays
+// side 1, the joiner side 0, each giving its own side's lines of the orders file through its side's group
+// manager, so that they travel through the host and run on both machines at the step it stamps; no ship is
+// left to the fleet director. --loopback 2 runs a host and a joiner as two runs of this program on a free
+// local port and prints their lines when both printed the same. --forge FILE sends the file's messages, as a
+// hostile player would, at their steps (with --loopback, from the joiner), as battlerun's --forge does; a
+// "troop:SIDE:POS" item there is the ship of that side at that place in the set-up's order.
+// Exit codes: 0 the battle ran (decided or not within the steps), 1 bad input or a battle that did not start,
+// 2 a bad command line or an option not available.
 #include "BattleLaunch.h"
+#include "BattleLoopback.h"
+#include "BattleNetwork.h"
 #include "BattleSetup.h"
 #include "CommandLine.h"
 #include "GamePlugins.h"
@@ -34,12 +46,16 @@
 #include "app/Startup.h"
 #include "app/plugins/Plugins.h"
 #include "app/procs/GameModeBaseProc.h"
+#include "campaign/state/EstadoJuego.h"
 #include "core/procs/ProcTree.h"
 #include "graphics/camera/Camera.h"
 #include "graphics/objects/GrxShip.h"
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/DispararSalva.h"
+#include "naval/mode/AIJugadorNavalOrdenador.h"
+#include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/LogicaNavalBaseProc.h"
+#include "naval/mode/ResultadoNaval.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
@@ -77,6 +93,10 @@ struct SOpciones
     bool bDirector = false;
     TVector2 mirar{0.0f, 0.0f};
     float fRumboMirar = 0.0f;
+    uint32_t uLoopback = 0;
+    bool bRed = false; ///< --host or --join
+    SSesionRed sesion;
+    std::string sForja;
 };
 
 /// Steps between the lines that sum up the fleets.
@@ -161,7 +181,8 @@ int Uso(const char* pszPrograma, const std::string& sMotivo)
 {
     std::fprintf(stderr,
                  "navalrun: %s\nusage: %s SETUP [--steps N] [--ships] [--window] [--fight] [--broadside] "
-                 "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE]\n",
+                 "[--orders FILE] [--look X Z] [--heading A] [--director] [--screenshot STEP FILE] "
+                 "[--loopback 2 | --host PORT | --join ADDRESS:PORT] [--forge FILE]\n",
                  sMotivo.c_str(), pszPrograma);
     return 2;
 }
@@ -216,6 +237,26 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
             if (!TieneExtension(opciones.sFoto, ".png") && !TieneExtension(opciones.sFoto, ".bmp"))
                 return Uso(argv[0], "--screenshot writes a .png or a .bmp file");
         }
+        else if (sArg == "--loopback" && i + 1 < argc)
+        {
+            if (!NumeroArgumento(argv[++i], opciones.uLoopback) || opciones.uLoopback != 2)
+                return Uso(argv[0], "--loopback takes 2 (the two sides)");
+        }
+        else if (sArg == "--host" && i + 1 < argc)
+        {
+            if (opciones.bRed || !NumeroArgumento(argv[++i], opciones.sesion.uPuerto) ||
+                opciones.sesion.uPuerto > 65535)
+                return Uso(argv[0], "--host wants a port from 1 to 65535, and no --join");
+            opciones.bRed = opciones.sesion.bHost = true;
+        }
+        else if (sArg == "--join" && i + 1 < argc)
+        {
+            if (opciones.bRed || !LeerDireccionRed(argv[++i], opciones.sesion))
+                return Uso(argv[0], "--join wants ADDRESS:PORT with a port from 1 to 65535, and no --host");
+            opciones.bRed = true;
+        }
+        else if (sArg == "--forge" && i + 1 < argc)
+            opciones.sForja = argv[++i];
         else if (!sArg.empty() && sArg[0] != '-' && opciones.sBatalla.empty())
             opciones.sBatalla = sArg;
         else
@@ -233,6 +274,12 @@ int LeerOpciones(int argc, char** argv, SOpciones& opciones)
         return Uso(argv[0], "--look draws only with --window");
     if (opciones.bRumbo && !opciones.bMirar)
         return Uso(argv[0], "--heading turns the camera of --look");
+    if ((opciones.bRed || opciones.uLoopback != 0) &&
+        (opciones.bVentana || opciones.bDirector || (opciones.bRed && opciones.uLoopback != 0)))
+        return Uso(argv[0], "a network battle (--host, --join or --loopback) is fought headless, without "
+                            "--director, one at a time");
+    if (!opciones.sForja.empty() && !opciones.bRed && opciones.uLoopback == 0)
+        return Uso(argv[0], "--forge sends from a player of a network battle");
     return -1;
 }
 
@@ -240,6 +287,47 @@ CLogicaNavalBaseProc* FindNavalLogic(const CProcTree& arbol)
 {
     CLogicaNavalBaseProc* pLogica = FindLiveProc<CLogicaNavalBaseProc>(&arbol.GetRoot());
     return pLogica != nullptr && pLogica->IsStarted() ? pLogica : nullptr;
+}
+
+/// The battle is decided once both players have heard the winner: captures are settled by then.
+bool Decidida(const CProcTree& arbol)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    return pJugadores != nullptr && pJugadores->GetState().state == CAIJugadoresLogicaNavalBaseProc::kWaiting;
+}
+
+/// The battle identifier of the ship of a campaign ship; 0 when it is not in the battle.
+uint32_t BarcoDeCampana(const CProcTree& arbol, uint32_t uIDCampana)
+{
+    CLogicaNavalBaseProc* pLogica = FindNavalLogic(arbol);
+    if (pLogica == nullptr)
+        return 0;
+    const CBarcoBase* pBarco = pLogica->GetGestorBarcos().GetBarcoGestion(uIDCampana);
+    return pBarco != nullptr ? pBarco->GetDatos().m_uIDBarco : 0u;
+}
+
+/// The group manager of this machine's naval player in a network battle; null before the players are made.
+CGestorGruposNaval* GruposPropios(const CProcTree& arbol, uint32_t uBando)
+{
+    const auto* pJugadores = FindLiveProc<CAIJugadoresLogicaNavalBaseProc>(&arbol.GetRoot());
+    if (pJugadores == nullptr)
+        return nullptr;
+    auto* pJugador = dynamic_cast<CAIJugadorNavalOrdenador*>(uBando == 1 ? pJugadores->GetAtacante()
+                                                                         : pJugadores->GetDefensor());
+    return pJugador != nullptr ? &pJugador->GetGestorGrupos() : nullptr;
+}
+
+void ImprimirDesenlace(CGameModeBaseProc& modos, uint32_t uPaso)
+{
+    const auto* pEstado = static_cast<const CEstadoJuego*>(modos.GetModeService(EModeService::GameState));
+    const sEscenarioBatalla* pEscenario = pEstado != nullptr ? pEstado->GetEscenarioBatalla() : nullptr;
+    const auto iCodigo = pEscenario != nullptr ? static_cast<int32_t>(pEscenario->resultadoBatalla)
+                                               : resultado_naval::kSinDecidir;
+    const int32_t iBando = resultado_naval::BandoGanador(iCodigo);
+    if (iBando == resultado_naval::kSinBando)
+        std::printf("outcome: result %d winner side none step %u\n", iCodigo, uPaso);
+    else
+        std::printf("outcome: result %d winner side %d step %u\n", iCodigo, iBando, uPaso);
 }
 
 /// The camera over the middle of the sea the ships sail, where a player would look; with no human player
@@ -356,8 +444,9 @@ void Andanada(const svcGestorBarcos& barcos)
 int Batalla(const SOpciones& opciones, const char* pszPrograma)
 {
     CPasosJuego pasos(opciones.bVentana);
+    CPasosRed pasosRed;
     SGameRunOptions run;
-    run.pClock = pasos.Reloj();
+    run.pClock = opciones.bRed ? pasosRed.Reloj() : pasos.Reloj();
     CGameRun juego(run);
     const char* const argumentos[] = {pszPrograma};
     if (!juego.Start(1, argumentos) || GetGameRoot() == nullptr)
@@ -379,13 +468,29 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         std::fprintf(stderr, "%s\n", sError.c_str());
         return 1;
     }
+    std::vector<SMensajeForjado> forjados;
+    if (!opciones.sForja.empty() && !LeerForja(opciones.sForja, forjados, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    std::stable_sort(forjados.begin(), forjados.end(),
+                     [](const SMensajeForjado& a, const SMensajeForjado& b) { return a.uPaso < b.uPaso; });
+    SBatallaRed red;
+    red.uBandoPropio = opciones.sesion.bHost ? 1u : 0u;
+    if (opciones.bRed && !AbrirSesionRed(opciones.sesion, sError))
+    {
+        std::fprintf(stderr, "%s\n", sError.c_str());
+        return 1;
+    }
+    const auto paso = [&]() { return PasoDeBatalla(opciones.bRed, pasos, pasosRed); };
     CProcTree& arbol = *GetGameRoot();
     CGameModeBaseProc* pModos = FindGameModeBase(arbol);
     SBatallaLanzada lanzada;
     if (pModos == nullptr)
         sError = "navalrun: the game has no game-mode base proc";
     else
-        LanzarBatalla(*pModos, batalla, lanzada, sError);
+        LanzarBatalla(*pModos, batalla, lanzada, sError, opciones.bRed ? &red : nullptr);
     if (!sError.empty())
     {
         std::fprintf(stderr, "%s\n", sError.c_str());
@@ -395,7 +500,8 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     CLogicaNavalBaseProc* pLogica = nullptr;
     for (uint32_t i = 0; i < kPasosParaEntrar && pLogica == nullptr && !IsQuitRequested(); ++i)
     {
-        pasos.Paso();
+        if (paso() == 0)
+            break;
         pLogica = FindNavalLogic(arbol);
     }
     if (pLogica == nullptr)
@@ -427,7 +533,9 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
         MostrarCombate(pLogica->GetGestorBarcos());
 
     uint32_t uPaso = 0;
-    while (uPaso < opciones.uPasos && !IsQuitRequested())
+    size_t uSiguienteForjado = 0;
+    bool bDecidida = false;
+    while (uPaso < opciones.uPasos && !bDecidida && !IsQuitRequested())
     {
         ++uPaso;
         if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
@@ -440,18 +548,32 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
             }
             else if (opciones.bCombate)
                 MirarCubierta(*pModos, pAhora->GetGestorBarcos());
-            EnviarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos());
+            if (!opciones.bRed)
+                EnviarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos());
+            else if (CGestorGruposNaval* pGrupos = GruposPropios(arbol, red.uBandoPropio))
+                DarOrdenesNavales(ordenes, uPaso, pAhora->GetGestorBarcos(), *pGrupos);
         }
-        // A paused battle runs frames without steps.
-        while (pasos.Paso() == 0 && !IsQuitRequested())
-            continue;
+        const auto barcoDe = [&](uint32_t uBando, uint32_t uPos)
+        {
+            return uPos < lanzada.batallones[uBando].size() ? BarcoDeCampana(arbol, lanzada.batallones[uBando][uPos])
+                                                            : 0u;
+        };
+        for (; uSiguienteForjado < forjados.size() && forjados[uSiguienteForjado].uPaso <= uPaso;
+             ++uSiguienteForjado)
+            EnviarForjado(forjados[uSiguienteForjado], barcoDe);
+        if (paso() == 0)
+        {
+            std::fprintf(stderr, "navalrun: the network game was lost before step %u\n", uPaso);
+            return 1;
+        }
         if (opciones.bDirector && FindNavalLogic(arbol) == pLogica && pDirector->GetNumPlanes() != uPlanes)
         {
             uPlanes = pDirector->GetNumPlanes();
             for (uint32_t i = 0; i < pDirector->GetNumLineasLog(); ++i)
                 std::printf("director: %s\n", pDirector->GetLineaLog(i));
         }
-        if (uPaso % kPasosResumen == 0)
+        bDecidida = Decidida(arbol);
+        if (uPaso % kPasosResumen == 0 || bDecidida)
             if (CLogicaNavalBaseProc* pAhora = FindNavalLogic(arbol))
             {
                 ImprimirResumen(uPaso, pAhora->GetGestorBarcos());
@@ -470,7 +592,10 @@ int Batalla(const SOpciones& opciones, const char* pszPrograma)
     }
     CLogicaNavalBaseProc* pFinal = FindNavalLogic(arbol);
     std::printf("steps %u elapsed %u\n", uPaso, pFinal != nullptr ? pFinal->GetTickInicio() : 0u);
+    ImprimirDesenlace(*pModos, uPaso);
     std::fflush(stdout);
+    if (opciones.bRed)
+        pasosRed.Terminar();
     return 0;
 }
 } // namespace
@@ -482,6 +607,8 @@ int main(int argc, char** argv)
     SOpciones opciones;
     if (const int iCodigo = LeerOpciones(argc, argv, opciones); iCodigo >= 0)
         return iCodigo;
+    if (opciones.uLoopback != 0)
+        return RunLoopback(argv[0], argc, argv);
     if (!opciones.bVentana)
         platform::SetHeadless(true);
     else if (platform::IsHeadless() || !platform::IsDisplayAvailable())

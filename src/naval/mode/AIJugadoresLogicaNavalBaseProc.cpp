@@ -15,6 +15,7 @@
 #include "naval/ai/DirectorFlota.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/mode/AIJugadorNavalBase.h"
+#include "naval/mode/NavalOrderCheck.h"
 #include "naval/mode/ResultadoNaval.h"
 #include "naval/scenery/MapaNaval.h"
 #include "naval/ships/BarcoAI.h"
@@ -42,9 +43,13 @@ CAIJugadoresLogicaNavalBaseProc::CAIJugadoresLogicaNavalBaseProc(CProc* pParent)
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
         m_pPause = pTree->FindService<CBattlePause>();
     }
+    m_pOrderCheck = std::make_unique<CNavalOrderCheck>(m_pBarcos);
 }
 
-CAIJugadoresLogicaNavalBaseProc::~CAIJugadoresLogicaNavalBaseProc() = default;
+CAIJugadoresLogicaNavalBaseProc::~CAIJugadoresLogicaNavalBaseProc()
+{
+    m_pOrderCheck->Quitar();
+}
 
 CAIJugadorNavalBase* CAIJugadoresLogicaNavalBaseProc::CrearJugador(uint32_t uIDJugador, const CSBNode& params)
 {
@@ -79,6 +84,7 @@ bool CAIJugadoresLogicaNavalBaseProc::Start(const CSBNode& params)
                    m_JugadorAIDefensa->GetKind() != CAIJugadorNavalBase::kHumano;
     if (m_pStore != nullptr)
         m_pStore->SubscribeChannel();
+    m_pOrderCheck->Poner();
     return true;
 }
 
@@ -89,6 +95,7 @@ void CAIJugadoresLogicaNavalBaseProc::Stop()
     m_State = {};
     if (m_pStore != nullptr)
         m_pStore->UnsubscribeChannel();
+    m_pOrderCheck->Quitar();
 }
 
 bool CAIJugadoresLogicaNavalBaseProc::EnRed() const
@@ -253,10 +260,8 @@ void CAIJugadoresLogicaNavalBaseProc::BeginBattle()
     for (uint32_t uID = m_pBarcos->GetFirstBarcoID(); uID != 0; uID = m_pBarcos->GetNextBarcoID(uID))
         if (CBarcoBase* pBarco = m_pBarcos->GetBarco(uID))
         {
-            const CBarcoAI* pAI = pBarco->GetAI();
-            const int32_t iBando = pAI != nullptr ? pAI->GetBandoEfectivo(true) : pBarco->GetDatos().m_TipoBando;
             pBarco->GetDatos().m_bIsIAControled = false;
-            pBarco->GetDatos().m_bIsPlayer = iBando == iBandoJugador;
+            pBarco->GetDatos().m_bIsPlayer = BandoDeBarco(*pBarco) == iBandoJugador;
         }
 }
 
@@ -278,7 +283,8 @@ void CAIJugadoresLogicaNavalBaseProc::CloseBattle()
 
 void CAIJugadoresLogicaNavalBaseProc::SwapPlayers()
 {
-    if (m_JugadorAIAtaque == nullptr || m_JugadorAIDefensa == nullptr)
+    // Only one machine would swap: its players would command fleets the others do not know they command.
+    if (m_JugadorAIAtaque == nullptr || m_JugadorAIDefensa == nullptr || EnRed())
         return;
     const uint32_t uAtacante = m_JugadorAIAtaque->GetIDJugador();
     m_JugadorAIAtaque->SetIDJugador(m_JugadorAIDefensa->GetIDJugador());

@@ -8,9 +8,11 @@
 #include "naval/mode/BatallaNaval.h"
 
 #include <cstdint>
+#include <memory>
 
 class CAIJugadorNavalBase;
 class CBattlePause;
+class CNavalOrderCheck;
 class CNetCommandStore;
 class IGameMode;
 class svcCombateNaval;
@@ -56,6 +58,7 @@ public:
     void BeginBattle() override;
     void Withdraw(uint32_t uIDJugador) override;
     void CloseBattle() override;
+    /// Refused in a network battle.
     void SwapPlayers() override;
     uint32_t GetAttackerID() const override;
     uint32_t GetDefenderID() const override;
@@ -94,6 +97,8 @@ private:
     CNetCommandStore* m_pStore = nullptr;
     svcDatosArranque* m_pDatosArranque = nullptr;
     CBattlePause* m_pPause = nullptr;
+    /// The host's check of ship orders while the battle runs.
+    std::unique_ptr<CNavalOrderCheck> m_pOrderCheck;
 };
 
 /// Registers the players proc under its factory key.

@@ -4,10 +4,14 @@
 #include "core/procs/ProcTree.h"
 #include "core/procs/SystemRegistry.h"
 #include "naval/ai/DatosAIBarco.h"
+#include "naval/mode/NavalOrderCheck.h"
 #include "naval/physics/MotorBarco.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
 #include "naval/ships/GestorBarcos.h"
+#include "platform/Log.h"
+
+#include <string>
 
 namespace
 {
@@ -21,6 +25,12 @@ svcGestorBarcos* BuscarBarcos()
     return pBarcos;
 }
 } // namespace
+
+bool CGestorGruposNaval::EsOrdenDeJugador(uint32_t uOrden)
+{
+    return uOrden <= CBarcoAI::kOrdenCapturar ||
+           (uOrden >= CBarcoAI::kOrdenAtacar && uOrden <= CBarcoAI::kOrdenProteger);
+}
 
 CGestorGruposNaval::CGestorGruposNaval(svcGestorBarcos* pBarcos, CNetCommandStore* pStore)
     : CGestorGruposBase(pStore), m_pBarcos(pBarcos != nullptr ? pBarcos : BuscarBarcos())
@@ -37,6 +47,13 @@ void CGestorGruposNaval::SendToMember(uint32_t uID, const sMsg& msg)
     const CBarcoBase* pBarco = m_pBarcos != nullptr ? m_pBarcos->GetBarco(uID) : nullptr;
     if (pBarco == nullptr)
         return;
+    // Impacts and damage copies come from the battle itself; a player never sends them.
+    if (!EsOrdenDeJugador(msg.m_uMsg))
+    {
+        platform::LogLine("naval groups: order " + std::to_string(msg.m_uMsg) +
+                          " is not a player's, skipped");
+        return;
+    }
     sMsg firmado = msg;
     firmado.m_Sender = m_Name;
     SendMsg(pBarco->GetDatos().m_Nombre, &firmado);
@@ -57,7 +74,18 @@ void CGestorGruposNaval::SendToGroup(const sMsg& msg, uint32_t uGroup)
     // A copy: an order may change the group it is sent to.
     const std::vector<uint32_t> miembros = GetGroup(uGroup);
     for (const uint32_t uID : miembros)
+    {
+        // A network order names its ships itself: only its own side's may obey it.
+        const CBarcoBase* pBarco = m_pBarcos != nullptr ? m_pBarcos->GetBarco(uID) : nullptr;
+        if (uGroup == kGrupoRed &&
+            (pBarco == nullptr || BandoDeBarco(*pBarco) != static_cast<int32_t>(GetPlayerID())))
+        {
+            platform::LogLine("naval groups: a network order for ship " + std::to_string(uID) +
+                              ", not of side " + std::to_string(GetPlayerID()) + ", skipped");
+            continue;
+        }
         SendToMember(uID, msg);
+    }
 }
 
 bool CGestorGruposNaval::GetUnselectedInRect(int32_t /*iBando*/, std::vector<uint32_t>& lista) const

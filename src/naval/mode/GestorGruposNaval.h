@@ -1,6 +1,7 @@
 // CGestorGruposNaval: a naval player's selection and order groups of ships. Orders go to each member ship's
-// name signed "GESTORGRUPOS"; the group queries of the order panel look at the group's first ship. The naval
-// battle has no box selection.
+// name signed "GESTORGRUPOS", only the orders a player issues, and a network order only to ships of this
+// manager's side; the group queries of the order panel look at the group's first ship. The naval battle has
+// no box selection.
 #pragma once
 
 #include "battle/mode/players/GestorGruposBase.h"
@@ -36,6 +37,10 @@ public:
     /// The first member's cone opening of that battery, 0 to 1 between its limits; 1 for an empty group.
     float GetApertura(uint32_t uGroup, uint32_t uLado) const;
     bool GetAnclado(uint32_t uGroup) const;
+
+    /// The orders a player may give a ship: 0 to 13 (select and deselect among them) and 18 to 20. Any other
+    /// number reaching the manager is skipped.
+    static bool EsOrdenDeJugador(uint32_t uOrden);
 
 private:
     CBarcoBase* Primero(uint32_t uGroup) const;

@@ -6,12 +6,14 @@
 #include "naval/mode/AIJugadorNavalBase.h"
 #include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
+#include "naval/mode/GestorGruposNaval.h"
 
 #include "app/procs/GameMode.h"
 #include "app/procs/GestorModos.h"
 #include "app/services/DatosArranque.h"
 #include "app/services/GestorEstadisticasNaval.h"
 #include "core/runtime/FourCC.h"
+#include "net/NetOrderCheck.h"
 
 #include <cstdio>
 
@@ -237,6 +239,9 @@ TEST_F(AIJugadoresNavalTest, InANetworkBattleNoShipIsLeftToTheDirector)
         EXPECT_FALSE(m_pA->GetDatos().m_bIsIAControled || m_pB->GetDatos().m_bIsIAControled) << c.pszDefensor;
         EXPECT_EQ(m_pA->GetDatos().m_bIsPlayer, c.bAlfaJugador) << c.pszDefensor;
         EXPECT_EQ(m_pB->GetDatos().m_bIsPlayer, !c.bAlfaJugador) << c.pszDefensor;
+        // One machine alone may not give its human the other fleet.
+        pProc->SwapPlayers();
+        EXPECT_EQ(pProc->GetAttackerID(), kAtacante) << c.pszDefensor;
         m_pTree->KillProc(pProc);
     }
 }
@@ -320,5 +325,92 @@ TEST_F(AIJugadoresNavalTest, TheComputerPlayerTakesItsSidesNumberOnceAndIsSuspen
     Pasos(1);
     EXPECT_TRUE(atacante.IsSuspended());
     EXPECT_TRUE(defensor.IsSuspended());
+}
+} // namespace
+
+namespace
+{
+/// Keeps what reaches its name.
+class CBuzon final : public CReceptorMsg
+{
+public:
+    explicit CBuzon(const char* pszNombre) { Register(StrHandle(pszNombre)); }
+    ~CBuzon() override { Unregister(); }
+    void OnMessage(const sMsg* pMsg) override { m_Msgs.push_back(*pMsg); }
+    std::vector<sMsg> m_Msgs;
+};
+
+TEST_F(AIJugadoresNavalTest, TheGroupsPassOnOnlyPlayersOrdersAndANetworkOrderOnlyToShipsOfTheirSide)
+{
+    // Beta (side 0) answers to a recorder's name: what its manager sends it is seen there.
+    CBuzon buzon("BUZON_BETA");
+    const StrHandle hNombre = m_pB->GetDatos().m_Nombre;
+    m_pB->GetDatos().m_Nombre = StrHandle("BUZON_BETA");
+    CGestorGruposNaval grupos(&m_pLogica->GetGestorBarcos());
+    ASSERT_TRUE(grupos.Init(0));
+    grupos.AddToGroup(kB, CGestorGruposBase::kGrupoSeleccion);
+    buzon.m_Msgs.clear();
+    for (uint32_t uOrden = 0; uOrden <= 24; ++uOrden)
+        grupos.SendToGroup(sMsg::Make(uOrden, 1), CGestorGruposBase::kGrupoSeleccion);
+    std::vector<uint32_t> recibidas;
+    for (const sMsg& msg : buzon.m_Msgs)
+    {
+        recibidas.push_back(msg.m_uMsg);
+        EXPECT_STREQ(msg.m_Sender.Text(), "GESTORGRUPOS");
+    }
+    EXPECT_EQ(recibidas, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 18, 19, 20}))
+        << "impacts (16) and damage copies (17) come from the battle, never from a player";
+
+    // A network order names Alfa (side 1) and Beta: only ships of the manager's side obey it, a captured
+    // ship counting for its captor.
+    struct SCaso
+    {
+        uint32_t uNumero;
+        bool bCapturada;
+        bool bObedece;
+    };
+    for (const SCaso& c :
+         {SCaso{0, false, true}, SCaso{1, false, false}, SCaso{1, true, true}, SCaso{0, true, false}})
+    {
+        m_pB->GetDatos().m_bCapturado = c.bCapturada;
+        ASSERT_TRUE(grupos.Init(c.uNumero));
+        grupos.ClearGroup(CGestorGruposBase::kGrupoRed);
+        grupos.AddToGroup(kA, CGestorGruposBase::kGrupoRed);
+        grupos.AddToGroup(kB, CGestorGruposBase::kGrupoRed);
+        grupos.AddToGroup(0x42000063u, CGestorGruposBase::kGrupoRed);
+        buzon.m_Msgs.clear();
+        grupos.SendToGroup(sMsg::Make(CBarcoAI::kOrdenVerConos, 1), CGestorGruposBase::kGrupoRed);
+        EXPECT_EQ(buzon.m_Msgs.size(), c.bObedece ? 1u : 0u) << c.uNumero << " " << c.bCapturada;
+        EXPECT_EQ(m_pA->GetVerConos(), c.uNumero == 1) << c.uNumero << " " << c.bCapturada;
+        Orden(m_pA, CBarcoAI::kOrdenVerConos, 0);
+    }
+    m_pB->GetDatos().m_Nombre = hNombre;
+}
+
+/// Every ship of every side, as the check a battle that is not running would leave.
+struct SOtraComprobacion final : INetOrderCheck
+{
+    bool IsTroopOfSide(uint32_t, uint32_t) const override { return true; }
+};
+
+TEST_F(AIJugadoresNavalTest, WhileTheBattleRunsTheHostAsksItWhetherAShipIsOfTheSendersSide)
+{
+    SOtraComprobacion otra;
+    SetNetOrderCheck(&otra);
+    Proc* pProc = Jugadores("JUGADOR_LOCAL_HUMANO", "JUGADOR_LOCAL_ORDENADOR");
+    ASSERT_NE(pProc, nullptr);
+    const INetOrderCheck* pCheck = GetNetOrderCheck();
+    ASSERT_NE(pCheck, &otra);
+    EXPECT_TRUE(pCheck->IsTroopOfSide(kA, 1));
+    EXPECT_FALSE(pCheck->IsTroopOfSide(kA, 0));
+    EXPECT_TRUE(pCheck->IsTroopOfSide(kB, 0));
+    EXPECT_FALSE(pCheck->IsTroopOfSide(0x42000063u, 0)) << "an unknown ship";
+    EXPECT_FALSE(pCheck->IsTroopOfSide(0, 0));
+    m_pB->GetDatos().m_bCapturado = true;
+    EXPECT_TRUE(pCheck->IsTroopOfSide(kB, 1)) << "a captured ship is its captor's";
+    m_pTree->KillProc(pProc);
+    Pasos(1);
+    EXPECT_EQ(GetNetOrderCheck(), &otra);
+    SetNetOrderCheck(nullptr);
 }
 } // namespace

@@ -57,9 +57,10 @@ TEST(NavalRunWindowTest, ABroadsideUnderSailShowsItsConeMuzzleSmokeSplashesAndTh
 }
 } // namespace
 
-TEST(GlNavalDuelShot, TheShipOfTheLineSailsFiringItsBroadsideAtTheBurningFrigate)
+// The fleet director commands both fleets beside the orders, and the battle is decided before step 620.
+TEST(GlNavalDuelShot, TheShipOfTheLineAndTheFrigateShowTheirFiringLinesAfterABroadside)
 {
     CompareNavalRun("--orders Game/GameModes/NavalBattleMode/Pruebas/duelo_naval_ordenes.sb --look 49400 48200 "
-                    "--heading -1.5708 --steps 700 --screenshot 700",
+                    "--heading -1.5708 --steps 420 --screenshot 420",
                     "duelo.png", "Game/GameModes/NavalBattleMode/Pruebas/duelo_naval.sb");
 }
