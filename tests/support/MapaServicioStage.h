@@ -82,6 +82,34 @@ protected:
                            f("AfinidadRegimenes.sb"), pJugadores, &m_Servicio, pMilitar, nullptr, pRelaciones, nullptr,
                            &m_Quests, nullptr, nullptr);
     }
+    /// A military service's links to this state, map and the sample's definitions.
+    svcGestorMilitar::SServicios ServiciosMilitar()
+    {
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        svcGestorMilitar::SServicios militar;
+        militar.pEstado = &m_Estado;
+        militar.pMapa = &m_Servicio;
+        militar.pDefTropas = &defs.GetDefTropas();
+        militar.pDefBarcos = &defs.GetDefBarcos();
+        militar.pConverter = &defs.GetIdxDefsConverter();
+        return militar;
+    }
+    /// Rules' links to this state and every sample definition they read.
+    CEvaluadorReglas::SServicios ServiciosReglasMuestra()
+    {
+        const CCampaignDefs& defs = m_Sample.m_Defs;
+        CEvaluadorReglas::SServicios reglas;
+        reglas.pDefJugadores = &defs.GetDefJugadores();
+        reglas.pDefProvincias = &defs.GetDefProvincias();
+        reglas.pDefTropas = &defs.GetDefTropas();
+        reglas.pDefBarcos = &defs.GetDefBarcos();
+        reglas.pDefConstrucciones = &defs.GetDefConstrucciones();
+        reglas.pDefTecnologias = &defs.GetDefTecnologias();
+        reglas.pDefPaises = &defs.GetDefPaises();
+        reglas.pIdxDefsConverter = &defs.GetIdxDefsConverter();
+        reglas.pEstadoJuego = &m_Estado;
+        return reglas;
+    }
     uint32_t Edificio(const char* pszDef, uint32_t uIDJugador, const char* pszProvincia)
     {
         return m_Estado.GetDatosMapa().CreateConstruccion(Idx(pszDef, DEFCTX_CONSTRUCCIONES), uIDJugador,

@@ -194,6 +194,8 @@ private:
     std::vector<uint32_t> BuscarProvinciasAgrupaciones(uint32_t uIDJugador, uint32_t n, uint32_t uTipo) const;
     bool PuedeSituarAgrupaciones(uint32_t uIDJugador, uint32_t uTipo) const;
     uint32_t HuecosAgrupaciones(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uTipo) const;
+    /// The sea served by the player's port in the province; 0 when the player has no port there.
+    uint32_t MarDePuerto(uint32_t uIDJugador, uint32_t uIDProvincia) const;
     void ConvertirEfectivos(uint32_t uIDJugador, std::vector<StrHandle>& textos);
     void AplicarAcciones(uint32_t uIDJugador, std::vector<StrHandle>& textos);
     std::vector<uint32_t> GetPaisesAnexionables() const;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -32,6 +33,22 @@ uint32_t ElegirAlAzar(const std::vector<uint32_t>& a, const std::vector<uint32_t
     if (comunes.empty())
         return 0;
     return comunes[static_cast<size_t>(RandomRange(0, static_cast<int>(comunes.size()) - 1))];
+}
+
+/// Garrisons an army standing outside the barracks' province: the army's check without the province, then
+/// its battalions and last its commander moved in. The barracks' own army garrison asks every battalion to
+/// stand in its province already, which an army brought back from abroad never does.
+bool AcuartelarDesdeFuera(CEdificioMilitar& cuartel, const CEstadoJuego& estado, uint32_t uIDEjercito)
+{
+    const SEjercito* pEjercito = estado.GetEjercito(uIDEjercito);
+    if (pEjercito == nullptr || !cuartel.PuedeAcuartelarEjercito(uIDEjercito, false))
+        return false;
+    const std::vector<uint32_t> batallones(pEjercito->setBatallones.begin(), pEjercito->setBatallones.end());
+    const uint32_t uMando = pEjercito->uIDMando;
+    for (const uint32_t uID : batallones)
+        if (!cuartel.Acuartelar(uID, false, true))
+            return false;
+    return cuartel.Acuartelar(uMando, false, true);
 }
 
 /// The great powers in the players service's order.
@@ -186,7 +203,7 @@ void CQuest::ImponerPaz(uint32_t /*uIDJugador*/)
     svcGestorJugadores* pJugadores = m_Servicios.pJugadores;
     svcGestorMilitar* pMilitar = m_Servicios.pMilitar;
     svcMapaGestion* pMapa = m_Servicios.pMapa;
-    if (pJugadores == nullptr || pMilitar == nullptr || pMapa == nullptr)
+    if (pJugadores == nullptr || pMilitar == nullptr || pMapa == nullptr || m_Servicios.pEstado == nullptr)
         return;
     std::vector<uint32_t> jugadores;
     pJugadores->GetIDsJugadores(jugadores);
@@ -242,7 +259,7 @@ void CQuest::ImponerPaz(uint32_t /*uIDJugador*/)
             bool bAcuartelado = false;
             for (auto it = edificios.begin(); !bAcuartelado && it != edificios.end(); ++it)
                 if (auto* pCuartel = dynamic_cast<CEdificioMilitar*>(pMapa->GetEdificio(*it)))
-                    bAcuartelado = pCuartel->AcuartelarEjercito(uIDEjercito, true);
+                    bAcuartelado = AcuartelarDesdeFuera(*pCuartel, *m_Servicios.pEstado, uIDEjercito);
             if (!bAcuartelado)
                 pMilitar->DisolverEjercito(uIDEjercito);
         }

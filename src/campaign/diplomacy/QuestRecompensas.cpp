@@ -223,20 +223,21 @@ bool CQuest::PuedeConcederEdificios(uint32_t uIDJugador) const
     return false;
 }
 
-uint32_t CQuest::HuecosAgrupaciones(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uTipo) const
+uint32_t CQuest::MarDePuerto(uint32_t uIDJugador, uint32_t uIDProvincia) const
 {
     const CProvincia* pProvincia = m_Servicios.pMapa->GetProvincia(uIDProvincia);
-    if (pProvincia == nullptr)
-        return 0;
-    if (uTipo == 0)
-        return pProvincia->GetPlazasLibres(uIDJugador);
+    const auto* pPuerto = pProvincia != nullptr ? dynamic_cast<const CEdificioPuerto*>(m_Servicios.pMapa->GetEdificio(
+                                                      pProvincia->GetIDEdificioPuerto()))
+                                                : nullptr;
+    return pPuerto != nullptr && pPuerto->GetIDJugador() == uIDJugador ? pPuerto->GetIDProvinciaMaritima() : 0;
+}
+
+uint32_t CQuest::HuecosAgrupaciones(uint32_t uIDJugador, uint32_t uIDProvincia, uint32_t uTipo) const
+{
     // A fleet goes to the sea its port serves: the player's port there counts by that sea's room.
-    const auto* pPuerto =
-        dynamic_cast<const CEdificioPuerto*>(m_Servicios.pMapa->GetEdificio(pProvincia->GetIDEdificioPuerto()));
-    if (pPuerto == nullptr || pPuerto->GetIDJugador() != uIDJugador)
-        return 0;
-    const CProvincia* pMar = m_Servicios.pMapa->GetProvincia(pPuerto->GetIDProvinciaMaritima());
-    return pMar != nullptr ? pMar->GetPlazasLibres(uIDJugador) : 0;
+    const CProvincia* pDonde = m_Servicios.pMapa->GetProvincia(uTipo == 0 ? uIDProvincia
+                                                                         : MarDePuerto(uIDJugador, uIDProvincia));
+    return pDonde != nullptr ? pDonde->GetPlazasLibres(uIDJugador) : 0;
 }
 
 std::vector<uint32_t> CQuest::BuscarProvinciasAgrupaciones(uint32_t uIDJugador, uint32_t n, uint32_t uTipo) const
@@ -303,16 +304,15 @@ void CQuest::CrearAgrupaciones(uint32_t uIDJugador, uint32_t uTipo)
         if (uActual >= provincias.size())
             return;
         const uint32_t uIDProvincia = provincias[uActual];
+        // A fleet is launched into the sea of the port that chose the province, never onto the land.
         if (uTipo == 0)
             m_Servicios.pMilitar->CrearEjercitoConTropas(uIDJugador, pGrupo->hIdxMando, pGrupo->vecIdxEfectivos,
                                                          uIDProvincia);
         else
-            m_Servicios.pMilitar->CrearFlotaConBarcos(uIDJugador, pGrupo->vecIdxEfectivos, uIDProvincia);
-        // A fleet's room is its port's sea, which is what chose the province.
-        const CProvincia* pProvincia = m_Servicios.pMapa->GetProvincia(uIDProvincia);
-        const bool bCabe = uTipo == 0 ? pProvincia != nullptr && pProvincia->PuedeAlojarAgrupacion(uIDJugador)
-                                      : HuecosAgrupaciones(uIDJugador, uIDProvincia, uTipo) > 0;
-        if (!bCabe)
+            m_Servicios.pMilitar->CrearFlotaConBarcos(uIDJugador, pGrupo->vecIdxEfectivos,
+                                                      MarDePuerto(uIDJugador, uIDProvincia));
+        // The next group stays while the place it would go to has room, counted as the choice counted it.
+        if (HuecosAgrupaciones(uIDJugador, uIDProvincia, uTipo) == 0)
             ++uActual;
     }
 }

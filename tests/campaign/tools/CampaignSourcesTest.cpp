@@ -115,7 +115,7 @@ TEST_F(SampleSourcesTest, SameSourcesGiveTheSameBytesAsTheBuiltSample)
         << "the build wrote the sample from these sources";
     EXPECT_EQ(m_Defs.DescribeCounts(),
               "6 players, 7 countries, 17 provinces, 6 capitals, 4 ports, 42 troop variants, 3 improvements, "
-              "43 buildings, 44 technologies, 2 quests, 82 building positions, 3 troop instances, "
+              "43 buildings, 44 technologies, 3 quests, 82 building positions, 3 troop instances, "
               "19 ship variants, 6 technology levels");
 }
 
