@@ -1,16 +1,23 @@
 // The economy graphs over thirty turns of balances written through the history service (the year axis,
 // its arrows and scrolling, the powers the local player knows, the annual charts), the economy dialog's
 // tables from a report with negative amounts, and the news window's pages.
+#include "../ui/SampleArtSizes.h"
 #include "NoticiasFixture.h"
 #include "campaign/state/records/PlayerRecords.h"
 #include "campaign_screens/news/UIC_DlgEconomia.h"
+#include "campaign_screens/cells/DiplomaciaIconVisorMatrizObj.h"
 #include "campaign_screens/news/UIC_DlgNoticias.h"
+#include "campaign_screens/news/UIC_DlgNoticiasDiplomacia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomia.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomiaAnual.h"
 #include "campaign_screens/news/UIC_DlgNoticiasEconomiaGlobal.h"
 #include "campaign_screens/news/UIC_DlgNoticiasJuego.h"
 #include "core/runtime/FourCC.h"
+#include "core/text/KeyBindings.h"
 #include "support/SbText.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
+#include "ui/framework/service/UIStyles.h"
 #include "ui/framework/controls/UIC_BotonIntermitente.h"
 #include "ui/framework/controls/UIC_Spin.h"
 #include "ui/widgets/keyboard/UIC_GestorCheckBox.h"
@@ -179,22 +186,59 @@ TEST_F(EconomiaNoticiasTest, GlobalStartNeedsTheAxisAndTheFiveCharts)
     }
 }
 
-TEST_F(EconomiaNoticiasTest, AnnualChartsOfTheFirstYearStartFromNothing)
+TEST_F(EconomiaNoticiasTest, AnnualChartsOfAYearStartFromTheBalanceBeforeIt)
+{
+    bool bStarted = false;
+    auto* pDlg = Crear<CUIC_DlgNoticiasEconomiaAnual>(
+        CUIC_DlgNoticiasEconomiaAnual::kFactoryKey, "ECO2",
+        Fondo() + ".CONTROLES [" + Graficas() +
+            " [ .TIPO \"UIC_SPIN\" .ID 'SPNY' .PARAMS [ .X 100 .Y 100 .MIN 1805 .MAX 1900 .ACTUAL 1805 .EDIT [ .X 0 "
+            ".Y 0 .SX 60 .SY 20 .SIMPLE TRUE ] .BTN_UP [ .TEXT \"+\" .X 70 .Y 0 ] .BTN_DOWN [ .TEXT \"-\" .X 80 "
+            ".Y 0 ] ] ] ]",
+        bStarted);
+    ASSERT_NE(pDlg, nullptr);
+    ASSERT_TRUE(bStarted);
+    ASSERT_NE(pDlg->GetSpin(), nullptr);
+    EXPECT_EQ(pDlg->GetAnyoRepresentado(), 1805u);
+    Balances(30);
+    pDlg->SetActive(true);
+    EXPECT_EQ(pDlg->GetSpin()->GetMax(), 1807) << "the year of the current turn";
+    pDlg->GetSpin()->SetValue(1900);
+    EXPECT_EQ(pDlg->GetSpin()->GetValue(), 1807);
+
+    pDlg->GetSpin()->SetValue(1805);
+    sUIMsg msg;
+    msg.uMsg = MSG_GAME_SPIN_VALUE_CHANGED;
+    msg.uSender = FourCC("SPNY");
+    pDlg->OnChildMessage(msg);
+    const CUIC_FuncionGrafica& oro = *pDlg->GetGraficas().Get(1);
+    EXPECT_EQ(Xs(oro), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(oro.GetValues().front().y, 0) << "the campaign's first year starts from nothing";
+    EXPECT_EQ(oro.GetValues().back().y, 120);
+
+    pDlg->GetSpin()->SetValue(1807);
+    pDlg->OnChildMessage(msg);
+    EXPECT_EQ(pDlg->GetAnyoRepresentado(), 1807u);
+    // Turns 25 to 30 are January to June of 1807; the year starts where December 1806 (turn 24) ended.
+    EXPECT_EQ(Xs(oro), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Ys(oro), (std::vector<int32_t>{240, 250, 260, 270, 280, 290, 300}));
+    size_t uCambios = 0;
+    for (const sUIMsg& m : m_pReceptor->m_Msgs)
+        uCambios += m.uMsg == MSG_GAME_SPIN_VALUE_CHANGED ? 1 : 0;
+    EXPECT_EQ(uCambios, 2u) << "passed on";
+}
+
+TEST_F(EconomiaNoticiasTest, AnnualChartsWithoutTheirSpinShowTheFirstYear)
 {
     bool bStarted = false;
     auto* pDlg = Crear<CUIC_DlgNoticiasEconomiaAnual>(CUIC_DlgNoticiasEconomiaAnual::kFactoryKey, "ECO2",
                                                        Fondo() + ".CONTROLES [" + Graficas() + " ]", bStarted);
     ASSERT_NE(pDlg, nullptr);
-    ASSERT_TRUE(bStarted) << "a dialog without its spin starts and shows the first year";
-    EXPECT_EQ(pDlg->GetAnyoRepresentado(), 1805u);
+    ASSERT_TRUE(bStarted);
     Balances(30);
     pDlg->SetActive(true);
     pDlg->Refresh();
-    const CUIC_FuncionGrafica& oro = *pDlg->GetGraficas().Get(1);
-    EXPECT_EQ(Xs(oro), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_EQ(oro.GetValues().front().y, 0) << "the campaign's first year starts from nothing";
-    EXPECT_EQ(oro.GetValues().back().y, 120);
-    EXPECT_EQ(Ys(*pDlg->GetGraficas().Get(4)).size(), 13u);
+    EXPECT_EQ(Xs(*pDlg->GetGraficas().Get(1)).size(), 13u);
 }
 
 TEST_F(EconomiaNoticiasTest, EconomyTablesShowTheReportWithSignsAndSkipProvincesThatAreGone)
@@ -295,5 +339,54 @@ TEST_F(EconomiaNoticiasTest, TheNewsWindowShowsThePressedPageAndClosesThroughIts
     EXPECT_EQ(m_pReceptor->m_Msgs[0].uSender, FourCC("BONO"));
     pDlg->SetActive(false);
     EXPECT_FALSE(pDlg->GetPaginaEconomia()->IsActive());
+}
+} // namespace
+
+namespace
+{
+// The sample's news and economy interfaces build whole with the campaign screens' controls.
+class NoticiasSampleTest : public EconomiaNoticiasTest
+{
+protected:
+    void SetUp() override
+    {
+        EconomiaNoticiasTest::SetUp();
+        ASSERT_TRUE(KeyBindingTableInit()); // the windows' close keys
+    }
+    void TearDown() override
+    {
+        KeyBindingTableShutdown();
+        EconomiaNoticiasTest::TearDown();
+    }
+};
+
+TEST_F(NoticiasSampleTest, TheSampleNewsAndEconomyWindowsBuildWhole)
+{
+    AddSampleArtSizes(m_Textures, "art.txt", "ui/art/");
+    ASSERT_TRUE(LoadUIStyles(StrHandle("ui/estilos.sb"), true));
+    CControlInterfaces* pServicio = CreateControlInterfaces(m_pReceptor);
+    ASSERT_TRUE(LoadInterfaceDefs(StrHandle("ui/pantalla_gestion.sb")));
+    const struct
+    {
+        const char* pszInterfaz;
+        const char* pszVentana;
+    } ventanas[] = {{"UI_MODELO_GESTION_VENTANA_NOTICIAS", "BONO"}, {"UI_MODELO_GESTION_VENTANA_ECONOMIA", "V_EC"}};
+    for (const auto& v : ventanas)
+    {
+        const uint32_t uId = pServicio->CreateInterface(StrHandle(v.pszInterfaz), nullptr, nullptr);
+        CUI* pUI = pServicio->FindInterface(uId);
+        ASSERT_NE(pUI, nullptr) << v.pszInterfaz;
+        ASSERT_NE(pUI->GetControl(FourCC4(v.pszVentana)), nullptr) << v.pszVentana;
+    }
+    const uint32_t uNoticias = pServicio->CreateInterface(StrHandle("UI_MODELO_GESTION_VENTANA_NOTICIAS"), nullptr, nullptr);
+    auto* pBono = dynamic_cast<CUIC_DlgNoticias*>(pServicio->FindInterface(uNoticias)->GetControl(FourCC("BONO")));
+    ASSERT_NE(pBono, nullptr);
+    ASSERT_NE(pBono->GetPaginaNoticias(), nullptr);
+    ASSERT_NE(pBono->GetPaginaEconomia(), nullptr);
+    ASSERT_NE(pBono->GetPaginaEconomia()->GetGlobal(), nullptr) << "the axis, its arrows and the five charts";
+    ASSERT_NE(pBono->GetPaginaEconomia()->GetAnual(), nullptr);
+    ASSERT_NE(pBono->GetPaginaDiplomacia(), nullptr);
+    EXPECT_EQ(pBono->GetPaginaDiplomacia()->GetJugadores().size(), 5u) << "a cell with its flag for every power";
+    EXPECT_NE(pBono->GetPaginaEconomia()->GetAnual()->GetSpin(), nullptr);
 }
 } // namespace
