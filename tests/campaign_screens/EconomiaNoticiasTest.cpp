@@ -390,3 +390,31 @@ TEST_F(NoticiasSampleTest, TheSampleNewsAndEconomyWindowsBuildWhole)
     EXPECT_NE(pBono->GetPaginaEconomia()->GetAnual()->GetSpin(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(EconomiaNoticiasTest, WindowsWithoutTheirPagesStartAndDoNothing)
+{
+    bool bStarted = false;
+    auto* pNoticias = Crear<CUIC_DlgNoticias>(CUIC_DlgNoticias::kFactoryKey, "BONO", Fondo(), bStarted);
+    ASSERT_NE(pNoticias, nullptr);
+    EXPECT_TRUE(bStarted);
+    auto* pEconomia = Crear<CUIC_DlgNoticiasEconomia>(CUIC_DlgNoticiasEconomia::kFactoryKey, "ECON", Fondo(), bStarted);
+    ASSERT_NE(pEconomia, nullptr);
+    EXPECT_TRUE(bStarted);
+    sUIMsg msg;
+    msg.uMsg = MSG_GAME_CHECKBOX_PUSHED;
+    msg.uSender = FourCC("GCBE");
+    msg.Param(1) = FourCC("CBEG");
+    for (CUIC_Dialogo* pDlg : {static_cast<CUIC_Dialogo*>(pNoticias), static_cast<CUIC_Dialogo*>(pEconomia)})
+    {
+        pDlg->SetActive(true);
+        pDlg->Resume();
+        pDlg->OnChildMessage(msg);
+        pDlg->SetActive(false);
+    }
+    EXPECT_EQ(pEconomia->GetCheckBoxPulsado(), FourCC("CBEG"));
+    EXPECT_EQ(pNoticias->GetPaginaNoticias(), nullptr);
+    EXPECT_EQ(pEconomia->GetGlobal(), nullptr);
+}
+} // namespace
