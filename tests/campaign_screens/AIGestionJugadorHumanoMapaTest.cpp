@@ -739,11 +739,16 @@ TEST_F(HumanMapControllerTest, ButtonsEndTheTurnOpenTheMenuAndTheWindows)
     const std::pair<uint32_t, uint32_t> priq{uMapa, FourCC("PRIQ")};
     EXPECT_FALSE(m_pEntorno->m_Controles[priq]) << "the tree hides the treasury";
     const uint32_t uArbol = m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS");
+    const uint32_t uEconomia = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_ECONOMIA");
     EXPECT_EQ(m_pEntorno->m_Preparadas,
-              (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador}}))
-        << "the tree shows the player";
+              (std::vector<std::array<uint32_t, 3>>{{uArbol, FourCC("V_AT"), CHumanoMundo::kJugador},
+                                                    {uEconomia, FourCC("V_EC"), CHumanoMundo::kJugador}}))
+        << "the tree and the economy show the player";
     m_pHumano->OnEventoUI(Evento("V_AT", 48));
     EXPECT_TRUE(m_pEntorno->m_Activa[uMapa]);
+    const uint32_t uNoticias = m_pEntorno->Id("UI_MODELO_GESTION_VENTANA_NOTICIAS");
+    m_pHumano->OnEventoUI(Evento("BONO", 48));
+    EXPECT_FALSE(m_pEntorno->m_Activa[uNoticias]) << "the news window's close button";
     EXPECT_FALSE(m_pEntorno->m_Activa[m_pEntorno->Id("UI_MODELO_GESTION_ARBOL_TECNOLOGIAS")]);
     m_pHumano->OnEventoUI(Evento("V_AT", 109, {3, 17}));
     EXPECT_EQ(m_pMundo->m_Tecnologia, (std::vector<uint32_t>{3, 17, 1}));

@@ -128,6 +128,8 @@ protected:
     {
         UIFixture::SetUp();
         RegisterCampaignScreenCreators();
+        // The year spin's edit box draws its caret.
+        m_Textures.m_Sizes["Game/UI/Comun/DummyCursor.tga"] = {16, 16};
         m_pSample = std::make_unique<CSampleCampaign>();
         m_pEstado = std::make_unique<CEstadoJuego>(m_pSample->Servicios(nullptr, nullptr));
         CDatosMapaGestion& mapa = m_pEstado->GetDatosMapa();

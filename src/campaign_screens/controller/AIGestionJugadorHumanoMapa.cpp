@@ -488,8 +488,10 @@ void CAIGestionJugadorHumanoMapa::AbrirVentanaNoticias()
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaEconomia()
 {
-    if (m_UIInfo.uIdUIEconomia != 0)
-        AbrirVentana(m_UIInfo.uIdUIEconomia, nullptr);
+    if (m_UIInfo.uIdUIEconomia == 0)
+        return;
+    AbrirVentana(m_UIInfo.uIdUIEconomia, nullptr);
+    m_pEntorno->PrepararVentana(m_UIInfo.uIdUIEconomia, FourCC("V_EC"), m_uIDJugador);
 }
 
 void CAIGestionJugadorHumanoMapa::AbrirVentanaInformacionEjercito()

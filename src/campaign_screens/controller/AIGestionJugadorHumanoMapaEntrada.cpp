@@ -359,9 +359,11 @@ bool CAIGestionJugadorHumanoMapa::EntradaVentanas(const sUIMsg& msg)
     case FourCC("V_EC"):
     case FourCC("V_QS"):
     case FourCC("V_IE"):
+    case FourCC("BONO"):
         if (msg.uMsg == kCerrada)
             CerrarVentana(msg.uSender == FourCC("V_EC")   ? m_UIInfo.uIdUIEconomia
                           : msg.uSender == FourCC("V_QS") ? m_UIInfo.uIdUIQuest
+                          : msg.uSender == FourCC("BONO") ? m_UIInfo.uIdUINoticias
                                                           : m_UIInfo.uIdUIInformacionEjercito);
         return true;
     case FourCC("V_FJ"):

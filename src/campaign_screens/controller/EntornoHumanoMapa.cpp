@@ -4,6 +4,7 @@
 
 #include "app/plugins/Plugins.h"
 #include "campaign_screens/engine/CampaignEngine.h"
+#include "campaign_screens/news/UIC_DlgEconomia.h"
 #include "campaign_screens/techtree/UIC_VentanaTecnologias.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
@@ -68,6 +69,9 @@ public:
         CUIC* pControl = pUI != nullptr ? pUI->GetControl(uControl) : nullptr;
         if (pControl == nullptr)
             return;
+        // The report is read before the dialog shows.
+        if (auto* pEconomia = dynamic_cast<CUIC_DlgEconomia*>(pControl))
+            pEconomia->Fill(uIDJugador);
         // The window's dialog starts hidden in its definition: showing the interface leaves it so.
         pControl->SetActive(true);
         if (auto* pArbol = dynamic_cast<CUIC_VentanaTecnologias*>(pControl))

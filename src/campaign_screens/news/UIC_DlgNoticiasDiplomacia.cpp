@@ -73,8 +73,7 @@ void CUIC_DlgNoticiasDiplomacia::Refresh()
 
 void CUIC_DlgNoticiasDiplomacia::Stop()
 {
-    if (m_pVisorJugadores != nullptr)
-        m_pVisorJugadores->Clear();
+    // The grid may be gone with the window's children by now: the cells only forget their controls.
     while (!m_JugadoresDiplomacia.empty())
     {
         m_JugadoresDiplomacia.back().pIcon->Release(false);
