@@ -265,3 +265,15 @@ TEST_F(MilitarTest, TheAlliesClosureVisitsOnlyPartnersAboveTheMemberVisited)
     for (const auto& c : kCasos)
         EXPECT_EQ(m.CierreAliados(c.S), c.esperado) << (c.S.empty() ? 0u : *c.S.begin());
 }
+
+TEST_F(MilitarTest, EachPlayersQuestionsGoToThatPlayersMilitaryMinister)
+{
+    auto pAustria = Construir<CAIGestion_President>();
+    ASSERT_TRUE(pAustria->Init(m_uAustria, m_Defs));
+    m_Control.m_Presidentes[m_uAustria] = pAustria.get();
+    CAIGestion_Militar& m = Militar();
+    EXPECT_EQ(m.MinistroDe(m_uFrancia), &m);
+    EXPECT_EQ(m.MinistroDe(m_uAustria), pAustria->GetMinister(MINISTER_MILITAR));
+    EXPECT_EQ(m.MinistroDe(m_uSajonia), nullptr) << "no AI president";
+    m_Control.m_Presidentes.clear();
+}

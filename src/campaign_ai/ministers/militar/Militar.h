@@ -82,6 +82,10 @@ public:
     /// technology (index, 0 for none).
     float EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uIdxTecnologia, uint32_t uIDProvincia);
 
+    /// The military minister of player x's AI president (this one for its own player); null for a player
+    /// without one.
+    CAIGestion_Militar* MinistroDe(uint32_t uX);
+
     const CAIGestion_MilitarRelaciones& GetRelaciones() const { return m_svcMilitarRelaciones; }
     svcAIGestion_DatosConfiguracion& GetDatosConfiguracion() { return m_svcAIGestion_DatosConfiguracion; }
     CAIGestion_InfluenceGraph& GetGrafo() { return m_InfluenceGraph; }

@@ -11,6 +11,9 @@
 #include "campaign/world/Jugador.h"
 #include "campaign/world/MapaGestion.h"
 #include "campaign/world/Provincia.h"
+#include "campaign/turn/AIGestionControl.h"
+#include "campaign/world/CampaignAIPresident.h"
+#include "campaign_ai/President.h"
 
 namespace
 {
@@ -39,6 +42,17 @@ private:
     svcGestorDiplomacia* m_pDiplomacia;
 };
 } // namespace
+
+CAIGestion_Militar* CAIGestion_Militar::MinistroDe(uint32_t uX)
+{
+    if (uX == GetIDJugador())
+        return this;
+    auto* pPresidente = m_IAIGestionControl.Get() != nullptr
+                            ? dynamic_cast<IAIGestion_President*>(m_IAIGestionControl->GetPresidente(uX))
+                            : nullptr;
+    return pPresidente != nullptr ? dynamic_cast<CAIGestion_Militar*>(pPresidente->GetMinister(MINISTER_MILITAR))
+                                  : nullptr;
+}
 
 bool CAIGestion_Militar::EsObjetivoValido(uint32_t uIDJugador) const
 {
