@@ -5,7 +5,11 @@
 
 #include "campaign_ai/AIPresident.h"
 #include "campaign_ai/AIGestionConstants.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/world/Provincia.h"
+#include "reports/ReportTestAccess.h"
 #include "core/sb/SBNode.h"
 #include "support/AICampaignFixture.h"
 #include "support/LogCapture.h"
@@ -276,4 +280,66 @@ TEST_F(MilitarTest, EachPlayersQuestionsGoToThatPlayersMilitaryMinister)
     EXPECT_EQ(m.MinistroDe(m_uAustria), pAustria->GetMinister(MINISTER_MILITAR));
     EXPECT_EQ(m.MinistroDe(m_uSajonia), nullptr) << "no AI president";
     m_Control.m_Presidentes.clear();
+}
+
+TEST_F(MilitarTest, OrderValuesComeFromTheReportRoundedDownToThreeDecimalsExceptHealing)
+{
+    CAIGestion_Militar& m = Militar();
+    TAIGestionMilitarReport& datos = CAIGestionReportTestAccess::Data(m.GetReportData());
+    // A ship kind of the sample's definitions at a port of the report.
+    const svcDefBarcos& barcos = m_Sample.m_Defs.GetDefBarcos();
+    uint32_t uIdxBarco = 0;
+    for (uint32_t i = 0; i < barcos.GetCount() && uIdxBarco == 0; ++i)
+        if (const sDefBarco* pDef = barcos.GetAt(i); pDef != nullptr && pDef->tipo < 3)
+            uIdxBarco = pDef->uIdxIDThis;
+    ASSERT_NE(uIdxBarco, 0u);
+    const uint32_t uTipo = barcos.GetDef(uIdxBarco)->tipo;
+    datos.mejoraBatallones[7] = 0.12345f;
+    datos.mejoraBarcos[8] = -0.0004f;
+
+    struct
+    {
+        float fValor;
+        float fEsperado;
+    } const kRedondeos[] = {{0.12345f, 0.123f}, {-0.0004f, -0.001f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
+    for (const auto& c : kRedondeos)
+    {
+        datos.datosBarcos[45].mejoraEstadoMilitar.vBarcos[uTipo] = c.fValor;
+        TAIGestionOrder barco;
+        barco.tipo = TO_FORMAR_BARCO_MILITAR;
+        barco.formarBarcoMilitar = {uIdxBarco, 45, false};
+        EXPECT_NEAR(m.EvaluatePreference(barco), c.fEsperado, 1e-6) << c.fValor;
+        barco.formarBarcoMilitar.uIDPuerto = 46;
+        EXPECT_EQ(m.EvaluatePreference(barco), 0.0f) << "a port the report does not know";
+    }
+
+    TAIGestionOrder curar;
+    curar.tipo = TO_CURAR_EFECTIVO;
+    curar.curarEfectivo = {7, TAM_EJERCITO};
+    EXPECT_FLOAT_EQ(m.EvaluatePreference(curar), 0.12345f) << "healing is not rounded";
+    curar.curarEfectivo = {8, TAM_FLOTA};
+    EXPECT_FLOAT_EQ(m.EvaluatePreference(curar), -0.0004f);
+
+    TAIGestionOrder ataque;
+    ataque.tipo = TO_ATACAR_JUGADOR;
+    ataque.atacarJugador.uIDJugador = m_uAustria;
+    EXPECT_EQ(m.EvaluatePreference(ataque), 0.0f);
+}
+
+TEST_F(MilitarTest, ABuildingThatNoTechnologyEnablesIsWorthNothing)
+{
+    CAIGestion_Militar& m = Militar();
+    const svcDefConstrucciones& edificios = m_Sample.m_Defs.GetDefConstrucciones();
+    const svcDefTecnologias& tecnologias = m_Sample.m_Defs.GetDefTecnologias();
+    uint32_t uSinTecnologia = 0;
+    for (uint32_t i = 0; i < edificios.GetCount() && uSinTecnologia == 0; ++i)
+        if (const auto* pDef = edificios.GetAt(i);
+            pDef != nullptr && tecnologias.FindTecnologiaPorConstruccion(pDef->uIdxIDThis) == 0)
+            uSinTecnologia = pDef->uIdxIDThis;
+    ASSERT_NE(uSinTecnologia, 0u);
+    TAIGestionOrder orden;
+    orden.tipo = TO_CONSTRUIR_EDIFICIO;
+    orden.construirEdificio = {uSinTecnologia, m_pJugadores->GetJugador(m_uFrancia)->GetIDPais(), 0, false};
+    EXPECT_EQ(m.EvaluatePreference(orden), 0.0f);
+    EXPECT_EQ(m.ValorarEdificio(uSinTecnologia, orden.construirEdificio.uIDPais, 0), 0.0f);
 }

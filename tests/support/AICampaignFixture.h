@@ -3,6 +3,7 @@
 // host, and a temporary data folder searched before the sample's for the AI's files and scripts.
 #pragma once
 
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
@@ -105,6 +106,7 @@ protected:
         Servicio<svcGestorHerederos>(&m_Herederos);
         Servicio<svcGestorTecnologias>(&m_Tecnologias);
         m_Control.m_pEvaluadorConflictos = &m_Conflictos;
+        Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&m_Sample.m_Defs.GetDefBarcos()));
         ASSERT_TRUE(CScriptHost::Create());
     }
     void TearDown() override

@@ -82,6 +82,10 @@ public:
     /// technology (index, 0 for none).
     float EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uIdxTecnologia, uint32_t uIDProvincia);
 
+    /// The military value of a building in the province (the country's capital province when 0), by the
+    /// improvement flags of the technology that enables it.
+    float ValorarEdificio(uint32_t uIdxEdificio, uint32_t uIDPais, uint32_t uIDProvincia);
+
     /// The military minister of player x's AI president (this one for its own player); null for a player
     /// without one.
     CAIGestion_Militar* MinistroDe(uint32_t uX);
