@@ -343,3 +343,41 @@ TEST_F(MilitarTest, ABuildingThatNoTechnologyEnablesIsWorthNothing)
     EXPECT_EQ(m.EvaluatePreference(orden), 0.0f);
     EXPECT_EQ(m.ValorarEdificio(uSinTecnologia, orden.construirEdificio.uIDPais, 0), 0.0f);
 }
+
+TEST_F(MilitarTest, MessagesAreValuedOnAVirtualStateAndAWarWithoutAWeakenedProvinceIsRefused)
+{
+    CAIGestion_Militar& m = Militar();
+    using D = svcGestorDiplomacia;
+    const auto Mensaje = [&](int32_t iTipo)
+    {
+        TMensajeDiplomatico msg;
+        msg.uIDJugadorEmisor = m_uFrancia;
+        msg.uIDJugadorReceptor = m_uAustria;
+        msg.uIDJugadorTercero = m_uSajonia;
+        msg.tipo = iTipo;
+        return msg;
+    };
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 90.0f;
+    struct
+    {
+        const char* szCaso;
+        std::vector<int32_t> tipos;
+        float fEsperado;
+    } const kCasos[] = {
+        {"nothing sent", {}, 0.0f},
+        {"a passage permit", {D::MD_PERMISOPASO}, 0.0f},
+        {"a war", {D::MD_DECLARACIONGUERRA}, -1.0f},
+        {"an alliance against a third", {D::MD_ALIANZACONTRATERCEROS}, -1.0f},
+        {"a war beside a permit", {D::MD_PERMISOPASO, D::MD_DECLARACIONGUERRA}, -1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        TAIGestionOrder orden;
+        orden.tipo = TO_ENVIAR_MENSAJE_DIPLOMATICO;
+        for (const int32_t iTipo : c.tipos)
+            orden.enviarMensaje.mensajes.push_back(Mensaje(iTipo));
+        EXPECT_FLOAT_EQ(m.EvaluatePreference(orden), c.fEsperado) << c.szCaso;
+        EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << c.szCaso;
+        EXPECT_FALSE(m_Relaciones.IsVirtual()) << c.szCaso;
+    }
+}

@@ -18,6 +18,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 class CEvaluadorConflictos;
 class CEvaluadorReglas;
@@ -33,6 +34,7 @@ class svcGestorMilitar;
 class svcGestorRelaciones;
 class svcMapaGestion;
 class svcPosicionesMapa;
+struct TMensajeDiplomatico;
 
 class CAIGestion_Militar final : public CAIGestion_Minister
 {
@@ -86,6 +88,10 @@ public:
     /// improvement flags of the technology that enables it.
     float ValorarEdificio(uint32_t uIdxEdificio, uint32_t uIDPais, uint32_t uIDProvincia);
 
+    /// The gain of the own situation once the messages are applied; -1.0 for a war that weakens no foreign
+    /// province of the situation.
+    float ValorarMensajes(const std::vector<TMensajeDiplomatico>& mensajes);
+
     /// The military minister of player x's AI president (this one for its own player); null for a player
     /// without one.
     CAIGestion_Militar* MinistroDe(uint32_t uX);
@@ -103,6 +109,8 @@ public:
 
 private:
     bool LoadDefsFile();
+    /// The relations, the unit records and every player's land distances read again.
+    void RefrescarTrasDiplomacia();
     /// The graph rebuilt from the campaign, the relations first.
     void ReconstruirGrafo();
     void EvaluarSituacion(CAIGestion_ListaSituacionMilitar& lista, uint32_t uMascara);

@@ -2,6 +2,8 @@
 // undone, and a score of the list read.
 #include "campaign_ai/ministers/militar/Militar.h"
 
+#include "campaign_ai/ministers/militar/EstadoVirtual.h"
+
 #include "campaign/defs/ConstruccionDefs.h"
 #include "campaign/defs/TecnologiaDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
@@ -20,27 +22,6 @@ namespace
 constexpr uint32_t kMascaraGuerra = 6;
 constexpr uint32_t kMascaraProteccion = 4;
 constexpr uint32_t kTiposGananciaConstruccion = 32694;
-
-/// The diplomatic state made virtual for the lifetime of the object, so that every path restores it.
-class CEstadoVirtual final
-{
-public:
-    explicit CEstadoVirtual(svcGestorDiplomacia* pDiplomacia) : m_pDiplomacia(pDiplomacia)
-    {
-        if (m_pDiplomacia != nullptr)
-            m_pDiplomacia->PushEstadoVirtual();
-    }
-    ~CEstadoVirtual()
-    {
-        if (m_pDiplomacia != nullptr)
-            m_pDiplomacia->PopEstadoVirtual();
-    }
-    CEstadoVirtual(const CEstadoVirtual&) = delete;
-    CEstadoVirtual& operator=(const CEstadoVirtual&) = delete;
-
-private:
-    svcGestorDiplomacia* m_pDiplomacia;
-};
 } // namespace
 
 CAIGestion_Militar* CAIGestion_Militar::MinistroDe(uint32_t uX)

@@ -101,6 +101,9 @@ float CAIGestion_Militar::EvaluatePreference(const TAIGestionOrder& orden)
             v = m_Report.GetPreferenciaBarco(pDef->tipo, orden.formarBarcoMilitar.uIDPuerto);
         break;
     }
+    case TO_ENVIAR_MENSAJE_DIPLOMATICO:
+        v = ValorarMensajes(orden.enviarMensaje.mensajes);
+        break;
     case TO_CURAR_EFECTIVO:
         // The only value not rounded.
         return orden.curarEfectivo.tipoAgrupacion != 0 ? m_Report.GetMejoraBarco(orden.curarEfectivo.uIDEfectivo)
