@@ -381,3 +381,50 @@ TEST_F(MilitarTest, MessagesAreValuedOnAVirtualStateAndAWarWithoutAWeakenedProvi
         EXPECT_FALSE(m_Relaciones.IsVirtual()) << c.szCaso;
     }
 }
+
+TEST_F(MilitarTest, AValidTargetIsAnEnemyWithoutPermitsOrProtectionTowardsThePlayer)
+{
+    CAIGestion_Militar& m = Militar();
+    auto& r = const_cast<CAIGestion_MilitarRelaciones&>(m.GetRelaciones());
+    const uint32_t A = m_uFrancia;
+    const uint32_t P = m_uAustria;
+    struct
+    {
+        const char* szCaso;
+        bool bGuerra;
+        bool bGuerraEnLista; ///< recorded only in the accepted situation's relations
+        bool bPermisoAP;
+        bool bPermisoPA;
+        bool bProteccionPA;
+        bool bValido;
+    } const kCasos[] = {
+        {"at peace", false, false, false, false, false, false},
+        {"at war", true, false, false, false, false, true},
+        {"at war in the situation only", false, true, false, false, false, true},
+        {"at war, passage granted to it", true, false, true, false, false, false},
+        {"at war, passage granted by it", true, false, false, true, false, false},
+        {"at war, protecting the player", true, false, false, false, true, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        r.Clear();
+        m.GetSituacionActual().GetRelaciones().Clear();
+        if (c.bGuerra)
+            r.AddEnemigos(A, P);
+        if (c.bGuerraEnLista)
+            m.GetSituacionActual().GetRelaciones().AddEnemigos(A, P);
+        if (c.bPermisoAP)
+            r.AddPermisoPaso(A, P, 3);
+        if (c.bPermisoPA)
+            r.AddPermisoPaso(P, A, 3);
+        if (c.bProteccionPA)
+            r.AddProteccion(P, A, 3);
+        EXPECT_EQ(m.EsObjetivoValido(P), c.bValido) << c.szCaso;
+    }
+
+    // A new turn's clearing forgets the wars recorded in the situation alone.
+    m.GetSituacionActual().GetRelaciones().AddEnemigos(A, P);
+    m.ClearOrders();
+    EXPECT_TRUE(m.GetSituacionActual().GetRelaciones().m_enemigos.empty());
+    EXPECT_FALSE(m.EsObjetivoValido(P));
+}
