@@ -157,8 +157,24 @@ bool CAIGestion_President::InitMinisters(const CSBNode& nodo)
                      m_Technologic.LoadDefs(this, nodo.GetChild(kDefsKeys[2]).GetValueHandle()) &&
                      m_Militar.Init(this, nodo.GetChild(kDefsKeys[3]).GetValueHandle(), m_uIDPlayer);
     if (!bOk)
+    {
         LogPresidente(m_uIDPlayer, "a minister did not start");
-    return bOk;
+        return false;
+    }
+    // The diplomatic minister weighs risk and power through the military minister of the player asked about.
+    const auto Conjunto = [](const std::vector<uint32_t>& S) { return std::set<uint32_t>(S.begin(), S.end()); };
+    m_Diplomatic.SetEvaluacionesMilitares(
+        [this, Conjunto](uint32_t uX, uint32_t uA, const std::vector<uint32_t>& S)
+        {
+            CAIGestion_Militar* pMilitar = m_Militar.MinistroDe(uX);
+            return pMilitar != nullptr ? pMilitar->EvaluarGuerra(uA, Conjunto(S)) : 0.0f;
+        },
+        [this, Conjunto](uint32_t uX, uint32_t uA, const std::vector<uint32_t>& S)
+        {
+            CAIGestion_Militar* pMilitar = m_Militar.MinistroDe(uX);
+            return pMilitar != nullptr ? pMilitar->EvaluarProteccionMutua(uA, Conjunto(S)) : 1.0f;
+        });
+    return true;
 }
 
 bool CAIGestion_President::LoadPresidentDefs(const CSBNode& nodo)

@@ -77,7 +77,7 @@ protected:
     {
         CAICampaignFixture::SetUp();
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
-        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) +
+        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias +
                                   ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ]");
         m_Dir.Write("eco.sb", kMinistro);
         m_Dir.Write("informe.sb",

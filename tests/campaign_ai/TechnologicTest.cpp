@@ -39,7 +39,7 @@ protected:
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ .PREFERENCIA_INVESTIGACION [ "
                                ".PORCENTAJE_RAMA_MILITAR 0.5 ] ] ]");
         m_Dir.Write("min.sb",
-                    std::string(kDefsDiplomaticoVacias) +
+                    std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias +
                         ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
                         ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_Dir.Write("tec.sb", kPesosTecnologico);

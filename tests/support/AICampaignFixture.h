@@ -3,10 +3,12 @@
 // host, and a temporary data folder searched before the sample's for the AI's files and scripts.
 #pragma once
 
+#include "campaign/defs/BarcoDefs.h"
 #include "campaign/diplomacy/GestorDiplomacia.h"
 #include "campaign/diplomacy/GestorHerederos.h"
 #include "campaign/diplomacy/GestorRelaciones.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
+#include "campaign/turn/EvaluadorConflictos.h"
 #include "campaign/world/AIGestionJugadorBase.h"
 #include "campaign/world/GestorJugadores.h"
 #include "core/files/FileSystem.h"
@@ -75,6 +77,13 @@ inline constexpr const char* kDefsDiplomaticoVacias =
     " .CANTIDAD_MINIMA_INTERCAMBIABLE 0 .PRECIO_BASE_TRATADOS [ ] .PRECIO_MINIMO_TRATADOS [ ]"
     " .PRECIOS_ESPECIFICOS [ ] .PROBABILIDADES_RECHAZO [ ] .PRECIOS_RECURSOS [ ] .MEMORIA [ ] ";
 
+/// The military minister's keys: a graph folder outside the data tree (the graph is built in memory and no
+/// cache file is written), the configuration block with every class at its default.
+inline constexpr const char* kDefsMilitarVacias =
+    " .GRAPH_PATH \"../sin_cache\" .MODIFICADORES_CONFIANZA [ .DISTANCIA_EXPANSION [ ] .VALOR_MILITAR [ ] ]"
+    " .TIEMPO_VIDA_MEMORIA_NAVAL 4 .IMPORTANCIA_PUERTOS [ ] .TURNOS_ESPERA_GUERRA_BLOQUEADA 3"
+    " .AGRESIVIDAD_POR_ENEMISTAD [ ] ";
+
 class CAICampaignFixture : public CCampaignWorldStage
 {
 protected:
@@ -96,6 +105,8 @@ protected:
         Servicio<svcGestorDiplomacia>(&m_Diplomacia);
         Servicio<svcGestorHerederos>(&m_Herederos);
         Servicio<svcGestorTecnologias>(&m_Tecnologias);
+        m_Control.m_pEvaluadorConflictos = &m_Conflictos;
+        Servicio<svcDefBarcos>(const_cast<svcDefBarcos*>(&m_Sample.m_Defs.GetDefBarcos()));
         ASSERT_TRUE(CScriptHost::Create());
     }
     void TearDown() override
@@ -132,4 +143,5 @@ protected:
     CAIStageDiplomacia m_Diplomacia;
     CAIStageHerederos m_Herederos;
     CAIStageTecnologias m_Tecnologias;
+    CEvaluadorConflictos m_Conflictos;
 };

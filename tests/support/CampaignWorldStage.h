@@ -188,7 +188,7 @@ public:
     }
     void SalirAlMenu() override {}
     void ReanudarTurnos() override {}
-    CEvaluadorConflictos* GetEvaluadorConflictos() override { return nullptr; }
+    CEvaluadorConflictos* GetEvaluadorConflictos() override { return m_pEvaluadorConflictos; }
     void CambiarPaisJugador(uint32_t /*uIdxDefPais*/, uint32_t /*uIDJugador*/) override {}
     ICampaignAIPresident* GetPresidente(uint32_t uIDJugador) override
     {
@@ -197,6 +197,7 @@ public:
     }
 
     uint32_t m_uFinTurno = 0;
+    CEvaluadorConflictos* m_pEvaluadorConflictos = nullptr; ///< what the computer players' graphs are built with
     bool m_bConIA = true;
     bool m_bListo = true;
     std::map<uint32_t, ICampaignAIPresident*> m_Presidentes; ///< by player

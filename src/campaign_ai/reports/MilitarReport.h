@@ -78,6 +78,7 @@ public:
         const svcAIGestion_DatosConfiguracion* pConfiguracion = nullptr;
         TDatosIAMilitar* pMemoria = nullptr; ///< the player's military AI memory
         TMemoBalance* pMemo = nullptr;       ///< the evaluator's force balance memo
+        float fProporcionFrontera = 1.0f;    ///< the minister's border proportion
     };
     /// The report from the situation: defensive level, barracks and capitals, ports, turns without attack.
     void Calcular(const SContexto& c);

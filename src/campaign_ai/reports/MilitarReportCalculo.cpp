@@ -63,6 +63,7 @@ void CAIGestion_MilitarReport::Calcular(const SContexto& c)
     CalcularCuarteles(c);
     CalcularPuertos(c);
     CalcularTurnosSinAtacar(c);
+    m_Data.fComplementoFrontera = 1.0f - c.fProporcionFrontera;
 }
 
 void CAIGestion_MilitarReport::CalcularCuarteles(const SContexto& c)

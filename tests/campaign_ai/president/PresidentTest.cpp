@@ -39,7 +39,7 @@ protected:
         m_Dir.Write("pres_francia.sb",
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.1 ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb",
-                    std::string(kDefsDiplomaticoVacias) +
+                    std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias +
                         ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
                         ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_pPresidente = Construir<CAIGestion_President>();

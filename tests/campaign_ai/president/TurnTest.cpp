@@ -35,7 +35,7 @@ protected:
         m_Dir.Write("turno.lua", kScriptTurno);
         m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
         m_Dir.Write("min.sb",
-                    std::string(kDefsDiplomaticoVacias) +
+                    std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias +
                         ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
                         ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ] "
                         ".VALOR_MAXIMO_CONVERSION_CIENCIA 50.0 "
@@ -96,8 +96,8 @@ protected:
     std::unique_ptr<CAIGestion_President> m_pFrancia;
 };
 
-// An incidence of kind 2 is active; set_min_barra_ciencia is accepted by the technologic minister, an attack
-// refused by the military minister, a building by the economic one (neither judges yet).
+// An incidence of kind 2 is active; set_min_barra_ciencia is accepted by the technologic minister, a building
+// refused by the economic one (it has no money to judge by).
 constexpr const char* kIncidencia = "notify_incidencia(2, true, 1.0) ";
 } // namespace
 
@@ -128,9 +128,10 @@ TEST_F(TurnTest, WithoutAITheStatesPassWithNoScriptHookAndNoOrder)
 TEST_F(TurnTest, OneAcceptedOrderPerCallAndAnyNumberOfRefusals)
 {
     Generador("incidencias", std::string(kIncidencia) +
-                                 "set_min_barra_ciencia(2, 0.9, 0, false, 0.3) ATACAR_JUGADOR(2, 0.8, 0, false, 5) "
+                                 "set_min_barra_ciencia(2, 0.9, 0, false, 0.3) CONSTRUIR_EDIFICIO(2, 0.8, 0, false, 1, 1, 0, true) "
                                  "CONSTRUIR_EDIFICIO(2, 0.75, 0, false, 1, 1, 0, true) "
-                                 "set_min_barra_ciencia(2, 0.7, 0, false, 0.2) ATACAR_JUGADOR(2, 0.6, 0, false, 5)");
+                                 "set_min_barra_ciencia(2, 0.7, 0, false, 0.2) "
+                                 "CONSTRUIR_EDIFICIO(2, 0.6, 0, false, 1, 1, 0, true)");
     const CAIGestion_Technologic& tecnologico =
         *static_cast<const CAIGestion_Technologic*>(m_pFrancia->GetMinister(MINISTER_TECHNOLOGIC));
     m_pFrancia->BeginTurn();
@@ -139,8 +140,8 @@ TEST_F(TurnTest, OneAcceptedOrderPerCallAndAnyNumberOfRefusals)
     EXPECT_FLOAT_EQ(tecnologico.GetMinimoConversion(), 0.3f) << "the action reached the technologic minister";
     EXPECT_TRUE(m_pFrancia->UpdateTurn());
     EXPECT_EQ(m_pFrancia->GetOrdenesEjecutadas(), 2u);
-    EXPECT_EQ(m_pFrancia->GetOrdenesRechazadas(), 2u) << "the attack and the building, in the same call";
-    EXPECT_FLOAT_EQ(tecnologico.GetValorConversion(), 0.4f) << "0.3, and 0.1 for the refused building";
+    EXPECT_EQ(m_pFrancia->GetOrdenesRechazadas(), 2u) << "both buildings, in the same call";
+    EXPECT_FLOAT_EQ(tecnologico.GetValorConversion(), 0.5f) << "0.3, and 0.1 for each refused building";
     EXPECT_FALSE(m_pFrancia->UpdateTurn());
     EXPECT_EQ(m_pFrancia->GetOrdenesRechazadas(), 3u);
     EXPECT_EQ(Traza(), "G U1 g U0 U0 I1 i ");

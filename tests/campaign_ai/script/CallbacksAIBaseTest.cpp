@@ -45,7 +45,7 @@ protected:
                     ".PERFIL [ .PERFIL_PRIMARIO [ .PORCENTAJE_MILITAR 0.5 .PORCENTAJE_ECONOMICO 0.2 "
                     ".PORCENTAJE_DIPLOMATICO 0.3 ] .PERFIL_SECUNDARIO [ .TEMERIDAD 0.75 ] ]");
         m_Dir.Write("min.sb",
-                    std::string(kDefsDiplomaticoVacias) +
+                    std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias +
                         ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
                         ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]");
         m_Dir.Write("defs.sb",

@@ -1,39 +1,147 @@
-// CAIGestion_Militar: the militar minister of an AI president.
+// CAIGestion_Militar: the military minister of an AI president. Once per turn it rebuilds its picture of the
+// map (influence graph, relations, situation), plans its units' actions and hands them to the president;
+// between turns it answers what-ifs (a war, a protection, a building) and values orders.
 #pragma once
 
+#include "app/services/TreeAttachment.h"
+#include "campaign_ai/Action.h"
+#include "campaign_ai/Minister.h"
 #include "campaign_ai/ServiceHandle.h"
 #include "campaign_ai/graph/DatosConfiguracion.h"
+#include "campaign_ai/graph/InfluenceGraph.h"
 #include "campaign_ai/graph/MilitarRelaciones.h"
-#include "campaign_ai/ministers/MinisterNotBuilt.h"
 #include "campaign_ai/reports/MilitarReport.h"
+#include "campaign_ai/situacion/EvaluadorSituacionMilitar.h"
+#include "campaign_ai/situacion/ListaSituacionMilitar.h"
+#include "core/sb/ScriptBlockManager.h"
 
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+class CEvaluadorConflictos;
+class CEvaluadorReglas;
+class IAIGestionControl;
+class svcDefBarcos;
+class svcDefConstrucciones;
+class svcDefTecnologias;
+class svcDefTropas;
+class svcGeneradorTropas;
+class svcGestorDiplomacia;
 class svcGestorJugadores;
+class svcGestorMilitar;
 class svcGestorRelaciones;
+class svcMapaGestion;
+class svcPosicionesMapa;
+struct TMensajeDiplomatico;
 
-class CAIGestion_Militar final : public CAIGestion_MinisterNotBuilt
+class CAIGestion_Militar final : public CAIGestion_Minister
 {
 public:
-    CAIGestion_Militar() : CAIGestion_MinisterNotBuilt("military") {}
+    /// Finds the campaign services of the proc being built and attaches its components beside them.
+    CAIGestion_Militar();
+    ~CAIGestion_Militar() override;
 
     int32_t GetTipoMinistro() const override { return MINISTER_MILITAR; }
     IAIGestion_Report* GetReport() override { return &m_Report; }
     CAIGestion_MilitarReport& GetReportData() { return m_Report; }
 
-    /// The military minister's own start: the definitions and its player.
+    /// The definitions (GRAPH_PATH and the configuration block), the graph, the first situation and the
+    /// report; false, leaving the minister unusable, when any is missing or refuses.
     bool Init(IAIGestion_President* pPresident, const StrHandle& hFichero, uint32_t uIDJugador);
-    /// The orders go, and the relations are read again: the president clears them as each turn begins.
+    void Shutdown() override;
+    /// The turn sequence; true when a new turn was planned.
+    bool CheckNewTurn() override;
+    float EvaluatePreference(const TAIGestionOrder& orden) override;
+    /// Every order may be carried out as far as this minister is concerned.
+    void EvaluateOrder(uint32_t& uStatus, const TAIGestionOrder& orden) override;
+    void GetOrderCost(sRiquezas& coste, const TAIGestionOrder& orden) override;
+    /// Refreshes the picture the report is computed from, then the report.
+    void UpdateReport(bool bCompleto) override;
+    /// The orders go; relations, graph and situation are read again from the campaign.
     void ClearOrders() override;
 
     /// Rebuilds the relations snapshot from every ordered pair of the campaign's players; empty without the
     /// players or relations service.
     void ActualizarRelaciones();
+    /// The relations rebuild and the graph's unit records, without the buckets.
+    void RefrescarGrafo();
+    /// Of the land nodes at one hop from the player in its scope and those outside it, the share of the
+    /// former; 1.0 when there is neither.
+    float GetProporcionFrontera();
+
+    // What-ifs: the diplomatic state and the graph are as before when they return.
+
+    bool EsObjetivoValido(uint32_t uIDJugador) const;
+    float EvaluarGuerra(uint32_t uA, const std::set<uint32_t>& S);
+    float EvaluarProteccionMutua(uint32_t uA, const std::set<uint32_t>& S);
+    float EvaluarGuerraConAliados(uint32_t uA, const std::set<uint32_t>& S);
+    /// S with every mutual-protection partner added: partners above the member visited are visited in
+    /// turn, those below only added.
+    std::set<uint32_t> CierreAliados(const std::set<uint32_t>& S) const;
+    /// The relative gain of the own situation from a building (index, 0 for none) in the province and/or a
+    /// technology (index, 0 for none).
+    float EvaluarConstruccion(uint32_t uIdxEdificio, uint32_t uIdxTecnologia, uint32_t uIDProvincia);
+
+    /// The military value of a building in the province (the country's capital province when 0), by the
+    /// improvement flags of the technology that enables it.
+    float ValorarEdificio(uint32_t uIdxEdificio, uint32_t uIDPais, uint32_t uIDProvincia);
+
+    /// The gain of the own situation once the messages are applied; -1.0 for a war that weakens no foreign
+    /// province of the situation.
+    float ValorarMensajes(const std::vector<TMensajeDiplomatico>& mensajes);
+
+    /// The military minister of player x's AI president (this one for its own player); null for a player
+    /// without one.
+    CAIGestion_Militar* MinistroDe(uint32_t uX);
+
     const CAIGestion_MilitarRelaciones& GetRelaciones() const { return m_svcMilitarRelaciones; }
     svcAIGestion_DatosConfiguracion& GetDatosConfiguracion() { return m_svcAIGestion_DatosConfiguracion; }
+    CAIGestion_InfluenceGraph& GetGrafo() { return m_InfluenceGraph; }
+    CAIGestion_EvaluadorSituacionMilitar& GetEvaluador() { return m_Evaluador; }
+    CAIGestion_ListaSituacionMilitar& GetSituacionActual() { return m_SituacionActual; }
+    const std::string& GetGraphPath() const { return m_GraphPath; }
+    bool IsImperial() const { return m_imperial; }
+    /// Queues a planned action; the turn hands them to the president oldest first.
+    void AddAccionPendiente(const TAIGestionAction& accion) { m_AccionesPendientes.push_back(accion); }
+    size_t GetNumAccionesPendientes() const { return m_AccionesPendientes.size(); }
 
 private:
+    bool LoadDefsFile();
+    /// The relations, the unit records and every player's land distances read again.
+    void RefrescarTrasDiplomacia();
+    /// The graph rebuilt from the campaign, the relations first.
+    void ReconstruirGrafo();
+    void EvaluarSituacion(CAIGestion_ListaSituacionMilitar& lista, uint32_t uMascara);
+    CAIGestion_InfluenceGraph::SServiciosInfluencia ServiciosGrafo();
+    CAIGestion_EvaluadorSituacionMilitar::SServicios ServiciosEvaluador();
+    bool JugadorEliminado() const;
+
+    TServiceHandle<svcGestorMilitar> m_svcGestorMilitar;
+    TServiceHandle<svcMapaGestion> m_svcMapaGestion;
     TServiceHandle<svcGestorJugadores> m_svcGestorJugadores;
     TServiceHandle<svcGestorRelaciones> m_svcGestorRelaciones;
+    TServiceHandle<IAIGestionControl> m_IAIGestionControl;
+    TServiceHandle<CEvaluadorReglas> m_CEvaluadorReglas;
+    TServiceHandle<svcGestorDiplomacia> m_svcGestorDiplomacia;
+    TServiceHandle<svcDefTropas> m_svcDefTropas;
+    TServiceHandle<svcDefBarcos> m_svcDefBarcos;
+    TServiceHandle<svcDefTecnologias> m_svcDefTecnologias;
+    TServiceHandle<svcDefConstrucciones> m_svcDefConstrucciones;
+    TServiceHandle<svcGeneradorTropas> m_svcGeneradorTropas;
+    TServiceHandle<svcPosicionesMapa> m_svcPosicionesMapa;
+    CTreeAttachment m_Arbol;
     svcAIGestion_DatosConfiguracion m_svcAIGestion_DatosConfiguracion;
     CAIGestion_MilitarRelaciones m_svcMilitarRelaciones;
+    CAIGestion_InfluenceGraph m_InfluenceGraph;
+    CAIGestion_EvaluadorSituacionMilitar m_Evaluador;
     CAIGestion_MilitarReport m_Report;
+    std::string m_GraphPath;
+    CScriptBlockManager m_sbDefs;
+    CAIGestion_ListaSituacionMilitar m_SituacionActual{0, 500};
+    CAIGestion_ListaSituacionMilitar m_SituacionTrabajo{0, 500};
+    std::deque<TAIGestionAction> m_AccionesPendientes;
+    bool m_imperial = false;
+    bool m_bGrafoListo = false;
 };

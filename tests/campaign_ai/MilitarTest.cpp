@@ -1,0 +1,430 @@
+// The military minister on the sample campaign: its start and what stops it, one planning per turn with the
+// actions handed over oldest first, every order allowed, the border proportion, the what-ifs that leave the
+// diplomatic state and the map as they found them, and the allies' closure.
+#include "campaign_ai/ministers/militar/Militar.h"
+
+#include "campaign_ai/AIPresident.h"
+#include "campaign_ai/AIGestionConstants.h"
+#include "campaign/defs/BarcoDefs.h"
+#include "campaign/defs/ConstruccionDefs.h"
+#include "campaign/defs/TecnologiaDefs.h"
+#include "campaign/world/Provincia.h"
+#include "reports/ReportTestAccess.h"
+#include "core/sb/SBNode.h"
+#include "support/AICampaignFixture.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr const char* kOtrasDefs = ".DEFS_GENERALES [ ] .PESOS_CALCULO_COEFICIENTE [ ] .AIDEFS_REPORT_FILE \"min.sb\" "
+                                   ".NUM_TURNOS_EVALUACION_VR 1 .PESOS_BENEFICIO_ACCION [ .PESOS_ESFUERZO_ACCION [ ] ]";
+
+/// A province held by the player of its country.
+class CProvinciaDe final : public CProvincia
+{
+public:
+    uint32_t GetIDJugador() const override { return m_uIDJugador; }
+    uint32_t GetIDJugadorImperio() const override { return m_uIDJugador; }
+    uint32_t GetIDJugadorPaisInicial() const override { return m_uIDJugador; }
+    uint32_t GetIDPaisInicial() const override { return m_uIDPais; }
+
+    uint32_t m_uIDJugador = 0;
+    uint32_t m_uIDPais = 0;
+};
+
+class MilitarTest : public CAICampaignFixture
+{
+protected:
+    void SetUp() override
+    {
+        CAICampaignFixture::SetUp();
+        svcMapaGestion::SServicios servicios;
+        servicios.pEstado = &m_Estado;
+        m_Mapa.SetServicios(servicios);
+        for (const uint32_t uJugador : {m_uFrancia, m_uAustria, m_uSajonia, m_uPrusia})
+        {
+            const uint32_t uPais = m_pJugadores->GetJugador(uJugador)->GetIDPaisInicial();
+            CKeyedPoolList provincias(true);
+            m_Mapa.GetProvinciasDePais(uPais, provincias, true);
+            for (const CKeyedPoolList::SNode* p = provincias.GetFirst(); p != nullptr; p = p->m_pNext)
+            {
+                m_Provincias.push_back(std::make_unique<CProvinciaDe>());
+                m_Provincias.back()->m_uIDJugador = uJugador;
+                m_Provincias.back()->m_uIDPais = uPais;
+                m_Mapa.m_Objetos[p->m_data] = m_Provincias.back().get();
+            }
+        }
+        m_Dir.Write("pres.sb", ".PERFIL [ .PERFIL_PRIMARIO [ ] .PERFIL_SECUNDARIO [ ] ]");
+        m_Dir.Write("min.sb", std::string(kDefsDiplomaticoVacias) + kDefsMilitarVacias + kOtrasDefs);
+        m_Dir.Write("defs.sb", ".DEFAULT [ .DEFS_PRESIDENTE \"pres.sb\" .DEFS_MINISTRO_ECONOMIA_INTERIOR \"min.sb\" "
+                               ".DEFS_MINISTRO_DIPLOMATICO \"min.sb\" .DEFS_MINISTRO_TECNOLOGICO \"min.sb\" "
+                               ".DEFS_MINISTRO_MILITAR \"min.sb\" ]");
+        ASSERT_TRUE(m_Defs.LoadFile(StrHandle("defs.sb")));
+        m_pFrancia = Construir<CAIGestion_President>();
+        ASSERT_TRUE(m_pFrancia->Init(m_uFrancia, m_Defs));
+    }
+    void TearDown() override
+    {
+        m_pFrancia.reset();
+        m_Mapa.m_Objetos.clear();
+        CAICampaignFixture::TearDown();
+    }
+    CAIGestion_Militar& Militar()
+    {
+        return *static_cast<CAIGestion_Militar*>(m_pFrancia->GetMinister(MINISTER_MILITAR));
+    }
+    static TAIGestionAction Accion(ETipoAccion eTipo, uint32_t uPalabra)
+    {
+        TAIGestionAction a(eTipo, 0, MINISTER_MILITAR);
+        a.uPalabras[0] = uPalabra;
+        return a;
+    }
+
+    std::vector<std::unique_ptr<CProvinciaDe>> m_Provincias;
+    CSBNode m_Defs;
+    std::unique_ptr<CAIGestion_President> m_pFrancia;
+};
+} // namespace
+
+TEST_F(MilitarTest, InitBuildsTheGraphAndFailsWithoutItsPathConfigurationOrEvaluator)
+{
+    CAIGestion_Militar& m = Militar();
+    EXPECT_TRUE(m.IsInitialised());
+    EXPECT_TRUE(m.GetGrafo().IsGraphReady());
+    EXPECT_EQ(m.GetGraphPath(), "../sin_cache");
+    EXPECT_EQ(m.GetSituacionActual().GetIDJugador(), m_uFrancia);
+    EXPECT_TRUE(m.GetReportData().IsInitialised());
+
+    const std::string sCompleto = kDefsMilitarVacias;
+    const auto Sin = [&](const std::string& sClave)
+    {
+        std::string s = sCompleto;
+        const size_t i = s.find(sClave);
+        s.replace(i, sClave.size(), " .OTRA 1 ");
+        return s;
+    };
+    struct
+    {
+        const char* szCaso;
+        std::string sDefs;
+        bool bEvaluador;
+        bool bOk;
+    } const kCasos[] = {
+        {"complete", sCompleto, true, true},
+        {"no GRAPH_PATH", Sin(" .GRAPH_PATH \"../sin_cache\""), true, false},
+        {"no naval memory", Sin(" .TIEMPO_VIDA_MEMORIA_NAVAL 4"), true, false},
+        {"no confidence values", Sin(".VALOR_MILITAR [ ]"), true, false},
+        {"no conflict evaluator", sCompleto, false, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        m_Dir.Write("mil.sb", c.sDefs);
+        m_Control.m_pEvaluadorConflictos = c.bEvaluador ? &m_Conflictos : nullptr;
+        LogCapture log;
+        auto pMinistro = Construir<CAIGestion_Militar>();
+        EXPECT_EQ(pMinistro->Init(m_pFrancia.get(), StrHandle("mil.sb"), m_uFrancia), c.bOk) << c.szCaso;
+        EXPECT_EQ(pMinistro->IsInitialised(), c.bOk) << c.szCaso;
+        if (!c.bOk)
+            EXPECT_TRUE(log.Contains("military minister")) << c.szCaso;
+        pMinistro->Shutdown();
+        EXPECT_FALSE(pMinistro->IsInitialised()) << c.szCaso;
+    }
+    m_Control.m_pEvaluadorConflictos = &m_Conflictos;
+}
+
+TEST_F(MilitarTest, PlansOncePerTurnAndHandsTheActionsOverOldestFirst)
+{
+    CAIGestion_Militar& m = Militar();
+    m_Estado.GetDatosMapa().m_uActTurn = 2;
+    m.AddAccionPendiente(Accion(TA_EXTRAER_EFECTIVOS, 11));
+    m.AddAccionPendiente(Accion(TA_INSERTAR_EFECTIVO, 12));
+    m.AddAccionPendiente(Accion(TA_LICENCIAR_EFECTIVO, 13));
+    const size_t uAntes = m_pFrancia->GetActionManager().GetActionStack().size();
+    EXPECT_TRUE(m.CheckNewTurn());
+    EXPECT_EQ(m.GetNumAccionesPendientes(), 0u);
+    const auto& pila = m_pFrancia->GetActionManager().GetActionStack();
+    ASSERT_EQ(pila.size(), uAntes + 3);
+    EXPECT_EQ(pila[uAntes].tipo, TA_EXTRAER_EFECTIVOS);
+    EXPECT_EQ(pila[uAntes + 1].tipo, TA_INSERTAR_EFECTIVO);
+    EXPECT_EQ(pila[uAntes + 2].uPalabras[0], 13u);
+
+    m.AddAccionPendiente(Accion(TA_EXTRAER_EFECTIVOS, 14));
+    EXPECT_FALSE(m.CheckNewTurn()) << "the same turn again";
+    EXPECT_EQ(m.GetNumAccionesPendientes(), 1u) << "nothing handed over";
+    m_Estado.GetDatosMapa().m_uActTurn = 3;
+    m.SetPause(true);
+    m.Update();
+    EXPECT_EQ(m.GetNumAccionesPendientes(), 1u) << "paused: no planning";
+    m.SetPause(false);
+    m.Update();
+    EXPECT_EQ(m.GetNumAccionesPendientes(), 0u);
+}
+
+TEST_F(MilitarTest, EveryOrderMayBeCarriedOutAndCostsNothing)
+{
+    CAIGestion_Militar& m = Militar();
+    for (int32_t iTipo = TO_INVESTIGA_TECNOLOGIA; iTipo <= TO_NULL; ++iTipo)
+    {
+        TAIGestionOrder orden;
+        orden.tipo = static_cast<ETipoOrden>(iTipo);
+        uint32_t uStatus = 99;
+        m.EvaluateOrder(uStatus, orden);
+        EXPECT_EQ(uStatus, 0u) << iTipo;
+        sRiquezas coste;
+        coste.iDinero = 5;
+        m.GetOrderCost(coste, orden);
+        EXPECT_EQ(coste.iDinero, 0) << iTipo;
+    }
+}
+
+TEST_F(MilitarTest, BorderProportionCountsScopeNodesAtOneHopAgainstNodesOutsideTheScope)
+{
+    CAIGestion_Militar& m = Militar();
+    CAIGestion_InfluenceGraph& g = m.GetGrafo();
+    // Four land nodes of its own.
+    std::vector<uint32_t> tierra;
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        tierra.push_back(static_cast<uint32_t>(g.GetNodes().size()));
+        g.GetNodes().emplace_back();
+        g.GetNodes().back().uIndice = tierra.back();
+        g.GetNodes().back().data.iTipo = NODO_TIERRA;
+    }
+    // Four land nodes only: in scope at 1 hop, in scope at 0 and 2 hops, outside the scope.
+    struct
+    {
+        bool bPropia;
+        int32_t iHops;
+    } const kNodos[] = {{true, 1}, {true, 0}, {true, 2}, {false, 1}};
+    std::vector<int32_t>& d = g.GetTablaDistancias().m_mapDistanciaAJugador[m_uFrancia];
+    d.assign(g.GetNodes().size(), -1);
+    g.GetTerrestre().assign(tierra.begin(), tierra.begin() + 4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        g.GetNodes()[tierra[i]].data.bPropia = kNodos[i].bPropia;
+        d[tierra[i]] = kNodos[i].iHops;
+    }
+    EXPECT_FLOAT_EQ(m.GetProporcionFrontera(), 0.5f);
+    g.GetTerrestre().resize(2);
+    g.GetNodes()[tierra[0]].data.bPropia = false;
+    EXPECT_FLOAT_EQ(m.GetProporcionFrontera(), 0.0f) << "one node outside, none at the border";
+    g.GetTerrestre().assign({tierra[1], tierra[2]});
+    EXPECT_FLOAT_EQ(m.GetProporcionFrontera(), 1.0f) << "nothing counted";
+}
+
+TEST_F(MilitarTest, WhatIfsLeaveTheDiplomaticStateAndThePictureAsTheyWere)
+{
+    CAIGestion_Militar& m = Militar();
+    const float fSinCambio = [&]
+    {
+        CAIGestion_ListaSituacionMilitar lista(m_uFrancia, 500);
+        m.GetEvaluador().Evaluar(lista, 6);
+        return lista.ScoreFirstGroup(m_uFrancia);
+    }();
+    EXPECT_FLOAT_EQ(m.EvaluarGuerra(m_uFrancia, {m_uFrancia}), fSinCambio) << "no war on itself";
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    m.EvaluarGuerra(m_uFrancia, {m_uAustria, m_uSajonia});
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    m.EvaluarProteccionMutua(m_uFrancia, {m_uAustria});
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    m.EvaluarGuerraConAliados(m_uFrancia, {m_uAustria});
+    EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0);
+    EXPECT_TRUE(m.GetRelaciones().m_enemigos.empty()) << "the war with allies is the list's own";
+
+    EXPECT_FLOAT_EQ(m.EvaluarProteccionMutua(m_uFrancia, {}), m.GetReportData().GetData()->nivelDefensivo)
+        << "its own defensive level";
+
+    // A building and a technology tried: the province and the player are left as they were.
+    const uint32_t uProvincia = m_Mapa.GetProvinciaCapitalDePais(m_pJugadores->GetJugador(m_uFrancia)->GetIDPais());
+    const CProvincia* pProvincia = static_cast<const svcMapaGestion&>(m_Mapa).GetProvincia(uProvincia);
+    ASSERT_NE(pProvincia, nullptr);
+    const size_t uNodos = m.GetGrafo().GetNodes().size();
+    m.EvaluarConstruccion(1, 1, uProvincia);
+    EXPECT_TRUE(pProvincia->GetConstruccionesTentativas().empty());
+    EXPECT_EQ(m.GetGrafo().GetNodes().size(), uNodos);
+}
+
+TEST_F(MilitarTest, TheAlliesClosureVisitsOnlyPartnersAboveTheMemberVisited)
+{
+    CAIGestion_Militar& m = Militar();
+    // The minister reads its relations from the campaign; set its snapshot directly.
+    auto& r = const_cast<CAIGestion_MilitarRelaciones&>(m.GetRelaciones());
+    r.Clear();
+    r.m_proteccion[3].insert({5, 1});
+    r.m_proteccion[5].insert({7, 1});
+    r.m_proteccion[7].insert({5, 1});
+    r.m_proteccion[5].insert({3, 1});
+    struct
+    {
+        std::set<uint32_t> S;
+        std::set<uint32_t> esperado;
+    } const kCasos[] = {
+        {{3}, {3, 5, 7}},
+        {{7}, {5, 7}},
+        {{}, {}},
+        {{9}, {9}},
+    };
+    for (const auto& c : kCasos)
+        EXPECT_EQ(m.CierreAliados(c.S), c.esperado) << (c.S.empty() ? 0u : *c.S.begin());
+}
+
+TEST_F(MilitarTest, EachPlayersQuestionsGoToThatPlayersMilitaryMinister)
+{
+    auto pAustria = Construir<CAIGestion_President>();
+    ASSERT_TRUE(pAustria->Init(m_uAustria, m_Defs));
+    m_Control.m_Presidentes[m_uAustria] = pAustria.get();
+    CAIGestion_Militar& m = Militar();
+    EXPECT_EQ(m.MinistroDe(m_uFrancia), &m);
+    EXPECT_EQ(m.MinistroDe(m_uAustria), pAustria->GetMinister(MINISTER_MILITAR));
+    EXPECT_EQ(m.MinistroDe(m_uSajonia), nullptr) << "no AI president";
+    m_Control.m_Presidentes.clear();
+}
+
+TEST_F(MilitarTest, OrderValuesComeFromTheReportRoundedDownToThreeDecimalsExceptHealing)
+{
+    CAIGestion_Militar& m = Militar();
+    TAIGestionMilitarReport& datos = CAIGestionReportTestAccess::Data(m.GetReportData());
+    // A ship kind of the sample's definitions at a port of the report.
+    const svcDefBarcos& barcos = m_Sample.m_Defs.GetDefBarcos();
+    uint32_t uIdxBarco = 0;
+    for (uint32_t i = 0; i < barcos.GetCount() && uIdxBarco == 0; ++i)
+        if (const sDefBarco* pDef = barcos.GetAt(i); pDef != nullptr && pDef->tipo < 3)
+            uIdxBarco = pDef->uIdxIDThis;
+    ASSERT_NE(uIdxBarco, 0u);
+    const uint32_t uTipo = barcos.GetDef(uIdxBarco)->tipo;
+    datos.mejoraBatallones[7] = 0.12345f;
+    datos.mejoraBarcos[8] = -0.0004f;
+
+    struct
+    {
+        float fValor;
+        float fEsperado;
+    } const kRedondeos[] = {{0.12345f, 0.123f}, {-0.0004f, -0.001f}, {0.5f, 0.5f}, {0.0f, 0.0f}};
+    for (const auto& c : kRedondeos)
+    {
+        datos.datosBarcos[45].mejoraEstadoMilitar.vBarcos[uTipo] = c.fValor;
+        TAIGestionOrder barco;
+        barco.tipo = TO_FORMAR_BARCO_MILITAR;
+        barco.formarBarcoMilitar = {uIdxBarco, 45, false};
+        EXPECT_NEAR(m.EvaluatePreference(barco), c.fEsperado, 1e-6) << c.fValor;
+        barco.formarBarcoMilitar.uIDPuerto = 46;
+        EXPECT_EQ(m.EvaluatePreference(barco), 0.0f) << "a port the report does not know";
+    }
+
+    TAIGestionOrder curar;
+    curar.tipo = TO_CURAR_EFECTIVO;
+    curar.curarEfectivo = {7, TAM_EJERCITO};
+    EXPECT_FLOAT_EQ(m.EvaluatePreference(curar), 0.12345f) << "healing is not rounded";
+    curar.curarEfectivo = {8, TAM_FLOTA};
+    EXPECT_FLOAT_EQ(m.EvaluatePreference(curar), -0.0004f);
+
+    TAIGestionOrder ataque;
+    ataque.tipo = TO_ATACAR_JUGADOR;
+    ataque.atacarJugador.uIDJugador = m_uAustria;
+    EXPECT_EQ(m.EvaluatePreference(ataque), 0.0f);
+}
+
+TEST_F(MilitarTest, ABuildingThatNoTechnologyEnablesIsWorthNothing)
+{
+    CAIGestion_Militar& m = Militar();
+    const svcDefConstrucciones& edificios = m_Sample.m_Defs.GetDefConstrucciones();
+    const svcDefTecnologias& tecnologias = m_Sample.m_Defs.GetDefTecnologias();
+    uint32_t uSinTecnologia = 0;
+    for (uint32_t i = 0; i < edificios.GetCount() && uSinTecnologia == 0; ++i)
+        if (const auto* pDef = edificios.GetAt(i);
+            pDef != nullptr && tecnologias.FindTecnologiaPorConstruccion(pDef->uIdxIDThis) == 0)
+            uSinTecnologia = pDef->uIdxIDThis;
+    ASSERT_NE(uSinTecnologia, 0u);
+    TAIGestionOrder orden;
+    orden.tipo = TO_CONSTRUIR_EDIFICIO;
+    orden.construirEdificio = {uSinTecnologia, m_pJugadores->GetJugador(m_uFrancia)->GetIDPais(), 0, false};
+    EXPECT_EQ(m.EvaluatePreference(orden), 0.0f);
+    EXPECT_EQ(m.ValorarEdificio(uSinTecnologia, orden.construirEdificio.uIDPais, 0), 0.0f);
+}
+
+TEST_F(MilitarTest, MessagesAreValuedOnAVirtualStateAndAWarWithoutAWeakenedProvinceIsRefused)
+{
+    CAIGestion_Militar& m = Militar();
+    using D = svcGestorDiplomacia;
+    const auto Mensaje = [&](int32_t iTipo)
+    {
+        TMensajeDiplomatico msg;
+        msg.uIDJugadorEmisor = m_uFrancia;
+        msg.uIDJugadorReceptor = m_uAustria;
+        msg.uIDJugadorTercero = m_uSajonia;
+        msg.tipo = iTipo;
+        return msg;
+    };
+    m_Relaciones.m_Hostilidad[{m_uFrancia, m_uAustria}] = 90.0f;
+    struct
+    {
+        const char* szCaso;
+        std::vector<int32_t> tipos;
+        float fEsperado;
+    } const kCasos[] = {
+        {"nothing sent", {}, 0.0f},
+        {"a passage permit", {D::MD_PERMISOPASO}, 0.0f},
+        {"a war", {D::MD_DECLARACIONGUERRA}, -1.0f},
+        {"an alliance against a third", {D::MD_ALIANZACONTRATERCEROS}, -1.0f},
+        {"a war beside a permit", {D::MD_PERMISOPASO, D::MD_DECLARACIONGUERRA}, -1.0f},
+    };
+    for (const auto& c : kCasos)
+    {
+        TAIGestionOrder orden;
+        orden.tipo = TO_ENVIAR_MENSAJE_DIPLOMATICO;
+        for (const int32_t iTipo : c.tipos)
+            orden.enviarMensaje.mensajes.push_back(Mensaje(iTipo));
+        EXPECT_FLOAT_EQ(m.EvaluatePreference(orden), c.fEsperado) << c.szCaso;
+        EXPECT_EQ(m_Diplomacia.m_iVirtuales, 0) << c.szCaso;
+        EXPECT_FALSE(m_Relaciones.IsVirtual()) << c.szCaso;
+    }
+}
+
+TEST_F(MilitarTest, AValidTargetIsAnEnemyWithoutPermitsOrProtectionTowardsThePlayer)
+{
+    CAIGestion_Militar& m = Militar();
+    auto& r = const_cast<CAIGestion_MilitarRelaciones&>(m.GetRelaciones());
+    const uint32_t A = m_uFrancia;
+    const uint32_t P = m_uAustria;
+    struct
+    {
+        const char* szCaso;
+        bool bGuerra;
+        bool bGuerraEnLista; ///< recorded only in the accepted situation's relations
+        bool bPermisoAP;
+        bool bPermisoPA;
+        bool bProteccionPA;
+        bool bValido;
+    } const kCasos[] = {
+        {"at peace", false, false, false, false, false, false},
+        {"at war", true, false, false, false, false, true},
+        {"at war in the situation only", false, true, false, false, false, true},
+        {"at war, passage granted to it", true, false, true, false, false, false},
+        {"at war, passage granted by it", true, false, false, true, false, false},
+        {"at war, protecting the player", true, false, false, false, true, false},
+    };
+    for (const auto& c : kCasos)
+    {
+        r.Clear();
+        m.GetSituacionActual().GetRelaciones().Clear();
+        if (c.bGuerra)
+            r.AddEnemigos(A, P);
+        if (c.bGuerraEnLista)
+            m.GetSituacionActual().GetRelaciones().AddEnemigos(A, P);
+        if (c.bPermisoAP)
+            r.AddPermisoPaso(A, P, 3);
+        if (c.bPermisoPA)
+            r.AddPermisoPaso(P, A, 3);
+        if (c.bProteccionPA)
+            r.AddProteccion(P, A, 3);
+        EXPECT_EQ(m.EsObjetivoValido(P), c.bValido) << c.szCaso;
+    }
+
+    // A new turn's clearing forgets the wars recorded in the situation alone.
+    m.GetSituacionActual().GetRelaciones().AddEnemigos(A, P);
+    m.ClearOrders();
+    EXPECT_TRUE(m.GetSituacionActual().GetRelaciones().m_enemigos.empty());
+    EXPECT_FALSE(m.EsObjetivoValido(P));
+}
