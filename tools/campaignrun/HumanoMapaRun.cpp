@@ -17,6 +17,8 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <algorithm>
@@ -162,11 +164,13 @@ bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBase
     sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
     std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
                 msg.Param(2), msg.Param(3), msg.Param(4));
-    // The dialog shown on the map takes the click as the pointer would give it; with none, the driver does.
-    CProcTree* pArbol = GetGameRoot();
-    auto* pMapa = pArbol != nullptr ? FindLiveProc<CUIGameGestMapa>(&pArbol->GetRoot()) : nullptr;
-    auto* pDialogo = pMapa != nullptr ? dynamic_cast<CUIC_Dialogo*>(pMapa->GetControl(uPregunta)) : nullptr;
-    if (pDialogo != nullptr && pDialogo->IsActive())
+    // A button's click goes to the dialog shown, as the pointer would give it; the dialog's own message (its
+    // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
+    // takes both.
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    const CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
+    auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
+    if (msg.uSender != uPregunta && pDialogo != nullptr && pDialogo->IsActive())
         pDialogo->OnChildMessage(msg);
     else
         control.OnMensajeUI(msg.uSender, msg.uMsg, msg.Param(1));
