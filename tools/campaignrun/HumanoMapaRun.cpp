@@ -7,6 +7,7 @@
 #include "battle/mode/players/HumanInputFeed.h"
 #include "campaign/diplomacy/GestorTecnologias.h"
 #include "campaign/state/EstadoJuego.h"
+#include "campaign/turn/AIGestionControlBaseProc.h"
 #include "campaign/turn/LogicaGestionBaseProc.h"
 #include "campaign_screens/controller/AIGestionJugadorHumanoMapa.h"
 #include "campaign_screens/engine/CampaignEngine.h"
@@ -16,6 +17,8 @@
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
 #include "graphics/camera/Camera.h"
+#include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UI.h"
 #include "ui/framework/windows/UIC_Dialogo.h"
 
 #include <algorithm>
@@ -128,7 +131,51 @@ CUIC_Dialogo* VentanaAbierta(const CProcTree& arbol)
         return pConversion;
     return pVentana;
 }
+/// Whether an event sent by this control answers the question open: the question's own code does, and so do
+/// the conflict dialogs' retreat button and the statistics' buttons while theirs is open.
+bool AnswersQuestion(uint32_t uEmisor, uint32_t uPregunta)
+{
+    if (uEmisor == FourCC("DG_1") || uEmisor == FourCC("DG_2") || uEmisor == FourCC("DEBT") ||
+        uEmisor == FourCC("DEBN"))
+        return uEmisor == uPregunta;
+    if (uEmisor == FourCC("BTDC"))
+        return uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2");
+    if (uEmisor == FourCC("BTOK") || uEmisor == FourCC("BTAJ") || uEmisor == FourCC("BTDE"))
+        return uPregunta == FourCC("DEBT") || uPregunta == FourCC("DEBN");
+    return false;
+}
+
+bool IsConflictSender(uint32_t uEmisor)
+{
+    return AnswersQuestion(uEmisor, FourCC("DG_1")) || AnswersQuestion(uEmisor, FourCC("DEBT")) ||
+           uEmisor == FourCC("DG_2") || uEmisor == FourCC("DEBN");
+}
 } // namespace
+
+bool CHumanoMapaRun::Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta)
+{
+    const uint32_t uTurno = estado.GetDatosMapa().m_uActTurn;
+    if (uPregunta != 0 && uPregunta != m_uPreguntaVista)
+        std::printf("box %u %s\n", uTurno, FourCCToString(uPregunta).c_str());
+    m_uPreguntaVista = uPregunta;
+    if (uPregunta == 0 || m_uSiguiente >= m_Eventos.size() || m_Eventos[m_uSiguiente].uTurno != uTurno ||
+        !AnswersQuestion(m_Eventos[m_uSiguiente].msg.uSender, uPregunta))
+        return false;
+    sUIMsg msg = m_Eventos[m_uSiguiente++].msg;
+    std::printf("ui %u %u %s %u %u %u %u\n", uTurno, msg.uMsg, FourCCToString(msg.uSender).c_str(), msg.Param(1),
+                msg.Param(2), msg.Param(3), msg.Param(4));
+    // A button's click goes to the dialog shown, as the pointer would give it; the dialog's own message (its
+    // close with an answer) goes to the driver, as the dialog sends it. With no dialog shown, the driver
+    // takes both.
+    CControlInterfaces* pInterfaces = GetControlInterfaces();
+    const CUI* pUI = pInterfaces != nullptr ? pInterfaces->FindInterface(control.GetUIInfo().uIdUICtrl) : nullptr;
+    auto* pDialogo = pUI != nullptr ? dynamic_cast<CUIC_Dialogo*>(pUI->GetControl(uPregunta)) : nullptr;
+    if (msg.uSender != uPregunta && pDialogo != nullptr && pDialogo->IsActive())
+        pDialogo->OnChildMessage(msg);
+    else
+        control.OnMensajeUI(msg.uSender, msg.uMsg, msg.Param(1));
+    return true;
+}
 
 void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
 {
@@ -173,7 +220,7 @@ void CHumanoMapaRun::Paso(const CEstadoJuego& estado)
     verCaja();
     verArbol();
     while (m_uSiguiente < m_Eventos.size() && m_Eventos[m_uSiguiente].uTurno == uTurno &&
-           m_Eventos[m_uSiguiente].uPaso <= m_uPasos)
+           m_Eventos[m_uSiguiente].uPaso <= m_uPasos && !IsConflictSender(m_Eventos[m_uSiguiente].msg.uSender))
     {
         const SEventoHumano& evento = m_Eventos[m_uSiguiente++];
         const auto* pLogica = FindLiveProc<CLogicaGestionBaseProc>(&pArbol->GetRoot());

@@ -4,7 +4,11 @@
 // else the name's handle, as provinces are known) are handed to the map screen, or to the controller while
 // no screen exists, each printed as "ui TURN MESSAGE SENDER P1 P2 P3 P4"; every box the screen shows prints
 // as "box TURN KIND". While the technology tree is open, events go to it (or to its conversion dialog while
-// that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed".
+// that is up), and its opening and closing print as "tree TURN open" and "tree TURN closed". The conflict
+// questions the turn driver puts to the human print as "box TURN CODE" as they open; an event sent by such a
+// question ('DG_1', 'DG_2', 'DEBT', 'DEBN') or by one of their buttons ('BTDC', 'BTOK', 'BTAJ', 'BTDE') waits,
+// whatever its step, until that question is open in its turn, and goes to the question's dialog (to the
+// driver where no dialog is shown); questions no event answers are answered by campaignrun.
 #pragma once
 
 #include "ui/framework/service/UIMsg.h"
@@ -24,6 +28,7 @@ struct SEventoHumano
 };
 
 class CEstadoJuego;
+class CAIGestionControlBaseProc;
 
 /// False with a "file:line: message" complaint; events must not go back in time.
 bool LeerEventosHumano(const std::string& sFichero, std::vector<SEventoHumano>& eventos, std::string& sError);
@@ -35,6 +40,8 @@ public:
 
     /// After each logic step of the campaign turn given.
     void Paso(const CEstadoJuego& estado);
+    /// Hands the next event when it answers the conflict question open (0: none); false when none does.
+    bool Conflicto(const CEstadoJuego& estado, CAIGestionControlBaseProc& control, uint32_t uPregunta);
     /// The first event never handed; null when all were.
     const SEventoHumano* Pendiente() const
     {
@@ -53,4 +60,5 @@ private:
     uint32_t m_uPasos = 0;        ///< steps since it opened
     bool m_bCajaVista = false;
     bool m_bArbolVisto = false;
+    uint32_t m_uPreguntaVista = 0; ///< the conflict question last printed
 };

@@ -410,8 +410,9 @@ bool OrdenesSiToca(const SOrdenesRun& run, CEstadoJuego& estado, uint32_t& uApli
 
 /// Answers the conflict question the turn driver put to the human as a player taking the automatic course
 /// would: meet a fleet and make no evasion attempt, resolve the conflict automatically (fight a land one with
-/// --battles), pursue no one, keep faith with a freed country, and OK on notices and statistics.
-void ResponderConflictos(bool bBatallas)
+/// --battles), pursue no one, keep faith with a freed country, and OK on notices and statistics; a question
+/// the human's events answer is left to them.
+void ResponderConflictos(bool bBatallas, CHumanoMapaRun* pHumano, const CEstadoJuego& estadoJuego)
 {
     auto* pControl = FindLiveProc<CAIGestionControlBaseProc>(&GetGameRoot()->GetRoot());
     if (pControl == nullptr)
@@ -432,6 +433,8 @@ void ResponderConflictos(bool bBatallas)
             if (game::ICamera* pCamara = pEngine->GetCamara(); pCamara != nullptr && pCamara->IsGoTo())
                 pCamara->StopMovement();
     const uint32_t uPregunta = pControl->GetPreguntaAbierta();
+    if (pHumano != nullptr && pHumano->Conflicto(estadoJuego, *pControl, uPregunta))
+        return;
     // --battles hands land conflicts only to the battle mode; a conflict at sea is resolved automatically.
     if (uPregunta == FourCC("DG_1") || uPregunta == FourCC("DG_2"))
         pControl->OnMensajeUI(uPregunta, kCerrar, bBatallas && uPregunta == FourCC("DG_1") ? kLibrar : kAutomatica);
@@ -514,7 +517,7 @@ int Turnos(const SOpciones& opciones, CPasosJuego& pasos, CEstadoJuego& estado,
         }
         vigilancia.Vigilar();
         pasos.Paso();
-        ResponderConflictos(opciones.bBatallas);
+        ResponderConflictos(opciones.bBatallas, ordenes.pHumano, estado);
         if (ordenes.pHumano != nullptr)
             ordenes.pHumano->Paso(estado);
         if (opciones.bBatallas)
