@@ -2,6 +2,7 @@
 
 #include "core/runtime/FourCC.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace arrastre_mapa
@@ -86,7 +87,7 @@ bool SoltarEnProvincia(const SSoltar& s, IConsultasSoltar& c, SResultadoSoltar& 
         r.pszSonido = "S_FXMOVIMIENTO_SOLTAR_BARCO";
     else
         r.pszSonido = c.Hostilidad(s.uIDProvincia) == kHostilSinPacto ? "S_FXMOVIMIENTO_SOLTAR_OFICIAL_HOSTIL"
-                                                                     : "S_FXMOVIMIENTO_SOLTAR_OFICIAL";
+                                                                      : "S_FXMOVIMIENTO_SOLTAR_OFICIAL";
     return true;
 }
 } // namespace
@@ -101,6 +102,19 @@ uint32_t MascaraMovimiento(uint32_t uTipo, uint32_t uBatallones)
     if (uTipo == kEjercito)
         return uBatallones > 0 ? kMascaraEjercito : kMascaraSoloMando;
     return uTipo == kFlota ? kMascaraFlota : 0;
+}
+
+std::vector<uint32_t> ProvinciasDestino(const std::vector<uint32_t>& alcanzables, bool bTutorial,
+                                        const std::vector<uint32_t>& permitidasTutorial, uint32_t dwCheats,
+                                        const std::vector<uint32_t>& todasDelTipo)
+{
+    std::vector<uint32_t> destinos =
+        bTutorial && !permitidasTutorial.empty() ? permitidasTutorial : alcanzables;
+    if ((dwCheats & kCheatTodasProvincias) != 0)
+        destinos.insert(destinos.end(), todasDelTipo.begin(), todasDelTipo.end());
+    std::sort(destinos.begin(), destinos.end());
+    destinos.erase(std::unique(destinos.begin(), destinos.end()), destinos.end());
+    return destinos;
 }
 
 SResultadoSoltar Soltar(const SSoltar& s, IConsultasSoltar& c)

@@ -6,6 +6,7 @@
 #include "ui/framework/service/UIMsg.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace arrastre_mapa
 {
@@ -28,6 +29,12 @@ constexpr uint32_t kCheatTodasProvincias = 0x4;
 uint32_t RetardoArrastre(uint32_t uLogicFps);
 /// The mask of the reachable-province search: an army with battalions, a commander alone, a fleet; else 0.
 uint32_t MascaraMovimiento(uint32_t uTipo, uint32_t uBatallones);
+
+/// The provinces a group may be dropped on: the tutorial's allowed set while a tutorial gives one, else the
+/// reachable ones; with the cheat bit every province of the group's kind as well, each province once.
+std::vector<uint32_t> ProvinciasDestino(const std::vector<uint32_t>& alcanzables, bool bTutorial,
+                                        const std::vector<uint32_t>& permitidasTutorial, uint32_t dwCheats,
+                                        const std::vector<uint32_t>& todasDelTipo);
 
 /// The campaign as the drop rules see it; the screen answers from the services, tests from a fake map.
 class IConsultasSoltar
