@@ -130,7 +130,7 @@ void CUIConfigurarEjercito::ShowInfo(uint32_t uIdx)
 
 void CUIConfigurarEjercito::SendRequest(uint32_t uKind, bool bWithTroop, uint32_t uTroop)
 {
-    CNetPeer* pPeer = GetNetPeer();
+    CNetPeer* pPeer = SessionPeer();
     if (pPeer == nullptr)
         return;
     uint8_t payload[kTamTropa] = {};
@@ -171,7 +171,7 @@ void CUIConfigurarEjercito::Store()
                                               : rapida.bSeleccionLocal ? rapida.CPUArmy
                                                                        : rapida.localArmy;
     ejercito.batallones = Contenido();
-    CNetPeer* pPeer = GetNetPeer();
+    CNetPeer* pPeer = SessionPeer();
     if (!bRed || pPeer == nullptr)
         return;
     std::vector<uint8_t> payload(kTamCabeceraFinal + 4 * ejercito.batallones.size());

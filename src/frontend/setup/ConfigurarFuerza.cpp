@@ -68,9 +68,15 @@ CUIConfigurarFuerza::~CUIConfigurarFuerza()
         Unsubscribe(1);
 }
 
+CNetPeer* CUIConfigurarFuerza::SessionPeer() const
+{
+    // The peer the screen listens to, once subscribed; the messages it handles came from that one.
+    return GetPeer() != nullptr ? GetPeer() : GetNetPeer();
+}
+
 bool CUIConfigurarFuerza::InNetworkSession() const
 {
-    const CNetPeer* pPeer = GetNetPeer();
+    const CNetPeer* pPeer = SessionPeer();
     return pPeer != nullptr && pPeer->IsInSession();
 }
 

@@ -98,6 +98,7 @@ protected:
     /// Shows loading, empties the page and starts the 20-update countdown.
     void StartLoading();
     bool InNetworkSession() const;
+    CNetPeer* SessionPeer() const;
 
     /// The class key of a class button; null for any other control.
     const char* ClassKeyOf(uint32_t uFli) const;
