@@ -155,6 +155,14 @@ TEST_F(NetworkArmyPurchase, PurchasesComeBackFromTheHostToTheBuyersSideOnly)
     EXPECT_EQ(Units(1), 0u);
     EXPECT_EQ(m_Screens[1]->GetCreditos(), 1000u);
     EXPECT_EQ(Units(2), 1u);
+
+    // The army other players take is as large as the side can buy, even with credits left.
+    Down(0, FourCC("BA01"));
+    for (int i = 0; i < 19; ++i)
+        Down(0, FourCC("OCOM"));
+    EXPECT_EQ(Units(0), CScreen::kMaxBatallonesRed);
+    EXPECT_EQ(Units(1), CScreen::kMaxBatallonesRed);
+    EXPECT_EQ(m_Screens[0]->GetCreditos(), 1000u - 50 * CScreen::kMaxBatallonesRed);
 }
 
 TEST_F(NetworkArmyPurchase, EachSidesAcceptSendsItsArmiesAndTheCountdownWaitsForTheOtherSide)

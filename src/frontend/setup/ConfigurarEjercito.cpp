@@ -146,7 +146,8 @@ void CUIConfigurarEjercito::Buy()
 {
     if (InNetworkSession())
     {
-        if (m_uIdxActual != 0)
+        // The other players take no larger army, so none is bought.
+        if (m_uIdxActual != 0 && Contenido().size() < kMaxBatallonesRed)
             SendRequest(MSG_PIDE_COMPRA, true, m_uIdxActual);
     }
     else
@@ -286,7 +287,7 @@ void CUIConfigurarEjercito::OnNetMessage(CNetPeer& peer, const SNetMessage& msg)
         return;
     if (uKind == MSG_COMPRA)
     {
-        if (m_pDefTropas->GetDef(uTropa)->uIdxPais == Country())
+        if (m_pDefTropas->GetDef(uTropa)->uIdxPais == Country() && Contenido().size() < kMaxBatallonesRed)
             AddUnit(uTropa);
     }
     else if (uKind == MSG_VENTA)
