@@ -7,6 +7,7 @@
 #include "frontend/menu/DlgTutoriales.h"
 #include "frontend/menu/MenuControls.h"
 #include "frontend/menu/UIMainMenu.h"
+#include "MainMenuInterface.h"
 #include "net/InfoServidor.h"
 #include "support/NetGameFixture.h"
 #include "ui/framework/controls/UIC_Boton.h"
@@ -87,13 +88,7 @@ protected:
         ASSERT_NE(CreateControlInterfaces(nullptr), nullptr);
         m_pHolder = CreateProcOf<CServiceHolder>(nullptr);
         m_pTree->AddServiceTo<svcDatosArranque>(m_pHolder, &m_Arranque);
-        std::ofstream(m_Dir.Path() / "menu.sb") << kDefs;
-        ASSERT_TRUE(LoadInterfaceDefs(StrHandle("menu.sb")));
-        CControlInterfaces* pService = GetControlInterfaces();
-        const uint32_t uId = pService->CreateInterface(StrHandle("MENU"), &m_Owner, m_pHolder);
-        StrHandle hShown;
-        pService->ActivateInterface(hShown, uId, true);
-        m_pMenu = dynamic_cast<CUIMainMenu*>(pService->FindInterface(uId));
+        m_pMenu = MakeMainMenuInterface(m_Dir.Path(), kDefs, m_Owner, m_pHolder);
         ASSERT_NE(m_pMenu, nullptr);
         ASSERT_NE(m_pMenu->GetGestorMenus(), nullptr);
     }

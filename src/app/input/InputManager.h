@@ -96,6 +96,8 @@ public:
     uint32_t GetButtonState() const { return m_uButtons; }
     uint32_t GetModifiers() const { return m_uModifiers; }
     uint32_t GetHeldKeyCount() const { return m_heldKeys.GetCount(); }
+    /// Whether the key is down now (pressed with no release seen since).
+    bool IsKeyHeld(uint32_t uKey) const { return m_keyMap.Find(uKey) != nullptr; }
     /// Null when no cursor device was linked at start-up.
     CGrxCursor* GetCursor() const { return m_pCursor.get(); }
 

@@ -76,6 +76,8 @@ CUIMainMenu::CUIMainMenu(CProc* pParent) : CUI(pParent)
         m_pOpcionesJuego = pTree->FindService<svcOpcionesJuego>();
         m_pEstadoJuego = pTree->FindService<svcEstadoJuego>();
         m_pDatosArranque = pTree->FindService<svcDatosArranque>();
+        m_ConfigurarEjercito.FindServices(*pTree);
+        m_ConfigurarArmada.FindServices(*pTree);
     }
 }
 

@@ -49,6 +49,8 @@ public:
     void TakeChatInput(std::string& text);
 
     CUIC_GestorMenus* GetGestorMenus() const { return m_pGestorMenus; }
+    const CUIConfigurarEjercito& GetConfigurarEjercito() const { return m_ConfigurarEjercito; }
+    const CUIConfigurarArmada& GetConfigurarArmada() const { return m_ConfigurarArmada; }
     uint32_t GetMenuActual() const { return m_menuActual; }
     int32_t GetGameSelected() const { return m_idxGameSelected; }
     uint32_t GetTipoBox() const { return m_tipoBox; }

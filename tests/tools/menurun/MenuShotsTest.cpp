@@ -75,7 +75,7 @@ TEST(MenuShots, PagesMatchTheirReferences)
     for (const char* pszShot :
          {"rapida/ejercito_jugador", "rapida/campo_de_batalla", "naval/flota_jugador", "historica/bandos",
           "campana/configuracion_campana", "opciones/opciones", "cargar/carga_partida",
-          "provincias/lista_provincias"})
+          "provincias/lista_provincias", "compra/compra_ejercito"})
         checkShot(pszShot, {});
     // The network pages of the host's run, without its own address.
     for (const char* pszShot : {"red/red_configuracion", "red/red_bandos"})
