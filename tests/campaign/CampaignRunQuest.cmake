@@ -26,7 +26,7 @@ if(NOT first STREQUAL second)
 endif()
 set(expected
     "order 3 research TEC_DIPLOMACIA ok\n"
-    "notice 7 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed TEC_DIPLOMACIA.\"\n" "turn 7 date"
+    "notice 7 JUG_AUSTRIA NG_TEC_INVESTIGADA 0 \"Our scholars have completed Diplomacy.\"\n" "turn 7 date"
     "notice 8 JUG_AUSTRIA NG_OFERTAQUEST 24 \"A great undertaking is open to us: QUEST_ALIANZA_SAJONA.\"\n"
     "turn 8 date" "orders turn 11\n" "wealth JUG_AUSTRIA 3460 1385 720 8090 9\n" "order 5 claim ok\n"
     "quest QUEST_ALIANZA_SAJONA won JUG_AUSTRIA \"The Saxon alliance is sealed.\"\n"

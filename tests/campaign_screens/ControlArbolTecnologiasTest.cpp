@@ -124,11 +124,15 @@ TEST_F(ControlArbolTecnologiasTest, BuildsEachLevelOnceWithItsNodesInTheirGraphO
     EXPECT_EQ(nivelI.vLinks.size(), 13u) << "an arrow into each node from each node it follows, drawn once";
     CUIC_NodoTecnologia* pPuertos = Nodo("TEC_PUERTOS");
     ASSERT_NE(pPuertos, nullptr);
-    EXPECT_EQ(pPuertos->GetX(), 10 + 20) << "the window's corner plus the node's place";
-    EXPECT_EQ(pPuertos->GetY(), 100 + 100);
+    EXPECT_EQ(pPuertos->GetX(), 10 + 0 + 20) << "the window's corner plus the branch's offset and the node's place";
+    EXPECT_EQ(pPuertos->GetY(), 100 + 80 + 100);
+    CUIC_NodoTecnologia* pMecenazgo = Nodo("MECENAZGO");
+    ASSERT_NE(pMecenazgo, nullptr);
+    EXPECT_EQ(pMecenazgo->GetX(), 10 + 400 + 260) << "the level's second branch sits beside the first";
+    EXPECT_EQ(pMecenazgo->GetY(), 100 + 80 + 20);
     EXPECT_EQ(pPuertos->GetZona()->m_uFliID, Tec("TEC_PUERTOS"));
     EXPECT_EQ(pPuertos->GetEstado(), CUIC_NodoTecnologia::ESTADO_INVESTIGABLE) << "no player yet: states wait";
-    EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 260 + 34)) << "from the layout until a player's states";
+    EXPECT_EQ(nivelI.iMaxScroll, 500 + 290 - (100 + 80 + 260 + 34)) << "from the layout until a player's states";
     // Each node is drawn by its own visual entry: the sample puts a branch's technologies on one row of the sheet.
     const struct
     {
@@ -202,14 +206,21 @@ TEST_F(ControlArbolTecnologiasTest, ScrollsWithinTheLimitMovingOnlyItsOwnControl
     EXPECT_FALSE(m_pControl->Scroll(-5));
     EXPECT_EQ(pNodo->GetY(), iY - 115);
     EXPECT_EQ(pArbol->iY, iArbolY) << "the tree definitions stay as read";
-    // TEC_COMERCIO's node, at 120 on the screen at the top, is now above the input line.
-    CUIC_NodoTecnologia* pArriba = Nodo("TEC_COMERCIO");
-    ASSERT_NE(pArriba, nullptr);
-    EXPECT_LT(pArriba->GetY(), CControlArbolTecnologias::kLimiteEntrada);
-    EXPECT_TRUE(pArriba->IsSuspended());
     EXPECT_FALSE(m_pControl->Scroll(200));
     EXPECT_EQ(Pagina().iPosPantallaY, 0);
     EXPECT_EQ(pNodo->GetY(), iY);
+
+    // Level IIA scrolls further: TEC_RECLUTAMIENTO's node, at 200 on the screen at the top, goes above the
+    // input line and stops taking input until it comes back.
+    m_pControl->SetFase(StrHandle("LTEXT_RAMA_IIA"));
+    CUIC_NodoTecnologia* pArriba = Nodo("TEC_RECLUTAMIENTO");
+    ASSERT_NE(pArriba, nullptr);
+    EXPECT_EQ(pArriba->GetY(), 200);
+    EXPECT_FALSE(m_pControl->Scroll(-500));
+    EXPECT_EQ(Pagina().iPosPantallaY, -175);
+    EXPECT_LT(pArriba->GetY(), CControlArbolTecnologias::kLimiteEntrada);
+    EXPECT_TRUE(pArriba->IsSuspended());
+    EXPECT_FALSE(m_pControl->Scroll(200));
     EXPECT_FALSE(pArriba->IsSuspended());
 }
 

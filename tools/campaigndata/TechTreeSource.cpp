@@ -70,6 +70,23 @@ public:
         return node.GetInt(0);
     }
 
+    /// A point [ x y ]; absent or faulty: x and y are left as they are.
+    void Point(const char* pszKey, bool bRequired, int32_t& iX, int32_t& iY)
+    {
+        const CSBNode node = Find(pszKey, bRequired);
+        if (node.IsEmpty())
+            return;
+        if (node.GetData()->uKind != SB_KIND_BLOCK || node.GetCount() != 2 ||
+            node.GetChildAt(0).GetData()->uKind != SB_KIND_NUMBER ||
+            node.GetChildAt(1).GetData()->uKind != SB_KIND_NUMBER)
+        {
+            Error(node, QuotedText(pszKey) + " takes [ x y ]");
+            return;
+        }
+        iX = node.GetChildAt(0).GetInt(0);
+        iY = node.GetChildAt(1).GetInt(0);
+    }
+
     /// A block of texts; absent: none.
     std::vector<StrHandle> Texts(const char* pszKey)
     {
@@ -201,6 +218,13 @@ private:
         rama.strNombre = hNombre;
         rama.strGrupo = hGrupo;
         rama.bFlag = iFlag == 1;
+        // The screen adds the branch's offset to every node position, so that branches of one level sit side
+        // by side; the file keeps it as two 32-bit words.
+        int32_t iOffsetX = 0;
+        int32_t iOffsetY = 0;
+        block.Point("OFFSET", false, iOffsetX, iOffsetY);
+        rama.Valores[2] = static_cast<uint32_t>(iOffsetX);
+        rama.Valores[3] = static_cast<uint32_t>(iOffsetY);
         SBranchSource source;
         source.node = node;
         const CSBNode destinations = block.Find("DESTINATIONS", false);
@@ -221,19 +245,7 @@ private:
         pNodo->uID = m_uID++;
         pNodo->strClave = block.Text("KEY");
         pNodo->strEtiqueta = block.Text("LABEL", false);
-        const CSBNode pos = block.Find("POS", true);
-        if (!pos.IsEmpty())
-        {
-            if (pos.GetData()->uKind != SB_KIND_BLOCK || pos.GetCount() != 2 ||
-                pos.GetChildAt(0).GetData()->uKind != SB_KIND_NUMBER ||
-                pos.GetChildAt(1).GetData()->uKind != SB_KIND_NUMBER)
-                block.Error(pos, "\"POS\" takes [ x y ]");
-            else
-            {
-                pNodo->iX = pos.GetChildAt(0).GetInt(0);
-                pNodo->iY = pos.GetChildAt(1).GetInt(0);
-            }
-        }
+        block.Point("POS", true, pNodo->iX, pNodo->iY);
         const CSBNode next = block.Find("NEXT", false);
         std::vector<std::pair<CSBNode, StrHandle>> nextKeys;
         for (const StrHandle& hClave : block.Texts("NEXT"))

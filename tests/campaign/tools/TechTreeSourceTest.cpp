@@ -199,6 +199,31 @@ TEST_F(TechTreeSourceTest, TheSmallestTreeCompiles)
     EXPECT_EQ(NodeKeys("R"), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(TechTreeSourceTest, BranchOffsetIsKeptInTheTwoDrawingWords)
+{
+    struct SCase
+    {
+        const char* pszOffset; ///< the branch line added, empty for none
+        int32_t iX;
+        int32_t iY;
+    };
+    for (const SCase& c : {SCase{"", 0, 0}, SCase{"        .OFFSET [ 400 80 ]\n", 400, 80},
+                           SCase{"        .OFFSET [ -20 -7 ]\n", -20, -7}})
+    {
+        std::string text = kTreeSmallest;
+        const std::string group = "        .GROUP \"G\"\n";
+        text.insert(text.find(group) + group.size(), c.pszOffset);
+        const TempDir folder;
+        m_Arbol.Clear();
+        CompileAndLoad(folder.Write("tree.sb", text));
+        const CRamaArbol* pRama = m_Arbol.GetRama(StrHandle("R"));
+        ASSERT_NE(pRama, nullptr) << c.pszOffset;
+        EXPECT_EQ(static_cast<int32_t>(pRama->Valores[2]), c.iX) << c.pszOffset;
+        EXPECT_EQ(static_cast<int32_t>(pRama->Valores[3]), c.iY) << c.pszOffset;
+        EXPECT_EQ(pRama->Nodos[1]->iY, 100) << "node positions stay the branch's own";
+    }
+}
+
 TEST_P(TreeSourceFaults, AreReportedAndNothingIsGiven)
 {
     const STreeFault& c = GetParam();
@@ -230,6 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                    ":15: repeated key \"POS\""},
         STreeFault{"MissingPosition", "                .POS [ 0 100 ]\n", "", ":12: missing key \"POS\""},
         STreeFault{"PositionOfOneNumber", ".POS [ 0 100 ]", ".POS [ 100 ]", ":14: \"POS\" takes [ x y ]"},
+        STreeFault{"OffsetOfOneNumber", "        .GROUP \"G\"\n", "        .GROUP \"G\"\n        .OFFSET [ 4 ]\n",
+                   ":6: \"OFFSET\" takes [ x y ]"},
         STreeFault{"NumberWhereATextGoes", ".NAME \"R\"", ".NAME 3",
                    ":4: wrong value kind: \"NAME\" takes a text"},
         STreeFault{"LabelNotAText", "                .POS [ 0 100 ]\n",
