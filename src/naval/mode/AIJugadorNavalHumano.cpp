@@ -7,6 +7,9 @@
 #include "core/procs/ObjectFactory.h"
 #include "core/procs/ProcTree.h"
 #include "core/runtime/FourCC.h"
+#include "battle/mode/players/GestorGruposBase.h"
+#include "naval/combat/CombateNaval.h"
+#include "naval/ai/DatosAIBarco.h"
 #include "naval/mode/BatallaNaval.h"
 #include "naval/mode/NavalOrderCheck.h"
 #include "naval/ships/BarcoAI.h"
@@ -178,10 +181,15 @@ int32_t CAIJugadorNavalHumano::Bando() const
     return 3;
 }
 
-bool CAIJugadorNavalHumano::EsPropio(uint32_t uIDBarco) const
+const CBarcoBase* CAIJugadorNavalHumano::Barco(uint32_t uIDBarco) const
 {
     const svcGestorBarcos* pBarcos = GetTree() != nullptr ? GetTree()->FindService<svcGestorBarcos>() : nullptr;
-    const CBarcoBase* pBarco = pBarcos != nullptr ? pBarcos->GetBarco(uIDBarco) : nullptr;
+    return pBarcos != nullptr ? pBarcos->GetBarco(uIDBarco) : nullptr;
+}
+
+bool CAIJugadorNavalHumano::EsPropio(uint32_t uIDBarco) const
+{
+    const CBarcoBase* pBarco = Barco(uIDBarco);
     return pBarco != nullptr && !pBarco->GetDatos().m_bCapturado && BandoDeBarco(*pBarco) == Bando();
 }
 
@@ -261,9 +269,8 @@ void CAIJugadorNavalHumano::ArrastreDerecho(const TVector2& puntoMar)
         return;
     m_bDragActive = true;
     m_ultimoPuntoMar = puntoMar;
-    const svcGestorBarcos* pBarcos = GetTree() != nullptr ? GetTree()->FindService<svcGestorBarcos>() : nullptr;
     const std::vector<uint32_t>& sel = m_GestorGruposNaval.GetGroup(kGrupoSeleccion);
-    const CBarcoBase* pPrimero = pBarcos != nullptr && !sel.empty() ? pBarcos->GetBarco(sel.front()) : nullptr;
+    const CBarcoBase* pPrimero = sel.empty() ? nullptr : Barco(sel.front());
     if (pPrimero == nullptr || pPrimero->GetAI() == nullptr)
         return;
     const TVector2 pos = pPrimero->GetAI()->GetPosicion();
@@ -283,6 +290,91 @@ void CAIJugadorNavalHumano::SoltarDerecho()
 
 // ---------------------------------------------------------------------------------------------------------
 // What the ships and the scripts say
+
+int32_t CAIJugadorNavalHumano::EstadoHover(uint32_t uIDBarco) const
+{
+    const bool bSeleccion = !m_GestorGruposNaval.IsGroupEmpty(kGrupoSeleccion);
+    if (uIDBarco == 0)
+        return bSeleccion ? 1 : 0;
+    const CBarcoBase* pBarco = Barco(uIDBarco);
+    if (pBarco == nullptr || pBarco->GetAI() == nullptr || pBarco->GetDatos().m_bCapturado)
+        return 4;
+    if (BandoDeBarco(*pBarco) == Bando())
+        return EnSeleccion(uIDBarco) ? 3 : 2;
+    const svcCombateNaval* pCombate = GetTree() != nullptr ? GetTree()->FindService<svcCombateNaval>() : nullptr;
+    const int32_t iMaxima = pCombate != nullptr ? pCombate->GetReglas().m_uMaximaVelAbordaje : 0;
+    const CBarcoAI& ai = *pBarco->GetAI();
+    const bool bAbordable = static_cast<int64_t>(ai.GetDatosAI().m_uLastVelocidad) <= iMaxima &&
+                            ai.GetAccion() != CBarcoAI::kAccionAbordaje;
+    return bAbordable && bSeleccion ? 5 : 6;
+}
+
+void CAIJugadorNavalHumano::Clic(uint32_t uIDBarco)
+{
+    if (!m_bInitd)
+        return;
+    switch (EstadoHover(uIDBarco))
+    {
+    case 2:
+        if (m_bFollowMode)
+            Ordenar(CBarcoAI::kOrdenProteger, uIDBarco, MsgParamFromFloat(0.5f));
+        else if (!m_bAtackMode)
+            SeleccionarSolo(uIDBarco);
+        break;
+    case 3:
+        if (!m_bFollowMode && !m_bAtackMode)
+        {
+            for (uint32_t uOtro : std::vector<uint32_t>(m_GestorGruposNaval.GetGroup(kGrupoSeleccion)))
+                if (uOtro != uIDBarco)
+                    m_GestorGruposNaval.RemoveFromGroup(uOtro, kGrupoSeleccion);
+            RefrescarSeleccion();
+        }
+        break;
+    case 5:
+        if (m_bAtackMode)
+            Ordenar(CBarcoAI::kOrdenAbordar, uIDBarco);
+        break;
+    default: break;
+    }
+}
+
+bool CAIJugadorNavalHumano::SetPausa(bool bPausa)
+{
+    CBattlePause* pPausa = GetTree() != nullptr ? GetTree()->FindService<CBattlePause>() : nullptr;
+    return pPausa != nullptr && pPausa->SetPaused(bPausa);
+}
+
+void CAIJugadorNavalHumano::TeclaEscape()
+{
+    if (m_uIdUIGameMenu != 0)
+    {
+        CerrarMenu();
+        return;
+    }
+    m_uIdUIGameMenu = OpenWindow(kUIMenu);
+    SetPausa(true);
+}
+
+void CAIJugadorNavalHumano::CerrarMenu()
+{
+    CloseWindow(m_uIdUIGameMenu);
+    m_uIdUIGameMenu = 0;
+    SetPausa(false);
+}
+
+void CAIJugadorNavalHumano::BotonMenu(uint32_t uControl)
+{
+    if (uControl == FourCC("OPNA"))
+        TeclaEscape();
+    else if (uControl == FourCC("EMOV"))
+        CerrarMenu();
+    else if (uControl == FourCC("EMOX"))
+    {
+        CerrarMenu();
+        if (m_pBatalla != nullptr)
+            m_pBatalla->Withdraw(m_uIDJugador);
+    }
+}
 
 void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
 {

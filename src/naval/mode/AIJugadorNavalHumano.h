@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CBarcoBase;
 class IBatallaNaval;
 class svcDatosArranque;
 
@@ -52,6 +53,16 @@ public:
     void ArrastreDerecho(const TVector2& puntoMar);
     /// The right button released: the selection steers towards the last dragged point.
     void SoltarDerecho();
+    /// What the cursor over that ship (0: over the sea) means: 0 to 6, as the cursors are chosen.
+    int32_t EstadoHover(uint32_t uIDBarco) const;
+    /// A left click over that ship (0: over the sea).
+    void Clic(uint32_t uIDBarco);
+    /// 'KESC': opens the escape menu and pauses, or closes it.
+    void TeclaEscape();
+    /// A button of the HUD or the escape menu: 'OPNA', 'EMOV', 'EMOX'.
+    void BotonMenu(uint32_t uControl);
+    /// Refused while a network battle runs its lockstep.
+    bool SetPausa(bool bPausa);
     /// A window closed with that button.
     void VentanaCerrada(uint32_t uControl, uint32_t uBoton);
 
@@ -65,6 +76,7 @@ public:
     uint32_t GetIdUIHud() const { return m_uIDUINaval; }
     uint32_t GetIdUIStartDlg() const { return m_uIdUIStartDlg; }
     uint32_t GetIdUIResulBtl() const { return m_uIdUIResulBtl; }
+    uint32_t GetIdUIGameMenu() const { return m_uIdUIGameMenu; }
 
 protected:
     /// 0 when the window cannot be made.
@@ -81,6 +93,8 @@ private:
     void RefrescarSeleccion();
     void Ordenar(uint32_t uOrden, MsgParam p1 = 0, MsgParam p2 = 0);
     void CerrarVentanas();
+    void CerrarMenu();
+    const CBarcoBase* Barco(uint32_t uIDBarco) const;
 
     bool m_bInitd = false;
     bool m_bStarted = false;

@@ -1,6 +1,7 @@
 // The human naval player over the duel fixture (Alfa attacks for the human, Beta defends for the computer),
 // started by the players proc, driven with injected input: selection, steering by a right drag, the order
 // buttons, the scripts' messages, the start window and the verdict.
+#include "naval/ai/BarcoStateAbordaje.h"
 #include "naval/ai/NavalDueloFixture.h"
 #include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
@@ -203,5 +204,65 @@ TEST_F(AIJugadorNavalHumanoTest, VerdictOfTheResultWindow)
         EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kClosing);
         m_pTree->KillProc(pProc);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadorNavalHumanoTest, HoverStatesAndClicksWithTheBoardButton)
+{
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+    EXPECT_EQ(humano.EstadoHover(0), 0);
+    EXPECT_EQ(humano.EstadoHover(kA), 2);
+    EXPECT_EQ(humano.EstadoHover(kB), 6) << "nothing selected to board with";
+    EXPECT_EQ(humano.EstadoHover(0x42000099u), 4) << "no such ship";
+
+    humano.Clic(kA);
+    EXPECT_EQ(humano.EstadoHover(kA), 3);
+    EXPECT_EQ(humano.EstadoHover(0), 1);
+    AI(m_pB).GetDatosAI().m_uLastVelocidad = 100;
+    EXPECT_EQ(humano.EstadoHover(kB), 6) << "too fast to board";
+    AI(m_pB).GetDatosAI().m_uLastVelocidad = 0;
+    EXPECT_EQ(humano.EstadoHover(kB), 5);
+
+    // With the board button down a click on the boardable ship boards it; without it nothing happens.
+    Colocar(m_pB, {29700.0f, 30000.0f});
+    humano.Clic(kB);
+    EXPECT_EQ(dynamic_cast<BarcoState_Abordaje*>(AI(m_pA).GetState()), nullptr);
+    humano.BotonOrden(FourCC("ABOR"), 1.0f);
+    humano.Clic(kB);
+    EXPECT_NE(dynamic_cast<BarcoState_Abordaje*>(AI(m_pA).GetState()), nullptr);
+
+    m_pB->GetDatos().m_bCapturado = true;
+    EXPECT_EQ(humano.EstadoHover(kB), 4) << "a captured ship is ignored";
+    m_pTree->KillProc(pProc);
+}
+
+TEST_F(AIJugadorNavalHumanoTest, EscapeMenuPausesAndItsButtonsCloseItOrWithdraw)
+{
+    CBattlePause& pausa = m_pLogica->GetPause();
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+
+    humano.TeclaEscape();
+    EXPECT_NE(humano.GetIdUIGameMenu(), 0u);
+    EXPECT_TRUE(pausa.IsPaused());
+    humano.TeclaEscape();
+    EXPECT_EQ(humano.GetIdUIGameMenu(), 0u);
+    EXPECT_FALSE(pausa.IsPaused());
+
+    humano.BotonMenu(FourCC("OPNA"));
+    humano.BotonMenu(FourCC("EMOV"));
+    EXPECT_EQ(humano.GetIdUIGameMenu(), 0u);
+    EXPECT_NE(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kWithdrawal);
+    humano.BotonMenu(FourCC("OPNA"));
+    humano.BotonMenu(FourCC("EMOX"));
+    EXPECT_EQ(humano.GetIdUIGameMenu(), 0u);
+    EXPECT_FALSE(pausa.IsPaused());
+    EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kWithdrawal);
+    m_pTree->KillProc(pProc);
 }
 } // namespace
