@@ -1,6 +1,7 @@
 // The local human's naval player.
 #include "naval/mode/AIJugadorNavalHumano.h"
 
+#include "app/input/InputEvents.h"
 #include "app/services/DatosArranque.h"
 #include "campaign/state/EstadoJuegoService.h"
 #include "core/messaging/Msg.h"
@@ -17,6 +18,10 @@
 #include "naval/ships/GestorBarcos.h"
 #include "platform/Log.h"
 #include "ui/framework/service/ControlInterfaces.h"
+#include "ui/framework/service/UIMsg.h"
+#include "ui/widgets/units/UIC_BarraControlBarcos.h"
+
+#include <bit>
 
 #include <cmath>
 
@@ -109,7 +114,7 @@ uint32_t CAIJugadorNavalHumano::OpenWindow(const char* pszNombre)
     CControlInterfaces* pInterfaces = GetControlInterfaces();
     if (pInterfaces == nullptr)
         return 0;
-    const uint32_t uId = pInterfaces->CreateInterface(StrHandle(pszNombre), nullptr, this);
+    const uint32_t uId = pInterfaces->CreateInterface(StrHandle(pszNombre), this, this);
     if (uId != 0)
     {
         StrHandle hNombre;
@@ -395,6 +400,47 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
         break;
     case 27: Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2); break;
     case 28: Ordenar(CBarcoAI::kOrdenAncla); break;
+    default: break;
+    }
+}
+
+void CAIJugadorNavalHumano::OnUIMessage(sUIMsg& msg)
+{
+    if (!m_bInitd)
+        return;
+    switch (msg.uMsg)
+    {
+    case CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED:
+    {
+        const uint32_t uControl = msg.Param(1);
+        // The cone opening travels as the bits of its fraction; the other buttons send their state.
+        const float fValor =
+            uControl == FourCC("AMRA") ? std::bit_cast<float>(msg.Param(2)) : static_cast<float>(msg.Param(2));
+        if (std::isfinite(fValor))
+            BotonOrden(uControl, fValor);
+        break;
+    }
+    case MSG_GAME_BUTTON_SELECT:
+    case MSG_GAME_BUTTON_NO_SELECT:
+        Ordenar(CBarcoAI::kOrdenResaltarCono, msg.uSender == FourCC("BABO") ? 0 : 1,
+                msg.uMsg == MSG_GAME_BUTTON_SELECT ? 1 : 0);
+        break;
+    case MSG_GAME_BUTTON_RELEASE: BotonMenu(msg.uSender); break;
+    case MSG_KEY_DOWN:
+        if (msg.uSender == FourCC("KESC"))
+            TeclaEscape();
+        else if (msg.uSender == FourCC("KEYP"))
+        {
+            CBattlePause* pPausa = GetTree() != nullptr ? GetTree()->FindService<CBattlePause>() : nullptr;
+            if (pPausa != nullptr)
+                SetPausa(!pPausa->IsPaused());
+        }
+        break;
+    case MSG_KEY_UP:
+        if (msg.uSender == FourCC("KESP") && m_pBatalla != nullptr)
+            m_pBatalla->SwapPlayers();
+        break;
+    case MSG_GAME_CLOSE_DIALOGO: VentanaCerrada(msg.uSender, msg.Param(1)); break;
     default: break;
     }
 }

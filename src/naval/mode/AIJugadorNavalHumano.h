@@ -7,6 +7,7 @@
 #include "core/math/Vector.h"
 #include "naval/mode/AIJugadorNavalBase.h"
 #include "naval/mode/GestorGruposNaval.h"
+#include "ui/framework/service/UI.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ class CBarcoBase;
 class IBatallaNaval;
 class svcDatosArranque;
 
-class CAIJugadorNavalHumano : public CAIJugadorNavalBase, public CReceptorMsg
+class CAIJugadorNavalHumano : public CAIJugadorNavalBase, public CReceptorMsg, public IUIOwner
 {
 public:
     static constexpr const char* kNombreReceptor = "AIJugadorNavalHumano";
@@ -43,6 +44,9 @@ public:
     void Stop() override;
     void Update() override;
     void OnMessage(const sMsg* pMsg) override;
+    /// The messages of the HUD and the windows: order buttons, fire buttons, keys, menu buttons, closed
+    /// windows and the ship list. The pointer's messages are the HUD's to translate into sea points.
+    void OnUIMessage(sUIMsg& msg) override;
 
     // Input, as the HUD hands it over.
     /// Makes that ship the only selected one; ships of another side or captured ones are ignored.

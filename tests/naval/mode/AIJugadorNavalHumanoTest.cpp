@@ -7,9 +7,14 @@
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 
 #include "app/services/GestorEstadisticasNaval.h"
+#include "app/input/InputEvents.h"
 #include "core/runtime/FourCC.h"
+#include "ui/framework/service/UIMsg.h"
+#include "ui/widgets/units/UIC_BarraControlBarcos.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace
@@ -263,6 +268,50 @@ TEST_F(AIJugadorNavalHumanoTest, EscapeMenuPausesAndItsButtonsCloseItOrWithdraw)
     EXPECT_EQ(humano.GetIdUIGameMenu(), 0u);
     EXPECT_FALSE(pausa.IsPaused());
     EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kWithdrawal);
+    m_pTree->KillProc(pProc);
+}
+} // namespace
+
+namespace
+{
+sUIMsg Ui(uint32_t uMsg, uint32_t uSender, uint32_t uP1 = 0, uint32_t uP2 = 0)
+{
+    sUIMsg msg;
+    msg.uMsg = uMsg;
+    msg.uSender = uSender;
+    msg.Param(1) = uP1;
+    msg.Param(2) = uP2;
+    return msg;
+}
+
+TEST_F(AIJugadorNavalHumanoTest, MessagesOfTheHudAndItsWindowsReachThePlayer)
+{
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+    const CBattlePause& pausa = m_pLogica->GetPause();
+    humano.SeleccionarSolo(kA);
+
+    sUIMsg msg = Ui(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, CUIC_PanelOrdenesBarcos::kIDPanel,
+                    FourCC("AEST"), 1);
+    humano.OnUIMessage(msg);
+    EXPECT_TRUE(humano.GetGestorGrupos().GetAutofire(CGestorGruposBase::kGrupoSeleccion, 1));
+    msg = Ui(CUIC_PanelOrdenesBarcos::MSG_GAME_PANEL_ORDENES_PRESSED, CUIC_PanelOrdenesBarcos::kIDPanel,
+             FourCC("AMRA"), std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN()));
+    humano.OnUIMessage(msg);
+    EXPECT_TRUE(std::isfinite(humano.GetGestorGrupos().GetApertura(CGestorGruposBase::kGrupoSeleccion, 0)))
+        << "a broken opening is dropped";
+
+    msg = Ui(MSG_KEY_DOWN, FourCC("KEYP"));
+    humano.OnUIMessage(msg);
+    EXPECT_TRUE(pausa.IsPaused());
+    humano.OnUIMessage(msg);
+    EXPECT_FALSE(pausa.IsPaused());
+
+    msg = Ui(MSG_GAME_CLOSE_DIALOGO, FourCC("VINI"), 128);
+    humano.OnUIMessage(msg);
+    EXPECT_EQ(humano.GetIdUIStartDlg(), 0u);
+    EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning);
     m_pTree->KillProc(pProc);
 }
 } // namespace
