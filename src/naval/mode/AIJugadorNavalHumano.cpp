@@ -11,7 +11,9 @@
 #include "battle/mode/players/GestorGruposBase.h"
 #include "naval/combat/CombateNaval.h"
 #include "naval/ai/DatosAIBarco.h"
+#include "naval/ai/DirectorFlota.h"
 #include "naval/mode/BatallaNaval.h"
+#include "naval/scenery/MapaNaval.h"
 #include "naval/mode/NavalOrderCheck.h"
 #include "naval/ships/BarcoAI.h"
 #include "naval/ships/BarcoBase.h"
@@ -38,7 +40,6 @@ CAIJugadorNavalHumano::CAIJugadorNavalHumano(CProc* pParent) : CAIJugadorNavalBa
     {
         pTree->AddService<CGestorGruposNaval>(&m_GestorGruposNaval);
         m_pBatalla = pTree->FindService<IBatallaNaval>();
-        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     }
 }
 
@@ -52,6 +53,8 @@ bool CAIJugadorNavalHumano::Init(uint32_t uIDJugador, const CSBNode& params)
 {
     if (m_bInitd || !CAIJugadorNavalBase::Init(uIDJugador, params))
         return false;
+    if (CProcTree* pTree = GetTree())
+        m_pDatosArranque = pTree->FindService<svcDatosArranque>();
     m_uIDUINaval = OpenWindow(kUIHud);
     if (m_uIDUINaval == 0)
     {
@@ -79,6 +82,8 @@ void CAIJugadorNavalHumano::Update()
     if (!m_bStarted)
     {
         m_bStarted = true;
+        if (svcMapaNaval* pMapa = Mapa())
+            pMapa->IniciarAudio();
         const bool bTutorial = m_pDatosArranque != nullptr && (m_pDatosArranque->m_uFlagTutoriales & 4u) != 0;
         if (bTutorial && m_pBatalla != nullptr)
             m_pBatalla->BeginBattle();
@@ -184,6 +189,11 @@ int32_t CAIJugadorNavalHumano::Bando() const
             return 0;
     }
     return 3;
+}
+
+svcMapaNaval* CAIJugadorNavalHumano::Mapa() const
+{
+    return GetTree() != nullptr ? GetTree()->FindService<svcMapaNaval>() : nullptr;
 }
 
 const CBarcoBase* CAIJugadorNavalHumano::Barco(uint32_t uIDBarco) const
@@ -397,6 +407,10 @@ void CAIJugadorNavalHumano::OnMessage(const sMsg* pMsg)
     case 14:
         if (pMsg->m_P2 != 0)
             QuitarDeSeleccion(uBarco);
+        break;
+    case 26:
+        if (svcMapaNaval* pMapa = Mapa(); pMapa != nullptr && pMapa->GetDirector() != nullptr)
+            pMapa->GetDirector()->SetEnabled(pMsg->m_P1 != 0);
         break;
     case 27: Ordenar(CBarcoAI::kOrdenRumbo, pMsg->m_P1, pMsg->m_P2); break;
     case 28: Ordenar(CBarcoAI::kOrdenAncla); break;

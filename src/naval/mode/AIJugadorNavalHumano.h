@@ -14,6 +14,7 @@
 class CBarcoBase;
 class IBatallaNaval;
 class svcDatosArranque;
+class svcMapaNaval;
 
 class CAIJugadorNavalHumano : public CAIJugadorNavalBase, public CReceptorMsg, public IUIOwner
 {
@@ -99,6 +100,7 @@ private:
     void CerrarVentanas();
     void CerrarMenu();
     const CBarcoBase* Barco(uint32_t uIDBarco) const;
+    svcMapaNaval* Mapa() const;
 
     bool m_bInitd = false;
     bool m_bStarted = false;

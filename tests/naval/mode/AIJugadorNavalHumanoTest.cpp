@@ -8,6 +8,8 @@
 
 #include "app/services/GestorEstadisticasNaval.h"
 #include "app/input/InputEvents.h"
+#include "app/services/DatosArranque.h"
+#include "naval/ai/DirectorFlota.h"
 #include "core/runtime/FourCC.h"
 #include "ui/framework/service/UIMsg.h"
 #include "ui/widgets/units/UIC_BarraControlBarcos.h"
@@ -312,6 +314,32 @@ TEST_F(AIJugadorNavalHumanoTest, MessagesOfTheHudAndItsWindowsReachThePlayer)
     humano.OnUIMessage(msg);
     EXPECT_EQ(humano.GetIdUIStartDlg(), 0u);
     EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning);
+    m_pTree->KillProc(pProc);
+}
+} // namespace
+
+namespace
+{
+TEST_F(AIJugadorNavalHumanoTest, TutorialBeginsAtTheFirstStepWithoutStartWindowAndScriptsSwitchTheDirector)
+{
+    svcDatosArranque arranque;
+    arranque.m_uFlagTutoriales = 4;
+    m_pTree->AddServiceTo<svcDatosArranque>(m_pLogica, &arranque);
+    auto* pDirector = new CDirectorFlota(m_pLogica);
+    ASSERT_TRUE(pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
+    ASSERT_EQ(m_pLogica->GetMapaNaval().GetDirector(), pDirector);
+    CAIJugadoresLogicaNavalBaseProc* pProc = Jugadores();
+    ASSERT_NE(pProc, nullptr);
+    CHumanoSinVentanas& humano = Humano(pProc);
+    EXPECT_EQ(humano.GetIdUIStartDlg(), 0u);
+    EXPECT_EQ(humano.m_Ventanas.size(), 1u) << "the HUD only";
+    EXPECT_NE(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning);
+    humano.Update();
+    EXPECT_EQ(pProc->GetState().state, CAIJugadoresLogicaNavalBaseProc::kRunning);
+
+    const sMsg apagar = sMsg::Make(26, 0);
+    SendMsg(StrHandle(CAIJugadorNavalHumano::kNombreReceptor), &apagar);
+    EXPECT_FALSE(pDirector->IsEnabled());
     m_pTree->KillProc(pProc);
 }
 } // namespace
