@@ -64,6 +64,7 @@ public:
     uint32_t GetDefenderID() const override;
     StrHandle GetNombreEscenario() const override { return m_hNombreEscenario; }
     int32_t GetAttackerSide() const override;
+    bool EndedByWithdrawal() const override { return m_State.state == kWithdrawal; }
 
     const sStateInfo& GetState() const { return m_State; }
     CAIJugadorNavalBase* GetAtacante() const { return m_JugadorAIAtaque; }

@@ -19,6 +19,8 @@ public:
     virtual uint32_t GetDefenderID() const = 0;
     virtual StrHandle GetNombreEscenario() const = 0;
     virtual int32_t GetAttackerSide() const = 0;
+    /// The battle ended because a player withdrew.
+    virtual bool EndedByWithdrawal() const = 0;
 
 protected:
     ~IBatallaNaval() = default;

@@ -2,6 +2,7 @@
 #include "naval/mode/NavalModeProcs.h"
 
 #include "core/procs/ObjectFactory.h"
+#include "naval/mode/AIJugadorNavalHumano.h"
 #include "naval/mode/AIJugadorNavalOrdenador.h"
 #include "naval/mode/AIJugadoresLogicaNavalBaseProc.h"
 #include "naval/mode/ElementosLogicaNavalBaseProc.h"
@@ -19,6 +20,7 @@ void RegisterNavalModeProcCreators()
                                     &CreateProcOf<CElementosLogicaNavalBaseProc>);
     RegisterJugadoresNavalCreator();
     RegisterJugadorNavalOrdenadorCreators();
+    RegisterJugadorNavalHumanoCreator();
     RegisterBarcoCreators();
     RegisterBarcoAICreators();
     RegisterDirectorFlotaCreator();

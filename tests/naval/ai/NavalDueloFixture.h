@@ -142,6 +142,29 @@ protected:
         pBarco->GetMovimiento().Update();
     }
 
+    /// The campaign players of the battle: that attacker of FRANCIA (side 1) against that defender of RUSIA.
+    void EscenarioDuelo(uint32_t uAtacante, uint32_t uDefensor)
+    {
+        m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugAtacante = uAtacante;
+        m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugDefensor = uDefensor;
+        m_Estado.m_JugadoresAtacantes.insert(uAtacante);
+        m_Estado.m_Bandos[1].hNombre = StrHandle("FRANCIA");
+        m_Estado.m_Bandos[2].hNombre = StrHandle("RUSIA");
+        m_Estado.m_Bandos[1].Tipo = 1;
+        m_Estado.m_Bandos[2].Tipo = 0;
+    }
+    /// Their kinds; a "JUGADOR_LOCAL_HUMANO" becomes the local human.
+    void TiposDuelo(uint32_t uAtacante, const char* pszAtacante, uint32_t uDefensor, const char* pszDefensor)
+    {
+        m_Estado.m_Jugadores[uAtacante].hTipo = StrHandle(pszAtacante);
+        m_Estado.m_Jugadores[uDefensor].hTipo = StrHandle(pszDefensor);
+        m_Estado.m_Jugadores[uAtacante].uIDBando = 1;
+        m_Estado.m_Jugadores[uDefensor].uIDBando = 2;
+        for (const char* psz : {pszAtacante, pszDefensor})
+            if (std::string(psz) == "JUGADOR_LOCAL_HUMANO")
+                m_Estado.m_uJugadorLocalHumano = psz == pszAtacante ? uAtacante : uDefensor;
+    }
+
     /// Sends an order to the ship's name, as the fleet director does.
     static void Orden(const CBarcoBase* pBarco, uint32_t uOrden, MsgParam p1 = 0, MsgParam p2 = 0, MsgParam p3 = 0)
     {

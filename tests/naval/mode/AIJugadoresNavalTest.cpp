@@ -53,25 +53,13 @@ protected:
         m_pTree->AddServiceTo<svcGestorEstadisticasNaval>(m_pLogica, &m_Estadisticas);
         m_pDirector = new CDirectorFlota(m_pLogica);
         ASSERT_TRUE(m_pDirector->Start(ParseSbText(".SIN_DEFINICION 0")));
-        m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugAtacante = kAtacante;
-        m_Estado.m_Escenario.infoEscenarioBatalla.uIDJugDefensor = kDefensor;
-        m_Estado.m_JugadoresAtacantes.insert(kAtacante);
-        m_Estado.m_Bandos[1].hNombre = StrHandle("FRANCIA");
-        m_Estado.m_Bandos[2].hNombre = StrHandle("RUSIA");
-        m_Estado.m_Bandos[1].Tipo = 1;
-        m_Estado.m_Bandos[2].Tipo = 0;
+        EscenarioDuelo(kAtacante, kDefensor);
     }
 
     /// The players proc started over campaign players of those kinds; null when its Start fails.
     Proc* Jugadores(const char* pszAtacante, const char* pszDefensor)
     {
-        m_Estado.m_Jugadores[kAtacante].hTipo = StrHandle(pszAtacante);
-        m_Estado.m_Jugadores[kDefensor].hTipo = StrHandle(pszDefensor);
-        m_Estado.m_Jugadores[kAtacante].uIDBando = 1;
-        m_Estado.m_Jugadores[kDefensor].uIDBando = 2;
-        for (const char* psz : {pszAtacante, pszDefensor})
-            if (std::string(psz) == "JUGADOR_LOCAL_HUMANO")
-                m_Estado.m_uJugadorLocalHumano = psz == pszAtacante ? kAtacante : kDefensor;
+        TiposDuelo(kAtacante, pszAtacante, kDefensor, pszDefensor);
         auto* pProc = new Proc(m_pLogica);
         return pProc->Start(ParseSbText(".SIN_PARAMETROS 0")) ? pProc : nullptr;
     }
